@@ -1,0 +1,49 @@
+#include "tests/support/TestSupport.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace testsupport {
+
+const std::filesystem::path& ProgramFolder() {
+    static const std::filesystem::path folder = [] {
+        const char* home = std::getenv("MKTDESK_HOME");
+        if (!home || !*home) throw std::runtime_error("MKTDESK_HOME is not set");
+        return std::filesystem::path(home);
+    }();
+    return folder;
+}
+
+std::filesystem::path MakeTempDir(std::string_view hint) {
+    static std::atomic<int> counter{0};
+    std::filesystem::path dir =
+        ProgramFolder() / "tmp-tests" / (std::string(hint) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string U8(std::u8string_view text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+std::filesystem::path SourceDir() {
+    const char* dir = std::getenv("MK_SOURCE_DIR");
+    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+}  // namespace testsupport

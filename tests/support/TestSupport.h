@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+// The program folder of this test run (a fresh temporary folder named by MKTDESK_HOME).
+const std::filesystem::path& ProgramFolder();
+
+// A fresh empty folder under the program folder, unique per call.
+std::filesystem::path MakeTempDir(std::string_view hint = "t");
+
+// Reads or writes a whole file as raw bytes.
+std::string ReadBytes(const std::filesystem::path& path);
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// u8"..." literals are char8_t in C++20; this turns them into plain UTF-8 bytes.
+std::string U8(std::u8string_view text);
+
+// Repository root (for fixture files checked in under tests/fixtures).
+std::filesystem::path SourceDir();
+
+}  // namespace testsupport
