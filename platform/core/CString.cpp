@@ -1,5 +1,7 @@
 #include "platform/core/CString.h"
 
+#include "platform/core/Mbcs.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,22 +12,13 @@ LoadStringHookFn g_loadStringHook = nullptr;
 
 namespace {
 
-inline bool IsLead(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x81 && b <= 0xFE;
-}
-
-// Length in bytes of the character starting at p[i] (a lead byte at the very end stands alone).
-inline size_t UnitLen(std::string_view s, size_t i) {
-    return (IsLead(s[i]) && i + 1 < s.size()) ? 2 : 1;
-}
+// Length in bytes of the character starting at s[i] (a lead byte at the very end stands alone).
+inline size_t UnitLen(std::string_view s, size_t i) { return platform::GbkCharLen(s, i); }
 
 inline bool IsAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline std::string_view SafeView(LPCTSTR psz) { return psz ? std::string_view(psz) : std::string_view(); }
 
@@ -306,20 +299,12 @@ CString& CString::Trim(LPCTSTR pszTargets) { return TrimRight(pszTargets).TrimLe
 // ---- case and order ----
 
 CString& CString::MakeUpper() {
-    for (size_t i = 0; i < m_str.size();) {
-        const size_t n = UnitLen(m_str, i);
-        if (n == 1) m_str[i] = AsciiUpper(m_str[i]);
-        i += n;
-    }
+    platform::MakeUpperGbk(m_str.data(), m_str.size());
     return *this;
 }
 
 CString& CString::MakeLower() {
-    for (size_t i = 0; i < m_str.size();) {
-        const size_t n = UnitLen(m_str, i);
-        if (n == 1) m_str[i] = AsciiLower(m_str[i]);
-        i += n;
-    }
+    platform::MakeLowerGbk(m_str.data(), m_str.size());
     return *this;
 }
 
@@ -343,22 +328,8 @@ int CString::Compare(LPCTSTR psz) const {
 }
 
 int CString::CompareNoCase(LPCTSTR psz) const {
-    const std::string_view a = m_str;
-    const std::string_view b = SafeView(psz);
-    size_t i = 0;
-    bool trail = false;  // the previous byte was a lead byte: this one is not folded
-    for (; i < a.size() && i < b.size(); ++i) {
-        char ca = a[i];
-        char cb = b[i];
-        if (!trail) {
-            ca = AsciiLower(ca);
-            cb = AsciiLower(cb);
-        }
-        if (ca != cb) return static_cast<unsigned char>(ca) < static_cast<unsigned char>(cb) ? -1 : 1;
-        trail = !trail && IsLead(a[i]);
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
+    const int r = platform::CompareNoCaseGbk(m_str, SafeView(psz));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 // ---- tokenizing ----
