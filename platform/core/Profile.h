@@ -1,0 +1,38 @@
+#pragma once
+// Private-profile (ini) files with the Windows rules.
+//
+// Reading: section and key names compare ignoring ASCII case (other GBK bytes exactly);
+// blanks around names and values are dropped; a value wrapped in matching single or double
+// quotes loses them; lines before the first section and lines starting with ';' are not
+// entries; "\r\n" and "\n" line ends are both read; the file holds GBK bytes.
+//
+// Return values when the buffer is too small: a value is cut to size - 1 bytes (never in
+// the middle of a double-byte character) and size - 1 is returned; a NUL-separated list
+// (section names, key names, section contents) is cut, ends with two NULs and size - 2 is
+// returned. A missing file, section or key gives the default with trailing blanks removed.
+//
+// Writing keeps every other line byte for byte: a changed key's line is rewritten in place as
+// "key=value", a new key goes after the last entry of its section, a new section at the end of
+// the file. A null key deletes the section, a null value deletes the key. The file is
+// replaced atomically (WriteFileAtomically) in the line-end style it already uses ("\r\n" for
+// a new file); its folder must exist. Names and values holding a line break are refused with
+// ERROR_INVALID_PARAMETER, since they would write lines that read back as other entries.
+//
+// All profile calls of the process take one lock, so writers on several threads never lose
+// each other's keys. A relative file name is taken from the program folder.
+
+#include "platform/core/WinDef.h"
+
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned, DWORD size,
+                              LPCSTR fileName);
+// A leading signed decimal number or 0x-prefixed hex number; the default when the key is
+// missing or its value empty; 0 when the value starts with no digit.
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+// "key=value\0...\0\0" for every entry of the section (values as written, quotes kept; a line
+// without '=' comes back as it is).
+DWORD GetPrivateProfileSection(LPCSTR section, LPSTR returned, DWORD size, LPCSTR fileName);
+DWORD GetPrivateProfileSectionNames(LPSTR returned, DWORD size, LPCSTR fileName);
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+// Replaces every entry of the section with the lines of entries ("key=value\0...\0\0"); a null
+// entries argument deletes the section.
+BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR entries, LPCSTR fileName);
