@@ -1,0 +1,16 @@
+#pragma once
+// The platform core in one include: basic types, text, containers, run-time classes,
+// files and paths, ini profiles. System code includes this header.
+
+#include "platform/core/WinDef.h"
+
+#include "platform/core/CString.h"
+#include "platform/core/CodePage.h"
+#include "platform/core/Collections.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/KernelObject.h"
+#include "platform/core/Mbcs.h"
+#include "platform/core/Object.h"
+#include "platform/core/Path.h"
+#include "platform/core/Profile.h"
