@@ -48,6 +48,8 @@ inline auto FormatArg(const T& v) {
         return static_cast<long long>(v);
     } else if constexpr (std::is_integral_v<D>) {
         return static_cast<unsigned long long>(v);
+    } else if constexpr (std::is_same_v<D, long double>) {
+        return v;
     } else if constexpr (std::is_floating_point_v<D>) {
         return static_cast<double>(v);
     } else if constexpr (std::is_null_pointer_v<D>) {
@@ -73,6 +75,7 @@ public:
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
     CString(LPCTSTR psz) { if (psz) m_str.assign(psz); }
+    CString(std::nullptr_t) {}
     CString(const unsigned char* psz) : CString(reinterpret_cast<LPCTSTR>(psz)) {}
     // Exactly nLength bytes (embedded NULs kept); nothing when pch is null or nLength <= 0.
     CString(LPCTSTR pch, int nLength) { if (pch && nLength > 0) m_str.assign(pch, static_cast<size_t>(nLength)); }
@@ -85,6 +88,7 @@ public:
     CString& operator=(const CString&) = default;
     CString& operator=(CString&&) noexcept = default;
     CString& operator=(LPCTSTR psz) { if (psz) m_str.assign(psz); else m_str.clear(); return *this; }
+    CString& operator=(std::nullptr_t) { m_str.clear(); return *this; }
     CString& operator=(const unsigned char* psz) { return *this = reinterpret_cast<LPCTSTR>(psz); }
     CString& operator=(char ch) { m_str.assign(1, ch); return *this; }
     CString& operator=(std::string_view sv) { m_str.assign(sv); return *this; }

@@ -134,6 +134,11 @@ TEST(CStringDbcs, RealChineseTextAndLoneLeadByte) {
 TEST(CString, ConstructionAndAccess) {
     EXPECT_TRUE(CString().IsEmpty());
     EXPECT_TRUE(CString(static_cast<LPCTSTR>(nullptr)).IsEmpty());
+    CString fromNull = nullptr;
+    EXPECT_TRUE(fromNull.IsEmpty());
+    fromNull = "x";
+    fromNull = nullptr;
+    EXPECT_TRUE(fromNull.IsEmpty());
     EXPECT_EQ(Bytes(CString("abcdef", 3)), "abc");
     EXPECT_EQ(CString("a\0b", 3).GetLength(), 3);
     EXPECT_EQ(Bytes(CString('-', 4)), "----");
