@@ -10,7 +10,6 @@
 #include "platform/core/WinDef.h"
 
 #include <cstdarg>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>

@@ -15,8 +15,6 @@
 #include "platform/core/Object.h"
 #include "platform/core/WinDef.h"
 
-#include <cstring>
-#include <functional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
