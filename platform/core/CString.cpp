@@ -136,12 +136,14 @@ CString CString::SpanExcluding(LPCTSTR pszCharSet) const {
 
 // ---- searching ----
 
+// Searches from iStart take it to be a character boundary, as MFC does; scanning from there
+// rather than from the start keeps a loop of Find calls over a long text linear.
 int CString::Find(char ch, int iStart) const {
     if (iStart < 0) iStart = 0;
     const std::string_view s = m_str;
-    for (size_t i = 0; i < s.size();) {
+    for (size_t i = static_cast<size_t>(iStart); i < s.size();) {
         const size_t n = UnitLen(s, i);
-        if (n == 1 && i >= static_cast<size_t>(iStart) && s[i] == ch) return static_cast<int>(i);
+        if (n == 1 && s[i] == ch) return static_cast<int>(i);
         i += n;
     }
     return -1;
@@ -153,12 +155,14 @@ int CString::Find(LPCTSTR pszSub, int iStart) const {
     const std::string_view sub = SafeView(pszSub);
     const std::string_view s = m_str;
     if (sub.empty()) return iStart;
-    // Quick rejection, then confirm the candidate lies on a character boundary.
-    if (s.find(sub, static_cast<size_t>(iStart)) == std::string_view::npos) return -1;
-    for (size_t i = 0; i + sub.size() <= s.size(); i += UnitLen(s, i)) {
-        if (i >= static_cast<size_t>(iStart) && s.compare(i, sub.size(), sub) == 0) return static_cast<int>(i);
+    size_t i = static_cast<size_t>(iStart);
+    while (true) {
+        // Jump to the next byte-wise match, then confirm it lies on a character boundary.
+        const size_t hit = s.find(sub, i);
+        if (hit == std::string_view::npos) return -1;
+        while (i < hit) i += UnitLen(s, i);
+        if (i == hit) return static_cast<int>(i);
     }
-    return -1;
 }
 
 int CString::ReverseFind(char ch) const {
