@@ -2,6 +2,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/Process.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,22 +35,6 @@ char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - '
 
 std::string GbkToUtf8Fast(std::string_view gbk) {
     return IsAscii(gbk) ? std::string(gbk) : GbkToUtf8(gbk);
-}
-
-// The program folder, native, without a trailing '/': $MKTDESK_HOME when set, otherwise the
-// folder of the running executable.
-std::string NativeProgramFolder() {
-    if (const char* home = std::getenv("MKTDESK_HOME"); home && *home) {
-        std::string folder = home;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        return folder;
-    }
-    char buffer[4096];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (n <= 0) return "/";
-    std::string exe(buffer, static_cast<size_t>(n));
-    size_t slash = exe.rfind('/');
-    return slash == 0 || slash == std::string::npos ? "/" : exe.substr(0, slash);
 }
 
 // Splits on both separators (the text is UTF-8 or ASCII here, so any '\\' byte is a separator)
@@ -362,8 +347,6 @@ std::string CanonicalWindowsPath(std::string_view path) {
     return out;
 }
 
-static std::string ProgramFolderWindowsForm() { return FromNativePath(NativeProgramFolder()); }
-
 }  // namespace platform
 
 namespace {
@@ -630,7 +613,7 @@ DWORD GetFullPathName(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* 
         return 0;
     }
     std::string full = fileName;
-    if (full[0] != '\\' && full[0] != '/') full = platform::ProgramFolderWindowsForm() + "\\" + full;
+    if (full[0] != '\\' && full[0] != '/') full = platform::ProgramFolder() + "\\" + full;
     bool trailing = EndsWithSeparator(full);
     std::string text = platform::CanonicalWindowsPath(full);
     if (text.empty()) text = "\\";
