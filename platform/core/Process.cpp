@@ -2,6 +2,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/core/KernelObject.h"
+#include "platform/core/Path.h"
 #include "platform/core/Sync.h"
 
 #include <pwd.h>
@@ -155,12 +156,7 @@ std::string ProgramFolder() {
     return folder;
 }
 
-std::string ToWindowsPath(const std::string& nativePath) {
-    std::string path = nativePath;
-    for (char& c : path)
-        if (c == '/') c = '\\';  // before the conversion: '/' never occurs inside a UTF-8 sequence
-    return Utf8ToGbk(path);
-}
+std::string ToWindowsPath(const std::string& nativePath) { return FromNativePath(nativePath); }
 
 void RegisterModulePath(HMODULE module, std::string nativePath) {
     if (!module) return;

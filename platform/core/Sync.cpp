@@ -63,6 +63,7 @@ struct ContextHolder {
             ContextRegistry().erase(context->threadId);
         }
         delete context;
+        context = nullptr;  // a wait in a later thread_local destructor makes a new one
     }
 };
 thread_local ContextHolder t_context;

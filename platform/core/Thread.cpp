@@ -47,11 +47,16 @@ public:
     int m_priority = THREAD_PRIORITY_NORMAL;
 
     // Read by the thread itself without the lock.
-    std::atomic<int> m_suspendCount;     // > 0: not started yet
+    std::atomic<int> m_suspendCount;  // > 0: held before its start
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_paused{false};
-    std::atomic<bool> m_cancelStart{false};  // ended before it ran (TerminateThread while suspended)
-    DWORD m_cancelExitCode = 0;                // written before m_cancelStart is set
+
+    // Whether the start routine runs: the thread moves NotStarted -> Running when it passes its
+    // start; TerminateThread moves NotStarted -> Cancelled, and the thread then ends without
+    // running any of its code. Whoever moves first decides.
+    enum StartState : int { NotStarted, Running, Cancelled };
+    std::atomic<int> m_startState{NotStarted};
+    std::atomic<DWORD> m_cancelExitCode{0};  // written before m_startState becomes Cancelled
 };
 
 namespace {
@@ -66,12 +71,17 @@ struct CurrentThreadState {
     bool afxEndKeepsObject = false;  // AfxEndThread(code, FALSE)
 
     ~CurrentThreadState() {
-        if (!adopted || !object) return;
-        AbandonMutexesOfCurrentThread();
-        WaitStateLock lock;
-        object->m_exitCode = 0;
-        object->m_ended = true;
-        object->NotifyWaiters();
+        if (adopted && object) {
+            AbandonMutexesOfCurrentThread();
+            WaitStateLock lock;
+            object->m_exitCode = 0;
+            object->m_ended = true;
+            object->NotifyWaiters();
+        }
+        // Left empty for any later thread_local destructor that asks about this thread.
+        object.reset();
+        adopted = false;
+        winThread = nullptr;
     }
 };
 thread_local CurrentThreadState t_state;
@@ -104,12 +114,16 @@ void* ThreadMain(void* argument) {
     t_threadId = self->m_id;
     t_state.object = self;
 
-    if (self->m_suspendCount.load() > 0)
-        WaitUntil([&] { return self->m_suspendCount.load() == 0 || self->m_cancelStart.load(); });
+    if (self->m_suspendCount.load() > 0) {
+        WaitUntil([&] {
+            return self->m_suspendCount.load() == 0 || self->m_startState.load() == ThreadObject::Cancelled;
+        });
+    }
 
     DWORD exitCode;
-    if (self->m_cancelStart.load()) {
-        exitCode = self->m_cancelExitCode;
+    int state = ThreadObject::NotStarted;
+    if (!self->m_startState.compare_exchange_strong(state, ThreadObject::Running)) {
+        exitCode = self->m_cancelExitCode.load();
     } else {
         try {
             exitCode = self->m_start(self->m_parameter);
@@ -275,10 +289,11 @@ DWORD SuspendThread(HANDLE thread) {
 BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
     auto object = platform::LookupThread(thread);
     if (!object) return FALSE;
-    // A thread still held before its start has run none of its code: it can end for real.
-    if (object->m_start && object->m_suspendCount.load() > 0 && !object->m_cancelStart.load()) {
-        object->m_cancelExitCode = exitCode;
-        object->m_cancelStart.store(true);
+    // A thread that has not reached its start routine (held by CREATE_SUSPENDED) has run none of
+    // its code: that one can end for real.
+    int state = ThreadObject::NotStarted;
+    object->m_cancelExitCode.store(exitCode);
+    if (object->m_start && object->m_startState.compare_exchange_strong(state, ThreadObject::Cancelled)) {
         platform::WakeThreadWait(object->m_id);
         std::shared_ptr<platform::WaitableObject> waitable = object;
         platform::WaitForObjectsEx(std::span(&waitable, 1), false, INFINITE);

@@ -9,7 +9,9 @@
 // Stopping threads. There is no forced termination: a thread cannot be stopped from outside
 // without leaving its locks held and its objects half built. TerminateThread therefore only
 // records a stop request, which the thread sees through platform::ThreadStopRequested(), and
-// returns FALSE with ERROR_NOT_SUPPORTED while the thread is still running. Code that ends a
+// returns FALSE with ERROR_NOT_SUPPORTED while the thread is still running. (A thread that has
+// not reached its start routine yet, e.g. one still held by CREATE_SUSPENDED, is really ended:
+// it never runs, its exit code is the one given, and TerminateThread returns TRUE.) Code that ends a
 // worker must signal it (a stop flag or event the worker checks, or ThreadStopRequested in its
 // loop), then wait for its handle, and must keep every object the worker uses alive until that
 // wait has succeeded. ExitThread, _endthreadex and AfxEndThread end the calling thread by
@@ -55,7 +57,7 @@ DWORD GetThreadId(HANDLE thread);
 // Returns the previous suspend count, (DWORD)-1 on failure.
 DWORD ResumeThread(HANDLE thread);
 DWORD SuspendThread(HANDLE thread);
-// See the top of this file: records a stop request; TRUE only when the thread has already ended.
+// See the top of this file: a stop request; TRUE only when the thread has ended (or never started).
 BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 
