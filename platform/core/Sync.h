@@ -104,7 +104,8 @@ struct WaitOptions {
     // early at any time (the wait re-checks everything). `wake` must then also be given: it is
     // called, with the wait-state lock held and from any thread, when the wait must look again,
     // and must make the current or the next `sleep` call return promptly (write to an eventfd:
-    // level-triggered, so no wake-up is lost). It must not block or take the wait-state lock.
+    // level-triggered, so no wake-up is lost). It must not block, and must take no lock: it runs
+    // inside SetEvent, ReleaseSemaphore and the like, whatever locks their callers hold.
     std::function<void(DWORD timeoutMs)> sleep;
     std::function<void()> wake;
 };
