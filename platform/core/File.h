@@ -10,6 +10,8 @@
 // Share flags become CreateFile share modes (see FileSystem.h). shareCompat, the value when
 // no share flag is given, denies writing to others: readers never shut each other out.
 //
+// CStdioFile picks its stream mode as MFC does: modeWrite without modeCreate appends.
+//
 // Text mode keeps bytes as they are on this system (no "\n" -> "\r\n" on writing);
 // CStdioFile::ReadString removes a line's "\r\n" or "\n" in its CString form and hands back
 // "\n" for either in its buffer form, as a Windows text-mode stream would.

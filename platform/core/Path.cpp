@@ -270,7 +270,9 @@ bool WriteFileAtomically(const char* windowsPath, std::string_view bytes) {
     }
     struct stat old;
     bool hadOld = stat(target.c_str(), &old) == 0;
-    if (hadOld && S_ISDIR(old.st_mode)) {
+    // A folder is not replaced, nor a read-only file (Windows refuses to write one; the
+    // rename alone would not).
+    if (hadOld && (S_ISDIR(old.st_mode) || !(old.st_mode & S_IWUSR))) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }

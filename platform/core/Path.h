@@ -47,7 +47,8 @@ std::optional<std::string> SafeJoin(std::string_view folder, std::string_view na
 // Replaces the whole file with bytes: writes a temporary file in the same folder, flushes it
 // to disk and renames it over the old one. On any failure the old file is left as it was, the
 // temporary file is removed, false is returned and the last error says why. The folder must
-// exist. An existing file's permission bits are kept.
+// exist. An existing file's permission bits are kept; a read-only one (no owner write
+// permission) is refused with ERROR_ACCESS_DENIED, as Windows refuses to write it.
 bool WriteFileAtomically(const char* windowsPath, std::string_view bytes);
 
 // Lexically normalised Windows form: '/' -> '\\', doubled separators collapsed, "." and ".."

@@ -162,6 +162,12 @@ TEST_F(AtomicWriteTest, RefusesPathsItCannotReplace) {
     }
     EXPECT_EQ(testsupport::ReadBytes(m_target), "old contents");
     EXPECT_EQ(EntryCount(), 1u);
+
+    // A read-only file stays as it is, even for a user the permissions would not stop.
+    ASSERT_EQ(chmod(m_target.c_str(), 0444), 0);
+    EXPECT_FALSE(platform::WriteFileAtomically(Win(m_target).c_str(), "data"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(testsupport::ReadBytes(m_target), "old contents");
 }
 
 TEST(PathHelpers, ShellFunctionsOnGbkPaths) {
