@@ -15,8 +15,6 @@
 
 #include <string>
 
-constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
-constexpr DWORD ERROR_ENVVAR_NOT_FOUND = 203;
 constexpr DWORD MAX_COMPUTERNAME_LENGTH = 15;
 constexpr DWORD UNLEN = 256;
 

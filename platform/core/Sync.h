@@ -31,10 +31,6 @@
 #include <string>
 #include <vector>
 
-constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
-constexpr DWORD WAIT_IO_COMPLETION = 0xC0;
-constexpr DWORD ERROR_NOT_OWNER = 288;
-constexpr DWORD ERROR_TOO_MANY_POSTS = 298;
 
 // Access rights accepted (and ignored: every handle has full access) by the Open* functions.
 constexpr DWORD SYNCHRONIZE = 0x00100000;
