@@ -16,6 +16,7 @@ bool IsLowTrailByte(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 }  // namespace
 
 LONG g_MyBuf2Int(void* value, const char* field, int width) {
+    if (!value || !field) return width;
     const auto* p = reinterpret_cast<const unsigned char*>(field);
     if (width == 4) {
         const uint32_t v = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
@@ -28,6 +29,7 @@ LONG g_MyBuf2Int(void* value, const char* field, int width) {
 }
 
 LONG g_MyInt2Buf(char* field, const void* value, int width) {
+    if (!field || !value) return width;
     auto* p = reinterpret_cast<unsigned char*>(field);
     if (width == 4) {
         uint32_t v;
