@@ -262,7 +262,7 @@ std::optional<std::string> SafeJoin(std::string_view folder, std::string_view na
     return path;
 }
 
-bool WriteFileAtomically(const char* windowsPath, std::string_view bytes) {
+bool WriteFileAtomically(const char* windowsPath, std::string_view bytes, FlushMode flush) {
     std::string target = ToNativePath(windowsPath);
     if (target.empty() || target == "/") {
         SetLastError(windowsPath && *windowsPath ? ERROR_INVALID_NAME : ERROR_PATH_NOT_FOUND);
@@ -300,7 +300,7 @@ bool WriteFileAtomically(const char* windowsPath, std::string_view bytes) {
 
     bool ok = true;
     if (hadOld) fchmod(fd, old.st_mode & 07777);
-    if (!WriteAll(fd, bytes) || fsync(fd) != 0) ok = false;
+    if (!WriteAll(fd, bytes) || (flush == FlushMode::FlushToDisk && fsync(fd) != 0)) ok = false;
     int err = ok ? 0 : errno;
     if (close(fd) != 0 && ok) {
         ok = false;

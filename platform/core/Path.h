@@ -49,7 +49,13 @@ std::optional<std::string> SafeJoin(std::string_view folder, std::string_view na
 // temporary file is removed, false is returned and the last error says why. The folder must
 // exist. An existing file's permission bits are kept; a read-only one (no owner write
 // permission) is refused with ERROR_ACCESS_DENIED, as Windows refuses to write it.
-bool WriteFileAtomically(const char* windowsPath, std::string_view bytes);
+//
+// FlushMode::SkipDiskFlush leaves out the flush to disk: readers still never see a partial
+// file, but after a power cut the file may come back empty on file systems that do not order
+// a rename after the data it replaces. The ini engine uses it: its writes are small and
+// frequent, and Windows does not flush them either.
+enum class FlushMode { FlushToDisk, SkipDiskFlush };
+bool WriteFileAtomically(const char* windowsPath, std::string_view bytes, FlushMode flush = FlushMode::FlushToDisk);
 
 // Lexically normalised Windows form: '/' -> '\\', doubled separators collapsed, "." and ".."
 // resolved (".." never climbs above the start of the path).

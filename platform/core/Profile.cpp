@@ -268,7 +268,7 @@ BOOL RewriteProfile(LPCSTR fileName, Edit edit) {
     IniText ini(std::move(*text));
     std::optional<std::string> updated = edit(ini);
     if (!updated || (exists && *updated == ini.Text())) return TRUE;
-    return platform::WriteFileAtomically(native.c_str(), *updated) ? TRUE : FALSE;
+    return platform::WriteFileAtomically(native.c_str(), *updated, platform::FlushMode::SkipDiskFlush) ? TRUE : FALSE;
 }
 
 std::string JoinLine(std::string_view key, std::string_view value) {

@@ -89,7 +89,9 @@ TEST(PathNames, SafeNameCheck) {
     for (const auto& c : cases) {
         SetLastError(0);
         EXPECT_EQ(platform::IsSafeName(c.name), c.safe) << c.name;
-        if (!c.safe) EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME) << c.name;
+        if (!c.safe) {
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME) << c.name;
+        }
     }
     EXPECT_EQ(platform::SafeJoin("\\data", "x.txt"), std::optional<std::string>("\\data\\x.txt"));
     EXPECT_EQ(platform::SafeJoin("\\data\\", "x.txt"), std::optional<std::string>("\\data\\x.txt"));
