@@ -376,8 +376,8 @@ BOOL DeleteFile(LPCSTR path) {
     std::string native = platform::MapPath(path);
     if (native.empty()) return FALSE;
     struct stat st;
-    if (lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (lstat(native.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)))) {
+        SetLastError(ERROR_ACCESS_DENIED);  // a folder, or a read-only file
         return FALSE;
     }
     if (unlink(native.c_str()) != 0) {
@@ -627,6 +627,12 @@ HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_
 
     struct stat st;
     if (fstat(fd, &st) != 0 || (S_ISDIR(st.st_mode) && !folderAllowed)) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (existed && wantWrite && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) {
+        // The read-only attribute holds whoever asks, as on Windows.
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;

@@ -135,6 +135,7 @@ int FileDescriptor(HANDLE file);
 // ---- folders and whole files ----
 BOOL CreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES attributes);
 BOOL RemoveDirectory(LPCSTR path);
+// Fails with ERROR_ACCESS_DENIED for a folder or a read-only file.
 BOOL DeleteFile(LPCSTR path);
 // Fails with ERROR_ALREADY_EXISTS when newPath exists. Moves across file systems.
 BOOL MoveFile(LPCSTR existingPath, LPCSTR newPath);
@@ -195,6 +196,8 @@ FILE* _fsopen(const char* path, const char* mode, int shareFlag);
 errno_t fopen_s(FILE** file, const char* path, const char* mode);
 
 // ---- handle-based file I/O ----
+// Write access to an existing read-only file (no owner write permission) fails with
+// ERROR_ACCESS_DENIED whatever the user's privileges, as the read-only attribute does.
 HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);

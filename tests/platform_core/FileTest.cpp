@@ -216,6 +216,14 @@ TEST_F(FileTest, AttributesStatAndAccess) {
     EXPECT_EQ(GetFileAttributes(W("plain.txt").c_str()), FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(_access(W("plain.txt").c_str(), 0), 0);
     EXPECT_EQ(_access(W("plain.txt").c_str(), 2), -1);
+    EXPECT_EQ(CreateFile(W("plain.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(DeleteFile(W("plain.txt").c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    HANDLE reader = CreateFile(W("plain.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
     ASSERT_TRUE(SetFileAttributes(W("plain.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
     EXPECT_EQ(_access(W("plain.txt").c_str(), 6), 0);
     EXPECT_EQ(_access(W("none").c_str(), 0), -1);
