@@ -1,6 +1,6 @@
 #pragma once
 // The platform core in one include: basic types, text, containers, run-time classes,
-// files and paths, ini profiles, time, threads and synchronisation, process facilities.
+// files and paths, ini profiles, registry and secret store, time, threads and synchronisation, process facilities.
 // System code includes this header.
 
 #include "platform/core/WinDef.h"
@@ -18,6 +18,8 @@
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Registry.h"
+#include "platform/core/SecretStore.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "platform/core/Time.h"
