@@ -284,9 +284,9 @@ bool CopyContents(const std::string& src, const std::string& dst, bool failIfExi
             SetLastError(ERROR_SHARING_VIOLATION);
             return false;
         }
-        if (S_ISDIR(dstStat.st_mode)) {
+        if (S_ISDIR(dstStat.st_mode) || !(dstStat.st_mode & S_IWUSR)) {
             close(in);
-            SetLastError(ERROR_ACCESS_DENIED);
+            SetLastError(failIfExists ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
             return false;
         }
     }
@@ -422,8 +422,9 @@ BOOL MoveFileEx(LPCSTR existingPath, LPCSTR newPath, DWORD flags) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;
         }
-        if (S_ISDIR(dstStat.st_mode) || S_ISDIR(srcStat.st_mode)) {
-            SetLastError(ERROR_ACCESS_DENIED);
+        if (S_ISDIR(dstStat.st_mode) || S_ISDIR(srcStat.st_mode) ||
+            (S_ISREG(dstStat.st_mode) && !(dstStat.st_mode & S_IWUSR))) {
+            SetLastError(ERROR_ACCESS_DENIED);  // never over a folder or a read-only file
             return FALSE;
         }
     }

@@ -139,11 +139,13 @@ BOOL RemoveDirectory(LPCSTR path);
 BOOL DeleteFile(LPCSTR path);
 // Fails with ERROR_ALREADY_EXISTS when newPath exists. Moves across file systems.
 BOOL MoveFile(LPCSTR existingPath, LPCSTR newPath);
-// MOVEFILE_REPLACE_EXISTING replaces a file (never a folder); MOVEFILE_COPY_ALLOWED copies and
+// MOVEFILE_REPLACE_EXISTING replaces a file (never a folder or a read-only file);
+// MOVEFILE_COPY_ALLOWED copies and
 // deletes across file systems. A null newPath or MOVEFILE_DELAY_UNTIL_REBOOT is not supported.
 BOOL MoveFileEx(LPCSTR existingPath, LPCSTR newPath, DWORD flags);
 // Copies bytes, permission bits and the modification time. Copying a file onto itself fails
-// with ERROR_SHARING_VIOLATION (it would otherwise truncate the only copy).
+// with ERROR_SHARING_VIOLATION (it would otherwise truncate the only copy), onto a read-only
+// file with ERROR_ACCESS_DENIED.
 BOOL CopyFile(LPCSTR existingPath, LPCSTR newPath, BOOL failIfExists);
 DWORD GetFileAttributes(LPCSTR path);
 // READONLY removes every write permission, its absence gives the owner write permission back;

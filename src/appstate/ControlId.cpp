@@ -26,7 +26,9 @@ int DataIdCounter::Next(DataIdInUseFn inUse) {
     return id;
 }
 
-void SetDataIdInUseCheck(DataIdInUseFn check) { g_inUseCheck.store(check, std::memory_order_release); }
+void SetDataIdInUseCheck(DataIdInUseFn check) {
+    g_inUseCheck.store(check, std::memory_order_release);
+}
 
 }  // namespace appstate
 

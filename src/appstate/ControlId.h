@@ -22,8 +22,8 @@ void SetDataIdInUseCheck(DataIdInUseFn check);
 
 class DataIdCounter {
 public:
-    static constexpr int kStart = 100;  // the counter's value before the first id
-    static constexpr int kLast = 30000; // the highest id; the next one is kStart again
+    static constexpr int kStart = 100;   // the counter's value before the first id
+    static constexpr int kLast = 30000;  // the highest id; the next one is kStart again
 
     // The next id: the counter advanced by one, or kStart after kLast. With a check, ids it
     // reports as in use are skipped; when every id is in use the last one tried is returned.

@@ -9,21 +9,36 @@ namespace {
 
 const char* RelativePathOf(int type) {
     switch (type) {
-    case FILE_FINANCE: return "data\\base\\Finance.dat";
-    case FILE_POWER: return "data\\base\\power.dat";
-    case FILE_GROUP_DIR: return "data\\group\\";
-    case FILE_CONFIG_SVR: return "config_svr.ini";
-    case FILE_HQBASE_ZIP: return "tmpfile\\HqBaseFile.zip";
-    case FILE_CWORD: return "data\\base\\cword.dat";
-    case FILE_PPWORD: return "data\\base\\ppword.dat";
-    case FILE_SINDI: return "defineuser\\indi\\sindi.dat";
-    case FILE_UINDI: return "defineuser\\indi\\uindi.dat";
-    case FILE_RELATION_XML: return "data\\news\\static\\relation.xml";
-    case FILE_REFER_XML: return "data\\news\\static\\refer.xml";
-    case FILE_WORKSPACE_DIR: return "defineuser\\workspace\\";
-    case FILE_CONFIG_MAIN: return "config_main.ini";
-    case FILE_CONFIG_SYS: return "config_sys.ini";
-    default: return nullptr;
+        case FILE_FINANCE:
+            return "data\\base\\Finance.dat";
+        case FILE_POWER:
+            return "data\\base\\power.dat";
+        case FILE_GROUP_DIR:
+            return "data\\group\\";
+        case FILE_CONFIG_SVR:
+            return "config_svr.ini";
+        case FILE_HQBASE_ZIP:
+            return "tmpfile\\HqBaseFile.zip";
+        case FILE_CWORD:
+            return "data\\base\\cword.dat";
+        case FILE_PPWORD:
+            return "data\\base\\ppword.dat";
+        case FILE_SINDI:
+            return "defineuser\\indi\\sindi.dat";
+        case FILE_UINDI:
+            return "defineuser\\indi\\uindi.dat";
+        case FILE_RELATION_XML:
+            return "data\\news\\static\\relation.xml";
+        case FILE_REFER_XML:
+            return "data\\news\\static\\refer.xml";
+        case FILE_WORKSPACE_DIR:
+            return "defineuser\\workspace\\";
+        case FILE_CONFIG_MAIN:
+            return "config_main.ini";
+        case FILE_CONFIG_SYS:
+            return "config_sys.ini";
+        default:
+            return nullptr;
     }
 }
 

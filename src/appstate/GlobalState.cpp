@@ -97,7 +97,9 @@ HCURSOR g_MyCursorMove = nullptr;
 HCURSOR g_MyCursorPen = nullptr;
 HCURSOR g_MyCursorZoomin = nullptr;
 
-void* g_MyGetMainView() { return g_MyChildView; }
+void* g_MyGetMainView() {
+    return g_MyChildView;
+}
 
 namespace appstate {
 
@@ -110,9 +112,9 @@ bool InitExePath() {
     if (folder.empty() || folder.back() != '\\') folder.push_back('\\');
     if (!representable || folder.size() >= sizeof g_MyExePath) {
         g_MyExePath[0] = '\0';
-        std::fprintf(stderr,
-                     "mktdesk: the program folder \"%s\" cannot be used: %s\n", native.c_str(),
-                     representable ? "its path is longer than 259 bytes" : "its name cannot be written in GBK");
+        std::fprintf(
+            stderr, "mktdesk: the program folder \"%s\" cannot be used: %s\n", native.c_str(),
+            representable ? "its path is longer than 259 bytes" : "its name cannot be written in GBK");
         return false;
     }
     std::memcpy(g_MyExePath, folder.c_str(), folder.size() + 1);

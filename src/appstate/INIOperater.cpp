@@ -49,7 +49,8 @@ bool CINIOperater::HasKeys(const CString& section) const {
     return keys.GetSize() > 0;
 }
 
-CString CINIOperater::GetString(const CString& section, const CString& key, const CString& defaultValue) const {
+CString CINIOperater::GetString(const CString& section, const CString& key,
+                                const CString& defaultValue) const {
     // A value that fills the buffer may have been cut: read again with more room.
     std::string buffer;
     DWORD size = kInitialBuffer;

@@ -9,9 +9,13 @@ constexpr unsigned char kSpace = 0x20;
 constexpr unsigned char kApostrophe = 0x27;
 
 // A GBK lead byte; the byte after it belongs to the same character.
-bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool IsLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 // Trail bytes of GBK below 0x80 (0x80-0xFE are handled as the high half).
-bool IsLowTrailByte(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+bool IsLowTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0x7E;
+}
 
 }  // namespace
 
@@ -19,7 +23,8 @@ LONG g_MyBuf2Int(void* value, const char* field, int width) {
     if (!value || !field) return width;
     const auto* p = reinterpret_cast<const unsigned char*>(field);
     if (width == 4) {
-        const uint32_t v = (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+        const uint32_t v =
+            (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
         std::memcpy(value, &v, sizeof v);
     } else {
         const uint16_t v = static_cast<uint16_t>((p[0] << 8) | p[1]);

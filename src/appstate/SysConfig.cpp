@@ -14,17 +14,19 @@ namespace {
 const char kSection[] = "系统参数配置";
 
 // Editions whose scrolling information bar is always off.
-bool HidesScrollBar(int edition) { return edition == 701 || edition == 702; }
+bool HidesScrollBar(int edition) {
+    return edition == 701 || edition == 702;
+}
 
 // One key of the section: its name, its default and where its value lives.
 struct IntKey {
     const char* name;
-    int SysConfig::* field;
+    int SysConfig::*field;
     int defaultValue;
 };
 struct ByteKey {
     const char* name;
-    int8_t SysConfig::* field;
+    int8_t SysConfig::*field;
     int defaultValue;
 };
 
@@ -72,11 +74,13 @@ void g_MyLoadSysConfig() {
     const CString file = g_MyGetFilePath(FILE_CONFIG_SYS);
     SysConfig config{};
     for (const auto& key : kIntKeys) {
-        config.*key.field = static_cast<int>(GetPrivateProfileInt(kSection, key.name, key.defaultValue, file));
+        config.*key.field =
+            static_cast<int>(GetPrivateProfileInt(kSection, key.name, key.defaultValue, file));
     }
     for (const auto& key : kByteKeys) {
         // Only the low 8 bits are kept: a stored 300 loads as 44.
-        config.*key.field = static_cast<int8_t>(GetPrivateProfileInt(kSection, key.name, key.defaultValue, file));
+        config.*key.field =
+            static_cast<int8_t>(GetPrivateProfileInt(kSection, key.name, key.defaultValue, file));
     }
     g_MySysConfig = config;
     g_UseNewFundMode = g_MySysConfig.isNewFundMoney;

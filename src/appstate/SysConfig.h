@@ -9,21 +9,21 @@
 
 // One field per key of the section, named after its key.
 struct SysConfig {
-    int IsShowOLUpDownPrice;   // intraday chart: show the limit-up and limit-down prices
-    int IsShowOLTradeChange;   // intraday chart: show changes of the buy and sell orders
-    int IsShowOLColorVol;      // intraday chart: colour the volume bars by zone
-    int IsShowHisOftenTech;    // period chart: show the common-indicator switch
-    int IsAutoConnectSvr;      // after the connection drops, choose a server again and connect
-    int IsTableSelBlodBar;     // tables: draw the selected row as a solid bar
-    int IsExitPopMsg;          // ask before the program exits
-    int IsReceiveInfoPop;      // accept short-term alert prompts
-    int8_t RefreshStatusTime;  // status-bar refresh interval in seconds: 3, 6 or 9
-    int8_t MulStockChartCount; // charts in the multi-stock view: 4, 9 or 16
-    int IsShowScrollBar;       // show the scrolling information bar at start
-    int IsShowLeftNavigation;  // quote table: navigation bar on the left
-    int isShowNavKLine;        // analysis charts: navigation bar on the left
-    int isRepaceVolMoney;      // tick list: traded amount instead of the number of trades
-    int isNewFundMoney;        // new intraday fund-flow chart (takes effect after a restart)
+    int IsShowOLUpDownPrice;    // intraday chart: show the limit-up and limit-down prices
+    int IsShowOLTradeChange;    // intraday chart: show changes of the buy and sell orders
+    int IsShowOLColorVol;       // intraday chart: colour the volume bars by zone
+    int IsShowHisOftenTech;     // period chart: show the common-indicator switch
+    int IsAutoConnectSvr;       // after the connection drops, choose a server again and connect
+    int IsTableSelBlodBar;      // tables: draw the selected row as a solid bar
+    int IsExitPopMsg;           // ask before the program exits
+    int IsReceiveInfoPop;       // accept short-term alert prompts
+    int8_t RefreshStatusTime;   // status-bar refresh interval in seconds: 3, 6 or 9
+    int8_t MulStockChartCount;  // charts in the multi-stock view: 4, 9 or 16
+    int IsShowScrollBar;        // show the scrolling information bar at start
+    int IsShowLeftNavigation;   // quote table: navigation bar on the left
+    int isShowNavKLine;         // analysis charts: navigation bar on the left
+    int isRepaceVolMoney;       // tick list: traded amount instead of the number of trades
+    int isNewFundMoney;         // new intraday fund-flow chart (takes effect after a restart)
 };
 
 // The options in use; zeros until g_MyLoadSysConfig runs.

@@ -22,19 +22,33 @@ std::string GetDate(const char* pattern, const int32_t* time) {
     std::string out;
     for (const char* p = pattern; *p; ++p) {
         switch (*p) {
-        case 'Y': {
-            const int year = local.tm_year + 1900;
-            AppendTwoDigits(out, year / 100);
-            AppendTwoDigits(out, year % 100);
-            break;
-        }
-        case 'y': AppendTwoDigits(out, (local.tm_year + 1900) % 100); break;
-        case 'm': AppendTwoDigits(out, local.tm_mon + 1); break;
-        case 'd': AppendTwoDigits(out, local.tm_mday); break;
-        case 'H': AppendTwoDigits(out, local.tm_hour); break;
-        case 'i': AppendTwoDigits(out, local.tm_min); break;
-        case 's': AppendTwoDigits(out, local.tm_sec); break;
-        default: out.push_back(*p); break;
+            case 'Y': {
+                const int year = local.tm_year + 1900;
+                AppendTwoDigits(out, year / 100);
+                AppendTwoDigits(out, year % 100);
+                break;
+            }
+            case 'y':
+                AppendTwoDigits(out, (local.tm_year + 1900) % 100);
+                break;
+            case 'm':
+                AppendTwoDigits(out, local.tm_mon + 1);
+                break;
+            case 'd':
+                AppendTwoDigits(out, local.tm_mday);
+                break;
+            case 'H':
+                AppendTwoDigits(out, local.tm_hour);
+                break;
+            case 'i':
+                AppendTwoDigits(out, local.tm_min);
+                break;
+            case 's':
+                AppendTwoDigits(out, local.tm_sec);
+                break;
+            default:
+                out.push_back(*p);
+                break;
         }
     }
     return out;

@@ -25,7 +25,8 @@ std::string cIniFileParser::GetStr(const char* section, const char* key, const c
     const std::string fallback = defaultValue ? defaultValue : "";
     if (m_file.empty()) return fallback;
     char buffer[kValueBuffer] = {};
-    const DWORD length = GetPrivateProfileString(section, key, defaultValue, buffer, kValueBuffer, m_file.c_str());
+    const DWORD length =
+        GetPrivateProfileString(section, key, defaultValue, buffer, kValueBuffer, m_file.c_str());
     if (length >= kValueBuffer - 2) return fallback;  // the value filled the buffer: it may be cut
     return std::string(buffer, length);
 }

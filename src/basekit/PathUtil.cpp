@@ -59,7 +59,7 @@ void DeleteFileAndDirectory(const char* path) {
         const size_t pos = LastBackslash(folder);
         if (pos == std::string::npos || pos == 0) return;  // nothing, or only the root, is left
         folder.resize(pos);
-        if (!RemoveDirectory(folder.c_str())) return;      // not empty (or not removable)
+        if (!RemoveDirectory(folder.c_str())) return;  // not empty (or not removable)
     }
 }
 

@@ -34,16 +34,30 @@ bool IsAsciiAlnum(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsWhiteSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhiteSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 }  // namespace
 
-std::u16string ANSIToUnicode(const std::string& text) { return ToWide(CP_ACP, text); }
-std::string UnicodeToANSI(const std::u16string& text) { return ToNarrow(CP_ACP, text); }
-std::u16string UTF8ToUnicode(const std::string& text) { return ToWide(CP_UTF8, text); }
-std::string UnicodeToUTF8(const std::u16string& text) { return ToNarrow(CP_UTF8, text); }
-std::string UTF8ToANSI(const std::string& text) { return UnicodeToANSI(UTF8ToUnicode(text)); }
-std::string ANSIToUTF8(const std::string& text) { return UnicodeToUTF8(ANSIToUnicode(text)); }
+std::u16string ANSIToUnicode(const std::string& text) {
+    return ToWide(CP_ACP, text);
+}
+std::string UnicodeToANSI(const std::u16string& text) {
+    return ToNarrow(CP_ACP, text);
+}
+std::u16string UTF8ToUnicode(const std::string& text) {
+    return ToWide(CP_UTF8, text);
+}
+std::string UnicodeToUTF8(const std::u16string& text) {
+    return ToNarrow(CP_UTF8, text);
+}
+std::string UTF8ToANSI(const std::string& text) {
+    return UnicodeToANSI(UTF8ToUnicode(text));
+}
+std::string ANSIToUTF8(const std::string& text) {
+    return UnicodeToUTF8(ANSIToUnicode(text));
+}
 
 std::string UrlEncode(const std::string& text) {
     static const char kHex[] = "0123456789ABCDEF";

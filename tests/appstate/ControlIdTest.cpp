@@ -23,7 +23,9 @@ TEST(DataIdTest, CounterStartsAt101AndWrapsAfter30000To100) {
 }
 
 std::set<int> g_busy;
-bool IsBusy(int id) { return g_busy.count(id) != 0; }
+bool IsBusy(int id) {
+    return g_busy.count(id) != 0;
+}
 
 TEST(DataIdTest, WrappedCounterSkipsIdsStillInUse) {
     DataIdCounter counter;
@@ -35,7 +37,9 @@ TEST(DataIdTest, WrappedCounterSkipsIdsStillInUse) {
     g_busy.clear();
 }
 
-bool AllBusy(int) { return true; }
+bool AllBusy(int) {
+    return true;
+}
 
 TEST(DataIdTest, EveryIdInUseStillReturnsWithoutHanging) {
     DataIdCounter counter;
@@ -63,7 +67,9 @@ TEST(DataIdTest, ConcurrentCallersNeverShareAnId) {
 }
 
 std::set<int> g_registered;
-bool IsRegistered(int id) { return g_registered.count(id) != 0; }
+bool IsRegistered(int id) {
+    return g_registered.count(id) != 0;
+}
 
 TEST(DataIdTest, ProcessCounterConsultsTheInstalledCheck) {
     // Find the next id, then mark it as registered: the process counter must pass it by.

@@ -56,7 +56,8 @@ TEST(FilePathsTest, FolderTypesTakeAFileNameDirectly) {
     FILE* f = platform::OpenCFile(path, "wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    EXPECT_TRUE(fs::exists(testsupport::ProgramFolder() / "data" / "group" / testsupport::U8(u8"自选股.blk")));
+    EXPECT_TRUE(
+        fs::exists(testsupport::ProgramFolder() / "data" / "group" / testsupport::U8(u8"自选股.blk")));
 }
 
 TEST(FilePathsTest, CreateDirMakesTheMissingLevels) {

@@ -52,7 +52,8 @@ TEST_F(IniFileParserTest, ReadsAndWritesGbkSectionsAndKeys) {
 }
 
 TEST_F(IniFileParserTest, ValuesThatFillTheBufferGiveTheDefault) {
-    testsupport::WriteBytes(m_native, "[S]\r\nk257=" + std::string(257, 'a') + "\r\nk258=" + std::string(258, 'b') +
+    testsupport::WriteBytes(m_native, "[S]\r\nk257=" + std::string(257, 'a') +
+                                          "\r\nk258=" + std::string(258, 'b') +
                                           "\r\nk300=" + std::string(300, 'c') + "\r\n");
     util::cIniFileParser ini;
     ini.Read(m_path.c_str());

@@ -12,7 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string WindowsPath(const fs::path& native) { return platform::ToWindowsPath(native.string()); }
+std::string WindowsPath(const fs::path& native) {
+    return platform::ToWindowsPath(native.string());
+}
 
 TEST(PathUtilTest, ModulePathIsTheProgramFolderWithABackslash) {
     const std::string expected = WindowsPath(testsupport::ProgramFolder()) + "\\";

@@ -190,6 +190,13 @@ TEST_F(FileTest, FolderAndFileOperations) {
     EXPECT_FALSE(fs::exists(m_dir / "other.dat"));
     EXPECT_FALSE(MoveFileEx(W("Other.DAT").c_str(), W("Sub").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    WriteBytes(m_dir / "locked.dat", "keep");
+    ASSERT_TRUE(SetFileAttributes(W("locked.dat").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(CopyFile(W("Other.DAT").c_str(), W("locked.dat").c_str(), FALSE));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(MoveFileEx(W("Other.DAT").c_str(), W("locked.dat").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(ReadBytes(m_dir / "locked.dat"), "keep");
 
     EXPECT_FALSE(DeleteFile(W("sub").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
