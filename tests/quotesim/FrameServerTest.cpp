@@ -1,0 +1,287 @@
+// The frame server as a client sees it: framing in both byte orders, handlers by type, the
+// received-frame log and the fault rules.
+#include "tools/quotesim/FrameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+using quotesim::BodyWriter;
+using quotesim::ByteOrder;
+using quotesim::FrameHeader;
+using quotesim::FrameServer;
+
+constexpr uint32_t kWaitMs = 3000;
+
+// A blocking test client that records how the server's bytes arrived.
+class Client {
+public:
+    explicit Client(uint16_t port) : m_fd(quotesim::ConnectLoopback(port, kWaitMs)) {}
+    ~Client() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool Connected() const { return m_fd >= 0; }
+
+    void Send(std::string_view bytes) { ASSERT_TRUE(quotesim::SendAll(m_fd, bytes, m_stop)); }
+    void SendFrame(uint16_t type, uint32_t dataId, std::string_view body, ByteOrder order = ByteOrder::Big) {
+        FrameHeader head;
+        head.type = type;
+        head.dataId = dataId;
+        Send(quotesim::EncodeFrame(head, body, order));
+    }
+
+    // Reads until `count` bytes arrived, the peer closed or the time ran out; counts reads.
+    std::string Read(size_t count, uint32_t timeoutMs = kWaitMs) {
+        std::string out;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        char buffer[65536];
+        while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            long n = quotesim::ReadSome(m_fd, buffer, std::min(sizeof buffer, count - out.size()),
+                                        static_cast<uint32_t>(std::max<long long>(left.count(), 1)), m_stop);
+            if (n <= 0) {
+                m_closed = n == 0;
+                break;
+            }
+            ++m_reads;
+            out.append(buffer, static_cast<size_t>(n));
+        }
+        return out;
+    }
+    // True when the peer closes within the time (after any bytes it still sends).
+    bool WaitClosed(uint32_t timeoutMs = kWaitMs) {
+        Read(1 << 20, timeoutMs);
+        return m_closed;
+    }
+    int Reads() const { return m_reads; }
+
+private:
+    int m_fd;
+    quotesim::StopSignal m_stop;
+    int m_reads = 0;
+    bool m_closed = false;
+};
+
+FrameHeader HeaderOf(const std::string& bytes, ByteOrder order) {
+    return quotesim::DecodeHeader(reinterpret_cast<const uint8_t*>(bytes.data()), order);
+}
+
+class FrameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Echo handler: answers 2000 with the request body reversed.
+        m_server.OnMessage(2000, [](quotesim::Session& s, const quotesim::Frame& request) {
+            s.Reply(request, std::string(request.body.rbegin(), request.body.rend()));
+        });
+        ASSERT_TRUE(m_server.Start());
+    }
+
+    FrameServer m_server{quotesim::FrameFlavor::Quote};
+};
+
+TEST_F(FrameServerTest, AnswersByTypeAndRecordsEveryFrame) {
+    Client client(m_server.Port());
+    ASSERT_TRUE(client.Connected());
+    // Two frames in one write, the second one's header split from its body.
+    FrameHeader a;
+    a.type = 2000;
+    a.dataId = 7;
+    FrameHeader b;
+    b.type = 2999;  // no handler: recorded, not answered
+    b.dataId = 8;
+    std::string both = quotesim::EncodeFrame(a, "abc", ByteOrder::Big) + quotesim::EncodeFrame(b, "xyz", ByteOrder::Big);
+    client.Send(std::string_view(both).substr(0, 25));
+    client.Send(std::string_view(both).substr(25));
+
+    std::string reply = client.Read(23);
+    ASSERT_EQ(reply.size(), 23u);
+    FrameHeader head = HeaderOf(reply, ByteOrder::Big);
+    EXPECT_EQ(head.mark, quotesim::kMark);
+    EXPECT_EQ(head.type, 2000);
+    EXPECT_EQ(head.dataId, 7u);
+    EXPECT_EQ(head.length, 3u);
+    EXPECT_EQ(reply.substr(20), "cba");
+
+    ASSERT_TRUE(m_server.WaitForReceived(2, kWaitMs));
+    auto received = m_server.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].frame.head.dataId, 7u);
+    EXPECT_EQ(received[1].frame.head.type, 2999);
+    EXPECT_EQ(received[1].frame.body, "xyz");
+    EXPECT_EQ(received[0].session, received[1].session);
+    EXPECT_EQ(client.Read(1, 100), "");  // nothing for the unhandled type
+}
+
+TEST_F(FrameServerTest, BytesThatAreNoFrameEndTheConnection) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"garbage", std::string("GET / HTTP/1.1\r\n\r\nxxxx")},
+        {"oversized header", [] {
+             FrameHeader h;
+             h.type = 2000;
+             std::string frame = quotesim::EncodeFrame(h, "", ByteOrder::Big);
+             frame[10] = 0x7F;  // body length 0x7F000000
+             return frame;
+         }()},
+    };
+    for (const Case& c : cases) {
+        size_t errors = m_server.ProtocolErrors();
+        Client client(m_server.Port());
+        client.Send(c.bytes);
+        EXPECT_TRUE(client.WaitClosed()) << c.what;
+        EXPECT_EQ(m_server.ProtocolErrors(), errors + 1) << c.what;
+    }
+}
+
+TEST(FrameServerFlavorTest, PreciousMetalsRepliesLittleEndianAndReadsItsBigEndianLogin) {
+    FrameServer server(quotesim::FrameFlavor::PreciousMetals);
+    server.OnMessage(3800, [](quotesim::Session& s, const quotesim::Frame& request) {
+        EXPECT_EQ(request.order, ByteOrder::Big);
+        EXPECT_EQ(request.head.mark, quotesim::kGjsLoginMark);
+        s.Reply(request, BodyWriter(s.Order()).U32(1).Take());
+    });
+    ASSERT_TRUE(server.Start());
+    Client client(server.Port());
+    FrameHeader login;
+    login.mark = quotesim::kGjsLoginMark;
+    login.mark2 = quotesim::kGjsLoginMark2;
+    login.type = 3800;
+    client.Send(quotesim::EncodeFrame(login, "user", ByteOrder::Big));
+    std::string reply = client.Read(24);
+    ASSERT_EQ(reply.size(), 24u);
+    FrameHeader head = HeaderOf(reply, ByteOrder::Little);
+    EXPECT_EQ(head.mark, quotesim::kMark);
+    EXPECT_EQ(head.mark2, quotesim::kMark2);
+    EXPECT_EQ(head.type, 3800);
+    EXPECT_EQ(head.length, 4u);
+    EXPECT_EQ(reply.substr(20), std::string("\x01\0\0\0", 4));
+}
+
+// What the client sees for each fault rule on a 2000 request with body "hello".
+TEST_F(FrameServerTest, FaultRulesAsData) {
+    const std::string normal = [] {
+        FrameHeader h;
+        h.type = 2000;
+        h.dataId = 1;
+        return quotesim::EncodeFrame(h, "olleh", ByteOrder::Big);
+    }();
+    struct Case {
+        const char* rule;
+        std::string expected;  // bytes before the connection closes or goes quiet
+        bool closes;
+        int minReads;
+    } cases[] = {
+        {"split 4", normal, false, 7},
+        {"truncate 12", normal.substr(0, 12), true, 1},
+        {"drop type=2000", "", true, 0},
+        {"ignore", "", false, 0},
+        {"close type=2000", normal, true, 1},
+        {"delay 150", normal, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        m_server.ClearFaults();
+        ASSERT_TRUE(m_server.AddFault(c.rule));
+        Client client(m_server.Port());
+        auto start = std::chrono::steady_clock::now();
+        client.SendFrame(2000, 1, "hello");
+        std::string got = client.Read(normal.size(), c.expected.empty() && !c.closes ? 300 : kWaitMs);
+        auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(got, c.expected);
+        EXPECT_GE(client.Reads(), c.minReads);
+        if (c.closes) {
+            EXPECT_TRUE(client.WaitClosed());
+        }
+        if (std::string(c.rule).rfind("delay", 0) == 0) {
+            EXPECT_GE(elapsed, std::chrono::milliseconds(150));
+        }
+    }
+}
+
+TEST_F(FrameServerTest, GarbageAndOversizedRepliesThenNormalOnes) {
+    ASSERT_TRUE(m_server.AddFault("garbage 16 times=1"));
+    ASSERT_TRUE(m_server.AddFault("oversize 106497 times=1"));
+    Client client(m_server.Port());
+    client.SendFrame(2000, 2, "ab");
+    std::string garbage = client.Read(16);
+    ASSERT_EQ(garbage.size(), 16u);
+    EXPECT_FALSE(quotesim::DetectByteOrder(reinterpret_cast<const uint8_t*>(garbage.data())));
+
+    client.SendFrame(2000, 3, "ab");
+    std::string oversized = client.Read(22);
+    ASSERT_GE(oversized.size(), 20u);
+    EXPECT_EQ(HeaderOf(oversized, ByteOrder::Big).length, 106497u);
+
+    // Both rules are spent: the next answer is normal.
+    client.SendFrame(2000, 4, "cd");
+    std::string next = client.Read(22);
+    ASSERT_EQ(next.size(), 22u);
+    EXPECT_EQ(HeaderOf(next, ByteOrder::Big).length, 2u);
+}
+
+TEST_F(FrameServerTest, RefuseIsLeftToTheHandler) {
+    m_server.OnMessage(1800, [](quotesim::Session& s, const quotesim::Frame& request) {
+        s.Reply(request, s.TakeFault(quotesim::FaultKind::Refuse, request.head.type) ? "no" : "ok");
+    });
+    ASSERT_TRUE(m_server.AddFault("refuse type=1800 times=1"));
+    Client client(m_server.Port());
+    client.SendFrame(1800, 0, "");
+    EXPECT_EQ(client.Read(22).substr(20), "no");
+    client.SendFrame(1800, 0, "");
+    EXPECT_EQ(client.Read(22).substr(20), "ok");
+}
+
+TEST_F(FrameServerTest, BroadcastReachesEveryConnection) {
+    Client first(m_server.Port());
+    Client second(m_server.Port());
+    ASSERT_TRUE(m_server.WaitForConnections(2, kWaitMs));
+    EXPECT_EQ(m_server.Broadcast(8888, 9, "push"), 2u);
+    for (Client* c : {&first, &second}) {
+        std::string got = c->Read(24);
+        ASSERT_EQ(got.size(), 24u);
+        EXPECT_EQ(HeaderOf(got, ByteOrder::Big).type, 8888);
+        EXPECT_EQ(got.substr(20), "push");
+    }
+}
+
+TEST(FaultRuleTest, ParsesTheTextForm) {
+    struct Case {
+        const char* text;
+        bool ok;
+        quotesim::FaultKind kind;
+        int type;
+        uint32_t param;
+        int times;
+    } cases[] = {
+        {"split 3", true, quotesim::FaultKind::SplitReplies, -1, 3, -1},
+        {"delay 200 type=1800", true, quotesim::FaultKind::DelayRequest, 1800, 200, -1},
+        {"drop type=2002 times=1", true, quotesim::FaultKind::DropOnRequest, 2002, 0, 1},
+        {"refuse type=1800", true, quotesim::FaultKind::Refuse, 1800, 0, -1},
+        {"oversize 106497", true, quotesim::FaultKind::OversizedReply, -1, 106497, -1},
+        {"explode", false, {}, 0, 0, 0},
+        {"split x", false, {}, 0, 0, 0},
+        {"drop type=70000", false, {}, 0, 0, 0},
+        {"drop times=0", false, {}, 0, 0, 0},
+        {"", false, {}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto rule = quotesim::ParseFaultRule(c.text);
+        ASSERT_EQ(rule.has_value(), c.ok) << c.text;
+        if (!rule) continue;
+        EXPECT_EQ(rule->kind, c.kind) << c.text;
+        EXPECT_EQ(rule->type, c.type) << c.text;
+        EXPECT_EQ(rule->param, c.param) << c.text;
+        EXPECT_EQ(rule->times, c.times) << c.text;
+        EXPECT_EQ(quotesim::ParseFaultRule(quotesim::DescribeFaultRule(*rule))->param, rule->param);
+    }
+}
+
+}  // namespace

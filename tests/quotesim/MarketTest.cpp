@@ -1,0 +1,69 @@
+#include "tools/quotesim/Market.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using quotesim::Exchange;
+using quotesim::Market;
+
+TEST(MarketTest, SameSeedSameMarketOtherSeedOtherPrices) {
+    Market a(7), b(7), c(8);
+    ASSERT_EQ(a.Stocks().size(), b.Stocks().size());
+    for (int step = 0; step < 3; ++step) {
+        a.Step();
+        b.Step();
+    }
+    for (size_t i = 0; i < a.Stocks().size(); ++i) {
+        EXPECT_EQ(a.Stocks()[i].id, b.Stocks()[i].id);
+        EXPECT_EQ(a.Stocks()[i].name, b.Stocks()[i].name);
+        EXPECT_EQ(a.Stocks()[i].last, b.Stocks()[i].last);
+    }
+    int differing = 0;
+    for (size_t i = 0; i < c.Stocks().size(); ++i) differing += a.Stocks()[i].prevClose != c.Stocks()[i].prevClose;
+    EXPECT_GT(differing, 100);
+}
+
+TEST(MarketTest, IdsNamesAndPricesFollowTheMarketRules) {
+    Market m(1, 400);
+    ASSERT_NE(m.Find(1), nullptr);
+    EXPECT_TRUE(m.Find(1)->isIndex);
+    EXPECT_EQ(m.Find(1)->name, "上证指数");
+    ASSERT_NE(m.Find(1399001), nullptr);
+    EXPECT_EQ(m.Find(1399001)->name, "深证成指");
+    EXPECT_EQ(m.Find(1399001)->codeText, "399001");
+
+    std::set<uint32_t> ids;
+    std::set<std::string> names;
+    size_t shanghai = 0;
+    size_t shenzhen = 0;
+    for (int i = 0; i < 50; ++i) m.Step();
+    for (const quotesim::SimStock& s : m.Stocks()) {
+        EXPECT_EQ(s.id, static_cast<uint32_t>(s.market) * 1000000u + s.code);
+        EXPECT_EQ(s.codeText.size(), 6u);
+        EXPECT_TRUE(ids.insert(s.id).second) << s.id;
+        EXPECT_TRUE(names.insert(s.name).second) << s.id;
+        EXPECT_LE(s.name.size(), 8u);
+        // GBK: every byte of a name is a lead/trail pair or ASCII.
+        for (size_t i = 0; i < s.name.size(); ++i) {
+            auto byte = static_cast<unsigned char>(s.name[i]);
+            if (byte >= 0x81) {
+                ASSERT_LT(i + 1, s.name.size());
+                ++i;
+            }
+        }
+        EXPECT_GT(s.prevClose, 0.0f);
+        EXPECT_LE(s.last, s.prevClose * 1.1f + 0.01f);
+        EXPECT_GE(s.last, s.prevClose * 0.9f - 0.01f);
+        EXPECT_LE(s.low, s.last);
+        EXPECT_GE(s.high, s.last);
+        if (!s.isIndex) (s.market == Exchange::Shanghai ? shanghai : shenzhen)++;
+    }
+    EXPECT_EQ(shanghai + shenzhen, 400u);
+    EXPECT_GT(shanghai, 150u);
+    EXPECT_GT(shenzhen, 150u);
+}
+
+}  // namespace

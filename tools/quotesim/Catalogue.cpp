@@ -1,0 +1,16 @@
+#include "tools/quotesim/Catalogue.h"
+
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/Market.h"
+
+namespace quotesim {
+
+// No message types are answered yet: each one is added with the feature that sends it.
+void InstallQuoteMessages(FrameServer&, Market&) {}
+
+void InstallPreciousMetalsMessages(FrameServer&, Market&) {}
+
+void InstallHttpRoutes(HttpServer&, Market&) {}
+
+}  // namespace quotesim

@@ -1,0 +1,187 @@
+#include "tools/quotesim/HttpServer.h"
+
+#include "tools/quotesim/TcpListener.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <chrono>
+#include <thread>
+
+namespace quotesim {
+namespace {
+
+constexpr size_t kProviderChunk = 64 * 1024;
+
+bool EqualsNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+char FillerByte(uint64_t offset) { return static_cast<char>('a' + offset % 26); }
+
+}  // namespace
+
+std::optional<std::string> HttpRequestInfo::Header(const std::string& name) const {
+    for (const auto& [key, value] : headers) {
+        if (EqualsNoCase(key, name)) return value;
+    }
+    return std::nullopt;
+}
+
+struct HttpServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    StopSignal stop;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::map<std::string, HttpHandler> routes;
+    std::map<std::string, HttpFault> faults;
+    std::vector<HttpRequestInfo> requests;
+    size_t requestCount = 0;
+
+    void Handle(const httplib::Request& req, httplib::Response& res);
+};
+
+void HttpServer::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
+    HttpRequestInfo info;
+    info.method = req.method;
+    info.path = req.path;
+    size_t question = req.target.find('?');
+    if (question != std::string::npos) info.query = req.target.substr(question + 1);
+    for (const auto& [key, value] : req.headers) info.headers.emplace_back(key, value);
+    info.body = req.body;
+
+    HttpHandler handler;
+    std::optional<HttpFault> fault;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++requestCount;
+        if (requests.size() < kMaxRecordedRequests) requests.push_back(info);
+        auto route = routes.find(info.path);
+        if (route != routes.end()) handler = route->second;
+        auto f = faults.find(info.path);
+        if (f == faults.end()) f = faults.find("");
+        if (f != faults.end()) fault = f->second;
+    }
+    changed.notify_all();
+
+    if (fault && fault->delayMs && stop.WaitFor(fault->delayMs)) return;
+
+    HttpReply reply;
+    if (!handler) {
+        reply.status = 404;
+        reply.body = "not found";
+        reply.contentType = "text/plain";
+    } else {
+        try {
+            reply = handler(info);
+        } catch (...) {
+            reply = HttpReply{500, "handler failed", "text/plain", {}, 0};
+        }
+    }
+    res.status = reply.status;
+    for (const auto& [key, value] : reply.headers) res.set_header(key.c_str(), value);
+
+    if (!fault && reply.fillerBytes == 0) {
+        res.set_content(reply.body, reply.contentType.c_str());
+        return;
+    }
+    HttpFault f = fault.value_or(HttpFault{});
+    uint64_t realLength = reply.fillerBytes ? reply.fillerBytes : reply.body.size();
+    uint64_t announced = f.announceLength ? f.announceLength : realLength;
+    uint64_t sendUpTo = std::min(realLength, f.cutAfter.value_or(realLength));
+    auto body = std::make_shared<std::string>(std::move(reply.body));
+    bool filler = reply.fillerBytes != 0;
+    const StopSignal* stopSignal = &stop;
+    res.set_content_provider(
+        static_cast<size_t>(announced), reply.contentType.c_str(),
+        [=](size_t offset, size_t length, httplib::DataSink& sink) {
+            if (f.dropAfterHead || offset >= sendUpTo) return false;  // ends the connection early
+            if (f.pieceDelayMs && offset > 0 && stopSignal->WaitFor(f.pieceDelayMs)) return false;
+            size_t count = static_cast<size_t>(std::min<uint64_t>(length, sendUpTo - offset));
+            count = std::min(count, f.pieceBytes ? static_cast<size_t>(f.pieceBytes) : kProviderChunk);
+            if (filler) {
+                std::string chunk(count, '\0');
+                for (size_t i = 0; i < count; ++i) chunk[i] = FillerByte(offset + i);
+                return sink.write(chunk.data(), chunk.size());
+            }
+            return sink.write(body->data() + offset, count);
+        });
+}
+
+HttpServer::HttpServer() : m_impl(std::make_unique<Impl>()) {
+    Impl* impl = m_impl.get();
+    auto handle = [impl](const httplib::Request& req, httplib::Response& res) { impl->Handle(req, res); };
+    impl->server.Get(".*", handle);
+    impl->server.Post(".*", handle);
+    impl->server.Put(".*", handle);
+    impl->server.Delete(".*", handle);
+    // One request per connection: Stop never waits for an idle kept-alive connection.
+    impl->server.set_keep_alive_max_count(1);
+}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::Route(const std::string& path, HttpHandler handler) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->routes[path] = std::move(handler);
+}
+
+void HttpServer::SetFault(const std::string& path, const HttpFault& fault) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->faults[path] = fault;
+}
+
+void HttpServer::ClearFaults() {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->faults.clear();
+}
+
+bool HttpServer::Start(uint16_t port) {
+    if (m_impl->thread.joinable()) return false;
+    m_impl->stop.Reset();
+    int bound = port ? (m_impl->server.bind_to_port("127.0.0.1", port) ? port : -1)
+                     : m_impl->server.bind_to_any_port("127.0.0.1");
+    if (bound <= 0) return false;
+    m_impl->port = bound;
+    m_impl->thread = std::thread([impl = m_impl.get()] { impl->server.listen_after_bind(); });
+    // Wait (bounded) until the server accepts.
+    for (int i = 0; i < 500 && !m_impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return true;
+}
+
+uint16_t HttpServer::Port() const { return static_cast<uint16_t>(m_impl->port); }
+
+std::string HttpServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_impl->port); }
+
+void HttpServer::Stop() {
+    if (!m_impl->thread.joinable()) return;
+    m_impl->stop.Raise();
+    m_impl->server.stop();
+    m_impl->thread.join();
+}
+
+std::vector<HttpRequestInfo> HttpServer::Requests() const {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->requests;
+}
+
+size_t HttpServer::RequestCount() const {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->requestCount;
+}
+
+bool HttpServer::WaitForRequests(size_t count, uint32_t timeoutMs) const {
+    std::unique_lock<std::mutex> lock(m_impl->mutex);
+    return m_impl->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                    [&] { return m_impl->requestCount >= count; });
+}
+
+}  // namespace quotesim

@@ -1,0 +1,66 @@
+#pragma once
+// A deterministic synthetic market: Shanghai and Shenzhen indices and stocks with GBK names
+// and seeded prices. The same seed always gives the same market, and Step moves every price
+// the same way on every run.
+//
+// Stock ids follow the terminal's rule: market * 1000000 + code, with market 0 for Shanghai
+// and 1 for Shenzhen (1 is the Shanghai composite 000001, 1399001 the Shenzhen component).
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace quotesim {
+
+enum class Exchange : uint8_t { Shanghai = 0, Shenzhen = 1 };
+
+struct SimStock {
+    uint32_t id = 0;
+    Exchange market = Exchange::Shanghai;
+    uint32_t code = 0;     // the numeric code, e.g. 600000
+    std::string codeText;  // six digits, e.g. "600000"
+    std::string name;      // GBK, at most 8 bytes
+    bool isIndex = false;
+    float prevClose = 0;
+    float open = 0;
+    float high = 0;
+    float low = 0;
+    float last = 0;
+    uint32_t volume = 0;   // lots (indices: 100 million yuan units are not modelled; same field)
+    double amount = 0;     // yuan
+};
+
+class Market {
+public:
+    // The fixed indices plus `stockCount` stocks (split between the two exchanges).
+    explicit Market(uint64_t seed = 1, size_t stockCount = 300);
+
+    const std::vector<SimStock>& Stocks() const { return m_stocks; }
+    const SimStock* Find(uint32_t id) const;
+    uint64_t Seed() const { return m_seed; }
+
+    // Moves every price one deterministic step (within the ±10% daily limit of its
+    // previous close) and adds to the volumes.
+    void Step();
+
+    // Handlers run on connection threads: they hold this lock while they read or step the
+    // market.
+    std::mutex& Mutex() const { return m_mutex; }
+
+    static uint32_t MakeId(Exchange market, uint32_t code) {
+        return static_cast<uint32_t>(market) * 1000000u + code;
+    }
+
+private:
+    uint64_t Next();
+    double Unit();  // [0, 1)
+
+    mutable std::mutex m_mutex;
+    uint64_t m_seed;
+    uint64_t m_state;
+    std::vector<SimStock> m_stocks;
+};
+
+}  // namespace quotesim

@@ -1,0 +1,140 @@
+// quotesim: the loopback peer as a program, for running the terminal by hand.
+//
+//   quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--proxy PORT]
+//            [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]
+//            [--fault "RULE"]... [--seconds N]
+//
+// Every server listens on 127.0.0.1; port 0 picks a free one, a negative port leaves the
+// server out. Fault rules (see Faults.h) apply to both frame servers. Runs until SIGINT or
+// SIGTERM, or for the given number of seconds.
+
+#include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/ProxyServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) { g_stop = 1; }
+
+struct Options {
+    long quotePort = 17709;
+    long gjsPort = 17710;
+    long httpPort = 18080;
+    long proxyPort = -1;
+    std::string proxyUser;
+    std::string proxyPassword;
+    unsigned long long seed = 1;
+    unsigned long stocks = 300;
+    std::vector<std::string> faults;
+    long seconds = 0;
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--proxy PORT]\n"
+                 "                [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]\n"
+                 "                [--fault \"RULE\"]... [--seconds N]\n");
+}
+
+bool ParseLong(const char* text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end && *end == '\0' && *text != '\0';
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
+        long number = 0;
+        bool isNumber = ParseLong(value, number);
+        if (arg == "--quote" && isNumber) o.quotePort = number;
+        else if (arg == "--gjs" && isNumber) o.gjsPort = number;
+        else if (arg == "--http" && isNumber) o.httpPort = number;
+        else if (arg == "--proxy" && isNumber) o.proxyPort = number;
+        else if (arg == "--proxy-user") o.proxyUser = value;
+        else if (arg == "--proxy-password") o.proxyPassword = value;
+        else if (arg == "--seed" && isNumber && number >= 0) o.seed = static_cast<unsigned long long>(number);
+        else if (arg == "--stocks" && isNumber && number > 0) o.stocks = static_cast<unsigned long>(number);
+        else if (arg == "--fault") o.faults.push_back(value);
+        else if (arg == "--seconds" && isNumber && number >= 0) o.seconds = number;
+        else return false;
+    }
+    for (long port : {o.quotePort, o.gjsPort, o.httpPort, o.proxyPort}) {
+        if (port > 65535) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!Parse(argc, argv, options)) {
+        Usage();
+        return 2;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    quotesim::Market market(options.seed, options.stocks);
+    quotesim::FrameServer quote(quotesim::FrameFlavor::Quote);
+    quotesim::FrameServer gjs(quotesim::FrameFlavor::PreciousMetals);
+    quotesim::HttpServer http;
+    quotesim::ProxyOptions proxyOptions;
+    proxyOptions.user = options.proxyUser;
+    proxyOptions.password = options.proxyPassword;
+    quotesim::ProxyServer proxy(proxyOptions);
+
+    quotesim::InstallQuoteMessages(quote, market);
+    quotesim::InstallPreciousMetalsMessages(gjs, market);
+    quotesim::InstallHttpRoutes(http, market);
+    for (const std::string& text : options.faults) {
+        if (!quote.AddFault(text) || !gjs.AddFault(text)) {
+            std::fprintf(stderr, "quotesim: fault rule not understood: %s\n", text.c_str());
+            return 2;
+        }
+    }
+
+    bool ok = true;
+    auto start = [&ok](const char* what, long port, auto& server) {
+        if (port < 0) return;
+        if (server.Start(static_cast<uint16_t>(port))) {
+            std::printf("%s 127.0.0.1:%u\n", what, static_cast<unsigned>(server.Port()));
+        } else {
+            std::fprintf(stderr, "quotesim: cannot listen for the %s server on port %ld\n", what, port);
+            ok = false;
+        }
+    };
+    start("quote", options.quotePort, quote);
+    start("gjs", options.gjsPort, gjs);
+    start("http", options.httpPort, http);
+    start("proxy", options.proxyPort, proxy);
+    std::fflush(stdout);
+    if (!ok) return 1;
+
+    auto started = std::chrono::steady_clock::now();
+    while (!g_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (options.seconds > 0 && std::chrono::steady_clock::now() - started >= std::chrono::seconds(options.seconds)) break;
+    }
+    proxy.Stop();
+    http.Stop();
+    gjs.Stop();
+    quote.Stop();
+    return 0;
+}
