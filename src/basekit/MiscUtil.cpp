@@ -1,8 +1,9 @@
 #include "src/basekit/MiscUtil.h"
 
-#include <cmath>
-#include <memory>
+#include "platform/core/Spawn.h"
+
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace util {
@@ -15,19 +16,20 @@ int FloatCompare(float a, float b) {
     return (y - epsilon < x && x < y + epsilon) ? 1 : 0;
 }
 
-namespace {
-
-// FIXME: plays nothing until the platform provides PlaySound.
-bool PlaySoundFileOnce(const std::string& /*fileName*/) { return false; }
-
-}  // namespace
-
 void AsyncPlaySound(const char* fileName, unsigned int count) {
     if (!fileName) return;
     const int times = static_cast<int>(count);  // compared as a signed number: 0 or less plays nothing
-    std::thread([name = std::string(fileName), times] {
-        for (int i = 0; i < times; ++i) PlaySoundFileOnce(name);
-    }).detach();
+    if (times <= 0) return;
+    try {
+        std::thread([name = std::string(fileName), times] {
+            // Synchronous plays one after the other; a file that cannot be played is skipped,
+            // with no default sound instead.
+            for (int i = 0; i < times; ++i)
+                PlaySound(name.c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread could be started: the sound is skipped, as one that cannot be played.
+    }
 }
 
 }  // namespace util
