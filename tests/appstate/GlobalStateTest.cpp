@@ -99,7 +99,7 @@ TEST(GlobalStateTest, CurrentDirectoryIsNeverChanged) {
     char before[4096];
     ASSERT_NE(getcwd(before, sizeof before), nullptr);
     appstate::InitExePath();
-    g_MyCreateDir("data\\day\\sz");
+    g_MyCreateDir("cwdcheck\\a\\b");
     char after[4096];
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
     EXPECT_STREQ(before, after);
