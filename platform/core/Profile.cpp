@@ -268,7 +268,10 @@ BOOL RewriteProfile(LPCSTR fileName, Edit edit) {
     IniText ini(std::move(*text));
     std::optional<std::string> updated = edit(ini);
     if (!updated || (exists && *updated == ini.Text())) return TRUE;
-    return platform::WriteFileAtomically(native.c_str(), *updated, platform::FlushMode::SkipDiskFlush) ? TRUE : FALSE;
+    // The atomic writer takes a Windows-style path and maps it itself.
+    const std::string windowsPath = platform::FromNativePath(native);
+    return platform::WriteFileAtomically(windowsPath.c_str(), *updated, platform::FlushMode::SkipDiskFlush) ? TRUE
+                                                                                                          : FALSE;
 }
 
 std::string JoinLine(std::string_view key, std::string_view value) {

@@ -8,28 +8,35 @@
 #include <string>
 #include <unistd.h>
 
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
+namespace {
 
+bool g_ownFolder = false;
+std::string g_home;
+
+// Runs before the static initialisers of the libraries under test, some of which read the
+// program folder while they start.
+__attribute__((constructor(101))) void PrepareEnvironment() {
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
-
-    bool ownFolder = false;
-    std::string home;
     if (const char* given = std::getenv("MKTDESK_HOME"); given && *given) {
-        home = given;
-    } else {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mktdesk-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return 2;
-        home = pattern;
-        setenv("MKTDESK_HOME", home.c_str(), 1);
-        ownFolder = true;
+        g_home = given;
+        return;
     }
+    std::string pattern = (std::filesystem::temp_directory_path() / "mktdesk-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    g_home = pattern;
+    setenv("MKTDESK_HOME", g_home.c_str(), 1);
+    g_ownFolder = true;
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
-    if (ownFolder) {
+    if (g_ownFolder) {
         std::error_code ec;
-        std::filesystem::remove_all(home, ec);
+        std::filesystem::remove_all(g_home, ec);
     }
     return rc;
 }
