@@ -1,0 +1,114 @@
+#include "platform/display/Headless.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/ThreadQueue.h"
+#include "platform/ui/Window.h"
+
+#include <cairo.h>
+
+namespace platform::display {
+
+HeadlessDisplay::HeadlessDisplay(SIZE desktop, int taskBarHeight) : m_desktop(desktop), m_taskBar(taskBarHeight) {}
+
+RECT HeadlessDisplay::DesktopRect() const { return RECT{0, 0, m_desktop.cx, m_desktop.cy}; }
+
+RECT HeadlessDisplay::WorkArea() const { return RECT{0, 0, m_desktop.cx, m_desktop.cy - m_taskBar}; }
+
+void HeadlessDisplay::SurfaceUpdated(HWND, const RECT&) { ++m_presents; }
+
+HeadlessDisplay& InstallHeadless() {
+    static HeadlessDisplay* installed = [] {
+        auto display = std::make_unique<HeadlessDisplay>();
+        HeadlessDisplay* raw = display.get();
+        ui::InstallDisplay(std::move(display));
+        return raw;
+    }();
+    return *installed;
+}
+
+namespace headless {
+
+void MouseMove(POINT pt) { ui::InputMouseMove(pt); }
+void MouseDown(POINT pt, int button) { ui::InputMouseButton(button, true, pt); }
+void MouseUp(POINT pt, int button) { ui::InputMouseButton(button, false, pt); }
+
+void Click(POINT pt, int button) {
+    MouseDown(pt, button);
+    MouseUp(pt, button);
+}
+
+void DoubleClick(POINT pt, int button) {
+    Click(pt, button);
+    Click(pt, button);
+}
+
+void Wheel(POINT pt, int delta) { ui::InputMouseWheel(delta, pt); }
+
+POINT ClientToScreenPt(HWND hwnd, POINT clientPt) {
+    ClientToScreen(hwnd, &clientPt);
+    return clientPt;
+}
+
+void ClickClient(HWND hwnd, POINT clientPt, int button) { Click(ClientToScreenPt(hwnd, clientPt), button); }
+
+void MoveToClient(HWND hwnd, POINT clientPt) { MouseMove(ClientToScreenPt(hwnd, clientPt)); }
+
+void KeyDown(UINT vk) { ui::InputKey(vk, true); }
+void KeyUp(UINT vk) { ui::InputKey(vk, false); }
+
+void PressKey(UINT vk) {
+    KeyDown(vk);
+    KeyUp(vk);
+}
+
+void TypeGbk(std::string_view gbk) { ui::InputText(gbk.data(), gbk.size()); }
+
+void TypeUtf8(std::string_view utf8) {
+    std::string gbk = platform::Utf8ToGbk(utf8);
+    TypeGbk(gbk);
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) { return ui::PumpUntil(done, timeoutMs); }
+
+void PumpPending(int timeoutMs) {
+    uint64_t deadline = ui::MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+    while (ui::MonotonicMs() < deadline) {
+        if (!ui::PumpOneMessage(false)) {
+            MSG probe;
+            if (!PeekMessage(&probe, nullptr, 0, 0, PM_NOREMOVE)) break;
+            if (probe.message == WM_QUIT) break;
+        }
+    }
+}
+
+bool SaveWindowPng(HWND topLevel, const std::string& path) {
+    cairo_surface_t* surface = ui::WindowSurfaceOf(topLevel);
+    if (!surface) return false;
+    cairo_surface_flush(surface);
+    return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+COLORREF ClientPixel(HWND hwnd, POINT clientPt) {
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    cairo_surface_t* surface = ui::WindowSurfaceOf(top);
+    if (!surface) return 0xFFFFFFFF;
+    POINT screen = clientPt;
+    ClientToScreen(hwnd, &screen);
+    RECT topRect{};
+    GetWindowRect(top, &topRect);
+    int x = screen.x - topRect.left, y = screen.y - topRect.top;
+    cairo_surface_flush(surface);
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFF;
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+    return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+}
+
+}  // namespace headless
+
+}  // namespace platform::display

@@ -1,0 +1,88 @@
+#include "platform/ui/Frame.h"
+
+#include "platform/ui/App.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, void* pContext) {
+    int cx = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
+    int cy = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, cx, cy,
+                    pParentWnd->GetSafeHwnd(), nullptr, pContext);
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    if (!cs.lpszClass) {
+        // Frames draw nothing of their own under their views.
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    }
+    cs.style |= WS_CLIPCHILDREN;
+    return TRUE;
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
+    CView* old = m_pViewActive;
+    if (pViewNew == old) {
+        if (bNotify && pViewNew && ::GetFocus() != pViewNew->GetSafeHwnd()) pViewNew->SetFocus();
+        return;
+    }
+    m_pViewActive = nullptr;
+    if (old) old->OnActivateView(FALSE, pViewNew, old);
+    m_pViewActive = pViewNew;
+    if (pViewNew) {
+        pViewNew->OnActivateView(TRUE, pViewNew, old);
+        if (bNotify) pViewNew->SetFocus();
+    }
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    // The single view (id AFX_IDW_PANE_FIRST, 0xE900) fills the client area.
+    if (CWnd* pane = GetDlgItem(0xE900)) {
+        CRect client;
+        GetClientRect(&client);
+        pane->MoveWindow(&client);
+    }
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CFrameWnd::PostNcDestroy() {
+    // Frames are made with new and end with their window.
+    delete this;
+}
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    if (nType != SIZE_MINIMIZED) RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
+    // The focus goes on to the active view.
+    if (m_pViewActive && ::IsWindow(m_pViewActive->GetSafeHwnd())) m_pViewActive->SetFocus();
+    else CWnd::OnSetFocus(pOldWnd);
+}
+
+BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) {
+    if (m_pViewActive) return TRUE;
+    return CWnd::OnEraseBkgnd(pDC);
+}
+
+CFrameWnd* AfxGetParentFrame(const CWnd* pWnd) {
+    if (!pWnd) return nullptr;
+    for (CWnd* p = pWnd->GetParent(); p; p = p->GetParent()) {
+        if (p->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd*>(p);
+        if (!(p->GetStyle() & WS_CHILD)) break;
+    }
+    return nullptr;
+}

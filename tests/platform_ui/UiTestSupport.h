@@ -1,0 +1,71 @@
+#pragma once
+// Fixtures for the window-layer tests: the headless display, a plain window class whose
+// procedure logs messages and can be given per-window behaviour, and clean-up of every
+// window a test leaves behind.
+
+#include "platform/display/Headless.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Paint.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace uitest {
+
+struct Logged {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Messages of interest are logged for every window of the class "UiTestWnd"; a handler set
+// for a window answers first (nullopt: fall through to DefWindowProc).
+using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
+
+class Log {
+public:
+    static Log& Get();
+    void Clear();
+    void Watch(std::vector<UINT> messages);  // empty: every message
+    void Add(const Logged& entry);
+    std::vector<Logged> Entries();
+    std::vector<UINT> Messages(HWND hwnd = nullptr);  // of one window, or all
+    int Count(HWND hwnd, UINT message);
+
+    void SetHandler(HWND hwnd, Handler handler);
+    Handler HandlerFor(HWND hwnd);
+
+private:
+    std::mutex m_mutex;
+    std::vector<UINT> m_watch;
+    std::vector<Logged> m_entries;
+    std::map<HWND, Handler> m_handlers;
+};
+
+// The class "UiTestWnd" (CS_DBLCLKS) and "UiTestWndNoDbl" (no double clicks).
+const char* TestClass(bool doubleClicks = true);
+
+HWND CreateTop(const RECT& rect, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, const char* title = "top",
+               DWORD exStyle = 0);
+HWND CreateChild(HWND parent, const RECT& rect, int id, DWORD style = WS_CHILD | WS_VISIBLE,
+                 const char* className = nullptr);
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Pumps the loop until pred holds (2 s limit); fails the test when it never does.
+    static void PumpFor(const std::function<bool()>& pred, int timeoutMs = 2000);
+    static void Drain() { platform::display::headless::PumpPending(500); }
+};
+
+}  // namespace uitest
