@@ -964,7 +964,11 @@ BOOL EnumProcesses(DWORD* processIds, DWORD bytes, DWORD* bytesReturned) {
 
 HANDLE OpenProcess(DWORD, BOOL, DWORD processId) {
     pid_t pid = static_cast<pid_t>(processId);
-    if (pid <= 0 || kill(pid, 0) != 0) {
+    if (pid <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (kill(pid, 0) != 0) {
         SetLastError(errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
         return nullptr;
     }
