@@ -197,6 +197,8 @@ public:
                           bool excludeLastPoint);
     // Fills device-space contours with the current brush.
     void FillDevicePolygons(const std::vector<std::vector<DPoint>>& contours, int fillMode);
+    // Draws a closed shape given as its device pixel set (pen on its boundary, brush inside).
+    bool DrawAreaShape(const Region& shape, const Region& fillWithoutPen);
     uint32_t PenPixel(const gdi::PenObject& pen) const;
     uint32_t BrushPixel(const gdi::BrushObject& brush) const;
     bool Record() const { return m_recorder != nullptr; }

@@ -523,6 +523,41 @@ void EllipseGeometry(const RECT& r, DPoint& centre, double& rx, double& ry) {
 
 }  // namespace
 
+namespace {
+
+// The pixels of a shape that have a neighbour outside it: a one-pixel outline that is exactly
+// as symmetric as the shape.
+Region Boundary(const Region& shape) {
+    Region inner = shape;
+    for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        Region shifted = shape;
+        shifted.Offset(dx, dy);
+        inner = Region::Combine(inner, shifted, RGN_AND);
+    }
+    return Region::Combine(shape, inner, RGN_DIFF);
+}
+
+}  // namespace
+
+// Ellipses and rounded rectangles with a one-pixel pen in plain mappings are drawn from their
+// pixel sets: the shape sampled at pixel centres inside its box, its boundary for the pen, the
+// rest for the brush; without a pen the fill is one pixel smaller on the right and bottom, as
+// in GDI.
+bool DcDevice::DrawAreaShape(const Region& shape, const Region& fillWithoutPen) {
+    const gdi::PenObject& pen = *m_attr.pen;
+    const gdi::BrushObject& brush = *m_attr.brush;
+    if (pen.IsNull()) {
+        if (!brush.IsNull()) FillDeviceRegion(fillWithoutPen, brush, m_attr.rop2);
+        return true;
+    }
+    Region outline = Boundary(shape);
+    if (!brush.IsNull()) FillDeviceRegion(Region::Combine(shape, outline, RGN_DIFF), brush, m_attr.rop2);
+    gdi::BrushObject ink;
+    ink.color = ColorFromPixel(PenPixel(pen));
+    FillDeviceRegion(outline, ink, m_attr.rop2);
+    return true;
+}
+
 bool DcDevice::Ellipse(const RECT& logical) {
     RECT r = Normalized(logical);
     if (m_recorder) {
@@ -533,24 +568,17 @@ bool DcDevice::Ellipse(const RECT& logical) {
         Emit(call);
     }
     if (r.right - r.left < 1 || r.bottom - r.top < 1) return true;
+    const gdi::PenObject& pen = *m_attr.pen;
+    if (m_simpleMap && (pen.IsNull() || (pen.width <= 1 && !pen.geometric))) {
+        RECT d{r.left + m_offset.x, r.top + m_offset.y, r.right + m_offset.x, r.bottom + m_offset.y};
+        return DrawAreaShape(Region::Ellipse(d), Region::Ellipse(RECT{d.left, d.top, d.right - 1, d.bottom - 1}));
+    }
     DPoint c;
     double rx, ry;
     EllipseGeometry(r, c, rx, ry);
     std::vector<DPoint> pts = ArcPoints(c, rx, ry, 0, 2 * kPi, std::max(ScaleX(), ScaleY()));
     pts.pop_back();
-    bool half = c.x != std::floor(c.x);
-    bool halfY = c.y != std::floor(c.y);
-    for (DPoint& p : pts) {
-        if (m_simpleMap) {
-            // Round about the centre, so that the outline is mirror-exact in both axes.
-            double dx = p.x - c.x, dy = p.y - c.y;
-            double ax = half ? std::floor(std::abs(dx)) + 0.5 : std::floor(std::abs(dx) + 0.5);
-            double ay = halfY ? std::floor(std::abs(dy)) + 0.5 : std::floor(std::abs(dy) + 0.5);
-            p.x = c.x + (dx < 0 ? -ax : ax);
-            p.y = c.y + (dy < 0 ? -ay : ay);
-        }
-        p = ToDevice(p.x, p.y);
-    }
+    for (DPoint& p : pts) p = ToDevice(p.x, p.y);
     DrawClosedShape(*this, {pts}, ALTERNATE);
     return true;
 }
@@ -570,6 +598,12 @@ bool DcDevice::RoundRect(const RECT& logical, int ellipseWidth, int ellipseHeigh
     double rx = std::min(std::abs(ellipseWidth) / 2.0, (rr - l) / 2.0);
     double ry = std::min(std::abs(ellipseHeight) / 2.0, (b - t) / 2.0);
     if (rx < 0.5 || ry < 0.5) return Rectangle(r);
+    const gdi::PenObject& pen = *m_attr.pen;
+    if (m_simpleMap && (pen.IsNull() || (pen.width <= 1 && !pen.geometric))) {
+        RECT d{r.left + m_offset.x, r.top + m_offset.y, r.right + m_offset.x, r.bottom + m_offset.y};
+        return DrawAreaShape(Region::RoundRect(d, ellipseWidth, ellipseHeight),
+                             Region::RoundRect(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, ellipseWidth, ellipseHeight));
+    }
     double scale = std::max(ScaleX(), ScaleY());
     std::vector<DPoint> pts;
     auto add = [&](DPoint c, double a0) {
@@ -658,7 +692,9 @@ bool DcDevice::FillRect(const RECT& r, const gdi::BrushObject* brush) {
     return true;
 }
 
-void DcDevice::FillSolidRect(const RECT& r, COLORREF color) {
+void DcDevice::FillSolidRect(const RECT& given, COLORREF color) {
+    // An inverted rectangle is filled as its normalised self (MFC's Draw3dRect relies on it).
+    RECT r = Normalized(given);
     if (m_recorder) {
         DrawCall call;
         call.kind = DrawKind::FillRect;

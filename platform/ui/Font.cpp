@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kMonoCjk = "WenQuanYi Micro Hei Mono,DejaVu Sans Mono";
 constexpr const char* kPropCjk = "WenQuanYi Micro Hei,DejaVu Sans";
 constexpr const char* kWideSans = "DejaVu Sans,WenQuanYi Micro Hei";
-constexpr const char* kNarrowSans = "DejaVu Sans Condensed,WenQuanYi Micro Hei";
+constexpr const char* kNarrowSans = "DejaVu Sans,WenQuanYi Micro Hei";
 constexpr const char* kSerif = "DejaVu Serif,WenQuanYi Micro Hei";
 
 // Face names as the system spells them (GBK literals), with the family that stands in for each.
@@ -63,7 +63,7 @@ const FaceEntry kFaces[] = {
     {"MS Shell Dlg", {kPropCjk, false}},
     {"MS Shell Dlg 2", {kPropCjk, false}},
     {"Verdana", {kWideSans, false}},
-    {"Tahoma", {kNarrowSans, false}},
+    {"Tahoma", {kNarrowSans, false, true}},
     {"Times New Roman", {kSerif, false}},
     {"Georgia", {kSerif, false}},
 };
@@ -197,22 +197,30 @@ TextEngine& Engine() {
     return engine;
 }
 
-// Cell height (ascent + descent) per pixel of em height, per family, measured once.
-double CellPerEm(const char* family) {
+// Ascent and descent per pixel of em height, per family, measured once at a large size so that
+// metrics scale linearly (hinted metrics at small sizes round each part up).
+struct FamilyRatios {
+    double ascent = 0.94;
+    double descent = 0.24;
+};
+
+FamilyRatios Ratios(const char* family) {
     static std::mutex mutex;
-    static std::unordered_map<std::string, double> ratios;
+    static std::unordered_map<std::string, FamilyRatios> cache;
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = ratios.find(family);
-    if (it != ratios.end()) return it->second;
+    auto it = cache.find(family);
+    if (it != cache.end()) return it->second;
     PangoFontDescription* d = pango_font_description_from_string(family);
     pango_font_description_set_absolute_size(d, 1000.0 * PANGO_SCALE);
     PangoFontMetrics* m = pango_context_get_metrics(Engine().Context(), d, nullptr);
-    double cell = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / double(PANGO_SCALE);
+    FamilyRatios r;
+    double asc = pango_font_metrics_get_ascent(m) / double(PANGO_SCALE) / 1000.0;
+    double desc = pango_font_metrics_get_descent(m) / double(PANGO_SCALE) / 1000.0;
+    if (asc > 0.3 && asc < 3 && desc >= 0 && desc < 2) r = FamilyRatios{asc, desc};
     pango_font_metrics_unref(m);
     pango_font_description_free(d);
-    double ratio = cell > 0 ? cell / 1000.0 : 1.25;
-    ratios.emplace(family, ratio);
-    return ratio;
+    cache.emplace(family, r);
+    return r;
 }
 
 }  // namespace
@@ -242,26 +250,33 @@ const ResolvedFont& Resolve(FontObject& font) {
         rf->monoCells = map.monoCells;
 
         // Heights beyond any screen are clamped so that a corrupt LOGFONT cannot ask Pango for
-        // a gigantic font.
+        // a gigantic font. Metrics scale the family's ratios: a positive height is the cell,
+        // split into ascent and descent; a negative height is the em.
         int height = std::clamp<int>(lf.lfHeight, -2000, 2000);
-        double em;
-        if (height < 0) em = -height;
-        else if (height > 0) em = height / CellPerEm(map.family);
-        else em = 12;
-        rf->emPixels = std::max(1, static_cast<int>(std::lround(em)));
+        if (height == 0) height = -12;
+        FamilyRatios ratio = Ratios(map.family);
+        int ascent, descent;
+        if (height > 0) {
+            rf->emPixels = std::max(1, static_cast<int>(std::lround(height / (ratio.ascent + ratio.descent))));
+            ascent = static_cast<int>(std::lround(height * ratio.ascent / (ratio.ascent + ratio.descent)));
+            descent = height - ascent;
+        } else {
+            rf->emPixels = -height;
+            ascent = static_cast<int>(std::lround(-height * ratio.ascent));
+            descent = static_cast<int>(std::lround(-height * ratio.descent));
+        }
 
         rf->desc = pango_font_description_from_string(map.family);
         pango_font_description_set_absolute_size(rf->desc, double(rf->emPixels) * PANGO_SCALE);
         int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 100, 1000);
         pango_font_description_set_weight(rf->desc, static_cast<PangoWeight>(weight));
         pango_font_description_set_style(rf->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        if (map.condensed) pango_font_description_set_stretch(rf->desc, PANGO_STRETCH_SEMI_CONDENSED);
         rf->underline = lf.lfUnderline != 0;
         rf->strikeOut = lf.lfStrikeOut != 0;
         rf->escapement = lf.lfEscapement;
 
         PangoFontMetrics* m = pango_context_get_metrics(Engine().Context(), rf->desc, nullptr);
-        int ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
-        int descent = PANGO_PIXELS(pango_font_metrics_get_descent(m));
         int avg = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
         pango_font_metrics_unref(m);
 

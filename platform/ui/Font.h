@@ -22,6 +22,7 @@ namespace platform::gdi {
 struct FaceMapping {
     const char* family;  // Pango family list
     bool monoCells;      // single-byte characters one cell, double-byte characters two cells
+    bool condensed = false;
 };
 
 // The installed family for a face name (GBK bytes, compared ignoring ASCII case and spaces).

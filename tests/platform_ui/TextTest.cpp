@@ -1,0 +1,426 @@
+// Text: the face-name table, LOGFONT sizing, measuring GBK text, DrawText layout (word breaks,
+// DT_CALCRECT, ellipses, alignment), text alignment and the current position, rotated text.
+
+#include "platform/ui/Dc.h"
+#include "platform/ui/DcRecorder.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Gdi.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+class Text : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        ASSERT_TRUE(bmp.CreateBitmap(400, 200, 1, 32, nullptr));
+        oldBitmap = dc.SelectObject(&bmp);
+        Clear();
+    }
+    void TearDown() override { dc.SelectObject(oldBitmap); }
+
+    void Clear() { dc.FillSolidRect(0, 0, 400, 200, kWhite); }
+
+    // Selects a font; the CFont lives in the fixture.
+    void UseFont(const char* face, int height, int weight = FW_NORMAL, int escapement = 0) {
+        dc.SelectStockObject(SYSTEM_FONT);
+        font.DeleteObject();
+        LOGFONT lf{};
+        lf.lfHeight = height;
+        lf.lfWeight = weight;
+        lf.lfEscapement = escapement;
+        lf.lfCharSet = GB2312_CHARSET;
+        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        dc.SelectObject(&font);
+    }
+
+    // The bounding box of non-white pixels, or an empty rectangle.
+    CRect Ink() {
+        CRect box(10000, 10000, -1, -1);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                if (dc.GetPixel(x, y) != kWhite) {
+                    box.left = std::min<LONG>(box.left, x);
+                    box.top = std::min<LONG>(box.top, y);
+                    box.right = std::max<LONG>(box.right, x + 1);
+                    box.bottom = std::max<LONG>(box.bottom, y + 1);
+                }
+        if (box.right < 0) box.SetRectEmpty();
+        return box;
+    }
+
+    int Width(const char* text) { return dc.GetTextExtent(text, static_cast<int>(std::strlen(text))).cx; }
+
+    CDC dc;
+    CBitmap bmp;
+    CBitmap* oldBitmap = nullptr;
+    CFont font;
+};
+
+TEST(FontMapping, FaceNamesMapToInstalledFamilies) {
+    struct Case {
+        const char* face;
+        const char* family;  // first family of the list
+        bool monoCells;
+    };
+    const Case cases[] = {
+        {"宋体", "WenQuanYi Micro Hei Mono", true},
+        {"新宋体", "WenQuanYi Micro Hei Mono", true},
+        {"黑体", "WenQuanYi Micro Hei Mono", true},
+        {"楷体", "WenQuanYi Micro Hei Mono", true},
+        {"楷体_GB2312", "WenQuanYi Micro Hei Mono", true},
+        {"Fixedsys", "WenQuanYi Micro Hei Mono", true},
+        {"Courier New", "WenQuanYi Micro Hei Mono", true},
+        {"微软雅黑", "WenQuanYi Micro Hei", false},
+        {"Arial", "WenQuanYi Micro Hei", false},
+        {"arial", "WenQuanYi Micro Hei", false},
+        {"MS Shell Dlg 2", "WenQuanYi Micro Hei", false},
+        {"MSShellDlg2", "WenQuanYi Micro Hei", false},
+        {"System", "WenQuanYi Micro Hei", false},
+        {"HelveticaNeueLT Pro 55 Roman", "WenQuanYi Micro Hei", false},
+        {"Tahoma", "DejaVu Sans", false},
+        {"Verdana", "DejaVu Sans", false},
+        {"Times New Roman", "DejaVu Serif", false},
+        {"No Such Face", "WenQuanYi Micro Hei", false},
+    };
+    // Every family named by the table is installed.
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    PangoFontFamily** families = nullptr;
+    int n = 0;
+    pango_font_map_list_families(map, &families, &n);
+    std::set<std::string> installed;
+    for (int i = 0; i < n; ++i) installed.insert(pango_font_family_get_name(families[i]));
+    g_free(families);
+    for (const Case& c : cases) {
+        platform::gdi::FaceMapping m = platform::gdi::MapFaceName(c.face);
+        std::string first(m.family);
+        first = first.substr(0, first.find(','));
+        EXPECT_EQ(first, c.family) << c.face;
+        EXPECT_EQ(m.monoCells, c.monoCells) << c.face;
+        EXPECT_TRUE(installed.count(first)) << first;
+    }
+}
+
+TEST_F(Text, LogFontHeightRules) {
+    TEXTMETRIC tm{};
+    for (int h : {12, 16, 24}) {
+        // Negative: character height; the cell adds the internal leading.
+        UseFont("宋体", -h);
+        dc.GetTextMetrics(&tm);
+        EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, h);
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+        // Positive: cell height.
+        UseFont("微软雅黑", h);
+        dc.GetTextMetrics(&tm);
+        EXPECT_EQ(tm.tmHeight, h);
+        EXPECT_EQ(dc.GetTextExtent("Ag", 2).cy, tm.tmHeight);
+    }
+    UseFont("Arial", -14, FW_BOLD);
+    dc.GetTextMetrics(&tm);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, TMPF_FIXED_PITCH);  // set means variable pitch
+    // CreatePointFont: tenths of a point at 96 pixels per inch.
+    CFont pf;
+    ASSERT_TRUE(pf.CreatePointFont(90, "宋体"));
+    LOGFONT lf{};
+    pf.GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -12);
+    EXPECT_STREQ(lf.lfFaceName, "宋体");
+}
+
+TEST_F(Text, MonospacedChineseFacesPutDoubleByteCharactersOnTwoCells) {
+    for (int h : {-12, -13, -14, -16}) {
+        UseFont("宋体", h);
+        int cell = Width("a");
+        EXPECT_GT(cell, 0);
+        EXPECT_EQ(Width("中"), 2 * cell) << h;
+        EXPECT_EQ(Width("600000浦发银行"), 14 * cell) << h;
+        EXPECT_EQ(Width("W.i"), 3 * cell) << h;
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        EXPECT_EQ(tm.tmAveCharWidth, cell);
+        EXPECT_EQ(tm.tmMaxCharWidth, 2 * cell);
+        EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);  // clear means fixed pitch
+    }
+}
+
+TEST_F(Text, ExtentOfGbkTextIsTheSumOfItsParts) {
+    const char* faces[] = {"宋体", "微软雅黑", "Arial", "Tahoma"};
+    const char* parts[][3] = {
+        {"浦发银行", "600000", "+2.15%"},
+        {"成交量", "12345.67", "手"},
+        {"MA5", ":", "10.23"},
+    };
+    for (const char* face : faces)
+        for (int h : {-12, -15}) {
+            UseFont(face, h);
+            for (auto& p : parts) {
+                std::string whole = std::string(p[0]) + p[1] + p[2];
+                int sum = Width(p[0]) + Width(p[1]) + Width(p[2]);
+                EXPECT_NEAR(Width(whole.c_str()), sum, 1) << face << " " << whole;
+            }
+        }
+    // Character extra adds its amount after every character.
+    UseFont("Arial", -12);
+    int plain = Width("ab中");
+    dc.SetTextCharacterExtra(2);
+    EXPECT_EQ(Width("ab中"), plain + 6);
+    dc.SetTextCharacterExtra(0);
+    EXPECT_EQ(Width(""), 0);
+}
+
+TEST_F(Text, TextExtentExPointCountsWhatFits) {
+    UseFont("宋体", -12);
+    int cell = Width("a");
+    const char* text = "ab中文cd";
+    int fit = 0;
+    int dx[8] = {};
+    SIZE size{};
+    ASSERT_TRUE(GetTextExtentExPoint(dc.m_hDC, text, 8, 5 * cell, &fit, dx, &size));
+    EXPECT_EQ(fit, 4);  // "ab" and one double-byte character; never half of one
+    EXPECT_EQ(dx[0], cell);
+    EXPECT_EQ(dx[2], 4 * cell);
+    EXPECT_EQ(dx[3], 4 * cell);
+    EXPECT_EQ(size.cx, 8 * cell);
+}
+
+TEST_F(Text, TextOutAlignmentAndCurrentPosition) {
+    UseFont("宋体", -12);
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    dc.SetRecorder(recorder);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    int w = Width("abc");
+    struct Case {
+        UINT align;
+        CRect box;  // the text cell for TextOut(100, 50)
+    };
+    const Case cases[] = {
+        {TA_LEFT | TA_TOP, CRect(100, 50, 100 + w, 50 + tm.tmHeight)},
+        {TA_RIGHT | TA_TOP, CRect(100 - w, 50, 100, 50 + tm.tmHeight)},
+        {TA_CENTER | TA_BOTTOM, CRect(100 - w / 2, 50 - tm.tmHeight, 100 - w / 2 + w, 50)},
+        {TA_LEFT | TA_BASELINE, CRect(100, 50 - tm.tmAscent, 100 + w, 50 - tm.tmAscent + tm.tmHeight)},
+    };
+    for (const Case& c : cases) {
+        recorder->Clear();
+        dc.SetTextAlign(c.align);
+        dc.TextOut(100, 50, "abc", 3);
+        auto calls = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(CRect(calls[0].rect), c.box) << c.align;
+    }
+    // TA_UPDATECP draws at the current position and moves it past the text.
+    dc.SetTextAlign(TA_UPDATECP);
+    dc.MoveTo(10, 20);
+    dc.TextOut(0, 0, "abc", 3);
+    dc.TextOut(0, 0, "abc", 3);
+    EXPECT_EQ(dc.GetCurrentPosition(), CPoint(10 + 2 * w, 20));
+    auto calls = recorder->CallsOf(platform::DrawKind::Text);
+    EXPECT_EQ(calls.back().rect.left, 10 + w);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    dc.SetRecorder(nullptr);
+}
+
+TEST_F(Text, DrawnTextStaysInItsCellAndHonoursBackgroundMode) {
+    UseFont("微软雅黑", -16);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(20, 30, "浦发银行 Ag", static_cast<int>(std::strlen("浦发银行 Ag")));
+    CSize ext = dc.GetTextExtent("浦发银行 Ag", static_cast<int>(std::strlen("浦发银行 Ag")));
+    CRect ink = Ink();
+    ASSERT_FALSE(ink.IsRectEmpty());
+    EXPECT_GE(ink.left, 20);
+    EXPECT_GE(ink.top, 30);
+    EXPECT_LE(ink.right, 20 + ext.cx + 1);
+    EXPECT_LE(ink.bottom, 30 + ext.cy);
+    EXPECT_GT(ink.Width(), ext.cx * 3 / 4);
+
+    // OPAQUE paints the whole cell in the background colour.
+    Clear();
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(RGB(0, 0, 255));
+    dc.TextOut(20, 30, "x", 1);
+    CSize x = dc.GetTextExtent("x", 1);
+    EXPECT_EQ(dc.GetPixel(20, 30), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(20 + x.cx - 1, 30 + x.cy - 1), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(20 + x.cx, 30), kWhite);
+
+    // ExtTextOut: ETO_OPAQUE fills the rectangle, ETO_CLIPPED keeps the text inside it.
+    Clear();  // FillSolidRect: the background colour is now white, as MFC leaves it
+    dc.SetBkColor(RGB(0, 0, 255));
+    dc.SetBkMode(TRANSPARENT);
+    CRect r(10, 10, 30, 40);
+    dc.ExtTextOut(10, 10, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWWWW", 8, nullptr);
+    EXPECT_EQ(dc.GetPixel(29, 39), RGB(0, 0, 255));
+    EXPECT_EQ(Ink(), r);
+}
+
+TEST_F(Text, DrawTextCalcRectOfWrappedText) {
+    UseFont("Arial", -12);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const char* text = "the quick brown fox jumps over the lazy dog again and again";
+    CRect r(10, 10, 110, 10);
+    int h = dc.DrawText(text, -1, &r, DT_WORDBREAK | DT_CALCRECT);
+    int lines = h / tm.tmHeight;
+    EXPECT_EQ(h % tm.tmHeight, 0);
+    EXPECT_GE(lines, 4);
+    EXPECT_EQ(r.top, 10);
+    EXPECT_EQ(r.bottom, 10 + h);
+    EXPECT_LE(r.right, 110);
+    EXPECT_GT(r.right, 60);
+    // Nothing is drawn with DT_CALCRECT.
+    EXPECT_TRUE(Ink().IsRectEmpty());
+    // Drawing shows the same lines: each fits the width and none breaks a word.
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    dc.SetRecorder(recorder);
+    CRect box(10, 10, 110, 200);
+    EXPECT_EQ(dc.DrawText(text, -1, &box, DT_WORDBREAK), h);
+    dc.SetRecorder(nullptr);
+    auto calls = recorder->CallsOf(platform::DrawKind::Text);
+    ASSERT_EQ(calls.size(), 1u);
+    std::string all = calls[0].text;
+    int count = 1;
+    size_t start = 0;
+    for (size_t i = 0; i <= all.size(); ++i) {
+        if (i < all.size() && all[i] != '\n') continue;
+        std::string line = all.substr(start, i - start);
+        EXPECT_LE(Width(line.c_str()), 100) << line;
+        EXPECT_NE(line.front(), ' ');
+        start = i + 1;
+        if (i < all.size()) ++count;
+    }
+    EXPECT_EQ(count, lines);
+    EXPECT_EQ(all.find("qu\nick"), std::string::npos);
+    CRect ink = Ink();
+    EXPECT_LE(ink.bottom, 10 + h);
+    EXPECT_GE(ink.bottom, 10 + h - tm.tmHeight);
+
+    // Chinese text breaks between characters; explicit line ends always break.
+    UseFont("宋体", -12);
+    int cell = Width("a");
+    CRect cn(0, 0, 9 * cell, 0);
+    EXPECT_EQ(dc.DrawText("上证指数深证成指创业板", -1, &cn, DT_WORDBREAK | DT_CALCRECT), 3 * dc.GetTextExtent("a", 1).cy);
+    EXPECT_EQ(cn.Width(), 8 * cell);
+    CRect two(0, 0, 300, 0);
+    EXPECT_EQ(dc.DrawText("a\r\nb\nc", -1, &two, DT_CALCRECT), 3 * dc.GetTextExtent("a", 1).cy);
+    // Single line: the rectangle becomes the text's extent.
+    CRect one(5, 5, 300, 5);
+    dc.DrawText("600000", -1, &one, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(one, CRect(5, 5, 5 + 6 * cell, 5 + dc.GetTextExtent("a", 1).cy));
+}
+
+TEST_F(Text, DrawTextEllipsesAndPrefixes) {
+    UseFont("Arial", -12);
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    dc.SetRecorder(recorder);
+    struct Case {
+        const char* text;
+        UINT format;
+        int width;
+        const char* expected;  // UTF-8 of what is drawn; null: check only the width
+    };
+    const Case cases[] = {
+        {"short", DT_END_ELLIPSIS, 200, "short"},
+        {"a rather long caption that does not fit", DT_END_ELLIPSIS, 80, nullptr},
+        {"C:\\program\\data\\history\\SH600000.day", DT_PATH_ELLIPSIS, 120, nullptr},
+        {"&File", 0, 200, "File"},
+        {"&File", DT_NOPREFIX, 200, "&File"},
+        {"a&&b", 0, 200, "a&b"},
+    };
+    for (const Case& c : cases) {
+        recorder->Clear();
+        CRect r(0, 0, c.width, 20);
+        dc.DrawText(c.text, -1, &r, c.format | DT_SINGLELINE);
+        auto calls = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(calls.size(), 1u);
+        const std::string& drawn = calls[0].text;
+        if (c.expected) {
+            EXPECT_EQ(drawn, c.expected);
+        }
+        EXPECT_LE(Width(drawn.c_str()), c.width) << drawn;
+        if (c.format & DT_END_ELLIPSIS && !c.expected) {
+            EXPECT_EQ(drawn.substr(drawn.size() - 3), "...");
+            EXPECT_EQ(std::string(c.text).rfind(drawn.substr(0, drawn.size() - 3), 0), 0u);
+        }
+        if (c.format & DT_PATH_ELLIPSIS) {
+            EXPECT_NE(drawn.find("..."), std::string::npos) << drawn;
+            EXPECT_EQ(drawn.substr(drawn.size() - 13), "\\SH600000.day") << drawn;
+        }
+    }
+    // Chinese text is cut between characters, never inside one.
+    UseFont("宋体", -12);
+    recorder->Clear();
+    CRect r(0, 0, 10 * Width("a"), 20);
+    dc.DrawText("浦发银行股份有限公司", -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    std::string drawn = recorder->CallsOf(platform::DrawKind::Text)[0].text;
+    EXPECT_EQ(drawn, testsupport::U8(u8"浦发银...")) << drawn;
+    dc.SetRecorder(nullptr);
+}
+
+TEST_F(Text, DrawTextAlignsInsideItsRectangle) {
+    UseFont("宋体", -12);
+    dc.SetBkMode(TRANSPARENT);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    int w = Width("8888");
+    struct Case {
+        UINT format;
+        int left;  // expected cell left
+        int top;
+    };
+    const CRect box(100, 50, 200, 100);
+    const Case cases[] = {
+        {DT_LEFT | DT_TOP, 100, 50},
+        {DT_RIGHT, 200 - w, 50},
+        {DT_CENTER, 100 + (100 - w) / 2, 50},
+        {DT_VCENTER, 100, 50 + (50 - tm.tmHeight) / 2},
+        {DT_BOTTOM | DT_RIGHT, 200 - w, 100 - tm.tmHeight},
+    };
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    for (const Case& c : cases) {
+        Clear();
+        CRect r = box;
+        dc.DrawText("8888", 4, &r, c.format | DT_SINGLELINE);
+        CRect ink = Ink();
+        // The ink lies in the text cell that the format puts in place.
+        EXPECT_GE(ink.left, c.left) << c.format;
+        EXPECT_LE(ink.right, c.left + w + 1) << c.format;
+        EXPECT_GE(ink.top, c.top) << c.format;
+        EXPECT_LE(ink.bottom, c.top + tm.tmHeight) << c.format;
+    }
+    // Clipped to the rectangle unless DT_NOCLIP.
+    Clear();
+    CRect small(10, 10, 20, 20);
+    dc.DrawText("88888888", 8, &small, DT_SINGLELINE);
+    CRect ink = Ink();
+    EXPECT_LE(ink.right, 20);
+    Clear();
+    dc.DrawText("88888888", 8, &small, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_GT(Ink().right, 20);
+}
+
+TEST_F(Text, EscapementRotatesText) {
+    UseFont("宋体", -16, FW_NORMAL, 900);  // 90 degrees counter-clockwise: reads upwards
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(100, 150, "ABCDEFGH", 8);
+    CRect ink = Ink();
+    ASSERT_FALSE(ink.IsRectEmpty());
+    EXPECT_GT(ink.Height(), 3 * ink.Width());
+    EXPECT_LE(ink.bottom, 151);
+    EXPECT_GE(ink.left, 100 - 1);
+    EXPECT_LE(ink.right, 100 + 20);
+}
+
+}  // namespace
