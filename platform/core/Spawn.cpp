@@ -199,6 +199,9 @@ int Spawn(const SpawnRequest& request, pid_t& pid) {
             posix_spawn_file_actions_adddup2(&actions, request.stdFds[i], i);
         }
     }
+    // Nothing else of this process reaches the program (sockets, lock files, pipes), as with
+    // handles that are not inherited on Windows.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (!request.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.folder.c_str());
 
     posix_spawnattr_t attributes;

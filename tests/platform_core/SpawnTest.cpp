@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -91,6 +92,15 @@ TEST(CreateProcess, RunsProgramsAndReportsExitCodes) {
                        "'\" sh \"a b\" \"c\\\"d\" \";touch x\" 'single quoted' $HOME 中文";
     ASSERT_EQ(RunAndWait(nullptr, line), 0);
     EXPECT_EQ(testsupport::ReadBytes(out), "a b|c\"d|;touch x|'single|quoted'|$HOME|" + testsupport::U8(u8"中文") + "|");
+}
+
+// Descriptors of this process never reach a started program, inheritable or not.
+TEST(CreateProcess, ChildGetsNoOtherDescriptors) {
+    int fd = open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
+    ASSERT_GE(fd, 3);
+    std::string line = "\\bin\\sh -c \"test -e /proc/self/fd/" + std::to_string(fd) + "\"";
+    EXPECT_EQ(RunAndWait(nullptr, line), 1);
+    close(fd);
 }
 
 TEST(CreateProcess, BareNamesComeFromTheProgramFolderOnly) {
