@@ -59,7 +59,11 @@ BOOL CWinApp::OnIdle(LONG lCount) {
 
 int CWinApp::ExitInstance() { return m_nQuitCode; }
 
-BOOL CWinApp::OnCmdMsg(UINT, int, void*, AFX_CMDHANDLERINFO*) { return FALSE; }
+BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CWinApp::OnCmdMsgMap(UINT, int, void*, AFX_CMDHANDLERINFO*) { return FALSE; }
 
 HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const { return ::LoadCursor(AfxGetResourceHandle(), lpszResourceName); }
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)); }

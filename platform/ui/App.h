@@ -33,8 +33,10 @@ public:
     BOOL OnIdle(LONG lCount) override;
     int ExitInstance() override;
 
-    // Commands that no window handled reach the application last (frames route here).
+    // Commands that no window handled reach the application last (frames route here). The
+    // application's own handlers go in OnCmdMsgMap, as for CCmdTarget.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    virtual BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
     // Settings (defined by the profile layer).
     CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);

@@ -5,7 +5,11 @@
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
-BOOL CCmdTarget::OnCmdMsg(UINT, int, void*, AFX_CMDHANDLERINFO*) { return FALSE; }
+BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CCmdTarget::OnCmdMsgMap(UINT, int, void*, AFX_CMDHANDLERINFO*) { return FALSE; }
 
 namespace {
 thread_local int t_waitCount = 0;

@@ -1,10 +1,10 @@
 #pragma once
 // CCmdTarget and CCmdUI: command routing without message maps.
 //
-// A class that handles commands overrides OnCmdMsg, answers the ids it knows and passes the
-// rest to its base class:
+// A class's own command handlers (what its message map would list) go in OnCmdMsgMap: it
+// answers the ids it knows and passes the rest to its base class's map:
 //
-//     BOOL CMyView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) {
+//     BOOL CMyView::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) {
 //         if (nCode == CN_COMMAND && nID == ID_REFRESH) {
 //             if (!pInfo) OnRefresh();   // pInfo set: the caller only asks whether it is handled
 //             return TRUE;
@@ -13,8 +13,12 @@
 //             static_cast<CCmdUI*>(pExtra)->Enable(m_bReady);
 //             return TRUE;
 //         }
-//         return CView::OnCmdMsg(nID, nCode, pExtra, pInfo);
+//         return CView::OnCmdMsgMap(nID, nCode, pExtra, pInfo);
 //     }
+//
+// OnCmdMsg is the routing: by default it asks the object's own map; frames, views and the
+// application override it to pass commands along (see below), and a class overrides it only
+// to change where commands go.
 //
 // WM_NOTIFY reaches OnCmdMsg with nCode = MAKELONG(notification code, WM_NOTIFY) and pExtra an
 // AFX_NOTIFY. Frames route a command to the active view first, then themselves, then the
@@ -43,7 +47,10 @@ public:
     CCmdTarget() = default;
 
     // CCmdTarget overrides
+    // Routing: the base version asks OnCmdMsgMap.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // This object's own handlers; the base version handles nothing.
+    virtual BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
     void BeginWaitCursor();
     void EndWaitCursor();

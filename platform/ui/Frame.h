@@ -1,6 +1,7 @@
 #pragma once
 // CFrameWnd: a top-level window holding views. Commands go to the active view (and its
-// document) first, then to the frame, then to the application, as MFC routes them.
+// document) first, then to the frame's own handlers (OnCmdMsgMap), then to the application,
+// as MFC routes them.
 // Frames live on the heap and delete themselves after WM_NCDESTROY; closing the main frame
 // ends the application's loop.
 

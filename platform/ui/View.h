@@ -1,7 +1,7 @@
 #pragma once
 // CView: a child window that draws its document. OnPaint calls OnPrepareDC and OnDraw with a
-// CPaintDC; a click activates the view in its frame; commands go to the view, then its
-// document. Views live on the heap and delete themselves after WM_NCDESTROY.
+// CPaintDC; a click activates the view in its frame; commands go to the view's own handlers
+// (OnCmdMsgMap), then its document. Views live on the heap and delete themselves after WM_NCDESTROY.
 
 #include "platform/ui/Wnd.h"
 

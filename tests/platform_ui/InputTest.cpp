@@ -1,0 +1,250 @@
+// Mouse routing (pointer, capture, leave and hover), double clicks, activation, keyboard
+// focus, key messages and GBK text as WM_CHAR bytes.
+#include "UiTestSupport.h"
+
+#include "platform/core/CodePage.h"
+#include "tests/support/TestSupport.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace uitest;
+namespace hl = platform::display::headless;
+
+namespace {
+
+class InputTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        // Two borderless windows side by side: client coordinates are window coordinates.
+        a = CreateTop(RECT{100, 100, 300, 300}, WS_POPUP | WS_VISIBLE, "a");
+        b = CreateTop(RECT{300, 100, 500, 300}, WS_POPUP | WS_VISIBLE, "b");
+        Drain();
+        Log::Get().Clear();
+    }
+    std::vector<Logged> Of(UINT message) {
+        std::vector<Logged> out;
+        for (const Logged& e : Log::Get().Entries()) {
+            if (e.message == message) out.push_back(e);
+        }
+        return out;
+    }
+    HWND a = nullptr;
+    HWND b = nullptr;
+};
+
+TEST_F(InputTest, MouseGoesToTheWindowUnderThePointerInClientCoordinates) {
+    Log::Get().Watch({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP});
+    hl::MouseMove(POINT{150, 120});
+    hl::MouseMove(POINT{350, 130});
+    Drain();
+    auto moves = Of(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].hwnd, a);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 50);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 20);
+    EXPECT_EQ(moves[1].hwnd, b);
+    EXPECT_EQ(GET_X_LPARAM(moves[1].lParam), 50);
+    hl::MouseDown(POINT{360, 140});
+    Drain();
+    auto downs = Of(WM_LBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].hwnd, b);
+    EXPECT_EQ(downs[0].wParam & MK_LBUTTON, MK_LBUTTON);
+    hl::MouseUp(POINT{360, 140});
+    Drain();
+}
+
+TEST_F(InputTest, CaptureRoutesTheMouseToTheCapturingWindowUntilReleased) {
+    Log::Get().Watch({WM_MOUSEMOVE, WM_CAPTURECHANGED, WM_LBUTTONUP});
+    EXPECT_EQ(SetCapture(a), nullptr);
+    EXPECT_EQ(GetCapture(), a);
+    hl::MouseMove(POINT{400, 200});  // over b
+    hl::MouseUp(POINT{400, 200});
+    Drain();
+    auto moves = Of(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].hwnd, a);
+    // Client coordinates of the capturing window, outside its client area.
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), 300);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), 100);
+    EXPECT_EQ(Of(WM_LBUTTONUP).at(0).hwnd, a);
+
+    EXPECT_TRUE(ReleaseCapture());
+    auto changed = Of(WM_CAPTURECHANGED);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].hwnd, a);
+    EXPECT_EQ(changed[0].lParam, 0);
+    Log::Get().Clear();
+    Log::Get().Watch({WM_MOUSEMOVE, WM_CAPTURECHANGED});
+    hl::MouseMove(POINT{410, 210});
+    Drain();
+    EXPECT_EQ(Of(WM_MOUSEMOVE).at(0).hwnd, b);
+
+    // Capture moving to another window tells the old one who took it.
+    SetCapture(a);
+    SetCapture(b);
+    changed = Of(WM_CAPTURECHANGED);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].hwnd, a);
+    EXPECT_EQ(reinterpret_cast<HWND>(changed[0].lParam), b);
+    ReleaseCapture();
+}
+
+TEST_F(InputTest, MouseLeaveComesOnceAfterTrackMouseEventWhenThePointerLeaves) {
+    Log::Get().Watch({WM_MOUSELEAVE, WM_MOUSEHOVER});
+    hl::MouseMove(POINT{150, 150});
+    Drain();
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, a, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    hl::MouseMove(POINT{160, 160});  // still inside
+    Drain();
+    EXPECT_EQ(Log::Get().Count(a, WM_MOUSELEAVE), 0);
+    hl::MouseMove(POINT{350, 150});  // into b
+    hl::MouseMove(POINT{360, 150});
+    Drain();
+    EXPECT_EQ(Log::Get().Count(a, WM_MOUSELEAVE), 1);
+    TRACKMOUSEEVENT query{sizeof query, TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&query);
+    EXPECT_EQ(query.dwFlags, 0u);  // tracking ended with the notice
+
+    // Asking to track a window the pointer is not over gives the notice at once.
+    TRACKMOUSEEVENT away{sizeof away, TME_LEAVE, a, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&away));
+    Drain();
+    EXPECT_EQ(Log::Get().Count(a, WM_MOUSELEAVE), 2);
+
+    // Hover fires after the pointer rests, with client coordinates.
+    TRACKMOUSEEVENT hover{sizeof hover, TME_HOVER, b, 20};
+    ASSERT_TRUE(TrackMouseEvent(&hover));
+    PumpFor([&] { return Log::Get().Count(b, WM_MOUSEHOVER) == 1; });
+    auto hovers = Of(WM_MOUSEHOVER);
+    EXPECT_EQ(GET_X_LPARAM(hovers[0].lParam), 60);
+    EXPECT_EQ(GET_Y_LPARAM(hovers[0].lParam), 50);
+}
+
+TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndComeWithinTheTimeAndDistance) {
+    HWND plain = CreateWindowEx(0, TestClass(false), "plain", WS_POPUP | WS_VISIBLE, 100, 400, 100, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+    Drain();
+    Log::Get().Clear();
+    Log::Get().Watch({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+    hl::DoubleClick(POINT{150, 150});  // a: CS_DBLCLKS
+    hl::DoubleClick(POINT{150, 450});  // plain: no CS_DBLCLKS
+    Drain();
+    EXPECT_EQ(Log::Get().Messages(a), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+    EXPECT_EQ(Log::Get().Messages(plain), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+    Log::Get().Clear();
+    Log::Get().Watch({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+    // Too far apart: two single clicks.
+    hl::Click(POINT{150, 150});
+    hl::Click(POINT{170, 150});
+    Drain();
+    EXPECT_EQ(Log::Get().Messages(a), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
+TEST_F(InputTest, ClickingAnInactiveWindowActivatesIt) {
+    SetActiveWindow(a);
+    Drain();
+    Log::Get().Clear();
+    Log::Get().Watch({WM_MOUSEACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS, WM_LBUTTONDOWN});
+    hl::Click(POINT{400, 200});
+    Drain();
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetForegroundWindow(), b);
+    EXPECT_EQ(GetFocus(), b);
+    std::vector<UINT> bSeq = Log::Get().Messages(b);
+    std::vector<UINT> expected{WM_MOUSEACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN};
+    EXPECT_EQ(bSeq, expected);
+    auto activates = Of(WM_ACTIVATE);
+    ASSERT_EQ(activates.size(), 2u);
+    EXPECT_EQ(activates[0].hwnd, a);
+    EXPECT_EQ(LOWORD(activates[0].wParam), WA_INACTIVE);
+}
+
+TEST_F(InputTest, FocusMovesWithKillThenSetAndTextArrivesAsGbkBytes) {
+    HWND e1 = CreateChild(a, RECT{10, 10, 100, 30}, 1);
+    HWND e2 = CreateChild(a, RECT{10, 40, 100, 60}, 2);
+    Drain();
+    SetFocus(e1);
+    Log::Get().Clear();
+    Log::Get().Watch({WM_SETFOCUS, WM_KILLFOCUS, WM_CHAR});
+    EXPECT_EQ(SetFocus(e2), e1);
+    auto entries = Log::Get().Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].hwnd, e1);
+    EXPECT_EQ(entries[0].message, static_cast<UINT>(WM_KILLFOCUS));
+    EXPECT_EQ(reinterpret_cast<HWND>(entries[0].wParam), e2);
+    EXPECT_EQ(entries[1].hwnd, e2);
+    EXPECT_EQ(entries[1].message, static_cast<UINT>(WM_SETFOCUS));
+    EXPECT_EQ(reinterpret_cast<HWND>(entries[1].wParam), e1);
+
+    Log::Get().Clear();
+    Log::Get().Watch({WM_CHAR});
+    hl::TypeUtf8(testsupport::U8(u8"中a"));
+    Drain();
+    auto chars = Of(WM_CHAR);
+    ASSERT_EQ(chars.size(), 3u);
+    for (const auto& c : chars) EXPECT_EQ(c.hwnd, e2);
+    std::string gbk = platform::Utf8ToGbk(testsupport::U8(u8"中"));
+    ASSERT_EQ(gbk.size(), 2u);
+    EXPECT_EQ(chars[0].wParam, static_cast<unsigned char>(gbk[0]));  // lead byte first
+    EXPECT_EQ(chars[1].wParam, static_cast<unsigned char>(gbk[1]));
+    EXPECT_EQ(chars[0].wParam, 0xD6u);
+    EXPECT_EQ(chars[1].wParam, 0xD0u);
+    EXPECT_EQ(chars[2].wParam, static_cast<WPARAM>('a'));
+}
+
+TEST_F(InputTest, KeysBecomeKeyMessagesAndTranslatedCharactersWithKeyState) {
+    SetFocus(a);
+    Drain();
+    Log::Get().Clear();
+    Log::Get().Watch({WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR});
+    SHORT shiftInHandler = 0;
+    Log::Get().SetHandler(a, [&](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_KEYDOWN && wp == 'Q') shiftInHandler = GetKeyState(VK_SHIFT);
+        return std::nullopt;
+    });
+    hl::KeyDown(VK_SHIFT);
+    hl::PressKey('Q');
+    hl::KeyUp(VK_SHIFT);
+    hl::PressKey('1');
+    hl::PressKey(VK_RETURN);
+    Drain();
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const Logged& e : Log::Get().Entries()) got.emplace_back(e.message, e.wParam);
+    std::vector<std::pair<UINT, WPARAM>> expected{
+        {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'Q'}, {WM_CHAR, 'Q'}, {WM_KEYUP, 'Q'}, {WM_KEYUP, VK_SHIFT},
+        {WM_KEYDOWN, '1'},      {WM_CHAR, '1'},    {WM_KEYUP, '1'}, {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, '\r'},
+        {WM_KEYUP, VK_RETURN}};
+    EXPECT_EQ(got, expected);
+    EXPECT_LT(shiftInHandler, 0);  // high bit: down while the key message was handled
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+
+    // With Alt held, keys are system keys.
+    Log::Get().Clear();
+    Log::Get().Watch({WM_SYSKEYDOWN, WM_SYSCHAR});
+    hl::KeyDown(VK_MENU);
+    hl::PressKey('X');
+    hl::KeyUp(VK_MENU);
+    Drain();
+    auto sys = Log::Get().Messages(a);
+    EXPECT_EQ(sys, (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR}));
+}
+
+TEST_F(InputTest, ClipCursorKeepsThePointerInside) {
+    RECT clip{100, 100, 200, 200};
+    ClipCursor(&clip);
+    hl::MouseMove(POINT{500, 50});
+    POINT pt;
+    GetCursorPos(&pt);
+    EXPECT_EQ(pt.x, 199);
+    EXPECT_EQ(pt.y, 100);
+    ClipCursor(nullptr);
+    hl::MouseMove(POINT{500, 50});
+    GetCursorPos(&pt);
+    EXPECT_EQ(pt.x, 500);
+}
+
+}  // namespace
