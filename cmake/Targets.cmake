@@ -70,6 +70,7 @@ function(mk_test name)
   add_executable(${name} ${ARG_SOURCES})
   mk_apply_flags(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} mk_test_support GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${MK_BIN_DIR}")
