@@ -18,6 +18,7 @@ void Log::Clear() {
 
 void Log::Watch(std::vector<UINT> messages) {
     std::lock_guard guard(m_mutex);
+    m_entries.clear();
     m_watch = std::move(messages);
 }
 

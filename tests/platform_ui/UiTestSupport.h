@@ -34,7 +34,7 @@ class Log {
 public:
     static Log& Get();
     void Clear();
-    void Watch(std::vector<UINT> messages);  // empty: every message
+    void Watch(std::vector<UINT> messages);  // starts a fresh log of these (empty: every message)
     void Add(const Logged& entry);
     std::vector<Logged> Entries();
     std::vector<UINT> Messages(HWND hwnd = nullptr);  // of one window, or all

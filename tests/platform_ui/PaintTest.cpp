@@ -1,0 +1,195 @@
+// The painting cycle: update areas, WM_PAINT/WM_ERASEBKGND, children drawn into their
+// top-level window's surface with clipping, and a window saved as PNG.
+#include "UiTestSupport.h"
+
+#include "platform/core/CString.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/WindowDc.h"
+#include "tests/support/TestSupport.h"
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+using namespace uitest;
+namespace hl = platform::display::headless;
+
+namespace {
+
+class PaintTest : public UiTest {};
+
+std::vector<std::string> g_painted;
+
+// Fills its client area with one colour (and optionally a much larger area, to show clipping).
+class SolidWnd : public CWnd {
+public:
+    SolidWnd(std::string name, COLORREF color) : m_name(std::move(name)), m_color(color) {}
+    bool overreach = false;
+    int paints = 0;
+    void OnPaint() override {
+        CPaintDC dc(this);
+        ++paints;
+        g_painted.push_back(m_name);
+        CRect client;
+        GetClientRect(&client);
+        if (overreach) client.InflateRect(500, 500);
+        dc.FillSolidRect(&client, m_color);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(2, 2, CString("行情"));
+    }
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+
+private:
+    std::string m_name;
+    COLORREF m_color;
+};
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+TEST_F(PaintTest, AChildIsPaintedIntoItsParentsSurfaceAndTheWindowSavesAsPng) {
+    SolidWnd parent("parent", kBlue), child("child", kRed);
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(child.Create(nullptr, "c", WS_VISIBLE, CRect(50, 40, 150, 100), &parent, 1));
+    g_painted.clear();
+    PumpFor([&] { return parent.paints > 0 && child.paints > 0; });
+    Drain();
+    EXPECT_EQ(g_painted, (std::vector<std::string>{"parent", "child"}));  // parents first
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{40, 150}), kBlue);
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{140, 90}), kRed);  // inside the child
+    EXPECT_EQ(hl::ClientPixel(child.GetSafeHwnd(), POINT{99, 59}), kRed);
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{150, 100}), kBlue);  // just past it
+
+    std::string path = (testsupport::MakeTempDir("png") / "window.png").string();
+    ASSERT_TRUE(hl::SaveWindowPng(parent.GetSafeHwnd(), path));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 300);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 200);
+    auto* data = cairo_image_surface_get_data(png);
+    int stride = cairo_image_surface_get_stride(png);
+    uint32_t px = *reinterpret_cast<uint32_t*>(data + 70 * stride + 120 * 4);
+    EXPECT_EQ(px & 0xFFFFFF, 0xFF0000u);  // red, as cairo stores it (xRGB)
+    cairo_surface_destroy(png);
+    // Children have no surface of their own.
+    EXPECT_FALSE(hl::SaveWindowPng(child.GetSafeHwnd(), path));
+    parent.DestroyWindow();
+}
+
+TEST_F(PaintTest, ClipChildrenDecidesWhetherAParentRepaintCoversItsChildren) {
+    for (bool clipChildren : {true, false}) {
+        SolidWnd parent("parent", kBlue), child("child", kRed);
+        DWORD style = WS_POPUP | WS_VISIBLE | (clipChildren ? WS_CLIPCHILDREN : 0);
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", style, 100, 100, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(child.Create(nullptr, "c", WS_VISIBLE, CRect(50, 40, 150, 100), &parent, 1));
+        PumpFor([&] { return parent.paints > 0 && child.paints > 0; });
+        Drain();
+        g_painted.clear();
+        parent.Invalidate();
+        Drain();
+        if (clipChildren) {
+            // The parent cannot draw over the child, so the child is left alone.
+            EXPECT_EQ(g_painted, (std::vector<std::string>{"parent"}));
+        } else {
+            // The parent draws over the child, which is invalidated and repaints after it.
+            EXPECT_EQ(g_painted, (std::vector<std::string>{"parent", "child"}));
+        }
+        EXPECT_EQ(hl::ClientPixel(child.GetSafeHwnd(), POINT{10, 10}), kRed) << clipChildren;
+        parent.DestroyWindow();
+    }
+}
+
+TEST_F(PaintTest, AWindowsDrawingIsClippedToItselfAndToSiblingsAboveIt) {
+    SolidWnd parent("parent", kBlue), low("low", kGreen), high("high", kRed);
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(low.Create(nullptr, "low", WS_VISIBLE | WS_CLIPSIBLINGS, CRect(20, 20, 120, 120), &parent, 1));
+    ASSERT_TRUE(high.Create(nullptr, "high", WS_VISIBLE, CRect(100, 100, 160, 160), &parent, 2));
+    PumpFor([&] { return parent.paints && low.paints && high.paints; });
+    Drain();
+    // The lower sibling repaints, reaching far outside itself.
+    low.overreach = true;
+    low.Invalidate();
+    low.UpdateWindow();
+    HWND p = parent.GetSafeHwnd();
+    EXPECT_EQ(hl::ClientPixel(p, POINT{30, 30}), kGreen);
+    EXPECT_EQ(hl::ClientPixel(p, POINT{110, 110}), kRed);   // the sibling above keeps its pixels
+    EXPECT_EQ(hl::ClientPixel(p, POINT{10, 10}), kBlue);    // outside the child: untouched
+    EXPECT_EQ(hl::ClientPixel(p, POINT{200, 50}), kBlue);
+    parent.DestroyWindow();
+}
+
+TEST_F(PaintTest, UpdateAreasEraseAndSynchronousUpdates) {
+    HWND w = CreateTop(RECT{0, 0, 200, 200}, WS_POPUP | WS_VISIBLE);
+    Drain();
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+    RECT r1{10, 10, 20, 20}, r2{50, 60, 70, 80};
+    InvalidateRect(w, &r1, FALSE);
+    InvalidateRect(w, &r2, FALSE);
+    EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
+    EXPECT_EQ(CRect(update), CRect(10, 10, 70, 80));
+    // Validating a strip along one side leaves the rest.
+    RECT top{0, 0, 200, 30};
+    ValidateRect(w, &top);
+    GetUpdateRect(w, &update, FALSE);
+    EXPECT_EQ(CRect(update), CRect(10, 30, 70, 80));
+
+    PAINTSTRUCT seen{};
+    int erases = 0;
+    Log::Get().SetHandler(w, [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_ERASEBKGND) ++erases;
+        if (m == WM_PAINT) {
+            PAINTSTRUCT ps;
+            BeginPaint(h, &ps);
+            seen = ps;
+            EndPaint(h, &ps);
+            return 0;
+        }
+        return std::nullopt;
+    });
+    // UpdateWindow paints at once, without the loop; no erase was asked for.
+    UpdateWindow(w);
+    EXPECT_EQ(CRect(seen.rcPaint), CRect(10, 30, 70, 80));
+    EXPECT_EQ(erases, 0);
+    EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(erases, 1);
+    EXPECT_EQ(CRect(seen.rcPaint), CRect(0, 0, 200, 200));
+    EXPECT_FALSE(seen.fErase);  // the background was drawn by WM_ERASEBKGND
+
+    // Redraw off: no painting until it is turned back on and the window invalidated.
+    Log::Get().Watch({WM_PAINT});
+    SendMessage(w, WM_SETREDRAW, FALSE, 0);
+    InvalidateRect(w, nullptr, FALSE);
+    Drain();
+    EXPECT_EQ(Log::Get().Count(w, WM_PAINT), 0);
+    SendMessage(w, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(w, nullptr, FALSE);
+    Drain();
+    EXPECT_EQ(Log::Get().Count(w, WM_PAINT), 1);
+}
+
+TEST_F(PaintTest, ClientAndWindowDcsPlaceTheirOriginAndPresent) {
+    SolidWnd parent("parent", kBlue);
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 100, 100, nullptr, nullptr));
+    PumpFor([&] { return parent.paints > 0; });
+    int presents = platform::display::InstallHeadless().PresentCount();
+    {
+        CClientDC dc(&parent);
+        dc.FillSolidRect(0, 0, 1, 1, kGreen);  // client (0,0) is window (1,1) with the border
+    }
+    {
+        CWindowDC dc(&parent);
+        dc.FillSolidRect(0, 0, 1, 1, kRed);  // the frame's corner
+    }
+    EXPECT_GT(platform::display::InstallHeadless().PresentCount(), presents);
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{0, 0}), kGreen);
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{-1, -1}), kRed);
+    EXPECT_EQ(WindowFromDC(nullptr), nullptr);
+    parent.DestroyWindow();
+}
+
+}  // namespace
