@@ -1,0 +1,152 @@
+// The non-client area: frame sizes, hit testing, the caption drag and size loops, system
+// commands, the classic frame drawing, and the fixed system metrics.
+#include "UiTestSupport.h"
+
+#include "platform/ui/SysMetrics.h"
+#include "platform/core/Geometry.h"
+
+using namespace uitest;
+namespace hl = platform::display::headless;
+
+namespace {
+
+class NonClientTest : public UiTest {};
+
+TEST_F(NonClientTest, FrameSizesFollowTheStyles) {
+    struct Case {
+        DWORD style;
+        DWORD exStyle;
+        BOOL menu;
+        RECT expected;  // the window rectangle for client (0,0,100,100)
+    };
+    const Case cases[] = {
+        {WS_POPUP, 0, FALSE, {0, 0, 100, 100}},
+        {WS_POPUP | WS_BORDER, 0, FALSE, {-1, -1, 101, 101}},
+        {WS_POPUP | WS_DLGFRAME, 0, FALSE, {-3, -3, 103, 103}},
+        {WS_OVERLAPPEDWINDOW, 0, FALSE, {-4, -23, 104, 104}},
+        {WS_OVERLAPPEDWINDOW, 0, TRUE, {-4, -42, 104, 104}},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, FALSE, {-3, -22, 103, 103}},
+        {WS_CHILD, WS_EX_CLIENTEDGE, FALSE, {-2, -2, 102, 102}},
+        {WS_CHILD | WS_BORDER, WS_EX_STATICEDGE, FALSE, {-2, -2, 102, 102}},
+    };
+    for (const Case& c : cases) {
+        RECT r{0, 0, 100, 100};
+        AdjustWindowRectEx(&r, c.style, c.menu, c.exStyle);
+        EXPECT_EQ(CRect(r), CRect(c.expected)) << std::hex << c.style << " " << c.exStyle;
+    }
+    // Scroll bars take their room from the client area.
+    HWND w = CreateTop(RECT{0, 0, 200, 100}, WS_POPUP | WS_VSCROLL | WS_HSCROLL);
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(CRect(client), CRect(0, 0, 184, 84));
+}
+
+TEST_F(NonClientTest, HitTestingFindsCaptionButtonsBordersAndClient) {
+    HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    struct Case {
+        POINT pt;
+        LRESULT hit;
+    };
+    const Case cases[] = {
+        {{300, 110}, HTCAPTION},     {{300, 250}, HTCLIENT},      {{101, 250}, HTLEFT},
+        {{498, 250}, HTRIGHT},       {{300, 101}, HTTOP},         {{300, 398}, HTBOTTOM},
+        {{101, 101}, HTTOPLEFT},     {{499, 399}, HTBOTTOMRIGHT}, {{488, 112}, HTCLOSE},
+        {{470, 112}, HTMAXBUTTON},   {{454, 112}, HTMINBUTTON},   {{110, 112}, HTSYSMENU},
+        {{50, 50}, HTNOWHERE},
+    };
+    for (const Case& c : cases) {
+        LRESULT hit = SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(c.pt.x, c.pt.y));
+        EXPECT_EQ(hit, c.hit) << c.pt.x << "," << c.pt.y;
+    }
+}
+
+TEST_F(NonClientTest, DraggingTheCaptionMovesTheWindowInAMoveLoop) {
+    HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Drain();
+    Log::Get().Watch({WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_MOVING, WM_SYSCOMMAND});
+    // The rest of the drag arrives while the loop runs, as from a real pointer.
+    static int step = 0;
+    step = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (step == 0) hl::MouseMove(POINT{330, 140});
+        if (step == 1) hl::MouseMove(POINT{350, 140});
+        if (step == 2) hl::MouseUp(POINT{350, 140});
+        ++step;
+    });
+    hl::MouseDown(POINT{300, 110});
+    PumpFor([] { return step >= 3; });
+    Drain();
+    KillTimer(nullptr, timer);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(150, 130, 550, 430));
+    EXPECT_EQ(Log::Get().Count(w, WM_ENTERSIZEMOVE), 1);
+    EXPECT_EQ(Log::Get().Count(w, WM_EXITSIZEMOVE), 1);
+    EXPECT_GE(Log::Get().Count(w, WM_MOVING), 2);
+    auto entries = Log::Get().Entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].message, static_cast<UINT>(WM_SYSCOMMAND));
+    EXPECT_EQ(entries[0].wParam, 0xF012u);  // SC_MOVE | HTCAPTION
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(NonClientTest, MaximiseFillsTheWorkAreaAndRestoreComesBack) {
+    HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Log::Get().Watch({WM_SIZE});
+    SendMessage(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(-4, -4, 1924, 1044));  // frame just outside the work area
+    auto sizes = Log::Get().Entries();
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
+    EXPECT_EQ(LOWORD(sizes.back().lParam), 1920);
+    // Double-clicking the caption restores it.
+    hl::DoubleClick(POINT{300, 5});
+    Drain();
+    EXPECT_FALSE(IsZoomed(w));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(100, 100, 500, 400));
+    SendMessage(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(w));
+    ShowWindow(w, SW_RESTORE);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(100, 100, 500, 400));
+}
+
+TEST_F(NonClientTest, TheCloseButtonClosesTheWindow) {
+    HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Drain();
+    Log::Get().Watch({WM_CLOSE});
+    hl::Click(POINT{488, 112});
+    Drain();
+    EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(NonClientTest, TheFrameIsDrawnInTheClassicColours) {
+    HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "frame");
+    SetActiveWindow(w);
+    Drain();
+    // Window coordinates through the client origin (4, 23): the caption and the frame.
+    EXPECT_EQ(hl::ClientPixel(w, POINT{200 - 4, 10 - 23}), GetSysColor(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(hl::ClientPixel(w, POINT{1 - 4, 200 - 23}), GetSysColor(COLOR_BTNFACE));
+    // The class background (COLOR_WINDOW) fills the client.
+    EXPECT_EQ(hl::ClientPixel(w, POINT{100, 100}), GetSysColor(COLOR_WINDOW));
+}
+
+TEST_F(NonClientTest, SystemMetricsAndTheWorkAreaAreFixed) {
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(CRect(work), CRect(0, 0, 1920, 1040));
+    EXPECT_FALSE(SystemParametersInfo(SPI_GETWORKAREA, 0, nullptr, 0));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(1000), 0u);
+}
+
+}  // namespace
