@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/ui/Gdi.h"
 #include "tests/support/TestSupport.h"
 
 #include <chrono>
@@ -231,6 +232,48 @@ TEST_F(InputTest, KeysBecomeKeyMessagesAndTranslatedCharactersWithKeyState) {
     Drain();
     auto sys = Log::Get().Messages(a);
     EXPECT_EQ(sys, (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR}));
+}
+
+TEST_F(InputTest, TheCursorComesFromTheClassOrTheFrameEdgeUnderThePointer) {
+    HWND framed = CreateTop(RECT{600, 100, 800, 300}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "framed");
+    Drain();
+    auto& display = platform::display::InstallHeadless();
+    hl::MouseMove(POINT{700, 200});  // client: the class cursor (the arrow)
+    EXPECT_EQ(platform::ui::StandardCursorId(display.LastCursor()), 32512);
+    hl::MouseMove(POINT{601, 200});  // left sizing edge
+    EXPECT_EQ(platform::ui::StandardCursorId(display.LastCursor()), 32644);  // IDC_SIZEWE
+    // A window answering WM_SETCURSOR itself keeps its own shape.
+    Log::Get().SetHandler(framed, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m != WM_SETCURSOR) return std::nullopt;
+        SetCursor(LoadCursor(nullptr, IDC_HAND));
+        return TRUE;
+    });
+    hl::MouseMove(POINT{700, 210});
+    EXPECT_EQ(platform::ui::StandardCursorId(display.LastCursor()), 32649);
+    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(1)), nullptr);
+}
+
+TEST_F(InputTest, TheWheelGoesToTheFocusAndUnhandledItClimbsToTheParent) {
+    HWND child = CreateChild(a, RECT{10, 10, 100, 100}, 1);
+    SetFocus(child);
+    Log::Get().Watch({WM_MOUSEWHEEL});
+    hl::Wheel(POINT{450, 150}, -120);  // over b, but b does not have the focus
+    Drain();
+    auto wheels = Log::Get().Entries();
+    ASSERT_EQ(wheels.size(), 2u);
+    EXPECT_EQ(wheels[0].hwnd, child);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), -120);
+    EXPECT_EQ(GET_X_LPARAM(wheels[0].lParam), 450);  // screen coordinates
+    EXPECT_EQ(wheels[1].hwnd, a);
+}
+
+TEST_F(InputTest, AShapedWindowIsHitOnlyInsideItsRegion) {
+    SetWindowRgn(a, CreateEllipticRgn(0, 0, 200, 200), TRUE);
+    EXPECT_EQ(WindowFromPoint(POINT{200, 200}), a);   // centre
+    EXPECT_EQ(WindowFromPoint(POINT{102, 102}), nullptr);  // corner, outside the ellipse
+    HRGN copy = CreateRectRgn(0, 0, 1, 1);
+    EXPECT_NE(GetWindowRgn(a, copy), 0);
+    DeleteObject(copy);
 }
 
 TEST_F(InputTest, ClipCursorKeepsThePointerInside) {

@@ -1,0 +1,109 @@
+// The application object and user-interface threads: InitInstance, the message loop of
+// CWinThread::Run with idle time, the main window ending the loop, and run-time classes.
+#include "UiTestSupport.h"
+
+#include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
+#include "platform/ui/App.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/Wnd.h"
+
+#include <atomic>
+
+using namespace uitest;
+
+namespace {
+
+class AppTest : public UiTest {};
+
+class LoopApp : public CWinApp {
+public:
+    int idleCalls = 0;
+    bool exited = false;
+    BOOL InitInstance() override {
+        auto* frame = new CFrameWnd;
+        if (!frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 300, 200))) return FALSE;
+        m_pMainWnd = frame;
+        return TRUE;
+    }
+    BOOL OnIdle(LONG lCount) override {
+        // Once the queue has run dry, closing the main window ends the loop.
+        if (++idleCalls == 1) m_pMainWnd->PostMessage(WM_CLOSE);
+        return CWinApp::OnIdle(lCount);
+    }
+    int ExitInstance() override {
+        exited = true;
+        return CWinApp::ExitInstance() + 40;
+    }
+};
+
+TEST_F(AppTest, RunApplicationRunsInitInstanceTheLoopUntilTheMainWindowClosesThenExitInstance) {
+    LoopApp app;
+    ASSERT_EQ(AfxGetApp(), &app);
+    int code = platform::ui::RunApplication();
+    platform::SetCurrentWinThread(nullptr);
+    EXPECT_EQ(code, 40);
+    EXPECT_TRUE(app.exited);
+    EXPECT_GE(app.idleCalls, 1);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);  // cleared when the main window was destroyed
+}
+
+constexpr UINT WM_ASK = WM_USER + 20;
+
+class UiThread : public CWinThread {
+    DECLARE_DYNCREATE(UiThread)
+
+public:
+    static std::atomic<HWND> window;
+    BOOL InitInstance() override {
+        auto* wnd = new CWnd;
+        wnd->CreateEx(0, nullptr, "ui-thread", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+        m_pMainWnd = wnd;
+        window = wnd->GetSafeHwnd();
+        return TRUE;
+    }
+    int ExitInstance() override {
+        if (m_pMainWnd) {
+            CWnd* wnd = m_pMainWnd;
+            wnd->DestroyWindow();
+            delete wnd;
+        }
+        return 5;
+    }
+};
+std::atomic<HWND> UiThread::window{nullptr};
+IMPLEMENT_DYNCREATE(UiThread, CWinThread)
+
+TEST_F(AppTest, AUserInterfaceThreadRunsItsOwnLoopAndServesSends) {
+    UiThread::window = nullptr;
+    CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(UiThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(thread, nullptr);
+    thread->m_bAutoDelete = FALSE;
+    thread->ResumeThread();
+    while (!UiThread::window) std::this_thread::yield();
+    HWND w = UiThread::window;
+    EXPECT_EQ(GetWindowThreadProcessId(w, nullptr), thread->m_nThreadID);
+    // WM_GETTEXT is answered on the owner thread while it sits in CWinThread::Run.
+    char text[32] = {};
+    EXPECT_EQ(GetWindowText(w, text, sizeof text), 9);
+    EXPECT_STREQ(text, "ui-thread");
+    PostThreadMessage(thread->m_nThreadID, WM_QUIT, 3, 0);
+    ASSERT_EQ(WaitForSingleObject(thread->m_hThread, 5000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeThread(thread->m_hThread, &code);
+    EXPECT_EQ(code, 5u);
+    EXPECT_EQ(thread->m_nQuitCode, 3);
+    delete thread;
+}
+
+TEST_F(AppTest, WindowClassesAreRunTimeClassesWithDynamicCreation) {
+    CObject* made = RUNTIME_CLASS(CFrameWnd)->CreateObject();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CWnd)));
+    EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CCmdTarget)));
+    EXPECT_FALSE(made->IsKindOf(RUNTIME_CLASS(CWinApp)));
+    delete made;
+    EXPECT_TRUE(RUNTIME_CLASS(CWinApp)->IsDerivedFrom(RUNTIME_CLASS(CWinThread)));
+}
+
+}  // namespace
