@@ -8,6 +8,8 @@
 #include "platform/ui/Gdi.h"
 #include "platform/ui/RasterOps.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -49,13 +51,61 @@ Mapped MapRect(const DcDevice& d, int x, int y, int w, int h) {
     return Mapped{a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
+// True when the logical-to-device mapping turns or shears (world transforms with rotation).
+bool Rotated(const DcDevice& d) {
+    if (d.SimpleMapping()) return false;
+    DPoint o = d.ToDevice(0, 0), ax = d.ToDevice(1, 0), ay = d.ToDevice(0, 1);
+    return std::abs(ax.y - o.y) > 1e-9 || std::abs(ay.x - o.x) > 1e-9;
+}
+
 }  // namespace
+
+// Blits under a rotating world transform go through cairo, which maps every destination pixel
+// back into the source (nearest pixel for copies, filtered for alpha blending).
+bool DcDevice::TransformedBlit(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, bool blend,
+                               BYTE constantAlpha) {
+    if (!src || !src->Surface() || w == 0 || h == 0 || sw == 0 || sh == 0) return true;
+    Mapped s = MapRect(*src, sx, sy, sw, sh);
+    cairo_t* cr = AcquireCairo();
+    if (!cr) return false;
+    DPoint o = ToDevice(0, 0), ax = ToDevice(1, 0), ay = ToDevice(0, 1);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, ax.x - o.x, ax.y - o.y, ay.x - o.x, ay.y - o.y, o.x, o.y);
+    cairo_transform(cr, &m);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, double(w) / s.w, double(h) / s.h);
+    src->BeginDirect();
+    POINT so = src->Origin();
+    cairo_set_source_surface(cr, src->Surface(), -(s.x + so.x), -(s.y + so.y));
+    cairo_pattern_set_filter(cairo_get_source(cr), blend ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    if (blend) {
+        cairo_paint_with_alpha(cr, constantAlpha / 255.0);
+    } else {
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+    }
+    ReleaseCairo();
+    return true;
+}
 
 bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, DWORD rop) {
     auto code = static_cast<uint8_t>((rop >> 16) & 0xFF);
     bool usesSource = Rop3UsesSource(code);
     if (usesSource && !src) return false;
     if (!usesSource) return PatBlt(x, y, w, h, rop);
+    if (code == 0xCC && Rotated(*this) && !IsMono(src)) {
+        if (m_recorder) {
+            DrawCall call;
+            call.kind = DrawKind::Blit;
+            POINT a = ToDevicePoint(x, y), b = ToDevicePoint(x + w, y + h);
+            call.rect = RECT{a.x, a.y, b.x, b.y};
+            call.rop3 = rop;
+            Emit(call);
+        }
+        return TransformedBlit(x, y, w, h, src, sx, sy, sw, sh, false, 255);
+    }
     Mapped d = MapRect(*this, x, y, w, h);
     Mapped s = MapRect(*src, sx, sy, sw, sh);
     if (m_recorder) {
@@ -179,6 +229,16 @@ bool DcDevice::AlphaBlend(int x, int y, int w, int h, DcDevice* src, int sx, int
     if (!src || w < 0 || h < 0 || sw < 0 || sh < 0 || blend.BlendOp != AC_SRC_OVER) return false;
     Mapped d = MapRect(*this, x, y, w, h);
     Mapped s = MapRect(*src, sx, sy, sw, sh);
+    if (Rotated(*this)) {
+        if (m_recorder) {
+            DrawCall call;
+            call.kind = DrawKind::AlphaBlend;
+            call.rect = RECT{d.x, d.y, d.x + d.w, d.y + d.h};
+            call.color = blend.SourceConstantAlpha;
+            Emit(call);
+        }
+        return TransformedBlit(x, y, w, h, src, sx, sy, sw, sh, true, blend.SourceConstantAlpha);
+    }
     // The source rectangle must lie inside the source surface, as Windows requires.
     SIZE srcSize = src->DeviceSize();
     if (s.x < 0 || s.y < 0 || s.x + s.w > srcSize.cx || s.y + s.h > srcSize.cy) return false;

@@ -160,6 +160,9 @@ public:
     bool StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, DWORD rop);
     bool TransparentBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, COLORREF key);
     bool AlphaBlend(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, BLENDFUNCTION blend);
+    // A copy (blend false) or alpha blend (blend true) through a rotating world transform.
+    bool TransformedBlit(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, bool blend,
+                         BYTE constantAlpha);
     bool GradientFill(const TRIVERTEX* vertices, ULONG count, const void* mesh, ULONG meshCount, ULONG mode);
 
     // ---- Text -----------------------------------------------------------------------------------
