@@ -1,5 +1,6 @@
 // DefWindowProc: what a window does with the messages its procedure leaves alone.
 #include "platform/ui/DcDevice.h"
+#include "platform/ui/Display.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Paint.h"
@@ -127,10 +128,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             WindowData* w = LookupWindow(hwnd);
             if (!w) return FALSE;
             w->text = text ? text : "";
-            top = !w->parent && (w->style & WS_CAPTION) == WS_CAPTION;
-            if (top) w->ncPaint = true;
-            if (top && w->queue) w->queue->MarkPaintPending();
+            top = !w->parent;
+            if (top && (w->style & WS_CAPTION) == WS_CAPTION) {
+                w->ncPaint = true;
+                if (w->queue) w->queue->MarkPaintPending();
+            }
         }
+        if (top) platform::ui::CurrentDisplay().CaptionChanged(hwnd, text ? text : "");
         return TRUE;
     }
     case WM_GETTEXT: {

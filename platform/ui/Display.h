@@ -32,6 +32,10 @@ public:
     virtual void SurfaceUpdated(HWND, const RECT& /*dirty*/) {}
     // The pointer shape over the window under the pointer.
     virtual void CursorChanged(HCURSOR) {}
+    // A top-level window's title changed (GBK text).
+    virtual void CaptionChanged(HWND, const char* /*gbkText*/) {}
+    // A top-level window became the active window (a host brings it to the front).
+    virtual void Activated(HWND) {}
     // The mouse is captured (pointer grab on a host) or released.
     virtual void CaptureChanged(HWND) {}
     virtual void CursorMoved(POINT) {}

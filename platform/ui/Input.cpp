@@ -596,6 +596,7 @@ HWND SetActiveWindow(HWND hwnd) {
             order.insert(pos, hwnd);
         }
     }
+    CurrentDisplay().Activated(hwnd);
     if (appWasInactive) SendMessage(hwnd, WM_ACTIVATEAPP, TRUE, 0);
     // Focus left in the window that lost activation is taken away.
     if (q.focus && old && (q.focus == old || IsChild(old, q.focus))) {

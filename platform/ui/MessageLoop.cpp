@@ -1,5 +1,7 @@
 #include "platform/ui/MessageLoop.h"
 
+#include "platform/core/Process.h"
+#include "platform/core/Thread.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiInternal.h"
@@ -81,7 +83,10 @@ LRESULT CallProcGuarded(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     ++t_dispatched;
     try {
         return proc(hwnd, msg, wParam, lParam);
+    } catch (const platform::ThreadExitUnwind&) {
+        throw;  // ExitThread unwinds through the loop to the thread's start
     } catch (...) {
+        ::OutputDebugString("window procedure threw; the message is dropped");
         return 0;
     }
 }
@@ -311,7 +316,10 @@ LRESULT DispatchMessage(const MSG* msg) {
         ++platform::ui::t_dispatched;
         try {
             proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(platform::ui::MonotonicMs()));
+        } catch (const platform::ThreadExitUnwind&) {
+            throw;
         } catch (...) {
+            ::OutputDebugString("timer callback threw");
         }
         return 0;
     }
@@ -345,6 +353,11 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     }
     platform::ui::Target target;
     if (!platform::ui::ResolveTarget(hwnd, &target) || !target.queue) return 0;
+    // Only the thread that owns the window may give it timers, as on Windows.
+    if (target.threadId != platform::ui::CurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
     if (!target.queue->AddTimer(hwnd, id, elapse, proc)) return 0;
     return id ? id : 1;
 }
@@ -353,6 +366,10 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     if (!hwnd) return ThreadQueue::Current().RemoveTimer(nullptr, id) ? TRUE : FALSE;
     platform::ui::Target target;
     if (!platform::ui::ResolveTarget(hwnd, &target) || !target.queue) return FALSE;
+    if (target.threadId != platform::ui::CurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     return target.queue->RemoveTimer(hwnd, id) ? TRUE : FALSE;
 }
 

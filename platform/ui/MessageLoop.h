@@ -40,7 +40,8 @@ DWORD GetMessagePos();
 DWORD MsgWaitForInputIdle(DWORD timeoutMs);
 
 // Timers. A window timer with the same id replaces the old one; a thread timer (hwnd null)
-// gets a new id. The first WM_TIMER comes `elapse` ms after SetTimer.
+// gets a new id. The first WM_TIMER comes `elapse` ms after SetTimer. Only the thread that
+// owns a window may set or kill its timers (0 and ERROR_ACCESS_DENIED otherwise).
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/WindowTable.h"
 
+#include "platform/core/Process.h"
 #include "platform/core/Thread.h"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ uint64_t MonotonicMs() {
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
 
+void ReleaseThreadWindows(uint32_t threadId);  // Window.cpp
+
 namespace {
 
 // Descriptors are looked at without blocking at least this often while messages keep coming.
@@ -47,6 +50,9 @@ struct QueueHolder {
     ~QueueHolder() {
         if (!queue) return;
         queue->Close();
+        // Windows of an ended thread go with it, as on Windows (without messages: nothing
+        // runs on this thread any more).
+        ReleaseThreadWindows(queue->ThreadId());
         Registry& r = TheRegistry();
         std::lock_guard guard(r.mutex);
         r.queues.erase(queue->ThreadId());
@@ -509,8 +515,11 @@ void ThreadQueue::RunWatchCallbacks(const std::vector<std::pair<FdWatchId, uint3
         it->inCallback = true;
         try {
             (*callback)(wanted);
+        } catch (const platform::ThreadExitUnwind&) {
+            throw;
         } catch (...) {
             // A callback's exception stops here: the loop must keep running.
+            ::OutputDebugString("descriptor watch callback threw");
         }
         it = std::find_if(m_watches.begin(), m_watches.end(), [&](const FdWatchEntry& w) { return w.id == id; });
         if (it != m_watches.end()) it->inCallback = false;

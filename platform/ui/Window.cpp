@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
 namespace platform::ui {
@@ -181,6 +182,41 @@ void FreeRecursive(HWND hwnd) {
 }
 
 }  // namespace
+
+void ReleaseThreadWindows(uint32_t threadId) {
+    std::vector<CWnd*> temps;
+    std::vector<HWND> tops;
+    {
+        std::lock_guard guard(TableMutex());
+        std::vector<HWND> mine = WindowsOfThread(threadId);
+        // Children first, so every unlink finds its parent still there.
+        std::vector<HWND> ordered;
+        std::function<void(HWND)> visit = [&](HWND h) {
+            WindowData* w = LookupWindow(h);
+            if (!w) return;
+            for (HWND c : w->children) visit(c);
+            if (w->threadId == threadId) ordered.push_back(h);
+        };
+        for (HWND h : mine) {
+            WindowData* w = LookupWindow(h);
+            if (w && (!w->parent || !LookupWindow(w->parent) || LookupWindow(w->parent)->threadId != threadId)) visit(h);
+        }
+        for (HWND h : ordered) {
+            WindowData* w = LookupWindow(h);
+            if (!w) continue;
+            if (w->tempWnd) temps.push_back(w->tempWnd);
+            if (!w->parent) tops.push_back(h);
+            // Children of other threads lose their parent link with it.
+            for (HWND c : w->children) {
+                if (WindowData* cw = LookupWindow(c)) cw->parent = nullptr;
+            }
+            w->children.clear();
+            UnlinkLocked(w);
+            FreeWindow(h);
+        }
+    }
+    for (CWnd* t : temps) OnWindowFreed(t);
+}
 
 std::shared_ptr<WindowClass> FindClass(const char* name) {
     ClassRegistry& r = Classes();

@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include "platform/core/CString.h"
+#include "platform/core/Process.h"
 #include "platform/core/Thread.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Dc.h"
@@ -124,8 +125,11 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     try {
         result = wnd->WindowProc(message, wParam, lParam);
+    } catch (const platform::ThreadExitUnwind&) {
+        throw;
     } catch (...) {
         // A handler's exception ends here; the loop and the other windows go on.
+        ::OutputDebugString("message handler threw; the message is dropped");
         result = 0;
     }
     if (message == WM_NCDESTROY) {

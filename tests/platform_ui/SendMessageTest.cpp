@@ -198,14 +198,21 @@ TEST_F(SendMessageTest, ASenderIsReleasedWhenTheReceivingThreadEnds) {
     EXPECT_EQ(SendMessage(w, WM_PING, 0, 0), 0);
     owner.join();
     EXPECT_TRUE(sendQueued.load());
+    // The thread's windows ended with it.
+    EXPECT_FALSE(IsWindow(w));
     EXPECT_FALSE(PostMessage(w, WM_PING, 0, 0));
 }
 
-TEST_F(SendMessageTest, OnlyTheOwnerThreadMayDestroyAWindow) {
+TEST_F(SendMessageTest, OnlyTheOwnerThreadMayDestroyAWindowOrSetItsTimers) {
     HWND mine = CreateTop(RECT{10, 10, 100, 100}, WS_OVERLAPPEDWINDOW);
     BOOL destroyed = TRUE;
-    std::thread([&] { destroyed = DestroyWindow(mine); }).join();
+    UINT_PTR timer = 1;
+    std::thread([&] {
+        destroyed = DestroyWindow(mine);
+        timer = SetTimer(mine, 1, 10, nullptr);
+    }).join();
     EXPECT_FALSE(destroyed);
+    EXPECT_EQ(timer, 0u);
     EXPECT_TRUE(IsWindow(mine));
 }
 
