@@ -16,7 +16,8 @@ namespace {
 // Image dimensions beyond this are refused before any pixel memory is taken.
 constexpr int kMaxImageSide = 16384;
 
-std::shared_ptr<gdi::BitmapObject> FromPixbuf(GdkPixbuf* pb, int width, int height, POINT* hotSpot) {
+std::shared_ptr<gdi::BitmapObject> FromPixbuf(GdkPixbuf* pb, int width, int height, POINT* hotSpot,
+                                              bool straight = false) {
     if (!pb) return nullptr;
     if (hotSpot) {
         const gchar* hx = gdk_pixbuf_get_option(pb, "x_hot");
@@ -31,7 +32,7 @@ std::shared_ptr<gdi::BitmapObject> FromPixbuf(GdkPixbuf* pb, int width, int heig
             hotSpot->x = hotSpot->x * width / ow;
             hotSpot->y = hotSpot->y * height / oh;
         }
-        auto bmp = FromPixbuf(scaled, 0, 0, nullptr);
+        auto bmp = FromPixbuf(scaled, 0, 0, nullptr, straight);
         g_object_unref(scaled);
         return bmp;
     }
@@ -55,7 +56,12 @@ std::shared_ptr<gdi::BitmapObject> FromPixbuf(GdkPixbuf* pb, int width, int heig
         for (int x = 0; x < w; ++x, s += channels) {
             uint32_t a = alpha ? s[3] : 255;
             if (a < 255) anyTransparent = true;
-            uint32_t r = (s[0] * a + 127) / 255, g = (s[1] * a + 127) / 255, b = (s[2] * a + 127) / 255;
+            uint32_t r = s[0], g = s[1], b = s[2];
+            if (!straight) {
+                r = (r * a + 127) / 255;
+                g = (g * a + 127) / 255;
+                b = (b * a + 127) / 255;
+            }
             d[x] = (a << 24) | (r << 16) | (g << 8) | b;
         }
     }
@@ -76,14 +82,15 @@ ResourceImageResolver& Resolver() {
 
 }  // namespace
 
-std::shared_ptr<gdi::BitmapObject> DecodeImageFile(std::string_view windowsPath, int width, int height, POINT* hotSpot) {
+std::shared_ptr<gdi::BitmapObject> DecodeImageFile(std::string_view windowsPath, int width, int height, POINT* hotSpot,
+                                                   bool straightAlpha) {
     if (windowsPath.empty()) return nullptr;
     std::string native = ToNativePath(windowsPath);
     GError* error = nullptr;
     GdkPixbuf* pb = gdk_pixbuf_new_from_file(native.c_str(), &error);
     if (error) g_error_free(error);
     if (!pb) return nullptr;
-    auto bmp = FromPixbuf(pb, width, height, hotSpot);
+    auto bmp = FromPixbuf(pb, width, height, hotSpot, straightAlpha);
     g_object_unref(pb);
     return bmp;
 }

@@ -16,8 +16,9 @@ namespace platform {
 
 // Decodes an image file; null when the file is missing or not a readable image. A width and
 // height other than 0 scale the image to that size; hotSpot receives a cursor file's hot spot.
+// Pixels are premultiplied unless `straightAlpha` asks for the colours as stored in the file.
 std::shared_ptr<gdi::BitmapObject> DecodeImageFile(std::string_view windowsPath, int width = 0, int height = 0,
-                                                   POINT* hotSpot = nullptr);
+                                                   POINT* hotSpot = nullptr, bool straightAlpha = false);
 // Decodes image bytes held in memory; null on bad data.
 std::shared_ptr<gdi::BitmapObject> DecodeImageBytes(const void* data, size_t size, int width = 0, int height = 0,
                                                     POINT* hotSpot = nullptr);

@@ -4,6 +4,7 @@
 #include "platform/ui/DcDevice.h"
 #include "platform/ui/DcRecorder.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Icon.h"
 
 #include <cmath>
 #include <cstring>
@@ -524,6 +525,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color) { return ::SetPixel(m_hDC, 
 COLORREF CDC::SetPixel(POINT point, COLORREF color) { return SetPixel(point.x, point.y, color); }
 BOOL CDC::SetPixelV(int x, int y, COLORREF color) { return ::SetPixelV(m_hDC, x, y, color); }
 BOOL CDC::SetPixelV(POINT point, COLORREF color) { return SetPixelV(point.x, point.y, color); }
+BOOL CDC::DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
+BOOL CDC::DrawIcon(POINT point, HICON icon) { return DrawIcon(point.x, point.y, icon); }
 
 // ---- Blits ------------------------------------------------------------------------------------
 
