@@ -227,6 +227,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
         return 0;
+    case WM_RBUTTONUP: {
+        // A right click that reaches the default handling asks for a context menu.
+        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(hwnd, &pt);
+        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+        return 0;
+    }
+    case WM_NCRBUTTONUP:
+        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), lParam);
+        return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
         // Passed up to the parent when the child does not want it.

@@ -469,10 +469,6 @@ void InputMouseButton(int button, bool down, POINT pt) {
     } else if (hit != HTNOWHERE && hit != HTERROR) {
         PostInput(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PackPoint(pt));
     }
-    if (!down && button == 1 && client) {
-        // A right click ends with a context-menu request.
-        PostInput(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), PackPoint(pt));
-    }
 }
 
 void InputMouseWheel(int delta, POINT pt) {

@@ -253,6 +253,20 @@ TEST_F(InputTest, TheCursorComesFromTheClassOrTheFrameEdgeUnderThePointer) {
     EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(1)), nullptr);
 }
 
+TEST_F(InputTest, ARightClickAsksForAContextMenuThatClimbsToTheParent) {
+    HWND child = CreateChild(a, RECT{10, 10, 100, 100}, 1);
+    Drain();
+    Log::Get().Watch({WM_CONTEXTMENU});
+    hl::Click(POINT{130, 130}, 1);
+    Drain();
+    auto menus = Log::Get().Entries();
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0].hwnd, child);
+    EXPECT_EQ(menus[1].hwnd, a);
+    EXPECT_EQ(reinterpret_cast<HWND>(menus[1].wParam), child);
+    EXPECT_EQ(GET_X_LPARAM(menus[1].lParam), 130);  // screen coordinates
+}
+
 TEST_F(InputTest, TheWheelGoesToTheFocusAndUnhandledItClimbsToTheParent) {
     HWND child = CreateChild(a, RECT{10, 10, 100, 100}, 1);
     SetFocus(child);
