@@ -3,6 +3,8 @@
 #include "tools/quotesim/TcpListener.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -33,8 +35,45 @@ std::optional<std::string> HttpRequestInfo::Header(const std::string& name) cons
     return std::nullopt;
 }
 
+// A self-signed certificate for 127.0.0.1 with a new P-256 key, valid for one day.
+struct SelfSigned {
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+
+    SelfSigned() {
+        key = EVP_EC_gen("prime256v1");
+        cert = X509_new();
+        if (!key || !cert) return;
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_sign(cert, key, EVP_sha256());
+    }
+    SelfSigned(const SelfSigned&) = delete;
+    SelfSigned& operator=(const SelfSigned&) = delete;
+    ~SelfSigned() {
+        if (cert) X509_free(cert);
+        if (key) EVP_PKEY_free(key);
+    }
+};
+
+std::unique_ptr<httplib::Server> MakeServer(HttpScheme scheme) {
+    if (scheme == HttpScheme::Http) return std::make_unique<httplib::Server>();
+    SelfSigned identity;  // the server context keeps its own references
+    return std::make_unique<httplib::SSLServer>(identity.cert, identity.key);
+}
+
 struct HttpServer::Impl {
-    httplib::Server server;
+    explicit Impl(HttpScheme s) : scheme(s), serverPtr(MakeServer(s)), server(*serverPtr) {}
+
+    HttpScheme scheme;
+    std::unique_ptr<httplib::Server> serverPtr;
+    httplib::Server& server;
     std::thread thread;
     StopSignal stop;
     int port = 0;
@@ -116,7 +155,7 @@ void HttpServer::Impl::Handle(const httplib::Request& req, httplib::Response& re
         });
 }
 
-HttpServer::HttpServer() : m_impl(std::make_unique<Impl>()) {
+HttpServer::HttpServer(HttpScheme scheme) : m_impl(std::make_unique<Impl>(scheme)) {
     Impl* impl = m_impl.get();
     auto handle = [impl](const httplib::Request& req, httplib::Response& res) { impl->Handle(req, res); };
     impl->server.Get(".*", handle);
@@ -159,7 +198,10 @@ bool HttpServer::Start(uint16_t port) {
 
 uint16_t HttpServer::Port() const { return static_cast<uint16_t>(m_impl->port); }
 
-std::string HttpServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_impl->port); }
+std::string HttpServer::BaseUrl() const {
+    return (m_impl->scheme == HttpScheme::Http ? "http://127.0.0.1:" : "https://127.0.0.1:") +
+           std::to_string(m_impl->port);
+}
 
 void HttpServer::Stop() {
     if (!m_impl->thread.joinable()) return;

@@ -1,0 +1,62 @@
+#pragma once
+// Downloading an address straight into a file.
+//
+// The body is streamed into a temporary file beside the target and renamed over it only
+// when the whole answer arrived with a status from 200 to 299: a failed download never
+// leaves an error page or a half file under the target's name.
+
+#include "platform/core/WinDef.h"
+#include "platform/net/HttpCancel.h"
+
+#include <cstdint>
+
+using LPUNKNOWN = void*;
+using LPBINDSTATUSCALLBACK = void*;
+
+// COM result codes used by the download call.
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
+constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+constexpr HRESULT INET_E_INVALID_URL = static_cast<HRESULT>(0x800C0002);
+constexpr HRESULT INET_E_CANNOT_CONNECT = static_cast<HRESULT>(0x800C0004);
+constexpr HRESULT INET_E_RESOURCE_NOT_FOUND = static_cast<HRESULT>(0x800C0005);
+constexpr HRESULT INET_E_DOWNLOAD_FAILURE = static_cast<HRESULT>(0x800C0008);
+constexpr HRESULT INET_E_CONNECTION_TIMEOUT = static_cast<HRESULT>(0x800C000B);
+constexpr HRESULT INET_E_UNKNOWN_PROTOCOL = static_cast<HRESULT>(0x800C000D);
+constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
+constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+
+// Downloads szURL (http or https) into szFileName (a Windows-style GBK path whose folder
+// exists). S_OK on success; INET_E_... or E_ABORT/E_FAIL otherwise. The caller and
+// callback arguments are not used.
+HRESULT URLDownloadToFile(LPUNKNOWN pCaller, LPCSTR szURL, LPCSTR szFileName, DWORD dwReserved,
+                          LPBINDSTATUSCALLBACK lpfnCB);
+inline HRESULT URLDownloadToFileA(LPUNKNOWN pCaller, LPCSTR szURL, LPCSTR szFileName, DWORD dwReserved,
+                                  LPBINDSTATUSCALLBACK lpfnCB) {
+    return URLDownloadToFile(pCaller, szURL, szFileName, dwReserved, lpfnCB);
+}
+
+namespace platform {
+
+struct DownloadOptions {
+    DWORD connectTimeoutMs = 60000;
+    DWORD connectAttempts = 1;
+    DWORD receiveTimeoutMs = 30000;  // the longest silence while waiting for data
+    uint64_t maxBytes = 0;           // 0: no limit
+    HttpCancelToken cancel;
+};
+
+struct DownloadResult {
+    DWORD error = 0;    // 0, ERROR_INTERNET_..., or a file error (ERROR_ACCESS_DENIED, ...)
+    long status = 0;    // the HTTP status, when an answer came
+    uint64_t bytes = 0; // bytes written
+    bool Succeeded() const { return error == 0; }
+};
+
+// The download behind URLDownloadToFile, with time-outs, a size limit and a cancel token.
+DownloadResult DownloadUrlToFile(const char* url, const char* windowsPath, const DownloadOptions& options = {});
+
+}  // namespace platform
