@@ -61,16 +61,6 @@ cairo_surface_t* ScreenSurface() {
     return surface;
 }
 
-// Binds with a clip region when the drawing layer takes one, otherwise with its bounds.
-template <typename Device>
-bool BindClipped(Device* dev, cairo_surface_t* surface, POINT origin, const Region& clip) {
-    if constexpr (requires { dev->BindSurface(surface, origin, clip); }) {
-        return dev->BindSurface(surface, origin, clip);
-    } else {
-        return dev->BindSurface(surface, origin, clip.Bounds());
-    }
-}
-
 struct DcPlace {
     cairo_surface_t* surface = nullptr;
     HWND top = nullptr;
@@ -149,7 +139,7 @@ HDC MakeDc(HWND hwnd, bool clientArea, const RECT* clientClip) {
     HDC hdc = DcDevice::Create(DcDevice::Type::Surface);
     DcDevice* dev = DcDevice::FromHandle(hdc);
     if (!dev) return nullptr;
-    BindClipped(dev, place.surface, place.origin, place.clip);
+    dev->BindSurface(place.surface, place.origin, place.clip);
     cairo_surface_reference(place.surface);
     std::lock_guard guard(DcMutex());
     DcRecords()[hdc] = DcRecord{hwnd, place.top, place.surface, place.clip.Bounds()};
