@@ -514,26 +514,15 @@ void CAsyncSocket::OnReady(uint32_t readyEvents) {
             char probe;
             ssize_t n = ::recv(m_hSocket, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
             int err = n < 0 ? errno : 0;
-            bool requested = watch->mask & platform::FdRead;
             if (n > 0 || (n == 0 && type != SOCK_STREAM)) {
                 if (m_bReadArmed && (m_lEvent & FD_READ)) {
                     m_bReadArmed = false;
                     UpdateWatch();
                     OnReceive(0);
                     if (gone()) return;
-                } else if (!requested) {
-                    // Woken for a hang-up or an error while data still waits: the connection
-                    // is over; the owner reads what is left, as on Windows.
-                    int soError = 0;
-                    socklen_t soLen = sizeof soError;
-                    ::getsockopt(m_hSocket, SOL_SOCKET, SO_ERROR, &soError, &soLen);
-                    m_state = State::Finished;
-                    UpdateWatch();
-                    if (m_lEvent & FD_CLOSE) OnClose(platform::WsaErrorFromErrno(soError));
-                    return;
                 } else {
-                    // Data waits but the read notification is not wanted: stop looking until
-                    // the owner receives or selects again.
+                    // Data waits but only the close is wanted: stop looking until the owner
+                    // receives or selects again.
                     m_bReadArmed = false;
                     UpdateWatch();
                 }

@@ -12,6 +12,7 @@
 //    send), and after a Send that failed with WSAEWOULDBLOCK;
 //  - OnClose(error) once when the peer closes (0) or resets the connection; nothing after it;
 //  - OnAccept(0) on a listening socket when a connection waits; again after Accept.
+// FD_OOB is accepted in masks but never reported: nothing in the system sends urgent data.
 // The handle in m_hSocket is a plain descriptor: another thread may send() or recv() on it
 // directly; AsyncSelect and the notifications stay with the creating thread. The handlers
 // may Close the socket or delete the object.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 namespace platform::net {
 namespace {
@@ -155,6 +156,9 @@ bool HttpTransfer::Configure() {
     set(CURLOPT_PREREQFUNCTION, &HttpTransfer::OnConnected);
     set(CURLOPT_PREREQDATA, static_cast<void*>(this));
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
     if (!m_request.userAgent.empty()) set(CURLOPT_USERAGENT, m_request.userAgent.c_str());
     if (!m_request.user.empty()) {
         set(CURLOPT_USERNAME, m_request.user.c_str());
@@ -343,6 +347,17 @@ int HttpTransfer::OnConnected(void* self, char*, char*, int, int) {
     t->m_connected = true;
     t->m_lastActivityMs = NowMs();
     return CURL_PREREQFUNC_OK;
+}
+
+static_assert(std::is_same_v<curl_off_t, int64_t>, "the progress callback takes curl_off_t as int64_t");
+
+int HttpTransfer::OnProgress(void* self, int64_t, int64_t, int64_t, int64_t uploaded) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    if (uploaded != t->m_uploaded) {
+        t->m_uploaded = uploaded;
+        t->m_lastActivityMs = NowMs();
+    }
+    return 0;
 }
 
 void HttpTransfer::Consume(size_t count) {

@@ -9,8 +9,9 @@
 //
 // Time-outs: connectTimeoutMs bounds each connection attempt (name lookup, TCP and TLS);
 // up to connectAttempts attempts are made when connecting fails. Once connected,
-// headerTimeoutMs bounds any silence before the response head is complete and
-// bodyTimeoutMs any silence while the body arrives (0 or INFINITE: no limit).
+// headerTimeoutMs bounds any silence before the response head is complete (a request body
+// still going out counts as activity) and bodyTimeoutMs any silence while the body arrives
+// (0 or INFINITE: no limit).
 
 #include "platform/core/WinDef.h"
 #include "platform/net/HttpCancel.h"
@@ -95,6 +96,7 @@ private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static int OnConnected(void* self, char*, char*, int, int);
+    static int OnProgress(void* self, int64_t, int64_t, int64_t, int64_t uploaded);
 
     bool Configure();
     bool Launch();
@@ -123,6 +125,7 @@ private:
     size_t m_readPos = 0;
     uint64_t m_bodyBytes = 0;
     int64_t m_lastActivityMs = 0;
+    int64_t m_uploaded = 0;
 };
 
 // The internet-layer error for a libcurl result.

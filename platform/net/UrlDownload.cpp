@@ -31,6 +31,21 @@ DWORD FileErrorFromErrno(int err) {
     }
 }
 
+mode_t CurrentUmask() {
+    // Read without changing it (setting it, the only other way, would race with other
+    // threads creating files); 022 when the system does not say.
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        unsigned mask = 022;
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+        }
+        std::fclose(status);
+        return static_cast<mode_t>(mask & 0777);
+    }
+    return 022;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -82,7 +97,8 @@ DownloadResult DownloadUrlToFile(const char* url, const char* windowsPath, const
         result.error = FileErrorFromErrno(errno);
         return result;
     }
-    ::fchmod(fd, 0644 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+    // mkstemp makes the file private; the downloaded file gets the usual permissions.
+    ::fchmod(fd, 0644 & ~CurrentUmask());
     std::vector<char> buffer(kChunk);
     for (;;) {
         long n = transfer.Read(buffer.data(), buffer.size());
