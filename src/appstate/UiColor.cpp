@@ -1,0 +1,99 @@
+#include "src/appstate/UiColor.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
+
+#include "platform/core/File.h"
+#include "platform/core/Path.h"
+#include "platform/core/Process.h"
+
+#include <bit>
+#include <cstring>
+#include <string_view>
+
+static_assert(std::endian::native == std::endian::little, "scheme files hold the array's bytes as they are");
+
+namespace {
+
+constexpr DWORD kDefaultPalette[kDefaultUiColors] = {
+    0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0xFF00FF, 0x008080,
+    0x808080, 0x800080, 0x808000, 0x800000, 0x008000, 0x000080, 0xC0C0C0, 0xFF0080,
+    0x8000FF, 0xFF8000, 0x00FF80, 0x0080FF, 0x00C080, 0x80C000, 0xC08000, 0xFFFF00,
+};
+
+// The scheme file of a name, or empty (with a debug trace) when the name may not be used in
+// a path.
+CString SchemeFilePath(std::string_view name) {
+    if (!platform::IsSafeName(name)) {
+        TRACE("colour scheme: the name \"%.*s\" cannot be a file name\n", static_cast<int>(name.size()),
+              name.data());
+        return CString();
+    }
+    CString path;
+    path.Format("%sdefineuser\\uic\\%s.uic", g_MyExePath, std::string(name).c_str());
+    return path;
+}
+
+// Reads at most `capacity` bytes of the file into `buffer`; -1 when it cannot be opened.
+int ReadFileHead(const CString& path, void* buffer, UINT capacity) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return -1;
+    int got = -1;
+    try {
+        got = static_cast<int>(file.Read(buffer, capacity));
+    } catch (CException* e) {
+        e->Delete();
+    }
+    file.Abort();
+    return got;
+}
+
+}  // namespace
+
+void g_MyGetDefaultUiColor(DWORD* colours) {
+    if (!colours) return;
+    std::memcpy(colours, kDefaultPalette, sizeof kDefaultPalette);
+}
+
+void g_MySetDefaultUiColor(DWORD* colours) {
+    g_MyGetDefaultUiColor(colours);
+}
+
+void g_MyLoadUIColor(const char* name, DWORD* colours) {
+    if (!name || !colours) return;
+    const CString path = SchemeFilePath(name);
+    // Read into a copy first: a read that fails half-way must not leave part of the array
+    // changed and part not.
+    unsigned char bytes[kUiColorFileBytes];
+    const int got = path.IsEmpty() ? -1 : ReadFileHead(path, bytes, sizeof bytes);
+    if (got >= 0) {
+        std::memcpy(colours, bytes, static_cast<size_t>(got));
+    } else {
+        g_MyGetDefaultUiColor(colours);
+    }
+    colours[58] = 55;  // a number some views read, not a colour
+    colours[59] = 0x0000FF;
+    colours[60] = 0x404000;
+    colours[61] = 0xBFBF00;
+    colours[62] = colours[18];
+    colours[63] = colours[17];
+}
+
+BOOL g_MySaveUIColor(int writeFile, CString name, DWORD* colours) {
+    const CString path = SchemeFilePath(name.View());
+    if (path.IsEmpty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    if (writeFile && colours) {
+        // Replaced whole or not at all, so a failed write never leaves a cut scheme behind.
+        const std::string_view bytes(reinterpret_cast<const char*>(colours), kUiColorFileBytes);
+        if (!platform::WriteFileAtomically(path, bytes)) {
+            TRACE("colour scheme: %s could not be written\n", path.GetString());
+        }
+    }
+    CString ini(g_MyExePath);
+    ini += "\\config_custom.ini";
+    CINIOperater(ini).WriteString("用户自定义", "配色方案", name);
+    return TRUE;
+}
