@@ -304,9 +304,10 @@ BOOL CAsyncSocket::Attach(SOCKET hSocket, long lEvent) {
     sockaddr_storage peer{};
     socklen_t peerLen = sizeof peer;
     bool connected = ::getpeername(hSocket, reinterpret_cast<sockaddr*>(&peer), &peerLen) == 0;
+    m_bStream = type == SOCK_STREAM;
     if (listening) {
         ResetState(State::Listening);
-    } else if (connected || type != SOCK_STREAM) {
+    } else if (connected || !m_bStream) {
         ResetState(State::Connected);
     } else {
         ResetState(State::Idle);
@@ -508,13 +509,10 @@ void CAsyncSocket::OnReady(uint32_t readyEvents) {
                 if (gone()) return;
             }
         } else {
-            int type = SOCK_STREAM;
-            socklen_t len = sizeof type;
-            ::getsockopt(m_hSocket, SOL_SOCKET, SO_TYPE, &type, &len);
             char probe;
             ssize_t n = ::recv(m_hSocket, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
             int err = n < 0 ? errno : 0;
-            if (n > 0 || (n == 0 && type != SOCK_STREAM)) {
+            if (n > 0 || (n == 0 && !m_bStream)) {
                 if (m_bReadArmed && (m_lEvent & FD_READ)) {
                     m_bReadArmed = false;
                     UpdateWatch();

@@ -120,4 +120,5 @@ private:
     bool m_bReadArmed = true;
     bool m_bWriteArmed = false;
     bool m_bAcceptArmed = true;
+    bool m_bStream = true;  // a stream socket (a datagram's end is no close)
 };
