@@ -278,12 +278,12 @@ HGDIOBJ DcDevice::CurrentObject(gdi::Kind kind) const {
 const gdi::ResolvedFont& DcDevice::Font() const { return gdi::Resolve(*m_attr.font); }
 
 uint32_t DcDevice::PenPixel(const gdi::PenObject& pen) const {
-    if (&pen == gdi::Stock(DC_PEN).get()) return PixelFromColor(m_attr.dcPenColor);
+    if (pen.usesDcColour) return PixelFromColor(m_attr.dcPenColor);
     return PixelFromColor(pen.color);
 }
 
 uint32_t DcDevice::BrushPixel(const gdi::BrushObject& brush) const {
-    if (&brush == gdi::Stock(DC_BRUSH).get()) return PixelFromColor(m_attr.dcBrushColor);
+    if (brush.usesDcColour) return PixelFromColor(m_attr.dcBrushColor);
     return PixelFromColor(brush.color);
 }
 

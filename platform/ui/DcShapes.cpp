@@ -27,14 +27,14 @@ const DashPattern kDashDot = {4, {9, 6, 3, 6}};
 const DashPattern kDashDotDot = {6, {9, 3, 3, 3, 3, 3}};
 const DashPattern kAlternate = {2, {1, 1}};
 
-// Whether pixel number `n` along a styled line is "on".
-bool DashOn(const DashPattern& p, int total, long n) {
-    long pos = n % total;
-    for (int i = 0; i < p.count; ++i) {
-        if (pos < p.lengths[i]) return (i & 1) == 0;
-        pos -= p.lengths[i];
-    }
-    return true;
+// The "on" pixels of one period of a dash pattern as a bit mask (periods are at most 32 long).
+uint32_t DashMask(const DashPattern& p, int& total) {
+    uint32_t mask = 0;
+    total = 0;
+    for (int i = 0; i < p.count; ++i)
+        for (int k = 0; k < p.lengths[i] && total < 32; ++k, ++total)
+            if ((i & 1) == 0) mask |= 1u << total;
+    return mask;
 }
 
 // Calls fn(x, y) for every pixel of the line from p to q, end point excluded. The minor
@@ -158,7 +158,8 @@ void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& st
     }
     if (!SegmentMayBeVisible(p, q, m_clipRect)) {
         long steps = std::max(std::labs(long(q.x) - p.x), std::labs(long(q.y) - p.y));
-        styleCounter += static_cast<int>(steps);
+        // Any multiple of every pattern period (24, 6, 2) keeps the phase.
+        styleCounter = static_cast<int>((styleCounter + steps) % 720720);
         return;
     }
     if (!dash) {
@@ -173,21 +174,28 @@ void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& st
             y0 = std::max(y0, static_cast<int>(m_clipRect.top));
             y1 = std::min(y1, static_cast<int>(m_clipRect.bottom));
             uint32_t* px = m_bits + static_cast<ptrdiff_t>(y0 + m_origin.y) * m_stride + p.x + m_origin.x;
-            for (int y = y0; y < y1; ++y, px += m_stride) *px = ApplyRop2(rop, fg, *px);
+            if (rop == R2_COPYPEN) {
+                for (int y = y0; y < y1; ++y, px += m_stride) *px = fg;
+            } else {
+                for (int y = y0; y < y1; ++y, px += m_stride) *px = ApplyRop2(rop, fg, *px);
+            }
             return;
         }
     }
     uint32_t bg = PixelFromColor(m_attr.bkColor);
     bool opaque = m_attr.bkMode == OPAQUE;
-    int total = 0;
-    if (dash)
-        for (int i = 0; i < dash->count; ++i) total += dash->lengths[i];
-    long counter = styleCounter;
+    int total = 1;
+    uint32_t mask = dash ? DashMask(*dash, total) : 1;
+    int pos = styleCounter % total;
     ForEachLinePixel(p, q, [&](int x, int y) {
         uint32_t colour = fg;
-        if (dash && !DashOn(*dash, total, counter++)) {
-            if (!opaque) return;
-            colour = bg;
+        if (dash) {
+            bool on = (mask >> pos) & 1;
+            if (++pos == total) pos = 0;
+            if (!on) {
+                if (!opaque) return;
+                colour = bg;
+            }
         }
         bool visible = m_clipIsRect ? (x >= m_clipRect.left && x < m_clipRect.right && y >= m_clipRect.top &&
                                        y < m_clipRect.bottom)
@@ -196,7 +204,7 @@ void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& st
         uint32_t* px = m_bits + static_cast<ptrdiff_t>(y + m_origin.y) * m_stride + x + m_origin.x;
         *px = ApplyRop2(rop, colour, *px);
     });
-    styleCounter = static_cast<int>(counter % 1000000);
+    styleCounter = pos;
 }
 
 namespace {

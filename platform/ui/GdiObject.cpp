@@ -181,7 +181,9 @@ struct StockSet {
         objects[SYSTEM_FIXED_FONT] = MakeFont("Fixedsys", 16, FW_NORMAL);
         objects[DEFAULT_GUI_FONT] = MakeFont("宋体", -12, FW_NORMAL);
         objects[DC_BRUSH] = MakeBrush(BS_SOLID, RGB(255, 255, 255));
+        static_cast<BrushObject&>(*objects[DC_BRUSH]).usesDcColour = true;
         objects[DC_PEN] = MakePen(PS_SOLID, 0);
+        static_cast<PenObject&>(*objects[DC_PEN]).usesDcColour = true;
         for (auto& o : objects) {
             if (!o) continue;
             o->MarkStock();

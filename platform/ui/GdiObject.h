@@ -54,6 +54,7 @@ public:
     bool geometric = false;
     bool extended = false;         // made by ExtCreatePen
     std::vector<DWORD> userStyle;  // PS_USERSTYLE dash lengths
+    bool usesDcColour = false;     // the DC_PEN stock pen: drawn in the context's pen colour
 
     int BaseStyle() const { return style & PS_STYLE_MASK; }
     bool IsNull() const { return BaseStyle() == PS_NULL; }
@@ -68,6 +69,7 @@ public:
     COLORREF color = 0;
     int hatch = 0;
     std::shared_ptr<BitmapObject> pattern;  // BS_PATTERN
+    bool usesDcColour = false;              // the DC_BRUSH stock brush: the context's brush colour
 
     bool IsNull() const { return style == BS_NULL; }
 };
