@@ -17,6 +17,11 @@ namespace {
 
 class ResourceTest : public UiTest {
 protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        // Other suites in this program replace the image and string lookups with their own.
+        InstallResourceHooks();
+    }
     void TearDown() override {
         AfxSetResourceHandle(nullptr);
         UiTest::TearDown();
