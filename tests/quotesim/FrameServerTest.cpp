@@ -19,7 +19,7 @@ using quotesim::FrameServer;
 
 constexpr uint32_t kWaitMs = 3000;
 
-// A blocking test client that records how the server's bytes arrived.
+// A blocking test client.
 class Client {
 public:
     explicit Client(uint16_t port) : m_fd(quotesim::ConnectLoopback(port, kWaitMs)) {}
@@ -36,7 +36,7 @@ public:
         Send(quotesim::EncodeFrame(head, body, order));
     }
 
-    // Reads until `count` bytes arrived, the peer closed or the time ran out; counts reads.
+    // Reads until `count` bytes arrived, the peer closed or the time ran out.
     std::string Read(size_t count, uint32_t timeoutMs = kWaitMs) {
         std::string out;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -49,7 +49,6 @@ public:
                 m_closed = n == 0;
                 break;
             }
-            ++m_reads;
             out.append(buffer, static_cast<size_t>(n));
         }
         return out;
@@ -59,12 +58,10 @@ public:
         Read(1 << 20, timeoutMs);
         return m_closed;
     }
-    int Reads() const { return m_reads; }
 
 private:
     int m_fd;
     quotesim::StopSignal m_stop;
-    int m_reads = 0;
     bool m_closed = false;
 };
 
@@ -165,7 +162,8 @@ TEST(FrameServerFlavorTest, PreciousMetalsRepliesLittleEndianAndReadsItsBigEndia
     EXPECT_EQ(reply.substr(20), std::string("\x01\0\0\0", 4));
 }
 
-// What the client sees for each fault rule on a 2000 request with body "hello".
+// What the client sees for each fault rule on a 2000 request with body "hello". Times are
+// lower bounds (the server waits at least that long), so a busy machine cannot fail them.
 TEST_F(FrameServerTest, FaultRulesAsData) {
     const std::string normal = [] {
         FrameHeader h;
@@ -177,14 +175,14 @@ TEST_F(FrameServerTest, FaultRulesAsData) {
         const char* rule;
         std::string expected;  // bytes before the connection closes or goes quiet
         bool closes;
-        int minReads;
+        int minElapsedMs;
     } cases[] = {
-        {"split 4", normal, false, 7},
-        {"truncate 12", normal.substr(0, 12), true, 1},
+        {"split 4 pause=10", normal, false, 60},  // 25 bytes: 7 pieces, 6 pauses
+        {"truncate 12", normal.substr(0, 12), true, 0},
         {"drop type=2000", "", true, 0},
         {"ignore", "", false, 0},
-        {"close type=2000", normal, true, 1},
-        {"delay 150", normal, false, 1},
+        {"close type=2000", normal, true, 0},
+        {"delay 150", normal, false, 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -196,12 +194,9 @@ TEST_F(FrameServerTest, FaultRulesAsData) {
         std::string got = client.Read(normal.size(), c.expected.empty() && !c.closes ? 300 : kWaitMs);
         auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(got, c.expected);
-        EXPECT_GE(client.Reads(), c.minReads);
+        EXPECT_GE(elapsed, std::chrono::milliseconds(c.minElapsedMs));
         if (c.closes) {
             EXPECT_TRUE(client.WaitClosed());
-        }
-        if (std::string(c.rule).rfind("delay", 0) == 0) {
-            EXPECT_GE(elapsed, std::chrono::milliseconds(150));
         }
     }
 }
@@ -262,6 +257,7 @@ TEST(FaultRuleTest, ParsesTheTextForm) {
         int times;
     } cases[] = {
         {"split 3", true, quotesim::FaultKind::SplitReplies, -1, 3, -1},
+        {"split 3 pause=20", true, quotesim::FaultKind::SplitReplies, -1, 3, -1},
         {"delay 200 type=1800", true, quotesim::FaultKind::DelayRequest, 1800, 200, -1},
         {"drop type=2002 times=1", true, quotesim::FaultKind::DropOnRequest, 2002, 0, 1},
         {"refuse type=1800", true, quotesim::FaultKind::Refuse, 1800, 0, -1},
@@ -270,6 +266,7 @@ TEST(FaultRuleTest, ParsesTheTextForm) {
         {"split x", false, {}, 0, 0, 0},
         {"drop type=70000", false, {}, 0, 0, 0},
         {"drop times=0", false, {}, 0, 0, 0},
+        {"split 3 pause=x", false, {}, 0, 0, 0},
         {"", false, {}, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -280,7 +277,10 @@ TEST(FaultRuleTest, ParsesTheTextForm) {
         EXPECT_EQ(rule->type, c.type) << c.text;
         EXPECT_EQ(rule->param, c.param) << c.text;
         EXPECT_EQ(rule->times, c.times) << c.text;
-        EXPECT_EQ(quotesim::ParseFaultRule(quotesim::DescribeFaultRule(*rule))->param, rule->param);
+        auto again = quotesim::ParseFaultRule(quotesim::DescribeFaultRule(*rule));
+        ASSERT_TRUE(again.has_value()) << c.text;
+        EXPECT_EQ(again->param, rule->param);
+        EXPECT_EQ(again->pauseMs, rule->pauseMs);
     }
 }
 

@@ -58,6 +58,8 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text) {
             if (!ParseNumber(w.substr(5), rule.type) || rule.type < 0 || rule.type > 0xFFFF) return std::nullopt;
         } else if (w.substr(0, 6) == "times=") {
             if (!ParseNumber(w.substr(6), rule.times) || rule.times < 1) return std::nullopt;
+        } else if (w.substr(0, 6) == "pause=") {
+            if (!ParseNumber(w.substr(6), rule.pauseMs) || rule.pauseMs > 60000) return std::nullopt;
         } else if (!ParseNumber(w, rule.param)) {
             return std::nullopt;
         }
@@ -73,6 +75,7 @@ std::string DescribeFaultRule(const FaultRule& rule) {
     if (rule.param) text += " " + std::to_string(rule.param);
     if (rule.type >= 0) text += " type=" + std::to_string(rule.type);
     if (rule.times >= 0) text += " times=" + std::to_string(rule.times);
+    if (rule.pauseMs) text += " pause=" + std::to_string(rule.pauseMs);
     return text;
 }
 

@@ -6,6 +6,7 @@
 // frame the server sends with that type. Tests write rules as structs or as text lines:
 //
 //   split 3               every reply goes out in pieces of 3 bytes, with a pause between
+//   split 3 pause=20      ... and 20 ms pauses (default 5)
 //   delay 200 type=1800   wait 200 ms before handling a 1800 request
 //   drop type=2002        close the connection, without answering, when a 2002 arrives
 //   ignore type=2000      read a 2000 request and never answer it
@@ -40,6 +41,7 @@ struct FaultRule {
     int type = -1;       // message type, -1: any
     uint32_t param = 0;  // bytes or milliseconds, by kind (0: the kind's default)
     int times = -1;      // how many times it acts, -1: always
+    uint32_t pauseMs = 0;  // split: pause between pieces (0: 5 ms)
 };
 
 // Parses one text line as above; nothing when it is not understood.

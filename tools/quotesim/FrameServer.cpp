@@ -68,7 +68,7 @@ bool Session::Write(std::string_view bytes, int type) {
     if (!split) return SendAll(m_fd, bytes, m_stop);
     size_t piece = std::max<uint32_t>(split->param, 1);
     for (size_t offset = 0; offset < bytes.size(); offset += piece) {
-        if (offset && m_stop.WaitFor(FrameServer::kSplitPauseMs)) return false;
+        if (offset && m_stop.WaitFor(split->pauseMs ? split->pauseMs : FrameServer::kSplitPauseMs)) return false;
         if (!SendAll(m_fd, bytes.substr(offset, piece), m_stop)) return false;
     }
     return true;

@@ -84,7 +84,7 @@ struct ReceivedFrame {
 
 class FrameServer {
 public:
-    static constexpr uint32_t kSplitPauseMs = 5;
+    static constexpr uint32_t kSplitPauseMs = 5;  // between split pieces, unless the rule says
     static constexpr size_t kMaxRecordedFrames = 10000;
     static constexpr size_t kMaxRecordedBytes = 64u << 20;
 
