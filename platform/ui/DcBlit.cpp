@@ -126,11 +126,12 @@ bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int
     const gdi::BrushObject& brush = *m_attr.brush;
     uint32_t pat = brush.IsNull() ? kOpaque : BrushPixel(brush);
 
-    int dx0 = std::min(d.x, d.x + d.w), dx1 = std::max(d.x, d.x + d.w);
-    int dy0 = std::min(d.y, d.y + d.h), dy1 = std::max(d.y, d.y + d.h);
+    // A negative extent covers (x + w, x], so that x + w - 1 with -w mirrors into [x, x + w).
+    int dx0 = d.w < 0 ? d.x + d.w + 1 : d.x, dx1 = d.w < 0 ? d.x + 1 : d.x + d.w;
+    int dy0 = d.h < 0 ? d.y + d.h + 1 : d.y, dy1 = d.h < 0 ? d.y + 1 : d.y + d.h;
     int aw = dx1 - dx0, ah = dy1 - dy0;
     bool mirrorX = (d.w < 0) != (s.w < 0), mirrorY = (d.h < 0) != (s.h < 0);
-    int sx0 = std::min(s.x, s.x + s.w), sy0 = std::min(s.y, s.y + s.h);
+    int sx0 = s.w < 0 ? s.x + s.w + 1 : s.x, sy0 = s.h < 0 ? s.y + s.h + 1 : s.y;
     int asw = std::abs(s.w), ash = std::abs(s.h);
 
     // Source rows and columns for every destination pixel (nearest neighbour).

@@ -194,6 +194,83 @@ TEST_F(GdiPixels, EllipseTouchesItsBoxAndIsSymmetric) {
     }
 }
 
+TEST_F(GdiPixels, ArcsPiesAndChordsFollowTheArcDirection) {
+    // Quarter from the right (3 o'clock) to the top (12 o'clock) of a 21 x 21 box.
+    struct Case {
+        int kind;  // 0 arc, 1 pie, 2 chord
+        int direction;
+        COLORREF upperRightInside, lowerLeftInside, nearCentre;  // (16, 4), (5, 15), (12, 8)
+    };
+    const Case cases[] = {
+        {1, AD_COUNTERCLOCKWISE, kBlack, kWhite, kBlack},
+        {1, AD_CLOCKWISE, kWhite, kBlack, kWhite},
+        {2, AD_COUNTERCLOCKWISE, kBlack, kWhite, kWhite},  // the chord cuts the centre off
+        {0, AD_COUNTERCLOCKWISE, kWhite, kWhite, kWhite},
+    };
+    for (const Case& c : cases) {
+        Make(30, 30);
+        dc.SetArcDirection(c.direction);
+        dc.SelectStockObject(BLACK_BRUSH);
+        dc.SelectStockObject(NULL_PEN);
+        if (c.kind == 0) dc.SelectStockObject(BLACK_PEN);
+        if (c.kind == 0) dc.Arc(0, 0, 21, 21, 20, 10, 10, 0);
+        if (c.kind == 1) dc.Pie(0, 0, 21, 21, 20, 10, 10, 0);
+        if (c.kind == 2) dc.Chord(0, 0, 21, 21, 20, 10, 10, 0);
+        EXPECT_EQ(dc.GetPixel(16, 4), c.upperRightInside) << c.kind << "/" << c.direction;
+        EXPECT_EQ(dc.GetPixel(5, 15), c.lowerLeftInside) << c.kind << "/" << c.direction;
+        EXPECT_EQ(dc.GetPixel(12, 8), c.nearCentre) << c.kind << "/" << c.direction;
+        if (c.kind == 0) {
+            EXPECT_EQ(Row(10, 19, 21), ".#");  // the arc's start on the box's last column
+            EXPECT_EQ(Column(10, 0, 2), "#.");  // its end at the top
+            EXPECT_EQ(dc.GetPixel(0, 10), kWhite);  // the rest of the ellipse is not drawn
+        }
+        dc.SelectStockObject(BLACK_PEN);
+        dc.SelectStockObject(WHITE_BRUSH);
+        dc.SetArcDirection(AD_COUNTERCLOCKWISE);
+    }
+}
+
+TEST_F(GdiPixels, RoundRectCornersAreSymmetric) {
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.RoundRect(2, 2, 20, 14, 8, 8);
+    EXPECT_EQ(dc.GetPixel(2, 2), kWhite);
+    EXPECT_EQ(dc.GetPixel(10, 2), kBlack);
+    EXPECT_EQ(dc.GetPixel(2, 8), kBlack);
+    for (int y = 2; y < 14; ++y)
+        for (int x = 2; x < 20; ++x) {
+            ASSERT_EQ(dc.GetPixel(x, y), dc.GetPixel(21 - x, y)) << x << "," << y;
+            ASSERT_EQ(dc.GetPixel(x, y), dc.GetPixel(x, 15 - y)) << x << "," << y;
+        }
+}
+
+TEST_F(GdiPixels, StretchBltScalesAndMirrors) {
+    CDC src;
+    src.CreateCompatibleDC(&dc);
+    CBitmap sb;
+    sb.CreateBitmap(2, 1, 1, 32, nullptr);
+    CBitmap* old = src.SelectObject(&sb);
+    src.SetPixel(0, 0, RGB(255, 0, 0));
+    src.SetPixel(1, 0, RGB(0, 0, 255));
+    dc.StretchBlt(0, 0, 8, 2, &src, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(Row(0, 0, 9), "oooooooo.");
+    EXPECT_EQ(dc.GetPixel(3, 1), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(4, 1), RGB(0, 0, 255));
+    // A negative width mirrors.
+    dc.StretchBlt(7, 4, -8, 1, &src, 0, 0, 2, 1, SRCCOPY);
+    EXPECT_EQ(dc.GetPixel(0, 4), RGB(0, 0, 255));
+    EXPECT_EQ(dc.GetPixel(7, 4), RGB(255, 0, 0));
+    src.SelectObject(old);
+}
+
+TEST_F(GdiPixels, DeviceCapabilities) {
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 96);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 96);
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 40);
+    EXPECT_EQ(dc.GetDeviceCaps(VERTRES), 30);
+    EXPECT_EQ(dc.GetDeviceCaps(BITSPIXEL), 32);
+    EXPECT_EQ(dc.GetDeviceCaps(RASTERCAPS) & RC_BITBLT, RC_BITBLT);
+}
+
 TEST_F(GdiPixels, DottedPenUsesBackgroundForGaps) {
     Make(30, 4);
     CPen pen(PS_DOT, 1, kBlack);
