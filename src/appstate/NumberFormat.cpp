@@ -1,0 +1,110 @@
+#include "src/appstate/NumberFormat.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kYi = 100000000.0;  // 亿
+constexpr double kWan = 10000.0;     // 万
+
+bool Beyond(double v, double limit) { return v > limit || v < -limit; }
+
+// "%ld" of a value truncated toward zero.
+CString WholeNumber(double v) {
+    CString text;
+    text.Format("%ld", static_cast<long long>(std::trunc(v)));
+    return text;
+}
+
+// Old Shanghai index codes after 'B' and the codes that replace them.
+struct IndexCodePair {
+    const char* oldCode;
+    const char* newCode;
+};
+constexpr IndexCodePair kIndexCodes[] = {
+    {"1A0001", "000001"}, {"1A0002", "000002"}, {"1A0003", "000003"}, {"1B0001", "000004"},
+    {"1B0002", "000005"}, {"1B0004", "000006"}, {"1B0005", "000007"}, {"1B0006", "000008"},
+    {"1B0007", "000010"}, {"1B0008", "000011"},
+};
+
+void MapIndexCode(char* code, bool toNew) {
+    if (!code || code[0] != 'B') return;
+    for (const IndexCodePair& pair : kIndexCodes) {
+        const char* from = toNew ? pair.oldCode : pair.newCode;
+        const char* to = toNew ? pair.newCode : pair.oldCode;
+        if (std::strncmp(code + 1, from, 6) == 0) {
+            std::memcpy(code + 1, to, 6);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+CString g_MyformatVolume(int asIs, int byTen, float value) {
+    const double v = value;
+    double scaled;
+    if (asIs) scaled = v >= 0 ? v + 0.05 : v - 0.05;
+    else if (byTen) scaled = v >= 0 ? v / 10 + 0.5 : v / 10 - 0.5;
+    else scaled = v >= 0 ? v / 100 + 0.05 : v / 100 - 0.05;
+    const double r = static_cast<float>(scaled);
+
+    CString text;
+    if (Beyond(r, kYi)) {
+        text.Format("%.2f亿", r / kYi);
+    } else if (Beyond(r, 100000.0)) {
+        const double d = r / kWan;
+        text.Format(d < 1000 ? "%.1f万" : "%.0f万", d);
+    } else {
+        text = WholeNumber(r);
+    }
+    return text;
+}
+
+CString g_MyformatAmount(float value) {
+    const double v = value;
+    CString text;
+    if (Beyond(v, kYi)) text.Format("%.2f亿", v / kYi);
+    else if (Beyond(v, kWan)) text.Format("%.1f万", v / kWan);
+    else text = WholeNumber(v);
+    return text;
+}
+
+CString g_MyformatHKVolume(float value) {
+    const double v = value;
+    CString text;
+    if (v >= 1000000.0) {
+        const float b = static_cast<float>(v / 1000000.0);
+        text.Format(b - std::trunc(b) < 0.05 ? "%.0fM" : "%.2fM", static_cast<double>(b));
+    } else if (v >= 10000.0) {
+        const float b = static_cast<float>(v / 1000.0);
+        text.Format(b - std::trunc(b) < 0.5 ? "%.0fK" : "%.1fK", static_cast<double>(b));
+    } else {
+        text.Format("%.0f", v);
+    }
+    return text;
+}
+
+CString g_myFormatFloat2Str(float value) {
+    const double v = value;
+    CString text;
+    if (v < kWan) text = WholeNumber(v + 0.5);
+    else if (v < kYi) text.Format("%.1f万", v / kWan + 0.005);
+    else text.Format("%.2f亿", v / kYi + 0.005);
+    return text;
+}
+
+int g_MyValueIsZero(float value, float epsilon) {
+    return std::fabs(static_cast<double>(value)) < static_cast<double>(epsilon) ? 1 : 0;
+}
+
+int g_MyShIndexMap(char* code) {
+    MapIndexCode(code, true);
+    return 1;
+}
+
+int g_MyShIndexUnMap(char* code) {
+    MapIndexCode(code, false);
+    return 1;
+}

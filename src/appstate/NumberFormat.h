@@ -1,0 +1,29 @@
+#pragma once
+// Number texts shared by the charts, panels and tables (volumes and amounts with the units
+// 万 and 亿, Hong Kong volumes with K and M), a float test against zero, the daily limit prices
+// of a stock and the two spellings of the Shanghai index codes.
+
+#include "platform/core/CString.h"
+#include "platform/core/WinDef.h"
+
+// A volume as text. asIs: the value as it is; byTen: the value / 10; neither: the value / 100
+// (shares to lots). Rounded, then "亿" with two decimals beyond 100,000,000, "万" beyond 100,000,
+// else a whole number.
+CString g_MyformatVolume(int asIs, int byTen, float value);
+// An amount as text: "亿" with two decimals beyond 100,000,000, "万" with one beyond 10,000,
+// else a whole number.
+CString g_MyformatAmount(float value);
+// A Hong Kong volume as text with the units M (millions) and K (thousands).
+CString g_MyformatHKVolume(float value);
+// A rounded number as text: whole below 10,000, "万" with one decimal, "亿" with two.
+CString g_myFormatFloat2Str(float value);
+// 1 when |value| < epsilon, else 0.
+int g_MyValueIsZero(float value, float epsilon);
+// The limit-up and limit-down prices of a stock from its previous close (10 % or, for S and
+// *ST names and stocks without limits, 5 %). 1 when the stock exists, else 0 (outputs untouched).
+int g_myCalcRFLimitPrice(LONG stockId, float& limitUp, float& limitDown);
+// Rewrites an old Shanghai index code after 'B' ("B1A0001") into the new one ("B000001") in
+// place; other texts stay. Always 1.
+int g_MyShIndexMap(char* code);
+// The reverse of g_MyShIndexMap. Always 1.
+int g_MyShIndexUnMap(char* code);

@@ -1,0 +1,109 @@
+#include "src/appstate/NumberFormat.h"
+
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Case {
+    float value;
+    const char* text;
+};
+
+TEST(NumberFormatTest, Volumes) {
+    const Case lots[] = {{98765432, "98.8万"}, {50, "0"}, {-98765432, "-98.8万"}, {1e12f, "100.00亿"}, {9999999, "10.0万"}};
+    for (const Case& c : lots) EXPECT_EQ(g_MyformatVolume(0, 0, c.value), CString(c.text)) << c.value;
+    const Case asIs[] = {{250000000, "2.50亿"}, {150000000000.0f, "1500.00亿"}, {99999.9f, "99999"},
+                         {20000000, "2000万"},  {100001, "10.0万"},             {-5, "-5"}};
+    for (const Case& c : asIs) EXPECT_EQ(g_MyformatVolume(1, 0, c.value), CString(c.text)) << c.value;
+    const Case tenths[] = {{2345678, "23.5万"}, {99, "10"}, {-99, "-10"}};
+    for (const Case& c : tenths) EXPECT_EQ(g_MyformatVolume(0, 1, c.value), CString(c.text)) << c.value;
+}
+
+TEST(NumberFormatTest, Amounts) {
+    const Case cases[] = {{-250000, "-25.0万"}, {10000, "10000"}, {10001, "1.0万"}, {234567891.0f, "2.35亿"},
+                          {-9999.9f, "-9999"},  {0, "0"}};
+    for (const Case& c : cases) EXPECT_EQ(g_MyformatAmount(c.value), CString(c.text)) << c.value;
+}
+
+TEST(NumberFormatTest, HongKongVolumes) {
+    const Case cases[] = {{3020000, "3M"},  {3500000, "3.50M"}, {12300, "12K"}, {12600, "12.6K"},
+                          {9999, "9999"},   {1000000, "1M"},    {-20000, "-20000"}};
+    for (const Case& c : cases) EXPECT_EQ(g_MyformatHKVolume(c.value), CString(c.text)) << c.value;
+}
+
+TEST(NumberFormatTest, RoundedNumbers) {
+    const Case cases[] = {{9999.6f, "10000"}, {12345, "1.2万"}, {250000000, "2.50亿"}, {0.4f, "0"}, {99990000.0f, "9999.0万"}};
+    for (const Case& c : cases) EXPECT_EQ(g_myFormatFloat2Str(c.value), CString(c.text)) << c.value;
+}
+
+TEST(NumberFormatTest, ValueIsZero) {
+    EXPECT_EQ(g_MyValueIsZero(0.0009f, 0.001f), 1);
+    EXPECT_EQ(g_MyValueIsZero(-0.0009f, 0.001f), 1);
+    EXPECT_EQ(g_MyValueIsZero(0.001f, 0.001f), 0);
+    EXPECT_EQ(g_MyValueIsZero(0, 0), 0);
+}
+
+TEST(NumberFormatTest, ShanghaiIndexCodes) {
+    struct CodeCase {
+        const char* in;
+        const char* mapped;
+    };
+    const CodeCase cases[] = {{"B1B0007", "B000010"}, {"B1A0001", "B000001"}, {"B1B0008", "B000011"},
+                              {"A1A0001", "A1A0001"}, {"B1C0001", "B1C0001"}, {"B", "B"}, {"", ""}};
+    for (const CodeCase& c : cases) {
+        char text[16] = {};
+        std::strcpy(text, c.in);
+        EXPECT_EQ(g_MyShIndexMap(text), 1);
+        EXPECT_STREQ(text, c.mapped);
+        EXPECT_EQ(g_MyShIndexUnMap(text), 1);
+        EXPECT_STREQ(text, c.in) << "round trip";
+    }
+    char fresh[] = "B000004";
+    g_MyShIndexUnMap(fresh);
+    EXPECT_STREQ(fresh, "B1B0001");
+    EXPECT_EQ(g_MyShIndexMap(nullptr), 1);
+}
+
+TEST(LimitPriceTest, FromThePreviousClose) {
+    g_MyRemoveStocks();
+    struct LimitCase {
+        LONG code;
+        const char* name;
+        DWORD calcLimit;
+        float up, down;
+    };
+    const LimitCase cases[] = {
+        {600000, "浦发银行", 1, 11.00001f, 9.00001f},
+        {600001, "*ST某某", 1, 10.50001f, 9.50001f},
+        {600002, "浦发银行", 0, 10.50001f, 9.50001f},  // limits off: the 5 % rate
+    };
+    for (const LimitCase& c : cases) {
+        CStock* stock = new CStock;
+        stock->m_cMarket = 0;
+        stock->m_lCode = c.code;
+        stock->SetName(c.name);
+        stock->Init();
+        stock->m_bCalcLimit = c.calcLimit;
+        stock->m_fValue[0] = 10;
+        g_MyInsetStock(stock);
+        float up = 0;
+        float down = 0;
+        EXPECT_EQ(g_myCalcRFLimitPrice(c.code, up, down), 1);
+        EXPECT_EQ(up, c.up) << c.name;
+        EXPECT_EQ(down, c.down) << c.name;
+    }
+    float up = -1;
+    float down = -1;
+    EXPECT_EQ(g_myCalcRFLimitPrice(1, up, down), 0);
+    EXPECT_EQ(up, -1);
+    EXPECT_EQ(down, -1);
+    g_MyRemoveStocks();
+}
+
+}  // namespace
