@@ -263,6 +263,45 @@ std::string ExpandTabs(std::string_view s, int tabChars) {
     return out;
 }
 
+// Breaks one paragraph into lines no wider than `width`: after spaces and before or after
+// double-byte characters. A single-byte word longer than the width stays whole on its line (it
+// is clipped), as Windows leaves it. Returns byte ranges without the spaces at the breaks.
+std::vector<std::pair<size_t, size_t>> WrapParagraph(const std::string& para,
+                                                     const std::vector<std::pair<size_t, size_t>>& chars,
+                                                     const std::vector<int>& offsets, int width) {
+    std::vector<std::pair<size_t, size_t>> lines;
+    size_t n = chars.size();
+    if (n == 0) {
+        lines.emplace_back(0, 0);
+        return lines;
+    }
+    auto isSpace = [&](size_t i) { return para[chars[i].first] == ' '; };
+    auto isWide = [&](size_t i) { return chars[i].second - chars[i].first == 2; };
+    size_t i = 0;
+    while (i < n) {
+        size_t start = i, j = i, lastBreak = 0;
+        while (j < n) {
+            if (!isSpace(j) && j > start && offsets[j + 1] - offsets[start] > width) break;
+            if (isSpace(j) || isWide(j) || (j + 1 < n && isWide(j + 1))) lastBreak = j + 1;
+            ++j;
+        }
+        size_t end = j;
+        if (j < n) {
+            if (lastBreak > start) {
+                end = lastBreak;
+            } else {
+                while (end < n && !isSpace(end) && !isWide(end)) ++end;
+            }
+        }
+        size_t b0 = chars[start].first, b1 = end < n ? chars[end].first : para.size();
+        while (end < n && b1 > b0 && para[b1 - 1] == ' ') --b1;
+        lines.emplace_back(b0, b1);
+        i = end;
+        while (i < n && isSpace(i)) ++i;
+    }
+    return lines;
+}
+
 }  // namespace
 
 int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
@@ -313,38 +352,11 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
                     offs.assign(1, 0);
                     for (auto& c : chars) offs.push_back(offs.back() + measure(para.substr(c.first, c.second - c.first)));
                 }
-                size_t ci = 0;
-                bool first = true;
-                while (ci < chars.size() || first) {
-                    first = false;
-                    size_t lineStart = ci;
-                    size_t lastBreak = std::string::npos;  // character index after which we may break
-                    size_t cj = ci;
-                    while (cj < chars.size()) {
-                        int w = offs[cj + 1] - offs[lineStart];
-                        unsigned char c0 = static_cast<unsigned char>(para[chars[cj].first]);
-                        bool isSpace = c0 == ' ';
-                        if (w > boxWidth && cj > lineStart && !isSpace) break;
-                        if (isSpace) lastBreak = cj + 1;
-                        else if (chars[cj].second - chars[cj].first == 2) lastBreak = cj + 1;
-                        else if (cj + 1 < chars.size() &&
-                                 chars[cj + 1].second - chars[cj + 1].first == 2)
-                            lastBreak = cj + 1;
-                        ++cj;
-                    }
-                    size_t lineEnd = cj;
-                    if (cj < chars.size() && lastBreak != std::string::npos && lastBreak > lineStart) lineEnd = lastBreak;
-                    size_t b0 = chars[std::min(lineStart, chars.size() - (chars.empty() ? 0 : 1))].first;
-                    if (chars.empty()) b0 = 0;
-                    size_t b1 = lineEnd < chars.size() ? chars[lineEnd].first : para.size();
-                    std::string piece = para.substr(b0, b1 - b0);
-                    // Trailing spaces at a break do not count toward the line's width.
-                    while (!piece.empty() && piece.back() == ' ' && lineEnd < chars.size()) piece.pop_back();
-                    int mark = (paraPrefix >= static_cast<int>(b0) && paraPrefix < static_cast<int>(b1)) ? paraPrefix - static_cast<int>(b0) : -1;
-                    addLine(piece, mark);
-                    ci = lineEnd;
-                    while (ci < chars.size() && para[chars[ci].first] == ' ') ++ci;  // spaces that caused the break
-                    if (lineEnd == lineStart) break;
+                for (auto [b0, b1] : WrapParagraph(para, chars, offs, boxWidth)) {
+                    int mark = (paraPrefix >= static_cast<int>(b0) && paraPrefix < static_cast<int>(b1))
+                                   ? paraPrefix - static_cast<int>(b0)
+                                   : -1;
+                    addLine(para.substr(b0, b1 - b0), mark);
                 }
             }
             if (end >= text.size()) break;

@@ -315,6 +315,10 @@ TEST_F(Text, DrawTextCalcRectOfWrappedText) {
     EXPECT_EQ(cn.Width(), 8 * cell);
     CRect two(0, 0, 300, 0);
     EXPECT_EQ(dc.DrawText("a\r\nb\nc", -1, &two, DT_CALCRECT), 3 * dc.GetTextExtent("a", 1).cy);
+    // A word wider than the box is not split: it keeps its line and widens the rectangle.
+    CRect narrow(0, 0, 3 * cell, 0);
+    EXPECT_EQ(dc.DrawText("abcdefgh ij", -1, &narrow, DT_WORDBREAK | DT_CALCRECT), 2 * dc.GetTextExtent("a", 1).cy);
+    EXPECT_EQ(narrow.Width(), 8 * cell);
     // Single line: the rectangle becomes the text's extent.
     CRect one(5, 5, 300, 5);
     dc.DrawText("600000", -1, &one, DT_SINGLELINE | DT_CALCRECT);
