@@ -69,6 +69,23 @@ TEST_F(StockTableTest, InsertingAKnownIdReplacesItAtTheSameIndex) {
     EXPECT_EQ(g_MyGetStock(600000)->GetName(), CString("新名字"));
 }
 
+TEST_F(StockTableTest, TableChangedDirectlyIsStillSearched) {
+    for (LONG code : {1, 3, 5}) g_MyInsetStock(NewStock(0, code));
+    ASSERT_NE(g_MyGetStock(3), nullptr);
+    // An insertion past the table functions, in sorted place.
+    CStock* four = NewStock(0, 4);
+    g_MyStocksArray.InsertAt(2, four);
+    EXPECT_EQ(g_MyGetStock(4), four);
+    EXPECT_NE(g_MyGetStock(5), nullptr);
+    // A null entry: the search through the stocks stops there, as it always did.
+    g_MyStocksArray.Add(nullptr);
+    EXPECT_EQ(g_MyGetStock(1), g_MyStocksArray[0]);
+    g_MyStocksArray.RemoveAt(g_MyStocksArray.GetSize() - 1);
+    EXPECT_EQ(g_MyGetStock(5), g_MyStocksArray[3]);
+    EXPECT_EQ(g_MyInsetStock(NewStock(0, 2)), 1);
+    EXPECT_EQ(TableIds(), (std::vector<LONG>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(StockTableTest, InitStocksZeroesValuesOnly) {
     CStock* stock = NewStock(0, 600000, "浦发银行");
     stock->m_fValue[0] = 10.5f;
