@@ -2,6 +2,7 @@
 
 #include "platform/ui/Gdi.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/ui/DcDevice.h"
 #include "platform/ui/DcRecorder.h"
 #include "platform/ui/Font.h"
@@ -1129,21 +1130,30 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int count, int maxExtent, LPINT 
     SIZE total = d->TextExtent(s);
     if (size) *size = total;
     if (!fit && !dx) return TRUE;
-    // Extent after every byte: a double-byte character's two bytes share its end position.
-    std::string utf8;
-    int fitCount = 0;
-    size_t i = 0;
-    int prevExtent = 0;
-    while (i < s.size()) {
-        size_t n = (static_cast<unsigned char>(s[i]) >= 0x81 && static_cast<unsigned char>(s[i]) <= 0xFE && i + 1 < s.size()) ? 2 : 1;
-        int extent = d->TextExtent(s.substr(0, i + n)).cx;
-        if (dx)
-            for (size_t k = 0; k < n; ++k) dx[i + k] = extent;
-        if (maxExtent >= 0 && extent <= maxExtent && (fitCount == static_cast<int>(i))) fitCount = static_cast<int>(i + n);
-        prevExtent = extent;
+    // Extent after every byte: a double-byte character's two bytes share its end position. The
+    // text is laid out once; only text that does not convert character for character (invalid
+    // bytes) is measured prefix by prefix.
+    std::vector<std::pair<size_t, size_t>> chars;
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t n = (c >= 0x81 && c <= 0xFE && i + 1 < s.size()) ? 2 : 1;
+        chars.emplace_back(i, i + n);
         i += n;
     }
-    (void)prevExtent;
+    std::vector<int> offsets;
+    if (!s.empty()) offsets = platform::gdi::CharacterOffsets(d->Font(), platform::GbkToUtf8(s), d->Attr().charExtra);
+    if (offsets.size() != chars.size() + 1) {
+        offsets.assign(1, 0);
+        for (auto& c : chars) offsets.push_back(d->TextExtent(s.substr(0, c.second)).cx);
+    }
+    int fitCount = 0;
+    for (size_t k = 0; k < chars.size(); ++k) {
+        int extent = offsets[k + 1];
+        if (dx)
+            for (size_t b = chars[k].first; b < chars[k].second; ++b) dx[b] = extent;
+        if (maxExtent >= 0 && extent <= maxExtent && fitCount == static_cast<int>(chars[k].first))
+            fitCount = static_cast<int>(chars[k].second);
+    }
     if (fit) *fit = maxExtent < 0 ? static_cast<int>(s.size()) : fitCount;
     return TRUE;
 }
