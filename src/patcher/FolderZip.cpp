@@ -42,7 +42,7 @@ using ZipHandle = std::unique_ptr<void, ZipCloser>;
 struct ArchiveEntry {
     std::string relative;  // GBK, '\\' separators
     bool folder = false;
-    unsigned mode = 0;     // Unix permission bits, 0 when the archive records none
+    unsigned mode = 0;  // Unix permission bits, 0 when the archive records none
     ZPOS64_T size = 0;
 };
 
@@ -60,16 +60,16 @@ bool ReadEntry(void* unz, ArchiveEntry& entry, std::string& bad) {
         return false;
     }
     std::string name(info.size_filename, '\0');
-    if (unzGetCurrentFileInfo64(unz, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
-        UNZ_OK)
+    if (unzGetCurrentFileInfo64(unz, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr,
+                                0) != UNZ_OK)
         return false;
     if (info.flag & kFlagUtf8) name = platform::Utf8ToGbk(name);
     bad = name;
 
     const bool unixMadeBy = ((info.version >> 8) & 0xFF) == kMadeByUnix;
     const unsigned unixMode = unixMadeBy ? static_cast<unsigned>((info.external_fa >> 16) & 0xFFFF) : 0;
-    if ((unixMode & S_IFMT) == S_IFLNK) return false;          // links are never extracted
-    if (info.flag & kFlagEncrypted) return false;              // nor encrypted items
+    if ((unixMode & S_IFMT) == S_IFLNK) return false;  // links are never extracted
+    if (info.flag & kFlagEncrypted) return false;      // nor encrypted items
     const bool trailingSlash = name.back() == '/' || name.back() == '\\';
     entry.folder = trailingSlash || (info.external_fa & kDosDirectory) || (unixMode & S_IFMT) == S_IFDIR;
     std::string trimmed = name;
@@ -103,7 +103,8 @@ bool ExtractCurrent(void* unz, const ArchiveEntry& entry, const std::string& pat
         }
         if (n == 0) break;
         total += static_cast<ZPOS64_T>(n);
-        if (total > entry.size || std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
+        if (total > entry.size ||
+            std::fwrite(buffer.data(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
             ok = false;
             break;
         }
@@ -171,8 +172,8 @@ bool AddFolderToZip(void* zip, const std::string& folder, const std::string& ent
         zip_fileinfo info{};
         info.external_fa = (static_cast<uLong>(st.st_mode & 0xFFFF) << 16) | (isFolder ? kDosDirectory : 0);
         if (zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                    0, (kMadeByUnix << 8) | 20, 0, 1) != ZIP_OK) {
+                                    Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                    nullptr, 0, (kMadeByUnix << 8) | 20, 0, 1) != ZIP_OK) {
             ok = false;
             break;
         }
@@ -286,9 +287,13 @@ int CFolderZip::IsFolderExist(const char* path) {
     return (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE)) ? 1 : 0;
 }
 
-int CFolderZip::IsFileExist(const char* path) { return ::IsFileExist(path); }
+int CFolderZip::IsFileExist(const char* path) {
+    return ::IsFileExist(path);
+}
 
-int CFolderZip::CreateFolder(const char* path) { return CreateDirectory(path, nullptr) ? 1 : 0; }
+int CFolderZip::CreateFolder(const char* path) {
+    return CreateDirectory(path, nullptr) ? 1 : 0;
+}
 
 int CFolderZip::DeleteFolderTree(const char* path) {
     if (!path || !*path) return 0;

@@ -28,7 +28,8 @@ public:
     // Reads the whole section (at most 65,535 bytes), empties both lists and appends the text
     // before and after the first '=' of every line that holds one, in file order; lines without
     // '=' are skipped. Returns the number of pairs.
-    int GetSectionKeyValues(const char* section, std::vector<CString>& keys, std::vector<CString>& values) const;
+    int GetSectionKeyValues(const char* section, std::vector<CString>& keys,
+                            std::vector<CString>& values) const;
 
     const CString& GetPath() const { return m_strPath; }
 

@@ -81,8 +81,10 @@ bool IsPrivateFolder(const std::string& folder) {
 }  // namespace
 
 bool IsTemporaryCopy(const std::string& executablePath) {
-    const std::string leaf = LeafOf(executablePath.empty() ? platform::NativeExecutablePath() : executablePath);
-    return EqualsNoCase(leaf, kTemporaryCopyName) || EqualsNoCase(leaf, std::string(kTemporaryCopyName) + ".exe");
+    const std::string leaf =
+        LeafOf(executablePath.empty() ? platform::NativeExecutablePath() : executablePath);
+    return EqualsNoCase(leaf, kTemporaryCopyName) ||
+           EqualsNoCase(leaf, std::string(kTemporaryCopyName) + ".exe");
 }
 
 bool StartTemporaryCopy(const std::string& sourceNative, const char* commandLine,
@@ -127,8 +129,8 @@ bool StartTemporaryCopy(const std::string& sourceNative, const char* commandLine
     STARTUPINFO startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcess(program.c_str(), lineBuffer.data(), nullptr, nullptr, FALSE, 0, environment.data(), nullptr,
-                       &startup, &info))
+    if (!CreateProcess(program.c_str(), lineBuffer.data(), nullptr, nullptr, FALSE, 0, environment.data(),
+                       nullptr, &startup, &info))
         return fail();
     if (started) {
         started->path = copy;
@@ -153,7 +155,8 @@ bool OpenNoteLink(const char* link) {
     if (!link) return false;
     const std::string address = Trim(link);
     if (!IsWebAddress(address)) return false;
-    const auto result = reinterpret_cast<INT_PTR>(ShellExecute(nullptr, "open", address.c_str(), nullptr, nullptr, kShowNormal));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecute(nullptr, "open", address.c_str(), nullptr, nullptr, kShowNormal));
     return result > 32;
 }
 

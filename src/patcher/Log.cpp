@@ -31,7 +31,8 @@ std::string FormatMessage(const char* format, va_list args) {
     char buffer[CLog::kMaxMessage + 2];
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     if (n < 0) return {};
-    std::string text(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
+    std::string text(buffer,
+                     static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
     patcher::TruncateGbk(text, CLog::kMaxMessage);
     return text;
 }
@@ -40,7 +41,9 @@ std::string FormatMessage(const char* format, va_list args) {
 
 CLog::CLog() = default;
 
-CLog::~CLog() { CloseFile(); }
+CLog::~CLog() {
+    CloseFile();
+}
 
 int CLog::Init(const char* path, int sizeLimit, int keepOpen) {
     if (!path || !*path) return 0;

@@ -68,13 +68,20 @@ void WalkFolders(const std::string& folder, std::vector<CString>& out) {
 
 }  // namespace
 
-int CNetWork::CheckNetworkAlive() { return 1; }
+int CNetWork::CheckNetworkAlive() {
+    return 1;
+}
 
-CString CNetWork::ToSlashPath(const char* path) { return Replace(path, '\\', '/'); }
+CString CNetWork::ToSlashPath(const char* path) {
+    return Replace(path, '\\', '/');
+}
 
-CString CNetWork::ToBackslashPath(const char* path) { return Replace(path, '/', '\\'); }
+CString CNetWork::ToBackslashPath(const char* path) {
+    return Replace(path, '/', '\\');
+}
 
-void CNetWork::SplitPath(const char* path, CString* drive, CString* folder, CString* name, CString* extension) {
+void CNetWork::SplitPath(const char* path, CString* drive, CString* folder, CString* name,
+                         CString* extension) {
     std::string_view text = path ? path : "";
     std::string_view driveText;
     if (text.size() >= 2 && text[1] == ':') {
@@ -88,10 +95,13 @@ void CNetWork::SplitPath(const char* path, CString* drive, CString* folder, CStr
     if (drive) *drive = CString(driveText);
     if (folder) *folder = CString(text.substr(0, nameStart));
     if (name) *name = CString(file.substr(0, dot == std::string_view::npos ? file.size() : dot));
-    if (extension) *extension = CString(dot == std::string_view::npos ? std::string_view() : file.substr(dot));
+    if (extension)
+        *extension = CString(dot == std::string_view::npos ? std::string_view() : file.substr(dot));
 }
 
-CString CNetWork::GetModuleFolder() { return GetFolderOfPath(GetProgramPath()); }
+CString CNetWork::GetModuleFolder() {
+    return GetFolderOfPath(GetProgramPath());
+}
 
 CString CNetWork::GetModuleParentFolder() {
     CString parent;
@@ -124,11 +134,17 @@ int CNetWork::CreateFolderOfFile(const char* filePath) {
     return 1;
 }
 
-int CNetWork::IsFileExist(const char* pattern) { return ::IsFileExist(pattern); }
+int CNetWork::IsFileExist(const char* pattern) {
+    return ::IsFileExist(pattern);
+}
 
-int CNetWork::ListFiles(const char* pattern, std::vector<CString>& names) { return List(pattern, names, false); }
+int CNetWork::ListFiles(const char* pattern, std::vector<CString>& names) {
+    return List(pattern, names, false);
+}
 
-int CNetWork::ListFolders(const char* pattern, std::vector<CString>& names) { return List(pattern, names, true); }
+int CNetWork::ListFolders(const char* pattern, std::vector<CString>& names) {
+    return List(pattern, names, true);
+}
 
 int CNetWork::ListFilesInTree(const char* folder, const char* pattern, std::vector<CString>& paths) {
     paths.clear();

@@ -23,7 +23,8 @@ public:
     static CString ToBackslashPath(const char* path);
     // The drive ("X:"), the folder (up to and including the last separator), the name and the
     // extension (with its full stop); each output is optional.
-    static void SplitPath(const char* path, CString* drive, CString* folder, CString* name, CString* extension);
+    static void SplitPath(const char* path, CString* drive, CString* folder, CString* name,
+                          CString* extension);
     // The executable's folder, or its parent, with a trailing backslash.
     static CString GetModuleFolder();
     static CString GetModuleParentFolder();

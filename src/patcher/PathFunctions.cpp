@@ -79,7 +79,8 @@ int CreateFolderPath(const char* path) {
         if ((c != '\\' && c != '/') || i == 0) continue;
         const std::string level = text.substr(0, i);
         if (level.size() == 2 && level[1] == ':') continue;  // a drive
-        if (GetFileAttributes(level.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectory(level.c_str(), nullptr);
+        if (GetFileAttributes(level.c_str()) == INVALID_FILE_ATTRIBUTES)
+            CreateDirectory(level.c_str(), nullptr);
     }
     return 1;
 }

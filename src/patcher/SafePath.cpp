@@ -9,7 +9,9 @@ namespace patcher {
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool LstatNative(const std::string& native, struct stat& st) {
     return !native.empty() && lstat(native.c_str(), &st) == 0;

@@ -39,7 +39,8 @@ bool ContentLength(const CHttpFile& file, uint64_t& length) {
     CString text;
     if (!file.QueryInfo(HTTP_QUERY_CONTENT_LENGTH, text)) return false;
     const std::string value = patcher::Trim(text.View());
-    if (value.empty() || value.size() > 19 || value.find_first_not_of("0123456789") != std::string::npos) return false;
+    if (value.empty() || value.size() > 19 || value.find_first_not_of("0123456789") != std::string::npos)
+        return false;
     length = std::strtoull(value.c_str(), nullptr, 10);
     return true;
 }
@@ -69,10 +70,12 @@ int CUpdateWork::DownloadFile(const char* url, const char* localPath, uint64_t m
 
     std::unique_ptr<CHttpFile> file;
     try {
-        file.reset(session.OpenURL(address.c_str(), 1,
-                                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_DONT_CACHE | INTERNET_FLAG_TRANSFER_BINARY));
+        file.reset(
+            session.OpenURL(address.c_str(), 1,
+                            INTERNET_FLAG_RELOAD | INTERNET_FLAG_DONT_CACHE | INTERNET_FLAG_TRANSFER_BINARY));
     } catch (CInternetException* e) {
-        g_PatcherLog.WriteLineFormat("request %s failed: %s", address.c_str(), platform::InternetErrorText(e->m_dwError));
+        g_PatcherLog.WriteLineFormat("request %s failed: %s", address.c_str(),
+                                     platform::InternetErrorText(e->m_dwError));
         e->Delete();
         NotifyFormat(UpdateNotify::Error, "请求[%s]文件失败!", name.c_str());
         return 0;
@@ -80,7 +83,8 @@ int CUpdateWork::DownloadFile(const char* url, const char* localPath, uint64_t m
     if (!file) return 0;
     DWORD status = 0;
     if (!file->QueryInfoStatusCode(status) || status < 200 || status >= 300) {
-        g_PatcherLog.WriteLineFormat("request %s answered %lu", address.c_str(), static_cast<unsigned long>(status));
+        g_PatcherLog.WriteLineFormat("request %s answered %lu", address.c_str(),
+                                     static_cast<unsigned long>(status));
         return 0;
     }
     uint64_t announced = 0;
@@ -113,7 +117,8 @@ int CUpdateWork::DownloadFile(const char* url, const char* localPath, uint64_t m
             }
             if (total != 0) {
                 CString percent;
-                percent.Format("完成比:%d", static_cast<int>(static_cast<float>(received) / static_cast<float>(total) * 100.0f));
+                percent.Format("完成比:%d", static_cast<int>(static_cast<float>(received) /
+                                                             static_cast<float>(total) * 100.0f));
                 Notify(UpdateNotify::FilePercent, percent);
             }
             if (std::fwrite(buffer, 1, n, out) != n) {
@@ -129,7 +134,8 @@ int CUpdateWork::DownloadFile(const char* url, const char* localPath, uint64_t m
             ok = false;
         }
     } catch (CInternetException* e) {
-        g_PatcherLog.WriteLineFormat("reading %s failed: %s", address.c_str(), platform::InternetErrorText(e->m_dwError));
+        g_PatcherLog.WriteLineFormat("reading %s failed: %s", address.c_str(),
+                                     platform::InternetErrorText(e->m_dwError));
         e->Delete();
         ok = false;
     }
@@ -153,7 +159,8 @@ int CUpdateWork::DownloadAllFiles(const char* serverAddress) {
     for (size_t i = 0; i < count; ++i) {
         if (NoticeCancel(token)) return 0;
         const UpdateEntry& entry = plan->entries[i];
-        const std::string url = std::string(serverAddress ? serverAddress : "") + "/" + patcher::EncodeUrlPath(entry.serverPath);
+        const std::string url =
+            std::string(serverAddress ? serverAddress : "") + "/" + patcher::EncodeUrlPath(entry.serverPath);
         const std::string local = downPath.ToStdString() + entry.path;
         // A listed size of 0 still refuses any byte beyond it.
         if (!DownloadFile(url.c_str(), local.c_str(), entry.size)) {
@@ -162,7 +169,8 @@ int CUpdateWork::DownloadAllFiles(const char* serverAddress) {
         }
         if (!MatchesHash(local.c_str(), entry)) {
             DeleteFile(local.c_str());
-            NotifyFormat(UpdateNotify::Error, "文件[%s]与更新列表的大小或SHA-256不符，拒绝升级!", entry.serverPath.c_str());
+            NotifyFormat(UpdateNotify::Error, "文件[%s]与更新列表的大小或SHA-256不符，拒绝升级!",
+                         entry.serverPath.c_str());
             return 0;
         }
         CString percent;
@@ -173,7 +181,8 @@ int CUpdateWork::DownloadAllFiles(const char* serverAddress) {
 }
 
 void CUpdateWork::CheckAndDownload(const char* serverAddress) {
-    if (GetVersionInfo(serverAddress) && DownloadAllFiles(serverAddress)) Notify(UpdateNotify::DownloadsDone, "");
+    if (GetVersionInfo(serverAddress) && DownloadAllFiles(serverAddress))
+        Notify(UpdateNotify::DownloadsDone, "");
 }
 
 int CUpdateWork::UnpackAllFiles() {
@@ -191,7 +200,8 @@ int CUpdateWork::UnpackAllFiles() {
         const std::string target = unpackPath.ToStdString() + "\\" + entry.folder;
         // Checked again: nothing unverified is ever unpacked.
         if (!MatchesHash(source.c_str(), entry)) {
-            NotifyFormat(UpdateNotify::Error, "文件[%s]与更新列表的大小或SHA-256不符，拒绝升级!", entry.serverPath.c_str());
+            NotifyFormat(UpdateNotify::Error, "文件[%s]与更新列表的大小或SHA-256不符，拒绝升级!",
+                         entry.serverPath.c_str());
             return 0;
         }
         CreateFolderPath(target.c_str());

@@ -37,7 +37,8 @@ std::string RealProgramFolder(const CString& exePath) {
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && patcher::EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() &&
+           patcher::EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // Whether the executable is the program a "MUST_CLOSE_PROCESS" entry names. Programs here
@@ -55,9 +56,11 @@ void ListTree(const std::string& folder, const std::string& relative, std::vecto
     if (find == INVALID_HANDLE_VALUE) return;
     do {
         if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
-        const std::string rel = relative.empty() ? std::string(data.cFileName) : relative + "\\" + data.cFileName;
+        const std::string rel =
+            relative.empty() ? std::string(data.cFileName) : relative + "\\" + data.cFileName;
         out.push_back(rel);
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !patcher::IsLink((folder + "\\" + data.cFileName).c_str()))
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !patcher::IsLink((folder + "\\" + data.cFileName).c_str()))
             ListTree(folder + "\\" + data.cFileName, rel, out);
     } while (FindNextFile(find, &data));
     FindClose(find);
@@ -85,7 +88,8 @@ bool CUpdateWork::CloseMustCloseProcesses() {
     bool matched = false;
     for (DWORD id : ids) {
         if (id == GetCurrentProcessId()) continue;
-        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE, id);
+        HANDLE process =
+            OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE, id);
         if (!process) continue;
         char path[MAX_PATH * 4];
         const DWORD length = GetModuleFileNameEx(process, nullptr, path, sizeof path);
@@ -253,7 +257,8 @@ void CUpdateWork::DeleteOverdueFiles() {
         const auto parts = patcher::SplitServerPath(rel);
         if (!parts) continue;
         // A link on the way would carry the delete out of the program folder.
-        if (patcher::HasLinkBelow(exePath, std::vector<std::string>(parts->begin(), parts->end() - 1))) continue;
+        if (patcher::HasLinkBelow(exePath, std::vector<std::string>(parts->begin(), parts->end() - 1)))
+            continue;
         const std::string path = exePath + rel;
         if (patcher::IsLink(path.c_str())) {
             DeleteFile(path.c_str());  // the link itself, never what it points to
@@ -268,4 +273,6 @@ void CUpdateWork::DeleteOverdueFiles() {
     }
 }
 
-void CUpdateWork::RestoreFiles() { CopyFolder(GetWorkPath() + "bakupfiles\\", GetExePath()); }
+void CUpdateWork::RestoreFiles() {
+    CopyFolder(GetWorkPath() + "bakupfiles\\", GetExePath());
+}

@@ -59,10 +59,9 @@ SignatureCheck VerifyListSignature(std::string_view listBytes, std::string_view 
         return SignatureCheck::BadSignature;
     try {
         CryptoPP::ed25519Verifier verifier(reinterpret_cast<const CryptoPP::byte*>(key->data()));
-        const bool valid = verifier.VerifyMessage(reinterpret_cast<const CryptoPP::byte*>(listBytes.data()),
-                                                  listBytes.size(),
-                                                  reinterpret_cast<const CryptoPP::byte*>(signature->data()),
-                                                  signature->size());
+        const bool valid = verifier.VerifyMessage(
+            reinterpret_cast<const CryptoPP::byte*>(listBytes.data()), listBytes.size(),
+            reinterpret_cast<const CryptoPP::byte*>(signature->data()), signature->size());
         return valid ? SignatureCheck::Valid : SignatureCheck::BadSignature;
     } catch (const CryptoPP::Exception&) {
         return SignatureCheck::BadSignature;
@@ -70,7 +69,8 @@ SignatureCheck VerifyListSignature(std::string_view listBytes, std::string_view 
 }
 
 std::string ReadUpdatePublicKey(const char* programFolderWithBackslash) {
-    const std::string path = std::string(programFolderWithBackslash ? programFolderWithBackslash : "") + kKeysFile;
+    const std::string path =
+        std::string(programFolderWithBackslash ? programFolderWithBackslash : "") + kKeysFile;
     char buffer[512] = {};
     GetPrivateProfileString(kKeysSection, kPublicKeyName, "", buffer, sizeof buffer, path.c_str());
     return Trim(buffer);

@@ -47,8 +47,8 @@ std::string EncodeUrlPath(std::string_view path) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~' || c == '/') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~' || c == '/') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -94,7 +94,8 @@ std::string HashKey(const std::vector<std::string>& parts) {
 }  // namespace
 
 CUpdateWork::CUpdateWork(const char* programFolder) : m_strConfiguredFolder(programFolder) {
-    if (!m_strConfiguredFolder.IsEmpty() && m_strConfiguredFolder[m_strConfiguredFolder.GetLength() - 1] != '\\')
+    if (!m_strConfiguredFolder.IsEmpty() &&
+        m_strConfiguredFolder[m_strConfiguredFolder.GetLength() - 1] != '\\')
         m_strConfiguredFolder += '\\';
     ClearAll();
 }
@@ -108,7 +109,9 @@ CString CUpdateWork::GetExePath() const {
     return m_strConfiguredFolder.IsEmpty() ? GetProgramFolder() : m_strConfiguredFolder;
 }
 
-CString CUpdateWork::GetWorkPath() const { return GetExePath() + "UploadTmpDir\\"; }
+CString CUpdateWork::GetWorkPath() const {
+    return GetExePath() + "UploadTmpDir\\";
+}
 
 // ---- listener ----
 
@@ -134,9 +137,9 @@ void CUpdateWork::Notify(int code, const char* text) {
     } catch (...) {
         // A failing listener must not stop the update.
     }
-    char line[1024];
-    std::snprintf(line, sizeof line, "(code:%d)%s", code, text);
-    g_PatcherLog.WriteLine(line);
+    std::string line = "(code:" + std::to_string(code) + ")" + text;
+    patcher::TruncateGbk(line, 1023);
+    g_PatcherLog.WriteLine(line.c_str());
 }
 
 void CUpdateWork::NotifyFormat(int code, const char* format, const char* argument) {
@@ -242,7 +245,8 @@ int CUpdateWork::GetServerList() {
     const CString workPath = GetWorkPath();
     const CString proxyAddress = CINIOperater(exePath + kUpdateIni).GetString(kCommon, "ProxyServer", "");
     const CString proxyFile = workPath + "proxy.ini";
-    if (proxyAddress.IsEmpty() || (CreateFolderPath(workPath), !DownloadFile(proxyAddress, proxyFile, kMaxListBytes))) {
+    if (proxyAddress.IsEmpty() ||
+        (CreateFolderPath(workPath), !DownloadFile(proxyAddress, proxyFile, kMaxListBytes))) {
         Notify(UpdateNotify::Error, "获取服务器列表文件失败!");
         return 0;
     }
@@ -277,7 +281,8 @@ int CUpdateWork::GetVersionInfo(const char* serverAddress) {
         Notify(UpdateNotify::Error, "获取服务器上的版本信息文件失败!");
         return 0;
     }
-    if (!DownloadFile(address + "/updatefiles.ini.sig", workPath + "updatefiles.ini.sig", kMaxSignatureBytes)) {
+    if (!DownloadFile(address + "/updatefiles.ini.sig", workPath + "updatefiles.ini.sig",
+                      kMaxSignatureBytes)) {
         DeleteFile(listFile);
         ReplacePlan(nullptr, m_generation.load());
         Notify(UpdateNotify::Error, "更新列表没有签名(updatefiles.ini.sig)，拒绝升级!");
@@ -317,24 +322,25 @@ int CUpdateWork::CompareVersion() {
     const CString signatureFile = workPath + "updatefiles.ini.sig";
     std::string listBytes;
     std::string signatureText;
-    if (!ReadSmallFile(listFile, kMaxListBytes, listBytes))
-        return refuse("读取更新列表文件失败!%s", "");
+    if (!ReadSmallFile(listFile, kMaxListBytes, listBytes)) return refuse("读取更新列表文件失败!%s", "");
     ReadSmallFile(signatureFile, kMaxSignatureBytes, signatureText);
     switch (patcher::VerifyListSignature(listBytes, signatureText, patcher::ReadUpdatePublicKey(exePath))) {
-    case patcher::SignatureCheck::Valid:
-        break;
-    case patcher::SignatureCheck::NoKey:
-        DeleteFile(listFile);
-        return refuse("没有配置升级公钥(config_keys.ini [patcher] UpdatePublicKey)，无法校验更新列表，拒绝升级!%s", "");
-    case patcher::SignatureCheck::BadKey:
-        DeleteFile(listFile);
-        return refuse("升级公钥(config_keys.ini [patcher] UpdatePublicKey)无效，拒绝升级!%s", "");
-    case patcher::SignatureCheck::NoSignature:
-        DeleteFile(listFile);
-        return refuse("更新列表没有签名，拒绝升级!%s", "");
-    case patcher::SignatureCheck::BadSignature:
-        DeleteFile(listFile);
-        return refuse("更新列表的签名不正确(文件可能被篡改)，拒绝升级!%s", "");
+        case patcher::SignatureCheck::Valid:
+            break;
+        case patcher::SignatureCheck::NoKey:
+            DeleteFile(listFile);
+            return refuse(
+                "没有配置升级公钥(config_keys.ini [patcher] UpdatePublicKey)，无法校验更新列表，拒绝升级!%s",
+                "");
+        case patcher::SignatureCheck::BadKey:
+            DeleteFile(listFile);
+            return refuse("升级公钥(config_keys.ini [patcher] UpdatePublicKey)无效，拒绝升级!%s", "");
+        case patcher::SignatureCheck::NoSignature:
+            DeleteFile(listFile);
+            return refuse("更新列表没有签名，拒绝升级!%s", "");
+        case patcher::SignatureCheck::BadSignature:
+            DeleteFile(listFile);
+            return refuse("更新列表的签名不正确(文件可能被篡改)，拒绝升级!%s", "");
     }
 
     const CINIOperater list(listFile);
@@ -369,17 +375,20 @@ int CUpdateWork::CompareVersion() {
         for (size_t i = 0; i < keys.size(); ++i) {
             const std::string value = patcher::Trim(values[i].View());
             bool listed = false;
-            for (const UpdateEntry& e : plan->entries) listed = listed || patcher::Trim(e.strValue.View()) == value;
+            for (const UpdateEntry& e : plan->entries)
+                listed = listed || patcher::Trim(e.strValue.View()) == value;
             if (listed) continue;
             const auto parts = patcher::SplitServerPath(value);
             if (!parts) return refuse("更新列表中的路径[%s]不在程序目录内，拒绝升级!", value.c_str());
             const auto hash = hashes.find(HashKey(*parts));
-            if (hash == hashes.end()) return refuse("更新列表没有文件[%s]的校验信息，拒绝升级!", value.c_str());
+            if (hash == hashes.end())
+                return refuse("更新列表没有文件[%s]的校验信息，拒绝升级!", value.c_str());
             UpdateEntry entry;
             entry.strKey = keys[i];
             entry.strValue = values[i];
             entry.path = patcher::JoinWindows(*parts);
-            entry.folder = parts->size() > 1 ? patcher::JoinWindows(*parts, parts->size() - 1) + "\\" : std::string();
+            entry.folder =
+                parts->size() > 1 ? patcher::JoinWindows(*parts, parts->size() - 1) + "\\" : std::string();
             entry.name = parts->back();
             entry.serverPath = HashKey(*parts);
             entry.size = hash->second.size;

@@ -47,21 +47,21 @@ class CWnd;
 
 // Notification codes (the numbers are what the dialogs switch on).
 namespace UpdateNotify {
-constexpr int ServerListBegin = 2;   // "准备获取服务器列表的文件..."
-constexpr int ServerListReady = 3;   // "获取服务器列表的文件完成..."
-constexpr int Error = 4;             // the error message
-constexpr int Progress = 5;          // the current step
-constexpr int FilePercent = 6;       // "完成比:%d" of the current download (may pass 100)
-constexpr int TotalPercent = 7;      // "完成比:%d" of all downloads or of unpacking
-constexpr int VersionFile = 8;       // fetching the version file / fetched
-constexpr int FileListed = 10;       // one entry of the update list (its value)
-constexpr int DownloadsDone = 11;    // empty text
-constexpr int UnpackDone = 12;       // empty text
-constexpr int InstallBegin = 13;     // "准备复制文件..."
-constexpr int InstallDone = 14;      // empty text
-constexpr int UpdateNotes = 15;      // the "INFO_TIP" text
-constexpr int InstallFailed = 16;    // empty text
-constexpr int ProcessClosed = 17;    // "成功关闭进程：%s"
+constexpr int ServerListBegin = 2;  // "准备获取服务器列表的文件..."
+constexpr int ServerListReady = 3;  // "获取服务器列表的文件完成..."
+constexpr int Error = 4;            // the error message
+constexpr int Progress = 5;         // the current step
+constexpr int FilePercent = 6;      // "完成比:%d" of the current download (may pass 100)
+constexpr int TotalPercent = 7;     // "完成比:%d" of all downloads or of unpacking
+constexpr int VersionFile = 8;      // fetching the version file / fetched
+constexpr int FileListed = 10;      // one entry of the update list (its value)
+constexpr int DownloadsDone = 11;   // empty text
+constexpr int UnpackDone = 12;      // empty text
+constexpr int InstallBegin = 13;    // "准备复制文件..."
+constexpr int InstallDone = 14;     // empty text
+constexpr int UpdateNotes = 15;     // the "INFO_TIP" text
+constexpr int InstallFailed = 16;   // empty text
+constexpr int ProcessClosed = 17;   // "成功关闭进程：%s"
 }  // namespace UpdateNotify
 
 // The listener: (code, text, window). Called on the thread of the reporting operation.
@@ -77,24 +77,24 @@ public:
 
     // One file of the update list, checked and split.
     struct UpdateEntry {
-        CString strKey;         // as read
-        CString strValue;       // as read
-        std::string path;       // relative Windows path below the program folder ("data\\a.zip")
-        std::string folder;     // its folder part with a trailing backslash, or empty
-        std::string name;       // its file name
-        std::string serverPath; // the same path with '/' separators, as requested from the server
-        uint64_t size = 0;      // from "FILE_HASHES"
-        std::string sha256;     // from "FILE_HASHES", lower-case hexadecimal
+        CString strKey;          // as read
+        CString strValue;        // as read
+        std::string path;        // relative Windows path below the program folder ("data\\a.zip")
+        std::string folder;      // its folder part with a trailing backslash, or empty
+        std::string name;        // its file name
+        std::string serverPath;  // the same path with '/' separators, as requested from the server
+        uint64_t size = 0;       // from "FILE_HASHES"
+        std::string sha256;      // from "FILE_HASHES", lower-case hexadecimal
     };
 
     // What the last successful comparison found in the verified "updatefiles.ini".
     struct UpdatePlan {
-        std::vector<UpdateEntry> entries;     // the update list, in file order
-        float highestVersion = 0.0f;          // largest positive version section
-        bool forceUpdate = false;             // "BASEINFO" "force_update" == 1
-        std::vector<std::string> overdue;     // "OVERDUE_FILE" paths, relative Windows paths
-        std::vector<CString> mustCloseValues; // "MUST_CLOSE_PROCESS" values as read (trimmed)
-        std::vector<std::string> mustClose;   // the same, as relative Windows paths
+        std::vector<UpdateEntry> entries;      // the update list, in file order
+        float highestVersion = 0.0f;           // largest positive version section
+        bool forceUpdate = false;              // "BASEINFO" "force_update" == 1
+        std::vector<std::string> overdue;      // "OVERDUE_FILE" paths, relative Windows paths
+        std::vector<CString> mustCloseValues;  // "MUST_CLOSE_PROCESS" values as read (trimmed)
+        std::vector<std::string> mustClose;    // the same, as relative Windows paths
     };
 
     // Limits on what the server may send.

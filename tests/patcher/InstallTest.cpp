@@ -97,10 +97,12 @@ TEST_F(InstallTest, ObsoleteEntriesNeverFollowLinks) {
     fs::create_directory_symlink(m_outside / "inside", m_folder / "linkdir");
     m_folder.Write("realdir/sub/f.txt", "f");
     m_folder.Write("file.txt", "f");
-    Plan("[OVERDUE_FILE]\r\n1=lnk/victim.txt\r\n2=linkdir\r\n3=realdir\r\n4=file.txt\r\n5=missing\r\n6=   \r\n");
+    Plan(
+        "[OVERDUE_FILE]\r\n1=lnk/victim.txt\r\n2=linkdir\r\n3=realdir\r\n4=file.txt\r\n5=missing\r\n6=   "
+        "\r\n");
     m_engine.DeleteOverdueFiles();
-    EXPECT_EQ(m_outside.Read("victim.txt"), "victim");  // reached only through a link: kept
-    EXPECT_FALSE(m_folder.Exists("linkdir"));            // the link itself goes ...
+    EXPECT_EQ(m_outside.Read("victim.txt"), "victim");     // reached only through a link: kept
+    EXPECT_FALSE(m_folder.Exists("linkdir"));              // the link itself goes ...
     EXPECT_EQ(m_outside.Read("inside/keep.txt"), "keep");  // ... what it pointed to stays
     EXPECT_FALSE(m_folder.Exists("realdir"));
     EXPECT_FALSE(m_folder.Exists("file.txt"));
@@ -123,7 +125,8 @@ HANDLE StartSleeper(const fs::path& executable) {
     STARTUPINFO startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcess(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!CreateProcess(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &info))
         return nullptr;
     CloseHandle(info.hThread);
     return info.hProcess;
@@ -132,15 +135,16 @@ HANDLE StartSleeper(const fs::path& executable) {
 TEST_F(InstallTest, ClosesOnlyTheListedProgramsOfTheProgramFolder) {
     if (!fs::exists("/bin/sleep")) GTEST_SKIP() << "no sleep program";
     HANDLE listed = StartSleeper(m_folder / "mktdesk");
-    HANDLE elsewhere = StartSleeper(m_folder / "sub/mktdesk");       // same name, other folder
-    HANDLE outside = StartSleeper(m_outside / "mktdesk");             // outside the engine's folder
+    HANDLE elsewhere = StartSleeper(m_folder / "sub/mktdesk");  // same name, other folder
+    HANDLE outside = StartSleeper(m_outside / "mktdesk");       // outside the engine's folder
     ASSERT_TRUE(listed && elsewhere && outside);
     // Give the programs time to be exec'ed under their own names.
     Sleep(100);
     Plan("[MUST_CLOSE_PROCESS]\r\n1=mktdesk.exe\r\n2=\r\n");
 
     EXPECT_TRUE(m_engine.CloseMustCloseProcesses());
-    EXPECT_EQ(m_recorder.Texts(UpdateNotify::ProcessClosed), std::vector<std::string>{"成功关闭进程：mktdesk.exe"});
+    EXPECT_EQ(m_recorder.Texts(UpdateNotify::ProcessClosed),
+              std::vector<std::string>{"成功关闭进程：mktdesk.exe"});
     EXPECT_EQ(WaitForSingleObject(listed, 2000), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(elsewhere, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(WaitForSingleObject(outside, 0), static_cast<DWORD>(WAIT_TIMEOUT));

@@ -34,14 +34,17 @@ std::string WaitForFile(const fs::path& path) {
 TEST(PatcherLaunch, TemporaryCopyRunsFromAPrivateFolder) {
     ProgramFolder folder;
     // The "updater" is a script that reports where it runs and what it was given.
-    folder.Write("patcher", "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$0\" \"$MKTDESK_HOME\" \"$*\" > \"$MKTDESK_HOME/ran.txt\"\n");
+    folder.Write(
+        "patcher",
+        "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"$0\" \"$MKTDESK_HOME\" \"$*\" > \"$MKTDESK_HOME/ran.txt\"\n");
     fs::permissions(folder / "patcher", fs::perms(0755));
     // A file planted where the Windows updater put its copy must never run.
     folder.Write("patcher_temp", "#!/bin/sh\ntouch \"$MKTDESK_HOME/planted-ran\"\n");
     fs::permissions(folder / "patcher_temp", fs::perms(0755));
 
     patcher::TemporaryCopy copy;
-    ASSERT_TRUE(patcher::StartTemporaryCopy((folder / "patcher").string(), "/main /s", folder.Native().string(), &copy));
+    ASSERT_TRUE(patcher::StartTemporaryCopy((folder / "patcher").string(), "/main /s",
+                                            folder.Native().string(), &copy));
     const std::string report = WaitForFile(folder / "ran.txt");
     ASSERT_FALSE(report.empty());
     EXPECT_EQ(report, copy.path + "\n" + folder.Native().string() + "\n/main /s\n");
@@ -63,12 +66,14 @@ TEST(PatcherLaunch, TemporaryCopyRunsFromAPrivateFolder) {
     patcher::RemoveTemporaryCopy((folder / "patcher_temp").string());
     EXPECT_TRUE(folder.Exists("patcher_temp"));
 
-    EXPECT_FALSE(patcher::StartTemporaryCopy((folder / "missing").string(), "/main", folder.Native().string()));
+    EXPECT_FALSE(
+        patcher::StartTemporaryCopy((folder / "missing").string(), "/main", folder.Native().string()));
 }
 
 TEST(PatcherLaunch, NoteLinksOpenOnlyWebAddresses) {
     ProgramFolder folder;
-    folder.Write("opener", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (folder / "opened.txt").string() + "\"\n");
+    folder.Write("opener",
+                 "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (folder / "opened.txt").string() + "\"\n");
     fs::permissions(folder / "opener", fs::perms(0755));
     platform::SetUrlOpenerForTesting((folder / "opener").string());
     struct Case {

@@ -39,7 +39,8 @@ TEST_F(LogTest, WritesStampedLinesOnlyWhenEnabled) {
     const std::string text = testsupport::ReadBytes(m_path);
     const std::regex line(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}:\d{3}\(-?\d+\): \(code:5\))");
     EXPECT_TRUE(std::regex_search(text, line)) << text;
-    EXPECT_NE(text.find(std::string("正在对比组件版本信息...") + "\r\ncopy file fail.err=13"), std::string::npos);
+    EXPECT_NE(text.find(std::string("正在对比组件版本信息...") + "\r\ncopy file fail.err=13"),
+              std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 11), "fail.err=13");  // raw text: no stamp, no line break
 }
 

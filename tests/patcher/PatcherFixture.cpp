@@ -49,7 +49,9 @@ void Recorder::Clear() {
 
 ProgramFolder::ProgramFolder() : m_native(testsupport::MakeTempDir("prog")) {}
 
-std::string ProgramFolder::Windows() const { return platform::ToWindowsPath(m_native.string()) + "\\"; }
+std::string ProgramFolder::Windows() const {
+    return platform::ToWindowsPath(m_native.string()) + "\\";
+}
 
 void ProgramFolder::Write(const std::string& relative, const std::string& bytes) const {
     const std::filesystem::path path = m_native / relative;
@@ -57,7 +59,9 @@ void ProgramFolder::Write(const std::string& relative, const std::string& bytes)
     testsupport::WriteBytes(path, bytes);
 }
 
-std::string ProgramFolder::Read(const std::string& relative) const { return testsupport::ReadBytes(m_native / relative); }
+std::string ProgramFolder::Read(const std::string& relative) const {
+    return testsupport::ReadBytes(m_native / relative);
+}
 
 bool ProgramFolder::Exists(const std::string& relative) const {
     std::error_code ec;

@@ -24,7 +24,9 @@ struct Notice {
 class Recorder {
 public:
     static void Listener(int code, const char* text, CWnd* window);
-    void Attach(CUpdateWork& engine) { engine.SetCallBackFuncAddr(&Recorder::Listener, reinterpret_cast<CWnd*>(this)); }
+    void Attach(CUpdateWork& engine) {
+        engine.SetCallBackFuncAddr(&Recorder::Listener, reinterpret_cast<CWnd*>(this));
+    }
 
     std::vector<Notice> Notices() const;
     std::vector<int> Codes() const;

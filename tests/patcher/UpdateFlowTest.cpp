@@ -54,7 +54,9 @@ struct Site {
     quotesim::UpdateServerConfig config;
 };
 
-bool Contains(const std::vector<int>& codes, int code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+bool Contains(const std::vector<int>& codes, int code) {
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
 
 TEST(UpdateFlow, UpdatesFromVersionAToB) {
     Site site;
@@ -73,7 +75,8 @@ TEST(UpdateFlow, UpdatesFromVersionAToB) {
         "[OVERDUE_FILE]\r\n1=obsolete\r\n2= obsolete.dat\r\n";
     site.config.files = {
         {"data/a.dat", "data B"},
-        {"b.zip", quotesim::MakeZipArchive({{"bin/", "", 040755}, {"bin/tool", "tool B", 0100755}, {"data/z.dat", "z B"}})},
+        {"b.zip", quotesim::MakeZipArchive(
+                      {{"bin/", "", 040755}, {"bin/tool", "tool B", 0100755}, {"data/z.dat", "z B"}})},
         {"mktdesk", "main B"},
         {"old.dat", "old"},
     };
@@ -87,8 +90,10 @@ TEST(UpdateFlow, UpdatesFromVersionAToB) {
     EXPECT_FALSE(site.folder.Exists("UploadTmpDir/proxy.ini"));  // deleted once read
 
     site.engine.CheckAndDownload(site.Address().c_str());
-    ASSERT_TRUE(Contains(site.recorder.Codes(), UpdateNotify::DownloadsDone)) << site.recorder.Texts(UpdateNotify::Error).size();
-    EXPECT_EQ(site.recorder.Texts(UpdateNotify::FileListed), (std::vector<std::string>{"data/a.dat", "b.zip", "mktdesk"}));
+    ASSERT_TRUE(Contains(site.recorder.Codes(), UpdateNotify::DownloadsDone))
+        << site.recorder.Texts(UpdateNotify::Error).size();
+    EXPECT_EQ(site.recorder.Texts(UpdateNotify::FileListed),
+              (std::vector<std::string>{"data/a.dat", "b.zip", "mktdesk"}));
     EXPECT_EQ(site.recorder.Texts(UpdateNotify::UpdateNotes), std::vector<std::string>{"B 版本\\r\\n修正"});
     EXPECT_EQ(site.engine.GetErrorNotes(), "出错请访问 http://example.invalid/help");
     EXPECT_EQ(site.recorder.Texts(UpdateNotify::TotalPercent).back(), "完成比:100");
@@ -158,6 +163,7 @@ TEST(UpdateFlow, FailedInstallIsPutBackFromTheBackup) {
     EXPECT_EQ(codes.back(), UpdateNotify::InstallFailed);
     EXPECT_FALSE(Contains(codes, UpdateNotify::InstallDone));
     EXPECT_NE(testsupport::ReadBytes(log).find("copy file fail.err=5"), std::string::npos);
+    EXPECT_NE(testsupport::ReadBytes(log).find("(code:16)\r\n"), std::string::npos);
     // Partly installed; the old version number and the backup stay.
     EXPECT_EQ(site.folder.Read("data/a.dat"), "new a");
     EXPECT_NE(site.folder.Read("update.ini").find("Version=1.0\r\n"), std::string::npos);
@@ -177,11 +183,13 @@ TEST(UpdateFlow, RefusesListsItCannotTrust) {
         const char* message;
     };
     const Case cases[] = {
-        {"no signature published", [](Site& s) { s.config.publishSignature = false; }, "没有签名(updatefiles.ini.sig)"},
+        {"no signature published", [](Site& s) { s.config.publishSignature = false; },
+         "没有签名(updatefiles.ini.sig)"},
         {"list changed after signing", [](Site& s) { s.config.tamperList = true; }, "签名不正确"},
         {"signed with another key",
-         [](Site& s) { s.config.signingSeedHex = quotesim::MakeUpdateSigningKey("intruder").seedHex; }, "签名不正确"},
-        {"unsigned list, no key here", [](Site& s) { s.folder.WriteKeys(""); }, "没有配置升级公钥"},
+         [](Site& s) { s.config.signingSeedHex = quotesim::MakeUpdateSigningKey("intruder").seedHex; },
+         "签名不正确"},
+        {"no public key configured", [](Site& s) { s.folder.WriteKeys(""); }, "没有配置升级公钥"},
         {"no hashes", [](Site& s) { s.config.publishHashes = false; }, "校验信息"},
         {"path out of the program folder",
          [](Site& s) {
@@ -215,8 +223,18 @@ TEST(UpdateFlow, RefusesDownloadsThatDoNotMatchTheList) {
         const char* message;
     };
     const Case cases[] = {
-        {"tampered file", [](Site& s) { s.config.tamperFiles = {"data/a.dat"}; s.Serve(); }, "SHA-256不符"},
-        {"404", [](Site& s) { s.config.missingFiles = {"data/a.dat"}; s.Serve(); }, "获取文件[a.dat]失败!"},
+        {"tampered file",
+         [](Site& s) {
+             s.config.tamperFiles = {"data/a.dat"};
+             s.Serve();
+         },
+         "SHA-256不符"},
+        {"404",
+         [](Site& s) {
+             s.config.missingFiles = {"data/a.dat"};
+             s.Serve();
+         },
+         "获取文件[a.dat]失败!"},
         {"truncated body",
          [](Site& s) {
              s.Serve();
@@ -226,21 +244,23 @@ TEST(UpdateFlow, RefusesDownloadsThatDoNotMatchTheList) {
         {"longer than listed",
          [&](Site& s) {
              s.Serve();
-             s.http.Route(quotesim::UpdateFileRoute(s.config, "data/a.dat"), [&](const quotesim::HttpRequestInfo&) {
-                 quotesim::HttpReply reply;
-                 reply.body = body + "more";
-                 return reply;
-             });
+             s.http.Route(quotesim::UpdateFileRoute(s.config, "data/a.dat"),
+                          [&](const quotesim::HttpRequestInfo&) {
+                              quotesim::HttpReply reply;
+                              reply.body = body + "more";
+                              return reply;
+                          });
          },
          "获取文件[a.dat]失败!"},
         {"shorter than listed",
          [&](Site& s) {
              s.Serve();
-             s.http.Route(quotesim::UpdateFileRoute(s.config, "data/a.dat"), [&](const quotesim::HttpRequestInfo&) {
-                 quotesim::HttpReply reply;
-                 reply.body = body.substr(1);
-                 return reply;
-             });
+             s.http.Route(quotesim::UpdateFileRoute(s.config, "data/a.dat"),
+                          [&](const quotesim::HttpRequestInfo&) {
+                              quotesim::HttpReply reply;
+                              reply.body = body.substr(1);
+                              return reply;
+                          });
          },
          "SHA-256不符"},
     };
@@ -262,7 +282,8 @@ TEST(UpdateFlow, RefusesDownloadsThatDoNotMatchTheList) {
 TEST(UpdateFlow, RefusesAnArchiveEntryOutsideTheProgramFolder) {
     Site site;
     site.config.updateFiles = "[1.1]\r\n1=pack/b.zip\r\n";
-    site.config.files = {{"pack/b.zip", quotesim::MakeZipArchive({{"ok.txt", "ok"}, {"../../escape.txt", "x"}})}};
+    site.config.files = {
+        {"pack/b.zip", quotesim::MakeZipArchive({{"ok.txt", "ok"}, {"../../escape.txt", "x"}})}};
     site.Serve();
     site.engine.CheckAndDownload(site.Address().c_str());
     ASSERT_TRUE(Contains(site.recorder.Codes(), UpdateNotify::DownloadsDone));
@@ -280,7 +301,8 @@ TEST(UpdateFlow, ServerListEdges) {
         Site site;
         site.folder.WriteUpdateIni("1.0");  // no ProxyServer
         EXPECT_EQ(site.engine.GetServerList(), 0);
-        EXPECT_EQ(site.recorder.Codes(), (std::vector<int>{UpdateNotify::ServerListBegin, UpdateNotify::Error}));
+        EXPECT_EQ(site.recorder.Codes(),
+                  (std::vector<int>{UpdateNotify::ServerListBegin, UpdateNotify::Error}));
         EXPECT_TRUE(site.recorder.Has(UpdateNotify::Error, "获取服务器列表文件失败!"));
     }
     {
@@ -301,7 +323,8 @@ TEST(UpdateFlow, ResetStopsARunningDownload) {
     site.config.updateFiles = "[1.1]\r\n1=big.dat\r\n";
     site.config.files = {{"big.dat", std::string(100000, 'b')}};
     site.Serve();
-    site.http.SetFault(quotesim::UpdateFileRoute(site.config, "big.dat"), {.pieceBytes = 1000, .pieceDelayMs = 200});
+    site.http.SetFault(quotesim::UpdateFileRoute(site.config, "big.dat"),
+                       {.pieceBytes = 1000, .pieceDelayMs = 200});
     ASSERT_TRUE(site.Check());
     int result = -1;
     std::thread worker([&] { result = site.engine.DownloadAllFiles(site.Address().c_str()); });

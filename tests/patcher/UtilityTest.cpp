@@ -18,10 +18,12 @@ using patchertest::ProgramFolder;
 
 TEST(PatcherIni, EmptyValueIsNotTheDefault) {
     ProgramFolder folder;
-    folder.Write("update.ini", "[Common]\r\nVersion=\r\ndebug=1\r\n[SERVERS]\r\n电信=http://a/b=c\r\nno equals\r\n x = y \r\n");
+    folder.Write(
+        "update.ini",
+        "[Common]\r\nVersion=\r\ndebug=1\r\n[SERVERS]\r\n电信=http://a/b=c\r\nno equals\r\n x = y \r\n");
     const CINIOperater ini((folder.Windows() + "update.ini").c_str());
-    EXPECT_EQ(ini.GetString("Common", "Version", "1.0"), "");       // present but empty
-    EXPECT_EQ(ini.GetString("Common", "Missing", "1.0"), "1.0");    // absent
+    EXPECT_EQ(ini.GetString("Common", "Version", "1.0"), "");     // present but empty
+    EXPECT_EQ(ini.GetString("Common", "Missing", "1.0"), "1.0");  // absent
     EXPECT_EQ(ini.GetInt("Common", "debug", 0), 1);
     EXPECT_EQ(ini.GetInt("Common", "Version", 7), 7);
     std::vector<CString> keys, values;

@@ -21,7 +21,8 @@ protected:
         m_folder.Write("a.zip", quotesim::MakeZipArchive(items));
         m_folder.Write("out/old.txt", "old");
         CFolderZip zip;
-        return zip.UnzipFile((m_folder.Windows() + "a.zip").c_str(), (m_folder.Windows() + "out").c_str(), bad);
+        return zip.UnzipFile((m_folder.Windows() + "a.zip").c_str(), (m_folder.Windows() + "out").c_str(),
+                             bad);
     }
 
     // Only the old file is there: nothing of a refused archive was written.
@@ -44,8 +45,9 @@ TEST_F(ZipTest, ExtractsNestedFoldersAndExecutableBits) {
                      {"资料/说明.txt", "GBK name", 0}}),
               1);
     EXPECT_EQ(m_folder.Read("out/bin/tool"), "#!/bin/sh\n");
-    EXPECT_NE(std::filesystem::status(m_folder / "out/bin/tool").permissions() & std::filesystem::perms::owner_exec,
-              std::filesystem::perms::none);
+    EXPECT_NE(
+        std::filesystem::status(m_folder / "out/bin/tool").permissions() & std::filesystem::perms::owner_exec,
+        std::filesystem::perms::none);
     EXPECT_EQ(m_folder.Read("out/data/base/a.dat"), "aaa");
     EXPECT_EQ(m_folder.Read("out/" + platform::GbkToUtf8("资料/说明.txt")), "GBK name");
     EXPECT_EQ(m_folder.Read("out/old.txt"), "old");
@@ -60,12 +62,9 @@ TEST_F(ZipTest, RefusesEntriesThatLeaveTheTargetOrAreLinks) {
         const char* reported;
     };
     const Case cases[] = {
-        {{"../escape.txt", "x"}, "../escape.txt"},
-        {{"data/../../escape.txt", "x"}, "data/../../escape.txt"},
-        {{"/tmp/abs.txt", "x"}, "/tmp/abs.txt"},
-        {{"\\abs.txt", "x"}, "\\abs.txt"},
-        {{"C:\\win.txt", "x"}, "C:\\win.txt"},
-        {{"link", "/etc/passwd", 0120777}, "link"},
+        {{"../escape.txt", "x"}, "../escape.txt"}, {{"data/../../escape.txt", "x"}, "data/../../escape.txt"},
+        {{"/tmp/abs.txt", "x"}, "/tmp/abs.txt"},   {{"\\abs.txt", "x"}, "\\abs.txt"},
+        {{"C:\\win.txt", "x"}, "C:\\win.txt"},     {{"link", "/etc/passwd", 0120777}, "link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
@@ -79,7 +78,8 @@ TEST_F(ZipTest, RefusesEntriesThatLeaveTheTargetOrAreLinks) {
 }
 
 TEST_F(ZipTest, BrokenArchivesChangeNothing) {
-    std::string archive = quotesim::MakeZipArchive({{"good.txt", "good bytes"}, {"second.txt", "SECOND-DATA"}});
+    std::string archive =
+        quotesim::MakeZipArchive({{"good.txt", "good bytes"}, {"second.txt", "SECOND-DATA"}});
     archive[archive.find("SECOND-DATA")] ^= 1;  // the stored bytes no longer match their CRC
     m_folder.Write("a.zip", archive);
     m_folder.Write("out/old.txt", "old");
@@ -89,7 +89,8 @@ TEST_F(ZipTest, BrokenArchivesChangeNothing) {
 
     m_folder.Write("b.zip", "not a zip archive");
     EXPECT_EQ(zip.UnzipFile((m_folder.Windows() + "b.zip").c_str(), (m_folder.Windows() + "out").c_str()), 0);
-    EXPECT_EQ(zip.UnzipFile((m_folder.Windows() + "missing.zip").c_str(), (m_folder.Windows() + "out").c_str()), 0);
+    EXPECT_EQ(
+        zip.UnzipFile((m_folder.Windows() + "missing.zip").c_str(), (m_folder.Windows() + "out").c_str()), 0);
     EXPECT_EQ(zip.UnzipFile("", (m_folder.Windows() + "out").c_str()), 0);
     ExpectTargetUntouched();
 }
@@ -98,9 +99,12 @@ TEST_F(ZipTest, PacksAFolderThatExtractsAgain) {
     m_folder.Write("src/pack/a.txt", "a");
     m_folder.Write("src/pack/sub/b.txt", "b");
     CFolderZip zip;
-    ASSERT_EQ(zip.ZipFolder((m_folder.Windows() + "src\\pack").c_str(), (m_folder.Windows() + "zips").c_str()), 1);
+    ASSERT_EQ(
+        zip.ZipFolder((m_folder.Windows() + "src\\pack").c_str(), (m_folder.Windows() + "zips").c_str()), 1);
     ASSERT_TRUE(m_folder.Exists("zips/pack.zip"));
-    ASSERT_EQ(zip.UnzipFile((m_folder.Windows() + "zips\\pack.zip").c_str(), (m_folder.Windows() + "x").c_str()), 1);
+    ASSERT_EQ(
+        zip.UnzipFile((m_folder.Windows() + "zips\\pack.zip").c_str(), (m_folder.Windows() + "x").c_str()),
+        1);
     EXPECT_EQ(m_folder.Read("x/pack/a.txt"), "a");  // names begin with the folder's own name
     EXPECT_EQ(m_folder.Read("x/pack/sub/b.txt"), "b");
     EXPECT_EQ(CFolderZip::DeleteFolderTree((m_folder.Windows() + "x").c_str()), 1);

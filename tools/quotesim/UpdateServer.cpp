@@ -35,7 +35,8 @@ std::string FromHex(const std::string& hex) {
         return 0;
     };
     std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>((digit(hex[i]) << 4) | digit(hex[i + 1]));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>((digit(hex[i]) << 4) | digit(hex[i + 1]));
     return out;
 }
 
@@ -58,11 +59,13 @@ using ContextPtr = std::unique_ptr<EVP_MD_CTX, ContextFree>;
 KeyPtr KeyFromSeed(const std::string& seedHex) {
     const std::string seed = FromHex(seedHex);
     if (seed.size() != 32) return nullptr;
-    return KeyPtr(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
-                                               reinterpret_cast<const unsigned char*>(seed.data()), seed.size()));
+    return KeyPtr(EVP_PKEY_new_raw_private_key(
+        EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(seed.data()), seed.size()));
 }
 
-std::string Route(const UpdateServerConfig& config, const std::string& leaf) { return config.basePath + "/" + leaf; }
+std::string Route(const UpdateServerConfig& config, const std::string& leaf) {
+    return config.basePath + "/" + leaf;
+}
 
 // ---- zip writing ----
 
@@ -108,11 +111,12 @@ UpdateSigningKey MakeUpdateSigningKey(std::string_view label) {
 std::string SignUpdateList(const std::string& seedHex, std::string_view bytes) {
     KeyPtr key = KeyFromSeed(seedHex);
     ContextPtr context(EVP_MD_CTX_new());
-    if (!key || !context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) return {};
+    if (!key || !context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return {};
     unsigned char signature[64];
     size_t length = sizeof signature;
-    if (EVP_DigestSign(context.get(), signature, &length, reinterpret_cast<const unsigned char*>(bytes.data()),
-                       bytes.size()) != 1)
+    if (EVP_DigestSign(context.get(), signature, &length,
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) != 1)
         return {};
     return ToHex(signature, length);
 }
@@ -128,7 +132,8 @@ std::string BuildUpdateFilesIni(const UpdateServerConfig& config) {
     if (!text.empty() && text.back() != '\n') text += "\r\n";
     text += "[FILE_HASHES]\r\n";
     for (const UpdateServerFile& file : config.files)
-        text += file.listedPath + "=" + std::to_string(file.bytes.size()) + "," + Sha256Hex(file.bytes) + "\r\n";
+        text +=
+            file.listedPath + "=" + std::to_string(file.bytes.size()) + "," + Sha256Hex(file.bytes) + "\r\n";
     return text;
 }
 
@@ -151,15 +156,14 @@ void InstallUpdateServer(HttpServer& server, const UpdateServerConfig& config) {
     });
 
     const std::string list = BuildUpdateFilesIni(config);
-    const std::string signature = config.signingSeedHex.empty() ? std::string() : SignUpdateList(config.signingSeedHex, list);
+    const std::string signature =
+        config.signingSeedHex.empty() ? std::string() : SignUpdateList(config.signingSeedHex, list);
     const std::string served = config.tamperList ? list + "[2.5]\r\n1=evil.dat\r\n" : list;
-    server.Route(Route(config, "updatefiles.ini"), [served](const HttpRequestInfo&) {
-        return Reply(served, "text/plain");
-    });
+    server.Route(Route(config, "updatefiles.ini"),
+                 [served](const HttpRequestInfo&) { return Reply(served, "text/plain"); });
     if (config.publishSignature && !signature.empty()) {
-        server.Route(Route(config, "updatefiles.ini.sig"), [signature](const HttpRequestInfo&) {
-            return Reply(signature + "\r\n", "text/plain");
-        });
+        server.Route(Route(config, "updatefiles.ini.sig"),
+                     [signature](const HttpRequestInfo&) { return Reply(signature + "\r\n", "text/plain"); });
     }
     for (const UpdateServerFile& file : config.files) {
         if (config.missingFiles.count(file.listedPath)) continue;
@@ -170,9 +174,8 @@ void InstallUpdateServer(HttpServer& server, const UpdateServerConfig& config) {
             else
                 bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x20);
         }
-        server.Route(UpdateFileRoute(config, file.listedPath), [bytes](const HttpRequestInfo&) {
-            return Reply(bytes, "application/octet-stream");
-        });
+        server.Route(UpdateFileRoute(config, file.listedPath),
+                     [bytes](const HttpRequestInfo&) { return Reply(bytes, "application/octet-stream"); });
     }
 }
 

@@ -47,11 +47,11 @@ struct UpdateServerConfig {
     std::vector<UpdateServerFile> files;
     std::string signingSeedHex;  // the Ed25519 private seed; empty: the list is not signed
 
-    bool publishHashes = true;          // add the "FILE_HASHES" section
-    bool publishSignature = true;       // serve "updatefiles.ini.sig"
-    bool tamperList = false;            // change the list after signing it
-    std::set<std::string> tamperFiles;  // listed paths served with one byte changed
-    std::set<std::string> missingFiles; // listed paths listed and hashed but answered with 404
+    bool publishHashes = true;           // add the "FILE_HASHES" section
+    bool publishSignature = true;        // serve "updatefiles.ini.sig"
+    bool tamperList = false;             // change the list after signing it
+    std::set<std::string> tamperFiles;   // listed paths served with one byte changed
+    std::set<std::string> missingFiles;  // listed paths listed and hashed but answered with 404
 };
 
 struct UpdateSigningKey {
