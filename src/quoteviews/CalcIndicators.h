@@ -1,0 +1,200 @@
+#pragma once
+// The five indicator calculators the period chart embeds. Each turns the chart's bar array into
+// per-bar series that the chart draws or hands to its formula indicators as auxiliary series:
+//
+//   CCalcHRK   trend score from moving-average alignment, stop-and-reverse line, buy/sell/hold marks
+//   CCalcTWR   line-break reversal levels and an up/down direction
+//   CCalcME    volume-weighted body strength, smoothed twice over 18 bars
+//   CCalcDPLX  relative strength against the market index, scaled to its 300-bar maximum
+//   CCalcGZZB  how many of the last 100 bars beat the market index
+//
+// Shared shape: the owner sets the plain members (bar array, its capacity m_nSize, the valid
+// range m_nFirst..m_nCount), calls AllocMem after changing m_nSize, Change after reloading the
+// bars, then any number of calculations. Bar indexes and lengths are signed 16-bit; every series
+// has one entry per bar slot; arithmetic runs in double and each stored value is a float.
+//
+// Every range a calculation is given is clipped to the series it owns and, for CCalcHRK and
+// CCalcTWR, to the valid bars m_nFirst..m_nCount, so a stale cursor or window never reads or
+// writes outside the arrays. A calculation whose bar array or series is null returns at once.
+//
+// Copies are deep: a copied calculator owns series of its own with the same contents.
+
+struct CHisDay;
+
+// Trend marks: SAR line and states, five moving averages of the close, the alignment score and
+// the final mark per bar (1 buy, -1 sell, 2 holding, -2 out, 0 before the first mark).
+class CCalcHRK {
+public:
+    CCalcHRK();
+    CCalcHRK(const CCalcHRK& other);
+    CCalcHRK& operator=(const CCalcHRK& other);
+    virtual ~CCalcHRK();
+
+    // Frees the series and allocates each afresh with m_nSize zeroed entries.
+    void AllocMem();
+    // Zeroes every existing series.
+    void Change();
+
+    // SAR over the whole valid range, averages and scores over start..end-1, then the mark
+    // passes over the whole valid range. Needs every series (AllocMem first).
+    void CalcHRK(short start, short end);
+    // Stop-and-reverse line and states of bars from+4 .. end-1 (seeded at bar m_nFirst+3 when
+    // from is m_nFirst); nothing unless end > m_nFirst + 4.
+    void CalcSAR(short from, short end);
+    // Moving average of the close over n bars into series (an array of m_nSize entries), for
+    // bars start..end-1; bars before m_nFirst count as 0 while the window fills.
+    void MAClose(float* series, short n, short start, short end);
+
+    short m_nPeriod;           // 1 day, 2 week, 3 month, 4 quarter, 5 year, 6..10 minute periods
+    const CHisDay* m_pBars;    // not owned; at least m_nSize bars
+    short m_nSize;             // capacity of the bar array and length of every series
+    short m_nFirst;            // first valid bar
+    short m_nCount;            // end of the valid bars
+    short* m_pSignal;          // final mark per bar
+    float* m_pSar;             // stop-and-reverse line
+    signed char* m_pSarState;  // 0 rising, 1 falling, 16 turned up here, 17 turned down here
+    float* m_pMA5;
+    float* m_pMA10;
+    float* m_pMA20;
+    float* m_pMA30;
+    float* m_pMA60;
+    short* m_pScore;    // alignment score, -60 .. +50 (30 before enough bars)
+    short m_nPosition;  // -1 no mark yet, 0 holding (after a buy), 1 out (after a sell)
+    float m_fAccel;     // current SAR acceleration factor
+
+private:
+    void ReleaseSeries();
+    void CopyFrom(const CCalcHRK& other);
+    // Number of entries the series were allocated with; bounds every index with m_nSize.
+    int Capacity() const;
+    void DeferWeakBuys(int first, int last, int lookEnd);
+    void AlternateMarks(int first, int last);
+
+    short m_nAllocSize;
+};
+
+// Line-break reversal: direction (1 up, 0 down) and the upper, lower and reversal levels.
+class CCalcTWR {
+public:
+    CCalcTWR();
+    CCalcTWR(const CCalcTWR& other);
+    CCalcTWR& operator=(const CCalcTWR& other);
+    virtual ~CCalcTWR();
+
+    void AllocMem();
+    void Change();
+    // Levels of bars start..end-1; a run starting at m_nFirst seeds that bar from its close.
+    void CalcTWR(short start, short end);
+
+    short m_nPeriod;
+    const CHisDay* m_pBars;
+    short m_nSize;
+    short m_nFirst;
+    short m_nCount;
+    signed char* m_pDirection;
+    float* m_pUpper;
+    float* m_pLower;
+    float* m_pReversal;
+
+private:
+    void ReleaseSeries();
+    void CopyFrom(const CCalcTWR& other);
+    int Capacity() const;
+
+    short m_nAllocSize;
+};
+
+// Body strength: (close - mid) * sqrt(volume) / mid with mid = (open + close) / 2, and two
+// successive 18-bar exponential smoothings of it.
+class CCalcME {
+public:
+    CCalcME();
+    CCalcME(const CCalcME& other);
+    CCalcME& operator=(const CCalcME& other);
+    virtual ~CCalcME();
+
+    void AllocMem();
+    void Change();
+    void CalcME(short start, short end);
+
+    short m_nPeriod;
+    const CHisDay* m_pBars;
+    short m_nSize;
+    short m_nFirst;
+    short m_nCount;
+    float* m_pME;   // raw value
+    float* m_pME1;  // first smoothing
+    float* m_pME2;  // second smoothing
+
+private:
+    void ReleaseSeries();
+    void CopyFrom(const CCalcME& other);
+    int Capacity() const;
+
+    short m_nAllocSize;
+};
+
+// Relative strength against the Shenzhen component index (stock ids above 1000000) or the
+// Shanghai composite, scaled so that the largest ratio of a 300-bar window reads 100.
+class CCalcDPLX {
+public:
+    CCalcDPLX();
+    CCalcDPLX(const CCalcDPLX& other);
+    CCalcDPLX& operator=(const CCalcDPLX& other);
+    virtual ~CCalcDPLX();
+
+    void AllocMem();
+    void Change();
+    // Series of bars start..end-1, scaled by the largest ratio among the bars
+    // max(count - 300, lowest) .. count-1.
+    void CalcDPLX(short start, short end, short lowest, short count);
+
+    int m_nStockID;
+    short m_nPeriod;
+    const CHisDay* m_pBars;
+    short m_nSize;
+    short m_nFirst;
+    short m_nCount;
+    float* m_pDPLX;    // scaled relative strength
+    float* m_pDPLX5;   // 5-bar smoothing
+    float* m_pDPLX10;  // 10-bar smoothing
+
+private:
+    void ReleaseSeries();
+    void CopyFrom(const CCalcDPLX& other);
+    int Capacity() const;
+
+    short m_nAllocSize;
+};
+
+// Bars that beat the market index (close change at least 0.1 point above the index's change),
+// and how many of the last 100 bars did.
+class CCalcGZZB {
+public:
+    CCalcGZZB();
+    CCalcGZZB(const CCalcGZZB& other);
+    CCalcGZZB& operator=(const CCalcGZZB& other);
+    virtual ~CCalcGZZB();
+
+    void AllocMem();
+    void Change();
+    // The first two arguments are not used; flags and counts of bars start..end-1, the count
+    // window never reaching before start.
+    void CalcGZZB(short unused1, short unused2, short start, short end);
+
+    int m_nStockID;
+    short m_nPeriod;
+    const CHisDay* m_pBars;
+    short m_nSize;
+    short m_nFirst;
+    short m_nCount;
+    float* m_pBeat;       // 1 where the bar beat the index, else 0
+    float* m_pBeatCount;  // beating bars among the last 100
+
+private:
+    void ReleaseSeries();
+    void CopyFrom(const CCalcGZZB& other);
+    int Capacity() const;
+
+    short m_nAllocSize;
+};
