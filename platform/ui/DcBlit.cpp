@@ -340,7 +340,9 @@ bool DcDevice::GradientFill(const TRIVERTEX* v, ULONG count, const void* mesh, U
             for (int k = 0; k < 3; ++k) p[k] = ToDevice(t[k]->x, t[k]->y);
             double det = (p[1].y - p[2].y) * (p[0].x - p[2].x) + (p[2].x - p[1].x) * (p[0].y - p[2].y);
             if (det == 0) continue;
-            Region area = Region::FromPolygons({{{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}}}, ALTERNATE);
+            RECT rows = ClipRows();
+            Region area =
+                Region::FromPolygons({{{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}}}, ALTERNATE, &rows);
             for (const RECT& r : area.Rects())
                 for (int yy = r.top; yy < r.bottom; ++yy)
                     for (int xx = r.left; xx < r.right; ++xx) {

@@ -123,6 +123,9 @@ public:
 
     // ---- Clipping -----------------------------------------------------------------------------
     const Region& EffectiveClip() const { return m_clip; }
+    // The rows worth rasterising: the clip's rows with one row of margin on each side (so that
+    // outlines found from neighbouring rows are right at the clip's edges).
+    RECT ClipRows() const { return RECT{m_clipRect.left, m_clipRect.top - 1, m_clipRect.right, m_clipRect.bottom + 1}; }
     // op as in ExtSelectClipRgn; rgn null resets the clip (RGN_COPY). Returns the complexity.
     int SelectClip(const Region* rgn, int op);
     int IntersectClipRect(const RECT& logical);

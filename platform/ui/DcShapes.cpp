@@ -39,34 +39,60 @@ uint32_t DashMask(const DashPattern& p, int& total) {
 
 // Calls fn(x, y) for every pixel of the line from p to q, end point excluded. The minor
 // coordinate is the exact one rounded half away from the start, so each pixel is the one
-// nearest the ideal line.
+// nearest the ideal line. With a window, only the steps that can land in it are walked; the
+// pixels visited are exactly those of the whole line (the walk starts mid-line with the same
+// error term), so clipping never shifts a line.
 template <typename Fn>
-void ForEachLinePixel(POINT p, POINT q, Fn&& fn) {
-    long dx = long(q.x) - p.x, dy = long(q.y) - p.y;
-    long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+void ForEachLinePixel(POINT p, POINT q, const RECT* window, Fn&& fn) {
+    int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
+    int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-    long x = p.x, y = p.y;
-    if (adx >= ady) {
-        long acc = adx;  // 2*i*minor + major, compared against 2*major
-        for (long i = 0; i < adx; ++i) {
-            fn(static_cast<int>(x), static_cast<int>(y));
-            x += sx;
-            acc += 2 * ady;
-            if (acc >= 2 * adx) {
-                acc -= 2 * adx;
-                y += sy;
-            }
+    bool xMajor = adx >= ady;
+    int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    if (major == 0) return;
+    int64_t first = 0, last = major;  // steps [first, last)
+    if (window) {
+        // Steps whose major coordinate lies in the window, then those whose ideal minor
+        // coordinate is within a pixel of it.
+        auto clampRange = [&](int64_t origin, int step, int64_t lo, int64_t hi) {  // coordinate in [lo, hi)
+            int64_t a = step > 0 ? lo - origin : origin - (hi - 1);
+            int64_t b = step > 0 ? hi - origin : origin - lo + 1;
+            first = std::max(first, a);
+            last = std::min(last, b);
+        };
+        const RECT& w = *window;
+        if (xMajor) clampRange(p.x, sx, w.left, w.right);
+        else clampRange(p.y, sy, w.top, w.bottom);
+        if (minor > 0 && first < last) {
+            int64_t origin = xMajor ? p.y : p.x;
+            int step = xMajor ? sy : sx;
+            int64_t lo = (xMajor ? w.top : w.left) - 1, hi = (xMajor ? w.bottom : w.right) + 1;
+            // minor offset m is reached near step m * major / minor.
+            int64_t mLo = step > 0 ? lo - origin : origin - hi;
+            int64_t mHi = step > 0 ? hi - origin : origin - lo;
+            first = std::max(first, mLo * major / minor - 1);
+            last = std::min(last, mHi * major / minor + 2);
+        } else if (minor == 0) {
+            int64_t c = xMajor ? p.y : p.x;
+            if (c < (xMajor ? w.top : w.left) || c >= (xMajor ? w.bottom : w.right)) return;
         }
-    } else {
-        long acc = ady;
-        for (long i = 0; i < ady; ++i) {
-            fn(static_cast<int>(x), static_cast<int>(y));
-            y += sy;
-            acc += 2 * adx;
-            if (acc >= 2 * ady) {
-                acc -= 2 * ady;
-                x += sx;
-            }
+        if (first >= last) return;
+    }
+    // Error term after `first` steps: 2 * i * minor + major against 2 * major.
+    int64_t num = 2 * first * minor + major;
+    int64_t off = num / (2 * major);
+    int64_t acc = num - off * 2 * major;
+    int64_t x = xMajor ? p.x + sx * first : p.x + sx * off;
+    int64_t y = xMajor ? p.y + sy * off : p.y + sy * first;
+    for (int64_t i = first; i < last; ++i) {
+        fn(static_cast<int>(x), static_cast<int>(y), i);
+        if (xMajor) x += sx;
+        else y += sy;
+        acc += 2 * minor;
+        if (acc >= 2 * major) {
+            acc -= 2 * major;
+            if (xMajor) y += sy;
+            else x += sx;
         }
     }
 }
@@ -186,16 +212,12 @@ void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& st
     bool opaque = m_attr.bkMode == OPAQUE;
     int total = 1;
     uint32_t mask = dash ? DashMask(*dash, total) : 1;
-    int pos = styleCounter % total;
-    ForEachLinePixel(p, q, [&](int x, int y) {
+    int64_t base = styleCounter;
+    ForEachLinePixel(p, q, &m_clipRect, [&](int x, int y, int64_t step) {
         uint32_t colour = fg;
-        if (dash) {
-            bool on = (mask >> pos) & 1;
-            if (++pos == total) pos = 0;
-            if (!on) {
-                if (!opaque) return;
-                colour = bg;
-            }
+        if (dash && !((mask >> ((base + step) % total)) & 1)) {
+            if (!opaque) return;
+            colour = bg;
         }
         bool visible = m_clipIsRect ? (x >= m_clipRect.left && x < m_clipRect.right && y >= m_clipRect.top &&
                                        y < m_clipRect.bottom)
@@ -204,7 +226,8 @@ void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& st
         uint32_t* px = m_bits + static_cast<ptrdiff_t>(y + m_origin.y) * m_stride + x + m_origin.x;
         *px = ApplyRop2(rop, colour, *px);
     });
-    styleCounter = pos;
+    long steps = std::max(std::labs(long(q.x) - p.x), std::labs(long(q.y) - p.y));
+    styleCounter = static_cast<int>((styleCounter + steps) % 720720);
 }
 
 namespace {
@@ -308,7 +331,8 @@ void DcDevice::StrokeDevicePath(const std::vector<std::vector<DPoint>>& contours
             AddOriented(polys, {v, o1, o2});
         }
     }
-    Region band = Region::FromPolygons(polys, WINDING);
+    RECT rows = ClipRows();
+    Region band = Region::FromPolygons(polys, WINDING, &rows);
     uint32_t px = PenPixel(pen);
     for (const RECT& r : band.Rects())
         for (int y = r.top; y < r.bottom; ++y) FillSpan(y, r.left, r.right, px, m_attr.rop2);
@@ -324,24 +348,28 @@ void DcDevice::FillDevicePolygons(const std::vector<std::vector<DPoint>>& contou
         for (const DPoint& d : c) p.push_back({d.x, d.y});
         polys.push_back(std::move(p));
     }
-    FillDeviceRegion(Region::FromPolygons(polys, fillMode), brush, m_attr.rop2);
+    RECT rows = ClipRows();
+    FillDeviceRegion(Region::FromPolygons(polys, fillMode, &rows), brush, m_attr.rop2);
 }
 
 namespace {
 
 // The pixels a one-pixel pen covers along closed device contours (used to keep a shape's fill
 // from also covering its outline, so raster operations touch each pixel once).
-Region OutlinePixels(const std::vector<std::vector<DPoint>>& contours) {
+Region OutlinePixels(const std::vector<std::vector<DPoint>>& contours, const RECT& rows) {
     std::vector<Span> spans;
     for (const auto& c : contours) {
         if (c.empty()) continue;
         for (size_t i = 0; i < c.size(); ++i) {
             POINT a = ClampPoint(RoundPoint(c[i])), b = ClampPoint(RoundPoint(c[(i + 1) % c.size()]));
             if (a.x == b.x && a.y == b.y) {
-                spans.push_back({a.y, a.x, a.x + 1});
+                if (a.y >= rows.top && a.y < rows.bottom) spans.push_back({a.y, a.x, a.x + 1});
                 continue;
             }
-            ForEachLinePixel(a, b, [&](int x, int y) { spans.push_back({y, x, x + 1}); });
+            if (std::max(a.y, b.y) < rows.top || std::min(a.y, b.y) >= rows.bottom) continue;
+            ForEachLinePixel(a, b, &rows, [&](int x, int y, int64_t) {
+                if (y >= rows.top && y < rows.bottom) spans.push_back({y, x, x + 1});
+            });
         }
     }
     return Region::FromSpans(std::move(spans));
@@ -360,8 +388,9 @@ static void DrawClosedShape(DcDevice& dc, const std::vector<std::vector<DPoint>>
             for (const DPoint& d : c) p.push_back({d.x, d.y});
             polys.push_back(std::move(p));
         }
-        Region fill = Region::FromPolygons(polys, fillMode);
-        if (!pen.IsNull() && pen.width <= 1 && !pen.geometric) fill = Region::Combine(fill, OutlinePixels(contours), RGN_DIFF);
+        RECT rows = dc.ClipRows();
+        Region fill = Region::FromPolygons(polys, fillMode, &rows);
+        if (!pen.IsNull() && pen.width <= 1 && !pen.geometric) fill = Region::Combine(fill, OutlinePixels(contours, rows), RGN_DIFF);
         dc.FillDeviceRegion(fill, brush, dc.Attr().rop2);
     }
     dc.StrokeDevicePath(contours, std::vector<bool>(contours.size(), true), false);
@@ -579,7 +608,8 @@ bool DcDevice::Ellipse(const RECT& logical) {
     const gdi::PenObject& pen = *m_attr.pen;
     if (m_simpleMap && (pen.IsNull() || (pen.width <= 1 && !pen.geometric))) {
         RECT d{r.left + m_offset.x, r.top + m_offset.y, r.right + m_offset.x, r.bottom + m_offset.y};
-        return DrawAreaShape(Region::Ellipse(d), Region::Ellipse(RECT{d.left, d.top, d.right - 1, d.bottom - 1}));
+        RECT rows = ClipRows();
+        return DrawAreaShape(Region::Ellipse(d, &rows), Region::Ellipse(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, &rows));
     }
     DPoint c;
     double rx, ry;
@@ -609,8 +639,10 @@ bool DcDevice::RoundRect(const RECT& logical, int ellipseWidth, int ellipseHeigh
     const gdi::PenObject& pen = *m_attr.pen;
     if (m_simpleMap && (pen.IsNull() || (pen.width <= 1 && !pen.geometric))) {
         RECT d{r.left + m_offset.x, r.top + m_offset.y, r.right + m_offset.x, r.bottom + m_offset.y};
-        return DrawAreaShape(Region::RoundRect(d, ellipseWidth, ellipseHeight),
-                             Region::RoundRect(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, ellipseWidth, ellipseHeight));
+        RECT rows = ClipRows();
+        return DrawAreaShape(Region::RoundRect(d, ellipseWidth, ellipseHeight, &rows),
+                             Region::RoundRect(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, ellipseWidth,
+                                               ellipseHeight, &rows));
     }
     double scale = std::max(ScaleX(), ScaleY());
     std::vector<DPoint> pts;
@@ -696,7 +728,8 @@ bool DcDevice::FillRect(const RECT& r, const gdi::BrushObject* brush) {
     std::vector<PolyPoint> poly;
     for (DPoint p : {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom), ToDevice(r.left, r.bottom)})
         poly.push_back({p.x, p.y});
-    FillDeviceRegion(Region::FromPolygons({poly}, ALTERNATE), *brush, R2_COPYPEN);
+    RECT rows = ClipRows();
+    FillDeviceRegion(Region::FromPolygons({poly}, ALTERNATE, &rows), *brush, R2_COPYPEN);
     return true;
 }
 
@@ -724,7 +757,8 @@ void DcDevice::FillSolidRect(const RECT& given, COLORREF color) {
     std::vector<PolyPoint> poly;
     for (DPoint p : {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom), ToDevice(r.left, r.bottom)})
         poly.push_back({p.x, p.y});
-    FillDeviceRegion(Region::FromPolygons({poly}, ALTERNATE), solid, R2_COPYPEN);
+    RECT rows = ClipRows();
+    FillDeviceRegion(Region::FromPolygons({poly}, ALTERNATE, &rows), solid, R2_COPYPEN);
 }
 
 bool DcDevice::FrameRect(const RECT& r, const gdi::BrushObject* brush) {
@@ -766,7 +800,8 @@ bool DcDevice::InvertRect(const RECT& r) {
     std::vector<PolyPoint> poly;
     for (DPoint p : {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom), ToDevice(r.left, r.bottom)})
         poly.push_back({p.x, p.y});
-    FillDeviceRegion(Region::FromPolygons({poly}, ALTERNATE), any, R2_NOT);
+    RECT rows = ClipRows();
+    FillDeviceRegion(Region::FromPolygons({poly}, ALTERNATE, &rows), any, R2_NOT);
     return true;
 }
 

@@ -221,7 +221,7 @@ Region Region::FromSpans(std::vector<Span> spans) {
     return result;
 }
 
-Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours, int fillMode) {
+Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours, int fillMode, const RECT* rows) {
     struct Edge {
         double x0, y0, x1, y1;
         int dir;
@@ -252,6 +252,10 @@ Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours,
     constexpr double kLimit = 16777216.0;
     int yStart = static_cast<int>(std::ceil(std::max(ymin, -kLimit)));
     int yEnd = static_cast<int>(std::ceil(std::min(ymax, kLimit)));
+    if (rows) {
+        yStart = std::max(yStart, static_cast<int>(rows->top));
+        yEnd = std::min(yEnd, static_cast<int>(rows->bottom));
+    }
 
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     struct Cross {
@@ -289,14 +293,16 @@ Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours,
     return FromSpans(std::move(spans));
 }
 
-Region Region::Ellipse(const RECT& r) {
+Region Region::Ellipse(const RECT& r, const RECT* rows) {
     int l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
     int t = std::min(r.top, r.bottom), b = std::max(r.top, r.bottom);
     if (rr - l < 1 || b - t < 1) return Region();
     double cx = (l + rr) / 2.0, cy = (t + b) / 2.0;
     double rx = (rr - l) / 2.0, ry = (b - t) / 2.0;
     std::vector<Span> spans;
-    for (int y = t; y < b; ++y) {
+    int y0 = rows ? std::max(t, static_cast<int>(rows->top)) : t;
+    int y1 = rows ? std::min(b, static_cast<int>(rows->bottom)) : b;
+    for (int y = y0; y < y1; ++y) {
         double dy = (y + 0.5 - cy) / ry;
         double k = 1.0 - dy * dy;
         if (k < 0) continue;
@@ -310,7 +316,7 @@ Region Region::Ellipse(const RECT& r) {
     return FromSpans(std::move(spans));
 }
 
-Region Region::RoundRect(const RECT& r, int ellipseWidth, int ellipseHeight) {
+Region Region::RoundRect(const RECT& r, int ellipseWidth, int ellipseHeight, const RECT* rows) {
     int l = std::min(r.left, r.right), rr = std::max(r.left, r.right);
     int t = std::min(r.top, r.bottom), b = std::max(r.top, r.bottom);
     if (rr - l < 1 || b - t < 1) return Region();
@@ -318,7 +324,9 @@ Region Region::RoundRect(const RECT& r, int ellipseWidth, int ellipseHeight) {
     double ry = std::min(std::abs(ellipseHeight), b - t) / 2.0;
     if (rx < 0.5 || ry < 0.5) return Region(RECT{l, t, rr, b});
     std::vector<Span> spans;
-    for (int y = t; y < b; ++y) {
+    int y0 = rows ? std::max(t, static_cast<int>(rows->top)) : t;
+    int y1 = rows ? std::min(b, static_cast<int>(rows->bottom)) : b;
+    for (int y = y0; y < y1; ++y) {
         double yc = y + 0.5;
         double dy = 0;
         if (yc < t + ry) dy = (t + ry - yc) / ry;

@@ -34,10 +34,12 @@ public:
 
     static Region FromSpans(std::vector<Span> spans);
     // Fills polygons (several closed contours) with ALTERNATE (even-odd) or WINDING (non-zero).
-    static Region FromPolygons(const std::vector<std::vector<PolyPoint>>& contours, int fillMode);
-    // The ellipse inscribed in r, sampled at pixel positions as CreateEllipticRgn does.
-    static Region Ellipse(const RECT& r);
-    static Region RoundRect(const RECT& r, int ellipseWidth, int ellipseHeight);
+    // `rows`, when given, limits the work to the rows top..bottom-1 (drawing passes its clip).
+    static Region FromPolygons(const std::vector<std::vector<PolyPoint>>& contours, int fillMode,
+                               const RECT* rows = nullptr);
+    // The ellipse inscribed in r, sampled at pixel centres as CreateEllipticRgn does.
+    static Region Ellipse(const RECT& r, const RECT* rows = nullptr);
+    static Region RoundRect(const RECT& r, int ellipseWidth, int ellipseHeight, const RECT* rows = nullptr);
 
     void SetRect(const RECT& r);
     void SetEmpty() { m_rects.clear(); }

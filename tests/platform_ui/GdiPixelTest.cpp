@@ -139,6 +139,46 @@ TEST_F(GdiPixels, LineToLeavesItsEndPoint) {
     EXPECT_EQ(CountBlack(), 10);
 }
 
+TEST_F(GdiPixels, ClippingNeverMovesALinesPixels) {
+    // Lines drawn whole and drawn through a small clip window agree inside the window.
+    struct Seg {
+        POINT a, b;
+    };
+    std::vector<Seg> segs;
+    unsigned seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(range)) - range / 4;
+    };
+    for (int i = 0; i < 60; ++i) segs.push_back({{next(400), next(300)}, {next(400), next(300)}});
+    segs.push_back({{-100000, 3}, {100000, 40}});
+    segs.push_back({{5, -70000}, {35, 90000}});
+    const RECT window{13, 9, 31, 23};
+    for (int style : {PS_SOLID, PS_DASHDOT}) {
+        Make(40, 30);
+        CPen pen(style, 1, kBlack);
+        dc.SelectObject(&pen);
+        for (const Seg& s : segs) {
+            dc.MoveTo(s.a);
+            dc.LineTo(s.b);
+        }
+        std::vector<COLORREF> whole = Snapshot();
+        Make(40, 30);
+        dc.SelectObject(&pen);
+        dc.IntersectClipRect(&window);
+        for (const Seg& s : segs) {
+            dc.MoveTo(s.a);
+            dc.LineTo(s.b);
+        }
+        dc.SelectClipRgn(nullptr);
+        std::vector<COLORREF> clipped = Snapshot();
+        for (int y = window.top; y < window.bottom; ++y)
+            for (int x = window.left; x < window.right; ++x)
+                ASSERT_EQ(clipped[y * 40 + x], whole[y * 40 + x]) << style << ": " << x << "," << y;
+        dc.SelectStockObject(BLACK_PEN);
+    }
+}
+
 TEST_F(GdiPixels, WidePensGrowAboutTheLine) {
     struct Case {
         int width;
@@ -260,6 +300,29 @@ TEST_F(GdiPixels, StretchBltScalesAndMirrors) {
     EXPECT_EQ(dc.GetPixel(0, 4), RGB(0, 0, 255));
     EXPECT_EQ(dc.GetPixel(7, 4), RGB(255, 0, 0));
     src.SelectObject(old);
+}
+
+TEST_F(GdiPixels, WildCoordinatesAreClippedCheaply) {
+    // Shapes far larger than the surface only cost the visible rows.
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Ellipse(-2000000, -2000000, 2000000, 2000000);
+    EXPECT_EQ(dc.GetPixel(20, 15), kBlack);
+    Make(40, 30);
+    const POINT huge[] = {{-100000000, -100000000}, {100000000, -100000000}, {0, 100000000}};
+    dc.SelectStockObject(BLACK_BRUSH);
+    dc.Polygon(huge, 3);
+    EXPECT_EQ(dc.GetPixel(20, 15), kBlack);
+    Make(40, 30);
+    CPen wide(PS_SOLID, 4, kBlack);
+    dc.SelectObject(&wide);
+    dc.MoveTo(-2000000000, 15);
+    dc.LineTo(2000000000, 15);
+    dc.SelectStockObject(BLACK_PEN);
+    EXPECT_EQ(dc.GetPixel(20, 15), kBlack);
+    EXPECT_EQ(dc.GetPixel(20, 10), kWhite);
+    CRgn rgn;
+    EXPECT_TRUE(rgn.CreateEllipticRgn(0, 0, 40, 30));
+    dc.SelectStockObject(WHITE_BRUSH);
 }
 
 TEST_F(GdiPixels, DeviceCapabilities) {
