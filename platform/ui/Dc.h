@@ -22,6 +22,7 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 class CString;
+class CWnd;
 
 namespace platform {
 class DcRecorder;
@@ -60,6 +61,8 @@ public:
     BOOL RestoreDC(int savedDC);
     int GetDeviceCaps(int index) const;
     BOOL IsPrinting() const { return FALSE; }
+    // The window this context draws on (null for memory contexts).
+    CWnd* GetWindow() const;
 
     // ---- Objects ------------------------------------------------------------------------------
     CPen* SelectObject(CPen* pen);
