@@ -13,21 +13,13 @@
 using LPUNKNOWN = void*;
 using LPBINDSTATUSCALLBACK = void*;
 
-// COM result codes used by the download call.
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004);
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
+// Result codes of the download call (the general ones are in WinDef.h).
 constexpr HRESULT INET_E_INVALID_URL = static_cast<HRESULT>(0x800C0002);
 constexpr HRESULT INET_E_CANNOT_CONNECT = static_cast<HRESULT>(0x800C0004);
 constexpr HRESULT INET_E_RESOURCE_NOT_FOUND = static_cast<HRESULT>(0x800C0005);
 constexpr HRESULT INET_E_DOWNLOAD_FAILURE = static_cast<HRESULT>(0x800C0008);
 constexpr HRESULT INET_E_CONNECTION_TIMEOUT = static_cast<HRESULT>(0x800C000B);
 constexpr HRESULT INET_E_UNKNOWN_PROTOCOL = static_cast<HRESULT>(0x800C000D);
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
 // Downloads szURL (http or https) into szFileName (a Windows-style GBK path whose folder
 // exists). S_OK on success; INET_E_... or E_ABORT/E_FAIL otherwise. The caller and

@@ -146,6 +146,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
             }
             continue;
         }
+        // A descriptor callback run inside Peek may have finished the work.
+        if (done()) return true;
         int remaining = -1;
         if (timeoutMs >= 0) {
             uint64_t now = MonotonicMs();
