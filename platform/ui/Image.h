@@ -90,14 +90,3 @@ private:
     mutable int m_dcUses = 0;
     mutable HGDIOBJ m_dcOldBitmap = nullptr;
 };
-
-// COM result codes, as macros like the Windows headers define them.
-#ifndef S_OK
-#define S_OK (static_cast<HRESULT>(0))
-#endif
-#ifndef S_FALSE
-#define S_FALSE (static_cast<HRESULT>(1))
-#endif
-#ifndef E_FAIL
-#define E_FAIL (static_cast<HRESULT>(0x80004005))
-#endif
