@@ -76,7 +76,7 @@ function(mk_test name)
     BUILD_RPATH "${MK_BIN_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai;MK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai")
 endfunction()
 
 function(mk_bench name)

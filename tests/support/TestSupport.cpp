@@ -41,9 +41,6 @@ std::string U8(std::u8string_view text) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
-std::filesystem::path SourceDir() {
-    const char* dir = std::getenv("MK_SOURCE_DIR");
-    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
-}
+std::filesystem::path SourceDir() { return std::filesystem::path(MK_SOURCE_DIR); }
 
 }  // namespace testsupport
