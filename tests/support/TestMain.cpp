@@ -2,6 +2,7 @@
 // the Shanghai time zone and a clean debug-trace setting, and the folder is removed afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -10,22 +11,21 @@
 
 namespace {
 
+// Plain data only: these are set before the ordinary static initialisers run, which would
+// otherwise construct (and so clear) a std::string afterwards.
 bool g_ownFolder = false;
-std::string g_home;
+char g_home[4096] = {};
 
 // Runs before the static initialisers of the libraries under test, some of which read the
 // program folder while they start.
 __attribute__((constructor(101))) void PrepareEnvironment() {
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
-    if (const char* given = std::getenv("MKTDESK_HOME"); given && *given) {
-        g_home = given;
-        return;
-    }
-    std::string pattern = (std::filesystem::temp_directory_path() / "mktdesk-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    g_home = pattern;
-    setenv("MKTDESK_HOME", g_home.c_str(), 1);
+    if (const char* given = std::getenv("MKTDESK_HOME"); given && *given) return;
+    const char* tmp = std::getenv("TMPDIR");
+    snprintf(g_home, sizeof g_home, "%s/mktdesk-test-XXXXXX", tmp && *tmp ? tmp : "/tmp");
+    if (!mkdtemp(g_home)) std::abort();
+    setenv("MKTDESK_HOME", g_home, 1);
     g_ownFolder = true;
 }
 
