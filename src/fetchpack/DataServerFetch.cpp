@@ -1,0 +1,229 @@
+#include "src/fetchpack/DataServerFetch.h"
+
+#include "outside/utilset/Utilset.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Path.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Time.h"
+#include "platform/net/HttpFile.h"
+#include "platform/net/InternetSession.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+
+namespace fetchpack {
+
+namespace {
+
+constexpr int kMaxEmptyReads = 5;
+constexpr DWORD kEmptyReadSleepMs = 10;
+
+// Deletes a CInternetException* on every path.
+struct ExceptionGuard {
+    CInternetException* e;
+    ~ExceptionGuard() {
+        if (e) e->Delete();
+    }
+};
+
+enum class ReadResult { Complete, Short, Failed, Stopped };
+
+// Reads up to `want` bytes into dest in chunks of at most kChunkBytes, looking at the stop check
+// before each chunk; five empty reads in a row (10 ms apart) end the reading.
+ReadResult ReadExactly(CHttpFile& file, unsigned char* dest, size_t want, const FetchOptions& options,
+                       size_t& got) {
+    got = 0;
+    int empty = 0;
+    while (got < want) {
+        if (options.stopRequested && options.stopRequested()) return ReadResult::Stopped;
+        UINT ask = static_cast<UINT>(std::min(kChunkBytes, want - got));
+        UINT n = 0;
+        try {
+            n = file.Read(dest + got, ask);
+        } catch (CInternetException* e) {
+            ExceptionGuard guard{e};
+            if (options.cancel.IsCancelled() || (options.stopRequested && options.stopRequested()))
+                return ReadResult::Stopped;
+            return ReadResult::Failed;
+        }
+        if (n == 0) {
+            if (++empty >= kMaxEmptyReads) break;
+            Sleep(kEmptyReadSleepMs);
+            continue;
+        }
+        empty = 0;
+        got += n;
+    }
+    return got == want ? ReadResult::Complete : ReadResult::Short;
+}
+
+int32_t Le32(const unsigned char* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAnswer& answer) {
+    answer = {};
+    CInternetSession session(options.agent.c_str(), 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+    session.SetCancelToken(options.cancel);
+    session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
+    session.SetOption(INTERNET_OPTION_CONTROL_SEND_TIMEOUT, 2000);
+    session.SetOption(INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT, 5000);
+    session.SetOption(INTERNET_OPTION_DATA_SEND_TIMEOUT, 2000);
+    session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, 5000);
+    session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, 3);
+
+    std::unique_ptr<CHttpFile> file;
+    try {
+        file.reset(session.OpenURL(url, 1,
+                                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY));
+    } catch (CInternetException* e) {
+        ExceptionGuard guard{e};
+        if (options.cancel.IsCancelled() && options.stopRequested && options.stopRequested())
+            return FetchOutcome::Stopped;
+        return FetchOutcome::OpenFailed;
+    }
+    if (!file) return FetchOutcome::BadStatus;
+    DWORD status = 0;
+    if (!file->QueryInfoStatusCode(status) || status < 200 || status > 299) return FetchOutcome::BadStatus;
+
+    unsigned char head[12];
+    size_t got = 0;
+    switch (ReadExactly(*file, head, sizeof(head), options, got)) {
+    case ReadResult::Complete: break;
+    case ReadResult::Stopped: return FetchOutcome::Stopped;
+    default: return FetchOutcome::ReadFailed;
+    }
+    const int64_t packed = Le32(head);
+    const int64_t raw = static_cast<uint32_t>(Le32(head + 4));
+    answer.fileTime = Le32(head + 8);
+    if (packed < 0 || packed > kMaxAnswerBytes || raw > kMaxAnswerBytes) return FetchOutcome::BadSize;
+    if (packed == 0 && raw == 0) return FetchOutcome::NothingNew;
+    if (packed == 0) return FetchOutcome::ZeroCompressed;
+
+    std::vector<unsigned char> body(static_cast<size_t>(packed) + 256, 0);
+    switch (ReadExactly(*file, body.data(), static_cast<size_t>(packed), options, got)) {
+    case ReadResult::Complete: break;
+    case ReadResult::Stopped: return FetchOutcome::Stopped;
+    default: return FetchOutcome::ReadFailed;
+    }
+    file->Close();
+    session.Close();
+
+    answer.bytes.assign(static_cast<size_t>(raw) + 64, 0);
+    ULONG length = static_cast<ULONG>(answer.bytes.size());
+    if (!myZipUnCompress(answer.bytes.data(), &length, body.data(), static_cast<ULONG>(packed))) {
+        answer.bytes.clear();
+        return FetchOutcome::InflateFailed;
+    }
+    answer.bytes.resize(length);
+    return FetchOutcome::Downloaded;
+}
+
+bool ReplaceFileWithTime(const char* localPath, const std::vector<unsigned char>& bytes, int32_t fileTime) {
+    if (!platform::WriteFileAtomically(
+            localPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+        return false;
+    // Creation and access times stay; the last-write time becomes the server's.
+    const std::string native = platform::ToNativePath(localPath);
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(fileTime);
+    times[1].tv_nsec = 0;
+    return ::utimensat(AT_FDCWD, native.c_str(), times, 0) == 0;
+}
+
+FetchOutcome FetchToFile(const char* url, const char* localPath, const FetchOptions& options) {
+    MakeDirsForFile(localPath);
+    FetchedAnswer answer;
+    const FetchOutcome outcome = FetchAnswer(url, options, answer);
+    if (outcome != FetchOutcome::Downloaded) return outcome;
+    return ReplaceFileWithTime(localPath, answer.bytes, answer.fileTime) ? FetchOutcome::Downloaded
+                                                                         : FetchOutcome::LocalFileFailed;
+}
+
+int MapQueued(FetchOutcome outcome) {
+    switch (outcome) {
+    case FetchOutcome::Downloaded: return 1;
+    case FetchOutcome::NothingNew: return 0;
+    case FetchOutcome::OpenFailed: return -4;
+    case FetchOutcome::ReadFailed:
+    case FetchOutcome::BadSize: return -3;
+    case FetchOutcome::Stopped: return -6;
+    case FetchOutcome::LocalFileFailed: return -7;
+    case FetchOutcome::BadStatus:
+    case FetchOutcome::ZeroCompressed:
+    case FetchOutcome::InflateFailed: return -1;
+    }
+    return -1;
+}
+
+int MapBlocking(FetchOutcome outcome) {
+    switch (outcome) {
+    case FetchOutcome::Downloaded: return 1;
+    case FetchOutcome::NothingNew: return 0;
+    case FetchOutcome::OpenFailed: return -1;
+    case FetchOutcome::Stopped: return -2;
+    default: return -3;
+    }
+}
+
+std::string EncodeUrlPath(std::string_view path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(path.size() * 3);
+    for (unsigned char c : path) {
+        if (c == ' ') {
+            out += '+';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   std::strchr("-_.!~*'()", c) != nullptr) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+        if (out.size() > kMaxEncodedPath) return {};
+    }
+    return out;
+}
+
+std::string GetFileByPathUrl(std::string_view base, std::string_view serverPath, int32_t localSize,
+                             int32_t localTime, int extra) {
+    const std::string encoded = EncodeUrlPath(serverPath);
+    if (encoded.empty()) return {};
+    char tail[80];
+    std::snprintf(tail, sizeof(tail), "&%d&%d&%d&%d", localSize, localTime, extra,
+                  static_cast<int>(GetTickCount()));
+    std::string url(base);
+    url += kIsapiPath;
+    url += "GetFileByPath&";
+    url += encoded;
+    url += tail;
+    return url;
+}
+
+void LocalFileInfo(const char* path, int32_t& size, int32_t& time) {
+    size = 0;
+    time = 0;
+    struct stat st;
+    const std::string native = platform::ToNativePath(path);
+    if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    size = static_cast<int32_t>(st.st_size);
+    time = static_cast<int32_t>(st.st_mtime);
+}
+
+void MakeDirsForFile(const char* path) {
+    if (!path) return;
+    MakeSureDirectoryPathExists(path);
+}
+
+}  // namespace fetchpack
