@@ -2,6 +2,7 @@
 #include "platform/ui/DcDevice.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/MenuBar.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/SysMetrics.h"
@@ -112,6 +113,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONUP:
         return DefaultNcLButtonUp(hwnd, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
+        // A double click on a scroll bar acts as a second press.
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL) return DefaultNcLButtonDown(hwnd, wParam, lParam);
         if (wParam == HTCAPTION && (GetWindowLong(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX))
             SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         return 0;
@@ -222,10 +225,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SYSKEYDOWN:
+        platform::ui::MenuBarKeyMessage(hwnd, msg, wParam, lParam);
         if (wParam == VK_F4 && (lParam & (1L << 29))) {
             HWND top = GetAncestor(hwnd, GA_ROOT);
             SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
+        return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        // Alt or F10 on their own and Alt+letter open the menu bar.
+        platform::ui::MenuBarKeyMessage(hwnd, msg, wParam, lParam);
         return 0;
     case WM_RBUTTONUP: {
         // A right click that reaches the default handling asks for a context menu.

@@ -3,8 +3,10 @@
 #include "platform/core/Geometry.h"
 #include "platform/ui/DcDevice.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/MenuBar.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SysMetrics.h"
 #include "platform/ui/ThreadQueue.h"
 #include "platform/ui/UiInternal.h"
@@ -291,6 +293,7 @@ void DefaultNcPaint(HWND hwnd, bool active) {
     if (f.menu) {
         int top = f.border + f.caption;
         dc->FillSolidRect(RECT{f.border, top, width - f.border, top + f.menu}, GetSysColor(COLOR_MENU));
+        PaintMenuBar(hwnd, hdc, RECT{f.border, top, width - f.border, top + f.menu});
     }
     // Sunken client edge.
     if (f.edge) {
@@ -314,9 +317,10 @@ void DefaultNcPaint(HWND hwnd, bool active) {
         if (f.hscroll) dc->FillSolidRect(RECT{f.border + f.edge, bottom - f.hscroll, right, bottom}, GetSysColor(COLOR_SCROLLBAR));
     }
     ReleaseDC(hwnd, hdc);
+    if (f.vscroll || f.hscroll) PaintWindowScrollBars(hwnd);
 }
 
-LRESULT DefaultSysCommand(HWND hwnd, WPARAM wParam, LPARAM) {
+LRESULT DefaultSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     UINT cmd = static_cast<UINT>(wParam) & 0xFFF0;
     switch (cmd) {
     case SC_MOVE:
@@ -338,6 +342,10 @@ LRESULT DefaultSysCommand(HWND hwnd, WPARAM wParam, LPARAM) {
         if (GetClassLong(hwnd, GCL_STYLE) & CS_NOCLOSE) return 0;
         SendMessage(hwnd, WM_CLOSE, 0, 0);
         return 0;
+    case SC_MOUSEMENU:
+    case SC_KEYMENU:
+        MenuBarSysCommand(hwnd, wParam, lParam);
+        return 0;
     default:
         return 0;
     }
@@ -353,6 +361,13 @@ LRESULT DefaultNcLButtonDown(HWND hwnd, WPARAM hitTest, LPARAM screenPos) {
     case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
     case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
         SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + 1), screenPos);
+        return 0;
+    case HTVSCROLL:
+    case HTHSCROLL:
+        TrackWindowScrollBar(hwnd, hit, POINT{GET_X_LPARAM(screenPos), GET_Y_LPARAM(screenPos)});
+        return 0;
+    case HTMENU:
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, screenPos);
         return 0;
     case HTCLOSE:
     case HTMINBUTTON:

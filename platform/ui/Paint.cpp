@@ -1,5 +1,6 @@
 #include "platform/ui/Paint.h"
 
+#include "platform/ui/Caret.h"
 #include "platform/ui/DcDevice.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/MessageLoop.h"
@@ -439,6 +440,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
         if (!w) return nullptr;
         update = w->update;
         erase = w->erase;
+        CaretBeforePaint(hwnd, &update);
         w->update = RECT{0, 0, 0, 0};
         w->erase = false;
         w->internalPaint = false;
@@ -463,6 +465,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
         if (WindowData* w = LookupWindow(hwnd)) w->inPaint = false;
     }
     if (ps && ps->hdc) ReleaseDC(hwnd, ps->hdc);
+    CaretAfterPaint(hwnd);
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/ui/ControlBase.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
@@ -364,6 +365,8 @@ DWORD SetClassLong(HWND hwnd, int index, LONG value) { return static_cast<DWORD>
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     auto cls = FindClass(className);
+    // The standard control classes register on first need.
+    if (!cls && platform::ui::RegisterStandardControls()) cls = FindClass(className);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;

@@ -19,12 +19,15 @@
 #include "platform/core/Geometry.h"
 #include "platform/ui/CmdTarget.h"
 
+class CBitmap;
+class CDataExchange;
 class CDC;
 class CFont;
 class CMenu;
 class CScrollBar;
 class CString;
 class CWinApp;
+struct SCROLLINFO;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
@@ -198,6 +201,48 @@ public:
     HMENU GetMenuHandle() const;
     BOOL SetMenuHandle(HMENU hMenu);
     void DrawMenuBar();
+
+    // ---- Scroll bars (defined with the scroll bars, ScrollBar.cpp) -----------------------
+    int GetScrollPos(int nBar) const;
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    void EnableScrollBarCtrl(int nBar, BOOL bEnable = TRUE);
+    BOOL EnableScrollBar(int nSBFlags, UINT nArrowFlags = 0);
+    BOOL SetScrollInfo(int nBar, SCROLLINFO* lpScrollInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, SCROLLINFO* lpScrollInfo, UINT nMask = 0x17 /* SIF_ALL */);
+    int GetScrollLimit(int nBar);
+    // The scroll-bar control standing for a bar of this window; null: the window's own bar.
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
+
+    // ---- Dialog controls and data exchange (Dialog.cpp, DataExchange.cpp) ------------------
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton);
+    CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+    CWnd* GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+    // Moves data between the controls and the members through DoDataExchange: FALSE fills the
+    // controls, TRUE reads and checks them (FALSE when a check failed; the failing control has
+    // the focus and the user was told).
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
+    // A message box owned by this window (MessageBox.cpp); nType takes the MB_ flags.
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = 0);
+    // WM_SETICON / WM_GETICON.
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
+
+    // ---- Caret (Caret.cpp) and clipboard (Clipboard.cpp) -----------------------------------
+    BOOL CreateCaret(CBitmap* pBitmap);
+    void CreateSolidCaret(int nWidth, int nHeight);
+    void CreateGrayCaret(int nWidth, int nHeight);
+    static CPoint PASCAL GetCaretPos();
+    static void PASCAL SetCaretPos(POINT point);
+    void HideCaret();
+    void ShowCaret();
+    BOOL OpenClipboard();
 
     // ---- Modal loops ----------------------------------------------------------------------
     // Runs a nested message loop until EndModalLoop is called on this window (or the window
