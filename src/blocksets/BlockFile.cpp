@@ -1,0 +1,133 @@
+#include "src/blocksets/BlockFile.h"
+
+#include "platform/core/FileSystem.h"
+#include "platform/core/Mbcs.h"
+#include "platform/core/Path.h"
+
+#include <cstring>
+#include <vector>
+
+namespace blocksets {
+
+namespace {
+
+// Copies name into a zero-filled field, cut so that a double-byte character is never split and
+// the terminating zero always fits.
+void CopyName(char* field, size_t fieldBytes, const char* name) {
+    std::memset(field, 0, fieldBytes);
+    if (!name) return;
+    const std::string_view text(name);
+    size_t used = 0;
+    while (used < text.size()) {
+        const size_t step = platform::GbkCharLen(text, used);
+        if (used + step > fieldBytes - 1) break;
+        used += step;
+    }
+    std::memcpy(field, text.data(), used);
+}
+
+// Closes a CreateFile handle when it goes out of scope.
+class HandleCloser {
+public:
+    explicit HandleCloser(HANDLE h) : m_handle(h) {}
+    ~HandleCloser() {
+        if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+    }
+    HandleCloser(const HandleCloser&) = delete;
+    HandleCloser& operator=(const HandleCloser&) = delete;
+
+private:
+    HANDLE m_handle;
+};
+
+}  // namespace
+
+BlockFileHeader MakeBlockHeader(const char* className, const char* groupName) {
+    BlockFileHeader header{};
+    std::memcpy(header.szMarker, "myok", 4);
+    CopyName(header.szClassName, sizeof header.szClassName, className);
+    CopyName(header.szGroupName, sizeof header.szGroupName, groupName);
+    header.dwAppendCount = 0;
+    header.dwReserved = 0;
+    return header;
+}
+
+std::optional<BlockFileBytes> ReadBlockFile(const char* path, bool forWriting) {
+    if (!path || !*path) return std::nullopt;
+    const DWORD access = GENERIC_READ | (forWriting ? GENERIC_WRITE : 0);
+    HANDLE file = CreateFile(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    HandleCloser closer(file);
+
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart < 0) return std::nullopt;
+    BlockFileBytes result;
+    result.length = static_cast<ULONGLONG>(size.QuadPart);
+    const size_t wanted =
+        result.length > kMaxBlockFileBytes ? kMaxBlockFileBytes : static_cast<size_t>(result.length);
+    result.bytes.resize(wanted);
+    size_t got = 0;
+    while (got < wanted) {
+        DWORD n = 0;
+        if (!ReadFile(file, result.bytes.data() + got, static_cast<DWORD>(wanted - got), &n, nullptr)) {
+            return std::nullopt;
+        }
+        if (n == 0) break;  // the file shrank while it was read
+        got += n;
+    }
+    result.bytes.resize(got);
+    if (got < wanted) result.length = got;
+    return result;
+}
+
+size_t WholeIdCount(ULONGLONG length) {
+    return length <= kBlockHeaderBytes ? 0 : static_cast<size_t>((length - kBlockHeaderBytes) / 4);
+}
+
+DWORD BlockIdAt(std::string_view bytes, size_t i) {
+    DWORD id = 0;
+    std::memcpy(&id, bytes.data() + kBlockHeaderBytes + i * 4, 4);
+    return id;
+}
+
+bool WriteBlockFile(const char* path, const BlockFileHeader& header, const DWORD* ids, size_t count) {
+    std::string bytes(kBlockHeaderBytes + count * 4, '\0');
+    std::memcpy(bytes.data(), &header, kBlockHeaderBytes);
+    if (count) std::memcpy(bytes.data() + kBlockHeaderBytes, ids, count * 4);
+    return ReplaceBlockFile(path, bytes);
+}
+
+bool ReplaceBlockFile(const char* path, std::string_view bytes) {
+    return platform::WriteFileAtomically(path, bytes);
+}
+
+AppendResult AppendBlockId(const char* path, const char* className, const char* groupName, DWORD id) {
+    std::optional<BlockFileBytes> file = ReadBlockFile(path, true);
+    if (!file) return AppendResult::NotOpened;
+
+    std::string bytes;
+    if (file->length > kBlockHeaderBytes && file->length <= kMaxBlockFileBytes) {
+        const size_t n = WholeIdCount(file->bytes.size());
+        for (size_t i = 0; i < n; ++i) {
+            if (BlockIdAt(file->bytes, i) == id) return AppendResult::AlreadyPresent;
+        }
+        // Keep the header and the whole ids; a partial id at the end is dropped.
+        bytes.assign(file->bytes, 0, kBlockHeaderBytes + n * 4);
+    } else if (file->length > kMaxBlockFileBytes) {
+        // Far beyond any group: refuse to grow it further rather than rewrite megabytes.
+        return AppendResult::WriteFailed;
+    } else {
+        const BlockFileHeader header = MakeBlockHeader(className, groupName);
+        bytes.assign(reinterpret_cast<const char*>(&header), kBlockHeaderBytes);
+    }
+
+    BlockFileHeader header;
+    std::memcpy(&header, bytes.data(), kBlockHeaderBytes);
+    ++header.dwAppendCount;
+    std::memcpy(bytes.data(), &header, kBlockHeaderBytes);
+    bytes.append(reinterpret_cast<const char*>(&id), 4);
+    return ReplaceBlockFile(path, bytes) ? AppendResult::Appended : AppendResult::WriteFailed;
+}
+
+}  // namespace blocksets

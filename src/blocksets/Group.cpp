@@ -1,0 +1,232 @@
+// CGroup as an in-memory group: loading (init), ordered insertion, neighbours and the strategy
+// table's view of the members.
+#include "src/blocksets/Group.h"
+
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+CGroup g_MyZXGGroup;
+
+namespace {
+
+// Mask of the warrants group, whose members leave out the delisted warrants of 概念\已退市权证.
+constexpr DWORD kWarrantsMask = 0x200400;
+
+// Sort fields the strategy table sorts by: its own columns (-200 and below), the finance ids,
+// the mark, industry and text columns (-15 to -11), the code (0 and -2).
+bool IsStrategySortField(short id) {
+    return id <= -200 || (id >= 90 && id <= 113) || (id >= -15 && id <= -11) || id == 0 || id == -2;
+}
+
+}  // namespace
+
+CGroup::CGroup() { m_StrategyData.m_pGroup = this; }
+
+CGroup::~CGroup() {
+    m_arrStock.RemoveAll();
+    m_arrID.RemoveAll();
+}
+
+void CGroup::init() {
+    m_arrID.RemoveAll();
+    m_arrStock.RemoveAll();
+    if (m_strClassName.Compare(kSystemClass) != 0) {
+        if (!InitFromFile()) return;  // a 0-byte file: an empty group, nothing more
+        if (m_arrID.IsEmpty() && m_strClassName.Compare(kStrategyClass) == 0 && m_StrategyData.HaveData()) {
+            InitFromStrategy();
+        }
+    } else {
+        m_header = BlockFileHeader{};
+        InitFromMask();
+    }
+    SortStrategyTable();
+}
+
+bool CGroup::InitFromFile() {
+    const CString path = blocksets::BlockFilePath(m_strClassName, m_strGroupName);
+    if (path.IsEmpty()) return true;
+    const std::optional<blocksets::BlockFileBytes> file = blocksets::ReadBlockFile(path);
+    if (!file) return true;
+    if (file->length == 0) return false;
+    // A length that is not the header plus whole ids yields no member.
+    if (file->length < blocksets::kBlockHeaderBytes || (file->length - blocksets::kBlockHeaderBytes) % 4 != 0) {
+        return true;
+    }
+    std::memcpy(&m_header, file->bytes.data(), blocksets::kBlockHeaderBytes);
+    const size_t n = blocksets::WholeIdCount(file->bytes.size());
+    for (size_t i = 0; i < n && m_arrStock.GetSize() < kMaxGroupStocks; ++i) {
+        const LONG id = static_cast<LONG>(blocksets::BlockIdAt(file->bytes, i));
+        if (CStock* stock = g_MyGetStock(id)) {
+            m_arrID.Add(static_cast<DWORD>(id));
+            InsetStock(stock);
+        }
+    }
+    return true;
+}
+
+void CGroup::InitFromStrategy() {
+    const int rows = m_StrategyData.GetRecordSize();
+    for (int r = 0; r < rows && m_arrStock.GetSize() < kMaxGroupStocks; ++r) {
+        LONG id = m_StrategyData.GetStockID(r);
+        CStock* stock = g_MyGetStock(id);
+        // The table names Shanghai indices and unknown ids by code: take the Shenzhen stock.
+        if (!stock || (stock->m_cMarket == 0 && stock->IsIndex())) {
+            id += 1000000;
+            stock = g_MyGetStock(id);
+        }
+        if (!stock) continue;
+        m_arrStock.Add(stock);
+        m_arrID.Add(static_cast<DWORD>(id));
+    }
+}
+
+void CGroup::InitFromMask() {
+    std::unordered_set<DWORD> excluded;
+    if (m_dwType == kWarrantsMask) {
+        CGroup delisted;
+        delisted.m_strClassName = "概念";
+        delisted.m_strGroupName = "已退市权证";
+        delisted.init();
+        excluded.insert(delisted.m_arrID.begin(), delisted.m_arrID.end());
+    }
+    const INT_PTR count = g_MyStocksArray.GetSize();
+    for (INT_PTR i = 0; i < count; ++i) {
+        CStock* stock = g_MyStocksArray.GetAt(i);
+        if (!(stock->m_dwType & m_dwType)) continue;
+        const DWORD id = static_cast<DWORD>(stock->GetID());
+        if (!excluded.empty() && excluded.count(id)) continue;
+        if (m_arrStock.GetSize() >= kMaxGroupStocks) break;
+        InsetStock(stock);
+        m_arrID.Add(id);
+    }
+}
+
+void CGroup::SortStrategyTable() {
+    if (!m_StrategyData.HaveData() || m_cSortDir == 0 || !IsStrategySortField(m_nSortID)) return;
+    const short id = m_nSortID;
+    const bool byCode = id == -2 || id == -13 || id == -14 || id == -15;
+    m_StrategyData.Sort(byCode ? 0 : id, m_cSortDir);
+}
+
+short CGroup::ID2Pos(LONG id) const {
+    const INT_PTR n = m_arrStock.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        const CStock* stock = m_arrStock.GetAt(i);
+        if (stock && stock->GetID() == id) return static_cast<short>(i);
+    }
+    return -1;
+}
+
+LONG CGroup::GetNext(LONG id) const {
+    const INT_PTR n = m_arrStock.GetSize();
+    if (n == 0) return id;
+    const short pos = ID2Pos(id);
+    if (pos < 0) return -1;
+    return m_arrStock.GetAt((pos + 1) % n)->GetID();
+}
+
+LONG CGroup::GetPrev(LONG id) const {
+    const INT_PTR n = m_arrStock.GetSize();
+    if (n == 0) return id;
+    const short pos = ID2Pos(id);
+    if (pos < 0) return -1;
+    return m_arrStock.GetAt((pos + n - 1) % n)->GetID();
+}
+
+short CGroup::InsetStock(CStock* stock) {
+    if (!stock) return -1;
+    const INT_PTR count = m_arrStock.GetSize();
+    if (count >= kMaxGroupStocks) return -1;
+    if (m_cSortDir == 0 || count == 0) {
+        m_arrStock.Add(stock);
+        return static_cast<short>(count);
+    }
+
+    // Binary insertion: c(i) > 0 when the new stock belongs after member i. Any tie (two equal
+    // codes under the code key) refuses the stock.
+    auto c = [&](INT_PTR i) { return stock->Compare(m_arrStock.GetAt(i), m_nSortID, m_cSortDir); };
+    INT_PTR lo = 0;
+    INT_PTR hi = count - 1;
+    INT_PTR place = -1;
+    while (place < 0) {
+        if (lo > hi) {  // only reachable when the comparison contradicts itself
+            place = lo;
+            break;
+        }
+        const char first = c(lo);
+        if (first == 0) return -1;
+        if (first < 0) {
+            place = lo;
+            break;
+        }
+        const char last = c(hi);
+        if (last == 0) return -1;
+        if (last > 0) {
+            place = hi + 1;
+            break;
+        }
+        // Here c(lo) > 0 > c(hi): the place lies strictly inside, and the range shrinks.
+        const INT_PTR mid = (lo + hi) / 2;
+        const char middle = c(mid);
+        if (middle == 0) return -1;
+        if (middle > 0) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    m_arrStock.InsertAt(place, stock);
+    return static_cast<short>(place);
+}
+
+void CGroup::RemoveStock(CStock* stock) {
+    const INT_PTR n = m_arrStock.GetSize();
+    for (INT_PTR i = 0; i < n; ++i) {
+        if (m_arrStock.GetAt(i) == stock) {
+            m_arrStock.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+int CGroup::CreateGroup() { return CreateGroup(m_strClassName, m_strGroupName, m_arrStock); }
+
+void CGroup::Reverse() {
+    std::reverse(m_arrStock.begin(), m_arrStock.end());
+    m_arrID.RemoveAll();
+    for (INT_PTR i = 0; i < m_arrStock.GetSize(); ++i) {
+        const CStock* stock = m_arrStock.GetAt(i);
+        m_arrID.Add(static_cast<DWORD>(stock ? stock->GetID() : 0));
+    }
+}
+
+void CGroup::SetGroup() {
+    // System groups with a mask take their stocks back from the id list too: the list holds
+    // exactly the members init found.
+    m_arrStock.RemoveAll();
+    for (DWORD id : m_arrID) {
+        if (CStock* stock = g_MyGetStock(static_cast<LONG>(id))) InsetStock(stock);
+    }
+}
+
+void CGroup::GetStrategyMembers(std::vector<LONG>& ids, std::vector<CStock*>& stocks) {
+    ids.assign(m_arrID.begin(), m_arrID.end());
+    stocks.clear();
+    for (INT_PTR i = 0; i < m_arrStock.GetSize(); ++i) stocks.push_back(m_arrStock.GetAt(i));
+}
+
+void CGroup::SetStrategyMembers(const std::vector<LONG>& ids, const std::vector<CStock*>& stocks) {
+    m_arrID.RemoveAll();
+    for (LONG id : ids) m_arrID.Add(static_cast<DWORD>(id));
+    m_arrStock.RemoveAll();
+    for (CStock* stock : stocks) m_arrStock.Add(stock);
+}
+
+int g_MyReadAllZXG() {
+    g_MyZXGGroup.m_dwType = 0;
+    g_MyZXGGroup.m_strClassName = CGroup::kFavouritesClass;
+    g_MyZXGGroup.m_strGroupName = CGroup::kFavouritesClass;
+    g_MyZXGGroup.init();
+    return 1;
+}
