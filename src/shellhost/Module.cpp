@@ -1,0 +1,227 @@
+#include "src/shellhost/Module.h"
+
+#include "src/shellhost/ModuleMsgQueue.h"
+#include "src/shellhost/ReviewHolder.h"
+
+#include "src/appstate/GlobalState.h"
+
+#include "platform/core/FileSystem.h"
+#include "platform/core/Process.h"
+#include "platform/ui/Bitmap.h"
+#include "platform/ui/Dc.h"
+#include "platform/ui/Resources.h"
+
+#include <cstring>
+#include <string>
+
+CChildView* CModule::m_pChildView = nullptr;
+
+CModule::CModule() {
+    shellhost::modulemsg::Register(this);
+}
+
+CModule::~CModule() {
+    // No new completion can be queued for this module once its requests are gone; then the
+    // queued ones are dropped and an ongoing delivery is awaited.
+    shellhost::CancelModuleRequests(this);
+    StopModuleMessages();
+    shellhost::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
+}
+
+void CModule::StopModuleMessages() {
+    shellhost::modulemsg::Unregister(this);
+}
+
+// ---- Protocol defaults ---------------------------------------------------------------------
+
+void CModule::init() {}
+
+void CModule::Draw(CDC* pDC, int erase) {
+    if (m_bHide || !pDC) return;
+    if (pDC->IsPrinting() || !erase) return;
+    CBrush brush(g_MyUiColor[0]);
+    pDC->FillRect(&m_rect, &brush);
+}
+
+void CModule::Size(CRect rc) {
+    m_rect = rc;
+}
+int CModule::KeyDown(UINT) {
+    return 0;
+}
+int CModule::SysKeyDown(UINT) {
+    return 0;
+}
+int CModule::Input(CString) {
+    return 0;
+}
+void CModule::LButtonDown(CPoint) {}
+void CModule::LButtonUp(CPoint) {}
+void CModule::MouseMove(CPoint) {}
+void CModule::LButtonDblClk(CPoint) {}
+void CModule::OnRButtonUp(CPoint) {}
+void CModule::RequestData() {}
+void CModule::RemoveData(int) {}
+void CModule::ProcData(int) {}
+void CModule::SetStockID(LONG lStockID) {
+    m_lStockID = lStockID;
+}
+LONG CModule::GetStockID() {
+    return m_lStockID;
+}
+void CModule::AddMenu(CMenu*, CPoint) {}
+int CModule::OnCmdMsg(UINT) {
+    return 0;
+}
+int CModule::OnMenu(UINT) {
+    return 0;
+}
+int CModule::OnUpdateMenu(CCmdUI*) {
+    return 0;
+}
+void CModule::ChangeInd() {}
+void CModule::Review(LONG) {}
+
+// Review mode replays the day's snapshots: the module drops its live subscriptions and a
+// derived Review applies the holder's records from m_nReviewPos up to the time it is given.
+void CModule::StartReview() {
+    shellhost::TakeReviewHolder(m_lStockID, m_pReviewData, m_lReviewHolderStockID);
+    RemoveData(1);
+    m_bReview = 1;
+    m_nReviewStamp = 1;
+    m_nReviewPos = 0;
+    m_lReviewTime = 0;
+}
+
+void CModule::EndReview() {
+    m_bReview = 0;
+    shellhost::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
+    RequestData();
+}
+
+void CModule::BeforeReShow() {}
+int CModule::GetTip(CPoint, CStringArray&) {
+    return 0;
+}
+CString CModule::GetMemo() {
+    return CString("memo!");
+}
+void CModule::Timer() {}
+int CModule::GetModuleID() {
+    return m_nModuleID;
+}
+void CModule::SetModuleID(int nID) {
+    m_nModuleID = nID;
+}
+void CModule::DownLoadFileMessageComplete(WPARAM, LPARAM) {}
+void CModule::OnMyRButtonUp(UINT, CPoint) {}
+void CModule::ApplyConfig() {}
+void CModule::layout_save(const char*, const char*) {}
+void CModule::layout_load(const char*, const char*) {}
+
+// ---- Helpers -------------------------------------------------------------------------------
+
+namespace {
+
+// Replaces bmp's bitmap by loaded (which may be null after a failed load).
+void ReplaceBitmap(CBitmap& bmp, HBITMAP loaded, const char* what) {
+    if (!loaded) {
+        std::string trace = std::string("load file failed! ") + what + "\n";
+        OutputDebugString(trace.c_str());
+    }
+    bmp.DeleteObject();
+    if (loaded) bmp.Attach(loaded);
+}
+
+}  // namespace
+
+void CModule::GetImage(CBitmap& bmp, int nID) {
+    HBITMAP loaded = ::LoadBitmap(AfxGetResourceHandle(), MAKEINTRESOURCE(nID));
+    ReplaceBitmap(bmp, loaded, std::to_string(nID).c_str());
+}
+
+void CModule::GetImage(CBitmap& bmp, CString path) {
+    HBITMAP loaded = platform::LoadBitmapFile(static_cast<LPCTSTR>(path));
+    ReplaceBitmap(bmp, loaded, static_cast<LPCTSTR>(path));
+}
+
+void CModule::GetImageSize(CBitmap* bmp, CSize& size) {
+    BITMAP info{};
+    if (bmp && bmp->GetSafeHandle() && bmp->GetBitmap(&info)) {
+        size = CSize(info.bmWidth, info.bmHeight);
+    } else {
+        size = CSize(0, 0);
+    }
+}
+
+void CModule::DrawPosImage(CDC* pDC, CBitmap* bmp, CPoint pt) {
+    CSize size;
+    GetImageSize(bmp, size);
+    if (!pDC || size.cx <= 0 || size.cy <= 0) return;
+    CDC mem;
+    if (!mem.CreateCompatibleDC(pDC)) return;
+    CBitmap* old = mem.SelectObject(bmp);
+    pDC->BitBlt(pt.x, pt.y, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+}
+
+void CModule::DrawRangeImage(CDC* pDC, CBitmap* bmp, CRect rc) {
+    CSize size;
+    GetImageSize(bmp, size);
+    // A bitmap without area would never advance the tiling.
+    if (!pDC || size.cx <= 0 || size.cy <= 0) return;
+    CDC mem;
+    if (!mem.CreateCompatibleDC(pDC)) return;
+    CBitmap* old = mem.SelectObject(bmp);
+    for (int y = rc.top; y < rc.bottom; y += size.cy) {
+        for (int x = rc.left; x < rc.right; x += size.cx) {
+            pDC->BitBlt(x, y, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
+        }
+    }
+    mem.SelectObject(old);
+}
+
+void CModule::SetBorderLineEnable(int left, int top, int right, int bottom) {
+    m_bBorderLeft = left;
+    m_bBorderTop = top;
+    m_bBorderRight = right;
+    m_bBorderBottom = bottom;
+}
+
+int PASCAL CModule::PostMsgModule(void* module, int msg, WPARAM wParam, LPARAM lParam) {
+    shellhost::modulemsg::Post(module, msg, wParam, lParam);
+    return 1;
+}
+
+int CModule::GetLocalFileInfo(const char* path, LONG& size, LONG& mtime) {
+    size = 0;
+    mtime = 0;
+    struct _stat32 st {};
+    if (!path || _stat32(path, &st) != 0) return 0;
+    size = st.st_size;
+    mtime = st.st_mtim.tv_sec;
+    return 1;
+}
+
+void CModule::SafeStrCopy(char* dst, int size, const char* src) {
+    shellhost::SafeStrCopy(dst, size, src);
+}
+
+void shellhost::SafeStrCopy(char* dst, int size, const char* src) {
+    if (!src || !dst || size <= 0) return;
+    const size_t length = std::strlen(src);
+    if (length < static_cast<size_t>(size)) {
+        std::memcpy(dst, src, length + 1);
+        return;
+    }
+    std::memset(dst, 0, static_cast<size_t>(size));
+    // Cut on a character boundary: a lead byte whose trail byte does not fit is left out.
+    int n = 0;
+    while (n < size - 1) {
+        const unsigned char c = static_cast<unsigned char>(src[n]);
+        const int step = (c >= 0x81 && c <= 0xFE) ? 2 : 1;
+        if (n + step > size - 1) break;
+        n += step;
+    }
+    std::memcpy(dst, src, static_cast<size_t>(n));
+}

@@ -1,0 +1,264 @@
+#include "src/shellhost/ModuleMsgQueue.h"
+
+#include "src/shellhost/Module.h"
+
+#include "platform/core/Process.h"
+#include "platform/ui/MessageLoop.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+#include <unordered_set>
+
+namespace shellhost {
+
+// ---- StopSignal ------------------------------------------------------------------------------
+
+void StopSignal::Request() {
+    {
+        std::lock_guard guard(m_mutex);
+        m_set = true;
+    }
+    m_cv.notify_all();
+}
+
+void StopSignal::Reset() {
+    std::lock_guard guard(m_mutex);
+    m_set = false;
+}
+
+bool StopSignal::IsSet() const {
+    std::lock_guard guard(m_mutex);
+    return m_set;
+}
+
+bool StopSignal::WaitFor(int ms) const {
+    std::unique_lock lock(m_mutex);
+    m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_set; });
+    return m_set;
+}
+
+namespace {
+
+// A message number that never arrives: peeking for it only services the messages other
+// threads send to the calling thread's windows.
+constexpr UINT kNeverPosted = 0xBFFF;
+
+struct Record {
+    void* module = nullptr;
+    int msg = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    bool ownsPath = false;  // wParam is replaced by path's address at delivery
+    std::string path;
+};
+
+class Queue {
+public:
+    void Post(void* module, int msg, WPARAM wParam, LPARAM lParam) {
+        Record r;
+        r.module = module;
+        r.msg = msg;
+        r.wParam = wParam;
+        r.lParam = lParam;
+        if (msg == kModuleMsgDownloadComplete && wParam) {
+            // The downloader reuses its buffer once this call returns; keep a copy.
+            const char* text = reinterpret_cast<const char*>(wParam);
+            r.path.assign(text, strnlen(text, kModuleMsgMaxPath));
+            r.ownsPath = true;
+        }
+        std::lock_guard guard(m_mutex);
+        if (!module || !m_live.count(module)) {
+            OutputDebugString("module message for a module that does not exist dropped\n");
+            return;
+        }
+        m_queue.push_back(std::move(r));
+    }
+
+    bool DeliverOne() {
+        Record r;
+        CModule* target = nullptr;
+        {
+            std::lock_guard guard(m_mutex);
+            if (m_queue.empty()) return false;
+            r = std::move(m_queue.front());
+            m_queue.pop_front();
+            // Only the address of a live CModule is in the set, so the cast gives that module.
+            if (r.module && m_live.count(r.module)) {
+                target = static_cast<CModule*>(r.module);
+                m_delivering = target;
+                m_deliveringThread = std::this_thread::get_id();
+            }
+        }
+        if (!target) return true;
+        // A hidden module, or one moved out of sight, drops the message rather than delaying it.
+        if (!target->m_bHide && target->m_rect.bottom >= 0) {
+            const WPARAM wParam = r.ownsPath ? reinterpret_cast<WPARAM>(r.path.c_str()) : r.wParam;
+            try {
+                target->DownLoadFileMessageComplete(wParam, r.lParam);
+            } catch (...) {
+                OutputDebugString("\nProcsessModuleMsgWndThread 捕获了一个异常");
+            }
+        }
+        {
+            std::lock_guard guard(m_mutex);
+            m_delivering = nullptr;
+        }
+        m_idle.notify_all();
+        return true;
+    }
+
+    size_t Count() {
+        std::lock_guard guard(m_mutex);
+        return m_queue.size();
+    }
+
+    void Register(const void* module) {
+        std::lock_guard guard(m_mutex);
+        m_live.insert(module);
+    }
+
+    void Unregister(const void* module) {
+        std::unique_lock lock(m_mutex);
+        m_live.erase(module);
+        for (auto it = m_queue.begin(); it != m_queue.end();) {
+            if (it->module == module) {
+                it = m_queue.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        // A module that destroys itself inside its own handler cannot wait for it.
+        while (m_delivering == module && m_deliveringThread != std::this_thread::get_id()) {
+            if (m_idle.wait_for(lock, std::chrono::milliseconds(10), [&] { return m_delivering != module; }))
+                break;
+            // The handler may be waiting for this thread in a SendMessage: serve it.
+            lock.unlock();
+            MSG msg;
+            ::PeekMessage(&msg, reinterpret_cast<HWND>(-1), kNeverPosted, kNeverPosted, PM_NOREMOVE);
+            lock.lock();
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::deque<Record> m_queue;
+    std::unordered_set<const void*> m_live;
+    const void* m_delivering = nullptr;
+    std::thread::id m_deliveringThread;
+};
+
+// Made when first used and never destroyed: modules destroyed during program exit, and a
+// thread that still runs then, always find it.
+Queue& TheQueue() {
+    static Queue* queue = new Queue;
+    return *queue;
+}
+
+class RealTimePacer final : public ModuleMsgPacer {
+public:
+    void Pause(int ms, const StopSignal& stop) override { stop.WaitFor(ms); }
+};
+
+// The thread StartModuleMsgThread made. Its destructor runs at program exit and stops and
+// joins a thread the terminal left running.
+StopSignal& StopFlag() {
+    static StopSignal* signal = new StopSignal;
+    return *signal;
+}
+
+struct ThreadHolder {
+    std::mutex mutex;
+    std::thread thread;
+    ~ThreadHolder() {
+        if (thread.joinable()) {
+            StopFlag().Request();
+            thread.join();
+        }
+    }
+};
+
+ThreadHolder& Holder() {
+    static ThreadHolder holder;
+    return holder;
+}
+
+std::atomic<ModuleRequestCanceller> g_canceller{nullptr};
+
+}  // namespace
+
+namespace modulemsg {
+
+void Post(void* module, int msg, WPARAM wParam, LPARAM lParam) {
+    TheQueue().Post(module, msg, wParam, lParam);
+}
+bool DeliverOne() {
+    return TheQueue().DeliverOne();
+}
+size_t Count() {
+    return TheQueue().Count();
+}
+
+void Run(ModuleMsgPacer& pacer, const StopSignal& stop) {
+    while (!stop.IsSet()) {
+        DeliverOne();
+        pacer.Pause(kModuleMsgPauseMs, stop);
+    }
+}
+
+void Register(const CModule* module) {
+    TheQueue().Register(module);
+}
+void Unregister(const CModule* module) {
+    TheQueue().Unregister(module);
+}
+
+}  // namespace modulemsg
+
+StopSignal& ModuleMsgStopSignal() {
+    return StopFlag();
+}
+
+bool StartModuleMsgThread(ModuleMsgPacer* pacer) {
+    ThreadHolder& h = Holder();
+    std::lock_guard guard(h.mutex);
+    if (h.thread.joinable()) return false;
+    ModuleMsgStopSignal().Reset();
+    h.thread = std::thread([pacer] { ProcsessModuleMsgWndThread(pacer); });
+    return true;
+}
+
+void StopModuleMsgThread() {
+    ThreadHolder& h = Holder();
+    std::lock_guard guard(h.mutex);
+    if (!h.thread.joinable()) return;
+    ModuleMsgStopSignal().Request();
+    h.thread.join();
+}
+
+bool IsModuleMsgThreadRunning() {
+    ThreadHolder& h = Holder();
+    std::lock_guard guard(h.mutex);
+    return h.thread.joinable();
+}
+
+void SetModuleRequestCanceller(ModuleRequestCanceller canceller) {
+    g_canceller.store(canceller);
+}
+
+void CancelModuleRequests(CModule* module) {
+    if (ModuleRequestCanceller canceller = g_canceller.load()) canceller(module);
+}
+
+}  // namespace shellhost
+
+DWORD ProcsessModuleMsgWndThread(LPVOID param) {
+    shellhost::RealTimePacer realTime;
+    shellhost::ModuleMsgPacer* pacer = param ? static_cast<shellhost::ModuleMsgPacer*>(param) : &realTime;
+    shellhost::modulemsg::Run(*pacer, shellhost::ModuleMsgStopSignal());
+    return 0;
+}

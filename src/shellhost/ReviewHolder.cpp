@@ -1,0 +1,33 @@
+#include "src/shellhost/ReviewHolder.h"
+
+#include "src/stockdb/DataMng.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+namespace shellhost {
+
+void TakeReviewHolder(LONG stockId, CDataMng*& holder, LONG& holderStockId) {
+    CStock* stock = g_MyGetStock(stockId);
+    if (!stock) return;
+    ReleaseReviewHolder(holder, holderStockId);
+    holder = stock->RequestData(EM_DATA_REVIEW, EM_PERIOD_DAY);
+    holderStockId = holder ? stockId : -1;
+}
+
+void ReleaseReviewHolder(CDataMng*& holder, LONG& holderStockId) {
+    if (holder) {
+        if (CStock* stock = g_MyGetStock(holderStockId)) {
+            // Compared by address only: a holder its stock no longer keeps is not read.
+            for (INT_PTR i = 0; i < stock->m_arrDataMng.GetSize(); ++i) {
+                if (stock->m_arrDataMng[i] == holder) {
+                    stock->FreeData(holder);
+                    break;
+                }
+            }
+        }
+    }
+    holder = nullptr;
+    holderStockId = -1;
+}
+
+}  // namespace shellhost
