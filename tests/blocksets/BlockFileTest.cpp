@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace {
@@ -171,6 +174,35 @@ TEST_F(BlockFileTest, RewritesAreAtomicAndLeaveNoTemporaryFiles) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(BlockFileTest, AReaderNeverSeesAHalfWrittenGroup) {
+    CDWordArray big;
+    CDWordArray small;
+    for (int i = 0; i < 4000; ++i) big.Add(kPufa);
+    small.Add(kPingAn);
+    ASSERT_EQ(CGroup::CreateGroup("自定义", "G", small), 1);
+    const std::string smallBytes = ReadBlock("自定义", "G");
+    ASSERT_EQ(CGroup::CreateGroup("自定义", "G", big), 1);
+    const std::string bigBytes = ReadBlock("自定义", "G");
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> reads{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const std::string seen = ReadBlock("自定义", "G");
+            if (seen != smallBytes && seen != bigBytes) ++torn;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_EQ(CGroup::CreateGroup("自定义", "G", i % 2 ? big : small), 1);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(reads.load(), 0);
 }
 
 }  // namespace

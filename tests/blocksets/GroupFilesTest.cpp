@@ -64,6 +64,9 @@ TEST_F(GroupFilesTest, CreateRenameDeleteRoundTripWithGbkNames) {
 
     ASSERT_EQ(CGroup::CreateGroup(cls, group), 1);
     ASSERT_EQ(CGroup::CreateGroup(cls, "券商"), 1);
+    // On disk the names are single UTF-8 components.
+    EXPECT_TRUE(std::filesystem::is_regular_file(Native(GroupFolder()) / testsupport::U8(u8"我的类乗") /
+                                                 testsupport::U8(u8"银行股億.blk")));
     EXPECT_EQ(CGroup::ExistGroup(cls, group), 1);
     CStringArray groups;
     CGroup::GetGroup(cls, groups);
