@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/GdiClasses.h"
 #include "platform/ui/Input.h"
@@ -38,6 +39,7 @@ struct DialogInfo {
     UINT defId = 0;
     HWND focus = nullptr;  // the control that had the focus when the dialog was last active
     bool ended = false;
+    bool activeAtEnd = false;  // the dialog was the active window when EndDialog hid it
     INT_PTR result = 0;
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
@@ -495,9 +497,11 @@ INT_PTR DialogBoxCore(HINSTANCE instance, const DialogTemplate* t, HWND parent, 
     INT_PTR result = -1;
     if (hwnd) {
         result = RunDialogLoop(hwnd);
+        DialogInfo* info = InfoOf(hwnd);
+        bool wasActive = ::GetActiveWindow() == hwnd || (info && info->activeAtEnd);
         if (reenable) ::EnableWindow(owner, TRUE);
         reenable = false;
-        if (owner && ::GetActiveWindow() == hwnd) ::SetActiveWindow(owner);
+        if (owner && wasActive) ::SetActiveWindow(owner);
         if (::IsWindow(hwnd)) ::DestroyWindow(hwnd);
     }
     if (reenable) ::EnableWindow(owner, TRUE);
@@ -546,16 +550,21 @@ SIZE DialogBaseUnits(const std::string& faceGbk, int pointSize) {
     ::SelectObject(dc, old);
     ::DeleteDC(dc);
     ::DeleteObject(font);
-    // The average width rounded as the dialog manager rounds it, and the font's height.
-    SIZE base{std::max<LONG>(1, (size.cx / 26 + 1) / 2), std::max<LONG>(1, tm.tmHeight)};
+    // The average width rounded as the dialog manager rounds it, and the font's height. The
+    // Chinese grid faces (宋体 and the like) were bitmap fonts whose height is the em size, so
+    // their dialogs keep that height whatever the installed outline font reports.
+    int height = tm.tmHeight;
+    if (platform::gdi::MapFaceName(faceGbk).monoCells) height = ::MulDiv(pointSize, 96, 72);
+    SIZE base{std::max<LONG>(1, (size.cx / 26 + 1) / 2), std::max<LONG>(1, height)};
     std::lock_guard guard(mutex);
     cache[key] = base;
     return base;
 }
 
 RECT DialogUnitsToPixels(const RECT& units, SIZE base) {
-    return RECT{::MulDiv(units.left, base.cx, 4), ::MulDiv(units.top, base.cy, 8), ::MulDiv(units.right, base.cx, 4),
-                ::MulDiv(units.bottom, base.cy, 8)};
+    // Position and size convert separately, as the dialog manager converts a template item.
+    int x = ::MulDiv(units.left, base.cx, 4), y = ::MulDiv(units.top, base.cy, 8);
+    return RECT{x, y, x + ::MulDiv(units.right - units.left, base.cx, 4), y + ::MulDiv(units.bottom - units.top, base.cy, 8)};
 }
 
 void UpdateDefaultButton(HWND dialog, HWND focus) {
@@ -622,6 +631,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     info->ended = true;
     info->result = result;
     bool wasActive = ::GetActiveWindow() == dialog;
+    info->activeAtEnd = info->activeAtEnd || wasActive;
     ::SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (wasActive) {
         HWND owner = ::GetWindow(dialog, GW_OWNER);
@@ -881,10 +891,13 @@ INT_PTR CDialog::DoModal() {
         RunModalLoop(flags);
     }
     m_nFlags &= ~WF_CONTINUEMODAL;
+    bool wasActive = m_hWnd && ::GetActiveWindow() == m_hWnd;
+    if (DialogInfo* info = InfoOf(m_hWnd)) wasActive = wasActive || info->activeAtEnd;
     if (m_hWnd)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     if (enableOwner) ::EnableWindow(owner, TRUE);
-    if (owner && (!::GetActiveWindow() || ::GetActiveWindow() == m_hWnd)) ::SetActiveWindow(owner);
+    // The owner takes the activation back from a dialog that had it.
+    if (owner && (wasActive || !::GetActiveWindow())) ::SetActiveWindow(owner);
     if (m_hWnd) DestroyWindow();
     PostModal();
     return m_nModalResult;

@@ -90,6 +90,15 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 bool SameThread(HWND hwnd) { return GetWindowThreadProcessId(hwnd, nullptr) == CurrentThreadId(); }
 
 // The window mouse input at `pt` goes to, and its hit-test code.
+// A window takes mouse input only when it and its ancestors are enabled: the controls of a
+// window disabled under a modal dialog stay still, as on Windows.
+bool EnabledForInput(HWND hwnd) {
+    for (HWND h = hwnd; h; h = (GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr) {
+        if (!IsWindowEnabled(h)) return false;
+    }
+    return true;
+}
+
 HWND MouseTarget(POINT pt, LRESULT* hit) {
     InputState& s = State();
     if (s.captureRoute && IsWindow(s.captureRoute)) {
@@ -402,7 +411,7 @@ void InputMouseMove(POINT pt) {
     }
     if (!target) return;
     SendSetCursor(target, hit, WM_MOUSEMOVE);
-    if (!s.captureRoute && !IsWindowEnabled(target)) return;
+    if (!s.captureRoute && !EnabledForInput(target)) return;
     if (hit == HTCLIENT) {
         POINT client = pt;
         ScreenToClient(target, &client);
@@ -440,7 +449,7 @@ void InputMouseButton(int button, bool down, POINT pt) {
     }
     if (!IsWindow(target)) return;
     SendSetCursor(target, hit, down ? base : base + 1);
-    if (!s.captureRoute && !IsWindowEnabled(target)) return;
+    if (!s.captureRoute && !EnabledForInput(target)) return;
 
     bool client = hit == HTCLIENT;
     UINT msg = down ? base : base + 1;

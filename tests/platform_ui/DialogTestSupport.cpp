@@ -1,6 +1,8 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/Window.h"
 
@@ -93,6 +95,31 @@ std::string TextOf(HWND hwnd) {
     int n = ::GetWindowText(hwnd, buffer, sizeof buffer);
     return std::string(buffer, static_cast<size_t>(n > 0 ? n : 0));
 }
+
+namespace {
+Script* g_script = nullptr;
+}  // namespace
+
+Script::Script() { g_script = this; }
+
+Script::~Script() {
+    if (m_timer) ::KillTimer(nullptr, m_timer);
+    if (g_script == this) g_script = nullptr;
+}
+
+void Script::Add(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+
+void Script::Start(UINT intervalMs) { m_timer = ::SetTimer(nullptr, 0, intervalMs, &Script::Tick); }
+
+void Script::Tick(HWND, UINT, UINT_PTR, DWORD) {
+    Script* s = g_script;
+    if (!s || s->Done()) return;
+    // The index moves first: a step that runs a nested loop lets the next steps run inside it.
+    size_t i = s->m_next++;
+    s->m_steps[i]();
+}
+
+HINSTANCE TestLibrary() { return platform::ui::ResourceLibrary("dialogtest.dll"); }
 
 void ControlTest::SetUp() {
     UiTest::SetUp();

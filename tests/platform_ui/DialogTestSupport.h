@@ -8,6 +8,7 @@
 #include "platform/ui/ControlBase.h"
 #include "platform/ui/Wnd.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,29 @@ void PressWith(UINT modifier, UINT vk);
 // Types GBK text to the focus window and pumps.
 void Type(const std::string& gbk);
 std::string TextOf(HWND hwnd);
+
+// Steps run one at a time from a thread timer, so a test can act inside a modal loop it
+// started (DoModal, message boxes, ...). A step may itself start a nested modal loop; the
+// following steps then run inside it. Start() arms the timer; the steps run as the loop turns.
+class Script {
+public:
+    Script();
+    ~Script();
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+    void Add(std::function<void()> step);
+    void Start(UINT intervalMs = 5);
+    bool Done() const { return m_next >= m_steps.size(); }
+
+private:
+    static void Tick(HWND, UINT, UINT_PTR id, DWORD);
+    std::vector<std::function<void()>> m_steps;
+    size_t m_next = 0;
+    UINT_PTR m_timer = 0;
+};
+
+// A resource library for the dialog templates of the tests.
+HINSTANCE TestLibrary();
 
 class ControlTest : public UiTest {
 protected:
