@@ -20,11 +20,11 @@
 
 #pragma pack(push, 1)
 struct BlockFileHeader {
-    char szMarker[4];         // "myok", no terminating zero
-    char szClassName[36];     // zero-terminated GBK, at most 35 bytes
-    char szGroupName[36];     // zero-terminated GBK, at most 35 bytes
-    uint32_t dwAppendCount;   // ids appended behind the header's writer; 0 from CreateGroup
-    uint32_t dwReserved;      // no meaning
+    char szMarker[4];        // "myok", no terminating zero
+    char szClassName[36];    // zero-terminated GBK, at most 35 bytes
+    char szGroupName[36];    // zero-terminated GBK, at most 35 bytes
+    uint32_t dwAppendCount;  // ids appended behind the header's writer; 0 from CreateGroup
+    uint32_t dwReserved;     // no meaning
 };
 #pragma pack(pop)
 static_assert(sizeof(BlockFileHeader) == 84, "block file header is 84 bytes");
@@ -41,8 +41,8 @@ BlockFileHeader MakeBlockHeader(const char* className, const char* groupName);
 
 // The bytes of a file as it was read, and its whole length on disk.
 struct BlockFileBytes {
-    std::string bytes;        // at most kMaxBlockFileBytes
-    ULONGLONG length = 0;     // the file's real length
+    std::string bytes;     // at most kMaxBlockFileBytes
+    ULONGLONG length = 0;  // the file's real length
 };
 
 // Reads a block file; std::nullopt when it cannot be opened (missing, a folder, no access).

@@ -24,7 +24,9 @@ bool IsStrategySortField(short id) {
 
 }  // namespace
 
-CGroup::CGroup() { m_StrategyData.m_pGroup = this; }
+CGroup::CGroup() {
+    m_StrategyData.m_pGroup = this;
+}
 
 CGroup::~CGroup() {
     m_arrStock.RemoveAll();
@@ -53,7 +55,8 @@ bool CGroup::InitFromFile() {
     if (!file) return true;
     if (file->length == 0) return false;
     // A length that is not the header plus whole ids yields no member.
-    if (file->length < blocksets::kBlockHeaderBytes || (file->length - blocksets::kBlockHeaderBytes) % 4 != 0) {
+    if (file->length < blocksets::kBlockHeaderBytes ||
+        (file->length - blocksets::kBlockHeaderBytes) % 4 != 0) {
         return true;
     }
     std::memcpy(&m_header, file->bytes.data(), blocksets::kBlockHeaderBytes);
@@ -173,8 +176,10 @@ short CGroup::InsetStock(CStock* stock) {
         const INT_PTR mid = (lo + hi) / 2;
         const char middle = c(mid);
         if (middle == 0) return -1;
-        if (middle > 0) lo = mid + 1;
-        else hi = mid - 1;
+        if (middle > 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     m_arrStock.InsertAt(place, stock);
     return static_cast<short>(place);
@@ -190,7 +195,9 @@ void CGroup::RemoveStock(CStock* stock) {
     }
 }
 
-int CGroup::CreateGroup() { return CreateGroup(m_strClassName, m_strGroupName, m_arrStock); }
+int CGroup::CreateGroup() {
+    return CreateGroup(m_strClassName, m_strGroupName, m_arrStock);
+}
 
 void CGroup::Reverse() {
     std::reverse(m_arrStock.begin(), m_arrStock.end());

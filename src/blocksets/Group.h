@@ -34,10 +34,10 @@ class CSortProgress;
 // One row of a shortcut table: a typed shortcut and the system group it opens.
 #pragma pack(push, 1)
 struct tag_GroupIndex {
-    short nIndex;          // the system group index (the argument of CGroup::MakeGroup)
-    char szShortcut[10];   // zero-terminated, zero-filled
-    DWORD dwType;          // the group's type mask
-    char szTitle[32];      // zero-terminated GBK, zero-filled
+    short nIndex;         // the system group index (the argument of CGroup::MakeGroup)
+    char szShortcut[10];  // zero-terminated, zero-filled
+    DWORD dwType;         // the group's type mask
+    char szTitle[32];     // zero-terminated GBK, zero-filled
 };
 #pragma pack(pop)
 static_assert(sizeof(tag_GroupIndex) == 48, "shortcut table row is 48 bytes");
@@ -169,16 +169,16 @@ public:
     void SetStrategyMembers(const std::vector<LONG>& ids, const std::vector<CStock*>& stocks) override;
 
     // ---- data, in this order ----
-    DWORD m_dwType = 0;                       // system groups: the stock type bits selecting members
+    DWORD m_dwType = 0;  // system groups: the stock type bits selecting members
     CString m_strClassName;
     CString m_strGroupName;
-    CDWordArray m_arrID;                      // member ids, in file order
-    short m_nSortID = -1;                     // field id, -1 name, -2 code
-    char m_cSortDir = 0;                      // 0 insertion order; >0 ascending, <0 descending
+    CDWordArray m_arrID;                            // member ids, in file order
+    short m_nSortID = -1;                           // field id, -1 name, -2 code
+    char m_cSortDir = 0;                            // 0 insertion order; >0 ascending, <0 descending
     CTypedPtrArray<CPtrArray, CStock*> m_arrStock;  // member stocks, in display order
-    CString m_strIndName;                     // "indicator-output" that Sort orders by
-    BlockFileHeader m_header{};               // the header init read (zero for system groups)
-    CStrategyData m_StrategyData;             // loaded by the caller; init reads and sorts it
+    CString m_strIndName;                           // "indicator-output" that Sort orders by
+    BlockFileHeader m_header{};                     // the header init read (zero for system groups)
+    CStrategyData m_StrategyData;                   // loaded by the caller; init reads and sorts it
 
 private:
     // Builds the ids and stocks of a file group; false when the file gave nothing to continue

@@ -17,9 +17,13 @@
 
 namespace {
 
-bool IsSystemClass(const CString& className) { return className.Compare(CGroup::kSystemClass) == 0; }
+bool IsSystemClass(const CString& className) {
+    return className.Compare(CGroup::kSystemClass) == 0;
+}
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A class or group name that may become one path component: safe, and without the leading or
 // trailing blanks that Windows would drop from a file name (so "a " and "a" stay one group).
@@ -29,9 +33,13 @@ bool IsUsableName(const CString& name) {
     return platform::IsSafeName(text);
 }
 
-CString GroupFolder() { return g_MyGetFilePath(FILE_GROUP_DIR); }
+CString GroupFolder() {
+    return g_MyGetFilePath(FILE_GROUP_DIR);
+}
 
-bool IsFolder(const CString& path) { return PathIsDirectory(path) != FALSE; }
+bool IsFolder(const CString& path) {
+    return PathIsDirectory(path) != FALSE;
+}
 
 bool IsFile(const CString& path) {
     const DWORD attributes = GetFileAttributes(path);
@@ -130,10 +138,7 @@ int CopyBlockFile(const CString& source, const CString& target, const CString& t
 namespace blocksets {
 
 const char* const kGroupNameMessages[5] = {
-    "请输入名称！",
-    "名称不能包括以下字符\n\t\\ / : * ? \" < > |",
-    "该板块类已存在！",
-    "该板块已存在！",
+    "请输入名称！",     "名称不能包括以下字符\n\t\\ / : * ? \" < > |", "该板块类已存在！", "该板块已存在！",
     "创建板块类失败！",
 };
 
@@ -338,7 +343,8 @@ void CGroup::GetStock(CString className, CString groupName, CPtrArray& out) {
     }
     const size_t n = blocksets::WholeIdCount(file->bytes.size());
     for (size_t i = 0; i < n; ++i) {
-        if (CStock* stock = g_MyGetStock(static_cast<LONG>(blocksets::BlockIdAt(file->bytes, i)))) out.Add(stock);
+        if (CStock* stock = g_MyGetStock(static_cast<LONG>(blocksets::BlockIdAt(file->bytes, i))))
+            out.Add(stock);
     }
 }
 

@@ -27,7 +27,8 @@ constexpr INT_PTR kMaxSpellings = 256;
 int FindChar(const CString& line, const char ch[2]) {
     const std::string_view text = line.View();
     for (size_t i = 0; i < text.size(); i += platform::GbkCharLen(text, i)) {
-        if (platform::GbkCharLen(text, i) == 2 && text[i] == ch[0] && text[i + 1] == ch[1]) return static_cast<int>(i);
+        if (platform::GbkCharLen(text, i) == 2 && text[i] == ch[0] && text[i + 1] == ch[1])
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -76,8 +77,10 @@ void CGroup::MakeElfGroupPY(CElfGroupInfo* info) {
     for (int i = 0; i < length && name[i] != '\0'; ++i) {
         const unsigned char b = static_cast<unsigned char>(name[i]);
         if (b < 0x80) {
-            if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) AppendPy(list, static_cast<char>(b));
-            else if (b >= 'a' && b <= 'z') AppendPy(list, static_cast<char>(b - 'a' + 'A'));
+            if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'))
+                AppendPy(list, static_cast<char>(b));
+            else if (b >= 'a' && b <= 'z')
+                AppendPy(list, static_cast<char>(b - 'a' + 'A'));
             continue;
         }
         if (i + 1 >= length) break;  // a lead byte without its trail byte
@@ -104,8 +107,10 @@ void CGroup::DoublePy(CStringArray& list, char letter) {
     const INT_PTR n = list.GetSize();
     for (INT_PTR i = 0; i < n && list.GetSize() < kMaxSpellings; ++i) {
         CString copy = list[i];
-        if (copy.GetLength() <= 1) copy = CString(letter);
-        else copy.SetAt(copy.GetLength() - 1, letter);
+        if (copy.GetLength() <= 1)
+            copy = CString(letter);
+        else
+            copy.SetAt(copy.GetLength() - 1, letter);
         list.Add(copy);
     }
 }

@@ -10,7 +10,9 @@ namespace {
 std::atomic<PromptHandler> g_handler{nullptr};
 }  // namespace
 
-void SetPromptHandler(PromptHandler handler) { g_handler.store(handler); }
+void SetPromptHandler(PromptHandler handler) {
+    g_handler.store(handler);
+}
 
 int Prompt(const char* text, const char* caption, UINT style) {
     if (PromptHandler handler = g_handler.load()) return handler(text, caption, style);

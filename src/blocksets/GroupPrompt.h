@@ -9,12 +9,12 @@
 namespace blocksets {
 
 // Message-box styles and answers, with the values Windows gives them.
-constexpr UINT kPromptOk = 0x0;              // MB_OK
-constexpr UINT kPromptYesNo = 0x4;           // MB_YESNO
-constexpr UINT kPromptIconQuestion = 0x20;   // MB_ICONQUESTION
-constexpr int kAnswerOk = 1;                 // IDOK
-constexpr int kAnswerYes = 6;                // IDYES
-constexpr int kAnswerNo = 7;                 // IDNO
+constexpr UINT kPromptOk = 0x0;             // MB_OK
+constexpr UINT kPromptYesNo = 0x4;          // MB_YESNO
+constexpr UINT kPromptIconQuestion = 0x20;  // MB_ICONQUESTION
+constexpr int kAnswerOk = 1;                // IDOK
+constexpr int kAnswerYes = 6;               // IDYES
+constexpr int kAnswerNo = 7;                // IDNO
 
 // Shows text with caption (may be null) and the style; returns the answer.
 using PromptHandler = int (*)(const char* text, const char* caption, UINT style);

@@ -54,8 +54,10 @@ UINT CGroup::Sort(LPVOID dialog) {
             size_t hi = values.size();
             while (lo < hi) {
                 const size_t mid = (lo + hi) / 2;
-                if (values[mid] <= value) lo = mid + 1;
-                else hi = mid;
+                if (values[mid] <= value)
+                    lo = mid + 1;
+                else
+                    hi = mid;
             }
             sorted.insert(sorted.begin() + static_cast<std::ptrdiff_t>(lo), stock);
             values.insert(values.begin() + static_cast<std::ptrdiff_t>(lo), value);

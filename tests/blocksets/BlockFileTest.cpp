@@ -65,7 +65,8 @@ TEST_F(BlockFileTest, LongNamesAreCutOnACharacterBoundaryInTheHeader) {
 
     const CString longer = "一二三四五六七八九十一二三四五六七八";  // 36 bytes: the last character goes
     ASSERT_EQ(CGroup::CreateGroup("自定义", longer, none), 1);
-    EXPECT_EQ(std::string(ReadBlock("自定义", longer).c_str() + 40), std::string("一二三四五六七八九十一二三四五六七"));
+    EXPECT_EQ(std::string(ReadBlock("自定义", longer).c_str() + 40),
+              std::string("一二三四五六七八九十一二三四五六七"));
 }
 
 TEST_F(BlockFileTest, ReadersOverFilesOfEverySize) {
@@ -75,7 +76,7 @@ TEST_F(BlockFileTest, ReadersOverFilesOfEverySize) {
         std::vector<LONG> initIds;   // what init keeps (ids and stocks alike)
         std::vector<LONG> getStock;  // what GetStock returns
         int isEmpty;
-        int holdsPingAn;             // ExistStocks(kPingAn)
+        int holdsPingAn;  // ExistStocks(kPingAn)
         size_t sizeAfterGetStock;
     };
     const std::string header = BlockBytes("自定义", "G", {});
@@ -83,9 +84,19 @@ TEST_F(BlockFileTest, ReadersOverFilesOfEverySize) {
         {"0 bytes", "", {}, {}, 1, 0, 84},
         {"shorter than the header", header.substr(0, 83), {}, {}, 0, 0, 84},
         {"header only", header, {}, {}, 0, 0, 84},
-        {"three ids, one unknown", BlockBytes("自定义", "G", {kPingAn, kUnknown, kPufa}), {kPingAn, kPufa},
-         {kPingAn, kPufa}, 0, 1, 96},
-        {"90 bytes: one id and a partial one", BlockBytes("自定义", "G", {kPingAn}, "\x01\x02"), {}, {kPingAn}, 0, 0,
+        {"three ids, one unknown",
+         BlockBytes("自定义", "G", {kPingAn, kUnknown, kPufa}),
+         {kPingAn, kPufa},
+         {kPingAn, kPufa},
+         0,
+         1,
+         96},
+        {"90 bytes: one id and a partial one",
+         BlockBytes("自定义", "G", {kPingAn}, "\x01\x02"),
+         {},
+         {kPingAn},
+         0,
+         0,
          90},
         {"87 bytes", header + "abc", {}, {}, 0, 0, 87},
     };
@@ -124,15 +135,18 @@ TEST_F(BlockFileTest, AppendCutsAPartialIdAndCountsAppends) {
 
     // A 90-byte file: the new id goes to offset 88, and the file is whole again.
     WriteBlock("自定义", "G", BlockBytes("自定义", "G", {kPingAn}, "\x01\x02"));
-    EXPECT_EQ(blocksets::AppendBlockId(path.c_str(), "自定义", "G", kPufa), blocksets::AppendResult::Appended);
+    EXPECT_EQ(blocksets::AppendBlockId(path.c_str(), "自定义", "G", kPufa),
+              blocksets::AppendResult::Appended);
     std::string bytes = ReadBlock("自定义", "G");
     EXPECT_EQ(bytes.size(), 92u);
     EXPECT_EQ(IdsOf(bytes), (std::vector<DWORD>{kPingAn, kPufa}));
     EXPECT_EQ(static_cast<unsigned char>(bytes[76]), 1);
 
-    EXPECT_EQ(blocksets::AppendBlockId(path.c_str(), "自定义", "G", kPingAn), blocksets::AppendResult::AlreadyPresent);
+    EXPECT_EQ(blocksets::AppendBlockId(path.c_str(), "自定义", "G", kPingAn),
+              blocksets::AppendResult::AlreadyPresent);
     EXPECT_EQ(ReadBlock("自定义", "G"), bytes);
-    EXPECT_EQ(blocksets::AppendBlockId(path.c_str(), "自定义", "G", kUnknown), blocksets::AppendResult::Appended);
+    EXPECT_EQ(blocksets::AppendBlockId(path.c_str(), "自定义", "G", kUnknown),
+              blocksets::AppendResult::Appended);
     bytes = ReadBlock("自定义", "G");
     EXPECT_EQ(static_cast<unsigned char>(bytes[76]), 2);
     CGroup group;
@@ -144,13 +158,15 @@ TEST_F(BlockFileTest, AppendCutsAPartialIdAndCountsAppends) {
     // A 0-byte file gets a fresh header with the given names; a missing file is not created.
     WriteBlock("自定义", "H", "");
     const std::string other = BlockPath("自定义", "H").GetString();
-    EXPECT_EQ(blocksets::AppendBlockId(other.c_str(), "自定义", "H", kPufa), blocksets::AppendResult::Appended);
+    EXPECT_EQ(blocksets::AppendBlockId(other.c_str(), "自定义", "H", kPufa),
+              blocksets::AppendResult::Appended);
     bytes = ReadBlock("自定义", "H");
     EXPECT_EQ(bytes.size(), 88u);
     EXPECT_STREQ(bytes.c_str() + 40, "H");
     EXPECT_EQ(static_cast<unsigned char>(bytes[76]), 1);
     const std::string missing = BlockPath("自定义", "none").GetString();
-    EXPECT_EQ(blocksets::AppendBlockId(missing.c_str(), "自定义", "none", kPufa), blocksets::AppendResult::NotOpened);
+    EXPECT_EQ(blocksets::AppendBlockId(missing.c_str(), "自定义", "none", kPufa),
+              blocksets::AppendResult::NotOpened);
     EXPECT_FALSE(BlockExists("自定义", "none"));
 }
 

@@ -31,7 +31,8 @@ struct PromptLog {
 class GroupFilesTest : public GroupTest {};
 
 TEST_F(GroupFilesTest, ClassListsFollowTheirFixedOrders) {
-    for (const char* name : {"自定义", "概念", "地区", "Talmere指数", "x", "我的类", "行业", "自选", "风格", "指数板块", "talmere"}) {
+    for (const char* name : {"自定义", "概念", "地区", "Talmere指数", "x", "我的类", "行业", "自选", "风格",
+                             "指数板块", "talmere"}) {
         MakeClassFolder(name);
     }
     WriteBlock("自定义", "银行", "");  // files in the group folder itself are not classes
@@ -40,12 +41,12 @@ TEST_F(GroupFilesTest, ClassListsFollowTheirFixedOrders) {
     CStringArray classes;
     CGroup::GetClass(classes);
     // "概念" is a prefix of "概念指数" and goes with it; "talmere" (any case) with "Talmere指数".
-    EXPECT_EQ(Names(classes), (std::vector<CString>{"talmere", "Talmere指数", "概念", "概念指数", "地区", "行业", "风格",
-                                                    "指数板块", "自定义", "我的类", "自选"}));
+    EXPECT_EQ(Names(classes), (std::vector<CString>{"talmere", "Talmere指数", "概念", "概念指数", "地区",
+                                                    "行业", "风格", "指数板块", "自定义", "我的类", "自选"}));
 
     CGroup::GetClassQuoteTable(classes);
-    EXPECT_EQ(Names(classes),
-              (std::vector<CString>{"talmere", "Talmere指数", "概念指数", "板块", "自选", "自定义", "我的类"}));
+    EXPECT_EQ(Names(classes), (std::vector<CString>{"talmere", "Talmere指数", "概念指数", "板块", "自选",
+                                                    "自定义", "我的类"}));
 
     CStringArray user;
     WriteBlock("自定义", "成长", "");
@@ -122,8 +123,23 @@ TEST_F(GroupFilesTest, SystemClassIsNeverWritten) {
 TEST_F(GroupFilesTest, NamesThatCannotBeOneFileNameAreRefused) {
     MakeClassFolder("自定义");
     WriteBlock("自定义", "A", BlockBytes("自定义", "A", {600000}));
-    const char* bad[] = {"", ".", "..", "..\\..\\escape", "a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "<a>", "a|b",
-                         " a", "a ", "a\tb", "a\x01" "b"};
+    const char* bad[] = {"",
+                         ".",
+                         "..",
+                         "..\\..\\escape",
+                         "a/b",
+                         "a\\b",
+                         "a:b",
+                         "a*b",
+                         "a?b",
+                         "a\"b",
+                         "<a>",
+                         "a|b",
+                         " a",
+                         "a ",
+                         "a\tb",
+                         "a\x01"
+                         "b"};
     CDWordArray ids;
     ids.Add(600000);
     for (const char* name : bad) {
@@ -166,9 +182,14 @@ TEST_F(GroupFilesTest, NameRuleTrimsAndNumbersItsMessages) {
         const char* kept;
     };
     const Case cases[] = {
-        {"  银行 ", blocksets::kNameOk, "银行"}, {"", 0, ""},          {"   ", 0, ""},
-        {"a|b", 1, "a|b"},                     {"a\\b", 1, "a\\b"},  {"..", 1, ".."},
-        {"乗億", blocksets::kNameOk, "乗億"},  {"a\x02", 1, "a\x02"},
+        {"  银行 ", blocksets::kNameOk, "银行"},
+        {"", 0, ""},
+        {"   ", 0, ""},
+        {"a|b", 1, "a|b"},
+        {"a\\b", 1, "a\\b"},
+        {"..", 1, ".."},
+        {"乗億", blocksets::kNameOk, "乗億"},
+        {"a\x02", 1, "a\x02"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
@@ -289,8 +310,9 @@ TEST_F(GroupFilesTest, ExportImportRoundTrip) {
     // Whatever the first line holds is skipped; short lines, zero and unknown ids are dropped,
     // and a last line without its line end still counts.
     const std::string other = folder + "\\杂项.ebk";
-    testsupport::WriteBytes(platform::ToNativePath(other),
-                            "1600000 not an id\r\n0000001\r\n12345\r\n\r\n1000000\r\n0999999\r\n0300750\r\n1600000");
+    testsupport::WriteBytes(
+        platform::ToNativePath(other),
+        "1600000 not an id\r\n0000001\r\n12345\r\n\r\n1000000\r\n0999999\r\n0300750\r\n1600000");
     imported.RemoveAll();
     ASSERT_TRUE(blocksets::ReadGroupExchangeFile(other.c_str(), imported));
     EXPECT_EQ(StockIds(imported), (std::vector<LONG>{1000001, 1300750, 600000}));
@@ -305,8 +327,8 @@ TEST_F(GroupFilesTest, ImportNamesPassTheLengthAndNameRules) {
     };
     using C = blocksets::ImportNameCheck;
     const Case cases[] = {
-        {"\\tmp\\一二三四五六七八.ebk", C::Ok, "一二三四五六七八"},   // 16 bytes
-        {"\\tmp\\一二三四五六七八A.ebk", C::TooLong, ""},             // 17 bytes
+        {"\\tmp\\一二三四五六七八.ebk", C::Ok, "一二三四五六七八"},  // 16 bytes
+        {"\\tmp\\一二三四五六七八A.ebk", C::TooLong, ""},            // 17 bytes
         {"\\tmp\\a.b.ebk", C::Ok, "a.b"},
         {"\\tmp\\ 银行 .ebk", C::Ok, "银行"},
         {"\\tmp\\..ebk", C::NotAName, ""},

@@ -19,7 +19,10 @@ protected:
             LONG id;
             const char* name;
             float value;
-        } rows[] = {{600000, "浦发银行", 5}, {600002, "齐鲁石化", 3}, {1000001, "平安银行", 9}, {1000003, "PT金田", 3},
+        } rows[] = {{600000, "浦发银行", 5},
+                    {600002, "齐鲁石化", 3},
+                    {1000001, "平安银行", 9},
+                    {1000003, "PT金田", 3},
                     {1300750, "宁德时代", 7}};
         for (const auto& r : rows) AddStock(r.id, r.name)->m_fValue[kField] = r.value;
         WriteBlock("自定义", "G", BlockBytes("自定义", "G", {1300750, 1000003, 600000, 1000001, 600002}));
@@ -53,7 +56,8 @@ TEST_F(GroupMembersTest, InitOrdersByTheSortFieldAndDirection) {
         CGroup group;
         Load(group, c.field, c.dir);
         EXPECT_EQ(StockIds(group.m_arrStock), c.order);
-        EXPECT_EQ(IdList(group), (std::vector<LONG>{1300750, 1000003, 600000, 1000001, 600002}));  // file order
+        EXPECT_EQ(IdList(group),
+                  (std::vector<LONG>{1300750, 1000003, 600000, 1000001, 600002}));  // file order
     }
 }
 
@@ -129,7 +133,8 @@ TEST_F(GroupMembersTest, NeighboursWrapAndRemoveTakesTheFirstEntry) {
 
     // Writing the group back writes its stock list.
     ASSERT_EQ(group.CreateGroup(), 1);
-    EXPECT_EQ(IdsOf(ReadBlock("自定义", "G")), (std::vector<DWORD>{1300750, 1000003, 1000001, 600002, 600000}));
+    EXPECT_EQ(IdsOf(ReadBlock("自定义", "G")),
+              (std::vector<DWORD>{1300750, 1000003, 1000001, 600002, 600000}));
 }
 
 TEST_F(GroupMembersTest, AGroupHoldsAtMost32767Stocks) {
@@ -162,7 +167,8 @@ void FillStrategy(CStrategyData& table, const std::vector<std::pair<DWORD, const
 TEST_F(GroupMembersTest, StrategyGroupsFallBackOnTheTableUnlessTheFileIsEmpty) {
     AddStock(1, "上证指数");
     // Row ids: a Shanghai index (read as Shenzhen 000001), a stock, an unknown id, a stock.
-    const std::vector<std::pair<DWORD, const char*>> rows = {{1, "30"}, {600000, "10"}, {999, "5"}, {1300750, "20"}};
+    const std::vector<std::pair<DWORD, const char*>> rows = {
+        {1, "30"}, {600000, "10"}, {999, "5"}, {1300750, "20"}};
 
     struct Case {
         const char* what;

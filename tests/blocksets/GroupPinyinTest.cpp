@@ -41,12 +41,12 @@ protected:
     void SetUp() override {
         g_MyArrayppword.RemoveAll();
         g_MyArrayNotPpword.RemoveAll();
-        g_MyArrayppword.Add("x");         // too short to count
-        g_MyArrayppword.Add("行HX");       // the character at position 0 does not count
-        g_MyArrayppword.Add("HX行");       // two readings: X (nearest), then H
+        g_MyArrayppword.Add("x");     // too short to count
+        g_MyArrayppword.Add("行HX");  // the character at position 0 does not count
+        g_MyArrayppword.Add("HX行");  // two readings: X (nearest), then H
         g_MyArrayppword.Add("ZC重");
-        g_MyArrayNotPpword.Add("Q犇");     // not a GB2312 level-1 character
-        g_MyArrayNotPpword.Add("M犇");     // only the first line that holds it counts
+        g_MyArrayNotPpword.Add("Q犇");  // not a GB2312 level-1 character
+        g_MyArrayNotPpword.Add("M犇");  // only the first line that holds it counts
     }
     void TearDown() override {
         g_MyArrayppword.RemoveAll();
@@ -69,13 +69,13 @@ TEST_F(GroupPinyinTest, EachSourceInTurn) {
         std::vector<std::string> py;
     };
     const Case cases[] = {
-        {"A行", {"AX", "AH"}},                  // one spelling per reading, each beginning with A
-        {"银行", {"YX", "YH"}},                 // 银 from the level-1 blocks
+        {"A行", {"AX", "AH"}},   // one spelling per reading, each beginning with A
+        {"银行", {"YX", "YH"}},  // 银 from the level-1 blocks
         {"银行重组", {"YXCZ", "YHCZ", "YXZZ", "YHZZ"}},
-        {"b2-犇", {"B2Q"}},                     // lower case raised, '-' skipped, 犇 from cword
-        {"Ａ股", {"AG"}},                       // a full-width letter stands for itself
+        {"b2-犇", {"B2Q"}},  // lower case raised, '-' skipped, 犇 from cword
+        {"Ａ股", {"AG"}},    // a full-width letter stands for itself
         {"", {}},
-        {"\xA1\xA1", {}},                       // a character nobody knows adds nothing
+        {"\xA1\xA1", {}},  // a character nobody knows adds nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -81,8 +81,8 @@ public:
     // Runs CGroup::SortProc on its own thread, as the dialog does, and waits for it to end.
     bool RunOnWorker() {
         HANDLE thread = CreateThread(
-            nullptr, 0, [](LPVOID p) -> DWORD { return CGroup::SortProc(p); }, static_cast<CSortProgress*>(this), 0,
-            nullptr);
+            nullptr, 0, [](LPVOID p) -> DWORD { return CGroup::SortProc(p); },
+            static_cast<CSortProgress*>(this), 0, nullptr);
         if (!thread) return false;
         const bool done = WaitForSingleObject(m_done, 10000) == WAIT_OBJECT_0;
         const bool ended = WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
@@ -177,7 +177,8 @@ TEST_F(GroupSortTest, ReportsProgressAndComputesEachValueOnce) {
     EXPECT_EQ(progress.range, 2);
     EXPECT_EQ(progress.positions, (std::vector<int>{0, 1}));
     EXPECT_EQ(progress.captions, (std::vector<std::string>{"计算指标值", "计算指标值"}));
-    EXPECT_EQ(progress.statuses, (std::vector<std::string>{"正在处理 600000 浦发银行", "正在处理 000001 平安银行"}));
+    EXPECT_EQ(progress.statuses,
+              (std::vector<std::string>{"正在处理 600000 浦发银行", "正在处理 000001 平安银行"}));
     EXPECT_EQ(m_engine.calcs.load(), 2);
 }
 

@@ -30,13 +30,19 @@ inline std::filesystem::path Native(const CString& windowsPath) {
     return std::filesystem::path(platform::ToNativePath(windowsPath.GetString()));
 }
 
-inline CString GroupFolder() { return g_MyGetFilePath(FILE_GROUP_DIR); }
-inline CString ClassFolder(const char* className) { return GroupFolder() + className + "\\"; }
+inline CString GroupFolder() {
+    return g_MyGetFilePath(FILE_GROUP_DIR);
+}
+inline CString ClassFolder(const char* className) {
+    return GroupFolder() + className + "\\";
+}
 inline CString BlockPath(const char* className, const char* groupName) {
     return ClassFolder(className) + groupName + ".blk";
 }
 
-inline void MakeClassFolder(const char* className) { std::filesystem::create_directories(Native(ClassFolder(className))); }
+inline void MakeClassFolder(const char* className) {
+    std::filesystem::create_directories(Native(ClassFolder(className)));
+}
 
 // Raw bytes of a block file: an optional header for the names, then the ids, then extra bytes.
 inline std::string BlockBytes(const char* className, const char* groupName, std::initializer_list<DWORD> ids,
@@ -72,7 +78,9 @@ inline std::vector<DWORD> IdsOf(const std::string& bytes) {
     return ids;
 }
 
-inline std::vector<CString> Names(const CStringArray& list) { return std::vector<CString>(list.begin(), list.end()); }
+inline std::vector<CString> Names(const CStringArray& list) {
+    return std::vector<CString>(list.begin(), list.end());
+}
 
 // Ids of a pointer array of stocks, or of a group's stock list.
 inline std::vector<LONG> StockIds(const CPtrArray& stocks) {
