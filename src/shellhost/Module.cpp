@@ -4,11 +4,13 @@
 #include "src/shellhost/ReviewHolder.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/fetchpack/ThreadDownLoadFile.h"
 
 #include "platform/core/FileSystem.h"
 #include "platform/core/Process.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Dc.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 
 #include <cstring>
@@ -21,9 +23,13 @@ CModule::CModule() {
 }
 
 CModule::~CModule() {
-    // No new completion can be queued for this module once its requests are gone; then the
-    // queued ones are dropped and an ongoing delivery is awaited.
-    shellhost::CancelModuleRequests(this);
+    // No new completion can be queued for this module once its requests are gone (a report
+    // being made is awaited by the downloader); then the queued ones are dropped and an
+    // ongoing delivery is awaited. The web-data downloader serves no modules.
+    for (CProxy_CThreadDownLoadFile* downloader :
+         {g_MyThreadDownFileF10, g_MyThreadDownFileNews, g_MyThreadDownFileHQ}) {
+        if (downloader) downloader->RemoveDownLoadFileToList_GetFileByPath_Moudle(this);
+    }
     StopModuleMessages();
     shellhost::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
 }
@@ -123,11 +129,12 @@ void CModule::layout_load(const char*, const char*) {}
 
 namespace {
 
-// Replaces bmp's bitmap by loaded (which may be null after a failed load).
+// Replaces bmp's bitmap by loaded; a failed load (null) is reported and leaves bmp empty.
 void ReplaceBitmap(CBitmap& bmp, HBITMAP loaded, const char* what) {
     if (!loaded) {
-        std::string trace = std::string("load file failed! ") + what + "\n";
+        std::string trace = std::string("load file failed: ") + what + "\n";
         OutputDebugString(trace.c_str());
+        AfxMessageBox("load file failed!", MB_OK);
     }
     bmp.DeleteObject();
     if (loaded) bmp.Attach(loaded);
@@ -201,6 +208,14 @@ int CModule::GetLocalFileInfo(const char* path, LONG& size, LONG& mtime) {
     size = st.st_size;
     mtime = st.st_mtim.tv_sec;
     return 1;
+}
+
+int CModule::GetLocalFileInfo(const char* path, LONG* size, LONG* mtime) {
+    LONG s = 0, t = 0;
+    const int found = GetLocalFileInfo(path, s, t);
+    if (size) *size = s;
+    if (mtime) *mtime = t;
+    return found;
 }
 
 void CModule::SafeStrCopy(char* dst, int size, const char* src) {

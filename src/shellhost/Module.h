@@ -119,6 +119,7 @@ public:
     // be read; else 0 with both 0. Modules pass the values to the downloader so that only a
     // newer file is fetched.
     static int GetLocalFileInfo(const char* path, LONG& size, LONG& mtime);
+    static int GetLocalFileInfo(const char* path, LONG* size, LONG* mtime);  // either may be null
 
     // The terminal's child view; it stores itself here when it is constructed.
     static CChildView* m_pChildView;

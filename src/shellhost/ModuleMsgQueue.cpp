@@ -135,10 +135,13 @@ public:
         while (m_delivering == module && m_deliveringThread != std::this_thread::get_id()) {
             if (m_idle.wait_for(lock, std::chrono::milliseconds(10), [&] { return m_delivering != module; }))
                 break;
-            // The handler may be waiting for this thread in a SendMessage: serve it.
+            // The handler may be waiting for this thread in a SendMessage: serve it. Only then
+            // does this thread look at its queue, and it takes nothing from it.
             lock.unlock();
-            MSG msg;
-            ::PeekMessage(&msg, reinterpret_cast<HWND>(-1), kNeverPosted, kNeverPosted, PM_NOREMOVE);
+            if (HIWORD(::GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) {
+                MSG msg;
+                ::PeekMessage(&msg, reinterpret_cast<HWND>(-1), kNeverPosted, kNeverPosted, PM_NOREMOVE);
+            }
             lock.lock();
         }
     }
@@ -186,8 +189,6 @@ ThreadHolder& Holder() {
     static ThreadHolder holder;
     return holder;
 }
-
-std::atomic<ModuleRequestCanceller> g_canceller{nullptr};
 
 }  // namespace
 
@@ -244,14 +245,6 @@ bool IsModuleMsgThreadRunning() {
     ThreadHolder& h = Holder();
     std::lock_guard guard(h.mutex);
     return h.thread.joinable();
-}
-
-void SetModuleRequestCanceller(ModuleRequestCanceller canceller) {
-    g_canceller.store(canceller);
-}
-
-void CancelModuleRequests(CModule* module) {
-    if (ModuleRequestCanceller canceller = g_canceller.load()) canceller(module);
 }
 
 }  // namespace shellhost

@@ -92,12 +92,4 @@ bool IsModuleMsgThreadRunning();
 // thread of its own (set it, then wait for that thread).
 StopSignal& ModuleMsgStopSignal();
 
-// Cancels every pending data-server request of a module (the company-information, news and
-// quote-data download threads). CModule's destructor calls it first; the download layer
-// installs it. Without one nothing is cancelled.
-using ModuleRequestCanceller = void (*)(CModule* module);
-void SetModuleRequestCanceller(ModuleRequestCanceller canceller);
-// Runs the installed canceller for module (CModule's destructor).
-void CancelModuleRequests(CModule* module);
-
 }  // namespace shellhost

@@ -6,6 +6,9 @@
 #include "src/shellhost/Module.h"
 #include "src/shellhost/ModuleMsgQueue.h"
 
+#include "src/appstate/GlobalState.h"
+#include "src/fetchpack/ThreadDownLoadFile.h"
+
 #include "platform/ui/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +106,6 @@ protected:
     }
     void TearDown() override {
         shellhost::StopModuleMsgThread();
-        shellhost::SetModuleRequestCanceller(nullptr);
         DeliverAll();
     }
     DeliveryLog log;
@@ -200,19 +202,30 @@ TEST_F(ModuleMsgQueueTest, AnExceptionFromAHandlerIsCaughtAndTheNextMessageStill
     EXPECT_EQ(Names(log.Items()), (std::vector<std::string>{"bad:1", "good:2"}));
 }
 
-TEST_F(ModuleMsgQueueTest, TheDestructorCancelsRequestsBeforeDroppingQueuedMessages) {
-    // A download finishing while the module is destroyed: the canceller runs first, so what the
-    // downloader still queued is dropped by the purge that follows.
-    static uintptr_t cancelled = 0;
-    shellhost::SetModuleRequestCanceller([](CModule* module) {
-        cancelled = reinterpret_cast<uintptr_t>(module);
-        CModule::PostMsgModule(module, kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("late"), 1);
-    });
+TEST_F(ModuleMsgQueueTest, TheDestructorDropsTheModulesRequestsAtTheDownloadersAndItsQueuedMessages) {
+    // The downloaders' workers start paused, so the requests stay queued.
+    CProxy_CThreadDownLoadFile news, quotes, webData;
+    g_MyThreadDownFileNews = &news;
+    g_MyThreadDownFileHQ = &quotes;
+    g_MyThreadDownFileWebData = &webData;
+    RecordingModule keeper("keeper", log);
     auto m = std::make_unique<RecordingModule>("m", log);
-    const uintptr_t address = reinterpret_cast<uintptr_t>(static_cast<CModule*>(m.get()));
+    for (CProxy_CThreadDownLoadFile* d : {&news, &quotes}) {
+        for (RecordingModule* owner : {m.get(), &keeper}) {
+            d->AddDownLoadFileToList_GetFileByPath_Moudle(static_cast<CModule*>(owner),
+                                                          &CModule::PostMsgModule, "news/1.txt",
+                                                          "news\\1.txt", 0, 0, 0, false, false, 0);
+        }
+    }
+    m->Complete("done", 1);
+    ASSERT_EQ(news.GetQueuedCount(), 2);
     m.reset();
-    EXPECT_EQ(cancelled, address);
+    EXPECT_EQ(news.GetQueuedCount(), 1);
+    EXPECT_EQ(quotes.GetQueuedCount(), 1);
     EXPECT_EQ(modulemsg::Count(), 0u);
+    g_MyThreadDownFileNews = nullptr;
+    g_MyThreadDownFileHQ = nullptr;
+    g_MyThreadDownFileWebData = nullptr;
 }
 
 // Counts time without waiting for it.

@@ -12,6 +12,8 @@
 #include "platform/core/Path.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/DcRecorder.h"
+#include "platform/ui/ControlBase.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "tests/support/TestSupport.h"
 
@@ -237,6 +239,10 @@ TEST(ModuleFileTest, LocalFileInfoGivesSizeAndTimeOrZeros) {
     EXPECT_EQ(size, 1234);
     EXPECT_EQ(mtime, expected);
 
+    LONG viaPointer = 0;
+    EXPECT_EQ(CModule::GetLocalFileInfo(path.c_str(), &viaPointer, nullptr), 1);
+    EXPECT_EQ(viaPointer, 1234);
+
     EXPECT_EQ(CModule::GetLocalFileInfo(InProgramFolder("no_such_file.dat").c_str(), size, mtime), 0);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(mtime, 0);
@@ -248,6 +254,8 @@ TEST(ModuleFileTest, GetImageLoadsFilesAndResourcesAndLeavesTheBitmapEmptyOnFail
     platform::ui::SetImageResource(AfxGetResourceHandle(), RT_BITMAP, MAKEINTRESOURCE(5101),
                                    Bmp(4, 5, RGB(0, 0, 200)));
 
+    platform::ui::ScopedMessageBoxResponder answer([](const platform::ui::MessageBoxInfo&) { return IDOK; });
+    platform::ui::TakeMessageBoxLog();
     ProbeModule m;
     CSize size;
     m.GetImage(m.m_bmpBack, CString(path.c_str()));
@@ -263,6 +271,11 @@ TEST(ModuleFileTest, GetImageLoadsFilesAndResourcesAndLeavesTheBitmapEmptyOnFail
     EXPECT_EQ(m.m_bmpImage.GetSafeHandle(), nullptr);
     m.GetImageSize(&m.m_bmpImage, size);
     EXPECT_EQ(size, CSize(0, 0));
+    // Each failure told the user.
+    auto boxes = platform::ui::TakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "load file failed!");
+    EXPECT_EQ(boxes[0].type & MB_TYPEMASK, MB_OK);
 }
 
 TEST(ModuleFileTest, DrawRangeImageTilesWholeBitmapsFromTheTopLeftCorner) {
