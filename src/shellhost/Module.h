@@ -21,9 +21,9 @@
 // messages and, when its completion is being delivered at that moment on the module-message
 // thread, waits for that call to return (handling messages sent to the waiting thread's
 // windows meanwhile, so a handler may SendMessage to the user-interface thread). No message
-// reaches a module after its destructor has begun. Derived destructors run before that
-// wait: a derived module whose handler reads its own members calls StopModuleMessages first
-// in its destructor.
+// reaches a module once StopModuleMessages has run (CModule's destructor runs it). Derived
+// destructors run before CModule's: a derived module whose handler reads its own members
+// calls StopModuleMessages first in its own destructor.
 
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
