@@ -5,12 +5,20 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace stockdb::detail {
 
 std::optional<std::string> ReadFileBytes(const char* path) {
     if (!path || !*path) return std::nullopt;
     FILE* f = platform::OpenCFile(path, "rb");
     if (!f) return std::nullopt;
+    // A folder opens for reading too, with a meaningless size: only regular files hold records.
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return std::nullopt;
+    }
     std::optional<std::string> bytes;
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
