@@ -6,6 +6,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Dc.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/MenuInternal.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Resources.h"
@@ -698,6 +699,9 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 // ---------------------------------------------------------------------------------------
 // Dispatch to the handlers.
 
+// DRAWITEMSTRUCT::CtlType of menu items: hwndItem then holds the menu, not a window.
+constexpr UINT kOdtMenu = 1;  // ODT_MENU
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     LRESULT r = 0;
     const UINT lo = LOWORD(wParam), hi = HIWORD(wParam);
@@ -806,7 +810,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     }
     case WM_DRAWITEM: {
         auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
-        if (dis && dis->hwndItem && ReflectLastMsg(dis->hwndItem)) {
+        if (dis && dis->CtlType != kOdtMenu && dis->hwndItem && ReflectLastMsg(dis->hwndItem)) {
             r = TRUE;
             break;
         }
@@ -926,8 +930,37 @@ void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
 void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+namespace {
+
+// The CMenu object that draws an owner-drawn item of `menu`: the menu's own permanent object,
+// else that of the menu being tracked (an owner-drawn menu class keeps its popups there).
+CMenu* OwnerDrawMenu(HMENU menu) {
+    if (CMenu* own = CMenu::FromHandlePermanent(menu)) return own;
+    return CMenu::FromHandlePermanent(platform::ui::TrackingRootMenu());
+}
+
+}  // namespace
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    // Owner-drawn menu items are drawn by their menu object, as MFC's default handling does.
+    if (lpDrawItemStruct && lpDrawItemStruct->CtlType == kOdtMenu) {
+        if (CMenu* menu = OwnerDrawMenu(reinterpret_cast<HMENU>(lpDrawItemStruct->hwndItem))) {
+            menu->DrawItem(lpDrawItemStruct);
+            return;
+        }
+    }
+    Default();
+}
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+    if (lpMeasureItemStruct && lpMeasureItemStruct->CtlType == kOdtMenu) {
+        if (CMenu* menu = OwnerDrawMenu(platform::ui::MenuBeingMeasured())) {
+            menu->MeasureItem(lpMeasureItemStruct);
+            return;
+        }
+    }
+    Default();
+}
 void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
 BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return static_cast<BOOL>(Default()); }
 void CWnd::OnDropFiles(HDROP) { Default(); }
