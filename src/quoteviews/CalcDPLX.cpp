@@ -7,21 +7,14 @@
 
 namespace {
 constexpr int kScaleWindow = 300;  // bars whose largest ratio reads 100
-}
 
-CCalcDPLX::CCalcDPLX()
-    : m_nStockID(-1),
-      m_nPeriod(1),
-      m_pBars(nullptr),
-      m_nSize(0),
-      m_nFirst(0),
-      m_nCount(0),
-      m_pDPLX(nullptr),
-      m_pDPLX5(nullptr),
-      m_pDPLX10(nullptr),
-      m_nAllocSize(0) {}
+// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
+using Series = quoteviews::SeriesList<&CCalcDPLX::m_pDPLX, &CCalcDPLX::m_pDPLX5, &CCalcDPLX::m_pDPLX10>;
+}  // namespace
 
-CCalcDPLX::CCalcDPLX(const CCalcDPLX& other) : CCalcDPLX() {
+CCalcDPLX::CCalcDPLX() = default;
+
+CCalcDPLX::CCalcDPLX(const CCalcDPLX& other) {
     CopyFrom(other);
 }
 
@@ -38,10 +31,7 @@ CCalcDPLX::~CCalcDPLX() {
 }
 
 void CCalcDPLX::ReleaseSeries() {
-    quoteviews::FreeSeries(m_pDPLX);
-    quoteviews::FreeSeries(m_pDPLX5);
-    quoteviews::FreeSeries(m_pDPLX10);
-    m_nAllocSize = 0;
+    Series::Release(*this, m_nAllocSize);
 }
 
 void CCalcDPLX::CopyFrom(const CCalcDPLX& other) {
@@ -51,31 +41,19 @@ void CCalcDPLX::CopyFrom(const CCalcDPLX& other) {
     m_nSize = other.m_nSize;
     m_nFirst = other.m_nFirst;
     m_nCount = other.m_nCount;
-    const int n = other.m_nAllocSize;
-    m_pDPLX = quoteviews::CloneSeries(other.m_pDPLX, n);
-    m_pDPLX5 = quoteviews::CloneSeries(other.m_pDPLX5, n);
-    m_pDPLX10 = quoteviews::CloneSeries(other.m_pDPLX10, n);
-    m_nAllocSize = other.m_nAllocSize;
+    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
 }
 
 int CCalcDPLX::Capacity() const {
-    return std::max(0, std::min<int>(m_nSize, m_nAllocSize));
+    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
 }
 
 void CCalcDPLX::AllocMem() {
-    ReleaseSeries();
-    const int n = m_nSize;
-    m_pDPLX = quoteviews::NewSeries<float>(n);
-    m_pDPLX5 = quoteviews::NewSeries<float>(n);
-    m_pDPLX10 = quoteviews::NewSeries<float>(n);
-    m_nAllocSize = static_cast<short>(std::max(0, n));
+    Series::Allocate(*this, m_nAllocSize, m_nSize);
 }
 
 void CCalcDPLX::Change() {
-    const int n = Capacity();
-    quoteviews::ZeroSeries(m_pDPLX, n);
-    quoteviews::ZeroSeries(m_pDPLX5, n);
-    quoteviews::ZeroSeries(m_pDPLX10, n);
+    Series::Zero(*this, Capacity());
 }
 
 void CCalcDPLX::CalcDPLX(short start, short end, short lowest, short count) {

@@ -1,7 +1,5 @@
 #include "src/quoteviews/CalcIndicators.h"
 
-#include <algorithm>
-
 #include "src/quoteviews/CalcSeries.h"
 #include "src/stockdb/StockRecords.h"
 
@@ -9,20 +7,14 @@ namespace {
 constexpr int kCountWindow = 100;  // bars counted by m_pBeatCount
 constexpr double kMinPrice = 0.001;
 constexpr double kMinLead = 0.001;  // change above the index's change that counts as beating
+
+// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
+using Series = quoteviews::SeriesList<&CCalcGZZB::m_pBeat, &CCalcGZZB::m_pBeatCount>;
 }  // namespace
 
-CCalcGZZB::CCalcGZZB()
-    : m_nStockID(-1),
-      m_nPeriod(1),
-      m_pBars(nullptr),
-      m_nSize(0),
-      m_nFirst(0),
-      m_nCount(0),
-      m_pBeat(nullptr),
-      m_pBeatCount(nullptr),
-      m_nAllocSize(0) {}
+CCalcGZZB::CCalcGZZB() = default;
 
-CCalcGZZB::CCalcGZZB(const CCalcGZZB& other) : CCalcGZZB() {
+CCalcGZZB::CCalcGZZB(const CCalcGZZB& other) {
     CopyFrom(other);
 }
 
@@ -39,9 +31,7 @@ CCalcGZZB::~CCalcGZZB() {
 }
 
 void CCalcGZZB::ReleaseSeries() {
-    quoteviews::FreeSeries(m_pBeat);
-    quoteviews::FreeSeries(m_pBeatCount);
-    m_nAllocSize = 0;
+    Series::Release(*this, m_nAllocSize);
 }
 
 void CCalcGZZB::CopyFrom(const CCalcGZZB& other) {
@@ -51,28 +41,19 @@ void CCalcGZZB::CopyFrom(const CCalcGZZB& other) {
     m_nSize = other.m_nSize;
     m_nFirst = other.m_nFirst;
     m_nCount = other.m_nCount;
-    const int n = other.m_nAllocSize;
-    m_pBeat = quoteviews::CloneSeries(other.m_pBeat, n);
-    m_pBeatCount = quoteviews::CloneSeries(other.m_pBeatCount, n);
-    m_nAllocSize = other.m_nAllocSize;
+    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
 }
 
 int CCalcGZZB::Capacity() const {
-    return std::max(0, std::min<int>(m_nSize, m_nAllocSize));
+    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
 }
 
 void CCalcGZZB::AllocMem() {
-    ReleaseSeries();
-    const int n = m_nSize;
-    m_pBeat = quoteviews::NewSeries<float>(n);
-    m_pBeatCount = quoteviews::NewSeries<float>(n);
-    m_nAllocSize = static_cast<short>(std::max(0, n));
+    Series::Allocate(*this, m_nAllocSize, m_nSize);
 }
 
 void CCalcGZZB::Change() {
-    const int n = Capacity();
-    quoteviews::ZeroSeries(m_pBeat, n);
-    quoteviews::ZeroSeries(m_pBeatCount, n);
+    Series::Zero(*this, Capacity());
 }
 
 void CCalcGZZB::CalcGZZB(short /*unused1*/, short /*unused2*/, short start, short end) {

@@ -29,28 +29,15 @@ bool IsRising(signed char state) {
     return state == kSarRising || state == kSarTurnedUp;
 }
 
+// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
+using Series = quoteviews::SeriesList<&CCalcHRK::m_pSignal, &CCalcHRK::m_pSar, &CCalcHRK::m_pSarState,
+                                      &CCalcHRK::m_pMA5, &CCalcHRK::m_pMA10, &CCalcHRK::m_pMA20,
+                                      &CCalcHRK::m_pMA30, &CCalcHRK::m_pMA60, &CCalcHRK::m_pScore>;
 }  // namespace
 
-CCalcHRK::CCalcHRK()
-    : m_nPeriod(1),
-      m_pBars(nullptr),
-      m_nSize(0),
-      m_nFirst(0),
-      m_nCount(0),
-      m_pSignal(nullptr),
-      m_pSar(nullptr),
-      m_pSarState(nullptr),
-      m_pMA5(nullptr),
-      m_pMA10(nullptr),
-      m_pMA20(nullptr),
-      m_pMA30(nullptr),
-      m_pMA60(nullptr),
-      m_pScore(nullptr),
-      m_nPosition(0),
-      m_fAccel(0),
-      m_nAllocSize(0) {}
+CCalcHRK::CCalcHRK() = default;
 
-CCalcHRK::CCalcHRK(const CCalcHRK& other) : CCalcHRK() {
+CCalcHRK::CCalcHRK(const CCalcHRK& other) {
     CopyFrom(other);
 }
 
@@ -67,16 +54,7 @@ CCalcHRK::~CCalcHRK() {
 }
 
 void CCalcHRK::ReleaseSeries() {
-    quoteviews::FreeSeries(m_pSignal);
-    quoteviews::FreeSeries(m_pSar);
-    quoteviews::FreeSeries(m_pSarState);
-    quoteviews::FreeSeries(m_pMA5);
-    quoteviews::FreeSeries(m_pMA10);
-    quoteviews::FreeSeries(m_pMA20);
-    quoteviews::FreeSeries(m_pMA30);
-    quoteviews::FreeSeries(m_pMA60);
-    quoteviews::FreeSeries(m_pScore);
-    m_nAllocSize = 0;
+    Series::Release(*this, m_nAllocSize);
 }
 
 void CCalcHRK::CopyFrom(const CCalcHRK& other) {
@@ -87,49 +65,19 @@ void CCalcHRK::CopyFrom(const CCalcHRK& other) {
     m_nCount = other.m_nCount;
     m_nPosition = other.m_nPosition;
     m_fAccel = other.m_fAccel;
-    const int n = other.m_nAllocSize;
-    m_pSignal = quoteviews::CloneSeries(other.m_pSignal, n);
-    m_pSar = quoteviews::CloneSeries(other.m_pSar, n);
-    m_pSarState = quoteviews::CloneSeries(other.m_pSarState, n);
-    m_pMA5 = quoteviews::CloneSeries(other.m_pMA5, n);
-    m_pMA10 = quoteviews::CloneSeries(other.m_pMA10, n);
-    m_pMA20 = quoteviews::CloneSeries(other.m_pMA20, n);
-    m_pMA30 = quoteviews::CloneSeries(other.m_pMA30, n);
-    m_pMA60 = quoteviews::CloneSeries(other.m_pMA60, n);
-    m_pScore = quoteviews::CloneSeries(other.m_pScore, n);
-    m_nAllocSize = other.m_nAllocSize;
+    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
 }
 
 int CCalcHRK::Capacity() const {
-    return std::max(0, std::min<int>(m_nSize, m_nAllocSize));
+    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
 }
 
 void CCalcHRK::AllocMem() {
-    ReleaseSeries();
-    const int n = m_nSize;
-    m_pSignal = quoteviews::NewSeries<short>(n);
-    m_pSar = quoteviews::NewSeries<float>(n);
-    m_pSarState = quoteviews::NewSeries<signed char>(n);
-    m_pMA5 = quoteviews::NewSeries<float>(n);
-    m_pMA10 = quoteviews::NewSeries<float>(n);
-    m_pMA20 = quoteviews::NewSeries<float>(n);
-    m_pMA30 = quoteviews::NewSeries<float>(n);
-    m_pMA60 = quoteviews::NewSeries<float>(n);
-    m_pScore = quoteviews::NewSeries<short>(n);
-    m_nAllocSize = static_cast<short>(std::max(0, n));
+    Series::Allocate(*this, m_nAllocSize, m_nSize);
 }
 
 void CCalcHRK::Change() {
-    const int n = Capacity();
-    quoteviews::ZeroSeries(m_pSignal, n);
-    quoteviews::ZeroSeries(m_pSar, n);
-    quoteviews::ZeroSeries(m_pSarState, n);
-    quoteviews::ZeroSeries(m_pMA5, n);
-    quoteviews::ZeroSeries(m_pMA10, n);
-    quoteviews::ZeroSeries(m_pMA20, n);
-    quoteviews::ZeroSeries(m_pMA30, n);
-    quoteviews::ZeroSeries(m_pMA60, n);
-    quoteviews::ZeroSeries(m_pScore, n);
+    Series::Zero(*this, Capacity());
 }
 
 void CCalcHRK::MAClose(float* series, short n, short start, short end) {

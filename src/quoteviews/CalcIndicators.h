@@ -45,22 +45,22 @@ public:
     // bars start..end-1; bars before m_nFirst count as 0 while the window fills.
     void MAClose(float* series, short n, short start, short end);
 
-    short m_nPeriod;           // 1 day, 2 week, 3 month, 4 quarter, 5 year, 6..10 minute periods
-    const CHisDay* m_pBars;    // not owned; at least m_nSize bars
-    short m_nSize;             // capacity of the bar array and length of every series
-    short m_nFirst;            // first valid bar
-    short m_nCount;            // end of the valid bars
-    short* m_pSignal;          // final mark per bar
-    float* m_pSar;             // stop-and-reverse line
-    signed char* m_pSarState;  // 0 rising, 1 falling, 16 turned up here, 17 turned down here
-    float* m_pMA5;
-    float* m_pMA10;
-    float* m_pMA20;
-    float* m_pMA30;
-    float* m_pMA60;
-    short* m_pScore;    // alignment score, -60 .. +50 (30 before enough bars)
-    short m_nPosition;  // -1 no mark yet, 0 holding (after a buy), 1 out (after a sell)
-    float m_fAccel;     // current SAR acceleration factor
+    short m_nPeriod = 1;                 // 1 day, 2 week, 3 month, 4 quarter, 5 year, 6..10 minute periods
+    const CHisDay* m_pBars = nullptr;    // not owned; at least m_nSize bars
+    short m_nSize = 0;                   // capacity of the bar array and length of every series
+    short m_nFirst = 0;                  // first valid bar
+    short m_nCount = 0;                  // end of the valid bars
+    short* m_pSignal = nullptr;          // final mark per bar
+    float* m_pSar = nullptr;             // stop-and-reverse line
+    signed char* m_pSarState = nullptr;  // 0 rising, 1 falling, 16 turned up here, 17 turned down here
+    float* m_pMA5 = nullptr;
+    float* m_pMA10 = nullptr;
+    float* m_pMA20 = nullptr;
+    float* m_pMA30 = nullptr;
+    float* m_pMA60 = nullptr;
+    short* m_pScore = nullptr;  // alignment score, -60 .. +50 (30 before enough bars)
+    short m_nPosition = 0;      // -1 no mark yet, 0 holding (after a buy), 1 out (after a sell)
+    float m_fAccel = 0;         // current SAR acceleration factor
 
 private:
     void ReleaseSeries();
@@ -70,7 +70,7 @@ private:
     void DeferWeakBuys(int first, int last, int lookEnd);
     void AlternateMarks(int first, int last);
 
-    short m_nAllocSize;
+    short m_nAllocSize = 0;
 };
 
 // Line-break reversal: direction (1 up, 0 down) and the upper, lower and reversal levels.
@@ -86,22 +86,22 @@ public:
     // Levels of bars start..end-1; a run starting at m_nFirst seeds that bar from its close.
     void CalcTWR(short start, short end);
 
-    short m_nPeriod;
-    const CHisDay* m_pBars;
-    short m_nSize;
-    short m_nFirst;
-    short m_nCount;
-    signed char* m_pDirection;
-    float* m_pUpper;
-    float* m_pLower;
-    float* m_pReversal;
+    short m_nPeriod = 1;
+    const CHisDay* m_pBars = nullptr;
+    short m_nSize = 0;
+    short m_nFirst = 0;
+    short m_nCount = 0;
+    signed char* m_pDirection = nullptr;
+    float* m_pUpper = nullptr;
+    float* m_pLower = nullptr;
+    float* m_pReversal = nullptr;
 
 private:
     void ReleaseSeries();
     void CopyFrom(const CCalcTWR& other);
     int Capacity() const;
 
-    short m_nAllocSize;
+    short m_nAllocSize = 0;
 };
 
 // Body strength: (close - mid) * sqrt(volume) / mid with mid = (open + close) / 2, and two
@@ -117,21 +117,21 @@ public:
     void Change();
     void CalcME(short start, short end);
 
-    short m_nPeriod;
-    const CHisDay* m_pBars;
-    short m_nSize;
-    short m_nFirst;
-    short m_nCount;
-    float* m_pME;   // raw value
-    float* m_pME1;  // first smoothing
-    float* m_pME2;  // second smoothing
+    short m_nPeriod = 1;
+    const CHisDay* m_pBars = nullptr;
+    short m_nSize = 0;
+    short m_nFirst = 0;
+    short m_nCount = 0;
+    float* m_pME = nullptr;   // raw value
+    float* m_pME1 = nullptr;  // first smoothing
+    float* m_pME2 = nullptr;  // second smoothing
 
 private:
     void ReleaseSeries();
     void CopyFrom(const CCalcME& other);
     int Capacity() const;
 
-    short m_nAllocSize;
+    short m_nAllocSize = 0;
 };
 
 // Relative strength against the Shenzhen component index (stock ids above 1000000) or the
@@ -149,22 +149,22 @@ public:
     // max(count - 300, lowest) .. count-1.
     void CalcDPLX(short start, short end, short lowest, short count);
 
-    int m_nStockID;
-    short m_nPeriod;
-    const CHisDay* m_pBars;
-    short m_nSize;
-    short m_nFirst;
-    short m_nCount;
-    float* m_pDPLX;    // scaled relative strength
-    float* m_pDPLX5;   // 5-bar smoothing
-    float* m_pDPLX10;  // 10-bar smoothing
+    int m_nStockID = -1;
+    short m_nPeriod = 1;
+    const CHisDay* m_pBars = nullptr;
+    short m_nSize = 0;
+    short m_nFirst = 0;
+    short m_nCount = 0;
+    float* m_pDPLX = nullptr;    // scaled relative strength
+    float* m_pDPLX5 = nullptr;   // 5-bar smoothing
+    float* m_pDPLX10 = nullptr;  // 10-bar smoothing
 
 private:
     void ReleaseSeries();
     void CopyFrom(const CCalcDPLX& other);
     int Capacity() const;
 
-    short m_nAllocSize;
+    short m_nAllocSize = 0;
 };
 
 // Bars that beat the market index (close change at least 0.1 point above the index's change),
@@ -182,19 +182,19 @@ public:
     // window never reaching before start.
     void CalcGZZB(short unused1, short unused2, short start, short end);
 
-    int m_nStockID;
-    short m_nPeriod;
-    const CHisDay* m_pBars;
-    short m_nSize;
-    short m_nFirst;
-    short m_nCount;
-    float* m_pBeat;       // 1 where the bar beat the index, else 0
-    float* m_pBeatCount;  // beating bars among the last 100
+    int m_nStockID = -1;
+    short m_nPeriod = 1;
+    const CHisDay* m_pBars = nullptr;
+    short m_nSize = 0;
+    short m_nFirst = 0;
+    short m_nCount = 0;
+    float* m_pBeat = nullptr;       // 1 where the bar beat the index, else 0
+    float* m_pBeatCount = nullptr;  // beating bars among the last 100
 
 private:
     void ReleaseSeries();
     void CopyFrom(const CCalcGZZB& other);
     int Capacity() const;
 
-    short m_nAllocSize;
+    short m_nAllocSize = 0;
 };

@@ -1,6 +1,5 @@
 #include "src/quoteviews/CalcIndicators.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "src/quoteviews/CalcSeries.h"
@@ -8,20 +7,14 @@
 
 namespace {
 constexpr int kSmoothing = 18;
-}
 
-CCalcME::CCalcME()
-    : m_nPeriod(1),
-      m_pBars(nullptr),
-      m_nSize(0),
-      m_nFirst(0),
-      m_nCount(0),
-      m_pME(nullptr),
-      m_pME1(nullptr),
-      m_pME2(nullptr),
-      m_nAllocSize(0) {}
+// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
+using Series = quoteviews::SeriesList<&CCalcME::m_pME, &CCalcME::m_pME1, &CCalcME::m_pME2>;
+}  // namespace
 
-CCalcME::CCalcME(const CCalcME& other) : CCalcME() {
+CCalcME::CCalcME() = default;
+
+CCalcME::CCalcME(const CCalcME& other) {
     CopyFrom(other);
 }
 
@@ -38,10 +31,7 @@ CCalcME::~CCalcME() {
 }
 
 void CCalcME::ReleaseSeries() {
-    quoteviews::FreeSeries(m_pME);
-    quoteviews::FreeSeries(m_pME1);
-    quoteviews::FreeSeries(m_pME2);
-    m_nAllocSize = 0;
+    Series::Release(*this, m_nAllocSize);
 }
 
 void CCalcME::CopyFrom(const CCalcME& other) {
@@ -50,31 +40,19 @@ void CCalcME::CopyFrom(const CCalcME& other) {
     m_nSize = other.m_nSize;
     m_nFirst = other.m_nFirst;
     m_nCount = other.m_nCount;
-    const int n = other.m_nAllocSize;
-    m_pME = quoteviews::CloneSeries(other.m_pME, n);
-    m_pME1 = quoteviews::CloneSeries(other.m_pME1, n);
-    m_pME2 = quoteviews::CloneSeries(other.m_pME2, n);
-    m_nAllocSize = other.m_nAllocSize;
+    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
 }
 
 int CCalcME::Capacity() const {
-    return std::max(0, std::min<int>(m_nSize, m_nAllocSize));
+    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
 }
 
 void CCalcME::AllocMem() {
-    ReleaseSeries();
-    const int n = m_nSize;
-    m_pME = quoteviews::NewSeries<float>(n);
-    m_pME1 = quoteviews::NewSeries<float>(n);
-    m_pME2 = quoteviews::NewSeries<float>(n);
-    m_nAllocSize = static_cast<short>(std::max(0, n));
+    Series::Allocate(*this, m_nAllocSize, m_nSize);
 }
 
 void CCalcME::Change() {
-    const int n = Capacity();
-    quoteviews::ZeroSeries(m_pME, n);
-    quoteviews::ZeroSeries(m_pME1, n);
-    quoteviews::ZeroSeries(m_pME2, n);
+    Series::Zero(*this, Capacity());
 }
 
 void CCalcME::CalcME(short start, short end) {

@@ -11,8 +11,8 @@ namespace quoteviews {
 
 // A fresh series of n zeroed entries, or null for n <= 0.
 template <class T>
-T* NewSeries(int n) {
-    return n > 0 ? new T[n]() : nullptr;
+void NewSeries(T*& series, int n) {
+    series = n > 0 ? new T[n]() : nullptr;
 }
 
 template <class T>
@@ -35,6 +35,48 @@ template <class T>
 void ZeroSeries(T* series, int n) {
     if (series != nullptr && n > 0) std::fill(series, series + n, T{});
 }
+
+// Entries every series can be indexed with: the smaller of the bar capacity the owner set and
+// the entries the series were allocated with, so a changed m_nSize without AllocMem stays safe.
+inline int SeriesCapacity(int size, int allocSize) {
+    return std::max(0, std::min(size, allocSize));
+}
+
+// The series members of one calculator class, each named once as a pointer to member, e.g.
+//     using Series = SeriesList<&CCalcME::m_pME, &CCalcME::m_pME1, &CCalcME::m_pME2>;
+// so that allocating, zeroing, copying and freeing always cover every series of the class.
+// allocSize is the owner's record of the entries its series were allocated with.
+template <auto... Members>
+struct SeriesList {
+    // Frees every series of owner.
+    template <class Owner>
+    static void Release(Owner& owner, short& allocSize) {
+        (FreeSeries(owner.*Members), ...);
+        allocSize = 0;
+    }
+
+    // Frees every series of owner and allocates each afresh with n zeroed entries.
+    template <class Owner>
+    static void Allocate(Owner& owner, short& allocSize, int n) {
+        Release(owner, allocSize);
+        (NewSeries(owner.*Members, n), ...);
+        allocSize = static_cast<short>(std::max(0, n));
+    }
+
+    // Gives owner, whose series are free, private copies of the series of other, which were
+    // allocated with otherAllocSize entries.
+    template <class Owner>
+    static void Copy(Owner& owner, short& allocSize, const Owner& other, short otherAllocSize) {
+        ((owner.*Members = CloneSeries(other.*Members, otherAllocSize)), ...);
+        allocSize = otherAllocSize;
+    }
+
+    // Zeroes the first n entries of every series owner has.
+    template <class Owner>
+    static void Zero(Owner& owner, int n) {
+        (ZeroSeries(owner.*Members, n), ...);
+    }
+};
 
 // A half-open run of bar indexes, already clipped to what the arrays hold.
 struct BarRange {

@@ -5,19 +5,15 @@
 #include "src/quoteviews/CalcSeries.h"
 #include "src/stockdb/StockRecords.h"
 
-CCalcTWR::CCalcTWR()
-    : m_nPeriod(1),
-      m_pBars(nullptr),
-      m_nSize(0),
-      m_nFirst(0),
-      m_nCount(0),
-      m_pDirection(nullptr),
-      m_pUpper(nullptr),
-      m_pLower(nullptr),
-      m_pReversal(nullptr),
-      m_nAllocSize(0) {}
+namespace {
+// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
+using Series = quoteviews::SeriesList<&CCalcTWR::m_pDirection, &CCalcTWR::m_pUpper, &CCalcTWR::m_pLower,
+                                      &CCalcTWR::m_pReversal>;
+}  // namespace
 
-CCalcTWR::CCalcTWR(const CCalcTWR& other) : CCalcTWR() {
+CCalcTWR::CCalcTWR() = default;
+
+CCalcTWR::CCalcTWR(const CCalcTWR& other) {
     CopyFrom(other);
 }
 
@@ -34,11 +30,7 @@ CCalcTWR::~CCalcTWR() {
 }
 
 void CCalcTWR::ReleaseSeries() {
-    quoteviews::FreeSeries(m_pDirection);
-    quoteviews::FreeSeries(m_pUpper);
-    quoteviews::FreeSeries(m_pLower);
-    quoteviews::FreeSeries(m_pReversal);
-    m_nAllocSize = 0;
+    Series::Release(*this, m_nAllocSize);
 }
 
 void CCalcTWR::CopyFrom(const CCalcTWR& other) {
@@ -47,34 +39,19 @@ void CCalcTWR::CopyFrom(const CCalcTWR& other) {
     m_nSize = other.m_nSize;
     m_nFirst = other.m_nFirst;
     m_nCount = other.m_nCount;
-    const int n = other.m_nAllocSize;
-    m_pDirection = quoteviews::CloneSeries(other.m_pDirection, n);
-    m_pUpper = quoteviews::CloneSeries(other.m_pUpper, n);
-    m_pLower = quoteviews::CloneSeries(other.m_pLower, n);
-    m_pReversal = quoteviews::CloneSeries(other.m_pReversal, n);
-    m_nAllocSize = other.m_nAllocSize;
+    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
 }
 
 int CCalcTWR::Capacity() const {
-    return std::max(0, std::min<int>(m_nSize, m_nAllocSize));
+    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
 }
 
 void CCalcTWR::AllocMem() {
-    ReleaseSeries();
-    const int n = m_nSize;
-    m_pDirection = quoteviews::NewSeries<signed char>(n);
-    m_pUpper = quoteviews::NewSeries<float>(n);
-    m_pLower = quoteviews::NewSeries<float>(n);
-    m_pReversal = quoteviews::NewSeries<float>(n);
-    m_nAllocSize = static_cast<short>(std::max(0, n));
+    Series::Allocate(*this, m_nAllocSize, m_nSize);
 }
 
 void CCalcTWR::Change() {
-    const int n = Capacity();
-    quoteviews::ZeroSeries(m_pDirection, n);
-    quoteviews::ZeroSeries(m_pUpper, n);
-    quoteviews::ZeroSeries(m_pLower, n);
-    quoteviews::ZeroSeries(m_pReversal, n);
+    Series::Zero(*this, Capacity());
 }
 
 void CCalcTWR::CalcTWR(short start, short end) {
