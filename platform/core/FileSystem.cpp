@@ -660,26 +660,44 @@ HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_
     return handle;
 }
 
-BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
-    if (bytesRead) *bytesRead = 0;
+namespace {
+
+enum class Transfer { Read, Write };
+
+// The open file behind a ReadFile or WriteFile call, positioned at the overlapped offset when
+// one is given. Null with the last error set when the handle is not a file open for that
+// direction, the buffer is missing for a non-zero count, or the seek fails. The caller holds the
+// object for the whole transfer so that a CloseHandle on another thread cannot close the
+// descriptor under it.
+std::shared_ptr<FileObject> BeginTransfer(HANDLE file, Transfer direction, const void* buffer, DWORD count,
+                                          const OVERLAPPED* overlapped) {
     auto object = LookupFile(file);
-    if (!object) return FALSE;
-    if (!object->CanRead()) {
+    if (!object) return nullptr;
+    if (!(direction == Transfer::Read ? object->CanRead() : object->CanWrite())) {
         SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
+        return nullptr;
     }
-    if (!buffer && bytesToRead) {
+    if (!buffer && count) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        return nullptr;
     }
-    int fd = object->Descriptor();
     if (overlapped) {
         off_t at = static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
-        if (lseek(fd, at, SEEK_SET) < 0) {
+        if (lseek(object->Descriptor(), at, SEEK_SET) < 0) {
             SetLastError(platform::ErrnoToWin32(errno));
-            return FALSE;
+            return nullptr;
         }
     }
+    return object;
+}
+
+}  // namespace
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
+    if (bytesRead) *bytesRead = 0;
+    auto object = BeginTransfer(file, Transfer::Read, buffer, bytesToRead, overlapped);
+    if (!object) return FALSE;
+    int fd = object->Descriptor();
     // A regular file is read up to the count; a pipe or terminal returns what it has.
     struct stat st;
     bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -704,24 +722,9 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped) {
     if (bytesWritten) *bytesWritten = 0;
-    auto object = LookupFile(file);
+    auto object = BeginTransfer(file, Transfer::Write, buffer, bytesToWrite, overlapped);
     if (!object) return FALSE;
-    if (!object->CanWrite()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    if (!buffer && bytesToWrite) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     int fd = object->Descriptor();
-    if (overlapped) {
-        off_t at = static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
-        if (lseek(fd, at, SEEK_SET) < 0) {
-            SetLastError(platform::ErrnoToWin32(errno));
-            return FALSE;
-        }
-    }
     const auto* p = static_cast<const char*>(buffer);
     DWORD done = 0;
     while (done < bytesToWrite) {
