@@ -2,6 +2,8 @@
 
 #include "platform/ui/App.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -10,11 +12,15 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, void* pContext) {
+                       CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, void* pContext) {
     int cx = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
     int cy = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, cx, cy,
-                    pParentWnd->GetSafeHwnd(), nullptr, pContext);
+    // The menu bar comes from the resources of the library that holds it.
+    HMENU menu = lpszMenuName ? ::LoadMenu(AfxFindResourceHandle(lpszMenuName, RT_MENU), lpszMenuName) : nullptr;
+    BOOL ok = CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, cx, cy,
+                       pParentWnd->GetSafeHwnd(), menu, pContext);
+    if (!ok && menu) ::DestroyMenu(menu);
+    return ok;
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
@@ -71,6 +77,12 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
     // The focus goes on to the active view.
     if (m_pViewActive && ::IsWindow(m_pViewActive->GetSafeHwnd())) m_pViewActive->SetFocus();
     else CWnd::OnSetFocus(pOldWnd);
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+    CWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+    if (bSysMenu) return;
+    platform::ui::UpdateMenuCmdUI(pPopupMenu, this, m_bAutoMenuEnable);
 }
 
 BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC) {

@@ -21,6 +21,9 @@ public:
                 const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
                 DWORD dwExStyle = 0, void* pContext = nullptr);
 
+    // Menu items without a command handler are disabled when a popup opens (MFC's default).
+    BOOL m_bAutoMenuEnable = TRUE;
+
     CView* GetActiveView() const { return m_pViewActive; }
     // Makes pViewNew the view commands go to (OnActivateView to both views) and, with
     // bNotify, gives it the focus.
@@ -36,6 +39,8 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnSetFocus(CWnd* pOldWnd) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    // Runs the update handlers of the popup's commands along the frame's command route.
+    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
 
     CView* m_pViewActive = nullptr;
 };

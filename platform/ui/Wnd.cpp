@@ -830,6 +830,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         break;
     }
     case WM_PARENTNOTIFY: OnParentNotify(lo, lParam); break;
+    case WM_INITMENU: OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam))); break;
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
+        break;
+    case WM_MENUSELECT: OnMenuSelect(lo, hi, reinterpret_cast<HMENU>(lParam)); break;
+    case WM_MENUCHAR: r = OnMenuChar(lo, hi, CMenu::FromHandle(reinterpret_cast<HMENU>(lParam))); break;
+    case WM_ENTERMENULOOP: OnEnterMenuLoop(static_cast<BOOL>(wParam)); break;
+    case WM_EXITMENULOOP: OnExitMenuLoop(static_cast<BOOL>(wParam)); break;
     case WM_COPYDATA: r = OnCopyData(FromHandle(reinterpret_cast<HWND>(wParam)), reinterpret_cast<COPYDATASTRUCT*>(lParam)); break;
     case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); break;
     case WM_SETTINGCHANGE: OnSettingChange(static_cast<UINT>(wParam), reinterpret_cast<LPCTSTR>(lParam)); break;
@@ -962,6 +970,12 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
     Default();
 }
 void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
+void CWnd::OnInitMenu(CMenu*) { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
+void CWnd::OnEnterMenuLoop(BOOL) { Default(); }
+void CWnd::OnExitMenuLoop(BOOL) { Default(); }
 BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return static_cast<BOOL>(Default()); }
 void CWnd::OnDropFiles(HDROP) { Default(); }
 void CWnd::OnSettingChange(UINT, LPCTSTR) { Default(); }

@@ -201,6 +201,11 @@ public:
     HMENU GetMenuHandle() const;
     BOOL SetMenuHandle(HMENU hMenu);
     void DrawMenuBar();
+    // The menu bar of a top-level window as a CMenu (Menu.cpp); null without one.
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
+    CMenu* GetSystemMenu(BOOL bRevert) const;
+    BOOL HiliteMenuItem(CMenu* pMenu, UINT nIDHiliteItem, UINT nHilite);
 
     // ---- Scroll bars (defined with the scroll bars, ScrollBar.cpp) -----------------------
     int GetScrollPos(int nBar) const;
@@ -350,6 +355,14 @@ protected:
     virtual void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     virtual BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     virtual void OnSetText(LPCTSTR lpszText);  // notification only; the text is set by Default()
+    // The menu loop (see Menu.h): WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT, WM_MENUCHAR,
+    // WM_ENTERMENULOOP and WM_EXITMENULOOP.
+    virtual void OnInitMenu(CMenu* pMenu);
+    virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    virtual void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+    virtual LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
+    virtual void OnEnterMenuLoop(BOOL bIsTrackPopupMenu);
+    virtual void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
 
     friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 };

@@ -5,6 +5,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/ui/CmdTarget.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SysMetrics.h"
@@ -261,6 +262,66 @@ TEST_F(MenuTest, UpdateHandlersEnableCheckAndRenameItemsAndUnhandledItemsAreDisa
     // The popup item itself is never changed through its submenu's first command.
     EXPECT_FALSE(GetMenuState(menu, 4, MF_BYPOSITION) & MF_GRAYED);
     DestroyMenu(menu);
+}
+
+// A frame with a handler for kOpen, an update handler that checks kSave, and nothing for kExit.
+class CommandFrame : public CFrameWnd {
+public:
+    int opened = 0;
+    BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
+        if (nCode == CN_COMMAND && nID == kOpen) {
+            if (!pInfo) ++opened;
+            return TRUE;
+        }
+        if (nCode == CN_UPDATE_COMMAND_UI && nID == kSave) {
+            static_cast<CCmdUI*>(pExtra)->SetCheck(1);
+            return TRUE;
+        }
+        return CFrameWnd::OnCmdMsgMap(nID, nCode, pExtra, pInfo);
+    }
+};
+
+TEST_F(MenuTest, AFramesPopupsRunItsUpdateHandlersAndItsCommandsReachIt) {
+    using platform::ui::MenuTemplate;
+    using platform::ui::MenuTemplateItem;
+    HINSTANCE lib = platform::ui::ResourceLibrary("menuframe.dll");
+    platform::ui::SetMenuResource(lib, MAKEINTRESOURCE(128),
+                                  MenuTemplate{{MenuTemplateItem("文件(&F)", {MenuTemplateItem("打开(&O)", kOpen),
+                                                                            MenuTemplateItem("保存(&S)", kSave),
+                                                                            MenuTemplateItem("退出(&X)", kExit)})}});
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(lib);
+    auto* frame = new CommandFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 450, 350), nullptr,
+                              MAKEINTRESOURCE(128)));
+    AfxSetResourceHandle(previous);
+    CMenu* bar = frame->GetMenu();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->GetMenuItemCount(), 1u);
+    CMenu* file = bar->GetSubMenu(0);
+    SetForegroundWindow(frame->m_hWnd);
+    frame->SetFocus();
+
+    // The update handlers run when the popup opens: kSave checked, kExit (no handler) greyed.
+    UINT saveState = 0, exitState = 0;
+    {
+        platform::ui::ScopedPopupMenuResponder responder([&](const CMenu& shown) {
+            saveState = shown.GetMenuState(kSave, MF_BYCOMMAND);
+            exitState = shown.GetMenuState(kExit, MF_BYCOMMAND);
+            return kExit;  // greyed: dismissed
+        });
+        EXPECT_EQ(static_cast<UINT>(file->TrackPopupMenu(TPM_RETURNCMD, 100, 100, frame)), 0u);
+    }
+    EXPECT_TRUE(saveState & MF_CHECKED);
+    EXPECT_TRUE(exitState & MF_GRAYED);
+
+    // Chosen from the menu bar with the keyboard, the command reaches the frame's handler.
+    headless::KeyDown(VK_MENU);
+    headless::PressKey('F');
+    headless::KeyUp(VK_MENU);
+    headless::PressKey('O');
+    PumpFor([&] { return frame->opened == 1; });
+    frame->DestroyWindow();
 }
 
 // ---- Popup menus by keyboard --------------------------------------------------------------
