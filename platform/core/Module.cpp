@@ -1,76 +1,21 @@
 #include "platform/core/Module.h"
 
-#include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/core/ProgramFolderPaths.h"
 
-#include <cstdlib>
-#include <dirent.h>
 #include <dlfcn.h>
-#include <limits.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unordered_map>
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-// True when the GBK text holds a '\\' or '/' as a whole character.
-bool HasSeparator(std::string_view gbk) {
-    for (size_t i = 0; i < gbk.size(); ++i) {
-        if (platform::IsGbkLeadByte(gbk[i]) && i + 1 < gbk.size()) {
-            ++i;
-            continue;
-        }
-        if (gbk[i] == '\\' || gbk[i] == '/') return true;
-    }
-    return false;
-}
-
-std::string RealPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
-bool IsInside(const std::string& folder, const std::string& root) {
-    return folder == root || (folder.size() > root.size() && folder.compare(0, root.size(), root) == 0 &&
-                              (root == "/" || folder[root.size()] == '/'));
-}
-
 // The Windows file name as this platform's module file name: "x.dll" and "x" become "x.so".
 std::string ModuleFileName(const std::string& leaf) {
-    if (EndsWithIgnoringCase(leaf, ".dll")) return leaf.substr(0, leaf.size() - 4) + ".so";
+    if (platform::EndsWithIgnoringCase(leaf, ".dll")) return leaf.substr(0, leaf.size() - 4) + ".so";
     if (leaf.find('.') == std::string::npos) return leaf + ".so";
     return leaf;
-}
-
-// The entry of folder named name, exactly or ignoring ASCII case; "" when there is none.
-std::string FindInFolder(const std::string& folder, const std::string& name) {
-    struct stat st {};
-    if (stat((folder + "/" + name).c_str(), &st) == 0) return name;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return {};
-    std::string found;
-    while (dirent* e = readdir(dir)) {
-        if (EqualsIgnoringCase(e->d_name, name)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
 }
 
 std::string Fail(DWORD error) {
@@ -94,25 +39,14 @@ namespace platform {
 
 std::string ResolveModulePath(const char* fileName) {
     if (!fileName || !*fileName) return Fail(ERROR_MOD_NOT_FOUND);
-    std::string programFolder = RealPath(NativeProgramFolder());
+    std::string programFolder = ProgramFolderReal();
     if (programFolder.empty()) return Fail(ERROR_MOD_NOT_FOUND);
+    // Only absolute paths: a relative one would depend on where the process happens to be.
+    if (HasSeparator(fileName) && fileName[0] != '\\' && fileName[0] != '/') return Fail(ERROR_ACCESS_DENIED);
 
-    std::string folder, leaf;
-    if (HasSeparator(fileName)) {
-        // Only absolute paths: a relative one would depend on where the process happens to be.
-        if (fileName[0] != '\\' && fileName[0] != '/') return Fail(ERROR_ACCESS_DENIED);
-        std::string native = ToNativePath(fileName);
-        size_t slash = native.rfind('/');
-        if (native.empty() || slash == std::string::npos || slash + 1 == native.size()) return Fail(ERROR_MOD_NOT_FOUND);
-        folder = RealPath(slash == 0 ? "/" : native.substr(0, slash));
-        if (folder.empty()) return Fail(ERROR_MOD_NOT_FOUND);
-        if (!IsInside(folder, programFolder)) return Fail(ERROR_ACCESS_DENIED);
-        leaf = native.substr(slash + 1);
-    } else {
-        if (!IsSafeName(fileName)) return Fail(ERROR_MOD_NOT_FOUND);
-        folder = programFolder;
-        leaf = GbkToUtf8(fileName);
-    }
+    auto [folder, leaf] = SplitProgramFolderName(fileName);
+    if (folder.empty() || leaf.empty()) return Fail(ERROR_MOD_NOT_FOUND);
+    if (!IsInside(folder, programFolder)) return Fail(ERROR_ACCESS_DENIED);
 
     std::string found = FindInFolder(folder, ModuleFileName(leaf));
     if (found.empty()) return Fail(ERROR_MOD_NOT_FOUND);

@@ -6,6 +6,7 @@
 #include "platform/core/Module.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/core/ProgramFolderPaths.h"
 #include "platform/core/Sync.h"
 
 #include <algorithm>
@@ -37,43 +38,14 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Names and folders
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-}
+using platform::EndsWithIgnoringCase;
+using platform::EqualsIgnoringCase;
+using platform::FindInFolder;
+using platform::IsInside;
+using platform::ProgramFolderReal;
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-bool HasSeparator(std::string_view gbk) {
-    for (size_t i = 0; i < gbk.size(); ++i) {
-        if (platform::IsGbkLeadByte(gbk[i]) && i + 1 < gbk.size()) {
-            ++i;
-            continue;
-        }
-        if (gbk[i] == '\\' || gbk[i] == '/') return true;
-    }
-    return false;
-}
-
-std::string RealPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
-bool IsInside(const std::string& path, const std::string& root) {
-    if (root.empty() || path.empty()) return false;
-    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                            (root == "/" || path[root.size()] == '/'));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -87,25 +59,6 @@ std::string LeafOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ProgramFolderReal() { return RealPath(platform::NativeProgramFolder()); }
-
-// The entry of folder that equals name, exactly or ignoring ASCII case; "" when none.
-std::string FindInFolder(const std::string& folder, const std::string& name) {
-    struct stat st {};
-    if (lstat((folder + "/" + name).c_str(), &st) == 0) return name;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return {};
-    std::string found;
-    while (dirent* e = readdir(dir)) {
-        if (EqualsIgnoringCase(e->d_name, name)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
@@ -117,17 +70,7 @@ bool IsExecutableFile(const std::string& path) {
 std::string ResolveProgram(const char* name, bool insideProgramFolder, DWORD& error) {
     error = ERROR_FILE_NOT_FOUND;
     if (!name || !*name) return {};
-    std::string folder, leaf;
-    if (HasSeparator(name)) {
-        std::string native = platform::ToNativePath(name);
-        if (native.empty()) return {};
-        folder = RealPath(FolderOf(native));
-        leaf = LeafOf(native);
-    } else {
-        if (!platform::IsSafeName(name)) return {};
-        folder = ProgramFolderReal();
-        leaf = platform::GbkToUtf8(name);
-    }
+    auto [folder, leaf] = platform::SplitProgramFolderName(name);
     if (folder.empty() || leaf.empty()) return {};
     if (insideProgramFolder && !IsInside(folder, ProgramFolderReal())) {
         error = ERROR_ACCESS_DENIED;
