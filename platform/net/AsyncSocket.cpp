@@ -353,6 +353,20 @@ BOOL AddressToText(const sockaddr_in& address, CString& text, UINT& port) {
     return TRUE;
 }
 
+// getpeername or getsockname behind the MFC-shaped overloads: a missing buffer or a negative
+// length is WSAEFAULT, and the length is updated only when the query succeeds.
+using AddressQuery = int (*)(int, sockaddr*, socklen_t*);
+BOOL QueryAddress(AddressQuery query, SOCKET socket, SOCKADDR* lpSockAddr, int* lpSockAddrLen) {
+    if (!lpSockAddr || !lpSockAddrLen || *lpSockAddrLen < 0) {
+        WSASetLastError(WSAEFAULT);
+        return FALSE;
+    }
+    socklen_t length = static_cast<socklen_t>(*lpSockAddrLen);
+    if (query(socket, lpSockAddr, &length) != 0) return FALSE;
+    *lpSockAddrLen = static_cast<int>(length);
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL CAsyncSocket::GetPeerName(CString& rPeerAddress, UINT& rPeerPort) {
@@ -363,14 +377,7 @@ BOOL CAsyncSocket::GetPeerName(CString& rPeerAddress, UINT& rPeerPort) {
 }
 
 BOOL CAsyncSocket::GetPeerName(SOCKADDR* lpSockAddr, int* lpSockAddrLen) {
-    if (!lpSockAddr || !lpSockAddrLen || *lpSockAddrLen < 0) {
-        WSASetLastError(WSAEFAULT);
-        return FALSE;
-    }
-    socklen_t length = static_cast<socklen_t>(*lpSockAddrLen);
-    if (::getpeername(m_hSocket, lpSockAddr, &length) != 0) return FALSE;
-    *lpSockAddrLen = static_cast<int>(length);
-    return TRUE;
+    return QueryAddress(::getpeername, m_hSocket, lpSockAddr, lpSockAddrLen);
 }
 
 BOOL CAsyncSocket::GetSockName(CString& rSocketAddress, UINT& rSocketPort) {
@@ -381,14 +388,7 @@ BOOL CAsyncSocket::GetSockName(CString& rSocketAddress, UINT& rSocketPort) {
 }
 
 BOOL CAsyncSocket::GetSockName(SOCKADDR* lpSockAddr, int* lpSockAddrLen) {
-    if (!lpSockAddr || !lpSockAddrLen || *lpSockAddrLen < 0) {
-        WSASetLastError(WSAEFAULT);
-        return FALSE;
-    }
-    socklen_t length = static_cast<socklen_t>(*lpSockAddrLen);
-    if (::getsockname(m_hSocket, lpSockAddr, &length) != 0) return FALSE;
-    *lpSockAddrLen = static_cast<int>(length);
-    return TRUE;
+    return QueryAddress(::getsockname, m_hSocket, lpSockAddr, lpSockAddrLen);
 }
 
 void CAsyncSocket::OnReceive(int) {}
