@@ -1,22 +1,33 @@
 #include "tools/quotesim/Catalogue.h"
 
+#include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/PreciousMetals.h"
+#include "tools/quotesim/QuoteSession.h"
 
 namespace quotesim {
 
-// No message types are answered yet: each one is added with the feature that sends it.
-void InstallQuoteMessages(FrameServer&, Market&) {}
+// Each feature adds the message types it sends.
+void InstallQuoteMessages(FrameServer& server, Market& market) {
+    // Login, time, code list, heartbeat and the speed test's load query.
+    InstallQuoteSession(server, market);
+}
 
-void InstallPreciousMetalsMessages(FrameServer&, Market&) {}
+void InstallPreciousMetalsMessages(FrameServer& server, Market&) {
+    // Login, code list and time of the precious-metals server.
+    InstallPreciousMetalsSession(server);
+}
 
 void InstallHttpRoutes(HttpServer& server, Market&) {
     // The data server: synthetic day records for every stock; files are added by the caller.
     static DataServer dataServer;
     dataServer.SetSyntheticDays(true);
     dataServer.Install(server);
+    // The base-data package the terminal fetches after its first login.
+    InstallBaseDataPackage(server, BuildZip(DefaultBaseDataPackage()));
 }
 
 }  // namespace quotesim

@@ -1,0 +1,241 @@
+#include "src/datalink/TestServer.h"
+
+#include "src/datalink/DataHead.h"
+#include "src/appstate/PacketCodec.h"
+
+#include "platform/core/KernelObject.h"
+#include "platform/core/Process.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Thread.h"
+#include "platform/core/Time.h"
+#include "platform/net/Winsock.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
+
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+constexpr UINT kMsgResult = WM_APP + 1802;
+constexpr const char* kNotifyClass = "DatalinkSpeedTestNotify";
+constexpr int kLoadRequestSize = datalink::kHeadSize + 8;
+constexpr int kLoadReplySize = datalink::kHeadSize + 12;
+
+std::atomic<CTestServer::EchoFn> g_echo{nullptr};
+
+std::optional<DWORD> PlatformEcho(const char* host, DWORD timeoutMs, platform::PingStatus* status) {
+    return platform::PingHost(host, timeoutMs, status);
+}
+
+DWORD WINAPI PingThreadProc(LPVOID parameter) {
+    static_cast<CPingThread*>(parameter)->RunEchoes();
+    return 0;
+}
+
+bool RegisterNotifyClass(WNDPROC proc) {
+    static const bool registered = [proc] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = kNotifyClass;
+        return RegisterClass(&wc) != 0;
+    }();
+    return registered;
+}
+
+// Reads from a blocking socket until `want` bytes are there, the peer closes, or the time is up.
+int ReceiveUntil(SOCKET s, char* buffer, int want, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    int have = 0;
+    while (have < want) {
+        const int n = recv(s, buffer + have, want - have, 0);
+        if (n <= 0) break;
+        have += n;
+        if (GetTickCount() - start >= timeoutMs) break;
+    }
+    return have;
+}
+
+}  // namespace
+
+// ---- CPingThread ----
+
+CPingThread::~CPingThread() {
+    if (m_hThread) {
+        WaitForSingleObject(m_hThread, INFINITE);
+        CloseHandle(m_hThread);
+    }
+}
+
+void CPingThread::RunEchoes() {
+    const CTestServer::EchoFn echo = CTestServer::GetEchoFunction();
+    bool failed = false;
+    for (DWORD i = 0; i < m_nCount; ++i) {
+        platform::PingStatus status = platform::PingStatus::Failed;
+        const std::optional<DWORD> roundTrip = echo(m_strHost, CTestServer::kEchoTimeoutMs, &status);
+        if (roundTrip) {
+            if (*roundTrip <= CTestServer::kMaxRoundTripMs) {
+                m_nTotalDelay += static_cast<int>(*roundTrip);
+            } else {
+                ++m_nTimeouts;
+                m_nTotalDelay += 100;
+            }
+            Sleep(CTestServer::kEchoPauseMs);
+        } else if (status == platform::PingStatus::TimedOut) {
+            ++m_nTimeouts;
+            m_nTotalDelay += 100;
+        } else {
+            // No echo could be sent: no measurement, which is a failure, never a zero delay.
+            OutputDebugString(CString("CTestServer: echo not sent: ") + platform::PingStatusText(status));
+            failed = true;
+            break;
+        }
+    }
+    if (!failed && m_nTimeouts < 2 && m_nCount > 0) {
+        m_pOwner->OnPingEnd(0, m_nTotalDelay / static_cast<int>(m_nCount));
+    } else {
+        m_pOwner->OnPingEnd(1, 0);
+    }
+}
+
+// ---- CTestServer ----
+
+CTestServer::CTestServer() {
+    if (RegisterNotifyClass(&CTestServer::NotifyProc)) {
+        m_hNotify =
+            CreateWindowEx(0, kNotifyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        if (m_hNotify) SetWindowLongPtr(m_hNotify, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+}
+
+CTestServer::~CTestServer() {
+    delete m_pPingThread;  // waits for a running test
+    if (m_hNotify) {
+        SetWindowLongPtr(m_hNotify, GWLP_USERDATA, 0);
+        DestroyWindow(m_hNotify);
+    }
+}
+
+void CTestServer::SetEchoFunction(EchoFn echo) {
+    g_echo = echo;
+}
+
+CTestServer::EchoFn CTestServer::GetEchoFunction() {
+    EchoFn echo = g_echo;
+    return echo ? echo : &PlatformEcho;
+}
+
+void CTestServer::TestServer(const char* host, short port, short) {
+    m_strHost = host ? host : "";
+    m_nPort = port;
+    if (!m_pPingThread) m_pPingThread = new CPingThread;
+    CPingThread& worker = *m_pPingThread;
+    if (worker.m_hThread) {
+        // The previous test has delivered its result and is at its end.
+        WaitForSingleObject(worker.m_hThread, INFINITE);
+        CloseHandle(worker.m_hThread);
+        worker.m_hThread = nullptr;
+    }
+    worker.m_nTimeouts = 0;
+    worker.m_nTotalDelay = 0;
+    worker.m_nCount = 4;
+    worker.m_strHost = m_strHost;
+    worker.m_pOwner = this;
+    worker.m_hThread = CreateThread(nullptr, 0, &PingThreadProc, &worker, 0, nullptr);
+    if (!worker.m_hThread) Report(1, -1, 100);
+}
+
+void CTestServer::OnPingEnd(int result, int delay) {
+    if (result != 0) {
+        Report(1, -1, 100);
+        return;
+    }
+    m_nDelay = static_cast<short>(delay);
+
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET) {
+        Report(2, -1, 100);
+        return;
+    }
+    const DWORD receiveTimeout = kReceiveTimeoutMs;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(m_nPort));
+    if (setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&receiveTimeout),
+                   sizeof receiveTimeout) != 0 ||
+        !platform::ResolveIPv4(m_strHost, &address.sin_addr) ||
+        platform::ConnectWithTimeout(s, reinterpret_cast<const sockaddr*>(&address), sizeof address,
+                                     kConnectTimeoutMs) != 0) {
+        closesocket(s);
+        Report(2, -1, 100);
+        return;
+    }
+
+    char request[kLoadRequestSize];
+    tagDataHead head;
+    g_MyInitHead(&head);
+    head.wType = kTypeLoad;
+    head.dwLength = 8;
+    g_MyHead2Buf(request, &head);
+    m_wQuery3 = 12;
+    g_MyInt2Buf(request + 20, &m_wQuery1, 2);
+    g_MyInt2Buf(request + 22, &m_dwQuery2, 4);
+    g_MyInt2Buf(request + 26, &m_wQuery3, 2);
+    int sent = 0;
+    while (sent < kLoadRequestSize) {
+        const int n = send(s, request + sent, kLoadRequestSize - sent, 0);
+        if (n <= 0) break;
+        sent += n;
+    }
+
+    char reply[kLoadReplySize];
+    const int have = ReceiveUntil(s, reply, kLoadReplySize, kReceiveTimeoutMs);
+    closesocket(s);
+    if (have < datalink::kHeadSize) {
+        Report(3, -1, 100);
+        return;
+    }
+    tagDataHead answer;
+    g_MyBuf2Head(&answer, reply);
+    if (answer.wType != kTypeLoad || answer.dwLength < 12 || have < kLoadReplySize) {
+        Report(3, -1, 100);
+        return;
+    }
+    g_MyBuf2Int(&m_wQuery1, reply + 20, 2);
+    g_MyBuf2Int(&m_dwQuery2, reply + 22, 4);
+    g_MyBuf2Int(&m_wQuery3, reply + 26, 2);
+    g_MyBuf2Int(&m_fLoad, reply + 28, 4);
+    Report(0, m_nDelay, m_fLoad);
+}
+
+void CTestServer::Report(int status, int delay, float load) {
+    if (!m_hNotify) {
+        if (m_pCallBack) m_pCallBack->OnTestResult(status, delay, load);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_resultLock);
+        m_results.push_back({status, delay, load});
+    }
+    PostMessage(m_hNotify, kMsgResult, 0, 0);
+}
+
+void CTestServer::DeliverResults() {
+    std::vector<Result> results;
+    {
+        std::lock_guard<std::mutex> lock(m_resultLock);
+        results.swap(m_results);
+    }
+    for (const Result& r : results)
+        if (m_pCallBack) m_pCallBack->OnTestResult(r.status, r.delay, r.load);
+}
+
+LRESULT CALLBACK CTestServer::NotifyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kMsgResult) {
+        if (auto* tester = reinterpret_cast<CTestServer*>(GetWindowLongPtr(hwnd, GWLP_USERDATA)))
+            tester->DeliverResults();
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}

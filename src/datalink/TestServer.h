@@ -1,0 +1,104 @@
+#pragma once
+// The server speed test: CTestServer measures one quote server on a worker thread of its own
+// (four ICMP echoes for the round trip, then a load query, type 1802, on a fresh TCP
+// connection to the quote port) and reports the result to a CIServerObj.
+//
+// Results are delivered on the thread that created the tester, through a posted message to a
+// hidden window of that thread: the receiver may touch its windows and start the next test
+// from OnTestResult. Every failure is reported, never a made-up figure: an echo that cannot be
+// sent (no permission for ICMP, a name that does not resolve) fails the test like unanswered
+// echoes; only the echo reply to our own request counts (platform::PingHost matches type,
+// identifier and sequence); the load reply is read until it is complete or the time is up.
+
+#include "platform/core/CString.h"
+#include "platform/core/WinDef.h"
+#include "platform/net/Icmp.h"
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// Receiver of speed-test results. status: 0 complete, 1 the echoes failed (two or more
+// unanswered, or none could be sent), 2 no TCP connection, 3 no valid load reply; delay in ms
+// and load in percent, -1 and 100 on failure.
+struct CIServerObj {
+    virtual void OnTestResult(int status, int delay, float load) = 0;
+
+protected:
+    ~CIServerObj() = default;
+};
+
+class CTestServer;
+
+// The worker of a tester: one thread per test, running the echoes.
+class CPingThread {
+public:
+    CPingThread() = default;
+    CPingThread(const CPingThread&) = delete;
+    CPingThread& operator=(const CPingThread&) = delete;
+    virtual ~CPingThread();
+
+    // Sends m_nCount echoes to m_strHost, then reports to m_pOwner->OnPingEnd.
+    void RunEchoes();
+
+    HANDLE m_hThread = nullptr;
+    CString m_strHost;
+    DWORD m_nCount = 4;
+    short m_nTimeouts = 0;
+    int m_nTotalDelay = 0;  // sum of round trips, 100 for each unanswered echo
+    CTestServer* m_pOwner = nullptr;
+};
+
+class CTestServer {
+public:
+    // One echo: the round trip in ms, or nothing with the reason in *status.
+    using EchoFn = std::optional<DWORD> (*)(const char* host, DWORD timeoutMs, platform::PingStatus* status);
+
+    static constexpr WORD kTypeLoad = 1802;
+    static constexpr DWORD kEchoTimeoutMs = 1000;
+    static constexpr DWORD kEchoPauseMs = 100;
+    static constexpr DWORD kMaxRoundTripMs = 10000;
+    static constexpr DWORD kConnectTimeoutMs = 5000;
+    static constexpr DWORD kReceiveTimeoutMs = 1000;
+
+    CTestServer();
+    CTestServer(const CTestServer&) = delete;
+    CTestServer& operator=(const CTestServer&) = delete;
+    // Waits for a running test to end; its result is no longer delivered.
+    ~CTestServer();
+
+    void SetCallBack(CIServerObj* callback) { m_pCallBack = callback; }
+    // Starts a test of host:port and returns at once; value has no effect.
+    void TestServer(const char* host, short port, short value);
+    // The load part of a test, on the worker: result 0 with the average delay, or 1.
+    void OnPingEnd(int result, int delay);
+
+    // Replaces the echo (tests); null restores platform::PingHost.
+    static void SetEchoFunction(EchoFn echo);
+    static EchoFn GetEchoFunction();
+
+    CPingThread* m_pPingThread = nullptr;
+    CIServerObj* m_pCallBack = nullptr;
+    CString m_strHost;
+    short m_nPort = 0;
+    short m_nDelay = 0;
+    WORD m_wQuery1 = 0;
+    DWORD m_dwQuery2 = 10;
+    WORD m_wQuery3 = 12;
+    float m_fLoad = 0;
+
+private:
+    struct Result {
+        int status;
+        int delay;
+        float load;
+    };
+
+    void Report(int status, int delay, float load);
+    void DeliverResults();
+    static LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    HWND m_hNotify = nullptr;  // message-only window of the creating thread
+    std::mutex m_resultLock;
+    std::vector<Result> m_results;
+};

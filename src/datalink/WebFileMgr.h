@@ -1,0 +1,31 @@
+#pragma once
+// CWebFileMgr: brings the local base data up to date after the first login of a run.
+//
+// A worker thread downloads "<g_MyWebAddr>/newhqdata/HqBaseFile.zip" into
+// tmpfile\HqBaseFile.zip (the platform download keeps a file only when the whole answer came
+// with a 2xx status), extracts it completely into an emptied tmpfile\zip_temp_file (the unzip
+// engine refuses unsafe entry names and links and extracts through a staging folder), and only
+// then empties the block sub-folders of data\group\ other than "自选" and "自定义", copies the
+// extracted tree over data\, removes the temporary folder, posts 1122 to the child view and
+// reloads the stock-style cache. Any failure before the block folders are touched leaves them
+// and data\ as they were. Deletion removes symbolic links as links and never follows them.
+
+#include <atomic>
+
+class CWebFileMgr {
+public:
+    // The message posted to the child view when new base files are in place.
+    static constexpr unsigned kMsgBaseFilesReady = 1122;
+
+    CWebFileMgr() = default;
+    CWebFileMgr(const CWebFileMgr&) = default;
+    CWebFileMgr& operator=(const CWebFileMgr&) = default;
+    virtual ~CWebFileMgr() = default;
+
+    // Starts the worker unless a run is in progress. The worker does not use the object.
+    void InitData();
+    void CheckFile() {}
+
+    // 1 from InitData until the worker has finished, else 0.
+    static std::atomic<int> m_bRunning;
+};

@@ -1,0 +1,79 @@
+#include "tools/quotesim/PreciousMetals.h"
+
+#include "tools/quotesim/FrameServer.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace quotesim {
+namespace {
+
+constexpr uint16_t kLogin = 3800;
+constexpr uint16_t kTime = 2000;
+constexpr uint16_t kCodeList = 2003;
+
+}  // namespace
+
+std::vector<GjsContract> DefaultGjsContracts() {
+    return {
+        {4395001, "AU9999", "黄金9999", 452.30f}, {4395002, "AG9999", "白银9999", 5.62f},
+        {4395003, "AUTD", "黄金延期", 451.80f},   {4395004, "AGTD", "白银延期", 5.60f},
+        {4395005, "PT9995", "铂金9995", 210.50f}, {3400001, "CL", "美原油连续", 78.25f},
+        {3400002, "GC", "美黄金连续", 2045.10f},  {3400003, "SI", "美白银连续", 23.15f},
+    };
+}
+
+std::vector<std::string> GjsCodeListBodies(const std::vector<GjsContract>& contracts, uint16_t perFrame) {
+    std::vector<std::string> bodies;
+    if (perFrame == 0) perFrame = 1;
+    const uint16_t total = static_cast<uint16_t>(contracts.size());
+    size_t first = 0;
+    do {
+        const size_t count = std::min<size_t>(perFrame, contracts.size() - first);
+        BodyWriter w(ByteOrder::Little);
+        w.U16(total).U16(static_cast<uint16_t>(first)).U16(static_cast<uint16_t>(count)).U8(0);
+        for (size_t i = first; i < first + count; ++i) {
+            const GjsContract& c = contracts[i];
+            w.I32(c.id).FixedText(c.code, 12).FixedText(c.name, 16).F32(c.prevClose);
+        }
+        bodies.push_back(w.Take());
+        first += count;
+    } while (first < contracts.size());
+    return bodies;
+}
+
+std::string GjsLoginReplyBody(bool refused, std::string_view notice) {
+    return BodyWriter(ByteOrder::Little).U8(refused ? 1 : 0).FixedText("", 512).FixedText(notice, 256).Take();
+}
+
+void InstallPreciousMetalsSession(FrameServer& server, PreciousMetalsOptions options) {
+    if (options.contracts.empty()) options.contracts = DefaultGjsContracts();
+    auto shared = std::make_shared<const PreciousMetalsOptions>(std::move(options));
+
+    server.OnMessage(kLogin, [shared](Session& s, const Frame& request) {
+        // The request is big-endian (its own byte order); its texts are plain bytes.
+        BodyReader r(request.body, ByteOrder::Big);
+        std::string user;
+        std::string password;
+        const bool wellFormed = r.FixedText(32, user) && r.FixedText(64, password);
+        bool refused = !wellFormed || s.TakeFault(FaultKind::Refuse, kLogin);
+        if (!shared->user.empty() && (user != shared->user || password != shared->password)) refused = true;
+        s.Reply(request, GjsLoginReplyBody(refused, refused ? shared->refusal : shared->notice));
+    });
+
+    server.OnMessage(kCodeList, [shared](Session& s, const Frame& request) {
+        for (const std::string& body : GjsCodeListBodies(shared->contracts, shared->codeListFrameRecords))
+            s.Send(kCodeList, request.head.dataId, body);
+    });
+
+    server.OnMessage(kTime, [shared](Session& s, const Frame& request) {
+        s.Reply(request, BodyWriter(ByteOrder::Little)
+                             .U32(shared->serverSeconds)
+                             .U32(shared->dayStartSeconds)
+                             .U32(0)
+                             .Take());
+    });
+}
+
+}  // namespace quotesim
