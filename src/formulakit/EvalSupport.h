@@ -1,0 +1,221 @@
+#pragma once
+// Shared pieces of the evaluator and the function readers: error codes and limits, the work
+// arrays of one indicator, the cursor helpers of argument lists and the rounding rules.
+// Private to formulakit.
+
+#include "src/formulakit/Indicator.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace formulakit {
+
+// Error codes of the evaluator (0 is success); they never reach the user.
+enum ErrorCode : BYTE {
+    kOk = 0,
+    kErrEmpty = 1,          // statement text empty or too long
+    kErrParen = 3,          // unbalanced parentheses or a wrong terminator
+    kErrOperator = 4,       // an operator where an operand is due, or the reverse
+    kErrTwoOperands = 5,    // two operands without an operator between them
+    kErrNumber = 6,         // malformed number, empty operand, exception in an operand
+    kErrUndefined = 7,      // unknown name, missing "(", line not calculated
+    kErrLogic = 8,          // single "&" or "|", "!" without "=", second comparison
+    kErrUnclosed = 10,      // the argument list is not closed before the statement ends
+    kErrArgCount = 11,      // wrong number of arguments
+    kErrSeries = 12,        // bar data where only a number is allowed
+    kErrAdditive = 13,      // an operand where "+", "-" or an end is due
+    kErrRange = 14,         // empty valid range, or a window or date outside the bars
+    kErrWhole = 15,         // a whole-number argument that is not whole or out of range
+    kErrNotLine = 16,       // an argument must name a line or be a non-zero number
+    kErrDivide = 17,        // division by (almost) zero and similar invalid numbers
+    kErrDrawPlace = 18,     // a drawing function without an output line
+    kErrStock = 19,         // the bound stock or its data is missing
+    kErrColumnType = 20,    // a strategy column of the wrong type
+    kErrNotFound = 21,      // stock, item or field not found
+    kErrSelector = 25,      // a numeric selector outside its range
+};
+
+// Mode byte bits.
+constexpr BYTE kModeSeries = 1;
+constexpr BYTE kModeClosed = 2;
+
+// A statement is shorter than this many characters.
+constexpr int kMaxStatement = 512;
+// The statement buffer: the text, its ";" and zero bytes behind it, so that every cursor move
+// of the readers (some step a few characters past the ";") stays inside it.
+constexpr int kStatementBuffer = kMaxStatement + 32;
+// Literal texts of the text and group functions keep at most this many characters.
+constexpr int kMaxLiteral = 127;
+// References to other indicators may nest this deep (each level is a whole calculation).
+constexpr int kMaxReferenceDepth = 16;
+
+// The magnitude below which a number counts as zero.
+constexpr double kEpsilon = 0.000001;
+
+inline bool IsTrue(float v) { return std::fabs(static_cast<double>(v)) > kEpsilon; }
+
+// Whole numbers taken from arguments. The float is first limited to a range that converts to
+// int safely (the limit is far beyond any bar count or window).
+inline double ClampForInt(double v) {
+    if (!(v == v)) return 0;  // NaN
+    if (v > 1e9) return 1e9;
+    if (v < -1e9) return -1e9;
+    return v;
+}
+// trunc(v + 0.5): -2.7 gives -2.
+inline int RoundArg(float v) { return static_cast<int>(std::trunc(ClampForInt(static_cast<double>(v) + 0.5))); }
+inline int TruncArg(float v) { return static_cast<int>(std::trunc(ClampForInt(v))); }
+// |v - round(v)| above the tolerance.
+inline bool NotWhole(float v, int rounded) { return std::fabs(static_cast<double>(v) - rounded) > kEpsilon; }
+
+// Work arrays of the evaluator: float and truth arrays taken and given back in stack order.
+// One pool serves every indicator calculated on a thread (a reference to another indicator is
+// calculated inside the caller's statement, so the order stays a stack); taking an array
+// zeroes it. Arrays keep their size between calculations.
+struct ArrayPool {
+    struct Slot {
+        std::unique_ptr<float[]> data;
+        int capacity = 0;
+    };
+    struct ByteSlot {
+        std::unique_ptr<BYTE[]> data;
+        int capacity = 0;
+    };
+
+    std::vector<Slot> floats;
+    size_t floatTop = 0;
+    std::vector<ByteSlot> bytes;
+    size_t byteTop = 0;
+
+    static ArrayPool& OfThread() {
+        thread_local ArrayPool pool;
+        return pool;
+    }
+
+    float* TakeFloats(int cells) {
+        if (floatTop == floats.size()) floats.emplace_back();
+        Slot& slot = floats[floatTop++];
+        if (slot.capacity < cells) {
+            slot.data.reset(new float[cells]);
+            slot.capacity = cells;
+        }
+        std::memset(slot.data.get(), 0, sizeof(float) * cells);
+        return slot.data.get();
+    }
+    void GiveFloats() { --floatTop; }
+
+    BYTE* TakeBytes(int cells) {
+        if (byteTop == bytes.size()) bytes.emplace_back();
+        ByteSlot& slot = bytes[byteTop++];
+        if (slot.capacity < cells) {
+            slot.data.reset(new BYTE[cells]);
+            slot.capacity = cells;
+        }
+        std::memset(slot.data.get(), 0, cells);
+        return slot.data.get();
+    }
+    void GiveBytes() { --byteTop; }
+};
+
+// The buffer of the statement an indicator is evaluating (m_pCur points into it).
+struct EvalScratch {
+    char statement[kStatementBuffer] = {};
+
+    static EvalScratch& Of(CIndicator& indicator) { return indicator.Scratch(); }
+};
+
+// Cells of every work array: the bar count, at least one (cell 0 holds numbers).
+inline int Cells(const CIndicator& ind) { return ind.m_nBars > 0 ? ind.m_nBars : 1; }
+
+// A zeroed float array of the bar count for the lifetime of the object.
+class FloatArray {
+public:
+    explicit FloatArray(const CIndicator& ind) : m_pool(ArrayPool::OfThread()), m_data(m_pool.TakeFloats(Cells(ind))) {}
+    ~FloatArray() { m_pool.GiveFloats(); }
+    FloatArray(const FloatArray&) = delete;
+    FloatArray& operator=(const FloatArray&) = delete;
+    float* get() const { return m_data; }
+    operator float*() const { return m_data; }
+
+private:
+    ArrayPool& m_pool;
+    float* m_data;
+};
+
+// A zeroed truth array of the bar count.
+class ByteArray {
+public:
+    explicit ByteArray(const CIndicator& ind) : m_pool(ArrayPool::OfThread()), m_data(m_pool.TakeBytes(Cells(ind))) {}
+    ~ByteArray() { m_pool.GiveBytes(); }
+    ByteArray(const ByteArray&) = delete;
+    ByteArray& operator=(const ByteArray&) = delete;
+    BYTE* get() const { return m_data; }
+    operator BYTE*() const { return m_data; }
+
+private:
+    ArrayPool& m_pool;
+    BYTE* m_data;
+};
+
+// ---- cursor helpers (the statement buffer always ends in ";" and zero bytes) ----
+
+inline void SkipBlanks(CIndicator& ind) {
+    while (*ind.m_pCur == ' ') ++ind.m_pCur;
+}
+
+// At the letters AND / OR (upper case, as the operators are written).
+inline bool AtAnd(const char* p) { return p[0] == 'A' && p[1] == 'N' && p[2] == 'D'; }
+inline bool AtOr(const char* p) { return p[0] == 'O' && p[1] == 'R'; }
+
+// The common start of a function's argument list: blanks, "(" (else 7), then the comma count
+// of the call must be `commas` (10 when the call is not closed, 11 for another count).
+BYTE OpenArgs(CIndicator& ind, int commas);
+// Moves the cursor over one argument and its comma, counting parentheses; 10 when a ";" (or
+// the end of the text) comes first, the cursor then left on it.
+BYTE SkipArg(CIndicator& ind);
+// Moves the cursor behind the ")" that closes the call the cursor is in, counting
+// parentheses; 10 when a ";" (or the end of the text) comes first, the cursor then left on it.
+BYTE SkipRestOfCall(CIndicator& ind);
+// Moves the cursor behind the next ")" of the text (or onto the end of the text when there is
+// none).
+void SkipPastClose(CIndicator& ind);
+
+// Reads one numeric argument with the expression reader over [first, last] into `out`. mode
+// is the context in and the shape out; `closing` marks the last argument of the call.
+BYTE EvalArg(CIndicator& ind, float* out, short& first, short& last, BYTE& mode, bool closing);
+
+// Makes a float value cover the range as a series: a number (shape 0) is copied from cell 0
+// into every cell of [first, last].
+inline void Spread(float* v, BYTE& shape, int first, int last) {
+    if (shape) return;
+    const float x = v[0];
+    for (int k = first; k <= last; ++k) v[k] = x;
+    shape = 1;
+}
+
+// Ranges merge by taking the largest first and the smallest last.
+inline void MergeRange(short& first, short& last, short f, short l) {
+    if (f > first) first = f;
+    if (l < last) last = l;
+}
+
+// The valid window of the evaluation as a clamp on a range.
+inline void ClampToWindow(const CIndicator& ind, short& first, short& last) {
+    if (first < ind.m_nCalcStart) first = ind.m_nCalcStart;
+    if (last > ind.m_nCalcEnd - 1) last = static_cast<short>(ind.m_nCalcEnd - 1);
+}
+
+// Unsigned date word of a bar (minute stamps pass the signed 32-bit range).
+inline uint32_t BarDate(const CHisDay& bar) { return static_cast<uint32_t>(bar.m_lDate); }
+
+// Field id of a real-time field number (the numbers of DYNAINFO); -1 for numbers without one.
+short DynaInfoField(int number);
+
+// Reads a quoted literal at the cursor (which must be on the opening quote): the text up to
+// the closing quote, at most kMaxLiteral characters kept. The cursor is left behind the
+// closing quote. False (cursor unchanged) when no closing quote comes before the text ends.
+bool ReadQuoted(CIndicator& ind, CString& text);
+
+}  // namespace formulakit

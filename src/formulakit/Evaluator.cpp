@@ -1,0 +1,898 @@
+// The evaluator: Calc, CalExp, the four operator levels, the operand reader (numbers, names,
+// bar data, parameters, statements, references to other indicators) and the dispatch of the
+// built-in names to their function readers.
+//
+// Every reader moves m_pCur through the statement buffer and computes whole arrays. A level
+// reads its first operand straight into its own result array and then puts that array into
+// the state the level's combination would have left (cells outside the range zero, a number
+// spread over the range in series context): this saves one array and one copy per level and
+// operand, which is most of the work for short statements.
+
+#include "src/formulakit/Indicator.h"
+
+#include "src/formulakit/EvalSupport.h"
+#include "src/formulakit/FormulaNames.h"
+#include "src/formulakit/IndicatorRegistry.h"
+
+#include "src/stockdb/Index.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace formulakit {
+
+namespace {
+
+// Indicators whose Calc is running on this thread, outermost first: a reference to one of
+// them (an indicator that uses itself, directly or through others) fails instead of
+// recursing without end.
+thread_local std::vector<const CIndicator*> t_calcChain;
+
+class CalcChainEntry {
+public:
+    explicit CalcChainEntry(const CIndicator* indicator) { t_calcChain.push_back(indicator); }
+    ~CalcChainEntry() { t_calcChain.pop_back(); }
+    CalcChainEntry(const CalcChainEntry&) = delete;
+    CalcChainEntry& operator=(const CalcChainEntry&) = delete;
+};
+
+enum class Op : uint8_t { Assign, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, And, Or };
+
+inline float Apply(Op op, float a, float b) {
+    switch (op) {
+    case Op::Assign: return b;
+    case Op::Add: return a + b;
+    case Op::Sub: return a - b;
+    case Op::Mul: return a * b;
+    case Op::Div: return a / b;
+    case Op::Gt: return a > b ? 1.0f : 0.0f;
+    case Op::Ge: return a >= b ? 1.0f : 0.0f;
+    case Op::Lt: return a < b ? 1.0f : 0.0f;
+    case Op::Le: return a <= b ? 1.0f : 0.0f;
+    case Op::Eq: return a == b ? 1.0f : 0.0f;
+    case Op::Ne: return a != b ? 1.0f : 0.0f;
+    case Op::And: return (a != 0 && b != 0) ? 1.0f : 0.0f;
+    case Op::Or: return (a != 0 || b != 0) ? 1.0f : 0.0f;
+    }
+    return 0;
+}
+
+template <Op op>
+void ApplyRange(float* run, const float* operand, int first, int last) {
+    for (int k = first; k <= last; ++k) run[k] = Apply(op, run[k], operand[k]);
+}
+
+template <Op op>
+void ApplyRangeScalar(float* run, float b, int first, int last) {
+    for (int k = first; k <= last; ++k) run[k] = Apply(op, run[k], b);
+}
+
+void ApplySeries(Op op, float* run, const float* operand, int first, int last) {
+    switch (op) {
+    case Op::Assign: ApplyRange<Op::Assign>(run, operand, first, last); break;
+    case Op::Add: ApplyRange<Op::Add>(run, operand, first, last); break;
+    case Op::Sub: ApplyRange<Op::Sub>(run, operand, first, last); break;
+    case Op::Mul: ApplyRange<Op::Mul>(run, operand, first, last); break;
+    case Op::Div: break;  // handled by the caller (zero divisors)
+    case Op::Gt: ApplyRange<Op::Gt>(run, operand, first, last); break;
+    case Op::Ge: ApplyRange<Op::Ge>(run, operand, first, last); break;
+    case Op::Lt: ApplyRange<Op::Lt>(run, operand, first, last); break;
+    case Op::Le: ApplyRange<Op::Le>(run, operand, first, last); break;
+    case Op::Eq: ApplyRange<Op::Eq>(run, operand, first, last); break;
+    case Op::Ne: ApplyRange<Op::Ne>(run, operand, first, last); break;
+    case Op::And: ApplyRange<Op::And>(run, operand, first, last); break;
+    case Op::Or: ApplyRange<Op::Or>(run, operand, first, last); break;
+    }
+}
+
+void ApplyScalar(Op op, float* run, float b, int first, int last) {
+    switch (op) {
+    case Op::Assign: ApplyRangeScalar<Op::Assign>(run, b, first, last); break;
+    case Op::Add: ApplyRangeScalar<Op::Add>(run, b, first, last); break;
+    case Op::Sub: ApplyRangeScalar<Op::Sub>(run, b, first, last); break;
+    case Op::Mul: ApplyRangeScalar<Op::Mul>(run, b, first, last); break;
+    case Op::Div: ApplyRangeScalar<Op::Div>(run, b, first, last); break;
+    case Op::Gt: ApplyRangeScalar<Op::Gt>(run, b, first, last); break;
+    case Op::Ge: ApplyRangeScalar<Op::Ge>(run, b, first, last); break;
+    case Op::Lt: ApplyRangeScalar<Op::Lt>(run, b, first, last); break;
+    case Op::Le: ApplyRangeScalar<Op::Le>(run, b, first, last); break;
+    case Op::Eq: ApplyRangeScalar<Op::Eq>(run, b, first, last); break;
+    case Op::Ne: ApplyRangeScalar<Op::Ne>(run, b, first, last); break;
+    case Op::And: ApplyRangeScalar<Op::And>(run, b, first, last); break;
+    case Op::Or: ApplyRangeScalar<Op::Or>(run, b, first, last); break;
+    }
+}
+
+// Combines the operand (shape t) into the running value (shape s) over [first, last]: two
+// numbers combine in cell 0; otherwise the number side is taken across the range and the
+// cells of the range combine one by one. Cells outside the range are not touched.
+BYTE Combine(float* run, BYTE& s, const float* operand, BYTE t, int first, int last, int cells, Op op) {
+    if (s == 0 && t == 0) {
+        if (op == Op::Div && std::fabs(static_cast<double>(operand[0])) < kEpsilon) return kErrDivide;
+        run[0] = Apply(op, run[0], operand[0]);
+        return kOk;
+    }
+    if (op == Op::Div && t == 0 && std::fabs(static_cast<double>(operand[0])) < kEpsilon) return kErrDivide;
+    first = std::max(first, 0);
+    last = std::min(last, cells - 1);
+    if (s == 0) {
+        const float x = run[0];
+        for (int k = first; k <= last; ++k) run[k] = x;
+        s = 1;
+    }
+    if (t == 0) {
+        ApplyScalar(op, run, operand[0], first, last);
+    } else if (op == Op::Div) {
+        // A divisor that is (almost) zero repeats the result of the bar before.
+        for (int k = first; k <= last; ++k) {
+            const float d = operand[k];
+            if (std::fabs(static_cast<double>(d)) > kEpsilon) run[k] = run[k] / d;
+            else run[k] = k > first ? run[k - 1] : 0.0f;
+        }
+    } else {
+        ApplySeries(op, run, operand, first, last);
+    }
+    return kOk;
+}
+
+// The state a level's running value (zero, shape s) reaches when the first operand, read
+// straight into v with shape t, is combined into it by op (Assign, or a leading sign).
+void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op) {
+    if (s == 0 && t == 0) {
+        if (cells > 1) std::memset(v + 1, 0, sizeof(float) * (cells - 1));
+        if (op != Op::Assign) v[0] = Apply(op, 0.0f, v[0]);
+        return;
+    }
+    const int f = std::max(first, 0);
+    const int l = std::min(last, cells - 1);
+    if (f > l) {
+        std::memset(v, 0, sizeof(float) * cells);
+    } else {
+        const float x = v[0];
+        if (f > 0) std::memset(v, 0, sizeof(float) * f);
+        if (l < cells - 1) std::memset(v + l + 1, 0, sizeof(float) * (cells - 1 - l));
+        if (t == 0) {
+            const float y = Apply(op, 0.0f, x);
+            for (int k = f; k <= l; ++k) v[k] = y;
+        } else if (op != Op::Assign) {
+            for (int k = f; k <= l; ++k) v[k] = Apply(op, 0.0f, v[k]);
+        }
+    }
+    t = 1;
+}
+
+// Characters that end an operand token (besides the end of the text).
+inline bool EndsToken(char c) {
+    switch (c) {
+    case '\0': case ';': case ',': case ')': case '+': case '-': case '*': case '/': case ' ': case '(':
+    case '&': case '|': case '>': case '<': case '=': case '!':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Level-ending characters of the comparison level (not consumed).
+inline bool EndsLevel2(const char* p) {
+    const char c = *p;
+    return c == ';' || c == ',' || c == ')' || c == '&' || c == '|' || AtAnd(p) || AtOr(p);
+}
+inline bool EndsLevel3(const char* p) {
+    const char c = *p;
+    return EndsLevel2(p) || c == '>' || c == '<' || c == '=' || c == '!';
+}
+inline bool EndsLevel4(const char* p) {
+    const char c = *p;
+    return EndsLevel3(p) || c == '+' || c == '-';
+}
+
+// The volume of a bar in lots: as stored for stocks counted in lots, tenths for bonds,
+// hundredths otherwise.
+float VolumeDivisor(LONG stockId) {
+    if (const CStock* stock = g_MyGetStock(stockId)) {
+        if (stock->IsHandUnit()) return 1;
+        if (stock->IsZQ()) return 10;
+        return 100;
+    }
+    if (CStock::IsHandUnit(stockId)) return 1;
+    if (CStock::IsZQ(stockId)) return 10;
+    return 100;
+}
+
+}  // namespace
+
+// ---- argument-list helpers shared by the function readers ----
+
+BYTE OpenArgs(CIndicator& ind, int commas) {
+    SkipBlanks(ind);
+    if (*ind.m_pCur != '(') return kErrUndefined;
+    ++ind.m_pCur;
+    const BYTE count = ind.CountCuma();
+    if (count == 255) return kErrUnclosed;
+    if (count != commas) return kErrArgCount;
+    return kOk;
+}
+
+BYTE SkipArg(CIndicator& ind) {
+    int depth = 0;
+    for (char* p = ind.m_pCur;; ++p) {
+        const char c = *p;
+        if (c == ';' || c == '\0') {
+            ind.m_pCur = p;
+            return kErrUnclosed;
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            ind.m_pCur = p + 1;
+            return kOk;
+        }
+    }
+}
+
+BYTE SkipRestOfCall(CIndicator& ind) {
+    int depth = 0;
+    for (char* p = ind.m_pCur;; ++p) {
+        const char c = *p;
+        if (c == ';' || c == '\0') {
+            ind.m_pCur = p;
+            return kErrUnclosed;
+        }
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')' && depth-- == 0) {
+            ind.m_pCur = p + 1;
+            return kOk;
+        }
+    }
+}
+
+void SkipPastClose(CIndicator& ind) {
+    char* p = ind.m_pCur;
+    while (*p && *p != ')') ++p;
+    ind.m_pCur = *p ? p + 1 : p;
+}
+
+BYTE EvalArg(CIndicator& ind, float* out, short& first, short& last, BYTE& mode, bool closing) {
+    BYTE m = static_cast<BYTE>((mode & kModeSeries) | (closing ? kModeClosed : 0));
+    const BYTE code = ind.ReadExp(out, first, last, m, nullptr);
+    mode = m;
+    return code;
+}
+
+bool ReadQuoted(CIndicator& ind, CString& text) {
+    const char* open = ind.m_pCur;
+    const char* p = open + 1;
+    while (*p && *p != '\'') ++p;
+    if (*p != '\'') return false;
+    const int length = static_cast<int>(p - open - 1);
+    text = CString(open + 1, std::min(length, kMaxLiteral));
+    ind.m_pCur = const_cast<char*>(p + 1);
+    return true;
+}
+
+}  // namespace formulakit
+
+using namespace formulakit;
+
+EvalScratch& CIndicator::Scratch() {
+    if (!m_scratch) m_scratch = std::make_unique<EvalScratch>();
+    return *m_scratch;
+}
+
+// ---- Calc ----
+
+int CIndicator::Calc(short first, short count) {
+    if (m_nBars < 0 || !m_pBars) return 0;
+    short last = count > 0 ? static_cast<short>(count - 1) : count;
+    m_nTipSeq = 1;
+    m_arTechInfo.RemoveAll();
+    // The window lies inside the bars, whatever the caller set.
+    m_nCalcStart = std::max<short>(m_nDataStart, 0);
+    m_nCalcEnd = std::min<short>(m_nDataEnd, m_nBars);
+    m_nCalcCount = static_cast<short>(m_nCalcEnd - m_nCalcStart);
+    if (first < 0) first = 0;
+    if (last > m_nBars - 1) last = static_cast<short>(m_nBars - 1);
+    try {
+        CalcChainEntry entry(this);
+        return CalcStatements(first, last);
+    } catch (...) {
+        return 0;
+    }
+}
+
+int CIndicator::CalcStatements(short first, short last) {
+    EvalScratch& scratch = Scratch();
+    for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) {
+        CExpression* line = m_arExp[i];
+        if (line->m_pDrawRec && last > 0) {
+            std::memset(line->m_pDrawRec, 0, sizeof(DrawRecord) * std::min<int>(last, line->m_nLen));
+        }
+        line->m_strText.Empty();
+
+        // The statement without comments ({...}, or to the end when unclosed) and line breaks.
+        const CString& source = line->m_strExp;
+        const char* s = source.GetString();
+        const int n = source.GetLength();
+        int length = 0;
+        bool tooLong = false;
+        for (int k = 0; k < n; ++k) {
+            const char c = s[k];
+            if (c == '{') {
+                while (k < n && s[k] != '}') ++k;
+                continue;
+            }
+            if (c == '\r' || c == '\n') continue;
+            if (length >= kMaxStatement) {
+                tooLong = true;
+                break;
+            }
+            scratch.statement[length++] = c;
+        }
+        if (length == 0 && !tooLong) continue;
+        std::memset(scratch.statement + length, 0, sizeof scratch.statement - length);
+
+        // Only a value array that covers every bar is written.
+        if (line->m_pValue && line->m_nLen >= m_nBars && m_nBars > 0) {
+            std::memset(line->m_pValue, 0, sizeof(float) * m_nBars);
+            short f = first;
+            short l = last;
+            BYTE shape = kModeSeries;
+            BYTE code;
+            {
+                FloatArray work(*this);
+                if (tooLong) {
+                    code = kErrEmpty;
+                } else {
+                    code = CalExp(scratch.statement, work, f, l, shape, line);
+                }
+                if (code == kOk) {
+                    if (shape == 0) {
+                        for (int k = std::max<int>(f, 0); k <= l && k < m_nBars; ++k) line->m_pValue[k] = work[0];
+                    } else {
+                        const int from = std::max<int>(f, 0);
+                    const int to = std::min<int>(l, m_nBars - 1);
+                    if (to >= from) std::memcpy(line->m_pValue + from, work.get() + from, sizeof(float) * (to - from + 1));
+                    }
+                }
+            }
+            if (code != kOk) {
+                line->m_bValid = 0;
+            } else {
+                if (f < line->m_nFirst) line->m_nFirst = f;
+                if (l + 1 > line->m_nEnd) line->m_nEnd = static_cast<short>(l + 1);
+                line->m_bArray = shape;
+                line->m_bValid = 1;
+            }
+        }
+
+        // Lines the chart hit-tests get a fresh set of hit records.
+        if (line->m_bValid && line->m_nStyle >= 1 && line->m_nStyle <= 24) {
+            line->m_bHitTest = 1;
+            const int bars = std::max<int>(m_nBars, 0);
+            if (line->m_pHitRec && line->m_nHitLen == bars) {
+                std::memset(line->m_pHitRec, 0, sizeof(HitRecord) * bars);
+            } else {
+                delete[] line->m_pHitRec;
+                line->m_pHitRec = bars > 0 ? new (std::nothrow) HitRecord[bars]() : nullptr;
+                line->m_nHitLen = line->m_pHitRec ? static_cast<short>(bars) : 0;
+            }
+        }
+    }
+    return 1;
+}
+
+// ---- CalExp and the operator levels ----
+
+BYTE CIndicator::CalExp(char* text, float* result, short& first, short& last, BYTE& mode, CExpression* line) {
+    if (!text) return kErrEmpty;
+    const size_t length = strnlen(text, kMaxStatement);
+    if (length == 0 || length >= static_cast<size_t>(kMaxStatement)) return kErrEmpty;
+    // The text ends at its first ";" (the end of the text becomes one); the parentheses
+    // before it must balance.
+    int open = 0;
+    int close = 0;
+    for (size_t k = 0; k < static_cast<size_t>(kMaxStatement); ++k) {
+        char& c = text[k];
+        if (c == '\0') {
+            c = ';';
+            break;
+        }
+        if (c == ';') break;
+        if (c == '(') ++open;
+        else if (c == ')' && ++close > open) break;
+    }
+    if (open != close) return kErrParen;
+    m_pCur = text;
+    return ReadExp(result, first, last, mode, line);
+}
+
+// exp ::= exp1 { ("||" | "OR" | "&&" | "AND") exp1 } end
+// end ::= ";" | "," | ")"   (consumed; ")" exactly when the mode byte says closed by ")")
+BYTE CIndicator::ReadExp(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
+    const BYTE series = mode & kModeSeries;
+    const bool closing = (mode & kModeClosed) != 0;
+    const int cells = Cells(*this);
+    BYTE shape = series;
+    bool operandDue = true;
+    bool any = false;
+    Op pending = Op::Assign;
+    for (;;) {
+        const char c = *m_pCur;
+        if (c == ';' || c == ',' || c == ')') {
+            if (closing != (c == ')')) return kErrParen;
+            ++m_pCur;
+            mode = shape;
+            return kOk;
+        }
+        if (c == ' ') {
+            ++m_pCur;
+            continue;
+        }
+        if (c == '|' || c == '&') {
+            if (operandDue) return kErrOperator;
+            if (m_pCur[1] != c) return kErrLogic;
+            m_pCur += 2;
+            pending = c == '|' ? Op::Or : Op::And;
+            operandDue = true;
+            continue;
+        }
+        if (AtOr(m_pCur) || AtAnd(m_pCur)) {
+            if (operandDue) return kErrOperator;
+            const bool isOr = AtOr(m_pCur);
+            m_pCur += isOr ? 2 : 3;
+            pending = isOr ? Op::Or : Op::And;
+            operandDue = true;
+            continue;
+        }
+        if (!operandDue) return kErrOperator;
+        BYTE t = series;
+        if (!any) {
+            const BYTE code = ReadExp1(result, first, last, t, line);
+            if (code) return code;
+            TakeFirst(result, shape, t, first, last, cells, Op::Assign);
+            shape = t;
+            any = true;
+        } else {
+            FloatArray operand(*this);
+            BYTE code = ReadExp1(operand, first, last, t, line);
+            if (code) return code;
+            code = Combine(result, shape, operand, t, first, last, cells, pending);
+            if (code) return code;
+        }
+        operandDue = false;
+    }
+}
+
+// exp1 ::= exp2 { (">" | ">=" | "<" | "<=" | "=" | "==" | "!=") exp2 }
+BYTE CIndicator::ReadExp1(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
+    const BYTE series = mode & kModeSeries;
+    const int cells = Cells(*this);
+    BYTE shape = series;
+    bool operandDue = true;
+    bool any = false;
+    Op pending = Op::Assign;
+    for (;;) {
+        const char c = *m_pCur;
+        if (EndsLevel2(m_pCur)) {
+            mode = shape;
+            return kOk;
+        }
+        if (c == ' ') {
+            ++m_pCur;
+            continue;
+        }
+        if (c == '>' || c == '<' || c == '=' || c == '!') {
+            if (operandDue) return kErrOperator;
+            const bool equals = m_pCur[1] == '=';
+            if (c == '!' && !equals) return kErrLogic;
+            switch (c) {
+            case '>': pending = equals ? Op::Ge : Op::Gt; break;
+            case '<': pending = equals ? Op::Le : Op::Lt; break;
+            case '=': pending = Op::Eq; break;
+            default: pending = Op::Ne; break;
+            }
+            m_pCur += equals ? 2 : 1;
+            operandDue = true;
+            continue;
+        }
+        if (!operandDue) return kErrOperator;
+        BYTE t = series;
+        if (!any) {
+            const BYTE code = ReadExp2(result, first, last, t, line);
+            if (code) return code;
+            TakeFirst(result, shape, t, first, last, cells, Op::Assign);
+            shape = t;
+            any = true;
+        } else {
+            FloatArray operand(*this);
+            BYTE code = ReadExp2(operand, first, last, t, line);
+            if (code) return code;
+            code = Combine(result, shape, operand, t, first, last, cells, pending);
+            if (code) return code;
+        }
+        operandDue = false;
+    }
+}
+
+// exp2 ::= ["+" | "-"] item { ("+" | "-") item }
+BYTE CIndicator::ReadExp2(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
+    const BYTE series = mode & kModeSeries;
+    const int cells = Cells(*this);
+    BYTE shape = series;
+    bool operandDue = true;
+    bool any = false;
+    bool signed_ = false;
+    Op pending = Op::Assign;
+    for (;;) {
+        const char c = *m_pCur;
+        if (EndsLevel3(m_pCur)) {
+            mode = shape;
+            return kOk;
+        }
+        if (c == ' ') {
+            ++m_pCur;
+            continue;
+        }
+        if (c == '+' || c == '-') {
+            if (operandDue && (any || signed_)) return kErrOperator;
+            if (operandDue) signed_ = true;
+            pending = c == '+' ? Op::Add : Op::Sub;
+            ++m_pCur;
+            operandDue = true;
+            continue;
+        }
+        if (!operandDue) return kErrAdditive;
+        BYTE t = series;
+        if (!any) {
+            const BYTE code = ReadItem(result, first, last, t, line);
+            if (code) return code;
+            TakeFirst(result, shape, t, first, last, cells, pending);
+            shape = t;
+            any = true;
+        } else {
+            FloatArray operand(*this);
+            BYTE code = ReadItem(operand, first, last, t, line);
+            if (code) return code;
+            code = Combine(result, shape, operand, t, first, last, cells, pending);
+            if (code) return code;
+        }
+        operandDue = false;
+    }
+}
+
+// item    ::= operand { ("*" | "/") operand }
+// operand ::= "(" exp ")" | number | name
+BYTE CIndicator::ReadItem(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
+    const BYTE series = mode & kModeSeries;
+    const int cells = Cells(*this);
+    BYTE shape = series;
+    bool operandDue = true;
+    bool any = false;
+    Op pending = Op::Assign;
+    for (;;) {
+        const char c = *m_pCur;
+        if (EndsLevel4(m_pCur)) {
+            mode = shape;
+            return kOk;
+        }
+        if (c == ' ') {
+            ++m_pCur;
+            continue;
+        }
+        if (c == '*' || c == '/') {
+            if (operandDue) return kErrOperator;
+            pending = c == '*' ? Op::Mul : Op::Div;
+            ++m_pCur;
+            operandDue = true;
+            continue;
+        }
+        if (!operandDue) return kErrTwoOperands;
+        // A parenthesised operand is a whole expression closed by ")", read without the line.
+        const auto readOperand = [&](float* target, BYTE& t) -> BYTE {
+            if (c == '(') {
+                ++m_pCur;
+                t = static_cast<BYTE>(series | kModeClosed);
+                return ReadExp(target, first, last, t, nullptr);
+            }
+            t = series;
+            return ReadNumber(target, first, last, t, line);
+        };
+        BYTE t;
+        if (!any) {
+            const BYTE code = readOperand(result, t);
+            if (code) return code;
+            TakeFirst(result, shape, t, first, last, cells, Op::Assign);
+            shape = t;
+            any = true;
+        } else {
+            FloatArray operand(*this);
+            BYTE code = readOperand(operand, t);
+            if (code) return code;
+            code = Combine(result, shape, operand, t, first, last, cells, pending);
+            if (code) return code;
+        }
+        operandDue = false;
+    }
+}
+
+// ---- argument lists ----
+
+// The commas at the call's own level up to the ")" that closes it; a comma between single
+// quotes does not count (parentheses between quotes still do).
+BYTE CIndicator::CountCuma() {
+    int depth = 0;
+    int commas = 0;
+    bool quoted = false;
+    for (char* p = m_pCur;; ++p) {
+        const char c = *p;
+        if (c == ';' || c == '\0') {
+            m_pCur = p;
+            return 255;
+        }
+        if (c == '\'') {
+            quoted = !quoted;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (depth == 0) return static_cast<BYTE>(std::min(commas, 254));
+            --depth;
+        } else if (c == ',' && depth == 0 && !quoted) {
+            ++commas;
+        }
+    }
+}
+
+// ---- the operand reader ----
+
+// operand ::= digits-and-dots | name   (a name ends at any operator, separator or blank)
+BYTE CIndicator::ReadNumber(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
+    try {
+        const char* start = m_pCur;
+        const char* end = start;
+        bool numeric = true;
+        int dots = 0;
+        while (!EndsToken(*end)) {
+            if (*end == '.') ++dots;
+            else if (*end < '0' || *end > '9') numeric = false;
+            ++end;
+        }
+        const int length = static_cast<int>(end - start);
+        const BYTE series = mode & kModeSeries;
+        mode = 0;
+        if (length == 0) return kErrNumber;
+        if (numeric) {
+            // No leading zeros: "0" and "0.5" are numbers, "05" is not.
+            if (dots > 1 || (start[0] == '0' && length > 1 && start[1] != '.')) return kErrNumber;
+            result[0] = static_cast<float>(std::strtod(start, nullptr));
+            m_pCur = const_cast<char*>(end);
+            return kOk;
+        }
+        ClampToWindow(*this, first, last);
+        if (last < first) return kErrRange;
+        mode = series;
+        return ReadNamed(start, length, result, first, last, mode, line);
+    } catch (...) {
+        return kErrNumber;
+    }
+}
+
+// In: mode = the context's series bit. Out: the shape.
+BYTE CIndicator::ReadNamed(const char* token, int length, float* result, short& first, short& last, BYTE& mode,
+                           CExpression* line) {
+    const std::string_view name(token, static_cast<size_t>(length));
+    const BYTE series = mode;
+    mode = 0;
+
+    const int id = LookupBuiltin(name);
+    if (id >= 0) {
+        const FuncInfo& info = FuncInfoOf(id);
+        if ((info.flags & kSeriesOnly) && !series) return kErrSeries;
+        m_pCur = const_cast<char*>(token + length);
+        mode = series;
+        return CallFunction(id, result, first, last, mode, (info.flags & kWithLine) ? line : nullptr);
+    }
+
+    for (INT_PTR i = 0; i < m_arParam.GetSize(); ++i) {
+        const CParam* param = m_arParam[i];
+        if (param->m_strName.View() == name) {
+            const short value = param->GetParam(m_nPeriod);
+            result[0] = value < 0 ? 0.0f : static_cast<float>(value);
+            m_pCur = const_cast<char*>(token + length);
+            return kOk;
+        }
+    }
+
+    for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) {
+        const CExpression* statement = m_arExp[i];
+        if (statement->m_strName.View() != name) continue;
+        if (!statement->m_bValid || !statement->m_pValue || statement->m_nLen < m_nBars) return kErrUndefined;
+        if (!series && statement->m_bArray) return kErrSeries;
+        if (m_nBars > 0) std::memcpy(result, statement->m_pValue, sizeof(float) * m_nBars);
+        if (statement->m_nFirst > first) first = statement->m_nFirst;
+        if (statement->m_nEnd - 1 < last) last = static_cast<short>(statement->m_nEnd - 1);
+        mode = statement->m_bArray;
+        m_pCur = const_cast<char*>(token + length);
+        return kOk;
+    }
+
+    mode = series;
+    return ReadReference(token, length, result, first, last, mode);
+}
+
+// reference ::= indicator ["." line]
+BYTE CIndicator::ReadReference(const char* token, int length, float* result, short& first, short& last,
+                               BYTE& mode) {
+    mode = 0;
+    const char* dot = static_cast<const char*>(std::memchr(token, '.', static_cast<size_t>(length)));
+    if (dot == token) dot = nullptr;  // a leading dot belongs to the name
+    const CString indicatorName(token, dot ? static_cast<int>(dot - token) : length);
+    const CString lineName = dot ? CString(dot + 1, static_cast<int>(token + length - dot - 1)) : CString();
+
+    const CIndicator* registered = g_MyGetIndicator(indicatorName, 0);
+    if (!registered) return kErrUndefined;
+    // An indicator already being calculated on this thread (itself, or one that led here)
+    // would recurse without end.
+    if (static_cast<int>(t_calcChain.size()) >= kMaxReferenceDepth) return kErrUndefined;
+    for (const CIndicator* running : t_calcChain) {
+        if (running == registered || (running->m_MainType == 0 && running->m_strName == indicatorName))
+            return kErrUndefined;
+    }
+
+    CIndicator copy;
+    copy = *registered;
+    copy.m_nStockId = m_nStockId;
+    copy.m_pBars = m_pBars;
+    copy.m_pAux[0] = m_pAux[0];
+    copy.m_nBars = m_nBars;
+    copy.m_nDataStart = m_nDataStart;
+    copy.m_nDataEnd = m_nDataEnd;
+    copy.AllocMem(m_nBars);
+    copy.Calc(0, m_nDataEnd);
+
+    const CExpression* chosen = nullptr;
+    if (dot) {
+        chosen = copy.Find(lineName);
+    } else {
+        chosen = copy.Find(indicatorName);
+        if (!chosen && copy.m_arExp.GetSize() > 0) chosen = copy.m_arExp[copy.m_arExp.GetSize() - 1];
+    }
+    if (!chosen || !chosen->m_bValid || !chosen->m_pValue || chosen->m_nLen < m_nBars) return kErrUndefined;
+    if (m_nBars > 0) std::memcpy(result, chosen->m_pValue, sizeof(float) * m_nBars);
+    if (chosen->m_nFirst > first) first = chosen->m_nFirst;
+    if (chosen->m_nEnd - 1 < last) last = static_cast<short>(chosen->m_nEnd - 1);
+    mode = chosen->m_bArray;
+    m_pCur = const_cast<char*>(token + length);
+    return kOk;
+}
+
+// ---- built-in names ----
+
+BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last, BYTE& mode, CExpression* line) {
+    const FuncInfo& info = FuncInfoOf(func);
+    const BYTE context = mode;
+    BYTE shape = (info.flags & kShape1) ? 1 : 0;
+    BYTE code = kOk;
+    switch (info.family) {
+    case Family::MathFunc1: code = ReadMathFunc1(func, result, first, last, context, shape); break;
+    case Family::MathFunc2: code = ReadMathFunc2(func, result, first, last, context, shape); break;
+    case Family::MathFunc3: code = ReadMathFunc3(func, result, first, last, context, shape); break;
+    case Family::DateTime: code = ReadDATETIME(func, result, first, last, context, shape); break;
+    case Family::DateToDay: code = ReadDATETODAY(func, result, first, last, context, shape); break;
+    case Family::BarData: code = ReadBarData(func, result, first, last); break;
+    case Family::MovingWindow: code = ReadMA(func, result, first, last, context, shape); break;
+    case Family::BarsCount: code = ReadBARSCOUNT(func, result, first, last, context, shape); break;
+    case Family::If: code = ReadIf(func, result, first, last, context, shape); break;
+    case Family::Sma: code = ReadSMA(func, result, first, last, context, shape); break;
+    case Family::Cross: code = ReadCROSS(func, result, first, last, context, shape); break;
+    case Family::LongCross: code = ReadLONGCROSS(func, result, first, last, context, shape); break;
+    case Family::LogicalFun: code = ReadLogicalFun(func, result, first, last, context, shape); break;
+    case Family::Count: code = ReadCOUNT(func, result, first, last, context, shape); break;
+    case Family::Last: code = ReadLAST(func, result, first, last, context, shape); break;
+    case Family::FindHigh: code = ReadFINDHIGH(func, result, first, last, context, shape); break;
+    case Family::ForCal: code = ReadForCla(func, result, first, last, context, shape); break;
+    case Family::MFlow: code = ReadMFlow(func, result, first, last, context, shape, line); break;
+    case Family::InModule: code = ReadINModule(func, result, first, last, context, shape, line); break;
+    case Family::ModuleSort: code = ReadModuleSORT(func, result, first, last, context, shape, line); break;
+    case Family::Industry: code = ReadINDUSTRY(func, result, first, last, context, shape, line); break;
+    case Family::StrCat: code = ReadSTRCAT(func, result, first, last, context, shape, line); break;
+    case Family::Con2Str: code = ReadCON2STR(func, result, first, last, context, shape, line); break;
+    case Family::InfoFile: code = ReadINFOFILE(func, result, first, last, context, shape, line); break;
+    case Family::String: code = ReadSTRING(func, result, first, last, context, shape, line); break;
+    case Family::Strategy: code = kErrUndefined; break;
+    // The drawing functions (DRAW..., PLOYLINE, STICKLINE, FILLRGN), WINNER/COST, ZIG, the
+    // PEAK/TROUGH family and SAR/SARTURN are recognised names whose readers are not part of
+    // the engine yet: their readers go here (with the output line, as the flags say).
+    case Family::Draw:
+    case Family::Winner:
+    case Family::Zig:
+    case Family::Peak:
+    case Family::Sar: code = kErrUndefined; break;
+    }
+    mode = shape;
+    return code;
+}
+
+BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
+    const int f = std::max<int>(first, 0);
+    const int l = std::min<int>(last, m_nBars - 1);
+    const CHisDay* bars = m_pBars;
+    switch (func) {
+    case F_HIGH: case F_H: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fHigh; break;
+    case F_OPEN: case F_O: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fOpen; break;
+    case F_LOW: case F_L: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fLow; break;
+    case F_CLOSE: case F_C: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fClose; break;
+    case F_AMOUNT: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fAmount; break;
+    case F_VOL: case F_V: {
+        const float divisor = VolumeDivisor(m_nStockId);
+        for (int k = f; k <= l; ++k) result[k] = divisor == 1 ? bars[k].m_fVolume : bars[k].m_fVolume / divisor;
+        break;
+    }
+    case F_BUYVOL: case F_SELLVOL: {
+        const CStock* stock = g_MyGetStock(m_nStockId);
+        if (!stock) return kErrStock;
+        const float divisor = VolumeDivisor(m_nStockId);
+        float v = stock->GetValue(func == F_BUYVOL ? 66 : 51);
+        if (divisor != 1) v = v / divisor;
+        for (int k = f; k <= l; ++k) result[k] = v;
+        break;
+    }
+    case F_CAPITAL:
+        if (const CStock* stock = g_MyGetStock(m_nStockId)) {
+            const float v = stock->GetValue(94) * 100;
+            for (int k = f; k <= l; ++k) result[k] = v;
+        }
+        break;
+    case F_SETCODE: {
+        const float v = static_cast<float>(m_nStockId / 1000000);
+        for (int k = f; k <= l; ++k) result[k] = v;
+        break;
+    }
+    case F_ISINDEX: {
+        const CStock* stock = g_MyGetStock(m_nStockId);
+        const float v = (stock && stock->IsIndex()) ? 1.0f : 0.0f;
+        for (int k = f; k <= l; ++k) result[k] = v;
+        break;
+    }
+    case F_INDEXC: case F_INDEXH: case F_INDEXL: case F_INDEXO: case F_INDEXV: case F_INDEXA:
+    case F_INDEXADV: case F_INDEXDEC: {
+        CIndex& index = m_nStockId <= 1000000 ? g_MyIndexSH : g_MyIndexSZ;
+        for (int k = f; k <= l; ++k) {
+            const CHisDay* day = index.GetDay(bars[k].m_lDate);
+            if (!day) continue;
+            switch (func) {
+            case F_INDEXC: result[k] = day->m_fClose; break;
+            case F_INDEXH: result[k] = day->m_fHigh; break;
+            case F_INDEXL: result[k] = day->m_fLow; break;
+            case F_INDEXO: result[k] = day->m_fOpen; break;
+            case F_INDEXV: result[k] = day->m_fVolume; break;
+            case F_INDEXA: result[k] = day->m_fAmount; break;
+            case F_INDEXADV: result[k] = static_cast<float>(day->m_dwRiseFall & 0x3FF); break;
+            default: result[k] = static_cast<float>((day->m_dwRiseFall >> 10) & 0x3FF); break;
+            }
+        }
+        break;
+    }
+    case F_ADVANCE: case F_DECLINE: {
+        const CStock* stock = g_MyGetStock(m_nStockId);
+        if (!stock || !stock->IsIndex()) return kErrStock;
+        const int shift = func == F_ADVANCE ? 0 : 10;
+        for (int k = f; k <= l; ++k) result[k] = static_cast<float>((bars[k].m_dwRiseFall >> shift) & 0x3FF);
+        break;
+    }
+    case F_CURRBARSCOUNT: for (int k = f; k <= l; ++k) result[k] = static_cast<float>(last - k + 1); break;
+    case F_TOTALBARSCOUNT: for (int k = f; k <= l; ++k) result[k] = static_cast<float>(last + 1); break;
+    case F_INLASTBAR: case F_ISLASTBAR: for (int k = f; k <= l; ++k) result[k] = k == last ? 1.0f : 0.0f; break;
+    default:
+        // POS, the fund-flow names and DDX...: recognised, nothing computed (all zero).
+        break;
+    }
+    return kOk;
+}

@@ -1,0 +1,261 @@
+#include "src/formulakit/IndicatorRegistry.h"
+
+#include "src/formulakit/ParodyFile.h"
+
+#include "src/appstate/FilePaths.h"
+#include "src/appstate/GlobalState.h"
+#include "src/blocksets/Group.h"
+
+#include "platform/core/File.h"
+#include "platform/core/Path.h"
+#include "platform/core/Process.h"
+
+#include <cstring>
+#include <initializer_list>
+
+CTypedPtrArray<CPtrArray, CIndicator*> g_MyIndicatorArray;
+
+namespace formulakit {
+
+const char* const kIndexFamilyGroupName = "品牌指数";
+
+namespace {
+
+constexpr char kMarker[4] = {'m', 'y', 'o', 'k'};
+constexpr const char* kBadFileMessage = "非法指标文件，请更新最新版本!";
+// The user file is read only when it can hold a record (a record alone is longer).
+constexpr ULONGLONG kUserFileMinimum = 10240;
+
+UserFileState g_userFileState = UserFileState::NotLoaded;
+
+CString MakeKey(const char* name, short type) {
+    CString key;
+    key.Format("%s%d", name ? name : "", static_cast<int>(type));
+    return key;
+}
+
+// Binary search of the registry: the index of the key, or -(insertion index) - 1.
+int SearchKey(const CString& key) {
+    int lo = 0;
+    int hi = static_cast<int>(g_MyIndicatorArray.GetSize()) - 1;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const CIndicator* at = g_MyIndicatorArray[mid];
+        const int c = key.Compare(MakeKey(at->m_strName, at->m_MainType));
+        if (c == 0) return mid;
+        if (c > 0) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return -lo - 1;
+}
+
+// The message box of a bad indicator file (through the user interface's message reporter).
+void ShowBadFile() {
+    if (platform::g_exceptionReporter) {
+        platform::g_exceptionReporter(kBadFileMessage, 0 /* MB_OK */);
+    } else {
+        OutputDebugString(kBadFileMessage);
+    }
+}
+
+CString ProgramFile(const char* relative) { return CString(g_MyExePath) + relative; }
+
+}  // namespace
+
+UserFileState GetUserFileState() { return g_userFileState; }
+
+FileReadResult ReadIndicatorFile(const char* path, const IndicatorFileOptions& options) {
+    CFile file;
+    if (!path || !file.Open(path, CFile::modeRead | CFile::shareDenyNone)) return FileReadResult::Missing;
+    try {
+        cParodyFile stream;
+        stream.Attach(&file);
+        short reserved = 0;
+        short count = 0;
+        char marker[8] = {};
+        stream.Read(&reserved, sizeof reserved);
+        stream.Read(&count, sizeof count);
+        stream.Read(marker, sizeof marker);
+        if (std::memcmp(marker, kMarker, sizeof kMarker) != 0) {
+            ShowBadFile();
+            return FileReadResult::BadMarker;
+        }
+        if (options.headerOnly) return FileReadResult::Loaded;
+        // A count beyond the records the file holds ends with the data: no empty indicators.
+        for (short i = 0; i < count && !stream.IsEnded(); ++i) {
+            CIndicator* indicator = new CIndicator;
+            indicator->Load(&stream, options.longSource ? 1 : 0);
+            if (options.subType >= 0 && (!options.subTypeOfTechOnly || indicator->m_MainType == 0))
+                indicator->m_SubType = options.subType;
+            if (options.fromEdition) indicator->m_bFromEdition = 1;
+            const int index = g_MyAddIndicator(indicator);
+            if (index < 0 || g_MyIndicatorArray[index] != indicator) delete indicator;
+        }
+    } catch (CException* e) {
+        // A read error ends this file like a bad marker, without a second message.
+        e->Delete();
+        return FileReadResult::BadMarker;
+    }
+    return FileReadResult::Loaded;
+}
+
+}  // namespace formulakit
+
+using namespace formulakit;
+
+void g_MyInitIndicator() {
+    InstallIndicatorEngine();
+    g_MyRemoveIndicators();
+
+    IndicatorFileOptions system;
+    ReadIndicatorFile(g_MyGetFilePath(FILE_SINDI), system);
+
+    // Edition files of the running edition.
+    IndicatorFileOptions edition;
+    edition.longSource = true;
+    edition.subType = 6;
+    edition.fromEdition = true;
+    IndicatorFileOptions editionAsStored;
+    editionAsStored.longSource = true;
+    editionAsStored.fromEdition = true;
+    const int version = g_MySysVerType;
+    const auto isOneOf = [version](std::initializer_list<int> list) {
+        for (int v : list) {
+            if (v == version) return true;
+        }
+        return false;
+    };
+    if (version == 301) {
+        IndicatorFileOptions header;
+        header.longSource = true;
+        header.headerOnly = true;
+        ReadIndicatorFile(ProgramFile("defineuser\\indi\\kelvoQuorix.dat"), header);
+    } else if (version == 73) {
+        ReadIndicatorFile(ProgramFile("defineuser\\indi\\kelvosorvik.dat"), edition);
+    } else if (isOneOf({15, 100, 101, 105, 106, 701, 702, 703})) {
+        ReadIndicatorFile(ProgramFile("defineuser\\indi\\kelvodunmobase.dat"), edition);
+    } else if (isOneOf({71, 72, 700, 801, 802, 803, 804, 805})) {
+        ReadIndicatorFile(ProgramFile("defineuser\\indi\\kelvodunmobase.dat"), edition);
+        if (isOneOf({71, 72, 700})) {
+            ReadIndicatorFile(ProgramFile("defineuser\\indi\\wrennauindi.dat"), editionAsStored);
+            ReadIndicatorFile(ProgramFile("defineuser\\indi\\qvmuindi.dat"), editionAsStored);
+        }
+    } else {
+        ReadIndicatorFile(ProgramFile("defineuser\\indi\\kelvobase.dat"), edition);
+    }
+    if (g_UseGJSHQ || version == 701 || version == 91) {
+        ReadIndicatorFile(ProgramFile("defineuser\\indi\\hbvlt.dat"), edition);
+    } else if (version == 30 || version == 31) {
+        IndicatorFileOptions custom = edition;
+        custom.subTypeOfTechOnly = true;
+        ReadIndicatorFile(ProgramFile(version == 30 ? "defineuser\\indi\\morracustomindi.dat"
+                                                    : "defineuser\\indi\\quilocustomindi.dat"),
+                          custom);
+    }
+
+    // The user file: only a file that can hold a record is read.
+    const CString userPath = g_MyGetFilePath(FILE_UINDI);
+    CFileStatus status;
+    if (!CFile::GetStatus(userPath, status)) {
+        g_userFileState = UserFileState::Absent;
+    } else if (status.m_size <= kUserFileMinimum) {
+        g_userFileState = UserFileState::Loaded;
+    } else {
+        IndicatorFileOptions user;
+        user.longSource = true;
+        const FileReadResult result = ReadIndicatorFile(userPath, user);
+        g_userFileState = result == FileReadResult::Loaded   ? UserFileState::Loaded
+                          : result == FileReadResult::Missing ? UserFileState::Damaged
+                                                              : UserFileState::Damaged;
+    }
+}
+
+void g_MySaveIndicator() {
+    // A user file that was not read (damaged, or never loaded) would lose its indicators.
+    if (g_userFileState != UserFileState::Loaded && g_userFileState != UserFileState::Absent) return;
+
+    constexpr INT_PTR kMaxRecords = 32767;
+    short count = 0;
+    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize() && count < kMaxRecords; ++i) {
+        const CIndicator* indicator = g_MyIndicatorArray[i];
+        if (indicator->m_IsEditable && !indicator->m_SysIndex && !indicator->m_bFromEdition) ++count;
+    }
+    cParodyFile stream;
+    const short reserved = 0;
+    const char marker[8] = {'m', 'y', 'o', 'k', 0, 0, 0, 0};
+    stream.Write(&reserved, sizeof reserved);
+    stream.Write(&count, sizeof count);
+    stream.Write(marker, sizeof marker);
+    short written = 0;
+    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize() && written < count; ++i) {
+        const CIndicator* indicator = g_MyIndicatorArray[i];
+        if (!indicator->m_IsEditable || indicator->m_SysIndex || indicator->m_bFromEdition) continue;
+        indicator->Save(&stream, 1);
+        ++written;
+    }
+    if (!stream.Encrypt()) return;
+    if (platform::WriteFileAtomically(g_MyGetFilePath(FILE_UINDI), stream.m_strBuf))
+        g_userFileState = UserFileState::Loaded;
+}
+
+int g_MyAddIndicator(CIndicator* indicator) {
+    if (!indicator) return -1;
+    const int found = SearchKey(MakeKey(indicator->m_strName, indicator->m_MainType));
+    if (found >= 0) return found;
+    const int index = -found - 1;
+    g_MyIndicatorArray.InsertAt(index, indicator);
+    g_MyMakeIndicatorPY(indicator);
+    return index;
+}
+
+int g_MyGetIndicatorPos(const char* name, short type) {
+    const int found = SearchKey(MakeKey(name, type));
+    return found >= 0 ? found : -1;
+}
+
+CIndicator* g_MyGetIndicator(const char* name, short type) {
+    const int index = g_MyGetIndicatorPos(name, type);
+    return index >= 0 ? g_MyIndicatorArray[index] : nullptr;
+}
+
+void g_MyRemoveIndicatorByPos(const char* name, short type) {
+    const int index = g_MyGetIndicatorPos(name, type);
+    if (index < 0) return;
+    delete g_MyIndicatorArray[index];
+    g_MyIndicatorArray.RemoveAt(index);
+}
+
+void g_MyRemoveIndicators() {
+    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i) delete g_MyIndicatorArray[i];
+    g_MyIndicatorArray.RemoveAll();
+}
+
+short g_MyGetIndicatorType(const char* text) {
+    if (!text) return -1;
+    struct Entry {
+        const char* name;
+        short code;
+    };
+    // Types first, then the groups, then the selection groups: the first equal text wins.
+    static const Entry kEntries[] = {
+        {"技术指标", 0}, {"条件选股", 1}, {"交易系统", 2}, {"五彩K线", 3},
+        {"大盘指标", 0}, {"趋向指标", 1}, {"反趋向指标", 2}, {"能量指标", 3}, {"量价指标", 4},
+        {"压力支撑", 5}, {"特色指标", 6}, {kIndexFamilyGroupName, 7}, {"自定指标", 8},
+        {"指标选股", 20}, {"财务选股", 21}, {"行情选股", 22}, {"K 线选股", 23}, {"综合选股", 24},
+        {"自定选股", 25},
+    };
+    for (const Entry& entry : kEntries) {
+        if (std::strcmp(entry.name, text) == 0) return entry.code;
+    }
+    return -1;
+}
+
+void g_MyMakeIndicatorPY(CIndicator* indicator) {
+    if (!indicator) return;
+    // The same steps as for a group name.
+    CElfGroupInfo info;
+    info.m_strGroupName = indicator->m_strName;
+    CGroup::MakeElfGroupPY(&info);
+    indicator->m_arPinyin.RemoveAll();
+    for (INT_PTR i = 0; i < info.m_arrPY.GetSize(); ++i) indicator->m_arPinyin.Add(info.m_arrPY[i]);
+}

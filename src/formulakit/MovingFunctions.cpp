@@ -1,0 +1,413 @@
+// Moving averages and window statistics: ReadMA (MA, SUM, EMA and the other one-window
+// functions) and ReadSMA (SMA, RANGE). All sums run in single precision in bar order; the
+// window functions rescan their window at every bar, so their results depend on exactly that
+// order of additions.
+
+#include "src/formulakit/Indicator.h"
+
+#include "src/formulakit/EvalSupport.h"
+#include "src/formulakit/FormulaNames.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+using namespace formulakit;
+
+namespace {
+
+inline float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
+
+// Sum and mean of the window [from, k], divided by the full window length g.
+inline float MeanOf(const float* x, int from, int k, int g) {
+    float sum = 0;
+    for (int j = from; j <= k; ++j) sum += x[j];
+    return sum / static_cast<float>(g);
+}
+
+inline float SquaredDeviation(const float* x, int from, int k, float mean) {
+    float sum = 0;
+    for (int j = from; j <= k; ++j) {
+        const float d = x[j] - mean;
+        sum += d * d;
+    }
+    return sum;
+}
+
+// Least-squares slope over the window with t = 1, 2, ... at its bars; also the sums the
+// forecast needs.
+struct SlopeSums {
+    float slope;
+    float sumT;
+    float sumX;
+};
+inline SlopeSums SlopeOf(const float* x, int from, int k, int g) {
+    float sumT = 0, sumX = 0, sumTX = 0, sumTT = 0;
+    float t = 1;
+    for (int j = from; j <= k; ++j, t += 1) {
+        sumT += t;
+        sumX += x[j];
+        sumTX += t * x[j];
+        sumTT += t * t;
+    }
+    const float gf = static_cast<float>(g);
+    const float slope = (gf * sumTX - sumT * sumX) / (gf * sumTT - sumT * sumT);
+    return {slope, sumT, sumX};
+}
+
+}  // namespace
+
+// Sma ::= ("SMA" | "RANGE") "(" exp "," exp "," exp ")"   (A, then B, then X are evaluated)
+BYTE CIndicator::ReadSMA(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
+    BYTE code = OpenArgs(*this, 2);
+    if (code) return code;
+    char* const xStart = m_pCur;
+    code = SkipArg(*this);
+    if (code) return code;
+    int aw = 0;
+    int bw = 0;
+    {
+        FloatArray a(*this);
+        short fA = first, lA = last;
+        BYTE tA = kModeSeries;
+        code = EvalArg(*this, a, fA, lA, tA, false);
+        if (code) return code;
+        aw = RoundArg(a[0]);
+    }
+    {
+        FloatArray b(*this);
+        short fB = first, lB = last;
+        BYTE tB = 0;  // scalar context: bar data is refused
+        code = EvalArg(*this, b, fB, lB, tB, true);
+        if (code) return code;
+        bw = RoundArg(b[0]);
+        if (NotWhole(b[0], bw)) return kErrWhole;
+    }
+    char* const end = m_pCur;
+    m_pCur = xStart;
+    FloatArray x(*this);
+    short fX = first, lX = last;
+    BYTE tX = kModeSeries;
+    code = EvalArg(*this, x, fX, lX, tX, false);
+    if (code) return code;
+    m_pCur = end;
+
+    if (fX > first) first = fX;
+    last = lX;
+    if (last < first) return kErrRange;
+    shape = 1;
+    if (func == F_RANGE) {
+        for (int k = first; k <= last; ++k) {
+            const float v = x[k];
+            result[k] = (static_cast<float>(aw) < v && v < static_cast<float>(bw)) ? 1.0f : 0.0f;
+        }
+        return kOk;
+    }
+    const int n = aw;
+    const int m = bw;
+    if (n <= -m_nCalcCount || n >= m_nCalcCount) return kErrRange;
+    if (n == 0) return kErrDivide;  // the weights divide by N
+    const float nf = static_cast<float>(n);
+    const float mf = static_cast<float>(m);
+    const float rest = static_cast<float>(n - m);
+    // The running value starts as X at X's first bar and is carried up to the range.
+    float y = x[std::max<int>(fX, 0)];
+    for (int k = std::max<int>(fX, 0) + 1; k <= first; ++k) y = (mf * x[k] + rest * y) / nf;
+    result[first] = y;
+    for (int k = first + 1; k <= last; ++k) {
+        y = (mf * x[k] + rest * y) / nf;
+        result[k] = y;
+    }
+    return kOk;
+}
+
+// MovingWindow ::= name "(" exp "," exp ")"   (N first, then X)
+BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
+    BYTE code = OpenArgs(*this, 1);
+    if (code) return code;
+    char* const xStart = m_pCur;
+    code = SkipArg(*this);
+    if (code) return code;
+    FloatArray count(*this);
+    short fN = 0, lN = last;
+    BYTE tN = kModeSeries;
+    code = EvalArg(*this, count, fN, lN, tN, true);
+    if (code) return code;
+    const int g = RoundArg(count[0]);
+    if (func == F_REFDATE && (m_nPeriod != 1 || g < 1)) return kErrRange;
+    if (func == F_SUMBARS && g < 1) return kErrRange;
+    char* const end = m_pCur;
+    m_pCur = xStart;
+    FloatArray x(*this);
+    short fX = 0, lX = last;
+    BYTE tX = kModeSeries;
+    code = EvalArg(*this, x, fX, lX, tX, false);
+    if (code) return code;
+    m_pCur = end;
+    shape = 1;
+    const int cells = Cells(*this);
+
+    switch (func) {
+    case F_REF: {
+        first = std::max(fX, fN);
+        last = std::min(lX, lN);
+        if (last < first) return kErrRange;
+        for (int k = first; k <= last; ++k) {
+            const int source = k - TruncArg(count[k]);
+            // Before the range, or (a negative count) behind X's last valid bar: 0.
+            result[k] = (source < first || source > lX) ? 0.0f : x[source];
+        }
+        return kOk;
+    }
+    case F_EMA:
+    case F_EXPMA:
+    case F_DMA: {
+        MergeRange(first, last, fX, lX);
+        MergeRange(first, last, fN, lN);
+        if (last < first) return kErrRange;
+        if (func != F_DMA && g == -1) return kErrDivide;  // the weights divide by N + 1
+        const int start = std::max<int>(fX, 0);
+        float y = x[start];
+        if (func == F_DMA) {
+            const auto weight = [&count](int k) { return std::clamp(count[k], 0.0f, 1.0f); };
+            for (int k = start + 1; k <= first; ++k) {
+                const float w = weight(k);
+                y = (1 - w) * y + w * x[k];
+            }
+            result[first] = y;
+            for (int k = first + 1; k <= last; ++k) {
+                const float w = weight(k);
+                y = (1 - w) * y + w * x[k];
+                result[k] = y;
+            }
+        } else {
+            const float older = static_cast<float>(g - 1);
+            const float divisor = static_cast<float>(g + 1);
+            for (int k = start + 1; k <= first; ++k) y = (older * y + 2 * x[k]) / divisor;
+            result[first] = y;
+            for (int k = first + 1; k <= last; ++k) {
+                y = (older * y + 2 * x[k]) / divisor;
+                result[k] = y;
+            }
+        }
+        return kOk;
+    }
+    case F_REFDATE: {
+        first = fX;
+        last = lX;
+        if (last < first) return kErrRange;
+        const int at = std::clamp<int>(std::max<int>(m_nCalcEnd - 1, m_nCalcStart), 0, cells - 1);
+        const long long date = static_cast<long long>(TruncArg(count[at])) + 19000000;
+        int found = -1;
+        for (int k = m_nCalcStart; k < m_nCalcEnd; ++k) {
+            if (static_cast<long long>(BarDate(m_pBars[k])) == date) {
+                found = k;
+                break;
+            }
+        }
+        if (found < 0) return kErrParen;
+        const float v = x[found];
+        for (int k = first; k <= last; ++k) result[k] = v;
+        return kOk;
+    }
+    case F_SUMBARS: {
+        // Bars added backwards from K until the sum reaches G; 99999 when it never does.
+        const float limit = static_cast<float>(g);
+        for (int k = std::max<int>(first, 0); k <= last && k < cells; ++k) {
+            float sum = 0;
+            int reached = -1;
+            for (int m = k; m >= first; --m) {
+                sum += x[m];
+                if (sum >= limit) {
+                    reached = m;
+                    break;
+                }
+            }
+            result[k] = reached < 0 ? 99999.0f : static_cast<float>(k - reached + 1);
+        }
+        return kOk;
+    }
+    default:
+        break;
+    }
+
+    if (func == F_SUM && g == 0) {
+        // The running total from X's first bar.
+        first = std::max(first, fX);
+        last = lX;
+        if (last < first) return kErrRange;
+        float s = 0;
+        for (int k = std::max<int>(fX, 0); k <= first; ++k) s += x[k];
+        result[first] = s;
+        for (int k = first + 1; k <= last; ++k) {
+            s += x[k];
+            result[k] = s;
+        }
+        return kOk;
+    }
+
+    // Window functions.
+    first = std::max<short>(std::max(fX, fN), 0);
+    last = std::min(lX, lN);
+    if (func == F_MA || func == F_SUM || func == F_XMA || func == F_UPNDAY || func == F_DOWNNDAY) {
+        if (g > m_nCalcCount) return kErrWhole;
+    }
+    // Windows that would divide by zero (or read outside the bars) are refused.
+    switch (func) {
+    case F_MA: case F_SUM: case F_MEMA: case F_EXPMEMA: case F_AVEDEV: case F_DEVSQ: case F_VARP: case F_STDP:
+        if (g < 1) return kErrWhole;
+        break;
+    case F_VAR: case F_STD: case F_SLOPE:
+        if (g < 2) return kErrWhole;
+        break;
+    case F_XMA:
+        if (g < 0) return kErrWhole;
+        break;
+    default:
+        break;
+    }
+    if (last < first) return kErrRange;
+    const float gf = static_cast<float>(g);
+
+    switch (func) {
+    case F_MA:
+    case F_SUM: {
+        // Running sum: one bar in, one bar out (a bar before index G counts as 0 going out).
+        float s = 0;
+        for (int k = std::max<int>(fX, 0); k <= first; ++k) s += x[k];
+        const bool average = func == F_MA;
+        result[first] = average ? s / gf : s;
+        for (int k = first + 1; k <= last; ++k) {
+            s = s - (k < g ? 0.0f : x[k - g]) + x[k];
+            result[k] = average ? s / gf : s;
+        }
+        // Valid from one bar after the first full window.
+        first = static_cast<short>(std::min<int>(std::max<int>(first, fX + g), SHRT_MAX));
+        if (last < first) return kErrRange;
+        return kOk;
+    }
+    case F_XMA: {
+        // Centred window K - G/2 ... K + G/2, one bar shorter on the right for an even G.
+        const int half = g / 2;
+        const int right = half - (g % 2 == 0 ? 1 : 0);
+        const auto valueAt = [&](int position, float outside) {
+            return (position < fX || position > lX) ? outside : x[position];
+        };
+        const float edge = x[first];
+        float s = 0;
+        for (int p = first - half; p <= first + right; ++p) s += valueAt(p, edge);
+        result[first] = g != 0 ? s / gf : s;
+        for (int k = first + 1; k <= last; ++k) {
+            const int leaving = k - 1 - half;
+            const int entering = k + right;
+            s -= leaving < fX ? edge : x[leaving];
+            s += entering > lX ? x[k] : valueAt(entering, edge);
+            result[k] = g != 0 ? s / gf : s;
+        }
+        return kOk;
+    }
+    case F_MEMA:
+    case F_EXPMEMA: {
+        float s = 0;
+        for (int k = std::max<int>(fX, 0); k <= first; ++k) s += x[k];
+        float y = s / gf;
+        result[first] = y;
+        const float older = static_cast<float>(g - 1);
+        for (int k = first + 1; k <= last; ++k) {
+            y = (older * y + x[k]) / gf;
+            result[k] = y;
+        }
+        return kOk;
+    }
+    case F_HHV:
+    case F_LLV: {
+        const bool high = func == F_HHV;
+        float running = 0;  // extreme from bar 0, for windows that start there
+        for (int k = 0; k <= last; ++k) {
+            const float v = x[k];
+            if (k == 0 || (high ? v > running : v < running)) running = v;
+            if (k < first) continue;
+            const int start = g < 1 ? 0 : k - g + 1;
+            if (start <= 0) {
+                result[k] = running;
+                continue;
+            }
+            float e = x[start];
+            for (int j = start + 1; j <= k; ++j) {
+                if (high ? x[j] > e : x[j] < e) e = x[j];
+            }
+            result[k] = e;
+        }
+        return kOk;
+    }
+    case F_HHVBARS:
+    case F_LLVBARS: {
+        const bool high = func == F_HHVBARS;
+        for (int k = first; k <= last; ++k) {
+            const int n = RoundArg(count[k]);
+            int start = k - n + 1;
+            if (high) {
+                if (start < 0 || n < 1) start = 0;
+            } else if (start < first || n < 1) {
+                start = first;
+            }
+            // Equal values count as new extremes: the latest of equal extremes wins.
+            int at = start;
+            for (int j = start + 1; j <= k; ++j) {
+                if (high ? x[j] >= x[at] : x[j] <= x[at]) at = j;
+            }
+            result[k] = static_cast<float>(k - at);
+        }
+        return kOk;
+    }
+    case F_UPNDAY:
+    case F_DOWNNDAY: {
+        const bool up = func == F_UPNDAY;
+        for (int k = first; k <= last; ++k) {
+            bool run = true;
+            for (int m = std::max(k - g + 1, 0); m <= k && run; ++m) {
+                if (m == 0) continue;  // bar 0 has no bar before it
+                if (up ? x[m - 1] > x[m] : x[m - 1] < x[m]) run = false;
+            }
+            result[k] = run ? 1.0f : 0.0f;
+        }
+        return kOk;
+    }
+    default:
+        break;
+    }
+
+    // Statistics of the window K - G + 1 ... K (start raised to 0, divisors stay G).
+    for (int k = first; k <= last; ++k) {
+        const int from = std::max(k - g + 1, 0);
+        switch (func) {
+        case F_AVEDEV: {
+            const float mean = MeanOf(x, from, k, g);
+            float sum = 0;
+            for (int j = from; j <= k; ++j) sum += std::fabs(x[j] - mean);
+            result[k] = sum / gf;
+            break;
+        }
+        case F_DEVSQ: result[k] = SquaredDeviation(x, from, k, MeanOf(x, from, k, g)); break;
+        case F_VAR: result[k] = SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / static_cast<float>(g - 1); break;
+        case F_VARP: result[k] = SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / gf; break;
+        case F_STD:
+            result[k] = Sqrt(SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / static_cast<float>(g - 1));
+            break;
+        case F_STDP: result[k] = Sqrt(SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / gf); break;
+        case F_SLOPE: result[k] = SlopeOf(x, from, k, g).slope; break;
+        case F_FORCAST: {
+            if (g <= 2) {
+                result[k] = x[k];
+                break;
+            }
+            const SlopeSums s = SlopeOf(x, from, k, g);
+            const float a = (s.sumX - s.slope * s.sumT) / gf;
+            result[k] = a + s.slope * gf;
+            break;
+        }
+        default: break;
+        }
+    }
+    return kOk;
+}
