@@ -53,6 +53,13 @@ struct NMCUSTOMDRAW {
 };
 using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
 
+// Values the list, tree and tab controls share: text and images supplied on demand, and the
+// state image index kept in bits 12..15 of an item's state.
+inline LPSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPSTR>(-1);
+constexpr int I_IMAGECALLBACK = -1;
+constexpr int I_IMAGENONE = -2;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+
 // Owner-draw control types of the common controls (DRAWITEMSTRUCT::CtlType).
 constexpr UINT ODT_HEADER = 100;
 constexpr UINT ODT_TAB = 101;
