@@ -1,14 +1,20 @@
 #include "platform/ui/DataExchange.h"
 
 #include "platform/core/Process.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/DateTime.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/IPAddress.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/MonthCal.h"
+#include "platform/ui/OleDateTime.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 
 #include <cerrno>
@@ -347,6 +353,65 @@ void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value) {
     else ::SetScrollPos(h, SB_CTL, value, TRUE);
 }
 
+void DDX_Slider(CDataExchange* pDX, int nIDC, int& value) {
+    HWND h = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate) value = static_cast<int>(::SendMessage(h, TBM_GETPOS, 0, 0));
+    else ::SendMessage(h, TBM_SETPOS, TRUE, value);
+}
+
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
+    HWND h = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate) {
+        SYSTEMTIME st{};
+        if (::SendMessage(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) == GDT_VALID) value = CTime(st);
+    } else {
+        SYSTEMTIME st{};
+        if (value.GetAsSystemTime(st)) ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+    }
+}
+
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value) {
+    HWND h = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate) {
+        SYSTEMTIME st{};
+        LRESULT r = ::SendMessage(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+        if (r == static_cast<LRESULT>(GDT_VALID)) value = COleDateTime(st);
+        else if (r == static_cast<LRESULT>(GDT_NONE)) value.SetStatus(COleDateTime::null);
+        else value.SetStatus(COleDateTime::invalid);
+    } else if (value.GetStatus() == COleDateTime::null) {
+        ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_NONE, 0);
+    } else {
+        SYSTEMTIME st{};
+        if (value.GetAsSystemTime(st)) ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+    }
+}
+
+void DDX_MonthCalCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
+    HWND h = pDX->PrepareCtrl(nIDC);
+    SYSTEMTIME st{};
+    if (pDX->m_bSaveAndValidate) {
+        if (::SendMessage(h, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st))) value = CTime(st.wYear, st.wMonth, st.wDay, 0, 0, 0);
+    } else if (value.GetAsSystemTime(st)) {
+        ::SendMessage(h, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
+    }
+}
+
+void DDX_MonthCalCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value) {
+    HWND h = pDX->PrepareCtrl(nIDC);
+    SYSTEMTIME st{};
+    if (pDX->m_bSaveAndValidate) {
+        if (::SendMessage(h, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st))) value = COleDateTime(st.wYear, st.wMonth, st.wDay, 0, 0, 0);
+    } else if (value.GetAsSystemTime(st)) {
+        ::SendMessage(h, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
+    }
+}
+
+void DDX_IPAddress(CDataExchange* pDX, int nIDC, DWORD& value) {
+    HWND h = pDX->PrepareCtrl(nIDC);
+    if (pDX->m_bSaveAndValidate) ::SendMessage(h, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&value));
+    else ::SendMessage(h, IPM_SETADDRESS, 0, static_cast<LPARAM>(value));
+}
+
 // ---------------------------------------------------------------------------------------
 // DDV.
 
@@ -402,10 +467,9 @@ void DDV_MinMaxSlider(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVa
     if (!pDX->m_bSaveAndValidate) {
         if (pDX->m_idLastControl) {
             HWND h = ::GetDlgItem(pDX->m_pDlgWnd->GetSafeHwnd(), static_cast<int>(pDX->m_idLastControl));
-            constexpr UINT kTbmSetRangeMin = WM_USER + 7, kTbmSetRangeMax = WM_USER + 8;
             if (h) {
-                ::SendMessage(h, kTbmSetRangeMin, FALSE, static_cast<LPARAM>(minVal));
-                ::SendMessage(h, kTbmSetRangeMax, TRUE, static_cast<LPARAM>(maxVal));
+                ::SendMessage(h, TBM_SETRANGEMIN, FALSE, static_cast<LPARAM>(minVal));
+                ::SendMessage(h, TBM_SETRANGEMAX, TRUE, static_cast<LPARAM>(maxVal));
             }
         }
         return;
