@@ -187,10 +187,16 @@ void CClientSocket::ConnectSvr() {
         started = Connect(m_strAddress, static_cast<uint16_t>(m_nPort));
     }
     // A connect that fails at once (a name that does not resolve, no route) brings no connect
-    // notification; it is reported as a failed connection.
-    if (!started && GetLastError() != WSAEWOULDBLOCK) {
-        m_bConnecting = 0;
-        AfterConnect(0);
+    // notification; it is reported as a failed connection. A socket that is connected already
+    // stays as it is.
+    if (!started) {
+        const int error = GetLastError();
+        if (error == WSAEISCONN) {
+            m_bConnecting = 0;
+        } else if (error != WSAEWOULDBLOCK) {
+            m_bConnecting = 0;
+            AfterConnect(0);
+        }
     }
 }
 
@@ -211,6 +217,7 @@ void CClientSocket::DisConnectImpl() {
         m_nSendLen = 0;
         m_nSentLen = 0;
     }
+    m_nFrameOffset = 0;
     ++m_nConnectionSerial;
     m_arrSendQueue.RemoveAll();
     DeletePacksData();
@@ -420,6 +427,7 @@ void CClientSocket::OnConnect(int nErrorCode) {
             m_nSentLen = 0;
         }
         m_nReconnectCount = 0;
+        m_nFrameOffset = 0;
         ++m_nConnectionSerial;
         AfterConnect(1);
     }

@@ -203,6 +203,17 @@ TEST_F(ClientSocketTest, WrappedDataIdsSkipRegisteredSlots) {
     EXPECT_NE(g_MyGetControlID(), next);
 }
 
+TEST_F(ClientSocketTest, ConnectingAgainWhileConnectedKeepsTheConnection) {
+    Start();
+    ASSERT_TRUE(LogIn());
+    socket->ConnectSvr();
+    PumpFor(50);
+    EXPECT_EQ(socket->m_bConnected, 1);
+    EXPECT_EQ(socket->m_bConnecting, 0);
+    EXPECT_EQ(Received(CDataSocket::kTypeLogin).size(), 1u);
+    EXPECT_TRUE(env.view.bridge.prompts.empty());
+}
+
 TEST_F(ClientSocketTest, PeerCloseDisconnects) {
     server.AddFault("close type=2000");
     Start();

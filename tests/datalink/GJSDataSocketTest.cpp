@@ -204,6 +204,15 @@ TEST_F(GJSDataSocketTest, RepliesGoToTheRegisteredWindowInsteadOfEveryoneElse) {
     server.Broadcast(8888, id, "late");
     ASSERT_TRUE(Pump([&] { return data_id_to_hwnd.empty(); }));
     EXPECT_EQ(env.view.procData, 1);
+
+    // A view that goes away takes all its entries out.
+    ReplyWindow view;
+    data_id_to_hwnd[1] = view.hwnd;
+    data_id_to_hwnd[2] = window.hwnd;
+    data_id_to_hwnd[3] = view.hwnd;
+    datalink::RemoveDataIdWindows(view.hwnd);
+    EXPECT_EQ(data_id_to_hwnd.size(), 1u);
+    EXPECT_EQ(data_id_to_hwnd.count(2), 1u);
 }
 
 TEST_F(GJSDataSocketTest, CompressedAndMalformedReplies) {
