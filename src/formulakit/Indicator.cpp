@@ -17,20 +17,20 @@ using namespace formulakit;
 
 // Texts are written into zero-filled fields, cut to the field size minus one byte.
 void WriteText(cParodyFile* file, const CString& text, int field) {
-    char buffer[kLongSourceField] = {};
+    static const char kZeros[kLongSourceField] = {};
     const int n = std::min(text.GetLength(), field - 1);
-    std::memcpy(buffer, text.GetString(), static_cast<size_t>(n));
-    file->Write(buffer, static_cast<UINT>(field));
+    file->Write(text.GetString(), static_cast<UINT>(n));
+    file->Write(kZeros, static_cast<UINT>(field - n));
 }
 
 // A field is read whole and taken up to its first zero byte (at most size minus one bytes). A
 // field the stream cannot deliver keeps the text as it was (empty on new objects).
 void ReadText(cParodyFile* file, CString& text, int field) {
-    char buffer[kLongSourceField + 1] = {};
+    char buffer[kLongSourceField];
     const UINT got = file->Read(buffer, static_cast<UINT>(field));
     if (got == 0) return;
-    buffer[field - 1] = '\0';
-    text = CString(buffer, static_cast<int>(strnlen(buffer, static_cast<size_t>(field - 1))));
+    const size_t limit = std::min<size_t>(got, static_cast<size_t>(field - 1));
+    text = CString(buffer, static_cast<int>(strnlen(buffer, limit)));
 }
 
 template <class T>
@@ -287,25 +287,25 @@ void CIndicator::Load(cParodyFile* file, int longSource) {
     ReadValue(file, m_MainType);
     ReadValue(file, m_SubType);
 
-    // Counts that cannot be read stay 0; objects whose records are cut short keep the fields
-    // they could read.
+    // Counts that cannot be read stay 0; an object whose record is cut short keeps the fields
+    // it could read, and the lists end there.
     short count = 0;
     ReadValue(file, count);
-    for (short i = 0; i < count; ++i) {
+    for (short i = 0; i < count && !file->IsEnded(); ++i) {
         CExpression* line = new CExpression;
         line->Load(file);
         m_arExp.Add(line);
     }
     count = 0;
     ReadValue(file, count);
-    for (short i = 0; i < count; ++i) {
+    for (short i = 0; i < count && !file->IsEnded(); ++i) {
         CParam* param = new CParam;
         param->Load(file);
         m_arParam.Add(param);
     }
     count = 0;
     ReadValue(file, count);
-    for (short i = 0; i < count; ++i) {
+    for (short i = 0; i < count && !file->IsEnded(); ++i) {
         CAxeValue* axe = new CAxeValue;
         axe->Load(file);
         m_arAxe.Add(axe);

@@ -28,6 +28,9 @@ cParodyFile::~cParodyFile() = default;
 void cParodyFile::Attach(CFile* file) {
     m_pFile = file;
     m_bEnded = false;
+    m_fileBytes.clear();
+    m_filePos = 0;
+    m_bFileCopied = false;
     m_strBuf.clear();
     m_nPos = 0;
     m_bMemory = 0;
@@ -51,6 +54,13 @@ void cParodyFile::Attach(CFile* file) {
         return;
     }
     file->Seek(0, CFile::begin);
+    const ULONGLONG fileLength = file->GetLength();
+    if (fileLength <= kMaxCipherBytes) {
+        m_fileBytes.resize(static_cast<size_t>(fileLength));
+        const UINT got = fileLength ? file->Read(m_fileBytes.data(), static_cast<UINT>(fileLength)) : 0;
+        m_fileBytes.resize(got);
+        m_bFileCopied = true;
+    }
 }
 
 UINT cParodyFile::Read(void* destination, UINT count) {
@@ -65,7 +75,16 @@ UINT cParodyFile::Read(void* destination, UINT count) {
         m_nPos += static_cast<int>(count);
         return count;
     }
-    const UINT got = m_pFile ? m_pFile->Read(destination, count) : 0;
+    UINT got = 0;
+    if (m_bFileCopied) {
+        // As a read from the file: what is left, when fewer bytes remain.
+        const size_t left = m_fileBytes.size() - m_filePos;
+        got = static_cast<UINT>(std::min<size_t>(left, count));
+        std::memcpy(destination, m_fileBytes.data() + m_filePos, got);
+        m_filePos += got;
+    } else if (m_pFile) {
+        got = m_pFile->Read(destination, count);
+    }
     if (got < count) m_bEnded = true;
     return got;
 }

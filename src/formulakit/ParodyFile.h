@@ -56,6 +56,12 @@ public:
 
 private:
     bool m_bEnded = false;      // a read came up short
+    // File mode reads from a copy of the file's bytes taken by Attach (the file's contents
+    // from its start, at most kMaxCipherBytes), so that a record's many small fields do not
+    // each cost a read from the file; what a read delivers is the same.
+    std::string m_fileBytes;
+    size_t m_filePos = 0;
+    bool m_bFileCopied = false;
 };
 
 namespace formulakit {

@@ -339,3 +339,50 @@ TEST_F(EvaluatorTest, ConditionArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace formulatest;
+
+// Statements put together from pieces of the language at random: whatever they hold, the
+// evaluator answers with a code and never reads or writes outside its buffers.
+TEST(EvaluatorRobustnessTest, RandomStatementsNeverBreakTheEvaluator) {
+    static const char* const kPieces[] = {
+        "C", "O", "H", "V", "1", "0", "2.5", ".", "05", "+", "-", "*", "/", "(", ")", ",", ";", " ", "'", "!",
+        ">", "<", "=", "&", "|", "AND", "OR", "{", "}", "MA(", "REF(", "IF(", "COUNT(", "SMA(", "CROSS(",
+        "STRCAT(", "CON2STR(", "STRING(", "INFOFILE(", "FORCAL(", "FINDHIGH(", "BARSLAST(", "LAST(", "XMA(",
+        "HHVBARS(", "MODULESORT(", "INMODULE(", "DATE", "RAND(", "MOD(", "X", "X.Y", "\t", "\x81", "'a'",
+        "DRAWTEXT(", "ZIG(", "REFDATE(", "SUMBARS(", "MFLOW(", "TOPRANGE(", "BACKSET(", "NDAY(",
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    BoundIndicator bound;
+    bound.Add("X", "C");
+    int accepted = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Most are closed so that they get past the parenthesis check.
+        std::string statement;
+        const int pieces = 1 + static_cast<int>(next() % 24);
+        for (int p = 0; p < pieces; ++p) statement += kPieces[next() % (sizeof kPieces / sizeof kPieces[0])];
+        if (next() % 4 != 0) {
+            int depth = 0;
+            std::string closed;
+            for (char c : statement) {
+                if (c == ';') continue;
+                if (c == ')' && depth == 0) continue;
+                depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+                closed += c;
+            }
+            statement = closed + std::string(static_cast<size_t>(depth), ')');
+        }
+        const int code = bound.Code(statement.c_str());
+        EXPECT_LE(code, 25) << statement;
+        if (code == 0) ++accepted;
+    }
+    EXPECT_GT(accepted, 0);
+}
+
+}  // namespace

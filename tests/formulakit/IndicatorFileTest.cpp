@@ -445,6 +445,48 @@ TEST_F(IndicatorFileTest, DamagedFilesStopOnlyThemselves) {
     EXPECT_EQ(testsupport::ReadBytes(Native(g_MyGetFilePath(FILE_UINDI))), badUser);
 }
 
+TEST_F(IndicatorFileTest, CountBeyondTheRecordsEndsWithTheData) {
+    // The header announces three records; the file holds one and the start of a second.
+    std::unique_ptr<CIndicator> a(NewIndicator("AAA", {{"X", "1"}}));
+    std::unique_ptr<CIndicator> b(NewIndicator("BBB", {{"X", "2"}}));
+    std::string body = FileBody({a.get(), b.get()}, 0);
+    const short three = 3;
+    std::memcpy(body.data() + 2, &three, 2);
+    body.resize(12 + 4013 + 552 + 100);
+    for (const std::string& bytes : {body, Contain(body)}) {
+        g_MyRemoveIndicators();
+        WriteProgramFile(g_MyGetFilePath(FILE_SINDI), bytes);
+        EXPECT_EQ(ReadIndicatorFile(g_MyGetFilePath(FILE_SINDI), IndicatorFileOptions{}), FileReadResult::Loaded);
+        // The cut record keeps the fields it could read; nothing is made up from later bytes.
+        EXPECT_EQ(RegistryKeys(), (std::vector<std::string>{"AAA0", "BBB0"}));
+        EXPECT_EQ(g_MyGetIndicator("BBB", 0)->m_arExp.GetSize(), 0);
+    }
+}
+
+TEST_F(IndicatorFileTest, GarbageFilesLoadWithoutHarm) {
+    uint32_t seed = 99;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<char>(seed >> 24);
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes = round % 2 ? std::string("qvm\0", 4) : std::string("\0\0\xff\x7fmyok\0\0\0\0", 12);
+        const int length = 50 + round * 997;
+        for (int i = 0; i < length; ++i) bytes += next();
+        if (round % 4 == 1) {
+            const uint32_t announced = static_cast<uint32_t>(length + (round % 8 == 1 ? 100 : -1));
+            std::memcpy(bytes.data() + 4, &announced, 4);
+        }
+        WriteProgramFile(g_MyGetFilePath(FILE_SINDI), bytes);
+        g_MyRemoveIndicators();
+        ReadIndicatorFile(g_MyGetFilePath(FILE_SINDI), IndicatorFileOptions{});
+        for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i) {
+            EXPECT_LT(g_MyIndicatorArray[i]->m_strName.GetLength(), 32);
+            EXPECT_LT(g_MyIndicatorArray[i]->m_strSource.GetLength(), 2048);
+        }
+    }
+}
+
 TEST_F(IndicatorFileTest, ShortUserFileIsNotReadButMayBeReplaced) {
     // A header-only container is under 10240 bytes: never read, never compared.
     const std::string headerOnly = Contain(FileBody({}, 1));
