@@ -96,24 +96,26 @@ struct ArrayPool {
 
     float* TakeFloats(int cells) {
         if (floatTop == floats.size()) floats.emplace_back();
-        Slot& slot = floats[floatTop++];
+        Slot& slot = floats[floatTop];
         if (slot.capacity < cells) {
             slot.data.reset(new float[cells]);
             slot.capacity = cells;
         }
         std::memset(slot.data.get(), 0, sizeof(float) * cells);
+        ++floatTop;  // only once nothing can throw any more
         return slot.data.get();
     }
     void GiveFloats() { --floatTop; }
 
     BYTE* TakeBytes(int cells) {
         if (byteTop == bytes.size()) bytes.emplace_back();
-        ByteSlot& slot = bytes[byteTop++];
+        ByteSlot& slot = bytes[byteTop];
         if (slot.capacity < cells) {
             slot.data.reset(new BYTE[cells]);
             slot.capacity = cells;
         }
         std::memset(slot.data.get(), 0, cells);
+        ++byteTop;
         return slot.data.get();
     }
     void GiveBytes() { --byteTop; }

@@ -383,6 +383,14 @@ TEST(EvaluatorRobustnessTest, RandomStatementsNeverBreakTheEvaluator) {
         if (code == 0) ++accepted;
     }
     EXPECT_GT(accepted, 0);
+
+    // The deepest nesting a statement can hold.
+    const std::string deep = std::string(255, '(') + "1" + std::string(255, ')');
+    LineResult r;
+    ASSERT_EQ(bound.Code(deep.c_str(), &r), 0);
+    EXPECT_EQ(r.values[0], 1.0f);
+    const std::string deepCondition = "COUNT(" + std::string(240, '(') + "C>O" + std::string(240, ')') + ",1)";
+    EXPECT_EQ(bound.Code(deepCondition.c_str()), 0);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ CIndicator* FullIndicator(const char* name, short type = 0) {
     CIndicator* ind = NewIndicator(name, {{"K", "SMA(RSV,M1,1)"}, {"D", "SMA(K,M2,1)"}}, type);
     ind->m_strDesc = "随机指标";
     ind->m_strSource = "K:SMA(RSV,M1,1);D:SMA(K,M2,1);";
-    ind->m_nPlace = 4;
+    ind->m_nPlace = 255;  // the charts keep any byte here
     ind->m_bPassword = 1;
     ind->m_strPassword = "secret";
     ind->m_strUsage = "usage";
@@ -168,7 +168,7 @@ TEST_F(IndicatorFileTest, CopiesAreDeepAndDiffer) {
     EXPECT_EQ(assigned.m_nPeriod, 6);
     EXPECT_EQ(assigned.m_strParamTip, "");  // not taken
     EXPECT_EQ(assigned.m_bFromEdition, 0);
-    EXPECT_EQ(assigned.m_nPlace, 4);
+    EXPECT_EQ(assigned.m_nPlace, 255);
     EXPECT_EQ(assigned.m_strPassword, "secret");
 
     CIndicator copied;
@@ -276,7 +276,7 @@ TEST_F(IndicatorFileTest, RecordSizesAndRoundTrips) {
         EXPECT_EQ(back.m_strName, "ABCDEFGHIJABCDEFGHIJABCDEFGHIJA");  // 31 characters
         EXPECT_EQ(back.m_strDesc, full->m_strDesc);
         EXPECT_EQ(back.m_strSource, full->m_strSource);
-        EXPECT_EQ(back.m_nPlace, 4);
+        EXPECT_EQ(back.m_nPlace, 255);
         EXPECT_EQ(back.m_bPassword, 1);
         EXPECT_EQ(back.m_strPassword, "secret");
         EXPECT_EQ(back.m_strParamTip, "N\r\nM1");
