@@ -2,6 +2,18 @@
 // bar data, parameters, statements, references to other indicators) and the dispatch of the
 // built-in names to their function readers.
 //
+// Operator levels, lowest precedence first (left to right within a level):
+//
+//   level  reader      operators                          ends at (not consumed unless noted)
+//   1      ReadExp     || OR && AND                       ; , )  -- consumed
+//   2      ReadExp1    > >= < <= = == !=                  ; , ) & | AND OR
+//   3      ReadExp2    + - (one sign before the first)    as level 2, and > < = !
+//   4      ReadItem    * /                                as level 3, and + -
+//   5      ReadNumber  operands
+//
+// Errors are codes returned up the levels; the only exceptions are those of the platform
+// (allocation), caught where an operand is read (code 6) and around the whole of Calc.
+//
 // Every reader moves m_pCur through the statement buffer and computes whole arrays. A level
 // reads its first operand straight into its own result array and then puts that array into
 // the state the level's combination would have left (cells outside the range zero, a number
@@ -312,7 +324,7 @@ int CIndicator::CalcStatements(short first, short last) {
     EvalScratch& scratch = Scratch();
     for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) {
         CExpression* line = m_arExp[i];
-        if (line->m_pDrawRec && last > 0) {
+        if (line->m_pDrawRec && last > 0 && !line->m_bDrawClean) {
             std::memset(line->m_pDrawRec, 0, sizeof(DrawRecord) * std::min<int>(last, line->m_nLen));
         }
         line->m_strText.Empty();
@@ -777,6 +789,8 @@ BYTE CIndicator::ReadReference(const char* token, int length, float* result, sho
 
 BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const FuncInfo& info = FuncInfoOf(func);
+    // A function that receives the line may write its draw records.
+    if (line) line->m_bDrawClean = false;
     const BYTE context = mode;
     BYTE shape = (info.flags & kShape1) ? 1 : 0;
     BYTE code = kOk;

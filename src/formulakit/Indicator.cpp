@@ -172,9 +172,13 @@ void CExpression::AllocMem(short length) {
         m_pValue = new (std::nothrow) float[length]();
         m_pDrawRec = new (std::nothrow) DrawRecord[length]();
         // A larger length keeps the old contents; an equal or smaller one starts from zero.
+        m_bDrawClean = true;
         if (oldLength < length && oldLength > 0) {
             if (m_pValue && oldValue) std::memcpy(m_pValue, oldValue, sizeof(float) * oldLength);
-            if (m_pDrawRec && oldDraw) std::memcpy(m_pDrawRec, oldDraw, sizeof(DrawRecord) * oldLength);
+            if (m_pDrawRec && oldDraw) {
+                std::memcpy(m_pDrawRec, oldDraw, sizeof(DrawRecord) * oldLength);
+                m_bDrawClean = false;
+            }
         }
     }
     delete[] oldValue;
@@ -191,6 +195,7 @@ void CExpression::Change() {
         if (m_pValue) std::memset(m_pValue, 0, sizeof(float) * m_nLen);
         if (m_pDrawRec) std::memset(m_pDrawRec, 0, sizeof(DrawRecord) * m_nLen);
     }
+    m_bDrawClean = true;
 }
 
 // ================================================================================ CIndicator

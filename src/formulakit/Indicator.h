@@ -162,7 +162,7 @@ public:
     BYTE m_bValid = 0;      // 1 after a successful evaluation
     float* m_pValue = nullptr;         // m_nLen values, owned
     short m_nLen = 0;
-    DrawRecord* m_pDrawRec = nullptr;  // m_nLen records, owned
+    DrawRecord* m_pDrawRec = nullptr;  // m_nLen records, owned; written by the evaluator only
     BYTE m_DrawParam[128] = {};        // parameter area of the drawing functions
     CString m_strText;                 // text result, picture name or message
     float m_fExtra[4] = {};            // extra parameters of the drawing functions
@@ -174,6 +174,10 @@ private:
     friend class CIndicator;
     void FreeArrays();
     short m_nHitLen = 0;  // length of m_pHitRec
+    // Every draw record is zero: none has been written since the arrays were made or Change
+    // cleared them (a function that receives the line may write them). Calc skips clearing
+    // records that are known to be zero.
+    bool m_bDrawClean = false;
 };
 
 class CIndicator {

@@ -14,30 +14,35 @@ using namespace formulakit;
 
 namespace {
 
-// One-argument functions that need no state beyond the value.
-float Unary(int func, float x) {
+// A C library function of a double, applied to a float and stored as float.
+inline float Libm(double (*fn)(double), float x) { return static_cast<float>(fn(static_cast<double>(x))); }
+
+// Applies one element-wise function to a number (cell 0) or to every cell of the range; the
+// switch on the function stays outside the loop.
+template <class Apply>
+void ForEachUnary(int func, Apply apply) {
     switch (func) {
-    case F_REVERSE: return -x;
-    case F_NOT: return x == 0 ? 1.0f : 0.0f;
-    case F_ABS: return std::fabs(x);
-    case F_SIGN: return x > kEpsilon ? 1.0f : (x < -kEpsilon ? -1.0f : 0.0f);
-    case F_SIN: return static_cast<float>(std::sin(static_cast<double>(x)));
-    case F_COS: return static_cast<float>(std::cos(static_cast<double>(x)));
-    case F_TAN: return static_cast<float>(std::tan(static_cast<double>(x)));
-    case F_ASIN: return static_cast<float>(std::asin(static_cast<double>(x)));
-    case F_ACOS: return static_cast<float>(std::acos(static_cast<double>(x)));
-    case F_ATAN: return static_cast<float>(std::atan(static_cast<double>(x)));
-    case F_LN: return static_cast<float>(std::log(static_cast<double>(x)));
-    case F_LOG: return static_cast<float>(std::log10(static_cast<double>(x)));
-    case F_EXP: return static_cast<float>(std::exp(static_cast<double>(x)));
-    case F_INTPART: return std::trunc(x);
-    case F_FRACPART: return x - std::trunc(x);
+    case F_REVERSE: apply([](float x) { return -x; }); break;
+    case F_NOT: apply([](float x) { return x == 0 ? 1.0f : 0.0f; }); break;
+    case F_ABS: apply([](float x) { return std::fabs(x); }); break;
+    case F_SIGN: apply([](float x) { return x > kEpsilon ? 1.0f : (x < -kEpsilon ? -1.0f : 0.0f); }); break;
+    case F_SIN: apply([](float x) { return Libm(std::sin, x); }); break;
+    case F_COS: apply([](float x) { return Libm(std::cos, x); }); break;
+    case F_TAN: apply([](float x) { return Libm(std::tan, x); }); break;
+    case F_ASIN: apply([](float x) { return Libm(std::asin, x); }); break;
+    case F_ACOS: apply([](float x) { return Libm(std::acos, x); }); break;
+    case F_ATAN: apply([](float x) { return Libm(std::atan, x); }); break;
+    case F_LN: apply([](float x) { return Libm(std::log, x); }); break;
+    case F_LOG: apply([](float x) { return Libm(std::log10, x); }); break;
+    case F_EXP: apply([](float x) { return Libm(std::exp, x); }); break;
+    case F_INTPART: apply([](float x) { return std::trunc(x); }); break;
+    case F_FRACPART: apply([](float x) { return x - std::trunc(x); }); break;
     // trunc(x + 0.5): ROUND(-1.2) is 0 and ROUND(-2.5) is -2.
-    case F_ROUND: return static_cast<float>(std::trunc(static_cast<double>(x) + 0.5));
+    case F_ROUND: apply([](float x) { return static_cast<float>(std::trunc(static_cast<double>(x) + 0.5)); }); break;
     // Whole numbers move too: CEILING(2) is 3, FLOOR(2) is 1.
-    case F_CEILING: return std::trunc(x) + 1;
-    case F_FLOOR: return std::trunc(x) - 1;
-    default: return x;
+    case F_CEILING: apply([](float x) { return std::trunc(x) + 1; }); break;
+    case F_FLOOR: apply([](float x) { return std::trunc(x) - 1; }); break;
+    default: break;
     }
 }
 
@@ -93,11 +98,13 @@ BYTE CIndicator::ReadMathFunc1(int func, float* result, short& first, short& las
     default:
         break;
     }
-    if (!t) {
-        result[0] = Unary(func, result[0]);
-    } else {
-        for (int k = f; k <= l; ++k) result[k] = Unary(func, result[k]);
-    }
+    ForEachUnary(func, [&](auto fn) {
+        if (!t) {
+            result[0] = fn(result[0]);
+        } else {
+            for (int k = f; k <= l; ++k) result[k] = fn(result[k]);
+        }
+    });
     return kOk;
 }
 

@@ -257,6 +257,12 @@ TEST_F(MarketTextTest, InformationFiles) {
     EXPECT_STREQ(ind.m_arTechInfo[1].szText, "二次");
     EXPECT_EQ(ind.m_nTipSeq, 4);  // every entry takes a serial; the bad line ends the list
 
+    // Calculated again as a plain line, the records of the bars before the last are cleared.
+    line->m_strExp = "C";
+    bound.indicator().Calc(0, static_cast<short>(bound.size()));
+    EXPECT_EQ(d[1].valA, 0.0f);
+    EXPECT_EQ(d[3].valB, 0.0f);
+
     EXPECT_EQ(bound.Code("INFOFILE('股东人数',0-1)"), 0);
     EXPECT_EQ(bound.Code("INFOFILE('股东人数',0)"), 3);
     EXPECT_EQ(bound.Code("INFOFILE('无此类',1000002)"), 7);
