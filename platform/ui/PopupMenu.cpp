@@ -68,15 +68,28 @@ SIZE BitmapSize(HBITMAP bitmap) {
     return SIZE{bm.bmWidth, bm.bmHeight};
 }
 
+// Item pictures keep their transparency (32-bit bitmaps with alpha); others are copied.
 void DrawBitmapAt(HDC dc, HBITMAP bitmap, int x, int y, int maxW, int maxH) {
     SIZE s = BitmapSize(bitmap);
     if (s.cx <= 0 || s.cy <= 0) return;
     HDC mem = ::CreateCompatibleDC(dc);
     HGDIOBJ old = ::SelectObject(mem, bitmap);
     int w = std::min<int>(s.cx, maxW), h = std::min<int>(s.cy, maxH);
-    ::BitBlt(dc, x, y, w, h, mem, 0, 0, SRCCOPY);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::AlphaBlend(dc, x, y, w, h, mem, 0, 0, w, h, blend);
     ::SelectObject(mem, old);
     ::DeleteDC(mem);
+}
+
+// The font of default items (MFS_DEFAULT): the menu font in bold.
+HFONT BoldMenuFont() {
+    static HFONT bold = [] {
+        LOGFONT lf{};
+        ::GetObject(MenuFont(), sizeof lf, &lf);
+        lf.lfWeight = FW_BOLD;
+        return ::CreateFontIndirect(&lf);
+    }();
+    return bold;
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
@@ -667,7 +680,8 @@ private:
             } else {
                 std::string label, accel;
                 SplitMenuText(it.text, &label, &accel);
-                w = kGutter + TextSize(nullptr, font, PlainLabel(label)).cx + kTextRightPad + kArrowColumn;
+                HFONT itemFont = (it.state & MFS_DEFAULT) ? BoldMenuFont() : font;
+                w = kGutter + TextSize(nullptr, itemFont, PlainLabel(label)).cx + kTextRightPad + kArrowColumn;
                 if (!accel.empty()) w += kAccelGap + TextSize(nullptr, font, accel).cx;
                 if (it.bmpItem) h = std::max<int>(h, BitmapSize(it.bmpItem).cy + 4);
             }
@@ -746,7 +760,7 @@ private:
                 std::string label, accel;
                 SplitMenuText(it.text, &label, &accel);
                 RECT text{r.left + kGutter, r.top, r.right - kArrowColumn, r.bottom};
-                DrawTextIn(dc, font, label, text, DT_SINGLELINE | DT_VCENTER | DT_LEFT, ink);
+                DrawTextIn(dc, (it.state & MFS_DEFAULT) ? BoldMenuFont() : font, label, text, DT_SINGLELINE | DT_VCENTER | DT_LEFT, ink);
                 if (!accel.empty()) DrawTextIn(dc, font, accel, text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX, ink);
             }
             if (it.sub) {
