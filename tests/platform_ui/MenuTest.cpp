@@ -6,6 +6,7 @@
 #include "platform/core/CString.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/Gdi.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SysMetrics.h"
@@ -498,6 +499,35 @@ TEST_F(MenuTest, RightButtonChoosesOnlyWithTpmRightButton) {
     DestroyMenu(menu);
 }
 
+TEST_F(MenuTest, BreaksStartNewColumnsAndCheckBitmapsAreKept) {
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 1, "一");
+    AppendMenu(menu, MF_STRING, 2, "二");
+    AppendMenu(menu, MF_STRING | MF_MENUBARBREAK, 3, "三");
+    HBITMAP on = CreateBitmap(8, 8, 1, 32, nullptr), off = CreateBitmap(8, 8, 1, 32, nullptr);
+    ASSERT_TRUE(SetMenuItemBitmaps(menu, 1, MF_BYCOMMAND, off, on));
+    MENUITEMINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_CHECKMARKS;
+    ASSERT_TRUE(GetMenuItemInfo(menu, 1, FALSE, &info));
+    EXPECT_EQ(info.hbmpChecked, on);
+    EXPECT_EQ(info.hbmpUnchecked, off);
+    RECT r1{}, r2{}, r3{};
+    RunLater([&] {
+        GetMenuItemRect(m_owner, menu, 0, &r1);
+        GetMenuItemRect(m_owner, menu, 1, &r2);
+        GetMenuItemRect(m_owner, menu, 2, &r3);
+        headless::PressKey(VK_ESCAPE);
+    });
+    TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, m_owner, nullptr);
+    EXPECT_EQ(r2.top, r1.bottom);
+    EXPECT_GE(r3.left, r1.right);  // the third item heads a second column
+    EXPECT_EQ(r3.top, r1.top);
+    DestroyMenu(menu);
+    DeleteObject(on);
+    DeleteObject(off);
+}
+
 TEST_F(MenuTest, PopupsAreAlignedToThePointAndKeptOnTheScreen) {
     HMENU menu = MakePopup();
     struct Case {
@@ -698,3 +728,4 @@ TEST_F(MenuBarTest, TheResponderAnswersForTheBar) {
 }
 
 }  // namespace
+
