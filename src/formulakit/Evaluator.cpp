@@ -821,14 +821,14 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     case Family::InfoFile: code = ReadINFOFILE(func, result, first, last, context, shape, line); break;
     case Family::String: code = ReadSTRING(func, result, first, last, context, shape, line); break;
     case Family::Strategy: code = kErrUndefined; break;
-    // The drawing functions (DRAW..., PLOYLINE, STICKLINE, FILLRGN), WINNER/COST, ZIG, the
-    // PEAK/TROUGH family and SAR/SARTURN are recognised names whose readers are not part of
-    // the engine yet: their readers go here (with the output line, as the flags say).
+    // The drawing functions (DRAW..., PLOYLINE, STICKLINE, FILLRGN) and WINNER/COST are
+    // recognised names whose readers are not part of the engine yet: their readers go here
+    // (with the output line, as the flags say).
     case Family::Draw:
-    case Family::Winner:
-    case Family::Zig:
-    case Family::Peak:
-    case Family::Sar: code = kErrUndefined; break;
+    case Family::Winner: code = kErrUndefined; break;
+    case Family::Zig: code = ReadZIG(func, result, first, last, context, shape); break;
+    case Family::Peak: code = ReadPEAK(func, result, first, last, context, shape); break;
+    case Family::Sar: code = ReadSAR(func, result, first, last, context, shape); break;
     }
     mode = shape;
     return code;

@@ -267,6 +267,9 @@ public:
     BYTE ReadSTRATEGYSORT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
     BYTE ReadMA(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadSMA(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
+    BYTE ReadZIG(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
+    BYTE ReadPEAK(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
+    BYTE ReadSAR(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
 
     // ---- data, in this order ----
     char* m_pCur = nullptr;   // cursor of the evaluator
