@@ -1,0 +1,454 @@
+// The formula syntax checker: statement splitting, the statement walk and the tokenizer
+// module binding. The expression check and the translator are in their own files.
+
+#include "src/formulakit/FormulaSyntax.h"
+
+#include "src/formulakit/FormulaTextBuffer.h"
+#include "src/formulakit/FunctionCatalogue.h"
+#include "src/formulakit/Indicator.h"
+#include "src/formulakit/IndicatorRegistry.h"
+
+#include "platform/core/Module.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool IsStripChar(char c) { return c == ';' || c == ' ' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string TrimSpace(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsSpace(s[b])) ++b;
+    while (e > b && IsSpace(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+// The twelve functions whose arguments may hold free text.
+bool IsTextFunction(const std::string& name) {
+    static const char* const kNames[] = {"DRAWTEXT", "STRATEGY", "STRCAT", "MODULESORT", "INMODULE", "DRAWTEXT_FIX",
+                                         "DRAWTEXT_OFFSET", "DRAWNUMBER", "INFOFILE", "DRAWBMP", "DRAWGBK", "STRING"};
+    for (const char* n : kNames)
+        if (name == n) return true;
+    return false;
+}
+
+// Strips the statement set from both ends of text[from, to) and reports where it began.
+std::string StripStatement(const std::string& text, size_t from, size_t to, int32_t& offset) {
+    to = std::min(to, text.size());
+    while (from < to && IsStripChar(text[from])) ++from;
+    while (to > from && IsStripChar(text[to - 1])) --to;
+    offset = static_cast<int32_t>(from);
+    return text.substr(from, to - from);
+}
+
+}  // namespace
+
+// True when token i is the LINE of NAME.LINE: a name right after a "." that follows the name of
+// a registered indicator without gaps (the scanner gives the three parts as three tokens).
+bool SynIsIndicatorLine(CMyLexicalAnaly& sink, const std::string& s, int i) {
+    if (i < 2) return false;
+    const LexToken dot = sink.TokenAt(i - 1);
+    const LexToken base = sink.TokenAt(i - 2);
+    const LexToken line = sink.TokenAt(i);
+    const int size = static_cast<int>(s.size());
+    if (dot.nLength != 1 || dot.nStart < 0 || dot.nStart >= size || s[static_cast<size_t>(dot.nStart)] != '.') return false;
+    if (base.nType != TokenKind::Name && base.nType != TokenKind::Keyword) return false;
+    if (base.nStart < 0 || base.nLength < 0 || base.nStart + base.nLength != dot.nStart || base.nStart + base.nLength > size)
+        return false;
+    if (line.nStart != dot.nStart + 1) return false;
+    const std::string name = s.substr(static_cast<size_t>(base.nStart), static_cast<size_t>(base.nLength));
+    return g_MyGetIndicator(name.c_str(), 0) != nullptr;
+}
+
+bool SynIsTextFunction(const std::string& name) { return IsTextFunction(name); }
+
+void SynUpperGbk(std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
+            ++i;  // a double-byte character: its trail byte stays as it is
+        } else if (c >= 'a' && c <= 'z') {
+            text[i] = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+}
+
+CFormulaSyntax::CFormulaSyntax() {
+    m_module = LoadLibrary("tokenizer.dll");
+    if (m_module) m_check = reinterpret_cast<MyLexicalAnalysisFn>(GetProcAddress(m_module, "MyLexicalAnalysis"));
+}
+
+CFormulaSyntax::~CFormulaSyntax() {
+    if (m_module) FreeLibrary(m_module);
+}
+
+bool CFormulaSyntax::Scan(char* text, CMyLexicalAnaly& sink) {
+    if (!m_check || !text) return false;
+    m_check(text, &sink);
+    return true;
+}
+
+bool CFormulaSyntax::IsParamName(const std::vector<CParam>& params, const std::string& name) const {
+    size_t b = 0;
+    while (b < name.size() && IsSpace(name[b])) ++b;
+    const std::string n = name.substr(b);
+    for (const CParam& p : params) {
+        const std::string pn = p.m_strName.GetString();
+        if (pn.size() == n.size() && strncasecmp(pn.c_str(), n.c_str(), n.size()) == 0) return true;
+    }
+    return false;
+}
+
+bool CFormulaSyntax::IsIdentifyName(const std::string& name) const {
+    const std::string n = TrimSpace(name);
+    return std::find(m_defined.begin(), m_defined.end(), n) != m_defined.end();
+}
+
+bool CFormulaSyntax::IsKeyWord(const std::string& name) const {
+    if (std::find(m_keyWords.begin(), m_keyWords.end(), name) != m_keyWords.end()) return true;
+    return g_MyFunsMng.FindFun(name.c_str(), 1) != nullptr;
+}
+
+CIndicator* CFormulaSyntax::IsIndicatorName(const std::string& name, std::string* line) {
+    const size_t dot = name.find('.');
+    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    if (line) *line = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    if (base.empty()) return nullptr;
+    return g_MyGetIndicator(base.c_str(), 0);
+}
+
+std::vector<CFormulaSyntax::Statement> CFormulaSyntax::SplitStatements(const std::string& text) {
+    std::vector<Statement> out;
+    size_t start = 0;
+    size_t p = text.find(';');
+    if (p == std::string::npos || p < 1) {
+        if (!text.empty()) out.push_back({text, 0, false});
+        return out;
+    }
+    while (p != std::string::npos) {
+        Statement st;
+        st.body = StripStatement(text, start, p, st.offset);
+        // A comment holding a ";" stays with its statement.
+        if (st.body.find('{') != std::string::npos && st.body.find('}') == std::string::npos) {
+            const size_t close = text.find('}', p);
+            if (close != std::string::npos) {
+                st.body += text.substr(p, close - p + 1);
+                p = close + 1;
+            }
+        }
+        if (st.body.empty()) {
+            ++start;
+            p = text.find(';', start + 1);
+        } else {
+            st.endedAtSemicolon = true;
+            out.push_back(st);
+            start = p;
+            p = p < text.size() ? text.find(';', p + 1) : std::string::npos;
+        }
+    }
+    // The tail; taken from start itself (a ";" there is stripped), so that the character
+    // after a comment that held a ";" is not lost.
+    Statement tail;
+    tail.body = StripStatement(text, start, text.size(), tail.offset);
+    if (!tail.body.empty()) out.push_back(tail);
+    return out;
+}
+
+SYNTestResult CFormulaSyntax::GetTestResult(const std::string& text, const std::vector<CParam>& params) {
+    SYNTestResult result;
+    result.text = text;
+    if (!m_check) {
+        result.code = SYN_NO_TOKENIZER;
+        result.errorWord = "tokenizer";
+        result.errorPos = 0;
+        return result;
+    }
+    m_defined.clear();
+    const std::vector<Statement> statements = SplitStatements(text);
+    if (statements.empty()) {
+        // An empty text, or one of semicolons and line breaks only, holds nothing to compile.
+        result.code = SYN_EMPTY;
+        return result;
+    }
+    for (const Statement& st : statements) {
+        std::string buffer = st.body;
+        SynUpperGbk(buffer);
+        const SYNTestLineResult line = GetLineTestResult(buffer.data(), params);
+        if (line.code != SYN_OK) {
+            result.code = line.code;
+            result.errorWord = line.errorWord;
+            result.errorPos = st.offset + std::max(line.errorPos, 0);
+            return result;
+        }
+        result.code = SYN_OK;
+        result.items.push_back(line.item);
+    }
+    return result;
+}
+
+SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::vector<CParam>& params) {
+    SYNTestLineResult r;
+    auto fail = [&r](int32_t code, const std::string& word, int pos) {
+        r.code = code;
+        r.errorWord = word;
+        r.errorPos = pos;
+    };
+    if (!m_check) {
+        fail(SYN_NO_TOKENIZER, "tokenizer", 0);
+        return r;
+    }
+    if (!statement) return r;
+    CMyLexicalAnaly sink;
+    Scan(statement, sink);
+    const std::string s(statement);
+    const int size = static_cast<int>(s.size());
+
+    std::vector<Call> calls;
+    bool justOpened = false;
+    int keywords = 0;
+    std::string cand;
+    int candPos = 0;
+    bool candPending = false;
+    int colonStart = -1, colonLen = 0, assignStart = -1, assignLen = 0;
+    bool nonNameStart = false;
+    int colorStart = -1, color = -1, thickStart = -1, thick = 1, styleStart = -1, style = 1;
+    bool nodraw = false;
+
+    const int count = sink.Count();
+    for (int i = 0; i < count; ++i) {
+        const LexToken t = sink.TokenAt(i);
+        const bool first = i == 0;
+        if (t.nStart < 0 || t.nLength < 0 || t.nStart > size || t.nLength > size - t.nStart) continue;
+        if (t.nLength > kSynMaxToken) {
+            fail(SYN_UNKNOWN_NAME, "", t.nStart);
+            return r;
+        }
+        const std::string text = s.substr(static_cast<size_t>(t.nStart), static_cast<size_t>(t.nLength));
+        switch (t.nType) {
+        case TokenKind::Keyword: {
+            ++keywords;
+            calls.push_back({text, 1, keywords, 0, t.nStart});
+            justOpened = true;
+            const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1);
+            if (f && f->argCount == 0) {
+                calls.pop_back();
+                justOpened = false;
+                if (first) nonNameStart = true;
+            }
+            break;
+        }
+        case TokenKind::Number:
+            if (first) nonNameStart = true;
+            break;
+        case TokenKind::Colon:
+            if (first) nonNameStart = true;
+            if (calls.empty() && colonStart < 0) {
+                colonStart = t.nStart;
+                colonLen = t.nLength;
+                if (cand.empty()) fail(SYN_SYNTAX, s, t.nStart);
+            } else {
+                fail(SYN_SYNTAX, s, t.nStart);
+            }
+            if (nonNameStart) fail(SYN_BAD_START, s, t.nStart);
+            break;
+        case TokenKind::Assign:
+            if (first) nonNameStart = true;
+            if (calls.empty() && assignStart < 0) {
+                assignStart = t.nStart;
+                assignLen = t.nLength;
+                if (candPending && (IsParamName(params, cand) || IsIdentifyName(cand))) {
+                    candPending = false;
+                    candPos = 0;
+                }
+            } else if (calls.empty()) {
+                fail(SYN_SECOND_ASSIGN, s, t.nStart);
+            } else {
+                fail(SYN_SYNTAX, s, t.nStart);
+            }
+            if (nonNameStart) fail(SYN_SYNTAX, s, t.nStart);
+            break;
+        case TokenKind::LeftParen:
+            if (justOpened) {
+                justOpened = false;
+            } else {
+                if (!calls.empty()) ++calls.back().depth;
+                if (first) nonNameStart = true;
+            }
+            break;
+        case TokenKind::RightParen:
+            if (!calls.empty()) {
+                Call& call = calls.back();
+                if (call.depth == 1) {
+                    const int args = call.separators + 1;
+                    if (const FUN_ITEM* f = g_MyFunsMng.FindFun(call.name.c_str(), 1)) {
+                        if (f->argCount != args) fail(SYN_BAD_ARGUMENTS, call.name, call.start);
+                    } else if (CIndicator* ind = IsIndicatorName(call.name)) {
+                        if (ind->m_arParam.GetSize() < args) fail(SYN_INDICATOR_ARGS, call.name, call.start);
+                    } else {
+                        fail(SYN_BAD_FUNCTION, call.name, call.start);
+                    }
+                    calls.pop_back();
+                } else {
+                    --call.depth;
+                }
+            }
+            if (first) nonNameStart = true;
+            break;
+        case TokenKind::Comma:
+            if (!calls.empty() && calls.back().depth == 1) ++calls.back().separators;
+            if (first) nonNameStart = true;
+            break;
+        case TokenKind::Quote: {
+            bool allowed = false;
+            if (!calls.empty()) {
+                const Call& call = calls.back();
+                allowed = call.name == "DRAWTEXT" ? call.separators == 2 : IsTextFunction(call.name);
+            }
+            if (!allowed) {
+                fail(SYN_STRING, s, t.nStart);
+                return r;
+            }
+            break;
+        }
+        case TokenKind::Name:
+            if (SynIsIndicatorLine(sink, s, i)) {
+                // the line name of a NAME.LINE reference to an indicator
+            } else if (!calls.empty() && IsTextFunction(calls.back().name)) {
+                candPending = false;
+            } else if (!calls.empty()) {
+                if (!(g_MyFunsMng.FindFun(text.c_str(), 1) || IsParamName(params, text) || IsIdentifyName(text) ||
+                      IsIndicatorName(text) || IsKeyWord(text))) {
+                    cand = text;
+                    candPos = t.nStart;
+                    candPending = true;
+                }
+            } else if (const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1)) {
+                if (f->category == 15) {
+                    if (f->modifierKind == FUN_MODIFIER_COLOR) {
+                        colorStart = t.nStart;
+                        color = f->modifierValue;
+                    } else if (f->modifierKind == FUN_MODIFIER_THICKNESS) {
+                        thickStart = t.nStart;
+                        // Only a digit 1-9 right after LINETHICK sets the thickness.
+                        const size_t at = static_cast<size_t>(t.nStart) + 9;
+                        thick = at < s.size() && s[at] >= '1' && s[at] <= '9' ? s[at] - '0' : 1;
+                    } else if (f->modifierKind == FUN_MODIFIER_STYLE) {
+                        styleStart = t.nStart;
+                        style = f->modifierValue;
+                        if (text == "NODRAW") nodraw = true;
+                    }
+                }
+            } else if (text.size() == 11 && text.compare(0, 5, "COLOR") == 0) {
+                colorStart = t.nStart;
+                const long bb = std::strtol(text.substr(5, 2).c_str(), nullptr, 16);
+                const long gg = std::strtol(text.substr(7, 2).c_str(), nullptr, 16);
+                const long rr = std::strtol(text.substr(9, 2).c_str(), nullptr, 16);
+                color = static_cast<int>(rr + gg * 256 + bb * 65536);
+            } else if (IsParamName(params, text) || IsIdentifyName(text)) {
+                // a parameter or an earlier statement's name
+            } else if (IsIndicatorName(text)) {
+                // A reference to an indicator is accepted; when nothing is pending it may
+                // still be the name this statement defines.
+                if (!candPending) {
+                    cand = text;
+                    candPos = t.nStart;
+                }
+            } else if (!cand.empty() && candPending) {
+                fail(SYN_REDEFINED, text, t.nStart);
+            } else {
+                cand = text;
+                candPos = t.nStart;
+                candPending = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (!calls.empty()) {
+        r.code = SYN_OPEN_CALL;
+        r.errorPos = size;
+    }
+    if (candPending && r.code == SYN_OK) {
+        if ((assignStart > 0 && candPos < assignStart) || (colonStart > 0 && candPos < colonStart)) {
+            // the name being defined
+        } else {
+            fail(SYN_UNKNOWN_NAME, cand, candPos);
+        }
+    }
+    // A line attribute before the ":" of an output line has no expression to follow.
+    if (r.code == SYN_OK && colonStart >= 0) {
+        for (int a : {colorStart, thickStart, styleStart})
+            if (a >= 0 && a < colonStart) fail(SYN_SYNTAX, s, a);
+    }
+
+    if (r.code == SYN_OK) {
+        int expStart = 0, expEnd = size;
+        if (assignStart >= 0) {
+            expStart = assignStart + assignLen;
+        } else {
+            int cut = -1;
+            for (int a : {colorStart, thickStart, styleStart})
+                if (a >= 1 && (cut < 0 || a < cut)) cut = a;
+            if (colonStart >= 0) expStart = colonStart + colonLen;
+            if (cut >= 0) {
+                expEnd = cut;
+                while (expEnd > expStart && IsSpace(s[static_cast<size_t>(expEnd - 1)])) --expEnd;
+                if (expEnd > expStart && s[static_cast<size_t>(expEnd - 1)] == ',') --expEnd;
+            }
+        }
+        while (expStart < expEnd && IsSpace(s[static_cast<size_t>(expStart)])) ++expStart;
+        while (expEnd > expStart && IsSpace(s[static_cast<size_t>(expEnd - 1)])) --expEnd;
+        std::string expression = s.substr(static_cast<size_t>(expStart), static_cast<size_t>(expEnd - expStart));
+
+        const int opStart = assignStart >= 0 ? assignStart : colonStart;
+        std::string name;
+        int nameStart = 0;
+        if (opStart >= 0) {
+            const std::string head = s.substr(0, static_cast<size_t>(opStart));
+            if (static_cast<int>(head.size()) > kSynMaxHead) {
+                fail(SYN_SYNTAX, s, 0);
+            } else {
+                const size_t open = head.find('{');
+                const size_t close = head.find('}');
+                size_t from = 0;
+                if (open != std::string::npos && close != std::string::npos) from = close + 1;
+                std::string raw = head.substr(from);
+                size_t b = 0, e = raw.size();
+                while (b < e && IsSpace(raw[b])) ++b;
+                while (e > b && IsSpace(raw[e - 1])) --e;
+                name = raw.substr(b, e - b);
+                nameStart = static_cast<int>(from + b);
+                if (static_cast<int>(name.size()) > kSynMaxName) fail(SYN_SYNTAX, name, nameStart);
+            }
+        }
+        if (r.code == SYN_OK && static_cast<int>(expression.size()) > kSynMaxExpression) {
+            fail(SYN_EXPRESSION, expression, expStart);
+        }
+        if (r.code == SYN_OK) {
+            const SYNTestLineResult e = CheckLineExpress(expression.data(), params);
+            r.item = e.item;
+            if (e.code != SYN_OK) fail(e.code, e.errorWord, expStart + std::max(e.errorPos, 0));
+        }
+        if (r.code == SYN_OK) {
+            r.item.name = name;
+            r.item.expression = expression;
+            if (assignStart >= 0) {
+                r.item.lineStyle = 0;
+                r.item.color = -1;
+                r.item.thickness = 1;
+            } else {
+                r.item.color = colorStart >= 0 ? color : -1;
+                r.item.thickness = thickStart >= 0 ? thick : 1;
+                r.item.lineStyle = styleStart >= 0 ? style : 1;
+            }
+            if (opStart >= 0) m_defined.push_back(name);
+        }
+    }
+    if (nodraw) r.item.thickness = -2;
+    return r;
+}
