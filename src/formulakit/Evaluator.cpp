@@ -821,10 +821,8 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     case Family::InfoFile: code = ReadINFOFILE(func, result, first, last, context, shape, line); break;
     case Family::String: code = ReadSTRING(func, result, first, last, context, shape, line); break;
     case Family::Strategy: code = kErrUndefined; break;
-    // The drawing functions (DRAW..., PLOYLINE, STICKLINE, FILLRGN) and WINNER/COST are
-    // recognised names whose readers are not part of the engine yet: their readers go here
-    // (with the output line, as the flags say).
-    case Family::Draw:
+    // WINNER/COST are recognised names whose reader is not part of the engine yet.
+    case Family::Draw: code = ReadDrawFunc(func, result, first, last, context, shape, line); break;
     case Family::Winner: code = kErrUndefined; break;
     case Family::Zig: code = ReadZIG(func, result, first, last, context, shape); break;
     case Family::Peak: code = ReadPEAK(func, result, first, last, context, shape); break;

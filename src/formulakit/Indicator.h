@@ -270,6 +270,8 @@ public:
     BYTE ReadZIG(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadPEAK(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadSAR(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
+    BYTE ReadDrawFunc(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                      CExpression* line);
 
     // ---- data, in this order ----
     char* m_pCur = nullptr;   // cursor of the evaluator
