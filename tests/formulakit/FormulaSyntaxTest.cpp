@@ -177,6 +177,35 @@ TEST_F(FormulaSyntaxTest, ExpressionCheck) {
     EXPECT_EQ(CFormulaSyntax::CheckLParen({{TokenKind::LeftParen, 2, 0}, {TokenKind::Plus, 2, 2}}), 1);
 }
 
+// Translations: titles, templates with their arguments in the template's order, price codes,
+// indicators, fixed words, and whatever an ill-formed statement gives.
+TEST_F(FormulaSyntaxTest, TranslationRoundTrips) {
+    struct Case {
+        const char* text;
+        const char* translation;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"MA5:MA(CLOSE,5);", "MA5输出:收盘价的5日简单移动平均\r\n"},
+        {"A:=C; B:A>1", "A赋值:收盘价\r\nB输出:A>1"},
+        {"c>o and c>ref(c,1)", "收盘价>今开价 并且 收盘价>1日前的收盘价"},
+        {"C>O OR C<O", "收盘价>今开价 或者 收盘价<今开价"},
+        {"PEAK(1,5,1)", "最高价5%之字转向的前1个波峰值"},
+        {"PEAK(3,5,2)", "收盘价5%之字转向的前2个波峰值"},
+        {"MA(REF(C,1),5)", "1日前的收盘价的5日简单移动平均"},
+        {"MA((H+L)/2,5)", "(最高价+最低价)/2的5日简单移动平均"},
+        {"C*(O+1)", "收盘价*(今开价+1)"},
+        {"MA(C,)", "收盘价的?日简单移动平均"},   // an empty argument keeps its "?"
+        {"MA(C,5", "收盘价的5日简单移动平均"},   // a call left open is translated all the same
+        {"KDJ.K>MA(KDJ.D,3)", "随机指标的K>随机指标的D的3日简单移动平均"},
+        {"涨:C>O;{note;}", "涨输出:收盘价>今开价\r\n{NOTE;}\r\n"},  // cut at the ";" in the note
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(syntax->GetTranslate(c.text), c.translation);
+    }
+}
+
 // Without the tokenizer module the checker refuses to run.
 TEST_F(FormulaSyntaxTest, RefusesWithoutTokenizer) {
     syntax.reset();
