@@ -80,6 +80,7 @@ TEST_F(FormulaSyntaxTest, AcceptedStatements) {
         {"K1:KDJ.K+KDJ.D", {{"K1", "KDJ.K+KDJ.D", 1, -1, 1}}},
         {"DRAWTEXT(C>O,L,\"UP\")", {{"", "DRAWTEXT(C>O,L,\"UP\")", 1, -1, 1}}},
         {"STRCAT(\"A\",\"B\")", {{"", "STRCAT(\"A\",\"B\")", 1, -1, 1}}},
+        {"{note}A:C", {{"A", "C", 1, -1, 1}}},  // a note before the name is not part of it
         {"-C", {{"", "-C", 1, -1, 1}}},
         {"NOT(C>O)", {{"", "NOT(C>O)", 1, -1, 1}}},
         {"涨:C>O", {{"涨", "C>O", 1, -1, 1}}},
