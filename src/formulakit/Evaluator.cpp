@@ -821,9 +821,8 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     case Family::InfoFile: code = ReadINFOFILE(func, result, first, last, context, shape, line); break;
     case Family::String: code = ReadSTRING(func, result, first, last, context, shape, line); break;
     case Family::Strategy: code = kErrUndefined; break;
-    // WINNER/COST are recognised names whose reader is not part of the engine yet.
     case Family::Draw: code = ReadDrawFunc(func, result, first, last, context, shape, line); break;
-    case Family::Winner: code = kErrUndefined; break;
+    case Family::Winner: code = ReadWINNER(func, result, first, last, context, shape); break;
     case Family::Zig: code = ReadZIG(func, result, first, last, context, shape); break;
     case Family::Peak: code = ReadPEAK(func, result, first, last, context, shape); break;
     case Family::Sar: code = ReadSAR(func, result, first, last, context, shape); break;

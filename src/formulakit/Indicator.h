@@ -270,6 +270,7 @@ public:
     BYTE ReadZIG(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadPEAK(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadSAR(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
+    BYTE ReadWINNER(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadDrawFunc(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
                       CExpression* line);
 

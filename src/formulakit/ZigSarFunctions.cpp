@@ -13,6 +13,10 @@ using namespace formulakit;
 
 namespace {
 
+// The value a number-like argument stands for: a number's cell 0, or a series' value at the
+// first bar of its range (cell 0 when the calculation starts at bar 0, as the charts do).
+inline float Lead(const float* a, BYTE shape, short f) { return shape ? a[f > 0 ? f : 0] : a[0]; }
+
 // The price of a bar chosen by the selector K: 0 open, 1 high, 2 low, 3 close.
 inline float PriceOf(const CHisDay& bar, int selector) {
     switch (selector) {
@@ -81,7 +85,7 @@ BYTE CIndicator::ReadZIG(int, float* result, short& first, short& last, BYTE, BY
         BYTE tK = kModeSeries;
         code = EvalArg(*this, k, fK, lK, tK, false);
         if (code) return code;
-        selector = Selector(k[0]);
+        selector = Selector(Lead(k, tK, fK));
         if (selector < 0) return kErrNotLine;
     }
     float t = 0;
@@ -91,7 +95,7 @@ BYTE CIndicator::ReadZIG(int, float* result, short& first, short& last, BYTE, BY
         BYTE tN = kModeSeries;
         code = EvalArg(*this, n, fN, lN, tN, true);
         if (code) return code;
-        t = n[0] / 100;
+        t = Lead(n, tN, fN) / 100;
     }
     MergeRange(first, last, fK, lK);
     if (first < 0) first = 0;
@@ -131,7 +135,7 @@ BYTE CIndicator::ReadPEAK(int func, float* result, short& first, short& last, BY
         BYTE tN = kModeSeries;
         code = EvalArg(*this, n, fN, lN, tN, false);
         if (code) return code;
-        percent = TruncArg(n[0]);
+        percent = TruncArg(Lead(n, tN, fN));
     }
     {
         FloatArray m(*this);
@@ -139,7 +143,7 @@ BYTE CIndicator::ReadPEAK(int func, float* result, short& first, short& last, BY
         BYTE tM = kModeSeries;
         code = EvalArg(*this, m, fM, lM, tM, true);
         if (code) return code;
-        count = static_cast<short>(TruncArg(m[0]));
+        count = static_cast<short>(TruncArg(Lead(m, tM, fM)));
         if (count < 1) return kErrNotLine;
     }
     char* const end = m_pCur;
@@ -151,7 +155,7 @@ BYTE CIndicator::ReadPEAK(int func, float* result, short& first, short& last, BY
         BYTE tK = kModeSeries;
         code = EvalArg(*this, k, fK, lK, tK, false);
         if (code) return code;
-        selector = Selector(k[0]);
+        selector = Selector(Lead(k, tK, fK));
         if (selector < 0) return kErrNotLine;
     }
     m_pCur = end;
@@ -197,7 +201,7 @@ BYTE CIndicator::ReadSAR(int func, float* result, short& first, short& last, BYT
         BYTE tA = kModeSeries;
         code = EvalArg(*this, a, fA, lA, tA, false);
         if (code) return code;
-        n = RoundArg(a[0]);
+        n = RoundArg(Lead(a, tA, fA));
         if (n <= 1) return kErrDivide;
     }
     {
@@ -206,7 +210,7 @@ BYTE CIndicator::ReadSAR(int func, float* result, short& first, short& last, BYT
         BYTE tA = kModeSeries;
         code = EvalArg(*this, a, fA, lA, tA, false);
         if (code) return code;
-        s = a[0] / 100;
+        s = Lead(a, tA, fA) / 100;
         if (s < 0) return kErrDivide;
     }
     {
@@ -215,7 +219,7 @@ BYTE CIndicator::ReadSAR(int func, float* result, short& first, short& last, BYT
         BYTE tA = kModeSeries;
         code = EvalArg(*this, a, fA, lA, tA, true);
         if (code) return code;
-        x = a[0] / 100;
+        x = Lead(a, tA, fA) / 100;
         if (x < s) return kErrDivide;
     }
     int f = std::max<int>(first, 0);
