@@ -470,8 +470,8 @@ BYTE DrawReader::Run(int func) {
         Finish(f, l, kStyleBackground);
         return kOk;
     }
-    case F_DRAWSIGN: return kErrUndefined;  // the trading-system marks are not built yet
-    default: return kErrStock;              // a drawing name without a reader
+    case F_DRAWSIGN: return m_ind.ReadDrawSign(m_result, m_first, m_last, m_line);
+    default: return kErrStock;  // a drawing name without a reader
     }
 }
 

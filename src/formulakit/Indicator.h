@@ -271,6 +271,7 @@ public:
     BYTE ReadPEAK(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadSAR(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadWINNER(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
+    BYTE ReadDrawSign(float* result, short& first, short& last, CExpression* line);
     BYTE ReadDrawFunc(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
                       CExpression* line);
 
