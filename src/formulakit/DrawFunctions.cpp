@@ -94,6 +94,9 @@ private:
         BYTE t = kModeSeries;
         const BYTE code = EvalArg(m_ind, out, f, l, t, closing);
         if (code) return code;
+        // Cell 0 stands for the argument's value where the calculation starts (the charts
+        // start at bar 0); a later start takes the series' first bar there.
+        if (t && f > 0) out[0] = out[f];
         Spread(out, t, std::max<int>(f, 0), l);
         return kOk;
     }

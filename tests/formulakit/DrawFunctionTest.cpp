@@ -237,3 +237,26 @@ TEST_F(DrawFunctionTest, ErrorsOfTheArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace formulatest;
+
+// A calculation that starts after bar 0 still takes the constants of the call.
+TEST(DrawFunctionLaterStartTest, ConstantsHoldWhenTheRangeStartsLater) {
+    BoundIndicator bound;
+    CExpression* line = bound.Add("D", "DRAWICON(C>O,L,3)");
+    bound.indicator().AllocMem(static_cast<short>(bound.size()));
+    char text[64] = "DRAWICON(C>O,L,3)";
+    std::vector<float> values(static_cast<size_t>(bound.size()), 0.0f);
+    short f = 4, l = static_cast<short>(bound.size() - 1);
+    BYTE mode = 1;
+    bound.indicator().Calc(0, static_cast<short>(bound.size()));
+    ASSERT_EQ(bound.indicator().CalExp(text, values.data(), f, l, mode, line), 0);
+    int16_t icon;
+    std::memcpy(&icon, line->m_DrawParam, 2);
+    EXPECT_EQ(icon, 3);
+    EXPECT_EQ(f, 4);
+}
+
+}  // namespace
