@@ -223,3 +223,13 @@ int CSysExpert_SAR::FindBarByDate(int32_t date) const {
     }
     return -1;
 }
+
+int CSysExpert_SAR::Recalc(const CHisDay* records, int count, int from, int to) {
+    if (records) {
+        const int top = std::min(to - 1, count - 1);
+        for (int k = top; k > from && k >= 0; --k) m_arDay.push_back(records[k]);
+    }
+    Calc(m_arDay);
+    MakeTrades();
+    return 1;
+}

@@ -78,6 +78,9 @@ public:
     // kind 4: the stop of the unit `back` places before the last; 0-3: side, price, bars and
     // index of the trade `back` places before the last. 1 when the entry exists.
     int GetValue(int kind, int back, double& out) const;
+    // Appends records[to - 1] down to records[from + 1] (records are newest first, count of
+    // them) to the prepared bars, runs the rule on them and rebuilds the trades; 1.
+    int Recalc(const CHisDay* records, int count, int from, int to);
     // The index of the raw bar of that date; -1 when absent.
     int FindBarByDate(int32_t date) const;
     // The trades from the signals.

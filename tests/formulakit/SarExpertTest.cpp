@@ -6,6 +6,8 @@
 #include "src/formulakit/SarExpert.h"
 #include "src/stockdb/Stock.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace formulatest;
@@ -129,6 +131,25 @@ TEST(SarExpertTest, LoadsTheStocksDayFile) {
     EXPECT_EQ(system.m_arTrade.size(), 1u);
     EXPECT_EQ(system.FindBarByDate(20240106), 5);
     EXPECT_EQ(system.FindBarByDate(20240109), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SarExpertRecalcTest, TakesNewestFirstRecordsOldestFirst) {
+    std::vector<CHisDay> bars = RisingBars(true);
+    std::reverse(bars.begin(), bars.end());  // newest first
+    CSysExpert_SAR system;
+    // to = 9 is clamped to the 8 records: indexes 7 down to 1, i.e. bars 0 .. 6 oldest first.
+    EXPECT_EQ(system.Recalc(bars.data(), static_cast<int>(bars.size()), 0, 9), 1);
+    ASSERT_EQ(system.m_arDay.size(), 7u);
+    EXPECT_EQ(system.m_arDay.front().m_lDate, 20240101);
+    EXPECT_EQ(system.m_arDay.back().m_lDate, 20240107);
+    EXPECT_EQ(system.m_arUnit.size(), 7u);
+    ASSERT_EQ(system.m_arTrade.size(), 1u);
+    EXPECT_EQ(system.m_arTrade[0].index, 5);
+    EXPECT_EQ(system.m_arTrade[0].bars, 1);
 }
 
 }  // namespace
