@@ -567,6 +567,11 @@ RECT DialogUnitsToPixels(const RECT& units, SIZE base) {
     return RECT{x, y, x + ::MulDiv(units.right - units.left, base.cx, 4), y + ::MulDiv(units.bottom - units.top, base.cy, 8)};
 }
 
+HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM param,
+                        CWnd* attach) {
+    return CreateFromTemplate(instance, dialog, parent, proc, param, attach);
+}
+
 void UpdateDefaultButton(HWND dialog, HWND focus) {
     if (!dialog) return;
     DialogInfo* info = InfoOf(dialog);

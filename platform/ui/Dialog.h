@@ -97,6 +97,10 @@ bool IsDialogWindow(HWND hwnd);
 // Makes the push button that has the focus look like the default button, or, when the focus
 // is elsewhere, the dialog's default button (the dialog manager's rule as the focus moves).
 void UpdateDefaultButton(HWND dialog, HWND focus);
+// Creates a dialog window and its controls from a template and sends WM_INITDIALOG; `attach`,
+// when given, becomes the window's CWnd before its first message (CPropertySheet uses this).
+HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM param,
+                        CWnd* attach);
 // Gives a dialog control the focus as the dialog manager does (an edit gets its text selected,
 // the default button follows).
 void DialogSetFocus(HWND dialog, HWND control);

@@ -354,6 +354,16 @@ LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ENABLE: Redraw(); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_NCHITTEST: {
+        // Away from the tabs and arrows the mouse goes through to the windows beneath (the pages
+        // laid over the display area), as with Windows' tab control.
+        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ::ScreenToClient(m_hwnd, &p);
+        Layout();
+        UINT flags = 0;
+        bool arrow = m_scrolling && (PtIn(ArrowRect(false), p) || PtIn(ArrowRect(true), p));
+        return arrow || HitTest(p, &flags) >= 0 ? HTCLIENT : HTTRANSPARENT;
+    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         POINT p = PointOf(lParam);

@@ -1308,6 +1308,44 @@ HWND ChildAtLocked(WindowData* parent, POINT clientPt, bool skipDisabled) {
     return nullptr;
 }
 
+// The deepest enabled window under a screen point among the siblings beneath `hwnd`
+// (null when none is there, or a disabled one is).
+HWND SiblingBeneathPoint(HWND hwnd, POINT pt) {
+    std::lock_guard guard(TableMutex());
+    WindowData* self = LookupWindow(hwnd);
+    WindowData* parent = self ? LookupWindow(self->parent) : nullptr;
+    if (!parent) return nullptr;
+    POINT origin = ClientOriginOnScreen(parent);
+    POINT local{pt.x - origin.x, pt.y - origin.y};
+    HWND found = nullptr;
+    bool after = false;
+    for (HWND c : parent->children) {
+        if (c == hwnd) {
+            after = true;
+            continue;
+        }
+        if (!after) continue;
+        WindowData* cw = LookupWindow(c);
+        if (!cw || !(cw->style & WS_VISIBLE)) continue;
+        if (!(local.x >= cw->rect.left && local.x < cw->rect.right && local.y >= cw->rect.top && local.y < cw->rect.bottom))
+            continue;
+        if (cw->style & WS_DISABLED) return nullptr;
+        found = c;
+        break;
+    }
+    while (found) {
+        WindowData* w = LookupWindow(found);
+        POINT o = ClientOriginOnScreen(w);
+        POINT inner{pt.x - o.x, pt.y - o.y};
+        RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+        if (!(inner.x >= 0 && inner.y >= 0 && inner.x < client.right && inner.y < client.bottom)) break;
+        HWND c = ChildAtLocked(w, inner, true);
+        if (!c) break;
+        found = c;
+    }
+    return found;
+}
+
 }  // namespace
 
 HWND WindowFromPoint(POINT pt) {
@@ -1335,12 +1373,14 @@ HWND WindowFromPoint(POINT pt) {
             found = c;
         }
     }
-    // Windows that answer HTTRANSPARENT let the point through to their parent.
+    // Windows that answer HTTRANSPARENT let the point through to the sibling beneath them, or,
+    // when there is none, to their parent.
     while (found && GetWindowThreadProcessId(found, nullptr) == CurrentThreadId() &&
            GetParent(found) && (GetWindowLong(found, GWL_STYLE) & WS_CHILD)) {
         LRESULT hit = SendMessage(found, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
         if (hit != HTTRANSPARENT) break;
-        found = GetParent(found);
+        HWND beneath = SiblingBeneathPoint(found, pt);
+        found = beneath ? beneath : GetParent(found);
     }
     return found;
 }
