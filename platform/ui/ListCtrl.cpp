@@ -1385,6 +1385,13 @@ private:
             m_cdItems = (pre & CDRF_NOTIFYITEMDRAW) != 0;
             if (Report()) {
                 int last = std::min(Count(), m_top + VisibleRows() + 2);
+                if (OwnerData() && last > m_top) {
+                    // The parent may fetch the rows about to be drawn in one go.
+                    NMLVCACHEHINT hint{};
+                    hint.iFrom = m_top;
+                    hint.iTo = last - 1;
+                    NotifyParent(m_hwnd, LVN_ODCACHEHINT, &hint.hdr);
+                }
                 for (int i = m_top; i < last; ++i) DrawReportRow(dc, i, font, ps.rcPaint);
                 if (m_exStyle & LVS_EX_GRIDLINES) DrawGrid(dc);
             } else {

@@ -22,7 +22,7 @@
 // pre-paint, item and sub-item pre-paint and post-paint), LVN_ITEMCHANGING (non-zero refuses
 // the change; not sent for owner data), LVN_ITEMCHANGED, LVN_INSERTITEM, LVN_DELETEITEM,
 // LVN_DELETEALLITEMS, LVN_COLUMNCLICK, LVN_BEGINDRAG, LVN_BEGINRDRAG, LVN_KEYDOWN,
-// LVN_GETDISPINFO, LVN_ODFINDITEM, LVN_ITEMACTIVATE; the header's HDN_ notifications are
+// LVN_GETDISPINFO, LVN_ODCACHEHINT, LVN_ODFINDITEM, LVN_ITEMACTIVATE; the header's HDN_ notifications are
 // passed on to the parent as well.
 //
 // Report-view scrolling: the vertical bar counts rows (range 0..count-1, page = whole rows

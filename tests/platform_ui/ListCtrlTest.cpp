@@ -468,6 +468,7 @@ TEST_F(ListCtrlTest, OwnerDataAsksTheParentForEveryText) {
     EXPECT_FALSE(list.GetHeaderCtrl()->IsWindowVisible());
     auto drawn = Texts(*Record(list));
     ASSERT_FALSE(drawn.empty());
+    EXPECT_GE(m_parent.Count(LVN_ODCACHEHINT), 1);
     EXPECT_EQ(drawn.front(), "row 0");
 
     list.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
