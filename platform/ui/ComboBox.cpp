@@ -305,6 +305,10 @@ bool ComboControl::EditKey(UINT msg, UINT vk) {
 
 LRESULT ComboControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+        // The whole window is the field: WS_VSCROLL and WS_HSCROLL are the list's styles.
+        return 0;
     case WM_CREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
         DWORD style = Style();

@@ -381,6 +381,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
             w->internalPaint = true;
             if (w->queue) w->queue->MarkPaintPending();
         }
+        // Pending background erasing is dropped (the caller has drawn the background).
+        if ((flags & RDW_NOERASE) && !(flags & RDW_ERASE)) w->erase = false;
     }
     if (flags & RDW_VALIDATE) {
         ValidateRect(hwnd, area);

@@ -1,0 +1,17 @@
+#pragma once
+// CMyTreeCtrl: the tree of the formula and selection dialogs: the platform's tree control,
+// given the deskcore text colour when it is attached.
+
+#include "platform/ui/TreeCtrl.h"
+
+class CMyTreeCtrl : public CTreeCtrl {
+    DECLARE_DYNAMIC(CMyTreeCtrl)
+
+public:
+    CMyTreeCtrl() = default;
+    ~CMyTreeCtrl() override = default;
+
+protected:
+    // CWnd overrides
+    void PreSubclassWindow() override;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// CmyXPButton: the skinned push button. It behaves as the platform's button of its style (the
+// same messages, BN_CLICKED to the parent, keyboard and default-button handling) and draws
+// push buttons and group boxes in the deskcore skin: a flat face that lights up under the
+// pointer, darkens while pressed and has a blue ring when it is the default or has the focus.
+// Check boxes, radio buttons, owner-drawn buttons and buttons showing a bitmap or an icon are
+// drawn by the platform's button.
+
+#include "outside/deskcore/DeskSkin.h"
+#include "platform/ui/Button.h"
+
+class CmyXPButton : public CButton {
+    DECLARE_DYNAMIC(CmyXPButton)
+
+public:
+    CmyXPButton() = default;
+    ~CmyXPButton() override = default;
+
+    // True while the pointer is over the button.
+    bool IsHot() const { return m_hover.Hot(); }
+
+protected:
+    // CWnd overrides
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnMouseLeave() override;
+    void OnCaptureChanged(CWnd* pWnd) override;
+    void OnEnable(BOOL bEnable) override;
+
+private:
+    bool DrawsItself() const;
+    deskcore::Hover m_hover;
+};

@@ -1,0 +1,52 @@
+#include "DeskTestSupport.h"
+
+#include "platform/ui/ThreadQueue.h"
+
+namespace desktest {
+
+namespace {
+Script* g_script = nullptr;
+}  // namespace
+
+HINSTANCE Library() { return platform::ui::ResourceLibrary("desktest.dll"); }
+
+Script::Script() { g_script = this; }
+
+Script::~Script() {
+    if (m_timer) ::KillTimer(nullptr, m_timer);
+    if (g_script == this) g_script = nullptr;
+}
+
+void Script::Start(UINT intervalMs) { m_timer = ::SetTimer(nullptr, 0, intervalMs, &Script::Tick); }
+
+void Script::Tick(HWND, UINT, UINT_PTR, DWORD) {
+    Script* s = g_script;
+    if (!s || s->Done()) return;
+    size_t i = s->m_next++;
+    s->m_steps[i]();
+}
+
+void DeskTest::SetUp() {
+    platform::display::InstallHeadless();
+    platform::ui::InputMouseMove(POINT{1900, 1060});
+}
+
+void DeskTest::TearDown() {
+    ::ReleaseCapture();
+    std::vector<HWND> mine;
+    ::EnumThreadWindows(platform::ui::CurrentThreadId(),
+                        [](HWND h, LPARAM p) {
+                            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+                            return TRUE;
+                        },
+                        reinterpret_cast<LPARAM>(&mine));
+    for (HWND h : mine) {
+        if (::IsWindow(h)) ::DestroyWindow(h);
+    }
+    Pump();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+}  // namespace desktest
