@@ -2,7 +2,9 @@
 
 #include "platform/ui/ControlBase.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Gdi.h"
 #include "platform/ui/Paint.h"
+#include "platform/ui/SysMetrics.h"
 #include "platform/ui/Window.h"
 
 IMPLEMENT_DYNAMIC(CXPEditBox, CEdit)
@@ -35,7 +37,10 @@ void CXPEditBox::OnNcPaint() {
         RECT inner{1, 1, r.right - 1, r.bottom - 1};
         bool grey = look.disabled || (style & ES_READONLY);
         HBRUSH back = platform::ui::ControlColorBrush(m_hWnd, dc, grey ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
-        platform::ui::FrameSolid(dc, inner, platform::ui::BrushColor(back, grey ? skin::kFieldDisabled : skin::kField));
+        COLORREF inside = platform::ui::BrushColor(back, skin::kField);
+        // As the platform's edit: a read-only field stays white unless its parent chose a colour.
+        if (grey && !look.disabled && back == ::GetSysColorBrush(COLOR_BTNFACE)) inside = skin::kField;
+        platform::ui::FrameSolid(dc, inner, inside);
     }
     ::ReleaseDC(m_hWnd, dc);
 }
