@@ -114,9 +114,18 @@ void Script::Start(UINT intervalMs) { m_timer = ::SetTimer(nullptr, 0, intervalM
 void Script::Tick(HWND, UINT, UINT_PTR, DWORD) {
     Script* s = g_script;
     if (!s || s->Done()) return;
+    // A step that pumps messages itself (clicks, key presses) must not let the next step run
+    // inside it; a step that opens a modal window (another window becomes active) lets the next
+    // steps run inside that window's loop.
+    if (s->m_running > 0 && ::GetActiveWindow() == s->m_activeAtStep) return;
     // The index moves first: a step that runs a nested loop lets the next steps run inside it.
     size_t i = s->m_next++;
+    HWND outerActive = s->m_activeAtStep;
+    s->m_activeAtStep = ::GetActiveWindow();
+    ++s->m_running;
     s->m_steps[i]();
+    --s->m_running;
+    s->m_activeAtStep = outerActive;
 }
 
 HINSTANCE TestLibrary() { return platform::ui::ResourceLibrary("dialogtest.dll"); }
