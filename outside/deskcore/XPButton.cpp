@@ -2,6 +2,9 @@
 
 #include "platform/core/CString.h"
 #include "platform/ui/ControlBase.h"
+#include "platform/ui/Gdi.h"
+#include "platform/ui/Icon.h"
+#include "platform/ui/SysMetrics.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
@@ -15,9 +18,7 @@ using deskcore::Look;
 namespace skin = deskcore::skin;
 
 bool CmyXPButton::DrawsItself() const {
-    DWORD style = GetStyle();
-    if (style & (BS_BITMAP | BS_ICON)) return false;
-    DWORD type = style & BS_TYPEMASK;
+    DWORD type = GetStyle() & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_GROUPBOX;
 }
 
@@ -67,8 +68,37 @@ void CmyXPButton::OnPaint() {
     look.disabled = disabled;
     look.isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     deskcore::DrawButtonFace(dc, r, look);
+    int offset = look.pressed ? 1 : 0;
+    // A picture button shows its bitmap or icon centred on the face.
+    if ((style & BS_BITMAP) && GetBitmap()) {
+        BITMAP bm{};
+        if (::GetObject(GetBitmap(), sizeof bm, &bm)) {
+            HDC mem = ::CreateCompatibleDC(dc);
+            HGDIOBJ old = ::SelectObject(mem, GetBitmap());
+            ::BitBlt(dc, (r.Width() - bm.bmWidth) / 2 + offset, (r.Height() - bm.bmHeight) / 2 + offset, bm.bmWidth, bm.bmHeight,
+                     mem, 0, 0, SRCCOPY);
+            ::SelectObject(mem, old);
+            ::DeleteDC(mem);
+        }
+        return;
+    }
+    if ((style & BS_ICON) && GetIcon()) {
+        ICONINFO info{};
+        int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
+        if (::GetIconInfo(GetIcon(), &info)) {
+            BITMAP bm{};
+            if (info.hbmColor && ::GetObject(info.hbmColor, sizeof bm, &bm)) {
+                cx = std::min<int>(bm.bmWidth, r.Width() - 4);
+                cy = std::min<int>(bm.bmHeight, r.Height() - 4);
+            }
+            if (info.hbmColor) ::DeleteObject(info.hbmColor);
+            if (info.hbmMask) ::DeleteObject(info.hbmMask);
+        }
+        ::DrawIconEx(dc, (r.Width() - cx) / 2 + offset, (r.Height() - cy) / 2 + offset, GetIcon(), cx, cy, 0, nullptr, DI_NORMAL);
+        return;
+    }
     RECT t{r.left + 4, r.top + 2, r.right - 4, r.bottom - 2};
-    if (look.pressed) ::OffsetRect(&t, 1, 1);
+    ::OffsetRect(&t, offset, offset);
     UINT format = DT_CENTER;
     std::string_view s(text.GetString(), static_cast<size_t>(text.GetLength()));
     if (style & BS_MULTILINE) {

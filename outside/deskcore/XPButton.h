@@ -3,8 +3,9 @@
 // same messages, BN_CLICKED to the parent, keyboard and default-button handling) and draws
 // push buttons and group boxes in the deskcore skin: a flat face that lights up under the
 // pointer, darkens while pressed and has a blue ring when it is the default or has the focus.
-// Check boxes, radio buttons, owner-drawn buttons and buttons showing a bitmap or an icon are
-// drawn by the platform's button.
+// A push button with BS_BITMAP or BS_ICON shows its picture (CButton::SetBitmap, SetIcon)
+// centred on that face. Check boxes, radio buttons and owner-drawn buttons are drawn by the
+// platform's button.
 
 #include "outside/deskcore/DeskSkin.h"
 #include "platform/ui/Button.h"

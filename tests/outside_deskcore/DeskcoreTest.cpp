@@ -373,6 +373,27 @@ TEST_F(DeskcoreTest, ButtonsFieldsAndBoxesDrawTheSkin) {
     dlg.DestroyWindow();
 }
 
+TEST_F(DeskcoreTest, PictureButtonsMadeAtRunTime) {
+    // As the replay dialog does: skinned buttons created by code with an empty caption and a
+    // picture; their clicks reach the dialog.
+    LoginDialog dlg;
+    ASSERT_TRUE(dlg.Create(kLoginDialog));
+    CmyXPButton play;
+    ASSERT_TRUE(play.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(5, 186, 49, 214), &dlg, 800));
+    HICON icon = SolidIcon(RGB(0, 160, 0));
+    play.SetIcon(icon);
+    Pump();
+    EXPECT_EQ(hl::ClientPixel(play.m_hWnd, POINT{22, 14}), RGB(0, 160, 0)) << "the picture in the middle";
+    EXPECT_EQ(hl::ClientPixel(play.m_hWnd, POINT{4, 4}), skin::kFace) << "on the skinned face";
+    dlg.commands.clear();
+    hl::ClickClient(play.m_hWnd, POINT{22, 14});
+    Pump();
+    EXPECT_TRUE(dlg.Heard(800, BN_CLICKED));
+    play.DestroyWindow();
+    ::DestroyIcon(icon);
+    dlg.DestroyWindow();
+}
+
 TEST_F(DeskcoreTest, CaptionBandBoxesAndIcon) {
     LoginDialog dlg;
     ASSERT_TRUE(dlg.Create(kLoginDialog));
