@@ -80,7 +80,12 @@ bool IsControlParent(HWND hwnd) {
     return (ex & WS_EX_CONTROLPARENT) || (IsDialogWindow(hwnd) && (style & DS_CONTROL) && (style & WS_CHILD));
 }
 
-bool Usable(HWND hwnd) { return ::IsWindowVisible(hwnd) && ::IsWindowEnabled(hwnd); }
+// A control the dialog manager may move to: its own WS_VISIBLE and no WS_DISABLED (the dialog
+// itself may still be hidden, as while it is being made).
+bool Usable(HWND hwnd) {
+    auto style = static_cast<DWORD>(::GetWindowLong(hwnd, GWL_STYLE));
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 // The dialog's controls in tab order: children in z-order, with the controls of visible
 // control-parent children (WS_EX_CONTROLPARENT, child dialogs with DS_CONTROL) in their place.

@@ -282,6 +282,46 @@ TEST_F(DialogTest, DialogItemHelpers) {
     dlg.DestroyWindow();
 }
 
+// A modeless dialog that deletes itself when its window goes, as MFC's modeless dialogs do.
+class SelfDeletingDialog : public SpeedDialog {
+public:
+    SelfDeletingDialog(CWnd* parent, bool* deleted) : SpeedDialog(parent), m_deleted(deleted) {}
+    ~SelfDeletingDialog() override { *m_deleted = true; }
+    void OnOK() override {
+        if (UpdateData(TRUE)) DestroyWindow();
+    }
+    void OnCancel() override { DestroyWindow(); }
+
+protected:
+    void PostNcDestroy() override { delete this; }
+
+private:
+    bool* m_deleted;
+};
+
+TEST_F(DialogTest, ModelessDialogDeletesItselfWhenClosed) {
+    platform::ui::ScopedMessageBoxResponder responder([](const platform::ui::MessageBoxInfo&) { return IDOK; });
+    bool deleted = false;
+    auto* dlg = new SelfDeletingDialog(&host, &deleted);
+    ASSERT_TRUE(dlg->Create(kSpeedDialog, &host));
+    HWND hwnd = dlg->m_hWnd;
+    hl::PumpPending();
+    EXPECT_TRUE(host.IsWindowEnabled()) << "a modeless dialog leaves its owner enabled";
+    EXPECT_EQ(::GetActiveWindow(), hwnd);
+    // Keys reach it through the application's loop as for a modal one.
+    EXPECT_EQ(::GetFocus(), dlg->GetDlgItem(1008)->m_hWnd);
+    DWORD a = 0, b = 0;
+    ::SendMessage(::GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    EXPECT_EQ(a, 0u);
+    EXPECT_EQ(b, 2u) << "the first field's text is selected";
+    Type("25");
+    EXPECT_EQ(TextOf(dlg->GetDlgItem(1008)->m_hWnd), "25");
+    EXPECT_EQ(dlg->m_speed, 10) << "not exchanged yet";
+    Press(VK_RETURN);
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(::IsWindow(hwnd));
+}
+
 // The host counts its timer ticks while dialogs run above it.
 class TickingHost : public uitest::HostWnd {
 public:
