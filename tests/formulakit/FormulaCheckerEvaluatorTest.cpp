@@ -82,7 +82,7 @@ TEST_F(FormulaCheckerEvaluatorTest, StatementsAndReferences) {
         {"A:C*2;K:4;R:A+K;", "R", {{"A", "C*2"}, {"K", "4"}, {"R", "A+K"}}},
         {"X:=MA(C,5);Y:X-REF(X,1),COLORRED,LINETHICK2;", "Y", {{"X", "MA(C,5)"}, {"Y", "X-REF(X,1)"}}},
         {"M:IF(C>O,H,L);S:SUM(VOL,3)", "S", {{"M", "IF(C>O,H,L)"}, {"S", "SUM(VOL,3)"}}},
-        {"R:KDJ.K+KDJ.D+TWO", "R", {{"R", "KDJ.K+KDJ.D+TWO"}}},
+        {"R:KDJ.K+KDJ.D+TWO.TWO", "R", {{"R", "KDJ.K+KDJ.D+TWO.TWO"}}},
         {"{moving average; five days}M5:MA(CLOSE,5);D:M5>REF(M5,1) AND C>O", "D",
          {{"M5", "MA(CLOSE,5)"}, {"D", "M5>REF(M5,1) AND C>O"}}},
     };
