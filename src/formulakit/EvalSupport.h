@@ -197,6 +197,10 @@ inline void Spread(float* v, BYTE& shape, int first, int last) {
     shape = 1;
 }
 
+// The value a number-like argument stands for: a number's cell 0, or a series' value at the
+// first bar of its range (cell 0 when the calculation starts at bar 0, as the charts do).
+inline float LeadValue(const float* a, BYTE shape, short first) { return shape ? a[first > 0 ? first : 0] : a[0]; }
+
 // Ranges merge by taking the largest first and the smallest last.
 inline void MergeRange(short& first, short& last, short f, short l) {
     if (f > first) first = f;
