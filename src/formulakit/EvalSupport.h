@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace formulakit {
@@ -121,9 +122,71 @@ struct ArrayPool {
     void GiveBytes() { --byteTop; }
 };
 
-// The buffer of the statement an indicator is evaluating (m_pCur points into it).
+// Calls that an indicator's statements write more than once (BOLL's STD(CLOSE,20) in its
+// upper and lower band) are calculated once per Calc and copied where they occur again.
+//
+// Only calls of functions without effects or chance are shared, and only when their text
+// names nothing but built-in names and numbers (such a call gives the same values wherever it
+// stands in one Calc); calls that also name statements or parameters are shared within one
+// statement only (a statement's values change when it is calculated). A result is reused only
+// for the same text, the same requested range and context, and a result array that is still
+// all zero, as it was when the result was recorded; so the copied array is bit for bit what
+// the call would have written.
+class CallMemo {
+public:
+    // A call text written more than once.
+    struct Shared {
+        std::string text;
+        bool dependent = false;  // also names a statement or parameter
+    };
+
+    // Makes the plan for the indicator's statement texts (kept while the texts stay the same)
+    // and starts a calculation with no results.
+    void Begin(const CIndicator& indicator);
+    // Ends the calculation (the results are dropped, the plan is kept).
+    void End() {
+        m_active = false;
+        m_entries.clear();
+    }
+    bool Active() const { return m_active; }
+    // Drops the results that depend on statements (after each statement).
+    void EndStatement();
+
+    // The shared call whose text stands at `token` (the function's name), or null.
+    const Shared* Match(const char* token) const;
+    // A recorded result of the call for this range and context, into a still zeroed result:
+    // copies it, sets the range, the shape and the cursor, and returns true.
+    bool Replay(CIndicator& ind, const Shared& call, const char* token, float* result, short& first, short& last,
+                BYTE& mode) const;
+    // Records the result of a call that succeeded, consumed exactly the shared text and was
+    // given a zeroed result array.
+    void Record(const Shared& call, short inFirst, short inLast, BYTE inMode, const float* result, int cells,
+                short first, short last, BYTE shape);
+
+    // True when no cell of the array has a bit set.
+    static bool IsZero(const float* values, int cells);
+
+private:
+    struct Entry {
+        const Shared* call = nullptr;
+        short inFirst = 0, inLast = 0;
+        BYTE inMode = 0;
+        short first = 0, last = 0;
+        BYTE shape = 0;
+        std::vector<float> values;
+    };
+
+    std::string m_signature;        // the statement texts the plan was made for
+    std::vector<Shared> m_shared;
+    std::vector<Entry> m_entries;
+    bool m_active = false;
+};
+
+// The buffer of the statement an indicator is evaluating (m_pCur points into it), and the
+// shared calls of its statements.
 struct EvalScratch {
     char statement[kStatementBuffer] = {};
+    CallMemo memo;
 
     static EvalScratch& Of(CIndicator& indicator) { return indicator.Scratch(); }
 };

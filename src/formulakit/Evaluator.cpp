@@ -322,7 +322,14 @@ int CIndicator::Calc(short first, short count) {
 
 int CIndicator::CalcStatements(short first, short last) {
     EvalScratch& scratch = Scratch();
+    // Shared calls live for this calculation only (the bars may change before the next).
+    struct MemoScope {
+        CallMemo& memo;
+        ~MemoScope() { memo.End(); }
+    } memoScope{scratch.memo};
+    scratch.memo.Begin(*this);
     for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) {
+        scratch.memo.EndStatement();
         CExpression* line = m_arExp[i];
         if (line->m_pDrawRec && last > 0 && !line->m_bDrawClean) {
             std::memset(line->m_pDrawRec, 0, sizeof(DrawRecord) * std::min<int>(last, line->m_nLen));
@@ -709,6 +716,21 @@ BYTE CIndicator::ReadNamed(const char* token, int length, float* result, short& 
         if ((info.flags & kSeriesOnly) && !series) return kErrSeries;
         m_pCur = const_cast<char*>(token + length);
         mode = series;
+        CallMemo& memo = Scratch().memo;
+        if (memo.Active()) {
+            if (const CallMemo::Shared* call = memo.Match(token)) {
+                if (memo.Replay(*this, *call, token, result, first, last, mode)) return kOk;
+                const int cells = Cells(*this);
+                if (CallMemo::IsZero(result, cells)) {
+                    const short inFirst = first, inLast = last;
+                    const BYTE inMode = mode;
+                    const BYTE code = CallFunction(id, result, first, last, mode, nullptr);
+                    if (code == kOk && m_pCur == token + call->text.size())
+                        memo.Record(*call, inFirst, inLast, inMode, result, cells, first, last, mode);
+                    return code;
+                }
+            }
+        }
         return CallFunction(id, result, first, last, mode, (info.flags & kWithLine) ? line : nullptr);
     }
 

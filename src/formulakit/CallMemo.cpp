@@ -1,0 +1,180 @@
+// Calls written more than once in an indicator's statements, calculated once per Calc (see
+// CallMemo in EvalSupport.h).
+
+#include "src/formulakit/EvalSupport.h"
+#include "src/formulakit/FormulaNames.h"
+
+#include <cstring>
+#include <map>
+#include <string_view>
+
+namespace formulakit {
+
+namespace {
+
+// Functions whose result depends on nothing but their argument texts, the bars and the
+// indicator's calculation window: no records, texts or output lines written, no chance, no
+// live market data.
+bool IsPureFunction(int func) {
+    if (func == F_RAND || func == F_DYNAINFO || func == F_FINANCE) return false;
+    const FuncInfo& info = FuncInfoOf(func);
+    if (info.flags & kWithLine) return false;
+    switch (info.family) {
+    case Family::MathFunc1: case Family::MathFunc2: case Family::MathFunc3: case Family::MovingWindow:
+    case Family::BarsCount: case Family::If: case Family::Sma: case Family::Cross: case Family::LongCross:
+    case Family::LogicalFun: case Family::Count: case Family::Last: case Family::FindHigh:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Names that may stand inside a shared call besides pure functions: bar data and dates.
+bool IsPureName(int func) {
+    if (IsPureFunction(func)) return true;
+    const Family family = FuncInfoOf(func).family;
+    return family == Family::BarData || family == Family::DateTime || family == Family::DateToDay;
+}
+
+// The same token ends as in the operand reader.
+bool EndsName(char c) {
+    switch (c) {
+    case '\0': case ';': case ',': case ')': case '+': case '-': case '*': case '/': case ' ': case '(':
+    case '&': case '|': case '>': case '<': case '=': case '!':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The end (one past the closing parenthesis) of the call whose "(" is at open, or npos.
+size_t CallEnd(std::string_view text, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ';' || c == '\'' || c == '{' || c == '\r' || c == '\n') return std::string_view::npos;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Whether a call text may be shared, and whether it names statements or parameters.
+bool Classify(std::string_view call, bool& dependent) {
+    dependent = false;
+    size_t i = 0;
+    while (i < call.size()) {
+        if (EndsName(call[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < call.size() && !EndsName(call[end])) ++end;
+        const std::string_view token = call.substr(i, end - i);
+        const bool number = token[0] >= '0' && token[0] <= '9';
+        if (!number) {
+            const int id = LookupBuiltin(token);
+            if (id < 0) {
+                dependent = true;
+            } else if (!IsPureName(id)) {
+                return false;
+            }
+        }
+        i = end;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CallMemo::IsZero(const float* values, int cells) {
+    uint32_t any = 0;
+    for (int k = 0; k < cells; ++k) {
+        uint32_t bits;
+        std::memcpy(&bits, values + k, sizeof bits);
+        any |= bits;
+    }
+    return any == 0;
+}
+
+void CallMemo::Begin(const CIndicator& indicator) {
+    m_entries.clear();
+    std::string signature;
+    for (INT_PTR i = 0; i < indicator.m_arExp.GetSize(); ++i) {
+        signature += indicator.m_arExp[i]->m_strExp.GetString();
+        signature += '\0';
+    }
+    if (signature != m_signature) {
+        m_signature = std::move(signature);
+        m_shared.clear();
+        std::map<std::string, int> seen;
+        for (INT_PTR s = 0; s < indicator.m_arExp.GetSize(); ++s) {
+            const std::string_view text = indicator.m_arExp[s]->m_strExp.View();
+            size_t i = 0;
+            while (i < text.size()) {
+                if (EndsName(text[i])) {
+                    ++i;
+                    continue;
+                }
+                size_t end = i;
+                while (end < text.size() && !EndsName(text[end])) ++end;
+                if (end < text.size() && text[end] == '(') {
+                    const int id = LookupBuiltin(text.substr(i, end - i));
+                    const size_t close = id >= 0 && IsPureFunction(id) ? CallEnd(text, end) : std::string_view::npos;
+                    if (close != std::string_view::npos) ++seen[std::string(text.substr(i, close - i))];
+                }
+                i = end;  // calls inside the arguments are found as well
+            }
+        }
+        // FORCAL rewrites output lines in the middle of a statement: nothing is shared then.
+        if (m_signature.find("FORCAL") != std::string::npos) seen.clear();
+        for (const auto& [call, count] : seen) {
+            bool dependent = false;
+            if (count > 1 && Classify(call, dependent)) m_shared.push_back({call, dependent});
+        }
+    }
+    m_active = !m_shared.empty();
+}
+
+void CallMemo::EndStatement() {
+    std::erase_if(m_entries, [](const Entry& e) { return e.call->dependent; });
+}
+
+const CallMemo::Shared* CallMemo::Match(const char* token) const {
+    for (const Shared& call : m_shared) {
+        if (std::strncmp(token, call.text.c_str(), call.text.size()) == 0) return &call;
+    }
+    return nullptr;
+}
+
+bool CallMemo::Replay(CIndicator& ind, const Shared& call, const char* token, float* result, short& first,
+                      short& last, BYTE& mode) const {
+    for (const Entry& e : m_entries) {
+        if (e.call != &call || e.inFirst != first || e.inLast != last || e.inMode != mode) continue;
+        const int cells = static_cast<int>(e.values.size());
+        if (cells != Cells(ind) || !IsZero(result, cells)) return false;
+        std::memcpy(result, e.values.data(), sizeof(float) * static_cast<size_t>(cells));
+        first = e.first;
+        last = e.last;
+        mode = e.shape;
+        ind.m_pCur = const_cast<char*>(token + call.text.size());
+        return true;
+    }
+    return false;
+}
+
+void CallMemo::Record(const Shared& call, short inFirst, short inLast, BYTE inMode, const float* result, int cells,
+                      short first, short last, BYTE shape) {
+    Entry e;
+    e.call = &call;
+    e.inFirst = inFirst;
+    e.inLast = inLast;
+    e.inMode = inMode;
+    e.first = first;
+    e.last = last;
+    e.shape = shape;
+    e.values.assign(result, result + cells);
+    m_entries.push_back(std::move(e));
+}
+
+}  // namespace formulakit
