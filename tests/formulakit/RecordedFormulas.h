@@ -89,6 +89,9 @@ inline const std::vector<NamedFormula>& FamilyFormulas() {
         {"drawnull", "A:IF(C>O,C,DRAWNULL);"},
         {"strings", "S:CON2STR(C,2);T:STRCAT('A','B');"},
         {"mixranges", "A:MA(CLOSE,5)+REF(CLOSE,1);B:REF(CLOSE,1)+MA(CLOSE,5);"},
+        // BOLL's bands with the window function first: the same bits, and a range no function
+        // widens.
+        {"boll twins", "UPPER:2*STD(CLOSE,20)+MA(CLOSE,20);LOWER:-2*STD(CLOSE,20)+MA(CLOSE,20);"},
         {"nested", "A:MA(MA(C,5),5);B:STD(MA(C,3),5);E:EMA(REF(C,3),4);"},
         {"windowed", "A:SUM(REF(C,2),3);B:HHV(MA(C,4),3);C1:COUNT(REF(C,1)>C,4);"},
         {"series args", "A:MA(C,BARSCOUNT(C)-BARSCOUNT(C)+3);B:REF(C,IF(C>O,1,2));"},
