@@ -816,6 +816,8 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     const BYTE context = mode;
     BYTE shape = (info.flags & kShape1) ? 1 : 0;
     BYTE code = kOk;
+    const short requestedFirst = first;
+    const short requestedLast = last;
     switch (info.family) {
     case Family::MathFunc1: code = ReadMathFunc1(func, result, first, last, context, shape); break;
     case Family::MathFunc2: code = ReadMathFunc2(func, result, first, last, context, shape); break;
@@ -850,6 +852,12 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     case Family::Sar: code = ReadSAR(func, result, first, last, context, shape); break;
     }
     mode = shape;
+    // A function never widens the range of the expression it is part of: REF(C,1) after
+    // MA(C,5) is valid where the average is, not from bar 0. Its cells stay as computed.
+    if (code == kOk) {
+        if (first < requestedFirst) first = requestedFirst;
+        if (last > requestedLast) last = requestedLast;
+    }
     return code;
 }
 

@@ -218,6 +218,36 @@ TEST_F(EvaluatorTest, RangesNarrowAndCalcKeepsTheWidest) {
     EXPECT_EQ(c0.values[1], 0.0f);
 }
 
+// A function never widens the range of the expression it is part of, whatever the order of the
+// operands, and a calculation that starts later stays there.
+TEST_F(EvaluatorTest, FunctionsNeverWidenTheRange) {
+    struct Case {
+        const char* expression;
+        int start;  // first bar requested
+        int first;  // first bar of the result
+    };
+    const Case cases[] = {
+        {"MA(CLOSE,5)+REF(CLOSE,1)", 0, 5}, {"REF(CLOSE,1)+MA(CLOSE,5)", 0, 5},
+        {"MA(C,5)*STD(C,3)", 0, 5},         {"STD(C,3)*MA(C,5)", 0, 5},
+        {"MA(C,3)>HHV(C,2)", 0, 3},         {"C+REF(C,3)", 0, 0},
+        {"REF(C,1)", 4, 4},                 {"STD(C,3)", 6, 6},
+        {"C-REF(C,2)", 2, 2},
+    };
+    BoundIndicator bound;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        LineResult r;
+        ASSERT_EQ(bound.Code(c.expression, &r, c.start), 0);
+        EXPECT_EQ(r.first, c.first);
+        EXPECT_EQ(r.end, bound.size());
+    }
+    // The narrowed range holds the values either order gives.
+    LineResult a, b;
+    ASSERT_EQ(bound.Code("MA(CLOSE,5)+REF(CLOSE,1)", &a), 0);
+    ASSERT_EQ(bound.Code("REF(CLOSE,1)+MA(CLOSE,5)", &b), 0);
+    for (int k = 5; k < bound.size(); ++k) EXPECT_EQ(a.values[k], b.values[k]) << k;
+}
+
 TEST_F(EvaluatorTest, BarDataOperands) {
     // Volume: a Shanghai A share counts in hundreds; a Shanghai index as stored.
     const std::vector<float> vol = Values("VOL");

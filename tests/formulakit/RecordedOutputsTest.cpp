@@ -165,8 +165,23 @@ TEST(RecordedOutputsTest, EveryLineOfEveryStockKeepsItsRecordedBits) {
         recorded[fields[0] + "|" + fields[1]] = r;
     }
     ASSERT_EQ(recorded.size(), now.size());
+    // Lines whose recorded range a function widened (REF or STD after a window that starts
+    // later): now they hold exactly what their twin, written with the later-starting part
+    // first, was recorded with.
+    const std::map<std::string, std::string> narrowed = {
+        {"BOLL|UPPER", "boll twins|UPPER"},
+        {"BOLL|LOWER", "boll twins|LOWER"},
+        {"mixranges|A", "mixranges|B"},
+    };
     int mismatches = 0;
     for (const auto& [key, r] : now) {
+        const auto twin = narrowed.find(key);
+        if (twin != narrowed.end()) {
+            ASSERT_TRUE(recorded.count(twin->second)) << twin->second;
+            EXPECT_NE(recorded[key].ranges, recorded[twin->second].ranges) << key;
+            EXPECT_TRUE(r == recorded[twin->second]) << key << ": " << r.ranges << " / " << recorded[twin->second].ranges;
+            continue;
+        }
         const auto it = recorded.find(key);
         ASSERT_NE(it, recorded.end()) << key;
         const Recorded& want = it->second;
