@@ -186,9 +186,35 @@ private:
 // shared calls of its statements.
 struct EvalScratch {
     char statement[kStatementBuffer] = {};
+    // Where each character of the statement buffer stands in the line's own text (comments
+    // and line breaks are left out of the buffer).
+    short sourceAt[kStatementBuffer] = {};
+    // The failing operand, call or operator of the statement being evaluated: the innermost
+    // one, noted first on the way out of the readers.
+    const char* errorAt = nullptr;
     CallMemo memo;
 
     static EvalScratch& Of(CIndicator& indicator) { return indicator.Scratch(); }
+};
+
+// Notes where an evaluation failed, unless a reader inside it already did.
+inline void NoteErrorAt(CIndicator& ind, const char* at) {
+    EvalScratch& scratch = EvalScratch::Of(ind);
+    if (!scratch.errorAt) scratch.errorAt = at;
+}
+
+// An evaluation whose failure does not count (an argument read with its status ignored)
+// leaves no failure position behind.
+class IgnoredErrors {
+public:
+    explicit IgnoredErrors(CIndicator& ind) : m_scratch(EvalScratch::Of(ind)), m_saved(m_scratch.errorAt) {}
+    ~IgnoredErrors() { m_scratch.errorAt = m_saved; }
+    IgnoredErrors(const IgnoredErrors&) = delete;
+    IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+
+private:
+    EvalScratch& m_scratch;
+    const char* m_saved;
 };
 
 // Cells of every work array: the bar count, at least one (cell 0 holds numbers).

@@ -31,6 +31,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -353,6 +354,7 @@ int CIndicator::CalcStatements(short first, short last) {
                 tooLong = true;
                 break;
             }
+            scratch.sourceAt[length] = static_cast<short>(k);
             scratch.statement[length++] = c;
         }
         if (length == 0 && !tooLong) continue;
@@ -367,8 +369,10 @@ int CIndicator::CalcStatements(short first, short last) {
             BYTE code;
             {
                 FloatArray work(*this);
+                scratch.errorAt = nullptr;
                 if (tooLong) {
                     code = kErrEmpty;
+                    scratch.errorAt = scratch.statement + kMaxStatement;
                 } else {
                     code = CalExp(scratch.statement, work, f, l, shape, line);
                 }
@@ -382,8 +386,15 @@ int CIndicator::CalcStatements(short first, short last) {
                     }
                 }
             }
+            line->m_nErrorCode = code;
+            line->m_nErrorPos = -1;
             if (code != kOk) {
                 line->m_bValid = 0;
+                // The failing place in the line's own text; the end of the text when the
+                // whole statement is at fault.
+                const ptrdiff_t at = scratch.errorAt ? scratch.errorAt - scratch.statement : length;
+                line->m_nErrorPos =
+                    at >= 0 && at < length ? scratch.sourceAt[at] : static_cast<short>(std::min(n, SHRT_MAX));
             } else {
                 if (f < line->m_nFirst) line->m_nFirst = f;
                 if (l + 1 > line->m_nEnd) line->m_nEnd = static_cast<short>(l + 1);
@@ -428,9 +439,14 @@ BYTE CIndicator::CalExp(char* text, float* result, short& first, short& last, BY
         if (c == '(') ++open;
         else if (c == ')' && ++close > open) break;
     }
-    if (open != close) return kErrParen;
+    if (open != close) {
+        NoteErrorAt(*this, text + strnlen(text, kMaxStatement));
+        return kErrParen;
+    }
     m_pCur = text;
-    return ReadExp(result, first, last, mode, line);
+    const BYTE code = ReadExp(result, first, last, mode, line);
+    if (code) NoteErrorAt(*this, m_pCur);
+    return code;
 }
 
 // exp ::= exp1 { ("||" | "OR" | "&&" | "AND") exp1 } end
@@ -686,18 +702,24 @@ BYTE CIndicator::ReadNumber(float* result, short& first, short& last, BYTE& mode
         const int length = static_cast<int>(end - start);
         const BYTE series = mode & kModeSeries;
         mode = 0;
-        if (length == 0) return kErrNumber;
+        const auto failed = [&](BYTE code) {
+            NoteErrorAt(*this, start);
+            return code;
+        };
+        if (length == 0) return failed(kErrNumber);
         if (numeric) {
             // No leading zeros: "0" and "0.5" are numbers, "05" is not.
-            if (dots > 1 || (start[0] == '0' && length > 1 && start[1] != '.')) return kErrNumber;
+            if (dots > 1 || (start[0] == '0' && length > 1 && start[1] != '.')) return failed(kErrNumber);
             result[0] = static_cast<float>(std::strtod(start, nullptr));
             m_pCur = const_cast<char*>(end);
             return kOk;
         }
         ClampToWindow(*this, first, last);
-        if (last < first) return kErrRange;
+        if (last < first) return failed(kErrRange);
         mode = series;
-        return ReadNamed(start, length, result, first, last, mode, line);
+        const BYTE code = ReadNamed(start, length, result, first, last, mode, line);
+        if (code) return failed(code);
+        return kOk;
     } catch (...) {
         return kErrNumber;
     }

@@ -169,6 +169,10 @@ public:
     int m_bHitTest = 0;                // 1: m_pHitRec holds one record per bar
     HitRecord* m_pHitRec = nullptr;    // owned
     int m_bSelected = 0;               // 1 while the user has selected the line
+    // Why and where the last evaluation failed: the evaluator's code and the byte offset in
+    // m_strExp of the failing operand, call or operator (0 and -1 after a success).
+    BYTE m_nErrorCode = 0;
+    short m_nErrorPos = -1;
 
 private:
     friend class CIndicator;

@@ -138,6 +138,38 @@ TEST_F(EvaluatorTest, ErrorCodes) {
     EXPECT_EQ(m_bound.Code("3", nullptr, 5, 4), 0);
 }
 
+// A line that fails keeps the code and the place in its own text: the innermost operand or
+// call that failed, or the end of the text for an unbalanced statement.
+TEST_F(EvaluatorTest, FailuresKeepTheirPlaceInTheLine) {
+    struct Case {
+        const char* expression;
+        int code;
+        int position;
+    };
+    const Case cases[] = {
+        {"C+O", 0, -1},
+        {"C>QQQ", 7, 2},
+        {"MA(C,5,6)", 11, 0},
+        {"1+MA(C)", 11, 2},
+        {"MA(QQQ,5)+1", 7, 3},
+        {"{a note}C>QQQ", 7, 10},         // comments are not evaluated but count in the text
+        {"C>\r\nREF(C,1)+QQQ", 7, 13},   // so do line breaks
+        {"SMA(C,5,C)", 12, 8},
+        {"(C+O", 3, 4},
+        {"IF(C>O,H,NOPE)", 7, 9},
+        {"DRAWHITTIP(C,1,QQQ)+ZZZ", 7, 20},  // an argument whose failure does not count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        BoundIndicator bound;
+        const CExpression* line = bound.Add("X", c.expression);
+        bound.Calc("X");
+        EXPECT_EQ(line->m_bValid, c.code == 0);
+        EXPECT_EQ(line->m_nErrorCode, c.code);
+        EXPECT_EQ(line->m_nErrorPos, c.position);
+    }
+}
+
 TEST_F(EvaluatorTest, StatementLengthCountsWithoutCommentsAndBreaks) {
     const std::string body = "1" + std::string(508, ' ') + "+1";  // 511 characters
     m_bound.Add("A", (body + "{" + std::string(100, 'x') + "}\r\n").c_str());
