@@ -404,7 +404,7 @@ int CIndicator::CalcStatements(short first, short last) {
         }
 
         // Lines the chart hit-tests get a fresh set of hit records.
-        if (line->m_bValid && line->m_nStyle >= 1 && line->m_nStyle <= 24) {
+        if (m_eRecords == Records::Kept && line->m_bValid && line->m_nStyle >= 1 && line->m_nStyle <= 24) {
             line->m_bHitTest = 1;
             const int bars = std::max<int>(m_nBars, 0);
             if (line->m_pHitRec && line->m_nHitLen == bars) {
@@ -802,8 +802,10 @@ BYTE CIndicator::ReadReference(const char* token, int length, float* result, sho
             return kErrUndefined;
     }
 
+    // Only the values of the copy are read.
     CIndicator copy;
     copy = *registered;
+    copy.m_eRecords = Records::None;
     copy.m_nStockId = m_nStockId;
     copy.m_pBars = m_pBars;
     copy.m_pAux[0] = m_pAux[0];

@@ -95,7 +95,7 @@ struct MarketStocks {
 };
 
 // Calculates every formula on every stock; the key is "formula|line".
-std::map<std::string, Recorded> CalculateAll() {
+std::map<std::string, Recorded> CalculateAll(formulakit::Records records = formulakit::Records::Kept) {
     const MarketStocks stocks;
     const auto market = SyntheticMarket(kStocks, kBars);
     std::vector<NamedFormula> formulas = ElevenFormulas();
@@ -104,6 +104,7 @@ std::map<std::string, Recorded> CalculateAll() {
     for (const NamedFormula& f : formulas) {
         CIndicator indicator;
         indicator.m_strName = f.name;
+        indicator.m_eRecords = records;
         AddStatements(indicator, f.source);
         std::vector<Recorded> lines(static_cast<size_t>(indicator.m_arExp.GetSize()));
         std::vector<std::vector<std::string>> ranges(lines.size());
@@ -117,7 +118,14 @@ std::map<std::string, Recorded> CalculateAll() {
             indicator.AllocMem(kBars);
             indicator.Change();
             indicator.Calc(0, kBars);
-            for (size_t i = 0; i < lines.size(); ++i) Add(lines[i], ranges[i], *indicator.m_arExp[static_cast<INT_PTR>(i)], kBars);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const CExpression& line = *indicator.m_arExp[static_cast<INT_PTR>(i)];
+                if (records == formulakit::Records::None) {
+                    EXPECT_EQ(line.m_pDrawRec, nullptr);
+                    EXPECT_EQ(line.m_pHitRec, nullptr);
+                }
+                Add(lines[i], ranges[i], line, kBars);
+            }
         }
         for (size_t i = 0; i < lines.size(); ++i) {
             lines[i].ranges = JoinRanges(ranges[i]);
@@ -194,6 +202,21 @@ TEST(RecordedOutputsTest, EveryLineOfEveryStockKeepsItsRecordedBits) {
                       << (r.extras == want.extras ? "same" : "differ");
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// A caller that asks for no records (the stock table, condition selection) gets none, and the
+// same values, ranges, texts and parameters.
+TEST(RecordedOutputsTest, ValuesWithoutRecordsAreTheSame) {
+    const std::map<std::string, Recorded> kept = CalculateAll();
+    const std::map<std::string, Recorded> none = CalculateAll(formulakit::Records::None);
+    ASSERT_EQ(kept.size(), none.size());
+    for (const auto& [key, r] : kept) {
+        const Recorded& n = none.at(key);
+        EXPECT_EQ(n.ranges, r.ranges) << key;
+        EXPECT_EQ(n.values, r.values) << key;
+        EXPECT_EQ(n.cells, r.cells) << key;
+        EXPECT_EQ(n.extras, r.extras) << key;
+    }
 }
 
 // The table is worth its name: every line evaluates on some stock, except the lines written to
