@@ -182,8 +182,39 @@ private:
     bool m_active = false;
 };
 
+// The price and volume fields of the bound bars as columns, read out of the day records once
+// per Calc however often the statements name them (the records are 40 bytes apart; a column
+// copies at memory speed).
+class BarColumns {
+public:
+    enum Field { kOpen, kHigh, kLow, kClose, kAmount, kVolume, kFields };
+
+    void Begin() {
+        m_ready = 0;
+        m_active = true;
+    }
+    void End() { m_active = false; }
+    bool Active() const { return m_active; }
+    // The column of a field over bars [0, count); `fill` writes it when it is not there yet.
+    template <class Fill>
+    const float* Get(Field field, int count, Fill fill) {
+        std::vector<float>& column = m_columns[field];
+        if (!(m_ready & (1u << field)) || static_cast<int>(column.size()) != count) {
+            column.resize(static_cast<size_t>(count));
+            fill(column.data());
+            m_ready |= 1u << field;
+        }
+        return column.data();
+    }
+
+private:
+    std::vector<float> m_columns[kFields];
+    unsigned m_ready = 0;
+    bool m_active = false;
+};
+
 // The buffer of the statement an indicator is evaluating (m_pCur points into it), and the
-// shared calls of its statements.
+// shared calls and bar columns of its statements.
 struct EvalScratch {
     char statement[kStatementBuffer] = {};
     // Where each character of the statement buffer stands in the line's own text (comments
@@ -193,6 +224,7 @@ struct EvalScratch {
     // one, noted first on the way out of the readers.
     const char* errorAt = nullptr;
     CallMemo memo;
+    BarColumns columns;
 
     static EvalScratch& Of(CIndicator& indicator) { return indicator.Scratch(); }
 };

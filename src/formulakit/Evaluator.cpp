@@ -325,10 +325,14 @@ int CIndicator::CalcStatements(short first, short last) {
     EvalScratch& scratch = Scratch();
     // Shared calls live for this calculation only (the bars may change before the next).
     struct MemoScope {
-        CallMemo& memo;
-        ~MemoScope() { memo.End(); }
-    } memoScope{scratch.memo};
+        EvalScratch& scratch;
+        ~MemoScope() {
+            scratch.memo.End();
+            scratch.columns.End();
+        }
+    } memoScope{scratch};
     scratch.memo.Begin(*this);
+    scratch.columns.Begin();
     for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) {
         scratch.memo.EndStatement();
         CExpression* line = m_arExp[i];
@@ -889,6 +893,34 @@ BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
     const int f = std::max<int>(first, 0);
     const int l = std::min<int>(last, m_nBars - 1);
     const CHisDay* bars = m_pBars;
+    BarColumns& columns = Scratch().columns;
+    if (columns.Active() && l >= f) {
+        // Inside a Calc the fields come from columns read once for every statement.
+        BarColumns::Field field = BarColumns::kFields;
+        float CHisDay::*member = nullptr;
+        switch (func) {
+        case F_OPEN: case F_O: field = BarColumns::kOpen; member = &CHisDay::m_fOpen; break;
+        case F_HIGH: case F_H: field = BarColumns::kHigh; member = &CHisDay::m_fHigh; break;
+        case F_LOW: case F_L: field = BarColumns::kLow; member = &CHisDay::m_fLow; break;
+        case F_CLOSE: case F_C: field = BarColumns::kClose; member = &CHisDay::m_fClose; break;
+        case F_AMOUNT: field = BarColumns::kAmount; member = &CHisDay::m_fAmount; break;
+        case F_VOL: case F_V: field = BarColumns::kVolume; member = &CHisDay::m_fVolume; break;
+        default: break;
+        }
+        if (field != BarColumns::kFields) {
+            const int count = m_nBars;
+            const float divisor = field == BarColumns::kVolume ? VolumeDivisor(m_nStockId) : 1.0f;
+            const float* column = columns.Get(field, count, [&](float* out) {
+                if (divisor == 1) {
+                    for (int k = 0; k < count; ++k) out[k] = bars[k].*member;
+                } else {
+                    for (int k = 0; k < count; ++k) out[k] = bars[k].*member / divisor;
+                }
+            });
+            std::memcpy(result + f, column + f, sizeof(float) * static_cast<size_t>(l - f + 1));
+            return kOk;
+        }
+    }
     switch (func) {
     case F_HIGH: case F_H: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fHigh; break;
     case F_OPEN: case F_O: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fOpen; break;
