@@ -5,6 +5,7 @@
 
 #include "platform/core/Collections.h"
 #include "platform/core/CString.h"
+#include "platform/core/FileRecord.h"
 #include "platform/core/WinDef.h"
 
 #pragma pack(push, 1)
@@ -16,6 +17,7 @@ struct FinanceData_t {
     float m_fData[23];
 };
 static_assert(sizeof(FinanceData_t) == 96, "finance row is 96 bytes");
+static_assert(platform::LittleEndianFileRecord<FinanceData_t>, "\"Finance.dat\" is little-endian");
 
 // One ex-rights event. AdjustPrice takes the amounts as per 10 shares in the unit of the prices
 // it adjusts; FormatText prints them read in thousandths.
@@ -53,6 +55,7 @@ public:
     }
 };
 static_assert(sizeof(CPowerData) == 40, "ex-rights record is 40 bytes");
+static_assert(platform::LittleEndianFileRecord<CPowerData>, "\"power.dat\" is little-endian");
 
 #pragma pack(pop)
 

@@ -13,6 +13,7 @@
 #include "src/appstate/PacketCodec.h"
 
 #include "platform/core/File.h"
+#include "platform/core/FileRecord.h"
 #include "platform/core/FileSystem.h"
 
 #include <cstring>
@@ -195,6 +196,10 @@ void CStock::SaveBigBar(const CBigBar* orders, int n) {
 // ---------------------------------------------------------------------------- stock record
 
 namespace {
+
+static_assert(platform::LittleEndianFileRecord<LONG> && platform::LittleEndianFileRecord<float> &&
+                  platform::LittleEndianFileRecord<DWORD>,
+              "the stock record's numbers are copied as the little-endian file holds them");
 
 // Offsets inside the 1203-byte stock record.
 constexpr int kRecMarket = 0;
