@@ -506,7 +506,21 @@ bool IsWaveFile(const std::string& path) {
 
 // The player for this machine's audio: the sound server's when one runs, else the ALSA player
 // when there is a sound card; none without either.
+std::mutex& SoundPlayerLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+std::string& SoundPlayerOverride() {
+    static auto* path = new std::string;
+    return *path;
+}
+
 std::string SoundPlayer() {
+    {
+        std::lock_guard guard(SoundPlayerLock());
+        if (!SoundPlayerOverride().empty()) return SoundPlayerOverride();
+    }
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat st {};
     if (runtime && *runtime && stat((std::string(runtime) + "/pulse/native").c_str(), &st) == 0 &&
@@ -732,6 +746,11 @@ std::vector<std::string> SplitCommandLine(const char* commandLine) {
 void SetUrlOpenerForTesting(const std::string& nativePath) {
     std::lock_guard guard(OpenerLock());
     OpenerOverride() = nativePath;
+}
+
+void SetSoundPlayerForTesting(const std::string& nativePath) {
+    std::lock_guard guard(SoundPlayerLock());
+    SoundPlayerOverride() = nativePath;
 }
 
 bool InstallCrashHandler(const char* folderWindowsPath, const char* prefix) {
@@ -1013,7 +1032,8 @@ BOOL PlaySound(LPCSTR sound, HMODULE, DWORD flags) {
     if (!(flags & SND_NOSTOP)) StopAsyncSound();
     SpawnRequest request;
     request.program = player;
-    request.args = {platform::FromNativePath(player), platform::FromNativePath(path)};
+    // Arguments are GBK text that the spawn turns into UTF-8: the file goes as its native path.
+    request.args = {platform::FromNativePath(player), platform::Utf8ToGbk(path)};
     request.quiet = true;
     pid_t pid = 0;
     if (Spawn(request, pid) != 0) return FALSE;
