@@ -127,7 +127,7 @@ int ProxyServer::Socks4(int fd, std::string& seen, const StopSignal& stop) {
         seen += c;
         if (c[0] == '\0') break;
     }
-    if (!(m_options.protocols & kProxySocks4)) return -1;
+    if (!(m_options.protocols & kProxySocks4) || StaySilent(kProxySocks4, fd, stop)) return -1;
     uint8_t command = static_cast<uint8_t>(head[0]);
     uint16_t port = static_cast<uint16_t>(static_cast<uint8_t>(head[1]) << 8 | static_cast<uint8_t>(head[2]));
     uint32_t address;
@@ -151,6 +151,7 @@ int ProxyServer::Socks5(int fd, std::string& seen, const StopSignal& stop) {
     size_t n = static_cast<uint8_t>(count[0]);
     if (n == 0 || !ReadExactly(fd, n, methods, kHandshakeTimeoutMs, stop)) return -1;
     seen += methods;
+    if (StaySilent(kProxySocks5, fd, stop)) return -1;
     bool withPassword = !m_options.user.empty();
     char wanted = withPassword ? 0x02 : 0x00;
     if (!(m_options.protocols & kProxySocks5) || m_options.refuseSocks5Greeting ||
@@ -212,7 +213,9 @@ int ProxyServer::HttpConnect(int fd, std::string& seen, const StopSignal& stop) 
         seen += c;
     }
     size_t end = seen.find("\r\n\r\n");
-    if (end == std::string::npos || !(m_options.protocols & kProxyHttpConnect)) return -1;
+    if (end == std::string::npos || !(m_options.protocols & kProxyHttpConnect) ||
+        StaySilent(kProxyHttpConnect, fd, stop))
+        return -1;
     std::string_view head(seen.data(), end);
     size_t lineEnd = head.find("\r\n");
     std::string_view requestLine = head.substr(0, lineEnd);
@@ -269,6 +272,20 @@ int ProxyServer::HttpConnect(int fd, std::string& seen, const StopSignal& stop) 
         return -1;
     }
     return target;
+}
+
+bool ProxyServer::StaySilent(uint32_t protocol, int fd, const StopSignal& stop) {
+    if (!(m_options.silentProtocols & protocol)) return false;
+    char buffer[256];
+    while (!stop.Raised()) {
+        pollfd p{fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, kRelaySliceMs);
+        if (rc < 0 && errno != EINTR) break;
+        if (rc <= 0) continue;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);  // dropped unread
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+    }
+    return true;
 }
 
 void ProxyServer::Relay(int client, int target, const StopSignal& stop) {

@@ -32,6 +32,9 @@ struct ProxyOptions {
     bool refuseTarget = false;          // refuse every connect request (SOCKS4 5B, SOCKS5 05, HTTP 502)
     std::string httpSuccessReply = "HTTP/1.1 200 Connection established\r\n\r\n";
     size_t splitRepliesAt = 0;          // handshake replies in two writes split here (0: whole)
+    // Protocols whose first request (SOCKS greeting or request, CONNECT head) is read and
+    // never answered: the connection is held until the client closes it or the proxy stops.
+    uint32_t silentProtocols = 0;
 };
 
 class ProxyServer {
@@ -58,6 +61,9 @@ private:
     int Socks5(int fd, std::string& seen, const StopSignal& stop);
     int HttpConnect(int fd, std::string& seen, const StopSignal& stop);
     void Relay(int client, int target, const StopSignal& stop);
+    // For a protocol told to stay silent: holds the connection until the client closes it and
+    // returns true; false (nothing done) otherwise.
+    bool StaySilent(uint32_t protocol, int fd, const StopSignal& stop);
 
     ProxyOptions m_options;
     TcpListener m_listener;
