@@ -52,6 +52,15 @@ void Script(const std::vector<Echo>& echoes) {
     g_echoes.assign(echoes.begin(), echoes.end());
 }
 
+// A loopback port on which nothing listens (a server's, stopped).
+uint16_t ClosedPort() {
+    quotesim::FrameServer server;
+    EXPECT_TRUE(server.Start());
+    const uint16_t port = server.Port();
+    server.Stop();
+    return port;
+}
+
 struct Result {
     int status;
     int delay;
@@ -125,10 +134,7 @@ TEST_F(TestServerTest, WithoutEchoPermissionTheConnectTimeIsTheDelay) {
     quotesim::FrameServer server;
     quotesim::InstallQuoteSession(server, market, {.load = 42.5f});
     ASSERT_TRUE(server.Start());
-    quotesim::FrameServer closed;
-    ASSERT_TRUE(closed.Start());
-    const uint16_t closedPort = closed.Port();
-    closed.Stop();
+    const uint16_t closedPort = ClosedPort();
     CTestServer tester;
     tester.SetCallBack(&collector);
 
@@ -180,10 +186,7 @@ TEST_F(TestServerTest, LoadQueryFailures) {
     quotesim::FrameServer shortReply;
     shortReply.OnMessage(1802, [](quotesim::Session& s, const quotesim::Frame& r) { s.Reply(r, "abcd"); });
     ASSERT_TRUE(shortReply.Start());
-    quotesim::FrameServer closed;
-    ASSERT_TRUE(closed.Start());
-    const uint16_t closedPort = closed.Port();
-    closed.Stop();
+    const uint16_t closedPort = ClosedPort();
 
     CTestServer tester;
     tester.SetCallBack(&collector);
@@ -262,10 +265,7 @@ TEST_F(TestServerTest, RankingOfAServerList) {
     quotesim::FrameServer full;
     quotesim::InstallQuoteSession(full, market, {.load = 100.0f});
     ASSERT_TRUE(busy.Start() && idle.Start() && full.Start());
-    quotesim::FrameServer gone;
-    ASSERT_TRUE(gone.Start());
-    const uint16_t gonePort = gone.Port();
-    gone.Stop();
+    const uint16_t gonePort = ClosedPort();
 
     std::vector<ServerNode> list = {Node("满载", full.Port()), Node("不通", gonePort),
                                     Node("繁忙", busy.Port()), Node("空闲", idle.Port())};
@@ -291,10 +291,7 @@ TEST_F(TestServerTest, RankingWithoutEchoPermissionPicksByConnectTime) {
     quotesim::FrameServer idle;
     quotesim::InstallQuoteSession(idle, market, {.load = 5.0f});
     ASSERT_TRUE(busy.Start() && idle.Start());
-    quotesim::FrameServer gone;
-    ASSERT_TRUE(gone.Start());
-    const uint16_t gonePort = gone.Port();
-    gone.Stop();
+    const uint16_t gonePort = ClosedPort();
 
     std::vector<ServerNode> list = {Node("不通", gonePort), Node("繁忙", busy.Port()), Node("空闲", idle.Port())};
     Script({NotPermitted(), NotPermitted(), NotPermitted()});

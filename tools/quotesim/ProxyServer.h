@@ -50,16 +50,20 @@ public:
     uint16_t Port() const { return m_listener.Port(); }
     void Stop();
 
-    // What each client sent before its tunnel stood (or the handshake ended), in order.
+    // What each client sent before its tunnel stood (or the handshake ended), in the order the
+    // clients connected; a request is on record before the client gets its answer (a
+    // connection still in its handshake shows what it has sent up to its last answer).
     std::vector<std::string> Handshakes() const;
     size_t TunnelCount() const;
 
 private:
     void Serve(int fd, const StopSignal& stop);
-    bool Reply(int fd, const std::string& bytes, const StopSignal& stop);
-    int Socks4(int fd, std::string& seen, const StopSignal& stop);
-    int Socks5(int fd, std::string& seen, const StopSignal& stop);
-    int HttpConnect(int fd, std::string& seen, const StopSignal& stop);
+    // Records what connection `index` has sent so far (seen), then sends bytes.
+    bool Reply(int fd, size_t index, const std::string& seen, const std::string& bytes, const StopSignal& stop);
+    void Record(size_t index, const std::string& seen);
+    int Socks4(int fd, size_t index, std::string& seen, const StopSignal& stop);
+    int Socks5(int fd, size_t index, std::string& seen, const StopSignal& stop);
+    int HttpConnect(int fd, size_t index, std::string& seen, const StopSignal& stop);
     void Relay(int client, int target, const StopSignal& stop);
     // For a protocol told to stay silent: holds the connection until the client closes it and
     // returns true; false (nothing done) otherwise.
