@@ -36,17 +36,6 @@ bool IsPureName(int func) {
     return family == Family::BarData || family == Family::DateTime || family == Family::DateToDay;
 }
 
-// The same token ends as in the operand reader.
-bool EndsName(char c) {
-    switch (c) {
-    case '\0': case ';': case ',': case ')': case '+': case '-': case '*': case '/': case ' ': case '(':
-    case '&': case '|': case '>': case '<': case '=': case '!':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The end (one past the closing parenthesis) of the call whose "(" is at open, or npos.
 size_t CallEnd(std::string_view text, size_t open) {
     int depth = 0;
@@ -59,30 +48,34 @@ size_t CallEnd(std::string_view text, size_t open) {
     return std::string_view::npos;
 }
 
-// Whether a call text may be shared, and whether it names statements or parameters.
-bool Classify(std::string_view call, bool& dependent) {
-    dependent = false;
+// Calls fn(start, end) for every operand token of the text (names and numbers) in order; fn
+// returns false to stop. False when it was stopped.
+template <class Fn>
+bool ForEachToken(std::string_view text, Fn fn) {
     size_t i = 0;
-    while (i < call.size()) {
-        if (EndsName(call[i])) {
+    while (i < text.size()) {
+        if (EndsOperandToken(text[i])) {
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < call.size() && !EndsName(call[end])) ++end;
-        const std::string_view token = call.substr(i, end - i);
-        const bool number = token[0] >= '0' && token[0] <= '9';
-        if (!number) {
-            const int id = LookupBuiltin(token);
-            if (id < 0) {
-                dependent = true;
-            } else if (!IsPureName(id)) {
-                return false;
-            }
-        }
+        while (end < text.size() && !EndsOperandToken(text[end])) ++end;
+        if (!fn(i, end)) return false;
         i = end;
     }
     return true;
+}
+
+// Whether a call text may be shared, and whether it names statements or parameters.
+bool Classify(std::string_view call, bool& dependent) {
+    dependent = false;
+    return ForEachToken(call, [&](size_t start, size_t end) {
+        const std::string_view token = call.substr(start, end - start);
+        if (token[0] >= '0' && token[0] <= '9') return true;  // a number
+        const int id = LookupBuiltin(token);
+        if (id < 0) dependent = true;
+        return id < 0 || IsPureName(id);
+    });
 }
 
 }  // namespace
@@ -99,32 +92,28 @@ bool CallMemo::IsZero(const float* values, int cells) {
 
 void CallMemo::Begin(const CIndicator& indicator) {
     m_entries.clear();
-    std::string signature;
+    // The texts are compared on every Calc; the buffer keeps its capacity between them.
+    std::string& signature = m_nextSignature;
+    signature.clear();
     for (INT_PTR i = 0; i < indicator.m_arExp.GetSize(); ++i) {
-        signature += indicator.m_arExp[i]->m_strExp.GetString();
+        signature += indicator.m_arExp[i]->m_strExp.View();
         signature += '\0';
     }
     if (signature != m_signature) {
-        m_signature = std::move(signature);
+        m_signature.swap(signature);
         m_shared.clear();
         std::map<std::string, int> seen;
         for (INT_PTR s = 0; s < indicator.m_arExp.GetSize(); ++s) {
             const std::string_view text = indicator.m_arExp[s]->m_strExp.View();
-            size_t i = 0;
-            while (i < text.size()) {
-                if (EndsName(text[i])) {
-                    ++i;
-                    continue;
-                }
-                size_t end = i;
-                while (end < text.size() && !EndsName(text[end])) ++end;
+            // Calls inside the arguments are found as well.
+            ForEachToken(text, [&](size_t start, size_t end) {
                 if (end < text.size() && text[end] == '(') {
-                    const int id = LookupBuiltin(text.substr(i, end - i));
+                    const int id = LookupBuiltin(text.substr(start, end - start));
                     const size_t close = id >= 0 && IsPureFunction(id) ? CallEnd(text, end) : std::string_view::npos;
-                    if (close != std::string_view::npos) ++seen[std::string(text.substr(i, close - i))];
+                    if (close != std::string_view::npos) ++seen[std::string(text.substr(start, close - start))];
                 }
-                i = end;  // calls inside the arguments are found as well
-            }
+                return true;
+            });
         }
         // FORCAL rewrites output lines in the middle of a statement: nothing is shared then.
         if (m_signature.find("FORCAL") != std::string::npos) seen.clear();

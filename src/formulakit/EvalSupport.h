@@ -177,6 +177,7 @@ private:
     };
 
     std::string m_signature;        // the statement texts the plan was made for
+    std::string m_nextSignature;    // the texts of the Calc being started
     std::vector<Shared> m_shared;
     std::vector<Entry> m_entries;
     bool m_active = false;
@@ -283,6 +284,17 @@ private:
 };
 
 // ---- cursor helpers (the statement buffer always ends in ";" and zero bytes) ----
+
+// Characters that end an operand token (besides the end of the text).
+inline bool EndsOperandToken(char c) {
+    switch (c) {
+    case '\0': case ';': case ',': case ')': case '+': case '-': case '*': case '/': case ' ': case '(':
+    case '&': case '|': case '>': case '<': case '=': case '!':
+        return true;
+    default:
+        return false;
+    }
+}
 
 inline void SkipBlanks(CIndicator& ind) {
     while (*ind.m_pCur == ' ') ++ind.m_pCur;

@@ -179,17 +179,6 @@ void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op)
     t = 1;
 }
 
-// Characters that end an operand token (besides the end of the text).
-inline bool EndsToken(char c) {
-    switch (c) {
-    case '\0': case ';': case ',': case ')': case '+': case '-': case '*': case '/': case ' ': case '(':
-    case '&': case '|': case '>': case '<': case '=': case '!':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Level-ending characters of the comparison level (not consumed).
 inline bool EndsLevel2(const char* p) {
     const char c = *p;
@@ -698,7 +687,7 @@ BYTE CIndicator::ReadNumber(float* result, short& first, short& last, BYTE& mode
         const char* end = start;
         bool numeric = true;
         int dots = 0;
-        while (!EndsToken(*end)) {
+        while (!EndsOperandToken(*end)) {
             if (*end == '.') ++dots;
             else if (*end < '0' || *end > '9') numeric = false;
             ++end;
