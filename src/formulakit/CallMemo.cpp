@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <string_view>
 
 namespace formulakit {
@@ -90,6 +92,35 @@ bool CallMemo::IsZero(const float* values, int cells) {
     return any == 0;
 }
 
+namespace {
+
+// The shared calls of statement texts (joined by zero bytes).
+std::vector<CallMemo::Shared> MakePlan(const CIndicator& indicator, std::string_view signature) {
+    std::map<std::string, int> seen;
+    for (INT_PTR s = 0; s < indicator.m_arExp.GetSize(); ++s) {
+        const std::string_view text = indicator.m_arExp[s]->m_strExp.View();
+        // Calls inside the arguments are found as well.
+        ForEachToken(text, [&](size_t start, size_t end) {
+            if (end < text.size() && text[end] == '(') {
+                const int id = LookupBuiltin(text.substr(start, end - start));
+                const size_t close = id >= 0 && IsPureFunction(id) ? CallEnd(text, end) : std::string_view::npos;
+                if (close != std::string_view::npos) ++seen[std::string(text.substr(start, close - start))];
+            }
+            return true;
+        });
+    }
+    std::vector<CallMemo::Shared> shared;
+    // FORCAL rewrites output lines in the middle of a statement: nothing is shared then.
+    if (signature.find("FORCAL") != std::string_view::npos) return shared;
+    for (const auto& [call, count] : seen) {
+        bool dependent = false;
+        if (count > 1 && Classify(call, dependent)) shared.push_back({call, dependent});
+    }
+    return shared;
+}
+
+}  // namespace
+
 void CallMemo::Begin(const CIndicator& indicator) {
     m_entries.clear();
     // The texts are compared on every Calc; the buffer keeps its capacity between them.
@@ -99,30 +130,20 @@ void CallMemo::Begin(const CIndicator& indicator) {
         signature += indicator.m_arExp[i]->m_strExp.View();
         signature += '\0';
     }
-    if (signature != m_signature) {
+    if (!m_plan || signature != m_signature) {
+        // Plans are kept per thread by their texts, so that the private copies the stock table
+        // makes of one indicator for every stock plan it once.
+        constexpr size_t kMaxPlans = 256;
+        thread_local std::unordered_map<std::string, std::shared_ptr<const Plan>> plans;
+        auto it = plans.find(signature);
+        if (it == plans.end()) {
+            if (plans.size() >= kMaxPlans) plans.clear();
+            it = plans.emplace(signature, std::make_shared<const Plan>(Plan{MakePlan(indicator, signature)})).first;
+        }
+        m_plan = it->second;
         m_signature.swap(signature);
-        m_shared.clear();
-        std::map<std::string, int> seen;
-        for (INT_PTR s = 0; s < indicator.m_arExp.GetSize(); ++s) {
-            const std::string_view text = indicator.m_arExp[s]->m_strExp.View();
-            // Calls inside the arguments are found as well.
-            ForEachToken(text, [&](size_t start, size_t end) {
-                if (end < text.size() && text[end] == '(') {
-                    const int id = LookupBuiltin(text.substr(start, end - start));
-                    const size_t close = id >= 0 && IsPureFunction(id) ? CallEnd(text, end) : std::string_view::npos;
-                    if (close != std::string_view::npos) ++seen[std::string(text.substr(start, close - start))];
-                }
-                return true;
-            });
-        }
-        // FORCAL rewrites output lines in the middle of a statement: nothing is shared then.
-        if (m_signature.find("FORCAL") != std::string::npos) seen.clear();
-        for (const auto& [call, count] : seen) {
-            bool dependent = false;
-            if (count > 1 && Classify(call, dependent)) m_shared.push_back({call, dependent});
-        }
     }
-    m_active = !m_shared.empty();
+    m_active = !m_plan->shared.empty();
 }
 
 void CallMemo::EndStatement() {
@@ -130,7 +151,7 @@ void CallMemo::EndStatement() {
 }
 
 const CallMemo::Shared* CallMemo::Match(const char* token) const {
-    for (const Shared& call : m_shared) {
+    for (const Shared& call : m_plan->shared) {
         if (std::strncmp(token, call.text.c_str(), call.text.size()) == 0) return &call;
     }
     return nullptr;

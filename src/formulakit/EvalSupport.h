@@ -176,9 +176,13 @@ private:
         std::vector<float> values;
     };
 
+    struct Plan {
+        std::vector<Shared> shared;  // call texts written more than once
+    };
+
     std::string m_signature;        // the statement texts the plan was made for
     std::string m_nextSignature;    // the texts of the Calc being started
-    std::vector<Shared> m_shared;
+    std::shared_ptr<const Plan> m_plan;  // shared by every indicator of the same texts
     std::vector<Entry> m_entries;
     bool m_active = false;
 };
