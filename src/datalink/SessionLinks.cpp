@@ -1,5 +1,7 @@
 #include "src/datalink/SessionLinks.h"
 
+#include "src/appstate/GlobalState.h"
+
 #include "platform/ui/MessageBox.h"
 
 namespace datalink {
@@ -37,6 +39,20 @@ void ShowMessageBox(const CString& text) {
         return;
     }
     ::MessageBox(nullptr, text, "", MB_OK);
+}
+
+void HandReplyToConsumer(CChildView* childView, DWORD dataId, const ReplyConsumers& consumers) {
+    const SessionHooks& hooks = Hooks();
+    if (g_MypSmallHisQuotesDlg && hooks.smallHisQuotes && hooks.smallHisQuotes(g_MypSmallHisQuotesDlg, dataId))
+        return;
+    if (g_MypGjsHistoryMinuteDlg && hooks.gjsHistoryMinute && hooks.gjsHistoryMinute(g_MypGjsHistoryMinuteDlg, dataId))
+        return;
+    if (consumers.radars) {
+        if (g_MypRadar && hooks.radar && hooks.radar(g_MypRadar, dataId)) return;
+        if (g_MypUserRadar && hooks.userRadar && hooks.userRadar(g_MypUserRadar, dataId)) return;
+    }
+    if (ChildViewLink* view = ChildViewOf(childView)) view->ProcData();
+    if (consumers.condStocks && hooks.condStocks) hooks.condStocks(consumers.condStocks);
 }
 
 }  // namespace datalink
