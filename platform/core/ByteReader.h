@@ -77,7 +77,8 @@ public:
     // Any integer type of 1, 2, 4 or 8 bytes (the Windows-shaped WORD, DWORD, LONG, ...).
     template <typename T>
     bool Int(T& v) {
-        static_assert(std::is_integral_v<T> && (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
+        static_assert(std::is_integral_v<T> &&
+                      (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
         const unsigned char* at = Take(sizeof(T));
         if (!at) return false;
         uint64_t bits = 0;

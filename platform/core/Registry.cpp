@@ -92,8 +92,8 @@ bool Parse(std::string_view bytes, KeyMap& keys) {
     for (uint32_t k = 0; k < keyCount; ++k) {
         Key key;
         uint32_t valueCount = 0;
-        if (!r.CountedBytes<uint32_t>(key.path, kMaxKeyPathBytes) || key.path.empty() || !r.U64(key.lastWrite) ||
-            !r.Count(valueCount, 12))
+        if (!r.CountedBytes<uint32_t>(key.path, kMaxKeyPathBytes) || key.path.empty() ||
+            !r.U64(key.lastWrite) || !r.Count(valueCount, 12))
             return false;
         for (uint32_t i = 0; i < valueCount; ++i) {
             Value v;

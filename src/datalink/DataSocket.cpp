@@ -326,8 +326,8 @@ int CDataSocket::ProcCodeListDataExt(const char* body, DWORD length) {
 
     for (const stockdb::CodeListRecord& record : records) {
         const char* name = record.name.data();
-        const size_t kept = platform::CutOnGbkBoundary(name, platform::FieldTextLength(name, record.name.size()),
-                                                       kMaxCodeListName);
+        const size_t kept = platform::CutOnGbkBoundary(
+            name, platform::FieldTextLength(name, record.name.size()), kMaxCodeListName);
         stockdb::ApplyCodeListRecord(record.id, name, static_cast<int>(kept), record.previousClose);
     }
     return static_cast<int>(first) + count >= total ? 1 : 0;

@@ -43,9 +43,11 @@ void ShowMessageBox(const CString& text) {
 
 void HandReplyToConsumer(CChildView* childView, DWORD dataId, const ReplyConsumers& consumers) {
     const SessionHooks& hooks = Hooks();
-    if (g_MypSmallHisQuotesDlg && hooks.smallHisQuotes && hooks.smallHisQuotes(g_MypSmallHisQuotesDlg, dataId))
+    if (g_MypSmallHisQuotesDlg && hooks.smallHisQuotes &&
+        hooks.smallHisQuotes(g_MypSmallHisQuotesDlg, dataId))
         return;
-    if (g_MypGjsHistoryMinuteDlg && hooks.gjsHistoryMinute && hooks.gjsHistoryMinute(g_MypGjsHistoryMinuteDlg, dataId))
+    if (g_MypGjsHistoryMinuteDlg && hooks.gjsHistoryMinute &&
+        hooks.gjsHistoryMinute(g_MypGjsHistoryMinuteDlg, dataId))
         return;
     if (consumers.radars) {
         if (g_MypRadar && hooks.radar && hooks.radar(g_MypRadar, dataId)) return;

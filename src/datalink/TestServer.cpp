@@ -203,7 +203,8 @@ void CTestServer::OnPingEnd(int result, int delay) {
         Report(3, -1, 100);
         return;
     }
-    platform::ByteReader r(reply + datalink::kHeadSize, kLoadReplySize - datalink::kHeadSize, platform::ByteOrder::Big);
+    platform::ByteReader r(reply + datalink::kHeadSize, kLoadReplySize - datalink::kHeadSize,
+                           platform::ByteOrder::Big);
     r.U16(m_wQuery1);
     r.U32(m_dwQuery2);
     r.U16(m_wQuery3);
