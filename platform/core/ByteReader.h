@@ -60,6 +60,8 @@ public:
     ByteReader(const void* data, size_t size, ByteOrder order)
         : m_data(static_cast<const unsigned char*>(data)), m_size(data ? size : 0), m_order(order) {}
     ByteReader(std::string_view bytes, ByteOrder order) : ByteReader(bytes.data(), bytes.size(), order) {}
+    // The reader keeps no copy: a temporary string would be gone before the first read.
+    ByteReader(std::string&&, ByteOrder) = delete;
 
     // ---- numbers ----
     bool U8(uint8_t& v) { return Int(v); }
@@ -81,12 +83,11 @@ public:
                       (sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
         const unsigned char* at = Take(sizeof(T));
         if (!at) return false;
-        uint64_t bits = 0;
-        if (m_order == ByteOrder::Big) {
-            for (size_t i = 0; i < sizeof(T); ++i) bits = (bits << 8) | at[i];
-        } else {
-            for (size_t i = sizeof(T); i-- > 0;) bits = (bits << 8) | at[i];
-        }
+        // One load and at most one byte swap: the receive path reads every header this way.
+        using Bits = std::make_unsigned_t<T>;
+        Bits bits;
+        std::memcpy(&bits, at, sizeof bits);
+        if ((m_order == ByteOrder::Big) != (std::endian::native == std::endian::big)) bits = Swapped(bits);
         v = static_cast<T>(bits);
         return true;
     }
@@ -204,6 +205,18 @@ private:
         if (m_failed || count > m_size - m_pos) return Fail();
         bytes = std::string_view(reinterpret_cast<const char*>(m_data + m_pos), count);
         return true;
+    }
+    template <typename Bits>
+    static Bits Swapped(Bits bits) {
+        if constexpr (sizeof(Bits) == 1) {
+            return bits;
+        } else if constexpr (sizeof(Bits) == 2) {
+            return __builtin_bswap16(bits);
+        } else if constexpr (sizeof(Bits) == 4) {
+            return __builtin_bswap32(bits);
+        } else {
+            return __builtin_bswap64(bits);
+        }
     }
     template <typename Bits, typename F>
     bool Float(F& v) {

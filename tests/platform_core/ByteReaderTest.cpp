@@ -211,7 +211,8 @@ TEST(ByteReader, CountedArraysWhoseCountExceedsTheBytes) {
         }
     }
     // A count whose product with the element size would wrap around is refused all the same.
-    ByteReader huge(std::string(64, 'e'), ByteOrder::Big);
+    const std::string elements(64, 'e');
+    ByteReader huge(elements, ByteOrder::Big);
     EXPECT_FALSE(huge.Fits(std::numeric_limits<size_t>::max() / 2 + 1, 2));
 
     // Length-prefixed bytes: refused past the bytes held or past the caller's limit.
@@ -280,14 +281,16 @@ TEST(ByteReader, FixedWidthGbkText) {
     }
 
     // As a string: the GBK bytes as they are, up to the first zero.
-    ByteReader r(bank + std::string("\0\xB0\xA1", 3) + "!", ByteOrder::Little);
+    const std::string padded = bank + std::string("\0\xB0\xA1", 3) + "!";
+    ByteReader r(padded, ByteOrder::Little);
     std::string text;
     ASSERT_TRUE(r.FixedText(11, text));
     EXPECT_EQ(text, bank);
     EXPECT_EQ(r.Position(), 11u);
 
     // A trailing field that the sender cut short gives what is there; nothing left gives "".
-    ByteReader shortReply(std::string("\x01") + "公告", ByteOrder::Big);
+    const std::string reply = std::string("\x01") + "公告";
+    ByteReader shortReply(reply, ByteOrder::Big);
     uint8_t flags = 0;
     char notice[16];
     char after[16] = "unchanged";
