@@ -1,5 +1,6 @@
 #include "platform/ui/Header.h"
 
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/ControlBase.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ImageList.h"
@@ -87,10 +88,9 @@ public:
             Redraw();
             return TRUE;
         }
-        case WM_PAINT: Paint(); return 0;
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            if (wParam) PaintTo(reinterpret_cast<HDC>(wParam));
-            return 0;
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
         case WM_ERASEBKGND: return 1;
         case WM_SETFONT:
             Default(msg, wParam, lParam);
@@ -357,13 +357,6 @@ private:
     }
 
     // ---- Painting ----------------------------------------------------------------------
-
-    void Paint() {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        PaintTo(dc);
-        ::EndPaint(m_hwnd, &ps);
-    }
 
     void PaintTo(HDC dc) {
         RECT client{};
