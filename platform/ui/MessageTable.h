@@ -42,8 +42,11 @@
 // notifications reach the tables through OnCmdMsg (CCmdTarget::OnCmdMsgMap consults them, after
 // any hand-written OnCmdMsgMap override of the class), so they keep the routing order of views,
 // documents, frames and the application. Window messages reach them at the start of
-// CWnd::OnWndMsg, before the virtual On... handlers. Asked with a handler-info pointer (does
-// anyone handle this command?) a matching entry answers TRUE without running.
+// CWnd::OnWndMsg, before the virtual On... handlers (a class's own OnWndMsg override runs
+// before that: CDialog answers WM_INITDIALOG and WM_SETFONT, CPropertySheet its PSM_ messages,
+// and those reach derived classes through OnInitDialog and OnSetFont). Asked with a
+// handler-info pointer (does anyone handle this command?) a matching entry answers TRUE
+// without running.
 
 #include "platform/ui/CmdTarget.h"
 
