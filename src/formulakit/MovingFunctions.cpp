@@ -1,7 +1,8 @@
 // Moving averages and window statistics: ReadMA (MA, SUM, EMA and the other one-window
 // functions) and ReadSMA (SMA, RANGE). All sums run in single precision in bar order; the
-// window functions rescan their window at every bar, so their results depend on exactly that
-// order of additions.
+// window functions sum each bar's window on its own, so their results depend on exactly that
+// order of additions (whole windows are summed in lanes across bars, each lane one bar's
+// sums in that order).
 
 #include "src/formulakit/Indicator.h"
 
@@ -53,6 +54,83 @@ inline SlopeSums SlopeOf(const float* x, int from, int k, int g) {
     const float gf = static_cast<float>(g);
     const float slope = (gf * sumTX - sumT * sumX) / (gf * sumTT - sumT * sumT);
     return {slope, sumT, sumX};
+}
+
+// HHV (high) or LLV over the whole windows of bars [from, to] (from >= G - 1 >= 0): every
+// bar's extreme starts at the window's first bar and takes each later bar that is strictly
+// beyond it, as the scan of one window does. The bars are the lanes and the window offset the
+// outer loop, so the comparisons vectorise without changing any bar's sequence of them.
+template <bool high>
+void WindowExtremes(const float* __restrict x, float* __restrict out, int g, int from, int to) {
+    const int n = to - from + 1;
+    const float* base = x + from - g + 1;
+    float* e = out + from;
+    for (int k = 0; k < n; ++k) e[k] = base[k];
+    for (int d = 1; d < g; ++d) {
+        const float* v = base + d;
+        for (int k = 0; k < n; ++k) {
+            const float candidate = v[k];
+            e[k] = (high ? candidate > e[k] : candidate < e[k]) ? candidate : e[k];
+        }
+    }
+}
+
+// The statistics whose window sums may run in lanes across bars.
+bool LanesAcrossBars(int func) {
+    switch (func) {
+    case F_AVEDEV: case F_DEVSQ: case F_VAR: case F_VARP: case F_STD: case F_STDP: return true;
+    default: return false;
+    }
+}
+
+// AVEDEV, DEVSQ, VAR, VARP, STD or STDP over the whole windows of bars [from, to]
+// (from >= G - 1, G >= 1): per bar, the mean is 0 plus the window's bars in order divided by
+// G, then the deviations are summed from 0 in order, exactly as MeanOf and SquaredDeviation
+// do for one bar; `mean` is a work array of the bar count.
+void WindowStatistics(int func, const float* __restrict x, float* __restrict mean, float* __restrict out, int g,
+                      int from, int to) {
+    const int n = to - from + 1;
+    const float* base = x + from - g + 1;
+    float* m = mean + from;
+    float* s = out + from;
+    const float gf = static_cast<float>(g);
+    for (int k = 0; k < n; ++k) m[k] = 0;
+    for (int d = 0; d < g; ++d) {
+        const float* v = base + d;
+        for (int k = 0; k < n; ++k) m[k] += v[k];
+    }
+    for (int k = 0; k < n; ++k) m[k] = m[k] / gf;
+    for (int k = 0; k < n; ++k) s[k] = 0;
+    if (func == F_AVEDEV) {
+        for (int d = 0; d < g; ++d) {
+            const float* v = base + d;
+            for (int k = 0; k < n; ++k) s[k] += std::fabs(v[k] - m[k]);
+        }
+        for (int k = 0; k < n; ++k) s[k] = s[k] / gf;
+        return;
+    }
+    for (int d = 0; d < g; ++d) {
+        const float* v = base + d;
+        for (int k = 0; k < n; ++k) {
+            const float dev = v[k] - m[k];
+            s[k] += dev * dev;
+        }
+    }
+    switch (func) {
+    case F_VAR: {
+        const float divisor = static_cast<float>(g - 1);
+        for (int k = 0; k < n; ++k) s[k] = s[k] / divisor;
+        break;
+    }
+    case F_VARP: for (int k = 0; k < n; ++k) s[k] = s[k] / gf; break;
+    case F_STD: {
+        const float divisor = static_cast<float>(g - 1);
+        for (int k = 0; k < n; ++k) s[k] = Sqrt(s[k] / divisor);
+        break;
+    }
+    case F_STDP: for (int k = 0; k < n; ++k) s[k] = Sqrt(s[k] / gf); break;
+    default: break;  // DEVSQ: the sum itself
+    }
 }
 
 }  // namespace
@@ -330,21 +408,19 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
     case F_HHV:
     case F_LLV: {
         const bool high = func == F_HHV;
-        float running = 0;  // extreme from bar 0, for windows that start there
-        for (int k = 0; k <= last; ++k) {
+        // Windows that start at bar 0 (bars before G, or every bar when G < 1) take the
+        // extreme carried from bar 0; the others are scanned from their first bar, each bar's
+        // scan in its own lane (WindowExtremes), in the same order of comparisons.
+        const int full = g < 1 ? last + 1 : std::max<int>(first, g);
+        float running = 0;
+        for (int k = 0; k <= last && k < full; ++k) {
             const float v = x[k];
             if (k == 0 || (high ? v > running : v < running)) running = v;
-            if (k < first) continue;
-            const int start = g < 1 ? 0 : k - g + 1;
-            if (start <= 0) {
-                result[k] = running;
-                continue;
-            }
-            float e = x[start];
-            for (int j = start + 1; j <= k; ++j) {
-                if (high ? x[j] > e : x[j] < e) e = x[j];
-            }
-            result[k] = e;
+            if (k >= first) result[k] = running;
+        }
+        if (full <= last) {
+            if (high) WindowExtremes<true>(x, result, g, full, last);
+            else WindowExtremes<false>(x, result, g, full, last);
         }
         return kOk;
     }
@@ -385,8 +461,19 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
         break;
     }
 
-    // Statistics of the window K - G + 1 ... K (start raised to 0, divisors stay G).
-    for (int k = first; k <= last; ++k) {
+    // Statistics of the window K - G + 1 ... K (start raised to 0, divisors stay G). Whole
+    // windows (from bar G - 1 on) are summed in lanes across bars where the function allows
+    // it; each bar's sums keep their order of additions.
+    int scalarEnd = last;
+    if (LanesAcrossBars(func)) {
+        const int whole = std::max<int>(first, g - 1);
+        if (whole <= last) {
+            FloatArray mean(*this);
+            WindowStatistics(func, x, mean, result, g, whole, last);
+            scalarEnd = whole - 1;
+        }
+    }
+    for (int k = first; k <= scalarEnd; ++k) {
         const int from = std::max(k - g + 1, 0);
         switch (func) {
         case F_AVEDEV: {
