@@ -41,6 +41,8 @@ UINT CGroup::Sort(LPVOID dialog) {
     values.reserve(stocks.size());
     const HANDLE cancel = progress->GetCancelEvent();
     bool cancelled = false;
+    // One private copy of the indicator serves every stock of the group.
+    CIndValueBatch batch(name, 0);
     for (int i = 0; i < n; ++i) {
         // The cancel is looked at before each stock without pausing the worker.
         if (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0) {
@@ -49,7 +51,7 @@ UINT CGroup::Sort(LPVOID dialog) {
         }
         CStock* stock = stocks[static_cast<size_t>(i)];
         if (stock) {
-            const double value = stock->CalcIndValue(name, 0);
+            const double value = batch.Calc(stock);
             size_t lo = 0;
             size_t hi = values.size();
             while (lo < hi) {

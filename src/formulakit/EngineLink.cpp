@@ -29,7 +29,15 @@ public:
     }
 
     void AllocMem(int n) override {
-        if (m_usable && n >= 0 && n <= SHRT_MAX) m_indicator.AllocMem(static_cast<short>(n));
+        if (!m_usable || n < 0 || n > SHRT_MAX) return;
+        // Arrays of the right length are kept from the stock before; values, ranges and
+        // validity start afresh either way.
+        bool sized = true;
+        for (INT_PTR i = 0; i < m_indicator.m_arExp.GetSize(); ++i) {
+            if (m_indicator.m_arExp[i]->m_nLen != n || !m_indicator.m_arExp[i]->m_pValue) sized = false;
+        }
+        if (!sized || n == 0) m_indicator.AllocMem(static_cast<short>(n));
+        m_indicator.Change();
     }
 
     void Calc(int first, int count) override {

@@ -26,7 +26,8 @@ public:
     virtual ~IndicatorInstance() = default;
     // The bars the evaluation reads (40-byte day records), set before evaluation.
     virtual void SetBars(LONG stockId, CHisDay* bars, int first, int count) = 0;
-    // Sizes every output array to n bars.
+    // Sizes every output array to n bars, every output starting afresh: an instance may be
+    // bound to another stock's bars and calculated again (one instance serves a whole market).
     virtual void AllocMem(int n) = 0;
     // Evaluates all outputs over bars [first, first + count).
     virtual void Calc(int first, int count) = 0;

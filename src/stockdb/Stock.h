@@ -15,7 +15,13 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
 
+#include <memory>
 #include <mutex>
+#include <vector>
+
+namespace stockdb {
+class IndicatorInstance;
+}
 
 class CDataMng;
 class CFile;
@@ -164,6 +170,7 @@ public:
     // Value of "indicator-output" at `back` bars before the newest, computed by the formula
     // engine over the ex-rights adjusted local day bars and cached; 0 when unavailable.
     double CalcIndValue(const char* name, int back);
+    // (Many stocks' values of one output: CIndValueBatch below.)
     // The cached value, else CalcIndValue(name, 0).
     double GetIndValue(const char* name);
 
@@ -263,6 +270,26 @@ public:
     float m_fLimitUp = 0;
     float m_fLimitDown = 0;
     char m_szTextCode[50] = {};  // text code of a market-3 contract
+};
+
+// CalcIndValue(name, back) of many stocks, one after another (a sort or selection over a
+// market): the same values and cache entries, with one private copy of the indicator bound to
+// each stock's bars in turn instead of a copy per stock. Used on one thread at a time.
+class CIndValueBatch {
+public:
+    CIndValueBatch(const char* name, int back);
+    ~CIndValueBatch();
+    CIndValueBatch(const CIndValueBatch&) = delete;
+    CIndValueBatch& operator=(const CIndValueBatch&) = delete;
+    // The stock's value; 0 for a null stock, an unknown indicator or a missing output.
+    double Calc(CStock* stock);
+
+private:
+    CString m_name;
+    CString m_output;
+    int m_back;
+    std::unique_ptr<stockdb::IndicatorInstance> m_indicator;
+    std::vector<CHisDay> m_bars;  // the adjusted bars of the stock being calculated
 };
 
 // The pinyin-initial blocks of the GB2312 level-1 characters: 23 entries of 7 bytes each:

@@ -8,6 +8,7 @@
 
 #include "src/appstate/FinanceData.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -329,24 +330,25 @@ double CStock::GetIndValue(const char* name) {
     return CalcIndValue(name, 0);
 }
 
-double CStock::CalcIndValue(const char* name, int back) {
-    if (!name) return 0;
-    if (back < 0) back = 0;
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+namespace {
 
+// The output name of "indicator-output" (behind the first dash), null when there is no
+// indicator name before it; the indicator name goes to `indicator`.
+const char* SplitIndicatorName(const char* name, CString& indicator) {
     const char* dash = std::strchr(name, '-');
-    if (!dash || dash == name) return 0;
-    const CString indicatorName(name, static_cast<int>(dash - name));
-    const char* outputName = dash + 1;
+    if (!dash || dash == name) return nullptr;
+    indicator = CString(name, static_cast<int>(dash - name));
+    return dash + 1;
+}
 
-    stockdb::IndicatorEngine* engine = stockdb::GetIndicatorEngine();
-    if (!engine) return 0;
-    std::unique_ptr<stockdb::IndicatorInstance> indicator = engine->NewInstance(indicatorName, 0);
-    if (!indicator) return 0;
-
+// One stock's value of an indicator output through an instance that may have been bound to
+// other stocks before (every output starts afresh when it is sized); `bars` is a buffer the
+// caller may keep between stocks. The caller holds the stock's lock.
+double CalcIndValueWith(CStock& stock, stockdb::IndicatorInstance& indicator, const char* name, const char* output,
+                        int back, std::vector<CHisDay>& bars) {
     // The stock's local day bars through a temporary day holder (data type 4, period 0).
     CDataMng days;
-    days.m_pStock = this;
+    days.m_pStock = &stock;
     days.m_nDataType = EM_DATA_DAY;
     days.m_nPeriod = EM_PERIOD_DAY;
     days.RequestData();
@@ -355,7 +357,7 @@ double CStock::CalcIndValue(const char* name, int back) {
 
     // Adjust prices for ex-rights events backwards from the newest bar: the factor grows where
     // a bar's published previous close differs from the close of the bar before it.
-    std::vector<CHisDay> bars(days.GetDays(), days.GetDays() + n);
+    bars.assign(days.GetDays(), days.GetDays() + n);
     double factor = 1;
     for (int i = n - 1; i >= 0; --i) {
         CHisDay& bar = bars[i];
@@ -367,12 +369,48 @@ double CStock::CalcIndValue(const char* name, int back) {
             factor = factor * bar.m_fPreClose / bars[i - 1].m_fClose;
     }
 
-    indicator->SetBars(GetID(), bars.data(), 0, n);
-    indicator->AllocMem(n);
-    indicator->Calc(0, n);
-    const float* values = indicator->FindOutput(outputName);
+    indicator.SetBars(stock.GetID(), bars.data(), 0, n);
+    indicator.AllocMem(n);
+    indicator.Calc(0, n);
+    const float* values = indicator.FindOutput(output);
     if (!values || back >= n) return 0;
     const double result = values[n - 1 - back];
-    m_mapIndValue.SetAt(name, result);
+    stock.m_mapIndValue.SetAt(name, result);
     return result;
+}
+
+}  // namespace
+
+double CStock::CalcIndValue(const char* name, int back) {
+    if (!name) return 0;
+    if (back < 0) back = 0;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+
+    CString indicatorName;
+    const char* outputName = SplitIndicatorName(name, indicatorName);
+    if (!outputName) return 0;
+    stockdb::IndicatorEngine* engine = stockdb::GetIndicatorEngine();
+    if (!engine) return 0;
+    std::unique_ptr<stockdb::IndicatorInstance> indicator = engine->NewInstance(indicatorName, 0);
+    if (!indicator) return 0;
+    std::vector<CHisDay> bars;
+    return CalcIndValueWith(*this, *indicator, name, outputName, back, bars);
+}
+
+CIndValueBatch::CIndValueBatch(const char* name, int back) : m_name(name ? name : ""), m_back(back < 0 ? 0 : back) {
+    CString indicatorName;
+    const char* output = name ? SplitIndicatorName(name, indicatorName) : nullptr;
+    if (!output) return;
+    m_output = output;
+    // One private copy of the indicator, bound to each stock's bars in turn.
+    if (stockdb::IndicatorEngine* engine = stockdb::GetIndicatorEngine())
+        m_indicator = engine->NewInstance(indicatorName, 0);
+}
+
+CIndValueBatch::~CIndValueBatch() = default;
+
+double CIndValueBatch::Calc(CStock* stock) {
+    if (!stock || !m_indicator) return 0;
+    std::lock_guard<std::recursive_mutex> lock(stock->m_mutex);
+    return CalcIndValueWith(*stock, *m_indicator, m_name, m_output, m_back, m_bars);
 }

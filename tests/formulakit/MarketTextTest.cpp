@@ -418,4 +418,50 @@ TEST_F(MarketTextTest, StockTableIndicatorValues) {
     EXPECT_EQ(m_sh->CalcIndValue("NOPE-X", 0), 0.0);
 }
 
+// One private copy serves a whole market: each stock gets its own values, never what the stock
+// before it left (a valid output, a longer range), and the same values CalcIndValue gives.
+TEST_F(MarketTextTest, OneIndicatorCopyOverManyStocks) {
+    formulakit::InstallIndicatorEngine();
+    // ADVANCE fails for a stock that is not an index.
+    g_MyAddIndicator(NewIndicator("MA5", {{"MA5", "MA(C,5)"}, {"X", "C*2"}, {"A", "ADVANCE"}}));
+    std::vector<CHisDay> bars = FixtureBars();
+    bars[11].m_dwRiseFall = 345;
+    const std::vector<CHisDay> shortBars(bars.begin(), bars.begin() + 3);  // too few for MA5
+    const auto write = [](CStock* stock, const std::vector<CHisDay>& days) {
+        WriteProgramFile(stock->GetDayFilePath(), std::string(reinterpret_cast<const char*>(days.data()),
+                                                              days.size() * sizeof(CHisDay)));
+    };
+    write(m_sh, bars);
+    write(m_sz, shortBars);
+    write(m_index, bars);
+    const std::vector<float> close = Closes(bars);
+    float s = 0;
+    for (int k = 7; k <= 11; ++k) s += close[k];
+
+    struct Case {
+        const char* name;
+        int back;
+        std::vector<CStock*> stocks;
+        std::vector<float> expected;
+    };
+    const std::vector<Case> cases = {
+        {"MA5-MA5", 0, {m_sh, m_sz, nullptr, m_sz, m_sh}, {s / 5, 0, 0, 0, s / 5}},
+        {"MA5-A", 0, {m_index, m_sh, m_index}, {345, 0, 345}},
+        {"MA5-X", 0, {m_sh, m_sz, m_sh}, {close[11] * 2, Closes(shortBars)[2] * 2, close[11] * 2}},
+        {"MA5-X", 2, {m_sz, m_sh}, {Closes(shortBars)[0] * 2, close[9] * 2}},
+        {"MA5-NONE", 0, {m_sh, m_sz}, {0, 0}},
+        {"NOPE-X", 0, {m_sh}, {0}},
+    };
+    for (const Case& c : cases) {
+        CIndValueBatch batch(c.name, c.back);
+        for (size_t i = 0; i < c.stocks.size(); ++i) {
+            const double value = batch.Calc(c.stocks[i]);
+            EXPECT_FLOAT_EQ(static_cast<float>(value), c.expected[i]) << c.name << " stock " << i;
+            if (c.stocks[i]) {
+                EXPECT_EQ(value, c.stocks[i]->CalcIndValue(c.name, c.back)) << c.name << " stock " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
