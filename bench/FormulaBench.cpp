@@ -1,18 +1,28 @@
 // The formula engine over a market: the eleven common formulas (MA5, EMA12, MACD, KDJ, RSI6,
-// BOLL, HHV/LLV, REF, CROSS, COUNT, a SUM/IF/MAX/MA mix) on 2,000 stocks of 1,000 daily bars,
-// three ways in one run:
+// BOLL, HHV/LLV, REF, CROSS, COUNT, a SUM/IF/MAX/MA mix) on 2,000 stocks of 1,000 daily bars:
 //   Engine     -- one indicator object bound to each stock in turn, keeping its arrays and work
 //                 buffers between stocks (what a chart does when the stock changes);
-//   StockTable -- the stock table's path: per stock a private copy of the registered indicator
-//                 made through the engine link, bound, sized and calculated, and its output read;
+//   StockTable -- per stock a private copy of the registered indicator made through the engine
+//                 link, bound, sized and calculated, and its output read;
+//   Across     -- the engine across stocks: one private copy made through the engine link,
+//                 bound to each stock's bars in turn (what a sort or selection over a market
+//                 does through CIndValueBatch);
 //   Hand       -- plain loops of the same formulas in double precision, written the obvious way
-//                 (the reference a user would otherwise write).
+//                 (the reference a user would otherwise write);
+//   Market/CalcIndValue, Market/Batch -- the stock table's whole path over a market of stocks
+//                 with day files: CStock::CalcIndValue per stock, and CIndValueBatch (the group
+//                 sort's path), both reading and ex-rights adjusting each stock's day file.
 // The counter "bars/s" counts bars of one stock times the stocks per second of wall time; the
-// ratios between the three for one formula are what matter.
+// ratios between the lines for one formula are what matter.
 
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
+#include "src/appstate/GlobalState.h"
 #include "src/stockdb/IndicatorLink.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/core/Path.h"
 
 #include "tests/formulakit/RecordedFormulas.h"
 
@@ -20,6 +30,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +112,106 @@ void StockTable(benchmark::State& state, const NamedFormula* formula) {
             }
             benchmark::DoNotOptimize(values[kBars - 1]);
         }
+    }
+    Rate(state);
+    g_MyRemoveIndicators();
+}
+
+void Across(benchmark::State& state, const NamedFormula* formula) {
+    const auto& market = Market();
+    g_MyRemoveIndicators();
+    g_MyAddIndicator(new CIndicator(MakeIndicator(*formula)));
+    formulakit::InstallIndicatorEngine();
+    const CIndicator* registered = g_MyGetIndicator(formula->name, 0);
+    const char* output = registered->m_arExp[registered->m_arExp.GetSize() - 1]->m_strName.GetString();
+    std::unique_ptr<stockdb::IndicatorInstance> instance = stockdb::GetIndicatorEngine()->NewInstance(formula->name, 0);
+    for (auto _ : state) {
+        for (int s = 0; s < kStocks; ++s) {
+            instance->SetBars(600000 + s, const_cast<CHisDay*>(market[static_cast<size_t>(s)].data()), 0, kBars);
+            instance->AllocMem(kBars);
+            instance->Calc(0, kBars);
+            const float* values = instance->FindOutput(output);
+            if (!values) {
+                state.SkipWithError("the output did not evaluate");
+                break;
+            }
+            benchmark::DoNotOptimize(values[kBars - 1]);
+        }
+    }
+    Rate(state);
+    g_MyRemoveIndicators();
+}
+
+// A program folder of its own with the synthetic market as stocks of the stock table and their
+// day files; removed when the program ends.
+class MarketFolder {
+public:
+    MarketFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/mktdesk-bench-XXXXXX";
+        if (!mkdtemp(folder.data())) return;
+        m_folder = folder;
+        setenv("MKTDESK_HOME", folder.c_str(), 1);
+        if (!appstate::InitExePath()) return;
+        g_MyRemoveStocks();
+        const auto& market = Market();
+        for (int s = 0; s < kStocks; ++s) {
+            auto* stock = new CStock;
+            stock->m_cMarket = 0;
+            stock->m_lCode = 600000 + s;
+            stock->Init();
+            g_MyInsetStock(stock);
+            CStock* inserted = g_MyGetStock(600000 + s);
+            if (!inserted) return;
+            const std::filesystem::path path = platform::ToNativePath(inserted->GetDayFilePath().GetString());
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream file(path, std::ios::binary);
+            const auto& bars = market[static_cast<size_t>(s)];
+            file.write(reinterpret_cast<const char*>(bars.data()),
+                       static_cast<std::streamsize>(bars.size() * sizeof(CHisDay)));
+            if (!file) return;
+            m_stocks.push_back(inserted);
+        }
+    }
+    ~MarketFolder() {
+        std::error_code ec;
+        if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
+    }
+    bool Ready() const { return static_cast<int>(m_stocks.size()) == kStocks; }
+    const std::vector<CStock*>& Stocks() const { return m_stocks; }
+
+private:
+    std::string m_folder;
+    std::vector<CStock*> m_stocks;
+};
+
+const MarketFolder& Folder() {
+    static const MarketFolder folder;
+    return folder;
+}
+
+template <bool batched>
+void MarketValues(benchmark::State& state, const NamedFormula* formula) {
+    const MarketFolder& folder = Folder();
+    if (!folder.Ready()) {
+        state.SkipWithError("the market's day files could not be written");
+        return;
+    }
+    g_MyRemoveIndicators();
+    g_MyAddIndicator(new CIndicator(MakeIndicator(*formula)));
+    formulakit::InstallIndicatorEngine();
+    const CIndicator* registered = g_MyGetIndicator(formula->name, 0);
+    const CString name =
+        CString(formula->name) + "-" + registered->m_arExp[registered->m_arExp.GetSize() - 1]->m_strName;
+    for (auto _ : state) {
+        double sum = 0;
+        if (batched) {
+            CIndValueBatch batch(name, 0);
+            for (CStock* stock : folder.Stocks()) sum += batch.Calc(stock);
+        } else {
+            for (CStock* stock : folder.Stocks()) sum += stock->CalcIndValue(name, 0);
+        }
+        benchmark::DoNotOptimize(sum);
     }
     Rate(state);
     g_MyRemoveIndicators();
@@ -288,7 +401,12 @@ void Hand(benchmark::State& state, HandFormula formula) {
         const std::string name = f->name;
         benchmark::RegisterBenchmark(("Engine/" + name).c_str(), Engine, f)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("StockTable/" + name).c_str(), StockTable, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Across/" + name).c_str(), Across, f)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Hand/" + name).c_str(), Hand, kHand[i])->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Market/CalcIndValue/" + name).c_str(), MarketValues<false>, f)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Market/Batch/" + name).c_str(), MarketValues<true>, f)
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
