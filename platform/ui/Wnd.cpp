@@ -166,6 +166,11 @@ CWnd::~CWnd() {
         permanent = w && w->cwnd == this;
     }
     if (!permanent) return;
+    // The window keeps the procedure it had before the object subclassed it, so a control's
+    // own procedure still sees WM_NCDESTROY (and frees its state) when the window goes.
+    if (m_pfnSuper && reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc)
+        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
     // The window outlives its object otherwise; MFC destroys it here too.
     if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId()) {
         HWND h = m_hWnd;
@@ -253,8 +258,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     t_pendingCreate = this;
     HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                                  cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    if (t_pendingCreate == this) t_pendingCreate = savedPending;
-    else t_pendingCreate = savedPending;
+    t_pendingCreate = savedPending;
     return hwnd ? TRUE : FALSE;
 }
 

@@ -269,6 +269,37 @@ TEST_F(WindowTest, PermanentObjectsWrappersAttachAndSubclass) {
     EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
 }
 
+TEST_F(WindowTest, AWindowWhoseObjectDiesFirstStillReachesItsClassProcedure) {
+    // A control frees its state when its own procedure sees WM_NCDESTROY; deleting the C++
+    // object first must not cut that procedure off.
+    HWND parent = CreateTop(RECT{0, 0, 200, 200}, WS_POPUP);
+    struct Case {
+        const char* how;
+        bool subclass;  // the object subclassed an existing window rather than created it
+    } cases[] = {{"created through the object", false}, {"subclassed by the object", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Log::Get().Watch({WM_DESTROY, WM_NCDESTROY});
+        auto* wnd = new CWnd;
+        if (c.subclass) {
+            ASSERT_TRUE(wnd->SubclassWindow(CreateChild(parent, RECT{0, 0, 50, 50}, 7)));
+        } else {
+            ASSERT_TRUE(wnd->Create(TestClass(), "child", WS_VISIBLE, CRect(0, 0, 50, 50), CWnd::FromHandle(parent), 7));
+        }
+        HWND h = wnd->m_hWnd;
+        delete wnd;
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_EQ(Log::Get().Count(h, WM_DESTROY), 1);
+        EXPECT_EQ(Log::Get().Count(h, WM_NCDESTROY), 1);
+    }
+
+    // A control of the library, for the leak checker: its state is freed with the window.
+    auto* edit = new CWnd;
+    ASSERT_TRUE(edit->Create("Edit", "text", WS_VISIBLE, CRect(0, 0, 80, 20), CWnd::FromHandle(parent), 8));
+    delete edit;
+    EXPECT_EQ(::GetDlgItem(parent, 8), nullptr);
+}
+
 TEST_F(WindowTest, TextAndCenterWindow) {
     HWND top = CreateTop(RECT{0, 0, 200, 100}, WS_POPUP, "行情");
     CWnd* wnd = CWnd::FromHandle(top);
