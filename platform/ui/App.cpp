@@ -9,6 +9,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
 
+#include <cstdlib>
+
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace {
@@ -28,6 +30,9 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 
 CWinApp::~CWinApp() {
     if (g_app == this) g_app = nullptr;
+    // The application owns these as C-runtime copies (see SetRegistryKey).
+    std::free(const_cast<LPTSTR>(m_pszProfileName));
+    std::free(const_cast<LPTSTR>(m_pszRegistryKey));
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
