@@ -290,6 +290,7 @@ TEST_F(TreeCtrlTest, LabelEditingKeepsTextOnlyWhenTheParentAccepts) {
     };
     CEdit* edit = tree.EditLabel(m_mine);
     ASSERT_TRUE(edit);
+    EXPECT_NE(dynamic_cast<CEdit*>(static_cast<CWnd*>(edit)), nullptr);  // not a plain CWnd
     EXPECT_EQ(tree.GetEditControl()->m_hWnd, edit->m_hWnd);
     EXPECT_EQ(m_parent.Last(TVN_BEGINLABELEDIT)->text, "自选");
     edit->LimitText(4);

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Wnd.h"
 
 #include <string>
@@ -233,7 +234,7 @@ TEST_F(WindowTest, PermanentObjectsWrappersAttachAndSubclass) {
     EXPECT_EQ(temp->GetSafeHwnd(), plain);
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
     CWnd* none = nullptr;
-    EXPECT_EQ(none->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(SafeHwnd(none), nullptr);
 
     // Subclassing routes the window's messages through the object, which passes what it does
     // not handle to the old procedure.
@@ -298,6 +299,37 @@ TEST_F(WindowTest, AWindowWhoseObjectDiesFirstStillReachesItsClassProcedure) {
     ASSERT_TRUE(edit->Create("Edit", "text", WS_VISIBLE, CRect(0, 0, 80, 20), CWnd::FromHandle(parent), 8));
     delete edit;
     EXPECT_EQ(::GetDlgItem(parent, 8), nullptr);
+}
+
+TEST_F(WindowTest, TypedWrappersAreObjectsOfTheirClass) {
+    HWND parent = CreateTop(RECT{0, 0, 200, 200}, WS_POPUP);
+    HWND edit = ::CreateWindowEx(0, "Edit", "text", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, parent, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(edit, nullptr);
+    CWnd* plain = CWnd::FromHandle(edit);  // a plain wrapper taken first stays valid
+    CEdit* typed = FromHandleAs<CEdit>(edit);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_NE(dynamic_cast<CEdit*>(static_cast<CWnd*>(typed)), nullptr);
+    EXPECT_EQ(FromHandleAs<CEdit>(edit), typed);  // the same wrapper each time
+    EXPECT_EQ(typed->m_hWnd, edit);
+    EXPECT_EQ(plain->m_hWnd, edit);
+    typed->SetSel(0, -1);
+    EXPECT_EQ(typed->GetSel(), static_cast<DWORD>(MAKELONG(0, 4)));
+    EXPECT_EQ(FromHandleAs<CEdit>(nullptr), nullptr);
+
+    // A permanent object of another class is not handed out as an edit; one of the class is.
+    CWnd holder;
+    ASSERT_TRUE(holder.Attach(edit));
+    CEdit* other = FromHandleAs<CEdit>(edit);
+    EXPECT_NE(static_cast<CWnd*>(other), &holder);
+    EXPECT_NE(dynamic_cast<CEdit*>(static_cast<CWnd*>(other)), nullptr);
+    holder.Detach();
+    CEdit mine;
+    ASSERT_TRUE(mine.Attach(edit));
+    EXPECT_EQ(FromHandleAs<CEdit>(edit), &mine);
+    mine.Detach();
+    // Every wrapper goes with the window (the leak checker sees any left behind).
+    ::DestroyWindow(edit);
 }
 
 TEST_F(WindowTest, TextAndCenterWindow) {
