@@ -104,9 +104,13 @@ CString WithoutTrailingSeparator(CString path) {
 
 }  // namespace
 
-CDataSocket::CDataSocket() : m_nCodeListID(g_MyGetControlID()), m_nTimeID(g_MyGetControlID()) {}
+CDataSocket::CDataSocket() : m_nCodeListID(g_MyGetControlID()), m_nTimeID(g_MyGetControlID()) {
+    datalink::RegisterQuoteSession(this);
+}
 
-CDataSocket::~CDataSocket() = default;
+CDataSocket::~CDataSocket() {
+    datalink::UnregisterQuoteSession(this);
+}
 
 // ---- requests ----
 

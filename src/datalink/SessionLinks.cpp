@@ -1,6 +1,12 @@
 #include "src/datalink/SessionLinks.h"
 
+#include "src/stockdb/QuoteLink.h"
+
 #include "platform/ui/MessageBox.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace datalink {
 namespace {
@@ -8,6 +14,21 @@ namespace {
 SessionHooks& Hooks() {
     static SessionHooks hooks;
     return hooks;
+}
+
+std::mutex& SessionsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<stockdb::QuoteSocket*>& Sessions() {
+    static std::vector<stockdb::QuoteSocket*> sessions;
+    return sessions;
+}
+
+stockdb::QuoteSocket* QuoteSessionOfView(CChildView*) {
+    std::lock_guard<std::mutex> lock(SessionsMutex());
+    return Sessions().empty() ? nullptr : Sessions().back();
 }
 
 }  // namespace
@@ -37,6 +58,21 @@ void ShowMessageBox(const CString& text) {
         return;
     }
     ::MessageBox(nullptr, text, "", MB_OK);
+}
+
+void RegisterQuoteSession(stockdb::QuoteSocket* session) {
+    if (!session) return;
+    {
+        std::lock_guard<std::mutex> lock(SessionsMutex());
+        Sessions().push_back(session);
+    }
+    stockdb::SetQuoteSocketOfView(&QuoteSessionOfView);
+}
+
+void UnregisterQuoteSession(stockdb::QuoteSocket* session) {
+    std::lock_guard<std::mutex> lock(SessionsMutex());
+    auto& sessions = Sessions();
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), session), sessions.end());
 }
 
 }  // namespace datalink

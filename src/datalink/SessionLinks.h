@@ -20,6 +20,10 @@ class CRadar;
 class CSmallHisQuotesDlg;
 class CUserRadar;
 
+namespace stockdb {
+class QuoteSocket;
+}
+
 namespace datalink {
 
 // The login bridge as the sessions use it. The terminal's bridge forwards each call to the
@@ -93,5 +97,13 @@ ChildViewLink* ChildViewOf(CChildView* view);
 // The bridge of the view when its login dialog is open, else null.
 LoginBridge* OpenLoginBridge(CChildView* view);
 void ShowMessageBox(const CString& text);
+
+// The quote session that the per-stock data holders (CDataMng) send their requests and cancels
+// through. A quote session registers itself when it is made, so the holders reach it from the
+// start (before any view has done anything), and leaves when it is destroyed. Registering
+// installs the holders' resolver (stockdb::SetQuoteSocketOfView), which answers with the live
+// session registered last, for any view: the terminal has one child view with one quote session.
+void RegisterQuoteSession(stockdb::QuoteSocket* session);
+void UnregisterQuoteSession(stockdb::QuoteSocket* session);
 
 }  // namespace datalink

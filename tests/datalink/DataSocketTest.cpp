@@ -269,6 +269,32 @@ TEST_F(DataSocketTest, StockHoldersRequestThroughTheQuoteSocketInterface) {
     CDataMng::m_pChildView = nullptr;
 }
 
+TEST_F(DataSocketTest, StockHoldersReachTheSessionFromItsStart) {
+    // Nothing but the session itself makes it reachable: no view installs a resolver.
+    stockdb::SetQuoteSocketOfView(nullptr);
+    Start();
+    ASSERT_TRUE(LogIn());
+    CDataMng::m_pChildView = env.view.AsChildView();
+    EXPECT_EQ(stockdb::QuoteSocketOf(CDataMng::m_pChildView), socket.get());
+    CStock* stock = g_MyGetStock(static_cast<LONG>(market.Stocks()[5].id));
+    ASSERT_NE(stock, nullptr);
+    CDataMng* holder = stock->RequestData(EM_DATA_REVIEW, EM_PERIOD_DAY);
+    ASSERT_NE(holder, nullptr);
+    const DWORD id = static_cast<DWORD>(holder->m_nDataID);
+    holder->GetData();
+    ASSERT_TRUE(WaitForType(CDataSocket::kTypeReviewData));
+    EXPECT_EQ(Received(CDataSocket::kTypeReviewData)[0].head.dataId, id);
+    // The last release sends the cancel.
+    stock->FreeData(holder);
+    ASSERT_TRUE(WaitForType(0));
+    EXPECT_EQ(Received(0)[0].head.dataId, id);
+    EXPECT_EQ(socket->GetCommDataByID(id), nullptr);
+    // A session that is gone is no longer handed out.
+    socket.reset();
+    EXPECT_EQ(stockdb::QuoteSocketOf(CDataMng::m_pChildView), nullptr);
+    CDataMng::m_pChildView = nullptr;
+}
+
 TEST_F(DataSocketTest, CompressedRepliesAreInflatedOrDropped) {
     const std::string plain(5000, 'q');
     const std::string packed = quotesim::Compress(plain);
