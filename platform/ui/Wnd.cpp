@@ -18,8 +18,8 @@
 
 #include <cstdio>
 #include <set>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
