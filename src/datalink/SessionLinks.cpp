@@ -1,5 +1,6 @@
 #include "src/datalink/SessionLinks.h"
 
+#include "src/appstate/GlobalState.h"
 #include "src/stockdb/QuoteLink.h"
 
 #include "platform/ui/MessageBox.h"
@@ -73,6 +74,22 @@ void UnregisterQuoteSession(stockdb::QuoteSocket* session) {
     std::lock_guard<std::mutex> lock(SessionsMutex());
     auto& sessions = Sessions();
     sessions.erase(std::remove(sessions.begin(), sessions.end(), session), sessions.end());
+}
+
+void HandReplyToConsumer(CChildView* childView, DWORD dataId, const ReplyConsumers& consumers) {
+    const SessionHooks& hooks = Hooks();
+    if (g_MypSmallHisQuotesDlg && hooks.smallHisQuotes &&
+        hooks.smallHisQuotes(g_MypSmallHisQuotesDlg, dataId))
+        return;
+    if (g_MypGjsHistoryMinuteDlg && hooks.gjsHistoryMinute &&
+        hooks.gjsHistoryMinute(g_MypGjsHistoryMinuteDlg, dataId))
+        return;
+    if (consumers.radars) {
+        if (g_MypRadar && hooks.radar && hooks.radar(g_MypRadar, dataId)) return;
+        if (g_MypUserRadar && hooks.userRadar && hooks.userRadar(g_MypUserRadar, dataId)) return;
+    }
+    if (ChildViewLink* view = ChildViewOf(childView)) view->ProcData();
+    if (consumers.condStocks && hooks.condStocks) hooks.condStocks(consumers.condStocks);
 }
 
 }  // namespace datalink

@@ -106,4 +106,16 @@ void ShowMessageBox(const CString& text);
 void RegisterQuoteSession(stockdb::QuoteSocket* session);
 void UnregisterQuoteSession(stockdb::QuoteSocket* session);
 
+// The consumers a session asks beyond the history dialogs and the child view.
+struct ReplyConsumers {
+    bool radars = false;                // the radar and the user radar (quote session)
+    CCondStocks* condStocks = nullptr;  // told after the child view's broadcast, when set
+};
+
+// Hands a reply that is in its slot to its one consumer: the small history dialog, the
+// history-minute dialog, then (when asked) the radar and the user radar, each taking it when
+// the data id is one of its requests; a reply none of them takes is broadcast to the child
+// view's views, and then condition selection is told when given.
+void HandReplyToConsumer(CChildView* childView, DWORD dataId, const ReplyConsumers& consumers);
+
 }  // namespace datalink

@@ -3,6 +3,7 @@
 #include "src/datalink/DataHead.h"
 #include "src/appstate/PacketCodec.h"
 
+#include "platform/core/ByteReader.h"
 #include "platform/core/KernelObject.h"
 #include "platform/core/Process.h"
 #include "platform/core/Sync.h"
@@ -250,10 +251,12 @@ void CTestServer::OnPingEnd(int result, int delay) {
         Report(3, -1, 100);
         return;
     }
-    g_MyBuf2Int(&m_wQuery1, reply + 20, 2);
-    g_MyBuf2Int(&m_dwQuery2, reply + 22, 4);
-    g_MyBuf2Int(&m_wQuery3, reply + 26, 2);
-    g_MyBuf2Int(&m_fLoad, reply + 28, 4);
+    platform::ByteReader r(reply + datalink::kHeadSize, kLoadReplySize - datalink::kHeadSize,
+                           platform::ByteOrder::Big);
+    r.U16(m_wQuery1);
+    r.U32(m_dwQuery2);
+    r.U16(m_wQuery3);
+    r.F32(m_fLoad);  // the reply holds all four fields (checked above)
     Report(0, m_nDelay, m_fLoad);
 }
 
