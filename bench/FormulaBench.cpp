@@ -91,42 +91,27 @@ void Engine(benchmark::State& state, const NamedFormula* formula) {
     Rate(state);
 }
 
-void StockTable(benchmark::State& state, const NamedFormula* formula) {
-    const auto& market = Market();
+// Registers the formula as the only indicator of the registry, installs the engine link and
+// gives the name of the formula's last output.
+CString RegisterFormula(const NamedFormula& formula) {
     g_MyRemoveIndicators();
-    g_MyAddIndicator(new CIndicator(MakeIndicator(*formula)));
+    g_MyAddIndicator(new CIndicator(MakeIndicator(formula)));
     formulakit::InstallIndicatorEngine();
-    stockdb::IndicatorEngine* engine = stockdb::GetIndicatorEngine();
-    const CIndicator* registered = g_MyGetIndicator(formula->name, 0);
-    const char* output = registered->m_arExp[registered->m_arExp.GetSize() - 1]->m_strName.GetString();
-    for (auto _ : state) {
-        for (int s = 0; s < kStocks; ++s) {
-            std::unique_ptr<stockdb::IndicatorInstance> instance = engine->NewInstance(formula->name, 0);
-            instance->SetBars(600000 + s, const_cast<CHisDay*>(market[static_cast<size_t>(s)].data()), 0, kBars);
-            instance->AllocMem(kBars);
-            instance->Calc(0, kBars);
-            const float* values = instance->FindOutput(output);
-            if (!values) {
-                state.SkipWithError("the output did not evaluate");
-                break;
-            }
-            benchmark::DoNotOptimize(values[kBars - 1]);
-        }
-    }
-    Rate(state);
-    g_MyRemoveIndicators();
+    const CIndicator* registered = g_MyGetIndicator(formula.name, 0);
+    return registered->m_arExp[registered->m_arExp.GetSize() - 1]->m_strName;
 }
 
-void Across(benchmark::State& state, const NamedFormula* formula) {
+// Through the engine link: a new private copy per stock (StockTable), or one copy rebound to
+// each stock in turn (Across).
+template <bool rebound>
+void LinkPath(benchmark::State& state, const NamedFormula* formula) {
     const auto& market = Market();
-    g_MyRemoveIndicators();
-    g_MyAddIndicator(new CIndicator(MakeIndicator(*formula)));
-    formulakit::InstallIndicatorEngine();
-    const CIndicator* registered = g_MyGetIndicator(formula->name, 0);
-    const char* output = registered->m_arExp[registered->m_arExp.GetSize() - 1]->m_strName.GetString();
-    std::unique_ptr<stockdb::IndicatorInstance> instance = stockdb::GetIndicatorEngine()->NewInstance(formula->name, 0);
+    const CString output = RegisterFormula(*formula);
+    stockdb::IndicatorEngine* engine = stockdb::GetIndicatorEngine();
+    std::unique_ptr<stockdb::IndicatorInstance> instance;
     for (auto _ : state) {
         for (int s = 0; s < kStocks; ++s) {
+            if (!rebound || !instance) instance = engine->NewInstance(formula->name, 0);
             instance->SetBars(600000 + s, const_cast<CHisDay*>(market[static_cast<size_t>(s)].data()), 0, kBars);
             instance->AllocMem(kBars);
             instance->Calc(0, kBars);
@@ -197,12 +182,7 @@ void MarketValues(benchmark::State& state, const NamedFormula* formula) {
         state.SkipWithError("the market's day files could not be written");
         return;
     }
-    g_MyRemoveIndicators();
-    g_MyAddIndicator(new CIndicator(MakeIndicator(*formula)));
-    formulakit::InstallIndicatorEngine();
-    const CIndicator* registered = g_MyGetIndicator(formula->name, 0);
-    const CString name =
-        CString(formula->name) + "-" + registered->m_arExp[registered->m_arExp.GetSize() - 1]->m_strName;
+    const CString name = CString(formula->name) + "-" + RegisterFormula(*formula);
     for (auto _ : state) {
         double sum = 0;
         if (batched) {
@@ -400,8 +380,8 @@ void Hand(benchmark::State& state, HandFormula formula) {
         const NamedFormula* f = &formulas[i];
         const std::string name = f->name;
         benchmark::RegisterBenchmark(("Engine/" + name).c_str(), Engine, f)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("StockTable/" + name).c_str(), StockTable, f)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Across/" + name).c_str(), Across, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("StockTable/" + name).c_str(), LinkPath<false>, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Across/" + name).c_str(), LinkPath<true>, f)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Hand/" + name).c_str(), Hand, kHand[i])->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Market/CalcIndValue/" + name).c_str(), MarketValues<false>, f)
             ->Unit(benchmark::kMillisecond);

@@ -193,10 +193,24 @@ BYTE CIndicator::ReadCOUNT(int func, float* result, short& first, short& last, B
         if (last < first) return kErrRange;
         FloatArray prefix(*this);
         TruthPrefix(x, prefix, cells);
+        // N is almost always one whole number spread over the bars: K - N is then exact in
+        // float and its truncation is K - N itself, so it is converted only where N changes.
+        float held = count[first];
+        const auto smallWhole = [](float v) { return std::fabs(v) <= 16777216.0f && v == std::trunc(v); };
+        bool whole = smallWhole(held);
+        int heldN = whole ? static_cast<int>(held) : 0;
         for (int k = first; k <= last; ++k) {
             // N per bar: the window starts at trunc(K - N) + 1; N = 0 counts from the first bar.
             const float nk = count[k];
-            int start = nk == 0 ? first : TruncArg(static_cast<float>(k) - nk) + 1;
+            if (nk != held) {
+                held = nk;
+                whole = smallWhole(held);
+                heldN = whole ? static_cast<int>(held) : 0;
+            }
+            int start;
+            if (nk == 0) start = first;
+            else if (whole) start = k - heldN + 1;
+            else start = TruncArg(static_cast<float>(k) - nk) + 1;
             if (start < first) start = first;
             result[k] = static_cast<float>(CountTrue(prefix, start, k));
         }

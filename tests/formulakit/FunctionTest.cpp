@@ -130,10 +130,17 @@ TEST_F(FunctionTest, ConditionCounters) {
     const std::vector<float> c5 = Values("COUNT(C>O,5)");
     const std::vector<float> c0 = Values("COUNT(C>O,0)");
     const std::vector<float> cv = Values("COUNT(C>O,BARSCOUNT(C)+1)");  // N per bar: from bar 0
+    // A fractional N, and one that changes between whole and fractional from bar to bar: the
+    // window starts at trunc(K - N) + 1.
+    const std::vector<float> cf = Values("COUNT(C>O,2.5)");
+    const std::vector<float> cm = Values("COUNT(C>O,IF(C>O,3,1.5))");
+    const auto fromTrunc = [](int k, float nk) { return static_cast<int>(std::trunc(static_cast<float>(k) - nk)) + 1; };
     for (int k = 0; k < n; ++k) {
         EXPECT_EQ(c5[k], countUp(k - 4, k)) << k;
         EXPECT_EQ(c0[k], countUp(0, k)) << k;
         EXPECT_EQ(cv[k], countUp(0, k)) << k;
+        EXPECT_EQ(cf[k], countUp(fromTrunc(k, 2.5f), k)) << k;
+        EXPECT_EQ(cm[k], countUp(fromTrunc(k, up[k] ? 3.0f : 1.5f), k)) << k;
     }
     int first = 0;
     const std::vector<float> exist0 = Values("EXIST(C>O,0)", &first);
