@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 using namespace formulakit;
 
@@ -230,10 +231,25 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
         first = std::max(fX, fN);
         last = std::min(lX, lN);
         if (last < first) return kErrRange;
-        // The count is almost always one number spread over the bars: it is converted again
-        // only where it changes.
+        // The count is almost always one number spread over the bars: then the cells are a
+        // block of zeros, a copy of X shifted by the count and zeros again.
         float held = count[first];
         int shift = TruncArg(held);
+        int changes = 0;
+        for (int k = first; k <= last; ++k) changes |= count[k] != held ? 1 : 0;
+        if (!changes) {
+            // Cell K is x[K - shift] where first <= K - shift <= lX, else 0.
+            const long long lo = std::max<long long>(first, static_cast<long long>(first) + shift);
+            const long long hi = std::min<long long>(last, static_cast<long long>(lX) + shift);
+            if (lo > hi) {
+                std::fill(result + first, result + last + 1, 0.0f);
+            } else {
+                std::fill(result + first, result + lo, 0.0f);
+                std::memcpy(result + lo, x + (lo - shift), sizeof(float) * static_cast<size_t>(hi - lo + 1));
+                std::fill(result + hi + 1, result + last + 1, 0.0f);
+            }
+            return kOk;
+        }
         for (int k = first; k <= last; ++k) {
             if (count[k] != held) {
                 held = count[k];

@@ -458,6 +458,20 @@ TEST_F(FunctionTest, ReferenceFunctions) {
     const std::vector<float> ahead = Values("REF(C,0-1)");
     EXPECT_EQ(ahead[3], m_close[4]);
     EXPECT_EQ(ahead[n - 1], 0.0f);
+    // One count for every bar, behind, ahead, beyond the bars either way, fractional: cell K is
+    // bar K - trunc(count) where that is a bar, else 0.
+    const struct {
+        std::string count;
+        int shift;
+    } counts[] = {{"0", 0},  {"1", 1},      {"3", 3},      {std::to_string(n - 1), n - 1}, {std::to_string(n + 5), n + 5},
+                  {"0-1", -1}, {"0-3", -3}, {"0-" + std::to_string(n), -n},          {"2.7", 2},  {"0-2.7", -2}};
+    for (const auto& c : counts) {
+        const std::vector<float> shifted = Values(("REF(C," + c.count + ")").c_str());
+        for (int k = 0; k < n; ++k) {
+            const int source = k - c.shift;
+            EXPECT_EQ(shifted[k], source < 0 || source >= n ? 0.0f : m_close[source]) << c.count << " bar " << k;
+        }
+    }
 
     // SUMBARS: bars added backwards until the volume reaches the limit.
     EXPECT_EQ(At("SUMBARS(V,30)", 5), 2.0f);  // 20 + 11 lots
