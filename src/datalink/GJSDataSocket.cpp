@@ -10,8 +10,8 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Process.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "src/datalink/SessionLinks.h"
 
-#include "platform/ui/MessageBox.h"
+#include "platform/afx/MessageBox.h"
 
 namespace datalink {
 namespace {

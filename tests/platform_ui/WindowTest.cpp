@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/Wnd.h"
+#include "platform/afx/Wnd.h"
 
 #include <string>
 #include <vector>
