@@ -4,6 +4,8 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/ComboBox.h"
 
+class CString;
+
 class CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
 

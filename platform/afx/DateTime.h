@@ -5,6 +5,10 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/DateTime.h"
 
+class CMonthCalCtrl;
+class COleDateTime;
+class CTime;
+
 class CDateTimeCtrl : public CWnd {
     DECLARE_DYNAMIC(CDateTimeCtrl)
 

@@ -4,6 +4,8 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/Edit.h"
 
+class CString;
+
 class CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
 

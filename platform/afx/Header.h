@@ -4,6 +4,8 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/Header.h"
 
+class CImageList;
+
 class CHeaderCtrl : public CWnd {
     DECLARE_DYNAMIC(CHeaderCtrl)
 

@@ -4,6 +4,8 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/ListBox.h"
 
+class CString;
+
 class CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
 

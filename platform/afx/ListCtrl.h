@@ -5,6 +5,9 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/ListCtrl.h"
 
+class CEdit;
+class CImageList;
+
 class CListCtrl : public CWnd {
     DECLARE_DYNAMIC(CListCtrl)
 

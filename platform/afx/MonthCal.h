@@ -4,6 +4,9 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/MonthCal.h"
 
+class COleDateTime;
+class CTime;
+
 class CMonthCalCtrl : public CWnd {
     DECLARE_DYNAMIC(CMonthCalCtrl)
 

@@ -5,6 +5,9 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/TabCtrl.h"
 
+class CImageList;
+class CToolTipCtrl;
+
 class CTabCtrl : public CWnd {
     DECLARE_DYNAMIC(CTabCtrl)
 

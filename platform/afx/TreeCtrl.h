@@ -5,6 +5,9 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/TreeCtrl.h"
 
+class CEdit;
+class CImageList;
+
 class CTreeCtrl : public CWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 

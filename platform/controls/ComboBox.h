@@ -23,8 +23,6 @@
 #include "platform/core/Geometry.h"
 #include "platform/controls/ControlBase.h"
 
-class CString;
-
 constexpr DWORD CBS_SIMPLE = 0x0001;
 constexpr DWORD CBS_DROPDOWN = 0x0002;
 constexpr DWORD CBS_DROPDOWNLIST = 0x0003;

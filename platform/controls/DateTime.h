@@ -16,10 +16,6 @@
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/MonthCal.h"
 
-class CTime;
-class COleDateTime;
-class CMonthCalCtrl;
-
 constexpr DWORD DTS_UPDOWN = 0x0001;
 constexpr DWORD DTS_SHOWNONE = 0x0002;
 constexpr DWORD DTS_SHORTDATEFORMAT = 0x0000;

@@ -26,8 +26,6 @@
 #include "platform/core/Geometry.h"
 #include "platform/controls/ControlBase.h"
 
-class CString;
-
 constexpr DWORD ES_LEFT = 0x0000;
 constexpr DWORD ES_CENTER = 0x0001;
 constexpr DWORD ES_RIGHT = 0x0002;

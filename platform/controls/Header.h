@@ -16,8 +16,6 @@
 #include "platform/core/Geometry.h"
 #include "platform/controls/ControlBase.h"
 
-class CImageList;
-
 // ---- Custom draw (NM_CUSTOMDRAW) ---------------------------------------------------------
 constexpr DWORD CDDS_PREPAINT = 0x00000001;
 constexpr DWORD CDDS_POSTPAINT = 0x00000002;

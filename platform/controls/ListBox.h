@@ -21,8 +21,6 @@
 #include "platform/core/Geometry.h"
 #include "platform/controls/ControlBase.h"
 
-class CString;
-
 constexpr DWORD LBS_NOTIFY = 0x0001;
 constexpr DWORD LBS_SORT = 0x0002;
 constexpr DWORD LBS_NOREDRAW = 0x0004;

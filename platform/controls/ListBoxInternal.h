@@ -1,5 +1,5 @@
 #pragma once
-// What the combo box needs of the list box it holds (internal to platform/ui).
+// What the combo box needs of the list box it holds (internal to platform/controls).
 
 #include "platform/user/Msg.h"
 

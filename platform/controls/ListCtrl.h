@@ -31,9 +31,6 @@
 #include "platform/core/Collections.h"
 #include "platform/controls/Header.h"
 
-class CEdit;
-class CImageList;
-
 // ---- Styles ------------------------------------------------------------------------------
 constexpr DWORD LVS_ICON = 0x0000;
 constexpr DWORD LVS_REPORT = 0x0001;

@@ -37,7 +37,6 @@
 #include <vector>
 
 class CBitmap;
-class CCmdTarget;
 class CString;
 class CWnd;
 
@@ -325,6 +324,5 @@ public:
 private:
     PopupMenuResponder m_previous;
 };
-
 
 }  // namespace platform::ui

@@ -23,8 +23,6 @@
 #include <string>
 #include <vector>
 
-class CString;
-
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_OKCANCEL = 0x00000001;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;

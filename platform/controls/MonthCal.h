@@ -11,9 +11,6 @@
 #include "platform/core/Geometry.h"
 #include "platform/controls/ControlBase.h"
 
-class CTime;
-class COleDateTime;
-
 constexpr DWORD MCS_DAYSTATE = 0x0001;
 constexpr DWORD MCS_MULTISELECT = 0x0002;
 constexpr DWORD MCS_WEEKNUMBERS = 0x0004;

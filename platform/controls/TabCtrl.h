@@ -15,9 +15,6 @@
 
 #include "platform/controls/Header.h"
 
-class CImageList;
-class CToolTipCtrl;
-
 constexpr DWORD TCS_SCROLLOPPOSITE = 0x0001;
 constexpr DWORD TCS_BOTTOM = 0x0002;
 constexpr DWORD TCS_RIGHT = 0x0002;

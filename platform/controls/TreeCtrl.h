@@ -30,9 +30,6 @@
 
 #include "platform/controls/Header.h"
 
-class CEdit;
-class CImageList;
-
 struct TreeItemTag;
 using HTREEITEM = TreeItemTag*;
 

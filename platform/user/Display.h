@@ -1,10 +1,10 @@
 #pragma once
 // The display back end: what shows top-level windows and feeds input.
 //
-// platform/ui draws every window itself, children into their top-level window's surface
+// The window layer draws every window itself, children into their top-level window's surface
 // (a Cairo image surface the window owns). A back end only learns about top-level windows,
 // presents their surfaces and turns host input into calls of the input functions in
-// platform/ui/Input.h. The headless back end (platform/display/Headless.h) presents nothing
+// platform/user/Input.h. The headless back end (platform/display/Headless.h) presents nothing
 // and lets tests inject input; a GTK back end shows real windows.
 
 #include "platform/user/Msg.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The per-thread message queue and loop state (internal to platform/ui).
+// The per-thread message queue and loop state (internal to the window layer).
 //
 // Each thread that touches windows gets one ThreadQueue on first use. Other threads post
 // and send into it under its mutex and wake it through an eventfd; the owning thread runs

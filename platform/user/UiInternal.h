@@ -1,5 +1,5 @@
 #pragma once
-// Functions shared between the files of platform/ui (not part of its public interface).
+// Functions shared between the files of platform/user (not part of its public interface).
 
 #include "platform/user/Msg.h"
 

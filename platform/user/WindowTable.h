@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide table of windows and window classes (internal to platform/ui).
+// The process-wide table of windows and window classes (internal to the window layer;
+// the application layer reads a window's object slots here).
 //
 // An HWND is a 32-bit value: the low 16 bits index the table, the high 16 bits carry a
 // generation, so a stale handle of a destroyed window never reaches a new one.
