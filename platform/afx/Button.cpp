@@ -1,15 +1,6 @@
 #include "platform/afx/Button.h"
 
-#include "platform/afx/Dialog.h"
-#include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 

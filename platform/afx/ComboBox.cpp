@@ -1,19 +1,6 @@
 #include "platform/afx/ComboBox.h"
 
-#include "platform/afx/Edit.h"
-#include "platform/afx/ListBox.h"
-#include "platform/controls/ListBoxInternal.h"
 #include "platform/core/CString.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cstring>
-#include <string>
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 

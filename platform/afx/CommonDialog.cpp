@@ -1,10 +1,5 @@
 #include "platform/afx/CommonDialog.h"
 
-
-
-#include <deque>
-#include <mutex>
-
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 
 CCommonDialog::CCommonDialog(CWnd* pParentWnd) { m_pParentWnd = pParentWnd; }

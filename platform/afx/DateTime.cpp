@@ -2,19 +2,7 @@
 
 #include "platform/controls/OleDateTime.h"
 #include "platform/core/Time.h"
-#include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiClasses.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CDateTimeCtrl, CWnd)
 

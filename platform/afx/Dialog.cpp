@@ -1,26 +1,13 @@
 #include "platform/afx/Dialog.h"
 
-#include "platform/afx/App.h"
 #include "platform/afx/Button.h"
 #include "platform/afx/Edit.h"
 #include "platform/core/CString.h"
 #include "platform/core/Process.h"
-#include "platform/gdi/Dc.h"
-#include "platform/gdi/Font.h"
-#include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <map>
-#include <mutex>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 

@@ -1,23 +1,6 @@
 #include "platform/afx/Edit.h"
 
-#include "platform/afx/Button.h"
-#include "platform/afx/Dialog.h"
-#include "platform/afx/ScrollBar.h"
-#include "platform/core/CString.h"
-#include "platform/core/Mbcs.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Caret.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
 #include <cstring>
-#include <string>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 

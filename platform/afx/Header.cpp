@@ -1,18 +1,6 @@
 #include "platform/afx/Header.h"
 
-#include "platform/controls/ControlBase.h"
 #include "platform/controls/ImageList.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cstring>
-#include <string>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 

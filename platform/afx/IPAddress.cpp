@@ -1,17 +1,5 @@
 #include "platform/afx/IPAddress.h"
 
-#include "platform/afx/Edit.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cstdlib>
-#include <string>
-
 IMPLEMENT_DYNAMIC(CIPAddressCtrl, CWnd)
 
 BOOL CIPAddressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {

@@ -1,21 +1,6 @@
 #include "platform/afx/ListBox.h"
 
-#include "platform/afx/ScrollBar.h"
-#include "platform/controls/ListBoxInternal.h"
 #include "platform/core/CString.h"
-#include "platform/core/Mbcs.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <string>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 

@@ -1,23 +1,6 @@
 #include "platform/afx/ListCtrl.h"
 
-#include "platform/afx/ScrollBar.h"
-#include "platform/controls/ControlBase.h"
 #include "platform/controls/ImageList.h"
-#include "platform/core/CString.h"
-#include "platform/core/Mbcs.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cstring>
-#include <map>
-#include <numeric>
-#include <string>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 

@@ -2,8 +2,6 @@
 
 #include "platform/afx/App.h"
 #include "platform/afx/DataExchange.h"
-#include "platform/afx/Wnd.h"
-#include "platform/core/CString.h"
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
 

@@ -2,14 +2,6 @@
 
 #include "platform/controls/OleDateTime.h"
 #include "platform/core/Time.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cstdio>
 
 IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
 

@@ -1,13 +1,5 @@
 #include "platform/afx/Progress.h"
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-
 IMPLEMENT_DYNAMIC(CProgressCtrl, CWnd)
 
 BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {

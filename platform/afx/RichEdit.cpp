@@ -1,24 +1,8 @@
 #include "platform/afx/RichEdit.h"
 
-#include "platform/afx/ScrollBar.h"
-#include "platform/controls/ControlBase.h"
 #include "platform/core/CString.h"
-#include "platform/core/Mbcs.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Caret.h"
-#include "platform/user/Clipboard.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
 
-#include <algorithm>
 #include <cstring>
-#include <map>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 

@@ -1,17 +1,6 @@
 #include "platform/afx/ScrollBar.h"
 
 #include "platform/controls/ControlBase.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <functional>
-#include <map>
-#include <mutex>
 
 // ---------------------------------------------------------------------------------------
 // CWnd's scroll-bar members: a bar standing in as a control (GetScrollBarCtrl) takes the call,

@@ -1,15 +1,5 @@
 #include "platform/afx/Slider.h"
 
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <set>
-#include <vector>
-
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 
 BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {

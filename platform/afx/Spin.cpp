@@ -1,18 +1,5 @@
 #include "platform/afx/Spin.h"
 
-#include "platform/afx/ScrollBar.h"
-#include "platform/core/Time.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 
 BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {

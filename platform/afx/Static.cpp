@@ -1,16 +1,6 @@
 #include "platform/afx/Static.h"
 
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <cstdlib>
-#include <string>
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 

@@ -1,21 +1,10 @@
 #include "platform/afx/ToolTip.h"
 
-#include "platform/controls/ControlBase.h"
 #include "platform/core/CString.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
 #include "platform/user/Resources.h"
-#include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
-#include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <string>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 

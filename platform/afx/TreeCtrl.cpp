@@ -1,24 +1,7 @@
 #include "platform/afx/TreeCtrl.h"
 
-#include "platform/afx/ScrollBar.h"
-#include "platform/controls/ControlBase.h"
 #include "platform/controls/ImageList.h"
 #include "platform/core/CString.h"
-#include "platform/core/Mbcs.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Paint.h"
-#include "platform/user/SysMetrics.h"
-#include "platform/user/Window.h"
-
-#include <algorithm>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 

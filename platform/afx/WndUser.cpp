@@ -3,7 +3,6 @@
 
 #include "platform/afx/Wnd.h"
 
-#include "platform/afx/CmdTarget.h"
 #include "platform/controls/Menu.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Caret.h"
