@@ -5,6 +5,7 @@
 #include "platform/gdi/Icon.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 #include "platform/afx/Wnd.h"
@@ -63,7 +64,11 @@ BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
     return OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CWinApp::OnCmdMsgMap(UINT, int, void*, AFX_CMDHANDLERINFO*) { return FALSE; }
+BOOL CWinApp::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return platform::ui::DispatchTableCommand(this, GetMessageTable(), nID, nCode, pExtra, pHandlerInfo);
+}
+
+const platform::ui::MessageTable* CWinApp::GetMessageTable() const { return nullptr; }
 
 HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const { return ::LoadCursor(AfxGetResourceHandle(), lpszResourceName); }
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)); }

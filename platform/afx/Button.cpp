@@ -1,5 +1,7 @@
 #include "platform/afx/Button.h"
 
+#include "platform/afx/OwnerDraw.h"
+
 #include "platform/gdi/Icon.h"
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
@@ -34,10 +36,6 @@ HCURSOR CButton::GetCursor() { return reinterpret_cast<HCURSOR>(SendMessage(BM_G
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
+    if (platform::ui::ReflectOwnerDraw(*this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

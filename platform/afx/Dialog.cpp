@@ -1,5 +1,7 @@
 #include "platform/afx/Dialog.h"
 
+#include "platform/afx/MessageTable.h"
+
 #include "platform/afx/Button.h"
 #include "platform/afx/Edit.h"
 #include "platform/core/CString.h"
@@ -213,13 +215,12 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRes
     }
 }
 
-BOOL CDialog::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode == CN_COMMAND && (nID == IDOK || nID == IDCANCEL)) {
-        if (!pHandlerInfo) {
-            if (nID == IDOK) OnOK();
-            else OnCancel();
-        }
-        return TRUE;
-    }
-    return CWnd::OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
+const platform::ui::MessageTable* CDialog::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDialog>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CDialog::OnOK>(IDOK),
+        Map::Command<&CDialog::OnCancel>(IDCANCEL),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
 }

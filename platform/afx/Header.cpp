@@ -1,5 +1,7 @@
 #include "platform/afx/Header.h"
 
+#include "platform/afx/OwnerDraw.h"
+
 #include "platform/controls/ImageList.h"
 
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
@@ -50,10 +52,6 @@ BOOL CHeaderCtrl::SetOrderArray(int iCount, LPINT piArray) {
 void CHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CHeaderCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
+    if (platform::ui::ReflectOwnerDraw(*this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

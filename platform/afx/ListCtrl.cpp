@@ -1,5 +1,7 @@
 #include "platform/afx/ListCtrl.h"
 
+#include "platform/afx/OwnerDraw.h"
+
 #include "platform/controls/ImageList.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -308,15 +310,6 @@ void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 void CListCtrl::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
-    if (message == WM_MEASUREITEM) {
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
+    if (platform::ui::ReflectOwnerDraw(*this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

@@ -1,5 +1,7 @@
 #include "platform/afx/TabCtrl.h"
 
+#include "platform/afx/OwnerDraw.h"
+
 #include "platform/controls/ImageList.h"
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
@@ -103,10 +105,6 @@ BOOL CTabCtrl::HighlightItem(int idItem, BOOL fHighlight) {
 void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
+    if (platform::ui::ReflectOwnerDraw(*this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

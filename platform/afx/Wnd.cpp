@@ -12,6 +12,7 @@
 #include "platform/user/Input.h"
 #include "platform/controls/MenuInternal.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Resources.h"
 #include "platform/user/SysMetrics.h"
@@ -715,6 +716,8 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 constexpr UINT kOdtMenu = 1;  // ODT_MENU
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    // Messages the class lists in its message table come before the virtual handlers.
+    if (platform::ui::DispatchTableMessage(this, GetMessageTable(), message, wParam, lParam, pResult)) return TRUE;
     LRESULT r = 0;
     const UINT lo = LOWORD(wParam), hi = HIWORD(wParam);
     switch (message) {

@@ -1,5 +1,6 @@
 #include "platform/controls/Button.h"
 
+#include "platform/user/BufferedPaint.h"
 #include "platform/controls/Dialog.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
@@ -52,13 +53,8 @@ public:
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
-        case WM_PRINTCLIENT: {
-            PAINTSTRUCT ps{};
-            HDC dc = msg == WM_PAINT ? ::BeginPaint(m_hwnd, &ps) : reinterpret_cast<HDC>(wParam);
-            if (dc) Paint(dc);
-            if (msg == WM_PAINT) ::EndPaint(m_hwnd, &ps);
-            return 0;
-        }
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
         case WM_LBUTTONDBLCLK:
             if ((Style() & BS_NOTIFY) || Type() == BS_RADIOBUTTON || Type() == BS_USERBUTTON || Type() == BS_OWNERDRAW) {
                 NotifyCommand(m_hwnd, BN_DOUBLECLICKED);

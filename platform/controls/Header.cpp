@@ -1,5 +1,6 @@
 #include "platform/controls/Header.h"
 
+#include "platform/user/BufferedPaint.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/controls/ImageList.h"
@@ -85,10 +86,9 @@ public:
             Redraw();
             return TRUE;
         }
-        case WM_PAINT: Paint(); return 0;
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            if (wParam) PaintTo(reinterpret_cast<HDC>(wParam));
-            return 0;
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
         case WM_ERASEBKGND: return 1;
         case WM_SETFONT:
             Default(msg, wParam, lParam);
@@ -355,13 +355,6 @@ private:
     }
 
     // ---- Painting ----------------------------------------------------------------------
-
-    void Paint() {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        PaintTo(dc);
-        ::EndPaint(m_hwnd, &ps);
-    }
 
     void PaintTo(HDC dc) {
         RECT client{};

@@ -1,5 +1,6 @@
 #include "platform/controls/IPAddress.h"
 
+#include "platform/user/BufferedPaint.h"
 #include "platform/controls/Edit.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Input.h"
@@ -221,13 +222,8 @@ LRESULT IPAddressControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-        PAINTSTRUCT ps{};
-        HDC dc = msg == WM_PAINT ? ::BeginPaint(m_hwnd, &ps) : reinterpret_cast<HDC>(wParam);
-        if (dc) Paint(dc);
-        if (msg == WM_PAINT) ::EndPaint(m_hwnd, &ps);
-        return 0;
-    }
+    case WM_PRINTCLIENT:
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
     case WM_NCPAINT: {
         HWND focus = ::GetFocus();
         if (PaintFlatNonClient(m_hwnd, Ours(focus))) return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Mbcs.h"
+#include "platform/user/BufferedPaint.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/controls/ImageList.h"
@@ -1360,13 +1361,6 @@ private:
         if ((state & LVIS_FOCUSED) && HasFocus()) ::DrawFocusRect(dc, &label);
     }
 
-    void Paint() {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        PaintTo(dc, ps.rcPaint);
-        ::EndPaint(m_hwnd, &ps);
-    }
-
     // Draws the client area into `dc` (WM_PAINT, and WM_PRINTCLIENT for a caller's context).
     void PaintTo(HDC dc, const RECT& clip) {
         PAINTSTRUCT ps{};
@@ -1505,10 +1499,9 @@ LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
         }
         return Default(msg, wParam, lParam);
-    case WM_PAINT: Paint(); return 0;
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (wParam) PaintTo(reinterpret_cast<HDC>(wParam), Client());
-        return 0;
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT& area) { PaintTo(dc, area); });
     case WM_ERASEBKGND: return 1;
     case WM_NCPAINT:
         if (PaintFlatNonClient(m_hwnd, HasFocus())) return 0;

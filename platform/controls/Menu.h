@@ -30,6 +30,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/user/Msg.h"
+#include "platform/controls/TestResponder.h"
 
 #include <functional>
 #include <memory>
@@ -313,16 +314,6 @@ using PopupMenuResponder = std::function<UINT(const CMenu&)>;
 PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder);
 
 // Installs a responder for the life of the object and restores the previous one afterwards.
-class ScopedPopupMenuResponder {
-public:
-    explicit ScopedPopupMenuResponder(PopupMenuResponder responder)
-        : m_previous(SetPopupMenuResponder(std::move(responder))) {}
-    ~ScopedPopupMenuResponder() { SetPopupMenuResponder(std::move(m_previous)); }
-    ScopedPopupMenuResponder(const ScopedPopupMenuResponder&) = delete;
-    ScopedPopupMenuResponder& operator=(const ScopedPopupMenuResponder&) = delete;
-
-private:
-    PopupMenuResponder m_previous;
-};
+using ScopedPopupMenuResponder = ScopedResponder<PopupMenuResponder, &SetPopupMenuResponder>;
 
 }  // namespace platform::ui

@@ -1,5 +1,6 @@
 #include "platform/controls/Progress.h"
 
+#include "platform/user/BufferedPaint.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
@@ -23,13 +24,8 @@ public:
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
-        case WM_PRINTCLIENT: {
-            PAINTSTRUCT ps{};
-            HDC dc = msg == WM_PAINT ? ::BeginPaint(m_hwnd, &ps) : reinterpret_cast<HDC>(wParam);
-            if (dc) Paint(dc);
-            if (msg == WM_PAINT) ::EndPaint(m_hwnd, &ps);
-            return 0;
-        }
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
         case WM_NCPAINT:
             if (PaintFlatNonClient(m_hwnd, false)) return 0;
             return Default(msg, wParam, lParam);

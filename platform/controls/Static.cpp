@@ -1,6 +1,7 @@
 #include "platform/controls/Static.h"
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/user/BufferedPaint.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
 #include "platform/user/Input.h"
@@ -66,13 +67,8 @@ public:
         case WM_ERASEBKGND:
             return 1;  // WM_PAINT fills the whole control
         case WM_PAINT:
-        case WM_PRINTCLIENT: {
-            PAINTSTRUCT ps{};
-            HDC dc = msg == WM_PAINT ? ::BeginPaint(m_hwnd, &ps) : reinterpret_cast<HDC>(wParam);
-            if (dc) Paint(dc);
-            if (msg == WM_PAINT) ::EndPaint(m_hwnd, &ps);
-            return 0;
-        }
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
         case WM_NCPAINT:
             if (PaintFlatNonClient(m_hwnd, false)) return 0;
             return Default(msg, wParam, lParam);

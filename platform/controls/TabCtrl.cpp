@@ -1,5 +1,6 @@
 #include "platform/controls/TabCtrl.h"
 
+#include "platform/user/BufferedPaint.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/controls/ImageList.h"
@@ -222,13 +223,6 @@ private:
         }
     }
 
-    void Paint() {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        PaintTo(dc);
-        ::EndPaint(m_hwnd, &ps);
-    }
-
     void PaintTo(HDC dc) {
         Layout();
         RECT c = Client();
@@ -333,10 +327,9 @@ private:
 
 LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_PAINT: Paint(); return 0;
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (wParam) PaintTo(reinterpret_cast<HDC>(wParam));
-        return 0;
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
     case WM_SETFONT:
