@@ -97,7 +97,7 @@ DWORD CDateTimeCtrl::GetRange(CTime* pMinRange, CTime* pMaxRange) const {
 
 CMonthCalCtrl* CDateTimeCtrl::GetMonthCalCtrl() const {
     auto cal = reinterpret_cast<HWND>(SendMessage(DTM_GETMONTHCAL, 0, 0));
-    return cal ? static_cast<CMonthCalCtrl*>(CWnd::FromHandle(cal)) : nullptr;
+    return cal ? FromHandleAs<CMonthCalCtrl>(cal) : nullptr;
 }
 COLORREF CDateTimeCtrl::GetMonthCalColor(int iColor) const {
     return static_cast<COLORREF>(SendMessage(DTM_GETMCCOLOR, static_cast<WPARAM>(iColor), 0));

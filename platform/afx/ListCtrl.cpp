@@ -1,5 +1,6 @@
 #include "platform/afx/ListCtrl.h"
 
+#include "platform/afx/Edit.h"
 #include "platform/afx/OwnerDraw.h"
 
 #include "platform/controls/ImageList.h"
@@ -99,7 +100,7 @@ int CListCtrl::GetStringWidth(LPCTSTR lpsz) const {
     return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(lpsz)));
 }
 CEdit* CListCtrl::GetEditControl() const {
-    return reinterpret_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL))));
+    return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL)));
 }
 BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const {
     return static_cast<BOOL>(SendMessage(LVM_GETCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
@@ -124,7 +125,7 @@ BOOL CListCtrl::SetColumnOrderArray(int iCount, LPINT piArray) {
 }
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
-    return static_cast<CHeaderCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))));
+    return FromHandleAs<CHeaderCtrl>(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)));
 }
 
 BOOL CListCtrl::GetViewRect(LPRECT lpRect) const {
@@ -273,7 +274,7 @@ BOOL CListCtrl::RedrawItems(int nFirst, int nLast) {
 }
 BOOL CListCtrl::Arrange(UINT nCode) { return static_cast<BOOL>(SendMessage(LVM_ARRANGE, nCode)); }
 CEdit* CListCtrl::EditLabel(int nItem) {
-    return reinterpret_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_EDITLABEL, static_cast<WPARAM>(nItem)))));
+    return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(LVM_EDITLABEL, static_cast<WPARAM>(nItem))));
 }
 
 int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn) {

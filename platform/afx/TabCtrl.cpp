@@ -1,6 +1,7 @@
 #include "platform/afx/TabCtrl.h"
 
 #include "platform/afx/OwnerDraw.h"
+#include "platform/afx/ToolTip.h"
 
 #include "platform/controls/ImageList.h"
 
@@ -45,10 +46,10 @@ void CTabCtrl::SetPadding(CSize size) {
 }
 int CTabCtrl::GetRowCount() const { return static_cast<int>(SendMessage(TCM_GETROWCOUNT)); }
 CToolTipCtrl* CTabCtrl::GetToolTips() const {
-    return reinterpret_cast<CToolTipCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TCM_GETTOOLTIPS))));
+    return FromHandleAs<CToolTipCtrl>(reinterpret_cast<HWND>(SendMessage(TCM_GETTOOLTIPS)));
 }
 void CTabCtrl::SetToolTips(CToolTipCtrl* pWndTip) {
-    SendMessage(TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(reinterpret_cast<CWnd*>(pWndTip)->GetSafeHwnd()));
+    SendMessage(TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(SafeHwnd(pWndTip)));
 }
 int CTabCtrl::SetMinTabWidth(int cx) { return static_cast<int>(SendMessage(TCM_SETMINTABWIDTH, 0, cx)); }
 

@@ -1,5 +1,6 @@
 #include "platform/afx/TreeCtrl.h"
 
+#include "platform/afx/Edit.h"
 #include "platform/controls/ImageList.h"
 #include "platform/core/CString.h"
 
@@ -124,7 +125,7 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
 }
 
 CEdit* CTreeCtrl::GetEditControl() const {
-    return reinterpret_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL))));
+    return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL)));
 }
 
 UINT CTreeCtrl::GetVisibleCount() const { return static_cast<UINT>(SendMessage(TVM_GETVISIBLECOUNT)); }
@@ -185,7 +186,7 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); 
 BOOL CTreeCtrl::SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DROPHILITE); }
 BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM hItem) { return Select(hItem, TVGN_FIRSTVISIBLE); }
 CEdit* CTreeCtrl::EditLabel(HTREEITEM hItem) {
-    return reinterpret_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(hItem)))));
+    return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(hItem))));
 }
 BOOL CTreeCtrl::EndEditLabelNow(BOOL fCancelWithoutSave) {
     return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, static_cast<WPARAM>(fCancelWithoutSave)));
