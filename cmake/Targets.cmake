@@ -4,6 +4,7 @@
 #     Sources default to every *.cpp / *.c in DIR (the calling folder when omitted).
 #   mk_test(<name> [DIR <dir>] [SOURCES ...] [LINKS ...])
 #     A GoogleTest executable registered with CTest; sources default to the calling folder.
+#     When MK_TEST_SUITES is set (a sanitizer build), only the suites it names are declared.
 #   mk_bench(<name> [SOURCES ...] [LINKS ...])
 #   mk_program(<name> [SOURCES ...] [LINKS ...])
 
@@ -58,6 +59,9 @@ function(mk_test name)
   if(NOT MK_BUILD_TESTS)
     return()
   endif()
+  if(MK_TEST_SUITES AND NOT name IN_LIST MK_TEST_SUITES)
+    return()
+  endif()
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -74,9 +78,10 @@ function(mk_test name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${MK_BIN_DIR}")
+  # Each test is labelled with its suite, so that a run can choose suites (ctest -L).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai")
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" LABELS ${name})
 endfunction()
 
 function(mk_bench name)
