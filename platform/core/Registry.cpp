@@ -1,5 +1,6 @@
 #include "platform/core/Registry.h"
 
+#include "platform/core/ByteReader.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Mbcs.h"
 #include "platform/core/Path.h"
@@ -82,59 +83,22 @@ std::string Serialize(const KeyMap& keys) {
     return out;
 }
 
-// Reads fields through a cursor that checks the bytes left before every read.
-class Reader {
-public:
-    explicit Reader(std::string_view bytes) : m_rest(bytes) {}
-    bool U32(uint32_t& v) {
-        if (m_rest.size() < 4) return false;
-        v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(m_rest[i])) << (8 * i);
-        m_rest.remove_prefix(4);
-        return true;
-    }
-    bool U64(uint64_t& v) {
-        if (m_rest.size() < 8) return false;
-        v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(m_rest[i])) << (8 * i);
-        m_rest.remove_prefix(8);
-        return true;
-    }
-    bool Bytes(std::string& out, size_t limit) {
-        uint32_t size = 0;
-        if (!U32(size) || size > limit || size > m_rest.size()) return false;
-        out.assign(m_rest.data(), size);
-        m_rest.remove_prefix(size);
-        return true;
-    }
-    bool Skip(std::string_view expected) {
-        if (m_rest.substr(0, expected.size()) != expected) return false;
-        m_rest.remove_prefix(expected.size());
-        return true;
-    }
-    bool AtEnd() const { return m_rest.empty(); }
-    size_t Left() const { return m_rest.size(); }
-
-private:
-    std::string_view m_rest;
-};
-
 bool Parse(std::string_view bytes, KeyMap& keys) {
-    Reader r(bytes);
+    platform::ByteReader r(bytes, platform::ByteOrder::Little);
     uint32_t keyCount = 0;
-    if (!r.Skip(std::string_view(kMagic, sizeof kMagic)) || !r.U32(keyCount)) return false;
     // Each key takes at least 16 bytes, each value at least 12: counts beyond the bytes held are
     // refused before anything is reserved.
-    if (keyCount > r.Left() / 16) return false;
+    if (!r.Expect(std::string_view(kMagic, sizeof kMagic)) || !r.Count(keyCount, 16)) return false;
     for (uint32_t k = 0; k < keyCount; ++k) {
         Key key;
         uint32_t valueCount = 0;
-        if (!r.Bytes(key.path, kMaxKeyPathBytes) || key.path.empty() || !r.U64(key.lastWrite) || !r.U32(valueCount) ||
-            valueCount > r.Left() / 12)
+        if (!r.CountedBytes<uint32_t>(key.path, kMaxKeyPathBytes) || key.path.empty() ||
+            !r.U64(key.lastWrite) || !r.Count(valueCount, 12))
             return false;
         for (uint32_t i = 0; i < valueCount; ++i) {
             Value v;
-            if (!r.Bytes(v.name, kRegMaxValueNameBytes) || !r.U32(v.type) || !r.Bytes(v.data, kRegMaxValueBytes))
+            if (!r.CountedBytes<uint32_t>(v.name, kRegMaxValueNameBytes) || !r.U32(v.type) ||
+                !r.CountedBytes<uint32_t>(v.data, kRegMaxValueBytes))
                 return false;
             key.values.push_back(std::move(v));
         }

@@ -388,14 +388,26 @@ BOOL CopySnapshotEntry(HANDLE snapshot, LPPROCESSENTRY32 entry, bool first) {
 // ---------------------------------------------------------------------------------------------
 // Web addresses
 
-std::mutex& OpenerLock() {
-    static auto* lock = new std::mutex;
-    return *lock;
-}
+// A program (native path) that tests set in place of the desktop's own; empty: none.
+class ProgramOverride {
+public:
+    std::string Get() {
+        std::lock_guard guard(m_lock);
+        return m_path;
+    }
+    void Set(const std::string& path) {
+        std::lock_guard guard(m_lock);
+        m_path = path;
+    }
 
-std::string& OpenerOverride() {
-    static auto* path = new std::string;
-    return *path;
+private:
+    std::mutex m_lock;
+    std::string m_path;
+};
+
+ProgramOverride& OpenerOverride() {
+    static auto* program = new ProgramOverride;
+    return *program;
 }
 
 bool IsWebAddress(std::string_view text) {
@@ -412,11 +424,7 @@ bool IsWebAddress(std::string_view text) {
 }
 
 INT_PTR OpenWebAddress(const std::string& address) {
-    std::string opener;
-    {
-        std::lock_guard guard(OpenerLock());
-        opener = OpenerOverride();
-    }
+    std::string opener = OpenerOverride().Get();
     if (opener.empty()) {
         for (const char* candidate : {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open", "/bin/xdg-open"}) {
             if (IsExecutableFile(candidate)) {
@@ -506,7 +514,13 @@ bool IsWaveFile(const std::string& path) {
 
 // The player for this machine's audio: the sound server's when one runs, else the ALSA player
 // when there is a sound card; none without either.
+ProgramOverride& SoundPlayerOverride() {
+    static auto* program = new ProgramOverride;
+    return *program;
+}
+
 std::string SoundPlayer() {
+    if (std::string player = SoundPlayerOverride().Get(); !player.empty()) return player;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat st {};
     if (runtime && *runtime && stat((std::string(runtime) + "/pulse/native").c_str(), &st) == 0 &&
@@ -730,8 +744,11 @@ std::vector<std::string> SplitCommandLine(const char* commandLine) {
 }
 
 void SetUrlOpenerForTesting(const std::string& nativePath) {
-    std::lock_guard guard(OpenerLock());
-    OpenerOverride() = nativePath;
+    OpenerOverride().Set(nativePath);
+}
+
+void SetSoundPlayerForTesting(const std::string& nativePath) {
+    SoundPlayerOverride().Set(nativePath);
 }
 
 bool InstallCrashHandler(const char* folderWindowsPath, const char* prefix) {
@@ -1013,7 +1030,8 @@ BOOL PlaySound(LPCSTR sound, HMODULE, DWORD flags) {
     if (!(flags & SND_NOSTOP)) StopAsyncSound();
     SpawnRequest request;
     request.program = player;
-    request.args = {platform::FromNativePath(player), platform::FromNativePath(path)};
+    // Arguments are GBK text that the spawn turns into UTF-8: the file goes as its native path.
+    request.args = {platform::FromNativePath(player), platform::Utf8ToGbk(path)};
     request.quiet = true;
     pid_t pid = 0;
     if (Spawn(request, pid) != 0) return FALSE;

@@ -195,6 +195,10 @@ inline BOOL PlaySoundA(LPCSTR s, HMODULE m, DWORD f) { return PlaySound(s, m, f)
 
 namespace platform {
 
+// The program that plays sound files (native path; it gets the file's native path as its one
+// argument); tests point it at a stand-in. Empty restores the desktop's player.
+void SetSoundPlayerForTesting(const std::string& nativePath);
+
 // Splits a Windows command line into its arguments (GBK), as Windows programs do.
 std::vector<std::string> SplitCommandLine(const char* commandLine);
 

@@ -97,7 +97,8 @@ std::optional<DWORD> PingHost(const char* host, DWORD timeoutMs, PingStatus* sta
     to.sin_addr = target;
     if (::sendto(fd, echo, kEchoSize, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) !=
         static_cast<ssize_t>(kEchoSize)) {
-        Report(PingStatus::Failed, status);
+        // A packet filter that forbids echo requests refuses the send itself.
+        Report(errno == EPERM || errno == EACCES ? PingStatus::NotPermitted : PingStatus::Failed, status);
         return std::nullopt;
     }
 

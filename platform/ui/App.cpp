@@ -5,6 +5,7 @@
 #include "platform/ui/Icon.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/MessageTable.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
@@ -63,7 +64,11 @@ BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
     return OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CWinApp::OnCmdMsgMap(UINT, int, void*, AFX_CMDHANDLERINFO*) { return FALSE; }
+BOOL CWinApp::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return platform::ui::DispatchTableCommand(this, GetMessageTable(), nID, nCode, pExtra, pHandlerInfo);
+}
+
+const platform::ui::MessageTable* CWinApp::GetMessageTable() const { return nullptr; }
 
 HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const { return ::LoadCursor(AfxGetResourceHandle(), lpszResourceName); }
 HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)); }

@@ -34,9 +34,11 @@ public:
     int ExitInstance() override;
 
     // Commands that no window handled reach the application last (frames route here). The
-    // application's own handlers go in OnCmdMsgMap, as for CCmdTarget.
+    // application's own handlers go in its message table (GetMessageTable) or OnCmdMsgMap, as
+    // for CCmdTarget; the base OnCmdMsgMap asks the tables.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     virtual BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    virtual const platform::ui::MessageTable* GetMessageTable() const;
 
     // Settings (defined by the profile layer).
     CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);

@@ -1,10 +1,12 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/SysMetrics.h"
 #include "platform/ui/Window.h"
@@ -54,13 +56,8 @@ public:
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
-        case WM_PRINTCLIENT: {
-            PAINTSTRUCT ps{};
-            HDC dc = msg == WM_PAINT ? ::BeginPaint(m_hwnd, &ps) : reinterpret_cast<HDC>(wParam);
-            if (dc) Paint(dc);
-            if (msg == WM_PAINT) ::EndPaint(m_hwnd, &ps);
-            return 0;
-        }
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
         case WM_LBUTTONDBLCLK:
             if ((Style() & BS_NOTIFY) || Type() == BS_RADIOBUTTON || Type() == BS_USERBUTTON || Type() == BS_OWNERDRAW) {
                 NotifyCommand(m_hwnd, BN_DOUBLECLICKED);
@@ -444,10 +441,6 @@ HCURSOR CButton::GetCursor() { return reinterpret_cast<HCURSOR>(SendMessage(BM_G
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
+    if (platform::ui::ReflectOwnerDraw(*this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

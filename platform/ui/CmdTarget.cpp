@@ -2,6 +2,7 @@
 
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageTable.h"
 #include "platform/ui/Wnd.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -10,7 +11,11 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     return OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CCmdTarget::OnCmdMsgMap(UINT, int, void*, AFX_CMDHANDLERINFO*) { return FALSE; }
+BOOL CCmdTarget::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    return platform::ui::DispatchTableCommand(this, GetMessageTable(), nID, nCode, pExtra, pHandlerInfo);
+}
+
+const platform::ui::MessageTable* CCmdTarget::GetMessageTable() const { return nullptr; }
 
 namespace {
 thread_local int t_waitCount = 0;

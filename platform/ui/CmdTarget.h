@@ -1,16 +1,15 @@
 #pragma once
-// CCmdTarget and CCmdUI: command routing without message maps.
+// CCmdTarget and CCmdUI: command routing.
 //
-// A class's own command handlers (what its message map would list) go in OnCmdMsgMap: it
-// answers the ids it knows and passes the rest to its base class's map:
+// A class lists its own command handlers (what its message map would list) in a message table
+// (MessageTable.h): GetMessageTable returns it, and the base OnCmdMsgMap consults it and its
+// bases' tables, most derived first. A class may instead, or as well, override OnCmdMsgMap by
+// hand: it answers the ids it knows and passes the rest to its base class's version, which
+// ends in the tables:
 //
 //     BOOL CMyView::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) {
 //         if (nCode == CN_COMMAND && nID == ID_REFRESH) {
 //             if (!pInfo) OnRefresh();   // pInfo set: the caller only asks whether it is handled
-//             return TRUE;
-//         }
-//         if (nCode == CN_UPDATE_COMMAND_UI && nID == ID_REFRESH) {
-//             static_cast<CCmdUI*>(pExtra)->Enable(m_bReady);
 //             return TRUE;
 //         }
 //         return CView::OnCmdMsgMap(nID, nCode, pExtra, pInfo);
@@ -29,6 +28,9 @@
 
 class CWnd;
 class CMenu;
+namespace platform::ui {
+class MessageTable;
+}
 
 // Filled by a handler lookup that must not run the handler (see above). Opaque here.
 struct AFX_CMDHANDLERINFO {
@@ -49,8 +51,10 @@ public:
     // CCmdTarget overrides
     // Routing: the base version asks OnCmdMsgMap.
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
-    // This object's own handlers; the base version handles nothing.
+    // This object's own handlers; the base version asks the message tables.
     virtual BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // The class's message table, chained to its bases' (null: none, the base version).
+    virtual const platform::ui::MessageTable* GetMessageTable() const;
 
     void BeginWaitCursor();
     void EndWaitCursor();

@@ -1,7 +1,6 @@
 #include "platform/ui/CommonDialog.h"
 
-#include <deque>
-#include <mutex>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 
@@ -14,51 +13,25 @@ namespace platform::ui {
 
 namespace {
 
-struct Hook {
-    std::mutex mutex;
-    CommonDialogResponder responder;
-    std::deque<CommonDialogRequest> log;
-};
+// Every request is logged, answered or shown; the log keeps the last 64.
+using CommonDialogSlot = ResponderSlot<CommonDialogRequest, std::optional<CommonDialogReply>, 64>;
 
-Hook& TheHook() {
-    static auto* hook = new Hook;
-    return *hook;
+CommonDialogSlot& Responders() {
+    static auto* slot = new CommonDialogSlot;  // never destroyed, like the dialogs' callers
+    return *slot;
 }
 
 }  // namespace
 
 CommonDialogResponder SetCommonDialogResponder(CommonDialogResponder responder) {
-    Hook& h = TheHook();
-    std::lock_guard guard(h.mutex);
-    CommonDialogResponder old = std::move(h.responder);
-    h.responder = std::move(responder);
-    return old;
+    return Responders().Set(std::move(responder));
 }
 
-std::vector<CommonDialogRequest> TakeCommonDialogLog() {
-    Hook& h = TheHook();
-    std::lock_guard guard(h.mutex);
-    std::vector<CommonDialogRequest> out(h.log.begin(), h.log.end());
-    h.log.clear();
-    return out;
-}
-
-ScopedCommonDialogResponder::ScopedCommonDialogResponder(CommonDialogResponder responder)
-    : m_previous(SetCommonDialogResponder(std::move(responder))) {}
-
-ScopedCommonDialogResponder::~ScopedCommonDialogResponder() { SetCommonDialogResponder(std::move(m_previous)); }
+std::vector<CommonDialogRequest> TakeCommonDialogLog() { return Responders().TakeLog(); }
 
 std::optional<CommonDialogReply> AskCommonDialogResponder(const CommonDialogRequest& request) {
-    CommonDialogResponder responder;
-    {
-        Hook& h = TheHook();
-        std::lock_guard guard(h.mutex);
-        h.log.push_back(request);
-        while (h.log.size() > 64) h.log.pop_front();
-        responder = h.responder;
-    }
-    if (!responder) return std::nullopt;
-    return responder(request);
+    std::optional<std::optional<CommonDialogReply>> answer = Responders().Ask(request);
+    return answer ? *answer : std::nullopt;
 }
 
 }  // namespace platform::ui

@@ -9,6 +9,7 @@
 // answer (std::nullopt) shows the dialog as usual. Every request is also logged.
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/TestResponder.h"
 
 #include <functional>
 #include <optional>
@@ -58,16 +59,7 @@ using CommonDialogResponder = std::function<std::optional<CommonDialogReply>(con
 CommonDialogResponder SetCommonDialogResponder(CommonDialogResponder responder);
 std::vector<CommonDialogRequest> TakeCommonDialogLog();
 
-class ScopedCommonDialogResponder {
-public:
-    explicit ScopedCommonDialogResponder(CommonDialogResponder responder);
-    ~ScopedCommonDialogResponder();
-    ScopedCommonDialogResponder(const ScopedCommonDialogResponder&) = delete;
-    ScopedCommonDialogResponder& operator=(const ScopedCommonDialogResponder&) = delete;
-
-private:
-    CommonDialogResponder m_previous;
-};
+using ScopedCommonDialogResponder = ScopedResponder<CommonDialogResponder, &SetCommonDialogResponder>;
 
 // Logs the request and asks the responder (used by the dialogs).
 std::optional<CommonDialogReply> AskCommonDialogResponder(const CommonDialogRequest& request);

@@ -9,6 +9,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/GdiClasses.h"
+#include "platform/ui/MessageTable.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Paint.h"
@@ -987,13 +988,12 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRes
     }
 }
 
-BOOL CDialog::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode == CN_COMMAND && (nID == IDOK || nID == IDCANCEL)) {
-        if (!pHandlerInfo) {
-            if (nID == IDOK) OnOK();
-            else OnCancel();
-        }
-        return TRUE;
-    }
-    return CWnd::OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
+const platform::ui::MessageTable* CDialog::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDialog>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CDialog::OnOK>(IDOK),
+        Map::Command<&CDialog::OnCancel>(IDCANCEL),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
 }

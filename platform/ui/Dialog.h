@@ -148,8 +148,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
-    // CCmdTarget overrides
-    BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // CCmdTarget overrides: IDOK and IDCANCEL commands run OnOK and OnCancel.
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
     UINT m_nIDHelp = 0;
     LPCTSTR m_lpszTemplateName = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Mbcs.h"
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
@@ -812,13 +813,8 @@ LRESULT EditControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-        PAINTSTRUCT ps{};
-        HDC dc = msg == WM_PAINT ? ::BeginPaint(m_hwnd, &ps) : reinterpret_cast<HDC>(wParam);
-        if (dc) Paint(dc);
-        if (msg == WM_PAINT) ::EndPaint(m_hwnd, &ps);
-        return 0;
-    }
+    case WM_PRINTCLIENT:
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
     case WM_NCPAINT:
         if (PaintFlatNonClient(m_hwnd, ::GetFocus() == m_hwnd)) return 0;
         return Default(msg, wParam, lParam);

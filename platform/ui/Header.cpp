@@ -1,10 +1,12 @@
 #include "platform/ui/Header.h"
 
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/ControlBase.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/SysMetrics.h"
 #include "platform/ui/Window.h"
@@ -87,10 +89,9 @@ public:
             Redraw();
             return TRUE;
         }
-        case WM_PAINT: Paint(); return 0;
+        case WM_PAINT:
         case WM_PRINTCLIENT:
-            if (wParam) PaintTo(reinterpret_cast<HDC>(wParam));
-            return 0;
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
         case WM_ERASEBKGND: return 1;
         case WM_SETFONT:
             Default(msg, wParam, lParam);
@@ -358,13 +359,6 @@ private:
 
     // ---- Painting ----------------------------------------------------------------------
 
-    void Paint() {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        PaintTo(dc);
-        ::EndPaint(m_hwnd, &ps);
-    }
-
     void PaintTo(HDC dc) {
         RECT client{};
         ::GetClientRect(m_hwnd, &client);
@@ -484,10 +478,6 @@ BOOL CHeaderCtrl::SetOrderArray(int iCount, LPINT piArray) {
 void CHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CHeaderCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
+    if (platform::ui::ReflectOwnerDraw(*this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

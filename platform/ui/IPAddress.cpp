@@ -1,5 +1,6 @@
 #include "platform/ui/IPAddress.h"
 
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Input.h"
@@ -223,13 +224,8 @@ LRESULT IPAddressControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-        PAINTSTRUCT ps{};
-        HDC dc = msg == WM_PAINT ? ::BeginPaint(m_hwnd, &ps) : reinterpret_cast<HDC>(wParam);
-        if (dc) Paint(dc);
-        if (msg == WM_PAINT) ::EndPaint(m_hwnd, &ps);
-        return 0;
-    }
+    case WM_PRINTCLIENT:
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
     case WM_NCPAINT: {
         HWND focus = ::GetFocus();
         if (PaintFlatNonClient(m_hwnd, Ours(focus))) return 0;

@@ -2,11 +2,13 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Mbcs.h"
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/ControlBase.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/ScrollBar.h"
 #include "platform/ui/SysMetrics.h"
@@ -1362,13 +1364,6 @@ private:
         if ((state & LVIS_FOCUSED) && HasFocus()) ::DrawFocusRect(dc, &label);
     }
 
-    void Paint() {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        PaintTo(dc, ps.rcPaint);
-        ::EndPaint(m_hwnd, &ps);
-    }
-
     // Draws the client area into `dc` (WM_PAINT, and WM_PRINTCLIENT for a caller's context).
     void PaintTo(HDC dc, const RECT& clip) {
         PAINTSTRUCT ps{};
@@ -1507,10 +1502,9 @@ LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
         }
         return Default(msg, wParam, lParam);
-    case WM_PAINT: Paint(); return 0;
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (wParam) PaintTo(reinterpret_cast<HDC>(wParam), Client());
-        return 0;
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT& area) { PaintTo(dc, area); });
     case WM_ERASEBKGND: return 1;
     case WM_NCPAINT:
         if (PaintFlatNonClient(m_hwnd, HasFocus())) return 0;
@@ -2106,15 +2100,6 @@ void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 void CListCtrl::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
-    if (message == WM_MEASUREITEM) {
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
+    if (platform::ui::ReflectOwnerDraw(*this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

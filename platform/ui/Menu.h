@@ -30,6 +30,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/ui/Msg.h"
+#include "platform/ui/TestResponder.h"
 
 #include <functional>
 #include <memory>
@@ -314,17 +315,7 @@ using PopupMenuResponder = std::function<UINT(const CMenu&)>;
 PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder);
 
 // Installs a responder for the life of the object and restores the previous one afterwards.
-class ScopedPopupMenuResponder {
-public:
-    explicit ScopedPopupMenuResponder(PopupMenuResponder responder)
-        : m_previous(SetPopupMenuResponder(std::move(responder))) {}
-    ~ScopedPopupMenuResponder() { SetPopupMenuResponder(std::move(m_previous)); }
-    ScopedPopupMenuResponder(const ScopedPopupMenuResponder&) = delete;
-    ScopedPopupMenuResponder& operator=(const ScopedPopupMenuResponder&) = delete;
-
-private:
-    PopupMenuResponder m_previous;
-};
+using ScopedPopupMenuResponder = ScopedResponder<PopupMenuResponder, &SetPopupMenuResponder>;
 
 // Runs the CN_UPDATE_COMMAND_UI handlers of `target` for every item of a popup, as MFC's
 // frame does on WM_INITMENUPOPUP: items without a handler are disabled when

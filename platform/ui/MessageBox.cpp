@@ -16,22 +16,18 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <deque>
-#include <mutex>
+#include <optional>
 
 namespace platform::ui {
 
 namespace {
 
-struct Hooks {
-    std::mutex mutex;
-    MessageBoxResponder responder;
-    std::deque<MessageBoxInfo> log;
-};
+// Every box is logged, answered or shown; the log keeps the last 256.
+using MessageBoxSlot = ResponderSlot<MessageBoxInfo, int, 256>;
 
-Hooks& TheHooks() {
-    static auto* hooks = new Hooks;
-    return *hooks;
+MessageBoxSlot& Responders() {
+    static auto* slot = new MessageBoxSlot;  // never destroyed: boxes may come up during exit
+    return *slot;
 }
 
 std::vector<int> ButtonsFor(UINT type) {
@@ -259,13 +255,6 @@ INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void Remember(const MessageBoxInfo& info) {
-    Hooks& h = TheHooks();
-    std::lock_guard guard(h.mutex);
-    h.log.push_back(info);
-    while (h.log.size() > 256) h.log.pop_front();
-}
-
 int ReportException(LPCSTR message, UINT type) {
     if ((type & MB_ICONMASK) == 0) type |= MB_ICONEXCLAMATION;
     return AfxMessageBox(message ? message : "", type);
@@ -280,26 +269,9 @@ const bool g_reporterInstalled = [] {
 
 }  // namespace
 
-MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
-    Hooks& h = TheHooks();
-    std::lock_guard guard(h.mutex);
-    MessageBoxResponder old = std::move(h.responder);
-    h.responder = std::move(responder);
-    return old;
-}
+MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) { return Responders().Set(std::move(responder)); }
 
-std::vector<MessageBoxInfo> TakeMessageBoxLog() {
-    Hooks& h = TheHooks();
-    std::lock_guard guard(h.mutex);
-    std::vector<MessageBoxInfo> out(h.log.begin(), h.log.end());
-    h.log.clear();
-    return out;
-}
-
-ScopedMessageBoxResponder::ScopedMessageBoxResponder(MessageBoxResponder responder)
-    : m_previous(SetMessageBoxResponder(std::move(responder))) {}
-
-ScopedMessageBoxResponder::~ScopedMessageBoxResponder() { SetMessageBoxResponder(std::move(m_previous)); }
+std::vector<MessageBoxInfo> TakeMessageBoxLog() { return Responders().TakeLog(); }
 
 const char* BuiltInPrompt(UINT id) {
     switch (id) {
@@ -329,18 +301,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     info.type = type;
     info.buttons = platform::ui::ButtonsFor(type);
     info.defaultButton = platform::ui::DefaultFor(type, info.buttons);
-    platform::ui::Remember(info);
-
-    platform::ui::MessageBoxResponder responder;
-    {
-        auto& h = platform::ui::TheHooks();
-        std::lock_guard guard(h.mutex);
-        responder = h.responder;
-    }
-    if (responder) {
-        int answer = responder(info);
-        if (answer) return answer;
-    }
+    // An answer of 0 shows the box after all.
+    if (std::optional<int> answer = platform::ui::Responders().Ask(info); answer && *answer) return *answer;
 
     platform::ui::BoxState state;
     state.info = info;

@@ -18,6 +18,7 @@
 // reporter of platform/core (CException::ReportError, file errors) shows its text this way too.
 
 #include "platform/ui/Msg.h"
+#include "platform/ui/TestResponder.h"
 
 #include <functional>
 #include <string>
@@ -91,16 +92,7 @@ MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder);
 std::vector<MessageBoxInfo> TakeMessageBoxLog();
 
 // Sets a responder for the life of the object and restores the previous one after.
-class ScopedMessageBoxResponder {
-public:
-    explicit ScopedMessageBoxResponder(MessageBoxResponder responder);
-    ~ScopedMessageBoxResponder();
-    ScopedMessageBoxResponder(const ScopedMessageBoxResponder&) = delete;
-    ScopedMessageBoxResponder& operator=(const ScopedMessageBoxResponder&) = delete;
-
-private:
-    MessageBoxResponder m_previous;
-};
+using ScopedMessageBoxResponder = ScopedResponder<MessageBoxResponder, &SetMessageBoxResponder>;
 
 // The text of one of the class library's own prompts (AFX_IDP_...), or null.
 const char* BuiltInPrompt(UINT id);

@@ -12,7 +12,6 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace platform::ui {
 
@@ -27,20 +26,15 @@ constexpr int kSeparatorHeight = 7;
 constexpr int kFrame = 1;   // window outline
 constexpr int kPadding = 2; // between the outline and the items
 
-std::mutex& ResponderMutex() {
-    static std::mutex m;
-    return m;
-}
+// Popup menus keep no log: the owner's WM_COMMAND shows what was chosen.
+using PopupMenuSlot = ResponderSlot<CMenu, UINT>;
 
-PopupMenuResponder& ResponderSlot() {
-    static auto* slot = new PopupMenuResponder;
+PopupMenuSlot& Responders() {
+    static auto* slot = new PopupMenuSlot;
     return *slot;
 }
 
-PopupMenuResponder CurrentResponder() {
-    std::lock_guard guard(ResponderMutex());
-    return ResponderSlot();
-}
+PopupMenuResponder CurrentResponder() { return Responders().Current(); }
 
 HFONT MenuFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -864,12 +858,7 @@ BOOL Deliver(HWND owner, UINT flags, UINT chosen, bool systemMenu) {
 
 }  // namespace
 
-PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder) {
-    std::lock_guard guard(ResponderMutex());
-    PopupMenuResponder previous = std::move(ResponderSlot());
-    ResponderSlot() = std::move(responder);
-    return previous;
-}
+PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder) { return Responders().Set(std::move(responder)); }
 
 HMENU TrackingRootMenu() { return t_trackingRoot; }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/GdiClasses.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/MessageTable.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/Window.h"
 
@@ -400,37 +401,45 @@ BOOL CPropertySheet::PressButton(int nButton) {
     }
 }
 
-BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
-    int id = LOWORD(wParam);
-    HWND from = reinterpret_cast<HWND>(lParam);
-    bool ours = !from || ::GetParent(from) == m_hWnd;
-    if (ours && HIWORD(wParam) == BN_CLICKED) {
-        switch (id) {
-        case IDOK: PressButton(PSBTN_OK); return TRUE;
-        case IDCANCEL: PressButton(PSBTN_CANCEL); return TRUE;
-        case ID_APPLY_NOW: PressButton(PSBTN_APPLYNOW); return TRUE;
-        default: break;
-        }
-    }
-    return CWnd::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CPropertySheet::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CPropertySheet>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CPropertySheet::OnSheetButton>(IDOK),
+        Map::Command<&CPropertySheet::OnSheetButton>(IDCANCEL),
+        Map::Command<&CPropertySheet::OnSheetButton>(ID_APPLY_NOW),
+        Map::Notify<&CPropertySheet::OnTabSelChanging>(AFX_IDC_TAB_CONTROL, TCN_SELCHANGING),
+        Map::Notify<&CPropertySheet::OnTabSelChange>(AFX_IDC_TAB_CONTROL, TCN_SELCHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
 }
 
-BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* nm = reinterpret_cast<NMHDR*>(lParam);
-    if (nm && nm->hwndFrom == m_tab && m_tab) {
-        if (nm->code == TCN_SELCHANGING) {
-            CPropertyPage* active = m_active >= 0 ? GetPage(m_active) : nullptr;
-            bool refuse = active && active->m_hWnd && !active->OnKillActive();
-            if (pResult) *pResult = refuse ? TRUE : FALSE;
-            return TRUE;
-        }
-        if (nm->code == TCN_SELCHANGE) {
-            Activate(static_cast<int>(::SendMessage(m_tab, TCM_GETCURSEL, 0, 0)), false);
-            if (pResult) *pResult = 0;
-            return TRUE;
-        }
+BOOL CPropertySheet::OnSheetButton(UINT nID) {
+    // A button of a page (a grandchild) with the same id is not one of the sheet's.
+    const MSG* msg = GetCurrentMessage();
+    HWND from = msg->message == WM_COMMAND ? reinterpret_cast<HWND>(msg->lParam) : nullptr;
+    if (from && ::GetParent(from) != m_hWnd) return FALSE;
+    switch (nID) {
+    case IDOK: PressButton(PSBTN_OK); return TRUE;
+    case IDCANCEL: PressButton(PSBTN_CANCEL); return TRUE;
+    case ID_APPLY_NOW: PressButton(PSBTN_APPLYNOW); return TRUE;
+    default: return FALSE;
     }
-    return CWnd::OnNotify(wParam, lParam, pResult);
+}
+
+BOOL CPropertySheet::OnTabSelChanging(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+    if (!m_tab || pNMHDR->hwndFrom != m_tab) return FALSE;
+    CPropertyPage* active = m_active >= 0 ? GetPage(m_active) : nullptr;
+    bool refuse = active && active->m_hWnd && !active->OnKillActive();
+    *pResult = refuse ? TRUE : FALSE;
+    return TRUE;
+}
+
+BOOL CPropertySheet::OnTabSelChange(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+    if (!m_tab || pNMHDR->hwndFrom != m_tab) return FALSE;
+    Activate(static_cast<int>(::SendMessage(m_tab, TCM_GETCURSEL, 0, 0)), false);
+    *pResult = 0;
+    return TRUE;
 }
 
 void CPropertySheet::OnClose() { PressButton(PSBTN_CANCEL); }

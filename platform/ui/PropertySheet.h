@@ -178,14 +178,20 @@ public:
     // CWnd overrides
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    // CCmdTarget overrides: the sheet's buttons and its tab control's page changes.
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 protected:
     // CWnd overrides
     void OnClose() override;
 
 private:
+    // OK, Cancel and Apply from the sheet's own buttons, Enter, Escape or an accelerator.
+    BOOL OnSheetButton(UINT nID);
+    // The tab control asks before the page changes (a page may refuse) and tells after.
+    BOOL OnTabSelChanging(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    BOOL OnTabSelChange(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     bool Activate(int index, bool askCurrent);
     bool ApplyAll(bool onlyModified);
     void UpdateApply();

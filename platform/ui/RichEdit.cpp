@@ -2,6 +2,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Mbcs.h"
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/Caret.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlBase.h"
@@ -1254,16 +1255,9 @@ LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(lParam)) Redraw();
         return 0;
     }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        PaintTo(dc);
-        ::EndPaint(m_hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (wParam) PaintTo(reinterpret_cast<HDC>(wParam));
-        return 0;
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
     case WM_ERASEBKGND: return 1;
     case WM_NCPAINT:
         if (PaintFlatNonClient(m_hwnd, ::GetFocus() == m_hwnd)) return 0;

@@ -1,5 +1,6 @@
 #include "platform/ui/Slider.h"
 
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
@@ -178,13 +179,8 @@ LRESULT SliderControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-        PAINTSTRUCT ps{};
-        HDC dc = msg == WM_PAINT ? ::BeginPaint(m_hwnd, &ps) : reinterpret_cast<HDC>(wParam);
-        if (dc) Paint(dc);
-        if (msg == WM_PAINT) ::EndPaint(m_hwnd, &ps);
-        return 0;
-    }
+    case WM_PRINTCLIENT:
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:

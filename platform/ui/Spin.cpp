@@ -1,6 +1,7 @@
 #include "platform/ui/Spin.h"
 
 #include "platform/core/Time.h"
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
@@ -207,13 +208,8 @@ LRESULT SpinControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT:
-    case WM_PRINTCLIENT: {
-        PAINTSTRUCT ps{};
-        HDC dc = msg == WM_PAINT ? ::BeginPaint(m_hwnd, &ps) : reinterpret_cast<HDC>(wParam);
-        if (dc) Paint(dc);
-        if (msg == WM_PAINT) ::EndPaint(m_hwnd, &ps);
-        return 0;
-    }
+    case WM_PRINTCLIENT:
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         int half = HalfAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});

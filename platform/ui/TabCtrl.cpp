@@ -1,10 +1,12 @@
 #include "platform/ui/TabCtrl.h"
 
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/ControlBase.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/SysMetrics.h"
 #include "platform/ui/Window.h"
@@ -224,13 +226,6 @@ private:
         }
     }
 
-    void Paint() {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        PaintTo(dc);
-        ::EndPaint(m_hwnd, &ps);
-    }
-
     void PaintTo(HDC dc) {
         Layout();
         RECT c = Client();
@@ -335,10 +330,9 @@ private:
 
 LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_PAINT: Paint(); return 0;
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (wParam) PaintTo(reinterpret_cast<HDC>(wParam));
-        return 0;
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
     case WM_ERASEBKGND: return 1;
     case WM_SIZE:
     case WM_SETFONT:
@@ -669,10 +663,6 @@ BOOL CTabCtrl::HighlightItem(int idItem, BOOL fHighlight) {
 void CTabCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CTabCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult) *pResult = TRUE;
-        return TRUE;
-    }
+    if (platform::ui::ReflectOwnerDraw(*this, message, lParam, pResult)) return TRUE;
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/ToolTip.h"
 
 #include "platform/core/CString.h"
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/ControlBase.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Input.h"
@@ -331,16 +332,9 @@ LRESULT ToolTipState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         for (const Tool& t : m_tools)
             if (t.flags & TTF_SUBCLASS) Unwatch((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
         return Default(msg, wParam, lParam);
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        Paint(dc);
-        ::EndPaint(m_hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT:
     case WM_PRINTCLIENT:
-        if (wParam) Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_NCHITTEST: return HTTRANSPARENT;  // the mouse goes through to the window beneath

@@ -2,6 +2,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Mbcs.h"
+#include "platform/ui/BufferedPaint.h"
 #include "platform/ui/ControlBase.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ImageList.h"
@@ -683,13 +684,6 @@ private:
     }
 
     // ---- Painting ----------------------------------------------------------------------
-    void Paint() {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hwnd, &ps);
-        PaintTo(dc, ps.rcPaint);
-        ::EndPaint(m_hwnd, &ps);
-    }
-
     void DrawDottedV(HDC dc, int x, int y0, int y1) {
         for (int y = y0 + ((y0 & 1) ? 1 : 0); y < y1; y += 2) ::SetPixelV(dc, x, y, m_lineColor);
     }
@@ -1032,13 +1026,9 @@ LRESULT TreeViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (m_boldFont) ::DeleteObject(m_boldFont);
         m_boldFont = nullptr;
         return Default(msg, wParam, lParam);
-    case WM_PAINT: Paint(); return 0;
-    case WM_PRINTCLIENT: {
-        RECT c{};
-        ::GetClientRect(m_hwnd, &c);
-        if (wParam) PaintTo(reinterpret_cast<HDC>(wParam), c);
-        return 0;
-    }
+    case WM_PAINT:
+    case WM_PRINTCLIENT:
+        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT& area) { PaintTo(dc, area); });
     case WM_ERASEBKGND: return 1;
     case WM_NCPAINT:
         if (PaintFlatNonClient(m_hwnd, HasFocus())) return 0;

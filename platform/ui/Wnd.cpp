@@ -8,6 +8,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/MenuInternal.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/MessageTable.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SysMetrics.h"
@@ -703,6 +704,8 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 constexpr UINT kOdtMenu = 1;  // ODT_MENU
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    // Messages the class lists in its message table come before the virtual handlers.
+    if (platform::ui::DispatchTableMessage(this, GetMessageTable(), message, wParam, lParam, pResult)) return TRUE;
     LRESULT r = 0;
     const UINT lo = LOWORD(wParam), hi = HIWORD(wParam);
     switch (message) {

@@ -2,7 +2,8 @@
 // CWnd: the MFC window class. Messages reach virtual handlers with MFC's signatures through
 // WindowProc -> OnWndMsg -> On...; a handler's base version calls Default(), which hands the
 // message being handled to DefWindowProc (the window's original procedure for subclassed
-// windows). There are no message-map macros: a class overrides the handlers it wants.
+// windows). There are no message-map macros: a class overrides the handlers it wants, or lists
+// them in its message table (MessageTable.h), which OnWndMsg consults before the virtuals.
 //
 // Routing, in the order MFC uses:
 //   - PreTranslateMessage: from the target window up through GetParent to the main window

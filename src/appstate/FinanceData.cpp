@@ -5,7 +5,6 @@
 #include "platform/core/FileSystem.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -53,12 +52,13 @@ std::optional<std::string> ReadBaseData(const CString& path, size_t recordSize, 
     return body;
 }
 
-// A stored amount in thousandths, rounded, for FormatValue.
-int Thousandths(float value) {
-    const double v = std::round(static_cast<double>(value) * 1000.0);
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(v);
+// The integer part of a stored amount, as FormatText prints it (FormatValue reads it in
+// thousandths). Numbers beyond the int range are clamped; NaN gives 0.
+int IntegerPart(float value) {
+    if (!(value == value)) return 0;
+    if (value >= static_cast<float>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<float>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -134,24 +134,24 @@ CString CPowerData::FormatValue(int thousandths) {
 }
 
 CString CPowerData::FormatText() const {
-    // The amounts are printed in the unit AdjustPrice uses: per 10 shares, in price units;
-    // the rights price per share is a tenth of the stored number, as in the adjustment.
+    // The notes read each stored amount's integer part in thousandths (a stored cash dividend of
+    // 1500 prints as 1.5), the rights price included, whereas AdjustPrice takes the same numbers
+    // as amounts per 10 shares: both keep the forms the ex-rights files are made for.
     CString text;
     text.Format("%04ld/%02ld/%02ld(每十股", m_lDate / 10000, m_lDate % 10000 / 100, m_lDate % 100);
     bool any = false;
     if (m_fCash > 0) {
-        text += "红利" + FormatValue(Thousandths(m_fCash)) + "元";
+        text += "红利" + FormatValue(IntegerPart(m_fCash)) + "元";
         any = true;
     }
     if (m_fBonus > 0) {
         if (any) text += ",";
-        text += "送" + FormatValue(Thousandths(m_fBonus)) + "股";
+        text += "送" + FormatValue(IntegerPart(m_fBonus)) + "股";
         any = true;
     }
     if (m_fRights > 0 && m_fRightsPrice > 0) {
         if (any) text += ",";
-        text += "配" + FormatValue(Thousandths(m_fRights)) + "股,配股价" + FormatValue(Thousandths(m_fRightsPrice / 10)) +
-                "元";
+        text += "配" + FormatValue(IntegerPart(m_fRights)) + "股,配股价" + FormatValue(IntegerPart(m_fRightsPrice)) + "元";
     }
     text += ")";
     return text;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Collections.h"
 #include "platform/core/CString.h"
+#include "platform/core/FileRecord.h"
 #include "platform/core/WinDef.h"
 
 #pragma pack(push, 1)
@@ -16,8 +17,10 @@ struct FinanceData_t {
     float m_fData[23];
 };
 static_assert(sizeof(FinanceData_t) == 96, "finance row is 96 bytes");
+static_assert(platform::LittleEndianFileRecord<FinanceData_t>, "\"Finance.dat\" is little-endian");
 
-// One ex-rights event. Amounts are per 10 shares, in the unit of the prices they adjust.
+// One ex-rights event. AdjustPrice takes the amounts as per 10 shares in the unit of the prices
+// it adjusts; FormatText prints them read in thousandths.
 class CPowerData {
 public:
     LONG m_lStockID;
@@ -37,7 +40,9 @@ public:
     // A number given in thousandths as text with the fewest decimals ("2.5", "2.05", "3");
     // empty for 0 or less.
     static CString FormatValue(int thousandths);
-    // The event as one line for tips and notes, e.g. "2012/06/15(每十股红利1.5元,送3股)".
+    // The event as one line for tips and notes. Each amount printed is the integer part of the
+    // stored number read in thousandths: cash 1500 and bonus 3000 give
+    // "2012/06/15(每十股红利1.5元,送3股)".
     CString FormatText() const;
 
     // Ordered by (stock id, date); equal when both are equal.
@@ -50,6 +55,7 @@ public:
     }
 };
 static_assert(sizeof(CPowerData) == 40, "ex-rights record is 40 bytes");
+static_assert(platform::LittleEndianFileRecord<CPowerData>, "\"power.dat\" is little-endian");
 
 #pragma pack(pop)
 

@@ -4,14 +4,14 @@
 #include "src/appstate/INIOperater.h"
 
 #include "platform/core/File.h"
+#include "platform/core/FileRecord.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 
-#include <bit>
 #include <cstring>
 #include <string_view>
 
-static_assert(std::endian::native == std::endian::little, "scheme files hold the array's bytes as they are");
+static_assert(platform::LittleEndianFileRecord<COLORREF>, "scheme files hold the array's bytes as they are");
 
 namespace {
 

@@ -11,6 +11,7 @@
 // a longer file yields the ids of its first part only.
 
 #include "platform/core/CString.h"
+#include "platform/core/FileRecord.h"
 #include "platform/core/WinDef.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ struct BlockFileHeader {
 };
 #pragma pack(pop)
 static_assert(sizeof(BlockFileHeader) == 84, "block file header is 84 bytes");
+static_assert(platform::LittleEndianFileRecord<BlockFileHeader> && platform::LittleEndianFileRecord<uint32_t>,
+              "block files are little-endian");
 
 namespace blocksets {
 

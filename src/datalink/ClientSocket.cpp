@@ -62,6 +62,18 @@ constexpr const char* kTextPasswordRefused = "代理连接用户名密码错误!
 constexpr const char* kTextPasswordFailed = "代理服务器验证失败";
 constexpr const char* kTextNetworkDown = "网络已断开";
 
+std::atomic<CClientSocket::HandshakeSentHook> g_handshakeSentHook{nullptr};
+
+// The sockets whose handshake timer runs, by timer id (timer procedures carry no pointer).
+std::mutex& TimerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::unordered_map<UINT_PTR, CClientSocket*>& TimerOwners() {
+    static std::unordered_map<UINT_PTR, CClientSocket*> owners;
+    return owners;
+}
+
 // Event mask of Create: read, write, out-of-band, accept, connect and close.
 constexpr long kCreateEvents = 63;
 
@@ -80,6 +92,7 @@ CClientSocket::~CClientSocket() {
     // close the handle so that nothing more is sent or notified, then wait while serving the
     // messages sent to this thread (HandleNotifyMessage answers them without acting).
     m_bStopping = true;
+    StopHandshakeTimer();
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
         CAsyncSocket::Close();
@@ -127,7 +140,7 @@ bool CClientSocket::HandleNotifyMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
     if (!socket || socket->m_bStopping) return true;
     switch (msg) {
         case kMsgAsyncSelect:
-            socket->AsyncSelect(static_cast<long>(lParam));
+            socket->SelectEvents(static_cast<long>(lParam));
             break;
         case kMsgMakeSendPack:
             socket->MakeSendPack();
@@ -142,6 +155,10 @@ bool CClientSocket::HandleNotifyMessage(UINT msg, WPARAM wParam, LPARAM lParam, 
     return true;
 }
 
+void CClientSocket::SetHandshakeSentHook(HandshakeSentHook hook) {
+    g_handshakeSentHook = hook;
+}
+
 void CClientSocket::SetAddress(CString address, short port) {
     m_strAddress = address;
     m_nPort = port;
@@ -154,11 +171,10 @@ void CClientSocket::ConnectSvr() {
     m_bConnecting = 1;
     if (!m_bProxyRetry) m_nProxyType = static_cast<short>(g_MyProxyType);
     m_bProxyRetry = false;
+    StopHandshakeTimer();
 
     BOOL started;
     if (m_nProxyType != datalink::kProxyNone) {
-        m_nProxySent = 0;
-        m_nProxyState = 0;
         datalink::ProxyTarget target;
         target.kind = m_nProxyType;
         target.host = m_strAddress.GetString();
@@ -179,11 +195,18 @@ void CClientSocket::ConnectSvr() {
             target.address = address.s_addr;
         }
         {
+            // A new attempt: reset under the send lock, so that a handshake step the sender
+            // finishes late for the previous attempt can no longer mark this attempt's
+            // greeting as sent.
             std::lock_guard<std::mutex> lock(m_sendLock);
             m_proxyTarget = std::move(target);
+            m_nProxySent = 0;
+            m_nProxyState = 0;
+            ++m_nConnectAttempt;
         }
         started = Connect(g_MyProxyAddr, static_cast<uint16_t>(g_MyProxyPort));
     } else {
+        ++m_nConnectAttempt;
         started = Connect(m_strAddress, static_cast<uint16_t>(m_nPort));
     }
     // A connect that fails at once (a name that does not resolve, no route) brings no connect
@@ -206,6 +229,7 @@ void CClientSocket::DisConnect() {
 }
 
 void CClientSocket::DisConnectImpl() {
+    StopHandshakeTimer();
     m_bConnecting = 0;
     m_bConnected = 0;
     if (m_hSocket != INVALID_SOCKET) {
@@ -249,7 +273,15 @@ void CClientSocket::Add2SendQueue(DWORD dataID) {
     for (DWORD queued : m_arrSendQueue)
         if (queued == dataID) return;
     m_arrSendQueue.Add(dataID);
-    AsyncSelect(kSelectEvents);
+    SelectEvents(kSelectEvents);
+}
+
+void CClientSocket::SelectEvents(long events) {
+    // While a connect is under way its notification stays selected: a re-arm the sender asks
+    // for after a step of an earlier connection, or a request queued meanwhile, would
+    // otherwise drop it and the attempt would never end.
+    if (m_bConnecting) events |= FD_CONNECT;
+    AsyncSelect(events);
 }
 
 CCommData* CClientSocket::GetCommDataByID(DWORD dataID) {
@@ -308,20 +340,25 @@ void CClientSocket::OnSend(int nErrorCode) {
     CAsyncSocket::OnSend(nErrorCode);
 }
 
-void CClientSocket::SendHandshakeMessage(short state) {
-    std::string message;
+void CClientSocket::SendHandshakeMessage() {
+    short state;
     {
+        // Checked, sent and recorded in one step under the lock that ConnectSvr takes to reset
+        // the handshake of a new attempt: the record always belongs to the attempt whose
+        // message went out.
         std::lock_guard<std::mutex> lock(m_sendLock);
-        message = datalink::BuildProxyMessage(m_proxyTarget, state);
-        if (m_hSocket == INVALID_SOCKET) return;
+        state = m_nProxyState;
+        if (state < 1 || state > 3 || state == m_nProxySent || m_hSocket == INVALID_SOCKET) return;
+        const std::string message = datalink::BuildProxyMessage(m_proxyTarget, state);
         size_t sent = 0;
         while (sent < message.size()) {
             int n = send(m_hSocket, message.data() + sent, message.size() - sent, 0);
             if (n <= 0) break;  // a handshake message is a few bytes; a refused send ends in a close
             sent += static_cast<size_t>(n);
         }
+        m_nProxySent = state;
     }
-    m_nProxySent = state;
+    if (HandshakeSentHook hook = g_handshakeSentHook) hook(this, state);
     NotifyWindow(kMsgAsyncSelect, kSelectEvents);
 }
 
@@ -330,7 +367,7 @@ void CClientSocket::fire_send() {
     const short state = m_nProxyState;
     if (state >= 1 && state <= 3) {
         // A handshake step: its message goes out once per state.
-        if (state != m_nProxySent) SendHandshakeMessage(state);
+        SendHandshakeMessage();
         return;
     }
 
@@ -430,6 +467,9 @@ void CClientSocket::OnConnect(int nErrorCode) {
         m_nFrameOffset = 0;
         ++m_nConnectionSerial;
         AfterConnect(1);
+        // The session has started a proxy handshake: its replies must come in time.
+        const short state = m_nProxyState;
+        if (state >= 1 && state <= 3 && m_hSocket != INVALID_SOCKET) StartHandshakeTimer();
     }
     CAsyncSocket::OnConnect(nErrorCode);
 }
@@ -577,18 +617,22 @@ void CClientSocket::HandleProxyReply() {
         m_nRecvLen = rest;
         if (state == 1 && kind == datalink::kProxySocks5) {
             m_nProxyState = 3;
+            StartHandshakeTimer();
             AsyncSelect(kSelectEvents);
             Message(kTextTunnelling);
         } else if (state == 1 && kind == datalink::kProxySocks5Password) {
             m_nProxyState = 2;
+            StartHandshakeTimer();
             AsyncSelect(kSelectEvents);
             Message(kTextAuthenticating);
         } else if (state == 2) {
             m_nProxyState = 3;
+            StartHandshakeTimer();
             AsyncSelect(kSelectEvents);
             Message(kTextTunnelling);
         } else {
             // SOCKS4 or HTTP greeting, or the SOCKS5 connect request: the tunnel stands.
+            StopHandshakeTimer();
             m_nProxyState = 4;
             Message(kTextTunnelReady);
             AfterConnect(1);
@@ -604,7 +648,11 @@ void CClientSocket::HandleProxyReply() {
         }
         return;
     }
+    RefuseProxy(state, kind);
+}
 
+void CClientSocket::RefuseProxy(short state, short kind) {
+    StopHandshakeTimer();
     switch (state) {
         case 1:
             if (kind == datalink::kProxyHttp || kind == datalink::kProxyHttpBasic) {
@@ -636,6 +684,47 @@ void CClientSocket::HandleProxyReply() {
             AfterConnect(0);
             break;
     }
+}
+
+void CClientSocket::StartHandshakeTimer() {
+    StopHandshakeTimer();
+    m_nHandshakeTimer = SetTimer(nullptr, 0, m_dwProxyReplyTimeout, &CClientSocket::HandshakeTimerProc);
+    if (m_nHandshakeTimer) {
+        std::lock_guard<std::mutex> lock(TimerMutex());
+        TimerOwners()[m_nHandshakeTimer] = this;
+    }
+}
+
+void CClientSocket::StopHandshakeTimer() {
+    if (!m_nHandshakeTimer) return;
+    KillTimer(nullptr, m_nHandshakeTimer);
+    {
+        std::lock_guard<std::mutex> lock(TimerMutex());
+        TimerOwners().erase(m_nHandshakeTimer);
+    }
+    m_nHandshakeTimer = 0;
+}
+
+void CALLBACK CClientSocket::HandshakeTimerProc(HWND, UINT, UINT_PTR id, DWORD) {
+    CClientSocket* socket = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(TimerMutex());
+        auto it = TimerOwners().find(id);
+        if (it != TimerOwners().end()) socket = it->second;
+    }
+    if (socket) {
+        socket->OnHandshakeTimeout();
+    } else {
+        KillTimer(nullptr, id);
+    }
+}
+
+void CClientSocket::OnHandshakeTimeout() {
+    StopHandshakeTimer();
+    const short state = m_nProxyState;
+    if (state < 1 || state > 3 || m_hSocket == INVALID_SOCKET) return;
+    OutputDebugString("CClientSocket: the proxy did not answer in time; taken as a refusal");
+    RefuseProxy(state, m_nProxyType);
 }
 
 // ---- stockdb::QuoteSocket ----

@@ -20,7 +20,10 @@
 // Proxies. The proxy's replies are collected until complete (ProxyHandshake.h); bytes after a
 // reply are the tunnel's and go to the frame reader. A SOCKS target given by name is resolved
 // here. A SOCKS5 proxy that refuses the greeting is tried again with the user name and
-// password method, then as SOCKS4.
+// password method, then as SOCKS4. A reply that does not come within m_dwProxyReplyTimeout
+// counts as a refusal. The handshake state is reset by ConnectSvr and checked, sent and
+// recorded by the sender under the send lock, so a step the sender finishes late for an
+// earlier attempt never passes for the current one.
 
 #include "src/datalink/CommData.h"
 #include "src/datalink/ProxyHandshake.h"
@@ -47,6 +50,9 @@ public:
     static constexpr long kSelectEvents = FD_READ | FD_WRITE | FD_CLOSE;
     static constexpr int kMaxRead = 8192;
     static constexpr int kMaxSendFrame = 8192;
+    // Longest wait for each reply of a proxy handshake: a proxy that stays silent is failed
+    // over as if it had refused.
+    static constexpr DWORD kProxyReplyTimeoutMs = 10000;
 
     CClientSocket();
     ~CClientSocket() override;
@@ -72,6 +78,13 @@ public:
     void after_send(int n);
     // TCP keep-alive on, idle time ms, probes every 3 s. FALSE when it cannot be set.
     BOOL SetKeepalive(int ms);
+
+    // Connection attempts started by ConnectSvr so far (readable from any thread).
+    unsigned ConnectAttempts() const { return m_nConnectAttempt; }
+    // Test seam: called on the sender thread right after it has sent the handshake message of
+    // `state`, before its step ends. Null (nothing called) unless a test installs one.
+    using HandshakeSentHook = void (*)(CClientSocket* socket, short state);
+    static void SetHandshakeSentHook(HandshakeSentHook hook);
 
     // Builds the next frame from the send queue into the send buffer.
     virtual void MakeSendPack();
@@ -129,6 +142,7 @@ public:
     HANDLE m_hThread = nullptr;
     HANDLE m_hWakeEvent = nullptr;
     std::atomic<HWND> m_hNotifyWnd{nullptr};
+    DWORD m_dwProxyReplyTimeout = kProxyReplyTimeoutMs;
 
 protected:
     // CAsyncSocket overrides
@@ -164,8 +178,17 @@ private:
     void SenderLoop();
     // A blocking message to the notify window from the sender thread.
     void NotifyWindow(UINT msg, LPARAM lParam);
-    void SendHandshakeMessage(short state);
+    // AsyncSelect that keeps the connect notification while connecting.
+    void SelectEvents(long events);
+    void SendHandshakeMessage();
     void HandleProxyReply();
+    // What a refused (or unanswered) reply to the message of `state` brings.
+    void RefuseProxy(short state, short kind);
+    // The time-out of the reply now awaited (a thread timer of the user-interface thread).
+    void StartHandshakeTimer();
+    void StopHandshakeTimer();
+    void OnHandshakeTimeout();
+    static void CALLBACK HandshakeTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
     void FailProxy();
     void RetryProxy(short kind);
     bool AppendReceived(const char* data, int count);
@@ -177,7 +200,9 @@ private:
     int m_nReceiveDepth = 0;  // re-entrancy of the receive path (a nested message loop)
     bool m_bReceivePending = false;
     bool m_bProxyRetry = false;  // the next ConnectSvr keeps m_nProxyType
+    UINT_PTR m_nHandshakeTimer = 0;
     std::atomic<bool> m_bStopping{false};
+    std::atomic<unsigned> m_nConnectAttempt{0};
     std::mutex m_sendLock;                // send() against Close() and the counter resets
     datalink::ProxyTarget m_proxyTarget;  // read by the sender under m_sendLock
 };

@@ -2,6 +2,8 @@
 
 #include "src/appstate/PacketCodec.h"
 
+#include "platform/core/ByteReader.h"
+
 namespace {
 
 // Both header kinds share one layout, so one pair of routines encodes them.
@@ -18,17 +20,17 @@ LONG EncodeBig(char* buf, const Head* head) {
     return static_cast<LONG>(p - buf);
 }
 
+// Reads the seven header fields in wire order from the 20 bytes at buf.
 template <typename Head>
-LONG DecodeBig(Head* head, const char* buf) {
-    const char* p = buf;
-    p += g_MyBuf2Int(&head->wMark, p, 2);
-    p += g_MyBuf2Int(&head->wMark2, p, 2);
-    p += g_MyBuf2Int(&head->dwDataID, p, 4);
-    p += g_MyBuf2Int(&head->wType, p, 2);
-    p += g_MyBuf2Int(&head->dwLength, p, 4);
-    p += g_MyBuf2Int(&head->wCompress, p, 2);
-    p += g_MyBuf2Int(&head->dwOrgLength, p, 4);
-    return static_cast<LONG>(p - buf);
+void DecodeFields(Head& head, const char* buf, platform::ByteOrder order) {
+    platform::ByteReader r(buf, datalink::kHeadSize, order);
+    r.Int(head.wMark);
+    r.Int(head.wMark2);
+    r.Int(head.dwDataID);
+    r.Int(head.wType);
+    r.Int(head.dwLength);
+    r.Int(head.wCompress);
+    r.Int(head.dwOrgLength);
 }
 
 template <typename Head>
@@ -54,8 +56,8 @@ LONG g_MyHead2Buf(char* buf, const tagDataHead* head) {
 }
 
 LONG g_MyBuf2Head(tagDataHead* head, const char* buf) {
-    if (!buf || !head) return datalink::kHeadSize;
-    return DecodeBig(head, buf);
+    if (buf && head) DecodeFields(*head, buf, platform::ByteOrder::Big);
+    return datalink::kHeadSize;
 }
 
 void g_MyGJSInitHead(tagGJSDataHead* head) {
@@ -68,21 +70,15 @@ LONG g_MyGJSHead2Buf(char* buf, const tagGJSDataHead* head) {
 }
 
 LONG g_MyGJSBuf2Head(tagGJSDataHead* head, const char* buf) {
-    if (!buf || !head) return datalink::kHeadSize;
-    return DecodeBig(head, buf);
+    if (buf && head) DecodeFields(*head, buf, platform::ByteOrder::Big);
+    return datalink::kHeadSize;
 }
 
 namespace datalink {
 
 tagDataHead DecodeLeHead(const char* buf) {
     tagDataHead head;
-    head.wMark = LeU16(buf);
-    head.wMark2 = LeU16(buf + 2);
-    head.dwDataID = LeU32(buf + kOffDataId);
-    head.wType = LeU16(buf + kOffType);
-    head.dwLength = LeU32(buf + kOffLength);
-    head.wCompress = LeU16(buf + kOffCompress);
-    head.dwOrgLength = LeU32(buf + kOffOrgLength);
+    DecodeFields(head, buf, platform::ByteOrder::Little);
     return head;
 }
 

@@ -12,6 +12,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/ByteReader.h"
 #include "platform/core/FileFind.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
@@ -36,11 +37,9 @@ constexpr const char* kTextLoadingUserData = "下载用户数据...";
 constexpr const char* kFolderOwnBlocks = "自选";
 constexpr const char* kFolderCustomBlocks = "自定义";
 
-// Login reply: result flags, extension text, notice.
-constexpr DWORD kExtOffset = 1;
-constexpr DWORD kExtWidth = 512;
-constexpr DWORD kNoticeOffset = 513;
-constexpr DWORD kNoticeWidth = 256;
+// Login reply: result flags (1 byte), extension text, notice; the sender may cut the texts short.
+constexpr size_t kExtWidth = 512;
+constexpr size_t kNoticeWidth = 256;
 
 // Server commands.
 constexpr WORD kCommandOffLine = 2;
@@ -49,22 +48,9 @@ constexpr WORD kMaxCommandText = 4096;
 constexpr UINT kCommandDisconnect = 30001;
 constexpr UINT kMsgForcedOffLine = 1385;
 
-uint16_t ReadU16(const char* p) {
-    WORD v = 0;
-    g_MyBuf2Int(&v, p, 2);
-    return v;
-}
-
-uint32_t ReadU32(const char* p) {
-    DWORD v = 0;
-    g_MyBuf2Int(&v, p, 4);
-    return v;
-}
-
-// Copies a text field of the login reply, as far as the body holds it.
-void CopyReplyText(char* dst, size_t dstSize, const char* body, DWORD length, DWORD offset, DWORD width) {
-    const DWORD available = length > offset ? length - offset : 0;
-    datalink::CopyFieldText(dst, dstSize, body + offset, available < width ? available : width);
+// A reply body read through the bounded reader, big-endian as the quote server writes.
+platform::ByteReader BodyReader(const char* body, DWORD length) {
+    return platform::ByteReader(body, length, platform::ByteOrder::Big);
 }
 
 // Reads the "AID=" and "VT=" items of the extension text ("|"-separated, empty items skipped).
@@ -104,9 +90,13 @@ CString WithoutTrailingSeparator(CString path) {
 
 }  // namespace
 
-CDataSocket::CDataSocket() : m_nCodeListID(g_MyGetControlID()), m_nTimeID(g_MyGetControlID()) {}
+CDataSocket::CDataSocket() : m_nCodeListID(g_MyGetControlID()), m_nTimeID(g_MyGetControlID()) {
+    datalink::RegisterQuoteSession(this);
+}
 
-CDataSocket::~CDataSocket() = default;
+CDataSocket::~CDataSocket() {
+    datalink::UnregisterQuoteSession(this);
+}
 
 // ---- requests ----
 
@@ -233,29 +223,21 @@ void CDataSocket::ProcViewReply(const tagDataHead& head, const char* body, DWORD
     slot->ProcRecv(body, static_cast<LONG>(length));
 
     // Exactly one consumer is told; the views find the reply by their slots' received flags.
-    const datalink::SessionHooks& hooks = datalink::GetSessionHooks();
-    const DWORD id = head.dwDataID;
-    if (g_MypSmallHisQuotesDlg && hooks.smallHisQuotes && hooks.smallHisQuotes(g_MypSmallHisQuotesDlg, id))
-        return;
-    if (g_MypGjsHistoryMinuteDlg && hooks.gjsHistoryMinute &&
-        hooks.gjsHistoryMinute(g_MypGjsHistoryMinuteDlg, id))
-        return;
-    if (g_MypRadar && hooks.radar && hooks.radar(g_MypRadar, id)) return;
-    if (g_MypUserRadar && hooks.userRadar && hooks.userRadar(g_MypUserRadar, id)) return;
-    if (datalink::ChildViewLink* view = datalink::ChildViewOf(m_pChildView)) view->ProcData();
-    if (m_pCondStocks && hooks.condStocks) hooks.condStocks(m_pCondStocks);
+    datalink::HandReplyToConsumer(m_pChildView, head.dwDataID, {.radars = true, .condStocks = m_pCondStocks});
 }
 
 void CDataSocket::ProcLoginData(const char* body, DWORD length) {
-    if (length < 1) {
+    platform::ByteReader r = BodyReader(body, length);
+    uint8_t flags = 0;
+    if (!r.U8(flags)) {
         OutputDebugString("CDataSocket: login reply without its result flags dropped");
         return;
     }
-    const bool refused = (static_cast<unsigned char>(body[0]) & 1) != 0;
+    const bool refused = (flags & 1) != 0;
     char extension[sizeof g_MyExtStr];
     char notice[sizeof g_MySysPopInfo];
-    CopyReplyText(extension, sizeof extension, body, length, kExtOffset, kExtWidth);
-    CopyReplyText(notice, sizeof notice, body, length, kNoticeOffset, kNoticeWidth);
+    r.FixedTextUpTo(kExtWidth, extension, sizeof extension);
+    r.FixedTextUpTo(kNoticeWidth, notice, sizeof notice);
 
     if (refused) {
         std::memcpy(g_MyExtStr, extension, sizeof extension);
@@ -298,13 +280,14 @@ void CDataSocket::ProcLoginData(const char* body, DWORD length) {
 }
 
 void CDataSocket::ProcSysTimeData(const char* body, DWORD length) {
-    if (length < 12) {
+    platform::ByteReader r = BodyReader(body, length);
+    LONG date = 0;
+    LONG time = 0;
+    LONG tradeDate = 0;
+    if (!r.I32(date) || !r.I32(time) || !r.I32(tradeDate)) {
         OutputDebugString("CDataSocket: short time reply dropped");
         return;
     }
-    const LONG date = static_cast<LONG>(ReadU32(body));
-    const LONG time = static_cast<LONG>(ReadU32(body + 4));
-    const LONG tradeDate = static_cast<LONG>(ReadU32(body + 8));
     const datalink::SessionHooks& hooks = datalink::GetSessionHooks();
     if (hooks.clock) hooks.clock(date, time);
     InterlockedExchange(&g_MySystemDate, date);
@@ -321,22 +304,19 @@ void CDataSocket::ProcSysTimeData(const char* body, DWORD length) {
 }
 
 int CDataSocket::ProcCodeListDataExt(const char* body, DWORD length) {
-    if (length < 6) {
+    platform::ByteReader r = BodyReader(body, length);
+    uint16_t total = 0;
+    uint16_t first = 0;
+    uint16_t count = 0;
+    if (!r.U16(total) || !r.U16(first) || !r.U16(count)) {
         OutputDebugString("CDataSocket: short code-list frame dropped");
         return -1;
     }
-    const uint16_t total = ReadU16(body);
-    const uint16_t first = ReadU16(body + 2);
-    const uint16_t count = ReadU16(body + 4);
-    // Every record must lie inside the frame before any is applied.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(body);
-    DWORD pos = 6;
-    for (uint16_t i = 0; i < count; ++i) {
-        if (length - pos < 5 || length - pos - 5 < DWORD{bytes[pos + 4]} + 4) {
-            OutputDebugString("CDataSocket: code-list frame with records past its end dropped");
-            return -1;
-        }
-        pos += 9 + bytes[pos + 4];
+    // Every record is read (and must lie inside the frame) before any is applied.
+    std::vector<stockdb::CodeListRecord> records;
+    if (!stockdb::ReadCodeListRecords(r, count, records)) {
+        OutputDebugString("CDataSocket: code-list frame with records past its end dropped");
+        return -1;
     }
 
     if (total > 0) {
@@ -348,36 +328,31 @@ int CDataSocket::ProcCodeListDataExt(const char* body, DWORD length) {
         }
     }
 
-    pos = 6;
-    for (uint16_t i = 0; i < count; ++i) {
-        const LONG id = static_cast<LONG>(ReadU32(body + pos));
-        const size_t nameLength = bytes[pos + 4];
-        const char* name = body + pos + 5;
-        const uint32_t bits = ReadU32(body + pos + 5 + nameLength);
-        float previousClose;
-        std::memcpy(&previousClose, &bits, sizeof previousClose);
-        const size_t kept =
-            datalink::CutOnCharBoundary(name, datalink::FieldTextLength(name, nameLength), kMaxCodeListName);
-        stockdb::ApplyCodeListRecord(id, name, static_cast<int>(kept), previousClose);
-        pos += 9 + static_cast<DWORD>(nameLength);
+    for (const stockdb::CodeListRecord& record : records) {
+        const char* name = record.name.data();
+        const size_t kept = platform::CutOnGbkBoundary(
+            name, platform::FieldTextLength(name, record.name.size()), kMaxCodeListName);
+        stockdb::ApplyCodeListRecord(record.id, name, static_cast<int>(kept), record.previousClose);
     }
     return static_cast<int>(first) + count >= total ? 1 : 0;
 }
 
 void CDataSocket::ProcSvrCmd(const char* body, DWORD length) {
-    if (length < 4) {
+    platform::ByteReader r = BodyReader(body, length);
+    uint16_t command = 0;
+    uint16_t textLength = 0;
+    if (!r.U16(command) || !r.U16(textLength)) {
         OutputDebugString("CDataSocket: short server command dropped");
         return;
     }
-    const uint16_t command = ReadU16(body);
-    const uint16_t textLength = ReadU16(body + 2);
     datalink::ChildViewLink* view = datalink::ChildViewOf(m_pChildView);
     if (textLength > 0 && textLength < kMaxCommandText) {
-        if (length - 4 < textLength) {
+        std::string_view field;
+        if (!r.Bytes(textLength, field)) {
             OutputDebugString("CDataSocket: server command with its text past the frame dropped");
             return;
         }
-        const CString text = g_MyBuf2String(body + 4, textLength);
+        const CString text = g_MyBuf2String(field.data(), textLength);
         Message(text);
         if (view) view->SetServerText(text);
         m_bAutoConnect = 0;
@@ -396,16 +371,19 @@ void CDataSocket::ProcSvrCmd(const char* body, DWORD length) {
 }
 
 void CDataSocket::ProcReviewData(const char* body, DWORD length) {
-    if (length < 4) {
+    platform::ByteReader r = BodyReader(body, length);
+    LONG id = 0;
+    if (!r.I32(id)) {
         OutputDebugString("CDataSocket: short review reply dropped");
         return;
     }
-    CStock* stock = g_MyGetStock(static_cast<LONG>(ReadU32(body)));
+    CStock* stock = g_MyGetStock(id);
     if (!stock) return;
     CDataMng* holder = stock->RequestData(EM_DATA_REVIEW, EM_PERIOD_DAY);
     if (!holder) return;
+    const std::string_view records = r.Rest();
     if (auto* review = dynamic_cast<CReviewData*>(holder))
-        review->Data(body + 4, static_cast<int>(length - 4));
+        review->Data(records.data(), static_cast<int>(records.size()));
     stock->FreeData(holder);
 }
 

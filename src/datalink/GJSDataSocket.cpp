@@ -9,6 +9,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/ByteReader.h"
 #include "platform/core/Process.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
@@ -27,10 +28,15 @@ namespace {
 constexpr const char* kTextConnectFailed = "连接贵金属服务器失败。";
 constexpr const char* kTextLoginRefused = "登录贵金属行情服务器失败!";
 constexpr const char* kHeadContractName = "美原油连续";
-constexpr DWORD kNoticeOffset = 513;
-constexpr DWORD kNoticeWidth = 256;
+// Login reply: result flags (1 byte), 512 unread bytes, notice; the sender may cut it short.
+constexpr size_t kExtWidth = 512;
+constexpr size_t kNoticeWidth = 256;
 constexpr int kLoginBodySize = 144;
-constexpr int kCodeListBodyHead = 7;  // total, first, count (u16 each) and one unread byte
+
+// A reply body read through the bounded reader, little-endian as the precious-metals server writes.
+platform::ByteReader BodyReader(const char* body, DWORD length) {
+    return platform::ByteReader(body, length, platform::ByteOrder::Little);
+}
 
 }  // namespace
 
@@ -196,15 +202,16 @@ void CGJSDataSocket::AfterReceive() {
         case kTypeLogin:
             ProcLoginData(body, length);
             return;
-        case kTypeTime:
-            if (length >= sizeof(tagTimeAck)) {
-                tagTimeAck answer;
-                std::memcpy(&answer, body, sizeof answer);
+        case kTypeTime: {
+            platform::ByteReader r = BodyReader(body, length);
+            tagTimeAck answer;
+            if (r.U32(answer.dwCurrent) && r.U32(answer.dwStart) && r.U32(answer.dwUnused)) {
                 set_time(0, &answer);
             } else {
                 OutputDebugString("CGJSDataSocket: short time reply dropped");
             }
             return;
+        }
         case kTypeCodeList:
             if (ProcCodeListData(body, length) == 1) {
                 DeletePackData(static_cast<DWORD>(m_nCodeListID));
@@ -224,25 +231,20 @@ void CGJSDataSocket::AfterReceive() {
     m_pShareRequest->FanOut(*this);
     slot->ProcRecv(slotFrame, slotLength);
     if (TellWindow(id)) return;
-    const datalink::SessionHooks& hooks = datalink::GetSessionHooks();
-    if (g_MypSmallHisQuotesDlg && hooks.smallHisQuotes && hooks.smallHisQuotes(g_MypSmallHisQuotesDlg, id))
-        return;
-    if (g_MypGjsHistoryMinuteDlg && hooks.gjsHistoryMinute &&
-        hooks.gjsHistoryMinute(g_MypGjsHistoryMinuteDlg, id))
-        return;
-    if (datalink::ChildViewLink* view = datalink::ChildViewOf(m_pChildView)) view->ProcData();
+    datalink::HandReplyToConsumer(m_pChildView, id, {});
 }
 
 void CGJSDataSocket::ProcLoginData(const char* body, DWORD length) {
-    if (length < 1) {
+    platform::ByteReader r = BodyReader(body, length);
+    uint8_t flags = 0;
+    if (!r.U8(flags)) {
         OutputDebugString("CGJSDataSocket: login reply without its result flags dropped");
         return;
     }
     char notice[sizeof g_MySysPopInfo];
-    const DWORD available = length > kNoticeOffset ? length - kNoticeOffset : 0;
-    datalink::CopyFieldText(notice, sizeof notice, body + kNoticeOffset,
-                            available < kNoticeWidth ? available : kNoticeWidth);
-    if (static_cast<unsigned char>(body[0]) & 1) {
+    r.SkipUpTo(kExtWidth);
+    r.FixedTextUpTo(kNoticeWidth, notice, sizeof notice);
+    if (flags & 1) {
         if (std::strlen(notice) < 2) std::snprintf(notice, sizeof notice, "%s", kTextLoginRefused);
         std::memcpy(g_MySysPopInfo, notice, sizeof notice);
         DisConnect();
@@ -255,25 +257,29 @@ void CGJSDataSocket::ProcLoginData(const char* body, DWORD length) {
 }
 
 int CGJSDataSocket::ProcCodeListData(const char* body, DWORD length) {
-    if (length < static_cast<DWORD>(kCodeListBodyHead)) {
+    platform::ByteReader r = BodyReader(body, length);
+    uint16_t total = 0;
+    uint16_t first = 0;
+    uint16_t count = 0;
+    // total, first, count and one unread byte
+    if (!r.U16(total) || !r.U16(first) || !r.U16(count) || !r.Skip(1)) {
         OutputDebugString("CGJSDataSocket: short code-list frame dropped");
         return -1;
     }
-    const uint16_t count = datalink::LeU16(body + 4);
-    if ((length - kCodeListBodyHead) / kCodeListRecordSize < count) {
+    if (!r.Fits(count, kCodeListRecordSize)) {
         OutputDebugString("CGJSDataSocket: code-list frame with records past its end dropped");
         return -1;
     }
+    // The records fit (checked above), so their reads succeed.
     for (uint16_t i = 0; i < count; ++i) {
-        const char* record = body + kCodeListBodyHead + static_cast<size_t>(i) * kCodeListRecordSize;
-        const LONG id = static_cast<LONG>(datalink::LeU32(record));
+        LONG id = 0;
         char code[13];
         char name[17];
-        datalink::CopyFieldText(code, sizeof code, record + 4, 12);
-        datalink::CopyFieldText(name, sizeof name, record + 16, 16);
-        const uint32_t bits = datalink::LeU32(record + 32);
-        float previousClose;
-        std::memcpy(&previousClose, &bits, sizeof previousClose);
+        float previousClose = 0;
+        r.I32(id);
+        r.FixedText(12, code, sizeof code);
+        r.FixedText(16, name, sizeof name);
+        r.F32(previousClose);
 
         CStock* stock = g_MyGetStock(id);
         const bool fresh = stock == nullptr;

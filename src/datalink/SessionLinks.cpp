@@ -1,6 +1,13 @@
 #include "src/datalink/SessionLinks.h"
 
+#include "src/appstate/GlobalState.h"
+#include "src/stockdb/QuoteLink.h"
+
 #include "platform/ui/MessageBox.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace datalink {
 namespace {
@@ -8,6 +15,21 @@ namespace {
 SessionHooks& Hooks() {
     static SessionHooks hooks;
     return hooks;
+}
+
+std::mutex& SessionsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<stockdb::QuoteSocket*>& Sessions() {
+    static std::vector<stockdb::QuoteSocket*> sessions;
+    return sessions;
+}
+
+stockdb::QuoteSocket* QuoteSessionOfView(CChildView*) {
+    std::lock_guard<std::mutex> lock(SessionsMutex());
+    return Sessions().empty() ? nullptr : Sessions().back();
 }
 
 }  // namespace
@@ -37,6 +59,37 @@ void ShowMessageBox(const CString& text) {
         return;
     }
     ::MessageBox(nullptr, text, "", MB_OK);
+}
+
+void RegisterQuoteSession(stockdb::QuoteSocket* session) {
+    if (!session) return;
+    {
+        std::lock_guard<std::mutex> lock(SessionsMutex());
+        Sessions().push_back(session);
+    }
+    stockdb::SetQuoteSocketOfView(&QuoteSessionOfView);
+}
+
+void UnregisterQuoteSession(stockdb::QuoteSocket* session) {
+    std::lock_guard<std::mutex> lock(SessionsMutex());
+    auto& sessions = Sessions();
+    sessions.erase(std::remove(sessions.begin(), sessions.end(), session), sessions.end());
+}
+
+void HandReplyToConsumer(CChildView* childView, DWORD dataId, const ReplyConsumers& consumers) {
+    const SessionHooks& hooks = Hooks();
+    if (g_MypSmallHisQuotesDlg && hooks.smallHisQuotes &&
+        hooks.smallHisQuotes(g_MypSmallHisQuotesDlg, dataId))
+        return;
+    if (g_MypGjsHistoryMinuteDlg && hooks.gjsHistoryMinute &&
+        hooks.gjsHistoryMinute(g_MypGjsHistoryMinuteDlg, dataId))
+        return;
+    if (consumers.radars) {
+        if (g_MypRadar && hooks.radar && hooks.radar(g_MypRadar, dataId)) return;
+        if (g_MypUserRadar && hooks.userRadar && hooks.userRadar(g_MypUserRadar, dataId)) return;
+    }
+    if (ChildViewLink* view = ChildViewOf(childView)) view->ProcData();
+    if (consumers.condStocks && hooks.condStocks) hooks.condStocks(consumers.condStocks);
 }
 
 }  // namespace datalink

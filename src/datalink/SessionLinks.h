@@ -20,6 +20,10 @@ class CRadar;
 class CSmallHisQuotesDlg;
 class CUserRadar;
 
+namespace stockdb {
+class QuoteSocket;
+}
+
 namespace datalink {
 
 // The login bridge as the sessions use it. The terminal's bridge forwards each call to the
@@ -93,5 +97,25 @@ ChildViewLink* ChildViewOf(CChildView* view);
 // The bridge of the view when its login dialog is open, else null.
 LoginBridge* OpenLoginBridge(CChildView* view);
 void ShowMessageBox(const CString& text);
+
+// The quote session that the per-stock data holders (CDataMng) send their requests and cancels
+// through. A quote session registers itself when it is made, so the holders reach it from the
+// start (before any view has done anything), and leaves when it is destroyed. Registering
+// installs the holders' resolver (stockdb::SetQuoteSocketOfView), which answers with the live
+// session registered last, for any view: the terminal has one child view with one quote session.
+void RegisterQuoteSession(stockdb::QuoteSocket* session);
+void UnregisterQuoteSession(stockdb::QuoteSocket* session);
+
+// The consumers a session asks beyond the history dialogs and the child view.
+struct ReplyConsumers {
+    bool radars = false;                // the radar and the user radar (quote session)
+    CCondStocks* condStocks = nullptr;  // told after the child view's broadcast, when set
+};
+
+// Hands a reply that is in its slot to its one consumer: the small history dialog, the
+// history-minute dialog, then (when asked) the radar and the user radar, each taking it when
+// the data id is one of its requests; a reply none of them takes is broadcast to the child
+// view's views, and then condition selection is told when given.
+void HandReplyToConsumer(CChildView* childView, DWORD dataId, const ReplyConsumers& consumers);
 
 }  // namespace datalink

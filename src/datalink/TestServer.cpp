@@ -3,6 +3,7 @@
 #include "src/datalink/DataHead.h"
 #include "src/appstate/PacketCodec.h"
 
+#include "platform/core/ByteReader.h"
 #include "platform/core/KernelObject.h"
 #include "platform/core/Process.h"
 #include "platform/core/Sync.h"
@@ -44,6 +45,34 @@ bool RegisterNotifyClass(WNDPROC proc) {
     return registered;
 }
 
+// The time a TCP connect to host:port takes, in ms; nothing (status TimedOut) when it fails or
+// does not complete within timeoutMs, as an unanswered echo.
+std::optional<DWORD> ConnectTime(const char* host, short port, DWORD timeoutMs, platform::PingStatus* status) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (!platform::ResolveIPv4(host, &address.sin_addr)) {
+        *status = platform::PingStatus::HostNotFound;
+        return std::nullopt;
+    }
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s == INVALID_SOCKET) {
+        *status = platform::PingStatus::Failed;
+        return std::nullopt;
+    }
+    const DWORD start = GetTickCount();
+    const int rc =
+        platform::ConnectWithTimeout(s, reinterpret_cast<const sockaddr*>(&address), sizeof address, timeoutMs);
+    const DWORD elapsed = GetTickCount() - start;
+    closesocket(s);
+    if (rc != 0) {
+        *status = platform::PingStatus::TimedOut;
+        return std::nullopt;
+    }
+    *status = platform::PingStatus::Ok;
+    return elapsed;
+}
+
 // Reads from a blocking socket until `want` bytes are there, the peer closes, or the time is up.
 int ReceiveUntil(SOCKET s, char* buffer, int want, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
@@ -70,10 +99,26 @@ CPingThread::~CPingThread() {
 
 void CPingThread::RunEchoes() {
     const CTestServer::EchoFn echo = CTestServer::GetEchoFunction();
+    m_probe = DelayProbe::IcmpEcho;
     bool failed = false;
     for (DWORD i = 0; i < m_nCount; ++i) {
         platform::PingStatus status = platform::PingStatus::Failed;
-        const std::optional<DWORD> roundTrip = echo(m_strHost, CTestServer::kEchoTimeoutMs, &status);
+        std::optional<DWORD> roundTrip;
+        if (m_probe == DelayProbe::IcmpEcho) {
+            roundTrip = echo(m_strHost, CTestServer::kEchoTimeoutMs, &status);
+            if (!roundTrip && status == platform::PingStatus::NotPermitted) {
+                // No echo may be sent from here: every probe of this test, from the first on,
+                // times a connect to the server's port instead.
+                OutputDebugString(CString("CTestServer: ICMP echo not permitted; the round trip to ") + m_strHost +
+                                  " is measured by TCP connects to its port");
+                m_probe = DelayProbe::TcpConnect;
+                m_nTimeouts = 0;
+                m_nTotalDelay = 0;
+                i = 0;
+            }
+        }
+        if (m_probe == DelayProbe::TcpConnect)
+            roundTrip = ConnectTime(m_strHost, m_nPort, CTestServer::kEchoTimeoutMs, &status);
         if (roundTrip) {
             if (*roundTrip <= CTestServer::kMaxRoundTripMs) {
                 m_nTotalDelay += static_cast<int>(*roundTrip);
@@ -87,7 +132,9 @@ void CPingThread::RunEchoes() {
             m_nTotalDelay += 100;
         } else {
             // No echo could be sent: no measurement, which is a failure, never a zero delay.
-            OutputDebugString(CString("CTestServer: echo not sent: ") + platform::PingStatusText(status));
+            OutputDebugString(CString(m_probe == DelayProbe::TcpConnect ? "CTestServer: connect not made: "
+                                                                        : "CTestServer: echo not sent: ") +
+                              platform::PingStatusText(status));
             failed = true;
             break;
         }
@@ -141,6 +188,8 @@ void CTestServer::TestServer(const char* host, short port, short) {
     worker.m_nTotalDelay = 0;
     worker.m_nCount = 4;
     worker.m_strHost = m_strHost;
+    worker.m_nPort = m_nPort;
+    worker.m_probe = DelayProbe::IcmpEcho;
     worker.m_pOwner = this;
     worker.m_hThread = CreateThread(nullptr, 0, &PingThreadProc, &worker, 0, nullptr);
     if (!worker.m_hThread) Report(1, -1, 100);
@@ -202,21 +251,24 @@ void CTestServer::OnPingEnd(int result, int delay) {
         Report(3, -1, 100);
         return;
     }
-    g_MyBuf2Int(&m_wQuery1, reply + 20, 2);
-    g_MyBuf2Int(&m_dwQuery2, reply + 22, 4);
-    g_MyBuf2Int(&m_wQuery3, reply + 26, 2);
-    g_MyBuf2Int(&m_fLoad, reply + 28, 4);
+    platform::ByteReader r(reply + datalink::kHeadSize, kLoadReplySize - datalink::kHeadSize,
+                           platform::ByteOrder::Big);
+    r.U16(m_wQuery1);
+    r.U32(m_dwQuery2);
+    r.U16(m_wQuery3);
+    r.F32(m_fLoad);  // the reply holds all four fields (checked above)
     Report(0, m_nDelay, m_fLoad);
 }
 
 void CTestServer::Report(int status, int delay, float load) {
     if (!m_hNotify) {
+        if (m_pPingThread) m_delayProbe = m_pPingThread->m_probe;
         if (m_pCallBack) m_pCallBack->OnTestResult(status, delay, load);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(m_resultLock);
-        m_results.push_back({status, delay, load});
+        m_results.push_back({status, delay, load, m_pPingThread ? m_pPingThread->m_probe : DelayProbe::IcmpEcho});
     }
     PostMessage(m_hNotify, kMsgResult, 0, 0);
 }
@@ -227,8 +279,10 @@ void CTestServer::DeliverResults() {
         std::lock_guard<std::mutex> lock(m_resultLock);
         results.swap(m_results);
     }
-    for (const Result& r : results)
+    for (const Result& r : results) {
+        m_delayProbe = r.probe;
         if (m_pCallBack) m_pCallBack->OnTestResult(r.status, r.delay, r.load);
+    }
 }
 
 LRESULT CALLBACK CTestServer::NotifyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

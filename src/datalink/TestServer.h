@@ -6,9 +6,14 @@
 // Results are delivered on the thread that created the tester, through a posted message to a
 // hidden window of that thread: the receiver may touch its windows and start the next test
 // from OnTestResult. Every failure is reported, never a made-up figure: an echo that cannot be
-// sent (no permission for ICMP, a name that does not resolve) fails the test like unanswered
-// echoes; only the echo reply to our own request counts (platform::PingHost matches type,
-// identifier and sequence); the load reply is read until it is complete or the time is up.
+// sent for another reason (a name that does not resolve, a failed send) fails the test like
+// unanswered echoes; only the echo reply to our own request counts (platform::PingHost matches
+// type, identifier and sequence); the load reply is read until it is complete or the time is up.
+//
+// Where this process may not send ICMP echoes at all, the round trip is measured instead by
+// timing TCP connects to the server's quote port, with the same count, time-out and averaging
+// (a connect that fails or times out counts as an unanswered echo). GetDelayProbe tells which
+// of the two measured the result being delivered, and a debug trace says so.
 
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
@@ -21,6 +26,12 @@
 // Receiver of speed-test results. status: 0 complete, 1 the echoes failed (two or more
 // unanswered, or none could be sent), 2 no TCP connection, 3 no valid load reply; delay in ms
 // and load in percent, -1 and 100 on failure.
+// What measured the round trip of a test.
+enum class DelayProbe {
+    IcmpEcho,
+    TcpConnect,  // ICMP echo not permitted: time to connect to the server's port
+};
+
 struct CIServerObj {
     virtual void OnTestResult(int status, int delay, float load) = 0;
 
@@ -38,11 +49,14 @@ public:
     CPingThread& operator=(const CPingThread&) = delete;
     virtual ~CPingThread();
 
-    // Sends m_nCount echoes to m_strHost, then reports to m_pOwner->OnPingEnd.
+    // Sends m_nCount echoes to m_strHost (or times as many connects to m_nPort when echoes are
+    // not permitted), then reports to m_pOwner->OnPingEnd.
     void RunEchoes();
 
     HANDLE m_hThread = nullptr;
     CString m_strHost;
+    short m_nPort = 0;
+    DelayProbe m_probe = DelayProbe::IcmpEcho;
     DWORD m_nCount = 4;
     short m_nTimeouts = 0;
     int m_nTotalDelay = 0;  // sum of round trips, 100 for each unanswered echo
@@ -77,6 +91,10 @@ public:
     static void SetEchoFunction(EchoFn echo);
     static EchoFn GetEchoFunction();
 
+    // The probe that measured the result now being delivered to OnTestResult (and, after it,
+    // of the last result delivered).
+    DelayProbe GetDelayProbe() const { return m_delayProbe; }
+
     CPingThread* m_pPingThread = nullptr;
     CIServerObj* m_pCallBack = nullptr;
     CString m_strHost;
@@ -92,6 +110,7 @@ private:
         int status;
         int delay;
         float load;
+        DelayProbe probe;
     };
 
     void Report(int status, int delay, float load);
@@ -99,6 +118,7 @@ private:
     static LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND m_hNotify = nullptr;  // message-only window of the creating thread
+    DelayProbe m_delayProbe = DelayProbe::IcmpEcho;
     std::mutex m_resultLock;
     std::vector<Result> m_results;
 };

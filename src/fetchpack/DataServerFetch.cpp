@@ -127,6 +127,13 @@ FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAn
     return FetchOutcome::Downloaded;
 }
 
+bool ReadHttpFileAll(CHttpFile* file, char* buffer, int length) {
+    if (!file || !buffer || length <= 0) return false;
+    size_t got = 0;
+    return ReadExactly(*file, reinterpret_cast<unsigned char*>(buffer), static_cast<size_t>(length), FetchOptions{},
+                       got) == ReadResult::Complete;
+}
+
 bool ReplaceFileWithTime(const char* localPath, const std::vector<unsigned char>& bytes, int32_t fileTime) {
     if (!platform::WriteFileAtomically(
             localPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))

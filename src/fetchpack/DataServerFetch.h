@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+class CHttpFile;
+
 namespace fetchpack {
 
 constexpr int64_t kMaxAnswerBytes = 50000000;
@@ -58,6 +60,13 @@ struct FetchedAnswer {
 
 // Fetches and inflates one answer.
 FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAnswer& answer);
+
+// Reads length bytes of an open answer's body into buffer, the reading step of FetchAnswer
+// without its stop check (the day-data downloader of the period chart reads its bodies so):
+// chunks of at most kChunkBytes, a 10 ms pause after a read that brings nothing, and the end
+// after five such reads in a row or a failed read. True only when length is positive and
+// exactly length bytes arrived; false at once for a missing file or buffer.
+bool ReadHttpFileAll(CHttpFile* file, char* buffer, int length);
 
 // Fetches one answer and, when it brought a file, replaces localPath atomically with it and
 // stamps the answer's file time as its last-write time. The folders along localPath are created

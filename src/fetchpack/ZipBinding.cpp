@@ -95,7 +95,7 @@ LONG ZipBinding::UnzipVersion() {
 void ZipBinding::SetDefaultValues(CZipParams* params) {
     if (!params) return;
     std::memset(params, 0, sizeof(*params));
-    params->lVersion = IsZipBound() ? m_zipVersion() : 0;
+    params->lVersion = ZipVersion();  // 0, with error code 3, when the library is not bound
     params->pCallback = &ZipBinding::MessageCallback;
     params->lLevel = 9;
     params->lDefaultOn = 1;
@@ -105,7 +105,7 @@ void ZipBinding::SetDefaultValues(CZipParams* params) {
 void ZipBinding::SetDefaultValues(CUnzipParams* params) {
     if (!params) return;
     std::memset(params, 0, sizeof(*params));
-    params->lVersion = IsUnzipBound() ? m_unzipVersion() : 0;
+    params->lVersion = UnzipVersion();
     params->pCallback = &ZipBinding::MessageCallback;
     params->lDefaultOn1 = 1;
     params->lDefaultOn2 = 1;

@@ -18,9 +18,7 @@
 
 CChildView* CModule::m_pChildView = nullptr;
 
-CModule::CModule() {
-    shellhost::modulemsg::Register(this);
-}
+CModule::CModule() : m_pMsgToken(shellhost::modulemsg::Register(this)) {}
 
 CModule::~CModule() {
     // No new completion can be queued for this module once its requests are gone (a report
@@ -28,14 +26,14 @@ CModule::~CModule() {
     // ongoing delivery is awaited. The web-data downloader serves no modules.
     for (CProxy_CThreadDownLoadFile* downloader :
          {g_MyThreadDownFileF10, g_MyThreadDownFileNews, g_MyThreadDownFileHQ}) {
-        if (downloader) downloader->RemoveDownLoadFileToList_GetFileByPath_Moudle(this);
+        if (downloader) downloader->RemoveDownLoadFileToList_GetFileByPath_Moudle(m_pMsgToken);
     }
     StopModuleMessages();
     shellhost::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
 }
 
 void CModule::StopModuleMessages() {
-    shellhost::modulemsg::Unregister(this);
+    shellhost::modulemsg::Unregister(m_pMsgToken);
 }
 
 // ---- Protocol defaults ---------------------------------------------------------------------

@@ -7,15 +7,16 @@
 // do-nothing default (0 for "not handled"), and derived modules override what they need.
 //
 // Download completions: a module queues a data-server request with CModule::PostMsgModule as
-// the completion callback and itself (as a CModule*, see below) as the first argument. The
+// the completion callback and its message token (GetMsgToken, see below) as the owner. The
 // download thread calls PostMsgModule on its own thread; the module-message thread
 // (ProcsessModuleMsgWndThread, ModuleMsgQueue.h) later calls DownLoadFileMessageComplete on the
 // module, one message at a time, at most one every 100 ms. The queued message carries its own
 // copy of the file name, so wParam stays valid for the whole call.
 //
-// The module's address given to the downloader must be the CModule part of the object: in a
-// class that also derives from CWnd (CModuleWnd), pass static_cast<CModule*>(this). Messages
-// for an address that is not a live module are dropped.
+// The token is a number given to this module instance alone and never again, so a late
+// completion for a destroyed module cannot reach another module that now lives at the same
+// address. Messages for anything but the token of a live module (a module's address included)
+// are dropped.
 //
 // Lifetime: the destructor cancels the module's pending download requests, drops its queued
 // messages and, when its completion is being delivered at that moment on the module-message
@@ -112,9 +113,13 @@ public:
     void SetBorderLineEnable(int left, int top, int right, int bottom);
 
     // The download completion callback: queues {module, msg, wParam, lParam} for the
-    // module-message thread and returns 1. Callable from any thread. For message 7024 the file
-    // name wParam points to is copied into the queue.
+    // module-message thread and returns 1; module is the token of the module to receive it.
+    // Callable from any thread. For message 7024 the file name wParam points to is copied into
+    // the queue.
     static int PASCAL PostMsgModule(void* module, int msg, WPARAM wParam, LPARAM lParam);
+    // What this module hands the downloaders as the owner of its requests (and PostMsgModule
+    // as its module): unique to this instance, valid from construction to destruction.
+    void* GetMsgToken() const { return m_pMsgToken; }
     // 1 with the file's size and modification time (seconds since 1970) when it exists and can
     // be read; else 0 with both 0. Modules pass the values to the downloader so that only a
     // newer file is fetched.
@@ -164,6 +169,7 @@ protected:
 
 private:
     LONG m_lReviewHolderStockID = -1;  // the stock m_pReviewData was taken from
+    void* m_pMsgToken = nullptr;       // see GetMsgToken
 };
 
 namespace shellhost {

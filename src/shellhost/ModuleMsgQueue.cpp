@@ -11,7 +11,8 @@
 #include <deque>
 #include <string>
 #include <thread>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 
 namespace shellhost {
 
@@ -48,7 +49,7 @@ namespace {
 constexpr UINT kNeverPosted = 0xBFFF;
 
 struct Record {
-    void* module = nullptr;
+    void* module = nullptr;  // the module's token
     int msg = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
@@ -58,9 +59,9 @@ struct Record {
 
 class Queue {
 public:
-    void Post(void* module, int msg, WPARAM wParam, LPARAM lParam) {
+    void Post(void* token, int msg, WPARAM wParam, LPARAM lParam) {
         Record r;
-        r.module = module;
+        r.module = token;
         r.msg = msg;
         r.wParam = wParam;
         r.lParam = lParam;
@@ -71,7 +72,7 @@ public:
             r.ownsPath = true;
         }
         std::lock_guard guard(m_mutex);
-        if (!module || !m_live.count(module)) {
+        if (!token || !m_live.count(token)) {
             OutputDebugString("module message for a module that does not exist dropped\n");
             return;
         }
@@ -86,10 +87,12 @@ public:
             if (m_queue.empty()) return false;
             r = std::move(m_queue.front());
             m_queue.pop_front();
-            // Only the address of a live CModule is in the set, so the cast gives that module.
-            if (r.module && m_live.count(r.module)) {
-                target = static_cast<CModule*>(r.module);
-                m_delivering = target;
+            // Only the tokens of live modules are in the map; a token is never given twice, so a
+            // module made later at a dead module's address never receives the dead one's messages.
+            const auto live = m_live.find(r.module);
+            if (live != m_live.end()) {
+                target = live->second;
+                m_delivering = r.module;
                 m_deliveringThread = std::this_thread::get_id();
             }
         }
@@ -116,24 +119,28 @@ public:
         return m_queue.size();
     }
 
-    void Register(const void* module) {
+    void* Register(CModule* module) {
         std::lock_guard guard(m_mutex);
-        m_live.insert(module);
+        // Odd numbers: never the address of a module (nor of anything aligned), so an address
+        // handed in place of a token is refused. 2^63 tokens do not run out.
+        void* token = reinterpret_cast<void*>(static_cast<uintptr_t>(2 * ++m_issued + 1));
+        m_live.emplace(token, module);
+        return token;
     }
 
-    void Unregister(const void* module) {
+    void Unregister(const void* token) {
         std::unique_lock lock(m_mutex);
-        m_live.erase(module);
+        m_live.erase(token);
         for (auto it = m_queue.begin(); it != m_queue.end();) {
-            if (it->module == module) {
+            if (it->module == token) {
                 it = m_queue.erase(it);
             } else {
                 ++it;
             }
         }
         // A module that destroys itself inside its own handler cannot wait for it.
-        while (m_delivering == module && m_deliveringThread != std::this_thread::get_id()) {
-            if (m_idle.wait_for(lock, std::chrono::milliseconds(10), [&] { return m_delivering != module; }))
+        while (m_delivering == token && m_deliveringThread != std::this_thread::get_id()) {
+            if (m_idle.wait_for(lock, std::chrono::milliseconds(10), [&] { return m_delivering != token; }))
                 break;
             // The handler may be waiting for this thread in a SendMessage: serve it. Only then
             // does this thread look at its queue, and it takes nothing from it.
@@ -150,8 +157,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_idle;
     std::deque<Record> m_queue;
-    std::unordered_set<const void*> m_live;
-    const void* m_delivering = nullptr;
+    std::unordered_map<const void*, CModule*> m_live;  // token -> module
+    uint64_t m_issued = 0;
+    const void* m_delivering = nullptr;  // token of the module whose handler runs
     std::thread::id m_deliveringThread;
 };
 
@@ -211,11 +219,11 @@ void Run(ModuleMsgPacer& pacer, const StopSignal& stop) {
     }
 }
 
-void Register(const CModule* module) {
-    TheQueue().Register(module);
+void* Register(CModule* module) {
+    return TheQueue().Register(module);
 }
-void Unregister(const CModule* module) {
-    TheQueue().Unregister(module);
+void Unregister(const void* token) {
+    TheQueue().Unregister(token);
 }
 
 }  // namespace modulemsg

@@ -4,10 +4,14 @@
 // modules (ProcsessModuleMsgWndThread), one message at a time with a pause of 100 ms after
 // each turn, so at most ten a second, never on the user-interface thread.
 //
+// Messages name their module by its token (CModule::GetMsgToken): a number given to one module
+// instance and never to another, so a module made later at the address of a destroyed one is
+// not mistaken for it.
+//
 // Safety rules the queue keeps:
-//   - A message for a module that is not alive (never constructed, or its destructor has
-//     begun) is dropped; so is one for a hidden module or one whose rectangle's bottom is
-//     negative.
+//   - A message whose token is not that of a live module (never issued, or its module's
+//     destructor has begun) is dropped; so is one for a hidden module or one whose
+//     rectangle's bottom is negative.
 //   - The queue lock is never held while a module's handler runs. A module being destroyed
 //     while its handler runs waits in its destructor for that call only.
 //   - A file name travels as the queue's own copy.
@@ -65,8 +69,8 @@ public:
 // The process-wide queue.
 namespace modulemsg {
 
-// Appends one message (see CModule::PostMsgModule).
-void Post(void* module, int msg, WPARAM wParam, LPARAM lParam);
+// Appends one message for the module of a token (see CModule::PostMsgModule).
+void Post(void* token, int msg, WPARAM wParam, LPARAM lParam);
 // Takes the oldest message and delivers it as the rules above say. False when the queue was
 // empty. Runs on the module-message thread (or a test's thread).
 bool DeliverOne();
@@ -75,10 +79,11 @@ size_t Count();
 // Runs the delivery loop on the calling thread until stop is set.
 void Run(ModuleMsgPacer& pacer, const StopSignal& stop);
 
-// Called by CModule's constructor and destructor. Unregister drops the module's messages and
-// returns once no handler of the module runs on another thread.
-void Register(const CModule* module);
-void Unregister(const CModule* module);
+// Called by CModule's constructor and destructor. Register gives the module its token.
+// Unregister withdraws the token, drops its messages and returns once no handler of the module
+// runs on another thread.
+void* Register(CModule* module);
+void Unregister(const void* token);
 
 }  // namespace modulemsg
 

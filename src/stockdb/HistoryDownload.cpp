@@ -1,6 +1,7 @@
 #include "src/stockdb/HistoryDownload.h"
 
 #include "src/stockdb/FileBytes.h"
+#include "src/stockdb/RecordMerge.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -17,14 +18,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
+
+namespace detail = stockdb::detail;
 
 constexpr const char* kHisAgentFormat = "sessonobg_%d";
 constexpr const char* kFetcherAgent = "OvrwbnllTJX__011";
@@ -34,62 +35,6 @@ uint32_t FirstField(const char* record) {
     uint32_t v;
     std::memcpy(&v, record, sizeof(v));
     return v;
-}
-
-// Sort key of a record: day dates compare signed (as the day-file merge does); extended day
-// dates and minute stamps yymmddhhmm (past the signed range from 2022 on) compare unsigned.
-long long RecordKey(int kind, const char* record) {
-    const uint32_t v = FirstField(record);
-    if (kind == CGetbjDlg::kDay) return static_cast<int32_t>(v);
-    return v;
-}
-
-// Identity of a file, to tell whether the merge replaced it (a replacement is a new file renamed
-// over the old one, so it always has a new inode).
-struct FileId {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-};
-
-FileId IdOf(const std::string& native) {
-    FileId id;
-    struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        id.exists = true;
-        id.dev = st.st_dev;
-        id.ino = st.st_ino;
-    }
-    return id;
-}
-
-// Reads the first field of the first and of the last whole record of a file. False when the file
-// cannot be opened; records 0 when it holds no whole record.
-bool ReadEndKeys(const std::string& native, int recordSize, uint32_t& first, uint32_t& last, long long& records,
-                 FileId* id = nullptr) {
-    records = 0;
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && id) {
-        id->exists = true;
-        id->dev = st.st_dev;
-        id->ino = st.st_ino;
-    }
-    if (ok) records = st.st_size / recordSize;
-    if (ok && records > 0) {
-        unsigned char a[4];
-        unsigned char b[4];
-        ok = ::pread(fd, a, 4, 0) == 4 &&
-             ::pread(fd, b, 4, static_cast<off_t>((records - 1) * recordSize)) == 4;
-        if (ok) {
-            std::memcpy(&first, a, 4);
-            std::memcpy(&last, b, 4);
-        }
-    }
-    ::close(fd);
-    return ok;
 }
 
 }  // namespace
@@ -257,64 +202,54 @@ int CGetbjDlg::MergeToFile(char* records, int length, const char* path) {
     if (!records || !path || !*path || length <= 0 || length % size != 0) return -3;
     const std::string native = platform::ToNativePath(path);
     if (native.empty()) return kLocalFileFailed;
-
-    // The downloaded records in ascending order (stable: equal dates keep the server's order).
-    const int n = length / size;
-    const char* fresh = records;
-    CHisBufList::Node* node = nullptr;
-    bool sorted = true;
-    for (int i = 1; i < n && sorted; ++i)
-        sorted = RecordKey(m_nKind, records + (i - 1) * size) <= RecordKey(m_nKind, records + i * size);
-    if (!sorted) {
-        node = m_bufList.GetFree();
-        if (!CHisBufList::Reserve(node, length)) {
-            m_bufList.Release(node);
-            return kLocalFileFailed;
-        }
-        std::vector<std::pair<long long, int>> order(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = {RecordKey(m_nKind, records + i * size), i};
-        std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (int i = 0; i < n; ++i)
-            std::memcpy(node->buffer + i * size, records + order[static_cast<size_t>(i)].second * size,
-                        static_cast<size_t>(size));
-        fresh = node->buffer;
-    }
-
-    // A local file whose first record has an impossible year counts as damaged: it is replaced by
-    // the downloaded records alone. Otherwise the records merge into it.
-    uint32_t first = 0;
-    uint32_t last = 0;
-    long long localRecords = 0;
     // Something other than a file in the way cannot be replaced (nor read as records).
     struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (node) m_bufList.Release(node);
-        return kLocalFileFailed;
+    if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kLocalFileFailed;
+
+    // Day dates compare signed; extended day dates and minute stamps (past the signed range from
+    // 2022 on) unsigned.
+    const detail::RecordKeyFn key = m_nKind == kDay ? detail::SignedRecordKey : detail::UnsignedRecordKey;
+    const size_t recordSize = static_cast<size_t>(size);
+
+    // The downloaded records in ascending order, sorted into a buffer of the list when the server
+    // sent them out of order (equal dates keep the server's order).
+    CHisBufList::Node* node = m_bufList.GetFree();
+    struct NodeRelease {
+        CHisBufList& list;
+        CHisBufList::Node* node;
+        ~NodeRelease() { list.Release(node); }
+    } release{m_bufList, node};
+    std::string_view fresh(records, static_cast<size_t>(length));
+    if (!detail::RecordsSorted(fresh, recordSize, key)) {
+        if (!CHisBufList::Reserve(node, length)) return kLocalFileFailed;
+        detail::SortRecords(fresh, recordSize, key, node->buffer);
+        fresh = std::string_view(node->buffer, static_cast<size_t>(length));
     }
-    FileId before;
-    const bool readable = ReadEndKeys(native, size, first, last, localRecords, &before);
-    const int year = RecordYear(first);
-    const bool damaged = readable && localRecords > 0 && (year < 1970 || year > 2030);
-    bool replaced = false;
-    if (damaged) {
-        replaced = stockdb::detail::ReplaceFileBytes(path, std::string_view(fresh, static_cast<size_t>(length)));
-    } else {
-        CStock writer;
-        if (m_nKind == kDayExt) writer.SaveExtDay(path, fresh, length);
-        else if (m_nKind == kMin5) writer.SaveMin5DataEx(path, fresh, length);
-        else writer.SaveDayEx(path, fresh, length);
-        // The merge replaces the file with a new one; the same file (or none) means it failed.
-        const FileId after = IdOf(native);
-        replaced = after.exists && (!before.exists || after.ino != before.ino || after.dev != before.dev);
+
+    // The local records, whole ones only, in ascending order too: the merge keeps the local
+    // records outside the downloaded range by comparing dates, which holds only for sorted
+    // records. A local file that cannot be read, or whose first record has an impossible year,
+    // counts as holding none: it is replaced by the downloaded records alone.
+    std::string local = detail::ReadFileBytes(path).value_or(std::string());
+    local.resize(local.size() / recordSize * recordSize);
+    if (!local.empty()) {
+        const int year = RecordYear(FirstField(local.data()));
+        if (year < 1970 || year > 2030) local.clear();
     }
-    if (node) m_bufList.Release(node);
-    if (!replaced) return kLocalFileFailed;
+    if (!detail::RecordsSorted(local, recordSize, key)) {
+        std::string sorted(local.size(), '\0');
+        detail::SortRecords(local, recordSize, key, sorted.data());
+        local.swap(sorted);
+    }
+
+    const std::string merged = local.empty() ? std::string(fresh) : detail::MergeRecords(local, fresh, recordSize, key);
+    if (!detail::ReplaceFileBytes(path, merged)) return kLocalFileFailed;
 
     // The next start is the day after the newest record now in the file (day and extended day).
-    if (m_nKind != kMin5 && ReadEndKeys(native, size, first, last, localRecords) && localRecords > 0) {
+    if (m_nKind != kMin5) {
         CTime date;
-        if (RecordDateToTime(last, date)) m_tmNextStart = CTime(date.GetTime() + kOneDay);
+        if (RecordDateToTime(FirstField(merged.data() + merged.size() - recordSize), date))
+            m_tmNextStart = CTime(date.GetTime() + kOneDay);
     }
     return 1;
 }

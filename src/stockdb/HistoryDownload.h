@@ -5,9 +5,10 @@
 //
 // For each stock the engine asks the data server for the records of a date range
 // ("GetHisDayByDate", "GetHisDayextByDate", "GetHis5MinByDate"), inflates the answer, sorts its
-// records by date and merges them into the stock's local file: local records before the first
-// downloaded date, all downloaded records, local records after the last downloaded date. The file
-// is replaced atomically, so a failed merge leaves the old file as it was.
+// records and the local file's records by date and merges them into the stock's local file:
+// local records before the first downloaded date, all downloaded records, local records after the
+// last downloaded date. The file is replaced atomically, so a failed merge leaves the old file as
+// it was.
 //
 // The engine is driven from the dialog's worker thread; StopDownload may be called from any
 // thread and cuts off the running transfer within one chunk (2048 bytes). After every stock it
@@ -110,9 +111,10 @@ public:
     bool MakeHisUrl(CStock* stock, char* buffer, int size, CTime start, CTime end) const;
     // Fetches url and merges the answer into localPath; the result codes above.
     int DownHisData(const char* url, const char* localPath);
-    // Sorts the records (length bytes of whole records of the current kind) and merges them into
-    // the local file at path: 1 merged, -3 not a whole number of records, -7 the local file could
-    // not be replaced. Sets the next start after day and extended day merges.
+    // Sorts the records (length bytes of whole records of the current kind) and the local file's
+    // records, and merges them into the local file at path: 1 merged, -3 not a whole number of
+    // records, -7 the local file could not be replaced. Sets the next start after day and
+    // extended day merges.
     int MergeToFile(char* records, int length, const char* path);
 
     int GetSuccessCount() const { return m_nSuccess; }

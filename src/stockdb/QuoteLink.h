@@ -3,7 +3,8 @@
 // (CCommData) of the child view's quote-server client socket (CClientSocket).
 //
 // The connection layer links above the stock table, so it installs a resolver from the child
-// view (CDataMng::m_pChildView) to its socket; until then no request is sent. The socket side
+// view (CDataMng::m_pChildView) to its socket, as soon as the quote session is made; without
+// one no request is sent. The socket side
 // maps the calls as follows:
 //   HasCommData(id)            GetCommDataByID(id) != null
 //   AddCommData(id, type)      a new CCommData whose header carries the data id and message

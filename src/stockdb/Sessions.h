@@ -4,6 +4,7 @@
 // the precious-metals session (06:00 to 05:15 the next morning), which takes its time from the
 // precious-metals server. The per-market conversions are CStock statics (Stock.h).
 
+#include "platform/core/FileRecord.h"
 #include "platform/core/WinDef.h"
 
 // One trading session: begin and end in minutes since midnight of the trading day.
@@ -21,6 +22,7 @@ struct tagTimeAck {
 };
 #pragma pack(pop)
 static_assert(sizeof(tagTimeAck) == 12, "precious-metals time reply is 12 bytes");
+static_assert(platform::LittleEndianFileRecord<tagTimeAck>, "the precious-metals server writes little-endian");
 
 // Sum of end - begin over the n sessions.
 WORD ml_get_total(const minute_span_s* spans, WORD n);

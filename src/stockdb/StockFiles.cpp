@@ -6,12 +6,14 @@
 // or the new file. Only whole records are read or merged.
 
 #include "src/stockdb/FileBytes.h"
+#include "src/stockdb/RecordMerge.h"
 #include "src/stockdb/Stock.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
 
 #include "platform/core/File.h"
+#include "platform/core/FileRecord.h"
 #include "platform/core/FileSystem.h"
 
 #include <cstring>
@@ -48,20 +50,6 @@ const char* ExtendedFinanceKind(int j) {
 
 // ---- record keys of the merges (compared as 64-bit numbers) ----
 
-long long SignedKey(const char* record) {
-    LONG v;
-    std::memcpy(&v, record, sizeof(v));
-    return v;
-}
-
-// Dates of extended day records and minute stamps (yymmddhhmm passes the signed 32-bit range
-// from 2022 on) compare as unsigned numbers.
-long long UnsignedKey(const char* record) {
-    DWORD v;
-    std::memcpy(&v, record, sizeof(v));
-    return v;
-}
-
 // (first key, second key) of a big order, in lexicographic order.
 long long BigBarKey(const char* record) {
     LONG k1;
@@ -71,35 +59,18 @@ long long BigBarKey(const char* record) {
     return static_cast<long long>(k1) * 0x100000000LL + (static_cast<long long>(k2) + 0x80000000LL);
 }
 
-using KeyFn = long long (*)(const char*);
-
-// Merges new records into the file at path: the old records before the first old record whose
-// key is >= the first new key, then all new records, then the old records from the first one
-// whose key is > the last new key. A missing file, or one without a whole record, is replaced by
-// the new records. fresh holds whole records only.
-void MergeIntoFile(const char* path, std::string_view fresh, size_t size, KeyFn key) {
+// Merges new records into the file at path (MergeRecords). A missing file, or one without a
+// whole record, is replaced by the new records. fresh holds whole records only.
+void MergeIntoFile(const char* path, std::string_view fresh, size_t size, stockdb::detail::RecordKeyFn key) {
     if (fresh.size() < size) return;
     const std::optional<std::string> file = stockdb::detail::ReadFileBytes(path);
     if (!file || file->size() < size) {
         stockdb::detail::ReplaceFileBytes(path, fresh);
         return;
     }
-    const size_t oldCount = file->size() / size;  // a partial tail of the old file is dropped
-    const char* old = file->data();
-    const long long firstNew = key(fresh.data());
-    const long long lastNew = key(fresh.data() + fresh.size() - size);
-
-    size_t before = 0;
-    while (before < oldCount && key(old + before * size) < firstNew) ++before;
-    size_t after = 0;
-    while (after < oldCount && key(old + after * size) <= lastNew) ++after;
-
-    std::string result;
-    result.reserve(before * size + fresh.size() + (oldCount - after) * size);
-    result.append(old, before * size);
-    result.append(fresh);
-    result.append(old + after * size, (oldCount - after) * size);
-    stockdb::detail::ReplaceFileBytes(path, result);
+    // A partial tail of the old file is dropped.
+    const std::string_view old(file->data(), file->size() / size * size);
+    stockdb::detail::ReplaceFileBytes(path, stockdb::detail::MergeRecords(old, fresh, size, key));
 }
 
 // The whole records of data[0, length).
@@ -194,12 +165,14 @@ void CStock::SaveDay(const char* path, const CHisDay* bars, short n) {
 
 void CStock::SaveDayEx(const char* path, const char* data, int length) {
     if (!data || length < stockdb::kHisDaySize || length % stockdb::kHisDaySize != 0) return;
-    MergeIntoFile(path, WholeRecords(data, length, stockdb::kHisDaySize), stockdb::kHisDaySize, SignedKey);
+    MergeIntoFile(path, WholeRecords(data, length, stockdb::kHisDaySize), stockdb::kHisDaySize,
+                  stockdb::detail::SignedRecordKey);
 }
 
 void CStock::SaveExtDay(const char* path, const char* data, int length) {
     if (!data || length < stockdb::kExtDaySize) return;
-    MergeIntoFile(path, WholeRecords(data, length, stockdb::kExtDaySize), stockdb::kExtDaySize, UnsignedKey);
+    MergeIntoFile(path, WholeRecords(data, length, stockdb::kExtDaySize), stockdb::kExtDaySize,
+                  stockdb::detail::UnsignedRecordKey);
 }
 
 void CStock::SaveMin5Data(const char* path, const char* data, int length) {
@@ -209,7 +182,8 @@ void CStock::SaveMin5Data(const char* path, const char* data, int length) {
 
 void CStock::SaveMin5DataEx(const char* path, const char* data, int length) {
     if (!data || length < stockdb::kHisDaySize) return;
-    MergeIntoFile(path, WholeRecords(data, length, stockdb::kHisDaySize), stockdb::kHisDaySize, UnsignedKey);
+    MergeIntoFile(path, WholeRecords(data, length, stockdb::kHisDaySize), stockdb::kHisDaySize,
+                  stockdb::detail::UnsignedRecordKey);
 }
 
 void CStock::SaveBigBar(const CBigBar* orders, int n) {
@@ -222,6 +196,10 @@ void CStock::SaveBigBar(const CBigBar* orders, int n) {
 // ---------------------------------------------------------------------------- stock record
 
 namespace {
+
+static_assert(platform::LittleEndianFileRecord<LONG> && platform::LittleEndianFileRecord<float> &&
+                  platform::LittleEndianFileRecord<DWORD>,
+              "the stock record's numbers are copied as the little-endian file holds them");
 
 // Offsets inside the 1203-byte stock record.
 constexpr int kRecMarket = 0;

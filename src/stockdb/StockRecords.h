@@ -4,6 +4,7 @@
 // is always the file length divided by the record size and a trailing partial record is
 // ignored.
 
+#include "platform/core/FileRecord.h"
 #include "platform/core/WinDef.h"
 
 #pragma pack(push, 1)
@@ -24,6 +25,7 @@ struct CHisDay {
     DWORD m_dwReserved;  // not read by the stock table
 };
 static_assert(sizeof(CHisDay) == 40, "day record is 40 bytes");
+static_assert(platform::LittleEndianFileRecord<CHisDay>, "day, 5-minute and minute files are little-endian");
 
 // One extended day record (files *.dex): the date and 64 fund-flow values.
 struct CExtDay {
@@ -31,6 +33,7 @@ struct CExtDay {
     float m_fValue[64];
 };
 static_assert(sizeof(CExtDay) == 260, "extended day record is 260 bytes");
+static_assert(platform::LittleEndianFileRecord<CExtDay>, "extended day files are little-endian");
 
 // One big order (files data\biglist\...\<code>.dat), kept in ascending (key 1, key 2) order.
 struct CBigBar {
@@ -42,6 +45,7 @@ struct CBigBar {
     BYTE m_reserved2[7];
 };
 static_assert(sizeof(CBigBar) == 32, "big-order record is 32 bytes");
+static_assert(platform::LittleEndianFileRecord<CBigBar>, "big-order files are little-endian");
 
 // The 20-byte head of a replay file: the trading date of its records and the four head words
 // of the last review-data reply (previous close and open as float bits, then two floats).
@@ -50,6 +54,7 @@ struct ReplayHead {
     DWORD m_dwWord[4];
 };
 static_assert(sizeof(ReplayHead) == 20, "replay head is 20 bytes");
+static_assert(platform::LittleEndianFileRecord<ReplayHead>, "replay files are little-endian");
 
 #pragma pack(pop)
 

@@ -2,7 +2,7 @@
 
 #include "src/stockdb/Stock.h"
 
-#include "src/appstate/PacketCodec.h"
+#include "platform/core/ByteReader.h"
 
 #include <cstring>
 #include <vector>
@@ -146,33 +146,33 @@ CStock* ApplyCodeListRecord(LONG id, const char* name, int nameLength, float pre
     return stock;
 }
 
+bool ReadCodeListRecords(platform::ByteReader& r, size_t count, std::vector<CodeListRecord>& records) {
+    constexpr size_t kShortestRecord = 4 + 1 + 4;
+    records.clear();
+    if (!r.Fits(count, kShortestRecord)) return false;
+    records.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        CodeListRecord record;
+        uint8_t nameLength = 0;
+        if (!r.Int(record.id) || !r.U8(nameLength) || !r.Bytes(nameLength, record.name) ||
+            !r.F32(record.previousClose)) {
+            records.clear();
+            return false;
+        }
+        records.push_back(record);
+    }
+    return true;
+}
+
 int ApplyCodeListRecords(const char* body, int length, int count) {
     if (count < 0 || length < 0 || (count > 0 && !body)) return -1;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(body);
-
-    // First pass: every record must lie inside the body.
-    int pos = 0;
-    for (int i = 0; i < count; ++i) {
-        if (length - pos < 5) return -1;
-        const int nameLength = p[pos + 4];
-        if (length - pos - 5 < nameLength + 4) return -1;
-        pos += 5 + nameLength + 4;
-    }
-
-    pos = 0;
-    for (int i = 0; i < count; ++i) {
-        LONG id = 0;
-        g_MyBuf2Int(&id, body + pos, 4);
-        const int nameLength = p[pos + 4];
-        const char* name = body + pos + 5;
-        DWORD bits = 0;
-        g_MyBuf2Int(&bits, body + pos + 5 + nameLength, 4);
-        float previousClose;
-        std::memcpy(&previousClose, &bits, sizeof(previousClose));
-        ApplyCodeListRecord(id, name, nameLength, previousClose);
-        pos += 5 + nameLength + 4;
-    }
-    return pos;
+    platform::ByteReader r(body, static_cast<size_t>(length), platform::ByteOrder::Big);
+    std::vector<CodeListRecord> records;
+    if (!ReadCodeListRecords(r, static_cast<size_t>(count), records)) return -1;
+    for (const CodeListRecord& record : records)
+        ApplyCodeListRecord(record.id, record.name.data(), static_cast<int>(record.name.size()),
+                            record.previousClose);
+    return static_cast<int>(r.Position());
 }
 
 }  // namespace stockdb

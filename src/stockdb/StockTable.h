@@ -5,7 +5,14 @@
 #include "platform/core/Collections.h"
 #include "platform/core/WinDef.h"
 
+#include <string_view>
+#include <vector>
+
 class CStock;
+
+namespace platform {
+class ByteReader;
+}
 
 extern CTypedPtrArray<CPtrArray, CStock*> g_MyStocksArray;
 
@@ -28,9 +35,20 @@ namespace stockdb {
 // Returns the stock.
 CStock* ApplyCodeListRecord(LONG id, const char* name, int nameLength, float previousClose);
 
-// Reads `count` code-list records from body (each: big-endian u32 stock id, u8 name length,
-// the name bytes, big-endian u32 previous close as float bits) and applies them. The records
-// are checked against length first: when they do not fit, nothing is applied and -1 is
+// One record of the quote server's code list as it stands in the frame (the name points into it).
+struct CodeListRecord {
+    LONG id = 0;
+    std::string_view name;
+    float previousClose = 0;
+};
+
+// Reads `count` code-list records through r (each: u32 stock id, u8 name length, the name
+// bytes, u32 previous close as float bits, in r's byte order) into records. All or nothing:
+// when they do not all fit in the bytes left, r fails and false is returned.
+bool ReadCodeListRecords(platform::ByteReader& r, size_t count, std::vector<CodeListRecord>& records);
+
+// Reads `count` big-endian code-list records from body and applies them. The records are all
+// read before any is applied: when they do not fit in length, nothing is applied and -1 is
 // returned. Otherwise returns the number of bytes the records took.
 int ApplyCodeListRecords(const char* body, int length, int count);
 

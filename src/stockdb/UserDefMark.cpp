@@ -14,14 +14,11 @@
 #include "platform/core/Process.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
-
-static_assert(std::endian::native == std::endian::little, "the mark file is read and written as it is held");
 
 namespace stockdb {
 

@@ -18,6 +18,7 @@
 // User-interface thread use, as the quote views make it; the shared list is also locked, so
 // a manager on another thread does not corrupt it.
 
+#include "platform/core/FileRecord.h"
 #include "platform/core/WinDef.h"
 
 #include <cstdint>
@@ -39,6 +40,7 @@ struct _tagUsersDefMarksMng {
     char szText[512];   // zero-terminated, at most 511 bytes
 };
 static_assert(sizeof(_tagUsersDefMarksMng) == 524, "mark record is 524 bytes");
+static_assert(platform::LittleEndianFileRecord<_tagUsersDefMarksMng>, "the mark file is little-endian");
 
 // The header block of the file, held in memory as it is stored.
 struct UserDefMarkHeader {
@@ -50,6 +52,7 @@ struct UserDefMarkHeader {
     char reserved[320];
 };
 static_assert(sizeof(UserDefMarkHeader) == 588, "mark file header block is 588 bytes");
+static_assert(platform::LittleEndianFileRecord<UserDefMarkHeader>, "the mark file is little-endian");
 
 #pragma pack(pop)
 

@@ -188,19 +188,33 @@ TEST(PowerDataTest, FormatValueWithTheFewestDecimals) {
     for (const Case& c : cases) EXPECT_EQ(CPowerData::FormatValue(c.value), CString(c.text)) << c.value;
 }
 
-TEST(PowerDataTest, FormatTextInTheUnitOfTheAdjustment) {
-    CPowerData p = Power(600000, 20120615, 0, 0, 1.5f);
-    EXPECT_EQ(p.FormatText(), CString("2012/06/15(每十股红利1.5元)"));
-    p.m_fBonus = 3;
-    EXPECT_EQ(p.FormatText(), CString("2012/06/15(每十股红利1.5元,送3股)"));
-    p.m_fRights = 2.5f;
-    p.m_fRightsPrice = 80;  // 8 per share, as AdjustPrice reads it
-    EXPECT_EQ(p.FormatText(), CString("2012/06/15(每十股红利1.5元,送3股,配2.5股,配股价8元)"));
-    CPowerData rightsOnly = Power(1, 20000105);
-    rightsOnly.m_fRights = 3;
-    rightsOnly.m_fRightsPrice = 45;
-    EXPECT_EQ(rightsOnly.FormatText(), CString("2000/01/05(每十股配3股,配股价4.5元)"));
-    EXPECT_EQ(Power(1, 20000105).FormatText(), CString("2000/01/05(每十股)"));
+// The notes print each stored amount's integer part read in thousandths, the rights price
+// included; AdjustPrice reads the same numbers as per-10 amounts.
+TEST(PowerDataTest, FormatTextReadsTheStoredAmountsInThousandths) {
+    struct Case {
+        LONG date;
+        float cash, bonus, rights, rightsPrice;
+        const char* text;
+    };
+    const Case cases[] = {
+        {20120615, 1500, 0, 0, 0, "2012/06/15(每十股红利1.5元)"},
+        {20120615, 1500, 3000, 0, 0, "2012/06/15(每十股红利1.5元,送3股)"},
+        {20120615, 1500, 3000, 2500, 8000, "2012/06/15(每十股红利1.5元,送3股,配2.5股,配股价8元)"},
+        {20000105, 0, 0, 3000, 4500, "2000/01/05(每十股配3股,配股价4.5元)"},
+        {20000105, 1500.9f, 0, 0, 0, "2000/01/05(每十股红利1.5元)"},  // the fraction is cut off
+        {20000105, 5, 0, 0, 0, "2000/01/05(每十股红利0.005元)"},
+        {20000105, 0, 0.5f, 0, 0, "2000/01/05(每十股送股)"},  // positive, but its integer part is 0
+        {20000105, 0, 0, 3000, 0, "2000/01/05(每十股)"},     // rights without a price
+        {20000105, 0, 0, 0, 0, "2000/01/05(每十股)"},
+    };
+    for (const Case& c : cases) {
+        CPowerData p = Power(1, c.date, c.bonus, 0, c.cash);
+        p.m_fRights = c.rights;
+        p.m_fRightsPrice = c.rightsPrice;
+        EXPECT_EQ(p.FormatText(), CString(c.text)) << c.text;
+    }
+    // The same record adjusts a price by its amounts as per-10 figures.
+    EXPECT_FLOAT_EQ(Power(1, 20120615, 0, 0, 5).AdjustPrice(10), 9.5f);
 }
 
 }  // namespace

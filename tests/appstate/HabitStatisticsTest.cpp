@@ -161,9 +161,8 @@ TEST_F(HabitStatisticsTest, ANewDayKeepsWritingIntoTheOpenFile) {
 }
 
 TEST_F(HabitStatisticsTest, TheShippedKeysFileCarriesTheKey) {
-    // The repository's resources folder, found from this source file.
-    const fs::path repository = fs::path(__FILE__).parent_path().parent_path().parent_path();
-    const std::string shipped = testsupport::ReadBytes(repository / "resources" / "config_keys.ini");
+    const std::string shipped =
+        testsupport::ReadBytes(testsupport::SourceDir() / "resources" / "config_keys.ini");
     ASSERT_FALSE(shipped.empty());
     WriteKeys(shipped);
     {

@@ -214,6 +214,33 @@ TEST_F(ClientSocketTest, ConnectingAgainWhileConnectedKeepsTheConnection) {
     EXPECT_TRUE(env.view.bridge.prompts.empty());
 }
 
+TEST_F(ClientSocketTest, ReArmingWhileConnectingKeepsTheConnectNotification) {
+    // The sender's re-arm after a step of an earlier connection, or a request queued by a
+    // view, can come while a new connect is under way; the connect must still complete.
+    struct Case {
+        const char* what;
+        void (*rearm)(CDataSocket& socket);
+    };
+    const Case cases[] = {
+        {"the sender's late re-arm",
+         [](CDataSocket& s) {
+             CClientSocket::HandleNotifyMessage(CClientSocket::kMsgAsyncSelect, reinterpret_cast<WPARAM>(&s),
+                                                CClientSocket::kSelectEvents, nullptr);
+         }},
+        {"a request queued meanwhile", [](CDataSocket& s) { s.Add2SendQueue(g_MyGetControlID()); }},
+    };
+    Start();
+    for (const Case& c : cases) {
+        const int before = env.view.requestData;
+        socket->ConnectSvr();
+        ASSERT_EQ(socket->m_bConnecting, 1) << c.what;
+        c.rearm(*socket);
+        EXPECT_TRUE(Pump([&] { return env.view.requestData > before; })) << c.what;
+        socket->DisConnect();
+    }
+    EXPECT_EQ(Received(CDataSocket::kTypeLogin).size(), 2u);
+}
+
 TEST_F(ClientSocketTest, PeerCloseDisconnects) {
     server.AddFault("close type=2000");
     Start();

@@ -269,6 +269,32 @@ TEST_F(DataSocketTest, StockHoldersRequestThroughTheQuoteSocketInterface) {
     CDataMng::m_pChildView = nullptr;
 }
 
+TEST_F(DataSocketTest, StockHoldersReachTheSessionFromItsStart) {
+    // Nothing but the session itself makes it reachable: no view installs a resolver.
+    stockdb::SetQuoteSocketOfView(nullptr);
+    Start();
+    ASSERT_TRUE(LogIn());
+    CDataMng::m_pChildView = env.view.AsChildView();
+    EXPECT_EQ(stockdb::QuoteSocketOf(CDataMng::m_pChildView), socket.get());
+    CStock* stock = g_MyGetStock(static_cast<LONG>(market.Stocks()[5].id));
+    ASSERT_NE(stock, nullptr);
+    CDataMng* holder = stock->RequestData(EM_DATA_REVIEW, EM_PERIOD_DAY);
+    ASSERT_NE(holder, nullptr);
+    const DWORD id = static_cast<DWORD>(holder->m_nDataID);
+    holder->GetData();
+    ASSERT_TRUE(WaitForType(CDataSocket::kTypeReviewData));
+    EXPECT_EQ(Received(CDataSocket::kTypeReviewData)[0].head.dataId, id);
+    // The last release sends the cancel.
+    stock->FreeData(holder);
+    ASSERT_TRUE(WaitForType(0));
+    EXPECT_EQ(Received(0)[0].head.dataId, id);
+    EXPECT_EQ(socket->GetCommDataByID(id), nullptr);
+    // A session that is gone is no longer handed out.
+    socket.reset();
+    EXPECT_EQ(stockdb::QuoteSocketOf(CDataMng::m_pChildView), nullptr);
+    CDataMng::m_pChildView = nullptr;
+}
+
 TEST_F(DataSocketTest, CompressedRepliesAreInflatedOrDropped) {
     const std::string plain(5000, 'q');
     const std::string packed = quotesim::Compress(plain);
@@ -307,6 +333,9 @@ TEST_F(DataSocketTest, MalformedSessionRepliesChangeNothing) {
     server.Broadcast(CDataSocket::kTypeCodeList, 0, list);
     server.Broadcast(CDataSocket::kTypeTime, 0, std::string(11, '\x01'));
     server.Broadcast(CDataSocket::kTypeLogin, 0, "");
+    // A code-list frame without room for its count, a review reply without room for its stock id.
+    server.Broadcast(CDataSocket::kTypeCodeList, 0, std::string(5, '\0'));
+    server.Broadcast(CDataSocket::kTypeReviewData, 0, std::string(3, '\x01'));
     // A code-list record with an over-long name is cut to 21 bytes on a character boundary.
     std::string longName = "一二三四五六七八九十甲乙丙";  // 26 bytes
     server.Broadcast(CDataSocket::kTypeCodeList, 0,
@@ -326,6 +355,34 @@ TEST_F(DataSocketTest, MalformedSessionRepliesChangeNothing) {
     EXPECT_EQ(g_MySystemDate, date);
     EXPECT_EQ(socket->m_bConnected, 1);
     EXPECT_EQ(env.view.requestData, requests + 1);  // the one well-formed list completed
+}
+
+// A login reply may end inside its texts: each text keeps what the reply holds of it.
+TEST_F(DataSocketTest, LoginReplyCutInsideItsTextsKeepsWhatItHolds) {
+    Start();
+    ASSERT_TRUE(LogIn());
+    const std::string full = quotesim::LoginReplyBody(false, "AID=58|VT=702", "盘后公告");
+    struct Case {
+        size_t length;
+        const char* extension;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {1 + 6, "AID=58", ""},
+        {1 + 512, "AID=58|VT=702", ""},
+        {1 + 512 + 4, "AID=58|VT=702", "盘后"},
+        {full.size(), "AID=58|VT=702", "盘后公告"},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(g_MyExtStr, sizeof g_MyExtStr, "%s", "old");
+        std::snprintf(g_MySysPopInfo, sizeof g_MySysPopInfo, "%s", "old");
+        server.Broadcast(CDataSocket::kTypeLogin, 0, full.substr(0, c.length));
+        ASSERT_TRUE(Pump([] { return std::strcmp(g_MyExtStr, "old") != 0; })) << c.length;
+        EXPECT_STREQ(g_MyExtStr, c.extension) << c.length;
+        EXPECT_STREQ(g_MySysPopInfo, c.notice) << c.length;
+    }
+    EXPECT_EQ(g_MyAgentID, 58);
+    EXPECT_EQ(socket->m_bConnected, 1);
 }
 
 TEST_F(DataSocketTest, EachReplyHasExactlyOneConsumer) {

@@ -4,6 +4,7 @@
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/GJSDataSocket.h"
+#include "src/stockdb/Sessions.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "tests/support/TestSupport.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -231,13 +233,58 @@ TEST_F(GJSDataSocketTest, CompressedAndMalformedReplies) {
 
     // A code-list frame announcing more records than it holds changes nothing.
     const INT_PTR stocks = g_MyStocksArray.GetSize();
+    socket->m_bAutoConnect = 0;  // an accepted code-list frame would set it
     std::string list = quotesim::GjsCodeListBodies({{4395009, "X", "新品种", 1.0f}}, 10)[0];
     list[4] = 2;
     server.Broadcast(CGJSDataSocket::kTypeCodeList, 0, list);
     server.Broadcast(CGJSDataSocket::kTypeLogin, 0, "");
+    // A code-list frame of no records that ends before its unread byte.
+    server.Broadcast(CGJSDataSocket::kTypeCodeList, 0, std::string(6, '\0'));
     PumpFor(80);
     EXPECT_EQ(g_MyStocksArray.GetSize(), stocks);
     EXPECT_EQ(g_MyGetStock(4395009), nullptr);
+    EXPECT_EQ(socket->m_bAutoConnect, 0);
+    EXPECT_EQ(socket->m_bConnected, 1);
+}
+
+// The clock record sets the session clock; a reply too short for it is dropped.
+TEST_F(GJSDataSocketTest, TimeReplySetsTheClock) {
+    Start();
+    ASSERT_TRUE(Connect());
+    auto clock = [](uint32_t minutes) {
+        return quotesim::BodyWriter(quotesim::ByteOrder::Little)
+            .U32(36000 + 60 * minutes)
+            .U32(36000)
+            .U32(0)
+            .Take();
+    };
+    server.Broadcast(CGJSDataSocket::kTypeTime, 0, clock(10));
+    ASSERT_TRUE(Pump([] { return get_minute(0) == 10; }));
+    server.Broadcast(CGJSDataSocket::kTypeTime, 0, clock(30).substr(0, 11));
+    // A login reply behind it shows when the short one has been handled.
+    g_MySysPopInfo[0] = '\0';
+    server.Broadcast(CGJSDataSocket::kTypeLogin, 0, quotesim::GjsLoginReplyBody(false, "behind"));
+    ASSERT_TRUE(Pump([] { return std::strcmp(g_MySysPopInfo, "behind") == 0; }));
+    EXPECT_EQ(get_minute(0), 10u);
+    EXPECT_EQ(socket->m_bConnected, 1);
+}
+
+// The notice follows 512 unread bytes; a reply that ends inside it keeps what it holds.
+TEST_F(GJSDataSocketTest, LoginReplyCutInsideItsNoticeKeepsWhatItHolds) {
+    Start();
+    ASSERT_TRUE(Connect());
+    const std::string full = quotesim::GjsLoginReplyBody(false, "贵金属公告");
+    struct Case {
+        size_t length;
+        const char* notice;
+    };
+    const Case cases[] = {{1 + 100, ""}, {1 + 512, ""}, {1 + 512 + 6, "贵金属"}, {full.size(), "贵金属公告"}};
+    for (const Case& c : cases) {
+        std::snprintf(g_MySysPopInfo, sizeof g_MySysPopInfo, "%s", "old");
+        server.Broadcast(CGJSDataSocket::kTypeLogin, 0, full.substr(0, c.length));
+        ASSERT_TRUE(Pump([] { return std::strcmp(g_MySysPopInfo, "old") != 0; })) << c.length;
+        EXPECT_STREQ(g_MySysPopInfo, c.notice) << c.length;
+    }
     EXPECT_EQ(socket->m_bConnected, 1);
 }
 

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -44,6 +47,20 @@ quotesim::ProxyOptions PlainHttp200InPieces() {
     o.httpSuccessReply = "HTTP/1.0 200 OK\r\n\r\n";
     o.splitRepliesAt = 9;
     return o;
+}
+
+// Holds the sender thread of one socket right after its first greeting until the user-interface
+// thread has taken the proxy's refusal, started the retry (the socket's second attempt) and
+// connected again, so that the end of the old step comes after the new attempt has begun.
+std::atomic<CClientSocket*> g_heldSocket{nullptr};
+std::atomic<bool> g_senderHeld{false};
+
+void HoldSenderUntilRetried(CClientSocket* socket, short state) {
+    if (socket != g_heldSocket || state != 1 || g_senderHeld.exchange(true)) return;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(socket->ConnectAttempts() >= 2 && socket->m_nProxyState == 1) &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 class ProxyTest : public linktest::QuoteFixture {
@@ -109,6 +126,25 @@ TEST_F(ProxyTest, RefusedSocks5GreetingFallsBackToPasswordThenSocks4) {
     EXPECT_TRUE(linktest::SessionEnvironment::messageBoxes.empty());
 }
 
+TEST_F(ProxyTest, SenderLateAfterARefusedGreetingStillGreetsTheRetry) {
+    Start();
+    quotesim::ProxyServer proxy(RefusingGreeting(false));
+    ASSERT_TRUE(proxy.Start());
+    UseProxy(2, proxy);
+    g_heldSocket = socket.get();
+    g_senderHeld = false;
+    CClientSocket::SetHandshakeSentHook(&HoldSenderUntilRetried);
+    const bool loggedIn = LogIn();
+    CClientSocket::SetHandshakeSentHook(nullptr);
+    g_heldSocket = nullptr;
+    EXPECT_TRUE(g_senderHeld);
+    ASSERT_TRUE(loggedIn);
+    const auto handshakes = proxy.Handshakes();
+    ASSERT_EQ(handshakes.size(), 3u);
+    EXPECT_EQ(handshakes[1], B({5, 2, 2, 0}));
+    EXPECT_EQ(socket->m_nProxyType, 1);
+}
+
 TEST_F(ProxyTest, RefusedSocks4EndsTheChainWithAMessage) {
     Start();
     quotesim::ProxyServer proxy(RefusingGreeting(true));
@@ -123,6 +159,55 @@ TEST_F(ProxyTest, RefusedSocks4EndsTheChainWithAMessage) {
     EXPECT_EQ(socket->m_bConnected, 0);
     EXPECT_EQ(socket->m_bAutoConnect, 0);
     EXPECT_TRUE(Received(CDataSocket::kTypeLogin).empty());
+}
+
+TEST_F(ProxyTest, SilentProxyIsFailedOverLikeARefusal) {
+    struct Case {
+        const char* what;
+        short kind;
+        uint32_t silent;
+        size_t attempts;        // connections the proxy saw
+        bool loggedIn;          // through the last kind of the chain
+        const char* box;        // message box shown, or null
+        const char* barText;    // information-bar text expected, or null
+    };
+    const Case cases[] = {
+        {"SOCKS5 silent: password method, then SOCKS4", 2, quotesim::kProxySocks5, 3, true, nullptr, nullptr},
+        {"SOCKS4 silent ends the chain", 1, quotesim::kProxySocks4, 1, false, "代理连接的支持方式不适用!", nullptr},
+        {"HTTP CONNECT silent", 3, quotesim::kProxyHttpConnect, 1, false, nullptr, "代理连接目标服务器失败!"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        quotesim::ProxyOptions options;
+        options.silentProtocols = c.silent;
+        quotesim::ProxyServer proxy(options);
+        ASSERT_TRUE(proxy.Start()) << c.what;
+        UseProxy(c.kind, proxy);
+        linktest::SessionEnvironment::messageBoxes.clear();
+        linktest::SessionEnvironment::barMessages.clear();
+        socket->m_dwProxyReplyTimeout = 150;
+        const size_t loginsBefore = Received(CDataSocket::kTypeLogin).size();
+        socket->m_bAutoConnect = 1;
+        socket->ConnectSvr();
+        if (c.loggedIn) {
+            ASSERT_TRUE(WaitForType(CDataSocket::kTypeLogin, loginsBefore + 1)) << c.what;
+            EXPECT_EQ(socket->m_nProxyType, 1) << c.what;
+        } else {
+            ASSERT_TRUE(Pump([&] {
+                return socket->m_bConnected == 0 && socket->m_bConnecting == 0 && socket->m_bAutoConnect == 0;
+            })) << c.what;
+            PumpFor(300);  // no further attempt comes
+            EXPECT_EQ(Received(CDataSocket::kTypeLogin).size(), loginsBefore) << c.what;
+        }
+        ASSERT_TRUE(Pump([&] { return proxy.Handshakes().size() >= c.attempts; })) << c.what;
+        EXPECT_EQ(proxy.Handshakes().size(), c.attempts) << c.what;
+        const auto& boxes = linktest::SessionEnvironment::messageBoxes;
+        EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.what;
+        if (c.barText) {
+            EXPECT_TRUE(Contains(linktest::SessionEnvironment::barMessages, c.barText)) << c.what;
+        }
+        socket->DisConnect();
+    }
 }
 
 TEST_F(ProxyTest, RefusedCredentialsAndRefusedTunnel) {

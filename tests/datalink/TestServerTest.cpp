@@ -35,6 +35,9 @@ Echo Answer(DWORD ms) {
 Echo Lost() {
     return {std::nullopt, platform::PingStatus::TimedOut};
 }
+Echo NotPermitted() {
+    return {std::nullopt, platform::PingStatus::NotPermitted};
+}
 
 std::optional<DWORD> ScriptedEcho(const char*, DWORD, platform::PingStatus* status) {
     std::lock_guard<std::mutex> lock(g_echoLock);
@@ -47,6 +50,15 @@ std::optional<DWORD> ScriptedEcho(const char*, DWORD, platform::PingStatus* stat
 void Script(const std::vector<Echo>& echoes) {
     std::lock_guard<std::mutex> lock(g_echoLock);
     g_echoes.assign(echoes.begin(), echoes.end());
+}
+
+// A loopback port on which nothing listens (a server's, stopped).
+uint16_t ClosedPort() {
+    quotesim::FrameServer server;
+    EXPECT_TRUE(server.Start());
+    const uint16_t port = server.Port();
+    server.Stop();
+    return port;
 }
 
 struct Result {
@@ -105,7 +117,6 @@ TEST_F(TestServerTest, EchoesDecideTheDelayOrFailTheTest) {
          40,
          42.5f},
         {"two lost", {Lost(), Answer(20), Lost(), Answer(20)}, 1, -1, 100.0f},
-        {"no permission to send echoes", {{std::nullopt, platform::PingStatus::NotPermitted}}, 1, -1, 100.0f},
         {"name does not resolve", {{std::nullopt, platform::PingStatus::HostNotFound}}, 1, -1, 100.0f},
     };
     for (const Case& c : cases) {
@@ -116,6 +127,49 @@ TEST_F(TestServerTest, EchoesDecideTheDelayOrFailTheTest) {
         EXPECT_FLOAT_EQ(r.load, c.load) << c.what;
         // Results arrive on the thread that made the tester.
         EXPECT_EQ(r.thread, std::this_thread::get_id()) << c.what;
+    }
+}
+
+TEST_F(TestServerTest, WithoutEchoPermissionTheConnectTimeIsTheDelay) {
+    quotesim::FrameServer server;
+    quotesim::InstallQuoteSession(server, market, {.load = 42.5f});
+    ASSERT_TRUE(server.Start());
+    const uint16_t closedPort = ClosedPort();
+    CTestServer tester;
+    tester.SetCallBack(&collector);
+
+    struct Case {
+        const char* what;
+        std::vector<Echo> echoes;
+        uint16_t port;
+        int status;
+        float load;
+        DelayProbe probe;
+    };
+    const Case cases[] = {
+        {"echo refused, server answers", {NotPermitted()}, server.Port(), 0, 42.5f, DelayProbe::TcpConnect},
+        {"echo refused, nothing listens", {NotPermitted()}, closedPort, 1, 100.0f, DelayProbe::TcpConnect},
+        {"echo allowed again", {Answer(7), Answer(7), Answer(7), Answer(7)}, server.Port(), 0, 42.5f,
+         DelayProbe::IcmpEcho},
+    };
+    for (const Case& c : cases) {
+        Script(c.echoes);
+        const size_t loadQueries = server.Received().size();
+        const Result r = Run(tester, c.port);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_FLOAT_EQ(r.load, c.load) << c.what;
+        EXPECT_EQ(tester.GetDelayProbe(), c.probe) << c.what;
+        if (c.status != 0) {
+            EXPECT_EQ(r.delay, -1) << c.what;
+        } else if (c.probe == DelayProbe::TcpConnect) {
+            // A loopback connect: well under the 100 ms an unanswered probe counts.
+            EXPECT_GE(r.delay, 0) << c.what;
+            EXPECT_LT(r.delay, 100) << c.what;
+            // The timing connects send nothing: the server gets only the load query.
+            EXPECT_EQ(server.Received().size(), loadQueries + 1) << c.what;
+        } else {
+            EXPECT_EQ(r.delay, 7) << c.what;
+        }
     }
 }
 
@@ -132,10 +186,7 @@ TEST_F(TestServerTest, LoadQueryFailures) {
     quotesim::FrameServer shortReply;
     shortReply.OnMessage(1802, [](quotesim::Session& s, const quotesim::Frame& r) { s.Reply(r, "abcd"); });
     ASSERT_TRUE(shortReply.Start());
-    quotesim::FrameServer closed;
-    ASSERT_TRUE(closed.Start());
-    const uint16_t closedPort = closed.Port();
-    closed.Stop();
+    const uint16_t closedPort = ClosedPort();
 
     CTestServer tester;
     tester.SetCallBack(&collector);
@@ -214,10 +265,7 @@ TEST_F(TestServerTest, RankingOfAServerList) {
     quotesim::FrameServer full;
     quotesim::InstallQuoteSession(full, market, {.load = 100.0f});
     ASSERT_TRUE(busy.Start() && idle.Start() && full.Start());
-    quotesim::FrameServer gone;
-    ASSERT_TRUE(gone.Start());
-    const uint16_t gonePort = gone.Port();
-    gone.Stop();
+    const uint16_t gonePort = ClosedPort();
 
     std::vector<ServerNode> list = {Node("满载", full.Port()), Node("不通", gonePort),
                                     Node("繁忙", busy.Port()), Node("空闲", idle.Port())};
@@ -235,6 +283,27 @@ TEST_F(TestServerTest, RankingOfAServerList) {
     EXPECT_EQ(order, (std::vector<std::string>{"空闲", "繁忙", "满载", "不通"}));
     EXPECT_EQ(list[0].nDelay, 20);
     EXPECT_EQ(list[3].nDelay, -1);
+}
+
+TEST_F(TestServerTest, RankingWithoutEchoPermissionPicksByConnectTime) {
+    quotesim::FrameServer busy;
+    quotesim::InstallQuoteSession(busy, market, {.load = 50.0f});
+    quotesim::FrameServer idle;
+    quotesim::InstallQuoteSession(idle, market, {.load = 5.0f});
+    ASSERT_TRUE(busy.Start() && idle.Start());
+    const uint16_t gonePort = ClosedPort();
+
+    std::vector<ServerNode> list = {Node("不通", gonePort), Node("繁忙", busy.Port()), Node("空闲", idle.Port())};
+    Script({NotPermitted(), NotPermitted(), NotPermitted()});
+    ListTester tester(list);
+    tester.Start();
+    ASSERT_TRUE(Pump([&] { return tester.Done(); }, 20000));
+    std::stable_sort(list.begin(), list.end(),
+                     [](ServerNode a, ServerNode b) { return LessNode(a, b) != 0; });
+    EXPECT_STREQ(list[0].szName, "空闲");
+    EXPECT_GE(list[0].nDelay, 0);
+    EXPECT_STREQ(list[1].szName, "繁忙");
+    EXPECT_EQ(list[2].nDelay, -1);
 }
 
 TEST(ServerNodeTest, LessNodeOrder) {

@@ -11,6 +11,7 @@
 #include "platform/ui/FdWatch.h"
 #include "platform/ui/GdiClasses.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/MessageTable.h"
 #include "platform/ui/Static.h"
 
 #include <sys/socket.h>
@@ -192,13 +193,19 @@ public:
     std::vector<int> commands;
     void OnOK() override { commands.push_back(IDOK); }
     void OnCancel() override { commands.push_back(IDCANCEL); }
-    BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
-        if (nCode == CN_COMMAND && nID == 1020) {
-            if (!pInfo) commands.push_back(1020);
-            return TRUE;
-        }
-        return SpeedDialog::OnCmdMsgMap(nID, nCode, pExtra, pInfo);
+
+protected:
+    const platform::ui::MessageTable* GetMessageTable() const override {
+        using Map = platform::ui::MessageMap<RecordingDialog>;
+        static constexpr platform::ui::MessageEntry kEntries[] = {
+            Map::Command<&RecordingDialog::OnButton>(1020),
+        };
+        static const platform::ui::MessageTable kTable(kEntries, SpeedDialog::GetMessageTable());
+        return &kTable;
     }
+
+private:
+    void OnButton() { commands.push_back(1020); }
 };
 
 TEST_F(DialogTest, KeyboardMovesTheFocusAndPressesButtons) {

@@ -8,6 +8,7 @@
 #include "platform/ui/Frame.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageTable.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SysMetrics.h"
 #include "platform/ui/Wnd.h"
@@ -224,27 +225,27 @@ TEST_F(MenuTest, MenuObjectsAttachDetachAndWrapHandles) {
 
 // A command target with update handlers for some commands and plain handlers for others.
 class Commands : public CCmdTarget {
-public:
-    BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
-        if (nCode == CN_UPDATE_COMMAND_UI) {
-            auto* ui = static_cast<CCmdUI*>(pExtra);
-            if (nID == kSave) {
-                ui->Enable(FALSE);
-                return TRUE;
-            }
-            if (nID == kChecked) {
-                ui->SetCheck(1);
-                ui->SetText("已选");
-                return TRUE;
-            }
-            if (nID == kSubA) {  // the first item of a submenu stands for its popup item
-                ui->Enable(FALSE);
-                return TRUE;
-            }
-        }
-        if (nCode == CN_COMMAND && (nID == kOpen || nID == kExit)) return TRUE;
-        return CCmdTarget::OnCmdMsgMap(nID, nCode, pExtra, pInfo);
+protected:
+    const platform::ui::MessageTable* GetMessageTable() const override {
+        using Map = platform::ui::MessageMap<Commands>;
+        static constexpr platform::ui::MessageEntry kEntries[] = {
+            Map::UpdateUI<&Commands::Disable>(kSave),
+            Map::UpdateUI<&Commands::CheckAndRename>(kChecked),
+            Map::UpdateUI<&Commands::Disable>(kSubA),  // the first item of a submenu stands for its popup item
+            Map::Command<&Commands::Nothing>(kOpen),
+            Map::Command<&Commands::Nothing>(kExit),
+        };
+        static const platform::ui::MessageTable kTable(kEntries, CCmdTarget::GetMessageTable());
+        return &kTable;
     }
+
+private:
+    void Disable(CCmdUI* ui) { ui->Enable(FALSE); }
+    void CheckAndRename(CCmdUI* ui) {
+        ui->SetCheck(1);
+        ui->SetText("已选");
+    }
+    void Nothing() {}
 };
 
 TEST_F(MenuTest, UpdateHandlersEnableCheckAndRenameItemsAndUnhandledItemsAreDisabled) {
@@ -269,17 +270,21 @@ TEST_F(MenuTest, UpdateHandlersEnableCheckAndRenameItemsAndUnhandledItemsAreDisa
 class CommandFrame : public CFrameWnd {
 public:
     int opened = 0;
-    BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
-        if (nCode == CN_COMMAND && nID == kOpen) {
-            if (!pInfo) ++opened;
-            return TRUE;
-        }
-        if (nCode == CN_UPDATE_COMMAND_UI && nID == kSave) {
-            static_cast<CCmdUI*>(pExtra)->SetCheck(1);
-            return TRUE;
-        }
-        return CFrameWnd::OnCmdMsgMap(nID, nCode, pExtra, pInfo);
+
+protected:
+    const platform::ui::MessageTable* GetMessageTable() const override {
+        using Map = platform::ui::MessageMap<CommandFrame>;
+        static constexpr platform::ui::MessageEntry kEntries[] = {
+            Map::Command<&CommandFrame::OnOpen>(kOpen),
+            Map::UpdateUI<&CommandFrame::OnUpdateSave>(kSave),
+        };
+        static const platform::ui::MessageTable kTable(kEntries, CFrameWnd::GetMessageTable());
+        return &kTable;
     }
+
+private:
+    void OnOpen() { ++opened; }
+    void OnUpdateSave(CCmdUI* ui) { ui->SetCheck(1); }
 };
 
 TEST_F(MenuTest, AFramesPopupsRunItsUpdateHandlersAndItsCommandsReachIt) {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -70,8 +71,7 @@ public:
     }
     // Queues a finished download for this module, as the download thread does.
     void Complete(const char* path, LPARAM result) {
-        CModule::PostMsgModule(static_cast<CModule*>(this), kModuleMsgDownloadComplete,
-                               reinterpret_cast<WPARAM>(path), result);
+        CModule::PostMsgModule(GetMsgToken(), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>(path), result);
     }
     bool m_throw = false;
 
@@ -86,11 +86,6 @@ std::vector<std::string> Names(const std::vector<Delivery>& items) {
     return out;
 }
 
-// The address of a module that is gone, hidden from the compiler's lifetime checks.
-void* DeadAddress(uintptr_t value) {
-    asm volatile("" : "+r"(value));
-    return reinterpret_cast<void*>(value);
-}
 
 void DeliverAll() {
     while (modulemsg::DeliverOne()) {
@@ -133,18 +128,36 @@ TEST_F(ModuleMsgQueueTest, DeliversInPostingOrderOneMessagePerTurn) {
 TEST_F(ModuleMsgQueueTest, ADestroyedModuleNeverReceivesItsQueuedMessagesOthersStillDo) {
     RecordingModule b("b", log);
     auto a = std::make_unique<RecordingModule>("a", log);
-    // Kept as a number: the test posts to the address once the module is gone.
-    const uintptr_t address = reinterpret_cast<uintptr_t>(static_cast<CModule*>(a.get()));
+    void* const token = a->GetMsgToken();
     a->Complete("a1", 1);
     b.Complete("b1", 1);
     a->Complete("a2", 1);
     a.reset();
     EXPECT_EQ(modulemsg::Count(), 1u);
-    // A late completion for the dead address (a downloader that did not cancel) is dropped too.
-    CModule::PostMsgModule(DeadAddress(address), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("a3"),
-                           1);
+    // A late completion for the dead module (a downloader that did not cancel) is dropped too.
+    CModule::PostMsgModule(token, kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("a3"), 1);
     DeliverAll();
     EXPECT_EQ(Names(log.Items()), (std::vector<std::string>{"b:b1"}));
+}
+
+// A module made in the storage of a destroyed one has the same address, but the completions
+// meant for the dead module (queued before, or posted late) never reach it; its own do.
+TEST_F(ModuleMsgQueueTest, AModuleAtADeadModulesAddressNeverReceivesItsMessages) {
+    alignas(RecordingModule) unsigned char storage[sizeof(RecordingModule)];
+    auto* old = new (storage) RecordingModule("old", log);
+    void* const oldToken = old->GetMsgToken();
+    old->Complete("queued", 1);
+    old->~RecordingModule();
+
+    auto* reborn = new (storage) RecordingModule("new", log);
+    ASSERT_EQ(static_cast<void*>(reborn), static_cast<void*>(old));
+    EXPECT_NE(reborn->GetMsgToken(), oldToken);
+    // The downloader of the old module reports late, after the new one moved in.
+    CModule::PostMsgModule(oldToken, kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("late"), 1);
+    reborn->Complete("own", 1);
+    DeliverAll();
+    EXPECT_EQ(Names(log.Items()), (std::vector<std::string>{"new:own"}));
+    reborn->~RecordingModule();
 }
 
 TEST_F(ModuleMsgQueueTest, MessagesForHiddenOrOffScreenModulesAreDroppedNotDelayed) {
@@ -169,11 +182,13 @@ TEST_F(ModuleMsgQueueTest, MessagesForHiddenOrOffScreenModulesAreDroppedNotDelay
     }
 }
 
-TEST_F(ModuleMsgQueueTest, OnlyTheAddressOfALiveModuleIsAccepted) {
+TEST_F(ModuleMsgQueueTest, OnlyTheTokenOfALiveModuleIsAccepted) {
     RecordingModule m("m", log);
     int notAModule = 0;
     CModule::PostMsgModule(&notAModule, kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("x"), 1);
     CModule::PostMsgModule(nullptr, kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("y"), 1);
+    // The module's address names whatever lives there at the time: only its token names it.
+    CModule::PostMsgModule(static_cast<CModule*>(&m), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("z"), 1);
     EXPECT_EQ(modulemsg::Count(), 0u);
     DeliverAll();
     EXPECT_EQ(log.Size(), 0u);
@@ -187,7 +202,7 @@ TEST_F(ModuleMsgQueueTest, TheFileNameTravelsAsTheQueuesOwnCopy) {
     std::strcpy(buffer, "overwritten by the downloader");
     m.Complete(nullptr, -2);  // a completion without a name keeps wParam 0
     // Other message numbers carry wParam as it is.
-    CModule::PostMsgModule(static_cast<CModule*>(&m), 7000, 0, 5);
+    CModule::PostMsgModule(m.GetMsgToken(), 7000, 0, 5);
     DeliverAll();
     EXPECT_EQ(Names(log.Items()), (std::vector<std::string>{"m:news\\1.txt", "m:(null)", "m:(null)"}));
 }
@@ -212,7 +227,7 @@ TEST_F(ModuleMsgQueueTest, TheDestructorDropsTheModulesRequestsAtTheDownloadersA
     auto m = std::make_unique<RecordingModule>("m", log);
     for (CProxy_CThreadDownLoadFile* d : {&news, &quotes}) {
         for (RecordingModule* owner : {m.get(), &keeper}) {
-            d->AddDownLoadFileToList_GetFileByPath_Moudle(static_cast<CModule*>(owner),
+            d->AddDownLoadFileToList_GetFileByPath_Moudle(owner->GetMsgToken(),
                                                           &CModule::PostMsgModule, "news/1.txt",
                                                           "news\\1.txt", 0, 0, 0, false, false, 0);
         }
@@ -303,7 +318,7 @@ TEST_F(ModuleMsgQueueTest, DestroyingAModuleWaitsForItsRunningHandlerOnly) {
     SlowState state;
     auto* slow = new SlowModule(state);
     RecordingModule other("other", log);
-    CModule::PostMsgModule(static_cast<CModule*>(slow), kModuleMsgDownloadComplete,
+    CModule::PostMsgModule(slow->GetMsgToken(), kModuleMsgDownloadComplete,
                            reinterpret_cast<WPARAM>("f"), 1);
     ASSERT_TRUE(shellhost::StartModuleMsgThread());
     ASSERT_TRUE(WaitFor(state.entered));
@@ -369,7 +384,7 @@ TEST_F(ModuleMsgUiTest, AHandlerMaySendToTheUserInterfaceThreadWhileThatThreadDe
     SendingModule::entered = false;
     SendingModule::sendWorked = false;
     auto* module = new SendingModule(host.m_hWnd, destroying);
-    CModule::PostMsgModule(static_cast<CModule*>(module), kModuleMsgDownloadComplete,
+    CModule::PostMsgModule(module->GetMsgToken(), kModuleMsgDownloadComplete,
                            reinterpret_cast<WPARAM>("f"), 1);
     ASSERT_TRUE(shellhost::StartModuleMsgThread());
     ASSERT_TRUE(WaitFor(SendingModule::entered));

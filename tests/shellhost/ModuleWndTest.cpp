@@ -63,12 +63,14 @@ TEST_F(ModuleWndTest, AnOwnerDrivesTheWindowThroughTheModuleProtocol) {
 }
 
 TEST_F(ModuleWndTest, DownloadCompletionsReachTheModulePartOfTheWindow) {
-    // The module part is the address the downloader must be given; the window's own address
-    // is not a module and its completions are dropped.
-    CModule::PostMsgModule(static_cast<CModule*>(&strip), shellhost::kModuleMsgDownloadComplete,
+    // The module's token is what the downloader must be given; neither the window's address
+    // nor that of its module part names the module, and their completions are dropped.
+    CModule::PostMsgModule(strip.GetMsgToken(), shellhost::kModuleMsgDownloadComplete,
                            reinterpret_cast<WPARAM>("f10\\600000.txt"), 1);
     CModule::PostMsgModule(static_cast<CWnd*>(&strip), shellhost::kModuleMsgDownloadComplete,
                            reinterpret_cast<WPARAM>("wrong"), 1);
+    CModule::PostMsgModule(static_cast<CModule*>(&strip), shellhost::kModuleMsgDownloadComplete,
+                           reinterpret_cast<WPARAM>("address"), 1);
     while (shellhost::modulemsg::DeliverOne()) {
     }
     EXPECT_EQ(strip.calls, std::vector<std::string>{"Downloaded f10\\600000.txt 1"});

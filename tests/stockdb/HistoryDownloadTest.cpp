@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -160,6 +161,78 @@ TEST_F(HistoryDownloadTest, MergesDownloadedRecordsIntoLocalFiles) {
 
     EXPECT_EQ(engine->GetSuccessCount(), 3);
     EXPECT_EQ(engine->GetFailCount(), 0);
+}
+
+// Local files whose records are out of order (written by older versions or other tools) are
+// sorted before the merge: the downloaded range replaces exactly the local records of its dates,
+// and the rest keep their place in date order.
+TEST_F(HistoryDownloadTest, LocalRecordsAreSortedBeforeTheMerge) {
+    const LONG m1 = static_cast<LONG>(2404081000u), m2 = static_cast<LONG>(2404091030u),
+               m3 = static_cast<LONG>(2404091035u), m4 = static_cast<LONG>(2404121500u),
+               m5 = static_cast<LONG>(2404091032u);  // inside the downloaded range
+    struct Case {
+        int kind;
+        std::vector<LONG> local;       // as the local file holds them
+        std::vector<LONG> downloaded;  // as the server sends them
+        std::vector<LONG> expected;
+        LONG nextStart;                // 0: left as it was
+    };
+    const Case cases[] = {
+        {CGetbjDlg::kDay, {20240410, 20240215, 20240305, 20240101}, {20240304, 20240311, 20240320},
+         {20240101, 20240215, 20240304, 20240311, 20240320, 20240410}, 20240411},
+        // Both out of order; the newest local record lies inside the downloaded range.
+        {CGetbjDlg::kDay, {20240320, 20240102}, {20240325, 20240301}, {20240102, 20240301, 20240325}, 20240326},
+        {CGetbjDlg::kDayExt, {20240110, 20240102, 20240106}, {20240105, 20240108},
+         {20240102, 20240105, 20240108, 20240110}, 20240111},
+        // Minute stamps beyond the signed range, compared as unsigned numbers.
+        {CGetbjDlg::kMin5, {m4, m5, m1}, {m3, m2}, {m1, m2, m3, m4}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " first local " << c.local[0]);
+        const bool ext = c.kind == CGetbjDlg::kDayExt;
+        auto bytes = [ext](const std::vector<LONG>& keys, float tag) {
+            std::string out;
+            for (LONG key : keys) {
+                if (ext) {
+                    out += ExtFile({static_cast<DWORD>(key)}, tag);
+                } else {
+                    out += DayFile({key}, tag);
+                }
+            }
+            return out;
+        };
+        const CString path = ext ? sh->GetExtDayFilePath() : c.kind == CGetbjDlg::kMin5 ? sh->GetMin5FilePath()
+                                                                                       : sh->GetDayFilePath();
+        WriteFile(path, bytes(c.local, 1));
+        std::string answer = bytes(c.downloaded, 2);
+        CGetbjDlg fresh;  // a new engine: its next start is 0 until a day merge sets it
+        fresh.SetDownType(c.kind);
+        ASSERT_EQ(fresh.MergeToFile(answer.data(), static_cast<int>(answer.size()), path), 1);
+
+        const std::string merged = ReadFile(path);
+        std::vector<LONG> keys;
+        std::vector<float> tags;
+        if (ext) {
+            for (const CExtDay& r : Records<CExtDay>(merged)) {
+                keys.push_back(static_cast<LONG>(r.m_dwDate));
+                tags.push_back(r.m_fValue[63]);
+            }
+        } else {
+            for (const CHisDay& bar : Records<CHisDay>(merged)) {
+                keys.push_back(bar.m_lDate);
+                tags.push_back(bar.m_fClose);
+            }
+        }
+        EXPECT_EQ(keys, c.expected);
+        // Each record is whole: a downloaded date carries the downloaded record.
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const bool downloaded =
+                std::find(c.downloaded.begin(), c.downloaded.end(), keys[i]) != c.downloaded.end();
+            EXPECT_EQ(tags[i], downloaded ? 2 : 1) << keys[i];
+        }
+        EXPECT_EQ(fresh.GetNextStart().GetTime(), c.nextStart ? Day(c.nextStart).GetTime() : 0);
+        RemoveFile(path);
+    }
 }
 
 // A day answer that ends before the range end makes one more request from the day after the

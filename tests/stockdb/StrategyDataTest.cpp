@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -339,5 +340,143 @@ TEST_F(StrategyDataTest, MarksThroughTheTablesManagerShowAtOnce) {
     EXPECT_EQ(Cell(other, 600000, -211), "0");  // each table's column follows its own manager
     EXPECT_EQ(other.m_pUserDefMark->GetDataType(600000), 6);
 }
+
+// The column builder: kinds by name, the two report columns forced to numbers of width 14, texts
+// cut to their fields, and one text array per column.
+TEST_F(StrategyDataTest, AddStratColumnKindsWidthsAndTexts) {
+    StratColumnArray columns;
+    CPtrArray rows;
+    rows.Add(new CDWordArray);
+    struct Case {
+        const char* name;
+        int width;
+        const char* kind;
+        const char* text;
+        const char* storedName;
+        int32_t storedWidth;
+        int32_t storedKind;
+        const char* storedText;
+    };
+    const std::string longName(40, 'N');
+    const Case cases[] = {
+        {"市盈率", 8, "number", "", "市盈率", 8, STRAT_KIND_NUMBER, ""},
+        {"代码", 6, "long", "x", "代码", 6, STRAT_KIND_LONG, "x"},
+        {"名称", 10, "text", "", "名称", 10, STRAT_KIND_TEXT, ""},
+        {"备注", 4, nullptr, nullptr, "备注", 4, STRAT_KIND_TEXT, ""},
+        {"报告年度", 3, "text", "", "报告年度", 14, STRAT_KIND_NUMBER, ""},
+        {"报告季度", 5, "long", "", "报告季度", 14, STRAT_KIND_NUMBER, ""},
+        {longName.c_str(), 7, "Number", "abcdefghij", "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", 7, STRAT_KIND_TEXT, "abcdefg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedName);
+        EXPECT_EQ(CStrategyFile::AddStratColumn(c.name, c.width, c.kind, c.text, columns, rows), 1);
+        const StratColumn& added = columns[columns.GetSize() - 1];
+        EXPECT_STREQ(added.szName, c.storedName);
+        EXPECT_EQ(added.nWidth, c.storedWidth);
+        EXPECT_EQ(added.nKind, c.storedKind);
+        EXPECT_STREQ(added.szText, c.storedText);
+        ASSERT_EQ(rows.GetSize(), columns.GetSize() + 1);
+        EXPECT_EQ(static_cast<CStringArray*>(rows[rows.GetSize() - 1])->GetSize(), 0);
+    }
+    CStrategyFile::Free(columns, rows);
+    EXPECT_EQ(columns.GetSize(), 0);
+    EXPECT_EQ(rows.GetSize(), 0);
+}
+
+// The builder without marks and industry: eleven columns, one row per finance row whose stock
+// exists (named or not), in the finance map's order.
+TEST_F(StrategyDataTest, FinanceFileBuilderWithoutMarksTakesTheFinanceRows) {
+    AddStock(600000, "浦发银行");  // no finance row: no row
+    AddStock(600036, "招商银行");
+    AddStock(1000001, "平安银行");
+    AddStock(600001, "");         // unnamed, but it has a finance row
+    SetFinance(600036, 95, 250000);
+    SetFinance(600036, 101, 1.25f);
+    SetFinance(1000001, 95, 9999);
+    SetFinance(600001, 101, 0.5f);
+    SetFinance(777777, 101, 3.0f);  // no such stock: no row
+
+    StratColumnArray columns;
+    CPtrArray rows;
+    CString title = "old title", time = "old time";
+    ASSERT_EQ(CStrategyFile::LoadFinanceFile("ignored", columns, rows, title, time), 1);
+    ASSERT_EQ(columns.GetSize(), 11);
+    EXPECT_STREQ(columns[10].szName, "每股收益");
+    ASSERT_EQ(rows.GetSize(), 12);
+    std::vector<LONG> expected;
+    for (const auto* pair = g_MymapFinanceData.PGetFirstAssoc(); pair; pair = g_MymapFinanceData.PGetNextAssoc(pair)) {
+        if (pair->key != 777777) expected.push_back(pair->key);
+    }
+    const auto* ids = static_cast<CDWordArray*>(rows[0]);
+    std::vector<LONG> got;
+    for (INT_PTR r = 0; r < ids->GetSize(); ++r) got.push_back(static_cast<LONG>(ids->GetAt(r)));
+    EXPECT_EQ(got, expected);
+    ASSERT_EQ(got.size(), 3u);
+    for (int c = 0; c < 11; ++c) EXPECT_EQ(static_cast<CStringArray*>(rows[c + 1])->GetSize(), 3) << c;
+    // The cells of a row carry that stock's figures in each column's form.
+    auto cell = [&](LONG id, int col) {
+        const auto pos = std::find(got.begin(), got.end(), id) - got.begin();
+        return CString(static_cast<CStringArray*>(rows[col + 1])->GetAt(pos));
+    };
+    EXPECT_EQ(cell(600036, 3), "25亿");
+    EXPECT_EQ(cell(600036, 10), "1.25");
+    EXPECT_EQ(cell(1000001, 3), "9999万");
+    EXPECT_EQ(cell(600001, 10), "0.50");
+    EXPECT_EQ(title, "old title");  // path, title and time are not used
+    CStrategyFile::Free(columns, rows);
+
+    // Without finance data: 0 and nothing built, whatever was there before.
+    g_MymapFinanceData.RemoveAll();
+    CStrategyFile::AddStratColumn("x", 1, "text", "", columns, rows);
+    EXPECT_EQ(CStrategyFile::LoadFinanceFile("", columns, rows, title, time), 0);
+    EXPECT_EQ(columns.GetSize(), 0);
+    EXPECT_EQ(rows.GetSize(), 0);
+}
+
+// The builders with nothing to build free what the arrays held (and Load empties the texts);
+// the classification list is freed entry by entry.
+TEST_F(StrategyDataTest, EmptyBuildersFreeWhatTheyAreGiven) {
+    auto filled = [](StratColumnArray& columns, CPtrArray& rows) {
+        rows.Add(new CDWordArray);
+        CStrategyFile::AddStratColumn("a", 1, "text", "", columns, rows);
+        CStrategyFile::AddStratColumn("b", 1, "long", "", columns, rows);
+    };
+    StratColumnArray columns;
+    CPtrArray rows;
+    filled(columns, rows);
+    EXPECT_EQ(CStrategyFile::LoadBaseFile(columns, rows), 0);
+    EXPECT_EQ(columns.GetSize(), 0);
+    EXPECT_EQ(rows.GetSize(), 0);
+
+    filled(columns, rows);
+    CString title = "t", time = "20240101";
+    EXPECT_EQ(CStrategyFile::Load("Data\\Strategy\\Finance.ini", columns, rows, title, time), 0);
+    EXPECT_EQ(columns.GetSize(), 0);
+    EXPECT_EQ(rows.GetSize(), 0);
+    EXPECT_EQ(title, "");
+    EXPECT_EQ(time, "");
+
+    CPtrArray classifications;
+    EXPECT_EQ(CStrategyFile::LoadClassify("any", classifications), 0);
+    EXPECT_EQ(classifications.GetSize(), 0);
+    auto* entry = new StratClassify;
+    entry->pItems = new CStringArray;
+    entry->pItems->Add("x");
+    classifications.Add(entry);
+    classifications.Add(new StratClassify);
+    CStrategyFile::Free(classifications);
+    EXPECT_EQ(classifications.GetSize(), 0);
+
+    // The table's own base loader empties a loaded table.
+    CStrategyData table;
+    LoadFiveStocks(table);
+    EXPECT_EQ(table.LoadFinance(), 0);
+    EXPECT_EQ(table.HaveData(), 0);
+    EXPECT_EQ(table.GetRecordSize(), 0);
+    CMapStringToString manual;
+    EXPECT_EQ(table.LoadIndicatorManual(manual), 0);
+    EXPECT_EQ(table.LoadClassify(), 0);
+}
+
 
 }  // namespace

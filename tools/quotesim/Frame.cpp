@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quotesim {
 namespace {
@@ -11,15 +12,6 @@ void Put(uint8_t* out, uint64_t value, size_t width, ByteOrder order) {
         size_t shift = (order == ByteOrder::Big ? (width - 1 - i) : i) * 8;
         out[i] = static_cast<uint8_t>(value >> shift);
     }
-}
-
-uint64_t Get(const uint8_t* in, size_t width, ByteOrder order) {
-    uint64_t value = 0;
-    for (size_t i = 0; i < width; ++i) {
-        size_t shift = (order == ByteOrder::Big ? (width - 1 - i) : i) * 8;
-        value |= static_cast<uint64_t>(in[i]) << shift;
-    }
-    return value;
 }
 
 }  // namespace
@@ -35,25 +27,32 @@ void EncodeHeader(const FrameHeader& head, ByteOrder order, uint8_t out[kHeaderS
 }
 
 FrameHeader DecodeHeader(const uint8_t in[kHeaderSize], ByteOrder order) {
+    BodyReader r(in, kHeaderSize, order);
     FrameHeader head;
-    head.mark = static_cast<uint16_t>(Get(in + 0, 2, order));
-    head.mark2 = static_cast<uint16_t>(Get(in + 2, 2, order));
-    head.dataId = static_cast<uint32_t>(Get(in + 4, 4, order));
-    head.type = static_cast<uint16_t>(Get(in + 8, 2, order));
-    head.length = static_cast<uint32_t>(Get(in + 10, 4, order));
-    head.compress = static_cast<uint16_t>(Get(in + 14, 2, order));
-    head.orgLength = static_cast<uint32_t>(Get(in + 16, 4, order));
+    r.U16(head.mark);
+    r.U16(head.mark2);
+    r.U32(head.dataId);
+    r.U16(head.type);
+    r.U32(head.length);
+    r.U16(head.compress);
+    r.U32(head.orgLength);
     return head;
 }
 
 std::optional<ByteOrder> DetectByteOrder(const uint8_t first4[4]) {
-    uint16_t bigMark = static_cast<uint16_t>(Get(first4, 2, ByteOrder::Big));
-    uint16_t bigMark2 = static_cast<uint16_t>(Get(first4 + 2, 2, ByteOrder::Big));
+    auto marks = [first4](ByteOrder order) {
+        BodyReader r(first4, 4, order);
+        uint16_t mark = 0;
+        uint16_t mark2 = 0;
+        r.U16(mark);
+        r.U16(mark2);
+        return std::pair{mark, mark2};
+    };
+    const auto [bigMark, bigMark2] = marks(ByteOrder::Big);
     if ((bigMark == kMark && bigMark2 == kMark2) || (bigMark == kGjsLoginMark && bigMark2 == kGjsLoginMark2)) {
         return ByteOrder::Big;
     }
-    uint16_t littleMark = static_cast<uint16_t>(Get(first4, 2, ByteOrder::Little));
-    uint16_t littleMark2 = static_cast<uint16_t>(Get(first4 + 2, 2, ByteOrder::Little));
+    const auto [littleMark, littleMark2] = marks(ByteOrder::Little);
     if (littleMark == kMark && littleMark2 == kMark2) return ByteOrder::Little;
     return std::nullopt;
 }
@@ -101,62 +100,6 @@ BodyWriter& BodyWriter::FixedText(std::string_view text, size_t width) {
 BodyWriter& BodyWriter::Bytes(std::string_view bytes) {
     m_data.append(bytes);
     return *this;
-}
-
-bool BodyReader::Take(size_t count, const uint8_t*& at) {
-    if (count > Remaining()) return false;
-    at = reinterpret_cast<const uint8_t*>(m_data.data() + m_pos);
-    m_pos += count;
-    return true;
-}
-
-bool BodyReader::U8(uint8_t& v) {
-    const uint8_t* at;
-    if (!Take(1, at)) return false;
-    v = at[0];
-    return true;
-}
-
-bool BodyReader::U16(uint16_t& v) {
-    const uint8_t* at;
-    if (!Take(2, at)) return false;
-    v = static_cast<uint16_t>(Get(at, 2, m_order));
-    return true;
-}
-
-bool BodyReader::U32(uint32_t& v) {
-    const uint8_t* at;
-    if (!Take(4, at)) return false;
-    v = static_cast<uint32_t>(Get(at, 4, m_order));
-    return true;
-}
-
-bool BodyReader::F32(float& v) {
-    uint32_t bits;
-    if (!U32(bits)) return false;
-    std::memcpy(&v, &bits, sizeof v);
-    return true;
-}
-
-bool BodyReader::FixedText(size_t width, std::string& text) {
-    const uint8_t* at;
-    if (!Take(width, at)) return false;
-    const char* begin = reinterpret_cast<const char*>(at);
-    const void* zero = std::memchr(begin, 0, width);
-    text.assign(begin, zero ? static_cast<size_t>(static_cast<const char*>(zero) - begin) : width);
-    return true;
-}
-
-bool BodyReader::Bytes(size_t count, std::string& bytes) {
-    const uint8_t* at;
-    if (!Take(count, at)) return false;
-    bytes.assign(reinterpret_cast<const char*>(at), count);
-    return true;
-}
-
-bool BodyReader::Skip(size_t count) {
-    const uint8_t* at;
-    return Take(count, at);
 }
 
 }  // namespace quotesim

@@ -7,6 +7,8 @@
 // the same fields little-endian, except its login request, which is big-endian with the
 // markers 0x0443/0x0001; DetectByteOrder tells the three apart by their first four bytes.
 
+#include "platform/core/ByteReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,7 +17,7 @@
 
 namespace quotesim {
 
-enum class ByteOrder { Big, Little };
+using ByteOrder = platform::ByteOrder;
 
 constexpr size_t kHeaderSize = 20;
 constexpr uint16_t kMark = 0x0111;
@@ -73,30 +75,8 @@ private:
     std::string m_data;
 };
 
-// Reads a body field by field; every read checks the bytes left and fails (returning
-// false, leaving the position) when they do not suffice.
-class BodyReader {
-public:
-    BodyReader(std::string_view data, ByteOrder order) : m_data(data), m_order(order) {}
-
-    bool U8(uint8_t& v);
-    bool U16(uint16_t& v);
-    bool U32(uint32_t& v);
-    bool F32(float& v);
-    // `width` bytes; the text ends at the first zero byte inside them.
-    bool FixedText(size_t width, std::string& text);
-    bool Bytes(size_t count, std::string& bytes);
-    bool Skip(size_t count);
-
-    size_t Remaining() const { return m_data.size() - m_pos; }
-    size_t Position() const { return m_pos; }
-
-private:
-    bool Take(size_t count, const uint8_t*& at);
-
-    std::string_view m_data;
-    ByteOrder m_order;
-    size_t m_pos = 0;
-};
+// Reads a body field by field: the platform's bounded reader (every read checks the bytes
+// left; a failed read leaves the position and fails every later read).
+using BodyReader = platform::ByteReader;
 
 }  // namespace quotesim

@@ -85,7 +85,10 @@ size_t ProxyServer::TunnelCount() const {
     return m_tunnels;
 }
 
-bool ProxyServer::Reply(int fd, const std::string& bytes, const StopSignal& stop) {
+bool ProxyServer::Reply(int fd, size_t index, const std::string& seen, const std::string& bytes,
+                        const StopSignal& stop) {
+    // What the client sent is on record before it can read the answer and go on.
+    Record(index, seen);
     size_t split = m_options.splitRepliesAt;
     if (split == 0 || split >= bytes.size()) return SendAll(fd, bytes, stop);
     if (!SendAll(fd, std::string_view(bytes).substr(0, split), stop)) return false;
@@ -93,22 +96,34 @@ bool ProxyServer::Reply(int fd, const std::string& bytes, const StopSignal& stop
     return SendAll(fd, std::string_view(bytes).substr(split), stop);
 }
 
+void ProxyServer::Record(size_t index, const std::string& seen) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handshakes[index] = seen;
+}
+
 void ProxyServer::Serve(int fd, const StopSignal& stop) {
+    // Handshakes are kept in the order the connections came, whatever order they end in.
+    size_t index;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        index = m_handshakes.size();
+        m_handshakes.emplace_back();
+    }
     std::string seen;
     std::string first;
     int target = -1;
     if (ReadExactly(fd, 1, first, kHandshakeTimeoutMs, stop)) {
         seen = first;
         switch (first[0]) {
-            case 0x04: target = Socks4(fd, seen, stop); break;
-            case 0x05: target = Socks5(fd, seen, stop); break;
-            case 'C': target = HttpConnect(fd, seen, stop); break;
+            case 0x04: target = Socks4(fd, index, seen, stop); break;
+            case 0x05: target = Socks5(fd, index, seen, stop); break;
+            case 'C': target = HttpConnect(fd, index, seen, stop); break;
             default: break;
         }
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_handshakes.push_back(seen);
+        m_handshakes[index] = seen;
         if (target >= 0) ++m_tunnels;
     }
     if (target < 0) return;
@@ -116,7 +131,7 @@ void ProxyServer::Serve(int fd, const StopSignal& stop) {
     ::close(target);
 }
 
-int ProxyServer::Socks4(int fd, std::string& seen, const StopSignal& stop) {
+int ProxyServer::Socks4(int fd, size_t index, std::string& seen, const StopSignal& stop) {
     std::string head;
     if (!ReadExactly(fd, 7, head, kHandshakeTimeoutMs, stop)) return -1;
     seen += head;
@@ -127,7 +142,7 @@ int ProxyServer::Socks4(int fd, std::string& seen, const StopSignal& stop) {
         seen += c;
         if (c[0] == '\0') break;
     }
-    if (!(m_options.protocols & kProxySocks4)) return -1;
+    if (!(m_options.protocols & kProxySocks4) || StaySilent(kProxySocks4, fd, stop)) return -1;
     uint8_t command = static_cast<uint8_t>(head[0]);
     uint16_t port = static_cast<uint16_t>(static_cast<uint8_t>(head[1]) << 8 | static_cast<uint8_t>(head[2]));
     uint32_t address;
@@ -136,14 +151,14 @@ int ProxyServer::Socks4(int fd, std::string& seen, const StopSignal& stop) {
     if (command == 1 && !m_options.refuseTarget) target = ConnectLoopbackAddress(address, port, kTargetConnectTimeoutMs);
     std::string reply = Bytes({0x00, target >= 0 ? 0x5A : 0x5B});
     reply += head.substr(1, 6);
-    if (!Reply(fd, reply, stop) || target < 0) {
+    if (!Reply(fd, index, seen, reply, stop) || target < 0) {
         if (target >= 0) ::close(target);
         return -1;
     }
     return target;
 }
 
-int ProxyServer::Socks5(int fd, std::string& seen, const StopSignal& stop) {
+int ProxyServer::Socks5(int fd, size_t index, std::string& seen, const StopSignal& stop) {
     std::string count;
     std::string methods;
     if (!ReadExactly(fd, 1, count, kHandshakeTimeoutMs, stop)) return -1;
@@ -151,14 +166,15 @@ int ProxyServer::Socks5(int fd, std::string& seen, const StopSignal& stop) {
     size_t n = static_cast<uint8_t>(count[0]);
     if (n == 0 || !ReadExactly(fd, n, methods, kHandshakeTimeoutMs, stop)) return -1;
     seen += methods;
+    if (StaySilent(kProxySocks5, fd, stop)) return -1;
     bool withPassword = !m_options.user.empty();
     char wanted = withPassword ? 0x02 : 0x00;
     if (!(m_options.protocols & kProxySocks5) || m_options.refuseSocks5Greeting ||
         methods.find(wanted) == std::string::npos) {
-        Reply(fd, Bytes({0x05, 0xFF}), stop);
+        Reply(fd, index, seen, Bytes({0x05, 0xFF}), stop);
         return -1;
     }
-    if (!Reply(fd, Bytes({0x05, wanted}), stop)) return -1;
+    if (!Reply(fd, index, seen, Bytes({0x05, wanted}), stop)) return -1;
 
     if (withPassword) {
         std::string part;
@@ -174,7 +190,7 @@ int ProxyServer::Socks5(int fd, std::string& seen, const StopSignal& stop) {
         if (!ReadExactly(fd, static_cast<uint8_t>(length[0]), password, kHandshakeTimeoutMs, stop)) return -1;
         seen += password;
         bool accepted = part[0] == 0x01 && user == m_options.user && password == m_options.password;
-        if (!Reply(fd, Bytes({0x01, accepted ? 0x00 : 0x01}), stop) || !accepted) return -1;
+        if (!Reply(fd, index, seen, Bytes({0x01, accepted ? 0x00 : 0x01}), stop) || !accepted) return -1;
     }
 
     std::string request;
@@ -182,7 +198,7 @@ int ProxyServer::Socks5(int fd, std::string& seen, const StopSignal& stop) {
     seen += request;
     if (request[0] != 0x05 || request[3] != 0x01) {
         // Only IPv4 targets are served.
-        Reply(fd, Bytes({0x05, 0x08, 0x00, 0x01, 0, 0, 0, 0, 0, 0}), stop);
+        Reply(fd, index, seen, Bytes({0x05, 0x08, 0x00, 0x01, 0, 0, 0, 0, 0, 0}), stop);
         return -1;
     }
     std::string where;
@@ -197,14 +213,14 @@ int ProxyServer::Socks5(int fd, std::string& seen, const StopSignal& stop) {
     }
     std::string reply = Bytes({0x05, target >= 0 ? 0x00 : (request[1] == 0x01 ? 0x05 : 0x07), 0x00, 0x01});
     reply += where;
-    if (!Reply(fd, reply, stop) || target < 0) {
+    if (!Reply(fd, index, seen, reply, stop) || target < 0) {
         if (target >= 0) ::close(target);
         return -1;
     }
     return target;
 }
 
-int ProxyServer::HttpConnect(int fd, std::string& seen, const StopSignal& stop) {
+int ProxyServer::HttpConnect(int fd, size_t index, std::string& seen, const StopSignal& stop) {
     // The head, byte by byte, so that nothing the client sends after it is taken.
     while (seen.size() < kMaxHttpHead && seen.find("\r\n\r\n") == std::string::npos) {
         std::string c;
@@ -212,7 +228,9 @@ int ProxyServer::HttpConnect(int fd, std::string& seen, const StopSignal& stop) 
         seen += c;
     }
     size_t end = seen.find("\r\n\r\n");
-    if (end == std::string::npos || !(m_options.protocols & kProxyHttpConnect)) return -1;
+    if (end == std::string::npos || !(m_options.protocols & kProxyHttpConnect) ||
+        StaySilent(kProxyHttpConnect, fd, stop))
+        return -1;
     std::string_view head(seen.data(), end);
     size_t lineEnd = head.find("\r\n");
     std::string_view requestLine = head.substr(0, lineEnd);
@@ -247,7 +265,7 @@ int ProxyServer::HttpConnect(int fd, std::string& seen, const StopSignal& stop) 
             rest.remove_prefix(next + 2);
         }
         if (!authorised) {
-            Reply(fd,
+            Reply(fd, index, seen,
                   "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"quotesim\"\r\n"
                   "Content-Length: 0\r\n\r\n",
                   stop);
@@ -261,14 +279,28 @@ int ProxyServer::HttpConnect(int fd, std::string& seen, const StopSignal& stop) 
         target = ConnectLoopbackAddress(address.s_addr, static_cast<uint16_t>(port), kTargetConnectTimeoutMs);
     }
     if (target < 0) {
-        Reply(fd, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n", stop);
+        Reply(fd, index, seen, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n", stop);
         return -1;
     }
-    if (!Reply(fd, m_options.httpSuccessReply, stop)) {
+    if (!Reply(fd, index, seen, m_options.httpSuccessReply, stop)) {
         ::close(target);
         return -1;
     }
     return target;
+}
+
+bool ProxyServer::StaySilent(uint32_t protocol, int fd, const StopSignal& stop) {
+    if (!(m_options.silentProtocols & protocol)) return false;
+    char buffer[256];
+    while (!stop.Raised()) {
+        pollfd p{fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, kRelaySliceMs);
+        if (rc < 0 && errno != EINTR) break;
+        if (rc <= 0) continue;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);  // dropped unread
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+    }
+    return true;
 }
 
 void ProxyServer::Relay(int client, int target, const StopSignal& stop) {

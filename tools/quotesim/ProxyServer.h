@@ -32,6 +32,9 @@ struct ProxyOptions {
     bool refuseTarget = false;          // refuse every connect request (SOCKS4 5B, SOCKS5 05, HTTP 502)
     std::string httpSuccessReply = "HTTP/1.1 200 Connection established\r\n\r\n";
     size_t splitRepliesAt = 0;          // handshake replies in two writes split here (0: whole)
+    // Protocols whose first request (SOCKS greeting or request, CONNECT head) is read and
+    // never answered: the connection is held until the client closes it or the proxy stops.
+    uint32_t silentProtocols = 0;
 };
 
 class ProxyServer {
@@ -47,17 +50,24 @@ public:
     uint16_t Port() const { return m_listener.Port(); }
     void Stop();
 
-    // What each client sent before its tunnel stood (or the handshake ended), in order.
+    // What each client sent before its tunnel stood (or the handshake ended), in the order the
+    // clients connected; a request is on record before the client gets its answer (a
+    // connection still in its handshake shows what it has sent up to its last answer).
     std::vector<std::string> Handshakes() const;
     size_t TunnelCount() const;
 
 private:
     void Serve(int fd, const StopSignal& stop);
-    bool Reply(int fd, const std::string& bytes, const StopSignal& stop);
-    int Socks4(int fd, std::string& seen, const StopSignal& stop);
-    int Socks5(int fd, std::string& seen, const StopSignal& stop);
-    int HttpConnect(int fd, std::string& seen, const StopSignal& stop);
+    // Records what connection `index` has sent so far (seen), then sends bytes.
+    bool Reply(int fd, size_t index, const std::string& seen, const std::string& bytes, const StopSignal& stop);
+    void Record(size_t index, const std::string& seen);
+    int Socks4(int fd, size_t index, std::string& seen, const StopSignal& stop);
+    int Socks5(int fd, size_t index, std::string& seen, const StopSignal& stop);
+    int HttpConnect(int fd, size_t index, std::string& seen, const StopSignal& stop);
     void Relay(int client, int target, const StopSignal& stop);
+    // For a protocol told to stay silent: holds the connection until the client closes it and
+    // returns true; false (nothing done) otherwise.
+    bool StaySilent(uint32_t protocol, int fd, const StopSignal& stop);
 
     ProxyOptions m_options;
     TcpListener m_listener;
