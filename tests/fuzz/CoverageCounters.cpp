@@ -3,6 +3,8 @@
 // block (the comparison hooks are the engine's own). The engine reads coverage as 8-bit
 // counters, so this maps each pair of consecutive blocks (an edge, as the caller addresses of
 // two calls in a row) to a counter of a fixed table and registers the table at start-up.
+// GCC also reports floating-point comparisons, which the engine has no hooks for; they are
+// ignored.
 // Outside the fuzz targets the registration goes to the sanitizer runtime's empty default and
 // the counters are never read.
 //
@@ -32,3 +34,6 @@ extern "C" __attribute__((no_sanitize_address, no_sanitize_undefined)) void __sa
     ++g_counters[(block ^ t_previous) % kCounters];
     t_previous = block >> 1;
 }
+
+extern "C" void __sanitizer_cov_trace_cmpf(float, float) {}
+extern "C" void __sanitizer_cov_trace_cmpd(double, double) {}
