@@ -1,89 +1,47 @@
-// The formula engine over a market: the classic indicators, written as formula text, each
-// calculated for 2,000 stocks of 1,000 daily bars. Two loops per indicator:
-//   Fresh   -- per stock a private copy of the registered indicator (what the stock table and
-//              the condition selection do), bound, sized and calculated;
-//   Reused  -- one indicator object bound to each stock in turn, keeping its arrays and work
-//              buffers between stocks (what a chart does when the stock changes).
-// The counter "bars/s" counts bars of one stock times the stocks per second of wall time.
+// The formula engine over a market: the eleven common formulas (MA5, EMA12, MACD, KDJ, RSI6,
+// BOLL, HHV/LLV, REF, CROSS, COUNT, a SUM/IF/MAX/MA mix) on 2,000 stocks of 1,000 daily bars,
+// three ways in one run:
+//   Engine     -- one indicator object bound to each stock in turn, keeping its arrays and work
+//                 buffers between stocks (what a chart does when the stock changes);
+//   StockTable -- the stock table's path: per stock a private copy of the registered indicator
+//                 made through the engine link, bound, sized and calculated, and its output read;
+//   Hand       -- plain loops of the same formulas in double precision, written the obvious way
+//                 (the reference a user would otherwise write).
+// The counter "bars/s" counts bars of one stock times the stocks per second of wall time; the
+// ratios between the three for one formula are what matter.
 
 #include "src/formulakit/Indicator.h"
+#include "src/formulakit/IndicatorRegistry.h"
+#include "src/stockdb/IndicatorLink.h"
+
+#include "tests/formulakit/RecordedFormulas.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+using formulatest::NamedFormula;
+
 constexpr int kStocks = 2000;
 constexpr int kBars = 1000;
 
-// Random-walk day bars, the same for every run.
 const std::vector<std::vector<CHisDay>>& Market() {
-    static const std::vector<std::vector<CHisDay>> market = [] {
-        std::mt19937 rng(20240101);
-        std::normal_distribution<float> step(0.0f, 0.015f);
-        std::uniform_real_distribution<float> range(0.0f, 0.02f);
-        std::vector<std::vector<CHisDay>> all(kStocks, std::vector<CHisDay>(kBars));
-        for (auto& bars : all) {
-            float close = 5.0f + static_cast<float>(rng() % 5000) / 100.0f;
-            for (int k = 0; k < kBars; ++k) {
-                CHisDay& b = bars[k];
-                const float open = close;
-                close = std::max(0.5f, close * (1.0f + step(rng)));
-                b.m_lDate = 20200101 + k;
-                b.m_fOpen = open;
-                b.m_fClose = close;
-                b.m_fHigh = std::max(open, close) * (1.0f + range(rng));
-                b.m_fLow = std::min(open, close) * (1.0f - range(rng));
-                b.m_fVolume = 100000.0f + static_cast<float>(rng() % 900000);
-                b.m_fAmount = b.m_fVolume * close;
-            }
-        }
-        return all;
-    }();
+    static const auto market = formulatest::SyntheticMarket(kStocks, kBars);
     return market;
 }
 
-// "NAME:EXPR;" and "NAME:=EXPR;" statements, as the formula editor splits them.
-CIndicator MakeIndicator(const char* name, const std::string& source) {
+CIndicator MakeIndicator(const NamedFormula& formula) {
     CIndicator indicator;
-    indicator.m_strName = name;
-    indicator.m_strSource = source.c_str();
-    size_t pos = 0;
-    while (pos < source.size()) {
-        size_t end = source.find(';', pos);
-        if (end == std::string::npos) end = source.size();
-        const std::string statement = source.substr(pos, end - pos);
-        pos = end + 1;
-        const size_t colon = statement.find(':');
-        if (colon == std::string::npos) continue;
-        size_t body = colon + 1;
-        if (body < statement.size() && statement[body] == '=') ++body;
-        indicator.m_arExp.Add(new CExpression(statement.substr(0, colon).c_str(), statement.substr(body).c_str()));
-    }
+    indicator.m_strName = formula.name;
+    formulatest::AddStatements(indicator, formula.source);
     return indicator;
 }
-
-struct Formula {
-    const char* name;
-    const char* source;
-};
-
-const Formula kFormulas[] = {
-    {"MA", "MA1:MA(CLOSE,5);MA2:MA(CLOSE,10);MA3:MA(CLOSE,20);MA4:MA(CLOSE,60);"},
-    {"MACD", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;"},
-    {"KDJ",
-     "RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;"},
-    {"RSI",
-     "LC:=REF(CLOSE,1);"
-     "RSI1:SMA(MAX(CLOSE-LC,0),6,1)/SMA(ABS(CLOSE-LC),6,1)*100;"
-     "RSI2:SMA(MAX(CLOSE-LC,0),12,1)/SMA(ABS(CLOSE-LC),12,1)*100;"
-     "RSI3:SMA(MAX(CLOSE-LC,0),24,1)/SMA(ABS(CLOSE-LC),24,1)*100;"},
-    {"BOLL", "BOLL:MA(CLOSE,20);UB:BOLL+2*STD(CLOSE,20);LB:BOLL-2*STD(CLOSE,20);"},
-};
 
 void Bind(CIndicator& indicator, const std::vector<CHisDay>& bars, int stock) {
     indicator.m_nStockId = 600000 + stock;
@@ -99,45 +57,238 @@ void CheckValid(benchmark::State& state, const CIndicator& indicator) {
     }
 }
 
-void Fresh(benchmark::State& state, const Formula* formula) {
-    const auto& market = Market();
-    const CIndicator registered = MakeIndicator(formula->name, formula->source);
-    for (auto _ : state) {
-        for (int s = 0; s < kStocks; ++s) {
-            CIndicator copy;
-            copy = registered;
-            Bind(copy, market[s], s);
-            copy.AllocMem(kBars);
-            copy.Calc(0, kBars);
-            benchmark::DoNotOptimize(copy.m_arExp[0]->m_pValue[kBars - 1]);
-            if (s == 0) CheckValid(state, copy);
-        }
-    }
+void Rate(benchmark::State& state) {
     state.counters["bars/s"] =
         benchmark::Counter(static_cast<double>(kStocks) * kBars, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void Reused(benchmark::State& state, const Formula* formula) {
+void Engine(benchmark::State& state, const NamedFormula* formula) {
     const auto& market = Market();
-    CIndicator indicator = MakeIndicator(formula->name, formula->source);
+    CIndicator indicator = MakeIndicator(*formula);
     indicator.AllocMem(kBars);
     for (auto _ : state) {
         for (int s = 0; s < kStocks; ++s) {
-            Bind(indicator, market[s], s);
+            Bind(indicator, market[static_cast<size_t>(s)], s);
             indicator.Change();
             indicator.Calc(0, kBars);
             benchmark::DoNotOptimize(indicator.m_arExp[0]->m_pValue[kBars - 1]);
         }
         CheckValid(state, indicator);
     }
-    state.counters["bars/s"] =
-        benchmark::Counter(static_cast<double>(kStocks) * kBars, benchmark::Counter::kIsIterationInvariantRate);
+    Rate(state);
+}
+
+void StockTable(benchmark::State& state, const NamedFormula* formula) {
+    const auto& market = Market();
+    g_MyRemoveIndicators();
+    g_MyAddIndicator(new CIndicator(MakeIndicator(*formula)));
+    formulakit::InstallIndicatorEngine();
+    stockdb::IndicatorEngine* engine = stockdb::GetIndicatorEngine();
+    const CIndicator* registered = g_MyGetIndicator(formula->name, 0);
+    const char* output = registered->m_arExp[registered->m_arExp.GetSize() - 1]->m_strName.GetString();
+    for (auto _ : state) {
+        for (int s = 0; s < kStocks; ++s) {
+            std::unique_ptr<stockdb::IndicatorInstance> instance = engine->NewInstance(formula->name, 0);
+            instance->SetBars(600000 + s, const_cast<CHisDay*>(market[static_cast<size_t>(s)].data()), 0, kBars);
+            instance->AllocMem(kBars);
+            instance->Calc(0, kBars);
+            const float* values = instance->FindOutput(output);
+            if (!values) {
+                state.SkipWithError("the output did not evaluate");
+                break;
+            }
+            benchmark::DoNotOptimize(values[kBars - 1]);
+        }
+    }
+    Rate(state);
+    g_MyRemoveIndicators();
+}
+
+// ---- the same formulas as plain double-precision loops ----
+
+using Series = std::vector<double>;
+
+Series Field(const std::vector<CHisDay>& bars, float CHisDay::*field) {
+    Series out(bars.size());
+    for (size_t i = 0; i < bars.size(); ++i) out[i] = bars[i].*field;
+    return out;
+}
+
+Series Ma(const Series& x, int n) {
+    Series out(x.size(), 0.0);
+    for (size_t i = static_cast<size_t>(n - 1); i < x.size(); ++i) {
+        double sum = 0;
+        for (int j = 0; j < n; ++j) sum += x[i - static_cast<size_t>(j)];
+        out[i] = sum / n;
+    }
+    return out;
+}
+
+Series Ema(const Series& x, int n) {
+    Series out(x.size());
+    out[0] = x[0];
+    for (size_t i = 1; i < x.size(); ++i) out[i] = (2 * x[i] + (n - 1) * out[i - 1]) / (n + 1);
+    return out;
+}
+
+Series Sma(const Series& x, int n, int m) {
+    Series out(x.size());
+    out[0] = x[0];
+    for (size_t i = 1; i < x.size(); ++i) out[i] = (m * x[i] + (n - m) * out[i - 1]) / n;
+    return out;
+}
+
+Series Std(const Series& x, int n) {
+    Series out(x.size(), 0.0);
+    for (size_t i = static_cast<size_t>(n - 1); i < x.size(); ++i) {
+        double sum = 0;
+        for (int j = 0; j < n; ++j) sum += x[i - static_cast<size_t>(j)];
+        const double mean = sum / n;
+        double dev = 0;
+        for (int j = 0; j < n; ++j) dev += (x[i - static_cast<size_t>(j)] - mean) * (x[i - static_cast<size_t>(j)] - mean);
+        out[i] = std::sqrt(dev / (n - 1));
+    }
+    return out;
+}
+
+template <class Pick>
+Series Extreme(const Series& x, int n, Pick pick) {
+    Series out(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        double v = x[i];
+        for (size_t j = i >= static_cast<size_t>(n - 1) ? i - static_cast<size_t>(n - 1) : 0; j < i; ++j) v = pick(v, x[j]);
+        out[i] = v;
+    }
+    return out;
+}
+Series Hhv(const Series& x, int n) { return Extreme(x, n, [](double a, double b) { return std::max(a, b); }); }
+Series Llv(const Series& x, int n) { return Extreme(x, n, [](double a, double b) { return std::min(a, b); }); }
+
+Series Ref(const Series& x, int n) {
+    Series out(x.size(), 0.0);
+    for (size_t i = static_cast<size_t>(n); i < x.size(); ++i) out[i] = x[i - static_cast<size_t>(n)];
+    return out;
+}
+
+Series Cross(const Series& a, const Series& b) {
+    Series out(a.size(), 0.0);
+    for (size_t i = 1; i < a.size(); ++i) out[i] = a[i - 1] < b[i - 1] && a[i] > b[i] ? 1 : 0;
+    return out;
+}
+
+Series Count(const Series& cond, int n) {
+    Series out(cond.size());
+    for (size_t i = 0; i < cond.size(); ++i) {
+        int count = 0;
+        for (size_t j = i >= static_cast<size_t>(n - 1) ? i - static_cast<size_t>(n - 1) : 0; j <= i; ++j) count += cond[j] != 0;
+        out[i] = count;
+    }
+    return out;
+}
+
+// One stock's lines of a formula; the result is a checksum so that nothing is optimised away.
+using HandFormula = double (*)(const std::vector<CHisDay>&);
+
+double Last(const Series& s) { return s.back(); }
+
+double HandMa5(const std::vector<CHisDay>& b) { return Last(Ma(Field(b, &CHisDay::m_fClose), 5)); }
+double HandEma12(const std::vector<CHisDay>& b) { return Last(Ema(Field(b, &CHisDay::m_fClose), 12)); }
+double HandMacd(const std::vector<CHisDay>& b) {
+    const Series c = Field(b, &CHisDay::m_fClose);
+    const Series e12 = Ema(c, 12), e26 = Ema(c, 26);
+    Series dif(c.size());
+    for (size_t i = 0; i < c.size(); ++i) dif[i] = e12[i] - e26[i];
+    const Series dea = Ema(dif, 9);
+    Series macd(c.size());
+    for (size_t i = 0; i < c.size(); ++i) macd[i] = (dif[i] - dea[i]) * 2;
+    return Last(macd) + Last(dea);
+}
+double HandKdj(const std::vector<CHisDay>& b) {
+    const Series c = Field(b, &CHisDay::m_fClose), h = Field(b, &CHisDay::m_fHigh), l = Field(b, &CHisDay::m_fLow);
+    const Series hh = Hhv(h, 9), ll = Llv(l, 9);
+    Series rsv(c.size());
+    for (size_t i = 0; i < c.size(); ++i) rsv[i] = hh[i] > ll[i] ? (c[i] - ll[i]) / (hh[i] - ll[i]) * 100 : 0;
+    const Series k = Sma(rsv, 3, 1), d = Sma(k, 3, 1);
+    Series j(c.size());
+    for (size_t i = 0; i < c.size(); ++i) j[i] = 3 * k[i] - 2 * d[i];
+    return Last(j) + Last(d);
+}
+double HandRsi6(const std::vector<CHisDay>& b) {
+    const Series c = Field(b, &CHisDay::m_fClose);
+    const Series lc = Ref(c, 1);
+    Series up(c.size()), all(c.size());
+    for (size_t i = 0; i < c.size(); ++i) {
+        up[i] = std::max(c[i] - lc[i], 0.0);
+        all[i] = std::fabs(c[i] - lc[i]);
+    }
+    const Series su = Sma(up, 6, 1), sa = Sma(all, 6, 1);
+    Series rsi(c.size());
+    for (size_t i = 0; i < c.size(); ++i) rsi[i] = sa[i] != 0 ? su[i] / sa[i] * 100 : 0;
+    return Last(rsi);
+}
+double HandBoll(const std::vector<CHisDay>& b) {
+    const Series c = Field(b, &CHisDay::m_fClose);
+    const Series mid = Ma(c, 20), sd = Std(c, 20);
+    Series upper(c.size()), lower(c.size());
+    for (size_t i = 0; i < c.size(); ++i) {
+        upper[i] = mid[i] + 2 * sd[i];
+        lower[i] = mid[i] - 2 * sd[i];
+    }
+    return Last(upper) + Last(lower);
+}
+double HandHhvLlv(const std::vector<CHisDay>& b) {
+    return Last(Hhv(Field(b, &CHisDay::m_fHigh), 20)) + Last(Llv(Field(b, &CHisDay::m_fLow), 20));
+}
+double HandRef(const std::vector<CHisDay>& b) {
+    const Series c = Field(b, &CHisDay::m_fClose);
+    return Last(Ref(c, 1)) + Last(Ref(c, 5));
+}
+double HandCross(const std::vector<CHisDay>& b) {
+    const Series c = Field(b, &CHisDay::m_fClose);
+    return Last(Cross(Ma(c, 5), Ma(c, 10)));
+}
+double HandCount(const std::vector<CHisDay>& b) {
+    const Series c = Field(b, &CHisDay::m_fClose);
+    const Series lc = Ref(c, 1);
+    Series upDay(c.size());
+    for (size_t i = 0; i < c.size(); ++i) upDay[i] = c[i] > lc[i] ? 1 : 0;
+    return Last(Count(upDay, 10)) + Last(Count(Cross(Ma(c, 5), Ma(c, 10)), 20));
+}
+double HandMix(const std::vector<CHisDay>& b) {
+    const Series c = Field(b, &CHisDay::m_fClose), o = Field(b, &CHisDay::m_fOpen), v = Field(b, &CHisDay::m_fVolume);
+    Series upVol(c.size());
+    for (size_t i = 0; i < c.size(); ++i) upVol[i] = c[i] > o[i] ? v[i] : 0;
+    const Series mav = Ma(v, 10);
+    Series s(c.size());
+    for (size_t i = 0; i < c.size(); ++i) {
+        double sum = 0;
+        for (size_t j = i >= 9 ? i - 9 : 0; j <= i; ++j) sum += upVol[j];
+        s[i] = sum / std::max(mav[i], 1.0);
+    }
+    return Last(s);
+}
+
+const HandFormula kHand[] = {HandMa5, HandEma12, HandMacd, HandKdj,  HandRsi6, HandBoll,
+                             HandHhvLlv, HandRef, HandCross, HandCount, HandMix};
+
+void Hand(benchmark::State& state, HandFormula formula) {
+    const auto& market = Market();
+    for (auto _ : state) {
+        double sum = 0;
+        for (int s = 0; s < kStocks; ++s) sum += formula(market[static_cast<size_t>(s)]);
+        benchmark::DoNotOptimize(sum);
+    }
+    Rate(state);
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
-    for (const Formula& f : kFormulas) {
-        benchmark::RegisterBenchmark((std::string("Fresh/") + f.name).c_str(), Fresh, &f)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("Reused/") + f.name).c_str(), Reused, &f)->Unit(benchmark::kMillisecond);
+    const auto& formulas = formulatest::ElevenFormulas();
+    for (size_t i = 0; i < formulas.size(); ++i) {
+        const NamedFormula* f = &formulas[i];
+        const std::string name = f->name;
+        benchmark::RegisterBenchmark(("Engine/" + name).c_str(), Engine, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("StockTable/" + name).c_str(), StockTable, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Hand/" + name).c_str(), Hand, kHand[i])->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

@@ -42,6 +42,9 @@ std::vector<std::string_view> SplitGbk(std::string_view text) {
 
 }  // namespace
 
+// Each module holds its own copy of the platform code: its path cache goes with the module.
+__attribute__((destructor)) static void ReleaseOnUnload() { platform::ReleaseFolderCache(); }
+
 void Reporter::Error(LONG code, const std::string& message) const { Send(m_callback, code, message); }
 
 void Reporter::Info(const std::string& message) const { Send(m_callback, kZipOk, message); }

@@ -130,8 +130,14 @@ private:
     std::unordered_map<std::string, Listing> m_folders;
 };
 
+FolderCache*& FolderCacheSlot() {
+    static FolderCache* cache = new FolderCache;  // kept in a program: used by files closed during exit
+    return cache;
+}
+
 FolderCache& Folders() {
-    static auto* cache = new FolderCache;  // never destroyed: used by files closed during exit
+    FolderCache*& cache = FolderCacheSlot();
+    if (!cache) cache = new FolderCache;  // a lookup after ReleaseFolderCache
     return *cache;
 }
 
@@ -147,6 +153,15 @@ bool IsFolder(const std::string& path) {
 
 // Builds "/a/b/c" from the components, replacing each one that does not exist as given by an
 // entry of its folder that matches ignoring ASCII case.
+}  // namespace
+
+void ReleaseFolderCache() {
+    delete FolderCacheSlot();
+    FolderCacheSlot() = nullptr;
+}
+
+namespace {
+
 std::string ResolveCase(const std::vector<std::string_view>& parts) {
     std::string path;
     for (auto part : parts) {

@@ -30,6 +30,10 @@ namespace platform {
 std::string ToNativePath(const char* windowsPath);
 std::string ToNativePath(std::string_view windowsPath);
 
+// Frees the folder listings ToNativePath keeps for its case-insensitive lookups. A module
+// that links this library calls it when it is unloaded; a program never needs to.
+void ReleaseFolderCache();
+
 // The Windows-style GBK form of a native UTF-8 path ('/' -> '\\'); characters GBK cannot
 // hold become '?'.
 std::string FromNativePath(std::string_view nativePath);

@@ -66,6 +66,55 @@ struct Line {
     bool hasValue = false;   // the entry line holds '='
 };
 
+// Sets the kind, name and value of a line from its text, blanks around it removed.
+void ClassifyText(std::string_view text, Line& line) {
+    if (text.empty()) {
+        line.kind = Line::Blank;
+    } else if (text[0] == ';') {
+        line.kind = Line::Comment;
+    } else if (text[0] == '[') {
+        line.kind = Line::Section;
+        // The name ends at the first ']' that is a whole character (a trail byte may be 0x5D).
+        size_t close = std::string_view::npos;
+        for (size_t i = 1; i < text.size(); ++i) {
+            if (text[i] == ']') {
+                close = i;
+                break;
+            }
+            if (platform::IsGbkLeadByte(text[i])) ++i;
+        }
+        line.name = Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    } else {
+        line.kind = Line::Entry;
+        // '=' (0x3D) is never a trail byte, so the first one splits key and value.
+        size_t eq = text.find('=');
+        if (eq == std::string_view::npos) {
+            line.name = text;
+        } else {
+            line.name = Trim(text.substr(0, eq));
+            line.value = Trim(text.substr(eq + 1));
+            line.hasValue = true;
+        }
+    }
+}
+
+// Whether a line written as text reads back as a line of this kind with exactly this name.
+// A section name ending in a lead byte swallows its closing ']'; one holding ']' ends early;
+// a key holding '=' or starting with ';' or '[' reads as another key, a comment or a header.
+bool ReadsBackAs(const std::string& text, Line::Kind kind, std::string_view name) {
+    Line line;
+    ClassifyText(Trim(text), line);
+    return line.kind == kind && line.name == name;
+}
+
+bool SectionNameFits(std::string_view name) {
+    return ReadsBackAs("[" + std::string(name) + "]", Line::Section, name);
+}
+
+bool KeyNameFits(std::string_view key) {
+    return ReadsBackAs(std::string(key) + "=", Line::Entry, key);
+}
+
 class IniText {
 public:
     explicit IniText(std::string text) : m_text(std::move(text)) { Parse(); }
@@ -123,35 +172,7 @@ private:
     }
 
     void Classify(Line& line) const {
-        std::string_view text = Trim(std::string_view(m_text).substr(line.begin, line.end - line.begin));
-        if (text.empty()) {
-            line.kind = Line::Blank;
-        } else if (text[0] == ';') {
-            line.kind = Line::Comment;
-        } else if (text[0] == '[') {
-            line.kind = Line::Section;
-            // The name ends at the first ']' that is a whole character (a trail byte may be 0x5D).
-            size_t close = std::string_view::npos;
-            for (size_t i = 1; i < text.size(); ++i) {
-                if (text[i] == ']') {
-                    close = i;
-                    break;
-                }
-                if (platform::IsGbkLeadByte(text[i])) ++i;
-            }
-            line.name = Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-        } else {
-            line.kind = Line::Entry;
-            // '=' (0x3D) is never a trail byte, so the first one splits key and value.
-            size_t eq = text.find('=');
-            if (eq == std::string_view::npos) {
-                line.name = text;
-            } else {
-                line.name = Trim(text.substr(0, eq));
-                line.value = Trim(text.substr(eq + 1));
-                line.hasValue = true;
-            }
-        }
+        ClassifyText(Trim(std::string_view(m_text).substr(line.begin, line.end - line.begin)), line);
     }
 
     std::string m_text;
@@ -507,6 +528,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (!key) return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteSection(ini, sectionName); });
     std::string_view keyName = Trim(key);
     if (!value) return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteKey(ini, sectionName, keyName); });
+    // A name the file could not give back is refused rather than written and lost.
+    if (!SectionNameFits(sectionName) || !KeyNameFits(keyName)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     std::string_view text = value;
     return RewriteProfile(fileName, [&](const IniText& ini) { return SetKey(ini, sectionName, keyName, text); });
 }
@@ -518,6 +544,10 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR entries, LPCSTR fileName)
     }
     std::string_view sectionName = Trim(section);
     if (!entries) return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteSection(ini, sectionName); });
+    if (!SectionNameFits(sectionName)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     std::vector<std::string> lines;
     for (const char* p = entries; *p; p += std::strlen(p) + 1) {
         if (HasLineBreak(p)) {

@@ -10,6 +10,8 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/Wnd.h"
 
+#include <cstdlib>
+
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace {
@@ -29,6 +31,9 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 
 CWinApp::~CWinApp() {
     if (g_app == this) g_app = nullptr;
+    // The application owns these as C-runtime copies (see SetRegistryKey).
+    std::free(const_cast<LPTSTR>(m_pszProfileName));
+    std::free(const_cast<LPTSTR>(m_pszRegistryKey));
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -38,7 +43,7 @@ int CWinApp::Run() { return CWinThread::Run(); }
 BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
     if (!pMsg->hwnd) return FALSE;
     CWnd* mainWnd = AfxGetMainWnd();
-    if (CWnd::WalkPreTranslateTree(mainWnd->GetSafeHwnd(), pMsg)) return TRUE;
+    if (CWnd::WalkPreTranslateTree(SafeHwnd(mainWnd), pMsg)) return TRUE;
     if (mainWnd) {
         CWnd* target = CWnd::FromHandle(pMsg->hwnd);
         if (target && target->GetTopLevelParent() != mainWnd) return mainWnd->PreTranslateMessage(pMsg);
@@ -93,7 +98,7 @@ int RunApplication(int, char**) {
     if (!app->InitInstance()) {
         // MFC ends a program whose InitInstance fails without running the loop; a main window
         // left behind is destroyed.
-        if (app->m_pMainWnd && ::IsWindow(app->m_pMainWnd->GetSafeHwnd())) app->m_pMainWnd->DestroyWindow();
+        if (app->m_pMainWnd && ::IsWindow(SafeHwnd(app->m_pMainWnd))) app->m_pMainWnd->DestroyWindow();
         return app->ExitInstance();
     }
     return app->Run();

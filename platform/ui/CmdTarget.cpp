@@ -42,7 +42,7 @@ void CCmdUI::Enable(BOOL bOn) {
             m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
     } else if (m_pOther) {
         // A control that loses input while it has the focus hands it to the next control.
-        if (!bOn && ::GetFocus() == m_pOther->GetSafeHwnd()) {
+        if (!bOn && ::GetFocus() == SafeHwnd(m_pOther)) {
             if (CWnd* parent = m_pOther->GetParent()) parent->SetFocus();
         }
         m_pOther->EnableWindow(bOn);

@@ -242,7 +242,7 @@ CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : 
 INT_PTR CColorDialog::DoModal() {
     if (!m_cc.hwndOwner) {
         CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-        m_cc.hwndOwner = parent->GetSafeHwnd();
+        m_cc.hwndOwner = SafeHwnd(parent);
     }
     // A second run starts from the colour chosen in the first.
     m_cc.Flags |= CC_RGBINIT;

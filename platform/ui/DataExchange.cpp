@@ -155,7 +155,7 @@ CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd) {}
 
 HWND CDataExchange::PrepareCtrl(int nIDC) {
-    HWND h = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), nIDC);
+    HWND h = ::GetDlgItem(SafeHwnd(m_pDlgWnd), nIDC);
     if (!h) {
         char trace[80];
         std::snprintf(trace, sizeof trace, "data exchange: no control with id %d", nIDC);
@@ -175,7 +175,7 @@ HWND CDataExchange::PrepareEditCtrl(int nIDC) {
 
 void CDataExchange::Fail() {
     if (m_bSaveAndValidate && m_idLastControl) {
-        HWND h = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), static_cast<int>(m_idLastControl));
+        HWND h = ::GetDlgItem(SafeHwnd(m_pDlgWnd), static_cast<int>(m_idLastControl));
         if (h) {
             ::SetFocus(h);
             if (m_bEditLastControl) ::SendMessage(h, EM_SETSEL, 0, -1);
@@ -419,7 +419,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
     if (!pDX->m_bSaveAndValidate) {
         // Loading: the edit takes no more than that.
         if (pDX->m_idLastControl && pDX->m_bEditLastControl) {
-            HWND h = ::GetDlgItem(pDX->m_pDlgWnd->GetSafeHwnd(), static_cast<int>(pDX->m_idLastControl));
+            HWND h = ::GetDlgItem(SafeHwnd(pDX->m_pDlgWnd), static_cast<int>(pDX->m_idLastControl));
             if (h) ::SendMessage(h, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
         }
         return;
@@ -466,7 +466,7 @@ void DDV_MinMaxSlider(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVa
     // Loading: the slider takes the range; saving: the position must lie in it.
     if (!pDX->m_bSaveAndValidate) {
         if (pDX->m_idLastControl) {
-            HWND h = ::GetDlgItem(pDX->m_pDlgWnd->GetSafeHwnd(), static_cast<int>(pDX->m_idLastControl));
+            HWND h = ::GetDlgItem(SafeHwnd(pDX->m_pDlgWnd), static_cast<int>(pDX->m_idLastControl));
             if (h) {
                 ::SendMessage(h, TBM_SETRANGEMIN, FALSE, static_cast<LPARAM>(minVal));
                 ::SendMessage(h, TBM_SETRANGEMAX, TRUE, static_cast<LPARAM>(maxVal));

@@ -6,6 +6,7 @@
 #include "platform/ui/GdiClasses.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/MonthCal.h"
 #include "platform/ui/OleDateTime.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/SysMetrics.h"
@@ -683,7 +684,7 @@ DWORD CDateTimeCtrl::GetRange(CTime* pMinRange, CTime* pMaxRange) const {
 
 CMonthCalCtrl* CDateTimeCtrl::GetMonthCalCtrl() const {
     auto cal = reinterpret_cast<HWND>(SendMessage(DTM_GETMONTHCAL, 0, 0));
-    return cal ? static_cast<CMonthCalCtrl*>(CWnd::FromHandle(cal)) : nullptr;
+    return cal ? FromHandleAs<CMonthCalCtrl>(cal) : nullptr;
 }
 COLORREF CDateTimeCtrl::GetMonthCalColor(int iColor) const {
     return static_cast<COLORREF>(SendMessage(DTM_GETMCCOLOR, static_cast<WPARAM>(iColor), 0));

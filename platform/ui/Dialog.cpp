@@ -801,10 +801,10 @@ int CWnd::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) {
     return 0;
 }
 CWnd* CWnd::GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious) const {
-    return FromHandle(::GetNextDlgTabItem(m_hWnd, pWndCtl->GetSafeHwnd(), bPrevious));
+    return FromHandle(::GetNextDlgTabItem(m_hWnd, SafeHwnd(pWndCtl), bPrevious));
 }
 CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const {
-    return FromHandle(::GetNextDlgGroupItem(m_hWnd, pWndCtl->GetSafeHwnd(), bPrevious));
+    return FromHandle(::GetNextDlgGroupItem(m_hWnd, SafeHwnd(pWndCtl), bPrevious));
 }
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_SETICON, bBigIcon, reinterpret_cast<LPARAM>(hIcon)));
@@ -858,7 +858,7 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) { return Create(MAKEINT
 BOOL CDialog::CreateIndirect(const platform::ui::DialogTemplate* lpDialogTemplate, CWnd* pParentWnd, void*) {
     if (!lpDialogTemplate) return FALSE;
     if (pParentWnd) m_pParentWnd = pParentWnd;
-    HWND parent = pParentWnd->GetSafeHwnd();
+    HWND parent = SafeHwnd(pParentWnd);
     if (!(lpDialogTemplate->style & WS_CHILD)) parent = platform::ui::OwnerFor(parent);
     HINSTANCE lib = m_lpszTemplateName ? AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG) : AfxGetResourceHandle();
     return platform::ui::CreateFromTemplate(lib, *lpDialogTemplate, parent, nullptr, 0, this) != nullptr;
@@ -872,7 +872,7 @@ BOOL CDialog::InitModalIndirect(const platform::ui::DialogTemplate* lpDialogTemp
 
 HWND CDialog::PreModal() {
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    HWND owner = parent->GetSafeHwnd();
+    HWND owner = SafeHwnd(parent);
     if (owner) owner = ::GetAncestor(owner, GA_ROOT);
     if (owner == m_hWnd) owner = nullptr;
     m_hWndTop = owner;

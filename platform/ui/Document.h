@@ -1,6 +1,7 @@
 #pragma once
-// CDocument: the data behind views. Here it takes part in command routing (a view offers
-// commands to its document) and holds its title; loading and saving come with the Parts.
+// CDocument: the data behind views. It takes part in command routing (a view offers commands
+// to its document), holds its title and tells its views to update; a document class that
+// loads or saves data does so itself.
 
 #include "platform/core/CString.h"
 #include "platform/ui/CmdTarget.h"

@@ -486,7 +486,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 INT_PTR CFileDialog::DoModal() {
     if (!m_ofn.hwndOwner) {
         CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-        m_ofn.hwndOwner = parent->GetSafeHwnd();
+        m_ofn.hwndOwner = SafeHwnd(parent);
     }
     BOOL ok = m_bOpenFileDialog ? ::GetOpenFileName(&m_ofn) : ::GetSaveFileName(&m_ofn);
     return ok ? IDOK : IDCANCEL;

@@ -18,7 +18,7 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     // The menu bar comes from the resources of the library that holds it.
     HMENU menu = lpszMenuName ? ::LoadMenu(AfxFindResourceHandle(lpszMenuName, RT_MENU), lpszMenuName) : nullptr;
     BOOL ok = CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, cx, cy,
-                       pParentWnd->GetSafeHwnd(), menu, pContext);
+                       SafeHwnd(pParentWnd), menu, pContext);
     if (!ok && menu) ::DestroyMenu(menu);
     return ok;
 }
@@ -35,7 +35,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
 void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
     CView* old = m_pViewActive;
     if (pViewNew == old) {
-        if (bNotify && pViewNew && ::GetFocus() != pViewNew->GetSafeHwnd()) pViewNew->SetFocus();
+        if (bNotify && pViewNew && ::GetFocus() != SafeHwnd(pViewNew)) pViewNew->SetFocus();
         return;
     }
     m_pViewActive = nullptr;
@@ -75,7 +75,7 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
 
 void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
     // The focus goes on to the active view.
-    if (m_pViewActive && ::IsWindow(m_pViewActive->GetSafeHwnd())) m_pViewActive->SetFocus();
+    if (m_pViewActive && ::IsWindow(SafeHwnd(m_pViewActive))) m_pViewActive->SetFocus();
     else CWnd::OnSetFocus(pOldWnd);
 }
 

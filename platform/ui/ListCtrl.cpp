@@ -4,7 +4,9 @@
 #include "platform/core/Mbcs.h"
 #include "platform/ui/BufferedPaint.h"
 #include "platform/ui/ControlBase.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Gdi.h"
+#include "platform/ui/Header.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
@@ -1889,7 +1891,7 @@ int CListCtrl::GetStringWidth(LPCTSTR lpsz) const {
     return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(lpsz)));
 }
 CEdit* CListCtrl::GetEditControl() const {
-    return reinterpret_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL))));
+    return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL)));
 }
 BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const {
     return static_cast<BOOL>(SendMessage(LVM_GETCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
@@ -1914,7 +1916,7 @@ BOOL CListCtrl::SetColumnOrderArray(int iCount, LPINT piArray) {
 }
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
-    return static_cast<CHeaderCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))));
+    return FromHandleAs<CHeaderCtrl>(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)));
 }
 
 BOOL CListCtrl::GetViewRect(LPRECT lpRect) const {
@@ -2063,7 +2065,7 @@ BOOL CListCtrl::RedrawItems(int nFirst, int nLast) {
 }
 BOOL CListCtrl::Arrange(UINT nCode) { return static_cast<BOOL>(SendMessage(LVM_ARRANGE, nCode)); }
 CEdit* CListCtrl::EditLabel(int nItem) {
-    return reinterpret_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_EDITLABEL, static_cast<WPARAM>(nItem)))));
+    return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(LVM_EDITLABEL, static_cast<WPARAM>(nItem))));
 }
 
 int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn) {

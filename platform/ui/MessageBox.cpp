@@ -333,7 +333,7 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
         }
     }
     HWND owner = nullptr;
-    if (CWnd* main = AfxGetMainWnd()) owner = ::GetAncestor(main->GetSafeHwnd(), GA_ROOT);
+    if (CWnd* main = AfxGetMainWnd()) owner = ::GetAncestor(SafeHwnd(main), GA_ROOT);
     // A modal dialog above the main window owns the box instead (the active window of the thread).
     HWND active = ::GetActiveWindow();
     if (active && ::IsWindowEnabled(active) && ::IsWindowVisible(active)) owner = active;

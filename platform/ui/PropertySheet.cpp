@@ -114,7 +114,7 @@ void CPropertySheet::Construct(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelec
     m_psh.dwSize = sizeof m_psh;
     m_strCaption = pszCaption ? pszCaption : "";
     m_psh.pszCaption = m_strCaption.GetString();
-    m_psh.hwndParent = pParentWnd->GetSafeHwnd();
+    m_psh.hwndParent = SafeHwnd(pParentWnd);
     m_psh.nStartPage = iSelectPage;
 }
 
@@ -192,8 +192,7 @@ void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT nStyle) {
 
 CTabCtrl* CPropertySheet::GetTabControl() const {
     if (!m_tab) return nullptr;
-    if (CWnd* perm = CWnd::FromHandlePermanent(m_tab)) return static_cast<CTabCtrl*>(perm);
-    return static_cast<CTabCtrl*>(CWnd::FromHandle(m_tab));
+    return FromHandleAs<CTabCtrl>(m_tab);
 }
 
 BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
@@ -210,9 +209,9 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     t.caption = child ? std::string() : std::string(m_strCaption.GetString());
     t.style = dwStyle | (child ? DS_CONTROL : 0);
     t.exStyle = dwExStyle | WS_EX_CONTROLPARENT;
-    HWND parent = pParentWnd->GetSafeHwnd();
+    HWND parent = SafeHwnd(pParentWnd);
     if (!parent && !child) {
-        if (CWnd* main = AfxGetMainWnd()) parent = main->GetSafeHwnd();
+        if (CWnd* main = AfxGetMainWnd()) parent = SafeHwnd(main);
     }
     HINSTANCE lib = AfxGetResourceHandle();
     return platform::ui::CreateDialogWindow(lib, t, parent, nullptr, 0, this) != nullptr;
@@ -222,7 +221,7 @@ INT_PTR CPropertySheet::DoModal() {
     if (m_hWnd || m_pages.empty()) return -1;
     CWnd* parentWnd = CWnd::FromHandle(m_psh.hwndParent);
     if (!parentWnd) parentWnd = AfxGetMainWnd();
-    HWND owner = parentWnd->GetSafeHwnd();
+    HWND owner = SafeHwnd(parentWnd);
     if (owner) owner = ::GetAncestor(owner, GA_ROOT);
     bool enableOwner = owner && ::IsWindowEnabled(owner);
     if (enableOwner) ::EnableWindow(owner, FALSE);

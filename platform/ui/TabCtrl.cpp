@@ -9,6 +9,7 @@
 #include "platform/ui/OwnerDraw.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/SysMetrics.h"
+#include "platform/ui/ToolTip.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -603,10 +604,10 @@ void CTabCtrl::SetPadding(CSize size) {
 }
 int CTabCtrl::GetRowCount() const { return static_cast<int>(SendMessage(TCM_GETROWCOUNT)); }
 CToolTipCtrl* CTabCtrl::GetToolTips() const {
-    return reinterpret_cast<CToolTipCtrl*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TCM_GETTOOLTIPS))));
+    return FromHandleAs<CToolTipCtrl>(reinterpret_cast<HWND>(SendMessage(TCM_GETTOOLTIPS)));
 }
 void CTabCtrl::SetToolTips(CToolTipCtrl* pWndTip) {
-    SendMessage(TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(reinterpret_cast<CWnd*>(pWndTip)->GetSafeHwnd()));
+    SendMessage(TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(SafeHwnd(pWndTip)));
 }
 int CTabCtrl::SetMinTabWidth(int cx) { return static_cast<int>(SendMessage(TCM_SETMINTABWIDTH, 0, cx)); }
 

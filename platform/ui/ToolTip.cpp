@@ -596,13 +596,13 @@ BOOL CToolTipCtrl::CreateEx(CWnd* pParentWnd, DWORD dwStyle, DWORD dwStyleEx) {
     platform::ui::RegisterStandardControls();
     platform::ui::RegisterToolTipClass();
     return CWnd::CreateEx(dwStyleEx | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | dwStyle,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd->GetSafeHwnd(), nullptr);
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, SafeHwnd(pParentWnd), nullptr);
 }
 
 void CToolTipCtrl::FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) const {
     std::memset(&ti, 0, sizeof ti);
     ti.cbSize = sizeof ti;
-    HWND hwnd = pWnd->GetSafeHwnd();
+    HWND hwnd = SafeHwnd(pWnd);
     if (nIDTool == 0) {
         // A whole window is the tool; its parent gets the notifications.
         ti.hwnd = ::GetParent(hwnd);
@@ -685,7 +685,7 @@ void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool) {
 
 BOOL CToolTipCtrl::HitTest(CWnd* pWnd, CPoint pt, LPTOOLINFO lpToolInfo) const {
     TTHITTESTINFO hit{};
-    hit.hwnd = pWnd->GetSafeHwnd();
+    hit.hwnd = SafeHwnd(pWnd);
     hit.pt = pt;
     hit.ti.cbSize = sizeof(TOOLINFO);
     if (lpToolInfo) hit.ti.lpszText = lpToolInfo->lpszText;

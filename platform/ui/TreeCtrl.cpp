@@ -4,6 +4,7 @@
 #include "platform/core/Mbcs.h"
 #include "platform/ui/BufferedPaint.h"
 #include "platform/ui/ControlBase.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Gdi.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
@@ -1342,7 +1343,7 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
 }
 
 CEdit* CTreeCtrl::GetEditControl() const {
-    return reinterpret_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL))));
+    return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL)));
 }
 
 UINT CTreeCtrl::GetVisibleCount() const { return static_cast<UINT>(SendMessage(TVM_GETVISIBLECOUNT)); }
@@ -1403,7 +1404,7 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM hItem) { return Select(hItem, TVGN_CARET); 
 BOOL CTreeCtrl::SelectDropTarget(HTREEITEM hItem) { return Select(hItem, TVGN_DROPHILITE); }
 BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM hItem) { return Select(hItem, TVGN_FIRSTVISIBLE); }
 CEdit* CTreeCtrl::EditLabel(HTREEITEM hItem) {
-    return reinterpret_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(hItem)))));
+    return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(hItem))));
 }
 BOOL CTreeCtrl::EndEditLabelNow(BOOL fCancelWithoutSave) {
     return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, static_cast<WPARAM>(fCancelWithoutSave)));

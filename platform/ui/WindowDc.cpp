@@ -7,7 +7,7 @@ IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)
 IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd()) {
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(SafeHwnd(pWnd)) {
     if (HDC hdc = ::BeginPaint(m_hWnd, &m_ps)) Attach(hdc);
 }
 
@@ -17,7 +17,7 @@ CPaintDC::~CPaintDC() {
     ::EndPaint(m_hWnd, &m_ps);
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd()) {
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(SafeHwnd(pWnd)) {
     if (HDC hdc = ::GetDC(m_hWnd)) Attach(hdc);
 }
 
@@ -26,7 +26,7 @@ CClientDC::~CClientDC() {
     if (hdc) ::ReleaseDC(m_hWnd, hdc);
 }
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd->GetSafeHwnd()) {
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(SafeHwnd(pWnd)) {
     if (HDC hdc = ::GetWindowDC(m_hWnd)) Attach(hdc);
 }
 

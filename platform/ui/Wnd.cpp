@@ -11,6 +11,7 @@
 #include "platform/ui/MessageTable.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SysMetrics.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/Window.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -104,10 +106,53 @@ void HookWindowCreate(HWND hwnd) {
     if (old != &AfxWndProc) wnd->m_pfnSuper = old;
 }
 
+// Temporaries a typed one replaced as the window's wrapper (newer -> older); callers may still
+// hold them, so they live until the window goes. Guarded by the table mutex.
+std::unordered_map<CWnd*, CWnd*>& ReplacedTemps() {
+    static auto* replaced = new std::unordered_map<CWnd*, CWnd*>;  // windows may be freed during exit
+    return *replaced;
+}
+
 void OnWindowFreed(CWnd* tempWnd) {
-    if (!tempWnd) return;
-    tempWnd->m_hWnd = nullptr;
-    delete tempWnd;
+    while (tempWnd) {
+        CWnd* older = nullptr;
+        {
+            std::lock_guard guard(TableMutex());
+            if (auto node = ReplacedTemps().extract(tempWnd)) older = node.mapped();
+        }
+        tempWnd->m_hWnd = nullptr;
+        delete tempWnd;
+        tempWnd = older;
+    }
+}
+
+CWnd* FromHandleOfType(HWND hWnd, bool (*isType)(const CWnd*), CWnd* (*make)()) {
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* w = LookupWindow(hWnd);
+        if (!w) return nullptr;
+        if (w->cwnd && isType(w->cwnd)) return w->cwnd;
+        if (w->tempWnd && isType(w->tempWnd)) return w->tempWnd;
+    }
+    CWnd* made = make();  // outside the lock: a constructor may use the window table
+    CWnd* unused = made;
+    CWnd* result = nullptr;
+    {
+        std::lock_guard guard(TableMutex());
+        if (WindowData* w = LookupWindow(hWnd)) {
+            if (w->tempWnd && isType(w->tempWnd)) {
+                result = w->tempWnd;  // another thread made one meanwhile
+            } else {
+                made->m_hWnd = hWnd;
+                if (w->tempWnd) ReplacedTemps()[made] = w->tempWnd;
+                w->tempWnd = made;
+                result = made;
+                unused = nullptr;
+            }
+        }
+    }
+    delete unused;
+    return result;
 }
 
 }  // namespace platform::ui
@@ -167,6 +212,11 @@ CWnd::~CWnd() {
         permanent = w && w->cwnd == this;
     }
     if (!permanent) return;
+    // The window keeps the procedure it had before the object subclassed it, so a control's
+    // own procedure still sees WM_NCDESTROY (and frees its state) when the window goes.
+    if (m_pfnSuper && reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc)
+        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    m_pfnSuper = nullptr;
     // The window outlives its object otherwise; MFC destroys it here too.
     if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId()) {
         HWND h = m_hWnd;
@@ -254,15 +304,14 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     t_pendingCreate = this;
     HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                                  cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    if (t_pendingCreate == this) t_pendingCreate = savedPending;
-    else t_pendingCreate = savedPending;
+    t_pendingCreate = savedPending;
     return hwnd ? TRUE : FALSE;
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                     CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
     return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                    rect.bottom - rect.top, SafeHwnd(pParentWnd),
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
 }
 
@@ -331,7 +380,7 @@ LONG_PTR CWnd::GetWindowLongPtr(int nIndex) const { return ::GetWindowLongPtr(m_
 LONG_PTR CWnd::SetWindowLongPtr(int nIndex, LONG_PTR value) { return ::SetWindowLongPtr(m_hWnd, nIndex, value); }
 
 CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-CWnd* CWnd::SetParent(CWnd* pWndNewParent) { return FromHandle(::SetParent(m_hWnd, pWndNewParent->GetSafeHwnd())); }
+CWnd* CWnd::SetParent(CWnd* pWndNewParent) { return FromHandle(::SetParent(m_hWnd, SafeHwnd(pWndNewParent))); }
 
 CWnd* CWnd::GetOwner() const {
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
@@ -339,7 +388,7 @@ CWnd* CWnd::GetOwner() const {
 }
 
 void CWnd::SetOwner(CWnd* pOwnerWnd) {
-    if (!(GetStyle() & WS_CHILD)) ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(pOwnerWnd->GetSafeHwnd()));
+    if (!(GetStyle() & WS_CHILD)) ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(SafeHwnd(pOwnerWnd)));
 }
 
 CWnd* CWnd::GetTopLevelParent() const {
@@ -380,7 +429,7 @@ int CWnd::SetDlgCtrlID(int nID) { return static_cast<int>(::SetWindowLongPtr(m_h
 CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
 CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }
 CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
-BOOL CWnd::IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, pWnd->GetSafeHwnd()); }
+BOOL CWnd::IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, SafeHwnd(pWnd)); }
 CWnd* PASCAL CWnd::WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
 CWnd* CWnd::ChildWindowFromPoint(POINT point) const { return FromHandle(::ChildWindowFromPoint(m_hWnd, point)); }
 CWnd* PASCAL CWnd::GetDesktopWindow() { return nullptr; }
@@ -461,10 +510,10 @@ void CWnd::ScreenToClient(LPRECT lpRect) const {
     ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
 }
 void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const {
-    ::MapWindowPoints(m_hWnd, pwndTo->GetSafeHwnd(), lpPoint, nCount);
+    ::MapWindowPoints(m_hWnd, SafeHwnd(pwndTo), lpPoint, nCount);
 }
 void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const {
-    ::MapWindowPoints(m_hWnd, pwndTo->GetSafeHwnd(), reinterpret_cast<LPPOINT>(lpRect), 2);
+    ::MapWindowPoints(m_hWnd, SafeHwnd(pwndTo), reinterpret_cast<LPPOINT>(lpRect), 2);
 }
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) { ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint); }
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
@@ -616,7 +665,7 @@ BOOL AfxPreTranslateMessage(MSG* pMsg) {
         // A CWinApp walks the windows in its own PreTranslateMessage; a plain user-interface
         // thread gets the same walk here.
         if (dynamic_cast<CWinApp*>(thread)) return FALSE;
-        return CWnd::WalkPreTranslateTree(thread->m_pMainWnd->GetSafeHwnd(), pMsg);
+        return CWnd::WalkPreTranslateTree(SafeHwnd(thread->m_pMainWnd), pMsg);
     }
     return CWnd::WalkPreTranslateTree(nullptr, pMsg);
 }
@@ -789,7 +838,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         HWND bar = reinterpret_cast<HWND>(lParam);
         if (bar && ReflectLastMsg(bar)) break;
         // CScrollBar derives from CWnd alone, so the pointer is the same object.
-        auto* scroll = reinterpret_cast<CScrollBar*>(bar ? FromHandle(bar) : nullptr);
+        auto* scroll = bar ? FromHandleAs<CScrollBar>(bar) : nullptr;
         if (message == WM_HSCROLL) OnHScroll(lo, hi, scroll);
         else OnVScroll(lo, hi, scroll);
         break;

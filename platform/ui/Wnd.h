@@ -51,7 +51,8 @@ public:
     static const CWnd wndTopMost;
     static const CWnd wndNoTopMost;
 
-    // Safe on a null pointer, as MFC code relies on (pWnd->GetSafeHwnd() with pWnd null).
+    // Gives null for a null pointer, as MFC code relies on (pWnd->GetSafeHwnd() with pWnd null);
+    // our own code uses SafeHwnd(pWnd), which a null pointer does not make undefined.
     operator HWND() const { return GetSafeHwnd(); }
     HWND GetSafeHwnd() const {
         const CWnd* self = this;
@@ -367,6 +368,25 @@ protected:
 
     friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
 };
+
+// The handle of a window object, null for a null pointer: the checked form of the
+// pWnd->GetSafeHwnd() idiom, which is undefined when pWnd is null.
+inline HWND SafeHwnd(const CWnd* pWnd) { return pWnd ? pWnd->m_hWnd : nullptr; }
+
+namespace platform::ui {
+// The window's permanent object when isType accepts it, else its temporary wrapper of that
+// type, made with make on first need and deleted with the window; nullptr for no window.
+CWnd* FromHandleOfType(HWND hWnd, bool (*isType)(const CWnd*), CWnd* (*make)());
+}  // namespace platform::ui
+
+// The object of class T for a window (MFC's per-class FromHandle): its permanent object when
+// that is a T, else a temporary T, so that a control's wrapper is never a plain CWnd cast to
+// the control's class.
+template <class T>
+T* FromHandleAs(HWND hWnd) {
+    return static_cast<T*>(platform::ui::FromHandleOfType(
+        hWnd, [](const CWnd* wnd) { return dynamic_cast<const T*>(wnd) != nullptr; }, []() -> CWnd* { return new T; }));
+}
 
 // The window procedure of every CWnd-created window: finds the object and calls WindowProc.
 LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

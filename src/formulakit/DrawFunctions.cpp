@@ -126,7 +126,10 @@ private:
     // its own parentheses, whatever the evaluation did.
     void Loose(float* out, short& f, short& l, bool closing) {
         char* const start = m_ind.m_pCur;
-        Num(out, f, l, closing);
+        {
+            const IgnoredErrors ignored(m_ind);
+            Num(out, f, l, closing);
+        }
         m_ind.m_pCur = start;
         if (closing) SkipRestOfCall(m_ind);
         else SkipArg(m_ind);
@@ -187,7 +190,10 @@ BYTE DrawReader::Text(short& f, short& l, TextKind& kind) {
         FloatArray value(m_ind);
         short fT = 0, lT = m_last;
         BYTE t = kModeSeries | kModeClosed;
-        m_ind.ReadExp(value, fT, lT, t, m_line);  // its own status is not looked at
+        {
+            const IgnoredErrors ignored(m_ind);
+            m_ind.ReadExp(value, fT, lT, t, m_line);  // its own status is not looked at
+        }
         if (m_line->m_strText != before) {
             SetParamText(m_line, m_line->m_strText);
             f = fT;

@@ -53,7 +53,11 @@ void AddTip(CIndicator& ind, int serial, const CString& text) {
 void LooseArg(CIndicator& ind, float* out, short& f, short& l, bool last) {
     char* const start = ind.m_pCur;
     BYTE t = kModeSeries;
-    const BYTE code = EvalArg(ind, out, f, l, t, last);
+    BYTE code;
+    {
+        const IgnoredErrors ignored(ind);
+        code = EvalArg(ind, out, f, l, t, last);
+    }
     if (code == kOk && !t) Spread(out, t, std::max<int>(f, 0), l);
     ind.m_pCur = start;
     if (last) SkipRestOfCall(ind);

@@ -11,7 +11,11 @@ namespace {
 
 class Instance final : public stockdb::IndicatorInstance {
 public:
-    explicit Instance(const CIndicator& registered) { m_indicator = registered; }
+    // The stock table reads values only: no draw or hit records are made.
+    explicit Instance(const CIndicator& registered) {
+        m_indicator = registered;
+        m_indicator.m_eRecords = formulakit::Records::None;
+    }
 
     void SetBars(LONG stockId, CHisDay* bars, int first, int count) override {
         // Bar indexes are 16-bit: more bars than that cannot be calculated.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace formulakit {
@@ -121,11 +122,136 @@ struct ArrayPool {
     void GiveBytes() { --byteTop; }
 };
 
-// The buffer of the statement an indicator is evaluating (m_pCur points into it).
+// Calls that an indicator's statements write more than once (BOLL's STD(CLOSE,20) in its
+// upper and lower band) are calculated once per Calc and copied where they occur again.
+//
+// Only calls of functions without effects or chance are shared, and only when their text
+// names nothing but built-in names and numbers (such a call gives the same values wherever it
+// stands in one Calc); calls that also name statements or parameters are shared within one
+// statement only (a statement's values change when it is calculated). A result is reused only
+// for the same text, the same requested range and context, and a result array that is still
+// all zero, as it was when the result was recorded; so the copied array is bit for bit what
+// the call would have written.
+class CallMemo {
+public:
+    // A call text written more than once.
+    struct Shared {
+        std::string text;
+        bool dependent = false;  // also names a statement or parameter
+    };
+
+    // Makes the plan for the indicator's statement texts (kept while the texts stay the same)
+    // and starts a calculation with no results.
+    void Begin(const CIndicator& indicator);
+    // Ends the calculation (the results are dropped, the plan is kept).
+    void End() {
+        m_active = false;
+        m_entries.clear();
+    }
+    bool Active() const { return m_active; }
+    // Drops the results that depend on statements (after each statement).
+    void EndStatement();
+
+    // The shared call whose text stands at `token` (the function's name), or null.
+    const Shared* Match(const char* token) const;
+    // A recorded result of the call for this range and context, into a still zeroed result:
+    // copies it, sets the range, the shape and the cursor, and returns true.
+    bool Replay(CIndicator& ind, const Shared& call, const char* token, float* result, short& first, short& last,
+                BYTE& mode) const;
+    // Records the result of a call that succeeded, consumed exactly the shared text and was
+    // given a zeroed result array.
+    void Record(const Shared& call, short inFirst, short inLast, BYTE inMode, const float* result, int cells,
+                short first, short last, BYTE shape);
+
+    // True when no cell of the array has a bit set.
+    static bool IsZero(const float* values, int cells);
+
+private:
+    struct Entry {
+        const Shared* call = nullptr;
+        short inFirst = 0, inLast = 0;
+        BYTE inMode = 0;
+        short first = 0, last = 0;
+        BYTE shape = 0;
+        std::vector<float> values;
+    };
+
+    struct Plan {
+        std::vector<Shared> shared;  // call texts written more than once
+    };
+
+    std::string m_signature;        // the statement texts the plan was made for
+    std::string m_nextSignature;    // the texts of the Calc being started
+    std::shared_ptr<const Plan> m_plan;  // shared by every indicator of the same texts
+    std::vector<Entry> m_entries;
+    bool m_active = false;
+};
+
+// The price and volume fields of the bound bars as columns, read out of the day records once
+// per Calc however often the statements name them (the records are 40 bytes apart; a column
+// copies at memory speed).
+class BarColumns {
+public:
+    enum Field { kOpen, kHigh, kLow, kClose, kAmount, kVolume, kFields };
+
+    void Begin() {
+        m_ready = 0;
+        m_active = true;
+    }
+    void End() { m_active = false; }
+    bool Active() const { return m_active; }
+    // The column of a field over bars [0, count); `fill` writes it when it is not there yet.
+    template <class Fill>
+    const float* Get(Field field, int count, Fill fill) {
+        std::vector<float>& column = m_columns[field];
+        if (!(m_ready & (1u << field)) || static_cast<int>(column.size()) != count) {
+            column.resize(static_cast<size_t>(count));
+            fill(column.data());
+            m_ready |= 1u << field;
+        }
+        return column.data();
+    }
+
+private:
+    std::vector<float> m_columns[kFields];
+    unsigned m_ready = 0;
+    bool m_active = false;
+};
+
+// The buffer of the statement an indicator is evaluating (m_pCur points into it), and the
+// shared calls and bar columns of its statements.
 struct EvalScratch {
     char statement[kStatementBuffer] = {};
+    // Where each character of the statement buffer stands in the line's own text (comments
+    // and line breaks are left out of the buffer).
+    short sourceAt[kStatementBuffer] = {};
+    // The failing operand, call or operator of the statement being evaluated: the innermost
+    // one, noted first on the way out of the readers.
+    const char* errorAt = nullptr;
+    CallMemo memo;
+    BarColumns columns;
 
     static EvalScratch& Of(CIndicator& indicator) { return indicator.Scratch(); }
+};
+
+// Notes where an evaluation failed, unless a reader inside it already did.
+inline void NoteErrorAt(CIndicator& ind, const char* at) {
+    EvalScratch& scratch = EvalScratch::Of(ind);
+    if (!scratch.errorAt) scratch.errorAt = at;
+}
+
+// An evaluation whose failure does not count (an argument read with its status ignored)
+// leaves no failure position behind.
+class IgnoredErrors {
+public:
+    explicit IgnoredErrors(CIndicator& ind) : m_scratch(EvalScratch::Of(ind)), m_saved(m_scratch.errorAt) {}
+    ~IgnoredErrors() { m_scratch.errorAt = m_saved; }
+    IgnoredErrors(const IgnoredErrors&) = delete;
+    IgnoredErrors& operator=(const IgnoredErrors&) = delete;
+
+private:
+    EvalScratch& m_scratch;
+    const char* m_saved;
 };
 
 // Cells of every work array: the bar count, at least one (cell 0 holds numbers).
@@ -163,6 +289,17 @@ private:
 
 // ---- cursor helpers (the statement buffer always ends in ";" and zero bytes) ----
 
+// Characters that end an operand token (besides the end of the text).
+inline bool EndsOperandToken(char c) {
+    switch (c) {
+    case '\0': case ';': case ',': case ')': case '+': case '-': case '*': case '/': case ' ': case '(':
+    case '&': case '|': case '>': case '<': case '=': case '!':
+        return true;
+    default:
+        return false;
+    }
+}
+
 inline void SkipBlanks(CIndicator& ind) {
     while (*ind.m_pCur == ' ') ++ind.m_pCur;
 }
@@ -196,6 +333,10 @@ inline void Spread(float* v, BYTE& shape, int first, int last) {
     for (int k = first; k <= last; ++k) v[k] = x;
     shape = 1;
 }
+
+// The value a number-like argument stands for: a number's cell 0, or a series' value at the
+// first bar of its range (cell 0 when the calculation starts at bar 0, as the charts do).
+inline float LeadValue(const float* a, BYTE shape, short first) { return shape ? a[first > 0 ? first : 0] : a[0]; }
 
 // Ranges merge by taking the largest first and the smallest last.
 inline void MergeRange(short& first, short& last, short f, short l) {

@@ -31,6 +31,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -178,17 +179,6 @@ void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op)
     t = 1;
 }
 
-// Characters that end an operand token (besides the end of the text).
-inline bool EndsToken(char c) {
-    switch (c) {
-    case '\0': case ';': case ',': case ')': case '+': case '-': case '*': case '/': case ' ': case '(':
-    case '&': case '|': case '>': case '<': case '=': case '!':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Level-ending characters of the comparison level (not consumed).
 inline bool EndsLevel2(const char* p) {
     const char c = *p;
@@ -322,7 +312,18 @@ int CIndicator::Calc(short first, short count) {
 
 int CIndicator::CalcStatements(short first, short last) {
     EvalScratch& scratch = Scratch();
+    // Shared calls live for this calculation only (the bars may change before the next).
+    struct MemoScope {
+        EvalScratch& scratch;
+        ~MemoScope() {
+            scratch.memo.End();
+            scratch.columns.End();
+        }
+    } memoScope{scratch};
+    scratch.memo.Begin(*this);
+    scratch.columns.Begin();
     for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) {
+        scratch.memo.EndStatement();
         CExpression* line = m_arExp[i];
         if (line->m_pDrawRec && last > 0 && !line->m_bDrawClean) {
             std::memset(line->m_pDrawRec, 0, sizeof(DrawRecord) * std::min<int>(last, line->m_nLen));
@@ -346,6 +347,7 @@ int CIndicator::CalcStatements(short first, short last) {
                 tooLong = true;
                 break;
             }
+            scratch.sourceAt[length] = static_cast<short>(k);
             scratch.statement[length++] = c;
         }
         if (length == 0 && !tooLong) continue;
@@ -360,8 +362,10 @@ int CIndicator::CalcStatements(short first, short last) {
             BYTE code;
             {
                 FloatArray work(*this);
+                scratch.errorAt = nullptr;
                 if (tooLong) {
                     code = kErrEmpty;
+                    scratch.errorAt = scratch.statement + kMaxStatement;
                 } else {
                     code = CalExp(scratch.statement, work, f, l, shape, line);
                 }
@@ -375,8 +379,15 @@ int CIndicator::CalcStatements(short first, short last) {
                     }
                 }
             }
+            line->m_nErrorCode = code;
+            line->m_nErrorPos = -1;
             if (code != kOk) {
                 line->m_bValid = 0;
+                // The failing place in the line's own text; the end of the text when the
+                // whole statement is at fault.
+                const ptrdiff_t at = scratch.errorAt ? scratch.errorAt - scratch.statement : length;
+                line->m_nErrorPos =
+                    at >= 0 && at < length ? scratch.sourceAt[at] : static_cast<short>(std::min(n, SHRT_MAX));
             } else {
                 if (f < line->m_nFirst) line->m_nFirst = f;
                 if (l + 1 > line->m_nEnd) line->m_nEnd = static_cast<short>(l + 1);
@@ -386,7 +397,7 @@ int CIndicator::CalcStatements(short first, short last) {
         }
 
         // Lines the chart hit-tests get a fresh set of hit records.
-        if (line->m_bValid && line->m_nStyle >= 1 && line->m_nStyle <= 24) {
+        if (m_eRecords == Records::Kept && line->m_bValid && line->m_nStyle >= 1 && line->m_nStyle <= 24) {
             line->m_bHitTest = 1;
             const int bars = std::max<int>(m_nBars, 0);
             if (line->m_pHitRec && line->m_nHitLen == bars) {
@@ -421,9 +432,14 @@ BYTE CIndicator::CalExp(char* text, float* result, short& first, short& last, BY
         if (c == '(') ++open;
         else if (c == ')' && ++close > open) break;
     }
-    if (open != close) return kErrParen;
+    if (open != close) {
+        NoteErrorAt(*this, text + strnlen(text, kMaxStatement));
+        return kErrParen;
+    }
     m_pCur = text;
-    return ReadExp(result, first, last, mode, line);
+    const BYTE code = ReadExp(result, first, last, mode, line);
+    if (code) NoteErrorAt(*this, m_pCur);
+    return code;
 }
 
 // exp ::= exp1 { ("||" | "OR" | "&&" | "AND") exp1 } end
@@ -671,7 +687,7 @@ BYTE CIndicator::ReadNumber(float* result, short& first, short& last, BYTE& mode
         const char* end = start;
         bool numeric = true;
         int dots = 0;
-        while (!EndsToken(*end)) {
+        while (!EndsOperandToken(*end)) {
             if (*end == '.') ++dots;
             else if (*end < '0' || *end > '9') numeric = false;
             ++end;
@@ -679,18 +695,24 @@ BYTE CIndicator::ReadNumber(float* result, short& first, short& last, BYTE& mode
         const int length = static_cast<int>(end - start);
         const BYTE series = mode & kModeSeries;
         mode = 0;
-        if (length == 0) return kErrNumber;
+        const auto failed = [&](BYTE code) {
+            NoteErrorAt(*this, start);
+            return code;
+        };
+        if (length == 0) return failed(kErrNumber);
         if (numeric) {
             // No leading zeros: "0" and "0.5" are numbers, "05" is not.
-            if (dots > 1 || (start[0] == '0' && length > 1 && start[1] != '.')) return kErrNumber;
+            if (dots > 1 || (start[0] == '0' && length > 1 && start[1] != '.')) return failed(kErrNumber);
             result[0] = static_cast<float>(std::strtod(start, nullptr));
             m_pCur = const_cast<char*>(end);
             return kOk;
         }
         ClampToWindow(*this, first, last);
-        if (last < first) return kErrRange;
+        if (last < first) return failed(kErrRange);
         mode = series;
-        return ReadNamed(start, length, result, first, last, mode, line);
+        const BYTE code = ReadNamed(start, length, result, first, last, mode, line);
+        if (code) return failed(code);
+        return kOk;
     } catch (...) {
         return kErrNumber;
     }
@@ -709,6 +731,21 @@ BYTE CIndicator::ReadNamed(const char* token, int length, float* result, short& 
         if ((info.flags & kSeriesOnly) && !series) return kErrSeries;
         m_pCur = const_cast<char*>(token + length);
         mode = series;
+        CallMemo& memo = Scratch().memo;
+        if (memo.Active()) {
+            if (const CallMemo::Shared* call = memo.Match(token)) {
+                if (memo.Replay(*this, *call, token, result, first, last, mode)) return kOk;
+                const int cells = Cells(*this);
+                if (CallMemo::IsZero(result, cells)) {
+                    const short inFirst = first, inLast = last;
+                    const BYTE inMode = mode;
+                    const BYTE code = CallFunction(id, result, first, last, mode, nullptr);
+                    if (code == kOk && m_pCur == token + call->text.size())
+                        memo.Record(*call, inFirst, inLast, inMode, result, cells, first, last, mode);
+                    return code;
+                }
+            }
+        }
         return CallFunction(id, result, first, last, mode, (info.flags & kWithLine) ? line : nullptr);
     }
 
@@ -758,8 +795,10 @@ BYTE CIndicator::ReadReference(const char* token, int length, float* result, sho
             return kErrUndefined;
     }
 
+    // Only the values of the copy are read.
     CIndicator copy;
     copy = *registered;
+    copy.m_eRecords = Records::None;
     copy.m_nStockId = m_nStockId;
     copy.m_pBars = m_pBars;
     copy.m_pAux[0] = m_pAux[0];
@@ -794,6 +833,8 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     const BYTE context = mode;
     BYTE shape = (info.flags & kShape1) ? 1 : 0;
     BYTE code = kOk;
+    const short requestedFirst = first;
+    const short requestedLast = last;
     switch (info.family) {
     case Family::MathFunc1: code = ReadMathFunc1(func, result, first, last, context, shape); break;
     case Family::MathFunc2: code = ReadMathFunc2(func, result, first, last, context, shape); break;
@@ -828,6 +869,12 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     case Family::Sar: code = ReadSAR(func, result, first, last, context, shape); break;
     }
     mode = shape;
+    // A function never widens the range of the expression it is part of: REF(C,1) after
+    // MA(C,5) is valid where the average is, not from bar 0. Its cells stay as computed.
+    if (code == kOk) {
+        if (first < requestedFirst) first = requestedFirst;
+        if (last > requestedLast) last = requestedLast;
+    }
     return code;
 }
 
@@ -835,6 +882,34 @@ BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
     const int f = std::max<int>(first, 0);
     const int l = std::min<int>(last, m_nBars - 1);
     const CHisDay* bars = m_pBars;
+    BarColumns& columns = Scratch().columns;
+    if (columns.Active() && l >= f) {
+        // Inside a Calc the fields come from columns read once for every statement.
+        BarColumns::Field field = BarColumns::kFields;
+        float CHisDay::*member = nullptr;
+        switch (func) {
+        case F_OPEN: case F_O: field = BarColumns::kOpen; member = &CHisDay::m_fOpen; break;
+        case F_HIGH: case F_H: field = BarColumns::kHigh; member = &CHisDay::m_fHigh; break;
+        case F_LOW: case F_L: field = BarColumns::kLow; member = &CHisDay::m_fLow; break;
+        case F_CLOSE: case F_C: field = BarColumns::kClose; member = &CHisDay::m_fClose; break;
+        case F_AMOUNT: field = BarColumns::kAmount; member = &CHisDay::m_fAmount; break;
+        case F_VOL: case F_V: field = BarColumns::kVolume; member = &CHisDay::m_fVolume; break;
+        default: break;
+        }
+        if (field != BarColumns::kFields) {
+            const int count = m_nBars;
+            const float divisor = field == BarColumns::kVolume ? VolumeDivisor(m_nStockId) : 1.0f;
+            const float* column = columns.Get(field, count, [&](float* out) {
+                if (divisor == 1) {
+                    for (int k = 0; k < count; ++k) out[k] = bars[k].*member;
+                } else {
+                    for (int k = 0; k < count; ++k) out[k] = bars[k].*member / divisor;
+                }
+            });
+            std::memcpy(result + f, column + f, sizeof(float) * static_cast<size_t>(l - f + 1));
+            return kOk;
+        }
+    }
     switch (func) {
     case F_HIGH: case F_H: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fHigh; break;
     case F_OPEN: case F_O: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fOpen; break;

@@ -170,6 +170,9 @@ SYNTestLineResult CFormulaSyntax::CheckLineExpress(char* expression, const std::
                 }
                 break;
             case TokenKind::Name:
+                // The LINE of NAME.LINE is part of the operand NAME, even when it is named like
+                // an indicator of its own.
+                if (SynIsIndicatorLine(sink, s, i)) break;
                 if (IsKeyWord(text) || IsIdentifyName(text) || IsParamName(params, text) ||
                     (!frames.empty() && SynIsTextFunction(frames.back().name)) || IsIndicatorName(text)) {
                     list.push_back({0, text, 0});

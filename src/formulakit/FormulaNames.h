@@ -30,11 +30,11 @@ enum class Family : uint8_t {
     Last,
     FindHigh,
     ForCal,
-    Draw,     // drawing functions: not built yet
-    Winner,   // WINNER, COST: not built yet
-    Zig,      // ZIG: not built yet
-    Peak,     // PEAK family: not built yet
-    Sar,      // SAR, SARTURN: not built yet
+    Draw,     // drawing functions (DrawFunctions.cpp, DRAWSIGN in DrawSign.cpp)
+    Winner,   // WINNER, COST (WinnerFunctions.cpp)
+    Zig,      // ZIG (ZigSarFunctions.cpp)
+    Peak,     // PEAK, TROUGH and their BARS forms (ZigSarFunctions.cpp)
+    Sar,      // SAR, SARTURN (ZigSarFunctions.cpp)
     InModule,
     ModuleSort,
     MFlow,

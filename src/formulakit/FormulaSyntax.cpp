@@ -49,7 +49,7 @@ std::string StripStatement(const std::string& text, size_t from, size_t to, int3
 // True when token i is the LINE of NAME.LINE: a name right after a "." that follows the name of
 // a registered indicator without gaps (the scanner gives the three parts as three tokens).
 bool SynIsIndicatorLine(CMyLexicalAnaly& sink, const std::string& s, int i) {
-    if (i < 2) return false;
+    if (i < 2 || i >= sink.Count()) return false;
     const LexToken dot = sink.TokenAt(i - 1);
     const LexToken base = sink.TokenAt(i - 2);
     const LexToken line = sink.TokenAt(i);
@@ -76,7 +76,23 @@ void SynUpperGbk(std::string& text) {
     }
 }
 
-CFormulaSyntax::CFormulaSyntax() {
+std::vector<std::string> CFormulaSyntax::LoadKeyWord() {
+    // The editor's list, written as it keeps it: a leading blank, each word ended by a comma.
+    static const char kList[] =
+        " OPEN,O,CLOSE,C,H,HIGH,L,LOW,VOL,V,ADVANCE,DECLINE,AMOUNT,VOLINSTK,BUYVOL,SELLVOL,ISBUYORDER,CAPITAL,"
+        "LONGNUM,SHORTNUM,LONGPROPORTION,INDEXO,INDEXH,INDEXL,INDEXA,INDEXC,INDEXADV,INDEXDEC,INDEXV,DRAWNULL,"
+        "PERIOD,DATE,TIME,YEAR,MONTH,WEEKDAY,DAY,HOUR,MINUTE,FROMOPEN,CURRBARSCOUNT,TOTALBARSCOUNT,";
+    std::vector<std::string> words;
+    const std::string list(kList + 1);
+    size_t from = 0;
+    for (size_t comma = list.find(','); comma != std::string::npos; comma = list.find(',', from)) {
+        words.push_back(list.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return words;
+}
+
+CFormulaSyntax::CFormulaSyntax() : m_keyWords(LoadKeyWord()) {
     m_module = LoadLibrary("tokenizer.dll");
     if (m_module) m_check = reinterpret_cast<MyLexicalAnalysisFn>(GetProcAddress(m_module, "MyLexicalAnalysis"));
 }
@@ -108,8 +124,9 @@ bool CFormulaSyntax::IsIdentifyName(const std::string& name) const {
 }
 
 bool CFormulaSyntax::IsKeyWord(const std::string& name) const {
-    if (std::find(m_keyWords.begin(), m_keyWords.end(), name) != m_keyWords.end()) return true;
-    return g_MyFunsMng.FindFun(name.c_str(), 1) != nullptr;
+    size_t b = 0;
+    while (b < name.size() && IsSpace(name[b])) ++b;
+    return std::find(m_keyWords.begin(), m_keyWords.end(), name.substr(b)) != m_keyWords.end();
 }
 
 CIndicator* CFormulaSyntax::IsIndicatorName(const std::string& name, std::string* line) {
@@ -350,11 +367,12 @@ SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::
             } else if (IsParamName(params, text) || IsIdentifyName(text)) {
                 // a parameter or an earlier statement's name
             } else if (IsIndicatorName(text)) {
-                // A reference to an indicator is accepted; when nothing is pending it may
-                // still be the name this statement defines.
-                if (!candPending) {
+                // Outside calls an indicator is named by one of its lines (NAME.LINE); the bare
+                // name is only allowed as the name this statement defines.
+                if (!SynIsIndicatorLine(sink, s, i + 2)) {
                     cand = text;
                     candPos = t.nStart;
+                    candPending = true;
                 }
             } else if (!cand.empty() && candPending) {
                 fail(SYN_REDEFINED, text, t.nStart);

@@ -98,8 +98,10 @@ public:
     CFormulaSyntax& operator=(const CFormulaSyntax&) = delete;
 
     bool IsReady() const { return m_check != nullptr; }
-    // The editor's keyword list; catalogue names count as keywords besides it.
+    // The editor's keyword list (the bar fields and time words it colours as keywords); the
+    // object starts with LoadKeyWord's list.
     void SetKeyWords(std::vector<std::string> words) { m_keyWords = std::move(words); }
+    static std::vector<std::string> LoadKeyWord();
     // Names defined by ":" and ":=" statements checked so far.
     const std::vector<std::string>& DefinedNames() const { return m_defined; }
 

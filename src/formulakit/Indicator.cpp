@@ -161,7 +161,7 @@ void CExpression::Load(cParodyFile* file) {
     ReadValue(file, m_nWidth);
 }
 
-void CExpression::AllocMem(short length) {
+void CExpression::AllocMem(short length, Records records) {
     float* oldValue = m_pValue;
     DrawRecord* oldDraw = m_pDrawRec;
     const short oldLength = m_nLen;
@@ -170,7 +170,7 @@ void CExpression::AllocMem(short length) {
     m_pDrawRec = nullptr;
     if (length > 0) {
         m_pValue = new (std::nothrow) float[length]();
-        m_pDrawRec = new (std::nothrow) DrawRecord[length]();
+        if (records == Records::Kept) m_pDrawRec = new (std::nothrow) DrawRecord[length]();
         // A larger length keeps the old contents; an equal or smaller one starts from zero.
         m_bDrawClean = true;
         if (oldLength < length && oldLength > 0) {
@@ -318,7 +318,7 @@ void CIndicator::Load(cParodyFile* file, int longSource) {
 }
 
 void CIndicator::AllocMem(short length) {
-    for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) m_arExp[i]->AllocMem(length);
+    for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) m_arExp[i]->AllocMem(length, m_eRecords);
 }
 
 void CIndicator::Change() {

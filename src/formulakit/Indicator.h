@@ -83,6 +83,10 @@ constexpr short kNoFirst = 30000;
 constexpr float kNoValue = -1e36f;
 
 struct EvalScratch;
+
+// Whether an indicator's lines get draw records (AllocMem) and hit records (Calc). The charts
+// draw from them; the stock table and condition selection read values only and ask for none.
+enum class Records : uint8_t { Kept, None };
 }  // namespace formulakit
 
 // One parameter of a formula.
@@ -146,7 +150,7 @@ public:
     void Load(cParodyFile* file);
     // Sizes the value and draw-record arrays: a larger length keeps the old contents, an
     // equal or smaller one starts from zero; 0 leaves the line without arrays. Zeroes m_fExtra.
-    void AllocMem(short length);
+    void AllocMem(short length, formulakit::Records records = formulakit::Records::Kept);
     // Forgets the last result: range reset, not valid, values and draw records zero.
     void Change();
 
@@ -169,6 +173,10 @@ public:
     int m_bHitTest = 0;                // 1: m_pHitRec holds one record per bar
     HitRecord* m_pHitRec = nullptr;    // owned
     int m_bSelected = 0;               // 1 while the user has selected the line
+    // Why and where the last evaluation failed: the evaluator's code and the byte offset in
+    // m_strExp of the failing operand, call or operator (0 and -1 after a success).
+    BYTE m_nErrorCode = 0;
+    short m_nErrorPos = -1;
 
 private:
     friend class CIndicator;
@@ -310,6 +318,8 @@ public:
     int m_nTipSeq = 0;        // next tip serial; Calc sets 1
     CArray<tagHisTechInfoFile, const tagHisTechInfoFile&> m_arTechInfo;  // tips of the last Calc
     int m_bFromEdition = 0;   // came from an edition file: never written to the user file
+    // Draw and hit records of the lines (not copied: a setting of the caller, like the bars).
+    formulakit::Records m_eRecords = formulakit::Records::Kept;
 
     // Constant-time comparison of a typed password with m_strPassword.
     bool CheckPassword(const char* typed) const;

@@ -152,8 +152,16 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
         first = std::max(fX, fN);
         last = std::min(lX, lN);
         if (last < first) return kErrRange;
+        // The count is almost always one number spread over the bars: it is converted again
+        // only where it changes.
+        float held = count[first];
+        int shift = TruncArg(held);
         for (int k = first; k <= last; ++k) {
-            const int source = k - TruncArg(count[k]);
+            if (count[k] != held) {
+                held = count[k];
+                shift = TruncArg(held);
+            }
+            const int source = k - shift;
             // Before the range, or (a negative count) behind X's last valid bar: 0.
             result[k] = (source < first || source > lX) ? 0.0f : x[source];
         }

@@ -415,16 +415,18 @@ BYTE CIndicator::ReadFINDHIGH(int func, float* result, short& first, short& last
         BYTE t = i < 2 ? kModeSeries : 0;  // T is read in scalar context
         code = EvalArg(*this, arg, f, l, t, i == 2);
         if (code) return code;
-        whole[i] = RoundArg(arg[0]);
-        if (NotWhole(arg[0], whole[i])) return kErrWhole;
+        const float v = LeadValue(arg, t, f);
+        whole[i] = RoundArg(v);
+        if (NotWhole(v, whole[i])) return kErrWhole;
     }
     const int n = whole[0];
     const int m = whole[1];
     int rank = whole[2];
     if (n >= m_nCalcCount || n < 0) return kErrRange;
     if (m >= m_nCalcCount || m < 0 || m < n) return kErrRange;
-    if (rank < 1) rank = 1;
+    // The window holds M - N + 1 values; the rank is at least the first of them.
     if (rank > m) rank = m;
+    if (rank < 1) rank = 1;
     char* const end = m_pCur;
     m_pCur = xStart;
     FloatArray x(*this);

@@ -20,10 +20,6 @@ using namespace formulakit;
 
 namespace {
 
-// The value a number-like argument stands for: a number's cell 0, or a series' value at the
-// first bar of its range (cell 0 when the calculation starts at bar 0, as the charts do).
-inline float Lead(const float* a, BYTE shape, short f) { return shape ? a[f > 0 ? f : 0] : a[0]; }
-
 // The holding-cost calculator of one WINNER or COST evaluation.
 class CChipTable {
 public:
@@ -176,7 +172,7 @@ BYTE CIndicator::ReadWINNER(int func, float* result, short& first, short& last, 
     BYTE tA = kModeSeries;
     code = EvalArg(*this, a, fA, lA, tA, true);
     if (code) return code;
-    const float value = Lead(a, tA, fA);
+    const float value = LeadValue(a, tA, fA);
 
     const CStock* stock = g_MyGetStock(m_nStockId);
     if (!stock) return kErrStock;

@@ -13,10 +13,6 @@ using namespace formulakit;
 
 namespace {
 
-// The value a number-like argument stands for: a number's cell 0, or a series' value at the
-// first bar of its range (cell 0 when the calculation starts at bar 0, as the charts do).
-inline float Lead(const float* a, BYTE shape, short f) { return shape ? a[f > 0 ? f : 0] : a[0]; }
-
 // The price of a bar chosen by the selector K: 0 open, 1 high, 2 low, 3 close.
 inline float PriceOf(const CHisDay& bar, int selector) {
     switch (selector) {
@@ -85,7 +81,7 @@ BYTE CIndicator::ReadZIG(int, float* result, short& first, short& last, BYTE, BY
         BYTE tK = kModeSeries;
         code = EvalArg(*this, k, fK, lK, tK, false);
         if (code) return code;
-        selector = Selector(Lead(k, tK, fK));
+        selector = Selector(LeadValue(k, tK, fK));
         if (selector < 0) return kErrNotLine;
     }
     float t = 0;
@@ -95,7 +91,7 @@ BYTE CIndicator::ReadZIG(int, float* result, short& first, short& last, BYTE, BY
         BYTE tN = kModeSeries;
         code = EvalArg(*this, n, fN, lN, tN, true);
         if (code) return code;
-        t = Lead(n, tN, fN) / 100;
+        t = LeadValue(n, tN, fN) / 100;
     }
     MergeRange(first, last, fK, lK);
     if (first < 0) first = 0;
@@ -135,7 +131,7 @@ BYTE CIndicator::ReadPEAK(int func, float* result, short& first, short& last, BY
         BYTE tN = kModeSeries;
         code = EvalArg(*this, n, fN, lN, tN, false);
         if (code) return code;
-        percent = TruncArg(Lead(n, tN, fN));
+        percent = TruncArg(LeadValue(n, tN, fN));
     }
     {
         FloatArray m(*this);
@@ -143,7 +139,7 @@ BYTE CIndicator::ReadPEAK(int func, float* result, short& first, short& last, BY
         BYTE tM = kModeSeries;
         code = EvalArg(*this, m, fM, lM, tM, true);
         if (code) return code;
-        count = static_cast<short>(TruncArg(Lead(m, tM, fM)));
+        count = static_cast<short>(TruncArg(LeadValue(m, tM, fM)));
         if (count < 1) return kErrNotLine;
     }
     char* const end = m_pCur;
@@ -155,7 +151,7 @@ BYTE CIndicator::ReadPEAK(int func, float* result, short& first, short& last, BY
         BYTE tK = kModeSeries;
         code = EvalArg(*this, k, fK, lK, tK, false);
         if (code) return code;
-        selector = Selector(Lead(k, tK, fK));
+        selector = Selector(LeadValue(k, tK, fK));
         if (selector < 0) return kErrNotLine;
     }
     m_pCur = end;
@@ -201,7 +197,7 @@ BYTE CIndicator::ReadSAR(int func, float* result, short& first, short& last, BYT
         BYTE tA = kModeSeries;
         code = EvalArg(*this, a, fA, lA, tA, false);
         if (code) return code;
-        n = RoundArg(Lead(a, tA, fA));
+        n = RoundArg(LeadValue(a, tA, fA));
         if (n <= 1) return kErrDivide;
     }
     {
@@ -210,7 +206,7 @@ BYTE CIndicator::ReadSAR(int func, float* result, short& first, short& last, BYT
         BYTE tA = kModeSeries;
         code = EvalArg(*this, a, fA, lA, tA, false);
         if (code) return code;
-        s = Lead(a, tA, fA) / 100;
+        s = LeadValue(a, tA, fA) / 100;
         if (s < 0) return kErrDivide;
     }
     {
@@ -219,7 +215,7 @@ BYTE CIndicator::ReadSAR(int func, float* result, short& first, short& last, BYT
         BYTE tA = kModeSeries;
         code = EvalArg(*this, a, fA, lA, tA, true);
         if (code) return code;
-        x = Lead(a, tA, fA) / 100;
+        x = LeadValue(a, tA, fA) / 100;
         if (x < s) return kErrDivide;
     }
     int f = std::max<int>(first, 0);

@@ -98,7 +98,7 @@ bool CmyLayout::is_last_show_cell(int index, EN_EDAGE edge) {
 void CmyLayout::OnSize(CRect rc) {
     m_rect = rc;
     if (m_pWnd) {
-        if (m_pWnd->GetSafeHwnd()) m_pWnd->MoveWindow(&rc, TRUE);
+        if (SafeHwnd(m_pWnd)) m_pWnd->MoveWindow(&rc, TRUE);
         return;
     }
     const int n = static_cast<int>(m_parts.size());

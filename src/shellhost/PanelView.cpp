@@ -123,7 +123,7 @@ void CPanelView::SafeStrCopy(char* dst, int size, const char* src) {
 
 CWnd* CPanelView::LiveParent() const {
     if (!m_pParent) return nullptr;
-    HWND hwnd = m_pParent->GetSafeHwnd();
+    HWND hwnd = SafeHwnd(m_pParent);
     return hwnd && ::IsWindow(hwnd) ? m_pParent : nullptr;
 }
 

@@ -113,7 +113,8 @@ void Scanner::Report(int number, std::string_view collected) {
     // the tokens that are missing.
     char item[kMaxBracedLength + 1];
     size_t n = std::min(collected.size(), sizeof item - 1);
-    std::memcpy(item, collected.data(), n);
+    // A fault without text passes an empty view whose data pointer is null.
+    if (n > 0) std::memcpy(item, collected.data(), n);
     item[n] = '\0';
     char message[kMaxMessage];
     switch (number) {

@@ -138,6 +138,38 @@ TEST_F(EvaluatorTest, ErrorCodes) {
     EXPECT_EQ(m_bound.Code("3", nullptr, 5, 4), 0);
 }
 
+// A line that fails keeps the code and the place in its own text: the innermost operand or
+// call that failed, or the end of the text for an unbalanced statement.
+TEST_F(EvaluatorTest, FailuresKeepTheirPlaceInTheLine) {
+    struct Case {
+        const char* expression;
+        int code;
+        int position;
+    };
+    const Case cases[] = {
+        {"C+O", 0, -1},
+        {"C>QQQ", 7, 2},
+        {"MA(C,5,6)", 11, 0},
+        {"1+MA(C)", 11, 2},
+        {"MA(QQQ,5)+1", 7, 3},
+        {"{a note}C>QQQ", 7, 10},         // comments are not evaluated but count in the text
+        {"C>\r\nREF(C,1)+QQQ", 7, 13},   // so do line breaks
+        {"SMA(C,5,C)", 12, 8},
+        {"(C+O", 3, 4},
+        {"IF(C>O,H,NOPE)", 7, 9},
+        {"DRAWHITTIP(C,1,QQQ)+ZZZ", 7, 20},  // an argument whose failure does not count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        BoundIndicator bound;
+        const CExpression* line = bound.Add("X", c.expression);
+        bound.Calc("X");
+        EXPECT_EQ(line->m_bValid, c.code == 0);
+        EXPECT_EQ(line->m_nErrorCode, c.code);
+        EXPECT_EQ(line->m_nErrorPos, c.position);
+    }
+}
+
 TEST_F(EvaluatorTest, StatementLengthCountsWithoutCommentsAndBreaks) {
     const std::string body = "1" + std::string(508, ' ') + "+1";  // 511 characters
     m_bound.Add("A", (body + "{" + std::string(100, 'x') + "}\r\n").c_str());
@@ -216,6 +248,36 @@ TEST_F(EvaluatorTest, RangesNarrowAndCalcKeepsTheWidest) {
     EXPECT_EQ(c0.end, 1);
     EXPECT_EQ(c0.values[0], m_bars[0].m_fClose);
     EXPECT_EQ(c0.values[1], 0.0f);
+}
+
+// A function never widens the range of the expression it is part of, whatever the order of the
+// operands, and a calculation that starts later stays there.
+TEST_F(EvaluatorTest, FunctionsNeverWidenTheRange) {
+    struct Case {
+        const char* expression;
+        int start;  // first bar requested
+        int first;  // first bar of the result
+    };
+    const Case cases[] = {
+        {"MA(CLOSE,5)+REF(CLOSE,1)", 0, 5}, {"REF(CLOSE,1)+MA(CLOSE,5)", 0, 5},
+        {"MA(C,5)*STD(C,3)", 0, 5},         {"STD(C,3)*MA(C,5)", 0, 5},
+        {"MA(C,3)>HHV(C,2)", 0, 3},         {"C+REF(C,3)", 0, 0},
+        {"REF(C,1)", 4, 4},                 {"STD(C,3)", 6, 6},
+        {"C-REF(C,2)", 2, 2},
+    };
+    BoundIndicator bound;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        LineResult r;
+        ASSERT_EQ(bound.Code(c.expression, &r, c.start), 0);
+        EXPECT_EQ(r.first, c.first);
+        EXPECT_EQ(r.end, bound.size());
+    }
+    // The narrowed range holds the values either order gives.
+    LineResult a, b;
+    ASSERT_EQ(bound.Code("MA(CLOSE,5)+REF(CLOSE,1)", &a), 0);
+    ASSERT_EQ(bound.Code("REF(CLOSE,1)+MA(CLOSE,5)", &b), 0);
+    for (int k = 5; k < bound.size(); ++k) EXPECT_EQ(a.values[k], b.values[k]) << k;
 }
 
 TEST_F(EvaluatorTest, BarDataOperands) {

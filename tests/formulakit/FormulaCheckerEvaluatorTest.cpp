@@ -70,6 +70,21 @@ TEST_F(FormulaCheckerEvaluatorTest, OperatorTable) {
     }
 }
 
+// Where both refuse a statement, they name the same place.
+TEST_F(FormulaCheckerEvaluatorTest, RefusalsNameTheSamePlace) {
+    for (const char* expression : {"C>QQQ", "MA(C,5,6)", "1+MA(C)", "MA(QQQ,5)+1", "IF(C>O,H,NOPE)"}) {
+        SCOPED_TRACE(expression);
+        const std::string text = std::string("X:") + expression;
+        const SYNTestResult checked = syntax->GetTestResult(text, params);
+        ASSERT_NE(checked.code, SYN_OK);
+        BoundIndicator bound;
+        const CExpression* line = bound.Add("X", expression);
+        bound.Calc("X");
+        ASSERT_FALSE(line->m_bValid);
+        EXPECT_EQ(checked.errorPos, 2 + line->m_nErrorPos);
+    }
+}
+
 TEST_F(FormulaCheckerEvaluatorTest, StatementsAndReferences) {
     g_MyAddIndicator(NewIndicator("KDJ", {{"K", "C*2"}, {"D", "C*3"}}));
     g_MyAddIndicator(NewIndicator("TWO", {{"A", "1"}, {"TWO", "2"}, {"B", "3"}}));
@@ -82,7 +97,7 @@ TEST_F(FormulaCheckerEvaluatorTest, StatementsAndReferences) {
         {"A:C*2;K:4;R:A+K;", "R", {{"A", "C*2"}, {"K", "4"}, {"R", "A+K"}}},
         {"X:=MA(C,5);Y:X-REF(X,1),COLORRED,LINETHICK2;", "Y", {{"X", "MA(C,5)"}, {"Y", "X-REF(X,1)"}}},
         {"M:IF(C>O,H,L);S:SUM(VOL,3)", "S", {{"M", "IF(C>O,H,L)"}, {"S", "SUM(VOL,3)"}}},
-        {"R:KDJ.K+KDJ.D+TWO", "R", {{"R", "KDJ.K+KDJ.D+TWO"}}},
+        {"R:KDJ.K+KDJ.D+TWO.TWO", "R", {{"R", "KDJ.K+KDJ.D+TWO.TWO"}}},
         {"{moving average; five days}M5:MA(CLOSE,5);D:M5>REF(M5,1) AND C>O", "D",
          {{"M5", "MA(CLOSE,5)"}, {"D", "M5>REF(M5,1) AND C>O"}}},
     };

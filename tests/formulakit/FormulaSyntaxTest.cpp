@@ -84,6 +84,11 @@ TEST_F(FormulaSyntaxTest, AcceptedStatements) {
         {"-C", {{"", "-C", 1, -1, 1}}},
         {"NOT(C>O)", {{"", "NOT(C>O)", 1, -1, 1}}},
         {"涨:C>O", {{"涨", "C>O", 1, -1, 1}}},
+        // The numbered families are calls, not a name followed by a parenthesis.
+        {"FINANCE(7)", {{"", "FINANCE(7)", 1, -1, 1}}},
+        {"X:C*FINANCE(7)", {{"X", "C*FINANCE(7)", 1, -1, 1}}},
+        {"DYNAINFO(3)+MFLOW(1)", {{"", "DYNAINFO(3)+MFLOW(1)", 1, -1, 1}}},
+        {"K1:MA(KDJ.K,3)+KDJ.D", {{"K1", "MA(KDJ.K,3)+KDJ.D", 1, -1, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -137,6 +142,13 @@ TEST_F(FormulaSyntaxTest, ErrorsWithPositions) {
          std::string(300, '1') + "+" + std::string(300, '1'), 2, 0},
         // A line attribute before the ":" of an output line.
         {"A COLORRED:C", SYN_SYNTAX, "A COLORRED:C", 2, 0},
+        // An indicator outside a call is named by one of its lines.
+        {"X:KDJ", SYN_UNKNOWN_NAME, "KDJ", 2, 0},
+        {"A:C;X:KDJ+1", SYN_UNKNOWN_NAME, "KDJ", 6, 1},
+        // Calls of names that are neither functions nor indicators; too many indicator arguments.
+        {"SAR_CALC(1)", SYN_BAD_FUNCTION, "SAR_CALC", 0, 0},
+        {"A:C+FT_TIME(1,2)", SYN_BAD_FUNCTION, "FT_TIME", 4, 0},
+        {"INDUSTRY(1)>0", SYN_BAD_FUNCTION, "INDUSTRY", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -145,6 +157,31 @@ TEST_F(FormulaSyntaxTest, ErrorsWithPositions) {
         EXPECT_EQ(r.errorWord, c.word);
         EXPECT_EQ(r.errorPos, c.pos);
         EXPECT_EQ(r.items.size(), c.itemsBefore);
+    }
+}
+
+// A call is opened by a keyword of the tokenizer; when the catalogue does not know it, a registered
+// indicator of that name takes it with at most as many arguments as it has parameters.
+TEST_F(FormulaSyntaxTest, CallsOfKeywordsOutsideTheCatalogue) {
+    CIndicator* industry = formulatest::NewIndicator("INDUSTRY", {{"A", "C"}});
+    industry->m_arParam.Add(new CParam);
+    g_MyAddIndicator(industry);
+    struct Case {
+        const char* text;
+        int code;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"X:INDUSTRY(1)", SYN_OK, ""},
+        {"X:INDUSTRY(1,2)", SYN_INDICATOR_ARGS, "INDUSTRY"},
+        {"X:C+INDUSTRY(1,MA(C,5))", SYN_INDICATOR_ARGS, "INDUSTRY"},
+        {"X:SAR_CALC(1)", SYN_BAD_FUNCTION, "SAR_CALC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const SYNTestResult r = Test(c.text);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.errorWord, c.word);
     }
 }
 

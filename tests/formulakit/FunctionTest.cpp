@@ -234,6 +234,40 @@ TEST_F(FunctionTest, BarsSinceFamilyAndPositions) {
     EXPECT_EQ(Code("FINDHIGH(C,0,3,1.5)"), 15);
 }
 
+// FINDHIGH/FINDLOW windows of one bar, and number arguments of a calculation that starts
+// after bar 0 (taken at its first bar, not from cell 0 of the argument).
+TEST_F(FunctionTest, FindHighOneBarWindowsAndLaterStarts) {
+    EXPECT_EQ(Values("FINDHIGH(C,0,0,1)"), m_close);
+    EXPECT_EQ(Values("FINDLOW(C,0,0,3)"), m_close);
+    EXPECT_EQ(Values("FINDHIGH(C,0,2,5)"), Values("FINDHIGH(C,0,2,2)"));  // T above M becomes M
+    struct Case {
+        const char* expression;
+        bool high;
+        int n, m, rank;
+    };
+    const Case cases[] = {
+        {"FINDHIGH(C,0,2,1)", true, 0, 2, 1},
+        {"FINDLOW(C,1,3,2)", false, 1, 3, 2},
+        {"FINDHIGH(C,1+0,1+2,2)", true, 1, 3, 2},
+    };
+    const int start = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        LineResult r;
+        ASSERT_EQ(m_bound.Code(c.expression, &r, start), 0);
+        EXPECT_EQ(r.first, start + c.n);
+        for (int k = start + c.m; k < static_cast<int>(m_close.size()); ++k) {
+            std::vector<float> window(m_close.begin() + (k - c.m), m_close.begin() + (k - c.n) + 1);
+            if (c.high) {
+                std::sort(window.begin(), window.end(), std::greater<float>());
+            } else {
+                std::sort(window.begin(), window.end());
+            }
+            EXPECT_EQ(r.values[k], window[static_cast<size_t>(c.rank - 1)]) << "bar " << k;
+        }
+    }
+}
+
 TEST_F(FunctionTest, ForcalRewritesFourLinesInPlace) {
     BoundIndicator bound;
     bound.Add("A", "C");

@@ -270,6 +270,40 @@ TEST_F(MarketTextTest, InformationFiles) {
     EXPECT_EQ(bound.Code("INFOFILE(股东人数,1000002)"), 7);
 }
 
+// DRAWHITTIP records what its information-file argument reads (tip serials in valA, values in
+// valB, the tips in the indicator's list), with the look and the value in m_fExtra.
+TEST_F(MarketTextTest, HitTipsRecordTheInformationFileAndTheirParameters) {
+    const CString folder = CString(g_MyExePath) + "data\\infofile\\股东人数\\";
+    WriteProgramFile(folder + "sz\\000002.dat", "20240103|首次|1|2.5|\r\n20240105|二次|1|3.5|\r\n");
+    BoundIndicator bound;
+    CExpression* tip = bound.Add("T", "DRAWHITTIP(INFOFILE('股东人数',1000002),3,C*2)");
+    const LineResult r = bound.Calc("T");
+    ASSERT_TRUE(r.valid);
+    EXPECT_EQ(tip->m_nStyle, 28);
+    EXPECT_EQ(r.first, 0);
+    EXPECT_EQ(r.end, bound.size());
+    EXPECT_EQ(tip->m_fExtra[0], 3.0f);
+    EXPECT_EQ(tip->m_fExtra[1], FixtureBars()[0].m_fClose * 2);  // VALUE at X's first bar
+    EXPECT_EQ(tip->m_fExtra[2], 0.0f);
+    const struct {
+        int bar;
+        float serial, value;
+    } records[] = {{0, -1, -1e36f}, {1, 1, 2.5f}, {2, -1, -1e36f}, {3, 2, 3.5f}, {4, 0, 0}, {11, 0, 0}};  // bars after the last entry stay cleared
+    for (const auto& rec : records) {
+        SCOPED_TRACE(rec.bar);
+        EXPECT_EQ(tip->m_pDrawRec[rec.bar].valA, rec.serial);
+        EXPECT_EQ(tip->m_pDrawRec[rec.bar].valB, rec.value);
+        EXPECT_EQ(tip->m_pDrawRec[rec.bar].valC, 0.0f);
+    }
+    CIndicator& ind = bound.indicator();
+    ASSERT_EQ(ind.m_arTechInfo.GetSize(), 2);
+    EXPECT_EQ(ind.m_arTechInfo[0].nSerial, 1);
+    EXPECT_STREQ(ind.m_arTechInfo[0].szText, "首次");
+    EXPECT_STREQ(ind.m_arTechInfo[1].szText, "二次");
+    // Only an output line can hold the tips.
+    EXPECT_EQ(bound.Code("MA(DRAWHITTIP(INFOFILE('股东人数',1000002),0,1),2)"), 18);
+}
+
 // ---------------------------------------------------------------- groups
 
 class GroupFunctionTest : public MarketTextTest {

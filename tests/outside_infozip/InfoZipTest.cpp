@@ -211,6 +211,24 @@ TEST_F(InfoZipTest, RoundTripReplacesFilesOfTheSameName) {
     EXPECT_FALSE(fs::exists(only / "a.txt"));
 }
 
+TEST_F(InfoZipTest, BlockNamesDifferingInCaseReachTheFiles) {
+    // Windows names ignore case: each module maps them through its own folder-listing cache
+    // (which it frees when it is unloaded).
+    fs::path src = work / "src", dst = work / "dst";
+    WriteBytes(src / "a.txt", "text");
+    ASSERT_EQ(Zip(src / "pack.zip", src, {"a.txt"}), 1);
+    auto shouted = [](const fs::path& native) {  // the first component upper-cased: "/work/..." -> "/WORK/..."
+        std::string text = native.string();
+        for (size_t i = 1; i < text.size() && text[i] != '/'; ++i)
+            if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+        return fs::path(text);
+    };
+    if (shouted(work) == work) GTEST_SKIP() << "the first folder of the work path has no lower-case letter";
+    fs::create_directories(dst);
+    ASSERT_EQ(Unzip(shouted(src / "pack.zip"), shouted(dst)), 1);
+    EXPECT_EQ(Tree(dst), (std::map<std::string, std::string>{{"a.txt", "text"}}));
+}
+
 TEST_F(InfoZipTest, AddingAgainReplacesTheEntry) {
     fs::path src = work / "src";
     WriteBytes(src / "a.txt", "one");

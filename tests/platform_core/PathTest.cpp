@@ -66,6 +66,15 @@ TEST_F(PathMappingTest, CaseFallbackSeesFoldersCreatedJustBefore) {
     EXPECT_EQ(platform::ToNativePath(root + "\\FRESH\\x.txt"), (m_dir / "Fresh" / "x.txt").string());
 }
 
+TEST_F(PathMappingTest, LookupsGoOnAfterTheFolderCacheIsReleased) {
+    // A module frees the cache when it is unloaded; anything still mapping paths rebuilds it.
+    const fs::path foo = m_dir / "Data" / "Images" / U8(u8"日线") / "Foo.TXT";
+    for (int round = 0; round < 2; ++round) {
+        platform::ReleaseFolderCache();
+        EXPECT_EQ(platform::ToNativePath(Win(m_dir) + "\\data\\IMAGES\\日线\\foo.txt"), foo.string());
+    }
+}
+
 TEST(PathNames, FromNativePathGivesGbkWithBackslashes) {
     EXPECT_EQ(platform::FromNativePath(U8(u8"/tmp/x/行情/a.ini")), "\\tmp\\x\\行情\\a.ini");
     std::string native = U8(u8"/tmp/所有股票");

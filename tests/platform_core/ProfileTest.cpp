@@ -232,6 +232,53 @@ TEST_F(ProfileTest, GbkTrailBytesAreNotSyntax) {
     EXPECT_EQ(Get("s", "\x81\x61", "none").first, "lower");
 }
 
+TEST_F(ProfileTest, AWriteEitherReadsBackOrIsRefused) {
+    // 0xA2 is a GBK lead byte; whatever follows it in the file is read as its trail byte.
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool sectionFits;  // a whole section under this name can be written
+        bool written;      // the key can be written
+    } cases[] = {
+        {"s\xA2", "key", "v", false, false},  // the closing ']' would be read as the trail byte
+        {"\xA2", "key", "v", false, false},   // a name that is one lone lead byte
+        {"a]b", "key", "v", false, false},    // the header would end at the first ']'
+        {"s\xA2x", "key", "v", true, true},   // lead and trail: one character
+        {"s\xA2]t", "key", "v", true, true},  // a ']' trail byte is not the end of the header
+        {"s", "k\xA2", "v", true, true},      // '=' is never a trail byte: the key keeps its lead byte
+        {"s", "\xA2", "v", true, true},
+        {"s", "k", "v\xA2", true, true},  // a value ending in a lead byte keeps it
+        {"s", "a=b", "v", true, false},   // would read as key "a" with value "b=v"
+        {"s", ";k", "v", true, false},    // would read as a comment
+        {"s", "[k", "v", true, false},    // would read as a section header
+        {"s", "k;", "v", true, true},
+        {"s", "k[", "v", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.key + " / " + c.value);
+        Write("[other]\r\nx=1\r\n");
+        SetLastError(ERROR_SUCCESS);
+        BOOL ok = WritePrivateProfileString(c.section, c.key, c.value, File());
+        if (c.written) {
+            EXPECT_TRUE(ok);
+            EXPECT_EQ(Get(c.section, c.key, "default").first, c.value);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(Bytes(), "[other]\r\nx=1\r\n");
+        }
+        // A whole section under the same name follows the same rule.
+        Write("");
+        std::string entry = std::string("e=") + c.value + '\0';
+        BOOL sectionOk = WritePrivateProfileSection(c.section, entry.c_str(), File());
+        EXPECT_EQ(sectionOk != FALSE, c.sectionFits);
+        if (c.sectionFits) {
+            EXPECT_EQ(Get(c.section, "e", "default").first, c.value);
+        }
+    }
+}
+
 TEST_F(ProfileTest, SectionWriteAndReadAsKeyValueList) {
     ASSERT_TRUE(WritePrivateProfileSection("S", "a=1\0b\0c=2=3\0", File()));
     EXPECT_EQ(Bytes(), "[S]\r\na=1\r\nb\r\nc=2=3\r\n");

@@ -94,6 +94,7 @@ TEST_F(DateTimeTest, DroppedCalendarPicksADayWithTheMouse) {
     ClickControl(dtp.m_hWnd, POINT{185, 12});  // the drop-down button
     CMonthCalCtrl* cal = dtp.GetMonthCalCtrl();
     ASSERT_NE(cal, nullptr);
+    EXPECT_NE(dynamic_cast<CMonthCalCtrl*>(static_cast<CWnd*>(cal)), nullptr);  // not a plain CWnd
     EXPECT_TRUE(cal->IsWindowVisible());
     // The calendar shows May 2024 from Sunday 28 April: the 20th is in the fourth row, second column.
     CRect cr;

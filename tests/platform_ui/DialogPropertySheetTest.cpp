@@ -144,6 +144,7 @@ TEST_F(PropertySheetTest, ModalSheetTurnsPagesAppliesAndEnds) {
         // One tab per page titled with the template's caption; only the first page exists.
         CTabCtrl* tab = sheet.GetTabControl();
         ASSERT_NE(tab, nullptr);
+        EXPECT_NE(dynamic_cast<CTabCtrl*>(static_cast<CWnd*>(tab)), nullptr);  // not a plain CWnd
         EXPECT_EQ(tab->GetItemCount(), 2);
         char text[32] = {};
         TCITEM item{TCIF_TEXT, 0, 0, text, sizeof text, -1, 0};

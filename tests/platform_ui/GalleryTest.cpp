@@ -154,35 +154,35 @@ public:
         ::CheckRadioButton(m_hWnd, kRadio1, kRadio2, kRadio1);
         SetDlgItemText(kMultiLine, "多行编辑框\r\n第二行文字\r\n第三行文字\r\n第四行文字");
 
-        auto* list = static_cast<CListBox*>(GetDlgItem(kList));
+        auto* list = FromHandleAs<CListBox>(::GetDlgItem(m_hWnd, kList));
         for (const char* s : {"上证指数", "深证成指", "创业板指", "沪深300", "中证500", "上证50", "科创50"}) list->AddString(s);
         list->SetCurSel(1);
         for (int id : {kDropDown, kDropList, kSimple}) {
-            auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+            auto* combo = FromHandleAs<CComboBox>(::GetDlgItem(m_hWnd, id));
             for (const char* s : {"日线", "周线", "月线", "分钟线"}) combo->AddString(s);
             combo->SetCurSel(id == kSimple ? 2 : 0);
         }
 
-        auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress));
+        auto* progress = FromHandleAs<CProgressCtrl>(::GetDlgItem(m_hWnd, kProgress));
         progress->SetRange(0, 100);
         progress->SetPos(62);
-        auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(kSlider));
+        auto* slider = FromHandleAs<CSliderCtrl>(::GetDlgItem(m_hWnd, kSlider));
         slider->SetRange(0, 20);
         slider->SetTicFreq(2);
         slider->SetPos(8);
-        auto* spin = static_cast<CSpinButtonCtrl*>(GetDlgItem(kSpin));
+        auto* spin = FromHandleAs<CSpinButtonCtrl>(::GetDlgItem(m_hWnd, kSpin));
         spin->SetRange(0, 99);
         spin->SetPos(5);
         SCROLLINFO si{sizeof si, SIF_ALL, 0, 100, 20, 30, 0};
-        static_cast<CScrollBar*>(GetDlgItem(kHScroll))->SetScrollInfo(&si);
+        FromHandleAs<CScrollBar>(::GetDlgItem(m_hWnd, kHScroll))->SetScrollInfo(&si);
         si.nPos = 60;
-        static_cast<CScrollBar*>(GetDlgItem(kVScroll))->SetScrollInfo(&si);
+        FromHandleAs<CScrollBar>(::GetDlgItem(m_hWnd, kVScroll))->SetScrollInfo(&si);
 
         SYSTEMTIME st{2024, 3, 5, 15, 10, 30, 0, 0};
-        static_cast<CDateTimeCtrl*>(GetDlgItem(kDate))->SetTime(&st);
-        static_cast<CDateTimeCtrl*>(GetDlgItem(kTime))->SetTime(&st);
-        static_cast<CIPAddressCtrl*>(GetDlgItem(kAddress))->SetAddress(192, 168, 1, 100);
-        auto* month = static_cast<CMonthCalCtrl*>(GetDlgItem(kMonth));
+        FromHandleAs<CDateTimeCtrl>(::GetDlgItem(m_hWnd, kDate))->SetTime(&st);
+        FromHandleAs<CDateTimeCtrl>(::GetDlgItem(m_hWnd, kTime))->SetTime(&st);
+        FromHandleAs<CIPAddressCtrl>(::GetDlgItem(m_hWnd, kAddress))->SetAddress(192, 168, 1, 100);
+        auto* month = FromHandleAs<CMonthCalCtrl>(::GetDlgItem(m_hWnd, kMonth));
         month->SetCurSel(&st);
         month->SetToday(&st);
         // The calendar takes the height it needs; the tabs follow below it.
@@ -205,7 +205,7 @@ public:
                    SquareIcon(RGB(120, 200, 120), RGB(60, 140, 60))};
         for (HICON icon : m_icons) m_images.Add(icon);
 
-        auto* lv = static_cast<CListCtrl*>(GetDlgItem(kListView));
+        auto* lv = FromHandleAs<CListCtrl>(::GetDlgItem(m_hWnd, kListView));
         lv->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         lv->SetImageList(&m_images, LVSIL_SMALL);
         lv->InsertColumn(0, "代码", LVCFMT_LEFT, 70);
@@ -218,7 +218,7 @@ public:
         }
         lv->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
 
-        auto* tabs = static_cast<CTabCtrl*>(GetDlgItem(kTab));
+        auto* tabs = FromHandleAs<CTabCtrl>(::GetDlgItem(m_hWnd, kTab));
         tabs->InsertItem(0, "说明");
         tabs->InsertItem(1, "参数");
         tabs->InsertItem(2, "其他");
@@ -232,7 +232,7 @@ public:
         rich->SetWindowPos(tabs, area.left, area.top, area.Width(), area.Height(), SWP_NOACTIVATE);
         rich->SetWindowText("多格式编辑框: 指标公式的说明文字写在这里。");
 
-        auto* tree = static_cast<CTreeCtrl*>(GetDlgItem(kTree));
+        auto* tree = FromHandleAs<CTreeCtrl>(::GetDlgItem(m_hWnd, kTree));
         tree->SetImageList(&m_images, TVSIL_NORMAL);
         HTREEITEM root = tree->InsertItem("系统指标", 0, 0);
         HTREEITEM trend = tree->InsertItem("趋势指标", 1, 1, root);

@@ -67,6 +67,13 @@ public:
             auto* nm = reinterpret_cast<NMHEADER*>(h);
             n.headerItem = nm->iItem;
             if (nm->pitem && (nm->pitem->mask & HDI_WIDTH)) n.headerWidth = nm->pitem->cxy;
+        } else if (h->code == LVN_ODCACHEHINT) {
+            // Shorter than NMLISTVIEW: only the range it asks to be cached.
+            auto* nm = reinterpret_cast<NMLVCACHEHINT*>(h);
+            n.item = nm->iFrom;
+            n.subItem = nm->iTo;
+        } else if (h->code == LVN_ODFINDITEM) {
+            n.item = reinterpret_cast<NMLVFINDITEM*>(h)->iStart;
         } else if (h->code != NM_CUSTOMDRAW && h->code != LVN_GETDISPINFO && h->code != LVN_KEYDOWN &&
                    h->code != NM_SETFOCUS && h->code != NM_KILLFOCUS && h->code != NM_RETURN) {
             auto* nm = reinterpret_cast<NMLISTVIEW*>(h);
@@ -411,6 +418,7 @@ TEST_F(ListCtrlTest, HeaderClicksAndDividerDrags) {
     MakeList(list, 3);
     CHeaderCtrl* header = list.GetHeaderCtrl();
     ASSERT_TRUE(header);
+    EXPECT_NE(dynamic_cast<CHeaderCtrl*>(static_cast<CWnd*>(header)), nullptr);  // not a plain CWnd
     CRect item;
     header->GetItemRect(1, &item);
     headless::ClickClient(header->m_hWnd, POINT{item.left + 30, item.Height() / 2});

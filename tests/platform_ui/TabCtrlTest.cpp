@@ -26,7 +26,7 @@ public:
         int curSelAtTheTime;
     };
     std::vector<Note> notes;
-    CTabCtrl* tab = nullptr;
+    HWND tab = nullptr;  // read through its handle: notes also come while its object is being destroyed
     bool refuse = false;
 
     // The current tab as it was when the notification came.
@@ -45,7 +45,7 @@ public:
 
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
         auto* h = reinterpret_cast<NMHDR*>(lParam);
-        notes.push_back(Note{h->code, tab ? tab->GetCurSel() : -2});
+        notes.push_back(Note{h->code, tab ? FromHandleAs<CTabCtrl>(tab)->GetCurSel() : -2});
         if (h->code == TCN_SELCHANGING && refuse) {
             *pResult = TRUE;
             return TRUE;
@@ -68,7 +68,7 @@ protected:
     void MakeTabs(CTabCtrl& tab, int count, DWORD style = 0, int width = 400) {
         ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + width, 210), &m_parent, kTabId));
         for (int i = 0; i < count; ++i) tab.InsertItem(TCIF_TEXT | TCIF_PARAM, i, ("页" + std::to_string(i)).c_str(), 0, 500 + i);
-        m_parent.tab = &tab;
+        m_parent.tab = tab.m_hWnd;
         Drain();
         m_parent.notes.clear();
     }

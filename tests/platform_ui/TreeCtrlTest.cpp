@@ -37,7 +37,7 @@ class Parent : public CWnd {
 public:
     std::vector<Note> notes;
     std::function<std::optional<LRESULT>(NMHDR*)> answer;
-    CTreeCtrl* tree = nullptr;
+    HWND tree = nullptr;  // read through its handle: notes also come while its object is being destroyed
     HTREEITEM watched = nullptr;
 
     int Count(UINT code) const {
@@ -71,9 +71,9 @@ public:
             n.newItem = di->item.hItem;
             n.text = di->item.pszText ? di->item.pszText : "<null>";
         }
-        if (tree) {
-            n.selectedAtTheTime = tree->GetSelectedItem();
-            if (watched) n.checkAtTheTime = tree->GetItemState(watched, TVIS_STATEIMAGEMASK) >> 12;
+        if (CTreeCtrl* control = tree ? FromHandleAs<CTreeCtrl>(tree) : nullptr) {
+            n.selectedAtTheTime = control->GetSelectedItem();
+            if (watched) n.checkAtTheTime = control->GetItemState(watched, TVIS_STATEIMAGEMASK) >> 12;
         }
         notes.push_back(n);
         return Answer(h, wParam, lParam, pResult);
@@ -115,7 +115,7 @@ protected:
         m_shanghai = tree.InsertItem("上海", m_region);
         m_mine = tree.InsertItem("自选");
         tree.SetItemData(m_banks, 100);
-        m_parent.tree = &tree;
+        m_parent.tree = tree.m_hWnd;
         Drain();
         m_parent.notes.clear();
     }
@@ -290,6 +290,7 @@ TEST_F(TreeCtrlTest, LabelEditingKeepsTextOnlyWhenTheParentAccepts) {
     };
     CEdit* edit = tree.EditLabel(m_mine);
     ASSERT_TRUE(edit);
+    EXPECT_NE(dynamic_cast<CEdit*>(static_cast<CWnd*>(edit)), nullptr);  // not a plain CWnd
     EXPECT_EQ(tree.GetEditControl()->m_hWnd, edit->m_hWnd);
     EXPECT_EQ(m_parent.Last(TVN_BEGINLABELEDIT)->text, "自选");
     edit->LimitText(4);

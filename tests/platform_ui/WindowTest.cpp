@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Wnd.h"
 
 #include <string>
@@ -233,7 +234,7 @@ TEST_F(WindowTest, PermanentObjectsWrappersAttachAndSubclass) {
     EXPECT_EQ(temp->GetSafeHwnd(), plain);
     EXPECT_EQ(CWnd::FromHandle(nullptr), nullptr);
     CWnd* none = nullptr;
-    EXPECT_EQ(none->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(SafeHwnd(none), nullptr);
 
     // Subclassing routes the window's messages through the object, which passes what it does
     // not handle to the old procedure.
@@ -267,6 +268,68 @@ TEST_F(WindowTest, PermanentObjectsWrappersAttachAndSubclass) {
     EXPECT_EQ(CWnd::FromHandlePermanent(plain), &holder);
     EXPECT_EQ(holder.Detach(), plain);
     EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
+}
+
+TEST_F(WindowTest, AWindowWhoseObjectDiesFirstStillReachesItsClassProcedure) {
+    // A control frees its state when its own procedure sees WM_NCDESTROY; deleting the C++
+    // object first must not cut that procedure off.
+    HWND parent = CreateTop(RECT{0, 0, 200, 200}, WS_POPUP);
+    struct Case {
+        const char* how;
+        bool subclass;  // the object subclassed an existing window rather than created it
+    } cases[] = {{"created through the object", false}, {"subclassed by the object", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Log::Get().Watch({WM_DESTROY, WM_NCDESTROY});
+        auto* wnd = new CWnd;
+        if (c.subclass) {
+            ASSERT_TRUE(wnd->SubclassWindow(CreateChild(parent, RECT{0, 0, 50, 50}, 7)));
+        } else {
+            ASSERT_TRUE(wnd->Create(TestClass(), "child", WS_VISIBLE, CRect(0, 0, 50, 50), CWnd::FromHandle(parent), 7));
+        }
+        HWND h = wnd->m_hWnd;
+        delete wnd;
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_EQ(Log::Get().Count(h, WM_DESTROY), 1);
+        EXPECT_EQ(Log::Get().Count(h, WM_NCDESTROY), 1);
+    }
+
+    // A control of the library, for the leak checker: its state is freed with the window.
+    auto* edit = new CWnd;
+    ASSERT_TRUE(edit->Create("Edit", "text", WS_VISIBLE, CRect(0, 0, 80, 20), CWnd::FromHandle(parent), 8));
+    delete edit;
+    EXPECT_EQ(::GetDlgItem(parent, 8), nullptr);
+}
+
+TEST_F(WindowTest, TypedWrappersAreObjectsOfTheirClass) {
+    HWND parent = CreateTop(RECT{0, 0, 200, 200}, WS_POPUP);
+    HWND edit = ::CreateWindowEx(0, "Edit", "text", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, parent, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(edit, nullptr);
+    CWnd* plain = CWnd::FromHandle(edit);  // a plain wrapper taken first stays valid
+    CEdit* typed = FromHandleAs<CEdit>(edit);
+    ASSERT_NE(typed, nullptr);
+    EXPECT_NE(dynamic_cast<CEdit*>(static_cast<CWnd*>(typed)), nullptr);
+    EXPECT_EQ(FromHandleAs<CEdit>(edit), typed);  // the same wrapper each time
+    EXPECT_EQ(typed->m_hWnd, edit);
+    EXPECT_EQ(plain->m_hWnd, edit);
+    typed->SetSel(0, -1);
+    EXPECT_EQ(typed->GetSel(), static_cast<DWORD>(MAKELONG(0, 4)));
+    EXPECT_EQ(FromHandleAs<CEdit>(nullptr), nullptr);
+
+    // A permanent object of another class is not handed out as an edit; one of the class is.
+    CWnd holder;
+    ASSERT_TRUE(holder.Attach(edit));
+    CEdit* other = FromHandleAs<CEdit>(edit);
+    EXPECT_NE(static_cast<CWnd*>(other), &holder);
+    EXPECT_NE(dynamic_cast<CEdit*>(static_cast<CWnd*>(other)), nullptr);
+    holder.Detach();
+    CEdit mine;
+    ASSERT_TRUE(mine.Attach(edit));
+    EXPECT_EQ(FromHandleAs<CEdit>(edit), &mine);
+    mine.Detach();
+    // Every wrapper goes with the window (the leak checker sees any left behind).
+    ::DestroyWindow(edit);
 }
 
 TEST_F(WindowTest, TextAndCenterWindow) {

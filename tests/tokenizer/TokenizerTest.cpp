@@ -1,5 +1,6 @@
 #include "src/tokenizer/LexicalAnalysis.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Module.h"
 #include "platform/core/Process.h"
 #include "tests/support/TestSupport.h"
@@ -230,6 +231,32 @@ TEST_F(TokenizerTest, LimitsOfWordsStringsAndComments) {
     ASSERT_EQ(number.size(), 2u);
     EXPECT_EQ(number[0], "5 " + std::string(255, '7'));
     EXPECT_EQ(number[1], "5 " + std::string(45, '7'));
+}
+
+// Faults that name no text (a missing closing quote, an empty string) are reported with an empty
+// item; the scan still gives the opening quote.
+TEST_F(TokenizerTest, FaultsWithoutTextAreReported) {
+    struct Case {
+        const char* text;
+        const char* message;
+        Rendered tokens;
+    };
+    const Case cases[] = {
+        {"\"ABC", "Error4 : 缺少引号", {"24 \""}},
+        {"C>\"", "Error4 : 缺少引号", {"4 C", "12 >", "24 \""}},
+        {"\"\"", "Error3 : 不允许出现空字符串", {"24 \""}},
+    };
+    setenv("MKTDESK_DEBUG", "1", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing::internal::CaptureStderr();
+        const Rendered tokens = Check(c.text);
+        const std::string output = testing::internal::GetCapturedStderr();
+        // Debug output is UTF-8; the literals here are in the program's code page.
+        EXPECT_NE(output.find(platform::GbkToUtf8(c.message)), std::string::npos) << output;
+        EXPECT_EQ(tokens, c.tokens);
+    }
+    unsetenv("MKTDESK_DEBUG");
 }
 
 TEST_F(TokenizerTest, OverlongWordBeforeDoubleByteTextMarksTheWholeLine) {
