@@ -1,8 +1,8 @@
 // One K-line frame into a 1600 x 900 memory context: background and grid, 1,000 candles (wick
 // and body), three indicator lines and the texts of both axes, as a chart view paints it.
 
-#include "platform/ui/Dc.h"
-#include "platform/ui/Gdi.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/Gdi.h"
 
 #include <benchmark/benchmark.h>
 

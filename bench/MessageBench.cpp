@@ -2,8 +2,8 @@
 // a same-thread SendMessage, and a cross-thread SendMessage round trip to a window owned by a
 // thread blocked in GetMessage.
 #include "platform/display/Headless.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,9 @@
 #     Sources default to every *.cpp / *.c in DIR (the calling folder when omitted).
 #   mk_test(<name> [DIR <dir>] [SOURCES ...] [LINKS ...])
 #     A GoogleTest executable registered with CTest; sources default to the calling folder.
+#     When MK_TEST_SUITES is set (a sanitizer build), only the suites it names are declared;
+#     an entry "<suite>:<File>,<File>" builds only those test files of the suite (File for
+#     File.cpp) with its support files (every source whose name does not end in "Test").
 #   mk_bench(<name> [SOURCES ...] [LINKS ...])
 #   mk_program(<name> [SOURCES ...] [LINKS ...])
 
@@ -58,11 +61,31 @@ function(mk_test name)
   if(NOT MK_BUILD_TESTS)
     return()
   endif()
+  set(chosen "")
+  foreach(entry IN LISTS MK_TEST_SUITES)
+    if(entry STREQUAL name OR entry MATCHES "^${name}:")
+      set(chosen "${entry}")
+    endif()
+  endforeach()
+  if(MK_TEST_SUITES AND NOT chosen)
+    return()
+  endif()
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   if(NOT ARG_SOURCES)
     mk_collect_sources(ARG_SOURCES ${ARG_DIR})
+  endif()
+  if(chosen MATCHES ":(.+)$")
+    string(REPLACE "," ";" files "${CMAKE_MATCH_1}")
+    set(kept "")
+    foreach(src IN LISTS ARG_SOURCES)
+      get_filename_component(stem ${src} NAME_WE)
+      if(NOT stem MATCHES "Test$" OR stem IN_LIST files)
+        list(APPEND kept ${src})
+      endif()
+    endforeach()
+    set(ARG_SOURCES ${kept})
   endif()
   if(NOT ARG_SOURCES)
     return()  # a suite folder whose first test is still being written
@@ -74,9 +97,10 @@ function(mk_test name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${MK_BIN_DIR}")
+  # Each test is labelled with its suite, so that a run can choose suites (ctest -L).
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai")
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" LABELS ${name})
 endfunction()
 
 function(mk_bench name)

@@ -1,11 +1,11 @@
 #include "outside/bcmenu/BCMenu.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/Bitmap.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/GdiClasses.h"
-#include "platform/ui/ImageList.h"
-#include "platform/ui/Resources.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiClasses.h"
+#include "platform/controls/ImageList.h"
+#include "platform/user/Resources.h"
 
 #include <algorithm>
 

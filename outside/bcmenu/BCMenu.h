@@ -10,7 +10,7 @@
 // highlighted item (HighlightMenuItem) is drawn as the menu's default item, in bold. Popups are
 // shown with CMenu::TrackPopupMenu.
 
-#include "platform/ui/Menu.h"
+#include "platform/controls/Menu.h"
 
 #include <memory>
 #include <vector>

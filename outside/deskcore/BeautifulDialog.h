@@ -11,7 +11,7 @@
 // SetIcon(icon, TRUE) and change the caption with SetWindowText (the band is repainted at once).
 // Child dialogs and dialogs without a caption keep the platform's frame.
 
-#include "platform/ui/Dialog.h"
+#include "platform/afx/Dialog.h"
 
 class CBeautifulDialog : public CDialog {
     DECLARE_DYNAMIC(CBeautifulDialog)

@@ -1,8 +1,8 @@
 #include "outside/deskcore/BeautifulListCtrl.h"
 
 #include "outside/deskcore/DeskSkin.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 IMPLEMENT_DYNAMIC(CListCtrlBase, CListCtrl)
 IMPLEMENT_DYNAMIC(CBeautifulListCtrl, CListCtrlBase)

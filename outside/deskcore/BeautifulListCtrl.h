@@ -7,7 +7,7 @@
 // custom draw; a parent that handles NM_CUSTOMDRAW itself still hears it first, and its own
 // row colours win over the stripes.
 
-#include "platform/ui/ListCtrl.h"
+#include "platform/afx/ListCtrl.h"
 
 class CListCtrlBase : public CListCtrl {
     DECLARE_DYNAMIC(CListCtrlBase)

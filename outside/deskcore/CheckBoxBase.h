@@ -11,7 +11,7 @@
 // SetCheck(check, group) also clears the other radio buttons of its group when it checks.
 
 #include "outside/deskcore/DeskSkin.h"
-#include "platform/ui/Button.h"
+#include "platform/afx/Button.h"
 
 class CCheckBoxBase : public CButton {
     DECLARE_DYNAMIC(CCheckBoxBase)

@@ -1,9 +1,9 @@
 #include "outside/deskcore/DeskSkin.h"
 
-#include "platform/ui/ControlBase.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/Window.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/user/Input.h"
+#include "platform/user/Window.h"
 
 namespace deskcore {
 

@@ -2,7 +2,7 @@
 // The deskcore skin: a flat slate-blue look shared by the library's controls and dialog frame,
 // and the small pieces of state the controls keep for it (the pointer over a control).
 
-#include "platform/ui/Msg.h"
+#include "platform/user/Msg.h"
 
 #include <string_view>
 

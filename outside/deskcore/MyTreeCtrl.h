@@ -2,7 +2,7 @@
 // CMyTreeCtrl: the tree of the formula and selection dialogs: the platform's tree control,
 // given the deskcore text colour when it is attached.
 
-#include "platform/ui/TreeCtrl.h"
+#include "platform/afx/TreeCtrl.h"
 
 class CMyTreeCtrl : public CTreeCtrl {
     DECLARE_DYNAMIC(CMyTreeCtrl)

@@ -4,7 +4,7 @@
 // and brush, no border). Text statics (left, centred, right, simple, no word wrap) are drawn
 // by the class; pictures, frames and owner-drawn statics by the platform's static.
 
-#include "platform/ui/Static.h"
+#include "platform/afx/Static.h"
 
 class CStaticBase : public CStatic {
     DECLARE_DYNAMIC(CStaticBase)

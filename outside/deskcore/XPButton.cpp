@@ -1,14 +1,14 @@
 #include "outside/deskcore/XPButton.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/ControlBase.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Icon.h"
-#include "platform/ui/SysMetrics.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowDc.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
+#include "platform/user/SysMetrics.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
+#include "platform/afx/WindowDc.h"
 
 #include <algorithm>
 

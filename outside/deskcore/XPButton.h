@@ -8,7 +8,7 @@
 // platform's button.
 
 #include "outside/deskcore/DeskSkin.h"
-#include "platform/ui/Button.h"
+#include "platform/afx/Button.h"
 
 class CmyXPButton : public CButton {
     DECLARE_DYNAMIC(CmyXPButton)

@@ -1,11 +1,11 @@
 #include "outside/deskcore/XPCombox.h"
 
-#include "platform/ui/ControlBase.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowDc.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/afx/Edit.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
+#include "platform/afx/WindowDc.h"
 
 IMPLEMENT_DYNAMIC(CXPCombox, CComboBox)
 

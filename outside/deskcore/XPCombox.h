@@ -5,7 +5,7 @@
 // it has the focus or is dropped.
 
 #include "outside/deskcore/DeskSkin.h"
-#include "platform/ui/ComboBox.h"
+#include "platform/afx/ComboBox.h"
 
 class CXPCombox : public CComboBox {
     DECLARE_DYNAMIC(CXPCombox)

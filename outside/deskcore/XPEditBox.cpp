@@ -1,11 +1,11 @@
 #include "outside/deskcore/XPEditBox.h"
 
-#include "platform/ui/ControlBase.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Paint.h"
-#include "platform/ui/SysMetrics.h"
-#include "platform/ui/Window.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/user/Input.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/user/Paint.h"
+#include "platform/user/SysMetrics.h"
+#include "platform/user/Window.h"
 
 IMPLEMENT_DYNAMIC(CXPEditBox, CEdit)
 

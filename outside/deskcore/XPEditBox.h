@@ -5,7 +5,7 @@
 // focus, pale when disabled.
 
 #include "outside/deskcore/DeskSkin.h"
-#include "platform/ui/Edit.h"
+#include "platform/afx/Edit.h"
 
 class CXPEditBox : public CEdit {
     DECLARE_DYNAMIC(CXPEditBox)

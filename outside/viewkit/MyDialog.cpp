@@ -1,9 +1,9 @@
 #include "outside/viewkit/MyDialog.h"
 
-#include "platform/ui/ControlBase.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Paint.h"
-#include "platform/ui/WindowDc.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/user/Paint.h"
+#include "platform/afx/WindowDc.h"
 
 IMPLEMENT_DYNAMIC(CMyDialog, CDialog)
 

@@ -10,7 +10,7 @@
 // region to the derived handler's BeginPaint; the region is validated after the paint message
 // in any case).
 
-#include "platform/ui/Dialog.h"
+#include "platform/afx/Dialog.h"
 
 namespace viewkit {
 constexpr COLORREF kAccent = RGB(70, 110, 160);       // the strip along the top

@@ -1,11 +1,11 @@
 #include "platform/display/Headless.h"
 
 #include "platform/core/CodePage.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Paint.h"
-#include "platform/ui/ThreadQueue.h"
-#include "platform/ui/Window.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Paint.h"
+#include "platform/user/ThreadQueue.h"
+#include "platform/user/Window.h"
 
 #include <cairo.h>
 

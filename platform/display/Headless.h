@@ -6,7 +6,7 @@
 // injects mouse and keyboard input through the same entry points a real back end uses, pumps
 // the calling thread's message loop until a condition holds, and saves a window as PNG.
 
-#include "platform/ui/Display.h"
+#include "platform/user/Display.h"
 
 #include <functional>
 #include <string>

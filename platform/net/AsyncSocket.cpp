@@ -2,7 +2,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/net/SocketUtil.h"
-#include "platform/ui/FdWatch.h"
+#include "platform/user/FdWatch.h"
 
 #include <cerrno>
 #include <cstring>

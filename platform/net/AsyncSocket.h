@@ -1,6 +1,6 @@
 #pragma once
 // CAsyncSocket: a non-blocking socket whose notifications arrive on the thread that created
-// it, through that thread's message loop (platform/ui/FdWatch.h).
+// it, through that thread's message loop (platform/user/FdWatch.h).
 //
 // Notifications follow Windows' asynchronous-select rules:
 //  - OnConnect(error) once when a connect started by Connect finishes, with 0 or the WSA

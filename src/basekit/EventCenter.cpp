@@ -2,8 +2,8 @@
 
 #include "platform/core/Process.h"
 #include "platform/core/Thread.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include <algorithm>
 #include <exception>

@@ -7,7 +7,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/MessageLoop.h"
 
 #include <cstring>
 #include <mutex>

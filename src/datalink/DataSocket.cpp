@@ -18,7 +18,7 @@
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 #include "platform/core/Sync.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/MessageLoop.h"
 
 #include <sys/stat.h>
 

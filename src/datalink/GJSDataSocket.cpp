@@ -11,8 +11,8 @@
 
 #include "platform/core/ByteReader.h"
 #include "platform/core/Process.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include <cstdio>
 #include <cstring>

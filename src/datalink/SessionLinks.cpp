@@ -3,7 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/stockdb/QuoteLink.h"
 
-#include "platform/ui/MessageBox.h"
+#include "platform/afx/MessageBox.h"
 
 #include <algorithm>
 #include <mutex>

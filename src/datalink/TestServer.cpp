@@ -10,8 +10,8 @@
 #include "platform/core/Thread.h"
 #include "platform/core/Time.h"
 #include "platform/net/Winsock.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 
 #include <atomic>

@@ -13,8 +13,8 @@
 #include "platform/core/Process.h"
 #include "platform/core/Time.h"
 #include "platform/net/UrlDownload.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include <sys/stat.h>
 

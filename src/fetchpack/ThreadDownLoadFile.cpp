@@ -3,7 +3,7 @@
 #include "src/fetchpack/DataServerFetch.h"
 
 #include "platform/core/Afx.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/MessageLoop.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,9 +2,9 @@
 
 #include "src/shellhost/Layout.h"
 
-#include "platform/ui/Input.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/WindowDc.h"
+#include "platform/user/Input.h"
+#include "platform/user/Resources.h"
+#include "platform/afx/WindowDc.h"
 
 IMPLEMENT_DYNAMIC(CBarSplitter, CWnd)
 

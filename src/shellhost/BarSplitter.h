@@ -8,7 +8,7 @@
 // A bar between parts side by side (horizontal true) moves left and right, one between stacked
 // parts up and down. It paints itself in one colour and shows the matching resize cursor.
 
-#include "platform/ui/Wnd.h"
+#include "platform/afx/Wnd.h"
 
 class CmyLayout;
 

@@ -1,6 +1,6 @@
 #include "src/shellhost/Layout.h"
 
-#include "platform/ui/Wnd.h"
+#include "platform/afx/Wnd.h"
 
 #include <algorithm>
 

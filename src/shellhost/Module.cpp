@@ -8,10 +8,10 @@
 
 #include "platform/core/FileSystem.h"
 #include "platform/core/Process.h"
-#include "platform/ui/Bitmap.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Resources.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Dc.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/user/Resources.h"
 
 #include <cstring>
 #include <string>

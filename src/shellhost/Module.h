@@ -28,7 +28,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
-#include "platform/ui/GdiClasses.h"
+#include "platform/gdi/GdiClasses.h"
 
 class CCmdUI;
 class CChildView;

@@ -3,7 +3,7 @@
 #include "src/shellhost/Module.h"
 
 #include "platform/core/Process.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/MessageLoop.h"
 
 #include <atomic>
 #include <chrono>

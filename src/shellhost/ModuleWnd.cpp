@@ -1,10 +1,10 @@
 #include "src/shellhost/ModuleWnd.h"
 
-#include "src/datalink/MemDC.h"
+#include "platform/gdi/MemDC.h"
 
 #include "src/appstate/GlobalState.h"
 
-#include "platform/ui/WindowDc.h"
+#include "platform/afx/WindowDc.h"
 
 IMPLEMENT_DYNAMIC(CModuleWnd, CWnd)
 

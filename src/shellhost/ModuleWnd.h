@@ -16,7 +16,7 @@
 
 #include "src/shellhost/Module.h"
 
-#include "platform/ui/Wnd.h"
+#include "platform/afx/Wnd.h"
 
 class CModuleWnd : public CWnd, public CModule {
     DECLARE_DYNAMIC(CModuleWnd)

@@ -6,10 +6,10 @@
 
 #include "src/appstate/GlobalState.h"
 
-#include "platform/ui/Dc.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/gdi/Dc.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
-#include "platform/ui/Wnd.h"
+#include "platform/afx/Wnd.h"
 
 class CDataMng;
 class CMenu;

@@ -11,7 +11,7 @@
 
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/MessageLoop.h"
 
 #include <sys/stat.h>
 

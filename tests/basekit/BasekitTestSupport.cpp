@@ -3,7 +3,7 @@
 #include "src/basekit/EventCenter.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/MessageLoop.h"
 
 namespace basekittest {
 

@@ -3,8 +3,8 @@
 #include "tests/basekit/BasekitTestSupport.h"
 
 #include "platform/core/Thread.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Msg.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Msg.h"
 
 #include <gtest/gtest.h>
 

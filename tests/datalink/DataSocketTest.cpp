@@ -14,7 +14,7 @@
 #include "tools/quotesim/QuoteSession.h"
 
 #include "platform/core/FileSystem.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

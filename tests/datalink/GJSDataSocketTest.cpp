@@ -13,7 +13,7 @@
 #include "tools/quotesim/ProxyServer.h"
 #include "tools/quotesim/QuoteSession.h"
 
-#include "platform/ui/Window.h"
+#include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
 

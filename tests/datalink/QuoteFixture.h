@@ -50,7 +50,7 @@ protected:
     CCommData* Request(DWORD id, WORD type, std::string_view body = {}) {
         auto* slot = new CCommData;
         slot->SetHead(id, type);
-        std::memcpy(slot->m_pSendBuf, body.data(), body.size());
+        if (!body.empty()) std::memcpy(slot->m_pSendBuf, body.data(), body.size());
         slot->m_nSendLen = static_cast<LONG>(body.size());
         socket->AddCommData(slot);
         if (slot) socket->Add2SendQueue(id);

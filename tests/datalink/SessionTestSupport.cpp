@@ -5,8 +5,8 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/stockdb/StockTable.h"
 
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include <chrono>
 #include <cstring>

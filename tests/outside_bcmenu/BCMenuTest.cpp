@@ -5,12 +5,12 @@
 
 #include "platform/core/CString.h"
 #include "platform/display/Headless.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/Wnd.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Resources.h"
+#include "platform/user/Window.h"
+#include "platform/afx/Wnd.h"
 
 #include <gtest/gtest.h>
 

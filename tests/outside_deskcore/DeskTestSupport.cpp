@@ -1,6 +1,6 @@
 #include "DeskTestSupport.h"
 
-#include "platform/ui/ThreadQueue.h"
+#include "platform/user/ThreadQueue.h"
 
 namespace desktest {
 

@@ -3,10 +3,10 @@
 // templates, steps run from a timer inside modal loops, and clean-up of leftover windows.
 
 #include "platform/display/Headless.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/Window.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Resources.h"
+#include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
 

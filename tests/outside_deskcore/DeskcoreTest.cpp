@@ -4,10 +4,10 @@
 #include "DeskTestSupport.h"
 
 #include "outside/deskcore/Deskcore.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Icon.h"
-#include "platform/ui/Static.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
+#include "platform/afx/Static.h"
 
 #include <cstdlib>
 #include <string>

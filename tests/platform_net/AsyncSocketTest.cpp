@@ -2,7 +2,7 @@
 #include "platform/net/AsyncSocket.h"
 
 #include "NetTestSupport.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/MessageLoop.h"
 #include "tools/quotesim/FrameServer.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/ui/App.h"
+#include "platform/afx/App.h"
 
 #include "platform/core/Mbcs.h"
 #include "platform/core/Path.h"

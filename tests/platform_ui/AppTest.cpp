@@ -4,9 +4,9 @@
 
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
-#include "platform/ui/App.h"
-#include "platform/ui/Frame.h"
-#include "platform/ui/Wnd.h"
+#include "platform/afx/App.h"
+#include "platform/afx/Frame.h"
+#include "platform/afx/Wnd.h"
 
 #include <atomic>
 

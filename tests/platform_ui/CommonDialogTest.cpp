@@ -6,12 +6,12 @@
 
 #include "platform/core/Process.h"
 #include "platform/display/Headless.h"
-#include "platform/ui/ColorDialog.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/FileDialog.h"
-#include "platform/ui/FolderDialog.h"
-#include "platform/ui/ListBox.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/afx/ColorDialog.h"
+#include "platform/afx/ComboBox.h"
+#include "platform/afx/FileDialog.h"
+#include "platform/controls/FolderDialog.h"
+#include "platform/afx/ListBox.h"
+#include "platform/afx/MessageBox.h"
 
 #include <cstring>
 #include <filesystem>

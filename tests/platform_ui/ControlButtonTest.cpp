@@ -2,8 +2,8 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Dc.h"
+#include "platform/afx/Button.h"
+#include "platform/gdi/Dc.h"
 
 namespace hl = platform::display::headless;
 using uitest::ClickControl;

@@ -4,10 +4,10 @@
 
 #include "platform/core/CString.h"
 #include "platform/display/Headless.h"
-#include "platform/ui/ComboBox.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/ListBox.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/afx/ComboBox.h"
+#include "platform/afx/Edit.h"
+#include "platform/afx/ListBox.h"
+#include "platform/user/ThreadQueue.h"
 
 namespace hl = platform::display::headless;
 using uitest::ClickControl;

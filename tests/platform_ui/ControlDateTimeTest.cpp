@@ -3,11 +3,11 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/DateTime.h"
-#include "platform/ui/MonthCal.h"
-#include "platform/ui/OleDateTime.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/DateTime.h"
+#include "platform/afx/MonthCal.h"
+#include "platform/controls/OleDateTime.h"
+#include "platform/user/ThreadQueue.h"
 
 namespace hl = platform::display::headless;
 using uitest::ClickControl;

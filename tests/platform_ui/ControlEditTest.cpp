@@ -3,9 +3,9 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/Caret.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/Edit.h"
+#include "platform/user/Caret.h"
+#include "platform/user/Clipboard.h"
+#include "platform/afx/Edit.h"
 
 namespace hl = platform::display::headless;
 using uitest::ClickControl;

@@ -3,9 +3,9 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/IPAddress.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/Edit.h"
+#include "platform/afx/IPAddress.h"
 
 namespace hl = platform::display::headless;
 using uitest::ControlTest;

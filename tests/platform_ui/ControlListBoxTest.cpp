@@ -4,9 +4,9 @@
 
 #include "platform/core/CString.h"
 #include "platform/display/Headless.h"
-#include "platform/ui/ListBox.h"
-#include "platform/ui/ScrollBar.h"
-#include "platform/ui/SysMetrics.h"
+#include "platform/afx/ListBox.h"
+#include "platform/afx/ScrollBar.h"
+#include "platform/user/SysMetrics.h"
 
 namespace hl = platform::display::headless;
 using uitest::ClickControl;

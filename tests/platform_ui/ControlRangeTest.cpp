@@ -3,11 +3,11 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/Progress.h"
-#include "platform/ui/ScrollBar.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Spin.h"
+#include "platform/afx/Edit.h"
+#include "platform/afx/Progress.h"
+#include "platform/afx/ScrollBar.h"
+#include "platform/afx/Slider.h"
+#include "platform/afx/Spin.h"
 
 namespace hl = platform::display::headless;
 using uitest::ClickControl;

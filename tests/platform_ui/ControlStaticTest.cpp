@@ -3,10 +3,10 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Static.h"
-#include "platform/ui/SysMetrics.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/afx/Static.h"
+#include "platform/user/SysMetrics.h"
 
 namespace hl = platform::display::headless;
 using uitest::ClickControl;

@@ -1,9 +1,9 @@
 // Recording drawing calls, and a rendered test chart: candles with a cross-hair drawn and erased
 // with XOR, written to PNG.
 
-#include "platform/ui/Dc.h"
-#include "platform/ui/DcRecorder.h"
-#include "platform/ui/Gdi.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/Gdi.h"
 
 #include "support/TestSupport.h"
 

@@ -4,14 +4,14 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/PropertySheet.h"
-#include "platform/ui/Static.h"
-#include "platform/ui/TabCtrl.h"
+#include "platform/afx/Button.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/Dialog.h"
+#include "platform/afx/Edit.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/afx/PropertySheet.h"
+#include "platform/afx/Static.h"
+#include "platform/afx/TabCtrl.h"
 
 namespace hl = platform::display::headless;
 using platform::ui::DialogItemTemplate;

@@ -4,15 +4,15 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/Dialog.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/FdWatch.h"
-#include "platform/ui/GdiClasses.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/MessageTable.h"
-#include "platform/ui/Static.h"
+#include "platform/afx/Button.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/Dialog.h"
+#include "platform/afx/Edit.h"
+#include "platform/user/FdWatch.h"
+#include "platform/gdi/GdiClasses.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/afx/MessageTable.h"
+#include "platform/afx/Static.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,10 +1,10 @@
 #include "DialogTestSupport.h"
 
 #include "platform/display/Headless.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/ScrollBar.h"
-#include "platform/ui/Window.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Resources.h"
+#include "platform/afx/ScrollBar.h"
+#include "platform/user/Window.h"
 
 namespace uitest {
 

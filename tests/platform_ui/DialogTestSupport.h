@@ -5,8 +5,8 @@
 
 #include "UiTestSupport.h"
 
-#include "platform/ui/ControlBase.h"
-#include "platform/ui/Wnd.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/afx/Wnd.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 // Pixel rules of the aliased GDI primitives, raster operations, blits, clipping, fill modes and
 // coordinate mapping, checked on the pixels of memory contexts.
 
-#include "platform/ui/Dc.h"
-#include "platform/ui/Gdi.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/Gdi.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // images with alpha (whole, part, scaled), strings in a layout rectangle, transforms, statuses.
 
 #include "platform/core/CodePage.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/DcRecorder.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Gdiplus.h"
-#include "platform/ui/Icon.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Gdiplus.h"
+#include "platform/gdi/Icon.h"
 
 #include "support/TestSupport.h"
 

@@ -3,11 +3,11 @@
 // library's bitmap resources.
 #include "UiTestSupport.h"
 
-#include "platform/ui/Dc.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Icon.h"
-#include "platform/ui/ImageList.h"
-#include "platform/ui/Resources.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
+#include "platform/controls/ImageList.h"
+#include "platform/user/Resources.h"
 
 #include <cstring>
 #include <string>

@@ -1,11 +1,11 @@
 // CImage (loading PNG with alpha, drawing rules, bits), bitmaps from files (LoadImage,
 // CBitmap::LoadBitmap through the resource resolver), icons and cursors from files.
 
-#include "platform/ui/Bitmap.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Icon.h"
-#include "platform/ui/Image.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
+#include "platform/gdi/Image.h"
 
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CodePage.h"
-#include "platform/ui/Gdi.h"
+#include "platform/gdi/Gdi.h"
 #include "tests/support/TestSupport.h"
 
 #include <chrono>

@@ -5,12 +5,12 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/DcRecorder.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/ImageList.h"
-#include "platform/ui/ListCtrl.h"
-#include "platform/ui/ScrollBar.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/controls/ImageList.h"
+#include "platform/afx/ListCtrl.h"
+#include "platform/afx/ScrollBar.h"
 
 #include <algorithm>
 #include <functional>

@@ -4,14 +4,14 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/CmdTarget.h"
-#include "platform/ui/Frame.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/Menu.h"
-#include "platform/ui/MessageTable.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/SysMetrics.h"
-#include "platform/ui/Wnd.h"
+#include "platform/afx/CmdTarget.h"
+#include "platform/afx/Frame.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/controls/Menu.h"
+#include "platform/afx/MessageTable.h"
+#include "platform/user/Resources.h"
+#include "platform/user/SysMetrics.h"
+#include "platform/afx/Wnd.h"
 
 #include <functional>
 #include <map>

@@ -4,10 +4,10 @@
 
 #include "platform/core/File.h"
 #include "platform/display/Headless.h"
-#include "platform/ui/App.h"
-#include "platform/ui/DataExchange.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Resources.h"
+#include "platform/afx/App.h"
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/user/Resources.h"
 
 namespace hl = platform::display::headless;
 using platform::ui::MessageBoxInfo;

@@ -1,8 +1,8 @@
 // Posted messages, retrieval order and filters, WM_QUIT, timers, and descriptor watches.
 #include "UiTestSupport.h"
 
-#include "platform/ui/FdWatch.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/user/FdWatch.h"
+#include "platform/user/ThreadQueue.h"
 
 #include <atomic>
 #include <chrono>

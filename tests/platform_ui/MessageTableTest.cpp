@@ -3,13 +3,13 @@
 // messages, and derived tables overriding base entries.
 #include "UiTestSupport.h"
 
-#include "platform/ui/App.h"
-#include "platform/ui/ControlBase.h"
-#include "platform/ui/Document.h"
-#include "platform/ui/Frame.h"
-#include "platform/ui/MessageTable.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Wnd.h"
+#include "platform/afx/App.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/afx/Document.h"
+#include "platform/afx/Frame.h"
+#include "platform/afx/MessageTable.h"
+#include "platform/afx/View.h"
+#include "platform/afx/Wnd.h"
 
 #include <algorithm>
 #include <string>

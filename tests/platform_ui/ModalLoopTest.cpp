@@ -1,8 +1,8 @@
 // Modal loops: nesting, the end order, what keeps running inside them, and WM_QUIT.
 #include "UiTestSupport.h"
 
-#include "platform/ui/FdWatch.h"
-#include "platform/ui/Wnd.h"
+#include "platform/user/FdWatch.h"
+#include "platform/afx/Wnd.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

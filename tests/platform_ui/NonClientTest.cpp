@@ -2,7 +2,7 @@
 // commands, the classic frame drawing, and the fixed system metrics.
 #include "UiTestSupport.h"
 
-#include "platform/ui/SysMetrics.h"
+#include "platform/user/SysMetrics.h"
 #include "platform/core/Geometry.h"
 
 using namespace uitest;

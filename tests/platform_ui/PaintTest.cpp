@@ -3,8 +3,8 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/Wnd.h"
-#include "platform/ui/WindowDc.h"
+#include "platform/afx/Wnd.h"
+#include "platform/afx/WindowDc.h"
 #include "tests/support/TestSupport.h"
 
 #include <cairo.h>

@@ -4,9 +4,9 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Process.h"
-#include "platform/ui/Bitmap.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/Wnd.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/user/Resources.h"
+#include "platform/afx/Wnd.h"
 
 #include <cairo.h>
 

@@ -5,12 +5,12 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/Clipboard.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/DcRecorder.h"
-#include "platform/ui/RichEdit.h"
-#include "platform/ui/ScrollBar.h"
-#include "platform/ui/SysMetrics.h"
+#include "platform/user/Clipboard.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/afx/RichEdit.h"
+#include "platform/afx/ScrollBar.h"
+#include "platform/user/SysMetrics.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,11 +2,11 @@
 // views, documents and the application, and reflected notifications.
 #include "UiTestSupport.h"
 
-#include "platform/ui/App.h"
-#include "platform/ui/Document.h"
-#include "platform/ui/Frame.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Wnd.h"
+#include "platform/afx/App.h"
+#include "platform/afx/Document.h"
+#include "platform/afx/Frame.h"
+#include "platform/afx/View.h"
+#include "platform/afx/Wnd.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // waiting sender, timeouts, and senders released when the receiving thread ends.
 #include "UiTestSupport.h"
 
-#include "platform/ui/ThreadQueue.h"
-#include "platform/ui/Wnd.h"
+#include "platform/user/ThreadQueue.h"
+#include "platform/afx/Wnd.h"
 
 #include <atomic>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/TabCtrl.h"
+#include "platform/afx/TabCtrl.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,10 +1,10 @@
 // Text: the face-name table, LOGFONT sizing, measuring GBK text, DrawText layout (word breaks,
 // DT_CALCRECT, ellipses, alignment), text alignment and the current position, rotated text.
 
-#include "platform/ui/Dc.h"
-#include "platform/ui/DcRecorder.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Gdi.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/Gdi.h"
 
 #include "support/TestSupport.h"
 

@@ -5,8 +5,8 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/Resources.h"
-#include "platform/ui/ToolTip.h"
+#include "platform/user/Resources.h"
+#include "platform/afx/ToolTip.h"
 
 #include <string>
 #include <vector>

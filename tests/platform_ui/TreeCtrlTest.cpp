@@ -4,11 +4,11 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/DcRecorder.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/ScrollBar.h"
-#include "platform/ui/TreeCtrl.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/afx/Edit.h"
+#include "platform/afx/ScrollBar.h"
+#include "platform/afx/TreeCtrl.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "UiTestSupport.h"
 
-#include "platform/ui/SysMetrics.h"
-#include "platform/ui/ThreadQueue.h"
+#include "platform/user/SysMetrics.h"
+#include "platform/user/ThreadQueue.h"
 
 namespace uitest {
 

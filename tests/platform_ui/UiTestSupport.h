@@ -4,10 +4,10 @@
 // window a test leaves behind.
 
 #include "platform/display/Headless.h"
-#include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Paint.h"
-#include "platform/ui/Window.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Paint.h"
+#include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // responder slots tests answer modal things through.
 #include "UiTestSupport.h"
 
-#include "platform/ui/BufferedPaint.h"
-#include "platform/ui/ControlBase.h"
-#include "platform/ui/DcRecorder.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/Gdi.h"
-#include "platform/ui/OwnerDraw.h"
-#include "platform/ui/TestResponder.h"
+#include "platform/user/BufferedPaint.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/afx/OwnerDraw.h"
+#include "platform/controls/TestResponder.h"
 
 #include <string>
 #include <vector>

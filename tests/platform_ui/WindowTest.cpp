@@ -3,8 +3,8 @@
 #include "UiTestSupport.h"
 
 #include "platform/core/CString.h"
-#include "platform/ui/Edit.h"
-#include "platform/ui/Wnd.h"
+#include "platform/afx/Edit.h"
+#include "platform/afx/Wnd.h"
 
 #include <string>
 #include <vector>

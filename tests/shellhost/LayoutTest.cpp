@@ -5,8 +5,8 @@
 #include "src/shellhost/BarSplitter.h"
 #include "src/shellhost/Layout.h"
 
-#include "platform/ui/Input.h"
-#include "platform/ui/Window.h"
+#include "platform/user/Input.h"
+#include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
 

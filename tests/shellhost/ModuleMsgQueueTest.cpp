@@ -9,7 +9,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
 
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

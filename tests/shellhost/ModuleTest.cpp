@@ -10,11 +10,11 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Path.h"
-#include "platform/ui/Dc.h"
-#include "platform/ui/DcRecorder.h"
-#include "platform/ui/ControlBase.h"
-#include "platform/ui/MessageBox.h"
-#include "platform/ui/Resources.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/user/Resources.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
-#include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/Window.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
 

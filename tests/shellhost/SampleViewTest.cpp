@@ -10,11 +10,11 @@
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
-#include "src/datalink/MemDC.h"
+#include "platform/gdi/MemDC.h"
 #include "src/stockdb/QuoteLink.h"
 
-#include "platform/ui/DcRecorder.h"
-#include "platform/ui/WindowDc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/afx/WindowDc.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "src/appstate/GlobalState.h"
 
-#include "platform/ui/Input.h"
-#include "platform/ui/MessageLoop.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/core/Thread.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowDc.h"
+#include "platform/user/Window.h"
+#include "platform/afx/WindowDc.h"
 
 namespace shelltest {
 

@@ -4,7 +4,7 @@
 // every window a test leaves behind.
 
 #include "platform/display/Headless.h"
-#include "platform/ui/Wnd.h"
+#include "platform/afx/Wnd.h"
 
 #include <gtest/gtest.h>
 

@@ -427,6 +427,7 @@ TEST_F(StrategyDataTest, FinanceFileBuilderWithoutMarksTakesTheFinanceRows) {
 
     // Without finance data: 0 and nothing built, whatever was there before.
     g_MymapFinanceData.RemoveAll();
+    rows.Add(new CDWordArray);  // a table starts with its id array
     CStrategyFile::AddStratColumn("x", 1, "text", "", columns, rows);
     EXPECT_EQ(CStrategyFile::LoadFinanceFile("", columns, rows, title, time), 0);
     EXPECT_EQ(columns.GetSize(), 0);

@@ -1,0 +1,36 @@
+#include "platform/afx/WindowDc.h"
+
+#include "platform/user/Paint.h"
+#include "platform/afx/Wnd.h"
+
+IMPLEMENT_DYNAMIC(CPaintDC, CDC)
+IMPLEMENT_DYNAMIC(CClientDC, CDC)
+IMPLEMENT_DYNAMIC(CWindowDC, CDC)
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(SafeHwnd(pWnd)) {
+    if (HDC hdc = ::BeginPaint(m_hWnd, &m_ps)) Attach(hdc);
+}
+
+CPaintDC::~CPaintDC() {
+    // EndPaint gives the context back; the CDC must not delete it.
+    Detach();
+    ::EndPaint(m_hWnd, &m_ps);
+}
+
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(SafeHwnd(pWnd)) {
+    if (HDC hdc = ::GetDC(m_hWnd)) Attach(hdc);
+}
+
+CClientDC::~CClientDC() {
+    HDC hdc = Detach();
+    if (hdc) ::ReleaseDC(m_hWnd, hdc);
+}
+
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(SafeHwnd(pWnd)) {
+    if (HDC hdc = ::GetWindowDC(m_hWnd)) Attach(hdc);
+}
+
+CWindowDC::~CWindowDC() {
+    HDC hdc = Detach();
+    if (hdc) ::ReleaseDC(m_hWnd, hdc);
+}

@@ -1,0 +1,350 @@
+#include "platform/gdi/Font.h"
+
+#include "platform/core/CodePage.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+namespace platform::gdi {
+
+namespace {
+
+constexpr const char* kMonoCjk = "WenQuanYi Micro Hei Mono,DejaVu Sans Mono";
+constexpr const char* kPropCjk = "WenQuanYi Micro Hei,DejaVu Sans";
+constexpr const char* kWideSans = "DejaVu Sans,WenQuanYi Micro Hei";
+constexpr const char* kNarrowSans = "DejaVu Sans,WenQuanYi Micro Hei";
+constexpr const char* kSerif = "DejaVu Serif,WenQuanYi Micro Hei";
+
+// Face names as the system spells them (GBK literals), with the family that stands in for each.
+// The Chinese faces of the GB2312 era have half-width Latin letters and lay out on a grid; the
+// Latin sans faces of the Windows UI map to families of similar width.
+struct FaceEntry {
+    const char* name;
+    FaceMapping mapping;
+};
+const FaceEntry kFaces[] = {
+    {"宋体", {kMonoCjk, true}},
+    {"新宋体", {kMonoCjk, true}},
+    {"SimSun", {kMonoCjk, true}},
+    {"NSimSun", {kMonoCjk, true}},
+    {"黑体", {kMonoCjk, true}},
+    {"SimHei", {kMonoCjk, true}},
+    {"楷体", {kMonoCjk, true}},
+    {"楷体_GB2312", {kMonoCjk, true}},
+    {"KaiTi", {kMonoCjk, true}},
+    {"KaiTi_GB2312", {kMonoCjk, true}},
+    {"仿宋", {kMonoCjk, true}},
+    {"仿宋_GB2312", {kMonoCjk, true}},
+    {"FangSong", {kMonoCjk, true}},
+    {"Fixedsys", {kMonoCjk, true}},
+    {"Terminal", {kMonoCjk, true}},
+    {"Courier New", {kMonoCjk, true}},
+    {"Courier", {kMonoCjk, true}},
+    {"Lucida Console", {kMonoCjk, true}},
+    {"Consolas", {kMonoCjk, true}},
+    {"微软雅黑", {kPropCjk, false}},
+    {"Microsoft YaHei", {kPropCjk, false}},
+    {"System", {kPropCjk, false}},
+    {"Arial", {kPropCjk, false}},
+    {"Arial Black", {kPropCjk, false}},
+    {"Helvetica", {kPropCjk, false}},
+    {"HelveticaNeueLT Pro 55 Roman", {kPropCjk, false}},
+    {"HelveticaNeueLT Pro 65 Md", {kPropCjk, false}},
+    {"Segoe UI", {kPropCjk, false}},
+    {"Calibri", {kPropCjk, false}},
+    {"MS Sans Serif", {kPropCjk, false}},
+    {"MS Shell Dlg", {kPropCjk, false}},
+    {"MS Shell Dlg 2", {kPropCjk, false}},
+    {"Verdana", {kWideSans, false}},
+    {"Tahoma", {kNarrowSans, false, true}},
+    {"Times New Roman", {kSerif, false}},
+    {"Georgia", {kSerif, false}},
+};
+
+// Compares face names ignoring ASCII case and spaces; other bytes must match exactly.
+bool SameFace(std::string_view a, const char* b) {
+    size_t i = 0;
+    const char* p = b;
+    while (true) {
+        while (i < a.size() && a[i] == ' ') ++i;
+        while (*p == ' ') ++p;
+        if (i == a.size() || *p == 0) return i == a.size() && *p == 0;
+        unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(*p);
+        if (ca < 0x80 && cb < 0x80) {
+            if (std::tolower(ca) != std::tolower(cb)) return false;
+        } else if (ca != cb) {
+            return false;
+        }
+        ++i;
+        ++p;
+    }
+}
+
+std::atomic<uint64_t> g_fontSerial{1};
+
+// The calling thread's Pango context (96 dpi, grey anti-aliasing, whole-pixel advances) and its
+// cache of laid-out text.
+class TextEngine {
+public:
+    TextEngine() {
+        m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        pango_cairo_context_set_resolution(m_context, 96.0);
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
+        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+        pango_cairo_context_set_font_options(m_context, fo);
+        cairo_font_options_destroy(fo);
+        pango_context_set_language(m_context, pango_language_from_string("zh-cn"));
+        pango_context_set_base_dir(m_context, PANGO_DIRECTION_LTR);
+    }
+    ~TextEngine() {
+        for (auto& e : m_lru) g_object_unref(e.layout);
+        g_object_unref(m_context);
+    }
+
+    PangoContext* Context() const { return m_context; }
+
+    PangoLayout* Layout(const ResolvedFont& font, std::string_view text, int charExtra) {
+        m_probe.serial = font.serial;
+        m_probe.extra = charExtra;
+        m_probe.text.assign(text.data(), text.size());
+        auto it = m_index.find(m_probe);
+        if (it != m_index.end()) {
+            m_lru.splice(m_lru.begin(), m_lru, it->second);
+            return it->second->layout;
+        }
+        PangoLayout* layout = pango_layout_new(m_context);
+        pango_layout_set_font_description(layout, font.desc);
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        pango_layout_set_text(layout, m_probe.text.data(), static_cast<int>(m_probe.text.size()));
+        if (font.monoCells || charExtra != 0) FixAdvances(layout, font, charExtra);
+        if (m_lru.size() >= kCapacity) {
+            Entry& last = m_lru.back();
+            m_index.erase(last.key);
+            g_object_unref(last.layout);
+            m_lru.pop_back();
+        }
+        m_lru.push_front(Entry{m_probe, layout});
+        m_index.emplace(m_probe, m_lru.begin());
+        return layout;
+    }
+
+private:
+    struct Key {
+        uint64_t serial = 0;
+        int extra = 0;
+        std::string text;
+        bool operator==(const Key& o) const { return serial == o.serial && extra == o.extra && text == o.text; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<std::string>()(k.text) ^ (k.serial * 0x9E3779B97F4A7C15ull) ^ static_cast<size_t>(k.extra);
+        }
+    };
+    struct Entry {
+        Key key;
+        PangoLayout* layout;
+    };
+    static constexpr size_t kCapacity = 1024;
+
+    // Puts every character on the cell grid (monospaced faces) and adds the inter-character
+    // spacing, by rewriting the advances of the shaped glyphs. Glyphs are centred in their cells.
+    static void FixAdvances(PangoLayout* layout, const ResolvedFont& font, int charExtra) {
+        const char* text = pango_layout_get_text(layout);
+        for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+            auto* line = static_cast<PangoLayoutLine*>(l->data);
+            for (GSList* r = line->runs; r; r = r->next) {
+                auto* run = static_cast<PangoGlyphItem*>(r->data);
+                PangoGlyphString* gs = run->glyphs;
+                for (int i = 0; i < gs->num_glyphs; ++i) {
+                    PangoGlyphInfo& g = gs->glyphs[i];
+                    int cluster = gs->log_clusters[i];
+                    bool firstOfCluster = (i == 0) || gs->log_clusters[i - 1] != cluster;
+                    int oldWidth = g.geometry.width;
+                    int newWidth = oldWidth;
+                    if (font.monoCells) {
+                        if (!firstOfCluster) {
+                            newWidth = 0;
+                        } else {
+                            auto c = static_cast<unsigned char>(text[run->item->offset + cluster]);
+                            newWidth = (c < 0x80 ? 1 : 2) * font.cellWidth * PANGO_SCALE;
+                        }
+                    }
+                    if (firstOfCluster) newWidth += charExtra * PANGO_SCALE;
+                    if (font.monoCells && firstOfCluster) g.geometry.x_offset += (newWidth - charExtra * PANGO_SCALE - oldWidth) / 2;
+                    g.geometry.width = newWidth;
+                }
+            }
+        }
+    }
+
+    PangoContext* m_context = nullptr;
+    std::list<Entry> m_lru;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
+    Key m_probe;
+};
+
+TextEngine& Engine() {
+    thread_local TextEngine engine;
+    return engine;
+}
+
+// Ascent and descent per pixel of em height, per family, measured once at a large size so that
+// metrics scale linearly (hinted metrics at small sizes round each part up).
+struct FamilyRatios {
+    double ascent = 0.94;
+    double descent = 0.24;
+};
+
+FamilyRatios Ratios(const char* family) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, FamilyRatios> cache;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(family);
+    if (it != cache.end()) return it->second;
+    PangoFontDescription* d = pango_font_description_from_string(family);
+    pango_font_description_set_absolute_size(d, 1000.0 * PANGO_SCALE);
+    PangoFontMetrics* m = pango_context_get_metrics(Engine().Context(), d, nullptr);
+    FamilyRatios r;
+    double asc = pango_font_metrics_get_ascent(m) / double(PANGO_SCALE) / 1000.0;
+    double desc = pango_font_metrics_get_descent(m) / double(PANGO_SCALE) / 1000.0;
+    if (asc > 0.3 && asc < 3 && desc >= 0 && desc < 2) r = FamilyRatios{asc, desc};
+    pango_font_metrics_unref(m);
+    pango_font_description_free(d);
+    cache.emplace(family, r);
+    return r;
+}
+
+}  // namespace
+
+FaceMapping MapFaceName(std::string_view face) {
+    // A face name field may be unterminated or padded; stop at the first NUL.
+    if (auto nul = face.find('\0'); nul != std::string_view::npos) face = face.substr(0, nul);
+    if (face.empty()) return {kMonoCjk, true};
+    for (const FaceEntry& e : kFaces)
+        if (SameFace(face, e.name)) return e.mapping;
+    return {kPropCjk, false};
+}
+
+ResolvedFont::~ResolvedFont() {
+    if (desc) pango_font_description_free(desc);
+}
+
+const ResolvedFont& Resolve(FontObject& font) {
+    std::call_once(font.resolveOnce, [&font] {
+        auto rf = std::make_unique<ResolvedFont>();
+        const LOGFONT& lf = font.lf;
+        std::string_view face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+        FaceMapping map = MapFaceName(face);
+        rf->serial = g_fontSerial.fetch_add(1);
+        rf->family = map.family;
+        rf->faceUtf8 = platform::GbkToUtf8(face);
+        rf->monoCells = map.monoCells;
+
+        // Heights beyond any screen are clamped so that a corrupt LOGFONT cannot ask Pango for
+        // a gigantic font. Metrics scale the family's ratios: a positive height is the cell,
+        // split into ascent and descent; a negative height is the em.
+        int height = std::clamp<int>(lf.lfHeight, -2000, 2000);
+        if (height == 0) height = -12;
+        FamilyRatios ratio = Ratios(map.family);
+        int ascent, descent;
+        if (height > 0) {
+            rf->emPixels = std::max(1, static_cast<int>(std::lround(height / (ratio.ascent + ratio.descent))));
+            ascent = static_cast<int>(std::lround(height * ratio.ascent / (ratio.ascent + ratio.descent)));
+            descent = height - ascent;
+        } else {
+            rf->emPixels = -height;
+            ascent = static_cast<int>(std::lround(-height * ratio.ascent));
+            descent = static_cast<int>(std::lround(-height * ratio.descent));
+        }
+
+        rf->desc = pango_font_description_from_string(map.family);
+        pango_font_description_set_absolute_size(rf->desc, double(rf->emPixels) * PANGO_SCALE);
+        int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 100, 1000);
+        pango_font_description_set_weight(rf->desc, static_cast<PangoWeight>(weight));
+        pango_font_description_set_style(rf->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        if (map.condensed) pango_font_description_set_stretch(rf->desc, PANGO_STRETCH_SEMI_CONDENSED);
+        rf->underline = lf.lfUnderline != 0;
+        rf->strikeOut = lf.lfStrikeOut != 0;
+        rf->escapement = lf.lfEscapement;
+
+        PangoFontMetrics* m = pango_context_get_metrics(Engine().Context(), rf->desc, nullptr);
+        int avg = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+        pango_font_metrics_unref(m);
+
+        TEXTMETRIC& tm = rf->tm;
+        tm.tmAscent = ascent;
+        tm.tmDescent = descent;
+        tm.tmHeight = ascent + descent;
+        tm.tmInternalLeading = std::max(0, tm.tmHeight - rf->emPixels);
+        tm.tmExternalLeading = 0;
+        if (rf->monoCells) {
+            rf->cellWidth = std::max(1, (rf->emPixels + 1) / 2);
+            tm.tmAveCharWidth = rf->cellWidth;
+            tm.tmMaxCharWidth = 2 * rf->cellWidth;
+            tm.tmPitchAndFamily = TMPF_VECTOR | TMPF_TRUETYPE | FF_MODERN;  // fixed pitch: bit 0 clear
+        } else {
+            tm.tmAveCharWidth = std::max(1, avg);
+            tm.tmMaxCharWidth = rf->emPixels;
+            tm.tmPitchAndFamily = TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_TRUETYPE | FF_SWISS;
+        }
+        tm.tmWeight = weight;
+        tm.tmOverhang = 0;
+        tm.tmDigitizedAspectX = 96;
+        tm.tmDigitizedAspectY = 96;
+        tm.tmFirstChar = 0x20;
+        tm.tmLastChar = 0xFF;
+        tm.tmDefaultChar = 0x1F;
+        tm.tmBreakChar = 0x20;
+        tm.tmItalic = lf.lfItalic ? 1 : 0;
+        tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
+        tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
+        tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET || lf.lfCharSet == ANSI_CHARSET ? GB2312_CHARSET : lf.lfCharSet;
+        font.resolved = std::move(rf);
+    });
+    return *font.resolved;
+}
+
+PangoLayout* LayoutText(const ResolvedFont& font, std::string_view utf8, int charExtra) {
+    return Engine().Layout(font, utf8, charExtra);
+}
+
+int TextWidth(const ResolvedFont& font, std::string_view utf8, int charExtra) {
+    if (utf8.empty()) return 0;
+    // Summed from the glyph advances themselves: they may have been put on the cell grid after
+    // shaping, which Pango's cached line extents do not know about.
+    PangoLayout* layout = LayoutText(font, utf8, charExtra);
+    int width = 0;
+    for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next)
+        width += pango_glyph_string_get_width(static_cast<PangoGlyphItem*>(r->data)->glyphs);
+    return PANGO_PIXELS(width);
+}
+
+std::vector<int> CharacterOffsets(const ResolvedFont& font, std::string_view utf8, int charExtra) {
+    std::vector<int> out;
+    out.push_back(0);
+    if (utf8.empty()) return out;
+    PangoLayout* layout = LayoutText(font, utf8, charExtra);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    // x of the leading edge of every character, from the line's glyph advances.
+    const char* text = pango_layout_get_text(layout);
+    size_t i = 0;
+    while (i < utf8.size()) {
+        i = static_cast<size_t>(g_utf8_next_char(text + i) - text);
+        if (i > utf8.size()) i = utf8.size();
+        int x = 0;
+        pango_layout_line_index_to_x(line, static_cast<int>(i), FALSE, &x);
+        out.push_back(PANGO_PIXELS(x));
+    }
+    return out;
+}
+
+}  // namespace platform::gdi

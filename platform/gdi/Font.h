@@ -1,0 +1,66 @@
+#pragma once
+// Fonts: the face-name table that maps the faces the system asks for to installed families,
+// LOGFONT sizing, text metrics, and Pango layouts of GBK text.
+//
+// Sizing follows LOGFONT: a negative height is the character (em) height in pixels, a positive
+// height is the cell height (ascent + descent), zero picks the default 12-pixel characters.
+// The monospaced Chinese faces ("宋体", "新宋体", "黑体", "楷体", "Fixedsys", "Courier New", ...)
+// lay text out on a grid: a single-byte character takes one cell and a double-byte GBK character
+// exactly two, whatever the installed glyphs' own advances, so columns of mixed text line up as
+// they do with the original bitmap fonts.
+
+#include "platform/gdi/GdiObject.h"
+
+#include <string>
+#include <string_view>
+
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
+
+namespace platform::gdi {
+
+struct FaceMapping {
+    const char* family;  // Pango family list
+    bool monoCells;      // single-byte characters one cell, double-byte characters two cells
+    bool condensed = false;
+};
+
+// The installed family for a face name (GBK bytes, compared ignoring ASCII case and spaces).
+// Unknown names get the proportional Chinese family.
+FaceMapping MapFaceName(std::string_view faceGbk);
+
+struct ResolvedFont {
+    ResolvedFont() = default;
+    ResolvedFont(const ResolvedFont&) = delete;
+    ResolvedFont& operator=(const ResolvedFont&) = delete;
+    ~ResolvedFont();
+
+    uint64_t serial = 0;                  // unique per resolved font (layout cache key)
+    PangoFontDescription* desc = nullptr;  // owned
+    std::string family;                   // installed family used
+    std::string faceUtf8;                 // face name as requested
+    bool monoCells = false;
+    int cellWidth = 0;                    // width of one cell when monoCells
+    int emPixels = 12;
+    TEXTMETRIC tm{};
+    bool underline = false;
+    bool strikeOut = false;
+    int escapement = 0;  // tenths of a degree, counter-clockwise
+};
+
+// The resolved face of a font object (resolved once, then cached in the object).
+const ResolvedFont& Resolve(FontObject& font);
+
+// A single-line Pango layout of UTF-8 text in the given font on the calling thread, with
+// `charExtra` pixels added after every character. The layout belongs to a per-thread cache and
+// stays valid until the next call on this thread.
+PangoLayout* LayoutText(const ResolvedFont& font, std::string_view utf8, int charExtra);
+
+// Advance width in pixels of UTF-8 text (the layout's logical width).
+int TextWidth(const ResolvedFont& font, std::string_view utf8, int charExtra);
+
+// Pixel offset of every character boundary: result[i] is the width of the first i characters,
+// counting UTF-8 characters; result.size() == characters + 1.
+std::vector<int> CharacterOffsets(const ResolvedFont& font, std::string_view utf8, int charExtra);
+
+}  // namespace platform::gdi

@@ -1,0 +1,28 @@
+#include "platform/gdi/MemDC.h"
+
+#include "platform/gdi/GdiClasses.h"
+
+CMemDC::CMemDC(CDC* target, const CRect& rect) {
+    m_rect.SetRectEmpty();
+    m_bMemDC = TRUE;
+    m_pDC = target;
+    if (!target) return;  // nothing to draw for; the destructor copies nothing either
+
+    CreateCompatibleDC(target);
+    m_rect = rect;
+    m_bitmap = new CBitmap;
+    // A bitmap of no area stays without a handle: drawing goes nowhere and nothing is copied.
+    if (!m_rect.IsRectEmpty()) m_bitmap->CreateCompatibleBitmap(target, m_rect.Width(), m_rect.Height());
+    if (m_bitmap->GetSafeHandle()) m_oldBitmap = SelectObject(m_bitmap);
+    SetWindowOrg(m_rect.left, m_rect.top);
+}
+
+CMemDC::~CMemDC() {
+    if (m_bMemDC && m_pDC && m_bitmap && m_bitmap->GetSafeHandle() && !m_rect.IsRectEmpty()) {
+        m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
+                      SRCCOPY);
+    }
+    if (m_oldBitmap) SelectObject(m_oldBitmap);
+    delete m_bitmap;  // deletes the bitmap handle with it
+    // The memory context itself goes with the CDC part.
+}

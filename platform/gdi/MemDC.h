@@ -1,0 +1,44 @@
+#pragma once
+// CMemDC: the flicker-free drawing context of the painted windows (the connection notice
+// window, the module windows and bars of the module framework, the view libraries).
+//
+// It is a memory device context over a bitmap of the size of a rectangle of the target
+// context. Callers draw into it with the target's own coordinates (its window origin is the
+// rectangle's top-left corner); when the object is destroyed the rectangle is copied to the
+// same place of the target in one SRCCOPY blit.
+//
+// Nothing is cleared beforehand: the caller paints every pixel of the rectangle (usually with a
+// fill first). An empty rectangle makes a context without area, and nothing is copied back.
+//
+//     CPaintDC dc(this);
+//     CRect rc;
+//     GetClientRect(&rc);
+//     CMemDC mem(&dc, rc);
+//     mem.FillSolidRect(&rc, g_MyUiColor[0]);
+//     ...                                      // copied to dc at the end of the scope
+
+#include "platform/core/Geometry.h"
+#include "platform/gdi/Dc.h"
+
+class CBitmap;
+
+class CMemDC : public CDC {
+public:
+    // target must not be null; rect is in the target's logical coordinates.
+    CMemDC(CDC* target, const CRect& rect);
+    ~CMemDC() override;
+
+    CMemDC(const CMemDC&) = delete;
+    CMemDC& operator=(const CMemDC&) = delete;
+
+    // For code written against the pointer form (`pDC->...` on the off-screen context).
+    CMemDC* operator->() { return this; }
+    operator CMemDC*() { return this; }
+
+private:
+    CBitmap* m_bitmap = nullptr;     // owned; deleted with its handle at destruction
+    CBitmap* m_oldBitmap = nullptr;  // the bitmap the memory context held before, put back at the end
+    CDC* m_pDC = nullptr;            // the target, not owned
+    CRect m_rect;                    // in the target's logical coordinates
+    BOOL m_bMemDC = TRUE;            // copy back at destruction
+};

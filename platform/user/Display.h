@@ -1,0 +1,54 @@
+#pragma once
+// The display back end: what shows top-level windows and feeds input.
+//
+// The window layer draws every window itself, children into their top-level window's surface
+// (a Cairo image surface the window owns). A back end only learns about top-level windows,
+// presents their surfaces and turns host input into calls of the input functions in
+// platform/user/Input.h. The headless back end (platform/display/Headless.h) presents nothing
+// and lets tests inject input; a GTK back end shows real windows.
+
+#include "platform/user/Msg.h"
+
+#include <memory>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform::ui {
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    virtual const char* Name() const = 0;
+    // The whole desktop and the part not covered by task bars, in screen coordinates.
+    virtual RECT DesktopRect() const = 0;
+    virtual RECT WorkArea() const = 0;
+
+    // Top-level window life cycle (called on the window's thread).
+    virtual void TopLevelCreated(HWND) {}
+    virtual void TopLevelChanged(HWND, const RECT& /*screenRect*/, bool /*visible*/) {}
+    virtual void TopLevelDestroyed(HWND) {}
+    // Pixels of a top-level window changed in `dirty` (window coordinates); present them.
+    virtual void SurfaceUpdated(HWND, const RECT& /*dirty*/) {}
+    // The pointer shape over the window under the pointer.
+    virtual void CursorChanged(HCURSOR) {}
+    // A top-level window's title changed (GBK text).
+    virtual void CaptionChanged(HWND, const char* /*gbkText*/) {}
+    // A top-level window became the active window (a host brings it to the front).
+    virtual void Activated(HWND) {}
+    // The mouse is captured (pointer grab on a host) or released.
+    virtual void CaptureChanged(HWND) {}
+    virtual void CursorMoved(POINT) {}
+};
+
+// The back end in use. Until one is installed a built-in headless one with a 1920x1080
+// desktop answers.
+Display& CurrentDisplay();
+// Installs a back end (at start-up, before windows exist); returns the previous one.
+std::unique_ptr<Display> InstallDisplay(std::unique_ptr<Display> display);
+
+// A top-level window's surface (null for children and unknown windows). Borrowed: valid
+// until the window is resized or destroyed.
+cairo_surface_t* WindowSurfaceOf(HWND topLevel);
+
+}  // namespace platform::ui

@@ -1,0 +1,48 @@
+#pragma once
+// Functions shared between the files of platform/user (not part of its public interface).
+
+#include "platform/user/Msg.h"
+
+namespace platform::ui {
+
+struct WindowData;
+
+// Message loop (MessageLoop.cpp).
+LRESULT CallProcGuarded(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DeliverToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Non-client geometry (NonClient.cpp): frame thickness on each side for the styles.
+RECT NonClientInsets(DWORD style, DWORD exStyle, bool hasMenu);
+// Default WM_NCHITTEST for a window (screen point).
+LRESULT DefaultHitTest(HWND hwnd, POINT screenPt);
+// Default WM_NCPAINT, WM_SYSCOMMAND and non-client button handling.
+void DefaultNcPaint(HWND hwnd, bool active);
+LRESULT DefaultSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
+LRESULT DefaultNcLButtonDown(HWND hwnd, WPARAM hitTest, LPARAM screenPos);
+// Fills MINMAXINFO with the defaults for the window's styles.
+void DefaultMinMaxInfo(HWND hwnd, MINMAXINFO* info);
+
+// Painting (Paint.cpp).
+// Marks part of a window's client area invalid (null: all). Table lock held by the caller.
+void InvalidateLocked(WindowData* w, const RECT* clientRect, bool erase, bool children);
+// Marks a rectangle of a window's parent (or, for top-level windows, nothing) invalid,
+// children included, after the window moved, resized or was hidden.
+void InvalidateExposedLocked(WindowData* w, const RECT& rectInParent);
+// Resizes a top-level window's surface to its window rectangle, keeping the old pixels.
+void EnsureSurfaceLocked(WindowData* w);
+void AfterPaintDispatch(HWND hwnd);
+
+// Input state (Input.cpp).
+void NoteMessageRetrieved(const MSG& msg);
+void ForgetWindowInput(HWND hwnd);  // a window is going away: focus, capture, activation, tracking
+void ActivateOtherWindow(HWND leaving);
+
+// Window shapes (WindowRegion.cpp): SetWindowRgn regions are drawing-layer regions.
+bool PointInWindowRegion(HRGN rgn, int x, int y);  // window coordinates
+void DeleteWindowRegion(HRGN rgn);
+int CopyWindowRegion(HRGN dst, HRGN src);
+
+// Resource registry (Resources.cpp): a cursor from a library's resources, or null.
+HCURSOR FindResourceCursor(HINSTANCE instance, LPCSTR name);
+
+}  // namespace platform::ui

@@ -1,0 +1,125 @@
+#include "platform/user/WindowTable.h"
+
+#include "platform/user/ThreadQueue.h"
+
+#include <cairo.h>
+
+namespace platform::ui {
+
+namespace {
+
+constexpr size_t kMaxWindows = 0xFFFF;
+
+struct Table {
+    std::recursive_mutex mutex;
+    std::vector<std::unique_ptr<WindowData>> slots{1};  // slot 0 unused: no handle is 0
+    std::vector<uint16_t> generations{0};
+    std::vector<uint16_t> freeSlots;
+    std::vector<HWND> topLevel;
+};
+
+Table& TheTable() {
+    static auto* table = new Table;  // never destroyed: windows may outlive static destruction order
+    return *table;
+}
+
+uint32_t IndexOf(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd) & 0xFFFF); }
+uint16_t GenerationOf(HWND hwnd) { return static_cast<uint16_t>((reinterpret_cast<uintptr_t>(hwnd) >> 16) & 0xFFFF); }
+
+}  // namespace
+
+WindowSurface::~WindowSurface() {
+    if (surface) cairo_surface_destroy(surface);
+}
+
+std::recursive_mutex& TableMutex() { return TheTable().mutex; }
+
+WindowData* LookupWindow(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    uintptr_t raw = reinterpret_cast<uintptr_t>(hwnd);
+    if (raw > 0xFFFFFFFFu) return nullptr;
+    Table& t = TheTable();
+    uint32_t index = IndexOf(hwnd);
+    if (index == 0 || index >= t.slots.size()) return nullptr;
+    WindowData* w = t.slots[index].get();
+    if (!w || t.generations[index] != GenerationOf(hwnd)) return nullptr;
+    return w;
+}
+
+WindowData* AllocateWindow() {
+    Table& t = TheTable();
+    uint32_t index;
+    if (!t.freeSlots.empty()) {
+        index = t.freeSlots.back();
+        t.freeSlots.pop_back();
+    } else {
+        if (t.slots.size() > kMaxWindows) return nullptr;
+        index = static_cast<uint32_t>(t.slots.size());
+        t.slots.emplace_back();
+        t.generations.push_back(0);
+    }
+    // Generation 0 is skipped so that a handle never equals a small integer.
+    uint16_t gen = static_cast<uint16_t>(t.generations[index] + 1);
+    if (gen == 0) gen = 1;
+    t.generations[index] = gen;
+    auto data = std::make_unique<WindowData>();
+    data->hwnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(gen) << 16 | index);
+    t.slots[index] = std::move(data);
+    return t.slots[index].get();
+}
+
+void FreeWindow(HWND hwnd) {
+    Table& t = TheTable();
+    WindowData* w = LookupWindow(hwnd);
+    if (!w) return;
+    uint32_t index = IndexOf(hwnd);
+    std::erase(t.topLevel, hwnd);
+    w->dead = true;
+    t.slots[index].reset();
+    t.freeSlots.push_back(static_cast<uint16_t>(index));
+}
+
+std::vector<HWND>& TopLevelOrder() { return TheTable().topLevel; }
+
+std::vector<HWND> WindowsOfThread(uint32_t threadId) {
+    Table& t = TheTable();
+    std::vector<HWND> out;
+    for (const auto& slot : t.slots) {
+        if (slot && slot->threadId == threadId) out.push_back(slot->hwnd);
+    }
+    return out;
+}
+
+POINT ClientOriginOnScreen(const WindowData* w) {
+    POINT pt{w->client.left, w->client.top};
+    for (const WindowData* p = LookupWindow(w->parent); p; p = LookupWindow(p->parent)) {
+        pt.x += p->client.left;
+        pt.y += p->client.top;
+    }
+    return pt;
+}
+
+POINT WindowOriginOnScreen(const WindowData* w) {
+    POINT pt{w->rect.left, w->rect.top};
+    for (const WindowData* p = LookupWindow(w->parent); p; p = LookupWindow(p->parent)) {
+        pt.x += p->client.left;
+        pt.y += p->client.top;
+    }
+    return pt;
+}
+
+HWND TopLevelOf(HWND hwnd) {
+    WindowData* w = LookupWindow(hwnd);
+    while (w && w->parent) w = LookupWindow(w->parent);
+    return w ? w->hwnd : nullptr;
+}
+
+bool IsReallyVisible(const WindowData* w) {
+    for (; w; w = LookupWindow(w->parent)) {
+        if (!(w->style & WS_VISIBLE)) return false;
+        if (!w->parent) return true;
+    }
+    return false;
+}
+
+}  // namespace platform::ui

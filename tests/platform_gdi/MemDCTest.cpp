@@ -1,0 +1,101 @@
+// The off-screen drawing context: drawing at the target's coordinates lands in place, once, at
+// destruction; an empty rectangle copies nothing.
+#include "platform/gdi/MemDC.h"
+
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// A white 60 x 40 memory context standing for a window's paint context.
+class MemDCTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(target.CreateCompatibleDC(nullptr));
+        ASSERT_TRUE(bmp.CreateBitmap(60, 40, 1, 32, nullptr));
+        old = target.SelectObject(&bmp)->m_hObject;
+        target.FillSolidRect(0, 0, 60, 40, kWhite);
+        recorder = std::make_shared<platform::DcRecorder>();
+        target.SetRecorder(recorder);
+    }
+    void TearDown() override {
+        target.SetRecorder(nullptr);
+        target.SelectObject(CBitmap::FromHandle(static_cast<HBITMAP>(old)));
+    }
+    int WhitePixels() {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) n += target.GetPixel(x, y) == kWhite;
+        return n;
+    }
+
+    CDC target;
+    CBitmap bmp;
+    HGDIOBJ old = nullptr;
+    std::shared_ptr<platform::DcRecorder> recorder;
+};
+
+TEST_F(MemDCTest, DrawingAtTheRectanglesCoordinatesLandsInPlaceWhenDestroyed) {
+    const CRect area(20, 10, 50, 30);
+    {
+        CMemDC mem(&target, area);
+        mem.FillSolidRect(&area, kRed);
+        mem.SetPixel(21, 11, kBlue);
+        mem->SetPixel(49, 29, kBlue);  // the pointer form draws on the same context
+        // Nothing reaches the target before the end of the scope.
+        EXPECT_EQ(target.GetPixel(20, 10), kWhite);
+        EXPECT_EQ(recorder->CallsOf(platform::DrawKind::Blit).size(), 0u);
+    }
+    EXPECT_EQ(target.GetPixel(20, 10), kRed);
+    EXPECT_EQ(target.GetPixel(21, 11), kBlue);
+    EXPECT_EQ(target.GetPixel(49, 29), kBlue);
+    EXPECT_EQ(target.GetPixel(48, 29), kRed);
+    // Outside the rectangle the target is untouched (right and bottom edges excluded).
+    EXPECT_EQ(target.GetPixel(19, 10), kWhite);
+    EXPECT_EQ(target.GetPixel(20, 9), kWhite);
+    EXPECT_EQ(target.GetPixel(50, 29), kWhite);
+    EXPECT_EQ(target.GetPixel(49, 30), kWhite);
+    EXPECT_EQ(WhitePixels(), 60 * 40 - 30 * 20);
+
+    // One plain copy of exactly the rectangle.
+    auto blits = recorder->CallsOf(platform::DrawKind::Blit);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(CRect(blits[0].rect), area);
+    EXPECT_EQ(blits[0].rop3, static_cast<DWORD>(SRCCOPY));
+}
+
+TEST_F(MemDCTest, FollowsTheTargetsOwnLogicalCoordinates) {
+    // The target draws with its origin moved: logical (100, 100) is device (0, 0).
+    target.SetWindowOrg(100, 100);
+    const CRect area(110, 105, 120, 115);
+    {
+        CMemDC mem(&target, area);
+        mem.FillSolidRect(&area, kRed);
+    }
+    target.SetWindowOrg(0, 0);
+    EXPECT_EQ(target.GetPixel(10, 5), kRed);
+    EXPECT_EQ(target.GetPixel(19, 14), kRed);
+    EXPECT_EQ(target.GetPixel(9, 5), kWhite);
+    EXPECT_EQ(target.GetPixel(20, 14), kWhite);
+}
+
+TEST_F(MemDCTest, AnEmptyRectangleCopiesNothing) {
+    for (const CRect& empty : {CRect(10, 10, 10, 30), CRect(10, 10, 30, 10), CRect(30, 30, 10, 10)}) {
+        {
+            CMemDC mem(&target, empty);
+            mem.FillSolidRect(0, 0, 60, 40, kRed);  // goes nowhere
+        }
+        EXPECT_EQ(WhitePixels(), 60 * 40);
+    }
+    EXPECT_EQ(recorder->CallsOf(platform::DrawKind::Blit).size(), 0u);
+}
+
+}  // namespace
