@@ -71,8 +71,8 @@ void CheckValid(benchmark::State& state, const CIndicator& indicator) {
 }
 
 void Rate(benchmark::State& state) {
-    state.counters["bars/s"] =
-        benchmark::Counter(static_cast<double>(kStocks) * kBars, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bars/s"] = benchmark::Counter(static_cast<double>(kStocks) * kBars,
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void Engine(benchmark::State& state, const NamedFormula* formula) {
@@ -112,7 +112,8 @@ void LinkPath(benchmark::State& state, const NamedFormula* formula) {
     for (auto _ : state) {
         for (int s = 0; s < kStocks; ++s) {
             if (!rebound || !instance) instance = engine->NewInstance(formula->name, 0);
-            instance->SetBars(600000 + s, const_cast<CHisDay*>(market[static_cast<size_t>(s)].data()), 0, kBars);
+            instance->SetBars(600000 + s, const_cast<CHisDay*>(market[static_cast<size_t>(s)].data()), 0,
+                              kBars);
             instance->AllocMem(kBars);
             instance->Calc(0, kBars);
             const float* values = instance->FindOutput(output);
@@ -238,7 +239,8 @@ Series Std(const Series& x, int n) {
         for (int j = 0; j < n; ++j) sum += x[i - static_cast<size_t>(j)];
         const double mean = sum / n;
         double dev = 0;
-        for (int j = 0; j < n; ++j) dev += (x[i - static_cast<size_t>(j)] - mean) * (x[i - static_cast<size_t>(j)] - mean);
+        for (int j = 0; j < n; ++j)
+            dev += (x[i - static_cast<size_t>(j)] - mean) * (x[i - static_cast<size_t>(j)] - mean);
         out[i] = std::sqrt(dev / (n - 1));
     }
     return out;
@@ -249,13 +251,18 @@ Series Extreme(const Series& x, int n, Pick pick) {
     Series out(x.size());
     for (size_t i = 0; i < x.size(); ++i) {
         double v = x[i];
-        for (size_t j = i >= static_cast<size_t>(n - 1) ? i - static_cast<size_t>(n - 1) : 0; j < i; ++j) v = pick(v, x[j]);
+        for (size_t j = i >= static_cast<size_t>(n - 1) ? i - static_cast<size_t>(n - 1) : 0; j < i; ++j)
+            v = pick(v, x[j]);
         out[i] = v;
     }
     return out;
 }
-Series Hhv(const Series& x, int n) { return Extreme(x, n, [](double a, double b) { return std::max(a, b); }); }
-Series Llv(const Series& x, int n) { return Extreme(x, n, [](double a, double b) { return std::min(a, b); }); }
+Series Hhv(const Series& x, int n) {
+    return Extreme(x, n, [](double a, double b) { return std::max(a, b); });
+}
+Series Llv(const Series& x, int n) {
+    return Extreme(x, n, [](double a, double b) { return std::min(a, b); });
+}
 
 Series Ref(const Series& x, int n) {
     Series out(x.size(), 0.0);
@@ -273,7 +280,8 @@ Series Count(const Series& cond, int n) {
     Series out(cond.size());
     for (size_t i = 0; i < cond.size(); ++i) {
         int count = 0;
-        for (size_t j = i >= static_cast<size_t>(n - 1) ? i - static_cast<size_t>(n - 1) : 0; j <= i; ++j) count += cond[j] != 0;
+        for (size_t j = i >= static_cast<size_t>(n - 1) ? i - static_cast<size_t>(n - 1) : 0; j <= i; ++j)
+            count += cond[j] != 0;
         out[i] = count;
     }
     return out;
@@ -282,10 +290,16 @@ Series Count(const Series& cond, int n) {
 // One stock's lines of a formula; the result is a checksum so that nothing is optimised away.
 using HandFormula = double (*)(const std::vector<CHisDay>&);
 
-double Last(const Series& s) { return s.back(); }
+double Last(const Series& s) {
+    return s.back();
+}
 
-double HandMa5(const std::vector<CHisDay>& b) { return Last(Ma(Field(b, &CHisDay::m_fClose), 5)); }
-double HandEma12(const std::vector<CHisDay>& b) { return Last(Ema(Field(b, &CHisDay::m_fClose), 12)); }
+double HandMa5(const std::vector<CHisDay>& b) {
+    return Last(Ma(Field(b, &CHisDay::m_fClose), 5));
+}
+double HandEma12(const std::vector<CHisDay>& b) {
+    return Last(Ema(Field(b, &CHisDay::m_fClose), 12));
+}
 double HandMacd(const std::vector<CHisDay>& b) {
     const Series c = Field(b, &CHisDay::m_fClose);
     const Series e12 = Ema(c, 12), e26 = Ema(c, 26);
@@ -297,7 +311,8 @@ double HandMacd(const std::vector<CHisDay>& b) {
     return Last(macd) + Last(dea);
 }
 double HandKdj(const std::vector<CHisDay>& b) {
-    const Series c = Field(b, &CHisDay::m_fClose), h = Field(b, &CHisDay::m_fHigh), l = Field(b, &CHisDay::m_fLow);
+    const Series c = Field(b, &CHisDay::m_fClose), h = Field(b, &CHisDay::m_fHigh),
+                 l = Field(b, &CHisDay::m_fLow);
     const Series hh = Hhv(h, 9), ll = Llv(l, 9);
     Series rsv(c.size());
     for (size_t i = 0; i < c.size(); ++i) rsv[i] = hh[i] > ll[i] ? (c[i] - ll[i]) / (hh[i] - ll[i]) * 100 : 0;
@@ -348,7 +363,8 @@ double HandCount(const std::vector<CHisDay>& b) {
     return Last(Count(upDay, 10)) + Last(Count(Cross(Ma(c, 5), Ma(c, 10)), 20));
 }
 double HandMix(const std::vector<CHisDay>& b) {
-    const Series c = Field(b, &CHisDay::m_fClose), o = Field(b, &CHisDay::m_fOpen), v = Field(b, &CHisDay::m_fVolume);
+    const Series c = Field(b, &CHisDay::m_fClose), o = Field(b, &CHisDay::m_fOpen),
+                 v = Field(b, &CHisDay::m_fVolume);
     Series upVol(c.size());
     for (size_t i = 0; i < c.size(); ++i) upVol[i] = c[i] > o[i] ? v[i] : 0;
     const Series mav = Ma(v, 10);
@@ -361,8 +377,8 @@ double HandMix(const std::vector<CHisDay>& b) {
     return Last(s);
 }
 
-const HandFormula kHand[] = {HandMa5, HandEma12, HandMacd, HandKdj,  HandRsi6, HandBoll,
-                             HandHhvLlv, HandRef, HandCross, HandCount, HandMix};
+const HandFormula kHand[] = {HandMa5,    HandEma12, HandMacd,  HandKdj,   HandRsi6, HandBoll,
+                             HandHhvLlv, HandRef,   HandCross, HandCount, HandMix};
 
 void Hand(benchmark::State& state, HandFormula formula) {
     const auto& market = Market();
@@ -380,8 +396,10 @@ void Hand(benchmark::State& state, HandFormula formula) {
         const NamedFormula* f = &formulas[i];
         const std::string name = f->name;
         benchmark::RegisterBenchmark(("Engine/" + name).c_str(), Engine, f)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("StockTable/" + name).c_str(), LinkPath<false>, f)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Across/" + name).c_str(), LinkPath<true>, f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("StockTable/" + name).c_str(), LinkPath<false>, f)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Across/" + name).c_str(), LinkPath<true>, f)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Hand/" + name).c_str(), Hand, kHand[i])->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Market/CalcIndValue/" + name).c_str(), MarketValues<false>, f)
             ->Unit(benchmark::kMillisecond);

@@ -33,7 +33,8 @@ std::vector<CHisDay> Weekdays(int startDayIndex, int count) {
         if (weekday != 1 && weekday != 7) {
             CHisDay bar{};
             bar.m_lDate = day.GetYear() * 10000 + day.GetMonth() * 100 + day.GetDay();
-            bar.m_fOpen = bar.m_fHigh = bar.m_fLow = bar.m_fClose = 10.0f + static_cast<float>(bars.size() % 50) / 10;
+            bar.m_fOpen = bar.m_fHigh = bar.m_fLow = bar.m_fClose =
+                10.0f + static_cast<float>(bars.size() % 50) / 10;
             bar.m_fVolume = 1.0e5f;
             bar.m_fAmount = 1.0e6f;
             bars.push_back(bar);

@@ -128,8 +128,8 @@ struct Frame {
             std::snprintf(text, sizeof text, "2024/%02d/%02d", 1 + i, 10 + i);
             dc.TextOut(i * plotW / 8 + 2, plotH + 4, text, static_cast<int>(std::strlen(text)));
         }
-        std::snprintf(text, sizeof text, "MA5: %.2f  MA10: %.2f  MA20: %.2f", bars.back().close, bars[990].close,
-                      bars[980].close);
+        std::snprintf(text, sizeof text, "MA5: %.2f  MA10: %.2f  MA20: %.2f", bars.back().close,
+                      bars[990].close, bars[980].close);
         dc.SetTextColor(RGB(255, 255, 0));
         dc.TextOut(4, 2, "日线", 4);
         dc.TextOut(40, 2, text, static_cast<int>(std::strlen(text)));

@@ -58,7 +58,8 @@ void Reused(benchmark::State& state, const Formula* formula) {
     const auto& market = Market();
     CIndicator indicator;
     indicator.m_strName = formula->name;
-    for (const auto& [name, expression] : formula->lines) indicator.m_arExp.Add(new CExpression(name, expression));
+    for (const auto& [name, expression] : formula->lines)
+        indicator.m_arExp.Add(new CExpression(name, expression));
     indicator.AllocMem(kBars);
     for (auto _ : state) {
         for (int s = 0; s < kStocks; ++s) {
@@ -74,13 +75,14 @@ void Reused(benchmark::State& state, const Formula* formula) {
         for (INT_PTR i = 0; i < indicator.m_arExp.GetSize(); ++i)
             if (!indicator.m_arExp[i]->m_bValid) state.SkipWithError("a statement did not evaluate");
     }
-    state.counters["bars/s"] =
-        benchmark::Counter(static_cast<double>(kStocks) * kBars, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bars/s"] = benchmark::Counter(static_cast<double>(kStocks) * kBars,
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
     for (const Formula& f : kFormulas)
-        benchmark::RegisterBenchmark((std::string("Reused/") + f.name).c_str(), Reused, &f)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Reused/") + f.name).c_str(), Reused, &f)
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -36,12 +36,20 @@ bool FindCommand(HMENU menu, UINT id, HMENU* holder, int* position, int depth = 
 
 }  // namespace
 
-BCMenu::~BCMenu() { DestroyMenu(); }
+BCMenu::~BCMenu() {
+    DestroyMenu();
+}
 
-BCMenu* BCMenu::NewSubMenu() const { return new BCMenu; }
-BCMenu* myWBCMenu::NewSubMenu() const { return new myWBCMenu; }
+BCMenu* BCMenu::NewSubMenu() const {
+    return new BCMenu;
+}
+BCMenu* myWBCMenu::NewSubMenu() const {
+    return new myWBCMenu;
+}
 
-BOOL BCMenu::LoadMenu(UINT nIDResource) { return LoadMenu(MAKEINTRESOURCE(nIDResource)); }
+BOOL BCMenu::LoadMenu(UINT nIDResource) {
+    return LoadMenu(MAKEINTRESOURCE(nIDResource));
+}
 
 BOOL BCMenu::LoadMenu(LPCTSTR lpszResourceName) {
     DestroyMenu();
@@ -141,7 +149,8 @@ HBITMAP BCMenu::LoadPicture(int resourceId) {
     source.GetBitmap(&bm);
     if (bm.bmWidth <= 0 || bm.bmHeight <= 0) return nullptr;
     HIMAGELIST list = ImageList_Create(bm.bmWidth, bm.bmHeight, ILC_COLOR32 | ILC_MASK, 1, 0);
-    ImageList_AddMasked(list, static_cast<HBITMAP>(source.GetSafeHandle()), m_hasBackground ? m_background : CLR_NONE);
+    ImageList_AddMasked(list, static_cast<HBITMAP>(source.GetSafeHandle()),
+                        m_hasBackground ? m_background : CLR_NONE);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bi.bmiHeader.biWidth = bm.bmWidth;

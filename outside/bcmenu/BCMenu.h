@@ -32,8 +32,10 @@ public:
 
     // nIconNormal: a bitmap resource shown beside the item (-1: none). A popup given by handle
     // becomes a BCMenu of this menu unless an object already holds it.
-    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr, int nIconNormal = -1);
-    BOOL AppendMenuA(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr, int nIconNormal = -1) {
+    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr,
+                    int nIconNormal = -1);
+    BOOL AppendMenuA(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr,
+                     int nIconNormal = -1) {
         return AppendMenu(nFlags, nIDNewItem, lpszNewItem, nIconNormal);
     }
     // Removes an item; a popup's submenu (and its BCMenu) goes with it.
@@ -43,7 +45,9 @@ public:
     // unless lpstrText is null, a new text. Searches popups too. FALSE without such an item or
     // when the bitmap does not load.
     BOOL ModifyODMenu(LPCTSTR lpstrText, UINT nID, int nIconNormal);
-    BOOL ModifyODMenuA(LPCTSTR lpstrText, UINT nID, int nIconNormal) { return ModifyODMenu(lpstrText, nID, nIconNormal); }
+    BOOL ModifyODMenuA(LPCTSTR lpstrText, UINT nID, int nIconNormal) {
+        return ModifyODMenu(lpstrText, nID, nIconNormal);
+    }
     // Replaces an item's text, keeping its state and picture.
     BOOL SetMenuText(UINT id, CString string, UINT nFlags = MF_BYPOSITION);
     // Draws the item with command nID as the highlighted (default) item of its popup.

@@ -22,10 +22,10 @@ using Box = CBeautifulDialog::Box;
 
 namespace {
 
-constexpr int kBand = 26;       // caption band, from the window's top edge
-constexpr int kBoxWidth = 30;   // each caption box
+constexpr int kBand = 26;      // caption band, from the window's top edge
+constexpr int kBoxWidth = 30;  // each caption box
 constexpr int kSizingBorder = 4;
-constexpr int kCorner = 12;     // corner zones of a sizing border
+constexpr int kCorner = 12;  // corner zones of a sizing border
 
 HFONT CaptionFont() {
     static HFONT font = [] {
@@ -65,16 +65,24 @@ bool CBeautifulDialog::Skinned() const {
 bool CBeautifulDialog::HasBox(Box box) const {
     DWORD style = m_hWnd ? GetStyle() : 0;
     switch (box) {
-    case Box::Close: return m_bHasCloseBox;
-    case Box::Max: return m_bHasMaxBox || (style & WS_MAXIMIZEBOX);
-    case Box::Min: return m_bHasMinBox || (style & WS_MINIMIZEBOX);
-    default: return false;
+        case Box::Close:
+            return m_bHasCloseBox;
+        case Box::Max:
+            return m_bHasMaxBox || (style & WS_MAXIMIZEBOX);
+        case Box::Min:
+            return m_bHasMinBox || (style & WS_MINIMIZEBOX);
+        default:
+            return false;
     }
 }
 
-int CBeautifulDialog::CaptionHeight() const { return kBand; }
+int CBeautifulDialog::CaptionHeight() const {
+    return kBand;
+}
 
-int CBeautifulDialog::BorderWidth() const { return m_hWnd && (GetStyle() & WS_THICKFRAME) ? kSizingBorder : 1; }
+int CBeautifulDialog::BorderWidth() const {
+    return m_hWnd && (GetStyle() & WS_THICKFRAME) ? kSizingBorder : 1;
+}
 
 bool CBeautifulDialog::Active() const {
     if (m_active >= 0) return m_active != 0;
@@ -107,10 +115,14 @@ Box CBeautifulDialog::BoxAt(CPoint screen) const {
 
 Box CBeautifulDialog::BoxOfHit(UINT hit) {
     switch (hit) {
-    case HTCLOSE: return Box::Close;
-    case HTMAXBUTTON: return Box::Max;
-    case HTMINBUTTON: return Box::Min;
-    default: return Box::None;
+        case HTCLOSE:
+            return Box::Close;
+        case HTMAXBUTTON:
+            return Box::Max;
+        case HTMINBUTTON:
+            return Box::Min;
+        default:
+            return Box::None;
     }
 }
 
@@ -129,7 +141,8 @@ int CBeautifulDialog::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         if (dw || dh) {
             CRect wr;
             GetWindowRect(&wr);
-            SetWindowPos(nullptr, 0, 0, wr.Width() + dw, wr.Height() + dh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(nullptr, 0, 0, wr.Width() + dw, wr.Height() + dh,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
     return 0;
@@ -156,10 +169,14 @@ void CBeautifulDialog::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpn
 LRESULT CBeautifulDialog::OnNcHitTest(CPoint point) {
     if (!Skinned()) return CDialog::OnNcHitTest(point);
     switch (BoxAt(point)) {
-    case Box::Close: return HTCLOSE;
-    case Box::Max: return HTMAXBUTTON;
-    case Box::Min: return HTMINBUTTON;
-    default: break;
+        case Box::Close:
+            return HTCLOSE;
+        case Box::Max:
+            return HTMAXBUTTON;
+        case Box::Min:
+            return HTMINBUTTON;
+        default:
+            break;
     }
     CRect wr;
     GetWindowRect(&wr);
@@ -169,7 +186,8 @@ LRESULT CBeautifulDialog::OnNcHitTest(CPoint point) {
     int b = BorderWidth();
     if ((GetStyle() & WS_THICKFRAME) && !IsZoomed()) {
         bool left = p.x < b, right = p.x >= w - b, top = p.y < b, bottom = p.y >= h - b;
-        bool nearLeft = p.x < kCorner, nearRight = p.x >= w - kCorner, nearTop = p.y < kCorner, nearBottom = p.y >= h - kCorner;
+        bool nearLeft = p.x < kCorner, nearRight = p.x >= w - kCorner, nearTop = p.y < kCorner,
+             nearBottom = p.y >= h - kCorner;
         if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
         if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
         if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
@@ -251,10 +269,17 @@ void CBeautifulDialog::OnNcLButtonUp(UINT nHitTest, CPoint point) {
     SetLook(over, Box::None);
     if (over != pressed) return;
     switch (pressed) {
-    case Box::Close: SendMessage(WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(point.x, point.y)); break;
-    case Box::Max: SendMessage(WM_SYSCOMMAND, IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, MAKELPARAM(point.x, point.y)); break;
-    case Box::Min: SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, MAKELPARAM(point.x, point.y)); break;
-    default: break;
+        case Box::Close:
+            SendMessage(WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(point.x, point.y));
+            break;
+        case Box::Max:
+            SendMessage(WM_SYSCOMMAND, IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, MAKELPARAM(point.x, point.y));
+            break;
+        case Box::Min:
+            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, MAKELPARAM(point.x, point.y));
+            break;
+        default:
+            break;
     }
 }
 
@@ -358,43 +383,46 @@ void CBeautifulDialog::DrawBox(CDC* pDC, Box box) {
     HDC dc = pDC->GetSafeHdc();
     CRect r = BoxRect(box);
     bool close = box == Box::Close;
-    if (m_pressed == box && m_hot == box) platform::ui::FillSolid(dc, r, close ? skin::kClosePressed : skin::kBoxPressed);
-    else if (m_hot == box) platform::ui::FillSolid(dc, r, close ? skin::kCloseHot : skin::kBoxHot);
+    if (m_pressed == box && m_hot == box)
+        platform::ui::FillSolid(dc, r, close ? skin::kClosePressed : skin::kBoxPressed);
+    else if (m_hot == box)
+        platform::ui::FillSolid(dc, r, close ? skin::kCloseHot : skin::kBoxHot);
     COLORREF glyph = Active() ? skin::kCaptionText : RGB(226, 232, 238);
     HPEN pen = ::CreatePen(PS_SOLID, 1, glyph);
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
     HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
     int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     switch (box) {
-    case Box::Close:
-        for (int d = 0; d < 2; ++d) {
-            ::MoveToEx(dc, cx - 5 + d, cy - 5, nullptr);
-            ::LineTo(dc, cx + 5 + d, cy + 5);
-            ::MoveToEx(dc, cx + 4 + d, cy - 5, nullptr);
-            ::LineTo(dc, cx - 6 + d, cy + 5);
-        }
-        break;
-    case Box::Max:
-        if (IsZoomed()) {
-            ::Rectangle(dc, cx - 5, cy - 2, cx + 3, cy + 6);
-            ::MoveToEx(dc, cx - 2, cy - 2, nullptr);
-            ::LineTo(dc, cx - 2, cy - 5);
-            ::LineTo(dc, cx + 5, cy - 5);
-            ::LineTo(dc, cx + 5, cy + 2);
-            ::LineTo(dc, cx + 2, cy + 2);
-        } else {
-            ::Rectangle(dc, cx - 5, cy - 5, cx + 6, cy + 5);
-            ::MoveToEx(dc, cx - 5, cy - 4, nullptr);
-            ::LineTo(dc, cx + 5, cy - 4);
-        }
-        break;
-    case Box::Min:
-        ::MoveToEx(dc, cx - 5, cy + 3, nullptr);
-        ::LineTo(dc, cx + 6, cy + 3);
-        ::MoveToEx(dc, cx - 5, cy + 4, nullptr);
-        ::LineTo(dc, cx + 6, cy + 4);
-        break;
-    default: break;
+        case Box::Close:
+            for (int d = 0; d < 2; ++d) {
+                ::MoveToEx(dc, cx - 5 + d, cy - 5, nullptr);
+                ::LineTo(dc, cx + 5 + d, cy + 5);
+                ::MoveToEx(dc, cx + 4 + d, cy - 5, nullptr);
+                ::LineTo(dc, cx - 6 + d, cy + 5);
+            }
+            break;
+        case Box::Max:
+            if (IsZoomed()) {
+                ::Rectangle(dc, cx - 5, cy - 2, cx + 3, cy + 6);
+                ::MoveToEx(dc, cx - 2, cy - 2, nullptr);
+                ::LineTo(dc, cx - 2, cy - 5);
+                ::LineTo(dc, cx + 5, cy - 5);
+                ::LineTo(dc, cx + 5, cy + 2);
+                ::LineTo(dc, cx + 2, cy + 2);
+            } else {
+                ::Rectangle(dc, cx - 5, cy - 5, cx + 6, cy + 5);
+                ::MoveToEx(dc, cx - 5, cy - 4, nullptr);
+                ::LineTo(dc, cx + 5, cy - 4);
+            }
+            break;
+        case Box::Min:
+            ::MoveToEx(dc, cx - 5, cy + 3, nullptr);
+            ::LineTo(dc, cx + 6, cy + 3);
+            ::MoveToEx(dc, cx - 5, cy + 4, nullptr);
+            ::LineTo(dc, cx + 6, cy + 4);
+            break;
+        default:
+            break;
     }
     ::SelectObject(dc, oldBrush);
     ::SelectObject(dc, oldPen);

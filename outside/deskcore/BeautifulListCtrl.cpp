@@ -18,8 +18,8 @@ void CBeautifulListCtrl::SetStripes(bool on) {
 
 BOOL CBeautifulListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     auto* nm = reinterpret_cast<NMHDR*>(lParam);
-    if (message != WM_NOTIFY || m_askingParent || !m_stripes || !nm || nm->hwndFrom != m_hWnd || nm->code != NM_CUSTOMDRAW ||
-        (GetStyle() & LVS_TYPEMASK) != LVS_REPORT)
+    if (message != WM_NOTIFY || m_askingParent || !m_stripes || !nm || nm->hwndFrom != m_hWnd ||
+        nm->code != NM_CUSTOMDRAW || (GetStyle() & LVS_TYPEMASK) != LVS_REPORT)
         return CListCtrlBase::OnChildNotify(message, wParam, lParam, pResult);
     // The parent answers first (its handlers and colours come before the stripes).
     auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
@@ -33,7 +33,8 @@ BOOL CBeautifulListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lPara
     if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
         if (!(answer & CDRF_SKIPDEFAULT)) answer |= CDRF_NOTIFYITEMDRAW;
     } else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-        if (cd->clrTextBk == before && (cd->nmcd.dwItemSpec % 2) == 1) cd->clrTextBk = deskcore::skin::kListStripe;
+        if (cd->clrTextBk == before && (cd->nmcd.dwItemSpec % 2) == 1)
+            cd->clrTextBk = deskcore::skin::kListStripe;
     }
     if (pResult) *pResult = answer;
     return TRUE;

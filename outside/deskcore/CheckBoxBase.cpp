@@ -22,7 +22,9 @@ namespace {
 constexpr int kBox = 13;
 constexpr int kGap = 4;
 
-bool IsRadio(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+bool IsRadio(DWORD type) {
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
 
 }  // namespace
 
@@ -67,7 +69,8 @@ bool CCheckBoxBase::DrawsItself() const {
     DWORD style = GetStyle();
     if (style & (BS_BITMAP | BS_ICON | BS_PUSHLIKE)) return false;
     DWORD type = style & BS_TYPEMASK;
-    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE || IsRadio(type);
+    return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
+           IsRadio(type);
 }
 
 BOOL CCheckBoxBase::OnEraseBkgnd(CDC* pDC) {
@@ -91,26 +94,32 @@ void CCheckBoxBase::OnPaint() {
     // Background and text colour: our own, else what the parent answers.
     HBRUSH parentBrush = platform::ui::ControlColorBrush(m_hWnd, dc, WM_CTLCOLORSTATIC);
     COLORREF parentText = ::GetTextColor(dc);
-    if (m_back != CLR_NONE) platform::ui::FillSolid(dc, r, m_back);
-    else ::FillRect(dc, &r, parentBrush);
+    if (m_back != CLR_NONE)
+        platform::ui::FillSolid(dc, r, m_back);
+    else
+        ::FillRect(dc, &r, parentBrush);
     COLORREF textColor = disabled ? skin::kTextDisabled : m_text != CLR_NONE ? m_text : parentText;
 
     bool boxRight = (style & BS_LEFTTEXT) != 0;
     int top = r.top + std::max(0, static_cast<int>((r.Height() - kBox) / 2));
-    RECT box = boxRight ? RECT{r.right - kBox, top, r.right, top + kBox} : RECT{r.left, top, r.left + kBox, top + kBox};
+    RECT box = boxRight ? RECT{r.right - kBox, top, r.right, top + kBox}
+                        : RECT{r.left, top, r.left + kBox, top + kBox};
     deskcore::Look look;
     look.hot = m_hover.Hot();
     look.pressed = (GetState() & BST_PUSHED) != 0;
     look.disabled = disabled;
     int check = static_cast<int>(SendMessage(BM_GETCHECK, 0, 0));
-    if (IsRadio(type)) deskcore::DrawRadio(dc, box, check != 0, look);
-    else deskcore::DrawCheckBox(dc, box, check, look);
+    if (IsRadio(type))
+        deskcore::DrawRadio(dc, box, check != 0, look);
+    else
+        deskcore::DrawCheckBox(dc, box, check, look);
 
     CString text;
     GetWindowText(text);
     std::string_view s(text.GetString(), static_cast<size_t>(text.GetLength()));
     HFONT font = TextFont();
-    RECT t = boxRight ? RECT{r.left, r.top, r.right - kBox - kGap, r.bottom} : RECT{r.left + kBox + kGap, r.top, r.right, r.bottom};
+    RECT t = boxRight ? RECT{r.left, r.top, r.right - kBox - kGap, r.bottom}
+                      : RECT{r.left + kBox + kGap, r.top, r.right, r.bottom};
     UINT align = (style & BS_CENTER) == BS_CENTER ? DT_CENTER : (style & BS_RIGHT) ? DT_RIGHT : DT_LEFT;
     RECT drawn = t;
     if (style & BS_MULTILINE) {
@@ -165,7 +174,9 @@ void CCheckBoxBase::OnKillFocus(CWnd* pNewWnd) {
 
 // ---------------------------------------------------------------------------------------
 
-int CXPRadioBox::GetCheck() const { return CButton::GetCheck(); }
+int CXPRadioBox::GetCheck() const {
+    return CButton::GetCheck();
+}
 
 unsigned long CXPRadioBox::SetCheck(int nCheck, int clearGroup) {
     auto previous = static_cast<unsigned long>(CButton::GetCheck());

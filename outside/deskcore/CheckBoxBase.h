@@ -49,7 +49,7 @@ private:
     COLORREF m_back = CLR_NONE;
     COLORREF m_text = CLR_NONE;
     int m_fontSize = 0;
-    HFONT m_font = nullptr;      // made for m_fontSize from m_fontFrom
+    HFONT m_font = nullptr;  // made for m_fontSize from m_fontFrom
     HFONT m_fontFrom = nullptr;
     deskcore::Hover m_hover;
 };

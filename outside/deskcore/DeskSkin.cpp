@@ -18,7 +18,7 @@ COLORREF FrameColor(const Look& look) {
 }
 
 void DrawButtonFace(HDC dc, const RECT& r, const Look& look) {
-    COLORREF face = look.disabled ? skin::kFaceDisabled
+    COLORREF face = look.disabled  ? skin::kFaceDisabled
                     : look.pressed ? skin::kFacePressed
                     : look.hot     ? skin::kFaceHot
                                    : skin::kFace;
@@ -46,7 +46,9 @@ void DrawCheckBox(HDC dc, const RECT& box, int state, const Look& look) {
 void DrawRadio(HDC dc, const RECT& box, bool checked, const Look& look) {
     COLORREF outline = FrameColor(Look{look.hot, look.pressed, false, look.disabled, false});
     HPEN pen = ::CreatePen(PS_SOLID, 1, outline);
-    HBRUSH fill = ::CreateSolidBrush(look.disabled ? skin::kFieldDisabled : look.pressed ? skin::kFaceHot : skin::kField);
+    HBRUSH fill = ::CreateSolidBrush(look.disabled  ? skin::kFieldDisabled
+                                     : look.pressed ? skin::kFaceHot
+                                                    : skin::kField);
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
     HGDIOBJ oldBrush = ::SelectObject(dc, fill);
     ::Ellipse(dc, box.left, box.top, box.right, box.bottom);
@@ -69,14 +71,16 @@ void DrawRadio(HDC dc, const RECT& box, bool checked, const Look& look) {
 }
 
 void DrawDropButton(HDC dc, const RECT& r, const Look& look) {
-    COLORREF face = look.disabled ? skin::kFaceDisabled
+    COLORREF face = look.disabled  ? skin::kFaceDisabled
                     : look.pressed ? skin::kFacePressed
                     : look.hot     ? skin::kFaceHot
                                    : skin::kFace;
     FillSolid(dc, r, face);
     // A separating line on the left.
-    FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, look.disabled ? skin::kFrameDisabled : skin::kDefaultInner);
-    platform::ui::DrawArrowGlyph(dc, r, platform::ui::Arrow::Down, look.disabled ? skin::kFrameDisabled : skin::kGlyph);
+    FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom},
+              look.disabled ? skin::kFrameDisabled : skin::kDefaultInner);
+    platform::ui::DrawArrowGlyph(dc, r, platform::ui::Arrow::Down,
+                                 look.disabled ? skin::kFrameDisabled : skin::kGlyph);
 }
 
 bool Hover::Enter(HWND hwnd) {
@@ -90,7 +94,8 @@ bool Hover::Enter(HWND hwnd) {
 bool Hover::Track(HWND hwnd, POINT clientPt) {
     RECT r{};
     ::GetClientRect(hwnd, &r);
-    bool inside = clientPt.x >= r.left && clientPt.y >= r.top && clientPt.x < r.right && clientPt.y < r.bottom;
+    bool inside =
+        clientPt.x >= r.left && clientPt.y >= r.top && clientPt.x < r.right && clientPt.y < r.bottom;
     return inside ? Enter(hwnd) : Leave();
 }
 

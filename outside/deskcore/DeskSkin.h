@@ -9,30 +9,30 @@
 namespace deskcore {
 
 namespace skin {
-constexpr COLORREF kFrame = RGB(122, 138, 153);          // outline of buttons, fields and boxes
-constexpr COLORREF kFrameHot = RGB(62, 128, 196);        // outline under the pointer
-constexpr COLORREF kFrameFocus = RGB(30, 110, 190);      // outline with the focus, default button
+constexpr COLORREF kFrame = RGB(122, 138, 153);      // outline of buttons, fields and boxes
+constexpr COLORREF kFrameHot = RGB(62, 128, 196);    // outline under the pointer
+constexpr COLORREF kFrameFocus = RGB(30, 110, 190);  // outline with the focus, default button
 constexpr COLORREF kFrameDisabled = RGB(196, 202, 208);
-constexpr COLORREF kDefaultInner = RGB(168, 200, 232);   // inner ring of the default button
-constexpr COLORREF kFace = RGB(241, 244, 248);           // button face
+constexpr COLORREF kDefaultInner = RGB(168, 200, 232);  // inner ring of the default button
+constexpr COLORREF kFace = RGB(241, 244, 248);          // button face
 constexpr COLORREF kFaceHot = RGB(226, 237, 250);
 constexpr COLORREF kFacePressed = RGB(198, 218, 242);
 constexpr COLORREF kFaceDisabled = RGB(236, 238, 240);
 constexpr COLORREF kText = RGB(32, 32, 32);
 constexpr COLORREF kTextDisabled = RGB(150, 150, 150);
-constexpr COLORREF kField = RGB(255, 255, 255);          // inside of fields and boxes
+constexpr COLORREF kField = RGB(255, 255, 255);  // inside of fields and boxes
 constexpr COLORREF kFieldDisabled = RGB(240, 242, 244);
-constexpr COLORREF kMark = RGB(30, 110, 190);            // check marks and radio dots
-constexpr COLORREF kGlyph = RGB(70, 84, 100);            // drop-down arrows
-constexpr COLORREF kCaption = RGB(52, 86, 128);          // dialog caption band, active
+constexpr COLORREF kMark = RGB(30, 110, 190);    // check marks and radio dots
+constexpr COLORREF kGlyph = RGB(70, 84, 100);    // drop-down arrows
+constexpr COLORREF kCaption = RGB(52, 86, 128);  // dialog caption band, active
 constexpr COLORREF kCaptionInactive = RGB(128, 144, 164);
 constexpr COLORREF kCaptionText = RGB(255, 255, 255);
-constexpr COLORREF kBoxHot = RGB(84, 120, 166);          // caption boxes under the pointer
+constexpr COLORREF kBoxHot = RGB(84, 120, 166);  // caption boxes under the pointer
 constexpr COLORREF kBoxPressed = RGB(34, 60, 94);
 constexpr COLORREF kCloseHot = RGB(214, 64, 64);
 constexpr COLORREF kClosePressed = RGB(166, 36, 36);
-constexpr COLORREF kListStripe = RGB(244, 247, 251);     // every other row of a list
-constexpr COLORREF kGroupLine = RGB(176, 188, 200);      // group box outline
+constexpr COLORREF kListStripe = RGB(244, 247, 251);  // every other row of a list
+constexpr COLORREF kGroupLine = RGB(176, 188, 200);   // group box outline
 }  // namespace skin
 
 // Look of one drawn button or box.

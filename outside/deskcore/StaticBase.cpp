@@ -27,7 +27,8 @@ void CStaticBase::SetBorderColor(COLORREF color) {
 
 bool CStaticBase::DrawsItself() const {
     DWORD type = GetStyle() & SS_TYPEMASK;
-    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE ||
+           type == SS_LEFTNOWORDWRAP;
 }
 
 BOOL CStaticBase::OnEraseBkgnd(CDC* pDC) {
@@ -52,8 +53,10 @@ void CStaticBase::OnPaint() {
     DWORD style = GetStyle();
     HBRUSH parentBrush = platform::ui::ControlColorBrush(m_hWnd, dc, WM_CTLCOLORSTATIC);
     COLORREF parentText = ::GetTextColor(dc);
-    if (m_back != CLR_NONE) platform::ui::FillSolid(dc, r, m_back);
-    else ::FillRect(dc, &r, parentBrush);
+    if (m_back != CLR_NONE)
+        platform::ui::FillSolid(dc, r, m_back);
+    else
+        ::FillRect(dc, &r, parentBrush);
     RECT t = r;
     if (m_border != CLR_NONE) {
         platform::ui::FrameSolid(dc, r, m_border);
@@ -63,12 +66,17 @@ void CStaticBase::OnPaint() {
     GetWindowText(text);
     DWORD type = style & SS_TYPEMASK;
     UINT format = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
-    if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) format |= DT_SINGLELINE;
-    else format |= DT_WORDBREAK;
+    if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
+        format |= DT_SINGLELINE;
+    else
+        format |= DT_WORDBREAK;
     if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
     if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
     if ((style & SS_ELLIPSISMASK) == SS_ENDELLIPSIS) format |= DT_END_ELLIPSIS;
-    COLORREF color = !IsWindowEnabled() ? deskcore::skin::kTextDisabled : m_text != CLR_NONE ? m_text : parentText;
+    COLORREF color = !IsWindowEnabled()   ? deskcore::skin::kTextDisabled
+                     : m_text != CLR_NONE ? m_text
+                                          : parentText;
     platform::ui::DrawTextIn(dc, platform::ui::ControlFont(m_hWnd),
-                             std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())), t, format, color);
+                             std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())), t,
+                             format, color);
 }

@@ -46,7 +46,8 @@ void CmyXPButton::OnPaint() {
         // the caption over the line.
         HBRUSH back = platform::ui::ControlColorBrush(m_hWnd, dc, WM_CTLCOLORSTATIC);
         ::FillRect(dc, &r, back);
-        SIZE ts = platform::ui::TextSize(dc, font, std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+        SIZE ts = platform::ui::TextSize(
+            dc, font, std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
         int mid = ts.cy / 2;
         RECT frame{r.left, r.top + mid, r.right, r.bottom};
         platform::ui::FrameSolid(dc, frame, disabled ? skin::kFrameDisabled : skin::kGroupLine);
@@ -55,8 +56,9 @@ void CmyXPButton::OnPaint() {
             if (label.right > r.right - 4) label.right = r.right - 4;
             ::FillRect(dc, &label, back);
             RECT t{label.left + 3, label.top, label.right, label.bottom};
-            platform::ui::DrawTextIn(dc, font, std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())), t,
-                                     DT_LEFT | DT_SINGLELINE | DT_TOP, disabled ? skin::kTextDisabled : skin::kFrameFocus);
+            platform::ui::DrawTextIn(
+                dc, font, std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())), t,
+                DT_LEFT | DT_SINGLELINE | DT_TOP, disabled ? skin::kTextDisabled : skin::kFrameFocus);
         }
         return;
     }
@@ -75,8 +77,8 @@ void CmyXPButton::OnPaint() {
         if (::GetObject(GetBitmap(), sizeof bm, &bm)) {
             HDC mem = ::CreateCompatibleDC(dc);
             HGDIOBJ old = ::SelectObject(mem, GetBitmap());
-            ::BitBlt(dc, (r.Width() - bm.bmWidth) / 2 + offset, (r.Height() - bm.bmHeight) / 2 + offset, bm.bmWidth, bm.bmHeight,
-                     mem, 0, 0, SRCCOPY);
+            ::BitBlt(dc, (r.Width() - bm.bmWidth) / 2 + offset, (r.Height() - bm.bmHeight) / 2 + offset,
+                     bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
             ::SelectObject(mem, old);
             ::DeleteDC(mem);
         }
@@ -94,7 +96,8 @@ void CmyXPButton::OnPaint() {
             if (info.hbmColor) ::DeleteObject(info.hbmColor);
             if (info.hbmMask) ::DeleteObject(info.hbmMask);
         }
-        ::DrawIconEx(dc, (r.Width() - cx) / 2 + offset, (r.Height() - cy) / 2 + offset, GetIcon(), cx, cy, 0, nullptr, DI_NORMAL);
+        ::DrawIconEx(dc, (r.Width() - cx) / 2 + offset, (r.Height() - cy) / 2 + offset, GetIcon(), cx, cy, 0,
+                     nullptr, DI_NORMAL);
         return;
     }
     RECT t{r.left + 4, r.top + 2, r.right - 4, r.bottom - 2};
@@ -104,7 +107,8 @@ void CmyXPButton::OnPaint() {
     if (style & BS_MULTILINE) {
         // Centre the wrapped lines as a block.
         RECT calc = t;
-        int h = platform::ui::DrawTextIn(dc, font, s, calc, DT_CENTER | DT_WORDBREAK | DT_CALCRECT, skin::kText);
+        int h =
+            platform::ui::DrawTextIn(dc, font, s, calc, DT_CENTER | DT_WORDBREAK | DT_CALCRECT, skin::kText);
         t.top += std::max(0, static_cast<int>((t.bottom - t.top - h) / 2));
         format |= DT_WORDBREAK;
     } else {

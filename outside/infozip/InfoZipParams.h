@@ -45,38 +45,38 @@ constexpr LONG kZipCheckValue = 7;  // a block without it is refused
 // is stored as given (relative, separators as '/'); a file already in the archive under that
 // name is replaced. The archive is rewritten whole and replaced atomically.
 struct CZipParams {
-    HWND hWnd;                      // 0
-    void* pCaller;                  // 0
-    LONG lVersion;                  // GetZipDllVersion()
-    ZipCallbackFn pCallback;        // the binding's message callback
-    LONG lOptions1[11];             // 0
-    LONG lLevel;                    // 9: compression level 0 (store) to 9
-    LONG lOptions2[4];              // 0
-    LONG lDefaultOn;                // 1
-    LONG lOptions3[9];              // 0
-    LONG lCount;                    // names used
-    char* pszArchive;               // archive file; relative: taken from pszFolder
-    LONG lCheck;                    // kZipCheckValue
-    char* pszNames[kZipMaxNames];   // files to add, relative to pszFolder
-    const char* pszFolder;          // folder names are taken from; null: current directory
+    HWND hWnd;                     // 0
+    void* pCaller;                 // 0
+    LONG lVersion;                 // GetZipDllVersion()
+    ZipCallbackFn pCallback;       // the binding's message callback
+    LONG lOptions1[11];            // 0
+    LONG lLevel;                   // 9: compression level 0 (store) to 9
+    LONG lOptions2[4];             // 0
+    LONG lDefaultOn;               // 1
+    LONG lOptions3[9];             // 0
+    LONG lCount;                   // names used
+    char* pszArchive;              // archive file; relative: taken from pszFolder
+    LONG lCheck;                   // kZipCheckValue
+    char* pszNames[kZipMaxNames];  // files to add, relative to pszFolder
+    const char* pszFolder;         // folder names are taken from; null: current directory
 };
 
 // Parameter block of UnzDllExec: extracts the entries that match the first lCount file specs
 // ("*.*" or "*": every entry; otherwise a name pattern with * and ?, ignoring ASCII case)
 // into pszFolder.
 struct CUnzipParams {
-    HWND hWnd;                      // 0
-    void* pCaller;                  // 0
-    LONG lVersion;                  // GetUnzDllVersion()
-    ZipCallbackFn pCallback;        // the binding's message callback
-    LONG lOptions1[10];             // 0
-    LONG lDefaultOn1;               // 1
-    LONG lDefaultOn2;               // 1
-    LONG lCount;                    // file specs used
-    char* pszArchive;               // archive file; relative: taken from pszFolder
-    LONG lCheck;                    // kZipCheckValue
-    char* pszSpecs[kZipMaxNames];   // file specs
-    const char* pszFolder;          // target folder; null: current directory
+    HWND hWnd;                     // 0
+    void* pCaller;                 // 0
+    LONG lVersion;                 // GetUnzDllVersion()
+    ZipCallbackFn pCallback;       // the binding's message callback
+    LONG lOptions1[10];            // 0
+    LONG lDefaultOn1;              // 1
+    LONG lDefaultOn2;              // 1
+    LONG lCount;                   // file specs used
+    char* pszArchive;              // archive file; relative: taken from pszFolder
+    LONG lCheck;                   // kZipCheckValue
+    char* pszSpecs[kZipMaxNames];  // file specs
+    const char* pszFolder;         // target folder; null: current directory
 };
 
 #if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu

@@ -171,7 +171,8 @@ bool ResolveTarget(int targetFd, const std::vector<std::string>& components, boo
         bool exists = false;
         finalName = ExistingName(current.get(), components.back(), exists);
         struct stat st {};
-        if (exists && fstatat(current.get(), finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+        if (exists && fstatat(current.get(), finalName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISDIR(st.st_mode)) {
             problem = "a folder is in the way of file " + finalName;
             return false;
         }
@@ -188,7 +189,8 @@ std::string DisplayName(const std::vector<std::string>& components) {
 
 // Reads the entry list and checks every entry. False (reported) when the archive must be
 // refused as a whole.
-bool ReadEntries(unzFile zip, const std::vector<std::string>& specs, std::vector<Entry>& entries, const Reporter& report) {
+bool ReadEntries(unzFile zip, const std::vector<std::string>& specs, std::vector<Entry>& entries,
+                 const Reporter& report) {
     unsigned long long total = 0;
     size_t seen = 0;
     for (int rc = unzGoToFirstFile(zip); rc != UNZ_END_OF_LIST_OF_FILE; rc = unzGoToNextFile(zip)) {
@@ -291,8 +293,8 @@ bool ExtractEntry(unzFile zip, const Entry& entry, const std::string& staging, c
 
 }  // namespace
 
-LONG ExtractArchive(const std::string& archive, const std::string& target, const std::vector<std::string>& specs,
-                    const Reporter& report) {
+LONG ExtractArchive(const std::string& archive, const std::string& target,
+                    const std::vector<std::string>& specs, const Reporter& report) {
     struct stat st {};
     if (target.empty() || stat(target.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         report.Error(kZipErrWrite, "target folder not found");
@@ -346,7 +348,8 @@ LONG ExtractArchive(const std::string& archive, const std::string& target, const
         Fd parent;
         std::string finalName, problem;
         if (!ResolveTarget(targetFd.get(), e->components, e->isFolder, false, parent, finalName, problem)) {
-            report.Error(kZipErrWrite, problem.empty() ? "cannot write " + DisplayName(e->components) : problem);
+            report.Error(kZipErrWrite,
+                         problem.empty() ? "cannot write " + DisplayName(e->components) : problem);
             return 0;
         }
     }
@@ -355,7 +358,8 @@ LONG ExtractArchive(const std::string& archive, const std::string& target, const
         Fd parent;
         std::string finalName, problem;
         if (!ResolveTarget(targetFd.get(), e->components, e->isFolder, true, parent, finalName, problem)) {
-            report.Error(kZipErrWrite, problem.empty() ? "cannot write " + DisplayName(e->components) : problem);
+            report.Error(kZipErrWrite,
+                         problem.empty() ? "cannot write " + DisplayName(e->components) : problem);
             return 0;
         }
         if (e->isFolder) continue;

@@ -21,7 +21,8 @@ std::string StoredForm(const std::string& gbkName) {
     std::string stored;
     for (size_t i = 0; i < gbkName.size(); ++i) {
         char c = gbkName[i];
-        if (static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0xFE && i + 1 < gbkName.size()) {
+        if (static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0xFE &&
+            i + 1 < gbkName.size()) {
             stored += c;
             stored += gbkName[++i];
             continue;
@@ -89,7 +90,8 @@ bool CopyKeptEntries(const std::string& archive, zipFile out, const std::vector<
             int n = unzReadCurrentFile(in, buffer.data(), static_cast<unsigned>(buffer.size()));
             if (n == 0) break;
             copied += static_cast<unsigned>(n);
-            ok = n > 0 && copied <= info.compressed_size && zipWriteInFileInZip(out, buffer.data(), static_cast<unsigned>(n)) == ZIP_OK;
+            ok = n > 0 && copied <= info.compressed_size &&
+                 zipWriteInFileInZip(out, buffer.data(), static_cast<unsigned>(n)) == ZIP_OK;
         }
         ok = zipCloseFileInZipRaw64(out, info.uncompressed_size, info.crc) == ZIP_OK && ok;
         unzCloseCurrentFile(in);
@@ -99,7 +101,8 @@ bool CopyKeptEntries(const std::string& archive, zipFile out, const std::vector<
     return ok;
 }
 
-bool AddOneFile(zipFile out, const FileToAdd& file, const std::string& stored, int level, const Reporter& report) {
+bool AddOneFile(zipFile out, const FileToAdd& file, const std::string& stored, int level,
+                const Reporter& report) {
     int fd = open(file.nativePath.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -108,8 +111,9 @@ bool AddOneFile(zipFile out, const FileToAdd& file, const std::string& stored, i
         return false;
     }
     zip_fileinfo zi = InfoFromStat(st);
-    bool ok = zipOpenNewFileInZip64(out, stored.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, level == 0 ? 0 : Z_DEFLATED,
-                                    level, static_cast<unsigned long long>(st.st_size) >= kZip64Threshold ? 1 : 0) == ZIP_OK;
+    bool ok = zipOpenNewFileInZip64(
+                  out, stored.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, level == 0 ? 0 : Z_DEFLATED,
+                  level, static_cast<unsigned long long>(st.st_size) >= kZip64Threshold ? 1 : 0) == ZIP_OK;
     std::vector<char> buffer(64 * 1024);
     while (ok) {
         ssize_t n = read(fd, buffer.data(), buffer.size());
@@ -125,7 +129,8 @@ bool AddOneFile(zipFile out, const FileToAdd& file, const std::string& stored, i
 
 }  // namespace
 
-LONG AddToArchive(const std::string& archive, const std::vector<FileToAdd>& files, int level, const Reporter& report) {
+LONG AddToArchive(const std::string& archive, const std::vector<FileToAdd>& files, int level,
+                  const Reporter& report) {
     if (archive.empty()) {
         report.Error(kZipErrParams, "no archive name");
         return 0;

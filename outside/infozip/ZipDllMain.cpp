@@ -4,7 +4,9 @@
 
 #define MK_EXPORT extern "C" __attribute__((visibility("default")))
 
-MK_EXPORT LONG WINAPI GetZipDllVersion() { return kZipDllVersion; }
+MK_EXPORT LONG WINAPI GetZipDllVersion() {
+    return kZipDllVersion;
+}
 
 MK_EXPORT LONG WINAPI ZipDllExec(CZipParams* params) {
     // Nothing may escape into the caller: the module is called through a C entry point.

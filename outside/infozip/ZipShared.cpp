@@ -10,9 +10,13 @@ namespace infozip {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 void Send(ZipCallbackFn callback, LONG code, const std::string& message) {
     if (!callback) return;
@@ -43,11 +47,17 @@ std::vector<std::string_view> SplitGbk(std::string_view text) {
 }  // namespace
 
 // Each module holds its own copy of the platform code: its path cache goes with the module.
-__attribute__((destructor)) static void ReleaseOnUnload() { platform::ReleaseFolderCache(); }
+__attribute__((destructor)) static void ReleaseOnUnload() {
+    platform::ReleaseFolderCache();
+}
 
-void Reporter::Error(LONG code, const std::string& message) const { Send(m_callback, code, message); }
+void Reporter::Error(LONG code, const std::string& message) const {
+    Send(m_callback, code, message);
+}
 
-void Reporter::Info(const std::string& message) const { Send(m_callback, kZipOk, message); }
+void Reporter::Info(const std::string& message) const {
+    Send(m_callback, kZipOk, message);
+}
 
 std::string ResolveBlockPath(const char* folder, const char* name) {
     if (!name || !*name) return {};
@@ -88,10 +98,12 @@ std::optional<std::string> EntryNameAsGbk(std::string_view rawName, bool utf8Fla
     std::u16string wide = platform::Utf8ToUtf16(rawName);
     if (wide.find(u'\uFFFD') != std::u16string::npos) return std::nullopt;
     BOOL usedDefault = FALSE;
-    int size = WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, &usedDefault);
+    int size = WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                   &usedDefault);
     if (size <= 0) return std::nullopt;
     std::string gbk(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), gbk.data(), size, nullptr, &usedDefault);
+    WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), gbk.data(), size, nullptr,
+                        &usedDefault);
     if (usedDefault) return std::nullopt;  // a character GBK cannot hold
     return gbk;
 }

@@ -14,13 +14,13 @@ namespace infozip {
 // Error codes handed to the callback.
 enum ZipError : LONG {
     kZipOk = 0,
-    kZipErrParams = 2,       // a block that is not filled in as the contract says
-    kZipErrArchive = 3,      // an archive that cannot be read or is damaged
-    kZipErrUnsafeEntry = 4,  // an entry name that would leave the target folder, or a link
-    kZipErrWrite = 5,        // a file or folder that cannot be written
-    kZipErrNoMatch = 11,     // no entry matched the file specs
-    kZipErrMissingFile = 12, // a file to add does not exist or is not a plain file
-    kZipErrLimit = 13,       // the archive is larger than the limits below
+    kZipErrParams = 2,        // a block that is not filled in as the contract says
+    kZipErrArchive = 3,       // an archive that cannot be read or is damaged
+    kZipErrUnsafeEntry = 4,   // an entry name that would leave the target folder, or a link
+    kZipErrWrite = 5,         // a file or folder that cannot be written
+    kZipErrNoMatch = 11,      // no entry matched the file specs
+    kZipErrMissingFile = 12,  // a file to add does not exist or is not a plain file
+    kZipErrLimit = 13,        // the archive is larger than the limits below
 };
 
 // Limits that keep a hostile archive from exhausting the disk or memory.

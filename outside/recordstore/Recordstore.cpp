@@ -34,7 +34,8 @@ namespace {
 
 [[noreturn]] void ThrowError(sqlite3* db, int code) {
     const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-    throw CRecordstoreException(db ? sqlite3_extended_errcode(db) : code, message ? message : "database error");
+    throw CRecordstoreException(db ? sqlite3_extended_errcode(db) : code,
+                                message ? message : "database error");
 }
 
 [[noreturn]] void ThrowMisuse(const char* message) {
@@ -73,7 +74,9 @@ CRecordstoreQuery::~CRecordstoreQuery() = default;
 CRecordstoreQuery::CRecordstoreQuery(std::shared_ptr<recordstore::Statement> statement, bool eof)
     : m_statement(std::move(statement)), m_eof(eof) {}
 
-bool CRecordstoreQuery::eof() const { return !m_statement || m_eof; }
+bool CRecordstoreQuery::eof() const {
+    return !m_statement || m_eof;
+}
 
 void CRecordstoreQuery::nextRow() {
     if (eof()) return;
@@ -189,13 +192,17 @@ void CRecordstoreStatement::reset() {
     if (m_statement) sqlite3_reset(m_statement->stmt);
 }
 
-void CRecordstoreStatement::finalize() { m_statement.reset(); }
+void CRecordstoreStatement::finalize() {
+    m_statement.reset();
+}
 
 // ---- CRecordstoreDB ----
 
 CRecordstoreDB::CRecordstoreDB() = default;
 
-CRecordstoreDB::~CRecordstoreDB() { close(); }
+CRecordstoreDB::~CRecordstoreDB() {
+    close();
+}
 
 bool CRecordstoreDB::open(const char* path, const char* key) {
     close();
@@ -213,7 +220,8 @@ bool CRecordstoreDB::open(const char* path, const char* key) {
     if (key && *key) rc = sqlite3_key(db, key, static_cast<int>(std::strlen(key)));
     // The key is only checked when the first page is read: a file written under another key,
     // or one that is not a database at all, fails here.
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         return false;
@@ -228,7 +236,9 @@ void CRecordstoreDB::close() {
     m_db = nullptr;
 }
 
-void CRecordstoreDB::ThrowDbError(int code) const { ThrowError(m_db, code); }
+void CRecordstoreDB::ThrowDbError(int code) const {
+    ThrowError(m_db, code);
+}
 
 std::shared_ptr<recordstore::Statement> CRecordstoreDB::Compile(const char* statement) {
     if (!m_db) ThrowMisuse("database is not open");

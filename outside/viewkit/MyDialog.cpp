@@ -11,11 +11,17 @@ CMyDialog::CMyDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pPa
 
 CMyDialog::~CMyDialog() = default;
 
-BOOL CMyDialog::OnInitDialog() { return CDialog::OnInitDialog(); }
+BOOL CMyDialog::OnInitDialog() {
+    return CDialog::OnInitDialog();
+}
 
-void CMyDialog::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+void CMyDialog::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+}
 
-BOOL CMyDialog::PreTranslateMessage(MSG* pMsg) { return CDialog::PreTranslateMessage(pMsg); }
+BOOL CMyDialog::PreTranslateMessage(MSG* pMsg) {
+    return CDialog::PreTranslateMessage(pMsg);
+}
 
 void CMyDialog::OnPaint() {
     if (!m_hWnd) return;
@@ -32,9 +38,12 @@ void CMyDialog::OnPaint() {
         // Erased: a derived handler's BeginPaint must not erase the strip again.
         ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_NOERASE);
     }
-    platform::ui::FillSolid(hdc, RECT{client.left, client.top, client.right, client.top + viewkit::kStripHeight - 1},
-                            viewkit::kAccent);
-    platform::ui::FillSolid(hdc, RECT{client.left, client.top + viewkit::kStripHeight - 1, client.right, client.top + viewkit::kStripHeight},
+    platform::ui::FillSolid(
+        hdc, RECT{client.left, client.top, client.right, client.top + viewkit::kStripHeight - 1},
+        viewkit::kAccent);
+    platform::ui::FillSolid(hdc,
+                            RECT{client.left, client.top + viewkit::kStripHeight - 1, client.right,
+                                 client.top + viewkit::kStripHeight},
                             viewkit::kAccentLight);
 }
 

@@ -13,7 +13,7 @@
 #include "platform/afx/Dialog.h"
 
 namespace viewkit {
-constexpr COLORREF kAccent = RGB(70, 110, 160);       // the strip along the top
+constexpr COLORREF kAccent = RGB(70, 110, 160);        // the strip along the top
 constexpr COLORREF kAccentLight = RGB(178, 198, 222);  // its lower edge
 constexpr int kStripHeight = 3;
 }  // namespace viewkit

@@ -36,9 +36,13 @@ CWinApp::~CWinApp() {
     std::free(const_cast<LPTSTR>(m_pszRegistryKey));
 }
 
-BOOL CWinApp::InitInstance() { return TRUE; }
+BOOL CWinApp::InitInstance() {
+    return TRUE;
+}
 
-int CWinApp::Run() { return CWinThread::Run(); }
+int CWinApp::Run() {
+    return CWinThread::Run();
+}
 
 BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
     if (!pMsg->hwnd) return FALSE;
@@ -63,7 +67,9 @@ BOOL CWinApp::OnIdle(LONG lCount) {
     return FALSE;
 }
 
-int CWinApp::ExitInstance() { return m_nQuitCode; }
+int CWinApp::ExitInstance() {
+    return m_nQuitCode;
+}
 
 BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     return OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
@@ -73,20 +79,34 @@ BOOL CWinApp::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     return platform::ui::DispatchTableCommand(this, GetMessageTable(), nID, nCode, pExtra, pHandlerInfo);
 }
 
-const platform::ui::MessageTable* CWinApp::GetMessageTable() const { return nullptr; }
+const platform::ui::MessageTable* CWinApp::GetMessageTable() const {
+    return nullptr;
+}
 
-HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const { return ::LoadCursor(AfxGetResourceHandle(), lpszResourceName); }
-HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)); }
-HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
+HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const {
+    return ::LoadCursor(AfxGetResourceHandle(), lpszResourceName);
+}
+HCURSOR CWinApp::LoadCursor(UINT nIDResource) const {
+    return ::LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));
+}
+HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const {
+    return ::LoadCursor(nullptr, lpszCursorName);
+}
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
     return ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource));
 }
 
-CWinApp* AfxGetApp() { return g_app; }
+CWinApp* AfxGetApp() {
+    return g_app;
+}
 
-HINSTANCE AfxGetInstanceHandle() { return g_app && g_app->m_hInstance ? g_app->m_hInstance : AfxGetResourceHandle(); }
+HINSTANCE AfxGetInstanceHandle() {
+    return g_app && g_app->m_hInstance ? g_app->m_hInstance : AfxGetResourceHandle();
+}
 
-LPCTSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : nullptr; }
+LPCTSTR AfxGetAppName() {
+    return g_app ? g_app->m_pszAppName : nullptr;
+}
 
 namespace platform::ui {
 

@@ -54,8 +54,8 @@ bool OpenSectionKey(const CWinApp& app, LPCTSTR section, bool create, KeyHolder&
     if (!section) return false;
     std::string path = AppKeyPath(app) + "\\" + section;
     if (create)
-        return RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                              key.out(), nullptr) == ERROR_SUCCESS;
+        return RegCreateKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, key.out(), nullptr) == ERROR_SUCCESS;
     return RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, key.out()) == ERROR_SUCCESS;
 }
 
@@ -92,8 +92,8 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
             (type != REG_SZ && type != REG_EXPAND_SZ) || size > kMaxProfileValue)
             return CString(fallback);
         std::vector<char> text(size + 1, '\0');
-        if (RegQueryValueEx(key.get(), lpszEntry, nullptr, &type, reinterpret_cast<LPBYTE>(text.data()), &size) !=
-            ERROR_SUCCESS)
+        if (RegQueryValueEx(key.get(), lpszEntry, nullptr, &type, reinterpret_cast<LPBYTE>(text.data()),
+                            &size) != ERROR_SUCCESS)
             return CString(fallback);
         return CString(text.data());  // up to the stored terminating NUL
     }
@@ -101,8 +101,10 @@ CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTST
     // Grow the buffer while the value fills it (the private-profile rule: size - 1 means cut).
     for (DWORD size = 4096;; size *= 2) {
         std::vector<char> buffer(size, '\0');
-        DWORD length = GetPrivateProfileString(lpszSection, lpszEntry, fallback, buffer.data(), size, file.c_str());
-        if (length < size - 1 || size >= kMaxProfileValue) return CString(buffer.data(), static_cast<int>(length));
+        DWORD length =
+            GetPrivateProfileString(lpszSection, lpszEntry, fallback, buffer.data(), size, file.c_str());
+        if (length < size - 1 || size >= kMaxProfileValue)
+            return CString(buffer.data(), static_cast<int>(length));
     }
 }
 
@@ -127,7 +129,8 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         if (!lpszEntry) {
             // The whole section goes: its key under the application's key.
             KeyHolder app;
-            if (RegOpenKeyEx(HKEY_CURRENT_USER, AppKeyPath(*this).c_str(), 0, KEY_ALL_ACCESS, app.out()) != ERROR_SUCCESS)
+            if (RegOpenKeyEx(HKEY_CURRENT_USER, AppKeyPath(*this).c_str(), 0, KEY_ALL_ACCESS, app.out()) !=
+                ERROR_SUCCESS)
                 return FALSE;
             return RegDeleteKey(app.get(), lpszSection) == ERROR_SUCCESS;
         }
@@ -146,8 +149,9 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue
         KeyHolder key;
         if (!OpenSectionKey(*this, lpszSection, true, key)) return FALSE;
         DWORD value = static_cast<DWORD>(nValue);
-        return RegSetValueEx(key.get(), lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-               ERROR_SUCCESS;
+        return RegSetValueEx(key.get(), lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                             sizeof value) == ERROR_SUCCESS;
     }
-    return WritePrivateProfileString(lpszSection, lpszEntry, std::to_string(nValue).c_str(), IniFile(*this).c_str());
+    return WritePrivateProfileString(lpszSection, lpszEntry, std::to_string(nValue).c_str(),
+                                     IniFile(*this).c_str());
 }

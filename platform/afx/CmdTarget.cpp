@@ -15,7 +15,9 @@ BOOL CCmdTarget::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
     return platform::ui::DispatchTableCommand(this, GetMessageTable(), nID, nCode, pExtra, pHandlerInfo);
 }
 
-const platform::ui::MessageTable* CCmdTarget::GetMessageTable() const { return nullptr; }
+const platform::ui::MessageTable* CCmdTarget::GetMessageTable() const {
+    return nullptr;
+}
 
 namespace {
 thread_local int t_waitCount = 0;
@@ -27,7 +29,8 @@ void CCmdTarget::BeginWaitCursor() {
 }
 
 void CCmdTarget::EndWaitCursor() {
-    if (t_waitCount > 0 && --t_waitCount == 0) ::SetCursor(t_cursorBeforeWait ? t_cursorBeforeWait : ::LoadCursor(nullptr, IDC_ARROW));
+    if (t_waitCount > 0 && --t_waitCount == 0)
+        ::SetCursor(t_cursorBeforeWait ? t_cursorBeforeWait : ::LoadCursor(nullptr, IDC_ARROW));
 }
 
 void CCmdTarget::RestoreWaitCursor() {
@@ -53,7 +56,8 @@ void CCmdUI::Enable(BOOL bOn) {
 void CCmdUI::SetCheck(int nCheck) {
     m_nCheck = nCheck;
     if (m_pMenu) {
-        if (!m_pSubMenu) m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+        if (!m_pSubMenu)
+            m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
         return;
     }
     // BM_SETCHECK: buttons take it; other windows ignore the message.

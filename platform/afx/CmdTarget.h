@@ -72,7 +72,7 @@ public:
     CMenu* m_pMenu = nullptr;
     CMenu* m_pSubMenu = nullptr;
     CMenu* m_pParentMenu = nullptr;
-    CWnd* m_pOther = nullptr;       // a control standing for the command (dialog bars, buttons)
+    CWnd* m_pOther = nullptr;  // a control standing for the command (dialog bars, buttons)
     UINT m_nIndexMax = 0;
     BOOL m_bEnableChanged = FALSE;
     BOOL m_bContinueRouting = FALSE;

@@ -37,7 +37,9 @@ constexpr DWORD CC_SOLIDCOLOR = 0x00000080;
 constexpr DWORD CC_ANYCOLOR = 0x00000100;
 
 BOOL ChooseColor(LPCHOOSECOLOR cc);
-inline BOOL ChooseColorA(LPCHOOSECOLOR cc) { return ChooseColor(cc); }
+inline BOOL ChooseColorA(LPCHOOSECOLOR cc) {
+    return ChooseColor(cc);
+}
 
 class CColorDialog : public CCommonDialog {
     DECLARE_DYNAMIC(CColorDialog)

@@ -2,7 +2,13 @@
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 
-CCommonDialog::CCommonDialog(CWnd* pParentWnd) { m_pParentWnd = pParentWnd; }
+CCommonDialog::CCommonDialog(CWnd* pParentWnd) {
+    m_pParentWnd = pParentWnd;
+}
 
-void CCommonDialog::OnOK() { CDialog::OnOK(); }
-void CCommonDialog::OnCancel() { CDialog::OnCancel(); }
+void CCommonDialog::OnOK() {
+    CDialog::OnOK();
+}
+void CCommonDialog::OnCancel() {
+    CDialog::OnCancel();
+}

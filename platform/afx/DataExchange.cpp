@@ -27,7 +27,9 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string ControlText(HWND hwnd) {
     int n = ::GetWindowTextLength(hwnd);
@@ -128,7 +130,8 @@ void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, int digits) {
 
 // A range failure: the class library's range prompt with the two bounds.
 template <class T>
-[[noreturn]] void FailRange(CDataExchange* pDX, UINT prompt, const T& minVal, const T& maxVal, const char* fmt) {
+[[noreturn]] void FailRange(CDataExchange* pDX, UINT prompt, const T& minVal, const T& maxVal,
+                            const char* fmt) {
     char lo[64], hi[64];
     std::snprintf(lo, sizeof lo, fmt, minVal);
     std::snprintf(hi, sizeof hi, fmt, maxVal);
@@ -140,7 +143,9 @@ template <class T>
 
 }  // namespace
 
-void AfxThrowUserException() { throw new CUserException; }
+void AfxThrowUserException() {
+    throw new CUserException;
+}
 
 void AfxSetWindowText(HWND hWndCtrl, LPCTSTR lpszNew) {
     if (!hWndCtrl) return;
@@ -216,35 +221,48 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     HWND h = pDX->PrepareEditCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) value = ControlText(h).c_str();
-    else AfxSetWindowText(h, value);
+    if (pDX->m_bSaveAndValidate)
+        value = ControlText(h).c_str();
+    else
+        AfxSetWindowText(h, value);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, LPTSTR value, int nMaxLen) {
     HWND h = pDX->PrepareEditCtrl(nIDC);
     if (!value || nMaxLen <= 0) return;
-    if (pDX->m_bSaveAndValidate) ::GetWindowText(h, value, nMaxLen);
-    else AfxSetWindowText(h, value);
+    if (pDX->m_bSaveAndValidate)
+        ::GetWindowText(h, value, nMaxLen);
+    else
+        AfxSetWindowText(h, value);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) { ExchangeUnsigned(pDX, nIDC, value, 255, AFX_IDP_PARSE_BYTE); }
+void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) {
+    ExchangeUnsigned(pDX, nIDC, value, 255, AFX_IDP_PARSE_BYTE);
+}
 void DDX_Text(CDataExchange* pDX, int nIDC, short& value) {
-    ExchangeSigned(pDX, nIDC, value, std::numeric_limits<short>::min(), std::numeric_limits<short>::max(), AFX_IDP_PARSE_INT);
+    ExchangeSigned(pDX, nIDC, value, std::numeric_limits<short>::min(), std::numeric_limits<short>::max(),
+                   AFX_IDP_PARSE_INT);
 }
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) {
-    ExchangeSigned(pDX, nIDC, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), AFX_IDP_PARSE_INT);
+    ExchangeSigned(pDX, nIDC, value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                   AFX_IDP_PARSE_INT);
 }
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
     ExchangeUnsigned(pDX, nIDC, value, std::numeric_limits<UINT>::max(), AFX_IDP_PARSE_UINT);
 }
 void DDX_Text(CDataExchange* pDX, int nIDC, long& value) {
-    ExchangeSigned(pDX, nIDC, value, std::numeric_limits<long>::min(), std::numeric_limits<long>::max(), AFX_IDP_PARSE_INT);
+    ExchangeSigned(pDX, nIDC, value, std::numeric_limits<long>::min(), std::numeric_limits<long>::max(),
+                   AFX_IDP_PARSE_INT);
 }
 void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value) {
     ExchangeUnsigned(pDX, nIDC, value, std::numeric_limits<unsigned long>::max(), AFX_IDP_PARSE_UINT);
 }
-void DDX_Text(CDataExchange* pDX, int nIDC, float& value) { ExchangeReal(pDX, nIDC, value, FLT_DIG); }
-void DDX_Text(CDataExchange* pDX, int nIDC, double& value) { ExchangeReal(pDX, nIDC, value, DBL_DIG); }
+void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
+    ExchangeReal(pDX, nIDC, value, FLT_DIG);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
+    ExchangeReal(pDX, nIDC, value, DBL_DIG);
+}
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
     HWND h = pDX->PrepareCtrl(nIDC);
@@ -287,7 +305,8 @@ void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {
         ::SendMessage(h, LB_GETTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
         value = text.c_str();
     } else {
-        ::SendMessage(h, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
+        ::SendMessage(h, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
     }
 }
 
@@ -297,14 +316,17 @@ void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
         return;
     }
     HWND h = pDX->PrepareCtrl(nIDC);
-    LRESULT i = ::SendMessage(h, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
+    LRESULT i = ::SendMessage(h, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
     if (i >= 0) ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
     HWND h = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
-    else ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
+    else
+        ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
@@ -323,8 +345,8 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
         std::string text(static_cast<size_t>(std::max(n, 0)) + 1, '\0');
         ::SendMessage(h, CB_GETLBTEXT, static_cast<WPARAM>(sel), reinterpret_cast<LPARAM>(text.data()));
         value = text.c_str();
-    } else if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value))) ==
-               CB_ERR) {
+    } else if (::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                             reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value))) == CB_ERR) {
         // No entry starts so: the edit shows the text (a drop-down list ignores it).
         AfxSetWindowText(h, value);
     }
@@ -336,37 +358,48 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
         return;
     }
     HWND h = pDX->PrepareCtrl(nIDC);
-    LRESULT i = ::SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
-    if (i >= 0) ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-    else AfxSetWindowText(h, value);
+    LRESULT i = ::SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                              reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
+    if (i >= 0)
+        ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    else
+        AfxSetWindowText(h, value);
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
     HWND h = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
-    else ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (pDX->m_bSaveAndValidate)
+        index = static_cast<int>(::SendMessage(h, CB_GETCURSEL, 0, 0));
+    else
+        ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value) {
     HWND h = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) value = ::GetScrollPos(h, SB_CTL);
-    else ::SetScrollPos(h, SB_CTL, value, TRUE);
+    if (pDX->m_bSaveAndValidate)
+        value = ::GetScrollPos(h, SB_CTL);
+    else
+        ::SetScrollPos(h, SB_CTL, value, TRUE);
 }
 
 void DDX_Slider(CDataExchange* pDX, int nIDC, int& value) {
     HWND h = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) value = static_cast<int>(::SendMessage(h, TBM_GETPOS, 0, 0));
-    else ::SendMessage(h, TBM_SETPOS, TRUE, value);
+    if (pDX->m_bSaveAndValidate)
+        value = static_cast<int>(::SendMessage(h, TBM_GETPOS, 0, 0));
+    else
+        ::SendMessage(h, TBM_SETPOS, TRUE, value);
 }
 
 void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
     HWND h = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
         SYSTEMTIME st{};
-        if (::SendMessage(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) == GDT_VALID) value = CTime(st);
+        if (::SendMessage(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) == GDT_VALID)
+            value = CTime(st);
     } else {
         SYSTEMTIME st{};
-        if (value.GetAsSystemTime(st)) ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+        if (value.GetAsSystemTime(st))
+            ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
     }
 }
 
@@ -375,14 +408,18 @@ void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value) {
     if (pDX->m_bSaveAndValidate) {
         SYSTEMTIME st{};
         LRESULT r = ::SendMessage(h, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
-        if (r == static_cast<LRESULT>(GDT_VALID)) value = COleDateTime(st);
-        else if (r == static_cast<LRESULT>(GDT_NONE)) value.SetStatus(COleDateTime::null);
-        else value.SetStatus(COleDateTime::invalid);
+        if (r == static_cast<LRESULT>(GDT_VALID))
+            value = COleDateTime(st);
+        else if (r == static_cast<LRESULT>(GDT_NONE))
+            value.SetStatus(COleDateTime::null);
+        else
+            value.SetStatus(COleDateTime::invalid);
     } else if (value.GetStatus() == COleDateTime::null) {
         ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_NONE, 0);
     } else {
         SYSTEMTIME st{};
-        if (value.GetAsSystemTime(st)) ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+        if (value.GetAsSystemTime(st))
+            ::SendMessage(h, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
     }
 }
 
@@ -390,7 +427,8 @@ void DDX_MonthCalCtrl(CDataExchange* pDX, int nIDC, CTime& value) {
     HWND h = pDX->PrepareCtrl(nIDC);
     SYSTEMTIME st{};
     if (pDX->m_bSaveAndValidate) {
-        if (::SendMessage(h, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st))) value = CTime(st.wYear, st.wMonth, st.wDay, 0, 0, 0);
+        if (::SendMessage(h, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st)))
+            value = CTime(st.wYear, st.wMonth, st.wDay, 0, 0, 0);
     } else if (value.GetAsSystemTime(st)) {
         ::SendMessage(h, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
     }
@@ -400,7 +438,8 @@ void DDX_MonthCalCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value) {
     HWND h = pDX->PrepareCtrl(nIDC);
     SYSTEMTIME st{};
     if (pDX->m_bSaveAndValidate) {
-        if (::SendMessage(h, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st))) value = COleDateTime(st.wYear, st.wMonth, st.wDay, 0, 0, 0);
+        if (::SendMessage(h, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st)))
+            value = COleDateTime(st.wYear, st.wMonth, st.wDay, 0, 0, 0);
     } else if (value.GetAsSystemTime(st)) {
         ::SendMessage(h, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
     }
@@ -408,8 +447,10 @@ void DDX_MonthCalCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value) {
 
 void DDX_IPAddress(CDataExchange* pDX, int nIDC, DWORD& value) {
     HWND h = pDX->PrepareCtrl(nIDC);
-    if (pDX->m_bSaveAndValidate) ::SendMessage(h, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&value));
-    else ::SendMessage(h, IPM_SETADDRESS, 0, static_cast<LPARAM>(value));
+    if (pDX->m_bSaveAndValidate)
+        ::SendMessage(h, IPM_GETADDRESS, 0, reinterpret_cast<LPARAM>(&value));
+    else
+        ::SendMessage(h, IPM_SETADDRESS, 0, static_cast<LPARAM>(value));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -436,31 +477,38 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
 
 void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minVal, BYTE maxVal) {
     if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
-        FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, static_cast<unsigned>(minVal), static_cast<unsigned>(maxVal), "%u");
+        FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, static_cast<unsigned>(minVal), static_cast<unsigned>(maxVal),
+                  "%u");
 }
 void DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal) {
     if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
         FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, static_cast<int>(minVal), static_cast<int>(maxVal), "%d");
 }
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, minVal, maxVal, "%d");
+    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
+        FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, minVal, maxVal, "%d");
 }
 void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal) {
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, minVal, maxVal, "%ld");
+    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
+        FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, minVal, maxVal, "%ld");
 }
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal) {
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, minVal, maxVal, "%u");
+    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
+        FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, minVal, maxVal, "%u");
 }
 void DDV_MinMaxDWord(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVal) {
     if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
-        FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, static_cast<unsigned>(minVal), static_cast<unsigned>(maxVal), "%u");
+        FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, static_cast<unsigned>(minVal), static_cast<unsigned>(maxVal),
+                  "%u");
 }
 void DDV_MinMaxFloat(CDataExchange* pDX, float value, float minVal, float maxVal) {
     if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
-        FailRange(pDX, AFX_IDP_PARSE_REAL_RANGE, static_cast<double>(minVal), static_cast<double>(maxVal), "%g");
+        FailRange(pDX, AFX_IDP_PARSE_REAL_RANGE, static_cast<double>(minVal), static_cast<double>(maxVal),
+                  "%g");
 }
 void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double maxVal) {
-    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) FailRange(pDX, AFX_IDP_PARSE_REAL_RANGE, minVal, maxVal, "%g");
+    if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal))
+        FailRange(pDX, AFX_IDP_PARSE_REAL_RANGE, minVal, maxVal, "%g");
 }
 void DDV_MinMaxSlider(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVal) {
     // Loading: the slider takes the range; saving: the position must lie in it.
@@ -475,5 +523,6 @@ void DDV_MinMaxSlider(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVa
         return;
     }
     if (value < minVal || value > maxVal)
-        FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, static_cast<unsigned>(minVal), static_cast<unsigned>(maxVal), "%u");
+        FailRange(pDX, AFX_IDP_PARSE_INT_RANGE, static_cast<unsigned>(minVal), static_cast<unsigned>(maxVal),
+                  "%u");
 }

@@ -33,7 +33,7 @@ public:
 
     BOOL m_bSaveAndValidate;
     CWnd* m_pDlgWnd;
-    UINT m_idLastControl = 0;        // the control the next DDV_ check reports on
+    UINT m_idLastControl = 0;  // the control the next DDV_ check reports on
     BOOL m_bEditLastControl = FALSE;
 
     // The control's handle (remembered for failure reports); stops the exchange when missing.

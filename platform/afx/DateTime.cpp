@@ -38,7 +38,8 @@ DWORD CDateTimeCtrl::GetTime(CTime& timeDest) const {
 }
 
 BOOL CDateTimeCtrl::SetTime(const SYSTEMTIME* pTimeNew) {
-    return static_cast<BOOL>(SendMessage(DTM_SETSYSTEMTIME, pTimeNew ? GDT_VALID : GDT_NONE, reinterpret_cast<LPARAM>(pTimeNew)));
+    return static_cast<BOOL>(
+        SendMessage(DTM_SETSYSTEMTIME, pTimeNew ? GDT_VALID : GDT_NONE, reinterpret_cast<LPARAM>(pTimeNew)));
 }
 
 BOOL CDateTimeCtrl::SetTime(const COleDateTime& timeNew) {
@@ -77,12 +78,16 @@ DWORD CDateTimeCtrl::GetRange(COleDateTime* pMinRange, COleDateTime* pMaxRange) 
     SYSTEMTIME range[2] = {};
     auto flags = static_cast<DWORD>(SendMessage(DTM_GETRANGE, 0, reinterpret_cast<LPARAM>(range)));
     if (pMinRange) {
-        if (flags & GDTR_MIN) *pMinRange = COleDateTime(range[0]);
-        else pMinRange->SetStatus(COleDateTime::null);
+        if (flags & GDTR_MIN)
+            *pMinRange = COleDateTime(range[0]);
+        else
+            pMinRange->SetStatus(COleDateTime::null);
     }
     if (pMaxRange) {
-        if (flags & GDTR_MAX) *pMaxRange = COleDateTime(range[1]);
-        else pMaxRange->SetStatus(COleDateTime::null);
+        if (flags & GDTR_MAX)
+            *pMaxRange = COleDateTime(range[1]);
+        else
+            pMaxRange->SetStatus(COleDateTime::null);
     }
     return flags;
 }
@@ -109,4 +114,6 @@ CFont* CDateTimeCtrl::GetMonthCalFont() const {
     auto font = reinterpret_cast<HFONT>(SendMessage(DTM_GETMCFONT, 0, 0));
     return font ? CFont::FromHandle(font) : nullptr;
 }
-void CDateTimeCtrl::SetMonthCalFont(HFONT hFont, BOOL bRedraw) { SendMessage(DTM_SETMCFONT, reinterpret_cast<WPARAM>(hFont), bRedraw); }
+void CDateTimeCtrl::SetMonthCalFont(HFONT hFont, BOOL bRedraw) {
+    SendMessage(DTM_SETMCFONT, reinterpret_cast<WPARAM>(hFont), bRedraw);
+}

@@ -16,8 +16,12 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 // ---------------------------------------------------------------------------------------
 // CWnd's dialog-control members.
 
-void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
-UINT CWnd::IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) {
+    ::CheckDlgButton(m_hWnd, nIDButton, nCheck);
+}
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const {
+    return ::IsDlgButtonChecked(m_hWnd, nIDButton);
+}
 void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
     ::CheckRadioButton(m_hWnd, nIDFirstButton, nIDLastButton, nIDCheckButton);
 }
@@ -34,9 +38,12 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const {
     return FromHandle(::GetNextDlgGroupItem(m_hWnd, SafeHwnd(pWndCtl), bPrevious));
 }
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
-    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_SETICON, bBigIcon, reinterpret_cast<LPARAM>(hIcon)));
+    return reinterpret_cast<HICON>(
+        ::SendMessage(m_hWnd, WM_SETICON, bBigIcon, reinterpret_cast<LPARAM>(hIcon)));
 }
-HICON CWnd::GetIcon(BOOL bBigIcon) const { return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_GETICON, bBigIcon, 0)); }
+HICON CWnd::GetIcon(BOOL bBigIcon) const {
+    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_GETICON, bBigIcon, 0));
+}
 
 // ---------------------------------------------------------------------------------------
 // CDialog.
@@ -80,18 +87,22 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd) {
     return CreateIndirect(t, pParentWnd);
 }
 
-BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) { return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd); }
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
+    return Create(MAKEINTRESOURCE(nIDTemplate), pParentWnd);
+}
 
 BOOL CDialog::CreateIndirect(const platform::ui::DialogTemplate* lpDialogTemplate, CWnd* pParentWnd, void*) {
     if (!lpDialogTemplate) return FALSE;
     if (pParentWnd) m_pParentWnd = pParentWnd;
     HWND parent = SafeHwnd(pParentWnd);
     if (!(lpDialogTemplate->style & WS_CHILD)) parent = platform::ui::DialogOwnerFor(parent);
-    HINSTANCE lib = m_lpszTemplateName ? AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG) : AfxGetResourceHandle();
+    HINSTANCE lib =
+        m_lpszTemplateName ? AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG) : AfxGetResourceHandle();
     return platform::ui::CreateDialogWindow(lib, *lpDialogTemplate, parent, nullptr, 0, this) != nullptr;
 }
 
-BOOL CDialog::InitModalIndirect(const platform::ui::DialogTemplate* lpDialogTemplate, CWnd* pParentWnd, void*) {
+BOOL CDialog::InitModalIndirect(const platform::ui::DialogTemplate* lpDialogTemplate, CWnd* pParentWnd,
+                                void*) {
     m_lpDialogTemplate = lpDialogTemplate;
     if (pParentWnd) m_pParentWnd = pParentWnd;
     return lpDialogTemplate != nullptr;
@@ -106,7 +117,9 @@ HWND CDialog::PreModal() {
     return owner;
 }
 
-void CDialog::PostModal() { m_hWndTop = nullptr; }
+void CDialog::PostModal() {
+    m_hWndTop = nullptr;
+}
 
 INT_PTR CDialog::DoModal() {
     const platform::ui::DialogTemplate* t = FindTemplate();
@@ -119,7 +132,8 @@ INT_PTR CDialog::DoModal() {
     }
     m_nModalResult = -1;
     m_nFlags |= WF_CONTINUEMODAL;
-    HINSTANCE lib = m_lpszTemplateName ? AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG) : AfxGetResourceHandle();
+    HINSTANCE lib =
+        m_lpszTemplateName ? AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG) : AfxGetResourceHandle();
     platform::ui::DialogTemplate shown = *t;
     shown.style &= ~WS_CHILD;
     HWND hwnd = platform::ui::CreateDialogWindow(lib, shown, owner, nullptr, 0, this);
@@ -132,7 +146,8 @@ INT_PTR CDialog::DoModal() {
     bool wasActive = m_hWnd && ::GetActiveWindow() == m_hWnd;
     wasActive = wasActive || platform::ui::DialogWasActiveAtEnd(m_hWnd);
     if (m_hWnd)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     if (enableOwner) ::EnableWindow(owner, TRUE);
     // The owner takes the activation back from a dialog that had it.
     if (owner && (wasActive || !::GetActiveWindow())) ::SetActiveWindow(owner);
@@ -146,14 +161,24 @@ void CDialog::EndDialog(int nResult) {
     if (m_hWnd) ::EndDialog(m_hWnd, nResult);
 }
 
-void CDialog::NextDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
-void CDialog::PrevDlgCtrl() const { ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
+void CDialog::NextDlgCtrl() const {
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 0, 0);
+}
+void CDialog::PrevDlgCtrl() const {
+    ::SendMessage(m_hWnd, WM_NEXTDLGCTL, 1, 0);
+}
 void CDialog::GotoDlgCtrl(CWnd* pWndCtrl) {
     if (pWndCtrl) ::SendMessage(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(pWndCtrl->m_hWnd), TRUE);
 }
-void CDialog::SetDefID(UINT nID) { ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0); }
-DWORD CDialog::GetDefID() const { return static_cast<DWORD>(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0)); }
-void CDialog::MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRect); }
+void CDialog::SetDefID(UINT nID) {
+    ::SendMessage(m_hWnd, DM_SETDEFID, nID, 0);
+}
+DWORD CDialog::GetDefID() const {
+    return static_cast<DWORD>(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0));
+}
+void CDialog::MapDialogRect(LPRECT lpRect) const {
+    ::MapDialogRect(m_hWnd, lpRect);
+}
 
 void CDialog::PreInitDialog() {}
 
@@ -174,7 +199,9 @@ void CDialog::OnOK() {
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
@@ -198,20 +225,20 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
 
 BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     switch (message) {
-    case WM_INITDIALOG: {
-        PreInitDialog();
-        BOOL r = OnInitDialog();
-        if (pResult) *pResult = r;
-        return TRUE;
-    }
-    case WM_SETFONT: {
-        OnSetFont(CFont::FromHandle(reinterpret_cast<HFONT>(wParam)));
-        LRESULT r = Default();
-        if (pResult) *pResult = r;
-        return TRUE;
-    }
-    default:
-        return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+        case WM_INITDIALOG: {
+            PreInitDialog();
+            BOOL r = OnInitDialog();
+            if (pResult) *pResult = r;
+            return TRUE;
+        }
+        case WM_SETFONT: {
+            OnSetFont(CFont::FromHandle(reinterpret_cast<HFONT>(wParam)));
+            LRESULT r = Default();
+            if (pResult) *pResult = r;
+            return TRUE;
+        }
+        default:
+            return CWnd::OnWndMsg(message, wParam, lParam, pResult);
     }
 }
 

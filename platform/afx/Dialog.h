@@ -16,8 +16,8 @@ public:
     // Modeless creation from the template given to the constructor or named here.
     virtual BOOL Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
-    virtual BOOL CreateIndirect(const platform::ui::DialogTemplate* lpDialogTemplate, CWnd* pParentWnd = nullptr,
-                                void* lpDialogInit = nullptr);
+    virtual BOOL CreateIndirect(const platform::ui::DialogTemplate* lpDialogTemplate,
+                                CWnd* pParentWnd = nullptr, void* lpDialogInit = nullptr);
 
     // Modal run; returns the EndDialog result, or -1 when the dialog could not be made.
     virtual INT_PTR DoModal();

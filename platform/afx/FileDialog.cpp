@@ -79,7 +79,9 @@ bool IsFolder(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Exists(const std::string& path) { return ::GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+    return ::GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string Join(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
@@ -91,7 +93,8 @@ bool MatchesAny(const std::string& name, const std::string& patterns) {
     size_t start = 0;
     while (start <= patterns.size()) {
         size_t semi = patterns.find(';', start);
-        std::string one = patterns.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+        std::string one =
+            patterns.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
         while (!one.empty() && one.front() == ' ') one.erase(one.begin());
         if (!one.empty() && platform::MatchesFindMask(name, one)) return true;
         if (semi == std::string::npos) break;
@@ -158,8 +161,8 @@ struct FileDialogState {
     bool save = false;
     std::string folder;
     Filter filter;
-    int filterIndex = 0;     // 0-based
-    std::string typedMask;   // a name with wildcards filters the list
+    int filterIndex = 0;    // 0-based
+    std::string typedMask;  // a name with wildcards filters the list
     bool multi() const { return (ofn->Flags & OFN_ALLOWMULTISELECT) != 0; }
 };
 
@@ -175,7 +178,8 @@ std::string ItemText(HWND list, int i) {
 // A listed folder shows as "[name]"; its item data is 1.
 std::string EntryName(HWND list, int i) {
     std::string t = ItemText(list, i);
-    if (::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 1 && t.size() >= 2) return t.substr(1, t.size() - 2);
+    if (::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 1 && t.size() >= 2)
+        return t.substr(1, t.size() - 2);
     return t;
 }
 
@@ -194,19 +198,24 @@ void Refill(HWND dlg, FileDialogState* s) {
         do {
             std::string name = fd.cFileName;
             if (name == "." || name == "..") continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(name);
-            else if (MatchesAny(name, patterns)) files.push_back(name);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                folders.push_back(name);
+            else if (MatchesAny(name, patterns))
+                files.push_back(name);
         } while (::FindNextFile(find, &fd));
         ::FindClose(find);
     }
-    auto byName = [](const std::string& a, const std::string& b) { return platform::CompareNoCaseGbk(a, b) < 0; };
+    auto byName = [](const std::string& a, const std::string& b) {
+        return platform::CompareNoCaseGbk(a, b) < 0;
+    };
     std::sort(folders.begin(), folders.end(), byName);
     std::sort(files.begin(), files.end(), byName);
     for (const std::string& f : folders) {
         LRESULT i = ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("[" + f + "]").c_str()));
         ::SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(i), 1);
     }
-    for (const std::string& f : files) ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+    for (const std::string& f : files)
+        ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
     ::EnableWindow(::GetDlgItem(dlg, kUp), !Folder(s->folder).empty() || s->folder.size() > 1);
 }
 
@@ -279,7 +288,8 @@ void Commit(HWND dlg, FileDialogState* s) {
         if (s->ofn->lpstrDefExt && *s->ofn->lpstrDefExt && !HasExtension(NamePart(full)) && !Exists(full))
             full += std::string(".") + s->ofn->lpstrDefExt;
         DWORD flags = s->ofn->Flags;
-        if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !Folder(full).empty() && !IsFolder(Folder(full))) {
+        if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !Folder(full).empty() &&
+            !IsFolder(Folder(full))) {
             Ask(dlg, full + "\n路径不存在。\n请检查路径是否正确。", MB_OK | MB_ICONWARNING);
             return;
         }
@@ -306,71 +316,78 @@ void Commit(HWND dlg, FileDialogState* s) {
 INT_PTR FileDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* s = reinterpret_cast<FileDialogState*>(::GetWindowLongPtr(dlg, DWLP_USER));
     switch (msg) {
-    case WM_INITDIALOG: {
-        s = reinterpret_cast<FileDialogState*>(lParam);
-        ::SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        HWND type = ::GetDlgItem(dlg, kType);
-        for (const auto& [description, patterns] : s->filter)
-            ::SendMessage(type, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description.c_str()));
-        if (s->filter.empty()) ::SendMessage(type, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("所有文件 (*.*)"));
-        ::SendMessage(type, CB_SETCURSEL, static_cast<WPARAM>(s->filterIndex), 0);
-        if (s->ofn->lpstrFile && *s->ofn->lpstrFile) ::SetDlgItemText(dlg, kName, NamePart(s->ofn->lpstrFile).c_str());
-        Refill(dlg, s);
-        ::SetFocus(::GetDlgItem(dlg, kName));
-        ::SendDlgItemMessage(dlg, kName, EM_SETSEL, 0, -1);
-        return FALSE;
-    }
-    case WM_COMMAND: {
-        if (!s) return FALSE;
-        int id = LOWORD(wParam);
-        UINT code = HIWORD(wParam);
-        HWND list = ::GetDlgItem(dlg, kList);
-        switch (id) {
-        case IDOK: Commit(dlg, s); return TRUE;
-        case IDCANCEL: ::EndDialog(dlg, IDCANCEL); return TRUE;
-        case kUp: {
-            std::string up = Folder(s->folder);
-            if (!up.empty()) Enter(dlg, s, up);
-            return TRUE;
-        }
-        case kType:
-            if (code == CBN_SELCHANGE) {
-                s->filterIndex = static_cast<int>(::SendMessage(::GetDlgItem(dlg, kType), CB_GETCURSEL, 0, 0));
-                s->typedMask.clear();
-                Refill(dlg, s);
-            }
-            return TRUE;
-        case kList:
-            if (code == LBN_SELCHANGE) {
-                std::string names;
-                int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
-                int chosen = 0;
-                for (int i = 0; i < count; ++i) {
-                    if (::SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
-                    if (::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 1) continue;
-                    std::string n = EntryName(list, i);
-                    names += s->multi() ? "\"" + n + "\" " : n;
-                    ++chosen;
-                }
-                if (s->multi() && chosen == 1) names = TypedNames(names)[0];
-                if (chosen > 0) ::SetDlgItemText(dlg, kName, names.c_str());
-            } else if (code == LBN_DBLCLK) {
-                int i = static_cast<int>(::SendMessage(list, LB_GETCARETINDEX, 0, 0));
-                if (i < 0) return TRUE;
-                if (::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 1) {
-                    Enter(dlg, s, Join(s->folder, EntryName(list, i)));
-                } else {
-                    ::SetDlgItemText(dlg, kName, EntryName(list, i).c_str());
-                    Commit(dlg, s);
-                }
-            }
-            return TRUE;
-        default:
+        case WM_INITDIALOG: {
+            s = reinterpret_cast<FileDialogState*>(lParam);
+            ::SetWindowLongPtr(dlg, DWLP_USER, lParam);
+            HWND type = ::GetDlgItem(dlg, kType);
+            for (const auto& [description, patterns] : s->filter)
+                ::SendMessage(type, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(description.c_str()));
+            if (s->filter.empty())
+                ::SendMessage(type, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("所有文件 (*.*)"));
+            ::SendMessage(type, CB_SETCURSEL, static_cast<WPARAM>(s->filterIndex), 0);
+            if (s->ofn->lpstrFile && *s->ofn->lpstrFile)
+                ::SetDlgItemText(dlg, kName, NamePart(s->ofn->lpstrFile).c_str());
+            Refill(dlg, s);
+            ::SetFocus(::GetDlgItem(dlg, kName));
+            ::SendDlgItemMessage(dlg, kName, EM_SETSEL, 0, -1);
             return FALSE;
         }
-    }
-    default:
-        return FALSE;
+        case WM_COMMAND: {
+            if (!s) return FALSE;
+            int id = LOWORD(wParam);
+            UINT code = HIWORD(wParam);
+            HWND list = ::GetDlgItem(dlg, kList);
+            switch (id) {
+                case IDOK:
+                    Commit(dlg, s);
+                    return TRUE;
+                case IDCANCEL:
+                    ::EndDialog(dlg, IDCANCEL);
+                    return TRUE;
+                case kUp: {
+                    std::string up = Folder(s->folder);
+                    if (!up.empty()) Enter(dlg, s, up);
+                    return TRUE;
+                }
+                case kType:
+                    if (code == CBN_SELCHANGE) {
+                        s->filterIndex =
+                            static_cast<int>(::SendMessage(::GetDlgItem(dlg, kType), CB_GETCURSEL, 0, 0));
+                        s->typedMask.clear();
+                        Refill(dlg, s);
+                    }
+                    return TRUE;
+                case kList:
+                    if (code == LBN_SELCHANGE) {
+                        std::string names;
+                        int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+                        int chosen = 0;
+                        for (int i = 0; i < count; ++i) {
+                            if (::SendMessage(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+                            if (::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 1) continue;
+                            std::string n = EntryName(list, i);
+                            names += s->multi() ? "\"" + n + "\" " : n;
+                            ++chosen;
+                        }
+                        if (s->multi() && chosen == 1) names = TypedNames(names)[0];
+                        if (chosen > 0) ::SetDlgItemText(dlg, kName, names.c_str());
+                    } else if (code == LBN_DBLCLK) {
+                        int i = static_cast<int>(::SendMessage(list, LB_GETCARETINDEX, 0, 0));
+                        if (i < 0) return TRUE;
+                        if (::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 1) {
+                            Enter(dlg, s, Join(s->folder, EntryName(list, i)));
+                        } else {
+                            ::SetDlgItemText(dlg, kName, EntryName(list, i).c_str());
+                            Commit(dlg, s);
+                        }
+                    }
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        }
+        default:
+            return FALSE;
     }
 }
 
@@ -393,7 +410,8 @@ DialogTemplate FileDialogTemplate(bool save, DWORD flags, const char* title) {
     add("Edit", kName, "", DlgRect(60, 140, 170, 12), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
     add("Static", IDC_STATIC, "文件类型(&T):", DlgRect(7, 160, 50, 10), SS_LEFT);
     add("ComboBox", kType, "", DlgRect(60, 158, 170, 100), CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
-    add("Button", IDOK, save ? "保存(&S)" : "打开(&O)", DlgRect(240, 139, 53, 14), BS_DEFPUSHBUTTON | WS_TABSTOP);
+    add("Button", IDOK, save ? "保存(&S)" : "打开(&O)", DlgRect(240, 139, 53, 14),
+        BS_DEFPUSHBUTTON | WS_TABSTOP);
     add("Button", IDCANCEL, "取消", DlgRect(240, 157, 53, 14), BS_PUSHBUTTON | WS_TABSTOP);
     add("Button", kUp, "向上", DlgRect(255, 5, 38, 14), BS_PUSHBUTTON | WS_TABSTOP);
     return t;
@@ -409,11 +427,16 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
     s.ofn = ofn;
     s.save = save;
     s.filter = ParseFilter(ofn->lpstrFilter);
-    s.filterIndex = ofn->nFilterIndex > 0 && ofn->nFilterIndex <= s.filter.size() ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
+    s.filterIndex = ofn->nFilterIndex > 0 && ofn->nFilterIndex <= s.filter.size()
+                        ? static_cast<int>(ofn->nFilterIndex) - 1
+                        : 0;
     std::string initialFile = ofn->lpstrFile;
-    if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) s.folder = ofn->lpstrInitialDir;
-    else if (!Folder(initialFile).empty()) s.folder = Folder(initialFile);
-    else s.folder = platform::ProgramFolder();
+    if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
+        s.folder = ofn->lpstrInitialDir;
+    else if (!Folder(initialFile).empty())
+        s.folder = Folder(initialFile);
+    else
+        s.folder = platform::ProgramFolder();
     while (s.folder.size() > 1 && s.folder.back() == '\\') s.folder.pop_back();
 
     CommonDialogRequest request;
@@ -432,7 +455,8 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
         for (std::string p : reply->answer.paths) {
             if (p.empty()) continue;
             if (p[0] != '\\' && p[0] != '/') p = Join(s.folder, p);
-            if (!request.defaultExtension.empty() && !HasExtension(NamePart(p))) p += "." + request.defaultExtension;
+            if (!request.defaultExtension.empty() && !HasExtension(NamePart(p)))
+                p += "." + request.defaultExtension;
             paths.push_back(p);
         }
         int index = reply->answer.filterIndex > 0 ? reply->answer.filterIndex : s.filterIndex + 1;
@@ -440,7 +464,8 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
     }
 
     DialogTemplate t = FileDialogTemplate(save, ofn->Flags, ofn->lpstrTitle);
-    INT_PTR r = ::DialogBoxIndirectParam(nullptr, &t, ofn->hwndOwner, &FileDialogProc, reinterpret_cast<LPARAM>(&s));
+    INT_PTR r =
+        ::DialogBoxIndirectParam(nullptr, &t, ofn->hwndOwner, &FileDialogProc, reinterpret_cast<LPARAM>(&s));
     if (r == IDOK) return TRUE;
     if (r != IDABORT) t_lastError = 0;
     return FALSE;
@@ -450,9 +475,15 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
 
 }  // namespace platform::ui
 
-BOOL GetOpenFileName(LPOPENFILENAME ofn) { return platform::ui::RunFileDialog(ofn, false); }
-BOOL GetSaveFileName(LPOPENFILENAME ofn) { return platform::ui::RunFileDialog(ofn, true); }
-DWORD CommDlgExtendedError() { return platform::ui::t_lastError; }
+BOOL GetOpenFileName(LPOPENFILENAME ofn) {
+    return platform::ui::RunFileDialog(ofn, false);
+}
+BOOL GetSaveFileName(LPOPENFILENAME ofn) {
+    return platform::ui::RunFileDialog(ofn, true);
+}
+DWORD CommDlgExtendedError() {
+    return platform::ui::t_lastError;
+}
 
 // ---------------------------------------------------------------------------------------
 // CFileDialog.
@@ -468,7 +499,8 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     m_ofn.Flags = dwFlags | OFN_EXPLORER;
     m_ofn.lpstrDefExt = lpszDefExt;
     if (lpszFileName) {
-        size_t n = platform::ui::CharBoundaryAtOrBefore(lpszFileName, std::min<size_t>(std::strlen(lpszFileName), MAX_PATH - 1));
+        size_t n = platform::ui::CharBoundaryAtOrBefore(
+            lpszFileName, std::min<size_t>(std::strlen(lpszFileName), MAX_PATH - 1));
         std::memcpy(m_szFileName, lpszFileName, n);
         m_szFileName[n] = '\0';
     }
@@ -524,7 +556,9 @@ CString CFileDialog::GetFolderPath() const {
     return CString(platform::ui::Folder(path).c_str());
 }
 
-BOOL CFileDialog::GetReadOnlyPref() const { return (m_ofn.Flags & OFN_READONLY) ? TRUE : FALSE; }
+BOOL CFileDialog::GetReadOnlyPref() const {
+    return (m_ofn.Flags & OFN_READONLY) ? TRUE : FALSE;
+}
 
 POSITION CFileDialog::GetStartPosition() const {
     return m_ofn.lpstrFile && *m_ofn.lpstrFile ? reinterpret_cast<POSITION>(m_ofn.lpstrFile) : nullptr;
@@ -537,7 +571,8 @@ CString CFileDialog::GetNextPathName(POSITION& pos) const {
         return CString();
     }
     const char* base = m_ofn.lpstrFile;
-    bool multi = (m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.nFileOffset > 0 && base[m_ofn.nFileOffset - 1] == '\0';
+    bool multi =
+        (m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.nFileOffset > 0 && base[m_ofn.nFileOffset - 1] == '\0';
     if (!multi) {
         pos = nullptr;
         return CString(base);

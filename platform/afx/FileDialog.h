@@ -89,8 +89,12 @@ constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
 // 0 for Cancel).
 BOOL GetOpenFileName(LPOPENFILENAME ofn);
 BOOL GetSaveFileName(LPOPENFILENAME ofn);
-inline BOOL GetOpenFileNameA(LPOPENFILENAME ofn) { return GetOpenFileName(ofn); }
-inline BOOL GetSaveFileNameA(LPOPENFILENAME ofn) { return GetSaveFileName(ofn); }
+inline BOOL GetOpenFileNameA(LPOPENFILENAME ofn) {
+    return GetOpenFileName(ofn);
+}
+inline BOOL GetSaveFileNameA(LPOPENFILENAME ofn) {
+    return GetSaveFileName(ofn);
+}
 DWORD CommDlgExtendedError();
 
 class CFileDialog : public CCommonDialog {

@@ -16,7 +16,8 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     int cx = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.right - rect.left;
     int cy = rect.left == CW_USEDEFAULT ? CW_USEDEFAULT : rect.bottom - rect.top;
     // The menu bar comes from the resources of the library that holds it.
-    HMENU menu = lpszMenuName ? ::LoadMenu(AfxFindResourceHandle(lpszMenuName, RT_MENU), lpszMenuName) : nullptr;
+    HMENU menu =
+        lpszMenuName ? ::LoadMenu(AfxFindResourceHandle(lpszMenuName, RT_MENU), lpszMenuName) : nullptr;
     BOOL ok = CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, cx, cy,
                        SafeHwnd(pParentWnd), menu, pContext);
     if (!ok && menu) ::DestroyMenu(menu);
@@ -75,8 +76,10 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
 
 void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
     // The focus goes on to the active view.
-    if (m_pViewActive && ::IsWindow(SafeHwnd(m_pViewActive))) m_pViewActive->SetFocus();
-    else CWnd::OnSetFocus(pOldWnd);
+    if (m_pViewActive && ::IsWindow(SafeHwnd(m_pViewActive)))
+        m_pViewActive->SetFocus();
+    else
+        CWnd::OnSetFocus(pOldWnd);
 }
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {

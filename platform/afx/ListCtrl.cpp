@@ -20,31 +20,49 @@ BOOL CListCtrl::CreateEx(DWORD dwExStyle, DWORD dwStyle, const RECT& rect, CWnd*
     return CWnd::CreateEx(dwExStyle, "SysListView32", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-COLORREF CListCtrl::GetBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETBKCOLOR)); }
-BOOL CListCtrl::SetBkColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr))); }
-COLORREF CListCtrl::GetTextColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTCOLOR)); }
-BOOL CListCtrl::SetTextColor(COLORREF cr) { return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr))); }
-COLORREF CListCtrl::GetTextBkColor() const { return static_cast<COLORREF>(SendMessage(LVM_GETTEXTBKCOLOR)); }
+COLORREF CListCtrl::GetBkColor() const {
+    return static_cast<COLORREF>(SendMessage(LVM_GETBKCOLOR));
+}
+BOOL CListCtrl::SetBkColor(COLORREF cr) {
+    return static_cast<BOOL>(SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr)));
+}
+COLORREF CListCtrl::GetTextColor() const {
+    return static_cast<COLORREF>(SendMessage(LVM_GETTEXTCOLOR));
+}
+BOOL CListCtrl::SetTextColor(COLORREF cr) {
+    return static_cast<BOOL>(SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(cr)));
+}
+COLORREF CListCtrl::GetTextBkColor() const {
+    return static_cast<COLORREF>(SendMessage(LVM_GETTEXTBKCOLOR));
+}
 BOOL CListCtrl::SetTextBkColor(COLORREF cr) {
     return static_cast<BOOL>(SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(cr)));
 }
 
 CImageList* CListCtrl::GetImageList(int nImageList) const {
-    return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(nImageList))));
+    return CImageList::FromHandle(
+        reinterpret_cast<HIMAGELIST>(SendMessage(LVM_GETIMAGELIST, static_cast<WPARAM>(nImageList))));
 }
 
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType) {
-    auto old = reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
-                                                        reinterpret_cast<LPARAM>(pImageList->GetSafeHandle())));
+    auto old =
+        reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(nImageListType),
+                                                 reinterpret_cast<LPARAM>(pImageList->GetSafeHandle())));
     return CImageList::FromHandle(old);
 }
 
-int CListCtrl::GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
-BOOL CListCtrl::GetItem(LVITEM* pItem) const { return static_cast<BOOL>(SendMessage(LVM_GETITEM, 0, reinterpret_cast<LPARAM>(pItem))); }
-BOOL CListCtrl::SetItem(const LVITEM* pItem) { return static_cast<BOOL>(SendMessage(LVM_SETITEM, 0, reinterpret_cast<LPARAM>(pItem))); }
+int CListCtrl::GetItemCount() const {
+    return static_cast<int>(SendMessage(LVM_GETITEMCOUNT));
+}
+BOOL CListCtrl::GetItem(LVITEM* pItem) const {
+    return static_cast<BOOL>(SendMessage(LVM_GETITEM, 0, reinterpret_cast<LPARAM>(pItem)));
+}
+BOOL CListCtrl::SetItem(const LVITEM* pItem) {
+    return static_cast<BOOL>(SendMessage(LVM_SETITEM, 0, reinterpret_cast<LPARAM>(pItem)));
+}
 
-BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
-                        LPARAM lParam) {
+BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
+                        UINT nStateMask, LPARAM lParam) {
     LVITEM lv{};
     lv.mask = nMask;
     lv.iItem = nItem;
@@ -57,11 +75,16 @@ BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, i
     return SetItem(&lv);
 }
 
-UINT CListCtrl::GetCallbackMask() const { return static_cast<UINT>(SendMessage(LVM_GETCALLBACKMASK)); }
-BOOL CListCtrl::SetCallbackMask(UINT nMask) { return static_cast<BOOL>(SendMessage(LVM_SETCALLBACKMASK, nMask)); }
+UINT CListCtrl::GetCallbackMask() const {
+    return static_cast<UINT>(SendMessage(LVM_GETCALLBACKMASK));
+}
+BOOL CListCtrl::SetCallbackMask(UINT nMask) {
+    return static_cast<BOOL>(SendMessage(LVM_SETCALLBACKMASK, nMask));
+}
 
 int CListCtrl::GetNextItem(int nItem, int nFlags) const {
-    return static_cast<int>(SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nFlags)));
+    return static_cast<int>(
+        SendMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nFlags)));
 }
 
 // Positions are item index + 1, so that null ends the walk, as MFC's are.
@@ -80,21 +103,25 @@ int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
 BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const {
     if (!lpRect) return FALSE;
     lpRect->left = static_cast<LONG>(nCode);
-    return static_cast<BOOL>(SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpRect)));
 }
 
 BOOL CListCtrl::GetSubItemRect(int iItem, int iSubItem, int nArea, CRect& ref) {
     RECT r{nArea, iSubItem, 0, 0};
-    BOOL ok = static_cast<BOOL>(SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&r)));
+    BOOL ok = static_cast<BOOL>(
+        SendMessage(LVM_GETSUBITEMRECT, static_cast<WPARAM>(iItem), reinterpret_cast<LPARAM>(&r)));
     if (ok) ref = r;
     return ok;
 }
 
 BOOL CListCtrl::SetItemPosition(int nItem, POINT pt) {
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMPOSITION32, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&pt)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMPOSITION32, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&pt)));
 }
 BOOL CListCtrl::GetItemPosition(int nItem, LPPOINT lpPoint) const {
-    return static_cast<BOOL>(SendMessage(LVM_GETITEMPOSITION, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpPoint)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETITEMPOSITION, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(lpPoint)));
 }
 int CListCtrl::GetStringWidth(LPCTSTR lpsz) const {
     return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(lpsz)));
@@ -103,14 +130,19 @@ CEdit* CListCtrl::GetEditControl() const {
     return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL)));
 }
 BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const {
-    return static_cast<BOOL>(SendMessage(LVM_GETCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
 }
 BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn) {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
 }
-int CListCtrl::GetColumnWidth(int nCol) const { return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nCol))); }
+int CListCtrl::GetColumnWidth(int nCol) const {
+    return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nCol)));
+}
 BOOL CListCtrl::SetColumnWidth(int nCol, int cx) {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(static_cast<WORD>(cx), 0)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nCol), MAKELPARAM(static_cast<WORD>(cx), 0)));
 }
 
 BOOL CListCtrl::GetColumnOrderArray(LPINT piArray, int iCount) {
@@ -118,10 +150,12 @@ BOOL CListCtrl::GetColumnOrderArray(LPINT piArray, int iCount) {
         CHeaderCtrl* header = GetHeaderCtrl();
         iCount = header ? header->GetItemCount() : 0;
     }
-    return static_cast<BOOL>(SendMessage(LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(iCount), reinterpret_cast<LPARAM>(piArray)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(iCount), reinterpret_cast<LPARAM>(piArray)));
 }
 BOOL CListCtrl::SetColumnOrderArray(int iCount, LPINT piArray) {
-    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNORDERARRAY, static_cast<WPARAM>(iCount), reinterpret_cast<LPARAM>(piArray)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETCOLUMNORDERARRAY, static_cast<WPARAM>(iCount), reinterpret_cast<LPARAM>(piArray)));
 }
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
@@ -131,14 +165,19 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
 BOOL CListCtrl::GetViewRect(LPRECT lpRect) const {
     return static_cast<BOOL>(SendMessage(LVM_GETVIEWRECT, 0, reinterpret_cast<LPARAM>(lpRect)));
 }
-int CListCtrl::GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
-int CListCtrl::GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
+int CListCtrl::GetTopIndex() const {
+    return static_cast<int>(SendMessage(LVM_GETTOPINDEX));
+}
+int CListCtrl::GetCountPerPage() const {
+    return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE));
+}
 BOOL CListCtrl::GetOrigin(LPPOINT lpPoint) const {
     return static_cast<BOOL>(SendMessage(LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(lpPoint)));
 }
 
 BOOL CListCtrl::SetItemState(int nItem, LVITEM* pItem) {
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pItem)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pItem)));
 }
 
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
@@ -149,7 +188,8 @@ BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask) {
 }
 
 UINT CListCtrl::GetItemState(int nItem, UINT nMask) const {
-    return static_cast<UINT>(SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nMask)));
+    return static_cast<UINT>(
+        SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(nItem), static_cast<LPARAM>(nMask)));
 }
 
 CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
@@ -160,7 +200,8 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
         lv.iSubItem = nSubItem;
         lv.pszText = buffer.data();
         lv.cchTextMax = size;
-        int n = static_cast<int>(SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&lv)));
+        int n = static_cast<int>(
+            SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&lv)));
         if (n < size - 2 || size >= (1 << 20)) {
             buffer.resize(static_cast<size_t>(n));
             return CString(std::move(buffer));
@@ -173,19 +214,24 @@ int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) c
     lv.iSubItem = nSubItem;
     lv.pszText = lpszText;
     lv.cchTextMax = nLen;
-    return static_cast<int>(SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&lv)));
+    return static_cast<int>(
+        SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&lv)));
 }
 
 BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
     LVITEM lv{};
     lv.iSubItem = nSubItem;
     lv.pszText = const_cast<LPSTR>(lpszText);
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&lv)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMTEXT, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(&lv)));
 }
 
-void CListCtrl::SetItemCount(int nItems) { SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(nItems), 0); }
+void CListCtrl::SetItemCount(int nItems) {
+    SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(nItems), 0);
+}
 BOOL CListCtrl::SetItemCountEx(int iCount, DWORD dwFlags) {
-    return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(iCount), static_cast<LPARAM>(dwFlags)));
+    return static_cast<BOOL>(
+        SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(iCount), static_cast<LPARAM>(dwFlags)));
 }
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
@@ -200,15 +246,27 @@ DWORD_PTR CListCtrl::GetItemData(int nItem) const {
     return static_cast<DWORD_PTR>(lv.lParam);
 }
 
-UINT CListCtrl::GetSelectedCount() const { return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT)); }
-int CListCtrl::GetSelectionMark() { return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK)); }
-int CListCtrl::SetSelectionMark(int iIndex) { return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, iIndex)); }
+UINT CListCtrl::GetSelectedCount() const {
+    return static_cast<UINT>(SendMessage(LVM_GETSELECTEDCOUNT));
+}
+int CListCtrl::GetSelectionMark() {
+    return static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
+}
+int CListCtrl::SetSelectionMark(int iIndex) {
+    return static_cast<int>(SendMessage(LVM_SETSELECTIONMARK, 0, iIndex));
+}
 DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
     return static_cast<DWORD>(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
 }
-DWORD CListCtrl::GetExtendedStyle() { return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
-int CListCtrl::GetHotItem() { return static_cast<int>(SendMessage(LVM_GETHOTITEM)); }
-int CListCtrl::SetHotItem(int iIndex) { return static_cast<int>(SendMessage(LVM_SETHOTITEM, static_cast<WPARAM>(iIndex))); }
+DWORD CListCtrl::GetExtendedStyle() {
+    return static_cast<DWORD>(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE));
+}
+int CListCtrl::GetHotItem() {
+    return static_cast<int>(SendMessage(LVM_GETHOTITEM));
+}
+int CListCtrl::SetHotItem(int iIndex) {
+    return static_cast<int>(SendMessage(LVM_SETHOTITEM, static_cast<WPARAM>(iIndex)));
+}
 
 BOOL CListCtrl::GetCheck(int nItem) const {
     UINT image = (GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12);
@@ -223,13 +281,16 @@ int CListCtrl::InsertItem(const LVITEM* pItem) {
     return static_cast<int>(SendMessage(LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(pItem)));
 }
 
-int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) { return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0); }
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
+    return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0);
+}
 
 int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage) {
     return InsertItem(LVIF_TEXT | LVIF_IMAGE, nItem, lpszItem, 0, 0, nImage, 0);
 }
 
-int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam) {
+int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
+                          LPARAM lParam) {
     LVITEM lv{};
     lv.mask = nMask;
     lv.iItem = nItem;
@@ -241,11 +302,16 @@ int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, 
     return InsertItem(&lv);
 }
 
-BOOL CListCtrl::DeleteItem(int nItem) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(nItem))); }
-BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
+BOOL CListCtrl::DeleteItem(int nItem) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(nItem)));
+}
+BOOL CListCtrl::DeleteAllItems() {
+    return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS));
+}
 
 int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const {
-    return static_cast<int>(SendMessage(LVM_FINDITEM, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(pFindInfo)));
+    return static_cast<int>(
+        SendMessage(LVM_FINDITEM, static_cast<WPARAM>(nStart), reinterpret_cast<LPARAM>(pFindInfo)));
 }
 
 int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const {
@@ -268,17 +334,23 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL bPartialOK) {
     return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(nItem), bPartialOK));
 }
 
-BOOL CListCtrl::Scroll(CSize size) { return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), size.cy)); }
+BOOL CListCtrl::Scroll(CSize size) {
+    return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(size.cx), size.cy));
+}
 BOOL CListCtrl::RedrawItems(int nFirst, int nLast) {
     return static_cast<BOOL>(SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(nFirst), nLast));
 }
-BOOL CListCtrl::Arrange(UINT nCode) { return static_cast<BOOL>(SendMessage(LVM_ARRANGE, nCode)); }
+BOOL CListCtrl::Arrange(UINT nCode) {
+    return static_cast<BOOL>(SendMessage(LVM_ARRANGE, nCode));
+}
 CEdit* CListCtrl::EditLabel(int nItem) {
-    return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(LVM_EDITLABEL, static_cast<WPARAM>(nItem))));
+    return FromHandleAs<CEdit>(
+        reinterpret_cast<HWND>(SendMessage(LVM_EDITLABEL, static_cast<WPARAM>(nItem))));
 }
 
 int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn) {
-    return static_cast<int>(SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
+    return static_cast<int>(
+        SendMessage(LVM_INSERTCOLUMN, static_cast<WPARAM>(nCol), reinterpret_cast<LPARAM>(pColumn)));
 }
 
 int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem) {
@@ -297,8 +369,12 @@ int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, in
     return InsertColumn(nCol, &col);
 }
 
-BOOL CListCtrl::DeleteColumn(int nCol) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol))); }
-BOOL CListCtrl::Update(int nItem) { return static_cast<BOOL>(SendMessage(LVM_UPDATE, static_cast<WPARAM>(nItem))); }
+BOOL CListCtrl::DeleteColumn(int nCol) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(nCol)));
+}
+BOOL CListCtrl::Update(int nItem) {
+    return static_cast<BOOL>(SendMessage(LVM_UPDATE, static_cast<WPARAM>(nItem)));
+}
 
 BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData) {
     return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, dwData, reinterpret_cast<LPARAM>(pfnCompare)));

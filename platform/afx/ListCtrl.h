@@ -29,8 +29,8 @@ public:
     int GetItemCount() const;
     BOOL GetItem(LVITEM* pItem) const;
     BOOL SetItem(const LVITEM* pItem);
-    BOOL SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
-                 LPARAM lParam);
+    BOOL SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
+                 UINT nStateMask, LPARAM lParam);
     UINT GetCallbackMask() const;
     BOOL SetCallbackMask(UINT nMask);
     int GetNextItem(int nItem, int nFlags) const;
@@ -77,7 +77,8 @@ public:
     int InsertItem(const LVITEM* pItem);
     int InsertItem(int nItem, LPCTSTR lpszItem);
     int InsertItem(int nItem, LPCTSTR lpszItem, int nImage);
-    int InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage, LPARAM lParam);
+    int InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
+                   LPARAM lParam);
     BOOL DeleteItem(int nItem);
     BOOL DeleteAllItems();
     int FindItem(LVFINDINFO* pFindInfo, int nStart = -1) const;
@@ -90,7 +91,8 @@ public:
     BOOL Arrange(UINT nCode);
     CEdit* EditLabel(int nItem);
     int InsertColumn(int nCol, const LVCOLUMN* pColumn);
-    int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1, int nSubItem = -1);
+    int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = LVCFMT_LEFT, int nWidth = -1,
+                     int nSubItem = -1);
     BOOL DeleteColumn(int nCol);
     BOOL Update(int nItem);
     BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);

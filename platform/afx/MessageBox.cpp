@@ -9,17 +9,28 @@ namespace platform::ui {
 
 const char* BuiltInPrompt(UINT id) {
     switch (id) {
-    case AFX_IDP_PARSE_INT: return "请输入一个整数。";
-    case AFX_IDP_PARSE_REAL: return "请输入一个数字。";
-    case AFX_IDP_PARSE_INT_RANGE: return "请输入一个在 %1 和 %2 之间的整数。";
-    case AFX_IDP_PARSE_REAL_RANGE: return "请输入一个在 %1 和 %2 之间的数字。";
-    case AFX_IDP_PARSE_STRING_SIZE: return "请输入不超过 %1 个字符。";
-    case AFX_IDP_PARSE_RADIO_BUTTON: return "请选择一个按钮。";
-    case AFX_IDP_PARSE_BYTE: return "请输入一个在 0 和 255 之间的整数。";
-    case AFX_IDP_PARSE_UINT: return "请输入一个正整数。";
-    case AFX_IDP_PARSE_DATETIME: return "请输入日期和/或时间。";
-    case AFX_IDP_PARSE_CURRENCY: return "请输入货币值。";
-    default: return nullptr;
+        case AFX_IDP_PARSE_INT:
+            return "请输入一个整数。";
+        case AFX_IDP_PARSE_REAL:
+            return "请输入一个数字。";
+        case AFX_IDP_PARSE_INT_RANGE:
+            return "请输入一个在 %1 和 %2 之间的整数。";
+        case AFX_IDP_PARSE_REAL_RANGE:
+            return "请输入一个在 %1 和 %2 之间的数字。";
+        case AFX_IDP_PARSE_STRING_SIZE:
+            return "请输入不超过 %1 个字符。";
+        case AFX_IDP_PARSE_RADIO_BUTTON:
+            return "请选择一个按钮。";
+        case AFX_IDP_PARSE_BYTE:
+            return "请输入一个在 0 和 255 之间的整数。";
+        case AFX_IDP_PARSE_UINT:
+            return "请输入一个正整数。";
+        case AFX_IDP_PARSE_DATETIME:
+            return "请输入日期和/或时间。";
+        case AFX_IDP_PARSE_CURRENCY:
+            return "请输入货币值。";
+        default:
+            return nullptr;
     }
 }
 
@@ -39,11 +50,16 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
     // MFC's default icons for the common boxes.
     if ((nType & MB_ICONMASK) == 0) {
         switch (nType & MB_TYPEMASK) {
-        case MB_OK:
-        case MB_OKCANCEL: nType |= MB_ICONEXCLAMATION; break;
-        case MB_YESNO:
-        case MB_YESNOCANCEL: nType |= MB_ICONQUESTION; break;
-        default: break;
+            case MB_OK:
+            case MB_OKCANCEL:
+                nType |= MB_ICONEXCLAMATION;
+                break;
+            case MB_YESNO:
+            case MB_YESNOCANCEL:
+                nType |= MB_ICONQUESTION;
+                break;
+            default:
+                break;
         }
     }
     HWND owner = nullptr;
@@ -64,7 +80,9 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
     return AfxMessageBox(text, nType, nIDHelp == static_cast<UINT>(-1) ? nIDPrompt : nIDHelp);
 }
 
-void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1) { AfxFormatString2(rString, nIDS, lpsz1, nullptr); }
+void AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1) {
+    AfxFormatString2(rString, nIDS, lpsz1, nullptr);
+}
 
 void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2) {
     CString format;

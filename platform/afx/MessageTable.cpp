@@ -5,15 +5,20 @@ namespace platform::ui {
 bool MessageEntry::MatchesCommand(UINT nID, int nCode) const {
     if (nID < first || nID > last) return false;
     switch (kind) {
-    case Kind::Command: return nCode == CN_COMMAND;
-    case Kind::UpdateUI: return nCode == CN_UPDATE_COMMAND_UI;
-    // Control codes are small positive numbers; CN_COMMAND (0) is BN_CLICKED as well.
-    case Kind::Control: return nCode >= 0 && static_cast<UINT>(nCode) == code;
-    // WM_NOTIFY arrives as MAKELONG(code, WM_NOTIFY): only the code's low word travels.
-    case Kind::Notify:
-        return HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY && LOWORD(static_cast<UINT>(nCode)) == LOWORD(code);
-    case Kind::Message:
-    case Kind::RegisteredMessage: return false;
+        case Kind::Command:
+            return nCode == CN_COMMAND;
+        case Kind::UpdateUI:
+            return nCode == CN_UPDATE_COMMAND_UI;
+        // Control codes are small positive numbers; CN_COMMAND (0) is BN_CLICKED as well.
+        case Kind::Control:
+            return nCode >= 0 && static_cast<UINT>(nCode) == code;
+        // WM_NOTIFY arrives as MAKELONG(code, WM_NOTIFY): only the code's low word travels.
+        case Kind::Notify:
+            return HIWORD(static_cast<UINT>(nCode)) == WM_NOTIFY &&
+                   LOWORD(static_cast<UINT>(nCode)) == LOWORD(code);
+        case Kind::Message:
+        case Kind::RegisteredMessage:
+            return false;
     }
     return false;
 }
@@ -70,8 +75,8 @@ BOOL DispatchTableCommand(CWinApp* target, const MessageTable* table, UINT nID, 
     return DispatchCommand(target, table, nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL DispatchTableMessage(CCmdTarget* target, const MessageTable* table, UINT message, WPARAM wParam, LPARAM lParam,
-                          LRESULT* pResult) {
+BOOL DispatchTableMessage(CCmdTarget* target, const MessageTable* table, UINT message, WPARAM wParam,
+                          LPARAM lParam, LRESULT* pResult) {
     if (!table) return FALSE;
     const MessageEntry* entry = table->FindMessage(message);
     if (!entry) return FALSE;

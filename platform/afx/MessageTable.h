@@ -61,9 +61,9 @@ namespace platform::ui {
 
 // What a dispatch hands an entry: the fields its kind uses.
 struct MessageCall {
-    UINT id = 0;              // command or control id
-    void* extra = nullptr;    // CCmdUI* for updates, AFX_NOTIFY* for notifications
-    WPARAM wParam = 0;        // window messages
+    UINT id = 0;            // command or control id
+    void* extra = nullptr;  // CCmdUI* for updates, AFX_NOTIFY* for notifications
+    WPARAM wParam = 0;      // window messages
     LPARAM lParam = 0;
     LRESULT* result = nullptr;
 };
@@ -74,11 +74,11 @@ struct MessageEntry {
     using Invoke = BOOL (*)(void* target, const MessageCall& call);
 
     Kind kind = Kind::Command;
-    UINT code = 0;                   // Control: WM_COMMAND notification code; Notify: NMHDR code
-    UINT first = 0;                  // id range, or the message number (Message)
+    UINT code = 0;   // Control: WM_COMMAND notification code; Notify: NMHDR code
+    UINT first = 0;  // id range, or the message number (Message)
     UINT last = 0;
     const UINT* registered = nullptr;  // RegisteredMessage: where the number is kept
-    Invoke invoke = nullptr;         // runs the handler; FALSE: not taken, routing goes on
+    Invoke invoke = nullptr;           // runs the handler; FALSE: not taken, routing goes on
 
     // Whether this entry answers OnCmdMsg(nID, nCode, ...).
     bool MatchesCommand(UINT nID, int nCode) const;
@@ -88,7 +88,8 @@ struct MessageEntry {
 
 class MessageTable {
 public:
-    MessageTable(std::span<const MessageEntry> entries, const MessageTable* base) : m_entries(entries), m_base(base) {}
+    MessageTable(std::span<const MessageEntry> entries, const MessageTable* base)
+        : m_entries(entries), m_base(base) {}
 
     std::span<const MessageEntry> Entries() const { return m_entries; }
     const MessageTable* Base() const { return m_base; }
@@ -111,8 +112,8 @@ BOOL DispatchTableCommand(CWinApp* target, const MessageTable* table, UINT nID, 
                           AFX_CMDHANDLERINFO* pHandlerInfo);
 // A window message offered to a table chain (CWnd::OnWndMsg). TRUE when an entry handled it;
 // its answer is then in *pResult.
-BOOL DispatchTableMessage(CCmdTarget* target, const MessageTable* table, UINT message, WPARAM wParam, LPARAM lParam,
-                          LRESULT* pResult);
+BOOL DispatchTableMessage(CCmdTarget* target, const MessageTable* table, UINT message, WPARAM wParam,
+                          LPARAM lParam, LRESULT* pResult);
 
 namespace detail {
 template <class T>
@@ -132,7 +133,9 @@ class MessageMap {
     static_assert(std::is_base_of_v<CCmdTarget, Class> || std::is_base_of_v<CWinApp, Class>,
                   "a message table belongs to a CCmdTarget or CWinApp class");
 
-    static Class* Self(void* target) { return static_cast<Class*>(static_cast<detail::TableRoot<Class>*>(target)); }
+    static Class* Self(void* target) {
+        return static_cast<Class*>(static_cast<detail::TableRoot<Class>*>(target));
+    }
 
     template <auto Handler>
     static constexpr void CheckClass() {
@@ -144,7 +147,8 @@ class MessageMap {
     template <auto Handler, class... Args>
     static constexpr bool kTakes = std::is_invocable_v<decltype(Handler), Class*, Args...>;
     template <auto Handler, class... Args>
-    static constexpr bool kReturnsVoid = std::is_void_v<std::invoke_result_t<decltype(Handler), Class*, Args...>>;
+    static constexpr bool kReturnsVoid =
+        std::is_void_v<std::invoke_result_t<decltype(Handler), Class*, Args...>>;
 
     // Commands and control notifications: () or (UINT id), void or BOOL.
     template <auto Handler>
@@ -168,9 +172,10 @@ class MessageMap {
         } else {
             static_assert(kTakes<Handler, UINT>, "a command handler takes () or (UINT id)");
             if constexpr (kTakes<Handler, UINT>)
-                static_assert(kReturnsVoid<Handler, UINT> ||
-                                  std::is_convertible_v<std::invoke_result_t<decltype(Handler), Class*, UINT>, BOOL>,
-                              "a command handler returns void or BOOL");
+                static_assert(
+                    kReturnsVoid<Handler, UINT> ||
+                        std::is_convertible_v<std::invoke_result_t<decltype(Handler), Class*, UINT>, BOOL>,
+                    "a command handler returns void or BOOL");
         }
         return MessageEntry{kind, code, first, last, nullptr, &InvokeCommand<Handler>};
     }
@@ -215,8 +220,10 @@ class MessageMap {
         CheckClass<Handler>();
         static_assert(kTakes<Handler, WPARAM, LPARAM>, "a message handler takes (WPARAM, LPARAM)");
         if constexpr (kTakes<Handler, WPARAM, LPARAM>)
-            static_assert(std::is_convertible_v<std::invoke_result_t<decltype(Handler), Class*, WPARAM, LPARAM>, LRESULT>,
-                          "a message handler returns LRESULT");
+            static_assert(
+                std::is_convertible_v<std::invoke_result_t<decltype(Handler), Class*, WPARAM, LPARAM>,
+                                      LRESULT>,
+                "a message handler returns LRESULT");
     }
 
 public:
@@ -249,7 +256,8 @@ public:
     static constexpr MessageEntry UpdateUIRange(UINT first, UINT last) {
         CheckClass<Handler>();
         static_assert(kTakes<Handler, CCmdUI*>, "an update handler is void f(CCmdUI*)");
-        if constexpr (kTakes<Handler, CCmdUI*>) static_assert(kReturnsVoid<Handler, CCmdUI*>, "an update handler returns nothing");
+        if constexpr (kTakes<Handler, CCmdUI*>)
+            static_assert(kReturnsVoid<Handler, CCmdUI*>, "an update handler returns nothing");
         return MessageEntry{MessageEntry::Kind::UpdateUI, 0, first, last, nullptr, &InvokeUpdate<Handler>};
     }
 
@@ -262,7 +270,8 @@ public:
     static constexpr MessageEntry NotifyRange(UINT first, UINT last, UINT code) {
         CheckClass<Handler>();
         if constexpr (kTakes<Handler, NMHDR*, LRESULT*>) {
-            static_assert(kReturnsVoid<Handler, NMHDR*, LRESULT*>, "a notification handler without the id returns nothing");
+            static_assert(kReturnsVoid<Handler, NMHDR*, LRESULT*>,
+                          "a notification handler without the id returns nothing");
         } else {
             static_assert(kTakes<Handler, UINT, NMHDR*, LRESULT*>,
                           "a notification handler takes (NMHDR*, LRESULT*) or (UINT id, NMHDR*, LRESULT*)");
@@ -274,14 +283,16 @@ public:
     template <auto Handler>
     static constexpr MessageEntry Message(UINT message) {
         CheckMessageHandler<Handler>();
-        return MessageEntry{MessageEntry::Kind::Message, 0, message, message, nullptr, &InvokeMessage<Handler>};
+        return MessageEntry{MessageEntry::Kind::Message, 0, message, message, nullptr,
+                            &InvokeMessage<Handler>};
     }
     // A registered window message: `message` holds its number once registered (0 before, which
     // matches nothing).
     template <auto Handler>
     static constexpr MessageEntry RegisteredMessage(const UINT& message) {
         CheckMessageHandler<Handler>();
-        return MessageEntry{MessageEntry::Kind::RegisteredMessage, 0, 0, 0, &message, &InvokeMessage<Handler>};
+        return MessageEntry{
+            MessageEntry::Kind::RegisteredMessage, 0, 0, 0, &message, &InvokeMessage<Handler>};
     }
 };
 

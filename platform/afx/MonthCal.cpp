@@ -39,7 +39,9 @@ BOOL CMonthCalCtrl::SetCurSel(const CTime& refDateTime) {
 BOOL CMonthCalCtrl::GetToday(LPSYSTEMTIME pDateTime) const {
     return static_cast<BOOL>(SendMessage(MCM_GETTODAY, 0, reinterpret_cast<LPARAM>(pDateTime)));
 }
-void CMonthCalCtrl::SetToday(const SYSTEMTIME* pDateTime) { SendMessage(MCM_SETTODAY, 0, reinterpret_cast<LPARAM>(pDateTime)); }
+void CMonthCalCtrl::SetToday(const SYSTEMTIME* pDateTime) {
+    SendMessage(MCM_SETTODAY, 0, reinterpret_cast<LPARAM>(pDateTime));
+}
 BOOL CMonthCalCtrl::SetRange(const SYSTEMTIME* pMinRange, const SYSTEMTIME* pMaxRange) {
     SYSTEMTIME range[2] = {};
     DWORD flags = 0;
@@ -70,7 +72,9 @@ BOOL CMonthCalCtrl::SetFirstDayOfWeek(int iDay, int* lpnOld) {
     if (lpnOld) *lpnOld = LOWORD(r);
     return TRUE;
 }
-COLORREF CMonthCalCtrl::GetColor(int nRegion) const { return static_cast<COLORREF>(SendMessage(MCM_GETCOLOR, static_cast<WPARAM>(nRegion), 0)); }
+COLORREF CMonthCalCtrl::GetColor(int nRegion) const {
+    return static_cast<COLORREF>(SendMessage(MCM_GETCOLOR, static_cast<WPARAM>(nRegion), 0));
+}
 COLORREF CMonthCalCtrl::SetColor(int nRegion, COLORREF ref) {
     return static_cast<COLORREF>(SendMessage(MCM_SETCOLOR, static_cast<WPARAM>(nRegion), ref));
 }

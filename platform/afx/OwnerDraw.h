@@ -21,29 +21,33 @@ namespace platform::ui {
 
 template <class Control>
 bool ReflectOwnerDraw(Control& control, UINT message, LPARAM lParam, LRESULT* pResult) {
-    static_assert(requires(LPDRAWITEMSTRUCT p) { control.DrawItem(p); }, "an owner-drawn control has DrawItem");
+    static_assert(
+        requires(LPDRAWITEMSTRUCT p) { control.DrawItem(p); }, "an owner-drawn control has DrawItem");
     LRESULT answer = TRUE;
     switch (message) {
-    case WM_DRAWITEM: control.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM:
-        if constexpr (requires(LPMEASUREITEMSTRUCT p) { control.MeasureItem(p); }) {
-            control.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+        case WM_DRAWITEM:
+            control.DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
             break;
-        }
-        return false;
-    case WM_COMPAREITEM:
-        if constexpr (requires(LPCOMPAREITEMSTRUCT p) { control.CompareItem(p); }) {
-            answer = control.CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-            break;
-        }
-        return false;
-    case WM_DELETEITEM:
-        if constexpr (requires(LPDELETEITEMSTRUCT p) { control.DeleteItem(p); }) {
-            control.DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
-            break;
-        }
-        return false;
-    default: return false;
+        case WM_MEASUREITEM:
+            if constexpr (requires(LPMEASUREITEMSTRUCT p) { control.MeasureItem(p); }) {
+                control.MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+                break;
+            }
+            return false;
+        case WM_COMPAREITEM:
+            if constexpr (requires(LPCOMPAREITEMSTRUCT p) { control.CompareItem(p); }) {
+                answer = control.CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
+                break;
+            }
+            return false;
+        case WM_DELETEITEM:
+            if constexpr (requires(LPDELETEITEMSTRUCT p) { control.DeleteItem(p); }) {
+                control.DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
+                break;
+            }
+            return false;
+        default:
+            return false;
     }
     if (pResult) *pResult = answer;
     return true;

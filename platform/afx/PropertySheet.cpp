@@ -26,13 +26,21 @@ constexpr int kButtonGap = 6;
 // ---------------------------------------------------------------------------------------
 // CPropertyPage.
 
-CPropertyPage::CPropertyPage() { m_psp.dwSize = sizeof m_psp; }
+CPropertyPage::CPropertyPage() {
+    m_psp.dwSize = sizeof m_psp;
+}
 
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption, DWORD) { Construct(nIDTemplate, nIDCaption); }
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption, DWORD) {
+    Construct(nIDTemplate, nIDCaption);
+}
 
-CPropertyPage::CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption, DWORD) { Construct(lpszTemplateName, nIDCaption); }
+CPropertyPage::CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption, DWORD) {
+    Construct(lpszTemplateName, nIDCaption);
+}
 
-void CPropertyPage::Construct(UINT nIDTemplate, UINT nIDCaption) { Construct(MAKEINTRESOURCE(nIDTemplate), nIDCaption); }
+void CPropertyPage::Construct(UINT nIDTemplate, UINT nIDCaption) {
+    Construct(MAKEINTRESOURCE(nIDTemplate), nIDCaption);
+}
 
 void CPropertyPage::Construct(LPCTSTR lpszTemplateName, UINT nIDCaption) {
     m_psp.dwSize = sizeof m_psp;
@@ -67,23 +75,37 @@ LRESULT CPropertyPage::QuerySiblings(WPARAM wParam, LPARAM lParam) {
 
 BOOL CPropertyPage::OnSetActive() {
     // The first time the page shows, OnInitDialog has just filled it.
-    if (m_bFirstSetActive) m_bFirstSetActive = false;
-    else UpdateData(FALSE);
+    if (m_bFirstSetActive)
+        m_bFirstSetActive = false;
+    else
+        UpdateData(FALSE);
     return TRUE;
 }
 
-BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
+BOOL CPropertyPage::OnKillActive() {
+    return UpdateData(TRUE);
+}
 
 BOOL CPropertyPage::OnApply() {
     OnOK();
     return TRUE;
 }
 
-void CPropertyPage::OnReset() { OnCancel(); }
-BOOL CPropertyPage::OnQueryCancel() { return TRUE; }
-LRESULT CPropertyPage::OnWizardBack() { return 0; }
-LRESULT CPropertyPage::OnWizardNext() { return 0; }
-BOOL CPropertyPage::OnWizardFinish() { return TRUE; }
+void CPropertyPage::OnReset() {
+    OnCancel();
+}
+BOOL CPropertyPage::OnQueryCancel() {
+    return TRUE;
+}
+LRESULT CPropertyPage::OnWizardBack() {
+    return 0;
+}
+LRESULT CPropertyPage::OnWizardNext() {
+    return 0;
+}
+BOOL CPropertyPage::OnWizardFinish() {
+    return TRUE;
+}
 void CPropertyPage::OnOK() {}
 void CPropertyPage::OnCancel() {}
 
@@ -96,9 +118,13 @@ BOOL CPropertyPage::PreTranslateMessage(MSG* pMsg) {
 // ---------------------------------------------------------------------------------------
 // CPropertySheet.
 
-CPropertySheet::CPropertySheet() { m_psh.dwSize = sizeof m_psh; }
+CPropertySheet::CPropertySheet() {
+    m_psh.dwSize = sizeof m_psh;
+}
 
-CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage) { Construct(nIDCaption, pParentWnd, iSelectPage); }
+CPropertySheet::CPropertySheet(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage) {
+    Construct(nIDCaption, pParentWnd, iSelectPage);
+}
 
 CPropertySheet::CPropertySheet(LPCTSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage) {
     Construct(pszCaption, pParentWnd, iSelectPage);
@@ -134,7 +160,9 @@ void CPropertySheet::AddPage(CPropertyPage* pPage) {
     }
 }
 
-void CPropertySheet::RemovePage(CPropertyPage* pPage) { RemovePage(GetPageIndex(pPage)); }
+void CPropertySheet::RemovePage(CPropertyPage* pPage) {
+    RemovePage(GetPageIndex(pPage));
+}
 
 void CPropertySheet::RemovePage(int nPage) {
     if (nPage < 0 || nPage >= GetPageCount()) return;
@@ -144,15 +172,19 @@ void CPropertySheet::RemovePage(int nPage) {
     page->m_pSheet = nullptr;
     m_pages.erase(m_pages.begin() + nPage);
     m_psh.nPages = static_cast<UINT>(m_pages.size());
-    if (m_active > nPage) --m_active;
-    else if (m_active == nPage) m_active = -1;
+    if (m_active > nPage)
+        --m_active;
+    else if (m_active == nPage)
+        m_active = -1;
     if (m_tab) {
         ::SendMessage(m_tab, TCM_DELETEITEM, static_cast<WPARAM>(nPage), 0);
         if (m_active >= 0) ::SendMessage(m_tab, TCM_SETCURSEL, static_cast<WPARAM>(m_active), 0);
     }
 }
 
-int CPropertySheet::GetPageCount() const { return static_cast<int>(m_pages.size()); }
+int CPropertySheet::GetPageCount() const {
+    return static_cast<int>(m_pages.size());
+}
 
 CPropertyPage* CPropertySheet::GetPage(int nPage) const {
     return nPage >= 0 && nPage < GetPageCount() ? m_pages[static_cast<size_t>(nPage)] : nullptr;
@@ -162,7 +194,9 @@ CPropertyPage* CPropertySheet::GetActivePage() const {
     return m_active >= 0 ? GetPage(m_active) : GetPage(static_cast<int>(m_psh.nStartPage));
 }
 
-int CPropertySheet::GetActiveIndex() const { return m_active >= 0 ? m_active : static_cast<int>(m_psh.nStartPage); }
+int CPropertySheet::GetActiveIndex() const {
+    return m_active >= 0 ? m_active : static_cast<int>(m_psh.nStartPage);
+}
 
 int CPropertySheet::GetPageIndex(CPropertyPage* pPage) const {
     auto it = std::find(m_pages.begin(), m_pages.end(), pPage);
@@ -178,7 +212,9 @@ BOOL CPropertySheet::SetActivePage(int nPage) {
     return Activate(nPage, true) ? TRUE : FALSE;
 }
 
-BOOL CPropertySheet::SetActivePage(CPropertyPage* pPage) { return SetActivePage(GetPageIndex(pPage)); }
+BOOL CPropertySheet::SetActivePage(CPropertyPage* pPage) {
+    return SetActivePage(GetPageIndex(pPage));
+}
 
 void CPropertySheet::SetTitle(LPCTSTR lpszText, UINT nStyle) {
     m_strCaption = lpszText ? lpszText : "";
@@ -197,7 +233,8 @@ CTabCtrl* CPropertySheet::GetTabControl() const {
 
 BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     if (m_hWnd || m_pages.empty()) return FALSE;
-    if (dwStyle == static_cast<DWORD>(-1)) dwStyle = WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE;
+    if (dwStyle == static_cast<DWORD>(-1))
+        dwStyle = WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE;
     m_modal = false;
     platform::ui::DialogTemplate t;
     const platform::ui::DialogTemplate* first = m_pages.front()->PageTemplate();
@@ -227,13 +264,15 @@ INT_PTR CPropertySheet::DoModal() {
     if (enableOwner) ::EnableWindow(owner, FALSE);
     m_result = IDCANCEL;
     m_nFlags |= WF_CONTINUEMODAL;
-    BOOL created = Create(CWnd::FromHandle(owner), WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 0);
+    BOOL created =
+        Create(CWnd::FromHandle(owner), WS_SYSMENU | WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 0);
     m_modal = true;
     if (created && (m_nFlags & WF_CONTINUEMODAL)) RunModalLoop(MLF_SHOWONIDLE);
     m_nFlags &= ~WF_CONTINUEMODAL;
     bool wasActive = m_hWnd && ::GetActiveWindow() == m_hWnd;
     if (m_hWnd)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     if (enableOwner) ::EnableWindow(owner, TRUE);
     if (owner && (wasActive || m_modalEndedActive || !::GetActiveWindow())) ::SetActiveWindow(owner);
     m_modalEndedActive = false;
@@ -260,14 +299,17 @@ BOOL CPropertySheet::OnInitDialog() {
     SIZE pageSize{100, 60};
     for (CPropertyPage* page : m_pages) {
         if (const platform::ui::DialogTemplate* t = page->PageTemplate()) {
-            SIZE base = platform::ui::DialogBaseUnits(t->fontName.empty() ? "宋体" : t->fontName, t->fontSize > 0 ? t->fontSize : 9);
-            RECT px = platform::ui::DialogUnitsToPixels(RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}, base);
+            SIZE base = platform::ui::DialogBaseUnits(t->fontName.empty() ? "宋体" : t->fontName,
+                                                      t->fontSize > 0 ? t->fontSize : 9);
+            RECT px = platform::ui::DialogUnitsToPixels(
+                RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top}, base);
             pageSize.cx = std::max<LONG>(pageSize.cx, px.right);
             pageSize.cy = std::max<LONG>(pageSize.cy, px.bottom);
         }
     }
-    m_tab = ::CreateWindowEx(0, "SysTabControl32", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 10, 10,
-                             m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDC_TAB_CONTROL)), nullptr, nullptr);
+    m_tab = ::CreateWindowEx(
+        0, "SysTabControl32", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 10, 10, m_hWnd,
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDC_TAB_CONTROL)), nullptr, nullptr);
     if (!m_tab) return FALSE;
     ::SendMessage(m_tab, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     for (size_t i = 0; i < m_pages.size(); ++i) {
@@ -280,7 +322,8 @@ BOOL CPropertySheet::OnInitDialog() {
     RECT tabRect = disp;
     ::SendMessage(m_tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tabRect));
     ::OffsetRect(&tabRect, margin - tabRect.left, margin - tabRect.top);
-    ::MoveWindow(m_tab, tabRect.left, tabRect.top, tabRect.right - tabRect.left, tabRect.bottom - tabRect.top, FALSE);
+    ::MoveWindow(m_tab, tabRect.left, tabRect.top, tabRect.right - tabRect.left, tabRect.bottom - tabRect.top,
+                 FALSE);
     m_pageRect = tabRect;
     ::SendMessage(m_tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&m_pageRect));
     int width = tabRect.right + margin, height = tabRect.bottom + margin;
@@ -296,11 +339,13 @@ BOOL CPropertySheet::OnInitDialog() {
         if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) buttons.push_back({ID_APPLY_NOW, "应用(&A)"});
         x -= static_cast<int>(buttons.size()) * kButtonW + static_cast<int>(buttons.size() - 1) * kButtonGap;
         for (const Def& d : buttons) {
-            DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (d.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            DWORD style =
+                WS_CHILD | WS_VISIBLE | WS_TABSTOP | (d.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
             HWND b = ::CreateWindowEx(0, "Button", d.text, style, x, y, kButtonW, kButtonH, m_hWnd,
                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(d.id)), nullptr, nullptr);
             ::SendMessage(b, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-            ::SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+            ::SetWindowPos(b, HWND_BOTTOM, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
             x += kButtonW + kButtonGap;
         }
         if (HWND apply = ::GetDlgItem(m_hWnd, ID_APPLY_NOW)) ::EnableWindow(apply, FALSE);
@@ -309,7 +354,8 @@ BOOL CPropertySheet::OnInitDialog() {
     }
     RECT frame{0, 0, width, height};
     ::AdjustWindowRectEx(&frame, GetStyle(), FALSE, GetExStyle());
-    SetWindowPos(nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!child) {
         if (m_psh.dwFlags & PSH_PROPTITLE) SetTitle(m_strCaption, PSH_PROPTITLE);
         CenterWindow();
@@ -332,21 +378,23 @@ bool CPropertySheet::Activate(int index, bool askCurrent) {
         const platform::ui::DialogTemplate* t = page->PageTemplate();
         if (!t) return false;
         platform::ui::DialogTemplate pageTemplate = *t;
-        pageTemplate.style = (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE |
-                                           WS_BORDER | WS_DLGFRAME | DS_CENTER)) |
-                             WS_CHILD | DS_CONTROL;
+        pageTemplate.style =
+            (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE |
+                          WS_BORDER | WS_DLGFRAME | DS_CENTER)) |
+            WS_CHILD | DS_CONTROL;
         pageTemplate.exStyle = (t->exStyle & ~WS_EX_DLGMODALFRAME) | WS_EX_CONTROLPARENT;
         pageTemplate.rect = RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top};
         page->m_bFirstSetActive = true;
         if (!page->CreateIndirect(&pageTemplate, this)) return false;
     }
     // After the tabs in the tab order, before the buttons.
-    ::SetWindowPos(page->m_hWnd, m_tab ? m_tab : HWND_TOP, m_pageRect.left, m_pageRect.top, m_pageRect.right - m_pageRect.left,
-                   m_pageRect.bottom - m_pageRect.top, SWP_NOACTIVATE);
+    ::SetWindowPos(page->m_hWnd, m_tab ? m_tab : HWND_TOP, m_pageRect.left, m_pageRect.top,
+                   m_pageRect.right - m_pageRect.left, m_pageRect.bottom - m_pageRect.top, SWP_NOACTIVATE);
     bool hadFocus = current && current->m_hWnd && ::IsChild(current->m_hWnd, ::GetFocus());
     if (current && current->m_hWnd) current->ShowWindow(SW_HIDE);
     m_active = index;
-    if (m_tab && ::SendMessage(m_tab, TCM_GETCURSEL, 0, 0) != index) ::SendMessage(m_tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (m_tab && ::SendMessage(m_tab, TCM_GETCURSEL, 0, 0) != index)
+        ::SendMessage(m_tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
     page->ShowWindow(SW_SHOW);
     page->OnSetActive();
     if (hadFocus) {
@@ -380,23 +428,23 @@ void CPropertySheet::UpdateApply() {
 BOOL CPropertySheet::PressButton(int nButton) {
     CPropertyPage* active = m_active >= 0 ? GetPage(m_active) : nullptr;
     switch (nButton) {
-    case PSBTN_OK:
-        if (active && active->m_hWnd && !active->OnKillActive()) return FALSE;
-        if (!ApplyAll(false)) return FALSE;
-        EndDialog(IDOK);
-        return TRUE;
-    case PSBTN_CANCEL:
-        if (active && active->m_hWnd && !active->OnQueryCancel()) return FALSE;
-        for (CPropertyPage* page : m_pages) {
-            if (page->m_hWnd) page->OnReset();
-        }
-        EndDialog(IDCANCEL);
-        return TRUE;
-    case PSBTN_APPLYNOW:
-        if (active && active->m_hWnd && !active->OnKillActive()) return FALSE;
-        return ApplyAll(true) ? TRUE : FALSE;
-    default:
-        return FALSE;
+        case PSBTN_OK:
+            if (active && active->m_hWnd && !active->OnKillActive()) return FALSE;
+            if (!ApplyAll(false)) return FALSE;
+            EndDialog(IDOK);
+            return TRUE;
+        case PSBTN_CANCEL:
+            if (active && active->m_hWnd && !active->OnQueryCancel()) return FALSE;
+            for (CPropertyPage* page : m_pages) {
+                if (page->m_hWnd) page->OnReset();
+            }
+            EndDialog(IDCANCEL);
+            return TRUE;
+        case PSBTN_APPLYNOW:
+            if (active && active->m_hWnd && !active->OnKillActive()) return FALSE;
+            return ApplyAll(true) ? TRUE : FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -419,10 +467,17 @@ BOOL CPropertySheet::OnSheetButton(UINT nID) {
     HWND from = msg->message == WM_COMMAND ? reinterpret_cast<HWND>(msg->lParam) : nullptr;
     if (from && ::GetParent(from) != m_hWnd) return FALSE;
     switch (nID) {
-    case IDOK: PressButton(PSBTN_OK); return TRUE;
-    case IDCANCEL: PressButton(PSBTN_CANCEL); return TRUE;
-    case ID_APPLY_NOW: PressButton(PSBTN_APPLYNOW); return TRUE;
-    default: return FALSE;
+        case IDOK:
+            PressButton(PSBTN_OK);
+            return TRUE;
+        case IDCANCEL:
+            PressButton(PSBTN_CANCEL);
+            return TRUE;
+        case ID_APPLY_NOW:
+            PressButton(PSBTN_APPLYNOW);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -441,13 +496,16 @@ BOOL CPropertySheet::OnTabSelChange(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
     return TRUE;
 }
 
-void CPropertySheet::OnClose() { PressButton(PSBTN_CANCEL); }
+void CPropertySheet::OnClose() {
+    PressButton(PSBTN_CANCEL);
+}
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
     // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+Page Down and Ctrl+Page Up turn the pages.
     if (pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 &&
-        (pMsg->wParam == VK_TAB || pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT) && GetPageCount() > 1) {
+        (pMsg->wParam == VK_TAB || pMsg->wParam == VK_PRIOR || pMsg->wParam == VK_NEXT) &&
+        GetPageCount() > 1) {
         bool back = pMsg->wParam == VK_PRIOR || (pMsg->wParam == VK_TAB && ::GetKeyState(VK_SHIFT) < 0);
         int n = GetPageCount();
         SetActivePage((GetActiveIndex() + (back ? n - 1 : 1)) % n);
@@ -461,38 +519,49 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
 BOOL CPropertySheet::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     LRESULT r = 0;
     switch (message) {
-    case WM_INITDIALOG: r = OnInitDialog(); break;
-    case PSM_GETTABCONTROL: r = reinterpret_cast<LRESULT>(m_tab); break;
-    case PSM_GETCURRENTPAGEHWND: {
-        CPropertyPage* p = m_active >= 0 ? GetPage(m_active) : nullptr;
-        r = reinterpret_cast<LRESULT>(p ? p->m_hWnd : nullptr);
-        break;
-    }
-    case PSM_SETCURSEL: r = SetActivePage(static_cast<int>(wParam)); break;
-    case PSM_CHANGED:
-    case PSM_UNCHANGED:
-        for (CPropertyPage* page : m_pages) {
-            if (page->m_hWnd == reinterpret_cast<HWND>(wParam)) page->m_bModified = message == PSM_CHANGED;
+        case WM_INITDIALOG:
+            r = OnInitDialog();
+            break;
+        case PSM_GETTABCONTROL:
+            r = reinterpret_cast<LRESULT>(m_tab);
+            break;
+        case PSM_GETCURRENTPAGEHWND: {
+            CPropertyPage* p = m_active >= 0 ? GetPage(m_active) : nullptr;
+            r = reinterpret_cast<LRESULT>(p ? p->m_hWnd : nullptr);
+            break;
         }
-        UpdateApply();
-        break;
-    case PSM_PRESSBUTTON: r = PressButton(static_cast<int>(wParam)); break;
-    case PSM_APPLY: r = ApplyAll(false); break;
-    case PSM_SETTITLE:
-        SetTitle(reinterpret_cast<LPCTSTR>(lParam), static_cast<UINT>(wParam));
-        r = 1;
-        break;
-    case PSM_CANCELTOCLOSE:
-        if (HWND cancel = ::GetDlgItem(m_hWnd, IDCANCEL)) ::EnableWindow(cancel, FALSE);
-        if (HWND ok = ::GetDlgItem(m_hWnd, IDOK)) ::SetWindowText(ok, "关闭");
-        break;
-    case PSM_QUERYSIBLINGS:
-        for (CPropertyPage* page : m_pages) {
-            if (page->m_hWnd && (r = page->SendMessage(PSM_QUERYSIBLINGS, wParam, lParam)) != 0) break;
-        }
-        break;
-    default:
-        return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+        case PSM_SETCURSEL:
+            r = SetActivePage(static_cast<int>(wParam));
+            break;
+        case PSM_CHANGED:
+        case PSM_UNCHANGED:
+            for (CPropertyPage* page : m_pages) {
+                if (page->m_hWnd == reinterpret_cast<HWND>(wParam))
+                    page->m_bModified = message == PSM_CHANGED;
+            }
+            UpdateApply();
+            break;
+        case PSM_PRESSBUTTON:
+            r = PressButton(static_cast<int>(wParam));
+            break;
+        case PSM_APPLY:
+            r = ApplyAll(false);
+            break;
+        case PSM_SETTITLE:
+            SetTitle(reinterpret_cast<LPCTSTR>(lParam), static_cast<UINT>(wParam));
+            r = 1;
+            break;
+        case PSM_CANCELTOCLOSE:
+            if (HWND cancel = ::GetDlgItem(m_hWnd, IDCANCEL)) ::EnableWindow(cancel, FALSE);
+            if (HWND ok = ::GetDlgItem(m_hWnd, IDOK)) ::SetWindowText(ok, "关闭");
+            break;
+        case PSM_QUERYSIBLINGS:
+            for (CPropertyPage* page : m_pages) {
+                if (page->m_hWnd && (r = page->SendMessage(PSM_QUERYSIBLINGS, wParam, lParam)) != 0) break;
+            }
+            break;
+        default:
+            return CWnd::OnWndMsg(message, wParam, lParam, pResult);
     }
     if (pResult) *pResult = r;
     return TRUE;

@@ -98,7 +98,8 @@ class CPropertyPage : public CDialog {
 public:
     CPropertyPage();
     explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0, DWORD dwSize = sizeof(PROPSHEETPAGE));
-    explicit CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption = 0, DWORD dwSize = sizeof(PROPSHEETPAGE));
+    explicit CPropertyPage(LPCTSTR lpszTemplateName, UINT nIDCaption = 0,
+                           DWORD dwSize = sizeof(PROPSHEETPAGE));
     void Construct(UINT nIDTemplate, UINT nIDCaption = 0);
     void Construct(LPCTSTR lpszTemplateName, UINT nIDCaption = 0);
 
@@ -154,7 +155,8 @@ public:
     PROPSHEETHEADER m_psh{};
 
     // Modeless (or, with WS_CHILD, embedded). dwStyle -1: a captioned pop-up.
-    virtual BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = static_cast<DWORD>(-1), DWORD dwExStyle = 0);
+    virtual BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = static_cast<DWORD>(-1),
+                        DWORD dwExStyle = 0);
     // Modal run; IDOK or IDCANCEL (-1 when it could not be made).
     virtual INT_PTR DoModal();
     void EndDialog(int nEndID);

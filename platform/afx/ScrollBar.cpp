@@ -29,14 +29,24 @@ BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT 
     return CWnd::Create("SCROLLBAR", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-int CScrollBar::GetScrollPos() const { return ::GetScrollPos(m_hWnd, SB_CTL); }
-int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw) { return ::SetScrollPos(m_hWnd, SB_CTL, nPos, bRedraw); }
-void CScrollBar::GetScrollRange(LPINT lpMinPos, LPINT lpMaxPos) const { ::GetScrollRange(m_hWnd, SB_CTL, lpMinPos, lpMaxPos); }
+int CScrollBar::GetScrollPos() const {
+    return ::GetScrollPos(m_hWnd, SB_CTL);
+}
+int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw) {
+    return ::SetScrollPos(m_hWnd, SB_CTL, nPos, bRedraw);
+}
+void CScrollBar::GetScrollRange(LPINT lpMinPos, LPINT lpMaxPos) const {
+    ::GetScrollRange(m_hWnd, SB_CTL, lpMinPos, lpMaxPos);
+}
 void CScrollBar::SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw) {
     ::SetScrollRange(m_hWnd, SB_CTL, nMinPos, nMaxPos, bRedraw);
 }
-void CScrollBar::ShowScrollBar(BOOL bShow) { ::ShowScrollBar(m_hWnd, SB_CTL, bShow); }
-BOOL CScrollBar::EnableScrollBar(UINT nArrowFlags) { return ::EnableScrollBar(m_hWnd, SB_CTL, nArrowFlags); }
+void CScrollBar::ShowScrollBar(BOOL bShow) {
+    ::ShowScrollBar(m_hWnd, SB_CTL, bShow);
+}
+BOOL CScrollBar::EnableScrollBar(UINT nArrowFlags) {
+    return ::EnableScrollBar(m_hWnd, SB_CTL, nArrowFlags);
+}
 BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw) {
     if (!lpScrollInfo) return FALSE;
     ::SetScrollInfo(m_hWnd, SB_CTL, lpScrollInfo, bRedraw);
@@ -54,7 +64,9 @@ int CScrollBar::GetScrollLimit() {
     return std::max(si.nMin, si.nMax - std::max(static_cast<int>(si.nPage) - 1, 0));
 }
 
-CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
+CScrollBar* CWnd::GetScrollBarCtrl(int) const {
+    return nullptr;
+}
 
 int CWnd::GetScrollPos(int nBar) const {
     int bar;

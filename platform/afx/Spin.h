@@ -19,7 +19,8 @@ public:
     CWnd* SetBuddy(CWnd* pWndBuddy);
     CWnd* GetBuddy() const;
     int SetPos(int nPos);
-    int GetPos() const;  // the position in the low word, non-zero high word when the buddy's text is no number
+    int GetPos()
+        const;  // the position in the low word, non-zero high word when the buddy's text is no number
     void SetRange(short nLower, short nUpper);
     void SetRange32(int nLower, int nUpper);
     DWORD GetRange() const;

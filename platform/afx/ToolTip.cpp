@@ -11,12 +11,15 @@ IMPLEMENT_DYNAMIC(CToolTipCtrl, CWnd)
 // ---------------------------------------------------------------------------------------
 // CToolTipCtrl.
 
-BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) { return CreateEx(pParentWnd, dwStyle, 0); }
+BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) {
+    return CreateEx(pParentWnd, dwStyle, 0);
+}
 
 BOOL CToolTipCtrl::CreateEx(CWnd* pParentWnd, DWORD dwStyle, DWORD dwStyleEx) {
     platform::ui::RegisterStandardControls();
-    return CWnd::CreateEx(dwStyleEx | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | dwStyle,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, SafeHwnd(pParentWnd), nullptr);
+    return CWnd::CreateEx(dwStyleEx | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr,
+                          WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                          SafeHwnd(pParentWnd), nullptr);
 }
 
 void CToolTipCtrl::FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) const {
@@ -48,7 +51,9 @@ BOOL CToolTipCtrl::GetToolInfo(TOOLINFO& ToolInfo, CWnd* pWnd, UINT_PTR nIDTool)
     return static_cast<BOOL>(SendMessage(TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&ToolInfo)));
 }
 
-void CToolTipCtrl::SetToolInfo(LPTOOLINFO lpToolInfo) { SendMessage(TTM_SETTOOLINFO, 0, reinterpret_cast<LPARAM>(lpToolInfo)); }
+void CToolTipCtrl::SetToolInfo(LPTOOLINFO lpToolInfo) {
+    SendMessage(TTM_SETTOOLINFO, 0, reinterpret_cast<LPARAM>(lpToolInfo));
+}
 
 void CToolTipCtrl::SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect) {
     TOOLINFO ti;
@@ -57,20 +62,42 @@ void CToolTipCtrl::SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect) {
     SendMessage(TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-int CToolTipCtrl::GetToolCount() const { return static_cast<int>(SendMessage(TTM_GETTOOLCOUNT)); }
-int CToolTipCtrl::GetDelayTime(DWORD dwDuration) const { return static_cast<int>(SendMessage(TTM_GETDELAYTIME, dwDuration)); }
+int CToolTipCtrl::GetToolCount() const {
+    return static_cast<int>(SendMessage(TTM_GETTOOLCOUNT));
+}
+int CToolTipCtrl::GetDelayTime(DWORD dwDuration) const {
+    return static_cast<int>(SendMessage(TTM_GETDELAYTIME, dwDuration));
+}
 void CToolTipCtrl::SetDelayTime(DWORD dwDuration, int iTime) {
     SendMessage(TTM_SETDELAYTIME, dwDuration, MAKELPARAM(static_cast<WORD>(iTime), 0));
 }
-void CToolTipCtrl::SetDelayTime(UINT nDelay) { SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, static_cast<LPARAM>(nDelay)); }
-void CToolTipCtrl::GetMargin(LPRECT lprc) const { SendMessage(TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(lprc)); }
-void CToolTipCtrl::SetMargin(LPRECT lprc) { SendMessage(TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(lprc)); }
-int CToolTipCtrl::GetMaxTipWidth() const { return static_cast<int>(SendMessage(TTM_GETMAXTIPWIDTH)); }
-int CToolTipCtrl::SetMaxTipWidth(int iWidth) { return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, iWidth)); }
-COLORREF CToolTipCtrl::GetTipBkColor() const { return static_cast<COLORREF>(SendMessage(TTM_GETTIPBKCOLOR)); }
-void CToolTipCtrl::SetTipBkColor(COLORREF clr) { SendMessage(TTM_SETTIPBKCOLOR, clr); }
-COLORREF CToolTipCtrl::GetTipTextColor() const { return static_cast<COLORREF>(SendMessage(TTM_GETTIPTEXTCOLOR)); }
-void CToolTipCtrl::SetTipTextColor(COLORREF clr) { SendMessage(TTM_SETTIPTEXTCOLOR, clr); }
+void CToolTipCtrl::SetDelayTime(UINT nDelay) {
+    SendMessage(TTM_SETDELAYTIME, TTDT_AUTOMATIC, static_cast<LPARAM>(nDelay));
+}
+void CToolTipCtrl::GetMargin(LPRECT lprc) const {
+    SendMessage(TTM_GETMARGIN, 0, reinterpret_cast<LPARAM>(lprc));
+}
+void CToolTipCtrl::SetMargin(LPRECT lprc) {
+    SendMessage(TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(lprc));
+}
+int CToolTipCtrl::GetMaxTipWidth() const {
+    return static_cast<int>(SendMessage(TTM_GETMAXTIPWIDTH));
+}
+int CToolTipCtrl::SetMaxTipWidth(int iWidth) {
+    return static_cast<int>(SendMessage(TTM_SETMAXTIPWIDTH, 0, iWidth));
+}
+COLORREF CToolTipCtrl::GetTipBkColor() const {
+    return static_cast<COLORREF>(SendMessage(TTM_GETTIPBKCOLOR));
+}
+void CToolTipCtrl::SetTipBkColor(COLORREF clr) {
+    SendMessage(TTM_SETTIPBKCOLOR, clr);
+}
+COLORREF CToolTipCtrl::GetTipTextColor() const {
+    return static_cast<COLORREF>(SendMessage(TTM_GETTIPTEXTCOLOR));
+}
+void CToolTipCtrl::SetTipTextColor(COLORREF clr) {
+    SendMessage(TTM_SETTIPTEXTCOLOR, clr);
+}
 BOOL CToolTipCtrl::GetCurrentTool(LPTOOLINFO lpToolInfo) const {
     return static_cast<BOOL>(SendMessage(TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(lpToolInfo)));
 }
@@ -78,7 +105,9 @@ BOOL CToolTipCtrl::SetTitle(UINT uIcon, LPCTSTR lpstrTitle) {
     return static_cast<BOOL>(SendMessage(TTM_SETTITLE, uIcon, reinterpret_cast<LPARAM>(lpstrTitle)));
 }
 
-void CToolTipCtrl::Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(bActivate)); }
+void CToolTipCtrl::Activate(BOOL bActivate) {
+    SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(bActivate));
+}
 
 BOOL CToolTipCtrl::AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool, UINT_PTR nIDTool) {
     TOOLINFO ti;
@@ -114,7 +143,9 @@ BOOL CToolTipCtrl::HitTest(CWnd* pWnd, CPoint pt, LPTOOLINFO lpToolInfo) const {
     return ok;
 }
 
-void CToolTipCtrl::RelayEvent(LPMSG lpMsg) { SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(lpMsg)); }
+void CToolTipCtrl::RelayEvent(LPMSG lpMsg) {
+    SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(lpMsg));
+}
 
 void CToolTipCtrl::UpdateTipText(LPCTSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool) {
     TOOLINFO ti;
@@ -131,6 +162,12 @@ void CToolTipCtrl::UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool) {
     SendMessage(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-void CToolTipCtrl::Update() { SendMessage(TTM_UPDATE); }
-void CToolTipCtrl::Pop() { SendMessage(TTM_POP); }
-void CToolTipCtrl::Popup() { SendMessage(TTM_POPUP); }
+void CToolTipCtrl::Update() {
+    SendMessage(TTM_UPDATE);
+}
+void CToolTipCtrl::Pop() {
+    SendMessage(TTM_POP);
+}
+void CToolTipCtrl::Popup() {
+    SendMessage(TTM_POPUP);
+}

@@ -16,15 +16,22 @@ void CView::SetDocument(CDocument* pDocument) {
     if (m_pDocument) m_pDocument->AddView(this);
 }
 
-CFrameWnd* CView::GetParentFrame() const { return AfxGetParentFrame(this); }
+CFrameWnd* CView::GetParentFrame() const {
+    return AfxGetParentFrame(this);
+}
 
 void CView::OnPrepareDC(CDC*) {}
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
-void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
+void CView::OnInitialUpdate() {
+    OnUpdate(nullptr, 0, nullptr);
+}
+void CView::OnUpdate(CView*, LPARAM, CObject*) {
+    Invalidate(TRUE);
+}
 void CView::OnActivateView(BOOL, CView*, CView*) {}
 
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
-    if (!cs.lpszClass) cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
     cs.style |= WS_CLIPSIBLINGS;
     return TRUE;
 }
@@ -34,7 +41,9 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CView::PostNcDestroy() { delete this; }
+void CView::PostNcDestroy() {
+    delete this;
+}
 
 void CView::OnPaint() {
     CPaintDC dc(this);
@@ -50,7 +59,8 @@ int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
 }
 
 void CView::OnDestroy() {
-    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
+    if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() == this)
+        frame->SetActiveView(nullptr, FALSE);
     if (m_pDocument) m_pDocument->RemoveView(this);
     m_pDocument = nullptr;
     CWnd::OnDestroy();
@@ -60,7 +70,9 @@ void CDocument::AddView(CView* pView) {
     if (pView && std::find(m_views.begin(), m_views.end(), pView) == m_views.end()) m_views.push_back(pView);
 }
 
-void CDocument::RemoveView(CView* pView) { std::erase(m_views, pView); }
+void CDocument::RemoveView(CView* pView) {
+    std::erase(m_views, pView);
+}
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint) {
     std::vector<CView*> views = m_views;

@@ -38,8 +38,8 @@ namespace platform::ui {
 void HookWindowCreate(HWND hwnd);
 void OnWindowFreed(void* tempObject);
 bool NotifyObject(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-HWND CreateDialogObject(void* object, DWORD exStyle, LPCSTR className, LPCSTR caption, DWORD style, int x, int y,
-                        int width, int height, HWND parent, LPVOID param);
+HWND CreateDialogObject(void* object, DWORD exStyle, LPCSTR className, LPCSTR caption, DWORD style, int x,
+                        int y, int width, int height, HWND parent, LPVOID param);
 }  // namespace platform::ui
 
 namespace {
@@ -113,7 +113,9 @@ struct CurrentMessageScope {
     ~CurrentMessageScope() { t_currentMsg = saved; }
 };
 
-CPoint PointOf(LPARAM lParam) { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
+CPoint PointOf(LPARAM lParam) {
+    return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+}
 
 }  // namespace
 
@@ -126,7 +128,8 @@ void HookWindowCreate(HWND hwnd) {
     if (!wnd) return;
     t_pendingCreate = nullptr;
     wnd->Attach(hwnd);
-    WNDPROC old = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    WNDPROC old = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (old != &AfxWndProc) wnd->m_pfnSuper = old;
 }
 
@@ -192,8 +195,8 @@ bool NotifyObject(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 
 // Dialog windows of a CDialog or CPropertySheet are made by that object, so it sees their
 // first message.
-HWND CreateDialogObject(void* object, DWORD exStyle, LPCSTR className, LPCSTR caption, DWORD style, int x, int y,
-                        int width, int height, HWND parent, LPVOID param) {
+HWND CreateDialogObject(void* object, DWORD exStyle, LPCSTR className, LPCSTR caption, DWORD style, int x,
+                        int y, int width, int height, HWND parent, LPVOID param) {
     auto* wnd = static_cast<CWnd*>(object);
     if (!wnd->CWnd::CreateEx(exStyle, className, caption, style, x, y, width, height, parent, nullptr, param))
         return nullptr;
@@ -311,7 +314,8 @@ HWND CWnd::Detach() {
 BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (!Attach(hWnd)) return FALSE;
     PreSubclassWindow();
-    WNDPROC old = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+    WNDPROC old = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
     if (old != &AfxWndProc) m_pfnSuper = old;
     return TRUE;
 }
@@ -337,31 +341,32 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
 
 void CWnd::PreSubclassWindow() {}
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
-    CREATESTRUCT cs{lpParam, AfxGetInstanceHandle(), nIDorHMenu, hWndParent, nHeight, nWidth, y, x,
-                    static_cast<LONG>(dwStyle), lpszWindowName, lpszClassName, dwExStyle};
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
+                    int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
+    CREATESTRUCT cs{lpParam, AfxGetInstanceHandle(),     nIDorHMenu,     hWndParent,    nHeight,  nWidth, y,
+                    x,       static_cast<LONG>(dwStyle), lpszWindowName, lpszClassName, dwExStyle};
     if (!PreCreateWindow(cs)) {
         PostNcDestroy();
         return FALSE;
     }
     CWnd* savedPending = t_pendingCreate;
     t_pendingCreate = this;
-    HWND hwnd = ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
-                                 cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
+    HWND hwnd =
+        ::CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
+                         cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     t_pendingCreate = savedPending;
     return hwnd ? TRUE : FALSE;
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                    CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, SafeHwnd(pParentWnd),
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam) {
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, SafeHwnd(pParentWnd),
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), lpParam);
 }
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID, void* pContext) {
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, void* pContext) {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
 }
 
@@ -375,10 +380,12 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
     static std::set<std::string>* names = new std::set<std::string>;
     char name[96];
     if (!hCursor && !hbrBackground && !hIcon)
-        std::snprintf(name, sizeof name, "Afx:%p:%x", static_cast<void*>(AfxGetInstanceHandle()), nClassStyle);
+        std::snprintf(name, sizeof name, "Afx:%p:%x", static_cast<void*>(AfxGetInstanceHandle()),
+                      nClassStyle);
     else
-        std::snprintf(name, sizeof name, "Afx:%p:%x:%p:%p:%p", static_cast<void*>(AfxGetInstanceHandle()), nClassStyle,
-                      static_cast<void*>(hCursor), static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
+        std::snprintf(name, sizeof name, "Afx:%p:%x:%p:%p:%p", static_cast<void*>(AfxGetInstanceHandle()),
+                      nClassStyle, static_cast<void*>(hCursor), static_cast<void*>(hbrBackground),
+                      static_cast<void*>(hIcon));
     std::lock_guard guard(mutex);
     auto it = names->insert(name).first;
     WNDCLASS existing{};
@@ -399,8 +406,12 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
 // ---------------------------------------------------------------------------------------
 // Styles and relations.
 
-DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE)); }
-DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_EXSTYLE)); }
+DWORD CWnd::GetStyle() const {
+    return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_STYLE));
+}
+DWORD CWnd::GetExStyle() const {
+    return static_cast<DWORD>(::GetWindowLong(m_hWnd, GWL_EXSTYLE));
+}
 
 namespace {
 BOOL ModifyStyleWord(HWND hWnd, int index, DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
@@ -408,7 +419,9 @@ BOOL ModifyStyleWord(HWND hWnd, int index, DWORD dwRemove, DWORD dwAdd, UINT nFl
     DWORD newStyle = (style & ~dwRemove) | dwAdd;
     if (style == newStyle) return FALSE;
     ::SetWindowLong(hWnd, index, static_cast<LONG>(newStyle));
-    if (nFlags) ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
+    if (nFlags)
+        ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;
 }
 }  // namespace
@@ -419,13 +432,25 @@ BOOL PASCAL CWnd::ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlag
 BOOL PASCAL CWnd::ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
     return ModifyStyleWord(hWnd, GWL_EXSTYLE, dwRemove, dwAdd, nFlags);
 }
-BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) { return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags); }
-BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) { return ModifyStyleEx(m_hWnd, dwRemove, dwAdd, nFlags); }
-LONG_PTR CWnd::GetWindowLongPtr(int nIndex) const { return ::GetWindowLongPtr(m_hWnd, nIndex); }
-LONG_PTR CWnd::SetWindowLongPtr(int nIndex, LONG_PTR value) { return ::SetWindowLongPtr(m_hWnd, nIndex, value); }
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+    return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags);
+}
+BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
+    return ModifyStyleEx(m_hWnd, dwRemove, dwAdd, nFlags);
+}
+LONG_PTR CWnd::GetWindowLongPtr(int nIndex) const {
+    return ::GetWindowLongPtr(m_hWnd, nIndex);
+}
+LONG_PTR CWnd::SetWindowLongPtr(int nIndex, LONG_PTR value) {
+    return ::SetWindowLongPtr(m_hWnd, nIndex, value);
+}
 
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
-CWnd* CWnd::SetParent(CWnd* pWndNewParent) { return FromHandle(::SetParent(m_hWnd, SafeHwnd(pWndNewParent))); }
+CWnd* CWnd::GetParent() const {
+    return FromHandle(::GetParent(m_hWnd));
+}
+CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
+    return FromHandle(::SetParent(m_hWnd, SafeHwnd(pWndNewParent)));
+}
 
 CWnd* CWnd::GetOwner() const {
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
@@ -433,7 +458,8 @@ CWnd* CWnd::GetOwner() const {
 }
 
 void CWnd::SetOwner(CWnd* pOwnerWnd) {
-    if (!(GetStyle() & WS_CHILD)) ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(SafeHwnd(pOwnerWnd)));
+    if (!(GetStyle() & WS_CHILD))
+        ::SetWindowLongPtr(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(SafeHwnd(pOwnerWnd)));
 }
 
 CWnd* CWnd::GetTopLevelParent() const {
@@ -450,7 +476,9 @@ CWnd* CWnd::GetTopLevelOwner() const {
     return FromHandle(h);
 }
 
-CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
+CWnd* CWnd::GetDlgItem(int nID) const {
+    return FromHandle(::GetDlgItem(m_hWnd, nID));
+}
 void CWnd::GetDlgItem(int nID, HWND* phWnd) const {
     if (phWnd) *phWnd = ::GetDlgItem(m_hWnd, nID);
 }
@@ -469,15 +497,33 @@ CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const {
     return nullptr;
 }
 
-int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
-int CWnd::SetDlgCtrlID(int nID) { return static_cast<int>(::SetWindowLongPtr(m_hWnd, GWLP_ID, nID)); }
-CWnd* CWnd::GetWindow(UINT nCmd) const { return FromHandle(::GetWindow(m_hWnd, nCmd)); }
-CWnd* CWnd::GetNextWindow(UINT nFlag) const { return FromHandle(::GetWindow(m_hWnd, nFlag)); }
-CWnd* CWnd::GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
-BOOL CWnd::IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, SafeHwnd(pWnd)); }
-CWnd* PASCAL CWnd::WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
-CWnd* CWnd::ChildWindowFromPoint(POINT point) const { return FromHandle(::ChildWindowFromPoint(m_hWnd, point)); }
-CWnd* PASCAL CWnd::GetDesktopWindow() { return nullptr; }
+int CWnd::GetDlgCtrlID() const {
+    return ::GetDlgCtrlID(m_hWnd);
+}
+int CWnd::SetDlgCtrlID(int nID) {
+    return static_cast<int>(::SetWindowLongPtr(m_hWnd, GWLP_ID, nID));
+}
+CWnd* CWnd::GetWindow(UINT nCmd) const {
+    return FromHandle(::GetWindow(m_hWnd, nCmd));
+}
+CWnd* CWnd::GetNextWindow(UINT nFlag) const {
+    return FromHandle(::GetWindow(m_hWnd, nFlag));
+}
+CWnd* CWnd::GetTopWindow() const {
+    return FromHandle(::GetTopWindow(m_hWnd));
+}
+BOOL CWnd::IsChild(const CWnd* pWnd) const {
+    return ::IsChild(m_hWnd, SafeHwnd(pWnd));
+}
+CWnd* PASCAL CWnd::WindowFromPoint(POINT point) {
+    return FromHandle(::WindowFromPoint(point));
+}
+CWnd* CWnd::ChildWindowFromPoint(POINT point) const {
+    return FromHandle(::ChildWindowFromPoint(m_hWnd, point));
+}
+CWnd* PASCAL CWnd::GetDesktopWindow() {
+    return nullptr;
+}
 CWnd* PASCAL CWnd::FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName) {
     return FromHandle(::FindWindow(lpszClassName, lpszWindowName));
 }
@@ -503,8 +549,12 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 // ---------------------------------------------------------------------------------------
 // Text and fonts.
 
-void CWnd::SetWindowText(LPCTSTR lpszString) { ::SetWindowText(m_hWnd, lpszString); }
-int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const { return ::GetWindowText(m_hWnd, lpszStringBuf, nMaxCount); }
+void CWnd::SetWindowText(LPCTSTR lpszString) {
+    ::SetWindowText(m_hWnd, lpszString);
+}
+int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const {
+    return ::GetWindowText(m_hWnd, lpszStringBuf, nMaxCount);
+}
 void CWnd::GetWindowText(CString& rString) const {
     int n = ::GetWindowTextLength(m_hWnd);
     std::string buffer(static_cast<size_t>(n) + 1, '\0');
@@ -512,8 +562,12 @@ void CWnd::GetWindowText(CString& rString) const {
     buffer.resize(static_cast<size_t>(got));
     rString = buffer;
 }
-int CWnd::GetWindowTextLength() const { return ::GetWindowTextLength(m_hWnd); }
-void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) { ::SetDlgItemText(m_hWnd, nID, lpszString); }
+int CWnd::GetWindowTextLength() const {
+    return ::GetWindowTextLength(m_hWnd);
+}
+void CWnd::SetDlgItemText(int nID, LPCTSTR lpszString) {
+    ::SetDlgItemText(m_hWnd, nID, lpszString);
+}
 int CWnd::GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const {
     return static_cast<int>(::GetDlgItemText(m_hWnd, nID, lpStr, nMaxCount));
 }
@@ -524,14 +578,19 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const {
     holder.m_hWnd = nullptr;
     return rString.GetLength();
 }
-void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) { ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned); }
-UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const { return ::GetDlgItemInt(m_hWnd, nID, lpTrans, bSigned); }
+void CWnd::SetDlgItemInt(int nID, UINT nValue, BOOL bSigned) {
+    ::SetDlgItemInt(m_hWnd, nID, nValue, bSigned);
+}
+UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const {
+    return ::GetDlgItemInt(m_hWnd, nID, lpTrans, bSigned);
+}
 LRESULT CWnd::SendDlgItemMessage(int nID, UINT message, WPARAM wParam, LPARAM lParam) {
     return ::SendDlgItemMessage(m_hWnd, nID, message, wParam, lParam);
 }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
-    ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? pFont->GetSafeHandle() : nullptr), bRedraw);
+    ::SendMessage(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? pFont->GetSafeHandle() : nullptr),
+                  bRedraw);
 }
 
 CFont* CWnd::GetFont() const {
@@ -542,14 +601,22 @@ CFont* CWnd::GetFont() const {
 // ---------------------------------------------------------------------------------------
 // Geometry.
 
-void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect); }
-void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
-void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
+void CWnd::GetWindowRect(LPRECT lpRect) const {
+    ::GetWindowRect(m_hWnd, lpRect);
+}
+void CWnd::GetClientRect(LPRECT lpRect) const {
+    ::GetClientRect(m_hWnd, lpRect);
+}
+void CWnd::ClientToScreen(LPPOINT lpPoint) const {
+    ::ClientToScreen(m_hWnd, lpPoint);
+}
 void CWnd::ClientToScreen(LPRECT lpRect) const {
     ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->left));
     ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
 }
-void CWnd::ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
+void CWnd::ScreenToClient(LPPOINT lpPoint) const {
+    ::ScreenToClient(m_hWnd, lpPoint);
+}
 void CWnd::ScreenToClient(LPRECT lpRect) const {
     ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->left));
     ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&lpRect->right));
@@ -560,74 +627,147 @@ void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const {
 void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const {
     ::MapWindowPoints(m_hWnd, SafeHwnd(pwndTo), reinterpret_cast<LPPOINT>(lpRect), 2);
 }
-void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) { ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint); }
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) {
+    ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
 void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
-    ::MoveWindow(m_hWnd, lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+    ::MoveWindow(m_hWnd, lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+                 lpRect->bottom - lpRect->top, bRepaint);
 }
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
     return ::SetWindowPos(m_hWnd, pWndInsertAfter ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy, nFlags);
 }
-BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
-BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
-BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
-BOOL CWnd::IsZoomed() const { return ::IsZoomed(m_hWnd); }
-BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-void CWnd::BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
-BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const { return ::GetWindowPlacement(m_hWnd, lpwndpl); }
-BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl) { return ::SetWindowPlacement(m_hWnd, lpwndpl); }
-int CWnd::SetWindowRgn(HRGN hRgn, BOOL bRedraw) { return ::SetWindowRgn(m_hWnd, hRgn, bRedraw); }
+BOOL CWnd::ShowWindow(int nCmdShow) {
+    return ::ShowWindow(m_hWnd, nCmdShow);
+}
+BOOL CWnd::IsWindowVisible() const {
+    return ::IsWindowVisible(m_hWnd);
+}
+BOOL CWnd::IsIconic() const {
+    return ::IsIconic(m_hWnd);
+}
+BOOL CWnd::IsZoomed() const {
+    return ::IsZoomed(m_hWnd);
+}
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    return ::EnableWindow(m_hWnd, bEnable);
+}
+BOOL CWnd::IsWindowEnabled() const {
+    return ::IsWindowEnabled(m_hWnd);
+}
+void CWnd::BringWindowToTop() {
+    ::BringWindowToTop(m_hWnd);
+}
+BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const {
+    return ::GetWindowPlacement(m_hWnd, lpwndpl);
+}
+BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl) {
+    return ::SetWindowPlacement(m_hWnd, lpwndpl);
+}
+int CWnd::SetWindowRgn(HRGN hRgn, BOOL bRedraw) {
+    return ::SetWindowRgn(m_hWnd, hRgn, bRedraw);
+}
 
 void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT) {
     ::AdjustWindowRectEx(lpClientRect, GetStyle(), FALSE, GetExStyle());
 }
 
-void CWnd::CenterWindow(CWnd* pAlternateOwner) { platform::ui::CenterWindow(m_hWnd, pAlternateOwner ? pAlternateOwner->m_hWnd : nullptr); }
+void CWnd::CenterWindow(CWnd* pAlternateOwner) {
+    platform::ui::CenterWindow(m_hWnd, pAlternateOwner ? pAlternateOwner->m_hWnd : nullptr);
+}
 
 // ---------------------------------------------------------------------------------------
 // Painting.
 
-void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }
-void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
-void CWnd::ValidateRect(LPCRECT lpRect) { ::ValidateRect(m_hWnd, lpRect); }
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+void CWnd::Invalidate(BOOL bErase) {
+    ::InvalidateRect(m_hWnd, nullptr, bErase);
+}
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
+    ::InvalidateRect(m_hWnd, lpRect, bErase);
+}
+void CWnd::ValidateRect(LPCRECT lpRect) {
+    ::ValidateRect(m_hWnd, lpRect);
+}
+void CWnd::UpdateWindow() {
+    ::UpdateWindow(m_hWnd);
+}
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, HRGN hrgnUpdate, UINT flags) {
     return ::RedrawWindow(m_hWnd, lpRectUpdate, hrgnUpdate, flags);
 }
-void CWnd::SetRedraw(BOOL bRedraw) { ::SendMessage(m_hWnd, WM_SETREDRAW, bRedraw, 0); }
-BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase) { return ::GetUpdateRect(m_hWnd, lpRect, bErase); }
+void CWnd::SetRedraw(BOOL bRedraw) {
+    ::SendMessage(m_hWnd, WM_SETREDRAW, bRedraw, 0);
+}
+BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase) {
+    return ::GetUpdateRect(m_hWnd, lpRect, bErase);
+}
 void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect) {
     ::ScrollWindow(m_hWnd, xAmount, yAmount, lpRect, lpClipRect);
 }
-CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
-CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
-int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
-CDC* CWnd::BeginPaint(LPPAINTSTRUCT lpPaint) { return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint)); }
-void CWnd::EndPaint(LPPAINTSTRUCT lpPaint) { ::EndPaint(m_hWnd, lpPaint); }
+CDC* CWnd::GetDC() {
+    return CDC::FromHandle(::GetDC(m_hWnd));
+}
+CDC* CWnd::GetWindowDC() {
+    return CDC::FromHandle(::GetWindowDC(m_hWnd));
+}
+int CWnd::ReleaseDC(CDC* pDC) {
+    return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0;
+}
+CDC* CWnd::BeginPaint(LPPAINTSTRUCT lpPaint) {
+    return CDC::FromHandle(::BeginPaint(m_hWnd, lpPaint));
+}
+void CWnd::EndPaint(LPPAINTSTRUCT lpPaint) {
+    ::EndPaint(m_hWnd, lpPaint);
+}
 
 // ---------------------------------------------------------------------------------------
 // Input.
 
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-CWnd* PASCAL CWnd::GetFocus() { return FromHandle(::GetFocus()); }
-CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
-CWnd* PASCAL CWnd::GetCapture() { return FromHandle(::GetCapture()); }
-CWnd* CWnd::SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
-CWnd* PASCAL CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
-BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
-CWnd* PASCAL CWnd::GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
+CWnd* CWnd::SetFocus() {
+    return FromHandle(::SetFocus(m_hWnd));
+}
+CWnd* PASCAL CWnd::GetFocus() {
+    return FromHandle(::GetFocus());
+}
+CWnd* CWnd::SetCapture() {
+    return FromHandle(::SetCapture(m_hWnd));
+}
+CWnd* PASCAL CWnd::GetCapture() {
+    return FromHandle(::GetCapture());
+}
+CWnd* CWnd::SetActiveWindow() {
+    return FromHandle(::SetActiveWindow(m_hWnd));
+}
+CWnd* PASCAL CWnd::GetActiveWindow() {
+    return FromHandle(::GetActiveWindow());
+}
+BOOL CWnd::SetForegroundWindow() {
+    return ::SetForegroundWindow(m_hWnd);
+}
+CWnd* PASCAL CWnd::GetForegroundWindow() {
+    return FromHandle(::GetForegroundWindow());
+}
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND, UINT, UINT_PTR, DWORD)) {
     return ::SetTimer(m_hWnd, nIDEvent, nElapse, lpfnTimer);
 }
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
-void CWnd::DragAcceptFiles(BOOL bAccept) { ModifyStyleEx(bAccept ? 0 : WS_EX_ACCEPTFILES, bAccept ? WS_EX_ACCEPTFILES : 0); }
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
+    return ::KillTimer(m_hWnd, nIDEvent);
+}
+void CWnd::DragAcceptFiles(BOOL bAccept) {
+    ModifyStyleEx(bAccept ? 0 : WS_EX_ACCEPTFILES, bAccept ? WS_EX_ACCEPTFILES : 0);
+}
 
 // ---------------------------------------------------------------------------------------
 // Messages.
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const { return ::SendMessage(m_hWnd, message, wParam, lParam); }
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const { return ::PostMessage(m_hWnd, message, wParam, lParam); }
-const MSG* PASCAL CWnd::GetCurrentMessage() { return &t_currentMsg; }
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+const MSG* PASCAL CWnd::GetCurrentMessage() {
+    return &t_currentMsg;
+}
 
 LRESULT CWnd::Default() {
     return DefWindowProc(t_currentMsg.message, t_currentMsg.wParam, t_currentMsg.lParam);
@@ -650,19 +790,29 @@ void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
         state.m_nID = static_cast<UINT>(::GetDlgCtrlID(c));
         state.m_pOther = FromHandle(c);
         // Controls that handle their own updates (permanent objects) are asked first.
-        if (CWnd* perm = FromHandlePermanent(c); perm && perm->OnCmdMsg(0, CN_UPDATE_COMMAND_UI, &state, nullptr)) continue;
+        if (CWnd* perm = FromHandlePermanent(c);
+            perm && perm->OnCmdMsg(0, CN_UPDATE_COMMAND_UI, &state, nullptr))
+            continue;
         state.DoUpdate(pTarget, bDisableIfNoHndler);
     }
 }
 
-HMENU CWnd::GetMenuHandle() const { return ::GetMenu(m_hWnd); }
-BOOL CWnd::SetMenuHandle(HMENU hMenu) { return ::SetMenu(m_hWnd, hMenu); }
-void CWnd::DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
+HMENU CWnd::GetMenuHandle() const {
+    return ::GetMenu(m_hWnd);
+}
+BOOL CWnd::SetMenuHandle(HMENU hMenu) {
+    return ::SetMenu(m_hWnd, hMenu);
+}
+void CWnd::DrawMenuBar() {
+    ::DrawMenuBar(m_hWnd);
+}
 
 // ---------------------------------------------------------------------------------------
 // Routing.
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
 
 BOOL PASCAL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg) {
     for (HWND h = pMsg->hwnd; h; h = ::GetParent(h)) {
@@ -737,27 +887,27 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 
 BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_PARENTNOTIFY: {
-        LRESULT r = 0;
-        BOOL handled = OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, &r);
-        if (handled && pResult) *pResult = r;
-        return handled;
-    }
-    default:
-        return FALSE;
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case WM_PARENTNOTIFY: {
+            LRESULT r = 0;
+            BOOL handled = OnWndMsg(WM_REFLECT_BASE + message, wParam, lParam, &r);
+            if (handled && pResult) *pResult = r;
+            return handled;
+        }
+        default:
+            return FALSE;
     }
 }
 
@@ -769,152 +919,297 @@ constexpr UINT kOdtMenu = 1;  // ODT_MENU
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     // Messages the class lists in its message table come before the virtual handlers.
-    if (platform::ui::DispatchTableMessage(this, GetMessageTable(), message, wParam, lParam, pResult)) return TRUE;
+    if (platform::ui::DispatchTableMessage(this, GetMessageTable(), message, wParam, lParam, pResult))
+        return TRUE;
     LRESULT r = 0;
     const UINT lo = LOWORD(wParam), hi = HIWORD(wParam);
     switch (message) {
-    case WM_COMMAND:
-        if (!OnCommand(wParam, lParam)) return FALSE;
-        break;
-    case WM_NOTIFY: {
-        LRESULT nr = 0;
-        if (!OnNotify(wParam, lParam, &nr)) return FALSE;
-        r = nr;
-        break;
-    }
-    case WM_CREATE: r = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); break;
-    case WM_NCCREATE: r = OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); break;
-    case WM_DESTROY: OnDestroy(); break;
-    case WM_NCDESTROY: OnNcDestroy(); break;
-    case WM_CLOSE: OnClose(); break;
-    case WM_PAINT: OnPaint(); break;
-    case WM_ERASEBKGND: r = OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam))); break;
-    case WM_NCPAINT: OnNcPaint(); break;
-    case WM_NCACTIVATE: r = OnNcActivate(static_cast<BOOL>(wParam)); break;
-    case WM_NCCALCSIZE: OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)); break;
-    case WM_NCHITTEST: r = OnNcHitTest(PointOf(lParam)); break;
-    case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_SIZING: OnSizing(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam)); r = TRUE; break;
-    case WM_MOVE: OnMove(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))); break;
-    case WM_MOVING: OnMoving(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam)); r = TRUE; break;
-    case WM_ENTERSIZEMOVE: OnEnterSizeMove(); break;
-    case WM_EXITSIZEMOVE: OnExitSizeMove(); break;
-    case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); break;
-    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); break;
-    case WM_WINDOWPOSCHANGED: OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); break;
-    case WM_SHOWWINDOW: OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); break;
-    case WM_STYLECHANGED: OnStyleChanged(static_cast<int>(wParam), reinterpret_cast<LPSTYLESTRUCT>(lParam)); break;
-    case WM_ACTIVATE: OnActivate(lo, FromHandle(reinterpret_cast<HWND>(lParam)), static_cast<BOOL>(hi)); break;
-    case WM_ACTIVATEAPP: OnActivateApp(static_cast<BOOL>(wParam), static_cast<DWORD>(lParam)); break;
-    case WM_MOUSEACTIVATE:
-        r = OnMouseActivate(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case WM_ENABLE: OnEnable(static_cast<BOOL>(wParam)); break;
-    case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
-    case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam))); break;
-    case WM_CAPTURECHANGED: OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam))); break;
-    case WM_CANCELMODE: OnCancelMode(); break;
-    case WM_TIMER: OnTimer(static_cast<UINT_PTR>(wParam)); break;
-    case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); break;
-    case WM_SETCURSOR:
-        r = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), static_cast<UINT>(static_cast<SHORT>(LOWORD(lParam))),
-                        HIWORD(lParam));
-        break;
-    case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_RBUTTONDOWN: OnRButtonDown(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_RBUTTONUP: OnRButtonUp(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_RBUTTONDBLCLK: OnRButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_MBUTTONDOWN: OnMButtonDown(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_MBUTTONUP: OnMButtonUp(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_MBUTTONDBLCLK: OnMButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_MOUSEWHEEL: r = OnMouseWheel(lo, static_cast<short>(hi), PointOf(lParam)); break;
-    case WM_MOUSEHOVER: OnMouseHover(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_MOUSELEAVE: OnMouseLeave(); break;
-    case WM_NCMOUSEMOVE: OnNcMouseMove(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_NCMOUSELEAVE: OnNcMouseLeave(); break;
-    case WM_NCLBUTTONDOWN: OnNcLButtonDown(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_NCLBUTTONUP: OnNcLButtonUp(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_NCLBUTTONDBLCLK: OnNcLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_NCRBUTTONDOWN: OnNcRButtonDown(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_NCRBUTTONUP: OnNcRButtonUp(static_cast<UINT>(wParam), PointOf(lParam)); break;
-    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_KEYUP: OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_CHAR: OnChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_SYSKEYDOWN: OnSysKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_SYSKEYUP: OnSysKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_SYSCHAR: OnSysChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_GETDLGCODE: r = OnGetDlgCode(); break;
-    case WM_CONTEXTMENU: OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), PointOf(lParam)); break;
-    case WM_HSCROLL:
-    case WM_VSCROLL: {
-        HWND bar = reinterpret_cast<HWND>(lParam);
-        if (bar && ReflectLastMsg(bar)) break;
-        // CScrollBar derives from CWnd alone, so the pointer is the same object.
-        auto* scroll = bar ? FromHandleAs<CScrollBar>(bar) : nullptr;
-        if (message == WM_HSCROLL) OnHScroll(lo, hi, scroll);
-        else OnVScroll(lo, hi, scroll);
-        break;
-    }
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-        HWND child = reinterpret_cast<HWND>(lParam);
-        LRESULT reflected = 0;
-        if (child && child != m_hWnd && ReflectLastMsg(child, &reflected)) {
-            r = reflected;
+        case WM_COMMAND:
+            if (!OnCommand(wParam, lParam)) return FALSE;
+            break;
+        case WM_NOTIFY: {
+            LRESULT nr = 0;
+            if (!OnNotify(wParam, lParam, &nr)) return FALSE;
+            r = nr;
             break;
         }
-        r = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), FromHandle(child),
-                                                 message - WM_CTLCOLORMSGBOX));
-        break;
-    }
-    case WM_DRAWITEM: {
-        auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
-        if (dis && dis->CtlType != kOdtMenu && dis->hwndItem && ReflectLastMsg(dis->hwndItem)) {
+        case WM_CREATE:
+            r = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+            break;
+        case WM_NCCREATE:
+            r = OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+            break;
+        case WM_DESTROY:
+            OnDestroy();
+            break;
+        case WM_NCDESTROY:
+            OnNcDestroy();
+            break;
+        case WM_CLOSE:
+            OnClose();
+            break;
+        case WM_PAINT:
+            OnPaint();
+            break;
+        case WM_ERASEBKGND:
+            r = OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
+            break;
+        case WM_NCPAINT:
+            OnNcPaint();
+            break;
+        case WM_NCACTIVATE:
+            r = OnNcActivate(static_cast<BOOL>(wParam));
+            break;
+        case WM_NCCALCSIZE:
+            OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+            break;
+        case WM_NCHITTEST:
+            r = OnNcHitTest(PointOf(lParam));
+            break;
+        case WM_SIZE:
+            OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_SIZING:
+            OnSizing(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam));
+            r = TRUE;
+            break;
+        case WM_MOVE:
+            OnMove(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
+            break;
+        case WM_MOVING:
+            OnMoving(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam));
+            r = TRUE;
+            break;
+        case WM_ENTERSIZEMOVE:
+            OnEnterSizeMove();
+            break;
+        case WM_EXITSIZEMOVE:
+            OnExitSizeMove();
+            break;
+        case WM_GETMINMAXINFO:
+            OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+            break;
+        case WM_WINDOWPOSCHANGING:
+            OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+            break;
+        case WM_WINDOWPOSCHANGED:
+            OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam));
+            break;
+        case WM_SHOWWINDOW:
+            OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
+            break;
+        case WM_STYLECHANGED:
+            OnStyleChanged(static_cast<int>(wParam), reinterpret_cast<LPSTYLESTRUCT>(lParam));
+            break;
+        case WM_ACTIVATE:
+            OnActivate(lo, FromHandle(reinterpret_cast<HWND>(lParam)), static_cast<BOOL>(hi));
+            break;
+        case WM_ACTIVATEAPP:
+            OnActivateApp(static_cast<BOOL>(wParam), static_cast<DWORD>(lParam));
+            break;
+        case WM_MOUSEACTIVATE:
+            r = OnMouseActivate(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_ENABLE:
+            OnEnable(static_cast<BOOL>(wParam));
+            break;
+        case WM_SETFOCUS:
+            OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+            break;
+        case WM_KILLFOCUS:
+            OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+            break;
+        case WM_CAPTURECHANGED:
+            OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
+            break;
+        case WM_CANCELMODE:
+            OnCancelMode();
+            break;
+        case WM_TIMER:
+            OnTimer(static_cast<UINT_PTR>(wParam));
+            break;
+        case WM_SYSCOMMAND:
+            OnSysCommand(static_cast<UINT>(wParam), lParam);
+            break;
+        case WM_SETCURSOR:
+            r = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)),
+                            static_cast<UINT>(static_cast<SHORT>(LOWORD(lParam))), HIWORD(lParam));
+            break;
+        case WM_MOUSEMOVE:
+            OnMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_LBUTTONDOWN:
+            OnLButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_LBUTTONUP:
+            OnLButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_LBUTTONDBLCLK:
+            OnLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_RBUTTONDOWN:
+            OnRButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_RBUTTONUP:
+            OnRButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_RBUTTONDBLCLK:
+            OnRButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_MBUTTONDOWN:
+            OnMButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_MBUTTONUP:
+            OnMButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_MBUTTONDBLCLK:
+            OnMButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_MOUSEWHEEL:
+            r = OnMouseWheel(lo, static_cast<short>(hi), PointOf(lParam));
+            break;
+        case WM_MOUSEHOVER:
+            OnMouseHover(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_MOUSELEAVE:
+            OnMouseLeave();
+            break;
+        case WM_NCMOUSEMOVE:
+            OnNcMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCMOUSELEAVE:
+            OnNcMouseLeave();
+            break;
+        case WM_NCLBUTTONDOWN:
+            OnNcLButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCLBUTTONUP:
+            OnNcLButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCLBUTTONDBLCLK:
+            OnNcLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCRBUTTONDOWN:
+            OnNcRButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCRBUTTONUP:
+            OnNcRButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_KEYDOWN:
+            OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_KEYUP:
+            OnKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_CHAR:
+            OnChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_SYSKEYDOWN:
+            OnSysKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_SYSKEYUP:
+            OnSysKeyUp(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_SYSCHAR:
+            OnSysChar(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_GETDLGCODE:
+            r = OnGetDlgCode();
+            break;
+        case WM_CONTEXTMENU:
+            OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), PointOf(lParam));
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL: {
+            HWND bar = reinterpret_cast<HWND>(lParam);
+            if (bar && ReflectLastMsg(bar)) break;
+            // CScrollBar derives from CWnd alone, so the pointer is the same object.
+            auto* scroll = bar ? FromHandleAs<CScrollBar>(bar) : nullptr;
+            if (message == WM_HSCROLL)
+                OnHScroll(lo, hi, scroll);
+            else
+                OnVScroll(lo, hi, scroll);
+            break;
+        }
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: {
+            HWND child = reinterpret_cast<HWND>(lParam);
+            LRESULT reflected = 0;
+            if (child && child != m_hWnd && ReflectLastMsg(child, &reflected)) {
+                r = reflected;
+                break;
+            }
+            r = reinterpret_cast<LRESULT>(OnCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)),
+                                                     FromHandle(child), message - WM_CTLCOLORMSGBOX));
+            break;
+        }
+        case WM_DRAWITEM: {
+            auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+            if (dis && dis->CtlType != kOdtMenu && dis->hwndItem && ReflectLastMsg(dis->hwndItem)) {
+                r = TRUE;
+                break;
+            }
+            OnDrawItem(static_cast<int>(wParam), dis);
             r = TRUE;
             break;
         }
-        OnDrawItem(static_cast<int>(wParam), dis);
-        r = TRUE;
-        break;
-    }
-    case WM_MEASUREITEM: {
-        auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
-        HWND item = wParam ? ::GetDlgItem(m_hWnd, static_cast<int>(wParam)) : nullptr;
-        if (item && ReflectLastMsg(item)) {
+        case WM_MEASUREITEM: {
+            auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+            HWND item = wParam ? ::GetDlgItem(m_hWnd, static_cast<int>(wParam)) : nullptr;
+            if (item && ReflectLastMsg(item)) {
+                r = TRUE;
+                break;
+            }
+            OnMeasureItem(static_cast<int>(wParam), mis);
             r = TRUE;
             break;
         }
-        OnMeasureItem(static_cast<int>(wParam), mis);
-        r = TRUE;
-        break;
-    }
-    case WM_PARENTNOTIFY: OnParentNotify(lo, lParam); break;
-    case WM_INITMENU: OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam))); break;
-    case WM_INITMENUPOPUP:
-        OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case WM_MENUSELECT: OnMenuSelect(lo, hi, reinterpret_cast<HMENU>(lParam)); break;
-    case WM_MENUCHAR: r = OnMenuChar(lo, hi, CMenu::FromHandle(reinterpret_cast<HMENU>(lParam))); break;
-    case WM_ENTERMENULOOP: OnEnterMenuLoop(static_cast<BOOL>(wParam)); break;
-    case WM_EXITMENULOOP: OnExitMenuLoop(static_cast<BOOL>(wParam)); break;
-    case WM_COPYDATA: r = OnCopyData(FromHandle(reinterpret_cast<HWND>(wParam)), reinterpret_cast<COPYDATASTRUCT*>(lParam)); break;
-    case WM_DROPFILES: OnDropFiles(reinterpret_cast<HDROP>(wParam)); break;
-    case WM_SETTINGCHANGE: OnSettingChange(static_cast<UINT>(wParam), reinterpret_cast<LPCTSTR>(lParam)); break;
-    case WM_HELP: r = OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam)); break;
-    case WM_SETTEXT:
-        r = Default();
-        OnSetText(reinterpret_cast<LPCTSTR>(lParam));
-        break;
-    default:
-        return FALSE;
+        case WM_PARENTNOTIFY:
+            OnParentNotify(lo, lParam);
+            break;
+        case WM_INITMENU:
+            OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)));
+            break;
+        case WM_INITMENUPOPUP:
+            OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)), LOWORD(lParam),
+                            HIWORD(lParam));
+            break;
+        case WM_MENUSELECT:
+            OnMenuSelect(lo, hi, reinterpret_cast<HMENU>(lParam));
+            break;
+        case WM_MENUCHAR:
+            r = OnMenuChar(lo, hi, CMenu::FromHandle(reinterpret_cast<HMENU>(lParam)));
+            break;
+        case WM_ENTERMENULOOP:
+            OnEnterMenuLoop(static_cast<BOOL>(wParam));
+            break;
+        case WM_EXITMENULOOP:
+            OnExitMenuLoop(static_cast<BOOL>(wParam));
+            break;
+        case WM_COPYDATA:
+            r = OnCopyData(FromHandle(reinterpret_cast<HWND>(wParam)),
+                           reinterpret_cast<COPYDATASTRUCT*>(lParam));
+            break;
+        case WM_DROPFILES:
+            OnDropFiles(reinterpret_cast<HDROP>(wParam));
+            break;
+        case WM_SETTINGCHANGE:
+            OnSettingChange(static_cast<UINT>(wParam), reinterpret_cast<LPCTSTR>(lParam));
+            break;
+        case WM_HELP:
+            r = OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam));
+            break;
+        case WM_SETTEXT:
+            r = Default();
+            OnSetText(reinterpret_cast<LPCTSTR>(lParam));
+            break;
+        default:
+            return FALSE;
     }
     if (pResult) *pResult = r;
     return TRUE;
@@ -923,9 +1218,15 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 // ---------------------------------------------------------------------------------------
 // Handlers: the base versions hand the message to DefWindowProc.
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-BOOL CWnd::OnNcCreate(LPCREATESTRUCT) { return static_cast<BOOL>(Default()); }
-void CWnd::OnDestroy() { Default(); }
+int CWnd::OnCreate(LPCREATESTRUCT) {
+    return static_cast<int>(Default());
+}
+BOOL CWnd::OnNcCreate(LPCREATESTRUCT) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnDestroy() {
+    Default();
+}
 
 void CWnd::OnNcDestroy() {
     // The main window going away ends the thread's loop, as in MFC.
@@ -934,7 +1235,8 @@ void CWnd::OnNcDestroy() {
         thread->m_pMainWnd = nullptr;
         ::PostQuitMessage(0);
     }
-    if (CWinApp* app = AfxGetApp(); app && app != thread && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
+    if (CWinApp* app = AfxGetApp(); app && app != thread && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
     Default();
     WNDPROC super = m_pfnSuper;
     m_pfnSuper = nullptr;
@@ -945,66 +1247,186 @@ void CWnd::OnNcDestroy() {
 }
 
 void CWnd::PostNcDestroy() {}
-void CWnd::OnClose() { Default(); }
-void CWnd::OnPaint() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnNcPaint() { Default(); }
-BOOL CWnd::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
-void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
-LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnSizing(UINT, LPRECT) { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnMoving(UINT, LPRECT) { Default(); }
-void CWnd::OnEnterSizeMove() { Default(); }
-void CWnd::OnExitSizeMove() { Default(); }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
-void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
-void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-void CWnd::OnStyleChanged(int, LPSTYLESTRUCT) { Default(); }
-void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
-void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
-int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
-void CWnd::OnEnable(BOOL) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-void CWnd::OnCancelMode() { Default(); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonDblClk(UINT, CPoint) { Default(); }
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
-void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
-void CWnd::OnMouseLeave() { Default(); }
-void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnNcMouseLeave() { Default(); }
-void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnNcRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnNcRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
-UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
-void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+void CWnd::OnClose() {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnNcPaint() {
+    Default();
+}
+BOOL CWnd::OnNcActivate(BOOL) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) {
+    Default();
+}
+LRESULT CWnd::OnNcHitTest(CPoint) {
+    return Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnSizing(UINT, LPRECT) {
+    Default();
+}
+void CWnd::OnMove(int, int) {
+    Default();
+}
+void CWnd::OnMoving(UINT, LPRECT) {
+    Default();
+}
+void CWnd::OnEnterSizeMove() {
+    Default();
+}
+void CWnd::OnExitSizeMove() {
+    Default();
+}
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {
+    Default();
+}
+void CWnd::OnWindowPosChanging(WINDOWPOS*) {
+    Default();
+}
+void CWnd::OnWindowPosChanged(WINDOWPOS*) {
+    Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT) {
+    Default();
+}
+void CWnd::OnStyleChanged(int, LPSTYLESTRUCT) {
+    Default();
+}
+void CWnd::OnActivate(UINT, CWnd*, BOOL) {
+    Default();
+}
+void CWnd::OnActivateApp(BOOL, DWORD) {
+    Default();
+}
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT) {
+    return static_cast<int>(Default());
+}
+void CWnd::OnEnable(BOOL) {
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*) {
+    Default();
+}
+void CWnd::OnCaptureChanged(CWnd*) {
+    Default();
+}
+void CWnd::OnCancelMode() {
+    Default();
+}
+void CWnd::OnTimer(UINT_PTR) {
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM) {
+    Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnRButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMButtonDblClk(UINT, CPoint) {
+    Default();
+}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnMouseHover(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnMouseLeave() {
+    Default();
+}
+void CWnd::OnNcMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcMouseLeave() {
+    Default();
+}
+void CWnd::OnNcLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcRButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcRButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) {
+    Default();
+}
+void CWnd::OnSysChar(UINT, UINT, UINT) {
+    Default();
+}
+UINT CWnd::OnGetDlgCode() {
+    return static_cast<UINT>(Default());
+}
+void CWnd::OnContextMenu(CWnd*, CPoint) {
+    Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {
+    Default();
+}
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) {
+    return reinterpret_cast<HBRUSH>(Default());
+}
 namespace {
 
 // The CMenu object that draws an owner-drawn item of `menu`: the menu's own permanent object,
@@ -1036,23 +1458,47 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
     }
     Default();
 }
-void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
-void CWnd::OnInitMenu(CMenu*) { Default(); }
-void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
-void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
-LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
-void CWnd::OnEnterMenuLoop(BOOL) { Default(); }
-void CWnd::OnExitMenuLoop(BOOL) { Default(); }
-BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return static_cast<BOOL>(Default()); }
-void CWnd::OnDropFiles(HDROP) { Default(); }
-void CWnd::OnSettingChange(UINT, LPCTSTR) { Default(); }
-BOOL CWnd::OnHelpInfo(HELPINFO*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnParentNotify(UINT, LPARAM) {
+    Default();
+}
+void CWnd::OnInitMenu(CMenu*) {
+    Default();
+}
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) {
+    Default();
+}
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) {
+    Default();
+}
+LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) {
+    return Default();
+}
+void CWnd::OnEnterMenuLoop(BOOL) {
+    Default();
+}
+void CWnd::OnExitMenuLoop(BOOL) {
+    Default();
+}
+BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnDropFiles(HDROP) {
+    Default();
+}
+void CWnd::OnSettingChange(UINT, LPCTSTR) {
+    Default();
+}
+BOOL CWnd::OnHelpInfo(HELPINFO*) {
+    return static_cast<BOOL>(Default());
+}
 void CWnd::OnSetText(LPCTSTR) {}
 
 // ---------------------------------------------------------------------------------------
 // Modal loops.
 
-BOOL CWnd::ContinueModal() { return (m_nFlags & WF_CONTINUEMODAL) != 0; }
+BOOL CWnd::ContinueModal() {
+    return (m_nFlags & WF_CONTINUEMODAL) != 0;
+}
 
 void CWnd::EndModalLoop(int nResult) {
     m_nModalResult = nResult;

@@ -83,8 +83,8 @@ public:
     virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                           int x, int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu,
                           LPVOID lpParam = nullptr);
-    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                  const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
     virtual BOOL DestroyWindow();
 
     // ---- Styles ---------------------------------------------------------------------------
@@ -371,7 +371,9 @@ protected:
 
 // The handle of a window object, null for a null pointer: the checked form of the
 // pWnd->GetSafeHwnd() idiom, which is undefined when pWnd is null.
-inline HWND SafeHwnd(const CWnd* pWnd) { return pWnd ? pWnd->m_hWnd : nullptr; }
+inline HWND SafeHwnd(const CWnd* pWnd) {
+    return pWnd ? pWnd->m_hWnd : nullptr;
+}
 
 namespace platform::ui {
 // The window's permanent object when isType accepts it, else its temporary wrapper of that
@@ -385,7 +387,8 @@ CWnd* FromHandleOfType(HWND hWnd, bool (*isType)(const CWnd*), CWnd* (*make)());
 template <class T>
 T* FromHandleAs(HWND hWnd) {
     return static_cast<T*>(platform::ui::FromHandleOfType(
-        hWnd, [](const CWnd* wnd) { return dynamic_cast<const T*>(wnd) != nullptr; }, []() -> CWnd* { return new T; }));
+        hWnd, [](const CWnd* wnd) { return dynamic_cast<const T*>(wnd) != nullptr; },
+        []() -> CWnd* { return new T; }));
 }
 
 // The window procedure of every CWnd-created window: finds the object and calls WindowProc.

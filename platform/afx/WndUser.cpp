@@ -15,11 +15,16 @@
 BOOL CWnd::CreateCaret(CBitmap* pBitmap) {
     BITMAP bm{};
     if (pBitmap && pBitmap->GetSafeHandle()) pBitmap->GetBitmap(&bm);
-    return ::CreateCaret(m_hWnd, pBitmap ? static_cast<HBITMAP>(pBitmap->GetSafeHandle()) : nullptr, bm.bmWidth, bm.bmHeight);
+    return ::CreateCaret(m_hWnd, pBitmap ? static_cast<HBITMAP>(pBitmap->GetSafeHandle()) : nullptr,
+                         bm.bmWidth, bm.bmHeight);
 }
 
-void CWnd::CreateSolidCaret(int nWidth, int nHeight) { ::CreateCaret(m_hWnd, nullptr, nWidth, nHeight); }
-void CWnd::CreateGrayCaret(int nWidth, int nHeight) { ::CreateCaret(m_hWnd, reinterpret_cast<HBITMAP>(1), nWidth, nHeight); }
+void CWnd::CreateSolidCaret(int nWidth, int nHeight) {
+    ::CreateCaret(m_hWnd, nullptr, nWidth, nHeight);
+}
+void CWnd::CreateGrayCaret(int nWidth, int nHeight) {
+    ::CreateCaret(m_hWnd, reinterpret_cast<HBITMAP>(1), nWidth, nHeight);
+}
 
 CPoint PASCAL CWnd::GetCaretPos() {
     POINT p{};
@@ -27,20 +32,34 @@ CPoint PASCAL CWnd::GetCaretPos() {
     return CPoint(p.x, p.y);
 }
 
-void PASCAL CWnd::SetCaretPos(POINT point) { ::SetCaretPos(point.x, point.y); }
-void CWnd::HideCaret() { ::HideCaret(m_hWnd); }
-void CWnd::ShowCaret() { ::ShowCaret(m_hWnd); }
+void PASCAL CWnd::SetCaretPos(POINT point) {
+    ::SetCaretPos(point.x, point.y);
+}
+void CWnd::HideCaret() {
+    ::HideCaret(m_hWnd);
+}
+void CWnd::ShowCaret() {
+    ::ShowCaret(m_hWnd);
+}
 
-BOOL CWnd::OpenClipboard() { return ::OpenClipboard(m_hWnd); }
+BOOL CWnd::OpenClipboard() {
+    return ::OpenClipboard(m_hWnd);
+}
 
 // ---------------------------------------------------------------------------------------
 // CWnd's menu accessors.
 
-CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+CMenu* CWnd::GetMenu() const {
+    return CMenu::FromHandle(::GetMenu(m_hWnd));
+}
 
-BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->GetSafeHmenu() : nullptr); }
+BOOL CWnd::SetMenu(CMenu* pMenu) {
+    return ::SetMenu(m_hWnd, pMenu ? pMenu->GetSafeHmenu() : nullptr);
+}
 
-CMenu* CWnd::GetSystemMenu(BOOL bRevert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert)); }
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) const {
+    return CMenu::FromHandle(::GetSystemMenu(m_hWnd, bRevert));
+}
 
 BOOL CWnd::HiliteMenuItem(CMenu* pMenu, UINT nIDHiliteItem, UINT nHilite) {
     return ::HiliteMenuItem(m_hWnd, pMenu ? pMenu->GetSafeHmenu() : nullptr, nIDHiliteItem, nHilite);
@@ -81,7 +100,8 @@ void UpdateMenuCmdUI(CMenu* pPopupMenu, CCmdTarget* target, BOOL bDisableIfNoHnd
         UINT count = pPopupMenu->GetMenuItemCount();
         if (count < state.m_nIndexMax) {
             state.m_nIndex -= (state.m_nIndexMax - count);
-            while (state.m_nIndex < count && pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
+            while (state.m_nIndex < count &&
+                   pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
                 ++state.m_nIndex;
         }
         state.m_nIndexMax = count;

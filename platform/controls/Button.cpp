@@ -24,174 +24,181 @@ public:
 
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override {
         switch (msg) {
-        case WM_GETDLGCODE:
-            switch (Type()) {
-            case BS_PUSHBUTTON:
-            case BS_USERBUTTON: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-            case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-            case BS_RADIOBUTTON:
-            case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-            case BS_GROUPBOX: return DLGC_STATIC;
-            default: return DLGC_BUTTON;
+            case WM_GETDLGCODE:
+                switch (Type()) {
+                    case BS_PUSHBUTTON:
+                    case BS_USERBUTTON:
+                        return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+                    case BS_DEFPUSHBUTTON:
+                        return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+                    case BS_RADIOBUTTON:
+                    case BS_AUTORADIOBUTTON:
+                        return DLGC_BUTTON | DLGC_RADIOBUTTON;
+                    case BS_GROUPBOX:
+                        return DLGC_STATIC;
+                    default:
+                        return DLGC_BUTTON;
+                }
+            case WM_NCHITTEST:
+                // A group box lets the mouse through to what lies under it.
+                return Type() == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
+            case WM_ENABLE:
+                if (!wParam) SetPushed(false);
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                return 0;
+            case WM_SETTEXT: {
+                LRESULT r = Default(msg, wParam, lParam);
+                ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                return r;
             }
-        case WM_NCHITTEST:
-            // A group box lets the mouse through to what lies under it.
-            return Type() == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
-        case WM_ENABLE:
-            if (!wParam) SetPushed(false);
-            ::InvalidateRect(m_hwnd, nullptr, FALSE);
-            return 0;
-        case WM_SETTEXT: {
-            LRESULT r = Default(msg, wParam, lParam);
-            ::InvalidateRect(m_hwnd, nullptr, TRUE);
-            return r;
-        }
-        case WM_SETFONT:
-            Default(msg, wParam, lParam);
-            if (lParam) ::InvalidateRect(m_hwnd, nullptr, TRUE);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-        case WM_PRINTCLIENT:
-            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
-        case WM_LBUTTONDBLCLK:
-            if ((Style() & BS_NOTIFY) || Type() == BS_RADIOBUTTON || Type() == BS_USERBUTTON || Type() == BS_OWNERDRAW) {
-                NotifyCommand(m_hwnd, BN_DOUBLECLICKED);
+            case WM_SETFONT:
+                Default(msg, wParam, lParam);
+                if (lParam) ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_PAINT:
+            case WM_PRINTCLIENT:
+                return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
+            case WM_LBUTTONDBLCLK:
+                if ((Style() & BS_NOTIFY) || Type() == BS_RADIOBUTTON || Type() == BS_USERBUTTON ||
+                    Type() == BS_OWNERDRAW) {
+                    NotifyCommand(m_hwnd, BN_DOUBLECLICKED);
+                    return 0;
+                }
+                [[fallthrough]];
+            case WM_LBUTTONDOWN:
+                if (Type() == BS_GROUPBOX) return 0;
+                if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+                ::SetCapture(m_hwnd);
+                m_mouseDown = true;
+                SetPushed(true);
+                return 0;
+            case WM_MOUSEMOVE: {
+                POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                if (m_mouseDown && ::GetCapture() == m_hwnd) SetPushed(Inside(pt));
+                if (!m_hot && Type() != BS_GROUPBOX) {
+                    m_hot = true;
+                    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hwnd, 0};
+                    ::TrackMouseEvent(&tme);
+                    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                }
                 return 0;
             }
-            [[fallthrough]];
-        case WM_LBUTTONDOWN:
-            if (Type() == BS_GROUPBOX) return 0;
-            if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-            ::SetCapture(m_hwnd);
-            m_mouseDown = true;
-            SetPushed(true);
-            return 0;
-        case WM_MOUSEMOVE: {
-            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            if (m_mouseDown && ::GetCapture() == m_hwnd) SetPushed(Inside(pt));
-            if (!m_hot && Type() != BS_GROUPBOX) {
-                m_hot = true;
-                TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hwnd, 0};
-                ::TrackMouseEvent(&tme);
-                ::InvalidateRect(m_hwnd, nullptr, FALSE);
-            }
-            return 0;
-        }
-        case WM_MOUSELEAVE:
-            if (m_hot) {
-                m_hot = false;
-                ::InvalidateRect(m_hwnd, nullptr, FALSE);
-            }
-            return 0;
-        case WM_LBUTTONUP: {
-            if (!m_mouseDown) return 0;
-            m_mouseDown = false;
-            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            bool inside = Inside(pt);
-            if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-            SetPushed(false);
-            if (inside) Click();
-            return 0;
-        }
-        case WM_CAPTURECHANGED:
-            if (m_mouseDown && reinterpret_cast<HWND>(lParam) != m_hwnd) {
+            case WM_MOUSELEAVE:
+                if (m_hot) {
+                    m_hot = false;
+                    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                }
+                return 0;
+            case WM_LBUTTONUP: {
+                if (!m_mouseDown) return 0;
                 m_mouseDown = false;
+                POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                bool inside = Inside(pt);
+                if (::GetCapture() == m_hwnd) ::ReleaseCapture();
                 SetPushed(false);
+                if (inside) Click();
+                return 0;
             }
-            return 0;
-        case WM_KEYDOWN:
-            if (wParam == VK_SPACE && !(lParam & (1L << 30)) && Type() != BS_GROUPBOX) {
-                m_keyDown = true;
-                SetPushed(true);
-            }
-            return 0;
-        case WM_KEYUP:
-            if (wParam == VK_SPACE && m_keyDown) {
-                m_keyDown = false;
-                SetPushed(false);
-                Click();
-            }
-            return 0;
-        case WM_SYSKEYUP:
-            if (m_keyDown) {
-                m_keyDown = false;
-                SetPushed(false);
-            }
-            return Default(msg, wParam, lParam);
-        case WM_SETFOCUS:
-            m_focused = true;
-            ::InvalidateRect(m_hwnd, nullptr, FALSE);
-            if (Style() & BS_NOTIFY) NotifyCommand(m_hwnd, BN_SETFOCUS);
-            return 0;
-        case WM_KILLFOCUS:
-            m_focused = false;
-            if (m_keyDown) {
-                m_keyDown = false;
-                SetPushed(false);
-            }
-            if (m_mouseDown && ::GetCapture() == m_hwnd) ::ReleaseCapture();
-            ::InvalidateRect(m_hwnd, nullptr, FALSE);
-            if (Style() & BS_NOTIFY) NotifyCommand(m_hwnd, BN_KILLFOCUS);
-            return 0;
-        case BM_GETCHECK:
-            return m_check;
-        case BM_SETCHECK: {
-            DWORD type = Type();
-            int max = (type == BS_3STATE || type == BS_AUTO3STATE) ? 2
-                      : (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ||
-                         (Style() & BS_PUSHLIKE))
-                          ? 1
-                          : 0;
-            if (max == 0) return 0;
-            int value = std::min(static_cast<int>(wParam), max);
-            // A checked radio button is the tab stop of its group.
-            if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
-                DWORD style = Style();
-                DWORD wanted = value ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
-                if (wanted != style) ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(wanted));
-            }
-            if (value != m_check) {
-                m_check = value;
+            case WM_CAPTURECHANGED:
+                if (m_mouseDown && reinterpret_cast<HWND>(lParam) != m_hwnd) {
+                    m_mouseDown = false;
+                    SetPushed(false);
+                }
+                return 0;
+            case WM_KEYDOWN:
+                if (wParam == VK_SPACE && !(lParam & (1L << 30)) && Type() != BS_GROUPBOX) {
+                    m_keyDown = true;
+                    SetPushed(true);
+                }
+                return 0;
+            case WM_KEYUP:
+                if (wParam == VK_SPACE && m_keyDown) {
+                    m_keyDown = false;
+                    SetPushed(false);
+                    Click();
+                }
+                return 0;
+            case WM_SYSKEYUP:
+                if (m_keyDown) {
+                    m_keyDown = false;
+                    SetPushed(false);
+                }
+                return Default(msg, wParam, lParam);
+            case WM_SETFOCUS:
+                m_focused = true;
                 ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                if (Style() & BS_NOTIFY) NotifyCommand(m_hwnd, BN_SETFOCUS);
+                return 0;
+            case WM_KILLFOCUS:
+                m_focused = false;
+                if (m_keyDown) {
+                    m_keyDown = false;
+                    SetPushed(false);
+                }
+                if (m_mouseDown && ::GetCapture() == m_hwnd) ::ReleaseCapture();
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                if (Style() & BS_NOTIFY) NotifyCommand(m_hwnd, BN_KILLFOCUS);
+                return 0;
+            case BM_GETCHECK:
+                return m_check;
+            case BM_SETCHECK: {
+                DWORD type = Type();
+                int max = (type == BS_3STATE || type == BS_AUTO3STATE) ? 2
+                          : (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                             type == BS_AUTORADIOBUTTON || (Style() & BS_PUSHLIKE))
+                              ? 1
+                              : 0;
+                if (max == 0) return 0;
+                int value = std::min(static_cast<int>(wParam), max);
+                // A checked radio button is the tab stop of its group.
+                if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+                    DWORD style = Style();
+                    DWORD wanted = value ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+                    if (wanted != style) ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(wanted));
+                }
+                if (value != m_check) {
+                    m_check = value;
+                    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                }
+                return 0;
             }
-            return 0;
-        }
-        case BM_GETSTATE:
-            return m_check | (m_pushed ? BST_PUSHED : 0) | (m_focused ? BST_FOCUS : 0);
-        case BM_SETSTATE:
-            SetPushed(wParam != 0);
-            return 0;
-        case BM_SETSTYLE: {
-            DWORD style = (Style() & 0xFFFF0000u) | (static_cast<DWORD>(wParam) & 0xFFFFu);
-            ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(style));
-            if (lParam) ::InvalidateRect(m_hwnd, nullptr, TRUE);
-            return 0;
-        }
-        case BM_CLICK:
-            // As a press and release of the mouse over the button.
-            if (Enabled() && ::IsWindowVisible(m_hwnd)) {
-                ::SendMessage(m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
-                ::SendMessage(m_hwnd, WM_LBUTTONUP, 0, 0);
+            case BM_GETSTATE:
+                return m_check | (m_pushed ? BST_PUSHED : 0) | (m_focused ? BST_FOCUS : 0);
+            case BM_SETSTATE:
+                SetPushed(wParam != 0);
+                return 0;
+            case BM_SETSTYLE: {
+                DWORD style = (Style() & 0xFFFF0000u) | (static_cast<DWORD>(wParam) & 0xFFFFu);
+                ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(style));
+                if (lParam) ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                return 0;
             }
-            return 0;
-        case BM_SETIMAGE: {
-            LRESULT old;
-            if (wParam == IMAGE_BITMAP) {
-                old = reinterpret_cast<LRESULT>(m_bitmap);
-                m_bitmap = reinterpret_cast<HBITMAP>(lParam);
-            } else {
-                old = reinterpret_cast<LRESULT>(m_icon);
-                m_icon = reinterpret_cast<HICON>(lParam);
+            case BM_CLICK:
+                // As a press and release of the mouse over the button.
+                if (Enabled() && ::IsWindowVisible(m_hwnd)) {
+                    ::SendMessage(m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+                    ::SendMessage(m_hwnd, WM_LBUTTONUP, 0, 0);
+                }
+                return 0;
+            case BM_SETIMAGE: {
+                LRESULT old;
+                if (wParam == IMAGE_BITMAP) {
+                    old = reinterpret_cast<LRESULT>(m_bitmap);
+                    m_bitmap = reinterpret_cast<HBITMAP>(lParam);
+                } else {
+                    old = reinterpret_cast<LRESULT>(m_icon);
+                    m_icon = reinterpret_cast<HICON>(lParam);
+                }
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                return old;
             }
-            ::InvalidateRect(m_hwnd, nullptr, FALSE);
-            return old;
-        }
-        case BM_GETIMAGE:
-            return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_bitmap) : reinterpret_cast<LRESULT>(m_icon);
-        default:
-            return Default(msg, wParam, lParam);
+            case BM_GETIMAGE:
+                return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_bitmap)
+                                              : reinterpret_cast<LRESULT>(m_icon);
+            default:
+                return Default(msg, wParam, lParam);
         }
     }
 
@@ -213,28 +220,29 @@ private:
     void Click() {
         HWND self = m_hwnd;
         switch (Type()) {
-        case BS_AUTOCHECKBOX:
-            ::SendMessage(self, BM_SETCHECK, m_check ? BST_UNCHECKED : BST_CHECKED, 0);
-            break;
-        case BS_AUTO3STATE:
-            ::SendMessage(self, BM_SETCHECK, (m_check + 1) % 3, 0);
-            break;
-        case BS_AUTORADIOBUTTON: {
-            ::SendMessage(self, BM_SETCHECK, BST_CHECKED, 0);
-            // The other auto radio buttons of the group clear.
-            HWND parent = ::GetParent(self);
-            HWND start = ::GetNextDlgGroupItem(parent, self, TRUE);
-            HWND sibling = start;
-            for (int guard = 0; sibling && guard < 1000; ++guard) {
-                if (sibling != self && (static_cast<DWORD>(::GetWindowLong(sibling, GWL_STYLE)) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-                    ::SendMessage(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
-                sibling = ::GetNextDlgGroupItem(parent, sibling, FALSE);
-                if (sibling == start) break;
+            case BS_AUTOCHECKBOX:
+                ::SendMessage(self, BM_SETCHECK, m_check ? BST_UNCHECKED : BST_CHECKED, 0);
+                break;
+            case BS_AUTO3STATE:
+                ::SendMessage(self, BM_SETCHECK, (m_check + 1) % 3, 0);
+                break;
+            case BS_AUTORADIOBUTTON: {
+                ::SendMessage(self, BM_SETCHECK, BST_CHECKED, 0);
+                // The other auto radio buttons of the group clear.
+                HWND parent = ::GetParent(self);
+                HWND start = ::GetNextDlgGroupItem(parent, self, TRUE);
+                HWND sibling = start;
+                for (int guard = 0; sibling && guard < 1000; ++guard) {
+                    if (sibling != self && (static_cast<DWORD>(::GetWindowLong(sibling, GWL_STYLE)) &
+                                            BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                        ::SendMessage(sibling, BM_SETCHECK, BST_UNCHECKED, 0);
+                    sibling = ::GetNextDlgGroupItem(parent, sibling, FALSE);
+                    if (sibling == start) break;
+                }
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
         }
         if (::IsWindow(self)) NotifyCommand(self, BN_CLICKED);
     }
@@ -244,17 +252,23 @@ private:
         ::GetClientRect(m_hwnd, &r);
         DWORD type = Type();
         if (type == BS_OWNERDRAW) {
-            UINT state = (m_pushed ? ODS_SELECTED : 0) | (m_focused ? ODS_FOCUS : 0) | (Enabled() ? 0 : ODS_DISABLED);
-            DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(CtrlId()), 0, ODA_DRAWENTIRE, state, m_hwnd, dc, r, 0};
-            ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()), reinterpret_cast<LPARAM>(&dis));
+            UINT state =
+                (m_pushed ? ODS_SELECTED : 0) | (m_focused ? ODS_FOCUS : 0) | (Enabled() ? 0 : ODS_DISABLED);
+            DRAWITEMSTRUCT dis{
+                ODT_BUTTON, static_cast<UINT>(CtrlId()), 0, ODA_DRAWENTIRE, state, m_hwnd, dc, r, 0};
+            ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()),
+                          reinterpret_cast<LPARAM>(&dis));
             return;
         }
         HGDIOBJ oldFont = ::SelectObject(dc, ControlFont(m_hwnd));
-        bool pushLike = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_USERBUTTON || type == BS_PUSHBOX ||
-                        (Style() & BS_PUSHLIKE);
-        if (type == BS_GROUPBOX) PaintGroupBox(dc, r);
-        else if (pushLike) PaintPush(dc, r);
-        else PaintCheck(dc, r);
+        bool pushLike = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_USERBUTTON ||
+                        type == BS_PUSHBOX || (Style() & BS_PUSHLIKE);
+        if (type == BS_GROUPBOX)
+            PaintGroupBox(dc, r);
+        else if (pushLike)
+            PaintPush(dc, r);
+        else
+            PaintCheck(dc, r);
         ::SelectObject(dc, oldFont);
     }
 
@@ -268,19 +282,33 @@ private:
         DWORD style = Style();
         UINT format = 0;
         switch (style & BS_CENTER) {
-        case BS_LEFT: format |= DT_LEFT; break;
-        case BS_RIGHT: format |= DT_RIGHT; break;
-        case BS_CENTER: format |= DT_CENTER; break;
-        default: format |= defaultAlign; break;
+            case BS_LEFT:
+                format |= DT_LEFT;
+                break;
+            case BS_RIGHT:
+                format |= DT_RIGHT;
+                break;
+            case BS_CENTER:
+                format |= DT_CENTER;
+                break;
+            default:
+                format |= defaultAlign;
+                break;
         }
         if (style & BS_MULTILINE) {
             format |= DT_WORDBREAK;
         } else {
             format |= DT_SINGLELINE;
             switch (style & BS_VCENTER) {
-            case BS_TOP: format |= DT_TOP; break;
-            case BS_BOTTOM: format |= DT_BOTTOM; break;
-            default: format |= DT_VCENTER; break;
+                case BS_TOP:
+                    format |= DT_TOP;
+                    break;
+                case BS_BOTTOM:
+                    format |= DT_BOTTOM;
+                    break;
+                default:
+                    format |= DT_VCENTER;
+                    break;
             }
         }
         return format;
@@ -301,8 +329,8 @@ private:
         }
         if ((Style() & BS_ICON) && m_icon) {
             int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
-            ::DrawIconEx(dc, r.left + (r.right - r.left - cx) / 2 + offset, r.top + (r.bottom - r.top - cy) / 2 + offset, m_icon,
-                         cx, cy, 0, nullptr, DI_NORMAL);
+            ::DrawIconEx(dc, r.left + (r.right - r.left - cx) / 2 + offset,
+                         r.top + (r.bottom - r.top - cy) / 2 + offset, m_icon, cx, cy, 0, nullptr, DI_NORMAL);
             return true;
         }
         return false;
@@ -340,19 +368,29 @@ private:
         bool leftText = (style & BS_LEFTTEXT) != 0;
         int top;
         switch (style & BS_VCENTER) {
-        case BS_TOP: top = r.top + 1; break;
-        case BS_BOTTOM: top = r.bottom - kGlyph - 1; break;
-        default: top = r.top + (r.bottom - r.top - kGlyph) / 2; break;
+            case BS_TOP:
+                top = r.top + 1;
+                break;
+            case BS_BOTTOM:
+                top = r.bottom - kGlyph - 1;
+                break;
+            default:
+                top = r.top + (r.bottom - r.top - kGlyph) / 2;
+                break;
         }
-        RECT box = leftText ? RECT{r.right - kGlyph, top, r.right, top + kGlyph} : RECT{r.left, top, r.left + kGlyph, top + kGlyph};
+        RECT box = leftText ? RECT{r.right - kGlyph, top, r.right, top + kGlyph}
+                            : RECT{r.left, top, r.left + kGlyph, top + kGlyph};
         ButtonLook look;
         look.disabled = !Enabled();
         look.pressed = m_pushed;
         look.hot = m_hot && !look.disabled;
         DWORD type = Type();
-        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) DrawRadioGlyph(dc, box, m_check != 0, look);
-        else DrawCheckBoxGlyph(dc, box, m_check, look);
-        RECT t = leftText ? RECT{r.left, r.top, box.left - 4, r.bottom} : RECT{box.right + 4, r.top, r.right, r.bottom};
+        if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)
+            DrawRadioGlyph(dc, box, m_check != 0, look);
+        else
+            DrawCheckBoxGlyph(dc, box, m_check, look);
+        RECT t = leftText ? RECT{r.left, r.top, box.left - 4, r.bottom}
+                          : RECT{box.right + 4, r.top, r.right, r.bottom};
         std::string text = Text();
         if (text.empty()) return;
         COLORREF color = look.disabled ? skin::kTextDisabled : ::GetTextColor(dc);
@@ -383,7 +421,8 @@ private:
         if (text.empty()) return;
         SIZE size{};
         ::GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        RECT caption{r.left + 8, r.top, std::min<LONG>(r.left + 8 + size.cx + 6, r.right - 4), r.top + tm.tmHeight};
+        RECT caption{r.left + 8, r.top, std::min<LONG>(r.left + 8 + size.cx + 6, r.right - 4),
+                     r.top + tm.tmHeight};
         ::FillRect(dc, &caption, brush);
         COLORREF color = Enabled() ? ::GetTextColor(dc) : skin::kTextDisabled;
         ::SetTextColor(dc, color);
@@ -404,6 +443,8 @@ private:
 
 }  // namespace
 
-void RegisterButtonClass() { RegisterControlClass("Button", &ControlWndProc<ButtonControl>, CS_DBLCLKS, IDC_ARROW); }
+void RegisterButtonClass() {
+    RegisterControlClass("Button", &ControlWndProc<ButtonControl>, CS_DBLCLKS, IDC_ARROW);
+}
 
 }  // namespace platform::ui

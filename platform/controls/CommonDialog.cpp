@@ -20,7 +20,9 @@ CommonDialogResponder SetCommonDialogResponder(CommonDialogResponder responder) 
     return Responders().Set(std::move(responder));
 }
 
-std::vector<CommonDialogRequest> TakeCommonDialogLog() { return Responders().TakeLog(); }
+std::vector<CommonDialogRequest> TakeCommonDialogLog() {
+    return Responders().TakeLog();
+}
 
 std::optional<CommonDialogReply> AskCommonDialogResponder(const CommonDialogRequest& request) {
     std::optional<std::optional<CommonDialogReply>> answer = Responders().Ask(request);

@@ -22,14 +22,14 @@ struct CommonDialogRequest {
     enum class Kind { Open, Save, Folder, Color };
     Kind kind = Kind::Open;
     HWND owner = nullptr;
-    std::string title;                                      // GBK
-    std::string initialFolder;                              // Windows form
-    std::string initialFile;                                // file name or path given
+    std::string title;                                        // GBK
+    std::string initialFolder;                                // Windows form
+    std::string initialFile;                                  // file name or path given
     std::vector<std::pair<std::string, std::string>> filter;  // description, patterns
-    int filterIndex = 1;                                    // 1-based
+    int filterIndex = 1;                                      // 1-based
     std::string defaultExtension;
-    DWORD flags = 0;                                        // OFN_, BIF_ or CC_ flags
-    COLORREF color = 0;                                     // colour dialogs: the initial colour
+    DWORD flags = 0;     // OFN_, BIF_ or CC_ flags
+    COLORREF color = 0;  // colour dialogs: the initial colour
 };
 
 struct CommonDialogAnswer {

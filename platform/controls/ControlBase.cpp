@@ -41,10 +41,11 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) {
     return TRUE;
 }
 
-void InitCommonControls() { platform::ui::RegisterStandardControls(); }
+void InitCommonControls() {
+    platform::ui::RegisterStandardControls();
+}
 
 namespace platform::ui {
-
 
 namespace {
 
@@ -83,15 +84,25 @@ HDC MeasureDc() {
 // ---------------------------------------------------------------------------------------
 // Control state.
 
-LRESULT ControlState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) { return Default(msg, wParam, lParam); }
+LRESULT ControlState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return Default(msg, wParam, lParam);
+}
 
-LRESULT ControlState::Default(UINT msg, WPARAM wParam, LPARAM lParam) { return ::DefWindowProc(m_hwnd, msg, wParam, lParam); }
+LRESULT ControlState::Default(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProc(m_hwnd, msg, wParam, lParam);
+}
 
-DWORD ControlState::Style() const { return static_cast<DWORD>(::GetWindowLong(m_hwnd, GWL_STYLE)); }
+DWORD ControlState::Style() const {
+    return static_cast<DWORD>(::GetWindowLong(m_hwnd, GWL_STYLE));
+}
 
-int ControlState::CtrlId() const { return ::GetDlgCtrlID(m_hwnd); }
+int ControlState::CtrlId() const {
+    return ::GetDlgCtrlID(m_hwnd);
+}
 
-bool ControlState::Enabled() const { return ::IsWindowEnabled(m_hwnd) != FALSE; }
+bool ControlState::Enabled() const {
+    return ::IsWindowEnabled(m_hwnd) != FALSE;
+}
 
 LRESULT DispatchControlMessage(ControlFactory factory, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* state = reinterpret_cast<ControlState*>(::GetWindowLongPtr(hwnd, 0));
@@ -176,8 +187,8 @@ bool RegisterStandardControls() {
 }
 
 void InstallControlHooks() {
-    static const NonClientHooks hooks{&PaintMenuBar, &MenuBarSysCommand, &MenuBarKeyMessage, &PaintWindowScrollBars,
-                                      &TrackWindowScrollBar};
+    static const NonClientHooks hooks{&PaintMenuBar, &MenuBarSysCommand, &MenuBarKeyMessage,
+                                      &PaintWindowScrollBars, &TrackWindowScrollBar};
     g_nonClientHooks.store(&hooks, std::memory_order_release);
     g_classProviderHook = &RegisterStandardControls;
 }
@@ -223,11 +234,11 @@ HBRUSH ControlColorBrush(HWND control, HDC dc, UINT ctlColorMessage) {
     HWND parent = ::GetParent(control);
     HBRUSH brush = nullptr;
     if (parent) {
-        brush = reinterpret_cast<HBRUSH>(
-            ::SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+        brush = reinterpret_cast<HBRUSH>(::SendMessage(parent, ctlColorMessage, reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(control)));
     } else {
-        brush = reinterpret_cast<HBRUSH>(
-            ::DefWindowProc(control, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
+        brush = reinterpret_cast<HBRUSH>(::DefWindowProc(
+            control, ctlColorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
     }
     brush = ResolveBrush(brush);
     if (!brush || ::GetObjectType(brush) != OBJ_BRUSH)
@@ -281,8 +292,8 @@ void FillGradientV(HDC dc, const RECT& r, COLORREF top, COLORREF bottom) {
     TRIVERTEX v[2] = {
         {r.left, r.top, static_cast<USHORT>(GetRValue(top) << 8), static_cast<USHORT>(GetGValue(top) << 8),
          static_cast<USHORT>(GetBValue(top) << 8), 0},
-        {r.right, r.bottom, static_cast<USHORT>(GetRValue(bottom) << 8), static_cast<USHORT>(GetGValue(bottom) << 8),
-         static_cast<USHORT>(GetBValue(bottom) << 8), 0},
+        {r.right, r.bottom, static_cast<USHORT>(GetRValue(bottom) << 8),
+         static_cast<USHORT>(GetGValue(bottom) << 8), static_cast<USHORT>(GetBValue(bottom) << 8), 0},
     };
     GRADIENT_RECT gr{0, 1};
     ::GradientFill(dc, v, 2, &gr, 1, GRADIENT_FILL_RECT_V);
@@ -296,10 +307,20 @@ void DrawArrowGlyph(HDC dc, const RECT& r, Arrow direction, COLORREF color) {
     for (int i = 0; i < size; ++i) {
         int half = size - 1 - i;
         switch (direction) {
-        case Arrow::Down: FillSolid(dc, RECT{cx - half - 1, cy - size / 2 + i, cx + half, cy - size / 2 + i + 1}, color); break;
-        case Arrow::Up: FillSolid(dc, RECT{cx - i - 1, cy - size / 2 + i, cx + i, cy - size / 2 + i + 1}, color); break;
-        case Arrow::Right: FillSolid(dc, RECT{cx - size / 2 + i, cy - half - 1, cx - size / 2 + i + 1, cy + half}, color); break;
-        case Arrow::Left: FillSolid(dc, RECT{cx - size / 2 + i, cy - i - 1, cx - size / 2 + i + 1, cy + i}, color); break;
+            case Arrow::Down:
+                FillSolid(dc, RECT{cx - half - 1, cy - size / 2 + i, cx + half, cy - size / 2 + i + 1},
+                          color);
+                break;
+            case Arrow::Up:
+                FillSolid(dc, RECT{cx - i - 1, cy - size / 2 + i, cx + i, cy - size / 2 + i + 1}, color);
+                break;
+            case Arrow::Right:
+                FillSolid(dc, RECT{cx - size / 2 + i, cy - half - 1, cx - size / 2 + i + 1, cy + half},
+                          color);
+                break;
+            case Arrow::Left:
+                FillSolid(dc, RECT{cx - size / 2 + i, cy - i - 1, cx - size / 2 + i + 1, cy + i}, color);
+                break;
         }
     }
 }
@@ -338,13 +359,16 @@ void DrawButtonFace(HDC dc, const RECT& r, const ButtonLook& look) {
         if (look.isDefault || look.focused) border = skin::kAccent;
     }
     FrameSolid(dc, r, border);
-    if (!look.disabled && look.isDefault && !look.pressed)
-        FrameSolid(dc, inner, RGB(169, 206, 240));
+    if (!look.disabled && look.isDefault && !look.pressed) FrameSolid(dc, inner, RGB(169, 206, 240));
 }
 
 void DrawCheckBoxGlyph(HDC dc, const RECT& box, int state, const ButtonLook& look) {
-    COLORREF border = look.disabled ? skin::kBorderDisabled : (look.hot || look.pressed) ? skin::kBorderHot : RGB(120, 120, 120);
-    COLORREF fill = look.disabled ? skin::kFieldBackDisabled : look.pressed ? skin::kButtonPressed : skin::kFieldBack;
+    COLORREF border = look.disabled                ? skin::kBorderDisabled
+                      : (look.hot || look.pressed) ? skin::kBorderHot
+                                                   : RGB(120, 120, 120);
+    COLORREF fill = look.disabled  ? skin::kFieldBackDisabled
+                    : look.pressed ? skin::kButtonPressed
+                                   : skin::kFieldBack;
     FillSolid(dc, box, fill);
     FrameSolid(dc, box, border);
     COLORREF ink = look.disabled ? skin::kTextDisabled : skin::kAccentDark;
@@ -358,8 +382,12 @@ void DrawCheckBoxGlyph(HDC dc, const RECT& box, int state, const ButtonLook& loo
 }
 
 void DrawRadioGlyph(HDC dc, const RECT& box, bool checked, const ButtonLook& look) {
-    COLORREF border = look.disabled ? skin::kBorderDisabled : (look.hot || look.pressed) ? skin::kBorderHot : RGB(120, 120, 120);
-    COLORREF fill = look.disabled ? skin::kFieldBackDisabled : look.pressed ? skin::kButtonPressed : skin::kFieldBack;
+    COLORREF border = look.disabled                ? skin::kBorderDisabled
+                      : (look.hot || look.pressed) ? skin::kBorderHot
+                                                   : RGB(120, 120, 120);
+    COLORREF fill = look.disabled  ? skin::kFieldBackDisabled
+                    : look.pressed ? skin::kButtonPressed
+                                   : skin::kFieldBack;
     HPEN pen = ::CreatePen(PS_SOLID, 1, border);
     HBRUSH brush = ::CreateSolidBrush(fill);
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
@@ -386,7 +414,10 @@ void DrawRadioGlyph(HDC dc, const RECT& box, bool checked, const ButtonLook& loo
 }
 
 void DrawFieldFrame(HDC dc, const RECT& r, bool focused, bool hot, bool disabled) {
-    COLORREF c = disabled ? skin::kBorderDisabled : focused ? skin::kBorderFocus : hot ? skin::kBorderHot : skin::kBorder;
+    COLORREF c = disabled  ? skin::kBorderDisabled
+                 : focused ? skin::kBorderFocus
+                 : hot     ? skin::kBorderHot
+                           : skin::kBorder;
     FrameSolid(dc, r, c);
 }
 
@@ -442,7 +473,8 @@ bool PaintFlatNonClient(HWND hwnd, bool focused) {
         FillSolid(dc, RECT{inner.left, inner.top, inner.right, clientInWindow.top}, back);
         FillSolid(dc, RECT{inner.left, clientInWindow.bottom, inner.right, inner.bottom}, back);
         FillSolid(dc, RECT{inner.left, clientInWindow.top, clientInWindow.left, clientInWindow.bottom}, back);
-        FillSolid(dc, RECT{clientInWindow.right, clientInWindow.top, inner.right, clientInWindow.bottom}, back);
+        FillSolid(dc, RECT{clientInWindow.right, clientInWindow.top, inner.right, clientInWindow.bottom},
+                  back);
         DrawFieldFrame(dc, r, focused, false, disabled);
     }
     ::ReleaseDC(hwnd, dc);

@@ -132,7 +132,7 @@ protected:
 
 private:
     friend LRESULT DispatchControlMessage(ControlState* (*)(HWND), HWND, UINT, WPARAM, LPARAM);
-    int m_depth = 0;      // calls into Proc still running
+    int m_depth = 0;       // calls into Proc still running
     bool m_freed = false;  // WM_NCDESTROY seen: delete when the last call returns
 };
 
@@ -144,7 +144,8 @@ LRESULT DispatchControlMessage(ControlFactory factory, HWND hwnd, UINT msg, WPAR
 
 template <class T>
 LRESULT ControlWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DispatchControlMessage([](HWND h) -> ControlState* { return new T(h); }, hwnd, msg, wParam, lParam);
+    return DispatchControlMessage([](HWND h) -> ControlState* { return new T(h); }, hwnd, msg, wParam,
+                                  lParam);
 }
 
 // Registers a control class whose windows keep their state through DispatchControlMessage
@@ -194,11 +195,11 @@ int FontLineHeight(HFONT font);
 // ---- The flat skin --------------------------------------------------------------------------
 
 namespace skin {
-constexpr COLORREF kBorder = RGB(160, 160, 160);         // outline of fields and buttons
-constexpr COLORREF kBorderHot = RGB(86, 157, 229);       // outline under the pointer
-constexpr COLORREF kBorderFocus = RGB(0, 120, 215);      // outline of the focused field
+constexpr COLORREF kBorder = RGB(160, 160, 160);     // outline of fields and buttons
+constexpr COLORREF kBorderHot = RGB(86, 157, 229);   // outline under the pointer
+constexpr COLORREF kBorderFocus = RGB(0, 120, 215);  // outline of the focused field
 constexpr COLORREF kBorderDisabled = RGB(204, 204, 204);
-constexpr COLORREF kAccent = RGB(0, 120, 215);           // check marks, default button, selection
+constexpr COLORREF kAccent = RGB(0, 120, 215);  // check marks, default button, selection
 constexpr COLORREF kAccentDark = RGB(0, 84, 153);
 constexpr COLORREF kButtonTop = RGB(253, 253, 253);
 constexpr COLORREF kButtonBottom = RGB(229, 229, 229);
@@ -210,7 +211,7 @@ constexpr COLORREF kText = RGB(0, 0, 0);
 constexpr COLORREF kTextDisabled = RGB(131, 131, 131);
 constexpr COLORREF kFieldBack = RGB(255, 255, 255);
 constexpr COLORREF kFieldBackDisabled = RGB(240, 240, 240);
-constexpr COLORREF kTrack = RGB(233, 233, 233);           // scroll-bar and slider tracks
+constexpr COLORREF kTrack = RGB(233, 233, 233);  // scroll-bar and slider tracks
 constexpr COLORREF kThumb = RGB(194, 194, 194);
 constexpr COLORREF kThumbHot = RGB(160, 160, 160);
 constexpr COLORREF kThumbPressed = RGB(120, 120, 120);

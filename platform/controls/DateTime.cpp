@@ -32,7 +32,9 @@ struct Field {
     std::string literal;  // Literal fields
 };
 
-bool Editable(Kind k) { return k != Kind::Literal && k != Kind::DayName; }
+bool Editable(Kind k) {
+    return k != Kind::Literal && k != Kind::DayName;
+}
 
 std::vector<Field> ParseFormat(const std::string& format) {
     std::vector<Field> out;
@@ -49,15 +51,32 @@ std::vector<Field> ParseFormat(const std::string& format) {
         while (i + run < format.size() && format[i + run] == c) ++run;
         Kind k = Kind::Literal;
         switch (c) {
-        case 'y': k = Kind::Year; break;
-        case 'M': k = run >= 3 ? Kind::MonthName : Kind::Month; break;
-        case 'd': k = run >= 3 ? Kind::DayName : Kind::Day; break;
-        case 'h': k = Kind::Hour12; break;
-        case 'H': k = Kind::Hour24; break;
-        case 'm': k = Kind::Minute; break;
-        case 's': k = Kind::Second; break;
-        case 't': k = Kind::AmPm; break;
-        default: break;
+            case 'y':
+                k = Kind::Year;
+                break;
+            case 'M':
+                k = run >= 3 ? Kind::MonthName : Kind::Month;
+                break;
+            case 'd':
+                k = run >= 3 ? Kind::DayName : Kind::Day;
+                break;
+            case 'h':
+                k = Kind::Hour12;
+                break;
+            case 'H':
+                k = Kind::Hour24;
+                break;
+            case 'm':
+                k = Kind::Minute;
+                break;
+            case 's':
+                k = Kind::Second;
+                break;
+            case 't':
+                k = Kind::AmPm;
+                break;
+            default:
+                break;
         }
         if (k == Kind::Literal) {
             // Other characters (a double-byte one whole) are shown as they are.
@@ -73,39 +92,51 @@ std::vector<Field> ParseFormat(const std::string& format) {
 }
 
 std::string FieldText(const Field& f, const SYSTEMTIME& st) {
-    static const char* const kMonths[] = {"一月", "二月", "三月", "四月",  "五月",  "六月",
+    static const char* const kMonths[] = {"一月", "二月", "三月", "四月", "五月",   "六月",
                                           "七月", "八月", "九月", "十月", "十一月", "十二月"};
     static const char* const kDaysShort[] = {"周日", "周一", "周二", "周三", "周四", "周五", "周六"};
-    static const char* const kDaysLong[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+    static const char* const kDaysLong[] = {"星期日", "星期一", "星期二", "星期三",
+                                            "星期四", "星期五", "星期六"};
     char buf[32];
     auto num = [&](int v, int width) {
         std::snprintf(buf, sizeof buf, width >= 2 ? "%02d" : "%d", v);
         return std::string(buf);
     };
     switch (f.kind) {
-    case Kind::Literal: return f.literal;
-    case Kind::Year:
-        if (f.width <= 2) return num(st.wYear % 100, 2);
-        std::snprintf(buf, sizeof buf, "%d", st.wYear);
-        return buf;
-    case Kind::Month: return num(st.wMonth, f.width);
-    case Kind::MonthName: return kMonths[(st.wMonth + 11) % 12];
-    case Kind::Day: return num(st.wDay, f.width);
-    case Kind::DayName: {
-        int dow = DayOfWeek(st.wYear, st.wMonth, st.wDay);
-        return f.width >= 4 ? kDaysLong[dow] : kDaysShort[dow];
-    }
-    case Kind::Hour12: return num(st.wHour % 12 == 0 ? 12 : st.wHour % 12, f.width);
-    case Kind::Hour24: return num(st.wHour, f.width);
-    case Kind::Minute: return num(st.wMinute, f.width);
-    case Kind::Second: return num(st.wSecond, f.width);
-    case Kind::AmPm: return st.wHour < 12 ? "上午" : "下午";
+        case Kind::Literal:
+            return f.literal;
+        case Kind::Year:
+            if (f.width <= 2) return num(st.wYear % 100, 2);
+            std::snprintf(buf, sizeof buf, "%d", st.wYear);
+            return buf;
+        case Kind::Month:
+            return num(st.wMonth, f.width);
+        case Kind::MonthName:
+            return kMonths[(st.wMonth + 11) % 12];
+        case Kind::Day:
+            return num(st.wDay, f.width);
+        case Kind::DayName: {
+            int dow = DayOfWeek(st.wYear, st.wMonth, st.wDay);
+            return f.width >= 4 ? kDaysLong[dow] : kDaysShort[dow];
+        }
+        case Kind::Hour12:
+            return num(st.wHour % 12 == 0 ? 12 : st.wHour % 12, f.width);
+        case Kind::Hour24:
+            return num(st.wHour, f.width);
+        case Kind::Minute:
+            return num(st.wMinute, f.width);
+        case Kind::Second:
+            return num(st.wSecond, f.width);
+        case Kind::AmPm:
+            return st.wHour < 12 ? "上午" : "下午";
     }
     return std::string();
 }
 
 long long Stamp(const SYSTEMTIME& st) {
-    return ((((static_cast<long long>(st.wYear) * 13 + st.wMonth) * 32 + st.wDay) * 24 + st.wHour) * 60 + st.wMinute) * 60 +
+    return ((((static_cast<long long>(st.wYear) * 13 + st.wMonth) * 32 + st.wDay) * 24 + st.wHour) * 60 +
+            st.wMinute) *
+               60 +
            st.wSecond;
 }
 
@@ -138,7 +169,8 @@ private:
     bool HasSpin() const { return (Style() & DTS_UPDOWN) || TimeOnly(); }
     void Reformat() {
         m_fields = ParseFormat(m_format.empty() ? DefaultFormat() : m_format);
-        if (m_current < 0 || m_current >= static_cast<int>(m_fields.size()) || !Editable(m_fields[static_cast<size_t>(m_current)].kind))
+        if (m_current < 0 || m_current >= static_cast<int>(m_fields.size()) ||
+            !Editable(m_fields[static_cast<size_t>(m_current)].kind))
             m_current = NextField(-1, 1);
         ::InvalidateRect(m_hwnd, nullptr, FALSE);
     }
@@ -182,7 +214,8 @@ private:
     }
 
     void Clamp(SYSTEMTIME& st) const {
-        if (st.wDay > DaysInMonth(st.wYear, st.wMonth)) st.wDay = static_cast<WORD>(DaysInMonth(st.wYear, st.wMonth));
+        if (st.wDay > DaysInMonth(st.wYear, st.wMonth))
+            st.wDay = static_cast<WORD>(DaysInMonth(st.wYear, st.wMonth));
         if ((m_rangeFlags & GDTR_MIN) && Stamp(st) < Stamp(m_min)) st = m_min;
         if ((m_rangeFlags & GDTR_MAX) && Stamp(st) > Stamp(m_max)) st = m_max;
         st.wDayOfWeek = static_cast<WORD>(DayOfWeek(st.wYear, st.wMonth, st.wDay));
@@ -201,18 +234,35 @@ private:
     void StepField(int delta) {
         if (m_current < 0 || m_none) return;
         SYSTEMTIME st = m_time;
-        auto wrap = [](int v, int lo, int hi) { return lo + ((v - lo) % (hi - lo + 1) + (hi - lo + 1)) % (hi - lo + 1); };
+        auto wrap = [](int v, int lo, int hi) {
+            return lo + ((v - lo) % (hi - lo + 1) + (hi - lo + 1)) % (hi - lo + 1);
+        };
         switch (m_fields[static_cast<size_t>(m_current)].kind) {
-        case Kind::Year: st.wYear = static_cast<WORD>(std::clamp(st.wYear + delta, 1601, 9999)); break;
-        case Kind::Month:
-        case Kind::MonthName: st.wMonth = static_cast<WORD>(wrap(st.wMonth + delta, 1, 12)); break;
-        case Kind::Day: st.wDay = static_cast<WORD>(wrap(st.wDay + delta, 1, DaysInMonth(st.wYear, st.wMonth))); break;
-        case Kind::Hour12:
-        case Kind::Hour24: st.wHour = static_cast<WORD>(wrap(st.wHour + delta, 0, 23)); break;
-        case Kind::Minute: st.wMinute = static_cast<WORD>(wrap(st.wMinute + delta, 0, 59)); break;
-        case Kind::Second: st.wSecond = static_cast<WORD>(wrap(st.wSecond + delta, 0, 59)); break;
-        case Kind::AmPm: st.wHour = static_cast<WORD>((st.wHour + 12) % 24); break;
-        default: return;
+            case Kind::Year:
+                st.wYear = static_cast<WORD>(std::clamp(st.wYear + delta, 1601, 9999));
+                break;
+            case Kind::Month:
+            case Kind::MonthName:
+                st.wMonth = static_cast<WORD>(wrap(st.wMonth + delta, 1, 12));
+                break;
+            case Kind::Day:
+                st.wDay = static_cast<WORD>(wrap(st.wDay + delta, 1, DaysInMonth(st.wYear, st.wMonth)));
+                break;
+            case Kind::Hour12:
+            case Kind::Hour24:
+                st.wHour = static_cast<WORD>(wrap(st.wHour + delta, 0, 23));
+                break;
+            case Kind::Minute:
+                st.wMinute = static_cast<WORD>(wrap(st.wMinute + delta, 0, 59));
+                break;
+            case Kind::Second:
+                st.wSecond = static_cast<WORD>(wrap(st.wSecond + delta, 0, 59));
+                break;
+            case Kind::AmPm:
+                st.wHour = static_cast<WORD>((st.wHour + 12) % 24);
+                break;
+            default:
+                return;
         }
         m_time = st;
         m_typed.clear();
@@ -228,35 +278,37 @@ private:
         SYSTEMTIME st = m_time;
         int maxDigits = 2, maxValue = 59;
         switch (f.kind) {
-        case Kind::Year:
-            maxDigits = f.width <= 2 ? 2 : 4;
-            if (static_cast<int>(m_typed.size()) >= maxDigits) st.wYear = static_cast<WORD>(f.width <= 2 ? 2000 + v : std::max(v, 1601));
-            maxValue = 9999;
-            break;
-        case Kind::Month:
-        case Kind::MonthName:
-            maxValue = 12;
-            if (v >= 1 && v <= 12) st.wMonth = static_cast<WORD>(v);
-            break;
-        case Kind::Day:
-            maxValue = DaysInMonth(st.wYear, st.wMonth);
-            if (v >= 1 && v <= maxValue) st.wDay = static_cast<WORD>(v);
-            break;
-        case Kind::Hour24:
-            maxValue = 23;
-            if (v <= 23) st.wHour = static_cast<WORD>(v);
-            break;
-        case Kind::Hour12:
-            maxValue = 12;
-            if (v >= 1 && v <= 12) st.wHour = static_cast<WORD>((v % 12) + (st.wHour >= 12 ? 12 : 0));
-            break;
-        case Kind::Minute:
-            if (v <= 59) st.wMinute = static_cast<WORD>(v);
-            break;
-        case Kind::Second:
-            if (v <= 59) st.wSecond = static_cast<WORD>(v);
-            break;
-        default: return;
+            case Kind::Year:
+                maxDigits = f.width <= 2 ? 2 : 4;
+                if (static_cast<int>(m_typed.size()) >= maxDigits)
+                    st.wYear = static_cast<WORD>(f.width <= 2 ? 2000 + v : std::max(v, 1601));
+                maxValue = 9999;
+                break;
+            case Kind::Month:
+            case Kind::MonthName:
+                maxValue = 12;
+                if (v >= 1 && v <= 12) st.wMonth = static_cast<WORD>(v);
+                break;
+            case Kind::Day:
+                maxValue = DaysInMonth(st.wYear, st.wMonth);
+                if (v >= 1 && v <= maxValue) st.wDay = static_cast<WORD>(v);
+                break;
+            case Kind::Hour24:
+                maxValue = 23;
+                if (v <= 23) st.wHour = static_cast<WORD>(v);
+                break;
+            case Kind::Hour12:
+                maxValue = 12;
+                if (v >= 1 && v <= 12) st.wHour = static_cast<WORD>((v % 12) + (st.wHour >= 12 ? 12 : 0));
+                break;
+            case Kind::Minute:
+                if (v <= 59) st.wMinute = static_cast<WORD>(v);
+                break;
+            case Kind::Second:
+                if (v <= 59) st.wSecond = static_cast<WORD>(v);
+                break;
+            default:
+                return;
         }
         bool done = static_cast<int>(m_typed.size()) >= maxDigits || v * 10 > maxValue;
         m_time = st;
@@ -273,13 +325,16 @@ private:
         NotifyParent(self, DTN_DROPDOWN);
         if (!::IsWindow(self)) return;
         if (!m_cal) {
-            m_cal = ::CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "SysMonthCal32", "", WS_POPUP | WS_BORDER, 0, 0, 10, 10,
-                                     ::GetAncestor(m_hwnd, GA_ROOT), nullptr, nullptr, nullptr);
+            m_cal =
+                ::CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "SysMonthCal32", "", WS_POPUP | WS_BORDER,
+                                 0, 0, 10, 10, ::GetAncestor(m_hwnd, GA_ROOT), nullptr, nullptr, nullptr);
             if (!m_cal) return;
             SetMonthCalOwner(m_cal, m_hwnd);
-            ::SendMessage(m_cal, WM_SETFONT, reinterpret_cast<WPARAM>(m_calFont ? m_calFont : ControlFont(m_hwnd)), FALSE);
+            ::SendMessage(m_cal, WM_SETFONT,
+                          reinterpret_cast<WPARAM>(m_calFont ? m_calFont : ControlFont(m_hwnd)), FALSE);
             for (int i = 0; i < 6; ++i) {
-                if (m_calColorSet[i]) ::SendMessage(m_cal, MCM_SETCOLOR, static_cast<WPARAM>(i), m_calColor[i]);
+                if (m_calColorSet[i])
+                    ::SendMessage(m_cal, MCM_SETCOLOR, static_cast<WPARAM>(i), m_calColor[i]);
             }
         }
         RECT need{};
@@ -329,13 +384,16 @@ private:
         for (size_t i = 0; i < m_fields.size(); ++i) {
             std::string t = FieldText(m_fields[i], m_time);
             bool current = focused && !m_none && static_cast<int>(i) == m_current && !m_dropped;
-            if (current) FillSolid(dc, RECT{spans[i].first, y, spans[i].second, y + tm.tmHeight}, ::GetSysColor(COLOR_HIGHLIGHT));
+            if (current)
+                FillSolid(dc, RECT{spans[i].first, y, spans[i].second, y + tm.tmHeight},
+                          ::GetSysColor(COLOR_HIGHLIGHT));
             ::SetTextColor(dc, current ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
             ::TextOut(dc, spans[i].first, y, t.c_str(), static_cast<int>(t.size()));
         }
         RECT b = ButtonRect();
         if (HasSpin()) {
-            RECT up{b.left, b.top, b.right, (b.top + b.bottom) / 2}, down{b.left, up.bottom, b.right, b.bottom};
+            RECT up{b.left, b.top, b.right, (b.top + b.bottom) / 2},
+                down{b.left, up.bottom, b.right, b.bottom};
             ButtonLook look;
             look.disabled = disabled;
             DrawButtonFace(dc, up, look);
@@ -367,215 +425,234 @@ private:
 
 LRESULT DateTimeControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE:
-        Reformat();
-        return 0;
-    case WM_DESTROY:
-        if (m_cal) {
-            ::DestroyWindow(m_cal);
-            m_cal = nullptr;
-        }
-        return 0;
-    case WM_STYLECHANGED:
-        Reformat();
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        m_typed.clear();
-        if (msg == WM_KILLFOCUS) CloseUp();
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        NotifyParent(m_hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        if (!wParam) CloseUp();
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<LPSTR>(lParam);
-        int max = static_cast<int>(wParam);
-        if (!buffer || max <= 0) return 0;
-        std::string text;
-        if (!m_none)
-            for (const Field& f : m_fields) text += FieldText(f, m_time);
-        size_t n = CharBoundaryAtOrBefore(text, std::min(text.size(), static_cast<size_t>(max - 1)));
-        text.copy(buffer, n);
-        buffer[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: {
-        if (m_none) return 0;
-        size_t n = 0;
-        for (const Field& f : m_fields) n += FieldText(f, m_time).size();
-        return static_cast<LRESULT>(n);
-    }
-    case WM_LBUTTONDOWN: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (m_dropped) {
-            RECT cw{};
-            ::GetWindowRect(m_cal, &cw);
-            POINT screen = pt;
-            ::ClientToScreen(m_hwnd, &screen);
-            if (::PtInRect(&cw, screen)) {
-                POINT local = screen;
-                ::ScreenToClient(m_cal, &local);
-                ::SendMessage(m_cal, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)));
-            } else {
-                CloseUp();
+        case WM_CREATE:
+            Reformat();
+            return 0;
+        case WM_DESTROY:
+            if (m_cal) {
+                ::DestroyWindow(m_cal);
+                m_cal = nullptr;
             }
             return 0;
-        }
-        if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-        RECT b = ButtonRect();
-        if (::PtInRect(&b, pt)) {
-            if (HasSpin()) StepField(pt.y < (b.top + b.bottom) / 2 ? 1 : -1);
-            else DropDown();
+        case WM_STYLECHANGED:
+            Reformat();
             return 0;
-        }
-        RECT check = CheckRect();
-        if ((Style() & DTS_SHOWNONE) && pt.x < check.right + 2) {
-            m_none = !m_none;
-            Changed();
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            m_typed.clear();
+            if (msg == WM_KILLFOCUS) CloseUp();
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            NotifyParent(m_hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
             return 0;
+        case WM_ENABLE:
+            if (!wParam) CloseUp();
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<LPSTR>(lParam);
+            int max = static_cast<int>(wParam);
+            if (!buffer || max <= 0) return 0;
+            std::string text;
+            if (!m_none)
+                for (const Field& f : m_fields) text += FieldText(f, m_time);
+            size_t n = CharBoundaryAtOrBefore(text, std::min(text.size(), static_cast<size_t>(max - 1)));
+            text.copy(buffer, n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
         }
-        HDC dc = ::GetDC(m_hwnd);
-        HGDIOBJ old = ::SelectObject(dc, ControlFont(m_hwnd));
-        auto spans = FieldSpans(dc);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(m_hwnd, dc);
-        for (size_t i = 0; i < spans.size(); ++i) {
-            if (pt.x >= spans[i].first && pt.x < spans[i].second && Editable(m_fields[i].kind)) {
-                m_current = static_cast<int>(i);
-                m_typed.clear();
-                ::InvalidateRect(m_hwnd, nullptr, FALSE);
-                break;
+        case WM_GETTEXTLENGTH: {
+            if (m_none) return 0;
+            size_t n = 0;
+            for (const Field& f : m_fields) n += FieldText(f, m_time).size();
+            return static_cast<LRESULT>(n);
+        }
+        case WM_LBUTTONDOWN: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (m_dropped) {
+                RECT cw{};
+                ::GetWindowRect(m_cal, &cw);
+                POINT screen = pt;
+                ::ClientToScreen(m_hwnd, &screen);
+                if (::PtInRect(&cw, screen)) {
+                    POINT local = screen;
+                    ::ScreenToClient(m_cal, &local);
+                    ::SendMessage(m_cal, WM_LBUTTONDOWN, MK_LBUTTON,
+                                  MAKELPARAM(static_cast<WORD>(local.x), static_cast<WORD>(local.y)));
+                } else {
+                    CloseUp();
+                }
+                return 0;
             }
-        }
-        return 0;
-    }
-    case WM_CAPTURECHANGED:
-        if (m_dropped && reinterpret_cast<HWND>(lParam) != m_hwnd) CloseUp();
-        return 0;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
-        UINT vk = static_cast<UINT>(wParam);
-        if (vk == VK_F4 || (msg == WM_SYSKEYDOWN && vk == VK_DOWN)) {
-            if (m_dropped) CloseUp();
-            else DropDown();
-            return 0;
-        }
-        if (msg == WM_SYSKEYDOWN) return Default(msg, wParam, lParam);
-        if (m_dropped) {
-            if (vk == VK_ESCAPE) CloseUp();
-            else ::SendMessage(m_cal, WM_KEYDOWN, wParam, lParam);
-            return 0;
-        }
-        switch (vk) {
-        case VK_LEFT: m_current = NextField(m_current, -1); m_typed.clear(); ::InvalidateRect(m_hwnd, nullptr, FALSE); break;
-        case VK_RIGHT: m_current = NextField(m_current, 1); m_typed.clear(); ::InvalidateRect(m_hwnd, nullptr, FALSE); break;
-        case VK_UP: StepField(1); break;
-        case VK_DOWN: StepField(-1); break;
-        case VK_SPACE:
-            if (Style() & DTS_SHOWNONE) {
+            if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+            RECT b = ButtonRect();
+            if (::PtInRect(&b, pt)) {
+                if (HasSpin())
+                    StepField(pt.y < (b.top + b.bottom) / 2 ? 1 : -1);
+                else
+                    DropDown();
+                return 0;
+            }
+            RECT check = CheckRect();
+            if ((Style() & DTS_SHOWNONE) && pt.x < check.right + 2) {
                 m_none = !m_none;
                 Changed();
+                return 0;
             }
-            break;
-        default:
-            if (vk >= '0' && vk <= '9') break;  // the digit comes as WM_CHAR
-            break;
+            HDC dc = ::GetDC(m_hwnd);
+            HGDIOBJ old = ::SelectObject(dc, ControlFont(m_hwnd));
+            auto spans = FieldSpans(dc);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(m_hwnd, dc);
+            for (size_t i = 0; i < spans.size(); ++i) {
+                if (pt.x >= spans[i].first && pt.x < spans[i].second && Editable(m_fields[i].kind)) {
+                    m_current = static_cast<int>(i);
+                    m_typed.clear();
+                    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                    break;
+                }
+            }
+            return 0;
         }
-        return 0;
-    }
-    case WM_CHAR:
-        if (wParam >= '0' && wParam <= '9' && !m_dropped) TypeDigit(static_cast<int>(wParam - '0'));
-        return 0;
-    case WM_NOTIFY: {
-        auto* nm = reinterpret_cast<NMHDR*>(lParam);
-        if (nm && nm->hwndFrom == m_cal && nm->code == MCN_SELECT) {
-            auto* sel = reinterpret_cast<NMSELCHANGE*>(lParam);
-            SYSTEMTIME st = m_time;
-            st.wYear = sel->stSelStart.wYear;
-            st.wMonth = sel->stSelStart.wMonth;
-            st.wDay = sel->stSelStart.wDay;
-            m_time = st;
+        case WM_CAPTURECHANGED:
+            if (m_dropped && reinterpret_cast<HWND>(lParam) != m_hwnd) CloseUp();
+            return 0;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            UINT vk = static_cast<UINT>(wParam);
+            if (vk == VK_F4 || (msg == WM_SYSKEYDOWN && vk == VK_DOWN)) {
+                if (m_dropped)
+                    CloseUp();
+                else
+                    DropDown();
+                return 0;
+            }
+            if (msg == WM_SYSKEYDOWN) return Default(msg, wParam, lParam);
+            if (m_dropped) {
+                if (vk == VK_ESCAPE)
+                    CloseUp();
+                else
+                    ::SendMessage(m_cal, WM_KEYDOWN, wParam, lParam);
+                return 0;
+            }
+            switch (vk) {
+                case VK_LEFT:
+                    m_current = NextField(m_current, -1);
+                    m_typed.clear();
+                    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                    break;
+                case VK_RIGHT:
+                    m_current = NextField(m_current, 1);
+                    m_typed.clear();
+                    ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                    break;
+                case VK_UP:
+                    StepField(1);
+                    break;
+                case VK_DOWN:
+                    StepField(-1);
+                    break;
+                case VK_SPACE:
+                    if (Style() & DTS_SHOWNONE) {
+                        m_none = !m_none;
+                        Changed();
+                    }
+                    break;
+                default:
+                    if (vk >= '0' && vk <= '9') break;  // the digit comes as WM_CHAR
+                    break;
+            }
+            return 0;
+        }
+        case WM_CHAR:
+            if (wParam >= '0' && wParam <= '9' && !m_dropped) TypeDigit(static_cast<int>(wParam - '0'));
+            return 0;
+        case WM_NOTIFY: {
+            auto* nm = reinterpret_cast<NMHDR*>(lParam);
+            if (nm && nm->hwndFrom == m_cal && nm->code == MCN_SELECT) {
+                auto* sel = reinterpret_cast<NMSELCHANGE*>(lParam);
+                SYSTEMTIME st = m_time;
+                st.wYear = sel->stSelStart.wYear;
+                st.wMonth = sel->stSelStart.wMonth;
+                st.wDay = sel->stSelStart.wDay;
+                m_time = st;
+                m_none = false;
+                HWND self = m_hwnd;
+                CloseUp();
+                if (::IsWindow(self)) Changed();
+            }
+            return 0;
+        }
+        case DTM_GETSYSTEMTIME:
+            if (!lParam) return static_cast<LRESULT>(GDT_ERROR);
+            if (m_none) return GDT_NONE;
+            *reinterpret_cast<LPSYSTEMTIME>(lParam) = m_time;
+            return GDT_VALID;
+        case DTM_SETSYSTEMTIME: {
+            if (wParam == GDT_NONE) {
+                if (!(Style() & DTS_SHOWNONE)) return FALSE;
+                m_none = true;
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                return TRUE;
+            }
+            auto* st = reinterpret_cast<const SYSTEMTIME*>(lParam);
+            if (!st || !ValidTime(*st)) return FALSE;
+            m_time = *st;
+            m_time.wMilliseconds = 0;
             m_none = false;
-            HWND self = m_hwnd;
-            CloseUp();
-            if (::IsWindow(self)) Changed();
-        }
-        return 0;
-    }
-    case DTM_GETSYSTEMTIME:
-        if (!lParam) return static_cast<LRESULT>(GDT_ERROR);
-        if (m_none) return GDT_NONE;
-        *reinterpret_cast<LPSYSTEMTIME>(lParam) = m_time;
-        return GDT_VALID;
-    case DTM_SETSYSTEMTIME: {
-        if (wParam == GDT_NONE) {
-            if (!(Style() & DTS_SHOWNONE)) return FALSE;
-            m_none = true;
+            Clamp(m_time);
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
             return TRUE;
         }
-        auto* st = reinterpret_cast<const SYSTEMTIME*>(lParam);
-        if (!st || !ValidTime(*st)) return FALSE;
-        m_time = *st;
-        m_time.wMilliseconds = 0;
-        m_none = false;
-        Clamp(m_time);
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return TRUE;
-    }
-    case DTM_GETRANGE: {
-        auto* range = reinterpret_cast<LPSYSTEMTIME>(lParam);
-        if (range) {
-            range[0] = m_min;
-            range[1] = m_max;
+        case DTM_GETRANGE: {
+            auto* range = reinterpret_cast<LPSYSTEMTIME>(lParam);
+            if (range) {
+                range[0] = m_min;
+                range[1] = m_max;
+            }
+            return m_rangeFlags;
         }
-        return m_rangeFlags;
-    }
-    case DTM_SETRANGE: {
-        auto* range = reinterpret_cast<const SYSTEMTIME*>(lParam);
-        m_rangeFlags = range ? static_cast<DWORD>(wParam) & (GDTR_MIN | GDTR_MAX) : 0;
-        if (range) {
-            m_min = range[0];
-            m_max = range[1];
+        case DTM_SETRANGE: {
+            auto* range = reinterpret_cast<const SYSTEMTIME*>(lParam);
+            m_rangeFlags = range ? static_cast<DWORD>(wParam) & (GDTR_MIN | GDTR_MAX) : 0;
+            if (range) {
+                m_min = range[0];
+                m_max = range[1];
+            }
+            Clamp(m_time);
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return TRUE;
         }
-        Clamp(m_time);
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return TRUE;
-    }
-    case DTM_SETFORMAT:
-        m_format = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        Reformat();
-        return TRUE;
-    case DTM_GETMONTHCAL:
-        return m_dropped ? reinterpret_cast<LRESULT>(m_cal) : 0;
-    case DTM_SETMCCOLOR: {
-        if (wParam > 5) return static_cast<LRESULT>(-1);
-        COLORREF old = m_calColor[wParam];
-        m_calColor[wParam] = static_cast<COLORREF>(lParam);
-        m_calColorSet[wParam] = true;
-        if (m_cal) ::SendMessage(m_cal, MCM_SETCOLOR, wParam, lParam);
-        return old;
-    }
-    case DTM_GETMCCOLOR:
-        return wParam <= 5 ? m_calColor[wParam] : static_cast<COLORREF>(-1);
-    case DTM_SETMCFONT:
-        m_calFont = reinterpret_cast<HFONT>(wParam);
-        if (m_cal) ::SendMessage(m_cal, WM_SETFONT, wParam, lParam);
-        return 0;
-    case DTM_GETMCFONT:
-        return reinterpret_cast<LRESULT>(m_calFont);
-    default:
-        return Default(msg, wParam, lParam);
+        case DTM_SETFORMAT:
+            m_format = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+            Reformat();
+            return TRUE;
+        case DTM_GETMONTHCAL:
+            return m_dropped ? reinterpret_cast<LRESULT>(m_cal) : 0;
+        case DTM_SETMCCOLOR: {
+            if (wParam > 5) return static_cast<LRESULT>(-1);
+            COLORREF old = m_calColor[wParam];
+            m_calColor[wParam] = static_cast<COLORREF>(lParam);
+            m_calColorSet[wParam] = true;
+            if (m_cal) ::SendMessage(m_cal, MCM_SETCOLOR, wParam, lParam);
+            return old;
+        }
+        case DTM_GETMCCOLOR:
+            return wParam <= 5 ? m_calColor[wParam] : static_cast<COLORREF>(-1);
+        case DTM_SETMCFONT:
+            m_calFont = reinterpret_cast<HFONT>(wParam);
+            if (m_cal) ::SendMessage(m_cal, WM_SETFONT, wParam, lParam);
+            return 0;
+        case DTM_GETMCFONT:
+            return reinterpret_cast<LRESULT>(m_calFont);
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 

@@ -25,7 +25,6 @@ namespace platform::ui {
 
 DialogObjectCreateHook g_dialogObjectCreateHook = nullptr;
 
-
 namespace {
 
 constexpr const char* kDialogClass = "#32770";
@@ -58,16 +57,22 @@ struct CreateParams {
 
 LRESULT DialogDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) { return ::DefDlgProc(hwnd, msg, wParam, lParam); }
+LRESULT DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return ::DefDlgProc(hwnd, msg, wParam, lParam);
+}
 
 HFONT MakeDialogFont(const std::string& face, int pointSize) {
     int height = -::MulDiv(pointSize, 96, 72);
-    return ::CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    return ::CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
-std::string TemplateFace(const DialogTemplate& t) { return t.fontName.empty() ? std::string("宋体") : t.fontName; }
-int TemplatePoints(const DialogTemplate& t) { return t.fontSize > 0 ? t.fontSize : 9; }
+std::string TemplateFace(const DialogTemplate& t) {
+    return t.fontName.empty() ? std::string("宋体") : t.fontName;
+}
+int TemplatePoints(const DialogTemplate& t) {
+    return t.fontSize > 0 ? t.fontSize : 9;
+}
 
 UINT DlgCode(HWND hwnd, WPARAM vk = 0, MSG* msg = nullptr) {
     if (!hwnd) return 0;
@@ -146,7 +151,9 @@ int Mnemonic(HWND hwnd) {
     return 0;
 }
 
-bool IsPushButton(HWND hwnd) { return (DlgCode(hwnd) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
+bool IsPushButton(HWND hwnd) {
+    return (DlgCode(hwnd) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
 
 bool HandleMnemonic(HWND dialog, HWND focus, int ch) {
     int key = std::toupper(ch);
@@ -165,7 +172,8 @@ bool HandleMnemonic(HWND dialog, HWND focus, int ch) {
             // A label hands the focus to the next control that can take it.
             for (size_t j = 1; j < items.size(); ++j) {
                 HWND next = items[(first + k + j) % items.size()];
-                if (Usable(next) && (::GetWindowLong(next, GWL_STYLE) & WS_TABSTOP) && !(DlgCode(next) & DLGC_STATIC)) {
+                if (Usable(next) && (::GetWindowLong(next, GWL_STYLE) & WS_TABSTOP) &&
+                    !(DlgCode(next) & DLGC_STATIC)) {
                     DialogSetFocus(dialog, next);
                     break;
                 }
@@ -189,171 +197,180 @@ bool HandleKeyDown(HWND dialog, MSG* msg) {
     if (code & DLGC_WANTALLKEYS) return false;
     HWND focus = ::GetFocus();
     switch (vk) {
-    case VK_TAB: {
-        if (code & DLGC_WANTTAB) return false;
-        bool back = ::GetKeyState(VK_SHIFT) < 0;
-        ::SendMessage(dialog, WM_NEXTDLGCTL, back ? 1 : 0, 0);
-        return true;
-    }
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN: {
-        if (code & DLGC_WANTARROWS) return false;
-        HWND item = ItemOf(dialog, focus);
-        HWND next = ::GetNextDlgGroupItem(dialog, item, vk == VK_LEFT || vk == VK_UP);
-        if (next && next != item) {
-            UINT nextCode = DlgCode(next);
-            ::SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
-            if ((nextCode & DLGC_RADIOBUTTON) &&
-                (static_cast<DWORD>(::GetWindowLong(next, GWL_STYLE)) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-                ::SendMessage(next, BM_CLICK, 0, 0);
-        }
-        return true;
-    }
-    case VK_RETURN: {
-        HWND target = nullptr;
-        int id = 0;
-        HWND item = ItemOf(dialog, focus);
-        if (item && IsPushButton(item)) {
-            target = item;
-            id = ::GetDlgCtrlID(item);
-        } else {
-            LRESULT def = ::SendMessage(dialog, DM_GETDEFID, 0, 0);
-            id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-            target = ::GetDlgItem(dialog, id);
-        }
-        if (target && !Usable(target)) {
-            ::MessageBeep(0);
+        case VK_TAB: {
+            if (code & DLGC_WANTTAB) return false;
+            bool back = ::GetKeyState(VK_SHIFT) < 0;
+            ::SendMessage(dialog, WM_NEXTDLGCTL, back ? 1 : 0, 0);
             return true;
         }
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(target));
-        return true;
-    }
-    case VK_ESCAPE:
-    case VK_CANCEL: {
-        HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
-        ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
-        return true;
-    }
-    default:
-        return false;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN: {
+            if (code & DLGC_WANTARROWS) return false;
+            HWND item = ItemOf(dialog, focus);
+            HWND next = ::GetNextDlgGroupItem(dialog, item, vk == VK_LEFT || vk == VK_UP);
+            if (next && next != item) {
+                UINT nextCode = DlgCode(next);
+                ::SendMessage(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+                if ((nextCode & DLGC_RADIOBUTTON) && (static_cast<DWORD>(::GetWindowLong(next, GWL_STYLE)) &
+                                                      BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+                    ::SendMessage(next, BM_CLICK, 0, 0);
+            }
+            return true;
+        }
+        case VK_RETURN: {
+            HWND target = nullptr;
+            int id = 0;
+            HWND item = ItemOf(dialog, focus);
+            if (item && IsPushButton(item)) {
+                target = item;
+                id = ::GetDlgCtrlID(item);
+            } else {
+                LRESULT def = ::SendMessage(dialog, DM_GETDEFID, 0, 0);
+                id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+                target = ::GetDlgItem(dialog, id);
+            }
+            if (target && !Usable(target)) {
+                ::MessageBeep(0);
+                return true;
+            }
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                          reinterpret_cast<LPARAM>(target));
+            return true;
+        }
+        case VK_ESCAPE:
+        case VK_CANCEL: {
+            HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
+            ::SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(cancel));
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
 // ---- Default handling of the dialog class --------------------------------------------------
 
 void RestoreFocus(HWND hwnd, DialogInfo* info) {
-    HWND target = info && info->focus && ::IsWindow(info->focus) && ::IsChild(hwnd, info->focus) ? info->focus : nullptr;
+    HWND target = info && info->focus && ::IsWindow(info->focus) && ::IsChild(hwnd, info->focus) ? info->focus
+                                                                                                 : nullptr;
     if (!target) target = ::GetNextDlgTabItem(hwnd, nullptr, FALSE);
-    if (target && Usable(target)) ::SetFocus(target);
-    else ::SetFocus(hwnd);
+    if (target && Usable(target))
+        ::SetFocus(target);
+    else
+        ::SetFocus(hwnd);
 }
 
 LRESULT DialogDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DialogInfo* info = InfoOf(hwnd);
     switch (msg) {
-    case WM_NCCREATE: {
-        auto* existing = reinterpret_cast<DialogInfo*>(::GetWindowLongPtr(hwnd, kInfoSlot));
-        if (!existing) {
-            auto* fresh = new DialogInfo;
-            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-            // Dialogs made from a template carry their font; others use the default GUI font.
-            if (cs && cs->lpCreateParams) {
-                auto* params = static_cast<CreateParams*>(cs->lpCreateParams);
-                fresh->font = params->font;
-                fresh->ownsFont = params->font != nullptr;
-                fresh->base = params->base;
+        case WM_NCCREATE: {
+            auto* existing = reinterpret_cast<DialogInfo*>(::GetWindowLongPtr(hwnd, kInfoSlot));
+            if (!existing) {
+                auto* fresh = new DialogInfo;
+                auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+                // Dialogs made from a template carry their font; others use the default GUI font.
+                if (cs && cs->lpCreateParams) {
+                    auto* params = static_cast<CreateParams*>(cs->lpCreateParams);
+                    fresh->font = params->font;
+                    fresh->ownsFont = params->font != nullptr;
+                    fresh->base = params->base;
+                }
+                ::SetWindowLongPtr(hwnd, kInfoSlot, reinterpret_cast<LONG_PTR>(fresh));
             }
-            ::SetWindowLongPtr(hwnd, kInfoSlot, reinterpret_cast<LONG_PTR>(fresh));
+            return ::DefWindowProc(hwnd, msg, wParam, lParam);
         }
-        return ::DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-        if (info) {
-            ::SetWindowLongPtr(hwnd, kInfoSlot, 0);
-            if (info->ownsFont && info->font) ::DeleteObject(info->font);
-            delete info;
+        case WM_NCDESTROY:
+            if (info) {
+                ::SetWindowLongPtr(hwnd, kInfoSlot, 0);
+                if (info->ownsFont && info->font) ::DeleteObject(info->font);
+                delete info;
+            }
+            return ::DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_ERASEBKGND: {
+            auto dc = reinterpret_cast<HDC>(wParam);
+            HBRUSH brush = ResolveBrush(reinterpret_cast<HBRUSH>(
+                ::SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd))));
+            if (!brush || ::GetObjectType(brush) != OBJ_BRUSH) brush = ::GetSysColorBrush(COLOR_BTNFACE);
+            RECT r{};
+            ::GetClientRect(hwnd, &r);
+            ::FillRect(dc, &r, brush);
+            return 1;
         }
-        return ::DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND: {
-        auto dc = reinterpret_cast<HDC>(wParam);
-        HBRUSH brush = ResolveBrush(reinterpret_cast<HBRUSH>(::SendMessage(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd))));
-        if (!brush || ::GetObjectType(brush) != OBJ_BRUSH) brush = ::GetSysColorBrush(COLOR_BTNFACE);
-        RECT r{};
-        ::GetClientRect(hwnd, &r);
-        ::FillRect(dc, &r, brush);
-        return 1;
-    }
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            HWND focus = ::GetFocus();
-            if (info && focus && ::IsChild(hwnd, focus)) info->focus = focus;
-        } else if (!HIWORD(wParam)) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = ::GetFocus();
+                if (info && focus && ::IsChild(hwnd, focus)) info->focus = focus;
+            } else if (!HIWORD(wParam)) {
+                RestoreFocus(hwnd, info);
+            }
+            return 0;
+        case WM_SETFOCUS:
             RestoreFocus(hwnd, info);
+            return 0;
+        case WM_CLOSE: {
+            HWND cancel = ::GetDlgItem(hwnd, IDCANCEL);
+            if (!cancel || ::IsWindowEnabled(cancel))
+                ::PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                              reinterpret_cast<LPARAM>(cancel));
+            return 0;
         }
-        return 0;
-    case WM_SETFOCUS:
-        RestoreFocus(hwnd, info);
-        return 0;
-    case WM_CLOSE: {
-        HWND cancel = ::GetDlgItem(hwnd, IDCANCEL);
-        if (!cancel || ::IsWindowEnabled(cancel))
-            ::PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
-        return 0;
-    }
-    case WM_NEXTDLGCTL: {
-        HWND target;
-        if (LOWORD(lParam)) {
-            target = reinterpret_cast<HWND>(wParam);
-        } else {
-            HWND item = ItemOf(hwnd, ::GetFocus());
-            target = ::GetNextDlgTabItem(hwnd, item, wParam != 0);
+        case WM_NEXTDLGCTL: {
+            HWND target;
+            if (LOWORD(lParam)) {
+                target = reinterpret_cast<HWND>(wParam);
+            } else {
+                HWND item = ItemOf(hwnd, ::GetFocus());
+                target = ::GetNextDlgTabItem(hwnd, item, wParam != 0);
+            }
+            if (target && ::IsWindow(target)) DialogSetFocus(hwnd, target);
+            return 0;
         }
-        if (target && ::IsWindow(target)) DialogSetFocus(hwnd, target);
-        return 0;
-    }
-    case DM_GETDEFID:
-        if (info && info->defId) return MAKELONG(static_cast<WORD>(info->defId), DC_HASDEFID);
-        return 0;
-    case DM_SETDEFID: {
-        if (!info) return FALSE;
-        UINT oldId = info->defId;
-        info->defId = static_cast<UINT>(wParam);
-        HWND oldBtn = oldId ? ::GetDlgItem(hwnd, static_cast<int>(oldId)) : nullptr;
-        HWND newBtn = ::GetDlgItem(hwnd, static_cast<int>(wParam));
-        if (oldBtn && oldBtn != newBtn && (DlgCode(oldBtn) & DLGC_DEFPUSHBUTTON))
-            ::SendMessage(oldBtn, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        if (newBtn && (DlgCode(newBtn) & DLGC_UNDEFPUSHBUTTON)) ::SendMessage(newBtn, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-        return TRUE;
-    }
-    case WM_GETFONT:
-        return info ? reinterpret_cast<LRESULT>(info->font) : 0;
-    case WM_SETFONT:
-        if (info && reinterpret_cast<HFONT>(wParam) != info->font) {
-            if (info->ownsFont && info->font) ::DeleteObject(info->font);
-            info->font = reinterpret_cast<HFONT>(wParam);
-            info->ownsFont = false;
+        case DM_GETDEFID:
+            if (info && info->defId) return MAKELONG(static_cast<WORD>(info->defId), DC_HASDEFID);
+            return 0;
+        case DM_SETDEFID: {
+            if (!info) return FALSE;
+            UINT oldId = info->defId;
+            info->defId = static_cast<UINT>(wParam);
+            HWND oldBtn = oldId ? ::GetDlgItem(hwnd, static_cast<int>(oldId)) : nullptr;
+            HWND newBtn = ::GetDlgItem(hwnd, static_cast<int>(wParam));
+            if (oldBtn && oldBtn != newBtn && (DlgCode(oldBtn) & DLGC_DEFPUSHBUTTON))
+                ::SendMessage(oldBtn, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            if (newBtn && (DlgCode(newBtn) & DLGC_UNDEFPUSHBUTTON))
+                ::SendMessage(newBtn, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+            return TRUE;
         }
-        return 0;
-    case WM_SETICON: {
-        if (!info) return 0;
-        HICON& slot = wParam ? info->iconBig : info->iconSmall;
-        HICON old = slot;
-        slot = reinterpret_cast<HICON>(lParam);
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case WM_GETICON:
-        if (!info) return 0;
-        return reinterpret_cast<LRESULT>(wParam ? info->iconBig : (info->iconSmall ? info->iconSmall : info->iconBig));
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM:
-        return -1;
-    case WM_COMPAREITEM:
-    case WM_INITDIALOG:
-        return 0;
-    default:
-        return ::DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_GETFONT:
+            return info ? reinterpret_cast<LRESULT>(info->font) : 0;
+        case WM_SETFONT:
+            if (info && reinterpret_cast<HFONT>(wParam) != info->font) {
+                if (info->ownsFont && info->font) ::DeleteObject(info->font);
+                info->font = reinterpret_cast<HFONT>(wParam);
+                info->ownsFont = false;
+            }
+            return 0;
+        case WM_SETICON: {
+            if (!info) return 0;
+            HICON& slot = wParam ? info->iconBig : info->iconSmall;
+            HICON old = slot;
+            slot = reinterpret_cast<HICON>(lParam);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case WM_GETICON:
+            if (!info) return 0;
+            return reinterpret_cast<LRESULT>(wParam ? info->iconBig
+                                                    : (info->iconSmall ? info->iconSmall : info->iconBig));
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+            return -1;
+        case WM_COMPAREITEM:
+        case WM_INITDIALOG:
+            return 0;
+        default:
+            return ::DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -365,7 +382,8 @@ struct BaseKey {
 
 // Creates a dialog and its controls from a template. `object`, when given, is the higher
 // layer's object for the dialog, which creates the window (g_dialogObjectCreateHook).
-HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param, void* object) {
+HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
+                        void* object) {
     RegisterStandardControls();
     std::string face = TemplateFace(t);
     int points = TemplatePoints(t);
@@ -399,11 +417,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
     HWND hwnd = nullptr;
     if (object) {
         if (g_dialogObjectCreateHook)
-            hwnd = g_dialogObjectCreateHook(object, exStyle, kDialogClass, t.caption.c_str(), createStyle, pos.x, pos.y, width,
-                                            height, parent, &params);
+            hwnd = g_dialogObjectCreateHook(object, exStyle, kDialogClass, t.caption.c_str(), createStyle,
+                                            pos.x, pos.y, width, height, parent, &params);
     } else {
-        hwnd = ::CreateWindowEx(exStyle, kDialogClass, t.caption.c_str(), createStyle, pos.x, pos.y, width, height, parent,
-                                nullptr, instance, &params);
+        hwnd = ::CreateWindowEx(exStyle, kDialogClass, t.caption.c_str(), createStyle, pos.x, pos.y, width,
+                                height, parent, nullptr, instance, &params);
     }
     if (!hwnd) {
         ::DeleteObject(font);
@@ -423,9 +441,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
 
     for (const DialogItemTemplate& item : t.items) {
         RECT r = DialogUnitsToPixels(item.rect, base);
-        HWND c = ::CreateWindowEx(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD, r.left,
-                                  r.top, r.right - r.left, r.bottom - r.top, hwnd,
-                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance, nullptr);
+        HWND c =
+            ::CreateWindowEx(item.exStyle, item.className.c_str(), item.text.c_str(), item.style | WS_CHILD,
+                             r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd,
+                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance, nullptr);
         if (!c) {
             std::string trace = "dialog control of class " + item.className + " could not be created";
             ::OutputDebugString(trace.c_str());
@@ -567,15 +586,18 @@ SIZE DialogBaseUnits(const std::string& faceGbk, int pointSize) {
 RECT DialogUnitsToPixels(const RECT& units, SIZE base) {
     // Position and size convert separately, as the dialog manager converts a template item.
     int x = ::MulDiv(units.left, base.cx, 4), y = ::MulDiv(units.top, base.cy, 8);
-    return RECT{x, y, x + ::MulDiv(units.right - units.left, base.cx, 4), y + ::MulDiv(units.bottom - units.top, base.cy, 8)};
+    return RECT{x, y, x + ::MulDiv(units.right - units.left, base.cx, 4),
+                y + ::MulDiv(units.bottom - units.top, base.cy, 8)};
 }
 
-HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM param,
-                        void* attach) {
+HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc,
+                        LPARAM param, void* attach) {
     return CreateFromTemplate(instance, dialog, parent, proc, param, attach);
 }
 
-HWND DialogOwnerFor(HWND parent) { return OwnerFor(parent); }
+HWND DialogOwnerFor(HWND parent) {
+    return OwnerFor(parent);
+}
 
 bool DialogWasActiveAtEnd(HWND dialog) {
     DialogInfo* info = InfoOf(dialog);
@@ -596,8 +618,10 @@ void UpdateDefaultButton(HWND dialog, HWND focus) {
     CollectItems(dialog, &items);
     for (HWND c : items) {
         UINT code = DlgCode(c);
-        if ((code & DLGC_DEFPUSHBUTTON) && c != wanted) ::SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        else if ((code & DLGC_UNDEFPUSHBUTTON) && c == wanted) ::SendMessage(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        if ((code & DLGC_DEFPUSHBUTTON) && c != wanted)
+            ::SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        else if ((code & DLGC_UNDEFPUSHBUTTON) && c == wanted)
+            ::SendMessage(c, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     }
 }
 
@@ -623,8 +647,8 @@ HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLG
     return CreateDialogIndirectParam(lib, t, parent, proc, param);
 }
 
-HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::ui::DialogTemplate* dialog, HWND parent, DLGPROC proc,
-                               LPARAM param) {
+HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::ui::DialogTemplate* dialog, HWND parent,
+                               DLGPROC proc, LPARAM param) {
     if (!dialog) return nullptr;
     HWND owner = (dialog->style & WS_CHILD) ? parent : platform::ui::OwnerFor(parent);
     return platform::ui::CreateFromTemplate(instance, *dialog, owner, proc, param, nullptr);
@@ -632,11 +656,12 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::ui::DialogTem
 
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param) {
     HINSTANCE lib = instance ? instance : AfxFindResourceHandle(templateName, RT_DIALOG);
-    return platform::ui::DialogBoxCore(lib, platform::ui::FindDialogTemplate(lib, templateName), parent, proc, param);
+    return platform::ui::DialogBoxCore(lib, platform::ui::FindDialogTemplate(lib, templateName), parent, proc,
+                                       param);
 }
 
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const platform::ui::DialogTemplate* dialog, HWND parent, DLGPROC proc,
-                               LPARAM param) {
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const platform::ui::DialogTemplate* dialog, HWND parent,
+                               DLGPROC proc, LPARAM param) {
     return platform::ui::DialogBoxCore(instance, dialog, parent, proc, param);
 }
 
@@ -647,7 +672,8 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     info->result = result;
     bool wasActive = ::GetActiveWindow() == dialog;
     info->activeAtEnd = info->activeAtEnd || wasActive;
-    ::SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (wasActive) {
         HWND owner = ::GetWindow(dialog, GW_OWNER);
         if (owner && ::IsWindowEnabled(owner)) ::SetActiveWindow(owner);
@@ -665,20 +691,20 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!::IsWindow(dialog)) return r;
         if (r) {
             switch (msg) {
-            case WM_COMPAREITEM:
-            case WM_VKEYTOITEM:
-            case WM_CHARTOITEM:
-            case WM_INITDIALOG:
-            case WM_CTLCOLORMSGBOX:
-            case WM_CTLCOLOREDIT:
-            case WM_CTLCOLORLISTBOX:
-            case WM_CTLCOLORBTN:
-            case WM_CTLCOLORDLG:
-            case WM_CTLCOLORSCROLLBAR:
-            case WM_CTLCOLORSTATIC:
-                return r;
-            default:
-                return ::GetWindowLongPtr(dialog, DWLP_MSGRESULT);
+                case WM_COMPAREITEM:
+                case WM_VKEYTOITEM:
+                case WM_CHARTOITEM:
+                case WM_INITDIALOG:
+                case WM_CTLCOLORMSGBOX:
+                case WM_CTLCOLOREDIT:
+                case WM_CTLCOLORLISTBOX:
+                case WM_CTLCOLORBTN:
+                case WM_CTLCOLORDLG:
+                case WM_CTLCOLORSCROLLBAR:
+                case WM_CTLCOLORSTATIC:
+                    return r;
+                default:
+                    return ::GetWindowLongPtr(dialog, DWLP_MSGRESULT);
             }
         }
     }
@@ -691,32 +717,33 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     HWND dest = platform::ui::MessageDestination(dialog);
     bool handled = false;
     switch (msg->message) {
-    case WM_KEYDOWN:
-        handled = platform::ui::HandleKeyDown(dest, msg);
-        break;
-    case WM_SYSCHAR:
-        handled = platform::ui::HandleMnemonic(dest, ::GetFocus(), static_cast<int>(msg->wParam));
-        if (!handled && msg->wParam > ' ') {
-            // Alt with a letter no control answers to: nothing happens (no system menu here).
-            ::MessageBeep(0);
-            handled = true;
+        case WM_KEYDOWN:
+            handled = platform::ui::HandleKeyDown(dest, msg);
+            break;
+        case WM_SYSCHAR:
+            handled = platform::ui::HandleMnemonic(dest, ::GetFocus(), static_cast<int>(msg->wParam));
+            if (!handled && msg->wParam > ' ') {
+                // Alt with a letter no control answers to: nothing happens (no system menu here).
+                ::MessageBeep(0);
+                handled = true;
+            }
+            break;
+        case WM_CHAR: {
+            UINT code = platform::ui::DlgCode(msg->hwnd, msg->wParam, msg);
+            if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
+            if (msg->wParam == '\t' && (code & DLGC_WANTTAB)) break;
+            handled = platform::ui::HandleMnemonic(dest, ::GetFocus(), static_cast<int>(msg->wParam));
+            break;
         }
-        break;
-    case WM_CHAR: {
-        UINT code = platform::ui::DlgCode(msg->hwnd, msg->wParam, msg);
-        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
-        if (msg->wParam == '\t' && (code & DLGC_WANTTAB)) break;
-        handled = platform::ui::HandleMnemonic(dest, ::GetFocus(), static_cast<int>(msg->wParam));
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     if (!handled) {
         ::TranslateMessage(msg);
         ::DispatchMessage(msg);
         // A click moves the focus; the default button follows it.
-        if (msg->message == WM_LBUTTONDOWN && ::IsWindow(dest)) platform::ui::UpdateDefaultButton(dest, ::GetFocus());
+        if (msg->message == WM_LBUTTONDOWN && ::IsWindow(dest))
+            platform::ui::UpdateDefaultButton(dest, ::GetFocus());
     }
     return TRUE;
 }
@@ -731,8 +758,10 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     size_t n = items.size();
     auto it = control ? std::find(items.begin(), items.end(), control) : items.end();
     size_t start;
-    if (it == items.end()) start = previous ? 0 : n - 1;  // so the first step lands on an end
-    else start = static_cast<size_t>(it - items.begin());
+    if (it == items.end())
+        start = previous ? 0 : n - 1;  // so the first step lands on an end
+    else
+        start = static_cast<size_t>(it - items.begin());
     for (size_t k = 1; k <= n; ++k) {
         size_t i = previous ? (start + n - k) % n : (start + k) % n;
         if (usableStop(items[i])) return items[i];
@@ -769,7 +798,9 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
     return TRUE;
 }
 
-LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
+LONG GetDialogBaseUnits() {
+    return MAKELONG(8, 16);
+}
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     HWND item = ::GetDlgItem(dialog, id);
@@ -785,7 +816,8 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
     for (int id = firstId; id <= lastId; ++id) {
-        if (HWND item = ::GetDlgItem(dialog, id)) ::SendMessage(item, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (HWND item = ::GetDlgItem(dialog, id))
+            ::SendMessage(item, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     return TRUE;
 }

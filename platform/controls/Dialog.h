@@ -63,11 +63,11 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 // directly. Modeless forms return the dialog; DialogBox forms run the modal loop and return the
 // EndDialog result (-1 when the template is missing).
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
-HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::ui::DialogTemplate* dialog, HWND parent, DLGPROC proc,
-                               LPARAM param);
+HWND CreateDialogIndirectParam(HINSTANCE instance, const platform::ui::DialogTemplate* dialog, HWND parent,
+                               DLGPROC proc, LPARAM param);
 INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const platform::ui::DialogTemplate* dialog, HWND parent, DLGPROC proc,
-                               LPARAM param);
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const platform::ui::DialogTemplate* dialog, HWND parent,
+                               DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 // TRUE when the message was meant for the dialog (or one of its controls) and has been handled:
@@ -85,7 +85,9 @@ BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 namespace platform::ui {
 
 // A template item's rectangle from the x, y, width and height a dialog editor shows.
-constexpr RECT DlgRect(int x, int y, int cx, int cy) { return RECT{x, y, x + cx, y + cy}; }
+constexpr RECT DlgRect(int x, int y, int cx, int cy) {
+    return RECT{x, y, x + cx, y + cy};
+}
 
 // Pixels per 4 horizontal and 8 vertical dialog units for a template font.
 SIZE DialogBaseUnits(const std::string& faceGbk, int pointSize);
@@ -101,12 +103,13 @@ void UpdateDefaultButton(HWND dialog, HWND focus);
 // when given, is the higher layer's object for the window, which creates it through
 // g_dialogObjectCreateHook and so sees its first message (CDialog and CPropertySheet pass their
 // CWnd).
-HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM param,
-                        void* attach);
+HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc,
+                        LPARAM param, void* attach);
 // Creates the window of a dialog for the object a higher layer keeps for it; returns the window
 // or null. Installed by the application layer (CWnd::CreateEx of that object).
-using DialogObjectCreateHook = HWND (*)(void* object, DWORD exStyle, LPCSTR className, LPCSTR caption, DWORD style,
-                                        int x, int y, int width, int height, HWND parent, LPVOID param);
+using DialogObjectCreateHook = HWND (*)(void* object, DWORD exStyle, LPCSTR className, LPCSTR caption,
+                                        DWORD style, int x, int y, int width, int height, HWND parent,
+                                        LPVOID param);
 extern DialogObjectCreateHook g_dialogObjectCreateHook;
 // The owner a top-level dialog gets for `parent`: the parent's top-level window.
 HWND DialogOwnerFor(HWND parent);

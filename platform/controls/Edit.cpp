@@ -33,7 +33,10 @@ struct Line {
     size_t next;   // where the next line starts
 };
 
-bool IsWordByte(unsigned char c) { return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsWordByte(unsigned char c) {
+    return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           c == '_';
+}
 
 class EditControl final : public ControlState {
 public:
@@ -116,7 +119,8 @@ private:
         }
         std::string shown = Shown(from, to);
         std::vector<int> dx(shown.size());
-        ::GetTextExtentExPoint(dc, shown.c_str(), static_cast<int>(shown.size()), -1, nullptr, dx.data(), nullptr);
+        ::GetTextExtentExPoint(dc, shown.c_str(), static_cast<int>(shown.size()), -1, nullptr, dx.data(),
+                               nullptr);
         for (size_t k = 0; k < shown.size(); ++k) x[k + 1] = dx[k];
         // A double-byte character's lead byte is no boundary: it keeps the start position.
         for (size_t i = from; i < to;) {
@@ -222,7 +226,9 @@ private:
 
     size_t HitTest(POINT pt) {
         RECT fr = FormatRect();
-        int li = Multi() ? m_firstLine + static_cast<int>((pt.y - fr.top) >= 0 ? (pt.y - fr.top) / LineHeight() : -1) : 0;
+        int li = Multi() ? m_firstLine +
+                               static_cast<int>((pt.y - fr.top) >= 0 ? (pt.y - fr.top) / LineHeight() : -1)
+                         : 0;
         li = std::clamp(li, 0, static_cast<int>(m_lines.size()) - 1);
         const Line& l = m_lines[static_cast<size_t>(li)];
         int x = pt.x - fr.left - AlignOffset(l) + m_xOffset;
@@ -252,8 +258,10 @@ private:
         if (Multi()) {
             int li = LineOf(m_caret);
             int visible = VisibleLines();
-            if (li < m_firstLine) m_firstLine = li;
-            else if (li >= m_firstLine + visible) m_firstLine = li - visible + 1;
+            if (li < m_firstLine)
+                m_firstLine = li;
+            else if (li >= m_firstLine + visible)
+                m_firstLine = li - visible + 1;
             m_firstLine = std::max(0, m_firstLine);
         }
         if (!Wraps()) {
@@ -281,16 +289,22 @@ private:
     void UpdateScrollBars() {
         DWORD style = Style();
         if (style & WS_VSCROLL) {
-            SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
-                          static_cast<int>(m_lines.size()) - 1, static_cast<UINT>(VisibleLines()), m_firstLine, 0};
+            SCROLLINFO si{sizeof si,
+                          SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
+                          0,
+                          static_cast<int>(m_lines.size()) - 1,
+                          static_cast<UINT>(VisibleLines()),
+                          m_firstLine,
+                          0};
             ::SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
         }
         if (style & WS_HSCROLL) {
             int widest = 0;
             for (const Line& l : m_lines) widest = std::max(widest, TextWidth(l.start, l.end));
             RECT fr = FormatRect();
-            SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, widest,
-                          static_cast<UINT>(std::max<LONG>(1, fr.right - fr.left)), m_xOffset, 0};
+            SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,     0,
+                          widest,    static_cast<UINT>(std::max<LONG>(1, fr.right - fr.left)), m_xOffset,
+                          0};
             ::SetScrollInfo(m_hwnd, SB_HORZ, &si, TRUE);
         }
     }
@@ -365,8 +379,10 @@ private:
     std::string Filter(std::string text) {
         DWORD style = Style();
         if (style & (ES_UPPERCASE | ES_LOWERCASE)) {
-            if (style & ES_UPPERCASE) platform::MakeUpperGbk(text.data(), text.size());
-            else platform::MakeLowerGbk(text.data(), text.size());
+            if (style & ES_UPPERCASE)
+                platform::MakeUpperGbk(text.data(), text.size());
+            else
+                platform::MakeLowerGbk(text.data(), text.size());
         }
         if (!Multi()) {
             // A single-line field keeps only its first line.
@@ -471,14 +487,18 @@ private:
     }
 
     size_t WordRight(size_t pos) const {
-        while (pos < m_text.size() && IsWordByte(static_cast<unsigned char>(m_text[pos]))) pos = NextCharEnd(m_text, pos);
-        while (pos < m_text.size() && !IsWordByte(static_cast<unsigned char>(m_text[pos]))) pos = NextCharEnd(m_text, pos);
+        while (pos < m_text.size() && IsWordByte(static_cast<unsigned char>(m_text[pos])))
+            pos = NextCharEnd(m_text, pos);
+        while (pos < m_text.size() && !IsWordByte(static_cast<unsigned char>(m_text[pos])))
+            pos = NextCharEnd(m_text, pos);
         return pos;
     }
 
     void MoveCaret(size_t pos, bool extend) {
-        if (extend) SetSelection(m_anchor, pos);
-        else SetSelection(pos, pos);
+        if (extend)
+            SetSelection(m_anchor, pos);
+        else
+            SetSelection(pos, pos);
     }
 
     size_t VerticalMove(int lines) {
@@ -507,75 +527,89 @@ private:
         size_t collapsed = 0;
         bool hasSel = SelMin() != SelMax();
         switch (vk) {
-        case VK_LEFT:
-            if (!shift && hasSel && !ctrl) collapsed = SelMin();
-            else collapsed = ctrl ? WordLeft(m_caret) : PrevPos(m_caret);
-            MoveCaret(collapsed, shift);
-            break;
-        case VK_RIGHT:
-            if (!shift && hasSel && !ctrl) collapsed = SelMax();
-            else collapsed = ctrl ? WordRight(m_caret) : NextPos(m_caret);
-            MoveCaret(collapsed, shift);
-            break;
-        case VK_UP:
-            if (!Multi()) MoveCaret(PrevCharStart(m_text, m_caret), shift);
-            else MoveCaret(VerticalMove(-1), shift);
-            break;
-        case VK_DOWN:
-            if (!Multi()) MoveCaret(NextCharEnd(m_text, m_caret), shift);
-            else MoveCaret(VerticalMove(1), shift);
-            break;
-        case VK_PRIOR:
-            if (Multi()) MoveCaret(VerticalMove(-VisibleLines()), shift);
-            break;
-        case VK_NEXT:
-            if (Multi()) MoveCaret(VerticalMove(VisibleLines()), shift);
-            break;
-        case VK_HOME:
-            MoveCaret(ctrl ? 0 : m_lines[static_cast<size_t>(LineOf(m_caret))].start, shift);
-            break;
-        case VK_END:
-            MoveCaret(ctrl ? m_text.size() : m_lines[static_cast<size_t>(LineOf(m_caret))].end, shift);
-            break;
-        case VK_DELETE:
-            if (shift) Cut();
-            else if (hasSel) DeleteRange(SelMin(), SelMax());
-            else DeleteRange(m_caret, NextPos(m_caret));
-            break;
-        case VK_INSERT:
-            if (ctrl) Copy();
-            else if (shift) Paste();
-            break;
-        case VK_RETURN:
-            if (Multi() && !(Style() & ES_WANTRETURN) && InDialogMode()) {
-                // In a dialog the Enter key belongs to the default button.
-                m_swallowChar = '\r';
-                HWND dlg = ::GetParent(m_hwnd);
-                LRESULT def = ::SendMessage(dlg, DM_GETDEFID, 0, 0);
-                int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-                HWND button = ::GetDlgItem(dlg, id);
-                if (!button || ::IsWindowEnabled(button))
-                    ::SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
-            }
-            break;
-        case VK_TAB:
-            if (Multi() && InDialogMode()) {
-                if (ctrl) {
-                    InsertTyped("\t");
-                } else {
-                    m_swallowChar = '\t';
-                    ::SendMessage(::GetParent(m_hwnd), WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+            case VK_LEFT:
+                if (!shift && hasSel && !ctrl)
+                    collapsed = SelMin();
+                else
+                    collapsed = ctrl ? WordLeft(m_caret) : PrevPos(m_caret);
+                MoveCaret(collapsed, shift);
+                break;
+            case VK_RIGHT:
+                if (!shift && hasSel && !ctrl)
+                    collapsed = SelMax();
+                else
+                    collapsed = ctrl ? WordRight(m_caret) : NextPos(m_caret);
+                MoveCaret(collapsed, shift);
+                break;
+            case VK_UP:
+                if (!Multi())
+                    MoveCaret(PrevCharStart(m_text, m_caret), shift);
+                else
+                    MoveCaret(VerticalMove(-1), shift);
+                break;
+            case VK_DOWN:
+                if (!Multi())
+                    MoveCaret(NextCharEnd(m_text, m_caret), shift);
+                else
+                    MoveCaret(VerticalMove(1), shift);
+                break;
+            case VK_PRIOR:
+                if (Multi()) MoveCaret(VerticalMove(-VisibleLines()), shift);
+                break;
+            case VK_NEXT:
+                if (Multi()) MoveCaret(VerticalMove(VisibleLines()), shift);
+                break;
+            case VK_HOME:
+                MoveCaret(ctrl ? 0 : m_lines[static_cast<size_t>(LineOf(m_caret))].start, shift);
+                break;
+            case VK_END:
+                MoveCaret(ctrl ? m_text.size() : m_lines[static_cast<size_t>(LineOf(m_caret))].end, shift);
+                break;
+            case VK_DELETE:
+                if (shift)
+                    Cut();
+                else if (hasSel)
+                    DeleteRange(SelMin(), SelMax());
+                else
+                    DeleteRange(m_caret, NextPos(m_caret));
+                break;
+            case VK_INSERT:
+                if (ctrl)
+                    Copy();
+                else if (shift)
+                    Paste();
+                break;
+            case VK_RETURN:
+                if (Multi() && !(Style() & ES_WANTRETURN) && InDialogMode()) {
+                    // In a dialog the Enter key belongs to the default button.
+                    m_swallowChar = '\r';
+                    HWND dlg = ::GetParent(m_hwnd);
+                    LRESULT def = ::SendMessage(dlg, DM_GETDEFID, 0, 0);
+                    int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+                    HWND button = ::GetDlgItem(dlg, id);
+                    if (!button || ::IsWindowEnabled(button))
+                        ::SendMessage(dlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                                      reinterpret_cast<LPARAM>(button));
                 }
-            }
-            break;
-        case VK_ESCAPE:
-            if (Multi() && InDialogMode()) {
-                m_swallowChar = 0x1B;
-                ::PostMessage(::GetParent(m_hwnd), WM_CLOSE, 0, 0);
-            }
-            break;
-        default:
-            break;
+                break;
+            case VK_TAB:
+                if (Multi() && InDialogMode()) {
+                    if (ctrl) {
+                        InsertTyped("\t");
+                    } else {
+                        m_swallowChar = '\t';
+                        ::SendMessage(::GetParent(m_hwnd), WM_NEXTDLGCTL, shift ? 1 : 0, 0);
+                    }
+                }
+                break;
+            case VK_ESCAPE:
+                if (Multi() && InDialogMode()) {
+                    m_swallowChar = 0x1B;
+                    ::PostMessage(::GetParent(m_hwnd), WM_CLOSE, 0, 0);
+                }
+                break;
+            default:
+                break;
         }
     }
 
@@ -600,25 +634,37 @@ private:
             // A lone lead byte is dropped; the byte that followed it is taken on its own.
         }
         switch (byte) {
-        case 0x08:  // Backspace
-            if (SelMin() != SelMax()) DeleteRange(SelMin(), SelMax());
-            else if (m_caret > 0) DeleteRange(PrevPos(m_caret), m_caret);
-            return;
-        case 0x01: SetSelection(0, m_text.size()); return;  // Ctrl+A
-        case 0x03: Copy(); return;                          // Ctrl+C
-        case 0x16: Paste(); return;                         // Ctrl+V
-        case 0x18: Cut(); return;                           // Ctrl+X
-        case 0x1A: Undo(); return;                          // Ctrl+Z
-        case '\r':
-            if (Multi()) InsertTyped("\r\n");
-            return;
-        case '\n':
-            return;
-        case '\t':
-            if (Multi()) InsertTyped("\t");
-            return;
-        default:
-            break;
+            case 0x08:  // Backspace
+                if (SelMin() != SelMax())
+                    DeleteRange(SelMin(), SelMax());
+                else if (m_caret > 0)
+                    DeleteRange(PrevPos(m_caret), m_caret);
+                return;
+            case 0x01:
+                SetSelection(0, m_text.size());
+                return;  // Ctrl+A
+            case 0x03:
+                Copy();
+                return;  // Ctrl+C
+            case 0x16:
+                Paste();
+                return;  // Ctrl+V
+            case 0x18:
+                Cut();
+                return;  // Ctrl+X
+            case 0x1A:
+                Undo();
+                return;  // Ctrl+Z
+            case '\r':
+                if (Multi()) InsertTyped("\r\n");
+                return;
+            case '\n':
+                return;
+            case '\t':
+                if (Multi()) InsertTyped("\t");
+                return;
+            default:
+                break;
         }
         if (byte < 0x20 || byte == 0x7F) return;
         if (platform::IsGbkLeadByte(byte)) {
@@ -649,7 +695,8 @@ private:
         bool showSel = SelMin() != SelMax() && (::GetFocus() == m_hwnd || (Style() & ES_NOHIDESEL));
         int lh = LineHeight();
         int visible = Multi() ? VisibleLines() + 1 : 1;
-        for (int li = m_firstLine; li < static_cast<int>(m_lines.size()) && li < m_firstLine + visible; ++li) {
+        for (int li = m_firstLine; li < static_cast<int>(m_lines.size()) && li < m_firstLine + visible;
+             ++li) {
             const Line& l = m_lines[static_cast<size_t>(li)];
             int y = fr.top + (li - m_firstLine) * lh;
             int x0 = fr.left + AlignOffset(l) - m_xOffset;
@@ -681,15 +728,30 @@ private:
             int old = m_firstLine;
             int maxFirst = std::max(0, static_cast<int>(m_lines.size()) - VisibleLines());
             switch (code) {
-            case SB_LINEUP: --m_firstLine; break;
-            case SB_LINEDOWN: ++m_firstLine; break;
-            case SB_PAGEUP: m_firstLine -= VisibleLines(); break;
-            case SB_PAGEDOWN: m_firstLine += VisibleLines(); break;
-            case SB_TOP: m_firstLine = 0; break;
-            case SB_BOTTOM: m_firstLine = maxFirst; break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION: m_firstLine = thumb; break;
-            default: return;
+                case SB_LINEUP:
+                    --m_firstLine;
+                    break;
+                case SB_LINEDOWN:
+                    ++m_firstLine;
+                    break;
+                case SB_PAGEUP:
+                    m_firstLine -= VisibleLines();
+                    break;
+                case SB_PAGEDOWN:
+                    m_firstLine += VisibleLines();
+                    break;
+                case SB_TOP:
+                    m_firstLine = 0;
+                    break;
+                case SB_BOTTOM:
+                    m_firstLine = maxFirst;
+                    break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION:
+                    m_firstLine = thumb;
+                    break;
+                default:
+                    return;
             }
             m_firstLine = std::clamp(m_firstLine, 0, maxFirst);
             if (old != m_firstLine) {
@@ -703,14 +765,27 @@ private:
             int page = std::max<int>(1, fr.right - fr.left);
             int old = m_xOffset;
             switch (code) {
-            case SB_LINELEFT: m_xOffset -= 8; break;
-            case SB_LINERIGHT: m_xOffset += 8; break;
-            case SB_PAGELEFT: m_xOffset -= page; break;
-            case SB_PAGERIGHT: m_xOffset += page; break;
-            case SB_LEFT: m_xOffset = 0; break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION: m_xOffset = thumb; break;
-            default: return;
+                case SB_LINELEFT:
+                    m_xOffset -= 8;
+                    break;
+                case SB_LINERIGHT:
+                    m_xOffset += 8;
+                    break;
+                case SB_PAGELEFT:
+                    m_xOffset -= page;
+                    break;
+                case SB_PAGERIGHT:
+                    m_xOffset += page;
+                    break;
+                case SB_LEFT:
+                    m_xOffset = 0;
+                    break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION:
+                    m_xOffset = thumb;
+                    break;
+                default:
+                    return;
             }
             int widest = 0;
             for (const Line& l : m_lines) widest = std::max(widest, TextWidth(l.start, l.end));
@@ -755,323 +830,339 @@ public:
 
 LRESULT EditControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        if (cs && cs->lpszName) m_text = Filter(cs->lpszName);
-        if (Style() & ES_MULTILINE) m_limit = kMaxLimit;
-        return Default(msg, wParam, lParam);
-    }
-    case WM_CREATE:
-        Layout();
-        UpdateScrollBars();
-        return 0;
-    case WM_GETDLGCODE: {
-        if (lParam) {
-            auto* m = reinterpret_cast<MSG*>(lParam);
-            if (m->message == WM_KEYDOWN) m_dialogMode = true;
+        case WM_NCCREATE: {
+            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+            if (cs && cs->lpszName) m_text = Filter(cs->lpszName);
+            if (Style() & ES_MULTILINE) m_limit = kMaxLimit;
+            return Default(msg, wParam, lParam);
         }
-        UINT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (Multi()) code |= DLGC_WANTALLKEYS;
-        return code;
-    }
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<LPSTR>(lParam);
-        int max = static_cast<int>(wParam);
-        if (!buffer || max <= 0) return 0;
-        size_t n = CharBoundaryAtOrBefore(m_text, std::min(m_text.size(), static_cast<size_t>(max - 1)));
-        std::memcpy(buffer, m_text.data(), n);
-        buffer[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(m_text.size());
-    case WM_SETTEXT: {
-        m_text = Filter(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-        m_anchor = m_caret = 0;
-        m_firstLine = 0;
-        m_xOffset = 0;
-        m_modified = false;
-        m_canUndo = false;
-        Changed(!Multi());
-        return TRUE;
-    }
-    case WM_SETFONT:
-        Default(msg, wParam, lParam);
-        if (::GetFocus() == m_hwnd) {
-            ::DestroyCaret();
-            ::CreateCaret(m_hwnd, nullptr, 1, LineHeight());
-            ::ShowCaret(m_hwnd);
-        }
-        Refresh();
-        return 0;
-    case WM_SIZE:
-    case WM_STYLECHANGED:
-        Refresh();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
-    case WM_NCPAINT:
-        if (PaintFlatNonClient(m_hwnd, ::GetFocus() == m_hwnd)) return 0;
-        return Default(msg, wParam, lParam);
-    case WM_ENABLE:
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        ::RedrawWindow(m_hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-        return 0;
-    case WM_SETFOCUS: {
-        ::CreateCaret(m_hwnd, nullptr, 1, LineHeight());
-        UpdateCaret();
-        ::ShowCaret(m_hwnd);
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        PaintFlatNonClient(m_hwnd, true);
-        NotifyCommand(m_hwnd, EN_SETFOCUS);
-        return 0;
-    }
-    case WM_KILLFOCUS: {
-        ::HideCaret(m_hwnd);
-        ::DestroyCaret();
-        m_pendingLead = 0;
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        PaintFlatNonClient(m_hwnd, false);
-        NotifyCommand(m_hwnd, EN_KILLFOCUS);
-        return 0;
-    }
-    case WM_KEYDOWN:
-        OnKeyDown(static_cast<UINT>(wParam));
-        return 0;
-    case WM_CHAR:
-        OnChar(static_cast<UINT>(wParam));
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-        if (::GetFocus() != m_hwnd) return 0;
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        size_t pos = HitTest(pt);
-        if (msg == WM_LBUTTONDBLCLK) {
-            size_t start = pos, end = pos;
-            while (start > 0 && IsWordByte(static_cast<unsigned char>(m_text[PrevCharStart(m_text, start)])))
-                start = PrevCharStart(m_text, start);
-            while (end < m_text.size() && IsWordByte(static_cast<unsigned char>(m_text[end]))) end = NextCharEnd(m_text, end);
-            SetSelection(start, end);
-            return 0;
-        }
-        MoveCaret(pos, (wParam & MK_SHIFT) != 0);
-        ::SetCapture(m_hwnd);
-        m_dragging = true;
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (m_dragging && ::GetCapture() == m_hwnd) {
-            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            MoveCaret(HitTest(pt), true);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (m_dragging) {
-            m_dragging = false;
-            if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        m_dragging = false;
-        return 0;
-    case WM_MOUSEWHEEL:
-        if (Multi()) {
-            int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-            for (int i = 0; i < std::abs(lines); ++i) Scroll(SB_VERT, lines < 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-            return 0;
-        }
-        return Default(msg, wParam, lParam);
-    case WM_VSCROLL:
-    case WM_HSCROLL: {
-        int bar = msg == WM_VSCROLL ? SB_VERT : SB_HORZ;
-        SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-        ::GetScrollInfo(m_hwnd, bar, &si);
-        Scroll(bar, LOWORD(wParam), si.nTrackPos);
-        return 0;
-    }
-    case WM_CUT: Cut(); return 0;
-    case WM_COPY: Copy(); return 0;
-    case WM_PASTE: Paste(); return 0;
-    case WM_CLEAR:
-        if (SelMin() != SelMax()) DeleteRange(SelMin(), SelMax());
-        return 0;
-    case WM_UNDO:
-    case EM_UNDO:
-        Undo();
-        return m_canUndo;
-    case EM_GETSEL: {
-        auto start = static_cast<DWORD>(SelMin()), end = static_cast<DWORD>(SelMax());
-        if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
-        if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
-        return MAKELONG(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF));
-    }
-    case EM_SETSEL: {
-        auto start = static_cast<long long>(static_cast<int>(wParam));
-        auto end = static_cast<long long>(static_cast<int>(lParam));
-        if (start == -1) {
-            SetSelection(m_caret, m_caret);
-            return 0;
-        }
-        if (end < 0) end = static_cast<long long>(m_text.size());
-        if (start < 0) start = 0;
-        // The caret goes to the end given second, as Windows keeps it.
-        SetSelection(static_cast<size_t>(start), static_cast<size_t>(end), !Multi());
-        return 0;
-    }
-    case EM_GETRECT:
-        if (lParam) *reinterpret_cast<LPRECT>(lParam) = FormatRect();
-        return 0;
-    case EM_SETRECT:
-    case EM_SETRECTNP:
-        if (lParam) {
-            m_formatRect = *reinterpret_cast<const RECT*>(lParam);
-            m_rectSet = true;
-        } else {
-            m_rectSet = false;
-        }
-        Refresh();
-        return 0;
-    case EM_SCROLL: {
-        int before = m_firstLine;
-        Scroll(SB_VERT, static_cast<UINT>(wParam), 0);
-        return MAKELONG(static_cast<WORD>(m_firstLine - before), TRUE);
-    }
-    case EM_LINESCROLL:
-        if (Multi()) {
-            int lines = static_cast<int>(lParam);
-            int maxFirst = std::max(0, static_cast<int>(m_lines.size()) - VisibleLines());
-            m_firstLine = std::clamp(m_firstLine + lines, 0, maxFirst);
-            if (!Wraps()) m_xOffset = std::max(0, m_xOffset + static_cast<int>(wParam) * std::max(1, TextSize(nullptr, ControlFont(m_hwnd), "x").cx));
+        case WM_CREATE:
+            Layout();
             UpdateScrollBars();
+            return 0;
+        case WM_GETDLGCODE: {
+            if (lParam) {
+                auto* m = reinterpret_cast<MSG*>(lParam);
+                if (m->message == WM_KEYDOWN) m_dialogMode = true;
+            }
+            UINT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+            if (Multi()) code |= DLGC_WANTALLKEYS;
+            return code;
+        }
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<LPSTR>(lParam);
+            int max = static_cast<int>(wParam);
+            if (!buffer || max <= 0) return 0;
+            size_t n = CharBoundaryAtOrBefore(m_text, std::min(m_text.size(), static_cast<size_t>(max - 1)));
+            std::memcpy(buffer, m_text.data(), n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(m_text.size());
+        case WM_SETTEXT: {
+            m_text = Filter(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+            m_anchor = m_caret = 0;
+            m_firstLine = 0;
+            m_xOffset = 0;
+            m_modified = false;
+            m_canUndo = false;
+            Changed(!Multi());
+            return TRUE;
+        }
+        case WM_SETFONT:
+            Default(msg, wParam, lParam);
+            if (::GetFocus() == m_hwnd) {
+                ::DestroyCaret();
+                ::CreateCaret(m_hwnd, nullptr, 1, LineHeight());
+                ::ShowCaret(m_hwnd);
+            }
+            Refresh();
+            return 0;
+        case WM_SIZE:
+        case WM_STYLECHANGED:
+            Refresh();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
+        case WM_NCPAINT:
+            if (PaintFlatNonClient(m_hwnd, ::GetFocus() == m_hwnd)) return 0;
+            return Default(msg, wParam, lParam);
+        case WM_ENABLE:
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            ::RedrawWindow(m_hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+            return 0;
+        case WM_SETFOCUS: {
+            ::CreateCaret(m_hwnd, nullptr, 1, LineHeight());
+            UpdateCaret();
+            ::ShowCaret(m_hwnd);
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            PaintFlatNonClient(m_hwnd, true);
+            NotifyCommand(m_hwnd, EN_SETFOCUS);
+            return 0;
+        }
+        case WM_KILLFOCUS: {
+            ::HideCaret(m_hwnd);
+            ::DestroyCaret();
+            m_pendingLead = 0;
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            PaintFlatNonClient(m_hwnd, false);
+            NotifyCommand(m_hwnd, EN_KILLFOCUS);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            OnKeyDown(static_cast<UINT>(wParam));
+            return 0;
+        case WM_CHAR:
+            OnChar(static_cast<UINT>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+            if (::GetFocus() != m_hwnd) return 0;
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            size_t pos = HitTest(pt);
+            if (msg == WM_LBUTTONDBLCLK) {
+                size_t start = pos, end = pos;
+                while (start > 0 &&
+                       IsWordByte(static_cast<unsigned char>(m_text[PrevCharStart(m_text, start)])))
+                    start = PrevCharStart(m_text, start);
+                while (end < m_text.size() && IsWordByte(static_cast<unsigned char>(m_text[end])))
+                    end = NextCharEnd(m_text, end);
+                SetSelection(start, end);
+                return 0;
+            }
+            MoveCaret(pos, (wParam & MK_SHIFT) != 0);
+            ::SetCapture(m_hwnd);
+            m_dragging = true;
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (m_dragging && ::GetCapture() == m_hwnd) {
+                POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                MoveCaret(HitTest(pt), true);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (m_dragging) {
+                m_dragging = false;
+                if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            m_dragging = false;
+            return 0;
+        case WM_MOUSEWHEEL:
+            if (Multi()) {
+                int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+                for (int i = 0; i < std::abs(lines); ++i)
+                    Scroll(SB_VERT, lines < 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+                return 0;
+            }
+            return Default(msg, wParam, lParam);
+        case WM_VSCROLL:
+        case WM_HSCROLL: {
+            int bar = msg == WM_VSCROLL ? SB_VERT : SB_HORZ;
+            SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+            ::GetScrollInfo(m_hwnd, bar, &si);
+            Scroll(bar, LOWORD(wParam), si.nTrackPos);
+            return 0;
+        }
+        case WM_CUT:
+            Cut();
+            return 0;
+        case WM_COPY:
+            Copy();
+            return 0;
+        case WM_PASTE:
+            Paste();
+            return 0;
+        case WM_CLEAR:
+            if (SelMin() != SelMax()) DeleteRange(SelMin(), SelMax());
+            return 0;
+        case WM_UNDO:
+        case EM_UNDO:
+            Undo();
+            return m_canUndo;
+        case EM_GETSEL: {
+            auto start = static_cast<DWORD>(SelMin()), end = static_cast<DWORD>(SelMax());
+            if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+            if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
+            return MAKELONG(std::min<DWORD>(start, 0xFFFF), std::min<DWORD>(end, 0xFFFF));
+        }
+        case EM_SETSEL: {
+            auto start = static_cast<long long>(static_cast<int>(wParam));
+            auto end = static_cast<long long>(static_cast<int>(lParam));
+            if (start == -1) {
+                SetSelection(m_caret, m_caret);
+                return 0;
+            }
+            if (end < 0) end = static_cast<long long>(m_text.size());
+            if (start < 0) start = 0;
+            // The caret goes to the end given second, as Windows keeps it.
+            SetSelection(static_cast<size_t>(start), static_cast<size_t>(end), !Multi());
+            return 0;
+        }
+        case EM_GETRECT:
+            if (lParam) *reinterpret_cast<LPRECT>(lParam) = FormatRect();
+            return 0;
+        case EM_SETRECT:
+        case EM_SETRECTNP:
+            if (lParam) {
+                m_formatRect = *reinterpret_cast<const RECT*>(lParam);
+                m_rectSet = true;
+            } else {
+                m_rectSet = false;
+            }
+            Refresh();
+            return 0;
+        case EM_SCROLL: {
+            int before = m_firstLine;
+            Scroll(SB_VERT, static_cast<UINT>(wParam), 0);
+            return MAKELONG(static_cast<WORD>(m_firstLine - before), TRUE);
+        }
+        case EM_LINESCROLL:
+            if (Multi()) {
+                int lines = static_cast<int>(lParam);
+                int maxFirst = std::max(0, static_cast<int>(m_lines.size()) - VisibleLines());
+                m_firstLine = std::clamp(m_firstLine + lines, 0, maxFirst);
+                if (!Wraps())
+                    m_xOffset = std::max(
+                        0, m_xOffset + static_cast<int>(wParam) *
+                                           std::max(1, TextSize(nullptr, ControlFont(m_hwnd), "x").cx));
+                UpdateScrollBars();
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                UpdateCaret();
+                return TRUE;
+            }
+            return FALSE;
+        case EM_SCROLLCARET:
+            ScrollToCaret();
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
             UpdateCaret();
             return TRUE;
+        case EM_GETMODIFY:
+            return m_modified;
+        case EM_SETMODIFY:
+            m_modified = wParam != 0;
+            return 0;
+        case EM_GETLINECOUNT:
+            return static_cast<LRESULT>(m_lines.size());
+        case EM_LINEINDEX: {
+            int line = static_cast<int>(wParam);
+            if (line < 0) line = LineOf(m_caret);
+            if (line >= static_cast<int>(m_lines.size())) return -1;
+            return static_cast<LRESULT>(m_lines[static_cast<size_t>(line)].start);
         }
-        return FALSE;
-    case EM_SCROLLCARET:
-        ScrollToCaret();
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        UpdateCaret();
-        return TRUE;
-    case EM_GETMODIFY:
-        return m_modified;
-    case EM_SETMODIFY:
-        m_modified = wParam != 0;
-        return 0;
-    case EM_GETLINECOUNT:
-        return static_cast<LRESULT>(m_lines.size());
-    case EM_LINEINDEX: {
-        int line = static_cast<int>(wParam);
-        if (line < 0) line = LineOf(m_caret);
-        if (line >= static_cast<int>(m_lines.size())) return -1;
-        return static_cast<LRESULT>(m_lines[static_cast<size_t>(line)].start);
-    }
-    case EM_LINELENGTH: {
-        int index = static_cast<int>(wParam);
-        if (index < 0) {
-            // The bytes on the selection's lines that are not selected.
-            const Line& a = m_lines[static_cast<size_t>(LineOf(SelMin()))];
-            const Line& b = m_lines[static_cast<size_t>(LineOf(SelMax()))];
-            return static_cast<LRESULT>((SelMin() - a.start) + (b.end - std::min(SelMax(), b.end)));
+        case EM_LINELENGTH: {
+            int index = static_cast<int>(wParam);
+            if (index < 0) {
+                // The bytes on the selection's lines that are not selected.
+                const Line& a = m_lines[static_cast<size_t>(LineOf(SelMin()))];
+                const Line& b = m_lines[static_cast<size_t>(LineOf(SelMax()))];
+                return static_cast<LRESULT>((SelMin() - a.start) + (b.end - std::min(SelMax(), b.end)));
+            }
+            const Line& l =
+                m_lines[static_cast<size_t>(LineOf(std::min(static_cast<size_t>(index), m_text.size())))];
+            return static_cast<LRESULT>(l.end - l.start);
         }
-        const Line& l = m_lines[static_cast<size_t>(LineOf(std::min(static_cast<size_t>(index), m_text.size())))];
-        return static_cast<LRESULT>(l.end - l.start);
-    }
-    case EM_LINEFROMCHAR: {
-        int index = static_cast<int>(wParam);
-        size_t pos = index < 0 ? m_caret : std::min(static_cast<size_t>(index), m_text.size());
-        return LineOf(pos);
-    }
-    case EM_GETLINE: {
-        auto* buffer = reinterpret_cast<LPSTR>(lParam);
-        int line = static_cast<int>(wParam);
-        if (!buffer || line < 0 || line >= static_cast<int>(m_lines.size())) return 0;
-        WORD max = 0;
-        std::memcpy(&max, buffer, sizeof max);
-        const Line& l = m_lines[static_cast<size_t>(line)];
-        size_t n = std::min<size_t>(l.end - l.start, max);
-        std::memcpy(buffer, m_text.data() + l.start, n);
-        if (n < max) buffer[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case EM_REPLACESEL: {
-        std::string text = lParam ? Filter(reinterpret_cast<LPCSTR>(lParam)) : std::string();
-        ReplaceSelection(std::move(text), wParam != 0, true, true);
-        return 0;
-    }
-    case EM_LIMITTEXT:
-        m_limit = wParam ? static_cast<size_t>(wParam) : kMaxLimit;
-        return 0;
-    case EM_GETLIMITTEXT:
-        return static_cast<LRESULT>(m_limit);
-    case EM_CANUNDO:
-        return m_canUndo;
-    case EM_EMPTYUNDOBUFFER:
-        m_canUndo = false;
-        m_undoText.clear();
-        return 0;
-    case EM_SETPASSWORDCHAR: {
-        m_passwordChar = static_cast<unsigned char>(wParam);
-        DWORD style = Style();
-        DWORD wanted = wParam ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD);
-        if (wanted != style) ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(wanted));
-        if (!m_passwordChar) m_passwordChar = 0;
-        Refresh();
-        return 0;
-    }
-    case EM_GETPASSWORDCHAR:
-        return (Style() & ES_PASSWORD) ? m_passwordChar : 0;
-    case EM_GETFIRSTVISIBLELINE:
-        if (Multi()) return m_firstLine;
-        return static_cast<LRESULT>(HitTest(POINT{FormatRect().left, FormatRect().top}));
-    case EM_SETREADONLY: {
-        DWORD style = Style();
-        DWORD wanted = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
-        ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(wanted));
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return TRUE;
-    }
-    case EM_SETMARGINS:
-        if (wParam & EC_LEFTMARGIN) m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
-        if (wParam & EC_RIGHTMARGIN) m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
-        Refresh();
-        return 0;
-    case EM_GETMARGINS:
-        return MAKELONG(static_cast<WORD>(m_leftMargin), static_cast<WORD>(m_rightMargin));
-    case EM_POSFROMCHAR: {
-        size_t index = static_cast<size_t>(wParam);
-        if (index > m_text.size()) return -1;
-        POINT p = PosOf(index);
-        return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
-    }
-    case EM_CHARFROMPOS: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        size_t pos = HitTest(pt);
-        return MAKELONG(static_cast<WORD>(std::min<size_t>(pos, 0xFFFF)), static_cast<WORD>(LineOf(pos)));
-    }
-    case EM_SETTABSTOPS:
-        return TRUE;
-    case EM_FMTLINES:
-        return wParam;
-    case EM_GETHANDLE:
-    case EM_SETHANDLE:
-    case EM_SETWORDBREAKPROC:
-    case EM_GETWORDBREAKPROC:
-        return 0;
-    case WM_NCDESTROY:
-        if (::GetFocus() == m_hwnd) ::DestroyCaret();
-        return Default(msg, wParam, lParam);
-    default:
-        return Default(msg, wParam, lParam);
+        case EM_LINEFROMCHAR: {
+            int index = static_cast<int>(wParam);
+            size_t pos = index < 0 ? m_caret : std::min(static_cast<size_t>(index), m_text.size());
+            return LineOf(pos);
+        }
+        case EM_GETLINE: {
+            auto* buffer = reinterpret_cast<LPSTR>(lParam);
+            int line = static_cast<int>(wParam);
+            if (!buffer || line < 0 || line >= static_cast<int>(m_lines.size())) return 0;
+            WORD max = 0;
+            std::memcpy(&max, buffer, sizeof max);
+            const Line& l = m_lines[static_cast<size_t>(line)];
+            size_t n = std::min<size_t>(l.end - l.start, max);
+            std::memcpy(buffer, m_text.data() + l.start, n);
+            if (n < max) buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case EM_REPLACESEL: {
+            std::string text = lParam ? Filter(reinterpret_cast<LPCSTR>(lParam)) : std::string();
+            ReplaceSelection(std::move(text), wParam != 0, true, true);
+            return 0;
+        }
+        case EM_LIMITTEXT:
+            m_limit = wParam ? static_cast<size_t>(wParam) : kMaxLimit;
+            return 0;
+        case EM_GETLIMITTEXT:
+            return static_cast<LRESULT>(m_limit);
+        case EM_CANUNDO:
+            return m_canUndo;
+        case EM_EMPTYUNDOBUFFER:
+            m_canUndo = false;
+            m_undoText.clear();
+            return 0;
+        case EM_SETPASSWORDCHAR: {
+            m_passwordChar = static_cast<unsigned char>(wParam);
+            DWORD style = Style();
+            DWORD wanted = wParam ? (style | ES_PASSWORD) : (style & ~ES_PASSWORD);
+            if (wanted != style) ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(wanted));
+            if (!m_passwordChar) m_passwordChar = 0;
+            Refresh();
+            return 0;
+        }
+        case EM_GETPASSWORDCHAR:
+            return (Style() & ES_PASSWORD) ? m_passwordChar : 0;
+        case EM_GETFIRSTVISIBLELINE:
+            if (Multi()) return m_firstLine;
+            return static_cast<LRESULT>(HitTest(POINT{FormatRect().left, FormatRect().top}));
+        case EM_SETREADONLY: {
+            DWORD style = Style();
+            DWORD wanted = wParam ? (style | ES_READONLY) : (style & ~ES_READONLY);
+            ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(wanted));
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return TRUE;
+        }
+        case EM_SETMARGINS:
+            if (wParam & EC_LEFTMARGIN) m_leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
+            if (wParam & EC_RIGHTMARGIN)
+                m_rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
+            Refresh();
+            return 0;
+        case EM_GETMARGINS:
+            return MAKELONG(static_cast<WORD>(m_leftMargin), static_cast<WORD>(m_rightMargin));
+        case EM_POSFROMCHAR: {
+            size_t index = static_cast<size_t>(wParam);
+            if (index > m_text.size()) return -1;
+            POINT p = PosOf(index);
+            return MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+        }
+        case EM_CHARFROMPOS: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            size_t pos = HitTest(pt);
+            return MAKELONG(static_cast<WORD>(std::min<size_t>(pos, 0xFFFF)), static_cast<WORD>(LineOf(pos)));
+        }
+        case EM_SETTABSTOPS:
+            return TRUE;
+        case EM_FMTLINES:
+            return wParam;
+        case EM_GETHANDLE:
+        case EM_SETHANDLE:
+        case EM_SETWORDBREAKPROC:
+        case EM_GETWORDBREAKPROC:
+            return 0;
+        case WM_NCDESTROY:
+            if (::GetFocus() == m_hwnd) ::DestroyCaret();
+            return Default(msg, wParam, lParam);
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 
 }  // namespace
 
-void RegisterEditClass() { RegisterControlClass("Edit", &ControlWndProc<EditControl>, CS_DBLCLKS, IDC_IBEAM); }
+void RegisterEditClass() {
+    RegisterControlClass("Edit", &ControlWndProc<EditControl>, CS_DBLCLKS, IDC_IBEAM);
+}
 
 }  // namespace platform::ui

@@ -174,8 +174,11 @@ void Fill(HWND dlg, FolderState* s) {
         } while (::FindNextFile(find, &fd));
         ::FindClose(find);
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return platform::CompareNoCaseGbk(a, b) < 0; });
-    for (const std::string& n : names) ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return platform::CompareNoCaseGbk(a, b) < 0;
+    });
+    for (const std::string& n : names)
+        ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
     ::SetDlgItemText(dlg, kName, LastName(s->folder).c_str());
 }
 
@@ -201,71 +204,76 @@ void Enter(HWND dlg, FolderState* s, const std::string& folder) {
 INT_PTR FolderProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* s = reinterpret_cast<FolderState*>(::GetWindowLongPtr(dlg, DWLP_USER));
     switch (msg) {
-    case WM_INITDIALOG:
-        s = reinterpret_cast<FolderState*>(lParam);
-        ::SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        ::SetDlgItemText(dlg, kTitle, s->bi->lpszTitle ? s->bi->lpszTitle : "");
-        Fill(dlg, s);
-        Callback(dlg, s, BFFM_INITIALIZED, s->folder);
-        return TRUE;
-    case BFFM_SETSELECTION: {
-        if (!s || !lParam) return TRUE;
-        std::string path = wParam ? std::string(reinterpret_cast<LPCSTR>(lParam)) : std::string();
-        if (!wParam) {
-            char buffer[MAX_PATH];
-            if (SHGetPathFromIDList(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), buffer)) path = buffer;
-        }
-        while (path.size() > 1 && path.back() == '\\') path.pop_back();
-        DWORD a = ::GetFileAttributes(path.c_str());
-        if (!path.empty() && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) Enter(dlg, s, path);
-        return TRUE;
-    }
-    case BFFM_SETSTATUSTEXT:
-        if (s) ::SetDlgItemText(dlg, kStatus, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-        return TRUE;
-    case BFFM_ENABLEOK:
-        ::EnableWindow(::GetDlgItem(dlg, IDOK), lParam != 0);
-        return TRUE;
-    case WM_COMMAND: {
-        if (!s) return FALSE;
-        int id = LOWORD(wParam);
-        UINT code = HIWORD(wParam);
-        if (id == kList && code == LBN_DBLCLK) {
-            HWND list = ::GetDlgItem(dlg, kList);
-            int i = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
-            char text[MAX_PATH + 2];
-            if (i >= 0) ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-            if (i >= 0 && std::string(text) == "[..]") Enter(dlg, s, Parent(s->folder));
-            else if (i >= 0 && text[0] == '[') Enter(dlg, s, Selected(dlg, s));
+        case WM_INITDIALOG:
+            s = reinterpret_cast<FolderState*>(lParam);
+            ::SetWindowLongPtr(dlg, DWLP_USER, lParam);
+            ::SetDlgItemText(dlg, kTitle, s->bi->lpszTitle ? s->bi->lpszTitle : "");
+            Fill(dlg, s);
+            Callback(dlg, s, BFFM_INITIALIZED, s->folder);
             return TRUE;
-        }
-        if (id == kList && code == LBN_SELCHANGE) {
-            std::string sel = Selected(dlg, s);
-            ::SetDlgItemText(dlg, kName, LastName(sel).c_str());
-            Callback(dlg, s, BFFM_SELCHANGED, sel);
-            return TRUE;
-        }
-        if (id == IDOK) {
-            std::string chosen = Selected(dlg, s);
-            if (s->bi->ulFlags & BIF_EDITBOX) {
-                // A name typed into the edit is taken in the current folder.
-                char typed[MAX_PATH];
-                ::GetDlgItemText(dlg, kName, typed, sizeof typed);
-                std::string t = typed;
-                if (!t.empty() && t != LastName(chosen)) chosen = t[0] == '\\' ? t : JoinPath(s->folder, t);
+        case BFFM_SETSELECTION: {
+            if (!s || !lParam) return TRUE;
+            std::string path = wParam ? std::string(reinterpret_cast<LPCSTR>(lParam)) : std::string();
+            if (!wParam) {
+                char buffer[MAX_PATH];
+                if (SHGetPathFromIDList(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), buffer)) path = buffer;
             }
-            s->chosen = chosen;
-            ::EndDialog(dlg, IDOK);
+            while (path.size() > 1 && path.back() == '\\') path.pop_back();
+            DWORD a = ::GetFileAttributes(path.c_str());
+            if (!path.empty() && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
+                Enter(dlg, s, path);
             return TRUE;
         }
-        if (id == IDCANCEL) {
-            ::EndDialog(dlg, IDCANCEL);
+        case BFFM_SETSTATUSTEXT:
+            if (s) ::SetDlgItemText(dlg, kStatus, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
             return TRUE;
+        case BFFM_ENABLEOK:
+            ::EnableWindow(::GetDlgItem(dlg, IDOK), lParam != 0);
+            return TRUE;
+        case WM_COMMAND: {
+            if (!s) return FALSE;
+            int id = LOWORD(wParam);
+            UINT code = HIWORD(wParam);
+            if (id == kList && code == LBN_DBLCLK) {
+                HWND list = ::GetDlgItem(dlg, kList);
+                int i = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
+                char text[MAX_PATH + 2];
+                if (i >= 0)
+                    ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                if (i >= 0 && std::string(text) == "[..]")
+                    Enter(dlg, s, Parent(s->folder));
+                else if (i >= 0 && text[0] == '[')
+                    Enter(dlg, s, Selected(dlg, s));
+                return TRUE;
+            }
+            if (id == kList && code == LBN_SELCHANGE) {
+                std::string sel = Selected(dlg, s);
+                ::SetDlgItemText(dlg, kName, LastName(sel).c_str());
+                Callback(dlg, s, BFFM_SELCHANGED, sel);
+                return TRUE;
+            }
+            if (id == IDOK) {
+                std::string chosen = Selected(dlg, s);
+                if (s->bi->ulFlags & BIF_EDITBOX) {
+                    // A name typed into the edit is taken in the current folder.
+                    char typed[MAX_PATH];
+                    ::GetDlgItemText(dlg, kName, typed, sizeof typed);
+                    std::string t = typed;
+                    if (!t.empty() && t != LastName(chosen))
+                        chosen = t[0] == '\\' ? t : JoinPath(s->folder, t);
+                }
+                s->chosen = chosen;
+                ::EndDialog(dlg, IDOK);
+                return TRUE;
+            }
+            if (id == IDCANCEL) {
+                ::EndDialog(dlg, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
         }
-        return FALSE;
-    }
-    default:
-        return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -321,7 +329,8 @@ PIDLIST_ABSOLUTE SHBrowseForFolder(LPBROWSEINFO bi) {
         chosen = reply->answer.paths.front();
     } else {
         platform::ui::DialogTemplate t = platform::ui::FolderTemplate(bi->ulFlags);
-        INT_PTR r = ::DialogBoxIndirectParam(nullptr, &t, bi->hwndOwner, &platform::ui::FolderProc, reinterpret_cast<LPARAM>(&s));
+        INT_PTR r = ::DialogBoxIndirectParam(nullptr, &t, bi->hwndOwner, &platform::ui::FolderProc,
+                                             reinterpret_cast<LPARAM>(&s));
         if (r != IDOK) return nullptr;
         chosen = s.chosen;
     }

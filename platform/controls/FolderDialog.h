@@ -56,10 +56,14 @@ constexpr UINT BFFM_SETSELECTIONA = BFFM_SETSELECTION;
 
 // The chosen folder's item list (free it with CoTaskMemFree), or null for Cancel.
 PIDLIST_ABSOLUTE SHBrowseForFolder(LPBROWSEINFO bi);
-inline PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFO bi) { return SHBrowseForFolder(bi); }
+inline PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFO bi) {
+    return SHBrowseForFolder(bi);
+}
 // Copies the item list's path (MAX_PATH bytes at most); FALSE for anything else.
 BOOL SHGetPathFromIDList(PCIDLIST_ABSOLUTE pidl, LPSTR path);
-inline BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, LPSTR path) { return SHGetPathFromIDList(pidl, path); }
+inline BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, LPSTR path) {
+    return SHGetPathFromIDList(pidl, path);
+}
 
 LPVOID CoTaskMemAlloc(SIZE_T bytes);
 void CoTaskMemFree(LPVOID block);

@@ -39,86 +39,105 @@ public:
 
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override {
         switch (msg) {
-        case HDM_GETITEMCOUNT: return static_cast<LRESULT>(m_items.size());
-        case HDM_INSERTITEM: return Insert(static_cast<int>(wParam), reinterpret_cast<const HDITEM*>(lParam));
-        case HDM_DELETEITEM: return Delete(static_cast<int>(wParam));
-        case HDM_GETITEM: return Get(static_cast<int>(wParam), reinterpret_cast<HDITEM*>(lParam));
-        case HDM_SETITEM: return Set(static_cast<int>(wParam), reinterpret_cast<const HDITEM*>(lParam), true);
-        case HDM_LAYOUT: return Layout(reinterpret_cast<HDLAYOUT*>(lParam));
-        case HDM_HITTEST: {
-            auto* info = reinterpret_cast<HDHITTESTINFO*>(lParam);
-            if (!info) return -1;
-            info->iItem = HitTest(info->pt, &info->flags);
-            return info->iItem;
-        }
-        case HDM_GETITEMRECT: {
-            auto* r = reinterpret_cast<RECT*>(lParam);
-            int i = static_cast<int>(wParam);
-            if (!r || i < 0 || static_cast<size_t>(i) >= m_items.size()) return FALSE;
-            *r = ItemRect(i);
-            return TRUE;
-        }
-        case HDM_SETIMAGELIST: {
-            HIMAGELIST old = m_images;
-            m_images = reinterpret_cast<HIMAGELIST>(lParam);
-            Redraw();
-            return reinterpret_cast<LRESULT>(old);
-        }
-        case HDM_GETIMAGELIST: return reinterpret_cast<LRESULT>(m_images);
-        case HDM_ORDERTOINDEX: {
-            int order = static_cast<int>(wParam);
-            return order >= 0 && static_cast<size_t>(order) < m_order.size() ? m_order[static_cast<size_t>(order)] : order;
-        }
-        case HDM_GETORDERARRAY: {
-            auto* out = reinterpret_cast<int*>(lParam);
-            if (!out || wParam != m_order.size()) return FALSE;
-            std::copy(m_order.begin(), m_order.end(), out);
-            return TRUE;
-        }
-        case HDM_SETORDERARRAY: {
-            const auto* in = reinterpret_cast<const int*>(lParam);
-            if (!in || wParam != m_order.size()) return FALSE;
-            std::vector<int> order(in, in + wParam), check = order;
-            std::sort(check.begin(), check.end());
-            for (size_t i = 0; i < check.size(); ++i)
-                if (check[i] != static_cast<int>(i)) return FALSE;
-            m_order = std::move(order);
-            Redraw();
-            return TRUE;
-        }
-        case WM_PAINT:
-        case WM_PRINTCLIENT:
-            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
-        case WM_ERASEBKGND: return 1;
-        case WM_SETFONT:
-            Default(msg, wParam, lParam);
-            if (LOWORD(lParam)) Redraw();
-            return 0;
-        case WM_SETCURSOR: {
-            POINT p{};
-            ::GetCursorPos(&p);
-            ::ScreenToClient(m_hwnd, &p);
-            UINT flags = 0;
-            HitTest(p, &flags);
-            if ((flags & HHT_ONDIVIDER) && !(Style() & HDS_NOSIZING)) {
-                ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+            case HDM_GETITEMCOUNT:
+                return static_cast<LRESULT>(m_items.size());
+            case HDM_INSERTITEM:
+                return Insert(static_cast<int>(wParam), reinterpret_cast<const HDITEM*>(lParam));
+            case HDM_DELETEITEM:
+                return Delete(static_cast<int>(wParam));
+            case HDM_GETITEM:
+                return Get(static_cast<int>(wParam), reinterpret_cast<HDITEM*>(lParam));
+            case HDM_SETITEM:
+                return Set(static_cast<int>(wParam), reinterpret_cast<const HDITEM*>(lParam), true);
+            case HDM_LAYOUT:
+                return Layout(reinterpret_cast<HDLAYOUT*>(lParam));
+            case HDM_HITTEST: {
+                auto* info = reinterpret_cast<HDHITTESTINFO*>(lParam);
+                if (!info) return -1;
+                info->iItem = HitTest(info->pt, &info->flags);
+                return info->iItem;
+            }
+            case HDM_GETITEMRECT: {
+                auto* r = reinterpret_cast<RECT*>(lParam);
+                int i = static_cast<int>(wParam);
+                if (!r || i < 0 || static_cast<size_t>(i) >= m_items.size()) return FALSE;
+                *r = ItemRect(i);
                 return TRUE;
             }
-            return Default(msg, wParam, lParam);
-        }
-        case WM_LBUTTONDOWN: OnButtonDown(PointOf(lParam)); return 0;
-        case WM_LBUTTONDBLCLK: OnDoubleClick(PointOf(lParam)); return 0;
-        case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
-        case WM_LBUTTONUP: OnButtonUp(PointOf(lParam)); return 0;
-        case WM_CAPTURECHANGED:
-            if (reinterpret_cast<HWND>(lParam) != m_hwnd) EndMouse();
-            return 0;
-        case WM_RBUTTONUP: {
-            NMHDR h{};
-            if (NotifyParent(m_hwnd, NM_RCLICK, &h)) return 0;
-            return Default(msg, wParam, lParam);
-        }
-        default: return Default(msg, wParam, lParam);
+            case HDM_SETIMAGELIST: {
+                HIMAGELIST old = m_images;
+                m_images = reinterpret_cast<HIMAGELIST>(lParam);
+                Redraw();
+                return reinterpret_cast<LRESULT>(old);
+            }
+            case HDM_GETIMAGELIST:
+                return reinterpret_cast<LRESULT>(m_images);
+            case HDM_ORDERTOINDEX: {
+                int order = static_cast<int>(wParam);
+                return order >= 0 && static_cast<size_t>(order) < m_order.size()
+                           ? m_order[static_cast<size_t>(order)]
+                           : order;
+            }
+            case HDM_GETORDERARRAY: {
+                auto* out = reinterpret_cast<int*>(lParam);
+                if (!out || wParam != m_order.size()) return FALSE;
+                std::copy(m_order.begin(), m_order.end(), out);
+                return TRUE;
+            }
+            case HDM_SETORDERARRAY: {
+                const auto* in = reinterpret_cast<const int*>(lParam);
+                if (!in || wParam != m_order.size()) return FALSE;
+                std::vector<int> order(in, in + wParam), check = order;
+                std::sort(check.begin(), check.end());
+                for (size_t i = 0; i < check.size(); ++i)
+                    if (check[i] != static_cast<int>(i)) return FALSE;
+                m_order = std::move(order);
+                Redraw();
+                return TRUE;
+            }
+            case WM_PAINT:
+            case WM_PRINTCLIENT:
+                return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_SETFONT:
+                Default(msg, wParam, lParam);
+                if (LOWORD(lParam)) Redraw();
+                return 0;
+            case WM_SETCURSOR: {
+                POINT p{};
+                ::GetCursorPos(&p);
+                ::ScreenToClient(m_hwnd, &p);
+                UINT flags = 0;
+                HitTest(p, &flags);
+                if ((flags & HHT_ONDIVIDER) && !(Style() & HDS_NOSIZING)) {
+                    ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
+                    return TRUE;
+                }
+                return Default(msg, wParam, lParam);
+            }
+            case WM_LBUTTONDOWN:
+                OnButtonDown(PointOf(lParam));
+                return 0;
+            case WM_LBUTTONDBLCLK:
+                OnDoubleClick(PointOf(lParam));
+                return 0;
+            case WM_MOUSEMOVE:
+                OnMouseMove(PointOf(lParam));
+                return 0;
+            case WM_LBUTTONUP:
+                OnButtonUp(PointOf(lParam));
+                return 0;
+            case WM_CAPTURECHANGED:
+                if (reinterpret_cast<HWND>(lParam) != m_hwnd) EndMouse();
+                return 0;
+            case WM_RBUTTONUP: {
+                NMHDR h{};
+                if (NotifyParent(m_hwnd, NM_RCLICK, &h)) return 0;
+                return Default(msg, wParam, lParam);
+            }
+            default:
+                return Default(msg, wParam, lParam);
         }
     }
 
@@ -263,7 +282,8 @@ private:
         if (!layout || !layout->prc || !layout->pwpos) return FALSE;
         int h = (Style() & HDS_HIDDEN) ? 0 : HeaderHeight();
         RECT* r = layout->prc;
-        *layout->pwpos = WINDOWPOS{m_hwnd, nullptr, r->left, r->top, r->right - r->left, h, SWP_NOZORDER | SWP_NOACTIVATE};
+        *layout->pwpos =
+            WINDOWPOS{m_hwnd, nullptr, r->left, r->top, r->right - r->left, h, SWP_NOZORDER | SWP_NOACTIVATE};
         r->top += h;
         return TRUE;
     }
@@ -342,8 +362,10 @@ private:
         UINT flags = 0;
         int item = HitTest(p, &flags);
         if (item < 0) return;
-        if (flags & HHT_ONDIVIDER) Notify(HDN_DIVIDERDBLCLICK, item, 0, nullptr);
-        else if (Style() & HDS_BUTTONS) Notify(HDN_ITEMDBLCLICK, item, 0, nullptr);
+        if (flags & HHT_ONDIVIDER)
+            Notify(HDN_DIVIDERDBLCLICK, item, 0, nullptr);
+        else if (Style() & HDS_BUTTONS)
+            Notify(HDN_ITEMDBLCLICK, item, 0, nullptr);
     }
 
     void EndMouse() {
@@ -367,10 +389,18 @@ private:
             if (r.right <= r.left) continue;
             bool pressed = i == m_pressed && m_pressedInside;
             if (item.fmt & HDF_OWNERDRAW) {
-                DRAWITEMSTRUCT dis{ODT_HEADER, static_cast<UINT>(CtrlId()), static_cast<UINT>(i), ODA_DRAWENTIRE,
-                                   pressed ? ODS_SELECTED : 0U, m_hwnd, dc, r, static_cast<ULONG_PTR>(item.lParam)};
+                DRAWITEMSTRUCT dis{ODT_HEADER,
+                                   static_cast<UINT>(CtrlId()),
+                                   static_cast<UINT>(i),
+                                   ODA_DRAWENTIRE,
+                                   pressed ? ODS_SELECTED : 0U,
+                                   m_hwnd,
+                                   dc,
+                                   r,
+                                   static_cast<ULONG_PTR>(item.lParam)};
                 int saved = ::SaveDC(dc);
-                ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()), reinterpret_cast<LPARAM>(&dis));
+                ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()),
+                              reinterpret_cast<LPARAM>(&dis));
                 ::RestoreDC(dc, saved);
                 continue;
             }
@@ -398,7 +428,8 @@ private:
             UINT align = (item.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT    ? DT_RIGHT
                          : (item.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
                                                                       : DT_LEFT;
-            DrawTextIn(dc, font, item.text, text, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX,
+            DrawTextIn(dc, font, item.text, text,
+                       align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX,
                        ::IsWindowEnabled(m_hwnd) ? skin::kText : skin::kTextDisabled);
         }
         FillSolid(dc, RECT{client.left, client.bottom - 1, client.right, client.bottom}, skin::kBorder);
@@ -418,7 +449,8 @@ private:
 }  // namespace
 
 void RegisterHeaderClass() {
-    RegisterControlClass(kClassName, ControlWndProc<HeaderState>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+    RegisterControlClass(kClassName, ControlWndProc<HeaderState>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                         IDC_ARROW);
 }
 
 }  // namespace platform::ui

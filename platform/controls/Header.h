@@ -56,7 +56,9 @@ using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
 inline LPSTR const LPSTR_TEXTCALLBACK = reinterpret_cast<LPSTR>(-1);
 constexpr int I_IMAGECALLBACK = -1;
 constexpr int I_IMAGENONE = -2;
-constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) {
+    return i << 12;
+}
 
 // Owner-draw control types of the common controls (DRAWITEMSTRUCT::CtlType).
 constexpr UINT ODT_HEADER = 100;

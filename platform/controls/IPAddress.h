@@ -30,13 +30,24 @@ struct NMIPADDRESS {
 using LPNMIPADDRESS = NMIPADDRESS*;
 
 constexpr DWORD MAKEIPADDRESS(BYTE b1, BYTE b2, BYTE b3, BYTE b4) {
-    return (static_cast<DWORD>(b1) << 24) | (static_cast<DWORD>(b2) << 16) | (static_cast<DWORD>(b3) << 8) | b4;
+    return (static_cast<DWORD>(b1) << 24) | (static_cast<DWORD>(b2) << 16) | (static_cast<DWORD>(b3) << 8) |
+           b4;
 }
-constexpr LPARAM MAKEIPRANGE(BYTE low, BYTE high) { return static_cast<LPARAM>((static_cast<WORD>(high) << 8) | low); }
-constexpr BYTE FIRST_IPADDRESS(DWORD x) { return static_cast<BYTE>((x >> 24) & 0xFF); }
-constexpr BYTE SECOND_IPADDRESS(DWORD x) { return static_cast<BYTE>((x >> 16) & 0xFF); }
-constexpr BYTE THIRD_IPADDRESS(DWORD x) { return static_cast<BYTE>((x >> 8) & 0xFF); }
-constexpr BYTE FOURTH_IPADDRESS(DWORD x) { return static_cast<BYTE>(x & 0xFF); }
+constexpr LPARAM MAKEIPRANGE(BYTE low, BYTE high) {
+    return static_cast<LPARAM>((static_cast<WORD>(high) << 8) | low);
+}
+constexpr BYTE FIRST_IPADDRESS(DWORD x) {
+    return static_cast<BYTE>((x >> 24) & 0xFF);
+}
+constexpr BYTE SECOND_IPADDRESS(DWORD x) {
+    return static_cast<BYTE>((x >> 16) & 0xFF);
+}
+constexpr BYTE THIRD_IPADDRESS(DWORD x) {
+    return static_cast<BYTE>((x >> 8) & 0xFF);
+}
+constexpr BYTE FOURTH_IPADDRESS(DWORD x) {
+    return static_cast<BYTE>(x & 0xFF);
+}
 
 namespace platform::ui {
 void RegisterIPAddressClass();

@@ -69,7 +69,9 @@ void ReleaseStrips(ListData& d) {
     d.stripDirty = true;
 }
 
-std::shared_ptr<BitmapObject> BitmapOf(HBITMAP h) { return platform::gdi::LookupAs<BitmapObject>(h, Kind::Bitmap); }
+std::shared_ptr<BitmapObject> BitmapOf(HBITMAP h) {
+    return platform::gdi::LookupAs<BitmapObject>(h, Kind::Bitmap);
+}
 
 uint32_t PixelAt(const BitmapObject& b, int x, int y) {
     return b.Pixels()[static_cast<ptrdiff_t>(y) * b.StridePixels() + x];
@@ -77,7 +79,8 @@ uint32_t PixelAt(const BitmapObject& b, int x, int y) {
 
 // Cuts a bitmap into cx-wide images, with the mask rule given as a function of (x, y, pixel).
 template <class IsMasked>
-std::vector<std::vector<uint32_t>> CutImages(const ListData& d, const BitmapObject& src, IsMasked&& isMasked) {
+std::vector<std::vector<uint32_t>> CutImages(const ListData& d, const BitmapObject& src,
+                                             IsMasked&& isMasked) {
     std::vector<std::vector<uint32_t>> out;
     if (d.cx <= 0 || d.cy <= 0) return out;
     cairo_surface_flush(src.surface);
@@ -91,9 +94,12 @@ std::vector<std::vector<uint32_t>> CutImages(const ListData& d, const BitmapObje
                 uint32_t a = p >> 24;
                 uint32_t v;
                 if (src.hasAlpha && !src.monochrome) {
-                    if (d.KeepsAlpha()) v = p;
-                    else if (a == 0) v = d.Masked() ? 0 : platform::kOpaque;
-                    else v = platform::PixelFromColor(platform::ColorFromPremultiplied(p));
+                    if (d.KeepsAlpha())
+                        v = p;
+                    else if (a == 0)
+                        v = d.Masked() ? 0 : platform::kOpaque;
+                    else
+                        v = platform::PixelFromColor(platform::ColorFromPremultiplied(p));
                 } else {
                     v = platform::kOpaque | (p & platform::kColourBits);
                 }
@@ -146,7 +152,8 @@ HBITMAP MakeBitmap(const std::vector<uint32_t>& pixels, int w, int h) {
     uint32_t* dst = b->Pixels();
     int stride = b->StridePixels();
     for (int y = 0; y < h; ++y)
-        std::copy_n(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w), w, dst + static_cast<ptrdiff_t>(y) * stride);
+        std::copy_n(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w), w,
+                    dst + static_cast<ptrdiff_t>(y) * stride);
     cairo_surface_mark_dirty(b->surface);
     b->hasAlpha = true;
     return static_cast<HBITMAP>(platform::gdi::Register(b));
@@ -154,7 +161,10 @@ HBITMAP MakeBitmap(const std::vector<uint32_t>& pixels, int w, int h) {
 
 uint32_t MixPremultiplied(uint32_t p, COLORREF with, int percent) {
     uint32_t a = p >> 24;
-    auto mix = [&](uint32_t c, uint32_t w) { return (c * static_cast<uint32_t>(100 - percent) + w * a / 255 * static_cast<uint32_t>(percent)) / 100; };
+    auto mix = [&](uint32_t c, uint32_t w) {
+        return (c * static_cast<uint32_t>(100 - percent) + w * a / 255 * static_cast<uint32_t>(percent)) /
+               100;
+    };
     uint32_t r = mix((p >> 16) & 0xFF, GetRValue(with));
     uint32_t g = mix((p >> 8) & 0xFF, GetGValue(with));
     uint32_t b = mix(p & 0xFF, GetBValue(with));
@@ -221,7 +231,8 @@ BOOL ImageList_SetImageCount(HIMAGELIST list, UINT count) {
     std::lock_guard guard(t.mutex);
     ListData* d = FindLocked(list);
     if (!d) return FALSE;
-    d->images.resize(count, std::vector<uint32_t>(static_cast<size_t>(d->cx) * static_cast<size_t>(d->cy), 0));
+    d->images.resize(count,
+                     std::vector<uint32_t>(static_cast<size_t>(d->cx) * static_cast<size_t>(d->cy), 0));
     ReleaseStrips(*d);
     return TRUE;
 }
@@ -284,7 +295,8 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor) {
         shape.flags = d->flags;
     }
     auto images = CutImages(shape, *src, [&](int, int, uint32_t v) {
-        return maskColor != CLR_NONE && (v >> 24) == 0xFF && platform::ColorFromPixel(v) == (maskColor & 0xFFFFFF);
+        return maskColor != CLR_NONE && (v >> 24) == 0xFF &&
+               platform::ColorFromPixel(v) == (maskColor & 0xFFFFFF);
     });
     return AppendImages(list, std::move(images));
 }
@@ -382,8 +394,8 @@ COLORREF ImageList_GetBkColor(HIMAGELIST list) {
     return d ? d->bk : CLR_NONE;
 }
 
-BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg,
-                      UINT style) {
+BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk,
+                      COLORREF fg, UINT style) {
     std::vector<uint32_t> pixels;
     int cx = 0, cy = 0;
     bool masked = false;
@@ -468,13 +480,15 @@ BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info) {
     if (d->stripDirty || !d->strip) {
         ReleaseStrips(*d);
         int n = static_cast<int>(d->images.size());
-        std::vector<uint32_t> all(static_cast<size_t>(d->cx) * static_cast<size_t>(n) * static_cast<size_t>(d->cy));
+        std::vector<uint32_t> all(static_cast<size_t>(d->cx) * static_cast<size_t>(n) *
+                                  static_cast<size_t>(d->cy));
         std::vector<uint32_t> masks(all.size());
         for (int i = 0; i < n; ++i)
             for (int y = 0; y < d->cy; ++y)
                 for (int x = 0; x < d->cx; ++x) {
                     uint32_t p = d->images[static_cast<size_t>(i)][static_cast<size_t>(y * d->cx + x)];
-                    size_t at = static_cast<size_t>(y) * static_cast<size_t>(d->cx * n) + static_cast<size_t>(i * d->cx + x);
+                    size_t at = static_cast<size_t>(y) * static_cast<size_t>(d->cx * n) +
+                                static_cast<size_t>(i * d->cx + x);
                     all[at] = p;
                     masks[at] = (p >> 24) ? platform::kOpaque : 0xFFFFFFFFu;
                 }
@@ -590,14 +604,24 @@ CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList) {
     return d ? d->permanent : nullptr;
 }
 
-int CImageList::GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
-BOOL CImageList::SetImageCount(UINT uNewCount) { return ImageList_SetImageCount(m_hImageList, uNewCount); }
-COLORREF CImageList::SetBkColor(COLORREF cr) { return ImageList_SetBkColor(m_hImageList, cr); }
-COLORREF CImageList::GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
+int CImageList::GetImageCount() const {
+    return ImageList_GetImageCount(m_hImageList);
+}
+BOOL CImageList::SetImageCount(UINT uNewCount) {
+    return ImageList_SetImageCount(m_hImageList, uNewCount);
+}
+COLORREF CImageList::SetBkColor(COLORREF cr) {
+    return ImageList_SetBkColor(m_hImageList, cr);
+}
+COLORREF CImageList::GetBkColor() const {
+    return ImageList_GetBkColor(m_hImageList);
+}
 BOOL CImageList::GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const {
     return ImageList_GetImageInfo(m_hImageList, nImage, pImageInfo);
 }
-BOOL CImageList::GetIconSize(int* cx, int* cy) const { return ImageList_GetIconSize(m_hImageList, cx, cy); }
+BOOL CImageList::GetIconSize(int* cx, int* cy) const {
+    return ImageList_GetIconSize(m_hImageList, cx, cy);
+}
 
 int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask) {
     if (!pbmImage) return -1;
@@ -610,8 +634,12 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
     return ImageList_AddMasked(m_hImageList, static_cast<HBITMAP>(pbmImage->GetSafeHandle()), crMask);
 }
 
-int CImageList::Add(HICON hIcon) { return ImageList_AddIcon(m_hImageList, hIcon); }
-BOOL CImageList::Remove(int nImage) { return ImageList_Remove(m_hImageList, nImage); }
+int CImageList::Add(HICON hIcon) {
+    return ImageList_AddIcon(m_hImageList, hIcon);
+}
+BOOL CImageList::Remove(int nImage) {
+    return ImageList_Remove(m_hImageList, nImage);
+}
 
 BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask) {
     if (!pbmImage) return FALSE;
@@ -619,14 +647,20 @@ BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask) {
                              pbmMask ? static_cast<HBITMAP>(pbmMask->GetSafeHandle()) : nullptr);
 }
 
-int CImageList::Replace(int nImage, HICON hIcon) { return ImageList_ReplaceIcon(m_hImageList, nImage, hIcon); }
-HICON CImageList::ExtractIcon(int nImage) { return ImageList_GetIcon(m_hImageList, nImage, 0); }
+int CImageList::Replace(int nImage, HICON hIcon) {
+    return ImageList_ReplaceIcon(m_hImageList, nImage, hIcon);
+}
+HICON CImageList::ExtractIcon(int nImage) {
+    return ImageList_GetIcon(m_hImageList, nImage, 0);
+}
 
 BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
     return pDC ? ImageList_Draw(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, nStyle) : FALSE;
 }
 
-BOOL CImageList::DrawEx(CDC* pDC, int nImage, POINT pt, SIZE sz, COLORREF clrBk, COLORREF clrFg, UINT nStyle) {
-    return pDC ? ImageList_DrawEx(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, sz.cx, sz.cy, clrBk, clrFg, nStyle)
+BOOL CImageList::DrawEx(CDC* pDC, int nImage, POINT pt, SIZE sz, COLORREF clrBk, COLORREF clrFg,
+                        UINT nStyle) {
+    return pDC ? ImageList_DrawEx(m_hImageList, nImage, pDC->GetSafeHdc(), pt.x, pt.y, sz.cx, sz.cy, clrBk,
+                                  clrFg, nStyle)
                : FALSE;
 }

@@ -38,7 +38,9 @@ constexpr UINT ILD_BLEND = ILD_BLEND50;
 constexpr UINT ILD_MASK = 0x0010;
 constexpr UINT ILD_IMAGE = 0x0020;
 constexpr UINT ILD_OVERLAYMASK = 0x0F00;
-constexpr UINT INDEXTOOVERLAYMASK(UINT i) { return i << 8; }
+constexpr UINT INDEXTOOVERLAYMASK(UINT i) {
+    return i << 8;
+}
 
 // ImageList_LoadImage flags (the LR_ values of LoadImage).
 constexpr UINT IMAGE_BITMAP_IL = 0;
@@ -48,7 +50,7 @@ struct IMAGEINFO {
     HBITMAP hbmMask;   // their masks (null without ILC_MASK)
     int Unused1;
     int Unused2;
-    RECT rcImage;      // the image's place in both bitmaps
+    RECT rcImage;  // the image's place in both bitmaps
 };
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
@@ -64,26 +66,33 @@ int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
 int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor);
 // index -1 adds; returns the index or -1. The icon is scaled to the list's size.
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
-inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }
+inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) {
+    return ImageList_ReplaceIcon(list, -1, icon);
+}
 BOOL ImageList_Replace(HIMAGELIST list, int index, HBITMAP image, HBITMAP mask);
 // index -1 removes every image.
 BOOL ImageList_Remove(HIMAGELIST list, int index);
-inline BOOL ImageList_RemoveAll(HIMAGELIST list) { return ImageList_Remove(list, -1); }
+inline BOOL ImageList_RemoveAll(HIMAGELIST list) {
+    return ImageList_Remove(list, -1);
+}
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);
 COLORREF ImageList_GetBkColor(HIMAGELIST list);
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 // dx, dy: the part drawn (0: the whole image). bk: CLR_DEFAULT the list's colour, CLR_NONE
 // transparent. fg: the blend colour of ILD_BLEND styles (CLR_DEFAULT the highlight colour).
-BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk, COLORREF fg,
-                      UINT style);
+BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, int dy, COLORREF bk,
+                      COLORREF fg, UINT style);
 // A new icon of one image (the caller destroys it), or null.
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
-inline HICON ImageList_ExtractIcon(HINSTANCE, HIMAGELIST list, int index) { return ImageList_GetIcon(list, index, 0); }
+inline HICON ImageList_ExtractIcon(HINSTANCE, HIMAGELIST list, int index) {
+    return ImageList_GetIcon(list, index, 0);
+}
 BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info);
 HIMAGELIST ImageList_Duplicate(HIMAGELIST list);
 // A list made from a bitmap resource (or file path) cut into cx-wide images; mask colour
 // CLR_NONE: no mask. null when the bitmap does not load.
-HIMAGELIST ImageList_LoadImage(HINSTANCE instance, LPCSTR name, int cx, int grow, COLORREF mask, UINT type, UINT flags);
+HIMAGELIST ImageList_LoadImage(HINSTANCE instance, LPCSTR name, int cx, int grow, COLORREF mask, UINT type,
+                               UINT flags);
 inline HIMAGELIST ImageList_LoadBitmap(HINSTANCE instance, LPCSTR name, int cx, int grow, COLORREF mask) {
     return ImageList_LoadImage(instance, name, cx, grow, mask, IMAGE_BITMAP_IL, 0);
 }

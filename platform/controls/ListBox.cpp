@@ -65,7 +65,8 @@ private:
     void Notify(UINT code) {
         HWND to = NotifyTo();
         if (!to) return;
-        ::SendMessage(to, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ControlState::CtrlId()), static_cast<WORD>(code)),
+        ::SendMessage(to, WM_COMMAND,
+                      MAKEWPARAM(static_cast<WORD>(ControlState::CtrlId()), static_cast<WORD>(code)),
                       reinterpret_cast<LPARAM>(m_hwnd));
     }
 
@@ -80,7 +81,9 @@ private:
         return std::max<int>(1, tm.tmHeight);
     }
 
-    int HeightOf(int i) const { return Variable() && Valid(i) ? std::max(1, m_items[static_cast<size_t>(i)].height) : m_itemHeight; }
+    int HeightOf(int i) const {
+        return Variable() && Valid(i) ? std::max(1, m_items[static_cast<size_t>(i)].height) : m_itemHeight;
+    }
 
     RECT Client() const {
         RECT r{};
@@ -135,8 +138,13 @@ private:
     void UpdateScrollBar() {
         // The bar comes and goes with the items; the creation style says whether there is one.
         if (!m_hasVScroll) return;
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count() - 1), static_cast<UINT>(VisibleCount()),
-                      m_top, 0};
+        SCROLLINFO si{sizeof si,
+                      SIF_RANGE | SIF_PAGE | SIF_POS,
+                      0,
+                      std::max(0, Count() - 1),
+                      static_cast<UINT>(VisibleCount()),
+                      m_top,
+                      0};
         if (Style() & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
         ::SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
     }
@@ -171,8 +179,12 @@ private:
 
     // ---- Items --------------------------------------------------------------------------
     void Measure(int index, Item& item) {
-        MEASUREITEMSTRUCT mis{CtlType(), CtlId(), static_cast<UINT>(index), static_cast<UINT>(Client().right),
-                              static_cast<UINT>(m_itemHeight), item.data};
+        MEASUREITEMSTRUCT mis{CtlType(),
+                              CtlId(),
+                              static_cast<UINT>(index),
+                              static_cast<UINT>(Client().right),
+                              static_cast<UINT>(m_itemHeight),
+                              item.data};
         if (HWND to = DrawTo()) ::SendMessage(to, WM_MEASUREITEM, CtlId(), reinterpret_cast<LPARAM>(&mis));
         item.height = static_cast<int>(mis.itemHeight);
     }
@@ -191,7 +203,9 @@ private:
         LRESULT r = 0;
         if (ReflectToControl(WM_COMPAREITEM, &cis, &r)) return static_cast<int>(r);
         HWND to = DrawTo();
-        return to ? static_cast<int>(::SendMessage(to, WM_COMPAREITEM, CtlId(), reinterpret_cast<LPARAM>(&cis))) : 0;
+        return to ? static_cast<int>(
+                        ::SendMessage(to, WM_COMPAREITEM, CtlId(), reinterpret_cast<LPARAM>(&cis)))
+                  : 0;
     }
 
     int Insert(int index, Item item, bool sorted) {
@@ -229,8 +243,10 @@ private:
         Item gone = m_items[static_cast<size_t>(index)];
         m_items.erase(m_items.begin() + index);
         SendDelete(index, gone);
-        if (m_cur == index) m_cur = -1;
-        else if (m_cur > index) --m_cur;
+        if (m_cur == index)
+            m_cur = -1;
+        else if (m_cur > index)
+            --m_cur;
         if (m_caret >= Count()) m_caret = Count() - 1;
         if (m_anchor >= Count()) m_anchor = Count() - 1;
         if (m_top > 0 && m_top >= Count()) m_top = std::max(0, Count() - 1);
@@ -260,7 +276,8 @@ private:
                 continue;
             }
             if (!text) continue;
-            if (exact ? platform::CompareNoCaseGbk(it.text, text) == 0 : StartsWithNoCase(it.text, text)) return i;
+            if (exact ? platform::CompareNoCaseGbk(it.text, text) == 0 : StartsWithNoCase(it.text, text))
+                return i;
         }
         return LB_ERR;
     }
@@ -294,8 +311,10 @@ private:
         bool changed = false;
         int lo = std::min(a, b), hi = std::max(a, b);
         for (int i = 0; i < Count(); ++i) {
-            if (i >= lo && i <= hi) changed |= SetSel(i, on);
-            else if (clearOthers) changed |= SetSel(i, false);
+            if (i >= lo && i <= hi)
+                changed |= SetSel(i, on);
+            else if (clearOthers)
+                changed |= SetSel(i, false);
         }
         return changed;
     }
@@ -345,15 +364,21 @@ private:
             bool selected = routed && hotIndex >= 0 ? i == hotIndex : IsSelected(i);
             const Item& it = m_items[static_cast<size_t>(i)];
             if (OwnerDraw()) {
-                UINT state = (selected ? ODS_SELECTED : 0) | (focused && i == m_caret && !routed ? ODS_FOCUS : 0) |
+                UINT state = (selected ? ODS_SELECTED : 0) |
+                             (focused && i == m_caret && !routed ? ODS_FOCUS : 0) |
                              (Enabled() ? 0 : ODS_DISABLED);
-                DRAWITEMSTRUCT dis{CtlType(), CtlId(), static_cast<UINT>(i), ODA_DRAWENTIRE, state, ItemHwnd(), dc, r, it.data};
-                if (HWND to = DrawTo()) ::SendMessage(to, WM_DRAWITEM, CtlId(), reinterpret_cast<LPARAM>(&dis));
+                DRAWITEMSTRUCT dis{
+                    CtlType(), CtlId(), static_cast<UINT>(i), ODA_DRAWENTIRE, state, ItemHwnd(), dc,
+                    r,         it.data};
+                if (HWND to = DrawTo())
+                    ::SendMessage(to, WM_DRAWITEM, CtlId(), reinterpret_cast<LPARAM>(&dis));
                 continue;
             }
             if (selected) FillSolid(dc, r, ::GetSysColor(COLOR_HIGHLIGHT));
             ::SetBkMode(dc, TRANSPARENT);
-            ::SetTextColor(dc, !Enabled() ? skin::kTextDisabled : selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
+            ::SetTextColor(dc, !Enabled() ? skin::kTextDisabled
+                               : selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                          : text);
             RECT t{r.left + 2, r.top, r.right - 2, r.bottom};
             UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT;
             if (Style() & LBS_USETABSTOPS) format |= DT_EXPANDTABS;
@@ -362,7 +387,8 @@ private:
         }
         if (OwnerDraw() && Count() == 0 && ::GetFocus() == m_hwnd) {
             RECT r{c.left, c.top, c.right, c.top + m_itemHeight};
-            DRAWITEMSTRUCT dis{CtlType(), CtlId(), static_cast<UINT>(-1), ODA_FOCUS, ODS_FOCUS, ItemHwnd(), dc, r, 0};
+            DRAWITEMSTRUCT dis{
+                CtlType(), CtlId(), static_cast<UINT>(-1), ODA_FOCUS, ODS_FOCUS, ItemHwnd(), dc, r, 0};
             if (HWND to = DrawTo()) ::SendMessage(to, WM_DRAWITEM, CtlId(), reinterpret_cast<LPARAM>(&dis));
         }
         ::SelectObject(dc, oldFont);
@@ -371,7 +397,8 @@ private:
     // ---- Keyboard -----------------------------------------------------------------------
     void OnKeyDown(UINT vk) {
         if (Style() & LBS_WANTKEYBOARDINPUT) {
-            LRESULT r = ::SendMessage(NotifyTo(), WM_VKEYTOITEM, MAKEWPARAM(static_cast<WORD>(vk), static_cast<WORD>(m_caret)),
+            LRESULT r = ::SendMessage(NotifyTo(), WM_VKEYTOITEM,
+                                      MAKEWPARAM(static_cast<WORD>(vk), static_cast<WORD>(m_caret)),
                                       reinterpret_cast<LPARAM>(m_hwnd));
             if (r == -2) return;
             if (r >= 0) {
@@ -384,16 +411,29 @@ private:
         int from = Multi() ? m_caret : (m_cur >= 0 ? m_cur : m_caret);
         int to;
         switch (vk) {
-        case VK_UP: to = from - 1; break;
-        case VK_DOWN: to = m_cur < 0 && !Multi() ? 0 : from + 1; break;
-        case VK_PRIOR: to = from - std::max(1, VisibleCount() - 1); break;
-        case VK_NEXT: to = from + std::max(1, VisibleCount() - 1); break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = Count() - 1; break;
-        case VK_SPACE:
-            if (Multi()) UserSelect(m_caret, false, true, true);
-            return;
-        default: return;
+            case VK_UP:
+                to = from - 1;
+                break;
+            case VK_DOWN:
+                to = m_cur < 0 && !Multi() ? 0 : from + 1;
+                break;
+            case VK_PRIOR:
+                to = from - std::max(1, VisibleCount() - 1);
+                break;
+            case VK_NEXT:
+                to = from + std::max(1, VisibleCount() - 1);
+                break;
+            case VK_HOME:
+                to = 0;
+                break;
+            case VK_END:
+                to = Count() - 1;
+                break;
+            case VK_SPACE:
+                if (Multi()) UserSelect(m_caret, false, true, true);
+                return;
+            default:
+                return;
         }
         to = std::clamp(to, 0, Count() - 1);
         if (Multi() && !Extended()) {
@@ -411,7 +451,8 @@ private:
 
     void OnChar(UINT ch) {
         if (Style() & LBS_WANTKEYBOARDINPUT) {
-            LRESULT r = ::SendMessage(NotifyTo(), WM_CHARTOITEM, MAKEWPARAM(static_cast<WORD>(ch), static_cast<WORD>(m_caret)),
+            LRESULT r = ::SendMessage(NotifyTo(), WM_CHARTOITEM,
+                                      MAKEWPARAM(static_cast<WORD>(ch), static_cast<WORD>(m_caret)),
                                       reinterpret_cast<LPARAM>(m_hwnd));
             if (r == -2) return;
             if (r >= 0) {
@@ -426,9 +467,9 @@ private:
     }
 
     std::vector<Item> m_items;
-    int m_cur = -1;     // single selection
-    int m_caret = 0;    // focus item
-    int m_anchor = 0;   // extended selection anchor
+    int m_cur = -1;    // single selection
+    int m_caret = 0;   // focus item
+    int m_anchor = 0;  // extended selection anchor
     int m_top = 0;
     int m_itemHeight = 16;
     int m_extent = 0;
@@ -439,309 +480,335 @@ private:
 
 LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        m_hasVScroll = (Style() & WS_VSCROLL) != 0;
-        if (cs && cs->lpCreateParams && (Style() & LBS_COMBOBOX)) {
-            routing = *static_cast<const ListRouting*>(cs->lpCreateParams);
-            routed = true;
-        }
-        m_itemHeight = DefaultHeight();
-        if (OwnerDraw() && !Variable()) {
-            Item probe;
-            Measure(0, probe);
-            if (probe.height > 0) m_itemHeight = probe.height;
-        }
-        // Without LBS_NOINTEGRALHEIGHT the list shows whole items only.
-        if (!(Style() & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) && !routed) {
-            RECT c = Client();
-            int h = c.bottom - c.top;
-            int trim = h % std::max(1, m_itemHeight);
-            if (trim && h > m_itemHeight) {
-                RECT w{};
-                ::GetWindowRect(m_hwnd, &w);
-                ::SetWindowPos(m_hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top - trim,
-                               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        case WM_CREATE: {
+            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+            m_hasVScroll = (Style() & WS_VSCROLL) != 0;
+            if (cs && cs->lpCreateParams && (Style() & LBS_COMBOBOX)) {
+                routing = *static_cast<const ListRouting*>(cs->lpCreateParams);
+                routed = true;
             }
+            m_itemHeight = DefaultHeight();
+            if (OwnerDraw() && !Variable()) {
+                Item probe;
+                Measure(0, probe);
+                if (probe.height > 0) m_itemHeight = probe.height;
+            }
+            // Without LBS_NOINTEGRALHEIGHT the list shows whole items only.
+            if (!(Style() & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) && !routed) {
+                RECT c = Client();
+                int h = c.bottom - c.top;
+                int trim = h % std::max(1, m_itemHeight);
+                if (trim && h > m_itemHeight) {
+                    RECT w{};
+                    ::GetWindowRect(m_hwnd, &w);
+                    ::SetWindowPos(m_hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top - trim,
+                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+            }
+            UpdateScrollBar();
+            return 0;
         }
-        UpdateScrollBar();
-        return 0;
-    }
-    case WM_DESTROY:
-        Reset();
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-        Default(msg, wParam, lParam);
-        if (!OwnerDraw()) m_itemHeight = DefaultHeight();
-        Redraw();
-        return 0;
-    case WM_SIZE:
-        SetTop(m_top);
-        UpdateScrollBar();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
-    case WM_NCPAINT:
-        if (PaintFlatNonClient(m_hwnd, false)) return 0;
-        return Default(msg, wParam, lParam);
-    case WM_SETFOCUS:
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        Notify(LBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        Notify(LBN_KILLFOCUS);
-        return 0;
-    case WM_ENABLE:
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (Dropped()) return 0;  // the combo box runs a dropped list's mouse
-        if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-        bool outside = false;
-        int i = ItemAt(pt, &outside);
-        if (!outside) {
-            bool shift = (wParam & MK_SHIFT) != 0, ctrl = (wParam & MK_CONTROL) != 0;
-            UserSelect(i, shift, ctrl, Multi());
-            if (msg == WM_LBUTTONDBLCLK && Notifies()) Notify(LBN_DBLCLK);
+        case WM_DESTROY:
+            Reset();
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_SETFONT:
+            Default(msg, wParam, lParam);
+            if (!OwnerDraw()) m_itemHeight = DefaultHeight();
+            Redraw();
+            return 0;
+        case WM_SIZE:
+            SetTop(m_top);
+            UpdateScrollBar();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
+        case WM_NCPAINT:
+            if (PaintFlatNonClient(m_hwnd, false)) return 0;
+            return Default(msg, wParam, lParam);
+        case WM_SETFOCUS:
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            Notify(LBN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            Notify(LBN_KILLFOCUS);
+            return 0;
+        case WM_ENABLE:
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (Dropped()) return 0;  // the combo box runs a dropped list's mouse
+            if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+            bool outside = false;
+            int i = ItemAt(pt, &outside);
+            if (!outside) {
+                bool shift = (wParam & MK_SHIFT) != 0, ctrl = (wParam & MK_CONTROL) != 0;
+                UserSelect(i, shift, ctrl, Multi());
+                if (msg == WM_LBUTTONDBLCLK && Notifies()) Notify(LBN_DBLCLK);
+            }
+            ::SetCapture(m_hwnd);
+            m_dragging = true;
+            return 0;
         }
-        ::SetCapture(m_hwnd);
-        m_dragging = true;
-        return 0;
-    }
-    case WM_MOUSEMOVE: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        bool outside = false;
-        int i = ItemAt(pt, &outside);
-        if (Dropped()) {
-            if (!outside && i != hotIndex) {
-                hotIndex = i;
-                ::InvalidateRect(m_hwnd, nullptr, TRUE);
+        case WM_MOUSEMOVE: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            bool outside = false;
+            int i = ItemAt(pt, &outside);
+            if (Dropped()) {
+                if (!outside && i != hotIndex) {
+                    hotIndex = i;
+                    ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                }
+                return 0;
+            }
+            if (m_dragging && ::GetCapture() == m_hwnd && !(Style() & LBS_MULTIPLESEL)) {
+                if (pt.y < 0) i = std::max(0, m_top - 1);
+                if (Extended())
+                    UserSelect(i, true, (wParam & MK_CONTROL) != 0, false);
+                else
+                    UserSelect(i, false, false, false);
             }
             return 0;
         }
-        if (m_dragging && ::GetCapture() == m_hwnd && !(Style() & LBS_MULTIPLESEL)) {
-            if (pt.y < 0) i = std::max(0, m_top - 1);
-            if (Extended()) UserSelect(i, true, (wParam & MK_CONTROL) != 0, false);
-            else UserSelect(i, false, false, false);
-        }
-        return 0;
-    }
-    case WM_LBUTTONUP:
-        if (m_dragging) {
+        case WM_LBUTTONUP:
+            if (m_dragging) {
+                m_dragging = false;
+                if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
             m_dragging = false;
-            if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+            return 0;
+        case WM_MOUSEWHEEL:
+            SetTop(m_top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
+            return 0;
+        case WM_VSCROLL: {
+            switch (LOWORD(wParam)) {
+                case SB_LINEUP:
+                    SetTop(m_top - 1);
+                    break;
+                case SB_LINEDOWN:
+                    SetTop(m_top + 1);
+                    break;
+                case SB_PAGEUP:
+                    SetTop(m_top - VisibleCount());
+                    break;
+                case SB_PAGEDOWN:
+                    SetTop(m_top + VisibleCount());
+                    break;
+                case SB_TOP:
+                    SetTop(0);
+                    break;
+                case SB_BOTTOM:
+                    SetTop(Count());
+                    break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: {
+                    SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+                    ::GetScrollInfo(m_hwnd, SB_VERT, &si);
+                    SetTop(si.nTrackPos);
+                    break;
+                }
+                default:
+                    break;
+            }
+            return 0;
         }
-        return 0;
-    case WM_CAPTURECHANGED:
-        m_dragging = false;
-        return 0;
-    case WM_MOUSEWHEEL:
-        SetTop(m_top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
-        return 0;
-    case WM_VSCROLL: {
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: SetTop(m_top - 1); break;
-        case SB_LINEDOWN: SetTop(m_top + 1); break;
-        case SB_PAGEUP: SetTop(m_top - VisibleCount()); break;
-        case SB_PAGEDOWN: SetTop(m_top + VisibleCount()); break;
-        case SB_TOP: SetTop(0); break;
-        case SB_BOTTOM: SetTop(Count()); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-            ::GetScrollInfo(m_hwnd, SB_VERT, &si);
-            SetTop(si.nTrackPos);
-            break;
-        }
-        default: break;
-        }
-        return 0;
-    }
-    case WM_KEYDOWN:
-        OnKeyDown(static_cast<UINT>(wParam));
-        return 0;
-    case WM_CHAR:
-        OnChar(static_cast<UINT>(wParam));
-        return 0;
+        case WM_KEYDOWN:
+            OnKeyDown(static_cast<UINT>(wParam));
+            return 0;
+        case WM_CHAR:
+            OnChar(static_cast<UINT>(wParam));
+            return 0;
 
-    // ---- The list box messages -------------------------------------------------------------
-    case LB_ADDSTRING:
-    case LB_INSERTSTRING: {
-        Item item;
-        if (HasStrings()) item.text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        else item.data = static_cast<ULONG_PTR>(lParam);
-        bool sorted = msg == LB_ADDSTRING && (Style() & LBS_SORT);
-        int index = msg == LB_ADDSTRING ? Count() : static_cast<int>(wParam);
-        return Insert(index, std::move(item), sorted);
-    }
-    case LB_DELETESTRING:
-        return Delete(static_cast<int>(wParam));
-    case LB_RESETCONTENT:
-        Reset();
-        return 0;
-    case LB_GETCOUNT:
-        return Count();
-    case LB_GETTEXT: {
-        int i = static_cast<int>(wParam);
-        auto* buffer = reinterpret_cast<LPSTR>(lParam);
-        if (!Valid(i) || !buffer) return LB_ERR;
-        const Item& it = m_items[static_cast<size_t>(i)];
-        if (!HasStrings()) {
-            std::memcpy(buffer, &it.data, sizeof it.data);
-            return sizeof it.data;
+        // ---- The list box messages -------------------------------------------------------------
+        case LB_ADDSTRING:
+        case LB_INSERTSTRING: {
+            Item item;
+            if (HasStrings())
+                item.text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+            else
+                item.data = static_cast<ULONG_PTR>(lParam);
+            bool sorted = msg == LB_ADDSTRING && (Style() & LBS_SORT);
+            int index = msg == LB_ADDSTRING ? Count() : static_cast<int>(wParam);
+            return Insert(index, std::move(item), sorted);
         }
-        std::memcpy(buffer, it.text.c_str(), it.text.size() + 1);
-        return static_cast<LRESULT>(it.text.size());
-    }
-    case LB_GETTEXTLEN: {
-        int i = static_cast<int>(wParam);
-        if (!Valid(i)) return LB_ERR;
-        return HasStrings() ? static_cast<LRESULT>(m_items[static_cast<size_t>(i)].text.size()) : sizeof(ULONG_PTR);
-    }
-    case LB_GETITEMDATA: {
-        int i = static_cast<int>(wParam);
-        if (!Valid(i)) return LB_ERR;
-        return static_cast<LRESULT>(m_items[static_cast<size_t>(i)].data);
-    }
-    case LB_SETITEMDATA: {
-        int i = static_cast<int>(wParam);
-        if (!Valid(i)) return LB_ERR;
-        m_items[static_cast<size_t>(i)].data = static_cast<ULONG_PTR>(lParam);
-        return LB_OKAY;
-    }
-    case LB_GETCURSEL:
-        return Multi() ? (Count() ? m_caret : LB_ERR) : m_cur;
-    case LB_SETCURSEL: {
-        if (Multi()) return LB_ERR;
-        int i = static_cast<int>(wParam);
-        SelectSingle(i);
-        EnsureVisible(i);
-        return Valid(i) ? i : LB_ERR;
-    }
-    case LB_GETSEL: {
-        int i = static_cast<int>(wParam);
-        if (!Valid(i)) return LB_ERR;
-        return IsSelected(i) ? 1 : 0;
-    }
-    case LB_SETSEL: {
-        if (!Multi()) return LB_ERR;
-        int i = static_cast<int>(lParam);
-        if (i == -1) SelectRange(0, Count() - 1, wParam != 0, false);
-        else if (Valid(i)) SetSel(i, wParam != 0);
-        else return LB_ERR;
-        return LB_OKAY;
-    }
-    case LB_SELITEMRANGE:
-        if (!Multi()) return LB_ERR;
-        SelectRange(LOWORD(lParam), HIWORD(lParam), wParam != 0, false);
-        return LB_OKAY;
-    case LB_SELITEMRANGEEX: {
-        if (!Multi()) return LB_ERR;
-        int a = static_cast<int>(wParam), b = static_cast<int>(lParam);
-        if (a <= b) SelectRange(a, b, true, false);
-        else SelectRange(b, a, false, false);
-        return LB_OKAY;
-    }
-    case LB_GETSELCOUNT: {
-        if (!Multi()) return LB_ERR;
-        return std::count_if(m_items.begin(), m_items.end(), [](const Item& it) { return it.selected; });
-    }
-    case LB_GETSELITEMS: {
-        if (!Multi()) return LB_ERR;
-        auto* out = reinterpret_cast<LPINT>(lParam);
-        int max = static_cast<int>(wParam), n = 0;
-        for (int i = 0; i < Count() && n < max && out; ++i) {
-            if (m_items[static_cast<size_t>(i)].selected) out[n++] = i;
+        case LB_DELETESTRING:
+            return Delete(static_cast<int>(wParam));
+        case LB_RESETCONTENT:
+            Reset();
+            return 0;
+        case LB_GETCOUNT:
+            return Count();
+        case LB_GETTEXT: {
+            int i = static_cast<int>(wParam);
+            auto* buffer = reinterpret_cast<LPSTR>(lParam);
+            if (!Valid(i) || !buffer) return LB_ERR;
+            const Item& it = m_items[static_cast<size_t>(i)];
+            if (!HasStrings()) {
+                std::memcpy(buffer, &it.data, sizeof it.data);
+                return sizeof it.data;
+            }
+            std::memcpy(buffer, it.text.c_str(), it.text.size() + 1);
+            return static_cast<LRESULT>(it.text.size());
         }
-        return n;
-    }
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-        return Find(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam), msg == LB_FINDSTRINGEXACT);
-    case LB_SELECTSTRING: {
-        int i = Find(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam), false);
-        if (i < 0) return LB_ERR;
-        if (Multi()) {
-            SetSel(i, true);
-            SetCaret(i);
-        } else {
-            SelectSingle(i);
-        }
-        EnsureVisible(i);
-        return i;
-    }
-    case LB_GETTOPINDEX:
-        return m_top;
-    case LB_SETTOPINDEX:
-        if (!Valid(static_cast<int>(wParam)) && wParam != 0) return LB_ERR;
-        SetTop(static_cast<int>(wParam));
-        return LB_OKAY;
-    case LB_GETITEMRECT: {
-        int i = static_cast<int>(wParam);
-        if (!lParam || (!Valid(i) && !(i == 0 && Count() == 0))) return LB_ERR;
-        *reinterpret_cast<LPRECT>(lParam) = ItemRect(i);
-        return LB_OKAY;
-    }
-    case LB_GETITEMHEIGHT:
-        return Variable() ? (Valid(static_cast<int>(wParam)) ? HeightOf(static_cast<int>(wParam)) : LB_ERR) : m_itemHeight;
-    case LB_SETITEMHEIGHT: {
-        int h = LOWORD(lParam);
-        if (h <= 0 || h > 255) return LB_ERR;
-        if (Variable()) {
+        case LB_GETTEXTLEN: {
             int i = static_cast<int>(wParam);
             if (!Valid(i)) return LB_ERR;
-            m_items[static_cast<size_t>(i)].height = h;
-        } else {
-            m_itemHeight = h;
+            return HasStrings() ? static_cast<LRESULT>(m_items[static_cast<size_t>(i)].text.size())
+                                : sizeof(ULONG_PTR);
         }
-        Redraw();
-        return LB_OKAY;
-    }
-    case LB_ITEMFROMPOINT: {
-        bool outside = false;
-        int i = ItemAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
-        return MAKELONG(static_cast<WORD>(i), outside ? 1 : 0);
-    }
-    case LB_GETCARETINDEX:
-        return m_caret;
-    case LB_SETCARETINDEX:
-        if (!Valid(static_cast<int>(wParam))) return LB_ERR;
-        SetCaret(static_cast<int>(wParam));
-        if (!lParam) EnsureVisible(static_cast<int>(wParam));
-        return LB_OKAY;
-    case LB_GETANCHORINDEX:
-        return m_anchor;
-    case LB_SETANCHORINDEX:
-        if (!Valid(static_cast<int>(wParam))) return LB_ERR;
-        m_anchor = static_cast<int>(wParam);
-        return LB_OKAY;
-    case LB_GETHORIZONTALEXTENT:
-        return m_extent;
-    case LB_SETHORIZONTALEXTENT:
-        m_extent = static_cast<int>(wParam);
-        return 0;
-    case LB_SETCOLUMNWIDTH:
-        m_columnWidth = static_cast<int>(wParam);
-        return 0;
-    case LB_SETTABSTOPS:
-        return TRUE;
-    case LB_INITSTORAGE:
-        m_items.reserve(m_items.size() + wParam);
-        return static_cast<LRESULT>(m_items.capacity());
-    case LB_DIR:
-    case LB_ADDFILE:
-    case LB_SETCOUNT:
-        return LB_ERR;
-    default:
-        return Default(msg, wParam, lParam);
+        case LB_GETITEMDATA: {
+            int i = static_cast<int>(wParam);
+            if (!Valid(i)) return LB_ERR;
+            return static_cast<LRESULT>(m_items[static_cast<size_t>(i)].data);
+        }
+        case LB_SETITEMDATA: {
+            int i = static_cast<int>(wParam);
+            if (!Valid(i)) return LB_ERR;
+            m_items[static_cast<size_t>(i)].data = static_cast<ULONG_PTR>(lParam);
+            return LB_OKAY;
+        }
+        case LB_GETCURSEL:
+            return Multi() ? (Count() ? m_caret : LB_ERR) : m_cur;
+        case LB_SETCURSEL: {
+            if (Multi()) return LB_ERR;
+            int i = static_cast<int>(wParam);
+            SelectSingle(i);
+            EnsureVisible(i);
+            return Valid(i) ? i : LB_ERR;
+        }
+        case LB_GETSEL: {
+            int i = static_cast<int>(wParam);
+            if (!Valid(i)) return LB_ERR;
+            return IsSelected(i) ? 1 : 0;
+        }
+        case LB_SETSEL: {
+            if (!Multi()) return LB_ERR;
+            int i = static_cast<int>(lParam);
+            if (i == -1)
+                SelectRange(0, Count() - 1, wParam != 0, false);
+            else if (Valid(i))
+                SetSel(i, wParam != 0);
+            else
+                return LB_ERR;
+            return LB_OKAY;
+        }
+        case LB_SELITEMRANGE:
+            if (!Multi()) return LB_ERR;
+            SelectRange(LOWORD(lParam), HIWORD(lParam), wParam != 0, false);
+            return LB_OKAY;
+        case LB_SELITEMRANGEEX: {
+            if (!Multi()) return LB_ERR;
+            int a = static_cast<int>(wParam), b = static_cast<int>(lParam);
+            if (a <= b)
+                SelectRange(a, b, true, false);
+            else
+                SelectRange(b, a, false, false);
+            return LB_OKAY;
+        }
+        case LB_GETSELCOUNT: {
+            if (!Multi()) return LB_ERR;
+            return std::count_if(m_items.begin(), m_items.end(), [](const Item& it) { return it.selected; });
+        }
+        case LB_GETSELITEMS: {
+            if (!Multi()) return LB_ERR;
+            auto* out = reinterpret_cast<LPINT>(lParam);
+            int max = static_cast<int>(wParam), n = 0;
+            for (int i = 0; i < Count() && n < max && out; ++i) {
+                if (m_items[static_cast<size_t>(i)].selected) out[n++] = i;
+            }
+            return n;
+        }
+        case LB_FINDSTRING:
+        case LB_FINDSTRINGEXACT:
+            return Find(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam),
+                        msg == LB_FINDSTRINGEXACT);
+        case LB_SELECTSTRING: {
+            int i = Find(static_cast<int>(wParam), reinterpret_cast<LPCSTR>(lParam), false);
+            if (i < 0) return LB_ERR;
+            if (Multi()) {
+                SetSel(i, true);
+                SetCaret(i);
+            } else {
+                SelectSingle(i);
+            }
+            EnsureVisible(i);
+            return i;
+        }
+        case LB_GETTOPINDEX:
+            return m_top;
+        case LB_SETTOPINDEX:
+            if (!Valid(static_cast<int>(wParam)) && wParam != 0) return LB_ERR;
+            SetTop(static_cast<int>(wParam));
+            return LB_OKAY;
+        case LB_GETITEMRECT: {
+            int i = static_cast<int>(wParam);
+            if (!lParam || (!Valid(i) && !(i == 0 && Count() == 0))) return LB_ERR;
+            *reinterpret_cast<LPRECT>(lParam) = ItemRect(i);
+            return LB_OKAY;
+        }
+        case LB_GETITEMHEIGHT:
+            return Variable()
+                       ? (Valid(static_cast<int>(wParam)) ? HeightOf(static_cast<int>(wParam)) : LB_ERR)
+                       : m_itemHeight;
+        case LB_SETITEMHEIGHT: {
+            int h = LOWORD(lParam);
+            if (h <= 0 || h > 255) return LB_ERR;
+            if (Variable()) {
+                int i = static_cast<int>(wParam);
+                if (!Valid(i)) return LB_ERR;
+                m_items[static_cast<size_t>(i)].height = h;
+            } else {
+                m_itemHeight = h;
+            }
+            Redraw();
+            return LB_OKAY;
+        }
+        case LB_ITEMFROMPOINT: {
+            bool outside = false;
+            int i = ItemAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, &outside);
+            return MAKELONG(static_cast<WORD>(i), outside ? 1 : 0);
+        }
+        case LB_GETCARETINDEX:
+            return m_caret;
+        case LB_SETCARETINDEX:
+            if (!Valid(static_cast<int>(wParam))) return LB_ERR;
+            SetCaret(static_cast<int>(wParam));
+            if (!lParam) EnsureVisible(static_cast<int>(wParam));
+            return LB_OKAY;
+        case LB_GETANCHORINDEX:
+            return m_anchor;
+        case LB_SETANCHORINDEX:
+            if (!Valid(static_cast<int>(wParam))) return LB_ERR;
+            m_anchor = static_cast<int>(wParam);
+            return LB_OKAY;
+        case LB_GETHORIZONTALEXTENT:
+            return m_extent;
+        case LB_SETHORIZONTALEXTENT:
+            m_extent = static_cast<int>(wParam);
+            return 0;
+        case LB_SETCOLUMNWIDTH:
+            m_columnWidth = static_cast<int>(wParam);
+            return 0;
+        case LB_SETTABSTOPS:
+            return TRUE;
+        case LB_INITSTORAGE:
+            m_items.reserve(m_items.size() + wParam);
+            return static_cast<LRESULT>(m_items.capacity());
+        case LB_DIR:
+        case LB_ADDFILE:
+        case LB_SETCOUNT:
+            return LB_ERR;
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 

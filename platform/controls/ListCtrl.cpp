@@ -56,11 +56,17 @@ struct Column {
     int image = -1;
 };
 
-bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
+bool KeyDown(int vk) {
+    return (::GetKeyState(vk) & 0x8000) != 0;
+}
 
-POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+POINT PointOf(LPARAM lParam) {
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
 
-bool PtIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool PtIn(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 class ListViewState final : public ControlState {
 public:
@@ -142,8 +148,10 @@ private:
     void StoreState(int i, UINT state) {
         if (OwnerData()) {
             UINT plain = Checkboxes() ? INDEXTOSTATEIMAGEMASK(1) : 0;
-            if (state == plain) m_odStates.erase(i);
-            else m_odStates[i] = state;
+            if (state == plain)
+                m_odStates.erase(i);
+            else
+                m_odStates[i] = state;
         } else {
             m_items[static_cast<size_t>(i)].state = state;
         }
@@ -397,22 +405,26 @@ private:
             int w = (m_exStyle & LVS_EX_SUBITEMIMAGES) ? SmallImageWidth() : 0;
             return RECT{l, row.top, l + w, row.bottom};
         }
-        if (area == LVIR_LABEL && (m_exStyle & LVS_EX_SUBITEMIMAGES) && Image(i, sub) >= 0) cell.left += SmallImageWidth();
+        if (area == LVIR_LABEL && (m_exStyle & LVS_EX_SUBITEMIMAGES) && Image(i, sub) >= 0)
+            cell.left += SmallImageWidth();
         return cell;
     }
 
     RECT ItemRect(int i, int code) const {
         Parts p = ItemParts(i);
         switch (code) {
-        case LVIR_ICON: return p.icon;
-        case LVIR_LABEL: return p.label;
-        case LVIR_SELECTBOUNDS: {
-            if (Report() && FullRow()) return p.bounds;
-            RECT r = p.icon;
-            r.right = std::max(r.right, p.label.right);
-            return r;
-        }
-        default: return p.bounds;
+            case LVIR_ICON:
+                return p.icon;
+            case LVIR_LABEL:
+                return p.label;
+            case LVIR_SELECTBOUNDS: {
+                if (Report() && FullRow()) return p.bounds;
+                RECT r = p.icon;
+                r.right = std::max(r.right, p.label.right);
+                return r;
+            }
+            default:
+                return p.bounds;
         }
     }
 
@@ -449,12 +461,18 @@ private:
                 if (p.x >= l && p.x < r) *subItem = static_cast<int>(col);
             }
         }
-        if (PtIn(parts.state, p)) *flags = LVHT_ONITEMSTATEICON;
-        else if (PtIn(parts.icon, p)) *flags = LVHT_ONITEMICON;
-        else if (PtIn(parts.label, p)) *flags = LVHT_ONITEMLABEL;
-        else if (Report() && FullRow() && PtIn(parts.bounds, p)) *flags = LVHT_ONITEMLABEL;
-        else if (!Report() && PtIn(parts.bounds, p)) *flags = LVHT_ONITEMLABEL;
-        else *flags = LVHT_NOWHERE;
+        if (PtIn(parts.state, p))
+            *flags = LVHT_ONITEMSTATEICON;
+        else if (PtIn(parts.icon, p))
+            *flags = LVHT_ONITEMICON;
+        else if (PtIn(parts.label, p))
+            *flags = LVHT_ONITEMLABEL;
+        else if (Report() && FullRow() && PtIn(parts.bounds, p))
+            *flags = LVHT_ONITEMLABEL;
+        else if (!Report() && PtIn(parts.bounds, p))
+            *flags = LVHT_ONITEMLABEL;
+        else
+            *flags = LVHT_NOWHERE;
         if (*flags == LVHT_NOWHERE) {
             // A sub-item hit still names the row (LVM_SUBITEMHITTEST), though the item itself
             // is not hit there.
@@ -555,22 +573,40 @@ private:
         SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
         ::GetScrollInfo(m_hwnd, vertical ? SB_VERT : SB_HORZ, &si);
         int page = std::max(1, static_cast<int>(si.nPage));
-        int line = vertical ? (Report() ? 1 : std::max(1, m_rowH)) : (Report() ? 10 : std::max(1, static_cast<int>(CellSize().cx)));
+        int line = vertical ? (Report() ? 1 : std::max(1, m_rowH))
+                            : (Report() ? 10 : std::max(1, static_cast<int>(CellSize().cx)));
         int pos = si.nPos;
         switch (code) {
-        case SB_LINEUP: pos -= line; break;
-        case SB_LINEDOWN: pos += line; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-        case SB_TOP: pos = si.nMin; break;
-        case SB_BOTTOM: pos = si.nMax; break;
-        default: return;
+            case SB_LINEUP:
+                pos -= line;
+                break;
+            case SB_LINEDOWN:
+                pos += line;
+                break;
+            case SB_PAGEUP:
+                pos -= page;
+                break;
+            case SB_PAGEDOWN:
+                pos += page;
+                break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION:
+                pos = si.nTrackPos;
+                break;
+            case SB_TOP:
+                pos = si.nMin;
+                break;
+            case SB_BOTTOM:
+                pos = si.nMax;
+                break;
+            default:
+                return;
         }
         if (vertical) {
-            if (Report()) ScrollRowsTo(pos);
-            else ScrollYTo(pos);
+            if (Report())
+                ScrollRowsTo(pos);
+            else
+                ScrollYTo(pos);
         } else {
             ScrollXTo(pos);
         }
@@ -580,17 +616,23 @@ private:
         if (!Valid(i)) return;
         if (Report()) {
             int rows = std::max(1, VisibleRows());
-            if (i < m_top) ScrollRowsTo(i);
-            else if (i >= m_top + rows) ScrollRowsTo(i - rows + 1);
+            if (i < m_top)
+                ScrollRowsTo(i);
+            else if (i >= m_top + rows)
+                ScrollRowsTo(i - rows + 1);
             return;
         }
         RECT cell = GridCell(i), c = Client();
         if (View() == LVS_LIST) {
-            if (cell.left < 0) ScrollXTo(m_scrollX + cell.left);
-            else if (cell.right > c.right) ScrollXTo(m_scrollX + (cell.right - c.right));
+            if (cell.left < 0)
+                ScrollXTo(m_scrollX + cell.left);
+            else if (cell.right > c.right)
+                ScrollXTo(m_scrollX + (cell.right - c.right));
         } else {
-            if (cell.top < 0) ScrollYTo(m_scrollY + cell.top);
-            else if (cell.bottom > c.bottom) ScrollYTo(m_scrollY + (cell.bottom - c.bottom));
+            if (cell.top < 0)
+                ScrollYTo(m_scrollY + cell.top);
+            else if (cell.bottom > c.bottom)
+                ScrollYTo(m_scrollY + (cell.bottom - c.bottom));
         }
     }
 
@@ -607,7 +649,8 @@ private:
         WINDOWPOS wp{};
         HDLAYOUT layout{&area, &wp};
         ::SendMessage(m_header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
-        ::SetWindowPos(m_header, nullptr, wp.x, wp.y, wp.cx, wp.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        ::SetWindowPos(m_header, nullptr, wp.x, wp.y, wp.cx, wp.cy,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
 
     void MeasureRows() {
@@ -619,7 +662,8 @@ private:
         if (Checkboxes()) h = std::max(h, kCheckSize + 3);
         if ((Style() & LVS_OWNERDRAWFIXED) && Report()) {
             MEASUREITEMSTRUCT mis{ODT_LISTVIEW, static_cast<UINT>(CtrlId()), 0, 0, static_cast<UINT>(h), 0};
-            ::SendMessage(::GetParent(m_hwnd), WM_MEASUREITEM, static_cast<WPARAM>(CtrlId()), reinterpret_cast<LPARAM>(&mis));
+            ::SendMessage(::GetParent(m_hwnd), WM_MEASUREITEM, static_cast<WPARAM>(CtrlId()),
+                          reinterpret_cast<LPARAM>(&mis));
             h = std::max(1, static_cast<int>(mis.itemHeight));
         }
         if (h != m_rowH) {
@@ -652,7 +696,8 @@ private:
         RegisterHeaderClass();
         DWORD hs = WS_CHILD | HDS_HORZ | ((Style() & LVS_NOSORTHEADER) ? 0 : HDS_BUTTONS);
         m_header = ::CreateWindowEx(0, kHeaderClass, "", hs, 0, 0, 0, 0, m_hwnd, nullptr, nullptr, nullptr);
-        if (m_header) ::SendMessage(m_header, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(m_hwnd)), FALSE);
+        if (m_header)
+            ::SendMessage(m_header, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(m_hwnd)), FALSE);
         Relayout();
         return 0;
     }
@@ -714,10 +759,14 @@ private:
             m_odStates = std::move(moved);
             --m_ownerCount;
         }
-        if (m_focus == i) m_focus = -1;
-        else if (m_focus > i) --m_focus;
-        if (m_mark == i) m_mark = -1;
-        else if (m_mark > i) --m_mark;
+        if (m_focus == i)
+            m_focus = -1;
+        else if (m_focus > i)
+            --m_focus;
+        if (m_mark == i)
+            m_mark = -1;
+        else if (m_mark > i)
+            --m_mark;
         if (m_hot == i) m_hot = -1;
         UpdateScrollBars();
         ::InvalidateRect(m_hwnd, nullptr, TRUE);
@@ -756,7 +805,8 @@ private:
         if (lv->mask & LVIF_TEXT) {
             if (lv->pszText && lv->cchTextMax > 0) {
                 std::string t = Text(i, sub);
-                size_t n = CharBoundaryAtOrBefore(t, std::min(t.size(), static_cast<size_t>(lv->cchTextMax - 1)));
+                size_t n =
+                    CharBoundaryAtOrBefore(t, std::min(t.size(), static_cast<size_t>(lv->cchTextMax - 1)));
                 std::memcpy(lv->pszText, t.data(), n);
                 lv->pszText[n] = '\0';
             }
@@ -842,7 +892,9 @@ private:
             if (fi->flags & (LVFI_STRING | LVFI_PARTIAL)) {
                 std::string t = Text(i, 0);
                 if (fi->flags & LVFI_PARTIAL) {
-                    if (t.size() >= key.size() && platform::CompareNoCaseGbk(t.substr(0, key.size()), key) == 0) return i;
+                    if (t.size() >= key.size() &&
+                        platform::CompareNoCaseGbk(t.substr(0, key.size()), key) == 0)
+                        return i;
                 } else if (platform::CompareNoCaseGbk(t, key) == 0) {
                     return i;
                 }
@@ -857,7 +909,8 @@ private:
         Column c;
         if (col->mask & LVCF_FMT) c.fmt = col->fmt;
         if (col->mask & LVCF_WIDTH) c.cx = std::max(0, col->cx);
-        if ((col->mask & LVCF_TEXT) && col->pszText && col->pszText != LPSTR_TEXTCALLBACK) c.text = col->pszText;
+        if ((col->mask & LVCF_TEXT) && col->pszText && col->pszText != LPSTR_TEXTCALLBACK)
+            c.text = col->pszText;
         c.subItem = (col->mask & LVCF_SUBITEM) ? col->iSubItem : index;
         if (col->mask & LVCF_IMAGE) c.image = col->iImage;
         // The first column is always left-aligned, as on Windows.
@@ -879,7 +932,8 @@ private:
                 hi.iOrder = col->iOrder;
             }
             m_syncingHeader = true;
-            ::SendMessage(m_header, HDM_INSERTITEM, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&hi));
+            ::SendMessage(m_header, HDM_INSERTITEM, static_cast<WPARAM>(index),
+                          reinterpret_cast<LPARAM>(&hi));
             m_syncingHeader = false;
         }
         UpdateScrollBars();
@@ -908,7 +962,8 @@ private:
             col->iOrder = static_cast<int>(std::find(order.begin(), order.end(), index) - order.begin());
         }
         if ((col->mask & LVCF_TEXT) && col->pszText && col->cchTextMax > 0) {
-            size_t n = CharBoundaryAtOrBefore(c.text, std::min(c.text.size(), static_cast<size_t>(col->cchTextMax - 1)));
+            size_t n = CharBoundaryAtOrBefore(
+                c.text, std::min(c.text.size(), static_cast<size_t>(col->cchTextMax - 1)));
             std::memcpy(col->pszText, c.text.data(), n);
             col->pszText[n] = '\0';
         }
@@ -965,7 +1020,8 @@ private:
             w += 2 * kSubItemPad;
             if (index == 0) w += StateWidth() + SmallImageWidth();
             if (cx == LVSCW_AUTOSIZE_USEHEADER) {
-                w = std::max<int>(w, TextSize(nullptr, font, m_columns[static_cast<size_t>(index)].text).cx + 2 * kSubItemPad + 4);
+                w = std::max<int>(w, TextSize(nullptr, font, m_columns[static_cast<size_t>(index)].text).cx +
+                                         2 * kSubItemPad + 4);
                 // The last column takes the rest of the client width.
                 if (static_cast<size_t>(index) + 1 == m_columns.size()) {
                     int others = TotalWidth() - m_columns[static_cast<size_t>(index)].cx;
@@ -1008,8 +1064,10 @@ private:
         count = std::clamp(count, 0, kMaxItems);
         m_ownerCount = count;
         for (auto it = m_odStates.begin(); it != m_odStates.end();) {
-            if (it->first >= count) it = m_odStates.erase(it);
-            else ++it;
+            if (it->first >= count)
+                it = m_odStates.erase(it);
+            else
+                ++it;
         }
         if (m_focus >= count) m_focus = -1;
         if (m_mark >= count) m_mark = -1;
@@ -1068,8 +1126,10 @@ private:
         if (onItem) {
             if (!right && Checkboxes() && (flags & LVHT_ONITEMSTATEICON)) ToggleCheck(i);
             if (right) {
-                if (!(State(i) & LVIS_SELECTED)) SelectFrom(i, false, false);
-                else ChangeState(i, LVIS_FOCUSED, LVIS_FOCUSED);
+                if (!(State(i) & LVIS_SELECTED))
+                    SelectFrom(i, false, false);
+                else
+                    ChangeState(i, LVIS_FOCUSED, LVIS_FOCUSED);
             } else {
                 SelectFrom(i, ctrl, shift);
             }
@@ -1147,15 +1207,25 @@ private:
             lineStep = 1;
         }
         switch (vk) {
-        case VK_HOME: return 0;
-        case VK_END: return n - 1;
-        case VK_UP: return from < 0 ? 0 : std::max(0, from - (View() == LVS_LIST ? 1 : lineStep));
-        case VK_DOWN: return from < 0 ? 0 : std::min(n - 1, from + (View() == LVS_LIST ? 1 : lineStep));
-        case VK_LEFT: return Report() ? from : (from < 0 ? 0 : std::max(0, from - (View() == LVS_LIST ? step : 1)));
-        case VK_RIGHT: return Report() ? from : (from < 0 ? 0 : std::min(n - 1, from + (View() == LVS_LIST ? step : 1)));
-        case VK_PRIOR: return from < 0 ? 0 : std::max(0, from - page);
-        case VK_NEXT: return from < 0 ? 0 : std::min(n - 1, from + page);
-        default: return from;
+            case VK_HOME:
+                return 0;
+            case VK_END:
+                return n - 1;
+            case VK_UP:
+                return from < 0 ? 0 : std::max(0, from - (View() == LVS_LIST ? 1 : lineStep));
+            case VK_DOWN:
+                return from < 0 ? 0 : std::min(n - 1, from + (View() == LVS_LIST ? 1 : lineStep));
+            case VK_LEFT:
+                return Report() ? from : (from < 0 ? 0 : std::max(0, from - (View() == LVS_LIST ? step : 1)));
+            case VK_RIGHT:
+                return Report() ? from
+                                : (from < 0 ? 0 : std::min(n - 1, from + (View() == LVS_LIST ? step : 1)));
+            case VK_PRIOR:
+                return from < 0 ? 0 : std::max(0, from - page);
+            case VK_NEXT:
+                return from < 0 ? 0 : std::min(n - 1, from + page);
+            default:
+                return from;
         }
     }
 
@@ -1165,43 +1235,49 @@ private:
         NotifyParent(m_hwnd, LVN_KEYDOWN, &kd.hdr);
         bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT);
         switch (vk) {
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (Report()) {
-                ScrollXTo(m_scrollX + (vk == VK_LEFT ? -10 : 10));
+            case VK_LEFT:
+            case VK_RIGHT:
+                if (Report()) {
+                    ScrollXTo(m_scrollX + (vk == VK_LEFT ? -10 : 10));
+                    return;
+                }
+                [[fallthrough]];
+            case VK_UP:
+            case VK_DOWN:
+            case VK_HOME:
+            case VK_END:
+            case VK_PRIOR:
+            case VK_NEXT: {
+                int t = Target(vk);
+                if (!Valid(t)) return;
+                if (ctrl && !shift && !SingleSel())
+                    ChangeState(t, LVIS_FOCUSED, LVIS_FOCUSED);
+                else
+                    SelectFrom(t, false, shift);
+                if (!shift) m_mark = t;
+                EnsureVisible(t);
                 return;
             }
-            [[fallthrough]];
-        case VK_UP:
-        case VK_DOWN:
-        case VK_HOME:
-        case VK_END:
-        case VK_PRIOR:
-        case VK_NEXT: {
-            int t = Target(vk);
-            if (!Valid(t)) return;
-            if (ctrl && !shift && !SingleSel()) ChangeState(t, LVIS_FOCUSED, LVIS_FOCUSED);
-            else SelectFrom(t, false, shift);
-            if (!shift) m_mark = t;
-            EnsureVisible(t);
-            return;
-        }
-        case VK_SPACE:
-            if (Valid(m_focus)) {
-                if (Checkboxes()) ToggleCheck(m_focus);
-                else if (ctrl && !SingleSel()) ChangeState(m_focus, State(m_focus) ^ LVIS_SELECTED, LVIS_SELECTED);
-                else SelectFrom(m_focus, false, false);
+            case VK_SPACE:
+                if (Valid(m_focus)) {
+                    if (Checkboxes())
+                        ToggleCheck(m_focus);
+                    else if (ctrl && !SingleSel())
+                        ChangeState(m_focus, State(m_focus) ^ LVIS_SELECTED, LVIS_SELECTED);
+                    else
+                        SelectFrom(m_focus, false, false);
+                }
+                return;
+            case VK_RETURN: {
+                NMHDR h{};
+                NotifyParent(m_hwnd, NM_RETURN, &h);
+                return;
             }
-            return;
-        case VK_RETURN: {
-            NMHDR h{};
-            NotifyParent(m_hwnd, NM_RETURN, &h);
-            return;
-        }
-        case 'A':
-            if (ctrl && !SingleSel()) ChangeAll(LVIS_SELECTED, LVIS_SELECTED);
-            return;
-        default: return;
+            case 'A':
+                if (ctrl && !SingleSel()) ChangeAll(LVIS_SELECTED, LVIS_SELECTED);
+                return;
+            default:
+                return;
         }
     }
 
@@ -1222,9 +1298,7 @@ private:
     }
 
     // ---- Painting ----------------------------------------------------------------------
-    COLORREF SelectionBack() const {
-        return HasFocus() ? skin::kSelection : RGB(217, 217, 217);
-    }
+    COLORREF SelectionBack() const { return HasFocus() ? skin::kSelection : RGB(217, 217, 217); }
     COLORREF SelectionText() const { return HasFocus() ? skin::kSelectionText : skin::kText; }
     bool ShowsSelection() const { return HasFocus() || (Style() & LVS_SHOWSELALWAYS); }
 
@@ -1263,11 +1337,20 @@ private:
         bool selected = (state & LVIS_SELECTED) && ShowsSelection();
         bool focusedItem = (state & LVIS_FOCUSED) && HasFocus();
         if ((Style() & LVS_OWNERDRAWFIXED)) {
-            UINT odState = (selected ? ODS_SELECTED : 0) | (focusedItem ? ODS_FOCUS : 0) | (Enabled() ? 0 : ODS_DISABLED);
-            DRAWITEMSTRUCT dis{ODT_LISTVIEW, static_cast<UINT>(CtrlId()), static_cast<UINT>(i), ODA_DRAWENTIRE, odState,
-                               m_hwnd, dc, row, static_cast<ULONG_PTR>(Param(i))};
+            UINT odState = (selected ? ODS_SELECTED : 0) | (focusedItem ? ODS_FOCUS : 0) |
+                           (Enabled() ? 0 : ODS_DISABLED);
+            DRAWITEMSTRUCT dis{ODT_LISTVIEW,
+                               static_cast<UINT>(CtrlId()),
+                               static_cast<UINT>(i),
+                               ODA_DRAWENTIRE,
+                               odState,
+                               m_hwnd,
+                               dc,
+                               row,
+                               static_cast<ULONG_PTR>(Param(i))};
             int saved = ::SaveDC(dc);
-            ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()), reinterpret_cast<LPARAM>(&dis));
+            ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()),
+                          reinterpret_cast<LPARAM>(&dis));
             ::RestoreDC(dc, saved);
             return;
         }
@@ -1275,7 +1358,8 @@ private:
         cd.nmcd.hdc = dc;
         cd.nmcd.rc = row;
         cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
-        cd.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | (focusedItem ? CDIS_FOCUS : 0) | (i == m_hot ? CDIS_HOT : 0);
+        cd.nmcd.uItemState =
+            (selected ? CDIS_SELECTED : 0) | (focusedItem ? CDIS_FOCUS : 0) | (i == m_hot ? CDIS_HOT : 0);
         cd.nmcd.lItemlParam = Param(i);
         cd.clrText = m_text;
         cd.clrTextBk = m_textBk == CLR_NONE ? m_bk : m_textBk;
@@ -1286,10 +1370,13 @@ private:
         }
         // The parent may take the selection look away by clearing CDIS_SELECTED.
         selected = (cd.nmcd.uItemState & CDIS_SELECTED) != 0;
-        HFONT useFont = (itemResult & CDRF_NEWFONT) ? static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT)) : font;
+        HFONT useFont =
+            (itemResult & CDRF_NEWFONT) ? static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT)) : font;
         bool rowHighlight = selected && FullRow();
-        if (rowHighlight) FillSolid(dc, row, SelectionBack());
-        else if (cd.clrTextBk != m_bk && cd.clrTextBk != CLR_NONE) FillSolid(dc, row, cd.clrTextBk);
+        if (rowHighlight)
+            FillSolid(dc, row, SelectionBack());
+        else if (cd.clrTextBk != m_bk && cd.clrTextBk != CLR_NONE)
+            FillSolid(dc, row, cd.clrTextBk);
         auto order = ColumnOrder();
         for (int col : order) {
             const Column& column = m_columns[static_cast<size_t>(col)];
@@ -1301,7 +1388,8 @@ private:
                 subResult = CustomDraw(sd, CDDS_ITEMPREPAINT | CDDS_SUBITEM);
                 if (subResult & CDRF_SKIPDEFAULT) continue;
             }
-            HFONT cellFont = (subResult & CDRF_NEWFONT) ? static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT)) : useFont;
+            HFONT cellFont =
+                (subResult & CDRF_NEWFONT) ? static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT)) : useFont;
             RECT label = SubItemRect(i, sub == 0 ? 0 : col, LVIR_LABEL);
             if (sub == 0 && col == 0) {
                 Parts parts = ItemParts(i);
@@ -1330,8 +1418,10 @@ private:
             UINT align = (column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? DT_RIGHT
                          : (column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? DT_CENTER
                                                                               : DT_LEFT;
-            DrawTextIn(dc, cellFont, text, tr, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX, ink);
-            if (m_cdItems && (subResult & CDRF_NOTIFYPOSTPAINT)) CustomDraw(sd, CDDS_ITEMPOSTPAINT | CDDS_SUBITEM);
+            DrawTextIn(dc, cellFont, text, tr,
+                       align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX, ink);
+            if (m_cdItems && (subResult & CDRF_NOTIFYPOSTPAINT))
+                CustomDraw(sd, CDDS_ITEMPOSTPAINT | CDDS_SUBITEM);
         }
         if (focusedItem) {
             RECT fr = FullRow() ? row : ItemRect(i, LVIR_LABEL);
@@ -1348,16 +1438,20 @@ private:
         DrawStateImage(dc, i, parts.state);
         DrawImage(dc, list, Image(i, 0), parts.icon, selected && HasFocus());
         std::string text = Text(i, 0);
-        UINT format = View() == LVS_ICON ? (DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX)
-                                         : (DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+        UINT format = View() == LVS_ICON
+                          ? (DT_CENTER | DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX)
+                          : (DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
         RECT label = parts.label;
         if (selected) {
             RECT hl = label;
-            if (View() != LVS_ICON) hl.right = std::min<int>(hl.right, hl.left + TextSize(nullptr, font, text).cx + 2 * kLabelPad + 2);
+            if (View() != LVS_ICON)
+                hl.right =
+                    std::min<int>(hl.right, hl.left + TextSize(nullptr, font, text).cx + 2 * kLabelPad + 2);
             FillSolid(dc, hl, SelectionBack());
         }
         RECT tr{label.left + kLabelPad, label.top, label.right - kLabelPad, label.bottom};
-        DrawTextIn(dc, font, text, tr, format, selected ? SelectionText() : (Enabled() ? m_text : skin::kTextDisabled));
+        DrawTextIn(dc, font, text, tr, format,
+                   selected ? SelectionText() : (Enabled() ? m_text : skin::kTextDisabled));
         if ((state & LVIS_FOCUSED) && HasFocus()) ::DrawFocusRect(dc, &label);
     }
 
@@ -1389,8 +1483,8 @@ private:
             } else {
                 for (int i = 0; i < Count(); ++i) {
                     RECT cell = GridCell(i);
-                    if (cell.right <= ps.rcPaint.left || cell.left >= ps.rcPaint.right || cell.bottom <= ps.rcPaint.top ||
-                        cell.top >= ps.rcPaint.bottom)
+                    if (cell.right <= ps.rcPaint.left || cell.left >= ps.rcPaint.right ||
+                        cell.bottom <= ps.rcPaint.top || cell.top >= ps.rcPaint.bottom)
                         continue;
                     DrawGridItem(dc, i, font);
                 }
@@ -1406,7 +1500,8 @@ private:
         int top = HeaderHeight();
         COLORREF line = skin::kBorderDisabled;
         int right = TotalWidth() - m_scrollX;
-        for (int y = top + m_rowH - 1; y < c.bottom; y += m_rowH) FillSolid(dc, RECT{0, y, right, y + 1}, line);
+        for (int y = top + m_rowH - 1; y < c.bottom; y += m_rowH)
+            FillSolid(dc, RECT{0, y, right, y + 1}, line);
         int x = -m_scrollX;
         for (int col : ColumnOrder()) {
             x += m_columns[static_cast<size_t>(col)].cx;
@@ -1422,26 +1517,30 @@ private:
         auto* nm = reinterpret_cast<NMHEADER*>(h);
         // The header's notifications go on to the list's parent, which may answer them.
         HWND parent = ::GetParent(m_hwnd);
-        LRESULT answer = (parent && !m_syncingHeader) ? ::SendMessage(parent, WM_NOTIFY, h->idFrom, reinterpret_cast<LPARAM>(h)) : 0;
+        LRESULT answer = (parent && !m_syncingHeader)
+                             ? ::SendMessage(parent, WM_NOTIFY, h->idFrom, reinterpret_cast<LPARAM>(h))
+                             : 0;
         switch (h->code) {
-        case HDN_ITEMCHANGED:
-            if (nm->pitem && (nm->pitem->mask & HDI_WIDTH) && nm->iItem >= 0 && static_cast<size_t>(nm->iItem) < m_columns.size()) {
-                m_columns[static_cast<size_t>(nm->iItem)].cx = nm->pitem->cxy;
-                UpdateScrollBars();
-                ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            case HDN_ITEMCHANGED:
+                if (nm->pitem && (nm->pitem->mask & HDI_WIDTH) && nm->iItem >= 0 &&
+                    static_cast<size_t>(nm->iItem) < m_columns.size()) {
+                    m_columns[static_cast<size_t>(nm->iItem)].cx = nm->pitem->cxy;
+                    UpdateScrollBars();
+                    ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                }
+                return answer;
+            case HDN_ITEMCLICK: {
+                NMLISTVIEW lv{};
+                lv.iItem = -1;
+                lv.iSubItem = nm->iItem;
+                NotifyParent(m_hwnd, LVN_COLUMNCLICK, &lv.hdr);
+                return answer;
             }
-            return answer;
-        case HDN_ITEMCLICK: {
-            NMLISTVIEW lv{};
-            lv.iItem = -1;
-            lv.iSubItem = nm->iItem;
-            NotifyParent(m_hwnd, LVN_COLUMNCLICK, &lv.hdr);
-            return answer;
-        }
-        case HDN_DIVIDERDBLCLICK:
-            if (!answer) SetColumnWidth(nm->iItem, LVSCW_AUTOSIZE);
-            return answer;
-        default: return answer;
+            case HDN_DIVIDERDBLCLICK:
+                if (!answer) SetColumnWidth(nm->iItem, LVSCW_AUTOSIZE);
+                return answer;
+            default:
+                return answer;
         }
     }
 
@@ -1484,297 +1583,378 @@ private:
 
 LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE: {
-        LRESULT r = Default(msg, wParam, lParam);
-        if (r == -1) return -1;
-        OnCreate();
-        return r;
-    }
-    case WM_DESTROY:
-        // Image lists not marked shared go with the control, as on Windows.
-        if (!(Style() & LVS_SHAREIMAGELISTS)) {
-            for (HIMAGELIST* l : {&m_normal, &m_small, &m_state}) {
-                if (*l) ImageList_Destroy(*l);
-                *l = nullptr;
+        case WM_CREATE: {
+            LRESULT r = Default(msg, wParam, lParam);
+            if (r == -1) return -1;
+            OnCreate();
+            return r;
+        }
+        case WM_DESTROY:
+            // Image lists not marked shared go with the control, as on Windows.
+            if (!(Style() & LVS_SHAREIMAGELISTS)) {
+                for (HIMAGELIST* l : {&m_normal, &m_small, &m_state}) {
+                    if (*l) ImageList_Destroy(*l);
+                    *l = nullptr;
+                }
             }
+            return Default(msg, wParam, lParam);
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT& area) { PaintTo(dc, area); });
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCPAINT:
+            if (PaintFlatNonClient(m_hwnd, HasFocus())) return 0;
+            return Default(msg, wParam, lParam);
+        case WM_SIZE:
+        case WM_STYLECHANGED:
+            Relayout();
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return Default(msg, wParam, lParam);
+        case WM_WINDOWPOSCHANGED: {
+            LRESULT r = Default(msg, wParam, lParam);
+            // Owner-drawn rows are measured again, as Windows does on this message.
+            MeasureRows();
+            UpdateScrollBars();
+            return r;
         }
-        return Default(msg, wParam, lParam);
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT& area) { PaintTo(dc, area); });
-    case WM_ERASEBKGND: return 1;
-    case WM_NCPAINT:
-        if (PaintFlatNonClient(m_hwnd, HasFocus())) return 0;
-        return Default(msg, wParam, lParam);
-    case WM_SIZE:
-    case WM_STYLECHANGED:
-        Relayout();
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return Default(msg, wParam, lParam);
-    case WM_WINDOWPOSCHANGED: {
-        LRESULT r = Default(msg, wParam, lParam);
-        // Owner-drawn rows are measured again, as Windows does on this message.
-        MeasureRows();
-        UpdateScrollBars();
-        return r;
-    }
-    case WM_SETFONT:
-        Default(msg, wParam, lParam);
-        if (m_header) ::SendMessage(m_header, WM_SETFONT, wParam, lParam);
-        Relayout();
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        NMHDR h{};
-        NotifyParent(m_hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &h);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        ::RedrawWindow(m_hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-        return 0;
-    }
-    case WM_ENABLE: ::InvalidateRect(m_hwnd, nullptr, TRUE); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN: OnButtonDown(PointOf(lParam), false, false); return 0;
-    case WM_LBUTTONDBLCLK: OnButtonDown(PointOf(lParam), false, true); return 0;
-    case WM_RBUTTONDOWN: OnButtonDown(PointOf(lParam), true, false); return 0;
-    case WM_RBUTTONDBLCLK: OnButtonDown(PointOf(lParam), true, true); return 0;
-    case WM_LBUTTONUP: OnButtonUp(PointOf(lParam), false); return 0;
-    case WM_RBUTTONUP: OnButtonUp(PointOf(lParam), true); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
-    case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != m_hwnd) m_press = Press{};
-        return 0;
-    case WM_MOUSEWHEEL: {
-        int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
-        UINT lines = 3;
-        ::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        if (Report()) ScrollRowsTo(m_top - notches * static_cast<int>(lines));
-        else if (View() == LVS_LIST) ScrollXTo(m_scrollX - notches * CellSize().cx);
-        else ScrollYTo(m_scrollY - notches * static_cast<int>(lines) * m_rowH);
-        return 0;
-    }
-    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam)); return 0;
-    case WM_CHAR: OnChar(static_cast<UINT>(wParam)); return 0;
-    case WM_VSCROLL: OnScroll(true, LOWORD(wParam)); return 0;
-    case WM_HSCROLL: OnScroll(false, LOWORD(wParam)); return 0;
-    case WM_NOTIFY: {
-        bool handled = false;
-        LRESULT r = OnHeaderNotify(reinterpret_cast<NMHDR*>(lParam), &handled);
-        return handled ? r : Default(msg, wParam, lParam);
-    }
-
-    case LVM_GETBKCOLOR: return static_cast<LRESULT>(m_bk);
-    case LVM_SETBKCOLOR:
-        m_bk = static_cast<COLORREF>(lParam);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return TRUE;
-    case LVM_GETTEXTCOLOR: return static_cast<LRESULT>(m_text);
-    case LVM_SETTEXTCOLOR:
-        m_text = static_cast<COLORREF>(lParam);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return TRUE;
-    case LVM_GETTEXTBKCOLOR: return static_cast<LRESULT>(m_textBk);
-    case LVM_SETTEXTBKCOLOR:
-        m_textBk = static_cast<COLORREF>(lParam);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return TRUE;
-    case LVM_GETIMAGELIST:
-        return reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL ? m_normal : wParam == LVSIL_SMALL ? m_small : m_state);
-    case LVM_SETIMAGELIST: {
-        HIMAGELIST* slot = wParam == LVSIL_NORMAL ? &m_normal : wParam == LVSIL_SMALL ? &m_small : wParam == LVSIL_STATE ? &m_state : nullptr;
-        if (!slot) return 0;
-        HIMAGELIST old = *slot;
-        *slot = reinterpret_cast<HIMAGELIST>(lParam);
-        Relayout();
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case LVM_GETITEMCOUNT: return Count();
-    case LVM_GETITEM: return GetItem(reinterpret_cast<LVITEM*>(lParam));
-    case LVM_SETITEM: return SetItem(reinterpret_cast<const LVITEM*>(lParam));
-    case LVM_INSERTITEM: return InsertItem(reinterpret_cast<const LVITEM*>(lParam));
-    case LVM_DELETEITEM: return DeleteItem(static_cast<int>(wParam));
-    case LVM_DELETEALLITEMS: return DeleteAll();
-    case LVM_GETCALLBACKMASK: return m_callbackMask;
-    case LVM_SETCALLBACKMASK: m_callbackMask = static_cast<UINT>(wParam); return TRUE;
-    case LVM_GETNEXTITEM: return GetNextItem(static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<UINT>(lParam));
-    case LVM_FINDITEM: return FindItem(static_cast<int>(static_cast<INT_PTR>(wParam)), reinterpret_cast<const LVFINDINFO*>(lParam));
-    case LVM_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        int i = static_cast<int>(wParam);
-        if (!r || !Valid(i)) return FALSE;
-        *r = ItemRect(i, r->left);
-        return TRUE;
-    }
-    case LVM_GETSUBITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        int i = static_cast<int>(wParam);
-        if (!r || !Valid(i)) return FALSE;
-        int sub = r->top, area = r->left;
-        if (sub < 0 || (Report() && static_cast<size_t>(sub) >= std::max<size_t>(m_columns.size(), 1))) return FALSE;
-        *r = SubItemRect(i, sub, area);
-        return TRUE;
-    }
-    case LVM_SETITEMPOSITION:
-    case LVM_SETITEMPOSITION32: {
-        int i = static_cast<int>(wParam);
-        if (!Valid(i) || OwnerData()) return FALSE;
-        POINT p = msg == LVM_SETITEMPOSITION ? POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)} : *reinterpret_cast<POINT*>(lParam);
-        m_items[static_cast<size_t>(i)].position = p;
-        return TRUE;
-    }
-    case LVM_GETITEMPOSITION: {
-        auto* p = reinterpret_cast<POINT*>(lParam);
-        int i = static_cast<int>(wParam);
-        if (!p || !Valid(i)) return FALSE;
-        RECT r = ItemRect(i, LVIR_BOUNDS);
-        *p = POINT{r.left, r.top};
-        return TRUE;
-    }
-    case LVM_GETSTRINGWIDTH:
-        return lParam ? TextSize(nullptr, ControlFont(m_hwnd), reinterpret_cast<LPCSTR>(lParam)).cx : 0;
-    case LVM_HITTEST:
-    case LVM_SUBITEMHITTEST: {
-        auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
-        if (!info) return -1;
-        int sub = -1;
-        info->iItem = HitTest(info->pt, &info->flags, msg == LVM_SUBITEMHITTEST ? &sub : nullptr);
-        if (msg == LVM_SUBITEMHITTEST) info->iSubItem = info->iItem >= 0 ? std::max(sub, 0) : -1;
-        return info->iItem;
-    }
-    case LVM_ENSUREVISIBLE: EnsureVisible(static_cast<int>(wParam)); return Valid(static_cast<int>(wParam));
-    case LVM_SCROLL: {
-        int dx = static_cast<int>(wParam), dy = static_cast<int>(lParam);
-        if (Report()) {
-            ScrollXTo(m_scrollX + dx);
-            ScrollRowsTo(m_top + dy / std::max(1, m_rowH));
-        } else {
-            ScrollXTo(m_scrollX + dx);
-            ScrollYTo(m_scrollY + dy);
-        }
-        return TRUE;
-    }
-    case LVM_REDRAWITEMS:
-        for (int i = static_cast<int>(wParam); i <= static_cast<int>(lParam); ++i) InvalidateItem(i);
-        return TRUE;
-    case LVM_UPDATE: InvalidateItem(static_cast<int>(wParam)); return TRUE;
-    case LVM_ARRANGE: ::InvalidateRect(m_hwnd, nullptr, TRUE); return TRUE;
-    case LVM_EDITLABEL:
-    case LVM_GETEDITCONTROL: return 0;
-    case LVM_GETCOLUMN: return GetColumn(static_cast<int>(wParam), reinterpret_cast<LVCOLUMN*>(lParam));
-    case LVM_SETCOLUMN: return SetColumn(static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
-    case LVM_INSERTCOLUMN: return InsertColumn(static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
-    case LVM_DELETECOLUMN: return DeleteColumn(static_cast<int>(wParam));
-    case LVM_GETCOLUMNWIDTH: {
-        int i = static_cast<int>(wParam);
-        if (!Report()) return View() == LVS_LIST ? CellSize().cx : 0;
-        return i >= 0 && static_cast<size_t>(i) < m_columns.size() ? m_columns[static_cast<size_t>(i)].cx : 0;
-    }
-    case LVM_SETCOLUMNWIDTH: return SetColumnWidth(static_cast<int>(wParam), static_cast<int>(static_cast<short>(LOWORD(lParam))));
-    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(m_header);
-    case LVM_GETVIEWRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r) return FALSE;
-        if (Report()) *r = RECT{-m_scrollX, 0, TotalWidth() - m_scrollX, HeaderHeight() + Count() * m_rowH};
-        else *r = Count() ? GridCell(Count() - 1) : RECT{};
-        return TRUE;
-    }
-    case LVM_GETTOPINDEX: return Report() ? m_top : 0;
-    case LVM_GETCOUNTPERPAGE: return Report() ? VisibleRows() : Count();
-    case LVM_GETORIGIN: {
-        auto* p = reinterpret_cast<POINT*>(lParam);
-        if (!p || Report() || View() == LVS_LIST) return FALSE;
-        *p = POINT{0, m_scrollY};
-        return TRUE;
-    }
-    case LVM_SETITEMSTATE: {
-        const auto* lv = reinterpret_cast<const LVITEM*>(lParam);
-        if (!lv) return FALSE;
-        int i = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (i == -1) {
-            ChangeAll(lv->state, lv->stateMask);
-            return TRUE;
-        }
-        return ChangeState(i, lv->state, lv->stateMask);
-    }
-    case LVM_GETITEMSTATE: return State(static_cast<int>(wParam)) & static_cast<UINT>(lParam);
-    case LVM_GETITEMTEXT: {
-        auto* lv = reinterpret_cast<LVITEM*>(lParam);
-        int i = static_cast<int>(wParam);
-        if (!lv || !lv->pszText || lv->cchTextMax <= 0) return 0;
-        if (!Valid(i)) {
-            lv->pszText[0] = '\0';
+        case WM_SETFONT:
+            Default(msg, wParam, lParam);
+            if (m_header) ::SendMessage(m_header, WM_SETFONT, wParam, lParam);
+            Relayout();
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            NMHDR h{};
+            NotifyParent(m_hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &h);
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            ::RedrawWindow(m_hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
             return 0;
         }
-        std::string t = Text(i, lv->iSubItem);
-        size_t n = CharBoundaryAtOrBefore(t, std::min(t.size(), static_cast<size_t>(lv->cchTextMax - 1)));
-        std::memcpy(lv->pszText, t.data(), n);
-        lv->pszText[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case LVM_SETITEMTEXT: {
-        auto* lv = reinterpret_cast<const LVITEM*>(lParam);
-        if (!lv) return FALSE;
-        LVITEM set = *lv;
-        set.iItem = static_cast<int>(wParam);
-        set.mask = LVIF_TEXT;
-        return SetItem(&set);
-    }
-    case LVM_SETITEMCOUNT: SetItemCount(static_cast<int>(wParam), lParam); return TRUE;
-    case LVM_SORTITEMS: return SortItems(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), false);
-    case LVM_SORTITEMSEX: return SortItems(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), true);
-    case LVM_GETSELECTEDCOUNT: return static_cast<LRESULT>(SelectedItems().size());
-    case LVM_GETITEMSPACING: {
-        SIZE s = CellSize();
-        return MAKELONG(static_cast<WORD>(s.cx), static_cast<WORD>(s.cy));
-    }
-    case LVM_SETICONSPACING: return 0;
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
-        DWORD old = m_exStyle;
-        m_exStyle = (m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
-        if ((m_exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES) && !OwnerData()) {
-            // Every item starts unchecked when the boxes appear.
-            for (Item& item : m_items)
-                if (!(item.state & LVIS_STATEIMAGEMASK)) item.state |= INDEXTOSTATEIMAGEMASK(1);
+        case WM_ENABLE:
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_LBUTTONDOWN:
+            OnButtonDown(PointOf(lParam), false, false);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnButtonDown(PointOf(lParam), false, true);
+            return 0;
+        case WM_RBUTTONDOWN:
+            OnButtonDown(PointOf(lParam), true, false);
+            return 0;
+        case WM_RBUTTONDBLCLK:
+            OnButtonDown(PointOf(lParam), true, true);
+            return 0;
+        case WM_LBUTTONUP:
+            OnButtonUp(PointOf(lParam), false);
+            return 0;
+        case WM_RBUTTONUP:
+            OnButtonUp(PointOf(lParam), true);
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(PointOf(lParam));
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != m_hwnd) m_press = Press{};
+            return 0;
+        case WM_MOUSEWHEEL: {
+            int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+            UINT lines = 3;
+            ::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+            if (Report())
+                ScrollRowsTo(m_top - notches * static_cast<int>(lines));
+            else if (View() == LVS_LIST)
+                ScrollXTo(m_scrollX - notches * CellSize().cx);
+            else
+                ScrollYTo(m_scrollY - notches * static_cast<int>(lines) * m_rowH);
+            return 0;
         }
-        Relayout();
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return static_cast<LRESULT>(old);
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return static_cast<LRESULT>(m_exStyle);
-    case LVM_SETCOLUMNORDERARRAY:
-        if (!m_header) return FALSE;
-        ::SendMessage(m_header, HDM_SETORDERARRAY, wParam, lParam);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return TRUE;
-    case LVM_GETCOLUMNORDERARRAY: {
-        auto* out = reinterpret_cast<int*>(lParam);
-        auto order = ColumnOrder();
-        if (!out || wParam != order.size()) return FALSE;
-        std::copy(order.begin(), order.end(), out);
-        return TRUE;
-    }
-    case LVM_SETHOTITEM: {
-        int old = m_hot;
-        m_hot = static_cast<int>(wParam);
-        InvalidateItem(old);
-        InvalidateItem(m_hot);
-        return old;
-    }
-    case LVM_GETHOTITEM: return m_hot;
-    case LVM_APPROXIMATEVIEWRECT: {
-        int n = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (n < 0) n = Count();
-        return MAKELONG(static_cast<WORD>(TotalWidth()), static_cast<WORD>(HeaderHeight() + n * m_rowH));
-    }
-    case LVM_GETSELECTIONMARK: return m_mark;
-    case LVM_SETSELECTIONMARK: {
-        int old = m_mark;
-        m_mark = static_cast<int>(lParam);
-        return old;
-    }
-    default: return Default(msg, wParam, lParam);
+        case WM_KEYDOWN:
+            OnKeyDown(static_cast<UINT>(wParam));
+            return 0;
+        case WM_CHAR:
+            OnChar(static_cast<UINT>(wParam));
+            return 0;
+        case WM_VSCROLL:
+            OnScroll(true, LOWORD(wParam));
+            return 0;
+        case WM_HSCROLL:
+            OnScroll(false, LOWORD(wParam));
+            return 0;
+        case WM_NOTIFY: {
+            bool handled = false;
+            LRESULT r = OnHeaderNotify(reinterpret_cast<NMHDR*>(lParam), &handled);
+            return handled ? r : Default(msg, wParam, lParam);
+        }
+
+        case LVM_GETBKCOLOR:
+            return static_cast<LRESULT>(m_bk);
+        case LVM_SETBKCOLOR:
+            m_bk = static_cast<COLORREF>(lParam);
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return TRUE;
+        case LVM_GETTEXTCOLOR:
+            return static_cast<LRESULT>(m_text);
+        case LVM_SETTEXTCOLOR:
+            m_text = static_cast<COLORREF>(lParam);
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return TRUE;
+        case LVM_GETTEXTBKCOLOR:
+            return static_cast<LRESULT>(m_textBk);
+        case LVM_SETTEXTBKCOLOR:
+            m_textBk = static_cast<COLORREF>(lParam);
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return TRUE;
+        case LVM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(wParam == LVSIL_NORMAL  ? m_normal
+                                             : wParam == LVSIL_SMALL ? m_small
+                                                                     : m_state);
+        case LVM_SETIMAGELIST: {
+            HIMAGELIST* slot = wParam == LVSIL_NORMAL  ? &m_normal
+                               : wParam == LVSIL_SMALL ? &m_small
+                               : wParam == LVSIL_STATE ? &m_state
+                                                       : nullptr;
+            if (!slot) return 0;
+            HIMAGELIST old = *slot;
+            *slot = reinterpret_cast<HIMAGELIST>(lParam);
+            Relayout();
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case LVM_GETITEMCOUNT:
+            return Count();
+        case LVM_GETITEM:
+            return GetItem(reinterpret_cast<LVITEM*>(lParam));
+        case LVM_SETITEM:
+            return SetItem(reinterpret_cast<const LVITEM*>(lParam));
+        case LVM_INSERTITEM:
+            return InsertItem(reinterpret_cast<const LVITEM*>(lParam));
+        case LVM_DELETEITEM:
+            return DeleteItem(static_cast<int>(wParam));
+        case LVM_DELETEALLITEMS:
+            return DeleteAll();
+        case LVM_GETCALLBACKMASK:
+            return m_callbackMask;
+        case LVM_SETCALLBACKMASK:
+            m_callbackMask = static_cast<UINT>(wParam);
+            return TRUE;
+        case LVM_GETNEXTITEM:
+            return GetNextItem(static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<UINT>(lParam));
+        case LVM_FINDITEM:
+            return FindItem(static_cast<int>(static_cast<INT_PTR>(wParam)),
+                            reinterpret_cast<const LVFINDINFO*>(lParam));
+        case LVM_GETITEMRECT: {
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            int i = static_cast<int>(wParam);
+            if (!r || !Valid(i)) return FALSE;
+            *r = ItemRect(i, r->left);
+            return TRUE;
+        }
+        case LVM_GETSUBITEMRECT: {
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            int i = static_cast<int>(wParam);
+            if (!r || !Valid(i)) return FALSE;
+            int sub = r->top, area = r->left;
+            if (sub < 0 || (Report() && static_cast<size_t>(sub) >= std::max<size_t>(m_columns.size(), 1)))
+                return FALSE;
+            *r = SubItemRect(i, sub, area);
+            return TRUE;
+        }
+        case LVM_SETITEMPOSITION:
+        case LVM_SETITEMPOSITION32: {
+            int i = static_cast<int>(wParam);
+            if (!Valid(i) || OwnerData()) return FALSE;
+            POINT p = msg == LVM_SETITEMPOSITION ? POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}
+                                                 : *reinterpret_cast<POINT*>(lParam);
+            m_items[static_cast<size_t>(i)].position = p;
+            return TRUE;
+        }
+        case LVM_GETITEMPOSITION: {
+            auto* p = reinterpret_cast<POINT*>(lParam);
+            int i = static_cast<int>(wParam);
+            if (!p || !Valid(i)) return FALSE;
+            RECT r = ItemRect(i, LVIR_BOUNDS);
+            *p = POINT{r.left, r.top};
+            return TRUE;
+        }
+        case LVM_GETSTRINGWIDTH:
+            return lParam ? TextSize(nullptr, ControlFont(m_hwnd), reinterpret_cast<LPCSTR>(lParam)).cx : 0;
+        case LVM_HITTEST:
+        case LVM_SUBITEMHITTEST: {
+            auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
+            if (!info) return -1;
+            int sub = -1;
+            info->iItem = HitTest(info->pt, &info->flags, msg == LVM_SUBITEMHITTEST ? &sub : nullptr);
+            if (msg == LVM_SUBITEMHITTEST) info->iSubItem = info->iItem >= 0 ? std::max(sub, 0) : -1;
+            return info->iItem;
+        }
+        case LVM_ENSUREVISIBLE:
+            EnsureVisible(static_cast<int>(wParam));
+            return Valid(static_cast<int>(wParam));
+        case LVM_SCROLL: {
+            int dx = static_cast<int>(wParam), dy = static_cast<int>(lParam);
+            if (Report()) {
+                ScrollXTo(m_scrollX + dx);
+                ScrollRowsTo(m_top + dy / std::max(1, m_rowH));
+            } else {
+                ScrollXTo(m_scrollX + dx);
+                ScrollYTo(m_scrollY + dy);
+            }
+            return TRUE;
+        }
+        case LVM_REDRAWITEMS:
+            for (int i = static_cast<int>(wParam); i <= static_cast<int>(lParam); ++i) InvalidateItem(i);
+            return TRUE;
+        case LVM_UPDATE:
+            InvalidateItem(static_cast<int>(wParam));
+            return TRUE;
+        case LVM_ARRANGE:
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return TRUE;
+        case LVM_EDITLABEL:
+        case LVM_GETEDITCONTROL:
+            return 0;
+        case LVM_GETCOLUMN:
+            return GetColumn(static_cast<int>(wParam), reinterpret_cast<LVCOLUMN*>(lParam));
+        case LVM_SETCOLUMN:
+            return SetColumn(static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
+        case LVM_INSERTCOLUMN:
+            return InsertColumn(static_cast<int>(wParam), reinterpret_cast<const LVCOLUMN*>(lParam));
+        case LVM_DELETECOLUMN:
+            return DeleteColumn(static_cast<int>(wParam));
+        case LVM_GETCOLUMNWIDTH: {
+            int i = static_cast<int>(wParam);
+            if (!Report()) return View() == LVS_LIST ? CellSize().cx : 0;
+            return i >= 0 && static_cast<size_t>(i) < m_columns.size() ? m_columns[static_cast<size_t>(i)].cx
+                                                                       : 0;
+        }
+        case LVM_SETCOLUMNWIDTH:
+            return SetColumnWidth(static_cast<int>(wParam),
+                                  static_cast<int>(static_cast<short>(LOWORD(lParam))));
+        case LVM_GETHEADER:
+            return reinterpret_cast<LRESULT>(m_header);
+        case LVM_GETVIEWRECT: {
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            if (!r) return FALSE;
+            if (Report())
+                *r = RECT{-m_scrollX, 0, TotalWidth() - m_scrollX, HeaderHeight() + Count() * m_rowH};
+            else
+                *r = Count() ? GridCell(Count() - 1) : RECT{};
+            return TRUE;
+        }
+        case LVM_GETTOPINDEX:
+            return Report() ? m_top : 0;
+        case LVM_GETCOUNTPERPAGE:
+            return Report() ? VisibleRows() : Count();
+        case LVM_GETORIGIN: {
+            auto* p = reinterpret_cast<POINT*>(lParam);
+            if (!p || Report() || View() == LVS_LIST) return FALSE;
+            *p = POINT{0, m_scrollY};
+            return TRUE;
+        }
+        case LVM_SETITEMSTATE: {
+            const auto* lv = reinterpret_cast<const LVITEM*>(lParam);
+            if (!lv) return FALSE;
+            int i = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (i == -1) {
+                ChangeAll(lv->state, lv->stateMask);
+                return TRUE;
+            }
+            return ChangeState(i, lv->state, lv->stateMask);
+        }
+        case LVM_GETITEMSTATE:
+            return State(static_cast<int>(wParam)) & static_cast<UINT>(lParam);
+        case LVM_GETITEMTEXT: {
+            auto* lv = reinterpret_cast<LVITEM*>(lParam);
+            int i = static_cast<int>(wParam);
+            if (!lv || !lv->pszText || lv->cchTextMax <= 0) return 0;
+            if (!Valid(i)) {
+                lv->pszText[0] = '\0';
+                return 0;
+            }
+            std::string t = Text(i, lv->iSubItem);
+            size_t n = CharBoundaryAtOrBefore(t, std::min(t.size(), static_cast<size_t>(lv->cchTextMax - 1)));
+            std::memcpy(lv->pszText, t.data(), n);
+            lv->pszText[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case LVM_SETITEMTEXT: {
+            auto* lv = reinterpret_cast<const LVITEM*>(lParam);
+            if (!lv) return FALSE;
+            LVITEM set = *lv;
+            set.iItem = static_cast<int>(wParam);
+            set.mask = LVIF_TEXT;
+            return SetItem(&set);
+        }
+        case LVM_SETITEMCOUNT:
+            SetItemCount(static_cast<int>(wParam), lParam);
+            return TRUE;
+        case LVM_SORTITEMS:
+            return SortItems(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), false);
+        case LVM_SORTITEMSEX:
+            return SortItems(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), true);
+        case LVM_GETSELECTEDCOUNT:
+            return static_cast<LRESULT>(SelectedItems().size());
+        case LVM_GETITEMSPACING: {
+            SIZE s = CellSize();
+            return MAKELONG(static_cast<WORD>(s.cx), static_cast<WORD>(s.cy));
+        }
+        case LVM_SETICONSPACING:
+            return 0;
+        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+            DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
+            DWORD old = m_exStyle;
+            m_exStyle = (m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+            if ((m_exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES) && !OwnerData()) {
+                // Every item starts unchecked when the boxes appear.
+                for (Item& item : m_items)
+                    if (!(item.state & LVIS_STATEIMAGEMASK)) item.state |= INDEXTOSTATEIMAGEMASK(1);
+            }
+            Relayout();
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return static_cast<LRESULT>(old);
+        }
+        case LVM_GETEXTENDEDLISTVIEWSTYLE:
+            return static_cast<LRESULT>(m_exStyle);
+        case LVM_SETCOLUMNORDERARRAY:
+            if (!m_header) return FALSE;
+            ::SendMessage(m_header, HDM_SETORDERARRAY, wParam, lParam);
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return TRUE;
+        case LVM_GETCOLUMNORDERARRAY: {
+            auto* out = reinterpret_cast<int*>(lParam);
+            auto order = ColumnOrder();
+            if (!out || wParam != order.size()) return FALSE;
+            std::copy(order.begin(), order.end(), out);
+            return TRUE;
+        }
+        case LVM_SETHOTITEM: {
+            int old = m_hot;
+            m_hot = static_cast<int>(wParam);
+            InvalidateItem(old);
+            InvalidateItem(m_hot);
+            return old;
+        }
+        case LVM_GETHOTITEM:
+            return m_hot;
+        case LVM_APPROXIMATEVIEWRECT: {
+            int n = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (n < 0) n = Count();
+            return MAKELONG(static_cast<WORD>(TotalWidth()), static_cast<WORD>(HeaderHeight() + n * m_rowH));
+        }
+        case LVM_GETSELECTIONMARK:
+            return m_mark;
+        case LVM_SETSELECTIONMARK: {
+            int old = m_mark;
+            m_mark = static_cast<int>(lParam);
+            return old;
+        }
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 

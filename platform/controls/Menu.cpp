@@ -111,7 +111,8 @@ bool FindItemLocked(HMENU menu, UINT item, UINT flags, Found* out, int depth = 0
 
 // Fills an item from the old-style flags and arguments of AppendMenu/InsertMenu/ModifyMenu.
 bool FillFromFlags(MenuItem& item, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
-    item.type = flags & (MF_BITMAP | MF_OWNERDRAW | MF_SEPARATOR | MF_MENUBARBREAK | MF_MENUBREAK | MF_RIGHTJUSTIFY);
+    item.type =
+        flags & (MF_BITMAP | MF_OWNERDRAW | MF_SEPARATOR | MF_MENUBARBREAK | MF_MENUBREAK | MF_RIGHTJUSTIFY);
     item.state = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT);
     item.sub = nullptr;
     item.typeBitmap = nullptr;
@@ -159,7 +160,8 @@ bool InsertLocked(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPC
         } else {
             Found f;
             if (FindItemLocked(menu, position, MF_BYCOMMAND, &f)) {
-                f.menu->items.insert(f.menu->items.begin() + static_cast<std::ptrdiff_t>(f.index), std::move(item));
+                f.menu->items.insert(f.menu->items.begin() + static_cast<std::ptrdiff_t>(f.index),
+                                     std::move(item));
                 return true;
             }
         }
@@ -227,8 +229,12 @@ char MenuMnemonic(const std::string& label) {
     return 0;
 }
 
-HMENU MenuBeingMeasured() { return t_measuring; }
-void SetMenuBeingMeasured(HMENU menu) { t_measuring = menu; }
+HMENU MenuBeingMeasured() {
+    return t_measuring;
+}
+void SetMenuBeingMeasured(HMENU menu) {
+    t_measuring = menu;
+}
 
 void SetMenuResource(HINSTANCE library, LPCSTR nameOrId, MenuTemplate menu) {
     SetResourceObject(library, RT_MENU, nameOrId, std::make_shared<const MenuTemplate>(std::move(menu)));
@@ -247,10 +253,11 @@ bool AppendTemplateItems(HMENU menu, const std::vector<MenuTemplateItem>& items,
                 ::DestroyMenu(sub);
                 return false;
             }
-            ::AppendMenu(menu, (item.flags & ~MF_OWNERDRAW) | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub),
-                         item.text.c_str());
+            ::AppendMenu(menu, (item.flags & ~MF_OWNERDRAW) | MF_POPUP | MF_STRING,
+                         reinterpret_cast<UINT_PTR>(sub), item.text.c_str());
         } else {
-            ::AppendMenu(menu, (item.flags & ~(MF_OWNERDRAW | MF_BITMAP)) | MF_STRING, item.id, item.text.c_str());
+            ::AppendMenu(menu, (item.flags & ~(MF_OWNERDRAW | MF_BITMAP)) | MF_STRING, item.id,
+                         item.text.c_str());
         }
     }
     return true;
@@ -274,8 +281,12 @@ using namespace platform::ui;
 // ---------------------------------------------------------------------------------------
 // Win32 functions.
 
-HMENU CreateMenu() { return NewMenu(false); }
-HMENU CreatePopupMenu() { return NewMenu(true); }
+HMENU CreateMenu() {
+    return NewMenu(false);
+}
+HMENU CreatePopupMenu() {
+    return NewMenu(true);
+}
 
 BOOL DestroyMenu(HMENU menu) {
     std::vector<std::unique_ptr<CMenu>> wrappers;
@@ -436,7 +447,8 @@ UINT GetMenuItemID(HMENU menu, int position) {
     auto& t = Table();
     std::lock_guard guard(t.mutex);
     MenuData* data = FindLocked(menu);
-    if (!data || position < 0 || static_cast<size_t>(position) >= data->items.size()) return static_cast<UINT>(-1);
+    if (!data || position < 0 || static_cast<size_t>(position) >= data->items.size())
+        return static_cast<UINT>(-1);
     const MenuItem& it = data->items[static_cast<size_t>(position)];
     if (it.sub) return static_cast<UINT>(-1);
     return it.id;
@@ -562,7 +574,8 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO inf
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &f)) return FALSE;
-    if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu && ContainsLocked(info->hSubMenu, f.handle)) return FALSE;
+    if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu && ContainsLocked(info->hSubMenu, f.handle))
+        return FALSE;
     ApplyItemInfo(f.menu->items[f.index], info, wrappers);
     return TRUE;
 }
@@ -603,7 +616,9 @@ BOOL SetMenuItemBitmaps(HMENU menu, UINT position, UINT flags, HBITMAP unchecked
     return TRUE;
 }
 
-LONG GetMenuCheckMarkDimensions() { return MAKELONG(16, 16); }
+LONG GetMenuCheckMarkDimensions() {
+    return MAKELONG(16, 16);
+}
 
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
     auto& t = Table();
@@ -690,15 +705,21 @@ CMenu::~CMenu() {
     if (m_hMenu) DestroyMenu();
 }
 
-BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
-BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+BOOL CMenu::CreateMenu() {
+    return Attach(::CreateMenu());
+}
+BOOL CMenu::CreatePopupMenu() {
+    return Attach(::CreatePopupMenu());
+}
 
 BOOL CMenu::LoadMenu(LPCTSTR lpszResourceName) {
     HINSTANCE library = AfxFindResourceHandle(lpszResourceName, RT_MENU);
     return Attach(::LoadMenu(library, lpszResourceName));
 }
 
-BOOL CMenu::LoadMenu(UINT nIDResource) { return LoadMenu(MAKEINTRESOURCE(nIDResource)); }
+BOOL CMenu::LoadMenu(UINT nIDResource) {
+    return LoadMenu(MAKEINTRESOURCE(nIDResource));
+}
 
 BOOL CMenu::DestroyMenu() {
     if (!m_hMenu) return FALSE;
@@ -706,7 +727,9 @@ BOOL CMenu::DestroyMenu() {
     return ::DestroyMenu(menu);
 }
 
-BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) { return ::DeleteMenu(m_hMenu, nPosition, nFlags); }
+BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) {
+    return ::DeleteMenu(m_hMenu, nPosition, nFlags);
+}
 
 BOOL CMenu::Attach(HMENU hMenu) {
     if (!hMenu || m_hMenu) return FALSE;
@@ -776,7 +799,9 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, const C
                         reinterpret_cast<LPCSTR>(pBmp ? pBmp->GetSafeHandle() : nullptr));
 }
 
-BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) { return ::RemoveMenu(m_hMenu, nPosition, nFlags); }
+BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags) {
+    return ::RemoveMenu(m_hMenu, nPosition, nFlags);
+}
 
 UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
     return static_cast<UINT>(::CheckMenuItem(m_hMenu, nIDCheckItem, nCheck));
@@ -790,22 +815,32 @@ UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
     return static_cast<UINT>(::EnableMenuItem(m_hMenu, nIDEnableItem, nEnable));
 }
 
-BOOL CMenu::SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked, const CBitmap* pBmpChecked) {
-    return ::SetMenuItemBitmaps(m_hMenu, nPosition, nFlags,
-                                static_cast<HBITMAP>(pBmpUnchecked ? pBmpUnchecked->GetSafeHandle() : nullptr),
-                                static_cast<HBITMAP>(pBmpChecked ? pBmpChecked->GetSafeHandle() : nullptr));
+BOOL CMenu::SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked,
+                               const CBitmap* pBmpChecked) {
+    return ::SetMenuItemBitmaps(
+        m_hMenu, nPosition, nFlags,
+        static_cast<HBITMAP>(pBmpUnchecked ? pBmpUnchecked->GetSafeHandle() : nullptr),
+        static_cast<HBITMAP>(pBmpChecked ? pBmpChecked->GetSafeHandle() : nullptr));
 }
 
-BOOL CMenu::SetDefaultItem(UINT uItem, BOOL fByPos) { return ::SetMenuDefaultItem(m_hMenu, uItem, fByPos); }
-UINT CMenu::GetDefaultItem(UINT gmdiFlags, BOOL fByPos) { return ::GetMenuDefaultItem(m_hMenu, fByPos, gmdiFlags); }
+BOOL CMenu::SetDefaultItem(UINT uItem, BOOL fByPos) {
+    return ::SetMenuDefaultItem(m_hMenu, uItem, fByPos);
+}
+UINT CMenu::GetDefaultItem(UINT gmdiFlags, BOOL fByPos) {
+    return ::GetMenuDefaultItem(m_hMenu, fByPos, gmdiFlags);
+}
 
 UINT CMenu::GetMenuItemCount() const {
     int n = ::GetMenuItemCount(m_hMenu);
     return n < 0 ? static_cast<UINT>(-1) : static_cast<UINT>(n);
 }
 
-UINT CMenu::GetMenuItemID(int nPos) const { return ::GetMenuItemID(m_hMenu, nPos); }
-UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const { return ::GetMenuState(m_hMenu, nID, nFlags); }
+UINT CMenu::GetMenuItemID(int nPos) const {
+    return ::GetMenuItemID(m_hMenu, nPos);
+}
+UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const {
+    return ::GetMenuState(m_hMenu, nID, nFlags);
+}
 
 int CMenu::GetMenuString(UINT nIDItem, LPTSTR lpString, int nMaxCount, UINT nFlags) const {
     return ::GetMenuString(m_hMenu, nIDItem, lpString, nMaxCount, nFlags);
@@ -832,7 +867,9 @@ BOOL CMenu::InsertMenuItem(UINT uItem, LPMENUITEMINFO lpMenuItemInfo, BOOL fByPo
     return ::InsertMenuItem(m_hMenu, uItem, fByPos, lpMenuItemInfo);
 }
 
-CMenu* CMenu::GetSubMenu(int nPos) const { return FromHandle(::GetSubMenu(m_hMenu, nPos)); }
+CMenu* CMenu::GetSubMenu(int nPos) const {
+    return FromHandle(::GetSubMenu(m_hMenu, nPos));
+}
 
 void CMenu::DrawItem(LPDRAWITEMSTRUCT) {}
 void CMenu::MeasureItem(LPMEASUREITEMSTRUCT) {}

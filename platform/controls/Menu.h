@@ -246,7 +246,8 @@ public:
     UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
     BOOL CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT nFlags);
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
-    BOOL SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked, const CBitmap* pBmpChecked);
+    BOOL SetMenuItemBitmaps(UINT nPosition, UINT nFlags, const CBitmap* pBmpUnchecked,
+                            const CBitmap* pBmpChecked);
     BOOL SetDefaultItem(UINT uItem, BOOL fByPos = FALSE);
     UINT GetDefaultItem(UINT gmdiFlags, BOOL fByPos = FALSE);
 
@@ -277,13 +278,14 @@ namespace platform::ui {
 
 // One entry of a menu template: a command, a separator or a popup with its own entries.
 struct MenuTemplateItem {
-    std::string text;   // GBK, with "&" mnemonics and "\t" before accelerator text
+    std::string text;  // GBK, with "&" mnemonics and "\t" before accelerator text
     UINT id = 0;
-    UINT flags = 0;     // MF_GRAYED, MF_CHECKED, MF_MENUBARBREAK, ...; MF_POPUP is implied by items
+    UINT flags = 0;  // MF_GRAYED, MF_CHECKED, MF_MENUBARBREAK, ...; MF_POPUP is implied by items
     std::vector<MenuTemplateItem> items;
 
     MenuTemplateItem() = default;
-    MenuTemplateItem(std::string text_, UINT id_, UINT flags_ = 0) : text(std::move(text_)), id(id_), flags(flags_) {}
+    MenuTemplateItem(std::string text_, UINT id_, UINT flags_ = 0)
+        : text(std::move(text_)), id(id_), flags(flags_) {}
     MenuTemplateItem(std::string text_, std::vector<MenuTemplateItem> items_, UINT flags_ = 0)
         : text(std::move(text_)), flags(flags_ | MF_POPUP), items(std::move(items_)) {}
     static MenuTemplateItem Separator() {

@@ -41,7 +41,9 @@ BarState ReadState(HWND hwnd) {
     return it == States().end() ? BarState{} : it->second;
 }
 
-HFONT BarFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT BarFont() {
+    return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
 
 std::string PlainText(const std::string& label) {
     std::string out;
@@ -71,7 +73,8 @@ RECT MenuBarRect(HWND hwnd) {
     RECT wr{};
     ::GetWindowRect(hwnd, &wr);
     RECT in = NonClientInsets(style, exStyle, false);
-    int edge = ((exStyle & WS_EX_CLIENTEDGE) ? ::GetSystemMetrics(SM_CXEDGE) : 0) + ((exStyle & WS_EX_STATICEDGE) ? 1 : 0);
+    int edge = ((exStyle & WS_EX_CLIENTEDGE) ? ::GetSystemMetrics(SM_CXEDGE) : 0) +
+               ((exStyle & WS_EX_STATICEDGE) ? 1 : 0);
     int border = in.left - edge;
     int top = in.top - edge;
     return RECT{border, top, (wr.right - wr.left) - border, top + ::GetSystemMetrics(SM_CYMENU)};
@@ -91,7 +94,8 @@ std::vector<RECT> MenuBarItemRects(HWND hwnd, HMENU menu) {
             w = 6;
         } else if (it.type & MFT_BITMAP) {
             BITMAP bm{};
-            if (it.typeBitmap && ::GetObject(it.typeBitmap, sizeof bm, &bm) == static_cast<int>(sizeof bm)) w = bm.bmWidth + 4;
+            if (it.typeBitmap && ::GetObject(it.typeBitmap, sizeof bm, &bm) == static_cast<int>(sizeof bm))
+                w = bm.bmWidth + 4;
         } else {
             std::string label;
             SplitMenuText(it.text, &label, nullptr);
@@ -124,11 +128,15 @@ void SetMenuBarHot(HWND hwnd, int index, bool open) {
         std::lock_guard guard(StateMutex());
         auto& states = States();
         for (auto it = states.begin(); it != states.end();) {
-            if (!::IsWindow(it->first)) it = states.erase(it);
-            else ++it;
+            if (!::IsWindow(it->first))
+                it = states.erase(it);
+            else
+                ++it;
         }
-        if (index < 0) states.erase(hwnd);
-        else states[hwnd] = BarState{index, open};
+        if (index < 0)
+            states.erase(hwnd);
+        else
+            states[hwnd] = BarState{index, open};
     }
     ::DrawMenuBar(hwnd);
 }
@@ -198,31 +206,31 @@ bool MenuBarSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 bool MenuBarKeyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND top = ::GetAncestor(hwnd, GA_ROOT);
     switch (msg) {
-    case WM_SYSKEYDOWN:
-    case WM_KEYDOWN:
-        if (wParam == VK_MENU) {
-            if (!(lParam & (1L << 30))) t_altAlone = true;  // first press, not a repeat
-        } else {
+        case WM_SYSKEYDOWN:
+        case WM_KEYDOWN:
+            if (wParam == VK_MENU) {
+                if (!(lParam & (1L << 30))) t_altAlone = true;  // first press, not a repeat
+            } else {
+                t_altAlone = false;
+            }
+            t_f10Down = wParam == VK_F10;
+            return false;
+        case WM_SYSKEYUP:
+        case WM_KEYUP: {
+            bool enter = (wParam == VK_MENU && t_altAlone) || (wParam == VK_F10 && t_f10Down);
             t_altAlone = false;
+            t_f10Down = false;
+            if (!enter || !top || !::GetMenu(top)) return false;
+            ::SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return true;
         }
-        t_f10Down = wParam == VK_F10;
-        return false;
-    case WM_SYSKEYUP:
-    case WM_KEYUP: {
-        bool enter = (wParam == VK_MENU && t_altAlone) || (wParam == VK_F10 && t_f10Down);
-        t_altAlone = false;
-        t_f10Down = false;
-        if (!enter || !top || !::GetMenu(top)) return false;
-        ::SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
-        return true;
-    }
-    case WM_SYSCHAR:
-        t_altAlone = false;
-        if (!top || !::GetMenu(top)) return false;
-        ::SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam & 0xFF));
-        return true;
-    default:
-        return false;
+        case WM_SYSCHAR:
+            t_altAlone = false;
+            if (!top || !::GetMenu(top)) return false;
+            ::SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam & 0xFF));
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -61,7 +61,9 @@ constexpr UINT MB_SERVICE_NOTIFICATION = 0x00200000;
 
 // Returns the button chosen (IDOK, IDCANCEL, IDYES, ...); 0 when the box could not be shown.
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-inline int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) { return MessageBox(owner, text, caption, type); }
+inline int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    return MessageBox(owner, text, caption, type);
+}
 
 namespace platform::ui {
 

@@ -155,16 +155,18 @@ private:
         FillSolid(dc, title, m_colors[MCSC_TITLEBK]);
         char text[64];
         std::snprintf(text, sizeof text, "%d年%d月", m_year, m_month);
-        DrawTextIn(dc, ControlFont(m_hwnd), text, title, DT_CENTER | DT_VCENTER | DT_SINGLELINE, m_colors[MCSC_TITLETEXT]);
+        DrawTextIn(dc, ControlFont(m_hwnd), text, title, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                   m_colors[MCSC_TITLETEXT]);
         DrawArrowGlyph(dc, PrevArrow(), Arrow::Left, m_colors[MCSC_TITLETEXT]);
         DrawArrowGlyph(dc, NextArrow(), Arrow::Right, m_colors[MCSC_TITLETEXT]);
         static const char* const kDays[] = {"日", "一", "二", "三", "四", "五", "六"};
         for (int col = 0; col < 7; ++col) {
             RECT r{GridLeft() + col * CellW(), kTitle, GridLeft() + (col + 1) * CellW(), kTitle + kWeekRow};
-            DrawTextIn(dc, ControlFont(m_hwnd), kDays[(col + m_firstDay) % 7], r, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
-                       skin::kAccentDark);
+            DrawTextIn(dc, ControlFont(m_hwnd), kDays[(col + m_firstDay) % 7], r,
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE, skin::kAccentDark);
         }
-        FillSolid(dc, RECT{GridLeft(), kTitle + kWeekRow - 1, GridLeft() + 7 * CellW(), kTitle + kWeekRow}, skin::kBorder);
+        FillSolid(dc, RECT{GridLeft(), kTitle + kWeekRow - 1, GridLeft() + 7 * CellW(), kTitle + kWeekRow},
+                  skin::kBorder);
         SYSTEMTIME day = FirstCell();
         SYSTEMTIME today = m_todaySet ? m_today : Today();
         for (int i = 0; i < 42; ++i) {
@@ -185,7 +187,8 @@ private:
         if (!(Style() & MCS_NOTODAY)) {
             std::snprintf(text, sizeof text, "今天: %d-%d-%d", today.wYear, today.wMonth, today.wDay);
             RECT foot{0, kTitle + kWeekRow + 6 * kCellH, c.right, kTitle + kWeekRow + 6 * kCellH + kFoot};
-            DrawTextIn(dc, ControlFont(m_hwnd), text, foot, DT_CENTER | DT_VCENTER | DT_SINGLELINE, m_colors[MCSC_TEXT]);
+            DrawTextIn(dc, ControlFont(m_hwnd), text, foot, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                       m_colors[MCSC_TEXT]);
         }
         ::SelectObject(dc, oldFont);
     }
@@ -210,7 +213,8 @@ private:
             day = AddDays(day, 1);
         }
         int footTop = kTitle + kWeekRow + 6 * kCellH;
-        if (!(Style() & MCS_NOTODAY) && pt.y >= footTop && pt.y < footTop + kFoot) Pick(m_todaySet ? m_today : Today(), true);
+        if (!(Style() & MCS_NOTODAY) && pt.y >= footTop && pt.y < footTop + kFoot)
+            Pick(m_todaySet ? m_today : Today(), true);
     }
 
     SYSTEMTIME m_sel = Today();
@@ -222,126 +226,144 @@ private:
     DWORD m_rangeFlags = 0;
     SYSTEMTIME m_min{};
     SYSTEMTIME m_max{};
-    COLORREF m_colors[6] = {RGB(255, 255, 255), RGB(0, 0, 0), skin::kAccent, RGB(255, 255, 255), RGB(255, 255, 255),
-                            RGB(160, 160, 160)};
+    COLORREF m_colors[6] = {RGB(255, 255, 255), RGB(0, 0, 0),       skin::kAccent,
+                            RGB(255, 255, 255), RGB(255, 255, 255), RGB(160, 160, 160)};
 };
 
 LRESULT MonthCalControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
-    case WM_NCPAINT:
-        if (PaintFlatNonClient(m_hwnd, false)) return 0;
-        return Default(msg, wParam, lParam);
-    case WM_LBUTTONDOWN:
-        if (!owner && ::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-        OnClick(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return 0;
-    case WM_KEYDOWN:
-        switch (wParam) {
-        case VK_LEFT: Pick(AddDays(m_sel, -1), false); break;
-        case VK_RIGHT: Pick(AddDays(m_sel, 1), false); break;
-        case VK_UP: Pick(AddDays(m_sel, -7), false); break;
-        case VK_DOWN: Pick(AddDays(m_sel, 7), false); break;
-        case VK_PRIOR:
-        case VK_NEXT: {
-            int m = m_sel.wMonth + (wParam == VK_NEXT ? 1 : -1), y = m_sel.wYear;
-            if (m < 1) m = 12, --y;
-            if (m > 12) m = 1, ++y;
-            Pick(MakeDate(y, m, std::min<int>(m_sel.wDay, DaysInMonth(y, m))), false);
-            break;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
+        case WM_NCPAINT:
+            if (PaintFlatNonClient(m_hwnd, false)) return 0;
+            return Default(msg, wParam, lParam);
+        case WM_LBUTTONDOWN:
+            if (!owner && ::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+            OnClick(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        case WM_KEYDOWN:
+            switch (wParam) {
+                case VK_LEFT:
+                    Pick(AddDays(m_sel, -1), false);
+                    break;
+                case VK_RIGHT:
+                    Pick(AddDays(m_sel, 1), false);
+                    break;
+                case VK_UP:
+                    Pick(AddDays(m_sel, -7), false);
+                    break;
+                case VK_DOWN:
+                    Pick(AddDays(m_sel, 7), false);
+                    break;
+                case VK_PRIOR:
+                case VK_NEXT: {
+                    int m = m_sel.wMonth + (wParam == VK_NEXT ? 1 : -1), y = m_sel.wYear;
+                    if (m < 1) m = 12, --y;
+                    if (m > 12) m = 1, ++y;
+                    Pick(MakeDate(y, m, std::min<int>(m_sel.wDay, DaysInMonth(y, m))), false);
+                    break;
+                }
+                case VK_HOME:
+                    Pick(MakeDate(m_sel.wYear, m_sel.wMonth, 1), false);
+                    break;
+                case VK_END:
+                    Pick(MakeDate(m_sel.wYear, m_sel.wMonth, DaysInMonth(m_sel.wYear, m_sel.wMonth)), false);
+                    break;
+                case VK_RETURN:
+                    Notify(MCN_SELECT);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case MCM_GETCURSEL:
+            if (!lParam) return FALSE;
+            *reinterpret_cast<LPSYSTEMTIME>(lParam) = m_sel;
+            return TRUE;
+        case MCM_SETCURSEL: {
+            auto* st = reinterpret_cast<const SYSTEMTIME*>(lParam);
+            if (!st || st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 ||
+                st->wDay > DaysInMonth(st->wYear, st->wMonth) || !InRange(*st))
+                return FALSE;
+            m_sel = MakeDate(st->wYear, st->wMonth, st->wDay);
+            Show(m_sel.wYear, m_sel.wMonth);
+            return TRUE;
         }
-        case VK_HOME: Pick(MakeDate(m_sel.wYear, m_sel.wMonth, 1), false); break;
-        case VK_END: Pick(MakeDate(m_sel.wYear, m_sel.wMonth, DaysInMonth(m_sel.wYear, m_sel.wMonth)), false); break;
-        case VK_RETURN: Notify(MCN_SELECT); break;
-        default: break;
+        case MCM_GETTODAY:
+            if (!lParam) return FALSE;
+            *reinterpret_cast<LPSYSTEMTIME>(lParam) = m_todaySet ? m_today : Today();
+            return TRUE;
+        case MCM_SETTODAY:
+            if (lParam) {
+                m_today = *reinterpret_cast<const SYSTEMTIME*>(lParam);
+                m_todaySet = true;
+            } else {
+                m_todaySet = false;
+            }
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case MCM_SETRANGE: {
+            auto* range = reinterpret_cast<const SYSTEMTIME*>(lParam);
+            m_rangeFlags = range ? static_cast<DWORD>(wParam) & (GDTR_MIN | GDTR_MAX) : 0;
+            if (range) {
+                m_min = range[0];
+                m_max = range[1];
+            }
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return TRUE;
         }
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case MCM_GETCURSEL:
-        if (!lParam) return FALSE;
-        *reinterpret_cast<LPSYSTEMTIME>(lParam) = m_sel;
-        return TRUE;
-    case MCM_SETCURSEL: {
-        auto* st = reinterpret_cast<const SYSTEMTIME*>(lParam);
-        if (!st || st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 || st->wDay > DaysInMonth(st->wYear, st->wMonth) ||
-            !InRange(*st))
-            return FALSE;
-        m_sel = MakeDate(st->wYear, st->wMonth, st->wDay);
-        Show(m_sel.wYear, m_sel.wMonth);
-        return TRUE;
-    }
-    case MCM_GETTODAY:
-        if (!lParam) return FALSE;
-        *reinterpret_cast<LPSYSTEMTIME>(lParam) = m_todaySet ? m_today : Today();
-        return TRUE;
-    case MCM_SETTODAY:
-        if (lParam) {
-            m_today = *reinterpret_cast<const SYSTEMTIME*>(lParam);
-            m_todaySet = true;
-        } else {
-            m_todaySet = false;
+        case MCM_GETRANGE: {
+            auto* range = reinterpret_cast<LPSYSTEMTIME>(lParam);
+            if (range) {
+                range[0] = m_min;
+                range[1] = m_max;
+            }
+            return m_rangeFlags;
         }
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case MCM_SETRANGE: {
-        auto* range = reinterpret_cast<const SYSTEMTIME*>(lParam);
-        m_rangeFlags = range ? static_cast<DWORD>(wParam) & (GDTR_MIN | GDTR_MAX) : 0;
-        if (range) {
-            m_min = range[0];
-            m_max = range[1];
+        case MCM_SETFIRSTDAYOFWEEK: {
+            LRESULT old = MAKELONG(static_cast<WORD>((m_firstDay + 6) % 7), 0);
+            // The message counts 0 as Monday; our cells count 0 as Sunday.
+            m_firstDay = (static_cast<int>(lParam) + 1) % 7;
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return old;
         }
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return TRUE;
-    }
-    case MCM_GETRANGE: {
-        auto* range = reinterpret_cast<LPSYSTEMTIME>(lParam);
-        if (range) {
-            range[0] = m_min;
-            range[1] = m_max;
+        case MCM_GETFIRSTDAYOFWEEK:
+            return MAKELONG(static_cast<WORD>((m_firstDay + 6) % 7), 0);
+        case MCM_SETCOLOR: {
+            if (wParam > MCSC_TRAILINGTEXT) return static_cast<LRESULT>(-1);
+            COLORREF old = m_colors[wParam];
+            m_colors[wParam] = static_cast<COLORREF>(lParam);
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return old;
         }
-        return m_rangeFlags;
-    }
-    case MCM_SETFIRSTDAYOFWEEK: {
-        LRESULT old = MAKELONG(static_cast<WORD>((m_firstDay + 6) % 7), 0);
-        // The message counts 0 as Monday; our cells count 0 as Sunday.
-        m_firstDay = (static_cast<int>(lParam) + 1) % 7;
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return old;
-    }
-    case MCM_GETFIRSTDAYOFWEEK:
-        return MAKELONG(static_cast<WORD>((m_firstDay + 6) % 7), 0);
-    case MCM_SETCOLOR: {
-        if (wParam > MCSC_TRAILINGTEXT) return static_cast<LRESULT>(-1);
-        COLORREF old = m_colors[wParam];
-        m_colors[wParam] = static_cast<COLORREF>(lParam);
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return old;
-    }
-    case MCM_GETCOLOR:
-        return wParam <= MCSC_TRAILINGTEXT ? m_colors[wParam] : static_cast<COLORREF>(-1);
-    case MCM_GETMINREQRECT:
-        if (!lParam) return FALSE;
-        *reinterpret_cast<LPRECT>(lParam) = RECT{0, 0, 7 * kCellW + 8, kTitle + kWeekRow + 6 * kCellH + kFoot + 2};
-        return TRUE;
-    case MCM_GETMAXSELCOUNT:
-        return 1;
-    default:
-        return Default(msg, wParam, lParam);
+        case MCM_GETCOLOR:
+            return wParam <= MCSC_TRAILINGTEXT ? m_colors[wParam] : static_cast<COLORREF>(-1);
+        case MCM_GETMINREQRECT:
+            if (!lParam) return FALSE;
+            *reinterpret_cast<LPRECT>(lParam) =
+                RECT{0, 0, 7 * kCellW + 8, kTitle + kWeekRow + 6 * kCellH + kFoot + 2};
+            return TRUE;
+        case MCM_GETMAXSELCOUNT:
+            return 1;
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 
 }  // namespace
 
-void RegisterMonthCalClass() { RegisterControlClass("SysMonthCal32", &ControlWndProc<MonthCalControl>, CS_DBLCLKS, IDC_ARROW); }
+void RegisterMonthCalClass() {
+    RegisterControlClass("SysMonthCal32", &ControlWndProc<MonthCalControl>, CS_DBLCLKS, IDC_ARROW);
+}
 
 void SetMonthCalOwner(HWND calendar, HWND owner) {
     if (auto* s = StateAs<MonthCalControl>(calendar)) s->owner = owner;

@@ -69,6 +69,6 @@ void RegisterMonthCalClass();
 void SetMonthCalOwner(HWND calendar, HWND owner);
 // Date helpers shared with the date-time picker.
 int DaysInMonth(int year, int month);
-int DayOfWeek(int year, int month, int day);  // 0 = Sunday
+int DayOfWeek(int year, int month, int day);                 // 0 = Sunday
 int CompareDates(const SYSTEMTIME& a, const SYSTEMTIME& b);  // dates only
 }  // namespace platform::ui

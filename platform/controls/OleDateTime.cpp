@@ -46,23 +46,28 @@ COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, i
     SetDateTime(year, month, day, hour, minute, second);
 }
 
-COleDateTime::COleDateTime(const SYSTEMTIME& t) { SetDateTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond); }
+COleDateTime::COleDateTime(const SYSTEMTIME& t) {
+    SetDateTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+}
 
 COleDateTime::COleDateTime(time_t time) {
     std::tm tm = platform::LocalTm(time);
     SetDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
-COleDateTime COleDateTime::GetCurrentTime() { return COleDateTime(std::time(nullptr)); }
+COleDateTime COleDateTime::GetCurrentTime() {
+    return COleDateTime(std::time(nullptr));
+}
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second) {
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month) || hour < 0 ||
-        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month) ||
+        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
         m_dt = 0;
         m_status = invalid;
         return 1;
     }
-    long long days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kOleEpochDays;
+    long long days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kOleEpochDays;
     double fraction = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
     // Before the epoch the fraction still counts forward from the day's start.
     m_dt = days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
@@ -128,7 +133,9 @@ int COleDateTime::GetDayOfYear() const {
     return static_cast<int>(DaysFromCivil(st.wYear, st.wMonth, st.wDay) - DaysFromCivil(st.wYear, 1, 1)) + 1;
 }
 
-bool COleDateTime::GetAsSystemTime(SYSTEMTIME& time) const { return Fields(time); }
+bool COleDateTime::GetAsSystemTime(SYSTEMTIME& time) const {
+    return Fields(time);
+}
 
 CString COleDateTime::Format(LPCTSTR format) const {
     SYSTEMTIME st;
@@ -142,17 +149,39 @@ CString COleDateTime::Format(LPCTSTR format) const {
         }
         ++p;
         switch (*p) {
-        case 'Y': std::snprintf(buf, sizeof buf, "%04d", st.wYear); break;
-        case 'y': std::snprintf(buf, sizeof buf, "%02d", st.wYear % 100); break;
-        case 'm': std::snprintf(buf, sizeof buf, "%02d", st.wMonth); break;
-        case 'd': std::snprintf(buf, sizeof buf, "%02d", st.wDay); break;
-        case 'H': std::snprintf(buf, sizeof buf, "%02d", st.wHour); break;
-        case 'M': std::snprintf(buf, sizeof buf, "%02d", st.wMinute); break;
-        case 'S': std::snprintf(buf, sizeof buf, "%02d", st.wSecond); break;
-        case 'j': std::snprintf(buf, sizeof buf, "%03d", GetDayOfYear()); break;
-        case 'w': std::snprintf(buf, sizeof buf, "%d", st.wDayOfWeek); break;
-        case '%': std::snprintf(buf, sizeof buf, "%%"); break;
-        default: std::snprintf(buf, sizeof buf, "%%%c", *p); break;
+            case 'Y':
+                std::snprintf(buf, sizeof buf, "%04d", st.wYear);
+                break;
+            case 'y':
+                std::snprintf(buf, sizeof buf, "%02d", st.wYear % 100);
+                break;
+            case 'm':
+                std::snprintf(buf, sizeof buf, "%02d", st.wMonth);
+                break;
+            case 'd':
+                std::snprintf(buf, sizeof buf, "%02d", st.wDay);
+                break;
+            case 'H':
+                std::snprintf(buf, sizeof buf, "%02d", st.wHour);
+                break;
+            case 'M':
+                std::snprintf(buf, sizeof buf, "%02d", st.wMinute);
+                break;
+            case 'S':
+                std::snprintf(buf, sizeof buf, "%02d", st.wSecond);
+                break;
+            case 'j':
+                std::snprintf(buf, sizeof buf, "%03d", GetDayOfYear());
+                break;
+            case 'w':
+                std::snprintf(buf, sizeof buf, "%d", st.wDayOfWeek);
+                break;
+            case '%':
+                std::snprintf(buf, sizeof buf, "%%");
+                break;
+            default:
+                std::snprintf(buf, sizeof buf, "%%%c", *p);
+                break;
         }
         out += buf;
     }

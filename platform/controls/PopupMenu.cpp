@@ -18,13 +18,13 @@ namespace platform::ui {
 namespace {
 
 constexpr const char* kPopupClass = "#32768";  // the class name Windows gives menu windows
-constexpr int kGutter = 26;       // check marks and item pictures
-constexpr int kArrowColumn = 20;  // submenu arrows
+constexpr int kGutter = 26;                    // check marks and item pictures
+constexpr int kArrowColumn = 20;               // submenu arrows
 constexpr int kTextRightPad = 8;
 constexpr int kAccelGap = 24;
 constexpr int kSeparatorHeight = 7;
-constexpr int kFrame = 1;   // window outline
-constexpr int kPadding = 2; // between the outline and the items
+constexpr int kFrame = 1;    // window outline
+constexpr int kPadding = 2;  // between the outline and the items
 
 // Popup menus keep no log: the owner's WM_COMMAND shows what was chosen.
 using PopupMenuSlot = ResponderSlot<CMenu, UINT>;
@@ -34,11 +34,17 @@ PopupMenuSlot& Responders() {
     return *slot;
 }
 
-PopupMenuResponder CurrentResponder() { return Responders().Current(); }
+PopupMenuResponder CurrentResponder() {
+    return Responders().Current();
+}
 
-HFONT MenuFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
+HFONT MenuFont() {
+    return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+}
 
-int ItemHeight() { return std::max(22, FontLineHeight(MenuFont()) + 8); }
+int ItemHeight() {
+    return std::max(22, FontLineHeight(MenuFont()) + 8);
+}
 
 // A label without its mnemonic markers ("&&" stays one "&").
 std::string PlainLabel(const std::string& label) {
@@ -86,13 +92,17 @@ HFONT BoldMenuFont() {
     return bold;
 }
 
-bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Inside(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 bool IsMouseMessage(UINT m) {
     return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
 }
 
-bool IsKeyMessage(UINT m) { return m >= WM_KEYFIRST && m <= WM_KEYLAST; }
+bool IsKeyMessage(UINT m) {
+    return m >= WM_KEYFIRST && m <= WM_KEYLAST;
+}
 
 // One open popup.
 struct Level {
@@ -156,8 +166,10 @@ public:
         Begin(barMenu);
         UpdateBarRects();
         SetMenuBarHot(m_owner, m_barHot, false);
-        if (openPopup) OpenBarPopup(m_barHot, !fromMouse);
-        else SelectNotify(m_bar, m_barHot, false);
+        if (openPopup)
+            OpenBarPopup(m_barHot, !fromMouse);
+        else
+            SelectNotify(m_bar, m_barHot, false);
         m_mouseActive = fromMouse;
         Loop();
         End();
@@ -224,14 +236,16 @@ private:
             flags |= MF_POPUP;
             idOrIndex = static_cast<WORD>(index);
         }
-        ::SendMessage(m_owner, WM_MENUSELECT, MAKEWPARAM(idOrIndex, static_cast<WORD>(flags)), reinterpret_cast<LPARAM>(menu));
+        ::SendMessage(m_owner, WM_MENUSELECT, MAKEWPARAM(idOrIndex, static_cast<WORD>(flags)),
+                      reinterpret_cast<LPARAM>(menu));
     }
 
     // ---- Levels ------------------------------------------------------------------------
 
     // Opens a popup. `at`: the requested point for the first popup (TPM alignment applies);
     // otherwise `anchor` is the screen rectangle of the item (or bar item) it hangs from.
-    bool OpenLevel(HMENU menu, int indexInParent, const POINT* at, const RECT* anchor, bool belowAnchor = false) {
+    bool OpenLevel(HMENU menu, int indexInParent, const POINT* at, const RECT* anchor,
+                   bool belowAnchor = false) {
         if (m_notify) {
             ::SendMessage(m_owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
                           MAKELPARAM(static_cast<WORD>(indexInParent), 0));
@@ -249,14 +263,19 @@ private:
         if (at) {
             x = at->x;
             y = at->y;
-            if (m_flags & TPM_CENTERALIGN) x -= w / 2;
-            else if (m_flags & TPM_RIGHTALIGN) x -= w;
-            if (m_flags & TPM_VCENTERALIGN) y -= h / 2;
-            else if (m_flags & TPM_BOTTOMALIGN) y -= h;
+            if (m_flags & TPM_CENTERALIGN)
+                x -= w / 2;
+            else if (m_flags & TPM_RIGHTALIGN)
+                x -= w;
+            if (m_flags & TPM_VCENTERALIGN)
+                y -= h / 2;
+            else if (m_flags & TPM_BOTTOMALIGN)
+                y -= h;
             if (x + w > screen.right) x = (m_flags & TPM_RIGHTALIGN) ? screen.right - w : at->x - w;
             if (y + h > screen.bottom) y = (m_flags & TPM_BOTTOMALIGN) ? screen.bottom - h : at->y - h;
             // A popup that would cover the excluded rectangle goes below or above it.
-            if (anchor && x < anchor->right && x + w > anchor->left && y < anchor->bottom && y + h > anchor->top) {
+            if (anchor && x < anchor->right && x + w > anchor->left && y < anchor->bottom &&
+                y + h > anchor->top) {
                 y = anchor->bottom + h <= screen.bottom ? anchor->bottom : anchor->top - h;
             }
         } else if (anchor && belowAnchor) {
@@ -275,8 +294,8 @@ private:
         x = std::max<int>(x, screen.left);
         y = std::max<int>(y, screen.top);
         RegisterPopupMenuClass();
-        level.wnd = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, "", WS_POPUP, x, y, w,
-                                     h, m_owner, nullptr, nullptr, nullptr);
+        level.wnd = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, "",
+                                     WS_POPUP, x, y, w, h, m_owner, nullptr, nullptr, nullptr);
         if (!level.wnd) return false;
         m_levels.push_back(std::move(level));
         ::ShowWindow(m_levels.back().wnd, SW_SHOWNOACTIVATE);
@@ -304,7 +323,8 @@ private:
 
     void SetHot(size_t li, int index, bool mouse) {
         Level& l = m_levels[li];
-        if (index >= 0 && (static_cast<size_t>(index) >= l.items.size() || l.items[static_cast<size_t>(index)].IsSeparator()))
+        if (index >= 0 && (static_cast<size_t>(index) >= l.items.size() ||
+                           l.items[static_cast<size_t>(index)].IsSeparator()))
             index = -1;
         if (l.hot == index) return;
         if (l.hot >= 0) SetItemHilite(l.menu, l.hot, false);
@@ -413,55 +433,61 @@ private:
         bool inBar = m_bar && m_levels.empty();
         size_t deepest = m_levels.empty() ? 0 : m_levels.size() - 1;
         switch (vk) {
-        case VK_DOWN:
-        case VK_UP:
-            if (inBar) {
-                OpenBarPopup(m_barHot, true);
-                if (vk == VK_UP && !m_levels.empty()) SetHot(0, NextSelectable(m_levels[0], -1, -1), false);
-            } else if (!m_levels.empty()) {
-                SetHot(deepest, NextSelectable(m_levels[deepest], m_levels[deepest].hot, vk == VK_DOWN ? +1 : -1), false);
-            }
-            break;
-        case VK_HOME:
-        case VK_END:
-            if (!m_levels.empty()) SetHot(deepest, NextSelectable(m_levels[deepest], -1, vk == VK_HOME ? +1 : -1), false);
-            break;
-        case VK_RIGHT:
-            if (inBar) {
-                MoveBar(+1);
-            } else if (!m_levels.empty() && !OpenSubmenu(deepest, true) && m_bar) {
-                MoveBar(+1);
-            }
-            break;
-        case VK_LEFT:
-            if (inBar) {
-                MoveBar(-1);
-            } else if (m_levels.size() > 1) {
-                CloseLevel();
-            } else if (m_bar) {
-                MoveBar(-1);
-            }
-            break;
-        case VK_ESCAPE:
-            if (m_levels.size() > 1) {
-                CloseLevel();
-            } else if (m_levels.size() == 1 && m_bar) {
-                CloseLevel();
-                SetMenuBarHot(m_owner, m_barHot, false);
-            } else {
+            case VK_DOWN:
+            case VK_UP:
+                if (inBar) {
+                    OpenBarPopup(m_barHot, true);
+                    if (vk == VK_UP && !m_levels.empty())
+                        SetHot(0, NextSelectable(m_levels[0], -1, -1), false);
+                } else if (!m_levels.empty()) {
+                    SetHot(deepest,
+                           NextSelectable(m_levels[deepest], m_levels[deepest].hot, vk == VK_DOWN ? +1 : -1),
+                           false);
+                }
+                break;
+            case VK_HOME:
+            case VK_END:
+                if (!m_levels.empty())
+                    SetHot(deepest, NextSelectable(m_levels[deepest], -1, vk == VK_HOME ? +1 : -1), false);
+                break;
+            case VK_RIGHT:
+                if (inBar) {
+                    MoveBar(+1);
+                } else if (!m_levels.empty() && !OpenSubmenu(deepest, true) && m_bar) {
+                    MoveBar(+1);
+                }
+                break;
+            case VK_LEFT:
+                if (inBar) {
+                    MoveBar(-1);
+                } else if (m_levels.size() > 1) {
+                    CloseLevel();
+                } else if (m_bar) {
+                    MoveBar(-1);
+                }
+                break;
+            case VK_ESCAPE:
+                if (m_levels.size() > 1) {
+                    CloseLevel();
+                } else if (m_levels.size() == 1 && m_bar) {
+                    CloseLevel();
+                    SetMenuBarHot(m_owner, m_barHot, false);
+                } else {
+                    m_done = true;
+                }
+                break;
+            case VK_RETURN:
+                if (inBar)
+                    OpenBarPopup(m_barHot, true);
+                else if (!m_levels.empty())
+                    Execute(deepest, m_levels[deepest].hot, true);
+                break;
+            case VK_MENU:
+            case VK_F10:
                 m_done = true;
-            }
-            break;
-        case VK_RETURN:
-            if (inBar) OpenBarPopup(m_barHot, true);
-            else if (!m_levels.empty()) Execute(deepest, m_levels[deepest].hot, true);
-            break;
-        case VK_MENU:
-        case VK_F10:
-            m_done = true;
-            break;
-        default:
-            break;
+                break;
+            default:
+                break;
         }
     }
 
@@ -484,13 +510,15 @@ private:
         for (size_t i = 0; i < items.size(); ++i) {
             std::string label;
             SplitMenuText(items[i].text, &label, nullptr);
-            if (!items[i].IsSeparator() && !(items[i].type & (MFT_BITMAP | MFT_OWNERDRAW)) && MenuMnemonic(label) == wanted)
+            if (!items[i].IsSeparator() && !(items[i].type & (MFT_BITMAP | MFT_OWNERDRAW)) &&
+                MenuMnemonic(label) == wanted)
                 matches.push_back(static_cast<int>(i));
         }
         if (matches.empty()) {
             if (!m_notify || !::IsWindow(m_owner)) return;
-            LRESULT r = ::SendMessage(m_owner, WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(ch), inBar ? 0 : MF_POPUP),
-                                      reinterpret_cast<LPARAM>(menu));
+            LRESULT r =
+                ::SendMessage(m_owner, WM_MENUCHAR, MAKEWPARAM(static_cast<WORD>(ch), inBar ? 0 : MF_POPUP),
+                              reinterpret_cast<LPARAM>(menu));
             WORD action = HIWORD(static_cast<DWORD>(r));
             int index = LOWORD(static_cast<DWORD>(r));
             if (action == MNC_CLOSE) {
@@ -507,8 +535,10 @@ private:
             return;
         }
         if (matches.size() == 1) {
-            if (inBar) OpenBarPopup(matches[0], true);
-            else Execute(m_levels.size() - 1, matches[0], true);
+            if (inBar)
+                OpenBarPopup(matches[0], true);
+            else
+                Execute(m_levels.size() - 1, matches[0], true);
             return;
         }
         // Several items share the letter: move to the next of them.
@@ -549,8 +579,9 @@ private:
         auto [li, item] = HitTest(p);
         int barItem = (m_bar && li < 0) ? BarItemAt(p) : -1;
         UINT m = msg.message;
-        bool down = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
-                    m == WM_RBUTTONDBLCLK || m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN || m == WM_NCLBUTTONDBLCLK;
+        bool down = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN ||
+                    m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_NCLBUTTONDOWN ||
+                    m == WM_NCRBUTTONDOWN || m == WM_NCLBUTTONDBLCLK;
         bool up = m == WM_LBUTTONUP || m == WM_RBUTTONUP || m == WM_NCLBUTTONUP || m == WM_NCRBUTTONUP;
         bool rightUp = m == WM_RBUTTONUP || m == WM_NCRBUTTONUP;
         bool move = m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE;
@@ -558,7 +589,8 @@ private:
         if (move) {
             if (li >= 0) {
                 auto l = static_cast<size_t>(li);
-                if (item >= 0 && !m_levels[l].items[static_cast<size_t>(item)].IsSeparator()) m_mouseActive = true;
+                if (item >= 0 && !m_levels[l].items[static_cast<size_t>(item)].IsSeparator())
+                    m_mouseActive = true;
                 // Moving over an item closes deeper popups that do not belong to it.
                 if (!(SubmenuOpenFor(l) && m_levels[l].hot == item)) CloseLevelsAbove(l + 1);
                 SetHot(l, item, true);
@@ -578,12 +610,15 @@ private:
                 auto l = static_cast<size_t>(li);
                 if (item >= 0) {
                     SetHot(l, item, true);
-                    if (m_levels[l].items[static_cast<size_t>(item)].sub && !SubmenuOpenFor(l)) OpenSubmenu(l, false);
+                    if (m_levels[l].items[static_cast<size_t>(item)].sub && !SubmenuOpenFor(l))
+                        OpenSubmenu(l, false);
                 }
             } else if (barItem >= 0) {
                 m_mouseActive = true;
-                if (barItem == m_barHot && !m_levels.empty()) m_done = true;  // a second click closes the menu
-                else OpenBarPopup(barItem, false);
+                if (barItem == m_barHot && !m_levels.empty())
+                    m_done = true;  // a second click closes the menu
+                else
+                    OpenBarPopup(barItem, false);
             } else {
                 m_done = true;  // a press outside the menu dismisses it, and is eaten
             }
@@ -614,11 +649,13 @@ private:
             if (IsKeyMessage(msg.message)) {
                 if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
                     UINT vk = static_cast<UINT>(msg.wParam);
-                    bool navigation = vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_ESCAPE ||
-                                      vk == VK_RETURN || vk == VK_HOME || vk == VK_END || vk == VK_F10 ||
-                                      (vk == VK_MENU && !(msg.lParam & (1L << 30)));
-                    if (navigation) OnKeyDown(vk);
-                    else ::TranslateMessage(&msg);
+                    bool navigation = vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT ||
+                                      vk == VK_ESCAPE || vk == VK_RETURN || vk == VK_HOME || vk == VK_END ||
+                                      vk == VK_F10 || (vk == VK_MENU && !(msg.lParam & (1L << 30)));
+                    if (navigation)
+                        OnKeyDown(vk);
+                    else
+                        ::TranslateMessage(&msg);
                 } else if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) {
                     OnChar(static_cast<UINT>(msg.wParam) & 0xFF);
                 }
@@ -647,7 +684,8 @@ private:
         int x = kFrame + kPadding, y = kFrame + kPadding;
         int columnStart = 0, columnWidth = 0, bottom = y;
         auto closeColumn = [&](size_t end) {
-            for (size_t i = static_cast<size_t>(columnStart); i < end; ++i) l.rects[i].right = l.rects[i].left + columnWidth;
+            for (size_t i = static_cast<size_t>(columnStart); i < end; ++i)
+                l.rects[i].right = l.rects[i].left + columnWidth;
         };
         for (size_t i = 0; i < l.items.size(); ++i) {
             const MenuItemInfo& it = l.items[i];
@@ -679,7 +717,8 @@ private:
                 std::string label, accel;
                 SplitMenuText(it.text, &label, &accel);
                 HFONT itemFont = (it.state & MFS_DEFAULT) ? BoldMenuFont() : font;
-                w = kGutter + TextSize(nullptr, itemFont, PlainLabel(label)).cx + kTextRightPad + kArrowColumn;
+                w = kGutter + TextSize(nullptr, itemFont, PlainLabel(label)).cx + kTextRightPad +
+                    kArrowColumn;
                 if (!accel.empty()) w += kAccelGap + TextSize(nullptr, font, accel).cx;
                 if (it.bmpItem) h = std::max<int>(h, BitmapSize(it.bmpItem).cy + 4);
             }
@@ -698,7 +737,9 @@ private:
         RECT client{0, 0, l.size.cx, l.size.cy};
         FillSolid(dc, client, skin::kFieldBack);
         FrameSolid(dc, client, skin::kBorder);
-        for (int x : l.columnLeft) FillSolid(dc, RECT{x, kFrame + kPadding, x + 1, l.size.cy - kFrame - kPadding}, skin::kBorderDisabled);
+        for (int x : l.columnLeft)
+            FillSolid(dc, RECT{x, kFrame + kPadding, x + 1, l.size.cy - kFrame - kPadding},
+                      skin::kBorderDisabled);
         HFONT font = MenuFont();
         for (size_t i = 0; i < l.items.size(); ++i) {
             const MenuItemInfo& it = l.items[i];
@@ -712,7 +753,8 @@ private:
             if (it.IsOwnerDraw()) {
                 UINT state = (hot ? ODS_SELECTED : 0) | (it.IsDisabled() ? (ODS_GRAYED | ODS_DISABLED) : 0) |
                              (it.IsChecked() ? ODS_CHECKED : 0);
-                DRAWITEMSTRUCT dis{ODT_MENU, 0, it.id, ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(l.menu), dc, r, it.data};
+                DRAWITEMSTRUCT dis{ODT_MENU, 0, it.id,  ODA_DRAWENTIRE, state, reinterpret_cast<HWND>(l.menu),
+                                   dc,       r, it.data};
                 int saved = ::SaveDC(dc);
                 ::SendMessage(m_owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
                 ::RestoreDC(dc, saved);
@@ -727,8 +769,8 @@ private:
             HBITMAP mark = it.IsChecked() ? it.bmpChecked : it.bmpUnchecked;
             if (mark) {
                 SIZE s = BitmapSize(mark);
-                DrawBitmapAt(dc, mark, gutter.left + (kGutter - s.cx) / 2, r.top + (r.bottom - r.top - s.cy) / 2, kGutter,
-                             r.bottom - r.top);
+                DrawBitmapAt(dc, mark, gutter.left + (kGutter - s.cx) / 2,
+                             r.top + (r.bottom - r.top - s.cy) / 2, kGutter, r.bottom - r.top);
             } else if (it.IsChecked()) {
                 RECT box{gutter.left + 6, r.top + (r.bottom - r.top - 14) / 2, gutter.left + 20, 0};
                 box.bottom = box.top + 14;
@@ -747,8 +789,8 @@ private:
                 }
             } else if (it.bmpItem) {
                 SIZE s = BitmapSize(it.bmpItem);
-                DrawBitmapAt(dc, it.bmpItem, gutter.left + (kGutter - s.cx) / 2, r.top + (r.bottom - r.top - s.cy) / 2,
-                             kGutter, r.bottom - r.top);
+                DrawBitmapAt(dc, it.bmpItem, gutter.left + (kGutter - s.cx) / 2,
+                             r.top + (r.bottom - r.top - s.cy) / 2, kGutter, r.bottom - r.top);
             }
             if (it.type & MFT_BITMAP) {
                 SIZE s = BitmapSize(it.typeBitmap);
@@ -758,8 +800,11 @@ private:
                 std::string label, accel;
                 SplitMenuText(it.text, &label, &accel);
                 RECT text{r.left + kGutter, r.top, r.right - kArrowColumn, r.bottom};
-                DrawTextIn(dc, (it.state & MFS_DEFAULT) ? BoldMenuFont() : font, label, text, DT_SINGLELINE | DT_VCENTER | DT_LEFT, ink);
-                if (!accel.empty()) DrawTextIn(dc, font, accel, text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX, ink);
+                DrawTextIn(dc, (it.state & MFS_DEFAULT) ? BoldMenuFont() : font, label, text,
+                           DT_SINGLELINE | DT_VCENTER | DT_LEFT, ink);
+                if (!accel.empty())
+                    DrawTextIn(dc, font, accel, text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX,
+                               ink);
             }
             if (it.sub) {
                 RECT arrow{r.right - kArrowColumn, r.top, r.right - 4, r.bottom};
@@ -785,18 +830,18 @@ private:
 
 LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_PAINT:
-        if (t_tracker) {
-            t_tracker->Paint(hwnd);
-            return 0;
-        }
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-    default:
-        break;
+        case WM_PAINT:
+            if (t_tracker) {
+                t_tracker->Paint(hwnd);
+                return 0;
+            }
+            break;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        default:
+            break;
     }
     return ::DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -810,7 +855,8 @@ void InitSubmenus(HWND owner, HMENU menu, int depth) {
     for (size_t i = 0; i < items->size(); ++i) {
         HMENU sub = (*items)[i].sub;
         if (!sub) continue;
-        ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(static_cast<WORD>(i), 0));
+        ::SendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub),
+                      MAKELPARAM(static_cast<WORD>(i), 0));
         InitSubmenus(owner, sub, depth + 1);
     }
 }
@@ -830,8 +876,8 @@ bool IsEnabledCommand(HMENU menu, UINT id, int depth) {
 }
 
 // The responder's run: the notifications of a real menu, its choice checked against the menu.
-UINT RespondTo(const PopupMenuResponder& responder, HWND owner, HMENU popup, HMENU initMenu, UINT flags, bool popupMode,
-               int indexInParent) {
+UINT RespondTo(const PopupMenuResponder& responder, HWND owner, HMENU popup, HMENU initMenu, UINT flags,
+               bool popupMode, int indexInParent) {
     bool notify = !(flags & TPM_NONOTIFY);
     if (notify) {
         ::SendMessage(owner, WM_ENTERMENULOOP, popupMode ? TRUE : FALSE, 0);
@@ -854,17 +900,23 @@ UINT RespondTo(const PopupMenuResponder& responder, HWND owner, HMENU popup, HME
 BOOL Deliver(HWND owner, UINT flags, UINT chosen, bool systemMenu) {
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
     if (chosen && ::IsWindow(owner)) {
-        if (systemMenu) ::PostMessage(owner, WM_SYSCOMMAND, chosen, 0);
-        else ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
+        if (systemMenu)
+            ::PostMessage(owner, WM_SYSCOMMAND, chosen, 0);
+        else
+            ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
     }
     return TRUE;
 }
 
 }  // namespace
 
-PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder) { return Responders().Set(std::move(responder)); }
+PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder) {
+    return Responders().Set(std::move(responder));
+}
 
-HMENU TrackingRootMenu() { return t_trackingRoot; }
+HMENU TrackingRootMenu() {
+    return t_trackingRoot;
+}
 
 void TrackMenuBar(HWND hwnd, int start, bool openPopup, bool fromMouse) {
     HMENU bar = ::GetMenu(hwnd);

@@ -26,14 +26,18 @@ namespace platform::ui {
 namespace {
 
 constexpr int kMaxChars = 16 * 1024 * 1024;      // a hard cap on the text, whatever the limit says
-constexpr int kDefaultLimit = 32767;            // what the user may type before EM_EXLIMITTEXT
+constexpr int kDefaultLimit = 32767;             // what the user may type before EM_EXLIMITTEXT
 constexpr size_t kMaxStream = 64 * 1024 * 1024;  // bytes EM_STREAMIN reads at most
 constexpr int kTabWidth = 48;                    // default tab stops every half inch
 constexpr int kInset = 1;
 constexpr UINT kParagraph = '\r';
 
-int TwipsToPx(LONG twips) { return static_cast<int>((static_cast<long long>(twips) * 96) / 1440); }
-LONG PxToTwips(int px) { return static_cast<LONG>((static_cast<long long>(px) * 1440) / 96); }
+int TwipsToPx(LONG twips) {
+    return static_cast<int>((static_cast<long long>(twips) * 96) / 1440);
+}
+LONG PxToTwips(int px) {
+    return static_cast<LONG>((static_cast<long long>(px) * 1440) / 96);
+}
 
 struct CharFmt {
     DWORD effects = CFE_AUTOCOLOR | CFE_AUTOBACKCOLOR;
@@ -47,8 +51,9 @@ struct CharFmt {
     std::string face = "宋体";
 
     bool operator==(const CharFmt& o) const {
-        return effects == o.effects && height == o.height && offset == o.offset && color == o.color && back == o.back &&
-               weight == o.weight && charset == o.charset && pitch == o.pitch && face == o.face;
+        return effects == o.effects && height == o.height && offset == o.offset && color == o.color &&
+               back == o.back && weight == o.weight && charset == o.charset && pitch == o.pitch &&
+               face == o.face;
     }
 };
 
@@ -61,9 +66,9 @@ struct ParaFmt {
     LONG tabs[MAX_TAB_STOPS] = {};
 
     bool operator==(const ParaFmt& o) const {
-        return start == o.start && right == o.right && offset == o.offset && align == o.align && before == o.before &&
-               after == o.after && spacing == o.spacing && rule == o.rule && tabCount == o.tabCount &&
-               std::equal(tabs, tabs + MAX_TAB_STOPS, o.tabs);
+        return start == o.start && right == o.right && offset == o.offset && align == o.align &&
+               before == o.before && after == o.after && spacing == o.spacing && rule == o.rule &&
+               tabCount == o.tabCount && std::equal(tabs, tabs + MAX_TAB_STOPS, o.tabs);
     }
 };
 
@@ -81,7 +86,7 @@ struct Line {
     int top = 0;    // document coordinates
     int height = 0;
     int ascent = 0;
-    int x0 = 0;     // left of the first character, in formatting-rectangle coordinates
+    int x0 = 0;  // left of the first character, in formatting-rectangle coordinates
     bool paragraphEnd = false;
 };
 
@@ -90,7 +95,9 @@ bool IsWordChar(uint16_t ch) {
     return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_';
 }
 
-POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+POINT PointOf(LPARAM lParam) {
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
 
 class RichEditState final : public ControlState {
 public:
@@ -140,7 +147,8 @@ private:
                 continue;
             }
             size_t n = platform::GbkCharLen(text, i);
-            uint16_t ch = n == 2 ? static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
+            uint16_t ch =
+                n == 2 ? static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
             out.push_back(Cell{ch, cf, pf});
             i += n;
         }
@@ -172,7 +180,8 @@ private:
         int at = pos > 0 ? pos - 1 : 0;
         uint16_t cf = m_cells[static_cast<size_t>(std::min(at, Length() - 1))].cf;
         uint16_t pf = pos < Length() ? m_cells[static_cast<size_t>(pos)].pf : m_tailPf;
-        if (pos > 0 && m_cells[static_cast<size_t>(pos - 1)].ch == kParagraph && pos < Length()) cf = m_cells[static_cast<size_t>(pos)].cf;
+        if (pos > 0 && m_cells[static_cast<size_t>(pos - 1)].ch == kParagraph && pos < Length())
+            cf = m_cells[static_cast<size_t>(pos)].cf;
         return {cf, pf};
     }
 
@@ -250,7 +259,9 @@ private:
         m_lastReported = now;
         SELCHANGE sc{};
         sc.chrg = now;
-        sc.seltyp = now.cpMin == now.cpMax ? SEL_EMPTY : (now.cpMax - now.cpMin > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
+        sc.seltyp = now.cpMin == now.cpMax
+                        ? SEL_EMPTY
+                        : (now.cpMax - now.cpMin > 1 ? SEL_TEXT | SEL_MULTICHAR : SEL_TEXT);
         NotifyParent(m_hwnd, EN_SELCHANGE, &sc.nmhdr);
     }
 
@@ -348,7 +359,8 @@ private:
     bool IsLink(int i) const {
         if (Fmt(m_cells[static_cast<size_t>(i)].cf).effects & CFE_LINK) return true;
         if (!m_autoUrl) return false;
-        auto it = std::upper_bound(m_links.begin(), m_links.end(), i, [](int v, const CHARRANGE& r) { return v < r.cpMin; });
+        auto it = std::upper_bound(m_links.begin(), m_links.end(), i,
+                                   [](int v, const CHARRANGE& r) { return v < r.cpMin; });
         if (it == m_links.begin()) return false;
         --it;
         return i >= it->cpMin && i < it->cpMax;
@@ -366,7 +378,8 @@ private:
     void DetectLinks() {
         m_links.clear();
         if (!m_autoUrl) return;
-        static const char* const kPrefixes[] = {"http://", "https://", "ftp://", "www.", "mailto:", "file:", "news:"};
+        static const char* const kPrefixes[] = {"http://", "https://", "ftp://", "www.",
+                                                "mailto:", "file:",    "news:"};
         int n = Length();
         auto lower = [&](int i) -> int {
             uint16_t ch = m_cells[static_cast<size_t>(i)].ch;
@@ -386,7 +399,9 @@ private:
                     if (ch > 0x7E || ch <= 0x20 || ch == '<' || ch == '>' || ch == '"') break;
                     ++end;
                 }
-                while (end > i + len && std::strchr(".,;:!?)'", static_cast<char>(m_cells[static_cast<size_t>(end - 1)].ch))) --end;
+                while (end > i + len &&
+                       std::strchr(".,;:!?)'", static_cast<char>(m_cells[static_cast<size_t>(end - 1)].ch)))
+                    --end;
                 if (end > i + len) {
                     m_links.push_back(CHARRANGE{i, end});
                     i = end - 1;
@@ -401,7 +416,8 @@ private:
         if (m_rectSet) return m_rect;
         RECT c{};
         ::GetClientRect(m_hwnd, &c);
-        return RECT{c.left + kInset + m_marginLeft, c.top + kInset, c.right - kInset - m_marginRight, c.bottom - kInset};
+        return RECT{c.left + kInset + m_marginLeft, c.top + kInset, c.right - kInset - m_marginRight,
+                    c.bottom - kInset};
     }
 
     const ParaFmt& ParaOf(int cellIndex) const {
@@ -468,12 +484,23 @@ private:
                 }
                 int h = ascent + descent;
                 switch (pf.rule) {
-                case 1: h = h * 3 / 2; break;
-                case 2: h = h * 2; break;
-                case 3: h = std::max(h, TwipsToPx(pf.spacing)); break;
-                case 4: h = std::max(1, TwipsToPx(pf.spacing)); break;
-                case 5: h = std::max(1, h * static_cast<int>(pf.spacing) / 20); break;
-                default: break;
+                    case 1:
+                        h = h * 3 / 2;
+                        break;
+                    case 2:
+                        h = h * 2;
+                        break;
+                    case 3:
+                        h = std::max(h, TwipsToPx(pf.spacing));
+                        break;
+                    case 4:
+                        h = std::max(1, TwipsToPx(pf.spacing));
+                        break;
+                    case 5:
+                        h = std::max(1, h * static_cast<int>(pf.spacing) / 20);
+                        break;
+                    default:
+                        break;
                 }
                 line.ascent = ascent;
                 line.height = std::max(1, h);
@@ -515,7 +542,8 @@ private:
             x = m_x[static_cast<size_t>(pos)];
         } else if (l.end > l.start) {
             const Cell& c = m_cells[static_cast<size_t>(l.end - 1)];
-            x = m_x[static_cast<size_t>(l.end - 1)] + CharWidth(c.ch, c.cf, IsLink(l.end - 1), m_x[static_cast<size_t>(l.end - 1)]);
+            x = m_x[static_cast<size_t>(l.end - 1)] +
+                CharWidth(c.ch, c.cf, IsLink(l.end - 1), m_x[static_cast<size_t>(l.end - 1)]);
         } else {
             x = 0;
         }
@@ -562,7 +590,13 @@ private:
         RECT fr = FormatRect();
         int page = std::max(1, static_cast<int>(fr.bottom - fr.top));
         m_scrollY = std::clamp(m_scrollY, 0, std::max(0, m_contentHeight - page));
-        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, m_contentHeight - 1), static_cast<UINT>(page), m_scrollY, 0};
+        SCROLLINFO si{sizeof si,
+                      SIF_RANGE | SIF_PAGE | SIF_POS,
+                      0,
+                      std::max(0, m_contentHeight - 1),
+                      static_cast<UINT>(page),
+                      m_scrollY,
+                      0};
         ::SetScrollInfo(m_hwnd, SB_VERT, &si, TRUE);
         m_updatingBars = false;
     }
@@ -589,7 +623,8 @@ private:
 
     void ScrollLines(int lines) {
         Layout();
-        int first = std::clamp(FirstVisibleLine() + lines, 0, std::max(0, static_cast<int>(m_lines.size()) - 1));
+        int first =
+            std::clamp(FirstVisibleLine() + lines, 0, std::max(0, static_cast<int>(m_lines.size()) - 1));
         ScrollTo(m_lines.empty() ? 0 : m_lines[static_cast<size_t>(first)].top);
     }
 
@@ -599,8 +634,10 @@ private:
         int k = LineOf(m_active);
         const Line& l = m_lines[static_cast<size_t>(k)];
         int page = fr.bottom - fr.top;
-        if (l.top < m_scrollY) ScrollTo(l.top);
-        else if (l.top + l.height > m_scrollY + page) ScrollTo(l.top + l.height - page);
+        if (l.top < m_scrollY)
+            ScrollTo(l.top);
+        else if (l.top + l.height > m_scrollY + page)
+            ScrollTo(l.top + l.height - page);
     }
 
     void UpdateCaret() {
@@ -626,7 +663,8 @@ private:
         bit(CFM_PROTECTED, CFE_PROTECTED);
         bit(CFM_LINK, CFE_LINK);
         if (m & CFM_COLOR) {
-            f.effects = (cf.dwEffects & CFE_AUTOCOLOR) ? (f.effects | CFE_AUTOCOLOR) : (f.effects & ~CFE_AUTOCOLOR);
+            f.effects =
+                (cf.dwEffects & CFE_AUTOCOLOR) ? (f.effects | CFE_AUTOCOLOR) : (f.effects & ~CFE_AUTOCOLOR);
             f.color = cf.crTextColor;
         }
         if (m & CFM_SIZE) f.height = std::clamp<LONG>(cf.yHeight, 20, 1440 * 20);
@@ -640,7 +678,8 @@ private:
             const auto& cf2 = static_cast<const CHARFORMAT2&>(cf);
             if (m & CFM_WEIGHT) f.weight = cf2.wWeight;
             if (m & CFM_BACKCOLOR) {
-                f.effects = (cf.dwEffects & CFE_AUTOBACKCOLOR) ? (f.effects | CFE_AUTOBACKCOLOR) : (f.effects & ~CFE_AUTOBACKCOLOR);
+                f.effects = (cf.dwEffects & CFE_AUTOBACKCOLOR) ? (f.effects | CFE_AUTOBACKCOLOR)
+                                                               : (f.effects & ~CFE_AUTOBACKCOLOR);
                 f.back = cf2.crBackColor;
             }
         }
@@ -712,7 +751,8 @@ private:
     DWORD GetCharFormat(WPARAM scope, CHARFORMAT* cf) {
         if (!cf || cf->cbSize < sizeof(CHARFORMAT)) return 0;
         if (scope == SCF_DEFAULT) {
-            FillCf(m_default, *cf, CFM_ALL | (cf->cbSize >= sizeof(CHARFORMAT2) ? CFM_WEIGHT | CFM_BACKCOLOR : 0));
+            FillCf(m_default, *cf,
+                   CFM_ALL | (cf->cbSize >= sizeof(CHARFORMAT2) ? CFM_WEIGHT | CFM_BACKCOLOR : 0));
             return cf->dwMask;
         }
         int from = SelMin(), to = SelMax();
@@ -775,7 +815,8 @@ private:
             }
             return it->second;
         };
-        for (int i = from; i < to; ++i) m_cells[static_cast<size_t>(i)].pf = convert(m_cells[static_cast<size_t>(i)].pf);
+        for (int i = from; i < to; ++i)
+            m_cells[static_cast<size_t>(i)].pf = convert(m_cells[static_cast<size_t>(i)].pf);
         // The last paragraph (or an empty text) keeps its format in the end mark.
         bool touchesLast = true;
         for (int i = SelMax(); i < Length(); ++i)
@@ -838,11 +879,14 @@ private:
                 }
                 if (d == '\'') {
                     auto hex = [](char h) {
-                        return std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : std::tolower(static_cast<unsigned char>(h)) - 'a' + 10;
+                        return std::isdigit(static_cast<unsigned char>(h))
+                                   ? h - '0'
+                                   : std::tolower(static_cast<unsigned char>(h)) - 'a' + 10;
                     };
                     if (i + 3 < n && std::isxdigit(static_cast<unsigned char>(rtf[i + 2])) &&
                         std::isxdigit(static_cast<unsigned char>(rtf[i + 3]))) {
-                        if (!skip.back() && ucSkip == 0) out += static_cast<char>(hex(rtf[i + 2]) * 16 + hex(rtf[i + 3]));
+                        if (!skip.back() && ucSkip == 0)
+                            out += static_cast<char>(hex(rtf[i + 2]) * 16 + hex(rtf[i + 3]));
                         if (ucSkip > 0) --ucSkip;
                         i += 4;
                         continue;
@@ -870,14 +914,18 @@ private:
                     i = j + 1;
                     continue;
                 }
-                static const char* const kDestinations[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict",
-                                                             "header", "footer", "object", "listtable", "themedata"};
+                static const char* const kDestinations[] = {"fonttbl",   "colortbl", "stylesheet", "info",
+                                                            "pict",      "header",   "footer",     "object",
+                                                            "listtable", "themedata"};
                 for (const char* dest : kDestinations)
                     if (word == dest) skip.back() = true;
                 if (!skip.back()) {
-                    if (word == "par" || word == "line") out += '\r';
-                    else if (word == "tab") out += '\t';
-                    else if (word == "u") ucSkip = 1;  // the fallback character after \uN is dropped
+                    if (word == "par" || word == "line")
+                        out += '\r';
+                    else if (word == "tab")
+                        out += '\t';
+                    else if (word == "u")
+                        ucSkip = 1;  // the fallback character after \uN is dropped
                 }
                 i = k;
                 continue;
@@ -887,8 +935,10 @@ private:
                 continue;
             }
             if (!skip.back()) {
-                if (ucSkip > 0) --ucSkip;
-                else out += c;
+                if (ucSkip > 0)
+                    --ucSkip;
+                else
+                    out += c;
             }
             ++i;
         }
@@ -901,23 +951,28 @@ private:
         std::vector<BYTE> buffer(4096);
         while (data.size() < kMaxStream) {
             LONG got = 0;
-            DWORD error = es->pfnCallback(es->dwCookie, buffer.data(), static_cast<LONG>(buffer.size()), &got);
+            DWORD error =
+                es->pfnCallback(es->dwCookie, buffer.data(), static_cast<LONG>(buffer.size()), &got);
             if (error) {
                 es->dwError = error;
                 break;
             }
             if (got <= 0) break;
-            data.append(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(std::min<LONG>(got, 4096)));
+            data.append(reinterpret_cast<const char*>(buffer.data()),
+                        static_cast<size_t>(std::min<LONG>(got, 4096)));
         }
         if ((format & SF_RTF) && data.compare(0, 5, "{\\rtf") == 0) data = PlainFromRtf(data);
-        if (format & SFF_SELECTION) Replace(SelMin(), SelMax(), data, false);
-        else SetText(data);
+        if (format & SFF_SELECTION)
+            Replace(SelMin(), SelMax(), data, false);
+        else
+            SetText(data);
         return Length();
     }
 
     LRESULT StreamOut(WPARAM format, EDITSTREAM* es) {
         if (!es || !es->pfnCallback) return 0;
-        std::string text = (format & SFF_SELECTION) ? TextOf(SelMin(), SelMax(), true) : TextOf(0, Length(), true);
+        std::string text =
+            (format & SFF_SELECTION) ? TextOf(SelMin(), SelMax(), true) : TextOf(0, Length(), true);
         if (format & SF_RTF) {
             std::string rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0 ";
             for (size_t i = 0; i < text.size(); ++i) {
@@ -943,7 +998,8 @@ private:
         while (done < text.size()) {
             LONG chunk = static_cast<LONG>(std::min<size_t>(text.size() - done, 4096));
             LONG written = 0;
-            DWORD error = es->pfnCallback(es->dwCookie, reinterpret_cast<LPBYTE>(text.data() + done), chunk, &written);
+            DWORD error =
+                es->pfnCallback(es->dwCookie, reinterpret_cast<LPBYTE>(text.data() + done), chunk, &written);
             if (error || written <= 0) {
                 es->dwError = error;
                 break;
@@ -990,71 +1046,78 @@ private:
         bool ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
         Layout();
         switch (vk) {
-        case VK_LEFT:
-            if (!shift && SelMin() != SelMax()) MoveCaret(SelMin(), false);
-            else MoveCaret(ctrl ? WordStart(std::max(0, m_active - 1)) : m_active - 1, shift);
-            return;
-        case VK_RIGHT:
-            if (!shift && SelMin() != SelMax()) MoveCaret(SelMax(), false);
-            else MoveCaret(ctrl ? WordEnd(m_active + 1) : m_active + 1, shift);
-            return;
-        case VK_UP:
-        case VK_DOWN: {
-            int k = LineOf(m_active) + (vk == VK_UP ? -1 : 1);
-            if (k < 0) {
-                MoveCaret(0, shift);
+            case VK_LEFT:
+                if (!shift && SelMin() != SelMax())
+                    MoveCaret(SelMin(), false);
+                else
+                    MoveCaret(ctrl ? WordStart(std::max(0, m_active - 1)) : m_active - 1, shift);
+                return;
+            case VK_RIGHT:
+                if (!shift && SelMin() != SelMax())
+                    MoveCaret(SelMax(), false);
+                else
+                    MoveCaret(ctrl ? WordEnd(m_active + 1) : m_active + 1, shift);
+                return;
+            case VK_UP:
+            case VK_DOWN: {
+                int k = LineOf(m_active) + (vk == VK_UP ? -1 : 1);
+                if (k < 0) {
+                    MoveCaret(0, shift);
+                    return;
+                }
+                if (k >= static_cast<int>(m_lines.size())) {
+                    MoveCaret(Length(), shift);
+                    return;
+                }
+                POINT p = PosOf(m_active);
+                RECT fr = FormatRect();
+                p.y = fr.top + m_lines[static_cast<size_t>(k)].top - m_scrollY + 1;
+                MoveCaret(PosFromPoint(p), shift);
                 return;
             }
-            if (k >= static_cast<int>(m_lines.size())) {
-                MoveCaret(Length(), shift);
+            case VK_HOME:
+                MoveCaret(ctrl ? 0 : m_lines[static_cast<size_t>(LineOf(m_active))].start, shift);
+                return;
+            case VK_END:
+                MoveCaret(ctrl ? Length() : m_lines[static_cast<size_t>(LineOf(m_active))].end, shift);
+                return;
+            case VK_PRIOR:
+            case VK_NEXT: {
+                RECT fr = FormatRect();
+                int page = fr.bottom - fr.top;
+                ScrollTo(m_scrollY + (vk == VK_PRIOR ? -page : page));
+                POINT p = PosOf(m_active);
+                p.y += vk == VK_PRIOR ? -page : page;
+                p.y = std::clamp<LONG>(p.y, fr.top, fr.bottom - 1);
+                MoveCaret(PosFromPoint(p), shift);
                 return;
             }
-            POINT p = PosOf(m_active);
-            RECT fr = FormatRect();
-            p.y = fr.top + m_lines[static_cast<size_t>(k)].top - m_scrollY + 1;
-            MoveCaret(PosFromPoint(p), shift);
-            return;
-        }
-        case VK_HOME:
-            MoveCaret(ctrl ? 0 : m_lines[static_cast<size_t>(LineOf(m_active))].start, shift);
-            return;
-        case VK_END:
-            MoveCaret(ctrl ? Length() : m_lines[static_cast<size_t>(LineOf(m_active))].end, shift);
-            return;
-        case VK_PRIOR:
-        case VK_NEXT: {
-            RECT fr = FormatRect();
-            int page = fr.bottom - fr.top;
-            ScrollTo(m_scrollY + (vk == VK_PRIOR ? -page : page));
-            POINT p = PosOf(m_active);
-            p.y += vk == VK_PRIOR ? -page : page;
-            p.y = std::clamp<LONG>(p.y, fr.top, fr.bottom - 1);
-            MoveCaret(PosFromPoint(p), shift);
-            return;
-        }
-        case VK_DELETE:
-            if (ReadOnly()) return;
-            if (SelMin() == SelMax()) Replace(m_active, m_active + 1, "", true);
-            else Replace(SelMin(), SelMax(), "", true);
-            ScrollCaretIntoView();
-            return;
-        case 'A':
-            if (ctrl) SetSel(0, Length());
-            return;
-        case 'C':
-        case VK_INSERT:
-            if (ctrl) Copy();
-            return;
-        case 'X':
-            if (ctrl && !ReadOnly()) {
-                Copy();
-                Replace(SelMin(), SelMax(), "", true);
-            }
-            return;
-        case 'V':
-            if (ctrl && !ReadOnly()) Paste();
-            return;
-        default: return;
+            case VK_DELETE:
+                if (ReadOnly()) return;
+                if (SelMin() == SelMax())
+                    Replace(m_active, m_active + 1, "", true);
+                else
+                    Replace(SelMin(), SelMax(), "", true);
+                ScrollCaretIntoView();
+                return;
+            case 'A':
+                if (ctrl) SetSel(0, Length());
+                return;
+            case 'C':
+            case VK_INSERT:
+                if (ctrl) Copy();
+                return;
+            case 'X':
+                if (ctrl && !ReadOnly()) {
+                    Copy();
+                    Replace(SelMin(), SelMax(), "", true);
+                }
+                return;
+            case 'V':
+                if (ctrl && !ReadOnly()) Paste();
+                return;
+            default:
+                return;
         }
     }
 
@@ -1073,8 +1136,10 @@ private:
             return;
         }
         if (ch == 8) {
-            if (SelMin() != SelMax()) Replace(SelMin(), SelMax(), "", true);
-            else if (m_active > 0) Replace(m_active - 1, m_active, "", true);
+            if (SelMin() != SelMax())
+                Replace(SelMin(), SelMax(), "", true);
+            else if (m_active > 0)
+                Replace(m_active - 1, m_active, "", true);
             ScrollCaretIntoView();
             return;
         }
@@ -1129,7 +1194,9 @@ private:
                 int j = i + 1;
                 while (j < l.end) {
                     const Cell& c2 = m_cells[static_cast<size_t>(j)];
-                    if (c2.cf != first.cf || IsLink(j) != link || (j >= selA && j < selB) != sel || c2.ch == '\t') break;
+                    if (c2.cf != first.cf || IsLink(j) != link || (j >= selA && j < selB) != sel ||
+                        c2.ch == '\t')
+                        break;
                     if (first.ch == '\t') break;
                     ++j;
                 }
@@ -1150,7 +1217,8 @@ private:
                     HGDIOBJ oldFont = ::SelectObject(dc, FontOf(first.cf, link));
                     Metrics m = MetricsOf(first.cf, link);
                     ::SetTextColor(dc, ink);
-                    ::TextOut(dc, x, top + (l.ascent - m.ascent) - TwipsToPx(f.offset), run.data(), static_cast<int>(run.size()));
+                    ::TextOut(dc, x, top + (l.ascent - m.ascent) - TwipsToPx(f.offset), run.data(),
+                              static_cast<int>(run.size()));
                     ::SelectObject(dc, oldFont);
                 }
                 i = j;
@@ -1206,432 +1274,510 @@ private:
 
 LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        if (cs) m_createStyle = static_cast<DWORD>(cs->style);
-        m_autoText = ::GetSysColor(COLOR_WINDOWTEXT);
-        HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
-        LOGFONT lf{};
-        if (::GetObject(font, sizeof lf, &lf)) {
-            m_default.face = lf.lfFaceName;
-            m_default.height = PxToTwips(std::abs(lf.lfHeight) > 0 ? std::abs(lf.lfHeight) : 12);
+        case WM_NCCREATE: {
+            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+            if (cs) m_createStyle = static_cast<DWORD>(cs->style);
+            m_autoText = ::GetSysColor(COLOR_WINDOWTEXT);
+            HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+            LOGFONT lf{};
+            if (::GetObject(font, sizeof lf, &lf)) {
+                m_default.face = lf.lfFaceName;
+                m_default.height = PxToTwips(std::abs(lf.lfHeight) > 0 ? std::abs(lf.lfHeight) : 12);
+            }
+            LRESULT r = Default(msg, wParam, lParam);
+            if (cs && cs->lpszName) SetText(cs->lpszName);
+            return r;
         }
-        LRESULT r = Default(msg, wParam, lParam);
-        if (cs && cs->lpszName) SetText(cs->lpszName);
-        return r;
-    }
-    case WM_SETTEXT:
-        Default(msg, wParam, lParam);
-        SetText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-        return TRUE;
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<LPSTR>(lParam);
-        int max = static_cast<int>(wParam);
-        if (!buffer || max <= 0) return 0;
-        std::string text = TextOf(0, Length(), true);
-        size_t n = CharBoundaryAtOrBefore(text, std::min(text.size(), static_cast<size_t>(max - 1)));
-        std::memcpy(buffer, text.data(), n);
-        buffer[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(TextOf(0, Length(), true).size());
-    case WM_SETFONT: {
-        LOGFONT lf{};
-        if (wParam && ::GetObject(reinterpret_cast<HFONT>(wParam), sizeof lf, &lf)) {
-            m_default.face = lf.lfFaceName;
-            int px = std::abs(lf.lfHeight) > 0 ? std::abs(lf.lfHeight) : 12;
-            m_default.height = PxToTwips(px);
-            m_default.weight = static_cast<WORD>(lf.lfWeight ? lf.lfWeight : FW_NORMAL);
-            m_default.effects = (m_default.effects & ~(CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT)) |
-                                (lf.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
-                                (lf.lfUnderline ? CFE_UNDERLINE : 0) | (lf.lfStrikeOut ? CFE_STRIKEOUT : 0);
-            m_default.charset = lf.lfCharSet;
-            ++m_defaultVersion;
-            FlushFontCaches();
-        }
-        Default(msg, wParam, lParam);
-        if (LOWORD(lParam)) Redraw();
-        return 0;
-    }
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
-    case WM_ERASEBKGND: return 1;
-    case WM_NCPAINT:
-        if (PaintFlatNonClient(m_hwnd, ::GetFocus() == m_hwnd)) return 0;
-        return Default(msg, wParam, lParam);
-    case WM_SIZE:
-        m_layoutDirty = true;
-        Redraw();
-        Layout();
-        return Default(msg, wParam, lParam);
-    case WM_SETFOCUS:
-        UpdateCaret();
-        Redraw();
-        NotifyCommand(m_hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        ::DestroyCaret();
-        Redraw();
-        NotifyCommand(m_hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (Multiline() ? DLGC_WANTALLKEYS : 0);
-    case WM_SETCURSOR: {
-        POINT p{};
-        ::GetCursorPos(&p);
-        ::ScreenToClient(m_hwnd, &p);
-        int i = CharUnder(p);
-        CHARRANGE r{};
-        bool overLink = i >= 0 && LinkRange(i, &r);
-        if (overLink && OfferLink(WM_SETCURSOR, wParam, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)))) return TRUE;
-        RECT c{};
-        ::GetClientRect(m_hwnd, &c);
-        if (p.x >= 0 && p.y >= 0 && p.x < c.right && p.y < c.bottom) {
-            ::SetCursor(::LoadCursor(nullptr, overLink ? IDC_HAND : IDC_IBEAM));
+        case WM_SETTEXT:
+            Default(msg, wParam, lParam);
+            SetText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
             return TRUE;
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<LPSTR>(lParam);
+            int max = static_cast<int>(wParam);
+            if (!buffer || max <= 0) return 0;
+            std::string text = TextOf(0, Length(), true);
+            size_t n = CharBoundaryAtOrBefore(text, std::min(text.size(), static_cast<size_t>(max - 1)));
+            std::memcpy(buffer, text.data(), n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
         }
-        return Default(msg, wParam, lParam);
-    }
-    case WM_LBUTTONDOWN: {
-        if (OfferLink(msg, wParam, lParam)) return 0;
-        ::SetFocus(m_hwnd);
-        int pos = PosFromPoint(PointOf(lParam));
-        bool shift = (wParam & MK_SHIFT) != 0;
-        SetSel(shift ? m_anchor : pos, pos);
-        m_selecting = true;
-        ::SetCapture(m_hwnd);
-        UpdateCaret();
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (m_selecting) {
-            SetSel(m_anchor, PosFromPoint(PointOf(lParam)));
-            ScrollCaretIntoView();
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(TextOf(0, Length(), true).size());
+        case WM_SETFONT: {
+            LOGFONT lf{};
+            if (wParam && ::GetObject(reinterpret_cast<HFONT>(wParam), sizeof lf, &lf)) {
+                m_default.face = lf.lfFaceName;
+                int px = std::abs(lf.lfHeight) > 0 ? std::abs(lf.lfHeight) : 12;
+                m_default.height = PxToTwips(px);
+                m_default.weight = static_cast<WORD>(lf.lfWeight ? lf.lfWeight : FW_NORMAL);
+                m_default.effects =
+                    (m_default.effects & ~(CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT)) |
+                    (lf.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
+                    (lf.lfUnderline ? CFE_UNDERLINE : 0) | (lf.lfStrikeOut ? CFE_STRIKEOUT : 0);
+                m_default.charset = lf.lfCharSet;
+                ++m_defaultVersion;
+                FlushFontCaches();
+            }
+            Default(msg, wParam, lParam);
+            if (LOWORD(lParam)) Redraw();
+            return 0;
+        }
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCPAINT:
+            if (PaintFlatNonClient(m_hwnd, ::GetFocus() == m_hwnd)) return 0;
+            return Default(msg, wParam, lParam);
+        case WM_SIZE:
+            m_layoutDirty = true;
+            Redraw();
+            Layout();
+            return Default(msg, wParam, lParam);
+        case WM_SETFOCUS:
+            UpdateCaret();
+            Redraw();
+            NotifyCommand(m_hwnd, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            ::DestroyCaret();
+            Redraw();
+            NotifyCommand(m_hwnd, EN_KILLFOCUS);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (Multiline() ? DLGC_WANTALLKEYS : 0);
+        case WM_SETCURSOR: {
+            POINT p{};
+            ::GetCursorPos(&p);
+            ::ScreenToClient(m_hwnd, &p);
+            int i = CharUnder(p);
+            CHARRANGE r{};
+            bool overLink = i >= 0 && LinkRange(i, &r);
+            if (overLink &&
+                OfferLink(WM_SETCURSOR, wParam, MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y))))
+                return TRUE;
+            RECT c{};
+            ::GetClientRect(m_hwnd, &c);
+            if (p.x >= 0 && p.y >= 0 && p.x < c.right && p.y < c.bottom) {
+                ::SetCursor(::LoadCursor(nullptr, overLink ? IDC_HAND : IDC_IBEAM));
+                return TRUE;
+            }
+            return Default(msg, wParam, lParam);
+        }
+        case WM_LBUTTONDOWN: {
+            if (OfferLink(msg, wParam, lParam)) return 0;
+            ::SetFocus(m_hwnd);
+            int pos = PosFromPoint(PointOf(lParam));
+            bool shift = (wParam & MK_SHIFT) != 0;
+            SetSel(shift ? m_anchor : pos, pos);
+            m_selecting = true;
+            ::SetCapture(m_hwnd);
             UpdateCaret();
             return 0;
         }
-        OfferLink(msg, wParam, lParam);
-        return 0;
-    case WM_LBUTTONUP:
-        if (m_selecting) {
-            m_selecting = false;
-            if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-        }
-        OfferLink(msg, wParam, lParam);
-        return 0;
-    case WM_CAPTURECHANGED:
-        m_selecting = false;
-        return 0;
-    case WM_LBUTTONDBLCLK: {
-        if (OfferLink(msg, wParam, lParam)) return 0;
-        int pos = PosFromPoint(PointOf(lParam));
-        SetSel(WordStart(pos), WordEnd(pos));
-        UpdateCaret();
-        return 0;
-    }
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        if (OfferLink(msg, wParam, lParam)) return 0;
-        return Default(msg, wParam, lParam);
-    case WM_MOUSEWHEEL: {
-        int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
-        ScrollLines(-3 * notches);
-        return 0;
-    }
-    case WM_VSCROLL: {
-        Layout();
-        RECT fr = FormatRect();
-        int page = fr.bottom - fr.top;
-        int lineH = m_lines.empty() ? 16 : m_lines[static_cast<size_t>(FirstVisibleLine())].height;
-        switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollLines(-1); break;
-        case SB_LINEDOWN: ScrollLines(1); break;
-        case SB_PAGEUP: ScrollTo(m_scrollY - std::max(page - lineH, lineH)); break;
-        case SB_PAGEDOWN: ScrollTo(m_scrollY + std::max(page - lineH, lineH)); break;
-        case SB_TOP: ScrollTo(0); break;
-        case SB_BOTTOM: ScrollTo(m_contentHeight); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-            ::GetScrollInfo(m_hwnd, SB_VERT, &si);
-            ScrollTo(si.nTrackPos);
-            break;
-        }
-        default: break;
-        }
-        return 0;
-    }
-    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam)); return 0;
-    case WM_CHAR: OnChar(static_cast<UINT>(wParam)); return 0;
-    case WM_COPY: Copy(); return 0;
-    case WM_CUT:
-        if (!ReadOnly()) {
-            Copy();
-            Replace(SelMin(), SelMax(), "", true);
-        }
-        return 0;
-    case WM_PASTE:
-        if (!ReadOnly()) Paste();
-        return 0;
-    case WM_CLEAR:
-        if (!ReadOnly()) Replace(SelMin(), SelMax(), "", true);
-        return 0;
-    case WM_UNDO:
-    case EM_UNDO:
-    case EM_REDO:
-    case EM_CANUNDO:
-    case EM_CANREDO: return 0;
-    case EM_EMPTYUNDOBUFFER:
-    case EM_SETUNDOLIMIT: return 0;
-
-    case EM_GETSEL: {
-        if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelMin());
-        if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelMax());
-        return MAKELRESULT(static_cast<WORD>(std::min(SelMin(), 0xFFFF)), static_cast<WORD>(std::min(SelMax(), 0xFFFF)));
-    }
-    case EM_SETSEL: SetSel(static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<int>(lParam)); return 0;
-    case EM_EXGETSEL:
-        if (lParam) *reinterpret_cast<CHARRANGE*>(lParam) = CHARRANGE{SelMin(), SelMax()};
-        return 0;
-    case EM_EXSETSEL: {
-        auto* r = reinterpret_cast<const CHARRANGE*>(lParam);
-        if (!r) return SelMax();
-        SetSel(r->cpMin, r->cpMax);
-        return SelMax();
-    }
-    case EM_GETSELTEXT: {
-        auto* out = reinterpret_cast<LPSTR>(lParam);
-        std::string text = TextOf(SelMin(), SelMax(), false);
-        if (out) {
-            std::memcpy(out, text.data(), text.size());
-            out[text.size()] = '\0';
-        }
-        return static_cast<LRESULT>(text.size());
-    }
-    case EM_SELECTIONTYPE: return SelMin() == SelMax() ? SEL_EMPTY : SEL_TEXT | (SelMax() - SelMin() > 1 ? SEL_MULTICHAR : 0);
-    case EM_REPLACESEL:
-        Replace(SelMin(), SelMax(), lParam ? reinterpret_cast<LPCSTR>(lParam) : "", false);
-        return 0;
-    case EM_HIDESELECTION:
-        m_hideSel = wParam != 0;
-        Redraw();
-        return 0;
-    case EM_GETTEXTRANGE: {
-        auto* tr = reinterpret_cast<TEXTRANGE*>(lParam);
-        if (!tr || !tr->lpstrText) return 0;
-        int to = tr->chrg.cpMax < 0 ? Length() : tr->chrg.cpMax;
-        std::string text = TextOf(tr->chrg.cpMin, to, false);
-        std::memcpy(tr->lpstrText, text.data(), text.size());
-        tr->lpstrText[text.size()] = '\0';
-        return static_cast<LRESULT>(text.size());
-    }
-    case EM_GETTEXTLENGTHEX: {
-        auto* g = reinterpret_cast<const GETTEXTLENGTHEX*>(wParam);
-        DWORD flags = g ? g->flags : GTL_DEFAULT;
-        if (flags & GTL_NUMCHARS) {
-            int n = Length();
-            if (flags & GTL_USECRLF)
-                for (const Cell& c : m_cells) n += c.ch == kParagraph ? 1 : 0;
-            return n;
-        }
-        return static_cast<LRESULT>(TextOf(0, Length(), (flags & GTL_USECRLF) != 0).size());
-    }
-    case EM_LIMITTEXT:
-    case EM_EXLIMITTEXT: {
-        LPARAM n = msg == EM_LIMITTEXT ? static_cast<LPARAM>(wParam) : lParam;
-        m_limit = n <= 0 ? 65536 : static_cast<int>(std::min<LPARAM>(n, kMaxChars));
-        return 0;
-    }
-    case EM_GETLIMITTEXT: return m_limit;
-    case EM_GETLINECOUNT: Layout(); return static_cast<LRESULT>(m_lines.size());
-    case EM_LINEINDEX: {
-        Layout();
-        int k = static_cast<int>(static_cast<INT_PTR>(wParam));
-        if (k < 0) k = LineOf(m_active);
-        if (k >= static_cast<int>(m_lines.size())) return -1;
-        return m_lines[static_cast<size_t>(k)].start;
-    }
-    case EM_LINELENGTH: {
-        Layout();
-        int pos = static_cast<int>(static_cast<INT_PTR>(wParam));
-        const Line& l = m_lines[static_cast<size_t>(LineOf(pos < 0 ? m_active : pos))];
-        return l.end - l.start;
-    }
-    case EM_LINEFROMCHAR:
-    case EM_EXLINEFROMCHAR: {
-        INT_PTR pos = msg == EM_LINEFROMCHAR ? static_cast<INT_PTR>(wParam) : lParam;
-        return LineOf(pos < 0 ? m_active : static_cast<int>(pos));
-    }
-    case EM_GETLINE: {
-        Layout();
-        auto* buffer = reinterpret_cast<LPSTR>(lParam);
-        int k = static_cast<int>(wParam);
-        if (!buffer || k < 0 || k >= static_cast<int>(m_lines.size())) return 0;
-        WORD cap = 0;
-        std::memcpy(&cap, buffer, sizeof cap);
-        const Line& l = m_lines[static_cast<size_t>(k)];
-        std::string text = TextOf(l.start, l.end, false);
-        if (l.paragraphEnd && l.end < Length()) text += '\r';
-        size_t n = CharBoundaryAtOrBefore(text, std::min(text.size(), static_cast<size_t>(cap)));
-        std::memcpy(buffer, text.data(), n);
-        return static_cast<LRESULT>(n);
-    }
-    case EM_GETFIRSTVISIBLELINE: return FirstVisibleLine();
-    case EM_LINESCROLL: ScrollLines(static_cast<int>(lParam)); return TRUE;
-    case EM_SCROLL: {
-        int before = FirstVisibleLine();
-        RECT fr = FormatRect();
-        switch (wParam) {
-        case SB_LINEUP: ScrollLines(-1); break;
-        case SB_LINEDOWN: ScrollLines(1); break;
-        case SB_PAGEUP: ScrollTo(m_scrollY - (fr.bottom - fr.top)); break;
-        case SB_PAGEDOWN: ScrollTo(m_scrollY + (fr.bottom - fr.top)); break;
-        default: return 0;
-        }
-        return MAKELRESULT(static_cast<WORD>(std::abs(FirstVisibleLine() - before)), TRUE);
-    }
-    case EM_SCROLLCARET: ScrollCaretIntoView(); return 0;
-    case EM_POSFROMCHAR: {
-        auto* out = reinterpret_cast<POINTL*>(wParam);
-        if (!out) return 0;
-        POINT p = PosOf(static_cast<int>(lParam));
-        out->x = p.x;
-        out->y = p.y;
-        return 0;
-    }
-    case EM_CHARFROMPOS: {
-        auto* p = reinterpret_cast<const POINTL*>(lParam);
-        return p ? PosFromPoint(POINT{p->x, p->y}) : 0;
-    }
-    case EM_GETMODIFY: return m_modified;
-    case EM_SETMODIFY: m_modified = wParam != 0; return 0;
-    case EM_SETREADONLY: {
-        DWORD style = Style();
-        ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
-        return TRUE;
-    }
-    case EM_SETOPTIONS: {
-        UINT flags = static_cast<UINT>(lParam);
-        switch (wParam) {
-        case ECOOP_SET: m_options = flags; break;
-        case ECOOP_OR: m_options |= flags; break;
-        case ECOOP_AND: m_options &= flags; break;
-        case ECOOP_XOR: m_options ^= flags; break;
-        default: break;
-        }
-        DWORD style = Style();
-        style = (m_options & ECO_READONLY) ? (style | ES_READONLY) : (style & ~ES_READONLY);
-        style = (m_options & ECO_NOHIDESEL) ? (style | ES_NOHIDESEL) : (style & ~ES_NOHIDESEL);
-        ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(style));
-        return m_options;
-    }
-    case EM_GETOPTIONS:
-        return m_options | ((Style() & ES_READONLY) ? ECO_READONLY : 0) | ((Style() & ES_NOHIDESEL) ? ECO_NOHIDESEL : 0);
-    case EM_SETEVENTMASK: {
-        DWORD old = m_eventMask;
-        m_eventMask = static_cast<DWORD>(lParam);
-        return old;
-    }
-    case EM_GETEVENTMASK: return m_eventMask;
-    case EM_SETBKGNDCOLOR: {
-        COLORREF old = m_useSysBack ? ::GetSysColor(COLOR_WINDOW) : m_back;
-        m_useSysBack = wParam != 0;
-        if (!wParam) m_back = static_cast<COLORREF>(lParam);
-        Redraw();
-        return static_cast<LRESULT>(old);
-    }
-    case EM_SETCHARFORMAT: return SetCharFormat(wParam, reinterpret_cast<const CHARFORMAT*>(lParam));
-    case EM_GETCHARFORMAT: return GetCharFormat(wParam, reinterpret_cast<CHARFORMAT*>(lParam));
-    case EM_SETPARAFORMAT: return SetParaFormat(reinterpret_cast<const PARAFORMAT*>(lParam));
-    case EM_GETPARAFORMAT: return GetParaFormat(reinterpret_cast<PARAFORMAT*>(lParam));
-    case EM_SETTARGETDEVICE:
-        m_noWrap = !wParam && lParam == 1;
-        m_layoutDirty = true;
-        Redraw();
-        return TRUE;
-    case EM_AUTOURLDETECT:
-        m_autoUrl = wParam != 0;
-        m_layoutDirty = true;
-        Redraw();
-        return 0;
-    case EM_GETAUTOURLDETECT: return m_autoUrl;
-    case EM_STREAMIN: return StreamIn(wParam, reinterpret_cast<EDITSTREAM*>(lParam));
-    case EM_STREAMOUT: return StreamOut(wParam, reinterpret_cast<EDITSTREAM*>(lParam));
-    case EM_CANPASTE: {
-        std::string text;
-        return ClipboardText(&text) ? TRUE : FALSE;
-    }
-    case EM_PASTESPECIAL:
-        if (!ReadOnly()) Paste();
-        return 0;
-    case EM_FINDTEXT:
-    case EM_FINDTEXTEX: {
-        auto* ft = reinterpret_cast<FINDTEXTEX*>(lParam);
-        if (!ft || !ft->lpstrText) return -1;
-        std::vector<Cell> key = ToCells(ft->lpstrText, 0, 0);
-        if (key.empty()) return -1;
-        bool matchCase = (wParam & FR_MATCHCASE) != 0;
-        bool down = (wParam & FR_DOWN) != 0 || msg == EM_FINDTEXT;
-        auto same = [&](uint16_t a, uint16_t b) {
-            if (a == b) return true;
-            if (matchCase || a > 0x7F || b > 0x7F) return false;
-            return std::tolower(a) == std::tolower(b);
-        };
-        int from = std::clamp<int>(ft->chrg.cpMin, 0, Length());
-        int to = ft->chrg.cpMax < 0 ? Length() : std::clamp<int>(ft->chrg.cpMax, 0, Length());
-        int lo = std::min(from, to), hi = std::max(from, to);
-        int klen = static_cast<int>(key.size());
-        auto matchAt = [&](int i) {
-            if (i < 0 || i + klen > Length()) return false;
-            for (int k = 0; k < klen; ++k)
-                if (!same(m_cells[static_cast<size_t>(i + k)].ch, key[static_cast<size_t>(k)].ch)) return false;
-            if (wParam & FR_WHOLEWORD) {
-                if (i > 0 && IsWordChar(m_cells[static_cast<size_t>(i - 1)].ch)) return false;
-                if (i + klen < Length() && IsWordChar(m_cells[static_cast<size_t>(i + klen)].ch)) return false;
+        case WM_MOUSEMOVE:
+            if (m_selecting) {
+                SetSel(m_anchor, PosFromPoint(PointOf(lParam)));
+                ScrollCaretIntoView();
+                UpdateCaret();
+                return 0;
             }
-            return true;
-        };
-        if (down) {
-            for (int i = lo; i + klen <= hi; ++i)
-                if (matchAt(i)) {
-                    if (msg == EM_FINDTEXTEX) ft->chrgText = CHARRANGE{i, i + klen};
-                    return i;
-                }
-        } else {
-            for (int i = hi - klen; i >= lo; --i)
-                if (matchAt(i)) {
-                    if (msg == EM_FINDTEXTEX) ft->chrgText = CHARRANGE{i, i + klen};
-                    return i;
-                }
+            OfferLink(msg, wParam, lParam);
+            return 0;
+        case WM_LBUTTONUP:
+            if (m_selecting) {
+                m_selecting = false;
+                if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+            }
+            OfferLink(msg, wParam, lParam);
+            return 0;
+        case WM_CAPTURECHANGED:
+            m_selecting = false;
+            return 0;
+        case WM_LBUTTONDBLCLK: {
+            if (OfferLink(msg, wParam, lParam)) return 0;
+            int pos = PosFromPoint(PointOf(lParam));
+            SetSel(WordStart(pos), WordEnd(pos));
+            UpdateCaret();
+            return 0;
         }
-        return -1;
-    }
-    case EM_SETRECT:
-    case EM_SETRECTNP:
-        if (lParam) {
-            m_rect = *reinterpret_cast<const RECT*>(lParam);
-            m_rectSet = true;
-        } else {
-            m_rectSet = false;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            if (OfferLink(msg, wParam, lParam)) return 0;
+            return Default(msg, wParam, lParam);
+        case WM_MOUSEWHEEL: {
+            int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+            ScrollLines(-3 * notches);
+            return 0;
         }
-        m_layoutDirty = true;
-        Redraw();
-        return 0;
-    case EM_GETRECT:
-        if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect();
-        return 0;
-    case EM_SETMARGINS:
-        if (wParam & EC_LEFTMARGIN) m_marginLeft = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
-        if (wParam & EC_RIGHTMARGIN) m_marginRight = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
-        m_layoutDirty = true;
-        Redraw();
-        return 0;
-    case EM_GETMARGINS: return MAKELONG(static_cast<WORD>(m_marginLeft), static_cast<WORD>(m_marginRight));
-    case EM_REQUESTRESIZE:
-    case EM_SETTEXTMODE:
-    case EM_SHOWSCROLLBAR: return 0;
-    case EM_GETTEXTMODE: return 2;  // rich text
-    default: return Default(msg, wParam, lParam);
+        case WM_VSCROLL: {
+            Layout();
+            RECT fr = FormatRect();
+            int page = fr.bottom - fr.top;
+            int lineH = m_lines.empty() ? 16 : m_lines[static_cast<size_t>(FirstVisibleLine())].height;
+            switch (LOWORD(wParam)) {
+                case SB_LINEUP:
+                    ScrollLines(-1);
+                    break;
+                case SB_LINEDOWN:
+                    ScrollLines(1);
+                    break;
+                case SB_PAGEUP:
+                    ScrollTo(m_scrollY - std::max(page - lineH, lineH));
+                    break;
+                case SB_PAGEDOWN:
+                    ScrollTo(m_scrollY + std::max(page - lineH, lineH));
+                    break;
+                case SB_TOP:
+                    ScrollTo(0);
+                    break;
+                case SB_BOTTOM:
+                    ScrollTo(m_contentHeight);
+                    break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION: {
+                    SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+                    ::GetScrollInfo(m_hwnd, SB_VERT, &si);
+                    ScrollTo(si.nTrackPos);
+                    break;
+                }
+                default:
+                    break;
+            }
+            return 0;
+        }
+        case WM_KEYDOWN:
+            OnKeyDown(static_cast<UINT>(wParam));
+            return 0;
+        case WM_CHAR:
+            OnChar(static_cast<UINT>(wParam));
+            return 0;
+        case WM_COPY:
+            Copy();
+            return 0;
+        case WM_CUT:
+            if (!ReadOnly()) {
+                Copy();
+                Replace(SelMin(), SelMax(), "", true);
+            }
+            return 0;
+        case WM_PASTE:
+            if (!ReadOnly()) Paste();
+            return 0;
+        case WM_CLEAR:
+            if (!ReadOnly()) Replace(SelMin(), SelMax(), "", true);
+            return 0;
+        case WM_UNDO:
+        case EM_UNDO:
+        case EM_REDO:
+        case EM_CANUNDO:
+        case EM_CANREDO:
+            return 0;
+        case EM_EMPTYUNDOBUFFER:
+        case EM_SETUNDOLIMIT:
+            return 0;
+
+        case EM_GETSEL: {
+            if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelMin());
+            if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelMax());
+            return MAKELRESULT(static_cast<WORD>(std::min(SelMin(), 0xFFFF)),
+                               static_cast<WORD>(std::min(SelMax(), 0xFFFF)));
+        }
+        case EM_SETSEL:
+            SetSel(static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<int>(lParam));
+            return 0;
+        case EM_EXGETSEL:
+            if (lParam) *reinterpret_cast<CHARRANGE*>(lParam) = CHARRANGE{SelMin(), SelMax()};
+            return 0;
+        case EM_EXSETSEL: {
+            auto* r = reinterpret_cast<const CHARRANGE*>(lParam);
+            if (!r) return SelMax();
+            SetSel(r->cpMin, r->cpMax);
+            return SelMax();
+        }
+        case EM_GETSELTEXT: {
+            auto* out = reinterpret_cast<LPSTR>(lParam);
+            std::string text = TextOf(SelMin(), SelMax(), false);
+            if (out) {
+                std::memcpy(out, text.data(), text.size());
+                out[text.size()] = '\0';
+            }
+            return static_cast<LRESULT>(text.size());
+        }
+        case EM_SELECTIONTYPE:
+            return SelMin() == SelMax() ? SEL_EMPTY
+                                        : SEL_TEXT | (SelMax() - SelMin() > 1 ? SEL_MULTICHAR : 0);
+        case EM_REPLACESEL:
+            Replace(SelMin(), SelMax(), lParam ? reinterpret_cast<LPCSTR>(lParam) : "", false);
+            return 0;
+        case EM_HIDESELECTION:
+            m_hideSel = wParam != 0;
+            Redraw();
+            return 0;
+        case EM_GETTEXTRANGE: {
+            auto* tr = reinterpret_cast<TEXTRANGE*>(lParam);
+            if (!tr || !tr->lpstrText) return 0;
+            int to = tr->chrg.cpMax < 0 ? Length() : tr->chrg.cpMax;
+            std::string text = TextOf(tr->chrg.cpMin, to, false);
+            std::memcpy(tr->lpstrText, text.data(), text.size());
+            tr->lpstrText[text.size()] = '\0';
+            return static_cast<LRESULT>(text.size());
+        }
+        case EM_GETTEXTLENGTHEX: {
+            auto* g = reinterpret_cast<const GETTEXTLENGTHEX*>(wParam);
+            DWORD flags = g ? g->flags : GTL_DEFAULT;
+            if (flags & GTL_NUMCHARS) {
+                int n = Length();
+                if (flags & GTL_USECRLF)
+                    for (const Cell& c : m_cells) n += c.ch == kParagraph ? 1 : 0;
+                return n;
+            }
+            return static_cast<LRESULT>(TextOf(0, Length(), (flags & GTL_USECRLF) != 0).size());
+        }
+        case EM_LIMITTEXT:
+        case EM_EXLIMITTEXT: {
+            LPARAM n = msg == EM_LIMITTEXT ? static_cast<LPARAM>(wParam) : lParam;
+            m_limit = n <= 0 ? 65536 : static_cast<int>(std::min<LPARAM>(n, kMaxChars));
+            return 0;
+        }
+        case EM_GETLIMITTEXT:
+            return m_limit;
+        case EM_GETLINECOUNT:
+            Layout();
+            return static_cast<LRESULT>(m_lines.size());
+        case EM_LINEINDEX: {
+            Layout();
+            int k = static_cast<int>(static_cast<INT_PTR>(wParam));
+            if (k < 0) k = LineOf(m_active);
+            if (k >= static_cast<int>(m_lines.size())) return -1;
+            return m_lines[static_cast<size_t>(k)].start;
+        }
+        case EM_LINELENGTH: {
+            Layout();
+            int pos = static_cast<int>(static_cast<INT_PTR>(wParam));
+            const Line& l = m_lines[static_cast<size_t>(LineOf(pos < 0 ? m_active : pos))];
+            return l.end - l.start;
+        }
+        case EM_LINEFROMCHAR:
+        case EM_EXLINEFROMCHAR: {
+            INT_PTR pos = msg == EM_LINEFROMCHAR ? static_cast<INT_PTR>(wParam) : lParam;
+            return LineOf(pos < 0 ? m_active : static_cast<int>(pos));
+        }
+        case EM_GETLINE: {
+            Layout();
+            auto* buffer = reinterpret_cast<LPSTR>(lParam);
+            int k = static_cast<int>(wParam);
+            if (!buffer || k < 0 || k >= static_cast<int>(m_lines.size())) return 0;
+            WORD cap = 0;
+            std::memcpy(&cap, buffer, sizeof cap);
+            const Line& l = m_lines[static_cast<size_t>(k)];
+            std::string text = TextOf(l.start, l.end, false);
+            if (l.paragraphEnd && l.end < Length()) text += '\r';
+            size_t n = CharBoundaryAtOrBefore(text, std::min(text.size(), static_cast<size_t>(cap)));
+            std::memcpy(buffer, text.data(), n);
+            return static_cast<LRESULT>(n);
+        }
+        case EM_GETFIRSTVISIBLELINE:
+            return FirstVisibleLine();
+        case EM_LINESCROLL:
+            ScrollLines(static_cast<int>(lParam));
+            return TRUE;
+        case EM_SCROLL: {
+            int before = FirstVisibleLine();
+            RECT fr = FormatRect();
+            switch (wParam) {
+                case SB_LINEUP:
+                    ScrollLines(-1);
+                    break;
+                case SB_LINEDOWN:
+                    ScrollLines(1);
+                    break;
+                case SB_PAGEUP:
+                    ScrollTo(m_scrollY - (fr.bottom - fr.top));
+                    break;
+                case SB_PAGEDOWN:
+                    ScrollTo(m_scrollY + (fr.bottom - fr.top));
+                    break;
+                default:
+                    return 0;
+            }
+            return MAKELRESULT(static_cast<WORD>(std::abs(FirstVisibleLine() - before)), TRUE);
+        }
+        case EM_SCROLLCARET:
+            ScrollCaretIntoView();
+            return 0;
+        case EM_POSFROMCHAR: {
+            auto* out = reinterpret_cast<POINTL*>(wParam);
+            if (!out) return 0;
+            POINT p = PosOf(static_cast<int>(lParam));
+            out->x = p.x;
+            out->y = p.y;
+            return 0;
+        }
+        case EM_CHARFROMPOS: {
+            auto* p = reinterpret_cast<const POINTL*>(lParam);
+            return p ? PosFromPoint(POINT{p->x, p->y}) : 0;
+        }
+        case EM_GETMODIFY:
+            return m_modified;
+        case EM_SETMODIFY:
+            m_modified = wParam != 0;
+            return 0;
+        case EM_SETREADONLY: {
+            DWORD style = Style();
+            ::SetWindowLong(m_hwnd, GWL_STYLE,
+                            static_cast<LONG>(wParam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+            return TRUE;
+        }
+        case EM_SETOPTIONS: {
+            UINT flags = static_cast<UINT>(lParam);
+            switch (wParam) {
+                case ECOOP_SET:
+                    m_options = flags;
+                    break;
+                case ECOOP_OR:
+                    m_options |= flags;
+                    break;
+                case ECOOP_AND:
+                    m_options &= flags;
+                    break;
+                case ECOOP_XOR:
+                    m_options ^= flags;
+                    break;
+                default:
+                    break;
+            }
+            DWORD style = Style();
+            style = (m_options & ECO_READONLY) ? (style | ES_READONLY) : (style & ~ES_READONLY);
+            style = (m_options & ECO_NOHIDESEL) ? (style | ES_NOHIDESEL) : (style & ~ES_NOHIDESEL);
+            ::SetWindowLong(m_hwnd, GWL_STYLE, static_cast<LONG>(style));
+            return m_options;
+        }
+        case EM_GETOPTIONS:
+            return m_options | ((Style() & ES_READONLY) ? ECO_READONLY : 0) |
+                   ((Style() & ES_NOHIDESEL) ? ECO_NOHIDESEL : 0);
+        case EM_SETEVENTMASK: {
+            DWORD old = m_eventMask;
+            m_eventMask = static_cast<DWORD>(lParam);
+            return old;
+        }
+        case EM_GETEVENTMASK:
+            return m_eventMask;
+        case EM_SETBKGNDCOLOR: {
+            COLORREF old = m_useSysBack ? ::GetSysColor(COLOR_WINDOW) : m_back;
+            m_useSysBack = wParam != 0;
+            if (!wParam) m_back = static_cast<COLORREF>(lParam);
+            Redraw();
+            return static_cast<LRESULT>(old);
+        }
+        case EM_SETCHARFORMAT:
+            return SetCharFormat(wParam, reinterpret_cast<const CHARFORMAT*>(lParam));
+        case EM_GETCHARFORMAT:
+            return GetCharFormat(wParam, reinterpret_cast<CHARFORMAT*>(lParam));
+        case EM_SETPARAFORMAT:
+            return SetParaFormat(reinterpret_cast<const PARAFORMAT*>(lParam));
+        case EM_GETPARAFORMAT:
+            return GetParaFormat(reinterpret_cast<PARAFORMAT*>(lParam));
+        case EM_SETTARGETDEVICE:
+            m_noWrap = !wParam && lParam == 1;
+            m_layoutDirty = true;
+            Redraw();
+            return TRUE;
+        case EM_AUTOURLDETECT:
+            m_autoUrl = wParam != 0;
+            m_layoutDirty = true;
+            Redraw();
+            return 0;
+        case EM_GETAUTOURLDETECT:
+            return m_autoUrl;
+        case EM_STREAMIN:
+            return StreamIn(wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+        case EM_STREAMOUT:
+            return StreamOut(wParam, reinterpret_cast<EDITSTREAM*>(lParam));
+        case EM_CANPASTE: {
+            std::string text;
+            return ClipboardText(&text) ? TRUE : FALSE;
+        }
+        case EM_PASTESPECIAL:
+            if (!ReadOnly()) Paste();
+            return 0;
+        case EM_FINDTEXT:
+        case EM_FINDTEXTEX: {
+            auto* ft = reinterpret_cast<FINDTEXTEX*>(lParam);
+            if (!ft || !ft->lpstrText) return -1;
+            std::vector<Cell> key = ToCells(ft->lpstrText, 0, 0);
+            if (key.empty()) return -1;
+            bool matchCase = (wParam & FR_MATCHCASE) != 0;
+            bool down = (wParam & FR_DOWN) != 0 || msg == EM_FINDTEXT;
+            auto same = [&](uint16_t a, uint16_t b) {
+                if (a == b) return true;
+                if (matchCase || a > 0x7F || b > 0x7F) return false;
+                return std::tolower(a) == std::tolower(b);
+            };
+            int from = std::clamp<int>(ft->chrg.cpMin, 0, Length());
+            int to = ft->chrg.cpMax < 0 ? Length() : std::clamp<int>(ft->chrg.cpMax, 0, Length());
+            int lo = std::min(from, to), hi = std::max(from, to);
+            int klen = static_cast<int>(key.size());
+            auto matchAt = [&](int i) {
+                if (i < 0 || i + klen > Length()) return false;
+                for (int k = 0; k < klen; ++k)
+                    if (!same(m_cells[static_cast<size_t>(i + k)].ch, key[static_cast<size_t>(k)].ch))
+                        return false;
+                if (wParam & FR_WHOLEWORD) {
+                    if (i > 0 && IsWordChar(m_cells[static_cast<size_t>(i - 1)].ch)) return false;
+                    if (i + klen < Length() && IsWordChar(m_cells[static_cast<size_t>(i + klen)].ch))
+                        return false;
+                }
+                return true;
+            };
+            if (down) {
+                for (int i = lo; i + klen <= hi; ++i)
+                    if (matchAt(i)) {
+                        if (msg == EM_FINDTEXTEX) ft->chrgText = CHARRANGE{i, i + klen};
+                        return i;
+                    }
+            } else {
+                for (int i = hi - klen; i >= lo; --i)
+                    if (matchAt(i)) {
+                        if (msg == EM_FINDTEXTEX) ft->chrgText = CHARRANGE{i, i + klen};
+                        return i;
+                    }
+            }
+            return -1;
+        }
+        case EM_SETRECT:
+        case EM_SETRECTNP:
+            if (lParam) {
+                m_rect = *reinterpret_cast<const RECT*>(lParam);
+                m_rectSet = true;
+            } else {
+                m_rectSet = false;
+            }
+            m_layoutDirty = true;
+            Redraw();
+            return 0;
+        case EM_GETRECT:
+            if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect();
+            return 0;
+        case EM_SETMARGINS:
+            if (wParam & EC_LEFTMARGIN) m_marginLeft = LOWORD(lParam) == EC_USEFONTINFO ? 2 : LOWORD(lParam);
+            if (wParam & EC_RIGHTMARGIN)
+                m_marginRight = HIWORD(lParam) == EC_USEFONTINFO ? 2 : HIWORD(lParam);
+            m_layoutDirty = true;
+            Redraw();
+            return 0;
+        case EM_GETMARGINS:
+            return MAKELONG(static_cast<WORD>(m_marginLeft), static_cast<WORD>(m_marginRight));
+        case EM_REQUESTRESIZE:
+        case EM_SETTEXTMODE:
+        case EM_SHOWSCROLLBAR:
+            return 0;
+        case EM_GETTEXTMODE:
+            return 2;  // rich text
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 

@@ -41,8 +41,8 @@ constexpr DWORD CFM_OFFSET = 0x10000000;
 constexpr DWORD CFM_FACE = 0x20000000;
 constexpr DWORD CFM_COLOR = 0x40000000;
 constexpr DWORD CFM_SIZE = 0x80000000;
-constexpr DWORD CFM_ALL = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK | CFM_SIZE |
-                          CFM_COLOR | CFM_FACE | CFM_OFFSET | CFM_CHARSET;
+constexpr DWORD CFM_ALL = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK |
+                          CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_OFFSET | CFM_CHARSET;
 constexpr DWORD CFE_BOLD = 0x0001;
 constexpr DWORD CFE_ITALIC = 0x0002;
 constexpr DWORD CFE_UNDERLINE = 0x0004;
@@ -119,7 +119,8 @@ struct PARAFORMAT2 : PARAFORMAT {
     LONG dySpaceAfter;
     LONG dyLineSpacing;
     SHORT sStyle;
-    BYTE bLineSpacingRule;  // 0 single, 1 one and a half, 2 double, 3 at least, 4 exactly, 5 in twentieths of a line
+    BYTE bLineSpacingRule;  // 0 single, 1 one and a half, 2 double, 3 at least, 4 exactly, 5 in twentieths of
+                            // a line
     BYTE bOutlineLevel;
     WORD wShadingWeight;
     WORD wShadingStyle;

@@ -88,8 +88,10 @@ void UpdateBar(HWND hwnd, int bar, F&& f) {
     auto& bars = Bars();
     if (bars.size() > 256 && !bars.count({hwnd, bar})) {
         for (auto it = bars.begin(); it != bars.end();) {
-            if (!::IsWindow(it->first.first)) it = bars.erase(it);
-            else ++it;
+            if (!::IsWindow(it->first.first))
+                it = bars.erase(it);
+            else
+                ++it;
         }
     }
     f(bars[{hwnd, bar}]);
@@ -104,11 +106,13 @@ void WindowBarRects(HWND hwnd, RECT* vbar, RECT* hbar, RECT* corner) {
     ::GetClientRect(hwnd, &client);
     POINT origin{0, 0};
     ::ClientToScreen(hwnd, &origin);
-    RECT c{origin.x - wr.left, origin.y - wr.top, origin.x - wr.left + client.right, origin.y - wr.top + client.bottom};
+    RECT c{origin.x - wr.left, origin.y - wr.top, origin.x - wr.left + client.right,
+           origin.y - wr.top + client.bottom};
     int cx = ::GetSystemMetrics(SM_CXVSCROLL), cy = ::GetSystemMetrics(SM_CYHSCROLL);
     if (style & WS_VSCROLL) *vbar = RECT{c.right, c.top, c.right + cx, c.bottom};
     if (style & WS_HSCROLL) *hbar = RECT{c.left, c.bottom, c.right, c.bottom + cy};
-    if ((style & WS_VSCROLL) && (style & WS_HSCROLL)) *corner = RECT{c.right, c.bottom, c.right + cx, c.bottom + cy};
+    if ((style & WS_VSCROLL) && (style & WS_HSCROLL))
+        *corner = RECT{c.right, c.bottom, c.right + cx, c.bottom + cy};
 }
 
 int PartAt(const ScrollBarLayout& layout, int length, int offset) {
@@ -125,29 +129,34 @@ int PartAt(const ScrollBarLayout& layout, int length, int offset) {
 
 UINT CodeForPart(int part) {
     switch (part) {
-    case kArrowStart: return SB_LINEUP;
-    case kArrowEnd: return SB_LINEDOWN;
-    case kPageStart: return SB_PAGEUP;
-    case kPageEnd: return SB_PAGEDOWN;
-    default: return SB_ENDSCROLL;
+        case kArrowStart:
+            return SB_LINEUP;
+        case kArrowEnd:
+            return SB_LINEDOWN;
+        case kPageStart:
+            return SB_PAGEUP;
+        case kPageEnd:
+            return SB_PAGEDOWN;
+        default:
+            return SB_ENDSCROLL;
     }
 }
 
 // What the press-and-track loop needs of one bar.
 struct TrackTarget {
-    HWND capture;                // window that holds the capture during the press
-    HWND notify;                 // receives WM_HSCROLL/WM_VSCROLL
-    LPARAM lParam;               // the control's handle, or null for a window's own bar
+    HWND capture;   // window that holds the capture during the press
+    HWND notify;    // receives WM_HSCROLL/WM_VSCROLL
+    LPARAM lParam;  // the control's handle, or null for a window's own bar
     bool vertical;
-    std::function<RECT()> screenRect;          // the bar on screen
+    std::function<RECT()> screenRect;  // the bar on screen
     std::function<SCROLLINFO()> info;
     std::function<UINT()> disabledArrows;
     std::function<void(int part, int thumb, int trackPos)> show;  // redraw with a pressed part
 };
 
 void Send(const TrackTarget& t, UINT code, int pos) {
-    ::SendMessage(t.notify, t.vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)),
-                  t.lParam);
+    ::SendMessage(t.notify, t.vertical ? WM_VSCROLL : WM_HSCROLL,
+                  MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(pos)), t.lParam);
 }
 
 void RunTrack(const TrackTarget& t, POINT start) {
@@ -160,7 +169,8 @@ void RunTrack(const TrackTarget& t, POINT start) {
     int part = PartAt(layout, length, offsetOf(start));
     UINT disabled = t.disabledArrows();
     if (part == kNone) return;
-    if ((part == kArrowStart && (disabled & ESB_DISABLE_LTUP)) || (part == kArrowEnd && (disabled & ESB_DISABLE_RTDN)))
+    if ((part == kArrowStart && (disabled & ESB_DISABLE_LTUP)) ||
+        (part == kArrowEnd && (disabled & ESB_DISABLE_RTDN)))
         return;
     if (!HasSomethingToScroll(si) && part != kArrowStart && part != kArrowEnd) return;
 
@@ -188,61 +198,62 @@ void RunTrack(const TrackTarget& t, POINT start) {
         }
         bool done = false;
         switch (msg.message) {
-        case WM_MOUSEMOVE:
-        case WM_NCMOUSEMOVE: {
-            r = t.screenRect();
-            si = t.info();
-            layout = LayoutScrollBar(length, thickness, si, true);
-            if (part == kThumb) {
-                int newThumb = std::clamp(offsetOf(msg.pt) - grab, layout.trackStart,
-                                          std::max(layout.trackStart, layout.trackEnd - layout.thumbLength));
-                int pos = ScrollPosFromThumb(layout, si, newThumb);
-                thumb = newThumb;
-                if (pos != trackPos) {
-                    trackPos = pos;
-                    t.show(part, thumb, trackPos);
-                    Send(t, SB_THUMBTRACK, trackPos);
-                } else {
-                    t.show(part, thumb, trackPos);
-                }
-            } else {
-                inside = PartAt(layout, length, offsetOf(msg.pt)) == part;
-            }
-            break;
-        }
-        case WM_LBUTTONUP:
-        case WM_NCLBUTTONUP:
-            done = true;
-            break;
-        case WM_TIMER:
-            if (msg.hwnd == capture && msg.wParam == kRepeatTimer) {
-                ::SetTimer(capture, kRepeatTimer, kRepeatMs, nullptr);
-                if (!inside) break;
-                // A page press stops once the thumb has reached the pointer.
-                POINT cur{};
-                ::GetCursorPos(&cur);
+            case WM_MOUSEMOVE:
+            case WM_NCMOUSEMOVE: {
                 r = t.screenRect();
                 si = t.info();
                 layout = LayoutScrollBar(length, thickness, si, true);
-                if (PartAt(layout, length, offsetOf(cur)) != part) break;
-                Send(t, CodeForPart(part), 0);
+                if (part == kThumb) {
+                    int newThumb =
+                        std::clamp(offsetOf(msg.pt) - grab, layout.trackStart,
+                                   std::max(layout.trackStart, layout.trackEnd - layout.thumbLength));
+                    int pos = ScrollPosFromThumb(layout, si, newThumb);
+                    thumb = newThumb;
+                    if (pos != trackPos) {
+                        trackPos = pos;
+                        t.show(part, thumb, trackPos);
+                        Send(t, SB_THUMBTRACK, trackPos);
+                    } else {
+                        t.show(part, thumb, trackPos);
+                    }
+                } else {
+                    inside = PartAt(layout, length, offsetOf(msg.pt)) == part;
+                }
                 break;
             }
-            ::DispatchMessage(&msg);
-            break;
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE) done = true;
-            break;
-        case WM_KEYUP:
-        case WM_CHAR:
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_NCLBUTTONDOWN:
-            break;
-        default:
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-            break;
+            case WM_LBUTTONUP:
+            case WM_NCLBUTTONUP:
+                done = true;
+                break;
+            case WM_TIMER:
+                if (msg.hwnd == capture && msg.wParam == kRepeatTimer) {
+                    ::SetTimer(capture, kRepeatTimer, kRepeatMs, nullptr);
+                    if (!inside) break;
+                    // A page press stops once the thumb has reached the pointer.
+                    POINT cur{};
+                    ::GetCursorPos(&cur);
+                    r = t.screenRect();
+                    si = t.info();
+                    layout = LayoutScrollBar(length, thickness, si, true);
+                    if (PartAt(layout, length, offsetOf(cur)) != part) break;
+                    Send(t, CodeForPart(part), 0);
+                    break;
+                }
+                ::DispatchMessage(&msg);
+                break;
+            case WM_KEYDOWN:
+                if (msg.wParam == VK_ESCAPE) done = true;
+                break;
+            case WM_KEYUP:
+            case WM_CHAR:
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_NCLBUTTONDOWN:
+                break;
+            default:
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+                break;
         }
         if (done) break;
     }
@@ -287,106 +298,122 @@ public:
 
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override {
         switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = ::BeginPaint(m_hwnd, &ps);
-            RECT r{};
-            ::GetClientRect(m_hwnd, &r);
-            // The parent may colour the track (WM_CTLCOLORSCROLLBAR); the default is our own.
-            ControlColorBrush(m_hwnd, dc, WM_CTLCOLORSCROLLBAR);
-            DrawScrollBar(dc, r, Vertical(), si, disabledArrows, Enabled(), pressedPart, trackThumb);
-            ::EndPaint(m_hwnd, &ps);
-            return 0;
-        }
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: {
-            if (Style() & WS_TABSTOP) ::SetFocus(m_hwnd);
-            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            ::ClientToScreen(m_hwnd, &pt);
-            TrackTarget t;
-            t.capture = m_hwnd;
-            t.notify = ::GetParent(m_hwnd);
-            t.lParam = reinterpret_cast<LPARAM>(m_hwnd);
-            t.vertical = Vertical();
-            HWND self = m_hwnd;
-            t.screenRect = [self] {
+            case WM_PAINT: {
+                PAINTSTRUCT ps;
+                HDC dc = ::BeginPaint(m_hwnd, &ps);
                 RECT r{};
-                ::GetWindowRect(self, &r);
-                return r;
-            };
-            t.info = [this] { return si; };
-            t.disabledArrows = [this] { return disabledArrows; };
-            t.show = [this, self](int part, int thumb, int trackPos) {
-                if (!::IsWindow(self)) return;
-                pressedPart = part;
-                trackThumb = thumb;
-                si.nTrackPos = trackPos;
-                ::InvalidateRect(self, nullptr, FALSE);
-                ::UpdateWindow(self);
-            };
-            if (t.notify) RunTrack(t, pt);
-            return 0;
-        }
-        case WM_KEYDOWN: {
-            HWND parent = ::GetParent(m_hwnd);
-            UINT code = 0xFFFF;
-            switch (wParam) {
-            case VK_UP: case VK_LEFT: code = SB_LINEUP; break;
-            case VK_DOWN: case VK_RIGHT: code = SB_LINEDOWN; break;
-            case VK_PRIOR: code = SB_PAGEUP; break;
-            case VK_NEXT: code = SB_PAGEDOWN; break;
-            case VK_HOME: code = SB_TOP; break;
-            case VK_END: code = SB_BOTTOM; break;
-            default: break;
+                ::GetClientRect(m_hwnd, &r);
+                // The parent may colour the track (WM_CTLCOLORSCROLLBAR); the default is our own.
+                ControlColorBrush(m_hwnd, dc, WM_CTLCOLORSCROLLBAR);
+                DrawScrollBar(dc, r, Vertical(), si, disabledArrows, Enabled(), pressedPart, trackThumb);
+                ::EndPaint(m_hwnd, &ps);
+                return 0;
             }
-            if (code != 0xFFFF && parent) {
-                UINT m = Vertical() ? WM_VSCROLL : WM_HSCROLL;
-                ::SendMessage(parent, m, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(m_hwnd));
-                ::SendMessage(parent, m, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(m_hwnd));
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONDBLCLK: {
+                if (Style() & WS_TABSTOP) ::SetFocus(m_hwnd);
+                POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+                ::ClientToScreen(m_hwnd, &pt);
+                TrackTarget t;
+                t.capture = m_hwnd;
+                t.notify = ::GetParent(m_hwnd);
+                t.lParam = reinterpret_cast<LPARAM>(m_hwnd);
+                t.vertical = Vertical();
+                HWND self = m_hwnd;
+                t.screenRect = [self] {
+                    RECT r{};
+                    ::GetWindowRect(self, &r);
+                    return r;
+                };
+                t.info = [this] { return si; };
+                t.disabledArrows = [this] { return disabledArrows; };
+                t.show = [this, self](int part, int thumb, int trackPos) {
+                    if (!::IsWindow(self)) return;
+                    pressedPart = part;
+                    trackThumb = thumb;
+                    si.nTrackPos = trackPos;
+                    ::InvalidateRect(self, nullptr, FALSE);
+                    ::UpdateWindow(self);
+                };
+                if (t.notify) RunTrack(t, pt);
+                return 0;
             }
-            return 0;
-        }
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-        case WM_ENABLE:
-            ::InvalidateRect(m_hwnd, nullptr, FALSE);
-            return 0;
-        case SBM_SETPOS: {
-            int old = si.nPos;
-            SCROLLINFO in{sizeof in, SIF_POS, 0, 0, 0, static_cast<int>(wParam), 0};
-            SetInfo(in, lParam != 0);
-            return old;
-        }
-        case SBM_GETPOS:
-            return si.nPos;
-        case SBM_SETRANGE:
-        case SBM_SETRANGEREDRAW: {
-            int old = si.nPos;
-            SCROLLINFO in{sizeof in, SIF_RANGE, static_cast<int>(wParam), static_cast<int>(lParam), 0, 0, 0};
-            SetInfo(in, msg == SBM_SETRANGEREDRAW);
-            return old;
-        }
-        case SBM_GETRANGE:
-            if (wParam) *reinterpret_cast<LPINT>(wParam) = si.nMin;
-            if (lParam) *reinterpret_cast<LPINT>(lParam) = si.nMax;
-            return 0;
-        case SBM_ENABLE_ARROWS:
-            disabledArrows = static_cast<UINT>(wParam) & ESB_DISABLE_BOTH;
-            ::InvalidateRect(m_hwnd, nullptr, FALSE);
-            return TRUE;
-        case SBM_SETSCROLLINFO:
-            if (!lParam) return si.nPos;
-            return SetInfo(*reinterpret_cast<LPCSCROLLINFO>(lParam), wParam != 0);
-        case SBM_GETSCROLLINFO:
-            if (!lParam) return FALSE;
-            GetInfo(reinterpret_cast<LPSCROLLINFO>(lParam));
-            return TRUE;
-        default:
-            return Default(msg, wParam, lParam);
+            case WM_KEYDOWN: {
+                HWND parent = ::GetParent(m_hwnd);
+                UINT code = 0xFFFF;
+                switch (wParam) {
+                    case VK_UP:
+                    case VK_LEFT:
+                        code = SB_LINEUP;
+                        break;
+                    case VK_DOWN:
+                    case VK_RIGHT:
+                        code = SB_LINEDOWN;
+                        break;
+                    case VK_PRIOR:
+                        code = SB_PAGEUP;
+                        break;
+                    case VK_NEXT:
+                        code = SB_PAGEDOWN;
+                        break;
+                    case VK_HOME:
+                        code = SB_TOP;
+                        break;
+                    case VK_END:
+                        code = SB_BOTTOM;
+                        break;
+                    default:
+                        break;
+                }
+                if (code != 0xFFFF && parent) {
+                    UINT m = Vertical() ? WM_VSCROLL : WM_HSCROLL;
+                    ::SendMessage(parent, m, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(m_hwnd));
+                    ::SendMessage(parent, m, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(m_hwnd));
+                }
+                return 0;
+            }
+            case WM_GETDLGCODE:
+                return DLGC_WANTARROWS;
+            case WM_SETFOCUS:
+            case WM_KILLFOCUS:
+            case WM_ENABLE:
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                return 0;
+            case SBM_SETPOS: {
+                int old = si.nPos;
+                SCROLLINFO in{sizeof in, SIF_POS, 0, 0, 0, static_cast<int>(wParam), 0};
+                SetInfo(in, lParam != 0);
+                return old;
+            }
+            case SBM_GETPOS:
+                return si.nPos;
+            case SBM_SETRANGE:
+            case SBM_SETRANGEREDRAW: {
+                int old = si.nPos;
+                SCROLLINFO in{sizeof in, SIF_RANGE, static_cast<int>(wParam), static_cast<int>(lParam), 0,
+                              0,         0};
+                SetInfo(in, msg == SBM_SETRANGEREDRAW);
+                return old;
+            }
+            case SBM_GETRANGE:
+                if (wParam) *reinterpret_cast<LPINT>(wParam) = si.nMin;
+                if (lParam) *reinterpret_cast<LPINT>(lParam) = si.nMax;
+                return 0;
+            case SBM_ENABLE_ARROWS:
+                disabledArrows = static_cast<UINT>(wParam) & ESB_DISABLE_BOTH;
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                return TRUE;
+            case SBM_SETSCROLLINFO:
+                if (!lParam) return si.nPos;
+                return SetInfo(*reinterpret_cast<LPCSCROLLINFO>(lParam), wParam != 0);
+            case SBM_GETSCROLLINFO:
+                if (!lParam) return FALSE;
+                GetInfo(reinterpret_cast<LPSCROLLINFO>(lParam));
+                return TRUE;
+            default:
+                return Default(msg, wParam, lParam);
         }
     }
 };
@@ -397,7 +424,8 @@ void ShowOwnBar(HWND hwnd, int bar, bool show) {
     DWORD newStyle = show ? (style | bits) : (style & ~bits);
     if (newStyle == style) return;
     ::SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(newStyle));
-    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void RedrawOwnBars(HWND hwnd) {
@@ -438,18 +466,20 @@ int ScrollPosFromThumb(const ScrollBarLayout& layout, const SCROLLINFO& info, in
     return info.nMin + static_cast<int>((offset * steps + room / 2) / room);
 }
 
-void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const SCROLLINFO& info, UINT disabledArrows, bool enabled,
-                   int pressedPart, int thumbOverride) {
+void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const SCROLLINFO& info, UINT disabledArrows,
+                   bool enabled, int pressedPart, int thumbOverride) {
     int length = vertical ? r.bottom - r.top : r.right - r.left;
     int thickness = vertical ? r.right - r.left : r.bottom - r.top;
     if (length <= 0 || thickness <= 0) return;
     bool scrollable = enabled && HasSomethingToScroll(info) && disabledArrows != ESB_DISABLE_BOTH;
     ScrollBarLayout l = LayoutScrollBar(length, thickness, info, scrollable);
     auto span = [&](int from, int to) {
-        return vertical ? RECT{r.left, r.top + from, r.right, r.top + to} : RECT{r.left + from, r.top, r.left + to, r.bottom};
+        return vertical ? RECT{r.left, r.top + from, r.right, r.top + to}
+                        : RECT{r.left + from, r.top, r.left + to, r.bottom};
     };
     FillSolid(dc, r, skin::kTrack);
-    if (pressedPart == kPageStart && l.thumbLength) FillSolid(dc, span(l.trackStart, l.thumbStart), RGB(210, 210, 210));
+    if (pressedPart == kPageStart && l.thumbLength)
+        FillSolid(dc, span(l.trackStart, l.thumbStart), RGB(210, 210, 210));
     if (pressedPart == kPageEnd && l.thumbLength)
         FillSolid(dc, span(l.thumbStart + l.thumbLength, l.trackEnd), RGB(210, 210, 210));
     // Arrow buttons.
@@ -458,8 +488,10 @@ void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const SCROLLINFO& info,
     bool endOff = !scrollable || (disabledArrows & ESB_DISABLE_RTDN);
     if (pressedPart == kArrowStart) FillSolid(dc, a1, skin::kThumbHot);
     if (pressedPart == kArrowEnd) FillSolid(dc, a2, skin::kThumbHot);
-    DrawArrowGlyph(dc, a1, vertical ? Arrow::Up : Arrow::Left, startOff ? skin::kBorderDisabled : skin::kGlyph);
-    DrawArrowGlyph(dc, a2, vertical ? Arrow::Down : Arrow::Right, endOff ? skin::kBorderDisabled : skin::kGlyph);
+    DrawArrowGlyph(dc, a1, vertical ? Arrow::Up : Arrow::Left,
+                   startOff ? skin::kBorderDisabled : skin::kGlyph);
+    DrawArrowGlyph(dc, a2, vertical ? Arrow::Down : Arrow::Right,
+                   endOff ? skin::kBorderDisabled : skin::kGlyph);
     // Thumb, inset from the bar's sides.
     if (l.thumbLength > 0) {
         int start = thumbOverride >= 0 ? thumbOverride : l.thumbStart;
@@ -535,13 +567,17 @@ using platform::ui::StateAs;
 
 namespace {
 
-bool IsOwnBar(int bar) { return bar == SB_HORZ || bar == SB_VERT; }
+bool IsOwnBar(int bar) {
+    return bar == SB_HORZ || bar == SB_VERT;
+}
 
 }  // namespace
 
 int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
     if (!info || !::IsWindow(hwnd)) return 0;
-    if (bar == SB_CTL) return static_cast<int>(::SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
+    if (bar == SB_CTL)
+        return static_cast<int>(
+            ::SendMessage(hwnd, SBM_SETSCROLLINFO, redraw, reinterpret_cast<LPARAM>(info)));
     if (!IsOwnBar(bar)) return 0;
     SCROLLINFO si{};
     bool disableNoScroll = (info->fMask & SIF_DISABLENOSCROLL) != 0;
@@ -549,8 +585,10 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
         platform::ui::ApplyInfo(b.si, *info);
         if (info->fMask & (SIF_RANGE | SIF_PAGE)) {
             // A bar kept shown with nothing to scroll is disabled; one that can scroll again is enabled.
-            if (!platform::ui::HasSomethingToScroll(b.si)) b.disabledArrows = disableNoScroll ? ESB_DISABLE_BOTH : b.disabledArrows;
-            else if (b.disabledArrows == ESB_DISABLE_BOTH) b.disabledArrows = 0;
+            if (!platform::ui::HasSomethingToScroll(b.si))
+                b.disabledArrows = disableNoScroll ? ESB_DISABLE_BOTH : b.disabledArrows;
+            else if (b.disabledArrows == ESB_DISABLE_BOTH)
+                b.disabledArrows = 0;
         }
         si = b.si;
     });
@@ -564,7 +602,8 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw) {
 
 BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
     if (!info || !::IsWindow(hwnd)) return FALSE;
-    if (bar == SB_CTL) return static_cast<BOOL>(::SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
+    if (bar == SB_CTL)
+        return static_cast<BOOL>(::SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
     if (!IsOwnBar(bar)) return FALSE;
     SCROLLINFO si = platform::ui::ReadBar(hwnd, bar).si;
     if (info->fMask & SIF_RANGE) {
@@ -578,7 +617,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
-    if (bar == SB_CTL) return static_cast<int>(::SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
+    if (bar == SB_CTL)
+        return static_cast<int>(::SendMessage(hwnd, SBM_SETPOS, static_cast<WPARAM>(pos), redraw));
     int old = GetScrollPos(hwnd, bar);
     SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
     SetScrollInfo(hwnd, bar, &si, redraw);
@@ -627,7 +667,8 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
     if (!::IsWindow(hwnd)) return FALSE;
     if (bar == SB_CTL) return static_cast<BOOL>(::SendMessage(hwnd, SBM_ENABLE_ARROWS, arrows, 0));
     auto apply = [&](int which) {
-        platform::ui::UpdateBar(hwnd, which, [&](platform::ui::WindowBar& b) { b.disabledArrows = arrows & ESB_DISABLE_BOTH; });
+        platform::ui::UpdateBar(
+            hwnd, which, [&](platform::ui::WindowBar& b) { b.disabledArrows = arrows & ESB_DISABLE_BOTH; });
     };
     if (bar == SB_BOTH || bar == SB_VERT) apply(SB_VERT);
     if (bar == SB_BOTH || bar == SB_HORZ) apply(SB_HORZ);

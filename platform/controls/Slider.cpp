@@ -74,7 +74,8 @@ private:
         int p = PixelOf(m_pos);
         if (Vertical()) {
             int mid = (ch.left + ch.right) / 2;
-            return RECT{mid - kThumbAcross / 2, p - kThumbAlong / 2, mid + kThumbAcross / 2, p + kThumbAlong / 2};
+            return RECT{mid - kThumbAcross / 2, p - kThumbAlong / 2, mid + kThumbAcross / 2,
+                        p + kThumbAlong / 2};
         }
         int mid = (ch.top + ch.bottom) / 2;
         return RECT{p - kThumbAlong / 2, mid - kThumbAcross / 2, p + kThumbAlong / 2, mid + kThumbAcross / 2};
@@ -136,17 +137,36 @@ private:
                 int p = PixelOf(v);
                 int len = (v == m_min || v == m_max) ? 4 : 3;
                 if (Vertical()) {
-                    if (before) FillSolid(dc, RECT{ch.left - kThumbAcross / 2 - 1 - len, p, ch.left - kThumbAcross / 2 - 1, p + 1}, ink);
-                    if (after) FillSolid(dc, RECT{ch.right + kThumbAcross / 2 + 1, p, ch.right + kThumbAcross / 2 + 1 + len, p + 1}, ink);
+                    if (before)
+                        FillSolid(dc,
+                                  RECT{ch.left - kThumbAcross / 2 - 1 - len, p,
+                                       ch.left - kThumbAcross / 2 - 1, p + 1},
+                                  ink);
+                    if (after)
+                        FillSolid(dc,
+                                  RECT{ch.right + kThumbAcross / 2 + 1, p,
+                                       ch.right + kThumbAcross / 2 + 1 + len, p + 1},
+                                  ink);
                 } else {
-                    if (before) FillSolid(dc, RECT{p, ch.top - kThumbAcross / 2 - 1 - len, p + 1, ch.top - kThumbAcross / 2 - 1}, ink);
-                    if (after) FillSolid(dc, RECT{p, ch.bottom + kThumbAcross / 2 + 1, p + 1, ch.bottom + kThumbAcross / 2 + 1 + len}, ink);
+                    if (before)
+                        FillSolid(dc,
+                                  RECT{p, ch.top - kThumbAcross / 2 - 1 - len, p + 1,
+                                       ch.top - kThumbAcross / 2 - 1},
+                                  ink);
+                    if (after)
+                        FillSolid(dc,
+                                  RECT{p, ch.bottom + kThumbAcross / 2 + 1, p + 1,
+                                       ch.bottom + kThumbAcross / 2 + 1 + len},
+                                  ink);
                 }
             }
         }
         if (!(style & TBS_NOTHUMB)) {
             RECT t = ThumbRect();
-            COLORREF fill = disabled ? skin::kButtonDisabled : m_dragging ? skin::kAccentDark : m_hot ? skin::kBorderHot : skin::kAccent;
+            COLORREF fill = disabled     ? skin::kButtonDisabled
+                            : m_dragging ? skin::kAccentDark
+                            : m_hot      ? skin::kBorderHot
+                                         : skin::kAccent;
             FillSolid(dc, t, fill);
             FrameSolid(dc, t, disabled ? skin::kBorderDisabled : skin::kAccentDark);
         }
@@ -172,210 +192,229 @@ private:
 
 LRESULT SliderControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE:
-    case WM_SIZE:
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
-        RECT t = ThumbRect();
-        int along = Vertical() ? pt.y : pt.x;
-        if (::PtInRect(&t, pt) && !(Style() & TBS_NOTHUMB)) {
-            m_dragging = true;
-            m_grab = along - PixelOf(m_pos);
-            ::SetCapture(m_hwnd);
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+        case WM_SIZE:
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
             return 0;
-        }
-        // A click on the channel pages toward the pointer.
-        int target = PosAt(along);
-        bool towardMax = target > m_pos;
-        if (target == m_pos) return 0;
-        int next = towardMax ? std::min(m_pos + m_page, target) : std::max(m_pos - m_page, target);
-        Move(towardMax ? TB_PAGEDOWN : TB_PAGEUP, next);
-        return 0;
-    }
-    case WM_MOUSEMOVE: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (m_dragging && ::GetCapture() == m_hwnd) {
-            int along = (Vertical() ? pt.y : pt.x) - m_grab;
-            if (SetPos(PosAt(along))) Notify(TB_THUMBTRACK);
-            return 0;
-        }
-        RECT t = ThumbRect();
-        bool hot = ::PtInRect(&t, pt) != FALSE;
-        if (hot != m_hot) {
-            m_hot = hot;
-            if (hot) {
-                TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hwnd, 0};
-                ::TrackMouseEvent(&tme);
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (::GetFocus() != m_hwnd) ::SetFocus(m_hwnd);
+            RECT t = ThumbRect();
+            int along = Vertical() ? pt.y : pt.x;
+            if (::PtInRect(&t, pt) && !(Style() & TBS_NOTHUMB)) {
+                m_dragging = true;
+                m_grab = along - PixelOf(m_pos);
+                ::SetCapture(m_hwnd);
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                return 0;
             }
+            // A click on the channel pages toward the pointer.
+            int target = PosAt(along);
+            bool towardMax = target > m_pos;
+            if (target == m_pos) return 0;
+            int next = towardMax ? std::min(m_pos + m_page, target) : std::max(m_pos - m_page, target);
+            Move(towardMax ? TB_PAGEDOWN : TB_PAGEUP, next);
+            return 0;
+        }
+        case WM_MOUSEMOVE: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (m_dragging && ::GetCapture() == m_hwnd) {
+                int along = (Vertical() ? pt.y : pt.x) - m_grab;
+                if (SetPos(PosAt(along))) Notify(TB_THUMBTRACK);
+                return 0;
+            }
+            RECT t = ThumbRect();
+            bool hot = ::PtInRect(&t, pt) != FALSE;
+            if (hot != m_hot) {
+                m_hot = hot;
+                if (hot) {
+                    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hwnd, 0};
+                    ::TrackMouseEvent(&tme);
+                }
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            }
+            return 0;
+        }
+        case WM_MOUSELEAVE:
+            m_hot = false;
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case WM_LBUTTONUP:
+            if (m_dragging) {
+                m_dragging = false;
+                if (::GetCapture() == m_hwnd) ::ReleaseCapture();
+                HWND self = m_hwnd;
+                Notify(TB_THUMBPOSITION);
+                if (::IsWindow(self)) Notify(TB_ENDTRACK);
+                if (::IsWindow(self)) NotifyParent(self, NM_RELEASEDCAPTURE);
+                if (::IsWindow(self)) ::InvalidateRect(self, nullptr, FALSE);
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (m_dragging && reinterpret_cast<HWND>(lParam) != m_hwnd) {
+                m_dragging = false;
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            }
+            return 0;
+        case WM_KEYDOWN: {
+            // Left and Up go toward the minimum, as Windows maps them (the reverse with TBS_DOWNISLEFT).
+            bool downIsLeft = (Style() & TBS_DOWNISLEFT) != 0;
+            switch (wParam) {
+                case VK_LEFT:
+                    Move(TB_LINEUP, m_pos - m_line);
+                    break;
+                case VK_RIGHT:
+                    Move(TB_LINEDOWN, m_pos + m_line);
+                    break;
+                case VK_UP:
+                    Move(downIsLeft ? TB_LINEDOWN : TB_LINEUP, downIsLeft ? m_pos + m_line : m_pos - m_line);
+                    break;
+                case VK_DOWN:
+                    Move(downIsLeft ? TB_LINEUP : TB_LINEDOWN, downIsLeft ? m_pos - m_line : m_pos + m_line);
+                    break;
+                case VK_PRIOR:
+                    Move(TB_PAGEUP, m_pos - m_page);
+                    break;
+                case VK_NEXT:
+                    Move(TB_PAGEDOWN, m_pos + m_page);
+                    break;
+                case VK_HOME:
+                    Move(TB_TOP, m_min);
+                    break;
+                case VK_END:
+                    Move(TB_BOTTOM, m_max);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
         }
-        return 0;
-    }
-    case WM_MOUSELEAVE:
-        m_hot = false;
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case WM_LBUTTONUP:
-        if (m_dragging) {
-            m_dragging = false;
-            if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-            HWND self = m_hwnd;
-            Notify(TB_THUMBPOSITION);
-            if (::IsWindow(self)) Notify(TB_ENDTRACK);
-            if (::IsWindow(self)) NotifyParent(self, NM_RELEASEDCAPTURE);
-            if (::IsWindow(self)) ::InvalidateRect(self, nullptr, FALSE);
-        }
-        return 0;
-    case WM_CAPTURECHANGED:
-        if (m_dragging && reinterpret_cast<HWND>(lParam) != m_hwnd) {
-            m_dragging = false;
+        case TBM_GETPOS:
+            return m_pos;
+        case TBM_SETPOS:
+        case TBM_SETPOSNOTIFY:
+            SetPos(static_cast<int>(lParam), wParam != 0 || msg == TBM_SETPOSNOTIFY);
+            if (msg == TBM_SETPOSNOTIFY) Notify(TB_THUMBPOSITION);
+            return 0;
+        case TBM_GETRANGEMIN:
+            return m_min;
+        case TBM_GETRANGEMAX:
+            return m_max;
+        case TBM_SETRANGE:
+            m_min = static_cast<SHORT>(LOWORD(lParam));
+            m_max = std::max(m_min, static_cast<int>(static_cast<SHORT>(HIWORD(lParam))));
+            m_page = std::max(1, (m_max - m_min) / 5);
+            m_pos = std::clamp(m_pos, m_min, m_max);
+            if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case TBM_SETRANGEMIN:
+            m_min = std::min(static_cast<int>(lParam), m_max);
+            m_page = std::max(1, (m_max - m_min) / 5);
+            m_pos = std::clamp(m_pos, m_min, m_max);
+            if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case TBM_SETRANGEMAX:
+            m_max = std::max(static_cast<int>(lParam), m_min);
+            m_page = std::max(1, (m_max - m_min) / 5);
+            m_pos = std::clamp(m_pos, m_min, m_max);
+            if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case TBM_SETTIC: {
+            int v = static_cast<int>(lParam);
+            if (v < m_min || v > m_max) return FALSE;
+            m_tics.push_back(v);
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return TRUE;
         }
-        return 0;
-    case WM_KEYDOWN: {
-        // Left and Up go toward the minimum, as Windows maps them (the reverse with TBS_DOWNISLEFT).
-        bool downIsLeft = (Style() & TBS_DOWNISLEFT) != 0;
-        switch (wParam) {
-        case VK_LEFT: Move(TB_LINEUP, m_pos - m_line); break;
-        case VK_RIGHT: Move(TB_LINEDOWN, m_pos + m_line); break;
-        case VK_UP: Move(downIsLeft ? TB_LINEDOWN : TB_LINEUP, downIsLeft ? m_pos + m_line : m_pos - m_line); break;
-        case VK_DOWN: Move(downIsLeft ? TB_LINEUP : TB_LINEDOWN, downIsLeft ? m_pos - m_line : m_pos + m_line); break;
-        case VK_PRIOR: Move(TB_PAGEUP, m_pos - m_page); break;
-        case VK_NEXT: Move(TB_PAGEDOWN, m_pos + m_page); break;
-        case VK_HOME: Move(TB_TOP, m_min); break;
-        case VK_END: Move(TB_BOTTOM, m_max); break;
-        default: break;
+        case TBM_CLEARTICS:
+            m_tics.clear();
+            if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case TBM_GETTIC: {
+            // The tick marks set with TBM_SETTIC, in order (the ends are not among them).
+            std::vector<int> t = m_tics;
+            std::sort(t.begin(), t.end());
+            return wParam < t.size() ? t[wParam] : -1;
         }
-        return 0;
-    }
-    case TBM_GETPOS:
-        return m_pos;
-    case TBM_SETPOS:
-    case TBM_SETPOSNOTIFY:
-        SetPos(static_cast<int>(lParam), wParam != 0 || msg == TBM_SETPOSNOTIFY);
-        if (msg == TBM_SETPOSNOTIFY) Notify(TB_THUMBPOSITION);
-        return 0;
-    case TBM_GETRANGEMIN:
-        return m_min;
-    case TBM_GETRANGEMAX:
-        return m_max;
-    case TBM_SETRANGE:
-        m_min = static_cast<SHORT>(LOWORD(lParam));
-        m_max = std::max(m_min, static_cast<int>(static_cast<SHORT>(HIWORD(lParam))));
-        m_page = std::max(1, (m_max - m_min) / 5);
-        m_pos = std::clamp(m_pos, m_min, m_max);
-        if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case TBM_SETRANGEMIN:
-        m_min = std::min(static_cast<int>(lParam), m_max);
-        m_page = std::max(1, (m_max - m_min) / 5);
-        m_pos = std::clamp(m_pos, m_min, m_max);
-        if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case TBM_SETRANGEMAX:
-        m_max = std::max(static_cast<int>(lParam), m_min);
-        m_page = std::max(1, (m_max - m_min) / 5);
-        m_pos = std::clamp(m_pos, m_min, m_max);
-        if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case TBM_SETTIC: {
-        int v = static_cast<int>(lParam);
-        if (v < m_min || v > m_max) return FALSE;
-        m_tics.push_back(v);
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return TRUE;
-    }
-    case TBM_CLEARTICS:
-        m_tics.clear();
-        if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case TBM_GETTIC: {
-        // The tick marks set with TBM_SETTIC, in order (the ends are not among them).
-        std::vector<int> t = m_tics;
-        std::sort(t.begin(), t.end());
-        return wParam < t.size() ? t[wParam] : -1;
-    }
-    case TBM_GETTICPOS: {
-        std::vector<int> t = m_tics;
-        std::sort(t.begin(), t.end());
-        if (wParam >= t.size()) return -1;
-        return PixelOf(t[wParam]);
-    }
-    case TBM_GETNUMTICS:
-        if (Style() & TBS_NOTICKS) return 0;
-        return static_cast<LRESULT>(Tics().size());
-    case TBM_GETPTICS:
-        return 0;
-    case TBM_SETTICFREQ:
-        m_freq = std::max(1, static_cast<int>(wParam));
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case TBM_SETSEL:
-        m_selStart = static_cast<SHORT>(LOWORD(lParam));
-        m_selEnd = static_cast<SHORT>(HIWORD(lParam));
-        if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case TBM_SETSELSTART:
-        m_selStart = static_cast<int>(lParam);
-        if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case TBM_SETSELEND:
-        m_selEnd = static_cast<int>(lParam);
-        if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case TBM_GETSELSTART:
-        return m_selStart;
-    case TBM_GETSELEND:
-        return m_selEnd;
-    case TBM_CLEARSEL:
-        m_selStart = m_selEnd = 0;
-        if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case TBM_SETPAGESIZE: {
-        int old = m_page;
-        m_page = static_cast<int>(lParam);
-        return old;
-    }
-    case TBM_GETPAGESIZE:
-        return m_page;
-    case TBM_SETLINESIZE: {
-        int old = m_line;
-        m_line = static_cast<int>(lParam);
-        return old;
-    }
-    case TBM_GETLINESIZE:
-        return m_line;
-    case TBM_GETTHUMBRECT:
-        if (lParam) *reinterpret_cast<LPRECT>(lParam) = ThumbRect();
-        return 0;
-    case TBM_GETCHANNELRECT:
-        if (lParam) *reinterpret_cast<LPRECT>(lParam) = ChannelRect();
-        return 0;
-    case TBM_GETTHUMBLENGTH:
-        return kThumbAcross;
-    case TBM_SETTHUMBLENGTH:
-        return 0;
-    default:
-        return Default(msg, wParam, lParam);
+        case TBM_GETTICPOS: {
+            std::vector<int> t = m_tics;
+            std::sort(t.begin(), t.end());
+            if (wParam >= t.size()) return -1;
+            return PixelOf(t[wParam]);
+        }
+        case TBM_GETNUMTICS:
+            if (Style() & TBS_NOTICKS) return 0;
+            return static_cast<LRESULT>(Tics().size());
+        case TBM_GETPTICS:
+            return 0;
+        case TBM_SETTICFREQ:
+            m_freq = std::max(1, static_cast<int>(wParam));
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case TBM_SETSEL:
+            m_selStart = static_cast<SHORT>(LOWORD(lParam));
+            m_selEnd = static_cast<SHORT>(HIWORD(lParam));
+            if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case TBM_SETSELSTART:
+            m_selStart = static_cast<int>(lParam);
+            if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case TBM_SETSELEND:
+            m_selEnd = static_cast<int>(lParam);
+            if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case TBM_GETSELSTART:
+            return m_selStart;
+        case TBM_GETSELEND:
+            return m_selEnd;
+        case TBM_CLEARSEL:
+            m_selStart = m_selEnd = 0;
+            if (wParam) ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            return 0;
+        case TBM_SETPAGESIZE: {
+            int old = m_page;
+            m_page = static_cast<int>(lParam);
+            return old;
+        }
+        case TBM_GETPAGESIZE:
+            return m_page;
+        case TBM_SETLINESIZE: {
+            int old = m_line;
+            m_line = static_cast<int>(lParam);
+            return old;
+        }
+        case TBM_GETLINESIZE:
+            return m_line;
+        case TBM_GETTHUMBRECT:
+            if (lParam) *reinterpret_cast<LPRECT>(lParam) = ThumbRect();
+            return 0;
+        case TBM_GETCHANNELRECT:
+            if (lParam) *reinterpret_cast<LPRECT>(lParam) = ChannelRect();
+            return 0;
+        case TBM_GETTHUMBLENGTH:
+            return kThumbAcross;
+        case TBM_SETTHUMBLENGTH:
+            return 0;
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 
 }  // namespace
 
-void RegisterSliderClass() { RegisterControlClass("msctls_trackbar32", &ControlWndProc<SliderControl>, CS_DBLCLKS, IDC_ARROW); }
+void RegisterSliderClass() {
+    RegisterControlClass("msctls_trackbar32", &ControlWndProc<SliderControl>, CS_DBLCLKS, IDC_ARROW);
+}
 
 }  // namespace platform::ui

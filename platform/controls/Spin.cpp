@@ -67,7 +67,8 @@ public:
         HWND parent = ::GetParent(self);
         if (parent)
             ::SendMessage(parent, (Style() & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
-                          MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(m_pos)), reinterpret_cast<LPARAM>(self));
+                          MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(m_pos)),
+                          reinterpret_cast<LPARAM>(self));
         return true;
     }
 
@@ -146,16 +147,19 @@ private:
             int width = me.right - me.left > 0 ? me.right - me.left : 16;
             int height = b.bottom - b.top;
             if (style & UDS_ALIGNRIGHT) {
-                ::MoveWindow(m_buddy, b.left, b.top, std::max<LONG>(0, b.right - b.left - width), height, TRUE);
+                ::MoveWindow(m_buddy, b.left, b.top, std::max<LONG>(0, b.right - b.left - width), height,
+                             TRUE);
                 ::MoveWindow(m_hwnd, b.right - width, b.top, width, height, TRUE);
             } else {
-                ::MoveWindow(m_buddy, b.left + width, b.top, std::max<LONG>(0, b.right - b.left - width), height, TRUE);
+                ::MoveWindow(m_buddy, b.left + width, b.top, std::max<LONG>(0, b.right - b.left - width),
+                             height, TRUE);
                 ::MoveWindow(m_hwnd, b.left, b.top, width, height, TRUE);
             }
         }
         if (style & UDS_ARROWKEYS) {
             ::SetProp(m_buddy, kSpinProp, m_hwnd);
-            buddyProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(m_buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc)));
+            buddyProc = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtr(m_buddy, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BuddyProc)));
         }
         return old;
     }
@@ -168,7 +172,7 @@ private:
         RECT a = r, b = r;
         if (Horizontal()) {
             a.right = (r.left + r.right) / 2;  // lower (left)
-            b.left = a.right;                   // upper (right)
+            b.left = a.right;                  // upper (right)
         } else {
             b.bottom = (r.top + r.bottom) / 2;  // upper (top)
             a.top = b.bottom;                   // lower
@@ -197,118 +201,121 @@ private:
 
 LRESULT SpinControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE:
-        if (Style() & UDS_AUTOBUDDY) SetBuddy(::GetWindow(m_hwnd, GW_HWNDPREV));
-        return 0;
-    case WM_DESTROY:
-        ReleaseBuddy();
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        int half = HalfAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        if (!half) return 0;
-        if (m_buddy && ::IsWindow(m_buddy) && ::GetFocus() != m_buddy) ::SetFocus(m_buddy);
-        m_pressed = half;
-        m_pressStart = ::GetTickCount64();
-        ::SetCapture(m_hwnd);
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        Step(half);
-        if (::IsWindow(m_hwnd)) ::SetTimer(m_hwnd, kRepeatTimer, 400, nullptr);
-        return 0;
-    }
-    case WM_TIMER:
-        if (wParam == kRepeatTimer && m_pressed) {
-            ::SetTimer(m_hwnd, kRepeatTimer, 100, nullptr);
-            POINT pt{};
-            ::GetCursorPos(&pt);
-            ::ScreenToClient(m_hwnd, &pt);
-            if (HalfAt(pt) == m_pressed) Step(m_pressed);
+        case WM_CREATE:
+            if (Style() & UDS_AUTOBUDDY) SetBuddy(::GetWindow(m_hwnd, GW_HWNDPREV));
+            return 0;
+        case WM_DESTROY:
+            ReleaseBuddy();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            int half = HalfAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            if (!half) return 0;
+            if (m_buddy && ::IsWindow(m_buddy) && ::GetFocus() != m_buddy) ::SetFocus(m_buddy);
+            m_pressed = half;
+            m_pressStart = ::GetTickCount64();
+            ::SetCapture(m_hwnd);
+            ::InvalidateRect(m_hwnd, nullptr, FALSE);
+            Step(half);
+            if (::IsWindow(m_hwnd)) ::SetTimer(m_hwnd, kRepeatTimer, 400, nullptr);
             return 0;
         }
-        return Default(msg, wParam, lParam);
-    case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED:
-        if (m_pressed) {
-            m_pressed = 0;
-            m_pressStart = 0;
-            ::KillTimer(m_hwnd, kRepeatTimer);
-            if (msg == WM_LBUTTONUP && ::GetCapture() == m_hwnd) ::ReleaseCapture();
+        case WM_TIMER:
+            if (wParam == kRepeatTimer && m_pressed) {
+                ::SetTimer(m_hwnd, kRepeatTimer, 100, nullptr);
+                POINT pt{};
+                ::GetCursorPos(&pt);
+                ::ScreenToClient(m_hwnd, &pt);
+                if (HalfAt(pt) == m_pressed) Step(m_pressed);
+                return 0;
+            }
+            return Default(msg, wParam, lParam);
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            if (m_pressed) {
+                m_pressed = 0;
+                m_pressStart = 0;
+                ::KillTimer(m_hwnd, kRepeatTimer);
+                if (msg == WM_LBUTTONUP && ::GetCapture() == m_hwnd) ::ReleaseCapture();
+                ::InvalidateRect(m_hwnd, nullptr, FALSE);
+                HWND parent = ::GetParent(m_hwnd);
+                if (parent)
+                    ::SendMessage(parent, (Style() & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
+                                  MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(m_pos)),
+                                  reinterpret_cast<LPARAM>(m_hwnd));
+            }
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_UP || wParam == VK_RIGHT)
+                Step(1);
+            else if (wParam == VK_DOWN || wParam == VK_LEFT)
+                Step(-1);
+            return 0;
+        case WM_ENABLE:
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
-            HWND parent = ::GetParent(m_hwnd);
-            if (parent)
-                ::SendMessage(parent, (Style() & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL,
-                              MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(m_pos)), reinterpret_cast<LPARAM>(m_hwnd));
+            return 0;
+        case UDM_SETRANGE:
+            m_upper = static_cast<SHORT>(LOWORD(lParam));
+            m_lower = static_cast<SHORT>(HIWORD(lParam));
+            return 0;
+        case UDM_GETRANGE:
+            return MAKELONG(static_cast<WORD>(m_upper), static_cast<WORD>(m_lower));
+        case UDM_SETRANGE32:
+            m_lower = static_cast<int>(wParam);
+            m_upper = static_cast<int>(lParam);
+            return 0;
+        case UDM_GETRANGE32:
+            if (wParam) *reinterpret_cast<int*>(wParam) = m_lower;
+            if (lParam) *reinterpret_cast<int*>(lParam) = m_upper;
+            return 0;
+        case UDM_SETPOS:
+        case UDM_SETPOS32: {
+            int old = m_pos;
+            int v = msg == UDM_SETPOS ? static_cast<SHORT>(LOWORD(lParam)) : static_cast<int>(lParam);
+            m_pos = std::clamp(v, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
+            WriteBuddy();
+            return old;
         }
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_UP || wParam == VK_RIGHT) Step(1);
-        else if (wParam == VK_DOWN || wParam == VK_LEFT) Step(-1);
-        return 0;
-    case WM_ENABLE:
-        ::InvalidateRect(m_hwnd, nullptr, FALSE);
-        return 0;
-    case UDM_SETRANGE:
-        m_upper = static_cast<SHORT>(LOWORD(lParam));
-        m_lower = static_cast<SHORT>(HIWORD(lParam));
-        return 0;
-    case UDM_GETRANGE:
-        return MAKELONG(static_cast<WORD>(m_upper), static_cast<WORD>(m_lower));
-    case UDM_SETRANGE32:
-        m_lower = static_cast<int>(wParam);
-        m_upper = static_cast<int>(lParam);
-        return 0;
-    case UDM_GETRANGE32:
-        if (wParam) *reinterpret_cast<int*>(wParam) = m_lower;
-        if (lParam) *reinterpret_cast<int*>(lParam) = m_upper;
-        return 0;
-    case UDM_SETPOS:
-    case UDM_SETPOS32: {
-        int old = m_pos;
-        int v = msg == UDM_SETPOS ? static_cast<SHORT>(LOWORD(lParam)) : static_cast<int>(lParam);
-        m_pos = std::clamp(v, std::min(m_lower, m_upper), std::max(m_lower, m_upper));
-        WriteBuddy();
-        return old;
-    }
-    case UDM_GETPOS: {
-        bool ok = ReadBuddy();
-        return MAKELONG(static_cast<WORD>(m_pos), ok ? 0 : 1);
-    }
-    case UDM_GETPOS32: {
-        bool ok = ReadBuddy();
-        if (lParam) *reinterpret_cast<BOOL*>(lParam) = ok ? FALSE : TRUE;
-        return m_pos;
-    }
-    case UDM_SETBUDDY:
-        return reinterpret_cast<LRESULT>(SetBuddy(reinterpret_cast<HWND>(wParam)));
-    case UDM_GETBUDDY:
-        return reinterpret_cast<LRESULT>(m_buddy);
-    case UDM_SETACCEL: {
-        auto* accel = reinterpret_cast<const UDACCEL*>(lParam);
-        if (!accel || wParam == 0) return FALSE;
-        m_accel.assign(accel, accel + wParam);
-        return TRUE;
-    }
-    case UDM_GETACCEL: {
-        auto* out = reinterpret_cast<UDACCEL*>(lParam);
-        size_t n = std::min<size_t>(wParam, m_accel.size());
-        for (size_t i = 0; out && i < n; ++i) out[i] = m_accel[i];
-        return static_cast<LRESULT>(m_accel.size());
-    }
-    case UDM_SETBASE: {
-        if (wParam != 10 && wParam != 16) return 0;
-        int old = m_base;
-        m_base = static_cast<int>(wParam);
-        return old;
-    }
-    case UDM_GETBASE:
-        return m_base;
-    default:
-        return Default(msg, wParam, lParam);
+        case UDM_GETPOS: {
+            bool ok = ReadBuddy();
+            return MAKELONG(static_cast<WORD>(m_pos), ok ? 0 : 1);
+        }
+        case UDM_GETPOS32: {
+            bool ok = ReadBuddy();
+            if (lParam) *reinterpret_cast<BOOL*>(lParam) = ok ? FALSE : TRUE;
+            return m_pos;
+        }
+        case UDM_SETBUDDY:
+            return reinterpret_cast<LRESULT>(SetBuddy(reinterpret_cast<HWND>(wParam)));
+        case UDM_GETBUDDY:
+            return reinterpret_cast<LRESULT>(m_buddy);
+        case UDM_SETACCEL: {
+            auto* accel = reinterpret_cast<const UDACCEL*>(lParam);
+            if (!accel || wParam == 0) return FALSE;
+            m_accel.assign(accel, accel + wParam);
+            return TRUE;
+        }
+        case UDM_GETACCEL: {
+            auto* out = reinterpret_cast<UDACCEL*>(lParam);
+            size_t n = std::min<size_t>(wParam, m_accel.size());
+            for (size_t i = 0; out && i < n; ++i) out[i] = m_accel[i];
+            return static_cast<LRESULT>(m_accel.size());
+        }
+        case UDM_SETBASE: {
+            if (wParam != 10 && wParam != 16) return 0;
+            int old = m_base;
+            m_base = static_cast<int>(wParam);
+            return old;
+        }
+        case UDM_GETBASE:
+            return m_base;
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 
@@ -332,6 +339,8 @@ LRESULT BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void RegisterSpinClass() { RegisterControlClass("msctls_updown32", &ControlWndProc<SpinControl>, CS_DBLCLKS, IDC_ARROW); }
+void RegisterSpinClass() {
+    RegisterControlClass("msctls_updown32", &ControlWndProc<SpinControl>, CS_DBLCLKS, IDC_ARROW);
+}
 
 }  // namespace platform::ui

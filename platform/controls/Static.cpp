@@ -24,82 +24,86 @@ public:
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override {
         DWORD type = Style() & SS_TYPEMASK;
         switch (msg) {
-        case WM_NCCREATE: {
-            // SS_SUNKEN is drawn as a static edge.
-            if (Style() & SS_SUNKEN)
-                ::SetWindowLong(m_hwnd, GWL_EXSTYLE, ::GetWindowLong(m_hwnd, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_STATICEDGE));
-            return Default(msg, wParam, lParam);
-        }
-        case WM_CREATE: {
-            // An image static names its image by the window text ("#id" or a resource name).
-            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-            if (cs && cs->lpszName && *cs->lpszName && (type == SS_ICON || type == SS_BITMAP)) {
-                LPCSTR name = cs->lpszName;
-                if (name[0] == '#') name = MAKEINTRESOURCE(std::atoi(name + 1));
-                if (type == SS_ICON) m_icon = ::LoadIcon(cs->hInstance, name);
-                else m_bitmap = ::LoadBitmap(cs->hInstance, name);
+            case WM_NCCREATE: {
+                // SS_SUNKEN is drawn as a static edge.
+                if (Style() & SS_SUNKEN)
+                    ::SetWindowLong(
+                        m_hwnd, GWL_EXSTYLE,
+                        ::GetWindowLong(m_hwnd, GWL_EXSTYLE) | static_cast<LONG>(WS_EX_STATICEDGE));
+                return Default(msg, wParam, lParam);
             }
-            return 0;
-        }
-        case WM_NCHITTEST:
-            return (Style() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
-        case WM_LBUTTONDOWN:
-            if (Style() & SS_NOTIFY) NotifyCommand(m_hwnd, STN_CLICKED);
-            return 0;
-        case WM_LBUTTONDBLCLK:
-            if (Style() & SS_NOTIFY) NotifyCommand(m_hwnd, STN_DBLCLK);
-            return 0;
-        case WM_ENABLE:
-            if (Style() & SS_NOTIFY) NotifyCommand(m_hwnd, wParam ? STN_ENABLE : STN_DISABLE);
-            ::InvalidateRect(m_hwnd, nullptr, TRUE);
-            return 0;
-        case WM_SETTEXT: {
-            LRESULT r = Default(msg, wParam, lParam);
-            ::InvalidateRect(m_hwnd, nullptr, TRUE);
-            return r;
-        }
-        case WM_SETFONT:
-            Default(msg, wParam, lParam);
-            if (lParam) ::InvalidateRect(m_hwnd, nullptr, TRUE);
-            return 0;
-        case WM_GETDLGCODE:
-            return DLGC_STATIC;
-        case WM_ERASEBKGND:
-            return 1;  // WM_PAINT fills the whole control
-        case WM_PAINT:
-        case WM_PRINTCLIENT:
-            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
-        case WM_NCPAINT:
-            if (PaintFlatNonClient(m_hwnd, false)) return 0;
-            return Default(msg, wParam, lParam);
-        case STM_SETICON: {
-            HICON old = m_icon;
-            m_icon = reinterpret_cast<HICON>(wParam);
-            ::InvalidateRect(m_hwnd, nullptr, TRUE);
-            return reinterpret_cast<LRESULT>(old);
-        }
-        case STM_GETICON:
-            return reinterpret_cast<LRESULT>(m_icon);
-        case STM_SETIMAGE: {
-            LRESULT old;
-            if (wParam == IMAGE_BITMAP) {
-                old = reinterpret_cast<LRESULT>(m_bitmap);
-                m_bitmap = reinterpret_cast<HBITMAP>(lParam);
-            } else if (wParam == IMAGE_ICON || wParam == IMAGE_CURSOR) {
-                old = reinterpret_cast<LRESULT>(m_icon);
-                m_icon = reinterpret_cast<HICON>(lParam);
-            } else {
+            case WM_CREATE: {
+                // An image static names its image by the window text ("#id" or a resource name).
+                auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+                if (cs && cs->lpszName && *cs->lpszName && (type == SS_ICON || type == SS_BITMAP)) {
+                    LPCSTR name = cs->lpszName;
+                    if (name[0] == '#') name = MAKEINTRESOURCE(std::atoi(name + 1));
+                    if (type == SS_ICON)
+                        m_icon = ::LoadIcon(cs->hInstance, name);
+                    else
+                        m_bitmap = ::LoadBitmap(cs->hInstance, name);
+                }
                 return 0;
             }
-            ::InvalidateRect(m_hwnd, nullptr, TRUE);
-            return old;
-        }
-        case STM_GETIMAGE:
-            if (wParam == IMAGE_BITMAP) return reinterpret_cast<LRESULT>(m_bitmap);
-            if (wParam == IMAGE_ICON || wParam == IMAGE_CURSOR) return reinterpret_cast<LRESULT>(m_icon);
-            return 0;
-        default:
-            return Default(msg, wParam, lParam);
+            case WM_NCHITTEST:
+                return (Style() & SS_NOTIFY) ? HTCLIENT : HTTRANSPARENT;
+            case WM_LBUTTONDOWN:
+                if (Style() & SS_NOTIFY) NotifyCommand(m_hwnd, STN_CLICKED);
+                return 0;
+            case WM_LBUTTONDBLCLK:
+                if (Style() & SS_NOTIFY) NotifyCommand(m_hwnd, STN_DBLCLK);
+                return 0;
+            case WM_ENABLE:
+                if (Style() & SS_NOTIFY) NotifyCommand(m_hwnd, wParam ? STN_ENABLE : STN_DISABLE);
+                ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                return 0;
+            case WM_SETTEXT: {
+                LRESULT r = Default(msg, wParam, lParam);
+                ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                return r;
+            }
+            case WM_SETFONT:
+                Default(msg, wParam, lParam);
+                if (lParam) ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                return 0;
+            case WM_GETDLGCODE:
+                return DLGC_STATIC;
+            case WM_ERASEBKGND:
+                return 1;  // WM_PAINT fills the whole control
+            case WM_PAINT:
+            case WM_PRINTCLIENT:
+                return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
+            case WM_NCPAINT:
+                if (PaintFlatNonClient(m_hwnd, false)) return 0;
+                return Default(msg, wParam, lParam);
+            case STM_SETICON: {
+                HICON old = m_icon;
+                m_icon = reinterpret_cast<HICON>(wParam);
+                ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                return reinterpret_cast<LRESULT>(old);
+            }
+            case STM_GETICON:
+                return reinterpret_cast<LRESULT>(m_icon);
+            case STM_SETIMAGE: {
+                LRESULT old;
+                if (wParam == IMAGE_BITMAP) {
+                    old = reinterpret_cast<LRESULT>(m_bitmap);
+                    m_bitmap = reinterpret_cast<HBITMAP>(lParam);
+                } else if (wParam == IMAGE_ICON || wParam == IMAGE_CURSOR) {
+                    old = reinterpret_cast<LRESULT>(m_icon);
+                    m_icon = reinterpret_cast<HICON>(lParam);
+                } else {
+                    return 0;
+                }
+                ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                return old;
+            }
+            case STM_GETIMAGE:
+                if (wParam == IMAGE_BITMAP) return reinterpret_cast<LRESULT>(m_bitmap);
+                if (wParam == IMAGE_ICON || wParam == IMAGE_CURSOR) return reinterpret_cast<LRESULT>(m_icon);
+                return 0;
+            default:
+                return Default(msg, wParam, lParam);
         }
     }
 
@@ -110,32 +114,52 @@ private:
         RECT r{};
         ::GetClientRect(m_hwnd, &r);
         if (type == SS_OWNERDRAW) {
-            DRAWITEMSTRUCT dis{ODT_STATIC, static_cast<UINT>(CtrlId()), 0, ODA_DRAWENTIRE,
-                               Enabled() ? 0U : ODS_DISABLED, m_hwnd, dc, r, 0};
-            ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()), reinterpret_cast<LPARAM>(&dis));
+            DRAWITEMSTRUCT dis{ODT_STATIC,
+                               static_cast<UINT>(CtrlId()),
+                               0,
+                               ODA_DRAWENTIRE,
+                               Enabled() ? 0U : ODS_DISABLED,
+                               m_hwnd,
+                               dc,
+                               r,
+                               0};
+            ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()),
+                          reinterpret_cast<LPARAM>(&dis));
             return;
         }
         switch (type) {
-        case SS_BLACKRECT: FillSolid(dc, r, ::GetSysColor(COLOR_WINDOWFRAME)); return;
-        case SS_GRAYRECT: FillSolid(dc, r, ::GetSysColor(COLOR_BTNSHADOW)); return;
-        case SS_WHITERECT: FillSolid(dc, r, ::GetSysColor(COLOR_WINDOW)); return;
-        case SS_BLACKFRAME: FrameSolid(dc, r, ::GetSysColor(COLOR_WINDOWFRAME)); return;
-        case SS_GRAYFRAME: FrameSolid(dc, r, ::GetSysColor(COLOR_BTNSHADOW)); return;
-        case SS_WHITEFRAME: FrameSolid(dc, r, ::GetSysColor(COLOR_WINDOW)); return;
-        case SS_ETCHEDHORZ:
-            FillSolid(dc, RECT{r.left, r.top, r.right, r.top + 1}, skin::kBorder);
-            FillSolid(dc, RECT{r.left, r.top + 1, r.right, r.top + 2}, RGB(255, 255, 255));
-            return;
-        case SS_ETCHEDVERT:
-            FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, skin::kBorder);
-            FillSolid(dc, RECT{r.left + 1, r.top, r.left + 2, r.bottom}, RGB(255, 255, 255));
-            return;
-        case SS_ETCHEDFRAME:
-            FrameSolid(dc, RECT{r.left + 1, r.top + 1, r.right, r.bottom}, RGB(255, 255, 255));
-            FrameSolid(dc, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, skin::kBorder);
-            return;
-        default:
-            break;
+            case SS_BLACKRECT:
+                FillSolid(dc, r, ::GetSysColor(COLOR_WINDOWFRAME));
+                return;
+            case SS_GRAYRECT:
+                FillSolid(dc, r, ::GetSysColor(COLOR_BTNSHADOW));
+                return;
+            case SS_WHITERECT:
+                FillSolid(dc, r, ::GetSysColor(COLOR_WINDOW));
+                return;
+            case SS_BLACKFRAME:
+                FrameSolid(dc, r, ::GetSysColor(COLOR_WINDOWFRAME));
+                return;
+            case SS_GRAYFRAME:
+                FrameSolid(dc, r, ::GetSysColor(COLOR_BTNSHADOW));
+                return;
+            case SS_WHITEFRAME:
+                FrameSolid(dc, r, ::GetSysColor(COLOR_WINDOW));
+                return;
+            case SS_ETCHEDHORZ:
+                FillSolid(dc, RECT{r.left, r.top, r.right, r.top + 1}, skin::kBorder);
+                FillSolid(dc, RECT{r.left, r.top + 1, r.right, r.top + 2}, RGB(255, 255, 255));
+                return;
+            case SS_ETCHEDVERT:
+                FillSolid(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, skin::kBorder);
+                FillSolid(dc, RECT{r.left + 1, r.top, r.left + 2, r.bottom}, RGB(255, 255, 255));
+                return;
+            case SS_ETCHEDFRAME:
+                FrameSolid(dc, RECT{r.left + 1, r.top + 1, r.right, r.bottom}, RGB(255, 255, 255));
+                FrameSolid(dc, RECT{r.left, r.top, r.right - 1, r.bottom - 1}, skin::kBorder);
+                return;
+            default:
+                break;
         }
         // The control's font goes in first so the parent's WM_CTLCOLORSTATIC may replace it.
         HGDIOBJ oldFont = ::SelectObject(dc, ControlFont(m_hwnd));
@@ -187,19 +211,36 @@ private:
         if (n <= 0) return;
         UINT format = DT_EXPANDTABS;
         switch (type) {
-        case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
-        case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
-        case SS_SIMPLE: format = DT_LEFT | DT_SINGLELINE; break;
-        case SS_LEFTNOWORDWRAP: format |= DT_LEFT; break;
-        default: format |= DT_LEFT | DT_WORDBREAK; break;
+            case SS_CENTER:
+                format |= DT_CENTER | DT_WORDBREAK;
+                break;
+            case SS_RIGHT:
+                format |= DT_RIGHT | DT_WORDBREAK;
+                break;
+            case SS_SIMPLE:
+                format = DT_LEFT | DT_SINGLELINE;
+                break;
+            case SS_LEFTNOWORDWRAP:
+                format |= DT_LEFT;
+                break;
+            default:
+                format |= DT_LEFT | DT_WORDBREAK;
+                break;
         }
         if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
         if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
         switch (style & SS_ELLIPSISMASK) {
-        case SS_ENDELLIPSIS: format |= DT_END_ELLIPSIS | DT_SINGLELINE; break;
-        case SS_PATHELLIPSIS: format |= DT_PATH_ELLIPSIS | DT_SINGLELINE; break;
-        case SS_WORDELLIPSIS: format |= DT_WORD_ELLIPSIS | DT_SINGLELINE; break;
-        default: break;
+            case SS_ENDELLIPSIS:
+                format |= DT_END_ELLIPSIS | DT_SINGLELINE;
+                break;
+            case SS_PATHELLIPSIS:
+                format |= DT_PATH_ELLIPSIS | DT_SINGLELINE;
+                break;
+            case SS_WORDELLIPSIS:
+                format |= DT_WORD_ELLIPSIS | DT_SINGLELINE;
+                break;
+            default:
+                break;
         }
         if (!Enabled()) ::SetTextColor(dc, skin::kTextDisabled);
         ::DrawText(dc, buffer, n, &r, format);
@@ -211,6 +252,8 @@ private:
 
 }  // namespace
 
-void RegisterStaticClass() { RegisterControlClass("Static", &ControlWndProc<StaticControl>, CS_DBLCLKS, IDC_ARROW); }
+void RegisterStaticClass() {
+    RegisterControlClass("Static", &ControlWndProc<StaticControl>, CS_DBLCLKS, IDC_ARROW);
+}
 
 }  // namespace platform::ui

@@ -30,8 +30,12 @@ struct Tab {
     DWORD state = 0;
 };
 
-POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
-bool PtIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+POINT PointOf(LPARAM lParam) {
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+bool PtIn(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 class TabState final : public ControlState {
 public:
@@ -59,9 +63,11 @@ private:
 
     int TabWidth(int i) const {
         if ((Style() & TCS_FIXEDWIDTH) && m_itemSize.cx > 0) return m_itemSize.cx;
-        int w = TextSize(nullptr, ControlFont(m_hwnd), m_tabs[static_cast<size_t>(i)].text).cx + 2 * m_padding.cx;
+        int w =
+            TextSize(nullptr, ControlFont(m_hwnd), m_tabs[static_cast<size_t>(i)].text).cx + 2 * m_padding.cx;
         int cx = 0, cy = 0;
-        if (m_images && m_tabs[static_cast<size_t>(i)].image >= 0 && ImageList_GetIconSize(m_images, &cx, &cy))
+        if (m_images && m_tabs[static_cast<size_t>(i)].image >= 0 &&
+            ImageList_GetIconSize(m_images, &cx, &cy))
             w += cx + m_padding.cx / 2;
         if (m_itemSize.cx > 0 && (Style() & TCS_OWNERDRAWFIXED)) w = m_itemSize.cx;
         return std::max(w, m_minWidth >= 0 ? m_minWidth : 0);
@@ -179,14 +185,16 @@ private:
         if ((item.mask & TCIF_TEXT) && item.pszText) t.text = item.pszText;
         if (item.mask & TCIF_IMAGE) t.image = item.iImage;
         if (item.mask & TCIF_PARAM) t.lParam = item.lParam;
-        if (item.mask & TCIF_STATE) t.state = (t.state & ~item.dwStateMask) | (item.dwState & item.dwStateMask);
+        if (item.mask & TCIF_STATE)
+            t.state = (t.state & ~item.dwStateMask) | (item.dwState & item.dwStateMask);
     }
 
     BOOL Get(int i, TCITEM* item) const {
         if (!item || !Valid(i)) return FALSE;
         const Tab& t = m_tabs[static_cast<size_t>(i)];
         if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
-            size_t n = CharBoundaryAtOrBefore(t.text, std::min(t.text.size(), static_cast<size_t>(item->cchTextMax - 1)));
+            size_t n = CharBoundaryAtOrBefore(
+                t.text, std::min(t.text.size(), static_cast<size_t>(item->cchTextMax - 1)));
             std::memcpy(item->pszText, t.text.data(), n);
             item->pszText[n] = '\0';
         }
@@ -199,10 +207,14 @@ private:
     BOOL Delete(int i) {
         if (!Valid(i)) return FALSE;
         m_tabs.erase(m_tabs.begin() + i);
-        if (m_cur == i) m_cur = -1;
-        else if (m_cur > i) --m_cur;
-        if (m_focusItem == i) m_focusItem = m_cur;
-        else if (m_focusItem > i) --m_focusItem;
+        if (m_cur == i)
+            m_cur = -1;
+        else if (m_cur > i)
+            --m_cur;
+        if (m_focusItem == i)
+            m_focusItem = m_cur;
+        else if (m_focusItem > i)
+            --m_focusItem;
         Layout();
         Redraw();
         return TRUE;
@@ -212,12 +224,16 @@ private:
         int band = BandHeight();
         int border = Buttons() ? 0 : 2;
         if (larger) {
-            if (Bottom()) r->bottom += band;
-            else r->top -= band;
+            if (Bottom())
+                r->bottom += band;
+            else
+                r->top -= band;
             ::InflateRect(r, border, border);
         } else {
-            if (Bottom()) r->bottom -= band;
-            else r->top += band;
+            if (Bottom())
+                r->bottom -= band;
+            else
+                r->top += band;
             ::InflateRect(r, -border, -border);
             if (!Bottom() && !Buttons()) r->top += 0;
         }
@@ -234,7 +250,8 @@ private:
             RECT area = c;
             AdjustRect(false, &area);
             ::InflateRect(&area, 2, 2);
-            FillSolid(dc, RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1}, skin::kFieldBack);
+            FillSolid(dc, RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1},
+                      skin::kFieldBack);
             FrameSolid(dc, area, skin::kBorder);
         }
         bool focused = ::GetFocus() == m_hwnd;
@@ -247,10 +264,18 @@ private:
             const Tab& t = m_tabs[k];
             bool current = i == m_cur || (t.state & TCIS_BUTTONPRESSED);
             if (Style() & TCS_OWNERDRAWFIXED) {
-                DRAWITEMSTRUCT dis{ODT_TAB, static_cast<UINT>(CtrlId()), static_cast<UINT>(i), ODA_DRAWENTIRE,
-                                   current ? ODS_SELECTED : 0U, m_hwnd, dc, r, static_cast<ULONG_PTR>(t.lParam)};
+                DRAWITEMSTRUCT dis{ODT_TAB,
+                                   static_cast<UINT>(CtrlId()),
+                                   static_cast<UINT>(i),
+                                   ODA_DRAWENTIRE,
+                                   current ? ODS_SELECTED : 0U,
+                                   m_hwnd,
+                                   dc,
+                                   r,
+                                   static_cast<ULONG_PTR>(t.lParam)};
                 int s = ::SaveDC(dc);
-                ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()), reinterpret_cast<LPARAM>(&dis));
+                ::SendMessage(::GetParent(m_hwnd), WM_DRAWITEM, static_cast<WPARAM>(CtrlId()),
+                              reinterpret_cast<LPARAM>(&dis));
                 ::RestoreDC(dc, s);
                 continue;
             }
@@ -261,8 +286,10 @@ private:
                 look.hot = i == m_hot;
                 look.disabled = !Enabled();
                 if (Style() & TCS_FLATBUTTONS) {
-                    if (current) FillSolid(dc, face, skin::kButtonPressed);
-                    else if (i == m_hot) FillSolid(dc, face, skin::kHotItem);
+                    if (current)
+                        FillSolid(dc, face, skin::kButtonPressed);
+                    else if (i == m_hot)
+                        FillSolid(dc, face, skin::kHotItem);
                 } else {
                     DrawButtonFace(dc, face, look);
                 }
@@ -271,13 +298,16 @@ private:
                     face.top += Bottom() ? 0 : 2;
                     face.bottom -= Bottom() ? 2 : 0;
                 }
-                COLORREF fill = current ? skin::kFieldBack : (i == m_hot ? skin::kHotItem : skin::kButtonBottom);
+                COLORREF fill =
+                    current ? skin::kFieldBack : (i == m_hot ? skin::kHotItem : skin::kButtonBottom);
                 FillSolid(dc, face, fill);
                 // Three sides; the side towards the display area stays open on the current tab.
                 FillSolid(dc, RECT{face.left, face.top, face.left + 1, face.bottom}, skin::kBorder);
                 FillSolid(dc, RECT{face.right - 1, face.top, face.right, face.bottom}, skin::kBorder);
-                if (Bottom()) FillSolid(dc, RECT{face.left, face.bottom - 1, face.right, face.bottom}, skin::kBorder);
-                else FillSolid(dc, RECT{face.left, face.top, face.right, face.top + 1}, skin::kBorder);
+                if (Bottom())
+                    FillSolid(dc, RECT{face.left, face.bottom - 1, face.right, face.bottom}, skin::kBorder);
+                else
+                    FillSolid(dc, RECT{face.left, face.top, face.right, face.top + 1}, skin::kBorder);
                 if (current) {
                     int y = Bottom() ? face.top : face.bottom - 1;
                     FillSolid(dc, RECT{face.left + 1, y, face.right - 1, y + 1}, skin::kFieldBack);
@@ -286,10 +316,13 @@ private:
             RECT text{face.left + m_padding.cx, face.top, face.right - m_padding.cx, face.bottom};
             int cx = 0, cy = 0;
             if (m_images && t.image >= 0 && ImageList_GetIconSize(m_images, &cx, &cy)) {
-                ImageList_Draw(m_images, t.image, dc, text.left, face.top + (face.bottom - face.top - cy) / 2, ILD_TRANSPARENT);
+                ImageList_Draw(m_images, t.image, dc, text.left, face.top + (face.bottom - face.top - cy) / 2,
+                               ILD_TRANSPARENT);
                 text.left += cx + m_padding.cx / 2;
             }
-            COLORREF ink = !Enabled() ? skin::kTextDisabled : (t.state & TCIS_HIGHLIGHTED) ? skin::kAccent : skin::kText;
+            COLORREF ink = !Enabled()                     ? skin::kTextDisabled
+                           : (t.state & TCIS_HIGHLIGHTED) ? skin::kAccent
+                                                          : skin::kText;
             DrawTextIn(dc, font, t.text, text, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS, ink);
             if (focused && i == m_focusItem) {
                 RECT fr{face.left + 3, face.top + 3, face.right - 3, face.bottom - 3};
@@ -303,7 +336,8 @@ private:
                 ButtonLook look;
                 look.disabled = right ? !Valid(m_first + 1) : m_first == 0;
                 DrawButtonFace(dc, a, look);
-                DrawArrowGlyph(dc, a, right ? Arrow::Right : Arrow::Left, look.disabled ? skin::kTextDisabled : skin::kGlyph);
+                DrawArrowGlyph(dc, a, right ? Arrow::Right : Arrow::Left,
+                               look.disabled ? skin::kTextDisabled : skin::kGlyph);
             }
         }
     }
@@ -327,231 +361,254 @@ private:
 
 LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
-    case WM_ERASEBKGND: return 1;
-    case WM_SIZE:
-    case WM_SETFONT:
-    case WM_STYLECHANGED:
-        Default(msg, wParam, lParam);
-        Layout();
-        Redraw();
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        NotifyParent(m_hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        Redraw();
-        return 0;
-    case WM_ENABLE: Redraw(); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_NCHITTEST: {
-        // Away from the tabs and arrows the mouse goes through to the windows beneath (the pages
-        // laid over the display area), as with Windows' tab control.
-        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        ::ScreenToClient(m_hwnd, &p);
-        Layout();
-        UINT flags = 0;
-        bool arrow = m_scrolling && (PtIn(ArrowRect(false), p) || PtIn(ArrowRect(true), p));
-        return arrow || HitTest(p, &flags) >= 0 ? HTCLIENT : HTTRANSPARENT;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT p = PointOf(lParam);
-        Layout();
-        if (m_scrolling) {
-            if (PtIn(ArrowRect(false), p)) {
-                if (m_first > 0) --m_first;
-                Layout();
-                Redraw();
-                return 0;
-            }
-            if (PtIn(ArrowRect(true), p)) {
-                if (Valid(m_first + 1)) ++m_first;
-                Layout();
-                Redraw();
-                return 0;
-            }
-        }
-        UINT flags = 0;
-        int i = HitTest(p, &flags);
-        if (i >= 0 && !(Style() & TCS_FOCUSNEVER)) ::SetFocus(m_hwnd);
-        if (i >= 0) UserSelect(i);
-        m_pressed = i;
-        return 0;
-    }
-    case WM_LBUTTONUP:
-        if (m_pressed >= 0) {
-            m_pressed = -1;
-            NotifyParent(m_hwnd, NM_CLICK);
-        }
-        return 0;
-    case WM_RBUTTONUP:
-        if (NotifyParent(m_hwnd, NM_RCLICK)) return 0;
-        return Default(msg, wParam, lParam);
-    case WM_MOUSEMOVE:
-        if (Style() & TCS_HOTTRACK) {
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { PaintTo(dc); });
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SIZE:
+        case WM_SETFONT:
+        case WM_STYLECHANGED:
+            Default(msg, wParam, lParam);
+            Layout();
+            Redraw();
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            NotifyParent(m_hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+            Redraw();
+            return 0;
+        case WM_ENABLE:
+            Redraw();
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_NCHITTEST: {
+            // Away from the tabs and arrows the mouse goes through to the windows beneath (the pages
+            // laid over the display area), as with Windows' tab control.
+            POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            ::ScreenToClient(m_hwnd, &p);
+            Layout();
             UINT flags = 0;
-            int i = HitTest(PointOf(lParam), &flags);
-            if (i != m_hot) {
-                m_hot = i;
-                Redraw();
-                TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hwnd, 0};
-                ::TrackMouseEvent(&tme);
+            bool arrow = m_scrolling && (PtIn(ArrowRect(false), p) || PtIn(ArrowRect(true), p));
+            return arrow || HitTest(p, &flags) >= 0 ? HTCLIENT : HTTRANSPARENT;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            POINT p = PointOf(lParam);
+            Layout();
+            if (m_scrolling) {
+                if (PtIn(ArrowRect(false), p)) {
+                    if (m_first > 0) --m_first;
+                    Layout();
+                    Redraw();
+                    return 0;
+                }
+                if (PtIn(ArrowRect(true), p)) {
+                    if (Valid(m_first + 1)) ++m_first;
+                    Layout();
+                    Redraw();
+                    return 0;
+                }
             }
+            UINT flags = 0;
+            int i = HitTest(p, &flags);
+            if (i >= 0 && !(Style() & TCS_FOCUSNEVER)) ::SetFocus(m_hwnd);
+            if (i >= 0) UserSelect(i);
+            m_pressed = i;
+            return 0;
         }
-        return 0;
-    case WM_MOUSELEAVE:
-        if (m_hot >= 0) {
-            m_hot = -1;
-            Redraw();
+        case WM_LBUTTONUP:
+            if (m_pressed >= 0) {
+                m_pressed = -1;
+                NotifyParent(m_hwnd, NM_CLICK);
+            }
+            return 0;
+        case WM_RBUTTONUP:
+            if (NotifyParent(m_hwnd, NM_RCLICK)) return 0;
+            return Default(msg, wParam, lParam);
+        case WM_MOUSEMOVE:
+            if (Style() & TCS_HOTTRACK) {
+                UINT flags = 0;
+                int i = HitTest(PointOf(lParam), &flags);
+                if (i != m_hot) {
+                    m_hot = i;
+                    Redraw();
+                    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hwnd, 0};
+                    ::TrackMouseEvent(&tme);
+                }
+            }
+            return 0;
+        case WM_MOUSELEAVE:
+            if (m_hot >= 0) {
+                m_hot = -1;
+                Redraw();
+            }
+            return 0;
+        case WM_KEYDOWN: {
+            NMTCKEYDOWN kd{};
+            kd.wVKey = static_cast<WORD>(wParam);
+            NotifyParent(m_hwnd, TCN_KEYDOWN, &kd.hdr);
+            if (wParam == VK_LEFT || wParam == VK_RIGHT) {
+                int from = m_cur < 0 ? 0 : m_cur;
+                UserSelect(
+                    std::clamp(from + (wParam == VK_LEFT ? -1 : 1), 0, static_cast<int>(m_tabs.size()) - 1));
+            } else if (wParam == VK_HOME || wParam == VK_END) {
+                UserSelect(wParam == VK_HOME ? 0 : static_cast<int>(m_tabs.size()) - 1);
+            }
+            return 0;
         }
-        return 0;
-    case WM_KEYDOWN: {
-        NMTCKEYDOWN kd{};
-        kd.wVKey = static_cast<WORD>(wParam);
-        NotifyParent(m_hwnd, TCN_KEYDOWN, &kd.hdr);
-        if (wParam == VK_LEFT || wParam == VK_RIGHT) {
-            int from = m_cur < 0 ? 0 : m_cur;
-            UserSelect(std::clamp(from + (wParam == VK_LEFT ? -1 : 1), 0, static_cast<int>(m_tabs.size()) - 1));
-        } else if (wParam == VK_HOME || wParam == VK_END) {
-            UserSelect(wParam == VK_HOME ? 0 : static_cast<int>(m_tabs.size()) - 1);
-        }
-        return 0;
-    }
 
-    case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(m_images);
-    case TCM_SETIMAGELIST: {
-        HIMAGELIST old = m_images;
-        m_images = reinterpret_cast<HIMAGELIST>(lParam);
-        Layout();
-        Redraw();
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case TCM_GETITEMCOUNT: return static_cast<LRESULT>(m_tabs.size());
-    case TCM_GETITEM: return Get(static_cast<int>(wParam), reinterpret_cast<TCITEM*>(lParam));
-    case TCM_SETITEM: {
-        auto* item = reinterpret_cast<const TCITEM*>(lParam);
-        int i = static_cast<int>(wParam);
-        if (!item || !Valid(i)) return FALSE;
-        Apply(m_tabs[static_cast<size_t>(i)], *item);
-        Layout();
-        Redraw();
-        return TRUE;
-    }
-    case TCM_INSERTITEM: return Insert(static_cast<int>(wParam), reinterpret_cast<const TCITEM*>(lParam));
-    case TCM_DELETEITEM: return Delete(static_cast<int>(wParam));
-    case TCM_DELETEALLITEMS:
-        m_tabs.clear();
-        m_cur = m_focusItem = -1;
-        m_first = 0;
-        Layout();
-        Redraw();
-        return TRUE;
-    case TCM_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        int i = static_cast<int>(wParam);
-        if (!r || !Valid(i)) return FALSE;
-        Layout();
-        *r = m_rects[static_cast<size_t>(i)];
-        return TRUE;
-    }
-    case TCM_GETCURSEL: return m_cur;
-    case TCM_SETCURSEL: {
-        int old = m_cur;
-        int i = static_cast<int>(wParam);
-        if (!Valid(i)) return -1;
-        m_cur = m_focusItem = i;
-        EnsureShown(i);
-        Redraw();
-        return old;
-    }
-    case TCM_HITTEST: {
-        auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
-        if (!info) return -1;
-        Layout();
-        return HitTest(info->pt, &info->flags);
-    }
-    case TCM_SETITEMEXTRA: return m_tabs.empty() && wParam <= sizeof(LPARAM);
-    case TCM_ADJUSTRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r) return 0;
-        Layout();
-        AdjustRect(wParam != 0, r);
-        return 0;
-    }
-    case TCM_SETITEMSIZE: {
-        SIZE old = SIZE{m_itemSize.cx ? m_itemSize.cx : 0, TabHeight()};
-        m_itemSize = SIZE{static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam))};
-        Layout();
-        Redraw();
-        return MAKELONG(static_cast<WORD>(old.cx), static_cast<WORD>(old.cy));
-    }
-    case TCM_REMOVEIMAGE: {
-        int image = static_cast<int>(wParam);
-        if (m_images) ImageList_Remove(m_images, image);
-        for (Tab& t : m_tabs) {
-            if (t.image == image) t.image = -1;
-            else if (t.image > image) --t.image;
-        }
-        Redraw();
-        return 0;
-    }
-    case TCM_SETPADDING:
-        m_padding = SIZE{static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam))};
-        Layout();
-        Redraw();
-        return 0;
-    case TCM_GETROWCOUNT: Layout(); return m_rowCount;
-    case TCM_GETTOOLTIPS: return reinterpret_cast<LRESULT>(m_tooltips);
-    case TCM_SETTOOLTIPS: m_tooltips = reinterpret_cast<HWND>(wParam); return 0;
-    case TCM_GETCURFOCUS: return m_focusItem;
-    case TCM_SETCURFOCUS: {
-        int i = static_cast<int>(wParam);
-        if (Buttons()) {
-            m_focusItem = Valid(i) ? i : m_focusItem;
+        case TCM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(m_images);
+        case TCM_SETIMAGELIST: {
+            HIMAGELIST old = m_images;
+            m_images = reinterpret_cast<HIMAGELIST>(lParam);
+            Layout();
             Redraw();
-        } else {
-            UserSelect(i);
+            return reinterpret_cast<LRESULT>(old);
         }
-        return 0;
-    }
-    case TCM_SETMINTABWIDTH: {
-        int old = m_minWidth;
-        m_minWidth = static_cast<int>(lParam);
-        Layout();
-        Redraw();
-        return old;
-    }
-    case TCM_DESELECTALL:
-        for (size_t i = 0; i < m_tabs.size(); ++i)
-            if (!(wParam && static_cast<int>(i) == m_focusItem)) m_tabs[i].state &= ~TCIS_BUTTONPRESSED;
-        if (Buttons() && !wParam) m_cur = -1;
-        Redraw();
-        return 0;
-    case TCM_HIGHLIGHTITEM: {
-        int i = static_cast<int>(wParam);
-        if (!Valid(i)) return FALSE;
-        Tab& t = m_tabs[static_cast<size_t>(i)];
-        t.state = LOWORD(lParam) ? (t.state | TCIS_HIGHLIGHTED) : (t.state & ~TCIS_HIGHLIGHTED);
-        Redraw();
-        return TRUE;
-    }
-    case TCM_SETEXTENDEDSTYLE: {
-        DWORD old = m_exStyle;
-        DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
-        m_exStyle = (m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
-        return old;
-    }
-    case TCM_GETEXTENDEDSTYLE: return m_exStyle;
-    default: return Default(msg, wParam, lParam);
+        case TCM_GETITEMCOUNT:
+            return static_cast<LRESULT>(m_tabs.size());
+        case TCM_GETITEM:
+            return Get(static_cast<int>(wParam), reinterpret_cast<TCITEM*>(lParam));
+        case TCM_SETITEM: {
+            auto* item = reinterpret_cast<const TCITEM*>(lParam);
+            int i = static_cast<int>(wParam);
+            if (!item || !Valid(i)) return FALSE;
+            Apply(m_tabs[static_cast<size_t>(i)], *item);
+            Layout();
+            Redraw();
+            return TRUE;
+        }
+        case TCM_INSERTITEM:
+            return Insert(static_cast<int>(wParam), reinterpret_cast<const TCITEM*>(lParam));
+        case TCM_DELETEITEM:
+            return Delete(static_cast<int>(wParam));
+        case TCM_DELETEALLITEMS:
+            m_tabs.clear();
+            m_cur = m_focusItem = -1;
+            m_first = 0;
+            Layout();
+            Redraw();
+            return TRUE;
+        case TCM_GETITEMRECT: {
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            int i = static_cast<int>(wParam);
+            if (!r || !Valid(i)) return FALSE;
+            Layout();
+            *r = m_rects[static_cast<size_t>(i)];
+            return TRUE;
+        }
+        case TCM_GETCURSEL:
+            return m_cur;
+        case TCM_SETCURSEL: {
+            int old = m_cur;
+            int i = static_cast<int>(wParam);
+            if (!Valid(i)) return -1;
+            m_cur = m_focusItem = i;
+            EnsureShown(i);
+            Redraw();
+            return old;
+        }
+        case TCM_HITTEST: {
+            auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
+            if (!info) return -1;
+            Layout();
+            return HitTest(info->pt, &info->flags);
+        }
+        case TCM_SETITEMEXTRA:
+            return m_tabs.empty() && wParam <= sizeof(LPARAM);
+        case TCM_ADJUSTRECT: {
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            if (!r) return 0;
+            Layout();
+            AdjustRect(wParam != 0, r);
+            return 0;
+        }
+        case TCM_SETITEMSIZE: {
+            SIZE old = SIZE{m_itemSize.cx ? m_itemSize.cx : 0, TabHeight()};
+            m_itemSize = SIZE{static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam))};
+            Layout();
+            Redraw();
+            return MAKELONG(static_cast<WORD>(old.cx), static_cast<WORD>(old.cy));
+        }
+        case TCM_REMOVEIMAGE: {
+            int image = static_cast<int>(wParam);
+            if (m_images) ImageList_Remove(m_images, image);
+            for (Tab& t : m_tabs) {
+                if (t.image == image)
+                    t.image = -1;
+                else if (t.image > image)
+                    --t.image;
+            }
+            Redraw();
+            return 0;
+        }
+        case TCM_SETPADDING:
+            m_padding = SIZE{static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam))};
+            Layout();
+            Redraw();
+            return 0;
+        case TCM_GETROWCOUNT:
+            Layout();
+            return m_rowCount;
+        case TCM_GETTOOLTIPS:
+            return reinterpret_cast<LRESULT>(m_tooltips);
+        case TCM_SETTOOLTIPS:
+            m_tooltips = reinterpret_cast<HWND>(wParam);
+            return 0;
+        case TCM_GETCURFOCUS:
+            return m_focusItem;
+        case TCM_SETCURFOCUS: {
+            int i = static_cast<int>(wParam);
+            if (Buttons()) {
+                m_focusItem = Valid(i) ? i : m_focusItem;
+                Redraw();
+            } else {
+                UserSelect(i);
+            }
+            return 0;
+        }
+        case TCM_SETMINTABWIDTH: {
+            int old = m_minWidth;
+            m_minWidth = static_cast<int>(lParam);
+            Layout();
+            Redraw();
+            return old;
+        }
+        case TCM_DESELECTALL:
+            for (size_t i = 0; i < m_tabs.size(); ++i)
+                if (!(wParam && static_cast<int>(i) == m_focusItem)) m_tabs[i].state &= ~TCIS_BUTTONPRESSED;
+            if (Buttons() && !wParam) m_cur = -1;
+            Redraw();
+            return 0;
+        case TCM_HIGHLIGHTITEM: {
+            int i = static_cast<int>(wParam);
+            if (!Valid(i)) return FALSE;
+            Tab& t = m_tabs[static_cast<size_t>(i)];
+            t.state = LOWORD(lParam) ? (t.state | TCIS_HIGHLIGHTED) : (t.state & ~TCIS_HIGHLIGHTED);
+            Redraw();
+            return TRUE;
+        }
+        case TCM_SETEXTENDEDSTYLE: {
+            DWORD old = m_exStyle;
+            DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
+            m_exStyle = (m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+            return old;
+        }
+        case TCM_GETEXTENDEDSTYLE:
+            return m_exStyle;
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 
 }  // namespace
 
 void RegisterTabControlClass() {
-    RegisterControlClass(kClassName, ControlWndProc<TabState>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+    RegisterControlClass(kClassName, ControlWndProc<TabState>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+                         IDC_ARROW);
 }
 
 }  // namespace platform::ui

@@ -59,9 +59,7 @@ public:
     }
 
     // The requests logged since the last call, oldest first.
-    std::vector<Request> TakeLog()
-        requires(LogLimit > 0)
-    {
+    std::vector<Request> TakeLog() requires(LogLimit > 0) {
         std::lock_guard guard(m_mutex);
         std::vector<Request> out(m_log.begin(), m_log.end());
         m_log.clear();

@@ -44,8 +44,8 @@ struct Tool {
 };
 
 bool IsMouseButton(UINT m) {
-    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONUP || m == WM_RBUTTONUP ||
-           m == WM_MBUTTONUP || m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN;
+    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONUP ||
+           m == WM_RBUTTONUP || m == WM_MBUTTONUP || m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN;
 }
 
 // Windows watched for TTF_SUBCLASS tools: their previous procedure and the tooltips to tell.
@@ -111,8 +111,9 @@ public:
     }
 
     void ForgetWindow(HWND hwnd) {
-        m_tools.erase(std::remove_if(m_tools.begin(), m_tools.end(), [&](const Tool& t) { return t.hwnd == hwnd; }),
-                      m_tools.end());
+        m_tools.erase(
+            std::remove_if(m_tools.begin(), m_tools.end(), [&](const Tool& t) { return t.hwnd == hwnd; }),
+            m_tools.end());
         if (m_current >= static_cast<int>(m_tools.size())) m_current = -1;
     }
 
@@ -141,7 +142,8 @@ private:
             if (from != t.hwnd) continue;
             POINT c = screen;
             ::ScreenToClient(t.hwnd, &c);
-            if (c.x >= t.rect.left && c.x < t.rect.right && c.y >= t.rect.top && c.y < t.rect.bottom) return static_cast<int>(i);
+            if (c.x >= t.rect.left && c.x < t.rect.right && c.y >= t.rect.top && c.y < t.rect.bottom)
+                return static_cast<int>(i);
         }
         return -1;
     }
@@ -200,7 +202,8 @@ private:
         ::SendMessage(to, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&di));
         if (di.hinst && di.lpszText && IS_INTRESOURCE(di.lpszText)) {
             char buffer[1024] = {};
-            ::LoadString(di.hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(di.lpszText)), buffer, sizeof buffer);
+            ::LoadString(di.hinst, static_cast<UINT>(reinterpret_cast<uintptr_t>(di.lpszText)), buffer,
+                         sizeof buffer);
             return buffer;
         }
         if (di.lpszText && di.lpszText != kTextCallback && !IS_INTRESOURCE(di.lpszText))
@@ -220,7 +223,8 @@ private:
         ::DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
         ::SelectObject(dc, old);
         ::DeleteDC(dc);
-        return SIZE{r.right - r.left + m_margin.left + m_margin.right + 8, r.bottom - r.top + m_margin.top + m_margin.bottom + 4};
+        return SIZE{r.right - r.left + m_margin.left + m_margin.right + 8,
+                    r.bottom - r.top + m_margin.top + m_margin.bottom + 4};
     }
 
     void Show(int tool, const POINT* at) {
@@ -253,7 +257,8 @@ private:
         ::ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
         ::InvalidateRect(m_hwnd, nullptr, TRUE);
         m_shown = true;
-        if (!(t.flags & TTF_TRACK) && m_autoPop > 0) ::SetTimer(m_hwnd, kAutoPopTimer, static_cast<UINT>(m_autoPop), nullptr);
+        if (!(t.flags & TTF_TRACK) && m_autoPop > 0)
+            ::SetTimer(m_hwnd, kAutoPopTimer, static_cast<UINT>(m_autoPop), nullptr);
     }
 
     void Hide() {
@@ -280,7 +285,9 @@ private:
         if (!::IsWindow(tool)) return;
         std::lock_guard guard(WatchMutex());
         Watched& w = WatchTable()[tool];
-        if (!w.super) w.super = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(tool, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchProc)));
+        if (!w.super)
+            w.super = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtr(tool, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchProc)));
         if (std::find(w.tips.begin(), w.tips.end(), m_hwnd) == w.tips.end()) w.tips.push_back(m_hwnd);
     }
 
@@ -297,9 +304,13 @@ private:
         ::GetClientRect(m_hwnd, &c);
         FillSolid(dc, c, m_bk);
         FrameSolid(dc, c, skin::kBorder);
-        RECT text{c.left + m_margin.left + 4, c.top + m_margin.top + 2, c.right - m_margin.right - 4, c.bottom - m_margin.bottom - 2};
-        UINT format = DT_EXPANDTABS | (m_maxWidth > 0 || m_text.find('\n') != std::string::npos ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER) |
-                      ((Style() & TTS_NOPREFIX) ? DT_NOPREFIX : 0);
+        RECT text{c.left + m_margin.left + 4, c.top + m_margin.top + 2, c.right - m_margin.right - 4,
+                  c.bottom - m_margin.bottom - 2};
+        UINT format =
+            DT_EXPANDTABS |
+            (m_maxWidth > 0 || m_text.find('\n') != std::string::npos ? DT_WORDBREAK
+                                                                      : DT_SINGLELINE | DT_VCENTER) |
+            ((Style() & TTS_NOPREFIX) ? DT_NOPREFIX : 0);
         DrawTextIn(dc, ControlFont(m_hwnd), m_text, text, format, m_textColor);
     }
 
@@ -322,225 +333,254 @@ private:
 
 LRESULT ToolTipState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE:
-        m_bk = ::GetSysColor(COLOR_INFOBK);
-        m_textColor = ::GetSysColor(COLOR_INFOTEXT);
-        return Default(msg, wParam, lParam);
-    case WM_DESTROY:
-        for (const Tool& t : m_tools)
-            if (t.flags & TTF_SUBCLASS) Unwatch((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
-        return Default(msg, wParam, lParam);
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
-    case WM_ERASEBKGND: return 1;
-    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_NCHITTEST: return HTTRANSPARENT;  // the mouse goes through to the window beneath
-    case WM_TIMER:
-        if (wParam == kInitialTimer) {
-            StopInitial();
-            if (m_active && !m_suppressed && m_current >= 0) Show(m_current, nullptr);
-            return 0;
-        }
-        if (wParam == kAutoPopTimer) {
-            ::KillTimer(m_hwnd, kAutoPopTimer);
-            Hide();
-            m_suppressed = true;  // not again until the mouse leaves the tool
-            return 0;
-        }
-        return Default(msg, wParam, lParam);
+        case WM_CREATE:
+            m_bk = ::GetSysColor(COLOR_INFOBK);
+            m_textColor = ::GetSysColor(COLOR_INFOTEXT);
+            return Default(msg, wParam, lParam);
+        case WM_DESTROY:
+            for (const Tool& t : m_tools)
+                if (t.flags & TTF_SUBCLASS)
+                    Unwatch((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
+            return Default(msg, wParam, lParam);
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT&) { Paint(dc); });
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_MOUSEACTIVATE:
+            return MA_NOACTIVATE;
+        case WM_NCHITTEST:
+            return HTTRANSPARENT;  // the mouse goes through to the window beneath
+        case WM_TIMER:
+            if (wParam == kInitialTimer) {
+                StopInitial();
+                if (m_active && !m_suppressed && m_current >= 0) Show(m_current, nullptr);
+                return 0;
+            }
+            if (wParam == kAutoPopTimer) {
+                ::KillTimer(m_hwnd, kAutoPopTimer);
+                Hide();
+                m_suppressed = true;  // not again until the mouse leaves the tool
+                return 0;
+            }
+            return Default(msg, wParam, lParam);
 
-    case TTM_ACTIVATE:
-        m_active = wParam != 0;
-        if (!m_active) LeaveTools();
-        return 0;
-    case TTM_SETDELAYTIME: {
-        int t = static_cast<int>(static_cast<short>(LOWORD(lParam)));
-        switch (wParam) {
-        case TTDT_AUTOMATIC:
-            if (t < 0) t = kDefaultInitial;
-            m_initial = t;
-            m_autoPop = t * 10;
-            m_reshow = t / 5;
-            break;
-        case TTDT_INITIAL: m_initial = t < 0 ? kDefaultInitial : t; break;
-        case TTDT_AUTOPOP: m_autoPop = t < 0 ? m_initial * 10 : t; break;
-        case TTDT_RESHOW: m_reshow = t < 0 ? m_initial / 5 : t; break;
-        default: break;
+        case TTM_ACTIVATE:
+            m_active = wParam != 0;
+            if (!m_active) LeaveTools();
+            return 0;
+        case TTM_SETDELAYTIME: {
+            int t = static_cast<int>(static_cast<short>(LOWORD(lParam)));
+            switch (wParam) {
+                case TTDT_AUTOMATIC:
+                    if (t < 0) t = kDefaultInitial;
+                    m_initial = t;
+                    m_autoPop = t * 10;
+                    m_reshow = t / 5;
+                    break;
+                case TTDT_INITIAL:
+                    m_initial = t < 0 ? kDefaultInitial : t;
+                    break;
+                case TTDT_AUTOPOP:
+                    m_autoPop = t < 0 ? m_initial * 10 : t;
+                    break;
+                case TTDT_RESHOW:
+                    m_reshow = t < 0 ? m_initial / 5 : t;
+                    break;
+                default:
+                    break;
+            }
+            return 0;
         }
-        return 0;
-    }
-    case TTM_GETDELAYTIME:
-        switch (wParam) {
-        case TTDT_INITIAL:
-        case TTDT_AUTOMATIC: return m_initial;
-        case TTDT_AUTOPOP: return m_autoPop;
-        case TTDT_RESHOW: return m_reshow;
-        default: return 0;
+        case TTM_GETDELAYTIME:
+            switch (wParam) {
+                case TTDT_INITIAL:
+                case TTDT_AUTOMATIC:
+                    return m_initial;
+                case TTDT_AUTOPOP:
+                    return m_autoPop;
+                case TTDT_RESHOW:
+                    return m_reshow;
+                default:
+                    return 0;
+            }
+        case TTM_ADDTOOL: {
+            auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
+            if (!ti || m_tools.size() >= kMaxTools) return FALSE;
+            Tool t;
+            t.flags = ti->uFlags;
+            t.hwnd = ti->hwnd;
+            t.id = ti->uId;
+            t.rect = ti->rect;
+            t.hinst = ti->hinst;
+            t.lParam = ti->lParam;
+            ApplyText(t, ti);
+            int existing = Find(ti);
+            if (existing >= 0)
+                m_tools[static_cast<size_t>(existing)] = t;
+            else
+                m_tools.push_back(t);
+            if (t.flags & TTF_SUBCLASS)
+                Watch((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
+            return TRUE;
         }
-    case TTM_ADDTOOL: {
-        auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-        if (!ti || m_tools.size() >= kMaxTools) return FALSE;
-        Tool t;
-        t.flags = ti->uFlags;
-        t.hwnd = ti->hwnd;
-        t.id = ti->uId;
-        t.rect = ti->rect;
-        t.hinst = ti->hinst;
-        t.lParam = ti->lParam;
-        ApplyText(t, ti);
-        int existing = Find(ti);
-        if (existing >= 0) m_tools[static_cast<size_t>(existing)] = t;
-        else m_tools.push_back(t);
-        if (t.flags & TTF_SUBCLASS) Watch((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
-        return TRUE;
-    }
-    case TTM_DELTOOL: {
-        int i = Find(reinterpret_cast<const TOOLINFO*>(lParam));
-        if (i < 0) return 0;
-        if (i == m_current) LeaveTools();
-        const Tool& t = m_tools[static_cast<size_t>(i)];
-        if (t.flags & TTF_SUBCLASS) Unwatch((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
-        m_tools.erase(m_tools.begin() + i);
-        if (m_current > i) --m_current;
-        return 0;
-    }
-    case TTM_NEWTOOLRECT: {
-        auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-        int i = Find(ti);
-        if (i >= 0) m_tools[static_cast<size_t>(i)].rect = ti->rect;
-        return 0;
-    }
-    case TTM_RELAYEVENT: {
-        auto* m = reinterpret_cast<const MSG*>(lParam);
-        if (m) Relay(*m);
-        return 0;
-    }
-    case TTM_GETTOOLINFO:
-    case TTM_GETCURRENTTOOL: {
-        auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
-        int i = msg == TTM_GETCURRENTTOOL ? (m_shown ? m_current : -1) : Find(ti);
-        if (i < 0) return FALSE;
-        FillInfo(m_tools[static_cast<size_t>(i)], ti);
-        return TRUE;
-    }
-    case TTM_SETTOOLINFO: {
-        auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-        int i = Find(ti);
-        if (i < 0) return 0;
-        Tool& t = m_tools[static_cast<size_t>(i)];
-        t.flags = ti->uFlags;
-        t.rect = ti->rect;
-        t.hinst = ti->hinst;
-        t.lParam = ti->lParam;
-        ApplyText(t, ti);
-        return 0;
-    }
-    case TTM_HITTEST: {
-        auto* hit = reinterpret_cast<TTHITTESTINFO*>(lParam);
-        if (!hit) return FALSE;
-        POINT screen = hit->pt;
-        ::ClientToScreen(hit->hwnd, &screen);
-        int i = ToolAt(hit->hwnd, screen);
-        if (i < 0) return FALSE;
-        FillInfo(m_tools[static_cast<size_t>(i)], &hit->ti);
-        return TRUE;
-    }
-    case TTM_GETTEXT: {
-        auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
-        int i = Find(ti);
-        if (i < 0 || !ti->lpszText) return 0;
-        std::string text = TextOf(m_tools[static_cast<size_t>(i)], false);
-        size_t cap = wParam ? static_cast<size_t>(wParam) : 80;
-        size_t n = CharBoundaryAtOrBefore(text, std::min(text.size(), cap - 1));
-        std::memcpy(ti->lpszText, text.data(), n);
-        ti->lpszText[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case TTM_UPDATETIPTEXT: {
-        auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-        int i = Find(ti);
-        if (i < 0) return 0;
-        ApplyText(m_tools[static_cast<size_t>(i)], ti);
-        if (m_shown && i == m_current) {
-            RECT r{};
-            ::GetWindowRect(m_hwnd, &r);
-            POINT at{r.left, r.top};
-            Show(i, &at);
+        case TTM_DELTOOL: {
+            int i = Find(reinterpret_cast<const TOOLINFO*>(lParam));
+            if (i < 0) return 0;
+            if (i == m_current) LeaveTools();
+            const Tool& t = m_tools[static_cast<size_t>(i)];
+            if (t.flags & TTF_SUBCLASS)
+                Unwatch((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
+            m_tools.erase(m_tools.begin() + i);
+            if (m_current > i) --m_current;
+            return 0;
         }
-        return 0;
-    }
-    case TTM_GETTOOLCOUNT: return static_cast<LRESULT>(m_tools.size());
-    case TTM_ENUMTOOLS: {
-        size_t i = static_cast<size_t>(wParam);
-        if (i >= m_tools.size()) return FALSE;
-        FillInfo(m_tools[i], reinterpret_cast<TOOLINFO*>(lParam));
-        return TRUE;
-    }
-    case TTM_WINDOWFROMPOINT: {
-        auto* p = reinterpret_cast<const POINT*>(lParam);
-        return p ? reinterpret_cast<LRESULT>(::WindowFromPoint(*p)) : 0;
-    }
-    case TTM_TRACKACTIVATE: {
-        int i = Find(reinterpret_cast<const TOOLINFO*>(lParam));
-        if (wParam && i >= 0) {
-            POINT at = m_trackAt;
-            Show(i, &at);
-        } else if (!wParam) {
+        case TTM_NEWTOOLRECT: {
+            auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
+            int i = Find(ti);
+            if (i >= 0) m_tools[static_cast<size_t>(i)].rect = ti->rect;
+            return 0;
+        }
+        case TTM_RELAYEVENT: {
+            auto* m = reinterpret_cast<const MSG*>(lParam);
+            if (m) Relay(*m);
+            return 0;
+        }
+        case TTM_GETTOOLINFO:
+        case TTM_GETCURRENTTOOL: {
+            auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
+            int i = msg == TTM_GETCURRENTTOOL ? (m_shown ? m_current : -1) : Find(ti);
+            if (i < 0) return FALSE;
+            FillInfo(m_tools[static_cast<size_t>(i)], ti);
+            return TRUE;
+        }
+        case TTM_SETTOOLINFO: {
+            auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
+            int i = Find(ti);
+            if (i < 0) return 0;
+            Tool& t = m_tools[static_cast<size_t>(i)];
+            t.flags = ti->uFlags;
+            t.rect = ti->rect;
+            t.hinst = ti->hinst;
+            t.lParam = ti->lParam;
+            ApplyText(t, ti);
+            return 0;
+        }
+        case TTM_HITTEST: {
+            auto* hit = reinterpret_cast<TTHITTESTINFO*>(lParam);
+            if (!hit) return FALSE;
+            POINT screen = hit->pt;
+            ::ClientToScreen(hit->hwnd, &screen);
+            int i = ToolAt(hit->hwnd, screen);
+            if (i < 0) return FALSE;
+            FillInfo(m_tools[static_cast<size_t>(i)], &hit->ti);
+            return TRUE;
+        }
+        case TTM_GETTEXT: {
+            auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
+            int i = Find(ti);
+            if (i < 0 || !ti->lpszText) return 0;
+            std::string text = TextOf(m_tools[static_cast<size_t>(i)], false);
+            size_t cap = wParam ? static_cast<size_t>(wParam) : 80;
+            size_t n = CharBoundaryAtOrBefore(text, std::min(text.size(), cap - 1));
+            std::memcpy(ti->lpszText, text.data(), n);
+            ti->lpszText[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case TTM_UPDATETIPTEXT: {
+            auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
+            int i = Find(ti);
+            if (i < 0) return 0;
+            ApplyText(m_tools[static_cast<size_t>(i)], ti);
+            if (m_shown && i == m_current) {
+                RECT r{};
+                ::GetWindowRect(m_hwnd, &r);
+                POINT at{r.left, r.top};
+                Show(i, &at);
+            }
+            return 0;
+        }
+        case TTM_GETTOOLCOUNT:
+            return static_cast<LRESULT>(m_tools.size());
+        case TTM_ENUMTOOLS: {
+            size_t i = static_cast<size_t>(wParam);
+            if (i >= m_tools.size()) return FALSE;
+            FillInfo(m_tools[i], reinterpret_cast<TOOLINFO*>(lParam));
+            return TRUE;
+        }
+        case TTM_WINDOWFROMPOINT: {
+            auto* p = reinterpret_cast<const POINT*>(lParam);
+            return p ? reinterpret_cast<LRESULT>(::WindowFromPoint(*p)) : 0;
+        }
+        case TTM_TRACKACTIVATE: {
+            int i = Find(reinterpret_cast<const TOOLINFO*>(lParam));
+            if (wParam && i >= 0) {
+                POINT at = m_trackAt;
+                Show(i, &at);
+            } else if (!wParam) {
+                Hide();
+                m_current = -1;
+            }
+            return 0;
+        }
+        case TTM_TRACKPOSITION:
+            m_trackAt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (m_shown && m_current >= 0 && (m_tools[static_cast<size_t>(m_current)].flags & TTF_TRACK))
+                ::SetWindowPos(m_hwnd, HWND_TOPMOST, m_trackAt.x, m_trackAt.y, 0, 0,
+                               SWP_NOSIZE | SWP_NOACTIVATE);
+            return 0;
+        case TTM_SETTIPBKCOLOR:
+            m_bk = static_cast<COLORREF>(wParam);
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return 0;
+        case TTM_SETTIPTEXTCOLOR:
+            m_textColor = static_cast<COLORREF>(wParam);
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return 0;
+        case TTM_GETTIPBKCOLOR:
+            return static_cast<LRESULT>(m_bk);
+        case TTM_GETTIPTEXTCOLOR:
+            return static_cast<LRESULT>(m_textColor);
+        case TTM_SETMAXTIPWIDTH: {
+            int old = m_maxWidth;
+            m_maxWidth = static_cast<int>(lParam);
+            return old;
+        }
+        case TTM_GETMAXTIPWIDTH:
+            return m_maxWidth;
+        case TTM_SETMARGIN:
+            if (lParam) m_margin = *reinterpret_cast<const RECT*>(lParam);
+            return 0;
+        case TTM_GETMARGIN:
+            if (lParam) *reinterpret_cast<RECT*>(lParam) = m_margin;
+            return 0;
+        case TTM_POP:
             Hide();
-            m_current = -1;
+            return 0;
+        case TTM_UPDATE:
+            if (m_shown && m_current >= 0) {
+                RECT r{};
+                ::GetWindowRect(m_hwnd, &r);
+                POINT at{r.left, r.top};
+                Show(m_current, &at);
+            }
+            return 0;
+        case TTM_POPUP:
+            if (m_current >= 0) Show(m_current, nullptr);
+            return 0;
+        case TTM_GETBUBBLESIZE: {
+            auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
+            int i = Find(ti);
+            if (i < 0) return 0;
+            SIZE s = TipSize(TextOf(m_tools[static_cast<size_t>(i)], true));
+            return MAKELONG(static_cast<WORD>(s.cx), static_cast<WORD>(s.cy));
         }
-        return 0;
-    }
-    case TTM_TRACKPOSITION:
-        m_trackAt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (m_shown && m_current >= 0 && (m_tools[static_cast<size_t>(m_current)].flags & TTF_TRACK))
-            ::SetWindowPos(m_hwnd, HWND_TOPMOST, m_trackAt.x, m_trackAt.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-        return 0;
-    case TTM_SETTIPBKCOLOR:
-        m_bk = static_cast<COLORREF>(wParam);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return 0;
-    case TTM_SETTIPTEXTCOLOR:
-        m_textColor = static_cast<COLORREF>(wParam);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return 0;
-    case TTM_GETTIPBKCOLOR: return static_cast<LRESULT>(m_bk);
-    case TTM_GETTIPTEXTCOLOR: return static_cast<LRESULT>(m_textColor);
-    case TTM_SETMAXTIPWIDTH: {
-        int old = m_maxWidth;
-        m_maxWidth = static_cast<int>(lParam);
-        return old;
-    }
-    case TTM_GETMAXTIPWIDTH: return m_maxWidth;
-    case TTM_SETMARGIN:
-        if (lParam) m_margin = *reinterpret_cast<const RECT*>(lParam);
-        return 0;
-    case TTM_GETMARGIN:
-        if (lParam) *reinterpret_cast<RECT*>(lParam) = m_margin;
-        return 0;
-    case TTM_POP: Hide(); return 0;
-    case TTM_UPDATE:
-        if (m_shown && m_current >= 0) {
-            RECT r{};
-            ::GetWindowRect(m_hwnd, &r);
-            POINT at{r.left, r.top};
-            Show(m_current, &at);
-        }
-        return 0;
-    case TTM_POPUP:
-        if (m_current >= 0) Show(m_current, nullptr);
-        return 0;
-    case TTM_GETBUBBLESIZE: {
-        auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
-        int i = Find(ti);
-        if (i < 0) return 0;
-        SIZE s = TipSize(TextOf(m_tools[static_cast<size_t>(i)], true));
-        return MAKELONG(static_cast<WORD>(s.cx), static_cast<WORD>(s.cy));
-    }
-    case TTM_ADJUSTRECT: return lParam ? TRUE : FALSE;
-    case TTM_SETTITLE: return TRUE;
-    default: return Default(msg, wParam, lParam);
+        case TTM_ADJUSTRECT:
+            return lParam ? TRUE : FALSE;
+        case TTM_SETTITLE:
+            return TRUE;
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 
@@ -556,7 +596,8 @@ LRESULT CALLBACK WatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (msg == WM_NCDESTROY) WatchTable().erase(it);
         }
     }
-    bool mouse = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_MOUSELEAVE || msg == WM_NCMOUSEMOVE;
+    bool mouse =
+        (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_MOUSELEAVE || msg == WM_NCMOUSEMOVE;
     if (mouse && msg != WM_MOUSEWHEEL) {
         MSG m{hwnd, msg, wParam, lParam, 0, {}};
         ::GetCursorPos(&m.pt);
@@ -572,11 +613,14 @@ LRESULT CALLBACK WatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         for (HWND tip : tips)
             if (auto* state = StateAs<ToolTipState>(tip)) state->ForgetWindow(hwnd);
     }
-    return super ? ::CallWindowProc(super, hwnd, msg, wParam, lParam) : ::DefWindowProc(hwnd, msg, wParam, lParam);
+    return super ? ::CallWindowProc(super, hwnd, msg, wParam, lParam)
+                 : ::DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace
 
-void RegisterToolTipClass() { RegisterControlClass(kClassName, ControlWndProc<ToolTipState>, CS_SAVEBITS, IDC_ARROW); }
+void RegisterToolTipClass() {
+    RegisterControlClass(kClassName, ControlWndProc<ToolTipState>, CS_SAVEBITS, IDC_ARROW);
+}
 
 }  // namespace platform::ui

@@ -51,9 +51,15 @@ struct Node {
     int visibleIndex = -1;
 };
 
-bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
-POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
-bool PtIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool KeyDown(int vk) {
+    return (::GetKeyState(vk) & 0x8000) != 0;
+}
+POINT PointOf(LPARAM lParam) {
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+bool PtIn(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -94,7 +100,8 @@ private:
         di.item.cchTextMax = kDispTextMax;
         NotifyParent(m_hwnd, TVN_GETDISPINFO, &di.hdr);
         if (text && (mask & TVIF_TEXT)) {
-            const char* src = di.item.pszText && di.item.pszText != reinterpret_cast<LPSTR>(-1) ? di.item.pszText : "";
+            const char* src =
+                di.item.pszText && di.item.pszText != reinterpret_cast<LPSTR>(-1) ? di.item.pszText : "";
             *text = src == buffer ? std::string(buffer, ::strnlen(buffer, kDispTextMax)) : std::string(src);
         }
         if (image && (mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
@@ -111,7 +118,8 @@ private:
 
     int ImageOf(const Node* n, bool selected) const {
         int image = selected ? n->selectedImage : n->image;
-        if (image == I_IMAGECALLBACK) DispInfo(n, selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE, nullptr, &image, nullptr);
+        if (image == I_IMAGECALLBACK)
+            DispInfo(n, selected ? TVIF_SELECTEDIMAGE : TVIF_IMAGE, nullptr, &image, nullptr);
         return image;
     }
 
@@ -143,7 +151,8 @@ private:
         (void)action;
     }
 
-    LRESULT NotifyTree(UINT code, UINT action, const Node* oldNode, const Node* newNode, POINT drag = POINT{0, 0}) const {
+    LRESULT NotifyTree(UINT code, UINT action, const Node* oldNode, const Node* newNode,
+                       POINT drag = POINT{0, 0}) const {
         NMTREEVIEW nm{};
         nm.action = action;
         FillItem(oldNode, nm.itemOld, action);
@@ -206,9 +215,12 @@ private:
         if (caretGone && n != &m_root && notify) {
             int i = IndexIn(n);
             auto& sibs = n->parent->children;
-            if (static_cast<size_t>(i) + 1 < sibs.size()) fallback = sibs[static_cast<size_t>(i) + 1];
-            else if (i > 0) fallback = sibs[static_cast<size_t>(i) - 1];
-            else if (n->parent != &m_root) fallback = n->parent;
+            if (static_cast<size_t>(i) + 1 < sibs.size())
+                fallback = sibs[static_cast<size_t>(i) + 1];
+            else if (i > 0)
+                fallback = sibs[static_cast<size_t>(i) - 1];
+            else if (n->parent != &m_root)
+                fallback = n->parent;
         }
         for (Node* x : order) {
             if (x == &m_root) continue;
@@ -250,8 +262,10 @@ private:
                 for (Node* c : p->children) {
                     c->visibleIndex = static_cast<int>(m_visible.size());
                     m_visible.push_back(c);
-                    if (Expanded(c)) add(c);
-                    else HideBelow(c);
+                    if (Expanded(c))
+                        add(c);
+                    else
+                        HideBelow(c);
                 }
             };
             add(&m_root);
@@ -287,7 +301,9 @@ private:
         if (m_stateImages && ImageList_GetIconSize(m_stateImages, &cx, &cy)) return cx;
         return Checkboxes() ? kStateWidth : 0;
     }
-    bool RootLines() const { return (Style() & TVS_LINESATROOT) && (Style() & (TVS_HASLINES | TVS_HASBUTTONS)); }
+    bool RootLines() const {
+        return (Style() & TVS_LINESATROOT) && (Style() & (TVS_HASLINES | TVS_HASBUTTONS));
+    }
 
     struct Parts {
         RECT row{}, button{}, state{}, icon{}, label{};
@@ -302,7 +318,8 @@ private:
         int x = (n->level + (RootLines() ? 1 : 0)) * m_indent - m_scrollX;
         if ((Style() & TVS_HASBUTTONS) && (n->level > 0 || RootLines())) {
             int cx = x - m_indent / 2, cy = top + m_itemH / 2;
-            p.button = RECT{cx - kButtonSize / 2 - 2, cy - kButtonSize / 2 - 2, cx + kButtonSize / 2 + 3, cy + kButtonSize / 2 + 3};
+            p.button = RECT{cx - kButtonSize / 2 - 2, cy - kButtonSize / 2 - 2, cx + kButtonSize / 2 + 3,
+                            cy + kButtonSize / 2 + 3};
         }
         p.state = RECT{x, top, x + StateWidth(), top + m_itemH};
         x += StateWidth();
@@ -344,12 +361,18 @@ private:
         }
         Node* n = vis[static_cast<size_t>(row)];
         Parts parts = PartsOf(n);
-        if (PtIn(parts.button, p) && HasChildren(n)) *flags = TVHT_ONITEMBUTTON;
-        else if (PtIn(parts.state, p)) *flags = TVHT_ONITEMSTATEICON;
-        else if (PtIn(parts.icon, p)) *flags = TVHT_ONITEMICON;
-        else if (PtIn(parts.label, p)) *flags = TVHT_ONITEMLABEL;
-        else if (p.x < parts.state.left) *flags = TVHT_ONITEMINDENT;
-        else *flags = (Style() & TVS_FULLROWSELECT) ? TVHT_ONITEMLABEL : TVHT_ONITEMRIGHT;
+        if (PtIn(parts.button, p) && HasChildren(n))
+            *flags = TVHT_ONITEMBUTTON;
+        else if (PtIn(parts.state, p))
+            *flags = TVHT_ONITEMSTATEICON;
+        else if (PtIn(parts.icon, p))
+            *flags = TVHT_ONITEMICON;
+        else if (PtIn(parts.label, p))
+            *flags = TVHT_ONITEMLABEL;
+        else if (p.x < parts.state.left)
+            *flags = TVHT_ONITEMINDENT;
+        else
+            *flags = (Style() & TVS_FULLROWSELECT) ? TVHT_ONITEMLABEL : TVHT_ONITEMRIGHT;
         return n;
     }
 
@@ -361,22 +384,33 @@ private:
             const auto& vis = Visible();
             int rows = Rows();
             m_top = std::clamp(m_top, 0, std::max(0, static_cast<int>(vis.size()) - std::max(1, rows)));
-            SCROLLINFO v{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, static_cast<int>(vis.size()) - 1),
-                         static_cast<UINT>(rows), m_top, 0};
+            SCROLLINFO v{sizeof(SCROLLINFO),
+                         SIF_RANGE | SIF_PAGE | SIF_POS,
+                         0,
+                         std::max(0, static_cast<int>(vis.size()) - 1),
+                         static_cast<UINT>(rows),
+                         m_top,
+                         0};
             ::SetScrollInfo(m_hwnd, SB_VERT, &v, TRUE);
             if (!(Style() & TVS_NOHSCROLL)) {
                 int extent = 0;
                 int last = std::min(static_cast<int>(vis.size()), m_top + rows + 1);
                 int savedScroll = m_scrollX;
                 m_scrollX = 0;
-                for (int i = m_top; i < last; ++i) extent = std::max<int>(extent, PartsOf(vis[static_cast<size_t>(i)]).label.right);
+                for (int i = m_top; i < last; ++i)
+                    extent = std::max<int>(extent, PartsOf(vis[static_cast<size_t>(i)]).label.right);
                 m_scrollX = savedScroll;
                 m_extent = extent;
                 RECT c{};
                 ::GetClientRect(m_hwnd, &c);
                 m_scrollX = std::clamp(m_scrollX, 0, std::max(0, extent - static_cast<int>(c.right)));
-                SCROLLINFO h{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, extent - 1),
-                             static_cast<UINT>(c.right), m_scrollX, 0};
+                SCROLLINFO h{sizeof(SCROLLINFO),
+                             SIF_RANGE | SIF_PAGE | SIF_POS,
+                             0,
+                             std::max(0, extent - 1),
+                             static_cast<UINT>(c.right),
+                             m_scrollX,
+                             0};
                 ::SetScrollInfo(m_hwnd, SB_HORZ, &h, TRUE);
             }
         }
@@ -400,15 +434,30 @@ private:
         int line = vertical ? 1 : 10;
         int pos = si.nPos;
         switch (code) {
-        case SB_LINEUP: pos -= line; break;
-        case SB_LINEDOWN: pos += line; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-        case SB_TOP: pos = si.nMin; break;
-        case SB_BOTTOM: pos = si.nMax; break;
-        default: return;
+            case SB_LINEUP:
+                pos -= line;
+                break;
+            case SB_LINEDOWN:
+                pos += line;
+                break;
+            case SB_PAGEUP:
+                pos -= page;
+                break;
+            case SB_PAGEDOWN:
+                pos += page;
+                break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION:
+                pos = si.nTrackPos;
+                break;
+            case SB_TOP:
+                pos = si.nMin;
+                break;
+            case SB_BOTTOM:
+                pos = si.nMax;
+                break;
+            default:
+                return;
         }
         if (vertical) {
             ScrollTo(pos);
@@ -429,8 +478,10 @@ private:
         int vi = VisibleIndex(n);
         if (vi < 0) return false;
         int rows = std::max(1, Rows());
-        if (vi < m_top) ScrollTo(vi);
-        else if (vi >= m_top + rows) ScrollTo(vi - rows + 1);
+        if (vi < m_top)
+            ScrollTo(vi);
+        else if (vi >= m_top + rows)
+            ScrollTo(vi - rows + 1);
         return true;
     }
 
@@ -523,12 +574,14 @@ private:
         ::GetClientRect(m_hwnd, &c);
         int width = std::max<int>(parts.label.right - parts.label.left + 40, 100);
         width = std::min<int>(width, std::max<int>(c.right - parts.label.left, 40));
-        HWND edit = ::CreateWindowEx(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | 0x0080 /* ES_AUTOHSCROLL */,
-                                     parts.label.left, parts.label.top, width, m_itemH, m_hwnd, nullptr, nullptr, nullptr);
+        HWND edit = ::CreateWindowEx(
+            0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | 0x0080 /* ES_AUTOHSCROLL */,
+            parts.label.left, parts.label.top, width, m_itemH, m_hwnd, nullptr, nullptr, nullptr);
         if (!edit) return nullptr;
         ::SendMessage(edit, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(m_hwnd)), FALSE);
         ::SetProp(edit, kEditProp, reinterpret_cast<HANDLE>(m_hwnd));
-        m_editSuper = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditSubclassProc)));
+        m_editSuper = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtr(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditSubclassProc)));
         m_edit = edit;
         m_editNode = n;
         m_editing = true;
@@ -593,7 +646,8 @@ private:
                 Press press = m_press;
                 m_press = Press{};
                 if (::GetCapture() == m_hwnd) ::ReleaseCapture();
-                if (Node* n = Find(press.item)) NotifyTree(press.right ? TVN_BEGINRDRAG : TVN_BEGINDRAG, 0, nullptr, n, press.at);
+                if (Node* n = Find(press.item))
+                    NotifyTree(press.right ? TVN_BEGINRDRAG : TVN_BEGINDRAG, 0, nullptr, n, press.at);
             }
             return;
         }
@@ -621,39 +675,58 @@ private:
             Select(vis[static_cast<size_t>(i)], TVC_BYKEYBOARD);
         };
         switch (vk) {
-        case VK_UP: go(at < 0 ? 0 : at - 1); return;
-        case VK_DOWN: go(at < 0 ? 0 : at + 1); return;
-        case VK_HOME: go(0); return;
-        case VK_END: go(last); return;
-        case VK_PRIOR: go(at - std::max(1, Rows() - 1)); return;
-        case VK_NEXT: go(at + std::max(1, Rows() - 1)); return;
-        case VK_LEFT:
-            if (!m_caret) return;
-            if (Expanded(m_caret)) Expand(m_caret, TVE_COLLAPSE, true);
-            else if (m_caret->parent != &m_root) Select(m_caret->parent, TVC_BYKEYBOARD);
-            return;
-        case VK_RIGHT:
-            if (!m_caret || !HasChildren(m_caret)) return;
-            if (!Expanded(m_caret)) Expand(m_caret, TVE_EXPAND, true);
-            else if (!m_caret->children.empty()) Select(m_caret->children.front(), TVC_BYKEYBOARD);
-            return;
-        case VK_ADD:
-            if (m_caret) Expand(m_caret, TVE_EXPAND, true);
-            return;
-        case VK_SUBTRACT:
-            if (m_caret) Expand(m_caret, TVE_COLLAPSE, true);
-            return;
-        case VK_MULTIPLY:
-            if (m_caret) ExpandAll(m_caret, 0);
-            return;
-        case VK_SPACE:
-            if (m_caret && Checkboxes()) ToggleCheck(m_caret);
-            return;
-        case VK_F2:
-            if (m_caret && (Style() & TVS_EDITLABELS)) BeginEdit(m_caret);
-            return;
-        case VK_RETURN: NotifyParent(m_hwnd, NM_RETURN); return;
-        default: return;
+            case VK_UP:
+                go(at < 0 ? 0 : at - 1);
+                return;
+            case VK_DOWN:
+                go(at < 0 ? 0 : at + 1);
+                return;
+            case VK_HOME:
+                go(0);
+                return;
+            case VK_END:
+                go(last);
+                return;
+            case VK_PRIOR:
+                go(at - std::max(1, Rows() - 1));
+                return;
+            case VK_NEXT:
+                go(at + std::max(1, Rows() - 1));
+                return;
+            case VK_LEFT:
+                if (!m_caret) return;
+                if (Expanded(m_caret))
+                    Expand(m_caret, TVE_COLLAPSE, true);
+                else if (m_caret->parent != &m_root)
+                    Select(m_caret->parent, TVC_BYKEYBOARD);
+                return;
+            case VK_RIGHT:
+                if (!m_caret || !HasChildren(m_caret)) return;
+                if (!Expanded(m_caret))
+                    Expand(m_caret, TVE_EXPAND, true);
+                else if (!m_caret->children.empty())
+                    Select(m_caret->children.front(), TVC_BYKEYBOARD);
+                return;
+            case VK_ADD:
+                if (m_caret) Expand(m_caret, TVE_EXPAND, true);
+                return;
+            case VK_SUBTRACT:
+                if (m_caret) Expand(m_caret, TVE_COLLAPSE, true);
+                return;
+            case VK_MULTIPLY:
+                if (m_caret) ExpandAll(m_caret, 0);
+                return;
+            case VK_SPACE:
+                if (m_caret && Checkboxes()) ToggleCheck(m_caret);
+                return;
+            case VK_F2:
+                if (m_caret && (Style() & TVS_EDITLABELS)) BeginEdit(m_caret);
+                return;
+            case VK_RETURN:
+                NotifyParent(m_hwnd, NM_RETURN);
+                return;
+            default:
+                return;
         }
     }
 
@@ -704,7 +777,8 @@ private:
             FillSolid(dc, clip, back);
             const auto& vis = Visible();
             int last = std::min(static_cast<int>(vis.size()), m_top + Rows() + 2);
-            for (int i = m_top; i < last; ++i) PaintRow(dc, vis[static_cast<size_t>(i)], (pre & CDRF_NOTIFYITEMDRAW) != 0);
+            for (int i = m_top; i < last; ++i)
+                PaintRow(dc, vis[static_cast<size_t>(i)], (pre & CDRF_NOTIFYITEMDRAW) != 0);
         }
         if (pre & CDRF_NOTIFYPOSTPAINT) {
             cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
@@ -715,13 +789,15 @@ private:
 
     void PaintRow(HDC dc, Node* n, bool notifyItems) {
         Parts parts = PartsOf(n);
-        bool selected = (n->state & TVIS_SELECTED) && (HasFocus() || (Style() & TVS_SHOWSELALWAYS) || n->state & TVIS_DROPHILITED);
+        bool selected = (n->state & TVIS_SELECTED) &&
+                        (HasFocus() || (Style() & TVS_SHOWSELALWAYS) || n->state & TVIS_DROPHILITED);
         bool drop = (n->state & TVIS_DROPHILITED) != 0;
         NMTVCUSTOMDRAW cd{};
         cd.nmcd.hdc = dc;
         cd.nmcd.rc = parts.row;
         cd.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(n->handle);
-        cd.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | (n == m_caret && HasFocus() ? CDIS_FOCUS : 0) | (n == m_hot ? CDIS_HOT : 0);
+        cd.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | (n == m_caret && HasFocus() ? CDIS_FOCUS : 0) |
+                             (n == m_hot ? CDIS_HOT : 0);
         cd.nmcd.lItemlParam = n->lParam;
         cd.clrText = m_text;
         cd.clrTextBk = m_bk;
@@ -744,13 +820,16 @@ private:
                 DrawDottedV(dc, x, firstRoot ? mid : parts.row.top, lastSibling ? mid + 1 : parts.row.bottom);
             }
             int ax = x - m_indent;
-            for (Node* a = n->parent; a && a != &m_root && (a->level > 0 || RootLines()); a = a->parent, ax -= m_indent) {
+            for (Node* a = n->parent; a && a != &m_root && (a->level > 0 || RootLines());
+                 a = a->parent, ax -= m_indent) {
                 if (a->parent->children.back() != a) DrawDottedV(dc, ax, parts.row.top, parts.row.bottom);
             }
         }
         if ((Style() & TVS_HASBUTTONS) && HasChildren(n) && parts.button.right > parts.button.left) {
-            int cx = (parts.button.left + parts.button.right) / 2, cy = (parts.button.top + parts.button.bottom) / 2;
-            RECT box{cx - kButtonSize / 2, cy - kButtonSize / 2, cx + kButtonSize / 2 + 1, cy + kButtonSize / 2 + 1};
+            int cx = (parts.button.left + parts.button.right) / 2,
+                cy = (parts.button.top + parts.button.bottom) / 2;
+            RECT box{cx - kButtonSize / 2, cy - kButtonSize / 2, cx + kButtonSize / 2 + 1,
+                     cy + kButtonSize / 2 + 1};
             FillSolid(dc, box, skin::kFieldBack);
             FrameSolid(dc, box, skin::kBorder);
             FillSolid(dc, RECT{box.left + 2, cy, box.right - 2, cy + 1}, skin::kGlyph);
@@ -788,7 +867,8 @@ private:
         } else if (n == m_hot) {
             ink = skin::kAccent;
         }
-        HFONT itemFont = (r & CDRF_NEWFONT) ? static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT)) : FontFor(n);
+        HFONT itemFont =
+            (r & CDRF_NEWFONT) ? static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT)) : FontFor(n);
         RECT tr{label.left + kLabelPad, label.top, label.right, label.bottom};
         DrawTextIn(dc, itemFont, Text(n), tr, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ink);
         if (n == m_caret && HasFocus() && !m_editing) ::DrawFocusRect(dc, &label);
@@ -816,7 +896,8 @@ private:
         if (it->mask & TVIF_TEXT) {
             if (it->pszText && it->cchTextMax > 0) {
                 std::string t = Text(n);
-                size_t len = CharBoundaryAtOrBefore(t, std::min(t.size(), static_cast<size_t>(it->cchTextMax - 1)));
+                size_t len =
+                    CharBoundaryAtOrBefore(t, std::min(t.size(), static_cast<size_t>(it->cchTextMax - 1)));
                 std::memcpy(it->pszText, t.data(), len);
                 it->pszText[len] = '\0';
             }
@@ -846,8 +927,10 @@ private:
             // Expanding through the state bits does not notify, as on Windows.
             n->state = (n->state & ~mask) | (it->state & mask);
             if (mask & TVIS_DROPHILITED) {
-                if (n->state & TVIS_DROPHILITED) m_drop = n;
-                else if (m_drop == n) m_drop = nullptr;
+                if (n->state & TVIS_DROPHILITED)
+                    m_drop = n;
+                else if (m_drop == n)
+                    m_drop = nullptr;
             }
             if (mask & TVIS_EXPANDED) m_visibleDirty = true;
         }
@@ -856,38 +939,48 @@ private:
     }
 
     HTREEITEM NextItem(HTREEITEM h, UINT code) {
-        Node* n = code == TVGN_ROOT || code == TVGN_CARET || code == TVGN_DROPHILITE || code == TVGN_FIRSTVISIBLE ||
-                          code == TVGN_LASTVISIBLE
+        Node* n = code == TVGN_ROOT || code == TVGN_CARET || code == TVGN_DROPHILITE ||
+                          code == TVGN_FIRSTVISIBLE || code == TVGN_LASTVISIBLE
                       ? nullptr
                       : FindItem(h);
         const auto& vis = Visible();
         switch (code) {
-        case TVGN_ROOT: return m_root.children.empty() ? nullptr : m_root.children.front()->handle;
-        case TVGN_CARET: return m_caret ? m_caret->handle : nullptr;
-        case TVGN_DROPHILITE: return m_drop ? m_drop->handle : nullptr;
-        case TVGN_FIRSTVISIBLE:
-            return m_top >= 0 && static_cast<size_t>(m_top) < vis.size() ? vis[static_cast<size_t>(m_top)]->handle : nullptr;
-        case TVGN_LASTVISIBLE: return vis.empty() ? nullptr : vis.back()->handle;
-        case TVGN_CHILD: {
-            Node* p = h == TVI_ROOT || !h ? &m_root : n;
-            return p && !p->children.empty() ? p->children.front()->handle : nullptr;
-        }
-        case TVGN_NEXT:
-        case TVGN_PREVIOUS: {
-            if (!n) return nullptr;
-            int i = IndexIn(n) + (code == TVGN_NEXT ? 1 : -1);
-            auto& sibs = n->parent->children;
-            return i >= 0 && static_cast<size_t>(i) < sibs.size() ? sibs[static_cast<size_t>(i)]->handle : nullptr;
-        }
-        case TVGN_PARENT: return n && n->parent != &m_root ? n->parent->handle : nullptr;
-        case TVGN_NEXTVISIBLE:
-        case TVGN_PREVIOUSVISIBLE: {
-            int vi = VisibleIndex(n);
-            if (vi < 0) return nullptr;
-            vi += code == TVGN_NEXTVISIBLE ? 1 : -1;
-            return vi >= 0 && static_cast<size_t>(vi) < vis.size() ? vis[static_cast<size_t>(vi)]->handle : nullptr;
-        }
-        default: return nullptr;
+            case TVGN_ROOT:
+                return m_root.children.empty() ? nullptr : m_root.children.front()->handle;
+            case TVGN_CARET:
+                return m_caret ? m_caret->handle : nullptr;
+            case TVGN_DROPHILITE:
+                return m_drop ? m_drop->handle : nullptr;
+            case TVGN_FIRSTVISIBLE:
+                return m_top >= 0 && static_cast<size_t>(m_top) < vis.size()
+                           ? vis[static_cast<size_t>(m_top)]->handle
+                           : nullptr;
+            case TVGN_LASTVISIBLE:
+                return vis.empty() ? nullptr : vis.back()->handle;
+            case TVGN_CHILD: {
+                Node* p = h == TVI_ROOT || !h ? &m_root : n;
+                return p && !p->children.empty() ? p->children.front()->handle : nullptr;
+            }
+            case TVGN_NEXT:
+            case TVGN_PREVIOUS: {
+                if (!n) return nullptr;
+                int i = IndexIn(n) + (code == TVGN_NEXT ? 1 : -1);
+                auto& sibs = n->parent->children;
+                return i >= 0 && static_cast<size_t>(i) < sibs.size() ? sibs[static_cast<size_t>(i)]->handle
+                                                                      : nullptr;
+            }
+            case TVGN_PARENT:
+                return n && n->parent != &m_root ? n->parent->handle : nullptr;
+            case TVGN_NEXTVISIBLE:
+            case TVGN_PREVIOUSVISIBLE: {
+                int vi = VisibleIndex(n);
+                if (vi < 0) return nullptr;
+                vi += code == TVGN_NEXTVISIBLE ? 1 : -1;
+                return vi >= 0 && static_cast<size_t>(vi) < vis.size() ? vis[static_cast<size_t>(vi)]->handle
+                                                                       : nullptr;
+            }
+            default:
+                return nullptr;
         }
     }
 
@@ -895,10 +988,12 @@ private:
         if (!p || depth > kMaxDepth) return FALSE;
         auto& kids = p->children;
         if (compare) {
-            std::stable_sort(kids.begin(), kids.end(), [&](Node* a, Node* b) { return compare(a->lParam, b->lParam, data) < 0; });
-        } else {
             std::stable_sort(kids.begin(), kids.end(),
-                             [&](Node* a, Node* b) { return platform::CompareNoCaseGbk(Text(a), Text(b)) < 0; });
+                             [&](Node* a, Node* b) { return compare(a->lParam, b->lParam, data) < 0; });
+        } else {
+            std::stable_sort(kids.begin(), kids.end(), [&](Node* a, Node* b) {
+                return platform::CompareNoCaseGbk(Text(a), Text(b)) < 0;
+            });
         }
         if (recurse)
             for (Node* k : kids) SortChildren(k, true, compare, data, depth + 1);
@@ -988,222 +1083,274 @@ LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     WNDPROC super = state ? state->EditSuper() : nullptr;
     if (!state || !super) return ::DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_GETDLGCODE: return ::CallWindowProc(super, hwnd, msg, wParam, lParam) | DLGC_WANTALLKEYS;
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            state->EndEdit(wParam == VK_RETURN);
-            return 0;
+        case WM_GETDLGCODE:
+            return ::CallWindowProc(super, hwnd, msg, wParam, lParam) | DLGC_WANTALLKEYS;
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+                state->EndEdit(wParam == VK_RETURN);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wParam == '\r' || wParam == 0x1B) return 0;
+            break;
+        case WM_KILLFOCUS: {
+            LRESULT r = ::CallWindowProc(super, hwnd, msg, wParam, lParam);
+            state->EndEdit(true);
+            return r;
         }
-        break;
-    case WM_CHAR:
-        if (wParam == '\r' || wParam == 0x1B) return 0;
-        break;
-    case WM_KILLFOCUS: {
-        LRESULT r = ::CallWindowProc(super, hwnd, msg, wParam, lParam);
-        state->EndEdit(true);
-        return r;
-    }
-    default: break;
+        default:
+            break;
     }
     return ::CallWindowProc(super, hwnd, msg, wParam, lParam);
 }
 
 LRESULT TreeViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE: {
-        LRESULT r = Default(msg, wParam, lParam);
-        m_bk = ::GetSysColor(COLOR_WINDOW);
-        m_text = ::GetSysColor(COLOR_WINDOWTEXT);
-        MeasureItems();
-        UpdateScrollBars();
-        return r;
-    }
-    case WM_DESTROY:
-        if (m_editing) EndEdit(false);
-        Remove(&m_root, true);
-        if (m_boldFont) ::DeleteObject(m_boldFont);
-        m_boldFont = nullptr;
-        return Default(msg, wParam, lParam);
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT& area) { PaintTo(dc, area); });
-    case WM_ERASEBKGND: return 1;
-    case WM_NCPAINT:
-        if (PaintFlatNonClient(m_hwnd, HasFocus())) return 0;
-        return Default(msg, wParam, lParam);
-    case WM_SIZE:
-    case WM_STYLECHANGED:
-        MeasureItems();
-        m_visibleDirty = true;
-        UpdateScrollBars();
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return Default(msg, wParam, lParam);
-    case WM_SETFONT:
-        Default(msg, wParam, lParam);
-        MeasureItems();
-        Changed();
-        return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        NotifyParent(m_hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        ::RedrawWindow(m_hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-        return 0;
-    case WM_ENABLE: ::InvalidateRect(m_hwnd, nullptr, TRUE); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_LBUTTONDOWN: OnButtonDown(PointOf(lParam), false, false); return 0;
-    case WM_LBUTTONDBLCLK: OnButtonDown(PointOf(lParam), false, true); return 0;
-    case WM_RBUTTONDOWN: OnButtonDown(PointOf(lParam), true, false); return 0;
-    case WM_RBUTTONDBLCLK: OnButtonDown(PointOf(lParam), true, true); return 0;
-    case WM_LBUTTONUP: OnButtonUp(false); return 0;
-    case WM_RBUTTONUP: OnButtonUp(true); return 0;
-    case WM_MOUSEMOVE: OnMouseMove(PointOf(lParam)); return 0;
-    case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != m_hwnd) m_press = Press{};
-        return 0;
-    case WM_TIMER:
-        if (wParam == kEditTimer) {
-            ::KillTimer(m_hwnd, kEditTimer);
-            Node* n = FindItem(m_pendingEdit);
-            m_pendingEdit = nullptr;
-            if (n && n == m_caret) BeginEdit(n);
+        case WM_CREATE: {
+            LRESULT r = Default(msg, wParam, lParam);
+            m_bk = ::GetSysColor(COLOR_WINDOW);
+            m_text = ::GetSysColor(COLOR_WINDOWTEXT);
+            MeasureItems();
+            UpdateScrollBars();
+            return r;
+        }
+        case WM_DESTROY:
+            if (m_editing) EndEdit(false);
+            Remove(&m_root, true);
+            if (m_boldFont) ::DeleteObject(m_boldFont);
+            m_boldFont = nullptr;
+            return Default(msg, wParam, lParam);
+        case WM_PAINT:
+        case WM_PRINTCLIENT:
+            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT& area) { PaintTo(dc, area); });
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCPAINT:
+            if (PaintFlatNonClient(m_hwnd, HasFocus())) return 0;
+            return Default(msg, wParam, lParam);
+        case WM_SIZE:
+        case WM_STYLECHANGED:
+            MeasureItems();
+            m_visibleDirty = true;
+            UpdateScrollBars();
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return Default(msg, wParam, lParam);
+        case WM_SETFONT:
+            Default(msg, wParam, lParam);
+            MeasureItems();
+            Changed();
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            NotifyParent(m_hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            ::RedrawWindow(m_hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+            return 0;
+        case WM_ENABLE:
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_LBUTTONDOWN:
+            OnButtonDown(PointOf(lParam), false, false);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            OnButtonDown(PointOf(lParam), false, true);
+            return 0;
+        case WM_RBUTTONDOWN:
+            OnButtonDown(PointOf(lParam), true, false);
+            return 0;
+        case WM_RBUTTONDBLCLK:
+            OnButtonDown(PointOf(lParam), true, true);
+            return 0;
+        case WM_LBUTTONUP:
+            OnButtonUp(false);
+            return 0;
+        case WM_RBUTTONUP:
+            OnButtonUp(true);
+            return 0;
+        case WM_MOUSEMOVE:
+            OnMouseMove(PointOf(lParam));
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != m_hwnd) m_press = Press{};
+            return 0;
+        case WM_TIMER:
+            if (wParam == kEditTimer) {
+                ::KillTimer(m_hwnd, kEditTimer);
+                Node* n = FindItem(m_pendingEdit);
+                m_pendingEdit = nullptr;
+                if (n && n == m_caret) BeginEdit(n);
+                return 0;
+            }
+            return Default(msg, wParam, lParam);
+        case WM_MOUSEWHEEL: {
+            int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+            UINT lines = 3;
+            ::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+            ScrollTo(m_top - notches * static_cast<int>(lines));
             return 0;
         }
-        return Default(msg, wParam, lParam);
-    case WM_MOUSEWHEEL: {
-        int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
-        UINT lines = 3;
-        ::SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        ScrollTo(m_top - notches * static_cast<int>(lines));
-        return 0;
-    }
-    case WM_KEYDOWN: OnKeyDown(static_cast<UINT>(wParam)); return 0;
-    case WM_CHAR: OnChar(static_cast<UINT>(wParam)); return 0;
-    case WM_VSCROLL: OnScroll(true, LOWORD(wParam)); return 0;
-    case WM_HSCROLL: OnScroll(false, LOWORD(wParam)); return 0;
+        case WM_KEYDOWN:
+            OnKeyDown(static_cast<UINT>(wParam));
+            return 0;
+        case WM_CHAR:
+            OnChar(static_cast<UINT>(wParam));
+            return 0;
+        case WM_VSCROLL:
+            OnScroll(true, LOWORD(wParam));
+            return 0;
+        case WM_HSCROLL:
+            OnScroll(false, LOWORD(wParam));
+            return 0;
 
-    case TVM_INSERTITEM: return reinterpret_cast<LRESULT>(Insert(reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));
-    case TVM_DELETEITEM: {
-        auto h = reinterpret_cast<HTREEITEM>(lParam);
-        if (!h || h == TVI_ROOT) {
-            Remove(&m_root, true);
-            m_top = 0;
+        case TVM_INSERTITEM:
+            return reinterpret_cast<LRESULT>(Insert(reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));
+        case TVM_DELETEITEM: {
+            auto h = reinterpret_cast<HTREEITEM>(lParam);
+            if (!h || h == TVI_ROOT) {
+                Remove(&m_root, true);
+                m_top = 0;
+                Changed();
+                return TRUE;
+            }
+            Node* n = FindItem(h);
+            if (!n) return FALSE;
+            Remove(n, true);
+            return TRUE;
+        }
+        case TVM_EXPAND:
+            return Expand(FindItem(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam), false);
+        case TVM_GETITEMRECT: {
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            if (!r) return FALSE;
+            Node* n = FindItem(*reinterpret_cast<HTREEITEM*>(lParam));
+            if (!n || VisibleIndex(n) < 0) return FALSE;
+            Parts parts = PartsOf(n);
+            if (wParam) {
+                *r = parts.label;
+            } else {
+                RECT c{};
+                ::GetClientRect(m_hwnd, &c);
+                *r = RECT{0, parts.row.top, c.right, parts.row.bottom};
+            }
+            return TRUE;
+        }
+        case TVM_GETCOUNT:
+            return static_cast<LRESULT>(m_nodes.size());
+        case TVM_GETINDENT:
+            return m_indent;
+        case TVM_SETINDENT:
+            m_indent = std::max(static_cast<int>(wParam), 4);
             Changed();
+            return 0;
+        case TVM_GETIMAGELIST:
+            return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? m_stateImages : m_images);
+        case TVM_SETIMAGELIST: {
+            HIMAGELIST& slot = wParam == TVSIL_STATE ? m_stateImages : m_images;
+            HIMAGELIST old = slot;
+            slot = reinterpret_cast<HIMAGELIST>(lParam);
+            MeasureItems();
+            Changed();
+            return reinterpret_cast<LRESULT>(old);
+        }
+        case TVM_GETNEXTITEM:
+            return reinterpret_cast<LRESULT>(
+                NextItem(reinterpret_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam)));
+        case TVM_SELECTITEM: {
+            auto h = reinterpret_cast<HTREEITEM>(lParam);
+            Node* n = h ? FindItem(h) : nullptr;
+            if (h && !n) return FALSE;
+            switch (wParam & 0xFF) {
+                case TVGN_CARET:
+                    return Select(n, TVC_UNKNOWN);
+                case TVGN_DROPHILITE:
+                    if (m_drop) m_drop->state &= ~TVIS_DROPHILITED;
+                    m_drop = n;
+                    if (n) n->state |= TVIS_DROPHILITED;
+                    ::InvalidateRect(m_hwnd, nullptr, TRUE);
+                    return TRUE;
+                case TVGN_FIRSTVISIBLE:
+                    SetFirstVisible(n);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        }
+        case TVM_GETITEM:
+            return GetItem(reinterpret_cast<TVITEM*>(lParam));
+        case TVM_SETITEM:
+            return SetItem(reinterpret_cast<const TVITEM*>(lParam));
+        case TVM_EDITLABEL:
+            return reinterpret_cast<LRESULT>(BeginEdit(FindItem(reinterpret_cast<HTREEITEM>(lParam))));
+        case TVM_GETEDITCONTROL:
+            return reinterpret_cast<LRESULT>(m_editing ? m_edit : nullptr);
+        case TVM_ENDEDITLABELNOW:
+            if (!m_editing) return FALSE;
+            EndEdit(!wParam);
             return TRUE;
+        case TVM_GETVISIBLECOUNT:
+            return Rows();
+        case TVM_HITTEST: {
+            auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
+            if (!info) return 0;
+            Node* n = HitTest(info->pt, &info->flags);
+            info->hItem = n ? n->handle : nullptr;
+            return reinterpret_cast<LRESULT>(info->hItem);
         }
-        Node* n = FindItem(h);
-        if (!n) return FALSE;
-        Remove(n, true);
-        return TRUE;
-    }
-    case TVM_EXPAND: return Expand(FindItem(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam), false);
-    case TVM_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r) return FALSE;
-        Node* n = FindItem(*reinterpret_cast<HTREEITEM*>(lParam));
-        if (!n || VisibleIndex(n) < 0) return FALSE;
-        Parts parts = PartsOf(n);
-        if (wParam) {
-            *r = parts.label;
-        } else {
-            RECT c{};
-            ::GetClientRect(m_hwnd, &c);
-            *r = RECT{0, parts.row.top, c.right, parts.row.bottom};
+        case TVM_SORTCHILDREN: {
+            auto h = reinterpret_cast<HTREEITEM>(lParam);
+            return SortChildren(!h || h == TVI_ROOT ? &m_root : FindItem(h), wParam != 0, nullptr, 0);
         }
-        return TRUE;
-    }
-    case TVM_GETCOUNT: return static_cast<LRESULT>(m_nodes.size());
-    case TVM_GETINDENT: return m_indent;
-    case TVM_SETINDENT:
-        m_indent = std::max(static_cast<int>(wParam), 4);
-        Changed();
-        return 0;
-    case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? m_stateImages : m_images);
-    case TVM_SETIMAGELIST: {
-        HIMAGELIST& slot = wParam == TVSIL_STATE ? m_stateImages : m_images;
-        HIMAGELIST old = slot;
-        slot = reinterpret_cast<HIMAGELIST>(lParam);
-        MeasureItems();
-        Changed();
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(NextItem(reinterpret_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam)));
-    case TVM_SELECTITEM: {
-        auto h = reinterpret_cast<HTREEITEM>(lParam);
-        Node* n = h ? FindItem(h) : nullptr;
-        if (h && !n) return FALSE;
-        switch (wParam & 0xFF) {
-        case TVGN_CARET: return Select(n, TVC_UNKNOWN);
-        case TVGN_DROPHILITE:
-            if (m_drop) m_drop->state &= ~TVIS_DROPHILITED;
-            m_drop = n;
-            if (n) n->state |= TVIS_DROPHILITED;
+        case TVM_SORTCHILDRENCB: {
+            auto* cb = reinterpret_cast<const TVSORTCB*>(lParam);
+            if (!cb || !cb->lpfnCompare) return FALSE;
+            return SortChildren(!cb->hParent || cb->hParent == TVI_ROOT ? &m_root : FindItem(cb->hParent),
+                                wParam != 0, cb->lpfnCompare, cb->lParam);
+        }
+        case TVM_ENSUREVISIBLE:
+            return EnsureVisible(FindItem(reinterpret_cast<HTREEITEM>(lParam)));
+        case TVM_SETITEMHEIGHT: {
+            int old = m_itemH;
+            m_itemHSet = static_cast<short>(LOWORD(wParam));
+            MeasureItems();
+            Changed();
+            return old;
+        }
+        case TVM_GETITEMHEIGHT:
+            return m_itemH;
+        case TVM_SETBKCOLOR: {
+            COLORREF old = m_bk;
+            m_bk = static_cast<COLORREF>(lParam) == CLR_DEFAULT ? ::GetSysColor(COLOR_WINDOW)
+                                                                : static_cast<COLORREF>(lParam);
             ::InvalidateRect(m_hwnd, nullptr, TRUE);
-            return TRUE;
-        case TVGN_FIRSTVISIBLE: SetFirstVisible(n); return TRUE;
-        default: return FALSE;
+            return static_cast<LRESULT>(old);
         }
-    }
-    case TVM_GETITEM: return GetItem(reinterpret_cast<TVITEM*>(lParam));
-    case TVM_SETITEM: return SetItem(reinterpret_cast<const TVITEM*>(lParam));
-    case TVM_EDITLABEL: return reinterpret_cast<LRESULT>(BeginEdit(FindItem(reinterpret_cast<HTREEITEM>(lParam))));
-    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(m_editing ? m_edit : nullptr);
-    case TVM_ENDEDITLABELNOW:
-        if (!m_editing) return FALSE;
-        EndEdit(!wParam);
-        return TRUE;
-    case TVM_GETVISIBLECOUNT: return Rows();
-    case TVM_HITTEST: {
-        auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
-        if (!info) return 0;
-        Node* n = HitTest(info->pt, &info->flags);
-        info->hItem = n ? n->handle : nullptr;
-        return reinterpret_cast<LRESULT>(info->hItem);
-    }
-    case TVM_SORTCHILDREN: {
-        auto h = reinterpret_cast<HTREEITEM>(lParam);
-        return SortChildren(!h || h == TVI_ROOT ? &m_root : FindItem(h), wParam != 0, nullptr, 0);
-    }
-    case TVM_SORTCHILDRENCB: {
-        auto* cb = reinterpret_cast<const TVSORTCB*>(lParam);
-        if (!cb || !cb->lpfnCompare) return FALSE;
-        return SortChildren(!cb->hParent || cb->hParent == TVI_ROOT ? &m_root : FindItem(cb->hParent), wParam != 0,
-                            cb->lpfnCompare, cb->lParam);
-    }
-    case TVM_ENSUREVISIBLE: return EnsureVisible(FindItem(reinterpret_cast<HTREEITEM>(lParam)));
-    case TVM_SETITEMHEIGHT: {
-        int old = m_itemH;
-        m_itemHSet = static_cast<short>(LOWORD(wParam));
-        MeasureItems();
-        Changed();
-        return old;
-    }
-    case TVM_GETITEMHEIGHT: return m_itemH;
-    case TVM_SETBKCOLOR: {
-        COLORREF old = m_bk;
-        m_bk = static_cast<COLORREF>(lParam) == CLR_DEFAULT ? ::GetSysColor(COLOR_WINDOW) : static_cast<COLORREF>(lParam);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return static_cast<LRESULT>(old);
-    }
-    case TVM_GETBKCOLOR: return static_cast<LRESULT>(m_bk);
-    case TVM_SETTEXTCOLOR: {
-        COLORREF old = m_text;
-        m_text = static_cast<COLORREF>(lParam) == CLR_DEFAULT ? ::GetSysColor(COLOR_WINDOWTEXT) : static_cast<COLORREF>(lParam);
-        ::InvalidateRect(m_hwnd, nullptr, TRUE);
-        return static_cast<LRESULT>(old);
-    }
-    case TVM_GETTEXTCOLOR: return static_cast<LRESULT>(m_text);
-    case TVM_SETLINECOLOR: {
-        COLORREF old = m_lineColor;
-        m_lineColor = static_cast<COLORREF>(lParam);
-        return static_cast<LRESULT>(old);
-    }
-    case TVM_GETLINECOLOR: return static_cast<LRESULT>(m_lineColor);
-    case TVM_GETITEMSTATE: {
-        Node* n = FindItem(reinterpret_cast<HTREEITEM>(wParam));
-        return n ? (n->state & static_cast<UINT>(lParam)) : 0;
-    }
-    default: return Default(msg, wParam, lParam);
+        case TVM_GETBKCOLOR:
+            return static_cast<LRESULT>(m_bk);
+        case TVM_SETTEXTCOLOR: {
+            COLORREF old = m_text;
+            m_text = static_cast<COLORREF>(lParam) == CLR_DEFAULT ? ::GetSysColor(COLOR_WINDOWTEXT)
+                                                                  : static_cast<COLORREF>(lParam);
+            ::InvalidateRect(m_hwnd, nullptr, TRUE);
+            return static_cast<LRESULT>(old);
+        }
+        case TVM_GETTEXTCOLOR:
+            return static_cast<LRESULT>(m_text);
+        case TVM_SETLINECOLOR: {
+            COLORREF old = m_lineColor;
+            m_lineColor = static_cast<COLORREF>(lParam);
+            return static_cast<LRESULT>(old);
+        }
+        case TVM_GETLINECOLOR:
+            return static_cast<LRESULT>(m_lineColor);
+        case TVM_GETITEMSTATE: {
+            Node* n = FindItem(reinterpret_cast<HTREEITEM>(wParam));
+            return n ? (n->state & static_cast<UINT>(lParam)) : 0;
+        }
+        default:
+            return Default(msg, wParam, lParam);
     }
 }
 

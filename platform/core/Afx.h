@@ -1,7 +1,7 @@
 #pragma once
 // The platform core in one include: basic types, text, containers, run-time classes,
-// files and paths, ini profiles, registry and secret store, time, threads and synchronisation, process facilities.
-// System code includes this header.
+// files and paths, ini profiles, registry and secret store, time, threads and synchronisation, process
+// facilities. System code includes this header.
 
 #include "platform/core/WinDef.h"
 

@@ -13,14 +13,17 @@ LoadStringHookFn g_loadStringHook = nullptr;
 namespace {
 
 // Length in bytes of the character starting at s[i] (a lead byte at the very end stands alone).
-inline size_t UnitLen(std::string_view s, size_t i) { return platform::GbkCharLen(s, i); }
+inline size_t UnitLen(std::string_view s, size_t i) {
+    return platform::GbkCharLen(s, i);
+}
 
 inline bool IsAsciiSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-
-inline std::string_view SafeView(LPCTSTR psz) { return psz ? std::string_view(psz) : std::string_view(); }
+inline std::string_view SafeView(LPCTSTR psz) {
+    return psz ? std::string_view(psz) : std::string_view();
+}
 
 // Whether the character unit (1 or 2 bytes) is one of the characters of set.
 bool InSet(std::string_view unit, std::string_view set) {
@@ -66,7 +69,9 @@ size_t TrimLeftPos(std::string_view s, Pred inSet) {
     return i;
 }
 
-bool IsSpaceUnit(std::string_view u) { return u.size() == 1 && IsAsciiSpace(u[0]); }
+bool IsSpaceUnit(std::string_view u) {
+    return u.size() == 1 && IsAsciiSpace(u[0]);
+}
 
 }  // namespace
 
@@ -256,7 +261,8 @@ int CString::Insert(int iIndex, LPCTSTR psz) {
 
 int CString::Delete(int iIndex, int nCount) {
     if (iIndex < 0) iIndex = 0;
-    if (nCount > 0 && static_cast<size_t>(iIndex) < m_str.size()) m_str.erase(static_cast<size_t>(iIndex), static_cast<size_t>(nCount));
+    if (nCount > 0 && static_cast<size_t>(iIndex) < m_str.size())
+        m_str.erase(static_cast<size_t>(iIndex), static_cast<size_t>(nCount));
     return GetLength();
 }
 
@@ -268,7 +274,8 @@ CString& CString::TrimRight() {
 }
 
 CString& CString::TrimRight(char chTarget) {
-    m_str.resize(TrimRightPos(m_str, [chTarget](std::string_view u) { return u.size() == 1 && u[0] == chTarget; }));
+    m_str.resize(
+        TrimRightPos(m_str, [chTarget](std::string_view u) { return u.size() == 1 && u[0] == chTarget; }));
     return *this;
 }
 
@@ -285,7 +292,8 @@ CString& CString::TrimLeft() {
 }
 
 CString& CString::TrimLeft(char chTarget) {
-    m_str.erase(0, TrimLeftPos(m_str, [chTarget](std::string_view u) { return u.size() == 1 && u[0] == chTarget; }));
+    m_str.erase(
+        0, TrimLeftPos(m_str, [chTarget](std::string_view u) { return u.size() == 1 && u[0] == chTarget; }));
     return *this;
 }
 
@@ -296,9 +304,15 @@ CString& CString::TrimLeft(LPCTSTR pszTargets) {
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char chTarget) { return TrimRight(chTarget).TrimLeft(chTarget); }
-CString& CString::Trim(LPCTSTR pszTargets) { return TrimRight(pszTargets).TrimLeft(pszTargets); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char chTarget) {
+    return TrimRight(chTarget).TrimLeft(chTarget);
+}
+CString& CString::Trim(LPCTSTR pszTargets) {
+    return TrimRight(pszTargets).TrimLeft(pszTargets);
+}
 
 // ---- case and order ----
 
@@ -367,10 +381,13 @@ CString CString::Tokenize(LPCTSTR pszTokens, int& iStart) const {
 
 // ---- buffer access ----
 
-LPTSTR CString::GetBuffer() { return m_str.data(); }
+LPTSTR CString::GetBuffer() {
+    return m_str.data();
+}
 
 LPTSTR CString::GetBuffer(int nMinBufferLength) {
-    if (nMinBufferLength > 0 && static_cast<size_t>(nMinBufferLength) > m_str.size()) m_str.resize(static_cast<size_t>(nMinBufferLength));
+    if (nMinBufferLength > 0 && static_cast<size_t>(nMinBufferLength) > m_str.size())
+        m_str.resize(static_cast<size_t>(nMinBufferLength));
     return m_str.data();
 }
 
@@ -388,7 +405,9 @@ void CString::ReleaseBuffer(int nNewLength) {
 
 // ---- resources ----
 
-BOOL CString::LoadString(UINT nID) { return LoadString(nullptr, nID); }
+BOOL CString::LoadString(UINT nID) {
+    return LoadString(nullptr, nID);
+}
 
 BOOL CString::LoadString(HINSTANCE hInstance, UINT nID) {
     if (!platform::g_loadStringHook) return FALSE;

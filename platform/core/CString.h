@@ -73,12 +73,18 @@ public:
     CString() = default;
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
-    CString(LPCTSTR psz) { if (psz) m_str.assign(psz); }
+    CString(LPCTSTR psz) {
+        if (psz) m_str.assign(psz);
+    }
     CString(std::nullptr_t) {}
     CString(const unsigned char* psz) : CString(reinterpret_cast<LPCTSTR>(psz)) {}
     // Exactly nLength bytes (embedded NULs kept); nothing when pch is null or nLength <= 0.
-    CString(LPCTSTR pch, int nLength) { if (pch && nLength > 0) m_str.assign(pch, static_cast<size_t>(nLength)); }
-    CString(char ch, int nRepeat = 1) { if (nRepeat > 0) m_str.assign(static_cast<size_t>(nRepeat), ch); }
+    CString(LPCTSTR pch, int nLength) {
+        if (pch && nLength > 0) m_str.assign(pch, static_cast<size_t>(nLength));
+    }
+    CString(char ch, int nRepeat = 1) {
+        if (nRepeat > 0) m_str.assign(static_cast<size_t>(nRepeat), ch);
+    }
     CString(std::string_view sv) : m_str(sv) {}
     CString(const std::string& s) : m_str(s) {}
     CString(std::string&& s) noexcept : m_str(std::move(s)) {}
@@ -86,19 +92,55 @@ public:
 
     CString& operator=(const CString&) = default;
     CString& operator=(CString&&) noexcept = default;
-    CString& operator=(LPCTSTR psz) { if (psz) m_str.assign(psz); else m_str.clear(); return *this; }
-    CString& operator=(std::nullptr_t) { m_str.clear(); return *this; }
+    CString& operator=(LPCTSTR psz) {
+        if (psz)
+            m_str.assign(psz);
+        else
+            m_str.clear();
+        return *this;
+    }
+    CString& operator=(std::nullptr_t) {
+        m_str.clear();
+        return *this;
+    }
     CString& operator=(const unsigned char* psz) { return *this = reinterpret_cast<LPCTSTR>(psz); }
-    CString& operator=(char ch) { m_str.assign(1, ch); return *this; }
-    CString& operator=(std::string_view sv) { m_str.assign(sv); return *this; }
-    CString& operator=(const std::string& s) { m_str = s; return *this; }
-    CString& operator=(std::string&& s) noexcept { m_str = std::move(s); return *this; }
+    CString& operator=(char ch) {
+        m_str.assign(1, ch);
+        return *this;
+    }
+    CString& operator=(std::string_view sv) {
+        m_str.assign(sv);
+        return *this;
+    }
+    CString& operator=(const std::string& s) {
+        m_str = s;
+        return *this;
+    }
+    CString& operator=(std::string&& s) noexcept {
+        m_str = std::move(s);
+        return *this;
+    }
 
-    CString& operator+=(const CString& s) { m_str += s.m_str; return *this; }
-    CString& operator+=(LPCTSTR psz) { if (psz) m_str += psz; return *this; }
-    CString& operator+=(char ch) { m_str += ch; return *this; }
-    CString& operator+=(std::string_view sv) { m_str += sv; return *this; }
-    CString& operator+=(const std::string& s) { m_str += s; return *this; }
+    CString& operator+=(const CString& s) {
+        m_str += s.m_str;
+        return *this;
+    }
+    CString& operator+=(LPCTSTR psz) {
+        if (psz) m_str += psz;
+        return *this;
+    }
+    CString& operator+=(char ch) {
+        m_str += ch;
+        return *this;
+    }
+    CString& operator+=(std::string_view sv) {
+        m_str += sv;
+        return *this;
+    }
+    CString& operator+=(const std::string& s) {
+        m_str += s;
+        return *this;
+    }
 
     // Size and access (byte indexes).
     int GetLength() const { return static_cast<int>(m_str.size()); }
@@ -106,13 +148,17 @@ public:
     void Empty() { m_str.clear(); }
     // Out-of-range reads give NUL; out-of-range writes are ignored.
     char GetAt(int i) const { return (i >= 0 && static_cast<size_t>(i) < m_str.size()) ? m_str[i] : '\0'; }
-    void SetAt(int i, char ch) { if (i >= 0 && static_cast<size_t>(i) < m_str.size()) m_str[i] = ch; }
+    void SetAt(int i, char ch) {
+        if (i >= 0 && static_cast<size_t>(i) < m_str.size()) m_str[i] = ch;
+    }
     template <typename I>
-        requires std::is_integral_v<I>
+    requires std::is_integral_v<I>
     char operator[](I i) const { return GetAt(static_cast<int>(i)); }
     LPCTSTR GetString() const { return m_str.c_str(); }
     operator LPCTSTR() const { return m_str.c_str(); }
-    void Truncate(int nNewLength) { if (nNewLength >= 0 && static_cast<size_t>(nNewLength) < m_str.size()) m_str.resize(nNewLength); }
+    void Truncate(int nNewLength) {
+        if (nNewLength >= 0 && static_cast<size_t>(nNewLength) < m_str.size()) m_str.resize(nNewLength);
+    }
 
     // Conversions at the edges.
     const std::string& ToStdString() const& { return m_str; }
@@ -198,7 +244,9 @@ public:
     void ReleaseBufferSetLength(int nNewLength) { ReleaseBuffer(nNewLength); }
     LPTSTR LockBuffer() { return m_str.data(); }
     void UnlockBuffer() {}
-    void Preallocate(int nLength) { if (nLength > 0) m_str.reserve(static_cast<size_t>(nLength)); }
+    void Preallocate(int nLength) {
+        if (nLength > 0) m_str.reserve(static_cast<size_t>(nLength));
+    }
     void FreeExtra() { m_str.shrink_to_fit(); }
 
     // String-table resources (through platform::g_loadStringHook; FALSE when none is set).
@@ -211,9 +259,18 @@ public:
     friend CString operator+(LPCTSTR a, const CString& b);
     friend CString operator+(const CString& a, char b);
     friend CString operator+(char a, const CString& b);
-    friend CString operator+(CString&& a, const CString& b) { a.m_str += b.m_str; return std::move(a); }
-    friend CString operator+(CString&& a, LPCTSTR b) { if (b) a.m_str += b; return std::move(a); }
-    friend CString operator+(CString&& a, char b) { a.m_str += b; return std::move(a); }
+    friend CString operator+(CString&& a, const CString& b) {
+        a.m_str += b.m_str;
+        return std::move(a);
+    }
+    friend CString operator+(CString&& a, LPCTSTR b) {
+        if (b) a.m_str += b;
+        return std::move(a);
+    }
+    friend CString operator+(CString&& a, char b) {
+        a.m_str += b;
+        return std::move(a);
+    }
 
     // Equality and ordering (byte-wise, as Compare).
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
@@ -248,8 +305,12 @@ private:
 using CStringA = CString;
 
 // Conversions between CString and std::string.
-inline std::string ToStdString(const CString& s) { return s.ToStdString(); }
-inline CString ToCString(std::string_view s) { return CString(s); }
+inline std::string ToStdString(const CString& s) {
+    return s.ToStdString();
+}
+inline CString ToCString(std::string_view s) {
+    return CString(s);
+}
 
 template <>
 struct std::hash<CString> {

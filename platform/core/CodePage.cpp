@@ -15,9 +15,12 @@ constexpr int kEncCount = 3;
 
 const char* IconvName(Enc e) {
     switch (e) {
-    case Enc::Gbk: return "GBK";
-    case Enc::Utf8: return "UTF-8";
-    case Enc::Utf16: return "UTF-16LE";
+        case Enc::Gbk:
+            return "GBK";
+        case Enc::Utf8:
+            return "UTF-8";
+        case Enc::Utf16:
+            return "UTF-16LE";
     }
     return "UTF-8";
 }
@@ -42,8 +45,10 @@ public:
 
     iconv_t Get(Enc from, Enc to) {
         iconv_t& cd = m_cd[static_cast<int>(from)][static_cast<int>(to)];
-        if (cd == kNoIconv) cd = iconv_open(IconvName(to), IconvName(from));
-        else iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        if (cd == kNoIconv)
+            cd = iconv_open(IconvName(to), IconvName(from));
+        else
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
         return cd;
     }
 
@@ -59,10 +64,17 @@ size_t Utf8SeqLen(const unsigned char* p, size_t left) {
     size_t n;
     uint32_t min;
     if (b < 0x80) return 1;
-    if (b >= 0xC2 && b <= 0xDF) { n = 2; min = 0x80; }
-    else if (b >= 0xE0 && b <= 0xEF) { n = 3; min = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { n = 4; min = 0x10000; }
-    else return 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        min = 0x10000;
+    } else
+        return 0;
     if (left < n) return 0;
     uint32_t cp = b & (0x7F >> n);
     for (size_t i = 1; i < n; ++i) {
@@ -82,37 +94,41 @@ struct BadInput {
 // target encoding cannot represent.
 BadInput ClassifyBad(Enc from, const unsigned char* p, size_t left) {
     switch (from) {
-    case Enc::Gbk:
-        // A lead byte takes its trail with it only when the trail is in range, so that a
-        // following ASCII character survives a broken lead byte.
-        if (p[0] >= 0x81 && p[0] <= 0xFE && left >= 2 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F) return {2, true};
-        return {1, true};
-    case Enc::Utf8: {
-        const size_t n = Utf8SeqLen(p, left);
-        return n ? BadInput{n, false} : BadInput{1, true};
-    }
-    case Enc::Utf16: {
-        if (left < 2) return {left, true};
-        const unsigned unit = p[0] | (p[1] << 8);
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (left >= 4) {
-                const unsigned next = p[2] | (p[3] << 8);
-                if (next >= 0xDC00 && next <= 0xDFFF) return {4, false};
-            }
-            return {2, true};
+        case Enc::Gbk:
+            // A lead byte takes its trail with it only when the trail is in range, so that a
+            // following ASCII character survives a broken lead byte.
+            if (p[0] >= 0x81 && p[0] <= 0xFE && left >= 2 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F)
+                return {2, true};
+            return {1, true};
+        case Enc::Utf8: {
+            const size_t n = Utf8SeqLen(p, left);
+            return n ? BadInput{n, false} : BadInput{1, true};
         }
-        if (unit >= 0xDC00 && unit <= 0xDFFF) return {2, true};
-        return {2, false};
-    }
+        case Enc::Utf16: {
+            if (left < 2) return {left, true};
+            const unsigned unit = p[0] | (p[1] << 8);
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                if (left >= 4) {
+                    const unsigned next = p[2] | (p[3] << 8);
+                    if (next >= 0xDC00 && next <= 0xDFFF) return {4, false};
+                }
+                return {2, true};
+            }
+            if (unit >= 0xDC00 && unit <= 0xDFFF) return {2, true};
+            return {2, false};
+        }
     }
     return {1, true};
 }
 
 std::string_view Replacement(Enc to) {
     switch (to) {
-    case Enc::Gbk: return "?";
-    case Enc::Utf8: return "\xEF\xBF\xBD";
-    case Enc::Utf16: return std::string_view("\xFD\xFF", 2);
+        case Enc::Gbk:
+            return "?";
+        case Enc::Utf8:
+            return "\xEF\xBF\xBD";
+        case Enc::Utf16:
+            return std::string_view("\xFD\xFF", 2);
     }
     return "?";
 }
@@ -136,7 +152,8 @@ ConvertResult Convert(Enc from, Enc to, const char* in, size_t inLen, std::strin
         result.ok = false;
         return result;
     }
-    out.reserve(inLen * (to == Enc::Utf16 ? 2 : (to == Enc::Utf8 ? 3 : 1)) / (from == Enc::Utf16 ? 2 : 1) + 4);
+    out.reserve(inLen * (to == Enc::Utf16 ? 2 : (to == Enc::Utf8 ? 3 : 1)) / (from == Enc::Utf16 ? 2 : 1) +
+                4);
 
     char* inp = const_cast<char*>(in);
     size_t inLeft = inLen;
@@ -210,12 +227,17 @@ ConvertResult Encode(Enc to, const char16_t* in, size_t inLen, std::string& out,
 
 bool EncodingOf(UINT codePage, Enc& enc) {
     switch (codePage) {
-    case CP_ACP:
-    case CP_OEMCP:
-    case CP_THREAD_ACP:
-    case CP_GBK: enc = Enc::Gbk; return true;
-    case CP_UTF8: enc = Enc::Utf8; return true;
-    default: return false;
+        case CP_ACP:
+        case CP_OEMCP:
+        case CP_THREAD_ACP:
+        case CP_GBK:
+            enc = Enc::Gbk;
+            return true;
+        case CP_UTF8:
+            enc = Enc::Utf8;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -228,18 +250,23 @@ std::string Narrow(Enc from, Enc to, std::string_view in) {
 
 }  // namespace
 
-UINT GetACP() { return CP_GBK; }
-UINT GetOEMCP() { return CP_GBK; }
+UINT GetACP() {
+    return CP_GBK;
+}
+UINT GetOEMCP() {
+    return CP_GBK;
+}
 
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
-                        int cchWideChar) {
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar) {
     Enc from;
-    if (!EncodingOf(codePage, from) || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
-        (cchWideChar > 0 && !lpWideCharStr)) {
+    if (!EncodingOf(codePage, from) || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 ||
+        cchWideChar < 0 || (cchWideChar > 0 && !lpWideCharStr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const size_t inLen = cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
+    const size_t inLen =
+        cbMultiByte == -1 ? std::strlen(lpMultiByteStr) + 1 : static_cast<size_t>(cbMultiByte);
     std::u16string wide;
     if (!Decode(from, lpMultiByteStr, inLen, wide, (flags & MB_ERR_INVALID_CHARS) != 0).ok) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
@@ -254,11 +281,13 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR lpMultiByteStr, int c
     return static_cast<int>(wide.size());
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
-                        int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar) {
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                        LPBOOL lpUsedDefaultChar) {
     Enc to;
-    if (!EncodingOf(codePage, to) || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
-        (cbMultiByte > 0 && !lpMultiByteStr) || (to == Enc::Utf8 && (lpDefaultChar || lpUsedDefaultChar))) {
+    if (!EncodingOf(codePage, to) || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 ||
+        cbMultiByte < 0 || (cbMultiByte > 0 && !lpMultiByteStr) ||
+        (to == Enc::Utf8 && (lpDefaultChar || lpUsedDefaultChar))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -275,7 +304,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR lpWideCharStr, int c
         defaultChar = std::string_view(lpDefaultChar, lead ? 2 : 1);
     }
     std::string narrow;
-    const ConvertResult r = Encode(to, lpWideCharStr, inLen, narrow, to == Enc::Utf8 && (flags & WC_ERR_INVALID_CHARS), defaultChar);
+    const ConvertResult r = Encode(to, lpWideCharStr, inLen, narrow,
+                                   to == Enc::Utf8 && (flags & WC_ERR_INVALID_CHARS), defaultChar);
     if (lpUsedDefaultChar) *lpUsedDefaultChar = r.replaced ? TRUE : FALSE;
     if (!r.ok) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
@@ -292,8 +322,12 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR lpWideCharStr, int c
 
 namespace platform {
 
-std::string GbkToUtf8(std::string_view gbk) { return Narrow(Enc::Gbk, Enc::Utf8, gbk); }
-std::string Utf8ToGbk(std::string_view utf8) { return Narrow(Enc::Utf8, Enc::Gbk, utf8); }
+std::string GbkToUtf8(std::string_view gbk) {
+    return Narrow(Enc::Gbk, Enc::Utf8, gbk);
+}
+std::string Utf8ToGbk(std::string_view utf8) {
+    return Narrow(Enc::Utf8, Enc::Gbk, utf8);
+}
 
 std::u16string GbkToUtf16(std::string_view gbk) {
     std::u16string out;

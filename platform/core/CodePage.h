@@ -40,13 +40,14 @@ UINT GetOEMCP();
 // small gives 0 with ERROR_INSUFFICIENT_BUFFER; a null or empty input, a negative size
 // other than -1 or an unknown code page gives 0 with ERROR_INVALID_PARAMETER;
 // MB_ERR_INVALID_CHARS makes invalid input fail with ERROR_NO_UNICODE_TRANSLATION.
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR lpMultiByteStr, int cbMultiByte, LPWSTR lpWideCharStr,
-                        int cchWideChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar);
 // Same size rules. For CP_UTF8, lpDefaultChar and lpUsedDefaultChar must be null and
 // WC_ERR_INVALID_CHARS fails on unpaired surrogates; for GBK, unmappable characters become
 // *lpDefaultChar (or '?') and *lpUsedDefaultChar tells whether that happened.
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
-                        int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                        LPBOOL lpUsedDefaultChar);
 
 namespace platform {
 

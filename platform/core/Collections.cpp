@@ -4,6 +4,8 @@
 
 namespace platform {
 
-void ThrowCollectionIndex() { throw std::out_of_range("collection index or position out of range"); }
+void ThrowCollectionIndex() {
+    throw std::out_of_range("collection index or position out of range");
+}
 
 }  // namespace platform

@@ -342,7 +342,8 @@ inline UINT HashKey(ARG_KEY key) {
     if constexpr (std::is_same_v<K, CString>) {
         return static_cast<UINT>(std::hash<std::string_view>{}(key.View()));
     } else if constexpr (std::is_same_v<K, const char*> || std::is_same_v<K, char*>) {
-        return static_cast<UINT>(std::hash<std::string_view>{}(key ? std::string_view(key) : std::string_view()));
+        return static_cast<UINT>(
+            std::hash<std::string_view>{}(key ? std::string_view(key) : std::string_view()));
     } else if constexpr (std::is_pointer_v<K>) {
         const uint64_t v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4;
         return static_cast<UINT>((v * 0x9E3779B97F4A7C15ull) >> 32);
@@ -464,8 +465,10 @@ private:
         return nullptr;
     }
     CAssoc* Insert(ARG_KEY key, UINT hash) {
-        if (m_table.empty()) Rehash(17);
-        else if (static_cast<size_t>(m_nCount) >= m_table.size() * 2) Rehash(static_cast<UINT>(m_table.size() * 4 + 1));
+        if (m_table.empty())
+            Rehash(17);
+        else if (static_cast<size_t>(m_nCount) >= m_table.size() * 2)
+            Rehash(static_cast<UINT>(m_table.size() * 4 + 1));
         CAssoc* a = new CAssoc(key, hash);
         CAssoc*& head = m_table[hash % m_table.size()];
         a->pNext = head;

@@ -51,25 +51,38 @@ CFileException::CFileException(int cause, LONG lOsError, LPCTSTR lpszArchiveName
 
 int CFileException::OsErrorToException(LONG lOsError) {
     switch (static_cast<DWORD>(lOsError)) {
-    case ERROR_SUCCESS: return none;
-    case ERROR_FILE_NOT_FOUND: return fileNotFound;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_FILENAME_EXCED_RANGE: return badPath;
-    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return accessDenied;
-    case ERROR_INVALID_HANDLE: return invalidFile;
-    case ERROR_NEGATIVE_SEEK: return badSeek;
-    case ERROR_READ_FAULT:
-    case ERROR_WRITE_FAULT: return hardIO;
-    case ERROR_SHARING_VIOLATION: return sharingViolation;
-    case ERROR_LOCK_VIOLATION: return lockViolation;
-    case ERROR_DISK_FULL: return diskFull;
-    case ERROR_HANDLE_EOF: return endOfFile;
-    default: return genericException;
+        case ERROR_SUCCESS:
+            return none;
+        case ERROR_FILE_NOT_FOUND:
+            return fileNotFound;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+            return badPath;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return tooManyOpenFiles;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return accessDenied;
+        case ERROR_INVALID_HANDLE:
+            return invalidFile;
+        case ERROR_NEGATIVE_SEEK:
+            return badSeek;
+        case ERROR_READ_FAULT:
+        case ERROR_WRITE_FAULT:
+            return hardIO;
+        case ERROR_SHARING_VIOLATION:
+            return sharingViolation;
+        case ERROR_LOCK_VIOLATION:
+            return lockViolation;
+        case ERROR_DISK_FULL:
+            return diskFull;
+        case ERROR_HANDLE_EOF:
+            return endOfFile;
+        default:
+            return genericException;
     }
 }
 
@@ -80,12 +93,12 @@ void CFileException::ThrowOsError(LONG lOsError, LPCTSTR lpszFileName) {
 BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
     if (pnHelpContext) *pnHelpContext = 0;
     static const char* const kTexts[] = {
-        "没有错误。",          "发生未知错误。",     "找不到文件。",      "路径无效。",
-        "打开的文件过多。",    "拒绝访问。",         "文件句柄无效。",    "不能删除当前目录。",
-        "目录已满。",          "文件定位错误。",     "硬件输入/输出错误。", "共享冲突。",
-        "锁定冲突。",          "磁盘已满。",         "已到文件末尾。",
+        "没有错误。",          "发生未知错误。", "找不到文件。",       "路径无效。", "打开的文件过多。",
+        "拒绝访问。",          "文件句柄无效。", "不能删除当前目录。", "目录已满。", "文件定位错误。",
+        "硬件输入/输出错误。", "共享冲突。",     "锁定冲突。",         "磁盘已满。", "已到文件末尾。",
     };
-    const char* text = m_cause >= 0 && m_cause < static_cast<int>(std::size(kTexts)) ? kTexts[m_cause] : kTexts[1];
+    const char* text =
+        m_cause >= 0 && m_cause < static_cast<int>(std::size(kTexts)) ? kTexts[m_cause] : kTexts[1];
     CString message;
     if (m_strFileName.IsEmpty())
         message = text;
@@ -101,10 +114,11 @@ CArchiveException::CArchiveException(int cause, LPCTSTR lpszArchiveName)
 BOOL CArchiveException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
     if (pnHelpContext) *pnHelpContext = 0;
     static const char* const kTexts[] = {
-        "没有错误。",         "发生未知错误。",   "试图写入只读存档。", "已到存档末尾。",
-        "试图读取只写存档。", "存档格式错误。",   "存档中有意外的对象。", "存档的版本不受支持。",
+        "没有错误。",         "发生未知错误。", "试图写入只读存档。",   "已到存档末尾。",
+        "试图读取只写存档。", "存档格式错误。", "存档中有意外的对象。", "存档的版本不受支持。",
     };
-    const char* text = m_cause >= 0 && m_cause < static_cast<int>(std::size(kTexts)) ? kTexts[m_cause] : kTexts[1];
+    const char* text =
+        m_cause >= 0 && m_cause < static_cast<int>(std::size(kTexts)) ? kTexts[m_cause] : kTexts[1];
     CopyMessage(CString(text), lpszError, nMaxError);
     return TRUE;
 }
@@ -139,15 +153,29 @@ void FillError(CFileException* pError, DWORD osError, LPCTSTR name) {
 // CreateFile arguments for CFile open flags.
 void TranslateFlags(UINT flags, DWORD* access, DWORD* share, DWORD* creation) {
     switch (flags & 3) {
-    case CFile::modeWrite: *access = GENERIC_WRITE; break;
-    case CFile::modeReadWrite: *access = GENERIC_READ | GENERIC_WRITE; break;
-    default: *access = GENERIC_READ; break;
+        case CFile::modeWrite:
+            *access = GENERIC_WRITE;
+            break;
+        case CFile::modeReadWrite:
+            *access = GENERIC_READ | GENERIC_WRITE;
+            break;
+        default:
+            *access = GENERIC_READ;
+            break;
     }
     switch (flags & 0x70) {
-    case CFile::shareExclusive: *share = 0; break;
-    case CFile::shareDenyRead: *share = FILE_SHARE_WRITE; break;
-    case CFile::shareDenyNone: *share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
-    default: *share = FILE_SHARE_READ; break;  // shareDenyWrite and shareCompat
+        case CFile::shareExclusive:
+            *share = 0;
+            break;
+        case CFile::shareDenyRead:
+            *share = FILE_SHARE_WRITE;
+            break;
+        case CFile::shareDenyNone:
+            *share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+            break;
+        default:
+            *share = FILE_SHARE_READ;
+            break;  // shareDenyWrite and shareCompat
     }
     if (flags & CFile::modeCreate)
         *creation = (flags & CFile::modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
@@ -163,7 +191,8 @@ CFile::CFile(HANDLE hFile) : m_hFile(hFile), m_bCloseOnDelete(FALSE) {}
 
 CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) : CFile() {
     CFileException error;
-    if (!Open(lpszFileName, nOpenFlags, &error)) AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+    if (!Open(lpszFileName, nOpenFlags, &error))
+        AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
 CFile::~CFile() {
@@ -181,7 +210,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     m_strFileName = FullPath(lpszFileName);
     DWORD access, share, creation;
     TranslateFlags(nOpenFlags, &access, &share, &creation);
-    HANDLE handle = CreateFile(lpszFileName, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFile(lpszFileName, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         FillError(pError, GetLastError(), m_strFileName);
         return FALSE;
@@ -191,7 +221,9 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     return TRUE;
 }
 
-void CFile::ThrowLastError() const { CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_strFileName); }
+void CFile::ThrowLastError() const {
+    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), m_strFileName);
+}
 
 UINT CFile::Read(void* lpBuf, UINT nCount) {
     if (nCount == 0) return 0;
@@ -204,7 +236,8 @@ void CFile::Write(const void* lpBuf, UINT nCount) {
     if (nCount == 0) return;
     DWORD written = 0;
     if (!WriteFile(m_hFile, lpBuf, nCount, &written, nullptr)) ThrowLastError();
-    if (written != nCount) AfxThrowFileException(CFileException::diskFull, static_cast<LONG>(ERROR_DISK_FULL), m_strFileName);
+    if (written != nCount)
+        AfxThrowFileException(CFileException::diskFull, static_cast<LONG>(ERROR_DISK_FULL), m_strFileName);
 }
 
 ULONGLONG CFile::Seek(LONGLONG lOff, UINT nFrom) {
@@ -259,7 +292,9 @@ void CFile::Abort() {
     m_strFileName.Empty();
 }
 
-CString CFile::GetFileName() const { return CString(PathFindFileName(m_strFileName.GetString())); }
+CString CFile::GetFileName() const {
+    return CString(PathFindFileName(m_strFileName.GetString()));
+}
 
 CString CFile::GetFileTitle() const {
     CString name = GetFileName();
@@ -267,9 +302,13 @@ CString CFile::GetFileTitle() const {
     return name.Left(static_cast<int>(PathFindExtension(text) - text));
 }
 
-CString CFile::GetFilePath() const { return m_strFileName; }
+CString CFile::GetFilePath() const {
+    return m_strFileName;
+}
 
-void CFile::SetFilePath(LPCTSTR lpszNewName) { m_strFileName = lpszNewName; }
+void CFile::SetFilePath(LPCTSTR lpszNewName) {
+    m_strFileName = lpszNewName;
+}
 
 namespace {
 
@@ -283,10 +322,12 @@ BOOL FillStatus(const std::string& native, LPCTSTR fullName, CFileStatus& rStatu
     if (stat(native.c_str(), &st) != 0) return FALSE;
     rStatus.m_mtime = CTime(static_cast<time_t>(sx.stx_mtime.tv_sec));
     rStatus.m_atime = CTime(static_cast<time_t>(sx.stx_atime.tv_sec));
-    rStatus.m_ctime = CTime(static_cast<time_t>((sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec));
+    rStatus.m_ctime =
+        CTime(static_cast<time_t>((sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_ctime.tv_sec));
     rStatus.m_size = S_ISDIR(st.st_mode) ? 0 : static_cast<ULONGLONG>(st.st_size);
     size_t slash = native.rfind('/');
-    DWORD attributes = platform::AttributesFromStat(st, native.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+    DWORD attributes =
+        platform::AttributesFromStat(st, native.c_str() + (slash == std::string::npos ? 0 : slash + 1));
     rStatus.m_attribute = static_cast<BYTE>(attributes == FILE_ATTRIBUTE_NORMAL ? 0 : attributes & 0xFF);
     rStatus.m_padding = 0;
     lstrcpyn(rStatus.m_szFullName, fullName, MAX_PATH);
@@ -308,11 +349,13 @@ BOOL CFile::GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus) {
 }
 
 void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
-    if (!MoveFile(lpszOldName, lpszNewName)) CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), lpszOldName);
+    if (!MoveFile(lpszOldName, lpszNewName))
+        CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), lpszOldName);
 }
 
 void CFile::Remove(LPCTSTR lpszFileName) {
-    if (!DeleteFile(lpszFileName)) CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), lpszFileName);
+    if (!DeleteFile(lpszFileName))
+        CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), lpszFileName);
 }
 
 // ---- CStdioFile ----
@@ -323,7 +366,8 @@ CStdioFile::CStdioFile(FILE* pOpenStream) : CFile(), m_pStream(pOpenStream) {}
 
 CStdioFile::CStdioFile(LPCTSTR lpszFileName, UINT nOpenFlags) : m_pStream(nullptr) {
     CFileException error;
-    if (!Open(lpszFileName, nOpenFlags, &error)) AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
+    if (!Open(lpszFileName, nOpenFlags, &error))
+        AfxThrowFileException(error.m_cause, error.m_lOsError, error.m_strFileName);
 }
 
 CStdioFile::~CStdioFile() {
@@ -371,7 +415,9 @@ namespace {
 
 UINT CStdioFile::Read(void* lpBuf, UINT nCount) {
     if (nCount == 0) return 0;
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE), m_strFileName);
+    if (!m_pStream)
+        AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE),
+                              m_strFileName);
     size_t n = std::fread(lpBuf, 1, nCount, m_pStream);
     if (n == 0 && std::ferror(m_pStream)) {
         int err = errno;
@@ -383,12 +429,16 @@ UINT CStdioFile::Read(void* lpBuf, UINT nCount) {
 
 void CStdioFile::Write(const void* lpBuf, UINT nCount) {
     if (nCount == 0) return;
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE), m_strFileName);
+    if (!m_pStream)
+        AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE),
+                              m_strFileName);
     if (std::fwrite(lpBuf, 1, nCount, m_pStream) != nCount) ThrowErrno(errno, m_strFileName);
 }
 
 ULONGLONG CStdioFile::Seek(LONGLONG lOff, UINT nFrom) {
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE), m_strFileName);
+    if (!m_pStream)
+        AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE),
+                              m_strFileName);
     int whence = nFrom == current ? SEEK_CUR : nFrom == end ? SEEK_END : SEEK_SET;
     if (fseeko(m_pStream, static_cast<off_t>(lOff), whence) != 0)
         AfxThrowFileException(CFileException::badSeek, static_cast<LONG>(ERROR_NEGATIVE_SEEK), m_strFileName);
@@ -396,7 +446,9 @@ ULONGLONG CStdioFile::Seek(LONGLONG lOff, UINT nFrom) {
 }
 
 ULONGLONG CStdioFile::GetLength() const {
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE), m_strFileName);
+    if (!m_pStream)
+        AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE),
+                              m_strFileName);
     std::fflush(m_pStream);
     struct stat st;
     if (fstat(fileno(m_pStream), &st) != 0) ThrowErrno(errno, m_strFileName);
@@ -404,7 +456,9 @@ ULONGLONG CStdioFile::GetLength() const {
 }
 
 ULONGLONG CStdioFile::GetPosition() const {
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE), m_strFileName);
+    if (!m_pStream)
+        AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE),
+                              m_strFileName);
     off_t position = ftello(m_pStream);
     if (position < 0) ThrowErrno(errno, m_strFileName);
     return static_cast<ULONGLONG>(position);
@@ -462,7 +516,9 @@ LPTSTR CStdioFile::ReadString(LPTSTR lpsz, UINT nMax) {
 
 void CStdioFile::WriteString(LPCTSTR lpsz) {
     if (!lpsz) AfxThrowFileException(CFileException::genericException, -1, m_strFileName);
-    if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE), m_strFileName);
+    if (!m_pStream)
+        AfxThrowFileException(CFileException::invalidFile, static_cast<LONG>(ERROR_INVALID_HANDLE),
+                              m_strFileName);
     if (std::fputs(lpsz, m_pStream) == EOF) ThrowErrno(errno, m_strFileName);
 }
 

@@ -95,11 +95,11 @@ public:
 [[noreturn]] void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName = nullptr);
 
 struct CFileStatus {
-    CTime m_ctime;        // creation (birth or change) time
-    CTime m_mtime;        // last write
-    CTime m_atime;        // last access
-    ULONGLONG m_size;     // bytes
-    BYTE m_attribute;     // CFile::Attribute bits
+    CTime m_ctime;     // creation (birth or change) time
+    CTime m_mtime;     // last write
+    CTime m_atime;     // last access
+    ULONGLONG m_size;  // bytes
+    BYTE m_attribute;  // CFile::Attribute bits
     BYTE m_padding;
     CHAR m_szFullName[MAX_PATH];  // absolute Windows path
 };
@@ -125,7 +125,15 @@ public:
         osRandomAccess = 0x40000,
         osSequentialScan = 0x80000,
     };
-    enum Attribute : BYTE { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08, directory = 0x10, archive = 0x20 };
+    enum Attribute : BYTE {
+        normal = 0x00,
+        readOnly = 0x01,
+        hidden = 0x02,
+        system = 0x04,
+        volume = 0x08,
+        directory = 0x10,
+        archive = 0x20
+    };
     enum SeekPosition : UINT { begin = 0x0, current = 0x1, end = 0x2 };
 
     static const HANDLE hFileNull;
@@ -237,7 +245,10 @@ public:
     CArchive& operator<<(ULONGLONG q) { return Put(&q, sizeof(q)); }
     CArchive& operator<<(short s) { return Put(&s, sizeof(s)); }
     CArchive& operator<<(char c) { return Put(&c, sizeof(c)); }
-    CArchive& operator<<(bool b) { BYTE v = b ? 1 : 0; return Put(&v, 1); }
+    CArchive& operator<<(bool b) {
+        BYTE v = b ? 1 : 0;
+        return Put(&v, 1);
+    }
     CArchive& operator<<(const CString& str);
 
     CArchive& operator>>(BYTE& by) { return Get(&by, sizeof(by)); }
@@ -250,7 +261,12 @@ public:
     CArchive& operator>>(ULONGLONG& q) { return Get(&q, sizeof(q)); }
     CArchive& operator>>(short& s) { return Get(&s, sizeof(s)); }
     CArchive& operator>>(char& c) { return Get(&c, sizeof(c)); }
-    CArchive& operator>>(bool& b) { BYTE v = 0; Get(&v, 1); b = v != 0; return *this; }
+    CArchive& operator>>(bool& b) {
+        BYTE v = 0;
+        Get(&v, 1);
+        b = v != 0;
+        return *this;
+    }
     CArchive& operator>>(CString& str);
 
     // The length-prefixed form MFC uses for strings: one byte below 0xFF, else 0xFF and a

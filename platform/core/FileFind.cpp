@@ -18,7 +18,9 @@
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Splits GBK text into characters (one or two bytes each).
 std::vector<std::string_view> Characters(std::string_view s) {
@@ -115,7 +117,8 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA findData) {
     }
     std::string_view text = pattern;
     size_t separator = LastSeparator(text);
-    std::string folder = separator == std::string_view::npos ? std::string(".") : std::string(text.substr(0, separator + 1));
+    std::string folder =
+        separator == std::string_view::npos ? std::string(".") : std::string(text.substr(0, separator + 1));
     std::string_view mask = separator == std::string_view::npos ? text : text.substr(separator + 1);
     if (mask.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -143,7 +146,8 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA findData) {
         Entry entry;
         entry.name = std::move(name);
         struct stat st;
-        if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0 && fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(dirfd(dir), d->d_name, &st, 0) != 0 &&
+            fstatat(dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;  // removed meanwhile
         entry.attributes = platform::AttributesFromStat(st, d->d_name);
         entry.size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
@@ -158,7 +162,12 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA findData) {
         return INVALID_HANDLE_VALUE;
     }
     std::sort(object->entries.begin(), object->entries.end(), [](const Entry& a, const Entry& b) {
-        int rank = (a.name == "." ? 0 : a.name == ".." ? 1 : 2) - (b.name == "." ? 0 : b.name == ".." ? 1 : 2);
+        int rank = (a.name == "."    ? 0
+                    : a.name == ".." ? 1
+                                     : 2) -
+                   (b.name == "."    ? 0
+                    : b.name == ".." ? 1
+                                     : 2);
         if (rank != 0) return rank < 0;
         int folded = platform::CompareNoCaseGbk(a.name, b.name);
         return folded != 0 ? folded < 0 : a.name < b.name;
@@ -195,7 +204,9 @@ BOOL FindClose(HANDLE find) {
 
 CFileFind::CFileFind() = default;
 
-CFileFind::~CFileFind() { Close(); }
+CFileFind::~CFileFind() {
+    Close();
+}
 
 void CFileFind::Close() {
     if (m_hContext) {
@@ -235,9 +246,13 @@ ULONGLONG CFileFind::GetLength() const {
     return (static_cast<ULONGLONG>(m_current.nFileSizeHigh) << 32) | m_current.nFileSizeLow;
 }
 
-CString CFileFind::GetFileName() const { return m_hasCurrent ? CString(m_current.cFileName) : CString(); }
+CString CFileFind::GetFileName() const {
+    return m_hasCurrent ? CString(m_current.cFileName) : CString();
+}
 
-CString CFileFind::GetFilePath() const { return m_hasCurrent ? m_strRoot + m_current.cFileName : CString(); }
+CString CFileFind::GetFilePath() const {
+    return m_hasCurrent ? m_strRoot + m_current.cFileName : CString();
+}
 
 CString CFileFind::GetFileTitle() const {
     if (!m_hasCurrent) return CString();
@@ -246,7 +261,9 @@ CString CFileFind::GetFileTitle() const {
     return name.Left(static_cast<int>(ext - m_current.cFileName));
 }
 
-CString CFileFind::GetRoot() const { return m_strRoot; }
+CString CFileFind::GetRoot() const {
+    return m_strRoot;
+}
 
 BOOL CFileFind::GetLastWriteTime(FILETIME* time) const {
     if (!m_hasCurrent || !time) return FALSE;
@@ -289,4 +306,6 @@ BOOL CFileFind::IsDots() const {
     return std::strcmp(m_current.cFileName, ".") == 0 || std::strcmp(m_current.cFileName, "..") == 0;
 }
 
-BOOL CFileFind::MatchesMask(DWORD mask) const { return m_hasCurrent && (m_current.dwFileAttributes & mask) ? TRUE : FALSE; }
+BOOL CFileFind::MatchesMask(DWORD mask) const {
+    return m_hasCurrent && (m_current.dwFileAttributes & mask) ? TRUE : FALSE;
+}

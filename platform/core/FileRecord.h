@@ -12,7 +12,8 @@
 namespace platform {
 
 template <class T>
-concept LittleEndianFileRecord = std::endian::native == std::endian::little && std::is_trivially_copyable_v<T> &&
-                                 std::is_standard_layout_v<T>;
+concept LittleEndianFileRecord =
+    std::endian::native ==
+    std::endian::little&& std::is_trivially_copyable_v<T>&& std::is_standard_layout_v<T>;
 
 }  // namespace platform

@@ -16,36 +16,56 @@ namespace platform {
 
 DWORD ErrnoToWin32(int err) {
     switch (err) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ELOOP: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return ERROR_DISK_FULL;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EINVAL:
-    case ESPIPE: return ERROR_INVALID_PARAMETER;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case EBUSY:
-    case ETXTBSY: return ERROR_SHARING_VIOLATION;
-    case EAGAIN: return ERROR_LOCK_VIOLATION;
-    case EIO: return ERROR_WRITE_FAULT;
-    case EPIPE: return ERROR_BROKEN_PIPE;
-    case ETIMEDOUT: return ERROR_TIMEOUT;
-    case ENOSYS:
-    case EOPNOTSUPP: return ERROR_NOT_SUPPORTED;
-    default: return ERROR_INVALID_FUNCTION;
+        case 0:
+            return ERROR_SUCCESS;
+        case ENOENT:
+            return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR:
+        case ELOOP:
+            return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return ERROR_ACCESS_DENIED;
+        case EEXIST:
+            return ERROR_ALREADY_EXISTS;
+        case ENOTEMPTY:
+            return ERROR_DIR_NOT_EMPTY;
+        case EMFILE:
+        case ENFILE:
+            return ERROR_TOO_MANY_OPEN_FILES;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return ERROR_DISK_FULL;
+        case EBADF:
+            return ERROR_INVALID_HANDLE;
+        case EINVAL:
+        case ESPIPE:
+            return ERROR_INVALID_PARAMETER;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case EXDEV:
+            return ERROR_NOT_SAME_DEVICE;
+        case EBUSY:
+        case ETXTBSY:
+            return ERROR_SHARING_VIOLATION;
+        case EAGAIN:
+            return ERROR_LOCK_VIOLATION;
+        case EIO:
+            return ERROR_WRITE_FAULT;
+        case EPIPE:
+            return ERROR_BROKEN_PIPE;
+        case ETIMEDOUT:
+            return ERROR_TIMEOUT;
+        case ENOSYS:
+        case EOPNOTSUPP:
+            return ERROR_NOT_SUPPORTED;
+        default:
+            return ERROR_INVALID_FUNCTION;
     }
 }
 
@@ -376,7 +396,8 @@ BOOL DeleteFile(LPCSTR path) {
     std::string native = platform::MapPath(path);
     if (native.empty()) return FALSE;
     struct stat st;
-    if (lstat(native.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)))) {
+    if (lstat(native.c_str(), &st) == 0 &&
+        (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)))) {
         SetLastError(ERROR_ACCESS_DENIED);  // a folder, or a read-only file
         return FALSE;
     }
@@ -496,10 +517,18 @@ BOOL SetFileAttributes(LPCSTR path, DWORD attributes) {
 
 // ---- C runtime ----
 
-int _stat(const char* path, struct _stat* buffer) { return FillStat(path, buffer, true, false); }
-int _stat32(const char* path, struct _stat32* buffer) { return FillStat(path, buffer, true, true); }
-int _stat64(const char* path, struct _stat64* buffer) { return FillStat(path, buffer, false, false); }
-int _stati64(const char* path, struct _stati64* buffer) { return FillStat(path, buffer, false, false); }
+int _stat(const char* path, struct _stat* buffer) {
+    return FillStat(path, buffer, true, false);
+}
+int _stat32(const char* path, struct _stat32* buffer) {
+    return FillStat(path, buffer, true, true);
+}
+int _stat64(const char* path, struct _stat64* buffer) {
+    return FillStat(path, buffer, false, false);
+}
+int _stati64(const char* path, struct _stati64* buffer) {
+    return FillStat(path, buffer, false, false);
+}
 
 int _access(const char* path, int mode) {
     if (!path || (mode & ~6)) {
@@ -549,9 +578,13 @@ int _rmdir(const char* path) {
     return rmdir(native.c_str());
 }
 
-FILE* _tfopen(const char* path, const char* mode) { return platform::OpenCFile(path, mode); }
+FILE* _tfopen(const char* path, const char* mode) {
+    return platform::OpenCFile(path, mode);
+}
 
-FILE* _fsopen(const char* path, const char* mode, int) { return platform::OpenCFile(path, mode); }
+FILE* _fsopen(const char* path, const char* mode, int) {
+    return platform::OpenCFile(path, mode);
+}
 
 errno_t fopen_s(FILE** file, const char* path, const char* mode) {
     if (!file) return EINVAL;
@@ -582,7 +615,8 @@ HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_
     // refuses to read through a handle that was not asked for reading.
     int accessFlags = wantWrite ? O_RDWR : O_RDONLY;
     if (!wantWrite && !wantRead) accessFlags = O_RDONLY;
-    if ((desiredAccess & FILE_APPEND_DATA) && !(desiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)))
+    if ((desiredAccess & FILE_APPEND_DATA) &&
+        !(desiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA)))
         accessFlags |= O_APPEND;
 
     auto openWith = [&](int extra) {
@@ -599,23 +633,23 @@ HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_
     int fd = -1;
     bool existed = false;
     switch (creationDisposition) {
-    case CREATE_NEW:
-        fd = openWith(O_CREAT | O_EXCL);
-        break;
-    case CREATE_ALWAYS:
-    case OPEN_ALWAYS:
-        for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        case CREATE_NEW:
             fd = openWith(O_CREAT | O_EXCL);
-            if (fd >= 0 || errno != EEXIST) break;
+            break;
+        case CREATE_ALWAYS:
+        case OPEN_ALWAYS:
+            for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+                fd = openWith(O_CREAT | O_EXCL);
+                if (fd >= 0 || errno != EEXIST) break;
+                fd = openWith(0);
+                existed = fd >= 0;
+                if (fd < 0 && errno != ENOENT) break;  // ENOENT: removed in between, try again
+            }
+            break;
+        default:
             fd = openWith(0);
             existed = fd >= 0;
-            if (fd < 0 && errno != ENOENT) break;  // ENOENT: removed in between, try again
-        }
-        break;
-    default:
-        fd = openWith(0);
-        existed = fd >= 0;
-        break;
+            break;
     }
     if (fd < 0) {
         int err = errno;
@@ -655,7 +689,8 @@ HANDLE CreateFile(LPCSTR path, DWORD desiredAccess, DWORD shareMode, LPSECURITY_
     auto object = std::make_shared<FileObject>(fd, wantRead, wantWrite, native);
     if (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) object->SetDeleteOnClose(true);
     HANDLE handle = platform::RegisterHandle(std::move(object));
-    bool reportExisting = existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
+    bool reportExisting =
+        existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS);
     SetLastError(reportExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return handle;
 }
@@ -682,7 +717,8 @@ std::shared_ptr<FileObject> BeginTransfer(HANDLE file, Transfer direction, const
         return nullptr;
     }
     if (overlapped) {
-        off_t at = static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
+        off_t at =
+            static_cast<off_t>((static_cast<uint64_t>(overlapped->OffsetHigh) << 32) | overlapped->Offset);
         if (lseek(object->Descriptor(), at, SEEK_SET) < 0) {
             SetLastError(platform::ErrnoToWin32(errno));
             return nullptr;
@@ -720,7 +756,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
     return TRUE;
 }
 
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, LPOVERLAPPED overlapped) {
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               LPOVERLAPPED overlapped) {
     if (bytesWritten) *bytesWritten = 0;
     auto object = BeginTransfer(file, Transfer::Write, buffer, bytesToWrite, overlapped);
     if (!object) return FALSE;
@@ -744,7 +781,8 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 
 namespace {
 
-bool Seek(const std::shared_ptr<FileObject>& object, int64_t distance, DWORD moveMethod, int64_t* newPosition) {
+bool Seek(const std::shared_ptr<FileObject>& object, int64_t distance, DWORD moveMethod,
+          int64_t* newPosition) {
     int fd = object->Descriptor();
     int64_t base = 0;
     if (moveMethod == FILE_CURRENT) {
@@ -778,10 +816,11 @@ bool Seek(const std::shared_ptr<FileObject>& object, int64_t distance, DWORD mov
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod) {
     auto object = LookupFile(file);
     if (!object) return INVALID_SET_FILE_POINTER;
-    int64_t move = distanceHigh
-                       ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
-                                              static_cast<uint32_t>(distance))
-                       : static_cast<int64_t>(distance);
+    int64_t move =
+        distanceHigh
+            ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+                                   static_cast<uint32_t>(distance))
+            : static_cast<int64_t>(distance);
     int64_t position = 0;
     if (!Seek(object, move, moveMethod, &position)) return INVALID_SET_FILE_POINTER;
     if (distanceHigh) *distanceHigh = static_cast<LONG>(position >> 32);
@@ -864,13 +903,15 @@ BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILE
         return ts;
     };
     if (creation)
-        *creation = platform::UnixToFileTime(toTimespec((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime));
+        *creation =
+            platform::UnixToFileTime(toTimespec((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_ctime));
     if (lastAccess) *lastAccess = platform::UnixToFileTime(toTimespec(sx.stx_atime));
     if (lastWrite) *lastWrite = platform::UnixToFileTime(toTimespec(sx.stx_mtime));
     return TRUE;
 }
 
-BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
+                 const FILETIME* lastWrite) {
     (void)creation;
     auto object = LookupFile(file);
     if (!object) return FALSE;

@@ -214,4 +214,5 @@ BOOL FlushFileBuffers(HANDLE file);
 // The creation time is the birth time where the file system records it, else the change time.
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
 // Null arguments leave that time unchanged; the creation time cannot be set and is ignored.
-BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
+BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
+                 const FILETIME* lastWrite);

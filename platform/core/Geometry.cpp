@@ -14,11 +14,15 @@ BOOL CRect::SubtractRect(LPCRECT src, LPCRECT sub) {
         return TRUE;
     }
     if (cut.left == s.left && cut.right == s.right) {
-        if (cut.top == s.top) s.top = cut.bottom;
-        else if (cut.bottom == s.bottom) s.bottom = cut.top;
+        if (cut.top == s.top)
+            s.top = cut.bottom;
+        else if (cut.bottom == s.bottom)
+            s.bottom = cut.top;
     } else if (cut.top == s.top && cut.bottom == s.bottom) {
-        if (cut.left == s.left) s.left = cut.right;
-        else if (cut.right == s.right) s.right = cut.left;
+        if (cut.left == s.left)
+            s.left = cut.right;
+        else if (cut.right == s.right)
+            s.right = cut.left;
     }
     if (s.IsRectEmpty()) {
         SetRectEmpty();
@@ -33,15 +37,23 @@ BOOL SetRect(LPRECT r, int left, int top, int right, int bottom) {
     *r = RECT{left, top, right, bottom};
     return TRUE;
 }
-BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL SetRectEmpty(LPRECT r) {
+    return SetRect(r, 0, 0, 0, 0);
+}
 BOOL CopyRect(LPRECT dst, const RECT* src) {
     if (!dst || !src) return FALSE;
     *dst = *src;
     return TRUE;
 }
-BOOL IsRectEmpty(const RECT* r) { return !r || CRect(*r).IsRectEmpty(); }
-BOOL EqualRect(const RECT* a, const RECT* b) { return a && b && CRect(*a) == *b; }
-BOOL PtInRect(const RECT* r, POINT pt) { return r && CRect(*r).PtInRect(pt); }
+BOOL IsRectEmpty(const RECT* r) {
+    return !r || CRect(*r).IsRectEmpty();
+}
+BOOL EqualRect(const RECT* a, const RECT* b) {
+    return a && b && CRect(*a) == *b;
+}
+BOOL PtInRect(const RECT* r, POINT pt) {
+    return r && CRect(*r).PtInRect(pt);
+}
 BOOL OffsetRect(LPRECT r, int dx, int dy) {
     if (!r) return FALSE;
     static_cast<CRect*>(r)->OffsetRect(dx, dy);

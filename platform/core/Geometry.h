@@ -17,16 +17,38 @@ public:
     CPoint(SIZE size) : POINT{size.cx, size.cy} {}
     explicit CPoint(LPARAM packed) : POINT{GET_X_LPARAM(packed), GET_Y_LPARAM(packed)} {}
 
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(int dx, int dy) {
+        x += dx;
+        y += dy;
+    }
     void Offset(POINT pt) { Offset(pt.x, pt.y); }
-    void SetPoint(int ix, int iy) { x = ix; y = iy; }
+    void SetPoint(int ix, int iy) {
+        x = ix;
+        y = iy;
+    }
 
     bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
     bool operator!=(const POINT& o) const { return !(*this == o); }
-    CPoint& operator+=(POINT o) { x += o.x; y += o.y; return *this; }
-    CPoint& operator-=(POINT o) { x -= o.x; y -= o.y; return *this; }
-    CPoint& operator+=(SIZE s) { x += s.cx; y += s.cy; return *this; }
-    CPoint& operator-=(SIZE s) { x -= s.cx; y -= s.cy; return *this; }
+    CPoint& operator+=(POINT o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    CPoint& operator-=(POINT o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    CPoint& operator+=(SIZE s) {
+        x += s.cx;
+        y += s.cy;
+        return *this;
+    }
+    CPoint& operator-=(SIZE s) {
+        x -= s.cx;
+        y -= s.cy;
+        return *this;
+    }
     CPoint operator+(POINT o) const { return CPoint(x + o.x, y + o.y); }
     CPoint operator+(SIZE s) const { return CPoint(x + s.cx, y + s.cy); }
     CPoint operator-(SIZE s) const { return CPoint(x - s.cx, y - s.cy); }
@@ -41,17 +63,30 @@ public:
     CSize(SIZE s) : SIZE(s) {}
     CSize(POINT pt) : SIZE{pt.x, pt.y} {}
 
-    void SetSize(int x, int y) { cx = x; cy = y; }
+    void SetSize(int x, int y) {
+        cx = x;
+        cy = y;
+    }
     bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
     bool operator!=(const SIZE& o) const { return !(*this == o); }
-    CSize& operator+=(SIZE o) { cx += o.cx; cy += o.cy; return *this; }
-    CSize& operator-=(SIZE o) { cx -= o.cx; cy -= o.cy; return *this; }
+    CSize& operator+=(SIZE o) {
+        cx += o.cx;
+        cy += o.cy;
+        return *this;
+    }
+    CSize& operator-=(SIZE o) {
+        cx -= o.cx;
+        cy -= o.cy;
+        return *this;
+    }
     CSize operator+(SIZE o) const { return CSize(cx + o.cx, cy + o.cy); }
     CSize operator-(SIZE o) const { return CSize(cx - o.cx, cy - o.cy); }
     CSize operator-() const { return CSize(-cx, -cy); }
 };
 
-inline CSize CPoint::operator-(POINT o) const { return CSize(x - o.x, y - o.y); }
+inline CSize CPoint::operator-(POINT o) const {
+    return CSize(x - o.x, y - o.y);
+}
 
 class CRect : public RECT {
 public:
@@ -79,26 +114,65 @@ public:
     bool IsRectNull() const { return left == 0 && right == 0 && top == 0 && bottom == 0; }
     bool PtInRect(POINT pt) const { return pt.x >= left && pt.x < right && pt.y >= top && pt.y < bottom; }
 
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b) {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRect(POINT tl, POINT br) { SetRect(tl.x, tl.y, br.x, br.y); }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
     void CopyRect(LPCRECT r) { *this = *r; }
     bool EqualRect(LPCRECT r) const { return *this == *r; }
 
-    void InflateRect(int x, int y) { left -= x; top -= y; right += x; bottom += y; }
+    void InflateRect(int x, int y) {
+        left -= x;
+        top -= y;
+        right += x;
+        bottom += y;
+    }
     void InflateRect(SIZE s) { InflateRect(s.cx, s.cy); }
-    void InflateRect(LPCRECT r) { left -= r->left; top -= r->top; right += r->right; bottom += r->bottom; }
-    void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
+    void InflateRect(LPCRECT r) {
+        left -= r->left;
+        top -= r->top;
+        right += r->right;
+        bottom += r->bottom;
+    }
+    void InflateRect(int l, int t, int r, int b) {
+        left -= l;
+        top -= t;
+        right += r;
+        bottom += b;
+    }
     void DeflateRect(int x, int y) { InflateRect(-x, -y); }
     void DeflateRect(SIZE s) { InflateRect(-s.cx, -s.cy); }
-    void DeflateRect(LPCRECT r) { left += r->left; top += r->top; right -= r->right; bottom -= r->bottom; }
+    void DeflateRect(LPCRECT r) {
+        left += r->left;
+        top += r->top;
+        right -= r->right;
+        bottom -= r->bottom;
+    }
     void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
-    void OffsetRect(int x, int y) { left += x; right += x; top += y; bottom += y; }
+    void OffsetRect(int x, int y) {
+        left += x;
+        right += x;
+        top += y;
+        bottom += y;
+    }
     void OffsetRect(POINT pt) { OffsetRect(pt.x, pt.y); }
     void OffsetRect(SIZE s) { OffsetRect(s.cx, s.cy); }
-    void MoveToX(int x) { right = x + Width(); left = x; }
-    void MoveToY(int y) { bottom = y + Height(); top = y; }
-    void MoveToXY(int x, int y) { MoveToX(x); MoveToY(y); }
+    void MoveToX(int x) {
+        right = x + Width();
+        left = x;
+    }
+    void MoveToY(int y) {
+        bottom = y + Height();
+        top = y;
+    }
+    void MoveToXY(int x, int y) {
+        MoveToX(x);
+        MoveToY(y);
+    }
     void MoveToXY(POINT pt) { MoveToXY(pt.x, pt.y); }
     void NormalizeRect() {
         if (left > right) std::swap(left, right);
@@ -141,17 +215,54 @@ public:
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
     bool operator!=(const RECT& o) const { return !(*this == o); }
-    CRect& operator=(const RECT& o) { RECT::operator=(o); return *this; }
-    CRect& operator+=(POINT pt) { OffsetRect(pt); return *this; }
-    CRect& operator-=(POINT pt) { OffsetRect(-pt.x, -pt.y); return *this; }
-    CRect& operator+=(SIZE s) { OffsetRect(s); return *this; }
-    CRect& operator-=(SIZE s) { OffsetRect(-s.cx, -s.cy); return *this; }
-    CRect& operator&=(const RECT& o) { IntersectRect(this, &o); return *this; }
-    CRect& operator|=(const RECT& o) { UnionRect(this, &o); return *this; }
-    CRect operator+(POINT pt) const { CRect r(*this); r.OffsetRect(pt); return r; }
-    CRect operator-(POINT pt) const { CRect r(*this); r.OffsetRect(-pt.x, -pt.y); return r; }
-    CRect operator&(const RECT& o) const { CRect r; r.IntersectRect(this, &o); return r; }
-    CRect operator|(const RECT& o) const { CRect r; r.UnionRect(this, &o); return r; }
+    CRect& operator=(const RECT& o) {
+        RECT::operator=(o);
+        return *this;
+    }
+    CRect& operator+=(POINT pt) {
+        OffsetRect(pt);
+        return *this;
+    }
+    CRect& operator-=(POINT pt) {
+        OffsetRect(-pt.x, -pt.y);
+        return *this;
+    }
+    CRect& operator+=(SIZE s) {
+        OffsetRect(s);
+        return *this;
+    }
+    CRect& operator-=(SIZE s) {
+        OffsetRect(-s.cx, -s.cy);
+        return *this;
+    }
+    CRect& operator&=(const RECT& o) {
+        IntersectRect(this, &o);
+        return *this;
+    }
+    CRect& operator|=(const RECT& o) {
+        UnionRect(this, &o);
+        return *this;
+    }
+    CRect operator+(POINT pt) const {
+        CRect r(*this);
+        r.OffsetRect(pt);
+        return r;
+    }
+    CRect operator-(POINT pt) const {
+        CRect r(*this);
+        r.OffsetRect(-pt.x, -pt.y);
+        return r;
+    }
+    CRect operator&(const RECT& o) const {
+        CRect r;
+        r.IntersectRect(this, &o);
+        return r;
+    }
+    CRect operator|(const RECT& o) const {
+        CRect r;
+        r.UnionRect(this, &o);
+        return r;
+    }
 };
 
 // The Win32 free functions over RECT and POINT.

@@ -5,9 +5,15 @@
 
 namespace {
 
-inline unsigned char U(char c) { return static_cast<unsigned char>(c); }
-inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline unsigned char U(char c) {
+    return static_cast<unsigned char>(c);
+}
+inline char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Length of the NUL-terminated character at p: 0 at the end, 2 for a lead byte with a trail.
 inline size_t CharLenZ(const char* p) {
@@ -103,17 +109,24 @@ int CompareNoCaseGbk(std::string_view a, std::string_view b) {
 
 int CompareNoCaseGbkN(const char* a, const char* b, size_t maxBytes) {
     if (!a || !b) return a == b ? 0 : (a ? 1 : -1);
-    return CompareNoCaseGbk(std::string_view(a, strnlen(a, maxBytes)), std::string_view(b, strnlen(b, maxBytes)));
+    return CompareNoCaseGbk(std::string_view(a, strnlen(a, maxBytes)),
+                            std::string_view(b, strnlen(b, maxBytes)));
 }
 
-void MakeUpperGbk(char* s, size_t len) { FoldGbk(s, len, AsciiUpper); }
-void MakeLowerGbk(char* s, size_t len) { FoldGbk(s, len, AsciiLower); }
+void MakeUpperGbk(char* s, size_t len) {
+    FoldGbk(s, len, AsciiUpper);
+}
+void MakeLowerGbk(char* s, size_t len) {
+    FoldGbk(s, len, AsciiLower);
+}
 
 }  // namespace platform
 
 // ---- lead bytes and stepping ----
 
-BOOL IsDBCSLeadByte(BYTE b) { return platform::IsGbkLeadByte(b) ? TRUE : FALSE; }
+BOOL IsDBCSLeadByte(BYTE b) {
+    return platform::IsGbkLeadByte(b) ? TRUE : FALSE;
+}
 
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) {
     // CP_ACP, CP_OEMCP, CP_THREAD_ACP and 936 all mean GBK here; other code pages have no lead bytes.
@@ -121,8 +134,12 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE b) {
     return FALSE;
 }
 
-int _ismbblead(unsigned int c) { return platform::IsGbkLeadByte(static_cast<unsigned char>(c)) ? 1 : 0; }
-int _ismbbtrail(unsigned int c) { return platform::IsGbkTrailByte(static_cast<unsigned char>(c)) ? 1 : 0; }
+int _ismbblead(unsigned int c) {
+    return platform::IsGbkLeadByte(static_cast<unsigned char>(c)) ? 1 : 0;
+}
+int _ismbbtrail(unsigned int c) {
+    return platform::IsGbkTrailByte(static_cast<unsigned char>(c)) ? 1 : 0;
+}
 
 LPSTR CharNext(LPCSTR p) {
     if (!p) return nullptr;
@@ -152,7 +169,8 @@ char* _mbsinc(const char* p) {
 }
 
 unsigned char* _mbsdec(const unsigned char* start, const unsigned char* current) {
-    return reinterpret_cast<unsigned char*>(_mbsdec(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(current)));
+    return reinterpret_cast<unsigned char*>(
+        _mbsdec(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(current)));
 }
 
 char* _mbsdec(const char* start, const char* current) {
@@ -226,8 +244,12 @@ size_t _mbscspn(const char* s, const char* set) {
     return static_cast<size_t>(p - s);
 }
 
-int _mbsicmp(const char* a, const char* b) { return platform::CompareNoCaseGbkN(a, b, static_cast<size_t>(-1)); }
-int _mbsnbicmp(const char* a, const char* b, size_t n) { return platform::CompareNoCaseGbkN(a, b, n); }
+int _mbsicmp(const char* a, const char* b) {
+    return platform::CompareNoCaseGbkN(a, b, static_cast<size_t>(-1));
+}
+int _mbsnbicmp(const char* a, const char* b, size_t n) {
+    return platform::CompareNoCaseGbkN(a, b, n);
+}
 
 char* _mbsupr(char* s) {
     if (s) platform::MakeUpperGbk(s, std::strlen(s));
@@ -241,8 +263,12 @@ char* _mbslwr(char* s) {
 
 // ---- kernel string functions ----
 
-int lstrlen(LPCSTR s) { return s ? static_cast<int>(std::strlen(s)) : 0; }
-int lstrlenA(LPCSTR s) { return lstrlen(s); }
+int lstrlen(LPCSTR s) {
+    return s ? static_cast<int>(std::strlen(s)) : 0;
+}
+int lstrlenA(LPCSTR s) {
+    return lstrlen(s);
+}
 
 LPSTR lstrcpy(LPSTR dst, LPCSTR src) {
     if (!dst || !src) return nullptr;
@@ -276,16 +302,36 @@ int lstrcmpi(LPCSTR a, LPCSTR b) {
 
 // ---- C runtime ----
 
-int _stricmp(const char* a, const char* b) { return _mbsicmp(a, b); }
-int _strnicmp(const char* a, const char* b, size_t n) { return _mbsnbicmp(a, b, n); }
-int stricmp(const char* a, const char* b) { return _mbsicmp(a, b); }
-int strnicmp(const char* a, const char* b, size_t n) { return _mbsnbicmp(a, b, n); }
-int _strcmpi(const char* a, const char* b) { return _mbsicmp(a, b); }
-char* _strupr(char* s) { return _mbsupr(s); }
-char* _strlwr(char* s) { return _mbslwr(s); }
-char* strupr(char* s) { return _mbsupr(s); }
-char* strlwr(char* s) { return _mbslwr(s); }
-char* _strdup(const char* s) { return s ? strdup(s) : nullptr; }
+int _stricmp(const char* a, const char* b) {
+    return _mbsicmp(a, b);
+}
+int _strnicmp(const char* a, const char* b, size_t n) {
+    return _mbsnbicmp(a, b, n);
+}
+int stricmp(const char* a, const char* b) {
+    return _mbsicmp(a, b);
+}
+int strnicmp(const char* a, const char* b, size_t n) {
+    return _mbsnbicmp(a, b, n);
+}
+int _strcmpi(const char* a, const char* b) {
+    return _mbsicmp(a, b);
+}
+char* _strupr(char* s) {
+    return _mbsupr(s);
+}
+char* _strlwr(char* s) {
+    return _mbslwr(s);
+}
+char* strupr(char* s) {
+    return _mbsupr(s);
+}
+char* strlwr(char* s) {
+    return _mbslwr(s);
+}
+char* _strdup(const char* s) {
+    return s ? strdup(s) : nullptr;
+}
 
 errno_t strcpy_s(char* dst, size_t size, const char* src) {
     if (!dst || size == 0) return EINVAL;
@@ -436,7 +482,8 @@ int _vsnprintf_s(char* buf, size_t size, size_t count, const char* fmt, va_list 
     const size_t len = static_cast<size_t>(n);
     size_t limit = size - 1;  // bytes we may write before the terminator
     if (count != _TRUNCATE) {
-        if (count < limit) limit = count;
+        if (count < limit)
+            limit = count;
         else if (len > limit && count >= size) {
             // The caller asked for more than the buffer holds: the invalid-parameter outcome.
             buf[0] = '\0';
@@ -462,29 +509,49 @@ int _snprintf_s(char* buf, size_t size, size_t count, const char* fmt, ...) {
 // ---- numbers ----
 
 char* _itoa(int value, char* buf, int radix) {
-    if (radix == 10 && value < 0) return WriteRadix(static_cast<ULONGLONG>(-static_cast<LONGLONG>(value)), true, buf, radix);
+    if (radix == 10 && value < 0)
+        return WriteRadix(static_cast<ULONGLONG>(-static_cast<LONGLONG>(value)), true, buf, radix);
     return WriteRadix(static_cast<unsigned int>(value), false, buf, radix);
 }
-char* _ltoa(LONG value, char* buf, int radix) { return _itoa(value, buf, radix); }
-char* _ultoa(ULONG value, char* buf, int radix) { return WriteRadix(value, false, buf, radix); }
+char* _ltoa(LONG value, char* buf, int radix) {
+    return _itoa(value, buf, radix);
+}
+char* _ultoa(ULONG value, char* buf, int radix) {
+    return WriteRadix(value, false, buf, radix);
+}
 char* _i64toa(LONGLONG value, char* buf, int radix) {
     if (radix == 10 && value < 0) return WriteRadix(0 - static_cast<ULONGLONG>(value), true, buf, radix);
     return WriteRadix(static_cast<ULONGLONG>(value), false, buf, radix);
 }
-char* _ui64toa(ULONGLONG value, char* buf, int radix) { return WriteRadix(value, false, buf, radix); }
-char* itoa(int value, char* buf, int radix) { return _itoa(value, buf, radix); }
-char* ltoa(LONG value, char* buf, int radix) { return _itoa(value, buf, radix); }
+char* _ui64toa(ULONGLONG value, char* buf, int radix) {
+    return WriteRadix(value, false, buf, radix);
+}
+char* itoa(int value, char* buf, int radix) {
+    return _itoa(value, buf, radix);
+}
+char* ltoa(LONG value, char* buf, int radix) {
+    return _itoa(value, buf, radix);
+}
 
 errno_t _itoa_s(int value, char* buf, size_t size, int radix) {
-    if (radix == 10 && value < 0) return ToTextS(static_cast<ULONGLONG>(-static_cast<LONGLONG>(value)), true, buf, size, radix);
+    if (radix == 10 && value < 0)
+        return ToTextS(static_cast<ULONGLONG>(-static_cast<LONGLONG>(value)), true, buf, size, radix);
     return ToTextS(static_cast<unsigned int>(value), false, buf, size, radix);
 }
-errno_t _ltoa_s(LONG value, char* buf, size_t size, int radix) { return _itoa_s(value, buf, size, radix); }
+errno_t _ltoa_s(LONG value, char* buf, size_t size, int radix) {
+    return _itoa_s(value, buf, size, radix);
+}
 errno_t _i64toa_s(LONGLONG value, char* buf, size_t size, int radix) {
     if (radix == 10 && value < 0) return ToTextS(0 - static_cast<ULONGLONG>(value), true, buf, size, radix);
     return ToTextS(static_cast<ULONGLONG>(value), false, buf, size, radix);
 }
 
-LONGLONG _atoi64(const char* s) { return s ? std::strtoll(s, nullptr, 10) : 0; }
-LONGLONG _strtoi64(const char* s, char** end, int radix) { return std::strtoll(s, end, radix); }
-ULONGLONG _strtoui64(const char* s, char** end, int radix) { return std::strtoull(s, end, radix); }
+LONGLONG _atoi64(const char* s) {
+    return s ? std::strtoll(s, nullptr, 10) : 0;
+}
+LONGLONG _strtoi64(const char* s, char** end, int radix) {
+    return std::strtoll(s, end, radix);
+}
+ULONGLONG _strtoui64(const char* s, char** end, int radix) {
+    return std::strtoull(s, end, radix);
+}

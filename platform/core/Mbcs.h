@@ -29,8 +29,12 @@ using errno_t = int;
 
 namespace platform {
 
-constexpr bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-constexpr bool IsGbkTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+constexpr bool IsGbkLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
+constexpr bool IsGbkTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
 
 // Byte length (1 or 2) of the character at s[i]; a lead byte at the end stands alone.
 inline size_t GbkCharLen(std::string_view s, size_t i) {
@@ -104,13 +108,21 @@ errno_t strcat_s(char* dst, size_t size, const char* src);
 errno_t strncpy_s(char* dst, size_t size, const char* src, size_t count);
 errno_t strncat_s(char* dst, size_t size, const char* src, size_t count);
 template <size_t N>
-errno_t strcpy_s(char (&dst)[N], const char* src) { return strcpy_s(dst, N, src); }
+errno_t strcpy_s(char (&dst)[N], const char* src) {
+    return strcpy_s(dst, N, src);
+}
 template <size_t N>
-errno_t strcat_s(char (&dst)[N], const char* src) { return strcat_s(dst, N, src); }
+errno_t strcat_s(char (&dst)[N], const char* src) {
+    return strcat_s(dst, N, src);
+}
 template <size_t N>
-errno_t strncpy_s(char (&dst)[N], const char* src, size_t count) { return strncpy_s(dst, N, src, count); }
+errno_t strncpy_s(char (&dst)[N], const char* src, size_t count) {
+    return strncpy_s(dst, N, src, count);
+}
 template <size_t N>
-errno_t strncat_s(char (&dst)[N], const char* src, size_t count) { return strncat_s(dst, N, src, count); }
+errno_t strncat_s(char (&dst)[N], const char* src, size_t count) {
+    return strncat_s(dst, N, src, count);
+}
 
 // Whole output or nothing: when it does not fit, buf becomes "" and -1 is returned.
 int sprintf_s(char* buf, size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
@@ -128,7 +140,8 @@ __attribute__((format(printf, 2, 3))) int sprintf_s(char (&buf)[N], const char* 
 int _snprintf(char* buf, size_t count, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 int _vsnprintf(char* buf, size_t count, const char* fmt, va_list args);
 // Bounded by size (always terminated) and by count (or _TRUNCATE); -1 when cut.
-int _snprintf_s(char* buf, size_t size, size_t count, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
+int _snprintf_s(char* buf, size_t size, size_t count, const char* fmt, ...)
+    __attribute__((format(printf, 4, 5)));
 int _vsnprintf_s(char* buf, size_t size, size_t count, const char* fmt, va_list args);
 template <size_t N>
 __attribute__((format(printf, 3, 4))) int _snprintf_s(char (&buf)[N], size_t count, const char* fmt, ...) {
@@ -152,44 +165,110 @@ errno_t _itoa_s(int value, char* buf, size_t size, int radix);
 errno_t _ltoa_s(LONG value, char* buf, size_t size, int radix);
 errno_t _i64toa_s(LONGLONG value, char* buf, size_t size, int radix);
 template <size_t N>
-errno_t _itoa_s(int value, char (&buf)[N], int radix) { return _itoa_s(value, buf, N, radix); }
+errno_t _itoa_s(int value, char (&buf)[N], int radix) {
+    return _itoa_s(value, buf, N, radix);
+}
 LONGLONG _atoi64(const char* s);
 LONGLONG _strtoi64(const char* s, char** end, int radix);
 ULONGLONG _strtoui64(const char* s, char** end, int radix);
 
 // ---- TCHAR mappings of an MBCS build ----
-inline size_t _tcslen(const char* s) { return std::strlen(s); }
-inline char* _tcscpy(char* d, const char* s) { return std::strcpy(d, s); }
-inline char* _tcsncpy(char* d, const char* s, size_t n) { return std::strncpy(d, s, n); }
-inline char* _tcscat(char* d, const char* s) { return std::strcat(d, s); }
-inline char* _tcsncat(char* d, const char* s, size_t n) { return std::strncat(d, s, n); }
-inline int _tcscmp(const char* a, const char* b) { return std::strcmp(a, b); }
-inline int _tcsncmp(const char* a, const char* b, size_t n) { return std::strncmp(a, b, n); }
-inline int _tcsicmp(const char* a, const char* b) { return _mbsicmp(a, b); }
-inline int _tcsnicmp(const char* a, const char* b, size_t n) { return _mbsnbicmp(a, b, n); }
-inline int _tcscoll(const char* a, const char* b) { return std::strcmp(a, b); }
-inline char* _tcschr(const char* s, unsigned int c) { return _mbschr(s, c); }
-inline char* _tcsrchr(const char* s, unsigned int c) { return _mbsrchr(s, c); }
-inline char* _tcsstr(const char* s, const char* sub) { return _mbsstr(s, sub); }
-inline char* _tcspbrk(const char* s, const char* set) { return _mbspbrk(s, set); }
-inline size_t _tcsspn(const char* s, const char* set) { return _mbsspn(s, set); }
-inline size_t _tcscspn(const char* s, const char* set) { return _mbscspn(s, set); }
-inline char* _tcsinc(const char* p) { return _mbsinc(p); }
-inline char* _tcsdec(const char* start, const char* p) { return _mbsdec(start, p); }
-inline char* _tcsupr(char* s) { return _mbsupr(s); }
-inline char* _tcslwr(char* s) { return _mbslwr(s); }
-inline char* _tcsdup(const char* s) { return _strdup(s); }
-inline int _tstoi(const char* s) { return std::atoi(s); }
-inline int _ttoi(const char* s) { return std::atoi(s); }
-inline long _ttol(const char* s) { return static_cast<LONG>(std::atol(s)); }
-inline LONGLONG _ttoi64(const char* s) { return _atoi64(s); }
-inline double _tstof(const char* s) { return std::atof(s); }
-inline double _ttof(const char* s) { return std::atof(s); }
-inline long _tcstol(const char* s, char** end, int radix) { return std::strtol(s, end, radix); }
-inline unsigned long _tcstoul(const char* s, char** end, int radix) { return std::strtoul(s, end, radix); }
-inline double _tcstod(const char* s, char** end) { return std::strtod(s, end); }
-inline char* _itot(int value, char* buf, int radix) { return _itoa(value, buf, radix); }
-inline char* _ltot(LONG value, char* buf, int radix) { return _ltoa(value, buf, radix); }
+inline size_t _tcslen(const char* s) {
+    return std::strlen(s);
+}
+inline char* _tcscpy(char* d, const char* s) {
+    return std::strcpy(d, s);
+}
+inline char* _tcsncpy(char* d, const char* s, size_t n) {
+    return std::strncpy(d, s, n);
+}
+inline char* _tcscat(char* d, const char* s) {
+    return std::strcat(d, s);
+}
+inline char* _tcsncat(char* d, const char* s, size_t n) {
+    return std::strncat(d, s, n);
+}
+inline int _tcscmp(const char* a, const char* b) {
+    return std::strcmp(a, b);
+}
+inline int _tcsncmp(const char* a, const char* b, size_t n) {
+    return std::strncmp(a, b, n);
+}
+inline int _tcsicmp(const char* a, const char* b) {
+    return _mbsicmp(a, b);
+}
+inline int _tcsnicmp(const char* a, const char* b, size_t n) {
+    return _mbsnbicmp(a, b, n);
+}
+inline int _tcscoll(const char* a, const char* b) {
+    return std::strcmp(a, b);
+}
+inline char* _tcschr(const char* s, unsigned int c) {
+    return _mbschr(s, c);
+}
+inline char* _tcsrchr(const char* s, unsigned int c) {
+    return _mbsrchr(s, c);
+}
+inline char* _tcsstr(const char* s, const char* sub) {
+    return _mbsstr(s, sub);
+}
+inline char* _tcspbrk(const char* s, const char* set) {
+    return _mbspbrk(s, set);
+}
+inline size_t _tcsspn(const char* s, const char* set) {
+    return _mbsspn(s, set);
+}
+inline size_t _tcscspn(const char* s, const char* set) {
+    return _mbscspn(s, set);
+}
+inline char* _tcsinc(const char* p) {
+    return _mbsinc(p);
+}
+inline char* _tcsdec(const char* start, const char* p) {
+    return _mbsdec(start, p);
+}
+inline char* _tcsupr(char* s) {
+    return _mbsupr(s);
+}
+inline char* _tcslwr(char* s) {
+    return _mbslwr(s);
+}
+inline char* _tcsdup(const char* s) {
+    return _strdup(s);
+}
+inline int _tstoi(const char* s) {
+    return std::atoi(s);
+}
+inline int _ttoi(const char* s) {
+    return std::atoi(s);
+}
+inline long _ttol(const char* s) {
+    return static_cast<LONG>(std::atol(s));
+}
+inline LONGLONG _ttoi64(const char* s) {
+    return _atoi64(s);
+}
+inline double _tstof(const char* s) {
+    return std::atof(s);
+}
+inline double _ttof(const char* s) {
+    return std::atof(s);
+}
+inline long _tcstol(const char* s, char** end, int radix) {
+    return std::strtol(s, end, radix);
+}
+inline unsigned long _tcstoul(const char* s, char** end, int radix) {
+    return std::strtoul(s, end, radix);
+}
+inline double _tcstod(const char* s, char** end) {
+    return std::strtod(s, end);
+}
+inline char* _itot(int value, char* buf, int radix) {
+    return _itoa(value, buf, radix);
+}
+inline char* _ltot(LONG value, char* buf, int radix) {
+    return _ltoa(value, buf, radix);
+}
 #define _stprintf std::sprintf
 #define _sntprintf _snprintf
 #define _stprintf_s sprintf_s

@@ -58,7 +58,9 @@ std::string ResolveModulePath(const char* fileName) {
 
 }  // namespace platform
 
-HMODULE LoadLibrary(LPCSTR fileName) { return LoadLibraryEx(fileName, nullptr, 0); }
+HMODULE LoadLibrary(LPCSTR fileName) {
+    return LoadLibraryEx(fileName, nullptr, 0);
+}
 
 HMODULE LoadLibraryEx(LPCSTR fileName, HANDLE file, DWORD flags) {
     if (file || (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))) {

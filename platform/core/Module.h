@@ -40,8 +40,12 @@ HMODULE LoadLibraryEx(LPCSTR fileName, HANDLE file, DWORD flags);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
 
-inline HMODULE LoadLibraryA(LPCSTR fileName) { return LoadLibrary(fileName); }
-inline HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE file, DWORD flags) { return LoadLibraryEx(fileName, file, flags); }
+inline HMODULE LoadLibraryA(LPCSTR fileName) {
+    return LoadLibrary(fileName);
+}
+inline HMODULE LoadLibraryExA(LPCSTR fileName, HANDLE file, DWORD flags) {
+    return LoadLibraryEx(fileName, file, flags);
+}
 
 namespace platform {
 

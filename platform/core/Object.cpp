@@ -19,7 +19,8 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr, nullptr};
+CRuntimeClass CObject::classCObject = {"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr,
+                                       nullptr};
 static const platform::RuntimeClassRegistrar mk_registrar_CObject(&CObject::classCObject);
 
 namespace platform {
@@ -60,13 +61,17 @@ CObject* CRuntimeClass::CreateObject(LPCSTR lpszClassName) {
     return p ? p->CreateObject() : nullptr;
 }
 
-CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+CRuntimeClass* CObject::GetRuntimeClass() const {
+    return &classCObject;
+}
 
 BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const {
     return GetRuntimeClass()->IsDerivedFrom(pClass);
 }
 
-BOOL CObject::IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0xFFFF ? TRUE : FALSE; }
+BOOL CObject::IsSerializable() const {
+    return GetRuntimeClass()->m_wSchema != 0xFFFF ? TRUE : FALSE;
+}
 
 void CObject::Serialize(CArchive&) {}
 

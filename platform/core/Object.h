@@ -18,10 +18,10 @@ class CDumpContext;
 struct CRuntimeClass {
     LPCSTR m_lpszClassName;
     int m_nObjectSize;
-    UINT m_wSchema;                     // 0xFFFF: not serialisable
-    CObject* (*m_pfnCreateObject)();    // null: no dynamic creation
-    CRuntimeClass* m_pBaseClass;        // null for CObject
-    CRuntimeClass* m_pNextClass;        // registry link, owned by the registry
+    UINT m_wSchema;                   // 0xFFFF: not serialisable
+    CObject* (*m_pfnCreateObject)();  // null: no dynamic creation
+    CRuntimeClass* m_pBaseClass;      // null for CObject
+    CRuntimeClass* m_pNextClass;      // registry link, owned by the registry
 
     // A new object of this class, or null when the class has no dynamic creation.
     CObject* CreateObject() const;
@@ -66,9 +66,9 @@ CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                   \
-public:                                               \
-    static CRuntimeClass class##class_name;           \
+#define DECLARE_DYNAMIC(class_name)         \
+public:                                     \
+    static CRuntimeClass class##class_name; \
     CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -77,21 +77,29 @@ public:                                               \
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
-#define MK_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                                    \
-    CRuntimeClass class_name::class##class_name = {#class_name, static_cast<int>(sizeof(class_name)), (wSchema),   \
-                                                   (pfnNew), RUNTIME_CLASS(base_class_name), nullptr};              \
-    static const ::platform::RuntimeClassRegistrar mk_registrar_##class_name(&class_name::class##class_name);      \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
+#define MK_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew) \
+    CRuntimeClass class_name::class##class_name = {                             \
+        #class_name, static_cast<int>(sizeof(class_name)), (wSchema),           \
+        (pfnNew),    RUNTIME_CLASS(base_class_name),       nullptr};            \
+    static const ::platform::RuntimeClassRegistrar mk_registrar_##class_name(   \
+        &class_name::class##class_name);                                        \
+    CRuntimeClass* class_name::GetRuntimeClass() const {                        \
+        return RUNTIME_CLASS(class_name);                                       \
+    }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
     MK_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)               \
-    CObject* class_name::CreateObject() { return new class_name; }    \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name) \
+    CObject* class_name::CreateObject() {                \
+        return new class_name;                           \
+    }                                                    \
     MK_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)         \
-    CObject* class_name::CreateObject() { return new class_name; }    \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema) \
+    CObject* class_name::CreateObject() {                      \
+        return new class_name;                                 \
+    }                                                          \
     MK_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, (wSchema), class_name::CreateObject)
 
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))

@@ -23,7 +23,9 @@ namespace platform {
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 bool IsAscii(std::string_view s) {
     for (char c : s)
@@ -31,7 +33,9 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string GbkToUtf8Fast(std::string_view gbk) {
     return IsAscii(gbk) ? std::string(gbk) : GbkToUtf8(gbk);
@@ -341,7 +345,8 @@ std::string CanonicalWindowsPath(std::string_view path) {
     while (i < path.size()) {
         while (i < path.size() && IsSeparator(path[i])) ++i;
         size_t start = i;
-        while (i < path.size() && !IsSeparator(path[i])) i += IsGbkLeadByte(path[i]) && i + 1 < path.size() ? 2 : 1;
+        while (i < path.size() && !IsSeparator(path[i]))
+            i += IsGbkLeadByte(path[i]) && i + 1 < path.size() ? 2 : 1;
         if (i == start) break;
         std::string_view part = path.substr(start, i - start);
         if (part == ".") continue;

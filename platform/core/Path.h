@@ -59,7 +59,8 @@ std::optional<std::string> SafeJoin(std::string_view folder, std::string_view na
 // a rename after the data it replaces. The ini engine uses it: its writes are small and
 // frequent, and Windows does not flush them either.
 enum class FlushMode { FlushToDisk, SkipDiskFlush };
-bool WriteFileAtomically(const char* windowsPath, std::string_view bytes, FlushMode flush = FlushMode::FlushToDisk);
+bool WriteFileAtomically(const char* windowsPath, std::string_view bytes,
+                         FlushMode flush = FlushMode::FlushToDisk);
 
 // Lexically normalised Windows form: '/' -> '\\', doubled separators collapsed, "." and ".."
 // resolved (".." never climbs above the start of the path).

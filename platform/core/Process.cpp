@@ -156,7 +156,9 @@ std::string ProgramFolder() {
     return folder;
 }
 
-std::string ToWindowsPath(const std::string& nativePath) { return FromNativePath(nativePath); }
+std::string ToWindowsPath(const std::string& nativePath) {
+    return FromNativePath(nativePath);
+}
 
 void RegisterModulePath(HMODULE module, std::string nativePath) {
     if (!module) return;
@@ -185,8 +187,10 @@ HANDLE RegisterChildProcess(int pid) {
             result = waitpid(object->m_pid, &status, 0);
         } while (result < 0 && errno == EINTR);
         DWORD code = 0;
-        if (result > 0 && WIFEXITED(status)) code = static_cast<DWORD>(WEXITSTATUS(status));
-        else if (result > 0 && WIFSIGNALED(status)) code = 128 + static_cast<DWORD>(WTERMSIG(status));
+        if (result > 0 && WIFEXITED(status))
+            code = static_cast<DWORD>(WEXITSTATUS(status));
+        else if (result > 0 && WIFSIGNALED(status))
+            code = 128 + static_cast<DWORD>(WTERMSIG(status));
         WaitStateLock lock;
         object->m_exitCode = code;
         object->m_ended = true;
@@ -242,9 +246,13 @@ HMODULE GetModuleHandle(LPCSTR moduleName) {
     return nullptr;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
+}
 
-HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
+HANDLE GetCurrentProcess() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+}
 
 void ExitProcess(UINT exitCode) {
     std::fflush(nullptr);

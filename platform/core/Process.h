@@ -24,13 +24,17 @@ constexpr DWORD UNLEN = 256;
 // characters and a NUL, the result is `size` and the last error ERROR_INSUFFICIENT_BUFFER.
 // An unknown module gives 0 with ERROR_MOD_NOT_FOUND.
 DWORD GetModuleFileName(HMODULE module, LPSTR fileName, DWORD size);
-inline DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) { return GetModuleFileName(module, fileName, size); }
+inline DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+    return GetModuleFileName(module, fileName, size);
+}
 
 // NULL: a fixed handle for the executable. A name: the registered module whose file name matches
 // (case-insensitive; ".dll" may be left out, and a registered "libx.so" answers "x.dll"), or NULL
 // with ERROR_MOD_NOT_FOUND.
 HMODULE GetModuleHandle(LPCSTR moduleName);
-inline HMODULE GetModuleHandleA(LPCSTR moduleName) { return GetModuleHandle(moduleName); }
+inline HMODULE GetModuleHandleA(LPCSTR moduleName) {
+    return GetModuleHandle(moduleName);
+}
 
 DWORD GetCurrentProcessId();
 // The pseudo handle (HANDLE)-1 meaning "this process".
@@ -52,13 +56,21 @@ BOOL GetUserName(LPSTR buffer, LPDWORD size);
 // nothing written; 0 with ERROR_ENVVAR_NOT_FOUND when the variable is not set. Values are
 // returned in GBK.
 DWORD GetEnvironmentVariable(LPCSTR name, LPSTR buffer, DWORD size);
-inline BOOL GetComputerNameA(LPSTR b, LPDWORD s) { return GetComputerName(b, s); }
-inline BOOL GetUserNameA(LPSTR b, LPDWORD s) { return GetUserName(b, s); }
-inline DWORD GetEnvironmentVariableA(LPCSTR n, LPSTR b, DWORD s) { return GetEnvironmentVariable(n, b, s); }
+inline BOOL GetComputerNameA(LPSTR b, LPDWORD s) {
+    return GetComputerName(b, s);
+}
+inline BOOL GetUserNameA(LPSTR b, LPDWORD s) {
+    return GetUserName(b, s);
+}
+inline DWORD GetEnvironmentVariableA(LPCSTR n, LPSTR b, DWORD s) {
+    return GetEnvironmentVariable(n, b, s);
+}
 
 // GBK text to the debug output (see the top of this file). Safe from any thread.
 void OutputDebugString(LPCSTR text);
-inline void OutputDebugStringA(LPCSTR text) { OutputDebugString(text); }
+inline void OutputDebugStringA(LPCSTR text) {
+    OutputDebugString(text);
+}
 
 // printf-style debug output.
 void AfxTrace(LPCSTR format, ...) __attribute__((format(printf, 1, 2)));

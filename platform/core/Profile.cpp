@@ -26,7 +26,9 @@ std::mutex& ProfileLock() {
     return *lock;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -39,7 +41,9 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Names compare ignoring ASCII case; the two bytes of a GBK character compare exactly.
 bool NamesEqual(std::string_view a, std::string_view b) {
@@ -83,7 +87,8 @@ void ClassifyText(std::string_view text, Line& line) {
             }
             if (platform::IsGbkLeadByte(text[i])) ++i;
         }
-        line.name = Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        line.name =
+            Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     } else {
         line.kind = Line::Entry;
         // '=' (0x3D) is never a trail byte, so the first one splits key and value.
@@ -271,7 +276,9 @@ DWORD CopyList(const std::vector<std::string_view>& items, LPSTR out, DWORD size
     return size - 2;
 }
 
-bool HasLineBreak(LPCSTR text) { return text && std::strpbrk(text, "\r\n") != nullptr; }
+bool HasLineBreak(LPCSTR text) {
+    return text && std::strpbrk(text, "\r\n") != nullptr;
+}
 
 // Reads, edits and atomically rewrites a profile under the lock. edit returns the new text,
 // or std::nullopt to leave the file alone.
@@ -291,8 +298,9 @@ BOOL RewriteProfile(LPCSTR fileName, Edit edit) {
     if (!updated || (exists && *updated == ini.Text())) return TRUE;
     // The atomic writer takes a Windows-style path and maps it itself.
     const std::string windowsPath = platform::FromNativePath(native);
-    return platform::WriteFileAtomically(windowsPath.c_str(), *updated, platform::FlushMode::SkipDiskFlush) ? TRUE
-                                                                                                          : FALSE;
+    return platform::WriteFileAtomically(windowsPath.c_str(), *updated, platform::FlushMode::SkipDiskFlush)
+               ? TRUE
+               : FALSE;
 }
 
 std::string JoinLine(std::string_view key, std::string_view value) {
@@ -303,7 +311,8 @@ std::string JoinLine(std::string_view key, std::string_view value) {
 }
 
 // Text with a new section (header and lines) appended at the end.
-std::string AppendSection(const IniText& ini, std::string_view section, const std::vector<std::string>& lines) {
+std::string AppendSection(const IniText& ini, std::string_view section,
+                          const std::vector<std::string>& lines) {
     std::string out = ini.Text();
     std::string_view eol = ini.Eol();
     if (!out.empty() && out.back() != '\n') out += eol;
@@ -473,7 +482,7 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
     if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
         for (i += 2; i < s.size(); ++i) {
             char c = s[i];
-            int digit = (c >= '0' && c <= '9') ? c - '0'
+            int digit = (c >= '0' && c <= '9')   ? c - '0'
                         : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                         : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                  : -1;
@@ -481,7 +490,8 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR f
             result = result * 16 + static_cast<uint32_t>(digit);
         }
     } else {
-        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) result = result * 10 + static_cast<uint32_t>(s[i] - '0');
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+            result = result * 10 + static_cast<uint32_t>(s[i] - '0');
     }
     return negative ? 0u - result : result;
 }
@@ -525,16 +535,20 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         return FALSE;
     }
     std::string_view sectionName = Trim(section);
-    if (!key) return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteSection(ini, sectionName); });
+    if (!key)
+        return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteSection(ini, sectionName); });
     std::string_view keyName = Trim(key);
-    if (!value) return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteKey(ini, sectionName, keyName); });
+    if (!value)
+        return RewriteProfile(fileName,
+                              [&](const IniText& ini) { return DeleteKey(ini, sectionName, keyName); });
     // A name the file could not give back is refused rather than written and lost.
     if (!SectionNameFits(sectionName) || !KeyNameFits(keyName)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::string_view text = value;
-    return RewriteProfile(fileName, [&](const IniText& ini) { return SetKey(ini, sectionName, keyName, text); });
+    return RewriteProfile(fileName,
+                          [&](const IniText& ini) { return SetKey(ini, sectionName, keyName, text); });
 }
 
 BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR entries, LPCSTR fileName) {
@@ -543,7 +557,8 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR entries, LPCSTR fileName)
         return FALSE;
     }
     std::string_view sectionName = Trim(section);
-    if (!entries) return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteSection(ini, sectionName); });
+    if (!entries)
+        return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteSection(ini, sectionName); });
     if (!SectionNameFits(sectionName)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -556,5 +571,6 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR entries, LPCSTR fileName)
         }
         lines.emplace_back(p);
     }
-    return RewriteProfile(fileName, [&](const IniText& ini) { return ReplaceSection(ini, sectionName, lines); });
+    return RewriteProfile(fileName,
+                          [&](const IniText& ini) { return ReplaceSection(ini, sectionName, lines); });
 }

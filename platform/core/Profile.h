@@ -14,8 +14,8 @@
 // Writing keeps every other line byte for byte: a changed key's line is rewritten in place as
 // "key=value", a new key goes after the last entry of its section, a new section at the end of
 // the file. A null key deletes the section, a null value deletes the key. The file is
-// replaced atomically (WriteFileAtomically, without a flush to disk) in the line-end style it already uses ("\r\n" for
-// a new file); its folder must exist. Names and values holding a line break are refused with
+// replaced atomically (WriteFileAtomically, without a flush to disk) in the line-end style it already uses
+// ("\r\n" for a new file); its folder must exist. Names and values holding a line break are refused with
 // ERROR_INVALID_PARAMETER, since they would write lines that read back as other entries.
 //
 // All profile calls of the process take one lock, so writers on several threads never lose

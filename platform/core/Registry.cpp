@@ -123,8 +123,8 @@ struct FileStamp {
     timespec mtime{};
 
     bool operator==(const FileStamp& o) const {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
-               mtime.tv_nsec == o.mtime.tv_nsec;
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
     }
 };
 
@@ -169,7 +169,9 @@ const char* RootName(HKEY key) {
     return nullptr;
 }
 
-bool IsRootPath(std::string_view folded) { return folded.find('\\') == std::string_view::npos; }
+bool IsRootPath(std::string_view folded) {
+    return folded.find('\\') == std::string_view::npos;
+}
 
 // The roots' names are upper-case ASCII.
 std::string RootDisplayName(const std::string& folded) {
@@ -202,7 +204,8 @@ bool SplitSubKey(LPCSTR subKey, std::vector<std::string>& parts) {
 
 // True when folded is a direct child of parent (both folded).
 bool IsDirectChild(const std::string& parent, const std::string& folded) {
-    if (folded.size() <= parent.size() + 1 || folded.compare(0, parent.size(), parent) != 0 || folded[parent.size()] != '\\')
+    if (folded.size() <= parent.size() + 1 || folded.compare(0, parent.size(), parent) != 0 ||
+        folded[parent.size()] != '\\')
         return false;
     std::string_view rest(folded);
     rest.remove_prefix(parent.size() + 1);
@@ -415,7 +418,9 @@ LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD, REGSAM, PHKEY result) {
     return rc;
 }
 
-LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result) { return RegOpenKeyEx(key, subKey, 0, KEY_ALL_ACCESS, result); }
+LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result) {
+    return RegOpenKeyEx(key, subKey, 0, KEY_ALL_ACCESS, result);
+}
 
 LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY result,
                     LPDWORD disposition) {
@@ -452,7 +457,8 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, LPSECU
 }
 
 LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result) {
-    return RegCreateKeyEx(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, result, nullptr);
+    return RegCreateKeyEx(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, result,
+                          nullptr);
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -481,7 +487,8 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
     if (!Store::Instance().PathOf(key, folded)) return ERROR_INVALID_HANDLE;
     std::string bytes(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const BYTE*>("")), size);
     // Text values always end with their NUL, so that a reader gets a terminated string.
-    if ((type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) && (bytes.empty() || bytes.back() != '\0'))
+    if ((type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) &&
+        (bytes.empty() || bytes.back() != '\0'))
         bytes.push_back('\0');
     return Store::Instance().Change([&](KeyMap& keys, bool& changed) -> LONG {
         if (!KeyExists(keys, folded)) return ERROR_KEY_DELETED;
@@ -531,7 +538,8 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
         // Descendants sort right after their parent's prefix: one look tells whether there are any.
         std::string prefix = folded + "\\";
         auto child = keys.lower_bound(prefix);
-        if (child != keys.end() && child->first.compare(0, prefix.size(), prefix) == 0) return ERROR_ACCESS_DENIED;
+        if (child != keys.end() && child->first.compare(0, prefix.size(), prefix) == 0)
+            return ERROR_ACCESS_DENIED;
         keys.erase(it);
         changed = true;
         return ERROR_SUCCESS;
@@ -540,15 +548,16 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey) {
 
 // ---- enumeration ----
 
-LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass, LPDWORD classSize,
-                  LPFILETIME lastWriteTime) {
+LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass,
+                  LPDWORD classSize, LPFILETIME lastWriteTime) {
     std::string folded;
     if (!Store::Instance().PathOf(key, folded)) return ERROR_INVALID_HANDLE;
     return Store::Instance().Read([&](KeyMap& keys) -> LONG {
         if (!KeyExists(keys, folded)) return ERROR_KEY_DELETED;
         DWORD seen = 0;
         std::string prefix = folded + "\\";
-        for (auto it = keys.lower_bound(prefix); it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+        for (auto it = keys.lower_bound(prefix);
+             it != keys.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
             if (!IsDirectChild(folded, it->first)) continue;
             if (seen++ != index) continue;
             LONG rc = CopyName(LeafName(it->second.path), name, nameSize);
@@ -569,8 +578,8 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
     return RegEnumKeyEx(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr);
 }
 
-LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type, LPBYTE data,
-                  LPDWORD dataSize) {
+LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD, LPDWORD type,
+                  LPBYTE data, LPDWORD dataSize) {
     std::string folded;
     if (!Store::Instance().PathOf(key, folded)) return ERROR_INVALID_HANDLE;
     return Store::Instance().Read([&](KeyMap& keys) -> LONG {

@@ -85,12 +85,14 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD r
                   LPDWORD classSize, LPFILETIME lastWriteTime);
 LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize);
 // Values in the order they were first set. Name sizes as RegEnumKeyEx, data as RegQueryValueEx.
-LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved, LPDWORD type,
-                  LPBYTE data, LPDWORD dataSize);
+LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved,
+                  LPDWORD type, LPBYTE data, LPDWORD dataSize);
 
-inline LONG RegOpenKeyExA(HKEY k, LPCSTR s, DWORD o, REGSAM d, PHKEY r) { return RegOpenKeyEx(k, s, o, d, r); }
-inline LONG RegCreateKeyExA(HKEY k, LPCSTR s, DWORD r, LPSTR c, DWORD o, REGSAM d, LPSECURITY_ATTRIBUTES a, PHKEY h,
-                            LPDWORD p) {
+inline LONG RegOpenKeyExA(HKEY k, LPCSTR s, DWORD o, REGSAM d, PHKEY r) {
+    return RegOpenKeyEx(k, s, o, d, r);
+}
+inline LONG RegCreateKeyExA(HKEY k, LPCSTR s, DWORD r, LPSTR c, DWORD o, REGSAM d, LPSECURITY_ATTRIBUTES a,
+                            PHKEY h, LPDWORD p) {
     return RegCreateKeyEx(k, s, r, c, o, d, a, h, p);
 }
 inline LONG RegQueryValueExA(HKEY k, LPCSTR n, LPDWORD r, LPDWORD t, LPBYTE d, LPDWORD s) {
@@ -99,9 +101,14 @@ inline LONG RegQueryValueExA(HKEY k, LPCSTR n, LPDWORD r, LPDWORD t, LPBYTE d, L
 inline LONG RegSetValueExA(HKEY k, LPCSTR n, DWORD r, DWORD t, const BYTE* d, DWORD s) {
     return RegSetValueEx(k, n, r, t, d, s);
 }
-inline LONG RegDeleteValueA(HKEY k, LPCSTR n) { return RegDeleteValue(k, n); }
-inline LONG RegDeleteKeyA(HKEY k, LPCSTR s) { return RegDeleteKey(k, s); }
-inline LONG RegEnumKeyExA(HKEY k, DWORD i, LPSTR n, LPDWORD ns, LPDWORD r, LPSTR c, LPDWORD cs, LPFILETIME t) {
+inline LONG RegDeleteValueA(HKEY k, LPCSTR n) {
+    return RegDeleteValue(k, n);
+}
+inline LONG RegDeleteKeyA(HKEY k, LPCSTR s) {
+    return RegDeleteKey(k, s);
+}
+inline LONG RegEnumKeyExA(HKEY k, DWORD i, LPSTR n, LPDWORD ns, LPDWORD r, LPSTR c, LPDWORD cs,
+                          LPFILETIME t) {
     return RegEnumKeyEx(k, i, n, ns, r, c, cs, t);
 }
 inline LONG RegEnumValueA(HKEY k, DWORD i, LPSTR n, LPDWORD ns, LPDWORD r, LPDWORD t, LPBYTE d, LPDWORD ds) {

@@ -32,7 +32,8 @@ std::string HomeFolder() {
 
 // $XDG_CONFIG_HOME/mktdesk, or ~/.config/mktdesk; empty when neither can be found.
 std::string StoreFolder() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/mktdesk";
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/mktdesk";
     std::string home = HomeFolder();
     if (home.empty()) return {};
     return home + "/.config/mktdesk";
@@ -145,7 +146,8 @@ bool LoadKey(bool createWhenMissing, CryptoPP::SecByteBlock& key, DWORD& error) 
 std::string AdditionalData(const DATA_BLOB* entropy) {
     std::string aad(reinterpret_cast<const char*>(kMagic), sizeof(kMagic));
     aad.push_back(static_cast<char>(kFormatVersion));
-    if (entropy && entropy->cbData) aad.append(reinterpret_cast<const char*>(entropy->pbData), entropy->cbData);
+    if (entropy && entropy->cbData)
+        aad.append(reinterpret_cast<const char*>(entropy->pbData), entropy->cbData);
     return aad;
 }
 
@@ -173,13 +175,15 @@ std::string SecretKeyFilePath() {
 
 }  // namespace platform
 
-BOOL CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR, DATA_BLOB* pOptionalEntropy, PVOID, CRYPTPROTECT_PROMPTSTRUCT* pPromptStruct,
-                      DWORD dwFlags, DATA_BLOB* pDataOut) {
+BOOL CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR, DATA_BLOB* pOptionalEntropy, PVOID,
+                      CRYPTPROTECT_PROMPTSTRUCT* pPromptStruct, DWORD dwFlags, DATA_BLOB* pDataOut) {
     if (!ValidBlob(pDataIn) || !pDataOut || (pOptionalEntropy && !ValidBlob(pOptionalEntropy)))
         return Fail(ERROR_INVALID_PARAMETER);
-    if (pDataIn->cbData > kMaxProtectedBytes || (pOptionalEntropy && pOptionalEntropy->cbData > kMaxEntropyBytes))
+    if (pDataIn->cbData > kMaxProtectedBytes ||
+        (pOptionalEntropy && pOptionalEntropy->cbData > kMaxEntropyBytes))
         return Fail(ERROR_INVALID_PARAMETER);
-    if ((dwFlags & CRYPTPROTECT_LOCAL_MACHINE) || PromptRequested(pPromptStruct)) return Fail(ERROR_NOT_SUPPORTED);
+    if ((dwFlags & CRYPTPROTECT_LOCAL_MACHINE) || PromptRequested(pPromptStruct))
+        return Fail(ERROR_NOT_SUPPORTED);
 
     CryptoPP::SecByteBlock key;
     DWORD error = ERROR_SUCCESS;
@@ -237,9 +241,9 @@ BOOL CryptUnprotectData(DATA_BLOB* pDataIn, LPWSTR* ppszDataDescr, DATA_BLOB* pO
         std::string aad = AdditionalData(pOptionalEntropy);
         CryptoPP::GCM<CryptoPP::AES>::Decryption dec;
         dec.SetKeyWithIV(key.data(), key.size(), nonce, kNonceBytes);
-        authentic = dec.DecryptAndVerify(plain.data(), in + kHeaderBytes + plainBytes, kTagBytes, nonce, kNonceBytes,
-                                         reinterpret_cast<const BYTE*>(aad.data()), aad.size(), in + kHeaderBytes,
-                                         plainBytes);
+        authentic = dec.DecryptAndVerify(plain.data(), in + kHeaderBytes + plainBytes, kTagBytes, nonce,
+                                         kNonceBytes, reinterpret_cast<const BYTE*>(aad.data()), aad.size(),
+                                         in + kHeaderBytes, plainBytes);
     } catch (const CryptoPP::Exception&) {
         authentic = false;
     }

@@ -45,9 +45,8 @@ constexpr DWORD kMaxProtectedBytes = 1u << 20;
 // Seals pDataIn into *pDataOut (allocated here; release with LocalFree).
 // The description is not kept; pOptionalEntropy, when given, must be passed again to
 // unprotect. CRYPTPROTECT_LOCAL_MACHINE is refused (there is no machine-wide key).
-BOOL CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR szDataDescr, DATA_BLOB* pOptionalEntropy,
-                      PVOID pvReserved, CRYPTPROTECT_PROMPTSTRUCT* pPromptStruct, DWORD dwFlags,
-                      DATA_BLOB* pDataOut);
+BOOL CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR szDataDescr, DATA_BLOB* pOptionalEntropy, PVOID pvReserved,
+                      CRYPTPROTECT_PROMPTSTRUCT* pPromptStruct, DWORD dwFlags, DATA_BLOB* pDataOut);
 
 // Opens a blob made by CryptProtectData for the same user; *ppszDataDescr (when asked
 // for) is set to null since no description is kept.

@@ -77,7 +77,8 @@ std::string ResolveProgram(const char* name, bool insideProgramFolder, DWORD& er
         return {};
     }
     std::string found = FindInFolder(folder, leaf);
-    if (found.empty() && EndsWithIgnoringCase(leaf, ".exe")) found = FindInFolder(folder, leaf.substr(0, leaf.size() - 4));
+    if (found.empty() && EndsWithIgnoringCase(leaf, ".exe"))
+        found = FindInFolder(folder, leaf.substr(0, leaf.size() - 4));
     if (found.empty()) return {};
     std::string path = folder + "/" + found;
     if (!IsExecutableFile(path)) {
@@ -110,13 +111,13 @@ bool PidfdKill(int pidfd, pid_t pid) {
 }
 
 struct SpawnRequest {
-    std::string program;                // native path
-    std::vector<std::string> args;      // GBK; args[0] becomes argv[0]
-    std::vector<std::string> envUtf8;   // empty: inherit
+    std::string program;               // native path
+    std::vector<std::string> args;     // GBK; args[0] becomes argv[0]
+    std::vector<std::string> envUtf8;  // empty: inherit
     bool customEnvironment = false;
-    std::string folder;                 // native working folder, or empty
-    int stdFds[3] = {-1, -1, -1};       // descriptors for 0, 1, 2 (or -1: inherit)
-    bool quiet = false;                 // standard streams to /dev/null
+    std::string folder;            // native working folder, or empty
+    int stdFds[3] = {-1, -1, -1};  // descriptors for 0, 1, 2 (or -1: inherit)
+    bool quiet = false;            // standard streams to /dev/null
     bool newSession = false;
 };
 
@@ -152,8 +153,8 @@ int Spawn(const SpawnRequest& request, pid_t& pid) {
     sigset_t noSignals, defaults;
     sigemptyset(&noSignals);
     sigemptyset(&defaults);
-    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGFPE, SIGSEGV, SIGBUS, SIGPIPE, SIGALRM, SIGTERM, SIGCHLD,
-                    SIGUSR1, SIGUSR2})
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGABRT, SIGFPE, SIGSEGV, SIGBUS, SIGPIPE, SIGALRM,
+                    SIGTERM, SIGCHLD, SIGUSR1, SIGUSR2})
         sigaddset(&defaults, sig);
     posix_spawnattr_setsigmask(&attributes, &noSignals);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -168,7 +169,9 @@ int Spawn(const SpawnRequest& request, pid_t& pid) {
     return rc;
 }
 
-DWORD SpawnError(int err) { return err == ENOEXEC ? ERROR_BAD_EXE_FORMAT : platform::ErrnoToWin32(err); }
+DWORD SpawnError(int err) {
+    return err == ENOEXEC ? ERROR_BAD_EXE_FORMAT : platform::ErrnoToWin32(err);
+}
 
 // Children started here, by the kernel object behind their handles, so that they can be ended.
 struct ChildRecord {
@@ -218,7 +221,8 @@ std::string ExecutableOf(pid_t pid) {
     std::string path(buffer, static_cast<size_t>(n));
     // A program whose file was replaced (an update) still counts as that program.
     constexpr std::string_view kDeleted = " (deleted)";
-    if (path.size() > kDeleted.size() && path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
+    if (path.size() > kDeleted.size() &&
+        path.compare(path.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
         path.resize(path.size() - kDeleted.size());
     return path;
 }
@@ -244,8 +248,8 @@ bool ReadProcStat(pid_t pid, ProcStat& out) {
     int parent = 0;
     long threads = 0;
     // Fields after the name: state, ppid, ... num_threads is the 18th after it.
-    if (std::sscanf(close + 1, " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %ld", &state, &parent,
-                    &threads) != 3)
+    if (std::sscanf(close + 1, " %c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %ld",
+                    &state, &parent, &threads) != 3)
         return false;
     out.parent = parent;
     out.threads = static_cast<DWORD>(threads);
@@ -318,7 +322,8 @@ public:
                 int n = poll(fds, monitor->pidfd >= 0 ? 2 : 1, monitor->pidfd >= 0 ? -1 : 100);
                 if (n < 0 && errno == EINTR) continue;
                 if (fds[0].revents) return;  // the object is gone
-                bool ended = monitor->pidfd >= 0 ? fds[1].revents != 0 : (kill(pid, 0) != 0 && errno == ESRCH);
+                bool ended =
+                    monitor->pidfd >= 0 ? fds[1].revents != 0 : (kill(pid, 0) != 0 && errno == ESRCH);
                 if (!ended) continue;
                 if (auto object = weak.lock()) {
                     platform::WaitStateLock lock;
@@ -412,9 +417,12 @@ ProgramOverride& OpenerOverride() {
 
 bool IsWebAddress(std::string_view text) {
     std::string_view rest;
-    if (StartsWithIgnoringCase(text, "http://")) rest = text.substr(7);
-    else if (StartsWithIgnoringCase(text, "https://")) rest = text.substr(8);
-    else return false;
+    if (StartsWithIgnoringCase(text, "http://"))
+        rest = text.substr(7);
+    else if (StartsWithIgnoringCase(text, "https://"))
+        rest = text.substr(8);
+    else
+        return false;
     if (rest.empty() || text.size() > 8192) return false;
     for (char c : text) {
         auto b = static_cast<unsigned char>(c);
@@ -441,7 +449,8 @@ INT_PTR OpenWebAddress(const std::string& address) {
     request.newSession = true;
     pid_t pid = 0;
     if (Spawn(request, pid) != 0) return SE_ERR_NOASSOC;
-    if (HANDLE child = platform::RegisterChildProcess(pid)) CloseHandle(child);  // reaped by the process layer
+    if (HANDLE child = platform::RegisterChildProcess(pid))
+        CloseHandle(child);  // reaped by the process layer
     return 42;
 }
 
@@ -451,7 +460,8 @@ INT_PTR ShellOpen(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
     if (!file || !*file) return SE_ERR_FNF;
     if (IsWebAddress(file)) return OpenWebAddress(file);
 
-    std::vector<std::string> params = platform::SplitCommandLine((std::string("x ") + (parameters ? parameters : "")).c_str());
+    std::vector<std::string> params =
+        platform::SplitCommandLine((std::string("x ") + (parameters ? parameters : "")).c_str());
     params.erase(params.begin());
     // The browser program with an address as its only parameter opens that address.
     if (EqualsIgnoringCase(file, "iexplore.exe") || EqualsIgnoringCase(file, "iexplore")) {
@@ -469,14 +479,17 @@ INT_PTR ShellOpen(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
     if (directory && *directory) {
         request.folder = platform::ToNativePath(directory);
         struct stat st {};
-        if (request.folder.empty() || stat(request.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return SE_ERR_PNF;
+        if (request.folder.empty() || stat(request.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return SE_ERR_PNF;
     }
     pid_t pid = 0;
     int rc = Spawn(request, pid);
     if (rc != 0) return rc == ENOMEM ? SE_ERR_OOM : SE_ERR_ACCESSDENIED;
     HANDLE child = AdoptChild(pid);
-    if (process) *process = child;
-    else if (child) CloseHandle(child);
+    if (process)
+        *process = child;
+    else if (child)
+        CloseHandle(child);
     return 42;
 }
 
@@ -567,12 +580,18 @@ struct FixedText {
 
 const char* SignalName(int sig) {
     switch (sig) {
-    case SIGSEGV: return "SIGSEGV (segmentation fault)";
-    case SIGBUS: return "SIGBUS (bus error)";
-    case SIGILL: return "SIGILL (illegal instruction)";
-    case SIGFPE: return "SIGFPE (arithmetic error)";
-    case SIGABRT: return "SIGABRT (abort)";
-    default: return "signal";
+        case SIGSEGV:
+            return "SIGSEGV (segmentation fault)";
+        case SIGBUS:
+            return "SIGBUS (bus error)";
+        case SIGILL:
+            return "SIGILL (illegal instruction)";
+        case SIGFPE:
+            return "SIGFPE (arithmetic error)";
+        case SIGABRT:
+            return "SIGABRT (abort)";
+        default:
+            return "signal";
     }
 }
 
@@ -634,7 +653,8 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
     name.AddNumber(static_cast<unsigned long long>(now.tv_sec));
     name.Add("_");
     // Milliseconds since boot, wrapping at 32 bits like the system's tick count.
-    name.AddNumber((static_cast<unsigned long long>(boot.tv_sec) * 1000 + static_cast<unsigned long long>(boot.tv_nsec) / 1000000) %
+    name.AddNumber((static_cast<unsigned long long>(boot.tv_sec) * 1000 +
+                    static_cast<unsigned long long>(boot.tv_nsec) / 1000000) %
                    4294967296ull);
     name.Add(".dmp");
 
@@ -760,7 +780,8 @@ bool InstallCrashHandler(const char* folderWindowsPath, const char* prefix) {
     struct stat st {};
     if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     if (folder.back() != '/') folder += '/';
-    std::string name = prefix && *prefix && IsSafeName(prefix) ? GbkToUtf8(prefix) : LeafOf(NativeExecutablePath());
+    std::string name =
+        prefix && *prefix && IsSafeName(prefix) ? GbkToUtf8(prefix) : LeafOf(NativeExecutablePath());
     if (folder.size() >= sizeof g_crashFolder || name.size() >= sizeof g_crashPrefix) return false;
 
     // Everything the handler needs is made ready here: the names, an alternate stack for a
@@ -792,9 +813,9 @@ bool InstallCrashHandler(const char* folderWindowsPath, const char* prefix) {
 
 // ---- CreateProcess ----
 
-BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                   DWORD creationFlags, LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFO startupInfo,
-                   LPPROCESS_INFORMATION processInformation) {
+BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
+                   BOOL, DWORD creationFlags, LPVOID environment, LPCSTR currentDirectory,
+                   LPSTARTUPINFO startupInfo, LPPROCESS_INFORMATION processInformation) {
     if (!processInformation || (!applicationName && !commandLine)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -836,7 +857,8 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
     if (startupInfo && (startupInfo->dwFlags & STARTF_USESTDHANDLES)) {
         HANDLE handles[3] = {startupInfo->hStdInput, startupInfo->hStdOutput, startupInfo->hStdError};
         for (int i = 0; i < 3; ++i)
-            if (handles[i] && handles[i] != INVALID_HANDLE_VALUE) request.stdFds[i] = platform::FileDescriptor(handles[i]);
+            if (handles[i] && handles[i] != INVALID_HANDLE_VALUE)
+                request.stdFds[i] = platform::FileDescriptor(handles[i]);
     }
 
     pid_t pid = 0;
@@ -875,8 +897,9 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info) {
     info->hInstApp = reinterpret_cast<HINSTANCE>(result);
     info->hProcess = process;
     if (result <= 32) {
-        SetLastError(result == SE_ERR_FNF ? ERROR_FILE_NOT_FOUND : result == SE_ERR_PNF ? ERROR_PATH_NOT_FOUND
-                                                                                          : ERROR_ACCESS_DENIED);
+        SetLastError(result == SE_ERR_FNF   ? ERROR_FILE_NOT_FOUND
+                     : result == SE_ERR_PNF ? ERROR_PATH_NOT_FOUND
+                                            : ERROR_ACCESS_DENIED);
         return FALSE;
     }
     return TRUE;
@@ -908,9 +931,13 @@ HANDLE CreateToolhelp32Snapshot(DWORD flags, DWORD) {
     return platform::RegisterHandle(std::move(snapshot));
 }
 
-BOOL Process32First(HANDLE snapshot, LPPROCESSENTRY32 entry) { return CopySnapshotEntry(snapshot, entry, true); }
+BOOL Process32First(HANDLE snapshot, LPPROCESSENTRY32 entry) {
+    return CopySnapshotEntry(snapshot, entry, true);
+}
 
-BOOL Process32Next(HANDLE snapshot, LPPROCESSENTRY32 entry) { return CopySnapshotEntry(snapshot, entry, false); }
+BOOL Process32Next(HANDLE snapshot, LPPROCESSENTRY32 entry) {
+    return CopySnapshotEntry(snapshot, entry, false);
+}
 
 BOOL EnumProcesses(DWORD* processIds, DWORD bytes, DWORD* bytesReturned) {
     if (!processIds || !bytesReturned) {
@@ -987,7 +1014,8 @@ BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, DWORD* by
         return FALSE;
     }
     *bytesNeeded = sizeof(HMODULE);
-    if (modules && bytes >= sizeof(HMODULE)) modules[0] = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x400000));
+    if (modules && bytes >= sizeof(HMODULE))
+        modules[0] = reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x400000));
     return TRUE;
 }
 

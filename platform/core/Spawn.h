@@ -79,8 +79,8 @@ BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBU
                    LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                    LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFO startupInfo,
                    LPPROCESS_INFORMATION processInformation);
-inline BOOL CreateProcessA(LPCSTR a, LPSTR c, LPSECURITY_ATTRIBUTES pa, LPSECURITY_ATTRIBUTES ta, BOOL i, DWORD f,
-                           LPVOID e, LPCSTR d, LPSTARTUPINFO s, LPPROCESS_INFORMATION p) {
+inline BOOL CreateProcessA(LPCSTR a, LPSTR c, LPSECURITY_ATTRIBUTES pa, LPSECURITY_ATTRIBUTES ta, BOOL i,
+                           DWORD f, LPVOID e, LPCSTR d, LPSTARTUPINFO s, LPPROCESS_INFORMATION p) {
     return CreateProcess(a, c, pa, ta, i, f, e, d, s, p);
 }
 
@@ -117,12 +117,15 @@ using LPSHELLEXECUTEINFO = SHELLEXECUTEINFO*;
 using SHELLEXECUTEINFOA = SHELLEXECUTEINFO;
 
 // Returns a value greater than 32 on success, an SE_ERR_ code otherwise (see the top).
-HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCmd);
+HINSTANCE ShellExecute(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                       INT showCmd);
 BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info);
 inline HINSTANCE ShellExecuteA(HWND h, LPCSTR o, LPCSTR f, LPCSTR p, LPCSTR d, INT s) {
     return ShellExecute(h, o, f, p, d, s);
 }
-inline BOOL ShellExecuteExA(LPSHELLEXECUTEINFO info) { return ShellExecuteEx(info); }
+inline BOOL ShellExecuteExA(LPSHELLEXECUTEINFO info) {
+    return ShellExecuteEx(info);
+}
 
 // ---- this product's running programs ----
 
@@ -168,7 +171,9 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode);
 BOOL EnumProcessModules(HANDLE process, HMODULE* modules, DWORD bytes, DWORD* bytesNeeded);
 // The Windows-style path of the process's executable (module is ignored); the length copied.
 DWORD GetModuleFileNameEx(HANDLE process, HMODULE module, LPSTR fileName, DWORD size);
-inline DWORD GetModuleFileNameExA(HANDLE p, HMODULE m, LPSTR f, DWORD s) { return GetModuleFileNameEx(p, m, f, s); }
+inline DWORD GetModuleFileNameExA(HANDLE p, HMODULE m, LPSTR f, DWORD s) {
+    return GetModuleFileNameEx(p, m, f, s);
+}
 // The id of the process behind a handle (0 for an unknown handle).
 DWORD GetProcessId(HANDLE process);
 
@@ -191,7 +196,9 @@ constexpr DWORD SND_RESOURCE = 0x00040004;
 // stops the one still playing. A null sound stops it. There is never a default sound.
 // Resource, alias and memory sounds are not supported (FALSE).
 BOOL PlaySound(LPCSTR sound, HMODULE module, DWORD flags);
-inline BOOL PlaySoundA(LPCSTR s, HMODULE m, DWORD f) { return PlaySound(s, m, f); }
+inline BOOL PlaySoundA(LPCSTR s, HMODULE m, DWORD f) {
+    return PlaySound(s, m, f);
+}
 
 namespace platform {
 

@@ -89,8 +89,12 @@ struct WaitBlock {
     int pulsedIndex = -1;  // set by PulseWaiters: the wait ends on this object
 };
 
-WaitStateLock::WaitStateLock() { StateMutex().lock(); }
-WaitStateLock::~WaitStateLock() { StateMutex().unlock(); }
+WaitStateLock::WaitStateLock() {
+    StateMutex().lock();
+}
+WaitStateLock::~WaitStateLock() {
+    StateMutex().unlock();
+}
 
 WaitableObject::~WaitableObject() = default;
 
@@ -150,8 +154,8 @@ struct WaitEngine {
     }
 };
 
-DWORD WaitForObjectsEx(std::span<const std::shared_ptr<WaitableObject>> objects, bool waitAll, DWORD timeoutMs,
-                       const WaitOptions* options) {
+DWORD WaitForObjectsEx(std::span<const std::shared_ptr<WaitableObject>> objects, bool waitAll,
+                       DWORD timeoutMs, const WaitOptions* options) {
     const bool hasAlsoWake = options && options->alsoWake;
     if ((objects.empty() && !hasAlsoWake) || objects.size() > MAXIMUM_WAIT_OBJECTS) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -176,8 +180,8 @@ DWORD WaitForObjectsEx(std::span<const std::shared_ptr<WaitableObject>> objects,
 
     using Clock = std::chrono::steady_clock;
     const bool forever = timeoutMs == INFINITE;
-    const Clock::time_point deadline = forever ? Clock::time_point::max()
-                                               : Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline =
+        forever ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(timeoutMs);
     const DWORD threadId = GetCurrentThreadId();
     const bool customSleep = options && options->sleep;
     WaitContext& context = CurrentContext();
@@ -426,7 +430,8 @@ std::string LockFileName(std::string_view name) {
     static const char hex[] = "0123456789ABCDEF";
     std::string encoded;
     for (unsigned char c : name) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_') {
             encoded += static_cast<char>(c);
         } else {
             encoded += '%';
@@ -686,7 +691,8 @@ void Sleep(DWORD milliseconds) {
     if (milliseconds == INFINITE) {
         for (;;) pause();
     }
-    timespec left{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    timespec left{static_cast<time_t>(milliseconds / 1000),
+                  static_cast<long>(milliseconds % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
@@ -735,7 +741,9 @@ void LeaveCriticalSection(LPCRITICAL_SECTION section) {
     pthread_mutex_unlock(&section->mutex);
 }
 
-void DeleteCriticalSection(LPCRITICAL_SECTION section) { pthread_mutex_destroy(&section->mutex); }
+void DeleteCriticalSection(LPCRITICAL_SECTION section) {
+    pthread_mutex_destroy(&section->mutex);
+}
 
 // ---------------------------------------------------------------------------------------------
 // MFC classes
@@ -751,38 +759,58 @@ BOOL CSyncObject::Lock(DWORD timeout) {
     return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED ? TRUE : FALSE;
 }
 
-BOOL CSyncObject::Unlock(LONG, LPLONG) { return TRUE; }
+BOOL CSyncObject::Unlock(LONG, LPLONG) {
+    return TRUE;
+}
 
 CEvent::CEvent(BOOL initiallyOwn, BOOL manualReset, LPCSTR name, LPSECURITY_ATTRIBUTES attributes)
     : CSyncObject(name) {
     m_hObject = ::CreateEvent(attributes, manualReset, initiallyOwn, name);
 }
-BOOL CEvent::SetEvent() { return ::SetEvent(m_hObject); }
-BOOL CEvent::ResetEvent() { return ::ResetEvent(m_hObject); }
-BOOL CEvent::PulseEvent() { return ::PulseEvent(m_hObject); }
-BOOL CEvent::Unlock() { return TRUE; }
+BOOL CEvent::SetEvent() {
+    return ::SetEvent(m_hObject);
+}
+BOOL CEvent::ResetEvent() {
+    return ::ResetEvent(m_hObject);
+}
+BOOL CEvent::PulseEvent() {
+    return ::PulseEvent(m_hObject);
+}
+BOOL CEvent::Unlock() {
+    return TRUE;
+}
 
 CMutex::CMutex(BOOL initiallyOwn, LPCSTR name, LPSECURITY_ATTRIBUTES attributes) : CSyncObject(name) {
     m_hObject = ::CreateMutex(attributes, initiallyOwn, name);
 }
-BOOL CMutex::Unlock() { return ::ReleaseMutex(m_hObject); }
+BOOL CMutex::Unlock() {
+    return ::ReleaseMutex(m_hObject);
+}
 
 CSemaphore::CSemaphore(LONG initialCount, LONG maxCount, LPCSTR name, LPSECURITY_ATTRIBUTES attributes)
     : CSyncObject(name) {
     m_hObject = ::CreateSemaphore(attributes, initialCount, maxCount, name);
 }
-BOOL CSemaphore::Unlock() { return Unlock(1, nullptr); }
+BOOL CSemaphore::Unlock() {
+    return Unlock(1, nullptr);
+}
 BOOL CSemaphore::Unlock(LONG count, LPLONG previousCount) {
     return ::ReleaseSemaphore(m_hObject, count, previousCount);
 }
 
-CCriticalSection::CCriticalSection() : CSyncObject(nullptr) { ::InitializeCriticalSection(&m_sect); }
-CCriticalSection::~CCriticalSection() { ::DeleteCriticalSection(&m_sect); }
+CCriticalSection::CCriticalSection() : CSyncObject(nullptr) {
+    ::InitializeCriticalSection(&m_sect);
+}
+CCriticalSection::~CCriticalSection() {
+    ::DeleteCriticalSection(&m_sect);
+}
 BOOL CCriticalSection::Lock() {
     ::EnterCriticalSection(&m_sect);
     return TRUE;
 }
-BOOL CCriticalSection::Lock(DWORD) { return Lock(); }
+BOOL CCriticalSection::Lock(DWORD) {
+    return Lock();
+}
 BOOL CCriticalSection::Unlock() {
     ::LeaveCriticalSection(&m_sect);
     return TRUE;
@@ -793,7 +821,9 @@ CSingleLock::CSingleLock(CSyncObject* object, BOOL initialLock)
     if (initialLock) Lock();
 }
 
-CSingleLock::~CSingleLock() { Unlock(); }
+CSingleLock::~CSingleLock() {
+    Unlock();
+}
 
 BOOL CSingleLock::Lock(DWORD timeout) {
     if (!m_pObject || m_bAcquired) return m_bAcquired;

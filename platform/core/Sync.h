@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-
 // Access rights accepted (and ignored: every handle has full access) by the Open* functions.
 constexpr DWORD SYNCHRONIZE = 0x00100000;
 constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
@@ -154,16 +153,25 @@ HANDLE OpenMutex(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name);
 // ERROR_NOT_OWNER when the calling thread does not own the mutex.
 BOOL ReleaseMutex(HANDLE mutex);
 
-inline HANDLE CreateEventA(LPSECURITY_ATTRIBUTES a, BOOL m, BOOL i, LPCSTR n) { return CreateEvent(a, m, i, n); }
-inline HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES a, LONG i, LONG m, LPCSTR n) { return CreateSemaphore(a, i, m, n); }
-inline HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES a, BOOL o, LPCSTR n) { return CreateMutex(a, o, n); }
-inline HANDLE OpenMutexA(DWORD a, BOOL i, LPCSTR n) { return OpenMutex(a, i, n); }
+inline HANDLE CreateEventA(LPSECURITY_ATTRIBUTES a, BOOL m, BOOL i, LPCSTR n) {
+    return CreateEvent(a, m, i, n);
+}
+inline HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES a, LONG i, LONG m, LPCSTR n) {
+    return CreateSemaphore(a, i, m, n);
+}
+inline HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES a, BOOL o, LPCSTR n) {
+    return CreateMutex(a, o, n);
+}
+inline HANDLE OpenMutexA(DWORD a, BOOL i, LPCSTR n) {
+    return OpenMutex(a, i, n);
+}
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 // There are no asynchronous procedure calls here: the alertable forms wait like the plain ones.
 DWORD WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL alertable);
-DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, BOOL alertable);
+DWORD WaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                               BOOL alertable);
 
 void Sleep(DWORD milliseconds);
 DWORD SleepEx(DWORD milliseconds, BOOL alertable);
@@ -188,23 +196,42 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section);
 // Interlocked operations: sequentially consistent; the value-returning forms return what their
 // Windows namesakes return (Increment/Decrement: the new value; Exchange*, CompareExchange: the
 // old value).
-inline LONG InterlockedIncrement(LONG volatile* target) { return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST); }
-inline LONG InterlockedDecrement(LONG volatile* target) { return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST); }
-inline LONG InterlockedExchange(LONG volatile* target, LONG value) { return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST); }
-inline LONG InterlockedExchangeAdd(LONG volatile* target, LONG value) { return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST); }
+inline LONG InterlockedIncrement(LONG volatile* target) {
+    return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST);
+}
+inline LONG InterlockedDecrement(LONG volatile* target) {
+    return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST);
+}
+inline LONG InterlockedExchange(LONG volatile* target, LONG value) {
+    return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
+}
+inline LONG InterlockedExchangeAdd(LONG volatile* target, LONG value) {
+    return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
+}
 inline LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand) {
     __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     return comparand;
 }
-inline LONGLONG InterlockedIncrement64(LONGLONG volatile* target) { return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST); }
-inline LONGLONG InterlockedDecrement64(LONGLONG volatile* target) { return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST); }
-inline LONGLONG InterlockedExchange64(LONGLONG volatile* target, LONGLONG value) { return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST); }
-inline LONGLONG InterlockedExchangeAdd64(LONGLONG volatile* target, LONGLONG value) { return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST); }
-inline LONGLONG InterlockedCompareExchange64(LONGLONG volatile* target, LONGLONG exchange, LONGLONG comparand) {
+inline LONGLONG InterlockedIncrement64(LONGLONG volatile* target) {
+    return __atomic_add_fetch(target, 1, __ATOMIC_SEQ_CST);
+}
+inline LONGLONG InterlockedDecrement64(LONGLONG volatile* target) {
+    return __atomic_sub_fetch(target, 1, __ATOMIC_SEQ_CST);
+}
+inline LONGLONG InterlockedExchange64(LONGLONG volatile* target, LONGLONG value) {
+    return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
+}
+inline LONGLONG InterlockedExchangeAdd64(LONGLONG volatile* target, LONGLONG value) {
+    return __atomic_fetch_add(target, value, __ATOMIC_SEQ_CST);
+}
+inline LONGLONG InterlockedCompareExchange64(LONGLONG volatile* target, LONGLONG exchange,
+                                             LONGLONG comparand) {
     __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     return comparand;
 }
-inline PVOID InterlockedExchangePointer(PVOID volatile* target, PVOID value) { return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST); }
+inline PVOID InterlockedExchangePointer(PVOID volatile* target, PVOID value) {
+    return __atomic_exchange_n(target, value, __ATOMIC_SEQ_CST);
+}
 inline PVOID InterlockedCompareExchangePointer(PVOID volatile* target, PVOID exchange, PVOID comparand) {
     __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     return comparand;
@@ -241,7 +268,8 @@ public:
 
 class CMutex : public CSyncObject {
 public:
-    explicit CMutex(BOOL initiallyOwn = FALSE, LPCSTR name = nullptr, LPSECURITY_ATTRIBUTES attributes = nullptr);
+    explicit CMutex(BOOL initiallyOwn = FALSE, LPCSTR name = nullptr,
+                    LPSECURITY_ATTRIBUTES attributes = nullptr);
     BOOL Unlock() override;  // ReleaseMutex
     using CSyncObject::Unlock;
 };

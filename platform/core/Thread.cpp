@@ -145,17 +145,19 @@ void* ThreadMain(void* argument) {
 
 bool ValidPriority(int priority) {
     switch (priority) {
-    case THREAD_PRIORITY_IDLE:
-    case THREAD_PRIORITY_TIME_CRITICAL:
-        return true;
-    default:
-        return priority >= -7 && priority <= 6;  // the range Windows accepts for any priority class
+        case THREAD_PRIORITY_IDLE:
+        case THREAD_PRIORITY_TIME_CRITICAL:
+            return true;
+        default:
+            return priority >= -7 && priority <= 6;  // the range Windows accepts for any priority class
     }
 }
 
 }  // namespace
 
-std::shared_ptr<WaitableObject> CurrentThreadWaitable() { return CurrentThreadObject(); }
+std::shared_ptr<WaitableObject> CurrentThreadWaitable() {
+    return CurrentThreadObject();
+}
 
 bool ThreadStopRequested() {
     return t_state.object && t_state.object->m_stopRequested.load(std::memory_order_acquire);
@@ -185,7 +187,9 @@ bool ThreadPausePoint() {
     return !self->m_stopRequested.load();
 }
 
-void SetCurrentWinThread(CWinThread* thread) { t_state.winThread = thread; }
+void SetCurrentWinThread(CWinThread* thread) {
+    t_state.winThread = thread;
+}
 
 }  // namespace platform
 
@@ -241,7 +245,9 @@ uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(v
     return reinterpret_cast<uintptr_t>(handle);
 }
 
-void _endthreadex(unsigned exitCode) { ExitThread(exitCode); }
+void _endthreadex(unsigned exitCode) {
+    ExitThread(exitCode);
+}
 
 void ExitThread(DWORD exitCode) {
     if (platform::t_state.object && !platform::t_state.adopted) throw platform::ThreadExitUnwind{exitCode};
@@ -255,7 +261,9 @@ DWORD GetCurrentThreadId() {
     return platform::t_threadId;
 }
 
-HANDLE GetCurrentThread() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2)); }
+HANDLE GetCurrentThread() {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+}
 
 DWORD GetThreadId(HANDLE thread) {
     auto object = platform::LookupThread(thread);
@@ -345,7 +353,8 @@ IMPLEMENT_DYNAMIC(CWinThread, CObject)
 
 CWinThread::CWinThread() = default;
 
-CWinThread::CWinThread(AFX_THREADPROC proc, LPVOID parameter) : m_pThreadParams(parameter), m_pfnThreadProc(proc) {}
+CWinThread::CWinThread(AFX_THREADPROC proc, LPVOID parameter)
+    : m_pThreadParams(parameter), m_pfnThreadProc(proc) {}
 
 CWinThread::~CWinThread() {
     if (m_hThread) CloseHandle(m_hThread);
@@ -357,7 +366,8 @@ BOOL CWinThread::CreateThread(DWORD createFlags, UINT stackSize, LPSECURITY_ATTR
     // Started held, so that m_hThread and m_nThreadID are set before the thread can use them
     // (or delete the object).
     DWORD id = 0;
-    HANDLE handle = ::CreateThread(attributes, stackSize, &CWinThread::ThreadEntry, this, createFlags | CREATE_SUSPENDED, &id);
+    HANDLE handle = ::CreateThread(attributes, stackSize, &CWinThread::ThreadEntry, this,
+                                   createFlags | CREATE_SUSPENDED, &id);
     if (!handle) return FALSE;
     m_hThread = handle;
     m_nThreadID = id;
@@ -386,28 +396,44 @@ DWORD CWinThread::ThreadEntry(LPVOID self) {
     return exitCode;
 }
 
-int CWinThread::GetThreadPriority() { return ::GetThreadPriority(m_hThread); }
-BOOL CWinThread::SetThreadPriority(int priority) { return ::SetThreadPriority(m_hThread, priority); }
-DWORD CWinThread::SuspendThread() { return ::SuspendThread(m_hThread); }
-DWORD CWinThread::ResumeThread() { return ::ResumeThread(m_hThread); }
+int CWinThread::GetThreadPriority() {
+    return ::GetThreadPriority(m_hThread);
+}
+BOOL CWinThread::SetThreadPriority(int priority) {
+    return ::SetThreadPriority(m_hThread, priority);
+}
+DWORD CWinThread::SuspendThread() {
+    return ::SuspendThread(m_hThread);
+}
+DWORD CWinThread::ResumeThread() {
+    return ::ResumeThread(m_hThread);
+}
 
-BOOL CWinThread::InitInstance() { return FALSE; }
+BOOL CWinThread::InitInstance() {
+    return FALSE;
+}
 
 int CWinThread::Run() {
     if (platform::g_runThreadMessageLoop) return platform::g_runThreadMessageLoop(this);
     return ExitInstance();
 }
 
-BOOL CWinThread::PreTranslateMessage(MSG*) { return FALSE; }
-BOOL CWinThread::OnIdle(LONG) { return FALSE; }
-int CWinThread::ExitInstance() { return m_nQuitCode; }
+BOOL CWinThread::PreTranslateMessage(MSG*) {
+    return FALSE;
+}
+BOOL CWinThread::OnIdle(LONG) {
+    return FALSE;
+}
+int CWinThread::ExitInstance() {
+    return m_nQuitCode;
+}
 
 void CWinThread::Delete() {
     if (m_bAutoDelete) delete this;
 }
 
-CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority, UINT stackSize, DWORD createFlags,
-                           LPSECURITY_ATTRIBUTES attributes) {
+CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority, UINT stackSize,
+                           DWORD createFlags, LPSECURITY_ATTRIBUTES attributes) {
     if (!proc) return nullptr;
     auto* thread = new CWinThread(proc, parameter);
     if (!thread->CreateThread(createFlags | CREATE_SUSPENDED, stackSize, attributes)) {
@@ -433,7 +459,9 @@ CWinThread* AfxBeginThread(CRuntimeClass* threadClass, int priority, UINT stackS
     return thread;
 }
 
-CWinThread* AfxGetThread() { return platform::t_state.winThread; }
+CWinThread* AfxGetThread() {
+    return platform::t_state.winThread;
+}
 
 void AfxEndThread(UINT exitCode, BOOL deleteThread) {
     platform::t_state.afxEndKeepsObject = !deleteThread;

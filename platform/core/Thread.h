@@ -113,7 +113,7 @@ class CWinThread : public CObject {
 public:
     CWinThread();
     CWinThread(AFX_THREADPROC proc, LPVOID parameter);  // a worker thread
-    ~CWinThread() override;  // closes m_hThread
+    ~CWinThread() override;                             // closes m_hThread
     CWinThread(const CWinThread&) = delete;
     CWinThread& operator=(const CWinThread&) = delete;
 
@@ -128,12 +128,12 @@ public:
     DWORD ResumeThread();
 
     // CWinThread overrides, for user-interface threads.
-    virtual BOOL InitInstance();   // FALSE: a user-interface thread must override it
-    virtual int Run();             // the message loop (platform::g_runThreadMessageLoop)
+    virtual BOOL InitInstance();  // FALSE: a user-interface thread must override it
+    virtual int Run();            // the message loop (platform::g_runThreadMessageLoop)
     virtual BOOL PreTranslateMessage(MSG* msg);
     virtual BOOL OnIdle(LONG count);
-    virtual int ExitInstance();    // returns m_nQuitCode
-    virtual void Delete();         // deletes the object when m_bAutoDelete is set
+    virtual int ExitInstance();  // returns m_nQuitCode
+    virtual void Delete();       // deletes the object when m_bAutoDelete is set
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
 
     CWnd* m_pMainWnd = nullptr;
@@ -152,12 +152,14 @@ private:
 // Worker form: runs proc(parameter) on a new thread; the returned object deletes itself when the
 // thread ends (set m_bAutoDelete to FALSE after a CREATE_SUSPENDED start to keep it).
 CWinThread* AfxBeginThread(AFX_THREADPROC proc, LPVOID parameter, int priority = THREAD_PRIORITY_NORMAL,
-                           UINT stackSize = 0, DWORD createFlags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);
+                           UINT stackSize = 0, DWORD createFlags = 0,
+                           LPSECURITY_ATTRIBUTES attributes = nullptr);
 // User-interface form: creates the thread object through the run-time class (which must describe
 // a class derived from CWinThread, made by its creator function) and runs InitInstance, Run and
 // ExitInstance on the new thread. NULL when the object cannot be created.
-CWinThread* AfxBeginThread(CRuntimeClass* threadClass, int priority = THREAD_PRIORITY_NORMAL, UINT stackSize = 0,
-                           DWORD createFlags = 0, LPSECURITY_ATTRIBUTES attributes = nullptr);
+CWinThread* AfxBeginThread(CRuntimeClass* threadClass, int priority = THREAD_PRIORITY_NORMAL,
+                           UINT stackSize = 0, DWORD createFlags = 0,
+                           LPSECURITY_ATTRIBUTES attributes = nullptr);
 CWinThread* AfxGetThread();
 // Ends the calling thread (see ExitThread); deletes its CWinThread when `deleteThread` is set and
 // the object auto-deletes.

@@ -49,7 +49,9 @@ void CivilFromDays(int64_t days, int64_t& year, unsigned& month, unsigned& day) 
     year = static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2);
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -119,29 +121,29 @@ CString CTimeSpan::Format(LPCSTR format) const {
             continue;
         }
         switch (*++p) {
-        case '%':
-            out += '%';
-            break;
-        case 'D':
-            std::snprintf(number, sizeof number, "%lld", static_cast<long long>(GetDays()));
-            out += number;
-            break;
-        case 'H':
-            std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetHours()));
-            out += number;
-            break;
-        case 'M':
-            std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetMinutes()));
-            out += number;
-            break;
-        case 'S':
-            std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetSeconds()));
-            out += number;
-            break;
-        default:  // not a span code: kept as written
-            out += '%';
-            out += *p;
-            break;
+            case '%':
+                out += '%';
+                break;
+            case 'D':
+                std::snprintf(number, sizeof number, "%lld", static_cast<long long>(GetDays()));
+                out += number;
+                break;
+            case 'H':
+                std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetHours()));
+                out += number;
+                break;
+            case 'M':
+                std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetMinutes()));
+                out += number;
+                break;
+            case 'S':
+                std::snprintf(number, sizeof number, "%02d", static_cast<int>(GetSeconds()));
+                out += number;
+                break;
+            default:  // not a span code: kept as written
+                out += '%';
+                out += *p;
+                break;
         }
     }
     return CString(std::move(out));
@@ -151,8 +153,8 @@ CString CTimeSpan::Format(LPCSTR format) const {
 // CTime
 
 CTime::CTime(int year, int month, int day, int hour, int minute, int second, int dst) {
-    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59 || second < 0 || second > 59) {
+    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59) {
         m_time = -1;
         return;
     }
@@ -179,15 +181,31 @@ CTime::CTime(const FILETIME& time, int) {
     m_time = static_cast<time_t>(FloorDiv(FileTimeValue(time) - kFileTimeUnixEpoch, kTicksPerSecond));
 }
 
-CTime CTime::GetCurrentTime() { return CTime(::time(nullptr)); }
+CTime CTime::GetCurrentTime() {
+    return CTime(::time(nullptr));
+}
 
-int CTime::GetYear() const { return platform::LocalTm(m_time).tm_year + 1900; }
-int CTime::GetMonth() const { return platform::LocalTm(m_time).tm_mon + 1; }
-int CTime::GetDay() const { return platform::LocalTm(m_time).tm_mday; }
-int CTime::GetHour() const { return platform::LocalTm(m_time).tm_hour; }
-int CTime::GetMinute() const { return platform::LocalTm(m_time).tm_min; }
-int CTime::GetSecond() const { return platform::LocalTm(m_time).tm_sec; }
-int CTime::GetDayOfWeek() const { return platform::LocalTm(m_time).tm_wday + 1; }
+int CTime::GetYear() const {
+    return platform::LocalTm(m_time).tm_year + 1900;
+}
+int CTime::GetMonth() const {
+    return platform::LocalTm(m_time).tm_mon + 1;
+}
+int CTime::GetDay() const {
+    return platform::LocalTm(m_time).tm_mday;
+}
+int CTime::GetHour() const {
+    return platform::LocalTm(m_time).tm_hour;
+}
+int CTime::GetMinute() const {
+    return platform::LocalTm(m_time).tm_min;
+}
+int CTime::GetSecond() const {
+    return platform::LocalTm(m_time).tm_sec;
+}
+int CTime::GetDayOfWeek() const {
+    return platform::LocalTm(m_time).tm_wday + 1;
+}
 
 struct tm* CTime::GetLocalTm(struct tm* tm) const {
     if (!tm) return nullptr;
@@ -243,7 +261,8 @@ void GetSystemTime(LPSYSTEMTIME time) {
 void GetSystemTimeAsFileTime(LPFILETIME time) {
     if (!time) return;
     timespec now = Now(CLOCK_REALTIME);
-    *time = MakeFileTime(kFileTimeUnixEpoch + static_cast<int64_t>(now.tv_sec) * kTicksPerSecond + now.tv_nsec / 100);
+    *time = MakeFileTime(kFileTimeUnixEpoch + static_cast<int64_t>(now.tv_sec) * kTicksPerSecond +
+                         now.tv_nsec / 100);
 }
 
 BOOL SetLocalTime(const SYSTEMTIME*) {
@@ -261,9 +280,13 @@ ULONGLONG GetTickCount64() {
     return static_cast<ULONGLONG>(now.tv_sec) * 1000u + static_cast<ULONGLONG>(now.tv_nsec) / 1000000u;
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+DWORD GetTickCount() {
+    return static_cast<DWORD>(GetTickCount64());
+}
 
-DWORD timeGetTime() { return GetTickCount(); }
+DWORD timeGetTime() {
+    return GetTickCount();
+}
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (!count) {
@@ -299,8 +322,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, LPFILETIME fileTime) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    int64_t seconds = DaysFromCivil(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600 + st.wMinute * 60 +
-                      st.wSecond;
+    int64_t seconds =
+        DaysFromCivil(st.wYear, st.wMonth, st.wDay) * 86400 + st.wHour * 3600 + st.wMinute * 60 + st.wSecond;
     *fileTime = MakeFileTime(kFileTimeUnixEpoch + seconds * kTicksPerSecond + st.wMilliseconds * 10000LL);
     return TRUE;
 }

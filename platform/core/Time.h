@@ -25,7 +25,8 @@ public:
     CTimeSpan() = default;
     CTimeSpan(time_t seconds) : m_timeSpan(seconds) {}
     CTimeSpan(LONG days, int hours, int minutes, int seconds)
-        : m_timeSpan(seconds + 60 * (static_cast<time_t>(minutes) + 60 * (hours + static_cast<time_t>(24) * days))) {}
+        : m_timeSpan(seconds +
+                     60 * (static_cast<time_t>(minutes) + 60 * (hours + static_cast<time_t>(24) * days))) {}
 
     LONGLONG GetDays() const { return m_timeSpan / (24 * 3600); }
     LONGLONG GetTotalHours() const { return m_timeSpan / 3600; }

@@ -186,8 +186,12 @@ constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFF);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
@@ -196,9 +200,15 @@ void SetLastError(DWORD code);
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
     return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
 }
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c) {
+    return static_cast<BYTE>(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 16) & 0xFF);
+}
 constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 constexpr COLORREF CLR_DEFAULT = 0xFF000000;
@@ -210,19 +220,39 @@ constexpr WORD MAKEWORD(uintptr_t lo, uintptr_t hi) {
 constexpr LONG MAKELONG(uintptr_t lo, uintptr_t hi) {
     return static_cast<LONG>(static_cast<DWORD>((lo & 0xFFFF) | ((hi & 0xFFFF) << 16)));
 }
-constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-constexpr BYTE LOBYTE(uintptr_t v) { return static_cast<BYTE>(v & 0xFF); }
-constexpr BYTE HIBYTE(uintptr_t v) { return static_cast<BYTE>((v >> 8) & 0xFF); }
-constexpr WPARAM MAKEWPARAM(uintptr_t lo, uintptr_t hi) { return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi))); }
-constexpr LPARAM MAKELPARAM(uintptr_t lo, uintptr_t hi) { return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(lo, hi))); }
-constexpr LRESULT MAKELRESULT(uintptr_t lo, uintptr_t hi) { return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(lo, hi))); }
+constexpr WORD LOWORD(uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+constexpr BYTE LOBYTE(uintptr_t v) {
+    return static_cast<BYTE>(v & 0xFF);
+}
+constexpr BYTE HIBYTE(uintptr_t v) {
+    return static_cast<BYTE>((v >> 8) & 0xFF);
+}
+constexpr WPARAM MAKEWPARAM(uintptr_t lo, uintptr_t hi) {
+    return static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
+constexpr LPARAM MAKELPARAM(uintptr_t lo, uintptr_t hi) {
+    return static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
+constexpr LRESULT MAKELRESULT(uintptr_t lo, uintptr_t hi) {
+    return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(lo, hi)));
+}
 // Signed coordinates packed in an LPARAM, as mouse messages carry them.
-constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lp)))); }
-constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<int>(static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(lp)))); }
+constexpr int GET_X_LPARAM(LPARAM lp) {
+    return static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(lp))));
+}
+constexpr int GET_Y_LPARAM(LPARAM lp) {
+    return static_cast<int>(static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(lp))));
+}
 
 template <typename T, size_t N>
-constexpr size_t _countof(const T (&)[N]) { return N; }
+constexpr size_t _countof(const T (&)[N]) {
+    return N;
+}
 
 // Plain structures.
 struct POINT {

@@ -11,13 +11,20 @@
 
 namespace platform::display {
 
-HeadlessDisplay::HeadlessDisplay(SIZE desktop, int taskBarHeight) : m_desktop(desktop), m_taskBar(taskBarHeight) {}
+HeadlessDisplay::HeadlessDisplay(SIZE desktop, int taskBarHeight)
+    : m_desktop(desktop), m_taskBar(taskBarHeight) {}
 
-RECT HeadlessDisplay::DesktopRect() const { return RECT{0, 0, m_desktop.cx, m_desktop.cy}; }
+RECT HeadlessDisplay::DesktopRect() const {
+    return RECT{0, 0, m_desktop.cx, m_desktop.cy};
+}
 
-RECT HeadlessDisplay::WorkArea() const { return RECT{0, 0, m_desktop.cx, m_desktop.cy - m_taskBar}; }
+RECT HeadlessDisplay::WorkArea() const {
+    return RECT{0, 0, m_desktop.cx, m_desktop.cy - m_taskBar};
+}
 
-void HeadlessDisplay::SurfaceUpdated(HWND, const RECT&) { ++m_presents; }
+void HeadlessDisplay::SurfaceUpdated(HWND, const RECT&) {
+    ++m_presents;
+}
 
 HeadlessDisplay& InstallHeadless() {
     static HeadlessDisplay* installed = [] {
@@ -31,9 +38,15 @@ HeadlessDisplay& InstallHeadless() {
 
 namespace headless {
 
-void MouseMove(POINT pt) { ui::InputMouseMove(pt); }
-void MouseDown(POINT pt, int button) { ui::InputMouseButton(button, true, pt); }
-void MouseUp(POINT pt, int button) { ui::InputMouseButton(button, false, pt); }
+void MouseMove(POINT pt) {
+    ui::InputMouseMove(pt);
+}
+void MouseDown(POINT pt, int button) {
+    ui::InputMouseButton(button, true, pt);
+}
+void MouseUp(POINT pt, int button) {
+    ui::InputMouseButton(button, false, pt);
+}
 
 void Click(POINT pt, int button) {
     MouseDown(pt, button);
@@ -45,33 +58,47 @@ void DoubleClick(POINT pt, int button) {
     Click(pt, button);
 }
 
-void Wheel(POINT pt, int delta) { ui::InputMouseWheel(delta, pt); }
+void Wheel(POINT pt, int delta) {
+    ui::InputMouseWheel(delta, pt);
+}
 
 POINT ClientToScreenPt(HWND hwnd, POINT clientPt) {
     ClientToScreen(hwnd, &clientPt);
     return clientPt;
 }
 
-void ClickClient(HWND hwnd, POINT clientPt, int button) { Click(ClientToScreenPt(hwnd, clientPt), button); }
+void ClickClient(HWND hwnd, POINT clientPt, int button) {
+    Click(ClientToScreenPt(hwnd, clientPt), button);
+}
 
-void MoveToClient(HWND hwnd, POINT clientPt) { MouseMove(ClientToScreenPt(hwnd, clientPt)); }
+void MoveToClient(HWND hwnd, POINT clientPt) {
+    MouseMove(ClientToScreenPt(hwnd, clientPt));
+}
 
-void KeyDown(UINT vk) { ui::InputKey(vk, true); }
-void KeyUp(UINT vk) { ui::InputKey(vk, false); }
+void KeyDown(UINT vk) {
+    ui::InputKey(vk, true);
+}
+void KeyUp(UINT vk) {
+    ui::InputKey(vk, false);
+}
 
 void PressKey(UINT vk) {
     KeyDown(vk);
     KeyUp(vk);
 }
 
-void TypeGbk(std::string_view gbk) { ui::InputText(gbk.data(), gbk.size()); }
+void TypeGbk(std::string_view gbk) {
+    ui::InputText(gbk.data(), gbk.size());
+}
 
 void TypeUtf8(std::string_view utf8) {
     std::string gbk = platform::Utf8ToGbk(utf8);
     TypeGbk(gbk);
 }
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) { return ui::PumpUntil(done, timeoutMs); }
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    return ui::PumpUntil(done, timeoutMs);
+}
 
 void PumpPending(int timeoutMs) {
     uint64_t deadline = ui::MonotonicMs() + static_cast<uint64_t>(timeoutMs);

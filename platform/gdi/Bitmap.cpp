@@ -25,7 +25,8 @@ std::shared_ptr<gdi::BitmapObject> FromPixbuf(GdkPixbuf* pb, int width, int heig
         *hotSpot = POINT{hx ? std::atoi(hx) : 0, hy ? std::atoi(hy) : 0};
     }
     int ow = gdk_pixbuf_get_width(pb), oh = gdk_pixbuf_get_height(pb);
-    if (width > 0 && height > 0 && (width != ow || height != oh) && width <= kMaxImageSide && height <= kMaxImageSide) {
+    if (width > 0 && height > 0 && (width != ow || height != oh) && width <= kMaxImageSide &&
+        height <= kMaxImageSide) {
         GdkPixbuf* scaled = gdk_pixbuf_scale_simple(pb, width, height, GDK_INTERP_BILINEAR);
         if (!scaled) return nullptr;
         if (hotSpot && ow > 0 && oh > 0) {
@@ -39,8 +40,8 @@ std::shared_ptr<gdi::BitmapObject> FromPixbuf(GdkPixbuf* pb, int width, int heig
     int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
     int channels = gdk_pixbuf_get_n_channels(pb);
     bool alpha = gdk_pixbuf_get_has_alpha(pb);
-    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide || gdk_pixbuf_get_bits_per_sample(pb) != 8 ||
-        channels < (alpha ? 4 : 3)) {
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
+        gdk_pixbuf_get_bits_per_sample(pb) != 8 || channels < (alpha ? 4 : 3)) {
         return nullptr;
     }
     auto bmp = gdi::NewBitmap(w, h, 0);
@@ -82,8 +83,8 @@ ResourceImageResolver& Resolver() {
 
 }  // namespace
 
-std::shared_ptr<gdi::BitmapObject> DecodeImageFile(std::string_view windowsPath, int width, int height, POINT* hotSpot,
-                                                   bool straightAlpha) {
+std::shared_ptr<gdi::BitmapObject> DecodeImageFile(std::string_view windowsPath, int width, int height,
+                                                   POINT* hotSpot, bool straightAlpha) {
     if (windowsPath.empty()) return nullptr;
     std::string native = ToNativePath(windowsPath);
     GError* error = nullptr;
@@ -141,7 +142,8 @@ HBITMAP LoadResourceBitmap(HINSTANCE module, LPCSTR name) {
     ResourceImage img;
     std::shared_ptr<gdi::BitmapObject> bmp;
     if (ResolveResourceImage(module, name, 0 /* IMAGE_BITMAP */, img)) {
-        bmp = img.bytes.empty() ? DecodeImageFile(img.path) : DecodeImageBytes(img.bytes.data(), img.bytes.size());
+        bmp = img.bytes.empty() ? DecodeImageFile(img.path)
+                                : DecodeImageBytes(img.bytes.data(), img.bytes.size());
     } else if (!IsIntResource(name)) {
         bmp = DecodeImageFile(name);
     }
@@ -154,4 +156,6 @@ HBITMAP LoadResourceBitmap(HINSTANCE module, LPCSTR name) {
 
 }  // namespace platform
 
-HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name) { return platform::LoadResourceBitmap(module, name); }
+HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name) {
+    return platform::LoadResourceBitmap(module, name);
+}

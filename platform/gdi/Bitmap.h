@@ -17,11 +17,12 @@ namespace platform {
 // Decodes an image file; null when the file is missing or not a readable image. A width and
 // height other than 0 scale the image to that size; hotSpot receives a cursor file's hot spot.
 // Pixels are premultiplied unless `straightAlpha` asks for the colours as stored in the file.
-std::shared_ptr<gdi::BitmapObject> DecodeImageFile(std::string_view windowsPath, int width = 0, int height = 0,
-                                                   POINT* hotSpot = nullptr, bool straightAlpha = false);
+std::shared_ptr<gdi::BitmapObject> DecodeImageFile(std::string_view windowsPath, int width = 0,
+                                                   int height = 0, POINT* hotSpot = nullptr,
+                                                   bool straightAlpha = false);
 // Decodes image bytes held in memory; null on bad data.
-std::shared_ptr<gdi::BitmapObject> DecodeImageBytes(const void* data, size_t size, int width = 0, int height = 0,
-                                                    POINT* hotSpot = nullptr);
+std::shared_ptr<gdi::BitmapObject> DecodeImageBytes(const void* data, size_t size, int width = 0,
+                                                    int height = 0, POINT* hotSpot = nullptr);
 
 // A new bitmap handle for an image file, or null.
 HBITMAP LoadBitmapFile(std::string_view windowsPath);
@@ -33,7 +34,8 @@ struct ResourceImage {
     std::string bytes;
     std::string path;  // Windows-style path, used when bytes is empty
 };
-using ResourceImageResolver = std::function<bool(HINSTANCE module, LPCSTR name, UINT type, ResourceImage& out)>;
+using ResourceImageResolver =
+    std::function<bool(HINSTANCE module, LPCSTR name, UINT type, ResourceImage& out)>;
 void SetResourceImageResolver(ResourceImageResolver resolver);
 bool ResolveResourceImage(HINSTANCE module, LPCSTR name, UINT type, ResourceImage& out);
 
@@ -41,7 +43,9 @@ bool ResolveResourceImage(HINSTANCE module, LPCSTR name, UINT type, ResourceImag
 HBITMAP LoadResourceBitmap(HINSTANCE module, LPCSTR name);
 
 // True when `name` is an integer resource id (MAKEINTRESOURCE) rather than a string.
-inline bool IsIntResource(LPCSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+inline bool IsIntResource(LPCSTR name) {
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
 
 }  // namespace platform
 

@@ -214,7 +214,8 @@ public:
     // ---- Text ---------------------------------------------------------------------------------
     virtual BOOL TextOut(int x, int y, LPCTSTR text, int count);
     BOOL TextOut(int x, int y, const CString& text);
-    virtual BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UINT count, LPINT dxWidths);
+    virtual BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UINT count,
+                            LPINT dxWidths);
     BOOL ExtTextOut(int x, int y, UINT options, LPCRECT rect, const CString& text, LPINT dxWidths);
     virtual int DrawText(LPCTSTR text, int count, LPRECT rect, UINT format);
     int DrawText(const CString& text, LPRECT rect, UINT format);

@@ -38,7 +38,9 @@ struct SourceReader {
     }
 };
 
-bool IsMono(const DcDevice* d) { return d->Attr().bitmap && d->Attr().bitmap->monochrome; }
+bool IsMono(const DcDevice* d) {
+    return d->Attr().bitmap && d->Attr().bitmap->monochrome;
+}
 
 // Destination rectangle in device space for a logical (x, y, w, h); the sign of w and h is kept
 // to mirror the copy as StretchBlt does.
@@ -62,8 +64,8 @@ bool Rotated(const DcDevice& d) {
 
 // Blits under a rotating world transform go through cairo, which maps every destination pixel
 // back into the source (nearest pixel for copies, filtered for alpha blending).
-bool DcDevice::TransformedBlit(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, bool blend,
-                               BYTE constantAlpha) {
+bool DcDevice::TransformedBlit(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh,
+                               bool blend, BYTE constantAlpha) {
     if (!src || !src->Surface() || w == 0 || h == 0 || sw == 0 || sh == 0) return true;
     Mapped s = MapRect(*src, sx, sy, sw, sh);
     cairo_t* cr = AcquireCairo();
@@ -90,7 +92,8 @@ bool DcDevice::TransformedBlit(int x, int y, int w, int h, DcDevice* src, int sx
     return true;
 }
 
-bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, DWORD rop) {
+bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh,
+                          DWORD rop) {
     auto code = static_cast<uint8_t>((rop >> 16) & 0xFF);
     bool usesSource = Rop3UsesSource(code);
     if (usesSource && !src) return false;
@@ -111,7 +114,8 @@ bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int
     if (m_recorder) {
         DrawCall call;
         call.kind = DrawKind::Blit;
-        call.rect = RECT{std::min(d.x, d.x + d.w), std::min(d.y, d.y + d.h), std::max(d.x, d.x + d.w), std::max(d.y, d.y + d.h)};
+        call.rect = RECT{std::min(d.x, d.x + d.w), std::min(d.y, d.y + d.h), std::max(d.x, d.x + d.w),
+                         std::max(d.y, d.y + d.h)};
         call.srcRect = RECT{s.x, s.y, s.x + s.w, s.y + s.h};
         call.rop3 = rop;
         Emit(call);
@@ -120,8 +124,12 @@ bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int
     src->BeginDirect();
     BeginDirect();
 
-    SourceReader reader{src, IsMono(src) && !IsMono(this), !IsMono(src) && IsMono(this),
-                        PixelFromColor(m_attr.textColor), PixelFromColor(m_attr.bkColor), src->Attr().bkColor};
+    SourceReader reader{src,
+                        IsMono(src) && !IsMono(this),
+                        !IsMono(src) && IsMono(this),
+                        PixelFromColor(m_attr.textColor),
+                        PixelFromColor(m_attr.bkColor),
+                        src->Attr().bkColor};
     bool usesPattern = Rop3UsesPattern(code);
     const gdi::BrushObject& brush = *m_attr.brush;
     uint32_t pat = brush.IsNull() ? kOpaque : BrushPixel(brush);
@@ -155,7 +163,8 @@ bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int
         snapW = asw;
         snapshot.resize(static_cast<size_t>(asw) * static_cast<size_t>(ash));
         for (int j = 0; j < ash; ++j)
-            for (int i = 0; i < asw; ++i) snapshot[static_cast<size_t>(j) * asw + i] = reader.Read(sx0 + i, sy0 + j);
+            for (int i = 0; i < asw; ++i)
+                snapshot[static_cast<size_t>(j) * asw + i] = reader.Read(sx0 + i, sy0 + j);
     }
     auto read = [&](int px, int py) {
         if (sameSurface) return snapshot[static_cast<size_t>(py - snapY) * snapW + (px - snapX)];
@@ -163,7 +172,8 @@ bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int
     };
 
     bool plainCopy = code == 0xCC && !reader.monoToColour && !reader.colourToMono && !sameSurface;
-    int top = std::max(dy0, static_cast<int>(m_clipRect.top)), bottom = std::min(dy1, static_cast<int>(m_clipRect.bottom));
+    int top = std::max(dy0, static_cast<int>(m_clipRect.top)),
+        bottom = std::min(dy1, static_cast<int>(m_clipRect.bottom));
     for (int yy = top; yy < bottom; ++yy) {
         int sy_ = rowMap[static_cast<size_t>(yy - dy0)];
         uint32_t* row = m_bits + static_cast<ptrdiff_t>(yy + m_origin.y) * m_stride + m_origin.x;
@@ -192,7 +202,8 @@ bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int
     return true;
 }
 
-bool DcDevice::TransparentBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, COLORREF key) {
+bool DcDevice::TransparentBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh,
+                              COLORREF key) {
     if (!src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return false;
     Mapped d = MapRect(*this, x, y, w, h);
     Mapped s = MapRect(*src, sx, sy, sw, sh);
@@ -207,9 +218,11 @@ bool DcDevice::TransparentBlt(int x, int y, int w, int h, DcDevice* src, int sx,
     if (!m_bits || d.w <= 0 || d.h <= 0) return true;
     src->BeginDirect();
     BeginDirect();
-    SourceReader reader{src, IsMono(src), false, PixelFromColor(m_attr.textColor), PixelFromColor(m_attr.bkColor), 0};
+    SourceReader reader{
+        src, IsMono(src), false, PixelFromColor(m_attr.textColor), PixelFromColor(m_attr.bkColor), 0};
     uint32_t keyPixel = PixelFromColor(key) & kColourBits;
-    int top = std::max(d.y, static_cast<int>(m_clipRect.top)), bottom = std::min(d.y + d.h, static_cast<int>(m_clipRect.bottom));
+    int top = std::max(d.y, static_cast<int>(m_clipRect.top)),
+        bottom = std::min(d.y + d.h, static_cast<int>(m_clipRect.bottom));
     for (int yy = top; yy < bottom; ++yy) {
         int sy_ = s.y + static_cast<int>((static_cast<int64_t>(yy - d.y) * s.h) / d.h);
         uint32_t* row = m_bits + static_cast<ptrdiff_t>(yy + m_origin.y) * m_stride + m_origin.x;
@@ -226,7 +239,8 @@ bool DcDevice::TransparentBlt(int x, int y, int w, int h, DcDevice* src, int sx,
     return true;
 }
 
-bool DcDevice::AlphaBlend(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, BLENDFUNCTION blend) {
+bool DcDevice::AlphaBlend(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh,
+                          BLENDFUNCTION blend) {
     if (!src || w < 0 || h < 0 || sw < 0 || sh < 0 || blend.BlendOp != AC_SRC_OVER) return false;
     Mapped d = MapRect(*this, x, y, w, h);
     Mapped s = MapRect(*src, sx, sy, sw, sh);
@@ -256,7 +270,8 @@ bool DcDevice::AlphaBlend(int x, int y, int w, int h, DcDevice* src, int sx, int
     BeginDirect();
     bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     uint32_t ca = blend.SourceConstantAlpha;
-    int top = std::max(d.y, static_cast<int>(m_clipRect.top)), bottom = std::min(d.y + d.h, static_cast<int>(m_clipRect.bottom));
+    int top = std::max(d.y, static_cast<int>(m_clipRect.top)),
+        bottom = std::min(d.y + d.h, static_cast<int>(m_clipRect.bottom));
     for (int yy = top; yy < bottom; ++yy) {
         int sy_ = s.y + static_cast<int>((static_cast<int64_t>(yy - d.y) * s.h) / d.h);
         uint32_t* row = m_bits + static_cast<ptrdiff_t>(yy + m_origin.y) * m_stride + m_origin.x;
@@ -334,27 +349,31 @@ bool DcDevice::GradientFill(const TRIVERTEX* v, ULONG count, const void* mesh, U
     if (mode == GRADIENT_FILL_TRIANGLE) {
         const auto* tris = static_cast<const GRADIENT_TRIANGLE*>(mesh);
         for (ULONG i = 0; i < meshCount; ++i) {
-            if (tris[i].Vertex1 >= count || tris[i].Vertex2 >= count || tris[i].Vertex3 >= count) return false;
+            if (tris[i].Vertex1 >= count || tris[i].Vertex2 >= count || tris[i].Vertex3 >= count)
+                return false;
             const TRIVERTEX* t[3] = {&v[tris[i].Vertex1], &v[tris[i].Vertex2], &v[tris[i].Vertex3]};
             DPoint p[3];
             for (int k = 0; k < 3; ++k) p[k] = ToDevice(t[k]->x, t[k]->y);
             double det = (p[1].y - p[2].y) * (p[0].x - p[2].x) + (p[2].x - p[1].x) * (p[0].y - p[2].y);
             if (det == 0) continue;
             RECT rows = ClipRows();
-            Region area =
-                Region::FromPolygons({{{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}}}, ALTERNATE, &rows);
+            Region area = Region::FromPolygons({{{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}}},
+                                               ALTERNATE, &rows);
             for (const RECT& r : area.Rects())
                 for (int yy = r.top; yy < r.bottom; ++yy)
                     for (int xx = r.left; xx < r.right; ++xx) {
-                        double l0 = ((p[1].y - p[2].y) * (xx - p[2].x) + (p[2].x - p[1].x) * (yy - p[2].y)) / det;
-                        double l1 = ((p[2].y - p[0].y) * (xx - p[2].x) + (p[0].x - p[2].x) * (yy - p[2].y)) / det;
+                        double l0 =
+                            ((p[1].y - p[2].y) * (xx - p[2].x) + (p[2].x - p[1].x) * (yy - p[2].y)) / det;
+                        double l1 =
+                            ((p[2].y - p[0].y) * (xx - p[2].x) + (p[0].x - p[2].x) * (yy - p[2].y)) / det;
                         double l2 = 1 - l0 - l1;
                         auto ch = [&](COLOR16 TRIVERTEX::*m) {
                             double c = (l0 * (t[0]->*m) + l1 * (t[1]->*m) + l2 * (t[2]->*m)) / 256.0;
                             return static_cast<uint32_t>(std::clamp(c, 0.0, 255.0));
                         };
                         FillSpan(yy, xx, xx + 1,
-                                 kOpaque | (ch(&TRIVERTEX::Red) << 16) | (ch(&TRIVERTEX::Green) << 8) | ch(&TRIVERTEX::Blue),
+                                 kOpaque | (ch(&TRIVERTEX::Red) << 16) | (ch(&TRIVERTEX::Green) << 8) |
+                                     ch(&TRIVERTEX::Blue),
                                  R2_COPYPEN);
                     }
         }
@@ -373,15 +392,18 @@ using platform::DcDevice;
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
     DcDevice* d = DcDevice::FromHandle(dest);
     if (!d) return FALSE;
-    return d->StretchBlt(x, y, width, height, DcDevice::FromHandle(src), xSrc, ySrc, width, height, rop) ? TRUE : FALSE;
+    return d->StretchBlt(x, y, width, height, DcDevice::FromHandle(src), xSrc, ySrc, width, height, rop)
+               ? TRUE
+               : FALSE;
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
                 int srcHeight, DWORD rop) {
     DcDevice* d = DcDevice::FromHandle(dest);
     if (!d) return FALSE;
-    return d->StretchBlt(x, y, width, height, DcDevice::FromHandle(src), xSrc, ySrc, srcWidth, srcHeight, rop) ? TRUE
-                                                                                                              : FALSE;
+    return d->StretchBlt(x, y, width, height, DcDevice::FromHandle(src), xSrc, ySrc, srcWidth, srcHeight, rop)
+               ? TRUE
+               : FALSE;
 }
 
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
@@ -398,8 +420,10 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
                 int srcHeight, BLENDFUNCTION blend) {
     DcDevice* d = DcDevice::FromHandle(dest);
     if (!d) return FALSE;
-    return d->AlphaBlend(x, y, width, height, DcDevice::FromHandle(src), xSrc, ySrc, srcWidth, srcHeight, blend) ? TRUE
-                                                                                                                : FALSE;
+    return d->AlphaBlend(x, y, width, height, DcDevice::FromHandle(src), xSrc, ySrc, srcWidth, srcHeight,
+                         blend)
+               ? TRUE
+               : FALSE;
 }
 
 BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG count, PVOID mesh, ULONG meshCount, ULONG mode) {

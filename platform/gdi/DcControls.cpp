@@ -71,7 +71,8 @@ BOOL Edge(DcDevice* d, RECT* rect, UINT edge, UINT flags) {
         }
         Ring(d, r, tl, br, flags);
     }
-    if (flags & BF_MIDDLE) Fill(d, r.left, r.top, r.right, r.bottom, GetSysColor(mono ? kColorWindow : kColor3dFace));
+    if (flags & BF_MIDDLE)
+        Fill(d, r.left, r.top, r.right, r.bottom, GetSysColor(mono ? kColorWindow : kColor3dFace));
     if (flags & BF_ADJUST) *rect = r;
     return TRUE;
 }
@@ -79,19 +80,21 @@ BOOL Edge(DcDevice* d, RECT* rect, UINT edge, UINT flags) {
 // A small glyph drawn as rows of pixel runs, centred in r.
 void Glyph(DcDevice* d, const RECT& r, const char* const* rows, int count, COLORREF c) {
     int width = 0;
-    for (int i = 0; i < count; ++i) width = std::max(width, static_cast<int>(std::char_traits<char>::length(rows[i])));
+    for (int i = 0; i < count; ++i)
+        width = std::max(width, static_cast<int>(std::char_traits<char>::length(rows[i])));
     int x0 = r.left + (r.right - r.left - width) / 2, y0 = r.top + (r.bottom - r.top - count) / 2;
     for (int i = 0; i < count; ++i)
         for (int j = 0; rows[i][j]; ++j)
             if (rows[i][j] == '#') Fill(d, x0 + j, y0 + i, x0 + j + 1, y0 + i + 1, c);
 }
 
-const char* const kClose[] = {"##    ##", " ##  ## ", "  ####  ", "   ##   ", "  ####  ", " ##  ## ", "##    ##"};
+const char* const kClose[] = {"##    ##", " ##  ## ", "  ####  ", "   ##   ",
+                              "  ####  ", " ##  ## ", "##    ##"};
 const char* const kMin[] = {"      ", "      ", "      ", "      ", "      ", "######", "######"};
-const char* const kMax[] = {"#########", "#########", "#       #", "#       #", "#       #", "#       #", "#       #",
-                            "#########"};
-const char* const kRestore[] = {"  ######", "  ######", "  #    #", "######  #", "######  #", "#    ###", "#    #  ",
-                                "#    #  ", "######  "};
+const char* const kMax[] = {"#########", "#########", "#       #", "#       #",
+                            "#       #", "#       #", "#       #", "#########"};
+const char* const kRestore[] = {"  ######", "  ######", "  #    #", "######  #", "######  #",
+                                "#    ###", "#    #  ", "#    #  ", "######  "};
 const char* const kHelp[] = {" #### ", "##  ##", "    ##", "   ## ", "  ##  ", "  ##  ", "      ", "  ##  "};
 const char* const kUp[] = {"   #   ", "  ###  ", " ##### ", "#######"};
 const char* const kDown[] = {"#######", " ##### ", "  ###  ", "   #   "};
@@ -129,12 +132,14 @@ BOOL FrameControl(DcDevice* d, RECT* rect, UINT type, UINT state) {
             if (radio) {
                 RECT inner = box;
                 Edge(d, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (flat ? BF_FLAT : 0));
-                Fill(d, inner.left, inner.top, inner.right, inner.bottom, GetSysColor(pushed ? kColor3dFace : kColorWindow));
+                Fill(d, inner.left, inner.top, inner.right, inner.bottom,
+                     GetSysColor(pushed ? kColor3dFace : kColorWindow));
                 if (state & DFCS_CHECKED) Glyph(d, box, kDot, 4, glyph);
             } else {
                 RECT inner = box;
                 Edge(d, &inner, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (flat ? BF_FLAT : 0));
-                Fill(d, inner.left, inner.top, inner.right, inner.bottom, GetSysColor(pushed ? kColor3dFace : kColorWindow));
+                Fill(d, inner.left, inner.top, inner.right, inner.bottom,
+                     GetSysColor(pushed ? kColor3dFace : kColorWindow));
                 if (state & DFCS_CHECKED) Glyph(d, inner, kCheck, 7, glyph);
             }
             break;
@@ -142,33 +147,56 @@ BOOL FrameControl(DcDevice* d, RECT* rect, UINT type, UINT state) {
         case DFC_CAPTION: {
             button(r);
             switch (state & 0xFF) {
-                case DFCS_CAPTIONCLOSE: Glyph(d, r, kClose, 7, glyph); break;
-                case DFCS_CAPTIONMIN: Glyph(d, r, kMin, 7, glyph); break;
-                case DFCS_CAPTIONMAX: Glyph(d, r, kMax, 8, glyph); break;
-                case DFCS_CAPTIONRESTORE: Glyph(d, r, kRestore, 9, glyph); break;
-                case DFCS_CAPTIONHELP: Glyph(d, r, kHelp, 8, glyph); break;
-                default: break;
+                case DFCS_CAPTIONCLOSE:
+                    Glyph(d, r, kClose, 7, glyph);
+                    break;
+                case DFCS_CAPTIONMIN:
+                    Glyph(d, r, kMin, 7, glyph);
+                    break;
+                case DFCS_CAPTIONMAX:
+                    Glyph(d, r, kMax, 8, glyph);
+                    break;
+                case DFCS_CAPTIONRESTORE:
+                    Glyph(d, r, kRestore, 9, glyph);
+                    break;
+                case DFCS_CAPTIONHELP:
+                    Glyph(d, r, kHelp, 8, glyph);
+                    break;
+                default:
+                    break;
             }
             break;
         }
         case DFC_SCROLL: {
             button(r);
             switch (state & 0xFF) {
-                case DFCS_SCROLLUP: Glyph(d, r, kUp, 4, glyph); break;
+                case DFCS_SCROLLUP:
+                    Glyph(d, r, kUp, 4, glyph);
+                    break;
                 case DFCS_SCROLLDOWN:
-                case DFCS_SCROLLCOMBOBOX: Glyph(d, r, kDown, 4, glyph); break;
-                case DFCS_SCROLLLEFT: Glyph(d, r, kLeft, 7, glyph); break;
-                case DFCS_SCROLLRIGHT: Glyph(d, r, kRight, 7, glyph); break;
-                default: break;
+                case DFCS_SCROLLCOMBOBOX:
+                    Glyph(d, r, kDown, 4, glyph);
+                    break;
+                case DFCS_SCROLLLEFT:
+                    Glyph(d, r, kLeft, 7, glyph);
+                    break;
+                case DFCS_SCROLLRIGHT:
+                    Glyph(d, r, kRight, 7, glyph);
+                    break;
+                default:
+                    break;
             }
             break;
         }
         case DFC_MENU: {
-            if (state & 0x0001) Glyph(d, r, kCheck, 7, glyph);  // DFCS_MENUCHECK
-            else if ((state & 0xFF) == 0) Glyph(d, r, kRight, 7, glyph);  // DFCS_MENUARROW
+            if (state & 0x0001)
+                Glyph(d, r, kCheck, 7, glyph);  // DFCS_MENUCHECK
+            else if ((state & 0xFF) == 0)
+                Glyph(d, r, kRight, 7, glyph);  // DFCS_MENUARROW
             break;
         }
-        default: return FALSE;
+        default:
+            return FALSE;
     }
     if (state & DFCS_ADJUSTRECT) *rect = r;
     return TRUE;

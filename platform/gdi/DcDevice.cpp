@@ -74,7 +74,8 @@ HDC DcDevice::Create(Type type) {
             return nullptr;
         }
         index = t.used++;
-        if (!t.chunks[index >> kChunkBits].load()) t.chunks[index >> kChunkBits].store(new DcSlot[kChunkSize]);
+        if (!t.chunks[index >> kChunkBits].load())
+            t.chunks[index >> kChunkBits].store(new DcSlot[kChunkSize]);
     }
     DcSlot* slot = SlotAt(index);
     uint32_t gen = slot->generation.load() & 0xFFFFF;
@@ -264,18 +265,31 @@ HGDIOBJ DcDevice::SelectObject(HGDIOBJ handle) {
 HGDIOBJ DcDevice::CurrentObject(gdi::Kind kind) const {
     const gdi::Object* o = nullptr;
     switch (kind) {
-        case gdi::Kind::Pen: o = m_attr.pen.get(); break;
-        case gdi::Kind::Brush: o = m_attr.brush.get(); break;
-        case gdi::Kind::Font: o = m_attr.font.get(); break;
-        case gdi::Kind::Bitmap: o = m_attr.bitmap.get(); break;
-        case gdi::Kind::Palette: o = m_attr.palette.get(); break;
+        case gdi::Kind::Pen:
+            o = m_attr.pen.get();
+            break;
+        case gdi::Kind::Brush:
+            o = m_attr.brush.get();
+            break;
+        case gdi::Kind::Font:
+            o = m_attr.font.get();
+            break;
+        case gdi::Kind::Bitmap:
+            o = m_attr.bitmap.get();
+            break;
+        case gdi::Kind::Palette:
+            o = m_attr.palette.get();
+            break;
         case gdi::Kind::Region:
-        case gdi::Kind::Icon: break;
+        case gdi::Kind::Icon:
+            break;
     }
     return o ? o->Handle() : nullptr;
 }
 
-const gdi::ResolvedFont& DcDevice::Font() const { return gdi::Resolve(*m_attr.font); }
+const gdi::ResolvedFont& DcDevice::Font() const {
+    return gdi::Resolve(*m_attr.font);
+}
 
 uint32_t DcDevice::PenPixel(const gdi::PenObject& pen) const {
     if (pen.usesDcColour) return PixelFromColor(m_attr.dcPenColor);
@@ -291,14 +305,15 @@ uint32_t DcDevice::BrushPixel(const gdi::BrushObject& brush) const {
 
 void DcDevice::MappingChanged() {
     const XFORM& f = m_attr.xform;
-    bool identityWorld = m_attr.graphicsMode != GM_ADVANCED ||
-                         (f.eM11 == 1 && f.eM12 == 0 && f.eM21 == 0 && f.eM22 == 1 && f.eDx == std::floor(f.eDx) &&
-                          f.eDy == std::floor(f.eDy));
+    bool identityWorld =
+        m_attr.graphicsMode != GM_ADVANCED || (f.eM11 == 1 && f.eM12 == 0 && f.eM21 == 0 && f.eM22 == 1 &&
+                                               f.eDx == std::floor(f.eDx) && f.eDy == std::floor(f.eDy));
     m_simpleMap = m_attr.mapMode == MM_TEXT && identityWorld;
     if (m_simpleMap) {
         int wx = m_attr.graphicsMode == GM_ADVANCED ? static_cast<int>(f.eDx) : 0;
         int wy = m_attr.graphicsMode == GM_ADVANCED ? static_cast<int>(f.eDy) : 0;
-        m_offset = POINT{m_attr.viewportOrg.x - m_attr.windowOrg.x + wx, m_attr.viewportOrg.y - m_attr.windowOrg.y + wy};
+        m_offset = POINT{m_attr.viewportOrg.x - m_attr.windowOrg.x + wx,
+                         m_attr.viewportOrg.y - m_attr.windowOrg.y + wy};
     }
 }
 
@@ -316,7 +331,8 @@ DPoint DcDevice::ToDevice(double x, double y) const {
         sx = double(m_attr.viewportExt.cx) / (m_attr.windowExt.cx ? m_attr.windowExt.cx : 1);
         sy = double(m_attr.viewportExt.cy) / (m_attr.windowExt.cy ? m_attr.windowExt.cy : 1);
     }
-    return DPoint{(x - m_attr.windowOrg.x) * sx + m_attr.viewportOrg.x, (y - m_attr.windowOrg.y) * sy + m_attr.viewportOrg.y};
+    return DPoint{(x - m_attr.windowOrg.x) * sx + m_attr.viewportOrg.x,
+                  (y - m_attr.windowOrg.y) * sy + m_attr.viewportOrg.y};
 }
 
 POINT DcDevice::ToDevicePoint(int x, int y) const {
@@ -404,7 +420,8 @@ int DcDevice::ExcludeClipRect(const RECT& logical) {
 
 int DcDevice::OffsetClipRgn(int dx, int dy) {
     if (m_attr.hasClip) {
-        int sdx = static_cast<int>(std::lround(dx * ScaleX())), sdy = static_cast<int>(std::lround(dy * ScaleY()));
+        int sdx = static_cast<int>(std::lround(dx * ScaleX())),
+            sdy = static_cast<int>(std::lround(dy * ScaleY()));
         m_attr.clip.Offset(sdx, sdy);
         UpdateClip();
     }
@@ -428,7 +445,9 @@ bool DcDevice::PtVisible(int x, int y) const {
     return m_clip.Contains(p.x, p.y);
 }
 
-bool DcDevice::RectVisible(const RECT& logical) const { return m_clip.Intersects(DeviceRectOf(*this, logical)); }
+bool DcDevice::RectVisible(const RECT& logical) const {
+    return m_clip.Intersects(DeviceRectOf(*this, logical));
+}
 
 // ---- Pixels ---------------------------------------------------------------------------------
 
@@ -452,7 +471,8 @@ void DcDevice::FillSpan(int y, int x0, int x1, uint32_t pixel, int rop2) {
     uint32_t* row = m_bits + static_cast<ptrdiff_t>(y + m_origin.y) * m_stride + m_origin.x;
     if (m_clipIsRect) {
         if (y < m_clipRect.top || y >= m_clipRect.bottom) return;
-        int a = std::max(x0, static_cast<int>(m_clipRect.left)), b = std::min(x1, static_cast<int>(m_clipRect.right));
+        int a = std::max(x0, static_cast<int>(m_clipRect.left)),
+            b = std::min(x1, static_cast<int>(m_clipRect.right));
         if (a < b) FillRowRop2(row, a, b, pixel, rop2);
         return;
     }
@@ -513,7 +533,8 @@ void DcDevice::FillSpanBrush(int y, int x0, int x1, const gdi::BrushObject& brus
     };
     if (m_clipIsRect) {
         if (y < m_clipRect.top || y >= m_clipRect.bottom) return;
-        int a = std::max(x0, static_cast<int>(m_clipRect.left)), b = std::min(x1, static_cast<int>(m_clipRect.right));
+        int a = std::max(x0, static_cast<int>(m_clipRect.left)),
+            b = std::min(x1, static_cast<int>(m_clipRect.right));
         if (a < b) paint(a, b);
         return;
     }

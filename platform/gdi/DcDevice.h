@@ -125,7 +125,9 @@ public:
     const Region& EffectiveClip() const { return m_clip; }
     // The rows worth rasterising: the clip's rows with one row of margin on each side (so that
     // outlines found from neighbouring rows are right at the clip's edges).
-    RECT ClipRows() const { return RECT{m_clipRect.left, m_clipRect.top - 1, m_clipRect.right, m_clipRect.bottom + 1}; }
+    RECT ClipRows() const {
+        return RECT{m_clipRect.left, m_clipRect.top - 1, m_clipRect.right, m_clipRect.bottom + 1};
+    }
     // op as in ExtSelectClipRgn; rgn null resets the clip (RGN_COPY). Returns the complexity.
     int SelectClip(const Region* rgn, int op);
     int IntersectClipRect(const RECT& logical);
@@ -161,11 +163,13 @@ public:
 
     // ---- Blits ----------------------------------------------------------------------------------
     bool StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, DWORD rop);
-    bool TransparentBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, COLORREF key);
-    bool AlphaBlend(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, BLENDFUNCTION blend);
+    bool TransparentBlt(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh,
+                        COLORREF key);
+    bool AlphaBlend(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh,
+                    BLENDFUNCTION blend);
     // A copy (blend false) or alpha blend (blend true) through a rotating world transform.
-    bool TransformedBlit(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh, bool blend,
-                         BYTE constantAlpha);
+    bool TransformedBlit(int x, int y, int w, int h, DcDevice* src, int sx, int sy, int sw, int sh,
+                         bool blend, BYTE constantAlpha);
     bool GradientFill(const TRIVERTEX* vertices, ULONG count, const void* mesh, ULONG meshCount, ULONG mode);
 
     // ---- Text -----------------------------------------------------------------------------------

@@ -6,26 +6,46 @@ namespace platform {
 
 const char* DrawKindName(DrawKind kind) {
     switch (kind) {
-        case DrawKind::Line: return "Line";
-        case DrawKind::Polyline: return "Polyline";
-        case DrawKind::Polygon: return "Polygon";
-        case DrawKind::Rectangle: return "Rectangle";
-        case DrawKind::RoundRect: return "RoundRect";
-        case DrawKind::Ellipse: return "Ellipse";
-        case DrawKind::Arc: return "Arc";
-        case DrawKind::Pie: return "Pie";
-        case DrawKind::Chord: return "Chord";
-        case DrawKind::FillRect: return "FillRect";
-        case DrawKind::FrameRect: return "FrameRect";
-        case DrawKind::InvertRect: return "InvertRect";
-        case DrawKind::Region: return "Region";
-        case DrawKind::Pixel: return "Pixel";
-        case DrawKind::Text: return "Text";
-        case DrawKind::Blit: return "Blit";
-        case DrawKind::AlphaBlend: return "AlphaBlend";
-        case DrawKind::Gradient: return "Gradient";
-        case DrawKind::Icon: return "Icon";
-        case DrawKind::GdiPlus: return "GdiPlus";
+        case DrawKind::Line:
+            return "Line";
+        case DrawKind::Polyline:
+            return "Polyline";
+        case DrawKind::Polygon:
+            return "Polygon";
+        case DrawKind::Rectangle:
+            return "Rectangle";
+        case DrawKind::RoundRect:
+            return "RoundRect";
+        case DrawKind::Ellipse:
+            return "Ellipse";
+        case DrawKind::Arc:
+            return "Arc";
+        case DrawKind::Pie:
+            return "Pie";
+        case DrawKind::Chord:
+            return "Chord";
+        case DrawKind::FillRect:
+            return "FillRect";
+        case DrawKind::FrameRect:
+            return "FrameRect";
+        case DrawKind::InvertRect:
+            return "InvertRect";
+        case DrawKind::Region:
+            return "Region";
+        case DrawKind::Pixel:
+            return "Pixel";
+        case DrawKind::Text:
+            return "Text";
+        case DrawKind::Blit:
+            return "Blit";
+        case DrawKind::AlphaBlend:
+            return "AlphaBlend";
+        case DrawKind::Gradient:
+            return "Gradient";
+        case DrawKind::Icon:
+            return "Icon";
+        case DrawKind::GdiPlus:
+            return "GdiPlus";
     }
     return "?";
 }
@@ -71,18 +91,19 @@ std::string DcRecorder::Dump() const {
     std::string out;
     char buf[256];
     for (const DrawCall& c : m_calls) {
-        std::snprintf(buf, sizeof buf, "%s rect(%d,%d,%d,%d)", DrawKindName(c.kind), c.rect.left, c.rect.top, c.rect.right,
-                      c.rect.bottom);
+        std::snprintf(buf, sizeof buf, "%s rect(%d,%d,%d,%d)", DrawKindName(c.kind), c.rect.left, c.rect.top,
+                      c.rect.right, c.rect.bottom);
         out += buf;
         for (const POINT& p : c.points) {
             std::snprintf(buf, sizeof buf, " (%d,%d)", p.x, p.y);
             out += buf;
         }
-        std::snprintf(buf, sizeof buf, " pen=%d/%d/%06X brush=%u/%06X rop2=%d", c.penStyle, c.penWidth, c.penColor,
-                      c.brushStyle, c.brushColor, c.rop2);
+        std::snprintf(buf, sizeof buf, " pen=%d/%d/%06X brush=%u/%06X rop2=%d", c.penStyle, c.penWidth,
+                      c.penColor, c.brushStyle, c.brushColor, c.rop2);
         out += buf;
         if (c.kind == DrawKind::Text) {
-            std::snprintf(buf, sizeof buf, " font=%s/%d colour=%06X", c.fontFace.c_str(), c.fontHeight, c.textColor);
+            std::snprintf(buf, sizeof buf, " font=%s/%d colour=%06X", c.fontFace.c_str(), c.fontHeight,
+                          c.textColor);
             out += buf;
             out += " \"" + c.text + "\"";
         }

@@ -14,26 +14,26 @@
 namespace platform {
 
 enum class DrawKind : uint8_t {
-    Line,         // points: start, end (the end pixel itself is not drawn)
-    Polyline,     // points
-    Polygon,      // points (several contours: contourSizes)
-    Rectangle,    // rect; pen and brush
-    RoundRect,    // rect, points[0] = corner ellipse size
-    Ellipse,      // rect
-    Arc,          // rect, points: start radial, end radial
-    Pie,          // rect, points: start radial, end radial
-    Chord,        // rect, points: start radial, end radial
-    FillRect,     // rect, brush (FillRect, FillSolidRect, PatBlt with a pattern)
-    FrameRect,    // rect, brush
-    InvertRect,   // rect
-    Region,       // rect = region bounds (FillRgn, FrameRgn, PaintRgn, InvertRgn)
-    Pixel,        // points[0], color
-    Text,         // points[0] = reference point, rect = text box, text, font, colours
-    Blit,         // rect = destination, srcRect = source, rop3
-    AlphaBlend,   // rect, srcRect, color = constant alpha
-    Gradient,     // rect
-    Icon,         // rect
-    GdiPlus,      // anti-aliased drawing through Gdiplus::Graphics; text = operation name
+    Line,        // points: start, end (the end pixel itself is not drawn)
+    Polyline,    // points
+    Polygon,     // points (several contours: contourSizes)
+    Rectangle,   // rect; pen and brush
+    RoundRect,   // rect, points[0] = corner ellipse size
+    Ellipse,     // rect
+    Arc,         // rect, points: start radial, end radial
+    Pie,         // rect, points: start radial, end radial
+    Chord,       // rect, points: start radial, end radial
+    FillRect,    // rect, brush (FillRect, FillSolidRect, PatBlt with a pattern)
+    FrameRect,   // rect, brush
+    InvertRect,  // rect
+    Region,      // rect = region bounds (FillRgn, FrameRgn, PaintRgn, InvertRgn)
+    Pixel,       // points[0], color
+    Text,        // points[0] = reference point, rect = text box, text, font, colours
+    Blit,        // rect = destination, srcRect = source, rop3
+    AlphaBlend,  // rect, srcRect, color = constant alpha
+    Gradient,    // rect
+    Icon,        // rect
+    GdiPlus,     // anti-aliased drawing through Gdiplus::Graphics; text = operation name
 };
 
 const char* DrawKindName(DrawKind kind);

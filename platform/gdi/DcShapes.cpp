@@ -61,8 +61,10 @@ void ForEachLinePixel(POINT p, POINT q, const RECT* window, Fn&& fn) {
             last = std::min(last, b);
         };
         const RECT& w = *window;
-        if (xMajor) clampRange(p.x, sx, w.left, w.right);
-        else clampRange(p.y, sy, w.top, w.bottom);
+        if (xMajor)
+            clampRange(p.x, sx, w.left, w.right);
+        else
+            clampRange(p.y, sy, w.top, w.bottom);
         if (minor > 0 && first < last) {
             int64_t origin = xMajor ? p.y : p.x;
             int step = xMajor ? sy : sx;
@@ -86,13 +88,17 @@ void ForEachLinePixel(POINT p, POINT q, const RECT* window, Fn&& fn) {
     int64_t y = xMajor ? p.y + sy * off : p.y + sy * first;
     for (int64_t i = first; i < last; ++i) {
         fn(static_cast<int>(x), static_cast<int>(y), i);
-        if (xMajor) x += sx;
-        else y += sy;
+        if (xMajor)
+            x += sx;
+        else
+            y += sy;
         acc += 2 * minor;
         if (acc >= 2 * major) {
             acc -= 2 * major;
-            if (xMajor) y += sy;
-            else x += sx;
+            if (xMajor)
+                y += sy;
+            else
+                x += sx;
         }
     }
 }
@@ -174,12 +180,23 @@ void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& st
     const DashPattern* dash = nullptr;
     if (pen.width <= 1 || !pen.geometric) {
         switch (style) {
-            case PS_DASH: dash = &kDash; break;
-            case PS_DOT: dash = &kDot; break;
-            case PS_DASHDOT: dash = &kDashDot; break;
-            case PS_DASHDOTDOT: dash = &kDashDotDot; break;
-            case PS_ALTERNATE: dash = &kAlternate; break;
-            default: break;
+            case PS_DASH:
+                dash = &kDash;
+                break;
+            case PS_DOT:
+                dash = &kDot;
+                break;
+            case PS_DASHDOT:
+                dash = &kDashDot;
+                break;
+            case PS_DASHDOTDOT:
+                dash = &kDashDotDot;
+                break;
+            case PS_ALTERNATE:
+                dash = &kAlternate;
+                break;
+            default:
+                break;
         }
     }
     if (!SegmentMayBeVisible(p, q, m_clipRect)) {
@@ -190,8 +207,10 @@ void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& st
     }
     if (!dash) {
         if (p.y == q.y) {
-            if (p.x < q.x) FillSpan(p.y, p.x, q.x, fg, rop);
-            else if (q.x < p.x) FillSpan(p.y, q.x + 1, p.x + 1, fg, rop);
+            if (p.x < q.x)
+                FillSpan(p.y, p.x, q.x, fg, rop);
+            else if (q.x < p.x)
+                FillSpan(p.y, q.x + 1, p.x + 1, fg, rop);
             return;
         }
         if (p.x == q.x && m_clipIsRect) {
@@ -241,8 +260,8 @@ int DevicePenWidth(const DcDevice& dc, const gdi::PenObject& pen) {
 
 }  // namespace
 
-void DcDevice::StrokeDevicePath(const std::vector<std::vector<DPoint>>& contours, const std::vector<bool>& closed,
-                                bool excludeLastPoint) {
+void DcDevice::StrokeDevicePath(const std::vector<std::vector<DPoint>>& contours,
+                                const std::vector<bool>& closed, bool excludeLastPoint) {
     const gdi::PenObject& pen = *m_attr.pen;
     if (pen.IsNull() || !m_bits) return;
     int width = DevicePenWidth(*this, pen);
@@ -278,13 +297,17 @@ void DcDevice::StrokeDevicePath(const std::vector<std::vector<DPoint>>& contours
         for (const DPoint& d : contours[c])
             if (pts.empty() || d.x != pts.back().x || d.y != pts.back().y) pts.push_back(d);
         bool isClosed = c < closed.size() && closed[c];
-        if (isClosed && pts.size() > 2 && pts.front().x == pts.back().x && pts.front().y == pts.back().y) pts.pop_back();
+        if (isClosed && pts.size() > 2 && pts.front().x == pts.back().x && pts.front().y == pts.back().y)
+            pts.pop_back();
         if (pts.empty()) continue;
         if (pts.size() == 1) {
-            if (cap == PS_ENDCAP_ROUND) AddDisc(polys, pts[0], hw);
+            if (cap == PS_ENDCAP_ROUND)
+                AddDisc(polys, pts[0], hw);
             else if (cap == PS_ENDCAP_SQUARE)
-                AddOriented(polys, {{pts[0].x - hw, pts[0].y - hw}, {pts[0].x + hw, pts[0].y - hw},
-                                    {pts[0].x + hw, pts[0].y + hw}, {pts[0].x - hw, pts[0].y + hw}});
+                AddOriented(polys, {{pts[0].x - hw, pts[0].y - hw},
+                                    {pts[0].x + hw, pts[0].y - hw},
+                                    {pts[0].x + hw, pts[0].y + hw},
+                                    {pts[0].x - hw, pts[0].y + hw}});
             continue;
         }
         size_t segments = isClosed ? pts.size() : pts.size() - 1;
@@ -294,10 +317,18 @@ void DcDevice::StrokeDevicePath(const std::vector<std::vector<DPoint>>& contours
             if (len == 0) continue;
             double ux = dx / len, uy = dy / len, nx = -uy * hw, ny = ux * hw;
             if (!isClosed && cap == PS_ENDCAP_SQUARE) {
-                if (i == 0) { a.x -= ux * hw; a.y -= uy * hw; }
-                if (i + 1 == segments) { b.x += ux * hw; b.y += uy * hw; }
+                if (i == 0) {
+                    a.x -= ux * hw;
+                    a.y -= uy * hw;
+                }
+                if (i + 1 == segments) {
+                    b.x += ux * hw;
+                    b.y += uy * hw;
+                }
             }
-            AddOriented(polys, {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+            AddOriented(
+                polys,
+                {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
         }
         // Joins at inner vertices (every vertex of a closed path), caps at the two ends.
         for (size_t i = 0; i < pts.size(); ++i) {
@@ -310,7 +341,8 @@ void DcDevice::StrokeDevicePath(const std::vector<std::vector<DPoint>>& contours
                 AddDisc(polys, pts[i], hw);
                 continue;
             }
-            DPoint prev = pts[(i + pts.size() - 1) % pts.size()], v = pts[i], next = pts[(i + 1) % pts.size()];
+            DPoint prev = pts[(i + pts.size() - 1) % pts.size()], v = pts[i],
+                   next = pts[(i + 1) % pts.size()];
             double d1x = v.x - prev.x, d1y = v.y - prev.y, d2x = next.x - v.x, d2y = next.y - v.y;
             double l1 = std::hypot(d1x, d1y), l2 = std::hypot(d2x, d2y);
             if (l1 == 0 || l2 == 0) continue;
@@ -390,7 +422,8 @@ static void DrawClosedShape(DcDevice& dc, const std::vector<std::vector<DPoint>>
         }
         RECT rows = dc.ClipRows();
         Region fill = Region::FromPolygons(polys, fillMode, &rows);
-        if (!pen.IsNull() && pen.width <= 1 && !pen.geometric) fill = Region::Combine(fill, OutlinePixels(contours, rows), RGN_DIFF);
+        if (!pen.IsNull() && pen.width <= 1 && !pen.geometric)
+            fill = Region::Combine(fill, OutlinePixels(contours, rows), RGN_DIFF);
         dc.FillDeviceRegion(fill, brush, dc.Attr().rop2);
     }
     dc.StrokeDevicePath(contours, std::vector<bool>(contours.size(), true), false);
@@ -415,7 +448,8 @@ bool DcDevice::LineTo(int x, int y) {
     if (pen.IsNull()) return true;
     if (m_simpleMap && pen.width <= 1 && !pen.geometric) {
         int counter = 0;
-        CosmeticLine(POINT{from.x + m_offset.x, from.y + m_offset.y}, POINT{x + m_offset.x, y + m_offset.y}, pen, counter);
+        CosmeticLine(POINT{from.x + m_offset.x, from.y + m_offset.y}, POINT{x + m_offset.x, y + m_offset.y},
+                     pen, counter);
         return true;
     }
     StrokeDevicePath({{ToDevice(from.x, from.y), ToDevice(x, y)}}, {false}, true);
@@ -521,7 +555,8 @@ bool DcDevice::Rectangle(const RECT& logical) {
             for (int y = std::max(in.top, m_clipRect.top); y < std::min(in.bottom, m_clipRect.bottom); ++y)
                 FillSpanBrush(y, in.left, in.right, brush, m_attr.rop2);
         int counter = 0;
-        POINT tl{d.left, d.top}, tr{d.right - 1, d.top}, br{d.right - 1, d.bottom - 1}, bl{d.left, d.bottom - 1};
+        POINT tl{d.left, d.top}, tr{d.right - 1, d.top}, br{d.right - 1, d.bottom - 1},
+            bl{d.left, d.bottom - 1};
         if (d.right - d.left == 1 || d.bottom - d.top == 1) {
             // Degenerate: a single row or column.
             for (int y = d.top; y < d.bottom; ++y) FillSpan(y, d.left, d.right, PenPixel(pen), m_attr.rop2);
@@ -538,11 +573,18 @@ bool DcDevice::Rectangle(const RECT& logical) {
     double inset = 0;
     if (pen.BaseStyle() == PS_INSIDEFRAME && width > 1) inset = width / 2.0;
     if (m_simpleMap) {
-        double l = r.left + m_offset.x, t = r.top + m_offset.y, rr = r.right + m_offset.x - 1, b = r.bottom + m_offset.y - 1;
-        if (inset > 0) { l += inset; t += inset; rr = rr + 1 - inset; b = b + 1 - inset; }
+        double l = r.left + m_offset.x, t = r.top + m_offset.y, rr = r.right + m_offset.x - 1,
+               b = r.bottom + m_offset.y - 1;
+        if (inset > 0) {
+            l += inset;
+            t += inset;
+            rr = rr + 1 - inset;
+            b = b + 1 - inset;
+        }
         c = {{l, t}, {rr, t}, {rr, b}, {l, b}};
     } else {
-        c = {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom), ToDevice(r.left, r.bottom)};
+        c = {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom),
+             ToDevice(r.left, r.bottom)};
     }
     DrawClosedShape(*this, {c}, ALTERNATE);
     return true;
@@ -609,7 +651,8 @@ bool DcDevice::Ellipse(const RECT& logical) {
     if (m_simpleMap && (pen.IsNull() || (pen.width <= 1 && !pen.geometric))) {
         RECT d{r.left + m_offset.x, r.top + m_offset.y, r.right + m_offset.x, r.bottom + m_offset.y};
         RECT rows = ClipRows();
-        return DrawAreaShape(Region::Ellipse(d, &rows), Region::Ellipse(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, &rows));
+        return DrawAreaShape(Region::Ellipse(d, &rows),
+                             Region::Ellipse(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, &rows));
     }
     DPoint c;
     double rx, ry;
@@ -650,9 +693,9 @@ bool DcDevice::RoundRect(const RECT& logical, int ellipseWidth, int ellipseHeigh
         auto arc = ArcPoints(c, rx, ry, a0, kPi / 2, scale);
         pts.insert(pts.end(), arc.begin(), arc.end());
     };
-    add({rr - rx, t + ry}, 0);           // top right
-    add({l + rx, t + ry}, kPi / 2);      // top left
-    add({l + rx, b - ry}, kPi);          // bottom left
+    add({rr - rx, t + ry}, 0);            // top right
+    add({l + rx, t + ry}, kPi / 2);       // top left
+    add({l + rx, b - ry}, kPi);           // bottom left
     add({rr - rx, b - ry}, 3 * kPi / 2);  // bottom right
     for (DPoint& p : pts) p = ToDevice(p.x, p.y);
     DrawClosedShape(*this, {pts}, ALTERNATE);
@@ -726,7 +769,8 @@ bool DcDevice::FillRect(const RECT& r, const gdi::BrushObject* brush) {
     }
     if (r.left >= r.right || r.top >= r.bottom) return true;
     std::vector<PolyPoint> poly;
-    for (DPoint p : {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom), ToDevice(r.left, r.bottom)})
+    for (DPoint p : {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom),
+                     ToDevice(r.left, r.bottom)})
         poly.push_back({p.x, p.y});
     RECT rows = ClipRows();
     FillDeviceRegion(Region::FromPolygons({poly}, ALTERNATE, &rows), *brush, R2_COPYPEN);
@@ -755,7 +799,8 @@ void DcDevice::FillSolidRect(const RECT& given, COLORREF color) {
     gdi::BrushObject solid;
     solid.color = color;
     std::vector<PolyPoint> poly;
-    for (DPoint p : {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom), ToDevice(r.left, r.bottom)})
+    for (DPoint p : {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom),
+                     ToDevice(r.left, r.bottom)})
         poly.push_back({p.x, p.y});
     RECT rows = ClipRows();
     FillDeviceRegion(Region::FromPolygons({poly}, ALTERNATE, &rows), solid, R2_COPYPEN);
@@ -798,7 +843,8 @@ bool DcDevice::InvertRect(const RECT& r) {
     }
     gdi::BrushObject any;
     std::vector<PolyPoint> poly;
-    for (DPoint p : {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom), ToDevice(r.left, r.bottom)})
+    for (DPoint p : {ToDevice(r.left, r.top), ToDevice(r.right, r.top), ToDevice(r.right, r.bottom),
+                     ToDevice(r.left, r.bottom)})
         poly.push_back({p.x, p.y});
     RECT rows = ClipRows();
     FillDeviceRegion(Region::FromPolygons({poly}, ALTERNATE, &rows), any, R2_NOT);
@@ -829,11 +875,19 @@ bool DcDevice::PatBlt(int x, int y, int w, int h, DWORD rop) {
         case 0x5A:  // PATINVERT
             for (int yy = top; yy < bottom; ++yy) FillSpanBrush(yy, d.left, d.right, brush, R2_XORPEN);
             return true;
-        case 0x55: FillDeviceRect(d, 0, R2_NOT); return true;
-        case 0x00: FillDeviceRect(d, kOpaque, R2_COPYPEN); return true;
-        case 0xFF: FillDeviceRect(d, kOpaque | kColourBits, R2_COPYPEN); return true;
-        case 0xAA: return true;  // destination unchanged
-        default: break;
+        case 0x55:
+            FillDeviceRect(d, 0, R2_NOT);
+            return true;
+        case 0x00:
+            FillDeviceRect(d, kOpaque, R2_COPYPEN);
+            return true;
+        case 0xFF:
+            FillDeviceRect(d, kOpaque | kColourBits, R2_COPYPEN);
+            return true;
+        case 0xAA:
+            return true;  // destination unchanged
+        default:
+            break;
     }
     uint32_t pat = brush.IsNull() ? kOpaque : BrushPixel(brush);
     for (int yy = top; yy < bottom; ++yy)
@@ -905,8 +959,8 @@ Region ToDeviceRegion(const DcDevice& dc, const Region& logical) {
     std::vector<std::vector<PolyPoint>> polys;
     for (const RECT& r : logical.Rects()) {
         std::vector<PolyPoint> p;
-        for (DPoint d : {dc.ToDevice(r.left, r.top), dc.ToDevice(r.right, r.top), dc.ToDevice(r.right, r.bottom),
-                         dc.ToDevice(r.left, r.bottom)})
+        for (DPoint d : {dc.ToDevice(r.left, r.top), dc.ToDevice(r.right, r.top),
+                         dc.ToDevice(r.right, r.bottom), dc.ToDevice(r.left, r.bottom)})
             p.push_back({d.x - 0.5, d.y - 0.5});
         polys.push_back(std::move(p));
     }
@@ -939,7 +993,8 @@ bool DcDevice::FrameRegion(const Region& logicalRgn, const gdi::BrushObject* bru
     }
     // The frame is the region minus the region eroded by width and height.
     Region eroded = d;
-    for (auto [dx, dy] : {std::pair{-width, 0}, std::pair{width, 0}, std::pair{0, -height}, std::pair{0, height}}) {
+    for (auto [dx, dy] :
+         {std::pair{-width, 0}, std::pair{width, 0}, std::pair{0, -height}, std::pair{0, height}}) {
         Region shifted = d;
         shifted.Offset(dx, dy);
         eroded = Region::Combine(eroded, shifted, RGN_AND);

@@ -21,7 +21,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool IsLead(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
 
 // Splits GBK text into characters: [begin, end) byte offsets of each.
 std::vector<std::pair<size_t, size_t>> GbkChars(std::string_view s) {
@@ -50,7 +52,8 @@ cairo_t* DcDevice::AcquireCairo() {
     cairo_identity_matrix(m_cairo);
     cairo_reset_clip(m_cairo);
     cairo_translate(m_cairo, m_origin.x, m_origin.y);
-    for (const RECT& r : m_clip.Rects()) cairo_rectangle(m_cairo, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const RECT& r : m_clip.Rects())
+        cairo_rectangle(m_cairo, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_clip(m_cairo);
     return m_cairo;
 }
@@ -102,7 +105,8 @@ void DecorateRun(cairo_t* cr, const gdi::ResolvedFont& f, int width, COLORREF co
 
 }  // namespace
 
-bool DcDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* dx) {
+bool DcDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text,
+                          const int* dx) {
     const gdi::ResolvedFont& f = Font();
     bool updateCp = (m_attr.textAlign & TA_UPDATECP) != 0;
     if (updateCp) {
@@ -139,8 +143,10 @@ bool DcDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::str
     }
 
     if (updateCp) {
-        if (halign == TA_RIGHT) m_attr.curPos.x -= width;
-        else if (halign != TA_CENTER) m_attr.curPos.x += width;
+        if (halign == TA_RIGHT)
+            m_attr.curPos.x -= width;
+        else if (halign != TA_CENTER)
+            m_attr.curPos.x += width;
     }
     if (!m_surface) return true;
 
@@ -309,7 +315,9 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
     const gdi::ResolvedFont& f = Font();
     int lineHeight = f.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? f.tm.tmExternalLeading : 0);
     int extra = m_attr.charExtra;
-    auto measure = [&](std::string_view gbk) { return gbk.empty() ? 0 : gdi::TextWidth(f, GbkToUtf8(gbk), extra); };
+    auto measure = [&](std::string_view gbk) {
+        return gbk.empty() ? 0 : gdi::TextWidth(f, GbkToUtf8(gbk), extra);
+    };
 
     std::string text(input);
     if (format & DT_EXPANDTABS) text = ExpandTabs(text, 8);
@@ -340,7 +348,9 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
             size_t end = text.find_first_of("\r\n", start);
             if (end == std::string::npos) end = text.size();
             std::string para = text.substr(start, end - start);
-            int paraPrefix = (prefix >= static_cast<int>(start) && prefix < static_cast<int>(end)) ? prefix - static_cast<int>(start) : -1;
+            int paraPrefix = (prefix >= static_cast<int>(start) && prefix < static_cast<int>(end))
+                                 ? prefix - static_cast<int>(start)
+                                 : -1;
             if (!(format & DT_WORDBREAK) || boxWidth <= 0) {
                 addLine(para, paraPrefix);
             } else {
@@ -350,7 +360,8 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
                 if (offs.size() != chars.size() + 1) {
                     // Text that did not convert one to one (invalid bytes): measure per character.
                     offs.assign(1, 0);
-                    for (auto& c : chars) offs.push_back(offs.back() + measure(para.substr(c.first, c.second - c.first)));
+                    for (auto& c : chars)
+                        offs.push_back(offs.back() + measure(para.substr(c.first, c.second - c.first)));
                 }
                 for (auto [b0, b1] : WrapParagraph(para, chars, offs, boxWidth)) {
                     int mark = (paraPrefix >= static_cast<int>(b0) && paraPrefix < static_cast<int>(b1))
@@ -393,7 +404,8 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
                     keep = trial;
                     if (l.gbk[c.first] == ' ') lastWordEnd = c.first;
                 }
-                if ((format & DT_WORD_ELLIPSIS) && lastWordEnd > 0 && lastWordEnd < keep.size()) keep.resize(lastWordEnd);
+                if ((format & DT_WORD_ELLIPSIS) && lastWordEnd > 0 && lastWordEnd < keep.size())
+                    keep.resize(lastWordEnd);
                 l.gbk = keep + "...";
             }
             l.width = measure(l.gbk);
@@ -407,15 +419,19 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
 
     int top = rect->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-        else if (format & DT_BOTTOM) top = rect->bottom - lineHeight;
+        if (format & DT_VCENTER)
+            top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = rect->bottom - lineHeight;
     }
 
     if (format & DT_CALCRECT) {
         int left = rect->left;
         if (lines.size() <= 1 || !(format & DT_WORDBREAK)) {
-            if (format & DT_CENTER) left = rect->left + (boxWidth - maxWidth) / 2;
-            else if (format & DT_RIGHT) left = rect->right - maxWidth;
+            if (format & DT_CENTER)
+                left = rect->left + (boxWidth - maxWidth) / 2;
+            else if (format & DT_RIGHT)
+                left = rect->right - maxWidth;
         }
         rect->left = left;
         rect->right = left + maxWidth;
@@ -447,10 +463,14 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
     int y = top;
     for (const TextLine& l : lines) {
         int x = rect->left;
-        if (format & DT_CENTER) x = rect->left + (boxWidth - l.width) / 2;
-        else if (format & DT_RIGHT) x = rect->right - l.width;
-        if (format & DT_NOCLIP) ExtTextOut(x, y, 0, nullptr, l.gbk, nullptr);
-        else ExtTextOut(x, y, ETO_CLIPPED, rect, l.gbk, nullptr);
+        if (format & DT_CENTER)
+            x = rect->left + (boxWidth - l.width) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - l.width;
+        if (format & DT_NOCLIP)
+            ExtTextOut(x, y, 0, nullptr, l.gbk, nullptr);
+        else
+            ExtTextOut(x, y, ETO_CLIPPED, rect, l.gbk, nullptr);
         if (l.prefixChar >= 0) {
             std::string before = l.gbk.substr(0, static_cast<size_t>(l.prefixChar));
             size_t n = IsLead(static_cast<unsigned char>(l.gbk[static_cast<size_t>(l.prefixChar)])) ? 2 : 1;

@@ -142,11 +142,14 @@ private:
         uint64_t serial = 0;
         int extra = 0;
         std::string text;
-        bool operator==(const Key& o) const { return serial == o.serial && extra == o.extra && text == o.text; }
+        bool operator==(const Key& o) const {
+            return serial == o.serial && extra == o.extra && text == o.text;
+        }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
-            return std::hash<std::string>()(k.text) ^ (k.serial * 0x9E3779B97F4A7C15ull) ^ static_cast<size_t>(k.extra);
+            return std::hash<std::string>()(k.text) ^ (k.serial * 0x9E3779B97F4A7C15ull) ^
+                   static_cast<size_t>(k.extra);
         }
     };
     struct Entry {
@@ -179,7 +182,8 @@ private:
                         }
                     }
                     if (firstOfCluster) newWidth += charExtra * PANGO_SCALE;
-                    if (font.monoCells && firstOfCluster) g.geometry.x_offset += (newWidth - charExtra * PANGO_SCALE - oldWidth) / 2;
+                    if (font.monoCells && firstOfCluster)
+                        g.geometry.x_offset += (newWidth - charExtra * PANGO_SCALE - oldWidth) / 2;
                     g.geometry.width = newWidth;
                 }
             }
@@ -257,7 +261,8 @@ const ResolvedFont& Resolve(FontObject& font) {
         FamilyRatios ratio = Ratios(map.family);
         int ascent, descent;
         if (height > 0) {
-            rf->emPixels = std::max(1, static_cast<int>(std::lround(height / (ratio.ascent + ratio.descent))));
+            rf->emPixels =
+                std::max(1, static_cast<int>(std::lround(height / (ratio.ascent + ratio.descent))));
             ascent = static_cast<int>(std::lround(height * ratio.ascent / (ratio.ascent + ratio.descent)));
             descent = height - ascent;
         } else {
@@ -307,7 +312,8 @@ const ResolvedFont& Resolve(FontObject& font) {
         tm.tmItalic = lf.lfItalic ? 1 : 0;
         tm.tmUnderlined = lf.lfUnderline ? 1 : 0;
         tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
-        tm.tmCharSet = lf.lfCharSet == DEFAULT_CHARSET || lf.lfCharSet == ANSI_CHARSET ? GB2312_CHARSET : lf.lfCharSet;
+        tm.tmCharSet =
+            lf.lfCharSet == DEFAULT_CHARSET || lf.lfCharSet == ANSI_CHARSET ? GB2312_CHARSET : lf.lfCharSet;
         font.resolved = std::move(rf);
     });
     return *font.resolved;

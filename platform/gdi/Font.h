@@ -35,12 +35,12 @@ struct ResolvedFont {
     ResolvedFont& operator=(const ResolvedFont&) = delete;
     ~ResolvedFont();
 
-    uint64_t serial = 0;                  // unique per resolved font (layout cache key)
+    uint64_t serial = 0;                   // unique per resolved font (layout cache key)
     PangoFontDescription* desc = nullptr;  // owned
-    std::string family;                   // installed family used
-    std::string faceUtf8;                 // face name as requested
+    std::string family;                    // installed family used
+    std::string faceUtf8;                  // face name as requested
     bool monoCells = false;
-    int cellWidth = 0;                    // width of one cell when monoCells
+    int cellWidth = 0;  // width of one cell when monoCells
     int emPixels = 12;
     TEXTMETRIC tm{};
     bool underline = false;

@@ -70,7 +70,9 @@ HGDIOBJ GetStockObject(int index) {
     return o ? o->Handle() : nullptr;
 }
 
-BOOL DeleteObject(HGDIOBJ object) { return gdi::Unregister(object) ? TRUE : FALSE; }
+BOOL DeleteObject(HGDIOBJ object) {
+    return gdi::Unregister(object) ? TRUE : FALSE;
+}
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     DcDevice* d = Dev(hdc);
@@ -83,12 +85,18 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
     if (!d) return nullptr;
     switch (type) {
         case OBJ_PEN:
-        case OBJ_EXTPEN: return d->CurrentObject(gdi::Kind::Pen);
-        case OBJ_BRUSH: return d->CurrentObject(gdi::Kind::Brush);
-        case OBJ_FONT: return d->CurrentObject(gdi::Kind::Font);
-        case OBJ_BITMAP: return d->CurrentObject(gdi::Kind::Bitmap);
-        case OBJ_PAL: return d->CurrentObject(gdi::Kind::Palette);
-        default: return nullptr;
+        case OBJ_EXTPEN:
+            return d->CurrentObject(gdi::Kind::Pen);
+        case OBJ_BRUSH:
+            return d->CurrentObject(gdi::Kind::Brush);
+        case OBJ_FONT:
+            return d->CurrentObject(gdi::Kind::Font);
+        case OBJ_BITMAP:
+            return d->CurrentObject(gdi::Kind::Bitmap);
+        case OBJ_PAL:
+            return d->CurrentObject(gdi::Kind::Palette);
+        default:
+            return nullptr;
     }
 }
 
@@ -98,13 +106,20 @@ DWORD GetObjectType(HGDIOBJ object) {
     auto o = gdi::Lookup(object);
     if (!o) return 0;
     switch (o->GetKind()) {
-        case gdi::Kind::Pen: return static_cast<gdi::PenObject&>(*o).extended ? OBJ_EXTPEN : OBJ_PEN;
-        case gdi::Kind::Brush: return OBJ_BRUSH;
-        case gdi::Kind::Font: return OBJ_FONT;
-        case gdi::Kind::Bitmap: return OBJ_BITMAP;
-        case gdi::Kind::Region: return OBJ_REGION;
-        case gdi::Kind::Palette: return OBJ_PAL;
-        case gdi::Kind::Icon: return 0;
+        case gdi::Kind::Pen:
+            return static_cast<gdi::PenObject&>(*o).extended ? OBJ_EXTPEN : OBJ_PEN;
+        case gdi::Kind::Brush:
+            return OBJ_BRUSH;
+        case gdi::Kind::Font:
+            return OBJ_FONT;
+        case gdi::Kind::Bitmap:
+            return OBJ_BITMAP;
+        case gdi::Kind::Region:
+            return OBJ_REGION;
+        case gdi::Kind::Palette:
+            return OBJ_PAL;
+        case gdi::Kind::Icon:
+            return 0;
     }
     return 0;
 }
@@ -165,7 +180,8 @@ int GetObject(HGDIOBJ object, int count, LPVOID buffer) {
             return copy(&n, sizeof n);
         }
         case gdi::Kind::Region:
-        case gdi::Kind::Icon: return 0;
+        case gdi::Kind::Icon:
+            return 0;
     }
     return 0;
 }
@@ -230,7 +246,8 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     cairo_surface_flush(src->surface);
     for (int y = 0; y < src->height; ++y)
         std::memcpy(copy->Pixels() + static_cast<ptrdiff_t>(y) * copy->StridePixels(),
-                    src->Pixels() + static_cast<ptrdiff_t>(y) * src->StridePixels(), static_cast<size_t>(src->width) * 4);
+                    src->Pixels() + static_cast<ptrdiff_t>(y) * src->StridePixels(),
+                    static_cast<size_t>(src->width) * 4);
     copy->monochrome = src->monochrome;
     auto b = std::make_shared<gdi::BrushObject>();
     b->style = BS_PATTERN;
@@ -241,15 +258,19 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
     if (!lb) return nullptr;
     switch (lb->lbStyle) {
-        case BS_SOLID: return CreateSolidBrush(lb->lbColor);
+        case BS_SOLID:
+            return CreateSolidBrush(lb->lbColor);
         case BS_NULL: {
             auto b = std::make_shared<gdi::BrushObject>();
             b->style = BS_NULL;
             return RegisterAs<HBRUSH>(b);
         }
-        case BS_HATCHED: return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
-        case BS_PATTERN: return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
-        default: return nullptr;
+        case BS_HATCHED:
+            return CreateHatchBrush(static_cast<int>(lb->lbHatch), lb->lbColor);
+        case BS_PATTERN:
+            return CreatePatternBrush(reinterpret_cast<HBITMAP>(lb->lbHatch));
+        default:
+            return nullptr;
     }
 }
 
@@ -261,9 +282,9 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
     return RegisterAs<HFONT>(f);
 }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                 DWORD pitchAndFamily, LPCSTR faceName) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                 DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -344,7 +365,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT, void** bits, HANDLE,
     if (!info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     // Only top-down 32-bit sections map onto a drawing surface without copying.
-    if (h.biBitCount != 32 || h.biHeight >= 0 || (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS)) {
+    if (h.biBitCount != 32 || h.biHeight >= 0 ||
+        (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -404,7 +426,8 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
                 DWORD idx = static_cast<DWORD>(y) * static_cast<DWORD>(rowBytes) + static_cast<DWORD>(x / 8);
                 if (idx >= count) continue;
                 bool white = (in[idx] >> (7 - x % 8)) & 1;
-                b->Pixels()[static_cast<ptrdiff_t>(y) * b->StridePixels() + x] = white ? 0xFFFFFFFFu : platform::kOpaque;
+                b->Pixels()[static_cast<ptrdiff_t>(y) * b->StridePixels() + x] =
+                    white ? 0xFFFFFFFFu : platform::kOpaque;
                 done = static_cast<LONG>(idx + 1);
             }
     } else {
@@ -412,10 +435,12 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
         DWORD n = std::min(count, total) / 4 * 4;
         for (DWORD i = 0; i < n; i += 4) {
             DWORD px = i / 4;
-            int y = static_cast<int>(px / static_cast<DWORD>(b->width)), x = static_cast<int>(px % static_cast<DWORD>(b->width));
+            int y = static_cast<int>(px / static_cast<DWORD>(b->width)),
+                x = static_cast<int>(px % static_cast<DWORD>(b->width));
             uint32_t v;
             std::memcpy(&v, in + i, 4);
-            b->Pixels()[static_cast<ptrdiff_t>(y) * b->StridePixels() + x] = b->hasAlpha ? v : (platform::kOpaque | v);
+            b->Pixels()[static_cast<ptrdiff_t>(y) * b->StridePixels() + x] =
+                b->hasAlpha ? v : (platform::kOpaque | v);
         }
         done = static_cast<LONG>(n);
     }
@@ -446,7 +471,9 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return NewRegion(platform::Region(RECT{left, top, right, bottom}));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr; }
+HRGN CreateRectRgnIndirect(const RECT* r) {
+    return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
+}
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
     return NewRegion(platform::Region::Ellipse(RECT{left, top, right, bottom}));
@@ -457,7 +484,8 @@ HRGN CreateEllipticRgnIndirect(const RECT* r) {
 }
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
-    return NewRegion(platform::Region::RoundRect(RECT{left, top, right, bottom}, ellipseWidth, ellipseHeight));
+    return NewRegion(
+        platform::Region::RoundRect(RECT{left, top, right, bottom}, ellipseWidth, ellipseHeight));
 }
 
 HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, int fillMode) {
@@ -540,9 +568,13 @@ BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom) {
 
 // ---- Contexts -----------------------------------------------------------------------------------
 
-HDC CreateCompatibleDC(HDC) { return DcDevice::Create(DcDevice::Type::Memory); }
+HDC CreateCompatibleDC(HDC) {
+    return DcDevice::Create(DcDevice::Type::Memory);
+}
 
-BOOL DeleteDC(HDC hdc) { return DcDevice::Destroy(hdc) ? TRUE : FALSE; }
+BOOL DeleteDC(HDC hdc) {
+    return DcDevice::Destroy(hdc) ? TRUE : FALSE;
+}
 
 int SaveDC(HDC hdc) {
     DcDevice* d = Dev(hdc);
@@ -558,26 +590,41 @@ int GetDeviceCaps(HDC hdc, int index) {
     DcDevice* d = Dev(hdc);
     SIZE size = d ? d->DeviceSize() : SIZE{0, 0};
     switch (index) {
-        case DRIVERVERSION: return 0x4000;
-        case TECHNOLOGY: return DT_RASDISPLAY;
+        case DRIVERVERSION:
+            return 0x4000;
+        case TECHNOLOGY:
+            return DT_RASDISPLAY;
         case HORZRES:
-        case DESKTOPHORZRES: return size.cx;
+        case DESKTOPHORZRES:
+            return size.cx;
         case VERTRES:
-        case DESKTOPVERTRES: return size.cy;
-        case HORZSIZE: return MulDiv(size.cx, 254, 960);
-        case VERTSIZE: return MulDiv(size.cy, 254, 960);
-        case BITSPIXEL: return (d && d->Attr().bitmap && d->Attr().bitmap->monochrome) ? 1 : 32;
-        case PLANES: return 1;
+        case DESKTOPVERTRES:
+            return size.cy;
+        case HORZSIZE:
+            return MulDiv(size.cx, 254, 960);
+        case VERTSIZE:
+            return MulDiv(size.cy, 254, 960);
+        case BITSPIXEL:
+            return (d && d->Attr().bitmap && d->Attr().bitmap->monochrome) ? 1 : 32;
+        case PLANES:
+            return 1;
         case NUMBRUSHES:
         case NUMPENS:
-        case NUMCOLORS: return -1;
-        case NUMFONTS: return 0;
-        case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP;
+        case NUMCOLORS:
+            return -1;
+        case NUMFONTS:
+            return 0;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_STRETCHBLT | RC_DI_BITMAP;
         case LOGPIXELSX:
-        case LOGPIXELSY: return 96;
-        case SIZEPALETTE: return 0;
-        case VREFRESH: return 60;
-        default: return 0;
+        case LOGPIXELSY:
+            return 96;
+        case SIZEPALETTE:
+            return 0;
+        case VREFRESH:
+            return 60;
+        default:
+            return 0;
     }
 }
 
@@ -600,17 +647,17 @@ cairo_surface_t* BitmapSurface(HBITMAP bitmap) {
 
 // ---- Attributes ---------------------------------------------------------------------------------
 
-#define MK_ATTR_PAIR(Type, SetName, GetName, field, invalid)  \
-    Type SetName(HDC hdc, Type value) {                       \
-        DcDevice* d = Dev(hdc);                               \
-        if (!d) return invalid;                               \
-        Type old = d->Attr().field;                           \
-        d->Attr().field = value;                              \
-        return old;                                           \
-    }                                                         \
-    Type GetName(HDC hdc) {                                   \
-        DcDevice* d = Dev(hdc);                               \
-        return d ? d->Attr().field : invalid;                 \
+#define MK_ATTR_PAIR(Type, SetName, GetName, field, invalid) \
+    Type SetName(HDC hdc, Type value) {                      \
+        DcDevice* d = Dev(hdc);                              \
+        if (!d) return invalid;                              \
+        Type old = d->Attr().field;                          \
+        d->Attr().field = value;                             \
+        return old;                                          \
+    }                                                        \
+    Type GetName(HDC hdc) {                                  \
+        DcDevice* d = Dev(hdc);                              \
+        return d ? d->Attr().field : invalid;                \
     }
 
 MK_ATTR_PAIR(COLORREF, SetTextColor, GetTextColor, textColor, CLR_INVALID)
@@ -720,13 +767,32 @@ int SetMapMode(HDC hdc, int mode) {
     a.mapMode = mode;
     // The fixed modes have fixed extents at 96 pixels per inch, with y growing upwards.
     switch (mode) {
-        case MM_TEXT: a.windowExt = SIZE{1, 1}; a.viewportExt = SIZE{1, 1}; break;
-        case MM_LOMETRIC: a.windowExt = SIZE{254, 254}; a.viewportExt = SIZE{96, -96}; break;
-        case MM_HIMETRIC: a.windowExt = SIZE{2540, 2540}; a.viewportExt = SIZE{96, -96}; break;
-        case MM_LOENGLISH: a.windowExt = SIZE{100, 100}; a.viewportExt = SIZE{96, -96}; break;
-        case MM_HIENGLISH: a.windowExt = SIZE{1000, 1000}; a.viewportExt = SIZE{96, -96}; break;
-        case MM_TWIPS: a.windowExt = SIZE{1440, 1440}; a.viewportExt = SIZE{96, -96}; break;
-        default: break;  // isotropic and anisotropic keep their extents until set
+        case MM_TEXT:
+            a.windowExt = SIZE{1, 1};
+            a.viewportExt = SIZE{1, 1};
+            break;
+        case MM_LOMETRIC:
+            a.windowExt = SIZE{254, 254};
+            a.viewportExt = SIZE{96, -96};
+            break;
+        case MM_HIMETRIC:
+            a.windowExt = SIZE{2540, 2540};
+            a.viewportExt = SIZE{96, -96};
+            break;
+        case MM_LOENGLISH:
+            a.windowExt = SIZE{100, 100};
+            a.viewportExt = SIZE{96, -96};
+            break;
+        case MM_HIENGLISH:
+            a.windowExt = SIZE{1000, 1000};
+            a.viewportExt = SIZE{96, -96};
+            break;
+        case MM_TWIPS:
+            a.windowExt = SIZE{1440, 1440};
+            a.viewportExt = SIZE{96, -96};
+            break;
+        default:
+            break;  // isotropic and anisotropic keep their extents until set
     }
     d->MappingChanged();
     return old;
@@ -766,8 +832,12 @@ BOOL SetExt(HDC hdc, int x, int y, LPSIZE old, bool viewport) {
     if (a.mapMode == MM_ISOTROPIC) {
         // Keep one unit the same size on both axes: shrink the viewport extent that would stretch.
         double sx = double(a.viewportExt.cx) / a.windowExt.cx, sy = double(a.viewportExt.cy) / a.windowExt.cy;
-        if (std::abs(sx) > std::abs(sy)) a.viewportExt.cx = static_cast<LONG>(std::lround(a.windowExt.cx * std::abs(sy) * (sx < 0 ? -1 : 1)));
-        else if (std::abs(sy) > std::abs(sx)) a.viewportExt.cy = static_cast<LONG>(std::lround(a.windowExt.cy * std::abs(sx) * (sy < 0 ? -1 : 1)));
+        if (std::abs(sx) > std::abs(sy))
+            a.viewportExt.cx =
+                static_cast<LONG>(std::lround(a.windowExt.cx * std::abs(sy) * (sx < 0 ? -1 : 1)));
+        else if (std::abs(sy) > std::abs(sx))
+            a.viewportExt.cy =
+                static_cast<LONG>(std::lround(a.windowExt.cy * std::abs(sx) * (sy < 0 ? -1 : 1)));
     }
     d->MappingChanged();
     return TRUE;
@@ -775,10 +845,18 @@ BOOL SetExt(HDC hdc, int x, int y, LPSIZE old, bool viewport) {
 
 }  // namespace
 
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) { return SetOrg(hdc, old, true, false, x, y); }
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old) { return SetOrg(hdc, old, true, true, dx, dy); }
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) { return SetOrg(hdc, old, false, false, x, y); }
-BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT old) { return SetOrg(hdc, old, false, true, dx, dy); }
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+    return SetOrg(hdc, old, true, false, x, y);
+}
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
+    return SetOrg(hdc, old, true, true, dx, dy);
+}
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+    return SetOrg(hdc, old, false, false, x, y);
+}
+BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
+    return SetOrg(hdc, old, false, true, dx, dy);
+}
 
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT org) {
     DcDevice* d = Dev(hdc);
@@ -794,8 +872,12 @@ BOOL GetWindowOrgEx(HDC hdc, LPPOINT org) {
     return TRUE;
 }
 
-BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old) { return SetExt(hdc, x, y, old, true); }
-BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old) { return SetExt(hdc, x, y, old, false); }
+BOOL SetViewportExtEx(HDC hdc, int x, int y, LPSIZE old) {
+    return SetExt(hdc, x, y, old, true);
+}
+BOOL SetWindowExtEx(HDC hdc, int x, int y, LPSIZE old) {
+    return SetExt(hdc, x, y, old, false);
+}
 
 BOOL GetViewportExtEx(HDC hdc, LPSIZE ext) {
     DcDevice* d = Dev(hdc);
@@ -891,7 +973,9 @@ BOOL DPtoLP(HDC hdc, LPPOINT points, int count) {
 
 // ---- Clipping -----------------------------------------------------------------------------------
 
-int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COPY); }
+int SelectClipRgn(HDC hdc, HRGN rgn) {
+    return ExtSelectClipRgn(hdc, rgn, RGN_COPY);
+}
 
 int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
     DcDevice* d = Dev(hdc);
@@ -975,7 +1059,9 @@ BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
 
 BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylines) {
     DcDevice* d = Dev(hdc);
-    return d && polylines <= 0x7FFFFFFF && d->PolyPolyline(points, counts, static_cast<int>(polylines)) ? TRUE : FALSE;
+    return d && polylines <= 0x7FFFFFFF && d->PolyPolyline(points, counts, static_cast<int>(polylines))
+               ? TRUE
+               : FALSE;
 }
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
@@ -1005,17 +1091,20 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 
 BOOL Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DcDevice* d = Dev(hdc);
-    return d && d->ArcShape(static_cast<int>(platform::DrawKind::Arc), RECT{l, t, r, b}, POINT{xs, ys}, POINT{xe, ye});
+    return d && d->ArcShape(static_cast<int>(platform::DrawKind::Arc), RECT{l, t, r, b}, POINT{xs, ys},
+                            POINT{xe, ye});
 }
 
 BOOL Pie(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DcDevice* d = Dev(hdc);
-    return d && d->ArcShape(static_cast<int>(platform::DrawKind::Pie), RECT{l, t, r, b}, POINT{xs, ys}, POINT{xe, ye});
+    return d && d->ArcShape(static_cast<int>(platform::DrawKind::Pie), RECT{l, t, r, b}, POINT{xs, ys},
+                            POINT{xe, ye});
 }
 
 BOOL Chord(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
     DcDevice* d = Dev(hdc);
-    return d && d->ArcShape(static_cast<int>(platform::DrawKind::Chord), RECT{l, t, r, b}, POINT{xs, ys}, POINT{xe, ye});
+    return d && d->ArcShape(static_cast<int>(platform::DrawKind::Chord), RECT{l, t, r, b}, POINT{xs, ys},
+                            POINT{xe, ye});
 }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
@@ -1056,7 +1145,9 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     return d ? d->SetPixel(x, y, color) : CLR_INVALID;
 }
 
-BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) {
+    return SetPixel(hdc, x, y, color) != CLR_INVALID;
+}
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
     DcDevice* d = Dev(hdc);
@@ -1098,7 +1189,8 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     return d->ExtTextOut(x, y, 0, nullptr, s, nullptr) ? TRUE : FALSE;
 }
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                const INT* dx) {
     DcDevice* d = Dev(hdc);
     if (!d || (count > 0 && !text) || count > 0x7FFFFFFF) return FALSE;
     return d->ExtTextOut(x, y, options, rect, std::string_view(text ? text : "", count), dx) ? TRUE : FALSE;
@@ -1141,7 +1233,8 @@ BOOL GetTextExtentExPoint(HDC hdc, LPCSTR text, int count, int maxExtent, LPINT 
         i += n;
     }
     std::vector<int> offsets;
-    if (!s.empty()) offsets = platform::gdi::CharacterOffsets(d->Font(), platform::GbkToUtf8(s), d->Attr().charExtra);
+    if (!s.empty())
+        offsets = platform::gdi::CharacterOffsets(d->Font(), platform::GbkToUtf8(s), d->Attr().charExtra);
     if (offsets.size() != chars.size() + 1) {
         offsets.assign(1, 0);
         for (auto& c : chars) offsets.push_back(d->TextExtent(s.substr(0, c.second)).cx);
@@ -1198,7 +1291,9 @@ BOOL GetCharWidth32(HDC hdc, UINT first, UINT last, LPINT widths) {
     return TRUE;
 }
 
-BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths) { return GetCharWidth32(hdc, first, last, widths); }
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, LPINT widths) {
+    return GetCharWidth32(hdc, first, last, widths);
+}
 
 // ---- System colours and their brushes ------------------------------------------------------------
 

@@ -25,15 +25,16 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush);
 HFONT CreateFontIndirect(const LOGFONT* logFont);
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                 DWORD pitchAndFamily, LPCSTR faceName);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                 DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateBitmapIndirect(const BITMAP* bitmap);
 // 32-bit top-down DIB sections share their pixels with the drawing surface (*bits points at
 // them, rows of width * 4 bytes, BGRA); bottom-up and other depths fail with NULL.
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset);
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits);
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, LPSIZE size);
@@ -169,7 +170,8 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* vertices, ULONG count, PVOID mesh, ULONG m
 
 // ---- Text ---------------------------------------------------------------------------------
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
+                const INT* dx);
 // count -1: text is NUL-terminated.
 int DrawText(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR text, int count, LPSIZE size);

@@ -69,12 +69,24 @@ T* WrapperFor(HGDIOBJ h) {
     if constexpr (std::is_same_v<T, CGdiObject>) {
         auto o = platform::gdi::Lookup(h);
         switch (o ? o->GetKind() : platform::gdi::Kind::Palette) {
-            case platform::gdi::Kind::Pen: w = std::make_unique<CPen>(); break;
-            case platform::gdi::Kind::Brush: w = std::make_unique<CBrush>(); break;
-            case platform::gdi::Kind::Font: w = std::make_unique<CFont>(); break;
-            case platform::gdi::Kind::Bitmap: w = std::make_unique<CBitmap>(); break;
-            case platform::gdi::Kind::Region: w = std::make_unique<CRgn>(); break;
-            default: w = std::make_unique<CPalette>(); break;
+            case platform::gdi::Kind::Pen:
+                w = std::make_unique<CPen>();
+                break;
+            case platform::gdi::Kind::Brush:
+                w = std::make_unique<CBrush>();
+                break;
+            case platform::gdi::Kind::Font:
+                w = std::make_unique<CFont>();
+                break;
+            case platform::gdi::Kind::Bitmap:
+                w = std::make_unique<CBitmap>();
+                break;
+            case platform::gdi::Kind::Region:
+                w = std::make_unique<CRgn>();
+                break;
+            default:
+                w = std::make_unique<CPalette>();
+                break;
         }
     } else {
         w = std::make_unique<T>();
@@ -89,7 +101,9 @@ T* WrapperFor(HGDIOBJ h) {
 
 // ---- CGdiObject -------------------------------------------------------------------------------
 
-CGdiObject::~CGdiObject() { DeleteObject(); }
+CGdiObject::~CGdiObject() {
+    DeleteObject();
+}
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject) {
     if (!hObject || m_hObject) return FALSE;
@@ -111,9 +125,13 @@ BOOL CGdiObject::DeleteObject() {
     return ::DeleteObject(h);
 }
 
-int CGdiObject::GetObject(int count, LPVOID buffer) const { return ::GetObject(m_hObject, count, buffer); }
+int CGdiObject::GetObject(int count, LPVOID buffer) const {
+    return ::GetObject(m_hObject, count, buffer);
+}
 
-UINT CGdiObject::GetObjectType() const { return ::GetObjectType(m_hObject); }
+UINT CGdiObject::GetObjectType() const {
+    return ::GetObjectType(m_hObject);
+}
 
 BOOL CGdiObject::CreateStockObject(int index) {
     HGDIOBJ h = ::GetStockObject(index);
@@ -123,54 +141,82 @@ BOOL CGdiObject::CreateStockObject(int index) {
     return TRUE;
 }
 
-CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) { return WrapperFor<CGdiObject>(hObject); }
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
+    return WrapperFor<CGdiObject>(hObject);
+}
 
-void CGdiObject::DeleteTempMap() { Temps().Clear(); }
+void CGdiObject::DeleteTempMap() {
+    Temps().Clear();
+}
 
 // ---- CPen -------------------------------------------------------------------------------------
 
-BOOL CPen::CreatePen(int penStyle, int width, COLORREF color) { return Attach(::CreatePen(penStyle, width, color)); }
+BOOL CPen::CreatePen(int penStyle, int width, COLORREF color) {
+    return Attach(::CreatePen(penStyle, width, color));
+}
 
 BOOL CPen::CreatePen(int penStyle, int width, const LOGBRUSH* brush, int styleCount, const DWORD* style) {
     return Attach(::ExtCreatePen(static_cast<DWORD>(penStyle), static_cast<DWORD>(width), brush,
                                  static_cast<DWORD>(std::max(styleCount, 0)), style));
 }
 
-BOOL CPen::CreatePenIndirect(LPLOGPEN logPen) { return Attach(::CreatePenIndirect(logPen)); }
+BOOL CPen::CreatePenIndirect(LPLOGPEN logPen) {
+    return Attach(::CreatePenIndirect(logPen));
+}
 
-int CPen::GetLogPen(LOGPEN* logPen) const { return ::GetObject(m_hObject, sizeof(LOGPEN), logPen); }
+int CPen::GetLogPen(LOGPEN* logPen) const {
+    return ::GetObject(m_hObject, sizeof(LOGPEN), logPen);
+}
 
-CPen* CPen::FromHandle(HPEN hPen) { return WrapperFor<CPen>(hPen); }
+CPen* CPen::FromHandle(HPEN hPen) {
+    return WrapperFor<CPen>(hPen);
+}
 
 // ---- CBrush -----------------------------------------------------------------------------------
 
-CBrush::CBrush(CBitmap* bitmap) { CreatePatternBrush(bitmap); }
+CBrush::CBrush(CBitmap* bitmap) {
+    CreatePatternBrush(bitmap);
+}
 
-BOOL CBrush::CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
+BOOL CBrush::CreateSolidBrush(COLORREF color) {
+    return Attach(::CreateSolidBrush(color));
+}
 
-BOOL CBrush::CreateHatchBrush(int index, COLORREF color) { return Attach(::CreateHatchBrush(index, color)); }
+BOOL CBrush::CreateHatchBrush(int index, COLORREF color) {
+    return Attach(::CreateHatchBrush(index, color));
+}
 
 BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
     return bitmap ? Attach(::CreatePatternBrush(static_cast<HBITMAP>(bitmap->m_hObject))) : FALSE;
 }
 
-BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* logBrush) { return Attach(::CreateBrushIndirect(logBrush)); }
+BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* logBrush) {
+    return Attach(::CreateBrushIndirect(logBrush));
+}
 
-BOOL CBrush::CreateSysColorBrush(int index) { return Attach(::CreateSolidBrush(GetSysColor(index))); }
+BOOL CBrush::CreateSysColorBrush(int index) {
+    return Attach(::CreateSolidBrush(GetSysColor(index)));
+}
 
-int CBrush::GetLogBrush(LOGBRUSH* logBrush) const { return ::GetObject(m_hObject, sizeof(LOGBRUSH), logBrush); }
+int CBrush::GetLogBrush(LOGBRUSH* logBrush) const {
+    return ::GetObject(m_hObject, sizeof(LOGBRUSH), logBrush);
+}
 
-CBrush* CBrush::FromHandle(HBRUSH hBrush) { return WrapperFor<CBrush>(hBrush); }
+CBrush* CBrush::FromHandle(HBRUSH hBrush) {
+    return WrapperFor<CBrush>(hBrush);
+}
 
 // ---- CFont ------------------------------------------------------------------------------------
 
-BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) { return Attach(::CreateFontIndirect(logFont)); }
+BOOL CFont::CreateFontIndirect(const LOGFONT* logFont) {
+    return Attach(::CreateFontIndirect(logFont));
+}
 
 BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
                        BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
                        BYTE quality, BYTE pitchAndFamily, LPCTSTR faceName) {
-    return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
-                               outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
+    return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                               charSet, outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
 }
 
 BOOL CFont::CreatePointFont(int pointSize, LPCTSTR faceName, CDC* dc) {
@@ -196,9 +242,13 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* logFont, CDC* dc) {
     return CreateFontIndirect(&lf);
 }
 
-int CFont::GetLogFont(LOGFONT* logFont) const { return ::GetObject(m_hObject, sizeof(LOGFONT), logFont); }
+int CFont::GetLogFont(LOGFONT* logFont) const {
+    return ::GetObject(m_hObject, sizeof(LOGFONT), logFont);
+}
 
-CFont* CFont::FromHandle(HFONT hFont) { return WrapperFor<CFont>(hFont); }
+CFont* CFont::FromHandle(HFONT hFont) {
+    return WrapperFor<CFont>(hFont);
+}
 
 // ---- CBitmap ----------------------------------------------------------------------------------
 
@@ -210,22 +260,30 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
     return Attach(::CreateBitmap(width, height, planes, bitsPerPixel, bits));
 }
 
-BOOL CBitmap::CreateBitmapIndirect(LPBITMAP bitmap) { return Attach(::CreateBitmapIndirect(bitmap)); }
-
-BOOL CBitmap::LoadBitmap(UINT resourceId) {
-    return Attach(platform::LoadResourceBitmap(nullptr, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(resourceId))));
+BOOL CBitmap::CreateBitmapIndirect(LPBITMAP bitmap) {
+    return Attach(::CreateBitmapIndirect(bitmap));
 }
 
-BOOL CBitmap::LoadBitmap(LPCTSTR resourceName) { return Attach(platform::LoadResourceBitmap(nullptr, resourceName)); }
+BOOL CBitmap::LoadBitmap(UINT resourceId) {
+    return Attach(
+        platform::LoadResourceBitmap(nullptr, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(resourceId))));
+}
 
-int CBitmap::GetBitmap(BITMAP* bitmap) const { return ::GetObject(m_hObject, sizeof(BITMAP), bitmap); }
+BOOL CBitmap::LoadBitmap(LPCTSTR resourceName) {
+    return Attach(platform::LoadResourceBitmap(nullptr, resourceName));
+}
+
+int CBitmap::GetBitmap(BITMAP* bitmap) const {
+    return ::GetObject(m_hObject, sizeof(BITMAP), bitmap);
+}
 
 DWORD CBitmap::SetBitmapBits(DWORD count, const void* bits) {
     return static_cast<DWORD>(::SetBitmapBits(static_cast<HBITMAP>(m_hObject), count, bits));
 }
 
 DWORD CBitmap::GetBitmapBits(DWORD count, LPVOID bits) const {
-    return static_cast<DWORD>(::GetBitmapBits(static_cast<HBITMAP>(m_hObject), static_cast<LONG>(count), bits));
+    return static_cast<DWORD>(
+        ::GetBitmapBits(static_cast<HBITMAP>(m_hObject), static_cast<LONG>(count), bits));
 }
 
 CSize CBitmap::SetBitmapDimension(int width, int height) {
@@ -240,17 +298,27 @@ CSize CBitmap::GetBitmapDimension() const {
     return CSize(s);
 }
 
-CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) { return WrapperFor<CBitmap>(hBitmap); }
+CBitmap* CBitmap::FromHandle(HBITMAP hBitmap) {
+    return WrapperFor<CBitmap>(hBitmap);
+}
 
 // ---- CRgn -------------------------------------------------------------------------------------
 
-BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
+BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2) {
+    return Attach(::CreateRectRgn(x1, y1, x2, y2));
+}
 
-BOOL CRgn::CreateRectRgnIndirect(LPCRECT rect) { return Attach(::CreateRectRgnIndirect(rect)); }
+BOOL CRgn::CreateRectRgnIndirect(LPCRECT rect) {
+    return Attach(::CreateRectRgnIndirect(rect));
+}
 
-BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateEllipticRgn(x1, y1, x2, y2)); }
+BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2) {
+    return Attach(::CreateEllipticRgn(x1, y1, x2, y2));
+}
 
-BOOL CRgn::CreateEllipticRgnIndirect(LPCRECT rect) { return Attach(::CreateEllipticRgnIndirect(rect)); }
+BOOL CRgn::CreateEllipticRgnIndirect(LPCRECT rect) {
+    return Attach(::CreateEllipticRgnIndirect(rect));
+}
 
 BOOL CRgn::CreatePolygonRgn(const POINT* points, int count, int polyFillMode) {
     return Attach(::CreatePolygonRgn(points, count, polyFillMode));
@@ -264,7 +332,9 @@ BOOL CRgn::CreateRoundRectRgn(int x1, int y1, int x2, int y2, int x3, int y3) {
     return Attach(::CreateRoundRectRgn(x1, y1, x2, y2, x3, y3));
 }
 
-void CRgn::SetRectRgn(int x1, int y1, int x2, int y2) { ::SetRectRgn(static_cast<HRGN>(m_hObject), x1, y1, x2, y2); }
+void CRgn::SetRectRgn(int x1, int y1, int x2, int y2) {
+    ::SetRectRgn(static_cast<HRGN>(m_hObject), x1, y1, x2, y2);
+}
 
 void CRgn::SetRectRgn(LPCRECT rect) {
     if (rect) SetRectRgn(rect->left, rect->top, rect->right, rect->bottom);
@@ -275,24 +345,42 @@ int CRgn::CombineRgn(const CRgn* src1, const CRgn* src2, int combineMode) {
                         src2 ? static_cast<HRGN>(src2->m_hObject) : nullptr, combineMode);
 }
 
-int CRgn::CopyRgn(const CRgn* src) { return CombineRgn(src, nullptr, RGN_COPY); }
+int CRgn::CopyRgn(const CRgn* src) {
+    return CombineRgn(src, nullptr, RGN_COPY);
+}
 
 BOOL CRgn::EqualRgn(const CRgn* other) const {
     return other ? ::EqualRgn(static_cast<HRGN>(m_hObject), static_cast<HRGN>(other->m_hObject)) : FALSE;
 }
 
-int CRgn::OffsetRgn(int x, int y) { return ::OffsetRgn(static_cast<HRGN>(m_hObject), x, y); }
+int CRgn::OffsetRgn(int x, int y) {
+    return ::OffsetRgn(static_cast<HRGN>(m_hObject), x, y);
+}
 
-int CRgn::OffsetRgn(POINT point) { return OffsetRgn(point.x, point.y); }
+int CRgn::OffsetRgn(POINT point) {
+    return OffsetRgn(point.x, point.y);
+}
 
-int CRgn::GetRgnBox(LPRECT rect) const { return ::GetRgnBox(static_cast<HRGN>(m_hObject), rect); }
+int CRgn::GetRgnBox(LPRECT rect) const {
+    return ::GetRgnBox(static_cast<HRGN>(m_hObject), rect);
+}
 
-BOOL CRgn::PtInRegion(int x, int y) const { return ::PtInRegion(static_cast<HRGN>(m_hObject), x, y); }
+BOOL CRgn::PtInRegion(int x, int y) const {
+    return ::PtInRegion(static_cast<HRGN>(m_hObject), x, y);
+}
 
-BOOL CRgn::PtInRegion(POINT point) const { return PtInRegion(point.x, point.y); }
+BOOL CRgn::PtInRegion(POINT point) const {
+    return PtInRegion(point.x, point.y);
+}
 
-BOOL CRgn::RectInRegion(LPCRECT rect) const { return ::RectInRegion(static_cast<HRGN>(m_hObject), rect); }
+BOOL CRgn::RectInRegion(LPCRECT rect) const {
+    return ::RectInRegion(static_cast<HRGN>(m_hObject), rect);
+}
 
-CRgn* CRgn::FromHandle(HRGN hRgn) { return WrapperFor<CRgn>(hRgn); }
+CRgn* CRgn::FromHandle(HRGN hRgn) {
+    return WrapperFor<CRgn>(hRgn);
+}
 
-CPalette* CPalette::FromHandle(HPALETTE hPalette) { return WrapperFor<CPalette>(hPalette); }
+CPalette* CPalette::FromHandle(HPALETTE hPalette) {
+    return WrapperFor<CPalette>(hPalette);
+}

@@ -50,7 +50,8 @@ public:
     operator HPEN() const { return static_cast<HPEN>(m_hObject); }
 
     BOOL CreatePen(int penStyle, int width, COLORREF color);
-    BOOL CreatePen(int penStyle, int width, const LOGBRUSH* brush, int styleCount = 0, const DWORD* style = nullptr);
+    BOOL CreatePen(int penStyle, int width, const LOGBRUSH* brush, int styleCount = 0,
+                   const DWORD* style = nullptr);
     BOOL CreatePenIndirect(LPLOGPEN logPen);
     int GetLogPen(LOGPEN* logPen) const;
 
@@ -84,9 +85,9 @@ public:
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
 
     BOOL CreateFontIndirect(const LOGFONT* logFont);
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
-                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
-                    BYTE pitchAndFamily, LPCTSTR faceName);
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, LPCTSTR faceName);
     // pointSize in tenths of a point; the height is converted at 96 pixels per inch (or through
     // dc's mapping when given).
     BOOL CreatePointFont(int pointSize, LPCTSTR faceName, CDC* dc = nullptr);
@@ -103,7 +104,9 @@ public:
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
 
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
-    BOOL CreateDiscardableBitmap(CDC* dc, int width, int height) { return CreateCompatibleBitmap(dc, width, height); }
+    BOOL CreateDiscardableBitmap(CDC* dc, int width, int height) {
+        return CreateCompatibleBitmap(dc, width, height);
+    }
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
     BOOL CreateBitmapIndirect(LPBITMAP bitmap);
     // Loads a bitmap from the resource registry (resource id) or, for a name that is a file

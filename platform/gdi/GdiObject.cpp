@@ -24,7 +24,9 @@ uint32_t* BitmapObject::Pixels() const {
     return surface ? reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)) : nullptr;
 }
 
-int BitmapObject::StridePixels() const { return surface ? cairo_image_surface_get_stride(surface) / 4 : 0; }
+int BitmapObject::StridePixels() const {
+    return surface ? cairo_image_surface_get_stride(surface) / 4 : 0;
+}
 
 namespace {
 
@@ -126,8 +128,10 @@ std::shared_ptr<BitmapObject> NewBitmap(int width, int height, uint32_t fill) {
     int stride = bmp->StridePixels();
     for (int y = 0; y < height; ++y) {
         uint32_t* row = px + static_cast<size_t>(y) * stride;
-        if (fill == 0) std::memset(row, 0, static_cast<size_t>(width) * 4);
-        else for (int x = 0; x < width; ++x) row[x] = fill;
+        if (fill == 0)
+            std::memset(row, 0, static_cast<size_t>(width) * 4);
+        else
+            for (int x = 0; x < width; ++x) row[x] = fill;
     }
     cairo_surface_mark_dirty(bmp->surface);
     return bmp;

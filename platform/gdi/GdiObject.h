@@ -46,8 +46,8 @@ private:
 class PenObject final : public Object {
 public:
     PenObject() : Object(Kind::Pen) {}
-    int style = PS_SOLID;          // PS_SOLID .. PS_ALTERNATE
-    int width = 1;                 // device pixels; 0 means 1
+    int style = PS_SOLID;  // PS_SOLID .. PS_ALTERNATE
+    int width = 1;         // device pixels; 0 means 1
     COLORREF color = 0;
     int endCap = PS_ENDCAP_ROUND;  // geometric pens only
     int join = PS_JOIN_ROUND;

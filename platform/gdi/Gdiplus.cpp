@@ -28,7 +28,8 @@ constexpr double kPi = 3.14159265358979323846;
 std::atomic<int> g_startups{0};
 
 void SetCairoColour(cairo_pattern_t* p, double offset, const Color& c) {
-    cairo_pattern_add_color_stop_rgba(p, offset, c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, c.GetA() / 255.0);
+    cairo_pattern_add_color_stop_rgba(p, offset, c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0,
+                                      c.GetA() / 255.0);
 }
 
 }  // namespace
@@ -96,17 +97,31 @@ LinearGradientBrush::LinearGradientBrush(const PointF& p1, const PointF& p2, con
 LinearGradientBrush::LinearGradientBrush(const Point& p1, const Point& p2, const Color& c1, const Color& c2)
     : m_p1(REAL(p1.X), REAL(p1.Y)), m_p2(REAL(p2.X), REAL(p2.Y)), m_c1(c1), m_c2(c2) {}
 
-LinearGradientBrush::LinearGradientBrush(const RectF& r, const Color& c1, const Color& c2, LinearGradientMode mode)
+LinearGradientBrush::LinearGradientBrush(const RectF& r, const Color& c1, const Color& c2,
+                                         LinearGradientMode mode)
     : m_c1(c1), m_c2(c2) {
     switch (mode) {
-        case LinearGradientModeVertical: m_p1 = {r.X, r.Y}; m_p2 = {r.X, r.Y + r.Height}; break;
-        case LinearGradientModeForwardDiagonal: m_p1 = {r.X, r.Y}; m_p2 = {r.X + r.Width, r.Y + r.Height}; break;
-        case LinearGradientModeBackwardDiagonal: m_p1 = {r.X + r.Width, r.Y}; m_p2 = {r.X, r.Y + r.Height}; break;
-        default: m_p1 = {r.X, r.Y}; m_p2 = {r.X + r.Width, r.Y}; break;
+        case LinearGradientModeVertical:
+            m_p1 = {r.X, r.Y};
+            m_p2 = {r.X, r.Y + r.Height};
+            break;
+        case LinearGradientModeForwardDiagonal:
+            m_p1 = {r.X, r.Y};
+            m_p2 = {r.X + r.Width, r.Y + r.Height};
+            break;
+        case LinearGradientModeBackwardDiagonal:
+            m_p1 = {r.X + r.Width, r.Y};
+            m_p2 = {r.X, r.Y + r.Height};
+            break;
+        default:
+            m_p1 = {r.X, r.Y};
+            m_p2 = {r.X + r.Width, r.Y};
+            break;
     }
 }
 
-LinearGradientBrush::LinearGradientBrush(const Rect& r, const Color& c1, const Color& c2, LinearGradientMode mode)
+LinearGradientBrush::LinearGradientBrush(const Rect& r, const Color& c1, const Color& c2,
+                                         LinearGradientMode mode)
     : LinearGradientBrush(RectF(REAL(r.X), REAL(r.Y), REAL(r.Width), REAL(r.Height)), c1, c2, mode) {}
 
 Status LinearGradientBrush::SetLinearColors(const Color& c1, const Color& c2) {
@@ -134,9 +149,15 @@ cairo_pattern_t* LinearGradientBrush::MakePattern() const {
     SetCairoColour(p, 1, m_c2);
     // GDI+ tiles a linear gradient beyond its end points by default.
     switch (m_wrap) {
-        case WrapModeClamp: cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD); break;
-        case WrapModeTile: cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT); break;
-        default: cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT); break;
+        case WrapModeClamp:
+            cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+            break;
+        case WrapModeTile:
+            cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+            break;
+        default:
+            cairo_pattern_set_extend(p, CAIRO_EXTEND_REFLECT);
+            break;
     }
     return p;
 }
@@ -221,24 +242,47 @@ void Pen::Apply(cairo_t* cr) const {
     double w = std::max<double>(m_width, 1.0);
     cairo_set_line_width(cr, w);
     switch (m_cap) {
-        case LineCapRound: cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND); break;
-        case LineCapSquare: cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE); break;
-        default: cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT); break;
+        case LineCapRound:
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            break;
+        case LineCapSquare:
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+            break;
+        default:
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            break;
     }
     switch (m_join) {
-        case LineJoinRound: cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND); break;
-        case LineJoinBevel: cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL); break;
-        default: cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER); break;
+        case LineJoinRound:
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            break;
+        case LineJoinBevel:
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+            break;
+        default:
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            break;
     }
     // Dash lengths are multiples of the pen width.
     std::vector<double> dashes;
     switch (m_dash) {
-        case DashStyleDash: dashes = {3, 1}; break;
-        case DashStyleDot: dashes = {1, 1}; break;
-        case DashStyleDashDot: dashes = {3, 1, 1, 1}; break;
-        case DashStyleDashDotDot: dashes = {3, 1, 1, 1, 1, 1}; break;
-        case DashStyleCustom: dashes.assign(m_pattern.begin(), m_pattern.end()); break;
-        default: break;
+        case DashStyleDash:
+            dashes = {3, 1};
+            break;
+        case DashStyleDot:
+            dashes = {1, 1};
+            break;
+        case DashStyleDashDot:
+            dashes = {3, 1, 1, 1};
+            break;
+        case DashStyleDashDotDot:
+            dashes = {3, 1, 1, 1, 1, 1};
+            break;
+        case DashStyleCustom:
+            dashes.assign(m_pattern.begin(), m_pattern.end());
+            break;
+        default:
+            break;
     }
     for (double& d : dashes) d = std::max(d * w, 0.1);
     cairo_set_dash(cr, dashes.empty() ? nullptr : dashes.data(), static_cast<int>(dashes.size()), 0);
@@ -291,11 +335,16 @@ namespace {
 // Pixels per unit at 96 dots per inch.
 double PixelsPerUnit(Unit unit) {
     switch (unit) {
-        case UnitPoint: return 96.0 / 72.0;
-        case UnitInch: return 96.0;
-        case UnitDocument: return 96.0 / 300.0;
-        case UnitMillimeter: return 96.0 / 25.4;
-        default: return 1.0;  // pixel, world, display
+        case UnitPoint:
+            return 96.0 / 72.0;
+        case UnitInch:
+            return 96.0;
+        case UnitDocument:
+            return 96.0 / 300.0;
+        case UnitMillimeter:
+            return 96.0 / 25.4;
+        default:
+            return 1.0;  // pixel, world, display
     }
 }
 
@@ -345,7 +394,8 @@ Font::Font(HDC, const LOGFONTA* logFont) {
     m_size = REAL(r.emPixels);
     m_unit = UnitPixel;
     m_style = (logFont->lfWeight >= FW_BOLD ? FontStyleBold : 0) | (logFont->lfItalic ? FontStyleItalic : 0) |
-              (logFont->lfUnderline ? FontStyleUnderline : 0) | (logFont->lfStrikeOut ? FontStyleStrikeout : 0);
+              (logFont->lfUnderline ? FontStyleUnderline : 0) |
+              (logFont->lfStrikeOut ? FontStyleStrikeout : 0);
 }
 
 Font::Font(HDC hdc, HFONT font) {
@@ -376,7 +426,9 @@ REAL Font::GetHeight(REAL) const {
     return REAL(platform::gdi::Resolve(*m_font).tm.tmHeight);
 }
 
-REAL Font::GetHeight(const Graphics*) const { return GetHeight(96.0f); }
+REAL Font::GetHeight(const Graphics*) const {
+    return GetHeight(96.0f);
+}
 
 Status Font::GetLogFontA(const Graphics*, LOGFONTA* logFont) const {
     if (!logFont || !m_font) return SetStatus(InvalidParameter);
@@ -421,7 +473,8 @@ const StringFormat* StringFormat::GenericDefault() {
 }
 
 const StringFormat* StringFormat::GenericTypographic() {
-    static StringFormat f(StringFormatFlagsNoFitBlackBox | StringFormatFlagsLineLimit | StringFormatFlagsNoClip);
+    static StringFormat f(StringFormatFlagsNoFitBlackBox | StringFormatFlagsLineLimit |
+                          StringFormatFlagsNoClip);
     return &f;
 }
 
@@ -480,7 +533,8 @@ Status GraphicsPath::AddRectangle(const Rect& r) {
 namespace {
 
 // An elliptical arc in GDI+ angles (degrees, clockwise from the x axis) as cairo segments.
-void EllipseArc(cairo_t* cr, double x, double y, double w, double h, double start, double sweep, bool connect) {
+void EllipseArc(cairo_t* cr, double x, double y, double w, double h, double start, double sweep,
+                bool connect) {
     if (w <= 0 || h <= 0) return;
     cairo_save(cr);
     cairo_translate(cr, x + w / 2, y + h / 2);
@@ -489,8 +543,10 @@ void EllipseArc(cairo_t* cr, double x, double y, double w, double h, double star
     if (!connect) {
         cairo_new_sub_path(cr);
     }
-    if (sweep >= 0) cairo_arc(cr, 0, 0, 1, a0, a1);
-    else cairo_arc_negative(cr, 0, 0, 1, a0, a1);
+    if (sweep >= 0)
+        cairo_arc(cr, 0, 0, 1, a0, a1);
+    else
+        cairo_arc_negative(cr, 0, 0, 1, a0, a1);
     cairo_restore(cr);
 }
 
@@ -552,7 +608,9 @@ Status GraphicsPath::CloseFigure() {
     return Ok;
 }
 
-Status GraphicsPath::CloseAllFigures() { return CloseFigure(); }
+Status GraphicsPath::CloseAllFigures() {
+    return CloseFigure();
+}
 
 Status GraphicsPath::Reset() {
     cairo_new_path(m_scratch);
@@ -584,7 +642,8 @@ Status GraphicsPath::GetBounds(Rect* bounds) const {
 }
 
 BOOL GraphicsPath::IsVisible(REAL x, REAL y) const {
-    cairo_set_fill_rule(m_scratch, m_fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(m_scratch,
+                        m_fillMode == FillModeWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     return cairo_in_fill(m_scratch, x, y) ? TRUE : FALSE;
 }
 
@@ -612,15 +671,23 @@ void Image::LoadFile(const std::u16string& name) {
     }
 }
 
-Image::Image(const WCHAR* filename, BOOL) { LoadFile(detail::ToU16(filename)); }
+Image::Image(const WCHAR* filename, BOOL) {
+    LoadFile(detail::ToU16(filename));
+}
 
-Image::Image(const wchar_t* filename, BOOL) { LoadFile(detail::ToU16(filename)); }
+Image::Image(const wchar_t* filename, BOOL) {
+    LoadFile(detail::ToU16(filename));
+}
 
 Image::~Image() = default;
 
-Image* Image::FromFile(const WCHAR* filename, BOOL useEmbedded) { return new Image(filename, useEmbedded); }
+Image* Image::FromFile(const WCHAR* filename, BOOL useEmbedded) {
+    return new Image(filename, useEmbedded);
+}
 
-Image* Image::FromFile(const wchar_t* filename, BOOL useEmbedded) { return new Image(filename, useEmbedded); }
+Image* Image::FromFile(const wchar_t* filename, BOOL useEmbedded) {
+    return new Image(filename, useEmbedded);
+}
 
 UINT Image::GetWidth() const {
     if (!m_bitmap) return SetStatus(InvalidParameter), 0u;
@@ -657,14 +724,18 @@ Image* Image::Clone() const {
     return copy;
 }
 
-Bitmap::Bitmap(const WCHAR* filename, BOOL) { LoadFile(detail::ToU16(filename)); }
+Bitmap::Bitmap(const WCHAR* filename, BOOL) {
+    LoadFile(detail::ToU16(filename));
+}
 
-Bitmap::Bitmap(const wchar_t* filename, BOOL) { LoadFile(detail::ToU16(filename)); }
+Bitmap::Bitmap(const wchar_t* filename, BOOL) {
+    LoadFile(detail::ToU16(filename));
+}
 
 Bitmap::Bitmap(INT width, INT height, PixelFormat format) {
-    m_bitmap = platform::gdi::NewBitmap(width, height, format == PixelFormat32bppRGB || format == PixelFormat24bppRGB
-                                                           ? platform::kOpaque
-                                                           : 0);
+    m_bitmap = platform::gdi::NewBitmap(
+        width, height,
+        format == PixelFormat32bppRGB || format == PixelFormat24bppRGB ? platform::kOpaque : 0);
     if (!m_bitmap) {
         SetStatus(InvalidParameter);
         return;
@@ -694,9 +765,13 @@ Bitmap::Bitmap(const void* data, size_t size) {
     if (!m_bitmap) SetStatus(UnknownImageFormat);
 }
 
-Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL useEmbedded) { return new Bitmap(filename, useEmbedded); }
+Bitmap* Bitmap::FromFile(const WCHAR* filename, BOOL useEmbedded) {
+    return new Bitmap(filename, useEmbedded);
+}
 
-Bitmap* Bitmap::FromHBITMAP(HBITMAP hbm, HPALETTE hpal) { return new Bitmap(hbm, hpal); }
+Bitmap* Bitmap::FromHBITMAP(HBITMAP hbm, HPALETTE hpal) {
+    return new Bitmap(hbm, hpal);
+}
 
 Status Bitmap::GetPixel(INT x, INT y, Color* color) const {
     if (!m_bitmap || !color || x < 0 || y < 0 || x >= m_bitmap->width || y >= m_bitmap->height)
@@ -709,7 +784,8 @@ Status Bitmap::GetPixel(INT x, INT y, Color* color) const {
 }
 
 Status Bitmap::SetPixel(INT x, INT y, const Color& color) {
-    if (!m_bitmap || x < 0 || y < 0 || x >= m_bitmap->width || y >= m_bitmap->height) return SetStatus(InvalidParameter);
+    if (!m_bitmap || x < 0 || y < 0 || x >= m_bitmap->width || y >= m_bitmap->height)
+        return SetStatus(InvalidParameter);
     cairo_surface_flush(m_bitmap->surface);
     uint32_t a = color.GetA();
     auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };

@@ -60,7 +60,15 @@ enum Status {
     PropertyNotSupported = 20,
 };
 
-enum Unit { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3, UnitInch = 4, UnitDocument = 5, UnitMillimeter = 6 };
+enum Unit {
+    UnitWorld = 0,
+    UnitDisplay = 1,
+    UnitPixel = 2,
+    UnitPoint = 3,
+    UnitInch = 4,
+    UnitDocument = 5,
+    UnitMillimeter = 6
+};
 
 enum SmoothingMode {
     SmoothingModeInvalid = -1,
@@ -114,7 +122,14 @@ enum CompositingQuality {
 };
 
 enum FillMode { FillModeAlternate = 0, FillModeWinding = 1 };
-enum DashStyle { DashStyleSolid = 0, DashStyleDash = 1, DashStyleDot = 2, DashStyleDashDot = 3, DashStyleDashDotDot = 4, DashStyleCustom = 5 };
+enum DashStyle {
+    DashStyleSolid = 0,
+    DashStyleDash = 1,
+    DashStyleDot = 2,
+    DashStyleDashDot = 3,
+    DashStyleDashDotDot = 4,
+    DashStyleCustom = 5
+};
 enum LineCap { LineCapFlat = 0, LineCapSquare = 1, LineCapRound = 2, LineCapTriangle = 3 };
 enum LineJoin { LineJoinMiter = 0, LineJoinBevel = 1, LineJoinRound = 2, LineJoinMiterClipped = 3 };
 enum LinearGradientMode {
@@ -123,8 +138,21 @@ enum LinearGradientMode {
     LinearGradientModeForwardDiagonal = 2,
     LinearGradientModeBackwardDiagonal = 3,
 };
-enum WrapMode { WrapModeTile = 0, WrapModeTileFlipX = 1, WrapModeTileFlipY = 2, WrapModeTileFlipXY = 3, WrapModeClamp = 4 };
-enum FontStyle { FontStyleRegular = 0, FontStyleBold = 1, FontStyleItalic = 2, FontStyleBoldItalic = 3, FontStyleUnderline = 4, FontStyleStrikeout = 8 };
+enum WrapMode {
+    WrapModeTile = 0,
+    WrapModeTileFlipX = 1,
+    WrapModeTileFlipY = 2,
+    WrapModeTileFlipXY = 3,
+    WrapModeClamp = 4
+};
+enum FontStyle {
+    FontStyleRegular = 0,
+    FontStyleBold = 1,
+    FontStyleItalic = 2,
+    FontStyleBoldItalic = 3,
+    FontStyleUnderline = 4,
+    FontStyleStrikeout = 8
+};
 enum StringAlignment { StringAlignmentNear = 0, StringAlignmentCenter = 1, StringAlignmentFar = 2 };
 enum StringTrimming {
     StringTrimmingNone = 0,
@@ -147,7 +175,14 @@ enum StringFormatFlags {
 };
 enum ImageType { ImageTypeUnknown = 0, ImageTypeBitmap = 1, ImageTypeMetafile = 2 };
 enum MatrixOrder { MatrixOrderPrepend = 0, MatrixOrderAppend = 1 };
-enum CombineMode { CombineModeReplace = 0, CombineModeIntersect = 1, CombineModeUnion = 2, CombineModeXor = 3, CombineModeExclude = 4, CombineModeComplement = 5 };
+enum CombineMode {
+    CombineModeReplace = 0,
+    CombineModeIntersect = 1,
+    CombineModeUnion = 2,
+    CombineModeXor = 3,
+    CombineModeExclude = 4,
+    CombineModeComplement = 5
+};
 
 constexpr PixelFormat PixelFormat24bppRGB = 0x00021808;
 constexpr PixelFormat PixelFormat32bppRGB = 0x00022009;
@@ -228,8 +263,16 @@ struct RectF {
     REAL GetBottom() const { return Y + Height; }
     BOOL IsEmptyArea() const { return Width <= 0 || Height <= 0; }
     BOOL Contains(REAL x, REAL y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
-    void Inflate(REAL dx, REAL dy) { X -= dx; Y -= dy; Width += 2 * dx; Height += 2 * dy; }
-    void Offset(REAL dx, REAL dy) { X += dx; Y += dy; }
+    void Inflate(REAL dx, REAL dy) {
+        X -= dx;
+        Y -= dy;
+        Width += 2 * dx;
+        Height += 2 * dy;
+    }
+    void Offset(REAL dx, REAL dy) {
+        X += dx;
+        Y += dy;
+    }
     REAL X, Y, Width, Height;
 };
 struct Rect {
@@ -241,8 +284,16 @@ struct Rect {
     INT GetBottom() const { return Y + Height; }
     BOOL IsEmptyArea() const { return Width <= 0 || Height <= 0; }
     BOOL Contains(INT x, INT y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
-    void Inflate(INT dx, INT dy) { X -= dx; Y -= dy; Width += 2 * dx; Height += 2 * dy; }
-    void Offset(INT dx, INT dy) { X += dx; Y += dy; }
+    void Inflate(INT dx, INT dy) {
+        X -= dx;
+        Y -= dy;
+        Width += 2 * dx;
+        Height += 2 * dy;
+    }
+    void Offset(INT dx, INT dy) {
+        X += dx;
+        Y += dy;
+    }
     INT X, Y, Width, Height;
 };
 
@@ -374,8 +425,10 @@ private:
 
 class Font : public GdiplusBase {
 public:
-    Font(const WCHAR* familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint, void* collection = nullptr);
-    Font(const wchar_t* familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint, void* collection = nullptr);
+    Font(const WCHAR* familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint,
+         void* collection = nullptr);
+    Font(const wchar_t* familyName, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint,
+         void* collection = nullptr);
     Font(const FontFamily* family, REAL emSize, INT style = FontStyleRegular, Unit unit = UnitPoint);
     Font(HDC hdc, const LOGFONTA* logFont);
     Font(HDC hdc, HFONT font);
@@ -448,9 +501,13 @@ public:
     Status AddRectangle(const Rect& rect);
     Status AddEllipse(REAL x, REAL y, REAL w, REAL h);
     Status AddEllipse(const RectF& rect) { return AddEllipse(rect.X, rect.Y, rect.Width, rect.Height); }
-    Status AddEllipse(const Rect& rect) { return AddEllipse(REAL(rect.X), REAL(rect.Y), REAL(rect.Width), REAL(rect.Height)); }
+    Status AddEllipse(const Rect& rect) {
+        return AddEllipse(REAL(rect.X), REAL(rect.Y), REAL(rect.Width), REAL(rect.Height));
+    }
     Status AddArc(REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
-    Status AddArc(const RectF& r, REAL startAngle, REAL sweepAngle) { return AddArc(r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle); }
+    Status AddArc(const RectF& r, REAL startAngle, REAL sweepAngle) {
+        return AddArc(r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
+    }
     Status AddPie(REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
     Status AddPolygon(const PointF* points, INT count);
     Status AddPolygon(const Point* points, INT count);
@@ -570,40 +627,77 @@ public:
     Status Clear(const Color& color);
 
     Status DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
-    Status DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) { return DrawLine(pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2)); }
-    Status DrawLine(const Pen* pen, const PointF& a, const PointF& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
-    Status DrawLine(const Pen* pen, const Point& a, const Point& b) { return DrawLine(pen, a.X, a.Y, b.X, b.Y); }
+    Status DrawLine(const Pen* pen, INT x1, INT y1, INT x2, INT y2) {
+        return DrawLine(pen, REAL(x1), REAL(y1), REAL(x2), REAL(y2));
+    }
+    Status DrawLine(const Pen* pen, const PointF& a, const PointF& b) {
+        return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+    }
+    Status DrawLine(const Pen* pen, const Point& a, const Point& b) {
+        return DrawLine(pen, a.X, a.Y, b.X, b.Y);
+    }
     Status DrawLines(const Pen* pen, const PointF* points, INT count);
     Status DrawLines(const Pen* pen, const Point* points, INT count);
     Status DrawRectangle(const Pen* pen, REAL x, REAL y, REAL w, REAL h);
-    Status DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h) { return DrawRectangle(pen, REAL(x), REAL(y), REAL(w), REAL(h)); }
-    Status DrawRectangle(const Pen* pen, const RectF& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
-    Status DrawRectangle(const Pen* pen, const Rect& r) { return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height); }
+    Status DrawRectangle(const Pen* pen, INT x, INT y, INT w, INT h) {
+        return DrawRectangle(pen, REAL(x), REAL(y), REAL(w), REAL(h));
+    }
+    Status DrawRectangle(const Pen* pen, const RectF& r) {
+        return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height);
+    }
+    Status DrawRectangle(const Pen* pen, const Rect& r) {
+        return DrawRectangle(pen, r.X, r.Y, r.Width, r.Height);
+    }
     Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL w, REAL h);
-    Status FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h) { return FillRectangle(brush, REAL(x), REAL(y), REAL(w), REAL(h)); }
-    Status FillRectangle(const Brush* brush, const RectF& r) { return FillRectangle(brush, r.X, r.Y, r.Width, r.Height); }
-    Status FillRectangle(const Brush* brush, const Rect& r) { return FillRectangle(brush, r.X, r.Y, r.Width, r.Height); }
+    Status FillRectangle(const Brush* brush, INT x, INT y, INT w, INT h) {
+        return FillRectangle(brush, REAL(x), REAL(y), REAL(w), REAL(h));
+    }
+    Status FillRectangle(const Brush* brush, const RectF& r) {
+        return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+    }
+    Status FillRectangle(const Brush* brush, const Rect& r) {
+        return FillRectangle(brush, r.X, r.Y, r.Width, r.Height);
+    }
     Status DrawEllipse(const Pen* pen, REAL x, REAL y, REAL w, REAL h);
-    Status DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h) { return DrawEllipse(pen, REAL(x), REAL(y), REAL(w), REAL(h)); }
-    Status DrawEllipse(const Pen* pen, const RectF& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
-    Status DrawEllipse(const Pen* pen, const Rect& r) { return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height); }
+    Status DrawEllipse(const Pen* pen, INT x, INT y, INT w, INT h) {
+        return DrawEllipse(pen, REAL(x), REAL(y), REAL(w), REAL(h));
+    }
+    Status DrawEllipse(const Pen* pen, const RectF& r) {
+        return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height);
+    }
+    Status DrawEllipse(const Pen* pen, const Rect& r) {
+        return DrawEllipse(pen, r.X, r.Y, r.Width, r.Height);
+    }
     Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL w, REAL h);
-    Status FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h) { return FillEllipse(brush, REAL(x), REAL(y), REAL(w), REAL(h)); }
-    Status FillEllipse(const Brush* brush, const RectF& r) { return FillEllipse(brush, r.X, r.Y, r.Width, r.Height); }
-    Status FillEllipse(const Brush* brush, const Rect& r) { return FillEllipse(brush, r.X, r.Y, r.Width, r.Height); }
+    Status FillEllipse(const Brush* brush, INT x, INT y, INT w, INT h) {
+        return FillEllipse(brush, REAL(x), REAL(y), REAL(w), REAL(h));
+    }
+    Status FillEllipse(const Brush* brush, const RectF& r) {
+        return FillEllipse(brush, r.X, r.Y, r.Width, r.Height);
+    }
+    Status FillEllipse(const Brush* brush, const Rect& r) {
+        return FillEllipse(brush, r.X, r.Y, r.Width, r.Height);
+    }
     // Angles in degrees, clockwise from the x axis.
     Status DrawArc(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
-    Status DrawArc(const Pen* pen, const RectF& r, REAL startAngle, REAL sweepAngle) { return DrawArc(pen, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle); }
+    Status DrawArc(const Pen* pen, const RectF& r, REAL startAngle, REAL sweepAngle) {
+        return DrawArc(pen, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
+    }
     Status DrawPie(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
-    Status DrawPie(const Pen* pen, const RectF& r, REAL startAngle, REAL sweepAngle) { return DrawPie(pen, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle); }
+    Status DrawPie(const Pen* pen, const RectF& r, REAL startAngle, REAL sweepAngle) {
+        return DrawPie(pen, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
+    }
     Status FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL startAngle, REAL sweepAngle);
     Status FillPie(const Brush* brush, INT x, INT y, INT w, INT h, REAL startAngle, REAL sweepAngle) {
         return FillPie(brush, REAL(x), REAL(y), REAL(w), REAL(h), startAngle, sweepAngle);
     }
-    Status FillPie(const Brush* brush, const RectF& r, REAL startAngle, REAL sweepAngle) { return FillPie(brush, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle); }
+    Status FillPie(const Brush* brush, const RectF& r, REAL startAngle, REAL sweepAngle) {
+        return FillPie(brush, r.X, r.Y, r.Width, r.Height, startAngle, sweepAngle);
+    }
     Status DrawPolygon(const Pen* pen, const PointF* points, INT count);
     Status DrawPolygon(const Pen* pen, const Point* points, INT count);
-    Status FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode mode = FillModeAlternate);
+    Status FillPolygon(const Brush* brush, const PointF* points, INT count,
+                       FillMode mode = FillModeAlternate);
     Status FillPolygon(const Brush* brush, const Point* points, INT count, FillMode mode = FillModeAlternate);
     Status DrawPath(const Pen* pen, const GraphicsPath* path);
     Status FillPath(const Brush* brush, const GraphicsPath* path);
@@ -611,33 +705,45 @@ public:
     Status DrawImage(Image* image, REAL x, REAL y);
     Status DrawImage(Image* image, INT x, INT y) { return DrawImage(image, REAL(x), REAL(y)); }
     Status DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h);
-    Status DrawImage(Image* image, INT x, INT y, INT w, INT h) { return DrawImage(image, REAL(x), REAL(y), REAL(w), REAL(h)); }
-    Status DrawImage(Image* image, const RectF& dest) { return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height); }
-    Status DrawImage(Image* image, const Rect& dest) { return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height); }
+    Status DrawImage(Image* image, INT x, INT y, INT w, INT h) {
+        return DrawImage(image, REAL(x), REAL(y), REAL(w), REAL(h));
+    }
+    Status DrawImage(Image* image, const RectF& dest) {
+        return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+    }
+    Status DrawImage(Image* image, const Rect& dest) {
+        return DrawImage(image, dest.X, dest.Y, dest.Width, dest.Height);
+    }
     // Part of the image at (x, y) in its own size.
     Status DrawImage(Image* image, REAL x, REAL y, REAL srcX, REAL srcY, REAL srcW, REAL srcH, Unit srcUnit);
     Status DrawImage(Image* image, INT x, INT y, INT srcX, INT srcY, INT srcW, INT srcH, Unit srcUnit) {
         return DrawImage(image, REAL(x), REAL(y), REAL(srcX), REAL(srcY), REAL(srcW), REAL(srcH), srcUnit);
     }
     // Part of the image scaled into dest. Image attributes are not supported (pass null).
-    Status DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY, REAL srcW, REAL srcH, Unit srcUnit,
-                     const void* attributes = nullptr, void* callback = nullptr, void* callbackData = nullptr);
+    Status DrawImage(Image* image, const RectF& dest, REAL srcX, REAL srcY, REAL srcW, REAL srcH,
+                     Unit srcUnit, const void* attributes = nullptr, void* callback = nullptr,
+                     void* callbackData = nullptr);
     Status DrawImage(Image* image, const Rect& dest, INT srcX, INT srcY, INT srcW, INT srcH, Unit srcUnit,
-                     const void* attributes = nullptr, void* callback = nullptr, void* callbackData = nullptr);
+                     const void* attributes = nullptr, void* callback = nullptr,
+                     void* callbackData = nullptr);
 
     // length -1: NUL-terminated. The layout rectangle wraps and aligns the text (an empty
     // rectangle: no wrapping, placed at its corner).
-    Status DrawString(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
+    Status DrawString(const WCHAR* text, INT length, const Font* font, const RectF& layout,
+                      const StringFormat* format, const Brush* brush);
+    Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
                       const Brush* brush);
-    Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const Brush* brush);
-    Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const StringFormat* format,
+    Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                      const StringFormat* format, const Brush* brush);
+    Status DrawString(const wchar_t* text, INT length, const Font* font, const RectF& layout,
+                      const StringFormat* format, const Brush* brush);
+    Status DrawString(const wchar_t* text, INT length, const Font* font, const PointF& origin,
                       const Brush* brush);
-    Status DrawString(const wchar_t* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
-                      const Brush* brush);
-    Status DrawString(const wchar_t* text, INT length, const Font* font, const PointF& origin, const Brush* brush);
-    Status MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout, const StringFormat* format,
-                         RectF* bounds, INT* codepointsFitted = nullptr, INT* linesFilled = nullptr) const;
-    Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) const;
+    Status MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout,
+                         const StringFormat* format, RectF* bounds, INT* codepointsFitted = nullptr,
+                         INT* linesFilled = nullptr) const;
+    Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                         RectF* bounds) const;
     Status MeasureString(const wchar_t* text, INT length, const Font* font, const RectF& layout,
                          const StringFormat* format, RectF* bounds) const;
 
@@ -662,8 +768,8 @@ private:
     Image* m_image = nullptr;
     cairo_t* m_imageCairo = nullptr;
     mutable cairo_t* m_current = nullptr;
-    double m_originX = 0, m_originY = 0;  // device position of the context's logical origin
-    double m_matrix[6] = {1, 0, 0, 1, 0, 0};  // world transform (cairo order: xx yx xy yy x0 y0)
+    double m_originX = 0, m_originY = 0;              // device position of the context's logical origin
+    double m_matrix[6] = {1, 0, 0, 1, 0, 0};          // world transform (cairo order: xx yx xy yy x0 y0)
     std::vector<std::shared_ptr<ClipEntry>> m_clips;  // device-space paths, intersected
     SmoothingMode m_smoothing = SmoothingModeDefault;
     TextRenderingHint m_textHint = TextRenderingHintSystemDefault;

@@ -42,8 +42,10 @@ void AddArc(cairo_t* cr, double x, double y, double w, double h, double start, d
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_scale(cr, w / 2, h / 2);
     double a0 = start * kPi / 180, a1 = (start + sweep) * kPi / 180;
-    if (sweep >= 0) cairo_arc(cr, 0, 0, 1, a0, a1);
-    else cairo_arc_negative(cr, 0, 0, 1, a0, a1);
+    if (sweep >= 0)
+        cairo_arc(cr, 0, 0, 1, a0, a1);
+    else
+        cairo_arc_negative(cr, 0, 0, 1, a0, a1);
     cairo_restore(cr);
 }
 
@@ -130,7 +132,8 @@ cairo_t* Graphics::Begin() const {
     bool smooth = m_smoothing == SmoothingModeAntiAlias || m_smoothing == SmoothingModeHighQuality ||
                   m_smoothing == SmoothingModeAntiAlias8x8;
     cairo_set_antialias(cr, smooth ? CAIRO_ANTIALIAS_GOOD : CAIRO_ANTIALIAS_NONE);
-    cairo_set_operator(cr, m_compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+    cairo_set_operator(
+        cr, m_compositing == CompositingModeSourceCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
     m_current = cr;
     return cr;
 }
@@ -167,13 +170,15 @@ Status Graphics::SetSmoothingMode(SmoothingMode mode) {
 }
 
 Status Graphics::SetTextRenderingHint(TextRenderingHint hint) {
-    if (hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit) return SetStatus(InvalidParameter);
+    if (hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit)
+        return SetStatus(InvalidParameter);
     m_textHint = hint;
     return Ok;
 }
 
 Status Graphics::SetInterpolationMode(InterpolationMode mode) {
-    if (mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic) return SetStatus(InvalidParameter);
+    if (mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic)
+        return SetStatus(InvalidParameter);
     m_interpolation = mode;
     return Ok;
 }
@@ -189,7 +194,9 @@ Status Graphics::SetCompositingMode(CompositingMode mode) {
     return Ok;
 }
 
-Status Graphics::SetCompositingQuality(CompositingQuality) { return Ok; }
+Status Graphics::SetCompositingQuality(CompositingQuality) {
+    return Ok;
+}
 
 Status Graphics::SetPageUnit(Unit unit) {
     return unit == UnitPixel || unit == UnitDisplay || unit == UnitWorld ? Ok : SetStatus(NotImplemented);
@@ -202,8 +209,10 @@ namespace {
 Status Combine(double m[6], const cairo_matrix_t& op, MatrixOrder order) {
     cairo_matrix_t cur = ToMatrix(m), out;
     // Prepend: op applies to points first; Append: after the current transform.
-    if (order == MatrixOrderPrepend) cairo_matrix_multiply(&out, &op, &cur);
-    else cairo_matrix_multiply(&out, &cur, &op);
+    if (order == MatrixOrderPrepend)
+        cairo_matrix_multiply(&out, &op, &cur);
+    else
+        cairo_matrix_multiply(&out, &cur, &op);
     FromMatrix(out, m);
     return Ok;
 }
@@ -285,7 +294,8 @@ Status Graphics::SetClip(const RectF& rect, CombineMode mode) {
     if (mode != CombineModeReplace && mode != CombineModeIntersect && mode != CombineModeExclude)
         return SetStatus(NotImplemented);
     auto entry = std::make_shared<ClipEntry>();
-    entry->path = BasePath(m_matrix, [&](cairo_t* cr) { cairo_rectangle(cr, rect.X, rect.Y, rect.Width, rect.Height); });
+    entry->path = BasePath(
+        m_matrix, [&](cairo_t* cr) { cairo_rectangle(cr, rect.X, rect.Y, rect.Width, rect.Height); });
     entry->exclude = mode == CombineModeExclude;
     if (mode == CombineModeReplace) m_clips.clear();
     m_clips.push_back(std::move(entry));
@@ -320,7 +330,8 @@ Status Graphics::Clear(const Color& color) {
     cairo_t* cr = Begin();
     if (!cr) return SetStatus(InvalidParameter);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0, color.GetA() / 255.0);
+    cairo_set_source_rgba(cr, color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0,
+                          color.GetA() / 255.0);
     cairo_paint(cr);
     End();
     return Record("Clear");
@@ -356,22 +367,22 @@ Status Graphics::Fill(const Brush* brush, int fillRule) const {
     return Ok;
 }
 
-#define MK_STROKE(name, build)                          \
-    if (!pen) return SetStatus(InvalidParameter);       \
-    cairo_t* cr = Begin();                              \
-    if (!cr) return SetStatus(InvalidParameter);        \
-    build;                                              \
-    Stroke(pen, false);                                 \
-    End();                                              \
+#define MK_STROKE(name, build)                    \
+    if (!pen) return SetStatus(InvalidParameter); \
+    cairo_t* cr = Begin();                        \
+    if (!cr) return SetStatus(InvalidParameter);  \
+    build;                                        \
+    Stroke(pen, false);                           \
+    End();                                        \
     return Record(name)
 
-#define MK_FILL(name, build, rule)                      \
-    if (!brush) return SetStatus(InvalidParameter);     \
-    cairo_t* cr = Begin();                              \
-    if (!cr) return SetStatus(InvalidParameter);        \
-    build;                                              \
-    Fill(brush, rule);                                  \
-    End();                                              \
+#define MK_FILL(name, build, rule)                  \
+    if (!brush) return SetStatus(InvalidParameter); \
+    cairo_t* cr = Begin();                          \
+    if (!cr) return SetStatus(InvalidParameter);    \
+    build;                                          \
+    Fill(brush, rule);                              \
+    End();                                          \
     return Record(name)
 
 Status Graphics::DrawLine(const Pen* pen, REAL x1, REAL y1, REAL x2, REAL y2) {
@@ -426,7 +437,8 @@ Status Graphics::DrawPie(const Pen* pen, REAL x, REAL y, REAL w, REAL h, REAL st
 Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL w, REAL h, REAL start, REAL sweep) {
     if (w <= 0 || h <= 0) return SetStatus(InvalidParameter);
     MK_FILL("FillPie",
-            (cairo_move_to(cr, x + w / 2.0, y + h / 2.0), AddArc(cr, x, y, w, h, start, sweep), cairo_close_path(cr)),
+            (cairo_move_to(cr, x + w / 2.0, y + h / 2.0), AddArc(cr, x, y, w, h, start, sweep),
+             cairo_close_path(cr)),
             FillModeAlternate);
 }
 
@@ -450,20 +462,26 @@ Status Graphics::DrawPolygon(const Pen* pen, const Point* points, INT count) {
 
 Status Graphics::FillPolygon(const Brush* brush, const PointF* points, INT count, FillMode mode) {
     if (!points || count < 3) return SetStatus(InvalidParameter);
-    MK_FILL("FillPolygon", {
-        cairo_move_to(cr, points[0].X, points[0].Y);
-        for (INT i = 1; i < count; ++i) cairo_line_to(cr, points[i].X, points[i].Y);
-        cairo_close_path(cr);
-    }, mode);
+    MK_FILL(
+        "FillPolygon",
+        {
+            cairo_move_to(cr, points[0].X, points[0].Y);
+            for (INT i = 1; i < count; ++i) cairo_line_to(cr, points[i].X, points[i].Y);
+            cairo_close_path(cr);
+        },
+        mode);
 }
 
 Status Graphics::FillPolygon(const Brush* brush, const Point* points, INT count, FillMode mode) {
     if (!points || count < 3) return SetStatus(InvalidParameter);
-    MK_FILL("FillPolygon", {
-        cairo_move_to(cr, points[0].X, points[0].Y);
-        for (INT i = 1; i < count; ++i) cairo_line_to(cr, points[i].X, points[i].Y);
-        cairo_close_path(cr);
-    }, mode);
+    MK_FILL(
+        "FillPolygon",
+        {
+            cairo_move_to(cr, points[0].X, points[0].Y);
+            for (INT i = 1; i < count; ++i) cairo_line_to(cr, points[i].X, points[i].Y);
+            cairo_close_path(cr);
+        },
+        mode);
 }
 
 Status Graphics::DrawPath(const Pen* pen, const GraphicsPath* path) {
@@ -489,7 +507,8 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y) {
 
 Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL w, REAL h) {
     if (!image || !image->Pixels()) return SetStatus(InvalidParameter);
-    return DrawImage(image, RectF(x, y, w, h), 0, 0, REAL(image->Pixels()->width), REAL(image->Pixels()->height), UnitPixel);
+    return DrawImage(image, RectF(x, y, w, h), 0, 0, REAL(image->Pixels()->width),
+                     REAL(image->Pixels()->height), UnitPixel);
 }
 
 Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL sx, REAL sy, REAL sw, REAL sh, Unit unit) {
@@ -498,13 +517,14 @@ Status Graphics::DrawImage(Image* image, REAL x, REAL y, REAL sx, REAL sy, REAL 
 
 Status Graphics::DrawImage(Image* image, const Rect& dest, INT sx, INT sy, INT sw, INT sh, Unit unit,
                            const void* attributes, void*, void*) {
-    return DrawImage(image, RectF(REAL(dest.X), REAL(dest.Y), REAL(dest.Width), REAL(dest.Height)), REAL(sx), REAL(sy),
-                     REAL(sw), REAL(sh), unit, attributes);
+    return DrawImage(image, RectF(REAL(dest.X), REAL(dest.Y), REAL(dest.Width), REAL(dest.Height)), REAL(sx),
+                     REAL(sy), REAL(sw), REAL(sh), unit, attributes);
 }
 
 Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, REAL sw, REAL sh, Unit unit,
                            const void* attributes, void*, void*) {
-    if (!image || !image->Pixels() || unit != UnitPixel || attributes) return SetStatus(image ? NotImplemented : InvalidParameter);
+    if (!image || !image->Pixels() || unit != UnitPixel || attributes)
+        return SetStatus(image ? NotImplemented : InvalidParameter);
     if (sw <= 0 || sh <= 0 || dest.Width == 0 || dest.Height == 0) return Ok;
     const auto& bmp = *image->Pixels();
     cairo_t* cr = Begin();
@@ -516,10 +536,13 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, RE
     cairo_surface_flush(bmp.surface);
     cairo_set_source_surface(cr, bmp.surface, -sx, -sy);
     cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
-    if (m_interpolation == InterpolationModeNearestNeighbor) filter = CAIRO_FILTER_NEAREST;
-    else if (m_interpolation >= InterpolationModeHighQuality && m_interpolation != InterpolationModeBilinear) filter = CAIRO_FILTER_GOOD;
+    if (m_interpolation == InterpolationModeNearestNeighbor)
+        filter = CAIRO_FILTER_NEAREST;
+    else if (m_interpolation >= InterpolationModeHighQuality && m_interpolation != InterpolationModeBilinear)
+        filter = CAIRO_FILTER_GOOD;
     // Same-size copies at whole pixels stay exact.
-    if (dest.Width == sw && dest.Height == sh && m_matrix[0] == 1 && m_matrix[1] == 0 && m_matrix[2] == 0 && m_matrix[3] == 1)
+    if (dest.Width == sw && dest.Height == sh && m_matrix[0] == 1 && m_matrix[1] == 0 && m_matrix[2] == 0 &&
+        m_matrix[3] == 1)
         filter = CAIRO_FILTER_NEAREST;
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
     // Edges do not blend with transparent black outside the image.
@@ -532,7 +555,8 @@ Status Graphics::DrawImage(Image* image, const RectF& dest, REAL sx, REAL sy, RE
 // ---- Text ---------------------------------------------------------------------------------------
 
 Status Graphics::ShowString(const std::u16string& text, const Font* font, const RectF& layout, bool hasLayout,
-                            const StringFormat* format, const Brush* brush, RectF* measured, bool draw) const {
+                            const StringFormat* format, const Brush* brush, RectF* measured,
+                            bool draw) const {
     if (!font || !font->Object() || (draw && !brush)) return SetStatus(InvalidParameter);
     const platform::gdi::ResolvedFont& rf = platform::gdi::Resolve(*font->Object());
     StringFormat defaults;
@@ -550,7 +574,8 @@ Status Graphics::ShowString(const std::u16string& text, const Font* font, const 
     }
     PangoLayout* pl = pango_cairo_create_layout(cr);
     pango_cairo_context_set_resolution(pango_layout_get_context(pl), 96.0);
-    if (m_textHint == TextRenderingHintSingleBitPerPixel || m_textHint == TextRenderingHintSingleBitPerPixelGridFit) {
+    if (m_textHint == TextRenderingHintSingleBitPerPixel ||
+        m_textHint == TextRenderingHintSingleBitPerPixelGridFit) {
         cairo_font_options_t* fo = cairo_font_options_create();
         cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
         pango_cairo_context_set_font_options(pango_layout_get_context(pl), fo);
@@ -571,9 +596,15 @@ Status Graphics::ShowString(const std::u16string& text, const Font* font, const 
             pango_layout_set_ellipsize(pl, PANGO_ELLIPSIZE_MIDDLE);
         }
         switch (format->GetAlignment()) {
-            case StringAlignmentCenter: pango_layout_set_alignment(pl, PANGO_ALIGN_CENTER); break;
-            case StringAlignmentFar: pango_layout_set_alignment(pl, PANGO_ALIGN_RIGHT); break;
-            default: pango_layout_set_alignment(pl, PANGO_ALIGN_LEFT); break;
+            case StringAlignmentCenter:
+                pango_layout_set_alignment(pl, PANGO_ALIGN_CENTER);
+                break;
+            case StringAlignmentFar:
+                pango_layout_set_alignment(pl, PANGO_ALIGN_RIGHT);
+                break;
+            default:
+                pango_layout_set_alignment(pl, PANGO_ALIGN_LEFT);
+                break;
         }
     }
     PangoRectangle logical;
@@ -581,21 +612,28 @@ Status Graphics::ShowString(const std::u16string& text, const Font* font, const 
     double tw = logical.width, th = logical.height;
     double x = layout.X, y = layout.Y;
     if (!wrap && hasLayout && layout.Width > 0) {
-        if (format->GetAlignment() == StringAlignmentCenter) x += (layout.Width - tw) / 2;
-        else if (format->GetAlignment() == StringAlignmentFar) x += layout.Width - tw;
+        if (format->GetAlignment() == StringAlignmentCenter)
+            x += (layout.Width - tw) / 2;
+        else if (format->GetAlignment() == StringAlignmentFar)
+            x += layout.Width - tw;
     } else if (!hasLayout) {
         // From a point: alignment is about the point.
-        if (format->GetAlignment() == StringAlignmentCenter) x -= tw / 2;
-        else if (format->GetAlignment() == StringAlignmentFar) x -= tw;
+        if (format->GetAlignment() == StringAlignmentCenter)
+            x -= tw / 2;
+        else if (format->GetAlignment() == StringAlignmentFar)
+            x -= tw;
     }
     if (hasLayout && layout.Height > 0) {
-        if (format->GetLineAlignment() == StringAlignmentCenter) y += (layout.Height - th) / 2;
-        else if (format->GetLineAlignment() == StringAlignmentFar) y += layout.Height - th;
+        if (format->GetLineAlignment() == StringAlignmentCenter)
+            y += (layout.Height - th) / 2;
+        else if (format->GetLineAlignment() == StringAlignmentFar)
+            y += layout.Height - th;
     }
     double left = wrap ? layout.X + logical.x : x;
     if (measured) *measured = RectF(REAL(left), REAL(y), REAL(tw), REAL(th));
     if (draw) {
-        if (hasLayout && layout.Width > 0 && layout.Height > 0 && !(format->GetFormatFlags() & StringFormatFlagsNoClip)) {
+        if (hasLayout && layout.Width > 0 && layout.Height > 0 &&
+            !(format->GetFormatFlags() & StringFormatFlagsNoClip)) {
             cairo_rectangle(cr, layout.X, layout.Y, layout.Width, layout.Height);
             cairo_clip(cr);
         }
@@ -623,15 +661,16 @@ Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, con
     return ShowString(detail::ToU16(text, length), font, layout, true, format, brush, nullptr, true);
 }
 
-Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const Brush* brush) {
+Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                            const Brush* brush) {
     return DrawString(text, length, font, origin, nullptr, brush);
 }
 
 Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
                             const StringFormat* format, const Brush* brush) {
     if (!text) return SetStatus(InvalidParameter);
-    return ShowString(detail::ToU16(text, length), font, RectF(origin.X, origin.Y, 0, 0), false, format, brush, nullptr,
-                      true);
+    return ShowString(detail::ToU16(text, length), font, RectF(origin.X, origin.Y, 0, 0), false, format,
+                      brush, nullptr, true);
 }
 
 Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font, const RectF& layout,
@@ -640,14 +679,16 @@ Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font, c
     return ShowString(detail::ToU16(text, length), font, layout, true, format, brush, nullptr, true);
 }
 
-Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font, const PointF& origin, const Brush* brush) {
+Status Graphics::DrawString(const wchar_t* text, INT length, const Font* font, const PointF& origin,
+                            const Brush* brush) {
     if (!text) return SetStatus(InvalidParameter);
-    return ShowString(detail::ToU16(text, length), font, RectF(origin.X, origin.Y, 0, 0), false, nullptr, brush,
-                      nullptr, true);
+    return ShowString(detail::ToU16(text, length), font, RectF(origin.X, origin.Y, 0, 0), false, nullptr,
+                      brush, nullptr, true);
 }
 
 Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const RectF& layout,
-                               const StringFormat* format, RectF* bounds, INT* codepointsFitted, INT* linesFilled) const {
+                               const StringFormat* format, RectF* bounds, INT* codepointsFitted,
+                               INT* linesFilled) const {
     if (!text || !bounds) return SetStatus(InvalidParameter);
     std::u16string u = detail::ToU16(text, length);
     Status s = ShowString(u, font, layout, true, format, nullptr, bounds, false);
@@ -659,10 +700,11 @@ Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, 
     return s;
 }
 
-Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) const {
+Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                               RectF* bounds) const {
     if (!text || !bounds) return SetStatus(InvalidParameter);
-    return ShowString(detail::ToU16(text, length), font, RectF(origin.X, origin.Y, 0, 0), false, nullptr, nullptr,
-                      bounds, false);
+    return ShowString(detail::ToU16(text, length), font, RectF(origin.X, origin.Y, 0, 0), false, nullptr,
+                      nullptr, bounds, false);
 }
 
 Status Graphics::MeasureString(const wchar_t* text, INT length, const Font* font, const RectF& layout,

@@ -48,9 +48,11 @@ constexpr int kDefaultIconSize = 32;
 
 HICON CreateIconIndirect(PICONINFO info) {
     if (!info || !info->hbmColor) return nullptr;
-    auto colour = platform::gdi::LookupAs<platform::gdi::BitmapObject>(info->hbmColor, platform::gdi::Kind::Bitmap);
+    auto colour =
+        platform::gdi::LookupAs<platform::gdi::BitmapObject>(info->hbmColor, platform::gdi::Kind::Bitmap);
     if (!colour) return nullptr;
-    auto mask = info->hbmMask ? platform::gdi::LookupAs<platform::gdi::BitmapObject>(info->hbmMask, platform::gdi::Kind::Bitmap)
+    auto mask = info->hbmMask ? platform::gdi::LookupAs<platform::gdi::BitmapObject>(
+                                    info->hbmMask, platform::gdi::Kind::Bitmap)
                               : nullptr;
     auto image = platform::gdi::NewBitmap(colour->width, colour->height, 0);
     if (!image) return nullptr;
@@ -61,7 +63,8 @@ HICON CreateIconIndirect(PICONINFO info) {
             uint32_t c = colour->Pixels()[static_cast<ptrdiff_t>(y) * colour->StridePixels() + x];
             bool transparent = false;
             if (mask && x < mask->width && y < mask->height)
-                transparent = (mask->Pixels()[static_cast<ptrdiff_t>(y) * mask->StridePixels() + x] & platform::kColourBits) != 0;
+                transparent = (mask->Pixels()[static_cast<ptrdiff_t>(y) * mask->StridePixels() + x] &
+                               platform::kColourBits) != 0;
             uint32_t out = transparent ? 0 : (colour->hasAlpha ? c : (platform::kOpaque | c));
             image->Pixels()[static_cast<ptrdiff_t>(y) * image->StridePixels() + x] = out;
         }
@@ -89,7 +92,8 @@ BOOL GetIconInfo(HICON icon, PICONINFO info) {
         for (int x = 0; x < w; ++x) {
             uint32_t v = ic->image->Pixels()[static_cast<ptrdiff_t>(y) * ic->image->StridePixels() + x];
             colour->Pixels()[static_cast<ptrdiff_t>(y) * colour->StridePixels() + x] = v;
-            if ((v >> 24) == 0) mask->Pixels()[static_cast<ptrdiff_t>(y) * mask->StridePixels() + x] = 0xFFFFFFFFu;
+            if ((v >> 24) == 0)
+                mask->Pixels()[static_cast<ptrdiff_t>(y) * mask->StridePixels() + x] = 0xFFFFFFFFu;
         }
     colour->hasAlpha = true;
     cairo_surface_mark_dirty(colour->surface);
@@ -138,7 +142,8 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
             }
             return platform::gdi::Register(bmp);
         }
-        if (type == IMAGE_ICON || type == IMAGE_CURSOR) return platform::LoadIconFile(name, type == IMAGE_CURSOR, cx, cy);
+        if (type == IMAGE_ICON || type == IMAGE_CURSOR)
+            return platform::LoadIconFile(name, type == IMAGE_CURSOR, cx, cy);
         return nullptr;
     }
     platform::ResourceImage res;
@@ -147,8 +152,9 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
         return nullptr;
     }
     POINT hot{0, 0};
-    auto image = res.bytes.empty() ? platform::DecodeImageFile(res.path, cx, cy, &hot)
-                                   : platform::DecodeImageBytes(res.bytes.data(), res.bytes.size(), cx, cy, &hot);
+    auto image = res.bytes.empty()
+                     ? platform::DecodeImageFile(res.path, cx, cy, &hot)
+                     : platform::DecodeImageBytes(res.bytes.data(), res.bytes.size(), cx, cy, &hot);
     if (!image) return nullptr;
     if (type == IMAGE_BITMAP) return platform::gdi::Register(image);
     auto icon = std::make_shared<platform::gdi::IconObject>();
@@ -158,9 +164,12 @@ HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
     return platform::gdi::Register(icon);
 }
 
-BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) { return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE); }
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
+    return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
+}
 
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH flickerFreeBrush, UINT flags) {
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH flickerFreeBrush,
+                UINT flags) {
     platform::DcDevice* d = platform::DcDevice::FromHandle(hdc);
     auto ic = LookupIcon(icon);
     if (!d || !ic) return FALSE;
@@ -177,7 +186,8 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH 
     }
     if (flickerFreeBrush) {
         RECT r{x, y, x + cx, y + cy};
-        auto brush = platform::gdi::LookupAs<platform::gdi::BrushObject>(flickerFreeBrush, platform::gdi::Kind::Brush);
+        auto brush =
+            platform::gdi::LookupAs<platform::gdi::BrushObject>(flickerFreeBrush, platform::gdi::Kind::Brush);
         if (brush) {
             auto rec = d->Recorder();
             d->SetRecorder(nullptr);
@@ -200,7 +210,8 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH 
         cairo_mask_surface(cr, img.surface, 0, 0);
     } else {
         cairo_set_source_surface(cr, img.surface, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), (e.x - o.x) == img.width ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_filter(cairo_get_source(cr),
+                                 (e.x - o.x) == img.width ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         if ((flags & DI_NORMAL) == DI_IMAGE) cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
     }

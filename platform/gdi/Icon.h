@@ -21,7 +21,8 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 HANDLE LoadImage(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 // cx, cy 0: the icon's own size (32 with DI_DEFAULTSIZE). A brush paints the background first.
-BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flickerFreeBrush, UINT flags);
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flickerFreeBrush,
+                UINT flags);
 
 namespace platform {
 

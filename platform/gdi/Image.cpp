@@ -7,7 +7,9 @@
 
 #include <cairo.h>
 
-CImage::~CImage() { Destroy(); }
+CImage::~CImage() {
+    Destroy();
+}
 
 std::shared_ptr<platform::gdi::BitmapObject> CImage::Bitmap() const {
     return platform::gdi::LookupAs<platform::gdi::BitmapObject>(m_hBitmap, platform::gdi::Kind::Bitmap);
@@ -86,7 +88,9 @@ int CImage::GetHeight() const {
     return b ? b->height : 0;
 }
 
-int CImage::GetBPP() const { return m_hBitmap ? m_bpp : 0; }
+int CImage::GetBPP() const {
+    return m_hBitmap ? m_bpp : 0;
+}
 
 int CImage::GetPitch() const {
     auto b = Bitmap();
@@ -158,7 +162,8 @@ void CImage::ReleaseDC() const {
     m_dcUses = 0;
 }
 
-BOOL CImage::Draw(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc) const {
+BOOL CImage::Draw(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
+                  int hSrc) const {
     if (!m_hBitmap || !dest) return FALSE;
     HDC src = GetDC();
     BOOL ok;
@@ -175,7 +180,8 @@ BOOL CImage::Draw(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc
 }
 
 BOOL CImage::Draw(HDC dest, const RECT& d, const RECT& s) const {
-    return Draw(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left, s.bottom - s.top);
+    return Draw(dest, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left,
+                s.bottom - s.top);
 }
 
 BOOL CImage::Draw(HDC dest, int xDest, int yDest) const {
@@ -191,11 +197,12 @@ BOOL CImage::Draw(HDC dest, const RECT& d) const {
 }
 
 BOOL CImage::AlphaBlend(HDC dest, int xDest, int yDest, BYTE srcAlpha, BYTE blendOp) const {
-    return AlphaBlend(dest, xDest, yDest, GetWidth(), GetHeight(), 0, 0, GetWidth(), GetHeight(), srcAlpha, blendOp);
+    return AlphaBlend(dest, xDest, yDest, GetWidth(), GetHeight(), 0, 0, GetWidth(), GetHeight(), srcAlpha,
+                      blendOp);
 }
 
-BOOL CImage::AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
-                        BYTE srcAlpha, BYTE blendOp) const {
+BOOL CImage::AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
+                        int hSrc, BYTE srcAlpha, BYTE blendOp) const {
     if (!m_hBitmap) return FALSE;
     BLENDFUNCTION bf{blendOp, 0, srcAlpha, static_cast<BYTE>(m_alpha ? AC_SRC_ALPHA : 0)};
     HDC src = GetDC();
@@ -208,7 +215,8 @@ BOOL CImage::BitBlt(HDC dest, int xDest, int yDest, DWORD rop) const {
     return BitBlt(dest, xDest, yDest, GetWidth(), GetHeight(), 0, 0, rop);
 }
 
-BOOL CImage::BitBlt(HDC dest, int xDest, int yDest, int width, int height, int xSrc, int ySrc, DWORD rop) const {
+BOOL CImage::BitBlt(HDC dest, int xDest, int yDest, int width, int height, int xSrc, int ySrc,
+                    DWORD rop) const {
     if (!m_hBitmap) return FALSE;
     HDC src = GetDC();
     BOOL ok = ::BitBlt(dest, xDest, yDest, width, height, src, xSrc, ySrc, rop);
@@ -220,8 +228,8 @@ BOOL CImage::StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, DW
     return StretchBlt(dest, xDest, yDest, wDest, hDest, 0, 0, GetWidth(), GetHeight(), rop);
 }
 
-BOOL CImage::StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
-                        DWORD rop) const {
+BOOL CImage::StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
+                        int hSrc, DWORD rop) const {
     if (!m_hBitmap) return FALSE;
     HDC src = GetDC();
     BOOL ok = ::StretchBlt(dest, xDest, yDest, wDest, hDest, src, xSrc, ySrc, wSrc, hSrc, rop);
@@ -229,7 +237,8 @@ BOOL CImage::StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, in
     return ok;
 }
 
-BOOL CImage::TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, UINT transparentColor) const {
+BOOL CImage::TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest,
+                            UINT transparentColor) const {
     if (!m_hBitmap) return FALSE;
     COLORREF key = transparentColor != CLR_INVALID ? transparentColor : m_transparent;
     if (key == CLR_INVALID) return FALSE;

@@ -58,7 +58,8 @@ public:
     COLORREF SetTransparentColor(COLORREF color);
     COLORREF GetTransparentColor() const { return m_transparent; }
 
-    BOOL Draw(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc) const;
+    BOOL Draw(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
+              int hSrc) const;
     BOOL Draw(HDC dest, const RECT& destRect, const RECT& srcRect) const;
     BOOL Draw(HDC dest, int xDest, int yDest) const;
     BOOL Draw(HDC dest, POINT point) const { return Draw(dest, point.x, point.y); }
@@ -66,14 +67,16 @@ public:
     BOOL Draw(HDC dest, const RECT& destRect) const;
 
     BOOL AlphaBlend(HDC dest, int xDest, int yDest, BYTE srcAlpha = 0xFF, BYTE blendOp = AC_SRC_OVER) const;
-    BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
-                    BYTE srcAlpha = 0xFF, BYTE blendOp = AC_SRC_OVER) const;
+    BOOL AlphaBlend(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
+                    int hSrc, BYTE srcAlpha = 0xFF, BYTE blendOp = AC_SRC_OVER) const;
     BOOL BitBlt(HDC dest, int xDest, int yDest, DWORD rop = SRCCOPY) const;
-    BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, int xSrc, int ySrc, DWORD rop = SRCCOPY) const;
+    BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, int xSrc, int ySrc,
+                DWORD rop = SRCCOPY) const;
     BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, DWORD rop = SRCCOPY) const;
-    BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
-                    DWORD rop = SRCCOPY) const;
-    BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, UINT transparentColor = CLR_INVALID) const;
+    BOOL StretchBlt(HDC dest, int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc,
+                    int hSrc, DWORD rop = SRCCOPY) const;
+    BOOL TransparentBlt(HDC dest, int xDest, int yDest, int wDest, int hDest,
+                        UINT transparentColor = CLR_INVALID) const;
 
     // A memory context with the image selected; balance with ReleaseDC.
     HDC GetDC() const;

@@ -26,11 +26,21 @@ COLORREF ColorFromPremultiplied(uint32_t p);
 inline uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dst) {
     uint32_t p = pen & kColourBits, d = dst & kColourBits, r;
     switch (rop2) {
-        case 13: r = p; break;                // R2_COPYPEN
-        case 7: r = d ^ p; break;             // R2_XORPEN
-        case 6: r = ~d; break;                // R2_NOT
-        case 10: r = ~(d ^ p); break;         // R2_NOTXORPEN
-        case 11: r = d; break;                // R2_NOP
+        case 13:
+            r = p;
+            break;  // R2_COPYPEN
+        case 7:
+            r = d ^ p;
+            break;  // R2_XORPEN
+        case 6:
+            r = ~d;
+            break;  // R2_NOT
+        case 10:
+            r = ~(d ^ p);
+            break;  // R2_NOTXORPEN
+        case 11:
+            r = d;
+            break;  // R2_NOP
         default: {
             // The code minus one is the truth table over (pen, destination) bit pairs.
             unsigned tt = static_cast<unsigned>(rop2 - 1) & 0xF;
@@ -49,17 +59,39 @@ inline uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dst) {
 inline uint32_t ApplyRop3(uint8_t rop, uint32_t pat, uint32_t src, uint32_t dst) {
     uint32_t p = pat & kColourBits, s = src & kColourBits, d = dst & kColourBits, r;
     switch (rop) {
-        case 0xCC: r = s; break;            // SRCCOPY
-        case 0x88: r = s & d; break;        // SRCAND
-        case 0xEE: r = s | d; break;        // SRCPAINT
-        case 0x66: r = s ^ d; break;        // SRCINVERT
-        case 0x33: r = ~s; break;           // NOTSRCCOPY
-        case 0xC0: r = p & s; break;        // MERGECOPY
-        case 0xF0: r = p; break;            // PATCOPY
-        case 0x55: r = ~d; break;           // DSTINVERT
-        case 0x5A: r = p ^ d; break;        // PATINVERT
-        case 0x00: r = 0; break;            // BLACKNESS
-        case 0xFF: r = kColourBits; break;  // WHITENESS
+        case 0xCC:
+            r = s;
+            break;  // SRCCOPY
+        case 0x88:
+            r = s & d;
+            break;  // SRCAND
+        case 0xEE:
+            r = s | d;
+            break;  // SRCPAINT
+        case 0x66:
+            r = s ^ d;
+            break;  // SRCINVERT
+        case 0x33:
+            r = ~s;
+            break;  // NOTSRCCOPY
+        case 0xC0:
+            r = p & s;
+            break;  // MERGECOPY
+        case 0xF0:
+            r = p;
+            break;  // PATCOPY
+        case 0x55:
+            r = ~d;
+            break;  // DSTINVERT
+        case 0x5A:
+            r = p ^ d;
+            break;  // PATINVERT
+        case 0x00:
+            r = 0;
+            break;  // BLACKNESS
+        case 0xFF:
+            r = kColourBits;
+            break;  // WHITENESS
         default:
             r = 0;
             for (unsigned i = 0; i < 8; ++i) {
@@ -72,8 +104,12 @@ inline uint32_t ApplyRop3(uint8_t rop, uint32_t pat, uint32_t src, uint32_t dst)
 }
 
 // Whether a ternary operation reads the source, the pattern or the destination.
-constexpr bool Rop3UsesSource(uint8_t rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
-constexpr bool Rop3UsesPattern(uint8_t rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
+constexpr bool Rop3UsesSource(uint8_t rop) {
+    return ((rop >> 2) & 0x33) != (rop & 0x33);
+}
+constexpr bool Rop3UsesPattern(uint8_t rop) {
+    return ((rop >> 4) & 0x0F) != (rop & 0x0F);
+}
 
 // Fills pixels [x0, x1) of one row with `colour` under `rop2`.
 void FillRowRop2(uint32_t* row, int x0, int x1, uint32_t colour, int rop2);

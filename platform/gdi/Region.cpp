@@ -66,11 +66,16 @@ void Normalize(std::vector<Interval>& ivs) {
 
 bool Keep(int op, bool inA, bool inB) {
     switch (op) {
-        case RGN_AND: return inA && inB;
-        case RGN_OR: return inA || inB;
-        case RGN_XOR: return inA != inB;
-        case RGN_DIFF: return inA && !inB;
-        default: return inA;
+        case RGN_AND:
+            return inA && inB;
+        case RGN_OR:
+            return inA || inB;
+        case RGN_XOR:
+            return inA != inB;
+        case RGN_DIFF:
+            return inA && !inB;
+        default:
+            return inA;
     }
 }
 
@@ -79,8 +84,14 @@ void MergeIntervals(const std::vector<Interval>& a, const std::vector<Interval>&
                     std::vector<Interval>& out, std::vector<int>& xs) {
     out.clear();
     xs.clear();
-    for (const Interval& iv : a) { xs.push_back(iv.x0); xs.push_back(iv.x1); }
-    for (const Interval& iv : b) { xs.push_back(iv.x0); xs.push_back(iv.x1); }
+    for (const Interval& iv : a) {
+        xs.push_back(iv.x0);
+        xs.push_back(iv.x1);
+    }
+    for (const Interval& iv : b) {
+        xs.push_back(iv.x0);
+        xs.push_back(iv.x1);
+    }
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
     size_t ia = 0, ib = 0;
@@ -105,7 +116,8 @@ void BandIntervals(const std::vector<RECT>& rects, size_t& cursor, int y, std::v
     while (cursor < rects.size() && rects[cursor].bottom <= y) ++cursor;
     if (cursor >= rects.size() || rects[cursor].top > y) return;
     int top = rects[cursor].top;
-    for (size_t j = cursor; j < rects.size() && rects[j].top == top; ++j) out.push_back({rects[j].left, rects[j].right});
+    for (size_t j = cursor; j < rects.size() && rects[j].top == top; ++j)
+        out.push_back({rects[j].left, rects[j].right});
 }
 
 }  // namespace
@@ -133,7 +145,8 @@ RECT Region::Bounds() const {
 
 size_t Region::FirstBandAt(int y) const {
     // Rectangles are sorted by band; the first one whose bottom lies below y starts the band.
-    auto it = std::partition_point(m_rects.begin(), m_rects.end(), [y](const RECT& r) { return r.bottom <= y; });
+    auto it =
+        std::partition_point(m_rects.begin(), m_rects.end(), [y](const RECT& r) { return r.bottom <= y; });
     return static_cast<size_t>(it - m_rects.begin());
 }
 
@@ -180,8 +193,14 @@ Region Region::Combine(const Region& a, const Region& b, int op) {
 
     std::vector<int> ys;
     ys.reserve((a.m_rects.size() + b.m_rects.size()) * 2);
-    for (const RECT& r : a.m_rects) { ys.push_back(r.top); ys.push_back(r.bottom); }
-    for (const RECT& r : b.m_rects) { ys.push_back(r.top); ys.push_back(r.bottom); }
+    for (const RECT& r : a.m_rects) {
+        ys.push_back(r.top);
+        ys.push_back(r.bottom);
+    }
+    for (const RECT& r : b.m_rects) {
+        ys.push_back(r.top);
+        ys.push_back(r.bottom);
+    }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
@@ -199,14 +218,17 @@ Region Region::Combine(const Region& a, const Region& b, int op) {
     return result;
 }
 
-void Region::IntersectRect(const RECT& r) { *this = Combine(*this, Region(r), RGN_AND); }
+void Region::IntersectRect(const RECT& r) {
+    *this = Combine(*this, Region(r), RGN_AND);
+}
 
-void Region::Subtract(const RECT& r) { *this = Combine(*this, Region(r), RGN_DIFF); }
+void Region::Subtract(const RECT& r) {
+    *this = Combine(*this, Region(r), RGN_DIFF);
+}
 
 Region Region::FromSpans(std::vector<Span> spans) {
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-        return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-    });
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
     Region result;
     BandBuilder builder(result.m_rects);
     std::vector<Interval> row;
@@ -221,7 +243,8 @@ Region Region::FromSpans(std::vector<Span> spans) {
     return result;
 }
 
-Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours, int fillMode, const RECT* rows) {
+Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours, int fillMode,
+                            const RECT* rows) {
     struct Edge {
         double x0, y0, x1, y1;
         int dir;
@@ -234,7 +257,8 @@ Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours,
         if (n < 3) continue;
         for (size_t i = 0; i < n; ++i) {
             PolyPoint p = c[i], q = c[(i + 1) % n];
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return Region();
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y))
+                return Region();
             if (p.y == q.y) continue;
             int dir = 1;
             if (p.y > q.y) {
@@ -278,7 +302,8 @@ Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours,
             crossings.push_back({e->x0 + t * (e->x1 - e->x0), e->dir});
         }
         active.resize(w);
-        std::sort(crossings.begin(), crossings.end(), [](const Cross& a, const Cross& b) { return a.x < b.x; });
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const Cross& a, const Cross& b) { return a.x < b.x; });
         int winding = 0;
         for (size_t k = 0; k + 1 < crossings.size(); ++k) {
             winding += (fillMode == WINDING) ? crossings[k].dir : 1;
@@ -329,8 +354,10 @@ Region Region::RoundRect(const RECT& r, int ellipseWidth, int ellipseHeight, con
     for (int y = y0; y < y1; ++y) {
         double yc = y + 0.5;
         double dy = 0;
-        if (yc < t + ry) dy = (t + ry - yc) / ry;
-        else if (yc > b - ry) dy = (yc - (b - ry)) / ry;
+        if (yc < t + ry)
+            dy = (t + ry - yc) / ry;
+        else if (yc > b - ry)
+            dy = (yc - (b - ry)) / ry;
         double inset = 0;
         if (dy > 0) {
             double k = 1.0 - dy * dy;

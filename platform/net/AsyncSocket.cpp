@@ -329,10 +329,13 @@ SOCKET CAsyncSocket::Detach() {
     return s;
 }
 
-int CAsyncSocket::GetLastError() { return WSAGetLastError(); }
+int CAsyncSocket::GetLastError() {
+    return WSAGetLastError();
+}
 
 BOOL CAsyncSocket::SetSockOpt(int nOptionName, const void* lpOptionValue, int nOptionLen, int nLevel) {
-    return setsockopt(m_hSocket, nLevel, nOptionName, static_cast<const char*>(lpOptionValue), nOptionLen) == 0;
+    return setsockopt(m_hSocket, nLevel, nOptionName, static_cast<const char*>(lpOptionValue), nOptionLen) ==
+           0;
 }
 
 BOOL CAsyncSocket::GetSockOpt(int nOptionName, void* lpOptionValue, int* lpOptionLen, int nLevel) {
@@ -533,7 +536,8 @@ void CAsyncSocket::OnReady(uint32_t readyEvents) {
         }
     }
 
-    if ((readyEvents & platform::FdWrite) && m_state == State::Connected && m_bWriteArmed && (m_lEvent & FD_WRITE)) {
+    if ((readyEvents & platform::FdWrite) && m_state == State::Connected && m_bWriteArmed &&
+        (m_lEvent & FD_WRITE)) {
         m_bWriteArmed = false;
         UpdateWatch();
         OnSend(0);

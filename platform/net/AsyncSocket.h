@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <memory>
 
-
 class CAsyncSocket {
 public:
     enum { receives = 0, sends = 1, both = 2 };
@@ -65,7 +64,8 @@ public:
 
     BOOL Listen(int nConnectionBacklog = 5);
     // Takes a waiting connection into rConnectedSocket, which gets this socket's events.
-    virtual BOOL Accept(CAsyncSocket& rConnectedSocket, SOCKADDR* lpSockAddr = nullptr, int* lpSockAddrLen = nullptr);
+    virtual BOOL Accept(CAsyncSocket& rConnectedSocket, SOCKADDR* lpSockAddr = nullptr,
+                        int* lpSockAddrLen = nullptr);
 
     // Takes over an existing socket (made non-blocking) with the given events.
     BOOL Attach(SOCKET hSocket, long lEvent = kAllEvents);
@@ -108,7 +108,7 @@ private:
         Connecting,  // Connect started; OnConnect is due
         Connected,   // a stream connection (or any datagram socket)
         Listening,
-        Finished,    // the close (or a failed connect) was reported: nothing more
+        Finished,  // the close (or a failed connect) was reported: nothing more
     };
 
     void ResetState(State state);

@@ -88,14 +88,16 @@ bool ParseDecimal(std::string_view text, DWORD& value) {
 
 }  // namespace
 
-CHttpFile::CHttpFile(std::shared_ptr<platform::net::SessionState> state, const platform::net::HttpRequest& request,
-                     std::string object, DWORD_PTR context)
+CHttpFile::CHttpFile(std::shared_ptr<platform::net::SessionState> state,
+                     const platform::net::HttpRequest& request, std::string object, DWORD_PTR context)
     : m_state(std::move(state)),
       m_request(std::make_unique<platform::net::HttpRequest>(request)),
       m_object(std::move(object)),
       m_context(context) {}
 
-CHttpFile::~CHttpFile() { Close(); }
+CHttpFile::~CHttpFile() {
+    Close();
+}
 
 void CHttpFile::Start() {
     m_transfer = std::make_unique<platform::net::HttpTransfer>();
@@ -174,26 +176,29 @@ BOOL CHttpFile::QueryInfoStatusCode(DWORD& dwStatusCode) const {
 namespace {
 
 // The text of one query, or nothing with the error set.
-std::optional<std::string> InfoText(const platform::net::HttpTransfer& t, DWORD id, std::string_view customName,
-                                    LPDWORD index) {
+std::optional<std::string> InfoText(const platform::net::HttpTransfer& t, DWORD id,
+                                    std::string_view customName, LPDWORD index) {
     DWORD which = index ? *index : 0;
     auto single = [&](std::string text) -> std::optional<std::string> {
         if (which != 0) return std::nullopt;
         return text;
     };
     switch (id) {
-        case HTTP_QUERY_STATUS_CODE: return single(std::to_string(t.Status()));
+        case HTTP_QUERY_STATUS_CODE:
+            return single(std::to_string(t.Status()));
         case HTTP_QUERY_STATUS_TEXT: {
             std::string_view line = t.StatusLine();
             size_t first = line.find(' ');
             size_t second = first == std::string_view::npos ? first : line.find(' ', first + 1);
-            return single(second == std::string_view::npos ? std::string() : std::string(line.substr(second + 1)));
+            return single(second == std::string_view::npos ? std::string()
+                                                           : std::string(line.substr(second + 1)));
         }
         case HTTP_QUERY_VERSION: {
             std::string_view line = t.StatusLine();
             return single(std::string(line.substr(0, line.find(' '))));
         }
-        case HTTP_QUERY_RAW_HEADERS_CRLF: return single(t.RawHeaders());
+        case HTTP_QUERY_RAW_HEADERS_CRLF:
+            return single(t.RawHeaders());
         case HTTP_QUERY_RAW_HEADERS: {
             // Lines separated by NUL, the list ended by an empty line.
             std::string raw = t.RawHeaders();
@@ -207,7 +212,8 @@ std::optional<std::string> InfoText(const platform::net::HttpTransfer& t, DWORD 
             }
             return single(out);
         }
-        default: break;
+        default:
+            break;
     }
     std::string name;
     if (id == HTTP_QUERY_CUSTOM) {
@@ -228,7 +234,8 @@ std::optional<std::string> InfoText(const platform::net::HttpTransfer& t, DWORD 
 
 }  // namespace
 
-BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, LPVOID lpvBuffer, LPDWORD lpdwBufferLength, LPDWORD lpdwIndex) const {
+BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, LPVOID lpvBuffer, LPDWORD lpdwBufferLength,
+                          LPDWORD lpdwIndex) const {
     if (!m_transfer || !m_transfer->Started() || m_transfer->Status() == 0) {
         SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
         return FALSE;
@@ -295,7 +302,8 @@ BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, CString& str, LPDWORD lpdwIndex) co
         return FALSE;
     }
     DWORD id = dwInfoLevel & HTTP_QUERY_HEADER_MASK;
-    if (id == HTTP_QUERY_CUSTOM || (dwInfoLevel & (HTTP_QUERY_FLAG_REQUEST_HEADERS | HTTP_QUERY_FLAG_SYSTEMTIME))) {
+    if (id == HTTP_QUERY_CUSTOM ||
+        (dwInfoLevel & (HTTP_QUERY_FLAG_REQUEST_HEADERS | HTTP_QUERY_FLAG_SYSTEMTIME))) {
         SetLastError(ERROR_HTTP_INVALID_QUERY_REQUEST);
         return FALSE;
     }
@@ -311,8 +319,9 @@ BOOL CHttpFile::AddRequestHeaders(LPCTSTR pstrHeaders, DWORD dwFlags, int dwHead
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string_view text = dwHeadersLen < 0 ? std::string_view(pstrHeaders)
-                                             : std::string_view(pstrHeaders, static_cast<size_t>(dwHeadersLen));
+    std::string_view text = dwHeadersLen < 0
+                                ? std::string_view(pstrHeaders)
+                                : std::string_view(pstrHeaders, static_cast<size_t>(dwHeadersLen));
     std::vector<std::string> lines;
     platform::net::AppendHeaderLines(text, lines);
     for (std::string& line : lines) {
@@ -340,7 +349,8 @@ BOOL CHttpFile::SendRequest(LPCTSTR pstrHeaders, DWORD dwHeadersLen, LPVOID lpOp
                                     : std::string_view(pstrHeaders, dwHeadersLen);
         platform::net::AppendHeaderLines(text, m_request->headers);
     }
-    if (lpOptional && dwOptionalLen) m_request->body.assign(static_cast<const char*>(lpOptional), dwOptionalLen);
+    if (lpOptional && dwOptionalLen)
+        m_request->body.assign(static_cast<const char*>(lpOptional), dwOptionalLen);
     // Sending again (after reading an answer) repeats the request.
     m_transfer.reset();
     Start();
@@ -348,20 +358,31 @@ BOOL CHttpFile::SendRequest(LPCTSTR pstrHeaders, DWORD dwHeadersLen, LPVOID lpOp
 }
 
 BOOL CHttpFile::SendRequest(CString& strHeaders, LPVOID lpOptional, DWORD dwOptionalLen) {
-    return SendRequest(strHeaders.GetString(), static_cast<DWORD>(strHeaders.GetLength()), lpOptional, dwOptionalLen);
+    return SendRequest(strHeaders.GetString(), static_cast<DWORD>(strHeaders.GetLength()), lpOptional,
+                       dwOptionalLen);
 }
 
-void CHttpFile::SetMaxBodySize(ULONGLONG nMaxBytes) { m_request->maxBodyBytes = nMaxBytes; }
+void CHttpFile::SetMaxBodySize(ULONGLONG nMaxBytes) {
+    m_request->maxBodyBytes = nMaxBytes;
+}
 
-CString CHttpFile::GetFileURL() const { return CString(m_request->url); }
+CString CHttpFile::GetFileURL() const {
+    return CString(m_request->url);
+}
 
-CString CHttpFile::GetVerb() const { return CString(m_request->method); }
+CString CHttpFile::GetVerb() const {
+    return CString(m_request->method);
+}
 
-CString CHttpFile::GetObject() const { return CString(m_object); }
+CString CHttpFile::GetObject() const {
+    return CString(m_object);
+}
 
 void CHttpFile::Close() {
     if (m_transfer) m_transfer->Abort();
     m_transfer.reset();
 }
 
-void CHttpFile::Abort() { Close(); }
+void CHttpFile::Abort() {
+    Close();
+}

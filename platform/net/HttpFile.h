@@ -44,11 +44,13 @@ public:
     // HTTP_QUERY_... levels, with HTTP_QUERY_FLAG_NUMBER for a DWORD; HTTP_QUERY_CUSTOM takes
     // the header name in the buffer. FALSE with GetLastError ERROR_HTTP_HEADER_NOT_FOUND,
     // or ERROR_INSUFFICIENT_BUFFER and the size needed in *lpdwBufferLength.
-    BOOL QueryInfo(DWORD dwInfoLevel, LPVOID lpvBuffer, LPDWORD lpdwBufferLength, LPDWORD lpdwIndex = nullptr) const;
+    BOOL QueryInfo(DWORD dwInfoLevel, LPVOID lpvBuffer, LPDWORD lpdwBufferLength,
+                   LPDWORD lpdwIndex = nullptr) const;
     BOOL QueryInfo(DWORD dwInfoLevel, CString& str, LPDWORD lpdwIndex = nullptr) const;
 
     // Before SendRequest: adds header lines ("Name: value", CR LF separated).
-    BOOL AddRequestHeaders(LPCTSTR pstrHeaders, DWORD dwFlags = HTTP_ADDREQ_FLAG_ADD_IF_NEW, int dwHeadersLen = -1);
+    BOOL AddRequestHeaders(LPCTSTR pstrHeaders, DWORD dwFlags = HTTP_ADDREQ_FLAG_ADD_IF_NEW,
+                           int dwHeadersLen = -1);
     // Sends the request (with extra headers and an optional body) and waits for the head
     // of the answer. Throws CInternetException* on failure.
     BOOL SendRequest(LPCTSTR pstrHeaders = nullptr, DWORD dwHeadersLen = 0, LPVOID lpOptional = nullptr,

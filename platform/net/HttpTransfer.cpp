@@ -18,11 +18,14 @@ constexpr int kPollSliceMs = 50;
 constexpr size_t kMaxHeaderLines = 500;
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-bool HasLimit(DWORD ms) { return ms != 0 && ms != INFINITE; }
+bool HasLimit(DWORD ms) {
+    return ms != 0 && ms != INFINITE;
+}
 
 void GlobalInit() {
     static std::once_flag once;
@@ -46,7 +49,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -82,34 +86,51 @@ struct HttpTransfer::Curl {
 
 DWORD InternetErrorFromCurl(int curlCode) {
     switch (static_cast<CURLcode>(curlCode)) {
-        case CURLE_OK: return 0;
-        case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
-        case CURLE_URL_MALFORMAT: return ERROR_INTERNET_INVALID_URL;
+        case CURLE_OK:
+            return 0;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+        case CURLE_URL_MALFORMAT:
+            return ERROR_INTERNET_INVALID_URL;
         case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_RESOLVE_HOST: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-        case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
-        case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
-        case CURLE_PEER_FAILED_VERIFICATION: return ERROR_INTERNET_SEC_INVALID_CERT;
-        case CURLE_SSL_CONNECT_ERROR: return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
-        case CURLE_SSL_CACERT_BADFILE: return ERROR_INTERNET_INVALID_CA;
-        case CURLE_TOO_MANY_REDIRECTS: return ERROR_HTTP_REDIRECT_FAILED;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return ERROR_INTERNET_NAME_NOT_RESOLVED;
+        case CURLE_COULDNT_CONNECT:
+            return ERROR_INTERNET_CANNOT_CONNECT;
+        case CURLE_OPERATION_TIMEDOUT:
+            return ERROR_INTERNET_TIMEOUT;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return ERROR_INTERNET_SEC_INVALID_CERT;
+        case CURLE_SSL_CONNECT_ERROR:
+            return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
+        case CURLE_SSL_CACERT_BADFILE:
+            return ERROR_INTERNET_INVALID_CA;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return ERROR_HTTP_REDIRECT_FAILED;
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_HTTP2:
         case CURLE_HTTP2_STREAM:
-        case CURLE_BAD_CONTENT_ENCODING: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        case CURLE_BAD_CONTENT_ENCODING:
+            return ERROR_HTTP_INVALID_SERVER_RESPONSE;
         case CURLE_GOT_NOTHING:
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR: return ERROR_INTERNET_CONNECTION_RESET;
-        case CURLE_ABORTED_BY_CALLBACK: return ERROR_INTERNET_OPERATION_CANCELLED;
-        case CURLE_OUT_OF_MEMORY: return ERROR_NOT_ENOUGH_MEMORY;
-        default: return ERROR_INTERNET_INTERNAL_ERROR;
+        case CURLE_SEND_ERROR:
+            return ERROR_INTERNET_CONNECTION_RESET;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return ERROR_INTERNET_OPERATION_CANCELLED;
+        case CURLE_OUT_OF_MEMORY:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        default:
+            return ERROR_INTERNET_INTERNAL_ERROR;
     }
 }
 
 HttpTransfer::HttpTransfer() = default;
 
-HttpTransfer::~HttpTransfer() { delete m_curl; }
+HttpTransfer::~HttpTransfer() {
+    delete m_curl;
+}
 
 bool HttpTransfer::Start(const HttpRequest& request) {
     if (m_started) {
@@ -138,7 +159,9 @@ bool HttpTransfer::Configure() {
     }
     CURL* e = m_curl->easy;
     bool ok = true;
-    auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK; };
+    auto set = [&](CURLoption option, auto value) {
+        ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK;
+    };
     set(CURLOPT_URL, m_request.url.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
     // Only web addresses; a redirect cannot lead to files or other protocols either.
@@ -148,7 +171,8 @@ bool HttpTransfer::Configure() {
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_FOLLOWLOCATION, m_request.followRedirects ? 1L : 0L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
-    if (HasLimit(m_request.connectTimeoutMs)) set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_request.connectTimeoutMs));
+    if (HasLimit(m_request.connectTimeoutMs))
+        set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_request.connectTimeoutMs));
     set(CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
     set(CURLOPT_HEADERDATA, static_cast<void*>(this));
     set(CURLOPT_WRITEFUNCTION, &HttpTransfer::OnBody);
@@ -165,8 +189,11 @@ bool HttpTransfer::Configure() {
         set(CURLOPT_PASSWORD, m_request.password.c_str());
     }
     switch (m_request.proxyMode) {
-        case ProxyMode::Environment: break;  // libcurl reads http_proxy, https_proxy and no_proxy itself
-        case ProxyMode::Direct: set(CURLOPT_PROXY, ""); break;
+        case ProxyMode::Environment:
+            break;  // libcurl reads http_proxy, https_proxy and no_proxy itself
+        case ProxyMode::Direct:
+            set(CURLOPT_PROXY, "");
+            break;
         case ProxyMode::Explicit:
             set(CURLOPT_PROXY, m_request.proxy.c_str());
             if (!m_request.proxyBypass.empty()) set(CURLOPT_NOPROXY, m_request.proxyBypass.c_str());
@@ -267,7 +294,8 @@ void HttpTransfer::CollectResult() {
             Fail(m_error);  // recorded by a callback (body too large)
             continue;
         }
-        bool connectFailed = !m_connected && (result == CURLE_COULDNT_CONNECT || result == CURLE_OPERATION_TIMEDOUT);
+        bool connectFailed =
+            !m_connected && (result == CURLE_COULDNT_CONNECT || result == CURLE_OPERATION_TIMEDOUT);
         if (connectFailed && m_attempt + 1 < std::max<DWORD>(m_request.connectAttempts, 1) &&
             !m_request.cancel.IsCancelled()) {
             ++m_attempt;
@@ -289,7 +317,9 @@ void HttpTransfer::Fail(DWORD error) {
     }
 }
 
-void HttpTransfer::Abort() { Fail(ERROR_INTERNET_OPERATION_CANCELLED); }
+void HttpTransfer::Abort() {
+    Fail(ERROR_INTERNET_OPERATION_CANCELLED);
+}
 
 size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
@@ -400,7 +430,8 @@ std::vector<std::string> HttpTransfer::HeaderValues(std::string_view name) const
         std::string_view line = text;
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
-        if (EqualsNoCase(Trim(line.substr(0, colon)), name)) values.emplace_back(Trim(line.substr(colon + 1)));
+        if (EqualsNoCase(Trim(line.substr(0, colon)), name))
+            values.emplace_back(Trim(line.substr(colon + 1)));
     }
     return values;
 }
@@ -461,7 +492,8 @@ int HttpTransfer::ReadLine(std::string& line, size_t maxBytes) {
         if (available) {
             const char* start = m_buffer.data() + m_readPos;
             const void* newline = std::memchr(start, '\n', available);
-            size_t take = newline ? static_cast<size_t>(static_cast<const char*>(newline) - start) + 1 : available;
+            size_t take =
+                newline ? static_cast<size_t>(static_cast<const char*>(newline) - start) + 1 : available;
             line.append(start, take);
             Consume(take);
             if (newline) return 1;

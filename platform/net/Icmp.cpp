@@ -107,7 +107,8 @@ std::optional<DWORD> PingHost(const char* host, DWORD timeoutMs, PingStatus* sta
     for (;;) {
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) break;
-        int waitMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+        int waitMs =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
         pollfd p{fd, POLLIN, 0};
         int rc = ::poll(&p, 1, std::max(waitMs, 1));
         if (rc < 0 && errno == EINTR) continue;
@@ -156,12 +157,16 @@ std::optional<DWORD> PingHost(const char* host, DWORD timeoutMs, PingStatus* sta
 
 const char* PingStatusText(PingStatus status) {
     switch (status) {
-        case PingStatus::Ok: return "echo reply received";
-        case PingStatus::TimedOut: return "no echo reply within the time-out";
+        case PingStatus::Ok:
+            return "echo reply received";
+        case PingStatus::TimedOut:
+            return "no echo reply within the time-out";
         case PingStatus::NotPermitted:
             return "ICMP sockets are not permitted for this user (see net.ipv4.ping_group_range)";
-        case PingStatus::HostNotFound: return "host name not resolved";
-        case PingStatus::Failed: return "sending or receiving the echo failed";
+        case PingStatus::HostNotFound:
+            return "host name not resolved";
+        case PingStatus::Failed:
+            return "sending or receiving the echo failed";
     }
     return "unknown";
 }

@@ -6,7 +6,8 @@
 
 class CInternetException {
 public:
-    explicit CInternetException(DWORD dwError, DWORD_PTR dwContext = 1) : m_dwError(dwError), m_dwContext(dwContext) {}
+    explicit CInternetException(DWORD dwError, DWORD_PTR dwContext = 1)
+        : m_dwError(dwError), m_dwContext(dwContext) {}
     virtual ~CInternetException() = default;
 
     // Copies a short English description (for debug traces) cut to nMaxError - 1 bytes.

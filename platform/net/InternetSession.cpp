@@ -15,13 +15,17 @@ HttpRequest SessionState::MakeRequest(const std::string& url, DWORD flags) const
     request.followRedirects = !(flags & INTERNET_FLAG_NO_AUTO_REDIRECT);
     request.userAgent = agent;
     switch (accessType) {
-        case INTERNET_OPEN_TYPE_DIRECT: request.proxyMode = ProxyMode::Direct; break;
+        case INTERNET_OPEN_TYPE_DIRECT:
+            request.proxyMode = ProxyMode::Direct;
+            break;
         case INTERNET_OPEN_TYPE_PROXY:
             request.proxyMode = proxy.empty() ? ProxyMode::Direct : ProxyMode::Explicit;
             request.proxy = proxy;
             request.proxyBypass = proxyBypass;
             break;
-        default: request.proxyMode = ProxyMode::Environment; break;
+        default:
+            request.proxyMode = ProxyMode::Environment;
+            break;
     }
     std::lock_guard<std::mutex> lock(mutex);
     request.connectTimeoutMs = connectTimeoutMs;
@@ -65,43 +69,75 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-CInternetSession::CInternetSession(LPCTSTR pstrAgent, DWORD_PTR dwContext, DWORD dwAccessType, LPCTSTR pstrProxyName,
-                                   LPCTSTR pstrProxyBypass, DWORD)
+CInternetSession::CInternetSession(LPCTSTR pstrAgent, DWORD_PTR dwContext, DWORD dwAccessType,
+                                   LPCTSTR pstrProxyName, LPCTSTR pstrProxyBypass, DWORD)
     : m_state(std::make_shared<platform::net::SessionState>()) {
     // Without an agent name the program's name is sent, as the class library does.
     m_state->agent = (pstrAgent && *pstrAgent) ? pstrAgent : program_invocation_short_name;
     m_state->context = dwContext;
     m_state->accessType = dwAccessType;
     if (pstrProxyName) m_state->proxy = pstrProxyName;
-    if (pstrProxyBypass && std::strcmp(pstrProxyBypass, "<local>") != 0) m_state->proxyBypass = pstrProxyBypass;
+    if (pstrProxyBypass && std::strcmp(pstrProxyBypass, "<local>") != 0)
+        m_state->proxyBypass = pstrProxyBypass;
 }
 
-CInternetSession::~CInternetSession() { Close(); }
+CInternetSession::~CInternetSession() {
+    Close();
+}
 
 BOOL CInternetSession::SetOption(DWORD dwOption, DWORD dwValue, DWORD) {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     switch (dwOption) {
-        case INTERNET_OPTION_CONNECT_TIMEOUT: m_state->connectTimeoutMs = dwValue; return TRUE;
-        case INTERNET_OPTION_CONNECT_RETRIES: m_state->connectRetries = dwValue; return TRUE;
-        case INTERNET_OPTION_CONTROL_SEND_TIMEOUT: m_state->sendTimeoutMs = dwValue; return TRUE;
-        case INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT: m_state->receiveTimeoutMs = dwValue; return TRUE;
-        case INTERNET_OPTION_DATA_SEND_TIMEOUT: m_state->dataSendTimeoutMs = dwValue; return TRUE;
-        case INTERNET_OPTION_DATA_RECEIVE_TIMEOUT: m_state->dataReceiveTimeoutMs = dwValue; return TRUE;
-        case INTERNET_OPTION_CONNECT_BACKOFF: return TRUE;
-        default: SetLastError(ERROR_INTERNET_INVALID_OPTION); return FALSE;
+        case INTERNET_OPTION_CONNECT_TIMEOUT:
+            m_state->connectTimeoutMs = dwValue;
+            return TRUE;
+        case INTERNET_OPTION_CONNECT_RETRIES:
+            m_state->connectRetries = dwValue;
+            return TRUE;
+        case INTERNET_OPTION_CONTROL_SEND_TIMEOUT:
+            m_state->sendTimeoutMs = dwValue;
+            return TRUE;
+        case INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT:
+            m_state->receiveTimeoutMs = dwValue;
+            return TRUE;
+        case INTERNET_OPTION_DATA_SEND_TIMEOUT:
+            m_state->dataSendTimeoutMs = dwValue;
+            return TRUE;
+        case INTERNET_OPTION_DATA_RECEIVE_TIMEOUT:
+            m_state->dataReceiveTimeoutMs = dwValue;
+            return TRUE;
+        case INTERNET_OPTION_CONNECT_BACKOFF:
+            return TRUE;
+        default:
+            SetLastError(ERROR_INTERNET_INVALID_OPTION);
+            return FALSE;
     }
 }
 
 BOOL CInternetSession::QueryOption(DWORD dwOption, DWORD& rValue) const {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     switch (dwOption) {
-        case INTERNET_OPTION_CONNECT_TIMEOUT: rValue = m_state->connectTimeoutMs; return TRUE;
-        case INTERNET_OPTION_CONNECT_RETRIES: rValue = m_state->connectRetries; return TRUE;
-        case INTERNET_OPTION_CONTROL_SEND_TIMEOUT: rValue = m_state->sendTimeoutMs; return TRUE;
-        case INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT: rValue = m_state->receiveTimeoutMs; return TRUE;
-        case INTERNET_OPTION_DATA_SEND_TIMEOUT: rValue = m_state->dataSendTimeoutMs; return TRUE;
-        case INTERNET_OPTION_DATA_RECEIVE_TIMEOUT: rValue = m_state->dataReceiveTimeoutMs; return TRUE;
-        default: SetLastError(ERROR_INTERNET_INVALID_OPTION); return FALSE;
+        case INTERNET_OPTION_CONNECT_TIMEOUT:
+            rValue = m_state->connectTimeoutMs;
+            return TRUE;
+        case INTERNET_OPTION_CONNECT_RETRIES:
+            rValue = m_state->connectRetries;
+            return TRUE;
+        case INTERNET_OPTION_CONTROL_SEND_TIMEOUT:
+            rValue = m_state->sendTimeoutMs;
+            return TRUE;
+        case INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT:
+            rValue = m_state->receiveTimeoutMs;
+            return TRUE;
+        case INTERNET_OPTION_DATA_SEND_TIMEOUT:
+            rValue = m_state->dataSendTimeoutMs;
+            return TRUE;
+        case INTERNET_OPTION_DATA_RECEIVE_TIMEOUT:
+            rValue = m_state->dataReceiveTimeoutMs;
+            return TRUE;
+        default:
+            SetLastError(ERROR_INTERNET_INVALID_OPTION);
+            return FALSE;
     }
 }
 
@@ -114,8 +150,9 @@ CHttpFile* CInternetSession::OpenURL(LPCTSTR pstrURL, DWORD_PTR dwContext, DWORD
     if (!pstrURL || !*pstrURL) AfxThrowInternetException(dwContext, ERROR_INTERNET_INVALID_URL);
     std::string_view url(pstrURL);
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
-        AfxThrowInternetException(dwContext, url.find("://") != std::string_view::npos ? ERROR_INTERNET_UNRECOGNIZED_SCHEME
-                                                                                       : ERROR_INTERNET_INVALID_URL);
+        AfxThrowInternetException(dwContext, url.find("://") != std::string_view::npos
+                                                 ? ERROR_INTERNET_UNRECOGNIZED_SCHEME
+                                                 : ERROR_INTERNET_INVALID_URL);
     }
     platform::net::HttpRequest request = m_state->MakeRequest(std::string(url), dwFlags);
     platform::net::AppendHeaderLines(HeaderText(pstrHeaders, dwHeadersLength), request.headers);
@@ -124,8 +161,8 @@ CHttpFile* CInternetSession::OpenURL(LPCTSTR pstrURL, DWORD_PTR dwContext, DWORD
     return file.release();
 }
 
-CHttpConnection* CInternetSession::GetHttpConnection(LPCTSTR pstrServer, INTERNET_PORT nPort, LPCTSTR pstrUserName,
-                                                     LPCTSTR pstrPassword) {
+CHttpConnection* CInternetSession::GetHttpConnection(LPCTSTR pstrServer, INTERNET_PORT nPort,
+                                                     LPCTSTR pstrUserName, LPCTSTR pstrPassword) {
     return GetHttpConnection(pstrServer, DWORD{0}, nPort, pstrUserName, pstrPassword);
 }
 
@@ -142,7 +179,9 @@ void CInternetSession::Close() {
     m_state->closed = true;
 }
 
-DWORD_PTR CInternetSession::GetContext() const { return m_state->context; }
+DWORD_PTR CInternetSession::GetContext() const {
+    return m_state->context;
+}
 
 void CInternetSession::SetCancelToken(const platform::HttpCancelToken& token) {
     std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -154,7 +193,9 @@ platform::HttpCancelToken CInternetSession::GetCancelToken() const {
     return m_state->cancel;
 }
 
-void CInternetSession::Abort() { GetCancelToken().Cancel(); }
+void CInternetSession::Abort() {
+    GetCancelToken().Cancel();
+}
 
 CHttpConnection::CHttpConnection(std::shared_ptr<platform::net::SessionState> state, std::string server,
                                  INTERNET_PORT port, bool secure, std::string user, std::string password)
@@ -165,19 +206,25 @@ CHttpConnection::CHttpConnection(std::shared_ptr<platform::net::SessionState> st
       m_user(std::move(user)),
       m_password(std::move(password)) {}
 
-CHttpConnection::~CHttpConnection() { Close(); }
+CHttpConnection::~CHttpConnection() {
+    Close();
+}
 
 void CHttpConnection::Close() {}
 
-CHttpFile* CHttpConnection::OpenRequest(int nVerb, LPCTSTR pstrObjectName, LPCTSTR pstrReferer, DWORD_PTR dwContext,
-                                        LPCTSTR* ppstrAcceptTypes, LPCTSTR pstrVersion, DWORD dwFlags) {
+CHttpFile* CHttpConnection::OpenRequest(int nVerb, LPCTSTR pstrObjectName, LPCTSTR pstrReferer,
+                                        DWORD_PTR dwContext, LPCTSTR* ppstrAcceptTypes, LPCTSTR pstrVersion,
+                                        DWORD dwFlags) {
     static const char* const kVerbs[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
-    if (nVerb < HTTP_VERB_MIN || nVerb > HTTP_VERB_MAX) AfxThrowInternetException(dwContext, ERROR_INVALID_PARAMETER);
-    return OpenRequest(kVerbs[nVerb], pstrObjectName, pstrReferer, dwContext, ppstrAcceptTypes, pstrVersion, dwFlags);
+    if (nVerb < HTTP_VERB_MIN || nVerb > HTTP_VERB_MAX)
+        AfxThrowInternetException(dwContext, ERROR_INVALID_PARAMETER);
+    return OpenRequest(kVerbs[nVerb], pstrObjectName, pstrReferer, dwContext, ppstrAcceptTypes, pstrVersion,
+                       dwFlags);
 }
 
 CHttpFile* CHttpConnection::OpenRequest(LPCTSTR pstrVerb, LPCTSTR pstrObjectName, LPCTSTR pstrReferer,
-                                        DWORD_PTR dwContext, LPCTSTR* ppstrAcceptTypes, LPCTSTR, DWORD dwFlags) {
+                                        DWORD_PTR dwContext, LPCTSTR* ppstrAcceptTypes, LPCTSTR,
+                                        DWORD dwFlags) {
     std::string object = (pstrObjectName && *pstrObjectName) ? pstrObjectName : "/";
     if (object.front() != '/') object.insert(object.begin(), '/');
     bool secure = m_secure || (dwFlags & INTERNET_FLAG_SECURE);

@@ -39,8 +39,9 @@ public:
     // environment's proxy), LOCAL_INTERNET_ACCESS (direct) or CERN_PROXY_INTERNET_ACCESS
     // (pstrProxyName, with pstrProxyBypass as a list of hosts to reach directly).
     explicit CInternetSession(LPCTSTR pstrAgent = nullptr, DWORD_PTR dwContext = 1,
-                              DWORD dwAccessType = PRE_CONFIG_INTERNET_ACCESS, LPCTSTR pstrProxyName = nullptr,
-                              LPCTSTR pstrProxyBypass = nullptr, DWORD dwFlags = 0);
+                              DWORD dwAccessType = PRE_CONFIG_INTERNET_ACCESS,
+                              LPCTSTR pstrProxyName = nullptr, LPCTSTR pstrProxyBypass = nullptr,
+                              DWORD dwFlags = 0);
     CInternetSession(const CInternetSession&) = delete;
     CInternetSession& operator=(const CInternetSession&) = delete;
     virtual ~CInternetSession();
@@ -98,18 +99,18 @@ public:
     // A request object for the object (path and query) on this server; SendRequest sends
     // it. INTERNET_FLAG_NO_AUTO_REDIRECT in dwFlags refuses redirects. The caller deletes it.
     CHttpFile* OpenRequest(LPCTSTR pstrVerb, LPCTSTR pstrObjectName, LPCTSTR pstrReferer = nullptr,
-                           DWORD_PTR dwContext = 1, LPCTSTR* ppstrAcceptTypes = nullptr, LPCTSTR pstrVersion = nullptr,
-                           DWORD dwFlags = INTERNET_FLAG_EXISTING_CONNECT);
-    CHttpFile* OpenRequest(int nVerb, LPCTSTR pstrObjectName, LPCTSTR pstrReferer = nullptr, DWORD_PTR dwContext = 1,
-                           LPCTSTR* ppstrAcceptTypes = nullptr, LPCTSTR pstrVersion = nullptr,
-                           DWORD dwFlags = INTERNET_FLAG_EXISTING_CONNECT);
+                           DWORD_PTR dwContext = 1, LPCTSTR* ppstrAcceptTypes = nullptr,
+                           LPCTSTR pstrVersion = nullptr, DWORD dwFlags = INTERNET_FLAG_EXISTING_CONNECT);
+    CHttpFile* OpenRequest(int nVerb, LPCTSTR pstrObjectName, LPCTSTR pstrReferer = nullptr,
+                           DWORD_PTR dwContext = 1, LPCTSTR* ppstrAcceptTypes = nullptr,
+                           LPCTSTR pstrVersion = nullptr, DWORD dwFlags = INTERNET_FLAG_EXISTING_CONNECT);
 
     virtual void Close();
 
 private:
     friend class CInternetSession;
-    CHttpConnection(std::shared_ptr<platform::net::SessionState> state, std::string server, INTERNET_PORT port,
-                    bool secure, std::string user, std::string password);
+    CHttpConnection(std::shared_ptr<platform::net::SessionState> state, std::string server,
+                    INTERNET_PORT port, bool secure, std::string user, std::string password);
 
     std::shared_ptr<platform::net::SessionState> m_state;
     std::string m_server;

@@ -23,11 +23,15 @@ DWORD FileErrorFromErrno(int err) {
     switch (err) {
         case EACCES:
         case EPERM:
-        case EROFS: return ERROR_ACCESS_DENIED;
+        case EROFS:
+            return ERROR_ACCESS_DENIED;
         case ENOENT:
-        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-        case ENOSPC: return ERROR_DISK_FULL;
-        default: return ERROR_WRITE_FAULT;
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case ENOSPC:
+            return ERROR_DISK_FULL;
+        default:
+            return ERROR_WRITE_FAULT;
     }
 }
 
@@ -115,7 +119,8 @@ DownloadResult DownloadUrlToFile(const char* url, const char* windowsPath, const
     }
     if (result.error == 0 && ::fsync(fd) != 0) result.error = FileErrorFromErrno(errno);
     if (::close(fd) != 0 && result.error == 0) result.error = FileErrorFromErrno(errno);
-    if (result.error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) result.error = FileErrorFromErrno(errno);
+    if (result.error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        result.error = FileErrorFromErrno(errno);
     if (result.error != 0) ::unlink(temporary.c_str());
     return result;
 }
@@ -126,21 +131,31 @@ HRESULT URLDownloadToFile(LPUNKNOWN, LPCSTR szURL, LPCSTR szFileName, DWORD, LPB
     if (!szURL || !szFileName) return E_INVALIDARG;
     platform::DownloadResult result = platform::DownloadUrlToFile(szURL, szFileName);
     switch (result.error) {
-        case 0: return S_OK;
-        case ERROR_INTERNET_OPERATION_CANCELLED: return E_ABORT;
-        case ERROR_INTERNET_INVALID_URL: return INET_E_INVALID_URL;
-        case ERROR_INTERNET_UNRECOGNIZED_SCHEME: return INET_E_UNKNOWN_PROTOCOL;
-        case ERROR_INTERNET_NAME_NOT_RESOLVED: return INET_E_RESOURCE_NOT_FOUND;
-        case ERROR_INTERNET_CANNOT_CONNECT: return INET_E_CANNOT_CONNECT;
-        case ERROR_INTERNET_TIMEOUT: return INET_E_CONNECTION_TIMEOUT;
+        case 0:
+            return S_OK;
+        case ERROR_INTERNET_OPERATION_CANCELLED:
+            return E_ABORT;
+        case ERROR_INTERNET_INVALID_URL:
+            return INET_E_INVALID_URL;
+        case ERROR_INTERNET_UNRECOGNIZED_SCHEME:
+            return INET_E_UNKNOWN_PROTOCOL;
+        case ERROR_INTERNET_NAME_NOT_RESOLVED:
+            return INET_E_RESOURCE_NOT_FOUND;
+        case ERROR_INTERNET_CANNOT_CONNECT:
+            return INET_E_CANNOT_CONNECT;
+        case ERROR_INTERNET_TIMEOUT:
+            return INET_E_CONNECTION_TIMEOUT;
         case ERROR_INTERNET_HTTP_STATUS:
             return result.status == 404 ? INET_E_RESOURCE_NOT_FOUND : INET_E_DOWNLOAD_FAILURE;
-        case ERROR_NOT_ENOUGH_MEMORY: return E_OUTOFMEMORY;
+        case ERROR_NOT_ENOUGH_MEMORY:
+            return E_OUTOFMEMORY;
         case ERROR_ACCESS_DENIED:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_DISK_FULL:
         case ERROR_WRITE_FAULT:
-        case ERROR_INVALID_NAME: return E_FAIL;
-        default: return INET_E_DOWNLOAD_FAILURE;
+        case ERROR_INVALID_NAME:
+            return E_FAIL;
+        default:
+            return INET_E_DOWNLOAD_FAILURE;
     }
 }

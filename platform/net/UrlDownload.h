@@ -42,13 +42,14 @@ struct DownloadOptions {
 };
 
 struct DownloadResult {
-    DWORD error = 0;    // 0, ERROR_INTERNET_..., or a file error (ERROR_ACCESS_DENIED, ...)
-    long status = 0;    // the HTTP status, when an answer came
-    uint64_t bytes = 0; // bytes written
+    DWORD error = 0;     // 0, ERROR_INTERNET_..., or a file error (ERROR_ACCESS_DENIED, ...)
+    long status = 0;     // the HTTP status, when an answer came
+    uint64_t bytes = 0;  // bytes written
     bool Succeeded() const { return error == 0; }
 };
 
 // The download behind URLDownloadToFile, with time-outs, a size limit and a cancel token.
-DownloadResult DownloadUrlToFile(const char* url, const char* windowsPath, const DownloadOptions& options = {});
+DownloadResult DownloadUrlToFile(const char* url, const char* windowsPath,
+                                 const DownloadOptions& options = {});
 
 }  // namespace platform

@@ -164,7 +164,8 @@ int WinSelect(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const t
         rc = ::poll(fds.data(), fds.size(), timeoutMs);
         if (rc >= 0 || errno != EINTR) break;
         if (timeoutMs >= 0) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             timeoutMs = static_cast<int>(std::max<long long>(left.count(), 0));
         }
     }
@@ -230,10 +231,18 @@ hostent* WinGetHostByName(const char* name) {
     int rc = getaddrinfo(name, nullptr, &hints, &result);
     if (rc != 0) {
         switch (rc) {
-            case EAI_AGAIN: WSASetLastError(WSATRY_AGAIN); break;
-            case EAI_FAIL: WSASetLastError(WSANO_RECOVERY); break;
-            case EAI_NODATA: WSASetLastError(WSANO_DATA); break;
-            default: WSASetLastError(WSAHOST_NOT_FOUND); break;
+            case EAI_AGAIN:
+                WSASetLastError(WSATRY_AGAIN);
+                break;
+            case EAI_FAIL:
+                WSASetLastError(WSANO_RECOVERY);
+                break;
+            case EAI_NODATA:
+                WSASetLastError(WSANO_DATA);
+                break;
+            default:
+                WSASetLastError(WSAHOST_NOT_FOUND);
+                break;
         }
         return nullptr;
     }
@@ -332,9 +341,13 @@ int WSAStartup(WORD versionRequested, LPWSADATA data) {
     return 0;
 }
 
-int WSACleanup() { return 0; }
+int WSACleanup() {
+    return 0;
+}
 
-int WSAGetLastError() { return platform::WsaErrorFromErrno(errno); }
+int WSAGetLastError() {
+    return platform::WsaErrorFromErrno(errno);
+}
 
 void WSASetLastError(int error) {
     if (error == 0) {
@@ -391,8 +404,8 @@ int ioctlsocket(SOCKET s, long cmd, uint32_t* argp) {
     return rc;
 }
 
-int WSAIoctl(SOCKET s, DWORD code, LPVOID in, DWORD inSize, LPVOID, DWORD, LPDWORD bytesReturned, LPVOID overlapped,
-             LPVOID) {
+int WSAIoctl(SOCKET s, DWORD code, LPVOID in, DWORD inSize, LPVOID, DWORD, LPDWORD bytesReturned,
+             LPVOID overlapped, LPVOID) {
     if (overlapped) {
         WSASetLastError(WSAEOPNOTSUPP);
         return SOCKET_ERROR;
@@ -439,7 +452,8 @@ int ConnectWithTimeout(SOCKET s, const sockaddr* address, int addressLength, DWO
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         int waitMs = timeoutMs == INFINITE ? -1 : static_cast<int>(std::max<long long>(left.count(), 0));
         pollfd p{s, POLLOUT, 0};
         int rc = ::poll(&p, 1, waitMs);

@@ -159,17 +159,17 @@ int WinGetSockOpt(SOCKET s, int level, int name, char* value, int* length);
 
 // Windows-shaped send/recv: chosen over the system's for a char buffer and an integer length.
 template <typename N>
-    requires std::is_integral_v<N>
+requires std::is_integral_v<N>
 inline int send(SOCKET s, const char* buf, N len, int flags) {
     return platform::net::WinSend(s, buf, static_cast<int>(len), flags);
 }
 template <typename N>
-    requires std::is_integral_v<N>
+requires std::is_integral_v<N>
 inline int recv(SOCKET s, char* buf, N len, int flags) {
     return platform::net::WinRecv(s, buf, static_cast<int>(len), flags);
 }
 template <typename N>
-    requires std::is_integral_v<N>
+requires std::is_integral_v<N>
 inline int setsockopt(SOCKET s, int level, int name, const char* value, N length) {
     return platform::net::WinSetSockOpt(s, level, name, value, static_cast<int>(length));
 }

@@ -30,11 +30,13 @@ using ClientPainter = void (*)(void* context, HDC dc, const RECT& area);
 LRESULT PaintClient(HWND hwnd, UINT msg, WPARAM wParam, ClientPainter painter, void* context);
 
 template <class Painter>
-    requires std::is_invocable_v<Painter&, HDC, const RECT&>
-LRESULT PaintClient(HWND hwnd, UINT msg, WPARAM wParam, Painter&& painter) {
+requires std::is_invocable_v<Painter&, HDC, const RECT&> LRESULT PaintClient(HWND hwnd, UINT msg,
+                                                                             WPARAM wParam,
+                                                                             Painter&& painter) {
     using P = std::remove_reference_t<Painter>;
     return PaintClient(
-        hwnd, msg, wParam, [](void* context, HDC dc, const RECT& area) { (*static_cast<P*>(context))(dc, area); },
+        hwnd, msg, wParam,
+        [](void* context, HDC dc, const RECT& area) { (*static_cast<P*>(context))(dc, area); },
         const_cast<void*>(static_cast<const void*>(std::addressof(painter))));
 }
 

@@ -26,7 +26,9 @@ CaretState& State() {
     return state;
 }
 
-RECT CaretRect(const CaretState& c) { return RECT{c.pos.x, c.pos.y, c.pos.x + c.width, c.pos.y + c.height}; }
+RECT CaretRect(const CaretState& c) {
+    return RECT{c.pos.x, c.pos.y, c.pos.x + c.width, c.pos.y + c.height};
+}
 
 // Inverts the caret's block on the owner's pixels (drawing it or taking it away).
 void Invert(CaretState& c) {
@@ -55,8 +57,10 @@ void CaretBeforePaint(HWND hwnd, RECT* update) {
     CaretState& c = State();
     if (c.owner != hwnd || !c.drawn || !update) return;
     RECT r = CaretRect(c);
-    if (::IsRectEmpty(update)) *update = r;
-    else ::UnionRect(update, update, &r);
+    if (::IsRectEmpty(update))
+        *update = r;
+    else
+        ::UnionRect(update, update, &r);
     // The paint draws over the block; it counts as taken away.
     c.drawn = false;
 }
@@ -132,7 +136,9 @@ BOOL GetCaretPos(LPPOINT point) {
     return TRUE;
 }
 
-UINT GetCaretBlinkTime() { return State().blinkMs; }
+UINT GetCaretBlinkTime() {
+    return State().blinkMs;
+}
 
 BOOL SetCaretBlinkTime(UINT ms) {
     State().blinkMs = ms;

@@ -48,7 +48,9 @@ ClipboardState& Clip() {
     return *state;
 }
 
-bool OpenedByCaller(ClipboardState& c) { return c.open && c.openThread == platform::ui::CurrentThreadId(); }
+bool OpenedByCaller(ClipboardState& c) {
+    return c.open && c.openThread == platform::ui::CurrentThreadId();
+}
 
 }  // namespace
 
@@ -74,14 +76,18 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     return nullptr;
 }
 
-LPVOID GlobalLock(HGLOBAL mem) { return IsLive(mem) ? mem : nullptr; }
+LPVOID GlobalLock(HGLOBAL mem) {
+    return IsLive(mem) ? mem : nullptr;
+}
 
 BOOL GlobalUnlock(HGLOBAL mem) {
     (void)mem;
     return FALSE;  // no lock count left, as Windows answers for the last unlock
 }
 
-SIZE_T GlobalSize(HGLOBAL mem) { return IsLive(mem) ? (static_cast<BlockHeader*>(mem) - 1)->size : 0; }
+SIZE_T GlobalSize(HGLOBAL mem) {
+    return IsLive(mem) ? (static_cast<BlockHeader*>(mem) - 1)->size : 0;
+}
 
 BOOL OpenClipboard(HWND owner) {
     ClipboardState& c = Clip();

@@ -23,7 +23,9 @@ std::unique_ptr<Display>& Slot() {
 
 }  // namespace
 
-Display& CurrentDisplay() { return *Slot(); }
+Display& CurrentDisplay() {
+    return *Slot();
+}
 
 std::unique_ptr<Display> InstallDisplay(std::unique_ptr<Display> display) {
     if (!display) display = std::make_unique<BuiltinDisplay>();

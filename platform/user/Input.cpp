@@ -24,7 +24,8 @@ struct StandardCursor {
 constexpr int kStandardCursorIds[] = {32512, 32513, 32514, 32515, 32516, 32642, 32643,
                                       32644, 32645, 32646, 32648, 32649, 32650, 32651};
 StandardCursor g_standardCursors[std::size(kStandardCursorIds)] = {
-    {32512}, {32513}, {32514}, {32515}, {32516}, {32642}, {32643}, {32644}, {32645}, {32646}, {32648}, {32649}, {32650}, {32651}};
+    {32512}, {32513}, {32514}, {32515}, {32516}, {32642}, {32643},
+    {32644}, {32645}, {32646}, {32648}, {32649}, {32650}, {32651}};
 
 // Process-wide input state. Input arrives on the thread that owns the windows (the display
 // back end's thread); the mutex only guards readers on other threads.
@@ -37,7 +38,7 @@ struct InputState {
     int showCount = 0;
     std::array<BYTE, 256> async{};  // bit 0x80 down, bit 0x01 toggled
     HWND foreground = nullptr;
-    HWND captureRoute = nullptr;     // the capture window mouse input goes to, whichever thread set it
+    HWND captureRoute = nullptr;  // the capture window mouse input goes to, whichever thread set it
     // TrackMouseEvent.
     HWND trackHwnd = nullptr;
     DWORD trackFlags = 0;
@@ -61,7 +62,9 @@ InputState& State() {
 
 thread_local std::array<BYTE, 256> t_syncKeys{};
 
-bool IsDown(int vk) { return (State().async[static_cast<size_t>(vk & 0xFF)] & 0x80) != 0; }
+bool IsDown(int vk) {
+    return (State().async[static_cast<size_t>(vk & 0xFF)] & 0x80) != 0;
+}
 
 WPARAM MouseKeyFlags() {
     WPARAM flags = 0;
@@ -73,7 +76,9 @@ WPARAM MouseKeyFlags() {
     return flags;
 }
 
-LPARAM PackPoint(POINT pt) { return MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)); }
+LPARAM PackPoint(POINT pt) {
+    return MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+}
 
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<ThreadQueue> q;
@@ -87,7 +92,9 @@ void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (q) q->Post(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), pt});
 }
 
-bool SameThread(HWND hwnd) { return GetWindowThreadProcessId(hwnd, nullptr) == CurrentThreadId(); }
+bool SameThread(HWND hwnd) {
+    return GetWindowThreadProcessId(hwnd, nullptr) == CurrentThreadId();
+}
 
 // The window mouse input at `pt` goes to, and its hit-test code.
 // A window takes mouse input only when it and its ancestors are enabled: the controls of a
@@ -150,8 +157,8 @@ void HoverTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 void ResetHover(POINT pt) {
     InputState& s = State();
     UINT w = 4, h = 4;
-    s.hoverRect = RECT{pt.x - static_cast<LONG>(w / 2), pt.y - static_cast<LONG>(h / 2), pt.x + static_cast<LONG>(w / 2),
-                       pt.y + static_cast<LONG>(h / 2)};
+    s.hoverRect = RECT{pt.x - static_cast<LONG>(w / 2), pt.y - static_cast<LONG>(h / 2),
+                       pt.x + static_cast<LONG>(w / 2), pt.y + static_cast<LONG>(h / 2)};
     s.hoverStart = MonotonicMs();
 }
 
@@ -184,49 +191,93 @@ void SetSyncKey(int vk, bool down) {
 // The general key behind a left/right one.
 UINT GeneralKey(UINT vk) {
     switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU: return VK_MENU;
-    default: return vk;
+        case VK_LSHIFT:
+        case VK_RSHIFT:
+            return VK_SHIFT;
+        case VK_LCONTROL:
+        case VK_RCONTROL:
+            return VK_CONTROL;
+        case VK_LMENU:
+        case VK_RMENU:
+            return VK_MENU;
+        default:
+            return vk;
     }
 }
 
 UINT ScanCode(UINT vk) {
     // Set-1 scan codes of the keys code looks at; the rest carry 0.
     switch (vk) {
-    case VK_ESCAPE: return 0x01;
-    case VK_BACK: return 0x0E;
-    case VK_TAB: return 0x0F;
-    case VK_RETURN: return 0x1C;
-    case VK_CONTROL: return 0x1D;
-    case VK_SHIFT: return 0x2A;
-    case VK_MENU: return 0x38;
-    case VK_SPACE: return 0x39;
-    case VK_F1: case VK_F2: case VK_F3: case VK_F4: case VK_F5:
-    case VK_F6: case VK_F7: case VK_F8: case VK_F9: case VK_F10: return 0x3B + (vk - VK_F1);
-    case VK_HOME: return 0x47;
-    case VK_UP: return 0x48;
-    case VK_PRIOR: return 0x49;
-    case VK_LEFT: return 0x4B;
-    case VK_RIGHT: return 0x4D;
-    case VK_END: return 0x4F;
-    case VK_DOWN: return 0x50;
-    case VK_NEXT: return 0x51;
-    case VK_INSERT: return 0x52;
-    case VK_DELETE: return 0x53;
-    default: return 0;
+        case VK_ESCAPE:
+            return 0x01;
+        case VK_BACK:
+            return 0x0E;
+        case VK_TAB:
+            return 0x0F;
+        case VK_RETURN:
+            return 0x1C;
+        case VK_CONTROL:
+            return 0x1D;
+        case VK_SHIFT:
+            return 0x2A;
+        case VK_MENU:
+            return 0x38;
+        case VK_SPACE:
+            return 0x39;
+        case VK_F1:
+        case VK_F2:
+        case VK_F3:
+        case VK_F4:
+        case VK_F5:
+        case VK_F6:
+        case VK_F7:
+        case VK_F8:
+        case VK_F9:
+        case VK_F10:
+            return 0x3B + (vk - VK_F1);
+        case VK_HOME:
+            return 0x47;
+        case VK_UP:
+            return 0x48;
+        case VK_PRIOR:
+            return 0x49;
+        case VK_LEFT:
+            return 0x4B;
+        case VK_RIGHT:
+            return 0x4D;
+        case VK_END:
+            return 0x4F;
+        case VK_DOWN:
+            return 0x50;
+        case VK_NEXT:
+            return 0x51;
+        case VK_INSERT:
+            return 0x52;
+        case VK_DELETE:
+            return 0x53;
+        default:
+            return 0;
     }
 }
 
 bool IsExtendedKey(UINT vk) {
     switch (vk) {
-    case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: case VK_LEFT: case VK_RIGHT:
-    case VK_UP: case VK_DOWN: case VK_INSERT: case VK_DELETE: case VK_DIVIDE: case VK_RCONTROL: case VK_RMENU:
-        return true;
-    default: return false;
+        case VK_HOME:
+        case VK_END:
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_INSERT:
+        case VK_DELETE:
+        case VK_DIVIDE:
+        case VK_RCONTROL:
+        case VK_RMENU:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -248,28 +299,50 @@ int CharForKey(UINT vk, const std::array<BYTE, 256>& keys) {
     if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : static_cast<int>(vk);
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<int>('0' + (vk - VK_NUMPAD0));
     switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_BACK: return 0x08;
-    case VK_TAB: return '\t';
-    case VK_ESCAPE: return 0x1B;
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
-    case VK_OEM_1: return shift ? ':' : ';';
-    case VK_OEM_PLUS: return shift ? '+' : '=';
-    case VK_OEM_COMMA: return shift ? '<' : ',';
-    case VK_OEM_MINUS: return shift ? '_' : '-';
-    case VK_OEM_PERIOD: return shift ? '>' : '.';
-    case VK_OEM_2: return shift ? '?' : '/';
-    case VK_OEM_3: return shift ? '~' : '`';
-    case VK_OEM_4: return shift ? '{' : '[';
-    case VK_OEM_5: return shift ? '|' : '\\';
-    case VK_OEM_6: return shift ? '}' : ']';
-    case VK_OEM_7: return shift ? '"' : '\'';
-    default: return 0;
+        case VK_SPACE:
+            return ' ';
+        case VK_RETURN:
+            return '\r';
+        case VK_BACK:
+            return 0x08;
+        case VK_TAB:
+            return '\t';
+        case VK_ESCAPE:
+            return 0x1B;
+        case VK_MULTIPLY:
+            return '*';
+        case VK_ADD:
+            return '+';
+        case VK_SUBTRACT:
+            return '-';
+        case VK_DECIMAL:
+            return '.';
+        case VK_DIVIDE:
+            return '/';
+        case VK_OEM_1:
+            return shift ? ':' : ';';
+        case VK_OEM_PLUS:
+            return shift ? '+' : '=';
+        case VK_OEM_COMMA:
+            return shift ? '<' : ',';
+        case VK_OEM_MINUS:
+            return shift ? '_' : '-';
+        case VK_OEM_PERIOD:
+            return shift ? '>' : '.';
+        case VK_OEM_2:
+            return shift ? '?' : '/';
+        case VK_OEM_3:
+            return shift ? '~' : '`';
+        case VK_OEM_4:
+            return shift ? '{' : '[';
+        case VK_OEM_5:
+            return shift ? '|' : '\\';
+        case VK_OEM_6:
+            return shift ? '}' : ']';
+        case VK_OEM_7:
+            return shift ? '"' : '\'';
+        default:
+            return 0;
     }
 }
 
@@ -306,28 +379,28 @@ int StandardCursorId(HCURSOR cursor) {
 
 void NoteMessageRetrieved(const MSG& msg) {
     switch (msg.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP: {
-        bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
-        UINT vk = static_cast<UINT>(msg.wParam) & 0xFF;
-        SetSyncKey(static_cast<int>(vk), down);
-        SetSyncKey(static_cast<int>(GeneralKey(vk)), down);
-        break;
-    }
-    default:
-        if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)) {
-            WPARAM keys = msg.message == WM_MOUSEWHEEL ? LOWORD(msg.wParam) : msg.wParam;
-            auto set = [](int vk, bool down) {
-                BYTE& k = t_syncKeys[static_cast<size_t>(vk)];
-                k = down ? static_cast<BYTE>(k | 0x80) : static_cast<BYTE>(k & ~0x80);
-            };
-            set(VK_LBUTTON, keys & MK_LBUTTON);
-            set(VK_RBUTTON, keys & MK_RBUTTON);
-            set(VK_MBUTTON, keys & MK_MBUTTON);
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYUP: {
+            bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+            UINT vk = static_cast<UINT>(msg.wParam) & 0xFF;
+            SetSyncKey(static_cast<int>(vk), down);
+            SetSyncKey(static_cast<int>(GeneralKey(vk)), down);
+            break;
         }
-        break;
+        default:
+            if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)) {
+                WPARAM keys = msg.message == WM_MOUSEWHEEL ? LOWORD(msg.wParam) : msg.wParam;
+                auto set = [](int vk, bool down) {
+                    BYTE& k = t_syncKeys[static_cast<size_t>(vk)];
+                    k = down ? static_cast<BYTE>(k | 0x80) : static_cast<BYTE>(k & ~0x80);
+                };
+                set(VK_LBUTTON, keys & MK_LBUTTON);
+                set(VK_RBUTTON, keys & MK_RBUTTON);
+                set(VK_MBUTTON, keys & MK_MBUTTON);
+            }
+            break;
     }
 }
 
@@ -363,8 +436,9 @@ void ActivateOtherWindow(HWND leaving) {
         if (!next) {
             for (HWND h : TopLevelOrder()) {
                 WindowData* w = LookupWindow(h);
-                if (!w || h == leaving || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) || w->destroying ||
-                    w->minimized || w->threadId != CurrentThreadId() || (w->exStyle & WS_EX_NOACTIVATE))
+                if (!w || h == leaving || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) ||
+                    w->destroying || w->minimized || w->threadId != CurrentThreadId() ||
+                    (w->exStyle & WS_EX_NOACTIVATE))
                     continue;
                 next = h;
                 break;
@@ -459,7 +533,8 @@ void InputMouseButton(int button, bool down, POINT pt) {
         int tolX = GetSystemMetrics(SM_CXDOUBLECLK) / 2, tolY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
         bool isDouble = dblClass && s.lastClickHwnd == target && s.lastClickButton == button &&
                         s.lastClickClient == client && now - s.lastClickTime <= s.doubleClickTime &&
-                        std::abs(pt.x - s.lastClickPos.x) <= tolX && std::abs(pt.y - s.lastClickPos.y) <= tolY;
+                        std::abs(pt.x - s.lastClickPos.x) <= tolX &&
+                        std::abs(pt.y - s.lastClickPos.y) <= tolY;
         if (isDouble) {
             msg = base + 2;
             s.lastClickHwnd = nullptr;  // a third click starts over
@@ -486,8 +561,8 @@ void InputMouseWheel(int delta, POINT pt) {
     bool noFocus;
     HWND target = KeyboardTarget(&noFocus);
     if (!target) return;
-    PostInput(target, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(), static_cast<WORD>(static_cast<SHORT>(delta))),
-              PackPoint(s.cursor));
+    PostInput(target, WM_MOUSEWHEEL,
+              MAKEWPARAM(MouseKeyFlags(), static_cast<WORD>(static_cast<SHORT>(delta))), PackPoint(s.cursor));
 }
 
 void InputKey(UINT vk, bool down) {
@@ -622,8 +697,10 @@ HWND GetActiveWindow() {
 
 BOOL SetForegroundWindow(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
-    if (SameThread(hwnd)) SetActiveWindow(hwnd);
-    else State().foreground = GetAncestor(hwnd, GA_ROOT);
+    if (SameThread(hwnd))
+        SetActiveWindow(hwnd);
+    else
+        State().foreground = GetAncestor(hwnd, GA_ROOT);
     return TRUE;
 }
 
@@ -638,7 +715,8 @@ HWND SetCapture(HWND hwnd) {
     if (hwnd && (!IsWindow(hwnd) || !SameThread(hwnd))) return nullptr;
     q.capture = hwnd;
     State().captureRoute = hwnd;
-    if (old && old != hwnd && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    if (old && old != hwnd && IsWindow(old))
+        SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     CurrentDisplay().CaptureChanged(hwnd);
     return old;
 }
@@ -690,7 +768,8 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
     bool inside = under == tme->hwndTrack && ((hit == HTCLIENT) != nonClient);
     if (!inside) {
         // The pointer is already elsewhere: the leave notice comes at once, as on Windows.
-        if (tme->dwFlags & TME_LEAVE) PostInput(tme->hwndTrack, nonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
+        if (tme->dwFlags & TME_LEAVE)
+            PostInput(tme->hwndTrack, nonClient ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
         return TRUE;
     }
     if (s.trackHwnd != tme->hwndTrack) EndTracking();
@@ -699,12 +778,15 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
     if (tme->dwFlags & TME_HOVER) {
         s.hoverTime = tme->dwHoverTime == HOVER_DEFAULT ? 400 : tme->dwHoverTime;
         ResetHover(s.cursor);
-        if (!s.hoverTimer) s.hoverTimer = SetTimer(nullptr, 0, std::max<UINT>(10, s.hoverTime / 4), HoverTimerProc);
+        if (!s.hoverTimer)
+            s.hoverTimer = SetTimer(nullptr, 0, std::max<UINT>(10, s.hoverTime / 4), HoverTimerProc);
     }
     return TRUE;
 }
 
-BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT tme) { return TrackMouseEvent(tme); }
+BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
+    return TrackMouseEvent(tme);
+}
 
 BOOL GetCursorPos(LPPOINT pt) {
     if (!pt) return FALSE;
@@ -730,7 +812,8 @@ BOOL ClipCursor(const RECT* rect) {
     s.clipped = true;
     s.clip = *rect;
     POINT c = s.cursor;
-    if (c.x < rect->left || c.x >= rect->right || c.y < rect->top || c.y >= rect->bottom) SetCursorPos(c.x, c.y);
+    if (c.x < rect->left || c.x >= rect->right || c.y < rect->top || c.y >= rect->bottom)
+        SetCursorPos(c.x, c.y);
     return TRUE;
 }
 
@@ -749,7 +832,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() { return State().current; }
+HCURSOR GetCursor() {
+    return State().current;
+}
 
 int ShowCursor(BOOL show) {
     InputState& s = State();
@@ -771,8 +856,12 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     return FindResourceCursor(instance, name);
 }
 
-HCURSOR CopyCursor(HCURSOR cursor) { return cursor; }
-BOOL DestroyCursor(HCURSOR) { return TRUE; }
+HCURSOR CopyCursor(HCURSOR cursor) {
+    return cursor;
+}
+BOOL DestroyCursor(HCURSOR) {
+    return TRUE;
+}
 
 SHORT GetKeyState(int vk) {
     BYTE k = t_syncKeys[static_cast<size_t>(vk & 0xFF)];
@@ -792,12 +881,15 @@ BOOL GetKeyboardState(PBYTE state) {
 }
 
 UINT MapVirtualKey(UINT code, UINT mapType) {
-    if (mapType == 0) return ScanCode(code);                                 // MAPVK_VK_TO_VSC
-    if (mapType == 2) return static_cast<UINT>(CharForKey(code, std::array<BYTE, 256>{}));  // MAPVK_VK_TO_CHAR
+    if (mapType == 0) return ScanCode(code);  // MAPVK_VK_TO_VSC
+    if (mapType == 2)
+        return static_cast<UINT>(CharForKey(code, std::array<BYTE, 256>{}));  // MAPVK_VK_TO_CHAR
     return 0;
 }
 
-UINT GetDoubleClickTime() { return State().doubleClickTime; }
+UINT GetDoubleClickTime() {
+    return State().doubleClickTime;
+}
 
 BOOL SetDoubleClickTime(UINT ms) {
     State().doubleClickTime = ms ? ms : 500;
@@ -811,6 +903,7 @@ BOOL TranslateMessage(const MSG* msg) {
     if (!ch) return TRUE;
     UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
     // The character comes next, ahead of input queued after the key.
-    ThreadQueue::Current().PostFront(MSG{msg->hwnd, charMsg, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt});
+    ThreadQueue::Current().PostFront(
+        MSG{msg->hwnd, charMsg, static_cast<WPARAM>(ch), msg->lParam, msg->time, msg->pt});
     return TRUE;
 }

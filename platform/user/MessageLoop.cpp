@@ -102,7 +102,9 @@ LRESULT DeliverToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return CallProcGuarded(proc, hwnd, msg, wParam, lParam);
 }
 
-uint64_t DispatchedMessageCount() { return t_dispatched; }
+uint64_t DispatchedMessageCount() {
+    return t_dispatched;
+}
 
 bool PumpOneMessage(bool wait, MSG* quitMsg) {
     MSG msg;
@@ -189,8 +191,8 @@ LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UI
         r = platform::ui::CallProcGuarded(target.proc, hwnd, msg, wParam, lParam);
     } else {
         bool timedOut = false;
-        r = platform::ui::SendCrossThread(target.queue, hwnd, msg, wParam, lParam, static_cast<int>(timeoutMs),
-                                          &timedOut);
+        r = platform::ui::SendCrossThread(target.queue, hwnd, msg, wParam, lParam,
+                                          static_cast<int>(timeoutMs), &timedOut);
         if (timedOut) {
             SetLastError(ERROR_TIMEOUT);
             return 0;
@@ -228,7 +230,8 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     platform::ui::Target target;
     if (!platform::ui::ResolveTarget(hwnd, &target)) return FALSE;
-    return target.queue && target.queue->Post(platform::ui::MakeMsg(hwnd, msg, wParam, lParam)) ? TRUE : FALSE;
+    return target.queue && target.queue->Post(platform::ui::MakeMsg(hwnd, msg, wParam, lParam)) ? TRUE
+                                                                                                : FALSE;
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -240,9 +243,13 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
     return queue->Post(platform::ui::MakeMsg(nullptr, msg, wParam, lParam)) ? TRUE : FALSE;
 }
 
-void PostQuitMessage(int exitCode) { ThreadQueue::Current().PostQuit(exitCode); }
+void PostQuitMessage(int exitCode) {
+    ThreadQueue::Current().PostQuit(exitCode);
+}
 
-BOOL InSendMessage() { return ThreadQueue::Current().currentIncoming ? TRUE : FALSE; }
+BOOL InSendMessage() {
+    return ThreadQueue::Current().currentIncoming ? TRUE : FALSE;
+}
 
 DWORD InSendMessageEx(LPVOID) {
     ThreadQueue& q = ThreadQueue::Current();
@@ -339,7 +346,9 @@ DWORD GetQueueStatus(UINT flags) {
     return MAKELONG(status, status);
 }
 
-DWORD GetMessageTime() { return ThreadQueue::Current().lastMessageTime; }
+DWORD GetMessageTime() {
+    return ThreadQueue::Current().lastMessageTime;
+}
 
 DWORD GetMessagePos() {
     POINT pt = ThreadQueue::Current().lastMessagePos;
@@ -375,4 +384,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     return target.queue->RemoveTimer(hwnd, id) ? TRUE : FALSE;
 }
 
-BOOL AfxPumpMessage() { return platform::ui::PumpOneMessage(true) ? TRUE : FALSE; }
+BOOL AfxPumpMessage() {
+    return platform::ui::PumpOneMessage(true) ? TRUE : FALSE;
+}

@@ -29,9 +29,12 @@ struct Frame {
 
 Frame FrameFor(DWORD style, DWORD exStyle, bool hasMenu) {
     Frame f;
-    if (style & WS_THICKFRAME) f.border = GetSystemMetrics(SM_CXFRAME);
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) f.border = GetSystemMetrics(SM_CXDLGFRAME);
-    else if (style & WS_BORDER) f.border = GetSystemMetrics(SM_CXBORDER);
+    if (style & WS_THICKFRAME)
+        f.border = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        f.border = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_BORDER)
+        f.border = GetSystemMetrics(SM_CXBORDER);
     if (exStyle & WS_EX_CLIENTEDGE) f.edge += GetSystemMetrics(SM_CXEDGE);
     if (exStyle & WS_EX_STATICEDGE) f.edge += 1;
     if ((style & WS_CAPTION) == WS_CAPTION)
@@ -74,7 +77,9 @@ RECT CaptionButton(const WindowInfo& info, const Frame& f, int index) {
     return RECT{right - size - 2, top, right, top + size};
 }
 
-bool In(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool In(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 thread_local HWND t_pressedHwnd = nullptr;
 thread_local int t_pressedHit = HTNOWHERE;
@@ -101,7 +106,8 @@ void MoveSizeLoop(HWND hwnd, int sizeEdge) {
             OffsetRect(&r, dx, dy);
             SendMessage(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
         } else {
-            // WMSZ_: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom, 7 bottom-left, 8 bottom-right.
+            // WMSZ_: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom, 7 bottom-left, 8
+            // bottom-right.
             bool left = sizeEdge == 1 || sizeEdge == 4 || sizeEdge == 7;
             bool right = sizeEdge == 2 || sizeEdge == 5 || sizeEdge == 8;
             bool top = sizeEdge == 3 || sizeEdge == 4 || sizeEdge == 5;
@@ -199,8 +205,10 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screenPt) {
         if (wi.style & WS_SYSMENU) {
             if (In(CaptionButton(wi, f, index++), p)) return HTCLOSE;
             if (wi.style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
-                if (In(CaptionButton(wi, f, index++), p)) return (wi.style & WS_MAXIMIZEBOX) ? HTMAXBUTTON : HTBORDER;
-                if (In(CaptionButton(wi, f, index++), p)) return (wi.style & WS_MINIMIZEBOX) ? HTMINBUTTON : HTBORDER;
+                if (In(CaptionButton(wi, f, index++), p))
+                    return (wi.style & WS_MAXIMIZEBOX) ? HTMAXBUTTON : HTBORDER;
+                if (In(CaptionButton(wi, f, index++), p))
+                    return (wi.style & WS_MINIMIZEBOX) ? HTMINBUTTON : HTBORDER;
             }
             if (p.x < f.border + f.caption) return HTSYSMENU;
         }
@@ -210,7 +218,8 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screenPt) {
     if (f.menu && p.y < top + f.menu) return HTMENU;
     top += f.menu;
     RECT clientArea{f.border + f.edge, top + f.edge, width - f.border - f.edge, height - f.border - f.edge};
-    if (f.vscroll && p.x >= clientArea.right - f.vscroll && p.x < clientArea.right && p.y < clientArea.bottom - f.hscroll)
+    if (f.vscroll && p.x >= clientArea.right - f.vscroll && p.x < clientArea.right &&
+        p.y < clientArea.bottom - f.hscroll)
         return HTVSCROLL;
     if (f.hscroll && p.y >= clientArea.bottom - f.hscroll && p.y < clientArea.bottom) {
         if (f.vscroll && p.x >= clientArea.right - f.vscroll) return HTGROWBOX;
@@ -261,13 +270,15 @@ void DefaultNcPaint(HWND hwnd, bool active) {
         dc->Attr().textColor = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
         dc->Attr().bkMode = TRANSPARENT;
         RECT textRect{cap.left + 4, cap.top, cap.right - 3 * f.caption, cap.bottom};
-        dc->DrawText(wi.text, &textRect, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+        dc->DrawText(wi.text, &textRect,
+                     DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
         if (wi.style & WS_SYSMENU) {
             int count = (wi.style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) ? 3 : 1;
             for (int i = 0; i < count; ++i) {
                 RECT b = CaptionButton(wi, f, i);
                 dc->FillSolidRect(b, face);
-                dc->FillSolidRect(RECT{b.left, b.bottom - 1, b.right, b.bottom}, GetSysColor(COLOR_3DDKSHADOW));
+                dc->FillSolidRect(RECT{b.left, b.bottom - 1, b.right, b.bottom},
+                                  GetSysColor(COLOR_3DDKSHADOW));
                 dc->FillSolidRect(RECT{b.right - 1, b.top, b.right, b.bottom}, GetSysColor(COLOR_3DDKSHADOW));
                 // A small glyph: a cross, a box or a bar.
                 int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
@@ -305,83 +316,95 @@ void DefaultNcPaint(HWND hwnd, bool active) {
         dc->FillSolidRect(RECT{e.left, e.bottom - 1, e.right, e.bottom}, light);
         dc->FillSolidRect(RECT{e.right - 1, e.top, e.right, e.bottom}, light);
         if (f.edge > 1) {
-            dc->FillSolidRect(RECT{e.left + 1, e.top + 1, e.right - 1, e.top + 2}, GetSysColor(COLOR_3DDKSHADOW));
-            dc->FillSolidRect(RECT{e.left + 1, e.top + 1, e.left + 2, e.bottom - 1}, GetSysColor(COLOR_3DDKSHADOW));
+            dc->FillSolidRect(RECT{e.left + 1, e.top + 1, e.right - 1, e.top + 2},
+                              GetSysColor(COLOR_3DDKSHADOW));
+            dc->FillSolidRect(RECT{e.left + 1, e.top + 1, e.left + 2, e.bottom - 1},
+                              GetSysColor(COLOR_3DDKSHADOW));
         }
     }
     // Scroll-bar areas are left in the face colour for the scroll bars to draw on.
     if (f.vscroll || f.hscroll) {
         int top = f.border + f.caption + f.menu + f.edge;
         int right = width - f.border - f.edge, bottom = height - f.border - f.edge;
-        if (f.vscroll) dc->FillSolidRect(RECT{right - f.vscroll, top, right, bottom}, GetSysColor(COLOR_SCROLLBAR));
-        if (f.hscroll) dc->FillSolidRect(RECT{f.border + f.edge, bottom - f.hscroll, right, bottom}, GetSysColor(COLOR_SCROLLBAR));
+        if (f.vscroll)
+            dc->FillSolidRect(RECT{right - f.vscroll, top, right, bottom}, GetSysColor(COLOR_SCROLLBAR));
+        if (f.hscroll)
+            dc->FillSolidRect(RECT{f.border + f.edge, bottom - f.hscroll, right, bottom},
+                              GetSysColor(COLOR_SCROLLBAR));
     }
     ReleaseDC(hwnd, hdc);
     if (f.vscroll || f.hscroll) {
-        if (const NonClientHooks* nc = g_nonClientHooks.load(std::memory_order_acquire)) nc->paintScrollBars(hwnd);
+        if (const NonClientHooks* nc = g_nonClientHooks.load(std::memory_order_acquire))
+            nc->paintScrollBars(hwnd);
     }
 }
 
 LRESULT DefaultSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     UINT cmd = static_cast<UINT>(wParam) & 0xFFF0;
     switch (cmd) {
-    case SC_MOVE:
-        MoveSizeLoop(hwnd, 0);
-        return 0;
-    case SC_SIZE:
-        MoveSizeLoop(hwnd, static_cast<int>(wParam & 0x0F));
-        return 0;
-    case SC_MINIMIZE:
-        ShowWindow(hwnd, SW_MINIMIZE);
-        return 0;
-    case SC_MAXIMIZE:
-        ShowWindow(hwnd, SW_MAXIMIZE);
-        return 0;
-    case SC_RESTORE:
-        ShowWindow(hwnd, SW_RESTORE);
-        return 0;
-    case SC_CLOSE:
-        if (GetClassLong(hwnd, GCL_STYLE) & CS_NOCLOSE) return 0;
-        SendMessage(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    case SC_MOUSEMENU:
-    case SC_KEYMENU:
-        if (const NonClientHooks* nc = g_nonClientHooks.load(std::memory_order_acquire))
-            nc->menuBarSysCommand(hwnd, wParam, lParam);
-        return 0;
-    default:
-        return 0;
+        case SC_MOVE:
+            MoveSizeLoop(hwnd, 0);
+            return 0;
+        case SC_SIZE:
+            MoveSizeLoop(hwnd, static_cast<int>(wParam & 0x0F));
+            return 0;
+        case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            return 0;
+        case SC_MAXIMIZE:
+            ShowWindow(hwnd, SW_MAXIMIZE);
+            return 0;
+        case SC_RESTORE:
+            ShowWindow(hwnd, SW_RESTORE);
+            return 0;
+        case SC_CLOSE:
+            if (GetClassLong(hwnd, GCL_STYLE) & CS_NOCLOSE) return 0;
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case SC_MOUSEMENU:
+        case SC_KEYMENU:
+            if (const NonClientHooks* nc = g_nonClientHooks.load(std::memory_order_acquire))
+                nc->menuBarSysCommand(hwnd, wParam, lParam);
+            return 0;
+        default:
+            return 0;
     }
 }
 
 LRESULT DefaultNcLButtonDown(HWND hwnd, WPARAM hitTest, LPARAM screenPos) {
     int hit = static_cast<int>(hitTest);
     switch (hit) {
-    case HTCAPTION:
-        // Clicking a caption activates the window and starts the move loop (SC_MOVE | HTCAPTION).
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, screenPos);
-        return 0;
-    case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT: case HTTOPRIGHT:
-    case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + 1), screenPos);
-        return 0;
-    case HTVSCROLL:
-    case HTHSCROLL:
-        if (const NonClientHooks* nc = g_nonClientHooks.load(std::memory_order_acquire))
-            nc->trackScrollBar(hwnd, hit, POINT{GET_X_LPARAM(screenPos), GET_Y_LPARAM(screenPos)});
-        return 0;
-    case HTMENU:
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, screenPos);
-        return 0;
-    case HTCLOSE:
-    case HTMINBUTTON:
-    case HTMAXBUTTON:
-        // Acted on when the button comes up over the same box.
-        t_pressedHwnd = hwnd;
-        t_pressedHit = hit;
-        return 0;
-    default:
-        return 0;
+        case HTCAPTION:
+            // Clicking a caption activates the window and starts the move loop (SC_MOVE | HTCAPTION).
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, screenPos);
+            return 0;
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+        case HTBOTTOM:
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + 1), screenPos);
+            return 0;
+        case HTVSCROLL:
+        case HTHSCROLL:
+            if (const NonClientHooks* nc = g_nonClientHooks.load(std::memory_order_acquire))
+                nc->trackScrollBar(hwnd, hit, POINT{GET_X_LPARAM(screenPos), GET_Y_LPARAM(screenPos)});
+            return 0;
+        case HTMENU:
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, screenPos);
+            return 0;
+        case HTCLOSE:
+        case HTMINBUTTON:
+        case HTMAXBUTTON:
+            // Acted on when the button comes up over the same box.
+            t_pressedHwnd = hwnd;
+            t_pressedHit = hit;
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -393,10 +416,17 @@ LRESULT DefaultNcLButtonUp(HWND hwnd, WPARAM hitTest, LPARAM screenPos) {
     t_pressedHit = HTNOWHERE;
     if (pressed != hwnd || static_cast<int>(hitTest) != pressedHit) return 0;
     switch (pressedHit) {
-    case HTCLOSE: SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, screenPos); break;
-    case HTMINBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, screenPos); break;
-    case HTMAXBUTTON: SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, screenPos); break;
-    default: break;
+        case HTCLOSE:
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, screenPos);
+            break;
+        case HTMINBUTTON:
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, screenPos);
+            break;
+        case HTMAXBUTTON:
+            SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, screenPos);
+            break;
+        default:
+            break;
     }
     return 0;
 }

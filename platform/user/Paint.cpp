@@ -20,16 +20,22 @@ bool WindowShape(HRGN rgn, Region* out);  // WindowRegion.cpp
 namespace {
 
 RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (r.left >= r.right || r.top >= r.bottom) return RECT{0, 0, 0, 0};
     return r;
 }
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-RECT Offset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+bool Empty(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+RECT Offset(RECT r, int dx, int dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 RECT Union(const RECT& a, const RECT& b) {
     if (Empty(a)) return b;
     if (Empty(b)) return a;
-    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
 }
 RECT ClientBounds(const WindowData* w) {
     return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
@@ -56,7 +62,8 @@ std::unordered_map<HDC, DcRecord>& DcRecords() {
 cairo_surface_t* ScreenSurface() {
     static cairo_surface_t* surface = [] {
         RECT d = CurrentDisplay().DesktopRect();
-        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, static_cast<int>(d.right - d.left)),
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                          std::max(1, static_cast<int>(d.right - d.left)),
                                           std::max(1, static_cast<int>(d.bottom - d.top)));
     }();
     return surface;
@@ -95,7 +102,8 @@ bool PlaceDcLocked(WindowData* w, bool clientArea, const RECT* clientClip, DcPla
     if (!clip.IsEmpty()) {
         auto subtractWindow = [&](WindowData* o) {
             POINT oo = WindowOriginOnScreen(o);
-            RECT r{oo.x - topOrigin.x, oo.y - topOrigin.y, oo.x - topOrigin.x + (o->rect.right - o->rect.left),
+            RECT r{oo.x - topOrigin.x, oo.y - topOrigin.y,
+                   oo.x - topOrigin.x + (o->rect.right - o->rect.left),
                    oo.y - topOrigin.y + (o->rect.bottom - o->rect.top)};
             clip = Region::Combine(clip, Region(r), RGN_DIFF);
         };
@@ -117,7 +125,8 @@ bool PlaceDcLocked(WindowData* w, bool clientArea, const RECT* clientClip, DcPla
             }
         }
         Region shape;
-        if (top->windowRgn && WindowShape(top->windowRgn, &shape)) clip = Region::Combine(clip, shape, RGN_AND);
+        if (top->windowRgn && WindowShape(top->windowRgn, &shape))
+            clip = Region::Combine(clip, shape, RGN_AND);
     }
     place->surface = top->surface->surface;
     place->top = topHwnd;
@@ -147,7 +156,9 @@ HDC MakeDc(HWND hwnd, bool clientArea, const RECT* clientClip) {
     return hdc;
 }
 
-bool NeedsPaint(const WindowData* w) { return !Empty(w->update) || w->internalPaint || w->ncPaint; }
+bool NeedsPaint(const WindowData* w) {
+    return !Empty(w->update) || w->internalPaint || w->ncPaint;
+}
 
 }  // namespace
 
@@ -166,8 +177,8 @@ void InvalidateLocked(WindowData* w, const RECT* clientRect, bool erase, bool ch
         RECT overlap = Intersect(r, cw->rect);
         if (Empty(overlap)) continue;
         RECT inChild = Offset(overlap, -cw->client.left, -cw->client.top);
-        if (cw->client.left != cw->rect.left || cw->client.top != cw->rect.top || cw->client.right != cw->rect.right ||
-            cw->client.bottom != cw->rect.bottom)
+        if (cw->client.left != cw->rect.left || cw->client.top != cw->rect.top ||
+            cw->client.right != cw->rect.right || cw->client.bottom != cw->rect.bottom)
             cw->ncPaint = true;
         InvalidateLocked(cw, &inChild, erase, true);
         if (cw->ncPaint && cw->queue) cw->queue->MarkPaintPending();
@@ -287,12 +298,17 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     // that is itself a rectangle (a strip along one side).
     RECT u = w->update;
     if (r.left <= u.left && r.right >= u.right) {
-        if (r.top <= u.top && r.bottom >= u.bottom) u = RECT{0, 0, 0, 0};
-        else if (r.top <= u.top) u.top = r.bottom;
-        else if (r.bottom >= u.bottom) u.bottom = r.top;
+        if (r.top <= u.top && r.bottom >= u.bottom)
+            u = RECT{0, 0, 0, 0};
+        else if (r.top <= u.top)
+            u.top = r.bottom;
+        else if (r.bottom >= u.bottom)
+            u.bottom = r.top;
     } else if (r.top <= u.top && r.bottom >= u.bottom) {
-        if (r.left <= u.left) u.left = r.right;
-        else if (r.right >= u.right) u.right = r.left;
+        if (r.left <= u.left)
+            u.left = r.right;
+        else if (r.right >= u.right)
+            u.right = r.left;
     }
     w->update = Empty(u) ? RECT{0, 0, 0, 0} : u;
     if (Empty(w->update)) w->erase = false;
@@ -355,7 +371,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
         std::lock_guard guard(TableMutex());
         WindowData* w = LookupWindow(hwnd);
         if (!w) return FALSE;
-        bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+        bool children =
+            (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
         if (flags & RDW_INVALIDATE) {
             InvalidateLocked(w, area, (flags & RDW_ERASE) != 0, false);
             if (children) {
@@ -420,7 +437,9 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
     return TRUE;
 }
 
-BOOL LockWindowUpdate(HWND) { return TRUE; }
+BOOL LockWindowUpdate(HWND) {
+    return TRUE;
+}
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     if (!ps) return nullptr;
@@ -471,9 +490,13 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     return TRUE;
 }
 
-HDC GetDC(HWND hwnd) { return MakeDc(hwnd, true, nullptr); }
+HDC GetDC(HWND hwnd) {
+    return MakeDc(hwnd, true, nullptr);
+}
 
-HDC GetWindowDC(HWND hwnd) { return MakeDc(hwnd, false, nullptr); }
+HDC GetWindowDC(HWND hwnd) {
+    return MakeDc(hwnd, false, nullptr);
+}
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     constexpr DWORD DCX_WINDOW = 0x00000001;

@@ -36,9 +36,9 @@ std::string NameOf(LPCSTR nameOrId) {
 }
 
 struct Entry {
-    std::string bytes;                    // raw data or image file bytes
-    std::string path;                     // image file path (read on use)
-    std::shared_ptr<const void> object;   // menus and other objects
+    std::string bytes;                   // raw data or image file bytes
+    std::string path;                    // image file path (read on use)
+    std::shared_ptr<const void> object;  // menus and other objects
     std::shared_ptr<const DialogTemplate> dialog;
 };
 
@@ -69,7 +69,9 @@ std::string LowerName(const char* s) {
     return out;
 }
 
-HINSTANCE ExecutableHandle() { return ::GetModuleHandle(nullptr); }
+HINSTANCE ExecutableHandle() {
+    return ::GetModuleHandle(nullptr);
+}
 
 // Registry lock held.
 Library* LibraryLocked(HINSTANCE handle) {
@@ -225,7 +227,9 @@ HINSTANCE AfxGetResourceHandle() {
     return h ? h : ::GetModuleHandle(nullptr);
 }
 
-void AfxSetResourceHandle(HINSTANCE hInstResource) { TheRegistry().current.store(hInstResource); }
+void AfxSetResourceHandle(HINSTANCE hInstResource) {
+    TheRegistry().current.store(hInstResource);
+}
 
 HINSTANCE AfxFindResourceHandle(LPCTSTR lpszName, LPCTSTR lpszType) {
     Registry& r = TheRegistry();
@@ -270,7 +274,9 @@ HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
     return reinterpret_cast<HRSRC>(const_cast<Entry*>(e));
 }
 
-HGLOBAL LoadResource(HINSTANCE, HRSRC resource) { return reinterpret_cast<HGLOBAL>(resource); }
+HGLOBAL LoadResource(HINSTANCE, HRSRC resource) {
+    return reinterpret_cast<HGLOBAL>(resource);
+}
 
 LPVOID LockResource(HGLOBAL data) {
     if (!data) return nullptr;
@@ -281,4 +287,6 @@ DWORD SizeofResource(HINSTANCE, HRSRC resource) {
     return resource ? static_cast<DWORD>(reinterpret_cast<Entry*>(resource)->bytes.size()) : 0;
 }
 
-BOOL FreeResource(HGLOBAL) { return FALSE; }
+BOOL FreeResource(HGLOBAL) {
+    return FALSE;
+}

@@ -53,18 +53,18 @@ namespace platform::ui {
 struct DialogItemTemplate {
     std::string className;  // "Button", "Edit", "Static", ... or a registered class
     UINT id = 0;
-    std::string text;       // GBK
-    RECT rect{};            // dialog units
+    std::string text;  // GBK
+    RECT rect{};       // dialog units
     DWORD style = 0;
     DWORD exStyle = 0;
 };
 
 struct DialogTemplate {
-    std::string caption;    // GBK
-    RECT rect{};            // dialog units
+    std::string caption;  // GBK
+    RECT rect{};          // dialog units
     DWORD style = 0;
     DWORD exStyle = 0;
-    std::string fontName;   // GBK face name, "" for the system font
+    std::string fontName;  // GBK face name, "" for the system font
     int fontSize = 9;
     std::vector<DialogItemTemplate> items;
 };

@@ -100,7 +100,9 @@ ThreadQueue::~ThreadQueue() {
     if (m_wakeFd >= 0) ::close(m_wakeFd);
 }
 
-ThreadQueue& ThreadQueue::Current() { return *CurrentShared(); }
+ThreadQueue& ThreadQueue::Current() {
+    return *CurrentShared();
+}
 
 std::shared_ptr<ThreadQueue> ThreadQueue::CurrentShared() {
     if (!t_holder.queue) {
@@ -245,10 +247,14 @@ UINT ThreadQueue::QueueStatus() {
     std::lock_guard guard(m_mutex);
     UINT status = 0;
     for (const MSG& m : m_posted) {
-        if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) status |= QS_KEY;
-        else if (m.message == WM_MOUSEMOVE) status |= QS_MOUSEMOVE;
-        else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) status |= QS_MOUSEBUTTON;
-        else status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
+        if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)
+            status |= QS_KEY;
+        else if (m.message == WM_MOUSEMOVE)
+            status |= QS_MOUSEMOVE;
+        else if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+            status |= QS_MOUSEBUTTON;
+        else
+            status |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     }
     if (!m_sent.empty()) status |= QS_SENDMESSAGE;
     if (m_paintPending) status |= QS_PAINT;
@@ -277,7 +283,7 @@ void ThreadQueue::Close() {
 }
 
 LRESULT DeliverToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // MessageLoop.cpp
-bool ServiceNcPaint(HWND hwnd);                                               // Paint.cpp
+bool ServiceNcPaint(HWND hwnd);                                              // Paint.cpp
 
 bool ThreadQueue::ProcessSentMessages() {
     bool any = false;
@@ -317,7 +323,8 @@ bool ThreadQueue::PeekPosted(MSG* msg, HWND hwndFilter, UINT minFilter, UINT max
             HWND h = stack.back();
             stack.pop_back();
             accepted.insert(h);
-            if (WindowData* w = LookupWindow(h)) stack.insert(stack.end(), w->children.begin(), w->children.end());
+            if (WindowData* w = LookupWindow(h))
+                stack.insert(stack.end(), w->children.begin(), w->children.end());
         }
     }
     std::lock_guard guard(m_mutex);
@@ -358,10 +365,13 @@ bool ThreadQueue::PeekPaint(MSG* msg, HWND hwndFilter, UINT minFilter, UINT maxF
             WindowData* w = LookupWindow(h);
             if (!w || !(w->style & WS_VISIBLE)) continue;
             if (w->threadId == m_threadId) {
-                bool needs = (w->update.left < w->update.right && w->update.top < w->update.bottom) || w->internalPaint || w->ncPaint;
+                bool needs = (w->update.left < w->update.right && w->update.top < w->update.bottom) ||
+                             w->internalPaint || w->ncPaint;
                 if (needs) {
-                    if (!found && MatchesWindowFilterLocked(h, hwndFilter)) found = h;
-                    else more = true;
+                    if (!found && MatchesWindowFilterLocked(h, hwndFilter))
+                        found = h;
+                    else
+                        more = true;
                 }
             }
             for (auto c = w->children.rbegin(); c != w->children.rend(); ++c) stack.push_back(*c);
@@ -389,8 +399,9 @@ bool ThreadQueue::PeekTimer(MSG* msg, HWND hwndFilter, UINT minFilter, UINT maxF
         if (!best || t.due < best->due) best = &t;
     }
     if (!best) return false;
-    *msg = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
-               lastMessagePos};
+    *msg =
+        MSG{best->hwnd,    WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(now),
+            lastMessagePos};
     // The timer restarts from the moment its message is taken; missed periods do not pile up.
     if (remove) best->due = now + best->elapse;
     return true;
@@ -403,8 +414,9 @@ bool ThreadQueue::Peek(MSG* msg, HWND hwndFilter, UINT minFilter, UINT maxFilter
     {
         std::lock_guard guard(m_mutex);
         if (m_quit) {
-            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, static_cast<DWORD>(MonotonicMs()),
-                       lastMessagePos};
+            *msg = MSG{
+                nullptr,       WM_QUIT, static_cast<WPARAM>(m_quitCode), 0, static_cast<DWORD>(MonotonicMs()),
+                lastMessagePos};
             if (remove) m_quit = false;
             return true;
         }
@@ -451,8 +463,10 @@ void ThreadQueue::Wait(uint64_t seen, int timeoutMs) {
     }
     {
         std::lock_guard guard(m_mutex);
-        if (m_changeSeq != seen) timeoutMs = 0;
-        else if (timeoutMs != 0) m_sleeping = true;
+        if (m_changeSeq != seen)
+            timeoutMs = 0;
+        else if (timeoutMs != 0)
+            m_sleeping = true;
     }
     int n;
     do {
@@ -507,7 +521,8 @@ void ThreadQueue::PollWatchesIfDue() {
 
 void ThreadQueue::RunWatchCallbacks(const std::vector<std::pair<FdWatchId, uint32_t>>& ready) {
     for (const auto& [id, ev] : ready) {
-        auto it = std::find_if(m_watches.begin(), m_watches.end(), [&](const FdWatchEntry& w) { return w.id == id; });
+        auto it = std::find_if(m_watches.begin(), m_watches.end(),
+                               [&](const FdWatchEntry& w) { return w.id == id; });
         if (it == m_watches.end() || it->inCallback) continue;  // removed by an earlier callback
         uint32_t wanted = ev & it->events;
         if (!wanted) continue;
@@ -521,7 +536,8 @@ void ThreadQueue::RunWatchCallbacks(const std::vector<std::pair<FdWatchId, uint3
             // A callback's exception stops here: the loop must keep running.
             ::OutputDebugString("descriptor watch callback threw");
         }
-        it = std::find_if(m_watches.begin(), m_watches.end(), [&](const FdWatchEntry& w) { return w.id == id; });
+        it = std::find_if(m_watches.begin(), m_watches.end(),
+                          [&](const FdWatchEntry& w) { return w.id == id; });
         if (it != m_watches.end()) it->inCallback = false;
     }
 }
@@ -560,9 +576,13 @@ FdWatchId WatchFd(int fd, uint32_t events, std::function<void(uint32_t readyEven
     return ui::ThreadQueue::Current().AddWatch(fd, events, std::move(callback));
 }
 
-void UpdateFdWatch(FdWatchId id, uint32_t events) { ui::ThreadQueue::Current().UpdateWatch(id, events); }
+void UpdateFdWatch(FdWatchId id, uint32_t events) {
+    ui::ThreadQueue::Current().UpdateWatch(id, events);
+}
 
-void UnwatchFd(FdWatchId id) { ui::ThreadQueue::Current().RemoveWatch(id); }
+void UnwatchFd(FdWatchId id) {
+    ui::ThreadQueue::Current().RemoveWatch(id);
+}
 
 void WakeThreadLoop(uint32_t threadId) {
     if (auto q = ui::ThreadQueue::ForThread(threadId)) q->Notify();

@@ -72,11 +72,11 @@ public:
     uint32_t ThreadId() const { return m_threadId; }
 
     // Cross-thread entry points (any thread).
-    bool Post(const MSG& msg);                 // false once the thread has ended
-    bool PostFront(const MSG& msg);            // ahead of everything queued (TranslateMessage's WM_CHAR)
+    bool Post(const MSG& msg);       // false once the thread has ended
+    bool PostFront(const MSG& msg);  // ahead of everything queued (TranslateMessage's WM_CHAR)
     bool EnqueueSend(std::shared_ptr<SentMessage> sm);
     void MarkPaintPending();
-    void Notify();                             // something changed: wake the owner if it sleeps
+    void Notify();  // something changed: wake the owner if it sleeps
     bool AddTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
     bool RemoveTimer(HWND hwnd, UINT_PTR id);
     void RemoveWindowTimers(HWND hwnd);

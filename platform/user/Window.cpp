@@ -58,22 +58,32 @@ ClassRegistry& Classes() {
     return *registry;
 }
 
-bool IsAtomName(LPCSTR name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
+bool IsAtomName(LPCSTR name) {
+    return reinterpret_cast<uintptr_t>(name) < 0x10000;
+}
 
 LONG_PTR WindowWordLocked(WindowData* w, int index) {
     switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
-    case GWLP_USERDATA: return w->userData;
-    case GWLP_ID: return static_cast<LONG_PTR>(w->id);
-    default:
-        if (index >= 0 && static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size() && index % sizeof(LONG_PTR) == 0)
-            return w->extra[index / sizeof(LONG_PTR)];
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+        case GWLP_USERDATA:
+            return w->userData;
+        case GWLP_ID:
+            return static_cast<LONG_PTR>(w->id);
+        default:
+            if (index >= 0 && static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size() &&
+                index % sizeof(LONG_PTR) == 0)
+                return w->extra[index / sizeof(LONG_PTR)];
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
     }
 }
 
@@ -105,8 +115,10 @@ void LinkIntoParentLocked(WindowData* w, HWND insertAfter) {
         return;
     }
     auto it = std::find(list->begin(), list->end(), insertAfter);
-    if (it == list->end()) list->insert(list->begin(), w->hwnd);
-    else list->insert(it + 1, w->hwnd);
+    if (it == list->end())
+        list->insert(list->begin(), w->hwnd);
+    else
+        list->insert(it + 1, w->hwnd);
 }
 
 void UnlinkLocked(WindowData* w) {
@@ -165,8 +177,10 @@ void FreeRecursive(HWND hwnd) {
     std::vector<HWND> children;
     {
         std::lock_guard guard(TableMutex());
-        if (WindowData* w = LookupWindow(hwnd)) children = w->children;
-        else return;
+        if (WindowData* w = LookupWindow(hwnd))
+            children = w->children;
+        else
+            return;
     }
     for (HWND c : children) FreeRecursive(c);
     ForgetWindowInput(hwnd);
@@ -207,7 +221,9 @@ void ReleaseThreadWindows(uint32_t threadId) {
         };
         for (HWND h : mine) {
             WindowData* w = LookupWindow(h);
-            if (w && (!w->parent || !LookupWindow(w->parent) || LookupWindow(w->parent)->threadId != threadId)) visit(h);
+            if (w &&
+                (!w->parent || !LookupWindow(w->parent) || LookupWindow(w->parent)->threadId != threadId))
+                visit(h);
         }
         for (HWND h : ordered) {
             WindowData* w = LookupWindow(h);
@@ -239,7 +255,9 @@ std::shared_ptr<WindowClass> FindClass(const char* name) {
     return it == r.byName.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<WindowClass> FindClassByAtom(ATOM atom) { return FindClass(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(atom))); }
+std::shared_ptr<WindowClass> FindClassByAtom(ATOM atom) {
+    return FindClass(reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(atom)));
+}
 
 }  // namespace platform::ui
 
@@ -280,9 +298,9 @@ ATOM RegisterClassEx(const WNDCLASSEX* wc) {
 
 ATOM RegisterClass(const WNDCLASS* wc) {
     if (!wc) return 0;
-    WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra,
-                  wc->hInstance, wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName,
-                  wc->lpszClassName, nullptr};
+    WNDCLASSEX ex{sizeof(WNDCLASSEX), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                  wc->cbWndExtra,     wc->hInstance,    wc->hIcon,         wc->hCursor,
+                  wc->hbrBackground,  wc->lpszMenuName, wc->lpszClassName, nullptr};
     return RegisterClassEx(&ex);
 }
 
@@ -322,8 +340,8 @@ BOOL GetClassInfoEx(HINSTANCE, LPCSTR className, WNDCLASSEX* wc) {
 BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASS* wc) {
     WNDCLASSEX ex{};
     if (!wc || !GetClassInfoEx(instance, className, &ex)) return FALSE;
-    *wc = WNDCLASS{ex.style, ex.lpfnWndProc, ex.cbClsExtra, ex.cbWndExtra, ex.hInstance, ex.hIcon,
-                   ex.hCursor, ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+    *wc = WNDCLASS{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                   ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
     return TRUE;
 }
 
@@ -342,11 +360,16 @@ ULONG_PTR GetClassLongPtr(HWND hwnd, int index) {
     WindowData* w = LookupWindow(hwnd);
     if (!w) return 0;
     switch (index) {
-    case GCLP_HBRBACKGROUND: return reinterpret_cast<ULONG_PTR>(w->cls->background);
-    case GCLP_HCURSOR: return reinterpret_cast<ULONG_PTR>(w->cls->cursor);
-    case GCLP_HICON: return reinterpret_cast<ULONG_PTR>(w->cls->icon);
-    case GCL_STYLE: return w->cls->style;
-    default: return 0;
+        case GCLP_HBRBACKGROUND:
+            return reinterpret_cast<ULONG_PTR>(w->cls->background);
+        case GCLP_HCURSOR:
+            return reinterpret_cast<ULONG_PTR>(w->cls->cursor);
+        case GCLP_HICON:
+            return reinterpret_cast<ULONG_PTR>(w->cls->icon);
+        case GCL_STYLE:
+            return w->cls->style;
+        default:
+            return 0;
     }
 }
 
@@ -356,17 +379,34 @@ ULONG_PTR SetClassLongPtr(HWND hwnd, int index, LONG_PTR value) {
     if (!w) return 0;
     ULONG_PTR old = 0;
     switch (index) {
-    case GCLP_HBRBACKGROUND: old = reinterpret_cast<ULONG_PTR>(w->cls->background); w->cls->background = reinterpret_cast<HBRUSH>(value); break;
-    case GCLP_HCURSOR: old = reinterpret_cast<ULONG_PTR>(w->cls->cursor); w->cls->cursor = reinterpret_cast<HCURSOR>(value); break;
-    case GCLP_HICON: old = reinterpret_cast<ULONG_PTR>(w->cls->icon); w->cls->icon = reinterpret_cast<HICON>(value); break;
-    case GCL_STYLE: old = w->cls->style; w->cls->style = static_cast<UINT>(value); break;
-    default: break;
+        case GCLP_HBRBACKGROUND:
+            old = reinterpret_cast<ULONG_PTR>(w->cls->background);
+            w->cls->background = reinterpret_cast<HBRUSH>(value);
+            break;
+        case GCLP_HCURSOR:
+            old = reinterpret_cast<ULONG_PTR>(w->cls->cursor);
+            w->cls->cursor = reinterpret_cast<HCURSOR>(value);
+            break;
+        case GCLP_HICON:
+            old = reinterpret_cast<ULONG_PTR>(w->cls->icon);
+            w->cls->icon = reinterpret_cast<HICON>(value);
+            break;
+        case GCL_STYLE:
+            old = w->cls->style;
+            w->cls->style = static_cast<UINT>(value);
+            break;
+        default:
+            break;
     }
     return old;
 }
 
-DWORD GetClassLong(HWND hwnd, int index) { return static_cast<DWORD>(GetClassLongPtr(hwnd, index)); }
-DWORD SetClassLong(HWND hwnd, int index, LONG value) { return static_cast<DWORD>(SetClassLongPtr(hwnd, index, value)); }
+DWORD GetClassLong(HWND hwnd, int index) {
+    return static_cast<DWORD>(GetClassLongPtr(hwnd, index));
+}
+DWORD SetClassLong(HWND hwnd, int index, LONG value) {
+    return static_cast<DWORD>(SetClassLongPtr(hwnd, index, value));
+}
 
 // ---------------------------------------------------------------------------------------
 // Creation and destruction.
@@ -453,15 +493,27 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     // The C++ object being created (if any) takes the window over before its first message.
     if (g_windowCreatedHook) g_windowCreatedHook(hwnd);
 
-    CREATESTRUCT cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                    IsAtomName(className) ? cls->name.c_str() : className, exStyle};
+    CREATESTRUCT cs{param,
+                    instance,
+                    menu,
+                    parent,
+                    height,
+                    width,
+                    y,
+                    x,
+                    static_cast<LONG>(style),
+                    windowName,
+                    IsAtomName(className) ? cls->name.c_str() : className,
+                    exStyle};
 
     if (!child && ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)))) {
         MINMAXINFO info{};
         DefaultMinMaxInfo(hwnd, &info);
         SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-        cs.cx = std::clamp<int>(cs.cx, info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
-        cs.cy = std::clamp<int>(cs.cy, info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+        cs.cx = std::clamp<int>(cs.cx, info.ptMinTrackSize.x,
+                                std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+        cs.cy = std::clamp<int>(cs.cy, info.ptMinTrackSize.y,
+                                std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
         std::lock_guard guard(TableMutex());
         if (WindowData* w = LookupWindow(hwnd)) {
             w->rect = RECT{x, y, x + cs.cx, y + cs.cy};
@@ -519,8 +571,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (!IsWindow(hwnd)) return nullptr;
     if (style & WS_VISIBLE) {
         int cmd = SW_SHOW;
-        if (style & WS_MAXIMIZE) cmd = SW_SHOWMAXIMIZED;
-        else if (style & WS_MINIMIZE) cmd = SW_SHOWMINIMIZED;
+        if (style & WS_MAXIMIZE)
+            cmd = SW_SHOWMAXIMIZED;
+        else if (style & WS_MINIMIZE)
+            cmd = SW_SHOWMINIMIZED;
         ShowWindow(hwnd, cmd);
     }
     return hwnd;
@@ -528,7 +582,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance,
+                          param);
 }
 
 BOOL DestroyWindow(HWND hwnd) {
@@ -651,23 +706,36 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     }
     LONG_PTR old = WindowWordLocked(w, index);
     switch (index) {
-    case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); break;
-    case GWLP_HWNDPARENT:
-        if (!w->parent) w->owner = reinterpret_cast<HWND>(value);
-        break;
-    case GWLP_USERDATA: w->userData = value; break;
-    case GWLP_ID: w->id = static_cast<UINT_PTR>(value); break;
-    default:
-        if (index >= 0 && static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size() && index % sizeof(LONG_PTR) == 0)
-            w->extra[index / sizeof(LONG_PTR)] = value;
-        break;
+        case GWLP_WNDPROC:
+            w->proc = reinterpret_cast<WNDPROC>(value);
+            break;
+        case GWLP_HINSTANCE:
+            w->instance = reinterpret_cast<HINSTANCE>(value);
+            break;
+        case GWLP_HWNDPARENT:
+            if (!w->parent) w->owner = reinterpret_cast<HWND>(value);
+            break;
+        case GWLP_USERDATA:
+            w->userData = value;
+            break;
+        case GWLP_ID:
+            w->id = static_cast<UINT_PTR>(value);
+            break;
+        default:
+            if (index >= 0 && static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size() &&
+                index % sizeof(LONG_PTR) == 0)
+                w->extra[index / sizeof(LONG_PTR)] = value;
+            break;
     }
     return old;
 }
 
-LONG GetWindowLong(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtr(hwnd, index)); }
-LONG SetWindowLong(HWND hwnd, int index, LONG value) { return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value)); }
+LONG GetWindowLong(HWND hwnd, int index) {
+    return static_cast<LONG>(GetWindowLongPtr(hwnd, index));
+}
+LONG SetWindowLong(HWND hwnd, int index, LONG value) {
+    return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value));
+}
 
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data) {
     std::lock_guard guard(TableMutex());
@@ -735,18 +803,21 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     WindowData* w = LookupWindow(hwnd);
     if (!w) return nullptr;
     switch (flags) {
-    case GA_PARENT: return w->parent;
-    case GA_ROOT: return TopLevelOf(hwnd);
-    case GA_ROOTOWNER: {
-        WindowData* r = LookupWindow(TopLevelOf(hwnd));
-        while (r && r->owner) {
-            WindowData* o = LookupWindow(r->owner);
-            if (!o) break;
-            r = o;
+        case GA_PARENT:
+            return w->parent;
+        case GA_ROOT:
+            return TopLevelOf(hwnd);
+        case GA_ROOTOWNER: {
+            WindowData* r = LookupWindow(TopLevelOf(hwnd));
+            while (r && r->owner) {
+                WindowData* o = LookupWindow(r->owner);
+                if (!o) break;
+                r = o;
+            }
+            return r ? r->hwnd : nullptr;
         }
-        return r ? r->hwnd : nullptr;
-    }
-    default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
@@ -764,11 +835,16 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     }
     auto it = std::find(list->begin(), list->end(), hwnd);
     switch (relation) {
-    case GW_HWNDFIRST: return list->empty() ? nullptr : list->front();
-    case GW_HWNDLAST: return list->empty() ? nullptr : list->back();
-    case GW_HWNDNEXT: return (it == list->end() || it + 1 == list->end()) ? nullptr : *(it + 1);
-    case GW_HWNDPREV: return (it == list->end() || it == list->begin()) ? nullptr : *(it - 1);
-    default: return nullptr;
+        case GW_HWNDFIRST:
+            return list->empty() ? nullptr : list->front();
+        case GW_HWNDLAST:
+            return list->empty() ? nullptr : list->back();
+        case GW_HWNDNEXT:
+            return (it == list->end() || it + 1 == list->end()) ? nullptr : *(it + 1);
+        case GW_HWNDPREV:
+            return (it == list->end() || it == list->begin()) ? nullptr : *(it - 1);
+        default:
+            return nullptr;
     }
 }
 
@@ -780,7 +856,9 @@ HWND GetTopWindow(HWND hwnd) {
     return GetWindow(hwnd, GW_CHILD);
 }
 
-HWND GetNextWindow(HWND hwnd, UINT relation) { return GetWindow(hwnd, relation); }
+HWND GetNextWindow(HWND hwnd, UINT relation) {
+    return GetWindow(hwnd, relation);
+}
 
 BOOL IsChild(HWND parent, HWND hwnd) {
     std::lock_guard guard(TableMutex());
@@ -843,10 +921,14 @@ HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowN
     return nullptr;
 }
 
-HWND FindWindow(LPCSTR className, LPCSTR windowName) { return FindWindowEx(nullptr, nullptr, className, windowName); }
+HWND FindWindow(LPCSTR className, LPCSTR windowName) {
+    return FindWindowEx(nullptr, nullptr, className, windowName);
+}
 
 namespace {
-std::vector<HWND> Snapshot(const std::vector<HWND>& list) { return list; }
+std::vector<HWND> Snapshot(const std::vector<HWND>& list) {
+    return list;
+}
 
 bool EnumRecursive(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> children;
@@ -902,17 +984,22 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam) {
 int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount) {
     if (!buffer || maxCount <= 0) return 0;
     buffer[0] = '\0';
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLength(HWND hwnd) { return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLength(HWND hwnd) {
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
 
 BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     if (!IsWindow(hwnd)) return FALSE;
     return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
 }
 
-BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) { return SetWindowText(GetDlgItem(dialog, id), text); }
+BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text) {
+    return SetWindowText(GetDlgItem(dialog, id), text);
+}
 
 UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int maxCount) {
     return static_cast<UINT>(GetWindowText(GetDlgItem(dialog, id), buffer, maxCount));
@@ -920,8 +1007,10 @@ UINT GetDlgItemText(HWND dialog, int id, LPSTR buffer, int maxCount) {
 
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
     char text[32];
-    if (isSigned) std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    else std::snprintf(text, sizeof text, "%u", value);
+    if (isSigned)
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    else
+        std::snprintf(text, sizeof text, "%u", value);
     return SetDlgItemText(dialog, id, text);
 }
 
@@ -1010,7 +1099,8 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
@@ -1082,7 +1172,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             if (pos.hwndInsertAfter == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
             if (pos.hwndInsertAfter != hwnd) LinkIntoParentLocked(w, pos.hwndInsertAfter);
         }
-        if (wasVisible && (moved || sized) && !(pos.flags & SWP_NOREDRAW) && child) InvalidateExposedLocked(w, oldRect);
+        if (wasVisible && (moved || sized) && !(pos.flags & SWP_NOREDRAW) && child)
+            InvalidateExposedLocked(w, oldRect);
         w->client = newClient;
         if (pos.flags & SWP_SHOWWINDOW) {
             w->style |= WS_VISIBLE;
@@ -1096,7 +1187,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         EnsureSurfaceLocked(w);
         bool visibleNow = (w->style & WS_VISIBLE) != 0;
         if (visibleNow && !(pos.flags & SWP_NOREDRAW)) {
-            if (showing || sized || (child && moved) || !(pos.flags & SWP_NOZORDER) || (pos.flags & SWP_FRAMECHANGED))
+            if (showing || sized || (child && moved) || !(pos.flags & SWP_NOZORDER) ||
+                (pos.flags & SWP_FRAMECHANGED))
                 InvalidateLocked(w, nullptr, true, true);
             if (showing || sized || (pos.flags & SWP_FRAMECHANGED)) w->ncPaint = true;
         }
@@ -1105,8 +1197,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         // Focus inside a hidden child goes back to its parent, as Windows does.
         HWND focus = GetFocus();
         if (focus && (focus == hwnd || IsChild(hwnd, focus))) {
-            if (child) SetFocus(GetParent(hwnd));
-            else SetFocus(nullptr);
+            if (child)
+                SetFocus(GetParent(hwnd));
+            else
+                SetFocus(nullptr);
         }
         if (GetCapture() == hwnd) ReleaseCapture();
     }
@@ -1117,7 +1211,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     return TRUE;
 }
 
-BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
     bool wasVisible, child, minimized, maximized;
@@ -1134,93 +1230,97 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
     }
     UINT activate = 0;
     switch (cmdShow) {
-    case SW_SHOWNA:
-    case SW_SHOWNOACTIVATE:
-    case SW_SHOWMINNOACTIVE:
-        activate = SWP_NOACTIVATE;
-        break;
-    default: break;
+        case SW_SHOWNA:
+        case SW_SHOWNOACTIVATE:
+        case SW_SHOWMINNOACTIVE:
+            activate = SWP_NOACTIVATE;
+            break;
+        default:
+            break;
     }
     if (child) activate = SWP_NOACTIVATE;
     switch (cmdShow) {
-    case SW_HIDE:
-        if (!wasVisible) return FALSE;
-        SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return TRUE;
-    case SW_MAXIMIZE: {
-        RECT target{};
-        if (child) {
-            GetClientRect(GetParent(hwnd), &target);
-        } else {
-            MINMAXINFO info{};
-            DefaultMinMaxInfo(hwnd, &info);
-            SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-            target = RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
-                          info.ptMaxPosition.y + info.ptMaxSize.y};
-        }
-        {
-            std::lock_guard guard(TableMutex());
-            WindowData* w = LookupWindow(hwnd);
-            if (!w) return FALSE;
-            if (!w->minimized && !w->maximized) w->normalRect = w->rect;
-            w->maximized = true;
-            w->minimized = false;
-            w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-        }
-        if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
-        SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top,
-                     SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
-        return wasVisible;
-    }
-    case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE:
-    case SW_FORCEMINIMIZE: {
-        {
-            std::lock_guard guard(TableMutex());
-            WindowData* w = LookupWindow(hwnd);
-            if (!w) return FALSE;
-            if (!w->minimized && !w->maximized) w->normalRect = w->rect;
-            w->minimized = true;
-            w->style = (w->style | WS_MINIMIZE);
-        }
-        if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
-        int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
-        RECT work{};
-        SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-        SetWindowPos(hwnd, nullptr, work.left, work.bottom - cy, cx, cy,
-                     SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        if (!child && GetActiveWindow() == hwnd) ActivateOtherWindow(hwnd);
-        return wasVisible;
-    }
-    case SW_RESTORE:
-    case SW_SHOWNORMAL:
-    case SW_SHOWDEFAULT:
-        if (minimized || maximized) {
+        case SW_HIDE:
+            if (!wasVisible) return FALSE;
+            SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return TRUE;
+        case SW_MAXIMIZE: {
+            RECT target{};
+            if (child) {
+                GetClientRect(GetParent(hwnd), &target);
+            } else {
+                MINMAXINFO info{};
+                DefaultMinMaxInfo(hwnd, &info);
+                SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+                target =
+                    RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
+                         info.ptMaxPosition.y + info.ptMaxSize.y};
+            }
             {
                 std::lock_guard guard(TableMutex());
                 WindowData* w = LookupWindow(hwnd);
                 if (!w) return FALSE;
+                if (!w->minimized && !w->maximized) w->normalRect = w->rect;
+                w->maximized = true;
                 w->minimized = false;
-                w->maximized = false;
-                w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+                w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
             }
             if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
-            SetWindowPos(hwnd, HWND_TOP, normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top,
-                         SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
+            SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left,
+                         target.bottom - target.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
             return wasVisible;
         }
-        [[fallthrough]];
-    default:
-        if (!wasVisible) {
-            SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
-            SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
-                         SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | activate | (child ? SWP_NOZORDER : 0));
-        } else if (!child && !activate) {
-            SetActiveWindow(hwnd);
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE:
+        case SW_FORCEMINIMIZE: {
+            {
+                std::lock_guard guard(TableMutex());
+                WindowData* w = LookupWindow(hwnd);
+                if (!w) return FALSE;
+                if (!w->minimized && !w->maximized) w->normalRect = w->rect;
+                w->minimized = true;
+                w->style = (w->style | WS_MINIMIZE);
+            }
+            if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+            int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
+            RECT work{};
+            SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+            SetWindowPos(hwnd, nullptr, work.left, work.bottom - cy, cx, cy,
+                         SWP_SHOWWINDOW | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+            if (!child && GetActiveWindow() == hwnd) ActivateOtherWindow(hwnd);
+            return wasVisible;
         }
-        return wasVisible;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+        case SW_SHOWDEFAULT:
+            if (minimized || maximized) {
+                {
+                    std::lock_guard guard(TableMutex());
+                    WindowData* w = LookupWindow(hwnd);
+                    if (!w) return FALSE;
+                    w->minimized = false;
+                    w->maximized = false;
+                    w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+                }
+                if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+                SetWindowPos(hwnd, HWND_TOP, normal.left, normal.top, normal.right - normal.left,
+                             normal.bottom - normal.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
+                return wasVisible;
+            }
+            [[fallthrough]];
+        default:
+            if (!wasVisible) {
+                SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+                SetWindowPos(
+                    hwnd, HWND_TOP, 0, 0, 0, 0,
+                    SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | activate | (child ? SWP_NOZORDER : 0));
+            } else if (!child && !activate) {
+                SetActiveWindow(hwnd);
+            }
+            return wasVisible;
     }
 }
 
@@ -1267,7 +1367,8 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     }
     const RECT& r = placement->rcNormalPosition;
     if (!IsIconic(hwnd) && !IsZoomed(hwnd))
-        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(hwnd, static_cast<int>(placement->showCmd));
     return TRUE;
 }
@@ -1279,8 +1380,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         WindowData* w = LookupWindow(hwnd);
         if (!w) return FALSE;
         wasDisabled = (w->style & WS_DISABLED) != 0;
-        if (enable) w->style &= ~WS_DISABLED;
-        else w->style |= WS_DISABLED;
+        if (enable)
+            w->style &= ~WS_DISABLED;
+        else
+            w->style |= WS_DISABLED;
     }
     if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
     if (!enable) {
@@ -1309,7 +1412,8 @@ HWND ChildAtLocked(WindowData* parent, POINT clientPt, bool skipDisabled) {
         if (!(clientPt.x >= cw->rect.left && clientPt.x < cw->rect.right && clientPt.y >= cw->rect.top &&
               clientPt.y < cw->rect.bottom))
             continue;
-        if (cw->windowRgn && !PointInWindowRegion(cw->windowRgn, clientPt.x - cw->rect.left, clientPt.y - cw->rect.top))
+        if (cw->windowRgn &&
+            !PointInWindowRegion(cw->windowRgn, clientPt.x - cw->rect.left, clientPt.y - cw->rect.top))
             continue;
         if (skipDisabled && (cw->style & WS_DISABLED)) return nullptr;
         return c;
@@ -1336,7 +1440,8 @@ HWND SiblingBeneathPoint(HWND hwnd, POINT pt) {
         if (!after) continue;
         WindowData* cw = LookupWindow(c);
         if (!cw || !(cw->style & WS_VISIBLE)) continue;
-        if (!(local.x >= cw->rect.left && local.x < cw->rect.right && local.y >= cw->rect.top && local.y < cw->rect.bottom))
+        if (!(local.x >= cw->rect.left && local.x < cw->rect.right && local.y >= cw->rect.top &&
+              local.y < cw->rect.bottom))
             continue;
         if (cw->style & WS_DISABLED) return nullptr;
         found = c;
@@ -1364,8 +1469,11 @@ HWND WindowFromPoint(POINT pt) {
         for (HWND h : TopLevelOrder()) {
             WindowData* w = LookupWindow(h);
             if (!w || !(w->style & WS_VISIBLE)) continue;
-            if (!(pt.x >= w->rect.left && pt.x < w->rect.right && pt.y >= w->rect.top && pt.y < w->rect.bottom)) continue;
-            if (w->windowRgn && !PointInWindowRegion(w->windowRgn, pt.x - w->rect.left, pt.y - w->rect.top)) continue;
+            if (!(pt.x >= w->rect.left && pt.x < w->rect.right && pt.y >= w->rect.top &&
+                  pt.y < w->rect.bottom))
+                continue;
+            if (w->windowRgn && !PointInWindowRegion(w->windowRgn, pt.x - w->rect.left, pt.y - w->rect.top))
+                continue;
             found = h;
             break;
         }
@@ -1384,9 +1492,10 @@ HWND WindowFromPoint(POINT pt) {
     }
     // Windows that answer HTTRANSPARENT let the point through to the sibling beneath them, or,
     // when there is none, to their parent.
-    while (found && GetWindowThreadProcessId(found, nullptr) == CurrentThreadId() &&
-           GetParent(found) && (GetWindowLong(found, GWL_STYLE) & WS_CHILD)) {
-        LRESULT hit = SendMessage(found, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+    while (found && GetWindowThreadProcessId(found, nullptr) == CurrentThreadId() && GetParent(found) &&
+           (GetWindowLong(found, GWL_STYLE) & WS_CHILD)) {
+        LRESULT hit =
+            SendMessage(found, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
         if (hit != HTTRANSPARENT) break;
         HWND beneath = SiblingBeneathPoint(found, pt);
         found = beneath ? beneath : GetParent(found);
@@ -1399,7 +1508,8 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPt) {
     WindowData* w = LookupWindow(parent);
     if (!w) return nullptr;
     RECT client{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
-    if (!(clientPt.x >= 0 && clientPt.y >= 0 && clientPt.x < client.right && clientPt.y < client.bottom)) return nullptr;
+    if (!(clientPt.x >= 0 && clientPt.y >= 0 && clientPt.x < client.right && clientPt.y < client.bottom))
+        return nullptr;
     for (HWND c : w->children) {
         WindowData* cw = LookupWindow(c);
         if (!cw) continue;
@@ -1420,7 +1530,9 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
     return TRUE;
 }
 
-BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
 
 int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
     {
@@ -1463,7 +1575,8 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
         if (!w || (w->style & WS_CHILD)) return FALSE;
         w->id = reinterpret_cast<UINT_PTR>(menu);
     }
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     return TRUE;
 }
 
@@ -1476,9 +1589,13 @@ BOOL DrawMenuBar(HWND hwnd) {
     return TRUE;
 }
 
-BOOL FlashWindow(HWND hwnd, BOOL) { return IsWindow(hwnd); }
+BOOL FlashWindow(HWND hwnd, BOOL) {
+    return IsWindow(hwnd);
+}
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT) {
+    return TRUE;
+}
 
 namespace platform::ui {
 

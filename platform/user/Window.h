@@ -21,8 +21,8 @@ DWORD SetClassLong(HWND hwnd, int index, LONG value);
 
 // Creation and destruction. Sends WM_GETMINMAXINFO (overlapped windows), WM_NCCREATE,
 // WM_NCCALCSIZE, WM_CREATE, then WM_SIZE/WM_MOVE, and shows the window for WS_VISIBLE.
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 // Sends WM_DESTROY parent-first through the children, then WM_NCDESTROY children-first;
@@ -45,7 +45,7 @@ HANDLE GetProp(HWND hwnd, LPCSTR name);
 HANDLE RemoveProp(HWND hwnd, LPCSTR name);
 
 // Relations.
-HWND GetParent(HWND hwnd);          // parent of a child, owner of a popup (as Windows answers)
+HWND GetParent(HWND hwnd);  // parent of a child, owner of a popup (as Windows answers)
 HWND SetParent(HWND child, HWND newParent);
 HWND GetAncestor(HWND hwnd, UINT flags);
 HWND GetWindow(HWND hwnd, UINT relation);

@@ -10,7 +10,9 @@ bool PointInWindowRegion(HRGN rgn, int x, int y) {
     return !r || r->region.Contains(x, y);
 }
 
-void DeleteWindowRegion(HRGN rgn) { gdi::Unregister(rgn); }
+void DeleteWindowRegion(HRGN rgn) {
+    gdi::Unregister(rgn);
+}
 
 int CopyWindowRegion(HRGN dst, HRGN src) {
     auto d = gdi::LookupAs<gdi::RegionObject>(dst, gdi::Kind::Region);

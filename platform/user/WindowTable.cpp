@@ -23,8 +23,12 @@ Table& TheTable() {
     return *table;
 }
 
-uint32_t IndexOf(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd) & 0xFFFF); }
-uint16_t GenerationOf(HWND hwnd) { return static_cast<uint16_t>((reinterpret_cast<uintptr_t>(hwnd) >> 16) & 0xFFFF); }
+uint32_t IndexOf(HWND hwnd) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd) & 0xFFFF);
+}
+uint16_t GenerationOf(HWND hwnd) {
+    return static_cast<uint16_t>((reinterpret_cast<uintptr_t>(hwnd) >> 16) & 0xFFFF);
+}
 
 }  // namespace
 
@@ -32,7 +36,9 @@ WindowSurface::~WindowSurface() {
     if (surface) cairo_surface_destroy(surface);
 }
 
-std::recursive_mutex& TableMutex() { return TheTable().mutex; }
+std::recursive_mutex& TableMutex() {
+    return TheTable().mutex;
+}
 
 WindowData* LookupWindow(HWND hwnd) {
     if (!hwnd) return nullptr;
@@ -79,7 +85,9 @@ void FreeWindow(HWND hwnd) {
     t.freeSlots.push_back(static_cast<uint16_t>(index));
 }
 
-std::vector<HWND>& TopLevelOrder() { return TheTable().topLevel; }
+std::vector<HWND>& TopLevelOrder() {
+    return TheTable().topLevel;
+}
 
 std::vector<HWND> WindowsOfThread(uint32_t threadId) {
     Table& t = TheTable();

@@ -51,35 +51,35 @@ struct WindowData {
     std::shared_ptr<WindowClass> cls;
     WNDPROC proc = nullptr;
     HINSTANCE instance = nullptr;
-    HWND parent = nullptr;             // null for top-level windows
-    HWND owner = nullptr;              // top-level windows only
-    std::vector<HWND> children;        // z-order, topmost first
+    HWND parent = nullptr;       // null for top-level windows
+    HWND owner = nullptr;        // top-level windows only
+    std::vector<HWND> children;  // z-order, topmost first
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect{};                       // window rectangle in the parent's client coordinates (screen for top-level)
-    RECT client{};                     // client rectangle in the same coordinates as rect
-    RECT normalRect{};                 // rectangle to restore to after minimise or maximise
-    std::string text;                  // GBK
-    UINT_PTR id = 0;                   // control id (children) or menu (top-level)
+    RECT rect{};        // window rectangle in the parent's client coordinates (screen for top-level)
+    RECT client{};      // client rectangle in the same coordinates as rect
+    RECT normalRect{};  // rectangle to restore to after minimise or maximise
+    std::string text;   // GBK
+    UINT_PTR id = 0;    // control id (children) or menu (top-level)
     LONG_PTR userData = 0;
-    std::vector<LONG_PTR> extra;       // cbWndExtra, in LONG_PTR slots
+    std::vector<LONG_PTR> extra;  // cbWndExtra, in LONG_PTR slots
     std::map<std::string, HANDLE> props;
-    void* object = nullptr;            // the permanent object a higher layer keeps for the window (afx: its CWnd)
-    void* tempObject = nullptr;        // a wrapper a higher layer made on demand, handed to g_windowFreedHook
-    HRGN windowRgn = nullptr;          // SetWindowRgn region (owned by the window)
+    void* object = nullptr;      // the permanent object a higher layer keeps for the window (afx: its CWnd)
+    void* tempObject = nullptr;  // a wrapper a higher layer made on demand, handed to g_windowFreedHook
+    HRGN windowRgn = nullptr;    // SetWindowRgn region (owned by the window)
     HFONT font = nullptr;
     HCURSOR cursorOverride = nullptr;
 
     // Painting state.
-    RECT update{};                     // bounding rectangle of the invalid area, client coordinates
-    bool erase = false;                // WM_ERASEBKGND due at the next BeginPaint
+    RECT update{};       // bounding rectangle of the invalid area, client coordinates
+    bool erase = false;  // WM_ERASEBKGND due at the next BeginPaint
     bool internalPaint = false;
     bool ncPaint = false;
     bool inPaint = false;
 
-    bool created = false;              // WM_CREATE has returned
-    bool destroying = false;           // WM_DESTROY sent
-    bool dead = false;                 // freed (handle no longer valid)
+    bool created = false;     // WM_CREATE has returned
+    bool destroying = false;  // WM_DESTROY sent
+    bool dead = false;        // freed (handle no longer valid)
     bool minimized = false;
     bool maximized = false;
 
@@ -114,6 +114,5 @@ HWND TopLevelOf(HWND hwnd);
 
 // Whether the window and all its ancestors are visible.
 bool IsReallyVisible(const WindowData* w);
-
 
 }  // namespace platform::ui

@@ -83,7 +83,8 @@ void g_MyLoadFinance() {
 
 void g_MyLoadPower() {
     g_MyPowerArray.RemoveAll();
-    const std::optional<std::string> body = ReadBaseData(g_MyGetFilePath(FILE_POWER), sizeof(CPowerData), nullptr);
+    const std::optional<std::string> body =
+        ReadBaseData(g_MyGetFilePath(FILE_POWER), sizeof(CPowerData), nullptr);
     if (!body) return;
     const size_t count = body->size() / sizeof(CPowerData);
     std::vector<CPowerData> records(count);
@@ -127,9 +128,12 @@ CString CPowerData::FormatValue(int thousandths) {
         return text;
     }
     const double x = v / 1000.0;
-    if (v % 100 == 0) text.Format("%.1f", x);
-    else if (v % 10 == 0) text.Format("%.2f", x);
-    else text.Format("%.3f", x);
+    if (v % 100 == 0)
+        text.Format("%.1f", x);
+    else if (v % 10 == 0)
+        text.Format("%.2f", x);
+    else
+        text.Format("%.3f", x);
     return text;
 }
 
@@ -151,7 +155,8 @@ CString CPowerData::FormatText() const {
     }
     if (m_fRights > 0 && m_fRightsPrice > 0) {
         if (any) text += ",";
-        text += "配" + FormatValue(IntegerPart(m_fRights)) + "股,配股价" + FormatValue(IntegerPart(m_fRightsPrice)) + "元";
+        text += "配" + FormatValue(IntegerPart(m_fRights)) + "股,配股价" +
+                FormatValue(IntegerPart(m_fRightsPrice)) + "元";
     }
     text += ")";
     return text;

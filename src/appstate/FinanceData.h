@@ -31,8 +31,8 @@ public:
     float m_fCash;         // cash dividend per 10 shares
     float m_fTotalShares;
     float m_fFloatShares;
-    float m_fExtraBonus;   // further bonus shares per 10; added into m_fBonus when loaded
-    float m_fExtra;        // carried along, not used
+    float m_fExtraBonus;  // further bonus shares per 10; added into m_fBonus when loaded
+    float m_fExtra;       // carried along, not used
 
     // The price after the event: cash dividend taken off, bonus shares divided in, rights
     // shares bought at the rights price; each step only when its amounts are positive.
@@ -91,8 +91,10 @@ public:
             }
             const INT_PTR mid = (lo + hi) / 2;
             if (item == data[mid]) return -1;
-            if (Before(data[mid], item)) lo = mid + 1;
-            else hi = mid - 1;
+            if (Before(data[mid], item))
+                lo = mid + 1;
+            else
+                hi = mid - 1;
         }
         return -1;
     }

@@ -22,12 +22,12 @@ enum EN_HABIT_S : int {};
 
 // The values of one row.
 struct ST_HABIT_S {
-    int nID;            // not filled in (the table numbers its rows)
+    int nID;  // not filled in (the table numbers its rows)
     int nModuleID;
-    int nDate;          // yyyymmdd
-    int nTime;          // hhmmss
-    int nSysVerType;    // edition number
-    int nOpType;        // EN_HABIT_S
+    int nDate;        // yyyymmdd
+    int nTime;        // hhmmss
+    int nSysVerType;  // edition number
+    int nOpType;      // EN_HABIT_S
     char szDescribe[20];
     char szUserCode[32];
 };

@@ -8,7 +8,9 @@ namespace {
 constexpr double kYi = 100000000.0;  // 亿
 constexpr double kWan = 10000.0;     // 万
 
-bool Beyond(double v, double limit) { return v > limit || v < -limit; }
+bool Beyond(double v, double limit) {
+    return v > limit || v < -limit;
+}
 
 // "%ld" of a value truncated toward zero.
 CString WholeNumber(double v) {
@@ -45,9 +47,12 @@ void MapIndexCode(char* code, bool toNew) {
 CString g_MyformatVolume(int asIs, int byTen, float value) {
     const double v = value;
     double scaled;
-    if (asIs) scaled = v >= 0 ? v + 0.05 : v - 0.05;
-    else if (byTen) scaled = v >= 0 ? v / 10 + 0.5 : v / 10 - 0.5;
-    else scaled = v >= 0 ? v / 100 + 0.05 : v / 100 - 0.05;
+    if (asIs)
+        scaled = v >= 0 ? v + 0.05 : v - 0.05;
+    else if (byTen)
+        scaled = v >= 0 ? v / 10 + 0.5 : v / 10 - 0.5;
+    else
+        scaled = v >= 0 ? v / 100 + 0.05 : v / 100 - 0.05;
     const double r = static_cast<float>(scaled);
 
     CString text;
@@ -65,9 +70,12 @@ CString g_MyformatVolume(int asIs, int byTen, float value) {
 CString g_MyformatAmount(float value) {
     const double v = value;
     CString text;
-    if (Beyond(v, kYi)) text.Format("%.2f亿", v / kYi);
-    else if (Beyond(v, kWan)) text.Format("%.1f万", v / kWan);
-    else text = WholeNumber(v);
+    if (Beyond(v, kYi))
+        text.Format("%.2f亿", v / kYi);
+    else if (Beyond(v, kWan))
+        text.Format("%.1f万", v / kWan);
+    else
+        text = WholeNumber(v);
     return text;
 }
 
@@ -89,9 +97,12 @@ CString g_MyformatHKVolume(float value) {
 CString g_myFormatFloat2Str(float value) {
     const double v = value;
     CString text;
-    if (v < kWan) text = WholeNumber(v + 0.5);
-    else if (v < kYi) text.Format("%.1f万", v / kWan + 0.005);
-    else text.Format("%.2f亿", v / kYi + 0.005);
+    if (v < kWan)
+        text = WholeNumber(v + 0.5);
+    else if (v < kYi)
+        text.Format("%.1f万", v / kWan + 0.005);
+    else
+        text.Format("%.2f亿", v / kYi + 0.005);
     return text;
 }
 

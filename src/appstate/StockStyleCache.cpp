@@ -84,9 +84,9 @@ private:
     void WriteCacheFile() const;
 
     CString m_strKind;
-    CString m_strFolder;                  // group folder\class\ (with the trailing backslash)
-    std::vector<CString> m_blockNames;    // at most kStyleMaxBlocks
-    std::mutex m_lock;                    // guards m_nextBlock and m_stockBlocks
+    CString m_strFolder;                // group folder\class\ (with the trailing backslash)
+    std::vector<CString> m_blockNames;  // at most kStyleMaxBlocks
+    std::mutex m_lock;                  // guards m_nextBlock and m_stockBlocks
     int m_nextBlock = 0;
     std::map<LONG, std::vector<int>> m_stockBlocks;  // block indexes of each stock id
 };
@@ -160,7 +160,8 @@ void CStyleLoader::ReadBlock(int index) {
                 for (UINT i = 0; i < got; ++i) {
                     std::vector<int>& blocks = m_stockBlocks[ids[i]];
                     // A stock listed twice in one block still names the block once.
-                    if (std::find(blocks.begin(), blocks.end(), index) == blocks.end()) blocks.push_back(index);
+                    if (std::find(blocks.begin(), blocks.end(), index) == blocks.end())
+                        blocks.push_back(index);
                 }
             }
         }

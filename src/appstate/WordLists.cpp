@@ -32,7 +32,9 @@ void ReadLines(const CString& path, CStringArray& lines) {
 }  // namespace
 
 namespace appstate {
-unsigned WordListsGeneration() { return g_wordListsGeneration.load(std::memory_order_acquire); }
+unsigned WordListsGeneration() {
+    return g_wordListsGeneration.load(std::memory_order_acquire);
+}
 }  // namespace appstate
 
 void g_MyRemoveWords() {
@@ -74,7 +76,8 @@ int g_MyLoadLayoutItem(CArray<LAYOUTITEM>& items) {
 
     for (const CString& title : titles) {
         char shortcut[260] = {};
-        GetPrivateProfileString("WORKSPACE", "SHORTCUT", "", shortcut, sizeof(shortcut), folder + title + ".ws");
+        GetPrivateProfileString("WORKSPACE", "SHORTCUT", "", shortcut, sizeof(shortcut),
+                                folder + title + ".ws");
         items.Add(LAYOUTITEM{title, CString(shortcut)});
     }
 

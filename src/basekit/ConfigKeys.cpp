@@ -24,8 +24,10 @@ void ReportMissing(const std::string& section, const std::string& key) {
         std::lock_guard<std::mutex> guard(lock);
         if (!reported.insert(name).second) return;
     }
-    std::fprintf(stderr, "mktdesk: the entry \"%s\" of section [%s] is missing from %s; the feature that needs it is off\n",
-                 key.c_str(), section.c_str(), kConfigKeysFile);
+    std::fprintf(
+        stderr,
+        "mktdesk: the entry \"%s\" of section [%s] is missing from %s; the feature that needs it is off\n",
+        key.c_str(), section.c_str(), kConfigKeysFile);
 }
 
 }  // namespace
@@ -35,7 +37,8 @@ bool GetConfigKey(const char* section, const char* key, std::string& value) {
     if (!section || !key) return false;
     const std::string path = GetModulePathEx(kConfigKeysFile);
     std::vector<char> buffer(kMaxValueBytes, '\0');
-    const DWORD length = GetPrivateProfileString(section, key, "", buffer.data(), kMaxValueBytes, path.c_str());
+    const DWORD length =
+        GetPrivateProfileString(section, key, "", buffer.data(), kMaxValueBytes, path.c_str());
     if (length == 0) {
         ReportMissing(section, key);
         return false;

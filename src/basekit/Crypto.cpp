@@ -23,10 +23,10 @@ std::string RunCipher(const char* key, const char* data, size_t length) {
     try {
         Mode mode;
         mode.SetKeyWithIV(reinterpret_cast<const CryptoPP::byte*>(key), kKeyBytes, kFixedIv, sizeof kFixedIv);
-        CryptoPP::StringSource source(reinterpret_cast<const CryptoPP::byte*>(data), length, true,
-                                      new CryptoPP::StreamTransformationFilter(
-                                          mode, new CryptoPP::StringSink(out),
-                                          CryptoPP::BlockPaddingSchemeDef::PKCS_PADDING));
+        CryptoPP::StringSource source(
+            reinterpret_cast<const CryptoPP::byte*>(data), length, true,
+            new CryptoPP::StreamTransformationFilter(mode, new CryptoPP::StringSink(out),
+                                                     CryptoPP::BlockPaddingSchemeDef::PKCS_PADDING));
     } catch (const CryptoPP::Exception&) {
         return {};
     }
@@ -37,8 +37,8 @@ std::string RunCipher(const char* key, const char* data, size_t length) {
 
 std::string base64Encode(const std::string& data) {
     std::string out;
-    CryptoPP::StringSource source(data, true,
-                                  new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), false /*line breaks*/));
+    CryptoPP::StringSource source(
+        data, true, new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), false /*line breaks*/));
     return out;
 }
 

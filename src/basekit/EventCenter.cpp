@@ -112,7 +112,8 @@ void CEventCenter::_CreateWIndow() {
     wc.lpszClassName = kWindowClass;
     RegisterClass(&wc);
     // Never shown: an overlapped window of size 0 whose only use is its message queue.
-    m_hWnd = CreateWindowEx(0, kWindowClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    m_hWnd = CreateWindowEx(0, kWindowClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr, nullptr, instance,
+                            nullptr);
     if (!m_hWnd) TRACE("event centre: the hidden window could not be created (error %u)\n", GetLastError());
     m_nNextTimerId = 0;
     m_timers.clear();
@@ -151,7 +152,8 @@ void CEventCenter::SetTimer(uint32_t id, uint32_t periodMs, IEvent* event) {
 }
 
 void CEventCenter::KillTimer(uint32_t id) {
-    auto it = std::find_if(m_timers.begin(), m_timers.end(), [id](const auto& entry) { return entry.first == id; });
+    auto it =
+        std::find_if(m_timers.begin(), m_timers.end(), [id](const auto& entry) { return entry.first == id; });
     if (it != m_timers.end()) {
         IEvent* event = it->second;
         m_timers.erase(it);

@@ -19,7 +19,8 @@ namespace http {
 namespace {
 
 // Reload from the server, keep the connection, binary transfer.
-constexpr DWORD kOpenFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY;
+constexpr DWORD kOpenFlags =
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY;
 static_assert(kOpenFlags == 0x80400002);
 
 // A scheme of up to eight characters ("https", "http") is kept; anything else gets "http://".
@@ -108,12 +109,16 @@ void CHttpBack::Process() {
     if (m_callable) m_callable(m_response);
 }
 
-void CHttpBack::Release_() { delete this; }
+void CHttpBack::Release_() {
+    delete this;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Requests
 
-int SynRequest(const char* url, HttpResponse& response) { return RunRequest(url, response, nullptr); }
+int SynRequest(const char* url, HttpResponse& response) {
+    return RunRequest(url, response, nullptr);
+}
 
 int AsynRequest(const char* url, HttpCallback callback, CLifeCycle* owner) {
     if (!url || !owner) return 0;
@@ -140,11 +145,11 @@ struct CHttpRequestPool::Shared {
     };
 
     std::mutex mutex;
-    std::condition_variable wake;   // an entry was queued, or the pool stops
-    std::condition_variable ended;  // a worker ended
-    std::deque<Entry> queue;        // guarded by mutex
-    bool stopped = false;           // guarded by mutex: once set, nothing is queued or posted
-    int running = 0;                // guarded by mutex: workers that have not ended
+    std::condition_variable wake;      // an entry was queued, or the pool stops
+    std::condition_variable ended;     // a worker ended
+    std::deque<Entry> queue;           // guarded by mutex
+    bool stopped = false;              // guarded by mutex: once set, nothing is queued or posted
+    int running = 0;                   // guarded by mutex: workers that have not ended
     platform::HttpCancelToken cancel;  // ends the transfers in flight at teardown
 };
 
@@ -163,7 +168,8 @@ void CHttpRequestPool::WorkerMain(std::shared_ptr<Shared> shared) {
             entry.event->SetInvalid();  // no request, no callback: the delivery only releases it
         } else if (!RunRequest(entry.url.c_str(), entry.event->GetResponse(), &shared->cancel)) {
             std::unique_lock<std::mutex> lock(shared->mutex);
-            shared->wake.wait_for(lock, std::chrono::milliseconds(kFailurePauseMs), [&] { return shared->stopped; });
+            shared->wake.wait_for(lock, std::chrono::milliseconds(kFailurePauseMs),
+                                  [&] { return shared->stopped; });
         }
 
         bool posted = false;

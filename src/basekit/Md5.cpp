@@ -25,13 +25,23 @@ void ToHex(const unsigned char digest[16], char out[33]) {
     out[32] = '\0';
 }
 
-inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+inline uint32_t RotateLeft(uint32_t x, int n) {
+    return (x << n) | (x >> (32 - n));
+}
 
 // The four auxiliary functions of the rounds.
-inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) { return (x & y) | (~x & z); }
-inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) { return (x & z) | (y & ~z); }
-inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) { return x ^ y ^ z; }
-inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
+inline uint32_t F(uint32_t x, uint32_t y, uint32_t z) {
+    return (x & y) | (~x & z);
+}
+inline uint32_t G(uint32_t x, uint32_t y, uint32_t z) {
+    return (x & z) | (y & ~z);
+}
+inline uint32_t H(uint32_t x, uint32_t y, uint32_t z) {
+    return x ^ y ^ z;
+}
+inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) {
+    return y ^ (x | ~z);
+}
 
 // Per-step shift amounts of the four rounds (four per round, repeated).
 constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
@@ -76,7 +86,8 @@ void CMd5A::MD5Update(MD5_CTX* context, const unsigned char* input, unsigned int
     if (inputLen >= partLen) {
         MD5_memcpy(&context->buffer[index], input, partLen);
         MD5Transform(context->state, context->buffer);
-        for (i = partLen; i + kBlockBytes - 1 < inputLen; i += kBlockBytes) MD5Transform(context->state, &input[i]);
+        for (i = partLen; i + kBlockBytes - 1 < inputLen; i += kBlockBytes)
+            MD5Transform(context->state, &input[i]);
         index = 0;
     }
     MD5_memcpy(&context->buffer[index], &input[i], inputLen - i);
@@ -103,10 +114,22 @@ void CMd5A::MD5Transform(uint32_t state[4], const unsigned char block[64]) {
         uint32_t f;
         int k;
         switch (round) {
-        case 0: f = F(b, c, d); k = step; break;
-        case 1: f = G(b, c, d); k = (5 * step + 1) % 16; break;
-        case 2: f = H(b, c, d); k = (3 * step + 5) % 16; break;
-        default: f = I(b, c, d); k = (7 * step) % 16; break;
+            case 0:
+                f = F(b, c, d);
+                k = step;
+                break;
+            case 1:
+                f = G(b, c, d);
+                k = (5 * step + 1) % 16;
+                break;
+            case 2:
+                f = H(b, c, d);
+                k = (3 * step + 5) % 16;
+                break;
+            default:
+                f = I(b, c, d);
+                k = (7 * step) % 16;
+                break;
         }
         const uint32_t sum = a + f + x[k] + kSine[step];
         a = d;
@@ -154,7 +177,8 @@ char* CMd5A::MDString(const char* text) {
     MD5_CTX context;
     unsigned char digest[16];
     MD5Init(&context);
-    MD5Update(&context, reinterpret_cast<const unsigned char*>(input), static_cast<unsigned int>(std::strlen(input)));
+    MD5Update(&context, reinterpret_cast<const unsigned char*>(input),
+              static_cast<unsigned int>(std::strlen(input)));
     MD5Final(digest, &context);
     ToHex(digest, g_stringResult);
     return g_stringResult;
@@ -193,7 +217,8 @@ CString CMd5A::MDFile(CString path) {
 char* CMd5A::hmac_md5(const char* text, const char* key) {
     const unsigned char* textBytes = reinterpret_cast<const unsigned char*>(text ? text : "");
     const unsigned char* keyBytes = reinterpret_cast<const unsigned char*>(key ? key : "");
-    const unsigned int textLen = static_cast<unsigned int>(std::strlen(reinterpret_cast<const char*>(textBytes)));
+    const unsigned int textLen =
+        static_cast<unsigned int>(std::strlen(reinterpret_cast<const char*>(textBytes)));
     unsigned int keyLen = static_cast<unsigned int>(std::strlen(reinterpret_cast<const char*>(keyBytes)));
 
     MD5_CTX context;

@@ -14,8 +14,8 @@ class CMd5A {
 public:
     // The digest state of one computation; it lives on the caller's stack.
     struct MD5_CTX {
-        uint32_t state[4];   // A, B, C, D
-        uint32_t count[2];   // number of bits fed in, modulo 2^64, low word first
+        uint32_t state[4];  // A, B, C, D
+        uint32_t count[2];  // number of bits fed in, modulo 2^64, low word first
         unsigned char buffer[64];
     };
 

@@ -34,7 +34,9 @@ private:
         bool hasRemoved = false;
     };
 
-    void Deliver(const std::shared_ptr<void>& argument) { SendMsg(*static_cast<const e_MCT*>(argument.get())); }
+    void Deliver(const std::shared_ptr<void>& argument) {
+        SendMsg(*static_cast<const e_MCT*>(argument.get()));
+    }
 
     std::map<e_MCT, TypeList> m_callbacks;
     CMutable m_lock;
@@ -103,10 +105,16 @@ CMessageCenter& Centre() {
 
 }  // namespace
 
-IMessageCenter* GetMsgCenter() { return &Centre(); }
+IMessageCenter* GetMsgCenter() {
+    return &Centre();
+}
 
-bool SendMsg(e_MCT type) { return GetMsgCenter()->SendMsg(type); }
-bool PostMsg(e_MCT type) { return GetMsgCenter()->PostMsg(type); }
+bool SendMsg(e_MCT type) {
+    return GetMsgCenter()->SendMsg(type);
+}
+bool PostMsg(e_MCT type) {
+    return GetMsgCenter()->PostMsg(type);
+}
 
 // ---------------------------------------------------------------------------------------------
 // CTransfer
@@ -130,6 +138,8 @@ bool CTransfer::RegMsgCallBack(e_MCT type, MsgCallBack callable) {
     return ok;
 }
 
-void CTransfer::UnRegCallBack(e_MCT type) { GetMsgCenter()->UnRegCallBack(type, m_pOwner); }
+void CTransfer::UnRegCallBack(e_MCT type) {
+    GetMsgCenter()->UnRegCallBack(type, m_pOwner);
+}
 
 }  // namespace MsgCenter

@@ -41,10 +41,22 @@ void CSimpleThread::Destroy() {
     m_dwThreadID = 0;
 }
 
-CMutable::CMutable() { InitializeCriticalSection(&m_section); }
-CMutable::~CMutable() { DeleteCriticalSection(&m_section); }
-void CMutable::lock() { EnterCriticalSection(&m_section); }
-void CMutable::unlock() { LeaveCriticalSection(&m_section); }
+CMutable::CMutable() {
+    InitializeCriticalSection(&m_section);
+}
+CMutable::~CMutable() {
+    DeleteCriticalSection(&m_section);
+}
+void CMutable::lock() {
+    EnterCriticalSection(&m_section);
+}
+void CMutable::unlock() {
+    LeaveCriticalSection(&m_section);
+}
 
-CMutexlock::CMutexlock(CMutable& lock) : m_pSection(&lock.m_section) { lock.lock(); }
-CMutexlock::~CMutexlock() { LeaveCriticalSection(m_pSection); }
+CMutexlock::CMutexlock(CMutable& lock) : m_pSection(&lock.m_section) {
+    lock.lock();
+}
+CMutexlock::~CMutexlock() {
+    LeaveCriticalSection(m_pSection);
+}

@@ -86,7 +86,9 @@ bool WriteOwnerOnlyFile(const CString& path, const std::string& bytes) {
 
 }  // namespace
 
-CMyPasswordFile::~CMyPasswordFile() { Save(); }
+CMyPasswordFile::~CMyPasswordFile() {
+    Save();
+}
 
 CString CMyPasswordFile::GetFilePath() const {
     return CString(util::GetModulePathEx(kFileName).c_str());
@@ -147,7 +149,8 @@ bool CMyPasswordFile::Load() {
     return true;
 }
 
-bool CMyPasswordFile::ReadItem(const std::string& file, size_t& offset, CString& text, const unsigned char* key) {
+bool CMyPasswordFile::ReadItem(const std::string& file, size_t& offset, CString& text,
+                               const unsigned char* key) {
     if (offset >= file.size()) return false;
     const size_t size = 8 * static_cast<unsigned char>(file[offset]);
     if (size == 0 || size >= kItemBufferBytes) return false;  // 1 to 24 blocks

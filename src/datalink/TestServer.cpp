@@ -13,7 +13,6 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 
-
 #include <atomic>
 #include <cstring>
 
@@ -47,7 +46,8 @@ bool RegisterNotifyClass(WNDPROC proc) {
 
 // The time a TCP connect to host:port takes, in ms; nothing (status TimedOut) when it fails or
 // does not complete within timeoutMs, as an unanswered echo.
-std::optional<DWORD> ConnectTime(const char* host, short port, DWORD timeoutMs, platform::PingStatus* status) {
+std::optional<DWORD> ConnectTime(const char* host, short port, DWORD timeoutMs,
+                                 platform::PingStatus* status) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -61,8 +61,8 @@ std::optional<DWORD> ConnectTime(const char* host, short port, DWORD timeoutMs, 
         return std::nullopt;
     }
     const DWORD start = GetTickCount();
-    const int rc =
-        platform::ConnectWithTimeout(s, reinterpret_cast<const sockaddr*>(&address), sizeof address, timeoutMs);
+    const int rc = platform::ConnectWithTimeout(s, reinterpret_cast<const sockaddr*>(&address),
+                                                sizeof address, timeoutMs);
     const DWORD elapsed = GetTickCount() - start;
     closesocket(s);
     if (rc != 0) {
@@ -109,8 +109,8 @@ void CPingThread::RunEchoes() {
             if (!roundTrip && status == platform::PingStatus::NotPermitted) {
                 // No echo may be sent from here: every probe of this test, from the first on,
                 // times a connect to the server's port instead.
-                OutputDebugString(CString("CTestServer: ICMP echo not permitted; the round trip to ") + m_strHost +
-                                  " is measured by TCP connects to its port");
+                OutputDebugString(CString("CTestServer: ICMP echo not permitted; the round trip to ") +
+                                  m_strHost + " is measured by TCP connects to its port");
                 m_probe = DelayProbe::TcpConnect;
                 m_nTimeouts = 0;
                 m_nTotalDelay = 0;
@@ -268,7 +268,8 @@ void CTestServer::Report(int status, int delay, float load) {
     }
     {
         std::lock_guard<std::mutex> lock(m_resultLock);
-        m_results.push_back({status, delay, load, m_pPingThread ? m_pPingThread->m_probe : DelayProbe::IcmpEcho});
+        m_results.push_back(
+            {status, delay, load, m_pPingThread ? m_pPingThread->m_probe : DelayProbe::IcmpEcho});
     }
     PostMessage(m_hNotify, kMsgResult, 0, 0);
 }

@@ -82,8 +82,8 @@ FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAn
 
     std::unique_ptr<CHttpFile> file;
     try {
-        file.reset(session.OpenURL(url, 1,
-                                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY));
+        file.reset(session.OpenURL(
+            url, 1, INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY));
     } catch (CInternetException* e) {
         ExceptionGuard guard{e};
         if (options.cancel.IsCancelled() && options.stopRequested && options.stopRequested())
@@ -97,9 +97,12 @@ FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAn
     unsigned char head[12];
     size_t got = 0;
     switch (ReadExactly(*file, head, sizeof(head), options, got)) {
-    case ReadResult::Complete: break;
-    case ReadResult::Stopped: return FetchOutcome::Stopped;
-    default: return FetchOutcome::ReadFailed;
+        case ReadResult::Complete:
+            break;
+        case ReadResult::Stopped:
+            return FetchOutcome::Stopped;
+        default:
+            return FetchOutcome::ReadFailed;
     }
     const int64_t packed = Le32(head);
     const int64_t raw = static_cast<uint32_t>(Le32(head + 4));
@@ -110,9 +113,12 @@ FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAn
 
     std::vector<unsigned char> body(static_cast<size_t>(packed) + 256, 0);
     switch (ReadExactly(*file, body.data(), static_cast<size_t>(packed), options, got)) {
-    case ReadResult::Complete: break;
-    case ReadResult::Stopped: return FetchOutcome::Stopped;
-    default: return FetchOutcome::ReadFailed;
+        case ReadResult::Complete:
+            break;
+        case ReadResult::Stopped:
+            return FetchOutcome::Stopped;
+        default:
+            return FetchOutcome::ReadFailed;
     }
     file->Close();
     session.Close();
@@ -130,8 +136,8 @@ FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAn
 bool ReadHttpFileAll(CHttpFile* file, char* buffer, int length) {
     if (!file || !buffer || length <= 0) return false;
     size_t got = 0;
-    return ReadExactly(*file, reinterpret_cast<unsigned char*>(buffer), static_cast<size_t>(length), FetchOptions{},
-                       got) == ReadResult::Complete;
+    return ReadExactly(*file, reinterpret_cast<unsigned char*>(buffer), static_cast<size_t>(length),
+                       FetchOptions{}, got) == ReadResult::Complete;
 }
 
 bool ReplaceFileWithTime(const char* localPath, const std::vector<unsigned char>& bytes, int32_t fileTime) {
@@ -159,27 +165,39 @@ FetchOutcome FetchToFile(const char* url, const char* localPath, const FetchOpti
 
 int MapQueued(FetchOutcome outcome) {
     switch (outcome) {
-    case FetchOutcome::Downloaded: return 1;
-    case FetchOutcome::NothingNew: return 0;
-    case FetchOutcome::OpenFailed: return -4;
-    case FetchOutcome::ReadFailed:
-    case FetchOutcome::BadSize: return -3;
-    case FetchOutcome::Stopped: return -6;
-    case FetchOutcome::LocalFileFailed: return -7;
-    case FetchOutcome::BadStatus:
-    case FetchOutcome::ZeroCompressed:
-    case FetchOutcome::InflateFailed: return -1;
+        case FetchOutcome::Downloaded:
+            return 1;
+        case FetchOutcome::NothingNew:
+            return 0;
+        case FetchOutcome::OpenFailed:
+            return -4;
+        case FetchOutcome::ReadFailed:
+        case FetchOutcome::BadSize:
+            return -3;
+        case FetchOutcome::Stopped:
+            return -6;
+        case FetchOutcome::LocalFileFailed:
+            return -7;
+        case FetchOutcome::BadStatus:
+        case FetchOutcome::ZeroCompressed:
+        case FetchOutcome::InflateFailed:
+            return -1;
     }
     return -1;
 }
 
 int MapBlocking(FetchOutcome outcome) {
     switch (outcome) {
-    case FetchOutcome::Downloaded: return 1;
-    case FetchOutcome::NothingNew: return 0;
-    case FetchOutcome::OpenFailed: return -1;
-    case FetchOutcome::Stopped: return -2;
-    default: return -3;
+        case FetchOutcome::Downloaded:
+            return 1;
+        case FetchOutcome::NothingNew:
+            return 0;
+        case FetchOutcome::OpenFailed:
+            return -1;
+        case FetchOutcome::Stopped:
+            return -2;
+        default:
+            return -3;
     }
 }
 

@@ -31,16 +31,16 @@ constexpr size_t kMaxEncodedPath = 259;
 constexpr const char* kIsapiPath = "/isapi/IsapiSvr.dll?";
 
 enum class FetchOutcome {
-    Downloaded,      // body inflated (and, for FetchToFile, the local file replaced)
-    NothingNew,      // compressed and raw size 0
-    OpenFailed,      // the address could not be opened
-    BadStatus,       // no status, or a status outside 200-299
-    ReadFailed,      // a read failed, or fewer bytes than announced
-    BadSize,         // sizes out of range or negative
-    ZeroCompressed,  // compressed size 0 with a non-zero raw size
-    InflateFailed,   // the body did not inflate
-    Stopped,         // the stop check said so
-    LocalFileFailed, // the local file could not be written, replaced or timed
+    Downloaded,       // body inflated (and, for FetchToFile, the local file replaced)
+    NothingNew,       // compressed and raw size 0
+    OpenFailed,       // the address could not be opened
+    BadStatus,        // no status, or a status outside 200-299
+    ReadFailed,       // a read failed, or fewer bytes than announced
+    BadSize,          // sizes out of range or negative
+    ZeroCompressed,   // compressed size 0 with a non-zero raw size
+    InflateFailed,    // the body did not inflate
+    Stopped,          // the stop check said so
+    LocalFileFailed,  // the local file could not be written, replaced or timed
 };
 
 struct FetchOptions {

@@ -83,10 +83,12 @@ private:
 
 }  // namespace fetchpack
 
-CProxy_URLDownLoadFileEX::CProxy_URLDownLoadFileEX() : m_pImpl(std::make_unique<fetchpack::BlockingDownloader>()) {}
+CProxy_URLDownLoadFileEX::CProxy_URLDownLoadFileEX()
+    : m_pImpl(std::make_unique<fetchpack::BlockingDownloader>()) {}
 CProxy_URLDownLoadFileEX::~CProxy_URLDownLoadFileEX() = default;
 
-int CProxy_URLDownLoadFileEX::DownloadURLFile(const char* baseUrl, const char* serverPath, const char* localPath) {
+int CProxy_URLDownLoadFileEX::DownloadURLFile(const char* baseUrl, const char* serverPath,
+                                              const char* localPath) {
     return m_pImpl ? m_pImpl->DownloadByPath(baseUrl, serverPath, localPath) : -3;
 }
 

@@ -7,18 +7,28 @@
 
 Cfetchpack::Cfetchpack() : m_pBinding(std::make_unique<fetchpack::ZipBinding>()) {}
 Cfetchpack::~Cfetchpack() = default;
-int Cfetchpack::GetErrorCode() const { return m_pBinding->GetErrorCode(); }
+int Cfetchpack::GetErrorCode() const {
+    return m_pBinding->GetErrorCode();
+}
 
 CProxy_Cfetchpack::CProxy_Cfetchpack() : m_pImpl(std::make_unique<Cfetchpack>()) {}
 CProxy_Cfetchpack::~CProxy_Cfetchpack() {
     if (m_pImpl) m_pImpl->Binding().FreeAll();
 }
 
-int CProxy_Cfetchpack::GetErrorCode() const { return m_pImpl ? m_pImpl->GetErrorCode() : 0; }
+int CProxy_Cfetchpack::GetErrorCode() const {
+    return m_pImpl ? m_pImpl->GetErrorCode() : 0;
+}
 
-int CProxy_Cfetchpack::InitZip() { return m_pImpl && m_pImpl->Binding().LoadZip() ? 1 : 0; }
-int CProxy_Cfetchpack::InitUnzip() { return m_pImpl && m_pImpl->Binding().LoadUnzip() ? 1 : 0; }
-int CProxy_Cfetchpack::Init() { return InitZip() && InitUnzip() ? 1 : 0; }
+int CProxy_Cfetchpack::InitZip() {
+    return m_pImpl && m_pImpl->Binding().LoadZip() ? 1 : 0;
+}
+int CProxy_Cfetchpack::InitUnzip() {
+    return m_pImpl && m_pImpl->Binding().LoadUnzip() ? 1 : 0;
+}
+int CProxy_Cfetchpack::Init() {
+    return InitZip() && InitUnzip() ? 1 : 0;
+}
 
 int CProxy_Cfetchpack::FinalizeZip() {
     if (m_pImpl) m_pImpl->Binding().FreeZip();
@@ -57,7 +67,9 @@ void CProxy_Cfetchpack::SetDefaultValues(CZipParams* params) {
 void CProxy_Cfetchpack::SetDefaultValues(CUnzipParams* params) {
     if (m_pImpl) m_pImpl->Binding().SetDefaultValues(params);
 }
-int CProxy_Cfetchpack::Execute(CZipParams* params) { return m_pImpl && m_pImpl->Binding().Execute(params) ? 1 : 0; }
+int CProxy_Cfetchpack::Execute(CZipParams* params) {
+    return m_pImpl && m_pImpl->Binding().Execute(params) ? 1 : 0;
+}
 int CProxy_Cfetchpack::Execute(CUnzipParams* params) {
     return m_pImpl && m_pImpl->Binding().Execute(params) ? 1 : 0;
 }

@@ -150,8 +150,8 @@ private:
     int Serve(const tagTDownFile& request, const std::string& host, int port) {
         char base[300];
         std::snprintf(base, sizeof(base), "http://%s:%d", host.c_str(), port);
-        const std::string url =
-            GetFileByPathUrl(base, request.szServerPath, request.lLocalSize, request.lLocalTime, request.nExtra);
+        const std::string url = GetFileByPathUrl(base, request.szServerPath, request.lLocalSize,
+                                                 request.lLocalTime, request.nExtra);
         if (url.empty()) return -1;  // the server path does not fit the request
         FetchOptions options;
         options.agent = "TyierxwwIDV__037";
@@ -173,8 +173,8 @@ private:
         } else if (request.nNotifyKind == 2 && request.pCallback) {
             const std::string path(request.szLocalPath);  // the report's own copy
             try {
-                request.pCallback(request.pOwner, kMsgDownLoadFileComplete, reinterpret_cast<WPARAM>(path.c_str()),
-                                  result);
+                request.pCallback(request.pOwner, kMsgDownLoadFileComplete,
+                                  reinterpret_cast<WPARAM>(path.c_str()), result);
             } catch (...) {
                 TRACE("download completion callback threw\n");
             }
@@ -249,7 +249,8 @@ void CProxy_CThreadDownLoadFile::AddDownLoadFileToList_GetFileByPath_Moudle(
 }
 
 void CProxy_CThreadDownLoadFile::RemoveDownLoadFileToList_GetFileByPath(HWND hWnd) {
-    if (m_pImpl) m_pImpl->Remove([hWnd](const tagTDownFile& r) { return r.nNotifyKind == 1 && r.hWnd == hWnd; });
+    if (m_pImpl)
+        m_pImpl->Remove([hWnd](const tagTDownFile& r) { return r.nNotifyKind == 1 && r.hWnd == hWnd; });
 }
 
 void CProxy_CThreadDownLoadFile::RemoveDownLoadFileToList_GetFileByPath_Moudle(void* owner) {
@@ -273,4 +274,6 @@ void CProxy_CThreadDownLoadFile::ResumeDownLoad() {
     if (m_pImpl) m_pImpl->SetPaused(false);
 }
 
-int CProxy_CThreadDownLoadFile::GetQueuedCount() const { return m_pImpl ? m_pImpl->Count() : 0; }
+int CProxy_CThreadDownLoadFile::GetQueuedCount() const {
+    return m_pImpl ? m_pImpl->Count() : 0;
+}

@@ -40,10 +40,10 @@ struct tagTDownFile {
     int nNotifyKind = 0;                       // 1 window form, 2 module form
     char szServerPath[255] = {};               // at most 254 characters, longer input is cut
     char szLocalPath[255] = {};
-    LONG lLocalSize = 0;                       // caller's local copy: size, 0 when none
-    LONG lLocalTime = 0;                       // caller's local copy: mtime (seconds since 1970)
-    int nKey = 0;                              // the replace-same-key rule's identifier
-    int nExtra = 0;                            // further number sent to the server
+    LONG lLocalSize = 0;  // caller's local copy: size, 0 when none
+    LONG lLocalTime = 0;  // caller's local copy: mtime (seconds since 1970)
+    int nKey = 0;         // the replace-same-key rule's identifier
+    int nExtra = 0;       // further number sent to the server
 };
 
 class CProxy_CThreadDownLoadFile {
@@ -55,12 +55,13 @@ public:
 
     // The data server for requests that start from now on. The host keeps its full length.
     void InitServerInfo(const char* host, int port);
-    void AddDownLoadFileToList_GetFileByPath(HWND hWnd, const char* serverPath, const char* localPath, LONG localSize,
-                                             LONG localTime, int key, bool atHead, bool replaceSameKey, int extra);
+    void AddDownLoadFileToList_GetFileByPath(HWND hWnd, const char* serverPath, const char* localPath,
+                                             LONG localSize, LONG localTime, int key, bool atHead,
+                                             bool replaceSameKey, int extra);
     void AddDownLoadFileToList_GetFileByPath_Moudle(void* owner, DownLoadFileCallback callback,
-                                                    const char* serverPath, const char* localPath, LONG localSize,
-                                                    LONG localTime, int key, bool atHead, bool replaceSameKey,
-                                                    int extra);
+                                                    const char* serverPath, const char* localPath,
+                                                    LONG localSize, LONG localTime, int key, bool atHead,
+                                                    bool replaceSameKey, int extra);
     void RemoveDownLoadFileToList_GetFileByPath(HWND hWnd);
     void RemoveDownLoadFileToList_GetFileByPath_Moudle(void* owner);
     void ClearDownFileList();

@@ -22,12 +22,22 @@ bool IsPureFunction(int func) {
     const FuncInfo& info = FuncInfoOf(func);
     if (info.flags & kWithLine) return false;
     switch (info.family) {
-    case Family::MathFunc1: case Family::MathFunc2: case Family::MathFunc3: case Family::MovingWindow:
-    case Family::BarsCount: case Family::If: case Family::Sma: case Family::Cross: case Family::LongCross:
-    case Family::LogicalFun: case Family::Count: case Family::Last: case Family::FindHigh:
-        return true;
-    default:
-        return false;
+        case Family::MathFunc1:
+        case Family::MathFunc2:
+        case Family::MathFunc3:
+        case Family::MovingWindow:
+        case Family::BarsCount:
+        case Family::If:
+        case Family::Sma:
+        case Family::Cross:
+        case Family::LongCross:
+        case Family::LogicalFun:
+        case Family::Count:
+        case Family::Last:
+        case Family::FindHigh:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -103,7 +113,8 @@ std::vector<CallMemo::Shared> MakePlan(const CIndicator& indicator, std::string_
         ForEachToken(text, [&](size_t start, size_t end) {
             if (end < text.size() && text[end] == '(') {
                 const int id = LookupBuiltin(text.substr(start, end - start));
-                const size_t close = id >= 0 && IsPureFunction(id) ? CallEnd(text, end) : std::string_view::npos;
+                const size_t close =
+                    id >= 0 && IsPureFunction(id) ? CallEnd(text, end) : std::string_view::npos;
                 if (close != std::string_view::npos) ++seen[std::string(text.substr(start, close - start))];
             }
             return true;
@@ -138,7 +149,8 @@ void CallMemo::Begin(const CIndicator& indicator) {
         auto it = plans.find(signature);
         if (it == plans.end()) {
             if (plans.size() >= kMaxPlans) plans.clear();
-            it = plans.emplace(signature, std::make_shared<const Plan>(Plan{MakePlan(indicator, signature)})).first;
+            it = plans.emplace(signature, std::make_shared<const Plan>(Plan{MakePlan(indicator, signature)}))
+                     .first;
         }
         m_plan = it->second;
         m_signature.swap(signature);
@@ -173,8 +185,8 @@ bool CallMemo::Replay(CIndicator& ind, const Shared& call, const char* token, fl
     return false;
 }
 
-void CallMemo::Record(const Shared& call, short inFirst, short inLast, BYTE inMode, const float* result, int cells,
-                      short first, short last, BYTE shape) {
+void CallMemo::Record(const Shared& call, short inFirst, short inLast, BYTE inMode, const float* result,
+                      int cells, short first, short last, BYTE shape) {
     Entry e;
     e.call = &call;
     e.inFirst = inFirst;

@@ -15,7 +15,8 @@ namespace {
 // Combines truth values by AND or OR: two single values combine in cell 0; otherwise a single
 // value is taken across [first, last] (the running result becomes per bar) and the cells of
 // the range combine one by one.
-void CombineTruth(BYTE* run, BYTE& s, const BYTE* operand, BYTE t, int first, int last, int cells, bool isAnd) {
+void CombineTruth(BYTE* run, BYTE& s, const BYTE* operand, BYTE t, int first, int last, int cells,
+                  bool isAnd) {
     if (s == 0 && t == 0) {
         run[0] = isAnd ? (run[0] && operand[0]) : (run[0] || operand[0]);
         return;
@@ -41,12 +42,18 @@ enum class Cmp : uint8_t { Gt, Ge, Lt, Le, Eq, Ne };
 
 inline bool Compare(Cmp op, float a, float b) {
     switch (op) {
-    case Cmp::Gt: return a > b;
-    case Cmp::Ge: return a >= b;
-    case Cmp::Lt: return a < b;
-    case Cmp::Le: return a <= b;
-    case Cmp::Eq: return a == b;
-    case Cmp::Ne: return a != b;
+        case Cmp::Gt:
+            return a > b;
+        case Cmp::Ge:
+            return a >= b;
+        case Cmp::Lt:
+            return a < b;
+        case Cmp::Le:
+            return a <= b;
+        case Cmp::Eq:
+            return a == b;
+        case Cmp::Ne:
+            return a != b;
     }
     return false;
 }
@@ -193,7 +200,8 @@ BYTE CIndicator::ReadLogNum(BYTE* result, short& first, short& last, BYTE& mode)
             const BYTE code = ReadLogical(result, first, last, t);
             if (code) return code;
             if (t) {
-                for (int k = std::max<int>(first, 0); k <= last && k < Cells(*this); ++k) result[k] = !result[k];
+                for (int k = std::max<int>(first, 0); k <= last && k < Cells(*this); ++k)
+                    result[k] = !result[k];
             } else {
                 result[0] = !result[0];
             }
@@ -205,7 +213,8 @@ BYTE CIndicator::ReadLogNum(BYTE* result, short& first, short& last, BYTE& mode)
         const BYTE code = ReadNumber(value, first, last, t, nullptr);
         if (code) return code;
         if (t) {
-            for (int k = std::max<int>(first, 0); k <= last && k < Cells(*this); ++k) result[k] = !IsTrue(value[k]);
+            for (int k = std::max<int>(first, 0); k <= last && k < Cells(*this); ++k)
+                result[k] = !IsTrue(value[k]);
         } else {
             result[0] = !IsTrue(value[0]);
         }
@@ -243,10 +252,18 @@ BYTE CIndicator::ReadLogNum(BYTE* result, short& first, short& last, BYTE& mode)
             const BYTE code = EvalSpan(*this, start, p, left, fL, lL, tL);
             if (code) return code;
             switch (c) {
-            case '>': op = equals ? Cmp::Ge : Cmp::Gt; break;
-            case '<': op = equals ? Cmp::Le : Cmp::Lt; break;
-            case '=': op = Cmp::Eq; break;
-            default: op = Cmp::Ne; break;
+                case '>':
+                    op = equals ? Cmp::Ge : Cmp::Gt;
+                    break;
+                case '<':
+                    op = equals ? Cmp::Le : Cmp::Lt;
+                    break;
+                case '=':
+                    op = Cmp::Eq;
+                    break;
+                default:
+                    op = Cmp::Ne;
+                    break;
             }
             p += equals ? 2 : 1;
             right = p;

@@ -46,10 +46,18 @@ void PutField(CExpression* line, Field field, const float* values, int f, int l)
     const int to = std::min(l, line->m_nLen - 1);
     for (int k = from; k <= to; ++k) {
         switch (field) {
-        case kA: rec[k].valA = values[k]; break;
-        case kB: rec[k].valB = values[k]; break;
-        case kC: rec[k].valC = values[k]; break;
-        case kD: rec[k].valD = values[k]; break;
+            case kA:
+                rec[k].valA = values[k];
+                break;
+            case kB:
+                rec[k].valB = values[k];
+                break;
+            case kC:
+                rec[k].valC = values[k];
+                break;
+            case kD:
+                rec[k].valD = values[k];
+                break;
         }
     }
 }
@@ -131,8 +139,10 @@ private:
             Num(out, f, l, closing);
         }
         m_ind.m_pCur = start;
-        if (closing) SkipRestOfCall(m_ind);
-        else SkipArg(m_ind);
+        if (closing)
+            SkipRestOfCall(m_ind);
+        else
+            SkipArg(m_ind);
     }
     // COND into the result and PRICE into valA, the range narrowed to both.
     BYTE CondPrice(short& f, short& l) {
@@ -220,267 +230,275 @@ BYTE DrawReader::Text(short& f, short& l, TextKind& kind) {
 BYTE DrawReader::Run(int func) {
     BYTE code = kOk;
     switch (func) {
-    case F_PLOYLINE: {  // PLOYLINE(COND,PRICE): PRICE first, then COND
-        if ((code = OpenArgs(m_ind, 1))) return code;
-        char* const condStart = m_ind.m_pCur;
-        if ((code = SkipArg(m_ind))) return code;
-        FloatArray price(m_ind);
-        short fP, lP, fC, lC;
-        if ((code = Num(price, fP, lP, true))) return code;
-        char* const end = m_ind.m_pCur;
-        m_ind.m_pCur = condStart;
-        if ((code = Cond(m_result, fC, lC, false))) return code;
-        m_ind.m_pCur = end;
-        short f = fP, l = lP;
-        MergeRange(f, l, fC, lC);
-        DrawRecord* rec = m_line->m_pDrawRec;
-        for (int k = std::max<int>(f, 0); rec && k <= l && k < m_line->m_nLen; ++k)
-            if (m_result[k] == 1.0f) rec[k].valA = price[k];
-        Finish(f, l, kStylePolyline);
-        return kOk;
-    }
-    case F_DRAWLINE: {  // DRAWLINE(COND1,PRICE1,COND2,PRICE2,EXPAND)
-        if ((code = OpenArgs(m_ind, 4))) return code;
-        FloatArray a(m_ind);
-        short f1, l1, fA, lA, fB, lB, fC, lC;
-        if ((code = Cond(m_result, f1, l1, false))) return code;
-        if ((code = Num(a, fA, lA, false))) return code;
-        PutField(m_line, kA, a, fA, lA);
-        if ((code = Cond(a, fB, lB, false))) return code;
-        PutField(m_line, kB, a, fB, lB);
-        if ((code = Num(a, fC, lC, false))) return code;
-        PutField(m_line, kC, a, fC, lC);
-        short f = f1, l = l1;
-        MergeRange(f, l, fA, lA);
-        MergeRange(f, l, fB, lB);
-        MergeRange(f, l, fC, lC);
-        int expand = 0;
-        if ((code = Whole(expand, true))) return code;
-        m_line->m_DrawParam[0] = static_cast<BYTE>(expand & 0xFF);
-        Finish(f, l, kStyleLine);
-        return kOk;
-    }
-    case F_DRAWKLINE: {  // DRAWKLINE(HIGH,OPEN,LOW,CLOSE)
-        if ((code = OpenArgs(m_ind, 3))) return code;
-        const Field fields[4] = {kB, kA, kC, kD};
-        FloatArray a(m_ind);
-        short f = m_first, l = m_last;
-        for (int i = 0; i < 4; ++i) {
-            short fi, li;
-            if ((code = Num(a, fi, li, i == 3))) return code;
-            PutField(m_line, fields[i], a, fi, li);
-            MergeRange(f, l, fi, li);
-        }
-        Finish(f, l, kStyleKLine);
-        return kOk;
-    }
-    case F_STICKLINE: {  // STICKLINE(COND,PRICE1,PRICE2,WIDTH,EMPTY)
-        if ((code = OpenArgs(m_ind, 4))) return code;
-        short f, l;
-        if ((code = CondPrice(f, l))) return code;
-        FloatArray a(m_ind);
-        short fB, lB, fW, lW, fE, lE;
-        if ((code = Num(a, fB, lB, false))) return code;
-        PutField(m_line, kB, a, fB, lB);
-        MergeRange(f, l, fB, lB);
-        if ((code = Num(a, fW, lW, false))) return code;
-        const float width = FirstOf(a, f, m_ind);
-        if ((code = Num(a, fE, lE, true))) return code;
-        const int16_t hollow = static_cast<int16_t>(TruncArg(a[0]));
-        PutParam(m_line, 0, width);
-        PutParam(m_line, 4, hollow);
-        Finish(f, l, kStyleStick);
-        return kOk;
-    }
-    case F_DRAWICON: {  // DRAWICON(COND,PRICE,TYPE)
-        if ((code = OpenArgs(m_ind, 2))) return code;
-        short f, l;
-        if ((code = CondPrice(f, l))) return code;
-        int type = 0;
-        if ((code = Whole(type, true))) return code;
-        PutParam(m_line, 0, static_cast<int16_t>(type));
-        Finish(f, l, kStyleIcon);
-        return kOk;
-    }
-    case F_DRAWTEXT: {  // DRAWTEXT(COND,PRICE,TEXT)
-        if ((code = OpenArgs(m_ind, 2))) return code;
-        short fC, lC, fP, lP, fT, lT;
-        FloatArray a(m_ind);
-        if ((code = Cond(m_result, fC, lC, false))) return code;
-        if ((code = Num(a, fP, lP, false))) return code;
-        PutField(m_line, kA, a, fP, lP);
-        TextKind kind;
-        if ((code = Text(fT, lT, kind))) return code;
-        short f = m_first, l = m_last;
-        if (kind != kNamedLine) {
+        case F_PLOYLINE: {  // PLOYLINE(COND,PRICE): PRICE first, then COND
+            if ((code = OpenArgs(m_ind, 1))) return code;
+            char* const condStart = m_ind.m_pCur;
+            if ((code = SkipArg(m_ind))) return code;
+            FloatArray price(m_ind);
+            short fP, lP, fC, lC;
+            if ((code = Num(price, fP, lP, true))) return code;
+            char* const end = m_ind.m_pCur;
+            m_ind.m_pCur = condStart;
+            if ((code = Cond(m_result, fC, lC, false))) return code;
+            m_ind.m_pCur = end;
+            short f = fP, l = lP;
             MergeRange(f, l, fC, lC);
-            if (kind == kLiteral) MergeRange(f, l, fP, lP);
-            else MergeRange(f, l, fT, lT);
+            DrawRecord* rec = m_line->m_pDrawRec;
+            for (int k = std::max<int>(f, 0); rec && k <= l && k < m_line->m_nLen; ++k)
+                if (m_result[k] == 1.0f) rec[k].valA = price[k];
+            Finish(f, l, kStylePolyline);
+            return kOk;
         }
-        Finish(f, l, kStyleText);
-        return kOk;
-    }
-    case F_DRAWTEXT_OFFSET: {  // DRAWTEXT_OFFSET(COND,PRICE,OFFSET,TEXT)
-        if ((code = OpenArgs(m_ind, 3))) return code;
-        short fC, lC, fP, lP, fO, lO, fT, lT;
-        FloatArray a(m_ind);
-        if ((code = Cond(m_result, fC, lC, false))) return code;
-        if ((code = Num(a, fP, lP, false))) return code;
-        PutField(m_line, kA, a, fP, lP);
-        if ((code = Num(a, fO, lO, false))) return code;
-        m_line->m_fExtra[0] = a[0];
-        TextKind kind;
-        if ((code = Text(fT, lT, kind))) return code;
-        short f = m_first, l = m_last;
-        if (kind != kNamedLine) {
+        case F_DRAWLINE: {  // DRAWLINE(COND1,PRICE1,COND2,PRICE2,EXPAND)
+            if ((code = OpenArgs(m_ind, 4))) return code;
+            FloatArray a(m_ind);
+            short f1, l1, fA, lA, fB, lB, fC, lC;
+            if ((code = Cond(m_result, f1, l1, false))) return code;
+            if ((code = Num(a, fA, lA, false))) return code;
+            PutField(m_line, kA, a, fA, lA);
+            if ((code = Cond(a, fB, lB, false))) return code;
+            PutField(m_line, kB, a, fB, lB);
+            if ((code = Num(a, fC, lC, false))) return code;
+            PutField(m_line, kC, a, fC, lC);
+            short f = f1, l = l1;
+            MergeRange(f, l, fA, lA);
+            MergeRange(f, l, fB, lB);
             MergeRange(f, l, fC, lC);
-            if (kind == kLiteral) MergeRange(f, l, fO, lO);
-            else MergeRange(f, l, fT, lT);
+            int expand = 0;
+            if ((code = Whole(expand, true))) return code;
+            m_line->m_DrawParam[0] = static_cast<BYTE>(expand & 0xFF);
+            Finish(f, l, kStyleLine);
+            return kOk;
         }
-        Finish(f, l, kStyleText);
-        return kOk;
-    }
-    case F_DRAWTEXT_FIX: {  // DRAWTEXT_FIX(COND,X,Y,TYPE,TEXT)
-        if ((code = OpenArgs(m_ind, 4))) return code;
-        short fC, lC, fX, lX, fY, lY, fK, lK, fT, lT;
-        FloatArray a(m_ind);
-        if ((code = Cond(a, fC, lC, false))) return code;
-        const float cond = FirstOf(a, fC, m_ind);
-        if ((code = Num(a, fX, lX, false))) return code;
-        PutField(m_line, kA, a, fX, lX);
-        m_line->m_fExtra[0] = cond;
-        m_line->m_fExtra[1] = FirstOf(a, fX, m_ind);
-        if ((code = Num(a, fY, lY, false))) return code;
-        m_line->m_fExtra[2] = FirstOf(a, fY, m_ind);
-        if ((code = Num(a, fK, lK, false))) return code;
-        m_line->m_fExtra[3] = FirstOf(a, fK, m_ind);
-        TextKind kind;
-        if ((code = Text(fT, lT, kind))) return code;
-        short f = m_first, l = m_last;
-        if (kind != kNamedLine) {
-            MergeRange(f, l, fC, lC);
-            if (kind == kLiteral) MergeRange(f, l, fK, lK);
-            else MergeRange(f, l, fT, lT);
+        case F_DRAWKLINE: {  // DRAWKLINE(HIGH,OPEN,LOW,CLOSE)
+            if ((code = OpenArgs(m_ind, 3))) return code;
+            const Field fields[4] = {kB, kA, kC, kD};
+            FloatArray a(m_ind);
+            short f = m_first, l = m_last;
+            for (int i = 0; i < 4; ++i) {
+                short fi, li;
+                if ((code = Num(a, fi, li, i == 3))) return code;
+                PutField(m_line, fields[i], a, fi, li);
+                MergeRange(f, l, fi, li);
+            }
+            Finish(f, l, kStyleKLine);
+            return kOk;
         }
-        Finish(f, l, kStyleTextFix);
-        return kOk;
-    }
-    case F_DRAWNUMBER: {  // DRAWNUMBER(COND,PRICE,NUMBER); the cursor ends on the ";"
-        if ((code = OpenArgs(m_ind, 2))) return code;
-        short fC, lC, fP, lP, fN, lN;
-        FloatArray a(m_ind);
-        if ((code = Cond(a, fC, lC, false))) return code;
-        PutField(m_line, kA, a, fC, lC);
-        if ((code = Num(a, fP, lP, false))) return code;
-        PutField(m_line, kC, a, fP, lP);
-        std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-        Loose(a, fN, lN, true);
-        PutField(m_line, kB, a, fC, lC);
-        char* p = m_ind.m_pCur;
-        while (*p && *p != ';') ++p;
-        m_ind.m_pCur = p;
-        Finish(m_first, m_last, kStyleNumber);
-        return kOk;
-    }
-    case F_DRAWBAND: {  // DRAWBAND(VAL1,COLOR1,VAL2,COLOR2)
-        if ((code = OpenArgs(m_ind, 3))) return code;
-        short f1, l1, fK, lK, f2, l2;
-        FloatArray a(m_ind);
-        if ((code = Num(a, f1, l1, false))) return code;
-        PutField(m_line, kA, a, f1, l1);
-        if ((code = Num(a, fK, lK, false))) return code;
-        const int32_t above = ColourOf(a[0]);
-        if ((code = Num(a, f2, l2, false))) return code;
-        PutField(m_line, kB, a, f2, l2);
-        if ((code = Num(a, fK, lK, true))) return code;
-        PutParam(m_line, 0, above);
-        PutParam(m_line, 4, ColourOf(a[0]));
-        short f = f1, l = l1;
-        MergeRange(f, l, f2, l2);
-        Finish(f, l, kStyleBand);
-        return kOk;
-    }
-    case F_FILLRGN: {  // FILLRGN(COND,VAL1,VAL2,COLOR1)
-        if ((code = OpenArgs(m_ind, 3))) return code;
-        short fC, lC, f1, l1, f2, l2, fK, lK;
-        FloatArray a(m_ind);
-        if ((code = Num(a, fC, lC, false))) return code;
-        PutField(m_line, kB, a, fC, lC);
-        if ((code = Num(a, f1, l1, false))) return code;
-        PutField(m_line, kA, a, f1, l1);
-        if ((code = Num(a, f2, l2, false))) return code;
-        PutField(m_line, kC, a, f2, l2);
-        if ((code = Num(a, fK, lK, true))) return code;
-        PutParam(m_line, 0, ColourOf(a[0]));
-        short f = fC, l = lC;
-        MergeRange(f, l, f1, l1);
-        MergeRange(f, l, f2, l2);
-        Finish(f, l, kStyleFillRegion);
-        return kOk;
-    }
-    case F_DRAWBMP: {  // DRAWBMP(COND,PRICE,'name'): a bare picture name only
-        if ((code = OpenArgs(m_ind, 2))) return code;
-        short f, l;
-        if ((code = CondPrice(f, l))) return code;
-        CString name;
-        if ((code = Quoted(name))) return code;
-        if (!platform::IsSafeName(name.View())) return kErrUndefined;
-        m_line->m_strText = name;
-        SkipPastClose(m_ind);
-        Finish(f, l, kStyleBitmap);
-        return kOk;
-    }
-    case F_DRAWHITTIP: {  // DRAWHITTIP(X,TYPE,VALUE)
-        if ((code = OpenArgs(m_ind, 2))) return code;
-        FloatArray a(m_ind);
-        short fX = m_first, lX = m_last, fK, lK, fV, lV;
-        BYTE t = kModeSeries;
-        if ((code = m_ind.ReadExp(a, fX, lX, t, m_line))) return code;
-        std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-        if ((code = Num(a, fK, lK, false))) return code;
-        m_line->m_fExtra[0] = a[0];
-        std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-        Loose(a, fV, lV, true);
-        m_line->m_fExtra[1] = FirstOf(a, fX, m_ind);
-        Finish(m_first, m_last, kStyleHitTip);
-        return kOk;
-    }
-    case F_DRAWGBK: {  // DRAWGBK(COND,COLOR1,COLOR2,HORIZONTAL,'name',STRETCH)
-        if ((code = OpenArgs(m_ind, 5))) return code;
-        FloatArray a(m_ind);
-        short fC, lC, fK, lK, fH, lH, fS, lS;
-        Loose(a, fC, lC, false);
-        const int cond = TruncArg(FirstOf(a, fC, m_ind));
-        if ((code = Num(a, fK, lK, false))) return code;
-        const int32_t from = ColourOf(a[0]);
-        if ((code = Num(a, fK, lK, false))) return code;
-        const int32_t to = ColourOf(a[0]);
-        std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-        Loose(a, fH, lH, false);
-        const float horizontal = FirstOf(a, fH, m_ind);
-        SkipBlanks(m_ind);
-        if (*m_ind.m_pCur == '\'') {
+        case F_STICKLINE: {  // STICKLINE(COND,PRICE1,PRICE2,WIDTH,EMPTY)
+            if ((code = OpenArgs(m_ind, 4))) return code;
+            short f, l;
+            if ((code = CondPrice(f, l))) return code;
+            FloatArray a(m_ind);
+            short fB, lB, fW, lW, fE, lE;
+            if ((code = Num(a, fB, lB, false))) return code;
+            PutField(m_line, kB, a, fB, lB);
+            MergeRange(f, l, fB, lB);
+            if ((code = Num(a, fW, lW, false))) return code;
+            const float width = FirstOf(a, f, m_ind);
+            if ((code = Num(a, fE, lE, true))) return code;
+            const int16_t hollow = static_cast<int16_t>(TruncArg(a[0]));
+            PutParam(m_line, 0, width);
+            PutParam(m_line, 4, hollow);
+            Finish(f, l, kStyleStick);
+            return kOk;
+        }
+        case F_DRAWICON: {  // DRAWICON(COND,PRICE,TYPE)
+            if ((code = OpenArgs(m_ind, 2))) return code;
+            short f, l;
+            if ((code = CondPrice(f, l))) return code;
+            int type = 0;
+            if ((code = Whole(type, true))) return code;
+            PutParam(m_line, 0, static_cast<int16_t>(type));
+            Finish(f, l, kStyleIcon);
+            return kOk;
+        }
+        case F_DRAWTEXT: {  // DRAWTEXT(COND,PRICE,TEXT)
+            if ((code = OpenArgs(m_ind, 2))) return code;
+            short fC, lC, fP, lP, fT, lT;
+            FloatArray a(m_ind);
+            if ((code = Cond(m_result, fC, lC, false))) return code;
+            if ((code = Num(a, fP, lP, false))) return code;
+            PutField(m_line, kA, a, fP, lP);
+            TextKind kind;
+            if ((code = Text(fT, lT, kind))) return code;
+            short f = m_first, l = m_last;
+            if (kind != kNamedLine) {
+                MergeRange(f, l, fC, lC);
+                if (kind == kLiteral)
+                    MergeRange(f, l, fP, lP);
+                else
+                    MergeRange(f, l, fT, lT);
+            }
+            Finish(f, l, kStyleText);
+            return kOk;
+        }
+        case F_DRAWTEXT_OFFSET: {  // DRAWTEXT_OFFSET(COND,PRICE,OFFSET,TEXT)
+            if ((code = OpenArgs(m_ind, 3))) return code;
+            short fC, lC, fP, lP, fO, lO, fT, lT;
+            FloatArray a(m_ind);
+            if ((code = Cond(m_result, fC, lC, false))) return code;
+            if ((code = Num(a, fP, lP, false))) return code;
+            PutField(m_line, kA, a, fP, lP);
+            if ((code = Num(a, fO, lO, false))) return code;
+            m_line->m_fExtra[0] = a[0];
+            TextKind kind;
+            if ((code = Text(fT, lT, kind))) return code;
+            short f = m_first, l = m_last;
+            if (kind != kNamedLine) {
+                MergeRange(f, l, fC, lC);
+                if (kind == kLiteral)
+                    MergeRange(f, l, fO, lO);
+                else
+                    MergeRange(f, l, fT, lT);
+            }
+            Finish(f, l, kStyleText);
+            return kOk;
+        }
+        case F_DRAWTEXT_FIX: {  // DRAWTEXT_FIX(COND,X,Y,TYPE,TEXT)
+            if ((code = OpenArgs(m_ind, 4))) return code;
+            short fC, lC, fX, lX, fY, lY, fK, lK, fT, lT;
+            FloatArray a(m_ind);
+            if ((code = Cond(a, fC, lC, false))) return code;
+            const float cond = FirstOf(a, fC, m_ind);
+            if ((code = Num(a, fX, lX, false))) return code;
+            PutField(m_line, kA, a, fX, lX);
+            m_line->m_fExtra[0] = cond;
+            m_line->m_fExtra[1] = FirstOf(a, fX, m_ind);
+            if ((code = Num(a, fY, lY, false))) return code;
+            m_line->m_fExtra[2] = FirstOf(a, fY, m_ind);
+            if ((code = Num(a, fK, lK, false))) return code;
+            m_line->m_fExtra[3] = FirstOf(a, fK, m_ind);
+            TextKind kind;
+            if ((code = Text(fT, lT, kind))) return code;
+            short f = m_first, l = m_last;
+            if (kind != kNamedLine) {
+                MergeRange(f, l, fC, lC);
+                if (kind == kLiteral)
+                    MergeRange(f, l, fK, lK);
+                else
+                    MergeRange(f, l, fT, lT);
+            }
+            Finish(f, l, kStyleTextFix);
+            return kOk;
+        }
+        case F_DRAWNUMBER: {  // DRAWNUMBER(COND,PRICE,NUMBER); the cursor ends on the ";"
+            if ((code = OpenArgs(m_ind, 2))) return code;
+            short fC, lC, fP, lP, fN, lN;
+            FloatArray a(m_ind);
+            if ((code = Cond(a, fC, lC, false))) return code;
+            PutField(m_line, kA, a, fC, lC);
+            if ((code = Num(a, fP, lP, false))) return code;
+            PutField(m_line, kC, a, fP, lP);
+            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
+            Loose(a, fN, lN, true);
+            PutField(m_line, kB, a, fC, lC);
+            char* p = m_ind.m_pCur;
+            while (*p && *p != ';') ++p;
+            m_ind.m_pCur = p;
+            Finish(m_first, m_last, kStyleNumber);
+            return kOk;
+        }
+        case F_DRAWBAND: {  // DRAWBAND(VAL1,COLOR1,VAL2,COLOR2)
+            if ((code = OpenArgs(m_ind, 3))) return code;
+            short f1, l1, fK, lK, f2, l2;
+            FloatArray a(m_ind);
+            if ((code = Num(a, f1, l1, false))) return code;
+            PutField(m_line, kA, a, f1, l1);
+            if ((code = Num(a, fK, lK, false))) return code;
+            const int32_t above = ColourOf(a[0]);
+            if ((code = Num(a, f2, l2, false))) return code;
+            PutField(m_line, kB, a, f2, l2);
+            if ((code = Num(a, fK, lK, true))) return code;
+            PutParam(m_line, 0, above);
+            PutParam(m_line, 4, ColourOf(a[0]));
+            short f = f1, l = l1;
+            MergeRange(f, l, f2, l2);
+            Finish(f, l, kStyleBand);
+            return kOk;
+        }
+        case F_FILLRGN: {  // FILLRGN(COND,VAL1,VAL2,COLOR1)
+            if ((code = OpenArgs(m_ind, 3))) return code;
+            short fC, lC, f1, l1, f2, l2, fK, lK;
+            FloatArray a(m_ind);
+            if ((code = Num(a, fC, lC, false))) return code;
+            PutField(m_line, kB, a, fC, lC);
+            if ((code = Num(a, f1, l1, false))) return code;
+            PutField(m_line, kA, a, f1, l1);
+            if ((code = Num(a, f2, l2, false))) return code;
+            PutField(m_line, kC, a, f2, l2);
+            if ((code = Num(a, fK, lK, true))) return code;
+            PutParam(m_line, 0, ColourOf(a[0]));
+            short f = fC, l = lC;
+            MergeRange(f, l, f1, l1);
+            MergeRange(f, l, f2, l2);
+            Finish(f, l, kStyleFillRegion);
+            return kOk;
+        }
+        case F_DRAWBMP: {  // DRAWBMP(COND,PRICE,'name'): a bare picture name only
+            if ((code = OpenArgs(m_ind, 2))) return code;
+            short f, l;
+            if ((code = CondPrice(f, l))) return code;
             CString name;
-            if (!ReadQuoted(m_ind, name)) return kErrUndefined;
+            if ((code = Quoted(name))) return code;
             if (!platform::IsSafeName(name.View())) return kErrUndefined;
             m_line->m_strText = name;
+            SkipPastClose(m_ind);
+            Finish(f, l, kStyleBitmap);
+            return kOk;
         }
-        if ((code = SkipArg(m_ind))) return code;
-        std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-        Loose(a, fS, lS, true);
-        const float stretch = FirstOf(a, fS, m_ind);
-        PutParam(m_line, 0, from);
-        PutParam(m_line, 4, to);
-        if (cond > 0) m_line->m_fExtra[0] = 1.0f;
-        if (horizontal > 0) m_line->m_fExtra[1] = 1.0f;
-        if (stretch > 0) m_line->m_fExtra[2] = 1.0f;
-        short f = m_first, l = m_last;
-        MergeRange(f, l, fS, lS);
-        Finish(f, l, kStyleBackground);
-        return kOk;
-    }
-    case F_DRAWSIGN: return m_ind.ReadDrawSign(m_result, m_first, m_last, m_line);
-    default: return kErrStock;  // a drawing name without a reader
+        case F_DRAWHITTIP: {  // DRAWHITTIP(X,TYPE,VALUE)
+            if ((code = OpenArgs(m_ind, 2))) return code;
+            FloatArray a(m_ind);
+            short fX = m_first, lX = m_last, fK, lK, fV, lV;
+            BYTE t = kModeSeries;
+            if ((code = m_ind.ReadExp(a, fX, lX, t, m_line))) return code;
+            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
+            if ((code = Num(a, fK, lK, false))) return code;
+            m_line->m_fExtra[0] = a[0];
+            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
+            Loose(a, fV, lV, true);
+            m_line->m_fExtra[1] = FirstOf(a, fX, m_ind);
+            Finish(m_first, m_last, kStyleHitTip);
+            return kOk;
+        }
+        case F_DRAWGBK: {  // DRAWGBK(COND,COLOR1,COLOR2,HORIZONTAL,'name',STRETCH)
+            if ((code = OpenArgs(m_ind, 5))) return code;
+            FloatArray a(m_ind);
+            short fC, lC, fK, lK, fH, lH, fS, lS;
+            Loose(a, fC, lC, false);
+            const int cond = TruncArg(FirstOf(a, fC, m_ind));
+            if ((code = Num(a, fK, lK, false))) return code;
+            const int32_t from = ColourOf(a[0]);
+            if ((code = Num(a, fK, lK, false))) return code;
+            const int32_t to = ColourOf(a[0]);
+            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
+            Loose(a, fH, lH, false);
+            const float horizontal = FirstOf(a, fH, m_ind);
+            SkipBlanks(m_ind);
+            if (*m_ind.m_pCur == '\'') {
+                CString name;
+                if (!ReadQuoted(m_ind, name)) return kErrUndefined;
+                if (!platform::IsSafeName(name.View())) return kErrUndefined;
+                m_line->m_strText = name;
+            }
+            if ((code = SkipArg(m_ind))) return code;
+            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
+            Loose(a, fS, lS, true);
+            const float stretch = FirstOf(a, fS, m_ind);
+            PutParam(m_line, 0, from);
+            PutParam(m_line, 4, to);
+            if (cond > 0) m_line->m_fExtra[0] = 1.0f;
+            if (horizontal > 0) m_line->m_fExtra[1] = 1.0f;
+            if (stretch > 0) m_line->m_fExtra[2] = 1.0f;
+            short f = m_first, l = m_last;
+            MergeRange(f, l, fS, lS);
+            Finish(f, l, kStyleBackground);
+            return kOk;
+        }
+        case F_DRAWSIGN:
+            return m_ind.ReadDrawSign(m_result, m_first, m_last, m_line);
+        default:
+            return kErrStock;  // a drawing name without a reader
     }
 }
 

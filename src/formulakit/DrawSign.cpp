@@ -60,8 +60,10 @@ void LooseArg(CIndicator& ind, float* out, short& f, short& l, bool last) {
     }
     if (code == kOk && !t) Spread(out, t, std::max<int>(f, 0), l);
     ind.m_pCur = start;
-    if (last) SkipRestOfCall(ind);
-    else SkipArg(ind);
+    if (last)
+        SkipRestOfCall(ind);
+    else
+        SkipArg(ind);
 }
 
 }  // namespace
@@ -85,7 +87,8 @@ BYTE CIndicator::ReadDrawSign(float*, short& first, short& last, CExpression* li
     const CStock* stock = g_MyGetStock(m_nStockId);
     BYTE record[kOptRecord] = {};
     if (stock) {
-        if (std::optional<std::string> bytes = stockdb::detail::ReadFileBytes(stock->GetOptInfoFilePathLocal().GetString())) {
+        if (std::optional<std::string> bytes =
+                stockdb::detail::ReadFileBytes(stock->GetOptInfoFilePathLocal().GetString())) {
             if (bytes->size() < kOptMinimum) {
                 line->m_strText = "该股不适合本系统的的优化模型.";
                 return kOk;

@@ -16,26 +16,26 @@ namespace formulakit {
 // Error codes of the evaluator (0 is success); they never reach the user.
 enum ErrorCode : BYTE {
     kOk = 0,
-    kErrEmpty = 1,          // statement text empty or too long
-    kErrParen = 3,          // unbalanced parentheses or a wrong terminator
-    kErrOperator = 4,       // an operator where an operand is due, or the reverse
-    kErrTwoOperands = 5,    // two operands without an operator between them
-    kErrNumber = 6,         // malformed number, empty operand, exception in an operand
-    kErrUndefined = 7,      // unknown name, missing "(", line not calculated
-    kErrLogic = 8,          // single "&" or "|", "!" without "=", second comparison
-    kErrUnclosed = 10,      // the argument list is not closed before the statement ends
-    kErrArgCount = 11,      // wrong number of arguments
-    kErrSeries = 12,        // bar data where only a number is allowed
-    kErrAdditive = 13,      // an operand where "+", "-" or an end is due
-    kErrRange = 14,         // empty valid range, or a window or date outside the bars
-    kErrWhole = 15,         // a whole-number argument that is not whole or out of range
-    kErrNotLine = 16,       // an argument must name a line or be a non-zero number
-    kErrDivide = 17,        // division by (almost) zero and similar invalid numbers
-    kErrDrawPlace = 18,     // a drawing function without an output line
-    kErrStock = 19,         // the bound stock or its data is missing
-    kErrColumnType = 20,    // a strategy column of the wrong type
-    kErrNotFound = 21,      // stock, item or field not found
-    kErrSelector = 25,      // a numeric selector outside its range
+    kErrEmpty = 1,        // statement text empty or too long
+    kErrParen = 3,        // unbalanced parentheses or a wrong terminator
+    kErrOperator = 4,     // an operator where an operand is due, or the reverse
+    kErrTwoOperands = 5,  // two operands without an operator between them
+    kErrNumber = 6,       // malformed number, empty operand, exception in an operand
+    kErrUndefined = 7,    // unknown name, missing "(", line not calculated
+    kErrLogic = 8,        // single "&" or "|", "!" without "=", second comparison
+    kErrUnclosed = 10,    // the argument list is not closed before the statement ends
+    kErrArgCount = 11,    // wrong number of arguments
+    kErrSeries = 12,      // bar data where only a number is allowed
+    kErrAdditive = 13,    // an operand where "+", "-" or an end is due
+    kErrRange = 14,       // empty valid range, or a window or date outside the bars
+    kErrWhole = 15,       // a whole-number argument that is not whole or out of range
+    kErrNotLine = 16,     // an argument must name a line or be a non-zero number
+    kErrDivide = 17,      // division by (almost) zero and similar invalid numbers
+    kErrDrawPlace = 18,   // a drawing function without an output line
+    kErrStock = 19,       // the bound stock or its data is missing
+    kErrColumnType = 20,  // a strategy column of the wrong type
+    kErrNotFound = 21,    // stock, item or field not found
+    kErrSelector = 25,    // a numeric selector outside its range
 };
 
 // Mode byte bits.
@@ -55,7 +55,9 @@ constexpr int kMaxReferenceDepth = 16;
 // The magnitude below which a number counts as zero.
 constexpr double kEpsilon = 0.000001;
 
-inline bool IsTrue(float v) { return std::fabs(static_cast<double>(v)) > kEpsilon; }
+inline bool IsTrue(float v) {
+    return std::fabs(static_cast<double>(v)) > kEpsilon;
+}
 
 // Whole numbers taken from arguments. The float is first limited to a range that converts to
 // int safely (the limit is far beyond any bar count or window).
@@ -66,10 +68,16 @@ inline double ClampForInt(double v) {
     return v;
 }
 // trunc(v + 0.5): -2.7 gives -2.
-inline int RoundArg(float v) { return static_cast<int>(std::trunc(ClampForInt(static_cast<double>(v) + 0.5))); }
-inline int TruncArg(float v) { return static_cast<int>(std::trunc(ClampForInt(v))); }
+inline int RoundArg(float v) {
+    return static_cast<int>(std::trunc(ClampForInt(static_cast<double>(v) + 0.5)));
+}
+inline int TruncArg(float v) {
+    return static_cast<int>(std::trunc(ClampForInt(v)));
+}
 // |v - round(v)| above the tolerance.
-inline bool NotWhole(float v, int rounded) { return std::fabs(static_cast<double>(v) - rounded) > kEpsilon; }
+inline bool NotWhole(float v, int rounded) {
+    return std::fabs(static_cast<double>(v) - rounded) > kEpsilon;
+}
 
 // Work arrays of the evaluator: float and truth arrays taken and given back in stack order.
 // One pool serves every indicator calculated on a thread (a reference to another indicator is
@@ -156,8 +164,8 @@ public:
     const Shared* Match(const char* token) const;
     // A recorded result of the call for this range and context, into a still zeroed result:
     // copies it, sets the range, the shape and the cursor, and returns true.
-    bool Replay(CIndicator& ind, const Shared& call, const char* token, float* result, short& first, short& last,
-                BYTE& mode) const;
+    bool Replay(CIndicator& ind, const Shared& call, const char* token, float* result, short& first,
+                short& last, BYTE& mode) const;
     // Records the result of a call that succeeded, consumed exactly the shared text and was
     // given a zeroed result array.
     void Record(const Shared& call, short inFirst, short inLast, BYTE inMode, const float* result, int cells,
@@ -180,8 +188,8 @@ private:
         std::vector<Shared> shared;  // call texts written more than once
     };
 
-    std::string m_signature;        // the statement texts the plan was made for
-    std::string m_nextSignature;    // the texts of the Calc being started
+    std::string m_signature;             // the statement texts the plan was made for
+    std::string m_nextSignature;         // the texts of the Calc being started
     std::shared_ptr<const Plan> m_plan;  // shared by every indicator of the same texts
     std::vector<Entry> m_entries;
     bool m_active = false;
@@ -255,12 +263,15 @@ private:
 };
 
 // Cells of every work array: the bar count, at least one (cell 0 holds numbers).
-inline int Cells(const CIndicator& ind) { return ind.m_nBars > 0 ? ind.m_nBars : 1; }
+inline int Cells(const CIndicator& ind) {
+    return ind.m_nBars > 0 ? ind.m_nBars : 1;
+}
 
 // A zeroed float array of the bar count for the lifetime of the object.
 class FloatArray {
 public:
-    explicit FloatArray(const CIndicator& ind) : m_pool(ArrayPool::OfThread()), m_data(m_pool.TakeFloats(Cells(ind))) {}
+    explicit FloatArray(const CIndicator& ind)
+        : m_pool(ArrayPool::OfThread()), m_data(m_pool.TakeFloats(Cells(ind))) {}
     ~FloatArray() { m_pool.GiveFloats(); }
     FloatArray(const FloatArray&) = delete;
     FloatArray& operator=(const FloatArray&) = delete;
@@ -275,7 +286,8 @@ private:
 // A zeroed truth array of the bar count.
 class ByteArray {
 public:
-    explicit ByteArray(const CIndicator& ind) : m_pool(ArrayPool::OfThread()), m_data(m_pool.TakeBytes(Cells(ind))) {}
+    explicit ByteArray(const CIndicator& ind)
+        : m_pool(ArrayPool::OfThread()), m_data(m_pool.TakeBytes(Cells(ind))) {}
     ~ByteArray() { m_pool.GiveBytes(); }
     ByteArray(const ByteArray&) = delete;
     ByteArray& operator=(const ByteArray&) = delete;
@@ -292,11 +304,25 @@ private:
 // Characters that end an operand token (besides the end of the text).
 inline bool EndsOperandToken(char c) {
     switch (c) {
-    case '\0': case ';': case ',': case ')': case '+': case '-': case '*': case '/': case ' ': case '(':
-    case '&': case '|': case '>': case '<': case '=': case '!':
-        return true;
-    default:
-        return false;
+        case '\0':
+        case ';':
+        case ',':
+        case ')':
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case ' ':
+        case '(':
+        case '&':
+        case '|':
+        case '>':
+        case '<':
+        case '=':
+        case '!':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -305,8 +331,12 @@ inline void SkipBlanks(CIndicator& ind) {
 }
 
 // At the letters AND / OR (upper case, as the operators are written).
-inline bool AtAnd(const char* p) { return p[0] == 'A' && p[1] == 'N' && p[2] == 'D'; }
-inline bool AtOr(const char* p) { return p[0] == 'O' && p[1] == 'R'; }
+inline bool AtAnd(const char* p) {
+    return p[0] == 'A' && p[1] == 'N' && p[2] == 'D';
+}
+inline bool AtOr(const char* p) {
+    return p[0] == 'O' && p[1] == 'R';
+}
 
 // The common start of a function's argument list: blanks, "(" (else 7), then the comma count
 // of the call must be `commas` (10 when the call is not closed, 11 for another count).
@@ -336,7 +366,9 @@ inline void Spread(float* v, BYTE& shape, int first, int last) {
 
 // The value a number-like argument stands for: a number's cell 0, or a series' value at the
 // first bar of its range (cell 0 when the calculation starts at bar 0, as the charts do).
-inline float LeadValue(const float* a, BYTE shape, short first) { return shape ? a[first > 0 ? first : 0] : a[0]; }
+inline float LeadValue(const float* a, BYTE shape, short first) {
+    return shape ? a[first > 0 ? first : 0] : a[0];
+}
 
 // Ranges merge by taking the largest first and the smallest last.
 inline void MergeRange(short& first, short& last, short f, short l) {
@@ -351,7 +383,9 @@ inline void ClampToWindow(const CIndicator& ind, short& first, short& last) {
 }
 
 // Unsigned date word of a bar (minute stamps pass the signed 32-bit range).
-inline uint32_t BarDate(const CHisDay& bar) { return static_cast<uint32_t>(bar.m_lDate); }
+inline uint32_t BarDate(const CHisDay& bar) {
+    return static_cast<uint32_t>(bar.m_lDate);
+}
 
 // Field id of a real-time field number (the numbers of DYNAINFO); -1 for numbers without one.
 short DynaInfoField(int number);

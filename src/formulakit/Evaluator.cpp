@@ -58,19 +58,32 @@ enum class Op : uint8_t { Assign, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, An
 
 inline float Apply(Op op, float a, float b) {
     switch (op) {
-    case Op::Assign: return b;
-    case Op::Add: return a + b;
-    case Op::Sub: return a - b;
-    case Op::Mul: return a * b;
-    case Op::Div: return a / b;
-    case Op::Gt: return a > b ? 1.0f : 0.0f;
-    case Op::Ge: return a >= b ? 1.0f : 0.0f;
-    case Op::Lt: return a < b ? 1.0f : 0.0f;
-    case Op::Le: return a <= b ? 1.0f : 0.0f;
-    case Op::Eq: return a == b ? 1.0f : 0.0f;
-    case Op::Ne: return a != b ? 1.0f : 0.0f;
-    case Op::And: return (a != 0 && b != 0) ? 1.0f : 0.0f;
-    case Op::Or: return (a != 0 || b != 0) ? 1.0f : 0.0f;
+        case Op::Assign:
+            return b;
+        case Op::Add:
+            return a + b;
+        case Op::Sub:
+            return a - b;
+        case Op::Mul:
+            return a * b;
+        case Op::Div:
+            return a / b;
+        case Op::Gt:
+            return a > b ? 1.0f : 0.0f;
+        case Op::Ge:
+            return a >= b ? 1.0f : 0.0f;
+        case Op::Lt:
+            return a < b ? 1.0f : 0.0f;
+        case Op::Le:
+            return a <= b ? 1.0f : 0.0f;
+        case Op::Eq:
+            return a == b ? 1.0f : 0.0f;
+        case Op::Ne:
+            return a != b ? 1.0f : 0.0f;
+        case Op::And:
+            return (a != 0 && b != 0) ? 1.0f : 0.0f;
+        case Op::Or:
+            return (a != 0 || b != 0) ? 1.0f : 0.0f;
     }
     return 0;
 }
@@ -87,37 +100,88 @@ void ApplyRangeScalar(float* run, float b, int first, int last) {
 
 void ApplySeries(Op op, float* run, const float* operand, int first, int last) {
     switch (op) {
-    case Op::Assign: ApplyRange<Op::Assign>(run, operand, first, last); break;
-    case Op::Add: ApplyRange<Op::Add>(run, operand, first, last); break;
-    case Op::Sub: ApplyRange<Op::Sub>(run, operand, first, last); break;
-    case Op::Mul: ApplyRange<Op::Mul>(run, operand, first, last); break;
-    case Op::Div: break;  // handled by the caller (zero divisors)
-    case Op::Gt: ApplyRange<Op::Gt>(run, operand, first, last); break;
-    case Op::Ge: ApplyRange<Op::Ge>(run, operand, first, last); break;
-    case Op::Lt: ApplyRange<Op::Lt>(run, operand, first, last); break;
-    case Op::Le: ApplyRange<Op::Le>(run, operand, first, last); break;
-    case Op::Eq: ApplyRange<Op::Eq>(run, operand, first, last); break;
-    case Op::Ne: ApplyRange<Op::Ne>(run, operand, first, last); break;
-    case Op::And: ApplyRange<Op::And>(run, operand, first, last); break;
-    case Op::Or: ApplyRange<Op::Or>(run, operand, first, last); break;
+        case Op::Assign:
+            ApplyRange<Op::Assign>(run, operand, first, last);
+            break;
+        case Op::Add:
+            ApplyRange<Op::Add>(run, operand, first, last);
+            break;
+        case Op::Sub:
+            ApplyRange<Op::Sub>(run, operand, first, last);
+            break;
+        case Op::Mul:
+            ApplyRange<Op::Mul>(run, operand, first, last);
+            break;
+        case Op::Div:
+            break;  // handled by the caller (zero divisors)
+        case Op::Gt:
+            ApplyRange<Op::Gt>(run, operand, first, last);
+            break;
+        case Op::Ge:
+            ApplyRange<Op::Ge>(run, operand, first, last);
+            break;
+        case Op::Lt:
+            ApplyRange<Op::Lt>(run, operand, first, last);
+            break;
+        case Op::Le:
+            ApplyRange<Op::Le>(run, operand, first, last);
+            break;
+        case Op::Eq:
+            ApplyRange<Op::Eq>(run, operand, first, last);
+            break;
+        case Op::Ne:
+            ApplyRange<Op::Ne>(run, operand, first, last);
+            break;
+        case Op::And:
+            ApplyRange<Op::And>(run, operand, first, last);
+            break;
+        case Op::Or:
+            ApplyRange<Op::Or>(run, operand, first, last);
+            break;
     }
 }
 
 void ApplyScalar(Op op, float* run, float b, int first, int last) {
     switch (op) {
-    case Op::Assign: ApplyRangeScalar<Op::Assign>(run, b, first, last); break;
-    case Op::Add: ApplyRangeScalar<Op::Add>(run, b, first, last); break;
-    case Op::Sub: ApplyRangeScalar<Op::Sub>(run, b, first, last); break;
-    case Op::Mul: ApplyRangeScalar<Op::Mul>(run, b, first, last); break;
-    case Op::Div: ApplyRangeScalar<Op::Div>(run, b, first, last); break;
-    case Op::Gt: ApplyRangeScalar<Op::Gt>(run, b, first, last); break;
-    case Op::Ge: ApplyRangeScalar<Op::Ge>(run, b, first, last); break;
-    case Op::Lt: ApplyRangeScalar<Op::Lt>(run, b, first, last); break;
-    case Op::Le: ApplyRangeScalar<Op::Le>(run, b, first, last); break;
-    case Op::Eq: ApplyRangeScalar<Op::Eq>(run, b, first, last); break;
-    case Op::Ne: ApplyRangeScalar<Op::Ne>(run, b, first, last); break;
-    case Op::And: ApplyRangeScalar<Op::And>(run, b, first, last); break;
-    case Op::Or: ApplyRangeScalar<Op::Or>(run, b, first, last); break;
+        case Op::Assign:
+            ApplyRangeScalar<Op::Assign>(run, b, first, last);
+            break;
+        case Op::Add:
+            ApplyRangeScalar<Op::Add>(run, b, first, last);
+            break;
+        case Op::Sub:
+            ApplyRangeScalar<Op::Sub>(run, b, first, last);
+            break;
+        case Op::Mul:
+            ApplyRangeScalar<Op::Mul>(run, b, first, last);
+            break;
+        case Op::Div:
+            ApplyRangeScalar<Op::Div>(run, b, first, last);
+            break;
+        case Op::Gt:
+            ApplyRangeScalar<Op::Gt>(run, b, first, last);
+            break;
+        case Op::Ge:
+            ApplyRangeScalar<Op::Ge>(run, b, first, last);
+            break;
+        case Op::Lt:
+            ApplyRangeScalar<Op::Lt>(run, b, first, last);
+            break;
+        case Op::Le:
+            ApplyRangeScalar<Op::Le>(run, b, first, last);
+            break;
+        case Op::Eq:
+            ApplyRangeScalar<Op::Eq>(run, b, first, last);
+            break;
+        case Op::Ne:
+            ApplyRangeScalar<Op::Ne>(run, b, first, last);
+            break;
+        case Op::And:
+            ApplyRangeScalar<Op::And>(run, b, first, last);
+            break;
+        case Op::Or:
+            ApplyRangeScalar<Op::Or>(run, b, first, last);
+            break;
     }
 }
 
@@ -144,8 +208,10 @@ BYTE Combine(float* run, BYTE& s, const float* operand, BYTE t, int first, int l
         // A divisor that is (almost) zero repeats the result of the bar before.
         for (int k = first; k <= last; ++k) {
             const float d = operand[k];
-            if (std::fabs(static_cast<double>(d)) > kEpsilon) run[k] = run[k] / d;
-            else run[k] = k > first ? run[k - 1] : 0.0f;
+            if (std::fabs(static_cast<double>(d)) > kEpsilon)
+                run[k] = run[k] / d;
+            else
+                run[k] = k > first ? run[k - 1] : 0.0f;
         }
     } else {
         ApplySeries(op, run, operand, first, last);
@@ -371,11 +437,14 @@ int CIndicator::CalcStatements(short first, short last) {
                 }
                 if (code == kOk) {
                     if (shape == 0) {
-                        for (int k = std::max<int>(f, 0); k <= l && k < m_nBars; ++k) line->m_pValue[k] = work[0];
+                        for (int k = std::max<int>(f, 0); k <= l && k < m_nBars; ++k)
+                            line->m_pValue[k] = work[0];
                     } else {
                         const int from = std::max<int>(f, 0);
-                    const int to = std::min<int>(l, m_nBars - 1);
-                    if (to >= from) std::memcpy(line->m_pValue + from, work.get() + from, sizeof(float) * (to - from + 1));
+                        const int to = std::min<int>(l, m_nBars - 1);
+                        if (to >= from)
+                            std::memcpy(line->m_pValue + from, work.get() + from,
+                                        sizeof(float) * (to - from + 1));
                     }
                 }
             }
@@ -429,8 +498,10 @@ BYTE CIndicator::CalExp(char* text, float* result, short& first, short& last, BY
             break;
         }
         if (c == ';') break;
-        if (c == '(') ++open;
-        else if (c == ')' && ++close > open) break;
+        if (c == '(')
+            ++open;
+        else if (c == ')' && ++close > open)
+            break;
     }
     if (open != close) {
         NoteErrorAt(*this, text + strnlen(text, kMaxStatement));
@@ -522,10 +593,18 @@ BYTE CIndicator::ReadExp1(float* result, short& first, short& last, BYTE& mode, 
             const bool equals = m_pCur[1] == '=';
             if (c == '!' && !equals) return kErrLogic;
             switch (c) {
-            case '>': pending = equals ? Op::Ge : Op::Gt; break;
-            case '<': pending = equals ? Op::Le : Op::Lt; break;
-            case '=': pending = Op::Eq; break;
-            default: pending = Op::Ne; break;
+                case '>':
+                    pending = equals ? Op::Ge : Op::Gt;
+                    break;
+                case '<':
+                    pending = equals ? Op::Le : Op::Lt;
+                    break;
+                case '=':
+                    pending = Op::Eq;
+                    break;
+                default:
+                    pending = Op::Ne;
+                    break;
             }
             m_pCur += equals ? 2 : 1;
             operandDue = true;
@@ -688,8 +767,10 @@ BYTE CIndicator::ReadNumber(float* result, short& first, short& last, BYTE& mode
         bool numeric = true;
         int dots = 0;
         while (!EndsOperandToken(*end)) {
-            if (*end == '.') ++dots;
-            else if (*end < '0' || *end > '9') numeric = false;
+            if (*end == '.')
+                ++dots;
+            else if (*end < '0' || *end > '9')
+                numeric = false;
             ++end;
         }
         const int length = static_cast<int>(end - start);
@@ -719,8 +800,8 @@ BYTE CIndicator::ReadNumber(float* result, short& first, short& last, BYTE& mode
 }
 
 // In: mode = the context's series bit. Out: the shape.
-BYTE CIndicator::ReadNamed(const char* token, int length, float* result, short& first, short& last, BYTE& mode,
-                           CExpression* line) {
+BYTE CIndicator::ReadNamed(const char* token, int length, float* result, short& first, short& last,
+                           BYTE& mode, CExpression* line) {
     const std::string_view name(token, static_cast<size_t>(length));
     const BYTE series = mode;
     mode = 0;
@@ -826,7 +907,8 @@ BYTE CIndicator::ReadReference(const char* token, int length, float* result, sho
 
 // ---- built-in names ----
 
-BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last, BYTE& mode, CExpression* line) {
+BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last, BYTE& mode,
+                              CExpression* line) {
     const FuncInfo& info = FuncInfoOf(func);
     // A function that receives the line may write its draw records.
     if (line) line->m_bDrawClean = false;
@@ -836,37 +918,99 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     const short requestedFirst = first;
     const short requestedLast = last;
     switch (info.family) {
-    case Family::MathFunc1: code = ReadMathFunc1(func, result, first, last, context, shape); break;
-    case Family::MathFunc2: code = ReadMathFunc2(func, result, first, last, context, shape); break;
-    case Family::MathFunc3: code = ReadMathFunc3(func, result, first, last, context, shape); break;
-    case Family::DateTime: code = ReadDATETIME(func, result, first, last, context, shape); break;
-    case Family::DateToDay: code = ReadDATETODAY(func, result, first, last, context, shape); break;
-    case Family::BarData: code = ReadBarData(func, result, first, last); break;
-    case Family::MovingWindow: code = ReadMA(func, result, first, last, context, shape); break;
-    case Family::BarsCount: code = ReadBARSCOUNT(func, result, first, last, context, shape); break;
-    case Family::If: code = ReadIf(func, result, first, last, context, shape); break;
-    case Family::Sma: code = ReadSMA(func, result, first, last, context, shape); break;
-    case Family::Cross: code = ReadCROSS(func, result, first, last, context, shape); break;
-    case Family::LongCross: code = ReadLONGCROSS(func, result, first, last, context, shape); break;
-    case Family::LogicalFun: code = ReadLogicalFun(func, result, first, last, context, shape); break;
-    case Family::Count: code = ReadCOUNT(func, result, first, last, context, shape); break;
-    case Family::Last: code = ReadLAST(func, result, first, last, context, shape); break;
-    case Family::FindHigh: code = ReadFINDHIGH(func, result, first, last, context, shape); break;
-    case Family::ForCal: code = ReadForCla(func, result, first, last, context, shape); break;
-    case Family::MFlow: code = ReadMFlow(func, result, first, last, context, shape, line); break;
-    case Family::InModule: code = ReadINModule(func, result, first, last, context, shape, line); break;
-    case Family::ModuleSort: code = ReadModuleSORT(func, result, first, last, context, shape, line); break;
-    case Family::Industry: code = ReadINDUSTRY(func, result, first, last, context, shape, line); break;
-    case Family::StrCat: code = ReadSTRCAT(func, result, first, last, context, shape, line); break;
-    case Family::Con2Str: code = ReadCON2STR(func, result, first, last, context, shape, line); break;
-    case Family::InfoFile: code = ReadINFOFILE(func, result, first, last, context, shape, line); break;
-    case Family::String: code = ReadSTRING(func, result, first, last, context, shape, line); break;
-    case Family::Strategy: code = kErrUndefined; break;
-    case Family::Draw: code = ReadDrawFunc(func, result, first, last, context, shape, line); break;
-    case Family::Winner: code = ReadWINNER(func, result, first, last, context, shape); break;
-    case Family::Zig: code = ReadZIG(func, result, first, last, context, shape); break;
-    case Family::Peak: code = ReadPEAK(func, result, first, last, context, shape); break;
-    case Family::Sar: code = ReadSAR(func, result, first, last, context, shape); break;
+        case Family::MathFunc1:
+            code = ReadMathFunc1(func, result, first, last, context, shape);
+            break;
+        case Family::MathFunc2:
+            code = ReadMathFunc2(func, result, first, last, context, shape);
+            break;
+        case Family::MathFunc3:
+            code = ReadMathFunc3(func, result, first, last, context, shape);
+            break;
+        case Family::DateTime:
+            code = ReadDATETIME(func, result, first, last, context, shape);
+            break;
+        case Family::DateToDay:
+            code = ReadDATETODAY(func, result, first, last, context, shape);
+            break;
+        case Family::BarData:
+            code = ReadBarData(func, result, first, last);
+            break;
+        case Family::MovingWindow:
+            code = ReadMA(func, result, first, last, context, shape);
+            break;
+        case Family::BarsCount:
+            code = ReadBARSCOUNT(func, result, first, last, context, shape);
+            break;
+        case Family::If:
+            code = ReadIf(func, result, first, last, context, shape);
+            break;
+        case Family::Sma:
+            code = ReadSMA(func, result, first, last, context, shape);
+            break;
+        case Family::Cross:
+            code = ReadCROSS(func, result, first, last, context, shape);
+            break;
+        case Family::LongCross:
+            code = ReadLONGCROSS(func, result, first, last, context, shape);
+            break;
+        case Family::LogicalFun:
+            code = ReadLogicalFun(func, result, first, last, context, shape);
+            break;
+        case Family::Count:
+            code = ReadCOUNT(func, result, first, last, context, shape);
+            break;
+        case Family::Last:
+            code = ReadLAST(func, result, first, last, context, shape);
+            break;
+        case Family::FindHigh:
+            code = ReadFINDHIGH(func, result, first, last, context, shape);
+            break;
+        case Family::ForCal:
+            code = ReadForCla(func, result, first, last, context, shape);
+            break;
+        case Family::MFlow:
+            code = ReadMFlow(func, result, first, last, context, shape, line);
+            break;
+        case Family::InModule:
+            code = ReadINModule(func, result, first, last, context, shape, line);
+            break;
+        case Family::ModuleSort:
+            code = ReadModuleSORT(func, result, first, last, context, shape, line);
+            break;
+        case Family::Industry:
+            code = ReadINDUSTRY(func, result, first, last, context, shape, line);
+            break;
+        case Family::StrCat:
+            code = ReadSTRCAT(func, result, first, last, context, shape, line);
+            break;
+        case Family::Con2Str:
+            code = ReadCON2STR(func, result, first, last, context, shape, line);
+            break;
+        case Family::InfoFile:
+            code = ReadINFOFILE(func, result, first, last, context, shape, line);
+            break;
+        case Family::String:
+            code = ReadSTRING(func, result, first, last, context, shape, line);
+            break;
+        case Family::Strategy:
+            code = kErrUndefined;
+            break;
+        case Family::Draw:
+            code = ReadDrawFunc(func, result, first, last, context, shape, line);
+            break;
+        case Family::Winner:
+            code = ReadWINNER(func, result, first, last, context, shape);
+            break;
+        case Family::Zig:
+            code = ReadZIG(func, result, first, last, context, shape);
+            break;
+        case Family::Peak:
+            code = ReadPEAK(func, result, first, last, context, shape);
+            break;
+        case Family::Sar:
+            code = ReadSAR(func, result, first, last, context, shape);
+            break;
     }
     mode = shape;
     // A function never widens the range of the expression it is part of: REF(C,1) after
@@ -888,13 +1032,37 @@ BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
         BarColumns::Field field = BarColumns::kFields;
         float CHisDay::*member = nullptr;
         switch (func) {
-        case F_OPEN: case F_O: field = BarColumns::kOpen; member = &CHisDay::m_fOpen; break;
-        case F_HIGH: case F_H: field = BarColumns::kHigh; member = &CHisDay::m_fHigh; break;
-        case F_LOW: case F_L: field = BarColumns::kLow; member = &CHisDay::m_fLow; break;
-        case F_CLOSE: case F_C: field = BarColumns::kClose; member = &CHisDay::m_fClose; break;
-        case F_AMOUNT: field = BarColumns::kAmount; member = &CHisDay::m_fAmount; break;
-        case F_VOL: case F_V: field = BarColumns::kVolume; member = &CHisDay::m_fVolume; break;
-        default: break;
+            case F_OPEN:
+            case F_O:
+                field = BarColumns::kOpen;
+                member = &CHisDay::m_fOpen;
+                break;
+            case F_HIGH:
+            case F_H:
+                field = BarColumns::kHigh;
+                member = &CHisDay::m_fHigh;
+                break;
+            case F_LOW:
+            case F_L:
+                field = BarColumns::kLow;
+                member = &CHisDay::m_fLow;
+                break;
+            case F_CLOSE:
+            case F_C:
+                field = BarColumns::kClose;
+                member = &CHisDay::m_fClose;
+                break;
+            case F_AMOUNT:
+                field = BarColumns::kAmount;
+                member = &CHisDay::m_fAmount;
+                break;
+            case F_VOL:
+            case F_V:
+                field = BarColumns::kVolume;
+                member = &CHisDay::m_fVolume;
+                break;
+            default:
+                break;
         }
         if (field != BarColumns::kFields) {
             const int count = m_nBars;
@@ -911,74 +1079,122 @@ BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
         }
     }
     switch (func) {
-    case F_HIGH: case F_H: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fHigh; break;
-    case F_OPEN: case F_O: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fOpen; break;
-    case F_LOW: case F_L: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fLow; break;
-    case F_CLOSE: case F_C: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fClose; break;
-    case F_AMOUNT: for (int k = f; k <= l; ++k) result[k] = bars[k].m_fAmount; break;
-    case F_VOL: case F_V: {
-        const float divisor = VolumeDivisor(m_nStockId);
-        for (int k = f; k <= l; ++k) result[k] = divisor == 1 ? bars[k].m_fVolume : bars[k].m_fVolume / divisor;
-        break;
-    }
-    case F_BUYVOL: case F_SELLVOL: {
-        const CStock* stock = g_MyGetStock(m_nStockId);
-        if (!stock) return kErrStock;
-        const float divisor = VolumeDivisor(m_nStockId);
-        float v = stock->GetValue(func == F_BUYVOL ? 66 : 51);
-        if (divisor != 1) v = v / divisor;
-        for (int k = f; k <= l; ++k) result[k] = v;
-        break;
-    }
-    case F_CAPITAL:
-        if (const CStock* stock = g_MyGetStock(m_nStockId)) {
-            const float v = stock->GetValue(94) * 100;
+        case F_HIGH:
+        case F_H:
+            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fHigh;
+            break;
+        case F_OPEN:
+        case F_O:
+            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fOpen;
+            break;
+        case F_LOW:
+        case F_L:
+            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fLow;
+            break;
+        case F_CLOSE:
+        case F_C:
+            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fClose;
+            break;
+        case F_AMOUNT:
+            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fAmount;
+            break;
+        case F_VOL:
+        case F_V: {
+            const float divisor = VolumeDivisor(m_nStockId);
+            for (int k = f; k <= l; ++k)
+                result[k] = divisor == 1 ? bars[k].m_fVolume : bars[k].m_fVolume / divisor;
+            break;
+        }
+        case F_BUYVOL:
+        case F_SELLVOL: {
+            const CStock* stock = g_MyGetStock(m_nStockId);
+            if (!stock) return kErrStock;
+            const float divisor = VolumeDivisor(m_nStockId);
+            float v = stock->GetValue(func == F_BUYVOL ? 66 : 51);
+            if (divisor != 1) v = v / divisor;
             for (int k = f; k <= l; ++k) result[k] = v;
+            break;
         }
-        break;
-    case F_SETCODE: {
-        const float v = static_cast<float>(m_nStockId / 1000000);
-        for (int k = f; k <= l; ++k) result[k] = v;
-        break;
-    }
-    case F_ISINDEX: {
-        const CStock* stock = g_MyGetStock(m_nStockId);
-        const float v = (stock && stock->IsIndex()) ? 1.0f : 0.0f;
-        for (int k = f; k <= l; ++k) result[k] = v;
-        break;
-    }
-    case F_INDEXC: case F_INDEXH: case F_INDEXL: case F_INDEXO: case F_INDEXV: case F_INDEXA:
-    case F_INDEXADV: case F_INDEXDEC: {
-        CIndex& index = m_nStockId <= 1000000 ? g_MyIndexSH : g_MyIndexSZ;
-        for (int k = f; k <= l; ++k) {
-            const CHisDay* day = index.GetDay(bars[k].m_lDate);
-            if (!day) continue;
-            switch (func) {
-            case F_INDEXC: result[k] = day->m_fClose; break;
-            case F_INDEXH: result[k] = day->m_fHigh; break;
-            case F_INDEXL: result[k] = day->m_fLow; break;
-            case F_INDEXO: result[k] = day->m_fOpen; break;
-            case F_INDEXV: result[k] = day->m_fVolume; break;
-            case F_INDEXA: result[k] = day->m_fAmount; break;
-            case F_INDEXADV: result[k] = static_cast<float>(day->m_dwRiseFall & 0x3FF); break;
-            default: result[k] = static_cast<float>((day->m_dwRiseFall >> 10) & 0x3FF); break;
+        case F_CAPITAL:
+            if (const CStock* stock = g_MyGetStock(m_nStockId)) {
+                const float v = stock->GetValue(94) * 100;
+                for (int k = f; k <= l; ++k) result[k] = v;
             }
+            break;
+        case F_SETCODE: {
+            const float v = static_cast<float>(m_nStockId / 1000000);
+            for (int k = f; k <= l; ++k) result[k] = v;
+            break;
         }
-        break;
-    }
-    case F_ADVANCE: case F_DECLINE: {
-        const CStock* stock = g_MyGetStock(m_nStockId);
-        if (!stock || !stock->IsIndex()) return kErrStock;
-        const int shift = func == F_ADVANCE ? 0 : 10;
-        for (int k = f; k <= l; ++k) result[k] = static_cast<float>((bars[k].m_dwRiseFall >> shift) & 0x3FF);
-        break;
-    }
-    case F_CURRBARSCOUNT: for (int k = f; k <= l; ++k) result[k] = static_cast<float>(last - k + 1); break;
-    case F_TOTALBARSCOUNT: for (int k = f; k <= l; ++k) result[k] = static_cast<float>(last + 1); break;
-    case F_INLASTBAR: case F_ISLASTBAR: for (int k = f; k <= l; ++k) result[k] = k == last ? 1.0f : 0.0f; break;
-    default:
-        // POS, the fund-flow names and DDX...: recognised, nothing computed (all zero).
-        break;
+        case F_ISINDEX: {
+            const CStock* stock = g_MyGetStock(m_nStockId);
+            const float v = (stock && stock->IsIndex()) ? 1.0f : 0.0f;
+            for (int k = f; k <= l; ++k) result[k] = v;
+            break;
+        }
+        case F_INDEXC:
+        case F_INDEXH:
+        case F_INDEXL:
+        case F_INDEXO:
+        case F_INDEXV:
+        case F_INDEXA:
+        case F_INDEXADV:
+        case F_INDEXDEC: {
+            CIndex& index = m_nStockId <= 1000000 ? g_MyIndexSH : g_MyIndexSZ;
+            for (int k = f; k <= l; ++k) {
+                const CHisDay* day = index.GetDay(bars[k].m_lDate);
+                if (!day) continue;
+                switch (func) {
+                    case F_INDEXC:
+                        result[k] = day->m_fClose;
+                        break;
+                    case F_INDEXH:
+                        result[k] = day->m_fHigh;
+                        break;
+                    case F_INDEXL:
+                        result[k] = day->m_fLow;
+                        break;
+                    case F_INDEXO:
+                        result[k] = day->m_fOpen;
+                        break;
+                    case F_INDEXV:
+                        result[k] = day->m_fVolume;
+                        break;
+                    case F_INDEXA:
+                        result[k] = day->m_fAmount;
+                        break;
+                    case F_INDEXADV:
+                        result[k] = static_cast<float>(day->m_dwRiseFall & 0x3FF);
+                        break;
+                    default:
+                        result[k] = static_cast<float>((day->m_dwRiseFall >> 10) & 0x3FF);
+                        break;
+                }
+            }
+            break;
+        }
+        case F_ADVANCE:
+        case F_DECLINE: {
+            const CStock* stock = g_MyGetStock(m_nStockId);
+            if (!stock || !stock->IsIndex()) return kErrStock;
+            const int shift = func == F_ADVANCE ? 0 : 10;
+            for (int k = f; k <= l; ++k)
+                result[k] = static_cast<float>((bars[k].m_dwRiseFall >> shift) & 0x3FF);
+            break;
+        }
+        case F_CURRBARSCOUNT:
+            for (int k = f; k <= l; ++k) result[k] = static_cast<float>(last - k + 1);
+            break;
+        case F_TOTALBARSCOUNT:
+            for (int k = f; k <= l; ++k) result[k] = static_cast<float>(last + 1);
+            break;
+        case F_INLASTBAR:
+        case F_ISLASTBAR:
+            for (int k = f; k <= l; ++k) result[k] = k == last ? 1.0f : 0.0f;
+            break;
+        default:
+            // POS, the fund-flow names and DDX...: recognised, nothing computed (all zero).
+            break;
     }
     return kOk;
 }

@@ -11,13 +11,23 @@ namespace {
 
 bool IsOperator(int kind) {
     switch (kind) {
-    case TokenKind::Plus: case TokenKind::Minus: case TokenKind::Multiply: case TokenKind::Divide:
-    case TokenKind::And: case TokenKind::Or: case TokenKind::Less: case TokenKind::LessEqual:
-    case TokenKind::Equal: case TokenKind::NotEqual: case TokenKind::Greater: case TokenKind::GreaterEqual:
-    case TokenKind::AndAnd: case TokenKind::OrOr:
-        return true;
-    default:
-        return false;
+        case TokenKind::Plus:
+        case TokenKind::Minus:
+        case TokenKind::Multiply:
+        case TokenKind::Divide:
+        case TokenKind::And:
+        case TokenKind::Or:
+        case TokenKind::Less:
+        case TokenKind::LessEqual:
+        case TokenKind::Equal:
+        case TokenKind::NotEqual:
+        case TokenKind::Greater:
+        case TokenKind::GreaterEqual:
+        case TokenKind::AndAnd:
+        case TokenKind::OrOr:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -119,70 +129,70 @@ SYNTestLineResult CFormulaSyntax::CheckLineExpress(char* expression, const std::
             ops.push_back({static_cast<int16_t>(kind), 2, 2});
         } else {
             switch (kind) {
-            case TokenKind::Keyword: {
-                justOpened = true;
-                frames.push_back(Frame{text, 1, 0, {}, {}});
-                const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1);
-                if (f && f->argCount == 0) {
-                    frames.pop_back();
-                    (frames.empty() ? topList : frames.back().list).push_back({2, text, 0});
-                    justOpened = false;
+                case TokenKind::Keyword: {
+                    justOpened = true;
+                    frames.push_back(Frame{text, 1, 0, {}, {}});
+                    const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1);
+                    if (f && f->argCount == 0) {
+                        frames.pop_back();
+                        (frames.empty() ? topList : frames.back().list).push_back({2, text, 0});
+                        justOpened = false;
+                    }
+                    break;
                 }
-                break;
-            }
-            case TokenKind::Number:
-                list.push_back({0, text, 0});
-                break;
-            case TokenKind::LeftParen:
-                if (justOpened) {
-                    justOpened = false;
-                } else {
-                    if (!frames.empty()) ++frames.back().depth;
-                    ops.push_back({TokenKind::LeftParen, 2, 0});
-                }
-                break;
-            case TokenKind::RightParen:
-                if (frames.empty()) {
-                    if (!CheckLParen(topOps)) return failed();
-                    PopToParen(topOps, topList);
-                } else if (frames.back().depth == 1) {
-                    Frame& frame = frames.back();
-                    if (!Drain(frame.ops, frame.list)) return failed();
-                    if (!IsValidAfExpress(frame.list)) return failed();
-                    const std::string name = frame.name;
-                    frames.pop_back();
-                    (frames.empty() ? topList : frames.back().list).push_back({2, name, 0});
-                } else {
-                    Frame& frame = frames.back();
-                    --frame.depth;
-                    if (!CheckLParen(frame.ops)) return failed();
-                    PopToParen(frame.ops, frame.list);
-                }
-                break;
-            case TokenKind::Comma:
-                if (!frames.empty()) {
-                    Frame& frame = frames.back();
-                    if (!Drain(frame.ops, frame.list)) return failed();
-                    if (!IsValidAfExpress(frame.list)) return failed();
-                    frame.list.clear();
-                    frame.ops.clear();
-                    ++frame.args;
-                }
-                break;
-            case TokenKind::Name:
-                // The LINE of NAME.LINE is part of the operand NAME, even when it is named like
-                // an indicator of its own.
-                if (SynIsIndicatorLine(sink, s, i)) break;
-                if (IsKeyWord(text) || IsIdentifyName(text) || IsParamName(params, text) ||
-                    (!frames.empty() && SynIsTextFunction(frames.back().name)) || IsIndicatorName(text)) {
+                case TokenKind::Number:
                     list.push_back({0, text, 0});
-                }
-                break;
-            case TokenKind::Comment:
-                commentSeen = true;
-                break;
-            default:
-                break;
+                    break;
+                case TokenKind::LeftParen:
+                    if (justOpened) {
+                        justOpened = false;
+                    } else {
+                        if (!frames.empty()) ++frames.back().depth;
+                        ops.push_back({TokenKind::LeftParen, 2, 0});
+                    }
+                    break;
+                case TokenKind::RightParen:
+                    if (frames.empty()) {
+                        if (!CheckLParen(topOps)) return failed();
+                        PopToParen(topOps, topList);
+                    } else if (frames.back().depth == 1) {
+                        Frame& frame = frames.back();
+                        if (!Drain(frame.ops, frame.list)) return failed();
+                        if (!IsValidAfExpress(frame.list)) return failed();
+                        const std::string name = frame.name;
+                        frames.pop_back();
+                        (frames.empty() ? topList : frames.back().list).push_back({2, name, 0});
+                    } else {
+                        Frame& frame = frames.back();
+                        --frame.depth;
+                        if (!CheckLParen(frame.ops)) return failed();
+                        PopToParen(frame.ops, frame.list);
+                    }
+                    break;
+                case TokenKind::Comma:
+                    if (!frames.empty()) {
+                        Frame& frame = frames.back();
+                        if (!Drain(frame.ops, frame.list)) return failed();
+                        if (!IsValidAfExpress(frame.list)) return failed();
+                        frame.list.clear();
+                        frame.ops.clear();
+                        ++frame.args;
+                    }
+                    break;
+                case TokenKind::Name:
+                    // The LINE of NAME.LINE is part of the operand NAME, even when it is named like
+                    // an indicator of its own.
+                    if (SynIsIndicatorLine(sink, s, i)) break;
+                    if (IsKeyWord(text) || IsIdentifyName(text) || IsParamName(params, text) ||
+                        (!frames.empty() && SynIsTextFunction(frames.back().name)) || IsIndicatorName(text)) {
+                        list.push_back({0, text, 0});
+                    }
+                    break;
+                case TokenKind::Comment:
+                    commentSeen = true;
+                    break;
+                default:
+                    break;
             }
         }
         prevKind = kind;

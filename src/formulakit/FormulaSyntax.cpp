@@ -16,8 +16,12 @@
 
 namespace {
 
-bool IsStripChar(char c) { return c == ';' || c == ' ' || c == '\r' || c == '\n'; }
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsStripChar(char c) {
+    return c == ';' || c == ' ' || c == '\r' || c == '\n';
+}
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string TrimSpace(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -28,8 +32,9 @@ std::string TrimSpace(const std::string& s) {
 
 // The twelve functions whose arguments may hold free text.
 bool IsTextFunction(const std::string& name) {
-    static const char* const kNames[] = {"DRAWTEXT", "STRATEGY", "STRCAT", "MODULESORT", "INMODULE", "DRAWTEXT_FIX",
-                                         "DRAWTEXT_OFFSET", "DRAWNUMBER", "INFOFILE", "DRAWBMP", "DRAWGBK", "STRING"};
+    static const char* const kNames[] = {"DRAWTEXT", "STRATEGY",     "STRCAT",          "MODULESORT",
+                                         "INMODULE", "DRAWTEXT_FIX", "DRAWTEXT_OFFSET", "DRAWNUMBER",
+                                         "INFOFILE", "DRAWBMP",      "DRAWGBK",         "STRING"};
     for (const char* n : kNames)
         if (name == n) return true;
     return false;
@@ -54,16 +59,20 @@ bool SynIsIndicatorLine(CMyLexicalAnaly& sink, const std::string& s, int i) {
     const LexToken base = sink.TokenAt(i - 2);
     const LexToken line = sink.TokenAt(i);
     const int size = static_cast<int>(s.size());
-    if (dot.nLength != 1 || dot.nStart < 0 || dot.nStart >= size || s[static_cast<size_t>(dot.nStart)] != '.') return false;
+    if (dot.nLength != 1 || dot.nStart < 0 || dot.nStart >= size || s[static_cast<size_t>(dot.nStart)] != '.')
+        return false;
     if (base.nType != TokenKind::Name && base.nType != TokenKind::Keyword) return false;
-    if (base.nStart < 0 || base.nLength < 0 || base.nStart + base.nLength != dot.nStart || base.nStart + base.nLength > size)
+    if (base.nStart < 0 || base.nLength < 0 || base.nStart + base.nLength != dot.nStart ||
+        base.nStart + base.nLength > size)
         return false;
     if (line.nStart != dot.nStart + 1) return false;
     const std::string name = s.substr(static_cast<size_t>(base.nStart), static_cast<size_t>(base.nLength));
     return g_MyGetIndicator(name.c_str(), 0) != nullptr;
 }
 
-bool SynIsTextFunction(const std::string& name) { return IsTextFunction(name); }
+bool SynIsTextFunction(const std::string& name) {
+    return IsTextFunction(name);
+}
 
 void SynUpperGbk(std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -79,8 +88,10 @@ void SynUpperGbk(std::string& text) {
 std::vector<std::string> CFormulaSyntax::LoadKeyWord() {
     // The editor's list, written as it keeps it: a leading blank, each word ended by a comma.
     static const char kList[] =
-        " OPEN,O,CLOSE,C,H,HIGH,L,LOW,VOL,V,ADVANCE,DECLINE,AMOUNT,VOLINSTK,BUYVOL,SELLVOL,ISBUYORDER,CAPITAL,"
-        "LONGNUM,SHORTNUM,LONGPROPORTION,INDEXO,INDEXH,INDEXL,INDEXA,INDEXC,INDEXADV,INDEXDEC,INDEXV,DRAWNULL,"
+        " OPEN,O,CLOSE,C,H,HIGH,L,LOW,VOL,V,ADVANCE,DECLINE,AMOUNT,VOLINSTK,BUYVOL,SELLVOL,ISBUYORDER,"
+        "CAPITAL,"
+        "LONGNUM,SHORTNUM,LONGPROPORTION,INDEXO,INDEXH,INDEXL,INDEXA,INDEXC,INDEXADV,INDEXDEC,INDEXV,"
+        "DRAWNULL,"
         "PERIOD,DATE,TIME,YEAR,MONTH,WEEKDAY,DAY,HOUR,MINUTE,FROMOPEN,CURRBARSCOUNT,TOTALBARSCOUNT,";
     std::vector<std::string> words;
     const std::string list(kList + 1);
@@ -94,7 +105,8 @@ std::vector<std::string> CFormulaSyntax::LoadKeyWord() {
 
 CFormulaSyntax::CFormulaSyntax() : m_keyWords(LoadKeyWord()) {
     m_module = LoadLibrary("tokenizer.dll");
-    if (m_module) m_check = reinterpret_cast<MyLexicalAnalysisFn>(GetProcAddress(m_module, "MyLexicalAnalysis"));
+    if (m_module)
+        m_check = reinterpret_cast<MyLexicalAnalysisFn>(GetProcAddress(m_module, "MyLexicalAnalysis"));
 }
 
 CFormulaSyntax::~CFormulaSyntax() {
@@ -245,145 +257,146 @@ SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::
         }
         const std::string text = s.substr(static_cast<size_t>(t.nStart), static_cast<size_t>(t.nLength));
         switch (t.nType) {
-        case TokenKind::Keyword: {
-            ++keywords;
-            calls.push_back({text, 1, keywords, 0, t.nStart});
-            justOpened = true;
-            const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1);
-            if (f && f->argCount == 0) {
-                calls.pop_back();
-                justOpened = false;
-                if (first) nonNameStart = true;
-            }
-            break;
-        }
-        case TokenKind::Number:
-            if (first) nonNameStart = true;
-            break;
-        case TokenKind::Colon:
-            if (first) nonNameStart = true;
-            if (calls.empty() && colonStart < 0) {
-                colonStart = t.nStart;
-                colonLen = t.nLength;
-                if (cand.empty()) fail(SYN_SYNTAX, s, t.nStart);
-            } else {
-                fail(SYN_SYNTAX, s, t.nStart);
-            }
-            if (nonNameStart) fail(SYN_BAD_START, s, t.nStart);
-            break;
-        case TokenKind::Assign:
-            if (first) nonNameStart = true;
-            if (calls.empty() && assignStart < 0) {
-                assignStart = t.nStart;
-                assignLen = t.nLength;
-                if (candPending && (IsParamName(params, cand) || IsIdentifyName(cand))) {
-                    candPending = false;
-                    candPos = 0;
-                }
-            } else if (calls.empty()) {
-                fail(SYN_SECOND_ASSIGN, s, t.nStart);
-            } else {
-                fail(SYN_SYNTAX, s, t.nStart);
-            }
-            if (nonNameStart) fail(SYN_SYNTAX, s, t.nStart);
-            break;
-        case TokenKind::LeftParen:
-            if (justOpened) {
-                justOpened = false;
-            } else {
-                if (!calls.empty()) ++calls.back().depth;
-                if (first) nonNameStart = true;
-            }
-            break;
-        case TokenKind::RightParen:
-            if (!calls.empty()) {
-                Call& call = calls.back();
-                if (call.depth == 1) {
-                    const int args = call.separators + 1;
-                    if (const FUN_ITEM* f = g_MyFunsMng.FindFun(call.name.c_str(), 1)) {
-                        if (f->argCount != args) fail(SYN_BAD_ARGUMENTS, call.name, call.start);
-                    } else if (CIndicator* ind = IsIndicatorName(call.name)) {
-                        if (ind->m_arParam.GetSize() < args) fail(SYN_INDICATOR_ARGS, call.name, call.start);
-                    } else {
-                        fail(SYN_BAD_FUNCTION, call.name, call.start);
-                    }
+            case TokenKind::Keyword: {
+                ++keywords;
+                calls.push_back({text, 1, keywords, 0, t.nStart});
+                justOpened = true;
+                const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1);
+                if (f && f->argCount == 0) {
                     calls.pop_back();
+                    justOpened = false;
+                    if (first) nonNameStart = true;
+                }
+                break;
+            }
+            case TokenKind::Number:
+                if (first) nonNameStart = true;
+                break;
+            case TokenKind::Colon:
+                if (first) nonNameStart = true;
+                if (calls.empty() && colonStart < 0) {
+                    colonStart = t.nStart;
+                    colonLen = t.nLength;
+                    if (cand.empty()) fail(SYN_SYNTAX, s, t.nStart);
                 } else {
-                    --call.depth;
+                    fail(SYN_SYNTAX, s, t.nStart);
                 }
-            }
-            if (first) nonNameStart = true;
-            break;
-        case TokenKind::Comma:
-            if (!calls.empty() && calls.back().depth == 1) ++calls.back().separators;
-            if (first) nonNameStart = true;
-            break;
-        case TokenKind::Quote: {
-            bool allowed = false;
-            if (!calls.empty()) {
-                const Call& call = calls.back();
-                allowed = call.name == "DRAWTEXT" ? call.separators == 2 : IsTextFunction(call.name);
-            }
-            if (!allowed) {
-                fail(SYN_STRING, s, t.nStart);
-                return r;
-            }
-            break;
-        }
-        case TokenKind::Name:
-            if (SynIsIndicatorLine(sink, s, i)) {
-                // the line name of a NAME.LINE reference to an indicator
-            } else if (!calls.empty() && IsTextFunction(calls.back().name)) {
-                candPending = false;
-            } else if (!calls.empty()) {
-                if (!(g_MyFunsMng.FindFun(text.c_str(), 1) || IsParamName(params, text) || IsIdentifyName(text) ||
-                      IsIndicatorName(text) || IsKeyWord(text))) {
-                    cand = text;
-                    candPos = t.nStart;
-                    candPending = true;
+                if (nonNameStart) fail(SYN_BAD_START, s, t.nStart);
+                break;
+            case TokenKind::Assign:
+                if (first) nonNameStart = true;
+                if (calls.empty() && assignStart < 0) {
+                    assignStart = t.nStart;
+                    assignLen = t.nLength;
+                    if (candPending && (IsParamName(params, cand) || IsIdentifyName(cand))) {
+                        candPending = false;
+                        candPos = 0;
+                    }
+                } else if (calls.empty()) {
+                    fail(SYN_SECOND_ASSIGN, s, t.nStart);
+                } else {
+                    fail(SYN_SYNTAX, s, t.nStart);
                 }
-            } else if (const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1)) {
-                if (f->category == 15) {
-                    if (f->modifierKind == FUN_MODIFIER_COLOR) {
-                        colorStart = t.nStart;
-                        color = f->modifierValue;
-                    } else if (f->modifierKind == FUN_MODIFIER_THICKNESS) {
-                        thickStart = t.nStart;
-                        // Only a digit 1-9 right after LINETHICK sets the thickness.
-                        const size_t at = static_cast<size_t>(t.nStart) + 9;
-                        thick = at < s.size() && s[at] >= '1' && s[at] <= '9' ? s[at] - '0' : 1;
-                    } else if (f->modifierKind == FUN_MODIFIER_STYLE) {
-                        styleStart = t.nStart;
-                        style = f->modifierValue;
-                        if (text == "NODRAW") nodraw = true;
+                if (nonNameStart) fail(SYN_SYNTAX, s, t.nStart);
+                break;
+            case TokenKind::LeftParen:
+                if (justOpened) {
+                    justOpened = false;
+                } else {
+                    if (!calls.empty()) ++calls.back().depth;
+                    if (first) nonNameStart = true;
+                }
+                break;
+            case TokenKind::RightParen:
+                if (!calls.empty()) {
+                    Call& call = calls.back();
+                    if (call.depth == 1) {
+                        const int args = call.separators + 1;
+                        if (const FUN_ITEM* f = g_MyFunsMng.FindFun(call.name.c_str(), 1)) {
+                            if (f->argCount != args) fail(SYN_BAD_ARGUMENTS, call.name, call.start);
+                        } else if (CIndicator* ind = IsIndicatorName(call.name)) {
+                            if (ind->m_arParam.GetSize() < args)
+                                fail(SYN_INDICATOR_ARGS, call.name, call.start);
+                        } else {
+                            fail(SYN_BAD_FUNCTION, call.name, call.start);
+                        }
+                        calls.pop_back();
+                    } else {
+                        --call.depth;
                     }
                 }
-            } else if (text.size() == 11 && text.compare(0, 5, "COLOR") == 0) {
-                colorStart = t.nStart;
-                const long bb = std::strtol(text.substr(5, 2).c_str(), nullptr, 16);
-                const long gg = std::strtol(text.substr(7, 2).c_str(), nullptr, 16);
-                const long rr = std::strtol(text.substr(9, 2).c_str(), nullptr, 16);
-                color = static_cast<int>(rr + gg * 256 + bb * 65536);
-            } else if (IsParamName(params, text) || IsIdentifyName(text)) {
-                // a parameter or an earlier statement's name
-            } else if (IsIndicatorName(text)) {
-                // Outside calls an indicator is named by one of its lines (NAME.LINE); the bare
-                // name is only allowed as the name this statement defines.
-                if (!SynIsIndicatorLine(sink, s, i + 2)) {
+                if (first) nonNameStart = true;
+                break;
+            case TokenKind::Comma:
+                if (!calls.empty() && calls.back().depth == 1) ++calls.back().separators;
+                if (first) nonNameStart = true;
+                break;
+            case TokenKind::Quote: {
+                bool allowed = false;
+                if (!calls.empty()) {
+                    const Call& call = calls.back();
+                    allowed = call.name == "DRAWTEXT" ? call.separators == 2 : IsTextFunction(call.name);
+                }
+                if (!allowed) {
+                    fail(SYN_STRING, s, t.nStart);
+                    return r;
+                }
+                break;
+            }
+            case TokenKind::Name:
+                if (SynIsIndicatorLine(sink, s, i)) {
+                    // the line name of a NAME.LINE reference to an indicator
+                } else if (!calls.empty() && IsTextFunction(calls.back().name)) {
+                    candPending = false;
+                } else if (!calls.empty()) {
+                    if (!(g_MyFunsMng.FindFun(text.c_str(), 1) || IsParamName(params, text) ||
+                          IsIdentifyName(text) || IsIndicatorName(text) || IsKeyWord(text))) {
+                        cand = text;
+                        candPos = t.nStart;
+                        candPending = true;
+                    }
+                } else if (const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1)) {
+                    if (f->category == 15) {
+                        if (f->modifierKind == FUN_MODIFIER_COLOR) {
+                            colorStart = t.nStart;
+                            color = f->modifierValue;
+                        } else if (f->modifierKind == FUN_MODIFIER_THICKNESS) {
+                            thickStart = t.nStart;
+                            // Only a digit 1-9 right after LINETHICK sets the thickness.
+                            const size_t at = static_cast<size_t>(t.nStart) + 9;
+                            thick = at < s.size() && s[at] >= '1' && s[at] <= '9' ? s[at] - '0' : 1;
+                        } else if (f->modifierKind == FUN_MODIFIER_STYLE) {
+                            styleStart = t.nStart;
+                            style = f->modifierValue;
+                            if (text == "NODRAW") nodraw = true;
+                        }
+                    }
+                } else if (text.size() == 11 && text.compare(0, 5, "COLOR") == 0) {
+                    colorStart = t.nStart;
+                    const long bb = std::strtol(text.substr(5, 2).c_str(), nullptr, 16);
+                    const long gg = std::strtol(text.substr(7, 2).c_str(), nullptr, 16);
+                    const long rr = std::strtol(text.substr(9, 2).c_str(), nullptr, 16);
+                    color = static_cast<int>(rr + gg * 256 + bb * 65536);
+                } else if (IsParamName(params, text) || IsIdentifyName(text)) {
+                    // a parameter or an earlier statement's name
+                } else if (IsIndicatorName(text)) {
+                    // Outside calls an indicator is named by one of its lines (NAME.LINE); the bare
+                    // name is only allowed as the name this statement defines.
+                    if (!SynIsIndicatorLine(sink, s, i + 2)) {
+                        cand = text;
+                        candPos = t.nStart;
+                        candPending = true;
+                    }
+                } else if (!cand.empty() && candPending) {
+                    fail(SYN_REDEFINED, text, t.nStart);
+                } else {
                     cand = text;
                     candPos = t.nStart;
                     candPending = true;
                 }
-            } else if (!cand.empty() && candPending) {
-                fail(SYN_REDEFINED, text, t.nStart);
-            } else {
-                cand = text;
-                candPos = t.nStart;
-                candPending = true;
-            }
-            break;
-        default:
-            break;
+                break;
+            default:
+                break;
         }
     }
 
@@ -421,7 +434,8 @@ SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::
         }
         while (expStart < expEnd && IsSpace(s[static_cast<size_t>(expStart)])) ++expStart;
         while (expEnd > expStart && IsSpace(s[static_cast<size_t>(expEnd - 1)])) --expEnd;
-        std::string expression = s.substr(static_cast<size_t>(expStart), static_cast<size_t>(expEnd - expStart));
+        std::string expression =
+            s.substr(static_cast<size_t>(expStart), static_cast<size_t>(expEnd - expStart));
 
         const int opStart = assignStart >= 0 ? assignStart : colonStart;
         std::string name;

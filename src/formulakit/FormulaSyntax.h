@@ -28,25 +28,25 @@ class CMyLexicalAnaly;
 // Result codes of the checker (the formula dialog shows its own text for each).
 enum : int32_t {
     SYN_OK = 0,
-    SYN_EMPTY = -3,           // no text
-    SYN_BAD_FUNCTION = -4,    // a call of an unknown function
-    SYN_BAD_ARGUMENTS = -5,   // a catalogue function with the wrong number of arguments
-    SYN_OPEN_CALL = -6,       // a call still open at the end of the statement
-    SYN_SYNTAX = -7,          // misplaced ":" or ":=", or a name or text over its limit
-    SYN_SECOND_ASSIGN = -8,   // a second ":="
-    SYN_UNKNOWN_NAME = -9,    // an unknown name, or a token over 256 bytes
-    SYN_INDICATOR_ARGS = -10, // more arguments than the indicator has parameters
-    SYN_EXPRESSION = -11,     // the expression does not reduce to one value, or is too long
-    SYN_STRING = -12,         // a string outside the text functions
-    SYN_REDEFINED = -13,      // a second unknown name while one is pending
-    SYN_BAD_START = -14,      // ":" in a statement that does not begin with a name
-    SYN_NO_TOKENIZER = -30,   // the tokenizer module could not be loaded
+    SYN_EMPTY = -3,            // no text
+    SYN_BAD_FUNCTION = -4,     // a call of an unknown function
+    SYN_BAD_ARGUMENTS = -5,    // a catalogue function with the wrong number of arguments
+    SYN_OPEN_CALL = -6,        // a call still open at the end of the statement
+    SYN_SYNTAX = -7,           // misplaced ":" or ":=", or a name or text over its limit
+    SYN_SECOND_ASSIGN = -8,    // a second ":="
+    SYN_UNKNOWN_NAME = -9,     // an unknown name, or a token over 256 bytes
+    SYN_INDICATOR_ARGS = -10,  // more arguments than the indicator has parameters
+    SYN_EXPRESSION = -11,      // the expression does not reduce to one value, or is too long
+    SYN_STRING = -12,          // a string outside the text functions
+    SYN_REDEFINED = -13,       // a second unknown name while one is pending
+    SYN_BAD_START = -14,       // ":" in a statement that does not begin with a name
+    SYN_NO_TOKENIZER = -30,    // the tokenizer module could not be loaded
 };
 
 // Capacities of the texts a statement may hold (bytes, without the terminating zero).
 constexpr int kSynMaxToken = 256;
 constexpr int kSynMaxName = 31;
-constexpr int kSynMaxHead = 575;        // text before ":" or ":="
+constexpr int kSynMaxHead = 575;  // text before ":" or ":="
 constexpr int kSynMaxExpression = 511;
 
 // What one statement defines.
@@ -62,31 +62,31 @@ struct SYNLineItem {
 struct SYNTestLineResult {
     int32_t code = SYN_OK;
     SYNLineItem item;
-    std::string errorWord;   // the text the failure message names
-    int32_t errorPos = -1;   // byte offset of the failure in the statement; -1 when passed
+    std::string errorWord;  // the text the failure message names
+    int32_t errorPos = -1;  // byte offset of the failure in the statement; -1 when passed
 };
 
 // Result of a whole text.
 struct SYNTestResult {
-    int32_t code = SYN_OK;   // 0, the first failing statement's code, or SYN_EMPTY
-    std::string text;        // the text as tested
+    int32_t code = SYN_OK;           // 0, the first failing statement's code, or SYN_EMPTY
+    std::string text;                // the text as tested
     std::vector<SYNLineItem> items;  // statements that passed, in order
     std::string errorWord;
-    int32_t errorPos = -1;   // byte offset of the failure in the whole text
+    int32_t errorPos = -1;  // byte offset of the failure in the whole text
 };
 
 // One entry of a postfix list of the expression check.
 struct AfPressItem {
-    int32_t kind = 0;        // 0 operand, 1 binary operator, 2 result of a call
-    std::string text;        // operand text or called function's name
-    int16_t opKind = 0;      // token kind of an operator
+    int32_t kind = 0;    // 0 operand, 1 binary operator, 2 result of a call
+    std::string text;    // operand text or called function's name
+    int16_t opKind = 0;  // token kind of an operator
 };
 
 // One entry of an operator stack of the expression check.
 struct OPITEM {
-    int16_t kind = 0;        // 16 for "(", else the operator's token kind
+    int16_t kind = 0;  // 16 for "(", else the operator's token kind
     int16_t marker = 2;
-    int16_t priority = 0;    // 0 for "(", 2 for an operator
+    int16_t priority = 0;  // 0 for "(", 2 for an operator
 };
 
 class CFormulaSyntax {
@@ -120,8 +120,8 @@ public:
 
     // One statement cut out of a text.
     struct Statement {
-        std::string body;        // stripped, not upper-cased
-        int32_t offset = 0;      // where the body begins in the text
+        std::string body;    // stripped, not upper-cased
+        int32_t offset = 0;  // where the body begins in the text
         bool endedAtSemicolon = false;
     };
     static std::vector<Statement> SplitStatements(const std::string& text);

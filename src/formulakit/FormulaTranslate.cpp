@@ -42,8 +42,10 @@ std::string CFormulaSyntax::ReplaceTran(std::string tmpl, int from, const std::s
         next = static_cast<int>(q + value.size());
         return tmpl;
     }
-    if (q != std::string::npos) next = static_cast<int>(q) + 1;
-    else ++next;
+    if (q != std::string::npos)
+        next = static_cast<int>(q) + 1;
+    else
+        ++next;
     return tmpl;
 }
 
@@ -77,8 +79,10 @@ std::string CFormulaSyntax::TranslateCall(const Call& call, bool closed) {
     }
     std::string line;
     std::string out;
-    if (const CIndicator* ind = IsIndicatorName(call.name, &line)) out = IndicatorTitle(ind, line);
-    else out = call.name;
+    if (const CIndicator* ind = IsIndicatorName(call.name, &line))
+        out = IndicatorTitle(ind, line);
+    else
+        out = call.name;
     out += "(";
     for (int j = 0; j < s; ++j) out += FindParaValue(0, k, j) + ",";
     out += FindParaValue(0, k, s);
@@ -99,85 +103,95 @@ std::string CFormulaSyntax::MeasureForumaleEx(char* statement) {
     bool justOpened = false;
 
     auto emit = [&](const std::string& text) {
-        if (calls.empty()) out += text;
-        else m_pieces.push_back({calls.back().ordinal, text, calls.back().separators});
+        if (calls.empty())
+            out += text;
+        else
+            m_pieces.push_back({calls.back().ordinal, text, calls.back().separators});
     };
 
     const int count = sink.Count();
     for (int i = 0; i < count; ++i) {
         const LexToken t = sink.TokenAt(i);
         if (t.nStart < 0 || t.nLength < 0 || t.nStart > size || t.nLength > size - t.nStart) continue;
-        const std::string text =
-            s.substr(static_cast<size_t>(t.nStart), static_cast<size_t>(std::min<int>(t.nLength, kTranslateTokenMax)));
+        const std::string text = s.substr(static_cast<size_t>(t.nStart),
+                                          static_cast<size_t>(std::min<int>(t.nLength, kTranslateTokenMax)));
         switch (t.nType) {
-        case TokenKind::Keyword: {
-            ++keywords;
-            size_t b = 0;
-            while (b < text.size() && (text[b] == ' ' || text[b] == '\r' || text[b] == '\n')) ++b;
-            const std::string name = text.substr(b);
-            const FUN_ITEM* f = g_MyFunsMng.FindFun(name.c_str(), 1);
-            if (f && f->argCount == 0) {
-                emit(f->title.GetString());
-            } else {
-                calls.push_back({name, 1, keywords, 0, t.nStart});
-                justOpened = true;
-            }
-            break;
-        }
-        case TokenKind::Colon:
-            emit("输出:");
-            break;
-        case TokenKind::Assign:
-            emit("赋值:");
-            break;
-        case TokenKind::LeftParen:
-            if (justOpened) {
-                justOpened = false;
-            } else if (!calls.empty()) {
-                emit("(");
-                ++calls.back().depth;
-            } else {
-                out += "(";
-            }
-            break;
-        case TokenKind::RightParen:
-            if (calls.empty()) {
-                out += ")";
-            } else if (calls.back().depth > 1) {
-                --calls.back().depth;
-                emit(")");
-            } else {
-                const std::string translated = TranslateCall(calls.back(), true);
-                calls.pop_back();
-                emit(translated);
-            }
-            break;
-        case TokenKind::Comma:
-            if (calls.empty()) out += ",";
-            else if (calls.back().depth != 1) emit(",");
-            else ++calls.back().separators;
-            break;
-        default: {
-            std::string display;
-            std::string line;
-            if (i + 2 < count && SynIsIndicatorLine(sink, s, i + 2)) {
-                // NAME.LINE comes as three tokens: the indicator's title, "的" and the line
-                const LexToken lt = sink.TokenAt(i + 2);
-                if (lt.nStart >= 0 && lt.nLength >= 0 && lt.nLength <= size - lt.nStart) {
-                    line = s.substr(static_cast<size_t>(lt.nStart), static_cast<size_t>(lt.nLength));
-                    emit(IndicatorTitle(IsIndicatorName(text), line));
-                    i += 2;
-                    break;
+            case TokenKind::Keyword: {
+                ++keywords;
+                size_t b = 0;
+                while (b < text.size() && (text[b] == ' ' || text[b] == '\r' || text[b] == '\n')) ++b;
+                const std::string name = text.substr(b);
+                const FUN_ITEM* f = g_MyFunsMng.FindFun(name.c_str(), 1);
+                if (f && f->argCount == 0) {
+                    emit(f->title.GetString());
+                } else {
+                    calls.push_back({name, 1, keywords, 0, t.nStart});
+                    justOpened = true;
                 }
+                break;
             }
-            if (const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 0)) display = f->title.GetString();
-            else if (const CIndicator* ind = IsIndicatorName(text, &line)) display = IndicatorTitle(ind, line);
-            else if (t.nType == TokenKind::And) display = " 并且 ";
-            else if (t.nType == TokenKind::Or) display = " 或者 ";
-            else display = text;
-            emit(display);
-            break;
-        }
+            case TokenKind::Colon:
+                emit("输出:");
+                break;
+            case TokenKind::Assign:
+                emit("赋值:");
+                break;
+            case TokenKind::LeftParen:
+                if (justOpened) {
+                    justOpened = false;
+                } else if (!calls.empty()) {
+                    emit("(");
+                    ++calls.back().depth;
+                } else {
+                    out += "(";
+                }
+                break;
+            case TokenKind::RightParen:
+                if (calls.empty()) {
+                    out += ")";
+                } else if (calls.back().depth > 1) {
+                    --calls.back().depth;
+                    emit(")");
+                } else {
+                    const std::string translated = TranslateCall(calls.back(), true);
+                    calls.pop_back();
+                    emit(translated);
+                }
+                break;
+            case TokenKind::Comma:
+                if (calls.empty())
+                    out += ",";
+                else if (calls.back().depth != 1)
+                    emit(",");
+                else
+                    ++calls.back().separators;
+                break;
+            default: {
+                std::string display;
+                std::string line;
+                if (i + 2 < count && SynIsIndicatorLine(sink, s, i + 2)) {
+                    // NAME.LINE comes as three tokens: the indicator's title, "的" and the line
+                    const LexToken lt = sink.TokenAt(i + 2);
+                    if (lt.nStart >= 0 && lt.nLength >= 0 && lt.nLength <= size - lt.nStart) {
+                        line = s.substr(static_cast<size_t>(lt.nStart), static_cast<size_t>(lt.nLength));
+                        emit(IndicatorTitle(IsIndicatorName(text), line));
+                        i += 2;
+                        break;
+                    }
+                }
+                if (const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 0))
+                    display = f->title.GetString();
+                else if (const CIndicator* ind = IsIndicatorName(text, &line))
+                    display = IndicatorTitle(ind, line);
+                else if (t.nType == TokenKind::And)
+                    display = " 并且 ";
+                else if (t.nType == TokenKind::Or)
+                    display = " 或者 ";
+                else
+                    display = text;
+                emit(display);
+                break;
+            }
         }
     }
     while (!calls.empty()) {

@@ -21,12 +21,12 @@ struct FUN_ITEM {
     CString brief;
     CString usage;
     CString example;
-    CString translation;      // template for translateMode 2: each "?" is one argument
-    int8_t argCount = 0;      // 0: a value name used without arguments
+    CString translation;  // template for translateMode 2: each "?" is one argument
+    int8_t argCount = 0;  // 0: a value name used without arguments
     int32_t argOrder[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};  // placeholder number of argument p
-    int8_t translateMode = 0;  // 2: fill the translation template
-    int8_t modifierKind = 0;   // category 15: 1 colour, 2 line thickness, 3 drawing style
-    int32_t modifierValue = 0; // colour 0x00BBGGRR (kind 1) or drawing-style code (kind 3)
+    int8_t translateMode = 0;                               // 2: fill the translation template
+    int8_t modifierKind = 0;    // category 15: 1 colour, 2 line thickness, 3 drawing style
+    int32_t modifierValue = 0;  // colour 0x00BBGGRR (kind 1) or drawing-style code (kind 3)
 };
 
 // Modifier kinds of category 15.

@@ -84,7 +84,8 @@ BYTE CIndicator::ReadINModule(int func, float* result, short&, short&, BYTE, BYT
 }
 
 // ModuleSort ::= "MODULESORT" "(" literal "," literal "," exp "," exp ")"
-BYTE CIndicator::ReadModuleSORT(int, float* result, short& first, short& last, BYTE, BYTE& shape, CExpression*) {
+BYTE CIndicator::ReadModuleSORT(int, float* result, short& first, short& last, BYTE, BYTE& shape,
+                                CExpression*) {
     BYTE code = OpenArgs(*this, 3);
     if (code) return code;
     CString texts[2];
@@ -171,13 +172,15 @@ BYTE CIndicator::ReadSTRATEGYSTRCMP(int, float* result, short&, short&, BYTE, BY
     StrategyCell cell;
     code = FindStrategyCell(group, texts[0], texts[1], m_nStockId, cell);
     if (code) return code;
-    result[0] = static_cast<float>(std::strcmp(group.m_StrategyData.GetCellData(cell.row, cell.column), texts[2]));
+    result[0] =
+        static_cast<float>(std::strcmp(group.m_StrategyData.GetCellData(cell.row, cell.column), texts[2]));
     shape = 0;
     return kOk;
 }
 
 // StrategySort ::= "(" literal "," literal "," exp ")"
-BYTE CIndicator::ReadSTRATEGYSORT(int, float* result, short& first, short& last, BYTE, BYTE& shape, CExpression*) {
+BYTE CIndicator::ReadSTRATEGYSORT(int, float* result, short& first, short& last, BYTE, BYTE& shape,
+                                  CExpression*) {
     BYTE code = OpenArgs(*this, 2);
     if (code) return code;
     CString texts[2];

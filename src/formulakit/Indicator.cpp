@@ -49,7 +49,9 @@ void ReadValue(cParodyFile* file, T& value) {
 
 CParam::CParam() = default;
 
-CParam::CParam(const CParam& other) { *this = other; }
+CParam::CParam(const CParam& other) {
+    *this = other;
+}
 
 CParam::~CParam() = default;
 
@@ -107,7 +109,9 @@ CAxeValue& CAxeValue::operator=(const CAxeValue& other) {
     return *this;
 }
 
-void CAxeValue::Save(cParodyFile* file) const { WriteValue(file, m_nValue); }
+void CAxeValue::Save(cParodyFile* file) const {
+    WriteValue(file, m_nValue);
+}
 
 void CAxeValue::Load(cParodyFile* file) {
     ReadValue(file, m_nValue);
@@ -120,9 +124,13 @@ CExpression::CExpression() = default;
 
 CExpression::CExpression(const char* name, const char* expression) : m_strName(name), m_strExp(expression) {}
 
-CExpression::CExpression(const CExpression& other) { *this = other; }
+CExpression::CExpression(const CExpression& other) {
+    *this = other;
+}
 
-CExpression::~CExpression() { FreeArrays(); }
+CExpression::~CExpression() {
+    FreeArrays();
+}
 
 CExpression& CExpression::operator=(const CExpression& other) {
     if (this == &other) return *this;
@@ -202,7 +210,9 @@ void CExpression::Change() {
 
 CIndicator::CIndicator() = default;
 
-CIndicator::CIndicator(const CIndicator& other) { *this = other; }
+CIndicator::CIndicator(const CIndicator& other) {
+    *this = other;
+}
 
 CIndicator::~CIndicator() {
     DeleteParam();

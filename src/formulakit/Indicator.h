@@ -107,7 +107,7 @@ public:
     void Save(cParodyFile* file) const;
     void Load(cParodyFile* file);
 
-    CString m_strName;       // at most 31 characters
+    CString m_strName;  // at most 31 characters
     short m_nMin = 0;
     short m_nMax = 0;
     short m_nDefault = 0;
@@ -154,17 +154,17 @@ public:
     // Forgets the last result: range reset, not valid, values and draw records zero.
     void Change();
 
-    CString m_strName;      // at most 31 characters
-    CString m_strExp;       // the expression text, at most 511 characters
-    short m_nStyle = 0;     // 0 plain; 1-13 editor styles; 20-40 drawing functions; 100/101 text
-    int m_nColor = -1;      // Windows colour value; -1 the chart's default
-    short m_nWidth = 1;     // pixels
-    RECT m_rcTitle{};       // caption rectangle, written by the chart
+    CString m_strName;   // at most 31 characters
+    CString m_strExp;    // the expression text, at most 511 characters
+    short m_nStyle = 0;  // 0 plain; 1-13 editor styles; 20-40 drawing functions; 100/101 text
+    int m_nColor = -1;   // Windows colour value; -1 the chart's default
+    short m_nWidth = 1;  // pixels
+    RECT m_rcTitle{};    // caption rectangle, written by the chart
     short m_nFirst = formulakit::kNoFirst;  // first bar with a valid value
-    short m_nEnd = 0;       // one past the last bar with a valid value
-    BYTE m_bArray = 0;      // 1: one value per bar; 0: one number copied into every bar
-    BYTE m_bValid = 0;      // 1 after a successful evaluation
-    float* m_pValue = nullptr;         // m_nLen values, owned
+    short m_nEnd = 0;                       // one past the last bar with a valid value
+    BYTE m_bArray = 0;                      // 1: one value per bar; 0: one number copied into every bar
+    BYTE m_bValid = 0;                      // 1 after a successful evaluation
+    float* m_pValue = nullptr;              // m_nLen values, owned
     short m_nLen = 0;
     DrawRecord* m_pDrawRec = nullptr;  // m_nLen records, owned; written by the evaluator only
     BYTE m_DrawParam[128] = {};        // parameter area of the drawing functions
@@ -260,19 +260,30 @@ public:
     BYTE ReadForCla(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadDYNAINFO(float* out, short number);
     BYTE ReadFINANCE(float* out, short number);
-    BYTE ReadMFlow(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
+    BYTE ReadMFlow(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                   CExpression* line);
     BYTE ReadDATETIME(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadDATETODAY(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadSTRCAT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
-    BYTE ReadCON2STR(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
-    BYTE ReadSTRING(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
-    BYTE ReadINDUSTRY(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
-    BYTE ReadINFOFILE(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
-    BYTE ReadINModule(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
-    BYTE ReadModuleSORT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
-    BYTE ReadSTRATEGY(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
-    BYTE ReadSTRATEGYSTRCMP(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
-    BYTE ReadSTRATEGYSORT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line);
+    BYTE ReadSTRCAT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                    CExpression* line);
+    BYTE ReadCON2STR(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                     CExpression* line);
+    BYTE ReadSTRING(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                    CExpression* line);
+    BYTE ReadINDUSTRY(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                      CExpression* line);
+    BYTE ReadINFOFILE(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                      CExpression* line);
+    BYTE ReadINModule(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                      CExpression* line);
+    BYTE ReadModuleSORT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                        CExpression* line);
+    BYTE ReadSTRATEGY(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                      CExpression* line);
+    BYTE ReadSTRATEGYSTRCMP(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                            CExpression* line);
+    BYTE ReadSTRATEGYSORT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                          CExpression* line);
     BYTE ReadMA(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadSMA(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
     BYTE ReadZIG(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
@@ -284,28 +295,28 @@ public:
                       CExpression* line);
 
     // ---- data, in this order ----
-    char* m_pCur = nullptr;   // cursor of the evaluator
-    short m_nCalcStart = 0;   // evaluation window, copied from m_nDataStart/m_nDataEnd by Calc
+    char* m_pCur = nullptr;  // cursor of the evaluator
+    short m_nCalcStart = 0;  // evaluation window, copied from m_nDataStart/m_nDataEnd by Calc
     short m_nCalcEnd = 0;
     short m_nCalcCount = 0;
-    CString m_strName;        // at most 31 characters
-    int m_bIndexData = 0;     // calculate over the market index's day bars; not stored
-    CString m_strDesc;        // at most 127 characters
-    BYTE m_nPlace = 0;        // 0 own pane; 1 over the price chart (the charts store 0-255)
-    BYTE m_bDecimal = 1;      // values printed with decimals; not stored
-    CTypedPtrArray<CPtrArray, CParam*> m_arParam;      // owned
-    CTypedPtrArray<CPtrArray, CAxeValue*> m_arAxe;     // owned
-    CTypedPtrArray<CPtrArray, CExpression*> m_arExp;   // owned, in formula order
-    CHisDay* m_pIndexDay = nullptr;  // m_nBars index bars aligned to m_pBars, owned
-    CHisDay* m_pBars = nullptr;      // m_nBars bound bars, not owned
-    void* m_pAux[5] = {};            // auxiliary series of the period chart, not read here
+    CString m_strName;     // at most 31 characters
+    int m_bIndexData = 0;  // calculate over the market index's day bars; not stored
+    CString m_strDesc;     // at most 127 characters
+    BYTE m_nPlace = 0;     // 0 own pane; 1 over the price chart (the charts store 0-255)
+    BYTE m_bDecimal = 1;   // values printed with decimals; not stored
+    CTypedPtrArray<CPtrArray, CParam*> m_arParam;     // owned
+    CTypedPtrArray<CPtrArray, CAxeValue*> m_arAxe;    // owned
+    CTypedPtrArray<CPtrArray, CExpression*> m_arExp;  // owned, in formula order
+    CHisDay* m_pIndexDay = nullptr;                   // m_nBars index bars aligned to m_pBars, owned
+    CHisDay* m_pBars = nullptr;                       // m_nBars bound bars, not owned
+    void* m_pAux[5] = {};                             // auxiliary series of the period chart, not read here
     short m_nBars = 0;
     short m_nDataStart = 0;
     short m_nDataEnd = 0;
-    CString m_strSource;      // the whole formula as written
-    CString m_strUsage;       // at most 1023 characters
-    CString m_strParamTip;    // lines separated by CR LF, at most 511 characters
-    short m_nPeriod = 1;      // period code of the bound bars (1 day ... 10 60-minute)
+    CString m_strSource;    // the whole formula as written
+    CString m_strUsage;     // at most 1023 characters
+    CString m_strParamTip;  // lines separated by CR LF, at most 511 characters
+    short m_nPeriod = 1;    // period code of the bound bars (1 day ... 10 60-minute)
     int m_nStockId = 0;
     int m_IsEditable = 1;
     BYTE m_bPassword = 0;
@@ -317,7 +328,7 @@ public:
     CStringArray m_arPinyin;  // pinyin initials of the name (keyboard search)
     int m_nTipSeq = 0;        // next tip serial; Calc sets 1
     CArray<tagHisTechInfoFile, const tagHisTechInfoFile&> m_arTechInfo;  // tips of the last Calc
-    int m_bFromEdition = 0;   // came from an edition file: never written to the user file
+    int m_bFromEdition = 0;  // came from an edition file: never written to the user file
     // Draw and hit records of the lines (not copied: a setting of the caller, like the bars).
     formulakit::Records m_eRecords = formulakit::Records::Kept;
 

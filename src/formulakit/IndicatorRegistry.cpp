@@ -43,8 +43,10 @@ int SearchKey(const CString& key) {
         const CIndicator* at = g_MyIndicatorArray[mid];
         const int c = key.Compare(MakeKey(at->m_strName, at->m_MainType));
         if (c == 0) return mid;
-        if (c > 0) lo = mid + 1;
-        else hi = mid - 1;
+        if (c > 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     return -lo - 1;
 }
@@ -58,11 +60,15 @@ void ShowBadFile() {
     }
 }
 
-CString ProgramFile(const char* relative) { return CString(g_MyExePath) + relative; }
+CString ProgramFile(const char* relative) {
+    return CString(g_MyExePath) + relative;
+}
 
 }  // namespace
 
-UserFileState GetUserFileState() { return g_userFileState; }
+UserFileState GetUserFileState() {
+    return g_userFileState;
+}
 
 FileReadResult ReadIndicatorFile(const char* path, const IndicatorFileOptions& options) {
     CFile file;
@@ -164,7 +170,7 @@ void g_MyInitIndicator() {
         IndicatorFileOptions user;
         user.longSource = true;
         const FileReadResult result = ReadIndicatorFile(userPath, user);
-        g_userFileState = result == FileReadResult::Loaded   ? UserFileState::Loaded
+        g_userFileState = result == FileReadResult::Loaded    ? UserFileState::Loaded
                           : result == FileReadResult::Missing ? UserFileState::Damaged
                                                               : UserFileState::Damaged;
     }
@@ -238,11 +244,11 @@ short g_MyGetIndicatorType(const char* text) {
     };
     // Types first, then the groups, then the selection groups: the first equal text wins.
     static const Entry kEntries[] = {
-        {"技术指标", 0}, {"条件选股", 1}, {"交易系统", 2}, {"五彩K线", 3},
-        {"大盘指标", 0}, {"趋向指标", 1}, {"反趋向指标", 2}, {"能量指标", 3}, {"量价指标", 4},
-        {"压力支撑", 5}, {"特色指标", 6}, {kIndexFamilyGroupName, 7}, {"自定指标", 8},
-        {"指标选股", 20}, {"财务选股", 21}, {"行情选股", 22}, {"K 线选股", 23}, {"综合选股", 24},
-        {"自定选股", 25},
+        {"技术指标", 0},  {"条件选股", 1},  {"交易系统", 2},   {"五彩K线", 3},
+        {"大盘指标", 0},  {"趋向指标", 1},  {"反趋向指标", 2}, {"能量指标", 3},
+        {"量价指标", 4},  {"压力支撑", 5},  {"特色指标", 6},   {kIndexFamilyGroupName, 7},
+        {"自定指标", 8},  {"指标选股", 20}, {"财务选股", 21},  {"行情选股", 22},
+        {"K 线选股", 23}, {"综合选股", 24}, {"自定选股", 25},
     };
     for (const Entry& entry : kEntries) {
         if (std::strcmp(entry.name, text) == 0) return entry.code;

@@ -20,16 +20,76 @@ using namespace formulakit;
 
 short formulakit::DynaInfoField(int number) {
     switch (number) {
-    case 3: return 0;    case 4: return 1;    case 5: return 3;    case 6: return 4;
-    case 7: return 2;    case 8: return 5;    case 9: return 48;   case 10: return 6;
-    case 11: return 60;  case 12: return 62;  case 13: return 67;  case 14: return 63;
-    case 15: return 64;  case 16: return 65;  case 17: return 61;  case 20: return 8;
-    case 21: return 18;  case 22: return 51;  case 23: return 66;  case 25: return 9;
-    case 26: return 11;  case 27: return 13;  case 28: return 8;   case 29: return 10;
-    case 30: return 12;  case 31: return 19;  case 32: return 21;  case 33: return 23;
-    case 34: return 18;  case 35: return 20;  case 36: return 22;  case 37: return 71;
-    case 39: return 70;  case 59: return 7;
-    default: return -1;
+        case 3:
+            return 0;
+        case 4:
+            return 1;
+        case 5:
+            return 3;
+        case 6:
+            return 4;
+        case 7:
+            return 2;
+        case 8:
+            return 5;
+        case 9:
+            return 48;
+        case 10:
+            return 6;
+        case 11:
+            return 60;
+        case 12:
+            return 62;
+        case 13:
+            return 67;
+        case 14:
+            return 63;
+        case 15:
+            return 64;
+        case 16:
+            return 65;
+        case 17:
+            return 61;
+        case 20:
+            return 8;
+        case 21:
+            return 18;
+        case 22:
+            return 51;
+        case 23:
+            return 66;
+        case 25:
+            return 9;
+        case 26:
+            return 11;
+        case 27:
+            return 13;
+        case 28:
+            return 8;
+        case 29:
+            return 10;
+        case 30:
+            return 12;
+        case 31:
+            return 19;
+        case 32:
+            return 21;
+        case 33:
+            return 23;
+        case 34:
+            return 18;
+        case 35:
+            return 20;
+        case 36:
+            return 22;
+        case 37:
+            return 71;
+        case 39:
+            return 70;
+        case 59:
+            return 7;
+        default:
+            return -1;
     }
 }
 
@@ -70,30 +130,66 @@ BYTE CIndicator::ReadFINANCE(float* out, short number) {
     const auto f = [stock](short id) { return stock->GetValue(id); };
     const float price = f(2);
     switch (number) {
-    case 1: out[0] = f(90) * 10000; break;
-    case 5: out[0] = f(92) * 10000; break;
-    case 6: out[0] = f(93) * 10000; break;
-    case 7: out[0] = stock->GetFinanceValue(94) * 10000; break;
-    case 10: out[0] = f(95) * 10000; break;
-    case 17: out[0] = f(105) * 10000; break;
-    case 18: out[0] = f(106); break;
-    case 19: out[0] = f(107) * 10000; break;
-    case 21: out[0] = f(98) * 10000; break;
-    case 28: out[0] = f(97) * 10000; break;
-    case 30: out[0] = f(99) * 10000; break;
-    case 31: out[0] = f(100) * 10000; break;
-    case 32: out[0] = f(90) > 0 ? f(100) / f(90) : 0.0f; break;
-    case 33: out[0] = f(101); break;
-    case 34: out[0] = f(96); break;
-    case 40: out[0] = stock->GetFinanceValue(94) * price * 10000; break;
-    case 41: out[0] = f(90) * price * 10000; break;
-    default: break;
+        case 1:
+            out[0] = f(90) * 10000;
+            break;
+        case 5:
+            out[0] = f(92) * 10000;
+            break;
+        case 6:
+            out[0] = f(93) * 10000;
+            break;
+        case 7:
+            out[0] = stock->GetFinanceValue(94) * 10000;
+            break;
+        case 10:
+            out[0] = f(95) * 10000;
+            break;
+        case 17:
+            out[0] = f(105) * 10000;
+            break;
+        case 18:
+            out[0] = f(106);
+            break;
+        case 19:
+            out[0] = f(107) * 10000;
+            break;
+        case 21:
+            out[0] = f(98) * 10000;
+            break;
+        case 28:
+            out[0] = f(97) * 10000;
+            break;
+        case 30:
+            out[0] = f(99) * 10000;
+            break;
+        case 31:
+            out[0] = f(100) * 10000;
+            break;
+        case 32:
+            out[0] = f(90) > 0 ? f(100) / f(90) : 0.0f;
+            break;
+        case 33:
+            out[0] = f(101);
+            break;
+        case 34:
+            out[0] = f(96);
+            break;
+        case 40:
+            out[0] = stock->GetFinanceValue(94) * price * 10000;
+            break;
+        case 41:
+            out[0] = f(90) * price * 10000;
+            break;
+        default:
+            break;
     }
     return kOk;
 }
 
 // MFlow ::= "MFLOW" "(" exp ")"
-BYTE CIndicator::ReadMFlow(int, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression*) {
+BYTE CIndicator::ReadMFlow(int, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                           CExpression*) {
     if (m_nPeriod != 1) return kErrRange;
     BYTE code = OpenArgs(*this, 0);
     if (code) return code;
@@ -139,17 +235,38 @@ BYTE CIndicator::ReadMFlow(int, float* result, short& first, short& last, BYTE m
             v = word(r, n);
         } else {
             switch (n) {
-            case 26: v = word(r, 11) + word(r, 12); break;
-            case 27: v = word(r, 9) + word(r, 10); break;
-            case 29: v = word(r, 15) + word(r, 16); break;
-            case 30: v = word(r, 13) + word(r, 14); break;
-            case 31: v = word(r, 1) + word(r, 2) + word(r, 3) + word(r, 4); break;
-            case 32: v = word(r, 3) + word(r, 4); break;
-            case 33: v = word(r, 1) + word(r, 2); break;
-            case 34: v = word(r, 5) + word(r, 6) + word(r, 7) + word(r, 8); break;
-            case 35: v = word(r, 7) + word(r, 8); break;
-            case 36: v = word(r, 5) + word(r, 6); break;
-            default: break;
+                case 26:
+                    v = word(r, 11) + word(r, 12);
+                    break;
+                case 27:
+                    v = word(r, 9) + word(r, 10);
+                    break;
+                case 29:
+                    v = word(r, 15) + word(r, 16);
+                    break;
+                case 30:
+                    v = word(r, 13) + word(r, 14);
+                    break;
+                case 31:
+                    v = word(r, 1) + word(r, 2) + word(r, 3) + word(r, 4);
+                    break;
+                case 32:
+                    v = word(r, 3) + word(r, 4);
+                    break;
+                case 33:
+                    v = word(r, 1) + word(r, 2);
+                    break;
+                case 34:
+                    v = word(r, 5) + word(r, 6) + word(r, 7) + word(r, 8);
+                    break;
+                case 35:
+                    v = word(r, 7) + word(r, 8);
+                    break;
+                case 36:
+                    v = word(r, 5) + word(r, 6);
+                    break;
+                default:
+                    break;
             }
         }
         result[k] = v;
@@ -167,24 +284,42 @@ BYTE CIndicator::ReadDATETIME(int func, float* result, short& first, short& last
         const long long d = BarDate(m_pBars[k]);
         long long v = 0;
         switch (func) {
-        case F_PERIOD: v = period + 4 > 9 ? period + 4 - 10 : period + 4; break;
-        case F_DATE: v = minutes ? d / 10000 + 1000000 : d - 19000000; break;
-        case F_TIME: v = minutes ? d % 10000 : 0; break;
-        case F_YEAR: v = minutes ? 2000 + d / 100000000 : d / 10000; break;
-        case F_MONTH: v = minutes ? (d / 1000000) % 100 : (d / 100) % 100; break;
-        case F_DAY: v = minutes ? (d / 10000) % 100 : d % 100; break;
-        case F_HOUR: v = minutes ? (d % 10000) / 100 : 0; break;
-        case F_MINUTE: v = minutes ? d % 100 : 0; break;
-        case F_WEEKDAY: {
-            const long long year = minutes ? 2000 + d / 100000000 : d / 10000;
-            const int month = static_cast<int>(minutes ? (d / 1000000) % 100 : (d / 100) % 100);
-            const int day = static_cast<int>(minutes ? (d / 10000) % 100 : d % 100);
-            v = (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31) ? 0 : WeekdayOf(year, month, day);
-            break;
-        }
-        default:  // FROMOPEN
-            v = 0;
-            break;
+            case F_PERIOD:
+                v = period + 4 > 9 ? period + 4 - 10 : period + 4;
+                break;
+            case F_DATE:
+                v = minutes ? d / 10000 + 1000000 : d - 19000000;
+                break;
+            case F_TIME:
+                v = minutes ? d % 10000 : 0;
+                break;
+            case F_YEAR:
+                v = minutes ? 2000 + d / 100000000 : d / 10000;
+                break;
+            case F_MONTH:
+                v = minutes ? (d / 1000000) % 100 : (d / 100) % 100;
+                break;
+            case F_DAY:
+                v = minutes ? (d / 10000) % 100 : d % 100;
+                break;
+            case F_HOUR:
+                v = minutes ? (d % 10000) / 100 : 0;
+                break;
+            case F_MINUTE:
+                v = minutes ? d % 100 : 0;
+                break;
+            case F_WEEKDAY: {
+                const long long year = minutes ? 2000 + d / 100000000 : d / 10000;
+                const int month = static_cast<int>(minutes ? (d / 1000000) % 100 : (d / 100) % 100);
+                const int day = static_cast<int>(minutes ? (d / 10000) % 100 : d % 100);
+                v = (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31)
+                        ? 0
+                        : WeekdayOf(year, month, day);
+                break;
+            }
+            default:  // FROMOPEN
+                v = 0;
+                break;
         }
         result[k] = static_cast<float>(v);
     }
@@ -238,10 +373,22 @@ BYTE CIndicator::ReadDATETODAY(int func, float* result, short& first, short& las
     int low = 0;
     int high = 0;
     switch (func) {
-    case F_DATETODAY: low = 901219; high = 1341231; break;
-    case F_DAYTODATE: low = 0; high = 20000; break;
-    case F_TIMETOSEC: low = 0; high = 235959; break;
-    default: low = 0; high = 86399; break;  // SECTOTIME
+        case F_DATETODAY:
+            low = 901219;
+            high = 1341231;
+            break;
+        case F_DAYTODATE:
+            low = 0;
+            high = 20000;
+            break;
+        case F_TIMETOSEC:
+            low = 0;
+            high = 235959;
+            break;
+        default:
+            low = 0;
+            high = 86399;
+            break;  // SECTOTIME
     }
     if (v < low || v > high) {
         // Outside its interval: only the last bar is valid, and it holds 0.
@@ -251,15 +398,21 @@ BYTE CIndicator::ReadDATETODAY(int func, float* result, short& first, short& las
     }
     int r = 0;
     switch (func) {
-    case F_DATETODAY: r = v - 901219; break;
-    case F_DAYTODATE: r = v + 901219; break;
-    case F_TIMETOSEC: r = (v / 10000) * 3600 + ((v % 10000) / 100) * 60 + v % 100; break;
-    default: {
-        const int h = v / 3600;
-        const int m = (v - 3600 * h) / 60;
-        r = h * 10000 + m * 100 + v % 60;
-        break;
-    }
+        case F_DATETODAY:
+            r = v - 901219;
+            break;
+        case F_DAYTODATE:
+            r = v + 901219;
+            break;
+        case F_TIMETOSEC:
+            r = (v / 10000) * 3600 + ((v % 10000) / 100) * 60 + v % 100;
+            break;
+        default: {
+            const int h = v / 3600;
+            const int m = (v - 3600 * h) / 60;
+            r = h * 10000 + m * 100 + v % 60;
+            break;
+        }
     }
     for (int k = std::max<int>(first, 0); k <= last && k < cells; ++k) result[k] = static_cast<float>(r);
     return kOk;

@@ -15,34 +15,73 @@ using namespace formulakit;
 namespace {
 
 // A C library function of a double, applied to a float and stored as float.
-inline float Libm(double (*fn)(double), float x) { return static_cast<float>(fn(static_cast<double>(x))); }
+inline float Libm(double (*fn)(double), float x) {
+    return static_cast<float>(fn(static_cast<double>(x)));
+}
 
 // Applies one element-wise function to a number (cell 0) or to every cell of the range; the
 // switch on the function stays outside the loop.
 template <class Apply>
 void ForEachUnary(int func, Apply apply) {
     switch (func) {
-    case F_REVERSE: apply([](float x) { return -x; }); break;
-    case F_NOT: apply([](float x) { return x == 0 ? 1.0f : 0.0f; }); break;
-    case F_ABS: apply([](float x) { return std::fabs(x); }); break;
-    case F_SIGN: apply([](float x) { return x > kEpsilon ? 1.0f : (x < -kEpsilon ? -1.0f : 0.0f); }); break;
-    case F_SIN: apply([](float x) { return Libm(std::sin, x); }); break;
-    case F_COS: apply([](float x) { return Libm(std::cos, x); }); break;
-    case F_TAN: apply([](float x) { return Libm(std::tan, x); }); break;
-    case F_ASIN: apply([](float x) { return Libm(std::asin, x); }); break;
-    case F_ACOS: apply([](float x) { return Libm(std::acos, x); }); break;
-    case F_ATAN: apply([](float x) { return Libm(std::atan, x); }); break;
-    case F_LN: apply([](float x) { return Libm(std::log, x); }); break;
-    case F_LOG: apply([](float x) { return Libm(std::log10, x); }); break;
-    case F_EXP: apply([](float x) { return Libm(std::exp, x); }); break;
-    case F_INTPART: apply([](float x) { return std::trunc(x); }); break;
-    case F_FRACPART: apply([](float x) { return x - std::trunc(x); }); break;
-    // trunc(x + 0.5): ROUND(-1.2) is 0 and ROUND(-2.5) is -2.
-    case F_ROUND: apply([](float x) { return static_cast<float>(std::trunc(static_cast<double>(x) + 0.5)); }); break;
-    // Whole numbers move too: CEILING(2) is 3, FLOOR(2) is 1.
-    case F_CEILING: apply([](float x) { return std::trunc(x) + 1; }); break;
-    case F_FLOOR: apply([](float x) { return std::trunc(x) - 1; }); break;
-    default: break;
+        case F_REVERSE:
+            apply([](float x) { return -x; });
+            break;
+        case F_NOT:
+            apply([](float x) { return x == 0 ? 1.0f : 0.0f; });
+            break;
+        case F_ABS:
+            apply([](float x) { return std::fabs(x); });
+            break;
+        case F_SIGN:
+            apply([](float x) { return x > kEpsilon ? 1.0f : (x < -kEpsilon ? -1.0f : 0.0f); });
+            break;
+        case F_SIN:
+            apply([](float x) { return Libm(std::sin, x); });
+            break;
+        case F_COS:
+            apply([](float x) { return Libm(std::cos, x); });
+            break;
+        case F_TAN:
+            apply([](float x) { return Libm(std::tan, x); });
+            break;
+        case F_ASIN:
+            apply([](float x) { return Libm(std::asin, x); });
+            break;
+        case F_ACOS:
+            apply([](float x) { return Libm(std::acos, x); });
+            break;
+        case F_ATAN:
+            apply([](float x) { return Libm(std::atan, x); });
+            break;
+        case F_LN:
+            apply([](float x) { return Libm(std::log, x); });
+            break;
+        case F_LOG:
+            apply([](float x) { return Libm(std::log10, x); });
+            break;
+        case F_EXP:
+            apply([](float x) { return Libm(std::exp, x); });
+            break;
+        case F_INTPART:
+            apply([](float x) { return std::trunc(x); });
+            break;
+        case F_FRACPART:
+            apply([](float x) { return x - std::trunc(x); });
+            break;
+        // trunc(x + 0.5): ROUND(-1.2) is 0 and ROUND(-2.5) is -2.
+        case F_ROUND:
+            apply([](float x) { return static_cast<float>(std::trunc(static_cast<double>(x) + 0.5)); });
+            break;
+        // Whole numbers move too: CEILING(2) is 3, FLOOR(2) is 1.
+        case F_CEILING:
+            apply([](float x) { return std::trunc(x) + 1; });
+            break;
+        case F_FLOOR:
+            apply([](float x) { return std::trunc(x) - 1; });
+            break;
+        default:
+            break;
     }
 }
 
@@ -61,42 +100,46 @@ BYTE CIndicator::ReadMathFunc1(int func, float* result, short& first, short& las
     const int l = std::min<int>(last, Cells(*this) - 1);
 
     switch (func) {
-    case F_SQRT:
-        if (!t) {
-            if (!(result[0] > kEpsilon)) return kErrDivide;
-            result[0] = static_cast<float>(std::sqrt(static_cast<double>(result[0])));
-        } else {
-            // A value that is not positive repeats the result of the bar before.
-            for (int k = f; k <= l; ++k) {
-                if (result[k] > kEpsilon) result[k] = static_cast<float>(std::sqrt(static_cast<double>(result[k])));
-                else result[k] = k > f ? result[k - 1] : 0.0f;
+        case F_SQRT:
+            if (!t) {
+                if (!(result[0] > kEpsilon)) return kErrDivide;
+                result[0] = static_cast<float>(std::sqrt(static_cast<double>(result[0])));
+            } else {
+                // A value that is not positive repeats the result of the bar before.
+                for (int k = f; k <= l; ++k) {
+                    if (result[k] > kEpsilon)
+                        result[k] = static_cast<float>(std::sqrt(static_cast<double>(result[k])));
+                    else
+                        result[k] = k > f ? result[k - 1] : 0.0f;
+                }
             }
+            return kOk;
+        case F_RAND: {
+            const int m = TruncArg(result[0]);
+            // rand() mod 0 has no result.
+            if (m == 0) return kErrDivide;
+            int r = std::rand() % m;
+            if (r < 1) r = 1;
+            if (!t) {
+                result[0] = static_cast<float>(r);
+            } else {
+                for (int k = f; k <= l; ++k) result[k] = static_cast<float>(r);
+            }
+            return kOk;
         }
-        return kOk;
-    case F_RAND: {
-        const int m = TruncArg(result[0]);
-        // rand() mod 0 has no result.
-        if (m == 0) return kErrDivide;
-        int r = std::rand() % m;
-        if (r < 1) r = 1;
-        if (!t) {
-            result[0] = static_cast<float>(r);
-        } else {
-            for (int k = f; k <= l; ++k) result[k] = static_cast<float>(r);
+        case F_DYNAINFO:
+        case F_FINANCE: {
+            const short number = static_cast<short>(static_cast<unsigned short>(TruncArg(result[0])));
+            result[0] = 0;
+            if (func == F_DYNAINFO)
+                ReadDYNAINFO(result, number);
+            else
+                ReadFINANCE(result, number);
+            shape = 0;
+            return kOk;
         }
-        return kOk;
-    }
-    case F_DYNAINFO:
-    case F_FINANCE: {
-        const short number = static_cast<short>(static_cast<unsigned short>(TruncArg(result[0])));
-        result[0] = 0;
-        if (func == F_DYNAINFO) ReadDYNAINFO(result, number);
-        else ReadFINANCE(result, number);
-        shape = 0;
-        return kOk;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     ForEachUnary(func, [&](auto fn) {
         if (!t) {
@@ -128,10 +171,14 @@ BYTE CIndicator::ReadMathFunc2(int func, float* result, short& first, short& las
     if (func == F_MOD && tB == 0 && std::fabs(static_cast<double>(b[0])) < kEpsilon) return kErrDivide;
     const auto apply = [func](float x, float y) -> float {
         switch (func) {
-        case F_MAX: return y > x ? y : x;
-        case F_MIN: return y < x ? y : x;
-        case F_POW: return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
-        default: return static_cast<float>(std::fmod(static_cast<double>(x), static_cast<double>(y)));
+            case F_MAX:
+                return y > x ? y : x;
+            case F_MIN:
+                return y < x ? y : x;
+            case F_POW:
+                return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
+            default:
+                return static_cast<float>(std::fmod(static_cast<double>(x), static_cast<double>(y)));
         }
     };
     if (tA == 0 && tB == 0) {
@@ -146,8 +193,10 @@ BYTE CIndicator::ReadMathFunc2(int func, float* result, short& first, short& las
     if (func == F_MOD) {
         // A divisor that is (almost) zero repeats the result of the bar before.
         for (int k = f; k <= l; ++k) {
-            if (std::fabs(static_cast<double>(b[k])) > kEpsilon) result[k] = apply(result[k], b[k]);
-            else result[k] = k > f ? result[k - 1] : 0.0f;
+            if (std::fabs(static_cast<double>(b[k])) > kEpsilon)
+                result[k] = apply(result[k], b[k]);
+            else
+                result[k] = k > f ? result[k - 1] : 0.0f;
         }
     } else {
         for (int k = f; k <= l; ++k) result[k] = apply(result[k], b[k]);

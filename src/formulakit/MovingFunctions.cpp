@@ -18,7 +18,9 @@ using namespace formulakit;
 
 namespace {
 
-inline float Sqrt(float x) { return static_cast<float>(std::sqrt(static_cast<double>(x))); }
+inline float Sqrt(float x) {
+    return static_cast<float>(std::sqrt(static_cast<double>(x)));
+}
 
 // Sum and mean of the window [from, k], divided by the full window length g.
 inline float MeanOf(const float* x, int from, int k, int g) {
@@ -79,8 +81,15 @@ void WindowExtremes(const float* __restrict x, float* __restrict out, int g, int
 // The statistics whose window sums may run in lanes across bars.
 bool LanesAcrossBars(int func) {
     switch (func) {
-    case F_AVEDEV: case F_DEVSQ: case F_VAR: case F_VARP: case F_STD: case F_STDP: return true;
-    default: return false;
+        case F_AVEDEV:
+        case F_DEVSQ:
+        case F_VAR:
+        case F_VARP:
+        case F_STD:
+        case F_STDP:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -88,8 +97,8 @@ bool LanesAcrossBars(int func) {
 // (from >= G - 1, G >= 1): per bar, the mean is 0 plus the window's bars in order divided by
 // G, then the deviations are summed from 0 in order, exactly as MeanOf and SquaredDeviation
 // do for one bar; `mean` is a work array of the bar count.
-void WindowStatistics(int func, const float* __restrict x, float* __restrict mean, float* __restrict out, int g,
-                      int from, int to) {
+void WindowStatistics(int func, const float* __restrict x, float* __restrict mean, float* __restrict out,
+                      int g, int from, int to) {
     const int n = to - from + 1;
     const float* base = x + from - g + 1;
     float* m = mean + from;
@@ -118,19 +127,24 @@ void WindowStatistics(int func, const float* __restrict x, float* __restrict mea
         }
     }
     switch (func) {
-    case F_VAR: {
-        const float divisor = static_cast<float>(g - 1);
-        for (int k = 0; k < n; ++k) s[k] = s[k] / divisor;
-        break;
-    }
-    case F_VARP: for (int k = 0; k < n; ++k) s[k] = s[k] / gf; break;
-    case F_STD: {
-        const float divisor = static_cast<float>(g - 1);
-        for (int k = 0; k < n; ++k) s[k] = Sqrt(s[k] / divisor);
-        break;
-    }
-    case F_STDP: for (int k = 0; k < n; ++k) s[k] = Sqrt(s[k] / gf); break;
-    default: break;  // DEVSQ: the sum itself
+        case F_VAR: {
+            const float divisor = static_cast<float>(g - 1);
+            for (int k = 0; k < n; ++k) s[k] = s[k] / divisor;
+            break;
+        }
+        case F_VARP:
+            for (int k = 0; k < n; ++k) s[k] = s[k] / gf;
+            break;
+        case F_STD: {
+            const float divisor = static_cast<float>(g - 1);
+            for (int k = 0; k < n; ++k) s[k] = Sqrt(s[k] / divisor);
+            break;
+        }
+        case F_STDP:
+            for (int k = 0; k < n; ++k) s[k] = Sqrt(s[k] / gf);
+            break;
+        default:
+            break;  // DEVSQ: the sum itself
     }
 }
 
@@ -227,110 +241,111 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
     const int cells = Cells(*this);
 
     switch (func) {
-    case F_REF: {
-        first = std::max(fX, fN);
-        last = std::min(lX, lN);
-        if (last < first) return kErrRange;
-        // The count is almost always one number spread over the bars: then the cells are a
-        // block of zeros, a copy of X shifted by the count and zeros again.
-        float held = count[first];
-        int shift = TruncArg(held);
-        int changes = 0;
-        for (int k = first; k <= last; ++k) changes |= count[k] != held ? 1 : 0;
-        if (!changes) {
-            // Cell K is x[K - shift] where first <= K - shift <= lX, else 0.
-            const long long lo = std::max<long long>(first, static_cast<long long>(first) + shift);
-            const long long hi = std::min<long long>(last, static_cast<long long>(lX) + shift);
-            if (lo > hi) {
-                std::fill(result + first, result + last + 1, 0.0f);
-            } else {
-                std::fill(result + first, result + lo, 0.0f);
-                std::memcpy(result + lo, x + (lo - shift), sizeof(float) * static_cast<size_t>(hi - lo + 1));
-                std::fill(result + hi + 1, result + last + 1, 0.0f);
+        case F_REF: {
+            first = std::max(fX, fN);
+            last = std::min(lX, lN);
+            if (last < first) return kErrRange;
+            // The count is almost always one number spread over the bars: then the cells are a
+            // block of zeros, a copy of X shifted by the count and zeros again.
+            float held = count[first];
+            int shift = TruncArg(held);
+            int changes = 0;
+            for (int k = first; k <= last; ++k) changes |= count[k] != held ? 1 : 0;
+            if (!changes) {
+                // Cell K is x[K - shift] where first <= K - shift <= lX, else 0.
+                const long long lo = std::max<long long>(first, static_cast<long long>(first) + shift);
+                const long long hi = std::min<long long>(last, static_cast<long long>(lX) + shift);
+                if (lo > hi) {
+                    std::fill(result + first, result + last + 1, 0.0f);
+                } else {
+                    std::fill(result + first, result + lo, 0.0f);
+                    std::memcpy(result + lo, x + (lo - shift),
+                                sizeof(float) * static_cast<size_t>(hi - lo + 1));
+                    std::fill(result + hi + 1, result + last + 1, 0.0f);
+                }
+                return kOk;
+            }
+            for (int k = first; k <= last; ++k) {
+                if (count[k] != held) {
+                    held = count[k];
+                    shift = TruncArg(held);
+                }
+                const int source = k - shift;
+                // Before the range, or (a negative count) behind X's last valid bar: 0.
+                result[k] = (source < first || source > lX) ? 0.0f : x[source];
             }
             return kOk;
         }
-        for (int k = first; k <= last; ++k) {
-            if (count[k] != held) {
-                held = count[k];
-                shift = TruncArg(held);
+        case F_EMA:
+        case F_EXPMA:
+        case F_DMA: {
+            MergeRange(first, last, fX, lX);
+            MergeRange(first, last, fN, lN);
+            if (last < first) return kErrRange;
+            if (func != F_DMA && g == -1) return kErrDivide;  // the weights divide by N + 1
+            const int start = std::max<int>(fX, 0);
+            float y = x[start];
+            if (func == F_DMA) {
+                const auto weight = [&count](int k) { return std::clamp(count[k], 0.0f, 1.0f); };
+                for (int k = start + 1; k <= first; ++k) {
+                    const float w = weight(k);
+                    y = (1 - w) * y + w * x[k];
+                }
+                result[first] = y;
+                for (int k = first + 1; k <= last; ++k) {
+                    const float w = weight(k);
+                    y = (1 - w) * y + w * x[k];
+                    result[k] = y;
+                }
+            } else {
+                const float older = static_cast<float>(g - 1);
+                const float divisor = static_cast<float>(g + 1);
+                for (int k = start + 1; k <= first; ++k) y = (older * y + 2 * x[k]) / divisor;
+                result[first] = y;
+                for (int k = first + 1; k <= last; ++k) {
+                    y = (older * y + 2 * x[k]) / divisor;
+                    result[k] = y;
+                }
             }
-            const int source = k - shift;
-            // Before the range, or (a negative count) behind X's last valid bar: 0.
-            result[k] = (source < first || source > lX) ? 0.0f : x[source];
+            return kOk;
         }
-        return kOk;
-    }
-    case F_EMA:
-    case F_EXPMA:
-    case F_DMA: {
-        MergeRange(first, last, fX, lX);
-        MergeRange(first, last, fN, lN);
-        if (last < first) return kErrRange;
-        if (func != F_DMA && g == -1) return kErrDivide;  // the weights divide by N + 1
-        const int start = std::max<int>(fX, 0);
-        float y = x[start];
-        if (func == F_DMA) {
-            const auto weight = [&count](int k) { return std::clamp(count[k], 0.0f, 1.0f); };
-            for (int k = start + 1; k <= first; ++k) {
-                const float w = weight(k);
-                y = (1 - w) * y + w * x[k];
-            }
-            result[first] = y;
-            for (int k = first + 1; k <= last; ++k) {
-                const float w = weight(k);
-                y = (1 - w) * y + w * x[k];
-                result[k] = y;
-            }
-        } else {
-            const float older = static_cast<float>(g - 1);
-            const float divisor = static_cast<float>(g + 1);
-            for (int k = start + 1; k <= first; ++k) y = (older * y + 2 * x[k]) / divisor;
-            result[first] = y;
-            for (int k = first + 1; k <= last; ++k) {
-                y = (older * y + 2 * x[k]) / divisor;
-                result[k] = y;
-            }
-        }
-        return kOk;
-    }
-    case F_REFDATE: {
-        first = fX;
-        last = lX;
-        if (last < first) return kErrRange;
-        const int at = std::clamp<int>(std::max<int>(m_nCalcEnd - 1, m_nCalcStart), 0, cells - 1);
-        const long long date = static_cast<long long>(TruncArg(count[at])) + 19000000;
-        int found = -1;
-        for (int k = m_nCalcStart; k < m_nCalcEnd; ++k) {
-            if (static_cast<long long>(BarDate(m_pBars[k])) == date) {
-                found = k;
-                break;
-            }
-        }
-        if (found < 0) return kErrParen;
-        const float v = x[found];
-        for (int k = first; k <= last; ++k) result[k] = v;
-        return kOk;
-    }
-    case F_SUMBARS: {
-        // Bars added backwards from K until the sum reaches G; 99999 when it never does.
-        const float limit = static_cast<float>(g);
-        for (int k = std::max<int>(first, 0); k <= last && k < cells; ++k) {
-            float sum = 0;
-            int reached = -1;
-            for (int m = k; m >= first; --m) {
-                sum += x[m];
-                if (sum >= limit) {
-                    reached = m;
+        case F_REFDATE: {
+            first = fX;
+            last = lX;
+            if (last < first) return kErrRange;
+            const int at = std::clamp<int>(std::max<int>(m_nCalcEnd - 1, m_nCalcStart), 0, cells - 1);
+            const long long date = static_cast<long long>(TruncArg(count[at])) + 19000000;
+            int found = -1;
+            for (int k = m_nCalcStart; k < m_nCalcEnd; ++k) {
+                if (static_cast<long long>(BarDate(m_pBars[k])) == date) {
+                    found = k;
                     break;
                 }
             }
-            result[k] = reached < 0 ? 99999.0f : static_cast<float>(k - reached + 1);
+            if (found < 0) return kErrParen;
+            const float v = x[found];
+            for (int k = first; k <= last; ++k) result[k] = v;
+            return kOk;
         }
-        return kOk;
-    }
-    default:
-        break;
+        case F_SUMBARS: {
+            // Bars added backwards from K until the sum reaches G; 99999 when it never does.
+            const float limit = static_cast<float>(g);
+            for (int k = std::max<int>(first, 0); k <= last && k < cells; ++k) {
+                float sum = 0;
+                int reached = -1;
+                for (int m = k; m >= first; --m) {
+                    sum += x[m];
+                    if (sum >= limit) {
+                        reached = m;
+                        break;
+                    }
+                }
+                result[k] = reached < 0 ? 99999.0f : static_cast<float>(k - reached + 1);
+            }
+            return kOk;
+        }
+        default:
+            break;
     }
 
     if (func == F_SUM && g == 0) {
@@ -356,125 +371,136 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
     }
     // Windows that would divide by zero (or read outside the bars) are refused.
     switch (func) {
-    case F_MA: case F_SUM: case F_MEMA: case F_EXPMEMA: case F_AVEDEV: case F_DEVSQ: case F_VARP: case F_STDP:
-        if (g < 1) return kErrWhole;
-        break;
-    case F_VAR: case F_STD: case F_SLOPE:
-        if (g < 2) return kErrWhole;
-        break;
-    case F_XMA:
-        if (g < 0) return kErrWhole;
-        break;
-    default:
-        break;
+        case F_MA:
+        case F_SUM:
+        case F_MEMA:
+        case F_EXPMEMA:
+        case F_AVEDEV:
+        case F_DEVSQ:
+        case F_VARP:
+        case F_STDP:
+            if (g < 1) return kErrWhole;
+            break;
+        case F_VAR:
+        case F_STD:
+        case F_SLOPE:
+            if (g < 2) return kErrWhole;
+            break;
+        case F_XMA:
+            if (g < 0) return kErrWhole;
+            break;
+        default:
+            break;
     }
     if (last < first) return kErrRange;
     const float gf = static_cast<float>(g);
 
     switch (func) {
-    case F_MA:
-    case F_SUM: {
-        // Running sum: one bar in, one bar out (a bar before index G counts as 0 going out).
-        float s = 0;
-        for (int k = std::max<int>(fX, 0); k <= first; ++k) s += x[k];
-        const bool average = func == F_MA;
-        result[first] = average ? s / gf : s;
-        for (int k = first + 1; k <= last; ++k) {
-            s = s - (k < g ? 0.0f : x[k - g]) + x[k];
-            result[k] = average ? s / gf : s;
-        }
-        // Valid from one bar after the first full window.
-        first = static_cast<short>(std::min<int>(std::max<int>(first, fX + g), SHRT_MAX));
-        if (last < first) return kErrRange;
-        return kOk;
-    }
-    case F_XMA: {
-        // Centred window K - G/2 ... K + G/2, one bar shorter on the right for an even G.
-        const int half = g / 2;
-        const int right = half - (g % 2 == 0 ? 1 : 0);
-        const auto valueAt = [&](int position, float outside) {
-            return (position < fX || position > lX) ? outside : x[position];
-        };
-        const float edge = x[first];
-        float s = 0;
-        for (int p = first - half; p <= first + right; ++p) s += valueAt(p, edge);
-        result[first] = g != 0 ? s / gf : s;
-        for (int k = first + 1; k <= last; ++k) {
-            const int leaving = k - 1 - half;
-            const int entering = k + right;
-            s -= leaving < fX ? edge : x[leaving];
-            s += entering > lX ? x[k] : valueAt(entering, edge);
-            result[k] = g != 0 ? s / gf : s;
-        }
-        return kOk;
-    }
-    case F_MEMA:
-    case F_EXPMEMA: {
-        float s = 0;
-        for (int k = std::max<int>(fX, 0); k <= first; ++k) s += x[k];
-        float y = s / gf;
-        result[first] = y;
-        const float older = static_cast<float>(g - 1);
-        for (int k = first + 1; k <= last; ++k) {
-            y = (older * y + x[k]) / gf;
-            result[k] = y;
-        }
-        return kOk;
-    }
-    case F_HHV:
-    case F_LLV: {
-        const bool high = func == F_HHV;
-        // Windows that start at bar 0 (bars before G, or every bar when G < 1) take the
-        // extreme carried from bar 0; the others are scanned from their first bar, each bar's
-        // scan in its own lane (WindowExtremes), in the same order of comparisons.
-        const int full = g < 1 ? last + 1 : std::max<int>(first, g);
-        float running = 0;
-        for (int k = 0; k <= last && k < full; ++k) {
-            const float v = x[k];
-            if (k == 0 || (high ? v > running : v < running)) running = v;
-            if (k >= first) result[k] = running;
-        }
-        if (full <= last) {
-            if (high) WindowExtremes<true>(x, result, g, full, last);
-            else WindowExtremes<false>(x, result, g, full, last);
-        }
-        return kOk;
-    }
-    case F_HHVBARS:
-    case F_LLVBARS: {
-        const bool high = func == F_HHVBARS;
-        for (int k = first; k <= last; ++k) {
-            const int n = RoundArg(count[k]);
-            int start = k - n + 1;
-            if (high) {
-                if (start < 0 || n < 1) start = 0;
-            } else if (start < first || n < 1) {
-                start = first;
+        case F_MA:
+        case F_SUM: {
+            // Running sum: one bar in, one bar out (a bar before index G counts as 0 going out).
+            float s = 0;
+            for (int k = std::max<int>(fX, 0); k <= first; ++k) s += x[k];
+            const bool average = func == F_MA;
+            result[first] = average ? s / gf : s;
+            for (int k = first + 1; k <= last; ++k) {
+                s = s - (k < g ? 0.0f : x[k - g]) + x[k];
+                result[k] = average ? s / gf : s;
             }
-            // Equal values count as new extremes: the latest of equal extremes wins.
-            int at = start;
-            for (int j = start + 1; j <= k; ++j) {
-                if (high ? x[j] >= x[at] : x[j] <= x[at]) at = j;
-            }
-            result[k] = static_cast<float>(k - at);
+            // Valid from one bar after the first full window.
+            first = static_cast<short>(std::min<int>(std::max<int>(first, fX + g), SHRT_MAX));
+            if (last < first) return kErrRange;
+            return kOk;
         }
-        return kOk;
-    }
-    case F_UPNDAY:
-    case F_DOWNNDAY: {
-        const bool up = func == F_UPNDAY;
-        for (int k = first; k <= last; ++k) {
-            bool run = true;
-            for (int m = std::max(k - g + 1, 0); m <= k && run; ++m) {
-                if (m == 0) continue;  // bar 0 has no bar before it
-                if (up ? x[m - 1] > x[m] : x[m - 1] < x[m]) run = false;
+        case F_XMA: {
+            // Centred window K - G/2 ... K + G/2, one bar shorter on the right for an even G.
+            const int half = g / 2;
+            const int right = half - (g % 2 == 0 ? 1 : 0);
+            const auto valueAt = [&](int position, float outside) {
+                return (position < fX || position > lX) ? outside : x[position];
+            };
+            const float edge = x[first];
+            float s = 0;
+            for (int p = first - half; p <= first + right; ++p) s += valueAt(p, edge);
+            result[first] = g != 0 ? s / gf : s;
+            for (int k = first + 1; k <= last; ++k) {
+                const int leaving = k - 1 - half;
+                const int entering = k + right;
+                s -= leaving < fX ? edge : x[leaving];
+                s += entering > lX ? x[k] : valueAt(entering, edge);
+                result[k] = g != 0 ? s / gf : s;
             }
-            result[k] = run ? 1.0f : 0.0f;
+            return kOk;
         }
-        return kOk;
-    }
-    default:
-        break;
+        case F_MEMA:
+        case F_EXPMEMA: {
+            float s = 0;
+            for (int k = std::max<int>(fX, 0); k <= first; ++k) s += x[k];
+            float y = s / gf;
+            result[first] = y;
+            const float older = static_cast<float>(g - 1);
+            for (int k = first + 1; k <= last; ++k) {
+                y = (older * y + x[k]) / gf;
+                result[k] = y;
+            }
+            return kOk;
+        }
+        case F_HHV:
+        case F_LLV: {
+            const bool high = func == F_HHV;
+            // Windows that start at bar 0 (bars before G, or every bar when G < 1) take the
+            // extreme carried from bar 0; the others are scanned from their first bar, each bar's
+            // scan in its own lane (WindowExtremes), in the same order of comparisons.
+            const int full = g < 1 ? last + 1 : std::max<int>(first, g);
+            float running = 0;
+            for (int k = 0; k <= last && k < full; ++k) {
+                const float v = x[k];
+                if (k == 0 || (high ? v > running : v < running)) running = v;
+                if (k >= first) result[k] = running;
+            }
+            if (full <= last) {
+                if (high)
+                    WindowExtremes<true>(x, result, g, full, last);
+                else
+                    WindowExtremes<false>(x, result, g, full, last);
+            }
+            return kOk;
+        }
+        case F_HHVBARS:
+        case F_LLVBARS: {
+            const bool high = func == F_HHVBARS;
+            for (int k = first; k <= last; ++k) {
+                const int n = RoundArg(count[k]);
+                int start = k - n + 1;
+                if (high) {
+                    if (start < 0 || n < 1) start = 0;
+                } else if (start < first || n < 1) {
+                    start = first;
+                }
+                // Equal values count as new extremes: the latest of equal extremes wins.
+                int at = start;
+                for (int j = start + 1; j <= k; ++j) {
+                    if (high ? x[j] >= x[at] : x[j] <= x[at]) at = j;
+                }
+                result[k] = static_cast<float>(k - at);
+            }
+            return kOk;
+        }
+        case F_UPNDAY:
+        case F_DOWNNDAY: {
+            const bool up = func == F_UPNDAY;
+            for (int k = first; k <= last; ++k) {
+                bool run = true;
+                for (int m = std::max(k - g + 1, 0); m <= k && run; ++m) {
+                    if (m == 0) continue;  // bar 0 has no bar before it
+                    if (up ? x[m - 1] > x[m] : x[m - 1] < x[m]) run = false;
+                }
+                result[k] = run ? 1.0f : 0.0f;
+            }
+            return kOk;
+        }
+        default:
+            break;
     }
 
     // Statistics of the window K - G + 1 ... K (start raised to 0, divisors stay G). Whole
@@ -492,32 +518,44 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
     for (int k = first; k <= scalarEnd; ++k) {
         const int from = std::max(k - g + 1, 0);
         switch (func) {
-        case F_AVEDEV: {
-            const float mean = MeanOf(x, from, k, g);
-            float sum = 0;
-            for (int j = from; j <= k; ++j) sum += std::fabs(x[j] - mean);
-            result[k] = sum / gf;
-            break;
-        }
-        case F_DEVSQ: result[k] = SquaredDeviation(x, from, k, MeanOf(x, from, k, g)); break;
-        case F_VAR: result[k] = SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / static_cast<float>(g - 1); break;
-        case F_VARP: result[k] = SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / gf; break;
-        case F_STD:
-            result[k] = Sqrt(SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / static_cast<float>(g - 1));
-            break;
-        case F_STDP: result[k] = Sqrt(SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / gf); break;
-        case F_SLOPE: result[k] = SlopeOf(x, from, k, g).slope; break;
-        case F_FORCAST: {
-            if (g <= 2) {
-                result[k] = x[k];
+            case F_AVEDEV: {
+                const float mean = MeanOf(x, from, k, g);
+                float sum = 0;
+                for (int j = from; j <= k; ++j) sum += std::fabs(x[j] - mean);
+                result[k] = sum / gf;
                 break;
             }
-            const SlopeSums s = SlopeOf(x, from, k, g);
-            const float a = (s.sumX - s.slope * s.sumT) / gf;
-            result[k] = a + s.slope * gf;
-            break;
-        }
-        default: break;
+            case F_DEVSQ:
+                result[k] = SquaredDeviation(x, from, k, MeanOf(x, from, k, g));
+                break;
+            case F_VAR:
+                result[k] = SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / static_cast<float>(g - 1);
+                break;
+            case F_VARP:
+                result[k] = SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / gf;
+                break;
+            case F_STD:
+                result[k] =
+                    Sqrt(SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / static_cast<float>(g - 1));
+                break;
+            case F_STDP:
+                result[k] = Sqrt(SquaredDeviation(x, from, k, MeanOf(x, from, k, g)) / gf);
+                break;
+            case F_SLOPE:
+                result[k] = SlopeOf(x, from, k, g).slope;
+                break;
+            case F_FORCAST: {
+                if (g <= 2) {
+                    result[k] = x[k];
+                    break;
+                }
+                const SlopeSums s = SlopeOf(x, from, k, g);
+                const float a = (s.sumX - s.slope * s.sumT) / gf;
+                result[k] = a + s.slope * gf;
+                break;
+            }
+            default:
+                break;
         }
     }
     return kOk;

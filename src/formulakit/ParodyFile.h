@@ -49,13 +49,13 @@ public:
     static constexpr char kTag[4] = {'q', 'v', 'm', '\0'};
     static constexpr UINT kMaxCipherBytes = 64u * 1024u * 1024u;
 
-    std::string m_strBuf;       // the content in memory mode; the stream being built when writing
-    int m_nPos = 0;             // read/write position in m_strBuf
-    CFile* m_pFile = nullptr;   // the file of file mode, not owned
-    BYTE m_bMemory = 0;         // 1: reads come from m_strBuf
+    std::string m_strBuf;      // the content in memory mode; the stream being built when writing
+    int m_nPos = 0;            // read/write position in m_strBuf
+    CFile* m_pFile = nullptr;  // the file of file mode, not owned
+    BYTE m_bMemory = 0;        // 1: reads come from m_strBuf
 
 private:
-    bool m_bEnded = false;      // a read came up short
+    bool m_bEnded = false;  // a read came up short
     // File mode reads from a copy of the file's bytes taken by Attach (the file's contents
     // from its start, at most kMaxCipherBytes), so that a record's many small fields do not
     // each cost a read from the file; what a read delivers is the same.

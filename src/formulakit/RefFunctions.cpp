@@ -115,27 +115,27 @@ BYTE CIndicator::ReadLONGCROSS(int func, float* result, short& first, short& las
     MergeRange(first, last, fB, lB);
     shape = 1;
     switch (func) {
-    case F_LONGCROSS: {
-        if (last < first) return kErrRange;
-        // below: consecutive bars up to K - 1 with B above A.
-        int below = 0;
-        for (int k = first; k <= last; ++k) {
-            result[k] = (k >= first + n && below >= n && a[k] >= b[k]) ? 1.0f : 0.0f;
-            below = b[k] > a[k] ? below + 1 : 0;
+        case F_LONGCROSS: {
+            if (last < first) return kErrRange;
+            // below: consecutive bars up to K - 1 with B above A.
+            int below = 0;
+            for (int k = first; k <= last; ++k) {
+                result[k] = (k >= first + n && below >= n && a[k] >= b[k]) ? 1.0f : 0.0f;
+                below = b[k] > a[k] ? below + 1 : 0;
+            }
+            return kOk;
         }
-        return kOk;
-    }
-    case F_NDAY: {
-        if (last < first) return kErrRange;
-        int run = 0;
-        for (int k = first; k <= last; ++k) {
-            run = a[k] >= b[k] ? run + 1 : 0;
-            result[k] = (k >= first + n - 1 && run >= n) ? 1.0f : 0.0f;
+        case F_NDAY: {
+            if (last < first) return kErrRange;
+            int run = 0;
+            for (int k = first; k <= last; ++k) {
+                run = a[k] >= b[k] ? run + 1 : 0;
+                result[k] = (k >= first + n - 1 && run >= n) ? 1.0f : 0.0f;
+            }
+            return kOk;
         }
-        return kOk;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 
     // COVAR, RELATE, BETAEX over the window of n bars ending at each bar.
@@ -187,100 +187,103 @@ BYTE CIndicator::ReadCOUNT(int func, float* result, short& first, short& last, B
 
     const int cells = Cells(*this);
     switch (func) {
-    case F_COUNT: {
-        first = std::max(fC, fN);
-        last = std::min(lC, lN);
-        if (last < first) return kErrRange;
-        FloatArray prefix(*this);
-        TruthPrefix(x, prefix, cells);
-        // N is almost always one whole number spread over the bars: K - N is then exact in
-        // float and its truncation is K - N itself, so it is converted only where N changes.
-        float held = count[first];
-        const auto smallWhole = [](float v) { return std::fabs(v) <= 16777216.0f && v == std::trunc(v); };
-        bool whole = smallWhole(held);
-        int heldN = whole ? static_cast<int>(held) : 0;
-        for (int k = first; k <= last; ++k) {
-            // N per bar: the window starts at trunc(K - N) + 1; N = 0 counts from the first bar.
-            const float nk = count[k];
-            if (nk != held) {
-                held = nk;
-                whole = smallWhole(held);
-                heldN = whole ? static_cast<int>(held) : 0;
+        case F_COUNT: {
+            first = std::max(fC, fN);
+            last = std::min(lC, lN);
+            if (last < first) return kErrRange;
+            FloatArray prefix(*this);
+            TruthPrefix(x, prefix, cells);
+            // N is almost always one whole number spread over the bars: K - N is then exact in
+            // float and its truncation is K - N itself, so it is converted only where N changes.
+            float held = count[first];
+            const auto smallWhole = [](float v) { return std::fabs(v) <= 16777216.0f && v == std::trunc(v); };
+            bool whole = smallWhole(held);
+            int heldN = whole ? static_cast<int>(held) : 0;
+            for (int k = first; k <= last; ++k) {
+                // N per bar: the window starts at trunc(K - N) + 1; N = 0 counts from the first bar.
+                const float nk = count[k];
+                if (nk != held) {
+                    held = nk;
+                    whole = smallWhole(held);
+                    heldN = whole ? static_cast<int>(held) : 0;
+                }
+                int start;
+                if (nk == 0)
+                    start = first;
+                else if (whole)
+                    start = k - heldN + 1;
+                else
+                    start = TruncArg(static_cast<float>(k) - nk) + 1;
+                if (start < first) start = first;
+                result[k] = static_cast<float>(CountTrue(prefix, start, k));
             }
-            int start;
-            if (nk == 0) start = first;
-            else if (whole) start = k - heldN + 1;
-            else start = TruncArg(static_cast<float>(k) - nk) + 1;
-            if (start < first) start = first;
-            result[k] = static_cast<float>(CountTrue(prefix, start, k));
+            return kOk;
         }
-        return kOk;
-    }
-    case F_EXIST:
-    case F_EVERY: {
-        const int window = std::max(n, 1);
-        first = static_cast<short>(std::min<int>(fC + window - 1, SHRT_MAX));
-        last = lC;
-        if (last < first) return kErrRange;
-        FloatArray prefix(*this);
-        TruthPrefix(x, prefix, cells);
-        for (int k = first; k <= last; ++k) {
-            const int start = std::max(k - window + 1, 0);
-            const int trues = CountTrue(prefix, start, k);
-            result[k] = (func == F_EXIST ? trues > 0 : trues == k - start + 1) ? 1.0f : 0.0f;
+        case F_EXIST:
+        case F_EVERY: {
+            const int window = std::max(n, 1);
+            first = static_cast<short>(std::min<int>(fC + window - 1, SHRT_MAX));
+            last = lC;
+            if (last < first) return kErrRange;
+            FloatArray prefix(*this);
+            TruthPrefix(x, prefix, cells);
+            for (int k = first; k <= last; ++k) {
+                const int start = std::max(k - window + 1, 0);
+                const int trues = CountTrue(prefix, start, k);
+                result[k] = (func == F_EXIST ? trues > 0 : trues == k - start + 1) ? 1.0f : 0.0f;
+            }
+            return kOk;
         }
-        return kOk;
-    }
-    case F_BARSSINCEN: {
-        const int window = std::max(n, 1);
-        first = fC;
-        last = lC;
-        if (last < first) return kErrRange;
-        for (int k = first; k <= last; ++k) {
-            float value = 0;
-            if (k - window + 1 > 0) {
-                // The earliest bar of K - n + 1 ... K - 1 where X holds; the bar K is not looked at.
-                for (int m = k - window + 1; m <= k - 1; ++m) {
-                    if (x[m]) {
-                        value = static_cast<float>(k - m);
-                        break;
+        case F_BARSSINCEN: {
+            const int window = std::max(n, 1);
+            first = fC;
+            last = lC;
+            if (last < first) return kErrRange;
+            for (int k = first; k <= last; ++k) {
+                float value = 0;
+                if (k - window + 1 > 0) {
+                    // The earliest bar of K - n + 1 ... K - 1 where X holds; the bar K is not looked at.
+                    for (int m = k - window + 1; m <= k - 1; ++m) {
+                        if (x[m]) {
+                            value = static_cast<float>(k - m);
+                            break;
+                        }
                     }
                 }
+                result[k] = value;
             }
-            result[k] = value;
+            return kOk;
         }
-        return kOk;
-    }
-    case F_BACKSET: {
-        first = fC;
-        last = lC;
-        if (last < first) return kErrRange;
-        for (int k = first; k <= last; ++k) {
-            if (x[k]) {
-                int m = TruncArg(count[k]);
-                if (m < 1) m = 1;
-                for (int j = std::max(k - m + 1, 0); j <= k; ++j) result[j] = 1;
-            } else {
-                result[k] = 0;
+        case F_BACKSET: {
+            first = fC;
+            last = lC;
+            if (last < first) return kErrRange;
+            for (int k = first; k <= last; ++k) {
+                if (x[k]) {
+                    int m = TruncArg(count[k]);
+                    if (m < 1) m = 1;
+                    for (int j = std::max(k - m + 1, 0); j <= k; ++j) result[j] = 1;
+                } else {
+                    result[k] = 0;
+                }
             }
+            return kOk;
         }
-        return kOk;
-    }
-    default: {  // FILTER
-        first = fC;
-        last = lC;
-        if (last < first) return kErrRange;
-        for (int k = first; k <= last; ++k) {
-            if (!x[k]) {
-                result[k] = 0;
-                continue;
+        default: {  // FILTER
+            first = fC;
+            last = lC;
+            if (last < first) return kErrRange;
+            for (int k = first; k <= last; ++k) {
+                if (!x[k]) {
+                    result[k] = 0;
+                    continue;
+                }
+                result[k] = 1;
+                // The next n bars are cleared and passed over (n is not raised).
+                for (int j = 1; j <= n && k + 1 <= last; ++j) result[++k] = 0;
             }
-            result[k] = 1;
-            // The next n bars are cleared and passed over (n is not raised).
-            for (int j = 1; j <= n && k + 1 <= last; ++j) result[++k] = 0;
+            return kOk;
         }
-        return kOk;
-    }
     }
 }
 
@@ -341,37 +344,37 @@ BYTE CIndicator::ReadLogicalFun(int func, float* result, short& first, short& la
     const int lc = std::min<int>(l, Cells(*this) - 1);
     int counter = 0;
     switch (func) {
-    case F_BARSLAST:
-        for (int k = fc; k <= lc; ++k) {
-            counter = x[k] ? 0 : counter + 1;
-            result[k] = static_cast<float>(counter);
+        case F_BARSLAST:
+            for (int k = fc; k <= lc; ++k) {
+                counter = x[k] ? 0 : counter + 1;
+                result[k] = static_cast<float>(counter);
+            }
+            return kOk;
+        case F_BARSSINCE: {
+            int since = -1;
+            for (int k = fc; k <= lc; ++k) {
+                if (since < 0 && x[k]) since = k;
+                if (since >= 0) result[k] = static_cast<float>(k - since);
+            }
+            if (since < 0) {
+                // X never holds: only the last bar is valid.
+                first = l;
+                last = l;
+                if (l >= 0 && l < Cells(*this)) result[l] = static_cast<float>(l - f + 1);
+            } else {
+                first = static_cast<short>(since);
+                last = l;
+            }
+            return kOk;
         }
-        return kOk;
-    case F_BARSSINCE: {
-        int since = -1;
-        for (int k = fc; k <= lc; ++k) {
-            if (since < 0 && x[k]) since = k;
-            if (since >= 0) result[k] = static_cast<float>(k - since);
-        }
-        if (since < 0) {
-            // X never holds: only the last bar is valid.
-            first = l;
+        default:  // BARSLASTCOUNT
+            first = f;
             last = l;
-            if (l >= 0 && l < Cells(*this)) result[l] = static_cast<float>(l - f + 1);
-        } else {
-            first = static_cast<short>(since);
-            last = l;
-        }
-        return kOk;
-    }
-    default:  // BARSLASTCOUNT
-        first = f;
-        last = l;
-        for (int k = fc; k <= lc; ++k) {
-            counter = x[k] ? counter + 1 : 0;
-            result[k] = static_cast<float>(counter);
-        }
-        return kOk;
+            for (int k = fc; k <= lc; ++k) {
+                counter = x[k] ? counter + 1 : 0;
+                result[k] = static_cast<float>(counter);
+            }
+            return kOk;
     }
 }
 
@@ -387,31 +390,31 @@ BYTE CIndicator::ReadBARSCOUNT(int func, float* result, short& first, short& las
     shape = 1;
     const int cells = Cells(*this);
     switch (func) {
-    case F_BARSCOUNT:
-        first = fX;
-        last = lX;
-        for (int k = std::max<int>(fX, 0); k <= lX && k < cells; ++k) result[k] = static_cast<float>(k);
-        return kOk;
-    case F_CONST: {
-        // The latest value of X on every bar of the requested range.
-        const float v = (lX >= 0 && lX < cells) ? x[lX] : 0.0f;
-        for (int k = std::max<int>(first, 0); k <= last && k < cells; ++k) result[k] = v;
-        return kOk;
-    }
-    default: {  // TOPRANGE, LOWRANGE
-        first = fX;
-        last = lX;
-        const bool top = func == F_TOPRANGE;
-        for (int k = std::max<int>(fX, 0); k <= lX && k < cells; ++k) {
-            int n = 0;
-            for (int j = k - 1; j >= fX; --j) {
-                if (top ? x[j] >= x[k] : x[j] <= x[k]) break;
-                ++n;
-            }
-            result[k] = static_cast<float>(n);
+        case F_BARSCOUNT:
+            first = fX;
+            last = lX;
+            for (int k = std::max<int>(fX, 0); k <= lX && k < cells; ++k) result[k] = static_cast<float>(k);
+            return kOk;
+        case F_CONST: {
+            // The latest value of X on every bar of the requested range.
+            const float v = (lX >= 0 && lX < cells) ? x[lX] : 0.0f;
+            for (int k = std::max<int>(first, 0); k <= last && k < cells; ++k) result[k] = v;
+            return kOk;
         }
-        return kOk;
-    }
+        default: {  // TOPRANGE, LOWRANGE
+            first = fX;
+            last = lX;
+            const bool top = func == F_TOPRANGE;
+            for (int k = std::max<int>(fX, 0); k <= lX && k < cells; ++k) {
+                int n = 0;
+                for (int j = k - 1; j >= fX; --j) {
+                    if (top ? x[j] >= x[k] : x[j] <= x[k]) break;
+                    ++n;
+                }
+                result[k] = static_cast<float>(n);
+            }
+            return kOk;
+        }
     }
 }
 
@@ -463,7 +466,8 @@ BYTE CIndicator::ReadFINDHIGH(int func, float* result, short& first, short& last
         // window holds fewer values.
         const int index = (count < rank ? count : rank) - 1;
         if (func == F_FINDHIGH) {
-            std::nth_element(window.begin(), window.begin() + index, window.begin() + count, std::greater<float>());
+            std::nth_element(window.begin(), window.begin() + index, window.begin() + count,
+                             std::greater<float>());
         } else {
             std::nth_element(window.begin(), window.begin() + index, window.begin() + count);
         }

@@ -15,7 +15,9 @@ namespace {
 constexpr float kFirstAcceleration = 0.02f;
 constexpr float kMaxAcceleration = 0.2f;
 
-inline uint32_t DateOf(const CHisDay& bar) { return static_cast<uint32_t>(bar.m_lDate); }
+inline uint32_t DateOf(const CHisDay& bar) {
+    return static_cast<uint32_t>(bar.m_lDate);
+}
 
 }  // namespace
 
@@ -112,7 +114,8 @@ int CTradeS_SAR::MakeSignals() {
 int CTradeS_SAR::IsHolding(int side, int n) const {
     if (m_arSignal.empty()) return 0;
     const tagSIGNAL& last = m_arSignal.back();
-    const bool match = (last.kind == kBuy && (side == 0 || side == 2)) || (last.kind == kSell && (side == 1 || side == 2));
+    const bool match =
+        (last.kind == kBuy && (side == 0 || side == 2)) || (last.kind == kSell && (side == 1 || side == 2));
     if (!match) return 0;
     return static_cast<int>(m_arUnit.size()) - last.index - 1 <= n ? 1 : 0;
 }
@@ -121,7 +124,8 @@ CSysExpert_SAR::CSysExpert_SAR(float step, const CStock* stock) {
     m_fStep = step;
     m_nBarPeriod = 1;
     if (!stock) return;
-    const std::optional<std::string> bytes = stockdb::detail::ReadFileBytes(stock->GetDayFilePath().GetString());
+    const std::optional<std::string> bytes =
+        stockdb::detail::ReadFileBytes(stock->GetDayFilePath().GetString());
     if (!bytes) return;
     const size_t count = std::min<size_t>(bytes->size() / sizeof(CHisDay), 32767);  // bar counts are 16-bit
     if (count == 0) return;
@@ -129,8 +133,10 @@ CSysExpert_SAR::CSysExpert_SAR(float step, const CStock* stock) {
     std::memcpy(m_arRawDay.data(), bytes->data(), count * sizeof(CHisDay));
 
     CKlyArray<CPowerData> records;
-    if (stock->m_cMarket == 0) g_MyLoadPowerById(records, stock->GetID());
-    else if (stock->m_cMarket == 1) g_MyLoadPowerById(records, stock->GetID() % 1000000);
+    if (stock->m_cMarket == 0)
+        g_MyLoadPowerById(records, stock->GetID());
+    else if (stock->m_cMarket == 1)
+        g_MyLoadPowerById(records, stock->GetID() % 1000000);
     for (INT_PTR i = 0; i < records.GetSize(); ++i) m_arPower.push_back(records[i]);
     std::sort(m_arPower.begin(), m_arPower.end(), [](const CPowerData& l, const CPowerData& r) {
         return static_cast<uint32_t>(l.m_lDate) < static_cast<uint32_t>(r.m_lDate);
@@ -203,10 +209,18 @@ int CSysExpert_SAR::GetValue(int kind, int back, double& out) const {
     if (k < 0) return 0;
     const tagSYSEXPERTUNIT& t = m_arTrade[k];
     switch (kind) {
-    case 0: out = t.side; break;
-    case 1: out = t.price; break;
-    case 2: out = t.bars; break;
-    default: out = t.index; break;
+        case 0:
+            out = t.side;
+            break;
+        case 1:
+            out = t.price;
+            break;
+        case 2:
+            out = t.bars;
+            break;
+        default:
+            out = t.index;
+            break;
     }
     return 1;
 }
@@ -218,8 +232,10 @@ int CSysExpert_SAR::FindBarByDate(int32_t date) const {
         const int mid = lo + (hi - lo) / 2;
         const uint32_t d = DateOf(m_arRawDay[mid]);
         if (d == want) return mid;
-        if (d < want) lo = mid + 1;
-        else hi = mid - 1;
+        if (d < want)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
     }
     return -1;
 }

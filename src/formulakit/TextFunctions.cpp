@@ -76,7 +76,8 @@ std::vector<InfoEntry> ParseInfoFile(std::string_view bytes) {
         InfoEntry entry;
         entry.date = std::atoi(std::string(Trim(line.substr(0, bars[0]))).c_str());
         entry.text = CutText(Trim(line.substr(bars[0] + 1, bars[1] - bars[0] - 1)), kMaxTipText);
-        entry.value2 = static_cast<float>(std::atof(std::string(Trim(line.substr(bars[2] + 1, bars[3] - bars[2] - 1))).c_str()));
+        entry.value2 = static_cast<float>(
+            std::atof(std::string(Trim(line.substr(bars[2] + 1, bars[3] - bars[2] - 1))).c_str()));
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -179,7 +180,8 @@ BYTE CIndicator::ReadSTRCAT(int, float*, short& first, short& last, BYTE, BYTE&,
 }
 
 // Con2Str ::= "CON2STR" "(" exp "," exp ")"
-BYTE CIndicator::ReadCON2STR(int, float* result, short& first, short& last, BYTE mode, BYTE& shape, CExpression* line) {
+BYTE CIndicator::ReadCON2STR(int, float* result, short& first, short& last, BYTE mode, BYTE& shape,
+                             CExpression* line) {
     if (!line) return kOk;
     BYTE code = OpenArgs(*this, 1);
     if (code) return code;
@@ -198,7 +200,8 @@ BYTE CIndicator::ReadCON2STR(int, float* result, short& first, short& last, BYTE
 
     const int cells = Cells(*this);
     const float value = tX ? ((lX >= 0 && lX < cells) ? x[lX] : 0.0f) : x[0];
-    static const char* const kFormats[] = {"%.0f", "%.01f", "%.02f", "%.03f", "%.04f", "%.05f", "%.06f", "%.07f", "%.08f"};
+    static const char* const kFormats[] = {"%.0f",  "%.01f", "%.02f", "%.03f", "%.04f",
+                                           "%.05f", "%.06f", "%.07f", "%.08f"};
     const char* format = d < 0 ? kFormats[2] : kFormats[std::min(d, 8)];
     char text[400];
     std::snprintf(text, sizeof text, format, static_cast<double>(value));

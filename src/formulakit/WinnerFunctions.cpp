@@ -87,7 +87,9 @@ private:
         AddBar(bar);
     }
 
-    bool Usable() const { return m_firstBin >= 0 && m_firstBin < kBins && m_lastBin >= 0 && m_lastBin < kBins; }
+    bool Usable() const {
+        return m_firstBin >= 0 && m_firstBin < kBins && m_lastBin >= 0 && m_lastBin < kBins;
+    }
 
     int PriceBin(float price) const {
         if (m_step <= 0) return 0;
@@ -186,8 +188,10 @@ BYTE CIndicator::ReadWINNER(int func, float* result, short& first, short& last, 
     if (!m_pBars || to < from) return kOk;
     CChipTable table;
     table.SetBars(m_pBars, from, to);
-    if (func == F_WINNER) table.CalcWinner(shares, value);
-    else table.CalcCost(shares, value);
+    if (func == F_WINNER)
+        table.CalcWinner(shares, value);
+    else
+        table.CalcCost(shares, value);
     // Result j belongs to bar from + j.
     const std::vector<float>& results = table.Results();
     for (int i = std::max<int>(fA, from); i <= lA && i - from < static_cast<int>(results.size()); ++i)

@@ -16,10 +16,14 @@ namespace {
 // The price of a bar chosen by the selector K: 0 open, 1 high, 2 low, 3 close.
 inline float PriceOf(const CHisDay& bar, int selector) {
     switch (selector) {
-    case 0: return bar.m_fOpen;
-    case 1: return bar.m_fHigh;
-    case 2: return bar.m_fLow;
-    default: return bar.m_fClose;
+        case 0:
+            return bar.m_fOpen;
+        case 1:
+            return bar.m_fHigh;
+        case 2:
+            return bar.m_fLow;
+        default:
+            return bar.m_fClose;
     }
 }
 
@@ -236,9 +240,12 @@ BYTE CIndicator::ReadSAR(int func, float* result, short& first, short& last, BYT
             state = c1 > c0 ? 1 : 0;
         } else {
             const float c2 = bars[w - 2].m_fClose;
-            if (c1 > c0) state = c1 <= c2 ? 1 : 17;
-            else if (c1 < c0) state = c1 >= c2 ? 0 : 16;
-            else state = c1 < c2 ? 1 : (c1 > c2 ? 0 : 16);
+            if (c1 > c0)
+                state = c1 <= c2 ? 1 : 17;
+            else if (c1 < c0)
+                state = c1 >= c2 ? 0 : 16;
+            else
+                state = c1 < c2 ? 1 : (c1 > c2 ? 0 : 16);
         }
     }
     const bool sarturn = func == F_SARTURN;

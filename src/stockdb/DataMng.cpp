@@ -17,9 +17,9 @@ CChildView* CDataMng::m_pChildView = nullptr;
 
 namespace {
 
-constexpr int kDayGrowth = 50;        // day bars grow by 50 records
-constexpr int kReviewGrowth = 100;    // review snapshots grow by 100 records
-constexpr int kReviewSpare = 500;     // free records after a replay file is loaded
+constexpr int kDayGrowth = 50;      // day bars grow by 50 records
+constexpr int kReviewGrowth = 100;  // review snapshots grow by 100 records
+constexpr int kReviewSpare = 500;   // free records after a replay file is loaded
 constexpr int kMaxReplayRecords = 24000;
 constexpr int kReviewWireRecord = 205;  // u32 time, 26 u32, 24 u32, one byte
 constexpr int kReviewHeadBytes = 18;    // four u32 head words and a u16 record count
@@ -46,7 +46,9 @@ int WeekDay(LONG date) {
     return static_cast<int>(((days + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
 }
 
-bool NearZero(float v, double tolerance) { return std::fabs(static_cast<double>(v)) < tolerance; }
+bool NearZero(float v, double tolerance) {
+    return std::fabs(static_cast<double>(v)) < tolerance;
+}
 
 }  // namespace
 
@@ -54,7 +56,9 @@ bool NearZero(float v, double tolerance) { return std::fabs(static_cast<double>(
 
 CDataMng::CDataMng() : m_nDataID(g_MyGetControlID()) {}
 
-CDataMng::~CDataMng() { CDataMng::DeleteData(); }
+CDataMng::~CDataMng() {
+    CDataMng::DeleteData();
+}
 
 void CDataMng::DeleteData() {
     delete[] m_pData;
@@ -117,21 +121,24 @@ void CDataMng::LoadDays() {
 
 bool CDataMng::InSamePeriod(LONG a, LONG b) const {
     switch (m_nPeriod) {
-    case EM_PERIOD_WEEK: {
-        const long long apart = DaysFromDate(b) - DaysFromDate(a);
-        return WeekDay(b) > WeekDay(a) && apart >= 0 && apart < 7;
-    }
-    case EM_PERIOD_MONTH:
-        // Year and month: January of two years never makes one bar.
-        return a / 100 == b / 100;
-    case EM_PERIOD_YEAR: return a / 10000 == b / 10000;
-    default: return false;
+        case EM_PERIOD_WEEK: {
+            const long long apart = DaysFromDate(b) - DaysFromDate(a);
+            return WeekDay(b) > WeekDay(a) && apart >= 0 && apart < 7;
+        }
+        case EM_PERIOD_MONTH:
+            // Year and month: January of two years never makes one bar.
+            return a / 100 == b / 100;
+        case EM_PERIOD_YEAR:
+            return a / 10000 == b / 10000;
+        default:
+            return false;
     }
 }
 
 void CDataMng::AddDay(const CHisDay* bar) {
     if (!bar) return;
-    if (m_lStartDate != -1 && m_lEndDate != -1 && (bar->m_lDate < m_lStartDate || bar->m_lDate > m_lEndDate)) return;
+    if (m_lStartDate != -1 && m_lEndDate != -1 && (bar->m_lDate < m_lStartDate || bar->m_lDate > m_lEndDate))
+        return;
     if (m_nCount >= m_nCapacity && !Reserve(m_nCapacity + kDayGrowth, stockdb::kHisDaySize)) return;
 
     CHisDay* days = GetDays();
@@ -189,7 +196,8 @@ void CReviewData::SaveData() {
     m_lTradeDate = g_MyCurTradeDate;
     m_head[0] = static_cast<DWORD>(m_lTradeDate);
     std::string bytes(reinterpret_cast<const char*>(m_head), stockdb::kReplayHeadSize);
-    if (m_pData && m_nCount > 0) bytes.append(m_pData, static_cast<size_t>(m_nCount) * stockdb::kReplayRecordSize);
+    if (m_pData && m_nCount > 0)
+        bytes.append(m_pData, static_cast<size_t>(m_nCount) * stockdb::kReplayRecordSize);
     stockdb::detail::ReplaceFileBytes(m_pStock->GetReplayFilePath(), bytes);  // errors are swallowed
 }
 

@@ -41,9 +41,9 @@ public:
     static CChildView* m_pChildView;
 
     CStock* m_pStock = nullptr;
-    int m_nDataType = -1;  // EM_DATA_TYPE
-    int m_nPeriod = -1;    // EM_PERIOD_TYPE
-    int m_bFresh = 0;      // 1 after a load: the next review reply replaces the records
+    int m_nDataType = -1;     // EM_DATA_TYPE
+    int m_nPeriod = -1;       // EM_PERIOD_TYPE
+    int m_bFresh = 0;         // 1 after a load: the next review reply replaces the records
     char* m_pData = nullptr;  // owned: 40-byte day records or 208-byte snapshots
     int m_nCount = 0;
     int m_nCapacity = 0;
@@ -52,10 +52,10 @@ public:
     short m_nSkip = 0;       // newest day records left out when loading
     short m_nMax = -1;       // keep at most this many of the remaining newest, <= 0 all
     int m_nRef = 0;
-    LONG m_lTradeDate = 0;   // trading date of the review records
-    LONG m_lLoadTime = 0;    // g_MySystemTime when the review records were loaded
-    int m_nDataID;           // data id of the holder's request slot
-    CHisDay m_dayLast{};     // the last source record added by AddDay
+    LONG m_lTradeDate = 0;  // trading date of the review records
+    LONG m_lLoadTime = 0;   // g_MySystemTime when the review records were loaded
+    int m_nDataID;          // data id of the holder's request slot
+    CHisDay m_dayLast{};    // the last source record added by AddDay
 
 protected:
     // Makes room for at least `records` records of `recordSize` bytes, keeping the content.

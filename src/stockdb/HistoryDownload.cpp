@@ -39,7 +39,9 @@ uint32_t FirstField(const char* record) {
 
 }  // namespace
 
-void FreeHisProgressText(WPARAM wParam) { delete[] reinterpret_cast<char*>(wParam); }
+void FreeHisProgressText(WPARAM wParam) {
+    delete[] reinterpret_cast<char*>(wParam);
+}
 
 bool DateToTime(int date, CTime& result) {
     const int year = date / 10000;
@@ -52,7 +54,9 @@ bool DateToTime(int date, CTime& result) {
 
 // ---------------------------------------------------------------------------- buffer list
 
-CHisBufList::~CHisBufList() { FreeAll(); }
+CHisBufList::~CHisBufList() {
+    FreeAll();
+}
 
 CHisBufList::Node* CHisBufList::GetFree() {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -64,8 +68,10 @@ CHisBufList::Node* CHisBufList::GetFree() {
     }
     Node* node = new Node;
     node->inUse = true;
-    if (m_tail) m_tail->next = node;
-    else m_head = node;
+    if (m_tail)
+        m_tail->next = node;
+    else
+        m_head = node;
     m_tail = node;
     return node;
 }
@@ -123,7 +129,9 @@ CGetbjDlg::CGetbjDlg() {
     }
 }
 
-CGetbjDlg::~CGetbjDlg() { StopDownload(); }
+CGetbjDlg::~CGetbjDlg() {
+    StopDownload();
+}
 
 bool CGetbjDlg::StopDownload() {
     m_stop.store(true);
@@ -137,7 +145,9 @@ bool CGetbjDlg::ResetStop() {
     return true;
 }
 
-bool CGetbjDlg::ConsumeStop() { return m_stop.exchange(false); }
+bool CGetbjDlg::ConsumeStop() {
+    return m_stop.exchange(false);
+}
 
 void CGetbjDlg::ClearCount() {
     m_nSuccess = 0;
@@ -158,17 +168,24 @@ void CGetbjDlg::SetDateRange(CTime start, CTime end) {
     m_tmEnd = end;
 }
 
-void CGetbjDlg::SetDownType(int kind) { m_nKind = kind; }
+void CGetbjDlg::SetDownType(int kind) {
+    m_nKind = kind;
+}
 
-void CGetbjDlg::SetProgressHook(std::function<void(const char*, int)> hook) { m_progressHook = std::move(hook); }
+void CGetbjDlg::SetProgressHook(std::function<void(const char*, int)> hook) {
+    m_progressHook = std::move(hook);
+}
 
 bool CGetbjDlg::MakeHisUrl(CStock* stock, char* buffer, int size, CTime start, CTime end) const {
     if (!stock || !buffer || size < 1) return false;
-    const char* name = m_nKind == kDayExt ? "GetHisDayextByDate" : m_nKind == kMin5 ? "GetHis5MinByDate" : "GetHisDayByDate";
+    const char* name = m_nKind == kDayExt ? "GetHisDayextByDate"
+                       : m_nKind == kMin5 ? "GetHis5MinByDate"
+                                          : "GetHisDayByDate";
     char query[200];
-    std::snprintf(query, sizeof(query), "%s&%01d%06ld&%d%02d%02d&%d%02d%02d&%d", name, static_cast<int>(stock->m_cMarket),
-                  static_cast<long>(stock->m_lCode), start.GetYear(), start.GetMonth(), start.GetDay(), end.GetYear(),
-                  end.GetMonth(), end.GetDay(), static_cast<int>(GetTickCount()));
+    std::snprintf(query, sizeof(query), "%s&%01d%06ld&%d%02d%02d&%d%02d%02d&%d", name,
+                  static_cast<int>(stock->m_cMarket), static_cast<long>(stock->m_lCode), start.GetYear(),
+                  start.GetMonth(), start.GetDay(), end.GetYear(), end.GetMonth(), end.GetDay(),
+                  static_cast<int>(GetTickCount()));
     // The port is an unsigned 16-bit number kept in a signed field.
     const int written = std::snprintf(buffer, static_cast<size_t>(size), "http://%s:%d%s%s", g_MyWebDataAddr,
                                       static_cast<int>(static_cast<unsigned short>(g_MyWebDataPort)),
@@ -182,7 +199,8 @@ bool CGetbjDlg::MakeHisUrl(CStock* stock, char* buffer, int size, CTime start, C
 }
 
 int CGetbjDlg::RecordYear(uint32_t value) const {
-    if (m_nKind == kMin5) return 100 * (static_cast<int>(g_MyCurTradeDate) / 1000000) + static_cast<int>(value / 100000000);
+    if (m_nKind == kMin5)
+        return 100 * (static_cast<int>(g_MyCurTradeDate) / 1000000) + static_cast<int>(value / 100000000);
     return static_cast<int32_t>(value) / 10000;
 }
 
@@ -242,7 +260,8 @@ int CGetbjDlg::MergeToFile(char* records, int length, const char* path) {
         local.swap(sorted);
     }
 
-    const std::string merged = local.empty() ? std::string(fresh) : detail::MergeRecords(local, fresh, recordSize, key);
+    const std::string merged =
+        local.empty() ? std::string(fresh) : detail::MergeRecords(local, fresh, recordSize, key);
     if (!detail::ReplaceFileBytes(path, merged)) return kLocalFileFailed;
 
     // The next start is the day after the newest record now in the file (day and extended day).
@@ -267,21 +286,28 @@ int CGetbjDlg::DownHisData(const char* url, const char* localPath) {
 
     fetchpack::FetchedAnswer answer;
     switch (fetchpack::FetchAnswer(url, options, answer)) {
-    case fetchpack::FetchOutcome::Downloaded:
-        if (answer.bytes.size() > static_cast<size_t>(fetchpack::kMaxAnswerBytes)) return -3;
-        return MergeToFile(reinterpret_cast<char*>(answer.bytes.data()), static_cast<int>(answer.bytes.size()),
-                           localPath);
-    case fetchpack::FetchOutcome::NothingNew: return 0;
-    case fetchpack::FetchOutcome::OpenFailed: return -1;
-    case fetchpack::FetchOutcome::Stopped: m_nPass = -1; return -2;
-    default: return -3;
+        case fetchpack::FetchOutcome::Downloaded:
+            if (answer.bytes.size() > static_cast<size_t>(fetchpack::kMaxAnswerBytes)) return -3;
+            return MergeToFile(reinterpret_cast<char*>(answer.bytes.data()),
+                               static_cast<int>(answer.bytes.size()), localPath);
+        case fetchpack::FetchOutcome::NothingNew:
+            return 0;
+        case fetchpack::FetchOutcome::OpenFailed:
+            return -1;
+        case fetchpack::FetchOutcome::Stopped:
+            m_nPass = -1;
+            return -2;
+        default:
+            return -3;
     }
 }
 
 void CGetbjDlg::CountResult(int result) {
     m_nLastResult = result;
-    if (result >= 0) ++m_nSuccess;
-    else ++m_nFail;
+    if (result >= 0)
+        ++m_nSuccess;
+    else
+        ++m_nFail;
 }
 
 int CGetbjDlg::DownOne(int stockId, int index, int count, int kind) {
@@ -303,9 +329,13 @@ int CGetbjDlg::DownOne(int stockId, int index, int count, int kind) {
     return result;
 }
 
-void CGetbjDlg::DownMin5Data(int stockId, int index, int count) { DownOne(stockId, index, count, kMin5); }
+void CGetbjDlg::DownMin5Data(int stockId, int index, int count) {
+    DownOne(stockId, index, count, kMin5);
+}
 
-void CGetbjDlg::DownDayExtData(int stockId, int index, int count) { DownOne(stockId, index, count, kDayExt); }
+void CGetbjDlg::DownDayExtData(int stockId, int index, int count) {
+    DownOne(stockId, index, count, kDayExt);
+}
 
 void CGetbjDlg::DownDayData(int stockId, int index, int count) {
     m_nCount = count;
@@ -341,7 +371,8 @@ void CGetbjDlg::PostProgress() {
     CStock* stock = g_MyGetStock(m_nStockId);
     if (!stock) return;
     if (m_nIndex == m_nCount - 1) {
-        std::snprintf(m_szProgress, sizeof(m_szProgress), "下载完成. 共下载%d个文件，成功%d个。", m_nCount, m_nSuccess);
+        std::snprintf(m_szProgress, sizeof(m_szProgress), "下载完成. 共下载%d个文件，成功%d个。", m_nCount,
+                      m_nSuccess);
         SaveEndTime();
     } else {
         std::snprintf(m_szProgress, sizeof(m_szProgress), "正在下载:%s %s.dat 共下载%d个文件，当前第%d个",
@@ -364,18 +395,24 @@ void CGetbjDlg::SaveEndTime() {
     if (m_nRecordEndDate != 1 || m_nFail > 0) return;
     const char* section = m_nKind == kDayExt ? "DayDunItem" : m_nKind == kMin5 ? "MInuteItem" : "DayItem";
     char value[16];
-    std::snprintf(value, sizeof(value), "%04d%02d%02d", m_tmEnd.GetYear(), m_tmEnd.GetMonth(), m_tmEnd.GetDay());
+    std::snprintf(value, sizeof(value), "%04d%02d%02d", m_tmEnd.GetYear(), m_tmEnd.GetMonth(),
+                  m_tmEnd.GetDay());
     const CString file = CString(g_MyExePath) + "config_custom.ini";
     WritePrivateProfileString(section, "EndTime", value, file);
 }
 
 // ---------------------------------------------------------------------------- file fetcher
 
-CFileFetcher::CFileFetcher() : m_pDownloader(std::make_unique<fetchpack::BlockingDownloader>(kFetcherAgent)) {}
+CFileFetcher::CFileFetcher()
+    : m_pDownloader(std::make_unique<fetchpack::BlockingDownloader>(kFetcherAgent)) {}
 
-CFileFetcher::~CFileFetcher() { Stop(); }
+CFileFetcher::~CFileFetcher() {
+    Stop();
+}
 
-void CFileFetcher::Stop() { m_pDownloader->Stop(); }
+void CFileFetcher::Stop() {
+    m_pDownloader->Stop();
+}
 
 int CFileFetcher::DownloadByPath(const char* server, const char* serverPath, const char* localPath) {
     if (!server || !*server || !serverPath || !localPath) return -3;
@@ -388,13 +425,15 @@ int CFileFetcher::DownloadUrl(const char* url, const char* localPath) {
     return m_pDownloader->DownloadUrl(url, localPath);
 }
 
-bool MakeHisMinUrl(CStock* stock, int tradeDate, int32_t localSize, int32_t localTime, char* buffer, int size) {
+bool MakeHisMinUrl(CStock* stock, int tradeDate, int32_t localSize, int32_t localTime, char* buffer,
+                   int size) {
     if (!stock || !buffer || size < 1) return false;
     const int written = std::snprintf(
         buffer, static_cast<size_t>(size), "http://%s:%d%sGetHisMinByDate&%01d%06ld&%d%02d%02d&%d&%d&%d",
-        g_MyWebDataAddr, static_cast<int>(static_cast<unsigned short>(g_MyWebDataPort)), fetchpack::kIsapiPath,
-        static_cast<int>(stock->m_cMarket), static_cast<long>(stock->m_lCode), tradeDate / 10000,
-        tradeDate % 10000 / 100, tradeDate % 100, localSize, localTime, static_cast<int>(GetTickCount()));
+        g_MyWebDataAddr, static_cast<int>(static_cast<unsigned short>(g_MyWebDataPort)),
+        fetchpack::kIsapiPath, static_cast<int>(stock->m_cMarket), static_cast<long>(stock->m_lCode),
+        tradeDate / 10000, tradeDate % 10000 / 100, tradeDate % 100, localSize, localTime,
+        static_cast<int>(GetTickCount()));
     if (written < 0 || written >= size) {
         buffer[0] = '\0';
         return false;

@@ -178,4 +178,5 @@ private:
 // The minute-file request of one stock for a trading date (yyyymmdd), carrying the local file's
 // size and time: "http://<data server>:<port>/isapi/IsapiSvr.dll?GetHisMinByDate&...". False when
 // the stock or buffer is missing or the address does not fit.
-bool MakeHisMinUrl(CStock* stock, int tradeDate, int32_t localSize, int32_t localTime, char* buffer, int size);
+bool MakeHisMinUrl(CStock* stock, int tradeDate, int32_t localSize, int32_t localTime, char* buffer,
+                   int size);

@@ -21,10 +21,9 @@ CString g_MySysGroupName[32] = {
 };
 
 const DWORD g_MySysGroupID[32] = {
-    0x1,     0x1000,  0x2,      0x4,      0x8,      0x10,     0x20,    0x40,
-    0x2000,  0x4000,  0x8000,   0x10000,  0x20000,  0x100,    0x80,    0x200,
-    0x80000, 0x40000, 0x100000, 0x80100,  0x40080,  0x100200, 0x1001,  0x2002,
-    0x4004,  0x8008,  0x10010,  0x20020,  0xe,      0xe000,   0xffffffff, 0x1000000,
+    0x1,     0x1000,  0x2,    0x4,    0x8,     0x10,    0x20,    0x40,     0x2000,     0x4000,    0x8000,
+    0x10000, 0x20000, 0x100,  0x80,   0x200,   0x80000, 0x40000, 0x100000, 0x80100,    0x40080,   0x100200,
+    0x1001,  0x2002,  0x4004, 0x8008, 0x10010, 0x20020, 0xe,     0xe000,   0xffffffff, 0x1000000,
 };
 
 const short g_MySysGroupCount = 32;
@@ -40,7 +39,9 @@ constexpr int kMaxBars = 32767;  // the bar counts are 16-bit
 constexpr int kCountMask = 0x3FF;
 }  // namespace
 
-CIndex::~CIndex() { FreeDays(); }
+CIndex::~CIndex() {
+    FreeDays();
+}
 
 void CIndex::FreeDays() {
     delete[] m_pDays;
@@ -63,7 +64,8 @@ void CIndex::LoadDay() {
         if (const std::optional<std::string> file = stockdb::detail::ReadFileBytes(stock->GetDayFilePath())) {
             size_t n = file->size() / sizeof(CHisDay);
             // Keep the newest bars when the file holds more than the 16-bit counts can.
-            const size_t skip = n > static_cast<size_t>(kMaxBars - kSpareBars) ? n - (kMaxBars - kSpareBars) : 0;
+            const size_t skip =
+                n > static_cast<size_t>(kMaxBars - kSpareBars) ? n - (kMaxBars - kSpareBars) : 0;
             n -= skip;
             m_pDays = new (std::nothrow) CHisDay[n + kSpareBars];
             if (m_pDays) {

@@ -32,9 +32,9 @@ public:
     static DWORD PackCounts(int rise, int fall, int flat);
 
     LONG m_lStockID = 1;
-    short m_nRise = 0;  // advancing issues today (field -3)
-    short m_nFall = 0;  // declining issues today (field -4)
-    short m_nFlat = 0;  // unchanged issues today (field -5)
+    short m_nRise = 0;           // advancing issues today (field -3)
+    short m_nFall = 0;           // declining issues today (field -4)
+    short m_nFlat = 0;           // unchanged issues today (field -5)
     CHisDay* m_pDays = nullptr;  // owned, oldest first
     short m_nDayMax = 0;
     short m_nDayCount = 0;
@@ -52,7 +52,7 @@ extern const DWORD g_MySysGroupID[32];
 extern const short g_MySysGroupCount;
 
 // A ranking's sort order handed from the ranking grid to the views it opens.
-extern int magic_seq;      // row number, -1 at load
-extern int magic_sort_id;  // sort code + 1, -1 at load
-extern int magic_ascend;   // direction, 0 at load
+extern int magic_seq;                 // row number, -1 at load
+extern int magic_sort_id;             // sort code + 1, -1 at load
+extern int magic_ascend;              // direction, 0 at load
 extern CPtrArray g_MyIndusNameArray;  // stays empty

@@ -12,9 +12,13 @@ std::atomic<IndicatorEngine*> g_indicatorEngine{nullptr};
 std::atomic<QuoteSocketOfViewFn> g_quoteSocketOfView{nullptr};
 }  // namespace
 
-void SetIndicatorEngine(IndicatorEngine* engine) { g_indicatorEngine.store(engine, std::memory_order_release); }
+void SetIndicatorEngine(IndicatorEngine* engine) {
+    g_indicatorEngine.store(engine, std::memory_order_release);
+}
 
-IndicatorEngine* GetIndicatorEngine() { return g_indicatorEngine.load(std::memory_order_acquire); }
+IndicatorEngine* GetIndicatorEngine() {
+    return g_indicatorEngine.load(std::memory_order_acquire);
+}
 
 void SetQuoteSocketOfView(QuoteSocketOfViewFn resolver) {
     g_quoteSocketOfView.store(resolver, std::memory_order_release);

@@ -33,7 +33,8 @@ void SortRecords(std::string_view records, size_t size, RecordKeyFn key, char* o
     // Sorting (key, position) pairs moves 16 bytes per step instead of whole records.
     std::vector<std::pair<long long, size_t>> order(n);
     for (size_t i = 0; i < n; ++i) order[i] = {key(records.data() + i * size), i};
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t i = 0; i < n; ++i) std::memcpy(out + i * size, records.data() + order[i].second * size, size);
 }
 

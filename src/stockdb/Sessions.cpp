@@ -14,7 +14,9 @@ constexpr minute_span_s kGjsSpans[] = {{360, 1755}};
 // 09:30-11:30 and 13:00-15:00 (Hong Kong's own times are built into the conversions).
 constexpr minute_span_s kStockSpans[] = {{570, 690}, {780, 900}};
 
-bool IsGjsMarket(char market) { return market == 3 || market == 4; }
+bool IsGjsMarket(char market) {
+    return market == 3 || market == 4;
+}
 
 std::mutex g_clockMutex;
 tagTimeAck g_clock{};
@@ -88,12 +90,14 @@ short CStock::Pos2Time(short position, char market) {
     if (market == 2) {
         if (position < 0) return 1000;
         if (position < 150) return static_cast<short>((10 + position / 60) * 100 + position % 60);
-        if (position <= 240) return static_cast<short>((14 + (position - 120) / 60) * 100 + (position - 120) % 60);
+        if (position <= 240)
+            return static_cast<short>((14 + (position - 120) / 60) * 100 + (position - 120) % 60);
         return 1600;
     }
     // A negative position reads as a large unsigned one, past the day's end.
-    const WORD minute = IsGjsMarket(market) ? ml_get_minute_from_seq(static_cast<WORD>(position), kGjsSpans, 1)
-                                            : ml_get_minute_from_seq(static_cast<WORD>(position), kStockSpans, 2);
+    const WORD minute = IsGjsMarket(market)
+                            ? ml_get_minute_from_seq(static_cast<WORD>(position), kGjsSpans, 1)
+                            : ml_get_minute_from_seq(static_cast<WORD>(position), kStockSpans, 2);
     WORD hour = 0;
     WORD minuteOfHour = 0;
     ml_get_minute_hu(minute, &hour, &minuteOfHour);
@@ -119,9 +123,12 @@ int CStock::Sec2Min(int hhmmss, char market) {
 
 LONGLONG CStock::Time2Time(LONGLONG time, int period, char market) {
     int width = 5;
-    if (period == 1) width = 15;
-    else if (period == 2) width = 30;
-    else if (period == 3) width = 60;
+    if (period == 1)
+        width = 15;
+    else if (period == 2)
+        width = 30;
+    else if (period == 3)
+        width = 60;
     const LONGLONG hhmm = time % 10000;
     int p = Time2Pos(static_cast<short>(hhmm), market);
     if (p > 0) p = (p - 1) / width;
@@ -140,9 +147,13 @@ WORD CStock::get_total_minute(char market, int) {
     return IsGjsMarket(market) ? ml_get_total(kGjsSpans, 1) : ml_get_total(kStockSpans, 2);
 }
 
-WORD CStock::get_ml_step(char market) { return IsGjsMarket(market) ? 120 : 60; }
+WORD CStock::get_ml_step(char market) {
+    return IsGjsMarket(market) ? 120 : 60;
+}
 
-short CStock::get_ml_segment(char market) { return IsGjsMarket(market) ? 12 : 5; }
+short CStock::get_ml_segment(char market) {
+    return IsGjsMarket(market) ? 12 : 5;
+}
 
 void set_time(int, const tagTimeAck* answer) {
     if (!answer) return;
@@ -162,13 +173,19 @@ int get_minute_from_time(int, unsigned t) {
     return static_cast<int>((static_cast<unsigned long long>(t) - clock.dwStart) / 60);
 }
 
-int get_seq_from_time(int, unsigned t) { return get_minute_from_time(0, t); }
+int get_seq_from_time(int, unsigned t) {
+    return get_minute_from_time(0, t);
+}
 
 int get_minute_from_seq(int, int position) {
     if (position < 0 || position > 0xFFFF) return 0;
     return ml_get_minute_from_seq(static_cast<WORD>(position), kGjsSpans, 1);
 }
 
-void set_minute_data_id(int, int id) { g_minuteDataId.store(id, std::memory_order_release); }
+void set_minute_data_id(int, int id) {
+    g_minuteDataId.store(id, std::memory_order_release);
+}
 
-int get_minute_data_id(int) { return g_minuteDataId.load(std::memory_order_acquire); }
+int get_minute_data_id(int) {
+    return g_minuteDataId.load(std::memory_order_acquire);
+}

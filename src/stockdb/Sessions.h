@@ -22,7 +22,8 @@ struct tagTimeAck {
 };
 #pragma pack(pop)
 static_assert(sizeof(tagTimeAck) == 12, "precious-metals time reply is 12 bytes");
-static_assert(platform::LittleEndianFileRecord<tagTimeAck>, "the precious-metals server writes little-endian");
+static_assert(platform::LittleEndianFileRecord<tagTimeAck>,
+              "the precious-metals server writes little-endian");
 
 // Sum of end - begin over the n sessions.
 WORD ml_get_total(const minute_span_s* spans, WORD n);

@@ -44,8 +44,8 @@ enum EM_PERIOD_TYPE : int {
 // Formatting class of a field (CStock::GetValueType). Views choose format and colour by it;
 // the numbers not named here each stand for one special field.
 enum ValueType : int {
-    VALUE_TYPE_NONE = -1,     // unknown field
-    VALUE_TYPE_TEXT = 0,      // name
+    VALUE_TYPE_NONE = -1,  // unknown field
+    VALUE_TYPE_TEXT = 0,   // name
     VALUE_TYPE_PRICE = 1,
     VALUE_TYPE_VOLUME = 2,
     VALUE_TYPE_AMOUNT = 3,
@@ -254,19 +254,19 @@ public:
     float m_fValue[200] = {};
     CStringArray m_arrPY;
     DWORD m_dwType = 0;
-    DWORD m_dwExtra[5] = {};  // auxiliary words, stored in the stock record
-    CString m_strInfo;        // stored in the stock record as a 100-byte field
-    CString m_strMemo;        // stored in the stock record as a 256-byte field
-    LONG m_lTime = 0;         // time of the current values, hhmmss
+    DWORD m_dwExtra[5] = {};                               // auxiliary words, stored in the stock record
+    CString m_strInfo;                                     // stored in the stock record as a 100-byte field
+    CString m_strMemo;                                     // stored in the stock record as a 256-byte field
+    LONG m_lTime = 0;                                      // time of the current values, hhmmss
     CMap<CString, LPCTSTR, double, double> m_mapIndValue;  // guarded by m_mutex
     CMap<LONG, LONG, s_BigBarValue, const s_BigBarValue&> m_mapBigBar;
     DWORD m_bBigBarLoaded = 0;
     CTypedPtrArray<CPtrArray, CDataMng*> m_arrDataMng;
     std::recursive_mutex m_mutex;  // held while an indicator value is computed or read
-    LONG m_lIndustryID = -1;  // stock id of the industry sector index, -1 none
+    LONG m_lIndustryID = -1;       // stock id of the industry sector index, -1 none
     LONG m_lColorFlag = 0;
-    LONG m_lUserMark = -1;    // user-mark type, written by the user-mark manager
-    DWORD m_bCalcLimit = 1;   // 1: daily price limits apply
+    LONG m_lUserMark = -1;   // user-mark type, written by the user-mark manager
+    DWORD m_bCalcLimit = 1;  // 1: daily price limits apply
     float m_fLimitUp = 0;
     float m_fLimitDown = 0;
     char m_szTextCode[50] = {};  // text code of a market-3 contract

@@ -26,10 +26,14 @@ namespace {
 // Folder naming of a market: "sh", "sz", then the Hong Kong and default names of the file kind.
 CString MarketFolder(signed char market, const char* hongKong = "hk") {
     switch (market) {
-    case 0: return "sh";
-    case 1: return "sz";
-    case 2: return hongKong;
-    default: return "other";
+        case 0:
+            return "sh";
+        case 1:
+            return "sz";
+        case 2:
+            return hongKong;
+        default:
+            return "other";
     }
 }
 
@@ -40,11 +44,16 @@ CString DataPath(const char* kind, const CString& market, const CString& name) {
 
 const char* ExtendedFinanceKind(int j) {
     switch (j) {
-    case 0: return "成长性";
-    case 1: return "股东人数";
-    case 2: return "健壮性";
-    case 3: return "盈利能力";
-    default: return nullptr;
+        case 0:
+            return "成长性";
+        case 1:
+            return "股东人数";
+        case 2:
+            return "健壮性";
+        case 3:
+            return "盈利能力";
+        default:
+            return nullptr;
     }
 }
 
@@ -83,11 +92,21 @@ std::string_view WholeRecords(const char* data, int length, size_t size) {
 
 // ---------------------------------------------------------------------------- paths
 
-CString CStock::GetDayFilePath() const { return DataPath("day", MarketFolder(m_cMarket), GetString() + ".day"); }
-CString CStock::GetExtDayFilePath() const { return DataPath("dayext", MarketFolder(m_cMarket), GetString() + ".dex"); }
-CString CStock::GetMin5FilePath() const { return DataPath("mimnute5", MarketFolder(m_cMarket), GetString() + ".5mn"); }
-CString CStock::GetMinuteFilePath() const { return DataPath("mimnute", MarketFolder(m_cMarket), GetString() + ".hmn"); }
-CString CStock::GetReplayFilePath() const { return DataPath("replay", MarketFolder(m_cMarket), GetString() + ".dat"); }
+CString CStock::GetDayFilePath() const {
+    return DataPath("day", MarketFolder(m_cMarket), GetString() + ".day");
+}
+CString CStock::GetExtDayFilePath() const {
+    return DataPath("dayext", MarketFolder(m_cMarket), GetString() + ".dex");
+}
+CString CStock::GetMin5FilePath() const {
+    return DataPath("mimnute5", MarketFolder(m_cMarket), GetString() + ".5mn");
+}
+CString CStock::GetMinuteFilePath() const {
+    return DataPath("mimnute", MarketFolder(m_cMarket), GetString() + ".hmn");
+}
+CString CStock::GetReplayFilePath() const {
+    return DataPath("replay", MarketFolder(m_cMarket), GetString() + ".dat");
+}
 CString CStock::GetBigBarFilePath() const {
     return DataPath("biglist", MarketFolder(m_cMarket, "ah"), GetString() + ".dat");
 }
@@ -100,14 +119,18 @@ CString CStock::GetHisBarFilePath() const {
 CString CStock::GetBargainFilePath() const {
     return DataPath("Bargain", MarketFolder(m_cMarket, "ah"), GetString() + ".dat");
 }
-CString CStock::GetPVBarFilePath() const { return DataPath("pvbar", MarketFolder(m_cMarket), GetString() + ".dat"); }
+CString CStock::GetPVBarFilePath() const {
+    return DataPath("pvbar", MarketFolder(m_cMarket), GetString() + ".dat");
+}
 CString CStock::GetStaticTxtFilePath() const {
     return DataPath("news\\static", MarketFolder(m_cMarket), GetString() + ".txt");
 }
 CString CStock::GetMyFilePath() const {
     return DataPath("news\\static", MarketFolder(m_cMarket), GetString() + ".pdf");
 }
-CString CStock::GetF10FilePath() const { return DataPath("f10", MarketFolder(m_cMarket), GetString() + ".f10"); }
+CString CStock::GetF10FilePath() const {
+    return DataPath("f10", MarketFolder(m_cMarket), GetString() + ".f10");
+}
 
 CString CStock::GetToolFilePath(int n) const {
     CString name;
@@ -141,17 +164,20 @@ CString CStock::GetExternFunDayFilePathLocal(int j) const {
 CString CStock::GetExternFunDayFilePathRemote(int j) const {
     const char* kind = ExtendedFinanceKind(j);
     if (!kind) return CString();
-    return CString("newhqdata\\data\\info\\block\\") + kind + "\\" + MarketFolder(m_cMarket) + "\\" + GetString() +
-           ".dat";
+    return CString("newhqdata\\data\\info\\block\\") + kind + "\\" + MarketFolder(m_cMarket) + "\\" +
+           GetString() + ".dat";
 }
 
 CString CStock::GetTradelogFile(int t) const {
     const char* extension = t == 1 ? ".idx" : t == 2 ? ".dat" : nullptr;
     if (!extension) return CString();
     CString market = "other";
-    if (m_cMarket == 1) market = "sz";
-    else if (m_cMarket == 0) market = "sh";
-    else if (m_cMarket == 9) market = "hk";
+    if (m_cMarket == 1)
+        market = "sz";
+    else if (m_cMarket == 0)
+        market = "sh";
+    else if (m_cMarket == 9)
+        market = "hk";
     return DataPath("tradelog", market, GetString() + extension);
 }
 
@@ -159,8 +185,8 @@ CString CStock::GetTradelogFile(int t) const {
 
 void CStock::SaveDay(const char* path, const CHisDay* bars, short n) {
     if (!bars || n <= 0) return;
-    stockdb::detail::ReplaceFileBytes(
-        path, std::string_view(reinterpret_cast<const char*>(bars), static_cast<size_t>(n) * sizeof(CHisDay)));
+    stockdb::detail::ReplaceFileBytes(path, std::string_view(reinterpret_cast<const char*>(bars),
+                                                             static_cast<size_t>(n) * sizeof(CHisDay)));
 }
 
 void CStock::SaveDayEx(const char* path, const char* data, int length) {
@@ -188,9 +214,10 @@ void CStock::SaveMin5DataEx(const char* path, const char* data, int length) {
 
 void CStock::SaveBigBar(const CBigBar* orders, int n) {
     if (!orders || n <= 0) return;
-    MergeIntoFile(GetBigBarFilePath(),
-                  std::string_view(reinterpret_cast<const char*>(orders), static_cast<size_t>(n) * sizeof(CBigBar)),
-                  sizeof(CBigBar), BigBarKey);
+    MergeIntoFile(
+        GetBigBarFilePath(),
+        std::string_view(reinterpret_cast<const char*>(orders), static_cast<size_t>(n) * sizeof(CBigBar)),
+        sizeof(CBigBar), BigBarKey);
 }
 
 // ---------------------------------------------------------------------------- stock record
@@ -282,8 +309,10 @@ void CStock::LoadBigBar(int reload) {
             CBigBar bar;
             std::memcpy(&bar, file->data() + i * sizeof(CBigBar), sizeof(bar));
             s_BigBarValue& sums = m_mapBigBar[bar.m_lKey1];
-            if (bar.m_cDirection > 0) sums.m_dBuy += bar.m_fAmount;
-            else if (bar.m_cDirection < 0) sums.m_dSell += bar.m_fAmount;
+            if (bar.m_cDirection > 0)
+                sums.m_dBuy += bar.m_fAmount;
+            else if (bar.m_cDirection < 0)
+                sums.m_dSell += bar.m_fAmount;
         }
     }
     m_bBigBarLoaded = 1;

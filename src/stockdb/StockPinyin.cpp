@@ -28,7 +28,9 @@ constexpr INT_PTR kMaxSpellings = 256;
 
 constexpr int kCharSlots = 0x8000;  // two-byte characters: first byte 0x80-0xFF
 
-inline int Slot(unsigned char lead, unsigned char trail) { return ((lead << 8) | trail) - 0x8000; }
+inline int Slot(unsigned char lead, unsigned char trail) {
+    return ((lead << 8) | trail) - 0x8000;
+}
 
 // Where each two-byte character is first found in the word lists.
 class WordIndex {
@@ -130,8 +132,10 @@ void CStock::MakePY() {
     for (int i = 0; i < static_cast<int>(sizeof(m_szName)) && name[i]; ++i) {
         const unsigned char b = name[i];
         if (b < 0x80) {
-            if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) AppendPy(m_arrPY, static_cast<char>(b));
-            else if (b >= 'a' && b <= 'z') AppendPy(m_arrPY, static_cast<char>(b - 'a' + 'A'));
+            if ((b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9'))
+                AppendPy(m_arrPY, static_cast<char>(b));
+            else if (b >= 'a' && b <= 'z')
+                AppendPy(m_arrPY, static_cast<char>(b - 'a' + 'A'));
             continue;
         }
         // A lead byte in the last position, or one without a trail byte, ends the name.
@@ -143,8 +147,10 @@ void CStock::MakePY() {
         if (const WordIndex::PolyHit& hit = g_index.Poly(slot); hit.line >= 0) {
             const CString& line = g_MyArrayppword[hit.line];
             for (int k = hit.pos - 1; k >= 0; --k) {
-                if (k == hit.pos - 1) AppendPy(m_arrPY, line[k]);
-                else DoublePy(m_arrPY, line[k]);
+                if (k == hit.pos - 1)
+                    AppendPy(m_arrPY, line[k]);
+                else
+                    DoublePy(m_arrPY, line[k]);
             }
             continue;
         }

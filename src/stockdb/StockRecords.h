@@ -12,7 +12,7 @@
 // One day bar (files *.day), also the layout of 5-minute (*.5mn) and minute (*.hmn) bars,
 // whose first field is a minute stamp instead of a date.
 struct CHisDay {
-    LONG m_lDate;       // yyyymmdd; for minute bars their time (yymmddhhmm, read as unsigned)
+    LONG m_lDate;  // yyyymmdd; for minute bars their time (yymmddhhmm, read as unsigned)
     float m_fOpen;
     float m_fHigh;
     float m_fLow;
@@ -37,10 +37,10 @@ static_assert(platform::LittleEndianFileRecord<CExtDay>, "extended day files are
 
 // One big order (files data\biglist\...\<code>.dat), kept in ascending (key 1, key 2) order.
 struct CBigBar {
-    LONG m_lKey1;     // the big-order sums are kept per first key
-    LONG m_lKey2;     // orders records that share the first key
+    LONG m_lKey1;  // the big-order sums are kept per first key
+    LONG m_lKey2;  // orders records that share the first key
     BYTE m_reserved1[12];
-    float m_fAmount;  // amount of the order
+    float m_fAmount;           // amount of the order
     signed char m_cDirection;  // < 0 sell, > 0 buy, 0 neither
     BYTE m_reserved2[7];
 };

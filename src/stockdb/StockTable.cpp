@@ -47,8 +47,10 @@ bool FindInStocks(LONG id, INT_PTR& index) {
             index = middle;
             return true;
         }
-        if (middleId < id) low = middle + 1;
-        else high = middle - 1;
+        if (middleId < id)
+            low = middle + 1;
+        else
+            high = middle - 1;
     }
     index = low;
     return false;
@@ -72,8 +74,10 @@ bool FindIndex(LONG id, INT_PTR& index) {
             index = middle;
             return true;
         }
-        if (middleId < id) low = middle + 1;
-        else high = middle - 1;
+        if (middleId < id)
+            low = middle + 1;
+        else
+            high = middle - 1;
     }
     index = low;
     return false;

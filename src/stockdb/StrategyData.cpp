@@ -50,8 +50,8 @@ constexpr int kAllColumns = 13;
 static_assert(std::size(kColumns) == kAllColumns);
 
 // Titles whose values are shown in 万 or 亿.
-constexpr const char* kWanYiTitles[] = {"总份额",   "实际股本", "总资产", "流动资产", "流动负债",  "股东权益",
-                                        "净利润",   "主营利润", "总利润", "资本公积金", "未分配利润"};
+constexpr const char* kWanYiTitles[] = {"总份额", "实际股本", "总资产", "流动资产",   "流动负债",  "股东权益",
+                                        "净利润", "主营利润", "总利润", "资本公积金", "未分配利润"};
 
 // How a column shows its values, chosen by its title.
 enum class TextForm { WanYi, Whole, FourDecimals, Integer, TwoDecimals };
@@ -61,7 +61,8 @@ TextForm FormOf(const char* title, int col) {
         if (std::strcmp(title, t) == 0) return TextForm::WanYi;
     }
     if (std::strcmp(title, "发行数量") == 0) return TextForm::Whole;
-    if (std::strcmp(title, "累计净值") == 0 || std::strcmp(title, "单位净值") == 0) return TextForm::FourDecimals;
+    if (std::strcmp(title, "累计净值") == 0 || std::strcmp(title, "单位净值") == 0)
+        return TextForm::FourDecimals;
     if (col == CStrategyData::kMarkColumn || col == CStrategyData::kIndustryColumn) return TextForm::Integer;
     return TextForm::TwoDecimals;
 }
@@ -70,18 +71,26 @@ CString ValueText(TextForm form, float value) {
     char text[64];
     const double v = value;
     switch (form) {
-    case TextForm::WanYi:
-        // In 万 up to 10000万, in 亿 above.
-        if (v / 10000 > 10000) {
-            std::snprintf(text, sizeof text, "%.0f亿", v / 10000 / 10000);
-        } else {
-            std::snprintf(text, sizeof text, "%.0f万", v / 10000);
-        }
-        break;
-    case TextForm::Whole: std::snprintf(text, sizeof text, "%.0f", v); break;
-    case TextForm::FourDecimals: std::snprintf(text, sizeof text, "%.4f", v); break;
-    case TextForm::Integer: std::snprintf(text, sizeof text, "%d", static_cast<int>(value)); break;
-    case TextForm::TwoDecimals: std::snprintf(text, sizeof text, "%.2f", v); break;
+        case TextForm::WanYi:
+            // In 万 up to 10000万, in 亿 above.
+            if (v / 10000 > 10000) {
+                std::snprintf(text, sizeof text, "%.0f亿", v / 10000 / 10000);
+            } else {
+                std::snprintf(text, sizeof text, "%.0f万", v / 10000);
+            }
+            break;
+        case TextForm::Whole:
+            std::snprintf(text, sizeof text, "%.0f", v);
+            break;
+        case TextForm::FourDecimals:
+            std::snprintf(text, sizeof text, "%.4f", v);
+            break;
+        case TextForm::Integer:
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+            break;
+        case TextForm::TwoDecimals:
+            std::snprintf(text, sizeof text, "%.2f", v);
+            break;
     }
     return CString(text);
 }
@@ -100,7 +109,8 @@ void StartTable(StratColumnArray& columns, CPtrArray& rows, int count) {
     ids->SetSize(0, 1000);
     rows.Add(ids);
     for (int c = 0; c < count; ++c) {
-        CStrategyFile::AddStratColumn(kColumns[c].title, kColumns[c].width, kColumns[c].kind, "", columns, rows);
+        CStrategyFile::AddStratColumn(kColumns[c].title, kColumns[c].width, kColumns[c].kind, "", columns,
+                                      rows);
     }
 }
 
@@ -171,8 +181,8 @@ int CStrategyFile::FieldToColumn(short id, bool withSortIds) {
     return col >= 0 ? col : -1;
 }
 
-int CStrategyFile::LoadFinanceFile(const char*, StratColumnArray& columns, CPtrArray& rows, CString&, CString&,
-                                   UserDefMarkManger* marks) {
+int CStrategyFile::LoadFinanceFile(const char*, StratColumnArray& columns, CPtrArray& rows, CString&,
+                                   CString&, UserDefMarkManger* marks) {
     StartTable(columns, rows, kAllColumns);
     if (g_MymapFinanceData.IsEmpty()) {
         Free(columns, rows);
@@ -190,7 +200,8 @@ int CStrategyFile::LoadFinanceFile(const char*, StratColumnArray& columns, CPtrA
     return 1;
 }
 
-int CStrategyFile::LoadFinanceFile(const char*, StratColumnArray& columns, CPtrArray& rows, CString&, CString&) {
+int CStrategyFile::LoadFinanceFile(const char*, StratColumnArray& columns, CPtrArray& rows, CString&,
+                                   CString&) {
     StartTable(columns, rows, kFinanceColumns);
     if (g_MymapFinanceData.IsEmpty()) {
         Free(columns, rows);
@@ -198,7 +209,8 @@ int CStrategyFile::LoadFinanceFile(const char*, StratColumnArray& columns, CPtrA
     }
     SizeRows(rows, kFinanceColumns, g_MymapFinanceData.GetCount());
     INT_PTR n = 0;
-    for (const auto* pair = g_MymapFinanceData.PGetFirstAssoc(); pair; pair = g_MymapFinanceData.PGetNextAssoc(pair)) {
+    for (const auto* pair = g_MymapFinanceData.PGetFirstAssoc(); pair;
+         pair = g_MymapFinanceData.PGetNextAssoc(pair)) {
         if (CStock* stock = g_MyGetStock(pair->key)) FillRow(rows, n++, kFinanceColumns, *stock, 0);
     }
     SizeRows(rows, kFinanceColumns, n);
@@ -251,7 +263,8 @@ int CStrategyFile::LoadBaseFile(StratColumnArray& columns, CPtrArray& rows) {
     return 0;
 }
 
-int CStrategyFile::Load(const char*, StratColumnArray& columns, CPtrArray& rows, CString& title, CString& time) {
+int CStrategyFile::Load(const char*, StratColumnArray& columns, CPtrArray& rows, CString& title,
+                        CString& time) {
     Free(columns, rows);
     title.Empty();
     time.Empty();
@@ -420,8 +433,10 @@ void CStrategyData::Sort(int id, char dir) {
                 for (size_t r = 0; r < n; ++r) integers[r] = IntegerKey(texts[static_cast<INT_PTR>(r)]);
             }
             const auto compareValues = [&](int a, int b) -> int {
-                if (kind == STRAT_KIND_NUMBER) return numbers[a] < numbers[b] ? -1 : numbers[a] > numbers[b] ? 1 : 0;
-                if (kind == STRAT_KIND_LONG) return integers[a] < integers[b] ? -1 : integers[a] > integers[b] ? 1 : 0;
+                if (kind == STRAT_KIND_NUMBER)
+                    return numbers[a] < numbers[b] ? -1 : numbers[a] > numbers[b] ? 1 : 0;
+                if (kind == STRAT_KIND_LONG)
+                    return integers[a] < integers[b] ? -1 : integers[a] > integers[b] ? 1 : 0;
                 const int c = texts[a].View().compare(texts[b].View());
                 return c < 0 ? -1 : c > 0 ? 1 : 0;
             };

@@ -86,7 +86,8 @@ public:
     static void Free(CPtrArray& classifications);
     // Builders with nothing to build: they free (and empty title and time) and return 0.
     static int LoadBaseFile(StratColumnArray& columns, CPtrArray& rows);
-    static int Load(const char* path, StratColumnArray& columns, CPtrArray& rows, CString& title, CString& time);
+    static int Load(const char* path, StratColumnArray& columns, CPtrArray& rows, CString& title,
+                    CString& time);
     static int LoadClassify(const char* path, CPtrArray& classifications);
 
     // The column of a field id (see the top of this file); -1 for none. A finance id without a
@@ -147,8 +148,8 @@ public:
     StratColumnArray m_arrColumns;
     CString m_strTitle;
     CString m_strTime;
-    int m_nMode = 0;    // no part of the system changes it
-    int m_nLoaded = 0;  // kLoadedMarker once Load has run
+    int m_nMode = 0;                              // no part of the system changes it
+    int m_nLoaded = 0;                            // kLoadedMarker once Load has run
     UserDefMarkManger* m_pUserDefMark = nullptr;  // owned
 
     static constexpr int kLoadedMarker = 11;

@@ -227,8 +227,9 @@ void UserDefMarkManger::Delete(LONG stockId) {
     {
         std::lock_guard<std::mutex> hold(m_pStore->mutex);
         auto& records = m_pStore->records;
-        const auto found = std::find_if(records.begin(), records.end(),
-                                        [stockId](const _tagUsersDefMarksMng& r) { return r.lStockID == stockId; });
+        const auto found =
+            std::find_if(records.begin(), records.end(),
+                         [stockId](const _tagUsersDefMarksMng& r) { return r.lStockID == stockId; });
         if (found != records.end()) {
             records.erase(found);
             m_pStore->Save();
@@ -288,7 +289,8 @@ int UserDefMarkManger::InitStockMarkDef() {
     {
         std::lock_guard<std::mutex> hold(m_pStore->mutex);
         marks.reserve(m_pStore->records.size());
-        for (const _tagUsersDefMarksMng& record : m_pStore->records) marks.emplace_back(record.lStockID, record.lType);
+        for (const _tagUsersDefMarksMng& record : m_pStore->records)
+            marks.emplace_back(record.lStockID, record.lType);
     }
     int found = 0;
     for (const auto& [stockId, type] : marks) {

@@ -44,11 +44,11 @@ static_assert(platform::LittleEndianFileRecord<_tagUsersDefMarksMng>, "the mark 
 
 // The header block of the file, held in memory as it is stored.
 struct UserDefMarkHeader {
-    int32_t nCount;             // records in the file
+    int32_t nCount;  // records in the file
     int32_t nReserved;
-    int32_t nNamedTypes;        // 6
-    uint32_t dwColors[16];      // 0x00BBGGRR; entries 0-6 for types 1-7
-    char szNames[6][32];        // "标记1" ... "标记6"
+    int32_t nNamedTypes;    // 6
+    uint32_t dwColors[16];  // 0x00BBGGRR; entries 0-6 for types 1-7
+    char szNames[6][32];    // "标记1" ... "标记6"
     char reserved[320];
 };
 static_assert(sizeof(UserDefMarkHeader) == 588, "mark file header block is 588 bytes");

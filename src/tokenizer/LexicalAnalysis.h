@@ -59,12 +59,12 @@ enum : int {
     // number or a word that is too long.
     Quote = 24,
     Not = 25,
-    Unknown = 26,     // one or two characters that are not an operator
-    AndAnd = 27,      // "&&"
-    OrOr = 28,        // "||"
-    Comment = 29,     // braces included
-    String = 30,      // quotes included (colouring scan)
-    Blank = 401,      // one blank (colouring scan)
+    Unknown = 26,  // one or two characters that are not an operator
+    AndAnd = 27,   // "&&"
+    OrOr = 28,     // "||"
+    Comment = 29,  // braces included
+    String = 30,   // quotes included (colouring scan)
+    Blank = 401,   // one blank (colouring scan)
 };
 }  // namespace TokenKind
 

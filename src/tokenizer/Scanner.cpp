@@ -16,16 +16,22 @@ namespace tokenizer {
 namespace {
 
 // Limits of the scanned items, in bytes.
-constexpr int kMaxWordLength = 254;       // a 255th byte is error 1
-constexpr int kMaxNumberLength = 255;     // the 255th byte ends the number
-constexpr int kMaxStringContent = 254;    // checking scan: a 255th content byte is error 2
-constexpr int kMaxBracedLength = 511;     // comments, and strings of the colouring scan
-constexpr int kReportedLimit = 256;       // the limit named in the messages of errors 1 and 2
+constexpr int kMaxWordLength = 254;     // a 255th byte is error 1
+constexpr int kMaxNumberLength = 255;   // the 255th byte ends the number
+constexpr int kMaxStringContent = 254;  // checking scan: a 255th content byte is error 2
+constexpr int kMaxBracedLength = 511;   // comments, and strings of the colouring scan
+constexpr int kReportedLimit = 256;     // the limit named in the messages of errors 1 and 2
 constexpr size_t kMaxMessage = 1024;
 
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+constexpr bool IsDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool IsUpper(unsigned char c) {
+    return c >= 'A' && c <= 'Z';
+}
+constexpr bool IsLeadByte(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
 
 class Scanner {
 public:
@@ -84,7 +90,10 @@ int Scanner::Run() {
         } else if (IsUpper(c) || IsLeadByte(c)) {
             Word(false);
         } else if (c == '"') {
-            if (m_checking) CheckingString(); else ColouringString();
+            if (m_checking)
+                CheckingString();
+            else
+                ColouringString();
         } else if (c == ' ') {
             if (m_checking) {
                 while (At(m_pos + 1) == ' ') ++m_pos;
@@ -118,30 +127,37 @@ void Scanner::Report(int number, std::string_view collected) {
     item[n] = '\0';
     char message[kMaxMessage];
     switch (number) {
-    case 1:
-        std::snprintf(message, sizeof message, "<第%d行> Error%d : %s关键字最大长度为%d!", m_line, number, item, kReportedLimit);
-        break;
-    case 2:
-        std::snprintf(message, sizeof message, "<第%d行> Error%d : %s字符串最大长度为%d!", m_line, number, item, kReportedLimit);
-        break;
-    case 3:
-        std::snprintf(message, sizeof message, "<第%d行> Error%d : 不允许出现空字符串!", m_line, number);
-        break;
-    case 4:
-        std::snprintf(message, sizeof message, "<第%d行> Error%d : 缺少引号!", m_line, number);
-        break;
-    case 6:
-        std::snprintf(message, sizeof message, "<第%d行> Error%d : %s变量首字母不能为数字，必须为字母或下划线_!", m_line, number, item);
-        break;
-    case 7:
-        std::snprintf(message, sizeof message, "<第%d行> Error%d : %s小数点之后应为数字!", m_line, number, item);
-        break;
-    case 8:
-        std::snprintf(message, sizeof message, "<第%d行> Error%d : %s指数E之后应为数字!", m_line, number, item);
-        break;
-    default:
-        std::snprintf(message, sizeof message, "<第%d行> Error%d : %s正负号之后应为数字!", m_line, number, item);
-        break;
+        case 1:
+            std::snprintf(message, sizeof message, "<第%d行> Error%d : %s关键字最大长度为%d!", m_line, number,
+                          item, kReportedLimit);
+            break;
+        case 2:
+            std::snprintf(message, sizeof message, "<第%d行> Error%d : %s字符串最大长度为%d!", m_line, number,
+                          item, kReportedLimit);
+            break;
+        case 3:
+            std::snprintf(message, sizeof message, "<第%d行> Error%d : 不允许出现空字符串!", m_line, number);
+            break;
+        case 4:
+            std::snprintf(message, sizeof message, "<第%d行> Error%d : 缺少引号!", m_line, number);
+            break;
+        case 6:
+            std::snprintf(message, sizeof message,
+                          "<第%d行> Error%d : %s变量首字母不能为数字，必须为字母或下划线_!", m_line, number,
+                          item);
+            break;
+        case 7:
+            std::snprintf(message, sizeof message, "<第%d行> Error%d : %s小数点之后应为数字!", m_line, number,
+                          item);
+            break;
+        case 8:
+            std::snprintf(message, sizeof message, "<第%d行> Error%d : %s指数E之后应为数字!", m_line, number,
+                          item);
+            break;
+        default:
+            std::snprintf(message, sizeof message, "<第%d行> Error%d : %s正负号之后应为数字!", m_line, number,
+                          item);
+            break;
     }
     OutputDebugString(message);
 }
@@ -157,34 +173,51 @@ void Scanner::Number() {
         unsigned char c = At(i);
         bool taken = true;
         switch (state) {
-        case State::Integer:
-            if (c == '.') state = State::FractionFirst;
-            else if (c == 'E') state = State::ExponentFirst;
-            else if (!IsDigit(c)) {
-                taken = false;
-                if (IsUpper(c)) error = 6;
-            }
-            break;
-        case State::FractionFirst:
-            if (IsDigit(c)) state = State::Fraction;
-            else { taken = false; error = 7; }
-            break;
-        case State::Fraction:
-            if (c == 'E') state = State::ExponentFirst;
-            else if (!IsDigit(c)) taken = false;
-            break;
-        case State::ExponentFirst:
-            if (IsDigit(c)) state = State::Exponent;
-            else if (c == '+' || c == '-') state = State::ExponentSign;
-            else { taken = false; error = 8; }
-            break;
-        case State::ExponentSign:
-            if (IsDigit(c)) state = State::Exponent;
-            else { taken = false; error = 9; }
-            break;
-        case State::Exponent:
-            if (!IsDigit(c)) taken = false;
-            break;
+            case State::Integer:
+                if (c == '.')
+                    state = State::FractionFirst;
+                else if (c == 'E')
+                    state = State::ExponentFirst;
+                else if (!IsDigit(c)) {
+                    taken = false;
+                    if (IsUpper(c)) error = 6;
+                }
+                break;
+            case State::FractionFirst:
+                if (IsDigit(c))
+                    state = State::Fraction;
+                else {
+                    taken = false;
+                    error = 7;
+                }
+                break;
+            case State::Fraction:
+                if (c == 'E')
+                    state = State::ExponentFirst;
+                else if (!IsDigit(c))
+                    taken = false;
+                break;
+            case State::ExponentFirst:
+                if (IsDigit(c))
+                    state = State::Exponent;
+                else if (c == '+' || c == '-')
+                    state = State::ExponentSign;
+                else {
+                    taken = false;
+                    error = 8;
+                }
+                break;
+            case State::ExponentSign:
+                if (IsDigit(c))
+                    state = State::Exponent;
+                else {
+                    taken = false;
+                    error = 9;
+                }
+                break;
+            case State::Exponent:
+                if (!IsDigit(c)) taken = false;
+                break;
         }
         if (!taken) break;
         ++i;
@@ -262,10 +295,14 @@ void Scanner::Word(bool alwaysName) {
     }
     std::string_view word = Text(start, i);
     int kind = TokenKind::Name;
-    if (word == "AND") kind = TokenKind::And;
-    else if (word == "OR") kind = TokenKind::Or;
-    else if (word == "NOT") kind = TokenKind::Not;
-    else if (IsKeyword(word)) kind = TokenKind::Keyword;
+    if (word == "AND")
+        kind = TokenKind::And;
+    else if (word == "OR")
+        kind = TokenKind::Or;
+    else if (word == "NOT")
+        kind = TokenKind::Not;
+    else if (IsKeyword(word))
+        kind = TokenKind::Keyword;
     Add(kind, start, i - start);
 }
 
@@ -285,8 +322,10 @@ void Scanner::Operator() {
             op[1] = static_cast<char>(At(++m_pos));
         }
     } else if (first == ':' || first == '<' || first == '>') {
-        if (At(m_pos + 1) == '=') op[1] = static_cast<char>(At(++m_pos));
-        else if (first == '<' && At(m_pos + 1) == '>') op[1] = static_cast<char>(At(++m_pos));
+        if (At(m_pos + 1) == '=')
+            op[1] = static_cast<char>(At(++m_pos));
+        else if (first == '<' && At(m_pos + 1) == '>')
+            op[1] = static_cast<char>(At(++m_pos));
     }
     int length = op[1] ? 2 : 1;
     int kind = OperatorKind(std::string_view(op, static_cast<size_t>(length)));

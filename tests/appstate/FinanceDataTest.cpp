@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Native(const CString& windowsPath) { return fs::path(platform::ToNativePath(windowsPath.GetString())); }
+fs::path Native(const CString& windowsPath) {
+    return fs::path(platform::ToNativePath(windowsPath.GetString()));
+}
 
 void WriteBaseFile(int type, const std::string& bytes) {
     const fs::path path = Native(g_MyGetFilePath(type));
@@ -24,7 +26,9 @@ void WriteBaseFile(int type, const std::string& bytes) {
     testsupport::WriteBytes(path, bytes);
 }
 
-bool BaseFileExists(int type) { return fs::exists(Native(g_MyGetFilePath(type))); }
+bool BaseFileExists(int type) {
+    return fs::exists(Native(g_MyGetFilePath(type)));
+}
 
 template <class T>
 std::string Bytes(const std::vector<T>& records) {
@@ -60,7 +64,7 @@ protected:
 
 TEST_F(FinanceFileTest, LoadsRowsByStockIdLaterRowsWin) {
     WriteBaseFile(FILE_FINANCE, kHead + Bytes(std::vector<FinanceData_t>{Row(600000, 1), Row(1000001, 50),
-                                                                          Row(600000, 100)}));
+                                                                         Row(600000, 100)}));
     g_MyLoadFinance();
     EXPECT_EQ(g_MymapFinanceData.GetCount(), 2);
     EXPECT_EQ(std::string(g_FinanceData_Head, 8), kHead);
@@ -83,7 +87,8 @@ TEST_F(FinanceFileTest, LoadsRowsByStockIdLaterRowsWin) {
 
 TEST_F(FinanceFileTest, DamagedOrEmptyFilesAreDeleted) {
     const std::string oneRow = Bytes(std::vector<FinanceData_t>{Row(600000, 1)});
-    for (const std::string& bytes : {kHead, kHead + oneRow + "x", kHead + oneRow.substr(0, 95), std::string("HEA")}) {
+    for (const std::string& bytes :
+         {kHead, kHead + oneRow + "x", kHead + oneRow.substr(0, 95), std::string("HEA")}) {
         WriteBaseFile(FILE_FINANCE, kHead + oneRow);
         g_MyLoadFinance();
         ASSERT_EQ(g_MymapFinanceData.GetCount(), 1);
@@ -142,10 +147,10 @@ TEST_F(FinanceFileTest, DamagedPowerFileIsDeleted) {
 TEST(KlyArrayTest, SortedInsertionRefusesDuplicates) {
     CKlyArray<CPowerData> a;
     EXPECT_EQ(a.Add(Power(5, 3)), 0);
-    EXPECT_EQ(a.Add(Power(5, 5)), 1);   // after the last
-    EXPECT_EQ(a.Add(Power(5, 1)), 0);   // before the first
-    EXPECT_EQ(a.Add(Power(5, 4)), 2);   // in the middle
-    EXPECT_EQ(a.Add(Power(4, 9)), 0);   // the stock id orders first
+    EXPECT_EQ(a.Add(Power(5, 5)), 1);  // after the last
+    EXPECT_EQ(a.Add(Power(5, 1)), 0);  // before the first
+    EXPECT_EQ(a.Add(Power(5, 4)), 2);  // in the middle
+    EXPECT_EQ(a.Add(Power(4, 9)), 0);  // the stock id orders first
     EXPECT_EQ(a.Add(Power(5, 4)), -1);
     EXPECT_EQ(a.Add(Power(4, 9)), -1);
     ASSERT_EQ(a.GetSize(), 5);
@@ -165,11 +170,11 @@ TEST(PowerDataTest, AdjustPrice) {
         float cash, bonus, rights, rightsPrice, price, adjusted;
     };
     const Case cases[] = {
-        {5, 0, 0, 0, 10, 9.5f},                          // 5 per 10 shares
-        {0, 10, 0, 0, 10, 5},                            // 10 bonus shares per 10: halved
-        {0, 0, 5, 80, 10, (8 * 0.5f + 10) / 1.5f},       // 5 rights per 10 at a tenth of 80
-        {5, 10, 0, 0, 10, 4.75f},                        // cash first, then bonus
-        {-1, -1, 5, 0, 10, 10},                          // nothing applies
+        {5, 0, 0, 0, 10, 9.5f},                     // 5 per 10 shares
+        {0, 10, 0, 0, 10, 5},                       // 10 bonus shares per 10: halved
+        {0, 0, 5, 80, 10, (8 * 0.5f + 10) / 1.5f},  // 5 rights per 10 at a tenth of 80
+        {5, 10, 0, 0, 10, 4.75f},                   // cash first, then bonus
+        {-1, -1, 5, 0, 10, 10},                     // nothing applies
     };
     for (const Case& c : cases) {
         CPowerData p = Power(1, 20120615, c.bonus, 0, c.cash);
@@ -184,7 +189,8 @@ TEST(PowerDataTest, FormatValueWithTheFewestDecimals) {
         int value;
         const char* text;
     };
-    const Case cases[] = {{2500, "2.5"}, {2050, "2.05"}, {2005, "2.005"}, {3000, "3"}, {0, ""}, {-1000, ""}, {7, "0.007"}};
+    const Case cases[] = {{2500, "2.5"}, {2050, "2.05"}, {2005, "2.005"}, {3000, "3"},
+                          {0, ""},       {-1000, ""},    {7, "0.007"}};
     for (const Case& c : cases) EXPECT_EQ(CPowerData::FormatValue(c.value), CString(c.text)) << c.value;
 }
 
@@ -204,7 +210,7 @@ TEST(PowerDataTest, FormatTextReadsTheStoredAmountsInThousandths) {
         {20000105, 1500.9f, 0, 0, 0, "2000/01/05(每十股红利1.5元)"},  // the fraction is cut off
         {20000105, 5, 0, 0, 0, "2000/01/05(每十股红利0.005元)"},
         {20000105, 0, 0.5f, 0, 0, "2000/01/05(每十股送股)"},  // positive, but its integer part is 0
-        {20000105, 0, 0, 3000, 0, "2000/01/05(每十股)"},     // rights without a price
+        {20000105, 0, 0, 3000, 0, "2000/01/05(每十股)"},      // rights without a price
         {20000105, 0, 0, 0, 0, "2000/01/05(每十股)"},
     };
     for (const Case& c : cases) {

@@ -60,8 +60,9 @@ protected:
         CRecordstoreQuery q = db.execQuery("select * from habit_table order by ID");
         while (!q.eof()) {
             rows.push_back({q.getIntField("MOUDLE_ID"), q.getIntField("D_DATE"), q.getIntField("D_TIME"),
-                            q.getIntField("OPA_TYPE"), q.getIntField("SYS_VAR_TYPE"), q.getIntField("UPLOAD_FLAG"),
-                            q.getStringField("DESCRIBE"), q.getStringField("USER_CODE")});
+                            q.getIntField("OPA_TYPE"), q.getIntField("SYS_VAR_TYPE"),
+                            q.getIntField("UPLOAD_FLAG"), q.getStringField("DESCRIBE"),
+                            q.getStringField("USER_CODE")});
             q.nextRow();
         }
         q.finalize();
@@ -95,10 +96,10 @@ TEST_F(HabitStatisticsTest, RowsAreStoredAndReadBackWithTheKey) {
     EXPECT_EQ(rows[0].upload, 1);
     EXPECT_EQ(rows[0].user, "u1001");
     EXPECT_EQ(rows[0].describe, "看盘");
-    EXPECT_EQ(rows[1].describe, "abcdefghijklmnopqrs");        // the first 19
-    EXPECT_EQ(rows[2].describe, "it's; drop table ha");        // stored as given, quotes and all
+    EXPECT_EQ(rows[1].describe, "abcdefghijklmnopqrs");  // the first 19
+    EXPECT_EQ(rows[2].describe, "it's; drop table ha");  // stored as given, quotes and all
     EXPECT_EQ(rows[3].describe, "");
-    EXPECT_EQ(rows[4].describe, "一二三四五六七八九");           // 18 bytes: no half character
+    EXPECT_EQ(rows[4].describe, "一二三四五六七八九");  // 18 bytes: no half character
     EXPECT_EQ(rows[5].module, 12);
 }
 

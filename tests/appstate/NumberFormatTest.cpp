@@ -16,29 +16,32 @@ struct Case {
 };
 
 TEST(NumberFormatTest, Volumes) {
-    const Case lots[] = {{98765432, "98.8万"}, {50, "0"}, {-98765432, "-98.8万"}, {1e12f, "100.00亿"}, {9999999, "10.0万"}};
+    const Case lots[] = {
+        {98765432, "98.8万"}, {50, "0"}, {-98765432, "-98.8万"}, {1e12f, "100.00亿"}, {9999999, "10.0万"}};
     for (const Case& c : lots) EXPECT_EQ(g_MyformatVolume(0, 0, c.value), CString(c.text)) << c.value;
-    const Case asIs[] = {{250000000, "2.50亿"}, {150000000000.0f, "1500.00亿"}, {99999.9f, "99999"},
-                         {20000000, "2000万"},  {100001, "10.0万"},             {-5, "-5"}};
+    const Case asIs[] = {{250000000, "2.50亿"}, {150000000000.0f, "1500.00亿"},
+                         {99999.9f, "99999"},   {20000000, "2000万"},
+                         {100001, "10.0万"},    {-5, "-5"}};
     for (const Case& c : asIs) EXPECT_EQ(g_MyformatVolume(1, 0, c.value), CString(c.text)) << c.value;
     const Case tenths[] = {{2345678, "23.5万"}, {99, "10"}, {-99, "-10"}};
     for (const Case& c : tenths) EXPECT_EQ(g_MyformatVolume(0, 1, c.value), CString(c.text)) << c.value;
 }
 
 TEST(NumberFormatTest, Amounts) {
-    const Case cases[] = {{-250000, "-25.0万"}, {10000, "10000"}, {10001, "1.0万"}, {234567891.0f, "2.35亿"},
-                          {-9999.9f, "-9999"},  {0, "0"}};
+    const Case cases[] = {{-250000, "-25.0万"},     {10000, "10000"},    {10001, "1.0万"},
+                          {234567891.0f, "2.35亿"}, {-9999.9f, "-9999"}, {0, "0"}};
     for (const Case& c : cases) EXPECT_EQ(g_MyformatAmount(c.value), CString(c.text)) << c.value;
 }
 
 TEST(NumberFormatTest, HongKongVolumes) {
-    const Case cases[] = {{3020000, "3M"},  {3500000, "3.50M"}, {12300, "12K"}, {12600, "12.6K"},
-                          {9999, "9999"},   {1000000, "1M"},    {-20000, "-20000"}};
+    const Case cases[] = {{3020000, "3M"}, {3500000, "3.50M"}, {12300, "12K"},    {12600, "12.6K"},
+                          {9999, "9999"},  {1000000, "1M"},    {-20000, "-20000"}};
     for (const Case& c : cases) EXPECT_EQ(g_MyformatHKVolume(c.value), CString(c.text)) << c.value;
 }
 
 TEST(NumberFormatTest, RoundedNumbers) {
-    const Case cases[] = {{9999.6f, "10000"}, {12345, "1.2万"}, {250000000, "2.50亿"}, {0.4f, "0"}, {99990000.0f, "9999.0万"}};
+    const Case cases[] = {
+        {9999.6f, "10000"}, {12345, "1.2万"}, {250000000, "2.50亿"}, {0.4f, "0"}, {99990000.0f, "9999.0万"}};
     for (const Case& c : cases) EXPECT_EQ(g_myFormatFloat2Str(c.value), CString(c.text)) << c.value;
 }
 
@@ -54,8 +57,13 @@ TEST(NumberFormatTest, ShanghaiIndexCodes) {
         const char* in;
         const char* mapped;
     };
-    const CodeCase cases[] = {{"B1B0007", "B000010"}, {"B1A0001", "B000001"}, {"B1B0008", "B000011"},
-                              {"A1A0001", "A1A0001"}, {"B1C0001", "B1C0001"}, {"B", "B"}, {"", ""}};
+    const CodeCase cases[] = {{"B1B0007", "B000010"},
+                              {"B1A0001", "B000001"},
+                              {"B1B0008", "B000011"},
+                              {"A1A0001", "A1A0001"},
+                              {"B1C0001", "B1C0001"},
+                              {"B", "B"},
+                              {"", ""}};
     for (const CodeCase& c : cases) {
         char text[16] = {};
         std::strcpy(text, c.in);

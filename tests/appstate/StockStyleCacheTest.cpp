@@ -103,7 +103,7 @@ TEST_F(StockStyleCacheTest, BlockLimitsAndDamagedBlockFiles) {
         std::snprintf(name, sizeof name, "B%02d", i);
         WriteBlock("KindC", name, {600001});
     }
-    WriteBlock("KindC", "Empty", {});                   // exactly the header: nothing
+    WriteBlock("KindC", "Empty", {});  // exactly the header: nothing
     testsupport::WriteBytes(GroupFolder() / "KindC" / "Short.blk", std::string(10, 'x'));
     WriteBlock("KindC", "Tail", {600002}, "\x01\x02");  // a cut id at the end is dropped
     testsupport::WriteBytes(GroupFolder() / "KindC" / "notablock.txt", "ignored");

@@ -51,7 +51,8 @@ protected:
     }
     static fs::path Ini() { return testsupport::ProgramFolder() / "config_custom.ini"; }
     static CString RecordedName() {
-        return CINIOperater(CString(g_MyExePath) + "config_custom.ini").GetString("用户自定义", "配色方案", "<none>");
+        return CINIOperater(CString(g_MyExePath) + "config_custom.ini")
+            .GetString("用户自定义", "配色方案", "<none>");
     }
     static void ExpectDerivedSlots(const Slots& c) {
         EXPECT_EQ(c[58], 55u);
@@ -141,7 +142,8 @@ TEST_F(UiColorTest, UnsafeSchemeNamesNeverBecomePaths) {
     // A scheme file one folder up, which a name with ".." would reach.
     const std::string planted = NumberedScheme(256);
     testsupport::WriteBytes(testsupport::ProgramFolder() / "defineuser" / "evil.uic", planted);
-    const std::string before = testsupport::ReadBytes(testsupport::ProgramFolder() / "defineuser" / "evil.uic");
+    const std::string before =
+        testsupport::ReadBytes(testsupport::ProgramFolder() / "defineuser" / "evil.uic");
 
     const char* names[] = {"..\\evil", "../evil", "..", ".", "", "a\\b", "a/b", "x\ny", "a:b", "a*"};
     for (const char* name : names) {

@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Native(const CString& windowsPath) { return fs::path(platform::ToNativePath(windowsPath.GetString())); }
+fs::path Native(const CString& windowsPath) {
+    return fs::path(platform::ToNativePath(windowsPath.GetString()));
+}
 
 void WriteProgramFile(const CString& windowsPath, const std::string& bytes) {
     const fs::path path = Native(windowsPath);

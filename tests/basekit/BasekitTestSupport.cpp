@@ -16,6 +16,8 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     return platform::ui::PumpUntil(done, timeoutMs);
 }
 
-void PumpFor(int ms) { platform::ui::PumpUntil([] { return false; }, ms); }
+void PumpFor(int ms) {
+    platform::ui::PumpUntil([] { return false; }, ms);
+}
 
 }  // namespace basekittest

@@ -18,7 +18,8 @@ std::string Hex(const std::string& bytes) {
 
 std::string Unhex(const std::string& hex) {
     std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -26,8 +27,15 @@ const std::string kKey = Unhex("000102030405060708090a0b0c0d0e0f");
 
 TEST(Base64Test, Rfc4648Vectors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"}, {"ab", "YWI="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"abc", "YWJj"},
+        {"ab", "YWI="},
     };
     for (const auto& [plain, encoded] : cases) {
         SCOPED_TRACE(plain);
@@ -66,7 +74,8 @@ TEST(AesTest, Rfc3602FirstCaseThroughTheFixedIv) {
     // RFC 3602 case 1 uses its own IV; XOR-ing the difference of the two IVs into the plaintext
     // gives the same first cipher block under the fixed IV.
     const std::string key = Unhex("06a9214036b8a15b512e03d534120006");
-    const std::string adjusted = Unhex("5258d39425a11b74398dc278a9209749");  // "Single block msg" ^ IVrfc ^ IVfixed
+    const std::string adjusted =
+        Unhex("5258d39425a11b74398dc278a9209749");  // "Single block msg" ^ IVrfc ^ IVfixed
     const std::string cipher = util::AesEncrypt(key.data(), adjusted);
     ASSERT_EQ(cipher.size(), 32u);
     EXPECT_EQ(Hex(cipher.substr(0, 16)), "e353779c1079aeb82708942dbe77181a");

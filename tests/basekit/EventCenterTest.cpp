@@ -31,7 +31,7 @@ TEST_F(EventCenterTest, OwnerDestroyedBeforeDeliveryCancelsTheCallback) {
     {
         CLifeCycle owner;
         GetEventCenter().PostEvent(new CEventBack([&runs, t = watch.Take()] { ++runs; }, 1), &owner);
-    }  // the owner dies with the message still queued
+    }                               // the owner dies with the message still queued
     EXPECT_FALSE(watch.Deleted());  // the delivery still holds its reference
     EXPECT_TRUE(PumpUntil([&] { return watch.Deleted(); }));
     EXPECT_EQ(runs, 0);
@@ -70,7 +70,8 @@ TEST_F(EventCenterTest, ParamEventGetsItsArgumentAndMemberEventIsNotDeleted) {
     auto argument = std::make_shared<int>(42);
     int seen = 0;
     GetEventCenter().PostEvent(
-        new CEventBackParam([&seen](std::shared_ptr<void> arg) { seen = *static_cast<int*>(arg.get()); }, argument, 1),
+        new CEventBackParam([&seen](std::shared_ptr<void> arg) { seen = *static_cast<int*>(arg.get()); },
+                            argument, 1),
         nullptr);
     EXPECT_TRUE(PumpUntil([&] { return seen == 42; }));
     PumpFor(10);
@@ -88,7 +89,9 @@ TEST_F(EventCenterTest, ParamEventGetsItsArgumentAndMemberEventIsNotDeleted) {
 TEST_F(EventCenterTest, PostFromAnotherThreadRunsOnTheCentresThread) {
     const DWORD mine = GetCurrentThreadId();
     DWORD ranOn = 0;
-    std::thread worker([&] { GetEventCenter().PostEvent(new CEventBack([&] { ranOn = GetCurrentThreadId(); }, 1), nullptr); });
+    std::thread worker([&] {
+        GetEventCenter().PostEvent(new CEventBack([&] { ranOn = GetCurrentThreadId(); }, 1), nullptr);
+    });
     worker.join();
     EXPECT_TRUE(PumpUntil([&] { return ranOn != 0; }));
     EXPECT_EQ(ranOn, mine);
@@ -138,11 +141,15 @@ TEST_F(EventCenterTest, TimerKillingItselfFromItsCallback) {
     int ticks = 0;
     bool aliveAfterKill = false;
     LifeWatch watch;
-    centre.SetTimer(id, 5, new CEventBack([&, t = watch.Take()] {
-        ++ticks;
-        centre.KillTimer(id);
-        aliveAfterKill = !watch.Deleted();  // the running callback is not destroyed under itself
-    }, 1));
+    centre.SetTimer(id, 5,
+                    new CEventBack(
+                        [&, t = watch.Take()] {
+                            ++ticks;
+                            centre.KillTimer(id);
+                            aliveAfterKill =
+                                !watch.Deleted();  // the running callback is not destroyed under itself
+                        },
+                        1));
     EXPECT_TRUE(PumpUntil([&] { return ticks == 1; }));
     EXPECT_TRUE(aliveAfterKill);
     EXPECT_TRUE(watch.Deleted());  // freed once the callback returned
@@ -159,10 +166,13 @@ TEST_F(EventCenterTest, TimerCallbackMayKillAndSetOtherTimers) {
     int ticksB = 0;
     int ticksC = 0;
     centre.SetTimer(b, 1000, new CEventBack([&] { ++ticksB; }, 1));
-    centre.SetTimer(a, 1000, new CEventBack([&] {
-        centre.KillTimer(b);
-        centre.SetTimer(c, 1000, new CEventBack([&] { ++ticksC; }, 1));
-    }, 1));
+    centre.SetTimer(a, 1000,
+                    new CEventBack(
+                        [&] {
+                            centre.KillTimer(b);
+                            centre.SetTimer(c, 1000, new CEventBack([&] { ++ticksC; }, 1));
+                        },
+                        1));
     Tick(a);
     Tick(b);  // killed by a's callback
     Tick(c);  // set by it

@@ -51,13 +51,16 @@ protected:
 
     std::string Url(const std::string& path) const { return m_server.BaseUrl() + path; }
     // The address without its scheme, "127.0.0.1:<port><path>".
-    std::string Bare(const std::string& path) const { return Url(path).substr(std::string("http://").size()); }
+    std::string Bare(const std::string& path) const {
+        return Url(path).substr(std::string("http://").size());
+    }
 
     quotesim::HttpServer m_server;
 };
 
 TEST(HttpResponseTest, SuccessIsTwoHundredToTwoNinetyEight) {
-    const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {199, 0}, {200, 1}, {298, 1}, {299, 0}, {300, 0}, {404, 0}};
+    const std::pair<int, int> cases[] = {{-1, 0},  {0, 0},   {199, 0}, {200, 1},
+                                         {298, 1}, {299, 0}, {300, 0}, {404, 0}};
     for (const auto& [code, success] : cases) {
         http::HttpResponse response;
         response.SetHttpCode(code);
@@ -67,7 +70,8 @@ TEST(HttpResponseTest, SuccessIsTwoHundredToTwoNinetyEight) {
 }
 
 TEST_F(HttpRequestTest, StatusCodesAreReportedAndJudged) {
-    const std::pair<int, int> cases[] = {{200, 1}, {201, 1}, {298, 1}, {299, 0}, {300, 0}, {404, 0}, {500, 0}};
+    const std::pair<int, int> cases[] = {{200, 1}, {201, 1}, {298, 1}, {299, 0},
+                                         {300, 0}, {404, 0}, {500, 0}};
     for (const auto& [code, success] : cases) {
         SCOPED_TRACE(code);
         http::HttpResponse response;
@@ -113,7 +117,9 @@ TEST_F(HttpRequestTest, SchemeIsAddedOnlyWhenMissing) {
 
 TEST_F(HttpRequestTest, HttpsKeepsCertificateVerification) {
     quotesim::HttpServer tls(quotesim::HttpScheme::HttpsSelfSigned);
-    tls.Route("/lines", [](const quotesim::HttpRequestInfo&) { return quotesim::HttpReply{200, "x", "text/plain"}; });
+    tls.Route("/lines", [](const quotesim::HttpRequestInfo&) {
+        return quotesim::HttpReply{200, "x", "text/plain"};
+    });
     ASSERT_TRUE(tls.Start());
     ASSERT_EQ(tls.BaseUrl().rfind("https://", 0), 0u);
     http::HttpResponse response;
@@ -160,13 +166,14 @@ TEST_F(HttpRequestTest, AsyncCallbackRunsOnTheOwnersThread) {
     DWORD ranOn = 0;
     std::string body;
     int code = 0;
-    ASSERT_EQ(http::AsynRequest(Url("/bom").c_str(),
-                                [&](http::HttpResponse& response) {
-                                    ranOn = GetCurrentThreadId();
-                                    body = response.GetBody();
-                                    code = response.GetHttpCode();
-                                },
-                                &owner),
+    ASSERT_EQ(http::AsynRequest(
+                  Url("/bom").c_str(),
+                  [&](http::HttpResponse& response) {
+                      ranOn = GetCurrentThreadId();
+                      body = response.GetBody();
+                      code = response.GetHttpCode();
+                  },
+                  &owner),
               1);
     EXPECT_TRUE(PumpUntil([&] { return ranOn != 0; }));
     EXPECT_EQ(ranOn, mine);
@@ -177,10 +184,16 @@ TEST_F(HttpRequestTest, AsyncCallbackRunsOnTheOwnersThread) {
 TEST_F(HttpRequestTest, AsyncWithoutUrlOrOwnerIsRefused) {
     bool called = false;
     CLifeCycle owner;
-    EXPECT_EQ(http::AsynRequest(Url("/a").c_str(), [&](http::HttpResponse&) { called = true; }, nullptr), 0);
-    EXPECT_EQ(http::AsynRequest(nullptr, [&](http::HttpResponse&) { called = true; }, &owner), 0);
+    EXPECT_EQ(http::AsynRequest(
+                  Url("/a").c_str(), [&](http::HttpResponse&) { called = true; }, nullptr),
+              0);
+    EXPECT_EQ(http::AsynRequest(
+                  nullptr, [&](http::HttpResponse&) { called = true; }, &owner),
+              0);
     // An empty address is queued but gets neither a request nor a callback.
-    EXPECT_EQ(http::AsynRequest("", [&](http::HttpResponse&) { called = true; }, &owner), 1);
+    EXPECT_EQ(http::AsynRequest(
+                  "", [&](http::HttpResponse&) { called = true; }, &owner),
+              1);
     PumpFor(150);
     EXPECT_FALSE(called);
     EXPECT_EQ(m_server.RequestCount(), 0u);
@@ -196,12 +209,13 @@ TEST_F(HttpRequestTest, FailedAsyncRequestStillCallsBack) {
     int code = 0;
     bool called = false;
     const auto start = Clock::now();
-    ASSERT_EQ(http::AsynRequest(refused.c_str(),
-                                [&](http::HttpResponse& response) {
-                                    called = true;
-                                    code = response.GetHttpCode();
-                                },
-                                &owner),
+    ASSERT_EQ(http::AsynRequest(
+                  refused.c_str(),
+                  [&](http::HttpResponse& response) {
+                      called = true;
+                      code = response.GetHttpCode();
+                  },
+                  &owner),
               1);
     EXPECT_TRUE(PumpUntil([&] { return called; }));
     EXPECT_GE(MsSince(start), 100);  // the pause after a failure
@@ -217,12 +231,13 @@ TEST_F(HttpRequestTest, ThreeWorkersServeFourRequestsInOrderOfCompletion) {
     long long dDoneAt = 0;
     const auto start = Clock::now();
     for (const char* path : {"/a", "/b", "/c", "/d"}) {
-        ASSERT_EQ(http::AsynRequest(Url(path).c_str(),
-                                    [&done, &dDoneAt, start](http::HttpResponse& response) {
-                                        done.push_back(response.GetBody());
-                                        if (response.GetBody() == "D") dDoneAt = MsSince(start);
-                                    },
-                                    &owner),
+        ASSERT_EQ(http::AsynRequest(
+                      Url(path).c_str(),
+                      [&done, &dDoneAt, start](http::HttpResponse& response) {
+                          done.push_back(response.GetBody());
+                          if (response.GetBody() == "D") dDoneAt = MsSince(start);
+                      },
+                      &owner),
                   1);
     }
     EXPECT_TRUE(PumpUntil([&] { return done.size() == 4; }, 5000));
@@ -239,11 +254,12 @@ TEST_F(HttpRequestTest, CallbackNeverReachesADestroyedOwner) {
     LifeWatch watch;
     {
         CLifeCycle owner;
-        ASSERT_EQ(http::AsynRequest(Url("/slow").c_str(), [&called, t = watch.Take()](http::HttpResponse&) { called = true; },
-                                    &owner),
+        ASSERT_EQ(http::AsynRequest(
+                      Url("/slow").c_str(),
+                      [&called, t = watch.Take()](http::HttpResponse&) { called = true; }, &owner),
                   1);
     }
-    EXPECT_TRUE(m_server.WaitForRequests(1, 2000));  // the request still runs
+    EXPECT_TRUE(m_server.WaitForRequests(1, 2000));           // the request still runs
     EXPECT_TRUE(PumpUntil([&] { return watch.Deleted(); }));  // freed at the delivery
     EXPECT_FALSE(called);
 }

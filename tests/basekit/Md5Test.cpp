@@ -18,16 +18,18 @@ namespace {
 std::string OracleMd5(const std::string& data) {
     CryptoPP::Weak::MD5 md5;
     std::string out;
-    CryptoPP::StringSource(data, true,
-                           new CryptoPP::HashFilter(md5, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out), false)));
+    CryptoPP::StringSource(
+        data, true,
+        new CryptoPP::HashFilter(md5, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out), false)));
     return out;
 }
 
 std::string OracleHmac(const std::string& key, const std::string& data) {
     CryptoPP::HMAC<CryptoPP::Weak::MD5> hmac(reinterpret_cast<const CryptoPP::byte*>(key.data()), key.size());
     std::string out;
-    CryptoPP::StringSource(data, true,
-                           new CryptoPP::HashFilter(hmac, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out), false)));
+    CryptoPP::StringSource(
+        data, true,
+        new CryptoPP::HashFilter(hmac, new CryptoPP::HexEncoder(new CryptoPP::StringSink(out), false)));
     return out;
 }
 
@@ -38,7 +40,8 @@ TEST(Md5Test, Rfc1321Suite) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -78,7 +81,8 @@ TEST(Md5Test, HmacRfc2104And2202Cases) {
         {std::string(16, '\x0b'), "Hi There", "9294727a3638bb1c13f48ef8158bfc9d"},
         {"Jefe", "what do ya want for nothing?", "750c783e6ab0b503eaa86e310a5db738"},
         {std::string(16, '\xaa'), std::string(50, '\xdd'), "56be34521d144c88dbb8c733f0e8b3f6"},
-        {"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19",
+        {"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18"
+         "\x19",
          std::string(50, '\xcd'), "697eaf0aca3a3aea3a75164746ffaa79"},
         {std::string(16, '\x0c'), "Test With Truncation", "56461ef2342edc00f9bab995690efd4c"},
         {std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
@@ -114,7 +118,8 @@ TEST(Md5Test, FileDigests) {
     testsupport::WriteBytes(folder / "data.bin", content);
 
     CMd5A md5;
-    EXPECT_EQ(std::string(md5.MDFile(CString((folder / "empty.bin").c_str()))), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(std::string(md5.MDFile(CString((folder / "empty.bin").c_str()))),
+              "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(std::string(md5.MDFile(CString((folder / "data.bin").c_str()))), OracleMd5(content));
 }
 

@@ -48,11 +48,14 @@ protected:
         gate = dir / "gate";
         const fs::path player = dir / "player.sh";
         testsupport::WriteBytes(player, "#!/bin/sh\nprintf 'start %s\\n' \"$1\" >> '" + log.string() +
-                                            "'\nwhile [ ! -e '" + gate.string() + "' ]; do sleep 0.005; done\n" +
-                                            "printf 'end\\n' >> '" + log.string() + "'\n");
+                                            "'\nwhile [ ! -e '" + gate.string() +
+                                            "' ]; do sleep 0.005; done\n" + "printf 'end\\n' >> '" +
+                                            log.string() + "'\n");
         fs::permissions(player, fs::perms::owner_all);
         platform::SetSoundPlayerForTesting(player.string());
-        const std::string wav("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x40\x1F\0\0\x01\0\x08\0data\0\0\0\0", 44);
+        const std::string wav(
+            "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x40\x1F\0\0\x01\0\x08\0data\0\0\0\0",
+            44);
         testsupport::WriteBytes(dir / "ding.wav", wav);
         testsupport::WriteBytes(dir / "bell.wav", wav);
     }

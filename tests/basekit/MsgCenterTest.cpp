@@ -84,7 +84,7 @@ TEST_F(MsgCenterTest, RegisteringTwiceCallsTwiceAndUnregisterRemovesOne) {
     EXPECT_EQ(g_calls, (Calls{"a:2"}));
     g_calls.clear();
     a.StopListening(MCT_CHART_SWITCHED);
-    a.StopListening(MCT_CHART_SWITCHED);  // nothing left: does nothing
+    a.StopListening(MCT_CHART_SWITCHED);                  // nothing left: does nothing
     EXPECT_TRUE(MsgCenter::SendMsg(MCT_CHART_SWITCHED));  // a known type with no listener
     EXPECT_TRUE(g_calls.empty());
 }

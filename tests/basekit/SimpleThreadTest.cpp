@@ -78,7 +78,7 @@ TEST(SimpleThreadTest, OwnerStopPatternAndRestart) {
 
     thread.running = false;
     EXPECT_EQ(thread.Wait(500), 1);
-    EXPECT_EQ(thread.Wait(0), 1);          // ended threads keep reporting 1
+    EXPECT_EQ(thread.Wait(0), 1);                  // ended threads keep reporting 1
     EXPECT_NE(thread.GetThreadHandle(), nullptr);  // the handle stays until Destroy
 
     // The restart check of the owners, then a second run on the same object.
@@ -109,8 +109,8 @@ TEST(SimpleThreadTest, DestroyOfAThreadThatIgnoresTheRequestWaitsThenLetsGo) {
     StubbornThread thread;
     thread.CreateAndRunThread();
     HANDLE handle = nullptr;
-    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), thread.GetThreadHandle(), GetCurrentProcess(), &handle, 0,
-                                FALSE, 0x2 /*DUPLICATE_SAME_ACCESS*/));
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), thread.GetThreadHandle(), GetCurrentProcess(), &handle,
+                                0, FALSE, 0x2 /*DUPLICATE_SAME_ACCESS*/));
     while (!thread.started.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     const auto start = Clock::now();

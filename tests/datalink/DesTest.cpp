@@ -10,7 +10,8 @@ namespace {
 
 std::vector<unsigned char> Bytes(const std::string& hex) {
     std::vector<unsigned char> out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -39,7 +40,7 @@ TEST(DesTest, KnownAnswersOfTheFileConventions) {
         // The textbook FIPS example (whose FIPS answer is 85e813540f0ab405) differs here.
         {"133457799bbcdff1", "0123456789abcdef", "d172a2135bdccb97"},
         {"0123456789abcdeffedcba9876543210", "70617373706f7274", "94c37a368221df6f"},  // triple, 16-byte key
-        {"0123456789abcdeffedc", "70617373706f7274", "5d1df25e157b2e9e"},              // K2 completed with zeros
+        {"0123456789abcdeffedc", "70617373706f7274", "5d1df25e157b2e9e"},  // K2 completed with zeros
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

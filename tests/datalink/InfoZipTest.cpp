@@ -44,7 +44,8 @@ TEST_F(InfoZipTest, ExtractReportsFailureForMissingFolderAndDamagedArchive) {
     const fs::path dir = testsupport::MakeTempDir("iz");
     testsupport::WriteBytes(dir / "bad.zip", "PK\x03\x04 not an archive");
     const std::string archive = platform::FromNativePath((dir / "bad.zip").string());
-    EXPECT_FALSE(zip.ExtractFiles(archive.c_str(), platform::FromNativePath((dir / "none").string()).c_str()));
+    EXPECT_FALSE(
+        zip.ExtractFiles(archive.c_str(), platform::FromNativePath((dir / "none").string()).c_str()));
     // A damaged archive is a failure, not a success once the library was called.
     EXPECT_FALSE(zip.ExtractFiles(archive.c_str(), platform::FromNativePath(dir.string()).c_str()));
 }

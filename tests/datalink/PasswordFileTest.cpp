@@ -17,7 +17,8 @@ using testsupport::WriteBytes;
 
 std::string Unhex(const std::string& hex) {
     std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -110,12 +111,12 @@ TEST_F(PasswordFileTest, MissingFileGivesFalseAndEmptyTexts) {
 TEST_F(PasswordFileTest, DamagedFilesGiveAnEmptyPair) {
     const std::string user = kKnownFile.substr(0, 17);
     const std::string cases[] = {
-        "",                                          // empty file
-        std::string(1, '\0') + kKnownFile,           // a block count of 0
+        "",                                                                      // empty file
+        std::string(1, '\0') + kKnownFile,                                       // a block count of 0
         std::string(1, '\x19') + std::string(200, 'x') + kKnownFile.substr(17),  // 25 blocks
-        kKnownFile.substr(0, 12),                    // fewer bytes than announced
-        user,                                        // the password item is missing
-        user + "\x02" + kKnownFile.substr(18),       // the password item is short
+        kKnownFile.substr(0, 12),                                                // fewer bytes than announced
+        user,                                   // the password item is missing
+        user + "\x02" + kKnownFile.substr(18),  // the password item is short
     };
     for (const auto& bytes : cases) {
         SCOPED_TRACE(bytes.size());

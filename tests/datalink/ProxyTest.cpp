@@ -166,14 +166,15 @@ TEST_F(ProxyTest, SilentProxyIsFailedOverLikeARefusal) {
         const char* what;
         short kind;
         uint32_t silent;
-        size_t attempts;        // connections the proxy saw
-        bool loggedIn;          // through the last kind of the chain
-        const char* box;        // message box shown, or null
-        const char* barText;    // information-bar text expected, or null
+        size_t attempts;      // connections the proxy saw
+        bool loggedIn;        // through the last kind of the chain
+        const char* box;      // message box shown, or null
+        const char* barText;  // information-bar text expected, or null
     };
     const Case cases[] = {
         {"SOCKS5 silent: password method, then SOCKS4", 2, quotesim::kProxySocks5, 3, true, nullptr, nullptr},
-        {"SOCKS4 silent ends the chain", 1, quotesim::kProxySocks4, 1, false, "代理连接的支持方式不适用!", nullptr},
+        {"SOCKS4 silent ends the chain", 1, quotesim::kProxySocks4, 1, false, "代理连接的支持方式不适用!",
+         nullptr},
         {"HTTP CONNECT silent", 3, quotesim::kProxyHttpConnect, 1, false, nullptr, "代理连接目标服务器失败!"},
     };
     Start();

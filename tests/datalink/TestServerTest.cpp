@@ -149,7 +149,11 @@ TEST_F(TestServerTest, WithoutEchoPermissionTheConnectTimeIsTheDelay) {
     const Case cases[] = {
         {"echo refused, server answers", {NotPermitted()}, server.Port(), 0, 42.5f, DelayProbe::TcpConnect},
         {"echo refused, nothing listens", {NotPermitted()}, closedPort, 1, 100.0f, DelayProbe::TcpConnect},
-        {"echo allowed again", {Answer(7), Answer(7), Answer(7), Answer(7)}, server.Port(), 0, 42.5f,
+        {"echo allowed again",
+         {Answer(7), Answer(7), Answer(7), Answer(7)},
+         server.Port(),
+         0,
+         42.5f,
          DelayProbe::IcmpEcho},
     };
     for (const Case& c : cases) {
@@ -293,7 +297,8 @@ TEST_F(TestServerTest, RankingWithoutEchoPermissionPicksByConnectTime) {
     ASSERT_TRUE(busy.Start() && idle.Start());
     const uint16_t gonePort = ClosedPort();
 
-    std::vector<ServerNode> list = {Node("不通", gonePort), Node("繁忙", busy.Port()), Node("空闲", idle.Port())};
+    std::vector<ServerNode> list = {Node("不通", gonePort), Node("繁忙", busy.Port()),
+                                    Node("空闲", idle.Port())};
     Script({NotPermitted(), NotPermitted(), NotPermitted()});
     ListTester tester(list);
     tester.Start();

@@ -81,7 +81,8 @@ TEST_F(DownloadersTest, BlockingResults) {
     data.SetFile("f.txt", "body", 5);
     const std::string local = WinPath(dir / "deep" / "f.txt");
     EXPECT_EQ(fetch.DownloadURLFile(http.BaseUrl().c_str(), "f.txt", local.c_str()), 1);
-    EXPECT_EQ(fetch.DownloadURLFile(http.BaseUrl().c_str(), "f.txt", local.c_str()), 0);  // sends size and time
+    EXPECT_EQ(fetch.DownloadURLFile(http.BaseUrl().c_str(), "f.txt", local.c_str()),
+              0);  // sends size and time
     EXPECT_EQ(fetch.DownloadURLFile(http.BaseUrl().c_str(), "missing", local.c_str()), -3);
     EXPECT_EQ(fetch.DownloadURLFile("http://127.0.0.1:1", "f.txt", local.c_str()), -1);
     // A stop made while nothing runs ends the next download at its first chunk.

@@ -16,7 +16,9 @@
 
 namespace fetchtest {
 
-inline std::string WinPath(const std::filesystem::path& native) { return platform::FromNativePath(native.string()); }
+inline std::string WinPath(const std::filesystem::path& native) {
+    return platform::FromNativePath(native.string());
+}
 
 // Polls cond every 5 ms for at most ms milliseconds.
 template <typename Cond>

@@ -48,7 +48,8 @@ std::string CurrentDirectory() {
     return getcwd(buffer, sizeof(buffer)) ? buffer : "";
 }
 
-const std::vector<std::pair<std::string, std::string>> kBoth = {{"zipdll.so", "zipdll.so"}, {"unzdll.so", "unzdll.so"}};
+const std::vector<std::pair<std::string, std::string>> kBoth = {{"zipdll.so", "zipdll.so"},
+                                                                {"unzdll.so", "unzdll.so"}};
 
 // Each test chooses which zip modules the program folder holds.
 class FetchpackTest : public ::testing::Test {
@@ -60,7 +61,8 @@ protected:
     static void Install(const std::vector<std::pair<std::string, std::string>>& links) {
         const fs::path folder = platform::NativeProgramFolder();
         for (const char* module : {"zipdll.so", "unzdll.so"}) fs::remove(folder / module);
-        for (const auto& [name, module] : links) fs::create_symlink(fs::path(MK_BIN_DIR) / module, folder / name);
+        for (const auto& [name, module] : links)
+            fs::create_symlink(fs::path(MK_BIN_DIR) / module, folder / name);
     }
 };
 
@@ -119,13 +121,15 @@ TEST_F(FetchpackTest, AddFilesStoresTheFileUnderItsBareName) {
     const std::string cwd = CurrentDirectory();
 
     EXPECT_EQ(zip.AddFiles(WinPath(target / "a.zip").c_str(), WinPath(source / "quotes.dat").c_str()), 1);
-    EXPECT_EQ(Entries(target / "a.zip"), (std::vector<std::pair<std::string, std::string>>{{"quotes.dat", "0123456789"}}));
+    EXPECT_EQ(Entries(target / "a.zip"),
+              (std::vector<std::pair<std::string, std::string>>{{"quotes.dat", "0123456789"}}));
     // A second file joins the archive.
     EXPECT_EQ(zip.AddFiles(WinPath(target / "a.zip").c_str(), WinPath(source / "other.dat").c_str()), 1);
     EXPECT_EQ(Entries(target / "a.zip").size(), 2u);
     // A relative archive name is taken from the file's folder.
     EXPECT_EQ(zip.AddFiles("rel.zip", WinPath(source / "other.dat").c_str()), 1);
-    EXPECT_EQ(Entries(source / "rel.zip"), (std::vector<std::pair<std::string, std::string>>{{"other.dat", "other"}}));
+    EXPECT_EQ(Entries(source / "rel.zip"),
+              (std::vector<std::pair<std::string, std::string>>{{"other.dat", "other"}}));
     EXPECT_EQ(CurrentDirectory(), cwd);
 
     // Failures: a missing file, a name longer than 49 characters, no archive.
@@ -163,7 +167,8 @@ TEST_F(FetchpackTest, AFilePathOfMoreThan258CharactersIsRefused) {
     EXPECT_EQ(zip.AddFiles(WinPath(target / "over.zip").c_str(), over.c_str()), 0);
     EXPECT_FALSE(fs::exists(target / "over.zip"));  // the library was not called
     EXPECT_EQ(zip.AddFiles(WinPath(target / "at.zip").c_str(), at.c_str()), 1);
-    EXPECT_EQ(Entries(target / "at.zip"), (std::vector<std::pair<std::string, std::string>>{{"f.txt", "limit"}}));
+    EXPECT_EQ(Entries(target / "at.zip"),
+              (std::vector<std::pair<std::string, std::string>>{{"f.txt", "limit"}}));
 }
 
 TEST_F(FetchpackTest, ExecuteCallsOnlyABoundLibraryWithABlock) {

@@ -59,15 +59,16 @@ TEST(ReadHttpFileAllTest, ReadsExactlyTheAskedLengthOrFails) {
         std::vector<char> buffer(c.bodyBytes + 16, '#');
         EXPECT_EQ(fetchpack::ReadHttpFileAll(file.get(), buffer.data(), c.length), c.ok);
         if (c.ok) {
-            EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(c.length)), Pattern(c.bodyBytes).substr(0, c.length));
+            EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(c.length)),
+                      Pattern(c.bodyBytes).substr(0, c.length));
             EXPECT_EQ(buffer[static_cast<size_t>(c.length)], '#');  // nothing written past the length
         }
     }
 
     // Missing arguments: nothing is read.
     CInternetSession session("test", 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
-    std::unique_ptr<CHttpFile> file(
-        session.OpenURL((http.BaseUrl() + "/body0").c_str(), 1, INTERNET_FLAG_RELOAD | INTERNET_FLAG_TRANSFER_BINARY));
+    std::unique_ptr<CHttpFile> file(session.OpenURL((http.BaseUrl() + "/body0").c_str(), 1,
+                                                    INTERNET_FLAG_RELOAD | INTERNET_FLAG_TRANSFER_BINARY));
     ASSERT_TRUE(file);
     char buffer[16];
     EXPECT_FALSE(fetchpack::ReadHttpFileAll(nullptr, buffer, 10));

@@ -30,8 +30,8 @@ protected:
     // Queues one request for serverPath into dir/name and waits for its report.
     Report FetchOne(const std::string& serverPath, const std::string& name, LONG size = 0, LONG time = 0) {
         const std::string local = WinPath(dir / name);
-        loader.AddDownLoadFileToList_GetFileByPath_Moudle(this, Reports::Callback, serverPath.c_str(), local.c_str(),
-                                                          size, time, 1, false, false, 0);
+        loader.AddDownLoadFileToList_GetFileByPath_Moudle(this, Reports::Callback, serverPath.c_str(),
+                                                          local.c_str(), size, time, 1, false, false, 0);
         loader.ResumeDownLoad();
         EXPECT_TRUE(WaitFor([] { return Reports::Count() >= 1; }));
         auto reports = Reports::Take();
@@ -110,14 +110,14 @@ TEST_F(ThreadDownLoadFileTest, ConnectionRefusedIsOpenFailure) {
 TEST_F(ThreadDownLoadFileTest, QueueOrderHeadAndReplaceSameKey) {
     for (const char* p : {"a", "b", "c", "d"}) data.SetFile(p, p, 1);
     auto add = [&](const char* p, int key, bool head, bool replace) {
-        loader.AddDownLoadFileToList_GetFileByPath_Moudle(this, Reports::Callback, p, WinPath(dir / p).c_str(), 0,
-                                                          0, key, head, replace, 0);
+        loader.AddDownLoadFileToList_GetFileByPath_Moudle(
+            this, Reports::Callback, p, WinPath(dir / p).c_str(), 0, 0, key, head, replace, 0);
     };
     add("a", 1, false, false);
     add("b", 2, false, false);
     add("c", 2, false, false);
-    add("d", 3, true, false);   // to the head
-    add("c", 2, false, true);   // replaces "b" in place and drops the second key-2 request
+    add("d", 3, true, false);  // to the head
+    add("c", 2, false, true);  // replaces "b" in place and drops the second key-2 request
     EXPECT_EQ(loader.GetQueuedCount(), 3);
     Sleep(100);
     EXPECT_EQ(Reports::Count(), 0u);  // nothing is served before ResumeDownLoad
@@ -134,10 +134,10 @@ TEST_F(ThreadDownLoadFileTest, RemoveWhileServingSuppressesItsReport) {
     data.SetFile("slow", std::string(20000, 's'), 1);
     http.SetFault(DataServer::kPath, HttpFault{.pieceBytes = 2000, .pieceDelayMs = 60});
     int other = 0;
-    loader.AddDownLoadFileToList_GetFileByPath_Moudle(this, Reports::Callback, "slow", WinPath(dir / "slow").c_str(),
-                                                      0, 0, 1, false, false, 0);
-    loader.AddDownLoadFileToList_GetFileByPath_Moudle(&other, Reports::Callback, "slow",
-                                                      WinPath(dir / "other").c_str(), 0, 0, 2, false, false, 0);
+    loader.AddDownLoadFileToList_GetFileByPath_Moudle(
+        this, Reports::Callback, "slow", WinPath(dir / "slow").c_str(), 0, 0, 1, false, false, 0);
+    loader.AddDownLoadFileToList_GetFileByPath_Moudle(
+        &other, Reports::Callback, "slow", WinPath(dir / "other").c_str(), 0, 0, 2, false, false, 0);
     loader.ResumeDownLoad();
     ASSERT_TRUE(http.WaitForRequests(1, 5000));
     loader.RemoveDownLoadFileToList_GetFileByPath_Moudle(this);
@@ -155,8 +155,8 @@ TEST_F(ThreadDownLoadFileTest, StopCutsTransferWithinOneChunk) {
     data.SetFile("slow", std::string(200000, 's'), 1);
     http.SetFault(DataServer::kPath, HttpFault{.pieceBytes = 1000, .pieceDelayMs = 200});
     testsupport::WriteBytes(dir / "slow", "old");
-    loader.AddDownLoadFileToList_GetFileByPath_Moudle(this, Reports::Callback, "slow", WinPath(dir / "slow").c_str(),
-                                                      0, 0, 1, false, false, 0);
+    loader.AddDownLoadFileToList_GetFileByPath_Moudle(
+        this, Reports::Callback, "slow", WinPath(dir / "slow").c_str(), 0, 0, 1, false, false, 0);
     loader.ResumeDownLoad();
     ASSERT_TRUE(http.WaitForRequests(1, 5000));
     Sleep(100);
@@ -180,10 +180,10 @@ TEST(ThreadDownLoadFileLifetime, DestroyDuringTransferReturnsPromptly) {
     auto loader = std::make_unique<CProxy_CThreadDownLoadFile>();
     loader->InitServerInfo("127.0.0.1", http.Port());
     int owner = 0;
-    loader->AddDownLoadFileToList_GetFileByPath_Moudle(&owner, Reports::Callback, "slow",
-                                                       WinPath(dir / "slow").c_str(), 0, 0, 1, false, false, 0);
-    loader->AddDownLoadFileToList_GetFileByPath_Moudle(&owner, Reports::Callback, "slow",
-                                                       WinPath(dir / "second").c_str(), 0, 0, 2, false, false, 0);
+    loader->AddDownLoadFileToList_GetFileByPath_Moudle(
+        &owner, Reports::Callback, "slow", WinPath(dir / "slow").c_str(), 0, 0, 1, false, false, 0);
+    loader->AddDownLoadFileToList_GetFileByPath_Moudle(
+        &owner, Reports::Callback, "slow", WinPath(dir / "second").c_str(), 0, 0, 2, false, false, 0);
     loader->ResumeDownLoad();
     ASSERT_TRUE(http.WaitForRequests(1, 5000));
     const auto start = std::chrono::steady_clock::now();

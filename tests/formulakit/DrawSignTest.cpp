@@ -33,8 +33,8 @@ protected:
         g_MyInsetStock(stock);
         m_stock = g_MyGetStock(600000);
         const std::vector<CHisDay> bars = SignBars();
-        WriteProgramFile(m_stock->GetDayFilePath(),
-                         std::string(reinterpret_cast<const char*>(bars.data()), bars.size() * sizeof(CHisDay)));
+        WriteProgramFile(m_stock->GetDayFilePath(), std::string(reinterpret_cast<const char*>(bars.data()),
+                                                                bars.size() * sizeof(CHisDay)));
         std::filesystem::remove(Native(m_stock->GetOptInfoFilePathLocal()));
     }
     void TearDown() override {

@@ -43,14 +43,34 @@ TEST_F(EvaluatorTest, OperatorLevelsAndPrecedence) {
         float expected;  // the same at every bar
     };
     const Case cases[] = {
-        {"5", 5},           {"1+2*3", 7},        {"(1+2)*3", 9},     {"10-2-3", 5},  {"8/2/2", 2},
-        {"2*-3", -1},        // a sign cannot follow "*": the item ends at "-", so 2 - 3
-        {"2*(0-3)", -6},    {"-4+1", -3},        {"+4", 4},          {"1+2>2", 1},   {"1+2>=4", 0},
-        {"2<3 AND 3<2", 0}, {"2<3 OR 3<2", 1},   {"2<3 && 1", 1},    {"0 || 0", 0},  {"1=1", 1},
-        {"1==2", 0},        {"1!=2", 1},         {"3<=3", 1},        {"1+1 AND 0+1", 1},
+        {"5", 5},
+        {"1+2*3", 7},
+        {"(1+2)*3", 9},
+        {"10-2-3", 5},
+        {"8/2/2", 2},
+        {"2*-3", -1},  // a sign cannot follow "*": the item ends at "-", so 2 - 3
+        {"2*(0-3)", -6},
+        {"-4+1", -3},
+        {"+4", 4},
+        {"1+2>2", 1},
+        {"1+2>=4", 0},
+        {"2<3 AND 3<2", 0},
+        {"2<3 OR 3<2", 1},
+        {"2<3 && 1", 1},
+        {"0 || 0", 0},
+        {"1=1", 1},
+        {"1==2", 0},
+        {"1!=2", 1},
+        {"3<=3", 1},
+        {"1+1 AND 0+1", 1},
         // A level-ending character where an operand is due drops the pending operator.
-        {"5*", 5},          {"5+", 5},           {"5 AND", 5},       {"  7  ", 7},
-        {"{comment}6", 6},  {"6{unclosed", 6},   {"1\r\n+2", 3},
+        {"5*", 5},
+        {"5+", 5},
+        {"5 AND", 5},
+        {"  7  ", 7},
+        {"{comment}6", 6},
+        {"6{unclosed", 6},
+        {"1\r\n+2", 3},
     };
     for (const Case& c : cases) {
         // Comments and line breaks are removed by Calc, not by CalExp: those go through a line only.
@@ -105,34 +125,20 @@ TEST_F(EvaluatorTest, ErrorCodes) {
         std::string expression;
         int code;
     };
-    const Case cases[] = {
-        {long511, 0},
-        {long512, 1},
-        {"(C+O", 3},
-        {"C+O)", 3},
-        {"MA(C,5", 3},
-        {"C<>O", 4},
-        {"AND C", 4},
-        {"C+-O", 4},
-        {"*C", 4},
-        {"C O", 5},
-        {"C(O)", 5},
-        {"05", 6},
-        {"1.2.3", 6},
-        {"C+", 0},
-        {"+;", 0},
-        {"UNKNOWNNAME", 7},
-        {"MA", 7},           // a function name without "("
-        {"C\t+O", 7},        // a tab is part of the name
-        {"C & O", 8},
-        {"C | O", 8},
-        {"C ! O", 8},
-        {"MA(C,5,6)", 11},
-        {"SMA(C,5,C)", 12},  // bar data where only a number is allowed
-        {"MA(C,100)", 15},
-        {"ADVANCE", 19},     // the bound stock is no index
-    };
-    for (const Case& c : cases) EXPECT_EQ(m_bound.Code(c.expression.c_str()), c.code) << "[" << c.expression << "]";
+    const Case cases[] =
+        {
+            {long511, 0},       {long512, 1},    {"(C+O", 3},  {"C+O)", 3},
+            {"MA(C,5", 3},      {"C<>O", 4},     {"AND C", 4}, {"C+-O", 4},
+            {"*C", 4},          {"C O", 5},      {"C(O)", 5},  {"05", 6},
+            {"1.2.3", 6},       {"C+", 0},       {"+;", 0},    {"UNKNOWNNAME", 7},
+            {"MA", 7},     // a function name without "("
+            {"C\t+O", 7},  // a tab is part of the name
+            {"C & O", 8},       {"C | O", 8},    {"C ! O", 8}, {"MA(C,5,6)", 11},
+            {"SMA(C,5,C)", 12},                   // bar data where only a number is allowed
+            {"MA(C,100)", 15},  {"ADVANCE", 19},  // the bound stock is no index
+        };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_bound.Code(c.expression.c_str()), c.code) << "[" << c.expression << "]";
     // An empty range of bars: names need bars, numbers do not.
     EXPECT_EQ(m_bound.Code("C", nullptr, 5, 4), 14);
     EXPECT_EQ(m_bound.Code("3", nullptr, 5, 4), 0);
@@ -152,8 +158,8 @@ TEST_F(EvaluatorTest, FailuresKeepTheirPlaceInTheLine) {
         {"MA(C,5,6)", 11, 0},
         {"1+MA(C)", 11, 2},
         {"MA(QQQ,5)+1", 7, 3},
-        {"{a note}C>QQQ", 7, 10},         // comments are not evaluated but count in the text
-        {"C>\r\nREF(C,1)+QQQ", 7, 13},   // so do line breaks
+        {"{a note}C>QQQ", 7, 10},       // comments are not evaluated but count in the text
+        {"C>\r\nREF(C,1)+QQQ", 7, 13},  // so do line breaks
         {"SMA(C,5,C)", 12, 8},
         {"(C+O", 3, 4},
         {"IF(C>O,H,NOPE)", 7, 9},
@@ -197,7 +203,7 @@ TEST_F(EvaluatorTest, NumbersAndNames) {
     EXPECT_EQ(Values("HIGH")[2], m_bars[2].m_fHigh);
     EXPECT_EQ(Values("N")[2], 7.0f);
     EXPECT_EQ(Values("NEG")[2], 0.0f);  // a negative per-period value reads as 0
-    ind.m_nPeriod = 2;                     // weekly: the default applies
+    ind.m_nPeriod = 2;                  // weekly: the default applies
     EXPECT_EQ(Values("NEG")[2], 3.0f);
     // A parameter is a number, allowed where bar data is not.
     EXPECT_EQ(m_bound.Code("SMA(C,5,N)"), 0);
@@ -213,7 +219,7 @@ TEST_F(EvaluatorTest, StatementsByName) {
     EXPECT_EQ(m_bound.Code("SMA(C,5,A)"), 12);  // per-bar values in scalar context
     // Statements are evaluated in series context: even "4" has per-bar values.
     EXPECT_EQ(m_bound.Code("SMA(C,5,K)"), 12);
-    EXPECT_EQ(m_bound.Code("a"), 7);            // names are case-sensitive
+    EXPECT_EQ(m_bound.Code("a"), 7);  // names are case-sensitive
 
     // A forward reference reads the previous calculation's values while they are valid.
     BoundIndicator bound;
@@ -259,10 +265,14 @@ TEST_F(EvaluatorTest, FunctionsNeverWidenTheRange) {
         int first;  // first bar of the result
     };
     const Case cases[] = {
-        {"MA(CLOSE,5)+REF(CLOSE,1)", 0, 5}, {"REF(CLOSE,1)+MA(CLOSE,5)", 0, 5},
-        {"MA(C,5)*STD(C,3)", 0, 5},         {"STD(C,3)*MA(C,5)", 0, 5},
-        {"MA(C,3)>HHV(C,2)", 0, 3},         {"C+REF(C,3)", 0, 0},
-        {"REF(C,1)", 4, 4},                 {"STD(C,3)", 6, 6},
+        {"MA(CLOSE,5)+REF(CLOSE,1)", 0, 5},
+        {"REF(CLOSE,1)+MA(CLOSE,5)", 0, 5},
+        {"MA(C,5)*STD(C,3)", 0, 5},
+        {"STD(C,3)*MA(C,5)", 0, 5},
+        {"MA(C,3)>HHV(C,2)", 0, 3},
+        {"C+REF(C,3)", 0, 0},
+        {"REF(C,1)", 4, 4},
+        {"STD(C,3)", 6, 6},
         {"C-REF(C,2)", 2, 2},
     };
     BoundIndicator bound;
@@ -388,14 +398,10 @@ TEST_F(EvaluatorTest, ConditionArguments) {
         const char* expression;
         int code;
     } errors[] = {
-        {"COUNT(!C>O,1)", 5},      // a negation takes one operand
-        {"COUNT(C<>O,1)", 8},
-        {"COUNT(C>O>H,1)", 8},
-        {"COUNT(C>O & V>0,1)", 8},
+        {"COUNT(!C>O,1)", 5},  // a negation takes one operand
+        {"COUNT(C<>O,1)", 8},      {"COUNT(C>O>H,1)", 8},  {"COUNT(C>O & V>0,1)", 8},
         {"COUNT(RAND(5)>1,1)", 7},  // AND inside a name ends the comparison
-        {"COUNT(C>O OR,1)", 0},
-        {"COUNT(OR C>O,1)", 4},
-        {"COUNT(C>O,1", 3},
+        {"COUNT(C>O OR,1)", 0},    {"COUNT(OR C>O,1)", 4}, {"COUNT(C>O,1", 3},
     };
     for (const auto& e : errors) EXPECT_EQ(m_bound.Code(e.expression), e.code) << e.expression;
 }
@@ -410,11 +416,14 @@ using namespace formulatest;
 // evaluator answers with a code and never reads or writes outside its buffers.
 TEST(EvaluatorRobustnessTest, RandomStatementsNeverBreakTheEvaluator) {
     static const char* const kPieces[] = {
-        "C", "O", "H", "V", "1", "0", "2.5", ".", "05", "+", "-", "*", "/", "(", ")", ",", ";", " ", "'", "!",
-        ">", "<", "=", "&", "|", "AND", "OR", "{", "}", "MA(", "REF(", "IF(", "COUNT(", "SMA(", "CROSS(",
-        "STRCAT(", "CON2STR(", "STRING(", "INFOFILE(", "FORCAL(", "FINDHIGH(", "BARSLAST(", "LAST(", "XMA(",
-        "HHVBARS(", "MODULESORT(", "INMODULE(", "DATE", "RAND(", "MOD(", "X", "X.Y", "\t", "\x81", "'a'",
-        "DRAWTEXT(", "ZIG(", "REFDATE(", "SUMBARS(", "MFLOW(", "TOPRANGE(", "BACKSET(", "NDAY(",
+        "C",         "O",         "H",        "V",       "1",         "0",           "2.5",       ".",
+        "05",        "+",         "-",        "*",       "/",         "(",           ")",         ",",
+        ";",         " ",         "'",        "!",       ">",         "<",           "=",         "&",
+        "|",         "AND",       "OR",       "{",       "}",         "MA(",         "REF(",      "IF(",
+        "COUNT(",    "SMA(",      "CROSS(",   "STRCAT(", "CON2STR(",  "STRING(",     "INFOFILE(", "FORCAL(",
+        "FINDHIGH(", "BARSLAST(", "LAST(",    "XMA(",    "HHVBARS(",  "MODULESORT(", "INMODULE(", "DATE",
+        "RAND(",     "MOD(",      "X",        "X.Y",     "\t",        "\x81",        "'a'",       "DRAWTEXT(",
+        "ZIG(",      "REFDATE(",  "SUMBARS(", "MFLOW(",  "TOPRANGE(", "BACKSET(",    "NDAY(",
     };
     uint32_t seed = 12345;
     const auto next = [&seed]() {
@@ -451,7 +460,8 @@ TEST(EvaluatorRobustnessTest, RandomStatementsNeverBreakTheEvaluator) {
     LineResult r;
     ASSERT_EQ(bound.Code(deep.c_str(), &r), 0);
     EXPECT_EQ(r.values[0], 1.0f);
-    const std::string deepCondition = "COUNT(" + std::string(240, '(') + "C>O" + std::string(240, ')') + ",1)";
+    const std::string deepCondition =
+        "COUNT(" + std::string(240, '(') + "C>O" + std::string(240, ')') + ",1)";
     EXPECT_EQ(bound.Code(deepCondition.c_str()), 0);
 }
 

@@ -51,10 +51,10 @@ TEST_F(FormulaCheckerEvaluatorTest, OperatorTable) {
         float expected;
     };
     const Case cases[] = {
-        {"5", 5},           {"1+2*3", 7},        {"(1+2)*3", 9},     {"10-2-3", 5},  {"8/2/2", 2},
-        {"2*(0-3)", -6},    {"-4+1", -3},        {"1+2>2", 1},       {"1+2>=4", 0},  {"2<3 AND 3<2", 0},
-        {"2<3 OR 3<2", 1},  {"2<3 && 1", 1},     {"0 || 0", 0},      {"1=1", 1},     {"3<=3", 1},
-        {"1+1 AND 0+1", 1}, {"  7  ", 7},        {"1!=2", 1},        {"{comment}6", 6},  {"1\r\n+2", 3},
+        {"5", 5},           {"1+2*3", 7},    {"(1+2)*3", 9}, {"10-2-3", 5},     {"8/2/2", 2},
+        {"2*(0-3)", -6},    {"-4+1", -3},    {"1+2>2", 1},   {"1+2>=4", 0},     {"2<3 AND 3<2", 0},
+        {"2<3 OR 3<2", 1},  {"2<3 && 1", 1}, {"0 || 0", 0},  {"1=1", 1},        {"3<=3", 1},
+        {"1+1 AND 0+1", 1}, {"  7  ", 7},    {"1!=2", 1},    {"{comment}6", 6}, {"1\r\n+2", 3},
     };
     const int n = static_cast<int>(FixtureBars().size());
     for (const Case& c : cases) {
@@ -66,7 +66,8 @@ TEST_F(FormulaCheckerEvaluatorTest, OperatorTable) {
     // What the evaluator reads leniently, the checker refuses; so is "==", which the tokenizer
     // gives as two "=" operators.
     for (const char* malformed : {"2*-3", "+4", "5*", "5+", "5 AND", "1==2"}) {
-        EXPECT_EQ(syntax->GetTestResult(std::string("X:") + malformed, params).code, SYN_EXPRESSION) << malformed;
+        EXPECT_EQ(syntax->GetTestResult(std::string("X:") + malformed, params).code, SYN_EXPRESSION)
+            << malformed;
     }
 }
 
@@ -98,7 +99,8 @@ TEST_F(FormulaCheckerEvaluatorTest, StatementsAndReferences) {
         {"X:=MA(C,5);Y:X-REF(X,1),COLORRED,LINETHICK2;", "Y", {{"X", "MA(C,5)"}, {"Y", "X-REF(X,1)"}}},
         {"M:IF(C>O,H,L);S:SUM(VOL,3)", "S", {{"M", "IF(C>O,H,L)"}, {"S", "SUM(VOL,3)"}}},
         {"R:KDJ.K+KDJ.D+TWO.TWO", "R", {{"R", "KDJ.K+KDJ.D+TWO.TWO"}}},
-        {"{moving average; five days}M5:MA(CLOSE,5);D:M5>REF(M5,1) AND C>O", "D",
+        {"{moving average; five days}M5:MA(CLOSE,5);D:M5>REF(M5,1) AND C>O",
+         "D",
          {{"M5", "MA(CLOSE,5)"}, {"D", "M5>REF(M5,1) AND C>O"}}},
     };
     for (const Case& c : cases) {

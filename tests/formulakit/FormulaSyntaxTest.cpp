@@ -192,12 +192,27 @@ TEST_F(FormulaSyntaxTest, ExpressionCheck) {
         bool ok;
     };
     const Case cases[] = {
-        {"C>O", true},        {"MA(C,5)+1", true},   {"(H+L)/2", true},   {"-C", true},
-        {"+C", false},        {"C=-O", true},        {"C*(-1)", false},   {"C*-1", false},
-        {"MA(C,)", false},    {"MA(,5)", false},     {"(C>O", false},     {"C>O)", false},
-        {"C>O,", true},       {"NOT(C>O)", true},    {"{only a note}", true},
-        {"DRAWTEXT(C>O,L,UP)", true},                {"C O", false},      {"MA(C,5)MA(C,6)", false},
-        {"IF(C>O,MA(C,N),(H+L)/2)", true},           {"", false},         {"C&&O||H", true},
+        {"C>O", true},
+        {"MA(C,5)+1", true},
+        {"(H+L)/2", true},
+        {"-C", true},
+        {"+C", false},
+        {"C=-O", true},
+        {"C*(-1)", false},
+        {"C*-1", false},
+        {"MA(C,)", false},
+        {"MA(,5)", false},
+        {"(C>O", false},
+        {"C>O)", false},
+        {"C>O,", true},
+        {"NOT(C>O)", true},
+        {"{only a note}", true},
+        {"DRAWTEXT(C>O,L,UP)", true},
+        {"C O", false},
+        {"MA(C,5)MA(C,6)", false},
+        {"IF(C>O,MA(C,N),(H+L)/2)", true},
+        {"", false},
+        {"C&&O||H", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -233,8 +248,8 @@ TEST_F(FormulaSyntaxTest, TranslationRoundTrips) {
         {"MA(REF(C,1),5)", "1日前的收盘价的5日简单移动平均"},
         {"MA((H+L)/2,5)", "(最高价+最低价)/2的5日简单移动平均"},
         {"C*(O+1)", "收盘价*(今开价+1)"},
-        {"MA(C,)", "收盘价的?日简单移动平均"},   // an empty argument keeps its "?"
-        {"MA(C,5", "收盘价的5日简单移动平均"},   // a call left open is translated all the same
+        {"MA(C,)", "收盘价的?日简单移动平均"},  // an empty argument keeps its "?"
+        {"MA(C,5", "收盘价的5日简单移动平均"},  // a call left open is translated all the same
         {"KDJ.K>MA(KDJ.D,3)", "随机指标的K>随机指标的D的3日简单移动平均"},
         {"涨:C>O;{note;}", "涨输出:收盘价>今开价\r\n{NOTE;}\r\n"},  // cut at the ";" in the note
     };

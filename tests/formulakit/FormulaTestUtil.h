@@ -72,12 +72,14 @@ inline CParam* NewParam(const char* name, short value) {
 }
 
 // An indicator with one statement per pair, in order.
-inline CIndicator* NewIndicator(const char* name, std::initializer_list<std::pair<const char*, const char*>> lines,
+inline CIndicator* NewIndicator(const char* name,
+                                std::initializer_list<std::pair<const char*, const char*>> lines,
                                 short type = 0) {
     CIndicator* indicator = new CIndicator;
     indicator->m_strName = name;
     indicator->m_MainType = type;
-    for (const auto& [lineName, expression] : lines) indicator->m_arExp.Add(new CExpression(lineName, expression));
+    for (const auto& [lineName, expression] : lines)
+        indicator->m_arExp.Add(new CExpression(lineName, expression));
     return indicator;
 }
 
@@ -107,7 +109,8 @@ inline LineResult ReadLine(const CExpression* line, int bars) {
 // An indicator bound to a copy of the fixture bars (or other bars).
 class BoundIndicator {
 public:
-    explicit BoundIndicator(std::vector<CHisDay> bars = FixtureBars(), LONG stockId = 600000, short period = 1)
+    explicit BoundIndicator(std::vector<CHisDay> bars = FixtureBars(), LONG stockId = 600000,
+                            short period = 1)
         : m_bars(std::move(bars)) {
         m_indicator.m_strName = "T";
         m_indicator.m_nStockId = stockId;

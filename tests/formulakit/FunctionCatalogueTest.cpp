@@ -14,7 +14,9 @@ protected:
     CFunctionManager catalogue;
 };
 
-std::string Name(const FUN_ITEM* item) { return item ? std::string(item->name.GetString()) : std::string("<none>"); }
+std::string Name(const FUN_ITEM* item) {
+    return item ? std::string(item->name.GetString()) : std::string("<none>");
+}
 
 TEST(FunctionCatalogueEmpty, BeforeLoadingNothingIsFound) {
     CFunctionManager empty;
@@ -90,12 +92,15 @@ TEST_F(FunctionCatalogueTest, SampleEntries) {
         EXPECT_STREQ(item->title.GetString(), row.title) << row.name;
         EXPECT_EQ(item->argCount, row.argCount) << row.name;
         EXPECT_STREQ(item->translation.GetString(), row.translation) << row.name;
-        for (size_t p = 0; p < row.order.size(); ++p) EXPECT_EQ(item->argOrder[p], row.order[p]) << row.name << " " << p;
+        for (size_t p = 0; p < row.order.size(); ++p)
+            EXPECT_EQ(item->argOrder[p], row.order[p]) << row.name << " " << p;
         EXPECT_EQ(item->specialCode, row.specialCode) << row.name;
     }
     const FUN_ITEM* ref = catalogue.FindFun("REF", 0);
-    EXPECT_STREQ(ref->usage.GetString(), "REF(X,A)\r\n引用A周期前的X值.\r\nREF(CLOSE,1) 表示上一周期的收盘价,在日线上就是昨收");
-    EXPECT_STREQ(catalogue.FindFun("FINANCE(1)", 0)->brief.GetString(), "FINANCE(1) 总股本(随时间可能有变化)");
+    EXPECT_STREQ(ref->usage.GetString(),
+                 "REF(X,A)\r\n引用A周期前的X值.\r\nREF(CLOSE,1) 表示上一周期的收盘价,在日线上就是昨收");
+    EXPECT_STREQ(catalogue.FindFun("FINANCE(1)", 0)->brief.GetString(),
+                 "FINANCE(1) 总股本(随时间可能有变化)");
     EXPECT_STREQ(catalogue.FindFun("DYNAINFO(3)", 0)->brief.GetString(), "DYNAINFO(3) 前收盘价 即时行情数据");
     EXPECT_STREQ(catalogue.FindFun("HIGH", 0)->brief.GetString(), "返回该周期最高价.");
     EXPECT_STREQ(catalogue.FindFun("ADVANCE", 0)->usage.GetString(), "ADVANCE(仅对大盘有效)");
@@ -108,11 +113,20 @@ TEST_F(FunctionCatalogueTest, LineModifiers) {
         int value;
     };
     const Row rows[] = {
-        {"COLORRED", 1, 0x0000FF},  {"COLORLIGREEN", 1, 0x800000}, {"COLORLIBLUE", 1, 0x800000},
-        {"COLORBACK", 1, 0},        {"COLORBLACK", 1, 0},          {"COLORBROWN", 1, 0},
-        {"COLORGRAY", 1, 0xC0C0C0}, {"COLORLIGRAY", 1, 0x808080},  {"PXDN", 1, 0x0000FF},
-        {"LINETHICK", 2, 0},        {"STICK", 3, 4},               {"COLORBAR", 3, 11},
-        {"DOTLINE", 3, 13},         {"NODRAW", 3, 32},
+        {"COLORRED", 1, 0x0000FF},
+        {"COLORLIGREEN", 1, 0x800000},
+        {"COLORLIBLUE", 1, 0x800000},
+        {"COLORBACK", 1, 0},
+        {"COLORBLACK", 1, 0},
+        {"COLORBROWN", 1, 0},
+        {"COLORGRAY", 1, 0xC0C0C0},
+        {"COLORLIGRAY", 1, 0x808080},
+        {"PXDN", 1, 0x0000FF},
+        {"LINETHICK", 2, 0},
+        {"STICK", 3, 4},
+        {"COLORBAR", 3, 11},
+        {"DOTLINE", 3, 13},
+        {"NODRAW", 3, 32},
     };
     for (const Row& row : rows) {
         const FUN_ITEM* item = catalogue.FindFun(row.name, 0);
@@ -152,10 +166,12 @@ TEST_F(FunctionCatalogueTest, FindFunRules) {
         {"", 0, "<none>"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Name(catalogue.FindFun(c.query, c.familyMatch)), c.found) << "'" << c.query << "' " << c.familyMatch;
+        EXPECT_EQ(Name(catalogue.FindFun(c.query, c.familyMatch)), c.found)
+            << "'" << c.query << "' " << c.familyMatch;
     }
     EXPECT_EQ(catalogue.FindFun(nullptr, 0), nullptr);
-    EXPECT_STREQ(catalogue.FindFun("H", 0)->title.GetString(), catalogue.FindFun("HIGH", 0)->title.GetString());
+    EXPECT_STREQ(catalogue.FindFun("H", 0)->title.GetString(),
+                 catalogue.FindFun("HIGH", 0)->title.GetString());
 }
 
 }  // namespace

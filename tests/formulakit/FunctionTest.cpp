@@ -34,14 +34,14 @@ TEST_F(FunctionTest, OneArgumentFunctionsAndTheirQuirks) {
         const char* expression;
         float expected;
     } cases[] = {
-        {"CEILING(2)", 3},    {"CEILING(2.3)", 3},   {"CEILING(0-3.5)", -2}, {"FLOOR(2)", 1},
-        {"FLOOR(12.3)", 11},  {"FLOOR(0-3.5)", -4},  {"INTPART(0-3.5)", -3}, {"FRACPART(2.25)", 0.25f},
-        {"ROUND(2.5)", 3},    {"ROUND(0-1.2)", 0},   {"ROUND(0-1.7)", -1},   {"ROUND(0-2.5)", -2},
-        {"ABS(0-2)", 2},      {"SIGN(0-0.5)", -1},   {"SIGN(0.0000001)", 0}, {"NOT(0)", 1},
-        {"NOT(3)", 0},        {"REVERSE(2)", -2},    {"SQRT(16)", 4},        {"LN(1)", 0},
-        {"LOG(100)", 2},      {"EXP(0)", 1},         {"POW(2,10)", 1024},    {"MOD(7,3)", 1},
-        {"MOD(0-7,3)", -1},   {"MAX(3,4)", 4},       {"MIN(3,4)", 3},        {"BETWEEN(5,10,1)", 1},
-        {"BETWEEN(5,1,10)", 1}, {"BETWEEN(0,1,10)", 0}, {"RGB(255,0,0)", 255}, {"RGB(0,0,255)", 16711680},
+        {"CEILING(2)", 3},       {"CEILING(2.3)", 3},    {"CEILING(0-3.5)", -2}, {"FLOOR(2)", 1},
+        {"FLOOR(12.3)", 11},     {"FLOOR(0-3.5)", -4},   {"INTPART(0-3.5)", -3}, {"FRACPART(2.25)", 0.25f},
+        {"ROUND(2.5)", 3},       {"ROUND(0-1.2)", 0},    {"ROUND(0-1.7)", -1},   {"ROUND(0-2.5)", -2},
+        {"ABS(0-2)", 2},         {"SIGN(0-0.5)", -1},    {"SIGN(0.0000001)", 0}, {"NOT(0)", 1},
+        {"NOT(3)", 0},           {"REVERSE(2)", -2},     {"SQRT(16)", 4},        {"LN(1)", 0},
+        {"LOG(100)", 2},         {"EXP(0)", 1},          {"POW(2,10)", 1024},    {"MOD(7,3)", 1},
+        {"MOD(0-7,3)", -1},      {"MAX(3,4)", 4},        {"MIN(3,4)", 3},        {"BETWEEN(5,10,1)", 1},
+        {"BETWEEN(5,1,10)", 1},  {"BETWEEN(0,1,10)", 0}, {"RGB(255,0,0)", 255},  {"RGB(0,0,255)", 16711680},
         {"RGB(256+1,1,0)", 257},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(At(c.expression, 3), c.expected) << c.expression;
@@ -114,7 +114,9 @@ TEST_F(FunctionTest, CrossFamily) {
     const int k = 7;
     const float ma = (m_close[5] + m_close[6] + m_close[7]) / 3;
     const float mb = (m_bars[5].m_fHigh + m_bars[6].m_fHigh + m_bars[7].m_fHigh) / 3;
-    const float mab = (m_close[5] * m_bars[5].m_fHigh + m_close[6] * m_bars[6].m_fHigh + m_close[7] * m_bars[7].m_fHigh) / 3;
+    const float mab =
+        (m_close[5] * m_bars[5].m_fHigh + m_close[6] * m_bars[6].m_fHigh + m_close[7] * m_bars[7].m_fHigh) /
+        3;
     EXPECT_EQ(cov[k], mab - ma * mb);
 }
 
@@ -134,7 +136,9 @@ TEST_F(FunctionTest, ConditionCounters) {
     // window starts at trunc(K - N) + 1.
     const std::vector<float> cf = Values("COUNT(C>O,2.5)");
     const std::vector<float> cm = Values("COUNT(C>O,IF(C>O,3,1.5))");
-    const auto fromTrunc = [](int k, float nk) { return static_cast<int>(std::trunc(static_cast<float>(k) - nk)) + 1; };
+    const auto fromTrunc = [](int k, float nk) {
+        return static_cast<int>(std::trunc(static_cast<float>(k) - nk)) + 1;
+    };
     for (int k = 0; k < n; ++k) {
         EXPECT_EQ(c5[k], countUp(k - 4, k)) << k;
         EXPECT_EQ(c0[k], countUp(0, k)) << k;
@@ -224,10 +228,10 @@ TEST_F(FunctionTest, BarsSinceFamilyAndPositions) {
     EXPECT_EQ(Values("CONST(C)"), std::vector<float>(n, m_close[n - 1]));
     const std::vector<float> top = Values("TOPRANGE(C)");
     EXPECT_EQ(top[0], 0.0f);
-    EXPECT_EQ(top[5], 5.0f);   // the highest close so far
-    EXPECT_EQ(top[7], 0.0f);   // below the close before it
+    EXPECT_EQ(top[5], 5.0f);  // the highest close so far
+    EXPECT_EQ(top[7], 0.0f);  // below the close before it
     const std::vector<float> low = Values("LOWRANGE(C)");
-    EXPECT_EQ(low[3], 3.0f);   // the lowest close so far
+    EXPECT_EQ(low[3], 3.0f);  // the lowest close so far
 
     // FINDHIGH(C, 0, 10, 1): the highest close of the last 11 bars.
     const std::vector<float> high = Values("FINDHIGH(C,0,10,1)");
@@ -327,9 +331,9 @@ TEST_F(FunctionTest, MovingAverageValidFromG) {
     EXPECT_EQ(first, 5);
     Values("MA(C,4.4)", &first);
     EXPECT_EQ(first, 4);
-    EXPECT_EQ(Code("MA(C,13)"), 15);   // more than the bars
-    EXPECT_EQ(Code("HHV(C,13)"), 0);   // the window is cut at bar 0
-    EXPECT_EQ(Code("MA(C,0)"), 15);    // would divide by zero
+    EXPECT_EQ(Code("MA(C,13)"), 15);  // more than the bars
+    EXPECT_EQ(Code("HHV(C,13)"), 0);  // the window is cut at bar 0
+    EXPECT_EQ(Code("MA(C,0)"), 15);   // would divide by zero
     EXPECT_EQ(Code("MA(C,0-2)"), 15);
     EXPECT_EQ(Code("MA(C)"), 11);
 }
@@ -380,11 +384,11 @@ TEST_F(FunctionTest, WindowFunctions) {
     EXPECT_EQ(Code("VARP(C,0)"), 15);
 
     // UPNDAY / DOWNNDAY: equal values do not break the run.
-    EXPECT_EQ(At("UPNDAY(C,2)", 5), 1.0f);   // 10.4 -> 10.9
-    EXPECT_EQ(At("UPNDAY(C,3)", 6), 1.0f);   // 10.4, 10.9, 10.9
+    EXPECT_EQ(At("UPNDAY(C,2)", 5), 1.0f);    // 10.4 -> 10.9
+    EXPECT_EQ(At("UPNDAY(C,3)", 6), 1.0f);    // 10.4, 10.9, 10.9
     EXPECT_EQ(At("DOWNNDAY(C,2)", 3), 1.0f);  // 10.1, 9.9
     EXPECT_EQ(At("DOWNNDAY(C,3)", 3), 0.0f);  // 10.2 -> 10.6 breaks the run
-    EXPECT_EQ(At("UPNDAY(C,2)", 0), 1.0f);   // bar 0 has no bar before it
+    EXPECT_EQ(At("UPNDAY(C,2)", 0), 1.0f);    // bar 0 has no bar before it
 
     // SLOPE and FORCAST of a straight line.
     BoundIndicator line;
@@ -463,13 +467,22 @@ TEST_F(FunctionTest, ReferenceFunctions) {
     const struct {
         std::string count;
         int shift;
-    } counts[] = {{"0", 0},  {"1", 1},      {"3", 3},      {std::to_string(n - 1), n - 1}, {std::to_string(n + 5), n + 5},
-                  {"0-1", -1}, {"0-3", -3}, {"0-" + std::to_string(n), -n},          {"2.7", 2},  {"0-2.7", -2}};
+    } counts[] = {{"0", 0},
+                  {"1", 1},
+                  {"3", 3},
+                  {std::to_string(n - 1), n - 1},
+                  {std::to_string(n + 5), n + 5},
+                  {"0-1", -1},
+                  {"0-3", -3},
+                  {"0-" + std::to_string(n), -n},
+                  {"2.7", 2},
+                  {"0-2.7", -2}};
     for (const auto& c : counts) {
         const std::vector<float> shifted = Values(("REF(C," + c.count + ")").c_str());
         for (int k = 0; k < n; ++k) {
             const int source = k - c.shift;
-            EXPECT_EQ(shifted[k], source < 0 || source >= n ? 0.0f : m_close[source]) << c.count << " bar " << k;
+            EXPECT_EQ(shifted[k], source < 0 || source >= n ? 0.0f : m_close[source])
+                << c.count << " bar " << k;
         }
     }
 

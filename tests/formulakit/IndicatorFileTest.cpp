@@ -233,9 +233,11 @@ TEST_F(IndicatorFileTest, IndexDayBarsAlignByDate) {
     // The Shanghai composite's day file holds the first and the third day only.
     std::vector<CHisDay> index = {Bar(20240102, 1, 2, 0.5f, 1.5f), Bar(20240104, 3, 4, 2.5f, 3.5f)};
     index[0].m_dwRiseFall = 7;
-    WriteProgramFile(CString(g_MyExePath) + "data\\day\\sh\\000001.day",
-                     std::string(reinterpret_cast<const char*>(index.data()), index.size() * sizeof(CHisDay)) + "xx");
-    std::vector<CHisDay> bars = {Bar(20240102, 9, 9, 9, 9), Bar(20240103, 9, 9, 9, 9), Bar(20240104, 9, 9, 9, 9)};
+    WriteProgramFile(
+        CString(g_MyExePath) + "data\\day\\sh\\000001.day",
+        std::string(reinterpret_cast<const char*>(index.data()), index.size() * sizeof(CHisDay)) + "xx");
+    std::vector<CHisDay> bars = {Bar(20240102, 9, 9, 9, 9), Bar(20240103, 9, 9, 9, 9),
+                                 Bar(20240104, 9, 9, 9, 9)};
     CIndicator ind;
     ind.m_pBars = bars.data();
     ind.m_nBars = 3;
@@ -387,7 +389,7 @@ TEST_F(IndicatorFileTest, RegistryOrderAndFirstWins) {
     user.longSource = true;
     ASSERT_EQ(ReadIndicatorFile(g_MyGetFilePath(FILE_UINDI), user), FileReadResult::Loaded);
     EXPECT_EQ(RegistryKeys(), (std::vector<std::string>{"KDJ0", "MINE0"}));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(Native(g_MyGetFilePath(FILE_UINDI)).c_str(), &st), 0);
 }
 
@@ -456,7 +458,8 @@ TEST_F(IndicatorFileTest, CountBeyondTheRecordsEndsWithTheData) {
     for (const std::string& bytes : {body, Contain(body)}) {
         g_MyRemoveIndicators();
         WriteProgramFile(g_MyGetFilePath(FILE_SINDI), bytes);
-        EXPECT_EQ(ReadIndicatorFile(g_MyGetFilePath(FILE_SINDI), IndicatorFileOptions{}), FileReadResult::Loaded);
+        EXPECT_EQ(ReadIndicatorFile(g_MyGetFilePath(FILE_SINDI), IndicatorFileOptions{}),
+                  FileReadResult::Loaded);
         // The cut record keeps the fields it could read; nothing is made up from later bytes.
         EXPECT_EQ(RegistryKeys(), (std::vector<std::string>{"AAA0", "BBB0"}));
         EXPECT_EQ(g_MyGetIndicator("BBB", 0)->m_arExp.GetSize(), 0);

@@ -86,7 +86,8 @@ TEST_F(MarketTextTest, SnapshotAndFinanceFields) {
 }
 
 TEST_F(MarketTextTest, IndexValuesOfTheBarsDate) {
-    std::vector<CHisDay> days = {Bar(20240103, 3000, 3010, 2990, 3005, 5000, 9000), Bar(20240110, 3100, 3110, 3090, 3105)};
+    std::vector<CHisDay> days = {Bar(20240103, 3000, 3010, 2990, 3005, 5000, 9000),
+                                 Bar(20240110, 3100, 3110, 3090, 3105)};
     days[0].m_dwRiseFall = 800 | (300u << 10);
     g_MyIndexSH.m_pDays = days.data();
     g_MyIndexSH.m_nDayCount = 2;
@@ -288,7 +289,8 @@ TEST_F(MarketTextTest, HitTipsRecordTheInformationFileAndTheirParameters) {
     const struct {
         int bar;
         float serial, value;
-    } records[] = {{0, -1, -1e36f}, {1, 1, 2.5f}, {2, -1, -1e36f}, {3, 2, 3.5f}, {4, 0, 0}, {11, 0, 0}};  // bars after the last entry stay cleared
+    } records[] = {{0, -1, -1e36f}, {1, 1, 2.5f}, {2, -1, -1e36f},
+                   {3, 2, 3.5f},    {4, 0, 0},    {11, 0, 0}};  // bars after the last entry stay cleared
     for (const auto& rec : records) {
         SCOPED_TRACE(rec.bar);
         EXPECT_EQ(tip->m_pDrawRec[rec.bar].valA, rec.serial);

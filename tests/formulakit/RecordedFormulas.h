@@ -26,7 +26,8 @@ inline const std::vector<NamedFormula>& ElevenFormulas() {
         {"MA5", "MA5:MA(CLOSE,5);"},
         {"EMA12", "EMA12:EMA(CLOSE,12);"},
         {"MACD", "DIF:EMA(CLOSE,12)-EMA(CLOSE,26);DEA:EMA(DIF,9);MACD:(DIF-DEA)*2;"},
-        {"KDJ", "RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;"},
+        {"KDJ",
+         "RSV:=(CLOSE-LLV(LOW,9))/(HHV(HIGH,9)-LLV(LOW,9))*100;K:SMA(RSV,3,1);D:SMA(K,3,1);J:3*K-2*D;"},
         {"RSI6", "LC:=REF(CLOSE,1);RSI:SMA(MAX(CLOSE-LC,0),6,1)/SMA(ABS(CLOSE-LC),6,1)*100;"},
         {"BOLL", "MID:MA(CLOSE,20);UPPER:MID+2*STD(CLOSE,20);LOWER:MID-2*STD(CLOSE,20);"},
         {"HHVLLV", "HH:HHV(HIGH,20);LL:LLV(LOW,20);"},
@@ -127,7 +128,8 @@ private:
 // Random-walk day bars: stocks x bars, the same for every run.
 inline std::vector<std::vector<CHisDay>> SyntheticMarket(int stocks, int bars, uint32_t seed = 20240101) {
     MarketRandom rng(seed);
-    std::vector<std::vector<CHisDay>> all(static_cast<size_t>(stocks), std::vector<CHisDay>(static_cast<size_t>(bars)));
+    std::vector<std::vector<CHisDay>> all(static_cast<size_t>(stocks),
+                                          std::vector<CHisDay>(static_cast<size_t>(bars)));
     for (auto& series : all) {
         float close = 5.0f + static_cast<float>(rng.Next() % 5000) / 100.0f;
         int32_t date = 20200102;
@@ -144,8 +146,9 @@ inline std::vector<std::vector<CHisDay>> SyntheticMarket(int stocks, int bars, u
             b.m_fVolume = 100000.0f + static_cast<float>(rng.Next() % 900000);
             b.m_fAmount = b.m_fVolume * close;
             // Day numbers walk through the month; every date is a real calendar day.
-            date = (date % 100) >= 28 ? (date / 100 % 100 == 12 ? (date / 10000 + 1) * 10000 + 101 : date - date % 100 + 101)
-                                      : date + 1;
+            date = (date % 100) >= 28
+                       ? (date / 100 % 100 == 12 ? (date / 10000 + 1) * 10000 + 101 : date - date % 100 + 101)
+                       : date + 1;
         }
     }
     return all;
@@ -163,7 +166,8 @@ inline void AddStatements(CIndicator& indicator, const std::string& source) {
         if (colon == std::string::npos) continue;
         size_t body = colon + 1;
         if (body < statement.size() && statement[body] == '=') ++body;
-        indicator.m_arExp.Add(new CExpression(statement.substr(0, colon).c_str(), statement.substr(body).c_str()));
+        indicator.m_arExp.Add(
+            new CExpression(statement.substr(0, colon).c_str(), statement.substr(body).c_str()));
     }
 }
 

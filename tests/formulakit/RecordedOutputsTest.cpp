@@ -46,11 +46,11 @@ uint64_t Fnv(const void* data, size_t size, uint64_t h) {
 // What one line left after its calculation on every stock: each stock's validity and range,
 // and fingerprints over all stocks in order.
 struct Recorded {
-    std::string ranges;             // "valid,first,end" per stock, ";" between; one entry when all agree
-    uint64_t values = kFnvStart;    // the value cells of each valid range
-    uint64_t cells = kFnvStart;     // every value cell, inside the range or not
-    uint64_t draws = kFnvStart;     // the draw records of each valid range
-    uint64_t extras = kFnvStart;    // style, text, parameter area and extra parameters
+    std::string ranges;           // "valid,first,end" per stock, ";" between; one entry when all agree
+    uint64_t values = kFnvStart;  // the value cells of each valid range
+    uint64_t cells = kFnvStart;   // every value cell, inside the range or not
+    uint64_t draws = kFnvStart;   // the draw records of each valid range
+    uint64_t extras = kFnvStart;  // style, text, parameter area and extra parameters
 
     bool operator==(const Recorded&) const = default;
 };
@@ -61,8 +61,10 @@ void Add(Recorded& r, std::vector<std::string>& ranges, const CExpression& line,
     if (line.m_bValid) {
         const int from = std::max(0, first);
         const int to = std::min(bars, end);
-        if (line.m_pValue && to > from) r.values = Fnv(line.m_pValue + from, sizeof(float) * (to - from), r.values);
-        if (line.m_pDrawRec && to > from) r.draws = Fnv(line.m_pDrawRec + from, sizeof(DrawRecord) * (to - from), r.draws);
+        if (line.m_pValue && to > from)
+            r.values = Fnv(line.m_pValue + from, sizeof(float) * (to - from), r.values);
+        if (line.m_pDrawRec && to > from)
+            r.draws = Fnv(line.m_pDrawRec + from, sizeof(DrawRecord) * (to - from), r.draws);
     }
     if (line.m_pValue) r.cells = Fnv(line.m_pValue, sizeof(float) * bars, r.cells);
     r.extras = Fnv(&line.m_nStyle, sizeof line.m_nStyle, r.extras);
@@ -129,7 +131,8 @@ std::map<std::string, Recorded> CalculateAll(formulakit::Records records = formu
         }
         for (size_t i = 0; i < lines.size(); ++i) {
             lines[i].ranges = JoinRanges(ranges[i]);
-            out[std::string(f.name) + "|" + indicator.m_arExp[static_cast<INT_PTR>(i)]->m_strName.GetString()] = lines[i];
+            out[std::string(f.name) + "|" +
+                indicator.m_arExp[static_cast<INT_PTR>(i)]->m_strName.GetString()] = lines[i];
         }
     }
     return out;
@@ -187,7 +190,8 @@ TEST(RecordedOutputsTest, EveryLineOfEveryStockKeepsItsRecordedBits) {
         if (twin != narrowed.end()) {
             ASSERT_TRUE(recorded.count(twin->second)) << twin->second;
             EXPECT_NE(recorded[key].ranges, recorded[twin->second].ranges) << key;
-            EXPECT_TRUE(r == recorded[twin->second]) << key << ": " << r.ranges << " / " << recorded[twin->second].ranges;
+            EXPECT_TRUE(r == recorded[twin->second])
+                << key << ": " << r.ranges << " / " << recorded[twin->second].ranges;
             continue;
         }
         const auto it = recorded.find(key);
@@ -195,8 +199,9 @@ TEST(RecordedOutputsTest, EveryLineOfEveryStockKeepsItsRecordedBits) {
         const Recorded& want = it->second;
         if (r == want) continue;
         if (++mismatches > 20) continue;  // the first few tell the story
-        ADD_FAILURE() << key << ": ranges " << (r.ranges == want.ranges ? "same" : r.ranges + " / " + want.ranges)
-                      << ", values " << (r.values == want.values ? "same" : "differ") << ", all cells "
+        ADD_FAILURE() << key << ": ranges "
+                      << (r.ranges == want.ranges ? "same" : r.ranges + " / " + want.ranges) << ", values "
+                      << (r.values == want.values ? "same" : "differ") << ", all cells "
                       << (r.cells == want.cells ? "same" : "differ") << ", draws "
                       << (r.draws == want.draws ? "same" : "differ") << ", texts and parameters "
                       << (r.extras == want.extras ? "same" : "differ");
@@ -224,7 +229,8 @@ TEST(RecordedOutputsTest, ValuesWithoutRecordsAreTheSame) {
 TEST(RecordedOutputsTest, TheFormulasEvaluate) {
     const std::map<std::string, Recorded> now = CalculateAll();
     std::map<std::string, int> validByLine;
-    for (const auto& [key, r] : now) validByLine[key] = r.ranges.rfind("1,", 0) == 0 || r.ranges.find(";1,") != std::string::npos;
+    for (const auto& [key, r] : now)
+        validByLine[key] = r.ranges.rfind("1,", 0) == 0 || r.ranges.find(";1,") != std::string::npos;
     for (const auto& [line, valid] : validByLine) {
         if (line == "errors|A" || line == "errors|D") {
             EXPECT_EQ(valid, 0) << line;

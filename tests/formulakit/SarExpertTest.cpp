@@ -95,7 +95,7 @@ TEST(SarExpertTest, ExRightsScaleEveryBarByTheEventsAfterIt) {
     for (int i = 0; i < 8; ++i) system.m_arRawDay.push_back(Bar(20240101 + i, 10, 10, 10, 10));
     CPowerData event{};
     event.m_lStockID = 600000;
-    event.m_fCash = 10;  // 1 per share
+    event.m_fCash = 10;        // 1 per share
     event.m_lDate = 20240104;  // before bar 3
     system.m_arPower.push_back(event);
     event.m_lDate = 20240107;  // before bar 6
@@ -123,8 +123,9 @@ TEST(SarExpertTest, LoadsTheStocksDayFile) {
         EXPECT_EQ(empty.FindBarByDate(20240101), -1);
     }
     const std::vector<CHisDay> bars = RisingBars(true);
-    WriteProgramFile(stock.GetDayFilePath(),
-                     std::string(reinterpret_cast<const char*>(bars.data()), bars.size() * sizeof(CHisDay)) + "xyz");
+    WriteProgramFile(
+        stock.GetDayFilePath(),
+        std::string(reinterpret_cast<const char*>(bars.data()), bars.size() * sizeof(CHisDay)) + "xyz");
     CSysExpert_SAR system(0.02f, &stock);
     EXPECT_EQ(system.m_arRawDay.size(), bars.size());
     EXPECT_EQ(system.m_arUnit.size(), bars.size());

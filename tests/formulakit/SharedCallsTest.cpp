@@ -41,7 +41,8 @@ TEST(SharedCallsTest, RepeatedCallsGiveWhatSeparateCalculationsGive) {
             ASSERT_TRUE(r.valid);
             // Alone, with MID spelled out where a line uses it.
             std::string alone = line.expression;
-            if (const size_t at = alone.find("MID"); at != std::string::npos) alone.replace(at, 3, "MA(CLOSE,5)");
+            if (const size_t at = alone.find("MID"); at != std::string::npos)
+                alone.replace(at, 3, "MA(CLOSE,5)");
             EXPECT_EQ(r.values, Alone(alone.c_str()));
         }
     }

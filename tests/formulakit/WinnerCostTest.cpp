@@ -38,8 +38,11 @@ TEST_F(WinnerCostTest, OneBarSpreadsEvenlyOverItsBins) {
     for (int i = 0; i < 50; ++i) half += share;
     const std::pair<const char*, float> cases[] = {
         {"WINNER(10.5)", half / 1000},  // bins 0..49, the upper edge of bin 49 is 10.5
-        {"WINNER(11)", 1},   {"WINNER(10)", 0},    {"WINNER(9)", 0},
-        {"COST(0)", 10},     {"COST(100)", 11},
+        {"WINNER(11)", 1},
+        {"WINNER(10)", 0},
+        {"WINNER(9)", 0},
+        {"COST(0)", 10},
+        {"COST(100)", 11},
         {"COST(50)", 10.51f},    // upward: bin 50 passes half, its upper edge
         {"COST(50.5)", 10.52f},  // downward from bin 99: bins 99..50 hold more than 49.5 %
     };
@@ -49,7 +52,8 @@ TEST_F(WinnerCostTest, OneBarSpreadsEvenlyOverItsBins) {
 
 TEST_F(WinnerCostTest, OlderVolumeDecaysByTurnover) {
     // Base 5 x 1000: the first bar keeps 80 % when the second is added.
-    BoundIndicator bound({Bar(20240102, 10, 10.99f, 10, 10.5f, 1000), Bar(20240103, 12, 12.99f, 12, 12.5f, 1000)});
+    BoundIndicator bound(
+        {Bar(20240102, 10, 10.99f, 10, 10.5f, 1000), Bar(20240103, 12, 12.99f, 12, 12.5f, 1000)});
     const std::vector<float> v = Values(bound, "WINNER(11.5)");
     EXPECT_FLOAT_EQ(v[0], 1);
     EXPECT_NEAR(v[1], 800.0f / 1800.0f, 1e-5);

@@ -46,13 +46,17 @@ TEST(ZigTest, TurningPointsAndStraightLinesBetweenThem) {
     std::vector<float> straight{10.0f};
     for (int i = 1; i < 5; ++i) straight.push_back(straight.back() + s);
     straight.push_back(10.5f);
-    ExpectCases(bound, {
-                           {"ZIG(3,5)", 0, 6, {10.0f, b1, 10.6f, 9.9f, b4, 10.5f}},
-                           {"ZIG(3,7)", 0, 6, straight},
-                           // highs are the closes + 0.1: the same turning points
-                           {"ZIG(1,5)", 0, 6, {10.1f, (10.1f + (10.7f - 10.1f) / 2), 10.7f, 10.0f,
-                                               (10.0f + (10.6f - 10.0f) / 2), 10.6f}},
-                       });
+    ExpectCases(
+        bound,
+        {
+            {"ZIG(3,5)", 0, 6, {10.0f, b1, 10.6f, 9.9f, b4, 10.5f}},
+            {"ZIG(3,7)", 0, 6, straight},
+            // highs are the closes + 0.1: the same turning points
+            {"ZIG(1,5)",
+             0,
+             6,
+             {10.1f, (10.1f + (10.7f - 10.1f) / 2), 10.7f, 10.0f, (10.0f + (10.6f - 10.0f) / 2), 10.6f}},
+        });
 }
 
 TEST(ZigTest, PeaksAndTroughsCountBackFromEachBar) {
@@ -72,10 +76,9 @@ TEST(ZigTest, PeaksAndTroughsCountBackFromEachBar) {
 TEST(ZigTest, BadArgumentsAreRefused) {
     BoundIndicator bound(ZigBars());
     const std::pair<const char*, int> cases[] = {
-        {"ZIG(4,5)", 16},   {"ZIG(-1,5)", 16},    {"PEAK(7,5,1)", 16}, {"PEAK(1,5,0)", 16},
-        {"ZIG(3)", 11},     {"PEAK(3,5)", 11},    {"ZIG 3", 7},
-        {"SAR(1,2,20)", 17}, {"SAR(10,2,1)", 17}, {"SAR(10,-1,20)", 17},
-        {"SAR(10,2,20)", 17},  // six bars only
+        {"ZIG(4,5)", 16},    {"ZIG(-1,5)", 16},     {"PEAK(7,5,1)", 16},  {"PEAK(1,5,0)", 16},
+        {"ZIG(3)", 11},      {"PEAK(3,5)", 11},     {"ZIG 3", 7},         {"SAR(1,2,20)", 17},
+        {"SAR(10,2,1)", 17}, {"SAR(10,-1,20)", 17}, {"SAR(10,2,20)", 17},  // six bars only
         {"SAR(2,2)", 11},
     };
     for (const auto& [expression, code] : cases) EXPECT_EQ(bound.Code(expression), code) << expression;
@@ -83,8 +86,8 @@ TEST(ZigTest, BadArgumentsAreRefused) {
 
 // (high, low, close) of eight bars: rising from bar 1, a turn down at bar 4, a turn up at bar 7.
 std::vector<CHisDay> SarBars() {
-    const float hlc[][3] = {{11, 9, 10},    {12, 10, 11}, {13, 11, 12},       {14, 12, 13},
-                            {13, 9, 9.5f},  {10, 8, 8.5f}, {12, 10, 11.8f}, {12.5f, 11, 12}};
+    const float hlc[][3] = {{11, 9, 10},   {12, 10, 11},  {13, 11, 12},    {14, 12, 13},
+                            {13, 9, 9.5f}, {10, 8, 8.5f}, {12, 10, 11.8f}, {12.5f, 11, 12}};
     std::vector<CHisDay> bars;
     for (int i = 0; i < 8; ++i) bars.push_back(Bar(20240102 + i, hlc[i][2], hlc[i][0], hlc[i][1], hlc[i][2]));
     return bars;

@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::WriteNativeFile(fuzz::Native(path), bytes);
             const DWORD id = static_cast<DWORD>(kKnownIds[variant % std::size(kKnownIds)]);
             const blocksets::AppendResult result = blocksets::AppendBlockId(path, kClass, kGroup, id);
-            if (result == blocksets::AppendResult::Appended || result == blocksets::AppendResult::AlreadyPresent) {
+            if (result == blocksets::AppendResult::Appended ||
+                result == blocksets::AppendResult::AlreadyPresent) {
                 const auto file = blocksets::ReadBlockFile(path);
                 fuzz::Require(file.has_value(), "the appended file reads back");
                 bool found = false;
@@ -108,7 +109,7 @@ std::vector<std::string> fuzz::SeedInputs() {
     };
     return {
         seed(0, 0, block({1600000, 2000001, 1000001, 9999999})),
-        seed(0, 0x80 | 2, block({2300750, 1600036, 1600000})),  // ascending by a field
+        seed(0, 0x80 | 2, block({2300750, 1600036, 1600000})),     // ascending by a field
         seed(0, 0x00 | 1, block({1600000, 1600000}, "\x01\x02")),  // descending by code; a partial id
         seed(0, 0, ""),
         seed(1, 1, block({1600000})),

@@ -27,10 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<char[]> body(new char[length > 0 ? length : 1]);
     std::copy(data + 2, data + size, body.get());
     const int used = stockdb::ApplyCodeListRecords(body.get(), static_cast<int>(length), count);
-    fuzz::Require(used == -1 || (used >= 0 && used <= static_cast<int>(length)), "records lie inside the body");
+    fuzz::Require(used == -1 || (used >= 0 && used <= static_cast<int>(length)),
+                  "records lie inside the body");
     fuzz::Require(used != -1 || g_MyStocksArray.GetSize() == 0, "a refused body applies nothing");
     for (INT_PTR i = 1; i < g_MyStocksArray.GetSize(); ++i)
-        fuzz::Require(g_MyStocksArray[i - 1]->GetID() < g_MyStocksArray[i]->GetID(), "the table stays sorted");
+        fuzz::Require(g_MyStocksArray[i - 1]->GetID() < g_MyStocksArray[i]->GetID(),
+                      "the table stays sorted");
     for (INT_PTR i = 0; i < g_MyStocksArray.GetSize(); ++i) (void)g_MyStocksArray[i]->GetName();
     g_MyRemoveStocks();
     return 0;
@@ -52,9 +54,9 @@ std::vector<std::string> fuzz::SeedInputs() {
         {1600000, "浦发银行"}, {2000001, "平安银行"}, {1000001, "上证指数"}, {2300750, "宁德时代"}};
     return {
         body(stocks, 4),
-        body(stocks, 5),                                        // one record more than the body holds
-        body({{1600000, "浦发银行"}, {1600000, "浦发"}}, 2),    // the same id twice
-        body({{1600036, std::string(40, 'N')}}, 1),             // a name longer than the field
-        body({{1600519, "贵州茅\xCC"}}, 1),                     // a name cut inside a character
+        body(stocks, 5),                                      // one record more than the body holds
+        body({{1600000, "浦发银行"}, {1600000, "浦发"}}, 2),  // the same id twice
+        body({{1600036, std::string(40, 'N')}}, 1),           // a name longer than the field
+        body({{1600519, "贵州茅\xCC"}}, 1),                   // a name cut inside a character
     };
 }

@@ -47,7 +47,9 @@ void WriteNativeFile(const std::string& nativePath, std::string_view bytes) {
     Require(static_cast<bool>(out), "the input file could not be written");
 }
 
-std::string Native(const char* windowsPath) { return platform::ToNativePath(windowsPath); }
+std::string Native(const char* windowsPath) {
+    return platform::ToNativePath(windowsPath);
+}
 
 void Require(bool condition, const char* what) {
     if (condition) return;

@@ -21,7 +21,9 @@
 namespace {
 
 // A damaged file is reported with a message box; here the report is only counted.
-int QuietReport(LPCSTR, UINT) { return 1; }
+int QuietReport(LPCSTR, UINT) {
+    return 1;
+}
 
 }  // namespace
 

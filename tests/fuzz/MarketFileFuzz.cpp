@@ -179,9 +179,9 @@ std::vector<std::string> fuzz::SeedInputs() {
     record.replace(1, 4, "\xC0\x27\x09\x00", 4);  // 600000
     return {
         Seed(0, 0, days),
-        Seed(0, 1, days),                       // weeks
-        Seed(0, 0x3E, days),                    // months, limits and a date range
-        Seed(1, 0, days + "\x01\x02\x03"),      // a partial record at the end
+        Seed(0, 1, days),                   // weeks
+        Seed(0, 0x3E, days),                // months, limits and a date range
+        Seed(1, 0, days + "\x01\x02\x03"),  // a partial record at the end
         Seed(2, 0, std::string(reinterpret_cast<const char*>(&ext), sizeof ext)),
         Seed(3, 0, bigBars),
         Seed(4, 1, replay),

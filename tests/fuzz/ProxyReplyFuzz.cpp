@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
@@ -31,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const datalink::ProxyReply reply =
             datalink::ParseProxyReply(kind, state, bytes.get(), static_cast<int>(n), &consumed);
         if (reply == datalink::ProxyReply::Accepted)
-            fuzz::Require(consumed > 0 && consumed <= static_cast<int>(n), "an accepted reply lies inside the bytes");
+            fuzz::Require(consumed > 0 && consumed <= static_cast<int>(n),
+                          "an accepted reply lies inside the bytes");
         if (n == length) break;
     }
     return 0;
@@ -52,7 +55,8 @@ std::vector<std::string> fuzz::SeedInputs() {
         seed(datalink::kProxySocks5, 3, "\x05\x00\x00\x01\x7F\x00\x00\x01\x1F\x90tunnel"s),
         seed(datalink::kProxySocks5, 3, "\x05\x00\x00\x03\x09localhost\x1F\x90"s),
         seed(datalink::kProxySocks5, 3, "\x05\x00\x00\x04"s + std::string(16, '\x01') + "\x1F\x90"s),
-        seed(datalink::kProxyHttp, 1, "HTTP/1.1 200 Connection established\r\nProxy-Agent: x\r\n\r\n\x01\x11"s),
+        seed(datalink::kProxyHttp, 1,
+             "HTTP/1.1 200 Connection established\r\nProxy-Agent: x\r\n\r\n\x01\x11"s),
         seed(datalink::kProxyHttpBasic, 1, "HTTP/1.0 407 Proxy Authentication Required\r\n\r\n"),
         seed(datalink::kProxyHttp, 1, "HTTP/1.1 200 OK\n\n"),
     };

@@ -92,8 +92,8 @@ std::string QuoteFrame(DWORD dataId, WORD type, const std::string& body) {
 std::string CompressedQuoteFrame(DWORD dataId, WORD type, const std::string& body) {
     uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
     std::string packed(packedSize, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(body.data()),
-             static_cast<uLong>(body.size()));
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+             reinterpret_cast<const Bytef*>(body.data()), static_cast<uLong>(body.size()));
     packed.resize(packedSize);
     std::string frame;
     fuzz::PutBe(frame, datalink::kHeadMark, 2);
@@ -127,7 +127,8 @@ std::string LoginReply(bool refused, const std::string& extension, const std::st
     return body;
 }
 
-std::string CodeListBody(uint16_t total, uint16_t first, const std::vector<std::pair<uint32_t, std::string>>& stocks) {
+std::string CodeListBody(uint16_t total, uint16_t first,
+                         const std::vector<std::pair<uint32_t, std::string>>& stocks) {
     std::string body;
     fuzz::PutBe(body, total, 2);
     fuzz::PutBe(body, first, 2);
@@ -206,7 +207,8 @@ std::vector<std::string> fuzz::SeedInputs() {
         Seed(0, 255, everything),
         Seed(0, 0, everything),  // 32-byte reads: frames split everywhere
         Seed(0, 255, QuoteFrame(1, 1800, LoginReply(true, "", "用户名或密码错误"))),
-        Seed(0, 255, QuoteFrame(3, 2002, CodeListBody(500, 480, stocks)) + QuoteFrame(5, 2201, ServerCommand(3, ""))),
+        Seed(0, 255,
+             QuoteFrame(3, 2002, CodeListBody(500, 480, stocks)) + QuoteFrame(5, 2201, ServerCommand(3, ""))),
         Seed(0, 255, CompressedQuoteFrame(3, 2002, CodeListBody(3, 0, stocks))),
         Seed(0, 7, QuoteFrame(6, 2201, ServerCommand(1, std::string(300, 'x')))),
         Seed(1, 255, metals),

@@ -23,11 +23,13 @@ namespace {
 quotesim::UpdateSigningKey g_key;
 
 bool IsSafeRelative(const std::string& path) {
-    if (path.empty() || path[0] == '\\' || path[0] == '/' || path.find(':') != std::string::npos) return false;
+    if (path.empty() || path[0] == '\\' || path[0] == '/' || path.find(':') != std::string::npos)
+        return false;
     size_t start = 0;
     while (start <= path.size()) {
         const size_t end = path.find('\\', start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string part =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part == ".." || part == "." || part.empty()) return false;
         if (end == std::string::npos) break;
         start = end + 1;
@@ -41,7 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_key = quotesim::MakeUpdateSigningKey("fuzz");
     fuzz::WriteNativeFile(fuzz::ProgramFolder() + "config_keys.ini",
                           "[patcher]\r\nUpdatePublicKey=" + g_key.publicKeyHex + "\r\n");
-    fuzz::WriteNativeFile(fuzz::ProgramFolder() + "update.ini", "[COMMON]\r\nVersion=1.0\r\nExeName=mktdesk.exe\r\n");
+    fuzz::WriteNativeFile(fuzz::ProgramFolder() + "update.ini",
+                          "[COMMON]\r\nVersion=1.0\r\nExeName=mktdesk.exe\r\n");
     return 0;
 }
 
@@ -70,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Require(IsSafeRelative(entry.path), "listed files stay inside the program folder");
             fuzz::Require(entry.sha256.size() == 64, "listed files have a hash");
         }
-        for (const auto& path : plan->overdue) fuzz::Require(IsSafeRelative(path), "obsolete files stay inside");
-        for (const auto& path : plan->mustClose) fuzz::Require(IsSafeRelative(path), "programs to close stay inside");
+        for (const auto& path : plan->overdue)
+            fuzz::Require(IsSafeRelative(path), "obsolete files stay inside");
+        for (const auto& path : plan->mustClose)
+            fuzz::Require(IsSafeRelative(path), "programs to close stay inside");
     }
     return 0;
 }
@@ -82,17 +87,20 @@ std::vector<std::string> fuzz::SeedInputs() {
         "[BASEINFO]\r\nforce_update=1\r\n[INFO_TIP]\r\ntext=新版本\r\n[ERROR_RAISE]\r\ntext=错误\r\n"
         "[1.1]\r\n1=data/base/a.zip\r\n2=mktdesk.exe\r\n[1.2]\r\n1=data\\sub\\b.dat\r\n"
         "[MUST_CLOSE_PROCESS]\r\n1=mktdesk.exe\r\n[OVERDUE_FILE]\r\n1=old/x.dll\r\n"
-        "[FILE_HASHES]\r\ndata/base/a.zip=48213," + hash + "\r\nmktdesk.exe=10,"
-        + hash + "\r\ndata\\sub\\b.dat=0," + hash + "\r\n";
-    const std::string unsafe = "[1.5]\r\n1=../outside.txt\r\n2=C:\\x.exe\r\n[FILE_HASHES]\r\n../outside.txt=1," + hash +
-                               "\r\nC:\\x.exe=1," + hash + "\r\n";
+        "[FILE_HASHES]\r\ndata/base/a.zip=48213," +
+        hash + "\r\nmktdesk.exe=10," + hash + "\r\ndata\\sub\\b.dat=0," + hash + "\r\n";
+    const std::string unsafe =
+        "[1.5]\r\n1=../outside.txt\r\n2=C:\\x.exe\r\n[FILE_HASHES]\r\n../outside.txt=1," + hash +
+        "\r\nC:\\x.exe=1," + hash + "\r\n";
     const std::string unhashed = "[2.0]\r\n1=a.dat\r\n2=b.dat\r\n[FILE_HASHES]\r\na.dat=5,xyz\r\n";
     const std::string signature = quotesim::SignUpdateList(g_key.seedHex, list);
     return {
         std::string{'\x00', '\x00'} + list,
         std::string{'\x00', '\x00'} + unsafe,
         std::string{'\x00', '\x00'} + unhashed,
-        std::string{'\x01', static_cast<char>(signature.size())} + signature + list,     // the signature as given
-        std::string{'\x01', static_cast<char>(signature.size())} + signature + unsafe,   // a signature of another list
+        std::string{'\x01', static_cast<char>(signature.size())} + signature +
+            list,  // the signature as given
+        std::string{'\x01', static_cast<char>(signature.size())} + signature +
+            unsafe,  // a signature of another list
     };
 }

@@ -40,7 +40,9 @@ bool OnlyHolds(const fs::path& folder, const std::string& expected, const std::s
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -68,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (spec) params->pszSpecs[params->lCount++] = const_cast<char*>(spec);
     UnzDllExec(params.get());
 
-    fuzz::Require(OnlyHolds(home / "x", "y") && OnlyHolds(home / "x" / "y", "t") && OnlyHolds(home, "x", "a.zip"),
-                  "nothing is written outside the target folder");
+    fuzz::Require(
+        OnlyHolds(home / "x", "y") && OnlyHolds(home / "x" / "y", "t") && OnlyHolds(home, "x", "a.zip"),
+        "nothing is written outside the target folder");
     return 0;
 }
 
@@ -84,7 +87,8 @@ std::string Archive(const std::vector<std::pair<std::string, std::string>>& entr
     fuzz::Require(zip != nullptr, "the seed archive opens");
     for (const auto& [name, content] : entries) {
         zip_fileinfo info{};
-        zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, level ? Z_DEFLATED : 0, level);
+        zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, level ? Z_DEFLATED : 0,
+                            level);
         zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
         zipCloseFileInZip(zip);
     }

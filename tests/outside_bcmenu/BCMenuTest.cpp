@@ -61,13 +61,16 @@ protected:
         m_lib = platform::ui::ResourceLibrary("bcmenutest.dll");
         platform::ui::SetMenuResource(
             m_lib, MAKEINTRESOURCE(40002),
-            MenuTemplate{{MenuTemplateItem("图", {MenuTemplateItem("日线", kDay), MenuTemplateItem("周线", kWeek),
-                                                  MenuTemplateItem("周期", {MenuTemplateItem("月线", kMonth)})}),
-                          MenuTemplateItem("拖", {MenuTemplateItem("统计", kStats), MenuTemplateItem("自定义", kCustom)})}});
+            MenuTemplate{
+                {MenuTemplateItem("图", {MenuTemplateItem("日线", kDay), MenuTemplateItem("周线", kWeek),
+                                         MenuTemplateItem("周期", {MenuTemplateItem("月线", kMonth)})}),
+                 MenuTemplateItem("拖",
+                                  {MenuTemplateItem("统计", kStats), MenuTemplateItem("自定义", kCustom)})}});
         platform::ui::SetImageResource(m_lib, RT_BITMAP, MAKEINTRESOURCE(238), PictureBmp());
         m_previous = AfxGetResourceHandle();
         AfxSetResourceHandle(m_lib);
-        ASSERT_TRUE(m_owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(m_owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                     nullptr));
         SetForegroundWindow(m_owner.m_hWnd);
         SetFocus(m_owner.m_hWnd);
     }
@@ -100,7 +103,8 @@ TEST_F(BCMenuTest, LoadedMenusHaveBCMenuPopupsOfTheirOwnKind) {
     myWBCMenu bar;
     ASSERT_TRUE(bar.LoadMenu(40002));
     EXPECT_TRUE(bar.GetSubMenu(1)->IsKindOf(RUNTIME_CLASS(myWBCMenu)));
-    EXPECT_TRUE(CMenu::FromHandle(bar.GetSubMenu(0)->GetSubMenu(2)->m_hMenu)->IsKindOf(RUNTIME_CLASS(BCMenu)));
+    EXPECT_TRUE(
+        CMenu::FromHandle(bar.GetSubMenu(0)->GetSubMenu(2)->m_hMenu)->IsKindOf(RUNTIME_CLASS(BCMenu)));
 
     BCMenu missing;
     EXPECT_FALSE(missing.LoadMenu(40003));
@@ -193,14 +197,16 @@ TEST_F(BCMenuTest, PopupsAreChosenByKeysOrByTheResponder) {
     menu.HighlightMenuItem(kWeek);
     // Down, Down, Right, Enter: the first item of the nested popup.
     for (UINT key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}) headless::PressKey(key);
-    UINT chosen = static_cast<UINT>(chart->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, 150, 150, &m_owner));
+    UINT chosen = static_cast<UINT>(
+        chart->TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, 150, 150, &m_owner));
     EXPECT_EQ(chosen, kMonth);
     {
         platform::ui::ScopedPopupMenuResponder responder([&](const CMenu& shown) {
             EXPECT_EQ(shown.m_hMenu, menu.GetSubMenu(1)->m_hMenu);
             return kStats;
         });
-        EXPECT_EQ(static_cast<UINT>(menu.GetSubMenu(1)->TrackPopupMenu(TPM_RETURNCMD, 10, 10, &m_owner)), kStats);
+        EXPECT_EQ(static_cast<UINT>(menu.GetSubMenu(1)->TrackPopupMenu(TPM_RETURNCMD, 10, 10, &m_owner)),
+                  kStats);
     }
 }
 

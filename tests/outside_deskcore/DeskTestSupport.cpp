@@ -8,16 +8,22 @@ namespace {
 Script* g_script = nullptr;
 }  // namespace
 
-HINSTANCE Library() { return platform::ui::ResourceLibrary("desktest.dll"); }
+HINSTANCE Library() {
+    return platform::ui::ResourceLibrary("desktest.dll");
+}
 
-Script::Script() { g_script = this; }
+Script::Script() {
+    g_script = this;
+}
 
 Script::~Script() {
     if (m_timer) ::KillTimer(nullptr, m_timer);
     if (g_script == this) g_script = nullptr;
 }
 
-void Script::Start(UINT intervalMs) { m_timer = ::SetTimer(nullptr, 0, intervalMs, &Script::Tick); }
+void Script::Start(UINT intervalMs) {
+    m_timer = ::SetTimer(nullptr, 0, intervalMs, &Script::Tick);
+}
 
 void Script::Tick(HWND, UINT, UINT_PTR, DWORD) {
     Script* s = g_script;
@@ -44,12 +50,13 @@ void DeskTest::SetUp() {
 void DeskTest::TearDown() {
     ::ReleaseCapture();
     std::vector<HWND> mine;
-    ::EnumThreadWindows(platform::ui::CurrentThreadId(),
-                        [](HWND h, LPARAM p) {
-                            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-                            return TRUE;
-                        },
-                        reinterpret_cast<LPARAM>(&mine));
+    ::EnumThreadWindows(
+        platform::ui::CurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&mine));
     for (HWND h : mine) {
         if (::IsWindow(h)) ::DestroyWindow(h);
     }

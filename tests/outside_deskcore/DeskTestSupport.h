@@ -31,8 +31,8 @@ private:
     std::vector<std::function<void()>> m_steps;
     size_t m_next = 0;
     UINT_PTR m_timer = 0;
-    int m_running = 0;               // steps under way (nested when a step opened a modal window)
-    HWND m_activeAtStep = nullptr;   // the active window when the innermost running step began
+    int m_running = 0;              // steps under way (nested when a step opened a modal window)
+    HWND m_activeAtStep = nullptr;  // the active window when the innermost running step began
 };
 
 class DeskTest : public ::testing::Test {

@@ -60,8 +60,10 @@ DialogTemplate ListTemplate() {
     t.fontName = "宋体";
     t.fontSize = 9;
     t.rect = RECT{0, 0, 250, 120};
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX | WS_VISIBLE;
-    Add(t, "SysListView32", 2311, "", DlgRect(5, 5, 150, 90), LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP);
+    t.style =
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX | WS_MINIMIZEBOX | WS_VISIBLE;
+    Add(t, "SysListView32", 2311, "", DlgRect(5, 5, 150, 90),
+        LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP);
     Add(t, "SysTreeView32", 1197, "", DlgRect(160, 5, 85, 90),
         TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP);
     Add(t, "Button", IDOK, "关闭", DlgRect(195, 100, 50, 14), BS_DEFPUSHBUTTON | WS_TABSTOP);
@@ -144,7 +146,8 @@ public:
         m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
         m_list.InsertColumn(0, "股票代码", LVCFMT_LEFT, 60);
         m_list.InsertColumn(1, "股票名称", LVCFMT_LEFT, 70);
-        const char* rows[][2] = {{"600000", "浦发银行"}, {"600036", "招商银行"}, {"000001", "平安银行"}, {"601318", "中国平安"}};
+        const char* rows[][2] = {
+            {"600000", "浦发银行"}, {"600036", "招商银行"}, {"000001", "平安银行"}, {"601318", "中国平安"}};
         for (int i = 0; i < 4; ++i) {
             m_list.InsertItem(i, rows[i][0]);
             m_list.SetItemText(i, 1, rows[i][1]);
@@ -178,7 +181,8 @@ public:
 
 // A 16 x 16 icon of one colour.
 HICON SolidIcon(COLORREF colour) {
-    std::vector<uint32_t> bits(16 * 16, 0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    std::vector<uint32_t> bits(
+        16 * 16, 0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
     std::vector<uint32_t> black(16 * 16, 0xFF000000u);  // an all-opaque mask
     HBITMAP color = ::CreateBitmap(16, 16, 1, 32, bits.data());
     HBITMAP mask = ::CreateBitmap(16, 16, 1, 32, black.data());
@@ -219,7 +223,8 @@ protected:
     // first and last.
     static std::pair<int, int> RowsWithColour(HWND hwnd, COLORREF colour) {
         auto near = [colour](COLORREF c) {
-            return std::abs(GetRValue(c) - GetRValue(colour)) < 40 && std::abs(GetGValue(c) - GetGValue(colour)) < 40 &&
+            return std::abs(GetRValue(c) - GetRValue(colour)) < 40 &&
+                   std::abs(GetGValue(c) - GetGValue(colour)) < 40 &&
                    std::abs(GetBValue(c) - GetBValue(colour)) < 40;
         };
         RECT r{};
@@ -379,7 +384,8 @@ TEST_F(DeskcoreTest, PictureButtonsMadeAtRunTime) {
     LoginDialog dlg;
     ASSERT_TRUE(dlg.Create(kLoginDialog));
     CmyXPButton play;
-    ASSERT_TRUE(play.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(5, 186, 49, 214), &dlg, 800));
+    ASSERT_TRUE(
+        play.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, CRect(5, 186, 49, 214), &dlg, 800));
     HICON icon = SolidIcon(RGB(0, 160, 0));
     play.SetIcon(icon);
     Pump();
@@ -438,7 +444,8 @@ TEST_F(DeskcoreTest, CaptionBandBoxesAndIcon) {
     EXPECT_EQ(::SendMessage(dlg.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(wr.left + 60, wr.top + 10)), HTCAPTION);
     hl::Click(closeScreen);
     Pump();
-    EXPECT_TRUE(dlg.Heard(IDCANCEL, BN_CLICKED) || !::IsWindowVisible(dlg.m_hWnd)) << "close asked for Cancel";
+    EXPECT_TRUE(dlg.Heard(IDCANCEL, BN_CLICKED) || !::IsWindowVisible(dlg.m_hWnd))
+        << "close asked for Cancel";
     EXPECT_FALSE(::IsWindowVisible(dlg.m_hWnd));
     dlg.DestroyWindow();
 }
@@ -452,7 +459,8 @@ TEST_F(DeskcoreTest, MaximiseBoxAndInactiveBand) {
     EXPECT_FALSE(dlg.BoxRect(CBeautifulDialog::Box::Max).IsRectEmpty());
     EXPECT_FALSE(dlg.BoxRect(CBeautifulDialog::Box::Min).IsRectEmpty());
     EXPECT_EQ(dlg.BorderWidth(), 4) << "a sizing border";
-    EXPECT_EQ(::SendMessage(dlg.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(wr.right - 1, wr.bottom - 1)), HTBOTTOMRIGHT);
+    EXPECT_EQ(::SendMessage(dlg.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(wr.right - 1, wr.bottom - 1)),
+              HTBOTTOMRIGHT);
     CRect max = dlg.BoxRect(CBeautifulDialog::Box::Max);
     hl::Click(POINT{wr.left + max.CenterPoint().x, wr.top + max.CenterPoint().y});
     Pump();

@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
-std::string WindowsPath(const fs::path& native) { return platform::FromNativePath(native.string()); }
+std::string WindowsPath(const fs::path& native) {
+    return platform::FromNativePath(native.string());
+}
 
 // Messages the modules reported through the callback.
 std::vector<LONG> g_errors;
@@ -118,12 +120,13 @@ class RawArchive {
 public:
     explicit RawArchive(const fs::path& path) : m_zip(zipOpen64(path.c_str(), APPEND_STATUS_CREATE)) {}
     ~RawArchive() { Close(); }
-    void Add(const std::string& name, const std::string& data, unsigned long madeBy = 0, unsigned long externalAttributes = 0,
-             unsigned long flags = 0) {
+    void Add(const std::string& name, const std::string& data, unsigned long madeBy = 0,
+             unsigned long externalAttributes = 0, unsigned long flags = 0) {
         zip_fileinfo info{};
         info.external_fa = externalAttributes;
-        ASSERT_EQ(zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0,
-                                          -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, flags, 0),
+        ASSERT_EQ(zipOpenNewFileInZip4_64(m_zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                          Z_DEFLATED, 6, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                          nullptr, 0, madeBy, flags, 0),
                   ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(m_zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(m_zip), ZIP_OK);
@@ -217,12 +220,13 @@ TEST_F(InfoZipTest, BlockNamesDifferingInCaseReachTheFiles) {
     fs::path src = work / "src", dst = work / "dst";
     WriteBytes(src / "a.txt", "text");
     ASSERT_EQ(Zip(src / "pack.zip", src, {"a.txt"}), 1);
-    auto shouted = [](const fs::path& native) {  // the first component upper-cased: "/work/..." -> "/WORK/..."
-        std::string text = native.string();
-        for (size_t i = 1; i < text.size() && text[i] != '/'; ++i)
-            if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
-        return fs::path(text);
-    };
+    auto shouted =
+        [](const fs::path& native) {  // the first component upper-cased: "/work/..." -> "/WORK/..."
+            std::string text = native.string();
+            for (size_t i = 1; i < text.size() && text[i] != '/'; ++i)
+                if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+            return fs::path(text);
+        };
     if (shouted(work) == work) GTEST_SKIP() << "the first folder of the work path has no lower-case letter";
     fs::create_directories(dst);
     ASSERT_EQ(Unzip(shouted(src / "pack.zip"), shouted(dst)), 1);

@@ -67,17 +67,17 @@ TEST_F(RecordstoreTest, RowsReadBackWithTheirTypesAndDefaults) {
     ASSERT_FALSE(q.eof());
     EXPECT_STREQ(q.getStringField("code", "--"), "000001");
     EXPECT_STREQ(q.getStringField("name", "--"), "平安银行");
-    EXPECT_STREQ(q.getStringField("note", "--"), "--");     // empty text gives the default
-    EXPECT_STREQ(q.getStringField("absent", "--"), "--");   // so does a column that is not there
+    EXPECT_STREQ(q.getStringField("note", "--"), "--");    // empty text gives the default
+    EXPECT_STREQ(q.getStringField("absent", "--"), "--");  // so does a column that is not there
     EXPECT_DOUBLE_EQ(q.getFloatField("price", 0.0), 12.25);
     EXPECT_EQ(q.getIntField("volume", 0), 800);
-    EXPECT_EQ(q.getIntField(3, -1), 800);                    // by column index
+    EXPECT_EQ(q.getIntField(3, -1), 800);  // by column index
     EXPECT_EQ(q.getIntField(99, -1), -1);
     q.nextRow();
-    EXPECT_STREQ(q.getStringField("note", "--"), "--");     // NULL gives the default
+    EXPECT_STREQ(q.getStringField("note", "--"), "--");  // NULL gives the default
     EXPECT_EQ(q.getIntField("volume", 0), 1200);
     q.nextRow();
-    EXPECT_STREQ(q.getStringField("CODE", ""), "600519");   // column names ignore case
+    EXPECT_STREQ(q.getStringField("CODE", ""), "600519");  // column names ignore case
     q.nextRow();
     EXPECT_TRUE(q.eof());
     q.nextRow();  // stepping past the end stays at the end
@@ -110,7 +110,8 @@ TEST_F(RecordstoreTest, BoundValuesAreStoredLiterally) {
     MakeSample();
     CRecordstoreDB db;
     ASSERT_TRUE(db.open(path.c_str(), kKey));
-    const char* hostile[] = {"O'Brien", "a\"b", "x'); drop table stocks; --", "'' or 1=1 --", "标题'引号\"双"};
+    const char* hostile[] = {"O'Brien", "a\"b", "x'); drop table stocks; --", "'' or 1=1 --",
+                             "标题'引号\"双"};
     CRecordstoreStatement insert = db.compileStatement("insert into stocks(code, note) values(?, ?)");
     for (const char* text : hostile) {
         insert.bind(1, "hostile");
@@ -119,7 +120,8 @@ TEST_F(RecordstoreTest, BoundValuesAreStoredLiterally) {
     }
     EXPECT_TRUE(db.tableExists("stocks"));
 
-    CRecordstoreStatement select = db.compileStatement("select note from stocks where code = ? order by rowid");
+    CRecordstoreStatement select =
+        db.compileStatement("select note from stocks where code = ? order by rowid");
     select.bind(1, "hostile");
     CRecordstoreQuery q = select.execQuery();
     for (const char* text : hostile) {

@@ -33,7 +33,9 @@ namespace {
 
 constexpr UINT kSpeedDialog = 3012;
 
-HINSTANCE Library() { return platform::ui::ResourceLibrary("viewkittest.dll"); }
+HINSTANCE Library() {
+    return platform::ui::ResourceLibrary("viewkittest.dll");
+}
 
 DialogTemplate SpeedTemplate() {
     DialogTemplate t;
@@ -103,12 +105,13 @@ protected:
         AfxSetResourceHandle(m_old);
         platform::ui::SetMessageBoxResponder(nullptr);
         std::vector<HWND> mine;
-        ::EnumThreadWindows(platform::ui::CurrentThreadId(),
-                            [](HWND h, LPARAM p) {
-                                reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-                                return TRUE;
-                            },
-                            reinterpret_cast<LPARAM>(&mine));
+        ::EnumThreadWindows(
+            platform::ui::CurrentThreadId(),
+            [](HWND h, LPARAM p) {
+                reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&mine));
         for (HWND h : mine) {
             if (::IsWindow(h)) ::DestroyWindow(h);
         }
@@ -191,7 +194,8 @@ TEST_F(ViewkitTest, ModelessFromTemplateWithItsOwnDrawing) {
     EXPECT_TRUE(dlg.IsWindowVisible());
     EXPECT_EQ(hl::ClientPixel(dlg.m_hWnd, POINT{30, 0}), viewkit::kAccent);
     EXPECT_EQ(hl::ClientPixel(dlg.m_hWnd, POINT{30, viewkit::kStripHeight - 1}), viewkit::kAccentLight);
-    EXPECT_EQ(hl::ClientPixel(dlg.m_hWnd, POINT{30, 30}), ::GetSysColor(COLOR_BTNFACE)) << "the dialog face below";
+    EXPECT_EQ(hl::ClientPixel(dlg.m_hWnd, POINT{30, 30}), ::GetSysColor(COLOR_BTNFACE))
+        << "the dialog face below";
     // The paint leaves nothing pending.
     RECT update{};
     EXPECT_FALSE(::GetUpdateRect(dlg.m_hWnd, &update, FALSE));

@@ -16,11 +16,30 @@ namespace {
 
 // The classes the library registers at start-up, by the names templates and code use.
 const char* const kClassNames[] = {
-    "Static",         "Button",          "Edit",           "ListBox",           "ComboLBox",
-    "ComboBox",       "ScrollBar",       "msctls_progress32", "msctls_updown32", "msctls_trackbar32",
-    "SysDateTimePick32", "SysMonthCal32", "SysIPAddress32", "SysHeader32",       "SysListView32",
-    "SysTreeView32",  "SysTabControl32", "tooltips_class32", "RichEdit20A",      "RichEdit20W",
-    "RICHEDIT",       "RichEdit50W",     "#32770",         "#32768",
+    "Static",
+    "Button",
+    "Edit",
+    "ListBox",
+    "ComboLBox",
+    "ComboBox",
+    "ScrollBar",
+    "msctls_progress32",
+    "msctls_updown32",
+    "msctls_trackbar32",
+    "SysDateTimePick32",
+    "SysMonthCal32",
+    "SysIPAddress32",
+    "SysHeader32",
+    "SysListView32",
+    "SysTreeView32",
+    "SysTabControl32",
+    "tooltips_class32",
+    "RichEdit20A",
+    "RichEdit20W",
+    "RICHEDIT",
+    "RichEdit50W",
+    "#32770",
+    "#32768",
 };
 
 std::string ClassOf(HWND hwnd) {
@@ -29,7 +48,9 @@ std::string ClassOf(HWND hwnd) {
     return name;
 }
 
-bool SameName(const std::string& a, const char* b) { return ::strcasecmp(a.c_str(), b) == 0; }
+bool SameName(const std::string& a, const char* b) {
+    return ::strcasecmp(a.c_str(), b) == 0;
+}
 
 class ControlRegistrationTest : public ::testing::Test {
 protected:
@@ -41,8 +62,8 @@ protected:
         if (!::GetClassInfo(nullptr, wc.lpszClassName, &existing)) {
             ASSERT_NE(::RegisterClass(&wc), 0);
         }
-        m_host = ::CreateWindowEx(0, "BareHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                                  nullptr);
+        m_host = ::CreateWindowEx(0, "BareHost", "host", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                  nullptr, nullptr, nullptr);
         ASSERT_NE(m_host, nullptr);
     }
     void TearDown() override {
@@ -61,9 +82,9 @@ TEST_F(ControlRegistrationTest, EveryClassIsCreatedByNameAfterStartUp) {
         // Popup menus and dialogs are top-level windows; the controls are children of the host.
         bool topLevel = std::strcmp(name, "#32768") == 0 || std::strcmp(name, "#32770") == 0 ||
                         std::strcmp(name, "tooltips_class32") == 0;
-        HWND hwnd = ::CreateWindowEx(0, name, "", topLevel ? WS_POPUP : WS_CHILD | WS_VISIBLE, 10, 10, 120, 60,
-                                     m_host, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(topLevel ? 0 : 100)),
-                                     nullptr, nullptr);
+        HWND hwnd = ::CreateWindowEx(
+            0, name, "", topLevel ? WS_POPUP : WS_CHILD | WS_VISIBLE, 10, 10, 120, 60, m_host,
+            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(topLevel ? 0 : 100)), nullptr, nullptr);
         ASSERT_NE(hwnd, nullptr);
         EXPECT_TRUE(SameName(ClassOf(hwnd), name)) << ClassOf(hwnd);
         EXPECT_TRUE(::DestroyWindow(hwnd));
@@ -97,8 +118,9 @@ TEST_F(ControlRegistrationTest, DialogTemplateGetsAWindowForEveryControlClass) {
 
 TEST_F(ControlRegistrationTest, UnknownClassStillFails) {
     ::InitCommonControls();
-    EXPECT_EQ(::CreateWindowEx(0, "NoSuchControl32", "", WS_CHILD, 0, 0, 10, 10, m_host, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        ::CreateWindowEx(0, "NoSuchControl32", "", WS_CHILD, 0, 0, 10, 10, m_host, nullptr, nullptr, nullptr),
+        nullptr);
 }
 
 }  // namespace

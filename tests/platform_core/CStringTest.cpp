@@ -10,10 +10,14 @@
 
 namespace {
 
-std::string Bytes(const CString& s) { return std::string(s.GetString(), static_cast<size_t>(s.GetLength())); }
+std::string Bytes(const CString& s) {
+    return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
+}
 
 // A double-byte GBK character whose trail byte is `trail`.
-std::string Dbcs(char trail) { return std::string("\xB1") + trail; }
+std::string Dbcs(char trail) {
+    return std::string("\xB1") + trail;
+}
 
 }  // namespace
 
@@ -79,7 +83,8 @@ TEST_P(CStringTrailByte, TokenizeSplitsOnlyOnRealDelimiters) {
     const CString s((ts + "1" + ts + d + ts + ts + d + "2").c_str());
     int pos = 0;
     std::vector<std::string> tokens;
-    for (CString tok = s.Tokenize(ts.c_str(), pos); pos >= 0; tok = s.Tokenize(ts.c_str(), pos)) tokens.push_back(Bytes(tok));
+    for (CString tok = s.Tokenize(ts.c_str(), pos); pos >= 0; tok = s.Tokenize(ts.c_str(), pos))
+        tokens.push_back(Bytes(tok));
     EXPECT_EQ(tokens, (std::vector<std::string>{"1", d, d + "2"}));
 }
 
@@ -103,7 +108,8 @@ TEST_P(CStringTrailByte, CaseFoldingLeavesTrailBytesAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Trails, CStringTrailByte, ::testing::Values('\\', '|', '/', '@', 'A', 'Z', 'a', 'z'),
                          [](const ::testing::TestParamInfo<char>& info) {
-                             return "x" + std::to_string(static_cast<int>(static_cast<unsigned char>(info.param)));
+                             return "x" +
+                                    std::to_string(static_cast<int>(static_cast<unsigned char>(info.param)));
                          });
 
 TEST(CStringDbcs, RealChineseTextAndLoneLeadByte) {
@@ -126,7 +132,8 @@ TEST(CStringDbcs, RealChineseTextAndLoneLeadByte) {
     CString tail("ab\xB1");
     EXPECT_EQ(tail.ReverseFind('b'), 1);
     tail.MakeReverse();
-    EXPECT_EQ(Bytes(tail), std::string("\xB1" "ba"));
+    EXPECT_EQ(Bytes(tail), std::string("\xB1"
+                                       "ba"));
 }
 
 // ---- basics ----

@@ -51,8 +51,12 @@ TEST(CodePage, RoundTripsBetweenGbkUtf8AndUtf16) {
 
 TEST(CodePage, InvalidInputIsReplacedNotDropped) {
     // A broken lead byte does not swallow the ASCII character after it.
-    EXPECT_EQ(platform::GbkToUtf16("\x81" "1"), u"\uFFFD1");
-    EXPECT_EQ(platform::GbkToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(platform::GbkToUtf16("\x81"
+                                   "1"),
+              u"\uFFFD1");
+    EXPECT_EQ(platform::GbkToUtf16("a\xFF"
+                                   "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(platform::GbkToUtf16("股\xB9"), u"股\uFFFD");  // lead byte cut off at the end
     EXPECT_EQ(platform::GbkToUtf8("\xFF"), "\xEF\xBF\xBD");
     EXPECT_EQ(platform::GbkToUtf16("\x80"), u"\u20AC") << "code page 936 holds the euro sign at 0x80";
@@ -111,10 +115,8 @@ TEST(MultiByteToWideChar, FailuresSetLastError) {
         int cch;
     };
     const Case invalid[] = {
-        {"nullInput", CP_ACP, nullptr, -1, 4},
-        {"emptyLength", CP_ACP, "a", 0, 4},
-        {"negativeLength", CP_ACP, "a", -2, 4},
-        {"negativeOutput", CP_ACP, "a", 1, -1},
+        {"nullInput", CP_ACP, nullptr, -1, 4},  {"emptyLength", CP_ACP, "a", 0, 4},
+        {"negativeLength", CP_ACP, "a", -2, 4}, {"negativeOutput", CP_ACP, "a", 1, -1},
         {"unknownCodePage", 1252, "a", 1, 4},
     };
     for (const Case& c : invalid) {
@@ -167,7 +169,8 @@ TEST(WideCharToMultiByte, DefaultCharacterRules) {
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"ab", -1, buf, 16, nullptr, &used), 0);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     SetLastError(0);
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"a\xD800", 2, buf, 16, nullptr, nullptr), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, u"a\xD800", 2, buf, 16, nullptr, nullptr),
+              0);
     EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a\xD800", 2, buf, 16, nullptr, nullptr), 4);
 }

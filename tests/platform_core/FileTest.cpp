@@ -59,8 +59,9 @@ TEST_F(FileTest, CreateFileDispositionsAndErrorCodes) {
     };
     for (const auto& c : cases) {
         SetLastError(12345);
-        HANDLE h = CreateFile(W(c.name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              c.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h =
+            CreateFile(W(c.name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       nullptr, c.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.name << " " << c.disposition;
         EXPECT_EQ(GetLastError(), c.error) << c.name << " " << c.disposition;
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
@@ -70,7 +71,8 @@ TEST_F(FileTest, CreateFileDispositionsAndErrorCodes) {
 }
 
 TEST_F(FileTest, ReadWriteSeekAndSize) {
-    HANDLE h = CreateFile(W("data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h = CreateFile(W("data.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                          nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD n = 0;
     ASSERT_TRUE(WriteFile(h, "hello world", 11, &n, nullptr));
@@ -228,7 +230,8 @@ TEST_F(FileTest, AttributesStatAndAccess) {
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_FALSE(DeleteFile(W("plain.txt").c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    HANDLE reader = CreateFile(W("plain.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE reader =
+        CreateFile(W("plain.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
     CloseHandle(reader);
     ASSERT_TRUE(SetFileAttributes(W("plain.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
@@ -287,7 +290,8 @@ TEST_F(FileTest, FindFirstFileMatchesWildcards) {
         return names;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(list("*.*"), (V{".", "..", "a.txt", "B.TXT", "c.txt.bak", "data1.dat", "data22.dat", "readme", "Sub", "行情.ini"}));
+    EXPECT_EQ(list("*.*"), (V{".", "..", "a.txt", "B.TXT", "c.txt.bak", "data1.dat", "data22.dat", "readme",
+                              "Sub", "行情.ini"}));
     EXPECT_EQ(list("*.txt"), (V{"a.txt", "B.TXT"}));
     EXPECT_EQ(list("data?.dat"), (V{"data1.dat"}));
     EXPECT_EQ(list("data*.DAT"), (V{"data1.dat", "data22.dat"}));
@@ -341,7 +345,8 @@ TEST_F(FileTest, CFileRoundTripAndErrors) {
     {
         CFile file;
         CFileException error;
-        ASSERT_TRUE(file.Open(W("rec.bin").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &error));
+        ASSERT_TRUE(file.Open(W("rec.bin").c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary,
+                              &error));
         int32_t values[3] = {1, -2, 3};
         file.Write(values, sizeof(values));
         EXPECT_EQ(file.GetLength(), 12u);
@@ -434,7 +439,8 @@ TEST_F(FileTest, CStdioFileReadsLinesWithoutTheirEnds) {
     EXPECT_EQ(ReadBytes(m_dir / "written.txt"), "行情\nb\r\n");
     // modeNoTruncate keeps what is there and adds at the end.
     {
-        CStdioFile out(W("written.txt").c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
+        CStdioFile out(W("written.txt").c_str(),
+                       CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
         out.WriteString("c\n");
         EXPECT_EQ(out.GetLength(), 10u);
     }
@@ -445,7 +451,8 @@ TEST_F(FileTest, CArchiveRoundTripAndShortData) {
     {
         CFile file(W("obj.bin").c_str(), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store);
-        ar << static_cast<LONG>(-7) << static_cast<BYTE>(9) << 2.5 << CString("名称") << CString(std::string(300, 'x'));
+        ar << static_cast<LONG>(-7) << static_cast<BYTE>(9) << 2.5 << CString("名称")
+           << CString(std::string(300, 'x'));
         ar.Close();
     }
     std::string bytes = ReadBytes(m_dir / "obj.bin");
@@ -474,7 +481,9 @@ TEST_F(FileTest, CArchiveRoundTripAndShortData) {
     EXPECT_EQ(cause, CArchiveException::endOfFile);
 
     // A string length beyond the data is refused before anything is allocated.
-    WriteBytes(m_dir / "bad.bin", "\xFF\xFF\xFF\xF0\xFF\xFF\x7F" "abc");
+    WriteBytes(m_dir / "bad.bin",
+               "\xFF\xFF\xFF\xF0\xFF\xFF\x7F"
+               "abc");
     CFile bad(W("bad.bin").c_str(), CFile::modeRead);
     CArchive badArchive(&bad, CArchive::load);
     cause = -1;

@@ -6,8 +6,8 @@ TEST(Geometry, RectEdgesFollowGdi) {
     CRect r(10, 20, 30, 40);
     EXPECT_EQ(r.Width(), 20);
     EXPECT_TRUE(r.PtInRect(CPoint(10, 20)));
-    EXPECT_FALSE(r.PtInRect(CPoint(30, 25)));   // right edge is outside
-    EXPECT_FALSE(r.PtInRect(CPoint(15, 40)));   // bottom edge is outside
+    EXPECT_FALSE(r.PtInRect(CPoint(30, 25)));  // right edge is outside
+    EXPECT_FALSE(r.PtInRect(CPoint(15, 40)));  // bottom edge is outside
 }
 
 TEST(Geometry, IntersectAndUnionTable) {
@@ -17,7 +17,7 @@ TEST(Geometry, IntersectAndUnionTable) {
     } cases[] = {
         {{0, 0, 10, 10}, {5, 5, 15, 15}, {5, 5, 10, 10}, {0, 0, 15, 15}, TRUE},
         {{0, 0, 10, 10}, {10, 0, 20, 10}, {0, 0, 0, 0}, {0, 0, 20, 10}, FALSE},  // touching only
-        {{0, 0, 0, 0}, {2, 2, 4, 4}, {0, 0, 0, 0}, {2, 2, 4, 4}, FALSE},        // empty ignored in union
+        {{0, 0, 0, 0}, {2, 2, 4, 4}, {0, 0, 0, 0}, {2, 2, 4, 4}, FALSE},         // empty ignored in union
     };
     for (const auto& c : cases) {
         CRect inter, uni;

@@ -50,7 +50,12 @@ TEST(Mbcs, CaseRulesTouchAsciiOnly) {
     EXPECT_EQ(_stricmp("Hello", "hELLO"), 0);
     EXPECT_LT(_stricmp("abc", "ABD"), 0);
     EXPECT_GT(_stricmp("abc", "AB"), 0);
-    EXPECT_NE(_stricmp("\x81" "A", "\x81" "a"), 0) << "different characters";
+    EXPECT_NE(_stricmp("\x81"
+                       "A",
+                       "\x81"
+                       "a"),
+              0)
+        << "different characters";
     EXPECT_EQ(_strnicmp("ABCx", "abcy", 3), 0);
     EXPECT_EQ(lstrcmpi("上证ABC", "上证abc"), 0);
     EXPECT_EQ(lstrcmp("a", "b"), -1);
@@ -83,11 +88,27 @@ TEST(Mbcs, SecureCopyTruncationRules) {
         {"cpyNull", [](char* d, size_t n) { return strcpy_s(d, n, nullptr); }, EINVAL, ""},
         {"ncpyCount", [](char* d, size_t n) { return strncpy_s(d, n, "abcdef", 2); }, 0, "ab"},
         {"ncpyTooLong", [](char* d, size_t n) { return strncpy_s(d, n, "abcdef", 5); }, ERANGE, ""},
-        {"ncpyTruncate", [](char* d, size_t n) { return strncpy_s(d, n, "abcdef", _TRUNCATE); }, STRUNCATE, "abc"},
+        {"ncpyTruncate", [](char* d, size_t n) { return strncpy_s(d, n, "abcdef", _TRUNCATE); }, STRUNCATE,
+         "abc"},
         {"ncpyTruncateFits", [](char* d, size_t n) { return strncpy_s(d, n, "ab", _TRUNCATE); }, 0, "ab"},
-        {"catFits", [](char* d, size_t n) { strcpy_s(d, n, "a"); return strcat_s(d, n, "bc"); }, 0, "abc"},
-        {"catTooLong", [](char* d, size_t n) { strcpy_s(d, n, "ab"); return strcat_s(d, n, "cd"); }, ERANGE, ""},
-        {"ncatTruncate", [](char* d, size_t n) { strcpy_s(d, n, "ab"); return strncat_s(d, n, "cd", _TRUNCATE); }, STRUNCATE, "abc"},
+        {"catFits",
+         [](char* d, size_t n) {
+             strcpy_s(d, n, "a");
+             return strcat_s(d, n, "bc");
+         },
+         0, "abc"},
+        {"catTooLong",
+         [](char* d, size_t n) {
+             strcpy_s(d, n, "ab");
+             return strcat_s(d, n, "cd");
+         },
+         ERANGE, ""},
+        {"ncatTruncate",
+         [](char* d, size_t n) {
+             strcpy_s(d, n, "ab");
+             return strncat_s(d, n, "cd", _TRUNCATE);
+         },
+         STRUNCATE, "abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

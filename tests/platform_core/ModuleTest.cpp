@@ -23,7 +23,9 @@ std::string LoadedSystemLibrary() {
     return fs::canonical(info.dli_fname).string();
 }
 
-std::string WindowsPath(const fs::path& native) { return platform::FromNativePath(native.string()); }
+std::string WindowsPath(const fs::path& native) {
+    return platform::FromNativePath(native.string());
+}
 
 class ModuleTest : public ::testing::Test {
 protected:
@@ -82,7 +84,7 @@ TEST_F(ModuleTest, RefusesNamesOutsideTheProgramFolder) {
         std::string name;
         DWORD error;
     } cases[] = {
-        {"libc.so.6", ERROR_MOD_NOT_FOUND},         // on the system search path, not in the folder
+        {"libc.so.6", ERROR_MOD_NOT_FOUND},  // on the system search path, not in the folder
         {"KERNEL32.DLL", ERROR_MOD_NOT_FOUND},
         {"missing.dll", ERROR_MOD_NOT_FOUND},
         {"..", ERROR_MOD_NOT_FOUND},
@@ -90,7 +92,7 @@ TEST_F(ModuleTest, RefusesNamesOutsideTheProgramFolder) {
         {"plugins\\sysmod.dll", ERROR_ACCESS_DENIED},  // relative paths
         {".\\sysmod.dll", ERROR_ACCESS_DENIED},
         {"sub/sysmod.dll", ERROR_ACCESS_DENIED},
-        {WindowsPath(library), ERROR_ACCESS_DENIED},   // absolute, but elsewhere
+        {WindowsPath(library), ERROR_ACCESS_DENIED},  // absolute, but elsewhere
         {WindowsPath(folder / ".." / fs::path(library).filename()), ERROR_ACCESS_DENIED},
         {WindowsPath(folder / "missing.dll"), ERROR_MOD_NOT_FOUND},
     };

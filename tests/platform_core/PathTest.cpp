@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::U8;
 
-std::string Win(const fs::path& native) { return platform::FromNativePath(native.string()); }
+std::string Win(const fs::path& native) {
+    return platform::FromNativePath(native.string());
+}
 
 // A folder tree under the program folder with mixed-case and Chinese names.
 class PathMappingTest : public ::testing::Test {
@@ -42,15 +44,16 @@ TEST_F(PathMappingTest, MapsWindowsPathsToExistingNativeEntries) {
         std::string windows;
         fs::path native;
     } cases[] = {
-        {root + "\\Data\\Images\\日线\\Foo.TXT", foo},                      // GBK name to UTF-8
-        {root + "\\data\\IMAGES\\日线\\foo.txt", foo},                      // case differs per component
-        {root + "//Data\\\\images/./x/..\\日线\\FOO.txt\\", foo},           // separators, dots, trailing '\\'
-        {rel + "\\DATA\\Images\\日线\\Foo.txt", foo},                       // relative to the program folder
-        {root + "\\DATA\\new folder\\New.Txt", m_dir / "Data" / "new folder" / "New.Txt"},  // rest kept as given
-        {root + "\\both\\A.TXT", m_dir / "Both" / "A.TXT"},                 // an exact match wins
+        {root + "\\Data\\Images\\日线\\Foo.TXT", foo},             // GBK name to UTF-8
+        {root + "\\data\\IMAGES\\日线\\foo.txt", foo},             // case differs per component
+        {root + "//Data\\\\images/./x/..\\日线\\FOO.txt\\", foo},  // separators, dots, trailing '\\'
+        {rel + "\\DATA\\Images\\日线\\Foo.txt", foo},              // relative to the program folder
+        {root + "\\DATA\\new folder\\New.Txt",
+         m_dir / "Data" / "new folder" / "New.Txt"},         // rest kept as given
+        {root + "\\both\\A.TXT", m_dir / "Both" / "A.TXT"},  // an exact match wins
         {root + "\\both\\a.txt", m_dir / "Both" / "a.txt"},
-        {root + "\\both\\A.txt", m_dir / "Both" / "A.TXT"},                 // else the smallest name
-        {m_dir.string() + "/Data", m_dir / "Data"},                         // native form accepted
+        {root + "\\both\\A.txt", m_dir / "Both" / "A.TXT"},  // else the smallest name
+        {m_dir.string() + "/Data", m_dir / "Data"},          // native form accepted
     };
     for (const auto& c : cases) EXPECT_EQ(platform::ToNativePath(c.windows), c.native.string()) << c.windows;
     EXPECT_EQ(platform::ToNativePath(""), "");
@@ -88,12 +91,29 @@ TEST(PathNames, SafeNameCheck) {
         std::string name;
         bool safe;
     } cases[] = {
-        {"abc.txt", true}, {"行情.ini", true}, {"a..b", true}, {longest, true},
+        {"abc.txt", true},
+        {"行情.ini", true},
+        {"a..b", true},
+        {longest, true},
         {"\x81\x5C.dat", true},  // a trail byte equal to '\\' is part of a character
-        {"", false}, {".", false}, {"..", false}, {"a/b", false}, {"a\\b", false}, {"..\\x", false},
-        {"c:x", false}, {"a\tb", false}, {"a\nb", false}, {std::string("a\0b", 3), false}, {"a\x7F", false},
-        {tooLong, false}, {"ab\x81", false},  // a lead byte without its trail byte
-        {"a*b", false}, {"a?b", false}, {"a|b", false}, {"a<b", false}, {"a\"b", false},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"..\\x", false},
+        {"c:x", false},
+        {"a\tb", false},
+        {"a\nb", false},
+        {std::string("a\0b", 3), false},
+        {"a\x7F", false},
+        {tooLong, false},
+        {"ab\x81", false},  // a lead byte without its trail byte
+        {"a*b", false},
+        {"a?b", false},
+        {"a|b", false},
+        {"a<b", false},
+        {"a\"b", false},
     };
     for (const auto& c : cases) {
         SetLastError(0);
@@ -163,9 +183,9 @@ TEST_F(AtomicWriteTest, RefusesPathsItCannotReplace) {
         fs::path target;
         DWORD error;
     } cases[] = {
-        {m_dir / "missing" / "x.ini", ERROR_PATH_NOT_FOUND},    // folder does not exist
-        {m_target / "x.ini", ERROR_PATH_NOT_FOUND},             // a file where a folder should be
-        {m_dir, ERROR_ACCESS_DENIED},                           // the target is a folder
+        {m_dir / "missing" / "x.ini", ERROR_PATH_NOT_FOUND},  // folder does not exist
+        {m_target / "x.ini", ERROR_PATH_NOT_FOUND},           // a file where a folder should be
+        {m_dir, ERROR_ACCESS_DENIED},                         // the target is a folder
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(platform::WriteFileAtomically(Win(c.target).c_str(), "data")) << c.target;

@@ -117,10 +117,8 @@ TEST(ModuleFileName, BufferSizeRules) {
         DWORD error;
         size_t copied;  // characters before the NUL
     } cases[] = {
-        {length + 1, length, ERROR_SUCCESS, length},
-        {length, length, ERROR_INSUFFICIENT_BUFFER, length - 1},
-        {3, 3, ERROR_INSUFFICIENT_BUFFER, 2},
-        {1, 1, ERROR_INSUFFICIENT_BUFFER, 0},
+        {length + 1, length, ERROR_SUCCESS, length}, {length, length, ERROR_INSUFFICIENT_BUFFER, length - 1},
+        {3, 3, ERROR_INSUFFICIENT_BUFFER, 2},        {1, 1, ERROR_INSUFFICIENT_BUFFER, 0},
         {0, 0, ERROR_INSUFFICIENT_BUFFER, 0},
     };
     for (const auto& c : cases) {
@@ -172,7 +170,7 @@ TEST(DebugOutput, WritesUtf8LinesOnlyWhenEnabled) {
     StderrCapture capture;
     OutputDebugString("GetExitCodeThread error!");
     OutputDebugString("行情服务器登录失败\r\n");  // GBK in, UTF-8 out, one line
-    OutputDebugString("a\nb\x1b[2J");           // inner line breaks and escapes cannot fake lines
+    OutputDebugString("a\nb\x1b[2J");             // inner line breaks and escapes cannot fake lines
     TRACE("%s=%d", "count", 42);
     TRACE0("plain\n");
     TRACE2("%d-%d", 1, 2);

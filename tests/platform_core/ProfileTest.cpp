@@ -33,7 +33,8 @@ protected:
     const char* File() const { return m_path.c_str(); }
 
     // The string read and the value returned.
-    std::pair<std::string, DWORD> Get(const char* section, const char* key, const char* def = "", DWORD size = 256) {
+    std::pair<std::string, DWORD> Get(const char* section, const char* key, const char* def = "",
+                                      DWORD size = 256) {
         std::vector<char> buffer(size + 8, '#');
         DWORD n = GetPrivateProfileString(section, key, def, buffer.data(), size, File());
         return {std::string(buffer.data()), n};
@@ -83,14 +84,14 @@ TEST_F(ProfileTest, ReadsValuesWithWindowsRules) {
         {"Main", "Empty", "d", ""},              // present but empty: not the default
         {"Main", "Quoted", "d", "  spaced  "},   // matching quotes removed, inside kept
         {"Main", "Single", "d", "x"},
-        {"Main", "Half", "d", "\"abc"},          // unmatched quote kept
-        {"Main", "Equals", "d", "a=b"},          // the first '=' splits
-        {"Main", "NoEquals", "d", "d"},          // a line without '=' has no value
-        {"Main", "top", "d", "d"},               // lines before the first section belong nowhere
-        {"Main", "missing", "dflt  ", "dflt"},   // default without trailing blanks
+        {"Main", "Half", "d", "\"abc"},         // unmatched quote kept
+        {"Main", "Equals", "d", "a=b"},         // the first '=' splits
+        {"Main", "NoEquals", "d", "d"},         // a line without '=' has no value
+        {"Main", "top", "d", "d"},              // lines before the first section belong nowhere
+        {"Main", "missing", "dflt  ", "dflt"},  // default without trailing blanks
         {"Missing", "Name", nullptr, ""},
         {"行情", "服务器", "d", "上海一"},
-        {"Other", "name", "d", "other"},         // last line without line end
+        {"Other", "name", "d", "other"},  // last line without line end
         {"Main", "; comment inside", "d", "d"},
     };
     for (const auto& c : cases) {
@@ -156,21 +157,23 @@ TEST_F(ProfileTest, ReadsIntegers) {
     struct Case {
         const char* key;
         int expected;
-    } cases[] = {{"a", 7}, {"b", 7}, {"c", -12}, {"d", 31}, {"e", 12}, {"f", 0}, {"g", 99}, {"h", 5}, {"i", 3}, {"zz", 99}};
+    } cases[] = {{"a", 7}, {"b", 7},  {"c", -12}, {"d", 31}, {"e", 12},
+                 {"f", 0}, {"g", 99}, {"h", 5},   {"i", 3},  {"zz", 99}};
     for (const auto& c : cases)
         EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("n", c.key, 99, File())), c.expected) << c.key;
 }
 
 TEST_F(ProfileTest, WritesKeepOtherLinesByteForByte) {
-    Write("; header comment\r\n"
-          "[A]\r\n"
-          "x = 1\r\n"
-          "; note on y\r\n"
-          "y=2\r\n"
-          "\r\n"
-          "; about B\r\n"
-          "[B]\r\n"
-          "z=3");
+    Write(
+        "; header comment\r\n"
+        "[A]\r\n"
+        "x = 1\r\n"
+        "; note on y\r\n"
+        "y=2\r\n"
+        "\r\n"
+        "; about B\r\n"
+        "[B]\r\n"
+        "z=3");
     ASSERT_TRUE(WritePrivateProfileString("a", "X", "10", File()));   // in place, file's spelling of the key
     ASSERT_TRUE(WritePrivateProfileString("A", "new", "n", File()));  // after the last entry of A
     ASSERT_TRUE(WritePrivateProfileString("B", "w", "4", File()));    // after a last line without line end
@@ -223,7 +226,7 @@ TEST_F(ProfileTest, NewFileUsesWindowsLineEndsAndGbkBytes) {
 TEST_F(ProfileTest, GbkTrailBytesAreNotSyntax) {
     // 0x95 0x5D is one GBK character whose trail byte is ']'; "股" follows it.
     const std::string section = "\x95\x5D\xB9\xC9";
-    const std::string key = "K\x81\x5B";             // a trail byte equal to '['
+    const std::string key = "K\x81\x5B";  // a trail byte equal to '['
     Write("[" + section + "]\r\n" + key + "=v\r\n");
     EXPECT_EQ(Get(section.c_str(), key.c_str()).first, "v");
     // Case folding never touches a trail byte: 0x81 0x61 is not 0x81 0x41.
@@ -323,7 +326,8 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNoKey) {
             for (int k = 0; k < kKeys; ++k) {
                 std::string section = "S" + std::to_string(k % 3);
                 std::string key = "t" + std::to_string(t) + "k" + std::to_string(k);
-                WritePrivateProfileString(section.c_str(), key.c_str(), std::to_string(t * 1000 + k).c_str(), File());
+                WritePrivateProfileString(section.c_str(), key.c_str(), std::to_string(t * 1000 + k).c_str(),
+                                          File());
             }
         });
     }
@@ -332,12 +336,14 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNoKey) {
         for (int k = 0; k < kKeys; ++k) {
             std::string section = "S" + std::to_string(k % 3);
             std::string key = "t" + std::to_string(t) + "k" + std::to_string(k);
-            EXPECT_EQ(static_cast<int>(GetPrivateProfileInt(section.c_str(), key.c_str(), -1, File())), t * 1000 + k)
+            EXPECT_EQ(static_cast<int>(GetPrivateProfileInt(section.c_str(), key.c_str(), -1, File())),
+                      t * 1000 + k)
                 << key;
         }
     }
     // No temporary file is left beside the profile.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

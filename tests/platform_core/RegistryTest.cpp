@@ -14,20 +14,24 @@
 
 namespace {
 
-std::filesystem::path StoreFile() { return std::filesystem::path(platform::NativeProgramFolder()) / "registry.dat"; }
+std::filesystem::path StoreFile() {
+    return std::filesystem::path(platform::NativeProgramFolder()) / "registry.dat";
+}
 
 // Each test works under its own key of HKEY_CURRENT_USER, removed afterwards.
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = std::string("Software\\RegistryTest\\") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        base = std::string("Software\\RegistryTest\\") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
 
     std::string ReadString(HKEY key, const char* name) {
         char buffer[256] = {};
         DWORD size = sizeof buffer;
         DWORD type = 0;
-        if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) != ERROR_SUCCESS)
+        if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size) !=
+            ERROR_SUCCESS)
             return "<missing>";
         EXPECT_EQ(type, REG_SZ);
         return std::string(buffer);
@@ -45,14 +49,15 @@ protected:
 TEST_F(RegistryTest, ValuesRoundTripWithTheirTypes) {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, (base + "\\软件\\设置").c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS, nullptr, &key, &disposition),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, (base + "\\软件\\设置").c_str(), 0, nullptr,
+                             REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
 
     SetString(key, "服务器", "北京服务器");
     DWORD port = 8001;
-    ASSERT_EQ(RegSetValueEx(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&port), sizeof port), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&port), sizeof port),
+              ERROR_SUCCESS);
     const BYTE blob[] = {0, 1, 2, 0xFF, 0};
     ASSERT_EQ(RegSetValueEx(key, "Blob", 0, REG_BINARY, blob, sizeof blob), ERROR_SUCCESS);
     // Text stored without its NUL is read back terminated.
@@ -61,11 +66,13 @@ TEST_F(RegistryTest, ValuesRoundTripWithTheirTypes) {
 
     // Opened again with other case: the same key and values.
     HKEY again = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, (base + "\\软件\\设置").c_str(), 0, KEY_READ, &again), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, (base + "\\软件\\设置").c_str(), 0, KEY_READ, &again),
+              ERROR_SUCCESS);
     EXPECT_EQ(ReadString(again, "服务器"), "北京服务器");
     EXPECT_EQ(ReadString(again, ""), "abc");
     DWORD value = 0, type = 0, size = sizeof value;
-    ASSERT_EQ(RegQueryValueEx(again, "PORT", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueEx(again, "PORT", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(value, 8001u);
     BYTE out[8] = {};
@@ -81,8 +88,8 @@ TEST_F(RegistryTest, ValuesRoundTripWithTheirTypes) {
     RegCloseKey(again);
 
     HKEY existing = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, (base + "\\软件").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &existing,
-                             &disposition),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, (base + "\\软件").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &existing, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
     RegCloseKey(existing);
@@ -113,21 +120,24 @@ TEST_F(RegistryTest, BufferAndLookupRules) {
     char small[4];
     std::memset(small, 'z', sizeof small);
     size = sizeof small;
-    EXPECT_EQ(RegQueryValueEx(key, "Name", nullptr, &type, reinterpret_cast<LPBYTE>(small), &size), static_cast<LONG>(ERROR_MORE_DATA));
+    EXPECT_EQ(RegQueryValueEx(key, "Name", nullptr, &type, reinterpret_cast<LPBYTE>(small), &size),
+              static_cast<LONG>(ERROR_MORE_DATA));
     EXPECT_EQ(size, 11u);
     EXPECT_EQ(small[0], 'z');  // nothing copied
     EXPECT_EQ(RegQueryValueEx(key, "Name", nullptr, &type, reinterpret_cast<LPBYTE>(small), nullptr),
               static_cast<LONG>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(RegQueryValueEx(key, "Other", nullptr, &type, nullptr, &size), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(RegQueryValueEx(key, "Other", nullptr, &type, nullptr, &size),
+              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
 
     HKEY missing = reinterpret_cast<HKEY>(1);
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, (base + "\\nothing").c_str(), 0, KEY_READ, &missing),
               static_cast<LONG>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(missing, nullptr);
     // The uninstall lookup of an application that is not installed.
-    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{guid}", 0,
-                           KEY_READ, &missing),
-              static_cast<LONG>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(
+        RegOpenKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{guid}", 0,
+                     KEY_READ, &missing),
+        static_cast<LONG>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(RegQueryValueEx(reinterpret_cast<HKEY>(0x12345678), "x", nullptr, nullptr, nullptr, &size),
               static_cast<LONG>(ERROR_INVALID_HANDLE));
     EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(0x12345678)), static_cast<LONG>(ERROR_INVALID_HANDLE));
@@ -157,14 +167,16 @@ TEST_F(RegistryTest, EnumerationOrderAndSizes) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "beta", "Delta", "gamma"}));
     DWORD tiny = 3;
-    EXPECT_EQ(RegEnumKeyEx(key, 0, name, &tiny, nullptr, nullptr, nullptr, nullptr), static_cast<LONG>(ERROR_MORE_DATA));
+    EXPECT_EQ(RegEnumKeyEx(key, 0, name, &tiny, nullptr, nullptr, nullptr, nullptr),
+              static_cast<LONG>(ERROR_MORE_DATA));
 
     for (const char* value : {"z", "a", "m"}) SetString(key, value, value);
     std::vector<std::string> values;
     for (DWORD i = 0;; ++i) {
         char data[16];
         DWORD nameSize = sizeof name, dataSize = sizeof data, type = 0;
-        LONG rc = RegEnumValue(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<LPBYTE>(data), &dataSize);
+        LONG rc =
+            RegEnumValue(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<LPBYTE>(data), &dataSize);
         if (rc == static_cast<LONG>(ERROR_NO_MORE_ITEMS)) break;
         ASSERT_EQ(rc, ERROR_SUCCESS);
         EXPECT_STREQ(name, data);
@@ -185,7 +197,8 @@ TEST_F(RegistryTest, DeletingValuesAndKeys) {
     EXPECT_EQ(RegDeleteKey(key, "child"), static_cast<LONG>(ERROR_ACCESS_DENIED));  // it has a sub-key
     EXPECT_EQ(RegDeleteKey(key, "CHILD\\grandchild"), ERROR_SUCCESS);
     // The handle of a deleted key no longer works.
-    EXPECT_EQ(RegSetValueEx(child, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2), static_cast<LONG>(ERROR_KEY_DELETED));
+    EXPECT_EQ(RegSetValueEx(child, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2),
+              static_cast<LONG>(ERROR_KEY_DELETED));
     EXPECT_EQ(RegDeleteKey(key, "child"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKey(key, "child"), static_cast<LONG>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, nullptr), static_cast<LONG>(ERROR_ACCESS_DENIED));
@@ -208,10 +221,12 @@ TEST_F(RegistryTest, StoreFileIsReadAgainWhenItChanges) {
 
     // Damaged files: truncated, a count larger than the bytes held, garbage.
     std::string hugeCount = snapshot.substr(0, 8) + std::string("\xFF\xFF\xFF\x7F", 4);
-    for (const std::string& damaged : {snapshot.substr(0, snapshot.size() - 3), hugeCount, std::string(100, '\x55')}) {
+    for (const std::string& damaged :
+         {snapshot.substr(0, snapshot.size() - 3), hugeCount, std::string(100, '\x55')}) {
         testsupport::WriteBytes(StoreFile(), damaged);
         DWORD size = 0;
-        EXPECT_EQ(RegQueryValueEx(key, "v", nullptr, nullptr, nullptr, &size), static_cast<LONG>(ERROR_KEY_DELETED));
+        EXPECT_EQ(RegQueryValueEx(key, "v", nullptr, nullptr, nullptr, &size),
+                  static_cast<LONG>(ERROR_KEY_DELETED));
     }
     HKEY fresh = nullptr;
     ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, base.c_str(), &fresh), ERROR_SUCCESS);
@@ -232,7 +247,8 @@ TEST_F(RegistryTest, ConcurrentWritersInTwoProcesses) {
         int failures = 0;
         for (int i = 0; i < kEach; ++i) {
             std::string name = "child" + std::to_string(i);
-            failures += RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("c"), 2) != ERROR_SUCCESS;
+            failures += RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("c"), 2) !=
+                        ERROR_SUCCESS;
         }
         _exit(failures == 0 ? 0 : 1);
     }

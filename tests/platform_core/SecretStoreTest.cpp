@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 DATA_BLOB Blob(const std::string& bytes) {
-    return DATA_BLOB{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
+    return DATA_BLOB{static_cast<DWORD>(bytes.size()),
+                     reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data()))};
 }
 
 std::string Take(DATA_BLOB& blob) {
@@ -38,7 +39,8 @@ protected:
     std::string Protect(const std::string& plain, const std::string* entropy = nullptr) {
         DATA_BLOB in = Blob(plain), out{};
         DATA_BLOB extra = entropy ? Blob(*entropy) : DATA_BLOB{};
-        EXPECT_TRUE(CryptProtectData(&in, u"proxy", entropy ? &extra : nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out));
+        EXPECT_TRUE(CryptProtectData(&in, u"proxy", entropy ? &extra : nullptr, nullptr, nullptr,
+                                     CRYPTPROTECT_UI_FORBIDDEN, &out));
         return Take(out);
     }
 
@@ -48,7 +50,8 @@ protected:
         DATA_BLOB out{0, reinterpret_cast<BYTE*>(0x1)};  // must stay untouched on failure
         DATA_BLOB extra = entropy ? Blob(*entropy) : DATA_BLOB{};
         LPWSTR description = reinterpret_cast<LPWSTR>(0x1);
-        if (!CryptUnprotectData(&in, &description, entropy ? &extra : nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+        if (!CryptUnprotectData(&in, &description, entropy ? &extra : nullptr, nullptr, nullptr,
+                                CRYPTPROTECT_UI_FORBIDDEN, &out)) {
             EXPECT_EQ(out.pbData, reinterpret_cast<BYTE*>(0x1));
             return std::nullopt;
         }

@@ -24,15 +24,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string WindowsPath(const fs::path& native) { return platform::FromNativePath(native.string()); }
+std::string WindowsPath(const fs::path& native) {
+    return platform::FromNativePath(native.string());
+}
 
 // Starts a program and waits for it; its exit code, or -1 when it could not be started.
 long long RunAndWait(const char* application, std::string commandLine) {
     STARTUPINFO si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcess(application, commandLine.empty() ? nullptr : commandLine.data(), nullptr, nullptr, FALSE, 0,
-                       nullptr, nullptr, &si, &pi))
+    if (!CreateProcess(application, commandLine.empty() ? nullptr : commandLine.data(), nullptr, nullptr,
+                       FALSE, 0, nullptr, nullptr, &si, &pi))
         return -1;
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
     DWORD code = STILL_ACTIVE;
@@ -43,12 +45,15 @@ long long RunAndWait(const char* application, std::string commandLine) {
 }
 
 bool WaitForFile(const fs::path& path) {
-    for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return fs::exists(path);
 }
 
-fs::path ProgramFolder() { return fs::path(platform::NativeProgramFolder()); }
+fs::path ProgramFolder() {
+    return fs::path(platform::NativeProgramFolder());
+}
 
 // A copy of a system program in the program folder, as one of this product's programs.
 fs::path InstallProgram(const char* from, const char* name) {
@@ -67,10 +72,10 @@ TEST(SplitCommandLine, SplitsAsWindowsProgramsDo) {
         {"  prog   a\tb  ", {"prog", "a", "b"}},
         {"\"C:\\Program Files\\x.exe\" /main /s", {"C:\\Program Files\\x.exe", "/main", "/s"}},
         {"p \"a b\" c", {"p", "a b", "c"}},
-        {"p a\\\\b c\\d", {"p", "a\\\\b", "c\\d"}},        // backslashes alone are literal
-        {"p \\\"x\\\"", {"p", "\"x\""}},                    // \" is a quote
-        {"p a\\\\\"b c\"", {"p", "a\\b c"}},                // \\" is a backslash, then quoting
-        {"p \"say \"\"hi\"\"\"", {"p", "say \"hi\""}},      // "" inside quotes
+        {"p a\\\\b c\\d", {"p", "a\\\\b", "c\\d"}},     // backslashes alone are literal
+        {"p \\\"x\\\"", {"p", "\"x\""}},                // \" is a quote
+        {"p a\\\\\"b c\"", {"p", "a\\b c"}},            // \\" is a backslash, then quoting
+        {"p \"say \"\"hi\"\"\"", {"p", "say \"hi\""}},  // "" inside quotes
         {"p \"\"", {"p", ""}},
         {"p \"unterminated arg", {"p", "unterminated arg"}},
         {"p 表\\\"", {"p", "表\""}},
@@ -78,7 +83,8 @@ TEST(SplitCommandLine, SplitsAsWindowsProgramsDo) {
     };
     for (const Case& c : cases) EXPECT_EQ(platform::SplitCommandLine(c.line), c.args) << c.line;
     // A trail byte equal to '\' is part of its character, not an escape: 0x815C then a quote.
-    EXPECT_EQ(platform::SplitCommandLine("p \"\x81\x5C\" x"), (std::vector<std::string>{"p", "\x81\x5C", "x"}));
+    EXPECT_EQ(platform::SplitCommandLine("p \"\x81\x5C\" x"),
+              (std::vector<std::string>{"p", "\x81\x5C", "x"}));
 }
 
 TEST(CreateProcess, RunsProgramsAndReportsExitCodes) {
@@ -91,7 +97,8 @@ TEST(CreateProcess, RunsProgramsAndReportsExitCodes) {
     std::string line = "\\bin\\sh -c \"printf '%s|' \\\"$@\\\" > '" + out.string() +
                        "'\" sh \"a b\" \"c\\\"d\" \";touch x\" 'single quoted' $HOME 中文";
     ASSERT_EQ(RunAndWait(nullptr, line), 0);
-    EXPECT_EQ(testsupport::ReadBytes(out), "a b|c\"d|;touch x|'single|quoted'|$HOME|" + testsupport::U8(u8"中文") + "|");
+    EXPECT_EQ(testsupport::ReadBytes(out),
+              "a b|c\"d|;touch x|'single|quoted'|$HOME|" + testsupport::U8(u8"中文") + "|");
 }
 
 // Descriptors of this process never reach a started program, inheritable or not.
@@ -121,8 +128,8 @@ protected:
         dir = testsupport::MakeTempDir("shell");
         log = dir / "opened.txt";
         fs::path opener = dir / "opener.sh";
-        testsupport::WriteBytes(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + log.string() + ".tmp'\nmv '" +
-                                            log.string() + ".tmp' '" + log.string() + "'\n");
+        testsupport::WriteBytes(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + log.string() +
+                                            ".tmp'\nmv '" + log.string() + ".tmp' '" + log.string() + "'\n");
         fs::permissions(opener, fs::perms::owner_all);
         platform::SetUrlOpenerForTesting(opener.string());
     }
@@ -160,13 +167,13 @@ TEST_F(ShellExecuteTest, AnythingElseIsRefused) {
         {"print", "http://example.com/", nullptr},
         {"runas", "helper.exe", nullptr},
         {"edit", "readme.txt", nullptr},
-        {"open", "readme.txt", nullptr},                // a document
-        {"open", "\\bin\\true", nullptr},               // a program outside the program folder
+        {"open", "readme.txt", nullptr},   // a document
+        {"open", "\\bin\\true", nullptr},  // a program outside the program folder
         {"open", "file:///etc/passwd", nullptr},
         {"open", "javascript:alert(1)", nullptr},
         {"open", "ftp://example.com/", nullptr},
         {"open", "http://", nullptr},
-        {"open", "http://example.com/a b", nullptr},   // not one address
+        {"open", "http://example.com/a b", nullptr},  // not one address
         {"open", "iexplore.exe", "file:///etc/passwd"},
         {"open", "iexplore.exe", "http://a/ http://b/"},
         {"open", "missing.exe", nullptr},
@@ -203,8 +210,10 @@ TEST(Processes, OnlyOurProgramsAreListedOpenedAndEnded) {
     si.cb = sizeof si;
     PROCESS_INFORMATION ours{}, foreign{};
     std::string oursLine = "quotesvc 30", foreignLine = "\\bin\\sleep 30";
-    ASSERT_TRUE(CreateProcess(nullptr, oursLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &ours));
-    ASSERT_TRUE(CreateProcess(nullptr, foreignLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &foreign));
+    ASSERT_TRUE(
+        CreateProcess(nullptr, oursLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &ours));
+    ASSERT_TRUE(CreateProcess(nullptr, foreignLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                              &foreign));
 
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
@@ -261,11 +270,14 @@ TEST(PlaySound, FailsQuietlyWithoutASoundToPlay) {
     fs::path dir = testsupport::MakeTempDir("sound");
     testsupport::WriteBytes(dir / "not.wav", "ID3 this is not a wave file");
     EXPECT_TRUE(PlaySound(nullptr, nullptr, 0));
-    EXPECT_FALSE(PlaySound(WindowsPath(dir / "missing.wav").c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT));
-    EXPECT_FALSE(PlaySound(WindowsPath(dir / "not.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT));
+    EXPECT_FALSE(PlaySound(WindowsPath(dir / "missing.wav").c_str(), nullptr,
+                           SND_FILENAME | SND_SYNC | SND_NODEFAULT));
+    EXPECT_FALSE(
+        PlaySound(WindowsPath(dir / "not.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT));
     EXPECT_FALSE(PlaySound("SystemAsterisk", nullptr, SND_ALIAS));
     // A valid (silent) wave file plays where there is audio, and fails quickly where there is none.
-    std::string wav("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x40\x1F\0\0\x01\0\x08\0data\0\0\0\0", 44);
+    std::string wav(
+        "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x40\x1F\0\0\x01\0\x08\0data\0\0\0\0", 44);
     testsupport::WriteBytes(dir / "silence.wav", wav);
     auto start = std::chrono::steady_clock::now();
     PlaySound(WindowsPath(dir / "silence.wav").c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT);

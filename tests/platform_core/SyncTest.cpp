@@ -74,7 +74,9 @@ struct Waiters {
 
 // Waits until `n` threads are blocked in waits on the calling process's objects. There is no
 // direct view of that, so give them a moment after they have started.
-void LetThreadsBlock() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+void LetThreadsBlock() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+}
 
 }  // namespace
 
@@ -211,7 +213,8 @@ TEST(SyncSemaphore, CountsAndMaximum) {
         LONG initial, maximum;
     } bad[] = {{-1, 3}, {4, 3}, {0, 0}, {0, -5}};
     for (const auto& c : bad) {
-        EXPECT_EQ(CreateSemaphore(nullptr, c.initial, c.maximum, nullptr), nullptr) << c.initial << "/" << c.maximum;
+        EXPECT_EQ(CreateSemaphore(nullptr, c.initial, c.maximum, nullptr), nullptr)
+            << c.initial << "/" << c.maximum;
         EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
     }
 }
@@ -246,13 +249,14 @@ TEST(SyncMutex, OwnerEndingAbandonsTheMutex) {
     // Both a thread of this layer and one it did not start.
     auto viaCreateThread = [](HANDLE m) {
         HANDLE t = CreateThread(
-            nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), 1000); }, m, 0,
-            nullptr);
+            nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), 1000); },
+            m, 0, nullptr);
         WaitForSingleObject(t, 5000);
         CloseHandle(t);
     };
     auto viaStdThread = [](HANDLE m) { std::thread([m] { WaitForSingleObject(m, 1000); }).join(); };
-    for (auto& takeAndEnd : {std::function<void(HANDLE)>(viaCreateThread), std::function<void(HANDLE)>(viaStdThread)}) {
+    for (auto& takeAndEnd :
+         {std::function<void(HANDLE)>(viaCreateThread), std::function<void(HANDLE)>(viaStdThread)}) {
         takeAndEnd(mutex);
         EXPECT_EQ(WaitForSingleObject(mutex, 1000), WAIT_ABANDONED);
         EXPECT_TRUE(ReleaseMutex(mutex));  // the new owner holds it normally
@@ -336,8 +340,10 @@ TEST(SyncWait, BadArgumentsFail) {
         DWORD error;
     } cases[] = {
         {"no objects", [&] { return WaitForMultipleObjects(0, same, FALSE, 0); }, ERROR_INVALID_PARAMETER},
-        {"65 objects", [&] { return WaitForMultipleObjects(65, tooMany.data(), FALSE, 0); }, ERROR_INVALID_PARAMETER},
-        {"same object twice in wait-all", [&] { return WaitForMultipleObjects(2, same, TRUE, 0); }, ERROR_INVALID_PARAMETER},
+        {"65 objects", [&] { return WaitForMultipleObjects(65, tooMany.data(), FALSE, 0); },
+         ERROR_INVALID_PARAMETER},
+        {"same object twice in wait-all", [&] { return WaitForMultipleObjects(2, same, TRUE, 0); },
+         ERROR_INVALID_PARAMETER},
         {"unknown handle", [&] { return WaitForSingleObject(bogus, 0); }, ERROR_INVALID_HANDLE},
         {"null handle", [&] { return WaitForSingleObject(nullptr, 0); }, ERROR_INVALID_HANDLE},
     };
@@ -376,8 +382,8 @@ TEST(SyncWait, HandleClosedWhileAThreadWaits) {
     // A thread's handle closed while another thread waits on it: the end still arrives.
     HANDLE gate = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE thread = CreateThread(
-        nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), 5000); }, gate, 0,
-        nullptr);
+        nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), 5000); }, gate,
+        0, nullptr);
     HANDLE threadCopy = nullptr;
     DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &threadCopy, 0, FALSE, 0);
     std::atomic<DWORD> threadWait{0xDEAD};

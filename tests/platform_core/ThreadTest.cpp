@@ -152,8 +152,8 @@ TEST(Thread, TerminateIsAStopRequest) {
     EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
     DWORD code = 0;
     GetExitCodeThread(thread, &code);
-    EXPECT_EQ(code, 5u);                          // its own exit code
-    EXPECT_TRUE(TerminateThread(thread, 99));     // already ended
+    EXPECT_EQ(code, 5u);                       // its own exit code
+    EXPECT_TRUE(TerminateThread(thread, 99));  // already ended
     CloseHandle(thread);
 
     // A thread that has not started yet really ends, without running.
@@ -299,7 +299,8 @@ TEST(WinThread, UserInterfaceThreadRunsTheLoopHook) {
         g_uiLoopRan = true;
         return t->ExitInstance();
     };
-    CWinThread* thread = AfxBeginThread(RUNTIME_CLASS(CTestUiThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    CWinThread* thread =
+        AfxBeginThread(RUNTIME_CLASS(CTestUiThread), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     ASSERT_NE(thread, nullptr);
     HANDLE handle = nullptr;
     DuplicateHandle(GetCurrentProcess(), thread->m_hThread, GetCurrentProcess(), &handle, 0, FALSE, 0);

@@ -22,9 +22,13 @@ SYSTEMTIME MakeSystemTime(int y, int mo, int d, int h, int mi, int s, int ms) {
     return st;
 }
 
-uint64_t Value(const FILETIME& ft) { return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; }
+uint64_t Value(const FILETIME& ft) {
+    return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
 
-FILETIME FromValue(uint64_t v) { return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)}; }
+FILETIME FromValue(uint64_t v) {
+    return FILETIME{static_cast<DWORD>(v), static_cast<DWORD>(v >> 32)};
+}
 
 }  // namespace
 
@@ -47,9 +51,11 @@ TEST(CTime, LocalFieldsInShanghai) {
 
     struct Bad {
         int y, mo, d, h, mi, s;
-    } bad[] = {{1899, 1, 1, 0, 0, 0}, {2024, 0, 1, 0, 0, 0}, {2024, 13, 1, 0, 0, 0}, {2024, 1, 0, 0, 0, 0},
-               {2024, 1, 32, 0, 0, 0}, {2024, 1, 1, 24, 0, 0}, {2024, 1, 1, 0, 60, 0}, {2024, 1, 1, 0, 0, 60}};
-    for (const auto& b : bad) EXPECT_EQ(CTime(b.y, b.mo, b.d, b.h, b.mi, b.s).GetTime(), -1) << b.y << "-" << b.mo << "-" << b.d;
+    } bad[] = {{1899, 1, 1, 0, 0, 0},  {2024, 0, 1, 0, 0, 0},  {2024, 13, 1, 0, 0, 0},
+               {2024, 1, 0, 0, 0, 0},  {2024, 1, 32, 0, 0, 0}, {2024, 1, 1, 24, 0, 0},
+               {2024, 1, 1, 0, 60, 0}, {2024, 1, 1, 0, 0, 60}};
+    for (const auto& b : bad)
+        EXPECT_EQ(CTime(b.y, b.mo, b.d, b.h, b.mi, b.s).GetTime(), -1) << b.y << "-" << b.mo << "-" << b.d;
 
     SYSTEMTIME empty{};
     EXPECT_EQ(CTime(empty).GetTime(), 0);
@@ -203,7 +209,8 @@ TEST(FileTime, LocalConversionUsesTheOffsetOfThatInstant) {
         FILETIME utc{}, local{}, back{};
         ASSERT_TRUE(SystemTimeToFileTime(&c.utc, &utc));
         ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
-        EXPECT_EQ(static_cast<int64_t>(Value(local) - Value(utc)), c.offsetHours * 3600LL * 10000000LL) << c.utc.wYear;
+        EXPECT_EQ(static_cast<int64_t>(Value(local) - Value(utc)), c.offsetHours * 3600LL * 10000000LL)
+            << c.utc.wYear;
         ASSERT_TRUE(LocalFileTimeToFileTime(&local, &back));
         EXPECT_EQ(Value(back), Value(utc)) << c.utc.wYear;
     }
@@ -222,7 +229,8 @@ TEST(SystemClock, LocalAndUtcAndCounters) {
 
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
-    EXPECT_NEAR(static_cast<double>(CTime(now).GetTime()), static_cast<double>(CTime::GetCurrentTime().GetTime()), 2);
+    EXPECT_NEAR(static_cast<double>(CTime(now).GetTime()),
+                static_cast<double>(CTime::GetCurrentTime().GetTime()), 2);
 
     SetLastError(0);
     EXPECT_FALSE(SetLocalTime(&local));

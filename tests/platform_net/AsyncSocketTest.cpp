@@ -184,7 +184,8 @@ TEST_F(AsyncSocketTest, AnotherThreadSendsOnTheRawHandleWhileTheOwnerReceives) {
 
     constexpr int kFrames = 200;
     std::string expected;
-    for (int i = 0; i < kFrames; ++i) expected += Frame(2000, static_cast<uint32_t>(i), std::string(i % 50, 'a' + i % 26));
+    for (int i = 0; i < kFrames; ++i)
+        expected += Frame(2000, static_cast<uint32_t>(i), std::string(i % 50, 'a' + i % 26));
     SOCKET raw = socket.m_hSocket;
     std::atomic<bool> failed{false};
     std::thread sender([&] {

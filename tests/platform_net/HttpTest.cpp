@@ -77,7 +77,11 @@ protected:
             });
         }
         m_http.Route("/lines", [](const HttpRequestInfo&) {
-            return HttpReply{200, "a\r\nb\nc", "text/plain", {{"X-Sim", "yes"}, {"Set-Cookie", "one=1"}, {"Set-Cookie", "two=2"}}, 0};
+            return HttpReply{200,
+                             "a\r\nb\nc",
+                             "text/plain",
+                             {{"X-Sim", "yes"}, {"Set-Cookie", "one=1"}, {"Set-Cookie", "two=2"}},
+                             0};
         });
         m_http.Route("/redirect", [](const HttpRequestInfo&) {
             return HttpReply{302, "", "text/plain", {{"Location", "/status/200"}}, 0};
@@ -85,23 +89,31 @@ protected:
         m_http.Route("/to-file", [](const HttpRequestInfo&) {
             return HttpReply{302, "", "text/plain", {{"Location", "file:///etc/passwd"}}, 0};
         });
-        m_http.Route("/slow", [](const HttpRequestInfo&) { return HttpReply{200, "late", "text/plain", {}, 0}; });
+        m_http.Route("/slow", [](const HttpRequestInfo&) {
+            return HttpReply{200, "late", "text/plain", {}, 0};
+        });
         m_http.SetFault("/slow", {.delayMs = 5000});
         m_http.Route("/drip", [](const HttpRequestInfo&) {
             return HttpReply{200, "0123456789", "text/plain", {}, 0};
         });
         m_http.SetFault("/drip", {.pieceBytes = 5, .pieceDelayMs = 400});
-        m_http.Route("/cut", [](const HttpRequestInfo&) { return HttpReply{200, std::string(1000, 'z'), "text/plain", {}, 0}; });
+        m_http.Route("/cut", [](const HttpRequestInfo&) {
+            return HttpReply{200, std::string(1000, 'z'), "text/plain", {}, 0};
+        });
         m_http.SetFault("/cut", {.cutAfter = 100});
-        m_http.Route("/big", [](const HttpRequestInfo&) { return HttpReply{200, "", "application/octet-stream", {}, 8u << 20}; });
+        m_http.Route("/big", [](const HttpRequestInfo&) {
+            return HttpReply{200, "", "application/octet-stream", {}, 8u << 20};
+        });
         m_http.Route("/echo", [](const HttpRequestInfo& r) {
-            return HttpReply{200, r.method + ":" + r.body + ":" + r.Header("X-Client").value_or("-"), "text/plain", {}, 0};
+            return HttpReply{
+                200, r.method + ":" + r.body + ":" + r.Header("X-Client").value_or("-"), "text/plain", {}, 0};
         });
         ASSERT_TRUE(m_http.Start());
     }
 
     std::string Url(const std::string& path) const { return m_http.BaseUrl() + path; }
-    std::unique_ptr<CHttpFile> Open(CInternetSession& session, const std::string& path, DWORD flags = 0x80400002) {
+    std::unique_ptr<CHttpFile> Open(CInternetSession& session, const std::string& path,
+                                    DWORD flags = 0x80400002) {
         return std::unique_ptr<CHttpFile>(session.OpenURL(Url(path).c_str(), 1, flags));
     }
 
@@ -197,8 +209,10 @@ TEST_F(HttpTest, RedirectsFollowedUnlessRefused) {
 
 TEST_F(HttpTest, AddressesOtherThanWebAddressesAreRefused) {
     CInternetSession session;
-    EXPECT_EQ(ErrorOf([&] { delete session.OpenURL("file:///etc/passwd"); }), ERROR_INTERNET_UNRECOGNIZED_SCHEME);
-    EXPECT_EQ(ErrorOf([&] { delete session.OpenURL("ftp://127.0.0.1/x"); }), ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+    EXPECT_EQ(ErrorOf([&] { delete session.OpenURL("file:///etc/passwd"); }),
+              ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+    EXPECT_EQ(ErrorOf([&] { delete session.OpenURL("ftp://127.0.0.1/x"); }),
+              ERROR_INTERNET_UNRECOGNIZED_SCHEME);
     EXPECT_EQ(ErrorOf([&] { delete session.OpenURL("127.0.0.1/status/200"); }), ERROR_INTERNET_INVALID_URL);
     EXPECT_EQ(ErrorOf([&] { delete session.OpenURL(nullptr); }), ERROR_INTERNET_INVALID_URL);
 }
@@ -280,7 +294,8 @@ TEST_F(HttpTest, LargeBodiesStreamAndLimitsHold) {
     uint64_t total = 0;
     bool pattern = true;
     while (UINT n = file->Read(chunk.data(), static_cast<UINT>(chunk.size()))) {
-        for (UINT i = 0; i < n; i += 4097) pattern = pattern && chunk[i] == static_cast<char>('a' + (total + i) % 26);
+        for (UINT i = 0; i < n; i += 4097)
+            pattern = pattern && chunk[i] == static_cast<char>('a' + (total + i) % 26);
         total += n;
     }
     EXPECT_EQ(total, 8u << 20);
@@ -326,8 +341,10 @@ TEST_F(HttpTest, HttpsVerifiesTheServerCertificate) {
     ASSERT_TRUE(tls.Start());
     CInternetSession session(nullptr, 1, LOCAL_INTERNET_ACCESS);
     std::string url = tls.BaseUrl() + "/x";
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_IGNORE_CERT_CN_INVALID | INTERNET_FLAG_IGNORE_CERT_DATE_INVALID;
-    EXPECT_EQ(ErrorOf([&] { delete session.OpenURL(url.c_str(), 1, flags); }), ERROR_INTERNET_SEC_INVALID_CERT);
+    DWORD flags =
+        INTERNET_FLAG_RELOAD | INTERNET_FLAG_IGNORE_CERT_CN_INVALID | INTERNET_FLAG_IGNORE_CERT_DATE_INVALID;
+    EXPECT_EQ(ErrorOf([&] { delete session.OpenURL(url.c_str(), 1, flags); }),
+              ERROR_INTERNET_SEC_INVALID_CERT);
     EXPECT_EQ(tls.RequestCount(), 0u);
 }
 
@@ -379,14 +396,17 @@ TEST_F(DownloadTest, WholeAnswersReplaceTheFileFailuresLeaveItAlone) {
         EXPECT_EQ(testsupport::ReadBytes(target), c.content);
     }
     // No temporary file is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(m_folder), std::filesystem::directory_iterator()),
+        1);
 }
 
 TEST_F(DownloadTest, LimitsAndCancelling) {
     std::filesystem::path target = m_folder / "big.bin";
     platform::DownloadOptions options;
     options.maxBytes = 1u << 20;
-    platform::DownloadResult result = platform::DownloadUrlToFile(Url("/big").c_str(), target.c_str(), options);
+    platform::DownloadResult result =
+        platform::DownloadUrlToFile(Url("/big").c_str(), target.c_str(), options);
     EXPECT_EQ(result.error, ERROR_INTERNET_BODY_TOO_LARGE);
     EXPECT_FALSE(std::filesystem::exists(target));
 

@@ -45,9 +45,17 @@ TEST_F(WinsockTest, ErrorCodesHaveTheirWindowsValues) {
         int err;
         int wsa;
     } cases[] = {
-        {EWOULDBLOCK, 10035}, {EINPROGRESS, 10035}, {ECONNREFUSED, 10061}, {ETIMEDOUT, 10060},
-        {ECONNRESET, 10054},  {ENOTCONN, 10057},    {EHOSTUNREACH, 10065}, {ENOTSOCK, 10038},
-        {EPIPE, 10054},       {EADDRINUSE, 10048},  {0, 0},
+        {EWOULDBLOCK, 10035},
+        {EINPROGRESS, 10035},
+        {ECONNREFUSED, 10061},
+        {ETIMEDOUT, 10060},
+        {ECONNRESET, 10054},
+        {ENOTCONN, 10057},
+        {EHOSTUNREACH, 10065},
+        {ENOTSOCK, 10038},
+        {EPIPE, 10054},
+        {EADDRINUSE, 10048},
+        {0, 0},
     };
     for (const Case& c : cases) {
         errno = c.err;
@@ -69,7 +77,8 @@ TEST_F(WinsockTest, BlockingConnectToAClosedPortIsRefused) {
     closesocket(s);
 
     s = socket(AF_INET, SOCK_STREAM, 0);
-    EXPECT_EQ(platform::ConnectWithTimeout(s, reinterpret_cast<sockaddr*>(&to), sizeof to, 2000), SOCKET_ERROR);
+    EXPECT_EQ(platform::ConnectWithTimeout(s, reinterpret_cast<sockaddr*>(&to), sizeof to, 2000),
+              SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
     closesocket(s);
 }
@@ -79,7 +88,8 @@ TEST_F(WinsockTest, ConnectTimeOutGivesTimedOutAndKeepsBlockingMode) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in to = Loopback(hole.Port());
     auto start = Clock::now();
-    EXPECT_EQ(platform::ConnectWithTimeout(s, reinterpret_cast<sockaddr*>(&to), sizeof to, 200), SOCKET_ERROR);
+    EXPECT_EQ(platform::ConnectWithTimeout(s, reinterpret_cast<sockaddr*>(&to), sizeof to, 200),
+              SOCKET_ERROR);
     auto elapsed = Clock::now() - start;
     EXPECT_EQ(WSAGetLastError(), WSAETIMEDOUT);
     EXPECT_GE(elapsed, std::chrono::milliseconds(190));
@@ -97,10 +107,13 @@ TEST_F(WinsockTest, ReceiveTimeOutIsInMillisecondsAndReportsTimedOut) {
     m_pair = nettest::MakeConnectedPair();
     ASSERT_GE(m_pair.server, 0);
     DWORD timeout = 150;
-    ASSERT_EQ(setsockopt(m_pair.client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout), 0);
+    ASSERT_EQ(setsockopt(m_pair.client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                         sizeof timeout),
+              0);
     DWORD readBack = 0;
     int length = sizeof readBack;
-    ASSERT_EQ(getsockopt(m_pair.client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&readBack), &length), 0);
+    ASSERT_EQ(getsockopt(m_pair.client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&readBack), &length),
+              0);
     // The system keeps time-outs in clock ticks, so the value read back may be a little larger.
     EXPECT_GE(readBack, 150u);
     EXPECT_LT(readBack, 170u);
@@ -210,7 +223,8 @@ TEST_F(WinsockTest, KeepAliveValuesInMillisecondsBecomeWholeSeconds) {
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     tcp_keepalive values{1, 2500, 3000};
     DWORD returned = 99;
-    ASSERT_EQ(WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr), 0);
+    ASSERT_EQ(
+        WSAIoctl(s, SIO_KEEPALIVE_VALS, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr), 0);
     int on = 0;
     int idle = 0;
     int interval = 0;
@@ -221,7 +235,8 @@ TEST_F(WinsockTest, KeepAliveValuesInMillisecondsBecomeWholeSeconds) {
     EXPECT_EQ(on, 1);
     EXPECT_EQ(idle, 3);
     EXPECT_EQ(interval, 3);
-    EXPECT_EQ(WSAIoctl(s, 0x12345678, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr), SOCKET_ERROR);
+    EXPECT_EQ(WSAIoctl(s, 0x12345678, &values, sizeof values, nullptr, 0, &returned, nullptr, nullptr),
+              SOCKET_ERROR);
     EXPECT_EQ(WSAGetLastError(), WSAEOPNOTSUPP);
     closesocket(s);
 }

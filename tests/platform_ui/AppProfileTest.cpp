@@ -62,10 +62,12 @@ TEST(AppProfile, RegistryAfterSetRegistryKey) {
     EXPECT_EQ(app.GetProfileInt("基本配置", "默认服务器", 3), 3u);
 
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\测试公司\\ProfileTest\\基本配置", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\测试公司\\ProfileTest\\基本配置", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     char text[64] = {};
     DWORD size = sizeof text, type = 0;
-    EXPECT_EQ(RegQueryValueEx(key, "默认服务器", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueEx(key, "默认服务器", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_STREQ(text, "上海服务器");
     RegCloseKey(key);

@@ -22,7 +22,8 @@ public:
     bool exited = false;
     BOOL InitInstance() override {
         auto* frame = new CFrameWnd;
-        if (!frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 300, 200))) return FALSE;
+        if (!frame->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(10, 10, 300, 200)))
+            return FALSE;
         m_pMainWnd = frame;
         return TRUE;
     }

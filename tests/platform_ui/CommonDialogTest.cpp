@@ -58,14 +58,16 @@ protected:
 
 TEST_F(CommonDialogTest, ResponderChoosesAFileWithTheDefaultExtension) {
     CommonDialogRequest seen;
-    platform::ui::ScopedCommonDialogResponder r([&](const CommonDialogRequest& req) -> std::optional<CommonDialogReply> {
-        seen = req;
-        CommonDialogReply reply;
-        reply.answer.paths = {"report"};
-        reply.answer.filterIndex = 2;
-        return reply;
-    });
-    CFileDialog dlg(FALSE, "csv", "old.csv", OFN_OVERWRITEPROMPT, "表格 (*.csv)|*.csv|文本 (*.txt)|*.txt||", &host);
+    platform::ui::ScopedCommonDialogResponder r(
+        [&](const CommonDialogRequest& req) -> std::optional<CommonDialogReply> {
+            seen = req;
+            CommonDialogReply reply;
+            reply.answer.paths = {"report"};
+            reply.answer.filterIndex = 2;
+            return reply;
+        });
+    CFileDialog dlg(FALSE, "csv", "old.csv", OFN_OVERWRITEPROMPT, "表格 (*.csv)|*.csv|文本 (*.txt)|*.txt||",
+                    &host);
     dlg.m_ofn.lpstrInitialDir = winDir.c_str();
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(seen.kind, CommonDialogRequest::Kind::Save);
@@ -85,11 +87,12 @@ TEST_F(CommonDialogTest, ResponderChoosesAFileWithTheDefaultExtension) {
 }
 
 TEST_F(CommonDialogTest, MultipleSelectionCancelAndSmallBuffers) {
-    platform::ui::ScopedCommonDialogResponder r([&](const CommonDialogRequest&) -> std::optional<CommonDialogReply> {
-        CommonDialogReply reply;
-        reply.answer.paths = {winDir + "\\a.txt", winDir + "\\行情.txt"};
-        return reply;
-    });
+    platform::ui::ScopedCommonDialogResponder r(
+        [&](const CommonDialogRequest&) -> std::optional<CommonDialogReply> {
+            CommonDialogReply reply;
+            reply.answer.paths = {winDir + "\\a.txt", winDir + "\\行情.txt"};
+            return reply;
+        });
     CFileDialog multi(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST, nullptr, &host);
     ASSERT_EQ(multi.DoModal(), IDOK);
     POSITION pos = multi.GetStartPosition();
@@ -97,11 +100,12 @@ TEST_F(CommonDialogTest, MultipleSelectionCancelAndSmallBuffers) {
     while (pos) paths.push_back(multi.GetNextPathName(pos).GetString());
     EXPECT_EQ(paths, (std::vector<std::string>{winDir + "\\a.txt", winDir + "\\行情.txt"}));
 
-    platform::ui::ScopedCommonDialogResponder one([&](const CommonDialogRequest&) -> std::optional<CommonDialogReply> {
-        CommonDialogReply reply;
-        reply.answer.paths = {winDir + "\\x.txt"};
-        return reply;
-    });
+    platform::ui::ScopedCommonDialogResponder one(
+        [&](const CommonDialogRequest&) -> std::optional<CommonDialogReply> {
+            CommonDialogReply reply;
+            reply.answer.paths = {winDir + "\\x.txt"};
+            return reply;
+        });
     char small[8] = {};
     OPENFILENAME ofn{};
     ofn.lStructSize = 88;  // the size a 32-bit caller gives
@@ -114,7 +118,9 @@ TEST_F(CommonDialogTest, MultipleSelectionCancelAndSmallBuffers) {
     EXPECT_EQ(needed, winDir.size() + 7);
 
     platform::ui::ScopedCommonDialogResponder cancel(
-        [](const CommonDialogRequest&) -> std::optional<CommonDialogReply> { return CommonDialogReply{true, {}}; });
+        [](const CommonDialogRequest&) -> std::optional<CommonDialogReply> {
+            return CommonDialogReply{true, {}};
+        });
     CFileDialog open(TRUE);
     EXPECT_EQ(open.DoModal(), IDCANCEL);
     EXPECT_EQ(::CommDlgExtendedError(), 0u);
@@ -126,14 +132,16 @@ TEST_F(CommonDialogTest, ShownOpenDialogFiltersChecksAndChooses) {
         messages.push_back(info.text);
         return IDOK;
     });
-    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "文本 (*.txt)|*.txt|所有文件 (*.*)|*.*||", &host);
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                    "文本 (*.txt)|*.txt|所有文件 (*.*)|*.*||", &host);
     dlg.m_ofn.lpstrInitialDir = winDir.c_str();
     Script script;
     HWND box = nullptr;
     script.Add([&] {
         box = ::GetActiveWindow();
         EXPECT_EQ(TextOf(::GetDlgItem(box, 1001)), winDir);
-        EXPECT_EQ(ListItems(::GetDlgItem(box, 1003)), (std::vector<std::string>{"[sub]", "a.txt", "行情.txt"}));
+        EXPECT_EQ(ListItems(::GetDlgItem(box, 1003)),
+                  (std::vector<std::string>{"[sub]", "a.txt", "行情.txt"}));
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(box, 1004)) << "the file name has the focus";
         hl::TypeGbk("missing.txt");
         hl::PressKey(VK_RETURN);
@@ -143,7 +151,8 @@ TEST_F(CommonDialogTest, ShownOpenDialogFiltersChecksAndChooses) {
         EXPECT_NE(messages[0].find("找不到文件"), std::string::npos);
         // All files, then a double click on the CSV file.
         ::SendMessage(::GetDlgItem(box, 1005), CB_SETCURSEL, 1, 0);
-        ::SendMessage(box, WM_COMMAND, MAKEWPARAM(1005, CBN_SELCHANGE), reinterpret_cast<LPARAM>(::GetDlgItem(box, 1005)));
+        ::SendMessage(box, WM_COMMAND, MAKEWPARAM(1005, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(box, 1005)));
         HWND list = ::GetDlgItem(box, 1003);
         EXPECT_EQ(ListItems(list).size(), 4u);
         RECT r{};
@@ -223,15 +232,17 @@ TEST_F(CommonDialogTest, FolderChoiceShownAndAnswered) {
     shell->Release();
     EXPECT_FALSE(::SHGetPathFromIDList(pidl, path)) << "a freed item list is refused";
     int local = 0;
-    EXPECT_FALSE(::SHGetPathFromIDList(reinterpret_cast<PCIDLIST_ABSOLUTE>(&local), path)) << "so is any other pointer";
+    EXPECT_FALSE(::SHGetPathFromIDList(reinterpret_cast<PCIDLIST_ABSOLUTE>(&local), path))
+        << "so is any other pointer";
 
-    platform::ui::ScopedCommonDialogResponder r([&](const CommonDialogRequest& req) -> std::optional<CommonDialogReply> {
-        EXPECT_EQ(req.kind, CommonDialogRequest::Kind::Folder);
-        EXPECT_EQ(req.title, "选择导出的文件夹");
-        CommonDialogReply reply;
-        reply.answer.paths = {winDir};
-        return reply;
-    });
+    platform::ui::ScopedCommonDialogResponder r(
+        [&](const CommonDialogRequest& req) -> std::optional<CommonDialogReply> {
+            EXPECT_EQ(req.kind, CommonDialogRequest::Kind::Folder);
+            EXPECT_EQ(req.title, "选择导出的文件夹");
+            CommonDialogReply reply;
+            reply.answer.paths = {winDir};
+            return reply;
+        });
     pidl = ::SHBrowseForFolder(&bi);
     ASSERT_TRUE(::SHGetPathFromIDList(pidl, path));
     EXPECT_EQ(std::string(path), winDir);
@@ -266,11 +277,12 @@ TEST_F(CommonDialogTest, ColourChosenFromTheSwatchesWithCustomColours) {
     EXPECT_EQ(custom[0], RGB(255, 0, 0)) << "the custom colours change in place";
     EXPECT_EQ(custom[1], RGB(1, 1, 1));
 
-    platform::ui::ScopedCommonDialogResponder r([](const CommonDialogRequest& req) -> std::optional<CommonDialogReply> {
-        CommonDialogReply reply;
-        reply.answer.color = req.color ^ 0xFFFFFF;
-        return reply;
-    });
+    platform::ui::ScopedCommonDialogResponder r(
+        [](const CommonDialogRequest& req) -> std::optional<CommonDialogReply> {
+            CommonDialogReply reply;
+            reply.answer.color = req.color ^ 0xFFFFFF;
+            return reply;
+        });
     CColorDialog again(RGB(0, 0, 255), 0, &host);
     ASSERT_EQ(again.DoModal(), IDOK);
     EXPECT_EQ(again.GetColor(), RGB(255, 255, 0));

@@ -93,7 +93,8 @@ TEST_F(ButtonTest, AutoRadioButtonsClearTheirGroupOnly) {
     HWND a3 = Make("丙", BS_AUTORADIOBUTTON, 303, RECT{10, 70, 100, 90});
     HWND b1 = Make("丁", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 304, RECT{200, 10, 300, 30});
     // Children are created on top: put them in creation order, as a dialog template would.
-    for (HWND h : {a1, a2, a3, b1}) ::SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (HWND h : {a1, a2, a3, b1})
+        ::SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SendMessage(b1, BM_SETCHECK, BST_CHECKED, 0);
     ClickControl(a1);
     ClickControl(a3);

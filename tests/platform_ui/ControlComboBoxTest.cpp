@@ -23,7 +23,8 @@ protected:
     CComboBox* Make(DWORD style, int id = 100, RECT r = RECT{20, 20, 220, 200}) {
         auto* cb = new CComboBox;
         combos.emplace_back(cb);
-        EXPECT_TRUE(cb->Create(style | WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, r, &host, static_cast<UINT>(id)));
+        EXPECT_TRUE(cb->Create(style | WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL, r, &host,
+                               static_cast<UINT>(id)));
         return cb;
     }
     // The dropped list window (the pop-up under the box).
@@ -135,7 +136,8 @@ TEST_F(ComboBoxTest, DropDownEditSearchesAndText) {
     host.Clear();
     uitest::Type("60");
     EXPECT_EQ(TextOf(cb->m_hWnd), "60");
-    EXPECT_EQ(host.Codes(100), (std::vector<UINT>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}));
+    EXPECT_EQ(host.Codes(100),
+              (std::vector<UINT>{CBN_EDITUPDATE, CBN_EDITCHANGE, CBN_EDITUPDATE, CBN_EDITCHANGE}));
     // Down on the edit selects the next entry and shows it.
     host.Clear();
     Press(VK_DOWN);
@@ -180,7 +182,8 @@ public:
 
 TEST_F(ComboBoxTest, OwnerDrawnBoxMeasuresFieldAndItems) {
     DrawnCombo cb;
-    ASSERT_TRUE(cb.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, RECT{20, 20, 220, 200}, &host, 300));
+    ASSERT_TRUE(cb.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED,
+                          RECT{20, 20, 220, 200}, &host, 300));
     EXPECT_EQ(cb.measuredIds, (std::vector<UINT>{static_cast<UINT>(-1), 0u}));
     EXPECT_EQ(cb.GetItemHeight(-1), 18);
     EXPECT_EQ(cb.GetItemHeight(0), 24);

@@ -109,7 +109,8 @@ TEST_F(DateTimeTest, DroppedCalendarPicksADayWithTheMouse) {
     EXPECT_EQ(got.wDay, 20);
     EXPECT_EQ(got.wHour, 10) << "the time of day stays";
     EXPECT_EQ(dtp.GetMonthCalCtrl(), nullptr) << "closed after the choice";
-    EXPECT_EQ(host.Codes(100, WM_NOTIFY), (std::vector<UINT>{NM_SETFOCUS, DTN_DROPDOWN, DTN_CLOSEUP, DTN_DATETIMECHANGE}));
+    EXPECT_EQ(host.Codes(100, WM_NOTIFY),
+              (std::vector<UINT>{NM_SETFOCUS, DTN_DROPDOWN, DTN_CLOSEUP, DTN_DATETIMECHANGE}));
 }
 
 TEST_F(DateTimeTest, RangeShowNoneAndDataExchange) {

@@ -21,7 +21,8 @@ class EditTest : public ControlTest {
 protected:
     HWND Make(DWORD style, RECT r = RECT{10, 10, 210, 32}, int id = 100) {
         edits.emplace_back(new CEdit);
-        EXPECT_TRUE(edits.back()->CreateEx(WS_EX_CLIENTEDGE, "EDIT", "", style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, &host,
+        EXPECT_TRUE(edits.back()->CreateEx(WS_EX_CLIENTEDGE, "EDIT", "",
+                                           style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, &host,
                                            static_cast<UINT>(id)));
         HWND h = edits.back()->m_hWnd;
         ::SetFocus(h);
@@ -46,7 +47,8 @@ TEST_F(EditTest, TypedChineseIsPutTogetherAndNotifiedOncePerCharacter) {
     Type("中a文");
     EXPECT_EQ(TextOf(e), "中a文");
     // Each character changes the text once: EN_UPDATE then EN_CHANGE, never for a lone lead byte.
-    EXPECT_EQ(host.Codes(100), (std::vector<UINT>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
+    EXPECT_EQ(host.Codes(100),
+              (std::vector<UINT>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE}));
     EXPECT_EQ(Sel(e), std::make_pair(DWORD{5}, DWORD{5}));
     EXPECT_TRUE(::SendMessage(e, EM_GETMODIFY, 0, 0));
 }
@@ -65,8 +67,10 @@ TEST_F(EditTest, CursorKeysAndDeletionNeverSplitADoubleByteCharacter) {
         {VK_HOME, true, 0, 4},  {VK_END, false, 8, 8},  {VK_LEFT, true, 7, 8},
     };
     for (const Step& s : steps) {
-        if (s.shift) PressWith(VK_SHIFT, s.vk);
-        else Press(s.vk);
+        if (s.shift)
+            PressWith(VK_SHIFT, s.vk);
+        else
+            Press(s.vk);
         auto sel = Sel(e);
         EXPECT_EQ(std::min(sel.first, sel.second), s.selStart) << "key " << s.vk;
         EXPECT_EQ(std::max(sel.first, sel.second), s.selEnd) << "key " << s.vk;

@@ -21,7 +21,8 @@ protected:
     CListBox* Make(DWORD style, RECT r = RECT{10, 10, 210, 150}, int id = 100) {
         auto* lb = new CListBox;
         lists.emplace_back(lb);
-        EXPECT_TRUE(lb->CreateEx(WS_EX_CLIENTEDGE, "LISTBOX", nullptr, style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, &host,
+        EXPECT_TRUE(lb->CreateEx(WS_EX_CLIENTEDGE, "LISTBOX", nullptr,
+                                 style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, &host,
                                  static_cast<UINT>(id)));
         return lb;
     }
@@ -168,8 +169,8 @@ TEST_F(ListBoxTest, OwnerDrawnListsMeasureDrawAndDelete) {
     EXPECT_EQ(fixed.deleted, (std::vector<ULONG_PTR>{1, 2, 3, 4, 5, 6}));
 
     DrawnList variable;
-    ASSERT_TRUE(variable.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, RECT{250, 10, 450, 110},
-                                &host, 201));
+    ASSERT_TRUE(variable.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS,
+                                RECT{250, 10, 450, 110}, &host, 201));
     for (const char* s : {"a", "b", "c", "d"}) variable.AddString(s);
     EXPECT_EQ(variable.measured, 4);
     EXPECT_EQ(variable.GetItemHeight(1), 20);
@@ -195,7 +196,8 @@ TEST_F(ListBoxTest, WindowScrollBarScrollsTheItems) {
     RECT client{};
     lb->GetClientRect(&client);
     int bar = ::GetSystemMetrics(SM_CXVSCROLL);
-    POINT downArrow = hl::ClientToScreenPt(lb->m_hWnd, POINT{client.right + bar / 2, client.bottom - bar / 2});
+    POINT downArrow =
+        hl::ClientToScreenPt(lb->m_hWnd, POINT{client.right + bar / 2, client.bottom - bar / 2});
     hl::Click(downArrow);
     hl::PumpPending();
     EXPECT_EQ(lb->GetTopIndex(), 1);

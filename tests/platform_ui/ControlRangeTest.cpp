@@ -45,10 +45,11 @@ TEST_F(RangeTest, ProgressKeepsItsPositionInRangeAndSteps) {
 
 TEST_F(RangeTest, SpinWithBuddyStepsAndAsksTheParent) {
     CEdit edit;
-    ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_NUMBER, RECT{10, 10, 110, 32}, &host, 200));
+    ASSERT_TRUE(edit.CreateEx(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_NUMBER,
+                              RECT{10, 10, 110, 32}, &host, 200));
     CSpinButtonCtrl spin;
-    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, RECT{0, 0, 16, 22},
-                            &host, 201));
+    ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS,
+                            RECT{0, 0, 16, 22}, &host, 201));
     spin.SetBuddy(&edit);
     EXPECT_EQ(spin.GetBuddy()->GetSafeHwnd(), edit.m_hWnd);
     CRect er, sr;
@@ -115,7 +116,8 @@ TEST_F(RangeTest, SpinChangeRefusedByTheParent) {
 
 TEST_F(RangeTest, SliderDragsPagesAndKeys) {
     CSliderCtrl slider;
-    ASSERT_TRUE(slider.Create(WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS | WS_TABSTOP, RECT{10, 50, 270, 80}, &host, 400));
+    ASSERT_TRUE(
+        slider.Create(WS_CHILD | WS_VISIBLE | TBS_AUTOTICKS | WS_TABSTOP, RECT{10, 50, 270, 80}, &host, 400));
     slider.SetRange(0, 240);
     slider.SetTicFreq(10);
     EXPECT_EQ(slider.GetPageSize(), 48);
@@ -127,7 +129,8 @@ TEST_F(RangeTest, SliderDragsPagesAndKeys) {
     slider.GetThumbRect(&thumb);
     slider.GetChannelRect(&channel);
     POINT from = hl::ClientToScreenPt(slider.m_hWnd, thumb.CenterPoint());
-    POINT to = hl::ClientToScreenPt(slider.m_hWnd, POINT{(channel.left + channel.right) / 2, thumb.CenterPoint().y});
+    POINT to =
+        hl::ClientToScreenPt(slider.m_hWnd, POINT{(channel.left + channel.right) / 2, thumb.CenterPoint().y});
     hl::MouseDown(from);
     hl::MouseMove(to);
     hl::MouseUp(to);
@@ -152,7 +155,8 @@ TEST_F(RangeTest, SliderDragsPagesAndKeys) {
     EXPECT_EQ(slider.GetPos(), 240);
     Press(VK_PRIOR);
     EXPECT_EQ(slider.GetPos(), 192);
-    EXPECT_EQ(host.Codes(400, WM_HSCROLL), (std::vector<UINT>{TB_LINEUP, TB_ENDTRACK, TB_BOTTOM, TB_ENDTRACK, TB_PAGEUP, TB_ENDTRACK}));
+    EXPECT_EQ(host.Codes(400, WM_HSCROLL),
+              (std::vector<UINT>{TB_LINEUP, TB_ENDTRACK, TB_BOTTOM, TB_ENDTRACK, TB_PAGEUP, TB_ENDTRACK}));
 }
 
 TEST_F(RangeTest, ScrollBarControlLeavesThePositionToItsParent) {

@@ -19,7 +19,8 @@ class StaticTest : public ControlTest {};
 TEST_F(StaticTest, ClicksPassThroughUnlessNotifying) {
     CStatic plain, notifying;
     ASSERT_TRUE(plain.Create("标签", WS_CHILD | WS_VISIBLE | SS_LEFT, RECT{10, 10, 110, 30}, &host, 100));
-    ASSERT_TRUE(notifying.Create("链接", WS_CHILD | WS_VISIBLE | SS_NOTIFY, RECT{10, 40, 110, 60}, &host, 101));
+    ASSERT_TRUE(
+        notifying.Create("链接", WS_CHILD | WS_VISIBLE | SS_NOTIFY, RECT{10, 40, 110, 60}, &host, 101));
     // A plain static lets the click through to its parent.
     EXPECT_EQ(::WindowFromPoint(hl::ClientToScreenPt(plain.m_hWnd, POINT{5, 5})), host.m_hWnd);
     ClickControl(notifying.m_hWnd);
@@ -65,15 +66,18 @@ TEST_F(StaticTest, OwnerDrawAndTextLayout) {
     EXPECT_EQ(hl::ClientPixel(drawn.m_hWnd, POINT{10, 10}), RGB(0, 128, 0));
     // Right-aligned text leaves the left side empty; SS_CENTERIMAGE centres a line vertically.
     CStatic right;
-    ASSERT_TRUE(right.Create("12", WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_CENTERIMAGE, RECT{10, 60, 210, 100}, &host, 101));
+    ASSERT_TRUE(right.Create("12", WS_CHILD | WS_VISIBLE | SS_RIGHT | SS_CENTERIMAGE, RECT{10, 60, 210, 100},
+                             &host, 101));
     hl::PumpPending();
     bool inkLeft = false, inkRight = false, inkTop = false;
     COLORREF face = ::GetSysColor(COLOR_BTNFACE);
     for (int x = 0; x < 200; ++x) {
         for (int y = 0; y < 40; ++y) {
             if (hl::ClientPixel(right.m_hWnd, POINT{x, y}) == face) continue;
-            if (x < 150) inkLeft = true;
-            else inkRight = true;
+            if (x < 150)
+                inkLeft = true;
+            else
+                inkRight = true;
             if (y < 8) inkTop = true;
         }
     }

@@ -69,8 +69,8 @@ TEST(DcRecord, RecordsWhatAViewDrew) {
     std::vector<DrawCall> calls = recorder->Calls();
     std::vector<DrawKind> kinds;
     for (const DrawCall& call : calls) kinds.push_back(call.kind);
-    EXPECT_EQ(kinds, (std::vector<DrawKind>{DrawKind::FillRect, DrawKind::Line, DrawKind::Text, DrawKind::Text,
-                                            DrawKind::FrameRect}))
+    EXPECT_EQ(kinds, (std::vector<DrawKind>{DrawKind::FillRect, DrawKind::Line, DrawKind::Text,
+                                            DrawKind::Text, DrawKind::FrameRect}))
         << recorder->Dump();
     // Device coordinates: the viewport origin is applied.
     EXPECT_EQ(CRect(calls[0].rect), CRect(10, 20, 130, 80));
@@ -96,7 +96,8 @@ TEST(DcRecord, RecordsWhatAViewDrew) {
     Canvas plain(200, 100);
     PaintQuoteView(plain.dc);
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x) ASSERT_EQ(c.dc.GetPixel(x, y), plain.dc.GetPixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(c.dc.GetPixel(x, y), plain.dc.GetPixel(x, y)) << x << "," << y;
 }
 
 TEST(DcRecord, SharedRecorderCollectsSeveralContexts) {
@@ -122,7 +123,8 @@ TEST(DcRecord, SharedRecorderCollectsSeveralContexts) {
 // A test chart: 40 candles, a moving average and a cross-hair drawn with XOR.
 void DrawCandles(CDC& dc, int w, int h) {
     dc.FillSolidRect(0, 0, w, h, RGB(0, 0, 0));
-    CPen up(PS_SOLID, 1, RGB(255, 60, 60)), down(PS_SOLID, 1, RGB(0, 255, 255)), ma(PS_SOLID, 1, RGB(255, 255, 0));
+    CPen up(PS_SOLID, 1, RGB(255, 60, 60)), down(PS_SOLID, 1, RGB(0, 255, 255)),
+        ma(PS_SOLID, 1, RGB(255, 255, 0));
     CBrush downBrush(RGB(0, 255, 255));
     std::vector<POINT> line;
     for (int i = 0; i < 40; ++i) {

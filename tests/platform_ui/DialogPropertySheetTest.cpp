@@ -52,9 +52,12 @@ DialogTemplate HostTemplate() {
     t.fontSize = 9;
     t.rect = RECT{0, 0, 240, 160};
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
-    t.items.push_back(DialogItemTemplate{"Edit", 1300, "", DlgRect(5, 5, 60, 12), ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER | WS_VISIBLE, 0});
-    t.items.push_back(DialogItemTemplate{"Static", 1301, "", DlgRect(5, 22, 230, 110), SS_LEFT, 0});  // placeholder
-    t.items.push_back(DialogItemTemplate{"Button", IDOK, "确定", DlgRect(185, 140, 50, 14), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0});
+    t.items.push_back(DialogItemTemplate{"Edit", 1300, "", DlgRect(5, 5, 60, 12),
+                                         ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER | WS_VISIBLE, 0});
+    t.items.push_back(
+        DialogItemTemplate{"Static", 1301, "", DlgRect(5, 22, 230, 110), SS_LEFT, 0});  // placeholder
+    t.items.push_back(DialogItemTemplate{"Button", IDOK, "确定", DlgRect(185, 140, 50, 14),
+                                         BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0});
     return t;
 }
 
@@ -106,8 +109,10 @@ class PropertySheetTest : public ControlTest {
 protected:
     void SetUp() override {
         ControlTest::SetUp();
-        platform::ui::SetDialogTemplate(uitest::TestLibrary(), MAKEINTRESOURCE(kPageA), PageTemplate("常规", 1200, 160));
-        platform::ui::SetDialogTemplate(uitest::TestLibrary(), MAKEINTRESOURCE(kPageB), PageTemplate("高级", 1210, 200));
+        platform::ui::SetDialogTemplate(uitest::TestLibrary(), MAKEINTRESOURCE(kPageA),
+                                        PageTemplate("常规", 1200, 160));
+        platform::ui::SetDialogTemplate(uitest::TestLibrary(), MAKEINTRESOURCE(kPageB),
+                                        PageTemplate("高级", 1210, 200));
         platform::ui::SetDialogTemplate(uitest::TestLibrary(), MAKEINTRESOURCE(kHostDialog), HostTemplate());
         m_oldResources = AfxGetResourceHandle();
         AfxSetResourceHandle(uitest::TestLibrary());
@@ -154,7 +159,8 @@ TEST_F(PropertySheetTest, ModalSheetTurnsPagesAppliesAndEnds) {
         EXPECT_EQ(b.m_hWnd, nullptr) << "a page is made when first shown";
         EXPECT_EQ(::GetParent(a.m_hWnd), sheet.m_hWnd);
         EXPECT_EQ(TextOf(a.GetDlgItem(1200)->m_hWnd), "5");
-        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW))) << "Apply waits for a change";
+        EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW)))
+            << "Apply waits for a change";
         EXPECT_FALSE(host.IsWindowEnabled());
         // The page sits inside the tab's display area.
         CRect pageRect, tabRect;
@@ -166,7 +172,8 @@ TEST_F(PropertySheetTest, ModalSheetTurnsPagesAppliesAndEnds) {
         ::SetFocus(a.GetDlgItem(1200)->m_hWnd);
         hl::TypeGbk("500");
         hl::PumpPending();
-        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW))) << "SetModified enabled Apply";
+        EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW)))
+            << "SetModified enabled Apply";
         ClickTab(sheet, 1);
         EXPECT_EQ(shown.size(), 1u);
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
@@ -188,7 +195,8 @@ TEST_F(PropertySheetTest, ModalSheetTurnsPagesAppliesAndEnds) {
         // Apply: modified pages apply and Apply greys again.
         uitest::ClickControl(::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW));
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, ID_APPLY_NOW)));
-        EXPECT_EQ(::GetFocus(), ::GetDlgItem(sheet.m_hWnd, IDOK)) << "the greyed Apply handed the focus to OK";
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(sheet.m_hWnd, IDOK))
+            << "the greyed Apply handed the focus to OK";
         log.push_back("--");
         // Enter is OK: both created pages apply.
         hl::ClickClient(a.GetDlgItem(1201)->m_hWnd, POINT{3, 5});
@@ -208,8 +216,8 @@ TEST_F(PropertySheetTest, ModalSheetTurnsPagesAppliesAndEnds) {
     EXPECT_EQ(b.inits, 1);
     EXPECT_EQ(a.m_value, 42);
     EXPECT_EQ(a.m_enabled, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"a init", "a active", "b init", "b active", "a active", "a apply", "--",
-                                             "a apply", "b apply"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a init", "a active", "b init", "b active", "a active",
+                                             "a apply", "--", "a apply", "b apply"}));
 }
 
 TEST_F(PropertySheetTest, CancelResetsAndEscapeCancels) {
@@ -237,7 +245,8 @@ TEST_F(PropertySheetTest, CancelResetsAndEscapeCancels) {
     });
     script.Start();
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-    EXPECT_EQ(log, (std::vector<std::string>{"b init", "b active", "a init", "a active", "a reset", "b reset"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"b init", "b active", "a init", "a active", "a reset", "b reset"}));
     EXPECT_EQ(a.m_value, 5) << "cancel keeps the members";
 }
 
@@ -287,7 +296,8 @@ TEST_F(PropertySheetTest, ChildSheetInsideADialogTakesPartInItsTabOrder) {
         Press(VK_TAB);
         order.push_back(::GetFocus());
     }
-    std::vector<HWND> expected{tab, a.GetDlgItem(1200)->m_hWnd, a.GetDlgItem(1201)->m_hWnd, dlg.GetDlgItem(IDOK)->m_hWnd, edit};
+    std::vector<HWND> expected{tab, a.GetDlgItem(1200)->m_hWnd, a.GetDlgItem(1201)->m_hWnd,
+                               dlg.GetDlgItem(IDOK)->m_hWnd, edit};
     EXPECT_EQ(order, expected);
     // Right arrow on the focused tabs turns the page.
     ::SetFocus(tab);

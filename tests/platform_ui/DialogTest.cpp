@@ -80,7 +80,8 @@ class DialogTest : public ControlTest {
 protected:
     void SetUp() override {
         ControlTest::SetUp();
-        platform::ui::SetDialogTemplate(uitest::TestLibrary(), MAKEINTRESOURCE(kSpeedDialog), SpeedTemplate());
+        platform::ui::SetDialogTemplate(uitest::TestLibrary(), MAKEINTRESOURCE(kSpeedDialog),
+                                        SpeedTemplate());
         platform::ui::TakeMessageBoxLog();
     }
     void TearDown() override {
@@ -245,14 +246,16 @@ TEST_F(DialogTest, KeyboardMovesTheFocusAndPressesButtons) {
     Press(VK_RETURN);
     dlg.GotoDlgCtrl(dlg.GetDlgItem(1020));
     Press(VK_RETURN);
-    EXPECT_TRUE(::SendMessage(item(1020), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) << "the focused button looks default";
+    EXPECT_TRUE(::SendMessage(item(1020), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
+        << "the focused button looks default";
     EXPECT_FALSE(::SendMessage(item(IDOK), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
     Press(VK_ESCAPE);
     // Alt+A presses the button named "应用(&A)"; Alt+S moves to the field after the label "速度(&S):".
     PressWith(VK_MENU, 'A');
     PressWith(VK_MENU, 'S');
     EXPECT_EQ(::GetFocus(), item(1008));
-    EXPECT_TRUE(::SendMessage(item(IDOK), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) << "the default came back";
+    EXPECT_TRUE(::SendMessage(item(IDOK), WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)
+        << "the default came back";
     // The close box asks for Cancel too.
     ::SendMessage(dlg.m_hWnd, WM_CLOSE, 0, 0);
     hl::PumpPending();
@@ -307,7 +310,8 @@ private:
 };
 
 TEST_F(DialogTest, ModelessDialogDeletesItselfWhenClosed) {
-    platform::ui::ScopedMessageBoxResponder responder([](const platform::ui::MessageBoxInfo&) { return IDOK; });
+    platform::ui::ScopedMessageBoxResponder responder(
+        [](const platform::ui::MessageBoxInfo&) { return IDOK; });
     bool deleted = false;
     auto* dlg = new SelfDeletingDialog(&host, &deleted);
     ASSERT_TRUE(dlg->Create(kSpeedDialog, &host));
@@ -386,7 +390,8 @@ TEST_F(DialogTest, NestedModalDialogsCloseInOrderWhileTimerAndSocketRun) {
     script.Start(10);
     INT_PTR r = outer.DoModal();
     events.push_back("outer closed " + std::to_string(r));
-    EXPECT_EQ(events, (std::vector<std::string>{"outer up", "inner up", "inner closed 2", "outer again", "outer closed 1"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"outer up", "inner up", "inner closed 2", "outer again",
+                                                "outer closed 1"}));
     EXPECT_TRUE(owner.IsWindowEnabled());
     platform::UnwatchFd(watch);
     ::close(fds[0]);
@@ -396,25 +401,25 @@ TEST_F(DialogTest, NestedModalDialogsCloseInOrderWhileTimerAndSocketRun) {
 
 INT_PTR Win32Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_INITDIALOG:
-        ::SetWindowLongPtr(dlg, DWLP_USER, lParam);
-        ::SetDlgItemText(dlg, 1009, "初始");
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            char text[32];
-            ::GetDlgItemText(dlg, 1009, text, sizeof text);
-            *reinterpret_cast<std::string*>(::GetWindowLongPtr(dlg, DWLP_USER)) = text;
-            ::EndDialog(dlg, 77);
+        case WM_INITDIALOG:
+            ::SetWindowLongPtr(dlg, DWLP_USER, lParam);
+            ::SetDlgItemText(dlg, 1009, "初始");
             return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            ::EndDialog(dlg, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                char text[32];
+                ::GetDlgItemText(dlg, 1009, text, sizeof text);
+                *reinterpret_cast<std::string*>(::GetWindowLongPtr(dlg, DWLP_USER)) = text;
+                ::EndDialog(dlg, 77);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                ::EndDialog(dlg, IDCANCEL);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -430,8 +435,8 @@ TEST_F(DialogTest, Win32DialogBoxRunsItsProcedure) {
         hl::PressKey(VK_RETURN);
     });
     script.Start();
-    INT_PTR r = ::DialogBoxParam(uitest::TestLibrary(), MAKEINTRESOURCE(kSpeedDialog), host.m_hWnd, &Win32Proc,
-                                 reinterpret_cast<LPARAM>(&out));
+    INT_PTR r = ::DialogBoxParam(uitest::TestLibrary(), MAKEINTRESOURCE(kSpeedDialog), host.m_hWnd,
+                                 &Win32Proc, reinterpret_cast<LPARAM>(&out));
     EXPECT_EQ(r, 77);
     EXPECT_EQ(out, "初始改");
     EXPECT_EQ(::DialogBoxParam(uitest::TestLibrary(), MAKEINTRESOURCE(9999), host.m_hWnd, &Win32Proc, 0), -1)

@@ -36,7 +36,8 @@ std::vector<UINT> HostWnd::Codes(int id, UINT message) const {
 }
 
 BOOL HostWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (lParam) notes.push_back(Note{WM_COMMAND, LOWORD(wParam), HIWORD(wParam), 0, reinterpret_cast<HWND>(lParam)});
+    if (lParam)
+        notes.push_back(Note{WM_COMMAND, LOWORD(wParam), HIWORD(wParam), 0, reinterpret_cast<HWND>(lParam)});
     return CWnd::OnCommand(wParam, lParam);
 }
 
@@ -100,16 +101,22 @@ namespace {
 Script* g_script = nullptr;
 }  // namespace
 
-Script::Script() { g_script = this; }
+Script::Script() {
+    g_script = this;
+}
 
 Script::~Script() {
     if (m_timer) ::KillTimer(nullptr, m_timer);
     if (g_script == this) g_script = nullptr;
 }
 
-void Script::Add(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+void Script::Add(std::function<void()> step) {
+    m_steps.push_back(std::move(step));
+}
 
-void Script::Start(UINT intervalMs) { m_timer = ::SetTimer(nullptr, 0, intervalMs, &Script::Tick); }
+void Script::Start(UINT intervalMs) {
+    m_timer = ::SetTimer(nullptr, 0, intervalMs, &Script::Tick);
+}
 
 void Script::Tick(HWND, UINT, UINT_PTR, DWORD) {
     Script* s = g_script;
@@ -128,7 +135,9 @@ void Script::Tick(HWND, UINT, UINT_PTR, DWORD) {
     s->m_activeAtStep = outerActive;
 }
 
-HINSTANCE TestLibrary() { return platform::ui::ResourceLibrary("dialogtest.dll"); }
+HINSTANCE TestLibrary() {
+    return platform::ui::ResourceLibrary("dialogtest.dll");
+}
 
 void ControlTest::SetUp() {
     UiTest::SetUp();

@@ -40,12 +40,36 @@ namespace {
 constexpr UINT kGallery = 900;
 
 enum : int {
-    kPush = 2001, kDefault, kCheck, kThreeState, kRadio1, kRadio2, kOwnerDraw, kDisabled,
-    kEdit = 2101, kPassword, kReadOnly, kMultiLine,
-    kList = 2201, kDropDown, kDropList, kSimple,
-    kProgress = 2301, kSlider, kSpinBuddy, kSpin, kHScroll, kVScroll,
-    kDate = 2401, kTime, kAddress,
-    kListView = 2501, kMonth, kTab, kTree, kRich,
+    kPush = 2001,
+    kDefault,
+    kCheck,
+    kThreeState,
+    kRadio1,
+    kRadio2,
+    kOwnerDraw,
+    kDisabled,
+    kEdit = 2101,
+    kPassword,
+    kReadOnly,
+    kMultiLine,
+    kList = 2201,
+    kDropDown,
+    kDropList,
+    kSimple,
+    kProgress = 2301,
+    kSlider,
+    kSpinBuddy,
+    kSpin,
+    kHScroll,
+    kVScroll,
+    kDate = 2401,
+    kTime,
+    kAddress,
+    kListView = 2501,
+    kMonth,
+    kTab,
+    kTree,
+    kRich,
 };
 
 DialogTemplate GalleryTemplate() {
@@ -75,15 +99,19 @@ DialogTemplate GalleryTemplate() {
     add("Static", IDC_STATIC, "单行:", DlgRect(14, 118, 30, 10), SS_LEFT);
     add("Edit", kEdit, "行情数据", DlgRect(46, 116, 94, 12), ES_AUTOHSCROLL | WS_BORDER | tab);
     add("Static", IDC_STATIC, "密码:", DlgRect(14, 134, 30, 10), SS_LEFT);
-    add("Edit", kPassword, "secret", DlgRect(46, 132, 94, 12), ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | tab);
+    add("Edit", kPassword, "secret", DlgRect(46, 132, 94, 12),
+        ES_AUTOHSCROLL | ES_PASSWORD | WS_BORDER | tab);
     add("Static", IDC_STATIC, "只读:", DlgRect(14, 150, 30, 10), SS_LEFT);
-    add("Edit", kReadOnly, "只读文本", DlgRect(46, 148, 94, 12), ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | tab);
+    add("Edit", kReadOnly, "只读文本", DlgRect(46, 148, 94, 12),
+        ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | tab);
     add("Edit", kMultiLine, "", DlgRect(14, 164, 126, 34),
         ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | tab);
     // Lists and combo boxes.
     add("Button", IDC_STATIC, "列表框和组合框", DlgRect(7, 208, 140, 92), BS_GROUPBOX);
-    add("ListBox", kList, "", DlgRect(14, 221, 60, 73), LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | tab);
-    add("ComboBox", kDropDown, "", DlgRect(80, 221, 60, 80), CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | tab);
+    add("ListBox", kList, "", DlgRect(14, 221, 60, 73),
+        LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | tab);
+    add("ComboBox", kDropDown, "", DlgRect(80, 221, 60, 80),
+        CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | tab);
     add("ComboBox", kDropList, "", DlgRect(80, 239, 60, 80), CBS_DROPDOWNLIST | WS_VSCROLL | tab);
     add("ComboBox", kSimple, "", DlgRect(80, 257, 60, 37), CBS_SIMPLE | CBS_AUTOHSCROLL | tab);
     // Ranges.
@@ -108,10 +136,12 @@ DialogTemplate GalleryTemplate() {
     add("Static", IDC_STATIC, "", DlgRect(160, 190, 126, 1), SS_ETCHEDHORZ);
     // List view, month calendar, tabs with a rich edit, tree.
     add("Button", IDC_STATIC, "列表视图", DlgRect(153, 208, 140, 92), BS_GROUPBOX);
-    add("SysListView32", kListView, "", DlgRect(160, 221, 126, 73), LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | tab);
+    add("SysListView32", kListView, "", DlgRect(160, 221, 126, 73),
+        LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | tab);
     add("SysMonthCal32", kMonth, "", DlgRect(299, 7, 134, 112), WS_BORDER | tab);
     add("SysTabControl32", kTab, "", DlgRect(299, 124, 134, 80), tab | WS_CLIPSIBLINGS);
-    add("RichEdit20A", kRich, "", DlgRect(305, 130, 122, 68), ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | tab);
+    add("RichEdit20A", kRich, "", DlgRect(305, 130, 122, 68),
+        ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | tab);
     add("SysTreeView32", kTree, "", DlgRect(299, 208, 134, 92),
         TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | tab);
     add("Button", IDOK, "确定", DlgRect(328, 304, 50, 14), BS_DEFPUSHBUTTON | WS_GROUP | tab);
@@ -122,8 +152,8 @@ DialogTemplate GalleryTemplate() {
 // A 16 x 16 icon: a coloured square with a darker outline.
 HICON SquareIcon(COLORREF fill, COLORREF edge) {
     auto argb = [](COLORREF c) {
-        return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
-               GetBValue(c);
+        return 0xFF000000u | (static_cast<uint32_t>(GetRValue(c)) << 16) |
+               (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
     };
     std::vector<uint32_t> bits(16 * 16, 0), mask(16 * 16, 0xFFFFFFFFu);
     for (int y = 2; y < 14; ++y) {
@@ -155,7 +185,8 @@ public:
         SetDlgItemText(kMultiLine, "多行编辑框\r\n第二行文字\r\n第三行文字\r\n第四行文字");
 
         auto* list = FromHandleAs<CListBox>(::GetDlgItem(m_hWnd, kList));
-        for (const char* s : {"上证指数", "深证成指", "创业板指", "沪深300", "中证500", "上证50", "科创50"}) list->AddString(s);
+        for (const char* s : {"上证指数", "深证成指", "创业板指", "沪深300", "中证500", "上证50", "科创50"})
+            list->AddString(s);
         list->SetCurSel(1);
         for (int id : {kDropDown, kDropList, kSimple}) {
             auto* combo = FromHandleAs<CComboBox>(::GetDlgItem(m_hWnd, id));
@@ -191,7 +222,8 @@ public:
         CRect place;
         month->GetWindowRect(&place);
         ScreenToClient(&place);
-        month->SetWindowPos(nullptr, 0, 0, place.Width(), need.Height() + 2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        month->SetWindowPos(nullptr, 0, 0, place.Width(), need.Height() + 2,
+                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         CWnd* tabWnd = GetDlgItem(kTab);
         CRect tabPlace;
         tabWnd->GetWindowRect(&tabPlace);
@@ -201,7 +233,8 @@ public:
                              SWP_NOZORDER | SWP_NOACTIVATE);
 
         m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
-        m_icons = {SquareIcon(RGB(250, 200, 60), RGB(190, 140, 20)), SquareIcon(RGB(90, 160, 230), RGB(40, 100, 170)),
+        m_icons = {SquareIcon(RGB(250, 200, 60), RGB(190, 140, 20)),
+                   SquareIcon(RGB(90, 160, 230), RGB(40, 100, 170)),
                    SquareIcon(RGB(120, 200, 120), RGB(60, 140, 60))};
         for (HICON icon : m_icons) m_images.Add(icon);
 
@@ -210,8 +243,11 @@ public:
         lv->SetImageList(&m_images, LVSIL_SMALL);
         lv->InsertColumn(0, "代码", LVCFMT_LEFT, 70);
         lv->InsertColumn(1, "名称", LVCFMT_LEFT, 100);
-        const char* rows[][2] = {{"600000", "浦发银行"}, {"600036", "招商银行"}, {"000001", "平安银行"},
-                                 {"601318", "中国平安"}, {"600519", "贵州茅台"}};
+        const char* rows[][2] = {{"600000", "浦发银行"},
+                                 {"600036", "招商银行"},
+                                 {"000001", "平安银行"},
+                                 {"601318", "中国平安"},
+                                 {"600519", "贵州茅台"}};
         for (int i = 0; i < 5; ++i) {
             lv->InsertItem(i, rows[i][0], i % 3);
             lv->SetItemText(i, 1, rows[i][1]);

@@ -88,16 +88,34 @@ TEST_F(GdiPixels, FillsStopAtRightAndBottom) {
         const char* row5;
     };
     const Case cases[] = {
-        {"FillRect", [](CDC& d) { CBrush b(kBlack); RECT r{2, 2, 8, 6}; d.FillRect(&r, &b); },
+        {"FillRect",
+         [](CDC& d) {
+             CBrush b(kBlack);
+             RECT r{2, 2, 8, 6};
+             d.FillRect(&r, &b);
+         },
          "..######..", "..######..", "..######.."},
-        {"FillSolidRect", [](CDC& d) { d.FillSolidRect(2, 2, 6, 4, kBlack); },
-         "..######..", "..######..", "..######.."},
+        {"FillSolidRect", [](CDC& d) { d.FillSolidRect(2, 2, 6, 4, kBlack); }, "..######..", "..######..",
+         "..######.."},
         // Without a pen, Rectangle fills one pixel less on the right and bottom.
-        {"Rectangle, null pen", [](CDC& d) { d.SelectStockObject(NULL_PEN); d.SelectStockObject(BLACK_BRUSH); d.Rectangle(2, 2, 8, 6); },
+        {"Rectangle, null pen",
+         [](CDC& d) {
+             d.SelectStockObject(NULL_PEN);
+             d.SelectStockObject(BLACK_BRUSH);
+             d.Rectangle(2, 2, 8, 6);
+         },
          "..#####...", "..#####...", ".........."},
-        {"PatBlt", [](CDC& d) { d.SelectStockObject(BLACK_BRUSH); d.PatBlt(2, 2, 6, 4, PATCOPY); },
+        {"PatBlt",
+         [](CDC& d) {
+             d.SelectStockObject(BLACK_BRUSH);
+             d.PatBlt(2, 2, 6, 4, PATCOPY);
+         },
          "..######..", "..######..", "..######.."},
-        {"Rectangle, black pen and brush", [](CDC& d) { d.SelectStockObject(BLACK_BRUSH); d.Rectangle(2, 2, 8, 6); },
+        {"Rectangle, black pen and brush",
+         [](CDC& d) {
+             d.SelectStockObject(BLACK_BRUSH);
+             d.Rectangle(2, 2, 8, 6);
+         },
          "..######..", "..######..", "..######.."},
     };
     for (const Case& c : cases) {
@@ -185,11 +203,7 @@ TEST_F(GdiPixels, WidePensGrowAboutTheLine) {
         const char* column;  // x = 10, y 5..15
     };
     const Case cases[] = {
-        {1, ".....#....."},
-        {2, "....##....."},
-        {3, "....###...."},
-        {4, "...####...."},
-        {5, "...#####..."},
+        {1, ".....#....."}, {2, "....##....."}, {3, "....###...."}, {4, "...####...."}, {5, "...#####..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -260,8 +274,8 @@ TEST_F(GdiPixels, ArcsPiesAndChordsFollowTheArcDirection) {
         EXPECT_EQ(dc.GetPixel(5, 15), c.lowerLeftInside) << c.kind << "/" << c.direction;
         EXPECT_EQ(dc.GetPixel(12, 8), c.nearCentre) << c.kind << "/" << c.direction;
         if (c.kind == 0) {
-            EXPECT_EQ(Row(10, 19, 21), ".#");  // the arc's start on the box's last column
-            EXPECT_EQ(Column(10, 0, 2), "#.");  // its end at the top
+            EXPECT_EQ(Row(10, 19, 21), ".#");       // the arc's start on the box's last column
+            EXPECT_EQ(Column(10, 0, 2), "#.");      // its end at the top
             EXPECT_EQ(dc.GetPixel(0, 10), kWhite);  // the rest of the ellipse is not drawn
         }
         dc.SelectStockObject(BLACK_PEN);
@@ -361,10 +375,18 @@ TEST_F(GdiPixels, BinaryRasterOperationsPerPixel) {
         COLORREF expected;
     };
     const Case cases[] = {
-        {R2_COPYPEN, pen},         {R2_XORPEN, dst ^ pen},        {R2_NOT, inv(dst)},
-        {R2_NOTXORPEN, inv(dst ^ pen)}, {R2_MERGEPEN, dst | pen}, {R2_MASKPEN, dst & pen},
-        {R2_NOTCOPYPEN, inv(pen)}, {R2_BLACK, 0},                 {R2_WHITE, 0xFFFFFF},
-        {R2_NOP, dst},             {R2_MASKPENNOT, pen & inv(dst)}, {R2_MERGENOTPEN, dst | inv(pen)},
+        {R2_COPYPEN, pen},
+        {R2_XORPEN, dst ^ pen},
+        {R2_NOT, inv(dst)},
+        {R2_NOTXORPEN, inv(dst ^ pen)},
+        {R2_MERGEPEN, dst | pen},
+        {R2_MASKPEN, dst & pen},
+        {R2_NOTCOPYPEN, inv(pen)},
+        {R2_BLACK, 0},
+        {R2_WHITE, 0xFFFFFF},
+        {R2_NOP, dst},
+        {R2_MASKPENNOT, pen & inv(dst)},
+        {R2_MERGENOTPEN, dst | inv(pen)},
     };
     CPen p(PS_SOLID, 1, pen);
     for (const Case& c : cases) {
@@ -445,9 +467,9 @@ TEST_F(GdiPixels, BitBltRasterOperations) {
         COLORREF expected;
     };
     const Case cases[] = {
-        {SRCCOPY, src},   {SRCAND, src & dst},    {SRCPAINT, src | dst},   {SRCINVERT, src ^ dst},
-        {NOTSRCCOPY, inv(src)}, {MERGECOPY, pat & src}, {PATCOPY, pat},     {DSTINVERT, inv(dst)},
-        {BLACKNESS, 0},   {WHITENESS, 0xFFFFFF},  {PATINVERT, pat ^ dst},  {SRCERASE, src & inv(dst)},
+        {SRCCOPY, src},         {SRCAND, src & dst},    {SRCPAINT, src | dst},  {SRCINVERT, src ^ dst},
+        {NOTSRCCOPY, inv(src)}, {MERGECOPY, pat & src}, {PATCOPY, pat},         {DSTINVERT, inv(dst)},
+        {BLACKNESS, 0},         {WHITENESS, 0xFFFFFF},  {PATINVERT, pat ^ dst}, {SRCERASE, src & inv(dst)},
     };
     for (const Case& c : cases) {
         dc.FillSolidRect(0, 0, 10, 10, dst);
@@ -727,7 +749,7 @@ TEST_F(GdiPixels, OriginsMoveLogicalCoordinates) {
 
 TEST_F(GdiPixels, WorldTransformRotates) {
     EXPECT_FALSE(dc.SetWorldTransform(nullptr));
-    XFORM quarter{0, 1, -1, 0, 20, 2};  // (x, y) -> (20 - y, 2 + x)
+    XFORM quarter{0, 1, -1, 0, 20, 2};             // (x, y) -> (20 - y, 2 + x)
     EXPECT_FALSE(dc.SetWorldTransform(&quarter));  // needs GM_ADVANCED
     dc.SetGraphicsMode(GM_ADVANCED);
     EXPECT_TRUE(dc.SetWorldTransform(&quarter));

@@ -103,7 +103,8 @@ TEST_F(GdiplusDraw, PiesAndGradients) {
     LinearGradientBrush grad(RectF(0, 0, 50, 10), Color(255, 0, 0, 0), Color(255, 255, 255, 255),
                              LinearGradientModeHorizontal);
     g.FillRectangle(&grad, 0, 0, 50, 10);
-    int left = GetRValue(dc.GetPixel(0, 5)), mid = GetRValue(dc.GetPixel(25, 5)), right = GetRValue(dc.GetPixel(49, 5));
+    int left = GetRValue(dc.GetPixel(0, 5)), mid = GetRValue(dc.GetPixel(25, 5)),
+        right = GetRValue(dc.GetPixel(49, 5));
     EXPECT_LT(left, 10);
     EXPECT_NEAR(mid, 128, 10);
     EXPECT_GT(right, 240);
@@ -113,7 +114,8 @@ TEST_F(GdiplusDraw, ImagesWithAlphaWholePartAndScaled) {
     // A 4x2 image: left half opaque red, right half half-transparent blue.
     Bitmap image(4, 2, PixelFormat32bppARGB);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x) image.SetPixel(x, y, x < 2 ? Color(255, 255, 0, 0) : Color(128, 0, 0, 255));
+        for (int x = 0; x < 4; ++x)
+            image.SetPixel(x, y, x < 2 ? Color(255, 255, 0, 0) : Color(128, 0, 0, 255));
     Color c;
     ASSERT_EQ(image.GetPixel(3, 0, &c), Ok);
     EXPECT_EQ(c.GetA(), 128);

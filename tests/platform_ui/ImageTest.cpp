@@ -20,8 +20,12 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-void Put16(std::string& s, uint16_t v) { s.append(reinterpret_cast<const char*>(&v), 2); }
-void Put32(std::string& s, uint32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); }
+void Put16(std::string& s, uint16_t v) {
+    s.append(reinterpret_cast<const char*>(&v), 2);
+}
+void Put32(std::string& s, uint32_t v) {
+    s.append(reinterpret_cast<const char*>(&v), 4);
+}
 
 // A 24-bit BMP file of w x h pixels coloured by fn(x, y).
 template <typename Fn>
@@ -121,12 +125,13 @@ protected:
 };
 
 TEST_F(Images, CImageLoadKeepsStraightAlphaAndDrawBlends) {
-    std::string path = Png("half.png", 4, 4, [](int x, int, uint32_t& r, uint32_t& g, uint32_t& b, uint32_t& a) {
-        r = 200;
-        g = 100;
-        b = 0;
-        a = x < 2 ? 255 : 128;
-    });
+    std::string path =
+        Png("half.png", 4, 4, [](int x, int, uint32_t& r, uint32_t& g, uint32_t& b, uint32_t& a) {
+            r = 200;
+            g = 100;
+            b = 0;
+            a = x < 2 ? 255 : 128;
+        });
     CImage image;
     EXPECT_TRUE(image.IsNull());
     ASSERT_EQ(image.Load(path.c_str()), S_OK);
@@ -222,9 +227,11 @@ TEST_F(Images, BitmapsFromFilesAndResources) {
     EXPECT_EQ(src.GetPixel(0, 0), RGB(0, 0, 7));
     src.SelectObject(prev);
     DeleteObject(h);
-    EXPECT_EQ(LoadImage(nullptr, (dir / "none.bmp").string().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(LoadImage(nullptr, (dir / "none.bmp").string().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE),
+              nullptr);
     testsupport::WriteBytes(dir / "trunc.bmp", MakeBmp(5, 3, [](int, int) { return 0u; }).substr(0, 40));
-    EXPECT_EQ(LoadImage(nullptr, (dir / "trunc.bmp").string().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(LoadImage(nullptr, (dir / "trunc.bmp").string().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE),
+              nullptr);
 
     // Resource bitmaps come through the registry's resolver.
     platform::SetResourceImageResolver([&](HINSTANCE, LPCSTR name, UINT, platform::ResourceImage& out) {
@@ -263,7 +270,8 @@ TEST_F(Images, IconsAndCursorsFromFiles) {
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_FALSE(DestroyIcon(icon));
 
-    HCURSOR cursor = static_cast<HCURSOR>(LoadImage(nullptr, cur.c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
+    HCURSOR cursor =
+        static_cast<HCURSOR>(LoadImage(nullptr, cur.c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
     ASSERT_NE(cursor, nullptr);
     auto obj = platform::LookupIcon(cursor);
     ASSERT_NE(obj, nullptr);
@@ -273,7 +281,8 @@ TEST_F(Images, IconsAndCursorsFromFiles) {
     DestroyIcon(cursor);
 
     testsupport::WriteBytes(dir / "bad.ico", std::string("\0\0\1\0\1\0", 6));
-    EXPECT_EQ(LoadImage(nullptr, (dir / "bad.ico").string().c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(LoadImage(nullptr, (dir / "bad.ico").string().c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE),
+              nullptr);
 }
 
 }  // namespace

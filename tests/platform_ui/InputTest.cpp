@@ -126,8 +126,8 @@ TEST_F(InputTest, MouseLeaveComesOnceAfterTrackMouseEventWhenThePointerLeaves) {
 }
 
 TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndComeWithinTheTimeAndDistance) {
-    HWND plain = CreateWindowEx(0, TestClass(false), "plain", WS_POPUP | WS_VISIBLE, 100, 400, 100, 100, nullptr,
-                                nullptr, nullptr, nullptr);
+    HWND plain = CreateWindowEx(0, TestClass(false), "plain", WS_POPUP | WS_VISIBLE, 100, 400, 100, 100,
+                                nullptr, nullptr, nullptr, nullptr);
     Drain();
     Log::Get().Clear();
     Log::Get().Watch({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
@@ -216,9 +216,9 @@ TEST_F(InputTest, KeysBecomeKeyMessagesAndTranslatedCharactersWithKeyState) {
     std::vector<std::pair<UINT, WPARAM>> got;
     for (const Logged& e : Log::Get().Entries()) got.emplace_back(e.message, e.wParam);
     std::vector<std::pair<UINT, WPARAM>> expected{
-        {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'Q'}, {WM_CHAR, 'Q'}, {WM_KEYUP, 'Q'}, {WM_KEYUP, VK_SHIFT},
-        {WM_KEYDOWN, '1'},      {WM_CHAR, '1'},    {WM_KEYUP, '1'}, {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, '\r'},
-        {WM_KEYUP, VK_RETURN}};
+        {WM_KEYDOWN, VK_SHIFT},  {WM_KEYDOWN, 'Q'}, {WM_CHAR, 'Q'},       {WM_KEYUP, 'Q'},
+        {WM_KEYUP, VK_SHIFT},    {WM_KEYDOWN, '1'}, {WM_CHAR, '1'},       {WM_KEYUP, '1'},
+        {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, '\r'},   {WM_KEYUP, VK_RETURN}};
     EXPECT_EQ(got, expected);
     EXPECT_LT(shiftInHandler, 0);  // high bit: down while the key message was handled
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
@@ -240,7 +240,7 @@ TEST_F(InputTest, TheCursorComesFromTheClassOrTheFrameEdgeUnderThePointer) {
     auto& display = platform::display::InstallHeadless();
     hl::MouseMove(POINT{700, 200});  // client: the class cursor (the arrow)
     EXPECT_EQ(platform::ui::StandardCursorId(display.LastCursor()), 32512);
-    hl::MouseMove(POINT{601, 200});  // left sizing edge
+    hl::MouseMove(POINT{601, 200});                                          // left sizing edge
     EXPECT_EQ(platform::ui::StandardCursorId(display.LastCursor()), 32644);  // IDC_SIZEWE
     // A window answering WM_SETCURSOR itself keeps its own shape.
     Log::Get().SetHandler(framed, [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -283,7 +283,7 @@ TEST_F(InputTest, TheWheelGoesToTheFocusAndUnhandledItClimbsToTheParent) {
 
 TEST_F(InputTest, AShapedWindowIsHitOnlyInsideItsRegion) {
     SetWindowRgn(a, CreateEllipticRgn(0, 0, 200, 200), TRUE);
-    EXPECT_EQ(WindowFromPoint(POINT{200, 200}), a);   // centre
+    EXPECT_EQ(WindowFromPoint(POINT{200, 200}), a);        // centre
     EXPECT_EQ(WindowFromPoint(POINT{102, 102}), nullptr);  // corner, outside the ellipse
     HRGN copy = CreateRectRgn(0, 0, 1, 1);
     EXPECT_NE(GetWindowRgn(a, copy), 0);

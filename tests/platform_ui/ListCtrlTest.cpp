@@ -45,11 +45,13 @@ public:
     std::vector<UINT> Codes(std::initializer_list<UINT> only = {}) const {
         std::vector<UINT> out;
         for (const Note& n : notes)
-            if (only.size() == 0 || std::find(only.begin(), only.end(), n.code) != only.end()) out.push_back(n.code);
+            if (only.size() == 0 || std::find(only.begin(), only.end(), n.code) != only.end())
+                out.push_back(n.code);
         return out;
     }
     int Count(UINT code) const {
-        return static_cast<int>(std::count_if(notes.begin(), notes.end(), [&](const Note& n) { return n.code == code; }));
+        return static_cast<int>(
+            std::count_if(notes.begin(), notes.end(), [&](const Note& n) { return n.code == code; }));
     }
     const Note* Last(UINT code) const {
         for (auto it = notes.rbegin(); it != notes.rend(); ++it)
@@ -99,7 +101,8 @@ class ListCtrlTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 100, 100, 500, 400, nullptr, nullptr));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 100, 100, 500, 400,
+                                      nullptr, nullptr));
         SetForegroundWindow(m_parent.m_hWnd);
     }
     void TearDown() override {
@@ -110,8 +113,8 @@ protected:
     // A report list 400 x 300 at (10, 10) with three columns of 100 pixels and `rows` items
     // "r<i>" with sub-items "a<i>", "b<i>" and item data 1000 + i.
     void MakeList(CListCtrl& list, int rows, DWORD style = 0, DWORD exStyle = 0) {
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | style, CRect(10, 10, 410, 310), &m_parent,
-                                kListId));
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | style,
+                                CRect(10, 10, 410, 310), &m_parent, kListId));
         if (exStyle) list.SetExtendedStyle(exStyle);
         list.InsertColumn(0, "名称", LVCFMT_LEFT, 100);
         list.InsertColumn(1, "A", LVCFMT_RIGHT, 100);
@@ -319,7 +322,8 @@ TEST_F(ListCtrlTest, CheckBoxesToggleByClickAndSpace) {
     const Note* n = m_parent.Last(LVN_ITEMCHANGED);
     bool sawCheck = false;
     for (const Note& note : m_parent.notes)
-        if (note.code == LVN_ITEMCHANGED && (note.newState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2)) sawCheck = true;
+        if (note.code == LVN_ITEMCHANGED && (note.newState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2))
+            sawCheck = true;
     EXPECT_TRUE(sawCheck);
     EXPECT_TRUE(n);
     headless::PressKey(VK_SPACE);
@@ -345,7 +349,8 @@ TEST_F(ListCtrlTest, KeysMoveTheSelectionAndScrollItIntoView) {
         UINT key;
         int selected;
     };
-    const Step steps[] = {{VK_DOWN, 0}, {VK_DOWN, 1}, {VK_END, 99}, {VK_HOME, 0}, {VK_NEXT, perPage - 1}, {VK_UP, perPage - 2}};
+    const Step steps[] = {{VK_DOWN, 0}, {VK_DOWN, 1},           {VK_END, 99},
+                          {VK_HOME, 0}, {VK_NEXT, perPage - 1}, {VK_UP, perPage - 2}};
     for (const Step& s : steps) {
         headless::PressKey(s.key);
         Drain();
@@ -460,14 +465,16 @@ TEST_F(ListCtrlTest, HeaderClicksAndDividerDrags) {
 
 TEST_F(ListCtrlTest, OwnerDataAsksTheParentForEveryText) {
     CListCtrl list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOCOLUMNHEADER,
-                            CRect(10, 10, 410, 310), &m_parent, kListId));
+    ASSERT_TRUE(
+        list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOCOLUMNHEADER,
+                    CRect(10, 10, 410, 310), &m_parent, kListId));
     list.InsertColumn(0, "日期", LVCFMT_LEFT, 300);
     m_parent.answer = [](NMHDR* h) -> std::optional<LRESULT> {
         if (h->code != LVN_GETDISPINFO) return std::nullopt;
         auto* di = reinterpret_cast<NMLVDISPINFO*>(h);
         if (di->item.mask & LVIF_TEXT)
-            std::snprintf(di->item.pszText, static_cast<size_t>(di->item.cchTextMax), "row %d", di->item.iItem);
+            std::snprintf(di->item.pszText, static_cast<size_t>(di->item.cchTextMax), "row %d",
+                          di->item.iItem);
         return 0;
     };
     list.SetItemCount(1000);
@@ -509,7 +516,8 @@ TEST_F(ListCtrlTest, CustomDrawColoursItemsAndCanSkipThem) {
         return CDRF_DODEFAULT;
     };
     auto rec = Record(list);
-    EXPECT_EQ(stages, (std::vector<DWORD>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT}));
+    EXPECT_EQ(stages,
+              (std::vector<DWORD>{CDDS_PREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT, CDDS_ITEMPREPAINT}));
     std::vector<std::pair<std::string, COLORREF>> texts;
     for (const auto& c : rec->CallsOf(platform::DrawKind::Text))
         if (!c.text.empty()) texts.emplace_back(c.text, c.textColor);

@@ -166,9 +166,10 @@ TEST_F(MenuTest, MenusLoadFromTheirLibrarysResources) {
     HINSTANCE lib = platform::ui::ResourceLibrary("menutest.dll");
     platform::ui::SetMenuResource(
         lib, MAKEINTRESOURCE(128),
-        MenuTemplate{{MenuTemplateItem("文件(&F)", {MenuTemplateItem("打开", kOpen), MenuTemplateItem::Separator(),
-                                                  MenuTemplateItem("最近", {MenuTemplateItem("一", 201)})}),
-                      MenuTemplateItem("帮助(&H)", {MenuTemplateItem("关于", 300, MF_GRAYED)})}});
+        MenuTemplate{
+            {MenuTemplateItem("文件(&F)", {MenuTemplateItem("打开", kOpen), MenuTemplateItem::Separator(),
+                                           MenuTemplateItem("最近", {MenuTemplateItem("一", 201)})}),
+             MenuTemplateItem("帮助(&H)", {MenuTemplateItem("关于", 300, MF_GRAYED)})}});
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(lib);
     CMenu menu;
@@ -231,7 +232,8 @@ protected:
         static constexpr platform::ui::MessageEntry kEntries[] = {
             Map::UpdateUI<&Commands::Disable>(kSave),
             Map::UpdateUI<&Commands::CheckAndRename>(kChecked),
-            Map::UpdateUI<&Commands::Disable>(kSubA),  // the first item of a submenu stands for its popup item
+            Map::UpdateUI<&Commands::Disable>(kSubA),  // the first item of a submenu stands for its popup
+                                                       // item
             Map::Command<&Commands::Nothing>(kOpen),
             Map::Command<&Commands::Nothing>(kExit),
         };
@@ -253,9 +255,9 @@ TEST_F(MenuTest, UpdateHandlersEnableCheckAndRenameItemsAndUnhandledItemsAreDisa
     AppendMenu(menu, MF_STRING, kChecked, "选择");
     Commands target;
     platform::ui::UpdateMenuCmdUI(CMenu::FromHandle(menu), &target, TRUE);
-    EXPECT_FALSE(GetMenuState(menu, kOpen, MF_BYCOMMAND) & MF_GRAYED);  // has a handler
-    EXPECT_TRUE(GetMenuState(menu, kSave, MF_BYCOMMAND) & MF_GRAYED);   // disabled by its update handler
-    EXPECT_TRUE(GetMenuState(menu, kGrayed, MF_BYCOMMAND) & MF_GRAYED); // no handler at all
+    EXPECT_FALSE(GetMenuState(menu, kOpen, MF_BYCOMMAND) & MF_GRAYED);   // has a handler
+    EXPECT_TRUE(GetMenuState(menu, kSave, MF_BYCOMMAND) & MF_GRAYED);    // disabled by its update handler
+    EXPECT_TRUE(GetMenuState(menu, kGrayed, MF_BYCOMMAND) & MF_GRAYED);  // no handler at all
     EXPECT_FALSE(GetMenuState(menu, kExit, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_TRUE(GetMenuState(menu, kChecked, MF_BYCOMMAND) & MF_CHECKED);
     char text[16];
@@ -291,15 +293,16 @@ TEST_F(MenuTest, AFramesPopupsRunItsUpdateHandlersAndItsCommandsReachIt) {
     using platform::ui::MenuTemplate;
     using platform::ui::MenuTemplateItem;
     HINSTANCE lib = platform::ui::ResourceLibrary("menuframe.dll");
-    platform::ui::SetMenuResource(lib, MAKEINTRESOURCE(128),
-                                  MenuTemplate{{MenuTemplateItem("文件(&F)", {MenuTemplateItem("打开(&O)", kOpen),
-                                                                            MenuTemplateItem("保存(&S)", kSave),
-                                                                            MenuTemplateItem("退出(&X)", kExit)})}});
+    platform::ui::SetMenuResource(
+        lib, MAKEINTRESOURCE(128),
+        MenuTemplate{{MenuTemplateItem(
+            "文件(&F)", {MenuTemplateItem("打开(&O)", kOpen), MenuTemplateItem("保存(&S)", kSave),
+                         MenuTemplateItem("退出(&X)", kExit)})}});
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(lib);
     auto* frame = new CommandFrame;
-    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 450, 350), nullptr,
-                              MAKEINTRESOURCE(128)));
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 450, 350),
+                              nullptr, MAKEINTRESOURCE(128)));
     AfxSetResourceHandle(previous);
     CMenu* bar = frame->GetMenu();
     ASSERT_TRUE(bar);
@@ -379,7 +382,7 @@ TEST_F(MenuTest, WithoutReturnCmdTheChoiceIsPostedAsWmCommand) {
 }
 
 TEST_F(MenuTest, TheOwnerHearsTheMenuLoopUnlessNoNotify) {
-    const std::vector<UINT> watched{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT,
+    const std::vector<UINT> watched{WM_ENTERMENULOOP,   WM_INITMENU,     WM_INITMENUPOPUP, WM_MENUSELECT,
                                     WM_UNINITMENUPOPUP, WM_EXITMENULOOP, WM_COMMAND};
     Log::Get().Watch(watched);
     HMENU menu = MakePopup();
@@ -389,8 +392,8 @@ TEST_F(MenuTest, TheOwnerHearsTheMenuLoopUnlessNoNotify) {
     std::vector<UINT> messages;
     for (const auto& e : entries) messages.push_back(e.message);
     EXPECT_EQ(messages, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_MENUSELECT,
-                                           WM_INITMENUPOPUP, WM_MENUSELECT, WM_UNINITMENUPOPUP, WM_UNINITMENUPOPUP,
-                                           WM_MENUSELECT, WM_EXITMENULOOP}));
+                                           WM_INITMENUPOPUP, WM_MENUSELECT, WM_UNINITMENUPOPUP,
+                                           WM_UNINITMENUPOPUP, WM_MENUSELECT, WM_EXITMENULOOP}));
     // The popup item's selection names its position and MF_POPUP; the submenu opens with its index.
     EXPECT_EQ(LOWORD(entries[3].wParam), 4);
     EXPECT_TRUE(HIWORD(entries[3].wParam) & MF_POPUP);
@@ -441,7 +444,9 @@ void RunLater(std::function<void()> action, UINT delayMs = 20) {
     Pending()[id] = std::move(action);
 }
 
-POINT CenterOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+POINT CenterOf(const RECT& r) {
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 TEST_F(MenuTest, MouseChoosesAnItemAndOpensSubmenusByHovering) {
     HMENU menu = MakePopup();
@@ -499,7 +504,8 @@ TEST_F(MenuTest, RightButtonChoosesOnlyWithTpmRightButton) {
     RunLater(rightClickOnSave);
     EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, m_owner, nullptr)), 0u);
     RunLater(rightClickOnSave);
-    EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 150, 150, 0, m_owner, nullptr)),
+    EXPECT_EQ(static_cast<UINT>(
+                  TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, 150, 150, 0, m_owner, nullptr)),
               kSave);
     DestroyMenu(menu);
 }
@@ -578,7 +584,8 @@ public:
 
 TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirMenuObject) {
     CWnd owner;
-    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 600, 100, 200, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 600, 100, 200, 200, nullptr, nullptr));
     DrawnMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
     menu.AppendMenu(MF_OWNERDRAW, 1, reinterpret_cast<LPCTSTR>(static_cast<uintptr_t>(0)));
@@ -603,7 +610,8 @@ TEST_F(MenuTest, TheResponderChoosesAfterUpdateHandlersRan) {
     HMENU sub = GetSubMenu(menu, 4);
     // The owner checks kSubB when its submenu is initialised.
     Log::Get().SetHandler(m_owner, [&](HWND, UINT msg, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
-        if (msg == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == sub) CheckMenuItem(sub, kSubB, MF_CHECKED);
+        if (msg == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == sub)
+            CheckMenuItem(sub, kSubB, MF_CHECKED);
         return std::nullopt;
     });
     bool sawCheck = false;
@@ -620,7 +628,8 @@ TEST_F(MenuTest, TheResponderChoosesAfterUpdateHandlersRan) {
         // A grayed item, an id the menu does not hold, and 0 all dismiss the menu.
         for (UINT answer : {kGrayed, 4242u, 0u}) {
             platform::ui::ScopedPopupMenuResponder responder([&](const CMenu&) { return answer; });
-            EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, m_owner, nullptr)), 0u) << answer;
+            EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, m_owner, nullptr)), 0u)
+                << answer;
         }
     }
     // Without TPM_RETURNCMD the answer is posted as a command.
@@ -733,4 +742,3 @@ TEST_F(MenuBarTest, TheResponderAnswersForTheBar) {
 }
 
 }  // namespace
-

@@ -96,7 +96,9 @@ TEST_F(MessageBoxTest, FileErrorsAreReportedInABox) {
 }
 
 // Finds the box the script is running under and checks what it shows.
-HWND ActiveBox() { return ::GetActiveWindow(); }
+HWND ActiveBox() {
+    return ::GetActiveWindow();
+}
 
 TEST_F(MessageBoxTest, ShownBoxIsOperatedWithTheKeyboard) {
     Script script;
@@ -115,7 +117,9 @@ TEST_F(MessageBoxTest, ShownBoxIsOperatedWithTheKeyboard) {
         hl::PressKey(VK_RETURN);
     });
     script.Start();
-    EXPECT_EQ(::MessageBox(host.m_hWnd, "是否换成普通坐标？", "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), IDYES);
+    EXPECT_EQ(
+        ::MessageBox(host.m_hWnd, "是否换成普通坐标？", "提示", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2),
+        IDYES);
     EXPECT_TRUE(host.IsWindowEnabled());
 
     // Escape answers Cancel when there is one, OK for a lone OK; a letter picks its button.
@@ -146,7 +150,8 @@ TEST_F(MessageBoxTest, ShownBoxIsOperatedWithTheMouseAndLooksRight) {
         HWND cancel = ::GetDlgItem(box, IDCANCEL);
         ASSERT_NE(cancel, nullptr);
         EXPECT_EQ(TextOf(cancel), "取消");
-        std::string png = std::string(::getenv("MKTDESK_HOME") ? ::getenv("MKTDESK_HOME") : "/tmp") + "/messagebox.png";
+        std::string png =
+            std::string(::getenv("MKTDESK_HOME") ? ::getenv("MKTDESK_HOME") : "/tmp") + "/messagebox.png";
         EXPECT_TRUE(hl::SaveWindowPng(box, png));
         EXPECT_EQ(hl::ClientPixel(box, POINT{4, 4}), RGB(255, 255, 255));
         hl::ClickClient(cancel, uitest::ClientCenter(cancel));

@@ -17,7 +17,8 @@ namespace {
 class MessageQueueTest : public UiTest {};
 
 // Takes every message ready now (without waiting) and returns their numbers, dispatching them.
-std::vector<UINT> TakeReady(UINT first = WM_USER, UINT last = WM_USER + 0x100, bool includePaintTimer = true) {
+std::vector<UINT> TakeReady(UINT first = WM_USER, UINT last = WM_USER + 0x100,
+                            bool includePaintTimer = true) {
     std::vector<UINT> out;
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -37,12 +38,15 @@ TEST_F(MessageQueueTest, PostedMessagesKeepTheirOrderAcrossWindowsAndThreadMessa
     for (int i = 0; i < 60; ++i) {
         HWND target = i % 3 == 0 ? a : i % 3 == 1 ? b : nullptr;
         UINT msg = WM_USER + static_cast<UINT>(i);
-        if (target) PostMessage(target, msg, static_cast<WPARAM>(i), 0);
-        else PostThreadMessage(platform::ui::CurrentThreadId(), msg, static_cast<WPARAM>(i), 0);
+        if (target)
+            PostMessage(target, msg, static_cast<WPARAM>(i), 0);
+        else
+            PostThreadMessage(platform::ui::CurrentThreadId(), msg, static_cast<WPARAM>(i), 0);
     }
     std::vector<std::pair<HWND, UINT>> got;
     MSG msg;
-    while (PeekMessage(&msg, nullptr, WM_USER, WM_USER + 100, PM_REMOVE)) got.emplace_back(msg.hwnd, msg.message);
+    while (PeekMessage(&msg, nullptr, WM_USER, WM_USER + 100, PM_REMOVE))
+        got.emplace_back(msg.hwnd, msg.message);
     ASSERT_EQ(got.size(), 60u);
     for (int i = 0; i < 60; ++i) {
         HWND expected = i % 3 == 0 ? a : i % 3 == 1 ? b : nullptr;

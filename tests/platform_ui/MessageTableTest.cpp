@@ -155,7 +155,7 @@ TEST_F(MessageTableTest, CommandsRouteThroughTheTablesOfViewDocumentFrameAndAppl
         {ID_FRAME, {"frame"}},
         {ID_APP, {"app"}},
         {ID_NOBODY, {}},
-        {ID_SHARED, {"view:shared"}},               // the view comes before the frame
+        {ID_SHARED, {"view:shared"}},              // the view comes before the frame
         {ID_PASS, {"view:declined", "doc:pass"}},  // a handler returning FALSE passes it on
         {ID_PERIOD_FIRST - 1, {}},
         {ID_PERIOD_FIRST, {"period 0"}},
@@ -185,8 +185,8 @@ TEST_F(MessageTableTest, CommandStatesComeFromUpdateEntriesAlongTheSameRoute) {
         {ID_VIEW, false, TRUE, FALSE, 0},
         {ID_PERIOD_FIRST + 3, true, TRUE, TRUE, 1},  // ranges see which id they update
         {ID_PERIOD_FIRST + 2, true, TRUE, TRUE, 0},
-        {ID_SHARED, true, TRUE, TRUE, 2},   // the view continues the routing; the frame sets it
-        {ID_FRAME, true, FALSE, TRUE, 0},   // a command handler without an update handler: enabled
+        {ID_SHARED, true, TRUE, TRUE, 2},  // the view continues the routing; the frame sets it
+        {ID_FRAME, true, FALSE, TRUE, 0},  // a command handler without an update handler: enabled
         {ID_APP, true, FALSE, TRUE, 0},
         {ID_NOBODY, true, FALSE, FALSE, 0},  // nobody handles it: disabled
     };
@@ -296,27 +296,54 @@ TEST_F(MessageTableTest, WindowMessagesAndNotificationsReachTheTablesDerivedFirs
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"numbered message, derived entry", [&] { return ::SendMessage(p, WM_QUOTE_PUSH, 2, 5); }, 200, {"panel:push"}},
-        {"numbered message, base alone", [&] { return ::SendMessage(b, WM_QUOTE_PUSH, 2, 5); }, 7, {"base:push"}},
-        {"notification from the base table", [&] { return SendNotify(p, list, IDC_LIST, LVN_TEST_CHANGED); }, 7,
+        {"numbered message, derived entry",
+         [&] { return ::SendMessage(p, WM_QUOTE_PUSH, 2, 5); },
+         200,
+         {"panel:push"}},
+        {"numbered message, base alone",
+         [&] { return ::SendMessage(b, WM_QUOTE_PUSH, 2, 5); },
+         7,
+         {"base:push"}},
+        {"notification from the base table",
+         [&] { return SendNotify(p, list, IDC_LIST, LVN_TEST_CHANGED); },
+         7,
          {"base:list 201"}},
-        {"notification to a base-only window", [&] { return SendNotify(b, baseList, IDC_LIST, LVN_TEST_CHANGED); }, 7,
+        {"notification to a base-only window",
+         [&] { return SendNotify(b, baseList, IDC_LIST, LVN_TEST_CHANGED); },
+         7,
          {"base:list 201"}},
-        {"another code from the same control", [&] { return SendNotify(p, list, IDC_LIST, NM_CLICK); }, 0, {}},
-        {"notification range", [&] { return SendNotify(p, key, IDC_KEY_FIRST + 5, NM_CLICK); }, 3, {"panel:key 5"}},
-        {"control code", [&] {
-             return ::SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_CODE, EN_TEST_CHANGE), reinterpret_cast<LPARAM>(code));
+        {"another code from the same control",
+         [&] { return SendNotify(p, list, IDC_LIST, NM_CLICK); },
+         0,
+         {}},
+        {"notification range",
+         [&] { return SendNotify(p, key, IDC_KEY_FIRST + 5, NM_CLICK); },
+         3,
+         {"panel:key 5"}},
+        {"control code",
+         [&] {
+             return ::SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_CODE, EN_TEST_CHANGE),
+                                  reinterpret_cast<LPARAM>(code));
          },
-         0, {"base:code"}},
-        {"control code listed by the derived table", [&] {
-             return ::SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_CODE, EN_TEST_CHANGE + 1), reinterpret_cast<LPARAM>(code));
+         0,
+         {"base:code"}},
+        {"control code listed by the derived table",
+         [&] {
+             return ::SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_CODE, EN_TEST_CHANGE + 1),
+                                  reinterpret_cast<LPARAM>(code));
          },
-         0, {"base:code"}},
-        {"control code nobody lists", [&] {
-             return ::SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_CODE, EN_TEST_CHANGE + 2), reinterpret_cast<LPARAM>(code));
+         0,
+         {"base:code"}},
+        {"control code nobody lists",
+         [&] {
+             return ::SendMessage(p, WM_COMMAND, MAKEWPARAM(IDC_CODE, EN_TEST_CHANGE + 2),
+                                  reinterpret_cast<LPARAM>(code));
          },
-         0, {}},
-        {"menu command from the base table", [&] { return ::SendMessage(p, WM_COMMAND, MAKEWPARAM(ID_FRAME, 0), 0); }, 0,
+         0,
+         {}},
+        {"menu command from the base table",
+         [&] { return ::SendMessage(p, WM_COMMAND, MAKEWPARAM(ID_FRAME, 0), 0); },
+         0,
          {"base:command"}},
     };
     for (const Case& c : cases) {
@@ -364,7 +391,8 @@ TEST_F(MessageTableTest, HandWrittenMapsComeBeforeTheTablesBeneathThem) {
     HWND code = CreateChild(wnd.GetSafeHwnd(), RECT{0, 0, 10, 10}, IDC_CODE);
     g_calls.clear();
     ::SendMessage(wnd.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(ID_FRAME, 0), 0);
-    ::SendMessage(wnd.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_CODE, EN_TEST_CHANGE), reinterpret_cast<LPARAM>(code));
+    ::SendMessage(wnd.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(IDC_CODE, EN_TEST_CHANGE),
+                  reinterpret_cast<LPARAM>(code));
     EXPECT_EQ(g_calls, (std::vector<std::string>{"hand-written", "base:code"}));
     wnd.DestroyWindow();
 }

@@ -60,8 +60,8 @@ TEST_F(ModalLoopTest, NestedLoopsEndInnermostFirstEvenWhenTheOuterEndsFirst) {
     outer.PostMessage(WM_START_INNER);
     int r = outer.RunModalLoop(MLF_NOIDLEMSG);
     events.push_back("outer end " + std::to_string(r));
-    std::vector<std::string> expected{"inner start", "outer asked to end", "inner asked to end", "inner end 2",
-                                      "outer end 1"};
+    std::vector<std::string> expected{"inner start", "outer asked to end", "inner asked to end",
+                                      "inner end 2", "outer end 1"};
     EXPECT_EQ(events, expected);
     outer.DestroyWindow();
     inner.DestroyWindow();
@@ -83,7 +83,8 @@ TEST_F(ModalLoopTest, TimersPostedMessagesAndDescriptorsKeepRunningInsideAModalL
     PostMessage(other, WM_USER + 50, 0, 0);
     // The loop is ended from a timer once everything has been seen.
     Log::Get().SetHandler(other, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (m == WM_TIMER && fdSeen && Log::Get().Count(other, WM_USER + 50) == 1 && Log::Get().Count(other, WM_TIMER) >= 3)
+        if (m == WM_TIMER && fdSeen && Log::Get().Count(other, WM_USER + 50) == 1 &&
+            Log::Get().Count(other, WM_TIMER) >= 3)
             dlg.EndModalLoop(5);
         return std::nullopt;
     });

@@ -48,10 +48,10 @@ TEST_F(NonClientTest, HitTestingFindsCaptionButtonsBordersAndClient) {
         LRESULT hit;
     };
     const Case cases[] = {
-        {{300, 110}, HTCAPTION},     {{300, 250}, HTCLIENT},      {{101, 250}, HTLEFT},
-        {{498, 250}, HTRIGHT},       {{300, 101}, HTTOP},         {{300, 398}, HTBOTTOM},
-        {{101, 101}, HTTOPLEFT},     {{499, 399}, HTBOTTOMRIGHT}, {{488, 112}, HTCLOSE},
-        {{470, 112}, HTMAXBUTTON},   {{454, 112}, HTMINBUTTON},   {{110, 112}, HTSYSMENU},
+        {{300, 110}, HTCAPTION},   {{300, 250}, HTCLIENT},      {{101, 250}, HTLEFT},
+        {{498, 250}, HTRIGHT},     {{300, 101}, HTTOP},         {{300, 398}, HTBOTTOM},
+        {{101, 101}, HTTOPLEFT},   {{499, 399}, HTBOTTOMRIGHT}, {{488, 112}, HTCLOSE},
+        {{470, 112}, HTMAXBUTTON}, {{454, 112}, HTMINBUTTON},   {{110, 112}, HTSYSMENU},
         {{50, 50}, HTNOWHERE},
     };
     for (const Case& c : cases) {

@@ -51,7 +51,8 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 TEST_F(PaintTest, AChildIsPaintedIntoItsParentsSurfaceAndTheWindowSavesAsPng) {
     SolidWnd parent("parent", kBlue), child("child", kRed);
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 300, 200,
+                                nullptr, nullptr));
     ASSERT_TRUE(child.Create(nullptr, "c", WS_VISIBLE, CRect(50, 40, 150, 100), &parent, 1));
     g_painted.clear();
     PumpFor([&] { return parent.paints > 0 && child.paints > 0; });
@@ -103,8 +104,10 @@ TEST_F(PaintTest, ClipChildrenDecidesWhetherAParentRepaintCoversItsChildren) {
 
 TEST_F(PaintTest, AWindowsDrawingIsClippedToItselfAndToSiblingsAboveIt) {
     SolidWnd parent("parent", kBlue), low("low", kGreen), high("high", kRed);
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 200, nullptr, nullptr));
-    ASSERT_TRUE(low.Create(nullptr, "low", WS_VISIBLE | WS_CLIPSIBLINGS, CRect(20, 20, 120, 120), &parent, 1));
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 200,
+                                nullptr, nullptr));
+    ASSERT_TRUE(
+        low.Create(nullptr, "low", WS_VISIBLE | WS_CLIPSIBLINGS, CRect(20, 20, 120, 120), &parent, 1));
     ASSERT_TRUE(high.Create(nullptr, "high", WS_VISIBLE, CRect(100, 100, 160, 160), &parent, 2));
     PumpFor([&] { return parent.paints && low.paints && high.paints; });
     Drain();
@@ -114,8 +117,8 @@ TEST_F(PaintTest, AWindowsDrawingIsClippedToItselfAndToSiblingsAboveIt) {
     low.UpdateWindow();
     HWND p = parent.GetSafeHwnd();
     EXPECT_EQ(hl::ClientPixel(p, POINT{30, 30}), kGreen);
-    EXPECT_EQ(hl::ClientPixel(p, POINT{110, 110}), kRed);   // the sibling above keeps its pixels
-    EXPECT_EQ(hl::ClientPixel(p, POINT{10, 10}), kBlue);    // outside the child: untouched
+    EXPECT_EQ(hl::ClientPixel(p, POINT{110, 110}), kRed);  // the sibling above keeps its pixels
+    EXPECT_EQ(hl::ClientPixel(p, POINT{10, 10}), kBlue);   // outside the child: untouched
     EXPECT_EQ(hl::ClientPixel(p, POINT{200, 50}), kBlue);
     parent.DestroyWindow();
 }
@@ -174,7 +177,8 @@ TEST_F(PaintTest, UpdateAreasEraseAndSynchronousUpdates) {
 
 TEST_F(PaintTest, ClientAndWindowDcsPlaceTheirOriginAndPresent) {
     SolidWnd parent("parent", kBlue);
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 100, 100, nullptr, nullptr));
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 100, 100, nullptr,
+                                nullptr));
     PumpFor([&] { return parent.paints > 0; });
     int presents = platform::display::InstallHeadless().PresentCount();
     {

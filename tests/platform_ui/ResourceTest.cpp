@@ -82,7 +82,8 @@ TEST_F(ResourceTest, DialogTemplatesImagesAndRawData) {
     login.caption = "登录";
     login.rect = RECT{0, 0, 200, 120};
     login.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    login.items.push_back(DialogItemTemplate{"Edit", 1001, "", RECT{10, 10, 100, 24}, WS_CHILD | WS_TABSTOP, 0});
+    login.items.push_back(
+        DialogItemTemplate{"Edit", 1001, "", RECT{10, 10, 100, 24}, WS_CHILD | WS_TABSTOP, 0});
     login.items.push_back(DialogItemTemplate{"Button", 1, "确定", RECT{10, 90, 60, 104}, WS_CHILD, 0});
     SetDialogTemplate(lib, MAKEINTRESOURCE(130), login);
     const DialogTemplate* found = FindDialogTemplate(lib, MAKEINTRESOURCE(130));

@@ -48,22 +48,27 @@ public:
         }
         return CWnd::OnNotify(wParam, lParam, pResult);
     }
-    int Count(const std::vector<UINT>& v, UINT code) const { return static_cast<int>(std::count(v.begin(), v.end(), code)); }
+    int Count(const std::vector<UINT>& v, UINT code) const {
+        return static_cast<int>(std::count(v.begin(), v.end(), code));
+    }
 };
 
 class RichEditTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 100, 100, 500, 400, nullptr, nullptr));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 100, 100, 500, 400,
+                                      nullptr, nullptr));
         SetForegroundWindow(m_parent.m_hWnd);
     }
     void TearDown() override {
         if (m_parent.m_hWnd) m_parent.DestroyWindow();
         UiTest::TearDown();
     }
-    void Make(CRichEditCtrl& edit, DWORD style = ES_MULTILINE | ES_READONLY, int width = 300, int height = 200) {
-        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + width, 10 + height), &m_parent, kEditId));
+    void Make(CRichEditCtrl& edit, DWORD style = ES_MULTILINE | ES_READONLY, int width = 300,
+              int height = 200) {
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + width, 10 + height),
+                                &m_parent, kEditId));
     }
     static std::vector<platform::DrawCall> Drawn(CWnd& wnd) {
         CRect c;
@@ -348,7 +353,8 @@ DWORD ReadFrom(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* got) {
 }
 
 DWORD WriteTo(DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* written) {
-    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(cb));
+    reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<const char*>(buffer),
+                                                   static_cast<size_t>(cb));
     *written = cb;
     return 0;
 }
@@ -360,7 +366,9 @@ TEST_F(RichEditTest, StreamsReadTextAndThePlainTextOfRtf) {
     plain += "尾";
     EDITSTREAM in{reinterpret_cast<DWORD_PTR>(&plain), 0, ReadFrom};
     EXPECT_EQ(edit.StreamIn(SF_TEXT, in), 5001);
-    std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 SimSun;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0 \\'d6\\'d0\\cf1 Hi\\par next\\{x\\}}";
+    std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 SimSun;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0 \\'d6\\'d0\\cf1 "
+        "Hi\\par next\\{x\\}}";
     EDITSTREAM rin{reinterpret_cast<DWORD_PTR>(&rtf), 0, ReadFrom};
     edit.StreamIn(SF_RTF, rin);
     EXPECT_EQ(Text(edit), "中Hi\r\nnext{x}");

@@ -120,7 +120,8 @@ TEST_F(RoutingTest, NotifyReachesTheParentsOnCmdMsgWithTheCodeAndResult) {
 }
 
 // Frame -> active view -> document -> frame -> application.
-constexpr UINT ID_VIEW_CMD = 32001, ID_DOC_CMD = 32002, ID_FRAME_CMD = 32003, ID_APP_CMD = 32004, ID_NOBODY = 32005;
+constexpr UINT ID_VIEW_CMD = 32001, ID_DOC_CMD = 32002, ID_FRAME_CMD = 32003, ID_APP_CMD = 32004,
+               ID_NOBODY = 32005;
 
 // Each class lists its own handlers in OnCmdMsgMap and logs every command it is asked about.
 class TestDoc : public CDocument {
@@ -233,7 +234,9 @@ TEST_F(RoutingTest, ChildCommandsWithoutAHandlerStopAtTheParent) {
     HWND plainChild = CreateChild(parent.GetSafeHwnd(), RECT{0, 0, 10, 10}, 3);
     g_visits.clear();
     // A plain (non-CWnd) child: nothing reflected; the parent has no handler for the id.
-    EXPECT_EQ(::SendMessage(parent.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(3, 0), reinterpret_cast<LPARAM>(plainChild)), 0);
+    EXPECT_EQ(::SendMessage(parent.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(3, 0),
+                            reinterpret_cast<LPARAM>(plainChild)),
+              0);
     EXPECT_TRUE(g_visits.empty());
     parent.DestroyWindow();
 }

@@ -27,14 +27,16 @@ public:
         std::promise<HWND> ready;
         auto future = ready.get_future();
         m_thread = std::thread([this, handler, &ready] {
-            HWND w = CreateWindowEx(0, TestClass(), "worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-            Log::Get().SetHandler(w, [handler](HWND h, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
-                if (m == WM_STOP) {
-                    PostQuitMessage(0);
-                    return 0;
-                }
-                return handler(h, m, wp, lp);
-            });
+            HWND w = CreateWindowEx(0, TestClass(), "worker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    nullptr, nullptr);
+            Log::Get().SetHandler(w,
+                                  [handler](HWND h, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+                                      if (m == WM_STOP) {
+                                          PostQuitMessage(0);
+                                          return 0;
+                                      }
+                                      return handler(h, m, wp, lp);
+                                  });
             m_threadId = platform::ui::CurrentThreadId();
             ready.set_value(w);
             MSG msg;
@@ -175,7 +177,8 @@ TEST_F(SendMessageTest, ReplyMessageReleasesTheSenderBeforeTheHandlerEnds) {
         EXPECT_TRUE(InSendMessage());
         EXPECT_TRUE(ReplyMessage(77));
         EXPECT_FALSE(ReplyMessage(78));  // only the first reply counts
-        for (int i = 0; i < 2000 && !senderReleased; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 2000 && !senderReleased; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         handlerFinished = true;
         return 5;
     });
@@ -188,7 +191,8 @@ TEST_F(SendMessageTest, ASenderIsReleasedWhenTheReceivingThreadEnds) {
     std::promise<HWND> created;
     std::atomic<bool> sendQueued{false};
     std::thread owner([&] {
-        HWND w = CreateWindowEx(0, TestClass(), "gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        HWND w = CreateWindowEx(0, TestClass(), "gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                nullptr);
         created.set_value(w);
         // Never pumps: ends while the send is waiting.
         while (!(GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE)) std::this_thread::yield();

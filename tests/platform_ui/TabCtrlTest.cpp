@@ -39,7 +39,8 @@ public:
     std::vector<UINT> Codes() const {
         std::vector<UINT> out;
         for (const Note& n : notes)
-            if (n.code == TCN_SELCHANGE || n.code == TCN_SELCHANGING || n.code == NM_CLICK) out.push_back(n.code);
+            if (n.code == TCN_SELCHANGE || n.code == TCN_SELCHANGING || n.code == NM_CLICK)
+                out.push_back(n.code);
         return out;
     }
 
@@ -58,7 +59,8 @@ class TabCtrlTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 100, 100, 500, 300, nullptr, nullptr));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 100, 100, 500, 300,
+                                      nullptr, nullptr));
         SetForegroundWindow(m_parent.m_hWnd);
     }
     void TearDown() override {
@@ -66,8 +68,10 @@ protected:
         UiTest::TearDown();
     }
     void MakeTabs(CTabCtrl& tab, int count, DWORD style = 0, int width = 400) {
-        ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + width, 210), &m_parent, kTabId));
-        for (int i = 0; i < count; ++i) tab.InsertItem(TCIF_TEXT | TCIF_PARAM, i, ("页" + std::to_string(i)).c_str(), 0, 500 + i);
+        ASSERT_TRUE(
+            tab.Create(WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + width, 210), &m_parent, kTabId));
+        for (int i = 0; i < count; ++i)
+            tab.InsertItem(TCIF_TEXT | TCIF_PARAM, i, ("页" + std::to_string(i)).c_str(), 0, 500 + i);
         m_parent.tab = tab.m_hWnd;
         Drain();
         m_parent.notes.clear();
@@ -186,7 +190,8 @@ TEST_F(TabCtrlTest, FixedSizeRowsAndScrollArrows) {
     EXPECT_EQ(single.GetRowCount(), 1);
     CRect before;
     single.GetItemRect(1, &before);
-    headless::ClickClient(single.m_hWnd, POINT{200 - 8, before.top + before.Height() / 2});  // the right arrow
+    headless::ClickClient(single.m_hWnd,
+                          POINT{200 - 8, before.top + before.Height() / 2});  // the right arrow
     Drain();
     CRect after;
     single.GetItemRect(1, &after);

@@ -311,13 +311,15 @@ TEST_F(Text, DrawTextCalcRectOfWrappedText) {
     UseFont("宋体", -12);
     int cell = Width("a");
     CRect cn(0, 0, 9 * cell, 0);
-    EXPECT_EQ(dc.DrawText("上证指数深证成指创业板", -1, &cn, DT_WORDBREAK | DT_CALCRECT), 3 * dc.GetTextExtent("a", 1).cy);
+    EXPECT_EQ(dc.DrawText("上证指数深证成指创业板", -1, &cn, DT_WORDBREAK | DT_CALCRECT),
+              3 * dc.GetTextExtent("a", 1).cy);
     EXPECT_EQ(cn.Width(), 8 * cell);
     CRect two(0, 0, 300, 0);
     EXPECT_EQ(dc.DrawText("a\r\nb\nc", -1, &two, DT_CALCRECT), 3 * dc.GetTextExtent("a", 1).cy);
     // A word wider than the box is not split: it keeps its line and widens the rectangle.
     CRect narrow(0, 0, 3 * cell, 0);
-    EXPECT_EQ(dc.DrawText("abcdefgh ij", -1, &narrow, DT_WORDBREAK | DT_CALCRECT), 2 * dc.GetTextExtent("a", 1).cy);
+    EXPECT_EQ(dc.DrawText("abcdefgh ij", -1, &narrow, DT_WORDBREAK | DT_CALCRECT),
+              2 * dc.GetTextExtent("a", 1).cy);
     EXPECT_EQ(narrow.Width(), 8 * cell);
     // Single line: the rectangle becomes the text's extent.
     CRect one(5, 5, 300, 5);

@@ -25,7 +25,8 @@ public:
     std::string callbackText = "回调";
 
     BOOL PreTranslateMessage(MSG* pMsg) override {
-        if (tip && pMsg->hwnd == m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) tip->RelayEvent(pMsg);
+        if (tip && pMsg->hwnd == m_hWnd && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+            tip->RelayEvent(pMsg);
         return CWnd::PreTranslateMessage(pMsg);
     }
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
@@ -33,7 +34,8 @@ public:
         notes.push_back(h->code);
         if (h->code == TTN_NEEDTEXT) {
             auto* di = reinterpret_cast<NMTTDISPINFO*>(h);
-            std::snprintf(di->szText, sizeof di->szText, "%s%d", callbackText.c_str(), static_cast<int>(h->idFrom));
+            std::snprintf(di->szText, sizeof di->szText, "%s%d", callbackText.c_str(),
+                          static_cast<int>(h->idFrom));
             return TRUE;
         }
         return CWnd::OnNotify(wParam, lParam, pResult);
@@ -44,7 +46,8 @@ class ToolTipTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(m_host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr));
+        ASSERT_TRUE(
+            m_host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr, nullptr));
         SetForegroundWindow(m_host.m_hWnd);
         SetActiveWindow(m_host.m_hWnd);
     }
@@ -239,7 +242,8 @@ TEST_F(ToolTipTest, AControlThatPaintsItselfReadsTheTipFromItsWindowText) {
 
 TEST_F(ToolTipTest, SubclassingToolsWatchTheirWindowWithoutRelaying) {
     CWnd child;
-    ASSERT_TRUE(child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(200, 150, 300, 250), &m_host, 77));
+    ASSERT_TRUE(
+        child.Create(nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(200, 150, 300, 250), &m_host, 77));
     CToolTipCtrl tip;
     MakeTip(tip);
     m_host.tip = nullptr;  // nothing is relayed by hand

@@ -28,7 +28,7 @@ struct Note {
     UINT action = 0;
     HTREEITEM oldItem = nullptr;
     HTREEITEM newItem = nullptr;
-    std::string text;          // TVN_ENDLABELEDIT: the new text ("<null>" when cancelled)
+    std::string text;  // TVN_ENDLABELEDIT: the new text ("<null>" when cancelled)
     HTREEITEM selectedAtTheTime = nullptr;
     UINT checkAtTheTime = 0;
 };
@@ -41,7 +41,8 @@ public:
     HTREEITEM watched = nullptr;
 
     int Count(UINT code) const {
-        return static_cast<int>(std::count_if(notes.begin(), notes.end(), [&](const Note& n) { return n.code == code; }));
+        return static_cast<int>(
+            std::count_if(notes.begin(), notes.end(), [&](const Note& n) { return n.code == code; }));
     }
     const Note* Last(UINT code) const {
         for (auto it = notes.rbegin(); it != notes.rend(); ++it)
@@ -95,7 +96,8 @@ class TreeCtrlTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 100, 100, 400, 400, nullptr, nullptr));
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 100, 100, 400, 400,
+                                      nullptr, nullptr));
         SetForegroundWindow(m_parent.m_hWnd);
     }
     void TearDown() override {
@@ -105,7 +107,8 @@ protected:
 
     // 行业 { 银行 { 工商银行, 建设银行 }, 地产 }, 地区 { 上海 }, 自选
     void MakeTree(CTreeCtrl& tree, DWORD style = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT) {
-        ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | style, CRect(10, 10, 310, 310), &m_parent, kTreeId));
+        ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | style, CRect(10, 10, 310, 310), &m_parent,
+                                kTreeId));
         m_industry = tree.InsertItem("行业");
         m_banks = tree.InsertItem("银行", m_industry);
         m_icbc = tree.InsertItem("工商银行", m_banks);
@@ -180,7 +183,8 @@ TEST_F(TreeCtrlTest, ExpandingByButtonKeysAndProgram) {
     Drain();
     EXPECT_TRUE(tree.GetItemState(m_industry, TVIS_EXPANDED));
     EXPECT_EQ(tree.GetNextVisibleItem(m_industry), m_banks);
-    EXPECT_EQ(m_parent.Codes({TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}), (std::vector<UINT>{TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}));
+    EXPECT_EQ(m_parent.Codes({TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}),
+              (std::vector<UINT>{TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}));
     EXPECT_EQ(m_parent.Last(TVN_ITEMEXPANDED)->action, TVE_EXPAND);
     EXPECT_EQ(m_parent.Last(TVN_ITEMEXPANDED)->newItem, m_industry);
 
@@ -237,7 +241,8 @@ TEST_F(TreeCtrlTest, AClickIsReportedBeforeTheSelectionChanges) {
 
     // The parent may refuse; keys move the caret over visible items.
     m_parent.answer = [&](NMHDR* h) -> std::optional<LRESULT> {
-        if (h->code == TVN_SELCHANGING && reinterpret_cast<NMTREEVIEW*>(h)->itemNew.hItem == m_industry) return 1;
+        if (h->code == TVN_SELCHANGING && reinterpret_cast<NMTREEVIEW*>(h)->itemNew.hItem == m_industry)
+            return 1;
         return std::nullopt;
     };
     headless::ClickClient(tree.m_hWnd, LabelPoint(tree, m_industry));
@@ -388,7 +393,8 @@ TEST_F(TreeCtrlTest, CustomDrawColoursItemsAndBoldItemsUseABoldFont) {
         if (h->code != NM_CUSTOMDRAW) return std::nullopt;
         auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(h);
         if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec) == m_mine)
+        if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT &&
+            reinterpret_cast<HTREEITEM>(cd->nmcd.dwItemSpec) == m_mine)
             cd->clrText = RGB(200, 0, 0);
         return CDRF_DODEFAULT;
     };
@@ -413,4 +419,3 @@ TEST_F(TreeCtrlTest, CustomDrawColoursItemsAndBoldItemsUseABoldFont) {
 }
 
 }  // namespace
-

@@ -115,12 +115,13 @@ void UiTest::SetUp() {
 void UiTest::TearDown() {
     ReleaseCapture();
     std::vector<HWND> mine;
-    EnumThreadWindows(platform::ui::CurrentThreadId(),
-                      [](HWND h, LPARAM p) {
-                          reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-                          return TRUE;
-                      },
-                      reinterpret_cast<LPARAM>(&mine));
+    EnumThreadWindows(
+        platform::ui::CurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&mine));
     for (HWND h : mine) {
         if (IsWindow(h)) DestroyWindow(h);
     }

@@ -21,7 +21,8 @@ namespace {
 
 class ViewHelpersTest : public UiTest {};
 
-constexpr COLORREF kRed = RGB(220, 0, 0), kBlue = RGB(0, 0, 200), kGreen = RGB(0, 160, 0), kYellow = RGB(230, 230, 0);
+constexpr COLORREF kRed = RGB(220, 0, 0), kBlue = RGB(0, 0, 200), kGreen = RGB(0, 160, 0),
+                   kYellow = RGB(230, 230, 0);
 
 // A raw window procedure painting through PaintClient: the erase fills the client area with
 // `erase`; the painter fills `rect` with `color` and reports what it was given.
@@ -33,22 +34,23 @@ struct Painted {
     std::vector<HWND> dcWindows;  // WindowFromDC of the context the painter got
 
     void Attach(HWND hwnd) {
-        Log::Get().SetHandler(hwnd, [this](HWND h, UINT msg, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
-            if (msg == WM_ERASEBKGND) {
-                RECT client{};
-                ::GetClientRect(h, &client);
-                platform::ui::FillSolid(reinterpret_cast<HDC>(wParam), client, erase);
-                return 1;
-            }
-            if (msg != WM_PAINT && msg != WM_PRINTCLIENT) return std::nullopt;
-            return platform::ui::PaintClient(h, msg, wParam, [this](HDC dc, const RECT& area) {
-                areas.push_back(area);
-                dcWindows.push_back(::WindowFromDC(dc));
-                HBRUSH brush = ::CreateSolidBrush(color);
-                ::FillRect(dc, &rect, brush);
-                ::DeleteObject(brush);
+        Log::Get().SetHandler(
+            hwnd, [this](HWND h, UINT msg, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+                if (msg == WM_ERASEBKGND) {
+                    RECT client{};
+                    ::GetClientRect(h, &client);
+                    platform::ui::FillSolid(reinterpret_cast<HDC>(wParam), client, erase);
+                    return 1;
+                }
+                if (msg != WM_PAINT && msg != WM_PRINTCLIENT) return std::nullopt;
+                return platform::ui::PaintClient(h, msg, wParam, [this](HDC dc, const RECT& area) {
+                    areas.push_back(area);
+                    dcWindows.push_back(::WindowFromDC(dc));
+                    HBRUSH brush = ::CreateSolidBrush(color);
+                    ::FillRect(dc, &rect, brush);
+                    ::DeleteObject(brush);
+                });
             });
-        });
     }
 };
 
@@ -86,12 +88,10 @@ TEST_F(ViewHelpersTest, PaintGoesThroughAMemoryContextOverTheUpdateRectangle) {
         COLORREF color;
     };
     const Case cases[] = {
-        {{110, 110}, kGreen},   // erased, not painted
-        {{130, 130}, kYellow},  // painted inside the update rectangle
-        {{139, 139}, kYellow},
-        {{140, 140}, kBlue},    // painted, but outside it
-        {{150, 125}, kBlue},
-        {{20, 20}, kRed},       // the first paint, untouched
+        {{110, 110}, kGreen},                        // erased, not painted
+        {{130, 130}, kYellow},                       // painted inside the update rectangle
+        {{139, 139}, kYellow}, {{140, 140}, kBlue},  // painted, but outside it
+        {{150, 125}, kBlue},   {{20, 20}, kRed},     // the first paint, untouched
         {{99, 99}, kBlue},
     };
     for (const Case& c : cases) EXPECT_EQ(hl::ClientPixel(top, c.at), c.color) << c.at.x << "," << c.at.y;
@@ -145,7 +145,10 @@ TEST_F(ViewHelpersTest, PrintClientDrawsStraightIntoTheCallersContext) {
 struct FullList {
     std::vector<std::string> calls;
     void DrawItem(LPDRAWITEMSTRUCT p) { calls.push_back("draw " + std::to_string(p->itemID)); }
-    void MeasureItem(LPMEASUREITEMSTRUCT p) { p->itemHeight = 21; calls.push_back("measure"); }
+    void MeasureItem(LPMEASUREITEMSTRUCT p) {
+        p->itemHeight = 21;
+        calls.push_back("measure");
+    }
     int CompareItem(LPCOMPAREITEMSTRUCT p) { return p->itemID1 < p->itemID2 ? -1 : 1; }
     void DeleteItem(LPDELETEITEMSTRUCT) { calls.push_back("delete"); }
 };
@@ -154,7 +157,10 @@ struct FullList {
 struct DrawOnly {
     std::vector<std::string> calls;
     void DrawItem(LPDRAWITEMSTRUCT) { calls.push_back("draw"); }
-    BOOL DeleteItem(int) { calls.push_back("wrong delete"); return TRUE; }
+    BOOL DeleteItem(int) {
+        calls.push_back("wrong delete");
+        return TRUE;
+    }
 };
 
 TEST(OwnerDrawTest, ReflectedMessagesReachTheMembersTheControlHas) {
@@ -168,9 +174,9 @@ TEST(OwnerDrawTest, ReflectedMessagesReachTheMembersTheControlHas) {
     struct Case {
         UINT message;
         LPARAM lParam;
-        bool full;             // answered by a control with all four members
+        bool full;  // answered by a control with all four members
         LRESULT fullResult;
-        bool drawOnly;         // answered by a control with DrawItem alone
+        bool drawOnly;  // answered by a control with DrawItem alone
     };
     const Case cases[] = {
         {WM_DRAWITEM, reinterpret_cast<LPARAM>(&draw), true, TRUE, true},
@@ -187,12 +193,15 @@ TEST(OwnerDrawTest, ReflectedMessagesReachTheMembersTheControlHas) {
         EXPECT_EQ(result, c.full ? c.fullResult : 77) << c.message;
         DrawOnly only;
         result = 77;
-        EXPECT_EQ(platform::ui::ReflectOwnerDraw(only, c.message, c.lParam, &result), c.drawOnly) << c.message;
+        EXPECT_EQ(platform::ui::ReflectOwnerDraw(only, c.message, c.lParam, &result), c.drawOnly)
+            << c.message;
         EXPECT_EQ(result, c.drawOnly ? TRUE : 77) << c.message;
-        EXPECT_EQ(only.calls, c.drawOnly ? std::vector<std::string>{"draw"} : std::vector<std::string>{}) << c.message;
+        EXPECT_EQ(only.calls, c.drawOnly ? std::vector<std::string>{"draw"} : std::vector<std::string>{})
+            << c.message;
     }
     FullList full;
-    platform::ui::ReflectOwnerDraw(full, WM_DRAWITEM, reinterpret_cast<LPARAM>(&draw), nullptr);  // no result wanted
+    platform::ui::ReflectOwnerDraw(full, WM_DRAWITEM, reinterpret_cast<LPARAM>(&draw),
+                                   nullptr);  // no result wanted
     platform::ui::ReflectOwnerDraw(full, WM_MEASUREITEM, reinterpret_cast<LPARAM>(&measure), nullptr);
     EXPECT_EQ(full.calls, (std::vector<std::string>{"draw 4", "measure"}));
     EXPECT_EQ(measure.itemHeight, 21u);
@@ -205,7 +214,9 @@ Slot& TheSlot() {
     static Slot slot;
     return slot;
 }
-Slot::Function SetSlot(Slot::Function f) { return TheSlot().Set(std::move(f)); }
+Slot::Function SetSlot(Slot::Function f) {
+    return TheSlot().Set(std::move(f));
+}
 using ScopedSlot = platform::ui::ScopedResponder<Slot::Function, &SetSlot>;
 
 TEST(ResponderSlotTest, ScopedRespondersNestLogAndMayReplaceThemselves) {
@@ -221,7 +232,9 @@ TEST(ResponderSlotTest, ScopedRespondersNestLogAndMayReplaceThemselves) {
         }
         EXPECT_EQ(slot.Ask("back"), 4);  // the outer responder again
         // A responder runs outside the lock: it may install another (or ask again).
-        slot.Set([](const std::string& s) { return TheSlot().Set(nullptr) ? static_cast<int>(s.size()) * 10 : -1; });
+        slot.Set([](const std::string& s) {
+            return TheSlot().Set(nullptr) ? static_cast<int>(s.size()) * 10 : -1;
+        });
         EXPECT_EQ(slot.Ask("ab"), 20);
         EXPECT_FALSE(slot.Ask("gone").has_value());
     }

@@ -51,9 +51,9 @@ TEST_F(WindowTest, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst) {
     HWND hp = parent->GetSafeHwnd(), hc1 = c1->GetSafeHwnd(), hg1 = g1->GetSafeHwnd();
     g_events.clear();
     ASSERT_TRUE(parent->DestroyWindow());
-    std::vector<std::string> expected{"destroy parent", "destroy c2",   "destroy c1", "destroy g1",
-                                      "ncdestroy c2",   "post c2",      "ncdestroy g1", "post g1",
-                                      "ncdestroy c1",   "post c1",      "ncdestroy parent", "post parent"};
+    std::vector<std::string> expected{"destroy parent", "destroy c2", "destroy c1",       "destroy g1",
+                                      "ncdestroy c2",   "post c2",    "ncdestroy g1",     "post g1",
+                                      "ncdestroy c1",   "post c1",    "ncdestroy parent", "post parent"};
     EXPECT_EQ(g_events, expected);
     EXPECT_FALSE(IsWindow(hp));
     EXPECT_FALSE(IsWindow(hc1));
@@ -63,7 +63,8 @@ TEST_F(WindowTest, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst) {
 TEST_F(WindowTest, ChildrenAreStillThereDuringTheParentsDestroyAndOwnedWindowsGoFirst) {
     HWND parent = CreateTop(RECT{0, 0, 100, 100}, WS_POPUP);
     HWND child = CreateChild(parent, RECT{0, 0, 10, 10}, 1);
-    HWND owned = CreateWindowEx(0, TestClass(), "owned", WS_POPUP, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    HWND owned =
+        CreateWindowEx(0, TestClass(), "owned", WS_POPUP, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetWindow(owned, GW_OWNER), parent);
     bool childAliveInDestroy = false;
     Log::Get().Watch({WM_DESTROY});
@@ -82,14 +83,14 @@ TEST_F(WindowTest, ChildrenAreStillThereDuringTheParentsDestroyAndOwnedWindowsGo
 }
 
 TEST_F(WindowTest, CreationSendsTheMessagesInWindowsOrder) {
-    Log::Get().Watch({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                      WM_PARENTNOTIFY});
+    Log::Get().Watch({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
+                      WM_SHOWWINDOW, WM_PARENTNOTIFY});
     HWND top = CreateTop(RECT{50, 60, 250, 260}, WS_OVERLAPPEDWINDOW);
-    EXPECT_EQ(Log::Get().Messages(top), (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
-                                                           WM_SIZE, WM_MOVE}));
+    EXPECT_EQ(Log::Get().Messages(top),
+              (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
     Log::Get().Clear();
-    Log::Get().Watch({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
-                      WM_PARENTNOTIFY});
+    Log::Get().Watch({WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
+                      WM_SHOWWINDOW, WM_PARENTNOTIFY});
     HWND child = CreateChild(top, RECT{5, 6, 25, 26}, 9);
     EXPECT_EQ(Log::Get().Messages(child),
               (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
@@ -110,12 +111,17 @@ TEST_F(WindowTest, CreationSendsTheMessagesInWindowsOrder) {
     };
     wc.lpszClassName = "RefusingWnd";
     RegisterClass(&wc);
-    EXPECT_EQ(CreateWindowEx(0, "RefusingWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(
+        CreateWindowEx(0, "RefusingWnd", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_NE(refused, nullptr);
     EXPECT_FALSE(IsWindow(refused));
     // Unknown classes and a child without a parent fail too.
-    EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(CreateWindowEx(0, TestClass(), "", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(
+        CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
+    EXPECT_EQ(CreateWindowEx(0, TestClass(), "", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
 }
 
 TEST_F(WindowTest, GeometryMapsBetweenClientWindowAndScreen) {
@@ -193,7 +199,8 @@ TEST_F(WindowTest, RelationsIdsAndHitTesting) {
     HWND top = CreateTop(RECT{200, 200, 400, 400}, WS_POPUP | WS_VISIBLE);
     HWND panel = CreateChild(top, RECT{10, 10, 110, 110}, 100);
     HWND button = CreateChild(panel, RECT{5, 5, 45, 25}, 101);
-    HWND popup = CreateWindowEx(0, TestClass(), "popup", WS_POPUP, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+    HWND popup =
+        CreateWindowEx(0, TestClass(), "popup", WS_POPUP, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
     EXPECT_EQ(GetParent(button), panel);
     EXPECT_EQ(GetParent(popup), top);  // a popup's parent is its owner
     EXPECT_EQ(GetAncestor(button, GA_ROOT), top);
@@ -285,7 +292,8 @@ TEST_F(WindowTest, AWindowWhoseObjectDiesFirstStillReachesItsClassProcedure) {
         if (c.subclass) {
             ASSERT_TRUE(wnd->SubclassWindow(CreateChild(parent, RECT{0, 0, 50, 50}, 7)));
         } else {
-            ASSERT_TRUE(wnd->Create(TestClass(), "child", WS_VISIBLE, CRect(0, 0, 50, 50), CWnd::FromHandle(parent), 7));
+            ASSERT_TRUE(wnd->Create(TestClass(), "child", WS_VISIBLE, CRect(0, 0, 50, 50),
+                                    CWnd::FromHandle(parent), 7));
         }
         HWND h = wnd->m_hWnd;
         delete wnd;
@@ -303,8 +311,8 @@ TEST_F(WindowTest, AWindowWhoseObjectDiesFirstStillReachesItsClassProcedure) {
 
 TEST_F(WindowTest, TypedWrappersAreObjectsOfTheirClass) {
     HWND parent = CreateTop(RECT{0, 0, 200, 200}, WS_POPUP);
-    HWND edit = ::CreateWindowEx(0, "Edit", "text", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, parent, nullptr, nullptr,
-                                 nullptr);
+    HWND edit = ::CreateWindowEx(0, "Edit", "text", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, parent, nullptr,
+                                 nullptr, nullptr);
     ASSERT_NE(edit, nullptr);
     CWnd* plain = CWnd::FromHandle(edit);  // a plain wrapper taken first stays valid
     CEdit* typed = FromHandleAs<CEdit>(edit);

@@ -42,7 +42,8 @@ public:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         char buffer[65536];
         while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             long n = quotesim::ReadSome(m_fd, buffer, std::min(sizeof buffer, count - out.size()),
                                         static_cast<uint32_t>(std::max<long long>(left.count(), 1)), m_stop);
             if (n <= 0) {
@@ -92,7 +93,8 @@ TEST_F(FrameServerTest, AnswersByTypeAndRecordsEveryFrame) {
     FrameHeader b;
     b.type = 2999;  // no handler: recorded, not answered
     b.dataId = 8;
-    std::string both = quotesim::EncodeFrame(a, "abc", ByteOrder::Big) + quotesim::EncodeFrame(b, "xyz", ByteOrder::Big);
+    std::string both =
+        quotesim::EncodeFrame(a, "abc", ByteOrder::Big) + quotesim::EncodeFrame(b, "xyz", ByteOrder::Big);
     client.Send(std::string_view(both).substr(0, 25));
     client.Send(std::string_view(both).substr(25));
 
@@ -121,7 +123,8 @@ TEST_F(FrameServerTest, BytesThatAreNoFrameEndTheConnection) {
         std::string bytes;
     } cases[] = {
         {"garbage", std::string("GET / HTTP/1.1\r\n\r\nxxxx")},
-        {"oversized header", [] {
+        {"oversized header",
+         [] {
              FrameHeader h;
              h.type = 2000;
              std::string frame = quotesim::EncodeFrame(h, "", ByteOrder::Big);

@@ -35,11 +35,9 @@ TEST(FrameTest, DetectsTheThreeHeaderForms) {
         const char* first4;
         std::optional<ByteOrder> order;
     } cases[] = {
-        {"\x01\x11\x40\x00", ByteOrder::Big},
-        {"\x11\x01\x00\x40", ByteOrder::Little},
+        {"\x01\x11\x40\x00", ByteOrder::Big}, {"\x11\x01\x00\x40", ByteOrder::Little},
         {"\x04\x43\x00\x01", ByteOrder::Big},  // precious-metals login
-        {"\x43\x04\x01\x00", std::nullopt},
-        {"GET ", std::nullopt},
+        {"\x43\x04\x01\x00", std::nullopt},   {"GET ", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(quotesim::DetectByteOrder(reinterpret_cast<const uint8_t*>(c.first4)), c.order)
@@ -69,7 +67,8 @@ TEST(FrameTest, HeaderRoundTrip) {
 }
 
 TEST(FrameTest, BodyReaderStopsAtTheEnd) {
-    std::string body = BodyWriter(ByteOrder::Big).U16(7).U32(0x01020304).F32(12.5f).FixedText("浦发", 8).Take();
+    std::string body =
+        BodyWriter(ByteOrder::Big).U16(7).U32(0x01020304).F32(12.5f).FixedText("浦发", 8).Take();
     ASSERT_EQ(body.size(), 18u);
     BodyReader reader(body, ByteOrder::Big);
     uint16_t a = 0;

@@ -22,7 +22,8 @@ TEST(MarketTest, SameSeedSameMarketOtherSeedOtherPrices) {
         EXPECT_EQ(a.Stocks()[i].last, b.Stocks()[i].last);
     }
     int differing = 0;
-    for (size_t i = 0; i < c.Stocks().size(); ++i) differing += a.Stocks()[i].prevClose != c.Stocks()[i].prevClose;
+    for (size_t i = 0; i < c.Stocks().size(); ++i)
+        differing += a.Stocks()[i].prevClose != c.Stocks()[i].prevClose;
     EXPECT_GT(differing, 100);
 }
 

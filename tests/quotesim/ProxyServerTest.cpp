@@ -20,7 +20,9 @@ std::string Bytes(std::initializer_list<int> values) {
     return out;
 }
 
-std::string PortBytes(uint16_t port) { return Bytes({port >> 8, port & 0xFF}); }
+std::string PortBytes(uint16_t port) {
+    return Bytes({port >> 8, port & 0xFF});
+}
 const std::string kLoopback = Bytes({127, 0, 0, 1});
 
 class Peer {
@@ -117,7 +119,8 @@ TEST_F(TunnelTest, Socks5UserPassword) {
         Peer client(proxy.Port());
         client.Send(Bytes({0x05, 0x02, 0x02, 0x00}));
         ASSERT_EQ(client.Read(2), Bytes({0x05, 0x02}));
-        client.Send(Bytes({0x01, 6}) + "trader" + std::string(1, static_cast<char>(c.password.size())) + c.password);
+        client.Send(Bytes({0x01, 6}) + "trader" + std::string(1, static_cast<char>(c.password.size())) +
+                    c.password);
         EXPECT_EQ(client.Read(2), Bytes({0x01, c.accepted ? 0x00 : 0x01}));
         if (!c.accepted) {
             EXPECT_TRUE(client.Closed());
@@ -150,8 +153,8 @@ TEST_F(TunnelTest, HttpConnectWithAndWithoutBasic) {
         ProxyServer proxy(options);
         ASSERT_TRUE(proxy.Start());
         Peer client(proxy.Port());
-        client.Send("CONNECT 127.0.0.1:" + std::to_string(m_target.Port()) + " HTTP/1.1\r\n" + c.authorisation +
-                    "User-Agent: Stock/3.0\r\n\r\n");
+        client.Send("CONNECT 127.0.0.1:" + std::to_string(m_target.Port()) + " HTTP/1.1\r\n" +
+                    c.authorisation + "User-Agent: Stock/3.0\r\n\r\n");
         std::string head = client.ReadHead();
         EXPECT_NE(head.find(c.expectedStatus), std::string::npos) << head;
         if (std::string(c.expectedStatus).rfind("200", 0) == 0) ExpectTunnel(client);

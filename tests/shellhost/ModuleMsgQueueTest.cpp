@@ -71,7 +71,8 @@ public:
     }
     // Queues a finished download for this module, as the download thread does.
     void Complete(const char* path, LPARAM result) {
-        CModule::PostMsgModule(GetMsgToken(), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>(path), result);
+        CModule::PostMsgModule(GetMsgToken(), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>(path),
+                               result);
     }
     bool m_throw = false;
 
@@ -85,7 +86,6 @@ std::vector<std::string> Names(const std::vector<Delivery>& items) {
     for (const Delivery& d : items) out.push_back(d.module + ":" + d.path);
     return out;
 }
-
 
 void DeliverAll() {
     while (modulemsg::DeliverOne()) {
@@ -188,7 +188,8 @@ TEST_F(ModuleMsgQueueTest, OnlyTheTokenOfALiveModuleIsAccepted) {
     CModule::PostMsgModule(&notAModule, kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("x"), 1);
     CModule::PostMsgModule(nullptr, kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("y"), 1);
     // The module's address names whatever lives there at the time: only its token names it.
-    CModule::PostMsgModule(static_cast<CModule*>(&m), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("z"), 1);
+    CModule::PostMsgModule(static_cast<CModule*>(&m), kModuleMsgDownloadComplete,
+                           reinterpret_cast<WPARAM>("z"), 1);
     EXPECT_EQ(modulemsg::Count(), 0u);
     DeliverAll();
     EXPECT_EQ(log.Size(), 0u);
@@ -227,9 +228,9 @@ TEST_F(ModuleMsgQueueTest, TheDestructorDropsTheModulesRequestsAtTheDownloadersA
     auto m = std::make_unique<RecordingModule>("m", log);
     for (CProxy_CThreadDownLoadFile* d : {&news, &quotes}) {
         for (RecordingModule* owner : {m.get(), &keeper}) {
-            d->AddDownLoadFileToList_GetFileByPath_Moudle(owner->GetMsgToken(),
-                                                          &CModule::PostMsgModule, "news/1.txt",
-                                                          "news\\1.txt", 0, 0, 0, false, false, 0);
+            d->AddDownLoadFileToList_GetFileByPath_Moudle(owner->GetMsgToken(), &CModule::PostMsgModule,
+                                                          "news/1.txt", "news\\1.txt", 0, 0, 0, false, false,
+                                                          0);
         }
     }
     m->Complete("done", 1);
@@ -318,8 +319,7 @@ TEST_F(ModuleMsgQueueTest, DestroyingAModuleWaitsForItsRunningHandlerOnly) {
     SlowState state;
     auto* slow = new SlowModule(state);
     RecordingModule other("other", log);
-    CModule::PostMsgModule(slow->GetMsgToken(), kModuleMsgDownloadComplete,
-                           reinterpret_cast<WPARAM>("f"), 1);
+    CModule::PostMsgModule(slow->GetMsgToken(), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("f"), 1);
     ASSERT_TRUE(shellhost::StartModuleMsgThread());
     ASSERT_TRUE(WaitFor(state.entered));
 
@@ -384,8 +384,8 @@ TEST_F(ModuleMsgUiTest, AHandlerMaySendToTheUserInterfaceThreadWhileThatThreadDe
     SendingModule::entered = false;
     SendingModule::sendWorked = false;
     auto* module = new SendingModule(host.m_hWnd, destroying);
-    CModule::PostMsgModule(module->GetMsgToken(), kModuleMsgDownloadComplete,
-                           reinterpret_cast<WPARAM>("f"), 1);
+    CModule::PostMsgModule(module->GetMsgToken(), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("f"),
+                           1);
     ASSERT_TRUE(shellhost::StartModuleMsgThread());
     ASSERT_TRUE(WaitFor(SendingModule::entered));
     // This thread destroys the module while the handler blocks in SendMessage to this thread's

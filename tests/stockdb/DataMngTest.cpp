@@ -42,9 +42,13 @@ public:
 
 FakeSocket* g_socket = nullptr;
 int g_childView = 0;  // stands for the terminal's child view
-CChildView* ChildView() { return reinterpret_cast<CChildView*>(&g_childView); }
+CChildView* ChildView() {
+    return reinterpret_cast<CChildView*>(&g_childView);
+}
 
-stockdb::QuoteSocket* SocketOf(CChildView* view) { return view == ChildView() ? g_socket : nullptr; }
+stockdb::QuoteSocket* SocketOf(CChildView* view) {
+    return view == ChildView() ? g_socket : nullptr;
+}
 
 constexpr LONG kToday = 20240105;
 constexpr LONG kYesterday = 20240104;
@@ -106,7 +110,9 @@ protected:
         StockTableTest::TearDown();
     }
 
-    CReviewData* Review() { return static_cast<CReviewData*>(m_stock->RequestData(EM_DATA_REVIEW, EM_PERIOD_DAY)); }
+    CReviewData* Review() {
+        return static_cast<CReviewData*>(m_stock->RequestData(EM_DATA_REVIEW, EM_PERIOD_DAY));
+    }
 
     FakeSocket m_socket;
     std::unique_ptr<CStock> m_stock;
@@ -286,7 +292,9 @@ protected:
         StockTableTest::TearDown();
     }
 
-    void WriteDays(const std::vector<CHisDay>& days) { stocktest::WriteFile(m_stock->GetDayFilePath(), Bytes(days)); }
+    void WriteDays(const std::vector<CHisDay>& days) {
+        stocktest::WriteFile(m_stock->GetDayFilePath(), Bytes(days));
+    }
 
     std::unique_ptr<CStock> m_stock;
 };
@@ -294,8 +302,7 @@ protected:
 TEST_F(DayHolderTest, WeeksAggregateMondayToFriday) {
     WriteDays({
         Bar(20240101, 10, 11, 9.5f, 10.5f, 100, 10),  // Monday
-        Bar(20240102, 10.5f, 12, 10, 11, 200, 20),
-        Bar(20240103, 11, 11.5f, 9, 10, 300, 30),
+        Bar(20240102, 10.5f, 12, 10, 11, 200, 20), Bar(20240103, 11, 11.5f, 9, 10, 300, 30),
         Bar(20240104, 10, 10.5f, 9.8f, 10.2f, 400, 40),
         Bar(20240105, 10.2f, 10.8f, 10, 10.6f, 500, 50),  // Friday
         Bar(20240108, 10.6f, 11, 10.1f, 10.9f, 600, 60),  // next Monday
@@ -330,10 +337,10 @@ TEST_F(DayHolderTest, MonthsAndYearsCompareTheYear) {
 
 TEST_F(DayHolderTest, ImplausibleRecordsAreSkipped) {
     WriteDays({
-        Bar(19800101, 10, 10, 10, 10),           // date not after 1980-01-01
-        Bar(20300101, 10, 10, 10, 10),           // date not before 2030-01-01
+        Bar(19800101, 10, 10, 10, 10),              // date not after 1980-01-01
+        Bar(20300101, 10, 10, 10, 10),              // date not before 2030-01-01
         Bar(20240102, 10, 10, 10, 10, 100, 0.05f),  // no volume
-        Bar(20240103, 10, 10, 0.00001f, 10),     // no low
+        Bar(20240103, 10, 10, 0.00001f, 10),        // no low
         Bar(20240104, 10, 10, 10, 10),
     });
     CDataMng* days = m_stock->RequestData(EM_DATA_DAY, EM_PERIOD_DAY);
@@ -349,15 +356,16 @@ TEST_F(DayHolderTest, ImplausibleRecordsAreSkipped) {
 
 TEST_F(DayHolderTest, SkipAndMaxTakeTheNewestRecords) {
     std::vector<CHisDay> days;
-    for (int i = 0; i < 100; ++i) days.push_back(Bar(20200101 + (i / 28) * 100 + i % 28, 10, 10, 10, i + 1.0f));
+    for (int i = 0; i < 100; ++i)
+        days.push_back(Bar(20200101 + (i / 28) * 100 + i % 28, 10, 10, 10, i + 1.0f));
     WriteDays(days);
     struct Case {
         short skip, max;
         int count;
         float firstClose;
     };
-    const Case cases[] = {{1, 10, 10, 90}, {0, -1, 100, 1}, {0, 0, 100, 1}, {0, 150, 100, 1}, {100, -1, 0, 0},
-                          {120, 5, 0, 0},  {98, 5, 2, 1}};
+    const Case cases[] = {{1, 10, 10, 90}, {0, -1, 100, 1}, {0, 0, 100, 1}, {0, 150, 100, 1},
+                          {100, -1, 0, 0}, {120, 5, 0, 0},  {98, 5, 2, 1}};
     for (const Case& c : cases) {
         CDataMng holder;
         holder.m_pStock = m_stock.get();

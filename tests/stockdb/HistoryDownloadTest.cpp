@@ -139,7 +139,8 @@ TEST_F(HistoryDownloadTest, MergesDownloadedRecordsIntoLocalFiles) {
     engine->DownDayExtData(sz->GetID(), 1, 3);
     EXPECT_EQ(engine->GetLastResult(), 1);
     std::vector<DWORD> extDates;
-    for (const CExtDay& r : Records<CExtDay>(ReadFile(sz->GetExtDayFilePath()))) extDates.push_back(r.m_dwDate);
+    for (const CExtDay& r : Records<CExtDay>(ReadFile(sz->GetExtDayFilePath())))
+        extDates.push_back(r.m_dwDate);
     EXPECT_EQ(extDates, (std::vector<DWORD>{20240102, 20240105, 20240108, 20240110}));
     EXPECT_EQ(data.Queries().back().rfind("GetHisDayextByDate&1000001&20240103&20240109&", 0), 0u);
 
@@ -175,15 +176,25 @@ TEST_F(HistoryDownloadTest, LocalRecordsAreSortedBeforeTheMerge) {
         std::vector<LONG> local;       // as the local file holds them
         std::vector<LONG> downloaded;  // as the server sends them
         std::vector<LONG> expected;
-        LONG nextStart;                // 0: left as it was
+        LONG nextStart;  // 0: left as it was
     };
     const Case cases[] = {
-        {CGetbjDlg::kDay, {20240410, 20240215, 20240305, 20240101}, {20240304, 20240311, 20240320},
-         {20240101, 20240215, 20240304, 20240311, 20240320, 20240410}, 20240411},
+        {CGetbjDlg::kDay,
+         {20240410, 20240215, 20240305, 20240101},
+         {20240304, 20240311, 20240320},
+         {20240101, 20240215, 20240304, 20240311, 20240320, 20240410},
+         20240411},
         // Both out of order; the newest local record lies inside the downloaded range.
-        {CGetbjDlg::kDay, {20240320, 20240102}, {20240325, 20240301}, {20240102, 20240301, 20240325}, 20240326},
-        {CGetbjDlg::kDayExt, {20240110, 20240102, 20240106}, {20240105, 20240108},
-         {20240102, 20240105, 20240108, 20240110}, 20240111},
+        {CGetbjDlg::kDay,
+         {20240320, 20240102},
+         {20240325, 20240301},
+         {20240102, 20240301, 20240325},
+         20240326},
+        {CGetbjDlg::kDayExt,
+         {20240110, 20240102, 20240106},
+         {20240105, 20240108},
+         {20240102, 20240105, 20240108, 20240110},
+         20240111},
         // Minute stamps beyond the signed range, compared as unsigned numbers.
         {CGetbjDlg::kMin5, {m4, m5, m1}, {m3, m2}, {m1, m2, m3, m4}, 0},
     };
@@ -201,8 +212,9 @@ TEST_F(HistoryDownloadTest, LocalRecordsAreSortedBeforeTheMerge) {
             }
             return out;
         };
-        const CString path = ext ? sh->GetExtDayFilePath() : c.kind == CGetbjDlg::kMin5 ? sh->GetMin5FilePath()
-                                                                                       : sh->GetDayFilePath();
+        const CString path = ext                          ? sh->GetExtDayFilePath()
+                             : c.kind == CGetbjDlg::kMin5 ? sh->GetMin5FilePath()
+                                                          : sh->GetDayFilePath();
         WriteFile(path, bytes(c.local, 1));
         std::string answer = bytes(c.downloaded, 2);
         CGetbjDlg fresh;  // a new engine: its next start is 0 until a day merge sets it
@@ -267,7 +279,8 @@ TEST_F(HistoryDownloadTest, FailuresLeaveFileAndEndTimeAlone) {
         {"negative size", DataServer::MakeHead(-5, 10, 0), 200, false, -3},
         {"oversized", DataServer::MakeHead(50000001, 10, 0), 200, false, -3},
         {"short body", DataServer::MakeHead(100, 100, 0) + std::string(10, 'x'), 200, false, -3},
-        {"file not replaceable", DataServer::MakeAnswer(DayFile({20240110}, 2), 1), 200, true, CGetbjDlg::kLocalFileFailed},
+        {"file not replaceable", DataServer::MakeAnswer(DayFile({20240110}, 2), 1), 200, true,
+         CGetbjDlg::kLocalFileFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,8 +288,10 @@ TEST_F(HistoryDownloadTest, FailuresLeaveFileAndEndTimeAlone) {
         data.SetRawAnswer("GetHisDayByDate", "0600000", c.body, c.status);
         RemoveFile(sh->GetDayFilePath());
         std::filesystem::remove_all(Native(sh->GetDayFilePath()));
-        if (c.directoryInTheWay) std::filesystem::create_directories(Native(sh->GetDayFilePath()));
-        else WriteFile(sh->GetDayFilePath(), local);
+        if (c.directoryInTheWay)
+            std::filesystem::create_directories(Native(sh->GetDayFilePath()));
+        else
+            WriteFile(sh->GetDayFilePath(), local);
         StartRun(CGetbjDlg::kDay, 20240101, 20240131, 1);
         engine->DownDayData(sh->GetID(), 0, 1);
         EXPECT_EQ(engine->GetLastResult(), c.result);
@@ -366,9 +381,13 @@ TEST_F(HistoryDownloadTest, FileFetcherDownloadsMinuteAndPathFiles) {
 
     data.SetFile("newhqdata\\data\\drawtoolsys\\sh\\600000.td1", "tool", 1700000000);
     const std::string server = "127.0.0.1:" + std::to_string(http.Port());
-    EXPECT_EQ(fetcher.DownloadByPath(server.c_str(), sh->GetSysToolFilePathRemote(), sh->GetSysToolFilePathLocal()), 1);
+    EXPECT_EQ(
+        fetcher.DownloadByPath(server.c_str(), sh->GetSysToolFilePathRemote(), sh->GetSysToolFilePathLocal()),
+        1);
     EXPECT_EQ(ReadFile(sh->GetSysToolFilePathLocal()), "tool");
-    EXPECT_EQ(fetcher.DownloadByPath(server.c_str(), sh->GetSysToolFilePathRemote(), sh->GetSysToolFilePathLocal()), 0);
+    EXPECT_EQ(
+        fetcher.DownloadByPath(server.c_str(), sh->GetSysToolFilePathRemote(), sh->GetSysToolFilePathLocal()),
+        0);
     EXPECT_EQ(fetcher.DownloadByPath(server.c_str(), "no\\such.file", sh->GetSysToolFilePathLocal()), -3);
     RemoveFile(sh->GetSysToolFilePathLocal());
 }
@@ -377,7 +396,7 @@ TEST(HistoryDateTest, DateToTimeChecksFieldsFirst) {
     struct {
         int date;
         bool ok;
-    } cases[] = {{19700101, true}, {20301231, true}, {19691231, false}, {20310101, false},
+    } cases[] = {{19700101, true},  {20301231, true},  {19691231, false}, {20310101, false},
                  {20240001, false}, {20241301, false}, {20240100, false}, {20240132, false}};
     for (auto c : cases) {
         CTime t(7);

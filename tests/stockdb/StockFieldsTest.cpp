@@ -26,12 +26,12 @@ TEST(FieldTableTest, TitlesWidthsAndTypes) {
         int type;
     };
     const Case cases[] = {
-        {0, "昨结", 8, 1},       {5, "总量", 9, 2},           {6, "总金额", 8, 3},     {10, "买价二", 8, 1},
-        {27, "卖量五", 8, 2},    {28, "", 8, 1},              {50, "", 8, -1},         {61, "量比", 8, 9},
-        {74, "总委卖量", 11, 2}, {85, "", 8, 22},             {94, "", 15, 19},        {105, "公积金", 17, 19},
-        {145, "特大户流入", 13, 2}, {304, "最底", 8, 31},     {353, "涨幅", 7, 33},    {-1, "名称", 12, 0},
-        {-13, "风格", 50, 27},   {-113, "月换手", 8, 16},     {52, "", 8, -1},         {-10, "", 8, -1},
-        {200, "", 8, -1},        {-114, "", 8, -1},           {354, "", 8, -1},        {32767, "", 8, -1},
+        {0, "昨结", 8, 1},          {5, "总量", 9, 2},       {6, "总金额", 8, 3},  {10, "买价二", 8, 1},
+        {27, "卖量五", 8, 2},       {28, "", 8, 1},          {50, "", 8, -1},      {61, "量比", 8, 9},
+        {74, "总委卖量", 11, 2},    {85, "", 8, 22},         {94, "", 15, 19},     {105, "公积金", 17, 19},
+        {145, "特大户流入", 13, 2}, {304, "最底", 8, 31},    {353, "涨幅", 7, 33}, {-1, "名称", 12, 0},
+        {-13, "风格", 50, 27},      {-113, "月换手", 8, 16}, {52, "", 8, -1},      {-10, "", 8, -1},
+        {200, "", 8, -1},           {-114, "", 8, -1},       {354, "", 8, -1},     {32767, "", 8, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -150,8 +150,8 @@ TEST(CompareTest, RiseFallAndBuySell) {
         int result;
     };
     const Case cases[] = {
-        {10, 0, 0, 0},      {10, 9.9f, 0, -1},   {10, 0, 10.1f, 1},   {10, 9.9f, 10, 1},
-        {10, 10, 10.1f, -1}, {10, 10, 10, 0},    {10, 10.1f, 9.9f, 0},
+        {10, 0, 0, 0},       {10, 9.9f, 0, -1}, {10, 0, 10.1f, 1},    {10, 9.9f, 10, 1},
+        {10, 10, 10.1f, -1}, {10, 10, 10, 0},   {10, 10.1f, 9.9f, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CStock::BuySell(c.price, c.x, c.y), c.result) << c.x << " " << c.y;
 }
@@ -163,9 +163,9 @@ TEST(CalcOtherTest, DerivedValuesOfASnapshot) {
     v[2] = 10.5f;
     v[3] = 10.8f;
     v[4] = 9.9f;
-    v[5] = 1000000;      // shares
-    v[6] = 10234567;     // amount
-    v[50] = 20000;       // average daily lots
+    v[5] = 1000000;   // shares
+    v[6] = 10234567;  // amount
+    v[50] = 20000;    // average daily lots
     v[51] = 400000;
     v[9] = 100, v[11] = 200, v[13] = 300;
     v[19] = 50, v[21] = 50, v[23] = 100;
@@ -191,12 +191,12 @@ TEST(CalcOtherTest, AveragePriceByKind) {
         float amount, volume, average;
     };
     const Case cases[] = {
-        {0, 600000, 1023456, 100000, 10.23f},  // two decimals
-        {0, 900901, 102345, 100000, 1.023f},   // Shanghai B: three decimals
-        {1, 30001, 102345, 100000, 1.023f},    // Shenzhen warrant
-        {0, 100001, 10234567, 100000, 10.23f}, // Shanghai bond: per 10
-        {0, 580001, 1023456, 10000, 1.023f},   // Shanghai warrant: per 100
-        {0, 1, 1023456, 100000, 0},            // index
+        {0, 600000, 1023456, 100000, 10.23f},   // two decimals
+        {0, 900901, 102345, 100000, 1.023f},    // Shanghai B: three decimals
+        {1, 30001, 102345, 100000, 1.023f},     // Shenzhen warrant
+        {0, 100001, 10234567, 100000, 10.23f},  // Shanghai bond: per 10
+        {0, 580001, 1023456, 10000, 1.023f},    // Shanghai warrant: per 100
+        {0, 1, 1023456, 100000, 0},             // index
     };
     for (const Case& c : cases) {
         auto s = Make(c.market, c.code);
@@ -266,12 +266,10 @@ TEST(LimitTest, PercentAndPrices) {
         float up, down;
     };
     const Case cases[] = {
-        {600000, "浦发银行", 1, 10, 11.0f, 9.0f},
-        {600001, "*ST某某", 1, 5, 10.5f, 9.5f},
-        {600002, "ST某某", 1, 5, 10.5f, 9.5f},
-        {600003, "S某某", 1, 5, 10.5f, 9.5f},
+        {600000, "浦发银行", 1, 10, 11.0f, 9.0f}, {600001, "*ST某某", 1, 5, 10.5f, 9.5f},
+        {600002, "ST某某", 1, 5, 10.5f, 9.5f},    {600003, "S某某", 1, 5, 10.5f, 9.5f},
         {600004, "浦发银行", 0, 0, 7.0f, 7.0f},  // limits off: prices untouched
-        {580001, "权证", 1, 10, 0.0f, 0.0f},      // warrants: no limit prices
+        {580001, "权证", 1, 10, 0.0f, 0.0f},     // warrants: no limit prices
     };
     for (const Case& c : cases) {
         auto s = Make(0, c.code, c.name);
@@ -348,7 +346,9 @@ TEST_F(IndicatorValueTest, AdjustsForExRightsAndCaches) {
     // The third bar's published previous close (5) is half the close before it (10): a 2:1
     // split. Older prices are halved.
     const std::vector<CHisDay> bars = {
-        Bar(20240102, 9, 9, 9, 9), Bar(20240103, 10, 10, 10, 10), Bar(20240104, 5, 5, 5, 5.5f, 1000, 100, 5),
+        Bar(20240102, 9, 9, 9, 9),
+        Bar(20240103, 10, 10, 10, 10),
+        Bar(20240104, 5, 5, 5, 5.5f, 1000, 100, 5),
         Bar(20240105, 6, 6, 6, 6, 1000, 100, 5.5f),
     };
     stocktest::WriteFile(m_stock->GetDayFilePath(), stocktest::Bytes(bars));
@@ -356,9 +356,9 @@ TEST_F(IndicatorValueTest, AdjustsForExRightsAndCaches) {
     EXPECT_DOUBLE_EQ(m_stock->CalcIndValue("CLOSE-C", 0), 6);
     EXPECT_EQ(m_engine.stockId, 600123);
     EXPECT_DOUBLE_EQ(m_stock->CalcIndValue("CLOSE-C", 1), 5.5);
-    EXPECT_DOUBLE_EQ(m_stock->CalcIndValue("CLOSE-C", 2), 5);   // 10 adjusted
-    EXPECT_DOUBLE_EQ(m_stock->CalcIndValue("CLOSE-C", 3), 4.5); // 9 adjusted
-    EXPECT_DOUBLE_EQ(m_stock->CalcIndValue("CLOSE-C", -5), 6);  // taken as 0
+    EXPECT_DOUBLE_EQ(m_stock->CalcIndValue("CLOSE-C", 2), 5);    // 10 adjusted
+    EXPECT_DOUBLE_EQ(m_stock->CalcIndValue("CLOSE-C", 3), 4.5);  // 9 adjusted
+    EXPECT_DOUBLE_EQ(m_stock->CalcIndValue("CLOSE-C", -5), 6);   // taken as 0
 
     // The last computation is cached under the whole name and read without computing.
     const int calcs = m_engine.calcs;
@@ -373,7 +373,7 @@ TEST_F(IndicatorValueTest, UnavailableValuesAreZeroAndNotCached) {
     EXPECT_EQ(m_stock->CalcIndValue("CLOSE-C", 2), 0);  // back equal to the bar count
     EXPECT_EQ(m_stock->CalcIndValue("CLOSEC", 0), 0);   // no minus sign
     EXPECT_EQ(m_stock->CalcIndValue("-C", 0), 0);
-    EXPECT_EQ(m_stock->CalcIndValue("MA-C", 0), 0);     // no such indicator
+    EXPECT_EQ(m_stock->CalcIndValue("MA-C", 0), 0);  // no such indicator
     EXPECT_EQ(m_stock->CalcIndValue("CLOSE-EMPTY", 0), 0);
     EXPECT_TRUE(m_stock->m_mapIndValue.IsEmpty());
 

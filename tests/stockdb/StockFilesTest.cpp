@@ -57,7 +57,8 @@ TEST(StockPathTest, PathsUnderTheProgramFolder) {
 
     EXPECT_EQ(sh->GetOptInfoFilePathRemote(), CString("newhqdata\\data\\info\\optimize\\sh\\600000.opt"));
     EXPECT_EQ(sh->GetSysToolFilePathRemote(), CString("newhqdata\\data\\drawtoolsys\\sh\\600000.td1"));
-    EXPECT_EQ(sh->GetExternFunDayFilePathRemote(1), CString("newhqdata\\data\\info\\block\\股东人数\\sh\\600000.dat"));
+    EXPECT_EQ(sh->GetExternFunDayFilePathRemote(1),
+              CString("newhqdata\\data\\info\\block\\股东人数\\sh\\600000.dat"));
     EXPECT_TRUE(sh->GetTradelogFile(3).IsEmpty());
     EXPECT_TRUE(sh->GetExternFunDayFilePath(4).IsEmpty());
     EXPECT_TRUE(sh->GetExternFunDayFilePathLocal(-1).IsEmpty());
@@ -75,7 +76,8 @@ protected:
     // Keys of the records in the file, with the tags of their closes.
     std::vector<std::pair<LONG, float>> FileKeys() const {
         std::vector<std::pair<LONG, float>> keys;
-        for (const CHisDay& d : Records<CHisDay>(stocktest::ReadFile(m_path))) keys.emplace_back(d.m_lDate, d.m_fClose);
+        for (const CHisDay& d : Records<CHisDay>(stocktest::ReadFile(m_path)))
+            keys.emplace_back(d.m_lDate, d.m_fClose);
         return keys;
     }
 
@@ -99,14 +101,38 @@ TEST_F(MergeTest, NewRecordsReplaceTheirRangeAndKeepTheRest) {
     const std::vector<CHisDay> local = Days({20240101, 20240301, 20240401, 20240415, 20240501, 20240630}, 1);
     const Case cases[] = {
         {"inside", Days({20240401, 20240410, 20240415}, 2),
-         K{{20240101, 1}, {20240301, 1}, {20240401, 2}, {20240410, 2}, {20240415, 2}, {20240501, 1}, {20240630, 1}}},
+         K{{20240101, 1},
+           {20240301, 1},
+           {20240401, 2},
+           {20240410, 2},
+           {20240415, 2},
+           {20240501, 1},
+           {20240630, 1}}},
         {"inside, between old dates", Days({20240302, 20240402}, 2),
-         K{{20240101, 1}, {20240301, 1}, {20240302, 2}, {20240402, 2}, {20240415, 1}, {20240501, 1}, {20240630, 1}}},
+         K{{20240101, 1},
+           {20240301, 1},
+           {20240302, 2},
+           {20240402, 2},
+           {20240415, 1},
+           {20240501, 1},
+           {20240630, 1}}},
         {"after", Days({20240701, 20240702}, 2),
-         K{{20240101, 1}, {20240301, 1}, {20240401, 1}, {20240415, 1}, {20240501, 1}, {20240630, 1}, {20240701, 2},
+         K{{20240101, 1},
+           {20240301, 1},
+           {20240401, 1},
+           {20240415, 1},
+           {20240501, 1},
+           {20240630, 1},
+           {20240701, 2},
            {20240702, 2}}},
         {"before", Days({20231201}, 2),
-         K{{20231201, 2}, {20240101, 1}, {20240301, 1}, {20240401, 1}, {20240415, 1}, {20240501, 1}, {20240630, 1}}},
+         K{{20231201, 2},
+           {20240101, 1},
+           {20240301, 1},
+           {20240401, 1},
+           {20240415, 1},
+           {20240501, 1},
+           {20240630, 1}}},
         {"covering", Days({20231201, 20250101}, 2), K{{20231201, 2}, {20250101, 2}}},
     };
     for (const Case& c : cases) {
@@ -256,7 +282,8 @@ TEST(BigBarTest, MergeByKeyPairsAndSums) {
     stock->SaveBigBar(second.data(), 0);
 
     std::vector<std::pair<LONG, LONG>> keys;
-    for (const CBigBar& b : Records<CBigBar>(stocktest::ReadFile(path))) keys.emplace_back(b.m_lKey1, b.m_lKey2);
+    for (const CBigBar& b : Records<CBigBar>(stocktest::ReadFile(path)))
+        keys.emplace_back(b.m_lKey1, b.m_lKey2);
     const std::vector<std::pair<LONG, LONG>> expected = {{930, 1}, {930, 2}, {931, -5}, {931, 7}};
     EXPECT_EQ(keys, expected);
 
@@ -327,7 +354,9 @@ TEST(TextLinesTest, SplitsIntoDisplayLines) {
     EXPECT_EQ(lines(mixed), (V{std::string(72, 'a') + "中", "文"}));
     // A trail byte in the ASCII range (0x81 0x40) still belongs to its character.
     const std::string gbk = std::string(71, 'a') + "\x81\x40" + "\x81\x40" + "b";
-    EXPECT_EQ(lines(gbk), (V{std::string(71, 'a') + "\x81\x40", "\x81\x40" "b"}));
+    EXPECT_EQ(lines(gbk), (V{std::string(71, 'a') + "\x81\x40",
+                             "\x81\x40"
+                             "b"}));
 }
 
 }  // namespace

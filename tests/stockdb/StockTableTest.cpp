@@ -119,7 +119,8 @@ TEST_F(StockTableTest, CodeListUpdatesKnownStocksInPlace) {
 TEST_F(StockTableTest, CodeListNewIdGetsMarketCodeAndKind) {
     // A name longer than 22 bytes keeps its first 22.
     const std::string longName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    CStock* stock = stockdb::ApplyCodeListRecord(1300750, longName.data(), static_cast<int>(longName.size()), 1);
+    CStock* stock =
+        stockdb::ApplyCodeListRecord(1300750, longName.data(), static_cast<int>(longName.size()), 1);
     EXPECT_EQ(stock->m_cMarket, 1);
     EXPECT_EQ(stock->m_lCode, 300750);
     EXPECT_EQ(stock->GetName().ToStdString(), longName.substr(0, 22));
@@ -127,7 +128,8 @@ TEST_F(StockTableTest, CodeListNewIdGetsMarketCodeAndKind) {
 }
 
 TEST_F(StockTableTest, CodeListRecordsAreCheckedBeforeAnyIsApplied) {
-    const std::string body = CodeListRecord(600000, "浦发银行", 10.5f) + CodeListRecord(1000001, "平安银行", 12.25f);
+    const std::string body =
+        CodeListRecord(600000, "浦发银行", 10.5f) + CodeListRecord(1000001, "平安银行", 12.25f);
     EXPECT_EQ(stockdb::ApplyCodeListRecords(body.data(), static_cast<int>(body.size()), 2),
               static_cast<int>(body.size()));
     ASSERT_NE(g_MyGetStock(1000001), nullptr);

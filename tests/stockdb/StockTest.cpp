@@ -78,12 +78,24 @@ TEST(StockTypeTest, GetTypeOfSevenCharacterCodes) {
         int type;
     };
     const Case cases[] = {
-        {"0000001", STOCK_SH_INDEX}, {"0600000", STOCK_SH_A},      {"0900901", STOCK_SH_B},
-        {"0510050", STOCK_SH_FUND},  {"0000500", STOCK_SH_BOND},   {"0120001", STOCK_SH_BOND},
-        {"0100001", STOCK_SH_CONVERTIBLE}, {"0201001", STOCK_SH_REPO}, {"0400001", 0},
-        {"1399001", STOCK_SZ_INDEX}, {"1000001", STOCK_SZ_A},      {"1200001", STOCK_SZ_B},
-        {"1180001", STOCK_SZ_FUND},  {"1150001", 0},               {"1110001", STOCK_SZ_BOND},
-        {"1120001", STOCK_SZ_CONVERTIBLE}, {"1300001", STOCK_CHINEXT}, {"2000005", 0},
+        {"0000001", STOCK_SH_INDEX},
+        {"0600000", STOCK_SH_A},
+        {"0900901", STOCK_SH_B},
+        {"0510050", STOCK_SH_FUND},
+        {"0000500", STOCK_SH_BOND},
+        {"0120001", STOCK_SH_BOND},
+        {"0100001", STOCK_SH_CONVERTIBLE},
+        {"0201001", STOCK_SH_REPO},
+        {"0400001", 0},
+        {"1399001", STOCK_SZ_INDEX},
+        {"1000001", STOCK_SZ_A},
+        {"1200001", STOCK_SZ_B},
+        {"1180001", STOCK_SZ_FUND},
+        {"1150001", 0},
+        {"1110001", STOCK_SZ_BOND},
+        {"1120001", STOCK_SZ_CONVERTIBLE},
+        {"1300001", STOCK_CHINEXT},
+        {"2000005", 0},
         {"", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(CStock::GetType(c.text), c.type) << c.text;
@@ -106,15 +118,16 @@ TEST(StockCodeTest, CodeTexts) {
         const char* text;
     };
     const Case prefixed[] = {
-        {1, 1, "SZ000001"},      {0, 600000, "SH600000"},  {2, 5, "HK000005"},   {9, 393001, "HY393001"},
-        {9, 391001, "DQ391001"}, {9, 392001, "GN392001"},  {9, 395000, "395000"}, {4, 395001, "TG395001"},
+        {1, 1, "SZ000001"},      {0, 600000, "SH600000"}, {2, 5, "HK000005"},    {9, 393001, "HY393001"},
+        {9, 391001, "DQ391001"}, {9, 392001, "GN392001"}, {9, 395000, "395000"}, {4, 395001, "TG395001"},
         {4, 395010, "395010"},   {3, 7, "000007"},
     };
-    for (const Case& c : prefixed) EXPECT_EQ(Make(c.market, c.code)->GetSHSZCode(), CString(c.text)) << c.text;
+    for (const Case& c : prefixed)
+        EXPECT_EQ(Make(c.market, c.code)->GetSHSZCode(), CString(c.text)) << c.text;
 
     EXPECT_EQ(CStock::SHSZCode2ID("SZ000001"), 1000001);
     EXPECT_EQ(CStock::SHSZCode2ID("SH600000"), 600000);
-    EXPECT_EQ(CStock::SHSZCode2ID("HK000005"), 5);  // only ?Z prefixes name a market
+    EXPECT_EQ(CStock::SHSZCode2ID("HK000005"), 5);            // only ?Z prefixes name a market
     EXPECT_EQ(CStock::SHSZCode2ID("SZ0000011234"), 1000112);  // only the first 10 characters
     EXPECT_EQ(CStock::SHSZCode2ID("S"), 0);
     EXPECT_EQ(CStock::SHSZCode2ID(nullptr), 0);
@@ -141,23 +154,12 @@ TEST(StockClassTest, MemberAndStaticForms) {
     };
     // Member forms, read from the classified stock.
     const Case members[] = {
-        {0, 999, 1, 0, 0, 0, 0, 1, 0},
-        {0, 1000, 0, 0, 0, 0, 0, 0, 0},
-        {0, 9000, 0, 0, 0, 1, 0, 1, 0},
-        {0, 600000, 0, 0, 0, 0, 0, 0, 0},
-        {0, 900901, 0, 1, 0, 0, 0, 0, 1},
-        {0, 900000, 0, 0, 0, 0, 0, 0, 1},
-        {0, 510050, 0, 0, 1, 0, 0, 0, 1},
-        {0, 580001, 0, 0, 0, 0, 1, 1, 1},
-        {0, 100001, 0, 0, 0, 1, 0, 1, 0},
-        {1, 399106, 1, 0, 0, 0, 0, 1, 0},
-        {1, 160001, 0, 0, 1, 0, 0, 0, 1},
-        {1, 30001, 0, 0, 0, 0, 1, 0, 1},
-        {1, 360001, 0, 0, 0, 1, 0, 0, 0},
-        {2, 5, 0, 0, 0, 0, 0, 1, 0},
-        {9, 393001, 1, 0, 0, 0, 0, 1, 0},
-        {9, 395000, 0, 0, 0, 0, 0, 0, 0},
-        {20, 1, 0, 0, 0, 0, 0, 1, 1},
+        {0, 999, 1, 0, 0, 0, 0, 1, 0},    {0, 1000, 0, 0, 0, 0, 0, 0, 0},   {0, 9000, 0, 0, 0, 1, 0, 1, 0},
+        {0, 600000, 0, 0, 0, 0, 0, 0, 0}, {0, 900901, 0, 1, 0, 0, 0, 0, 1}, {0, 900000, 0, 0, 0, 0, 0, 0, 1},
+        {0, 510050, 0, 0, 1, 0, 0, 0, 1}, {0, 580001, 0, 0, 0, 0, 1, 1, 1}, {0, 100001, 0, 0, 0, 1, 0, 1, 0},
+        {1, 399106, 1, 0, 0, 0, 0, 1, 0}, {1, 160001, 0, 0, 1, 0, 0, 0, 1}, {1, 30001, 0, 0, 0, 0, 1, 0, 1},
+        {1, 360001, 0, 0, 0, 1, 0, 0, 0}, {2, 5, 0, 0, 0, 0, 0, 1, 0},      {9, 393001, 1, 0, 0, 0, 0, 1, 0},
+        {9, 395000, 0, 0, 0, 0, 0, 0, 0}, {20, 1, 0, 0, 0, 0, 0, 1, 1},
     };
     for (const Case& c : members) {
         auto s = Make(c.market, c.code);
@@ -226,8 +228,8 @@ protected:
 TEST_F(PinyinTest, InitialsFromBlocksWordListsAndAscii) {
     using V = std::vector<std::string>;
     EXPECT_EQ(Spellings("浦发银行"), (V{"PFYX", "PFYH"}));  // 行 has two readings in the list
-    EXPECT_EQ(Spellings("上证Ａ股"), V{"SZAG"});  // full-width letter
-    EXPECT_EQ(Spellings("鑫科材料"), V{"XKCL"});  // 鑫 only in the single-word list
+    EXPECT_EQ(Spellings("上证Ａ股"), V{"SZAG"});            // full-width letter
+    EXPECT_EQ(Spellings("鑫科材料"), V{"XKCL"});            // 鑫 only in the single-word list
     EXPECT_EQ(Spellings("st中国"), V{"STZG"});
     EXPECT_EQ(Spellings("*ST50ETF"), V{"ST50ETF"});
     EXPECT_EQ(Spellings("\x81\x41"), V{}) << "a trail byte is never read as a letter";

@@ -46,7 +46,9 @@ inline CHisDay Bar(LONG date, float open, float high, float low, float close, fl
 }
 
 // A bar that only carries its key (date or minute stamp) and a tag in the close.
-inline CHisDay KeyBar(LONG key, float tag) { return Bar(key, 1, 1, 1, tag); }
+inline CHisDay KeyBar(LONG key, float tag) {
+    return Bar(key, 1, 1, 1, tag);
+}
 
 template <class T>
 std::string Bytes(const std::vector<T>& records) {
@@ -70,9 +72,13 @@ inline void WriteFile(const CString& windowsPath, std::string_view bytes) {
     testsupport::WriteBytes(path, bytes);
 }
 
-inline bool Exists(const CString& windowsPath) { return std::filesystem::exists(Native(windowsPath)); }
+inline bool Exists(const CString& windowsPath) {
+    return std::filesystem::exists(Native(windowsPath));
+}
 
-inline std::string ReadFile(const CString& windowsPath) { return testsupport::ReadBytes(Native(windowsPath)); }
+inline std::string ReadFile(const CString& windowsPath) {
+    return testsupport::ReadBytes(Native(windowsPath));
+}
 
 inline void RemoveFile(const CString& windowsPath) {
     std::error_code ec;

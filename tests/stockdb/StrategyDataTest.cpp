@@ -46,10 +46,14 @@ public:
 
 // The cell of a stock in the column of a field id. LONG is int here, so int arguments would pick
 // the (row, column) overload; callers pass a stock id and a 16-bit field id.
-CString Cell(const CStrategyData& table, LONG stockId, short id) { return table.GetCellData(stockId, id); }
+CString Cell(const CStrategyData& table, LONG stockId, short id) {
+    return table.GetCellData(stockId, id);
+}
 
 // Finance slot of a finance id in FinanceData_t::m_fData.
-int Slot(int financeId) { return financeId <= 93 ? financeId - 90 : financeId - 91; }
+int Slot(int financeId) {
+    return financeId <= 93 ? financeId - 90 : financeId - 91;
+}
 
 class StrategyDataTest : public testing::Test {
 protected:
@@ -123,9 +127,10 @@ TEST_F(StrategyDataTest, LoadBuildsThirteenColumnsOfText) {
         int32_t kind;
     };
     const Column columns[] = {
-        {"总股本", 9, 4},     {"流通A股\t", 9, 4}, {"流通B股", 9, 4},   {"总资产", 11, 4},    {"资本公积金", 12, 4},
-        {"主营收入", 11, 4},  {"股东权益", 11, 4}, {"净利润", 11, 4},   {"未分利润", 11, 4},  {"每股净资产", 12, 4},
-        {"每股收益", 11, 4},  {"自定义标志", 5, 3}, {"行业", 6, 3},
+        {"总股本", 9, 4},      {"流通A股\t", 9, 4},   {"流通B股", 9, 4},   {"总资产", 11, 4},
+        {"资本公积金", 12, 4}, {"主营收入", 11, 4},   {"股东权益", 11, 4}, {"净利润", 11, 4},
+        {"未分利润", 11, 4},   {"每股净资产", 12, 4}, {"每股收益", 11, 4}, {"自定义标志", 5, 3},
+        {"行业", 6, 3},
     };
     for (int c = 0; c < 13; ++c) {
         EXPECT_EQ(table.GetColName(c), columns[c].title) << c;
@@ -190,10 +195,10 @@ TEST_F(StrategyDataTest, QueriesOutOfRangeGiveEmptyAnswers) {
     EXPECT_EQ(table.GetCellData(5, 0), "");
     EXPECT_EQ(table.GetCellData(-1, 0), "");
 
-    EXPECT_EQ(Cell(table, 1, 95), "");           // the Shanghai composite index
-    EXPECT_EQ(Cell(table, 600001, 95), "-");     // a stock that is not in the table
-    EXPECT_EQ(Cell(table, 2000001, 95), "");     // an unknown stock
-    EXPECT_EQ(Cell(table, 600036, -250), "");    // no such column
+    EXPECT_EQ(Cell(table, 1, 95), "");         // the Shanghai composite index
+    EXPECT_EQ(Cell(table, 600001, 95), "-");   // a stock that is not in the table
+    EXPECT_EQ(Cell(table, 2000001, 95), "");   // an unknown stock
+    EXPECT_EQ(Cell(table, 600036, -250), "");  // no such column
     EXPECT_EQ(table.GetPos(1), -1);
     EXPECT_EQ(table.GetPos(1000002), 4);
     EXPECT_EQ(table.GetStockID(5), -1);
@@ -324,8 +329,8 @@ TEST_F(StrategyDataTest, MarksThroughTheTablesManagerShowAtOnce) {
 
     marks.Delete(600036);
     EXPECT_EQ(Cell(table, 600036, -211), "0");
-    EXPECT_EQ(table.ModefyDefMarket(1, 2), 0);        // the Shanghai composite index
-    EXPECT_EQ(table.ModefyDefMarket(600001, 2), 0);   // not in the table
+    EXPECT_EQ(table.ModefyDefMarket(1, 2), 0);       // the Shanghai composite index
+    EXPECT_EQ(table.ModefyDefMarket(600001, 2), 0);  // not in the table
     EXPECT_EQ(table.ModefyDefMarket(1000001, 7), 1);
     EXPECT_EQ(Cell(table, 1000001, -211), "7");
 
@@ -365,7 +370,8 @@ TEST_F(StrategyDataTest, AddStratColumnKindsWidthsAndTexts) {
         {"备注", 4, nullptr, nullptr, "备注", 4, STRAT_KIND_TEXT, ""},
         {"报告年度", 3, "text", "", "报告年度", 14, STRAT_KIND_NUMBER, ""},
         {"报告季度", 5, "long", "", "报告季度", 14, STRAT_KIND_NUMBER, ""},
-        {longName.c_str(), 7, "Number", "abcdefghij", "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", 7, STRAT_KIND_TEXT, "abcdefg"},
+        {longName.c_str(), 7, "Number", "abcdefghij", "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", 7, STRAT_KIND_TEXT,
+         "abcdefg"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.storedName);
@@ -389,7 +395,7 @@ TEST_F(StrategyDataTest, FinanceFileBuilderWithoutMarksTakesTheFinanceRows) {
     AddStock(600000, "浦发银行");  // no finance row: no row
     AddStock(600036, "招商银行");
     AddStock(1000001, "平安银行");
-    AddStock(600001, "");         // unnamed, but it has a finance row
+    AddStock(600001, "");  // unnamed, but it has a finance row
     SetFinance(600036, 95, 250000);
     SetFinance(600036, 101, 1.25f);
     SetFinance(1000001, 95, 9999);
@@ -404,7 +410,8 @@ TEST_F(StrategyDataTest, FinanceFileBuilderWithoutMarksTakesTheFinanceRows) {
     EXPECT_STREQ(columns[10].szName, "每股收益");
     ASSERT_EQ(rows.GetSize(), 12);
     std::vector<LONG> expected;
-    for (const auto* pair = g_MymapFinanceData.PGetFirstAssoc(); pair; pair = g_MymapFinanceData.PGetNextAssoc(pair)) {
+    for (const auto* pair = g_MymapFinanceData.PGetFirstAssoc(); pair;
+         pair = g_MymapFinanceData.PGetNextAssoc(pair)) {
         if (pair->key != 777777) expected.push_back(pair->key);
     }
     const auto* ids = static_cast<CDWordArray*>(rows[0]);
@@ -478,6 +485,5 @@ TEST_F(StrategyDataTest, EmptyBuildersFreeWhatTheyAreGiven) {
     EXPECT_EQ(table.LoadIndicatorManual(manual), 0);
     EXPECT_EQ(table.LoadClassify(), 0);
 }
-
 
 }  // namespace

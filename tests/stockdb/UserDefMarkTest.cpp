@@ -21,9 +21,15 @@ namespace fs = std::filesystem;
 constexpr size_t kHead = 596;
 constexpr size_t kRecord = 524;
 
-fs::path MarkFolder() { return testsupport::ProgramFolder() / "defineuser" / "mark"; }
-fs::path MarkFile() { return MarkFolder() / "userdefmark.dat"; }
-fs::path BackupFile() { return MarkFolder() / "userdefmark.dat.bak"; }
+fs::path MarkFolder() {
+    return testsupport::ProgramFolder() / "defineuser" / "mark";
+}
+fs::path MarkFile() {
+    return MarkFolder() / "userdefmark.dat";
+}
+fs::path BackupFile() {
+    return MarkFolder() / "userdefmark.dat.bak";
+}
 
 // A mark file: version, header with `count`, then the records.
 std::string MarkFileBytes(double version, int32_t count, const std::vector<_tagUsersDefMarksMng>& records) {
@@ -74,9 +80,10 @@ protected:
 };
 
 TEST_F(UserDefMarkTest, FirstStartWritesAFreshFileAndTakesColoursFromTheSettings) {
-    testsupport::WriteBytes(testsupport::ProgramFolder() / "config_hq.ini",
-                            "[QUOTE_TABLE]\r\nMARK_COL_RED1=255\r\nMARK_COL_GREEN1=511\r\nMARK_COL_BLUE3=16\r\n"
-                            "MARK_COL_RED7=-1\r\n");
+    testsupport::WriteBytes(
+        testsupport::ProgramFolder() / "config_hq.ini",
+        "[QUOTE_TABLE]\r\nMARK_COL_RED1=255\r\nMARK_COL_GREEN1=511\r\nMARK_COL_BLUE3=16\r\n"
+        "MARK_COL_RED7=-1\r\n");
     UserDefMarkManger marks;
     EXPECT_EQ(marks.GetSize(), 0);
 
@@ -167,7 +174,8 @@ TEST_F(UserDefMarkTest, TextsAreCutTo511BytesWithoutHalfCharacters) {
         int len;
         const char* expected;
     };
-    const Case cases[] = {{"abc", 8, "abc"}, {"abcdefgh", 8, "abcdefg"}, {"ab中", 4, "ab"}, {"a中", 4, "a中"}};
+    const Case cases[] = {
+        {"abc", 8, "abc"}, {"abcdefgh", 8, "abcdefg"}, {"ab中", 4, "ab"}, {"a中", 4, "a中"}};
     for (const Case& c : cases) {
         char dst[16];
         std::memset(dst, 'x', sizeof dst);
@@ -208,7 +216,7 @@ TEST_F(UserDefMarkTest, UnreadableFilesAreKeptAsideBeforeAFreshOneReplacesThem) 
     const std::string good = MarkFileBytes(1.0, 1, {Mark(600000, 2, "x")});
     const std::string cases[] = {
         MarkFileBytes(2.0, 1, {Mark(600000, 2, "x")}),  // another version
-        std::string(100, '\x01'),                      // far too short
+        std::string(100, '\x01'),                       // far too short
         good.substr(0, 523),
         good.substr(0, 560),  // version 1.0 but the header is cut
         std::string(),

@@ -41,6 +41,8 @@ std::string U8(std::u8string_view text) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
-std::filesystem::path SourceDir() { return std::filesystem::path(MK_SOURCE_DIR); }
+std::filesystem::path SourceDir() {
+    return std::filesystem::path(MK_SOURCE_DIR);
+}
 
 }  // namespace testsupport

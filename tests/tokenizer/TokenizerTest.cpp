@@ -57,7 +57,8 @@ protected:
         Rendered out;
         for (const LexToken& t : sink.tokens) {
             std::string text;
-            if (t.nStart >= 0 && t.nLength >= 0 && static_cast<size_t>(t.nStart) + static_cast<size_t>(t.nLength) <= buffer.size())
+            if (t.nStart >= 0 && t.nLength >= 0 &&
+                static_cast<size_t>(t.nStart) + static_cast<size_t>(t.nLength) <= buffer.size())
                 text = buffer.substr(static_cast<size_t>(t.nStart), static_cast<size_t>(t.nLength));
             else
                 text = "<out of range " + std::to_string(t.nStart) + "," + std::to_string(t.nLength) + ">";
@@ -102,8 +103,8 @@ TEST_F(TokenizerTest, CheckingScanTokens) {
         {"A:=-5", {"22 A", "15 :=", "1 -", "5 5"}},
         {">-5", {"12 >", "1 -", "5 5"}},  // two tokens before the number are not enough
         {"1.5E+3*2.25/1E7", {"5 1.5E+3", "2 *", "5 2.25", "3 /", "5 1E7"}},
-        {"1.X", {}},         // no digit after the point: the X goes with the fault
-        {"12AB", {"22 B"}},  // a letter after digits: the A goes with the fault
+        {"1.X", {}},            // no digit after the point: the X goes with the fault
+        {"12AB", {"22 B"}},     // a letter after digits: the A goes with the fault
         {"1E+X+1EZ", {"0 +"}},  // no digit after the sign, no digit after E
         {"MA.LINE", {"4 MA", "26 .", "22 LINE"}},
         {"A&|B", {"22 A", "26 &|", "22 B"}},
@@ -119,9 +120,11 @@ TEST_F(TokenizerTest, CheckingScanTokens) {
         {"A @#B", {"22 A", "26 @", "26 #", "22 B"}},
         {"A\t\t B\r\nD", {"22 A", "22 B", "22 D"}},
         // Chinese names, strings and comments.
-        {"均线:MA(CLOSE,5);{五日均线}", {"22 均线", "14 :", "4 MA", "16 (", "4 CLOSE", "18 ,", "5 5", "17 )", "21 ;", "29 {五日均线}"}},
+        {"均线:MA(CLOSE,5);{五日均线}",
+         {"22 均线", "14 :", "4 MA", "16 (", "4 CLOSE", "18 ,", "5 5", "17 )", "21 ;", "29 {五日均线}"}},
         {"DRAWTEXT(C>O,L,\"阳线\")",
-         {"4 DRAWTEXT", "16 (", "4 C", "12 >", "4 O", "18 ,", "4 L", "18 ,", "24 \"", "22 阳线", "24 \"", "17 )"}},
+         {"4 DRAWTEXT", "16 (", "4 C", "12 >", "4 O", "18 ,", "4 L", "18 ,", "24 \"", "22 阳线", "24 \"",
+          "17 )"}},
     };
     for (const ScanCase& c : cases) {
         EXPECT_EQ(Check(c.text), c.tokens) << c.text;
@@ -131,8 +134,8 @@ TEST_F(TokenizerTest, CheckingScanTokens) {
 TEST_F(TokenizerTest, EveryOperator) {
     const ScanCase cases[] = {
         {"+ - * / > < >= <= = <> := : ; , ( ) && || AND OR NOT",
-         {"0 +", "1 -", "2 *", "3 /", "12 >", "8 <", "13 >=", "9 <=", "10 =", "11 <>", "15 :=", "14 :", "21 ;",
-          "18 ,", "16 (", "17 )", "27 &&", "28 ||", "6 AND", "7 OR", "25 NOT"}},
+         {"0 +",  "1 -",  "2 *",  "3 /",  "12 >", "8 <",   "13 >=", "9 <=",  "10 =", "11 <>", "15 :=",
+          "14 :", "21 ;", "18 ,", "16 (", "17 )", "27 &&", "28 ||", "6 AND", "7 OR", "25 NOT"}},
         {"A<>B<=D", {"22 A", "11 <>", "22 B", "9 <=", "22 D"}},
     };
     for (const ScanCase& c : cases) {
@@ -206,7 +209,8 @@ TEST_F(TokenizerTest, LimitsOfWordsStringsAndComments) {
     // A word of 254 characters is whole; a 255th character is a fault and is skipped.
     EXPECT_EQ(Check(std::string(254, 'A')), (Rendered{"22 " + std::string(254, 'A')}));
     EXPECT_EQ(Check(std::string(300, 'A')), (Rendered{"22 " + std::string(45, 'A')}));
-    EXPECT_EQ(Paint(std::string(300, 'A')), (Rendered{"24 " + std::string(255, 'A'), "22 " + std::string(45, 'A')}));
+    EXPECT_EQ(Paint(std::string(300, 'A')),
+              (Rendered{"24 " + std::string(255, 'A'), "22 " + std::string(45, 'A')}));
 
     // String content: 254 bytes pass, 255 do not (no content token).
     Rendered ok = Check("\"" + std::string(254, 'X') + "\"");

@@ -85,7 +85,8 @@ void DataServer::SetHistory(int kind, int stockField, std::string records) {
     m_history[{kind, stockField}] = std::move(records);
 }
 
-void DataServer::SetRawAnswer(const std::string& request, const std::string& key, std::string body, int status) {
+void DataServer::SetRawAnswer(const std::string& request, const std::string& key, std::string body,
+                              int status) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_raw[{request, key}] = {status, std::move(body)};
 }
@@ -129,7 +130,8 @@ std::string DataServer::ZlibStored(const std::string& bytes) {
 
 std::string DataServer::MakeAnswer(const std::string& bytes, int32_t fileTime) {
     const std::string packed = ZlibStored(bytes);
-    return MakeHead(static_cast<int32_t>(packed.size()), static_cast<uint32_t>(bytes.size()), fileTime) + packed;
+    return MakeHead(static_cast<int32_t>(packed.size()), static_cast<uint32_t>(bytes.size()), fileTime) +
+           packed;
 }
 
 std::string DataServer::DecodeField(const std::string& field) {
@@ -161,7 +163,8 @@ std::pair<int, std::string> DataServer::Answer(const std::string& query) {
         if (file == m_files.end()) return {404, ""};
         const long long localSize = std::atoll(parts[2].c_str());
         const long long localTime = std::atoll(parts[3].c_str());
-        if (localSize == static_cast<long long>(file->second.first.size()) && localTime >= file->second.second)
+        if (localSize == static_cast<long long>(file->second.first.size()) &&
+            localTime >= file->second.second)
             return {200, MakeHead(0, 0, 0)};
         return {200, MakeAnswer(file->second.first, file->second.second)};
     }

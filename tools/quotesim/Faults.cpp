@@ -12,10 +12,10 @@ struct KindName {
 };
 
 constexpr KindName kKindNames[] = {
-    {FaultKind::SplitReplies, "split"},       {FaultKind::DelayRequest, "delay"},
-    {FaultKind::DropOnRequest, "drop"},       {FaultKind::IgnoreRequest, "ignore"},
-    {FaultKind::GarbageReply, "garbage"},     {FaultKind::OversizedReply, "oversize"},
-    {FaultKind::TruncateReply, "truncate"},   {FaultKind::CloseAfterReply, "close"},
+    {FaultKind::SplitReplies, "split"},     {FaultKind::DelayRequest, "delay"},
+    {FaultKind::DropOnRequest, "drop"},     {FaultKind::IgnoreRequest, "ignore"},
+    {FaultKind::GarbageReply, "garbage"},   {FaultKind::OversizedReply, "oversize"},
+    {FaultKind::TruncateReply, "truncate"}, {FaultKind::CloseAfterReply, "close"},
     {FaultKind::Refuse, "refuse"},
 };
 
@@ -55,7 +55,8 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text) {
     for (size_t i = 1; i < words.size(); ++i) {
         std::string_view w = words[i];
         if (w.substr(0, 5) == "type=") {
-            if (!ParseNumber(w.substr(5), rule.type) || rule.type < 0 || rule.type > 0xFFFF) return std::nullopt;
+            if (!ParseNumber(w.substr(5), rule.type) || rule.type < 0 || rule.type > 0xFFFF)
+                return std::nullopt;
         } else if (w.substr(0, 6) == "times=") {
             if (!ParseNumber(w.substr(6), rule.times) || rule.times < 1) return std::nullopt;
         } else if (w.substr(0, 6) == "pause=") {

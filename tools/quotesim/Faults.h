@@ -38,9 +38,9 @@ enum class FaultKind {
 
 struct FaultRule {
     FaultKind kind = FaultKind::SplitReplies;
-    int type = -1;       // message type, -1: any
-    uint32_t param = 0;  // bytes or milliseconds, by kind (0: the kind's default)
-    int times = -1;      // how many times it acts, -1: always
+    int type = -1;         // message type, -1: any
+    uint32_t param = 0;    // bytes or milliseconds, by kind (0: the kind's default)
+    int times = -1;        // how many times it acts, -1: always
     uint32_t pauseMs = 0;  // split: pause between pieces (0: 5 ms)
 };
 

@@ -49,7 +49,8 @@ std::optional<ByteOrder> DetectByteOrder(const uint8_t first4[4]) {
         return std::pair{mark, mark2};
     };
     const auto [bigMark, bigMark2] = marks(ByteOrder::Big);
-    if ((bigMark == kMark && bigMark2 == kMark2) || (bigMark == kGjsLoginMark && bigMark2 == kGjsLoginMark2)) {
+    if ((bigMark == kMark && bigMark2 == kMark2) ||
+        (bigMark == kGjsLoginMark && bigMark2 == kGjsLoginMark2)) {
         return ByteOrder::Big;
     }
     const auto [littleMark, littleMark2] = marks(ByteOrder::Little);

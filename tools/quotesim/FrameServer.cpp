@@ -30,7 +30,8 @@ std::string Garbage(size_t count) {
 
 }  // namespace
 
-bool Session::Send(uint16_t type, uint32_t dataId, std::string_view body, uint16_t compress, uint32_t orgLength) {
+bool Session::Send(uint16_t type, uint32_t dataId, std::string_view body, uint16_t compress,
+                   uint32_t orgLength) {
     FrameHeader head;
     head.dataId = dataId;
     head.type = type;
@@ -59,7 +60,9 @@ bool Session::Send(uint16_t type, uint32_t dataId, std::string_view body, uint16
     return ok;
 }
 
-bool Session::SendRaw(std::string_view bytes) { return Write(bytes, -1); }
+bool Session::SendRaw(std::string_view bytes) {
+    return Write(bytes, -1);
+}
 
 bool Session::Write(std::string_view bytes, int type) {
     std::lock_guard<std::mutex> lock(m_writeMutex);
@@ -68,7 +71,8 @@ bool Session::Write(std::string_view bytes, int type) {
     if (!split) return SendAll(m_fd, bytes, m_stop);
     size_t piece = std::max<uint32_t>(split->param, 1);
     for (size_t offset = 0; offset < bytes.size(); offset += piece) {
-        if (offset && m_stop.WaitFor(split->pauseMs ? split->pauseMs : FrameServer::kSplitPauseMs)) return false;
+        if (offset && m_stop.WaitFor(split->pauseMs ? split->pauseMs : FrameServer::kSplitPauseMs))
+            return false;
         if (!SendAll(m_fd, bytes.substr(offset, piece), m_stop)) return false;
     }
     return true;
@@ -86,11 +90,15 @@ bool Session::Closed() const {
     return m_closed;
 }
 
-bool Session::TakeFault(FaultKind kind, uint16_t type) { return m_server.TakeRule(kind, type).has_value(); }
+bool Session::TakeFault(FaultKind kind, uint16_t type) {
+    return m_server.TakeRule(kind, type).has_value();
+}
 
 FrameServer::FrameServer(FrameFlavor flavor) : m_flavor(flavor) {}
 
-FrameServer::~FrameServer() { Stop(); }
+FrameServer::~FrameServer() {
+    Stop();
+}
 
 void FrameServer::OnMessage(uint16_t type, MessageHandler handler) {
     std::lock_guard<std::mutex> lock(m_handlerMutex);
@@ -129,13 +137,16 @@ bool FrameServer::Start(uint16_t port) {
     return m_listener.Start(port, [this](int fd, const StopSignal& stop) { Serve(fd, stop); });
 }
 
-void FrameServer::Stop() { m_listener.Stop(); }
+void FrameServer::Stop() {
+    m_listener.Stop();
+}
 
 void FrameServer::Record(uint64_t session, const Frame& frame) {
     {
         std::lock_guard<std::mutex> lock(m_logMutex);
         ++m_receivedCount;
-        if (m_received.size() < kMaxRecordedFrames && m_recordedBytes + frame.body.size() <= kMaxRecordedBytes) {
+        if (m_received.size() < kMaxRecordedFrames &&
+            m_recordedBytes + frame.body.size() <= kMaxRecordedBytes) {
             m_received.push_back(ReceivedFrame{session, frame});
             m_recordedBytes += frame.body.size();
         }
@@ -155,7 +166,8 @@ size_t FrameServer::ReceivedCount() const {
 
 bool FrameServer::WaitForReceived(size_t count, uint32_t timeoutMs) const {
     std::unique_lock<std::mutex> lock(m_logMutex);
-    return m_logChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_receivedCount >= count; });
+    return m_logChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return m_receivedCount >= count; });
 }
 
 size_t FrameServer::ProtocolErrors() const {
@@ -170,7 +182,8 @@ size_t FrameServer::ConnectionCount() const {
 
 bool FrameServer::WaitForConnections(size_t count, uint32_t timeoutMs) const {
     std::unique_lock<std::mutex> lock(m_logMutex);
-    return m_logChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_connections >= count; });
+    return m_logChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return m_connections >= count; });
 }
 
 size_t FrameServer::Broadcast(uint16_t type, uint32_t dataId, std::string_view body) {

@@ -46,7 +46,8 @@ public:
     ByteOrder Order() const { return m_order; }
 
     // Sends one frame with the server's markers and byte order; the reply rules apply.
-    bool Send(uint16_t type, uint32_t dataId, std::string_view body, uint16_t compress = 0, uint32_t orgLength = 0);
+    bool Send(uint16_t type, uint32_t dataId, std::string_view body, uint16_t compress = 0,
+              uint32_t orgLength = 0);
     // Answers a request: same type and data id.
     bool Reply(const Frame& request, std::string_view body) {
         return Send(request.head.type, request.head.dataId, body);

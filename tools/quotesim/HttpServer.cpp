@@ -20,11 +20,14 @@ constexpr size_t kProviderChunk = 64 * 1024;
 
 bool EqualsNoCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-char FillerByte(uint64_t offset) { return static_cast<char>('a' + offset % 26); }
+char FillerByte(uint64_t offset) {
+    return static_cast<char>('a' + offset % 26);
+}
 
 }  // namespace
 
@@ -49,8 +52,8 @@ struct SelfSigned {
         X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
-                                   -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
         X509_sign(cert, key, EVP_sha256());
     }
@@ -166,7 +169,9 @@ HttpServer::HttpServer(HttpScheme scheme) : m_impl(std::make_unique<Impl>(scheme
     impl->server.set_keep_alive_max_count(1);
 }
 
-HttpServer::~HttpServer() { Stop(); }
+HttpServer::~HttpServer() {
+    Stop();
+}
 
 void HttpServer::Route(const std::string& path, HttpHandler handler) {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
@@ -192,11 +197,14 @@ bool HttpServer::Start(uint16_t port) {
     m_impl->port = bound;
     m_impl->thread = std::thread([impl = m_impl.get()] { impl->server.listen_after_bind(); });
     // Wait (bounded) until the server accepts.
-    for (int i = 0; i < 500 && !m_impl->server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 500 && !m_impl->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return true;
 }
 
-uint16_t HttpServer::Port() const { return static_cast<uint16_t>(m_impl->port); }
+uint16_t HttpServer::Port() const {
+    return static_cast<uint16_t>(m_impl->port);
+}
 
 std::string HttpServer::BaseUrl() const {
     return (m_impl->scheme == HttpScheme::Http ? "http://127.0.0.1:" : "https://127.0.0.1:") +

@@ -45,12 +45,12 @@ struct HttpReply {
 };
 
 struct HttpFault {
-    uint32_t delayMs = 0;                // wait before answering
-    bool dropAfterHead = false;          // close right after the status line and headers
+    uint32_t delayMs = 0;                             // wait before answering
+    bool dropAfterHead = false;                       // close right after the status line and headers
     std::optional<uint64_t> cutAfter = std::nullopt;  // send only this many body bytes, then close
-    uint64_t announceLength = 0;         // announce this Content-Length (bigger than the body: close after it)
-    uint32_t pieceBytes = 0;             // send the body in pieces of this size ...
-    uint32_t pieceDelayMs = 0;           // ... with this pause before each piece after the first
+    uint64_t announceLength = 0;  // announce this Content-Length (bigger than the body: close after it)
+    uint32_t pieceBytes = 0;      // send the body in pieces of this size ...
+    uint32_t pieceDelayMs = 0;    // ... with this pause before each piece after the first
 };
 
 using HttpHandler = std::function<HttpReply(const HttpRequestInfo& request)>;

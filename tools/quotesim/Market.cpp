@@ -16,12 +16,9 @@ struct IndexSeed {
 
 // Narrow literals are GBK bytes in this build.
 const IndexSeed kIndices[] = {
-    {Exchange::Shanghai, 1, "上证指数", 3050.0f},
-    {Exchange::Shanghai, 16, "上证50", 2450.0f},
-    {Exchange::Shanghai, 300, "沪深300", 3900.0f},
-    {Exchange::Shenzhen, 399001, "深证成指", 10100.0f},
-    {Exchange::Shenzhen, 399005, "中小板指", 6500.0f},
-    {Exchange::Shenzhen, 399006, "创业板指", 2050.0f},
+    {Exchange::Shanghai, 1, "上证指数", 3050.0f},      {Exchange::Shanghai, 16, "上证50", 2450.0f},
+    {Exchange::Shanghai, 300, "沪深300", 3900.0f},     {Exchange::Shenzhen, 399001, "深证成指", 10100.0f},
+    {Exchange::Shenzhen, 399005, "中小板指", 6500.0f}, {Exchange::Shenzhen, 399006, "创业板指", 2050.0f},
 };
 
 const char* const kNameHeads[] = {
@@ -38,7 +35,9 @@ const char* const kNameTails[] = {
 constexpr size_t kHeadCount = sizeof kNameHeads / sizeof kNameHeads[0];
 constexpr size_t kTailCount = sizeof kNameTails / sizeof kNameTails[0];
 
-float RoundPrice(double value) { return static_cast<float>(std::round(value * 100.0) / 100.0); }
+float RoundPrice(double value) {
+    return static_cast<float>(std::round(value * 100.0) / 100.0);
+}
 
 std::string SixDigits(uint32_t code) {
     char text[8];
@@ -135,6 +134,8 @@ uint64_t Market::Next() {
     return z ^ (z >> 31);
 }
 
-double Market::Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+double Market::Unit() {
+    return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 }  // namespace quotesim

@@ -28,8 +28,8 @@ struct SimStock {
     float high = 0;
     float low = 0;
     float last = 0;
-    uint32_t volume = 0;   // lots (indices: 100 million yuan units are not modelled; same field)
-    double amount = 0;     // yuan
+    uint32_t volume = 0;  // lots (indices: 100 million yuan units are not modelled; same field)
+    double amount = 0;    // yuan
 };
 
 class Market {

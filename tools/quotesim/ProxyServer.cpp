@@ -67,13 +67,17 @@ std::string Base64Encode(std::string_view bytes) {
 
 ProxyServer::ProxyServer(ProxyOptions options) : m_options(std::move(options)) {}
 
-ProxyServer::~ProxyServer() { Stop(); }
+ProxyServer::~ProxyServer() {
+    Stop();
+}
 
 bool ProxyServer::Start(uint16_t port) {
     return m_listener.Start(port, [this](int fd, const StopSignal& stop) { Serve(fd, stop); });
 }
 
-void ProxyServer::Stop() { m_listener.Stop(); }
+void ProxyServer::Stop() {
+    m_listener.Stop();
+}
 
 std::vector<std::string> ProxyServer::Handshakes() const {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -115,10 +119,17 @@ void ProxyServer::Serve(int fd, const StopSignal& stop) {
     if (ReadExactly(fd, 1, first, kHandshakeTimeoutMs, stop)) {
         seen = first;
         switch (first[0]) {
-            case 0x04: target = Socks4(fd, index, seen, stop); break;
-            case 0x05: target = Socks5(fd, index, seen, stop); break;
-            case 'C': target = HttpConnect(fd, index, seen, stop); break;
-            default: break;
+            case 0x04:
+                target = Socks4(fd, index, seen, stop);
+                break;
+            case 0x05:
+                target = Socks5(fd, index, seen, stop);
+                break;
+            case 'C':
+                target = HttpConnect(fd, index, seen, stop);
+                break;
+            default:
+                break;
         }
     }
     {
@@ -148,7 +159,8 @@ int ProxyServer::Socks4(int fd, size_t index, std::string& seen, const StopSigna
     uint32_t address;
     std::memcpy(&address, head.data() + 3, 4);
     int target = -1;
-    if (command == 1 && !m_options.refuseTarget) target = ConnectLoopbackAddress(address, port, kTargetConnectTimeoutMs);
+    if (command == 1 && !m_options.refuseTarget)
+        target = ConnectLoopbackAddress(address, port, kTargetConnectTimeoutMs);
     std::string reply = Bytes({0x00, target >= 0 ? 0x5A : 0x5B});
     reply += head.substr(1, 6);
     if (!Reply(fd, index, seen, reply, stop) || target < 0) {
@@ -206,7 +218,8 @@ int ProxyServer::Socks5(int fd, size_t index, std::string& seen, const StopSigna
     seen += where;
     uint32_t address;
     std::memcpy(&address, where.data(), 4);
-    uint16_t port = static_cast<uint16_t>(static_cast<uint8_t>(where[4]) << 8 | static_cast<uint8_t>(where[5]));
+    uint16_t port =
+        static_cast<uint16_t>(static_cast<uint8_t>(where[4]) << 8 | static_cast<uint8_t>(where[5]));
     int target = -1;
     if (request[1] == 0x01 && !m_options.refuseTarget) {
         target = ConnectLoopbackAddress(address, port, kTargetConnectTimeoutMs);
@@ -251,7 +264,8 @@ int ProxyServer::HttpConnect(int fd, size_t index, std::string& seen, const Stop
     if (!m_options.user.empty()) {
         const std::string credentials = Base64Encode(m_options.user + ":" + m_options.password);
         bool authorised = false;
-        std::string_view rest = lineEnd == std::string_view::npos ? std::string_view() : head.substr(lineEnd + 2);
+        std::string_view rest =
+            lineEnd == std::string_view::npos ? std::string_view() : head.substr(lineEnd + 2);
         while (!rest.empty()) {
             size_t next = rest.find("\r\n");
             std::string_view line = rest.substr(0, next);
@@ -266,7 +280,8 @@ int ProxyServer::HttpConnect(int fd, size_t index, std::string& seen, const Stop
         }
         if (!authorised) {
             Reply(fd, index, seen,
-                  "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"quotesim\"\r\n"
+                  "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                  "realm=\"quotesim\"\r\n"
                   "Content-Length: 0\r\n\r\n",
                   stop);
             return -1;
@@ -315,7 +330,8 @@ void ProxyServer::Relay(int client, int target, const StopSignal& stop) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-            if (n <= 0 || !SendAll(fds[1 - i].fd, std::string_view(buffer, static_cast<size_t>(n)), stop)) open = false;
+            if (n <= 0 || !SendAll(fds[1 - i].fd, std::string_view(buffer, static_cast<size_t>(n)), stop))
+                open = false;
         }
         if (!open) break;
     }

@@ -31,7 +31,7 @@ struct ProxyOptions {
     bool refuseSocks5Greeting = false;  // answer 05 FF to every SOCKS5 greeting
     bool refuseTarget = false;          // refuse every connect request (SOCKS4 5B, SOCKS5 05, HTTP 502)
     std::string httpSuccessReply = "HTTP/1.1 200 Connection established\r\n\r\n";
-    size_t splitRepliesAt = 0;          // handshake replies in two writes split here (0: whole)
+    size_t splitRepliesAt = 0;  // handshake replies in two writes split here (0: whole)
     // Protocols whose first request (SOCKS greeting or request, CONNECT head) is read and
     // never answered: the connection is held until the client closes it or the proxy stops.
     uint32_t silentProtocols = 0;
@@ -59,7 +59,8 @@ public:
 private:
     void Serve(int fd, const StopSignal& stop);
     // Records what connection `index` has sent so far (seen), then sends bytes.
-    bool Reply(int fd, size_t index, const std::string& seen, const std::string& bytes, const StopSignal& stop);
+    bool Reply(int fd, size_t index, const std::string& seen, const std::string& bytes,
+               const StopSignal& stop);
     void Record(size_t index, const std::string& seen);
     int Socks4(int fd, size_t index, std::string& seen, const StopSignal& stop);
     int Socks5(int fd, size_t index, std::string& seen, const StopSignal& stop);

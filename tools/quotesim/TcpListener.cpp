@@ -20,7 +20,8 @@ namespace {
 constexpr int kPollSliceMs = 20;
 
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -94,7 +95,8 @@ bool ReadExactly(int fd, size_t count, std::string& out, uint32_t timeoutMs, con
     while (out.size() < count) {
         int64_t left = deadline - NowMs();
         if (left <= 0) return false;
-        long n = ReadSome(fd, buffer, std::min(sizeof buffer, count - out.size()), static_cast<uint32_t>(left), stop);
+        long n = ReadSome(fd, buffer, std::min(sizeof buffer, count - out.size()),
+                          static_cast<uint32_t>(left), stop);
         if (n <= 0) return false;
         out.append(buffer, static_cast<size_t>(n));
     }
@@ -117,8 +119,8 @@ int ConnectLoopbackAddress(uint32_t addressNetworkOrder, uint16_t port, uint32_t
         pollfd p{fd, POLLOUT, 0};
         int err = 0;
         socklen_t len = sizeof err;
-        if (::poll(&p, 1, static_cast<int>(timeoutMs)) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 ||
-            err != 0) {
+        if (::poll(&p, 1, static_cast<int>(timeoutMs)) != 1 ||
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0) {
             ::close(fd);
             return -1;
         }
@@ -134,7 +136,9 @@ int ConnectLoopback(uint16_t port, uint32_t timeoutMs) {
     return ConnectLoopbackAddress(htonl(INADDR_LOOPBACK), port, timeoutMs);
 }
 
-TcpListener::~TcpListener() { Stop(); }
+TcpListener::~TcpListener() {
+    Stop();
+}
 
 bool TcpListener::Start(uint16_t port, ConnectionFn fn, size_t maxConnections) {
     if (m_listenFd >= 0) return false;
@@ -149,7 +153,8 @@ bool TcpListener::Start(uint16_t port, ConnectionFn fn, size_t maxConnections) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        ::pipe2(m_wakePipe, O_CLOEXEC) != 0) {
         ::close(fd);
         return false;
     }

@@ -27,7 +27,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 struct Options {
     long quotePort = 17709;
@@ -62,17 +64,28 @@ bool Parse(int argc, char** argv, Options& o) {
         const char* value = argv[++i];
         long number = 0;
         bool isNumber = ParseLong(value, number);
-        if (arg == "--quote" && isNumber) o.quotePort = number;
-        else if (arg == "--gjs" && isNumber) o.gjsPort = number;
-        else if (arg == "--http" && isNumber) o.httpPort = number;
-        else if (arg == "--proxy" && isNumber) o.proxyPort = number;
-        else if (arg == "--proxy-user") o.proxyUser = value;
-        else if (arg == "--proxy-password") o.proxyPassword = value;
-        else if (arg == "--seed" && isNumber && number >= 0) o.seed = static_cast<unsigned long long>(number);
-        else if (arg == "--stocks" && isNumber && number > 0) o.stocks = static_cast<unsigned long>(number);
-        else if (arg == "--fault") o.faults.push_back(value);
-        else if (arg == "--seconds" && isNumber && number >= 0) o.seconds = number;
-        else return false;
+        if (arg == "--quote" && isNumber)
+            o.quotePort = number;
+        else if (arg == "--gjs" && isNumber)
+            o.gjsPort = number;
+        else if (arg == "--http" && isNumber)
+            o.httpPort = number;
+        else if (arg == "--proxy" && isNumber)
+            o.proxyPort = number;
+        else if (arg == "--proxy-user")
+            o.proxyUser = value;
+        else if (arg == "--proxy-password")
+            o.proxyPassword = value;
+        else if (arg == "--seed" && isNumber && number >= 0)
+            o.seed = static_cast<unsigned long long>(number);
+        else if (arg == "--stocks" && isNumber && number > 0)
+            o.stocks = static_cast<unsigned long>(number);
+        else if (arg == "--fault")
+            o.faults.push_back(value);
+        else if (arg == "--seconds" && isNumber && number >= 0)
+            o.seconds = number;
+        else
+            return false;
     }
     for (long port : {o.quotePort, o.gjsPort, o.httpPort, o.proxyPort}) {
         if (port > 65535) return false;
@@ -130,7 +143,9 @@ int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (options.seconds > 0 && std::chrono::steady_clock::now() - started >= std::chrono::seconds(options.seconds)) break;
+        if (options.seconds > 0 &&
+            std::chrono::steady_clock::now() - started >= std::chrono::seconds(options.seconds))
+            break;
     }
     proxy.Stop();
     http.Stop();
