@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -58,10 +59,14 @@ TEST_F(ClientSocketTest, TwoFramesInOneReadAreBothDispatchedInOrder) {
 
 TEST_F(ClientSocketTest, HeaderSplitOverTwoReadsIsDispatchedAfterTheSecond) {
     const DWORD id = g_MyGetControlID();
-    server.OnMessage(kViewType, [id](quotesim::Session& s, const quotesim::Frame&) {
+    // The server holds the rest of the frame back until the client has read the first piece,
+    // so the two pieces arrive in two reads however the threads are scheduled.
+    std::promise<void> firstPieceRead;
+    std::shared_future<void> sendTheRest = firstPieceRead.get_future().share();
+    server.OnMessage(kViewType, [id, sendTheRest](quotesim::Session& s, const quotesim::Frame&) {
         const std::string frame = QuoteFrame(kViewType, id, "whole body");
         s.SendRaw(frame.substr(0, 11));
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        sendTheRest.wait_for(std::chrono::seconds(10));
         s.SendRaw(frame.substr(11));
     });
     Start();
@@ -69,8 +74,10 @@ TEST_F(ClientSocketTest, HeaderSplitOverTwoReadsIsDispatchedAfterTheSecond) {
     const DWORD packsBefore = socket->m_nRecvPacks;
     CCommData* slot = Request(id, kViewType);
     // The first piece alone is no frame yet.
-    ASSERT_TRUE(Pump([&] { return socket->m_nRecvLen >= 11 || slot->m_bRecv; }));
+    const bool firstRead = Pump([&] { return socket->m_nRecvLen >= 11 || slot->m_bRecv; });
     EXPECT_EQ(slot->m_bRecv, 0);
+    firstPieceRead.set_value();
+    ASSERT_TRUE(firstRead);
     ASSERT_TRUE(Pump([&] { return slot->m_bRecv == 1; }));
     EXPECT_EQ(std::string(slot->m_pRecvBuf, slot->m_nRecvLen), "whole body");
     EXPECT_EQ(socket->m_nRecvPacks, packsBefore + 1);
