@@ -7,6 +7,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/QuoteSession.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +54,9 @@ void Script(const std::vector<Echo>& echoes) {
     g_echoes.assign(echoes.begin(), echoes.end());
 }
 
-// A loopback port on which nothing listens (a server's, stopped).
+// A loopback port on which nothing listens, and nothing can start listening.
 uint16_t ClosedPort() {
-    quotesim::FrameServer server;
-    EXPECT_TRUE(server.Start());
-    const uint16_t port = server.Port();
-    server.Stop();
-    return port;
+    return testsupport::RefusingLoopbackPort();
 }
 
 struct Result {

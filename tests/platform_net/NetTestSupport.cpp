@@ -1,5 +1,7 @@
 #include "NetTestSupport.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -46,10 +48,7 @@ void CloseIfOpen(int& fd) {
 }
 
 uint16_t ClosedPort() {
-    uint16_t port = 0;
-    int fd = ListenLoopback(1, port);
-    ::close(fd);
-    return port;
+    return testsupport::RefusingLoopbackPort();
 }
 
 Blackhole::Blackhole() {

@@ -1,5 +1,9 @@
 #include "tests/support/TestSupport.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +47,21 @@ std::string U8(std::u8string_view text) {
 
 std::filesystem::path SourceDir() {
     return std::filesystem::path(MK_SOURCE_DIR);
+}
+
+uint16_t RefusingLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) throw std::runtime_error("no socket for a refusing port");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("cannot bind a refusing port");
+    }
+    // The socket is kept open on purpose until the process ends: it holds the port.
+    return ntohs(address.sin_port);
 }
 
 }  // namespace testsupport

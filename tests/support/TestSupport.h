@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,5 +22,10 @@ std::string U8(std::u8string_view text);
 
 // Repository root (for fixture files checked in under tests/fixtures).
 std::filesystem::path SourceDir();
+
+// A loopback port that refuses every connect for the rest of the process: a socket stays bound
+// to it without listening, so no server of this or another test process can take the port
+// between the time it is chosen and the time a test connects to it.
+uint16_t RefusingLoopbackPort();
 
 }  // namespace testsupport
