@@ -308,7 +308,12 @@ void CChildView::OnNcPaint() {
 
 void CChildView::OnShowWindow(BOOL bShow, UINT nStatus) {
     CWnd::OnShowWindow(bShow, nStatus);
+    // Showing a window that is not yet visible sends this message again before it returns;
+    // the inner call has nothing more to do.
+    if (m_bInShowWindow) return;
+    m_bInShowWindow = true;
     ShowWindow(SW_SHOWMAXIMIZED);
+    m_bInShowWindow = false;
 }
 
 BOOL CChildView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {

@@ -175,6 +175,7 @@ private:
     SessionLink* m_pSessionLink = nullptr;  // owned
     BridgeLink* m_pBridgeLink = nullptr;    // owned
     UINT_PTR m_nNextTestTimer = 0;          // the pending pause before the next test
+    bool m_bInShowWindow = false;           // OnShowWindow is maximising the window
 };
 
 namespace shellhost {
