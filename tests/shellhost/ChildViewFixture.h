@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace shelltest {
 
@@ -19,7 +21,14 @@ public:
     void ProcData() override { ++procData; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Records the index under test before and after each result.
+    void OnTestResult(int status, int delay, float load) override {
+        const int before = m_nTestIndex;
+        CChildView::OnTestResult(status, delay, load);
+        results.emplace_back(before, m_nTestIndex);
+    }
 
+    std::vector<std::pair<int, int>> results;
     int procData = 0;
     int selectServerOk = 0;  // 1224 messages handled
 };
