@@ -15,7 +15,11 @@ LRESULT TestChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ++selectServerOk;
         return OnSelectServerOK(wParam, lParam);
     }
-    if (message == WM_REGISTER_POPUP_VIEW) return OnRegisterPopupView(wParam, lParam);
+    if (message == WM_REGISTER_POPUP_VIEW) {
+        auto* pane = reinterpret_cast<CWnd*>(wParam);
+        registrations.emplace_back(lParam, pane && ::IsWindow(pane->m_hWnd));
+        return OnRegisterPopupView(wParam, lParam);
+    }
     return CChildView::WindowProc(message, wParam, lParam);
 }
 

@@ -29,6 +29,8 @@ public:
     }
 
     std::vector<std::pair<int, int>> results;
+    // 1377 messages: lParam, and whether the view in wParam had a window then.
+    std::vector<std::pair<LPARAM, bool>> registrations;
     int procData = 0;
     int selectServerOk = 0;  // 1224 messages handled
 };
