@@ -55,9 +55,9 @@ public:
 
     // Stores the child view and makes the radar dialog object.
     virtual void InitDialog(CChildView* pChildView);
-    virtual void SendData();     // the radar's requests are live
-    virtual void RemoveData();   // they are withdrawn
-    virtual void SetCondition(); // the settings chosen in CRadarSetDiaglog take effect
+    virtual void SendData();      // the radar's requests are live
+    virtual void RemoveData();    // they are withdrawn
+    virtual void SetCondition();  // the settings chosen in CRadarSetDiaglog take effect
     virtual void ShowRadarDlg();
     // Replies on m_nQuoteTableID and m_nRequestID.
     virtual void ReceiveQuoteTableData();
@@ -70,7 +70,7 @@ public:
     int m_nRequestID;                  // from g_MyGetControlID
     int m_nQuoteTableID;               // from g_MyGetControlID
     LONG m_lCurTime = 0;
-    int m_bRequested = 0;              // 1 between SendData and RemoveData
+    int m_bRequested = 0;               // 1 between SendData and RemoveData
     DWORD m_dwCondition = 0x3F;         // the alert kinds watched (bit i: box i of CRadarSetDiaglog)
     DWORD m_dwPendingCondition = 0x3F;  // chosen in the dialog, in effect after SetCondition
     int m_nReceived = 0;

@@ -22,8 +22,10 @@ using platform::ui::DialogItemTemplate;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
-constexpr const char* kMarketKinds[6] = {"大笔买入", "大笔卖出", "快速拉升", "快速下跌", "封涨停板", "封跌停板"};
-constexpr const char* kSwitchTexts[6] = {"股价高于", "股价低于", "涨幅超过(%)", "跌幅超过(%)", "大单成交", "涨跌停"};
+constexpr const char* kMarketKinds[6] = {"大笔买入", "大笔卖出", "快速拉升",
+                                         "快速下跌", "封涨停板", "封跌停板"};
+constexpr const char* kSwitchTexts[6] = {"股价高于",    "股价低于", "涨幅超过(%)",
+                                         "跌幅超过(%)", "大单成交", "涨跌停"};
 
 DialogTemplate Frame(const char* caption, int width, int height) {
     DialogTemplate t;
@@ -53,7 +55,8 @@ void RegisterTemplates() {
 
         DialogTemplate radar = Frame("雷达", 200, 140);
         radar.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        Add(radar, "ListBox", kIdList, "", DlgRect(5, 5, 190, 130), WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT);
+        Add(radar, "ListBox", kIdList, "", DlgRect(5, 5, 190, 130),
+            WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT);
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(kRadarDialog), radar);
 
         DialogTemplate set = Frame("市场雷达设置", 180, 110);
@@ -67,16 +70,19 @@ void RegisterTemplates() {
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(kRadarSetDialog), set);
 
         DialogTemplate list = Frame("条件预警设置", 220, 150);
-        Add(list, "ListBox", kIdList, "", DlgRect(5, 5, 210, 118), WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT);
+        Add(list, "ListBox", kIdList, "", DlgRect(5, 5, 210, 118),
+            WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT);
         AddOkCancel(list, 215, 130);
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(kUserRadarSetDialog), list);
 
         DialogTemplate edit = Frame("条件预警", 200, 170);
         Add(edit, "Static", 0xFFFF, "预警类型", DlgRect(8, 9, 40, 10), SS_LEFT);
-        Add(edit, "ComboBox", kIdKind, "", DlgRect(60, 6, 100, 60), CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+        Add(edit, "ComboBox", kIdKind, "", DlgRect(60, 6, 100, 60),
+            CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
         for (UINT i = 0; i < 6; ++i) {
             const int y = 26 + static_cast<int>(i) * 18;
-            Add(edit, "Button", kIdSwitchFirst + i, kSwitchTexts[i], DlgRect(8, y, 70, 12), BS_AUTOCHECKBOX | WS_TABSTOP);
+            Add(edit, "Button", kIdSwitchFirst + i, kSwitchTexts[i], DlgRect(8, y, 70, 12),
+                BS_AUTOCHECKBOX | WS_TABSTOP);
             if (i < 4)
                 Add(edit, "Edit", kIdThresholdFirst + i, "", DlgRect(90, y - 1, 60, 12),
                     ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
@@ -125,7 +131,8 @@ BOOL CUserRadarSetDialog::OnInitDialog() {
         for (const UserRadarCondition& c : g_MypUserRadar->m_arrCondition) {
             char line[128];
             std::snprintf(line, sizeof line, "%07ld  %s  条件 %06X", static_cast<long>(c.lStockID),
-                          c.nKind >= 1 && c.nKind <= 3 ? sweepview::kConditionKinds[c.nKind - 1] : "", c.nBits);
+                          c.nKind >= 1 && c.nKind <= 3 ? sweepview::kConditionKinds[c.nKind - 1] : "",
+                          c.nBits);
             list->SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
         }
     }
@@ -153,6 +160,7 @@ BOOL CUserRadarUpdataDialog::OnInitDialog() {
 void CUserRadarUpdataDialog::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     for (int i = 0; i < 6; ++i) DDX_Check(pDX, static_cast<int>(sweepview::kIdSwitchFirst) + i, m_bSwitch[i]);
-    for (int i = 0; i < 4; ++i) DDX_Text(pDX, static_cast<int>(sweepview::kIdThresholdFirst) + i, m_fValue[i]);
+    for (int i = 0; i < 4; ++i)
+        DDX_Text(pDX, static_cast<int>(sweepview::kIdThresholdFirst) + i, m_fValue[i]);
     DDX_CBIndex(pDX, static_cast<int>(sweepview::kIdKind), m_nKind);
 }

@@ -26,7 +26,7 @@ public:
     virtual void OnSpeedResult(int status, int delay, float load) = 0;
     virtual void ShowPrompt(const char* text) = 0;
 
-    CLoginDlgProxy* m_pProxy = nullptr;   // the bridge that owns the dialog
+    CLoginDlgProxy* m_pProxy = nullptr;  // the bridge that owns the dialog
     CChildView* m_pChildView = nullptr;  // set by the bridge's set_child_view
 };
 

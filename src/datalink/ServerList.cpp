@@ -72,12 +72,14 @@ ServerNode ParseServerLine(std::string_view line, const ServerLineRules& rules) 
     node.nPort = port >= 1 && port <= 65535 ? static_cast<unsigned short>(port) : 0;
     if (rules.testParameter == TestParameterRule::AfterSemicolonOrTail) {
         const size_t semicolon = tail.find(';');
-        node.nSvrNo = ClampToInt(LeadingNumber(semicolon == std::string_view::npos ? tail : tail.substr(semicolon + 1)));
+        node.nSvrNo = ClampToInt(
+            LeadingNumber(semicolon == std::string_view::npos ? tail : tail.substr(semicolon + 1)));
     }
     return node;
 }
 
-std::vector<ServerNode> ReadServerSection(const char* section, const char* file, const ServerLineRules& rules) {
+std::vector<ServerNode> ReadServerSection(const char* section, const char* file,
+                                          const ServerLineRules& rules) {
     std::string buffer;
     DWORD size = kFirstBuffer;
     DWORD length = 0;

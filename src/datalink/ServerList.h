@@ -16,9 +16,9 @@ namespace datalink {
 
 // What follows the port.
 enum class TestParameterRule {
-    None,                   // the test parameter is 0
-    AfterSemicolonOrTail,   // the number after the first ';' of the text after the address, or
-                            // that whole text's leading number when it has no ';'
+    None,                  // the test parameter is 0
+    AfterSemicolonOrTail,  // the number after the first ';' of the text after the address, or
+                           // that whole text's leading number when it has no ';'
 };
 
 struct ServerLineRules {
@@ -28,11 +28,13 @@ struct ServerLineRules {
 
 // Fields are separated at the first '=' (name), the first ':' after it (address) and then as
 // the rules say; a missing '=' or ':' leaves the text before it empty and the text after it
-// whole, a missing end of the port leaves the port the whole rest. Numbers are read as atoi reads them (leading blanks, sign, digits; 0 when none).
+// whole, a missing end of the port leaves the port the whole rest. Numbers are read as atoi reads them
+// (leading blanks, sign, digits; 0 when none).
 ServerNode ParseServerLine(std::string_view line, const ServerLineRules& rules);
 
 // Every line of the section, in file order; empty when the file or section is missing.
-std::vector<ServerNode> ReadServerSection(const char* section, const char* file, const ServerLineRules& rules);
+std::vector<ServerNode> ReadServerSection(const char* section, const char* file,
+                                          const ServerLineRules& rules);
 
 // Copies at most maxBytes bytes of text into dst (which holds maxBytes + 1), stopping before a
 // double-byte character that would not fit whole, and terminates it.

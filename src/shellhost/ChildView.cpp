@@ -51,7 +51,6 @@ CString UserFile() {
 // The six switch bits of an alert record; the first four carry a threshold each.
 constexpr int kAlertBits[6] = {0x1, 0x10, 0x100, 0x1000, 0x10000, 0x100000};
 
-
 }  // namespace
 
 // ---- What the sessions call on the child view -------------------------------------------------
@@ -59,9 +58,7 @@ constexpr int kAlertBits[6] = {0x1, 0x10, 0x100, 0x1000, 0x10000, 0x100000};
 class CChildView::BridgeLink final : public datalink::LoginBridge {
 public:
     explicit BridgeLink(CLoginDlgProxy& proxy) : m_proxy(proxy) {}
-    bool IsDialogOpen() override {
-        return m_proxy.m_pLoginDlg && ::IsWindow(m_proxy.m_pLoginDlg->m_hWnd);
-    }
+    bool IsDialogOpen() override { return m_proxy.m_pLoginDlg && ::IsWindow(m_proxy.m_pLoginDlg->m_hWnd); }
     void setProgressState(CString text) override { m_proxy.setProgressState(text); }
     void set_promt_str(const char* text) override { m_proxy.set_promt_str(text); }
     void InitEnableState() override { m_proxy.InitEnableState(); }
@@ -364,92 +361,93 @@ void CChildView::OnRadar(UINT nID) {
         return MessageBox(question, "", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     };
     switch (nID) {
-    case ID_RADAR_SWITCH:
-        if (!radar) break;
-        if (radar->m_bOn) {
-            NotifySwitch(radar, 1);
-            radar->m_bOn = 0;
-            radar->RemoveData();
-        } else {
-            NotifySwitch(radar, 0);
-            radar->m_bOn = 1;
-            radar->SendData();
+        case ID_RADAR_SWITCH:
+            if (!radar) break;
+            if (radar->m_bOn) {
+                NotifySwitch(radar, 1);
+                radar->m_bOn = 0;
+                radar->RemoveData();
+            } else {
+                NotifySwitch(radar, 0);
+                radar->m_bOn = 1;
+                radar->SendData();
+            }
+            break;
+        case ID_RADAR_SETTINGS: {
+            if (!radar) break;
+            CRadarSetDiaglog dialog;
+            if (dialog.DoModal() != IDOK) break;
+            if (radar->m_bOn) {
+                radar->SetCondition();
+                radar->SendData();
+            } else if (ask(kRadarQuestion)) {
+                NotifySwitch(radar, 0);
+                radar->m_bOn = 1;
+                radar->SetCondition();
+                radar->SendData();
+            }
+            break;
         }
-        break;
-    case ID_RADAR_SETTINGS: {
-        if (!radar) break;
-        CRadarSetDiaglog dialog;
-        if (dialog.DoModal() != IDOK) break;
-        if (radar->m_bOn) {
-            radar->SetCondition();
-            radar->SendData();
-        } else if (ask(kRadarQuestion)) {
-            NotifySwitch(radar, 0);
-            radar->m_bOn = 1;
-            radar->SetCondition();
-            radar->SendData();
-        }
-        break;
-    }
-    case ID_RADAR_SHOW:
-        if (!radar) break;
-        radar->ShowRadarDlg();
-        if (radar->m_bOn) {
+        case ID_RADAR_SHOW:
+            if (!radar) break;
             radar->ShowRadarDlg();
-        } else if (ask(kRadarQuestion)) {
-            radar->m_bOn = 1;
-            radar->ShowRadarDlg();
-            radar->SendData();
+            if (radar->m_bOn) {
+                radar->ShowRadarDlg();
+            } else if (ask(kRadarQuestion)) {
+                radar->m_bOn = 1;
+                radar->ShowRadarDlg();
+                radar->SendData();
+            }
+            break;
+        case ID_USER_RADAR_SWITCH:
+            if (!user) break;
+            if (user->m_bOn) {
+                NotifySwitch(user, 1);
+                user->m_bOn = 0;
+                user->RemoveData();
+            } else {
+                NotifySwitch(user, 0);
+                user->m_bOn = 1;
+                user->UpdateCondition();
+                user->SendData();
+            }
+            break;
+        case ID_USER_RADAR_SETTINGS: {
+            if (!user) break;
+            CUserRadarSetDialog dialog;
+            if (dialog.DoModal() != IDOK) break;
+            if (user->m_bOn) {
+                user->UpdateCondition();
+                user->SendData();
+            } else if (ask(kUserRadarQuestion)) {
+                NotifySwitch(user, 0);
+                user->m_bOn = 1;
+                user->UpdateCondition();
+                user->SendData();
+            }
+            break;
         }
-        break;
-    case ID_USER_RADAR_SWITCH:
-        if (!user) break;
-        if (user->m_bOn) {
-            NotifySwitch(user, 1);
-            user->m_bOn = 0;
-            user->RemoveData();
-        } else {
-            NotifySwitch(user, 0);
-            user->m_bOn = 1;
-            user->UpdateCondition();
-            user->SendData();
-        }
-        break;
-    case ID_USER_RADAR_SETTINGS: {
-        if (!user) break;
-        CUserRadarSetDialog dialog;
-        if (dialog.DoModal() != IDOK) break;
-        if (user->m_bOn) {
-            user->UpdateCondition();
-            user->SendData();
-        } else if (ask(kUserRadarQuestion)) {
-            NotifySwitch(user, 0);
-            user->m_bOn = 1;
-            user->UpdateCondition();
-            user->SendData();
-        }
-        break;
-    }
-    case ID_USER_RADAR_SHOW:
-        if (!user) break;
-        if (user->m_bOn) {
-            user->ShowRadarDlg();
-        } else if (ask(kUserRadarQuestion)) {
-            NotifySwitch(user, 0);
-            user->m_bOn = 1;
-            user->ShowRadarDlg();
-            user->UpdateCondition();
-            user->SendData();
-        }
-        break;
-    default:
-        break;
+        case ID_USER_RADAR_SHOW:
+            if (!user) break;
+            if (user->m_bOn) {
+                user->ShowRadarDlg();
+            } else if (ask(kUserRadarQuestion)) {
+                NotifySwitch(user, 0);
+                user->m_bOn = 1;
+                user->ShowRadarDlg();
+                user->UpdateCondition();
+                user->SendData();
+            }
+            break;
+        default:
+            break;
     }
 }
 
 void CChildView::OnUpdateRadar(CCmdUI* pCmdUI) {
     if (!pCmdUI) return;
-    if (pCmdUI->m_nID == ID_USER_RADAR_SWITCH) pCmdUI->SetCheck(g_MypUserRadar && g_MypUserRadar->m_bOn ? 1 : 0);
+    if (pCmdUI->m_nID == ID_USER_RADAR_SWITCH)
+        pCmdUI->SetCheck(g_MypUserRadar && g_MypUserRadar->m_bOn ? 1 : 0);
     if (pCmdUI->m_nID == ID_RADAR_SWITCH) pCmdUI->SetCheck(g_MypRadar && g_MypRadar->m_bOn ? 1 : 0);
 }
 

@@ -78,15 +78,15 @@ public:
     virtual void RemovePanelView(int n);                      // nothing
     // Deletes and creates the ten fonts.
     virtual void CreateFonts();
-    virtual LONG GetStockID();  // g_MyCurStockID, read atomically
-    virtual void SetWindowTitle(CString title);               // nothing
-    virtual void DealToolButton(int n);                       // nothing
+    virtual LONG GetStockID();                                        // g_MyCurStockID, read atomically
+    virtual void SetWindowTitle(CString title);                       // nothing
+    virtual void DealToolButton(int n);                               // nothing
     virtual int SelectGroup(CString& className, CString& groupName);  // 0
-    virtual void InitLogin();                                 // nothing
-    virtual void OnKeyboardChar(int n) = 0;                   // the terminal's
-    virtual void ClosePanelViewByType(int type) = 0;          // the terminal's
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;     // default processing
-    virtual void ClearAllPageExceptShouYe();                  // nothing
+    virtual void InitLogin();                                         // nothing
+    virtual void OnKeyboardChar(int n) = 0;                           // the terminal's
+    virtual void ClosePanelViewByType(int type) = 0;                  // the terminal's
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;             // default processing
+    virtual void ClearAllPageExceptShouYe();                          // nothing
 
     // ---- Radar commands -----------------------------------------------------------------------
     // The commands 33032-33037 on the market radar (g_MypRadar) and the user alert

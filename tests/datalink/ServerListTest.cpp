@@ -12,7 +12,7 @@ namespace {
 using datalink::ServerLineRules;
 using datalink::TestParameterRule;
 
-const ServerLineRules kSearchRules{';', TestParameterRule::None};                  // fastest-server search
+const ServerLineRules kSearchRules{';', TestParameterRule::None};                 // fastest-server search
 const ServerLineRules kLoginRules{':', TestParameterRule::AfterSemicolonOrTail};  // login dialogs
 
 TEST(ServerListTest, LinesByTheRulesOfEachReader) {
@@ -65,14 +65,16 @@ TEST(ServerListTest, TheWholeSectionIsRead) {
     const auto file = testsupport::MakeTempDir("servers") / "config_svr.ini";
     std::string text = "[其他]\nx=1.1.1.1:1;\n[行情服务器列表]\n";
     for (int i = 0; i < 200; ++i)
-        text += "主站" + std::to_string(i) + "=192.168.100." + std::to_string(i % 250) + ":" + std::to_string(7000 + i) + ";说明文字\n";
+        text += "主站" + std::to_string(i) + "=192.168.100." + std::to_string(i % 250) + ":" +
+                std::to_string(7000 + i) + ";说明文字\n";
     testsupport::WriteBytes(file, text);
     const auto list = datalink::ReadServerSection("行情服务器列表", file.c_str(), kSearchRules);
     ASSERT_EQ(list.size(), 200u) << "a list longer than 1024 bytes is read whole";
     EXPECT_STREQ(list[199].szName, "主站199");
     EXPECT_EQ(list[199].nPort, 7199);
     EXPECT_TRUE(datalink::ReadServerSection("没有", file.c_str(), kSearchRules).empty());
-    EXPECT_TRUE(datalink::ReadServerSection("行情服务器列表", (file.string() + "x").c_str(), kSearchRules).empty());
+    EXPECT_TRUE(
+        datalink::ReadServerSection("行情服务器列表", (file.string() + "x").c_str(), kSearchRules).empty());
 }
 
 }  // namespace

@@ -195,9 +195,8 @@ TEST_F(ChildViewTest, String2StockIDAcceptsSevenOrEightDigitsOfAKnownStock) {
         LONG id;
     };
     const Case cases[] = {
-        {"1000001", 1000001}, {"12345678", 12345678}, {"600000", -1},  {"0600000", 600000},
-        {"1000002", -1},      {"10000a1", -1},        {"1000001 ", -1}, {"", -1},
-        {"123456789", -1},    {"-100000", -1},
+        {"1000001", 1000001}, {"12345678", 12345678}, {"600000", -1}, {"0600000", 600000}, {"1000002", -1},
+        {"10000a1", -1},      {"1000001 ", -1},       {"", -1},       {"123456789", -1},   {"-100000", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(view->String2StockID(c.text), c.id) << c.text;
     g_MyRemoveStocks();
@@ -218,7 +217,8 @@ public:
 
 TEST_F(ChildViewTest, WheelGoesToTheCurrentViewAndDestroyedViewsLeaveThePageList) {
     ASSERT_TRUE(MakeView(RECT{0, 0, 300, 200}));
-    EXPECT_EQ(view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(150, 150)), 1)
+    EXPECT_EQ(view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), MAKELPARAM(150, 150)),
+              1)
         << "answered without a current view";
     auto* page = new WheelView;
     view->m_pCurView = page;

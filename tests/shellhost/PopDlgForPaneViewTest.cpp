@@ -97,7 +97,7 @@ protected:
         return false;
     }
 
-    SampleView* sample = nullptr;       // owned by the dialog
+    SampleView* sample = nullptr;  // owned by the dialog
     CPopDlgForPaneView* dialog = nullptr;
 };
 

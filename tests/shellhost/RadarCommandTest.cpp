@@ -77,10 +77,11 @@ protected:
     // Answers message boxes with `answer`, recording them.
     platform::ui::ScopedMessageBoxResponder Boxes(int answer) {
         boxes.clear();
-        return platform::ui::ScopedMessageBoxResponder([this, answer](const platform::ui::MessageBoxInfo& info) {
-            boxes.push_back(info);
-            return answer;
-        });
+        return platform::ui::ScopedMessageBoxResponder(
+            [this, answer](const platform::ui::MessageBoxInfo& info) {
+                boxes.push_back(info);
+                return answer;
+            });
     }
 
     LogRadar radar;
@@ -132,24 +133,27 @@ TEST_F(RadarCommandTest, CommandsCallTheRadarsInOrder) {
         auto responder = Boxes(c.answer ? c.answer : IDOK);
         HINSTANCE duringDialog = nullptr;
         {
-            ModalAnswer dialog(c.dialog == DialogOk, [&](CDialog*) { duringDialog = AfxGetResourceHandle(); });
+            ModalAnswer dialog(c.dialog == DialogOk,
+                               [&](CDialog*) { duringDialog = AfxGetResourceHandle(); });
             view->OnRadar(c.command);
             EXPECT_EQ(dialog.Answered(), c.dialog == NoDialog ? 0 : 1) << c.command;
         }
-        const std::string what = std::to_string(c.command) + " on=" + std::to_string(c.on) +
-                                 " answer=" + std::to_string(c.answer);
+        const std::string what =
+            std::to_string(c.command) + " on=" + std::to_string(c.on) + " answer=" + std::to_string(c.answer);
         EXPECT_EQ(g_calls, c.calls) << what;
         EXPECT_EQ(flag, c.onAfter) << what;
         if (c.question) {
             ASSERT_EQ(boxes.size(), 1u) << what;
             EXPECT_EQ(boxes[0].text, c.question);
             EXPECT_EQ(boxes[0].caption, "");
-            EXPECT_EQ(boxes[0].type & (MB_TYPEMASK | MB_ICONMASK), static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION));
+            EXPECT_EQ(boxes[0].type & (MB_TYPEMASK | MB_ICONMASK),
+                      static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION));
         } else {
             EXPECT_TRUE(boxes.empty()) << what;
         }
         if (c.dialog != NoDialog) {
-            EXPECT_EQ(duringDialog, platform::ui::ResourceLibrary("sweepview.dll")) << "the dialog's resources";
+            EXPECT_EQ(duringDialog, platform::ui::ResourceLibrary("sweepview.dll"))
+                << "the dialog's resources";
         }
         EXPECT_EQ(AfxGetResourceHandle(), mine) << "restored after " << what;
     }
@@ -183,12 +187,15 @@ struct EditorInput {
 void Fill(CDialog* dialog, const EditorInput& in) {
     for (int i = 0; i < 6; ++i) {
         if (in.switches[i] >= 0)
-            dialog->CheckDlgButton(static_cast<int>(sweepview::kIdSwitchFirst) + i, static_cast<UINT>(in.switches[i]));
+            dialog->CheckDlgButton(static_cast<int>(sweepview::kIdSwitchFirst) + i,
+                                   static_cast<UINT>(in.switches[i]));
     }
     for (int i = 0; i < 4; ++i) {
-        if (in.values[i]) dialog->SetDlgItemText(static_cast<int>(sweepview::kIdThresholdFirst) + i, in.values[i]);
+        if (in.values[i])
+            dialog->SetDlgItemText(static_cast<int>(sweepview::kIdThresholdFirst) + i, in.values[i]);
     }
-    if (in.kind >= 0) dialog->GetDlgItem(sweepview::kIdKind)->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(in.kind));
+    if (in.kind >= 0)
+        dialog->GetDlgItem(sweepview::kIdKind)->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(in.kind));
 }
 
 TEST_F(RadarCommandTest, SetUserRadarPresetsTheEditorAndReplacesTheRecord) {
@@ -210,10 +217,10 @@ TEST_F(RadarCommandTest, SetUserRadarPresetsTheEditorAndReplacesTheRecord) {
     int presetKind = -1;
     CString kindText;
     EditorInput in;
-    in.switches[0] = 0;      // upper price off
-    in.switches[1] = 1;      // lower price on, threshold 0: stays clear
+    in.switches[0] = 0;  // upper price off
+    in.switches[1] = 1;  // lower price on, threshold 0: stays clear
     in.values[1] = "0";
-    in.values[2] = "4.5";    // the third threshold changes
+    in.values[2] = "4.5";  // the third threshold changes
     in.switches[3] = 1;
     in.values[3] = "6";
     in.kind = 2;

@@ -85,8 +85,7 @@ protected:
     }
 
     static CString UserValue(const char* key) {
-        return CINIOperater(CString(g_MyExePath) + "config_custom.ini")
-            .GetString("基本配置", key, "(none)");
+        return CINIOperater(CString(g_MyExePath) + "config_custom.ini").GetString("基本配置", key, "(none)");
     }
 
     // Starts a search and waits until its message 1224 has been handled.

@@ -48,7 +48,9 @@ TEST_F(SweepviewTest, MarketRadarSettingsShowAndKeepTheWatchedKinds) {
     CRadarSetDiaglog dialog;
     Show(dialog, sweepview::kRadarSetDialog, "sweepview_radar_settings.png");
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(dialog.IsDlgButtonChecked(static_cast<int>(sweepview::kIdSwitchFirst) + i), (0x05u >> i) & 1u) << i;
+        EXPECT_EQ(dialog.IsDlgButtonChecked(static_cast<int>(sweepview::kIdSwitchFirst) + i),
+                  (0x05u >> i) & 1u)
+            << i;
     dialog.CheckDlgButton(sweepview::kIdSwitchFirst + 5, 1);
     dialog.OnOK();
     EXPECT_EQ(radar.m_dwPendingCondition, 0x25u);
