@@ -351,92 +351,89 @@ void NotifySwitch(Radar* radar, int nOff) {
     if (radar->m_pRadarDlg) radar->m_pRadarDlg->NotifySwitch(nOff);
 }
 
+// Switching a radar on: its dialog is told, the flag set, then `start` runs.
+template <class Radar, class Start>
+void TurnOn(Radar* radar, Start start) {
+    NotifySwitch(radar, 0);
+    radar->m_bOn = 1;
+    start();
+}
+
+template <class Radar, class Start>
+void Toggle(Radar* radar, Start start) {
+    if (radar->m_bOn) {
+        NotifySwitch(radar, 1);
+        radar->m_bOn = 0;
+        radar->RemoveData();
+    } else {
+        TurnOn(radar, start);
+    }
+}
+
+// After a settings dialog's OK: `apply` at once while the radar is on; else, when the user
+// agrees, the radar is switched on and `apply` runs.
+template <class Radar, class Apply, class Ask>
+void ApplySettings(Radar* radar, Apply apply, Ask ask) {
+    if (radar->m_bOn)
+        apply();
+    else if (ask())
+        TurnOn(radar, apply);
+}
+
 }  // namespace
 
 void CChildView::OnRadar(UINT nID) {
     platform::ui::ScopedResourceLibrary resources("sweepview.dll");
     CRadar* radar = g_MypRadar;
     CUserRadar* user = g_MypUserRadar;
-    auto ask = [this](const char* question) {
-        return MessageBox(question, "", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    auto askRadar = [this] { return MessageBox(kRadarQuestion, "", MB_OKCANCEL | MB_ICONQUESTION) == IDOK; };
+    auto askUser = [this] {
+        return MessageBox(kUserRadarQuestion, "", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    };
+    auto startRadar = [radar] { radar->SendData(); };
+    auto applyRadar = [radar] {
+        radar->SetCondition();
+        radar->SendData();
+    };
+    auto applyUser = [user] {
+        user->UpdateCondition();
+        user->SendData();
     };
     switch (nID) {
         case ID_RADAR_SWITCH:
-            if (!radar) break;
-            if (radar->m_bOn) {
-                NotifySwitch(radar, 1);
-                radar->m_bOn = 0;
-                radar->RemoveData();
-            } else {
-                NotifySwitch(radar, 0);
-                radar->m_bOn = 1;
-                radar->SendData();
-            }
+            if (radar) Toggle(radar, startRadar);
             break;
-        case ID_RADAR_SETTINGS: {
-            if (!radar) break;
-            CRadarSetDiaglog dialog;
-            if (dialog.DoModal() != IDOK) break;
-            if (radar->m_bOn) {
-                radar->SetCondition();
-                radar->SendData();
-            } else if (ask(kRadarQuestion)) {
-                NotifySwitch(radar, 0);
-                radar->m_bOn = 1;
-                radar->SetCondition();
-                radar->SendData();
-            }
+        case ID_RADAR_SETTINGS:
+            if (radar && CRadarSetDiaglog().DoModal() == IDOK) ApplySettings(radar, applyRadar, askRadar);
             break;
-        }
         case ID_RADAR_SHOW:
             if (!radar) break;
             radar->ShowRadarDlg();
             if (radar->m_bOn) {
                 radar->ShowRadarDlg();
-            } else if (ask(kRadarQuestion)) {
+            } else if (askRadar()) {
+                // Switched on without telling the dialog, which is being shown anyway.
                 radar->m_bOn = 1;
                 radar->ShowRadarDlg();
                 radar->SendData();
             }
             break;
         case ID_USER_RADAR_SWITCH:
-            if (!user) break;
-            if (user->m_bOn) {
-                NotifySwitch(user, 1);
-                user->m_bOn = 0;
-                user->RemoveData();
-            } else {
-                NotifySwitch(user, 0);
-                user->m_bOn = 1;
-                user->UpdateCondition();
-                user->SendData();
-            }
+            if (user) Toggle(user, applyUser);
             break;
-        case ID_USER_RADAR_SETTINGS: {
-            if (!user) break;
-            CUserRadarSetDialog dialog;
-            if (dialog.DoModal() != IDOK) break;
-            if (user->m_bOn) {
-                user->UpdateCondition();
-                user->SendData();
-            } else if (ask(kUserRadarQuestion)) {
-                NotifySwitch(user, 0);
-                user->m_bOn = 1;
-                user->UpdateCondition();
-                user->SendData();
-            }
+        case ID_USER_RADAR_SETTINGS:
+            if (user && CUserRadarSetDialog().DoModal() == IDOK) ApplySettings(user, applyUser, askUser);
             break;
-        }
         case ID_USER_RADAR_SHOW:
             if (!user) break;
             if (user->m_bOn) {
                 user->ShowRadarDlg();
-            } else if (ask(kUserRadarQuestion)) {
-                NotifySwitch(user, 0);
-                user->m_bOn = 1;
-                user->ShowRadarDlg();
-                user->UpdateCondition();
-                user->SendData();
+            } else if (askUser()) {
+                TurnOn(user, [user] {
+                    user->ShowRadarDlg();
+                    user->UpdateCondition();
+                    user->SendData();
+                });
             }
             break;
         default:

@@ -55,15 +55,7 @@ ModalAnswer::~ModalAnswer() {
 void CALLBACK ModalAnswer::Tick(HWND, UINT, UINT_PTR, DWORD) {
     ModalAnswer* self = s_current;
     if (!self || self->m_answered) return;
-    std::vector<HWND> windows;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
-    for (HWND h : windows) {
+    for (HWND h : ThreadWindows()) {
         auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(h));
         if (!dialog || !::IsWindowVisible(h) || !(dialog->m_nFlags & WF_CONTINUEMODAL)) continue;
         ++self->m_answered;
