@@ -36,6 +36,8 @@ IMPLEMENT_DYNAMIC(CPopDlgForPaneView, CMyDialog)
 
 CPopDlgForPaneView::CPopDlgForPaneView(CPanelView* view, const char* caption, CWnd* pParent)
     : CMyDialog(IDD, pParent), m_pView(view) {
+    // The login dialogs run it modally, which finds the template without create_dlg.
+    shellhost::RegisterDialogTemplates();
     if (caption) m_strCaption = caption;
 }
 
@@ -51,7 +53,6 @@ CPopDlgForPaneView::~CPopDlgForPaneView() {
 
 void CPopDlgForPaneView::create_dlg(CWnd* pParent) {
     if (::IsWindow(m_hWnd)) return;
-    shellhost::RegisterDialogTemplates();
     platform::ui::ScopedResourceLibrary resources("shellhost.dll");
     Create(IDD, pParent);
 }

@@ -161,6 +161,25 @@ TEST_F(PopDlgTest, EnterKeepsItAndEscapeUnregistersAndHidesIt) {
     EXPECT_TRUE(Registered());
 }
 
+// The login dialogs show their web pages this way: a modal run, ended by closing.
+TEST_F(PopDlgTest, ModalRunHostsTheViewAndCancelEndsIt) {
+    sample = new SampleView;
+    dialog = new CPopDlgForPaneView(sample, "网页", &host);
+    dialog->set_window_rect(CRect(0, 0, 300, 200));
+    bool hosted = false;
+    {
+        ModalAnswer answer(false, [&](CDialog*) {
+            hosted = dialog->get_pane_view() == sample;
+            dialog->insert_view_to_msg_queue();
+            EXPECT_TRUE(Registered());
+        });
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_TRUE(hosted);
+    EXPECT_FALSE(Registered()) << "closing took it out of the broadcasts";
+}
+
 TEST_F(PopDlgTest, AGivenRectangleSetsTheSizeAndTheDialogIsCentred) {
     sample = new SampleView;
     dialog = new CPopDlgForPaneView(sample, nullptr, &host);
