@@ -120,6 +120,7 @@ CChildView::~CChildView() {
     m_TestServer.SetCallBack(nullptr);
     if (CModule::m_pChildView == this) CModule::m_pChildView = nullptr;
     if (g_MyChildView == this) g_MyChildView = nullptr;
+    if (CClientSocket::m_pChildView == this) CClientSocket::m_pChildView = nullptr;
     delete m_pBridgeLink;
     delete m_pSessionLink;
     m_pBridgeLink = nullptr;
