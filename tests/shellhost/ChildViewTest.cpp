@@ -119,6 +119,11 @@ TEST_F(ChildViewTest, WindowStylesAndClientEdge) {
     CRect client;
     view->GetClientRect(&client);
     EXPECT_EQ(client.Size(), window.Size());
+    // Shown, it is maximised over its parent's client area.
+    CRect parent;
+    host.GetClientRect(&parent);
+    EXPECT_EQ(window.Size(), parent.Size());
+    EXPECT_TRUE(view->IsZoomed());
 }
 
 // The band around the client area below the tool-bar height is black; above it nothing is
