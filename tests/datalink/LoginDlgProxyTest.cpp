@@ -14,14 +14,18 @@ std::vector<std::string> g_calls;
 class FakeLoginDlg : public CLoginDlgBase {
 public:
     ~FakeLoginDlg() override { g_calls.push_back("deleted"); }
-    void SetProgressText(CString text) override { g_calls.push_back("progress " + std::string(text.GetString())); }
+    void SetProgressText(CString text) override {
+        g_calls.push_back("progress " + std::string(text.GetString()));
+    }
     void EnableInputs() override { g_calls.push_back("enable"); }
     void StartFastestSearch() override { g_calls.push_back("search"); }
     void OnSpeedResult(int status, int delay, float load) override {
         g_calls.push_back("result " + std::to_string(status) + " " + std::to_string(delay) + " " +
                           std::to_string(static_cast<int>(load)));
     }
-    void ShowPrompt(const char* text) override { g_calls.push_back(std::string("prompt ") + (text ? text : "")); }
+    void ShowPrompt(const char* text) override {
+        g_calls.push_back(std::string("prompt ") + (text ? text : ""));
+    }
 };
 
 TEST(LoginDlgProxyTest, WithoutADialogNothingHappens) {
