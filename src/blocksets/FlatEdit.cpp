@@ -58,10 +58,14 @@ void CFlatEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
     if (!Accepts(nChar)) {
         m_bSkipTrail = IsLeadByte(nChar);
-        ::MessageBeep(static_cast<UINT>(-1));
+        Beep();
         return;
     }
     CEdit::OnChar(nChar, nRepCnt, nFlags);
+}
+
+void CFlatEdit::Beep() {
+    ::MessageBeep(static_cast<UINT>(-1));
 }
 
 void CFlatEdit::DrawBorder(CDC* pWindowDC) {

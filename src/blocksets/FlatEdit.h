@@ -45,6 +45,8 @@ protected:
     void OnPaint() override;
     void OnNcPaint() override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // The sound of a refused character (the default beep).
+    virtual void Beep();
 
 private:
     void PaintBorder();
