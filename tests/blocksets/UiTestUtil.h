@@ -66,6 +66,36 @@ private:
     UINT_PTR m_timer = 0;
 };
 
+// Runs checks from a thread timer while a modal loop turns; each one is repeated until it
+// gives true, then the next one runs.
+class Until {
+public:
+    explicit Until(std::vector<std::function<bool()>> steps, UINT everyMs = 5) : m_steps(std::move(steps)) {
+        s_current = this;
+        m_timer = ::SetTimer(nullptr, 0, everyMs, &Until::Tick);
+    }
+    ~Until() {
+        ::KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    Until(const Until&) = delete;
+    Until& operator=(const Until&) = delete;
+    bool Done() const { return m_next >= m_steps.size(); }
+
+private:
+    static void Tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (!s_current || s_current->Done() || s_current->m_running) return;
+        s_current->m_running = true;
+        if (s_current->m_steps[s_current->m_next]()) ++s_current->m_next;
+        s_current->m_running = false;
+    }
+    static inline Until* s_current = nullptr;
+    std::vector<std::function<bool()>> m_steps;
+    size_t m_next = 0;
+    bool m_running = false;
+    UINT_PTR m_timer = 0;
+};
+
 // Where the PNGs of this suite go (under the build's test output).
 inline std::string PngPath(const std::string& name) {
     std::filesystem::path dir = testsupport::ProgramFolder() / "screens";
