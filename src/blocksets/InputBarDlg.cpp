@@ -15,6 +15,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/SysMetrics.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -230,6 +231,17 @@ void CInputBarDlg::Collect(const char* text, int length) {
     }
 
     // Stocks and indices by code (anywhere in it) and by pinyin initials (from the start).
+    // Their kinds (3 and 4) order them after every line collected before or after them, so
+    // they are gathered apart, sorted once and appended: the same list the ordered insert
+    // gives, without moving the array for each of thousands of lines.
+    std::vector<CInputResult*> stocks;
+    auto addStock = [&](int kind, const CString& key, CString text) {
+        CInputResult* result = blocksets::TakeInputResult();
+        result->m_nKind = kind;
+        result->m_strKey = key;
+        result->m_strText = std::move(text);
+        stocks.push_back(result);
+    };
     char key[16];
     for (INT_PTR i = 0; i < g_MyStocksArray.GetSize(); ++i) {
         CStock* stock = g_MyStocksArray.GetAt(i);
@@ -243,10 +255,10 @@ void CInputBarDlg::Collect(const char* text, int length) {
         std::snprintf(key, sizeof key, "%07ld", static_cast<long>(stock->GetID()));
         const CString keyText(key);
         const CString name = stock->GetName();
-        if (byCode) Add(kind, keyText, PaddedLine(code.View(), name));
+        if (byCode) addStock(kind, keyText, PaddedLine(code.View(), name));
         if (byPinyin)
             for (const CString& py : stock->m_arrPY)
-                if (StartsWith(py.View(), t)) Add(kind, keyText, PaddedLine(py.View(), name));
+                if (StartsWith(py.View(), t)) addStock(kind, keyText, PaddedLine(py.View(), name));
     }
 
     // Indicators by name (anywhere) or, for technical ones, by pinyin initials.
@@ -264,6 +276,18 @@ void CInputBarDlg::Collect(const char* text, int length) {
     // The chart-type letters are shortcuts too: not offered to a stocks-only bar.
     if (m_nOnlyStock == 0)
         for (const Shortcut& s : kChartLetters) shortcut(s, kSixBlanks, true);
+
+    // Table order is nearly text order already; equal lines (a stock found twice the same
+    // way) are given back.
+    const auto less = [](const CInputResult* a, const CInputResult* b) { return CompareResults(*a, *b) < 0; };
+    if (!std::is_sorted(stocks.begin(), stocks.end(), less)) std::stable_sort(stocks.begin(), stocks.end(), less);
+    m_arrResult.reserve(m_arrResult.size() + stocks.size());
+    for (CInputResult* result : stocks) {
+        if (!m_arrResult.empty() && CompareResults(*m_arrResult.back(), *result) == 0)
+            blocksets::GiveBackInputResult(result);
+        else
+            m_arrResult.push_back(result);
+    }
 }
 
 void CInputBarDlg::RefillList() {
