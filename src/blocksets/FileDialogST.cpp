@@ -38,8 +38,8 @@ size_t FromPosition(POSITION pos) {
 
 CFileDialogST::CFileDialogST() = default;
 
-CFileDialogST::CFileDialogST(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName, DWORD dwFlags,
-                             const char* lpszFilter, CWnd* pParentWnd)
+CFileDialogST::CFileDialogST(BOOL bOpenFileDialog, const char* lpszDefExt, const char* lpszFileName,
+                             DWORD dwFlags, const char* lpszFilter, CWnd* pParentWnd)
     : m_bOpenFileDialog(bOpenFileDialog) {
     m_ofn.lpstrDefExt = lpszDefExt;
     if (lpszFileName) {
@@ -180,7 +180,8 @@ int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM, LPARAM data) {
 }
 }  // namespace
 
-int CFileDialogST::BrowseFolder(const char* lpszTitle, const char* lpszStartPath, UINT ulFlags, CWnd* pParentWnd) {
+int CFileDialogST::BrowseFolder(const char* lpszTitle, const char* lpszStartPath, UINT ulFlags,
+                                CWnd* pParentWnd) {
     IMalloc* malloc = nullptr;
     if (::SHGetMalloc(&malloc) != S_OK || !malloc) return 2;
     BROWSEINFO bi{};

@@ -60,7 +60,8 @@ IMPLEMENT_DYNAMIC(CAppendGroupTree, CGroupTreeBase)
 CGroupTreeBase::CGroupTreeBase(const GroupTreeRules& rules) : m_rules(rules) {
     m_strDefaultClass = CGroup::kUserClass;
     if (rules.defaultClassFromIni)
-        m_strDefaultClass = CINIOperater(ConfigPath()).GetString(kConfigSection, kDefaultClassKey, CGroup::kUserClass);
+        m_strDefaultClass =
+            CINIOperater(ConfigPath()).GetString(kConfigSection, kDefaultClassKey, CGroup::kUserClass);
 }
 
 CGroupTreeBase::~CGroupTreeBase() = default;
@@ -124,7 +125,8 @@ void CGroupTreeBase::init() {
 HTREEITEM CGroupTreeBase::InsertClassToTree(CString strClass) {
     HTREEITEM after = TVI_LAST;
     if (m_rules.sortedInsert) after = strClass == CGroup::kSystemClass ? TVI_FIRST : TVI_SORT;
-    HTREEITEM item = InsertItem(TVIF_TEXT | TVIF_PARAM, strClass, 0, 0, 0, 0, kClassItemData, TVI_ROOT, after);
+    HTREEITEM item =
+        InsertItem(TVIF_TEXT | TVIF_PARAM, strClass, 0, 0, 0, 0, kClassItemData, TVI_ROOT, after);
     if (!item) return nullptr;
     if (m_bLoadGroups && !InsertGroupToTree(item) && m_lStockFilter > 0) {
         DeleteItem(item);
@@ -363,7 +365,8 @@ CGroupTreeBase::NewGroupResult CGroupTreeBase::MakeNewGroup() {
         PostMessage(WM_GROUPTREE_ERROR, 3, 0);
         return NewGroupResult::Refused;
     }
-    if (m_rules.refusesFavouritesInUserClass && cls == CGroup::kUserClass && name == CGroup::kFavouritesClass) {
+    if (m_rules.refusesFavouritesInUserClass && cls == CGroup::kUserClass &&
+        name == CGroup::kFavouritesClass) {
         PostMessage(WM_GROUPTREE_ERROR, 2, 0);
         return NewGroupResult::Refused;
     }
@@ -436,7 +439,8 @@ int CGroupTreeBase::Delete() {
     HTREEITEM item = FirstSelected();
     if (!item) return 0;
     const CString first = GetItemText(item);
-    if (m_rules.protectsFixedClassesOnDelete && (first == CGroup::kFavouritesClass || first == CGroup::kUserClass))
+    if (m_rules.protectsFixedClassesOnDelete &&
+        (first == CGroup::kFavouritesClass || first == CGroup::kUserClass))
         return 0;
     if (Ask("是否删除所选板块类或板块?", MB_YESNO | MB_ICONQUESTION) != IDYES) return 0;
     while (item) {

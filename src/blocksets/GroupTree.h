@@ -26,7 +26,7 @@
 
 #include "platform/core/CString.h"
 
-constexpr UINT WM_GROUPTREE_ERROR = 1124;     // to the tree itself: wParam the error code
+constexpr UINT WM_GROUPTREE_ERROR = 1124;      // to the tree itself: wParam the error code
 constexpr UINT WM_GROUPTREE_COMMITTED = 1224;  // to the parent
 constexpr UINT WM_GROUPTREE_SELECTED = 1324;   // to the parent
 constexpr DWORD_PTR kClassItemData = 10;
@@ -34,18 +34,18 @@ constexpr DWORD_PTR kGroupItemData = 100;
 
 // Where the two trees differ.
 struct GroupTreeRules {
-    bool defaultClassFromIni;          // else "自定义"
-    bool listsEveryClass;              // init: every class (and the system class); else 自选, 自定义
-    bool sortedInsert;                 // class and group items by text; else appended
-    bool hidesFavouritesGroup;         // the group "自选" is not listed
-    bool selectClassMovesFocus;        // SelectClass also makes the class the focus item
-    const char* caption;               // of every message box
-    const char* renameNeedsOneItem;    // Rename's message when not exactly one item is selected
-    bool refusesFixedClassRename;      // Rename refuses 自定义 and 自选 silently
-    bool refusesGroupInFavourites;     // AddGroup refuses the class 自选
-    bool deletesRefusedNewGroup;       // a refused new group's item goes and the commit goes on
-    bool refusesFavouritesInUserClass; // NewGroup refuses 自选 in 自定义
-    bool protectsFixedClassesOnDelete; // Delete refuses 自选, 自定义 silently and the class 自定义
+    bool defaultClassFromIni;           // else "自定义"
+    bool listsEveryClass;               // init: every class (and the system class); else 自选, 自定义
+    bool sortedInsert;                  // class and group items by text; else appended
+    bool hidesFavouritesGroup;          // the group "自选" is not listed
+    bool selectClassMovesFocus;         // SelectClass also makes the class the focus item
+    const char* caption;                // of every message box
+    const char* renameNeedsOneItem;     // Rename's message when not exactly one item is selected
+    bool refusesFixedClassRename;       // Rename refuses 自定义 and 自选 silently
+    bool refusesGroupInFavourites;      // AddGroup refuses the class 自选
+    bool deletesRefusedNewGroup;        // a refused new group's item goes and the commit goes on
+    bool refusesFavouritesInUserClass;  // NewGroup refuses 自选 in 自定义
+    bool protectsFixedClassesOnDelete;  // Delete refuses 自选, 自定义 silently and the class 自定义
 };
 
 class CGroupTreeBase : public CMultiTree {

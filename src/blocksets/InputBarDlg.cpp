@@ -33,8 +33,8 @@ constexpr Shortcut kQuotePages[] = {
 };
 // Every other shortcut has six blanks before its label.
 constexpr Shortcut kViews[] = {
-    {"01", "成交明细"},   {"02", "分价表"},     {"03", "上证领先"}, {"04", "深证领先"}, {"05", "分时/日线"},
-    {"06", "自选股报价"}, {"07", "资讯中心"},   {"08", "分析周期"}, {"09", "画图工具"}, {"10", "个股资料"},
+    {"01", "成交明细"},   {"02", "分价表"},   {"03", "上证领先"}, {"04", "深证领先"}, {"05", "分时/日线"},
+    {"06", "自选股报价"}, {"07", "资讯中心"}, {"08", "分析周期"}, {"09", "画图工具"}, {"10", "个股资料"},
 };
 // Offered only when typed whole.
 constexpr Shortcut kWholeOnly[] = {{"16", "信息地雷"}, {"17", "投资日志"}, {"812", "创业板综合排名"}};
@@ -43,7 +43,7 @@ constexpr Shortcut kGainRankings[] = {
     {"65", "上债涨幅排名"}, {"66", "深债涨幅排名"}, {"67", "沪深涨幅排名"}, {"68", "中小板涨幅排名"},
 };
 constexpr Shortcut kRankings[] = {
-    {"81", "上Ａ综合排名"}, {"82", "上Ｂ综合排名"}, {"83", "深Ａ综合排名"},   {"84", "深Ｂ综合排名"},
+    {"81", "上Ａ综合排名"}, {"82", "上Ｂ综合排名"}, {"83", "深Ａ综合排名"},  {"84", "深Ｂ综合排名"},
     {"85", "上债综合排名"}, {"86", "深债综合排名"}, {"87", "沪深A综合排名"}, {"88", "中小板综合排名"},
 };
 constexpr Shortcut kPeriods[] = {
@@ -52,9 +52,9 @@ constexpr Shortcut kPeriods[] = {
 };
 constexpr Shortcut kYearPeriod = {"910", "年线"};
 constexpr Shortcut kSortOrders[] = {
-    {".201", "分类行情"},   {".202", "振幅排名"}, {".203", ""},         {".204", ""},
-    {".205", "成交量排名"}, {".206", "总金额排名"}, {".207", "量比排名"}, {".208", "委比排名"},
-    {".209", "现价排名"},   {".210", "现量排名"}, {".211", "市盈率排名"}, {".212", "换手率排名"},
+    {".201", "分类行情"},   {".202", "振幅排名"},   {".203", ""},           {".204", ""},
+    {".205", "成交量排名"}, {".206", "总金额排名"}, {".207", "量比排名"},   {".208", "委比排名"},
+    {".209", "现价排名"},   {".210", "现量排名"},   {".211", "市盈率排名"}, {".212", "换手率排名"},
 };
 constexpr Shortcut kDotCodes[] = {{".400", ""}, {".401", ""}, {".402", ""}, {".403", ""}, {".404", ""}};
 constexpr Shortcut kChartLetters[] = {{"K", "K线"}, {"P", "价格线"}, {"B", "美国线"}};
@@ -280,7 +280,8 @@ void CInputBarDlg::Collect(const char* text, int length) {
     // Table order is nearly text order already; equal lines (a stock found twice the same
     // way) are given back.
     const auto less = [](const CInputResult* a, const CInputResult* b) { return CompareResults(*a, *b) < 0; };
-    if (!std::is_sorted(stocks.begin(), stocks.end(), less)) std::stable_sort(stocks.begin(), stocks.end(), less);
+    if (!std::is_sorted(stocks.begin(), stocks.end(), less))
+        std::stable_sort(stocks.begin(), stocks.end(), less);
     m_arrResult.reserve(m_arrResult.size() + stocks.size());
     for (CInputResult* result : stocks) {
         if (!m_arrResult.empty() && CompareResults(*m_arrResult.back(), *result) == 0)
@@ -305,7 +306,8 @@ void CInputBarDlg::RefillList() {
 
 void CInputBarDlg::GetImage(CBitmap& bitmap, CString path) {
     bitmap.DeleteObject();
-    auto loaded = static_cast<HBITMAP>(::LoadImage(nullptr, path.GetString(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    auto loaded =
+        static_cast<HBITMAP>(::LoadImage(nullptr, path.GetString(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     if (!loaded) {
         AfxMessageBox("load file failed!", MB_OK);
         return;
@@ -367,7 +369,8 @@ BOOL CInputBarDlg::OnInitDialog() {
 BOOL CInputBarDlg::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_CHAR && pMsg->wParam != VK_ESCAPE && pMsg->wParam != VK_RETURN) {
         const WPARAM ch = pMsg->wParam;
-        const bool letterOrDigit = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+        const bool letterOrDigit =
+            (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
         if (letterOrDigit)
             AddChar(static_cast<unsigned>(ch));
         else if (ch == VK_BACK)
@@ -386,8 +389,9 @@ BOOL CInputBarDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (id == blocksets::IDC_INPUT_LIST && code == LBN_SELCHANGE) {
         const int sel = m_wndList.GetCurSel();
-        m_pCurResult = sel >= 0 && sel < static_cast<int>(m_arrResult.size()) ? m_arrResult[static_cast<size_t>(sel)]
-                                                                             : nullptr;
+        m_pCurResult = sel >= 0 && sel < static_cast<int>(m_arrResult.size())
+                           ? m_arrResult[static_cast<size_t>(sel)]
+                           : nullptr;
         return TRUE;
     }
     if (id == blocksets::IDC_INPUT_LIST && code == LBN_DBLCLK) {

@@ -238,7 +238,8 @@ void CMultiTree::OnButtonDown(bool bRight, UINT nFlags, CPoint point) {
     if (!m_bMulti) return plain();
     UINT flags = 0;
     const HTREEITEM hit = HitTest(point, &flags);
-    if ((flags & TVHT_ONITEMBUTTON) || (!bRight && (GetStyle() & TVS_CHECKBOXES) && (flags & TVHT_ONITEMSTATEICON)))
+    if ((flags & TVHT_ONITEMBUTTON) ||
+        (!bRight && (GetStyle() & TVS_CHECKBOXES) && (flags & TVHT_ONITEMSTATEICON)))
         return plain();
     if (!hit || (flags & (TVHT_ONITEMINDENT | TVHT_NOWHERE | TVHT_ONITEMRIGHT))) {
         TrackRubberBand(bRight, nFlags, point);
@@ -319,7 +320,8 @@ void CMultiTree::TrackItemClick(HTREEITEM hItem, bool bRight, UINT nFlags, CPoin
         NotifyItem(bRight ? NM_RCLICK : NM_CLICK, hItem, true);
     } else if (end == End::Drag) {
         ChangeSelection(hItem, kFocusAndSelected, kFocusAndSelected);
-        if (!(GetStyle() & TVS_DISABLEDRAGDROP)) NotifyItem(bRight ? TVN_BEGINRDRAG : TVN_BEGINDRAG, hItem, true, point);
+        if (!(GetStyle() & TVS_DISABLEDRAGDROP))
+            NotifyItem(bRight ? TVN_BEGINRDRAG : TVN_BEGINDRAG, hItem, true, point);
     }
 }
 

@@ -78,11 +78,14 @@ protected:
     void OnItemPress(HTREEITEM hItem, bool bRight, UINT nFlags);
     void TrackItemClick(HTREEITEM hItem, bool bRight, UINT nFlags, CPoint point);
     void TrackRubberBand(bool bRight, UINT nFlags, CPoint point);
-    void UpdateBandSelection(const CRect& band, const std::vector<HTREEITEM>& preSelected, bool bCtrl, bool bShift);
+    void UpdateBandSelection(const CRect& band, const std::vector<HTREEITEM>& preSelected, bool bCtrl,
+                             bool bShift);
 
 private:
     void OnButtonDown(bool bRight, UINT nFlags, CPoint point);
-    bool IsSelected(HTREEITEM hItem) const { return (GetItemState(hItem, TVIS_SELECTED) & TVIS_SELECTED) != 0; }
+    bool IsSelected(HTREEITEM hItem) const {
+        return (GetItemState(hItem, TVIS_SELECTED) & TVIS_SELECTED) != 0;
+    }
     LRESULT NotifyItem(UINT nCode, HTREEITEM hItem, bool bNewItem, POINT drag = POINT{0, 0});
     void SetSelectedBit(HTREEITEM hItem, bool bSelected);
     void InvalidateSelected();

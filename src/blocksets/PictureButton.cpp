@@ -42,8 +42,8 @@ void CPictureButton::DrawFace(CDC* pDC, const CRect& client) {
     }
 
     if (m_bTransparent)
-        pDC->TransparentBlt(client.left, client.top, client.Width(), client.Height(), &mem, 0, 0, client.Width(),
-                            client.Height(), m_clrTransparent);
+        pDC->TransparentBlt(client.left, client.top, client.Width(), client.Height(), &mem, 0, 0,
+                            client.Width(), client.Height(), m_clrTransparent);
     else
         pDC->BitBlt(client.left, client.top, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
     mem.SelectObject(oldCanvas);

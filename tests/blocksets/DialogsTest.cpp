@@ -146,8 +146,9 @@ TEST_F(DialogsTest, MarkTextLimitsAndAnExistingMark) {
     CString shown;
     const std::string longest(510, 'x');
     auto press = [&](UINT id) {
-        dialog.PostMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog.GetSafeHwnd(), static_cast<int>(id))));
+        dialog.PostMessage(
+            WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+            reinterpret_cast<LPARAM>(::GetDlgItem(dialog.GetSafeHwnd(), static_cast<int>(id))));
     };
     uitest::Steps steps({
         [&] {

@@ -74,8 +74,8 @@ protected:
             m_boxes.push_back(info);
             return m_answer;
         });
-        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(50, 50, 450, 650), nullptr,
-                        0);
+        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(50, 50, 450, 650),
+                        nullptr, 0);
     }
     void TearDown() override {
         m_tree.reset();
@@ -94,8 +94,8 @@ protected:
             m_tree = std::make_unique<CGroupTree>();
         else
             m_tree = std::make_unique<CAppendGroupTree>();
-        m_tree->Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS |
-                           TVS_SHOWSELALWAYS,
+        m_tree->Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                           TVS_EDITLABELS | TVS_SHOWSELALWAYS,
                        CRect(0, 0, 380, 580), &m_host, kTreeId);
         m_tree->m_lStockFilter = filter;
         m_tree->init();
@@ -484,11 +484,12 @@ TEST_P(GroupTreeTest, AGroupTreePicture) {
     tree.ChangeSelection(Find("自定义", "券商"), TVIS_SELECTED, TVIS_SELECTED);
     tree.SetFocus();
     uitest::hl::PumpPending();
-    EXPECT_TRUE(uitest::hl::SaveWindowPng(m_host.GetSafeHwnd(), uitest::PngPath(std::string("group_tree_") +
-                                                                                 KindName({GetParam(), 0}))));
+    EXPECT_TRUE(uitest::hl::SaveWindowPng(
+        m_host.GetSafeHwnd(), uitest::PngPath(std::string("group_tree_") + KindName({GetParam(), 0}))));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTrees, GroupTreeTest,
-                         testing::Values(Expect{TreeKind::Group, "提示"}, Expect{TreeKind::Append, "信息"}), KindName);
+                         testing::Values(Expect{TreeKind::Group, "提示"}, Expect{TreeKind::Append, "信息"}),
+                         KindName);
 
 }  // namespace

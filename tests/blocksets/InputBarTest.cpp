@@ -109,7 +109,9 @@ TEST_F(InputBarTest, EachTypedTextListsItsResultsInOrder) {
          0,
          {".201", ".202", ".203", ".204", ".205", ".206", ".207", ".208", ".209", ".210", ".211", ".212"}},
         {".4", 0, {".400", ".401", ".402", ".403", ".404"}},
-        {"6", 0, {"6", "61", "62", "63", "64", "65", "66", "67", "68", "1000016", "0600000", "0600016", "0601988"}},
+        {"6",
+         0,
+         {"6", "61", "62", "63", "64", "65", "66", "67", "68", "1000016", "0600000", "0600016", "0601988"}},
         // "812" only when typed whole.
         {"81", 0, {"81"}},
         {"812", 0, {"812"}},
@@ -241,7 +243,8 @@ TEST_F(InputBarTest, PlacementWithAndWithoutPopupPoint) {
     const CRect parent(100, 50, 900, 650);
     const CSize bar(200, 230);
     // Bottom right of the parent, above the extra margin.
-    EXPECT_EQ(CInputBarDlg::Placement(parent, bar, CPoint(-1, -1), 24), CPoint(900 - 200 - 5, 650 - 230 - 24 - 1));
+    EXPECT_EQ(CInputBarDlg::Placement(parent, bar, CPoint(-1, -1), 24),
+              CPoint(900 - 200 - 5, 650 - 230 - 24 - 1));
     EXPECT_EQ(CInputBarDlg::Placement(parent, bar, CPoint(-1, -1), 0), CPoint(695, 419));
     // The bottom-left corner near the pop-up point.
     EXPECT_EQ(CInputBarDlg::Placement(parent, bar, CPoint(300, 700), 24), CPoint(298, 700 - 230 + 4));
@@ -253,8 +256,8 @@ class InputBarRunTest : public InputBarTest {
 protected:
     void SetUp() override {
         InputBarTest::SetUp();
-        m_parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE, CRect(100, 100, 900, 700),
-                          nullptr, 0);
+        m_parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP | WS_VISIBLE,
+                          CRect(100, 100, 900, 700), nullptr, 0);
         m_parent.SetActiveWindow();
     }
     void TearDown() override {
@@ -282,7 +285,8 @@ TEST_F(InputBarRunTest, EnterEndsWithTheSelectedLine) {
     EXPECT_EQ(bar.GetInputText(), "600016");
     ASSERT_NE(bar.m_pCurResult, nullptr);
     EXPECT_EQ(bar.m_pCurResult->m_strKey, "0600016");
-    EXPECT_EQ(placed.TopLeft(), CInputBarDlg::Placement(CRect(100, 100, 900, 700), placed.Size(), CPoint(-1, -1), 24));
+    EXPECT_EQ(placed.TopLeft(),
+              CInputBarDlg::Placement(CRect(100, 100, 900, 700), placed.Size(), CPoint(-1, -1), 24));
 }
 
 TEST_F(InputBarRunTest, ArrowsMoveTheCurrentLineAndADoubleClickChoosesIt) {
@@ -298,7 +302,8 @@ TEST_F(InputBarRunTest, ArrowsMoveTheCurrentLineAndADoubleClickChoosesIt) {
             EXPECT_EQ(bar.m_pCurResult->m_strKey, "92");
             CRect item;
             bar.m_wndList.GetItemRect(2, item);
-            uitest::hl::DoubleClick(uitest::hl::ClientToScreenPt(bar.m_wndList.GetSafeHwnd(), item.CenterPoint()));
+            uitest::hl::DoubleClick(
+                uitest::hl::ClientToScreenPt(bar.m_wndList.GetSafeHwnd(), item.CenterPoint()));
         },
     });
     EXPECT_EQ(bar.DoModal(), IDOK);
@@ -335,8 +340,8 @@ TEST_F(InputBarRunTest, EscapeBackspaceAndDeactivationCancel) {
         bar.m_nFirstChar = '1';
         CWnd other;
         uitest::Steps steps({[&] {
-            other.CreateEx(0, AfxRegisterWndClass(0), "other", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr,
-                           0);
+            other.CreateEx(0, AfxRegisterWndClass(0), "other", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50),
+                           nullptr, 0);
             other.SetActiveWindow();
         }});
         EXPECT_EQ(bar.DoModal(), IDCANCEL);

@@ -50,10 +50,12 @@ TEST_F(ModuleTest, TheLibraryHoldsItsDialogTemplates) {
     ASSERT_EQ(bar->items.size(), 2u);
     EXPECT_EQ(bar->items[0].id, 1049u);
     EXPECT_EQ(bar->items[1].id, 1058u);
-    const platform::ui::DialogTemplate* progress = platform::ui::FindDialogTemplate(library, MAKEINTRESOURCE(130));
+    const platform::ui::DialogTemplate* progress =
+        platform::ui::FindDialogTemplate(library, MAKEINTRESOURCE(130));
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->caption, "Stock");
-    const platform::ui::DialogTemplate* mark = platform::ui::FindDialogTemplate(library, MAKEINTRESOURCE(9007));
+    const platform::ui::DialogTemplate* mark =
+        platform::ui::FindDialogTemplate(library, MAKEINTRESOURCE(9007));
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->caption, "标记文字");
     // The scope makes the library current and gives the old one back.

@@ -48,10 +48,10 @@ class MultiTreeTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
-        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 500), nullptr,
-                        0);
-        m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, CRect(0, 0, 300, 400),
-                      &m_host, kTreeId);
+        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 500),
+                        nullptr, 0);
+        m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+                      CRect(0, 0, 300, 400), &m_host, kTreeId);
         for (const char* name : {"A", "B", "C", "D", "E"}) m_items[name] = m_tree.InsertItem(name);
         m_items["P"] = m_tree.InsertItem("P");
         m_items["P1"] = m_tree.InsertItem("P1", m_items["P"]);

@@ -52,8 +52,8 @@ class SmallControlsTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
-        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 400), nullptr,
-                        0);
+        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(100, 100, 500, 400),
+                        nullptr, 0);
     }
     void TearDown() override {
         m_host.DestroyWindow();
@@ -75,8 +75,8 @@ struct ItemLook {
 
 TEST_F(SmallControlsTest, ColorListBoxDrawsItemsInItsColours) {
     CColorListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(10, 10, 210, 110),
-                            &m_host, 1049));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                            CRect(10, 10, 210, 110), &m_host, 1049));
     EXPECT_EQ(list.AddItem("600000  浦发银行", 7), 0);
     EXPECT_EQ(list.GetItemData(0), 7u);
     EXPECT_EQ(list.InsertItem(0, "1       上Ａ报价", 9), 0);
@@ -128,8 +128,8 @@ TEST_F(SmallControlsTest, ColorListBoxDrawsItemsInItsColours) {
 
 TEST_F(SmallControlsTest, ColorListBoxFramesItselfOnItsParent) {
     CColorListBox list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, CRect(10, 10, 210, 110),
-                            &m_host, 1049));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+                            CRect(10, 10, 210, 110), &m_host, 1049));
     CRect window;
     list.GetWindowRect(window);
     m_host.ScreenToClient(window);
@@ -138,7 +138,8 @@ TEST_F(SmallControlsTest, ColorListBoxFramesItselfOnItsParent) {
     const auto frames = rec.recorder->CallsOf(platform::DrawKind::FrameRect);
     ASSERT_EQ(frames.size(), 1u) << rec.recorder->Dump();
     EXPECT_EQ(frames[0].brushColor, RGB(188, 188, 188));
-    EXPECT_EQ(CRect(frames[0].rect), CRect(window.left - 1, window.top - 1, window.right + 1, window.bottom + 1));
+    EXPECT_EQ(CRect(frames[0].rect),
+              CRect(window.left - 1, window.top - 1, window.right + 1, window.bottom + 1));
 }
 
 // ---- CFlatEdit ----
@@ -169,8 +170,9 @@ TEST_F(SmallControlsTest, FlatEditBorderGoesAroundTheScrollBarToo) {
         EXPECT_EQ(lines[0].penColor, RGB(188, 188, 188));
         EXPECT_EQ(lines[0].penWidth <= 1, true);
         // left top -> left bottom -> right bottom -> right top -> left top
-        const CRect expected = scroll ? CRect(0, 0, window.Width(), window.Height())
-                                      : CRect(CPoint(origin.x - window.left, origin.y - window.top), client.Size());
+        const CRect expected =
+            scroll ? CRect(0, 0, window.Width(), window.Height())
+                   : CRect(CPoint(origin.x - window.left, origin.y - window.top), client.Size());
         EXPECT_EQ(CPoint(lines[0].points[0]), CPoint(expected.left, expected.top)) << scroll;
         EXPECT_EQ(CPoint(lines[1].points[0]), CPoint(expected.left, expected.bottom - 1)) << scroll;
         EXPECT_EQ(CPoint(lines[2].points[0]), CPoint(expected.right - 1, expected.bottom - 1)) << scroll;
@@ -378,7 +380,8 @@ TEST_F(SmallControlsTest, FileDialogBuffersAndResults) {
     const CString chosen = CString(g_MyExePath) + "导出\\银行股.ebk";
     {
         platform::ui::ScopedCommonDialogResponder answer(
-            [&](const platform::ui::CommonDialogRequest& request) -> std::optional<platform::ui::CommonDialogReply> {
+            [&](const platform::ui::CommonDialogRequest& request)
+                -> std::optional<platform::ui::CommonDialogReply> {
                 EXPECT_EQ(request.kind, platform::ui::CommonDialogRequest::Kind::Save);
                 platform::ui::CommonDialogReply reply;
                 reply.answer.paths = {chosen.GetString()};
@@ -400,7 +403,8 @@ TEST_F(SmallControlsTest, FileDialogBuffersAndResults) {
 
     {
         platform::ui::ScopedCommonDialogResponder answer(
-            [](const platform::ui::CommonDialogRequest& request) -> std::optional<platform::ui::CommonDialogReply> {
+            [](const platform::ui::CommonDialogRequest& request)
+                -> std::optional<platform::ui::CommonDialogReply> {
                 EXPECT_EQ(request.kind, platform::ui::CommonDialogRequest::Kind::Folder);
                 platform::ui::CommonDialogReply reply;
                 reply.answer.paths = {g_MyExePath};
