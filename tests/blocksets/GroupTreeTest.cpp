@@ -474,6 +474,58 @@ TEST_P(GroupTreeTest, SelectingAClassLeavesItAloneSelected) {
     tree.Cancel();
 }
 
+TEST_P(GroupTreeTest, TheControlsOwnEditIsARename) {
+    WriteBlock("自定义", "A", BlockBytes("自定义", "A", {}));
+    MakeClassFolder("自选");
+    CGroupTreeBase& tree = MakeTree();
+    // The control starts an edit by itself (a click on the selected label): no checks, a rename.
+    ASSERT_NE(tree.EditLabel(Find("自定义", "A")), nullptr);
+    EXPECT_EQ(tree.m_nEditState, CGroupTreeBase::kRenaming);
+    EXPECT_EQ(tree.m_strOldLabel, "A");
+    EXPECT_EQ(Commit("Z"), 0);
+    EXPECT_TRUE(BlockExists("自定义", "Z"));
+    EXPECT_EQ(m_host.Posted(WM_GROUPTREE_COMMITTED), std::vector<WPARAM>{0});
+    if (IsGroupTree()) return;
+    // The system class is neither renamed nor deleted.
+    tree.FocusSingle(Find("系统板块类"));
+    EXPECT_EQ(tree.Rename(), 0);
+    m_answer = IDYES;
+    EXPECT_EQ(tree.Delete(), 0);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"不能修改系统板块类！", "是否删除所选板块类或板块?",
+                                                    "不能删除系统板块类!"}));
+    EXPECT_NE(Find("系统板块类"), nullptr);
+}
+
+TEST(GroupTreeOnlyTest, SetGroupsAndImportedGroups) {
+    platform::display::InstallHeadless();
+    std::filesystem::remove_all(Native(grouptest::GroupFolder()));
+    WriteBlock("自定义", "新建板块", BlockBytes("自定义", "新建板块", {}));
+    WriteBlock("自选", "自选", BlockBytes("自选", "自选", {}));
+    TreeHost host;
+    host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(50, 50, 450, 650), nullptr,
+                  0);
+    CGroupTree tree;
+    tree.Create(WS_CHILD | WS_VISIBLE | TVS_EDITLABELS, CRect(0, 0, 380, 580), &host, kTreeId);
+    tree.init();
+    HTREEITEM user = tree.GetClassItem("自定义");
+    ASSERT_NE(user, nullptr);
+    // An imported group is listed at once; null inserts nothing but counts as done.
+    WriteBlock("自定义", "导入", BlockBytes("自定义", "导入", {}));
+    EXPECT_EQ(tree.InsertGroupToZDYTree(user, "导入"), 1);
+    EXPECT_EQ(tree.InsertGroupToZDYTree(nullptr, "导入"), 1);
+    // AddSetGroup takes the name as given, even an existing one, and may name a group in 自选.
+    EXPECT_EQ(tree.AddSetGroup("自定义", ""), 1);
+    EXPECT_EQ(tree.GetItemText(tree.m_hEditItem), "新建板块");
+    tree.Cancel();
+    EXPECT_EQ(tree.AddSetGroup("自选", "自选组"), 1);
+    EXPECT_EQ(tree.GetItemText(tree.m_hEditItem), "自选组");
+    tree.Cancel();
+    tree.DestroyWindow();
+    host.DestroyWindow();
+    uitest::DestroyThreadWindows();
+    std::filesystem::remove_all(Native(grouptest::GroupFolder()));
+}
+
 TEST_P(GroupTreeTest, AGroupTreePicture) {
     WriteBlock("自定义", "银行", BlockBytes("自定义", "银行", {}));
     WriteBlock("自定义", "券商", BlockBytes("自定义", "券商", {}));

@@ -312,6 +312,32 @@ TEST_F(InputBarRunTest, ArrowsMoveTheCurrentLineAndADoubleClickChoosesIt) {
     EXPECT_EQ(placed.TopLeft(), CPoint(298, 600 - placed.Height() + 4));
 }
 
+TEST_F(InputBarRunTest, DraggedAnywhereAndTheListKeepsTheFocus) {
+    CInputBarDlg bar(&m_parent);
+    bar.m_nFirstChar = '6';
+    LRESULT hit = 0;
+    bool listFocused = false;
+    uitest::Steps steps({
+        [&] {
+            // The bar's own client area is its caption.
+            CRect client;
+            bar.GetClientRect(client);
+            CPoint corner(client.right - 1, client.bottom - 1);
+            bar.ClientToScreen(&corner);
+            hit = bar.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(corner.x, corner.y));
+            // The edit box passes the focus on to the list.
+            bar.m_wndEdit.SetFocus();
+        },
+        [&] {
+            listFocused = ::GetFocus() == bar.m_wndList.GetSafeHwnd();
+            uitest::hl::PressKey(VK_ESCAPE);
+        },
+    });
+    EXPECT_EQ(bar.DoModal(), IDCANCEL);
+    EXPECT_EQ(hit, HTCAPTION);
+    EXPECT_TRUE(listFocused);
+}
+
 TEST_F(InputBarRunTest, EscapeBackspaceAndDeactivationCancel) {
     {
         CInputBarDlg bar(&m_parent);
