@@ -207,70 +207,55 @@ void CGroupTreeBase::AddClass() {
     EditLabel(m_hEditItem);
 }
 
-int CGroupTreeBase::AddGroup(CString strClass, CString strGroup) {
+HTREEITEM CGroupTreeBase::ClassForNewGroup(CString& strClass, bool makeFolder) {
     HTREEITEM hClass = nullptr;
     if (strClass.IsEmpty()) {
         if (CountSelected() != 1) {
             Ask("请确定要增加的板块所在的板块类！", MB_ICONINFORMATION);
-            return 0;
+            return nullptr;
         }
         hClass = GetSelectedItem();
         if (IsGroupItem(hClass)) hClass = GetParentItem(hClass);
-        if (!hClass) return 0;
+        if (!hClass) return nullptr;
         strClass = GetItemText(hClass);
     } else {
-        if (!CGroup::ExistClass(strClass)) CGroup::CreateClass(strClass);
+        if (makeFolder && !CGroup::ExistClass(strClass)) CGroup::CreateClass(strClass);
         hClass = GetClassItem(strClass);
         if (!hClass) hClass = InsertClassToTree(strClass);
-        if (!hClass) return 0;
+        if (!hClass) return nullptr;
     }
     if (strClass == CGroup::kSystemClass) {
         Ask("不能修改系统板块类!", MB_ICONINFORMATION);
-        return 0;
+        return nullptr;
     }
     Expand(hClass, TVE_EXPAND);
-    if (m_rules.refusesGroupInFavourites && strClass == CGroup::kFavouritesClass) return 0;
+    return hClass;
+}
 
-    CString name = strGroup.IsEmpty() ? CString("新建板块") : strGroup;
-    for (int n = 2; CGroup::ExistGroup(strClass, name); ++n) name.Format("新建板块(%d)", n);
-    m_hEditItem = InsertItem(TVIF_TEXT | TVIF_PARAM, name, 0, 0, 0, 0, kGroupItemData, hClass, TVI_LAST);
+int CGroupTreeBase::StartNamingGroup(HTREEITEM hClass, const CString& strName) {
+    m_hEditItem = InsertItem(TVIF_TEXT | TVIF_PARAM, strName, 0, 0, 0, 0, kGroupItemData, hClass, TVI_LAST);
     if (!m_hEditItem) return 0;
-    m_strOldLabel = name;
+    m_strOldLabel = strName;
     FocusSingle(m_hEditItem);
     m_nEditState = kNaming;
+    // The block file is written when the name is committed (NewGroup).
     EditLabel(m_hEditItem);
     return 1;
 }
 
+int CGroupTreeBase::AddGroup(CString strClass, CString strGroup) {
+    const HTREEITEM hClass = ClassForNewGroup(strClass, true);
+    if (!hClass) return 0;
+    if (m_rules.refusesGroupInFavourites && strClass == CGroup::kFavouritesClass) return 0;
+    CString name = strGroup.IsEmpty() ? CString("新建板块") : strGroup;
+    for (int n = 2; CGroup::ExistGroup(strClass, name); ++n) name.Format("新建板块(%d)", n);
+    return StartNamingGroup(hClass, name);
+}
+
 int CGroupTreeBase::AddSetGroup(CString strClass, CString strGroup) {
-    HTREEITEM hClass = nullptr;
-    if (strClass.IsEmpty()) {
-        if (CountSelected() != 1) {
-            Ask("请确定要增加的板块所在的板块类！", MB_ICONINFORMATION);
-            return 0;
-        }
-        hClass = GetSelectedItem();
-        if (IsGroupItem(hClass)) hClass = GetParentItem(hClass);
-        if (!hClass) return 0;
-        strClass = GetItemText(hClass);
-    } else {
-        hClass = GetClassItem(strClass);
-        if (!hClass) hClass = InsertClassToTree(strClass);
-        if (!hClass) return 0;
-    }
-    if (strClass == CGroup::kSystemClass) {
-        Ask("不能修改系统板块类!", MB_ICONINFORMATION);
-        return 0;
-    }
-    Expand(hClass, TVE_EXPAND);
-    const CString name = strGroup.IsEmpty() ? CString("新建板块") : strGroup;
-    m_hEditItem = InsertItem(TVIF_TEXT | TVIF_PARAM, name, 0, 0, 0, 0, kGroupItemData, hClass, TVI_LAST);
-    if (!m_hEditItem) return 0;
-    m_strOldLabel = name;
-    FocusSingle(m_hEditItem);
-    m_nEditState = kNaming;
-    EditLabel(m_hEditItem);
-    return 1;
+    const HTREEITEM hClass = ClassForNewGroup(strClass, false);
+    if (!hClass) return 0;
+    return StartNamingGroup(hClass, strGroup.IsEmpty() ? CString("新建板块") : strGroup);
 }
 
 int CGroupTreeBase::Rename() {

@@ -116,6 +116,10 @@ protected:
 
 private:
     enum class NewGroupResult { Created, Refused, Failed };
+    // The class item a new group goes under (the given class, else the selected one), expanded;
+    // null with the message shown when there is none or it is the system class.
+    HTREEITEM ClassForNewGroup(CString& strClass, bool makeFolder);
+    int StartNamingGroup(HTREEITEM hClass, const CString& strName);
     NewGroupResult MakeNewGroup();
     int Ask(const char* text, UINT style);
     void PostToParent(UINT message, WPARAM wParam);

@@ -2,6 +2,7 @@
 
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/Group.h"
+#include "src/blocksets/SortedInsert.h"
 
 #include "src/appstate/GlobalData.h"
 #include "src/formulakit/IndicatorRegistry.h"
@@ -136,44 +137,12 @@ void CInputBarDlg::DeleteResult() {
 
 int CInputBarDlg::AddResult(CInputResult* result) {
     if (!result) return -1;
-    const int count = static_cast<int>(m_arrResult.size());
-    int place = -1;
-    if (count == 0) {
-        place = 0;
-    } else {
-        // Binary insertion as the groups' sorted insert does it: the first, then the last,
-        // then halving. An equal result met on the way refuses the new one.
-        auto c = [&](int i) { return CompareResults(*result, *m_arrResult[static_cast<size_t>(i)]); };
-        int lo = 0;
-        int hi = count - 1;
-        while (place < 0) {
-            if (lo > hi) {
-                place = lo;
-                break;
-            }
-            const int first = c(lo);
-            if (first == 0) return -1;
-            if (first < 0) {
-                place = lo;
-                break;
-            }
-            const int last = c(hi);
-            if (last == 0) return -1;
-            if (last > 0) {
-                place = hi + 1;
-                break;
-            }
-            const int mid = (lo + hi) / 2;
-            const int middle = c(mid);
-            if (middle == 0) return -1;
-            if (middle > 0)
-                lo = mid + 1;
-            else
-                hi = mid - 1;
-        }
-    }
-    m_arrResult.insert(m_arrResult.begin() + place, result);
-    return place;
+    const auto place = blocksets::SortedInsertPlace(
+        static_cast<ptrdiff_t>(m_arrResult.size()),
+        [&](ptrdiff_t i) { return CompareResults(*result, *m_arrResult[static_cast<size_t>(i)]); });
+    if (!place) return -1;
+    m_arrResult.insert(m_arrResult.begin() + *place, result);
+    return static_cast<int>(*place);
 }
 
 void CInputBarDlg::Add(int kind, const CString& key, const CString& text) {
