@@ -425,9 +425,9 @@ void CMultiTree::TrackRubberBand(bool bRight, UINT nFlags, CPoint point) {
     if (haveEndMsg) ::DispatchMessage(&msg);
 }
 
-void CMultiTree::UpdateBandSelection(const CRect& band, const std::vector<HTREEITEM>& preSelected, bool bCtrl,
+void CMultiTree::UpdateBandSelection(const CRect& band, std::vector<HTREEITEM>& preSelected, bool bCtrl,
                                      bool bShift) {
-    std::vector<HTREEITEM>& pre = const_cast<std::vector<HTREEITEM>&>(preSelected);
+    std::vector<HTREEITEM>& pre = preSelected;  // Shift takes items out of it
     for (HTREEITEM h = GetRootItem(); h; h = GetNextVisibleItem(h)) {
         CRect row;
         if (!GetItemRect(h, row, FALSE)) continue;

@@ -78,8 +78,7 @@ protected:
     void OnItemPress(HTREEITEM hItem, bool bRight, UINT nFlags);
     void TrackItemClick(HTREEITEM hItem, bool bRight, UINT nFlags, CPoint point);
     void TrackRubberBand(bool bRight, UINT nFlags, CPoint point);
-    void UpdateBandSelection(const CRect& band, const std::vector<HTREEITEM>& preSelected, bool bCtrl,
-                             bool bShift);
+    void UpdateBandSelection(const CRect& band, std::vector<HTREEITEM>& preSelected, bool bCtrl, bool bShift);
 
 private:
     void OnButtonDown(bool bRight, UINT nFlags, CPoint point);
