@@ -226,6 +226,32 @@ private:
     bool m_active = false;
 };
 
+// The operators of the expression levels and how a level combines its operands (Evaluator.cpp).
+enum class Op : uint8_t { Assign, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, And, Or };
+
+// Combines the operand (shape t) into the running value (shape s) over [first, last]: two
+// numbers combine in cell 0; otherwise the number side is taken across the range and the
+// cells of the range combine one by one. Cells outside the range are not touched.
+BYTE Combine(float* run, BYTE& s, const float* operand, BYTE t, int first, int last, int cells, Op op);
+// The state a level's running value (zero, shape s) reaches when the first operand, read
+// straight into v with shape t, is combined into it by op (Assign, or a leading sign).
+void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op);
+// The same state reached from an operand that stays where it is (a bar column, a statement's
+// values, a number): v is written whole.
+void TakeFirstFrom(float* v, const float* operand, BYTE s, BYTE& t, int first, int last, int cells, Op op);
+
+// The statement text as the readers walk it: the line's text without comments ({...}, or to
+// the end when unclosed) and line breaks, at most kMaxStatement characters (`tooLong` when there
+// were more); sourceAt gives each character's place in the line's own text. Returns the length.
+int PrepareStatement(const CString& source, char* out, short* sourceAt, bool& tooLong);
+
+// Built-in names whose value depends on nothing but the arguments' texts, the bars and the
+// calculation window (no records, texts or lines written, no chance, no live data).
+bool IsPureName(int func);
+
+class CompiledProgram;
+struct CompiledStatement;
+
 // The buffer of the statement an indicator is evaluating (m_pCur points into it), and the
 // shared calls and bar columns of its statements.
 struct EvalScratch {
@@ -238,9 +264,26 @@ struct EvalScratch {
     const char* errorAt = nullptr;
     CallMemo memo;
     BarColumns columns;
+    // The compiled form of the indicator's statements (kept while their texts, names and the
+    // parameter names stay the same), the statement being evaluated through it (null: the
+    // text is walked), and whether the walk and the compiled form parted (the statement is
+    // then evaluated again by walking its text).
+    std::shared_ptr<const CompiledProgram> program;
+    std::string programKey;
+    const CompiledStatement* graph = nullptr;
+    bool graphFailed = false;
 
     static EvalScratch& Of(CIndicator& indicator) { return indicator.Scratch(); }
 };
+
+// Compiles the indicator's statements unless the kept program is still theirs.
+void UpdateProgram(const CIndicator& indicator, EvalScratch& scratch);
+// The compiled statement of statement `index`, or null when it is walked as text.
+const CompiledStatement* CompiledStatementOf(const CompiledProgram& program, int index);
+// Evaluates the compiled expression that starts at the cursor (an argument or a statement) when
+// there is one for this place and terminator: true with the code, the cursor behind the
+// expression. False when the text must be walked.
+bool EvalCompiledAt(CIndicator& ind, float* result, short& first, short& last, BYTE& mode, BYTE& code);
 
 // Notes where an evaluation failed, unless a reader inside it already did.
 inline void NoteErrorAt(CIndicator& ind, const char* at) {
