@@ -54,6 +54,7 @@ struct CompiledItem {
 struct CompiledStatement {
     // The node of the expression that starts at each place of the statement buffer, or -1.
     std::vector<int> expAt;
+    bool readsItsLine = false;
 };
 
 class CompiledProgram {
@@ -115,8 +116,14 @@ bool IsColumnField(int id) {
 class Parser {
 public:
     Parser(CompiledProgram& program, const CIndicator& indicator, const char* text, int length,
-           std::vector<int>& expAt)
-        : m_program(program), m_indicator(indicator), m_text(text), m_length(length), m_expAt(expAt) {}
+           CompiledStatement& statement, int self)
+        : m_program(program),
+          m_indicator(indicator),
+          m_text(text),
+          m_length(length),
+          m_expAt(statement.expAt),
+          m_statement(statement),
+          m_self(self) {}
 
     // The expression at `pos` up to and with its terminator.
     int Exp(int& pos, bool closing) {
@@ -331,6 +338,7 @@ private:
             if (m_indicator.m_arExp[i]->m_strName.View() == name) {
                 node.kind = CompiledNode::Kind::Line;
                 node.id = static_cast<int>(i);
+                if (node.id == m_self) m_statement.readsItsLine = true;
                 return Add(node);
             }
         }
@@ -396,6 +404,8 @@ private:
     const char* m_text;
     int m_length;
     std::vector<int>& m_expAt;
+    CompiledStatement& m_statement;
+    int m_self;
 };
 
 // Statements that name a built-in with effects or chance are walked as text.
@@ -413,6 +423,22 @@ bool OnlyPureNames(const char* text, int length) {
         i = end;
     }
     return true;
+}
+
+// True when a token of the text is `name`.
+bool NamesToken(const char* text, int length, std::string_view name) {
+    int i = 0;
+    while (i < length) {
+        if (EndsOperandToken(text[i])) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < length && !EndsOperandToken(text[end])) ++end;
+        if (std::string_view(text + i, static_cast<size_t>(end - i)) == name) return true;
+        i = end;
+    }
+    return false;
 }
 
 // The key of a program: statement names and texts, parameter names.
@@ -450,11 +476,13 @@ std::shared_ptr<const CompiledProgram> CompiledProgram::Compile(const CIndicator
         const int used = static_cast<int>(semicolon - text) + 1;
         CompiledStatement& statement = program->statements[static_cast<size_t>(i)];
         statement.expAt.assign(static_cast<size_t>(used), -1);
-        Parser parser(*program, indicator, text, used, statement.expAt);
+        Parser parser(*program, indicator, text, used, statement, static_cast<int>(i));
         int pos = 0;
         const int root = parser.Exp(pos, false);
         if (root < 0) continue;
         statement.expAt[0] = root;
+        // Also where an argument is walked as text.
+        if (NamesToken(text, used, indicator.m_arExp[i]->m_strName.View())) statement.readsItsLine = true;
         program->compiled[static_cast<size_t>(i)] = 1;
     }
     return program;
@@ -574,6 +602,10 @@ BYTE CompiledProgram::EvalChain(CIndicator& ind, const CompiledNode& n, float* r
     }
     mode = shape;
     return kOk;
+}
+
+bool WritesItsLine(const CompiledStatement& statement) {
+    return !statement.readsItsLine;
 }
 
 bool EvalCompiledAt(CIndicator& ind, float* result, short& first, short& last, BYTE& mode, BYTE& code) {

@@ -276,10 +276,17 @@ struct EvalScratch {
     static EvalScratch& Of(CIndicator& indicator) { return indicator.Scratch(); }
 };
 
+// A statement's result as its line keeps it: the cells of [first, last] (a number spread over
+// them), zero elsewhere.
+void KeepRange(float* values, int cells, int first, int last, BYTE shape);
+
 // Compiles the indicator's statements unless the kept program is still theirs.
 void UpdateProgram(const CIndicator& indicator, EvalScratch& scratch);
 // The compiled statement of statement `index`, or null when it is walked as text.
 const CompiledStatement* CompiledStatementOf(const CompiledProgram& program, int index);
+// True when the compiled statement never reads its own line (it may then be evaluated straight
+// into the line's values).
+bool WritesItsLine(const CompiledStatement& statement);
 // Evaluates the compiled expression that starts at the cursor (an argument or a statement) when
 // there is one for this place and terminator: true with the code, the cursor behind the
 // expression. False when the text must be walked.
@@ -405,6 +412,19 @@ inline void Spread(float* v, BYTE& shape, int first, int last) {
     const float x = v[0];
     for (int k = first; k <= last; ++k) v[k] = x;
     shape = 1;
+}
+
+// out[k] = truth[k] ? yes[k] : no[k] over [first, last], without branches.
+inline void SelectByTruth(const BYTE* __restrict truth, const float* __restrict yes, const float* __restrict no,
+                          float* __restrict out, int first, int last) {
+    for (int k = first; k <= last; ++k) {
+        uint32_t y, n;
+        std::memcpy(&y, yes + k, sizeof y);
+        std::memcpy(&n, no + k, sizeof n);
+        const uint32_t mask = 0u - static_cast<uint32_t>(truth[k] != 0);
+        const uint32_t bits = (y & mask) | (n & ~mask);
+        std::memcpy(out + k, &bits, sizeof bits);
+    }
 }
 
 // The value a number-like argument stands for: a number's cell 0, or a series' value at the

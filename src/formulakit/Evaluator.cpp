@@ -265,6 +265,23 @@ void TakeFirstFrom(float* v, const float* operand, BYTE s, BYTE& t, int first, i
     t = 1;
 }
 
+void KeepRange(float* values, int cells, int first, int last, BYTE shape) {
+    const int from = std::max(first, 0);
+    const int to = std::min(last, cells - 1);
+    if (to < from) {
+        std::memset(values, 0, sizeof(float) * cells);
+        return;
+    }
+    if (shape == 0) {
+        const float x = values[0];
+        std::memset(values, 0, sizeof(float) * cells);
+        for (int k = from; k <= to; ++k) values[k] = x;
+        return;
+    }
+    if (from > 0) std::memset(values, 0, sizeof(float) * from);
+    if (to < cells - 1) std::memset(values + to + 1, 0, sizeof(float) * (cells - 1 - to));
+}
+
 int PrepareStatement(const CString& source, char* out, short* sourceAt, bool& tooLong) {
     const char* s = source.GetString();
     const int n = source.GetLength();
@@ -454,19 +471,38 @@ int CIndicator::CalcStatements(short first, short last) {
             short f = first;
             short l = last;
             BYTE shape = kModeSeries;
-            BYTE code;
-            {
+            BYTE code = kOk;
+            scratch.errorAt = nullptr;
+            // The compiled form when there is one; where it fails or parts from the walk of the
+            // text, the text is walked from the start, so that every result, code and place is
+            // the walk's own.
+            const CompiledStatement* graph =
+                tooLong ? nullptr : CompiledStatementOf(*scratch.program, static_cast<int>(i));
+            bool done = false;
+            if (graph && WritesItsLine(*graph)) {
+                // A statement that does not read its own line is evaluated straight into it.
+                scratch.graph = graph;
+                scratch.graphFailed = false;
+                code = CalExp(scratch.statement, line->m_pValue, f, l, shape, line);
+                scratch.graph = nullptr;
+                if (code == kOk && !scratch.graphFailed) {
+                    KeepRange(line->m_pValue, m_nBars, f, l, shape);
+                    done = true;
+                } else {
+                    std::memset(line->m_pValue, 0, sizeof(float) * m_nBars);
+                    f = first;
+                    l = last;
+                    shape = kModeSeries;
+                    scratch.errorAt = nullptr;
+                    graph = nullptr;
+                }
+            }
+            if (!done) {
                 FloatArray work(*this);
-                scratch.errorAt = nullptr;
                 if (tooLong) {
                     code = kErrEmpty;
                     scratch.errorAt = scratch.statement + kMaxStatement;
                 } else {
-                    // The compiled form when there is one; where it fails or parts from the walk
-                    // of the text, the text is walked from the start, so that every result, code
-                    // and place is the walk's own.
-                    const CompiledStatement* graph =
-                        CompiledStatementOf(*scratch.program, static_cast<int>(i));
                     scratch.graph = graph;
                     scratch.graphFailed = false;
                     code = CalExp(scratch.statement, work, f, l, shape, line);
