@@ -20,6 +20,7 @@
 #include "src/formulakit/EvalSupport.h"
 #include "src/formulakit/FormulaNames.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -608,24 +609,114 @@ bool WritesItsLine(const CompiledStatement& statement) {
     return !statement.readsItsLine;
 }
 
-bool EvalCompiledAt(CIndicator& ind, float* result, short& first, short& last, BYTE& mode, BYTE& code) {
+namespace {
+
+// The compiled expression that starts at the cursor and ends as the text now ends it, or null.
+const CompiledNode* CompiledAt(CIndicator& ind, bool closing) {
     EvalScratch& scratch = EvalScratch::Of(ind);
-    const CompiledProgram& program = *scratch.program;
     const CompiledStatement& statement = *scratch.graph;
     char* const base = scratch.statement;
     const ptrdiff_t at = ind.m_pCur - base;
-    if (at < 0 || at >= static_cast<ptrdiff_t>(statement.expAt.size())) return false;
+    if (at < 0 || at >= static_cast<ptrdiff_t>(statement.expAt.size())) return nullptr;
     const int index = statement.expAt[static_cast<size_t>(at)];
-    if (index < 0) return false;
-    const CompiledNode& node = program.nodes[static_cast<size_t>(index)];
-    const bool closing = (mode & kModeClosed) != 0;
-    if (node.closing != closing) return false;
+    if (index < 0) return nullptr;
+    const CompiledNode& node = scratch.program->nodes[static_cast<size_t>(index)];
+    if (node.closing != closing || node.kind != CompiledNode::Kind::Chain) return nullptr;
     // The text must still end where the parse ended it (a condition reader evaluates parts of
     // an argument by putting a ";" behind them).
     const char terminator = base[node.end - 1];
-    if (closing ? terminator != ')' : (terminator != ',' && terminator != ';')) return false;
-    if (std::memchr(base + at, ';', static_cast<size_t>(node.end - 1 - at))) return false;
-    if (node.kind != CompiledNode::Kind::Chain) return false;
+    if (closing ? terminator != ')' : (terminator != ',' && terminator != ';')) return nullptr;
+    if (std::memchr(base + at, ';', static_cast<size_t>(node.end - 1 - at))) return nullptr;
+    return &node;
+}
+
+}  // namespace
+
+namespace {
+
+// A number taken across every cell, kept per thread for the numbers arguments name (window
+// lengths, weights), so that it is spread once rather than on every call.
+const float* ConstantCells(float value, int cells) {
+    struct Entry {
+        uint32_t bits;
+        std::vector<float> cells;
+    };
+    constexpr size_t kMaxConstants = 32;
+    thread_local std::vector<Entry> constants;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (Entry& e : constants) {
+        if (e.bits != bits) continue;
+        if (static_cast<int>(e.cells.size()) < cells) e.cells.assign(static_cast<size_t>(cells), value);
+        return e.cells.data();
+    }
+    if (constants.size() >= kMaxConstants) constants.clear();
+    constants.push_back({bits, std::vector<float>(static_cast<size_t>(cells), value)});
+    return constants.back().cells.data();
+}
+
+}  // namespace
+
+BYTE EvalArgIn(CIndicator& ind, ArgArray& array, const float*& values, short& first, short& last, BYTE& mode,
+               bool closing, bool* uniform) {
+    values = array.get();
+    if (uniform) *uniform = false;
+    EvalScratch& scratch = EvalScratch::Of(ind);
+    const CompiledNode* node = scratch.graph ? CompiledAt(ind, closing) : nullptr;
+    if (!node || node->items == 0) {
+        array.Zero();
+        return EvalArg(ind, array.get(), first, last, mode, closing);
+    }
+    const CompiledProgram& program = *scratch.program;
+    const CompiledItem& lead = program.items[static_cast<size_t>(node->firstItem)];
+    const CompiledNode& operand = program.nodes[static_cast<size_t>(lead.node)];
+    const BYTE series = mode & kModeSeries;
+    const int cells = Cells(ind);
+    if (node->items == 1 && lead.op == Op::Assign && operand.kind == CompiledNode::Kind::Number && series &&
+        first <= 0 && last >= cells - 1) {
+        // A number in series context over every cell: that number in every cell.
+        values = ConstantCells(operand.number, cells);
+        mode = 1;
+        ind.m_pCur = scratch.statement + node->end;
+        if (uniform) *uniform = true;
+        return kOk;
+    }
+    if (node->items == 1 && lead.op == Op::Assign &&
+        (operand.kind == CompiledNode::Kind::Field || operand.kind == CompiledNode::Kind::Line)) {
+        // Taking the operand as the first of its level would copy every cell of it.
+        short f = first, l = last;
+        BYTE t = series;
+        const float* view = nullptr;
+        if (program.EvalOperand(ind, operand, nullptr, view, f, l, t) == kOk && t == 1 && f <= 0 &&
+            l >= Cells(ind) - 1) {
+            first = f;
+            last = l;
+            mode = 1;
+            ind.m_pCur = scratch.statement + node->end;
+            values = view;
+            return kOk;
+        }
+    }
+    // A level whose first operand is read where it is writes every cell of the array itself.
+    if (!CompiledProgram::IsView(operand)) array.Zero();
+    BYTE m = series;
+    const BYTE code = program.EvalChain(ind, *node, array.get(), first, last, m);
+    if (code == kOk) {
+        ind.m_pCur = scratch.statement + node->end;
+        mode = m;
+    } else {
+        array.Zero();
+    }
+    return code;
+}
+
+bool EvalCompiledAt(CIndicator& ind, float* result, short& first, short& last, BYTE& mode, BYTE& code) {
+    EvalScratch& scratch = EvalScratch::Of(ind);
+    const CompiledNode* found = CompiledAt(ind, (mode & kModeClosed) != 0);
+    if (!found) return false;
+    const CompiledNode& node = *found;
+    const CompiledProgram& program = *scratch.program;
+    char* const base = scratch.statement;
     BYTE m = mode & kModeSeries;
     code = program.EvalChain(ind, node, result, first, last, m);
     if (code == kOk) {

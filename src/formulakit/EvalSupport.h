@@ -103,14 +103,14 @@ struct ArrayPool {
         return pool;
     }
 
-    float* TakeFloats(int cells) {
+    float* TakeFloats(int cells, bool zeroed = true) {
         if (floatTop == floats.size()) floats.emplace_back();
         Slot& slot = floats[floatTop];
         if (slot.capacity < cells) {
             slot.data.reset(new float[cells]);
             slot.capacity = cells;
         }
-        std::memset(slot.data.get(), 0, sizeof(float) * cells);
+        if (zeroed) std::memset(slot.data.get(), 0, sizeof(float) * cells);
         ++floatTop;  // only once nothing can throw any more
         return slot.data.get();
     }
@@ -333,6 +333,24 @@ private:
     float* m_data;
 };
 
+// A float array of the bar count for an argument a reader only reads (EvalArgIn): zeroed only
+// when the argument's evaluation needs it.
+class ArgArray {
+public:
+    explicit ArgArray(const CIndicator& ind)
+        : m_pool(ArrayPool::OfThread()), m_cells(Cells(ind)), m_data(m_pool.TakeFloats(m_cells, false)) {}
+    ~ArgArray() { m_pool.GiveFloats(); }
+    ArgArray(const ArgArray&) = delete;
+    ArgArray& operator=(const ArgArray&) = delete;
+    float* get() const { return m_data; }
+    void Zero() { std::memset(m_data, 0, sizeof(float) * m_cells); }
+
+private:
+    ArrayPool& m_pool;
+    int m_cells;
+    float* m_data;
+};
+
 // A zeroed truth array of the bar count.
 class ByteArray {
 public:
@@ -404,6 +422,13 @@ void SkipPastClose(CIndicator& ind);
 // Reads one numeric argument with the expression reader over [first, last] into `out`. mode
 // is the context in and the shape out; `closing` marks the last argument of the call.
 BYTE EvalArg(CIndicator& ind, float* out, short& first, short& last, BYTE& mode, bool closing);
+
+// EvalArg for an argument the reader only reads: `values` is the argument's cells, either the
+// array (written as EvalArg writes it) or, where the compiled argument is a bar column, a
+// line's values or a number over every cell, those cells where they are kept. `uniform` (when
+// given) tells that every cell holds the same number.
+BYTE EvalArgIn(CIndicator& ind, ArgArray& array, const float*& values, short& first, short& last, BYTE& mode,
+               bool closing, bool* uniform = nullptr);
 
 // Makes a float value cover the range as a series: a number (shape 0) is copied from cell 0
 // into every cell of [first, last].
