@@ -1107,6 +1107,9 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     return code;
 }
 
+// How many day records ahead of the one being read a column fill asks for.
+constexpr int kPrefetchBars = 64;
+
 const float* CIndicator::BarColumn(int func) {
     BarColumns& columns = Scratch().columns;
     if (!columns.Active() || m_nBars <= 0) return nullptr;
@@ -1151,10 +1154,21 @@ const float* CIndicator::BarColumn(int func) {
             const int count = m_nBars;
             return columns.Get(field, count, [&](float* out) {
                 const float divisor = field == BarColumns::kVolume ? VolumeDivisor(m_nStockId) : 1.0f;
+                // The records are read well ahead of their use (a stock's bars are usually in
+                // no cache when its calculation starts).
+                const int ahead = std::max(count - kPrefetchBars, 0);
                 if (divisor == 1) {
-                    for (int k = 0; k < count; ++k) out[k] = bars[k].*member;
+                    for (int k = 0; k < ahead; ++k) {
+                        __builtin_prefetch(bars + k + kPrefetchBars);
+                        out[k] = bars[k].*member;
+                    }
+                    for (int k = ahead; k < count; ++k) out[k] = bars[k].*member;
                 } else {
-                    for (int k = 0; k < count; ++k) out[k] = bars[k].*member / divisor;
+                    for (int k = 0; k < ahead; ++k) {
+                        __builtin_prefetch(bars + k + kPrefetchBars);
+                        out[k] = bars[k].*member / divisor;
+                    }
+                    for (int k = ahead; k < count; ++k) out[k] = bars[k].*member / divisor;
                 }
             });
         }
