@@ -473,7 +473,8 @@ std::shared_ptr<const CompiledProgram> CompiledProgram::Compile(const CIndicator
         if (tooLong || length == 0 || !OnlyPureNames(text, length)) continue;
         // As CalExp reads it: the text ends at its first ";", the end of the text becoming one.
         text[length] = ';';
-        const char* semicolon = static_cast<const char*>(std::memchr(text, ';', static_cast<size_t>(length) + 1));
+        const char* semicolon =
+            static_cast<const char*>(std::memchr(text, ';', static_cast<size_t>(length) + 1));
         const int used = static_cast<int>(semicolon - text) + 1;
         CompiledStatement& statement = program->statements[static_cast<size_t>(i)];
         statement.expAt.assign(static_cast<size_t>(used), -1);
@@ -558,7 +559,8 @@ BYTE CompiledProgram::EvalOperand(CIndicator& ind, const CompiledNode& n, float*
         ClampToWindow(ind, first, last);
         if (last < first) return kErrRange;
         BYTE mode = series;
-        const BYTE code = ind.ReadNamed(base + n.begin, n.tokenEnd - n.begin, target, first, last, mode, nullptr);
+        const BYTE code =
+            ind.ReadNamed(base + n.begin, n.tokenEnd - n.begin, target, first, last, mode, nullptr);
         t = mode;
         if (code == kOk && ind.m_pCur != base + n.end) {
             EvalScratch::Of(ind).graphFailed = true;

@@ -440,8 +440,8 @@ inline void Spread(float* v, BYTE& shape, int first, int last) {
 }
 
 // out[k] = truth[k] ? yes[k] : no[k] over [first, last], without branches.
-inline void SelectByTruth(const BYTE* __restrict truth, const float* __restrict yes, const float* __restrict no,
-                          float* __restrict out, int first, int last) {
+inline void SelectByTruth(const BYTE* __restrict truth, const float* __restrict yes,
+                          const float* __restrict no, float* __restrict out, int first, int last) {
     for (int k = first; k <= last; ++k) {
         uint32_t y, n;
         std::memcpy(&y, yes + k, sizeof y);
