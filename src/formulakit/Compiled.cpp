@@ -80,19 +80,6 @@ public:
 
 namespace {
 
-bool EndsLevel2(const char* p) {
-    const char c = *p;
-    return c == ';' || c == ',' || c == ')' || c == '&' || c == '|' || AtAnd(p) || AtOr(p);
-}
-bool EndsLevel3(const char* p) {
-    const char c = *p;
-    return EndsLevel2(p) || c == '>' || c == '<' || c == '=' || c == '!';
-}
-bool EndsLevel4(const char* p) {
-    const char c = *p;
-    return EndsLevel3(p) || c == '+' || c == '-';
-}
-
 bool IsColumnField(int id) {
     switch (id) {
         case F_OPEN:
@@ -187,23 +174,9 @@ private:
             }
             if (c == '>' || c == '<' || c == '=' || c == '!') {
                 if (operandDue) return -1;
-                const bool equals = p[1] == '=';
-                if (c == '!' && !equals) return -1;
-                switch (c) {
-                    case '>':
-                        pending = equals ? Op::Ge : Op::Gt;
-                        break;
-                    case '<':
-                        pending = equals ? Op::Le : Op::Lt;
-                        break;
-                    case '=':
-                        pending = Op::Eq;
-                        break;
-                    default:
-                        pending = Op::Ne;
-                        break;
-                }
-                pos += equals ? 2 : 1;
+                const int width = ComparisonAt(p, pending);
+                if (width == 0) return -1;
+                pos += width;
                 operandDue = true;
                 continue;
             }

@@ -406,6 +406,43 @@ inline bool AtOr(const char* p) {
     return p[0] == 'O' && p[1] == 'R';
 }
 
+// Level-ending characters of the comparison level, the additive level and the multiplicative
+// level of the expression readers (not consumed).
+inline bool EndsLevel2(const char* p) {
+    const char c = *p;
+    return c == ';' || c == ',' || c == ')' || c == '&' || c == '|' || AtAnd(p) || AtOr(p);
+}
+inline bool EndsLevel3(const char* p) {
+    const char c = *p;
+    return EndsLevel2(p) || c == '>' || c == '<' || c == '=' || c == '!';
+}
+inline bool EndsLevel4(const char* p) {
+    const char c = *p;
+    return EndsLevel3(p) || c == '+' || c == '-';
+}
+
+// The comparison operator at p (one of > >= < <= = == !=, p on its first character): its
+// width in characters, 0 for a "!" without "=".
+inline int ComparisonAt(const char* p, Op& op) {
+    const bool equals = p[1] == '=';
+    switch (p[0]) {
+        case '>':
+            op = equals ? Op::Ge : Op::Gt;
+            break;
+        case '<':
+            op = equals ? Op::Le : Op::Lt;
+            break;
+        case '=':
+            op = Op::Eq;
+            break;
+        default:
+            if (!equals) return 0;
+            op = Op::Ne;
+            break;
+    }
+    return equals ? 2 : 1;
+}
+
 // The common start of a function's argument list: blanks, "(" (else 7), then the comma count
 // of the call must be `commas` (10 when the call is not closed, 11 for another count).
 BYTE OpenArgs(CIndicator& ind, int commas);

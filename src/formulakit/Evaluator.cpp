@@ -217,9 +217,15 @@ BYTE Combine(float* run, BYTE& s, const float* operand, BYTE t, int first, int l
 }
 
 void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op) {
+    TakeFirstFrom(v, v, s, t, first, last, cells, op);
+}
+
+void TakeFirstFrom(float* v, const float* operand, BYTE s, BYTE& t, int first, int last, int cells, Op op) {
+    // The operand may be v itself (TakeFirst): its cell 0 is read before anything is written.
+    const float x = operand[0];
     if (s == 0 && t == 0) {
+        v[0] = op != Op::Assign ? Apply(op, 0.0f, x) : x;
         if (cells > 1) std::memset(v + 1, 0, sizeof(float) * (cells - 1));
-        if (op != Op::Assign) v[0] = Apply(op, 0.0f, v[0]);
         return;
     }
     const int f = std::max(first, 0);
@@ -227,37 +233,13 @@ void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op)
     if (f > l) {
         std::memset(v, 0, sizeof(float) * cells);
     } else {
-        const float x = v[0];
         if (f > 0) std::memset(v, 0, sizeof(float) * f);
         if (l < cells - 1) std::memset(v + l + 1, 0, sizeof(float) * (cells - 1 - l));
         if (t == 0) {
             const float y = Apply(op, 0.0f, x);
             for (int k = f; k <= l; ++k) v[k] = y;
-        } else if (op != Op::Assign) {
-            for (int k = f; k <= l; ++k) v[k] = Apply(op, 0.0f, v[k]);
-        }
-    }
-    t = 1;
-}
-
-void TakeFirstFrom(float* v, const float* operand, BYTE s, BYTE& t, int first, int last, int cells, Op op) {
-    if (s == 0 && t == 0) {
-        v[0] = op != Op::Assign ? Apply(op, 0.0f, operand[0]) : operand[0];
-        if (cells > 1) std::memset(v + 1, 0, sizeof(float) * (cells - 1));
-        return;
-    }
-    const int f = std::max(first, 0);
-    const int l = std::min(last, cells - 1);
-    if (f > l) {
-        std::memset(v, 0, sizeof(float) * cells);
-    } else {
-        if (f > 0) std::memset(v, 0, sizeof(float) * f);
-        if (l < cells - 1) std::memset(v + l + 1, 0, sizeof(float) * (cells - 1 - l));
-        if (t == 0) {
-            const float y = Apply(op, 0.0f, operand[0]);
-            for (int k = f; k <= l; ++k) v[k] = y;
         } else if (op == Op::Assign) {
-            std::memcpy(v + f, operand + f, sizeof(float) * (l - f + 1));
+            if (operand != v) std::memcpy(v + f, operand + f, sizeof(float) * (l - f + 1));
         } else {
             for (int k = f; k <= l; ++k) v[k] = Apply(op, 0.0f, operand[k]);
         }
@@ -306,20 +288,6 @@ int PrepareStatement(const CString& source, char* out, short* sourceAt, bool& to
 }
 
 namespace {
-
-// Level-ending characters of the comparison level (not consumed).
-inline bool EndsLevel2(const char* p) {
-    const char c = *p;
-    return c == ';' || c == ',' || c == ')' || c == '&' || c == '|' || AtAnd(p) || AtOr(p);
-}
-inline bool EndsLevel3(const char* p) {
-    const char c = *p;
-    return EndsLevel2(p) || c == '>' || c == '<' || c == '=' || c == '!';
-}
-inline bool EndsLevel4(const char* p) {
-    const char c = *p;
-    return EndsLevel3(p) || c == '+' || c == '-';
-}
 
 // The volume of a bar in lots: as stored for stocks counted in lots, tenths for bonds,
 // hundredths otherwise.
@@ -675,23 +643,9 @@ BYTE CIndicator::ReadExp1(float* result, short& first, short& last, BYTE& mode, 
         }
         if (c == '>' || c == '<' || c == '=' || c == '!') {
             if (operandDue) return kErrOperator;
-            const bool equals = m_pCur[1] == '=';
-            if (c == '!' && !equals) return kErrLogic;
-            switch (c) {
-                case '>':
-                    pending = equals ? Op::Ge : Op::Gt;
-                    break;
-                case '<':
-                    pending = equals ? Op::Le : Op::Lt;
-                    break;
-                case '=':
-                    pending = Op::Eq;
-                    break;
-                default:
-                    pending = Op::Ne;
-                    break;
-            }
-            m_pCur += equals ? 2 : 1;
+            const int width = ComparisonAt(m_pCur, pending);
+            if (width == 0) return kErrLogic;
+            m_pCur += width;
             operandDue = true;
             continue;
         }
