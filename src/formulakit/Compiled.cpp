@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -610,24 +611,25 @@ const CompiledNode* CompiledAt(CIndicator& ind, bool closing) {
 namespace {
 
 // A number taken across every cell, kept per thread for the numbers arguments name (window
-// lengths, weights), so that it is spread once rather than on every call.
+// lengths, weights), so that it is spread once rather than on every call. Kept arrays are never
+// changed or freed while the thread runs (a reader may hold several at once); null when the
+// thread already keeps its share of them.
 const float* ConstantCells(float value, int cells) {
     struct Entry {
         uint32_t bits;
         std::vector<float> cells;
     };
-    constexpr size_t kMaxConstants = 32;
-    thread_local std::vector<Entry> constants;
+    constexpr size_t kMaxConstants = 64;
+    thread_local std::vector<std::unique_ptr<const Entry>> constants;
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    for (Entry& e : constants) {
-        if (e.bits != bits) continue;
-        if (static_cast<int>(e.cells.size()) < cells) e.cells.assign(static_cast<size_t>(cells), value);
-        return e.cells.data();
+    for (const auto& e : constants) {
+        if (e->bits == bits && static_cast<int>(e->cells.size()) >= cells) return e->cells.data();
     }
-    if (constants.size() >= kMaxConstants) constants.clear();
-    constants.push_back({bits, std::vector<float>(static_cast<size_t>(cells), value)});
-    return constants.back().cells.data();
+    if (constants.size() >= kMaxConstants) return nullptr;
+    constants.push_back(
+        std::make_unique<const Entry>(Entry{bits, std::vector<float>(static_cast<size_t>(cells), value)}));
+    return constants.back()->cells.data();
 }
 
 }  // namespace
@@ -650,11 +652,13 @@ BYTE EvalArgIn(CIndicator& ind, ArgArray& array, const float*& values, short& fi
     if (node->items == 1 && lead.op == Op::Assign && operand.kind == CompiledNode::Kind::Number && series &&
         first <= 0 && last >= cells - 1) {
         // A number in series context over every cell: that number in every cell.
-        values = ConstantCells(operand.number, cells);
-        mode = 1;
-        ind.m_pCur = scratch.statement + node->end;
-        if (uniform) *uniform = true;
-        return kOk;
+        if (const float* kept = ConstantCells(operand.number, cells)) {
+            values = kept;
+            mode = 1;
+            ind.m_pCur = scratch.statement + node->end;
+            if (uniform) *uniform = true;
+            return kOk;
+        }
     }
     if (node->items == 1 && lead.op == Op::Assign &&
         (operand.kind == CompiledNode::Kind::Field || operand.kind == CompiledNode::Kind::Line)) {
