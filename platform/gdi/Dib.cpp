@@ -132,5 +132,12 @@ DWORD GetRegionData(HRGN rgn, DWORD count, LPRGNDATA data) {
 
 HDC CreateIC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
     if (!driver || strcasecmp(driver, "DISPLAY") != 0) return nullptr;
-    return CreateCompatibleDC(nullptr);
+    HDC hdc = CreateCompatibleDC(nullptr);
+    // A memory context starts with a monochrome bitmap; the display's context reports the
+    // screen's depth, so it holds a colour one (released with the context: deleting a selected
+    // object leaves it with the context until then).
+    HBITMAP colour = CreateBitmap(1, 1, 1, 32, nullptr);
+    SelectObject(hdc, colour);
+    DeleteObject(colour);
+    return hdc;
 }
