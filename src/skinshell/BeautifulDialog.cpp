@@ -37,18 +37,26 @@ CBeautifulDialog::CBeautifulDialog(CWnd*) {}
 
 CBeautifulDialog::~CBeautifulDialog() = default;
 
-void CBeautifulDialog::PreSubclassWindow() {
+void CBeautifulDialog::ReadBoxStyle() {
     const DWORD style = GetStyle();
     m_bHasMaxBox = (style & WS_MAXIMIZEBOX) != 0;
     m_bHasMinBox = (style & WS_MINIMIZEBOX) != 0;
     ModifyStyle(WS_SYSMENU, 0);
+    m_bStyleRead = true;
+}
+
+void CBeautifulDialog::PreSubclassWindow() {
+    ReadBoxStyle();
     CDialog::PreSubclassWindow();
 }
 
 void CBeautifulDialog::DoDataExchange(CDataExchange*) {}
 
 int CBeautifulDialog::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    return CDialog::OnCreate(lpCreateStruct) == -1 ? -1 : 0;
+    if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
+    // A dialog this class creates itself is not subclassed: its style is read here instead.
+    if (!m_bStyleRead) ReadBoxStyle();
+    return 0;
 }
 
 HICON CBeautifulDialog::SetIcon(HICON hIcon, BOOL bBigIcon) {

@@ -65,6 +65,7 @@ protected:
     bool m_bHasMinBox = false;
     bool m_bHasCloseBox = true;
     HICON m_hTitleIcon = nullptr;  // not owned
+    bool m_bStyleRead = false;     // the box flags were taken from the window style
 
 public:
     // Where the boxes are, in window coordinates (for tests and derived dialogs).
@@ -79,6 +80,7 @@ private:
     void DrawCloseButton(CDC* pDC, Look look);
     void DrawMaxButton(CDC* pDC, Look look);
     void DrawMinButton(CDC* pDC, Look look);
+    void ReadBoxStyle();
     int WindowWidth() const;
     CPoint ToWindow(CPoint screen) const;
 };
