@@ -24,10 +24,6 @@ int CgtkBuffBmp::CreateCompatibleBitmapEx(CDC* dc, int width, int height) {
     void* bits = nullptr;
     HBITMAP bitmap = ::CreateDIBSection(dc->GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap) return 0;
-    // Opaque black, so a part the caller leaves unpainted copies as black rather than as
-    // transparent pixels.
-    auto* px = static_cast<uint32_t*>(bits);
-    std::fill(px, px + static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
     return Attach(bitmap);
 }
 
@@ -49,6 +45,23 @@ CgtkCompatibleDC::~CgtkCompatibleDC() {
 
 // ---- CgtkMemDC ----------------------------------------------------------------------------------
 
+namespace {
+
+// The last surface bitmap a CgtkMemDC of this thread gave back, kept for the next one of the
+// same size: a view repaints at the same size again and again, and a surface's contents are
+// undefined anyway, so reusing it saves allocating and clearing megabytes per paint.
+struct SpareSurface {
+    HBITMAP bitmap = nullptr;
+    int width = 0;
+    int height = 0;
+    ~SpareSurface() {
+        if (bitmap) ::DeleteObject(bitmap);
+    }
+};
+thread_local SpareSurface t_spare;
+
+}  // namespace
+
 CgtkMemDC::CgtkMemDC(CDC* target, const CRect& rect) { CreateDCEx(target, rect); }
 
 CgtkMemDC::~CgtkMemDC() { DeleteDCEx(); }
@@ -59,8 +72,14 @@ int CgtkMemDC::CreateDCEx(CDC* target, const CRect& rect) {
     m_rect = rect;
     CreateCompatibleDC(target);
     m_pBitmap = new CgtkBuffBmp;
-    if (m_pBitmap->CreateCompatibleBitmapEx(target, rect.right, rect.bottom))
-        m_pOldBitmap = SelectObject(m_pBitmap);
+    const bool usable = target && target->GetSafeHdc() && rect.right >= 0 && rect.bottom >= 0;
+    if (usable && t_spare.bitmap && t_spare.width == rect.right && t_spare.height == rect.bottom) {
+        m_pBitmap->Attach(t_spare.bitmap);
+        t_spare.bitmap = nullptr;
+    } else {
+        m_pBitmap->CreateCompatibleBitmapEx(target, rect.right, rect.bottom);
+    }
+    if (m_pBitmap->GetSafeHandle()) m_pOldBitmap = SelectObject(m_pBitmap);
     SetBkMode(TRANSPARENT);
     return 1;
 }
@@ -74,7 +93,16 @@ int CgtkMemDC::DeleteDCEx() {
     }
     if (m_pOldBitmap) SelectObject(m_pOldBitmap);
     m_pOldBitmap = nullptr;
-    delete m_pBitmap;  // deletes its handle
+    if (m_pBitmap->GetSafeHandle()) {
+        BITMAP info{};
+        m_pBitmap->GetBitmap(&info);
+        if (t_spare.bitmap) ::DeleteObject(t_spare.bitmap);
+        t_spare = SpareSurface{};
+        t_spare.width = info.bmWidth;
+        t_spare.height = info.bmHeight;
+        t_spare.bitmap = static_cast<HBITMAP>(m_pBitmap->Detach());
+    }
+    delete m_pBitmap;
     m_pBitmap = nullptr;
     return DeleteDC();
 }

@@ -38,21 +38,49 @@ std::string AxisLabel(double value, int decimals, bool large, bool zeroRule) {
 
 bool ScaleArgs(int count, int length) { return length >= 1 && count >= 1; }
 
-// One solid row or column of the gradient.
+// One solid row or column of the gradient: an opaque fill in the background colour, as
+// FillSolidRect does, which paints what a solid brush would without making one per row.
 void FillBand(HDC dc, const RECT& r, int red, int green, int blue) {
-    HBRUSH brush = ::CreateSolidBrush(RGB(red, green, blue));
-    ::FillRect(dc, &r, brush);
-    ::DeleteObject(brush);
+    ::SetBkColor(dc, RGB(red, green, blue));
+    ::ExtTextOut(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
 }
+
+// The off-screen surface of the gradients, kept per thread for the next fill of the same size
+// (bars repaint their gradients at the same size again and again).
+struct GradientSurface {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    int width = 0;
+    int height = 0;
+    void Release() {
+        if (dc) {
+            ::SelectObject(dc, old);
+            ::DeleteDC(dc);
+        }
+        if (bitmap) ::DeleteObject(bitmap);
+        *this = GradientSurface{};
+    }
+    ~GradientSurface() { Release(); }
+    HDC For(int w, int h) {
+        if (dc && w == width && h == height) return dc;
+        Release();
+        dc = ::CreateCompatibleDC(nullptr);
+        bitmap = ::CreateBitmap(w, h, 1, 32, nullptr);
+        old = ::SelectObject(dc, bitmap);
+        width = w;
+        height = h;
+        return dc;
+    }
+};
+thread_local GradientSurface t_gradient;
 
 void Gradient(HDC dc, COLORREF from, COLORREF to, const RECT* rect, bool vertical) {
     if (!dc || !rect) return;
     const int w = rect->right - rect->left, h = rect->bottom - rect->top;
     if ((vertical && w <= 0) || (!vertical && h <= 0)) return;
     if (w <= 0 || h <= 0) return;
-    HDC mem = ::CreateCompatibleDC(dc);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bitmap);
+    HDC mem = t_gradient.For(w, h);
     int r = GetRValue(from), g = GetGValue(from), b = GetBValue(from);
     const int er = GetRValue(to), eg = GetGValue(to), eb = GetBValue(to);
     int n = vertical ? h : w;
@@ -63,9 +91,6 @@ void Gradient(HDC dc, COLORREF from, COLORREF to, const RECT* rect, bool vertica
         b += (eb - b + n / 2) / n;
     }
     ::BitBlt(dc, rect->left, rect->top, w, h, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(mem);
 }
 
 HFONT MakeFont(int height, int weight, const char* face) {
