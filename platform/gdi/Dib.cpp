@@ -22,23 +22,24 @@ constexpr DWORD kMaxRegionRects = 1u << 24;
 void PutPixel(BYTE* out, int bitCount, bool bitfields, uint32_t p) {
     const BYTE b = static_cast<BYTE>(p), g = static_cast<BYTE>(p >> 8), r = static_cast<BYTE>(p >> 16);
     switch (bitCount) {
-    case 32:
-        out[0] = b;
-        out[1] = g;
-        out[2] = r;
-        out[3] = 0;
-        break;
-    case 24:
-        out[0] = b;
-        out[1] = g;
-        out[2] = r;
-        break;
-    default: {  // 16
-        const uint16_t v = bitfields ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
-                                     : static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
-        std::memcpy(out, &v, 2);
-        break;
-    }
+        case 32:
+            out[0] = b;
+            out[1] = g;
+            out[2] = r;
+            out[3] = 0;
+            break;
+        case 24:
+            out[0] = b;
+            out[1] = g;
+            out[2] = r;
+            break;
+        default: {  // 16
+            const uint16_t v = bitfields
+                                   ? static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3))
+                                   : static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+            std::memcpy(out, &v, 2);
+            break;
+        }
     }
 }
 

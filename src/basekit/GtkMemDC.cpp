@@ -9,7 +9,9 @@
 
 // ---- CgtkBuffBmp --------------------------------------------------------------------------------
 
-CgtkBuffBmp::~CgtkBuffBmp() { DeleteObject(); }
+CgtkBuffBmp::~CgtkBuffBmp() {
+    DeleteObject();
+}
 
 int CgtkBuffBmp::CreateCompatibleBitmapEx(CDC* dc, int width, int height) {
     if (!dc || !dc->GetSafeHdc() || width < 0 || height < 0) return 0;
@@ -62,9 +64,13 @@ thread_local SpareSurface t_spare;
 
 }  // namespace
 
-CgtkMemDC::CgtkMemDC(CDC* target, const CRect& rect) { CreateDCEx(target, rect); }
+CgtkMemDC::CgtkMemDC(CDC* target, const CRect& rect) {
+    CreateDCEx(target, rect);
+}
 
-CgtkMemDC::~CgtkMemDC() { DeleteDCEx(); }
+CgtkMemDC::~CgtkMemDC() {
+    DeleteDCEx();
+}
 
 int CgtkMemDC::CreateDCEx(CDC* target, const CRect& rect) {
     DeleteDCEx();
@@ -112,7 +118,9 @@ int CgtkMemDC::DeleteDCEx() {
 CgtkAnimationMemDC::CgtkAnimationMemDC(CDC* target, CRect* rect)
     : CgtkMemDC(target, rect ? *rect : CRect(0, 0, 0, 0)) {}
 
-CgtkAnimationMemDC::~CgtkAnimationMemDC() { DeleteDCEx(); }
+CgtkAnimationMemDC::~CgtkAnimationMemDC() {
+    DeleteDCEx();
+}
 
 void CgtkAnimationMemDC::Pause(int ms) {
     if (m_sleep)
@@ -121,7 +129,9 @@ void CgtkAnimationMemDC::Pause(int ms) {
         ::Sleep(static_cast<DWORD>(ms < 0 ? 0 : ms));
 }
 
-int CgtkAnimationMemDC::Random() { return m_random ? m_random() : std::rand(); }
+int CgtkAnimationMemDC::Random() {
+    return m_random ? m_random() : std::rand();
+}
 
 // The surface keeps the rectangle's picture at the rectangle's own position, so the offsets of
 // a frame are read from there; for a rectangle at (0, 0) this is the surface's origin.
@@ -186,83 +196,85 @@ void CgtkAnimationMemDC::Animation(int kind, int steps, int totalMs) {
     }
     if (w > 0 && h > 0 && n >= 1) {
         switch (kind) {
-        case 1:
-        case 3:
-        case 9: {
-            const int step = h / n;
-            if (step <= 0) break;
-            for (int y = step; y < h; y += step) {
-                if (kind == 1)
-                    Copy(x0, y0, w, y, 0, h - y);
-                else if (kind == 3)
-                    Copy(x0, y0 + h / 2 - y / 2, w, y, 0, h / 2 - y / 2);
-                else
-                    Stretch(x0, y0, w, y);
-                Pause(totalMs / n);
-            }
-            break;
-        }
-        case 2:
-        case 4:
-        case 10: {
-            const int step = w / n;
-            if (step <= 0) break;
-            for (int x = step; x < w; x += step) {
-                if (kind == 2)
-                    Copy(x0, y0, x, h, w - x, 0);
-                else if (kind == 4)
-                    Copy(x0 + w / 2 - x / 2, y0, x, h, w / 2 - x / 2, 0);
-                else
-                    Stretch(x0, y0, x, h);
-                Pause(totalMs / n);
-            }
-            break;
-        }
-        case 5:
-        case 6: {
-            const int len = kind == 5 ? h : w;
-            while (n > 1 && len / n / n < 1) --n;
-            const int band = len / n, bands = len / n, grow = len / n / n;
-            if (grow <= 0) break;
-            for (int t = grow; t < band; t += grow) {
-                for (int k = 0; k < bands; ++k) {
-                    if (kind == 5)
-                        Copy(x0, y0 + band * k, w, t, 0, band * k);
+            case 1:
+            case 3:
+            case 9: {
+                const int step = h / n;
+                if (step <= 0) break;
+                for (int y = step; y < h; y += step) {
+                    if (kind == 1)
+                        Copy(x0, y0, w, y, 0, h - y);
+                    else if (kind == 3)
+                        Copy(x0, y0 + h / 2 - y / 2, w, y, 0, h / 2 - y / 2);
                     else
-                        Copy(x0 + band * k, y0, t, h, band * k, 0);
+                        Stretch(x0, y0, w, y);
+                    Pause(totalMs / n);
                 }
-                Pause(totalMs / n);
+                break;
             }
-            break;
-        }
-        case 7:
-            for (int j = 0; j < n; ++j) {
-                Copy(x0, y0, (j + 1) * w / n, (j + 1) * h / n, 0, 0);
-                Pause(totalMs / n);
+            case 2:
+            case 4:
+            case 10: {
+                const int step = w / n;
+                if (step <= 0) break;
+                for (int x = step; x < w; x += step) {
+                    if (kind == 2)
+                        Copy(x0, y0, x, h, w - x, 0);
+                    else if (kind == 4)
+                        Copy(x0 + w / 2 - x / 2, y0, x, h, w / 2 - x / 2, 0);
+                    else
+                        Stretch(x0, y0, x, h);
+                    Pause(totalMs / n);
+                }
+                break;
             }
-            break;
-        case 8: {
-            while (n > 1 && (w / n < 1 || h / n < 1)) --n;
-            const int sx = w / n, sy = h / n;
-            if (sx <= 0 || sy <= 0) break;
-            for (int x = sx, y = sy; y < h; x += sx, y += sy) {
-                Copy(x0, y0, x, y, 0, h - y);
-                Pause(totalMs / n);
+            case 5:
+            case 6: {
+                const int len = kind == 5 ? h : w;
+                while (n > 1 && len / n / n < 1) --n;
+                const int band = len / n, bands = len / n, grow = len / n / n;
+                if (grow <= 0) break;
+                for (int t = grow; t < band; t += grow) {
+                    for (int k = 0; k < bands; ++k) {
+                        if (kind == 5)
+                            Copy(x0, y0 + band * k, w, t, 0, band * k);
+                        else
+                            Copy(x0 + band * k, y0, t, h, band * k, 0);
+                    }
+                    Pause(totalMs / n);
+                }
+                break;
             }
-            break;
-        }
-        case 11:
-            for (long i = 0, count = static_cast<long>(w) * h / 2; i < count; ++i) {
-                const int x = static_cast<int>(static_cast<unsigned>(Random()) % static_cast<unsigned>(w));
-                const int y = static_cast<int>(static_cast<unsigned>(Random()) % static_cast<unsigned>(h));
-                Copy(x0 + x, y0 + y, 1, 1, x, y);
+            case 7:
+                for (int j = 0; j < n; ++j) {
+                    Copy(x0, y0, (j + 1) * w / n, (j + 1) * h / n, 0, 0);
+                    Pause(totalMs / n);
+                }
+                break;
+            case 8: {
+                while (n > 1 && (w / n < 1 || h / n < 1)) --n;
+                const int sx = w / n, sy = h / n;
+                if (sx <= 0 || sy <= 0) break;
+                for (int x = sx, y = sy; y < h; x += sx, y += sy) {
+                    Copy(x0, y0, x, y, 0, h - y);
+                    Pause(totalMs / n);
+                }
+                break;
             }
-            break;
-        case 12:
-            CrossFade(n, totalMs);
-            break;
-        default:
-            break;
+            case 11:
+                for (long i = 0, count = static_cast<long>(w) * h / 2; i < count; ++i) {
+                    const int x =
+                        static_cast<int>(static_cast<unsigned>(Random()) % static_cast<unsigned>(w));
+                    const int y =
+                        static_cast<int>(static_cast<unsigned>(Random()) % static_cast<unsigned>(h));
+                    Copy(x0 + x, y0 + y, 1, 1, x, y);
+                }
+                break;
+            case 12:
+                CrossFade(n, totalMs);
+                break;
+            default:
+                break;
         }
     }
     Copy(x0, y0, w, h, 0, 0);

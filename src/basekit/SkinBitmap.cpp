@@ -40,7 +40,9 @@ bool ReadWholeFile(const char* path, std::vector<unsigned char>& out) {
 
 CSkinBitmap::CSkinBitmap() = default;
 
-CSkinBitmap::~CSkinBitmap() { DeleteObject(); }
+CSkinBitmap::~CSkinBitmap() {
+    DeleteObject();
+}
 
 CSkinBitmap& CSkinBitmap::operator=(const CSkinBitmap& other) {
     if (this != &other) Copy(const_cast<CSkinBitmap*>(&other));
@@ -87,8 +89,8 @@ int CSkinBitmap::Attach(HBITMAP picture, unsigned long fillColour) {
     HDC pictureDc = ::CreateCompatibleDC(screen.GetSafeHdc());
     HGDIOBJ oldPicture = ::SelectObject(pictureDc, picture);
     const BLENDFUNCTION over{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    const BOOL rendered = ::AlphaBlend(screen.GetSafeHdc(), 0, 0, info.bmWidth, info.bmHeight, pictureDc, 0, 0,
-                                       info.bmWidth, info.bmHeight, over);
+    const BOOL rendered = ::AlphaBlend(screen.GetSafeHdc(), 0, 0, info.bmWidth, info.bmHeight, pictureDc, 0,
+                                       0, info.bmWidth, info.bmHeight, over);
     ::SelectObject(pictureDc, oldPicture);
     ::DeleteDC(pictureDc);
     screen.SelectObject(old);
@@ -146,7 +148,8 @@ int CSkinBitmap::LoadImageA(unsigned char* data, int length, unsigned long fillC
     return ok;
 }
 
-int CSkinBitmap::GetResource(const char* name, const char* type, HINSTANCE module, void* buffer, int& length) {
+int CSkinBitmap::GetResource(const char* name, const char* type, HINSTANCE module, void* buffer,
+                             int& length) {
     HRSRC found = ::FindResource(module, name, type);
     if (!found) return 0;
     const DWORD size = ::SizeofResource(module, found);
@@ -218,24 +221,27 @@ int CSkinBitmap::LayoutDraw(CDC* dc, RECT* dest, RECT* src, Layout layout, unsig
         dc->IntersectClipRect(&d);
     }
     switch (layout) {
-    case Layout::Tiled:
-        for (int y = d.top; y < d.bottom; y += th)
-            for (int x = d.left; x < d.right; x += tw) CopyTile(dc, RECT{x, y, x + tw, y + th}, tile, key);
-        break;
-    case Layout::Centred: {
-        const int cx = (d.left + d.right) / 2, cy = (d.top + d.bottom) / 2;
-        CopyTile(dc, RECT{cx - tw / 2, cy - th / 2, cx + tw / 2, cy + th / 2}, tile, key);
-        break;
-    }
-    case Layout::WidthStretch:
-        for (int y = d.top; y < d.bottom; y += th) CopyTile(dc, RECT{d.left, y, d.right, y + th}, tile, key);
-        break;
-    case Layout::HeightStretch:
-        for (int x = d.left; x < d.right; x += tw) CopyTile(dc, RECT{x, d.top, x + tw, d.bottom}, tile, key);
-        break;
-    case Layout::AllStretch:
-        CopyTile(dc, d, tile, key);
-        break;
+        case Layout::Tiled:
+            for (int y = d.top; y < d.bottom; y += th)
+                for (int x = d.left; x < d.right; x += tw)
+                    CopyTile(dc, RECT{x, y, x + tw, y + th}, tile, key);
+            break;
+        case Layout::Centred: {
+            const int cx = (d.left + d.right) / 2, cy = (d.top + d.bottom) / 2;
+            CopyTile(dc, RECT{cx - tw / 2, cy - th / 2, cx + tw / 2, cy + th / 2}, tile, key);
+            break;
+        }
+        case Layout::WidthStretch:
+            for (int y = d.top; y < d.bottom; y += th)
+                CopyTile(dc, RECT{d.left, y, d.right, y + th}, tile, key);
+            break;
+        case Layout::HeightStretch:
+            for (int x = d.left; x < d.right; x += tw)
+                CopyTile(dc, RECT{x, d.top, x + tw, d.bottom}, tile, key);
+            break;
+        case Layout::AllStretch:
+            CopyTile(dc, d, tile, key);
+            break;
     }
     if (clip) dc->RestoreDC(saved);
     return 1;
@@ -342,18 +348,19 @@ HRGN CSkinBitmap::CreateRgnFromFile(unsigned long keyColour) {
     if (rows != height || (bpp != 16 && bpp != 24 && bpp != 32)) return none;
 
     const uint32_t r = keyColour & 0xFF, g = (keyColour >> 8) & 0xFF, b = (keyColour >> 16) & 0xFF;
-    const uint32_t key = bpp == 16 ? ((b >> 3) | ((g >> 2) << 5) | ((r >> 3) << 11)) : ((r << 16) | (g << 8) | b);
+    const uint32_t key =
+        bpp == 16 ? ((b >> 3) | ((g >> 2) << 5) | ((r >> 3) << 11)) : ((r << 16) | (g << 8) | b);
     auto pixelAt = [&](const unsigned char* row, int x) -> uint32_t {
         switch (bpp) {
-        case 16:
-            return static_cast<uint32_t>(row[x * 2] | (row[x * 2 + 1] << 8));
-        case 24:
-            return static_cast<uint32_t>(row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16));
-        default: {
-            uint32_t v;
-            std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
-            return v;
-        }
+            case 16:
+                return static_cast<uint32_t>(row[x * 2] | (row[x * 2 + 1] << 8));
+            case 24:
+                return static_cast<uint32_t>(row[x * 3] | (row[x * 3 + 1] << 8) | (row[x * 3 + 2] << 16));
+            default: {
+                uint32_t v;
+                std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+                return v;
+            }
         }
     };
 
@@ -403,7 +410,9 @@ double HueToChannel(double p, double q, double t) {
     return p;
 }
 
-int ToByte(double v) { return std::clamp(static_cast<int>(v * 255), 0, 255); }
+int ToByte(double v) {
+    return std::clamp(static_cast<int>(v * 255), 0, 255);
+}
 
 }  // namespace
 
@@ -470,7 +479,8 @@ void CSkinBitmap::WriteStream(std::vector<unsigned char>& out) const {
     out[kNameBytes - 1] = 0;
     const uint32_t n = static_cast<uint32_t>(m_nFileLen);
     for (int i = 0; i < 4; ++i) out[kNameBytes + i] = static_cast<unsigned char>(n >> (8 * i));
-    if (!m_fileData.empty()) std::memcpy(out.data() + kStreamHeaderBytes, m_fileData.data(), m_fileData.size());
+    if (!m_fileData.empty())
+        std::memcpy(out.data() + kStreamHeaderBytes, m_fileData.data(), m_fileData.size());
 }
 
 int CSkinBitmap::AdoptStreamData(std::vector<unsigned char> data) {
@@ -494,7 +504,8 @@ bool ReadStreamRecord(Read&& read, long long left, char (&name)[CSkinBitmap::kNa
     int32_t length = 0;
     std::memcpy(&length, header + CSkinBitmap::kNameBytes, 4);
     if (length < 0 || length > CSkinBitmap::kMaxStreamImageBytes) return false;
-    if (left >= 0 && static_cast<long long>(length) > left - static_cast<long long>(sizeof header)) return false;
+    if (left >= 0 && static_cast<long long>(length) > left - static_cast<long long>(sizeof header))
+        return false;
     std::vector<unsigned char> bytes(static_cast<size_t>(length));
     if (length && read(bytes.data(), static_cast<UINT>(length)) != static_cast<UINT>(length)) return false;
     std::memcpy(name, header, CSkinBitmap::kNameBytes);
@@ -513,7 +524,8 @@ int CSkinBitmap::Save(CFile& file) {
 }
 
 int CSkinBitmap::Load(CFile& file) {
-    const long long left = static_cast<long long>(file.GetLength()) - static_cast<long long>(file.GetPosition());
+    const long long left =
+        static_cast<long long>(file.GetLength()) - static_cast<long long>(file.GetPosition());
     char name[kNameBytes];
     std::vector<unsigned char> data;
     const ULONGLONG start = file.GetPosition();

@@ -5,7 +5,9 @@
 #include "platform/gdi/Icon.h"
 #include "platform/user/Resources.h"
 
-CSkinIcon::~CSkinIcon() { DestroyIcon(); }
+CSkinIcon::~CSkinIcon() {
+    DestroyIcon();
+}
 
 void CSkinIcon::DestroyIcon() {
     if (m_hIcon) ::DestroyIcon(m_hIcon);
@@ -22,11 +24,14 @@ int CSkinIcon::LoadIconA(HICON icon) {
 int CSkinIcon::LoadIconA(HINSTANCE module, unsigned int id, int cx, int cy) {
     DestroyIcon();
     if (!module) module = AfxGetResourceHandle();
-    m_hIcon = static_cast<HICON>(::LoadImage(module, MAKEINTRESOURCE(id), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
+    m_hIcon =
+        static_cast<HICON>(::LoadImage(module, MAKEINTRESOURCE(id), IMAGE_ICON, cx, cy, LR_DEFAULTCOLOR));
     return m_hIcon ? 1 : 0;
 }
 
-int CSkinIcon::LoadIconA(unsigned int id, int cx, int cy) { return LoadIconA(nullptr, id, cx, cy); }
+int CSkinIcon::LoadIconA(unsigned int id, int cx, int cy) {
+    return LoadIconA(nullptr, id, cx, cy);
+}
 
 int CSkinIcon::LoadIconA(const char* path, int cx, int cy) {
     DestroyIcon();

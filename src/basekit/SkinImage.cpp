@@ -5,7 +5,9 @@
 #include "platform/gdi/Gdiplus.h"
 #include "platform/user/Resources.h"
 
-CSkinImage::~CSkinImage() { DestroyImage(); }
+CSkinImage::~CSkinImage() {
+    DestroyImage();
+}
 
 bool CSkinImage::DestroyImage() {
     try {
@@ -59,9 +61,13 @@ bool CSkinImage::IsNull() {
     return drawFailed || imageFailed;
 }
 
-int CSkinImage::GetWidth() { return IsNull() ? 0 : static_cast<int>(m_pImage->GetWidth()); }
+int CSkinImage::GetWidth() {
+    return IsNull() ? 0 : static_cast<int>(m_pImage->GetWidth());
+}
 
-int CSkinImage::GetHeight() { return IsNull() ? 0 : static_cast<int>(m_pImage->GetHeight()); }
+int CSkinImage::GetHeight() {
+    return IsNull() ? 0 : static_cast<int>(m_pImage->GetHeight());
+}
 
 void CSkinImage::Note(int status) {
     if (status != Gdiplus::Ok) m_drawStatus = status;

@@ -40,7 +40,8 @@ public:
 
     bool DrawImage(CDC* dc, int x, int y);
     bool DrawImage(CDC* dc, int x, int y, int width, int height, int srcX, int srcY);
-    bool DrawImage(CDC* dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight);
+    bool DrawImage(CDC* dc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                   int srcHeight);
     // Nine-part stretch; margins hold the fixed left, top, right and bottom sizes.
     bool DrawStretchImage(CDC* dc, RECT* dest, RECT* src, RECT* margins);
     bool DrawStretchImage(Gdiplus::Graphics* graphics, RECT* dest, RECT* margins);

@@ -12,14 +12,18 @@ namespace skinshell {
 
 namespace {
 
-constexpr int kBand = 24;         // the red caption band
-constexpr int kStrip = 29;        // the light strip under it, painted with the band
+constexpr int kBand = 24;   // the red caption band
+constexpr int kStrip = 29;  // the light strip under it, painted with the band
 constexpr COLORREF kRed = RGB(182, 0, 0);
 constexpr COLORREF kLight = 0xEFEFEF;
 constexpr COLORREF kBoxLine = 0x808080;
 
-COLORREF FillOf(int look) { return look == 0 ? kLight : (look == 1 ? 0xFFFFFF : 0xC5FFFF); }
-COLORREF GlyphOf(int look) { return look == 0 ? kBoxLine : (look == 1 ? 0x9F7557 : 0x0000FF); }
+COLORREF FillOf(int look) {
+    return look == 0 ? kLight : (look == 1 ? 0xFFFFFF : 0xC5FFFF);
+}
+COLORREF GlyphOf(int look) {
+    return look == 0 ? kBoxLine : (look == 1 ? 0x9F7557 : 0x0000FF);
+}
 
 void Line(CDC* dc, int width, COLORREF colour, int x1, int y1, int x2, int y2) {
     CPen pen(PS_SOLID, width, colour);
@@ -167,14 +171,30 @@ void CBeautifulDialog::DrawMinButton(CDC* pDC, Look look) {
     Line(pDC, 2, GlyphOf(static_cast<int>(look)), r - 21, 15, r - 14, 15);
 }
 
-void CBeautifulDialog::DrawNormalCloseButton(CDC* pDC) { DrawCloseButton(pDC, Look::Normal); }
-void CBeautifulDialog::DrawHoverCloseButton(CDC* pDC) { DrawCloseButton(pDC, Look::Hover); }
-void CBeautifulDialog::DrawPressCloseButton(CDC* pDC) { DrawCloseButton(pDC, Look::Pressed); }
-void CBeautifulDialog::DrawNormalMaxButton(CDC* pDC) { DrawMaxButton(pDC, Look::Normal); }
-void CBeautifulDialog::DrawHoverMaxButton(CDC* pDC) { DrawMaxButton(pDC, Look::Hover); }
-void CBeautifulDialog::DrawNormalMinButton(CDC* pDC) { DrawMinButton(pDC, Look::Normal); }
-void CBeautifulDialog::DrawHoverMinButton(CDC* pDC) { DrawMinButton(pDC, Look::Hover); }
-void CBeautifulDialog::DrawPressMinButton(CDC* pDC) { DrawMinButton(pDC, Look::Pressed); }
+void CBeautifulDialog::DrawNormalCloseButton(CDC* pDC) {
+    DrawCloseButton(pDC, Look::Normal);
+}
+void CBeautifulDialog::DrawHoverCloseButton(CDC* pDC) {
+    DrawCloseButton(pDC, Look::Hover);
+}
+void CBeautifulDialog::DrawPressCloseButton(CDC* pDC) {
+    DrawCloseButton(pDC, Look::Pressed);
+}
+void CBeautifulDialog::DrawNormalMaxButton(CDC* pDC) {
+    DrawMaxButton(pDC, Look::Normal);
+}
+void CBeautifulDialog::DrawHoverMaxButton(CDC* pDC) {
+    DrawMaxButton(pDC, Look::Hover);
+}
+void CBeautifulDialog::DrawNormalMinButton(CDC* pDC) {
+    DrawMinButton(pDC, Look::Normal);
+}
+void CBeautifulDialog::DrawHoverMinButton(CDC* pDC) {
+    DrawMinButton(pDC, Look::Hover);
+}
+void CBeautifulDialog::DrawPressMinButton(CDC* pDC) {
+    DrawMinButton(pDC, Look::Pressed);
+}
 
 // ---- Painting -----------------------------------------------------------------------------------
 
@@ -198,8 +218,8 @@ void CBeautifulDialog::DrawCaptionText(CDC* pDC) {
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     CString text;
     GetWindowText(text);
-    CRect rect(::GetSystemMetrics(SM_CXSMICON) + 10, 1, WindowWidth() - 4 * ::GetSystemMetrics(SM_CYSMICON) - 3,
-               25);
+    CRect rect(::GetSystemMetrics(SM_CXSMICON) + 10, 1,
+               WindowWidth() - 4 * ::GetSystemMetrics(SM_CYSMICON) - 3, 25);
     pDC->DrawText(text, text.GetLength(), &rect, DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     pDC->SetBkMode(oldMode);
     pDC->SetTextColor(oldColour);

@@ -72,10 +72,18 @@ CSize CPictureButton::GetNormalSize() {
     return CSize(bm.bmWidth, bm.bmHeight);
 }
 
-void CPictureButton::DrawNormalFace(CDC* pDC) { DrawPicture(pDC, &m_bmpNormal); }
-void CPictureButton::DrawHoverFace(CDC* pDC) { DrawPicture(pDC, &m_bmpHover); }
-void CPictureButton::DrawPressFace(CDC* pDC) { DrawPicture(pDC, &m_bmpPress); }
-void CPictureButton::DrawDisableFace(CDC* pDC) { DrawPicture(pDC, &m_bmpDisable); }
+void CPictureButton::DrawNormalFace(CDC* pDC) {
+    DrawPicture(pDC, &m_bmpNormal);
+}
+void CPictureButton::DrawHoverFace(CDC* pDC) {
+    DrawPicture(pDC, &m_bmpHover);
+}
+void CPictureButton::DrawPressFace(CDC* pDC) {
+    DrawPicture(pDC, &m_bmpPress);
+}
+void CPictureButton::DrawDisableFace(CDC* pDC) {
+    DrawPicture(pDC, &m_bmpDisable);
+}
 
 void CPictureButton::DrawButtonText(CDC* pDC, const CRect& client) {
     if (m_strText.IsEmpty()) return;
@@ -97,13 +105,15 @@ void CPictureButton::DrawPicture(CDC* pDC, CBitmap* picture) {
     CDC mem;
     mem.CreateCompatibleDC(pDC);
     CBitmap* old = mem.SelectObject(picture);
-    pDC->StretchBlt(client.left, client.top, client.Width(), client.Height(), &mem, 0, 0, bm.bmWidth, bm.bmHeight,
-                    SRCCOPY);
+    pDC->StretchBlt(client.left, client.top, client.Width(), client.Height(), &mem, 0, 0, bm.bmWidth,
+                    bm.bmHeight, SRCCOPY);
     mem.SelectObject(old);
     DrawButtonText(pDC, client);
 }
 
-BOOL CPictureButton::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CPictureButton::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
 
 // ---- CPictureBtnWithMove ------------------------------------------------------------------------
 
@@ -131,4 +141,6 @@ void CPictureBtnWithMove::DrawPicture(CDC* pDC, CBitmap* picture) {
     DrawButtonText(pDC, client);
 }
 
-void CPictureBtnWithMove::OnLButtonDown(UINT, CPoint) { skinshell::DragGrandparent(this); }
+void CPictureBtnWithMove::OnLButtonDown(UINT, CPoint) {
+    skinshell::DragGrandparent(this);
+}

@@ -19,13 +19,18 @@ void CTitleButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     GetClientRect(&client);
     skinshell::CMemDC mem(CDC::FromHandle(lpDrawItemStruct->hDC), &client);
     const tagColorSolution* colours = g_get_color_solution();
-    skinshell::FillVerticalGradient(mem.GetSafeHdc(), colours->clrMainBarStart, colours->clrMainBarEnd, &client);
+    skinshell::FillVerticalGradient(mem.GetSafeHdc(), colours->clrMainBarStart, colours->clrMainBarEnd,
+                                    &client);
     CString text;
     GetWindowText(text);
     skinshell::DrawFixedFontText(&mem, text, client, 12, colours->clrTitle, FALSE,
                                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
-void CTitleButton::OnLButtonDown(UINT, CPoint) { skinshell::DragGrandparent(this); }
+void CTitleButton::OnLButtonDown(UINT, CPoint) {
+    skinshell::DragGrandparent(this);
+}
 
-BOOL CTitleButton::OnEraseBkgnd(CDC*) { return TRUE; }
+BOOL CTitleButton::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}

@@ -86,7 +86,7 @@ TEST(GtkMemDC, BitmapCreationRefusals) {
         int expected;
     };
     const Case cases[] = {
-        {nullptr, 10, 10, 0}, {&empty, 10, 10, 0}, {&target.dc, -1, 10, 0},
+        {nullptr, 10, 10, 0},    {&empty, 10, 10, 0},    {&target.dc, -1, 10, 0},
         {&target.dc, 10, -1, 0}, {&target.dc, 16, 8, 1},
     };
     for (const Case& c : cases) {
@@ -163,7 +163,7 @@ TEST(GtkMemDC, FrameCountsOfTheTransitions) {
     };
     // A 40 x 20 rectangle: steps of 10 columns and 5 rows for four steps.
     const Case cases[] = {
-        {1, 4, 3, 3}, {2, 4, 3, 3},  {3, 4, 3, 3}, {4, 4, 3, 3},   {7, 4, 4, 4},  {8, 4, 3, 3},
+        {1, 4, 3, 3}, {2, 4, 3, 3},  {3, 4, 3, 3}, {4, 4, 3, 3},  {7, 4, 4, 4}, {8, 4, 3, 3},
         {9, 4, 3, 3}, {10, 4, 3, 3}, {0, 4, 0, 0}, {13, 4, 0, 0}, {1, 0, 0, 0}, {11, 4, 400, 0},
     };
     for (const Case& c : cases) {
@@ -171,7 +171,8 @@ TEST(GtkMemDC, FrameCountsOfTheTransitions) {
         auto rec = std::make_shared<platform::DcRecorder>();
         Animated a(target, CRect(0, 0, 40, 20), RGB(9, 9, 9));
         unsigned seed = 1;
-        a.mem.SetRandom([&seed] { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF); });
+        a.mem.SetRandom(
+            [&seed] { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF); });
         target.dc.SetRecorder(rec);
         a.mem.Animation(c.kind, c.steps, 400);
         EXPECT_EQ(Blits(*rec).size(), c.frames + 1) << "kind " << c.kind;
@@ -183,7 +184,8 @@ TEST(GtkMemDC, FrameCountsOfTheTransitions) {
 TEST(GtkMemDC, RandomKindPicksFromItsListAndZeroMeansNoTransition) {
     // rand() mod 13 indexes 1, 2, 3, 4, 5, 6, 9, 10, 7, 8, 11, 12, 0: 0 is kind 1, 12 no
     // transition, 21 (index 8) kind 7.
-    for (auto [draw, frames] : {std::pair{0, size_t{3}}, std::pair{12, size_t{0}}, std::pair{13 + 8, size_t{4}}}) {
+    for (auto [draw, frames] :
+         {std::pair{0, size_t{3}}, std::pair{12, size_t{0}}, std::pair{13 + 8, size_t{4}}}) {
         Canvas target(40, 20, 0);
         auto rec = std::make_shared<platform::DcRecorder>();
         Animated a(target, CRect(0, 0, 40, 20), RGB(9, 9, 9));

@@ -165,7 +165,9 @@ TEST(SkinBitmap, KeyColourRegions) {
         {"all key", [](int, int) { return kMagenta; }, {}},
         {"no key", [](int, int) { return kGreen; }, {RECT{0, 0, 6, 4}}},
         // A key-coloured column at x 2 splits every row into two runs.
-        {"column", [](int x, int) { return x == 2 ? kMagenta : kGreen; }, {RECT{0, 0, 2, 4}, RECT{3, 0, 6, 4}}},
+        {"column",
+         [](int x, int) { return x == 2 ? kMagenta : kGreen; },
+         {RECT{0, 0, 2, 4}, RECT{3, 0, 6, 4}}},
         // Only the bottom row is solid.
         {"bottom row", [](int, int y) { return y == 3 ? kGreen : kMagenta; }, {RECT{0, 3, 6, 4}}},
     };
@@ -290,7 +292,9 @@ TEST(SkinBitmap, StreamRoundTripAndRefusedRecords) {
     }
     EXPECT_STREQ(copy.GetName(), "skin\\title");
     ASSERT_EQ(copy.GetFileLength(), original.GetFileLength());
-    EXPECT_EQ(std::memcmp(copy.GetFileData(), original.GetFileData(), static_cast<size_t>(copy.GetFileLength())), 0);
+    EXPECT_EQ(
+        std::memcmp(copy.GetFileData(), original.GetFileData(), static_cast<size_t>(copy.GetFileLength())),
+        0);
     EXPECT_EQ(copy.GetWidth(), 6);
 
     // The same through an archive, and a deep copy by assignment.
@@ -364,7 +368,8 @@ TEST(SkinIcon, SizeIsTwiceTheHotSpotAndKept) {
 
     // From image bytes (through GDI+), drawn at its own size.
     const std::string png = PngBytes(8, 8, [](int, int) { return kGreen; });
-    HICON fromBytes = CSkinIcon::LoadIconEx(const_cast<char*>(png.data()), static_cast<unsigned long>(png.size()));
+    HICON fromBytes =
+        CSkinIcon::LoadIconEx(const_cast<char*>(png.data()), static_cast<unsigned long>(png.size()));
     ASSERT_NE(fromBytes, nullptr);
     EXPECT_EQ(CSkinIcon::LoadIconEx(const_cast<char*>("junk"), 4), nullptr);
     icon.Attach(fromBytes);

@@ -11,7 +11,9 @@ Canvas::Canvas(int w, int h, COLORREF fill) {
     dc.FillSolidRect(0, 0, w, h, fill);
 }
 
-Canvas::~Canvas() { dc.SelectObject(old); }
+Canvas::~Canvas() {
+    dc.SelectObject(old);
+}
 
 std::string PngBytes(int w, int h, const std::function<COLORREF(int x, int y)>& pixel) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);

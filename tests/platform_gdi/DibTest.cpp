@@ -37,8 +37,8 @@ TEST(Dib, RowsInEachDepthAndOrder) {
     info->bmiHeader.biHeight = 2;
     std::vector<unsigned char> bits(24, 0xAA);
     ASSERT_EQ(::GetDIBits(ic, bmp, 0, 2, bits.data(), info, DIB_RGB_COLORS), 2);
-    const unsigned char bottomUp[24] = {255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0,
-                                        0,   0,   255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
+    const unsigned char bottomUp[24] = {255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0,
+                                        0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0};
     EXPECT_EQ(std::memcmp(bits.data(), bottomUp, 24), 0);
 
     // 32 bits top-down from row 1: only the bottom row, alpha byte 0.
@@ -81,7 +81,8 @@ std::vector<unsigned char> RegionData(const std::vector<RECT>& rects, DWORD coun
 
 TEST(Dib, RegionDataRoundTripAndRefusals) {
     auto data = RegionData({RECT{0, 0, 4, 1}, RECT{0, 1, 4, 2}, RECT{6, 1, 8, 2}}, 3);
-    HRGN rgn = ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
+    HRGN rgn =
+        ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data()));
     ASSERT_NE(rgn, nullptr);
     EXPECT_TRUE(::PtInRegion(rgn, 7, 1));
     EXPECT_FALSE(::PtInRegion(rgn, 7, 0));
@@ -103,8 +104,9 @@ TEST(Dib, RegionDataRoundTripAndRefusals) {
                                 reinterpret_cast<RGNDATA*>(badHeader.data())),
               nullptr);
     const XFORM scale{2, 0, 0, 2, 0, 0};
-    EXPECT_EQ(::ExtCreateRegion(&scale, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data())),
-              nullptr);
+    EXPECT_EQ(
+        ::ExtCreateRegion(&scale, static_cast<DWORD>(data.size()), reinterpret_cast<RGNDATA*>(data.data())),
+        nullptr);
     EXPECT_EQ(::ExtCreateRegion(nullptr, 10, reinterpret_cast<RGNDATA*>(data.data())), nullptr);
     ::DeleteObject(rgn);
     ::DeleteObject(again);

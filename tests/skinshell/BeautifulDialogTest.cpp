@@ -76,7 +76,8 @@ protected:
         SkinTest::SetUp();
         HINSTANCE lib = platform::ui::ResourceLibrary("skintest.dll");
         platform::ui::SetDialogTemplate(lib, MAKEINTRESOURCE(kPlainDialog), Template(0));
-        platform::ui::SetDialogTemplate(lib, MAKEINTRESOURCE(kFullDialog), Template(WS_MAXIMIZEBOX | WS_MINIMIZEBOX));
+        platform::ui::SetDialogTemplate(lib, MAKEINTRESOURCE(kFullDialog),
+                                        Template(WS_MAXIMIZEBOX | WS_MINIMIZEBOX));
         m_old = AfxGetResourceHandle();
         AfxSetResourceHandle(lib);
     }

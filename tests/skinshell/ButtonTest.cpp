@@ -55,7 +55,8 @@ int PixelsNear(Canvas& canvas, int w, int h, COLORREF colour) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const COLORREF c = canvas.dc.GetPixel(x, y);
-            if (std::abs(GetRValue(c) - GetRValue(colour)) < 30 && std::abs(GetGValue(c) - GetGValue(colour)) < 30 &&
+            if (std::abs(GetRValue(c) - GetRValue(colour)) < 30 &&
+                std::abs(GetGValue(c) - GetGValue(colour)) < 30 &&
                 std::abs(GetBValue(c) - GetBValue(colour)) < 30)
                 ++n;
         }
@@ -88,21 +89,18 @@ protected:
 
 TEST_F(ButtonTest, FaceChoice) {
     FaceButton button;
-    ASSERT_TRUE(button.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 40), &host, 100));
+    ASSERT_TRUE(
+        button.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 90, 40), &host, 100));
     EXPECT_EQ(button.GetStyle() & 0x0F, static_cast<DWORD>(BS_OWNERDRAW));
     struct Case {
         bool enabled, hover, selected, pressed;
         std::vector<std::string> faces;
     };
     const Case cases[] = {
-        {true, false, false, false, {"normal"}},
-        {true, true, false, false, {"hover"}},
-        {true, true, true, false, {"hover", "press"}},
-        {true, false, true, false, {"press"}},
-        {true, false, false, true, {"press"}},
-        {true, true, false, true, {"hover", "press"}},
-        {false, true, true, true, {"disable"}},
-        {false, false, false, false, {"disable"}},
+        {true, false, false, false, {"normal"}},       {true, true, false, false, {"hover"}},
+        {true, true, true, false, {"hover", "press"}}, {true, false, true, false, {"press"}},
+        {true, false, false, true, {"press"}},         {true, true, false, true, {"hover", "press"}},
+        {false, true, true, true, {"disable"}},        {false, false, false, false, {"disable"}},
     };
     for (const Case& c : cases) {
         button.EnableWindow(c.enabled);
@@ -145,7 +143,8 @@ TEST_F(ButtonTest, HoverFollowsTheMouseAndTheHandCursorIsCopiedOnce) {
     HCURSOR hand = CButtonBase::HandCursor();
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(CButtonBase::HandCursor(), hand);
-    EXPECT_EQ(platform::ui::StandardCursorId(hand) == 32649 || hand != ::LoadCursor(nullptr, IDC_ARROW), true);
+    EXPECT_EQ(platform::ui::StandardCursorId(hand) == 32649 || hand != ::LoadCursor(nullptr, IDC_ARROW),
+              true);
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     EXPECT_EQ(button.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(button.m_hWnd), setCursor), TRUE);
     EXPECT_EQ(::GetCursor(), hand);
@@ -172,7 +171,8 @@ TEST_F(ButtonTest, PicturesPerStateWhiteWithoutAndFromFiles) {
 
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(skinshell::ResourceModule());
-    button.SetBitmaps(skinshell::IDB_CLOSE_NORMAL, skinshell::IDB_CLOSE_PRESSED, skinshell::IDB_CLOSE_HOVER, 0);
+    button.SetBitmaps(skinshell::IDB_CLOSE_NORMAL, skinshell::IDB_CLOSE_PRESSED, skinshell::IDB_CLOSE_HOVER,
+                      0);
     AfxSetResourceHandle(previous);
     EXPECT_EQ(button.GetNormalSize(), CSize(26, 23));
     // Corners of the faces (stretched twice): dark grey normal, dark red pressed, red hover,
@@ -234,7 +234,8 @@ TEST_F(ButtonTest, TitleButtonDrawsTheSchemeAndDragsTheGrandparent) {
     HostWnd panel;
     ASSERT_TRUE(panel.MakeChild(&host, RECT{0, 0, 300, 60}));
     CTitleButton title;
-    ASSERT_TRUE(title.Create("行情", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 200, 24), &panel, 103));
+    ASSERT_TRUE(
+        title.Create("行情", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 200, 24), &panel, 103));
     EXPECT_TRUE(title.GetStyle() & BS_VCENTER);
     Canvas canvas(200, 24, 0);
     DrawOn(title, canvas, 0);

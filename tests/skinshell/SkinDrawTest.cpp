@@ -128,7 +128,8 @@ TEST(SkinDraw, ScaleLabelsInnerOnlyWithLargeNumbers) {
     Canvas canvas(200, 200, 0);
     auto rec = std::make_shared<platform::DcRecorder>();
     canvas.dc.SetRecorder(rec);
-    skinshell::DrawScaleLabelsLeft(&canvas.dc, RGB(192, 192, 192), 4, 10, 20, 0, 120, 0, 2000000, FALSE, FALSE, 2);
+    skinshell::DrawScaleLabelsLeft(&canvas.dc, RGB(192, 192, 192), 4, 10, 20, 0, 120, 0, 2000000, FALSE,
+                                   FALSE, 2);
     const auto texts = rec->Texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "500000.00");
@@ -152,7 +153,7 @@ TEST(SkinDraw, ScaleLabelsInnerOnlyWithLargeNumbers) {
     skinshell::DrawScaleLabelsBelow(&canvas.dc, 0xFFFFFF, 2, 0, 150, 100, 0, -0.001, 1, TRUE, TRUE, 2);
     const auto below = rec->CallsOf(platform::DrawKind::Text);
     ASSERT_EQ(below.size(), 3u);
-    EXPECT_EQ(below[0].text, "-0.00");  // no zero rule on the horizontal axis
+    EXPECT_EQ(below[0].text, "-0.00");         // no zero rule on the horizontal axis
     EXPECT_EQ(below[0].points[0].x, 100 - 7);  // from sits at the right end
     EXPECT_EQ(below[0].points[0].y, 153);
     rec->Clear();

@@ -45,7 +45,9 @@ Canvas::Canvas(int w, int h, COLORREF fill) {
     dc.FillSolidRect(0, 0, w, h, fill);
 }
 
-Canvas::~Canvas() { dc.SelectObject(old); }
+Canvas::~Canvas() {
+    dc.SelectObject(old);
+}
 
 std::string ExeFolder() {
     char buf[4096];

@@ -48,9 +48,9 @@ std::string U8(std::u8string_view text) {
 void InstallSkinImages() {
     static const bool installed = [] {
         const std::filesystem::path from = std::filesystem::path(MK_BIN_DIR) / "definesys";
-        std::filesystem::copy(from, ProgramFolder() / "definesys",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy(
+            from, ProgramFolder() / "definesys",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         return true;
     }();
     (void)installed;

@@ -11,6 +11,8 @@ std::vector<ImageSpec> ImagesOf(const std::string& set) {
     return chosen;
 }
 
-std::vector<std::string> AllSets() { return {"skinshell"}; }
+std::vector<std::string> AllSets() {
+    return {"skinshell"};
+}
 
 }  // namespace skinart

@@ -22,23 +22,23 @@ void Fill(cairo_t* cr, Rgb c, int width, int height) {
     cairo_fill(cr);
 }
 
-const Rgb kFace = Hex(0x2D2D2D);         // dark grey button face
-const Rgb kGlyph = Hex(0xD2D2D2);        // light grey glyph
-const Rgb kHover = Hex(0x2A6FC9);        // blue under the mouse
-const Rgb kPressed = Hex(0x1B4F96);      // darker blue while held
-const Rgb kCloseHover = Hex(0xD03A32);   // the close button turns red instead
+const Rgb kFace = Hex(0x2D2D2D);        // dark grey button face
+const Rgb kGlyph = Hex(0xD2D2D2);       // light grey glyph
+const Rgb kHover = Hex(0x2A6FC9);       // blue under the mouse
+const Rgb kPressed = Hex(0x1B4F96);     // darker blue while held
+const Rgb kCloseHover = Hex(0xD03A32);  // the close button turns red instead
 const Rgb kClosePressed = Hex(0x9E2019);
 
 enum class Look { Normal, Pressed, Hover };
 
 Rgb Background(Look look, bool close) {
     switch (look) {
-    case Look::Pressed:
-        return close ? kClosePressed : kPressed;
-    case Look::Hover:
-        return close ? kCloseHover : kHover;
-    default:
-        return kFace;
+        case Look::Pressed:
+            return close ? kClosePressed : kPressed;
+        case Look::Hover:
+            return close ? kCloseHover : kHover;
+        default:
+            return kFace;
     }
 }
 

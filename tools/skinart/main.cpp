@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
             const std::filesystem::path path = folder / spec.relativePath;
             std::error_code ec;
             std::filesystem::create_directories(path.parent_path(), ec);
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height);
+            cairo_surface_t* surface =
+                cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height);
             cairo_t* cr = cairo_create(surface);
             spec.draw(cr, spec.width, spec.height);
             cairo_destroy(cr);

@@ -67,7 +67,8 @@ void CButtonBase::DrawDefaultFace(CDC* pDC, bool sunken, bool focus) {
     GetWindowText(text);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     CRect textRect = client;
-    pDC->DrawText(text, text.GetLength(), &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    pDC->DrawText(text, text.GetLength(), &textRect,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     pDC->SetBkMode(oldMode);
     const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), dark = ::GetSysColor(COLOR_BTNSHADOW);
     pDC->Draw3dRect(&client, sunken ? dark : light, sunken ? light : dark);
@@ -78,10 +79,18 @@ void CButtonBase::DrawDefaultFace(CDC* pDC, bool sunken, bool focus) {
     }
 }
 
-void CButtonBase::DrawNormalFace(CDC* pDC) { DrawDefaultFace(pDC, false, false); }
-void CButtonBase::DrawHoverFace(CDC* pDC) { DrawDefaultFace(pDC, false, true); }
-void CButtonBase::DrawPressFace(CDC* pDC) { DrawDefaultFace(pDC, true, false); }
-void CButtonBase::DrawDisableFace(CDC* pDC) { DrawDefaultFace(pDC, true, false); }
+void CButtonBase::DrawNormalFace(CDC* pDC) {
+    DrawDefaultFace(pDC, false, false);
+}
+void CButtonBase::DrawHoverFace(CDC* pDC) {
+    DrawDefaultFace(pDC, false, true);
+}
+void CButtonBase::DrawPressFace(CDC* pDC) {
+    DrawDefaultFace(pDC, true, false);
+}
+void CButtonBase::DrawDisableFace(CDC* pDC) {
+    DrawDefaultFace(pDC, true, false);
+}
 
 void CButtonBase::OnMouseIn() {
     m_bHover = true;

@@ -36,7 +36,9 @@ std::string AxisLabel(double value, int decimals, bool large, bool zeroRule) {
     return Format("%.*f", decimals, value);
 }
 
-bool ScaleArgs(int count, int length) { return length >= 1 && count >= 1; }
+bool ScaleArgs(int count, int length) {
+    return length >= 1 && count >= 1;
+}
 
 // One solid row or column of the gradient: an opaque fill in the background colour, as
 // FillSolidRect does, which paints what a solid brush would without making one per row.
@@ -170,7 +172,8 @@ void DrawDashedLine(CDC* dc, int penWidth, COLORREF colour, int x1, int y1, int 
     dc->SelectObject(old);
 }
 
-void DrawDashedRows(CDC* dc, int penWidth, COLORREF colour, int count, int left, int top, int right, int bottom) {
+void DrawDashedRows(CDC* dc, int penWidth, COLORREF colour, int count, int left, int top, int right,
+                    int bottom) {
     if (!dc || bottom - top <= 0) return;
     for (int k = 0; k < count; ++k) {
         const int y = top + (k * (bottom - top)) / count;
@@ -242,7 +245,8 @@ void DrawFilledEllipse(CDC* dc, int left, int top, int right, int bottom, COLORR
     dc->SelectObject(oldPen);
 }
 
-void DrawRoundFrame(CDC* dc, int penWidth, COLORREF colour, const RECT* rect, int cornerWidth, int cornerHeight) {
+void DrawRoundFrame(CDC* dc, int penWidth, COLORREF colour, const RECT* rect, int cornerWidth,
+                    int cornerHeight) {
     if (!dc || !rect) return;
     CPen pen(PS_SOLID, penWidth, colour);
     CPen* oldPen = dc->SelectObject(&pen);
@@ -252,7 +256,8 @@ void DrawRoundFrame(CDC* dc, int penWidth, COLORREF colour, const RECT* rect, in
     dc->SelectObject(oldPen);
 }
 
-void DrawFixedFontText(CDC* dc, const char* text, RECT rect, int height, COLORREF colour, BOOL bold, UINT format) {
+void DrawFixedFontText(CDC* dc, const char* text, RECT rect, int height, COLORREF colour, BOOL bold,
+                       UINT format) {
     if (!dc || !text) return;
     HFONT font = MakeFont(height, bold ? 700 : 400, kFixedFace);
     HGDIOBJ oldFont = ::SelectObject(dc->GetSafeHdc(), font);
@@ -291,22 +296,22 @@ void DrawBitmapInRect(CDC* dc, int left, int top, int right, int bottom, CBitmap
     picture.CreateCompatibleDC(dc);
     CBitmap* oldPicture = picture.SelectObject(bitmap);
     switch (mode) {
-    case 1:
-        mem.StretchBlt(0, 0, w, h, &picture, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-        break;
-    case 2: {
-        CBrush pattern;
-        pattern.CreatePatternBrush(bitmap);
-        RECT all{0, 0, w, h};
-        mem.FillRect(&all, &pattern);
-        break;
-    }
-    case 3:
-        mem.BitBlt((w - info.bmWidth) / 2, (h - info.bmHeight) / 2, info.bmWidth, info.bmHeight, &picture, 0, 0,
-                   SRCCOPY);
-        break;
-    default:
-        break;
+        case 1:
+            mem.StretchBlt(0, 0, w, h, &picture, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+            break;
+        case 2: {
+            CBrush pattern;
+            pattern.CreatePatternBrush(bitmap);
+            RECT all{0, 0, w, h};
+            mem.FillRect(&all, &pattern);
+            break;
+        }
+        case 3:
+            mem.BitBlt((w - info.bmWidth) / 2, (h - info.bmHeight) / 2, info.bmWidth, info.bmHeight, &picture,
+                       0, 0, SRCCOPY);
+            break;
+        default:
+            break;
     }
     picture.SelectObject(oldPicture);
     dc->BitBlt(left, top, w, h, &mem, 0, 0, SRCCOPY);
@@ -344,12 +349,12 @@ int DrawValueAxis(CDC* dc, RECT box, int headerHeight, int count, double from, d
     CFont* oldFont = SelectKaitiFont(dc, 12);
     dc->SetBkColor(RGB(0, 0, 0));
     if (side == 1) {
-        DrawScaleLabelsLeft(dc, RGB(192, 192, 192), count, box.left, box.top + headerHeight, 0, box.bottom, from,
-                            to, firstToo, lastToo, decimals);
+        DrawScaleLabelsLeft(dc, RGB(192, 192, 192), count, box.left, box.top + headerHeight, 0, box.bottom,
+                            from, to, firstToo, lastToo, decimals);
     } else {
         const UINT oldAlign = dc->GetTextAlign();
-        DrawScaleLabelsLeft(dc, RGB(192, 192, 192), count, box.right + 50, box.top + headerHeight, 0, box.bottom,
-                            from, to, firstToo, lastToo, decimals);
+        DrawScaleLabelsLeft(dc, RGB(192, 192, 192), count, box.right + 50, box.top + headerHeight, 0,
+                            box.bottom, from, to, firstToo, lastToo, decimals);
         dc->SetTextAlign(oldAlign);
     }
     dc->SelectObject(oldFont);

@@ -33,14 +33,15 @@ void DrawSolidLine(CDC* dc, int penWidth, COLORREF colour, int x1, int y1, int x
 // 3-pixel dashes with 3-pixel gaps, stepping both axes: horizontal, vertical and 45-degree lines
 // with x1 <= x2 and y1 <= y2.
 void DrawDashedLine(CDC* dc, int penWidth, COLORREF colour, int x1, int y1, int x2, int y2);
-void DrawDashedRows(CDC* dc, int penWidth, COLORREF colour, int count, int left, int top, int right, int bottom);
+void DrawDashedRows(CDC* dc, int penWidth, COLORREF colour, int count, int left, int top, int right,
+                    int bottom);
 
 // Labels of a vertical axis: value from at the bottom, to at the top, text 7 pixels above its
 // line; Left draws at x + 1 (left-top aligned), Right ends one pixel left of x.
-void DrawScaleLabelsLeft(CDC* dc, COLORREF colour, int count, int x, int top, int ignored, int bottom, double from,
-                         double to, BOOL firstToo, BOOL lastToo, int decimals);
-void DrawScaleLabelsRight(CDC* dc, COLORREF colour, int count, int x, int top, int ignored, int bottom, double from,
-                          double to, BOOL firstToo, BOOL lastToo, int decimals);
+void DrawScaleLabelsLeft(CDC* dc, COLORREF colour, int count, int x, int top, int ignored, int bottom,
+                         double from, double to, BOOL firstToo, BOOL lastToo, int decimals);
+void DrawScaleLabelsRight(CDC* dc, COLORREF colour, int count, int x, int top, int ignored, int bottom,
+                          double from, double to, BOOL firstToo, BOOL lastToo, int decimals);
 // Labels of a horizontal axis (from at the right end), tops at y + 3.
 void DrawScaleLabelsBelow(CDC* dc, COLORREF colour, int count, int left, int y, int right, int ignored,
                           double from, double to, BOOL firstToo, BOOL lastToo, int decimals);
@@ -48,10 +49,12 @@ void DrawScaleLabelsBelow(CDC* dc, COLORREF colour, int count, int left, int y, 
 void DrawFrameRect(CDC* dc, int left, int top, int right, int bottom, int penWidth, COLORREF colour);
 void DrawFilledEllipse(CDC* dc, int left, int top, int right, int bottom, COLORREF fill, COLORREF outline,
                        int penWidth);
-void DrawRoundFrame(CDC* dc, int penWidth, COLORREF colour, const RECT* rect, int cornerWidth, int cornerHeight);
+void DrawRoundFrame(CDC* dc, int penWidth, COLORREF colour, const RECT* rect, int cornerWidth,
+                    int cornerHeight);
 
 // Text in the skin's Latin face ("HelveticaNeueLT Pro 55 Roman") of that height, transparent.
-void DrawFixedFontText(CDC* dc, const char* text, RECT rect, int height, COLORREF colour, BOOL bold, UINT format);
+void DrawFixedFontText(CDC* dc, const char* text, RECT rect, int height, COLORREF colour, BOOL bold,
+                       UINT format);
 CSize MeasureFixedFontText(CDC* dc, int height, const char* text, BOOL bold);
 
 // Modes: 1 stretched over the area, 2 tiled, 3 centred unscaled; others leave the area as it is.
