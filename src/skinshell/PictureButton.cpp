@@ -93,15 +93,20 @@ void CPictureButton::DrawButtonText(CDC* pDC, const CRect& client) {
                                  DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
 
-void CPictureButton::DrawPicture(CDC* pDC, CBitmap* picture) {
-    CRect client;
+bool CPictureButton::PrepareFace(CDC* pDC, CBitmap* picture, CRect& client, BITMAP& bm) {
     GetClientRect(&client);
-    if (client.IsRectEmpty()) return;
-    BITMAP bm{};
+    if (client.IsRectEmpty()) return false;
     if (!picture || !picture->GetSafeHandle() || !picture->GetBitmap(&bm)) {
         pDC->FillSolidRect(&client, RGB(255, 255, 255));
-        return;
+        return false;
     }
+    return true;
+}
+
+void CPictureButton::DrawPicture(CDC* pDC, CBitmap* picture) {
+    CRect client;
+    BITMAP bm{};
+    if (!PrepareFace(pDC, picture, client, bm)) return;
     CDC mem;
     mem.CreateCompatibleDC(pDC);
     CBitmap* old = mem.SelectObject(picture);
@@ -123,13 +128,8 @@ CPictureBtnWithMove::~CPictureBtnWithMove() = default;
 
 void CPictureBtnWithMove::DrawPicture(CDC* pDC, CBitmap* picture) {
     CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty()) return;
     BITMAP bm{};
-    if (!picture || !picture->GetSafeHandle() || !picture->GetBitmap(&bm)) {
-        pDC->FillSolidRect(&client, RGB(255, 255, 255));
-        return;
-    }
+    if (!PrepareFace(pDC, picture, client, bm)) return;
     CDC mem;
     mem.CreateCompatibleDC(pDC);
     CBitmap* old = mem.SelectObject(&m_bmpBackground);

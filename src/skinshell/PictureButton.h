@@ -40,6 +40,9 @@ protected:
     // CWnd overrides
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
+    // The client rectangle and the picture's size; false when there is nothing more to draw
+    // (no area, or no picture: the face is then white).
+    bool PrepareFace(CDC* pDC, CBitmap* picture, CRect& client, BITMAP& bm);
     void DrawButtonText(CDC* pDC, const CRect& client);
     void DeletePictures();
 

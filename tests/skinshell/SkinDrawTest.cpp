@@ -1,10 +1,13 @@
 // The colour scheme and the drawing helpers: large-number texts, gradient rows by pixels, dashes,
 // scale labels, and the percentage chart frame's range and labels.
 
+#include "SkinTestSupport.h"
+
 #include "src/skinshell/ColorSolution.h"
 #include "src/skinshell/base/SkinDraw.h"
 
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/GdiClasses.h"
 #include "support/TestSupport.h"
@@ -19,20 +22,8 @@
 
 namespace {
 
+using skintest::Canvas;
 using testsupport::U8;
-
-struct Canvas {
-    Canvas(int w, int h, COLORREF fill) {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateBitmap(w, h, 1, 32, nullptr);
-        old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, w, h, fill);
-    }
-    ~Canvas() { dc.SelectObject(old); }
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
-};
 
 TEST(ColorSolution, DefaultsOnFirstCallAndWritesSurvive) {
     tagColorSolution* c = g_get_color_solution();
@@ -221,6 +212,47 @@ TEST(SkinDraw, ValueAxisNeedsRoomBelowItsHeader) {
     EXPECT_EQ(skinshell::DrawValueAxis(&canvas.dc, RECT{10, 10, 100, 110}, 20, 4, 0, 1, TRUE, TRUE, 2, 1), 1);
     EXPECT_EQ(rec->Texts().size(), 5u);
     EXPECT_EQ(canvas.dc.GetPixel(10, 10), RGB(128, 0, 0));
+}
+
+TEST(SkinDraw, BitmapPlacementModesAndAreaCopies) {
+    // A 4 x 2 picture: left half green, right half blue.
+    CBitmap picture;
+    const uint32_t px[8] = {0xFF00C800u, 0xFF00C800u, 0xFF0000FFu, 0xFF0000FFu,
+                            0xFF00C800u, 0xFF00C800u, 0xFF0000FFu, 0xFF0000FFu};
+    picture.CreateBitmap(4, 2, 1, 32, px);
+    const COLORREF green = RGB(0, 200, 0), blue = RGB(0, 0, 255), white = RGB(255, 255, 255);
+    struct Case {
+        int mode;
+        POINT p;
+        COLORREF expected;
+    };
+    // The area (10, 10) - (22, 16): 12 x 6.
+    const Case cases[] = {
+        {1, {15, 15}, green}, {1, {16, 10}, blue},                        // stretched
+        {2, {10, 10}, green}, {2, {12, 10}, blue}, {2, {14, 15}, green},  // tiled
+        {3, {14, 12}, green}, {3, {16, 13}, blue}, {3, {13, 12}, white},  // centred at (14, 12)
+        {7, {15, 12}, white},                                             // left as it was
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(30, 30, white);
+        skinshell::DrawBitmapInRect(&canvas.dc, 10, 10, 22, 16, &picture, c.mode);
+        EXPECT_EQ(canvas.dc.GetPixel(c.p.x, c.p.y), c.expected) << "mode " << c.mode << " at " << c.p.x;
+        EXPECT_EQ(canvas.dc.GetPixel(22, 12), white) << "mode " << c.mode;
+    }
+
+    Canvas canvas(30, 30, white);
+    canvas.dc.FillSolidRect(5, 5, 2, 2, blue);
+    const RECT area{4, 4, 8, 8}, empty{4, 4, 4, 8};
+    HBITMAP copy = skinshell::CopyRectToBitmap(canvas.dc.GetSafeHdc(), &area);
+    ASSERT_NE(copy, nullptr);
+    CDC mem;
+    mem.CreateCompatibleDC(&canvas.dc);
+    HGDIOBJ old = ::SelectObject(mem.GetSafeHdc(), copy);
+    EXPECT_EQ(mem.GetPixel(0, 0), white);
+    EXPECT_EQ(mem.GetPixel(1, 1), blue);
+    ::SelectObject(mem.GetSafeHdc(), old);
+    ::DeleteObject(copy);
+    EXPECT_EQ(skinshell::CopyRectToBitmap(canvas.dc.GetSafeHdc(), &empty), nullptr);
 }
 
 }  // namespace
