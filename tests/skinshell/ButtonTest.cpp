@@ -143,8 +143,7 @@ TEST_F(ButtonTest, HoverFollowsTheMouseAndTheHandCursorIsCopiedOnce) {
     HCURSOR hand = CButtonBase::HandCursor();
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(CButtonBase::HandCursor(), hand);
-    EXPECT_EQ(platform::ui::StandardCursorId(hand) == 32649 || hand != ::LoadCursor(nullptr, IDC_ARROW),
-              true);
+    EXPECT_EQ(platform::ui::StandardCursorId(hand), 32649) << "the platform's hand";
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     EXPECT_EQ(button.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(button.m_hWnd), setCursor), TRUE);
     EXPECT_EQ(::GetCursor(), hand);
