@@ -1190,7 +1190,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
             if (showing || sized || (child && moved) || !(pos.flags & SWP_NOZORDER) ||
                 (pos.flags & SWP_FRAMECHANGED))
                 InvalidateLocked(w, nullptr, true, true);
-            if (showing || sized || (pos.flags & SWP_FRAMECHANGED)) w->ncPaint = true;
+            if (showing || sized || (pos.flags & SWP_FRAMECHANGED)) {
+                w->ncPaint = true;
+                MarkPaintPendingLocked(w);
+            }
         }
     }
     if (hiding) {
@@ -1545,6 +1548,7 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
             if (w->parent) InvalidateExposedLocked(w, w->rect);
             InvalidateLocked(w, nullptr, true, true);
             w->ncPaint = true;
+            MarkPaintPendingLocked(w);
         }
     }
     if (!GetParent(hwnd)) NotifyTopLevel(hwnd);
@@ -1585,7 +1589,7 @@ BOOL DrawMenuBar(HWND hwnd) {
     WindowData* w = LookupWindow(hwnd);
     if (!w) return FALSE;
     w->ncPaint = true;
-    if (w->queue) w->queue->MarkPaintPending();
+    MarkPaintPendingLocked(w);
     return TRUE;
 }
 
