@@ -42,8 +42,11 @@ public:
             int record = first + r;
             dc->FillSolidRect(&row, record % 2 ? RGB(0, 0, 0) : RGB(16, 16, 24));
             for (int c = 0; c < kColumns; ++c) {
-                std::snprintf(text, sizeof text, "%d.%02d", 10 + (record * 7 + c * 13) % 90, (record + c) % 100);
-                dc->SetTextColor(c % 3 == 0 ? RGB(255, 60, 60) : c % 3 == 1 ? RGB(60, 255, 60) : RGB(255, 255, 0));
+                std::snprintf(text, sizeof text, "%d.%02d", 10 + (record * 7 + c * 13) % 90,
+                              (record + c) % 100);
+                dc->SetTextColor(c % 3 == 0   ? RGB(255, 60, 60)
+                                 : c % 3 == 1 ? RGB(60, 255, 60)
+                                              : RGB(255, 255, 0));
                 CRect cell(c * colWidth + 4, row.top, (c + 1) * colWidth - 4, row.bottom);
                 dc->DrawText(text, -1, &cell, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
             }

@@ -374,6 +374,11 @@ void InvalidateLocked(WindowData* w, const RECT* clientRect, bool erase, bool ch
     InvalidateRegionLocked(w, Region(r), erase, children ? Children::Unclipped : Children::None, false);
 }
 
+void InvalidateTreeLocked(WindowData* w) {
+    if (!w || !IsReallyVisible(w)) return;
+    InvalidateRegionLocked(w, Region(ClientBounds(w)), true, Children::All, false);
+}
+
 void InvalidateExposedLocked(WindowData* w, const RECT& rectInParent) {
     WindowData* p = LookupWindow(w->parent);
     if (!p) return;

@@ -25,6 +25,9 @@ void DefaultMinMaxInfo(HWND hwnd, MINMAXINFO* info);
 // Painting (Paint.cpp). The functions named ...Locked want the table lock held by the caller.
 // Marks part of a window's client area invalid (null: all).
 void InvalidateLocked(WindowData* w, const RECT* clientRect, bool erase, bool children);
+// Marks the whole client area of the window and of every visible descendant invalid (erased),
+// with the frames of descendants that have one.
+void InvalidateTreeLocked(WindowData* w);
 // Puts the window on its thread's list of windows with pending updates (frame, internal paint).
 void MarkPaintPendingLocked(WindowData* w);
 // Whether the window has something to paint (update area, frame, internal paint) and shows.

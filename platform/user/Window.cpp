@@ -1187,8 +1187,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         EnsureSurfaceLocked(w);
         bool visibleNow = (w->style & WS_VISIBLE) != 0;
         if (visibleNow && !(pos.flags & SWP_NOREDRAW)) {
-            if (showing || sized || (child && moved) || !(pos.flags & SWP_NOZORDER) ||
-                (pos.flags & SWP_FRAMECHANGED))
+            // Pixels are not carried along when a window moves or resizes: it is drawn again
+            // with all its descendants (WS_CLIPCHILDREN or not).
+            if (showing || sized || (child && moved) || (pos.flags & SWP_FRAMECHANGED))
+                InvalidateTreeLocked(w);
+            else if (!(pos.flags & SWP_NOZORDER))
                 InvalidateLocked(w, nullptr, true, true);
             if (showing || sized || (pos.flags & SWP_FRAMECHANGED)) {
                 w->ncPaint = true;

@@ -151,7 +151,8 @@ TEST_F(UpdateRegionTest, ScrollWindowExMovesPixelsAndTheNextPaintCoversOnlyTheNe
     EXPECT_EQ(w.PaintedRows(), (std::vector<int>{9}));
     EXPECT_EQ(w.erases, 1);
     EXPECT_EQ(w.lastEraseClip, CRect(0, 180, 200, 200));
-    for (int r = 0; r < 10; ++r) EXPECT_EQ(hl::ClientPixel(h, POINT{150, r * kRowHeight + 12}), RowColor(r + 1));
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(hl::ClientPixel(h, POINT{150, r * kRowHeight + 12}), RowColor(r + 1));
 
     // An area already invalid moves with the pixels; without SW_INVALIDATE nothing new is added.
     RECT pending{0, 100, 200, 120};
@@ -265,11 +266,29 @@ TEST_F(UpdateRegionTest, LockWindowUpdateHoldsPaintingUntilUnlocked) {
     EXPECT_TRUE(LockWindowUpdate(nullptr));
 }
 
+TEST_F(UpdateRegionTest, AMovedWindowRepaintsItsChildrenEvenWithClipChildren) {
+    RowsWnd parent;
+    Make(parent, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    RowsWnd inner, leaf;
+    ASSERT_TRUE(inner.CreateEx(0, nullptr, "inner", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, 100, 100,
+                               parent.GetSafeHwnd(), nullptr));
+    ASSERT_TRUE(leaf.CreateEx(0, nullptr, "leaf", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, inner.GetSafeHwnd(),
+                              nullptr));
+    Drain();
+    leaf.paints = 0;
+    // No pixels travel with a moved window: the child inside must be drawn at its new place.
+    inner.MoveWindow(50, 60, 100, 100);
+    Drain();
+    EXPECT_EQ(leaf.paints, 1);
+    EXPECT_EQ(hl::ClientPixel(leaf.GetSafeHwnd(), POINT{5, 5}), RowColor(0));
+}
+
 TEST_F(UpdateRegionTest, OnePresentPerTopLevelWindowPerPaintPass) {
     RowsWnd w;
     Make(w, WS_POPUP | WS_VISIBLE);
     HWND children[3];
-    for (int i = 0; i < 3; ++i) children[i] = CreateChild(w.GetSafeHwnd(), RECT{10 + 40 * i, 10, 40 + 40 * i, 40}, i + 1);
+    for (int i = 0; i < 3; ++i)
+        children[i] = CreateChild(w.GetSafeHwnd(), RECT{10 + 40 * i, 10, 40 + 40 * i, 40}, i + 1);
     Drain();
     int presents = platform::display::InstallHeadless().PresentCount();
     w.Invalidate(TRUE);
