@@ -18,7 +18,7 @@ IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 namespace platform::ui {
 
 RECT KeepInsideWorkArea(const RECT& r) {
-    HMONITOR monitor = ::MonitorFromRect(&r, 2 /* MONITOR_DEFAULTTONEAREST */);
+    HMONITOR monitor = ::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info{};
     info.cbSize = sizeof info;
     RECT work{};
@@ -119,8 +119,9 @@ BOOL CControlBar::CreateBar(LPCTSTR lpszClass, CWnd* pParentWnd, DWORD dwStyle, 
         return FALSE;
     // The frame it sits in lays it out and receives its commands.
     if (pParentWnd) {
-        CFrameWnd* frame = pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pParentWnd)
-                                                                         : AfxGetParentFrame(pParentWnd);
+        CFrameWnd* frame = pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))
+                               ? static_cast<CFrameWnd*>(pParentWnd)
+                               : AfxGetParentFrame(pParentWnd);
         if (frame) {
             m_pDockSite = frame;
             frame->AddControlBar(this);
@@ -236,7 +237,8 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
         GetWindowRect(&now);
         if (CWnd* parent = GetParent()) parent->ScreenToClient(&now);
         if (now != bar)
-            SetWindowPos(nullptr, bar.left, bar.top, bar.Width(), bar.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(nullptr, bar.left, bar.top, bar.Width(), bar.Height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return 0;
 }
@@ -290,9 +292,11 @@ void CControlBar::OnPaint() {
     // Edges on the sides CBRS_BORDER_ names.
     COLORREF light = RGB(255, 255, 255), shadow = RGB(128, 128, 128);
     if (m_dwStyle & CBRS_BORDER_TOP) dc.FillSolidRect(client.left, client.top, client.Width(), 1, shadow);
-    if (m_dwStyle & CBRS_BORDER_BOTTOM) dc.FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, shadow);
+    if (m_dwStyle & CBRS_BORDER_BOTTOM)
+        dc.FillSolidRect(client.left, client.bottom - 1, client.Width(), 1, shadow);
     if (m_dwStyle & CBRS_BORDER_LEFT) dc.FillSolidRect(client.left, client.top, 1, client.Height(), light);
-    if (m_dwStyle & CBRS_BORDER_RIGHT) dc.FillSolidRect(client.right - 1, client.top, 1, client.Height(), shadow);
+    if (m_dwStyle & CBRS_BORDER_RIGHT)
+        dc.FillSolidRect(client.right - 1, client.top, 1, client.Height(), shadow);
     DoPaint(&dc);
 }
 
@@ -320,7 +324,9 @@ BOOL CMiniFrameWnd::CreateFloating(CFrameWnd* pDockSite, const POINT& ptScreen) 
 }
 
 void CMiniFrameWnd::RecalcLayout(BOOL) {
-    if (!m_pBar || !m_pBar->GetSafeHwnd() || !::IsChild(m_hWnd, m_pBar->GetSafeHwnd())) return;
+    if (m_bInRecalcLayout || !m_pBar || !m_pBar->GetSafeHwnd() || !::IsChild(m_hWnd, m_pBar->GetSafeHwnd()))
+        return;
+    m_bInRecalcLayout = true;
     CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
     CRect rect(0, 0, size.cx, size.cy);
     CalcWindowRect(&rect);
@@ -329,8 +335,10 @@ void CMiniFrameWnd::RecalcLayout(BOOL) {
     CRect placed(now.TopLeft(), rect.Size());
     // A floating bar stays where it can be seen and grabbed.
     placed = platform::ui::KeepInsideWorkArea(placed);
-    SetWindowPos(nullptr, placed.left, placed.top, placed.Width(), placed.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, placed.left, placed.top, placed.Width(), placed.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     m_pBar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bInRecalcLayout = false;
 }
 
 void CMiniFrameWnd::OnClose() {
@@ -340,4 +348,17 @@ void CMiniFrameWnd::OnClose() {
         return;
     }
     CFrameWnd::OnClose();
+}
+
+void CMiniFrameWnd::OnWindowPosChanging(WINDOWPOS* lpwndpos) {
+    CFrameWnd::OnWindowPosChanging(lpwndpos);
+    if (!lpwndpos || (lpwndpos->flags & SWP_NOMOVE)) return;
+    CRect now;
+    GetWindowRect(&now);
+    int cx = (lpwndpos->flags & SWP_NOSIZE) ? now.Width() : lpwndpos->cx;
+    int cy = (lpwndpos->flags & SWP_NOSIZE) ? now.Height() : lpwndpos->cy;
+    RECT inside =
+        platform::ui::KeepInsideWorkArea(RECT{lpwndpos->x, lpwndpos->y, lpwndpos->x + cx, lpwndpos->y + cy});
+    lpwndpos->x = inside.left;
+    lpwndpos->y = inside.top;
 }

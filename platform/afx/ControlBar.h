@@ -150,6 +150,8 @@ public:
 
 protected:
     void OnClose() override;
+    // A move (a drag, a saved place) ends inside the work area.
+    void OnWindowPosChanging(WINDOWPOS* lpwndpos) override;
 
     CControlBar* m_pBar = nullptr;
     friend class CFrameWnd;

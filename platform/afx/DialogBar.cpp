@@ -22,7 +22,7 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, UINT nStyle,
     // as the bar style.
     platform::ui::DialogTemplate t = *found;
     t.style = (t.style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_BORDER | WS_VISIBLE |
-                            DS_MODALFRAME)) |
+                           DS_MODALFRAME)) |
               WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (nStyle & WS_VISIBLE);
     t.rect = RECT{0, 0, t.rect.right - t.rect.left, t.rect.bottom - t.rect.top};
     m_dwStyle = nStyle & CBRS_ALL;
@@ -33,7 +33,7 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, LPCTSTR lpszTemplateName, UINT nStyle,
     GetWindowRect(&rect);
     m_sizeDefault = rect.Size();
     CFrameWnd* frame = pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pParentWnd)
-                                                                     : AfxGetParentFrame(pParentWnd);
+                                                                      : AfxGetParentFrame(pParentWnd);
     if (frame) {
         m_pDockSite = frame;
         frame->AddControlBar(this);

@@ -42,6 +42,9 @@ constexpr UINT ID_APP_EXIT = 0xE141;
 constexpr UINT ID_VIEW_TOOLBAR = 0xE800;
 constexpr UINT ID_VIEW_STATUS_BAR = 0xE801;
 
+// Frame styles.
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;  // the title shows the document's name (kept, not used)
+
 // RepositionBars modes.
 constexpr UINT reposDefault = 0;  // move the bars and the left-over window
 constexpr UINT reposQuery = 1;    // only compute: *lpRectParam gets the left-over rectangle

@@ -23,8 +23,6 @@ constexpr UINT SBPS_DISABLED = 0x04000000;
 constexpr UINT SBPS_STRETCH = 0x08000000;
 constexpr UINT SB_SETMINHEIGHT = WM_USER + 8;
 
-
-
 class CStatusBar : public CControlBar {
     DECLARE_DYNAMIC(CStatusBar)
 
@@ -33,8 +31,8 @@ public:
 
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
                 UINT nID = AFX_IDW_STATUS_BAR);
-    BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
-                  UINT nID = AFX_IDW_STATUS_BAR);
+    BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0,
+                  DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
     virtual BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
 
     int CommandToIndex(UINT nIDFind) const;

@@ -54,9 +54,8 @@ CToolBar::CToolBar() {
 CToolBar::~CToolBar() = default;
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
-    return CreateEx(pParentWnd, TBSTYLE_FLAT, dwStyle, CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder,
-                                                              m_cyBottomBorder),
-                    nID);
+    return CreateEx(pParentWnd, TBSTYLE_FLAT, dwStyle,
+                    CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder), nID);
 }
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorders, UINT nID) {
@@ -64,7 +63,8 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect rcBorders,
     if (!CreateBar(nullptr, pParentWnd, dwStyle, nID)) return FALSE;
     if (m_dwStyle & CBRS_TOOLTIPS) {
         m_pToolTip = std::make_unique<CToolTipCtrl>();
-        if (!m_pToolTip->Create(this)) m_pToolTip.reset();
+        // Tips show whether or not the frame is the active window, as bars' tips do.
+        if (!m_pToolTip->Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) m_pToolTip.reset();
     }
     return TRUE;
 }
@@ -118,7 +118,8 @@ BOOL CToolBar::SetButtons(const UINT* lpIDArray, int nIDCount) {
 
 int CToolBar::CommandToIndex(UINT nIDFind) const {
     for (size_t i = 0; i < m_buttons.size(); ++i)
-        if (m_buttons[i].nID == nIDFind && !(m_buttons[i].nStyle & TBBS_SEPARATOR)) return static_cast<int>(i);
+        if (m_buttons[i].nID == nIDFind && !(m_buttons[i].nStyle & TBBS_SEPARATOR))
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -308,7 +309,8 @@ void CToolBar::DoPaint(CDC* pDC) {
             continue;
         }
         bool sunken = (b.nStyle & (TBBS_PRESSED | TBBS_CHECKED)) != 0;
-        if (b.nStyle & TBBS_CHECKED) pDC->FillSolidRect(r.left + 1, r.top + 1, r.Width() - 2, r.Height() - 2, light);
+        if (b.nStyle & TBBS_CHECKED)
+            pDC->FillSolidRect(r.left + 1, r.top + 1, r.Width() - 2, r.Height() - 2, light);
         if (sunken || (b.nStyle & TBBS_INDETERMINATE)) pDC->Draw3dRect(&r, shadow, light);
         if (images.GetSafeHdc() && b.iImage >= 0) {
             int x = r.left + (r.Width() - m_sizeImage.cx) / 2 + (sunken ? 1 : 0);
@@ -324,8 +326,9 @@ void CToolBar::DoPaint(CDC* pDC) {
 }
 
 BOOL CToolBar::PreTranslateMessage(MSG* pMsg) {
+    // The tip hears the mouse over the bar, and its leaving (tracked in OnMouseMove).
     if (m_pToolTip && m_pToolTip->GetSafeHwnd() && pMsg->hwnd == m_hWnd &&
-        pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+        ((pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) || pMsg->message == WM_MOUSELEAVE))
         m_pToolTip->RelayEvent(pMsg);
     return CControlBar::PreTranslateMessage(pMsg);
 }
@@ -342,6 +345,10 @@ void CToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
+    if (m_pToolTip) {
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&tme);
+    }
     if (m_iPressed >= 0 && m_iPressed < static_cast<int>(m_buttons.size())) {
         bool over = HitTest(point) == m_iPressed;
         UINT style = m_buttons[m_iPressed].nStyle;
@@ -368,7 +375,8 @@ void CToolBar::OnLButtonUp(UINT nFlags, CPoint point) {
         while (first > 0 && inGroup(first - 1)) --first;
         while (last + 1 < m_buttons.size() && inGroup(last + 1)) ++last;
         for (size_t k = first; k <= last; ++k)
-            if (static_cast<int>(k) != pressed) SetButtonStyle(static_cast<int>(k), m_buttons[k].nStyle & ~TBBS_CHECKED);
+            if (static_cast<int>(k) != pressed)
+                SetButtonStyle(static_cast<int>(k), m_buttons[k].nStyle & ~TBBS_CHECKED);
         SetButtonStyle(pressed, style | TBBS_CHECKED);
     } else if (style & TBBS_CHECKBOX) {
         SetButtonStyle(pressed, style ^ TBBS_CHECKED);
@@ -376,7 +384,8 @@ void CToolBar::OnLButtonUp(UINT nFlags, CPoint point) {
     UINT id = m_buttons[pressed].nID;
     CWnd* owner = GetDockingFrame();
     if (!owner) owner = GetParent();
-    if (owner) owner->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0 /* BN_CLICKED */), reinterpret_cast<LPARAM>(m_hWnd));
+    if (owner)
+        owner->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0 /* BN_CLICKED */), reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void CToolBar::OnCaptureChanged(CWnd* pWnd) {

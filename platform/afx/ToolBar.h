@@ -46,7 +46,8 @@ public:
     CToolBar();
     ~CToolBar() override;
 
-    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
+                UINT nID = AFX_IDW_TOOLBAR);
     BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,
                   DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect rcBorders = CRect(0, 0, 0, 0),
                   UINT nID = AFX_IDW_TOOLBAR);
@@ -70,6 +71,8 @@ public:
     void SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage);
     // The tooltip text of a button (the part after '\n' of its id's string).
     CString GetButtonTip(int nIndex) const;
+    // The tooltip control of a bar made with CBRS_TOOLTIPS (null otherwise).
+    CToolTipCtrl* GetToolTips() const { return m_pToolTip.get(); }
 
     // Size of the buttons' layout for a mode (LM_ flags; vertical: one button a row).
     virtual CSize CalcLayout(DWORD dwMode, int nLength = -1);

@@ -8,9 +8,11 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
 #include "platform/afx/DialogBar.h"
+#include "platform/afx/MdiFrame.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/StatusBar.h"
 #include "platform/afx/ToolBar.h"
+#include "platform/afx/ToolTip.h"
 #include "platform/afx/View.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
@@ -149,15 +151,16 @@ public:
 
 // Four 16 x 15 images side by side, each a plain colour.
 HBITMAP MakeStrip() {
-    const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(200, 160, 0), RGB(0, 160, 160)};
+    const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(200, 160, 0),
+                               RGB(0, 160, 160)};
     constexpr int kImages = 5;
     std::vector<uint32_t> bits(16 * kImages * 15);
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 16 * kImages; ++x) {
             COLORREF c = colors[x / 16];
             bool edge = x % 16 == 0 || x % 16 == 15 || y == 0 || y == 14;
-            bits[y * 16 * kImages + x] = edge ? 0xFF000000u
-                                              : 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            bits[y * 16 * kImages + x] =
+                edge ? 0xFF000000u : 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
         }
     return ::CreateBitmap(16 * kImages, 15, 1, 32, bits.data());
 }
@@ -200,14 +203,15 @@ protected:
         frame = new TestFrame;
         CCreateContext context;
         context.m_pNewViewClass = RUNTIME_CLASS(TestView);
-        ASSERT_TRUE(frame->Create(nullptr, "frame", style, CRect(100, 50, 100 + cx, 50 + cy), nullptr, nullptr, 0,
-                                  &context));
+        ASSERT_TRUE(frame->Create(nullptr, "frame", style, CRect(100, 50, 100 + cx, 50 + cy), nullptr,
+                                  nullptr, 0, &context));
         hwnd = frame->GetSafeHwnd();
         frame->EnableDocking(CBRS_ALIGN_ANY);
         CToolBar& tb = frame->m_wndToolBar;
         ASSERT_TRUE(tb.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
         tb.SetBitmap(MakeStrip());
-        const UINT buttons[] = {ID_CMD_VIEW, ID_CMD_FRAME, ID_SEPARATOR, ID_CMD_APP, ID_CMD_NOBODY, ID_CMD_CHECK};
+        const UINT buttons[] = {ID_CMD_VIEW, ID_CMD_FRAME,  ID_SEPARATOR,
+                                ID_CMD_APP,  ID_CMD_NOBODY, ID_CMD_CHECK};
         tb.SetButtons(buttons, 6);
         CStatusBar& sb = frame->m_wndStatusBar;
         ASSERT_TRUE(sb.Create(frame));
@@ -333,6 +337,23 @@ TEST_F(FrameBarsTest, StatusBarPanesAndToolBarButtonsHaveTheirPlaces) {
     EXPECT_GEOM_EQ(Rect(&tb), CRect(0, 0, 640, 50));
 }
 
+TEST_F(FrameBarsTest, AToolBarWithTooltipsShowsTheButtonsTip) {
+    MakeFrame();
+    CToolBar& tb = frame->m_wndToolBar;
+    // With CBRS_TOOLTIPS, resting the pointer on the button shows that text.
+    CToolTipCtrl* tip = tb.GetToolTips();
+    ASSERT_NE(tip, nullptr);
+    CRect b0;
+    tb.GetItemRect(0, &b0);
+    hl::MoveToClient(tb.GetSafeHwnd(), b0.CenterPoint());
+    PumpFor([&] { return tip->IsWindowVisible() != FALSE; });
+    CString tipText;
+    tip->GetWindowText(tipText);
+    EXPECT_EQ(tipText, CString("视图"));
+    hl::MoveToClient(view->GetSafeHwnd(), CPoint(200, 200));
+    PumpFor([&] { return !tip->IsWindowVisible(); });
+}
+
 TEST_F(FrameBarsTest, IdleUpdatesReachButtonsPanesAndDialogBarControls) {
     MakeFrame();
     Idle();
@@ -423,9 +444,9 @@ TEST_F(FrameBarsTest, AToolBarClickRoutesViewThenFrameThenApplication) {
         hl::ClickClient(tb.GetSafeHwnd(), r.CenterPoint());
         Drain();
     };
-    click(ID_CMD_VIEW);   // the view and the frame handle it: the view is asked first
-    click(ID_CMD_FRAME);  // only the frame
-    click(ID_CMD_APP);    // only the application
+    click(ID_CMD_VIEW);    // the view and the frame handle it: the view is asked first
+    click(ID_CMD_FRAME);   // only the frame
+    click(ID_CMD_APP);     // only the application
     click(ID_CMD_NOBODY);  // disabled: nothing happens
     EXPECT_EQ(g_route, (std::vector<std::string>{"view", "frame", "app"}));
 
@@ -498,13 +519,20 @@ TEST_F(FrameBarsTest, ADialogBarDocksFloatsInsideTheWorkAreaAndDocksAgain) {
     EXPECT_GEOM_EQ(Rect(&db), CRect(640 - dbWidth, 28, 640, 456));
     EXPECT_GEOM_EQ(Rect(view), CRect(0, 28, 640 - dbWidth, 456));
 
-    // An edge the bar does not allow takes nothing; a bar allowed no edge only floats.
+    // An edge the bar does not allow takes nothing; a bar allowed no edge only floats, and
+    // its small frame dragged off screen comes back inside the work area.
     frame->DockControlBar(&db, AFX_IDW_DOCKBAR_TOP);
     EXPECT_GEOM_EQ(Rect(&db), CRect(640 - dbWidth, 28, 640, 456));
     db.EnableDocking(0);
     frame->FloatControlBar(&db, CPoint(10, 10));
     frame->DockControlBar(&db);
     EXPECT_TRUE(db.IsFloating());
+    CWnd* floatFrame = db.GetParent();
+    floatFrame->SetWindowPos(nullptr, -3000, 4000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect dragged;
+    floatFrame->GetWindowRect(&dragged);
+    EXPECT_EQ(dragged.left, work.left);
+    EXPECT_EQ(dragged.bottom, work.bottom);
 }
 
 TEST_F(FrameBarsTest, RepositionBarsInQueryModeChangesNothing) {
@@ -522,8 +550,8 @@ TEST_F(FrameBarsTest, RepositionBarsInQueryModeChangesNothing) {
     EXPECT_GEOM_EQ(Rect(&frame->m_wndDialogBar), dialogBar);
     // Without stretching the query gives the bars' total size.
     CRect total;
-    frame->RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST, reposQuery, &total,
-                          nullptr, FALSE);
+    frame->RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST, reposQuery,
+                          &total, nullptr, FALSE);
     EXPECT_EQ(total.top, 0);
     // Down: the horizontal bars' heights added, or the side bar's own height when taller.
     EXPECT_EQ(total.Height(), std::max<LONG>(28 + 24, frame->m_wndDialogBar.m_sizeDefault.cy));
@@ -556,8 +584,8 @@ TEST_F(FrameBarsTest, SetMenuNullGivesTheMenuBarsRoomToTheLayout) {
     frame = new TestFrame;
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(TestView);
-    ASSERT_TRUE(frame->Create(nullptr, "menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400), nullptr,
-                              nullptr, 0, &context));
+    ASSERT_TRUE(frame->Create(nullptr, "menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 500, 400),
+                              nullptr, nullptr, 0, &context));
     hwnd = frame->GetSafeHwnd();
     CMenu menu;
     menu.CreateMenu();
@@ -604,6 +632,46 @@ TEST_F(FrameBarsTest, TheFrameWithItsBarsSavesAsPng) {
     CRect b0;
     frame->m_wndToolBar.GetItemRect(0, &b0);
     EXPECT_EQ(hl::ClientPixel(frame->m_wndToolBar.GetSafeHwnd(), b0.CenterPoint()), RGB(255, 0, 0));
+}
+
+// A main MDI frame routes commands to the active child frame's view first.
+class ChildView : public TestView {
+    DECLARE_DYNCREATE(ChildView)
+};
+IMPLEMENT_DYNCREATE(ChildView, TestView)
+
+TEST_F(FrameBarsTest, AnMdiFrameRoutesCommandsThroughTheActiveChildFrame) {
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "mdi", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 400)));
+    app.m_pMainWnd = main;
+    HWND mainHwnd = main->GetSafeHwnd();
+    ASSERT_NE(main->m_hWndMDIClient, nullptr);
+    CRect client;
+    main->GetClientRect(&client);
+    CRect mdiClient;
+    ::GetWindowRect(main->m_hWndMDIClient, &mdiClient);
+    main->ScreenToClient(&mdiClient);
+    EXPECT_GEOM_EQ(mdiClient, client);  // the left-over pane of the layout
+
+    auto* child = new CMDIChildWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(ChildView);
+    ASSERT_TRUE(child->Create(nullptr, "child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                              CRect(10, 10, 300, 200), main, &context));
+    auto* childView = dynamic_cast<ChildView*>(child->GetDlgItem(AFX_IDW_PANE_FIRST));
+    ASSERT_NE(childView, nullptr);
+    child->SetActiveView(childView);
+    EXPECT_EQ(main->MDIGetActive(), child);
+    EXPECT_EQ(child->GetMDIFrame(), main);
+    main->SendMessage(WM_COMMAND, ID_CMD_VIEW);
+    main->SendMessage(WM_COMMAND, ID_CMD_APP);
+    EXPECT_EQ(g_route, (std::vector<std::string>{"view", "app"}));
+    child->MDIDestroy();
+    EXPECT_EQ(main->MDIGetActive(), nullptr);
+    main->DestroyWindow();
+    EXPECT_FALSE(::IsWindow(mainHwnd));
+    MSG msg;
+    ::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 }  // namespace
