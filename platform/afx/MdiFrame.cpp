@@ -14,13 +14,12 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
     // The client window: a plain child that only holds the child frames.
-    const char* cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
-                                          reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1)),
-                                          nullptr);
-    m_hWndMDIClient = ::CreateWindowEx(WS_EX_CLIENTEDGE, cls, nullptr,
-                                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, m_hWnd,
-                                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)),
-                                       nullptr, nullptr);
+    const char* cls = AfxRegisterWndClass(
+        CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+        reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1)), nullptr);
+    m_hWndMDIClient = ::CreateWindowEx(
+        WS_EX_CLIENTEDGE, cls, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+        m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(AFX_IDW_PANE_FIRST)), nullptr, nullptr);
     return m_hWndMDIClient != nullptr;
 }
 

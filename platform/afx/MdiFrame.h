@@ -40,8 +40,9 @@ public:
     // Creates the child frame in pParentWnd's client window (the application's main frame
     // when null) and makes it the active one.
     virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
-                        DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
-                        CMDIFrameWnd* pParentWnd = nullptr, void* pContext = nullptr);
+                        DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                        const RECT& rect = rectDefault, CMDIFrameWnd* pParentWnd = nullptr,
+                        void* pContext = nullptr);
     CMDIFrameWnd* GetMDIFrame() const { return m_pMDIFrame; }
     void MDIActivate();
     void MDIDestroy();
