@@ -1,5 +1,7 @@
 #include "platform/afx/App.h"
 
+#include "platform/afx/Frame.h"
+
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/gdi/Icon.h"
@@ -57,9 +59,7 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg) {
 
 BOOL CWinApp::OnIdle(LONG lCount) {
     if (lCount <= 0) {
-        if (CWnd* mainWnd = AfxGetMainWnd(); mainWnd && mainWnd->IsWindowVisible()) {
-            mainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
-        }
+        platform::ui::IdleUpdateCmdUI(AfxGetMainWnd());
         return TRUE;
     }
     CGdiObject::DeleteTempMap();
@@ -72,7 +72,17 @@ int CWinApp::ExitInstance() {
 }
 
 BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    return OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
+    if (OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    if (nID == ID_APP_EXIT && nCode == CN_COMMAND) {
+        if (!pHandlerInfo) OnAppExit();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CWinApp::OnAppExit() {
+    if (CWnd* mainWnd = AfxGetMainWnd(); mainWnd && ::IsWindow(SafeHwnd(mainWnd)))
+        mainWnd->SendMessage(WM_CLOSE);
 }
 
 BOOL CWinApp::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -109,6 +119,16 @@ LPCTSTR AfxGetAppName() {
 }
 
 namespace platform::ui {
+
+void IdleUpdateCmdUI(CWnd* mainWnd) {
+    if (!mainWnd || !::IsWindow(SafeHwnd(mainWnd)) || !mainWnd->IsWindowVisible()) return;
+    // The main window itself (a frame passes it on to its floating bars), then every
+    // descendant with an object: bars update their items, frames their delayed layout.
+    HWND main = mainWnd->GetSafeHwnd();
+    mainWnd->WindowProc(WM_IDLEUPDATECMDUI, TRUE, 0);
+    if (CWnd* still = CWnd::FromHandlePermanent(main))
+        still->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+}
 
 int RunApplication(int, char**) {
     CWinApp* app = AfxGetApp();

@@ -39,6 +39,9 @@ public:
     virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     virtual BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
     virtual const platform::ui::MessageTable* GetMessageTable() const;
+    // ID_APP_EXIT when no handler took it: closes the main window (WM_CLOSE), which ends the
+    // loop.
+    void OnAppExit();
 
     // Settings (defined by the profile layer).
     CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
@@ -61,7 +64,12 @@ CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
 LPCTSTR AfxGetAppName();
 
+class CWnd;
+
 namespace platform::ui {
+// Command-UI updates on idle: WM_IDLEUPDATECMDUI to the main window and its descendants
+// (control bars set their items' states; see ControlBar.h). Nothing when it is hidden.
+void IdleUpdateCmdUI(CWnd* mainWnd);
 // Runs the application object: registers it on the calling thread, then InitInstance, Run
 // and ExitInstance. Returns the exit code (the WM_QUIT code, or ExitInstance's result).
 int RunApplication(int argc = 0, char** argv = nullptr);

@@ -86,6 +86,10 @@ int RunThreadMessageLoop(CWinThread* thread) {
     MSG msg;
     for (;;) {
         while (idle && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            // A user-interface thread that is not the application updates its own main
+            // window's command states first, as the application's OnIdle does for its own.
+            if (idleCount == 0 && !thread->IsKindOf(RUNTIME_CLASS(CWinApp)))
+                platform::ui::IdleUpdateCmdUI(thread->m_pMainWnd);
             if (!thread->OnIdle(idleCount++)) idle = false;
         }
         do {

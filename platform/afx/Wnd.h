@@ -158,6 +158,12 @@ public:
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
     int SetWindowRgn(HRGN hRgn, BOOL bRedraw);
     virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = 0);
+    // Lays out the child control bars with ids nIDFirst..nIDLast (WM_SIZEPARENT, in z-order)
+    // and puts the child nIDLeftOver in what remains. nFlag reposQuery only computes: the
+    // remaining rectangle (or, without bStretch, the bars' total size) goes to lpRectParam and
+    // nothing moves; reposExtra keeps lpRectParam's sides as extra borders.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0,
+                        LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
 
     // ---- Painting -------------------------------------------------------------------------
     void Invalidate(BOOL bErase = TRUE);

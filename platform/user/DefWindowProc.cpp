@@ -150,7 +150,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 top = !w->parent;
                 if (top && (w->style & WS_CAPTION) == WS_CAPTION) {
                     w->ncPaint = true;
-                    if (w->queue) w->queue->MarkPaintPending();
+                    platform::ui::MarkPaintPendingLocked(w);
                 }
             }
             if (top) platform::ui::CurrentDisplay().CaptionChanged(hwnd, text ? text : "");

@@ -2,6 +2,7 @@
 
 #include "platform/user/Caret.h"
 #include "platform/gdi/DcDevice.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/user/Display.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/ThreadQueue.h"
@@ -11,11 +12,13 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cstring>
 #include <unordered_map>
 
 namespace platform::ui {
 
 bool WindowShape(HRGN rgn, Region* out);  // WindowRegion.cpp
+bool ServiceNcPaint(HWND hwnd);
 
 namespace {
 
@@ -40,6 +43,10 @@ RECT Union(const RECT& a, const RECT& b) {
 RECT ClientBounds(const WindowData* w) {
     return RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
 }
+Region Offsetted(Region r, int dx, int dy) {
+    r.Offset(dx, dy);
+    return r;
+}
 
 // Every device context handed out for a window, with a reference on the surface it draws
 // on, so a DC kept across a resize never draws on freed pixels.
@@ -58,6 +65,14 @@ std::unordered_map<HDC, DcRecord>& DcRecords() {
     static auto* map = new std::unordered_map<HDC, DcRecord>;
     return *map;
 }
+
+// The top-level windows the calling thread drew on and has not presented yet.
+thread_local std::vector<HWND> t_presentTops;
+
+// LockWindowUpdate's window (one at a time in the whole system, as on Windows) and whether
+// anything tried to draw on it while it was locked. Guarded by the table lock.
+HWND g_lockedWindow = nullptr;
+bool g_lockedDrawnOn = false;
 
 cairo_surface_t* ScreenSurface() {
     static cairo_surface_t* surface = [] {
@@ -78,7 +93,7 @@ struct DcPlace {
 
 // Where a window's DC draws: its top-level surface, the surface point of its (client or
 // window) origin, and the visible part of it in surface coordinates. Table lock held.
-bool PlaceDcLocked(WindowData* w, bool clientArea, const RECT* clientClip, DcPlace* place) {
+bool PlaceDcLocked(WindowData* w, bool clientArea, const Region* clientClip, DcPlace* place) {
     HWND topHwnd = TopLevelOf(w->hwnd);
     WindowData* top = LookupWindow(topHwnd);
     if (!top || !top->surface) return false;
@@ -90,7 +105,6 @@ bool PlaceDcLocked(WindowData* w, bool clientArea, const RECT* clientClip, DcPla
     RECT area = clientArea ? Offset(ClientBounds(w), origin.x, origin.y)
                            : RECT{origin.x, origin.y, origin.x + (w->rect.right - w->rect.left),
                                   origin.y + (w->rect.bottom - w->rect.top)};
-    if (clientClip) area = Intersect(area, Offset(*clientClip, origin.x, origin.y));
     // Inside every ancestor's client area.
     for (WindowData* a = LookupWindow(w->parent); a; a = LookupWindow(a->parent)) {
         POINT ao = ClientOriginOnScreen(a);
@@ -99,13 +113,14 @@ bool PlaceDcLocked(WindowData* w, bool clientArea, const RECT* clientClip, DcPla
     }
     area = Intersect(area, RECT{0, 0, top->surface->width, top->surface->height});
     Region clip(area);
+    if (clientClip) clip = Region::Combine(clip, Offsetted(*clientClip, origin.x, origin.y), RGN_AND);
     if (!clip.IsEmpty()) {
         auto subtractWindow = [&](WindowData* o) {
             POINT oo = WindowOriginOnScreen(o);
             RECT r{oo.x - topOrigin.x, oo.y - topOrigin.y,
                    oo.x - topOrigin.x + (o->rect.right - o->rect.left),
                    oo.y - topOrigin.y + (o->rect.bottom - o->rect.top)};
-            clip = Region::Combine(clip, Region(r), RGN_DIFF);
+            clip.Subtract(r);
         };
         if (clientArea && (w->style & WS_CLIPCHILDREN)) {
             for (HWND c : w->children) {
@@ -128,6 +143,11 @@ bool PlaceDcLocked(WindowData* w, bool clientArea, const RECT* clientClip, DcPla
         if (top->windowRgn && WindowShape(top->windowRgn, &shape))
             clip = Region::Combine(clip, shape, RGN_AND);
     }
+    // A window held by LockWindowUpdate shows nothing drawn on it; it is redrawn when unlocked.
+    if (PaintHeldLocked(w)) {
+        if (!clip.IsEmpty()) g_lockedDrawnOn = true;
+        clip.SetEmpty();
+    }
     place->surface = top->surface->surface;
     place->top = topHwnd;
     place->origin = origin;
@@ -135,7 +155,7 @@ bool PlaceDcLocked(WindowData* w, bool clientArea, const RECT* clientClip, DcPla
     return true;
 }
 
-HDC MakeDc(HWND hwnd, bool clientArea, const RECT* clientClip) {
+HDC MakeDc(HWND hwnd, bool clientArea, const Region* clientClip) {
     DcPlace place;
     if (!hwnd) {
         place.surface = ScreenSurface();
@@ -156,33 +176,207 @@ HDC MakeDc(HWND hwnd, bool clientArea, const RECT* clientClip) {
     return hdc;
 }
 
-bool NeedsPaint(const WindowData* w) {
-    return !Empty(w->update) || w->internalPaint || w->ncPaint;
+// Notes pixels of a top-level window to present at the end of the paint pass. Table lock held.
+void NoteDrawnLocked(HWND topHwnd, const RECT& dirty) {
+    WindowData* top = LookupWindow(topHwnd);
+    if (!top || Empty(dirty)) return;
+    if (top->threadId != CurrentThreadId()) {
+        // Drawn from another thread: that thread's loop may never pass an idle point.
+        CurrentDisplay().SurfaceUpdated(topHwnd, dirty);
+        return;
+    }
+    if (Empty(top->presentDirty)) t_presentTops.push_back(topHwnd);
+    top->presentDirty = Union(top->presentDirty, dirty);
+}
+
+// The region a caller passes (rect or HRGN, client coordinates), or the whole client area.
+Region AreaOf(const WindowData* w, const RECT* rect, HRGN rgn) {
+    Region area;
+    if (rgn && WindowShape(rgn, &area)) return Region::Combine(area, Region(ClientBounds(w)), RGN_AND);
+    return Region(rect ? Intersect(*rect, ClientBounds(w)) : ClientBounds(w));
+}
+
+enum class Children { None, Unclipped, All };
+
+void InvalidateRegionLocked(WindowData* w, const Region& clientRgn, bool erase, Children children,
+                            bool frames) {
+    if (!w || !IsReallyVisible(w)) return;
+    Region r = Region::Combine(clientRgn, Region(ClientBounds(w)), RGN_AND);
+    if (r.IsEmpty()) return;
+    w->updateRgn = Region::Combine(w->updateRgn, r, RGN_OR);
+    if (erase) w->eraseRgn = Region::Combine(w->eraseRgn, r, RGN_OR);
+    MarkPaintPendingLocked(w);
+    if (children == Children::None || (children == Children::Unclipped && (w->style & WS_CLIPCHILDREN)))
+        return;
+    RECT bounds = r.Bounds();
+    for (HWND c : w->children) {
+        WindowData* cw = LookupWindow(c);
+        if (!cw || !(cw->style & WS_VISIBLE)) continue;
+        if (Empty(Intersect(bounds, cw->rect))) continue;
+        Region overlap = Region::Combine(r, Region(cw->rect), RGN_AND);
+        if (overlap.IsEmpty()) continue;
+        bool hasFrame = cw->client.left != cw->rect.left || cw->client.top != cw->rect.top ||
+                        cw->client.right != cw->rect.right || cw->client.bottom != cw->rect.bottom;
+        if (hasFrame || frames) {
+            cw->ncPaint = true;
+            MarkPaintPendingLocked(cw);
+        }
+        overlap.Offset(-cw->client.left, -cw->client.top);
+        InvalidateRegionLocked(cw, overlap, erase, children, frames);
+    }
+}
+
+void ValidateRegionLocked(WindowData* w, const Region& clientRgn, bool children) {
+    if (!w) return;
+    w->updateRgn = Region::Combine(w->updateRgn, clientRgn, RGN_DIFF);
+    w->eraseRgn = Region::Combine(w->eraseRgn, clientRgn, RGN_DIFF);
+    if (!children) return;
+    for (HWND c : w->children) {
+        WindowData* cw = LookupWindow(c);
+        if (!cw) continue;
+        Region overlap = Region::Combine(clientRgn, Region(cw->rect), RGN_AND);
+        if (overlap.IsEmpty()) continue;
+        overlap.Offset(-cw->client.left, -cw->client.top);
+        ValidateRegionLocked(cw, overlap, true);
+    }
+}
+
+// Copies the pixels of `dest - (dx, dy)` to `dest` on a surface; dest in surface coordinates,
+// lying with its source inside the surface. Rows are walked so that no source row is
+// overwritten before it is read.
+void MovePixels(cairo_surface_t* surface, const Region& dest, int dx, int dy) {
+    if (dest.IsEmpty() || (dx == 0 && dy == 0)) return;
+    cairo_surface_flush(surface);
+    unsigned char* bits = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    int width = cairo_image_surface_get_width(surface);
+    int height = cairo_image_surface_get_height(surface);
+    auto rects = dest.Rects();
+    // Rectangles whose sources lie in other rectangles' destinations move in the scroll's order.
+    if (dy > 0 || (dy == 0 && dx > 0)) std::reverse(rects.begin(), rects.end());
+    for (const RECT& r : rects) {
+        RECT d = Intersect(
+            r, RECT{std::max(0, dx), std::max(0, dy), width + std::min(0, dx), height + std::min(0, dy)});
+        if (Empty(d)) continue;
+        size_t bytes = static_cast<size_t>(d.right - d.left) * 4;
+        auto copyRow = [&](int y) {
+            std::memmove(bits + static_cast<size_t>(y) * stride + static_cast<size_t>(d.left) * 4,
+                         bits + static_cast<size_t>(y - dy) * stride + static_cast<size_t>(d.left - dx) * 4,
+                         bytes);
+        };
+        if (dy > 0)
+            for (int y = d.bottom - 1; y >= d.top; --y) copyRow(y);
+        else
+            for (int y = d.top; y < d.bottom; ++y) copyRow(y);
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+// Sets a GDI region object to `value`; the complexity, or ERROR when hrgn is no region.
+int StoreRegion(HRGN hrgn, const Region& value) {
+    auto r = gdi::LookupAs<gdi::RegionObject>(hrgn, gdi::Kind::Region);
+    if (!r) return ERROR;
+    r->region = value;
+    return value.Complexity();
+}
+
+// WM_NCPAINT and WM_ERASEBKGND for what a window has pending, without WM_PAINT.
+void EraseNow(HWND hwnd) {
+    bool nc = false;
+    Region erase;
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* w = LookupWindow(hwnd);
+        if (!w || PaintHeldLocked(w)) return;
+        nc = w->ncPaint;
+        w->ncPaint = false;
+        erase = std::move(w->eraseRgn);
+        w->eraseRgn.SetEmpty();
+    }
+    if (nc) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    if (erase.IsEmpty()) return;
+    if (HDC hdc = MakeDc(hwnd, true, &erase)) {
+        SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+        ReleaseDC(hwnd, hdc);
+    }
+}
+
+// Paints the window now if it has something due, then (with children) its descendants,
+// parents first.
+void UpdateTree(HWND hwnd, bool children) {
+    std::vector<HWND> order{hwnd};
+    {
+        std::lock_guard guard(TableMutex());
+        for (size_t i = 0; children && i < order.size(); ++i) {
+            WindowData* w = LookupWindow(order[i]);
+            if (!w) continue;
+            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) order.push_back(*it);
+        }
+    }
+    for (HWND h : order) {
+        bool due;
+        {
+            std::lock_guard guard(TableMutex());
+            WindowData* w = LookupWindow(h);
+            due = w && w->threadId == CurrentThreadId() && PaintDueLocked(w) && !PaintHeldLocked(w);
+        }
+        if (!due) continue;
+        if (ServiceNcPaint(h)) SendMessage(h, WM_PAINT, 0, 0);
+        AfterPaintDispatch(h);
+    }
+    FlushPresents();
 }
 
 }  // namespace
 
+void MarkPaintPendingLocked(WindowData* w) {
+    if (!w || !w->queue) return;
+    if (w->paintListed) {
+        w->queue->MarkPaintPending();
+        return;
+    }
+    w->paintListed = true;
+    w->queue->AddPaintWindow(w->hwnd);
+}
+
+bool PaintDueLocked(const WindowData* w) {
+    return w && (!w->updateRgn.IsEmpty() || w->internalPaint || w->ncPaint) && IsReallyVisible(w);
+}
+
+bool PaintHeldLocked(const WindowData* w) {
+    if (!g_lockedWindow) return false;
+    for (const WindowData* x = w; x; x = LookupWindow(x->parent))
+        if (x->hwnd == g_lockedWindow) return true;
+    return false;
+}
+
+void FlushPresents() {
+    if (t_presentTops.empty()) return;
+    std::vector<HWND> tops;
+    tops.swap(t_presentTops);
+    for (HWND h : tops) {
+        RECT dirty{};
+        {
+            std::lock_guard guard(TableMutex());
+            WindowData* top = LookupWindow(h);
+            if (!top) continue;
+            dirty = top->presentDirty;
+            top->presentDirty = RECT{0, 0, 0, 0};
+        }
+        if (!Empty(dirty)) CurrentDisplay().SurfaceUpdated(h, dirty);
+    }
+}
+
 void InvalidateLocked(WindowData* w, const RECT* clientRect, bool erase, bool children) {
     if (!w || !IsReallyVisible(w)) return;
-    RECT bounds = ClientBounds(w);
-    RECT r = clientRect ? Intersect(*clientRect, bounds) : bounds;
+    RECT r = clientRect ? Intersect(*clientRect, ClientBounds(w)) : ClientBounds(w);
     if (Empty(r)) return;
-    w->update = Union(w->update, r);
-    if (erase) w->erase = true;
-    if (w->queue) w->queue->MarkPaintPending();
-    if (!children || (w->style & WS_CLIPCHILDREN)) return;
-    for (HWND c : w->children) {
-        WindowData* cw = LookupWindow(c);
-        if (!cw || !(cw->style & WS_VISIBLE)) continue;
-        RECT overlap = Intersect(r, cw->rect);
-        if (Empty(overlap)) continue;
-        RECT inChild = Offset(overlap, -cw->client.left, -cw->client.top);
-        if (cw->client.left != cw->rect.left || cw->client.top != cw->rect.top ||
-            cw->client.right != cw->rect.right || cw->client.bottom != cw->rect.bottom)
-            cw->ncPaint = true;
-        InvalidateLocked(cw, &inChild, erase, true);
-        if (cw->ncPaint && cw->queue) cw->queue->MarkPaintPending();
-    }
+    InvalidateRegionLocked(w, Region(r), erase, children ? Children::Unclipped : Children::None, false);
+}
+
+void InvalidateTreeLocked(WindowData* w) {
+    if (!w || !IsReallyVisible(w)) return;
+    InvalidateRegionLocked(w, Region(ClientBounds(w)), true, Children::All, false);
 }
 
 void InvalidateExposedLocked(WindowData* w, const RECT& rectInParent) {
@@ -198,6 +392,7 @@ void InvalidateExposedLocked(WindowData* w, const RECT& rectInParent) {
         if (Empty(overlap)) continue;
         RECT inSibling = Offset(overlap, -sw->client.left, -sw->client.top);
         sw->ncPaint = true;
+        MarkPaintPendingLocked(sw);
         InvalidateLocked(sw, &inSibling, true, true);
     }
 }
@@ -234,13 +429,12 @@ void AfterPaintDispatch(HWND hwnd) {
 }
 
 void PaintPendingWindows() {
-    ThreadQueue& q = ThreadQueue::Current();
     for (int guardCount = 0; guardCount < 10000; ++guardCount) {
         MSG msg;
         if (!PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) break;
         DispatchMessage(&msg);
     }
-    (void)q;
+    FlushPresents();
 }
 
 // Sends WM_NCPAINT to a window whose frame needs drawing (called by the loop before WM_PAINT).
@@ -256,13 +450,14 @@ bool ServiceNcPaint(HWND hwnd) {
     if (nc) SendMessage(hwnd, WM_NCPAINT, 1, 0);
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(hwnd);
-    return w && NeedsPaint(w);
+    return w && (!w->updateRgn.IsEmpty() || w->internalPaint);
 }
 
 }  // namespace platform::ui
 
 using namespace platform::ui;
 using platform::DcDevice;
+using platform::Region;
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!hwnd) return FALSE;
@@ -274,155 +469,151 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 }
 
 BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-    platform::Region r;
-    if (rgn && WindowShape(rgn, &r)) {
-        RECT b = r.Bounds();
-        return InvalidateRect(hwnd, &b, erase);
-    }
-    return InvalidateRect(hwnd, nullptr, erase);
+    if (!hwnd) return FALSE;
+    std::lock_guard guard(TableMutex());
+    WindowData* w = LookupWindow(hwnd);
+    if (!w) return FALSE;
+    InvalidateRegionLocked(w, AreaOf(w, nullptr, rgn), erase != FALSE, Children::Unclipped, false);
+    return TRUE;
 }
 
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(hwnd);
     if (!w) return FALSE;
-    if (!rect) {
-        w->update = RECT{0, 0, 0, 0};
-        w->erase = false;
-        w->internalPaint = false;
-        return TRUE;
-    }
-    RECT r = Intersect(*rect, w->update);
-    if (Empty(r)) return TRUE;
-    // The update area is kept as a rectangle: validating a part leaves what remains only when
-    // that is itself a rectangle (a strip along one side).
-    RECT u = w->update;
-    if (r.left <= u.left && r.right >= u.right) {
-        if (r.top <= u.top && r.bottom >= u.bottom)
-            u = RECT{0, 0, 0, 0};
-        else if (r.top <= u.top)
-            u.top = r.bottom;
-        else if (r.bottom >= u.bottom)
-            u.bottom = r.top;
-    } else if (r.top <= u.top && r.bottom >= u.bottom) {
-        if (r.left <= u.left)
-            u.left = r.right;
-        else if (r.right >= u.right)
-            u.right = r.left;
-    }
-    w->update = Empty(u) ? RECT{0, 0, 0, 0} : u;
-    if (Empty(w->update)) w->erase = false;
+    if (!rect) w->internalPaint = false;
+    ValidateRegionLocked(w, AreaOf(w, rect, nullptr), false);
     return TRUE;
 }
 
 BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
-    platform::Region r;
-    if (rgn && WindowShape(rgn, &r)) {
-        RECT b = r.Bounds();
-        return ValidateRect(hwnd, &b);
-    }
-    return ValidateRect(hwnd, nullptr);
-}
-
-BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(hwnd);
     if (!w) return FALSE;
-    if (rect) *rect = w->update;
-    return Empty(w->update) ? FALSE : TRUE;
+    if (!rgn) w->internalPaint = false;
+    ValidateRegionLocked(w, AreaOf(w, nullptr, rgn), false);
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+    RECT bounds{};
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* w = LookupWindow(hwnd);
+        if (!w) return FALSE;
+        bounds = w->updateRgn.Bounds();
+    }
+    if (erase) EraseNow(hwnd);
+    if (rect) *rect = bounds;
+    return Empty(bounds) ? FALSE : TRUE;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+    Region update;
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* w = LookupWindow(hwnd);
+        if (!w) return ERROR;
+        update = w->updateRgn;
+    }
+    if (erase) EraseNow(hwnd);
+    return StoreRegion(rgn, update);
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-    // The window then its descendants, parents first, each painted at once if it needs it.
-    std::vector<HWND> order{hwnd};
-    {
-        std::lock_guard guard(TableMutex());
-        for (size_t i = 0; i < order.size(); ++i) {
-            WindowData* w = LookupWindow(order[i]);
-            if (!w) continue;
-            for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) order.push_back(*it);
-        }
-    }
     if (!IsWindow(hwnd)) return FALSE;
-    for (HWND h : order) {
-        bool owned;
-        {
-            std::lock_guard guard(TableMutex());
-            WindowData* w = LookupWindow(h);
-            owned = w && w->threadId == CurrentThreadId() && IsReallyVisible(w);
-        }
-        if (!owned) continue;
-        if (ServiceNcPaint(h)) SendMessage(h, WM_PAINT, 0, 0);
-        AfterPaintDispatch(h);
-    }
+    UpdateTree(hwnd, true);
     return TRUE;
 }
 
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
     if (!hwnd) return FALSE;
-    RECT r{};
-    const RECT* area = rect;
-    platform::Region region;
-    if (!rect && rgn && WindowShape(rgn, &region)) {
-        r = region.Bounds();
-        area = &r;
-    }
+    Children children = Children::None;
     {
         std::lock_guard guard(TableMutex());
         WindowData* w = LookupWindow(hwnd);
         if (!w) return FALSE;
-        bool children =
-            (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+        children = (flags & RDW_ALLCHILDREN)                                  ? Children::All
+                   : (flags & RDW_NOCHILDREN) || (w->style & WS_CLIPCHILDREN) ? Children::None
+                                                                              : Children::Unclipped;
+        Region area = AreaOf(w, rect, rgn);
         if (flags & RDW_INVALIDATE) {
-            InvalidateLocked(w, area, (flags & RDW_ERASE) != 0, false);
-            if (children) {
-                std::vector<WindowData*> stack{w};
-                while (!stack.empty()) {
-                    WindowData* x = stack.back();
-                    stack.pop_back();
-                    for (HWND c : x->children) {
-                        WindowData* cw = LookupWindow(c);
-                        if (!cw) continue;
-                        InvalidateLocked(cw, nullptr, (flags & RDW_ERASE) != 0, false);
-                        if (flags & RDW_FRAME) cw->ncPaint = true;
-                        stack.push_back(cw);
-                    }
-                }
-            }
+            InvalidateRegionLocked(w, area, (flags & RDW_ERASE) != 0, children, (flags & RDW_FRAME) != 0);
             if (flags & RDW_FRAME) {
                 w->ncPaint = true;
-                if (w->queue) w->queue->MarkPaintPending();
+                MarkPaintPendingLocked(w);
             }
         }
         if (flags & RDW_INTERNALPAINT) {
             w->internalPaint = true;
-            if (w->queue) w->queue->MarkPaintPending();
+            MarkPaintPendingLocked(w);
         }
-        // Pending background erasing is dropped (the caller has drawn the background).
-        if ((flags & RDW_NOERASE) && !(flags & RDW_ERASE)) w->erase = false;
-    }
-    if (flags & RDW_VALIDATE) {
-        ValidateRect(hwnd, area);
-        if (flags & RDW_NOFRAME) {
-            std::lock_guard guard(TableMutex());
-            if (WindowData* w = LookupWindow(hwnd)) w->ncPaint = false;
+        if (flags & RDW_VALIDATE) {
+            ValidateRegionLocked(w, area, children != Children::None);
+            if (flags & RDW_NOFRAME) w->ncPaint = false;
+            if (flags & RDW_NOINTERNALPAINT) w->internalPaint = false;
         }
+        // Pending background erasing in the area is dropped (the caller draws the background).
+        if ((flags & RDW_NOERASE) && !(flags & RDW_ERASE))
+            w->eraseRgn = Region::Combine(w->eraseRgn, area, RGN_DIFF);
     }
-    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hwnd);
+    if (flags & RDW_UPDATENOW)
+        UpdateTree(hwnd, children != Children::None);
+    else if (flags & RDW_ERASENOW)
+        EraseNow(hwnd);
     return TRUE;
 }
 
-BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect) {
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HRGN updateRgn,
+                   LPRECT updateRect, UINT flags) {
     std::vector<HWND> children;
+    Region uncovered;
+    bool hidCaret = HideCaret(hwnd) != FALSE;
     {
         std::lock_guard guard(TableMutex());
         WindowData* w = LookupWindow(hwnd);
-        if (!w) return FALSE;
-        RECT area = scrollRect ? *scrollRect : ClientBounds(w);
-        if (clipRect) area = Intersect(area, *clipRect);
-        // The pixels are drawn again rather than moved: the whole scrolled area is invalidated.
-        InvalidateLocked(w, &area, true, false);
-        if (!scrollRect) children = w->children;
+        if (!w) {
+            if (hidCaret) ShowCaret(hwnd);
+            return ERROR;
+        }
+        RECT client = ClientBounds(w);
+        RECT scroll = scrollRect ? Intersect(*scrollRect, client) : client;
+        RECT area = clipRect ? Intersect(scroll, *clipRect) : scroll;
+        // Pixels move only where both the source and the destination show on screen.
+        DcPlace place;
+        Region visible;
+        if (IsReallyVisible(w) && PlaceDcLocked(w, true, nullptr, &place)) {
+            visible = std::move(place.clip);
+            visible.Offset(-place.origin.x, -place.origin.y);
+        }
+        Region source = Region::Combine(visible, Region(scroll), RGN_AND);
+        Region moved = Region::Combine(Offsetted(source, dx, dy), visible, RGN_AND);
+        moved.IntersectRect(area);
+        if (!moved.IsEmpty()) {
+            MovePixels(place.surface, Offsetted(moved, place.origin.x, place.origin.y), dx, dy);
+            RECT b = moved.Bounds();
+            NoteDrawnLocked(place.top, Offset(b, place.origin.x, place.origin.y));
+        }
+        uncovered = Region(area);
+        uncovered = Region::Combine(uncovered, moved, RGN_DIFF);
+        // What was already invalid moves with the pixels.
+        auto scrollPending = [&](Region& pending) {
+            Region inside = Region::Combine(pending, Region(scroll), RGN_AND);
+            inside.Offset(dx, dy);
+            inside.IntersectRect(area);
+            pending.Subtract(area);
+            pending = Region::Combine(pending, inside, RGN_OR);
+        };
+        scrollPending(w->updateRgn);
+        scrollPending(w->eraseRgn);
+        if (flags & SW_INVALIDATE)
+            InvalidateRegionLocked(w, uncovered, (flags & SW_ERASE) != 0, Children::None, false);
+        if (flags & SW_SCROLLCHILDREN) {
+            for (HWND c : w->children) {
+                WindowData* cw = LookupWindow(c);
+                if (cw && (!scrollRect || !Empty(Intersect(cw->rect, scroll)))) children.push_back(c);
+            }
+        }
     }
     for (HWND c : children) {
         RECT r;
@@ -434,10 +625,81 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT*
         }
         SetWindowPos(c, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (hidCaret) ShowCaret(hwnd);
+    if (updateRect) *updateRect = uncovered.Bounds();
+    if (updateRgn) StoreRegion(updateRgn, uncovered);
+    return uncovered.Complexity();
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect) {
+    UINT flags = SW_INVALIDATE | SW_ERASE | (scrollRect ? 0u : static_cast<UINT>(SW_SCROLLCHILDREN));
+    return ScrollWindowEx(hwnd, dx, dy, scrollRect, clipRect, nullptr, nullptr, flags) != ERROR;
+}
+
+BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scrollRect, const RECT* clipRect, HRGN updateRgn,
+              LPRECT updateRect) {
+    DcDevice* dev = DcDevice::FromHandle(hdc);
+    if (!dev || !dev->Surface()) return FALSE;
+    // Logical rectangles to device ones; the scroll amounts are logical too.
+    auto toDevice = [&](const RECT& r) {
+        POINT a = dev->ToDevicePoint(r.left, r.top);
+        POINT b = dev->ToDevicePoint(r.right, r.bottom);
+        return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    };
+    POINT o0 = dev->ToDevicePoint(0, 0);
+    POINT o1 = dev->ToDevicePoint(dx, dy);
+    int ddx = o1.x - o0.x;
+    int ddy = o1.y - o0.y;
+    const Region& clip = dev->EffectiveClip();
+    RECT scroll = scrollRect ? toDevice(*scrollRect) : clip.Bounds();
+    RECT area = clipRect ? Intersect(scroll, toDevice(*clipRect)) : scroll;
+    Region source = Region::Combine(clip, Region(scroll), RGN_AND);
+    Region moved = Region::Combine(Offsetted(source, ddx, ddy), clip, RGN_AND);
+    moved.IntersectRect(area);
+    POINT origin = dev->Origin();
+    dev->BeginDirect();
+    MovePixels(dev->Surface(), Offsetted(moved, origin.x, origin.y), ddx, ddy);
+    dev->EndDirect();
+    Region uncovered = Region::Combine(Region(area), moved, RGN_DIFF);
+    uncovered.IntersectRect(clip.Bounds());
+    // Results are in the DC's logical coordinates (device ones under the plain mapping).
+    platform::DPoint l0 = dev->ToLogical(0, 0);
+    uncovered.Offset(static_cast<int>(l0.x), static_cast<int>(l0.y));
+    if (updateRgn) StoreRegion(updateRgn, uncovered);
+    if (updateRect) *updateRect = uncovered.Bounds();
+    std::lock_guard guard(DcMutex());
+    auto it = DcRecords().find(hdc);
+    if (it != DcRecords().end()) {
+        RECT b = moved.Bounds();
+        it->second.dirty = Union(it->second.dirty, Offset(b, origin.x, origin.y));
+    }
     return TRUE;
 }
 
-BOOL LockWindowUpdate(HWND) {
+BOOL LockWindowUpdate(HWND hwnd) {
+    HWND unlocked = nullptr;
+    bool redraw = false;
+    {
+        std::lock_guard guard(TableMutex());
+        if (hwnd) {
+            // One window at a time, as on Windows.
+            if (g_lockedWindow && LookupWindow(g_lockedWindow)) return FALSE;
+            if (!LookupWindow(hwnd)) return FALSE;
+            g_lockedWindow = hwnd;
+            g_lockedDrawnOn = false;
+            return TRUE;
+        }
+        unlocked = g_lockedWindow;
+        redraw = g_lockedDrawnOn;
+        g_lockedWindow = nullptr;
+        g_lockedDrawnOn = false;
+        WindowData* w = LookupWindow(unlocked);
+        if (!w) return TRUE;
+        // What was drawn while locked never showed: the window is drawn again. Updates held
+        // back meanwhile are due now.
+        if (redraw) InvalidateRegionLocked(w, Region(ClientBounds(w)), true, Children::All, false);
+        if (w->queue) w->queue->MarkPaintPending();
+    }
     return TRUE;
 }
 
@@ -453,29 +715,34 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
         w->ncPaint = false;
     }
     if (nc) SendMessage(hwnd, WM_NCPAINT, 1, 0);
-    RECT update;
-    bool erase;
+    Region update;
+    Region erase;
     {
         std::lock_guard guard(TableMutex());
         WindowData* w = LookupWindow(hwnd);
         if (!w) return nullptr;
-        update = w->update;
-        erase = w->erase;
-        CaretBeforePaint(hwnd, &update);
-        w->update = RECT{0, 0, 0, 0};
-        w->erase = false;
+        update = std::move(w->updateRgn);
+        erase = std::move(w->eraseRgn);
+        w->updateRgn.SetEmpty();
+        w->eraseRgn.SetEmpty();
+        RECT caret{0, 0, 0, 0};
+        CaretBeforePaint(hwnd, &caret);
+        if (!Empty(caret)) update = Region::Combine(update, Region(caret), RGN_OR);
         w->internalPaint = false;
         w->inPaint = true;
     }
     HDC hdc = MakeDc(hwnd, true, &update);
     ps->hdc = hdc;
-    ps->rcPaint = update;
-    ps->fErase = TRUE;
-    if (erase && hdc && !Empty(update)) {
-        // fErase tells the painter that the background still has to be drawn.
-        ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
-    } else {
-        ps->fErase = FALSE;
+    ps->rcPaint = update.Bounds();
+    ps->fErase = FALSE;
+    if (!erase.IsEmpty() && hdc) {
+        // The background is erased only where it was asked for; fErase tells the painter that
+        // the erase handler left it undone.
+        if (HDC eraseDc = MakeDc(hwnd, true, &erase)) {
+            ps->fErase =
+                SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(eraseDc), 0) ? FALSE : TRUE;
+            ReleaseDC(hwnd, eraseDc);
+        }
     }
     return hdc;
 }
@@ -500,11 +767,8 @@ HDC GetWindowDC(HWND hwnd) {
 
 HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
     constexpr DWORD DCX_WINDOW = 0x00000001;
-    platform::Region r;
-    if (clip && WindowShape(clip, &r)) {
-        RECT b = r.Bounds();
-        return MakeDc(hwnd, !(flags & DCX_WINDOW), &b);
-    }
+    Region r;
+    if (clip && WindowShape(clip, &r)) return MakeDc(hwnd, !(flags & DCX_WINDOW), &r);
     return MakeDc(hwnd, !(flags & DCX_WINDOW), nullptr);
 }
 
@@ -520,7 +784,11 @@ int ReleaseDC(HWND, HDC dc) {
     DcDevice::Destroy(dc);
     cairo_surface_flush(record.surface);
     cairo_surface_destroy(record.surface);
-    if (record.top && !Empty(record.dirty)) CurrentDisplay().SurfaceUpdated(record.top, record.dirty);
+    // Presented once per top-level window when the paint pass ends (FlushPresents).
+    if (record.top && !Empty(record.dirty)) {
+        std::lock_guard guard(TableMutex());
+        NoteDrawnLocked(record.top, record.dirty);
+    }
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/user/ThreadQueue.h"
 
+#include "platform/user/UiInternal.h"
 #include "platform/user/WindowTable.h"
 
 #include "platform/core/Process.h"
@@ -191,6 +192,16 @@ void ThreadQueue::MarkPaintPending() {
     Notify();
 }
 
+void ThreadQueue::AddPaintWindow(HWND hwnd) {
+    {
+        std::lock_guard guard(m_mutex);
+        m_paintList.push_back(hwnd);
+        if (m_paintPending) return;
+        m_paintPending = true;
+    }
+    Notify();
+}
+
 void ThreadQueue::PostQuit(int code) {
     {
         std::lock_guard guard(m_mutex);
@@ -344,42 +355,50 @@ bool ThreadQueue::PeekPosted(MSG* msg, HWND hwndFilter, UINT minFilter, UINT max
 
 bool ThreadQueue::PeekPaint(MSG* msg, HWND hwndFilter, UINT minFilter, UINT maxFilter) {
     if (!InRange(WM_PAINT, minFilter, maxFilter)) return false;
-    {
-        std::lock_guard guard(m_mutex);
-        if (!m_paintPending) return false;
-        // Cleared before the scan: an invalidation during the scan sets it again.
-        m_paintPending = false;
-    }
     HWND found = nullptr;
     bool more = false;
     {
-        std::lock_guard guard(TableMutex());
-        // Parents before children, top-level windows in z-order, so that a child paints over
-        // the parent it sits on.
-        std::vector<HWND> stack;
-        const auto& tops = TopLevelOrder();
-        for (auto it = tops.rbegin(); it != tops.rend(); ++it) stack.push_back(*it);
-        while (!stack.empty()) {
-            HWND h = stack.back();
-            stack.pop_back();
-            WindowData* w = LookupWindow(h);
-            if (!w || !(w->style & WS_VISIBLE)) continue;
-            if (w->threadId == m_threadId) {
-                bool needs = (w->update.left < w->update.right && w->update.top < w->update.bottom) ||
-                             w->internalPaint || w->ncPaint;
-                if (needs) {
-                    if (!found && MatchesWindowFilterLocked(h, hwndFilter))
-                        found = h;
-                    else
-                        more = true;
-                }
-            }
-            for (auto c = w->children.rbegin(); c != w->children.rend(); ++c) stack.push_back(*c);
-        }
-    }
-    if (found || more) {
+        // Only the windows on the list of pending updates are looked at, never the whole tree.
+        // The table lock comes first; windows join the list only under it.
+        std::lock_guard table(TableMutex());
         std::lock_guard guard(m_mutex);
-        m_paintPending = true;
+        if (!m_paintPending) return false;
+        // Cleared before the scan: an invalidation afterwards sets it again.
+        m_paintPending = false;
+        auto needsPaint = [&](const WindowData* w) {
+            return w && w->paintListed && w->threadId == m_threadId && PaintDueLocked(w);
+        };
+        std::vector<HWND> kept;
+        kept.reserve(m_paintList.size());
+        for (HWND h : m_paintList) {
+            WindowData* w = LookupWindow(h);
+            if (!w) continue;
+            if (!w->paintListed) continue;  // listed twice
+            if (!PaintDueLocked(w) || w->threadId != m_threadId) {
+                w->paintListed = false;  // nothing left (validated, hidden, or painted meanwhile)
+                continue;
+            }
+            kept.push_back(h);
+        }
+        m_paintList = kept;
+        // Parents before children, so that a child paints over the parent it sits on: the first
+        // listed window with no listed ancestor. Windows held by LockWindowUpdate wait.
+        for (HWND h : m_paintList) {
+            WindowData* w = LookupWindow(h);
+            if (PaintHeldLocked(w)) continue;
+            bool ancestorDue = false;
+            for (WindowData* a = LookupWindow(w->parent); a && !ancestorDue; a = LookupWindow(a->parent))
+                ancestorDue = needsPaint(a) && !PaintHeldLocked(a);
+            if (ancestorDue) {
+                more = true;
+                continue;
+            }
+            if (!found && MatchesWindowFilterLocked(h, hwndFilter))
+                found = h;
+            else
+                more = true;
+        }
+        if (found || more) m_paintPending = true;
     }
     if (!found) return false;
     *msg = MSG{found, WM_PAINT, 0, 0, static_cast<DWORD>(MonotonicMs()), lastMessagePos};
@@ -427,6 +446,8 @@ bool ThreadQueue::Peek(MSG* msg, HWND hwndFilter, UINT minFilter, UINT maxFilter
         if (!PeekPaint(msg, hwndFilter, minFilter, maxFilter)) break;
         if (ServiceNcPaint(msg->hwnd)) return true;
     }
+    // The paint pass is over: each top-level window drawn on presents its pixels once.
+    FlushPresents();
     if (PeekTimer(msg, hwndFilter, minFilter, maxFilter, remove)) return true;
     return false;
 }

@@ -76,6 +76,9 @@ public:
     bool PostFront(const MSG& msg);  // ahead of everything queued (TranslateMessage's WM_CHAR)
     bool EnqueueSend(std::shared_ptr<SentMessage> sm);
     void MarkPaintPending();
+    // Puts a window on the list of windows with pending updates and marks painting due. Called
+    // with TableMutex held, once per window until the loop finds it has nothing left to paint.
+    void AddPaintWindow(HWND hwnd);
     void Notify();  // something changed: wake the owner if it sleeps
     bool AddTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
     bool RemoveTimer(HWND hwnd, UINT_PTR id);
@@ -136,6 +139,7 @@ private:
     bool m_quit = false;
     int m_quitCode = 0;
     bool m_paintPending = false;
+    std::vector<HWND> m_paintList;  // windows with pending updates (WindowData::paintListed)
     bool m_closed = false;
 
     std::vector<FdWatchEntry> m_watches;

@@ -22,9 +22,20 @@ LRESULT DefaultNcLButtonDown(HWND hwnd, WPARAM hitTest, LPARAM screenPos);
 // Fills MINMAXINFO with the defaults for the window's styles.
 void DefaultMinMaxInfo(HWND hwnd, MINMAXINFO* info);
 
-// Painting (Paint.cpp).
-// Marks part of a window's client area invalid (null: all). Table lock held by the caller.
+// Painting (Paint.cpp). The functions named ...Locked want the table lock held by the caller.
+// Marks part of a window's client area invalid (null: all).
 void InvalidateLocked(WindowData* w, const RECT* clientRect, bool erase, bool children);
+// Marks the whole client area of the window and of every visible descendant invalid (erased),
+// with the frames of descendants that have one.
+void InvalidateTreeLocked(WindowData* w);
+// Puts the window on its thread's list of windows with pending updates (frame, internal paint).
+void MarkPaintPendingLocked(WindowData* w);
+// Whether the window has something to paint (update area, frame, internal paint) and shows.
+bool PaintDueLocked(const WindowData* w);
+// Whether LockWindowUpdate holds the painting of the window (it or an ancestor is locked).
+bool PaintHeldLocked(const WindowData* w);
+// Presents every top-level window the calling thread drew on since the last call, once each.
+void FlushPresents();
 // Marks a rectangle of a window's parent (or, for top-level windows, nothing) invalid,
 // children included, after the window moved, resized or was hidden.
 void InvalidateExposedLocked(WindowData* w, const RECT& rectInParent);

@@ -1187,10 +1187,16 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         EnsureSurfaceLocked(w);
         bool visibleNow = (w->style & WS_VISIBLE) != 0;
         if (visibleNow && !(pos.flags & SWP_NOREDRAW)) {
-            if (showing || sized || (child && moved) || !(pos.flags & SWP_NOZORDER) ||
-                (pos.flags & SWP_FRAMECHANGED))
+            // Pixels are not carried along when a window moves or resizes: it is drawn again
+            // with all its descendants (WS_CLIPCHILDREN or not).
+            if (showing || sized || (child && moved) || (pos.flags & SWP_FRAMECHANGED))
+                InvalidateTreeLocked(w);
+            else if (!(pos.flags & SWP_NOZORDER))
                 InvalidateLocked(w, nullptr, true, true);
-            if (showing || sized || (pos.flags & SWP_FRAMECHANGED)) w->ncPaint = true;
+            if (showing || sized || (pos.flags & SWP_FRAMECHANGED)) {
+                w->ncPaint = true;
+                MarkPaintPendingLocked(w);
+            }
         }
     }
     if (hiding) {
@@ -1545,6 +1551,7 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
             if (w->parent) InvalidateExposedLocked(w, w->rect);
             InvalidateLocked(w, nullptr, true, true);
             w->ncPaint = true;
+            MarkPaintPendingLocked(w);
         }
     }
     if (!GetParent(hwnd)) NotifyTopLevel(hwnd);
@@ -1585,7 +1592,7 @@ BOOL DrawMenuBar(HWND hwnd) {
     WindowData* w = LookupWindow(hwnd);
     if (!w) return FALSE;
     w->ncPaint = true;
-    if (w->queue) w->queue->MarkPaintPending();
+    MarkPaintPendingLocked(w);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 // The table and every window's fields are guarded by one process-wide mutex; code holds it
 // only while reading or writing fields and never while a window procedure runs.
 
+#include "platform/gdi/Region.h"
 #include "platform/user/Msg.h"
 
 #include <map>
@@ -71,11 +72,13 @@ struct WindowData {
     HCURSOR cursorOverride = nullptr;
 
     // Painting state.
-    RECT update{};       // bounding rectangle of the invalid area, client coordinates
-    bool erase = false;  // WM_ERASEBKGND due at the next BeginPaint
+    Region updateRgn;  // the invalid area, client coordinates
+    Region eraseRgn;   // the part of it whose background is still to be erased (WM_ERASEBKGND)
     bool internalPaint = false;
     bool ncPaint = false;
     bool inPaint = false;
+    bool paintListed = false;  // on its queue's list of windows with pending updates
+    RECT presentDirty{};       // top-level windows: drawn but not yet presented (window coordinates)
 
     bool created = false;     // WM_CREATE has returned
     bool destroying = false;  // WM_DESTROY sent

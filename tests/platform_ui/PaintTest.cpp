@@ -133,11 +133,12 @@ TEST_F(PaintTest, UpdateAreasEraseAndSynchronousUpdates) {
     InvalidateRect(w, &r2, FALSE);
     EXPECT_TRUE(GetUpdateRect(w, &update, FALSE));
     EXPECT_EQ(CRect(update), CRect(10, 10, 70, 80));
-    // Validating a strip along one side leaves the rest.
+    // The update area is a region: validating a strip that covers the first rectangle leaves
+    // exactly the second.
     RECT top{0, 0, 200, 30};
     ValidateRect(w, &top);
     GetUpdateRect(w, &update, FALSE);
-    EXPECT_EQ(CRect(update), CRect(10, 30, 70, 80));
+    EXPECT_EQ(CRect(update), CRect(50, 60, 70, 80));
 
     PAINTSTRUCT seen{};
     int erases = 0;
@@ -154,7 +155,7 @@ TEST_F(PaintTest, UpdateAreasEraseAndSynchronousUpdates) {
     });
     // UpdateWindow paints at once, without the loop; no erase was asked for.
     UpdateWindow(w);
-    EXPECT_EQ(CRect(seen.rcPaint), CRect(10, 30, 70, 80));
+    EXPECT_EQ(CRect(seen.rcPaint), CRect(50, 60, 70, 80));
     EXPECT_EQ(erases, 0);
     EXPECT_FALSE(GetUpdateRect(w, &update, FALSE));
     InvalidateRect(w, nullptr, TRUE);
@@ -189,7 +190,10 @@ TEST_F(PaintTest, ClientAndWindowDcsPlaceTheirOriginAndPresent) {
         CWindowDC dc(&parent);
         dc.FillSolidRect(0, 0, 1, 1, kRed);  // the frame's corner
     }
-    EXPECT_GT(platform::display::InstallHeadless().PresentCount(), presents);
+    // Both contexts drew on the same top-level window: it presents once, when the loop has
+    // nothing left to paint.
+    Drain();
+    EXPECT_EQ(platform::display::InstallHeadless().PresentCount(), presents + 1);
     EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{0, 0}), kGreen);
     EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{-1, -1}), kRed);
     EXPECT_EQ(WindowFromDC(nullptr), nullptr);
