@@ -54,7 +54,7 @@ void CopyGbkBounded(char* dst, size_t maxBytes, std::string_view text) {
         if (n + width > maxBytes) break;
         n += width;
     }
-    std::memcpy(dst, text.data(), n);
+    if (n) std::memcpy(dst, text.data(), n);  // an empty view may have no data at all
     dst[n] = '\0';
 }
 
