@@ -59,8 +59,8 @@ void BM_PlatformFullRepaint(benchmark::State& state) {
     wc.lpfnWndProc = BenchProc;
     wc.lpszClassName = "GtkPaintBench";
     RegisterClass(&wc);
-    HWND hwnd = CreateWindowEx(0, "GtkPaintBench", "bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
-                               nullptr, nullptr, nullptr);
+    HWND hwnd = CreateWindowEx(0, "GtkPaintBench", "bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                               nullptr, nullptr, nullptr, nullptr);
     platform::ui::PumpUntil([&] { return g_gtk->PresentCount() > 0; }, 5000);
     for (auto _ : state) {
         int presents = g_gtk->PresentCount();

@@ -55,7 +55,8 @@ public:
     }
 
     void Dispatch(std::span<pollfd> fds) override {
-        for (size_t i = 0; i < m_count && i < fds.size(); ++i) m_gfds[i].revents = static_cast<gushort>(fds[i].revents);
+        for (size_t i = 0; i < m_count && i < fds.size(); ++i)
+            m_gfds[i].revents = static_cast<gushort>(fds[i].revents);
         if (g_main_context_check(m_context, m_priority, m_gfds.data(), static_cast<gint>(m_count)))
             g_main_context_dispatch(m_context);
     }
@@ -77,34 +78,56 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 const char* CursorName(int standardId) {
     switch (standardId) {
-        case 32513: return "text";
-        case 32514: return "wait";
-        case 32515: return "crosshair";
-        case 32516: return "up-arrow";
-        case 32642: return "nwse-resize";
-        case 32643: return "nesw-resize";
-        case 32644: return "ew-resize";
-        case 32645: return "ns-resize";
-        case 32646: return "move";
-        case 32648: return "not-allowed";
-        case 32649: return "pointer";
-        case 32650: return "progress";
-        case 32651: return "help";
-        default: return "default";
+        case 32513:
+            return "text";
+        case 32514:
+            return "wait";
+        case 32515:
+            return "crosshair";
+        case 32516:
+            return "up-arrow";
+        case 32642:
+            return "nwse-resize";
+        case 32643:
+            return "nesw-resize";
+        case 32644:
+            return "ew-resize";
+        case 32645:
+            return "ns-resize";
+        case 32646:
+            return "move";
+        case 32648:
+            return "not-allowed";
+        case 32649:
+            return "pointer";
+        case 32650:
+            return "progress";
+        case 32651:
+            return "help";
+        default:
+            return "default";
     }
 }
 
 GdkWindowEdge EdgeOf(int sizeEdge) {
     // WMSZ_: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom, 7 bottom-left, 8 bottom-right.
     switch (sizeEdge) {
-        case 1: return GDK_WINDOW_EDGE_WEST;
-        case 2: return GDK_WINDOW_EDGE_EAST;
-        case 3: return GDK_WINDOW_EDGE_NORTH;
-        case 4: return GDK_WINDOW_EDGE_NORTH_WEST;
-        case 5: return GDK_WINDOW_EDGE_NORTH_EAST;
-        case 6: return GDK_WINDOW_EDGE_SOUTH;
-        case 7: return GDK_WINDOW_EDGE_SOUTH_WEST;
-        default: return GDK_WINDOW_EDGE_SOUTH_EAST;
+        case 1:
+            return GDK_WINDOW_EDGE_WEST;
+        case 2:
+            return GDK_WINDOW_EDGE_EAST;
+        case 3:
+            return GDK_WINDOW_EDGE_NORTH;
+        case 4:
+            return GDK_WINDOW_EDGE_NORTH_WEST;
+        case 5:
+            return GDK_WINDOW_EDGE_NORTH_EAST;
+        case 6:
+            return GDK_WINDOW_EDGE_SOUTH;
+        case 7:
+            return GDK_WINDOW_EDGE_SOUTH_WEST;
+        default:
+            return GDK_WINDOW_EDGE_SOUTH_EAST;
     }
 }
 
@@ -116,8 +139,8 @@ struct TopWindow {
     GtkWidget* window = nullptr;
     GtkWidget* fixed = nullptr;  // holds native child widgets over child windows
     GtkIMContext* im = nullptr;
-    RECT rect{};            // the geometry the GTK window has (or was asked for)
-    RECT requested{};       // the last geometry asked for, until a configure event confirms it
+    RECT rect{};       // the geometry the GTK window has (or was asked for)
+    RECT requested{};  // the last geometry asked for, until a configure event confirms it
     uint64_t requestedAt = 0;
     bool hasRequest = false;
     bool visible = false;
@@ -145,13 +168,14 @@ struct GtkDisplay::State {
     // Text the input method committed while it filtered a key press.
     bool inFilter = false;
     std::string committed;
-    double smoothScroll = 0;  // fractions of a wheel notch not yet delivered
+    double smoothScroll = 0;    // fractions of a wheel notch not yet delivered
     HWND pointerTop = nullptr;  // the top-level window the pointer was last seen over
     HCURSOR cursor = nullptr;
     GdkSeat* grabSeat = nullptr;
     guint deactivateTimer = 0;
     HWND deactivating = nullptr;
     bool importingClipboard = false;
+    bool lost = false;  // the connection to the display is gone
     bool settingClipboard = false;
     gulong clipboardHandler = 0;
 
@@ -177,7 +201,9 @@ void ReconcileState(guint state, POINT pt) {
         guint mask;
         int button;
         int vk;
-    } kButtons[] = {{GDK_BUTTON1_MASK, 0, VK_LBUTTON}, {GDK_BUTTON3_MASK, 1, VK_RBUTTON}, {GDK_BUTTON2_MASK, 2, VK_MBUTTON}};
+    } kButtons[] = {{GDK_BUTTON1_MASK, 0, VK_LBUTTON},
+                    {GDK_BUTTON3_MASK, 1, VK_RBUTTON},
+                    {GDK_BUTTON2_MASK, 2, VK_MBUTTON}};
     for (const auto& b : kButtons) {
         if (!(state & b.mask) && (GetAsyncKeyState(b.vk) & 0x8000)) ui::InputMouseButton(b.button, false, pt);
     }
@@ -262,8 +288,12 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
         POINT pt = RootPoint(e->x_root, e->y_root);
         int notches = 0;
         switch (e->direction) {
-            case GDK_SCROLL_UP: notches = 1; break;
-            case GDK_SCROLL_DOWN: notches = -1; break;
+            case GDK_SCROLL_UP:
+                notches = 1;
+                break;
+            case GDK_SCROLL_DOWN:
+                notches = -1;
+                break;
             case GDK_SCROLL_SMOOTH: {
                 // Smooth deltas are in notches (down positive); whole notches are delivered
                 // as WHEEL_DELTA steps, the rest kept for the next event.
@@ -273,7 +303,8 @@ gboolean OnScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
                 notches = static_cast<int>(whole);
                 break;
             }
-            default: return TRUE;
+            default:
+                return TRUE;
         }
         if (notches) ui::InputMouseWheel(notches * WHEEL_DELTA, pt);
         return TRUE;
@@ -452,8 +483,29 @@ void OnClipboardOwner(GtkClipboard* clipboard, GdkEvent*, gpointer data) {
     gtk_clipboard_request_text(clipboard, OnClipboardText, s);
 }
 
-void OnDisplayClosed(GdkDisplay*, gboolean, gpointer) {
+void DisplayLost(State* s) {
+    if (!s || s->lost) return;
+    s->lost = true;
+    // The dead connection's descriptor would wake every loop at once from now on.
+    if (s->source) RemoveLoopSource(s->source.get());
+    ::OutputDebugString("gtk display: the connection to the display is gone; the program ends");
     ui::HostDisplayLost();
+}
+
+void OnDisplayClosed(GdkDisplay*, gboolean, gpointer data) {
+    DisplayLost(static_cast<State*>(data));
+}
+
+// GDK's own handler ends the process on the spot (_exit), which would skip everything the
+// program saves on its way out. This one returns, and so does the exit handler below: Xlib then
+// marks the connection dead and every later call on it does nothing, while the loop gets
+// WM_QUIT and the program leaves through its normal exit path.
+int OnXIoError(::Display*) {
+    return 0;
+}
+
+void OnXIoExit(::Display*, void* data) {
+    DisplayLost(static_cast<State*>(data));
 }
 
 // The rectangle of a child window inside its top-level window's surface.
@@ -476,7 +528,8 @@ void PlaceNative(State* s, const NativeChild& n) {
     bool visible = false;
     if (!ChildPlace(n.child, &top, &r, &visible)) return;
     gtk_fixed_move(GTK_FIXED(tw->fixed), n.widget, r.left, r.top);
-    gtk_widget_set_size_request(n.widget, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
+    gtk_widget_set_size_request(n.widget, std::max<LONG>(1, r.right - r.left),
+                                std::max<LONG>(1, r.bottom - r.top));
     gtk_widget_set_visible(n.widget, visible);
 }
 
@@ -503,7 +556,11 @@ std::unique_ptr<GtkDisplay> GtkDisplay::Open(const char* displayName) {
     g_main_context_acquire(s->context);
     s->source = std::make_unique<MainContextSource>(s->context);
     AddLoopSource(s->source.get());
-    g_signal_connect(display, "closed", G_CALLBACK(OnDisplayClosed), nullptr);
+    g_signal_connect(display, "closed", G_CALLBACK(OnDisplayClosed), s);
+    if (GDK_IS_X11_DISPLAY(display)) {
+        XSetIOErrorHandler(OnXIoError);
+        XSetIOErrorExitHandler(GDK_DISPLAY_XDISPLAY(display), OnXIoExit, s);
+    }
     GtkClipboard* clipboard = gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
     s->clipboardHandler = g_signal_connect(clipboard, "owner-change", G_CALLBACK(OnClipboardOwner), s);
     return d;
@@ -521,7 +578,7 @@ GtkDisplay::~GtkDisplay() {
     if (s->clipboardHandler)
         g_signal_handler_disconnect(gtk_clipboard_get_for_display(s->display, GDK_SELECTION_CLIPBOARD),
                                     s->clipboardHandler);
-    if (s->source) RemoveLoopSource(s->source.get());
+    if (s->source && !s->lost) RemoveLoopSource(s->source.get());
     if (s->context) g_main_context_release(s->context);
 }
 
@@ -570,15 +627,16 @@ void GtkDisplay::TopLevelCreated(HWND hwnd) {
     GetWindowRect(hwnd, &r);
     tw->rect = r;
     gtk_window_move(window, r.left, r.top);
-    gtk_window_set_default_size(window, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
+    gtk_window_set_default_size(window, std::max<LONG>(1, r.right - r.left),
+                                std::max<LONG>(1, r.bottom - r.top));
     gtk_window_resize(window, std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top));
     tw->fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(tw->window), tw->fixed);
     gtk_widget_show(tw->fixed);
-    gtk_widget_add_events(tw->window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                          GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK |
-                                          GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                          GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+    gtk_widget_add_events(tw->window, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                          GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK |
+                                          GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
+                                          GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
     TopWindow* raw = tw.get();
     g_signal_connect(tw->window, "draw", G_CALLBACK(OnDraw), raw);
     g_signal_connect(tw->window, "motion-notify-event", G_CALLBACK(OnMotion), raw);
@@ -661,7 +719,8 @@ void GtkDisplay::TopLevelDestroyed(HWND hwnd) {
 void GtkDisplay::SurfaceUpdated(HWND hwnd, const RECT& dirty) {
     TopWindow* tw = m_state->Find(hwnd);
     if (!tw || !tw->visible) return;
-    gtk_widget_queue_draw_area(tw->window, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top);
+    gtk_widget_queue_draw_area(tw->window, dirty.left, dirty.top, dirty.right - dirty.left,
+                               dirty.bottom - dirty.top);
 }
 
 void GtkDisplay::CursorChanged(HCURSOR cursor) {
@@ -671,7 +730,8 @@ void GtkDisplay::CursorChanged(HCURSOR cursor) {
     if (!tw) return;
     GdkWindow* gw = gtk_widget_get_window(tw->window);
     if (!gw) return;
-    GdkCursor* c = cursor ? gdk_cursor_new_from_name(s->display, CursorName(ui::StandardCursorId(cursor))) : nullptr;
+    GdkCursor* c =
+        cursor ? gdk_cursor_new_from_name(s->display, CursorName(ui::StandardCursorId(cursor))) : nullptr;
     if (cursor && !c) c = gdk_cursor_new_from_name(s->display, "default");
     gdk_window_set_cursor(gw, c);
     if (c) g_object_unref(c);
@@ -730,10 +790,11 @@ bool GtkDisplay::BeginHostMoveSize(HWND topLevel, int sizeEdge) {
     }
     GtkWindow* window = GTK_WINDOW(tw->window);
     if (sizeEdge == 0)
-        gtk_window_begin_move_drag(window, static_cast<gint>(s->lastPressButton), pt.x, pt.y, s->lastPressTime);
+        gtk_window_begin_move_drag(window, static_cast<gint>(s->lastPressButton), pt.x, pt.y,
+                                   s->lastPressTime);
     else
-        gtk_window_begin_resize_drag(window, EdgeOf(sizeEdge), static_cast<gint>(s->lastPressButton), pt.x, pt.y,
-                                     s->lastPressTime);
+        gtk_window_begin_resize_drag(window, EdgeOf(sizeEdge), static_cast<gint>(s->lastPressButton), pt.x,
+                                     pt.y, s->lastPressTime);
     ui::HostTookPointer();
     return true;
 }
@@ -766,6 +827,10 @@ void GtkDisplay::ClipboardChanged() {
 void GtkDisplay::ChildChanged(HWND child) {
     State* s = m_state.get();
     if (s->natives.empty()) return;
+    if (!IsWindow(child)) {
+        DetachNativeChild(child);
+        return;
+    }
     for (const NativeChild& n : s->natives) {
         if (n.child == child || IsChild(child, n.child)) PlaceNative(s, n);
     }

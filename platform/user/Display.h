@@ -51,8 +51,8 @@ public:
     // The platform clipboard got new contents (on CloseClipboard after a change), so a back end
     // can offer them to the host's clipboard.
     virtual void ClipboardChanged() {}
-    // A child window moved, resized, was shown or hidden, so a native widget placed over it
-    // (a web view) can follow.
+    // A child window moved, resized, was shown, hidden or destroyed (then the handle is no
+    // longer valid), so a native widget placed over it (a web view) can follow.
     virtual void ChildChanged(HWND /*child*/) {}
 };
 

@@ -202,7 +202,10 @@ void FreeRecursive(HWND hwnd) {
         UnlinkLocked(w);
         FreeWindow(hwnd);
     }
-    if (top) CurrentDisplay().TopLevelDestroyed(top);
+    if (top)
+        CurrentDisplay().TopLevelDestroyed(top);
+    else
+        CurrentDisplay().ChildChanged(hwnd);  // gone: a native widget over it is taken away
     if (temp && g_windowFreedHook) g_windowFreedHook(temp);
 }
 

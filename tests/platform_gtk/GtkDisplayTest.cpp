@@ -212,7 +212,9 @@ TEST_F(GtkDisplayTest, KeysAndInputMethodTextArriveAsGbkCharsOnce) {
         uitest::Log::Get().Watch({WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR});
         for (unsigned long ks : c.press) FakeKey(ks, true);
         for (auto it = c.press.rbegin(); it != c.press.rend(); ++it) FakeKey(*it, false);
-        PumpUntil([&] { return LogKeys(top).keys.size() >= c.keys.size() && LogKeys(top).chars.size() >= c.chars.size(); });
+        PumpUntil([&] {
+            return LogKeys(top).keys.size() >= c.keys.size() && LogKeys(top).chars.size() >= c.chars.size();
+        });
         PumpFor(30);
         KeyLog got = LogKeys(top);
         EXPECT_EQ(got.keys, c.keys) << "keysym " << c.press.back();
@@ -296,7 +298,8 @@ TEST_F(GtkDisplayTest, CaptionDragThroughTheWindowManagerPathMovesTheWindow) {
     EXPECT_TRUE(PumpUntil([&] {
         GetWindowRect(top, &r);
         return r.left == 180 && r.top == 140;
-    })) << "window at " << r.left << "," << r.top;
+    })) << "window at "
+        << r.left << "," << r.top;
     EXPECT_EQ(r.right - r.left, 400);
     ASSERT_GE(uitest::Log::Get().Count(top, WM_MOVE), 1);
     // WM_MOVE reports the client origin, which moved with the window.
@@ -345,6 +348,36 @@ TEST_F(GtkDisplayTest, ClipboardFollowsTheSystemClipboard) {
     EXPECT_TRUE(PumpUntil([&] { return ui::ClipboardText(&got) && got == "\xD6\xB8\xB1\xEA A"; })) << got;
 }
 
+TEST_F(GtkDisplayTest, NativeWidgetFollowsItsChildWindow) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 600, 500});
+    HWND child = uitest::CreateChild(top, RECT{20, 30, 220, 130}, 7);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    GtkWidget* area = gtk_drawing_area_new();
+    g_object_ref_sink(area);
+    ASSERT_TRUE(Gtk()->AttachNativeChild(child, area));
+    // Where the child is inside its top-level window, and where GTK put the widget.
+    auto placed = [&] {
+        RECT c{}, t{};
+        GetWindowRect(child, &c);
+        GetWindowRect(top, &t);
+        GtkAllocation a{};
+        gtk_widget_get_allocation(area, &a);
+        return a.x == c.left - t.left && a.y == c.top - t.top && a.width == c.right - c.left &&
+               a.height == c.bottom - c.top;
+    };
+    EXPECT_TRUE(PumpUntil(placed));
+    SetWindowPos(child, nullptr, 60, 80, 150, 90, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil(placed));
+    ShowWindow(child, SW_HIDE);
+    EXPECT_FALSE(gtk_widget_get_visible(area));
+    ShowWindow(child, SW_SHOW);
+    EXPECT_TRUE(gtk_widget_get_visible(area));
+    // The child's end takes the widget off the window; the caller's reference keeps it.
+    DestroyWindow(child);
+    EXPECT_EQ(gtk_widget_get_parent(area), nullptr);
+    g_object_unref(area);
+}
+
 TEST_F(GtkDisplayTest, IdleWindowWithOneSecondTimerUsesAlmostNoCpu) {
     HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
     ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
@@ -358,13 +391,28 @@ TEST_F(GtkDisplayTest, IdleWindowWithOneSecondTimerUsesAlmostNoCpu) {
     uint64_t wall = ui::MonotonicMs() - start;
     getrusage(RUSAGE_SELF, &after);
     auto ms = [](const rusage& r) {
-        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 +
+               (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
     };
     double cpu = ms(after) - ms(before);
     KillTimer(top, 1);
     EXPECT_GE(uitest::Log::Get().Count(top, WM_TIMER), 4);
     EXPECT_LT(cpu, 0.02 * static_cast<double>(wall)) << cpu << " ms of CPU in " << wall << " ms";
     RecordProperty("cpu_ms", std::to_string(cpu));
+}
+
+// Last in the file: it ends the X server of the test program.
+TEST_F(GtkDisplayTest, LosingTheDisplayEndsTheLoopWithQuit) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    StopServer();
+    // The loop ends as on any other quit: WM_QUIT arrives instead of the process vanishing.
+    PumpUntil([] { return false; }, 5000);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    // The exit path still works on the dead connection.
+    EXPECT_TRUE(DestroyWindow(top));
+    PumpFor(50);
 }
 
 }  // namespace

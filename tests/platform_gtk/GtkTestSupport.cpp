@@ -50,8 +50,8 @@ bool StartXvfb(Server& s, std::string* name) {
         if (::getppid() != parent) _exit(1);
         ::close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
-                              "-nolisten", "tcp", "-ac", "-noreset", nullptr};
+        const char* argv[] = {kXvfb,       "-displayfd", fd.c_str(), "-screen",  "0",    "1600x1000x24",
+                              "-nolisten", "tcp",        "-ac",      "-noreset", nullptr};
         int devnull = ::open("/dev/null", O_WRONLY);
         if (devnull >= 0) {
             ::dup2(devnull, 1);
@@ -163,10 +163,19 @@ bool ScreenPixels(const RECT& r, std::vector<uint32_t>* out) {
     out->assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     for (int yy = 0; yy < h; ++yy) {
         for (int xx = 0; xx < w; ++xx)
-            (*out)[static_cast<size_t>(yy * w + xx)] = static_cast<uint32_t>(XGetPixel(image, xx, yy)) & 0xFFFFFF;
+            (*out)[static_cast<size_t>(yy * w + xx)] =
+                static_cast<uint32_t>(XGetPixel(image, xx, yy)) & 0xFFFFFF;
     }
     XDestroyImage(image);
     return true;
+}
+
+void StopServer() {
+    Server& s = TheServer();
+    if (s.pid <= 0) return;
+    ::kill(s.pid, SIGTERM);
+    ::waitpid(s.pid, nullptr, 0);
+    s.pid = -1;
 }
 
 bool Viewable(HWND topLevel) {

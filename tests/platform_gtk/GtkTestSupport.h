@@ -33,6 +33,8 @@ void FakeKeyPress(unsigned long keysym);
 
 // The screen's pixels in `rect` (0x00RRGGBB each, row by row), read from the X server.
 bool ScreenPixels(const RECT& rect, std::vector<uint32_t>* out);
+// Ends the X server (the test connection is not used afterwards).
+void StopServer();
 // Whether the X server shows `hwnd`'s top-level window (mapped and viewable).
 bool Viewable(HWND topLevel);
 

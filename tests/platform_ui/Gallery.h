@@ -45,7 +45,6 @@ enum : int {
     kRich,
 };
 
-
 // The dialog template (resource id kGallery).
 platform::ui::DialogTemplate GalleryTemplate();
 

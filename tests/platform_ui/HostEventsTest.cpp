@@ -181,10 +181,12 @@ TEST(HostText, ConvertedToGbkCharacterByCharacter) {
     } cases[] = {
         {"abc", "abc"},
         {"\xE4\xB8\xAD\xE6\x96\x87", "\xD6\xD0\xCE\xC4"},  // 中文
-        {"a\xF0\x9F\x98\x80" "b", "ab"},                    // an emoji GBK lacks is dropped
-        {"?", "?"},                                          // a real question mark stays
-        {"\xE2\x82\xAC", "\x80"},                            // the euro sign is one GBK byte
-        {"x\xE4\xB8", "x"},                                  // a cut character is dropped whole
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "ab"},                    // an emoji GBK lacks is dropped
+        {"?", "?"},                // a real question mark stays
+        {"\xE2\x82\xAC", "\x80"},  // the euro sign is one GBK byte
+        {"x\xE4\xB8", "x"},        // a cut character is dropped whole
     };
     for (const Case& c : cases) {
         std::string got = ui::HostTextToGbk(c.utf8, std::strlen(c.utf8));
