@@ -3,9 +3,12 @@
 #include "platform/core/CodePage.h"
 #include "platform/core/Process.h"
 #include "platform/display/GtkKeys.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/gdi/Icon.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/FdWatch.h"
 #include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/ThreadQueue.h"
 #include "platform/user/Window.h"
 
@@ -109,6 +112,18 @@ const char* CursorName(int standardId) {
     }
 }
 
+// The picture of one of our icons or cursors (null for the standard cursors and unknown handles);
+// the caller owns the reference.
+GdkPixbuf* PixbufOfIcon(HICON icon, POINT* hotSpot) {
+    std::shared_ptr<gdi::IconObject> object = platform::LookupIcon(icon);
+    if (!object || !object->image || !object->image->surface) return nullptr;
+    cairo_surface_t* surface = object->image->surface;
+    cairo_surface_flush(surface);
+    if (hotSpot) *hotSpot = object->hotSpot;
+    return gdk_pixbuf_get_from_surface(surface, 0, 0, cairo_image_surface_get_width(surface),
+                                       cairo_image_surface_get_height(surface));
+}
+
 GdkWindowEdge EdgeOf(int sizeEdge) {
     // WMSZ_: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom, 7 bottom-left, 8 bottom-right.
     switch (sizeEdge) {
@@ -171,6 +186,7 @@ struct GtkDisplay::State {
     double smoothScroll = 0;    // fractions of a wheel notch not yet delivered
     HWND pointerTop = nullptr;  // the top-level window the pointer was last seen over
     HCURSOR cursor = nullptr;
+    std::unordered_map<HCURSOR, GdkCursor*> imageCursors;  // cursors made from our images (owned)
     GdkSeat* grabSeat = nullptr;
     guint deactivateTimer = 0;
     HWND deactivating = nullptr;
@@ -575,6 +591,9 @@ GtkDisplay::~GtkDisplay() {
         if (tw->window) gtk_widget_destroy(tw->window);
     }
     s->windows.clear();
+    for (auto& [handle, cursor] : s->imageCursors) {
+        if (cursor) g_object_unref(cursor);
+    }
     if (s->clipboardHandler)
         g_signal_handler_disconnect(gtk_clipboard_get_for_display(s->display, GDK_SELECTION_CLIPBOARD),
                                     s->clipboardHandler);
@@ -683,9 +702,16 @@ void GtkDisplay::TopLevelChanged(HWND hwnd, const RECT& r, bool visible) {
     }
     if (visible != tw->visible) {
         tw->visible = visible;
-        if (visible)
+        if (visible) {
+            // The window's icon (WM_SETICON, else its class icon) for the task bar.
+            auto icon = reinterpret_cast<HICON>(SendMessage(hwnd, WM_GETICON, 1, 0));
+            if (!icon) icon = reinterpret_cast<HICON>(GetClassLongPtr(hwnd, GCL_HICON));
+            if (GdkPixbuf* pixbuf = icon ? PixbufOfIcon(icon, nullptr) : nullptr) {
+                gtk_window_set_icon(window, pixbuf);
+                g_object_unref(pixbuf);
+            }
             gtk_widget_show(tw->window);
-        else
+        } else
             gtk_widget_hide(tw->window);
     }
     if (visible) {
@@ -730,8 +756,22 @@ void GtkDisplay::CursorChanged(HCURSOR cursor) {
     if (!tw) return;
     GdkWindow* gw = gtk_widget_get_window(tw->window);
     if (!gw) return;
-    GdkCursor* c =
-        cursor ? gdk_cursor_new_from_name(s->display, CursorName(ui::StandardCursorId(cursor))) : nullptr;
+    GdkCursor* c = nullptr;
+    if (cursor && !ui::StandardCursorId(cursor)) {
+        // A cursor from our images: made once, kept while the display lives.
+        auto it = s->imageCursors.find(cursor);
+        if (it == s->imageCursors.end()) {
+            POINT hot{};
+            GdkCursor* made = nullptr;
+            if (GdkPixbuf* pixbuf = PixbufOfIcon(cursor, &hot)) {
+                made = gdk_cursor_new_from_pixbuf(s->display, pixbuf, hot.x, hot.y);
+                g_object_unref(pixbuf);
+            }
+            it = s->imageCursors.emplace(cursor, made).first;
+        }
+        if (it->second) c = GDK_CURSOR(g_object_ref(it->second));
+    }
+    if (cursor && !c) c = gdk_cursor_new_from_name(s->display, CursorName(ui::StandardCursorId(cursor)));
     if (cursor && !c) c = gdk_cursor_new_from_name(s->display, "default");
     gdk_window_set_cursor(gw, c);
     if (c) g_object_unref(c);

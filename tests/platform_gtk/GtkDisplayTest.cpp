@@ -7,6 +7,8 @@
 #include "platform/afx/Edit.h"
 #include "platform/controls/Menu.h"
 #include "platform/display/Headless.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Resources.h"
 #include "platform/user/SysMetrics.h"
@@ -376,6 +378,53 @@ TEST_F(GtkDisplayTest, NativeWidgetFollowsItsChildWindow) {
     DestroyWindow(child);
     EXPECT_EQ(gtk_widget_get_parent(area), nullptr);
     g_object_unref(area);
+}
+
+// A 16 x 16 icon or cursor of one colour.
+HICON SolidIcon(BOOL isIcon, COLORREF colour, DWORD hotX = 0, DWORD hotY = 0) {
+    std::vector<uint32_t> bits(
+        16 * 16, 0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    std::vector<uint32_t> mask(16 * 16, 0xFF000000u);
+    HBITMAP colourBmp = CreateBitmap(16, 16, 1, 32, bits.data());
+    HBITMAP maskBmp = CreateBitmap(16, 16, 1, 32, mask.data());
+    ICONINFO info{isIcon, hotX, hotY, maskBmp, colourBmp};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colourBmp);
+    DeleteObject(maskBmp);
+    return icon;
+}
+
+TEST_F(GtkDisplayTest, WindowIconAndImageCursorsComeFromOurImages) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW);
+    HICON icon = SolidIcon(TRUE, RGB(200, 30, 30));
+    SendMessage(top, WM_SETICON, 1, reinterpret_cast<LPARAM>(icon));
+    uitest::Log::Get().SetHandler(top, [icon](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_GETICON) return reinterpret_cast<LRESULT>(icon);
+        return std::nullopt;
+    });
+    ShowWindow(top, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    GdkPixbuf* shown = gtk_window_get_icon(GTK_WINDOW(Gtk()->WidgetOf(top)));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(shown), 16);
+
+    // The pointer over the window, then a cursor of ours.
+    FakeMove(POINT{300, 250});
+    PumpFor(50);
+    HCURSOR cursor = SolidIcon(FALSE, RGB(0, 0, 255), 3, 5);
+    SetCursor(cursor);
+    CursorImage shape;
+    EXPECT_TRUE(PumpUntil([&] { return ServerCursor(&shape) && shape.centre == 0xFF0000FFu; }))
+        << std::hex << shape.centre;
+    EXPECT_EQ(shape.width, 16);
+    EXPECT_EQ(shape.hotX, 3);
+    EXPECT_EQ(shape.hotY, 5);
+    // A standard shape is a cursor of the theme again.
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    EXPECT_TRUE(PumpUntil([&] { return ServerCursor(&shape) && shape.centre != 0xFF0000FFu; }));
+    uitest::Log::Get().SetHandler(top, nullptr);
+    DestroyWindow(top);
+    DestroyIcon(icon);
 }
 
 TEST_F(GtkDisplayTest, IdleWindowWithOneSecondTimerUsesAlmostNoCpu) {

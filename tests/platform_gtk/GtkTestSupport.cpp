@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -167,6 +168,20 @@ bool ScreenPixels(const RECT& r, std::vector<uint32_t>* out) {
                 static_cast<uint32_t>(XGetPixel(image, xx, yy)) & 0xFFFFFF;
     }
     XDestroyImage(image);
+    return true;
+}
+
+bool ServerCursor(CursorImage* out) {
+    ::Display* x = TheServer().x;
+    XSync(x, False);
+    XFixesCursorImage* image = XFixesGetCursorImage(x);
+    if (!image) return false;
+    out->width = image->width;
+    out->height = image->height;
+    out->hotX = image->xhot;
+    out->hotY = image->yhot;
+    out->centre = static_cast<uint32_t>(image->pixels[(image->height / 2) * image->width + image->width / 2]);
+    XFree(image);
     return true;
 }
 

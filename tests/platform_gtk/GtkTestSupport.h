@@ -33,6 +33,12 @@ void FakeKeyPress(unsigned long keysym);
 
 // The screen's pixels in `rect` (0x00RRGGBB each, row by row), read from the X server.
 bool ScreenPixels(const RECT& rect, std::vector<uint32_t>* out);
+// The pointer's current shape as the X server shows it (XFixes).
+struct CursorImage {
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    uint32_t centre = 0;  // ARGB of the middle pixel
+};
+bool ServerCursor(CursorImage* out);
 // Ends the X server (the test connection is not used afterwards).
 void StopServer();
 // Whether the X server shows `hwnd`'s top-level window (mapped and viewable).
