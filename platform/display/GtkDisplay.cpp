@@ -608,15 +608,29 @@ RECT GtkDisplay::DesktopRect() const {
 }
 
 RECT GtkDisplay::WorkArea() const {
-    // The work area of the monitor under the pointer (the primary monitor before any input).
-    POINT pt{};
-    GetCursorPos(&pt);
-    GdkMonitor* monitor = gdk_display_get_monitor_at_point(m_state->display, pt.x, pt.y);
-    if (!monitor) monitor = gdk_display_get_primary_monitor(m_state->display);
-    if (!monitor) return DesktopRect();
-    GdkRectangle work{};
-    gdk_monitor_get_workarea(monitor, &work);
-    return ToRect(work);
+    // The primary monitor's work area, as SPI_GETWORKAREA answers.
+    return Monitors().front().work;
+}
+
+std::vector<ui::MonitorArea> GtkDisplay::Monitors() const {
+    std::vector<ui::MonitorArea> out;
+    GdkDisplay* display = m_state->display;
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    int n = gdk_display_get_n_monitors(display);
+    if (!primary && n > 0) primary = gdk_display_get_monitor(display, 0);
+    auto add = [&](GdkMonitor* monitor) {
+        GdkRectangle area{}, work{};
+        gdk_monitor_get_geometry(monitor, &area);
+        gdk_monitor_get_workarea(monitor, &work);
+        out.push_back(ui::MonitorArea{ToRect(area), ToRect(work)});
+    };
+    if (primary) add(primary);
+    for (int i = 0; i < n; ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        if (monitor && monitor != primary) add(monitor);
+    }
+    if (out.empty()) out.push_back(ui::MonitorArea{DesktopRect(), DesktopRect()});
+    return out;
 }
 
 void GtkDisplay::TopLevelCreated(HWND hwnd) {

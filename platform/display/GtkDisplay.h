@@ -33,6 +33,7 @@ public:
     const char* Name() const override { return "gtk"; }
     RECT DesktopRect() const override;
     RECT WorkArea() const override;
+    std::vector<ui::MonitorArea> Monitors() const override;
     void TopLevelCreated(HWND hwnd) override;
     void TopLevelChanged(HWND hwnd, const RECT& screenRect, bool visible) override;
     void TopLevelDestroyed(HWND hwnd) override;

@@ -10,10 +10,17 @@
 #include "platform/user/Msg.h"
 
 #include <memory>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform::ui {
+
+// One monitor: its rectangle and the part not covered by task bars, in screen coordinates.
+struct MonitorArea {
+    RECT monitor;
+    RECT work;
+};
 
 class Display {
 public:
@@ -23,6 +30,9 @@ public:
     // The whole desktop and the part not covered by task bars, in screen coordinates.
     virtual RECT DesktopRect() const = 0;
     virtual RECT WorkArea() const = 0;
+    // Every monitor, the primary one first. A back end with one monitor keeps the default:
+    // DesktopRect and WorkArea.
+    virtual std::vector<MonitorArea> Monitors() const { return {MonitorArea{DesktopRect(), WorkArea()}}; }
 
     // Top-level window life cycle (called on the window's thread).
     virtual void TopLevelCreated(HWND) {}

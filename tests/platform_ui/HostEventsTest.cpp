@@ -7,6 +7,7 @@
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/FdWatch.h"
+#include "platform/user/SysMetrics.h"
 #include "platform/user/ThreadQueue.h"
 
 #include <unistd.h>
@@ -31,6 +32,11 @@ public:
     const char* Name() const override { return "recording"; }
     RECT DesktopRect() const override { return RECT{0, 0, 1920, 1080}; }
     RECT WorkArea() const override { return RECT{0, 0, 1920, 1040}; }
+    std::vector<ui::MonitorArea> Monitors() const override {
+        if (!twoMonitors) return Display::Monitors();
+        return {ui::MonitorArea{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}},
+                ui::MonitorArea{RECT{1920, 0, 3200, 1024}, RECT{1920, 0, 3200, 1000}}};
+    }
     void TopLevelChanged(HWND, const RECT& r, bool) override { changes.push_back(r); }
     bool BeginHostMoveSize(HWND top, int edge) override {
         moveSize.emplace_back(top, edge);
@@ -46,6 +52,7 @@ public:
     std::vector<HWND> children;
     int clipboard = 0;
     bool takeMoveSize = true;
+    bool twoMonitors = false;
 };
 
 // Swaps the recording display in for one test.
@@ -236,6 +243,51 @@ TEST_F(HostEventsTest, BackEndNoticesForCaretClipboardChildrenAndMoveSize) {
     RECT after{};
     GetWindowRect(top, &after);
     EXPECT_EQ(after.left, before.left);
+}
+
+TEST_F(HostEventsTest, MonitorsOfTheDisplay) {
+    Recording rec;
+    rec.display->twoMonitors = true;
+    struct Case {
+        RECT rect;
+        DWORD flags;
+        int monitor;  // index, -1: none
+    } cases[] = {
+        {{10, 10, 11, 11}, MONITOR_DEFAULTTONULL, 0},
+        {{2000, 10, 2001, 11}, MONITOR_DEFAULTTONULL, 1},
+        {{1800, 100, 2300, 300}, MONITOR_DEFAULTTONULL, 1},  // mostly on the second
+        {{1700, 100, 2000, 300}, MONITOR_DEFAULTTONULL, 0},  // mostly on the first
+        {{2000, 1100, 2001, 1101}, MONITOR_DEFAULTTONULL, -1},
+        {{2000, 1100, 2001, 1101}, MONITOR_DEFAULTTOPRIMARY, 0},
+        {{2000, 1100, 2001, 1101}, MONITOR_DEFAULTTONEAREST, 1},
+        {{-50, 500, -40, 510}, MONITOR_DEFAULTTONEAREST, 0},
+    };
+    for (const Case& c : cases) {
+        HMONITOR m = MonitorFromRect(&c.rect, c.flags);
+        if (c.monitor < 0) {
+            EXPECT_EQ(m, nullptr) << c.rect.left;
+            continue;
+        }
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetMonitorInfo(m, &info)) << c.rect.left;
+        EXPECT_EQ(info.rcMonitor.left, c.monitor == 0 ? 0 : 1920) << c.rect.left;
+        EXPECT_EQ(info.dwFlags, c.monitor == 0 ? MONITORINFOF_PRIMARY : 0u) << c.rect.left;
+        EXPECT_EQ(info.rcWork.bottom, c.monitor == 0 ? 1040 : 1000) << c.rect.left;
+    }
+    HWND top = CreateTop(RECT{2100, 100, 2500, 400});
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfo(MonitorFromWindow(top, MONITOR_DEFAULTTONEAREST), &info));
+    EXPECT_EQ(info.rcWork.right, 3200);
+    EXPECT_EQ(MonitorFromPoint(POINT{2000, 10}, MONITOR_DEFAULTTONULL),
+              MonitorFromWindow(top, MONITOR_DEFAULTTONULL));
+    // The screen metrics are the primary monitor's; the work area of SPI_GETWORKAREA too.
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.bottom, 1040);
+    EXPECT_FALSE(GetMonitorInfo(reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(7)), &info));
 }
 
 // A loop source that wants a pipe and a time-out, as GLib's main context does.
