@@ -36,6 +36,9 @@ constexpr guint kDeactivateDelayMs = 80;
 // A geometry we asked for and have not yet seen confirmed; configure events that differ are
 // stale echoes of earlier requests until this long has passed.
 constexpr uint64_t kRequestEchoMs = 500;
+// While the window manager moves or sizes a window, how often the button is looked at: the
+// release goes to the window manager, never to us, and ends the drag (WM_EXITSIZEMOVE).
+constexpr guint kDragWatchMs = 50;
 
 // The GLib main context as a loop source: prepare/query before the platform loop sleeps,
 // check/dispatch after it woke.
@@ -161,6 +164,7 @@ struct TopWindow {
     bool visible = false;
     bool popup = false;
     bool hostDrag = false;  // the window manager is moving or sizing the window
+    guint dragWatch = 0;    // the timer that notices the drag's end
 };
 
 struct NativeChild {
@@ -250,6 +254,34 @@ gboolean Guarded(F&& f) {
     }
 }
 
+// The window manager's move or size of a window ended: the window hears WM_EXITSIZEMOVE, as
+// after the platform's own loop.
+void EndHostDrag(TopWindow* tw) {
+    if (!tw->hostDrag) return;
+    tw->hostDrag = false;
+    if (tw->dragWatch) {
+        g_source_remove(tw->dragWatch);
+        tw->dragWatch = 0;
+    }
+    SendMessage(tw->hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+gboolean WatchHostDrag(gpointer data) {
+    auto* tw = static_cast<TopWindow*>(data);
+    GdkWindow* gw = gtk_widget_get_window(tw->window);
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(tw->window));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    GdkModifierType mask{};
+    if (gw && pointer) gdk_window_get_device_position(gw, pointer, nullptr, nullptr, &mask);
+    if (mask & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK)) return G_SOURCE_CONTINUE;
+    tw->dragWatch = 0;
+    Guarded([&] {
+        EndHostDrag(tw);
+        return FALSE;
+    });
+    return G_SOURCE_REMOVE;
+}
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     auto* tw = static_cast<TopWindow*>(data);
     return Guarded([&] {
@@ -273,7 +305,7 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer data) {
     return Guarded([&] {
         POINT pt = RootPoint(e->x_root, e->y_root);
         tw->state->pointerTop = tw->hwnd;
-        if (!(e->state & GDK_BUTTON1_MASK)) tw->hostDrag = false;
+        if (!(e->state & GDK_BUTTON1_MASK)) EndHostDrag(tw);
         ReconcileState(e->state, pt);
         ui::InputMouseMove(pt);
         return TRUE;
@@ -587,6 +619,7 @@ GtkDisplay::~GtkDisplay() {
     if (s->deactivateTimer) g_source_remove(s->deactivateTimer);
     if (s->grabSeat) gdk_seat_ungrab(s->grabSeat);
     for (auto& [hwnd, tw] : s->windows) {
+        if (tw->dragWatch) g_source_remove(tw->dragWatch);
         if (tw->im) g_object_unref(tw->im);
         if (tw->window) gtk_widget_destroy(tw->window);
     }
@@ -749,6 +782,7 @@ void GtkDisplay::TopLevelDestroyed(HWND hwnd) {
     if (s->deactivating == hwnd) s->deactivating = nullptr;
     std::unique_ptr<TopWindow> tw = std::move(it->second);
     s->windows.erase(it);
+    if (tw->dragWatch) g_source_remove(tw->dragWatch);
     if (tw->im) {
         gtk_im_context_set_client_window(tw->im, nullptr);
         g_object_unref(tw->im);
@@ -835,8 +869,11 @@ bool GtkDisplay::BeginHostMoveSize(HWND topLevel, int sizeEdge) {
     if (!tw || tw->popup || !tw->visible) return false;
     POINT pt{};
     GetCursorPos(&pt);
+    EndHostDrag(tw);
+    SendMessage(topLevel, WM_ENTERSIZEMOVE, 0, 0);
     tw->hostDrag = true;
     tw->hasRequest = false;
+    tw->dragWatch = g_timeout_add(kDragWatchMs, WatchHostDrag, tw);
     // The window manager holds the pointer now: the platform's capture, if any, ends.
     if (s->grabSeat) {
         gdk_seat_ungrab(s->grabSeat);

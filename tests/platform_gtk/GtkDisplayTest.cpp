@@ -284,7 +284,7 @@ TEST_F(GtkDisplayTest, CaptionDragThroughTheWindowManagerPathMovesTheWindow) {
     HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
     ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
     PumpFor(50);
-    uitest::Log::Get().Watch({WM_MOVE, WM_WINDOWPOSCHANGED});
+    uitest::Log::Get().Watch({WM_MOVE, WM_WINDOWPOSCHANGED, WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE});
     POINT grip{300, 100 + GetSystemMetrics(SM_CYFRAME) + 6};
     ASSERT_EQ(SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCAPTION);
     FakeMove(grip);
@@ -314,6 +314,34 @@ TEST_F(GtkDisplayTest, CaptionDragThroughTheWindowManagerPathMovesTheWindow) {
     EXPECT_EQ(static_cast<SHORT>(LOWORD(last)), client.x);
     EXPECT_EQ(static_cast<SHORT>(HIWORD(last)), client.y);
     EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    // The drag is bracketed as the platform's own move loop brackets it.
+    EXPECT_TRUE(PumpUntil([&] { return uitest::Log::Get().Count(top, WM_EXITSIZEMOVE) == 1; }));
+    std::vector<UINT> seen = uitest::Log::Get().Messages(top);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), WM_ENTERSIZEMOVE);
+    EXPECT_EQ(seen.back(), WM_EXITSIZEMOVE);
+    EXPECT_EQ(uitest::Log::Get().Count(top, WM_ENTERSIZEMOVE), 1);
+}
+
+TEST_F(GtkDisplayTest, WheelStepsFromTheServer) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    SetFocus(top);
+    FakeMove(POINT{300, 250});
+    PumpFor(30);
+    uitest::Log::Get().Watch({WM_MOUSEWHEEL});
+    FakeButton(4, true);  // wheel up
+    FakeButton(4, false);
+    FakeButton(5, true);  // wheel down
+    FakeButton(5, false);
+    ASSERT_TRUE(PumpUntil([&] { return uitest::Log::Get().Count(top, WM_MOUSEWHEEL) == 2; }));
+    PumpFor(50);
+    EXPECT_EQ(uitest::Log::Get().Count(top, WM_MOUSEWHEEL), 2) << "one step each, never doubled";
+    std::vector<uitest::Logged> e = uitest::Log::Get().Entries();
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(e[0].wParam)), WHEEL_DELTA);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(e[1].wParam)), -WHEEL_DELTA);
+    EXPECT_EQ(static_cast<SHORT>(LOWORD(e[0].lParam)), 300);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(e[0].lParam)), 250);
 }
 
 TEST_F(GtkDisplayTest, WindowManagerCloseRequestAsksTheWindow) {
