@@ -323,6 +323,20 @@ TEST_F(GtkDisplayTest, CaptionDragThroughTheWindowManagerPathMovesTheWindow) {
     EXPECT_EQ(uitest::Log::Get().Count(top, WM_ENTERSIZEMOVE), 1);
 }
 
+TEST_F(GtkDisplayTest, SetCursorPosMovesThePointerOnTheServer) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    ASSERT_TRUE(SetCursorPos(321, 234));
+    EXPECT_TRUE(PumpUntil([] {
+        POINT p = ServerPointer();
+        return p.x == 321 && p.y == 234;
+    }));
+    POINT mine{};
+    GetCursorPos(&mine);
+    EXPECT_EQ(mine.x, 321);
+    EXPECT_EQ(mine.y, 234);
+}
+
 TEST_F(GtkDisplayTest, WheelStepsFromTheServer) {
     HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
     ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));

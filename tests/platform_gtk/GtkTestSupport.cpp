@@ -185,6 +185,15 @@ bool ServerCursor(CursorImage* out) {
     return true;
 }
 
+POINT ServerPointer() {
+    ::Display* x = TheServer().x;
+    Window root, child;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return POINT{rx, ry};
+}
+
 void StopServer() {
     Server& s = TheServer();
     if (s.pid <= 0) return;

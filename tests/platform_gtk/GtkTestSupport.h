@@ -39,6 +39,8 @@ struct CursorImage {
     uint32_t centre = 0;  // ARGB of the middle pixel
 };
 bool ServerCursor(CursorImage* out);
+// Where the X server has the pointer.
+POINT ServerPointer();
 // Ends the X server (the test connection is not used afterwards).
 void StopServer();
 // Whether the X server shows `hwnd`'s top-level window (mapped and viewable).
