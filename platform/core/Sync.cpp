@@ -116,6 +116,11 @@ void WaitableObject::PulseWaiters(bool all) {
     }
 }
 
+std::size_t WaitableObject::WaiterCount() const {
+    std::lock_guard guard(StateMutex());
+    return m_waiters.size();
+}
+
 struct WaitEngine {
     static void Register(WaitBlock& block) {
         for (const auto& object : block.objects) object->m_waiters.push_back(&block);

@@ -25,6 +25,7 @@
 
 #include <pthread.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
@@ -79,6 +80,12 @@ public:
     // its state: all of them, or only the first one waiting for this object alone or for any of
     // its objects. Wait-all waiters are not released by a pulse. Lock held.
     void PulseWaiters(bool all);
+
+    // How many waits are registered with this object right now (takes the wait-state lock).
+    // A thread counts from the moment its wait has registered, before it sleeps; anything that
+    // signals or pulses the object after that reaches the wait. Lets a test know that other
+    // threads are blocked on the object instead of guessing with a sleep.
+    std::size_t WaiterCount() const;
 
 private:
     friend struct WaitEngine;

@@ -2,6 +2,8 @@
 // table's view of the members.
 #include "src/blocksets/Group.h"
 
+#include "src/blocksets/SortedInsert.h"
+
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -151,38 +153,12 @@ short CGroup::InsetStock(CStock* stock) {
 
     // Binary insertion: c(i) > 0 when the new stock belongs after member i. Any tie (two equal
     // codes under the code key) refuses the stock.
-    auto c = [&](INT_PTR i) { return stock->Compare(m_arrStock.GetAt(i), m_nSortID, m_cSortDir); };
-    INT_PTR lo = 0;
-    INT_PTR hi = count - 1;
-    INT_PTR place = -1;
-    while (place < 0) {
-        if (lo > hi) {  // only reachable when the comparison contradicts itself
-            place = lo;
-            break;
-        }
-        const char first = c(lo);
-        if (first == 0) return -1;
-        if (first < 0) {
-            place = lo;
-            break;
-        }
-        const char last = c(hi);
-        if (last == 0) return -1;
-        if (last > 0) {
-            place = hi + 1;
-            break;
-        }
-        // Here c(lo) > 0 > c(hi): the place lies strictly inside, and the range shrinks.
-        const INT_PTR mid = (lo + hi) / 2;
-        const char middle = c(mid);
-        if (middle == 0) return -1;
-        if (middle > 0)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    m_arrStock.InsertAt(place, stock);
-    return static_cast<short>(place);
+    const auto place = blocksets::SortedInsertPlace(count, [&](ptrdiff_t i) {
+        return static_cast<int>(stock->Compare(m_arrStock.GetAt(i), m_nSortID, m_cSortDir));
+    });
+    if (!place) return -1;
+    m_arrStock.InsertAt(*place, stock);
+    return static_cast<short>(*place);
 }
 
 void CGroup::RemoveStock(CStock* stock) {

@@ -72,10 +72,14 @@ struct Waiters {
     ~Waiters() { Join(); }
 };
 
-// Waits until `n` threads are blocked in waits on the calling process's objects. There is no
-// direct view of that, so give them a moment after they have started.
-void LetThreadsBlock() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+// Waits until `n` waits are registered with `object`: from then on, whatever signals or pulses
+// it reaches those threads.
+void LetThreadsBlock(const std::shared_ptr<platform::WaitableObject>& object, std::size_t n) {
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return object->WaiterCount() >= n; })) << object->WaiterCount() << " of " << n;
+}
+void LetThreadsBlock(HANDLE handle, std::size_t n) {
+    LetThreadsBlock(platform::LookupWaitable(handle), n);
 }
 
 }  // namespace
@@ -117,7 +121,7 @@ TEST(SyncEvent, AutoResetReleasesExactlyOneWaiter) {
     HANDLE event = h.Add(CreateEvent(nullptr, FALSE, FALSE, nullptr));
     Waiters waiters;
     waiters.Start(3, event, 5000);
-    LetThreadsBlock();
+    LetThreadsBlock(event, 3);
 
     SetEvent(event);
     ASSERT_TRUE(WaitFor([&] { return waiters.woken == 1; }));
@@ -139,7 +143,7 @@ TEST(SyncEvent, ManualResetWakesAllAndStaysSet) {
     HANDLE event = h.Add(CreateEvent(nullptr, TRUE, FALSE, nullptr));
     Waiters waiters;
     waiters.Start(4, event, 5000);
-    LetThreadsBlock();
+    LetThreadsBlock(event, 4);
     SetEvent(event);
     waiters.Join();
     EXPECT_EQ(waiters.woken, 4);
@@ -164,7 +168,7 @@ TEST(SyncEvent, PulseReleasesCurrentWaitersOnly) {
     {
         Waiters waiters;
         waiters.Start(2, manual, 5000);
-        LetThreadsBlock();
+        LetThreadsBlock(manual, 2);
         PulseEvent(manual);
         waiters.Join();
         EXPECT_EQ(waiters.woken, 2);
@@ -173,7 +177,7 @@ TEST(SyncEvent, PulseReleasesCurrentWaitersOnly) {
     {
         Waiters waiters;
         waiters.Start(2, automatic, 300);
-        LetThreadsBlock();
+        LetThreadsBlock(automatic, 2);
         PulseEvent(automatic);
         waiters.Join();
         EXPECT_EQ(waiters.woken, 1);
@@ -285,7 +289,7 @@ TEST(SyncWaitAll, TakesAllObjectsInOneStep) {
     // A wait-all blocked on the semaphore leaves the event to a single waiter meanwhile.
     std::atomic<DWORD> allResult{0xDEAD};
     std::thread all([&] { allResult = WaitForMultipleObjects(2, list, TRUE, 5000); });
-    LetThreadsBlock();
+    LetThreadsBlock(sem, 1);
     SetEvent(event);
     EXPECT_EQ(WaitForSingleObject(event, 1000), WAIT_OBJECT_0);
     EXPECT_EQ(allResult.load(), 0xDEADu);
@@ -368,7 +372,7 @@ TEST(SyncWait, HandleClosedWhileAThreadWaits) {
     ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), event, GetCurrentProcess(), &second, 0, FALSE, 0));
     std::atomic<DWORD> result{0xDEAD};
     std::thread waiter([&] { result = WaitForSingleObject(event, 5000); });
-    LetThreadsBlock();
+    LetThreadsBlock(event, 1);
 
     EXPECT_TRUE(CloseHandle(event));  // the wait goes on: it holds the object, not the handle
     EXPECT_FALSE(SetEvent(event));
@@ -388,7 +392,7 @@ TEST(SyncWait, HandleClosedWhileAThreadWaits) {
     DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &threadCopy, 0, FALSE, 0);
     std::atomic<DWORD> threadWait{0xDEAD};
     std::thread watcher([&] { threadWait = WaitForSingleObject(thread, 5000); });
-    LetThreadsBlock();
+    LetThreadsBlock(thread, 1);
     CloseHandle(thread);
     SetEvent(gate);
     watcher.join();
@@ -602,7 +606,7 @@ TEST(SyncWaitEx, OwnObjectsAndExtraConditions) {
     // A module's own object wakes a waiter like any other.
     std::atomic<DWORD> result{0xDEAD};
     std::thread t([&] { result = platform::WaitForObjectsEx(objects, false, 5000); });
-    LetThreadsBlock();
+    LetThreadsBlock(counter, 1);
     counter->Add();
     t.join();
     EXPECT_EQ(result.load(), WAIT_OBJECT_0 + 1);
@@ -617,7 +621,7 @@ TEST(SyncWaitEx, OwnObjectsAndExtraConditions) {
         result = platform::WaitForObjectsEx(objects, false, 5000, &options);
     });
     ASSERT_TRUE(WaitFor([&] { return waiterId != 0; }));
-    LetThreadsBlock();
+    LetThreadsBlock(counter, 1);
     input = true;
     platform::WakeThreadWait(waiterId);
     u.join();

@@ -157,7 +157,7 @@ TEST_F(MessageQueueTest, PostingToADestroyedWindowFailsAndItsHandleStaysDead) {
 TEST_F(MessageQueueTest, DescriptorWatchesRunInTheLoopAndWakeIt) {
     int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     ASSERT_GE(fd, 0);
-    int calls = 0;
+    std::atomic<int> calls{0};
     platform::FdWatchId id = 0;
     id = platform::WatchFd(fd, platform::FdRead, [&](uint32_t ready) {
         EXPECT_EQ(ready & platform::FdRead, static_cast<uint32_t>(platform::FdRead));
@@ -167,9 +167,13 @@ TEST_F(MessageQueueTest, DescriptorWatchesRunInTheLoopAndWakeIt) {
         if (++calls == 2) platform::UnwatchFd(id);  // removing itself inside its callback is safe
     });
     ASSERT_NE(id, 0u);
-    std::thread writer([fd] {
+    // Each write waits until the callback has drained the one before it: two writes the loop has
+    // not yet seen add up in the eventfd's counter and would be read as one.
+    std::thread writer([fd, &calls] {
         for (int i = 0; i < 3; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (calls < i && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             uint64_t one = 1;
             ASSERT_EQ(write(fd, &one, sizeof one), static_cast<ssize_t>(sizeof one));
         }
@@ -178,7 +182,7 @@ TEST_F(MessageQueueTest, DescriptorWatchesRunInTheLoopAndWakeIt) {
     PumpFor([&] { return calls >= 2; });
     writer.join();
     platform::display::headless::PumpUntil([] { return false; }, 30);
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls.load(), 2);
     close(fd);
 }
 

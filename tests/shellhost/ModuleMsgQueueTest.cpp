@@ -275,11 +275,24 @@ TEST_F(ModuleMsgQueueTest, TheThreadDeliversOneMessageEveryHundredMilliseconds) 
 }
 
 TEST_F(ModuleMsgQueueTest, TheThreadStopsPromptlyInTheMiddleOfItsPause) {
-    ASSERT_TRUE(shellhost::StartModuleMsgThread());  // real time
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A pause of a minute, waited on the stop signal as the real-time pacer waits: stopping must
+    // end it at once, not wait it out. The bound is far below the pause, so a loaded machine's
+    // scheduling delays cannot decide the result.
+    class MinutePacer final : public shellhost::ModuleMsgPacer {
+    public:
+        void Pause(int, const shellhost::StopSignal& stop) override {
+            pausing = true;
+            stop.WaitFor(60'000);
+        }
+        std::atomic<bool> pausing{false};
+    } pacer;
+    ASSERT_TRUE(shellhost::StartModuleMsgThread(&pacer));
+    for (int i = 0; i < 5000 && !pacer.pausing; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(pacer.pausing);
     const auto start = std::chrono::steady_clock::now();
     shellhost::StopModuleMsgThread();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(shellhost::IsModuleMsgThreadRunning());
 }
 
