@@ -704,19 +704,26 @@ void GtkDisplay::TopLevelCreated(HWND hwnd) {
                                           GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_KEY_PRESS_MASK |
                                           GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
     TopWindow* raw = tw.get();
-    g_signal_connect(tw->window, "draw", G_CALLBACK(OnDraw), raw);
-    g_signal_connect(tw->window, "motion-notify-event", G_CALLBACK(OnMotion), raw);
-    g_signal_connect(tw->window, "button-press-event", G_CALLBACK(OnButton), raw);
-    g_signal_connect(tw->window, "button-release-event", G_CALLBACK(OnButton), raw);
-    g_signal_connect(tw->window, "scroll-event", G_CALLBACK(OnScroll), raw);
-    g_signal_connect(tw->window, "enter-notify-event", G_CALLBACK(OnCrossing), raw);
-    g_signal_connect(tw->window, "leave-notify-event", G_CALLBACK(OnCrossing), raw);
-    g_signal_connect(tw->window, "key-press-event", G_CALLBACK(OnKey), raw);
-    g_signal_connect(tw->window, "key-release-event", G_CALLBACK(OnKey), raw);
-    g_signal_connect(tw->window, "delete-event", G_CALLBACK(OnDelete), raw);
-    g_signal_connect(tw->window, "configure-event", G_CALLBACK(OnConfigure), raw);
-    g_signal_connect(tw->window, "focus-in-event", G_CALLBACK(OnFocus), raw);
-    g_signal_connect(tw->window, "focus-out-event", G_CALLBACK(OnFocus), raw);
+    const struct {
+        const char* signal;
+        GCallback handler;
+    } kSignals[] = {
+        {"draw", G_CALLBACK(OnDraw)},
+        {"motion-notify-event", G_CALLBACK(OnMotion)},
+        {"button-press-event", G_CALLBACK(OnButton)},
+        {"button-release-event", G_CALLBACK(OnButton)},
+        {"scroll-event", G_CALLBACK(OnScroll)},
+        {"enter-notify-event", G_CALLBACK(OnCrossing)},
+        {"leave-notify-event", G_CALLBACK(OnCrossing)},
+        {"key-press-event", G_CALLBACK(OnKey)},
+        {"key-release-event", G_CALLBACK(OnKey)},
+        {"delete-event", G_CALLBACK(OnDelete)},
+        {"configure-event", G_CALLBACK(OnConfigure)},
+        {"focus-in-event", G_CALLBACK(OnFocus)},
+        {"focus-out-event", G_CALLBACK(OnFocus)},
+    };
+    for (const auto& connection : kSignals)
+        g_signal_connect(tw->window, connection.signal, connection.handler, raw);
     if (!tw->popup) {
         tw->im = gtk_im_multicontext_new();
         g_signal_connect(tw->im, "commit", G_CALLBACK(OnCommit), raw);

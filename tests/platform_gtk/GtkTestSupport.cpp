@@ -1,6 +1,7 @@
 #include "GtkTestSupport.h"
 
 #include "platform/user/ThreadQueue.h"
+#include "platform_ui/UiTestSupport.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -226,18 +227,7 @@ void GtkTest::SetUp() {
 }
 
 void GtkTest::TearDown() {
-    ReleaseCapture();
-    std::vector<HWND> mine;
-    EnumThreadWindows(
-        platform::ui::CurrentThreadId(),
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&mine));
-    for (HWND h : mine) {
-        if (IsWindow(h)) DestroyWindow(h);
-    }
+    uitest::DestroyThreadWindows();
     PumpFor(20);
 }
 
