@@ -34,19 +34,26 @@ COLORREF BandColour(int i) {
     return RGB((i * 37) & 0xFF, (i * 91) & 0xFF, 160);
 }
 
+// The brushes a view keeps (made once, as the bare side makes no objects either).
+struct Brushes {
+    Brushes() {
+        back = CreateSolidBrush(RGB(0, 0, 0));
+        for (int i = 0; i < kBands; ++i) bands[i] = CreateSolidBrush(BandColour(i));
+    }
+    HBRUSH back;
+    HBRUSH bands[kBands];
+};
+
 LRESULT CALLBACK BenchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    static Brushes brushes;
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        HBRUSH back = CreateSolidBrush(RGB(0, 0, 0));
         RECT all{0, 0, kWidth, kHeight};
-        FillRect(dc, &all, back);
-        DeleteObject(back);
+        FillRect(dc, &all, brushes.back);
         for (int i = 0; i < kBands; ++i) {
-            HBRUSH b = CreateSolidBrush(BandColour(i));
             RECT r = Band(i);
-            FillRect(dc, &r, b);
-            DeleteObject(b);
+            FillRect(dc, &r, brushes.bands[i]);
         }
         EndPaint(hwnd, &ps);
         return 0;

@@ -296,7 +296,11 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
         cairo_paint(cr);
         cairo_restore(cr);
         ++tw->state->presents;
-        return FALSE;  // the native children (web views) draw over it
+        // Native children (web views) draw over it; without them GTK has nothing more to draw.
+        for (const NativeChild& n : tw->state->natives) {
+            if (n.top == tw->hwnd) return FALSE;
+        }
+        return TRUE;
     });
 }
 
