@@ -235,6 +235,9 @@ void ReconcileState(guint state, POINT pt) {
     } kMods[] = {{GDK_SHIFT_MASK, VK_LSHIFT, VK_RSHIFT, VK_SHIFT},
                  {GDK_CONTROL_MASK, VK_LCONTROL, VK_RCONTROL, VK_CONTROL},
                  {GDK_MOD1_MASK, VK_LMENU, VK_RMENU, VK_MENU}};
+    // Lock keys pressed in another program: the toggle bits follow the keyboard.
+    ui::HostKeyToggled(VK_CAPITAL, (state & GDK_LOCK_MASK) != 0);
+    ui::HostKeyToggled(VK_NUMLOCK, (state & GDK_MOD2_MASK) != 0);
     for (const auto& m : kMods) {
         if (state & m.mask) continue;
         if (GetAsyncKeyState(static_cast<int>(m.left)) & 0x8000) ui::InputKey(m.left, false);

@@ -687,6 +687,12 @@ void HostActivated(HWND topLevel, bool active) {
     if (q.focus && (q.focus == topLevel || IsChild(topLevel, q.focus))) SetFocus(nullptr);
 }
 
+void HostKeyToggled(UINT vk, bool on) {
+    auto set = [&](BYTE& k) { k = static_cast<BYTE>(on ? (k | 0x01) : (k & ~0x01)); };
+    set(State().async[vk & 0xFF]);
+    set(t_syncKeys[vk & 0xFF]);
+}
+
 void HostTookPointer() {
     for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
         SetKey(vk, false);

@@ -105,6 +105,9 @@ void HostMovedSized(HWND topLevel, const RECT& screenRect);
 // The host activated the window (true) or the program lost the activation to another
 // program (false: WM_ACTIVATE WA_INACTIVE and WM_ACTIVATEAPP as on Windows).
 void HostActivated(HWND topLevel, bool active);
+// The host's toggle state of a lock key (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL), without messages:
+// the low bit of GetKeyState follows the keyboard even when the key was pressed in another program.
+void HostKeyToggled(UINT vk, bool on);
 // The host took the pointer over (a window-manager move or size): the mouse buttons count as
 // up from now on, without messages, as the platform's own move loop swallows the release.
 void HostTookPointer();

@@ -223,6 +223,18 @@ TEST_F(GtkDisplayTest, KeysAndInputMethodTextArriveAsGbkCharsOnce) {
         EXPECT_EQ(got.chars, c.chars) << "keysym " << c.press.back();
         EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
     }
+    // Caps Lock: the toggle bit follows, and a letter then comes as a capital.
+    uitest::Log::Get().Watch({WM_KEYDOWN, WM_CHAR});
+    FakeKeyPress(XK_Caps_Lock);
+    FakeKeyPress(XK_a);
+    PumpUntil([&] { return LogKeys(top).chars.size() >= 1; });
+    EXPECT_TRUE(GetKeyState(VK_CAPITAL) & 1);
+    EXPECT_EQ(LogKeys(top).chars, "A");
+    FakeKeyPress(XK_Caps_Lock);
+    FakeKeyPress(XK_b);
+    PumpUntil([&] { return LogKeys(top).chars.size() >= 2; });
+    EXPECT_FALSE(GetKeyState(VK_CAPITAL) & 1);
+    EXPECT_EQ(LogKeys(top).chars, "Ab");
     // Text the input method commits: GBK bytes, lead then trail; a character GBK lacks is
     // dropped whole.
     uitest::Log::Get().Watch({WM_CHAR});
