@@ -51,7 +51,9 @@ const FaceEntry kFaces[] = {
     {"Consolas", {kMonoCjk, true}},
     {"微软雅黑", {kPropCjk, false}},
     {"Microsoft YaHei", {kPropCjk, false}},
-    {"System", {kPropCjk, false}},
+    // The Chinese system font is a raster font with one 16-pixel cell; asked for at any height
+    // (a 10-point CreatePointFont included) it gives that cell.
+    {"System", {kMonoCjk, true, false, 16}},
     {"Arial", {kPropCjk, false}},
     {"Arial Black", {kPropCjk, false}},
     {"Helvetica", {kPropCjk, false}},
@@ -258,6 +260,7 @@ const ResolvedFont& Resolve(FontObject& font) {
         // split into ascent and descent; a negative height is the em.
         int height = std::clamp<int>(lf.lfHeight, -2000, 2000);
         if (height == 0) height = -12;
+        if (map.rasterCell > 0) height = map.rasterCell;
         FamilyRatios ratio = Ratios(map.family);
         int ascent, descent;
         if (height > 0) {
@@ -292,7 +295,7 @@ const ResolvedFont& Resolve(FontObject& font) {
         tm.tmInternalLeading = std::max(0, tm.tmHeight - rf->emPixels);
         tm.tmExternalLeading = 0;
         if (rf->monoCells) {
-            rf->cellWidth = std::max(1, (rf->emPixels + 1) / 2);
+            rf->cellWidth = map.rasterCell > 0 ? map.rasterCell / 2 : std::max(1, (rf->emPixels + 1) / 2);
             tm.tmAveCharWidth = rf->cellWidth;
             tm.tmMaxCharWidth = 2 * rf->cellWidth;
             tm.tmPitchAndFamily = TMPF_VECTOR | TMPF_TRUETYPE | FF_MODERN;  // fixed pitch: bit 0 clear

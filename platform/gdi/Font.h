@@ -23,6 +23,9 @@ struct FaceMapping {
     const char* family;  // Pango family list
     bool monoCells;      // single-byte characters one cell, double-byte characters two cells
     bool condensed = false;
+    // Non-zero for a raster face of one size: every font of it has this cell height, whatever
+    // height was asked, and lays text on a grid of half this width per single-byte character.
+    int rasterCell = 0;
 };
 
 // The installed family for a face name (GBK bytes, compared ignoring ASCII case and spaces).

@@ -37,9 +37,23 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
                          DWORD offset);
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, LPVOID bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits);
+// Copies `lines` rows from row `start` (counted from the bottom for a bottom-up request) of the
+// bitmap as a DIB of the header's depth: 32 bits (BGRX), 24 bits (BGR) or 16 bits (5-5-5 for
+// BI_RGB, 5-6-5 for BI_BITFIELDS), rows padded to four bytes; a negative height asks for
+// top-down rows. With null bits and a header whose biBitCount is 0, fills the header with the
+// bitmap's size and 32 bits and returns its height. Returns the rows copied; 0 on an unknown
+// bitmap, a bitmap selected into a context other than hdc, or another depth (8 bits included:
+// our surfaces carry no palette).
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT usage);
 BOOL GetBitmapDimensionEx(HBITMAP bitmap, LPSIZE size);
 BOOL SetBitmapDimensionEx(HBITMAP bitmap, int width, int height, LPSIZE old);
 
+// A region from region data (RDH_RECTANGLES: a 32-byte header, then nCount rectangles). The
+// transform must be null or the identity; count is the size of the data in bytes and must hold
+// the header and its rectangles.
+HRGN ExtCreateRegion(const XFORM* xform, DWORD count, const RGNDATA* data);
+// The size of a region's data (RDH_RECTANGLES) or, with room enough, the data itself.
+DWORD GetRegionData(HRGN rgn, DWORD count, LPRGNDATA data);
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
@@ -57,6 +71,9 @@ BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
 
 // ---- Contexts -----------------------------------------------------------------------------
 HDC CreateCompatibleDC(HDC hdc);
+// An information context for the display ("DISPLAY"): a memory context that reports the
+// screen's capabilities. Other drivers give null.
+HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* devMode);
 BOOL DeleteDC(HDC hdc);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved);

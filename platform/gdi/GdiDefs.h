@@ -485,6 +485,21 @@ struct DIBSECTION {
     DWORD dsOffset;
 };
 
+constexpr DWORD RDH_RECTANGLES = 1;
+struct RGNDATAHEADER {
+    DWORD dwSize;  // 32
+    DWORD iType;   // RDH_RECTANGLES
+    DWORD nCount;  // rectangles that follow
+    DWORD nRgnSize;
+    RECT rcBound;
+};
+static_assert(sizeof(RGNDATAHEADER) == 32);
+struct RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+};
+using LPRGNDATA = RGNDATA*;
+
 constexpr DWORD BI_RGB = 0;
 constexpr DWORD BI_RLE8 = 1;
 constexpr DWORD BI_RLE4 = 2;

@@ -131,7 +131,7 @@ std::shared_ptr<BitmapObject> NewBitmap(int width, int height, uint32_t fill) {
         if (fill == 0)
             std::memset(row, 0, static_cast<size_t>(width) * 4);
         else
-            for (int x = 0; x < width; ++x) row[x] = fill;
+            FillPixels(row, width, fill);
     }
     cairo_surface_mark_dirty(bmp->surface);
     return bmp;

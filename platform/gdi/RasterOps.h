@@ -22,6 +22,11 @@ constexpr COLORREF ColorFromPixel(uint32_t p) {
 // A premultiplied pixel with partial alpha, turned back into straight colour.
 COLORREF ColorFromPremultiplied(uint32_t p);
 
+// n pixels set to v; n pixels copied from src made opaque. Several pixels a step: solid fills
+// and plain copies of whole surfaces are the hot paths of every off-screen paint.
+void FillPixels(uint32_t* dst, int n, uint32_t v);
+void CopyPixelsOpaque(uint32_t* dst, const uint32_t* src, int n);
+
 // Binary raster operation (R2_*) of pen colour `pen` with destination `dst`.
 inline uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dst) {
     uint32_t p = pen & kColourBits, d = dst & kColourBits, r;

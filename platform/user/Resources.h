@@ -92,4 +92,19 @@ std::shared_ptr<const void> FindResourceObject(HINSTANCE library, LPCSTR type, L
 // Installs the CString::LoadString and image lookups (done when the window layer starts).
 void InstallResourceHooks();
 
+// Makes a library (by name, as ResourceLibrary) the current resource module for a scope and
+// restores the previous one on every way out.
+class ScopedResourceLibrary {
+public:
+    explicit ScopedResourceLibrary(const char* name) : m_previous(AfxGetResourceHandle()) {
+        AfxSetResourceHandle(ResourceLibrary(name));
+    }
+    ~ScopedResourceLibrary() { AfxSetResourceHandle(m_previous); }
+    ScopedResourceLibrary(const ScopedResourceLibrary&) = delete;
+    ScopedResourceLibrary& operator=(const ScopedResourceLibrary&) = delete;
+
+private:
+    HINSTANCE m_previous;
+};
+
 }  // namespace platform::ui

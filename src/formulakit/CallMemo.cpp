@@ -41,13 +41,6 @@ bool IsPureFunction(int func) {
     }
 }
 
-// Names that may stand inside a shared call besides pure functions: bar data and dates.
-bool IsPureName(int func) {
-    if (IsPureFunction(func)) return true;
-    const Family family = FuncInfoOf(func).family;
-    return family == Family::BarData || family == Family::DateTime || family == Family::DateToDay;
-}
-
 // The end (one past the closing parenthesis) of the call whose "(" is at open, or npos.
 size_t CallEnd(std::string_view text, size_t open) {
     int depth = 0;
@@ -91,6 +84,13 @@ bool Classify(std::string_view call, bool& dependent) {
 }
 
 }  // namespace
+
+// Names that may stand inside a shared call besides pure functions: bar data and dates.
+bool IsPureName(int func) {
+    if (IsPureFunction(func)) return true;
+    const Family family = FuncInfoOf(func).family;
+    return family == Family::BarData || family == Family::DateTime || family == Family::DateToDay;
+}
 
 bool CallMemo::IsZero(const float* values, int cells) {
     uint32_t any = 0;

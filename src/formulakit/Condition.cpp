@@ -28,13 +28,14 @@ void CombineTruth(BYTE* run, BYTE& s, const BYTE* operand, BYTE t, int first, in
         for (int k = first; k <= last; ++k) run[k] = x;
         s = 1;
     }
+    // (x != 0) & (y != 0) is x && y without a branch per bar (the same for || and |).
     if (t == 0) {
-        const BYTE b = operand[0];
-        for (int k = first; k <= last; ++k) run[k] = isAnd ? (run[k] && b) : (run[k] || b);
+        const BYTE b = operand[0] != 0;
+        for (int k = first; k <= last; ++k) run[k] = isAnd ? ((run[k] != 0) & b) : ((run[k] != 0) | b);
     } else if (isAnd) {
-        for (int k = first; k <= last; ++k) run[k] = run[k] && operand[k];
+        for (int k = first; k <= last; ++k) run[k] = (run[k] != 0) & (operand[k] != 0);
     } else {
-        for (int k = first; k <= last; ++k) run[k] = run[k] || operand[k];
+        for (int k = first; k <= last; ++k) run[k] = (run[k] != 0) | (operand[k] != 0);
     }
 }
 
@@ -56,6 +57,35 @@ inline bool Compare(Cmp op, float a, float b) {
             return a != b;
     }
     return false;
+}
+
+template <Cmp op>
+void CompareCells(const float* __restrict a, const float* __restrict b, BYTE* __restrict out, int f, int l) {
+    for (int k = f; k <= l; ++k) out[k] = Compare(op, a[k], b[k]) ? 1 : 0;
+}
+
+// Compares cell by cell, one loop per operator.
+void CompareRange(Cmp op, const float* a, const float* b, BYTE* out, int f, int l) {
+    switch (op) {
+        case Cmp::Gt:
+            CompareCells<Cmp::Gt>(a, b, out, f, l);
+            break;
+        case Cmp::Ge:
+            CompareCells<Cmp::Ge>(a, b, out, f, l);
+            break;
+        case Cmp::Lt:
+            CompareCells<Cmp::Lt>(a, b, out, f, l);
+            break;
+        case Cmp::Le:
+            CompareCells<Cmp::Le>(a, b, out, f, l);
+            break;
+        case Cmp::Eq:
+            CompareCells<Cmp::Eq>(a, b, out, f, l);
+            break;
+        case Cmp::Ne:
+            CompareCells<Cmp::Ne>(a, b, out, f, l);
+            break;
+    }
 }
 
 // Evaluates the text from `from` to `end` with the expression reader as if the text ended
@@ -307,7 +337,7 @@ BYTE CIndicator::ReadLogNum(BYTE* result, short& first, short& last, BYTE& mode)
     const int l = std::min<int>(last, cells - 1);
     Spread(left, tL, f, l);
     Spread(rightValue, tR, f, l);
-    for (int k = f; k <= l; ++k) result[k] = Compare(op, left[k], rightValue[k]);
+    CompareRange(op, left, rightValue, result, f, l);
     mode = 1;
     return kOk;
 }

@@ -103,14 +103,14 @@ struct ArrayPool {
         return pool;
     }
 
-    float* TakeFloats(int cells) {
+    float* TakeFloats(int cells, bool zeroed = true) {
         if (floatTop == floats.size()) floats.emplace_back();
         Slot& slot = floats[floatTop];
         if (slot.capacity < cells) {
             slot.data.reset(new float[cells]);
             slot.capacity = cells;
         }
-        std::memset(slot.data.get(), 0, sizeof(float) * cells);
+        if (zeroed) std::memset(slot.data.get(), 0, sizeof(float) * cells);
         ++floatTop;  // only once nothing can throw any more
         return slot.data.get();
     }
@@ -226,6 +226,32 @@ private:
     bool m_active = false;
 };
 
+// The operators of the expression levels and how a level combines its operands (Evaluator.cpp).
+enum class Op : uint8_t { Assign, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, And, Or };
+
+// Combines the operand (shape t) into the running value (shape s) over [first, last]: two
+// numbers combine in cell 0; otherwise the number side is taken across the range and the
+// cells of the range combine one by one. Cells outside the range are not touched.
+BYTE Combine(float* run, BYTE& s, const float* operand, BYTE t, int first, int last, int cells, Op op);
+// The state a level's running value (zero, shape s) reaches when the first operand, read
+// straight into v with shape t, is combined into it by op (Assign, or a leading sign).
+void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op);
+// The same state reached from an operand that stays where it is (a bar column, a statement's
+// values, a number): v is written whole.
+void TakeFirstFrom(float* v, const float* operand, BYTE s, BYTE& t, int first, int last, int cells, Op op);
+
+// The statement text as the readers walk it: the line's text without comments ({...}, or to
+// the end when unclosed) and line breaks, at most kMaxStatement characters (`tooLong` when there
+// were more); sourceAt gives each character's place in the line's own text. Returns the length.
+int PrepareStatement(const CString& source, char* out, short* sourceAt, bool& tooLong);
+
+// Built-in names whose value depends on nothing but the arguments' texts, the bars and the
+// calculation window (no records, texts or lines written, no chance, no live data).
+bool IsPureName(int func);
+
+class CompiledProgram;
+struct CompiledStatement;
+
 // The buffer of the statement an indicator is evaluating (m_pCur points into it), and the
 // shared calls and bar columns of its statements.
 struct EvalScratch {
@@ -238,9 +264,33 @@ struct EvalScratch {
     const char* errorAt = nullptr;
     CallMemo memo;
     BarColumns columns;
+    // The compiled form of the indicator's statements (kept while their texts, names and the
+    // parameter names stay the same), the statement being evaluated through it (null: the
+    // text is walked), and whether the walk and the compiled form parted (the statement is
+    // then evaluated again by walking its text).
+    std::shared_ptr<const CompiledProgram> program;
+    std::string programKey;
+    const CompiledStatement* graph = nullptr;
+    bool graphFailed = false;
 
     static EvalScratch& Of(CIndicator& indicator) { return indicator.Scratch(); }
 };
+
+// A statement's result as its line keeps it: the cells of [first, last] (a number spread over
+// them), zero elsewhere.
+void KeepRange(float* values, int cells, int first, int last, BYTE shape);
+
+// Compiles the indicator's statements unless the kept program is still theirs.
+void UpdateProgram(const CIndicator& indicator, EvalScratch& scratch);
+// The compiled statement of statement `index`, or null when it is walked as text.
+const CompiledStatement* CompiledStatementOf(const CompiledProgram& program, int index);
+// True when the compiled statement never reads its own line (it may then be evaluated straight
+// into the line's values).
+bool WritesItsLine(const CompiledStatement& statement);
+// Evaluates the compiled expression that starts at the cursor (an argument or a statement) when
+// there is one for this place and terminator: true with the code, the cursor behind the
+// expression. False when the text must be walked.
+bool EvalCompiledAt(CIndicator& ind, float* result, short& first, short& last, BYTE& mode, BYTE& code);
 
 // Notes where an evaluation failed, unless a reader inside it already did.
 inline void NoteErrorAt(CIndicator& ind, const char* at) {
@@ -280,6 +330,24 @@ public:
 
 private:
     ArrayPool& m_pool;
+    float* m_data;
+};
+
+// A float array of the bar count for an argument a reader only reads (EvalArgIn): zeroed only
+// when the argument's evaluation needs it.
+class ArgArray {
+public:
+    explicit ArgArray(const CIndicator& ind)
+        : m_pool(ArrayPool::OfThread()), m_cells(Cells(ind)), m_data(m_pool.TakeFloats(m_cells, false)) {}
+    ~ArgArray() { m_pool.GiveFloats(); }
+    ArgArray(const ArgArray&) = delete;
+    ArgArray& operator=(const ArgArray&) = delete;
+    float* get() const { return m_data; }
+    void Zero() { std::memset(m_data, 0, sizeof(float) * m_cells); }
+
+private:
+    ArrayPool& m_pool;
+    int m_cells;
     float* m_data;
 };
 
@@ -338,6 +406,43 @@ inline bool AtOr(const char* p) {
     return p[0] == 'O' && p[1] == 'R';
 }
 
+// Level-ending characters of the comparison level, the additive level and the multiplicative
+// level of the expression readers (not consumed).
+inline bool EndsLevel2(const char* p) {
+    const char c = *p;
+    return c == ';' || c == ',' || c == ')' || c == '&' || c == '|' || AtAnd(p) || AtOr(p);
+}
+inline bool EndsLevel3(const char* p) {
+    const char c = *p;
+    return EndsLevel2(p) || c == '>' || c == '<' || c == '=' || c == '!';
+}
+inline bool EndsLevel4(const char* p) {
+    const char c = *p;
+    return EndsLevel3(p) || c == '+' || c == '-';
+}
+
+// The comparison operator at p (one of > >= < <= = == !=, p on its first character): its
+// width in characters, 0 for a "!" without "=".
+inline int ComparisonAt(const char* p, Op& op) {
+    const bool equals = p[1] == '=';
+    switch (p[0]) {
+        case '>':
+            op = equals ? Op::Ge : Op::Gt;
+            break;
+        case '<':
+            op = equals ? Op::Le : Op::Lt;
+            break;
+        case '=':
+            op = Op::Eq;
+            break;
+        default:
+            if (!equals) return 0;
+            op = Op::Ne;
+            break;
+    }
+    return equals ? 2 : 1;
+}
+
 // The common start of a function's argument list: blanks, "(" (else 7), then the comma count
 // of the call must be `commas` (10 when the call is not closed, 11 for another count).
 BYTE OpenArgs(CIndicator& ind, int commas);
@@ -355,6 +460,13 @@ void SkipPastClose(CIndicator& ind);
 // is the context in and the shape out; `closing` marks the last argument of the call.
 BYTE EvalArg(CIndicator& ind, float* out, short& first, short& last, BYTE& mode, bool closing);
 
+// EvalArg for an argument the reader only reads: `values` is the argument's cells, either the
+// array (written as EvalArg writes it) or, where the compiled argument is a bar column, a
+// line's values or a number over every cell, those cells where they are kept. `uniform` (when
+// given) tells that every cell holds the same number.
+BYTE EvalArgIn(CIndicator& ind, ArgArray& array, const float*& values, short& first, short& last, BYTE& mode,
+               bool closing, bool* uniform = nullptr);
+
 // Makes a float value cover the range as a series: a number (shape 0) is copied from cell 0
 // into every cell of [first, last].
 inline void Spread(float* v, BYTE& shape, int first, int last) {
@@ -362,6 +474,19 @@ inline void Spread(float* v, BYTE& shape, int first, int last) {
     const float x = v[0];
     for (int k = first; k <= last; ++k) v[k] = x;
     shape = 1;
+}
+
+// out[k] = truth[k] ? yes[k] : no[k] over [first, last], without branches.
+inline void SelectByTruth(const BYTE* __restrict truth, const float* __restrict yes,
+                          const float* __restrict no, float* __restrict out, int first, int last) {
+    for (int k = first; k <= last; ++k) {
+        uint32_t y, n;
+        std::memcpy(&y, yes + k, sizeof y);
+        std::memcpy(&n, no + k, sizeof n);
+        const uint32_t mask = 0u - static_cast<uint32_t>(truth[k] != 0);
+        const uint32_t bits = (y & mask) | (n & ~mask);
+        std::memcpy(out + k, &bits, sizeof bits);
+    }
 }
 
 // The value a number-like argument stands for: a number's cell 0, or a series' value at the

@@ -54,8 +54,6 @@ public:
     CalcChainEntry& operator=(const CalcChainEntry&) = delete;
 };
 
-enum class Op : uint8_t { Assign, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, And, Or };
-
 inline float Apply(Op op, float a, float b) {
     switch (op) {
         case Op::Assign:
@@ -185,9 +183,8 @@ void ApplyScalar(Op op, float* run, float b, int first, int last) {
     }
 }
 
-// Combines the operand (shape t) into the running value (shape s) over [first, last]: two
-// numbers combine in cell 0; otherwise the number side is taken across the range and the
-// cells of the range combine one by one. Cells outside the range are not touched.
+}  // namespace
+
 BYTE Combine(float* run, BYTE& s, const float* operand, BYTE t, int first, int last, int cells, Op op) {
     if (s == 0 && t == 0) {
         if (op == Op::Div && std::fabs(static_cast<double>(operand[0])) < kEpsilon) return kErrDivide;
@@ -219,12 +216,16 @@ BYTE Combine(float* run, BYTE& s, const float* operand, BYTE t, int first, int l
     return kOk;
 }
 
-// The state a level's running value (zero, shape s) reaches when the first operand, read
-// straight into v with shape t, is combined into it by op (Assign, or a leading sign).
 void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op) {
+    TakeFirstFrom(v, v, s, t, first, last, cells, op);
+}
+
+void TakeFirstFrom(float* v, const float* operand, BYTE s, BYTE& t, int first, int last, int cells, Op op) {
+    // The operand may be v itself (TakeFirst): its cell 0 is read before anything is written.
+    const float x = operand[0];
     if (s == 0 && t == 0) {
+        v[0] = op != Op::Assign ? Apply(op, 0.0f, x) : x;
         if (cells > 1) std::memset(v + 1, 0, sizeof(float) * (cells - 1));
-        if (op != Op::Assign) v[0] = Apply(op, 0.0f, v[0]);
         return;
     }
     const int f = std::max(first, 0);
@@ -232,32 +233,61 @@ void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op)
     if (f > l) {
         std::memset(v, 0, sizeof(float) * cells);
     } else {
-        const float x = v[0];
         if (f > 0) std::memset(v, 0, sizeof(float) * f);
         if (l < cells - 1) std::memset(v + l + 1, 0, sizeof(float) * (cells - 1 - l));
         if (t == 0) {
             const float y = Apply(op, 0.0f, x);
             for (int k = f; k <= l; ++k) v[k] = y;
-        } else if (op != Op::Assign) {
-            for (int k = f; k <= l; ++k) v[k] = Apply(op, 0.0f, v[k]);
+        } else if (op == Op::Assign) {
+            if (operand != v) std::memcpy(v + f, operand + f, sizeof(float) * (l - f + 1));
+        } else {
+            for (int k = f; k <= l; ++k) v[k] = Apply(op, 0.0f, operand[k]);
         }
     }
     t = 1;
 }
 
-// Level-ending characters of the comparison level (not consumed).
-inline bool EndsLevel2(const char* p) {
-    const char c = *p;
-    return c == ';' || c == ',' || c == ')' || c == '&' || c == '|' || AtAnd(p) || AtOr(p);
+void KeepRange(float* values, int cells, int first, int last, BYTE shape) {
+    const int from = std::max(first, 0);
+    const int to = std::min(last, cells - 1);
+    if (to < from) {
+        std::memset(values, 0, sizeof(float) * cells);
+        return;
+    }
+    if (shape == 0) {
+        const float x = values[0];
+        std::memset(values, 0, sizeof(float) * cells);
+        for (int k = from; k <= to; ++k) values[k] = x;
+        return;
+    }
+    if (from > 0) std::memset(values, 0, sizeof(float) * from);
+    if (to < cells - 1) std::memset(values + to + 1, 0, sizeof(float) * (cells - 1 - to));
 }
-inline bool EndsLevel3(const char* p) {
-    const char c = *p;
-    return EndsLevel2(p) || c == '>' || c == '<' || c == '=' || c == '!';
+
+int PrepareStatement(const CString& source, char* out, short* sourceAt, bool& tooLong) {
+    const char* s = source.GetString();
+    const int n = source.GetLength();
+    int length = 0;
+    tooLong = false;
+    for (int k = 0; k < n; ++k) {
+        const char c = s[k];
+        if (c == '{') {
+            while (k < n && s[k] != '}') ++k;
+            continue;
+        }
+        if (c == '\r' || c == '\n') continue;
+        if (length >= kMaxStatement) {
+            tooLong = true;
+            break;
+        }
+        sourceAt[length] = static_cast<short>(k);
+        out[length++] = c;
+    }
+    std::memset(out + length, 0, kStatementBuffer - length);
+    return length;
 }
-inline bool EndsLevel4(const char* p) {
-    const char c = *p;
-    return EndsLevel3(p) || c == '+' || c == '-';
-}
+
+namespace {
 
 // The volume of a bar in lots: as stored for stocks counted in lots, tenths for bonds,
 // hundredths otherwise.
@@ -388,6 +418,7 @@ int CIndicator::CalcStatements(short first, short last) {
     } memoScope{scratch};
     scratch.memo.Begin(*this);
     scratch.columns.Begin();
+    UpdateProgram(*this, scratch);
     for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) {
         scratch.memo.EndStatement();
         CExpression* line = m_arExp[i];
@@ -396,28 +427,11 @@ int CIndicator::CalcStatements(short first, short last) {
         }
         line->m_strText.Empty();
 
-        // The statement without comments ({...}, or to the end when unclosed) and line breaks.
-        const CString& source = line->m_strExp;
-        const char* s = source.GetString();
-        const int n = source.GetLength();
-        int length = 0;
+        // The statement without comments and line breaks.
+        const int n = line->m_strExp.GetLength();
         bool tooLong = false;
-        for (int k = 0; k < n; ++k) {
-            const char c = s[k];
-            if (c == '{') {
-                while (k < n && s[k] != '}') ++k;
-                continue;
-            }
-            if (c == '\r' || c == '\n') continue;
-            if (length >= kMaxStatement) {
-                tooLong = true;
-                break;
-            }
-            scratch.sourceAt[length] = static_cast<short>(k);
-            scratch.statement[length++] = c;
-        }
+        const int length = PrepareStatement(line->m_strExp, scratch.statement, scratch.sourceAt, tooLong);
         if (length == 0 && !tooLong) continue;
-        std::memset(scratch.statement + length, 0, sizeof scratch.statement - length);
 
         // Only a value array that covers every bar is written.
         if (line->m_pValue && line->m_nLen >= m_nBars && m_nBars > 0) {
@@ -425,15 +439,50 @@ int CIndicator::CalcStatements(short first, short last) {
             short f = first;
             short l = last;
             BYTE shape = kModeSeries;
-            BYTE code;
-            {
+            BYTE code = kOk;
+            scratch.errorAt = nullptr;
+            // The compiled form when there is one; where it fails or parts from the walk of the
+            // text, the text is walked from the start, so that every result, code and place is
+            // the walk's own.
+            const CompiledStatement* graph =
+                tooLong ? nullptr : CompiledStatementOf(*scratch.program, static_cast<int>(i));
+            bool done = false;
+            if (graph && WritesItsLine(*graph)) {
+                // A statement that does not read its own line is evaluated straight into it.
+                scratch.graph = graph;
+                scratch.graphFailed = false;
+                code = CalExp(scratch.statement, line->m_pValue, f, l, shape, line);
+                scratch.graph = nullptr;
+                if (code == kOk && !scratch.graphFailed) {
+                    KeepRange(line->m_pValue, m_nBars, f, l, shape);
+                    done = true;
+                } else {
+                    std::memset(line->m_pValue, 0, sizeof(float) * m_nBars);
+                    f = first;
+                    l = last;
+                    shape = kModeSeries;
+                    scratch.errorAt = nullptr;
+                    graph = nullptr;
+                }
+            }
+            if (!done) {
                 FloatArray work(*this);
-                scratch.errorAt = nullptr;
                 if (tooLong) {
                     code = kErrEmpty;
                     scratch.errorAt = scratch.statement + kMaxStatement;
                 } else {
+                    scratch.graph = graph;
+                    scratch.graphFailed = false;
                     code = CalExp(scratch.statement, work, f, l, shape, line);
+                    scratch.graph = nullptr;
+                    if (graph && (code != kOk || scratch.graphFailed)) {
+                        std::memset(work.get(), 0, sizeof(float) * Cells(*this));
+                        f = first;
+                        l = last;
+                        shape = kModeSeries;
+                        scratch.errorAt = nullptr;
+                        code = CalExp(scratch.statement, work, f, l, shape, line);
+                    }
                 }
                 if (code == kOk) {
                     if (shape == 0) {
@@ -516,6 +565,10 @@ BYTE CIndicator::CalExp(char* text, float* result, short& first, short& last, BY
 // exp ::= exp1 { ("||" | "OR" | "&&" | "AND") exp1 } end
 // end ::= ";" | "," | ")"   (consumed; ")" exactly when the mode byte says closed by ")")
 BYTE CIndicator::ReadExp(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
+    if (m_scratch && m_scratch->graph) {
+        BYTE code = kOk;
+        if (EvalCompiledAt(*this, result, first, last, mode, code)) return code;
+    }
     const BYTE series = mode & kModeSeries;
     const bool closing = (mode & kModeClosed) != 0;
     const int cells = Cells(*this);
@@ -590,23 +643,9 @@ BYTE CIndicator::ReadExp1(float* result, short& first, short& last, BYTE& mode, 
         }
         if (c == '>' || c == '<' || c == '=' || c == '!') {
             if (operandDue) return kErrOperator;
-            const bool equals = m_pCur[1] == '=';
-            if (c == '!' && !equals) return kErrLogic;
-            switch (c) {
-                case '>':
-                    pending = equals ? Op::Ge : Op::Gt;
-                    break;
-                case '<':
-                    pending = equals ? Op::Le : Op::Lt;
-                    break;
-                case '=':
-                    pending = Op::Eq;
-                    break;
-                default:
-                    pending = Op::Ne;
-                    break;
-            }
-            m_pCur += equals ? 2 : 1;
+            const int width = ComparisonAt(m_pCur, pending);
+            if (width == 0) return kErrLogic;
+            m_pCur += width;
             operandDue = true;
             continue;
         }
@@ -1022,13 +1061,14 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     return code;
 }
 
-BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
-    const int f = std::max<int>(first, 0);
-    const int l = std::min<int>(last, m_nBars - 1);
-    const CHisDay* bars = m_pBars;
+// How many day records ahead of the one being read a column fill asks for.
+constexpr int kPrefetchBars = 64;
+
+const float* CIndicator::BarColumn(int func) {
     BarColumns& columns = Scratch().columns;
-    if (columns.Active() && l >= f) {
-        // Inside a Calc the fields come from columns read once for every statement.
+    if (!columns.Active() || m_nBars <= 0) return nullptr;
+    const CHisDay* bars = m_pBars;
+    {
         BarColumns::Field field = BarColumns::kFields;
         float CHisDay::*member = nullptr;
         switch (func) {
@@ -1066,14 +1106,37 @@ BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
         }
         if (field != BarColumns::kFields) {
             const int count = m_nBars;
-            const float divisor = field == BarColumns::kVolume ? VolumeDivisor(m_nStockId) : 1.0f;
-            const float* column = columns.Get(field, count, [&](float* out) {
+            return columns.Get(field, count, [&](float* out) {
+                const float divisor = field == BarColumns::kVolume ? VolumeDivisor(m_nStockId) : 1.0f;
+                // The records are read well ahead of their use (a stock's bars are usually in
+                // no cache when its calculation starts).
+                const int ahead = std::max(count - kPrefetchBars, 0);
                 if (divisor == 1) {
-                    for (int k = 0; k < count; ++k) out[k] = bars[k].*member;
+                    for (int k = 0; k < ahead; ++k) {
+                        __builtin_prefetch(bars + k + kPrefetchBars);
+                        out[k] = bars[k].*member;
+                    }
+                    for (int k = ahead; k < count; ++k) out[k] = bars[k].*member;
                 } else {
-                    for (int k = 0; k < count; ++k) out[k] = bars[k].*member / divisor;
+                    for (int k = 0; k < ahead; ++k) {
+                        __builtin_prefetch(bars + k + kPrefetchBars);
+                        out[k] = bars[k].*member / divisor;
+                    }
+                    for (int k = ahead; k < count; ++k) out[k] = bars[k].*member / divisor;
                 }
             });
+        }
+    }
+    return nullptr;
+}
+
+BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
+    const int f = std::max<int>(first, 0);
+    const int l = std::min<int>(last, m_nBars - 1);
+    const CHisDay* bars = m_pBars;
+    if (l >= f) {
+        // Inside a Calc the fields come from columns read once for every statement.
+        if (const float* column = BarColumn(func)) {
             std::memcpy(result + f, column + f, sizeof(float) * static_cast<size_t>(l - f + 1));
             return kOk;
         }

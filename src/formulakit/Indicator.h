@@ -83,6 +83,7 @@ constexpr short kNoFirst = 30000;
 constexpr float kNoValue = -1e36f;
 
 struct EvalScratch;
+class CompiledProgram;
 
 // Whether an indicator's lines get draw records (AllocMem) and hit records (Calc). The charts
 // draw from them; the stock table and condition selection read values only and ask for none.
@@ -337,6 +338,7 @@ public:
 
 private:
     friend struct formulakit::EvalScratch;
+    friend class formulakit::CompiledProgram;
     void CopyCommon(const CIndicator& other);
     void CopyLists(const CIndicator& other);
     formulakit::EvalScratch& Scratch();
@@ -346,6 +348,9 @@ private:
     BYTE ReadNamed(const char* token, int length, float* result, short& first, short& last, BYTE& mode,
                    CExpression* line);
     BYTE ReadBarData(int func, float* result, short first, short last);
+    // The column of a price or volume field over every bar, read once per Calc; null for other
+    // names or outside a Calc.
+    const float* BarColumn(int func);
     BYTE ReadReference(const char* token, int length, float* result, short& first, short& last, BYTE& mode);
     BYTE CallFunction(int func, float* result, short& first, short& last, BYTE& mode, CExpression* line);
 

@@ -296,8 +296,11 @@ BYTE CIndicator::ReadIf(int func, float* result, short& first, short& last, BYTE
     const int l = std::min<int>(last, Cells(*this) - 1);
     Spread(a, tA, f, l);
     Spread(b, tB, f, l);
-    const bool inverted = func == F_IFN;
-    for (int k = f; k <= l; ++k) result[k] = ((condition[k] != 0) != inverted) ? a[k] : b[k];
+    // The choice by bit masks, so that a condition that changes from bar to bar costs no
+    // mispredicted branches; each cell is a bit-for-bit copy of the chosen value.
+    const float* chosen = func == F_IFN ? b.get() : a.get();
+    const float* other = func == F_IFN ? a.get() : b.get();
+    SelectByTruth(condition, chosen, other, result, f, l);
     shape = 1;
     return kOk;
 }

@@ -178,10 +178,11 @@ BYTE CIndicator::ReadSMA(int func, float* result, short& first, short& last, BYT
     }
     char* const end = m_pCur;
     m_pCur = xStart;
-    FloatArray x(*this);
+    ArgArray xArray(*this);
+    const float* x = nullptr;
     short fX = first, lX = last;
     BYTE tX = kModeSeries;
-    code = EvalArg(*this, x, fX, lX, tX, false);
+    code = EvalArgIn(*this, xArray, x, fX, lX, tX, false);
     if (code) return code;
     m_pCur = end;
 
@@ -221,20 +222,23 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
     char* const xStart = m_pCur;
     code = SkipArg(*this);
     if (code) return code;
-    FloatArray count(*this);
+    ArgArray countArray(*this);
+    const float* count = nullptr;
     short fN = 0, lN = last;
     BYTE tN = kModeSeries;
-    code = EvalArg(*this, count, fN, lN, tN, true);
+    bool uniformCount = false;
+    code = EvalArgIn(*this, countArray, count, fN, lN, tN, true, &uniformCount);
     if (code) return code;
     const int g = RoundArg(count[0]);
     if (func == F_REFDATE && (m_nPeriod != 1 || g < 1)) return kErrRange;
     if (func == F_SUMBARS && g < 1) return kErrRange;
     char* const end = m_pCur;
     m_pCur = xStart;
-    FloatArray x(*this);
+    ArgArray xArray(*this);
+    const float* x = nullptr;
     short fX = 0, lX = last;
     BYTE tX = kModeSeries;
-    code = EvalArg(*this, x, fX, lX, tX, false);
+    code = EvalArgIn(*this, xArray, x, fX, lX, tX, false);
     if (code) return code;
     m_pCur = end;
     shape = 1;
@@ -250,7 +254,9 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
             float held = count[first];
             int shift = TruncArg(held);
             int changes = 0;
-            for (int k = first; k <= last; ++k) changes |= count[k] != held ? 1 : 0;
+            if (!uniformCount) {
+                for (int k = first; k <= last; ++k) changes |= count[k] != held ? 1 : 0;
+            }
             if (!changes) {
                 // Cell K is x[K - shift] where first <= K - shift <= lX, else 0.
                 const long long lo = std::max<long long>(first, static_cast<long long>(first) + shift);

@@ -1,5 +1,6 @@
 #include "src/shellhost/PanelView.h"
 
+#include "src/shellhost/ChildView.h"
 #include "src/shellhost/Module.h"
 #include "src/shellhost/ModuleWnd.h"
 #include "src/shellhost/ReviewHolder.h"
@@ -23,6 +24,8 @@ IMPLEMENT_DYNAMIC(CPanelView, CWnd)
 CPanelView::CPanelView() = default;
 
 CPanelView::~CPanelView() {
+    // A view that goes never stays in the child view's page list.
+    if (g_MyChildView) g_MyChildView->ForgetPanelView(this);
     // A view destroyed in review mode gives its replay holder back, so the stock's
     // subscription ends with its last user.
     shellhost::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);

@@ -105,6 +105,11 @@ void CDataMng::LoadDays() {
     // One allocation for the whole load, in steps of the usual growth.
     Reserve((n + kDayGrowth - 1) / kDayGrowth * kDayGrowth, stockdb::kHisDaySize);
     const char* records = file->data() + static_cast<size_t>(first) * stockdb::kHisDaySize;
+    // Bars of one day each (no week, month or year to merge into, no date limits) are appended
+    // straight into the reserved buffer; only a repeated date goes through AddDay's merge.
+    const bool plainDays = m_nPeriod != EM_PERIOD_WEEK && m_nPeriod != EM_PERIOD_MONTH &&
+                           m_nPeriod != EM_PERIOD_YEAR && (m_lStartDate == -1 || m_lEndDate == -1) &&
+                           m_nCapacity >= m_nCount + n;
     for (int i = 0; i < n; ++i) {
         CHisDay bar;
         std::memcpy(&bar, records + static_cast<size_t>(i) * stockdb::kHisDaySize, sizeof(bar));
@@ -113,6 +118,11 @@ void CDataMng::LoadDays() {
         if (NearZero(bar.m_fVolume, 0.1)) continue;
         if (NearZero(bar.m_fOpen, 0.0001) || NearZero(bar.m_fHigh, 0.0001) || NearZero(bar.m_fLow, 0.0001) ||
             NearZero(bar.m_fClose, 0.0001)) {
+            continue;
+        }
+        if (plainDays && (m_nCount == 0 || bar.m_lDate != m_dayLast.m_lDate)) {
+            GetDays()[m_nCount++] = bar;
+            m_dayLast = bar;
             continue;
         }
         AddDay(&bar);

@@ -19,20 +19,16 @@ std::optional<std::string> ReadFileBytes(const char* path) {
         std::fclose(f);
         return std::nullopt;
     }
-    std::optional<std::string> bytes;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
-            std::string data(static_cast<size_t>(size), '\0');
-            const size_t got = std::fread(data.data(), 1, data.size(), f);
-            // A file that shrank while being read keeps what was read; readers count whole
-            // records only.
-            data.resize(got);
-            bytes = std::move(data);
-        }
-    }
+    // The size from the same fstat, and one unbuffered read of the whole file: a market's
+    // worth of day files is read stock after stock, and seeks or a stream buffer would only add
+    // system calls and copies.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    std::string data(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0), '\0');
+    const size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+    // A file that shrank while being read keeps what was read; readers count whole records only.
+    data.resize(got);
     std::fclose(f);
-    return bytes;
+    return data;
 }
 
 bool ReplaceFileBytes(const char* path, std::string_view bytes) {

@@ -87,7 +87,8 @@ TEST(FontMapping, FaceNamesMapToInstalledFamilies) {
         {"arial", "WenQuanYi Micro Hei", false},
         {"MS Shell Dlg 2", "WenQuanYi Micro Hei", false},
         {"MSShellDlg2", "WenQuanYi Micro Hei", false},
-        {"System", "WenQuanYi Micro Hei", false},
+        {"System", "WenQuanYi Micro Hei Mono", true},
+        {"SysTem", "WenQuanYi Micro Hei Mono", true},
         {"HelveticaNeueLT Pro 55 Roman", "WenQuanYi Micro Hei", false},
         {"Tahoma", "DejaVu Sans", false},
         {"Verdana", "DejaVu Sans", false},
@@ -137,6 +138,26 @@ TEST_F(Text, LogFontHeightRules) {
     pf.GetLogFont(&lf);
     EXPECT_EQ(lf.lfHeight, -12);
     EXPECT_STREQ(lf.lfFaceName, "宋体");
+}
+
+// "System" is the raster system font: one 16-pixel cell at every height asked, 8 pixels per
+// single-byte character and 16 per double-byte one.
+TEST_F(Text, SystemFaceIsOneSixteenPixelCell) {
+    for (const char* face : {"System", "SysTem"}) {
+        for (int height : {-1, -12, -16, 14, 0, 40}) {
+            UseFont(face, height);
+            TEXTMETRIC tm{};
+            dc.GetTextMetrics(&tm);
+            EXPECT_EQ(tm.tmHeight, 16) << face << " " << height;
+            EXPECT_EQ(dc.GetTextExtent("0", 1), CSize(8, 16)) << face << " " << height;
+            EXPECT_EQ(dc.GetTextExtent("测试", 4), CSize(32, 16)) << face << " " << height;
+        }
+    }
+    CFont point;
+    ASSERT_TRUE(point.CreatePointFont(10, "System"));
+    CFont* old = dc.SelectObject(&point);
+    EXPECT_EQ(dc.GetTextExtent("测试", 4), CSize(32, 16)) << "a 1-point font";
+    dc.SelectObject(old);
 }
 
 TEST_F(Text, MonospacedChineseFacesPutDoubleByteCharactersOnTwoCells) {

@@ -65,6 +65,18 @@ void HostWnd::OnPaint() {
     dc.FillSolidRect(&rc, kHostColor);
 }
 
+std::vector<HWND> ThreadWindows() {
+    std::vector<HWND> windows;
+    EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
 void UiFixture::SetUp() {
     Display();
     g_MyCursorArrow = ::LoadCursor(nullptr, IDC_ARROW);
@@ -78,15 +90,7 @@ void UiFixture::SetUp() {
 
 void UiFixture::TearDown() {
     ::ReleaseCapture();
-    std::vector<HWND> mine;
-    EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&mine));
-    for (HWND h : mine) {
+    for (HWND h : ThreadWindows()) {
         if (::IsWindow(h)) ::DestroyWindow(h);
     }
     Drain();

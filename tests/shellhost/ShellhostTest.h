@@ -46,6 +46,9 @@ private:
     std::vector<Received> m_received;
 };
 
+// The windows of the calling thread, top-level and child.
+std::vector<HWND> ThreadWindows();
+
 class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -45,6 +45,17 @@ std::string U8(std::u8string_view text) {
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
+void InstallSkinImages() {
+    static const bool installed = [] {
+        const std::filesystem::path from = std::filesystem::path(MK_BIN_DIR) / "definesys";
+        std::filesystem::copy(
+            from, ProgramFolder() / "definesys",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        return true;
+    }();
+    (void)installed;
+}
+
 std::filesystem::path SourceDir() {
     return std::filesystem::path(MK_SOURCE_DIR);
 }

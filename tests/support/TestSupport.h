@@ -23,6 +23,11 @@ std::string U8(std::u8string_view text);
 // Repository root (for fixture files checked in under tests/fixtures).
 std::filesystem::path SourceDir();
 
+// Copies the skin images the build drew (definesys/ of the build's program folder) into this
+// run's program folder, where the libraries look for them. A suite that loads skin images
+// calls it once (later calls do nothing) and its target depends on skin_images.
+void InstallSkinImages();
+
 // A loopback port that refuses every connect for the rest of the process: a socket stays bound
 // to it without listening, so no server of this or another test process can take the port
 // between the time it is chosen and the time a test connects to it.

@@ -1,0 +1,50 @@
+#include "outside/sweepview/RadarStatusBar.h"
+
+#include "outside/sweepview/Radar.h"
+
+#include "src/appstate/GlobalState.h"
+
+#include "platform/afx/WindowDc.h"
+
+namespace {
+
+constexpr COLORREF kFace = RGB(0, 0, 0);
+constexpr COLORREF kText = RGB(192, 192, 192);
+constexpr COLORREF kOn = RGB(255, 60, 60);
+constexpr COLORREF kOff = RGB(90, 90, 90);
+
+// One state: a lamp (red while on) and its label.
+void DrawState(CDC& dc, int x, int height, const char* label, bool on) {
+    const int lamp = 8;
+    const int top = (height - lamp) / 2;
+    dc.FillSolidRect(x, top, lamp, lamp, on ? kOn : kOff);
+    dc.SetTextColor(on ? kOn : kText);
+    CRect text(x + lamp + 4, 0, x + 90, height);
+    dc.DrawText(label, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+}
+
+}  // namespace
+
+CRadarStatusBar::CRadarStatusBar() = default;
+CRadarStatusBar::~CRadarStatusBar() = default;
+
+BOOL CRadarStatusBar::Create(CRect rc, CWnd* pParent, UINT nID, int n) {
+    m_nStyle = n;
+    return CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, rc, pParent, nID);
+}
+
+BOOL CRadarStatusBar::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void CRadarStatusBar::OnPaint() {
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, kFace);
+    dc.SetBkMode(TRANSPARENT);
+    CFont* old = dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+    DrawState(dc, 4, rc.Height(), "市场雷达", g_MypRadar && g_MypRadar->m_bOn);
+    DrawState(dc, 4 + rc.Width() / 2, rc.Height(), "条件预警", g_MypUserRadar && g_MypUserRadar->m_bOn);
+    dc.SelectObject(old);
+}

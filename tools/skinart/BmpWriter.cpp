@@ -1,0 +1,77 @@
+#include "tools/skinart/BmpWriter.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace skinart {
+namespace {
+
+void PutU16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+}  // namespace
+
+bool WriteBmp(cairo_surface_t* surface, int bitsPerPixel, const std::string& nativePath) {
+    if (bitsPerPixel != 24 && bitsPerPixel != 32) return false;
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || width <= 0 || height <= 0) return false;
+
+    const int bytesPerPixel = bitsPerPixel / 8;
+    const uint32_t rowBytes = (static_cast<uint32_t>(width) * bytesPerPixel + 3u) & ~3u;
+    const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
+    const uint32_t offset = 14 + 40;
+
+    std::vector<uint8_t> out;
+    out.reserve(offset + imageBytes);
+    out.push_back('B');
+    out.push_back('M');
+    PutU32(out, offset + imageBytes);
+    PutU32(out, 0);
+    PutU32(out, offset);
+    PutU32(out, 40);
+    PutU32(out, static_cast<uint32_t>(width));
+    PutU32(out, static_cast<uint32_t>(height));  // positive: bottom-up rows
+    PutU16(out, 1);
+    PutU16(out, static_cast<uint32_t>(bitsPerPixel));
+    PutU32(out, 0);  // BI_RGB
+    PutU32(out, imageBytes);
+    PutU32(out, 2835);  // 72 dpi
+    PutU32(out, 2835);
+    PutU32(out, 0);
+    PutU32(out, 0);
+
+    for (int y = height - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        size_t written = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];  // opaque surfaces: 0x??RRGGBB
+            out.push_back(static_cast<uint8_t>(p));
+            out.push_back(static_cast<uint8_t>(p >> 8));
+            out.push_back(static_cast<uint8_t>(p >> 16));
+            if (bytesPerPixel == 4) out.push_back(0xFF);
+            written += bytesPerPixel;
+        }
+        for (; written < rowBytes; ++written) out.push_back(0);
+    }
+
+    FILE* f = std::fopen(nativePath.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace skinart

@@ -1,0 +1,31 @@
+#pragma once
+// The catalogue of the skin images the build draws: one drawing function per image, with the
+// file it becomes under the program folder and the size and depth the loading code expects.
+// Images are drawn opaque; a key colour, where the loading code names one, is painted exactly
+// (no anti-aliasing touches it) so transparent blits leave it out.
+
+#include <string>
+#include <vector>
+
+typedef struct _cairo cairo_t;
+
+namespace skinart {
+
+struct ImageSpec {
+    const char* set;           // which library's images ("skinshell", ...)
+    const char* relativePath;  // under the program folder, '/' separated
+    int width;
+    int height;
+    int bitsPerPixel;  // 24 or 32
+    void (*draw)(cairo_t* cr, int width, int height);
+};
+
+// Every image of a set; an unknown set gives none.
+std::vector<ImageSpec> ImagesOf(const std::string& set);
+// The sets drawn by default.
+std::vector<std::string> AllSets();
+
+// Images of the skinned frame library.
+void AddSkinshellImages(std::vector<ImageSpec>& out);
+
+}  // namespace skinart

@@ -1,0 +1,50 @@
+// skinart: draws the skin images into a program folder.
+//
+//     skinart <program folder> [set ...]
+//
+// Without sets every set is drawn. Each image is written to its path under the folder (folders
+// are made as needed); the exit status is non-zero when any image could not be written.
+#include "tools/skinart/BmpWriter.h"
+#include "tools/skinart/SkinArt.h"
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: skinart <program folder> [set ...]\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::vector<std::string> sets(argv + 2, argv + argc);
+    if (sets.empty()) sets = skinart::AllSets();
+
+    int failures = 0;
+    for (const std::string& set : sets) {
+        const auto images = skinart::ImagesOf(set);
+        if (images.empty()) {
+            std::fprintf(stderr, "skinart: no images in set '%s'\n", set.c_str());
+            ++failures;
+        }
+        for (const skinart::ImageSpec& spec : images) {
+            const std::filesystem::path path = folder / spec.relativePath;
+            std::error_code ec;
+            std::filesystem::create_directories(path.parent_path(), ec);
+            cairo_surface_t* surface =
+                cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height);
+            cairo_t* cr = cairo_create(surface);
+            spec.draw(cr, spec.width, spec.height);
+            cairo_destroy(cr);
+            if (!skinart::WriteBmp(surface, spec.bitsPerPixel, path.string())) {
+                std::fprintf(stderr, "skinart: cannot write %s\n", path.string().c_str());
+                ++failures;
+            }
+            cairo_surface_destroy(surface);
+        }
+    }
+    return failures ? 1 : 0;
+}
