@@ -3,6 +3,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiClasses.h"
+#include "platform/user/Display.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
@@ -45,6 +46,11 @@ void Invert(CaretState& c) {
 
 void Erase(CaretState& c) {
     if (c.drawn) Invert(c);
+}
+
+// Tells the display where the caret is, so an input method's candidate window sits there.
+void NoteCaretPlace(const CaretState& c) {
+    if (c.owner) CurrentDisplay().CaretMoved(c.owner, CaretRect(c));
 }
 
 void DrawIfShown(CaretState& c) {
@@ -92,6 +98,7 @@ BOOL CreateCaret(HWND hwnd, HBITMAP, int width, int height) {
     c.height = height > 0 ? height : ::GetSystemMetrics(SM_CYBORDER);
     c.hideCount = 1;
     c.drawn = false;
+    platform::ui::NoteCaretPlace(c);
     return TRUE;
 }
 
@@ -127,6 +134,7 @@ BOOL SetCaretPos(int x, int y) {
     platform::ui::Erase(c);
     c.pos = POINT{x, y};
     platform::ui::DrawIfShown(c);
+    platform::ui::NoteCaretPlace(c);
     return TRUE;
 }
 

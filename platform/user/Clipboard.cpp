@@ -1,5 +1,6 @@
 #include "platform/user/Clipboard.h"
 
+#include "platform/user/Display.h"
 #include "platform/user/ThreadQueue.h"
 #include "platform/user/Window.h"
 
@@ -41,6 +42,7 @@ struct ClipboardState {
     HWND owner = nullptr;
     std::map<UINT, HANDLE> data;
     std::map<std::string, UINT> registered;
+    bool changed = false;  // contents set since OpenClipboard: the display hears on close
 };
 
 ClipboardState& Clip() {
@@ -101,10 +103,16 @@ BOOL OpenClipboard(HWND owner) {
 
 BOOL CloseClipboard() {
     ClipboardState& c = Clip();
-    std::lock_guard guard(c.mutex);
-    if (!OpenedByCaller(c)) return FALSE;
-    c.open = false;
-    c.openWindow = nullptr;
+    bool changed;
+    {
+        std::lock_guard guard(c.mutex);
+        if (!OpenedByCaller(c)) return FALSE;
+        c.open = false;
+        c.openWindow = nullptr;
+        changed = c.changed;
+        c.changed = false;
+    }
+    if (changed) platform::ui::CurrentDisplay().ClipboardChanged();
     return TRUE;
 }
 
@@ -116,6 +124,7 @@ BOOL EmptyClipboard() {
         if (!OpenedByCaller(c)) return FALSE;
         old.swap(c.data);
         c.owner = c.openWindow;
+        c.changed = true;
     }
     for (auto& [format, mem] : old) GlobalFree(mem);
     return TRUE;
@@ -130,6 +139,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
         auto it = c.data.find(format);
         if (it != c.data.end()) replaced = it->second;
         c.data[format] = mem;
+        c.changed = true;
     }
     if (replaced && replaced != mem) GlobalFree(replaced);
     return mem;

@@ -10,10 +10,17 @@
 #include "platform/user/Msg.h"
 
 #include <memory>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform::ui {
+
+// One monitor: its rectangle and the part not covered by task bars, in screen coordinates.
+struct MonitorArea {
+    RECT monitor;
+    RECT work;
+};
 
 class Display {
 public:
@@ -23,6 +30,9 @@ public:
     // The whole desktop and the part not covered by task bars, in screen coordinates.
     virtual RECT DesktopRect() const = 0;
     virtual RECT WorkArea() const = 0;
+    // Every monitor, the primary one first. A back end with one monitor keeps the default:
+    // DesktopRect and WorkArea.
+    virtual std::vector<MonitorArea> Monitors() const { return {MonitorArea{DesktopRect(), WorkArea()}}; }
 
     // Top-level window life cycle (called on the window's thread).
     virtual void TopLevelCreated(HWND) {}
@@ -39,6 +49,21 @@ public:
     // The mouse is captured (pointer grab on a host) or released.
     virtual void CaptureChanged(HWND) {}
     virtual void CursorMoved(POINT) {}
+
+    // A caption drag (sizeEdge 0) or edge sizing (sizeEdge a WMSZ_ code) of a top-level window
+    // starts while the left button is down at the cursor position. A back end whose window
+    // manager moves windows takes it over and answers true; it then reports the new rectangle
+    // through HostMovedSized. false: the platform runs its own move/size loop.
+    virtual bool BeginHostMoveSize(HWND /*topLevel*/, int /*sizeEdge*/) { return false; }
+    // The caret of `owner` now covers `clientRect` (the owner's client coordinates), so an input
+    // method can place its candidate window there.
+    virtual void CaretMoved(HWND /*owner*/, const RECT& /*clientRect*/) {}
+    // The platform clipboard got new contents (on CloseClipboard after a change), so a back end
+    // can offer them to the host's clipboard.
+    virtual void ClipboardChanged() {}
+    // A child window moved, resized, was shown, hidden or destroyed (then the handle is no
+    // longer valid), so a native widget placed over it (a web view) can follow.
+    virtual void ChildChanged(HWND /*child*/) {}
 };
 
 // The back end in use. Until one is installed a built-in headless one with a 1920x1080

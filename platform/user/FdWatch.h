@@ -6,8 +6,12 @@
 // thread (GetMessage, PeekMessage, modal loops, a thread blocked in a cross-thread SendMessage).
 // The callback runs on that thread, between messages, never re-entrantly for the same watch.
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +32,26 @@ void UpdateFdWatch(FdWatchId id, uint32_t events);
 
 // Removes a watch. Only from the thread that registered it; safe inside its own callback.
 void UnwatchFd(FdWatchId id);
+
+// An event source with descriptors and time-outs of its own (a GLib main context): every loop
+// of the thread that added it asks it before sleeping, sleeps on its descriptors beside the
+// others, and lets it dispatch afterwards. While messages keep a loop busy it is also looked at
+// now and then without sleeping, as descriptor watches are.
+class LoopSource {
+public:
+    virtual ~LoopSource() = default;
+    // Before a look: appends the descriptors to wait on to `fds` (events set, revents 0) and
+    // answers the longest wait it allows in milliseconds (-1: no limit, 0: ready now).
+    virtual int Prepare(std::vector<pollfd>& fds) = 0;
+    // After the look: the descriptors Prepare appended, with what happened to them. Runs what is
+    // ready. Called exactly once after every Prepare, on the same thread.
+    virtual void Dispatch(std::span<pollfd> fds) = 0;
+};
+
+// Adds a source to the calling thread's loops (borrowed: remove it before it dies). Only one
+// dispatch of a source runs at a time; a loop nested inside its dispatch leaves it out.
+void AddLoopSource(LoopSource* source);
+void RemoveLoopSource(LoopSource* source);
 
 // Wakes the loop of the thread with the given id (a thread id from GetCurrentThreadId),
 // so that it re-examines its queue; safe from any thread.

@@ -1,5 +1,8 @@
 #include "platform/user/Input.h"
 
+#include "platform/core/CodePage.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Process.h"
 #include "platform/user/Display.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/SysMetrics.h"
@@ -16,6 +19,10 @@
 namespace platform::ui {
 
 namespace {
+
+// A key message bit Windows leaves reserved (bits 25-28 of lParam): marks a key whose
+// characters the host's input method delivers, so TranslateMessage makes none.
+constexpr LPARAM kHostTextBit = 1L << 25;
 
 struct StandardCursor {
     int id;
@@ -566,6 +573,10 @@ void InputMouseWheel(int delta, POINT pt) {
 }
 
 void InputKey(UINT vk, bool down) {
+    InputKey(vk, down, KeyText::ByTranslateMessage);
+}
+
+void InputKey(UINT vk, bool down, KeyText text) {
     vk &= 0xFF;
     bool wasDown = IsDown(static_cast<int>(vk));
     SetKey(static_cast<int>(vk), down);
@@ -584,6 +595,7 @@ void InputKey(UINT vk, bool down) {
     if (alt) lp |= 1L << 29;
     if (down ? wasDown : true) lp |= 1L << 30;
     if (!down) lp |= 1L << 31;
+    if (text == KeyText::ByHost) lp |= kHostTextBit;
     PostInput(target, msg, vk == general ? vk : general, lp);
 }
 
@@ -597,6 +609,99 @@ void InputText(const char* gbk, size_t length) {
         if (!byte) break;
         PostInput(target, WM_CHAR, byte, 1);
     }
+}
+
+std::string HostTextToGbk(const char* utf8, size_t length, size_t maxBytes) {
+    std::string gbk;
+    if (!utf8) return gbk;
+    length = std::min(length, maxBytes);
+    std::u16string wide = platform::Utf8ToUtf16(std::string_view(utf8, length));
+    for (size_t i = 0; i < wide.size(); ++i) {
+        size_t n = 1;
+        if (wide[i] >= 0xD800 && wide[i] < 0xDC00 && i + 1 < wide.size()) n = 2;
+        std::u16string_view one(wide.data() + i, n);
+        i += n - 1;
+        if (one[0] == 0) break;
+        std::string bytes = platform::Utf16ToGbk(one);
+        // The converter writes '?' for a character GBK lacks; only a real '?' is kept.
+        bool lost = bytes.empty() || (bytes == "?" && one[0] != u'?') ||
+                    (bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) < 0x81) || bytes.size() > 2;
+        if (lost) {
+            ::OutputDebugString("host text: a character outside GBK was dropped");
+            continue;
+        }
+        gbk += bytes;
+    }
+    return gbk;
+}
+
+void InputTextUtf8(const char* utf8, size_t length) {
+    std::string gbk = HostTextToGbk(utf8, length);
+    InputText(gbk.data(), gbk.size());
+}
+
+void InputMouseLeave() {
+    CheckLeave(nullptr, HTNOWHERE);
+}
+
+namespace {
+thread_local int t_applyingHost = 0;
+}
+
+bool ApplyingHostChange() {
+    return t_applyingHost > 0;
+}
+
+void HostCloseRequest(HWND topLevel) {
+    if (!IsWindow(topLevel)) return;
+    PostMessage(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void HostMovedSized(HWND topLevel, const RECT& r) {
+    if (!IsWindow(topLevel) || GetParent(topLevel)) return;
+    RECT now{};
+    GetWindowRect(topLevel, &now);
+    if (EqualRect(&now, &r)) return;
+    ++t_applyingHost;
+    SetWindowPos(topLevel, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    --t_applyingHost;
+}
+
+void HostActivated(HWND topLevel, bool active) {
+    if (!IsWindow(topLevel) || !SameThread(topLevel)) return;
+    ThreadQueue& q = ThreadQueue::Current();
+    if (active) {
+        if (IsWindowEnabled(topLevel) && (q.active != topLevel || State().foreground != topLevel))
+            SetActiveWindow(topLevel);
+        return;
+    }
+    // Another program took the activation: the window hears it is inactive and the program
+    // that it is no longer the active one; the focus leaves with it.
+    if (q.active != topLevel) return;
+    q.active = nullptr;
+    if (State().foreground == topLevel) State().foreground = nullptr;
+    SendMessage(topLevel, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(topLevel, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(topLevel)), 0);
+    SendMessage(topLevel, WM_ACTIVATEAPP, FALSE, 0);
+    if (q.focus && (q.focus == topLevel || IsChild(topLevel, q.focus))) SetFocus(nullptr);
+}
+
+void HostKeyToggled(UINT vk, bool on) {
+    auto set = [&](BYTE& k) { k = static_cast<BYTE>(on ? (k | 0x01) : (k & ~0x01)); };
+    set(State().async[vk & 0xFF]);
+    set(t_syncKeys[vk & 0xFF]);
+}
+
+void HostTookPointer() {
+    for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
+        SetKey(vk, false);
+        SetSyncKey(vk, false);
+    }
+}
+
+void HostDisplayLost() {
+    PostQuitMessage(0);
 }
 
 }  // namespace platform::ui
@@ -899,6 +1004,8 @@ BOOL SetDoubleClickTime(UINT ms) {
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg) return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
+    // The host's input method delivers this key's characters itself.
+    if (msg->lParam & kHostTextBit) return TRUE;
     int ch = CharForKey(static_cast<UINT>(msg->wParam) & 0xFF, t_syncKeys);
     if (!ch) return TRUE;
     UINT charMsg = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;

@@ -9,6 +9,8 @@
 
 #include "platform/user/Msg.h"
 
+#include <string>
+
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);
@@ -73,8 +75,46 @@ void InputMouseButton(int button, bool down, POINT screenPt);
 void InputMouseWheel(int delta, POINT screenPt);
 // A key went down or up (Windows virtual-key code); repeat counts as another down.
 void InputKey(UINT vk, bool down);
+// Who makes the characters of a key: TranslateMessage (the key's WM_CHAR comes from the key
+// layout table), or the host's input method, which delivers them itself through InputText, so
+// TranslateMessage must not make them a second time.
+enum class KeyText { ByTranslateMessage, ByHost };
+void InputKey(UINT vk, bool down, KeyText text);
 // Text typed or composed by an input method, in GBK: each byte becomes one WM_CHAR, so a
 // Chinese character arrives as its lead byte then its trail byte, as on Windows.
 void InputText(const char* gbk, size_t length);
+// Text from a host in UTF-8 (input method commits, pasted text): converted to GBK character by
+// character; a character GBK lacks is dropped with a debug trace, so no lone lead byte is ever
+// delivered. At most kMaxHostTextBytes of input are taken per call.
+constexpr size_t kMaxHostTextBytes = 4096;
+void InputTextUtf8(const char* utf8, size_t length);
+// The GBK form of host UTF-8 text, by the rule above, taking at most maxBytes of input.
+std::string HostTextToGbk(const char* utf8, size_t length, size_t maxBytes = kMaxHostTextBytes);
+
+// The pointer left every window of the program (the host saw it leave): ends leave tracking
+// (WM_MOUSELEAVE / WM_NCMOUSELEAVE) as Windows does when the pointer goes over another program.
+void InputMouseLeave();
+
+// Inbound host events for top-level windows, on the thread that owns them.
+// The window manager asked to close the window: WM_SYSCOMMAND SC_CLOSE is posted, which
+// DefWindowProc turns into WM_CLOSE, so the window decides (never a silent destroy).
+void HostCloseRequest(HWND topLevel);
+// The window manager moved or resized the window to `screenRect`: the platform applies it
+// (WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE) without telling the back end back.
+void HostMovedSized(HWND topLevel, const RECT& screenRect);
+// The host activated the window (true) or the program lost the activation to another
+// program (false: WM_ACTIVATE WA_INACTIVE and WM_ACTIVATEAPP as on Windows).
+void HostActivated(HWND topLevel, bool active);
+// The host's toggle state of a lock key (VK_CAPITAL, VK_NUMLOCK, VK_SCROLL), without messages:
+// the low bit of GetKeyState follows the keyboard even when the key was pressed in another program.
+void HostKeyToggled(UINT vk, bool on);
+// The host took the pointer over (a window-manager move or size): the mouse buttons count as
+// up from now on, without messages, as the platform's own move loop swallows the release.
+void HostTookPointer();
+// The connection to the display is gone: the thread's loop gets WM_QUIT, so the program ends
+// through its normal exit path.
+void HostDisplayLost();
+// A back end is applying host events (HostMovedSized): it should not echo platform changes back.
+bool ApplyingHostChange();
 
 }  // namespace platform::ui

@@ -2,6 +2,7 @@
 // commands (move and size loops, minimise, maximise, restore, close).
 #include "platform/core/Geometry.h"
 #include "platform/gdi/DcDevice.h"
+#include "platform/user/Display.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
@@ -91,6 +92,8 @@ void MoveSizeLoop(HWND hwnd, int sizeEdge) {
     GetWindowRect(hwnd, &start);
     HWND parent = GetParent(hwnd);
     bool child = (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+    // A window manager moves and sizes top-level windows itself and reports the result.
+    if (!child && CurrentDisplay().BeginHostMoveSize(hwnd, sizeEdge)) return;
     POINT origin{};
     GetCursorPos(&origin);
     MINMAXINFO mmi{};

@@ -1,8 +1,11 @@
 #include "platform/user/SysMetrics.h"
 
 #include "platform/user/Display.h"
+#include "platform/user/Window.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 int GetSystemMetrics(int index) {
     RECT desk = platform::ui::CurrentDisplay().DesktopRect();
@@ -10,9 +13,13 @@ int GetSystemMetrics(int index) {
     int cx = desk.right - desk.left, cy = desk.bottom - desk.top;
     switch (index) {
         case SM_CXSCREEN:
+        case SM_CYSCREEN: {
+            // The primary monitor; the virtual screen holds them all.
+            RECT primary = platform::ui::CurrentDisplay().Monitors().front().monitor;
+            return index == SM_CXSCREEN ? primary.right - primary.left : primary.bottom - primary.top;
+        }
         case SM_CXVIRTUALSCREEN:
             return cx;
-        case SM_CYSCREEN:
         case SM_CYVIRTUALSCREEN:
             return cy;
         case SM_XVIRTUALSCREEN:
@@ -133,23 +140,77 @@ BOOL SystemParametersInfo(UINT action, UINT, PVOID pvParam, UINT) {
 }
 
 namespace {
-HMONITOR const kPrimaryMonitor = reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x10001));
+
+// A monitor handle is its place in the display's list (primary first) plus this base.
+constexpr uintptr_t kMonitorBase = 0x10001;
+
+HMONITOR MonitorHandle(size_t index) {
+    return reinterpret_cast<HMONITOR>(kMonitorBase + index);
 }
 
-HMONITOR MonitorFromWindow(HWND, DWORD) {
-    return kPrimaryMonitor;
+long Overlap(const RECT& a, const RECT& b) {
+    long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
 }
-HMONITOR MonitorFromPoint(POINT, DWORD) {
-    return kPrimaryMonitor;
+
+long DistanceSquared(const RECT& r, const RECT& m) {
+    long dx = r.right <= m.left ? m.left - r.right + 1 : r.left >= m.right ? r.left - m.right + 1 : 0;
+    long dy = r.bottom <= m.top ? m.top - r.bottom + 1 : r.top >= m.bottom ? r.top - m.bottom + 1 : 0;
+    return dx * dx + dy * dy;
 }
-HMONITOR MonitorFromRect(LPCRECT, DWORD) {
-    return kPrimaryMonitor;
+
+// The monitor a rectangle overlaps most; with none, what `flags` says (null, the primary or the
+// nearest one), as Windows chooses.
+HMONITOR MonitorOfRect(const RECT& r, DWORD flags) {
+    std::vector<platform::ui::MonitorArea> monitors = platform::ui::CurrentDisplay().Monitors();
+    size_t best = 0;
+    long bestOverlap = 0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        long o = Overlap(r, monitors[i].monitor);
+        if (o > bestOverlap) {
+            bestOverlap = o;
+            best = i;
+        }
+    }
+    if (bestOverlap > 0) return MonitorHandle(best);
+    if (flags == MONITOR_DEFAULTTOPRIMARY) return MonitorHandle(0);
+    if (flags != MONITOR_DEFAULTTONEAREST) return nullptr;
+    size_t nearest = 0;
+    for (size_t i = 1; i < monitors.size(); ++i) {
+        if (DistanceSquared(r, monitors[i].monitor) < DistanceSquared(r, monitors[nearest].monitor))
+            nearest = i;
+    }
+    return MonitorHandle(nearest);
+}
+
+}  // namespace
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
+    RECT r{};
+    if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : MonitorHandle(0);
+    if (r.right <= r.left) r.right = r.left + 1;
+    if (r.bottom <= r.top) r.bottom = r.top + 1;
+    return MonitorOfRect(r, flags);
+}
+HMONITOR MonitorFromPoint(POINT pt, DWORD flags) {
+    return MonitorOfRect(RECT{pt.x, pt.y, pt.x + 1, pt.y + 1}, flags);
+}
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags) {
+    if (!rect) return nullptr;
+    RECT r = *rect;
+    if (r.right <= r.left) r.right = r.left + 1;
+    if (r.bottom <= r.top) r.bottom = r.top + 1;
+    return MonitorOfRect(r, flags);
 }
 
 BOOL GetMonitorInfo(HMONITOR monitor, LPMONITORINFO info) {
-    if (monitor != kPrimaryMonitor || !info) return FALSE;
-    info->rcMonitor = platform::ui::CurrentDisplay().DesktopRect();
-    info->rcWork = platform::ui::CurrentDisplay().WorkArea();
-    info->dwFlags = MONITORINFOF_PRIMARY;
+    if (!info) return FALSE;
+    auto index = reinterpret_cast<uintptr_t>(monitor) - kMonitorBase;
+    std::vector<platform::ui::MonitorArea> monitors = platform::ui::CurrentDisplay().Monitors();
+    if (reinterpret_cast<uintptr_t>(monitor) < kMonitorBase || index >= monitors.size()) return FALSE;
+    info->rcMonitor = monitors[index].monitor;
+    info->rcWork = monitors[index].work;
+    info->dwFlags = index == 0 ? MONITORINFOF_PRIMARY : 0;
     return TRUE;
 }

@@ -467,6 +467,37 @@ void ThreadQueue::DrainWakeFd() {
     }
 }
 
+int ThreadQueue::PrepareSources(std::vector<pollfd>& fds, std::vector<SourceSlice>& slices) {
+    int timeout = -1;
+    for (SourceEntry& e : m_sources) {
+        if (e.busy) continue;
+        size_t start = fds.size();
+        int t = e.source->Prepare(fds);
+        slices.push_back(SourceSlice{e.source, start, fds.size()});
+        if (t >= 0 && (timeout < 0 || t < timeout)) timeout = t;
+    }
+    return timeout;
+}
+
+void ThreadQueue::DispatchSources(std::vector<pollfd>& fds, const std::vector<SourceSlice>& slices) {
+    for (const SourceSlice& slice : slices) {
+        auto it = std::find_if(m_sources.begin(), m_sources.end(),
+                               [&](const SourceEntry& e) { return e.source == slice.source; });
+        if (it == m_sources.end()) continue;  // removed by an earlier dispatch
+        it->busy = true;
+        try {
+            slice.source->Dispatch(std::span<pollfd>(fds.data() + slice.begin, slice.end - slice.begin));
+        } catch (const platform::ThreadExitUnwind&) {
+            throw;
+        } catch (...) {
+            ::OutputDebugString("loop source dispatch threw");
+        }
+        it = std::find_if(m_sources.begin(), m_sources.end(),
+                          [&](const SourceEntry& e) { return e.source == slice.source; });
+        if (it != m_sources.end()) it->busy = false;
+    }
+}
+
 void ThreadQueue::Wait(uint64_t seen, int timeoutMs) {
     int timerTimeout = NextTimerTimeout();
     if (timerTimeout >= 0 && (timeoutMs < 0 || timerTimeout < timeoutMs)) timeoutMs = timerTimeout;
@@ -481,6 +512,11 @@ void ThreadQueue::Wait(uint64_t seen, int timeoutMs) {
         if (w.events & FdWrite) ev |= POLLOUT;
         fds.push_back(pollfd{w.fd, ev, 0});
         ids.push_back(w.id);
+    }
+    std::vector<SourceSlice> slices;
+    if (!m_sources.empty()) {
+        int sourceTimeout = PrepareSources(fds, slices);
+        if (sourceTimeout >= 0 && (timeoutMs < 0 || sourceTimeout < timeoutMs)) timeoutMs = sourceTimeout;
     }
     {
         std::lock_guard guard(m_mutex);
@@ -497,24 +533,24 @@ void ThreadQueue::Wait(uint64_t seen, int timeoutMs) {
         std::lock_guard guard(m_mutex);
         m_sleeping = false;
     }
-    if (n <= 0) {
-        m_lastWatchPoll = MonotonicMs();
-        return;
+    m_lastWatchPoll = MonotonicMs();
+    if (n < 0) {
+        for (pollfd& p : fds) p.revents = 0;
     }
     if (fds[0].revents) DrainWakeFd();
     std::vector<std::pair<FdWatchId, uint32_t>> ready;
-    for (size_t i = 1; i < fds.size(); ++i) {
+    for (size_t i = 1; i <= ids.size(); ++i) {
         uint32_t ev = 0;
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ev |= FdRead;
         if (fds[i].revents & (POLLOUT | POLLERR | POLLHUP)) ev |= FdWrite;
         if (ev) ready.emplace_back(ids[i - 1], ev);
     }
-    m_lastWatchPoll = MonotonicMs();
     RunWatchCallbacks(ready);
+    if (!slices.empty()) DispatchSources(fds, slices);
 }
 
 void ThreadQueue::PollWatchesIfDue() {
-    if (m_watches.empty()) return;
+    if (m_watches.empty() && m_sources.empty()) return;
     uint64_t now = MonotonicMs();
     if (now - m_lastWatchPoll < kWatchPollIntervalMs) return;
     m_lastWatchPoll = now;
@@ -528,16 +564,21 @@ void ThreadQueue::PollWatchesIfDue() {
         fds.push_back(pollfd{w.fd, ev, 0});
         ids.push_back(w.id);
     }
-    if (fds.empty()) return;
-    if (::poll(fds.data(), fds.size(), 0) <= 0) return;
+    std::vector<SourceSlice> slices;
+    if (!m_sources.empty()) PrepareSources(fds, slices);
+    if (fds.empty() && slices.empty()) return;
+    if (::poll(fds.data(), fds.size(), 0) < 0) {
+        for (pollfd& p : fds) p.revents = 0;
+    }
     std::vector<std::pair<FdWatchId, uint32_t>> ready;
-    for (size_t i = 0; i < fds.size(); ++i) {
+    for (size_t i = 0; i < ids.size(); ++i) {
         uint32_t ev = 0;
         if (fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) ev |= FdRead;
         if (fds[i].revents & (POLLOUT | POLLERR | POLLHUP)) ev |= FdWrite;
         if (ev) ready.emplace_back(ids[i], ev);
     }
     RunWatchCallbacks(ready);
+    if (!slices.empty()) DispatchSources(fds, slices);
 }
 
 void ThreadQueue::RunWatchCallbacks(const std::vector<std::pair<FdWatchId, uint32_t>>& ready) {
@@ -588,6 +629,19 @@ void ThreadQueue::RemoveWatch(FdWatchId id) {
     std::erase_if(m_watches, [&](const FdWatchEntry& w) { return w.id == id; });
 }
 
+void ThreadQueue::AddSource(LoopSource* source) {
+    if (!source) return;
+    for (const SourceEntry& e : m_sources) {
+        if (e.source == source) return;
+    }
+    m_sources.push_back(SourceEntry{source, false});
+    m_lastWatchPoll = 0;
+}
+
+void ThreadQueue::RemoveSource(LoopSource* source) {
+    std::erase_if(m_sources, [&](const SourceEntry& e) { return e.source == source; });
+}
+
 }  // namespace platform::ui
 
 // The descriptor-watch API the socket layer and display back ends use.
@@ -603,6 +657,14 @@ void UpdateFdWatch(FdWatchId id, uint32_t events) {
 
 void UnwatchFd(FdWatchId id) {
     ui::ThreadQueue::Current().RemoveWatch(id);
+}
+
+void AddLoopSource(LoopSource* source) {
+    ui::ThreadQueue::Current().AddSource(source);
+}
+
+void RemoveLoopSource(LoopSource* source) {
+    ui::ThreadQueue::Current().RemoveSource(source);
 }
 
 void WakeThreadLoop(uint32_t threadId) {

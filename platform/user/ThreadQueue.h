@@ -101,6 +101,9 @@ public:
     FdWatchId AddWatch(int fd, uint32_t events, std::function<void(uint32_t)> callback);
     void UpdateWatch(FdWatchId id, uint32_t events);
     void RemoveWatch(FdWatchId id);
+    // Loop sources (owner thread only).
+    void AddSource(LoopSource* source);
+    void RemoveSource(LoopSource* source);
     // Polls the watched descriptors without blocking if enough time passed since the last look,
     // so a flood of messages cannot starve sockets.
     void PollWatchesIfDue();
@@ -124,6 +127,18 @@ private:
     bool PeekPaint(MSG* msg, HWND hwndFilter, UINT minFilter, UINT maxFilter);
     bool PeekTimer(MSG* msg, HWND hwndFilter, UINT minFilter, UINT maxFilter, bool remove);
     void RunWatchCallbacks(const std::vector<std::pair<FdWatchId, uint32_t>>& ready);
+    // The descriptors one source appended in a look: fds[begin, end).
+    struct SourceSlice {
+        LoopSource* source;
+        size_t begin;
+        size_t end;
+    };
+    struct SourceEntry {
+        LoopSource* source;
+        bool busy;  // dispatching now: nested loops leave it out
+    };
+    int PrepareSources(std::vector<pollfd>& fds, std::vector<SourceSlice>& slices);
+    void DispatchSources(std::vector<pollfd>& fds, const std::vector<SourceSlice>& slices);
     int NextTimerTimeout();
     void DrainWakeFd();
 
@@ -143,6 +158,7 @@ private:
     bool m_closed = false;
 
     std::vector<FdWatchEntry> m_watches;
+    std::vector<SourceEntry> m_sources;
     FdWatchId m_nextWatchId = 1;
     uint64_t m_lastWatchPoll = 0;
 };

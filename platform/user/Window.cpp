@@ -149,12 +149,15 @@ void NotifyTopLevel(HWND hwnd) {
     {
         std::lock_guard guard(TableMutex());
         WindowData* w = LookupWindow(hwnd);
-        if (!w || w->parent) return;
-        topLevel = true;
+        if (!w) return;
+        topLevel = !w->parent;
         rect = w->rect;
         visible = (w->style & WS_VISIBLE) != 0;
     }
-    if (topLevel) CurrentDisplay().TopLevelChanged(hwnd, rect, visible);
+    if (topLevel)
+        CurrentDisplay().TopLevelChanged(hwnd, rect, visible);
+    else
+        CurrentDisplay().ChildChanged(hwnd);
 }
 
 void SendDestroyRecursive(HWND hwnd) {
@@ -199,7 +202,10 @@ void FreeRecursive(HWND hwnd) {
         UnlinkLocked(w);
         FreeWindow(hwnd);
     }
-    if (top) CurrentDisplay().TopLevelDestroyed(top);
+    if (top)
+        CurrentDisplay().TopLevelDestroyed(top);
+    else
+        CurrentDisplay().ChildChanged(hwnd);  // gone: a native widget over it is taken away
     if (temp && g_windowFreedHook) g_windowFreedHook(temp);
 }
 
@@ -1210,7 +1216,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
         if (GetCapture() == hwnd) ReleaseCapture();
     }
-    if (!child) NotifyTopLevel(hwnd);
+    NotifyTopLevel(hwnd);
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     if (hiding && !child && GetActiveWindow() == hwnd) ActivateOtherWindow(hwnd);
     if (showing && !child && !(pos.flags & SWP_NOACTIVATE)) SetActiveWindow(hwnd);

@@ -112,7 +112,7 @@ void UiTest::SetUp() {
     platform::ui::InputMouseMove(POINT{1900, 1060});
 }
 
-void UiTest::TearDown() {
+void DestroyThreadWindows() {
     ReleaseCapture();
     std::vector<HWND> mine;
     EnumThreadWindows(
@@ -125,6 +125,10 @@ void UiTest::TearDown() {
     for (HWND h : mine) {
         if (IsWindow(h)) DestroyWindow(h);
     }
+}
+
+void UiTest::TearDown() {
+    DestroyThreadWindows();
     Drain();
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -58,6 +58,9 @@ HWND CreateTop(const RECT& rect, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
 HWND CreateChild(HWND parent, const RECT& rect, int id, DWORD style = WS_CHILD | WS_VISIBLE,
                  const char* className = nullptr);
 
+// Destroys every window the calling thread still has (after releasing the capture).
+void DestroyThreadWindows();
+
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,0 +1,521 @@
+// The GTK display on an Xvfb server: windows the server shows, input the server sends (XTest)
+// reaching the controls as on the headless display, input-method text, pop-up menus with
+// pointer grabs, caption drags through the window-manager path, pixels and idle cost.
+#include "GtkTestSupport.h"
+
+#include "platform/afx/Button.h"
+#include "platform/afx/Edit.h"
+#include "platform/controls/Menu.h"
+#include "platform/display/Headless.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
+#include "platform/user/Clipboard.h"
+#include "platform/user/Resources.h"
+#include "platform/user/SysMetrics.h"
+#include "platform/user/ThreadQueue.h"
+#include "platform_ui/DialogTestSupport.h"
+#include "platform_ui/Gallery.h"
+
+#include <X11/keysym.h>
+#include <cairo.h>
+#include <gtk/gtk.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+using namespace gtktest;
+namespace ui = platform::ui;
+
+namespace {
+
+class GtkDisplayTest : public GtkTest {
+protected:
+    void SetUp() override {
+        GtkTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        uitest::Log::Get().Clear();
+    }
+};
+
+// The pixels of a top-level window's surface (0x00RRGGBB), as the window layer drew them.
+std::vector<uint32_t> SurfacePixels(HWND top) {
+    std::vector<uint32_t> px;
+    cairo_surface_t* s = ui::WindowSurfaceOf(top);
+    if (!s) return px;
+    cairo_surface_flush(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = row[x] & 0xFFFFFF;
+    }
+    return px;
+}
+
+int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// Shows the controls gallery (focus on OK, so no caret blinks) and returns its pixels as
+// drawn. The caller destroys the dialog.
+std::vector<uint32_t> ShowGallery(uitest::gallery::GalleryDialog& dlg) {
+    using namespace uitest::gallery;
+    ui::SetDialogTemplate(uitest::TestLibrary(), MAKEINTRESOURCE(kGallery), GalleryTemplate());
+    HINSTANCE old = AfxGetResourceHandle();
+    AfxSetResourceHandle(uitest::TestLibrary());
+    bool made = dlg.Create(kGallery, nullptr);
+    AfxSetResourceHandle(old);
+    if (!made) return {};
+    dlg.GotoDlgCtrl(dlg.GetDlgItem(IDOK));
+    // Every paint done (the same loop primitive on either display).
+    platform::display::headless::PumpPending(5000);
+    return SurfacePixels(dlg.m_hWnd);
+}
+
+TEST_F(GtkDisplayTest, GalleryDialogOnTheServerEqualsTheHeadlessRendering) {
+    // The same dialog drawn on the headless display first.
+    std::vector<uint32_t> headless;
+    {
+        auto old = ui::InstallDisplay(std::make_unique<platform::display::HeadlessDisplay>());
+        uitest::gallery::GalleryDialog dlg(nullptr);
+        headless = ShowGallery(dlg);
+        dlg.DestroyWindow();
+        ui::InstallDisplay(std::move(old));
+    }
+    ASSERT_FALSE(headless.empty());
+
+    uitest::gallery::GalleryDialog dlg(nullptr);
+    std::vector<uint32_t> drawn = ShowGallery(dlg);
+    ASSERT_TRUE(dlg.m_hWnd);
+    EXPECT_STREQ(ui::CurrentDisplay().Name(), "gtk");
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dlg.m_hWnd); }));
+    EXPECT_EQ(CountDifferent(drawn, headless), 0) << "the surface differs from the headless rendering";
+    // The server's pixels of the window, frame and caption included (the window is undecorated).
+    RECT r{};
+    GetWindowRect(dlg.m_hWnd, &r);
+    std::vector<uint32_t> screen;
+    int different = -1;
+    PumpUntil([&] {
+        if (!ScreenPixels(r, &screen)) return false;
+        different = CountDifferent(screen, headless);
+        return different == 0;
+    });
+    EXPECT_EQ(different, 0) << "pixels on the X server differ from the headless rendering";
+    dlg.DestroyWindow();
+}
+
+// What a user does to a check box and an edit, once through the headless test API and once
+// through the X server; the controls must notify alike.
+struct Outcome {
+    std::vector<std::tuple<UINT, int, UINT>> notes;
+    UINT checked;
+    std::string text;
+};
+
+enum : int { kCheckId = 11, kEditId = 12 };
+
+template <typename Click, typename Type>
+Outcome RunControlsScenario(Click click, Type type) {
+    uitest::HostWnd host;
+    EXPECT_TRUE(host.CreateHost(RECT{200, 150, 600, 450}, "host"));
+    CButton check;
+    check.Create("check", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 10, 150, 30), &host, kCheckId);
+    CEdit edit;
+    edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 50, 200, 74), &host, kEditId);
+    PumpFor(100);
+    host.Clear();
+    click(uitest::ClientCenter(check.m_hWnd), check.m_hWnd);
+    PumpUntil([&] { return check.GetCheck() == BST_CHECKED; }, 2000);
+    click(uitest::ClientCenter(edit.m_hWnd), edit.m_hWnd);
+    PumpUntil([&] { return GetFocus() == edit.m_hWnd; }, 2000);
+    type();
+    PumpUntil([&] { return uitest::TextOf(edit.m_hWnd) == "ab1"; }, 2000);
+    PumpFor(50);
+    Outcome out;
+    for (const uitest::Note& n : host.notes) out.notes.emplace_back(n.message, n.id, n.code);
+    out.checked = check.GetCheck();
+    out.text = uitest::TextOf(edit.m_hWnd);
+    host.DestroyWindow();
+    PumpFor(20);
+    return out;
+}
+
+TEST_F(GtkDisplayTest, ServerClicksAndKeysNotifyAsOnTheHeadlessDisplay) {
+    Outcome headless;
+    {
+        auto old = ui::InstallDisplay(std::make_unique<platform::display::HeadlessDisplay>());
+        headless = RunControlsScenario(
+            [](POINT clientPt, HWND h) { platform::display::headless::ClickClient(h, clientPt); },
+            [] {
+                for (UINT vk : {UINT('A'), UINT('B'), UINT('1'), UINT('X'), UINT(VK_BACK)})
+                    platform::display::headless::PressKey(vk);
+            });
+        ui::InstallDisplay(std::move(old));
+    }
+    Outcome server = RunControlsScenario(
+        [](POINT clientPt, HWND h) {
+            ClientToScreen(h, &clientPt);
+            FakeClick(clientPt);
+        },
+        [] {
+            for (unsigned long ks : {XK_a, XK_b, XK_1, XK_x, XK_BackSpace}) FakeKeyPress(ks);
+        });
+    EXPECT_EQ(headless.checked, static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(headless.text, "ab1");
+    EXPECT_EQ(server.checked, headless.checked);
+    EXPECT_EQ(server.text, headless.text);
+    EXPECT_EQ(server.notes, headless.notes);
+    EXPECT_FALSE(server.notes.empty());
+}
+
+// The WM_KEYDOWN keys and WM_CHAR bytes a window receives while the loop translates as an
+// application's does.
+struct KeyLog {
+    std::vector<WPARAM> keys;
+    std::string chars;
+};
+
+KeyLog LogKeys(HWND hwnd) {
+    KeyLog log;
+    for (const uitest::Logged& e : uitest::Log::Get().Entries()) {
+        if (e.hwnd != hwnd) continue;
+        if (e.message == WM_KEYDOWN || e.message == WM_SYSKEYDOWN) log.keys.push_back(e.wParam);
+        if (e.message == WM_CHAR) log.chars += static_cast<char>(e.wParam);
+    }
+    return log;
+}
+
+TEST_F(GtkDisplayTest, KeysAndInputMethodTextArriveAsGbkCharsOnce) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    SetFocus(top);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(top))); }))
+        << "the window never got the keyboard focus of the server";
+    struct Case {
+        std::vector<unsigned long> press;  // pressed in order, released in reverse
+        std::vector<WPARAM> keys;
+        std::string chars;
+    } cases[] = {
+        {{XK_a}, {'A'}, "a"},
+        {{XK_Shift_L, XK_1}, {VK_SHIFT, '1'}, "!"},
+        {{XK_F5}, {VK_F5}, ""},
+        {{XK_KP_Add}, {VK_ADD}, "+"},
+        {{XK_Control_L, XK_c}, {VK_CONTROL, 'C'}, "\x03"},
+        {{XK_Return}, {VK_RETURN}, "\r"},
+        {{XK_Left}, {VK_LEFT}, ""},
+    };
+    for (const Case& c : cases) {
+        uitest::Log::Get().Watch({WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR});
+        for (unsigned long ks : c.press) FakeKey(ks, true);
+        for (auto it = c.press.rbegin(); it != c.press.rend(); ++it) FakeKey(*it, false);
+        PumpUntil([&] {
+            return LogKeys(top).keys.size() >= c.keys.size() && LogKeys(top).chars.size() >= c.chars.size();
+        });
+        PumpFor(30);
+        KeyLog got = LogKeys(top);
+        EXPECT_EQ(got.keys, c.keys) << "keysym " << c.press.back();
+        EXPECT_EQ(got.chars, c.chars) << "keysym " << c.press.back();
+        EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
+    }
+    // Caps Lock: the toggle bit follows, and a letter then comes as a capital.
+    uitest::Log::Get().Watch({WM_KEYDOWN, WM_CHAR});
+    FakeKeyPress(XK_Caps_Lock);
+    FakeKeyPress(XK_a);
+    PumpUntil([&] { return LogKeys(top).chars.size() >= 1; });
+    EXPECT_TRUE(GetKeyState(VK_CAPITAL) & 1);
+    EXPECT_EQ(LogKeys(top).chars, "A");
+    FakeKeyPress(XK_Caps_Lock);
+    FakeKeyPress(XK_b);
+    PumpUntil([&] { return LogKeys(top).chars.size() >= 2; });
+    EXPECT_FALSE(GetKeyState(VK_CAPITAL) & 1);
+    EXPECT_EQ(LogKeys(top).chars, "Ab");
+    // Text the input method commits: GBK bytes, lead then trail; a character GBK lacks is
+    // dropped whole.
+    uitest::Log::Get().Watch({WM_CHAR});
+    Gtk()->CommitText(top, "\xE4\xB8\xAD\xE6\x96\x87");  // 中文
+    PumpUntil([&] { return LogKeys(top).chars.size() >= 4; });
+    EXPECT_EQ(LogKeys(top).chars, "\xD6\xD0\xCE\xC4");
+    uitest::Log::Get().Watch({WM_CHAR});
+    Gtk()->CommitText(top, "x\xF0\x9F\x98\x80y");
+    PumpUntil([&] { return LogKeys(top).chars.size() >= 2; });
+    PumpFor(20);
+    EXPECT_EQ(LogKeys(top).chars, "xy");
+}
+
+TEST_F(GtkDisplayTest, PopupMenuChosenByMouseAndClosedByAnOutsideClick) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 600, 500});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 101, "first");
+    AppendMenu(menu, MF_STRING, 102, "second");
+    AppendMenu(menu, MF_STRING, 103, "third");
+    // Inside the menu's loop: wait for the pop-up on the server, then click an item.
+    auto clickItem = [&](UINT item) {
+        RECT r{};
+        ASSERT_TRUE(GetMenuItemRect(top, menu, item, &r));
+        POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        HWND popup = WindowFromPoint(centre);
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(popup); }));
+        FakeMove(POINT{centre.x, centre.y - 2});
+        PumpFor(30);
+        FakeClick(centre);
+    };
+    {
+        uitest::Script script;
+        script.Add([&] { clickItem(1); });
+        script.Start(30);
+        int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, 200, 200, 0, top, nullptr);
+        EXPECT_EQ(chosen, 102);
+        EXPECT_TRUE(script.Done());
+    }
+    {
+        uitest::Script script;
+        script.Add([&] {
+            RECT r{};
+            ASSERT_TRUE(GetMenuItemRect(top, menu, 0, &r));
+            ASSERT_TRUE(PumpUntil([&] { return Viewable(WindowFromPoint(POINT{r.left + 5, r.top + 5})); }));
+            // Outside every window of the program: the grab brings the click to the menu.
+            FakeClick(POINT{1400, 900});
+        });
+        script.Start(30);
+        int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, 200, 200, 0, top, nullptr);
+        EXPECT_EQ(chosen, 0);
+        EXPECT_TRUE(script.Done());
+    }
+    DestroyMenu(menu);
+    PumpFor(30);
+}
+
+TEST_F(GtkDisplayTest, CaptionDragThroughTheWindowManagerPathMovesTheWindow) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    PumpFor(50);
+    uitest::Log::Get().Watch({WM_MOVE, WM_WINDOWPOSCHANGED, WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE});
+    POINT grip{300, 100 + GetSystemMetrics(SM_CYFRAME) + 6};
+    ASSERT_EQ(SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTCAPTION);
+    FakeMove(grip);
+    PumpFor(30);
+    FakeButton(1, true);
+    PumpFor(100);  // the press reaches the window layer, which hands the drag over
+    for (int step = 1; step <= 8; ++step) {
+        FakeMove(POINT{grip.x + step * 10, grip.y + step * 5});
+        PumpFor(15);
+    }
+    FakeButton(1, false);
+    RECT r{};
+    EXPECT_TRUE(PumpUntil([&] {
+        GetWindowRect(top, &r);
+        return r.left == 180 && r.top == 140;
+    })) << "window at "
+        << r.left << "," << r.top;
+    EXPECT_EQ(r.right - r.left, 400);
+    ASSERT_GE(uitest::Log::Get().Count(top, WM_MOVE), 1);
+    // WM_MOVE reports the client origin, which moved with the window.
+    POINT client{0, 0};
+    ClientToScreen(top, &client);
+    LPARAM last = 0;
+    for (const uitest::Logged& e : uitest::Log::Get().Entries()) {
+        if (e.hwnd == top && e.message == WM_MOVE) last = e.lParam;
+    }
+    EXPECT_EQ(static_cast<SHORT>(LOWORD(last)), client.x);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(last)), client.y);
+    EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+    // The drag is bracketed as the platform's own move loop brackets it.
+    EXPECT_TRUE(PumpUntil([&] { return uitest::Log::Get().Count(top, WM_EXITSIZEMOVE) == 1; }));
+    std::vector<UINT> seen = uitest::Log::Get().Messages(top);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), WM_ENTERSIZEMOVE);
+    EXPECT_EQ(seen.back(), WM_EXITSIZEMOVE);
+    EXPECT_EQ(uitest::Log::Get().Count(top, WM_ENTERSIZEMOVE), 1);
+}
+
+TEST_F(GtkDisplayTest, SetCursorPosMovesThePointerOnTheServer) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    ASSERT_TRUE(SetCursorPos(321, 234));
+    EXPECT_TRUE(PumpUntil([] {
+        POINT p = ServerPointer();
+        return p.x == 321 && p.y == 234;
+    }));
+    POINT mine{};
+    GetCursorPos(&mine);
+    EXPECT_EQ(mine.x, 321);
+    EXPECT_EQ(mine.y, 234);
+}
+
+TEST_F(GtkDisplayTest, WheelStepsFromTheServer) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    SetFocus(top);
+    FakeMove(POINT{300, 250});
+    PumpFor(30);
+    uitest::Log::Get().Watch({WM_MOUSEWHEEL});
+    FakeButton(4, true);  // wheel up
+    FakeButton(4, false);
+    FakeButton(5, true);  // wheel down
+    FakeButton(5, false);
+    ASSERT_TRUE(PumpUntil([&] { return uitest::Log::Get().Count(top, WM_MOUSEWHEEL) == 2; }));
+    PumpFor(50);
+    EXPECT_EQ(uitest::Log::Get().Count(top, WM_MOUSEWHEEL), 2) << "one step each, never doubled";
+    std::vector<uitest::Logged> e = uitest::Log::Get().Entries();
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(e[0].wParam)), WHEEL_DELTA);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(e[1].wParam)), -WHEEL_DELTA);
+    EXPECT_EQ(static_cast<SHORT>(LOWORD(e[0].lParam)), 300);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(e[0].lParam)), 250);
+}
+
+TEST_F(GtkDisplayTest, WindowManagerCloseRequestAsksTheWindow) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    uitest::Log::Get().Watch({WM_SYSCOMMAND, WM_CLOSE});
+    uitest::Log::Get().SetHandler(top, [](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_CLOSE) return 0;  // refuses: the window stays
+        return std::nullopt;
+    });
+    GdkEvent* e = gdk_event_new(GDK_DELETE);
+    e->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(Gtk()->WidgetOf(top))));
+    gtk_main_do_event(e);
+    gdk_event_free(e);
+    PumpUntil([&] { return uitest::Log::Get().Count(top, WM_CLOSE) == 1; });
+    EXPECT_EQ(uitest::Log::Get().Messages(top), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE}));
+    EXPECT_TRUE(IsWindow(top));
+    uitest::Log::Get().SetHandler(top, nullptr);
+}
+
+TEST_F(GtkDisplayTest, ClipboardFollowsTheSystemClipboard) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    // The platform's CF_TEXT (GBK) is offered to other programs as UTF-8.
+    ASSERT_TRUE(ui::SetClipboardText("\xD0\xD0\xC7\xE9", top));  // 行情
+    gchar* text = gtk_clipboard_wait_for_text(clipboard);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "\xE8\xA1\x8C\xE6\x83\x85");
+    g_free(text);
+    // Text another program puts there arrives as CF_TEXT in GBK.
+    gtk_clipboard_set_text(clipboard, "\xE6\x8C\x87\xE6\xA0\x87 A", -1);  // 指标 A
+    std::string got;
+    EXPECT_TRUE(PumpUntil([&] { return ui::ClipboardText(&got) && got == "\xD6\xB8\xB1\xEA A"; })) << got;
+}
+
+TEST_F(GtkDisplayTest, NativeWidgetFollowsItsChildWindow) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 600, 500});
+    HWND child = uitest::CreateChild(top, RECT{20, 30, 220, 130}, 7);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    GtkWidget* area = gtk_drawing_area_new();
+    g_object_ref_sink(area);
+    ASSERT_TRUE(Gtk()->AttachNativeChild(child, area));
+    // Where the child is inside its top-level window, and where GTK put the widget.
+    auto placed = [&] {
+        RECT c{}, t{};
+        GetWindowRect(child, &c);
+        GetWindowRect(top, &t);
+        GtkAllocation a{};
+        gtk_widget_get_allocation(area, &a);
+        return a.x == c.left - t.left && a.y == c.top - t.top && a.width == c.right - c.left &&
+               a.height == c.bottom - c.top;
+    };
+    EXPECT_TRUE(PumpUntil(placed));
+    SetWindowPos(child, nullptr, 60, 80, 150, 90, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(PumpUntil(placed));
+    ShowWindow(child, SW_HIDE);
+    EXPECT_FALSE(gtk_widget_get_visible(area));
+    ShowWindow(child, SW_SHOW);
+    EXPECT_TRUE(gtk_widget_get_visible(area));
+    // The child's end takes the widget off the window; the caller's reference keeps it.
+    DestroyWindow(child);
+    EXPECT_EQ(gtk_widget_get_parent(area), nullptr);
+    g_object_unref(area);
+}
+
+// A 16 x 16 icon or cursor of one colour.
+HICON SolidIcon(BOOL isIcon, COLORREF colour, DWORD hotX = 0, DWORD hotY = 0) {
+    std::vector<uint32_t> bits(
+        16 * 16, 0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    std::vector<uint32_t> mask(16 * 16, 0xFF000000u);
+    HBITMAP colourBmp = CreateBitmap(16, 16, 1, 32, bits.data());
+    HBITMAP maskBmp = CreateBitmap(16, 16, 1, 32, mask.data());
+    ICONINFO info{isIcon, hotX, hotY, maskBmp, colourBmp};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colourBmp);
+    DeleteObject(maskBmp);
+    return icon;
+}
+
+TEST_F(GtkDisplayTest, WindowIconAndImageCursorsComeFromOurImages) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW);
+    HICON icon = SolidIcon(TRUE, RGB(200, 30, 30));
+    SendMessage(top, WM_SETICON, 1, reinterpret_cast<LPARAM>(icon));
+    uitest::Log::Get().SetHandler(top, [icon](HWND, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_GETICON) return reinterpret_cast<LRESULT>(icon);
+        return std::nullopt;
+    });
+    ShowWindow(top, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    GdkPixbuf* shown = gtk_window_get_icon(GTK_WINDOW(Gtk()->WidgetOf(top)));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(gdk_pixbuf_get_width(shown), 16);
+
+    // The pointer over the window, then a cursor of ours.
+    FakeMove(POINT{300, 250});
+    PumpFor(50);
+    HCURSOR cursor = SolidIcon(FALSE, RGB(0, 0, 255), 3, 5);
+    SetCursor(cursor);
+    CursorImage shape;
+    EXPECT_TRUE(PumpUntil([&] { return ServerCursor(&shape) && shape.centre == 0xFF0000FFu; }))
+        << std::hex << shape.centre;
+    EXPECT_EQ(shape.width, 16);
+    EXPECT_EQ(shape.hotX, 3);
+    EXPECT_EQ(shape.hotY, 5);
+    // A standard shape is a cursor of the theme again.
+    SetCursor(LoadCursor(nullptr, IDC_IBEAM));
+    EXPECT_TRUE(PumpUntil([&] { return ServerCursor(&shape) && shape.centre != 0xFF0000FFu; }));
+    uitest::Log::Get().SetHandler(top, nullptr);
+    DestroyWindow(top);
+    DestroyIcon(icon);
+}
+
+TEST_F(GtkDisplayTest, IdleWindowWithOneSecondTimerUsesAlmostNoCpu) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    PumpFor(200);
+    uitest::Log::Get().Watch({WM_TIMER});
+    SetTimer(top, 1, 1000, nullptr);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    uint64_t start = ui::MonotonicMs();
+    PumpFor(5000);
+    uint64_t wall = ui::MonotonicMs() - start;
+    getrusage(RUSAGE_SELF, &after);
+    auto ms = [](const rusage& r) {
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 +
+               (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+    };
+    double cpu = ms(after) - ms(before);
+    KillTimer(top, 1);
+    EXPECT_GE(uitest::Log::Get().Count(top, WM_TIMER), 4);
+    EXPECT_LT(cpu, 0.02 * static_cast<double>(wall)) << cpu << " ms of CPU in " << wall << " ms";
+    RecordProperty("cpu_ms", std::to_string(cpu));
+}
+
+// Last in the file: it ends the X server of the test program.
+TEST_F(GtkDisplayTest, LosingTheDisplayEndsTheLoopWithQuit) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    StopServer();
+    // The loop ends as on any other quit: WM_QUIT arrives instead of the process vanishing.
+    PumpUntil([] { return false; }, 5000);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    // The exit path still works on the dead connection.
+    EXPECT_TRUE(DestroyWindow(top));
+    PumpFor(50);
+}
+
+}  // namespace

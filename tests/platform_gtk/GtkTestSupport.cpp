@@ -1,0 +1,234 @@
+#include "GtkTestSupport.h"
+
+#include "platform/user/ThreadQueue.h"
+#include "platform_ui/UiTestSupport.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace gtktest {
+
+namespace {
+
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr int kStartTimeoutMs = 15000;
+
+struct Server {
+    std::string unavailable;
+    bool missing = false;
+    pid_t pid = -1;
+    ::Display* x = nullptr;  // the test's own connection
+    platform::display::GtkDisplay* gtk = nullptr;
+};
+
+// Starts Xvfb with -displayfd, so the server itself picks a free display number and tells it.
+// The server ends with the test program (parent-death signal).
+bool StartXvfb(Server& s, std::string* name) {
+    if (::access(kXvfb, X_OK) != 0) {
+        s.missing = true;
+        s.unavailable = "Xvfb is not installed (scripts/deps installs the xvfb package)";
+        return false;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        s.unavailable = "pipe failed";
+        return false;
+    }
+    pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) _exit(1);
+        ::close(fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {kXvfb,       "-displayfd", fd.c_str(), "-screen",  "0",    "1600x1000x24",
+                              "-nolisten", "tcp",        "-ac",      "-noreset", nullptr};
+        int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        ::execv(kXvfb, const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        s.unavailable = "fork failed";
+        return false;
+    }
+    s.pid = pid;
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (::poll(&p, 1, kStartTimeoutMs) > 0) {
+        char c;
+        if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+        s.unavailable = "Xvfb did not start";
+        return false;
+    }
+    *name = ":" + number;
+    return true;
+}
+
+Server& TheServer() {
+    static Server* server = [] {
+        auto* s = new Server;
+        std::string name;
+        if (!StartXvfb(*s, &name)) return s;
+        ::setenv("DISPLAY", name.c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        // No accessibility bus, settings daemon or input-method daemon in the test: GTK's own
+        // simple input method commits typed characters.
+        ::setenv("NO_AT_BRIDGE", "1", 1);
+        ::setenv("GSETTINGS_BACKEND", "memory", 1);
+        ::setenv("GTK_IM_MODULE", "gtk-im-context-simple", 1);
+        s->x = XOpenDisplay(name.c_str());
+        if (!s->x) {
+            s->unavailable = "cannot connect to Xvfb " + name;
+            return s;
+        }
+        s->gtk = platform::display::InstallGtk(platform::display::GtkDisplay::Open());
+        if (!s->gtk) s->unavailable = "GTK cannot open " + name;
+        return s;
+    }();
+    return *server;
+}
+
+}  // namespace
+
+const std::string& Unavailable() {
+    return TheServer().unavailable;
+}
+
+bool XvfbMissing() {
+    return TheServer().missing;
+}
+
+platform::display::GtkDisplay* Gtk() {
+    return TheServer().gtk;
+}
+
+void FakeMove(POINT pt) {
+    ::Display* x = TheServer().x;
+    XTestFakeMotionEvent(x, 0, pt.x, pt.y, CurrentTime);
+    XFlush(x);
+}
+
+void FakeButton(unsigned button, bool down) {
+    ::Display* x = TheServer().x;
+    XTestFakeButtonEvent(x, button, down ? True : False, CurrentTime);
+    XFlush(x);
+}
+
+void FakeClick(POINT pt, unsigned button) {
+    FakeMove(pt);
+    PumpFor(20);
+    FakeButton(button, true);
+    FakeButton(button, false);
+}
+
+void FakeKey(unsigned long keysym, bool down) {
+    ::Display* x = TheServer().x;
+    KeyCode code = XKeysymToKeycode(x, keysym);
+    XTestFakeKeyEvent(x, code, down ? True : False, CurrentTime);
+    XFlush(x);
+}
+
+void FakeKeyPress(unsigned long keysym) {
+    FakeKey(keysym, true);
+    FakeKey(keysym, false);
+}
+
+bool ScreenPixels(const RECT& r, std::vector<uint32_t>* out) {
+    ::Display* x = TheServer().x;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    XSync(x, False);
+    XImage* image = XGetImage(x, DefaultRootWindow(x), r.left, r.top, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    if (!image) return false;
+    out->assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    for (int yy = 0; yy < h; ++yy) {
+        for (int xx = 0; xx < w; ++xx)
+            (*out)[static_cast<size_t>(yy * w + xx)] =
+                static_cast<uint32_t>(XGetPixel(image, xx, yy)) & 0xFFFFFF;
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+bool ServerCursor(CursorImage* out) {
+    ::Display* x = TheServer().x;
+    XSync(x, False);
+    XFixesCursorImage* image = XFixesGetCursorImage(x);
+    if (!image) return false;
+    out->width = image->width;
+    out->height = image->height;
+    out->hotX = image->xhot;
+    out->hotY = image->yhot;
+    out->centre = static_cast<uint32_t>(image->pixels[(image->height / 2) * image->width + image->width / 2]);
+    XFree(image);
+    return true;
+}
+
+POINT ServerPointer() {
+    ::Display* x = TheServer().x;
+    Window root, child;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return POINT{rx, ry};
+}
+
+void StopServer() {
+    Server& s = TheServer();
+    if (s.pid <= 0) return;
+    ::kill(s.pid, SIGTERM);
+    ::waitpid(s.pid, nullptr, 0);
+    s.pid = -1;
+}
+
+bool Viewable(HWND topLevel) {
+    Server& s = TheServer();
+    unsigned long xid = s.gtk ? s.gtk->XidOf(topLevel) : 0;
+    if (!xid) return false;
+    XWindowAttributes attrs{};
+    if (!XGetWindowAttributes(s.x, xid, &attrs)) return false;
+    return attrs.map_state == IsViewable;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    return platform::ui::PumpUntil(done, timeoutMs);
+}
+
+void PumpFor(int ms) {
+    uint64_t until = platform::ui::MonotonicMs() + static_cast<uint64_t>(ms);
+    platform::ui::PumpUntil([&] { return platform::ui::MonotonicMs() >= until; }, ms + 100);
+}
+
+void GtkTest::SetUp() {
+    if (XvfbMissing()) GTEST_SKIP() << Unavailable();
+    ASSERT_TRUE(Unavailable().empty()) << Unavailable();
+}
+
+void GtkTest::TearDown() {
+    uitest::DestroyThreadWindows();
+    PumpFor(20);
+}
+
+}  // namespace gtktest
