@@ -97,13 +97,9 @@ private:
     UINT_PTR m_timer = 0;
 };
 
-// Where the PNGs of this suite go: beside the test program (the build's test output), or in
-// the folder MK_SCREENS_DIR names.
+// Where the PNGs of this suite go: the test support's picture folder.
 inline std::string PngPath(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    if (const char* out = std::getenv("MK_SCREENS_DIR")) dir = out;
-    std::filesystem::create_directories(dir);
-    return (dir / ("blocksets_" + name + ".png")).string();
+    return (testsupport::PictureFolder() / ("blocksets_" + name + ".png")).string();
 }
 
 // The headless display, the pointer parked in a corner, message boxes logged; every window

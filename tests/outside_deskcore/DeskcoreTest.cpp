@@ -3,6 +3,7 @@
 // draw in the deskcore skin (faces under the pointer, caption band and boxes, stripes, colours).
 #include "DeskTestSupport.h"
 
+#include "support/TestSupport.h"
 #include "outside/deskcore/Deskcore.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/gdi/Gdi.h"
@@ -516,15 +517,6 @@ TEST_F(DeskcoreTest, ListRowsAreStripedAndCellsSet) {
 
 namespace {
 
-// The folder of the test executable (the build's tests folder).
-std::string ExeFolder() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/'));
-}
-
 TEST_F(DeskcoreTest, GalleryPictures) {
     // Pictures of the two sample dialogs beside the test program, to look at.
     LoginDialog login;
@@ -533,12 +525,14 @@ TEST_F(DeskcoreTest, GalleryPictures) {
     login.m_editUser.SetWindowText("张三");
     login.m_editPassword.SetWindowText("secret");
     Pump();
-    EXPECT_TRUE(hl::SaveWindowPng(login.m_hWnd, ExeFolder() + "/deskcore_login.png"));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(login.m_hWnd, (testsupport::PictureFolder() / "deskcore_login.png").string()));
     ListDialog list;
     ASSERT_TRUE(list.Create(kListDialog));
     list.m_list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
     Pump();
-    EXPECT_TRUE(hl::SaveWindowPng(list.m_hWnd, ExeFolder() + "/deskcore_list.png"));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(list.m_hWnd, (testsupport::PictureFolder() / "deskcore_list.png").string()));
     list.DestroyWindow();
     login.DestroyWindow();
 }

@@ -4,6 +4,7 @@
 // again; RepositionBars' query mode; SetMenu(NULL), ID_APP_EXIT and OnCreateClient.
 #include "UiTestSupport.h"
 
+#include "support/TestSupport.h"
 #include "platform/afx/App.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
@@ -620,11 +621,7 @@ TEST_F(FrameBarsTest, TheFrameWithItsBarsSavesAsPng) {
     MakeFrame();
     Idle();
     Drain();
-    // Beside the test program, as the other window pictures of this suite.
-    char exe[4096];
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string("./x");
-    std::string path = dir.substr(0, dir.rfind('/')) + "/frame_bars.png";
+    const std::string path = (testsupport::PictureFolder() / "frame_bars.png").string();
     ASSERT_TRUE(hl::SaveWindowPng(hwnd, path)) << path;
     EXPECT_EQ(::access(path.c_str(), R_OK), 0);
     // The view's black, a tool-bar image and the owner-drawn pane show where they should.

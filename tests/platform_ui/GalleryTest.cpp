@@ -2,6 +2,7 @@
 // the test program (the build's tests folder) to look at.
 #include "DialogTestSupport.h"
 
+#include "support/TestSupport.h"
 #include "Gallery.h"
 #include "platform/display/Headless.h"
 
@@ -14,14 +15,6 @@ using platform::ui::DialogItemTemplate;
 using namespace uitest::gallery;
 
 namespace {
-
-std::string ExeFolder() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/'));
-}
 
 class GalleryTest : public uitest::ControlTest {
 protected:
@@ -54,7 +47,7 @@ TEST_F(GalleryTest, EveryControlInOneDialog) {
         EXPECT_GT(r.Height(), 0) << item.className;
     }
     EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(kEdit)->m_hWnd);
-    std::string path = ExeFolder() + "/gallery.png";
+    std::string path = (testsupport::PictureFolder() / "gallery.png").string();
     EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, path)) << path;
     EXPECT_EQ(::access(path.c_str(), R_OK), 0);
     dlg.DestroyWindow();

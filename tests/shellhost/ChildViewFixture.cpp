@@ -1,5 +1,6 @@
 #include "ChildViewFixture.h"
 
+#include "support/TestSupport.h"
 #include "src/appstate/GlobalState.h"
 
 #include "platform/user/MessageLoop.h"
@@ -69,7 +70,7 @@ void CALLBACK ModalAnswer::Tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 std::string PngFolder() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    return testsupport::PictureFolder().string();
 }
 
 }  // namespace shelltest

@@ -4,6 +4,7 @@
 
 #include "SkinTestSupport.h"
 
+#include "support/TestSupport.h"
 #include "src/skinshell/BeautifulDialog.h"
 
 #include "platform/controls/Dialog.h"
@@ -126,7 +127,8 @@ TEST_F(BeautifulDialogTest, BoxRectanglesWithOneAndThreeBoxes) {
     EXPECT_EQ(WindowPixel(full.m_hWnd, POINT{40, 3}), RGB(182, 0, 0));
     EXPECT_EQ(WindowPixel(full.m_hWnd, POINT{fw - 45, 5}), RGB(128, 128, 128));
     EXPECT_EQ(WindowPixel(full.m_hWnd, POINT{fw - 40, 7}), RGB(239, 239, 239));
-    EXPECT_TRUE(hl::SaveWindowPng(full.m_hWnd, skintest::ExeFolder() + "/skinshell_dialog.png"));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(full.m_hWnd, (testsupport::PictureFolder() / "skinshell_dialog.png").string()));
     plain.DestroyWindow();
     full.DestroyWindow();
 }

@@ -204,7 +204,7 @@ TEST_F(SkinTest, GalleryOfImagesGradientsFramesBoxesAndButtons) {
                                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     host.DestroyWindow();
 
-    const std::string path = skintest::ExeFolder() + "/skinshell_gallery.png";
+    const std::string path = (testsupport::PictureFolder() / "skinshell_gallery.png").string();
     cairo_surface_t* surface = platform::BitmapSurface(static_cast<HBITMAP>(canvas.bmp.GetSafeHandle()));
     ASSERT_NE(surface, nullptr);
     cairo_surface_flush(surface);

@@ -49,12 +49,4 @@ Canvas::~Canvas() {
     dc.SelectObject(old);
 }
 
-std::string ExeFolder() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/'));
-}
-
 }  // namespace skintest

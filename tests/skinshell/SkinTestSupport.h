@@ -41,7 +41,4 @@ struct Canvas {
     CBitmap* old = nullptr;
 };
 
-// The folder of the test executable, where galleries are written.
-std::string ExeFolder();
-
 }  // namespace skintest

@@ -60,6 +60,12 @@ std::filesystem::path SourceDir() {
     return std::filesystem::path(MK_SOURCE_DIR);
 }
 
+std::filesystem::path PictureFolder() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : exe.parent_path();
+}
+
 uint16_t RefusingLoopbackPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw std::runtime_error("no socket for a refusing port");

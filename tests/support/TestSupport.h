@@ -23,6 +23,10 @@ std::string U8(std::u8string_view text);
 // Repository root (for fixture files checked in under tests/fixtures).
 std::filesystem::path SourceDir();
 
+// Where tests write the pictures a person looks at: the folder of the test program (the
+// build's tests folder).
+std::filesystem::path PictureFolder();
+
 // Copies the skin images the build drew (definesys/ of the build's program folder) into this
 // run's program folder, where the libraries look for them. A suite that loads skin images
 // calls it once (later calls do nothing) and its target depends on skin_images.
