@@ -93,7 +93,8 @@ ScrollGeometry ComputeScrollGeometry(const CRect& rc, bool horizontal, bool line
     float len = CellLength(g.trackLen, nMax);
     if (len < 3.0f * static_cast<float>(thick)) len = 3.0f * static_cast<float>(thick);
     const float divisor = nMax != 0 ? static_cast<float>(nMax) : 1.0f;
-    float start = (static_cast<float>(g.trackLen) - len) * static_cast<float>(nPos) / divisor + static_cast<float>(a1);
+    float start =
+        (static_cast<float>(g.trackLen) - len) * static_cast<float>(nPos) / divisor + static_cast<float>(a1);
     if (lineStyle) start += 1.0f;
 
     int low = static_cast<int>(start);
@@ -225,7 +226,8 @@ void CDrawnScrollBar::OnDrawLine(CDC* dc) {
         dc->MoveTo(rc.left, rc.top);
         dc->LineTo(rc.right, rc.top);
         for (int x : {m_rcPrevArrow.right, m_rcPrevArrow.left, m_rcNextArrow.left, m_rcNextArrow.right}) {
-            const CRect& box = x == m_rcPrevArrow.right || x == m_rcPrevArrow.left ? m_rcPrevArrow : m_rcNextArrow;
+            const CRect& box =
+                x == m_rcPrevArrow.right || x == m_rcPrevArrow.left ? m_rcPrevArrow : m_rcNextArrow;
             dc->MoveTo(x, box.top);
             dc->LineTo(x, box.bottom);
         }
@@ -345,8 +347,10 @@ void CDrawnScrollBar::OnLButtonDown(UINT nFlags, CPoint point) {
         if (cell > 0.0f && m_nMax != -1) {
             const float start =
                 m_rules.integerCellStart
-                    ? static_cast<float>(static_cast<int64_t>(m_nTrackLen) * m_nPos / (int64_t{m_nMax} + 1) + a1)
-                    : static_cast<float>(m_nTrackLen) * static_cast<float>(m_nPos) / static_cast<float>(m_nMax + 1) +
+                    ? static_cast<float>(static_cast<int64_t>(m_nTrackLen) * m_nPos / (int64_t{m_nMax} + 1) +
+                                         a1)
+                    : static_cast<float>(m_nTrackLen) * static_cast<float>(m_nPos) /
+                              static_cast<float>(m_nMax + 1) +
                           static_cast<float>(a1);
             m_nTarget = static_cast<int>(static_cast<float>(a - a1) / cell);
             if (start > static_cast<float>(a) && m_nPos > m_nMin)
@@ -373,7 +377,8 @@ void CDrawnScrollBar::OnMouseMove(UINT nFlags, CPoint point) {
         if (m_nMax == 1) span = m_rules.horizontal ? m_rcThumb.Width() : m_rcThumb.Height();
         if (span != 0) {
             // The grab point is not kept: the pointer maps linearly over the track from the low box.
-            const int n = static_cast<int>(static_cast<int64_t>(Along(point) - ArrowLength()) * m_nMax / span);
+            const int n =
+                static_cast<int>(static_cast<int64_t>(Along(point) - ArrowLength()) * m_nMax / span);
             const int low = m_rules.dragClampsToMin ? m_nMin : 0;
             const int clamped = std::min(std::max(n, low), m_nMax);
             if (m_rules.dragNotifiesAlways)

@@ -109,14 +109,22 @@ TEST(ScrollGeometryTest, ArrowBoxesTrackAndThumb) {
         {"short thumb grows to 3T", {0, 0, 200, 16}, true, false, 50, 100, {76, 1, 124, 15}, 168},
         {"long range at its end", {0, 0, 200, 16}, true, false, 100, 100, {136, 1, 184, 15}, 168},
         {"cells of 42 pixels, thumb of 3T", {0, 0, 200, 16}, true, false, 1, 3, {56, 1, 104, 15}, 168},
-        {"3T beyond the track: clamp at the high box", {0, 0, 60, 16}, true, false, 0, 0, {-4, 1, 44, 15}, 28},
+        {"3T beyond the track: clamp at the high box",
+         {0, 0, 60, 16},
+         true,
+         false,
+         0,
+         0,
+         {-4, 1, 44, 15},
+         28},
         {"vertical mirror", {0, 0, 16, 200}, false, false, 50, 100, {1, 76, 15, 124}, 168},
         {"vertical line style", {0, 0, 16, 200}, false, true, 0, 0, {1, 17, 15, 184}, 167},
         {"vertical position past max", {0, 0, 16, 200}, false, false, 150, 100, {1, 136, 15, 184}, 168},
         {"empty range ending at -1", {0, 0, 200, 16}, true, false, 0, -1, {16, 1, 184, 15}, 168},
     };
     for (const Case& c : cases) {
-        const widgets::ScrollGeometry g = widgets::ComputeScrollGeometry(c.rc, c.horizontal, c.line, c.pos, c.max);
+        const widgets::ScrollGeometry g =
+            widgets::ComputeScrollGeometry(c.rc, c.horizontal, c.line, c.pos, c.max);
         EXPECT_EQ(g.thumb, c.thumb) << c.what;
         EXPECT_EQ(g.trackLen, c.track) << c.what;
     }
@@ -171,8 +179,9 @@ TEST_F(ScrollWndTest, HorizontalAndVerticalDiffer) {
         UINT code;
     };
     const KeyCase keys[] = {
-        {&h, VK_RIGHT, 5, false, WM_HSCROLL}, {&h, VK_DOWN, 5, false, 0},    {&h, VK_LEFT, 4, false, WM_HSCROLL},
-        {&v, VK_DOWN, 5, true, WM_VSCROLL},   {&v, VK_RIGHT, 5, false, 0},   {&v, VK_UP, 4, true, WM_VSCROLL},
+        {&h, VK_RIGHT, 5, false, WM_HSCROLL}, {&h, VK_DOWN, 5, false, 0},
+        {&h, VK_LEFT, 4, false, WM_HSCROLL},  {&v, VK_DOWN, 5, true, WM_VSCROLL},
+        {&v, VK_RIGHT, 5, false, 0},          {&v, VK_UP, 4, true, WM_VSCROLL},
     };
     for (const KeyCase& k : keys) {
         host.notices.clear();
@@ -320,8 +329,9 @@ TEST_F(ScrollWndTest, GalleryOfBothBarsInBothStyles) {
     Make(vLine, CRect(340, 10, 356, 250), 4);
     hLine.SetDrawType(1);
     vLine.SetDrawType(1);
-    for (CDrawnScrollBar* bar : {static_cast<CDrawnScrollBar*>(&hBox), static_cast<CDrawnScrollBar*>(&hLine),
-                                 static_cast<CDrawnScrollBar*>(&vBox), static_cast<CDrawnScrollBar*>(&vLine)}) {
+    for (CDrawnScrollBar* bar :
+         {static_cast<CDrawnScrollBar*>(&hBox), static_cast<CDrawnScrollBar*>(&hLine),
+          static_cast<CDrawnScrollBar*>(&vBox), static_cast<CDrawnScrollBar*>(&vLine)}) {
         bar->SetScrollRange(0, 20, FALSE);
         bar->SetScrollPos(7, 1);
     }
@@ -334,7 +344,8 @@ TEST_F(ScrollWndTest, GalleryOfBothBarsInBothStyles) {
     EXPECT_EQ(hl::ClientPixel(hLine.m_hWnd, {100, 15}), g_MyUiColor[0]);
     EXPECT_EQ(hl::ClientPixel(vBox.m_hWnd, {8, 10}), COLORREF{0xC0C0C0});
     EXPECT_EQ(hl::ClientPixel(hBox.m_hWnd, {6, 8}), COLORREF{0x808080});
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "widgets_scrollbars.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "widgets_scrollbars.png").string()));
 }
 
 }  // namespace
