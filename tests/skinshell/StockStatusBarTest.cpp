@@ -102,10 +102,9 @@ TEST_F(StockStatusBarTest, ThreePanesShowRedOutlinesOnTheStatusColourAndNoText) 
             int x, y;
             COLORREF colour;
         } probes[] = {
-            {item.left + 2, midY, kRed},      {item.left + 1, midY, back},
-            {item.right - 1, midY, kRed},     {midX, item.top, kRed},
-            {midX, item.bottom - 3, kRed},    {midX, item.bottom - 2, back},
-            {midX, midY, back},               {item.left + 3, item.top + 1, back},
+            {item.left + 2, midY, kRed}, {item.left + 1, midY, back},         {item.right - 1, midY, kRed},
+            {midX, item.top, kRed},      {midX, item.bottom - 3, kRed},       {midX, item.bottom - 2, back},
+            {midX, midY, back},          {item.left + 3, item.top + 1, back},
         };
         for (const Probe& p : probes)
             EXPECT_EQ(hl::ClientPixel(bar.m_hWnd, POINT{p.x, p.y}), p.colour)
