@@ -19,9 +19,9 @@ constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
 constexpr int kMenuButtonFont = 12;
 constexpr int kMenuButtonMinWidth = 57;
 constexpr int kMenuButtonMaxWidth = 200;
-constexpr int kRightMargin = 10;        // from the close button to the bar's right edge
-constexpr int kRightButtonsGap = 10;    // between the right-hand buttons and the frame buttons
-constexpr int kMenuGap = 10;            // least gap between the menu and a right-hand button
+constexpr int kRightMargin = 10;      // from the close button to the bar's right edge
+constexpr int kRightButtonsGap = 10;  // between the right-hand buttons and the frame buttons
+constexpr int kMenuGap = 10;          // least gap between the menu and a right-hand button
 constexpr UINT kNarrowRightButton = 30025;
 constexpr int kNarrowRightWidth = 58;
 constexpr int kRightButtonWidth = 158;
@@ -30,7 +30,9 @@ const RECT kUnplacedRightButton{0, 0, 80, 0};
 // Switches the resource library to skinshell's own for the life of the object.
 class SkinResourceScope {
 public:
-    SkinResourceScope() : m_previous(AfxGetResourceHandle()) { AfxSetResourceHandle(skinshell::ResourceModule()); }
+    SkinResourceScope() : m_previous(AfxGetResourceHandle()) {
+        AfxSetResourceHandle(skinshell::ResourceModule());
+    }
     ~SkinResourceScope() { AfxSetResourceHandle(m_previous); }
     SkinResourceScope(const SkinResourceScope&) = delete;
     SkinResourceScope& operator=(const SkinResourceScope&) = delete;
@@ -95,9 +97,12 @@ void CMenuBar::CreateFrameButtons() {
         CPictureButton& button;
         UINT id, normal, pressed, hover;
     } buttons[] = {
-        {m_btnClose, kCloseId, skinshell::IDB_CLOSE_NORMAL, skinshell::IDB_CLOSE_PRESSED, skinshell::IDB_CLOSE_HOVER},
-        {m_btnMax, kMaximiseId, skinshell::IDB_MAX_NORMAL, skinshell::IDB_MAX_PRESSED, skinshell::IDB_MAX_HOVER},
-        {m_btnMin, kMinimiseId, skinshell::IDB_MIN_NORMAL, skinshell::IDB_MIN_PRESSED, skinshell::IDB_MIN_HOVER},
+        {m_btnClose, kCloseId, skinshell::IDB_CLOSE_NORMAL, skinshell::IDB_CLOSE_PRESSED,
+         skinshell::IDB_CLOSE_HOVER},
+        {m_btnMax, kMaximiseId, skinshell::IDB_MAX_NORMAL, skinshell::IDB_MAX_PRESSED,
+         skinshell::IDB_MAX_HOVER},
+        {m_btnMin, kMinimiseId, skinshell::IDB_MIN_NORMAL, skinshell::IDB_MIN_PRESSED,
+         skinshell::IDB_MIN_HOVER},
     };
     for (Frame& f : buttons) {
         if (f.button.m_hWnd) continue;

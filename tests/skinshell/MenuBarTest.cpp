@@ -7,7 +7,9 @@
 #include "src/skinshell/ColorSolution.h"
 #include "src/skinshell/MenuBar.h"
 
+#include "platform/controls/Menu.h"
 #include "platform/core/Process.h"
+#include "platform/user/Resources.h"
 
 #include <string>
 #include <vector>
@@ -115,6 +117,52 @@ TEST_F(MenuBarTest, ButtonsThatWouldReachTheTitleAreNotMoved) {
     bar.MoveWindow(0, 0, menuEnd + 10 + 98 + 158 + 100, 30);
     EXPECT_EQ(PlaceOf(bar, *bar.RightButtons()[1]), CRect(menuEnd + 110, 0, menuEnd + 268, 28));
     EXPECT_EQ(PlaceOf(bar, *bar.RightButtons()[0]), CRect(0, 0, 80, 0));
+}
+
+TEST_F(MenuBarTest, MenuButtonsFollowTheTitleOnePerTopLevelItem) {
+    using platform::ui::MenuTemplate;
+    using platform::ui::MenuTemplateItem;
+    HINSTANCE lib = platform::ui::ResourceLibrary("skinmenutest.dll");
+    const std::string longText(60, 'W');
+    platform::ui::SetMenuResource(lib, MAKEINTRESOURCE(700),
+                                  MenuTemplate{{MenuTemplateItem("Go", {MenuTemplateItem("Open", 1)}),
+                                                MenuTemplateItem(longText, {MenuTemplateItem("Close", 2)}),
+                                                MenuTemplateItem("Window", {MenuTemplateItem("Tile", 3)})}});
+    const HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(lib);
+    CMenuBar bar;
+    ASSERT_TRUE(bar.Create(&host_, kBarStyle, kBarId));
+    EXPECT_FALSE(bar.LoadMenu(701));
+    ASSERT_TRUE(bar.LoadMenu(700));
+    AfxSetResourceHandle(previous);
+    bar.LoadTitleBitmap(nullptr, 0);
+
+    const auto& buttons = bar.MenuButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    const struct {
+        const char* text;
+        int least, most;
+    } expected[] = {{"Go", 57, 57}, {longText.c_str(), 200, 200}, {"Window", 57, 200}};
+    int x = 0;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i);
+        CMenuButton& button = *buttons[i];
+        EXPECT_EQ(button.GetMenuID(), i);
+        EXPECT_EQ(static_cast<UINT>(button.GetDlgCtrlID()), CMenuBar::kFirstMenuButtonId + i);
+        CString text;
+        button.GetWindowText(text);
+        EXPECT_STREQ(text, expected[i].text);
+        const CRect place = PlaceOf(bar, button);
+        EXPECT_EQ(place.left, x);
+        EXPECT_EQ(place.top, 0);
+        EXPECT_EQ(place.bottom, 28);
+        EXPECT_GE(place.Width(), expected[i].least);
+        EXPECT_LE(place.Width(), expected[i].most);
+        x = place.right;
+    }
+    EXPECT_EQ(bar.GetMenuEnd(), x);
+    // The menu buttons took the class defaults of the shared menu colours.
+    EXPECT_EQ(g_get_color_solution()->clrMenuText, RGB(255, 255, 255));
 }
 
 TEST_F(MenuBarTest, ReservedAndRepeatedRightHandIdsAreRefused) {
