@@ -3,6 +3,7 @@
 #include "src/skinshell/ColorSolution.h"
 #include "src/skinshell/SkinResources.h"
 #include "src/skinshell/base/SkinDraw.h"
+#include "src/skinshell/base/SkinMemDC.h"
 
 #include "src/basekit/SkinImage.h"
 
@@ -212,6 +213,27 @@ void CMenuBar::LayoutButtons(int width) {
         x = left;
     }
     UpdateMaximiseImages();
+}
+
+void CMenuBar::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    skinshell::CMemDC mem(&dc, &client);
+    mem.FillSolidRect(&client, RGB(57, 57, 57));
+    if (m_pTitleImage && !m_pTitleImage->IsNull())
+        m_pTitleImage->DrawImage(&mem, 0, client.top + (client.Height() - m_pTitleImage->GetHeight()) / 2);
+    if (m_btnMin.m_hWnd) {
+        CRect frameButtons;
+        m_btnMin.GetWindowRect(&frameButtons);
+        ScreenToClient(&frameButtons);
+        mem.FillSolidRect(CRect(frameButtons.left, client.top, client.right, client.bottom), RGB(70, 70, 70));
+    }
+    skinshell::DrawSolidLine(&mem, 1, RGB(30, 30, 30), client.left, client.bottom - 2, client.right,
+                             client.bottom - 2);
+    skinshell::DrawSolidLine(&mem, 1, RGB(223, 110, 39), client.left, client.bottom - 1, client.right,
+                             client.bottom - 1);
+    skinshell::DrawSolidLine(&mem, 1, RGB(80, 80, 80), client.left, client.top, client.left, client.bottom);
 }
 
 BOOL CMenuBar::OnEraseBkgnd(CDC*) {

@@ -86,6 +86,7 @@ protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
     void CreateFrameButtons();

@@ -73,6 +73,25 @@ TEST_F(MenuBarTest, FrameButtonsSitAtTheRightEdge) {
     EXPECT_EQ(bar.CalcFixedLayout(FALSE, TRUE), CSize(1000, 30));
 }
 
+TEST_F(MenuBarTest, PaintsTheStripItsFrameButtonAreaAndTheLowerLines) {
+    CMenuBar bar;
+    ASSERT_TRUE(bar.Create(&host_, kBarStyle, kBarId));
+    bar.MoveWindow(0, 0, 800, 30);
+    bar.Invalidate();
+    platform::display::headless::PumpPending();
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } probes[] = {
+        {300, 10, RGB(57, 57, 57)},   {711, 10, RGB(57, 57, 57)}, {795, 10, RGB(70, 70, 70)},
+        {795, 25, RGB(70, 70, 70)},   {300, 28, RGB(30, 30, 30)}, {300, 29, RGB(223, 110, 39)},
+        {795, 29, RGB(223, 110, 39)}, {0, 10, RGB(80, 80, 80)},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(platform::display::headless::ClientPixel(bar.m_hWnd, POINT{p.x, p.y}), p.colour)
+            << p.x << "," << p.y;
+}
+
 TEST_F(MenuBarTest, RightHandButtonsFillFromTheRightUntilTheyWouldReachTheMenu) {
     const CRect unplaced(0, 0, 80, 0);
     struct Case {
