@@ -1,0 +1,241 @@
+#include "src/skinshell/MenuBar.h"
+
+#include "src/skinshell/ColorSolution.h"
+#include "src/skinshell/SkinResources.h"
+#include "src/skinshell/base/SkinDraw.h"
+#include "src/skinshell/base/SkinMemDC.h"
+
+#include "src/basekit/SkinImage.h"
+
+#include "platform/afx/Frame.h"
+#include "platform/afx/WindowDc.h"
+#include "platform/user/Input.h"
+#include "platform/user/Resources.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
+constexpr int kMenuButtonFont = 12;
+constexpr int kMenuButtonMinWidth = 57;
+constexpr int kMenuButtonMaxWidth = 200;
+constexpr int kRightMargin = 10;      // from the close button to the bar's right edge
+constexpr int kRightButtonsGap = 10;  // between the right-hand buttons and the frame buttons
+constexpr int kMenuGap = 10;          // least gap between the menu and a right-hand button
+constexpr UINT kNarrowRightButton = 30025;
+constexpr int kNarrowRightWidth = 58;
+constexpr int kRightButtonWidth = 158;
+const RECT kUnplacedRightButton{0, 0, 80, 0};
+
+// Switches the resource library to skinshell's own for the life of the object.
+class SkinResourceScope {
+public:
+    SkinResourceScope() : m_previous(AfxGetResourceHandle()) {
+        AfxSetResourceHandle(skinshell::ResourceModule());
+    }
+    ~SkinResourceScope() { AfxSetResourceHandle(m_previous); }
+    SkinResourceScope(const SkinResourceScope&) = delete;
+    SkinResourceScope& operator=(const SkinResourceScope&) = delete;
+
+private:
+    HINSTANCE m_previous;
+};
+
+}  // namespace
+
+// --- CMenuButton ---
+
+CMenuButton::CMenuButton(COLORREF& textColour, COLORREF& pressBackground)
+    : m_clrText(textColour), m_clrPressBk(pressBackground) {
+    m_clrText = RGB(255, 255, 255);
+    m_clrPressBk = RGB(190, 204, 227);
+}
+
+void CMenuButton::SetPress(bool pressed) {
+    m_bPressed = pressed;
+    if (m_hWnd) Invalidate(TRUE);
+}
+
+// --- CMenuBar ---
+
+CMenuBar::CMenuBar() : m_pTitleImage(new CSkinImage) {}
+
+CMenuBar::~CMenuBar() {
+    ClearMenu();
+    for (CMenuButton* button : m_rightButtons) delete button;
+    m_rightButtons.clear();
+    m_rightIds.clear();
+    if (m_pTitleImage) {
+        m_pTitleImage->DestroyImage();
+        delete m_pTitleImage;
+        m_pTitleImage = nullptr;
+    }
+}
+
+BOOL CMenuBar::CreateEx(CWnd* parent, DWORD style, int left, int top, int right, int bottom, UINT id) {
+    SetBorders(left, top, right, bottom);
+    m_dwFullStyle = style;
+    LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    if (!CreateBar(cls, parent, style | WS_CLIPCHILDREN, id)) return FALSE;
+    SetWindowText("MenuBar");
+    return TRUE;
+}
+
+BOOL CMenuBar::Create(CWnd* parent, DWORD style, UINT id) {
+    return CreateEx(parent, style, m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder, id);
+}
+
+int CMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CControlBar::OnCreate(lpCreateStruct) == -1) return -1;
+    CreateFrameButtons();
+    return 0;
+}
+
+void CMenuBar::CreateFrameButtons() {
+    SkinResourceScope skin;
+    struct Frame {
+        CPictureButton& button;
+        UINT id, normal, pressed, hover;
+    } buttons[] = {
+        {m_btnClose, kCloseId, skinshell::IDB_CLOSE_NORMAL, skinshell::IDB_CLOSE_PRESSED,
+         skinshell::IDB_CLOSE_HOVER},
+        {m_btnMax, kMaximiseId, skinshell::IDB_MAX_NORMAL, skinshell::IDB_MAX_PRESSED,
+         skinshell::IDB_MAX_HOVER},
+        {m_btnMin, kMinimiseId, skinshell::IDB_MIN_NORMAL, skinshell::IDB_MIN_PRESSED,
+         skinshell::IDB_MIN_HOVER},
+    };
+    for (Frame& f : buttons) {
+        if (f.button.m_hWnd) continue;
+        f.button.Create("", kButtonStyle, CRect(0, 0, 0, 0), this, f.id);
+        f.button.SetBitmaps(f.normal, f.pressed, f.hover, f.normal);
+    }
+}
+
+void CMenuBar::UpdateMaximiseImages() {
+    SkinResourceScope skin;
+    CWnd* frame = GetParent();
+    if (frame && frame->IsZoomed())
+        m_btnMax.SetBitmaps(skinshell::IDB_RESTORE_NORMAL, skinshell::IDB_RESTORE_PRESSED,
+                            skinshell::IDB_RESTORE_HOVER, skinshell::IDB_RESTORE_NORMAL);
+    else
+        m_btnMax.SetBitmaps(skinshell::IDB_MAX_NORMAL, skinshell::IDB_MAX_PRESSED, skinshell::IDB_MAX_HOVER,
+                            skinshell::IDB_MAX_NORMAL);
+}
+
+void CMenuBar::ClearMenu() {
+    if (m_mainMenu.GetSafeHmenu()) m_mainMenu.DestroyMenu();
+    for (CMenuButton* button : m_menuButtons) delete button;
+    m_menuButtons.clear();
+}
+
+BOOL CMenuBar::LoadMenu(UINT nIDResource) {
+    ClearMenu();
+    return m_mainMenu.LoadMenu(nIDResource);
+}
+
+void CMenuBar::LoadTitleBitmap(const char* path, DWORD) {
+    if (!m_pTitleImage) m_pTitleImage = new CSkinImage;
+    m_pTitleImage->LoadImageA(path);
+
+    tagColorSolution* colours = g_get_color_solution();
+    const int count = m_mainMenu.GetSafeHmenu() ? static_cast<int>(m_mainMenu.GetMenuItemCount()) : 0;
+    int x = m_pTitleImage->IsNull() ? 0 : m_pTitleImage->GetWidth();
+    CClientDC dc(this);
+    for (int i = 0; i < count; ++i) {
+        CString text;
+        m_mainMenu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        auto* button = new CMenuButton(colours->clrMenuText, colours->clrMenuPressBk);
+        button->SetMenuID(static_cast<UINT>(i));
+        button->SetTextColor(colours->clrMenuText);
+        button->SetPressBkColor(colours->clrMenuPressBk);
+        m_menuButtons.push_back(button);
+        const int measured = skinshell::MeasureFixedFontText(&dc, kMenuButtonFont, text, FALSE).cx;
+        const int width = std::clamp(measured, kMenuButtonMinWidth, kMenuButtonMaxWidth);
+        button->Create(text, kButtonStyle, CRect(x, 0, x + width, m_nBarHeight - 2), this,
+                       kFirstMenuButtonId + static_cast<UINT>(i));
+        x += width;
+    }
+    m_nMenuEnd = x;
+    for (CMenuButton* button : m_rightButtons) {
+        button->SetTextColor(colours->clrHelpText);
+        button->SetPressBkColor(colours->clrHelpPressBk);
+    }
+}
+
+BOOL CMenuBar::AddRightMenuBtn(const CString& text, UINT id) {
+    if (id == kMinimiseId || id == kMaximiseId || id == kCloseId) return FALSE;
+    if (std::find(m_rightIds.begin(), m_rightIds.end(), id) != m_rightIds.end()) return FALSE;
+    tagColorSolution* colours = g_get_color_solution();
+    auto* button = new CMenuButton(colours->clrHelpText, colours->clrHelpPressBk);
+    button->Create(text, kButtonStyle, kUnplacedRightButton, this, id);
+    m_rightButtons.push_back(button);
+    m_rightIds.push_back(id);
+    button->SetTextColor(colours->clrHelpText);
+    button->SetPressBkColor(colours->clrHelpPressBk);
+    return TRUE;
+}
+
+CSize CMenuBar::CalcFixedLayout(BOOL, BOOL) {
+    CRect client;
+    if (CWnd* parent = GetParent()) parent->GetClientRect(&client);
+    return CSize(client.Width(), m_nBarHeight);
+}
+
+void CMenuBar::OnSize(UINT nType, int cx, int cy) {
+    CControlBar::OnSize(nType, cx, cy);
+    CRect client;
+    GetClientRect(&client);
+    LayoutButtons(client.Width());
+}
+
+void CMenuBar::LayoutButtons(int width) {
+    if (!m_btnMin.m_hWnd || width == 0) return;
+    const CSize closeSize = m_btnClose.GetNormalSize();
+    const CSize maxSize = m_btnMax.GetNormalSize();
+    const CSize minSize = m_btnMin.GetNormalSize();
+    const int closeLeft = width - kRightMargin - closeSize.cx;
+    m_btnClose.MoveWindow(closeLeft, 0, closeSize.cx, closeSize.cy);
+    const int maxLeft = closeLeft - maxSize.cx;
+    m_btnMax.MoveWindow(maxLeft, 0, maxSize.cx, maxSize.cy);
+    const int minLeft = maxLeft - minSize.cx;
+    m_btnMin.MoveWindow(minLeft, 0, minSize.cx, maxSize.cy);
+
+    int x = minLeft - kRightButtonsGap;
+    for (size_t i = m_rightButtons.size(); i-- > 0;) {
+        CMenuButton* button = m_rightButtons[i];
+        CRect present;
+        button->GetWindowRect(&present);
+        if (x < present.Width()) break;
+        const int left = x - (m_rightIds[i] == kNarrowRightButton ? kNarrowRightWidth : kRightButtonWidth);
+        if (left < m_nMenuEnd + kMenuGap) break;
+        button->MoveWindow(left, 0, x - left, m_nBarHeight - 2, FALSE);
+        x = left;
+    }
+    UpdateMaximiseImages();
+}
+
+void CMenuBar::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    skinshell::CMemDC mem(&dc, &client);
+    mem.FillSolidRect(&client, RGB(57, 57, 57));
+    if (m_pTitleImage && !m_pTitleImage->IsNull())
+        m_pTitleImage->DrawImage(&mem, 0, client.top + (client.Height() - m_pTitleImage->GetHeight()) / 2);
+    if (m_btnMin.m_hWnd) {
+        CRect frameButtons;
+        m_btnMin.GetWindowRect(&frameButtons);
+        ScreenToClient(&frameButtons);
+        mem.FillSolidRect(CRect(frameButtons.left, client.top, client.right, client.bottom), RGB(70, 70, 70));
+    }
+    skinshell::DrawSolidLine(&mem, 1, RGB(30, 30, 30), client.left, client.bottom - 2, client.right,
+                             client.bottom - 2);
+    skinshell::DrawSolidLine(&mem, 1, RGB(223, 110, 39), client.left, client.bottom - 1, client.right,
+                             client.bottom - 1);
+    skinshell::DrawSolidLine(&mem, 1, RGB(80, 80, 80), client.left, client.top, client.left, client.bottom);
+}
+
+BOOL CMenuBar::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
