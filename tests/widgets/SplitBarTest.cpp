@@ -23,7 +23,8 @@ constexpr int kH = 120;
 class Owner : public CWnd {
 public:
     bool Make() {
-        return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 50, 50, kW, kH, nullptr, nullptr) != FALSE;
+        return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 50, 50, kW, kH, nullptr, nullptr) !=
+               FALSE;
     }
     std::vector<COLORREF> Pixels() const {
         std::vector<COLORREF> px;
@@ -37,7 +38,8 @@ protected:
     void OnPaint() override {
         CPaintDC dc(this);
         for (int y = 0; y < kH; y += 4)
-            for (int x = 0; x < kW; x += 4) dc.FillSolidRect(x, y, 4, 4, RGB(x * 3 % 256, y * 5 % 256, (x + y) % 256));
+            for (int x = 0; x < kW; x += 4)
+                dc.FillSolidRect(x, y, 4, 4, RGB(x * 3 % 256, y * 5 % 256, (x + y) % 256));
     }
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 };
@@ -125,9 +127,9 @@ TEST_F(SplitBarTest, HitBandIsOnePixelBeyondTheLine) {
     };
     // Horizontal bar at y 60, vertical at x 40, range (10, 20, 150, 100).
     const Case cases[] = {
-        {1, 1, {70, 58}, false}, {1, 1, {70, 59}, true},   {1, 1, {70, 61}, true},   {1, 1, {70, 62}, false},
-        {1, 3, {70, 63}, true},  {1, 3, {70, 64}, false},  {1, 1, {149, 60}, true},  {1, 1, {150, 60}, false},
-        {1, 1, {9, 60}, false},  {0, 1, {38, 50}, false},  {0, 1, {39, 50}, true},   {0, 1, {41, 50}, true},
+        {1, 1, {70, 58}, false}, {1, 1, {70, 59}, true},   {1, 1, {70, 61}, true},  {1, 1, {70, 62}, false},
+        {1, 3, {70, 63}, true},  {1, 3, {70, 64}, false},  {1, 1, {149, 60}, true}, {1, 1, {150, 60}, false},
+        {1, 1, {9, 60}, false},  {0, 1, {38, 50}, false},  {0, 1, {39, 50}, true},  {0, 1, {41, 50}, true},
         {0, 1, {42, 50}, false}, {0, 1, {40, 100}, false}, {0, 1, {40, 20}, true},
     };
     for (const Case& c : cases) {
