@@ -727,33 +727,10 @@ private:
         if (bar == SB_VERT) {
             int old = m_firstLine;
             int maxFirst = std::max(0, static_cast<int>(m_lines.size()) - VisibleLines());
-            switch (code) {
-                case SB_LINEUP:
-                    --m_firstLine;
-                    break;
-                case SB_LINEDOWN:
-                    ++m_firstLine;
-                    break;
-                case SB_PAGEUP:
-                    m_firstLine -= VisibleLines();
-                    break;
-                case SB_PAGEDOWN:
-                    m_firstLine += VisibleLines();
-                    break;
-                case SB_TOP:
-                    m_firstLine = 0;
-                    break;
-                case SB_BOTTOM:
-                    m_firstLine = maxFirst;
-                    break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION:
-                    m_firstLine = thumb;
-                    break;
-                default:
-                    return;
-            }
-            m_firstLine = std::clamp(m_firstLine, 0, maxFirst);
+            const std::optional<int> target =
+                ScrollCodeTarget(code, m_firstLine, 1, VisibleLines(), thumb, 0, maxFirst);
+            if (!target) return;
+            m_firstLine = std::clamp(*target, 0, maxFirst);
             if (old != m_firstLine) {
                 UpdateScrollBars();
                 ::InvalidateRect(m_hwnd, nullptr, FALSE);

@@ -590,35 +590,11 @@ LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             SetTop(m_top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
             return 0;
         case WM_VSCROLL: {
-            switch (LOWORD(wParam)) {
-                case SB_LINEUP:
-                    SetTop(m_top - 1);
-                    break;
-                case SB_LINEDOWN:
-                    SetTop(m_top + 1);
-                    break;
-                case SB_PAGEUP:
-                    SetTop(m_top - VisibleCount());
-                    break;
-                case SB_PAGEDOWN:
-                    SetTop(m_top + VisibleCount());
-                    break;
-                case SB_TOP:
-                    SetTop(0);
-                    break;
-                case SB_BOTTOM:
-                    SetTop(Count());
-                    break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: {
-                    SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-                    ::GetScrollInfo(m_hwnd, SB_VERT, &si);
-                    SetTop(si.nTrackPos);
-                    break;
-                }
-                default:
-                    break;
-            }
+            SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+            ::GetScrollInfo(m_hwnd, SB_VERT, &si);
+            if (const std::optional<int> top =
+                    ScrollCodeTarget(LOWORD(wParam), m_top, 1, VisibleCount(), si.nTrackPos, 0, Count()))
+                SetTop(*top);
             return 0;
         }
         case WM_KEYDOWN:

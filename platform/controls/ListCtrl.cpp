@@ -575,33 +575,10 @@ private:
         int page = std::max(1, static_cast<int>(si.nPage));
         int line = vertical ? (Report() ? 1 : std::max(1, m_rowH))
                             : (Report() ? 10 : std::max(1, static_cast<int>(CellSize().cx)));
-        int pos = si.nPos;
-        switch (code) {
-            case SB_LINEUP:
-                pos -= line;
-                break;
-            case SB_LINEDOWN:
-                pos += line;
-                break;
-            case SB_PAGEUP:
-                pos -= page;
-                break;
-            case SB_PAGEDOWN:
-                pos += page;
-                break;
-            case SB_THUMBTRACK:
-            case SB_THUMBPOSITION:
-                pos = si.nTrackPos;
-                break;
-            case SB_TOP:
-                pos = si.nMin;
-                break;
-            case SB_BOTTOM:
-                pos = si.nMax;
-                break;
-            default:
-                return;
-        }
+        const std::optional<int> target =
+            ScrollCodeTarget(code, si.nPos, line, page, si.nTrackPos, si.nMin, si.nMax);
+        if (!target) return;
+        const int pos = *target;
         if (vertical) {
             if (Report())
                 ScrollRowsTo(pos);

@@ -20,6 +20,8 @@
 #include "platform/core/Geometry.h"
 #include "platform/user/Msg.h"
 
+#include <optional>
+
 constexpr int SB_HORZ = 0;
 constexpr int SB_VERT = 1;
 constexpr int SB_CTL = 2;
@@ -128,5 +130,31 @@ int ScrollPosFromThumb(const ScrollBarLayout& layout, const SCROLLINFO& info, in
 // thumbOverride: the thumb's start while it is dragged (-1: from the position).
 void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const SCROLLINFO& info, UINT disabledArrows,
                    bool enabled, int pressedPart, int thumbOverride = -1);
+
+// The position a WM_HSCROLL / WM_VSCROLL code asks for, from the current position `pos`: a
+// line or a page back or on, the thumb's track position, or either end (`first`, `last`).
+// Nothing for codes that do not move (SB_ENDSCROLL and the like). The caller clamps.
+inline std::optional<int> ScrollCodeTarget(UINT code, int pos, int line, int page, int trackPos, int first,
+                                           int last) {
+    switch (code) {
+        case SB_LINEUP:
+            return pos - line;
+        case SB_LINEDOWN:
+            return pos + line;
+        case SB_PAGEUP:
+            return pos - page;
+        case SB_PAGEDOWN:
+            return pos + page;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            return trackPos;
+        case SB_TOP:
+            return first;
+        case SB_BOTTOM:
+            return last;
+        default:
+            return std::nullopt;
+    }
+}
 
 }  // namespace platform::ui
