@@ -11,6 +11,11 @@ std::vector<ImageSpec> ImagesOf(const std::string& set) {
     return chosen;
 }
 
+bool IsPng(const ImageSpec& spec) {
+    const std::string path = spec.relativePath;
+    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+}
+
 std::vector<std::string> AllSets() {
     return {"skinshell"};
 }

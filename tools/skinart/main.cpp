@@ -3,7 +3,8 @@
 //     skinart <program folder> [set ...]
 //
 // Without sets every set is drawn. Each image is written to its path under the folder (folders
-// are made as needed); the exit status is non-zero when any image could not be written.
+// are made as needed), as PNG when the path ends in ".png" and as a Windows bitmap otherwise; the exit status
+// is non-zero when any image could not be written.
 #include "tools/skinart/BmpWriter.h"
 #include "tools/skinart/SkinArt.h"
 
@@ -34,12 +35,16 @@ int main(int argc, char** argv) {
             const std::filesystem::path path = folder / spec.relativePath;
             std::error_code ec;
             std::filesystem::create_directories(path.parent_path(), ec);
-            cairo_surface_t* surface =
-                cairo_image_surface_create(CAIRO_FORMAT_RGB24, spec.width, spec.height);
+            const bool png = skinart::IsPng(spec);
+            cairo_surface_t* surface = cairo_image_surface_create(
+                png ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, spec.width, spec.height);
             cairo_t* cr = cairo_create(surface);
             spec.draw(cr, spec.width, spec.height);
             cairo_destroy(cr);
-            if (!skinart::WriteBmp(surface, spec.bitsPerPixel, path.string())) {
+            const bool written =
+                png ? cairo_surface_write_to_png(surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS
+                    : skinart::WriteBmp(surface, spec.bitsPerPixel, path.string());
+            if (!written) {
                 std::fprintf(stderr, "skinart: cannot write %s\n", path.string().c_str());
                 ++failures;
             }
