@@ -14,7 +14,7 @@ constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW;
 constexpr int kCloseFromRight = 47;  // the close button's left edge, from the bar's right edge
 constexpr int kCloseTop = 3;
 constexpr int kCloseWidth = 37;
-constexpr int kCloseHeightLess = 13;  // the close button is this much lower than the bar
+constexpr int kCloseHeightLess = 13;   // the close button is this much lower than the bar
 constexpr int kButtonsFromRight = 49;  // where the right-hand buttons and the title end
 constexpr WPARAM kDragMove = 0xF012;
 }  // namespace
@@ -82,7 +82,8 @@ void CMenuBar::OnSize(UINT nType, int cx, int cy) {
 
 void CMenuBar::LayoutButtons(int right) {
     if (!m_btnClose.m_hWnd || right == 0) return;
-    m_btnClose.MoveWindow(right - kCloseFromRight, kCloseTop, kCloseWidth, m_nBarHeight - kCloseHeightLess, TRUE);
+    m_btnClose.MoveWindow(right - kCloseFromRight, kCloseTop, kCloseWidth, m_nBarHeight - kCloseHeightLess,
+                          TRUE);
     // Right-hand buttons from the last leftwards, at their own widths, while they fit.
     int x = right - kButtonsFromRight;
     for (size_t i = m_rightButtons.size(); i-- > 0;) {

@@ -39,9 +39,10 @@ const CString* CMyListBox::OwnedText(DWORD_PTR data) const {
 void CMyListBox::DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct) {
     if (lpDeleteItemStruct) {
         const DWORD_PTR data = lpDeleteItemStruct->itemData;
-        auto owned = std::find_if(m_copies.begin(), m_copies.end(), [data](const std::unique_ptr<CString>& c) {
-            return reinterpret_cast<DWORD_PTR>(c.get()) == data;
-        });
+        auto owned =
+            std::find_if(m_copies.begin(), m_copies.end(), [data](const std::unique_ptr<CString>& c) {
+                return reinterpret_cast<DWORD_PTR>(c.get()) == data;
+            });
         if (owned != m_copies.end()) m_copies.erase(owned);
     }
     CListBox::DeleteItem(lpDeleteItemStruct);
@@ -86,6 +87,7 @@ BOOL CMyListBox::OnEraseBkgnd(CDC* pDC) {
     GetClientRect(&client);
     const int itemsHeight = count * GetItemHeight(0);
     if (itemsHeight < client.Height())
-        pDC->FillSolidRect(CRect(client.left, client.top + itemsHeight, client.right, client.bottom), m_clrBack);
+        pDC->FillSolidRect(CRect(client.left, client.top + itemsHeight, client.right, client.bottom),
+                           m_clrBack);
     return TRUE;
 }

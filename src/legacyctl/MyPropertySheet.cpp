@@ -107,8 +107,8 @@ void CMyPropertySheet::SubclassButtons() {
     for (HWND c : children) {
         // A bare control gets a temporary plain CWnd here, which is none of the three.
         CWnd* child = CWnd::FromHandle(c);
-        if (!child || child->IsKindOf(RUNTIME_CLASS(CPropertyPage)) || child->IsKindOf(RUNTIME_CLASS(CTabCtrl)) ||
-            child->IsKindOf(RUNTIME_CLASS(CControlBar)))
+        if (!child || child->IsKindOf(RUNTIME_CLASS(CPropertyPage)) ||
+            child->IsKindOf(RUNTIME_CLASS(CTabCtrl)) || child->IsKindOf(RUNTIME_CLASS(CControlBar)))
             continue;
         CWnd::ModifyStyle(c, 0, BS_OWNERDRAW, 0);
         auto* button = new COwnerDrawBtn;

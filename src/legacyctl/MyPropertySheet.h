@@ -26,7 +26,7 @@ class CMyPropertySheet : public CPropertySheet {
     DECLARE_DYNAMIC(CMyPropertySheet)
 
 public:
-    static constexpr UINT kTitleBarId = 59398;          // 0xE806, inside the control-bar range
+    static constexpr UINT kTitleBarId = 59398;           // 0xE806, inside the control-bar range
     static constexpr DWORD kTitleBarStyle = 0x50002800;  // child, visible, top-aligned, bottom border
     static constexpr int kExtraHeight = 8;
     static constexpr int kFirstPageDrop = 3;

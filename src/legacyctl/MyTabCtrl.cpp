@@ -29,8 +29,8 @@ CMyTabCtrl::~CMyTabCtrl() {
 
 void CMyTabCtrl::MakeFont(int height) {
     if (m_font.GetSafeHandle()) m_font.DeleteObject();
-    m_font.CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, 0,
-                      kFontFace);
+    m_font.CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY,
+                      0, kFontFace);
 }
 
 void CMyTabCtrl::SetBtnColor(COLORREF normal, COLORREF hover, COLORREF selected) {
@@ -68,7 +68,8 @@ CRect CMyTabCtrl::HeadArea() const {
     CRect client;
     GetClientRect(&client);
     CRect first;
-    if (GetItemCount() <= 0 || !GetItemRect(0, &first)) return CRect(client.left, client.top, client.right, client.top);
+    if (GetItemCount() <= 0 || !GetItemRect(0, &first))
+        return CRect(client.left, client.top, client.right, client.top);
     client.bottom = first.bottom;
     return client;
 }

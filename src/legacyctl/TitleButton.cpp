@@ -16,8 +16,7 @@ constexpr UINT kTitleTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_EN
 constexpr WPARAM kDragMove = 0xF012;  // SC_MOVE with the caption hit code: a drag by the mouse
 }  // namespace
 
-CTitleButton::CTitleButton()
-    : m_clrGradientTop(ColorRecord()[0]), m_clrGradientBottom(ColorRecord()[1]) {}
+CTitleButton::CTitleButton() : m_clrGradientTop(ColorRecord()[0]), m_clrGradientBottom(ColorRecord()[1]) {}
 
 BOOL CTitleButton::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style |= BS_VCENTER;

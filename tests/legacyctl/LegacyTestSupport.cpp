@@ -25,8 +25,8 @@ void LegacyTest::TearDown() {
 }
 
 bool HostWnd::MakeTopLevel(const RECT& screen) {
-    return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, screen.left, screen.top, screen.right - screen.left,
-                    screen.bottom - screen.top, nullptr, nullptr) != FALSE;
+    return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, screen.left, screen.top,
+                    screen.right - screen.left, screen.bottom - screen.top, nullptr, nullptr) != FALSE;
 }
 
 LRESULT HostWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

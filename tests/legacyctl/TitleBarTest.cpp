@@ -100,8 +100,10 @@ TEST_F(TitleBarTest, CloseBitmapsAreFoundThroughTheLookupWithoutSwitching) {
         std::replace(path.begin(), path.end(), '\\', '/');
         const std::string bytes = testsupport::ReadBytes(testsupport::ProgramFolder() / path);
         ASSERT_GE(bytes.size(), 54u) << path;
-        auto u16 = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
-                                           static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8; };
+        auto u16 = [&](size_t at) {
+            return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
+                   static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+        };
         EXPECT_EQ(bytes.substr(0, 2), "BM");
         EXPECT_EQ(u16(18), 37u);
         EXPECT_EQ(u16(22), 16u);
@@ -185,7 +187,8 @@ TEST_F(TitleBarTest, PressesDragCloseAndClick) {
 // A gradient push button clicks like a push button and never drags its dialog.
 TEST_F(TitleBarTest, OwnerDrawButtonClicksAndDoesNotDrag) {
     COwnerDrawBtn button;
-    ASSERT_TRUE(button.Create("确定", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 90, 34), &host_, IDOK));
+    ASSERT_TRUE(
+        button.Create("确定", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 90, 34), &host_, IDOK));
     Pump();
     hl::ClickClient(button.m_hWnd, POINT{40, 12});
     Pump();

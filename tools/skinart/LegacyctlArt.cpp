@@ -85,7 +85,8 @@ void CloseButton(cairo_t* cr, int width, int height) {
 void AddLegacyctlImages(std::vector<ImageSpec>& out) {
     const ImageSpec specs[] = {
         {"legacyctl", "definesys/legacyctl/close_normal.bmp", kWidth, kHeight, 24, CloseButton<Look::Normal>},
-        {"legacyctl", "definesys/legacyctl/close_pressed.bmp", kWidth, kHeight, 24, CloseButton<Look::Pressed>},
+        {"legacyctl", "definesys/legacyctl/close_pressed.bmp", kWidth, kHeight, 24,
+         CloseButton<Look::Pressed>},
         {"legacyctl", "definesys/legacyctl/close_hover.bmp", kWidth, kHeight, 24, CloseButton<Look::Hover>},
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
