@@ -51,7 +51,8 @@ DialogTemplate PageTemplate(const char* caption, bool withList) {
     t.rect = RECT{0, 0, 200, 120};
     t.style = WS_CHILD | WS_CAPTION | DS_CONTROL;
     auto add = [&](const char* cls, int id, const char* text, RECT r, DWORD style) {
-        t.items.push_back(DialogItemTemplate{cls, static_cast<UINT>(id), text, r, style | WS_CHILD | WS_VISIBLE, 0});
+        t.items.push_back(
+            DialogItemTemplate{cls, static_cast<UINT>(id), text, r, style | WS_CHILD | WS_VISIBLE, 0});
     };
     add("Static", -1, "代码:", RECT{6, 8, 36, 18}, SS_LEFT);
     add("Edit", 1400, "600000", RECT{40, 6, 110, 18}, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER);
@@ -99,8 +100,8 @@ public:
     BOOL OnInitDialog() override {
         const BOOL result = CountingPage::OnInitDialog();
         list.SubclassDlgItem(kListId, this);
-        for (const char* text : {"600000 浦发银行", "000001 平安银行", "D:\\行情\\数据\\日线\\sh600000.day",
-                                 "300750 宁德时代"})
+        for (const char* text :
+             {"600000 浦发银行", "000001 平安银行", "D:\\行情\\数据\\日线\\sh600000.day", "300750 宁德时代"})
             list.AppendString(text);
         list.SetCurSel(1);
         if (bar.Create(this, kBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 0xE810)) {
