@@ -1,12 +1,11 @@
 #include "src/legacyctl/MyDialogBar.h"
 
+#include "src/legacyctl/ChildWindows.h"
+
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Thread.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
-#include "platform/user/Window.h"
-
-#include <vector>
 
 namespace {
 
@@ -74,12 +73,8 @@ void CMyDialogBar::OnPaint() {
     GetClientRect(&client);
     CRgn background;
     background.CreateRectRgnIndirect(&client);
-    std::vector<HWND> children;
-    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-    for (HWND c : children) {
-        CRect r;
-        ::GetWindowRect(c, &r);
-        ScreenToClient(&r);
+    for (HWND c : legacyctl::ChildWindows(m_hWnd)) {
+        const CRect r = legacyctl::PlaceInParent(this, c);
         CRgn child;
         child.CreateRectRgnIndirect(&r);
         background.CombineRgn(&background, &child, RGN_DIFF);

@@ -1,5 +1,6 @@
 #include "src/legacyctl/MyPropertySheet.h"
 
+#include "src/legacyctl/ChildWindows.h"
 #include "src/legacyctl/MenuBar.h"
 #include "src/legacyctl/MyTabCtrl.h"
 #include "src/legacyctl/TitleButton.h"
@@ -84,12 +85,8 @@ void CMyPropertySheet::CreateTitleBar() {
     GetClientRect(&start);
     RepositionBars(kBarFirst, kBarLast, 0, reposQuery, &left);
     const CPoint offset(left.left - start.left, left.top - start.top);
-    std::vector<HWND> children;
-    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-    for (HWND c : children) {
-        CRect r;
-        ::GetWindowRect(c, &r);
-        ScreenToClient(&r);
+    for (HWND c : legacyctl::ChildWindows(m_hWnd)) {
+        CRect r = legacyctl::PlaceInParent(this, c);
         r.OffsetRect(offset);
         ::MoveWindow(c, r.left, r.top, r.Width(), r.Height(), FALSE);
     }
@@ -102,9 +99,7 @@ void CMyPropertySheet::CreateTitleBar() {
 }
 
 void CMyPropertySheet::SubclassButtons() {
-    std::vector<HWND> children;
-    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-    for (HWND c : children) {
+    for (HWND c : legacyctl::ChildWindows(m_hWnd)) {
         // A bare control gets a temporary plain CWnd here, which is none of the three.
         CWnd* child = CWnd::FromHandle(c);
         if (!child || child->IsKindOf(RUNTIME_CLASS(CPropertyPage)) ||

@@ -42,8 +42,8 @@ protected:
     }
     // A list whose client area is 100 pixels high, items 16 high.
     void MakeList(CMyListBox& list) {
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_NOTIFY, CRect(10, 10, 210, 110),
-                                &host_, 1500));
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_NOTIFY,
+                                CRect(10, 10, 210, 110), &host_, 1500));
         CRect window, client;
         list.GetWindowRect(&window);
         list.GetClientRect(&client);
@@ -67,8 +67,8 @@ TEST_F(ListBoxTest, ThreeItemsFillTheAreaFromY48DownAndShowTheirColours) {
     struct Row {
         int y;
         COLORREF colour;
-    } rows[] = {{0, kBack}, {15, kBack}, {16, kBack}, {32, kSelected}, {47, kSelected},
-                {48, kBack}, {70, kBack}, {99, kBack}};
+    } rows[] = {{0, kBack},      {15, kBack}, {16, kBack}, {32, kSelected},
+                {47, kSelected}, {48, kBack}, {70, kBack}, {99, kBack}};
     for (const Row& row : rows)
         EXPECT_EQ(hl::ClientPixel(list.m_hWnd, POINT{x, row.y}), row.colour) << "y " << row.y;
     // The texts in the text colour, on the selected colour too.
@@ -110,8 +110,8 @@ TEST_F(ListBoxTest, TextCopiesAreOwnedAndFreed) {
 }
 
 TEST_F(ListBoxTest, SubclassingMakesItOwnerDrawnAndUnsorted) {
-    HWND hwnd = ::CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_SORT | LBS_OWNERDRAWFIXED, 0, 0, 100,
-                                 80, host_.m_hWnd, reinterpret_cast<HMENU>(1501), nullptr, nullptr);
+    HWND hwnd = ::CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE | LBS_SORT | LBS_OWNERDRAWFIXED, 0,
+                                 0, 100, 80, host_.m_hWnd, reinterpret_cast<HMENU>(1501), nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     CMyListBox list;
     ASSERT_TRUE(list.SubclassWindow(hwnd));

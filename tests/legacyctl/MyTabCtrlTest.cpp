@@ -115,7 +115,8 @@ TEST_F(MyTabCtrlTest, GradientHeadsRunIntoTheBody) {
     tab_.Invalidate();
     Pump();
     const CRect other = Tab(2);
-    EXPECT_TRUE(Near(At(other.left + 3, other.top + 2), kNormal, 16)) << legacytest::Hex(At(other.left + 3, other.top + 2));
+    EXPECT_TRUE(Near(At(other.left + 3, other.top + 2), kNormal, 16))
+        << legacytest::Hex(At(other.left + 3, other.top + 2));
     EXPECT_TRUE(Near(At(other.left + 3, other.bottom - 1), kBody, 24))
         << legacytest::Hex(At(other.left + 3, other.bottom - 1));
     EXPECT_TRUE(Near(At(0, 0), kStrip, 16)) << "the strip from its colour at the top";
@@ -180,7 +181,8 @@ TEST_F(MyTabCtrlTest, TextIsCentredWithoutAnImageAndFollowsTheImageWithOne) {
         for (int x = head.left; x < head.right; ++x)
             if (At(x, y) == kImage) imageLeft = std::min(imageLeft, x);
     ASSERT_LT(imageLeft, head.right) << "the image is drawn in its head";
-    const auto [textLeft, textRight] = InkSpan(CRect(imageLeft + 12, head.top, head.right, head.bottom), kNormal);
+    const auto [textLeft, textRight] =
+        InkSpan(CRect(imageLeft + 12, head.top, head.right, head.bottom), kNormal);
     EXPECT_LT(imageLeft, textLeft);
     tab_.SetImageList(nullptr);
 }

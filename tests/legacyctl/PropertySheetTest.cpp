@@ -91,6 +91,17 @@ public:
     }
 };
 
+// The sheet most tests run: two plain counting pages.
+struct TwoPageSheet {
+    explicit TwoPageSheet(CWnd* host) : sheet("设置", host) {
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+    }
+    CountingPage a{kPlainPage};
+    CountingPage b{kPlainPage};
+    CMyPropertySheet sheet;
+};
+
 // The first page of the picture: a list box and a dialog bar of the library on it.
 class ListPage : public CountingPage {
 public:
@@ -194,10 +205,9 @@ TEST_F(PropertySheetTest, ChildrenMoveBelowTheTitleBarAndTheWindowGrows) {
         EXPECT_EQ(plain.DoModal(), IDCANCEL);
     }
     {
-        CountingPage a(kPlainPage), b(kPlainPage);
-        CMyPropertySheet sheet("设置", &host_);
-        sheet.AddPage(&a);
-        sheet.AddPage(&b);
+        TwoPageSheet two(&host_);
+        CMyPropertySheet& sheet = two.sheet;
+        CountingPage& a = two.a;
         ModalStep step([&] {
             skinnedLayout = Take(sheet, a);
             sheet.EndDialog(IDCANCEL);
@@ -228,10 +238,9 @@ TEST_F(PropertySheetTest, ChildrenMoveBelowTheTitleBarAndTheWindowGrows) {
 }
 
 TEST_F(PropertySheetTest, ModalSheetHasTheTitleBarAndClosesFromItsCloseButton) {
-    CountingPage a(kPlainPage), b(kPlainPage);
-    CMyPropertySheet sheet("设置", &host_);
-    sheet.AddPage(&a);
-    sheet.AddPage(&b);
+    TwoPageSheet two(&host_);
+    CMyPropertySheet& sheet = two.sheet;
+    CountingPage& a = two.a;
     sheet.SetTileText("行情设置");  // before the bar exists: kept for it
     ModalStep step([&] {
         EXPECT_FALSE(sheet.GetStyle() & WS_CAPTION) << "no platform caption";
@@ -287,10 +296,9 @@ TEST_F(PropertySheetTest, ModalSheetHasTheTitleBarAndClosesFromItsCloseButton) {
 }
 
 TEST_F(PropertySheetTest, GradientButtonsStillWork) {
-    CountingPage a(kPlainPage), b(kPlainPage);
-    CMyPropertySheet sheet("设置", &host_);
-    sheet.AddPage(&a);
-    sheet.AddPage(&b);
+    TwoPageSheet two(&host_);
+    CMyPropertySheet& sheet = two.sheet;
+    CountingPage& a = two.a;
     ModalStep step([&] {
         hl::PumpPending();
         const HWND ok = ::GetDlgItem(sheet.m_hWnd, IDOK);
@@ -319,10 +327,9 @@ TEST_F(PropertySheetTest, GradientButtonsStillWork) {
 }
 
 TEST_F(PropertySheetTest, BodyColourChangeShowsAtTheNextRepaint) {
-    CountingPage a(kPlainPage), b(kPlainPage);
-    CMyPropertySheet sheet("设置", &host_);
-    sheet.AddPage(&a);
-    sheet.AddPage(&b);
+    TwoPageSheet two(&host_);
+    CMyPropertySheet& sheet = two.sheet;
+    CountingPage& a = two.a;
     ModalStep step([&] {
         hl::PumpPending();
         // Left of the buttons, below the tab control: the sheet's own body.
