@@ -78,8 +78,11 @@ void CSimpleTabWnd::OnPaint() {
     for (int i = 0; i < m_nCount; ++i) {
         const Cell& cell = m_cells[i];
         const CRect& r = cell.rect;
-        const POINT outline[5] = {
-            {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.top + cell.textHeight}, {r.left, r.top}};
+        const POINT outline[5] = {{r.left, r.top},
+                                  {r.right, r.top},
+                                  {r.right, r.bottom},
+                                  {r.left, r.top + cell.textHeight},
+                                  {r.left, r.top}};
         if (i == m_nActive) {
             mem.SelectObject(&activeBrush);
             mem.SetTextColor(g_MyUiColor[22]);

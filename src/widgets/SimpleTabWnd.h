@@ -15,7 +15,7 @@ class CSimpleTabWnd : public CWnd {
 public:
     static constexpr int kMaxCells = 20;
     static constexpr int kCellWidth = 19;
-    static constexpr int kCellHeight = 98;       // a standard cell
+    static constexpr int kCellHeight = 98;  // a standard cell
     static constexpr int kStandardTextHeight = 85;
 
     CSimpleTabWnd() = default;

@@ -332,12 +332,14 @@ void CTabWnd::DrawTabs(CDC* pDC, bool down) {
         if (!down) {
             pDC->Rectangle(x, top, x + W + h, bottom - 1);
         } else if (selected) {
-            const POINT shape[4] = {{x, bottom}, {x + W + h + 6, bottom}, {x + W + h / 2 + 6, top}, {x + h / 2, top}};
+            const POINT shape[4] = {
+                {x, bottom}, {x + W + h + 6, bottom}, {x + W + h / 2 + 6, top}, {x + h / 2, top}};
             pDC->Polygon(shape, 4);
         }
 
         if (icon) {
-            ::DrawIconEx(pDC->m_hDC, x + h / 2, (h - ih) / 2, icon, iw, ih, 0, nullptr, DI_NORMAL | DI_COMPAT);
+            ::DrawIconEx(pDC->m_hDC, x + h / 2, (h - ih) / 2, icon, iw, ih, 0, nullptr,
+                         DI_NORMAL | DI_COMPAT);
             ::DestroyIcon(icon);
         }
 

@@ -52,8 +52,8 @@ void CTabWnd_Moving::my_movewindow(CRect rect) {
         move_tab_item();
     } else {
         CWnd::MoveWindow(rect.left, rect.top, kArrowStripWidth, h, TRUE);
-        m_pTab->MoveWindow(rect.left + kArrowStripWidth, rect.top, rect.right - (rect.left + kArrowStripWidth), h,
-                           TRUE);
+        m_pTab->MoveWindow(rect.left + kArrowStripWidth, rect.top,
+                           rect.right - (rect.left + kArrowStripWidth), h, TRUE);
     }
 }
 
@@ -182,7 +182,8 @@ void CTabWnd_Moving::move_tab_item() {
     const bool window = m_pTab->m_hWnd != nullptr;
     if (window) m_pTab->SendMessage(WM_SETREDRAW, FALSE);
     m_pTab->DeleteAllItems();
-    for (int i = m_nFirst; i < static_cast<int>(m_items.size()); ++i) m_pTab->InsertItem(i - m_nFirst, m_items[i].caption);
+    for (int i = m_nFirst; i < static_cast<int>(m_items.size()); ++i)
+        m_pTab->InsertItem(i - m_nFirst, m_items[i].caption);
     m_pTab->SetCurSel(m_nSel - m_nFirst);
     if (window) {
         m_pTab->SendMessage(WM_SETREDRAW, TRUE);

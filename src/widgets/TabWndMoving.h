@@ -80,8 +80,8 @@ private:
     // The grid tab inside, or null.
     class CmyGridTab* GridTab() const;
 
-    int m_nSel = 0;               // absolute index of the selected tab
-    CTabWnd* m_pTab = nullptr;    // owned
+    int m_nSel = 0;             // absolute index of the selected tab
+    CTabWnd* m_pTab = nullptr;  // owned
     std::vector<tagTTCITEM> m_items;
-    int m_nFirst = 0;             // leading tabs not shown
+    int m_nFirst = 0;  // leading tabs not shown
 };
