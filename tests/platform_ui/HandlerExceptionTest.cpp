@@ -34,17 +34,17 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         switch (message) {
-        case kThrowPointer:
-            throw new CountedException;
-        case kThrowStd:
-            throw std::runtime_error("handler failed");
-        case kThrowLibrary:
-            AfxThrowInvalidArgException();
-        case kCount:
-            ++handled;
-            return 7;
-        default:
-            return CWnd::WindowProc(message, wParam, lParam);
+            case kThrowPointer:
+                throw new CountedException;
+            case kThrowStd:
+                throw std::runtime_error("handler failed");
+            case kThrowLibrary:
+                AfxThrowInvalidArgException();
+            case kCount:
+                ++handled;
+                return 7;
+            default:
+                return CWnd::WindowProc(message, wParam, lParam);
         }
     }
 };

@@ -1,5 +1,7 @@
 #include "src/widgets/TabWnd.h"
 
+#include "TabTestSupport.h"
+
 #include "src/appstate/GlobalState.h"
 #include "support/TestSupport.h"
 
@@ -31,43 +33,8 @@ namespace {
 constexpr UINT kTabId = 31;
 constexpr int kH = 24;  // strip height of the fixtures
 
-// One message a window saw: WM_NOTIFY (with its NMHDR) or WM_COMMAND.
-struct Seen {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    UINT_PTR idFrom;
-    UINT code;
-    HWND from;
-};
-
-// A top-level window that records the notifications and commands it gets.
-class Recorder : public CWnd {
-public:
-    bool Make(const RECT& rc, const char* title) {
-        return CreateEx(0, nullptr, title, WS_POPUP | WS_VISIBLE, rc.left, rc.top, rc.right - rc.left,
-                        rc.bottom - rc.top, nullptr, nullptr) != FALSE;
-    }
-    std::vector<Seen> seen;
-    // Runs inside the parent's WM_NOTIFY handling (to throw from a handler, say).
-    std::function<void()> onNotify;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_NOTIFY) {
-            const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
-            seen.push_back(Seen{message, wParam, lParam, nm->idFrom, nm->code, nm->hwndFrom});
-            if (onNotify) onNotify();
-            return 0;
-        }
-        if (message == WM_COMMAND) {
-            seen.push_back(Seen{message, wParam, lParam, 0, 0, nullptr});
-            return 0;
-        }
-        if (message == WM_ERASEBKGND) return 1;
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
+using tabtest::Recorder;
+using tabtest::Seen;
 
 // The strip with its inner state in reach; it records its paints when asked to.
 class Probe : public CTabWnd {
@@ -344,12 +311,12 @@ TEST_F(TabWndTest, IconsOnlyWithTheImageFlagAndAList) {
 TEST_F(TabWndTest, ClicksAsAMessageTable) {
     struct Case {
         const char* what;
-        int tab;            // the tab clicked, -1: a point beyond every tab
-        UINT button;        // WM_LBUTTONDOWN or WM_RBUTTONUP
+        int tab;      // the tab clicked, -1: a point beyond every tab
+        UINT button;  // WM_LBUTTONDOWN or WM_RBUTTONUP
         int selBefore;
         int selAfter;
-        UINT notifyCode;    // 0: no WM_NOTIFY to the parent
-        bool mainCommand;   // WM_COMMAND 33983 to the main window
+        UINT notifyCode;   // 0: no WM_NOTIFY to the parent
+        bool mainCommand;  // WM_COMMAND 33983 to the main window
     };
     const Case cases[] = {
         {"an ordinary tab", 1, WM_LBUTTONDOWN, 0, 1, TCN_SELCHANGE, false},
