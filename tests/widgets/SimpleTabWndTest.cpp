@@ -88,10 +88,8 @@ TEST_F(SimpleTabWndTest, ClicksNotifyOnlyForAnotherCell) {
         bool notified;
     };
     const Case cases[] = {
-        {"the active cell", 10, 50, 0, false},
-        {"below the last cell", 10, 250, 0, false},
-        {"right of the cells", 25, 120, 0, false},
-        {"another cell", 10, 120, 1, true},
+        {"the active cell", 10, 50, 0, false},     {"below the last cell", 10, 250, 0, false},
+        {"right of the cells", 25, 120, 0, false}, {"another cell", 10, 120, 1, true},
         {"back to the first", 10, 0, 0, true},
     };
     for (const Case& c : cases) {
