@@ -21,8 +21,9 @@ constexpr int kTabPadding = 15;
 CTabWnd_Moving::CTabWnd_Moving(bool bGrid) : m_pTab(bGrid ? new CmyGridTab : new CTabWnd) {}
 
 CTabWnd_Moving::~CTabWnd_Moving() {
-    delete m_pTab;
+    delete m_pTab;  // destroys the tab window
     m_pTab = nullptr;
+    if (m_hWnd) DestroyWindow();
 }
 
 BOOL CTabWnd_Moving::Create(CRect rect, CWnd* pParentWnd, UINT nID, LPCSTR lpszClassName) {
