@@ -13,19 +13,17 @@
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Paint.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 22;
-const char* const kCaptions[12] = {"沪深A股", "上证A股", "深证A股", "创业板", "科创板", "中小板",
+const char* const kCaptions[12] = {"沪深A股", "上证A股", "深证A股", "创业板", "科创板",   "中小板",
                                    "沪深B股", "基金",    "债券",    "港股通", "期货现货", "自选股"};
 
 CFont& TabFont() {
@@ -68,7 +66,8 @@ Windows& Made() {
         platform::display::InstallHeadless();
         g_MyGetDefaultUiColor(g_MyUiColor);
         auto* made = new Windows;
-        made->host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, 2 * kHeight, nullptr, nullptr);
+        made->host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, 2 * kHeight, nullptr,
+                            nullptr);
         made->tabs.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), &made->host, 1);
         for (const char* c : kCaptions) made->tabs.InsertItem(made->tabs.GetItemCount(), c);
         made->tabs.SetCurSel(3);
@@ -98,35 +97,10 @@ void BM_FillAnd12TextOut(benchmark::State& state) {
 }
 BENCHMARK(BM_FillAnd12TextOut)->Unit(benchmark::kMicrosecond);
 
-// Collects each benchmark's time per iteration to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_ns[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto tab = m_ns.find("BM_TabPaint");
-        auto ref = m_ns.find("BM_FillAnd12TextOut");
-        if (tab == m_ns.end() || ref == m_ns.end() || ref->second <= 0) return;
-        const double ratio = tab->second / ref->second;
-        std::printf("12-tab paint / fill + 12 TextOut = %.2f (budget 2.0): %s\n", ratio,
-                    ratio <= 2.0 ? "within" : "OVER");
-    }
-
-private:
-    std::map<std::string, double> m_ns;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    benchsupport::RatioReporter reporter("BM_TabPaint", "BM_FillAnd12TextOut", 2.0,
+                                         "12-tab paint / fill + 12 TextOut");
+    return benchsupport::RunWithRatio(argc, argv, reporter);
 }

@@ -1,6 +1,7 @@
 #include "SimpleTabWnd.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/basekit/GtkMemDC.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/TabCtrl.h"
@@ -55,12 +56,8 @@ void CSimpleTabWnd::OnPaint() {
     CPaintDC dc(this);
     CRect rc;
     GetClientRect(&rc);
-    CDC mem;
-    CBitmap bmp;
-    if (rc.Width() <= 0 || rc.Height() <= 0 || !mem.CreateCompatibleDC(&dc) ||
-        !bmp.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height()))
-        return;
-    CBitmap* oldBmp = mem.SelectObject(&bmp);
+    if (rc.IsRectEmpty()) return;
+    CgtkMemDC mem(&dc, rc);  // copied to the window in one block at the end of the scope
     mem.FillSolidRect(&rc, g_MyUiColor[0]);
     CPen pen(PS_SOLID, 1, g_MyUiColor[6]);
     CBrush closedBrush(g_MyUiColor[19]);
@@ -113,12 +110,10 @@ void CSimpleTabWnd::OnPaint() {
     mem.MoveTo(edge, m_nNextTop);
     mem.LineTo(edge, rc.bottom);
 
-    dc.BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &mem, rc.left, rc.top, SRCCOPY);
     mem.SetTextColor(oldText);
     mem.SelectObject(oldBrush);
     mem.SelectObject(oldPen);
     mem.SelectObject(oldFont);
-    mem.SelectObject(oldBmp);
 }
 
 void CSimpleTabWnd::OnLButtonDown(UINT nFlags, CPoint point) {

@@ -1,6 +1,7 @@
 #include "TabWnd.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/basekit/GtkMemDC.h"
 
 #include "platform/afx/InvalidArgException.h"
 #include "platform/afx/ToolTip.h"
@@ -261,17 +262,11 @@ void CTabWnd::OnPaint() {
 
 void CTabWnd::PaintTo(CDC* dc) {
     GetClientRect(&m_rcClient);
-    const int w = m_rcClient.Width();
-    const int h = m_rcClient.Height();
-    CDC mem;
-    CBitmap bmp;
-    if (w <= 0 || h <= 0 || !mem.CreateCompatibleDC(dc) || !bmp.CreateCompatibleBitmap(dc, w, h)) return;
-    CBitmap* oldBmp = mem.SelectObject(&bmp);
+    if (m_rcClient.IsRectEmpty()) return;
+    CgtkMemDC mem(dc, m_rcClient);  // copied to dc in one block at the end of the scope
     CFont* oldFont = mem.SelectObject(&m_font);
     draw_tabwnd(&mem);
-    dc->BitBlt(m_rcClient.left, m_rcClient.top, w, h, &mem, 0, 0, SRCCOPY);
     mem.SelectObject(oldFont);
-    mem.SelectObject(oldBmp);
 }
 
 void CTabWnd::draw_tabwnd(CDC* pDC) {

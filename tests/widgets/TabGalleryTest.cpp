@@ -25,7 +25,8 @@ TEST(TabGalleryTest, EveryTabWindowInBothLooks) {
     g_MyGetDefaultUiColor(g_MyUiColor);
     tabtest::Recorder host;
     ASSERT_TRUE(host.Make(CRect(0, 0, 640, 330), "tabs"));
-    const char* const captions[] = {"沪深A股", "上证指数", "深证成指", "创业板", "期货现货", "港股通", "美股"};
+    const char* const captions[] = {"沪深A股",  "上证指数", "深证成指", "创业板",
+                                    "期货现货", "港股通",   "美股"};
 
     CTabWnd up, down;
     up.SetDirection(0);
@@ -48,7 +49,8 @@ TEST(TabGalleryTest, EveryTabWindowInBothLooks) {
     y += 32;
     equal.equal_width = true;
     ASSERT_TRUE(equal.Create(WS_CHILD | WS_VISIBLE, CRect(10, y, 330, y + 22), &host, 3));
-    for (const char* c : {"分时走势", "技术分析超长标签文字", "F10"}) equal.InsertItem(equal.GetItemCount(), c);
+    for (const char* c : {"分时走势", "技术分析超长标签文字", "F10"})
+        equal.InsertItem(equal.GetItemCount(), c);
     equal.SetCurSel(1);
     y += 32;
 
@@ -75,7 +77,8 @@ TEST(TabGalleryTest, EveryTabWindowInBothLooks) {
     CRect sel;
     up.GetItemRect(2, &sel);
     EXPECT_EQ(hl::ClientPixel(up.m_hWnd, {sel.left + 3, sel.top + 2}), RGB(224, 110, 39));
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "widgets_tabwindows.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "widgets_tabwindows.png").string()));
 }
 
 }  // namespace
