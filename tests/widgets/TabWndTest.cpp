@@ -428,8 +428,10 @@ TEST_F(TabWndTest, HotTrackingAndTips) {
         CString text;
         tab.m_pToolTip->GetText(text, &tab, 1);
         EXPECT_EQ(text, CString("香港市场"));
-        // The hovered caption is written in the highlight colour.
-        EXPECT_EQ(tab.m_crHighText, RGB(255, 255, 255));
+        // The tool covers the strip from its left to the last tab's right edge.
+        TOOLINFO ti{};
+        ASSERT_TRUE(tab.m_pToolTip->GetToolInfo(ti, &tab, 1));
+        EXPECT_EQ(CRect(ti.rect), CRect(0, 0, Rect(tab, 2).right, kH));
         // Moving past the tabs keeps the hover.
         moveTo({399, 10});
         EXPECT_EQ(tab.m_nHover, 1);
@@ -514,7 +516,16 @@ TEST_F(TabWndTest, ScrollButtons) {
     EXPECT_TRUE(right.IsWindowEnabled());
     hl::PumpPending(500);
     EXPECT_EQ(Rect(tab, 0).left, 0);
-    (void)w1;
+    EXPECT_EQ(Rect(tab, 1).left, w0);
+
+    // A real click on the button reaches the strip as its BN_CLICKED command.
+    right.ShowWindow(SW_SHOW);
+    hl::ClickClient(right.m_hWnd, {5, 5});
+    hl::PumpPending(500);
+    EXPECT_EQ(tab.m_nScrolled, 1);
+    EXPECT_EQ(tab.m_nStartX, -w0);
+    EXPECT_EQ(Rect(tab, 1).left, 0);
+    EXPECT_EQ(Rect(tab, 1).Width(), w1);
 }
 
 TEST_F(TabWndTest, BackgroundOnlyWithoutTabsOrWithAnUnknownLook) {
