@@ -15,6 +15,7 @@
 #include "src/legacyctl/TitleButton.h"
 
 #include "platform/afx/TabCtrl.h"
+#include "platform/afx/WindowDc.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/core/CString.h"
@@ -342,6 +343,24 @@ TEST_F(PropertySheetTest, BodyColourChangeShowsAtTheNextRepaint) {
         sheet.Invalidate();
         hl::PumpPending();
         EXPECT_EQ(hl::ClientPixel(sheet.m_hWnd, body), RGB(30, 60, 90));
+        // The frame in the border colour (black by default, then the colour set).
+        CRect window, client;
+        sheet.GetWindowRect(&window);
+        sheet.GetClientRect(&client);
+        sheet.ClientToScreen(&client);
+        ASSERT_GT(client.left, window.left) << "the sheet has a frame";
+        {
+            CWindowDC frame(&sheet);
+            EXPECT_EQ(frame.GetPixel(0, 0), RGB(0, 0, 0));
+        }
+        sheet.SetBoderColor(RGB(90, 10, 10));
+        sheet.SendMessage(WM_NCPAINT, 1, 0);
+        hl::PumpPending();
+        {
+            CWindowDC frame(&sheet);
+            EXPECT_EQ(frame.GetPixel(0, 0), RGB(90, 10, 10));
+            EXPECT_EQ(frame.GetPixel(window.Width() - 1, window.Height() - 1), RGB(90, 10, 10));
+        }
         // The page's own body through its WM_CTLCOLOR brush.
         EXPECT_EQ(hl::ClientPixel(a.m_hWnd, POINT{2, 2}), a.GetBodyColor());
         sheet.EndDialog(IDCANCEL);
