@@ -19,16 +19,19 @@ namespace skintest {
 
 namespace {
 
-// A 22 x 22 PNG: a coloured disc with a dark ring on a transparent ground.
+// A 22 x 22 PNG: a coloured square with a dark edge and a light disc in the middle, filling
+// the whole image (so its drawn extent shows where the icon went).
 std::string IconPng(double r, double g, double b) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 22, 22);
     cairo_t* cr = cairo_create(surface);
-    cairo_arc(cr, 11, 11, 9, 0, 6.2832);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    cairo_paint(cr);
+    cairo_rectangle(cr, 1, 1, 20, 20);
+    cairo_set_source_rgb(cr, r, g, b);
+    cairo_fill(cr);
+    cairo_arc(cr, 11, 11, 5, 0, 6.2832);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+    cairo_fill(cr);
     cairo_destroy(cr);
     std::string bytes;
     cairo_surface_write_to_png_stream(
