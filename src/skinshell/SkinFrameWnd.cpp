@@ -170,12 +170,16 @@ void mySdiFrameWnd::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp
 void mySdiFrameWnd::OnNcPaint() {
     CDC* dc = GetWindowDC();
     if (!dc) return;
-    CRect ring;
-    GetWindowRect(&ring);
-    ScreenToClient(&ring);
-    ring.OffsetRect(kBorder, kBorder);
-    CRect inside = ring;
-    inside.DeflateRect(kBorder, kBorder);
+    // The rings lie in the 4 pixels around the client area (window coordinates): the whole
+    // window for a normal frame; the part of the 8-pixel band on the screen when maximised.
+    CRect window;
+    GetWindowRect(&window);
+    CRect inside;
+    GetClientRect(&inside);
+    ClientToScreen(&inside);
+    inside.OffsetRect(-window.left, -window.top);
+    CRect ring = inside;
+    ring.InflateRect(kBorder, kBorder);
     dc->ExcludeClipRect(&inside);
     dc->FillSolidRect(&ring, kOuterRing);
     ring.DeflateRect(1, 1);

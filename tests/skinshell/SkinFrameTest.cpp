@@ -130,6 +130,24 @@ TEST_F(SkinFrameTest, TheBandIsPaintedAsThreeRings) {
     frame->SendMessage(WM_NCPAINT, 1, 0);
     EXPECT_EQ(WindowPixel(frame, 4, 4), RGB(1, 2, 3));
     EXPECT_EQ(WindowPixel(frame, 395, 295), RGB(1, 2, 3));
+
+    // Maximised, the rings sit in the part of the 8-pixel band that lies on the screen: the
+    // 4 pixels around the client area, so the screen's edge shows them.
+    frame->ShowWindow(SW_MAXIMIZE);
+    hl::PumpPending();
+    frame->SendMessage(WM_NCPAINT, 1, 0);
+    CRect window;
+    frame->GetWindowRect(&window);
+    const int w = window.Width(), h = window.Height();
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } maximised[] = {
+        {4, 200, RGB(147, 147, 147)},     {200, 4, RGB(147, 147, 147)},     {w - 5, 200, RGB(147, 147, 147)},
+        {200, h - 5, RGB(147, 147, 147)}, {6, 200, RGB(94, 94, 94)},        {7, 200, RGB(103, 103, 103)},
+        {w - 8, 200, RGB(103, 103, 103)}, {200, h - 7, RGB(94, 94, 94)},
+    };
+    for (const auto& p : maximised) EXPECT_EQ(WindowPixel(frame, p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
 TEST_F(SkinFrameTest, MaximisedSizesComeFromTheWorkArea) {
