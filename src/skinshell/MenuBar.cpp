@@ -94,7 +94,8 @@ void CMenuButton::DrawBackground(CDC* pDC) {
     CRect client;
     GetClientRect(&client);
     const tagColorSolution* colours = g_get_color_solution();
-    skinshell::FillVerticalGradient(pDC->GetSafeHdc(), colours->clrMainBarStart, colours->clrMainBarEnd, &client);
+    skinshell::FillVerticalGradient(pDC->GetSafeHdc(), colours->clrMainBarStart, colours->clrMainBarEnd,
+                                    &client);
 }
 
 CRect CMenuButton::TextBand(int inset) const {

@@ -135,7 +135,8 @@ void mySdiFrameWnd::SetColorHelpBtnPressBk(COLORREF colour) {
 }
 
 void mySdiFrameWnd::MenuBarMoveWindow(const CRect& rect) {
-    if (m_pMenuBar && m_pMenuBar->m_hWnd && m_pMenuBar->IsWindowVisible()) m_pMenuBar->MoveWindow(&rect, TRUE);
+    if (m_pMenuBar && m_pMenuBar->m_hWnd && m_pMenuBar->IsWindowVisible())
+        m_pMenuBar->MoveWindow(&rect, TRUE);
 }
 
 void mySdiFrameWnd::OnSize(UINT nType, int cx, int cy) {

@@ -125,7 +125,8 @@ bool CTabToolBar::GetItemRectByIndex(int index, CRect& rect) const {
     GetClientRect(&client);
     int left = kFirstItemLeft;
     for (int i = 0; i < index; ++i) left += m_items[static_cast<size_t>(i)].nWidth;
-    rect.SetRect(left, kItemTop, left + m_items[static_cast<size_t>(index)].nWidth, client.bottom - kItemBottomGap);
+    rect.SetRect(left, kItemTop, left + m_items[static_cast<size_t>(index)].nWidth,
+                 client.bottom - kItemBottomGap);
     return true;
 }
 
@@ -139,22 +140,23 @@ void CTabToolBar::DrawItemContent(CDC* pDC, const tagTabItem& item, const CRect&
     if (item.hIcon) {
         const int d = (rect.Width() - kIconSize) / 2;
         if (d > 0)
-            ::DrawIconEx(pDC->GetSafeHdc(), rect.left + d, rect.top + kIconTop, item.hIcon, rect.Width() - 2 * d,
-                         kIconSize, 0, nullptr, DI_NORMAL);
+            ::DrawIconEx(pDC->GetSafeHdc(), rect.left + d, rect.top + kIconTop, item.hIcon,
+                         rect.Width() - 2 * d, kIconSize, 0, nullptr, DI_NORMAL);
         else
-            ::DrawIconEx(pDC->GetSafeHdc(), rect.left, rect.top + kIconTop, item.hIcon, rect.Width(), kIconSize,
-                         0, nullptr, DI_NORMAL);
+            ::DrawIconEx(pDC->GetSafeHdc(), rect.left, rect.top + kIconTop, item.hIcon, rect.Width(),
+                         kIconSize, 0, nullptr, DI_NORMAL);
     }
     const CRect textRect(rect.left, rect.top + kTextTop, rect.right, rect.top + kTextBottom);
-    skinshell::DrawFixedFontText(pDC, item.strText, textRect, kTextHeight, colours->clrTabText, FALSE, kTextFormat);
+    skinshell::DrawFixedFontText(pDC, item.strText, textRect, kTextHeight, colours->clrTabText, FALSE,
+                                 kTextFormat);
     if (HasArrow(item) && m_bmpArrow.GetSafeHandle()) {
         BITMAP bm{};
         m_bmpArrow.GetBitmap(&bm);
         CDC arrowDC;
         arrowDC.CreateCompatibleDC(pDC);
         CBitmap* old = arrowDC.SelectObject(&m_bmpArrow);
-        pDC->TransparentBlt(rect.right - kArrowWidth, rect.top + (rect.Height() - bm.bmHeight) / 2, bm.bmWidth,
-                            bm.bmHeight, &arrowDC, 0, 0, bm.bmWidth, bm.bmHeight, kArrowKey);
+        pDC->TransparentBlt(rect.right - kArrowWidth, rect.top + (rect.Height() - bm.bmHeight) / 2,
+                            bm.bmWidth, bm.bmHeight, &arrowDC, 0, 0, bm.bmWidth, bm.bmHeight, kArrowKey);
         arrowDC.SelectObject(old);
     }
     pDC->SetTextColor(oldText);
@@ -175,7 +177,8 @@ void CTabToolBar::DrawHoverItem(CDC* pDC, int index) {
     // marks the item.
     pDC->FillSolidRect(&rect, colours->clrTabBarBk);
     DrawItemContent(pDC, m_items[static_cast<size_t>(index)], rect);
-    const COLORREF outline = index == m_nSelected ? colours->clrTabBorderSelected : colours->clrTabBorderMouseOn;
+    const COLORREF outline =
+        index == m_nSelected ? colours->clrTabBorderSelected : colours->clrTabBorderMouseOn;
     skinshell::DrawFrameRect(pDC, rect.left, rect.top, rect.right - 1, rect.bottom - 1, 1, outline);
 }
 
@@ -203,7 +206,8 @@ void CTabToolBar::OnPaint() {
             DrawNormalItem(&mem, i);
     }
     skinshell::DrawSolidLine(&mem, 1, kLeftLine, client.left + 1, client.top, client.left + 1, client.bottom);
-    skinshell::DrawSolidLine(&mem, 1, RGB(0, 0, 0), client.left, client.bottom - 1, client.right, client.bottom - 1);
+    skinshell::DrawSolidLine(&mem, 1, RGB(0, 0, 0), client.left, client.bottom - 1, client.right,
+                             client.bottom - 1);
 }
 
 void CTabToolBar::OnMouseMove(UINT nFlags, CPoint point) {
@@ -235,9 +239,9 @@ void CTabToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
             CPoint under(rect.left, rect.bottom);
             ClientToScreen(&under);
             CWnd* parent = GetParent();
-            const UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, under.x,
-                                                                   under.y, 0, parent ? parent->m_hWnd : nullptr,
-                                                                   nullptr));
+            const UINT chosen =
+                static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, under.x, under.y, 0,
+                                                   parent ? parent->m_hWnd : nullptr, nullptr));
             if (!::IsWindow(self)) return;
             if (chosen != 0) {
                 m_nSelected = static_cast<int>(i);

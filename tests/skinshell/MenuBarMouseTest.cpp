@@ -38,7 +38,8 @@ public:
     int closes = 0;
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
-        const bool ours = nID == kContactId || (nID >= skintest::kFirstCommand && nID < skintest::kFirstCommand + 40);
+        const bool ours =
+            nID == kContactId || (nID >= skintest::kFirstCommand && nID < skintest::kFirstCommand + 40);
         if (ours && nCode == CN_COMMAND) {
             if (!pHandlerInfo) commands.push_back(nID);
             return TRUE;
@@ -83,7 +84,8 @@ protected:
         SkinTest::SetUp();
         saved_ = *g_get_color_solution();
         frame_ = new RecordingFrame;
-        ASSERT_TRUE(frame_->Create(nullptr, "mouse", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 500, 300)));
+        ASSERT_TRUE(
+            frame_->Create(nullptr, "mouse", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 100, 500, 300)));
         const HINSTANCE previous = AfxGetResourceHandle();
         AfxSetResourceHandle(skintest::TestResources());
         frame_->LoadMenuA(skintest::kTestMenu);
@@ -149,13 +151,15 @@ TEST_F(MenuBarMouseTest, AClickOpensTheItemsPopupUnderItsButtonAndTheChoiceReach
     bool pressedWhileOpen = false;
     COLORREF pressFill = 0;
     RECT entry{};
-    RunLater([&] {
-        pressedWhileOpen = quotes.IsPressed();
-        hl::PumpPending(100);
-        pressFill = hl::ClientPixel(quotes.m_hWnd, POINT{3, button.Height() / 2});
-        GetMenuItemRect(frame_->m_hWnd, Popup(1), 0, &entry);
-        ClickEntry(1, 2);
-    }, 80);
+    RunLater(
+        [&] {
+            pressedWhileOpen = quotes.IsPressed();
+            hl::PumpPending(100);
+            pressFill = hl::ClientPixel(quotes.m_hWnd, POINT{3, button.Height() / 2});
+            GetMenuItemRect(frame_->m_hWnd, Popup(1), 0, &entry);
+            ClickEntry(1, 2);
+        },
+        80);
     hl::Click(CenterOf(button));
     ASSERT_TRUE(hl::PumpUntil([&] { return !frame_->commands.empty(); }));
     EXPECT_EQ(frame_->commands, std::vector<UINT>{TestCommand(1, 2)});
@@ -175,12 +179,14 @@ TEST_F(MenuBarMouseTest, AClickOpensTheItemsPopupUnderItsButtonAndTheChoiceReach
 
 TEST_F(MenuBarMouseTest, MovingOntoTheNextButtonSwitchesPopups) {
     Clock::time_point moved{};
-    RunLater([&] {
-        moved = Clock::now();
-        hl::MouseMove(CenterOf(ScreenRect(MenuButton(2))));
-        // Later, inside the next popup: choose its first entry.
-        RunLater([&] { ClickEntry(2, 0); }, 300);
-    }, 80);
+    RunLater(
+        [&] {
+            moved = Clock::now();
+            hl::MouseMove(CenterOf(ScreenRect(MenuButton(2))));
+            // Later, inside the next popup: choose its first entry.
+            RunLater([&] { ClickEntry(2, 0); }, 300);
+        },
+        80);
     hl::Click(CenterOf(ScreenRect(MenuButton(0))));
     ASSERT_TRUE(hl::PumpUntil([&] { return !frame_->commands.empty(); }, 3000));
     EXPECT_EQ(frame_->commands, std::vector<UINT>{TestCommand(2, 0)});

@@ -84,8 +84,8 @@ protected:
         status.SetPaneInfo(2, ID_SEPARATOR, SBPS_NOBORDERS, 120);
 
         auto* view = new SampleView;
-        if (!view->CreateEx(WS_EX_CLIENTEDGE, nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this,
-                            AFX_IDW_PANE_FIRST))
+        if (!view->CreateEx(WS_EX_CLIENTEDGE, nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10),
+                            this, AFX_IDW_PANE_FIRST))
             return -1;
         return 0;
     }
@@ -105,7 +105,8 @@ protected:
 
     void MakeFrame(int width, int height) {
         frame_ = new SampleFrame;
-        ASSERT_TRUE(frame_->Create(nullptr, "sample", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 440, 340)));
+        ASSERT_TRUE(
+            frame_->Create(nullptr, "sample", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 440, 340)));
         frame_->MoveWindow(40, 40, width, height);
         hl::PumpPending();
         frame_->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
@@ -197,11 +198,13 @@ TEST_F(SampleFrameTest, TheFrameIsWrittenWithAPopupOpen) {
     MakeFrame(800, 520);
     CMenuBar* bar = frame_->GetMenuBar();
     bool saved = false;
-    RunLater([&] {
-        hl::PumpPending(200);
-        saved = SaveWithPopups("skinshell_frame_popup.png");
-        hl::PressKey(VK_ESCAPE);
-    }, 80);
+    RunLater(
+        [&] {
+            hl::PumpPending(200);
+            saved = SaveWithPopups("skinshell_frame_popup.png");
+            hl::PressKey(VK_ESCAPE);
+        },
+        80);
     CRect button;
     bar->MenuButtons()[1]->GetWindowRect(&button);
     hl::Click(button.CenterPoint());

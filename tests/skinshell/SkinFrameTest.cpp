@@ -143,8 +143,8 @@ TEST_F(SkinFrameTest, TheBandIsPaintedAsThreeRings) {
         int x, y;
         COLORREF colour;
     } maximised[] = {
-        {4, 200, RGB(147, 147, 147)},     {200, 4, RGB(147, 147, 147)},     {w - 5, 200, RGB(147, 147, 147)},
-        {200, h - 5, RGB(147, 147, 147)}, {6, 200, RGB(94, 94, 94)},        {7, 200, RGB(103, 103, 103)},
+        {4, 200, RGB(147, 147, 147)},     {200, 4, RGB(147, 147, 147)},  {w - 5, 200, RGB(147, 147, 147)},
+        {200, h - 5, RGB(147, 147, 147)}, {6, 200, RGB(94, 94, 94)},     {7, 200, RGB(103, 103, 103)},
         {w - 8, 200, RGB(103, 103, 103)}, {200, h - 7, RGB(94, 94, 94)},
     };
     for (const auto& p : maximised) EXPECT_EQ(WindowPixel(frame, p.x, p.y), p.colour) << p.x << "," << p.y;
@@ -280,8 +280,7 @@ TEST_F(SkinFrameTest, ColourSettersWriteTheSchemeAndReachEveryButton) {
     first->GetClientRect(&client);
     bool textColourSeen = false;
     for (int y = 0; y < client.Height() && !textColourSeen; ++y)
-        for (int x = 0; x < client.Width() && !textColourSeen; ++x)
-        {
+        for (int x = 0; x < client.Width() && !textColourSeen; ++x) {
             const COLORREF c = hl::ClientPixel(first->m_hWnd, POINT{x, y});
             textColourSeen = GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) > 200;
         }

@@ -71,7 +71,8 @@ HINSTANCE TestResources() {
         for (int i = 0; i < 4; ++i) {
             std::vector<MenuTemplateItem> entries;
             for (int e = 0; e < 3; ++e)
-                entries.emplace_back(std::string(items[i]) + " entry " + std::to_string(e + 1), TestCommand(i, e));
+                entries.emplace_back(std::string(items[i]) + " entry " + std::to_string(e + 1),
+                                     TestCommand(i, e));
             menu.items.emplace_back(items[i], std::move(entries));
         }
         platform::ui::SetMenuResource(lib, MAKEINTRESOURCE(kTestMenu), std::move(menu));

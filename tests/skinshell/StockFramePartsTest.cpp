@@ -68,9 +68,9 @@ TEST_F(StockFramePartsTest, TheViewsBorderIsOnePixelThinnerAndRed) {
         CRect expected = plainInset;
         if (plainInset.left > 0) expected.InflateRect(1, 1);
         const CRect got = ClientInWindow(*view);
-        EXPECT_EQ(got, expected) << got.left << "," << got.top << "," << got.right << "," << got.bottom << " plain "
-                                 << plainInset.left << "," << plainInset.top << "," << plainInset.right << ","
-                                 << plainInset.bottom;
+        EXPECT_EQ(got, expected) << got.left << "," << got.top << "," << got.right << "," << got.bottom
+                                 << " plain " << plainInset.left << "," << plainInset.top << ","
+                                 << plainInset.right << "," << plainInset.bottom;
 
         view->SendMessage(WM_NCPAINT, 1, 0);
         if (expected.left > 0) {
@@ -104,8 +104,8 @@ TEST_F(StockFramePartsTest, AChildFrameMadeByClassHoldsAStockView) {
     ASSERT_TRUE(child && child->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)));
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(CStockView);
-    ASSERT_TRUE(child->Create(nullptr, "child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CRect(0, 0, 300, 200),
-                              frame, &context));
+    ASSERT_TRUE(child->Create(nullptr, "child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                              CRect(0, 0, 300, 200), frame, &context));
     hl::PumpPending();
     CWnd* pane = child->GetDlgItem(AFX_IDW_PANE_FIRST);
     ASSERT_NE(pane, nullptr);

@@ -69,8 +69,8 @@ protected:
     }
 
     static HICON Icon(int index) {
-        return static_cast<HICON>(::LoadImage(skintest::TestResources(),
-                                              MAKEINTRESOURCE(skintest::kFirstIcon + index), IMAGE_ICON, 22, 22, 0));
+        return static_cast<HICON>(::LoadImage(
+            skintest::TestResources(), MAKEINTRESOURCE(skintest::kFirstIcon + index), IMAGE_ICON, 22, 22, 0));
     }
     CRect ItemRect(int index) {
         CRect r;
@@ -129,11 +129,13 @@ TEST_F(TabToolBarTest, AOneEntryItemSendsItsCommandFromAnywhereInIt) {
 
 TEST_F(TabToolBarTest, TheArrowMenuChangesTextAndSelectionWithoutACommandAndTheNextClickSendsIt) {
     const CRect r = ItemRect(1);
-    RunLater([&] {
-        RECT entry{};
-        ASSERT_TRUE(GetMenuItemRect(host_.m_hWnd, periods_, 1, &entry));
-        hl::Click(POINT{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2});
-    }, 60);
+    RunLater(
+        [&] {
+            RECT entry{};
+            ASSERT_TRUE(GetMenuItemRect(host_.m_hWnd, periods_, 1, &entry));
+            hl::Click(POINT{(entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2});
+        },
+        60);
     ClickBar(POINT{r.right - 5, r.top + 40});
     hl::PumpPending();
     EXPECT_TRUE(host_.received.empty());
@@ -227,7 +229,8 @@ TEST_F(TabToolBarTest, IconArrowAndOutlinesArePaintedWhereTheyBelong) {
     // The bar's own lines: grey down at x 1, black across the bottom.
     EXPECT_EQ(Pixel(1, 40), RGB(80, 80, 80));
     EXPECT_EQ(Pixel(400, 79), RGB(0, 0, 0));
-    EXPECT_TRUE(hl::SaveWindowPng(host_.m_hWnd, (testsupport::PictureFolder() / "skinshell_tab_tool_bar.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(host_.m_hWnd,
+                                  (testsupport::PictureFolder() / "skinshell_tab_tool_bar.png").string()));
 
     // The selected outline stays with the mouse elsewhere; the first item loses its outline.
     hl::MouseMove(POINT{1900, 1060});
