@@ -1,6 +1,7 @@
 #include "src/skinshell/SkinFrameWnd.h"
 
 #include "src/skinshell/ColorSolution.h"
+#include "src/skinshell/NonClientFill.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
@@ -20,34 +21,90 @@ constexpr COLORREF kMiddleRing = RGB(94, 94, 94);
 constexpr COLORREF kInnerRing = RGB(103, 103, 103);
 constexpr DWORD kMdiStartStyle = WS_MAXIMIZE | FWS_ADDTOTITLE;
 
-// What both frames do with their bar.
-CMenuBar* CreateMenuBar(CFrameWnd* frame) {
-    auto* bar = new CMenuBar;
-    if (!bar->CreateEx(frame, mySdiFrameWnd::kMenuBarStyle, 0, 0, 0, 0, mySdiFrameWnd::kMenuBarId)) {
-        delete bar;
-        return nullptr;
-    }
-    return bar;
-}
-
-// The whole window rectangle as the window's region, so no rounded corners remain.
-void SetWholeWindowRegion(CWnd* frame) {
-    CRect window;
-    frame->GetWindowRect(&window);
-    frame->SetWindowRgn(::CreateRectRgn(0, 0, window.Width(), window.Height()), TRUE);
-}
-
 bool WorkArea(RECT* work) {
     return ::SystemParametersInfo(SPI_GETWORKAREA, 0, work, 0) != FALSE;
 }
 
 }  // namespace
 
-// ---- mySdiFrameWnd --------------------------------------------------------------------------
+// ---- CMenuBarFrame ---------------------------------------------------------------------------
 
-mySdiFrameWnd::~mySdiFrameWnd() {
+template <class Frame>
+CMenuBarFrame<Frame>::~CMenuBarFrame() {
     delete m_pMenuBar;
 }
+
+template <class Frame>
+bool CMenuBarFrame<Frame>::CreateMenuBar() {
+    auto* bar = new CMenuBar;
+    if (!bar->CreateEx(this, kMenuBarStyle, 0, 0, 0, 0, kMenuBarId)) {
+        delete bar;
+        return false;
+    }
+    m_pMenuBar = bar;
+    return true;
+}
+
+template <class Frame>
+BOOL CMenuBarFrame<Frame>::LoadMenuA(UINT nIDResource) {
+    if (m_pMenuBar) m_pMenuBar->LoadMenu(nIDResource);
+    return TRUE;
+}
+
+template <class Frame>
+BOOL CMenuBarFrame<Frame>::AddRightMenuBtn(const CString& text, UINT id) {
+    return m_pMenuBar ? m_pMenuBar->AddRightMenuBtn(text, id) : FALSE;
+}
+
+template <class Frame>
+void CMenuBarFrame<Frame>::LoadTitleBitmap(const char* path, DWORD unused) {
+    if (m_pMenuBar) m_pMenuBar->LoadTitleBitmap(path, unused);
+}
+
+template <class Frame>
+void CMenuBarFrame<Frame>::SetTitleText(const CString& text) {
+    if (m_pMenuBar) m_pMenuBar->SetTitleText(text);
+}
+
+template <class Frame>
+void CMenuBarFrame<Frame>::SetSoftwareVersion(const CString& text, DWORD colour, int size, int flags) {
+    if (m_pMenuBar) m_pMenuBar->SetSoftwareVersion(text, colour, size, flags);
+}
+
+template <class Frame>
+myWBCMenu* CMenuBarFrame<Frame>::GetMainMenu() {
+    return m_pMenuBar ? m_pMenuBar->GetMainMenu() : nullptr;
+}
+
+template <class Frame>
+int CMenuBarFrame<Frame>::GetTitlebarHeight() const {
+    return m_pMenuBar ? m_pMenuBar->GetBarHeight() : 0;
+}
+
+template <class Frame>
+void CMenuBarFrame<Frame>::OnSize(UINT nType, int cx, int cy) {
+    Frame::OnSize(nType, cx, cy);
+    // The whole window rectangle as the region, so no rounded corners remain.
+    CRect window;
+    this->GetWindowRect(&window);
+    this->SetWindowRgn(::CreateRectRgn(0, 0, window.Width(), window.Height()), TRUE);
+}
+
+template <class Frame>
+void CMenuBarFrame<Frame>::OnShowWindow(BOOL bShow, UINT nStatus) {
+    Frame::OnShowWindow(bShow, nStatus);
+    this->SetMenu(nullptr);
+}
+
+template <class Frame>
+BOOL CMenuBarFrame<Frame>::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+template class CMenuBarFrame<CFrameWnd>;
+template class CMenuBarFrame<CMDIFrameWnd>;
+
+// ---- mySdiFrameWnd --------------------------------------------------------------------------
 
 BOOL mySdiFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CFrameWnd::PreCreateWindow(cs)) return FALSE;
@@ -61,37 +118,7 @@ void mySdiFrameWnd::PreSubclassWindow() {
 
 int mySdiFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pMenuBar = CreateMenuBar(this);
-    return m_pMenuBar ? 0 : -1;
-}
-
-BOOL mySdiFrameWnd::LoadMenuA(UINT nIDResource) {
-    if (m_pMenuBar) m_pMenuBar->LoadMenu(nIDResource);
-    return TRUE;
-}
-
-BOOL mySdiFrameWnd::AddRightMenuBtn(const CString& text, UINT id) {
-    return m_pMenuBar ? m_pMenuBar->AddRightMenuBtn(text, id) : FALSE;
-}
-
-void mySdiFrameWnd::LoadTitleBitmap(const char* path, DWORD unused) {
-    if (m_pMenuBar) m_pMenuBar->LoadTitleBitmap(path, unused);
-}
-
-void mySdiFrameWnd::SetTitleText(const CString& text) {
-    if (m_pMenuBar) m_pMenuBar->SetTitleText(text);
-}
-
-void mySdiFrameWnd::SetSoftwareVersion(const CString& text, DWORD colour, int size, int flags) {
-    if (m_pMenuBar) m_pMenuBar->SetSoftwareVersion(text, colour, size, flags);
-}
-
-myWBCMenu* mySdiFrameWnd::GetMainMenu() {
-    return m_pMenuBar ? m_pMenuBar->GetMainMenu() : nullptr;
-}
-
-int mySdiFrameWnd::GetTitlebarHeight() const {
-    return m_pMenuBar ? m_pMenuBar->GetBarHeight() : 0;
+    return CreateMenuBar() ? 0 : -1;
 }
 
 tagColorSolution* mySdiFrameWnd::get_color_struct() {
@@ -139,16 +166,6 @@ void mySdiFrameWnd::MenuBarMoveWindow(const CRect& rect) {
         m_pMenuBar->MoveWindow(&rect, TRUE);
 }
 
-void mySdiFrameWnd::OnSize(UINT nType, int cx, int cy) {
-    CFrameWnd::OnSize(nType, cx, cy);
-    SetWholeWindowRegion(this);
-}
-
-void mySdiFrameWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
-    CFrameWnd::OnShowWindow(bShow, nStatus);
-    SetMenu(nullptr);
-}
-
 void mySdiFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
     RECT work{};
     if (lpMMI && WorkArea(&work)) {
@@ -156,10 +173,6 @@ void mySdiFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
         lpMMI->ptMaxSize.y = (work.bottom - work.top) - 2 * lpMMI->ptMaxPosition.y;
     }
     CFrameWnd::OnGetMinMaxInfo(lpMMI);
-}
-
-BOOL mySdiFrameWnd::OnEraseBkgnd(CDC*) {
-    return TRUE;
 }
 
 void mySdiFrameWnd::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
@@ -196,10 +209,6 @@ BOOL mySdiFrameWnd::OnNcActivate(BOOL) {
 
 // ---- myMdiFrameWnd --------------------------------------------------------------------------
 
-myMdiFrameWnd::~myMdiFrameWnd() {
-    delete m_pMenuBar;
-}
-
 BOOL myMdiFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
     cs.style |= kMdiStartStyle;
     return CMDIFrameWnd::PreCreateWindow(cs);
@@ -212,47 +221,7 @@ void myMdiFrameWnd::PreSubclassWindow() {
 int myMdiFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
     ModifyStyle(WS_CAPTION, 0);
-    m_pMenuBar = CreateMenuBar(this);
-    return m_pMenuBar ? 0 : -1;
-}
-
-BOOL myMdiFrameWnd::LoadMenuA(UINT nIDResource) {
-    if (m_pMenuBar) m_pMenuBar->LoadMenu(nIDResource);
-    return TRUE;
-}
-
-BOOL myMdiFrameWnd::AddRightMenuBtn(const CString& text, UINT id) {
-    return m_pMenuBar ? m_pMenuBar->AddRightMenuBtn(text, id) : FALSE;
-}
-
-void myMdiFrameWnd::LoadTitleBitmap(const char* path, DWORD unused) {
-    if (m_pMenuBar) m_pMenuBar->LoadTitleBitmap(path, unused);
-}
-
-void myMdiFrameWnd::SetTitleText(const CString& text) {
-    if (m_pMenuBar) m_pMenuBar->SetTitleText(text);
-}
-
-void myMdiFrameWnd::SetSoftwareVersion(const CString& text, DWORD colour, int size, int flags) {
-    if (m_pMenuBar) m_pMenuBar->SetSoftwareVersion(text, colour, size, flags);
-}
-
-myWBCMenu* myMdiFrameWnd::GetMainMenu() {
-    return m_pMenuBar ? m_pMenuBar->GetMainMenu() : nullptr;
-}
-
-int myMdiFrameWnd::GetTitlebarHeight() const {
-    return m_pMenuBar ? m_pMenuBar->GetBarHeight() : 0;
-}
-
-void myMdiFrameWnd::OnSize(UINT nType, int cx, int cy) {
-    CMDIFrameWnd::OnSize(nType, cx, cy);
-    SetWholeWindowRegion(this);
-}
-
-void myMdiFrameWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
-    CMDIFrameWnd::OnShowWindow(bShow, nStatus);
-    SetMenu(nullptr);
+    return CreateMenuBar() ? 0 : -1;
 }
 
 void myMdiFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
@@ -264,21 +233,6 @@ void myMdiFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
     }
 }
 
-BOOL myMdiFrameWnd::OnEraseBkgnd(CDC*) {
-    return TRUE;
-}
-
 void myMdiFrameWnd::OnNcPaint() {
-    CDC* dc = GetWindowDC();
-    if (!dc) return;
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
-    dc->ExcludeClipRect(&client);
-    dc->FillSolidRect(&window, RGB(0, 0, 0));
-    ReleaseDC(dc);
+    skinshell::FillNonClient(this, RGB(0, 0, 0));
 }

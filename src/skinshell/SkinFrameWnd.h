@@ -17,19 +17,20 @@
 
 struct tagColorSolution;
 
-class mySdiFrameWnd : public CFrameWnd {
-    DECLARE_DYNCREATE(mySdiFrameWnd)
-
+// What both frames share: the bar they own and the operations they pass on to it. Frame is
+// CFrameWnd or CMDIFrameWnd.
+template <class Frame>
+class CMenuBarFrame : public Frame {
 public:
     // The bar's window id and style (WS_CHILD, WS_VISIBLE, CBRS_TOP, CBRS_GRIPPER,
     // CBRS_SIZE_DYNAMIC).
     static constexpr UINT kMenuBarId = 59398;
     static constexpr DWORD kMenuBarStyle = 0x50402804;
 
-    mySdiFrameWnd() = default;
-    ~mySdiFrameWnd() override;
+    ~CMenuBarFrame() override;
 
-    // The bar's own operations; the first three need the bar (after OnCreate).
+    // The bar's own operations; without the bar (before OnCreate) they do nothing, and
+    // LoadMenuA still answers TRUE.
     BOOL LoadMenuA(UINT nIDResource);
     BOOL AddRightMenuBtn(const CString& text, UINT id);
     void LoadTitleBitmap(const char* path, DWORD unused);
@@ -40,8 +41,30 @@ public:
     int GetTitlebarHeight() const;
     CMenuBar* GetMenuBar() const { return m_pMenuBar; }
 
+protected:
+    // Makes the bar; false when it could not be created.
+    bool CreateMenuBar();
+
+    // CWnd overrides
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+
+    CMenuBar* m_pMenuBar = nullptr;  // owned
+};
+
+extern template class CMenuBarFrame<CFrameWnd>;
+extern template class CMenuBarFrame<CMDIFrameWnd>;
+
+class mySdiFrameWnd : public CMenuBarFrame<CFrameWnd> {
+    DECLARE_DYNCREATE(mySdiFrameWnd)
+
+public:
+    mySdiFrameWnd() = default;
+
     tagColorSolution* get_color_struct();
-    // Scheme writers; nothing is repainted.
+    // Scheme writers; nothing is repainted. The menu and help colours are set on the bar's
+    // buttons too (which write the same entries).
     void SetColorMainBarStart(COLORREF colour);
     void SetColorMainBarEnd(COLORREF colour);
     void SetColorTitle(COLORREF colour);
@@ -60,32 +83,17 @@ protected:
     // CWnd overrides
     void PreSubclassWindow() override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) override;
     void OnNcPaint() override;
     BOOL OnNcActivate(BOOL bActive) override;
-
-    CMenuBar* m_pMenuBar = nullptr;  // owned
 };
 
-class myMdiFrameWnd : public CMDIFrameWnd {
+class myMdiFrameWnd : public CMenuBarFrame<CMDIFrameWnd> {
     DECLARE_DYNCREATE(myMdiFrameWnd)
 
 public:
     myMdiFrameWnd() = default;
-    ~myMdiFrameWnd() override;
-
-    BOOL LoadMenuA(UINT nIDResource);
-    BOOL AddRightMenuBtn(const CString& text, UINT id);
-    void LoadTitleBitmap(const char* path, DWORD unused);
-    void SetTitleText(const CString& text);
-    void SetSoftwareVersion(const CString& text, DWORD colour, int size, int flags);
-    myWBCMenu* GetMainMenu();
-    int GetTitlebarHeight() const;
-    CMenuBar* GetMenuBar() const { return m_pMenuBar; }
 
     // CWnd overrides
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -94,11 +102,6 @@ protected:
     // CWnd overrides
     void PreSubclassWindow() override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnNcPaint() override;
-
-    CMenuBar* m_pMenuBar = nullptr;  // owned
 };

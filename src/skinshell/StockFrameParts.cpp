@@ -1,5 +1,7 @@
 #include "src/skinshell/StockFrameParts.h"
 
+#include "src/skinshell/NonClientFill.h"
+
 #include "platform/gdi/Dc.h"
 #include "platform/user/Window.h"
 
@@ -27,18 +29,7 @@ void CStockView::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
 }
 
 void CStockView::OnNcPaint() {
-    CDC* dc = GetWindowDC();
-    if (!dc) return;
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
-    dc->ExcludeClipRect(&client);
-    dc->FillSolidRect(&window, RGB(255, 0, 0));
-    ReleaseDC(dc);
+    skinshell::FillNonClient(this, RGB(255, 0, 0));
 }
 
 void CStockView::OnShowWindow(BOOL bShow, UINT nStatus) {

@@ -185,6 +185,12 @@ TEST_F(SkinFrameTest, MaximisedSizesComeFromTheWorkArea) {
     frames[1]->GetWindowRect(&window);
     EXPECT_EQ(window, CRect(0, 0, 1280, 984));
     EXPECT_EQ(frames[1]->GetStyle() & WS_CAPTION, 0u);
+    // Its non-client area, whatever the window layer leaves of it, is black.
+    const CRect mdiClient = ClientInWindow(frames[1]);
+    ASSERT_GT(mdiClient.left, 0);
+    frames[1]->SendMessage(WM_NCPAINT, 1, 0);
+    EXPECT_EQ(WindowPixel(frames[1], 0, 300), RGB(0, 0, 0));
+    EXPECT_EQ(WindowPixel(frames[1], mdiClient.left - 1, 300), RGB(0, 0, 0));
 }
 
 TEST_F(SkinFrameTest, TheWindowMenuGoesWhenShownAndLivesOnlyInTheBar) {
