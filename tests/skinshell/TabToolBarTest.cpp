@@ -13,6 +13,7 @@
 #include "platform/gdi/Icon.h"
 #include "platform/user/Resources.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,17 @@ protected:
         ::AppendMenu(periods_, MF_STRING, kDay, "Day");
         ::AppendMenu(periods_, MF_STRING, kWeek, "Week");
         ::AppendMenu(periods_, MF_STRING, kMonth, "Month");
-        ASSERT_TRUE(bar_.Create(&host_, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarId));
-        bar_.AddBarItem(single_, 100, Icon(0));
-        bar_.AddBarItem(periods_, 120, Icon(1));
-        bar_.MoveWindow(0, 0, 800, 80);
+        // Made after the skin images are in the program folder: the bar loads its arrow at once.
+        bar_ = std::make_unique<CTabToolBar>();
+        ASSERT_TRUE(bar_->Create(&host_, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarId));
+        bar_->AddBarItem(single_, 100, Icon(0));
+        bar_->AddBarItem(periods_, 120, Icon(1));
+        bar_->MoveWindow(0, 0, 800, 80);
         hl::PumpPending();
     }
     void TearDown() override {
-        bar_.DestroyWindow();
+        if (bar_) bar_->DestroyWindow();
+        bar_.reset();
         host_.DestroyWindow();
         ::DestroyMenu(single_);
         ::DestroyMenu(periods_);
@@ -74,42 +78,42 @@ protected:
     }
     CRect ItemRect(int index) {
         CRect r;
-        EXPECT_TRUE(bar_.GetItemRectByIndex(index, r));
+        EXPECT_TRUE(bar_->GetItemRectByIndex(index, r));
         return r;
     }
-    void ClickBar(POINT client) { hl::ClickClient(bar_.m_hWnd, client); }
-    COLORREF Pixel(int x, int y) { return hl::ClientPixel(bar_.m_hWnd, POINT{x, y}); }
+    void ClickBar(POINT client) { hl::ClickClient(bar_->m_hWnd, client); }
+    COLORREF Pixel(int x, int y) { return hl::ClientPixel(bar_->m_hWnd, POINT{x, y}); }
     void Repaint() {
-        bar_.Invalidate();
+        bar_->Invalidate();
         hl::PumpPending();
     }
 
     CommandHost host_;
-    CTabToolBar bar_;
+    std::unique_ptr<CTabToolBar> bar_;
     HMENU single_ = nullptr;
     HMENU periods_ = nullptr;
     tagColorSolution saved_{};
 };
 
 TEST_F(TabToolBarTest, ItemsComeFromTheirMenusFirstEntriesAndLieSideBySide) {
-    ASSERT_EQ(bar_.Items().size(), 2u);
-    EXPECT_EQ(bar_.Items()[0].nCmdID, kQuotes);
-    EXPECT_STREQ(bar_.Items()[0].strText, "Quotes");
-    EXPECT_EQ(bar_.Items()[1].nCmdID, kDay);
-    EXPECT_STREQ(bar_.Items()[1].strText, "Day");
+    ASSERT_EQ(bar_->Items().size(), 2u);
+    EXPECT_EQ(bar_->Items()[0].nCmdID, kQuotes);
+    EXPECT_STREQ(bar_->Items()[0].strText, "Quotes");
+    EXPECT_EQ(bar_->Items()[1].nCmdID, kDay);
+    EXPECT_STREQ(bar_->Items()[1].strText, "Day");
     EXPECT_EQ(ItemRect(0), CRect(10, 2, 110, 78));
     EXPECT_EQ(ItemRect(1), CRect(110, 2, 230, 78));
     CRect unused;
-    EXPECT_FALSE(bar_.GetItemRectByIndex(2, unused));
+    EXPECT_FALSE(bar_->GetItemRectByIndex(2, unused));
     // Null, foreign and empty menus make no item.
     HMENU empty = ::CreatePopupMenu();
-    bar_.AddBarItem(nullptr, 50, nullptr);
-    bar_.AddBarItem(reinterpret_cast<HMENU>(0x7FFF1234), 50, nullptr);
-    bar_.AddBarItem(empty, 50, nullptr);
-    EXPECT_EQ(bar_.Items().size(), 2u);
+    bar_->AddBarItem(nullptr, 50, nullptr);
+    bar_->AddBarItem(reinterpret_cast<HMENU>(0x7FFF1234), 50, nullptr);
+    bar_->AddBarItem(empty, 50, nullptr);
+    EXPECT_EQ(bar_->Items().size(), 2u);
     ::DestroyMenu(empty);
     // Its size: the parent's client width by 80; 100 x 80 without a parent.
-    EXPECT_EQ(bar_.CalcFixedLayout(TRUE, TRUE), CSize(800, 80));
+    EXPECT_EQ(bar_->CalcFixedLayout(TRUE, TRUE), CSize(800, 80));
     CTabToolBar unparented;
     EXPECT_EQ(unparented.CalcFixedLayout(TRUE, TRUE), CSize(100, 80));
 }
@@ -120,7 +124,7 @@ TEST_F(TabToolBarTest, AOneEntryItemSendsItsCommandFromAnywhereInIt) {
     ClickBar(POINT{r.left + 5, r.top + 5});
     hl::PumpPending();
     EXPECT_EQ(host_.received, (std::vector<UINT>{kQuotes, kQuotes}));
-    EXPECT_EQ(bar_.GetSelected(), 0);
+    EXPECT_EQ(bar_->GetSelected(), 0);
     // Outside every item nothing is sent.
     ClickBar(POINT{500, 40});
     hl::PumpPending();
@@ -139,9 +143,9 @@ TEST_F(TabToolBarTest, TheArrowMenuChangesTextAndSelectionWithoutACommandAndTheN
     ClickBar(POINT{r.right - 5, r.top + 40});
     hl::PumpPending();
     EXPECT_TRUE(host_.received.empty());
-    EXPECT_EQ(bar_.GetSelected(), 1);
-    EXPECT_EQ(bar_.Items()[1].nCmdID, kWeek);
-    EXPECT_STREQ(bar_.Items()[1].strText, "Week");
+    EXPECT_EQ(bar_->GetSelected(), 1);
+    EXPECT_EQ(bar_->Items()[1].nCmdID, kWeek);
+    EXPECT_STREQ(bar_->Items()[1].strText, "Week");
 
     ClickBar(POINT{r.left + 20, r.top + 20});
     hl::PumpPending();
@@ -151,7 +155,7 @@ TEST_F(TabToolBarTest, TheArrowMenuChangesTextAndSelectionWithoutACommandAndTheN
     RunLater([&] { hl::PressKey(VK_ESCAPE); }, 60);
     ClickBar(POINT{r.right - 5, r.top + 40});
     hl::PumpPending();
-    EXPECT_EQ(bar_.Items()[1].nCmdID, kWeek);
+    EXPECT_EQ(bar_->Items()[1].nCmdID, kWeek);
     EXPECT_EQ(host_.received.size(), 1u);
 }
 
@@ -169,34 +173,34 @@ TEST_F(TabToolBarTest, ChangeMenuItemSelectTakesACommandOrAPositionAndNothingEls
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bar_.ChangeMenuItemSelect(periods_, c.item, c.flags);
-        EXPECT_EQ(bar_.Items()[1].nCmdID, c.id);
-        EXPECT_STREQ(bar_.Items()[1].strText, c.text);
-        EXPECT_EQ(bar_.Items()[0].nCmdID, kQuotes);
+        bar_->ChangeMenuItemSelect(periods_, c.item, c.flags);
+        EXPECT_EQ(bar_->Items()[1].nCmdID, c.id);
+        EXPECT_STREQ(bar_->Items()[1].strText, c.text);
+        EXPECT_EQ(bar_->Items()[0].nCmdID, kQuotes);
     }
     // The selection follows the menu; null clears it; an unknown menu changes nothing.
-    bar_.FocuseItem(periods_);
-    EXPECT_EQ(bar_.GetSelected(), 1);
-    bar_.FocuseItem(reinterpret_cast<HMENU>(0x7FFF1234));
-    EXPECT_EQ(bar_.GetSelected(), 1);
-    bar_.FocuseItem(nullptr);
-    EXPECT_EQ(bar_.GetSelected(), -1);
+    bar_->FocuseItem(periods_);
+    EXPECT_EQ(bar_->GetSelected(), 1);
+    bar_->FocuseItem(reinterpret_cast<HMENU>(0x7FFF1234));
+    EXPECT_EQ(bar_->GetSelected(), 1);
+    bar_->FocuseItem(nullptr);
+    EXPECT_EQ(bar_->GetSelected(), -1);
 }
 
 TEST_F(TabToolBarTest, IconArrowAndOutlinesArePaintedWhereTheyBelong) {
     tagColorSolution* colours = g_get_color_solution();
-    bar_.SetBarBk(RGB(20, 30, 40));
-    bar_.SetBorderSelected(RGB(250, 0, 0));
-    bar_.SetBorderMouseOn(RGB(0, 250, 0));
-    bar_.SetSelectedBk(RGB(1, 1, 1));
-    bar_.SetMouseOnBk(RGB(2, 2, 2));
-    bar_.SetText(RGB(200, 200, 200));
+    bar_->SetBarBk(RGB(20, 30, 40));
+    bar_->SetBorderSelected(RGB(250, 0, 0));
+    bar_->SetBorderMouseOn(RGB(0, 250, 0));
+    bar_->SetSelectedBk(RGB(1, 1, 1));
+    bar_->SetMouseOnBk(RGB(2, 2, 2));
+    bar_->SetText(RGB(200, 200, 200));
     EXPECT_EQ(colours->clrTabSelectedBk, RGB(1, 1, 1));
     EXPECT_EQ(colours->clrTabMouseOnBk, RGB(2, 2, 2));
     EXPECT_EQ(colours->clrTabText, RGB(200, 200, 200));
     const COLORREF bk = RGB(20, 30, 40);
-    bar_.FocuseItem(periods_);
-    hl::MoveToClient(bar_.m_hWnd, POINT{60, 60});  // over the first item
+    bar_->FocuseItem(periods_);
+    hl::MoveToClient(bar_->m_hWnd, POINT{60, 60});  // over the first item
     Repaint();
 
     // The 100-pixel item's icon: x 10 + 39 = 49, 22 wide, from y 2 + 3.
