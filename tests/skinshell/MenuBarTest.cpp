@@ -254,10 +254,15 @@ TEST_F(MenuBarTest, MenuButtonFacesPaintTheGradientTheTextBandAndThePressedFill)
         const COLORREF top = canvas.dc.GetPixel(30, 0), bottom = canvas.dc.GetPixel(30, 27);
         EXPECT_GT(GetBValue(top), 150);
         EXPECT_GT(GetGValue(bottom), 150);
-        if (c.outline) EXPECT_EQ(canvas.dc.GetPixel(0, 14), c.outline);
-        if (c.outline) EXPECT_EQ(canvas.dc.GetPixel(30, pad + 2), c.outline);
-        if (c.inside) EXPECT_EQ(canvas.dc.GetPixel(3, 14), c.inside);
-        if (!c.outline) EXPECT_NE(canvas.dc.GetPixel(0, 14), RGB(255, 0, 255));
+        if (c.outline) {
+            EXPECT_EQ(canvas.dc.GetPixel(0, 14), c.outline);
+            EXPECT_EQ(canvas.dc.GetPixel(30, pad + 2), c.outline);
+        } else {
+            EXPECT_NE(canvas.dc.GetPixel(0, 14), RGB(255, 0, 255));
+        }
+        if (c.inside) {
+            EXPECT_EQ(canvas.dc.GetPixel(3, 14), c.inside);
+        }
     }
     // No height, or text at least as high as the button: no pad.
     button.MoveWindow(0, 0, 60, 0);
