@@ -9,14 +9,6 @@
 namespace skinart {
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
-constexpr Rgb Hex(unsigned v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
-
 enum class Look { Normal, Pressed, Hover };
 
 constexpr int kWidth = 37;

@@ -9,14 +9,6 @@
 namespace skinart {
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
-constexpr Rgb Hex(unsigned v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
-
 void Fill(cairo_t* cr, Rgb c, int width, int height) {
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
     cairo_rectangle(cr, 0, 0, width, height);
