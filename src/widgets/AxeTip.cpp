@@ -1,0 +1,89 @@
+#include "AxeTip.h"
+
+#include "MemDCEx.h"
+
+#include "src/appstate/GlobalState.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/gdi/GdiClasses.h"
+
+namespace {
+
+constexpr int kFill = 11;   // scheme entry: highlight background
+constexpr int kFrame = 6;   // scheme entry: axis lines
+constexpr int kText = 10;   // scheme entry: table titles
+constexpr UINT kTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+static_assert(kTextFormat == 37);
+
+// The box both tips draw: fill, frame, and the text when there is a font.
+void DrawTipBox(CDC& dc, const CRect& box, const CString& text, CFont* font) {
+    dc.FillSolidRect(&box, g_MyUiColor[kFill]);
+    dc.Draw3dRect(&box, g_MyUiColor[kFrame], g_MyUiColor[kFrame]);
+    if (!font) return;
+    CFont* old = dc.SelectObject(font);
+    dc.SetBkColor(g_MyUiColor[kFill]);
+    dc.SetTextColor(g_MyUiColor[kText]);
+    CRect rc = box;
+    dc.DrawText(text, &rc, kTextFormat);
+    dc.SelectObject(old);
+}
+
+}  // namespace
+
+// ---- CAxeTip ------------------------------------------------------------------------------
+
+CAxeTip::CAxeTip() : m_strClassName(AfxRegisterWndClass(0)) {}
+
+CAxeTip::~CAxeTip() {
+    DestroyWindow();
+}
+
+BOOL CAxeTip::Create(CWnd* pParent) {
+    const BOOL created = CreateEx(0, m_strClassName, "", WS_POPUP, 0, 0, 20, 10,
+                                  pParent ? pParent->GetSafeHwnd() : nullptr, nullptr);
+    if (created) SetOwner(pParent);
+    return created;
+}
+
+void CAxeTip::OnPaint() {
+    CPaintDC dc(this);
+    dc.SetBkMode(TRANSPARENT);
+    CRect rc;
+    GetClientRect(&rc);
+    DrawTipBox(dc, rc, m_strTip, m_pFont);
+}
+
+// ---- CAxeTipEx ----------------------------------------------------------------------------
+
+CAxeTipEx::CAxeTipEx() = default;
+
+CAxeTipEx::~CAxeTipEx() = default;
+
+void CAxeTipEx::Draw(CString& strTip, int x, int y, int cx, int cy) {
+    if (!m_pOwner || !m_pOwner->GetSafeHwnd()) return;
+    const CRect oldBox(m_x, m_y, m_x + m_cx, m_y + m_cy);
+    m_x = x;
+    m_y = y;
+    m_cx = cx;
+    m_cy = cy;
+    m_strTip = strTip;
+    const CRect newBox(x, y, x + cx, y + cy);
+
+    // Only what the old box covered outside the new one needs the owner's own pixels back; when
+    // that part is not a rectangle the whole union is repainted.
+    CRect both, uncovered;
+    both.UnionRect(&oldBox, &newBox);
+    if (uncovered.SubtractRect(&both, &newBox)) m_pOwner->InvalidateRect(&uncovered, TRUE);
+    // The old box goes before the new one is drawn.
+    m_pOwner->UpdateWindow();
+
+    CClientDC dc(m_pOwner);
+    CMemDCEx mem(&dc, newBox);
+    DrawTipBox(mem, newBox, m_strTip, m_pFont);
+}
+
+void CAxeTipEx::Hide() {
+    if (!m_pOwner || !m_pOwner->GetSafeHwnd()) return;
+    const CRect box(m_x, m_y, m_x + m_cx, m_y + m_cy);
+    m_pOwner->InvalidateRect(&box, TRUE);
+}
