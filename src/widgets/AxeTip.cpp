@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kFill = 11;   // scheme entry: highlight background
-constexpr int kFrame = 6;   // scheme entry: axis lines
-constexpr int kText = 10;   // scheme entry: table titles
+constexpr int kFill = 11;  // scheme entry: highlight background
+constexpr int kFrame = 6;  // scheme entry: axis lines
+constexpr int kText = 10;  // scheme entry: table titles
 constexpr UINT kTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 static_assert(kTextFormat == 37);
 

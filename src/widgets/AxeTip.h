@@ -46,8 +46,8 @@ public:
     // is kept. Nothing without an owner window.
     void Hide();
 
-    CFont* m_pFont = nullptr;   // borrowed; only the box is drawn while null
-    CWnd* m_pOwner = nullptr;   // borrowed
+    CFont* m_pFont = nullptr;  // borrowed; only the box is drawn while null
+    CWnd* m_pOwner = nullptr;  // borrowed
     // The last box, in owner client coordinates; empty before the first Draw.
     int m_x = 0;
     int m_y = 0;

@@ -134,8 +134,10 @@ TEST_F(SplitterBarTest, PointerIsConfinedToTheParentLessTheMinima) {
         Make(c.horizontal);
         bar.SetMinHeight(c.minima.cx, c.minima.cy);
         bar.SetMinWidth(c.minima.cx, c.minima.cy);
-        if (c.horizontal) bar.SetMinWidth(99, 99);  // the other axis' minima play no part
-        else bar.SetMinHeight(99, 99);
+        if (c.horizontal)
+            bar.SetMinWidth(99, 99);  // the other axis' minima play no part
+        else
+            bar.SetMinHeight(99, 99);
         CRect free;
         ::GetClipCursor(&free);
         const CPoint press = c.horizontal ? Screen(60, 101) : Screen(152, 60);
@@ -197,7 +199,8 @@ TEST_F(SplitterBarTest, VerticalDragShowsAFourPixelBandAndPlacesThePanesEdgeToEd
         const bool inBand = x >= 150 && x < 154;
         EXPECT_EQ(Changed(50, x, x + 1) + Changed(51, x, x + 1), inBand ? 1 : 0) << x;
     }
-    for (int y : {0, 99, kH - 1}) EXPECT_EQ(Changed(y, 140, 160) + Changed(y + (y ? -1 : 1), 140, 160), 4) << y;
+    for (int y : {0, 99, kH - 1})
+        EXPECT_EQ(Changed(y, 140, 160) + Changed(y + (y ? -1 : 1), 140, 160), 4) << y;
     hl::MouseMove(Screen(80, 50));
     hl::PumpPending(500);
     EXPECT_EQ(Changed(50, 140, 160), 0);  // the old band is gone
