@@ -1,8 +1,8 @@
 #include "SplitterBar.h"
 
+#include "platform/afx/ClassResources.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/user/Input.h"
-#include "platform/user/MessageLoop.h"
 #include "platform/user/Resources.h"
 #include "platform/user/SysMetrics.h"
 
@@ -84,8 +84,10 @@ BOOL CSplitterBar::OnEraseBkgnd(CDC*) {
 }
 
 BOOL CSplitterBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
-    const DWORD pos = ::GetMessagePos();
-    const CPoint pt(static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos)));
+    // The pointer as of the mouse input that asks for the cursor (this message is sent before
+    // that input is taken from the queue, so the last message's position would be stale).
+    CPoint pt;
+    ::GetCursorPos(&pt);
     if (IsCursorOverSplitter(pt)) {
         ::SetCursor(ClassLibraryCursor(m_bHorizontal ? AFX_IDC_VSPLITBAR : AFX_IDC_HSPLITBAR));
         return TRUE;

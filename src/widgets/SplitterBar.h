@@ -15,10 +15,6 @@
 
 #include "platform/afx/Wnd.h"
 
-// The class library's split cursors.
-constexpr UINT AFX_IDC_HSPLITBAR = 30980;  // left and right: over a vertical bar
-constexpr UINT AFX_IDC_VSPLITBAR = 30981;  // up and down: over a horizontal bar
-
 class CSplitterBar : public CWnd {
 public:
     enum DRAGFLAG { DRAG_ENTER = 0, DRAG_EXIT = 1, DRAG_MOVE = 2 };

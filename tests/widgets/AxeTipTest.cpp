@@ -33,7 +33,8 @@ COLORREF Pattern(int x, int y) {
 class Owner : public CWnd {
 public:
     bool Make() {
-        return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 40, 40, kW, kH, nullptr, nullptr) != FALSE;
+        return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 40, 40, kW, kH, nullptr, nullptr) !=
+               FALSE;
     }
     std::vector<CRect> painted;
 

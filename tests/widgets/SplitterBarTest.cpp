@@ -1,6 +1,11 @@
 #include "src/widgets/SplitterBar.h"
 
+#include "support/TestSupport.h"
+
+#include "platform/afx/ClassResources.h"
 #include "platform/afx/WindowDc.h"
+#include "platform/gdi/Icon.h"
+#include "platform/user/Resources.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
 #include "platform/user/SysMetrics.h"
@@ -59,7 +64,10 @@ CRect WindowRectIn(CWnd& parent, CWnd& wnd) {
 
 class SplitterBarTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::display::InstallHeadless(); }
+    void SetUp() override {
+        platform::display::InstallHeadless();
+        testsupport::InstallSkinImages();
+    }
     void TearDown() override {
         hl::MouseUp(CPoint(0, 0));
         ::ReleaseCapture();
@@ -242,6 +250,59 @@ TEST_F(SplitterBarTest, ReleaseWithoutPanesMovesOnlyTheBar) {
     EXPECT_EQ(WindowRectIn(parent, bar), CRect(0, 60, kW, 64));
     EXPECT_EQ(WindowRectIn(parent, pane1), CRect(0, 0, kW, 100));
     EXPECT_EQ(WindowRectIn(parent, pane2), CRect(0, 104, kW, kH));
+}
+
+// Over the bar the pointer shows the class library's split cursor for the bar's direction:
+// 32 x 32 with the hot spot in the middle, found along the resource chain.
+TEST_F(SplitterBarTest, PointerOverTheBarShowsTheClassLibrarySplitCursor) {
+    struct Case {
+        bool horizontal;
+        CPoint over;        // parent client point over the bar
+        CPoint arrow;       // black inside this cursor's arrow head, clear in the other cursor
+        CPoint otherArrow;  // the other cursor's, clear here
+    };
+    const Case cases[] = {
+        {true, {60, 101}, {16, 5}, {5, 16}},
+        {false, {152, 60}, {5, 16}, {16, 5}},
+    };
+    EXPECT_NE(AfxFindResourceHandle(MAKEINTRESOURCE(AFX_IDC_HSPLITBAR), RT_GROUP_CURSOR),
+              AfxGetResourceHandle());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.horizontal ? "horizontal" : "vertical");
+        Make(c.horizontal);
+        hl::MouseMove(Screen(5, 5));
+        hl::MouseMove(Screen(c.over.x, c.over.y));
+        hl::PumpPending(500);
+        HCURSOR shown = ::GetCursor();
+        ICONINFO info{};
+        ASSERT_TRUE(::GetIconInfo(shown, &info));
+        EXPECT_FALSE(info.fIcon);
+        EXPECT_EQ(info.xHotspot, 16u);
+        EXPECT_EQ(info.yHotspot, 16u);
+        CBitmap* colour = CBitmap::FromHandle(info.hbmColor);
+        BITMAP bm{};
+        colour->GetBitmap(&bm);
+        EXPECT_EQ(bm.bmWidth, 32);
+        EXPECT_EQ(bm.bmHeight, 32);
+        CDC mem;
+        mem.CreateCompatibleDC(nullptr);
+        CBitmap* old = mem.SelectObject(colour);
+        EXPECT_EQ(mem.GetPixel(c.arrow), RGB(0, 0, 0));
+        mem.SelectObject(CBitmap::FromHandle(info.hbmMask));  // white: transparent
+        EXPECT_EQ(mem.GetPixel(c.arrow), RGB(0, 0, 0));
+        EXPECT_EQ(mem.GetPixel(c.otherArrow), RGB(255, 255, 255));
+        EXPECT_EQ(mem.GetPixel(0, 0), RGB(255, 255, 255));
+        mem.SelectObject(old);
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        hl::MouseMove(Screen(5, 5));  // over a pane the arrow comes back
+        hl::PumpPending(500);
+        EXPECT_EQ(platform::ui::StandardCursorId(::GetCursor()), 32512);
+        bar.DestroyWindow();
+        pane1.DestroyWindow();
+        pane2.DestroyWindow();
+        parent.DestroyWindow();
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ namespace skinart {
 std::vector<ImageSpec> ImagesOf(const std::string& set) {
     std::vector<ImageSpec> all;
     AddSkinshellImages(all);
+    AddPlatformImages(all);
     std::vector<ImageSpec> chosen;
     for (const ImageSpec& spec : all)
         if (set == spec.set) chosen.push_back(spec);
@@ -16,8 +17,13 @@ bool IsPng(const ImageSpec& spec) {
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0;
 }
 
+bool IsCursor(const ImageSpec& spec) {
+    const std::string path = spec.relativePath;
+    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".cur") == 0;
+}
+
 std::vector<std::string> AllSets() {
-    return {"skinshell"};
+    return {"skinshell", "platform"};
 }
 
 }  // namespace skinart

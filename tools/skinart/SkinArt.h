@@ -16,7 +16,7 @@ struct ImageSpec {
     const char* relativePath;  // under the program folder, '/' separated
     int width;
     int height;
-    int bitsPerPixel;  // 24 or 32 for a ".bmp" path; a ".png" path is written with alpha
+    int bitsPerPixel;  // 24 or 32 for a ".bmp" path; ".png" and ".cur" paths are written with alpha
     void (*draw)(cairo_t* cr, int width, int height);
 };
 
@@ -24,10 +24,14 @@ struct ImageSpec {
 std::vector<ImageSpec> ImagesOf(const std::string& set);
 // Whether the image is written as PNG (its path ends in ".png") rather than as a bitmap.
 bool IsPng(const ImageSpec& spec);
+// Whether the image is written as a cursor (its path ends in ".cur"), its hot spot in the middle.
+bool IsCursor(const ImageSpec& spec);
 // The sets drawn by default.
 std::vector<std::string> AllSets();
 
 // Images of the skinned frame library.
 void AddSkinshellImages(std::vector<ImageSpec>& out);
+// Images of the platform's class library (its split cursors).
+void AddPlatformImages(std::vector<ImageSpec>& out);
 
 }  // namespace skinart
