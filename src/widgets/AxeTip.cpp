@@ -17,11 +17,18 @@ static_assert(kTextFormat == 37);
 
 // The box both tips draw: fill, frame, and the text when there is a font.
 void DrawTipBox(CDC& dc, const CRect& box, const CString& text, CFont* font) {
-    dc.FillSolidRect(&box, g_MyUiColor[kFill]);
-    dc.Draw3dRect(&box, g_MyUiColor[kFrame], g_MyUiColor[kFrame]);
+    // The one-pixel frame as the box in the frame colour with its inside filled over: two fills
+    // where a fill and four frame edges would be five, on every mouse move.
+    dc.FillSolidRect(&box, g_MyUiColor[kFrame]);
+    CRect inside = box;
+    inside.DeflateRect(1, 1);
+    if (!inside.IsRectEmpty()) dc.FillSolidRect(&inside, g_MyUiColor[kFill]);
     if (!font) return;
     CFont* old = dc.SelectObject(font);
+    // The text's background is the fill just painted: drawn transparently it looks the same and
+    // spares filling its box a second time on every mouse move.
     dc.SetBkColor(g_MyUiColor[kFill]);
+    dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(g_MyUiColor[kText]);
     CRect rc = box;
     dc.DrawText(text, &rc, kTextFormat);
