@@ -47,9 +47,12 @@ protected:
             int x, y;
             const char* text;
         } captions[] = {
-            {10, 8, "CHScrollWnd 方框 / 线条"},      {330, 8, "CVScrollWnd"},
-            {420, 8, "CSplitBar"},                    {10, 120, "CSplitterBar (拖动中)"},
-            {330, 120, "CAxeTipEx 画在图上"},         {330, 340, "CAxeTip 弹出窗口"},
+            {10, 8, "CHScrollWnd 方框 / 线条"},
+            {330, 8, "CVScrollWnd"},
+            {420, 8, "CSplitBar"},
+            {10, 120, "CSplitterBar (拖动中)"},
+            {330, 120, "CAxeTipEx 画在图上"},
+            {330, 340, "CAxeTip 弹出窗口"},
         };
         for (const auto& c : captions) dc.TextOut(c.x, c.y, c.text);
         dc.SelectObject(old);
@@ -98,7 +101,8 @@ TEST(GalleryTest, EveryControlOnOnePicture) {
 
     Gallery gallery;
     ASSERT_TRUE(gallery.font.CreatePointFont(90, "宋体"));
-    ASSERT_TRUE(gallery.CreateEx(0, nullptr, "gallery", WS_POPUP | WS_VISIBLE, 200, 150, kW, kH, nullptr, nullptr));
+    ASSERT_TRUE(
+        gallery.CreateEx(0, nullptr, "gallery", WS_POPUP | WS_VISIBLE, 200, 150, kW, kH, nullptr, nullptr));
 
     // Scroll bars: boxed and line style of each.
     CHScrollWnd hBox, hLine;
@@ -109,8 +113,9 @@ TEST(GalleryTest, EveryControlOnOnePicture) {
     ASSERT_TRUE(vLine.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(360, 30, 376, 110), &gallery, 4));
     hLine.SetDrawType(1);
     vLine.SetDrawType(1);
-    for (CDrawnScrollBar* bar : {static_cast<CDrawnScrollBar*>(&hBox), static_cast<CDrawnScrollBar*>(&hLine),
-                                 static_cast<CDrawnScrollBar*>(&vBox), static_cast<CDrawnScrollBar*>(&vLine)}) {
+    for (CDrawnScrollBar* bar :
+         {static_cast<CDrawnScrollBar*>(&hBox), static_cast<CDrawnScrollBar*>(&hLine),
+          static_cast<CDrawnScrollBar*>(&vBox), static_cast<CDrawnScrollBar*>(&vLine)}) {
         bar->SetScrollRange(0, 20, FALSE);
         bar->SetScrollPos(6, TRUE);
     }
@@ -171,10 +176,11 @@ TEST(GalleryTest, EveryControlOnOnePicture) {
     hl::PumpPending(500);
 
     const auto pixel = [&](int x, int y) { return hl::ClientPixel(gallery.m_hWnd, POINT{x, y}); };
-    EXPECT_EQ(pixel(10 + 145, 150), COLORREF{0xAEAEAE});  // the vertical bar
+    EXPECT_EQ(pixel(10 + 145, 150), COLORREF{0xAEAEAE});    // the vertical bar
     EXPECT_EQ(pixel(330 + 240, 140 + 80), g_MyUiColor[6]);  // the value tip's frame
-    EXPECT_EQ(pixel(330 + 1, 360 + 1), g_MyUiColor[11]);   // the pop-up tip's copy
-    EXPECT_TRUE(hl::SaveWindowPng(gallery.m_hWnd, (testsupport::PictureFolder() / "widgets_gallery.png").string()));
+    EXPECT_EQ(pixel(330 + 1, 360 + 1), g_MyUiColor[11]);    // the pop-up tip's copy
+    EXPECT_TRUE(
+        hl::SaveWindowPng(gallery.m_hWnd, (testsupport::PictureFolder() / "widgets_gallery.png").string()));
 
     hl::MouseUp(press - CSize(50, 0));
     hl::PumpPending(500);
