@@ -148,7 +148,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         // With repetitions the medians decide (the machine may be busy); else the single run.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_median.count(run.run_name.str()))
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+                !m_median.count(run.run_name.str()))
                 m_ns[run.run_name.str()] = run.real_accumulated_time / static_cast<double>(run.iterations);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 m_median.insert(run.run_name.str());

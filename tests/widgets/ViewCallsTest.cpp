@@ -18,7 +18,8 @@ namespace {
 // Fields the views set and read, with the types they use.
 static_assert(std::is_same_v<decltype(CSplitBar::m_nDirection), int>);
 static_assert(std::is_same_v<decltype(CSplitBar::m_rcRange), CRect>);
-static_assert(std::is_same_v<decltype(CSplitBar::m_nX), int> && std::is_same_v<decltype(CSplitBar::m_nY), int>);
+static_assert(std::is_same_v<decltype(CSplitBar::m_nX), int> &&
+              std::is_same_v<decltype(CSplitBar::m_nY), int>);
 static_assert(std::is_same_v<decltype(CSplitBar::m_nIndex), int>);
 static_assert(std::is_same_v<decltype(CSplitBar::m_pWnd), CWnd*>);
 static_assert(std::is_same_v<decltype(CSplitBar::m_fRatio), float>);
