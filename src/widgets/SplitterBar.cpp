@@ -128,14 +128,8 @@ void CSplitterBar::OnLButtonUp(UINT nFlags, CPoint point) {
         DrawDraggingBar(point, DRAG_EXIT);
         CPoint screen = point;
         ClientToScreen(&screen);
-        m_rcDrag = m_rcStart;
-        if (m_bHorizontal) {
-            m_rcDrag.top = screen.y;
-            m_rcDrag.bottom = screen.y + m_rcStart.Height();
-        } else {
-            m_rcDrag.left = screen.x;
-            m_rcDrag.right = screen.x + m_rcStart.Width();
-        }
+        // The bar itself goes to the mouse: its top (or left edge) at the mouse.
+        m_rcDrag = StartRectAt(screen, 0, m_rcStart.Width());
         if (CWnd* parent = GetParent()) parent->ScreenToClient(&m_rcDrag);
         MoveWindow(&m_rcDrag, TRUE);
         // Cleared before the capture goes, so losing it here is not taken for a cancelled drag.
@@ -164,14 +158,7 @@ void CSplitterBar::DrawDraggingBar(CPoint point, DRAGFLAG flag) {
     CWnd* parent = GetParent();
     if (!m_hWnd || !parent) return;
     ClientToScreen(&point);
-    m_rcDrag = m_rcStart;
-    if (m_bHorizontal) {
-        m_rcDrag.top = point.y;
-        m_rcDrag.bottom = point.y + m_rcStart.Height();
-    } else {
-        m_rcDrag.left = point.x - kVerticalBandHalf;
-        m_rcDrag.right = point.x + kVerticalBandHalf;
-    }
+    m_rcDrag = StartRectAt(point, -kVerticalBandHalf, 2 * kVerticalBandHalf);
     // A border as thick as the band fills it whole.
     const CSize size = m_rcDrag.Size();
     CClientDC dc(parent);
@@ -181,6 +168,18 @@ void CSplitterBar::DrawDraggingBar(CPoint point, DRAGFLAG flag) {
     else
         dc.DrawDragRect(&m_rcDrag, size, &m_rcLastDrag, size);
     m_rcLastDrag = m_rcDrag;
+}
+
+CRect CSplitterBar::StartRectAt(CPoint screen, int left, int width) const {
+    CRect rc = m_rcStart;
+    if (m_bHorizontal) {
+        rc.top = screen.y;
+        rc.bottom = screen.y + m_rcStart.Height();
+    } else {
+        rc.left = screen.x + left;
+        rc.right = rc.left + width;
+    }
+    return rc;
 }
 
 void CSplitterBar::MovePanes() {

@@ -64,6 +64,9 @@ private:
     // point in the bar's client coordinates.
     void DrawDraggingBar(CPoint point, DRAGFLAG flag);
     void MovePanes();
+    // The bar's rectangle at drag start moved to a screen point: a horizontal bar's top goes to
+    // the point, a vertical bar spans [x + left, x + left + width).
+    CRect StartRectAt(CPoint screen, int left, int width) const;
     // Erases the band drawn last and frees the pointer: the end of a drag that moves nothing.
     void CancelDrag();
 };
