@@ -6,6 +6,8 @@
 #include "platform/user/Resources.h"
 #include "platform/user/SysMetrics.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr COLORREF kBarColour = 0xAEAEAE;
@@ -13,9 +15,22 @@ constexpr COLORREF kBarColour = 0xAEAEAE;
 constexpr int kVerticalBandHalf = 2;
 
 // A cursor of the class library, found along the resource chain as the framework finds it.
+// Loaded once: the cursor is asked for on every mouse move over the bar, and each load makes a
+// new handle.
 HCURSOR ClassLibraryCursor(UINT id) {
-    LPCTSTR name = MAKEINTRESOURCE(id);
-    return ::LoadCursor(AfxFindResourceHandle(name, RT_GROUP_CURSOR), name);
+    static std::atomic<HCURSOR> loaded[2] = {nullptr, nullptr};
+    std::atomic<HCURSOR>& slot = loaded[id == AFX_IDC_VSPLITBAR ? 1 : 0];
+    HCURSOR cursor = slot.load();
+    if (!cursor) {
+        LPCTSTR name = MAKEINTRESOURCE(id);
+        cursor = ::LoadCursor(AfxFindResourceHandle(name, RT_GROUP_CURSOR), name);
+        HCURSOR expected = nullptr;
+        if (cursor && !slot.compare_exchange_strong(expected, cursor)) {
+            ::DestroyCursor(cursor);  // another thread was first
+            cursor = expected;
+        }
+    }
+    return cursor;
 }
 
 }  // namespace
@@ -102,8 +117,9 @@ BOOL CSplitterBar::IsCursorOverSplitter(const CPoint& pt) {
 }
 
 void CSplitterBar::OnLButtonDown(UINT nFlags, CPoint point) {
-    ClientToScreen(&point);
-    if (!IsCursorOverSplitter(point)) {
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    if (!IsCursorOverSplitter(screen)) {
         CWnd::OnLButtonDown(nFlags, point);
         return;
     }
@@ -111,7 +127,6 @@ void CSplitterBar::OnLButtonDown(UINT nFlags, CPoint point) {
     SetCursorClip();
     m_bDragging = TRUE;
     GetWindowRect(&m_rcStart);
-    ScreenToClient(&point);
     DrawDraggingBar(point, DRAG_ENTER);
 }
 
@@ -183,29 +198,31 @@ CRect CSplitterBar::StartRectAt(CPoint screen, int left, int width) const {
 }
 
 void CSplitterBar::MovePanes() {
-    // A bar whose panes were never set has nothing to resize.
-    if (!m_pPane1 || !m_pPane2 || !m_pPane1->GetSafeHwnd() || !m_pPane2->GetSafeHwnd()) return;
     CWnd* parent = GetParent();
     if (!parent) return;
-    CRect bar, pane1, pane2;
-    GetWindowRect(&bar);
-    parent->ScreenToClient(&bar);
-    m_pPane1->GetWindowRect(&pane1);
-    parent->ScreenToClient(&pane1);
-    m_pPane2->GetWindowRect(&pane2);
-    parent->ScreenToClient(&pane2);
-    if (m_bHorizontal) {
-        // The panes reach a border's width under the bar, so no seam shows beside it.
-        const int border = ::GetSystemMetrics(SM_CXBORDER);
-        pane1.bottom = bar.top + border;
-        m_pPane1->MoveWindow(&pane1, TRUE);
-        pane2.top = bar.bottom - border;
-        m_pPane2->MoveWindow(&pane2, FALSE);
-    } else {
-        pane1.right = bar.left;
-        pane2.left = bar.right;
-        m_pPane1->MoveWindow(&pane1, TRUE);
-        m_pPane2->MoveWindow(&pane2, TRUE);
+    // A bar whose panes were never set has nothing to resize; the parent is still repainted, so
+    // the band drawn at the release goes.
+    if (m_pPane1 && m_pPane2 && m_pPane1->GetSafeHwnd() && m_pPane2->GetSafeHwnd()) {
+        CRect bar, pane1, pane2;
+        GetWindowRect(&bar);
+        parent->ScreenToClient(&bar);
+        m_pPane1->GetWindowRect(&pane1);
+        parent->ScreenToClient(&pane1);
+        m_pPane2->GetWindowRect(&pane2);
+        parent->ScreenToClient(&pane2);
+        if (m_bHorizontal) {
+            // The panes reach a border's width under the bar, so no seam shows beside it.
+            const int border = ::GetSystemMetrics(SM_CXBORDER);
+            pane1.bottom = bar.top + border;
+            m_pPane1->MoveWindow(&pane1, TRUE);
+            pane2.top = bar.bottom - border;
+            m_pPane2->MoveWindow(&pane2, FALSE);
+        } else {
+            pane1.right = bar.left;
+            pane2.left = bar.right;
+            m_pPane1->MoveWindow(&pane1, TRUE);
+            m_pPane2->MoveWindow(&pane2, TRUE);
+        }
     }
     parent->Invalidate(TRUE);
 }

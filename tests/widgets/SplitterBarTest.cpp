@@ -96,13 +96,13 @@ protected:
             for (int x = 0; x < kW; ++x) px.push_back(hl::ClientPixel(parent.m_hWnd, POINT{x, y}));
         return px;
     }
-    // How many pixels of a row (parent client coordinates) differ from the panes' colours and
-    // the bar's: the half-tone band drawn over them.
+    // How many pixels of a row (parent client coordinates) differ from the colours of the
+    // parent, the panes and the bar: the half-tone band drawn over them.
     int Changed(int y, int x0, int x1) const {
         int n = 0;
         for (int x = x0; x < x1; ++x) {
             const COLORREF c = hl::ClientPixel(parent.m_hWnd, POINT{x, y});
-            n += c != pane1.m_colour && c != pane2.m_colour && c != 0xAEAEAE;
+            n += c != pane1.m_colour && c != pane2.m_colour && c != parent.m_colour && c != 0xAEAEAE;
         }
         return n;
     }
@@ -240,16 +240,26 @@ TEST_F(SplitterBarTest, HorizontalReleaseOverlapsThePanesByTheBorderWidth) {
     EXPECT_EQ(hl::ClientPixel(parent.m_hWnd, {10, 151}), COLORREF{0xAEAEAE});
 }
 
+// Without panes the release moves only the bar, and the band drawn at the release is gone.
 TEST_F(SplitterBarTest, ReleaseWithoutPanesMovesOnlyTheBar) {
-    Make(true, false);
-    hl::MouseDown(Screen(60, 102));
-    hl::PumpPending(500);
-    hl::MouseMove(Screen(60, 60));
-    hl::MouseUp(Screen(60, 60));
-    hl::PumpPending(500);
-    EXPECT_EQ(WindowRectIn(parent, bar), CRect(0, 60, kW, 64));
-    EXPECT_EQ(WindowRectIn(parent, pane1), CRect(0, 0, kW, 100));
-    EXPECT_EQ(WindowRectIn(parent, pane2), CRect(0, 104, kW, kH));
+    for (bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        Make(horizontal, false);
+        const CPoint press = horizontal ? Screen(60, 102) : Screen(152, 60);
+        const CPoint release = horizontal ? Screen(60, 60) : Screen(80, 60);
+        hl::MouseDown(press);
+        hl::PumpPending(500);
+        hl::MouseMove(release);
+        hl::MouseUp(release);
+        hl::PumpPending(500);
+        EXPECT_EQ(WindowRectIn(parent, bar), horizontal ? CRect(0, 60, kW, 64) : CRect(80, 0, 86, kH));
+        EXPECT_EQ(WindowRectIn(parent, pane1), horizontal ? CRect(0, 0, kW, 100) : CRect(0, 0, 150, kH));
+        for (int y = 0; y < kH; y += 5) EXPECT_EQ(Changed(y, 0, kW), 0) << y;
+        bar.DestroyWindow();
+        pane1.DestroyWindow();
+        pane2.DestroyWindow();
+        parent.DestroyWindow();
+    }
 }
 
 // Over the bar the pointer shows the class library's split cursor for the bar's direction:
@@ -274,6 +284,9 @@ TEST_F(SplitterBarTest, PointerOverTheBarShowsTheClassLibrarySplitCursor) {
         hl::MouseMove(Screen(c.over.x, c.over.y));
         hl::PumpPending(500);
         HCURSOR shown = ::GetCursor();
+        hl::MouseMove(Screen(c.over.x + 1, c.over.y));  // the same cursor, not a new one each move
+        hl::PumpPending(500);
+        EXPECT_EQ(::GetCursor(), shown);
         ICONINFO info{};
         ASSERT_TRUE(::GetIconInfo(shown, &info));
         EXPECT_FALSE(info.fIcon);
