@@ -36,7 +36,8 @@ constexpr int kStep = 3;  // pixels per mouse move
 constexpr int kTop = 20;
 constexpr int kBottom = kHeight - 40;
 
-// A chart: background, grid, a price line of one point per pixel and the axis labels.
+// A chart: background, grid, a price line of one point per pixel and the value axis (line,
+// ticks and labels) on the right.
 class ChartWnd : public CWnd {
 public:
     ChartWnd() {
@@ -58,6 +59,14 @@ protected:
             if (y < clip.top || y >= clip.bottom) continue;
             dc.MoveTo(0, y);
             dc.LineTo(kWidth - kAxis, y);
+        }
+        // The value axis: its line and a tick at each label.
+        dc.MoveTo(kWidth - kAxis, 0);
+        dc.LineTo(kWidth - kAxis, kBottom);
+        for (int y = kTop; y < kBottom; y += 40) {
+            if (y < clip.top || y >= clip.bottom) continue;
+            dc.MoveTo(kWidth - kAxis, y);
+            dc.LineTo(kWidth - kAxis + 4, y);
         }
         CPen price(PS_SOLID, 1, RGB(255, 255, 255));
         dc.SelectObject(&price);

@@ -30,8 +30,10 @@ void DrawTipBox(CDC& dc, const CRect& box, const CString& text, CFont* font) {
     dc.SetBkColor(g_MyUiColor[kFill]);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(g_MyUiColor[kText]);
+    // The box is the whole surface drawn on (the tip's client area, or the off-screen bitmap of
+    // exactly the box), which clips the text already; a second clip to the box is not needed.
     CRect rc = box;
-    dc.DrawText(text, &rc, kTextFormat);
+    dc.DrawText(text, &rc, kTextFormat | DT_NOCLIP);
     dc.SelectObject(old);
 }
 
