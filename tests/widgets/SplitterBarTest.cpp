@@ -138,7 +138,8 @@ TEST_F(SplitterBarTest, PointerIsConfinedToTheParentLessTheMinima) {
         {false, {20, 50}, {120, 100, 350, 300}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.clip.left * 1000 + c.clip.top);
+        SCOPED_TRACE(::testing::Message() << (c.horizontal ? "horizontal" : "vertical") << ", minima "
+                                          << c.minima.cx << " and " << c.minima.cy);
         Make(c.horizontal);
         bar.SetMinHeight(c.minima.cx, c.minima.cy);
         bar.SetMinWidth(c.minima.cx, c.minima.cy);
