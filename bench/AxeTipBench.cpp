@@ -16,13 +16,12 @@
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Paint.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <set>
-#include <string>
 #include <vector>
 
 namespace {
@@ -151,45 +150,24 @@ void BM_StripRepaintAndBoxBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_StripRepaintAndBoxBlit)->Unit(benchmark::kMicrosecond);
 
-// Collects each benchmark's time per iteration to print the verdicts at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The ratio against the reference, and Draw's own time per move against its budget.
+class AxeTipReporter : public benchsupport::RatioReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the medians decide (the machine may be busy); else the single run.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
-                !m_median.count(run.run_name.str()))
-                m_ns[run.run_name.str()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_median.insert(run.run_name.str());
-                m_ns[run.run_name.str()] = run.GetAdjustedRealTime() * 1e-6;  // reported in us
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+    AxeTipReporter()
+        : RatioReporter("BM_AxeTipDraw", "BM_StripRepaintAndBoxBlit", 2.0,
+                        "axis tip draw / strip repaint + box blit") {}
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto draw = m_ns.find("BM_AxeTipDraw");
-        auto reference = m_ns.find("BM_StripRepaintAndBoxBlit");
-        if (draw == m_ns.end() || reference == m_ns.end() || reference->second <= 0) return;
-        const double ms = draw->second * 1e3;
-        const double ratio = draw->second / reference->second;
+        RatioReporter::Finalize();
+        const double seconds = Seconds("BM_AxeTipDraw");
+        if (seconds < 0) return;
+        const double ms = seconds * 1e3;
         std::printf("axis tip draw per move = %.3f ms (budget 0.5): %s\n", ms, ms <= 0.5 ? "within" : "OVER");
-        std::printf("axis tip draw / strip repaint + box blit = %.2f (budget 2): %s\n", ratio,
-                    ratio <= 2.0 ? "within" : "OVER");
     }
-
-private:
-    std::map<std::string, double> m_ns;  // seconds per move
-    std::set<std::string> m_median;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    AxeTipReporter reporter;
+    return benchsupport::RunWithRatio(argc, argv, reporter);
 }
