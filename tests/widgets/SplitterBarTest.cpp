@@ -198,6 +198,20 @@ TEST_F(SplitterBarTest, LosingTheCaptureFreesThePointerAndMovesNothing) {
     EXPECT_EQ(WindowRectIn(parent, pane1), CRect(0, 0, kW, 100));
 }
 
+TEST_F(SplitterBarTest, DestroyingTheBarMidDragFreesThePointer) {
+    Make(false);
+    CRect free;
+    ::GetClipCursor(&free);
+    hl::MouseDown(Screen(152, 60));
+    hl::PumpPending(500);
+    ASSERT_TRUE(bar.m_bDragging);
+    bar.DestroyWindow();
+    CRect clip;
+    ::GetClipCursor(&clip);
+    EXPECT_EQ(clip, free);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
 // A vertical bar's feedback is a 4-pixel half-tone band centred on the mouse; the release puts
 // the bar's left edge at the mouse and the panes meet its edges without overlap.
 TEST_F(SplitterBarTest, VerticalDragShowsAFourPixelBandAndPlacesThePanesEdgeToEdge) {
