@@ -110,6 +110,13 @@ int TipY(int n) {
     return kTop + (n * kStep) % (kBottom - kTop - kBoxHeight);
 }
 
+// Each mouse move is one message; once it is handled the queue is empty and the loop's idle time
+// frees the temporary drawing wrappers the paint made. Without it they pile up over the run.
+void IdleAfterMove() {
+    CGdiObject::DeleteTempMap();
+    CDC::DeleteTempMap();
+}
+
 void BM_AxeTipDraw(benchmark::State& state) {
     ChartWnd& chart = Chart();
     CAxeTipEx tip;
@@ -122,6 +129,7 @@ void BM_AxeTipDraw(benchmark::State& state) {
         std::snprintf(text, sizeof text, "%d.%02d", 30 - y / 40, y % 100);
         CString tipText = text;
         tip.Draw(tipText, kWidth - kAxis, y, kBoxWidth, kBoxHeight);
+        IdleAfterMove();
     }
 }
 BENCHMARK(BM_AxeTipDraw)->Unit(benchmark::kMicrosecond);
@@ -145,6 +153,7 @@ void BM_StripRepaintAndBoxBlit(benchmark::State& state) {
         InvalidateRect(h, &strip, TRUE);
         UpdateWindow(h);
         screen.BitBlt(kWidth - kAxis, y, kBoxWidth, kBoxHeight, &box, 0, 0, SRCCOPY);
+        IdleAfterMove();
     }
     box.SelectObject(old);
 }
