@@ -25,7 +25,10 @@ bool CListHeaderUI::AddAt(CControlUI* control, int index) {
     return true;
 }
 
+// One line is one row: the height of the first shown row, else the list's row height.
 int CListBodyUI::GetScrollLineSize() const {
+    for (CControlUI* item : m_items)
+        if (item->IsVisible() && item->GetHeight() > 0) return item->GetHeight();
     return m_pOwner ? m_pOwner->GetItemHeight() : 24;
 }
 

@@ -208,3 +208,21 @@ TEST_F(DuiMiniToolBarTest, PicturesWithTheTwentySevenIcons) {
         frame.DestroyWindow();
     }
 }
+
+// The main frame's use: the bar is created 0 wide and 50 high, shown, filled from the menus with
+// width -1, then given the frame's width.
+TEST_F(DuiMiniToolBarTest, MainFrameCreatesItEmptyThenSizesIt) {
+    ASSERT_NE(bar.Create(host.m_hWnd, "DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                         0, 0, 0, 50),
+              nullptr);
+    bar.ShowWindow(true);
+    for (int i = 0; i < 6; ++i)
+        bar.AddBarItem(kCaptions[i], 32800 + i, IconPath(i).c_str(), IconPath(i).c_str(), -1);
+    Pump();
+    Resize(300);
+    EXPECT_TRUE(More()->IsVisible());
+    Resize(1280);
+    EXPECT_FALSE(More()->IsVisible());
+    ClickControl(Button(5));
+    EXPECT_EQ(host.commands, (std::vector<std::pair<WPARAM, LPARAM>>{{32805, 0}}));
+}

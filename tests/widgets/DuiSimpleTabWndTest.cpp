@@ -5,6 +5,7 @@
 #include "platform/afx/Wnd.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
+#include "platform/user/Window.h"
 #include "src/widgets/DuiSimpleTabWnd.h"
 #include "support/TestSupport.h"
 
@@ -139,4 +140,77 @@ TEST_F(DuiSimpleTabWndTest, PictureOfTheLeftTabStrip) {
     hl::PumpPending(500);
     EXPECT_TRUE(
         hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "duilib_lefttab.png").string()));
+}
+
+// The child view's use: created hidden-sized (70 x 0), filled, hidden; laid out to the client
+// height; the page factory selects by type or by caption and shows or hides the strip.
+TEST(DuiSimpleTabWndUserTest, ChildViewLeftTab) {
+    platform::display::InstallHeadless();
+    testsupport::InstallSkinImages();
+    DuiLib::CPaintManagerUI::SetResourcePath(
+        (testsupport::ProgramFolder() / "definesys/DuiSkins/").string().c_str());
+    CWnd view;
+    ASSERT_TRUE(
+        view.CreateEx(0, nullptr, "child view", WS_POPUP | WS_VISIBLE, 0, 0, 800, 500, nullptr, nullptr));
+    CDuiSimpleTabWnd strip;
+    ASSERT_NE(strip.Create(view.m_hWnd, "DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                           0, 0, 0, 70, 0),
+              nullptr);
+    std::vector<UINT> commands;
+    strip.SetClickCallBackFun([&](Info& info) {
+        if (info.name == "指标树") return;  // toggles the formula window instead
+        commands.push_back(info.id == 3   ? (info.name == "分时图" ? 30008u : 30009u)
+                           : info.id == 5 ? 30020u
+                                          : 0u);
+    });
+    const std::pair<unsigned, const char*> table[] = {
+        {3, "分时图"}, {3, "K线图"}, {3, "指标树"}, {5, "资讯"}};
+    for (const auto& [type, text] : table) {
+        Info info;
+        info.id = type;
+        info.name = text;
+        strip.AddItem(info);
+    }
+    strip.ShowWindow(false);
+    EXPECT_FALSE(::IsWindowVisible(strip.GetHWND()));
+    // Layout: the strip takes the client height, its width unchanged.
+    ::MoveWindow(strip.GetHWND(), 0, 0, 70, 500, TRUE);
+    strip.SetActive("K线图");
+    strip.SetActive(5u);
+    strip.ShowWindow(true);
+    hl::PumpPending(500);
+    EXPECT_TRUE(::IsWindowVisible(strip.GetHWND()));
+    EXPECT_EQ(commands, (std::vector<UINT>{30009, 30020}));
+    EXPECT_EQ(strip.GetActive(), 3);
+    view.DestroyWindow();
+}
+
+// The quote table's template tab window: one entry per type, index 0 active, resized to the
+// view's height with ResizeClient.
+TEST(DuiSimpleTabWndUserTest, QuoteTableTemplateTab) {
+    platform::display::InstallHeadless();
+    testsupport::InstallSkinImages();
+    DuiLib::CPaintManagerUI::SetResourcePath(
+        (testsupport::ProgramFolder() / "definesys/DuiSkins/").string().c_str());
+    CWnd table;
+    ASSERT_TRUE(table.CreateEx(0, nullptr, "table", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr));
+    CDuiSimpleTabWnd strip;
+    ASSERT_NE(strip.Create(table.m_hWnd, "DUIWnd", 0x56000000, 0, 0, 0, 70, 0), nullptr);
+    std::vector<unsigned> clicked;
+    strip.SetClickCallBackFun([&](Info& info) { clicked.push_back(info.id); });
+    for (unsigned key : {0u, 1u, 2u}) {
+        Info info;
+        info.id = key;
+        info.name.Format("模板%u", key);
+        strip.AddItem(info);
+    }
+    strip.SetActiveIndex(0);
+    strip.ResizeClient(70, 300);
+    RECT rc{};
+    ::GetClientRect(strip.GetHWND(), &rc);
+    EXPECT_EQ(rc.bottom, 300);
+    EXPECT_EQ(clicked, (std::vector<unsigned>{0}));
+    EXPECT_NE(strip.GetHWND(), nullptr);
+    table.DestroyWindow();
+    hl::PumpPending(500);
 }
