@@ -46,7 +46,8 @@ class UserWindowsTest : public duitest::DuiTest {
 protected:
     void SetUp() override {
         DuiTest::SetUp();
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, 50, 50, 1000, 600, nullptr, nullptr));
+        ASSERT_TRUE(
+            host.CreateEx(0, nullptr, "view", WS_POPUP | WS_VISIBLE, 50, 50, 1000, 600, nullptr, nullptr));
     }
     void TearDown() override {
         host.DestroyWindow();
@@ -62,7 +63,9 @@ protected:
 // A kit window of a user: skin and class name, notifications recorded, message hook.
 class UserWindow : public WindowBase {
 public:
-    UserWindow(const char* skin, const char* cls) : m_skin(skin), m_class(cls) { m_PaintManager.SetUnfocus(true); }
+    UserWindow(const char* skin, const char* cls) : m_skin(skin), m_class(cls) {
+        m_PaintManager.SetUnfocus(true);
+    }
     LPCTSTR GetWindowClassName() const override { return m_class; }
     CDuiString GetSkinFile() override { return m_skin; }
     void Notify(TNotifyUI& msg) override {
@@ -137,7 +140,8 @@ private:
     CButtonUI* m_title;
 };
 
-const char8_t* kNewsSkin = u8R"(<Window>
+const char8_t* kNewsSkin =
+    u8R"(<Window>
   <HorizontalLayout bkcolor="0xFF202020">
     <HorizontalLayout name="frame">
       <HorizontalLayout name="root"/>
@@ -273,7 +277,8 @@ TEST_F(UserWindowsTest, StartUpSkinFolder) {
 
 namespace {
 
-const char8_t* kTopTabSkin = u8R"(<Window>
+const char8_t* kTopTabSkin =
+    u8R"(<Window>
   <Default name="Option" value="width=&quot;48&quot; group=&quot;KLineTime&quot; textcolor=&quot;0xFFC0C0C0&quot; selectedbkcolor=&quot;0xFF9A1E1E&quot;"/>
   <HorizontalLayout bkcolor="0xFF1A1A1A">
     <Option name="fenshi" text="分时"/><Option name="Kline1min" text="1分"/><Option name="Kline5min" text="5分"/>
@@ -375,7 +380,8 @@ TEST_F(UserWindowsTest, MainQuoteTopTabBar) {
 
 namespace {
 
-const char8_t* kFormulaSkin = u8R"(<Window>
+const char8_t* kFormulaSkin =
+    u8R"(<Window>
   <Default name="TreeNode" value="height=&quot;22&quot;"/>
   <Default name="node1" value="itemtextcolor=&quot;0xFFFFC832&quot;"/>
   <Default name="node2" value="itemtextcolor=&quot;0xFFC8C8C8&quot;"/>
@@ -415,7 +421,8 @@ public:
     }
     void MouseWheel(UINT flags, short delta, POINT pt) {
         LRESULT lRes = 0;
-        PM().MessageHandler(WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<WORD>(delta)), MAKELPARAM(pt.x, pt.y), lRes);
+        PM().MessageHandler(WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<WORD>(delta)),
+                            MAKELPARAM(pt.x, pt.y), lRes);
     }
     void Notify(TNotifyUI& msg) override {
         UserWindow::Notify(msg);
@@ -509,7 +516,8 @@ public:
         return text.c_str();
     }
     void Notify(TNotifyUI& msg) override {
-        if (msg.sType == DUI_MSGTYPE_ITEMCLICK && msg.pSender->GetParent() && msg.pSender->GetParent()->GetParent() == this)
+        if (msg.sType == DUI_MSGTYPE_ITEMCLICK && msg.pSender->GetParent() &&
+            msg.pSender->GetParent()->GetParent() == this)
             ++opened;
     }
     void Wheel(bool up) {
@@ -570,7 +578,8 @@ private:
     HWND m_target;
 };
 
-const char8_t* kPanoramaSkin = u8R"(<Window>
+const char8_t* kPanoramaSkin =
+    u8R"(<Window>
   <QuanJingRootHorizontalLayout bkcolor="0xFF000000">
     <VerticalLayout width="300">
       <HuAUpList name="up" height="240"/>
@@ -637,8 +646,9 @@ TEST_F(UserWindowsTest, PanoramaWindow) {
             actions.push_back("input 61");
         else if (msg.sType == DUI_MSGTYPE_DBCLICK && msg.pSender->GetInterface("ListElement") &&
                  msg.pSender->GetParent()->GetParent()->GetInterface("CDuiZongHeList"))
-            actions.push_back("open row " +
-                              std::to_string(static_cast<IListItemUI*>(msg.pSender->GetInterface("ListItem"))->GetIndex()));
+            actions.push_back(
+                "open row " +
+                std::to_string(static_cast<IListItemUI*>(msg.pSender->GetInterface("ListItem"))->GetIndex()));
     };
     ASSERT_NE(wnd.Create(host.m_hWnd, "DUIWnd", kChildStyle, 0, 0, 0, 0, 0), nullptr);
     const int before = host.layouts;
@@ -698,13 +708,17 @@ public:
     void SetStarLevel(int level) {
         if (!starParent || starParent->GetCount() != 5) return;
         for (int j = 0; j < 5; ++j)
-            static_cast<Star*>(starParent->GetItemAt(j))->SetState(level >= 2 * j + 2 ? 0 : level == 2 * j + 1 ? 1 : 2);
+            static_cast<Star*>(starParent->GetItemAt(j))
+                ->SetState(level >= 2 * j + 2   ? 0
+                           : level == 2 * j + 1 ? 1
+                                                : 2);
     }
     CLabelUI* title = nullptr;
     CContainerUI* starParent = nullptr;
 };
 
-const char8_t* kPickSkin = u8R"(<Window>
+const char8_t* kPickSkin =
+    u8R"(<Window>
   <Constant name="con_left_tab" value="height=&quot;40&quot; group=&quot;bigType&quot; textcolor=&quot;0xFFC8C8C8&quot; selectedbkcolor=&quot;0xFF9A1E1E&quot;"/>
   <RootHorizontalLayoutUI bkcolor="0xFF101010">
     <VerticalLayout name="LefeTabParent" width="80"/>
@@ -721,7 +735,8 @@ const char8_t* kPickSkin = u8R"(<Window>
   </RootHorizontalLayoutUI>
 </Window>)";
 
-const char8_t* kMiddleTabSkin = u8R"(<Window>
+const char8_t* kMiddleTabSkin =
+    u8R"(<Window>
   <VerticalLayout inset="8,6,8,6">
     <Label name="title" height="24" textcolor="0xFFFFFFFF"/>
     <Label name="chooseType" height="20" textcolor="0xFFA0A0A0"/>
@@ -755,7 +770,8 @@ TEST_F(UserWindowsTest, StockPickingWindowAndView) {
     std::vector<MiddleTab*> rows;
     CListUI* middle = nullptr;
     wnd.onNotify = [&](TNotifyUI& msg) {
-        if (msg.sType == DUI_MSGTYPE_SELECTCHANGED && msg.pSender->GetParent() == wnd.PM().FindControl("LefeTabParent")) {
+        if (msg.sType == DUI_MSGTYPE_SELECTCHANGED &&
+            msg.pSender->GetParent() == wnd.PM().FindControl("LefeTabParent")) {
             middle->RemoveAll();
             rows.clear();
             for (int i = 0; i < 3; ++i) {
@@ -777,7 +793,7 @@ TEST_F(UserWindowsTest, StockPickingWindowAndView) {
     ::MoveWindow(wnd.GetHWND(), 0, 0, 1000, 400, TRUE);
     Pump();
     ASSERT_EQ(placeholders.size(), 3u);
-    EXPECT_EQ(placeholders[1].left, 80 + 260 + 12);  // stockList sits in the right part
+    EXPECT_EQ(placeholders[1].left, 80 + 260 + 12);                // stockList sits in the right part
     EXPECT_EQ(placeholders[1].right - placeholders[1].left, 400);  // 40 percent of 1000
 
     middle = As<CListUI>(wnd.PM().FindControl("MiddleTabParent"), "List");
@@ -798,7 +814,8 @@ TEST_F(UserWindowsTest, StockPickingWindowAndView) {
     EXPECT_EQ(wnd.seen, (std::vector<Seen>{{"selectchanged", "", 0}, {"itemselect", "MiddleTabParent", 0}}));
     ASSERT_NE(rows[0]->starParent, nullptr);
     std::vector<int> states;
-    for (int j = 0; j < 5; ++j) states.push_back(static_cast<Star*>(rows[0]->starParent->GetItemAt(j))->state);
+    for (int j = 0; j < 5; ++j)
+        states.push_back(static_cast<Star*>(rows[0]->starParent->GetItemAt(j))->state);
     EXPECT_EQ(states, (std::vector<int>{0, 0, 0, 1, 2}));  // level 7
     EXPECT_EQ(rows[1]->GetFixedHeight(), 76);
 

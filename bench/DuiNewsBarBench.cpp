@@ -1,0 +1,176 @@
+// One scroll step of the news ticker on the headless display: the row's padding moves one
+// pixel, the five items are laid out again and the 1000 x 26 window is repainted (through the
+// kit's off-screen paint), beside the plain cost of the same picture drawn by hand: one fill and
+// the five texts with DrawText into a memory context. After the runs the program prints the
+// step's time (budget 1 ms) and the ratio step / plain drawing (budget 3).
+
+#include "duilib/UIlib.h"
+#include "platform/display/Headless.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/GdiClasses.h"
+#include "platform/user/Paint.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+using namespace DuiLib;
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 26;
+const char* const kTimes[5] = {"09:30", "09:45", "10:02", "10:15", "10:31"};
+const char* const kTitles[5] = {"沪指午后震荡走高 成交额突破八千亿", "央行开展逆回购操作 利率维持不变",
+                                "新能源板块集体走强 多股涨停",     "北向资金净买入超五十亿元",
+                                "券商板块异动拉升 龙头股创年内新高"};
+
+// One ticker item: the time label and the title button, sized to their texts.
+class Item : public CHorizontalLayoutUI {
+public:
+    Item() {
+        SetPadding(RECT{0, 0, 40, 0});
+        m_time = new CLabelUI;
+        m_time->SetPadding(RECT{0, 0, 12, 0});
+        m_time->SetTextColor(0xFFA5A5A5);
+        Add(m_time);
+        m_title = new CButtonUI;
+        m_title->SetTextColor(0xFFE6E6E6);
+        m_title->SetHotTextColor(0xFFFFC832);
+        Add(m_title);
+    }
+    void SetNews(const char* time, const char* title) {
+        m_time->SetText(time);
+        m_title->SetText(title);
+        HDC dc = m_pManager->GetPaintDC();
+        const int tw = CRenderEngine::GetTextSize(dc, m_pManager, time, -1, 0).cx;
+        const int bw = CRenderEngine::GetTextSize(dc, m_pManager, title, -1, 0).cx;
+        m_time->SetFixedWidth(tw);
+        m_title->SetFixedWidth(bw);
+        SetFixedWidth(tw + bw);
+    }
+
+private:
+    CLabelUI* m_time;
+    CButtonUI* m_title;
+};
+
+class Ticker : public WindowBase {
+public:
+    LPCTSTR GetWindowClassName() const override { return "BenchTicker"; }
+    CDuiString GetSkinFile() override { return "Ticker.xml"; }
+    void InitDefControl() override {
+        row = static_cast<CHorizontalLayoutUI*>(m_PaintManager.FindControl("root"));
+        m_PaintManager.SetDefaultFont("宋体", 15, false, false, false);
+        for (int i = 0; i < 5; ++i) {
+            auto* item = new Item;
+            row->Add(item);
+            item->SetNews(kTimes[i], kTitles[i]);
+        }
+    }
+    void Step() {
+        CControlUI* first = row->GetItemAt(0);
+        RECT p = row->GetPadding();
+        const int d = -p.left - first->GetFixedWidth();
+        if (d >= 0) {
+            row->SetAutoDestroy(false);
+            row->RemoveAt(0);
+            row->SetAutoDestroy(true);
+            row->Add(first);
+            p = RECT{-d, 0, 0, 0};
+        }
+        p.left -= 1;
+        row->SetPadding(p);
+    }
+    CHorizontalLayoutUI* row = nullptr;
+};
+
+Ticker& TheTicker() {
+    static Ticker* ticker = [] {
+        platform::display::InstallHeadless();
+        char folder[] = "/tmp/duibenchXXXXXX";
+        if (!mkdtemp(folder)) std::abort();
+        std::ofstream(std::string(folder) + "/Ticker.xml")
+            << "<Window><HorizontalLayout bkcolor=\"0xFF1E1E1E\"><HorizontalLayout name=\"frame\">"
+               "<HorizontalLayout name=\"root\"/></HorizontalLayout></HorizontalLayout></Window>";
+        CPaintManagerUI::SetResourcePath((std::string(folder) + "/").c_str());
+        auto* t = new Ticker;
+        if (!t->Create(nullptr, "DUIWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight)) std::abort();
+        platform::display::headless::PumpPending();
+        return t;
+    }();
+    return *ticker;
+}
+
+void BM_TickerStep(benchmark::State& state) {
+    Ticker& t = TheTicker();
+    for (auto _ : state) {
+        t.Step();
+        ::UpdateWindow(t.GetHWND());
+    }
+}
+BENCHMARK(BM_TickerStep)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainFillAndTexts(benchmark::State& state) {
+    TheTicker();
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+    CBitmap* oldBmp = dc.SelectObject(&bmp);
+    CFont font;
+    font.CreateFont(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    int shift = 0;
+    for (auto _ : state) {
+        dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(0x1E, 0x1E, 0x1E));
+        int x = -(shift++ % 200);
+        for (int i = 0; i < 5; ++i) {
+            CRect rc(x, 0, x + 260, kHeight);
+            dc.SetTextColor(RGB(0xE6, 0xE6, 0xE6));
+            dc.DrawText(kTitles[i], -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            x += 300;
+        }
+    }
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBmp);
+}
+BENCHMARK(BM_PlainFillAndTexts)->Unit(benchmark::kMicrosecond);
+
+class BudgetReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_ns[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto step = m_ns.find("BM_TickerStep");
+        const auto plain = m_ns.find("BM_PlainFillAndTexts");
+        if (step == m_ns.end() || plain == m_ns.end() || plain->second <= 0) return;
+        const double stepMs = step->second * 1e3;
+        const double ratio = step->second / plain->second;
+        std::printf("ticker step = %.3f ms (budget 1 ms): %s; step / plain drawing = %.2f (budget 3): %s\n", stepMs,
+                    stepMs <= 1.0 ? "within" : "OVER", ratio, ratio <= 3.0 ? "within" : "OVER");
+    }
+
+private:
+    std::map<std::string, double> m_ns;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    BudgetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
