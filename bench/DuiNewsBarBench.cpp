@@ -4,6 +4,7 @@
 // the five texts with DrawText into a memory context. After the runs the program prints the
 // step's time (budget 1 ms) and the ratio step / plain drawing (budget 3).
 
+#include "bench/RatioReporter.h"
 #include "duilib/UIlib.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Dc.h"
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 
 using namespace DuiLib;
@@ -26,7 +26,7 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 26;
 const char* const kTimes[5] = {"09:30", "09:45", "10:02", "10:15", "10:31"};
 const char* const kTitles[5] = {"沪指午后震荡走高 成交额突破八千亿", "央行开展逆回购操作 利率维持不变",
-                                "新能源板块集体走强 多股涨停",     "北向资金净买入超五十亿元",
+                                "新能源板块集体走强 多股涨停", "北向资金净买入超五十亿元",
                                 "券商板块异动拉升 龙头股创年内新高"};
 
 // One ticker item: the time label and the title button, sized to their texts.
@@ -142,35 +142,32 @@ void BM_PlainFillAndTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFillAndTexts)->Unit(benchmark::kMicrosecond);
 
-class BudgetReporter : public benchmark::ConsoleReporter {
+// The shared ratio line, and the step's own time against its 1-ms budget.
+class StepReporter : public benchsupport::RatioReporter {
 public:
+    StepReporter()
+        : RatioReporter("BM_TickerStep", "BM_PlainFillAndTexts", 3.0, "ticker step / plain drawing") {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_ns[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+                run.benchmark_name() == "BM_TickerStep")
+                m_stepMs = run.real_accumulated_time / static_cast<double>(run.iterations) * 1e3;
+        RatioReporter::ReportRuns(runs);
     }
     void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto step = m_ns.find("BM_TickerStep");
-        const auto plain = m_ns.find("BM_PlainFillAndTexts");
-        if (step == m_ns.end() || plain == m_ns.end() || plain->second <= 0) return;
-        const double stepMs = step->second * 1e3;
-        const double ratio = step->second / plain->second;
-        std::printf("ticker step = %.3f ms (budget 1 ms): %s; step / plain drawing = %.2f (budget 3): %s\n", stepMs,
-                    stepMs <= 1.0 ? "within" : "OVER", ratio, ratio <= 3.0 ? "within" : "OVER");
+        RatioReporter::Finalize();
+        if (m_stepMs > 0)
+            std::printf("ticker step = %.3f ms (budget 1 ms): %s\n", m_stepMs,
+                        m_stepMs <= 1.0 ? "within" : "OVER");
     }
 
 private:
-    std::map<std::string, double> m_ns;
+    double m_stepMs = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    BudgetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    StepReporter reporter;
+    return benchsupport::RunWithRatio(argc, argv, reporter);
 }
