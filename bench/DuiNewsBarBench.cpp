@@ -6,6 +6,7 @@
 
 #include "bench/RatioReporter.h"
 #include "duilib/UIlib.h"
+#include "tests/duilib/NewsTickerItem.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
@@ -29,35 +30,7 @@ const char* const kTitles[5] = {"沪指午后震荡走高 成交额突破八千�
                                 "新能源板块集体走强 多股涨停", "北向资金净买入超五十亿元",
                                 "券商板块异动拉升 龙头股创年内新高"};
 
-// One ticker item: the time label and the title button, sized to their texts.
-class Item : public CHorizontalLayoutUI {
-public:
-    Item() {
-        SetPadding(RECT{0, 0, 40, 0});
-        m_time = new CLabelUI;
-        m_time->SetPadding(RECT{0, 0, 12, 0});
-        m_time->SetTextColor(0xFFA5A5A5);
-        Add(m_time);
-        m_title = new CButtonUI;
-        m_title->SetTextColor(0xFFE6E6E6);
-        m_title->SetHotTextColor(0xFFFFC832);
-        Add(m_title);
-    }
-    void SetNews(const char* time, const char* title) {
-        m_time->SetText(time);
-        m_title->SetText(title);
-        HDC dc = m_pManager->GetPaintDC();
-        const int tw = CRenderEngine::GetTextSize(dc, m_pManager, time, -1, 0).cx;
-        const int bw = CRenderEngine::GetTextSize(dc, m_pManager, title, -1, 0).cx;
-        m_time->SetFixedWidth(tw);
-        m_title->SetFixedWidth(bw);
-        SetFixedWidth(tw + bw);
-    }
-
-private:
-    CLabelUI* m_time;
-    CButtonUI* m_title;
-};
+using Item = duitest::NewsTickerItem;
 
 class Ticker : public WindowBase {
 public:

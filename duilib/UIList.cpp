@@ -221,6 +221,13 @@ void CListUI::DoEvent(TEventUI& event) {
 
 // ---- Elements ---------------------------------------------------------------------------------
 
+bool CListElementCore::Select(bool select) {
+    if (m_bSelected == select) return true;
+    m_bSelected = select;
+    ElementControl()->Invalidate();
+    return true;
+}
+
 bool CListElementCore::HandleElementEvent(CControlUI* self, TEventUI& event) {
     CPaintManagerUI* pm = self->GetManager();
     switch (event.Type) {
@@ -288,13 +295,6 @@ void CListTextElementUI::SetText(int column, LPCTSTR text) {
     Invalidate();
 }
 
-bool CListTextElementUI::Select(bool select) {
-    if (m_bSelected == select) return true;
-    m_bSelected = select;
-    Invalidate();
-    return true;
-}
-
 SIZE CListTextElementUI::EstimateSize(SIZE) {
     return m_cxyFixed;
 }
@@ -338,13 +338,6 @@ LPVOID CListContainerElementUI::GetInterface(LPCTSTR name) {
     if (name && (std::strcmp(name, "ListElement") == 0 || std::strcmp(name, "ListContainerElement") == 0))
         return this;
     return CHorizontalLayoutUI::GetInterface(name);
-}
-
-bool CListContainerElementUI::Select(bool select) {
-    if (m_bSelected == select) return true;
-    m_bSelected = select;
-    Invalidate();
-    return true;
 }
 
 void CListContainerElementUI::DoEvent(TEventUI& event) {

@@ -152,11 +152,19 @@ protected:
 };
 
 // Shared behaviour of the two element kinds.
-class CListElementCore {
+class CListElementCore : public IListItemUI {
 public:
-    virtual ~CListElementCore() = default;
+    // IListItemUI overrides
+    int GetIndex() const override { return m_iIndex; }
+    void SetIndex(int index) override { m_iIndex = index; }
+    CListUI* GetOwner() override { return m_pOwner; }
+    void SetOwner(CListUI* owner) override { m_pOwner = owner; }
+    bool IsSelected() const override { return m_bSelected; }
+    bool Select(bool select = true) override;
 
 protected:
+    // The element as a control.
+    virtual CControlUI* ElementControl() = 0;
     // Handles the mouse for an element; true when the event was the element's.
     bool HandleElementEvent(CControlUI* self, TEventUI& event);
     void PaintElementBk(HDC hDC, const RECT& rc);
@@ -168,21 +176,13 @@ protected:
     UINT m_uButtonState = 0;
 };
 
-class CListTextElementUI : public CControlUI, public IListItemUI, public CListElementCore {
+class CListTextElementUI : public CControlUI, public CListElementCore {
 public:
     LPCTSTR GetClass() const override { return "ListTextElementUI"; }
     LPVOID GetInterface(LPCTSTR name) override;
 
     LPCTSTR GetText(int column) const;
     void SetText(int column, LPCTSTR text);
-
-    // IListItemUI overrides
-    int GetIndex() const override { return m_iIndex; }
-    void SetIndex(int index) override { m_iIndex = index; }
-    CListUI* GetOwner() override { return m_pOwner; }
-    void SetOwner(CListUI* owner) override { m_pOwner = owner; }
-    bool IsSelected() const override { return m_bSelected; }
-    bool Select(bool select = true) override;
 
     // CControlUI overrides
     using CControlUI::SetText;
@@ -191,25 +191,21 @@ public:
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
 
 private:
+    CControlUI* ElementControl() override { return this; }
     std::vector<CDuiString> m_texts;
 };
 
-class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI, public CListElementCore {
+class CListContainerElementUI : public CHorizontalLayoutUI, public CListElementCore {
 public:
     LPCTSTR GetClass() const override { return "ListContainerElementUI"; }
     LPVOID GetInterface(LPCTSTR name) override;
 
-    // IListItemUI overrides
-    int GetIndex() const override { return m_iIndex; }
-    void SetIndex(int index) override { m_iIndex = index; }
-    CListUI* GetOwner() override { return m_pOwner; }
-    void SetOwner(CListUI* owner) override { m_pOwner = owner; }
-    bool IsSelected() const override { return m_bSelected; }
-    bool Select(bool select = true) override;
-
     // CControlUI overrides
     void DoEvent(TEventUI& event) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;
+
+private:
+    CControlUI* ElementControl() override { return this; }
 };
 
 class CTreeViewUI;

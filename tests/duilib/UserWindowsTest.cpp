@@ -4,6 +4,7 @@
 // stock-picking window and view, and the market panorama.
 
 #include "DuiTestSupport.h"
+#include "NewsTickerItem.h"
 
 #include "platform/afx/Wnd.h"
 #include "platform/core/CodePage.h"
@@ -98,47 +99,7 @@ T* As(CControlUI* control, const char* iface) {
 
 // ---- The scrolling news bar and its host bar ----------------------------------------------------
 
-// One news item: a time label and a title button; a press on the title sends "click" from the
-// item and is consumed.
-class NewsItem : public CHorizontalLayoutUI {
-public:
-    NewsItem() {
-        SetPadding(RECT{0, 0, 40, 0});
-        m_time = new CLabelUI;
-        m_time->SetPadding(RECT{0, 0, 12, 0});
-        m_time->SetTextColor(0xFFA5A5A5);
-        Add(m_time);
-        m_title = new CButtonUI;
-        m_title->SetHotTextColor(0xFFFFC832);
-        m_title->SetTextColor(0xFFE0E0E0);
-        m_title->OnEvent += MakeDelegate(this, &NewsItem::OnTitleEvent);
-        Add(m_title);
-    }
-    LPVOID GetInterface(LPCTSTR name) override {
-        if (std::string_view(name) == "DUI_CTR_CHILDNEWSBAR") return this;
-        return CHorizontalLayoutUI::GetInterface(name);
-    }
-    void SetNews(const char* time, const char* title) {
-        m_time->SetText(time);
-        m_title->SetText(title);
-        HDC dc = m_pManager->GetPaintDC();
-        const int tw = CRenderEngine::GetTextSize(dc, m_pManager, time, m_time->GetFont(), 0).cx;
-        const int bw = CRenderEngine::GetTextSize(dc, m_pManager, title, m_title->GetFont(), 0).cx;
-        m_time->SetFixedWidth(tw);
-        m_title->SetFixedWidth(bw);
-        SetFixedWidth(tw + bw);
-    }
-    CButtonUI* Title() const { return m_title; }
-
-private:
-    bool OnTitleEvent(void* param) {
-        if (static_cast<TEventUI*>(param)->Type != UIEVENT_BUTTONDOWN) return true;
-        m_pManager->SendNotify(this, DUI_MSGTYPE_CLICK);
-        return false;
-    }
-    CLabelUI* m_time;
-    CButtonUI* m_title;
-};
+using NewsItem = duitest::NewsTickerItem;
 
 const char8_t* kNewsSkin =
     u8R"(<Window>
