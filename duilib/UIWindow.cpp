@@ -24,7 +24,14 @@ void CWindowWnd::DestroyDetached() {
 
 bool CWindowWnd::RegisterWindowClass() {
     WNDCLASS wc{};
-    if (::GetClassInfo(CPaintManagerUI::GetInstance(), GetWindowClassName(), &wc)) return true;
+    if (::GetClassInfo(CPaintManagerUI::GetInstance(), GetWindowClassName(), &wc)) {
+        // A class of that name that is not a kit window's would never reach HandleMessage.
+        if (wc.lpfnWndProc == &CWindowWnd::WndProc) return true;
+        CDuiString trace;
+        trace.Format("DuiLib: window class %s belongs to another window procedure\n", GetWindowClassName());
+        ::OutputDebugString(trace.GetString());
+        return false;
+    }
     wc.style = GetClassStyle();
     wc.lpfnWndProc = &CWindowWnd::WndProc;
     wc.hInstance = CPaintManagerUI::GetInstance();

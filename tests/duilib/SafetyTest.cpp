@@ -5,6 +5,7 @@
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"
+#include "platform/user/Window.h"
 #include "support/TestSupport.h"
 
 #include <cairo.h>
@@ -86,4 +87,17 @@ TEST_F(SafetyTest, TextsAreDrawnAsTheyAre) {
             EXPECT_TRUE(call.flags & DT_NOPREFIX);
         }
     EXPECT_TRUE(found);
+}
+
+TEST_F(SafetyTest, AClassNameTakenByAnotherProcedureIsNotUsed) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        return ::DefWindowProc(h, m, w, l);
+    };
+    wc.lpszClassName = "TakenByOthers";
+    ASSERT_NE(::RegisterClass(&wc), 0);
+    WriteSkin("Ok.xml", "<Window><Control/></Window>");
+    TestWindow wnd("Ok.xml", "TakenByOthers");
+    EXPECT_FALSE(wnd.Open(0, 0, 50, 50));
+    ::UnregisterClass("TakenByOthers", nullptr);
 }
