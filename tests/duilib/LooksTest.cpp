@@ -9,7 +9,8 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-const char8_t* kSkin = u8R"(<Window>
+const char8_t* kSkin =
+    u8R"(<Window>
   <HorizontalLayout bkcolor="0xFF000000">
     <Button name="btn" width="60" bkcolor="0xFF101010" hotbkcolor="0xFF888888" pushedbkcolor="0xFF444444"/>
     <Option name="opt" width="60" group="g" bkcolor="0xFF101010" selectedbkcolor="0xFF9A1E1E"/>
