@@ -13,7 +13,8 @@ class BuilderTest : public duitest::DuiTest {};
 
 TEST_F(BuilderTest, IncludedContentComesFromTheSkinFolderOnly) {
     WriteSkin("parts/row.xml", u8R"(<Window><Button name="inner" text="内"/></Window>)");
-    WriteSkin("Outer.xml", u8R"(<Window>
+    WriteSkin("Outer.xml",
+              u8R"(<Window>
       <HorizontalLayout name="root">
         <Include source="parts/row.xml"/>
         <Include source="../Outer.xml"/>
