@@ -107,8 +107,10 @@ bool CPaintManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
     // Registers the subtree first, so that DoInit of any control finds its neighbours by name.
     struct Walk {
         static void Register(CPaintManagerUI* pm, CControlUI* c) {
-            pm->m_live.insert(c);
-            if (!c->GetName().IsEmpty()) pm->m_names.emplace(std::string(c->GetName().GetString()), c);
+            // A control added again (after a removal that kept it) is registered once.
+            const bool fresh = pm->m_live.insert(c).second;
+            if (fresh && !c->GetName().IsEmpty())
+                pm->m_names.emplace(std::string(c->GetName().GetString()), c);
             if (auto* box = static_cast<IContainerUI*>(c->GetInterface("IContainer")))
                 for (int i = 0; i < box->GetCount(); ++i) Register(pm, box->GetItemAt(i));
         }

@@ -150,3 +150,21 @@ TEST(DuiLayoutTest, AutoDestroyOffLeavesARemovedChildToTheCaller) {
     kept->SetText("still here");  // alive: the row did not delete it
     EXPECT_STREQ(kept->GetText().GetString(), "still here");
 }
+
+TEST(DuiLayoutTest, AControlMovedWithinItsRowKeepsOneNameEntry) {
+    CPaintManagerUI pm;
+    auto* row = new CHorizontalLayoutUI;
+    pm.AttachDialog(row);
+    row->SetAutoDestroy(false);
+    CLabelUI item;
+    item.SetName("item");
+    row->Add(&item);
+    for (int i = 0; i < 3; ++i) {
+        row->RemoveAt(0);
+        row->Add(&item);
+    }
+    item.SetName("renamed");
+    EXPECT_EQ(pm.FindControl("item"), nullptr);
+    EXPECT_EQ(pm.FindControl("renamed"), &item);
+    row->RemoveAt(0);
+}
