@@ -12,6 +12,7 @@
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -520,7 +521,9 @@ public:
         const double change = row % 3 == 0 ? 1.5 : row % 3 == 1 ? -0.7 : 0.0;
         colour = change > 0.001 ? 0xFFFF3232 : change < -0.001 ? 0xFF00E600 : 0xFFC8C8C8;
         if (column == 0) colour = 0xFFF5FDA6;
-        text = column == 0 ? "股票" + std::to_string(row) : std::to_string(change);
+        char number[32];
+        std::snprintf(number, sizeof number, "%.02f", column == 1 ? 10.0 + row : change);
+        text = column == 0 ? "股票" + std::to_string(row) : number;
         return text.c_str();
     }
     std::string text;
