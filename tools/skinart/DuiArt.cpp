@@ -330,8 +330,6 @@ void MoreChevrons(cairo_t* cr, int, int h) {
 
 constexpr int kIcon = 22;
 
-}  // namespace
-
 void AddDuiImages(std::vector<ImageSpec>& out) {
     const ImageSpec specs[] = {
         {"duilib", "definesys/DuiSkins/FeatureIcon/feature01.png", kIcon, kIcon, 32, QuoteTable},
@@ -365,5 +363,9 @@ void AddDuiImages(std::vector<ImageSpec>& out) {
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
 }
+
+}  // namespace
+
+const ImageSet kDuiSet("duilib", AddDuiImages);
 
 }  // namespace skinart
