@@ -4,6 +4,8 @@
 // draws (four tickers of a name and four values) in the same font. After the runs the program
 // prints the ratio bar / plain (budget: 2).
 
+#include "bench/RatioReporter.h"
+
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/MyStockStatusBar.h"
 
@@ -30,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
@@ -92,7 +93,8 @@ struct World {
     PlainBar plain;
 
     World() {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "mktdesk_status_bar_bench";
+        const std::filesystem::path home =
+            std::filesystem::temp_directory_path() / "mktdesk_status_bar_bench";
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
         std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / "definesys", home / "definesys",
@@ -165,34 +167,10 @@ void BM_PlainFillAndTwentyTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFillAndTwentyTexts)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_ns[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto bar = m_ns.find("BM_StatusBarProcDataAndRepaint");
-        auto plain = m_ns.find("BM_PlainFillAndTwentyTexts");
-        if (bar == m_ns.end() || plain == m_ns.end() || plain->second <= 0) return;
-        const double ratio = bar->second / plain->second;
-        std::printf("status bar ProcData(1) + repaint / plain fill + twenty texts = %.2f (budget 2): %s\n", ratio,
-                    ratio <= 2.0 ? "within" : "OVER");
-    }
-
-private:
-    std::map<std::string, double> m_ns;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    benchsupport::RatioReporter reporter("BM_StatusBarProcDataAndRepaint", "BM_PlainFillAndTwentyTexts", 2.0,
+                                         "status bar ProcData(1) + repaint / plain fill + twenty texts");
+    return benchsupport::RunWithRatio(argc, argv, reporter);
 }

@@ -7,13 +7,14 @@ CChildView* CField::m_pChildView = nullptr;
 
 CString CField::StatusBarFloatText(float value, int threeDecimals, int sign) {
     CString text;
-    const char* format = threeDecimals ? (sign && value > 0 ? "+%.3f" : "%.3f") : (sign && value > 0 ? "+%.2f" : "%.2f");
+    const char* format =
+        threeDecimals ? (sign && value > 0 ? "+%.3f" : "%.3f") : (sign && value > 0 ? "+%.2f" : "%.2f");
     text.Format(format, static_cast<double>(value));
     return text;
 }
 
-void CField::DrawStatusBarFloat(CDC* pDC, float value, CRect rc, COLORREF colour, CFont* font, CFont* /*companion*/,
-                                int threeDecimals, int sign) {
+void CField::DrawStatusBarFloat(CDC* pDC, float value, CRect rc, COLORREF colour, CFont* font,
+                                CFont* /*companion*/, int threeDecimals, int sign) {
     if (!pDC) return;
     CFont* previous = font ? pDC->SelectObject(font) : nullptr;
     const int oldMode = pDC->SetBkMode(TRANSPARENT);

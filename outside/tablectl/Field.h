@@ -37,12 +37,12 @@ public:
                                    CFont* companion, int threeDecimals, int sign);
 
     // ---- Inputs of one cell ---------------------------------------------------------------------
-    short m_nFieldID = 0;     // the stock table's field id (negative: a server-only counter)
-    float m_fValue = 0;       // the value shown
-    float m_fPreClose = 0;    // the previous close the value is coloured against
-    int m_bPrice3Decimal = 0; // prices with three decimals
-    CRect m_rect;             // where the cell is drawn
-    int m_bStatusBar = 0;     // the cell belongs to a status-bar ticker (drawn on one line)
+    short m_nFieldID = 0;      // the stock table's field id (negative: a server-only counter)
+    float m_fValue = 0;        // the value shown
+    float m_fPreClose = 0;     // the previous close the value is coloured against
+    int m_bPrice3Decimal = 0;  // prices with three decimals
+    CRect m_rect;              // where the cell is drawn
+    int m_bStatusBar = 0;      // the cell belongs to a status-bar ticker (drawn on one line)
 
     // The terminal's child view, whose fonts and metrics the painters read.
     static CChildView* m_pChildView;

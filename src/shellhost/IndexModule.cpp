@@ -157,7 +157,8 @@ void CIndexModule::Size(CRect rc) {
     m_rect = rc;
     const int w = m_pChildView ? m_pChildView->m_nCharWidth : 0;
     if (CField* first = GetField(0)) {
-        first->m_rect.SetRect(m_rect.left + (7 * w) / 2, m_rect.top, m_rect.left + (7 * w) / 2 + 7 * w, m_rect.bottom);
+        first->m_rect.SetRect(m_rect.left + (7 * w) / 2, m_rect.top, m_rect.left + (7 * w) / 2 + 7 * w,
+                              m_rect.bottom);
     }
 }
 
@@ -266,10 +267,14 @@ void CIndexModule::Draw(CDC* pDC, int erase) {
     const COLORREF rise = g_MyUiColor[3];
     const COLORREF fall = g_MyUiColor[4];
     const COLORREF flat = g_MyUiColor[5];
-    auto cell = [this](int offset) { return CRect(m_rect.left + offset, m_rect.top, m_rect.right, m_rect.bottom); };
+    auto cell = [this](int offset) {
+        return CRect(m_rect.left + offset, m_rect.top, m_rect.right, m_rect.bottom);
+    };
 
     if (CField* f = GetField(kLast)) {
-        const COLORREF colour = f->m_fValue > f->m_fPreClose ? rise : f->m_fValue < f->m_fPreClose ? fall : flat;
+        const COLORREF colour = f->m_fValue > f->m_fPreClose   ? rise
+                                : f->m_fValue < f->m_fPreClose ? fall
+                                                               : flat;
         if (f->m_fValue > 0.001f) {
             CField::DrawStatusBarFloat(pDC, f->m_fValue, cell(kLastOffset), colour, nullptr, nullptr,
                                        f->m_bPrice3Decimal, 0);

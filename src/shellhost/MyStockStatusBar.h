@@ -31,7 +31,7 @@ public:
 
     // The ticker rectangles for a client rectangle and a measured width c of "天亿".
     struct Layout {
-        int width = 0;      // W
+        int width = 0;  // W
         int gap = 0;
         int fourth = 0;     // the small-cap ticker has a place
         CRect sh, sz, cyb;  // Shanghai, Shenzhen, growth board

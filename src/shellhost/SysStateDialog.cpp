@@ -17,9 +17,9 @@
 namespace {
 
 const char* const kLabels[] = {
-    "程序名:",         "主程序版本号:",   "行情服务器名:",   "行情服务器IP:",     "行情服务器端口:",
-    "行情连接状态:",   "用户代码:",       "接收的包数:",     "接收的字节数:",     "发送的包数:",
-    "发送的字节数:",   "贵金属服务器名:", "贵金属服务器IP:", "贵金属服务器端口:", "贵金属行情连接状态:",
+    "程序名:",       "主程序版本号:",   "行情服务器名:",   "行情服务器IP:",     "行情服务器端口:",
+    "行情连接状态:", "用户代码:",       "接收的包数:",     "接收的字节数:",     "发送的包数:",
+    "发送的字节数:", "贵金属服务器名:", "贵金属服务器IP:", "贵金属服务器端口:", "贵金属行情连接状态:",
 };
 constexpr int kQuoteRows = 11;
 constexpr int kAllRows = 15;
@@ -49,9 +49,11 @@ void RegisterSysStateTemplate() {
         t.fontSize = 10;
         t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
         t.items.push_back({"Button", IDOK, "OK", DlgRect(117, 157, 42, 12), WS_CHILD | BS_DEFPUSHBUTTON, 0});
-        t.items.push_back({"SysListView32", CSysStateDialog::IDC_STATE_LIST, "", DlgRect(0, 1, 159, 235),
-                           WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER, 0});
-        platform::ui::SetDialogTemplate(ResourceModule(), MAKEINTRESOURCE(CSysStateDialog::IDD), std::move(t));
+        t.items.push_back(
+            {"SysListView32", CSysStateDialog::IDC_STATE_LIST, "", DlgRect(0, 1, 159, 235),
+             WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER, 0});
+        platform::ui::SetDialogTemplate(ResourceModule(), MAKEINTRESOURCE(CSysStateDialog::IDD),
+                                        std::move(t));
     });
 }
 
@@ -84,8 +86,8 @@ void CSysStateDialog::DoDataExchange(CDataExchange* pDX) {
 BOOL CSysStateDialog::OnInitDialog() {
     CMyDialog::OnInitDialog();
     m_imageList.Create(1, 24, ILC_MASK | ILC_COLOR8, 2, 2);
-    HICON row = static_cast<HICON>(
-        ::LoadImage(shellhost::ResourceModule(), MAKEINTRESOURCE(shellhost::IDI_STATE_ROW), IMAGE_ICON, 0, 0, 0));
+    HICON row = static_cast<HICON>(::LoadImage(
+        shellhost::ResourceModule(), MAKEINTRESOURCE(shellhost::IDI_STATE_ROW), IMAGE_ICON, 0, 0, 0));
     if (row) {
         m_imageList.Add(row);
         ::DestroyIcon(row);

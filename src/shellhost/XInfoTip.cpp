@@ -90,7 +90,8 @@ CString CXInfoTip::FormatTipText(const char* text) {
     return CString(out.c_str());
 }
 
-void CXInfoTip::RegisterToolText(CWnd* pWnd, const char* text, int left, int top, int right, int bottom, HICON icon) {
+void CXInfoTip::RegisterToolText(CWnd* pWnd, const char* text, int left, int top, int right, int bottom,
+                                 HICON icon) {
     m_rcHover.SetRect(left, top, right, bottom);
     if (!pWnd) return;
     TipToolInfo info;
@@ -208,8 +209,8 @@ void CXInfoTip::OnTimer(UINT_PTR nIDEvent) {
             MakeTipRegion(&dc, &rgn, &size);
         }
         SetWindowRgn(rgn, TRUE);  // the window owns the region from here on
-        SetWindowPos(&wndTop, m_ptOrigin.x - size.cx + kPadX, m_ptOrigin.y - size.cy + kPadY, size.cx, size.cy,
-                     SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        SetWindowPos(&wndTop, m_ptOrigin.x - size.cx + kPadX, m_ptOrigin.y - size.cy + kPadY, size.cx,
+                     size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
         if (m_rcHover != m_rcDrawn) {
             m_rcDrawn = m_rcHover;
             if (IsWindowVisible()) InvalidateRect(&m_rcDrawn);
@@ -249,7 +250,8 @@ void CXInfoTip::OnPaint() {
     dc.DrawText(m_szText, &rc, DT_LEFT | DT_NOPREFIX);
     dc.SetBkMode(oldMode);
     if (old) dc.SelectObject(old);
-    if (m_hIcon) ::DrawIconEx(dc.m_hDC, kPadX, kPadY, m_hIcon, m_nIconWidth, m_nIconHeight, 0, nullptr, DI_NORMAL);
+    if (m_hIcon)
+        ::DrawIconEx(dc.m_hDC, kPadX, kPadY, m_hIcon, m_nIconWidth, m_nIconHeight, 0, nullptr, DI_NORMAL);
 }
 
 void CXInfoTip::OnDestroy() {

@@ -61,7 +61,8 @@ TEST_F(FieldDrawTest, DrawsOneLeftAlignedCentredLineInTheColourAndKeepsTheContex
     EXPECT_EQ(texts[0].text, "+8.50");
     EXPECT_EQ(texts[0].textColor, RGB(255, 0, 0));
     EXPECT_EQ(texts[0].fontHeight, -12) << "no font given: the selected one is used";
-    EXPECT_EQ(texts[0].flags & (DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_RIGHT), DT_SINGLELINE | DT_VCENTER);
+    EXPECT_EQ(texts[0].flags & (DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_RIGHT),
+              DT_SINGLELINE | DT_VCENTER);
     EXPECT_EQ(texts[0].rect.left, 10);
     EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3)) << "the context's colour comes back";
 
@@ -76,7 +77,8 @@ TEST_F(FieldDrawTest, DrawsOneLeftAlignedCentredLineInTheColourAndKeepsTheContex
     EXPECT_EQ(texts[0].fontHeight, -20);
     EXPECT_EQ(dc.SelectObject(before), &selected);
 
-    CField::DrawStatusBarFloat(nullptr, 1.0f, CRect(0, 0, 1, 1), 0, nullptr, nullptr, 0, 0);  // no context: nothing
+    CField::DrawStatusBarFloat(nullptr, 1.0f, CRect(0, 0, 1, 1), 0, nullptr, nullptr, 0,
+                               0);  // no context: nothing
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ private:
         char buffer[4096];
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
-            long n = quotesim::ReadSome(m_fd, buffer, std::min(sizeof buffer, count - out.size()), 50, m_stop);
+            long n =
+                quotesim::ReadSome(m_fd, buffer, std::min(sizeof buffer, count - out.size()), 50, m_stop);
             if (n == 0) break;
             if (n > 0) out.append(buffer, static_cast<size_t>(n));
         }

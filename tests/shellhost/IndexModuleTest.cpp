@@ -33,10 +33,16 @@ constexpr COLORREF kFlat = RGB(255, 255, 255);
 constexpr COLORREF kName = RGB(255, 255, 0);
 
 std::string Request26(uint32_t id) {
-    const unsigned char head[6] = {static_cast<unsigned char>(id >> 24), static_cast<unsigned char>(id >> 16),
-                                   static_cast<unsigned char>(id >> 8), static_cast<unsigned char>(id), 0, 10};
-    const unsigned char fields[20] = {0, 2, 0, 62, 0, 63, 0, 6, 0, 1, 0, 3, 0, 4, 0xFF, 0xFD, 0xFF, 0xFB, 0xFF, 0xFC};
-    return std::string(reinterpret_cast<const char*>(head), 6) + std::string(reinterpret_cast<const char*>(fields), 20);
+    const unsigned char head[6] = {static_cast<unsigned char>(id >> 24),
+                                   static_cast<unsigned char>(id >> 16),
+                                   static_cast<unsigned char>(id >> 8),
+                                   static_cast<unsigned char>(id),
+                                   0,
+                                   10};
+    const unsigned char fields[20] = {0, 2, 0, 62, 0,    63,   0,    6,    0,    1,
+                                      0, 3, 0, 4,  0xFF, 0xFD, 0xFF, 0xFB, 0xFF, 0xFC};
+    return std::string(reinterpret_cast<const char*>(head), 6) +
+           std::string(reinterpret_cast<const char*>(fields), 20);
 }
 
 // A reply body: stock id, count, then the values (big-endian).
@@ -61,7 +67,8 @@ protected:
         TickerFixture::SetUp();
         g_MyIndexSH.m_lStockID = 1;
         g_MyIndexSZ.m_lStockID = 1399001;
-        for (CIndex* index : {&g_MyIndexSH, &g_MyIndexSZ}) index->m_nRise = index->m_nFall = index->m_nFlat = -7;
+        for (CIndex* index : {&g_MyIndexSH, &g_MyIndexSZ})
+            index->m_nRise = index->m_nFall = index->m_nFlat = -7;
         ASSERT_TRUE(Connect());
         for (auto& [module, id] : {std::pair{&sh, 1L}, {&sz, 1399001L}, {&cyb, 1399006L}}) {
             module->SetStockID(id);
@@ -202,32 +209,20 @@ protected:
         g_MyUiColor[10] = kName;
         g_MyUiColor[16] = RGB(0, 0, 0);
         stockdb::ApplyCodeListRecord(1, "上证指数", 8, 3000.0f);
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateBitmap(400, 30, 1, 32, nullptr);
-        old = dc.SelectObject(&bmp);
-        dc.SetRecorder(recorder);
     }
     void TearDown() override {
-        dc.SetRecorder(nullptr);
-        dc.SelectObject(old);
         g_MyRemoveStocks();
         ChildViewFixture::TearDown();
     }
     // The text drawn at x = left + offset (UTF-8), with its colour.
     std::vector<std::pair<std::string, COLORREF>> Drawn(CIndexModule& m) {
-        recorder->Clear();
-        m.Draw(&dc, 1);
+        RecordedCanvas canvas;
+        m.Draw(&canvas.dc, 1);
         std::vector<std::pair<std::string, COLORREF>> out;
-        for (const platform::DrawCall& c : recorder->CallsOf(platform::DrawKind::Text))
-            out.emplace_back(c.text, c.textColor);
+        for (const platform::DrawCall& c : canvas.Texts()) out.emplace_back(c.text, c.textColor);
         return out;
     }
     static std::string U(const char* gbk) { return platform::GbkToUtf8(gbk); }
-
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
-    std::shared_ptr<platform::DcRecorder> recorder = std::make_shared<platform::DcRecorder>();
 };
 
 TEST_F(IndexModuleDrawTest, DrawsNameValueChangePercentAndAmountByTheTable) {
@@ -249,15 +244,39 @@ TEST_F(IndexModuleDrawTest, DrawsNameValueChangePercentAndAmountByTheTable) {
         float last, change, percent, amount;
         Texts texts;
     } cases[] = {
-        {"no trade yet: the previous close, flat", 0.001f, 0, 0, 0,
+        {"no trade yet: the previous close, flat",
+         0.001f,
+         0,
+         0,
+         0,
          {{U("上综"), kName}, {"3000.00", kFlat}, {"0.00%", kName}, {"0.00%", kName}, {"0.00", kName}}},
-        {"0.0011 is a value", 0.0011f, 0, 0, 0,
+        {"0.0011 is a value",
+         0.0011f,
+         0,
+         0,
+         0,
          {{U("上综"), kName}, {"0.00", kFall}, {"0.00%", kName}, {"0.00%", kName}, {"0.00", kName}}},
-        {"rising, hundred millions", 3010.5f, 10.5f, 0.35f, 234567890.0f,
+        {"rising, hundred millions",
+         3010.5f,
+         10.5f,
+         0.35f,
+         234567890.0f,
          {{U("上综"), kName}, {"3010.50", kRise}, {"+10.50", kRise}, {"0.35%", kRise}, {U("2.35亿"), kFlat}}},
-        {"falling, ten thousands", 2990.0f, -10.0f, -0.33f, 23456.0f,
-         {{U("上综"), kName}, {"2990.00", kFall}, {"-10.00", kFall}, {"-0.33%", kFall}, {U("2.35万"), kFlat}}},
-        {"small amount: no unit", 3000.0f, 0, 0, 0.5f,
+        {"falling, ten thousands",
+         2990.0f,
+         -10.0f,
+         -0.33f,
+         23456.0f,
+         {{U("上综"), kName},
+          {"2990.00", kFall},
+          {"-10.00", kFall},
+          {"-0.33%", kFall},
+          {U("2.35万"), kFlat}}},
+        {"small amount: no unit",
+         3000.0f,
+         0,
+         0,
+         0.5f,
          {{U("上综"), kName}, {"3000.00", kFlat}, {"0.00%", kName}, {"0.00%", kName}, {"0.51", kFlat}}},
     };
     for (const auto& c : cases) {
@@ -277,7 +296,7 @@ TEST_F(IndexModuleDrawTest, ShortNamesByStockId) {
     const struct {
         LONG id;
         const char* name;
-    } cases[] = {{1, "上综"},      {10, "上180"},     {1399001, "深成"}, {1399300, "沪深"}, {300, "沪深"},
+    } cases[] = {{1, "上综"},       {10, "上180"},     {1399001, "深成"}, {1399300, "沪深"}, {300, "沪深"},
                  {1399101, "中小"}, {1399106, "深综"}, {1399006, "创业"}, {600000, ""}};
     for (const auto& c : cases) {
         EXPECT_STREQ(CIndexModule::ShortName(c.id), c.name) << c.id;

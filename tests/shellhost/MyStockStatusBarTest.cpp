@@ -24,10 +24,8 @@ TEST(MyStockStatusBarLayout, TickerWidthAndGapsForAMeasuredWidthOf24) {
         int width, gjs, tickerWidth, fourth, gap;
         int left[4];  // Shanghai, Shenzhen, growth board, small cap (when shown)
     } cases[] = {
-        {841, 0, 210, 1, 0, {0, 210, 420, 630}},
-        {840, 0, 210, 0, 70, {0, 280, 560, 0}},
-        {1200, 0, 210, 1, 120, {0, 330, 660, 990}},
-        {500, 0, 210, 0, 0, {0, 210, 420, 0}},
+        {841, 0, 210, 1, 0, {0, 210, 420, 630}},    {840, 0, 210, 0, 70, {0, 280, 560, 0}},
+        {1200, 0, 210, 1, 120, {0, 330, 660, 990}}, {500, 0, 210, 0, 0, {0, 210, 420, 0}},
         {821, 1, 205, 1, 0, {0, 205, 410, 615}},
     };
     for (const auto& c : cases) {
@@ -104,7 +102,8 @@ TEST_F(MyStockStatusBarTest, DoubleClicksOpenTheIndexOrConnectFromAGap) {
         {"right margin, quote session down", CPoint(1200 - 40, 12), 0, {}, 0},
     };
     for (const auto& c : cases) {
-        if (bar.m_IndexZXB.m_rect.PtInRect(c.pt) && c.opened.empty()) continue;  // the margin lies in a ticker
+        if (bar.m_IndexZXB.m_rect.PtInRect(c.pt) && c.opened.empty())
+            continue;  // the margin lies in a ticker
         view->m_DataSocket.m_bConnected = c.connected;
         DoubleClick(c.pt);
         EXPECT_EQ(opened, c.opened) << c.name;

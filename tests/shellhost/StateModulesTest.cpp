@@ -20,25 +20,6 @@ namespace {
 
 namespace hl = platform::display::headless;
 
-class RecordedCanvas {
-public:
-    RecordedCanvas() {
-        dc.CreateCompatibleDC(nullptr);
-        bmp.CreateBitmap(500, 30, 1, 32, nullptr);
-        old = dc.SelectObject(&bmp);
-        dc.SetRecorder(recorder);
-    }
-    ~RecordedCanvas() {
-        dc.SetRecorder(nullptr);
-        dc.SelectObject(old);
-    }
-    std::vector<platform::DrawCall> Texts() const { return recorder->CallsOf(platform::DrawKind::Text); }
-    CDC dc;
-    CBitmap bmp;
-    CBitmap* old = nullptr;
-    std::shared_ptr<platform::DcRecorder> recorder = std::make_shared<platform::DcRecorder>();
-};
-
 class StateModulesTest : public ChildViewFixture {
 protected:
     void SetUp() override {
@@ -80,7 +61,8 @@ TEST_F(StateModulesTest, ClockDrawsTheTimeOnlyWithADateAndTipsTheDate) {
             ASSERT_EQ(texts.size(), 1u) << c.date;
             EXPECT_EQ(texts[0].text, c.text);
             EXPECT_EQ(texts[0].textColor, RGB(255, 255, 255));
-            EXPECT_EQ(texts[0].flags & (DT_CENTER | DT_VCENTER | DT_SINGLELINE), DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            EXPECT_EQ(texts[0].flags & (DT_CENTER | DT_VCENTER | DT_SINGLELINE),
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         } else {
             EXPECT_TRUE(texts.empty()) << c.date;
         }
@@ -99,8 +81,8 @@ TEST_F(StateModulesTest, ServerStateCodesAndChanges) {
         int gjs, quote, precious, code, changed;
     } cases[] = {
         // In sequence on one module: a repeat of the same code reports no change.
-        {0, 1, 0, 1, 1}, {0, 1, 0, 1, 0}, {0, 1, 1, 1, 0}, {0, 0, 0, 2, 1}, {0, 0, 1, 2, 0},
-        {1, 1, 1, 1, 1}, {1, 1, 1, 1, 0}, {1, 1, 0, 2, 1}, {1, 0, 1, 3, 1}, {1, 0, 0, 4, 1}, {1, 0, 0, 4, 0},
+        {0, 1, 0, 1, 1}, {0, 1, 0, 1, 0}, {0, 1, 1, 1, 0}, {0, 0, 0, 2, 1}, {0, 0, 1, 2, 0}, {1, 1, 1, 1, 1},
+        {1, 1, 1, 1, 0}, {1, 1, 0, 2, 1}, {1, 0, 1, 3, 1}, {1, 0, 0, 4, 1}, {1, 0, 0, 4, 0},
     };
     CSockModule sock;
     for (const auto& c : cases) {

@@ -31,7 +31,8 @@ TEST(SysStateSizeText, ByteCountsAsText) {
                  {1048575, "1024.00 KB"},
                  {3145728, "3.00 MB"},
                  {-1048576, "-1.00 MB"}};
-    for (const auto& c : cases) EXPECT_STREQ(static_cast<LPCTSTR>(CSysStateDialog::SizeText(c.n)), c.text) << c.n;
+    for (const auto& c : cases)
+        EXPECT_STREQ(static_cast<LPCTSTR>(CSysStateDialog::SizeText(c.n)), c.text) << c.n;
 }
 
 // Counts its deletions.
@@ -65,14 +66,17 @@ protected:
         ChildViewFixture::TearDown();
     }
     static void WriteVersion(const char* version) {
-        ::WritePrivateProfileString("Common", "Version", version, (std::string(g_MyExePath) + "update.ini").c_str());
+        ::WritePrivateProfileString("Common", "Version", version,
+                                    (std::string(g_MyExePath) + "update.ini").c_str());
     }
     void Open() {
         dialog = new CountedDialog(&host, &deleted);
         ASSERT_TRUE(dialog->Create(CSysStateDialog::IDD, &host));
         dialog->ShowWindow(SW_SHOW);
     }
-    std::string Value(int row) { return std::string(static_cast<LPCTSTR>(dialog->m_list.GetItemText(row, 1))); }
+    std::string Value(int row) {
+        return std::string(static_cast<LPCTSTR>(dialog->m_list.GetItemText(row, 1)));
+    }
     void Refresh() { dialog->SendMessage(WM_TIMER, CSysStateDialog::kRefreshTimer, 0); }
 
     CountedDialog* dialog = nullptr;  // deletes itself
@@ -96,10 +100,11 @@ TEST_F(SysStateDialogTest, RowsShowTheStateAndTrafficRowsKeepTheirValuesAfterADr
         int row;
         const char* label;
         const char* value;
-    } rows[] = {{0, "程序名:", "行情终端"},         {1, "主程序版本号:", "2.1.0"},     {2, "行情服务器名:", "主站一"},
-                {3, "行情服务器IP:", "127.0.0.1"}, {4, "行情服务器端口:", "7709"},    {5, "行情连接状态:", "已连接"},
-                {6, "用户代码:", "demo01"},        {7, "接收的包数:", "12"},          {8, "接收的字节数:", "2.00 KB"},
-                {9, "发送的包数:", "3"},           {10, "发送的字节数:", "512B"}};
+    } rows[] = {
+        {0, "程序名:", "行情终端"},        {1, "主程序版本号:", "2.1.0"},  {2, "行情服务器名:", "主站一"},
+        {3, "行情服务器IP:", "127.0.0.1"}, {4, "行情服务器端口:", "7709"}, {5, "行情连接状态:", "已连接"},
+        {6, "用户代码:", "demo01"},        {7, "接收的包数:", "12"},       {8, "接收的字节数:", "2.00 KB"},
+        {9, "发送的包数:", "3"},           {10, "发送的字节数:", "512B"}};
     for (const auto& r : rows) {
         EXPECT_STREQ(static_cast<LPCTSTR>(dialog->m_list.GetItemText(r.row, 0)), r.label) << r.row;
         EXPECT_EQ(Value(r.row), r.value) << r.row;

@@ -24,6 +24,18 @@ public:
 
 }  // namespace
 
+RecordedCanvas::RecordedCanvas() {
+    dc.CreateCompatibleDC(nullptr);
+    bmp.CreateBitmap(500, 30, 1, 32, nullptr);
+    old = dc.SelectObject(&bmp);
+    dc.SetRecorder(recorder);
+}
+
+RecordedCanvas::~RecordedCanvas() {
+    dc.SetRecorder(nullptr);
+    dc.SelectObject(old);
+}
+
 LRESULT SessionNotifyHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result)) return result;

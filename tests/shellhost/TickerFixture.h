@@ -7,15 +7,35 @@
 
 #include "src/datalink/ClientSocket.h"
 
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/GdiClasses.h"
+
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class CCommData;
 
 namespace shelltest {
+
+// A 500 x 30 memory context whose drawing is recorded.
+class RecordedCanvas {
+public:
+    RecordedCanvas();
+    ~RecordedCanvas();
+    RecordedCanvas(const RecordedCanvas&) = delete;
+    RecordedCanvas& operator=(const RecordedCanvas&) = delete;
+    std::vector<platform::DrawCall> Texts() const { return recorder->CallsOf(platform::DrawKind::Text); }
+
+    CDC dc;
+    CBitmap bmp;
+    CBitmap* old = nullptr;
+    std::shared_ptr<platform::DcRecorder> recorder = std::make_shared<platform::DcRecorder>();
+};
 
 // The main frame's part for the sessions: it serves their blocking messages 2589-2593.
 class SessionNotifyHost : public HostWnd {

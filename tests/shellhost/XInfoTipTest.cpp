@@ -34,7 +34,8 @@ TEST(XInfoTipText, LinesAreCutAt60And60And50BytesOnCharacterBoundaries) {
     } cases[] = {
         {"50 bytes: one line", a50, a50},
         {"line breaks are removed first", "ab\r\ncd\nef", "abcdef"},
-        {"130 bytes: 60, 60, 10", a130, std::string(60, 'a') + "\r\n" + std::string(60, 'b') + "\r\n" + "cccccccccc"},
+        {"130 bytes: 60, 60, 10", a130,
+         std::string(60, 'a') + "\r\n" + std::string(60, 'b') + "\r\n" + "cccccccccc"},
         {"200 bytes: 60, 60, 50 and ...", a200,
          std::string(60, 'a') + "\r\n" + std::string(60, 'b') + "\r\n" + std::string(50, 'c') + "..."},
         {"a character across byte 60 moves to the next line", wide,
@@ -48,7 +49,8 @@ protected:
     void SetUp() override {
         UiFixture::SetUp();
         ASSERT_TRUE(host.Make(RECT{200, 200, 700, 500}));
-        ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE, 50, 50, 200, 100, host.m_hWnd, nullptr));
+        ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE, 50, 50, 200, 100, host.m_hWnd,
+                                   nullptr));
         ASSERT_TRUE(tip.CreateTip(&host));
     }
     void Fire(UINT_PTR id) { tip.SendMessage(WM_TIMER, id, 0); }

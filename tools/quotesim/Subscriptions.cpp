@@ -8,7 +8,8 @@
 
 namespace quotesim {
 
-bool Subscriptions::Remember(Session& session, uint16_t type, uint32_t dataId, std::string body, Answer answer) {
+bool Subscriptions::Remember(Session& session, uint16_t type, uint32_t dataId, std::string body,
+                             Answer answer) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Entry& e : m_entries) {
         if (e.sessionId == session.Id() && e.dataId == dataId) {
@@ -19,7 +20,8 @@ bool Subscriptions::Remember(Session& session, uint16_t type, uint32_t dataId, s
         }
     }
     if (m_entries.size() >= kMaxEntries) return false;
-    m_entries.push_back(Entry{session.weak_from_this(), session.Id(), type, dataId, std::move(body), std::move(answer)});
+    m_entries.push_back(
+        Entry{session.weak_from_this(), session.Id(), type, dataId, std::move(body), std::move(answer)});
     return true;
 }
 
@@ -67,8 +69,8 @@ size_t Subscriptions::Count() const {
 
 size_t Subscriptions::CountOf(uint64_t session) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<size_t>(
-        std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.sessionId == session; }));
+    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                             [&](const Entry& e) { return e.sessionId == session; }));
 }
 
 void InstallSubscribed(FrameServer& server, Market& market, uint16_t type, Subscriptions::Answer answer) {

@@ -31,7 +31,8 @@ class Subscriptions {
 public:
     // The reply body of a request for the market as it is now (the market lock is held), or
     // nothing when the request cannot be answered.
-    using Answer = std::function<std::optional<std::string>(const Market& market, const std::string& requestBody)>;
+    using Answer =
+        std::function<std::optional<std::string>(const Market& market, const std::string& requestBody)>;
     static constexpr size_t kMaxEntries = 4096;  // across all connections
     static constexpr uint16_t kCancelType = 0;
 

@@ -26,12 +26,12 @@ void Source(cairo_t* cr, Rgb c) {
 const Rgb kBarTop = Hex(0x262626);
 const Rgb kBarBottom = Hex(0x0A0A0A);
 const Rgb kLine = Hex(0x3C3C3C);
-const Rgb kFace = Hex(0x141414);    // button background, close to the bar
-const Rgb kOn = Hex(0xE8C547);      // a switched-on radar glows yellow
-const Rgb kOff = Hex(0x6E6E6E);     // switched off: grey
-const Rgb kGreen = Hex(0x3CC864);   // connected
-const Rgb kRed = Hex(0xE0463C);     // not connected
-const Rgb kPaper = Hex(0xD8D8D8);   // the message envelope
+const Rgb kFace = Hex(0x141414);   // button background, close to the bar
+const Rgb kOn = Hex(0xE8C547);     // a switched-on radar glows yellow
+const Rgb kOff = Hex(0x6E6E6E);    // switched off: grey
+const Rgb kGreen = Hex(0x3CC864);  // connected
+const Rgb kRed = Hex(0xE0463C);    // not connected
+const Rgb kPaper = Hex(0xD8D8D8);  // the message envelope
 
 // The status-bar background: a dark vertical gradient with a lighter first row.
 void BottomBack(cairo_t* cr, int w, int h) {
