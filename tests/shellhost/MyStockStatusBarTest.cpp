@@ -153,6 +153,20 @@ TEST_F(MyStockStatusBarTest, RepliesReachTheTickersAndThePicture) {
         EXPECT_GT(t->GetField(CIndexModule::kLast)->m_fValue, 0.0f) << t->GetStockID();
     Drain();
     EXPECT_EQ(hl::ClientPixel(bar.m_hWnd, POINT{500, 0}), CMyStockStatusBar::kTopLine);
+
+    // A market step pushes new values; the bar's ProcData takes them (and repaints).
+    auto last = [this] {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        return market.Find(1)->last;
+    };
+    const float before = last();
+    for (int step = 0; step < 20 && last() == before; ++step) market.Advance();
+    ASSERT_NE(last(), before);
+    EXPECT_TRUE(PumpUntil([&] {
+        bar.ProcData(1);
+        return bar.m_IndexSH.GetField(CIndexModule::kLast)->m_fValue == last();
+    }));
+    Drain();
     EXPECT_TRUE(hl::SaveWindowPng(frame.m_hWnd, PngFolder() + "/shellhost_stock_status_bar.png"));
 }
 
