@@ -6,6 +6,7 @@ std::vector<ImageSpec> ImagesOf(const std::string& set) {
     std::vector<ImageSpec> all;
     AddSkinshellImages(all);
     AddShellhostImages(all);
+    AddLegacyctlImages(all);
     std::vector<ImageSpec> chosen;
     for (const ImageSpec& spec : all)
         if (set == spec.set) chosen.push_back(spec);
@@ -18,7 +19,7 @@ bool IsPng(const ImageSpec& spec) {
 }
 
 std::vector<std::string> AllSets() {
-    return {"skinshell", "shellhost"};
+    return {"skinshell", "shellhost", "legacyctl"};
 }
 
 }  // namespace skinart
