@@ -114,6 +114,7 @@ struct World {
         g_MyChildView = view;
         CClientSocket::m_pChildView = view;
         view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kWidth, 150), &frame, 59648);
+        view->CreateFonts();
         CDataSocket& socket = view->m_DataSocket;
         socket.m_hNotifyWnd = notify.m_hWnd;
         socket.m_bFirstLogin = 0;

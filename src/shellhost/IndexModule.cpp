@@ -260,9 +260,7 @@ void CIndexModule::Draw(CDC* pDC, int erase) {
     pDC->SetTextColor(g_MyUiColor[10]);
     CField* first = GetField(0);
     CRect nameRect(m_rect.left + 4, m_rect.top, first ? first->m_rect.left : m_rect.left + 4, m_rect.bottom);
-    // Not clipped: the name box ends where the value column begins, which in some faces is a
-    // pixel or two short of two bold characters; the value itself starts further right.
-    pDC->DrawText(ShortName(m_lStockID), -1, &nameRect, kTextFormat | DT_NOCLIP);
+    pDC->DrawText(ShortName(m_lStockID), -1, &nameRect, kTextFormat);
 
     const COLORREF rise = g_MyUiColor[3];
     const COLORREF fall = g_MyUiColor[4];

@@ -203,6 +203,7 @@ protected:
     void SetUp() override {
         ChildViewFixture::SetUp();
         ASSERT_TRUE(MakeView(RECT{0, 0, 400, 200}));
+        view->CreateFonts();  // as the terminal's view does when it is created
         g_MyUiColor[3] = kRise;
         g_MyUiColor[4] = kFall;
         g_MyUiColor[5] = kFlat;
@@ -290,6 +291,25 @@ TEST_F(IndexModuleDrawTest, DrawsNameValueChangePercentAndAmountByTheTable) {
     // A hidden module draws nothing.
     m.m_bHide = 1;
     EXPECT_TRUE(Drawn(m).empty());
+}
+
+TEST_F(IndexModuleDrawTest, TheNameEndsWhereTheFirstFieldBeginsByTheCharacterWidth) {
+    const int w = view->m_nCharWidth;
+    ASSERT_GT(w, 0);
+    CIndexModule m;
+    m.SetStockID(1399001);
+    m.init();
+    m.Size(CRect(10, 2, 290, 26));
+    EXPECT_EQ(m.m_rect, CRect(10, 2, 290, 26));
+    EXPECT_EQ(m.GetField(0)->m_rect, CRect(10 + 7 * w / 2, 2, 10 + 7 * w / 2 + 7 * w, 26));
+    RecordedCanvas canvas;
+    m.Draw(&canvas.dc, 1);
+    const auto texts = canvas.Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, U("深成"));
+    EXPECT_EQ(texts[0].rect.left, 14);
+    EXPECT_EQ(texts[0].fontHeight, -12) << "the child view's 12-pixel bold face";
+    EXPECT_EQ(texts[0].fontWeight, 700);
 }
 
 TEST_F(IndexModuleDrawTest, ShortNamesByStockId) {

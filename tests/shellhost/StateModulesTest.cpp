@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         ChildViewFixture::SetUp();
         ASSERT_TRUE(MakeView(RECT{0, 0, 400, 200}));
+        view->CreateFonts();  // as the terminal's view does when it is created
         savedGjs = g_UseGJSHQ;
         g_UseGJSHQ = 0;
         g_MyUiColor[3] = RGB(255, 0, 0);

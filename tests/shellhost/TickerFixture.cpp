@@ -45,6 +45,7 @@ LRESULT SessionNotifyHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 void TickerFixture::SetUp() {
     ChildViewFixture::SetUp();
     ASSERT_TRUE(MakeView(RECT{0, 0, 400, 200}));
+    view->CreateFonts();  // as the terminal's view does when it is created
     ASSERT_TRUE(notify.Make(RECT{0, 0, 10, 10}));
     CClientSocket::m_pChildView = view;
     quotesim::InstallQuoteMessages(server, market);
