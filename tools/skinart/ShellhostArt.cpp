@@ -130,8 +130,6 @@ void RowIcon(cairo_t* cr, int w, int h) {
     cairo_fill(cr);
 }
 
-}  // namespace
-
 void AddShellhostImages(std::vector<ImageSpec>& out) {
     const ImageSpec specs[] = {
         {"shellhost", "definesys/Images/bottom_bg.bmp", 8, 26, 24, BottomBack},
@@ -147,5 +145,9 @@ void AddShellhostImages(std::vector<ImageSpec>& out) {
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
 }
+
+}  // namespace
+
+const ImageSet kShellhostSet("shellhost", AddShellhostImages);
 
 }  // namespace skinart
