@@ -29,5 +29,7 @@ std::vector<std::string> AllSets();
 
 // Images of the skinned frame library.
 void AddSkinshellImages(std::vector<ImageSpec>& out);
+// Images of the updater.
+void AddPatcherImages(std::vector<ImageSpec>& out);
 
 }  // namespace skinart
