@@ -15,6 +15,7 @@
 #include "src/patcher/Log.h"
 #include "src/patcher/PathFunctions.h"
 #include "src/patcher/PatcherResources.h"
+#include "src/patcher/SafePath.h"
 #include "src/patcher/UpdateWork.h"
 
 using patcher::Engine;
@@ -347,8 +348,11 @@ void CUpdateFilesDlg::OnRestoreFinished() {
 
 void CUpdateFilesDlg::StartMainProgram() {
     const CString name = Engine().GetMainExeName();
-    const CString path = GetProgramFolder() + name;
-    if (!platform::IsSafeName(std::string_view(name.GetString())) || !IsFileExist(path)) {
+    const CString path = Engine().GetExePath() + name;
+    // The program on disk may carry the ".exe" of its configured name or not.
+    const CString bare = name.Right(4).CompareNoCase(".exe") == 0 ? name.Left(name.GetLength() - 4) : name;
+    const bool present = IsFileExist(path) || IsFileExist(Engine().GetExePath() + bare);
+    if (!platform::IsSafeName(std::string_view(name.GetString())) || name.IsEmpty() || !present) {
         g_PatcherLog.WriteLineFormat("main program not started: %s", name.GetString());
         CString message;
         message.Format("主程序名称无效, 无法启动: %s", name.GetString());
@@ -395,9 +399,13 @@ BOOL CErrorInfoTipDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
         const LRESULT length = SendDlgItemMessage(notes, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
         text.resize(length > 0 ? static_cast<size_t>(length) : 0);
         SendDlgItemMessage(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&previous));
-        BeginWaitCursor();
-        patcher::Shell().openLink(text.c_str());
-        EndWaitCursor();
+        if (patcher::IsWebAddress(patcher::Trim(text))) {
+            BeginWaitCursor();
+            patcher::Shell().openLink(text.c_str());
+            EndWaitCursor();
+        } else {
+            g_PatcherLog.WriteLineFormat("link not opened: %s", text.c_str());
+        }
         if (pResult) *pResult = 1;
         return TRUE;
     }
