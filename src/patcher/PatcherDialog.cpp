@@ -90,8 +90,8 @@ int RunningWorkers() {
     return g_runningWorkers.load();
 }
 
-int PatcherMessageBox(const char* text, const char* caption, UINT type) {
-    return ::MessageBox(nullptr, text, caption, type);
+int PatcherMessageBox(CWnd* owner, const char* text, const char* caption, UINT type) {
+    return ::MessageBox(owner ? owner->GetSafeHwnd() : nullptr, text, caption, type);
 }
 
 int PercentOf(const char* text) {
@@ -112,8 +112,8 @@ CString NotesText(const char* text) {
 
 // ---- CPatcherDialog ------------------------------------------------------------------------
 
-CPatcherDialog::CPatcherDialog(UINT nIDTemplate)
-    : CDialog(nIDTemplate), m_nTemplateId(nIDTemplate), m_workerDone(std::make_shared<std::atomic<bool>>(true)) {
+CPatcherDialog::CPatcherDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : CDialog(nIDTemplate, pParentWnd), m_nTemplateId(nIDTemplate), m_workerDone(std::make_shared<std::atomic<bool>>(true)) {
     RegisterPatcherResources();
 }
 

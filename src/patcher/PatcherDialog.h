@@ -57,13 +57,14 @@ bool JoinWorkers(int timeoutMs);
 // How many dialog workers run now.
 int RunningWorkers();
 
-// A message box of the dialogs (no owner); goes through the platform's message box, so test
-// responders answer it.
-int PatcherMessageBox(const char* text, const char* caption, UINT type);
+// A message box of a dialog, owned by it so that it stays in front of it; goes through the
+// platform's message box, so test responders answer it.
+int PatcherMessageBox(CWnd* owner, const char* text, const char* caption, UINT type);
 
 class CPatcherDialog : public CDialog {
 public:
-    explicit CPatcherDialog(UINT nIDTemplate);
+    // pParentWnd: the dialog that opens this one (it stays behind it and disabled meanwhile).
+    explicit CPatcherDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CPatcherDialog() override;
 
     // The listener every dialog registers (runs on the reporting worker).

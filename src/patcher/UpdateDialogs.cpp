@@ -80,7 +80,7 @@ LRESULT CCheckServerDialog::OnEngineNotice(int nCode, const CString& strText) {
         case UpdateNotify::Error: {
             CString message;
             message.Format("错误:%s", strText.GetString());
-            PatcherMessageBox(message, "Error", MB_ICONERROR);
+            PatcherMessageBox(this, message, "Error", MB_ICONERROR);
             EnableItem(this, IDOK, false);
             break;
         }
@@ -95,7 +95,7 @@ void CCheckServerDialog::OnOK() {
     const int list = static_cast<int>(patcher::IDC_SERVER_LIST);
     const LRESULT selected = SendDlgItemMessage(list, CB_GETCURSEL);
     if (selected < 0) {
-        PatcherMessageBox("请选择你要使用哪个服务器更新软件!", "InfoTip", MB_ICONINFORMATION);
+        PatcherMessageBox(this, "请选择你要使用哪个服务器更新软件!", "InfoTip", MB_ICONINFORMATION);
         return;
     }
     const auto index = static_cast<size_t>(SendDlgItemMessage(list, CB_GETITEMDATA, static_cast<WPARAM>(selected)));
@@ -164,7 +164,7 @@ void CPatcherDlg::OnClose() {
 
 void CPatcherDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     if ((nID & 0xFFF0) == patcher::IDM_ABOUTBOX) {
-        CAboutDlg about;
+        CAboutDlg about(this);
         about.DoModal();
         return;
     }
@@ -196,7 +196,7 @@ LRESULT CPatcherDlg::OnEngineNotice(int nCode, const CString& strText) {
     switch (nCode) {
         case UpdateNotify::Error: {
             EnableItem(this, IDOK, true);
-            CErrorInfoTipDlg tip(strText, Engine().GetErrorNotes());
+            CErrorInfoTipDlg tip(strText, Engine().GetErrorNotes(), this);
             tip.DoModal();
             break;
         }
@@ -217,9 +217,9 @@ LRESULT CPatcherDlg::OnEngineNotice(int nCode, const CString& strText) {
             break;
         case UpdateNotify::DownloadsDone:
             if (Engine().GetUpdateList().empty()) {
-                PatcherMessageBox("你的程序已经是最新版本，无需更新!", "提示:", MB_ICONINFORMATION);
+                PatcherMessageBox(this, "你的程序已经是最新版本，无需更新!", "提示:", MB_ICONINFORMATION);
             } else {
-                CUnpackAllFileDlg unpack;
+                CUnpackAllFileDlg unpack(this);
                 unpack.DoModal();
             }
             break;
@@ -234,7 +234,7 @@ LRESULT CPatcherDlg::OnEngineNotice(int nCode, const CString& strText) {
 
 // ---- CUnpackAllFileDlg -----------------------------------------------------------------------
 
-CUnpackAllFileDlg::CUnpackAllFileDlg() : CPatcherDialog(patcher::IDD_UNPACK_ALL) {}
+CUnpackAllFileDlg::CUnpackAllFileDlg(CWnd* pParent) : CPatcherDialog(patcher::IDD_UNPACK_ALL, pParent) {}
 
 BOOL CUnpackAllFileDlg::OnInitDialog() {
     CPatcherDialog::OnInitDialog();
@@ -261,7 +261,7 @@ void CUnpackAllFileDlg::OnClose() {
 LRESULT CUnpackAllFileDlg::OnEngineNotice(int nCode, const CString& strText) {
     switch (nCode) {
         case UpdateNotify::Error:
-            PatcherMessageBox(strText, "Error", MB_ICONERROR);
+            PatcherMessageBox(this, strText, "Error", MB_ICONERROR);
             break;
         case UpdateNotify::Progress:
             SetDlgItemText(static_cast<int>(patcher::IDC_UNPACK_STEP), strText);
@@ -270,7 +270,7 @@ LRESULT CUnpackAllFileDlg::OnEngineNotice(int nCode, const CString& strText) {
             SetBar(this, patcher::IDC_UNPACK_PROGRESS, patcher::PercentOf(strText));
             break;
         case UpdateNotify::UnpackDone: {
-            CUpdateFilesDlg install;
+            CUpdateFilesDlg install(this);
             install.DoModal();
             CloseDialog();
             break;
@@ -283,7 +283,7 @@ LRESULT CUnpackAllFileDlg::OnEngineNotice(int nCode, const CString& strText) {
 
 // ---- CUpdateFilesDlg -------------------------------------------------------------------------
 
-CUpdateFilesDlg::CUpdateFilesDlg() : CPatcherDialog(patcher::IDD_UPDATE_FILES) {}
+CUpdateFilesDlg::CUpdateFilesDlg(CWnd* pParent) : CPatcherDialog(patcher::IDD_UPDATE_FILES, pParent) {}
 
 BOOL CUpdateFilesDlg::OnInitDialog() {
     CPatcherDialog::OnInitDialog();
@@ -309,7 +309,7 @@ void CUpdateFilesDlg::OnOK() {
 LRESULT CUpdateFilesDlg::OnEngineNotice(int nCode, const CString& strText) {
     switch (nCode) {
         case UpdateNotify::Error:
-            PatcherMessageBox(strText, "Error", MB_ICONERROR);
+            PatcherMessageBox(this, strText, "Error", MB_ICONERROR);
             break;
         case UpdateNotify::Progress:
             SetDlgItemText(static_cast<int>(patcher::IDC_INSTALL_STEP), strText);
@@ -320,17 +320,17 @@ LRESULT CUpdateFilesDlg::OnEngineNotice(int nCode, const CString& strText) {
             DrawMenuBar();
             break;
         case UpdateNotify::InstallDone:
-            if (PatcherMessageBox("更新完成,是否立刻启动主程序?", "Question?", MB_YESNO | MB_ICONQUESTION) == IDYES)
+            if (PatcherMessageBox(this, "更新完成,是否立刻启动主程序?", "Question?", MB_YESNO | MB_ICONQUESTION) == IDYES)
                 StartMainProgram();
             EndDialog(IDOK);
             break;
         case UpdateNotify::InstallFailed:
-            if (PatcherMessageBox("升级程序遇到异常，是否恢复原始版本保证至少还能用?", "Question?",
+            if (PatcherMessageBox(this, "升级程序遇到异常，是否恢复原始版本保证至少还能用?", "Question?",
                                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
                 m_bRestoring = true;
                 return patcher::kRestoreRequested;  // the worker restores, then reports back
             }
-            PatcherMessageBox("\n  升级失败              \n", "patcher", MB_OK);
+            PatcherMessageBox(this, "\n  升级失败              \n", "patcher", MB_OK);
             EndDialog(IDCANCEL);
             break;
         default:
@@ -342,7 +342,7 @@ LRESULT CUpdateFilesDlg::OnEngineNotice(int nCode, const CString& strText) {
 void CUpdateFilesDlg::OnRestoreFinished() {
     if (!m_bRestoring) return;
     m_bRestoring = false;
-    PatcherMessageBox("\n  已经恢复到原始版本\n  升级失败       \n", "patcher", MB_OK);
+    PatcherMessageBox(this, "\n  已经恢复到原始版本\n  升级失败       \n", "patcher", MB_OK);
     EndDialog(IDCANCEL);
 }
 
@@ -356,7 +356,7 @@ void CUpdateFilesDlg::StartMainProgram() {
         g_PatcherLog.WriteLineFormat("main program not started: %s", name.GetString());
         CString message;
         message.Format("主程序名称无效, 无法启动: %s", name.GetString());
-        PatcherMessageBox(message, "提示", MB_ICONERROR);
+        PatcherMessageBox(this, message, "提示", MB_ICONERROR);
         return;
     }
     if (!patcher::Shell().startProgram(std::string(path))) {
@@ -369,8 +369,8 @@ void CUpdateFilesDlg::StartMainProgram() {
 
 // ---- CErrorInfoTipDlg ------------------------------------------------------------------------
 
-CErrorInfoTipDlg::CErrorInfoTipDlg(const char* errorMessage, const char* notes)
-    : CPatcherDialog(patcher::IDD_ERROR_INFO_TIP),
+CErrorInfoTipDlg::CErrorInfoTipDlg(const char* errorMessage, const char* notes, CWnd* pParent)
+    : CPatcherDialog(patcher::IDD_ERROR_INFO_TIP, pParent),
       m_strErrorMessage(errorMessage ? errorMessage : ""),
       m_strNotes(notes ? notes : "") {}
 
@@ -414,4 +414,4 @@ BOOL CErrorInfoTipDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
 
 // ---- CAboutDlg -------------------------------------------------------------------------------
 
-CAboutDlg::CAboutDlg() : CPatcherDialog(patcher::IDD_ABOUTBOX) {}
+CAboutDlg::CAboutDlg(CWnd* pParent) : CPatcherDialog(patcher::IDD_ABOUTBOX, pParent) {}

@@ -59,7 +59,7 @@ private:
 
 class CUnpackAllFileDlg : public patcher::CPatcherDialog {
 public:
-    CUnpackAllFileDlg();
+    explicit CUnpackAllFileDlg(CWnd* pParent = nullptr);
 
 protected:
     BOOL OnInitDialog() override;
@@ -73,7 +73,7 @@ private:
 
 class CUpdateFilesDlg : public patcher::CPatcherDialog {
 public:
-    CUpdateFilesDlg();
+    explicit CUpdateFilesDlg(CWnd* pParent = nullptr);
 
 protected:
     BOOL OnInitDialog() override;
@@ -94,7 +94,7 @@ private:
 
 class CErrorInfoTipDlg : public patcher::CPatcherDialog {
 public:
-    CErrorInfoTipDlg(const char* errorMessage, const char* notes);
+    CErrorInfoTipDlg(const char* errorMessage, const char* notes, CWnd* pParent = nullptr);
 
 protected:
     BOOL OnInitDialog() override;
@@ -108,7 +108,7 @@ private:
 
 class CAboutDlg : public patcher::CPatcherDialog {
 public:
-    CAboutDlg();
+    explicit CAboutDlg(CWnd* pParent = nullptr);
 
 protected:
     LRESULT OnEngineNotice(int, const CString&) override { return 0; }

@@ -69,7 +69,11 @@ protected:
 
     // Opens the server dialog and chooses the first server.
     void ChooseServer(DialogScript& script) {
-        script.Then("server list shown", [] { return patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK); },
+        script.Then("server list shown",
+                    [] {
+                        return patchertest::ShownDialog(IDD_CHECK_SERVER) &&
+                               patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
+                    },
                     [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDOK); });
     }
 
@@ -78,7 +82,7 @@ protected:
         script.Then(
             "back at the download dialog",
             [] {
-                return patchertest::DialogWindow(IDD_PATCHER_DIALOG) && !patchertest::DialogWindow(IDD_UNPACK_ALL) &&
+                return patchertest::ShownDialog(IDD_PATCHER_DIALOG) && !patchertest::DialogWindow(IDD_UNPACK_ALL) &&
                        !patchertest::DialogWindow(IDD_UPDATE_FILES) && !patchertest::DialogWindow(IDD_ERROR_INFO_TIP);
             },
             [] { patchertest::ClickItem(IDD_PATCHER_DIALOG, IDCANCEL); });
@@ -89,15 +93,6 @@ protected:
             CCheckServerDialog dialog;
             dialog.DoModal();
         });
-    }
-
-    // Records on which thread every dialog of the chain lives.
-    void WatchThreads(DialogScript& script, UINT templateId) {
-        script.Then("dialog " + std::to_string(templateId) + " open",
-                    [templateId] { return patchertest::DialogWindow(templateId) != nullptr; },
-                    [this, templateId] {
-                        if (patchertest::DialogThread(templateId) != m_mainThread) m_offMain.push_back(templateId);
-                    });
     }
 
     void SavePicture(UINT templateId, const char* name) {
@@ -122,8 +117,24 @@ TEST_F(DialogChain, FullUpdateEndsWithTheMainProgram) {
     m_boxes.Answer("是否立刻启动主程序", IDYES);
     bool closeGone = false;
     bool closeRefused = false;
+    std::string notes;
+    std::vector<std::string> files;
+    int filePosition = -1;
+    int totalPosition = -1;
+    bool downloadEnabled = true;
     m_boxes.OnBox([&](const patchertest::BoxRecord& box) {
         if (box.text.find("是否立刻启动主程序") == std::string::npos) return;
+        // The whole chain is open now, each dialog on the main thread.
+        for (UINT id : {IDD_CHECK_SERVER, IDD_PATCHER_DIALOG, IDD_UNPACK_ALL, IDD_UPDATE_FILES})
+            if (patchertest::DialogThread(id) != m_mainThread) m_offMain.push_back(id);
+        notes = patchertest::ItemText(IDD_PATCHER_DIALOG, IDC_NOTES);
+        files = patchertest::ListItems(IDD_PATCHER_DIALOG, IDC_FILE_LIST);
+        filePosition = patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_FILE_PROGRESS);
+        totalPosition = patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_TOTAL_PROGRESS);
+        downloadEnabled = patchertest::IsEnabledItem(IDD_PATCHER_DIALOG, IDOK);
+        SavePicture(IDD_PATCHER_DIALOG, "patcher_download.png");
+        SavePicture(IDD_UNPACK_ALL, "patcher_unpack.png");
+        SavePicture(IDD_UPDATE_FILES, "patcher_update_files.png");
         // Installing began (code 13): the install dialog has no Close command and WM_CLOSE
         // does not end it.
         HWND install = patchertest::DialogWindow(IDD_UPDATE_FILES);
@@ -134,29 +145,22 @@ TEST_F(DialogChain, FullUpdateEndsWithTheMainProgram) {
     });
 
     DialogScript script;
-    WatchThreads(script, IDD_CHECK_SERVER);
-    script.Then("server dialog pictured", [] { return patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK); },
+    script.Then("server dialog pictured",
+                [] {
+                    return patchertest::ShownDialog(IDD_CHECK_SERVER) &&
+                           patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
+                },
                 [this] { SavePicture(IDD_CHECK_SERVER, "patcher_check_server.png"); });
     ChooseServer(script);
-    WatchThreads(script, IDD_PATCHER_DIALOG);
-    std::string notes;
-    std::vector<std::string> files;
-    script.Then(
-        "downloads done",
-        [] { return patchertest::DialogWindow(IDD_UNPACK_ALL) != nullptr; },
-        [&] {
-            notes = patchertest::ItemText(IDD_PATCHER_DIALOG, IDC_NOTES);
-            files = patchertest::ListItems(IDD_PATCHER_DIALOG, IDC_FILE_LIST);
-            EXPECT_EQ(patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_FILE_PROGRESS), 100);
-            EXPECT_EQ(patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_TOTAL_PROGRESS), 100);
-            EXPECT_FALSE(patchertest::IsEnabledItem(IDD_PATCHER_DIALOG, IDOK));
-            if (patchertest::DialogThread(IDD_UNPACK_ALL) != m_mainThread) m_offMain.push_back(IDD_UNPACK_ALL);
-        });
+    script.Then("asked to start the main program", [this] { return m_boxes.Shown("是否立刻启动主程序"); });
     LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
 
     EXPECT_EQ(notes, "B 版本\r\n修正了行情显示");
     EXPECT_EQ(files, (std::vector<std::string>{"data/a.dat", "mktdesk"}));
+    EXPECT_EQ(filePosition, 100);
+    EXPECT_EQ(totalPosition, 100);
+    EXPECT_FALSE(downloadEnabled);
     EXPECT_TRUE(closeGone);
     EXPECT_TRUE(closeRefused);
     EXPECT_EQ(m_folder.Read("data/a.dat"), "data B");
@@ -187,7 +191,10 @@ TEST_F(DialogChain, EmptyServerListLeavesNothingToChoose) {
     m_config.servers.clear();
     quotesim::InstallUpdateServer(m_http, m_config);
     DialogScript script;
-    script.Then("list fetched", [] { return patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK); },
+    script.Then("list fetched",
+                [] {
+                    return patchertest::ShownDialog(IDD_CHECK_SERVER) && patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
+                },
                 [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDOK); });
     script.Then("asked to choose", [this] { return m_boxes.Shown("请选择你要使用哪个服务器更新软件!"); },
                 [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDCANCEL); });
@@ -217,7 +224,8 @@ void ClickLink(const std::string& start) {
     POINTL point{};
     ::SendMessage(notes, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point),
                   static_cast<LPARAM>(CharIndex(text, at) + 3));
-    platform::display::headless::ClickClient(notes, POINT{point.x + 2, point.y + 6});
+    const POINT client{point.x + 2, point.y + 6};
+    platform::display::headless::ClickClient(notes, client);
 }
 
 TEST_F(DialogChain, FailedDownloadShowsTheNotesWithTheirLinks) {
@@ -228,7 +236,7 @@ TEST_F(DialogChain, FailedDownloadShowsTheNotesWithTheirLinks) {
     std::string errorText;
     std::string caption;
     script.Then(
-        "error dialog", [] { return patchertest::DialogWindow(IDD_ERROR_INFO_TIP) != nullptr; },
+        "error dialog", [] { return patchertest::ShownDialog(IDD_ERROR_INFO_TIP) != nullptr; },
         [&] {
             errorText = patchertest::ItemText(IDD_ERROR_INFO_TIP, IDC_ERROR_TEXT);
             char buffer[64] = {};
@@ -269,6 +277,7 @@ TEST_F(DialogChain, FailedInstallAsksToRestore) {
 
         DialogScript script;
         ChooseServer(script);
+        script.Then("asked to restore", [&] { return boxes.Shown("是否恢复原始版本"); });
         LeaveWhenBack(script);
         ASSERT_TRUE(RunChain(script)) << script.Failure();
         EXPECT_TRUE(boxes.Shown("升级程序遇到异常，是否恢复原始版本保证至少还能用?"));
@@ -304,7 +313,7 @@ TEST_F(DialogChain, FailedBackupShowsTheErrorAndStaysOpen) {
     ChooseServer(script);
     script.Then("backup error shown", [this] { return m_boxes.Shown("备份文件失败!"); });
     script.Then(
-        "install dialog still open", [] { return patchertest::DialogWindow(IDD_UPDATE_FILES) != nullptr; },
+        "install dialog still open", [] { return patchertest::ShownDialog(IDD_UPDATE_FILES) != nullptr; },
         [] { ::PostMessage(patchertest::DialogWindow(IDD_UPDATE_FILES), WM_CLOSE, 0, 0); });
     LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
@@ -322,7 +331,7 @@ TEST_F(DialogChain, CancellingASlowServerListEndsAtOnce) {
     quotesim::InstallUpdateServer(m_http, m_config);
     std::chrono::steady_clock::time_point pressed;
     DialogScript script;
-    script.Then("asking for the list", [] { return patchertest::DialogWindow(IDD_CHECK_SERVER) != nullptr; },
+    script.Then("asking for the list", [] { return patchertest::ShownDialog(IDD_CHECK_SERVER) != nullptr; },
                 [&] {
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     pressed = std::chrono::steady_clock::now();
@@ -340,7 +349,11 @@ TEST_F(DialogChain, LeavingDuringTheDownloadReachesNoWindowAfterwards) {
     m_http.SetFault(quotesim::UpdateFileRoute(m_config, "mktdesk"), quotesim::HttpFault{.delayMs = 600});
     DialogScript script;
     ChooseServer(script);
-    script.Then("downloading", [] { return !patchertest::ListItems(IDD_PATCHER_DIALOG, IDC_FILE_LIST).empty(); },
+    script.Then("downloading",
+                [] {
+                    return patchertest::ShownDialog(IDD_PATCHER_DIALOG) &&
+                           !patchertest::ListItems(IDD_PATCHER_DIALOG, IDC_FILE_LIST).empty();
+                },
                 [] { patchertest::ClickItem(IDD_PATCHER_DIALOG, IDCANCEL); });
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     EXPECT_GT(RunningWorkers(), 0);  // the download worker goes on

@@ -158,6 +158,11 @@ HWND DialogWindow(UINT templateId) {
     return dialog ? dialog->GetSafeHwnd() : nullptr;
 }
 
+HWND ShownDialog(UINT templateId) {
+    HWND dialog = DialogWindow(templateId);
+    return dialog && ::IsWindowVisible(dialog) && ::IsWindowEnabled(dialog) ? dialog : nullptr;
+}
+
 HWND Item(UINT templateId, UINT id) {
     HWND dialog = DialogWindow(templateId);
     return dialog ? ::GetDlgItem(dialog, static_cast<int>(id)) : nullptr;

@@ -86,6 +86,8 @@ private:
 
 // Controls of the live dialog made from a template.
 HWND DialogWindow(UINT templateId);
+// The same once it is shown and takes input (modal loops show their dialog when first idle).
+HWND ShownDialog(UINT templateId);
 HWND Item(UINT templateId, UINT id);
 bool IsEnabledItem(UINT templateId, UINT id);
 std::string ItemText(UINT templateId, UINT id);  // GBK
