@@ -38,6 +38,7 @@ HWND LiveWindowOf(CWnd* window) {
 struct WorkerJob {
     std::function<void()> work;
     std::shared_ptr<std::atomic<bool>> done;
+    DWORD owner;  // the thread of the dialog that started it, woken when the worker ends
 };
 
 UINT WorkerProc(LPVOID parameter) {
@@ -49,6 +50,8 @@ UINT WorkerProc(LPVOID parameter) {
     }
     job->done->store(true);
     g_runningWorkers.fetch_sub(1);
+    // A loop waiting for workers (JoinWorkers, WaitForWorker) looks again.
+    ::PostThreadMessage(job->owner, WM_NULL, 0, 0);
     return 0;
 }
 
@@ -162,7 +165,7 @@ void CPatcherDialog::StartWorker(std::function<void()> work) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     m_workerDone = done;
     g_runningWorkers.fetch_add(1);
-    auto* job = new WorkerJob{std::move(work), done};
+    auto* job = new WorkerJob{std::move(work), done, ::GetCurrentThreadId()};
     if (!AfxBeginThread(&WorkerProc, job, THREAD_PRIORITY_NORMAL)) {
         delete job;
         done->store(true);

@@ -244,7 +244,7 @@ TEST_F(DialogChain, FailedDownloadShowsTheNotesWithTheirLinks) {
             caption = buffer;
             EXPECT_TRUE(patchertest::IsEnabledItem(IDD_PATCHER_DIALOG, IDOK));
             SavePicture(IDD_ERROR_INFO_TIP, "patcher_error_info_tip.png");
-            SavePicture(IDD_PATCHER_DIALOG, "patcher_download.png");
+            SavePicture(IDD_PATCHER_DIALOG, "patcher_download_failed.png");
             ClickLink("http://");
             ClickLink("file:");
         });
