@@ -187,6 +187,34 @@ TEST_F(DialogChain, NoUpdateSaysSoAndOpensNoUnpacking) {
     EXPECT_EQ(m_folder.Read("data/a.dat"), "data A");
 }
 
+TEST_F(DialogChain, AboutComesFromTheSystemMenu) {
+    m_config.updateFiles = "[1.0]\r\n1=data/a.dat\r\n";
+    m_config.files = {{"data/a.dat", "data A"}};
+    quotesim::InstallUpdateServer(m_http, m_config);
+    std::string item;
+    LRESULT dragIcon = 0;
+    DialogScript script;
+    ChooseServer(script);
+    script.Then("download dialog idle", [this] { return m_boxes.Shown("无需更新"); },
+                [&] {
+                    HWND dialog = patchertest::DialogWindow(IDD_PATCHER_DIALOG);
+                    char text[64] = {};
+                    ::GetMenuString(::GetSystemMenu(dialog, FALSE), IDM_ABOUTBOX, text, sizeof text, MF_BYCOMMAND);
+                    item = text;
+                    dragIcon = ::SendMessage(dialog, 0x0037, 0, 0);  // WM_QUERYDRAGICON
+                    ::PostMessage(dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+                });
+    script.Then("about shown", [] { return patchertest::ShownDialog(IDD_ABOUTBOX) != nullptr; },
+                [this] {
+                    SavePicture(IDD_ABOUTBOX, "patcher_about.png");
+                    patchertest::ClickItem(IDD_ABOUTBOX, IDOK);
+                });
+    LeaveWhenBack(script);
+    ASSERT_TRUE(RunChain(script)) << script.Failure();
+    EXPECT_EQ(item, "关于 patcher(&A)...");
+    EXPECT_NE(dragIcon, 0);
+}
+
 TEST_F(DialogChain, EmptyServerListLeavesNothingToChoose) {
     m_config.servers.clear();
     quotesim::InstallUpdateServer(m_http, m_config);
