@@ -116,7 +116,9 @@ CString NotesText(const char* text) {
 // ---- CPatcherDialog ------------------------------------------------------------------------
 
 CPatcherDialog::CPatcherDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : CDialog(nIDTemplate, pParentWnd), m_nTemplateId(nIDTemplate), m_workerDone(std::make_shared<std::atomic<bool>>(true)) {
+    : CDialog(nIDTemplate, pParentWnd),
+      m_nTemplateId(nIDTemplate),
+      m_workerDone(std::make_shared<std::atomic<bool>>(true)) {
     RegisterPatcherResources();
 }
 
@@ -133,8 +135,8 @@ void CPatcherDialog::Listener(int nCode, const char* pszText, CWnd* pWnd) {
     HWND hwnd = LiveWindowOf(pWnd);
     if (!hwnd || !::IsWindow(hwnd)) return;
     const CString text(pszText ? pszText : "");
-    const LRESULT answer = ::SendMessage(hwnd, kNoticeMessage, static_cast<WPARAM>(nCode),
-                                         reinterpret_cast<LPARAM>(&text));
+    const LRESULT answer =
+        ::SendMessage(hwnd, kNoticeMessage, static_cast<WPARAM>(nCode), reinterpret_cast<LPARAM>(&text));
     if (answer == kRestoreRequested) {
         // The user asked for the backup back: restoring is file work, done here on the worker.
         Engine().RestoreFiles();

@@ -129,8 +129,8 @@ void RegisterPatcherResources() {
 HICON LoadPatcherIcon(bool big) {
     RegisterPatcherResources();
     if (big) return ::LoadIcon(platform::ui::ResourceLibrary(nullptr), MAKEINTRESOURCE(IDR_MAINFRAME));
-    return static_cast<HICON>(::LoadImage(nullptr, GetProgramFolder() + kSmallIconPath, IMAGE_ICON, 16, 16,
-                                          LR_LOADFROMFILE));
+    return static_cast<HICON>(
+        ::LoadImage(nullptr, GetProgramFolder() + kSmallIconPath, IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
 }
 
 }  // namespace patcher

@@ -102,8 +102,9 @@ private:
             m_log.WriteLine("没有可以回答提问的显示, 按不更新处理");
             return true;
         }
-        const int answer = forced ? m_env.ask("有新版本需要更新，点击ok进行升级", "提示", MB_OK)
-                                  : m_env.ask("发现有新版本是否立即更新?", "提示", MB_YESNO | MB_ICONQUESTION);
+        const int answer = forced
+                               ? m_env.ask("有新版本需要更新，点击ok进行升级", "提示", MB_OK)
+                               : m_env.ask("发现有新版本是否立即更新?", "提示", MB_YESNO | MB_ICONQUESTION);
         if (answer == IDOK || answer == IDYES) RunDialogs();
         return true;
     }

@@ -27,7 +27,8 @@ namespace {
 constexpr UINT kQueryDragIcon = 0x0037;
 
 void SetBar(CWnd* dialog, UINT id, int position) {
-    if (position >= 0) dialog->SendDlgItemMessage(static_cast<int>(id), PBM_SETPOS, static_cast<WPARAM>(position));
+    if (position >= 0)
+        dialog->SendDlgItemMessage(static_cast<int>(id), PBM_SETPOS, static_cast<WPARAM>(position));
 }
 
 void SetFullRange(CWnd* dialog, UINT id) {
@@ -68,9 +69,11 @@ LRESULT CCheckServerDialog::OnEngineNotice(int nCode, const CString& strText) {
             SendDlgItemMessage(list, CB_RESETCONTENT);
             const auto servers = Engine().GetProxyUrls();
             for (size_t i = 0; i < servers.size(); ++i) {
-                const LRESULT item = SendDlgItemMessage(list, CB_ADDSTRING, 0,
-                                                        reinterpret_cast<LPARAM>(servers[i].strKey.GetString()));
-                if (item >= 0) SendDlgItemMessage(list, CB_SETITEMDATA, static_cast<WPARAM>(item), static_cast<LPARAM>(i));
+                const LRESULT item = SendDlgItemMessage(
+                    list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(servers[i].strKey.GetString()));
+                if (item >= 0)
+                    SendDlgItemMessage(list, CB_SETITEMDATA, static_cast<WPARAM>(item),
+                                       static_cast<LPARAM>(i));
             }
             if (!servers.empty()) SendDlgItemMessage(list, CB_SETCURSEL, 0);
             EnableItem(this, IDOK, true);
@@ -98,7 +101,8 @@ void CCheckServerDialog::OnOK() {
         PatcherMessageBox(this, "请选择你要使用哪个服务器更新软件!", "InfoTip", MB_ICONINFORMATION);
         return;
     }
-    const auto index = static_cast<size_t>(SendDlgItemMessage(list, CB_GETITEMDATA, static_cast<WPARAM>(selected)));
+    const auto index =
+        static_cast<size_t>(SendDlgItemMessage(list, CB_GETITEMDATA, static_cast<WPARAM>(selected)));
     const auto servers = Engine().GetProxyUrls();
     if (index >= servers.size()) return;
     m_strAddress = servers[index].strValue;
@@ -320,7 +324,8 @@ LRESULT CUpdateFilesDlg::OnEngineNotice(int nCode, const CString& strText) {
             DrawMenuBar();
             break;
         case UpdateNotify::InstallDone:
-            if (PatcherMessageBox(this, "更新完成,是否立刻启动主程序?", "Question?", MB_YESNO | MB_ICONQUESTION) == IDYES)
+            if (PatcherMessageBox(this, "更新完成,是否立刻启动主程序?", "Question?",
+                                  MB_YESNO | MB_ICONQUESTION) == IDYES)
                 StartMainProgram();
             EndDialog(IDOK);
             break;
@@ -395,8 +400,10 @@ BOOL CErrorInfoTipDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
         SendDlgItemMessage(notes, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&previous));
         CHARRANGE range = link->chrg;
         SendDlgItemMessage(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        std::string text(static_cast<size_t>(range.cpMax > range.cpMin ? (range.cpMax - range.cpMin) * 2 + 1 : 1), '\0');
-        const LRESULT length = SendDlgItemMessage(notes, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
+        std::string text(
+            static_cast<size_t>(range.cpMax > range.cpMin ? (range.cpMax - range.cpMin) * 2 + 1 : 1), '\0');
+        const LRESULT length =
+            SendDlgItemMessage(notes, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
         text.resize(length > 0 ? static_cast<size_t>(length) : 0);
         SendDlgItemMessage(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&previous));
         if (patcher::IsWebAddress(patcher::Trim(text))) {

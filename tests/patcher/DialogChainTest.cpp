@@ -69,12 +69,13 @@ protected:
 
     // Opens the server dialog and chooses the first server.
     void ChooseServer(DialogScript& script) {
-        script.Then("server list shown",
-                    [] {
-                        return patchertest::ShownDialog(IDD_CHECK_SERVER) &&
-                               patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
-                    },
-                    [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDOK); });
+        script.Then(
+            "server list shown",
+            [] {
+                return patchertest::ShownDialog(IDD_CHECK_SERVER) &&
+                       patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
+            },
+            [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDOK); });
     }
 
     // Leaves the download dialog with "退出更新" once the chain came back to it.
@@ -82,8 +83,10 @@ protected:
         script.Then(
             "back at the download dialog",
             [] {
-                return patchertest::ShownDialog(IDD_PATCHER_DIALOG) && !patchertest::DialogWindow(IDD_UNPACK_ALL) &&
-                       !patchertest::DialogWindow(IDD_UPDATE_FILES) && !patchertest::DialogWindow(IDD_ERROR_INFO_TIP);
+                return patchertest::ShownDialog(IDD_PATCHER_DIALOG) &&
+                       !patchertest::DialogWindow(IDD_UNPACK_ALL) &&
+                       !patchertest::DialogWindow(IDD_UPDATE_FILES) &&
+                       !patchertest::DialogWindow(IDD_ERROR_INFO_TIP);
             },
             [] { patchertest::ClickItem(IDD_PATCHER_DIALOG, IDCANCEL); });
     }
@@ -145,12 +148,13 @@ TEST_F(DialogChain, FullUpdateEndsWithTheMainProgram) {
     });
 
     DialogScript script;
-    script.Then("server dialog pictured",
-                [] {
-                    return patchertest::ShownDialog(IDD_CHECK_SERVER) &&
-                           patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
-                },
-                [this] { SavePicture(IDD_CHECK_SERVER, "patcher_check_server.png"); });
+    script.Then(
+        "server dialog pictured",
+        [] {
+            return patchertest::ShownDialog(IDD_CHECK_SERVER) &&
+                   patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
+        },
+        [this] { SavePicture(IDD_CHECK_SERVER, "patcher_check_server.png"); });
     ChooseServer(script);
     script.Then("asked to start the main program", [this] { return m_boxes.Shown("是否立刻启动主程序"); });
     LeaveWhenBack(script);
@@ -177,7 +181,8 @@ TEST_F(DialogChain, NoUpdateSaysSoAndOpensNoUnpacking) {
     quotesim::InstallUpdateServer(m_http, m_config);
     DialogScript script;
     ChooseServer(script);
-    script.Then("told it is up to date", [this] { return m_boxes.Shown("你的程序已经是最新版本，无需更新!"); });
+    script.Then("told it is up to date",
+                [this] { return m_boxes.Shown("你的程序已经是最新版本，无需更新!"); });
     LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     const auto boxes = m_boxes.Boxes();
@@ -195,20 +200,22 @@ TEST_F(DialogChain, AboutComesFromTheSystemMenu) {
     LRESULT dragIcon = 0;
     DialogScript script;
     ChooseServer(script);
-    script.Then("download dialog idle", [this] { return m_boxes.Shown("无需更新"); },
-                [&] {
-                    HWND dialog = patchertest::DialogWindow(IDD_PATCHER_DIALOG);
-                    char text[64] = {};
-                    ::GetMenuString(::GetSystemMenu(dialog, FALSE), IDM_ABOUTBOX, text, sizeof text, MF_BYCOMMAND);
-                    item = text;
-                    dragIcon = ::SendMessage(dialog, 0x0037, 0, 0);  // WM_QUERYDRAGICON
-                    ::PostMessage(dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-                });
-    script.Then("about shown", [] { return patchertest::ShownDialog(IDD_ABOUTBOX) != nullptr; },
-                [this] {
-                    SavePicture(IDD_ABOUTBOX, "patcher_about.png");
-                    patchertest::ClickItem(IDD_ABOUTBOX, IDOK);
-                });
+    script.Then(
+        "download dialog idle", [this] { return m_boxes.Shown("无需更新"); },
+        [&] {
+            HWND dialog = patchertest::DialogWindow(IDD_PATCHER_DIALOG);
+            char text[64] = {};
+            ::GetMenuString(::GetSystemMenu(dialog, FALSE), IDM_ABOUTBOX, text, sizeof text, MF_BYCOMMAND);
+            item = text;
+            dragIcon = ::SendMessage(dialog, 0x0037, 0, 0);  // WM_QUERYDRAGICON
+            ::PostMessage(dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        });
+    script.Then(
+        "about shown", [] { return patchertest::ShownDialog(IDD_ABOUTBOX) != nullptr; },
+        [this] {
+            SavePicture(IDD_ABOUTBOX, "patcher_about.png");
+            patchertest::ClickItem(IDD_ABOUTBOX, IDOK);
+        });
     LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     EXPECT_EQ(item, "关于 patcher(&A)...");
@@ -219,13 +226,16 @@ TEST_F(DialogChain, EmptyServerListLeavesNothingToChoose) {
     m_config.servers.clear();
     quotesim::InstallUpdateServer(m_http, m_config);
     DialogScript script;
-    script.Then("list fetched",
-                [] {
-                    return patchertest::ShownDialog(IDD_CHECK_SERVER) && patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
-                },
-                [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDOK); });
-    script.Then("asked to choose", [this] { return m_boxes.Shown("请选择你要使用哪个服务器更新软件!"); },
-                [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDCANCEL); });
+    script.Then(
+        "list fetched",
+        [] {
+            return patchertest::ShownDialog(IDD_CHECK_SERVER) &&
+                   patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
+        },
+        [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDOK); });
+    script.Then(
+        "asked to choose", [this] { return m_boxes.Shown("请选择你要使用哪个服务器更新软件!"); },
+        [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDCANCEL); });
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     const auto boxes = m_boxes.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -276,8 +286,9 @@ TEST_F(DialogChain, FailedDownloadShowsTheNotesWithTheirLinks) {
             ClickLink("http://");
             ClickLink("file:");
         });
-    script.Then("links clicked", [this] { return !m_shell.Links().empty(); },
-                [] { patchertest::ClickItem(IDD_ERROR_INFO_TIP, IDOK); });
+    script.Then(
+        "links clicked", [this] { return !m_shell.Links().empty(); },
+        [] { patchertest::ClickItem(IDD_ERROR_INFO_TIP, IDOK); });
     LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     EXPECT_EQ(caption, "升级有错误发生:");
@@ -359,12 +370,13 @@ TEST_F(DialogChain, CancellingASlowServerListEndsAtOnce) {
     quotesim::InstallUpdateServer(m_http, m_config);
     std::chrono::steady_clock::time_point pressed;
     DialogScript script;
-    script.Then("asking for the list", [] { return patchertest::ShownDialog(IDD_CHECK_SERVER) != nullptr; },
-                [&] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                    pressed = std::chrono::steady_clock::now();
-                    patchertest::ClickItem(IDD_CHECK_SERVER, IDCANCEL);
-                });
+    script.Then(
+        "asking for the list", [] { return patchertest::ShownDialog(IDD_CHECK_SERVER) != nullptr; },
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pressed = std::chrono::steady_clock::now();
+            patchertest::ClickItem(IDD_CHECK_SERVER, IDCANCEL);
+        });
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     const auto took = std::chrono::steady_clock::now() - pressed;
     EXPECT_LT(took, std::chrono::milliseconds(100));
@@ -377,12 +389,13 @@ TEST_F(DialogChain, LeavingDuringTheDownloadReachesNoWindowAfterwards) {
     m_http.SetFault(quotesim::UpdateFileRoute(m_config, "mktdesk"), quotesim::HttpFault{.delayMs = 600});
     DialogScript script;
     ChooseServer(script);
-    script.Then("downloading",
-                [] {
-                    return patchertest::ShownDialog(IDD_PATCHER_DIALOG) &&
-                           !patchertest::ListItems(IDD_PATCHER_DIALOG, IDC_FILE_LIST).empty();
-                },
-                [] { patchertest::ClickItem(IDD_PATCHER_DIALOG, IDCANCEL); });
+    script.Then(
+        "downloading",
+        [] {
+            return patchertest::ShownDialog(IDD_PATCHER_DIALOG) &&
+                   !patchertest::ListItems(IDD_PATCHER_DIALOG, IDC_FILE_LIST).empty();
+        },
+        [] { patchertest::ClickItem(IDD_PATCHER_DIALOG, IDCANCEL); });
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     EXPECT_GT(RunningWorkers(), 0);  // the download worker goes on
     // Its later reports (the download failing after the reset) find no window.
@@ -397,8 +410,8 @@ TEST_F(DialogChain, ProgressAboveAHundredStaysAtAHundred) {
     const struct {
         const char* text;
         int position;
-    } cases[] = {{"完成比:150", 100}, {"完成比:100", 100}, {"完成比:37", 37}, {"完成比:-5", 0}, {"完成比:", -1},
-                 {"", -1}};
+    } cases[] = {{"完成比:150", 100}, {"完成比:100", 100}, {"完成比:37", 37},
+                 {"完成比:-5", 0},    {"完成比:", -1},     {"", -1}};
     for (const auto& c : cases) EXPECT_EQ(PercentOf(c.text), c.position) << c.text;
 
     // Through the listener, from a worker, into the bar of an open download dialog.
@@ -407,17 +420,18 @@ TEST_F(DialogChain, ProgressAboveAHundredStaysAtAHundred) {
     quotesim::InstallUpdateServer(m_http, m_config);
     DialogScript script;
     ChooseServer(script);
-    script.Then("download dialog idle", [this] { return m_boxes.Shown("无需更新"); },
-                [] {
-                    CWnd* dialog = CPatcherDialog::FindLive(IDD_PATCHER_DIALOG);
-                    for (const auto& [text, position] : {std::pair{"完成比:150", 100}, std::pair{"完成比:40", 40}}) {
-                        std::thread worker(
-                            [dialog, text] { CPatcherDialog::Listener(UpdateNotify::FilePercent, text, dialog); });
-                        platform::ui::PumpUntil([] { return false; }, 100);
-                        worker.join();
-                        EXPECT_EQ(patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_FILE_PROGRESS), position);
-                    }
-                });
+    script.Then(
+        "download dialog idle", [this] { return m_boxes.Shown("无需更新"); },
+        [] {
+            CWnd* dialog = CPatcherDialog::FindLive(IDD_PATCHER_DIALOG);
+            for (const auto& [text, position] : {std::pair{"完成比:150", 100}, std::pair{"完成比:40", 40}}) {
+                std::thread worker(
+                    [dialog, text] { CPatcherDialog::Listener(UpdateNotify::FilePercent, text, dialog); });
+                platform::ui::PumpUntil([] { return false; }, 100);
+                worker.join();
+                EXPECT_EQ(patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_FILE_PROGRESS), position);
+            }
+        });
     LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
 }

@@ -192,8 +192,10 @@ std::vector<std::string> ListItems(UINT templateId, UINT id) {
     if (!list) return items;
     const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        std::string text(static_cast<size_t>(::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, '\0');
-        const auto n = ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        std::string text(
+            static_cast<size_t>(::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, '\0');
+        const auto n =
+            ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
         text.resize(n > 0 ? static_cast<size_t>(n) : 0);
         items.push_back(text);
     }

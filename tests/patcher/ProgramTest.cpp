@@ -93,7 +93,8 @@ TEST(Program, SilentRunWithAnUpdateOnTheHeadlessDisplayDeclines) {
     EXPECT_EQ(RunPatcher(folder, "/main /s"), 0);
     // The installed updater started its copy and ended; the copy asks nobody and ends.
     const std::string end = "=============end ==============";
-    EXPECT_TRUE(WaitFor([&] { return folder.Read("patcher_exe.log").find(end) != std::string::npos; }, 10000));
+    EXPECT_TRUE(
+        WaitFor([&] { return folder.Read("patcher_exe.log").find(end) != std::string::npos; }, 10000));
     const std::string log = folder.Read("patcher_exe.log");
     EXPECT_NE(log.find("按不更新处理"), std::string::npos);
     EXPECT_EQ(folder.Read("data/a.dat"), "data A");

@@ -96,8 +96,8 @@ struct StartupRun {
             STARTUPINFO startup{};
             startup.cb = sizeof startup;
             PROCESS_INFORMATION info{};
-            if (CreateProcess(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &info)) {
+            if (CreateProcess(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &info)) {
                 CloseHandle(info.hThread);
                 running = info.hProcess;
             }
@@ -156,49 +156,102 @@ TEST(Startup, DecisionTable) {
         return r;
     };
     const Case cases[] = {
-        {"no /main", run([](StartupRun& r) { r.commandLine = "/s"; }), {}, {"只有主程序能启动该模块!"}, 0, true},
-        {"interactive, installed", run([](StartupRun& r) { r.commandLine = "/main"; }), {"/main"}, {}, 0, false},
-        {"interactive, copy", run([](StartupRun& r) {
+        {"no /main",
+         run([](StartupRun& r) { r.commandLine = "/s"; }),
+         {},
+         {"只有主程序能启动该模块!"},
+         0,
+         true},
+        {"interactive, installed",
+         run([](StartupRun& r) { r.commandLine = "/main"; }),
+         {"/main"},
+         {},
+         0,
+         false},
+        {"interactive, copy",
+         run([](StartupRun& r) {
              r.commandLine = "/main";
              r.copy = true;
          }),
-         {}, {}, 1, true},
-        {"interactive, copy, nobody to answer", run([](StartupRun& r) {
+         {},
+         {},
+         1,
+         true},
+        {"interactive, copy, nobody to answer",
+         run([](StartupRun& r) {
              r.commandLine = "/main";
              r.copy = true;
              r.canAnswer = false;
          }),
-         {}, {}, 0, true},
-        {"silent, empty server list", run([](StartupRun& r) { r.servers = Servers::None; }), {}, {}, 0, false},
-        {"silent, no update, switches swapped", run([](StartupRun& r) { r.commandLine = "/s /main"; }), {}, {}, 0, true},
-        {"silent, update, installed", run([](StartupRun& r) { r.update = Update::Normal; }), {"/main /s"}, {}, 0, false},
-        {"silent word contains /s", run([](StartupRun& r) {
+         {},
+         {},
+         0,
+         true},
+        {"silent, empty server list",
+         run([](StartupRun& r) { r.servers = Servers::None; }),
+         {},
+         {},
+         0,
+         false},
+        {"silent, no update, switches swapped",
+         run([](StartupRun& r) { r.commandLine = "/s /main"; }),
+         {},
+         {},
+         0,
+         true},
+        {"silent, update, installed",
+         run([](StartupRun& r) { r.update = Update::Normal; }),
+         {"/main /s"},
+         {},
+         0,
+         false},
+        {"silent word contains /s",
+         run([](StartupRun& r) {
              r.commandLine = "/silent /main";
              r.update = Update::Normal;
          }),
-         {"/silent /main"}, {}, 0, false},
-        {"silent, update, copy, yes", run([](StartupRun& r) {
+         {"/silent /main"},
+         {},
+         0,
+         false},
+        {"silent, update, copy, yes",
+         run([](StartupRun& r) {
              r.update = Update::Normal;
              r.copy = true;
          }),
-         {}, {"发现有新版本是否立即更新?"}, 1, true},
-        {"silent, update, copy, no", run([](StartupRun& r) {
+         {},
+         {"发现有新版本是否立即更新?"},
+         1,
+         true},
+        {"silent, update, copy, no",
+         run([](StartupRun& r) {
              r.update = Update::Normal;
              r.copy = true;
              r.answer = IDNO;
          }),
-         {}, {"发现有新版本是否立即更新?"}, 0, true},
-        {"silent, update, copy, nobody to answer", run([](StartupRun& r) {
+         {},
+         {"发现有新版本是否立即更新?"},
+         0,
+         true},
+        {"silent, update, copy, nobody to answer",
+         run([](StartupRun& r) {
              r.update = Update::Normal;
              r.copy = true;
              r.canAnswer = false;
          }),
-         {}, {}, 0, true},
-        {"forced, copy", run([](StartupRun& r) {
+         {},
+         {},
+         0,
+         true},
+        {"forced, copy",
+         run([](StartupRun& r) {
              r.update = Update::Forced;
              r.copy = true;
          }),
-         {}, {"有新版本需要更新，点击ok进行升级"}, 1, true},
+         {},
+         {"有新版本需要更新，点击ok进行升级"},
+         1,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,7 +82,10 @@ TEST_F(PatcherOnXvfb, InteractiveRunAsRealWindows) {
         });
     script.Then(
         "drop-down list open",
-        [] { return ::SendMessage(patchertest::Item(IDD_CHECK_SERVER, IDC_SERVER_LIST), CB_GETDROPPEDSTATE, 0, 0) != 0; },
+        [] {
+            return ::SendMessage(patchertest::Item(IDD_CHECK_SERVER, IDC_SERVER_LIST), CB_GETDROPPEDSTATE, 0,
+                                 0) != 0;
+        },
         [] {
             Screenshot("patcher_xvfb_drop.png");
             // The second server, chosen with the keyboard in the open list.
@@ -92,7 +95,10 @@ TEST_F(PatcherOnXvfb, InteractiveRunAsRealWindows) {
         });
     script.Then(
         "second server chosen",
-        [] { return ::SendMessage(patchertest::Item(IDD_CHECK_SERVER, IDC_SERVER_LIST), CB_GETCURSEL, 0, 0) == 1; },
+        [] {
+            return ::SendMessage(patchertest::Item(IDD_CHECK_SERVER, IDC_SERVER_LIST), CB_GETCURSEL, 0, 0) ==
+                   1;
+        },
         [] { gtktest::FakeClick(CentreOf(patchertest::Item(IDD_CHECK_SERVER, IDOK))); });
     script.Then("asked to start the main program", [&] { return boxes.Shown("是否立刻启动主程序"); });
     script.Then(
