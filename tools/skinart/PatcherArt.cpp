@@ -10,14 +10,6 @@
 namespace skinart {
 namespace {
 
-struct Rgb {
-    double r, g, b;
-};
-
-constexpr Rgb Hex(unsigned v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
-
 void Source(cairo_t* cr, Rgb c, double alpha = 1.0) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }

@@ -5,6 +5,7 @@ namespace skinart {
 std::vector<ImageSpec> ImagesOf(const std::string& set) {
     std::vector<ImageSpec> all;
     AddSkinshellImages(all);
+    AddLegacyctlImages(all);
     AddPatcherImages(all);
     std::vector<ImageSpec> chosen;
     for (const ImageSpec& spec : all)
@@ -18,7 +19,7 @@ bool IsPng(const ImageSpec& spec) {
 }
 
 std::vector<std::string> AllSets() {
-    return {"skinshell", "patcher"};
+    return {"skinshell", "legacyctl", "patcher"};
 }
 
 }  // namespace skinart
