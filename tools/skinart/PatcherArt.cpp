@@ -23,6 +23,17 @@ const Rgb kUp = Hex(0xE8413B);
 const Rgb kDown = Hex(0x2FB35A);
 const Rgb kGold = Hex(0xF2C230);
 
+// The arrow of the icon, on its 32 x 32 grid: a shaft and a head pointing down.
+void DownArrow(cairo_t* cr) {
+    cairo_rectangle(cr, 13.5, 6, 5, 9);
+    cairo_fill(cr);
+    cairo_move_to(cr, 8.5, 14);
+    cairo_line_to(cr, 23.5, 14);
+    cairo_line_to(cr, 16, 21.5);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 // The icon at any size: a badge, then the arrow and the tray in white.
 void DrawIcon(cairo_t* cr, int width, int height) {
     const double s = width / 32.0;
@@ -39,14 +50,7 @@ void DrawIcon(cairo_t* cr, int width, int height) {
     cairo_stroke(cr);
 
     Source(cr, kWhite);
-    // The arrow: a shaft and a head pointing down.
-    cairo_rectangle(cr, 13.5, 6, 5, 9);
-    cairo_fill(cr);
-    cairo_move_to(cr, 8.5, 14);
-    cairo_line_to(cr, 23.5, 14);
-    cairo_line_to(cr, 16, 21.5);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    DownArrow(cr);
     // The tray.
     cairo_set_line_width(cr, 2.4);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -112,13 +116,7 @@ void DrawWelcome(cairo_t* cr, int width, int height) {
     cairo_translate(cr, cx - 24, cy - 24);
     cairo_scale(cr, 1.5, 1.5);
     Source(cr, kWhite);
-    cairo_rectangle(cr, 13.5, 6, 5, 9);
-    cairo_fill(cr);
-    cairo_move_to(cr, 8.5, 14);
-    cairo_line_to(cr, 23.5, 14);
-    cairo_line_to(cr, 16, 21.5);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    DownArrow(cr);
     cairo_restore(cr);
 }
 
