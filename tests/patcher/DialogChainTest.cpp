@@ -243,6 +243,53 @@ TEST_F(DialogChain, EmptyServerListLeavesNothingToChoose) {
     EXPECT_EQ(boxes[0].type, MB_ICONINFORMATION);
 }
 
+TEST_F(DialogChain, ServerListErrorLeavesOnlyCancel) {
+    m_folder.WriteUpdateIni("1.0", m_http.BaseUrl() + "/update/missing.ini");
+    quotesim::InstallUpdateServer(m_http, m_config);
+    std::string state;
+    DialogScript script;
+    script.Then(
+        "error shown", [this] { return m_boxes.Shown("错误:"); },
+        [&] {
+            state = patchertest::ItemText(IDD_CHECK_SERVER, IDC_SERVER_STATE);
+            EXPECT_FALSE(patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK));
+        });
+    script.Then(
+        "worker done", [] { return RunningWorkers() == 0 && patchertest::ShownDialog(IDD_CHECK_SERVER); },
+        [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDCANCEL); });
+    ASSERT_TRUE(RunChain(script)) << script.Failure();
+    const auto boxes = m_boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+    EXPECT_EQ(state.rfind("当前状态:", 0), 0u) << state;
+    EXPECT_EQ(m_shell.Programs().size(), 0u);
+}
+
+TEST_F(DialogChain, UnpackErrorShowsABoxAndTheDialogStaysOpen) {
+    m_config.updateFiles = "[1.1]\r\n1=bad.zip\r\n";
+    m_config.files = {{"bad.zip", quotesim::MakeZipArchive({{"../escape.dat", "x"}})}};
+    quotesim::InstallUpdateServer(m_http, m_config);
+    DialogScript script;
+    ChooseServer(script);
+    script.Then("unpack error shown", [this] { return !m_boxes.Boxes().empty(); });
+    script.Then(
+        "unpack dialog still open", [] { return patchertest::ShownDialog(IDD_UNPACK_ALL) != nullptr; },
+        [] { ::PostMessage(patchertest::DialogWindow(IDD_UNPACK_ALL), WM_CLOSE, 0, 0); });
+    LeaveWhenBack(script);
+    ASSERT_TRUE(RunChain(script)) << script.Failure();
+    const auto boxes = m_boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);  // the refused entry, then the failed archive
+    EXPECT_NE(boxes[0].text.find("[../escape.dat]"), std::string::npos);
+    EXPECT_EQ(boxes[1].text, "解压缩文件[bad.zip]失败!");
+    for (const auto& box : boxes) {
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_EQ(box.type, MB_ICONERROR);
+    }
+    EXPECT_FALSE(m_folder.Exists("escape.dat"));
+    EXPECT_EQ(patchertest::DialogWindow(IDD_UPDATE_FILES), nullptr);
+}
+
 // The character position of a byte offset of GBK text, as the rich edit counts ("\r\n" is one).
 int CharIndex(const std::string& text, size_t byteOffset) {
     int index = 0;

@@ -68,6 +68,7 @@ struct StartupRun {
     bool canAnswer = true;
     int debug = 1;
     bool sleeper = false;  // a listed program of the program folder runs
+    bool copyFails = false;
 
     Outcome Go() const {
         ProgramFolder folder;
@@ -112,9 +113,9 @@ struct StartupRun {
         env.commandLine = commandLine;
         env.engine = &engine;
         env.log = &log;
-        env.startCopy = [&out](const std::string& line) {
+        env.startCopy = [&out, this](const std::string& line) {
             out.copies.push_back(line);
-            return true;
+            return !copyFails;
         };
         env.runDialogs = [&out] { ++out.dialogRuns; };
         env.ask = [&out, this](const char* text, const char* caption, unsigned type) {
@@ -285,6 +286,22 @@ TEST(Startup, SilentRunWithoutUpdateLogsEachStep) {
     StartupRun quiet;
     quiet.debug = 2;  // only exactly 1 switches the log on
     EXPECT_TRUE(quiet.Go().log.empty());
+}
+
+TEST(Startup, FailedCopyIsLoggedAndNothingRuns) {
+    for (const char* line : {"/main", "/main /s"}) {
+        SCOPED_TRACE(line);
+        StartupRun r;
+        r.commandLine = line;
+        r.update = Update::Normal;
+        r.copyFails = true;
+        const Outcome out = r.Go();
+        EXPECT_EQ(out.copies.size(), 1u);
+        EXPECT_EQ(out.dialogRuns, 0);
+        EXPECT_TRUE(out.boxes.empty());
+        ASSERT_FALSE(out.log.empty());
+        EXPECT_EQ(out.log.back(), "启动临时副本失败");
+    }
 }
 
 TEST(Startup, EmptyServerListEndsWithoutEndLine) {
