@@ -115,10 +115,17 @@ void CCheckServerDialog::OnOK() {
 void CCheckServerDialog::OnCancel() {
     // Stop the fetch, stop listening, and let the worker finish: it is waited for (serving
     // the messages it may still send), never killed, so the log and the engine stay unlocked.
+    // Cancelling stops the transfer that runs now; the worker may only be about to start its
+    // request, so the cancel is repeated while waiting.
     m_bClosing = true;
-    Engine().Cancel();
     ClearListener();
-    if (!WaitForWorker(kCancelWaitMs)) g_PatcherLog.WriteLine("server list worker still running");
+    constexpr int kRecancelMs = 20;
+    bool ended = false;
+    for (int waited = 0; !ended && waited < kCancelWaitMs; waited += kRecancelMs) {
+        Engine().Cancel();
+        ended = WaitForWorker(kRecancelMs);
+    }
+    if (!ended) g_PatcherLog.WriteLine("server list worker still running");
     EndDialog(IDCANCEL);
 }
 

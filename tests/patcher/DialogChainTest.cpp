@@ -272,7 +272,7 @@ TEST_F(DialogChain, UnpackErrorShowsABoxAndTheDialogStaysOpen) {
     quotesim::InstallUpdateServer(m_http, m_config);
     DialogScript script;
     ChooseServer(script);
-    script.Then("unpack error shown", [this] { return !m_boxes.Boxes().empty(); });
+    script.Then("unpack errors shown", [this] { return m_boxes.Shown("解压缩文件[bad.zip]失败!"); });
     script.Then(
         "unpack dialog still open", [] { return patchertest::ShownDialog(IDD_UNPACK_ALL) != nullptr; },
         [] { ::PostMessage(patchertest::DialogWindow(IDD_UNPACK_ALL), WM_CLOSE, 0, 0); });
@@ -420,7 +420,7 @@ TEST_F(DialogChain, CancellingASlowServerListEndsAtOnce) {
     script.Then(
         "asking for the list", [] { return patchertest::ShownDialog(IDD_CHECK_SERVER) != nullptr; },
         [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Pressed at once, before the worker's request may have gone out.
             pressed = std::chrono::steady_clock::now();
             patchertest::ClickItem(IDD_CHECK_SERVER, IDCANCEL);
         });
