@@ -120,12 +120,14 @@ void DrawWelcome(cairo_t* cr, int width, int height) {
     cairo_restore(cr);
 }
 
-}  // namespace
-
 void AddPatcherImages(std::vector<ImageSpec>& out) {
     out.push_back({"patcher", "definesys/patcher/patcher32.png", 32, 32, 32, DrawIcon});
     out.push_back({"patcher", "definesys/patcher/patcher16.png", 16, 16, 32, DrawIcon});
     out.push_back({"patcher", "definesys/patcher/welcome.bmp", 164, 278, 24, DrawWelcome});
 }
+
+}  // namespace
+
+const ImageSet kPatcherSet("patcher", AddPatcherImages);
 
 }  // namespace skinart
