@@ -195,10 +195,7 @@ void CGridModule::ProcData(int redraw) {
     CCommData* slot = FindSlot();
     if (slot && slot->m_bRecv) {
         slot->m_bRecv = 0;
-        if (m_bSorting)
-            OutputDebugString("CGridModule: snapshot reply during the formula sort dropped");
-        else
-            ApplyReply(slot->m_pRecvBuf, slot->m_nRecvLen, redraw);
+        ApplyReply(slot->m_pRecvBuf, slot->m_nRecvLen, redraw);
     }
     m_mutex.Unlock();
 }
@@ -255,6 +252,10 @@ void CGridModule::ReadRowValues(CGridLine* line, const QuoteSnapshotRow& row, CS
 }
 
 void CGridModule::ApplyReply(const char* body, size_t length, int redraw) {
+    if (m_bSorting) {
+        OutputDebugString("CGridModule: snapshot reply during the formula sort dropped");
+        return;
+    }
     QuoteSnapshotReply reply;
     if (!QuoteSnapshotReply::Read(body, length, reply)) {
         OutputDebugString("CGridModule: snapshot reply cut short or larger than its rows, dropped");

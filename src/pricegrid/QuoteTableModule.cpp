@@ -47,6 +47,10 @@ int CQuoteTableModule::StrategyColumns() const {
     return m_Group.m_StrategyData.GetColSize();
 }
 
+short CQuoteTableModule::StrategyWidth(int i) const {
+    return static_cast<short>(m_Group.m_StrategyData.m_arrColumns.GetAt(i).nWidth);
+}
+
 int CQuoteTableModule::GetTypeCount(short type) {
     switch (type) {
         case 0:
@@ -83,7 +87,7 @@ void CQuoteTableModule::AddDefaults(short type) {
             for (int i = 0; i <= n - 3; ++i) {
                 const short id = i < static_cast<int>(std::size(kStrategyFinance)) ? kStrategyFinance[i]
                                                                                     : static_cast<short>(-200 - i);
-                AddField(id, m_Group.m_StrategyData.GetValueWidth(static_cast<short>(-200 - i)));
+                AddField(id, StrategyWidth(i));
             }
             break;
         }
@@ -147,8 +151,7 @@ int CQuoteTableModule::LoadType(short type) {
         field->m_nFieldID = static_cast<short>(std::atoi(value));
         field->m_nWidth = 0;
         if (type == 1 && i >= 4)
-            field->m_nWidth = (i - 4 < strategy) ? m_Group.m_StrategyData.GetValueWidth(static_cast<short>(-200 - (i - 4)))
-                                                 : 8;
+            field->m_nWidth = (i - 4 < strategy) ? StrategyWidth(i - 4) : static_cast<short>(8);
         loaded.Add(field);
     }
     CopyField(loaded);

@@ -34,6 +34,8 @@ private:
     void AddDefaults(short type);
     // Number of strategy columns of the group's strategy table.
     int StrategyColumns() const;
+    // Display width of strategy column i (0 <= i < StrategyColumns()).
+    short StrategyWidth(int i) const;
 
     short m_nCurType = -1;
 };
