@@ -300,10 +300,12 @@ void CGridModule::ApplyReply(const char* body, size_t length, int redraw) {
                 const addon_value_s& rec = addon->second;
                 if (col57 >= 0) {
                     line->m_fValue[col57] = highRise;
-                    if (highRise < rec.highest_rise && rec.time != 0) line->m_fValue[col57] = rec.highest_rise;
+                    if (highRise < rec.highest_rise && rec.time != 0)
+                        line->m_fValue[col57] = rec.highest_rise;
                 }
                 if (col58 >= 0)
-                    line->m_fValue[col58] = is_today(rec.time) ? rec.cumulative_rise : rec.cumulative_rise + rise;
+                    line->m_fValue[col58] =
+                        is_today(rec.time) ? rec.cumulative_rise : rec.cumulative_rise + rise;
             }
             for (int k = 0; k < GetFieldCount() && k < kLineValues; ++k) {
                 const short id = GetField(k)->m_nFieldID;

@@ -239,8 +239,7 @@ QuoteSnapshotRequest BuildSnapshotRequest(const SnapshotRequestInputs& in) {
         } else {
             n = std::min(total, kMaxListIds);
         }
-        if (first >= 0 && n > 0)
-            q.ids.assign(in.members.begin() + first, in.members.begin() + first + n);
+        if (first >= 0 && n > 0) q.ids.assign(in.members.begin() + first, in.members.begin() + first + n);
     } else if (IsOneOf(in.className, {"系统板块类", "Talmere指数"})) {
         q.kind = kSystemGroupKind;
         q.groupId = in.groupId;

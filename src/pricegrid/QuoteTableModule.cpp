@@ -10,10 +10,10 @@
 
 namespace {
 
-const short kType0[] = {-2, -1, 63, 2, 62, 8, 18, 5, 48, 61, 70, 71, 0, 1, 3, 4, 6, 51, 66, 60, 64, 67, 69,
-                        -12, -13, -14, -15};
-const short kType0Addon[] = {-2, -1, 63, 57, 58, 2, 62, 8, 18, 5, 48, 61, 70, 71, 0, 1, 3, 4, 6, 51, 66,
-                             60, 64, 67, 69, -12, -13, -14, -15};
+const short kType0[] = {-2, -1, 63, 2,  62, 8,  18, 5,  48, 61,  70,  71,  0,  1,
+                        3,  4,  6,  51, 66, 60, 64, 67, 69, -12, -13, -14, -15};
+const short kType0Addon[] = {-2, -1, 63, 57, 58, 2,  62, 8,  18, 5,  48,  61,  70,  71, 0,
+                             1,  3,  4,  6,  51, 66, 60, 64, 67, 69, -12, -13, -14, -15};
 const short kType2[] = {-2, -1, 63, 2, 5, 6, 140, 141, 142, 143, 144, 145, 136, 137, 138, 139};
 const short kType4[] = {-2, -1, 63, 2};
 const short kType5[] = {-22, -21, 302, 308, 318, 352, 353, 301, 303, 304, 300, 328, 331};
@@ -85,8 +85,9 @@ void CQuoteTableModule::AddDefaults(short type) {
             addAll(kType4, std::size(kType4));
             const int n = StrategyColumns();
             for (int i = 0; i <= n - 3; ++i) {
-                const short id = i < static_cast<int>(std::size(kStrategyFinance)) ? kStrategyFinance[i]
-                                                                                    : static_cast<short>(-200 - i);
+                const short id = i < static_cast<int>(std::size(kStrategyFinance))
+                                     ? kStrategyFinance[i]
+                                     : static_cast<short>(-200 - i);
                 AddField(id, StrategyWidth(i));
             }
             break;

@@ -166,9 +166,9 @@ TEST_F(GridModuleTest, AddOnValuesByTimeStamp) {
     EXPECT_FALSE(CGridModule::is_today(earlier));
     // high 12 on previous close 10: high rise 20 %.
     std::map<uint32_t, addon_value_s> addon = {
-        {600000, {25.0f, 8.0f, today}},    // recorded high rise above today's, today's stamp
-        {600001, {5.0f, 8.0f, earlier}},   // recorded high rise below today's
-        {600002, {25.0f, 8.0f, 0}},        // no stamp
+        {600000, {25.0f, 8.0f, today}},   // recorded high rise above today's, today's stamp
+        {600001, {5.0f, 8.0f, earlier}},  // recorded high rise below today's
+        {600002, {25.0f, 8.0f, 0}},       // no stamp
     };
     grid.set_addon(addon);
     Apply(ReplyBody({600000, 600001, 600002, 600003}, 0, 0, Base));
@@ -191,9 +191,9 @@ TEST_F(GridModuleTest, PagingKeysAndWheel) {
         short expected;
         int handled;
     } cases[] = {
-        {125, 0, VK_NEXT, 50, 1},  {125, 100, VK_NEXT, 0, 1},  {125, 0, VK_PRIOR, 100, 1},
-        {125, 50, VK_PRIOR, 0, 1}, {125, 50, VK_HOME, 0, 1},   {125, 0, VK_END, 100, 1},
-        {0, 0, VK_END, 0, 0},      {125, 0, VK_HOME, 0, 0},    {100, 0, VK_END, 50, 1},
+        {125, 0, VK_NEXT, 50, 1},  {125, 100, VK_NEXT, 0, 1}, {125, 0, VK_PRIOR, 100, 1},
+        {125, 50, VK_PRIOR, 0, 1}, {125, 50, VK_HOME, 0, 1},  {125, 0, VK_END, 100, 1},
+        {0, 0, VK_END, 0, 0},      {125, 0, VK_HOME, 0, 0},   {100, 0, VK_END, 50, 1},
         {125, 0, VK_UP, 0, 0},
     };
     for (const auto& c : cases) {
@@ -242,9 +242,9 @@ TEST_F(GridModuleTest, ClientSortPEZerosBehindAndVolumesInHands) {
     static const std::map<LONG, float> volume = {{600000, 1000.0f}, {1111001, 200.0f}, {600001, 3000.0f}};
     auto byVolume = [](LONG id, int k) { return k == kVolume ? volume.at(id) : Base(id, k); };
     Apply(ReplyBody({600000, 1111001, 600001}, 0, 0, byVolume));
-    EXPECT_EQ(grid.Line(0)->m_lStockID, 600001);  // 30 hands
-    EXPECT_EQ(grid.Line(1)->m_lStockID, 1111001);   // 20 hands
-    EXPECT_EQ(grid.Line(2)->m_lStockID, 600000);  // 10 hands
+    EXPECT_EQ(grid.Line(0)->m_lStockID, 600001);   // 30 hands
+    EXPECT_EQ(grid.Line(1)->m_lStockID, 1111001);  // 20 hands
+    EXPECT_EQ(grid.Line(2)->m_lStockID, 600000);   // 10 hands
     EXPECT_EQ(grid.Line(1)->m_fValue[cVolume], 200.0f) << "stored values stay unchanged";
 
     // A column the client does not sort keeps the server's order.

@@ -63,7 +63,8 @@ TEST(QuoteSnapshotRequestTest, BytesPerGroupKindAndSort) {
         std::string expected;
     };
     const Case cases[] = {
-        {"favourites by 涨幅%: the whole list", "自选", 30, 63, -1, false, 0, tail(listOf(0, 30), 63, -1, 50, 0)},
+        {"favourites by 涨幅%: the whole list", "自选", 30, 63, -1, false, 0,
+         tail(listOf(0, 30), 63, -1, 50, 0)},
         {"favourites: the list is capped at 2020 ids", "自选", 2500, 63, 1, false, 50,
          tail(listOf(0, 2020), 63, 1, 50, 50)},
         {"by a finance field: the page's ids, -100, direction 0", "自选", 120, 95, -1, false, 100,
@@ -76,8 +77,10 @@ TEST(QuoteSnapshotRequestTest, BytesPerGroupKindAndSort) {
          tail(Bytes().i16(1).i32(0x2002), 2, 1, 100, 0)},
         {"another class: kind 16 with the header name", "行业", 120, 2, 1, false, 0,
          tail(Bytes().i16(16).name("自选"), 2, 1, 50, 0)},
-        {"the formula sort: four zero bytes", "自选", 30, -100, 1, false, 0, tail(Bytes().i32(0), -100, 0, 50, 0)},
-        {"a strategy column: the whole list", "决策", 10, -201, 1, false, 0, tail(listOf(0, 10), -100, 0, 50, 0)},
+        {"the formula sort: four zero bytes", "自选", 30, -100, 1, false, 0,
+         tail(Bytes().i32(0), -100, 0, 50, 0)},
+        {"a strategy column: the whole list", "决策", 10, -201, 1, false, 0,
+         tail(listOf(0, 10), -100, 0, 50, 0)},
     };
     for (const Case& c : cases) {
         SnapshotRequestInputs in;
@@ -97,7 +100,8 @@ TEST(QuoteSnapshotRequestTest, BytesPerGroupKindAndSort) {
         EXPECT_EQ(back.Bytes(), c.expected) << c.what;
         EXPECT_EQ(q.Write(nullptr, 0), -1);
         std::string small(c.expected.size() - 1, '\0');
-        EXPECT_EQ(q.Write(small.data(), small.size()), -1) << c.what << ": a body that does not fit is not written";
+        EXPECT_EQ(q.Write(small.data(), small.size()), -1)
+            << c.what << ": a body that does not fit is not written";
     }
 }
 
@@ -161,7 +165,8 @@ TEST(QuoteSnapshotReplyTest, BoundedReads) {
         {"count over the rows held", countOver},
         {"garbage", garbage},
     };
-    for (const auto& c : bad) EXPECT_FALSE(QuoteSnapshotReply::Read(c.body.data(), c.body.size(), out)) << c.what;
+    for (const auto& c : bad)
+        EXPECT_FALSE(QuoteSnapshotReply::Read(c.body.data(), c.body.size(), out)) << c.what;
 }
 
 }  // namespace
