@@ -1,5 +1,6 @@
-// The grid module against the simulator's quote server: a page of a system group sorted by the
-// server, paging down, a pushed update lighting its price cell, the cancel ending the pushes.
+// The grid module against the simulator's quote server over the whole market (about 6,000
+// securities): a 50-row page of a system group sorted by the server, paging down, a pushed
+// update lighting its price cell, the cancel ending the pushes.
 #include "GridFixture.h"
 #include "TickerFixture.h"
 
@@ -8,6 +9,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Snapshot.h"
 
@@ -22,14 +24,18 @@ class GridLoopbackTest : public shelltest::TickerFixture {
 protected:
     void SetUp() override {
         TickerFixture::SetUp();
-        ASSERT_TRUE(Connect());
+        // The same server answers for the whole market from here on.
+        quotesim::InstallQuoteMessages(server, whole);
+        view->m_DataSocket.ConnectSvr();
+        ASSERT_TRUE(PumpUntil(
+            [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(9392060) != nullptr; }, 10000));
         ASSERT_TRUE(owner.Make());
         g_MyUiColor[19] = kFlashColour;
         grid.m_pOwner = &owner;
         for (short id : {-2, -1, 1, 2, 63, 5}) grid.AddField(id, 0);
         grid.m_Group.MakeGroup(1);  // 上证Ａ股: mask 0x2
         grid.m_Group.init();
-        grid.m_nRowsPerPage = 10;
+        grid.m_nRowsPerPage = 50;
     }
     void TearDown() override {
         grid.RemoveData(0);
@@ -37,16 +43,17 @@ protected:
     }
     // The simulator's order of the group's stocks by a field, as it sorts.
     std::vector<LONG> ServerOrder(int16_t field, int dir) {
-        std::lock_guard<std::mutex> lock(market.Mutex());
+        std::lock_guard<std::mutex> lock(whole.Mutex());
         std::vector<const quotesim::SimStock*> list;
-        for (const quotesim::SimStock& s : market.Stocks())
+        for (const quotesim::SimStock& s : whole.Stocks())
             if (quotesim::SnapshotTypeBits(s) & 0x2) list.push_back(&s);
-        std::stable_sort(list.begin(), list.end(), [&](const quotesim::SimStock* a, const quotesim::SimStock* b) {
-            const float va = quotesim::SnapshotValue(*a, field);
-            const float vb = quotesim::SnapshotValue(*b, field);
-            if (va != vb) return dir > 0 ? va < vb : va > vb;
-            return a->id < b->id;
-        });
+        std::stable_sort(list.begin(), list.end(),
+                         [&](const quotesim::SimStock* a, const quotesim::SimStock* b) {
+                             const float va = quotesim::SnapshotValue(*a, field);
+                             const float vb = quotesim::SnapshotValue(*b, field);
+                             if (va != vb) return dir > 0 ? va < vb : va > vb;
+                             return a->id < b->id;
+                         });
         std::vector<LONG> ids;
         for (const auto* s : list) ids.push_back(static_cast<LONG>(s->id));
         return ids;
@@ -62,6 +69,7 @@ protected:
         return true;
     }
 
+    quotesim::Market whole{quotesim::Market::Full{}, 11};
     gridtest::CountingView owner;
     CGridModule grid;
 };
@@ -74,23 +82,21 @@ TEST_F(GridLoopbackTest, ServerSortedPagesMatchTheSimulator) {
     grid.RequestData();
     ASSERT_TRUE(Fetch());
     const std::vector<LONG> order = ServerOrder(5, -1);
-    ASSERT_GT(order.size(), 10u);
+    ASSERT_GT(order.size(), 100u);
     EXPECT_EQ(grid.m_nTotal, static_cast<short>(order.size()));
     EXPECT_EQ(grid.m_nTotal, grid.m_Group.m_arrStock.GetSize()) << "the mask selects what the group selects";
-    EXPECT_EQ(Shown(), std::vector<LONG>(order.begin(), order.begin() + 10));
+    EXPECT_EQ(Shown(), std::vector<LONG>(order.begin(), order.begin() + 50));
     EXPECT_EQ(owner.updates, 1);
 
     // Page down: the local fill, then the request on the key's release.
     EXPECT_EQ(grid.KeyDown(VK_NEXT), 1);
-    EXPECT_EQ(grid.m_nFirstRow, 10);
+    EXPECT_EQ(grid.m_nFirstRow, 50);
     EXPECT_EQ(grid.KeyUp(VK_NEXT), 1);
     ASSERT_TRUE(PumpUntil([&] {
         grid.ProcData(1);
-        return grid.m_nShowRows == std::min<int>(10, static_cast<int>(order.size()) - 10) &&
-               grid.Line(0)->m_lStockID == order[10];
+        return grid.m_nShowRows == 50 && grid.Line(0)->m_lStockID == order[50];
     }));
-    const size_t end = std::min<size_t>(20, order.size());
-    EXPECT_EQ(Shown(), std::vector<LONG>(order.begin() + 10, order.begin() + static_cast<long>(end)));
+    EXPECT_EQ(Shown(), std::vector<LONG>(order.begin() + 50, order.begin() + 100));
 }
 
 TEST_F(GridLoopbackTest, PushedUpdatesLightTheirPriceUntilTheCancel) {
@@ -100,20 +106,20 @@ TEST_F(GridLoopbackTest, PushedUpdatesLightTheirPriceUntilTheCancel) {
     grid.m_nSortDir = 1;
     grid.RequestData();
     ASSERT_TRUE(Fetch());
-    ASSERT_EQ(grid.m_nShowRows, 10);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(grid.Line(i)->m_crFlash, g_MyUiColor[0]);
+    ASSERT_EQ(grid.m_nShowRows, 50);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(grid.Line(i)->m_crFlash, g_MyUiColor[0]);
 
     // Step until a shown stock's price moves.
     auto price = [&](LONG id) {
-        std::lock_guard<std::mutex> lock(market.Mutex());
-        return market.Find(static_cast<uint32_t>(id))->last;
+        std::lock_guard<std::mutex> lock(whole.Mutex());
+        return whole.Find(static_cast<uint32_t>(id))->last;
     };
     const std::vector<LONG> shown = Shown();
     std::vector<float> before;
     for (LONG id : shown) before.push_back(price(id));
     int moved = -1;
     for (int step = 0; step < 20 && moved < 0; ++step) {
-        market.Advance();
+        whole.Advance();
         for (size_t i = 0; i < shown.size() && moved < 0; ++i)
             if (price(shown[i]) != before[i]) moved = static_cast<int>(i);
     }
@@ -128,15 +134,71 @@ TEST_F(GridLoopbackTest, PushedUpdatesLightTheirPriceUntilTheCancel) {
     EXPECT_EQ(Shown(), shown) << "an update keeps the rows";
 
     // The cancel ends the pushes: the slot goes and further steps send nothing for it.
-    const size_t standing = market.Subscribers().Count();
+    const size_t standing = whole.Subscribers().Count();
     grid.RemoveData(0);
-    ASSERT_TRUE(PumpUntil([&] { return market.Subscribers().Count() == standing - 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return whole.Subscribers().Count() == standing - 1; }));
     EXPECT_EQ(Slot(grid.m_dwDataID), nullptr);
     const size_t frames = Frames(quotesim::kSnapshotType).size();
-    market.Advance();
+    whole.Advance();
     Drain();
     EXPECT_EQ(Slot(grid.m_dwDataID), nullptr);
     EXPECT_EQ(Frames(quotesim::kSnapshotType).size(), frames) << "no new request either";
+}
+
+TEST_F(GridLoopbackTest, SplitAndSlowRepliesDoNoHarm) {
+    grid.m_Group.m_nSortID = 5;
+    grid.m_Group.m_cSortDir = -1;
+    grid.m_nSortCol = 5;
+    grid.m_nSortDir = -1;
+    // A reply in 3-byte pieces is read whole.
+    ASSERT_TRUE(server.AddFault("split 3 type=2004 times=1"));
+    grid.RequestData();
+    ASSERT_TRUE(Fetch());
+    const std::vector<LONG> order = ServerOrder(5, -1);
+    EXPECT_EQ(Shown(), std::vector<LONG>(order.begin(), order.begin() + 50));
+
+    // A slow reply to the first page arrives after the user paged on: it is stale and changes
+    // nothing; the request on the key's release fetches the page shown.
+    ASSERT_TRUE(server.AddFault("delay 300 type=2004 times=1"));
+    grid.m_nFirstRow = 0;
+    grid.RequestData();
+    ASSERT_EQ(grid.KeyDown(VK_NEXT), 1);
+    ASSERT_TRUE(WaitReply(grid.m_dwDataID, 3000));
+    const int updates = owner.updates;
+    grid.ProcData(1);
+    EXPECT_EQ(owner.updates, updates) << "the stale page is not applied";
+    EXPECT_EQ(grid.Line(0)->m_lStockID, 0) << "the local fill's cleared lines stay";
+    grid.KeyUp(VK_NEXT);
+    ASSERT_TRUE(PumpUntil([&] {
+        grid.ProcData(1);
+        return grid.Line(0)->m_lStockID == order[50];
+    }));
+}
+
+TEST_F(GridLoopbackTest, BrokenRepliesLeaveTheRows) {
+    grid.m_Group.m_nSortID = 5;
+    grid.m_Group.m_cSortDir = -1;
+    grid.m_nSortCol = 5;
+    grid.m_nSortDir = -1;
+    grid.RequestData();
+    ASSERT_TRUE(Fetch());
+    const std::vector<LONG> shown = Shown();
+    ASSERT_EQ(shown.size(), 50u);
+    for (const char* rule : {"truncate 40 type=2004 times=1", "garbage 64 type=2004 times=1",
+                             "oversize 106497 type=2004 times=1", "drop type=2004 times=1"}) {
+        ASSERT_TRUE(server.AddFault(rule)) << rule;
+        grid.RequestData();
+        for (int i = 0; i < 10; ++i) {
+            PumpUntil([] { return false; }, 30);
+            grid.ProcData(1);
+        }
+        EXPECT_EQ(Shown(), shown) << rule;
+        // Connected again for the next rule.
+        if (!view->m_DataSocket.m_bConnected) {
+            view->m_DataSocket.ConnectSvr();
+            ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000)) << rule;
+        }
+    }
 }
 
 TEST_F(GridLoopbackTest, FormulaSortIsAnsweredEmpty) {

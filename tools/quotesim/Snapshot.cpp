@@ -5,7 +5,11 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
@@ -98,6 +102,14 @@ Page SelectPage(const Market& market, const Request& q) {
     } else if (q.kind == 256) {
         for (uint32_t id : q.ids)
             if (const SimStock* s = market.Find(id)) list.push_back(s);
+    } else if (q.kind == 16) {
+        const std::string name = q.name.substr(0, q.name.find('\0'));
+        for (const NamedBlock& block : NamedBlocks(market)) {
+            if (block.name != name) continue;
+            for (uint32_t id : block.ids)
+                if (const SimStock* s = market.Find(id)) list.push_back(s);
+            break;
+        }
     } else {
         return page;
     }
@@ -141,6 +153,12 @@ std::string Reply(const Request& q, uint16_t total, uint8_t update, const std::v
 
 uint32_t SnapshotTypeBits(const SimStock& s) {
     const uint32_t c = s.code;
+    if (s.market == Exchange::Sector) {
+        if (InRange(c, 393001, 393999)) return 0x10000000;
+        if (InRange(c, 391001, 391999)) return 0x20000000;
+        if (InRange(c, 392001, 392999)) return 0x40000000;
+        return 0;
+    }
     if (s.market == Exchange::Shanghai) {
         if (c < 1000) return 0x1;
         if (InRange(c, 600000, 699999)) return 0x2;
@@ -197,12 +215,84 @@ float SnapshotValue(const SimStock& s, int16_t field) {
     }
 }
 
+std::vector<NamedBlock> NamedBlocks(const Market& market) {
+    std::vector<NamedBlock> blocks;
+    const uint32_t masks[3] = {0x10000000, 0x20000000, 0x40000000};
+    const char* const classes[3] = {"行业", "地区", "概念"};
+    for (const SimStock& s : market.Stocks()) {
+        const uint32_t bits = SnapshotTypeBits(s);
+        for (int c = 0; c < 3; ++c) {
+            if (!(bits & masks[c])) continue;
+            blocks.push_back({classes[c], s.name, {}});
+        }
+    }
+    // Blocks of each class, in order.
+    std::vector<size_t> of[3];
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (blocks[i].className == classes[c]) of[c].push_back(i);
+    size_t share = 0;
+    for (const SimStock& s : market.Stocks()) {
+        if (!(SnapshotTypeBits(s) & (0x2 | 0x2000))) continue;
+        for (int c = 0; c < 3; ++c) {
+            if (of[c].empty() || (c == 2 && share % 3 != 0)) continue;
+            blocks[of[c][(s.id * 7u + share) % of[c].size()]].ids.push_back(s.id);
+        }
+        ++share;
+    }
+    return blocks;
+}
+
+std::string BlockFileBytes(const NamedBlock& block) {
+    std::string out(84, '\0');
+    std::memcpy(out.data(), "myok", 4);
+    std::memcpy(out.data() + 4, block.className.data(), std::min<size_t>(block.className.size(), 35));
+    std::memcpy(out.data() + 40, block.name.data(), std::min<size_t>(block.name.size(), 35));
+    for (uint32_t id : block.ids)
+        for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((id >> (8 * k)) & 0xFF));
+    return out;
+}
+
+namespace {
+
+std::string GbkToUtf8(const std::string& gbk) {
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return gbk;
+    std::string in = gbk;
+    std::string out(gbk.size() * 3 + 4, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    size_t left = in.size();
+    size_t room = out.size();
+    const size_t done = iconv(cd, &src, &left, &dst, &room);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) return gbk;
+    out.resize(out.size() - room);
+    return out;
+}
+
+}  // namespace
+
+bool WriteBlockFiles(const Market& market, const std::filesystem::path& groupFolder) {
+    bool ok = true;
+    for (const NamedBlock& block : NamedBlocks(market)) {
+        const std::filesystem::path folder = groupFolder / GbkToUtf8(block.className);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        std::ofstream file(folder / (GbkToUtf8(block.name) + ".blk"), std::ios::binary | std::ios::trunc);
+        const std::string bytes = BlockFileBytes(block);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ok = ok && static_cast<bool>(file);
+    }
+    return ok;
+}
+
 Subscriptions::Answer MakeSnapshotAnswer() {
     auto sent = std::make_shared<Values>();
     auto answered = std::make_shared<bool>(false);
     return [sent, answered](const Market& market, const std::string& body) -> std::optional<std::string> {
         const std::optional<Request> q = ReadRequest(body);
-        if (!q || (!q->formula && q->kind != 1 && q->kind != 256)) return std::nullopt;
+        if (!q || (!q->formula && q->kind != 1 && q->kind != 16 && q->kind != 256)) return std::nullopt;
         const Page page = SelectPage(market, *q);
         Values now;
         for (uint32_t id : page.ids) {
