@@ -4,10 +4,13 @@
 #include "GridFixture.h"
 #include "TickerFixture.h"
 
+#include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/CommData.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
+
+#include "platform/core/Path.h"
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/Market.h"
@@ -199,6 +202,30 @@ TEST_F(GridLoopbackTest, BrokenRepliesLeaveTheRows) {
             ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000)) << rule;
         }
     }
+}
+
+TEST_F(GridLoopbackTest, NamedBlockFromTheSimulatorsBlockFiles) {
+    // The simulator writes its blocks into the group folder; the group reads its file and the
+    // request names the block (kind 16).
+    ASSERT_TRUE(quotesim::WriteBlockFiles(whole, platform::ToNativePath(g_MyGetFilePath(3).GetString())));
+    const std::vector<quotesim::NamedBlock> blocks = quotesim::NamedBlocks(whole);
+    const quotesim::NamedBlock& block = blocks.front();
+    grid.m_Group.m_strClassName = block.className.c_str();
+    grid.m_Group.m_strGroupName = block.name.c_str();
+    grid.m_Group.m_dwType = 0;
+    grid.m_Group.m_nSortID = 2;
+    grid.m_Group.m_cSortDir = -1;
+    grid.m_Group.init();
+    ASSERT_EQ(grid.m_Group.m_arrStock.GetSize(), static_cast<INT_PTR>(block.ids.size()));
+    grid.m_nSortCol = 3;
+    grid.m_nSortDir = -1;
+    grid.RequestData();
+    ASSERT_TRUE(Fetch());
+    EXPECT_EQ(Frames(quotesim::kSnapshotType).back().frame.body.substr(0, 2), std::string("\0\x10", 2));
+    EXPECT_EQ(grid.m_nTotal, static_cast<short>(block.ids.size()));
+    EXPECT_EQ(grid.m_nShowRows, static_cast<short>(std::min<size_t>(50, block.ids.size())));
+    for (int i = 1; i < grid.m_nShowRows; ++i)
+        EXPECT_GE(grid.Line(i - 1)->m_fValue[3], grid.Line(i)->m_fValue[3]) << "by 现价, descending";
 }
 
 TEST_F(GridLoopbackTest, FormulaSortIsAnsweredEmpty) {
