@@ -397,6 +397,9 @@ UINT KeyOf(GdkEventKey* e) {
 
 gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
     auto* tw = static_cast<TopWindow*>(data);
+    // A native child (a web view) with the keyboard focus takes its keys itself.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(tw->window));
+    if (focus && tw->fixed && gtk_widget_is_ancestor(focus, tw->fixed)) return FALSE;
     return Guarded([&] {
         State* s = tw->state;
         bool down = e->type == GDK_KEY_PRESS;
