@@ -58,10 +58,11 @@ CString CWebPageMngCtrl::GetPageAddress() const {
     if (!m_strUrl.IsEmpty()) return m_strUrl;
     CString base = htmlpanes::MessageServerBase();
     if (m_nKind >= 0) {
-        std::string user = util::UrlEncode(std::string(g_MyUserCode, strnlen(g_MyUserCode, sizeof g_MyUserCode)));
+        std::string user =
+            util::UrlEncode(std::string(g_MyUserCode, strnlen(g_MyUserCode, sizeof g_MyUserCode)));
         CString address;
-        address.Format("%s/zhongduan/index.php?s=/index/page/kind/%ld&uid=%s", static_cast<LPCTSTR>(base), m_nKind,
-                       user.c_str());
+        address.Format("%s/zhongduan/index.php?s=/index/page/kind/%ld&uid=%s", static_cast<LPCTSTR>(base),
+                       m_nKind, user.c_str());
         return address;
     }
     if (!m_strKey.IsEmpty()) {

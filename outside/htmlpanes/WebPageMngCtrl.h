@@ -34,7 +34,7 @@ public:
     // CPanelView overrides
     BOOL Create(CRect rc, CWnd* pParent, UINT nID, LPCTSTR lpszClassName = nullptr) override;
     using CPanelView::Create;
-    void RequestData() override;    // shows the page again
+    void RequestData() override;       // shows the page again
     int Input(CString text) override;  // the page key; shows its page; 1
 
     // The address text: shown instead of the page of the kind or key.

@@ -70,7 +70,8 @@ public:
         RegisterContentClass();
         CRect rc;
         parent->GetClientRect(&rc);
-        if (!CWnd::Create(CmyWebBrowser2::kContentClass, "", WS_CHILD | WS_VISIBLE, rc, parent, 0)) return FALSE;
+        if (!CWnd::Create(CmyWebBrowser2::kContentClass, "", WS_CHILD | WS_VISIBLE, rc, parent, 0))
+            return FALSE;
         m_page = pd::CreatePageView(m_hWnd, this);
         return TRUE;
     }
@@ -103,7 +104,8 @@ protected:
         if (!pd::PageEngineAvailable() && std::strcmp(platform::ui::CurrentDisplay().Name(), "gtk") == 0) {
             line.OffsetRect(0, 22);
             dc.SetTextColor(RGB(128, 128, 128));
-            dc.DrawText(CString("网页组件未安装，页面无法显示。"), &line, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+            dc.DrawText(CString("网页组件未安装，页面无法显示。"), &line,
+                        DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         }
         dc.SelectObject(old);
     }
@@ -133,7 +135,8 @@ private:
     void PagePressed() override {
         // As a pressed page window: the window under the press is asked whether it activates.
         HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
-        ::SendMessage(m_hWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        ::SendMessage(m_hWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                      MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
     }
     void PageFocused() override {
         if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
@@ -151,8 +154,10 @@ CmyWebBrowser2::~CmyWebBrowser2() {
     if (m_hWnd) DestroyWindow();
 }
 
-BOOL CmyWebBrowser2::Create(LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-    if (!CWnd::Create(nullptr, lpszWindowName, dwStyle | WS_CLIPCHILDREN, rect, pParentWnd, nID)) return FALSE;
+BOOL CmyWebBrowser2::Create(LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                            UINT nID) {
+    if (!CWnd::Create(nullptr, lpszWindowName, dwStyle | WS_CLIPCHILDREN, rect, pParentWnd, nID))
+        return FALSE;
     auto content = std::make_unique<CBrowserContentWnd>(this);
     if (!content->CreateContent(this)) {
         DestroyWindow();

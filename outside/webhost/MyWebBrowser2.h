@@ -40,8 +40,8 @@ public:
     using CWnd::Create;
 
     // Shows the page at URL (GBK text). The further arguments are accepted and ignored.
-    void Navigate(LPCTSTR URL, void* Flags = nullptr, void* TargetFrameName = nullptr, void* PostData = nullptr,
-                  void* Headers = nullptr);
+    void Navigate(LPCTSTR URL, void* Flags = nullptr, void* TargetFrameName = nullptr,
+                  void* PostData = nullptr, void* Headers = nullptr);
     // Shows a document held in memory (GBK text), without an origin (about:blank).
     void LoadHTML(LPCTSTR lpszHtml);
     // Silent: no script dialogs (alerts and confirmations are not shown).

@@ -77,8 +77,10 @@ std::string ProfileText(const char* section, const char* key, const std::string&
 
 std::vector<std::string> ServiceOrigins() {
     std::string file = platform::ProgramFolder() + "\\vexourl.ini";
-    const std::pair<const char*, const char*> keys[] = {
-        {"VEXOURL", "MSGSERVER"}, {"INTERFACE_SVR", "UC"}, {"INTERFACE_SVR", "INFO"}, {"INTERFACE_SVR", "FUNC"}};
+    const std::pair<const char*, const char*> keys[] = {{"VEXOURL", "MSGSERVER"},
+                                                        {"INTERFACE_SVR", "UC"},
+                                                        {"INTERFACE_SVR", "INFO"},
+                                                        {"INTERFACE_SVR", "FUNC"}};
     std::vector<std::string> origins;
     for (const auto& [section, key] : keys) {
         std::string origin = platform::display::PageOrigin(ProfileText(section, key, file));
@@ -107,7 +109,9 @@ BridgeResult DeliverPageMessage(const std::string& origin, const std::string& js
     const int msg = message["msg"].asInt();
     std::vector<std::string> origins = ServiceOrigins();
     if (origin.empty() || std::find(origins.begin(), origins.end(), origin) == origins.end()) {
-        Trace(("ignored: the page's origin " + origin.substr(0, 100) + " is not a configured service").c_str(), msg);
+        Trace(
+            ("ignored: the page's origin " + origin.substr(0, 100) + " is not a configured service").c_str(),
+            msg);
         return BridgeResult::OriginRefused;
     }
     if (!::IsWindow(target)) {
@@ -137,7 +141,8 @@ BridgeResult DeliverPageMessage(const std::string& origin, const std::string& js
         case WM_WEB_OPEN_PAGE: {
             std::string url, title;
             int kind = 0;
-            if (!IntOf(message, "kind", &kind) || !TextOf(message, "url", &url) || !TextOf(message, "title", &title))
+            if (!IntOf(message, "kind", &kind) || !TextOf(message, "url", &url) ||
+                !TextOf(message, "title", &title))
                 break;
             WEB_PAGE_REQUEST request{};
             request.nKind = kind;
@@ -162,7 +167,8 @@ BridgeResult DeliverPageMessage(const std::string& origin, const std::string& js
             char buffer[kPageTextBytes];
             CopyField(token, buffer, sizeof buffer);
             bool hasToken = message.isMember("token");
-            ::SendMessage(target, m, static_cast<WPARAM>(ok != 0 ? 1 : 0), hasToken ? reinterpret_cast<LPARAM>(buffer) : 0);
+            ::SendMessage(target, m, static_cast<WPARAM>(ok != 0 ? 1 : 0),
+                          hasToken ? reinterpret_cast<LPARAM>(buffer) : 0);
             Wipe(buffer, sizeof buffer);
             return BridgeResult::Sent;
         }

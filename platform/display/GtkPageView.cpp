@@ -71,7 +71,8 @@ public:
         g_signal_handlers_disconnect_by_data(m_manager, this);
         g_signal_handlers_disconnect_by_data(m_view, this);
         if (m_attached) {
-            if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay())) gtk->DetachNativeChild(m_content);
+            if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay()))
+                gtk->DetachNativeChild(m_content);
         }
         webkit_user_content_manager_unregister_script_message_handler(m_manager, kBridgeName);
         gtk_widget_destroy(m_view);
@@ -136,11 +137,11 @@ private:
         self->Queue(EventKind::Message, std::move(json), PageOrigin(uri ? uri : ""));
     }
 
-    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer) {
+    static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
         std::string url = uri ? uri : "";

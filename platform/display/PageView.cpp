@@ -32,7 +32,8 @@ std::string SchemeOf(std::string_view url) {
     if (colon == std::string_view::npos || colon == 0) return {};
     for (size_t i = 0; i < colon; ++i) {
         char c = url[i];
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                  (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
         if (!ok) return {};
     }
     return LowerAscii(url.substr(0, colon));
@@ -103,11 +104,21 @@ void PageView::DeliverEvents() {
     events.swap(m_events);
     for (const Event& e : events) {
         switch (e.kind) {
-            case EventKind::DocumentComplete: m_host->PageDocumentComplete(e.text); break;
-            case EventKind::TitleChanged: m_host->PageTitleChanged(e.text); break;
-            case EventKind::Message: m_host->PageMessage(e.origin, e.text); break;
-            case EventKind::Pressed: m_host->PagePressed(); break;
-            case EventKind::Focused: m_host->PageFocused(); break;
+            case EventKind::DocumentComplete:
+                m_host->PageDocumentComplete(e.text);
+                break;
+            case EventKind::TitleChanged:
+                m_host->PageTitleChanged(e.text);
+                break;
+            case EventKind::Message:
+                m_host->PageMessage(e.origin, e.text);
+                break;
+            case EventKind::Pressed:
+                m_host->PagePressed();
+                break;
+            case EventKind::Focused:
+                m_host->PageFocused();
+                break;
         }
     }
 }

@@ -27,7 +27,8 @@ std::string Page(const std::string& title, const std::string& body) {
            "h1{font-size:18px;margin:12px 16px;color:#ffd200}p{margin:8px 16px}"
            "input{position:absolute;left:110px;width:180px;height:22px}"
            "label{position:absolute;left:16px}"
-           "button{position:absolute;width:160px;height:40px;background:#c8102e;color:#fff;border:0;font-size:14px}"
+           "button{position:absolute;width:160px;height:40px;background:#c8102e;color:#fff;border:0;font-"
+           "size:14px}"
            "</style></head><body><h1>" +
            title + "</h1>" + body + "</body></html>";
 }
@@ -62,19 +63,21 @@ std::string Inert(const std::string& raw) {
 
 std::string AccountFields(const std::string& user) {
     return "<label style=\"top:60px\">用户名</label><input id=\"user\" style=\"top:56px\" value=\"" + user +
-           "\"><label style=\"top:96px\">密码</label><input id=\"password\" type=\"password\" style=\"top:92px\" "
+           "\"><label style=\"top:96px\">密码</label><input id=\"password\" type=\"password\" "
+           "style=\"top:92px\" "
            "value=\"demo123\">";
 }
 
 // The web login page of the login dialog: logging in tells the terminal the web user (1230)
 // and the end of the web login with its token (1226).
 HttpReply LoginPage() {
-    return Html(Page("行情终端登录",
-                     AccountFields("demo") +
-                         "<button id=\"login\" style=\"left:16px;top:140px\" onclick=\"host({msg:1230,data:'ok',"
-                         "userid:field('user')});host({msg:1226,ok:1,token:'tk'+field('user')})\">登录</button>"
-                         "<button id=\"network\" style=\"left:196px;top:140px\" "
-                         "onclick=\"host({msg:1234})\">网络设置</button>"));
+    return Html(
+        Page("行情终端登录",
+             AccountFields("demo") +
+                 "<button id=\"login\" style=\"left:16px;top:140px\" onclick=\"host({msg:1230,data:'ok',"
+                 "userid:field('user')});host({msg:1226,ok:1,token:'tk'+field('user')})\">登录</button>"
+                 "<button id=\"network\" style=\"left:196px;top:140px\" "
+                 "onclick=\"host({msg:1234})\">网络设置</button>"));
 }
 
 // Quick registration (kind 73) and change password (kind 7): fill in or remember the account,
@@ -96,13 +99,16 @@ HttpReply ServicePage(const HttpRequestInfo& request) {
     if (s.rfind("/index/user/login", 0) == 0) return LoginPage();
     if (s.rfind("/index/page/kind/7", 0) == 0 && s.size() == 18)
         return AccountPage("修改密码", QueryValue(request.query, "uid"));
-    if (s.rfind("/index/page/kind/73", 0) == 0) return AccountPage("三秒注册", QueryValue(request.query, "uid"));
+    if (s.rfind("/index/page/kind/73", 0) == 0)
+        return AccountPage("三秒注册", QueryValue(request.query, "uid"));
     if (s.rfind("/index/api/index/", 0) == 0) return AccountPage("修改密码", {});
     if (s.rfind("/Index/index/index/", 0) == 0) return Html(Page("我的信息", "<p>模拟用户的个人页面。</p>"));
     if (s.rfind("/index/page/", 0) == 0)
-        return Html(Page("资讯页面", "<p>模拟网页服务的页面：" + Inert(s.substr(12)) + "</p>"
-                                     "<button id=\"open\" style=\"left:16px;top:100px\" onclick=\"host({msg:1148,"
-                                     "kind:0,url:location.href,title:'资讯页面'})\">在网页视图打开</button>"));
+        return Html(
+            Page("资讯页面", "<p>模拟网页服务的页面：" + Inert(s.substr(12)) +
+                                 "</p>"
+                                 "<button id=\"open\" style=\"left:16px;top:100px\" onclick=\"host({msg:1148,"
+                                 "kind:0,url:location.href,title:'资讯页面'})\">在网页视图打开</button>"));
     return HttpReply{404, "not found", "text/plain"};
 }
 
@@ -117,9 +123,10 @@ void InstallWebPages(HttpServer& server) {
         return Html(Page("免责条款", "<p>行情数据仅供参考，不构成投资建议。</p>"));
     });
     server.Route("/larkmoor/index.php/index/api/xms_new_content", [](const HttpRequestInfo&) {
-        return Html(Page("小秘书消息", "<p>模拟的消息内容。</p>"
-                                       "<button id=\"close\" style=\"left:16px;top:100px\" "
-                                       "onclick=\"host({msg:1126})\">关闭</button>"));
+        return Html(Page("小秘书消息",
+                         "<p>模拟的消息内容。</p>"
+                         "<button id=\"close\" style=\"left:16px;top:100px\" "
+                         "onclick=\"host({msg:1126})\">关闭</button>"));
     });
 }
 

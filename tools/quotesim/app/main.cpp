@@ -6,8 +6,8 @@
 //
 // Every server listens on 127.0.0.1; port 0 picks a free one, a negative port leaves the
 // server out. The HTTPS server (off unless asked for) answers as the HTTP one, with a
-// self-signed certificate made at start. Fault rules (see Faults.h) apply to both frame servers. Runs until SIGINT or
-// SIGTERM, or for the given number of seconds.
+// self-signed certificate made at start. Fault rules (see Faults.h) apply to both frame servers. Runs until
+// SIGINT or SIGTERM, or for the given number of seconds.
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/FrameServer.h"
