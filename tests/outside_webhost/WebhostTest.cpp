@@ -63,7 +63,9 @@ public:
             r.message = message;
             r.wParam = wParam;
             r.nullLParam = lParam == 0;
-            auto text = [](WPARAM p) { return p ? std::string(reinterpret_cast<const char*>(p)) : std::string(); };
+            auto text = [](WPARAM p) {
+                return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+            };
             if (message == 1129 || message == 1147) {
                 const auto* info = reinterpret_cast<const WEB_ACCOUNT_INFO*>(wParam);
                 EXPECT_NE(std::memchr(info->szUser, 0, sizeof info->szUser), nullptr);
@@ -172,7 +174,8 @@ TEST_F(WebhostTest, TheContentWindowFillsTheBrowserAndSeesPresses) {
         reinterpret_cast<LPARAM>(&found));
     ASSERT_EQ(found, content);
     g_activations = 0;
-    g_oldProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(content, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DragProc)));
+    g_oldProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(content, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DragProc)));
     ASSERT_TRUE(hl::PressPage(content));
     hl::PumpPending();
     EXPECT_EQ(g_activations, 1) << "a press on the page asks the content window";
@@ -191,7 +194,8 @@ TEST_F(WebhostTest, NavigationsHtmlTitlesAndDocumentCompleteAreRecorded) {
     hl::PumpPending();
     EXPECT_EQ(browser.GetReadyState(), READYSTATE_COMPLETE);
     ASSERT_EQ(browser.completed.size(), 1u);
-    EXPECT_EQ(browser.completed[0], "http://127.0.0.1:18080/zhongduan/index.php?s=/index/user/login/theme/rwpm");
+    EXPECT_EQ(browser.completed[0],
+              "http://127.0.0.1:18080/zhongduan/index.php?s=/index/user/login/theme/rwpm");
     EXPECT_EQ(browser.GetLocationURL(), browser.completed[0].c_str());
 
     ASSERT_TRUE(hl::SetPageTitle(content, testsupport::U8(u8"行情终端登录")));
@@ -202,7 +206,8 @@ TEST_F(WebhostTest, NavigationsHtmlTitlesAndDocumentCompleteAreRecorded) {
     browser.LoadHTML("<html><head><title>资讯</title></head><body>今日</body></html>");
     hl::PumpPending();
     ASSERT_EQ(Page().html.size(), 1u);
-    EXPECT_EQ(Page().html[0], testsupport::U8(u8"<html><head><title>资讯</title></head><body>今日</body></html>"));
+    EXPECT_EQ(Page().html[0],
+              testsupport::U8(u8"<html><head><title>资讯</title></head><body>今日</body></html>"));
     EXPECT_EQ(browser.GetLocationURL(), "about:blank");
     EXPECT_EQ(browser.GetLocationName(), "资讯");
 
@@ -218,7 +223,8 @@ TEST_F(WebhostTest, OnlyWebAddressesAndLocalPagesOfTheProgramFolderAreOpened) {
     const fs::path folder = platform::NativeProgramFolder();
     fs::create_directories(folder / "info");
     testsupport::WriteBytes(folder / "info" / "mine.htm", "<html>local</html>");
-    const fs::path outside = fs::temp_directory_path() / ("webhost_outside_" + std::to_string(::getpid()) + ".htm");
+    const fs::path outside =
+        fs::temp_directory_path() / ("webhost_outside_" + std::to_string(::getpid()) + ".htm");
     testsupport::WriteBytes(outside, "<html>secret</html>");
     std::error_code ec;
     fs::remove(folder / "info" / "link.htm", ec);
@@ -241,7 +247,8 @@ TEST_F(WebhostTest, OnlyWebAddressesAndLocalPagesOfTheProgramFolderAreOpened) {
         {"data:text/html,<script>x()</script>", false},
         {"file:///etc/passwd", false},
         {pd::FileUrlFromNativePath(outside.string()), false},
-        {pd::FileUrlFromNativePath((folder / "info" / "link.htm").string()), false},  // a link out of the folder
+        {pd::FileUrlFromNativePath((folder / "info" / "link.htm").string()),
+         false},  // a link out of the folder
         {localUrl.substr(0, localUrl.size() - 8) + "../../etc/passwd", false},
         {"file://otherhost" + (folder / "info" / "mine.htm").string(), false},
         {"\\etc\\passwd", false},
@@ -256,7 +263,8 @@ TEST_F(WebhostTest, OnlyWebAddressesAndLocalPagesOfTheProgramFolderAreOpened) {
         browser.Navigate(c.address.c_str());
         EXPECT_EQ(Page().navigations.size() - before, c.opened ? 1u : 0u) << c.address.substr(0, 80);
     }
-    EXPECT_EQ(Page().navigations[3], localUrl) << "a Windows path of the program folder opens as its file: address";
+    EXPECT_EQ(Page().navigations[3], localUrl)
+        << "a Windows path of the program folder opens as its file: address";
     fs::remove(outside);
 }
 
@@ -297,10 +305,10 @@ TEST_F(WebhostTest, PageRequestsReachTheManagersWindowAsWindowMessages) {
     const Case cases[] = {
         {R"({"msg":1126})", 1126, 0, "", "", 0, true},
         {R"({"msg":1147,"user":"demo","password":"x"})", 1147, 0, "demo", "x", 0, true},
-        {R"({"msg":1148,"kind":2,"url":"http://127.0.0.1:18080/d","title":"t"})", 1148, 0, "http://127.0.0.1:18080/d",
-         "t", 2, true},
-        {R"({"msg":1224,"url":"http://127.0.0.1:18080/live?a=1"})", 1224, 0, "http://127.0.0.1:18080/live?a=1", "", 0,
-         true},
+        {R"({"msg":1148,"kind":2,"url":"http://127.0.0.1:18080/d","title":"t"})", 1148, 0,
+         "http://127.0.0.1:18080/d", "t", 2, true},
+        {R"({"msg":1224,"url":"http://127.0.0.1:18080/live?a=1"})", 1224, 0,
+         "http://127.0.0.1:18080/live?a=1", "", 0, true},
         {R"({"msg":1225})", 1225, 0, "", "", 0, true},
         {R"({"msg":1226,"ok":1,"token":"tk9"})", 1226, 1, "tk9", "", 0, false},
         {R"({"msg":1226,"ok":0})", 1226, 0, "", "", 0, true},
@@ -435,7 +443,8 @@ TEST_F(WebPanelTest, PageKindsKeysAndAddressesChooseThePage) {
 
 TEST_F(WebPanelTest, OpenUrlBeforeAndAfterTheWindowAndCarryArg) {
     CWebPageMngCtrlEx panel;
-    panel.OpenUrl(0, "http://127.0.0.1:18080/larkmoor/index.php/index/api/xms_new_content?id=1", "小秘书消息");
+    panel.OpenUrl(0, "http://127.0.0.1:18080/larkmoor/index.php/index/api/xms_new_content?id=1",
+                  "小秘书消息");
     EXPECT_EQ(panel.GetTitle(), "小秘书消息");
     ASSERT_TRUE(panel.Create(CRect(0, 0, 400, 300), &host, 30));
     hl::PumpPending();
@@ -443,11 +452,14 @@ TEST_F(WebPanelTest, OpenUrlBeforeAndAfterTheWindowAndCarryArg) {
     panel.GetWindowText(text);
     EXPECT_EQ(text, "小秘书消息");
     ASSERT_EQ(Navigations(panel).size(), 1u) << "the address given before the window opens with it";
-    EXPECT_EQ(Navigations(panel)[0], "http://127.0.0.1:18080/larkmoor/index.php/index/api/xms_new_content?id=1");
+    EXPECT_EQ(Navigations(panel)[0],
+              "http://127.0.0.1:18080/larkmoor/index.php/index/api/xms_new_content?id=1");
 
-    panel.OpenUrl(2, "https://svc.example.com/zhongduan/index.php/index/dmrsubpage/disclaimer?comp=1&prd=2", "免责条款");
+    panel.OpenUrl(2, "https://svc.example.com/zhongduan/index.php/index/dmrsubpage/disclaimer?comp=1&prd=2",
+                  "免责条款");
     EXPECT_EQ(panel.GetOpenKind(), 2);
-    EXPECT_EQ(Navigations(panel).back(), "https://svc.example.com/zhongduan/index.php/index/dmrsubpage/disclaimer?comp=1&prd=2");
+    EXPECT_EQ(Navigations(panel).back(),
+              "https://svc.example.com/zhongduan/index.php/index/dmrsubpage/disclaimer?comp=1&prd=2");
     panel.OpenUrlCarryArg("http://127.0.0.1:18080/live?code=600000&u=1");
     EXPECT_EQ(Navigations(panel).back(), "http://127.0.0.1:18080/live?code=600000&u=1");
     panel.RequestData();

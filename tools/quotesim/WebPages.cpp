@@ -25,7 +25,7 @@ std::string Page(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>" + title + "</title>" + kBridgeScript +
            "<style>body{margin:0;background:#10243e;color:#f0f0f0;font:14px sans-serif}"
            "h1{font-size:18px;margin:12px 16px;color:#ffd200}p{margin:8px 16px}"
-           "input{position:absolute;left:110px;width:180px;height:22px}"
+           "input{position:absolute;left:110px;width:180px;height:22px}input:focus{outline:3px solid #ffd200}"
            "label{position:absolute;left:16px}"
            "button{position:absolute;width:160px;height:40px;background:#c8102e;color:#fff;border:0;font-"
            "size:14px}"
@@ -68,14 +68,16 @@ std::string AccountFields(const std::string& user) {
            "value=\"demo123\">";
 }
 
-// The web login page of the login dialog: logging in tells the terminal the web user (1230)
-// and the end of the web login with its token (1226).
+// The web login page of the login dialog (Enter or the button logs in): logging in tells the terminal the web
+// user (1230) and the end of the web login with its token (1226).
 HttpReply LoginPage() {
     return Html(
         Page("行情终端登录",
              AccountFields("demo") +
-                 "<button id=\"login\" style=\"left:16px;top:140px\" onclick=\"host({msg:1230,data:'ok',"
-                 "userid:field('user')});host({msg:1226,ok:1,token:'tk'+field('user')})\">登录</button>"
+                 "<script>function login(){host({msg:1230,data:'ok',userid:field('user')});"
+                 "host({msg:1226,ok:1,token:'tk'+field('user')})}"
+                 "document.addEventListener('keydown',function(e){if(e.key=='Enter')login()})</script>"
+                 "<button id=\"login\" style=\"left:16px;top:140px\" onclick=\"login()\">登录</button>"
                  "<button id=\"network\" style=\"left:196px;top:140px\" "
                  "onclick=\"host({msg:1234})\">网络设置</button>"));
 }
