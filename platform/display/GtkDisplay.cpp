@@ -1,6 +1,7 @@
 #include "platform/display/GtkDisplay.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Geometry.h"
 #include "platform/core/Process.h"
 #include "platform/display/GtkKeys.h"
 #include "platform/gdi/GdiObject.h"
@@ -167,10 +168,13 @@ struct TopWindow {
     guint dragWatch = 0;    // the timer that notices the drag's end
 };
 
+// A native widget over a child window, inside a layout of its own (the layout has its own
+// GDK window, so the widget is cut to the part of the child its ancestors leave visible).
 struct NativeChild {
     HWND child;
     HWND top;
     GtkWidget* widget;
+    GtkWidget* clip;
 };
 
 struct GtkDisplay::State {
@@ -566,14 +570,28 @@ void OnXIoExit(::Display*, void* data) {
     DisplayLost(static_cast<State*>(data));
 }
 
-// The rectangle of a child window inside its top-level window's surface.
-bool ChildPlace(HWND child, HWND* top, RECT* place, bool* visible) {
+// The rectangle of a child window inside its top-level window's surface, and the part of it
+// inside the client area of every ancestor (empty when nothing is left).
+bool ChildPlace(HWND child, HWND* top, RECT* place, RECT* shown, bool* visible) {
     *top = GetAncestor(child, GA_ROOT);
     if (!*top || *top == child) return false;
     RECT cr{}, tr{};
     GetWindowRect(child, &cr);
     GetWindowRect(*top, &tr);
+    RECT cut = cr;
+    for (HWND a = GetParent(child); a; a = (a == *top) ? nullptr : GetParent(a)) {
+        RECT client{};
+        GetClientRect(a, &client);
+        POINT origin{0, 0};
+        ClientToScreen(a, &origin);
+        OffsetRect(&client, origin.x, origin.y);
+        if (!IntersectRect(&cut, &cut, &client)) {
+            SetRectEmpty(&cut);
+            break;
+        }
+    }
     *place = RECT{cr.left - tr.left, cr.top - tr.top, cr.right - tr.left, cr.bottom - tr.top};
+    *shown = RECT{cut.left - tr.left, cut.top - tr.top, cut.right - tr.left, cut.bottom - tr.top};
     *visible = IsWindowVisible(child) != FALSE;
     return true;
 }
@@ -582,13 +600,18 @@ void PlaceNative(State* s, const NativeChild& n) {
     TopWindow* tw = s->Find(n.top);
     if (!tw) return;
     HWND top;
-    RECT r{};
+    RECT r{}, shown{};
     bool visible = false;
-    if (!ChildPlace(n.child, &top, &r, &visible)) return;
-    gtk_fixed_move(GTK_FIXED(tw->fixed), n.widget, r.left, r.top);
+    if (!ChildPlace(n.child, &top, &r, &shown, &visible)) return;
+    const bool empty = IsRectEmpty(&shown) != FALSE;
+    if (!empty) {
+        gtk_fixed_move(GTK_FIXED(tw->fixed), n.clip, shown.left, shown.top);
+        gtk_widget_set_size_request(n.clip, shown.right - shown.left, shown.bottom - shown.top);
+        gtk_layout_move(GTK_LAYOUT(n.clip), n.widget, r.left - shown.left, r.top - shown.top);
+    }
     gtk_widget_set_size_request(n.widget, std::max<LONG>(1, r.right - r.left),
                                 std::max<LONG>(1, r.bottom - r.top));
-    gtk_widget_set_visible(n.widget, visible);
+    gtk_widget_set_visible(n.clip, visible && !empty);
 }
 
 }  // namespace
@@ -958,14 +981,17 @@ unsigned long GtkDisplay::XidOf(HWND topLevel) const {
 bool GtkDisplay::AttachNativeChild(HWND child, GtkWidget* widget) {
     State* s = m_state.get();
     HWND top;
-    RECT r{};
+    RECT r{}, shown{};
     bool visible = false;
-    if (!widget || !ChildPlace(child, &top, &r, &visible)) return false;
+    if (!widget || !ChildPlace(child, &top, &r, &shown, &visible)) return false;
     TopWindow* tw = s->Find(top);
     if (!tw) return false;
     DetachNativeChild(child);
-    gtk_fixed_put(GTK_FIXED(tw->fixed), widget, r.left, r.top);
-    s->natives.push_back(NativeChild{child, top, widget});
+    GtkWidget* clip = gtk_layout_new(nullptr, nullptr);
+    gtk_fixed_put(GTK_FIXED(tw->fixed), clip, shown.left, shown.top);
+    gtk_layout_put(GTK_LAYOUT(clip), widget, 0, 0);
+    gtk_widget_show(widget);
+    s->natives.push_back(NativeChild{child, top, widget, clip});
     PlaceNative(s, s->natives.back());
     return true;
 }
@@ -974,7 +1000,8 @@ void GtkDisplay::DetachNativeChild(HWND child) {
     State* s = m_state.get();
     for (auto it = s->natives.begin(); it != s->natives.end(); ++it) {
         if (it->child != child) continue;
-        if (TopWindow* tw = s->Find(it->top)) gtk_container_remove(GTK_CONTAINER(tw->fixed), it->widget);
+        gtk_container_remove(GTK_CONTAINER(it->clip), it->widget);
+        if (TopWindow* tw = s->Find(it->top)) gtk_container_remove(GTK_CONTAINER(tw->fixed), it->clip);
         s->natives.erase(it);
         return;
     }

@@ -44,7 +44,8 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == 1230 && lParam) requests.emplace_back(message, reinterpret_cast<const char*>(lParam));
-        if (message == 1226) requests.emplace_back(message, lParam ? reinterpret_cast<const char*>(lParam) : "");
+        if (message == 1226)
+            requests.emplace_back(message, lParam ? reinterpret_cast<const char*>(lParam) : "");
         return CWnd::WindowProc(message, wParam, lParam);
     }
 
@@ -77,7 +78,8 @@ bool SavePng(const RECT& r, const std::string& path) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; ++y) std::memcpy(data + y * stride, &px[static_cast<size_t>(y * w)], static_cast<size_t>(w) * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(data + y * stride, &px[static_cast<size_t>(y * w)], static_cast<size_t>(w) * 4);
     cairo_surface_mark_dirty(s);
     bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(s);
@@ -140,11 +142,12 @@ protected:
 
 TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDialog) {
     HostDialog dialog;
-    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 100, 100, 640, 420, nullptr,
-                                nullptr));
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 100, 100, 640, 420,
+                                nullptr, nullptr));
     manager.SetWndPtr(&dialog);
     CEdit edit;
-    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(20, 330, 300, 356), &dialog, 10));
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(20, 330, 300, 356),
+                            &dialog, 10));
     RecordingBrowser browser;
     ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &dialog, 152));
     dialog.SetActiveWindow();
@@ -152,8 +155,8 @@ TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDia
 
     const std::string login = server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm";
     browser.Navigate(login.c_str());
-    ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0 && browser.GetLocationName() == "行情终端登录"; },
-                          kLoadTimeoutMs))
+    ASSERT_TRUE(PumpUntil(
+        [&] { return browser.completed > 0 && browser.GetLocationName() == "行情终端登录"; }, kLoadTimeoutMs))
         << "completed " << browser.completed << ", title " << static_cast<LPCTSTR>(browser.GetLocationName());
     EXPECT_EQ(browser.GetReadyState(), READYSTATE_COMPLETE);
     EXPECT_EQ(std::string(browser.GetLocationURL()), login);
@@ -163,16 +166,19 @@ TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDia
     const POINT pageSpot{100 + 600, 100 + 250};
     ASSERT_TRUE(PumpUntil([&] { return PixelAt(pageSpot) == kPageColour; }, kEventTimeoutMs))
         << std::hex << PixelAt(pageSpot);
-    EXPECT_EQ(PixelAt(POINT{100 + 600, 100 + 320}), static_cast<uint32_t>(0x408040)) << "the dialog below the page";
+    EXPECT_EQ(PixelAt(POINT{100 + 600, 100 + 320}), static_cast<uint32_t>(0x408040))
+        << "the dialog below the page";
 
     // Keys typed after a click into the page's user field reach the page.
     FakeClick(POINT{100 + 280, 100 + 68});
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == browser.GetContentWnd()->GetSafeHwnd(); }, kEventTimeoutMs))
+    ASSERT_TRUE(
+        PumpUntil([&] { return ::GetFocus() == browser.GetContentWnd()->GetSafeHwnd(); }, kEventTimeoutMs))
         << "the page took the focus, so the content window has it";
     // The field shows its focus ring once the page has put the focus there; keys typed then
     // reach it (mouse and key events travel to the web process separately).
     const POINT ring{100 + 110, 100 + 68};
-    ASSERT_TRUE(PumpUntil([&] { return PixelAt(ring) == 0xFFD200; }, kEventTimeoutMs)) << std::hex << PixelAt(ring);
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(ring) == 0xFFD200; }, kEventTimeoutMs))
+        << std::hex << PixelAt(ring);
     FakeKeyPress(XK_7);
     FakeKeyPress(XK_7);
     // Enter in a field logs in: the page posts the web user (1230) and the end of the login
@@ -198,17 +204,48 @@ TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDia
 
     // The page follows the dialog when it moves ...
     dialog.MoveWindow(400, 300, 640, 420);
-    ASSERT_TRUE(PumpUntil([&] { return PixelAt(POINT{400 + 600, 300 + 250}) == kPageColour; }, kEventTimeoutMs));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return PixelAt(POINT{400 + 600, 300 + 250}) == kPageColour;
+        },
+        kEventTimeoutMs));
     EXPECT_NE(PixelAt(POINT{100 + 50, 100 + 250}), kPageColour) << "nothing of the page is left behind";
     // ... hides with the browser window and comes back with it ...
     browser.ShowWindow(SW_HIDE);
     ASSERT_TRUE(PumpUntil([&] { return PixelAt(POINT{400 + 600, 300 + 250}) == 0x408040; }, kEventTimeoutMs));
     browser.ShowWindow(SW_SHOW);
-    ASSERT_TRUE(PumpUntil([&] { return PixelAt(POINT{400 + 600, 300 + 250}) == kPageColour; }, kEventTimeoutMs));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return PixelAt(POINT{400 + 600, 300 + 250}) == kPageColour;
+        },
+        kEventTimeoutMs));
     // ... and with the dialog.
     dialog.ShowWindow(SW_HIDE);
     ASSERT_TRUE(PumpUntil([&] { return !Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
     EXPECT_NE(PixelAt(POINT{400 + 600, 300 + 250}), kPageColour);
+    dialog.DestroyWindow();
+}
+
+TEST_F(WebhostGtkTest, APageInsideAPanelIsCutByThePanelAndFollowsItsSize) {
+    HostDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, 200, 150, 640, 300,
+                                nullptr, nullptr));
+    HostDialog panel;
+    ASSERT_TRUE(panel.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 320, 300),
+                             &dialog, 1));
+    RecordingBrowser browser;
+    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &panel, 152));
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+    // A document from memory: no address, no network.
+    browser.LoadHTML(
+        "<html><head><title>面板</title></head><body style=\"background:#10243e\"></body></html>");
+    ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0 && browser.GetLocationName() == "面板"; },
+                          kLoadTimeoutMs));
+    const POINT inside{200 + 100, 150 + 150}, beyond{200 + 500, 150 + 150};
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(inside) == kPageColour; }, kEventTimeoutMs));
+    EXPECT_EQ(PixelAt(beyond), static_cast<uint32_t>(0x408040)) << "the page stops at the panel's edge";
+    panel.MoveWindow(0, 0, 640, 300);
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(beyond) == kPageColour; }, kEventTimeoutMs));
     dialog.DestroyWindow();
 }
 
