@@ -102,22 +102,25 @@ void PageView::DeliverEvents() {
     // Taken whole first: a host that navigates while it handles one event queues new ones.
     std::vector<Event> events;
     events.swap(m_events);
+    std::weak_ptr<int> life = m_life;
+    PageHost* host = m_host;
     for (const Event& e : events) {
+        if (life.expired()) return;
         switch (e.kind) {
             case EventKind::DocumentComplete:
-                m_host->PageDocumentComplete(e.text);
+                host->PageDocumentComplete(e.text);
                 break;
             case EventKind::TitleChanged:
-                m_host->PageTitleChanged(e.text);
+                host->PageTitleChanged(e.text);
                 break;
             case EventKind::Message:
-                m_host->PageMessage(e.origin, e.text);
+                host->PageMessage(e.origin, e.text);
                 break;
             case EventKind::Pressed:
-                m_host->PagePressed();
+                host->PagePressed();
                 break;
             case EventKind::Focused:
-                m_host->PageFocused();
+                host->PageFocused();
                 break;
         }
     }

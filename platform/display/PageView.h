@@ -73,7 +73,8 @@ public:
     // The address last asked for (UTF-8).
     virtual std::string Url() const = 0;
 
-    // Calls the host for every queued event (on WM_PAGEVIEW_EVENTS).
+    // Calls the host for every queued event (on WM_PAGEVIEW_EVENTS); stops when the host
+    // destroyed the page meanwhile.
     void DeliverEvents();
 
 protected:
@@ -93,6 +94,8 @@ protected:
 private:
     PageHost* m_host;
     std::vector<Event> m_events;
+    // Expires with the page: a host may destroy the page while it handles one of its events.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
 
 // A page over `content`, on the back end of the installed display. `host` is borrowed and

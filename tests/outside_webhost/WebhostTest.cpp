@@ -385,6 +385,31 @@ TEST_F(WebhostTest, AccountFieldsAreCutToTheirSizeOnAWholeCharacter) {
     EXPECT_EQ(got[0].text2, expected);
 }
 
+TEST_F(WebhostTest, AHostMayDestroyTheBrowserWhileItHandlesARequest) {
+    MakeBrowser();
+    browser.Navigate("http://127.0.0.1:18080/p");
+    hl::PumpPending();
+    // The host closes the page on the first request; the second, queued behind it, goes with it.
+    struct Closer : HostWnd {
+        CmyWebBrowser2* browser = nullptr;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == 1126) browser->DestroyWindow();
+            return HostWnd::WindowProc(message, wParam, lParam);
+        }
+    } closer;
+    ASSERT_TRUE(closer.Make());
+    closer.browser = &browser;
+    manager.SetWndPtr(&closer);
+    ASSERT_TRUE(hl::PostFromPage(content, R"({"msg":1126})"));
+    ASSERT_TRUE(hl::PostFromPage(content, R"({"msg":1225})"));
+    hl::PumpPending();
+    ASSERT_EQ(closer.requests.size(), 1u);
+    EXPECT_EQ(closer.requests[0].message, 1126u);
+    EXPECT_FALSE(::IsWindow(content));
+    EXPECT_EQ(hl::PageOf(content), nullptr);
+    closer.DestroyWindow();
+}
+
 // ---- htmlpanes --------------------------------------------------------------------------------
 
 class WebPanelTest : public WebhostTest {
