@@ -9,11 +9,11 @@
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Paint.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -95,35 +95,10 @@ void BM_ScrollOneRow(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollOneRow)->Unit(benchmark::kMicrosecond);
 
-// Collects each benchmark's time per iteration to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_ns[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto full = m_ns.find("BM_FullRepaint");
-        auto scroll = m_ns.find("BM_ScrollOneRow");
-        if (full == m_ns.end() || scroll == m_ns.end() || full->second <= 0) return;
-        double ratio = scroll->second / full->second;
-        std::printf("scroll one row / full repaint = %.3f (budget 0.15): %s\n", ratio,
-                    ratio <= 0.15 ? "within" : "OVER");
-    }
-
-private:
-    std::map<std::string, double> m_ns;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    benchsupport::RatioReporter reporter("BM_ScrollOneRow", "BM_FullRepaint", 0.15,
+                                         "scroll one row / full repaint");
+    return benchsupport::RunWithRatio(argc, argv, reporter);
 }

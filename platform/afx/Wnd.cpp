@@ -226,6 +226,13 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
         result = wnd->WindowProc(message, wParam, lParam);
     } catch (const platform::ThreadExitUnwind&) {
         throw;
+    } catch (CException* e) {
+        // The class library's exceptions are thrown as pointers: free it here, where it stops.
+        char text[256];
+        if (e->GetErrorMessage(text, sizeof(text))) ::OutputDebugString(text);
+        ::OutputDebugString("message handler threw a CException; the message is dropped");
+        e->Delete();
+        result = 0;
     } catch (...) {
         // A handler's exception ends here; the loop and the other windows go on.
         ::OutputDebugString("message handler threw; the message is dropped");
