@@ -1007,6 +1007,12 @@ void GtkDisplay::DetachNativeChild(HWND child) {
     }
 }
 
+void GtkDisplay::NativeChildPressed(unsigned button, uint32_t time, POINT screenPt) {
+    m_state->lastPressTime = time;
+    m_state->lastPressButton = button;
+    ui::InputMouseMove(screenPt);
+}
+
 void GtkDisplay::CommitText(HWND topLevel, const char* utf8) {
     TopWindow* tw = m_state->Find(topLevel);
     if (!tw || !tw->im) return;

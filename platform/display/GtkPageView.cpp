@@ -167,7 +167,11 @@ private:
     }
 
     static gboolean OnPress(GtkWidget*, GdkEventButton* e, gpointer data) {
-        if (e->type == GDK_BUTTON_PRESS) static_cast<GtkPageView*>(data)->Queue(EventKind::Pressed, {});
+        if (e->type != GDK_BUTTON_PRESS) return FALSE;
+        if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay()))
+            gtk->NativeChildPressed(e->button, e->time,
+                                    POINT{static_cast<LONG>(e->x_root), static_cast<LONG>(e->y_root)});
+        static_cast<GtkPageView*>(data)->Queue(EventKind::Pressed, {});
         return FALSE;  // the page handles the press
     }
 

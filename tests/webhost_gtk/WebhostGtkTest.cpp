@@ -40,7 +40,6 @@ constexpr COLORREF kHostColour = RGB(0x40, 0x80, 0x40);
 class HostDialog : public CWnd {
 public:
     std::vector<std::pair<UINT, std::string>> requests;  // 1226 token, 1230 user id
-    int activations = 0;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == 1230 && lParam) requests.emplace_back(message, reinterpret_cast<const char*>(lParam));
@@ -174,6 +173,10 @@ TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDia
     ASSERT_TRUE(
         PumpUntil([&] { return ::GetFocus() == browser.GetContentWnd()->GetSafeHwnd(); }, kEventTimeoutMs))
         << "the page took the focus, so the content window has it";
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, 100 + 280) << "a press on the page tells the platform where the pointer is";
+    EXPECT_EQ(cursor.y, 100 + 68);
     // The field shows its focus ring once the page has put the focus there; keys typed then
     // reach it (mouse and key events travel to the web process separately).
     const POINT ring{100 + 110, 100 + 68};
