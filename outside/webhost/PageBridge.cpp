@@ -30,20 +30,6 @@ void Wipe(void* p, size_t n) {
     while (n--) *b++ = 0;
 }
 
-// Copies UTF-8 text as GBK into a fixed field: cut on a whole character, always terminated.
-void CopyField(const std::string& utf8, char* field, size_t size) {
-    std::string gbk = platform::Utf8ToGbk(utf8);
-    size_t n = 0;
-    while (n < gbk.size() && gbk[n] != '\0') {
-        size_t step = (static_cast<unsigned char>(gbk[n]) >= 0x81 && n + 1 < gbk.size()) ? 2 : 1;
-        if (n + step > size - 1) break;
-        n += step;
-    }
-    std::memcpy(field, gbk.data(), n);
-    std::memset(field + n, 0, size - n);
-    Wipe(gbk.data(), gbk.size());
-}
-
 // A text field of the message: absent is "", anything but a string is an error.
 bool TextOf(const Json::Value& message, const char* name, std::string* out) {
     const Json::Value& v = message[name];
@@ -75,6 +61,19 @@ std::string ProfileText(const char* section, const char* key, const std::string&
 
 }  // namespace
 
+void CopyPageField(const std::string& utf8, char* field, size_t size) {
+    std::string gbk = platform::Utf8ToGbk(utf8);
+    size_t n = 0;
+    while (n < gbk.size() && gbk[n] != '\0') {
+        size_t step = (static_cast<unsigned char>(gbk[n]) >= 0x81 && n + 1 < gbk.size()) ? 2 : 1;
+        if (n + step > size - 1) break;
+        n += step;
+    }
+    std::memcpy(field, gbk.data(), n);
+    std::memset(field + n, 0, size - n);
+    Wipe(gbk.data(), gbk.size());
+}
+
 std::vector<std::string> ServiceOrigins() {
     std::string file = platform::ProgramFolder() + "\\vexourl.ini";
     const std::pair<const char*, const char*> keys[] = {{"VEXOURL", "MSGSERVER"},
@@ -90,10 +89,10 @@ std::vector<std::string> ServiceOrigins() {
     return origins;
 }
 
-BridgeResult DeliverPageMessage(const std::string& origin, const std::string& json, HWND target) {
+std::optional<PageRequest> ParsePageMessage(std::string_view json) {
     if (json.size() > kMaxPageMessageBytes) {
         Trace("dropped: too long", 0);
-        return BridgeResult::Malformed;
+        return std::nullopt;
     }
     Json::Value message;
     Json::CharReaderBuilder builder;
@@ -101,92 +100,126 @@ BridgeResult DeliverPageMessage(const std::string& origin, const std::string& js
     builder["rejectDupKeys"] = true;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!reader->parse(json.data(), json.data() + json.size(), &message, &errors) || !message.isObject() ||
-        !message["msg"].isInt()) {
-        Trace("dropped: not a message object", 0);
-        return BridgeResult::Malformed;
+    bool parsed = false;
+    try {
+        parsed = reader->parse(json.data(), json.data() + json.size(), &message, &errors);
+    } catch (const Json::Exception&) {
+        // The reader throws for nesting deeper than its stack limit; a page's text never
+        // takes the program down.
+        parsed = false;
     }
+    if (!parsed || !message.isObject() || !message["msg"].isInt()) {
+        Trace("dropped: not a message object", 0);
+        return std::nullopt;
+    }
+    PageRequest r;
     const int msg = message["msg"].asInt();
+    r.message = static_cast<UINT>(msg);
+    bool ok = true;
+    switch (r.message) {
+        case WM_WEB_CLOSE_POPUP:
+        case WM_WEB_MINIMIZE_LOGIN:
+        case WM_WEB_RESTART:
+        case WM_WEB_SPEED_TEST_RESTART:
+            break;
+        case WM_WEB_FILL_ACCOUNT:
+        case WM_WEB_SAVE_ACCOUNT:
+            ok = TextOf(message, "user", &r.text1) && TextOf(message, "password", &r.text2);
+            break;
+        case WM_WEB_OPEN_PAGE:
+            ok = IntOf(message, "kind", &r.number) && TextOf(message, "url", &r.text1) &&
+                 TextOf(message, "title", &r.text2);
+            break;
+        case WM_WEB_LIVE_PAGE:
+            ok = TextOf(message, "url", &r.text1);
+            break;
+        case WM_WEB_USER_CODE:
+            ok = TextOf(message, "usercode", &r.text1);
+            break;
+        case WM_WEB_LOGIN_DONE:
+            ok = IntOf(message, "ok", &r.number) && TextOf(message, "token", &r.text1);
+            r.hasText1 = message.isMember("token");
+            break;
+        case WM_WEB_USER_READY:
+            ok = TextOf(message, "data", &r.text1) && TextOf(message, "userid", &r.text2);
+            break;
+        default:
+            Trace("ignored: not a page request", msg);
+            return std::nullopt;
+    }
+    if (!ok) {
+        Wipe(r.text2.data(), r.text2.size());
+        Trace("dropped: a field has the wrong type", msg);
+        return std::nullopt;
+    }
+    return r;
+}
+
+BridgeResult DeliverPageMessage(const std::string& origin, const std::string& json, HWND target) {
+    std::optional<PageRequest> parsed = ParsePageMessage(json);
+    if (!parsed) return BridgeResult::Malformed;
+    PageRequest& r = *parsed;
+    const int msg = static_cast<int>(r.message);
     std::vector<std::string> origins = ServiceOrigins();
     if (origin.empty() || std::find(origins.begin(), origins.end(), origin) == origins.end()) {
         Trace(
             ("ignored: the page's origin " + origin.substr(0, 100) + " is not a configured service").c_str(),
             msg);
+        Wipe(r.text2.data(), r.text2.size());
         return BridgeResult::OriginRefused;
     }
     if (!::IsWindow(target)) {
         Trace("dropped: no window receives page requests", msg);
+        Wipe(r.text2.data(), r.text2.size());
         return BridgeResult::NoTarget;
     }
-    const UINT m = static_cast<UINT>(msg);
+    const UINT m = r.message;
     switch (m) {
-        case WM_WEB_CLOSE_POPUP:
-        case WM_WEB_MINIMIZE_LOGIN:
-        case WM_WEB_RESTART:
-        case WM_WEB_SPEED_TEST_RESTART:
-            ::SendMessage(target, m, 0, 0);
-            return BridgeResult::Sent;
         case WM_WEB_FILL_ACCOUNT:
         case WM_WEB_SAVE_ACCOUNT: {
-            std::string user, password;
-            if (!TextOf(message, "user", &user) || !TextOf(message, "password", &password)) break;
             WEB_ACCOUNT_INFO info{};
-            CopyField(user, info.szUser, sizeof info.szUser);
-            CopyField(password, info.szPassword, sizeof info.szPassword);
-            Wipe(password.data(), password.size());
+            CopyPageField(r.text1, info.szUser, sizeof info.szUser);
+            CopyPageField(r.text2, info.szPassword, sizeof info.szPassword);
+            Wipe(r.text2.data(), r.text2.size());
             ::SendMessage(target, m, reinterpret_cast<WPARAM>(&info), 0);
             Wipe(&info, sizeof info);
-            return BridgeResult::Sent;
+            break;
         }
         case WM_WEB_OPEN_PAGE: {
-            std::string url, title;
-            int kind = 0;
-            if (!IntOf(message, "kind", &kind) || !TextOf(message, "url", &url) ||
-                !TextOf(message, "title", &title))
-                break;
             WEB_PAGE_REQUEST request{};
-            request.nKind = kind;
-            CopyField(url, request.szUrl, sizeof request.szUrl);
-            CopyField(title, request.szTitle, sizeof request.szTitle);
+            request.nKind = r.number;
+            CopyPageField(r.text1, request.szUrl, sizeof request.szUrl);
+            CopyPageField(r.text2, request.szTitle, sizeof request.szTitle);
             ::SendMessage(target, m, reinterpret_cast<WPARAM>(&request), 0);
-            return BridgeResult::Sent;
+            break;
         }
         case WM_WEB_LIVE_PAGE:
         case WM_WEB_USER_CODE: {
-            std::string text;
-            if (!TextOf(message, m == WM_WEB_LIVE_PAGE ? "url" : "usercode", &text)) break;
             char buffer[kPageTextBytes];
-            CopyField(text, buffer, sizeof buffer);
+            CopyPageField(r.text1, buffer, sizeof buffer);
             ::SendMessage(target, m, reinterpret_cast<WPARAM>(buffer), 0);
-            return BridgeResult::Sent;
+            break;
         }
         case WM_WEB_LOGIN_DONE: {
-            int ok = 0;
-            std::string token;
-            if (!IntOf(message, "ok", &ok) || !TextOf(message, "token", &token)) break;
             char buffer[kPageTextBytes];
-            CopyField(token, buffer, sizeof buffer);
-            bool hasToken = message.isMember("token");
-            ::SendMessage(target, m, static_cast<WPARAM>(ok != 0 ? 1 : 0),
-                          hasToken ? reinterpret_cast<LPARAM>(buffer) : 0);
+            CopyPageField(r.text1, buffer, sizeof buffer);
+            ::SendMessage(target, m, static_cast<WPARAM>(r.number != 0 ? 1 : 0),
+                          r.hasText1 ? reinterpret_cast<LPARAM>(buffer) : 0);
             Wipe(buffer, sizeof buffer);
-            return BridgeResult::Sent;
+            break;
         }
         case WM_WEB_USER_READY: {
-            std::string data, user;
-            if (!TextOf(message, "data", &data) || !TextOf(message, "userid", &user)) break;
             char dataText[kPageTextBytes], userText[kPageTextBytes];
-            CopyField(data, dataText, sizeof dataText);
-            CopyField(user, userText, sizeof userText);
+            CopyPageField(r.text1, dataText, sizeof dataText);
+            CopyPageField(r.text2, userText, sizeof userText);
             ::SendMessage(target, m, reinterpret_cast<WPARAM>(dataText), reinterpret_cast<LPARAM>(userText));
-            return BridgeResult::Sent;
+            break;
         }
         default:
-            Trace("ignored: not a page request", msg);
-            return BridgeResult::Unknown;
+            ::SendMessage(target, m, 0, 0);
+            break;
     }
-    Trace("dropped: a field has the wrong type", msg);
-    return BridgeResult::Malformed;
+    return BridgeResult::Sent;
 }
 
 }  // namespace webhost

@@ -28,7 +28,9 @@
 #include "platform/core/WinDef.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The account record of messages 1129 and 1147: user name and password, each NUL-terminated
@@ -71,7 +73,21 @@ constexpr size_t kPageTextBytes = 260;
 // The origins ("scheme://host:port") of the configured service addresses.
 std::vector<std::string> ServiceOrigins();
 
-enum class BridgeResult { Sent, OriginRefused, Malformed, Unknown, NoTarget };
+// A page request read from its JSON text (texts still UTF-8).
+struct PageRequest {
+    UINT message = 0;
+    int number = 0;            // the page kind (1148) or the success flag (1226)
+    std::string text1, text2;  // user and password; address and title; the text; data and user id
+    bool hasText1 = false;     // 1226: whether a token was given
+};
+// The request a page's JSON text asks for; nullopt (with a debug trace) for broken or oversized
+// JSON, an unknown message number or a field of the wrong type.
+std::optional<PageRequest> ParsePageMessage(std::string_view json);
+// Copies UTF-8 text as GBK into a fixed field of `size` bytes: cut before a character that
+// does not fit whole, always terminated, the rest zeroed.
+void CopyPageField(const std::string& utf8, char* field, size_t size);
+
+enum class BridgeResult { Sent, OriginRefused, Malformed, NoTarget };
 // Obeys one page message from `origin` (see above), sending it to `target`.
 BridgeResult DeliverPageMessage(const std::string& origin, const std::string& json, HWND target);
 

@@ -361,6 +361,7 @@ TEST_F(WebhostTest, RequestsFromOtherOriginsOrMalformedAreIgnored) {
         R"({"msg":1148,"kind":"2","url":"u"})",
         R"({"msg":99})",
         R"({"msg":1129,"user":"a","user":"b","password":"secret-pw-77"})",
+        std::string(100, '[') + std::string(100, ']'),  // deeper than the reader goes
         R"({"msg":1126,"pad":")" + std::string(webhost::kMaxPageMessageBytes, 'x') + R"("})",
     };
     for (const std::string& json : malformed) EXPECT_TRUE(PostFrom(page, json).empty()) << json.substr(0, 60);
