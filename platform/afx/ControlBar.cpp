@@ -59,7 +59,8 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
     HWND leftOver = nullptr;
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
         UINT id = static_cast<UINT>(::GetDlgCtrlID(c));
-        if (id == nIDLeftOver) leftOver = c;
+        // Id 0 names no left-over window (children without an id keep their places).
+        if (id == nIDLeftOver && nIDLeftOver != 0) leftOver = c;
         if (id >= nIDFirst && id <= nIDLast && id != nIDLeftOver) children.push_back(c);
     }
     std::reverse(children.begin(), children.end());

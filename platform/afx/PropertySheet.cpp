@@ -387,9 +387,11 @@ bool CPropertySheet::Activate(int index, bool askCurrent) {
         page->m_bFirstSetActive = true;
         if (!page->CreateIndirect(&pageTemplate, this)) return false;
     }
-    // After the tabs in the tab order, before the buttons.
-    ::SetWindowPos(page->m_hWnd, m_tab ? m_tab : HWND_TOP, m_pageRect.left, m_pageRect.top,
-                   m_pageRect.right - m_pageRect.left, m_pageRect.bottom - m_pageRect.top, SWP_NOACTIVATE);
+    // After the tabs in the tab order, before the buttons; over the tab control's display area
+    // where the tab control is now (a sheet may have moved its children since it was laid out).
+    RECT place = PageArea();
+    ::SetWindowPos(page->m_hWnd, m_tab ? m_tab : HWND_TOP, place.left, place.top, place.right - place.left,
+                   place.bottom - place.top, SWP_NOACTIVATE);
     bool hadFocus = current && current->m_hWnd && ::IsChild(current->m_hWnd, ::GetFocus());
     if (current && current->m_hWnd) current->ShowWindow(SW_HIDE);
     m_active = index;
@@ -402,6 +404,15 @@ bool CPropertySheet::Activate(int index, bool askCurrent) {
         ::SetFocus(first ? first : m_tab);
     }
     return true;
+}
+
+RECT CPropertySheet::PageArea() const {
+    if (!m_tab || !::IsWindow(m_tab)) return m_pageRect;
+    RECT area{};
+    ::GetWindowRect(m_tab, &area);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&area), 2);
+    ::SendMessage(m_tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    return area;
 }
 
 bool CPropertySheet::ApplyAll(bool onlyModified) {

@@ -198,6 +198,8 @@ private:
     bool ApplyAll(bool onlyModified);
     void UpdateApply();
     void Layout();
+    // Where a page goes: the tab control's display area, in the sheet's client coordinates.
+    RECT PageArea() const;
     CString m_strCaption;
     std::vector<CPropertyPage*> m_pages;
     int m_active = -1;

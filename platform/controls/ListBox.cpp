@@ -356,7 +356,8 @@ private:
         HGDIOBJ oldFont = ::SelectObject(dc, ControlFont(m_hwnd));
         HBRUSH brush = ControlColorBrush(routed ? routing.itemHwnd : m_hwnd, dc, WM_CTLCOLORLISTBOX);
         COLORREF text = ::GetTextColor(dc);
-        ::FillRect(dc, &c, brush);
+        // An owner-drawn list paints only its items: the rest is what WM_ERASEBKGND left.
+        if (!OwnerDraw() || routed) ::FillRect(dc, &c, brush);
         bool focused = ::GetFocus() == m_hwnd || (routed && hotIndex >= 0);
         for (int i = m_top; i < Count(); ++i) {
             RECT r = ItemRect(i);
@@ -523,6 +524,14 @@ LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             UpdateScrollBar();
             return 0;
         case WM_ERASEBKGND:
+            // Owner-drawn lists erase their whole client area with the WM_CTLCOLORLISTBOX brush
+            // (their owners draw only the items), as Windows does; the others paint it all in
+            // WM_PAINT.
+            if (OwnerDraw() && !routed && wParam) {
+                HDC dc = reinterpret_cast<HDC>(wParam);
+                RECT c = Client();
+                ::FillRect(dc, &c, ControlColorBrush(m_hwnd, dc, WM_CTLCOLORLISTBOX));
+            }
             return 1;
         case WM_PAINT:
         case WM_PRINTCLIENT:

@@ -7,7 +7,8 @@
 // LBS_EXTENDEDSEL (Shift and Ctrl extend), LBS_OWNERDRAWFIXED (WM_MEASUREITEM once) and
 // LBS_OWNERDRAWVARIABLE (once per item), LBS_USETABSTOPS, LBS_NOINTEGRALHEIGHT, LBS_NOSEL,
 // LBS_DISABLENOSCROLL, LBS_WANTKEYBOARDINPUT (WM_VKEYTOITEM/WM_CHARTOITEM to the parent),
-// WS_VSCROLL (the bar shows when the items do not fit).
+// WS_VSCROLL (the bar shows when the items do not fit). An owner-drawn list erases its client
+// area with the WM_CTLCOLORLISTBOX brush at WM_ERASEBKGND and paints only its items.
 //
 // Mouse: a click selects (and sets the caret item), a drag extends in extended mode, a double
 // click sends LBN_DBLCLK, the wheel scrolls. Keys: arrows, Page Up/Down, Home/End move the

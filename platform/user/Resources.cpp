@@ -112,10 +112,21 @@ bool ResolveImage(HINSTANCE module, LPCSTR name, UINT imageType, ResourceImage& 
     LPCSTR type = imageType == IMAGE_ICON ? RT_ICON : imageType == IMAGE_CURSOR ? RT_CURSOR : RT_BITMAP;
     Registry& r = TheRegistry();
     std::lock_guard guard(r.mutex);
-    const Entry* e = FindEntryLocked(module, type, name);
-    // Icons registered as a group answer either type.
-    if (!e && imageType == IMAGE_ICON) e = FindEntryLocked(module, RT_GROUP_ICON, name);
-    if (!e && imageType == IMAGE_CURSOR) e = FindEntryLocked(module, RT_GROUP_CURSOR, name);
+    auto find = [&](HINSTANCE library) {
+        const Entry* e = FindEntryLocked(library, type, name);
+        // Icons registered as a group answer either type.
+        if (!e && imageType == IMAGE_ICON) e = FindEntryLocked(library, RT_GROUP_ICON, name);
+        if (!e && imageType == IMAGE_CURSOR) e = FindEntryLocked(library, RT_GROUP_CURSOR, name);
+        return e;
+    };
+    const Entry* e = find(module);
+    // Without a library named (the class library's CBitmap::LoadBitmap and the like), the
+    // class library's lookup: the current library first, then the executable and every other
+    // library in registration order, as AfxFindResourceHandle searches.
+    if (!e && !module) {
+        if (const Entry* exe = find(ExecutableHandle())) e = exe;
+        for (auto it = r.libraries.begin(); !e && it != r.libraries.end(); ++it) e = find((*it)->handle);
+    }
     if (!e) return false;
     out.bytes = e->bytes;
     out.path = e->path;

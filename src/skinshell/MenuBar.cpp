@@ -11,6 +11,7 @@
 #include "platform/afx/WindowDc.h"
 #include "platform/user/Input.h"
 #include "platform/user/Resources.h"
+#include "platform/user/Window.h"
 
 #include <algorithm>
 
@@ -23,6 +24,14 @@ constexpr int kMenuButtonMaxWidth = 200;
 constexpr int kRightMargin = 10;      // from the close button to the bar's right edge
 constexpr int kRightButtonsGap = 10;  // between the right-hand buttons and the frame buttons
 constexpr int kMenuGap = 10;          // least gap between the menu and a right-hand button
+constexpr UINT kMenuTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
+constexpr COLORREF kPressFill = RGB(224, 110, 40);
+constexpr int kHoverInset = 2;
+constexpr UINT kWatchElapse = 50;
+constexpr UINT kSwitchElapse = 10;
+constexpr WPARAM kDragMove = 0xF012;  // SC_MOVE with the caption hit code
+constexpr UINT kFirstDoubleClickId = 103;
+constexpr UINT kLastDoubleClickId = 104;
 constexpr UINT kNarrowRightButton = 30025;
 constexpr int kNarrowRightWidth = 58;
 constexpr int kRightButtonWidth = 158;
@@ -55,6 +64,108 @@ CMenuButton::CMenuButton(COLORREF& textColour, COLORREF& pressBackground)
 void CMenuButton::SetPress(bool pressed) {
     m_bPressed = pressed;
     if (m_hWnd) Invalidate(TRUE);
+}
+
+void CMenuButton::OnLButtonDown(UINT nFlags, CPoint point) {
+    m_bPressed = true;
+    CButtonBase::OnLButtonDown(nFlags, point);
+}
+
+void CMenuButton::OnLButtonUp(UINT nFlags, CPoint point) {
+    m_bPressed = false;
+    CButtonBase::OnLButtonUp(nFlags, point);
+}
+
+int CMenuButton::CalcHeightPad(CDC* pDC) {
+    CRect client;
+    GetClientRect(&client);
+    const int height = client.Height();
+    if (height == 0 || !pDC) {
+        m_nHeightPad = 0;
+        return 0;
+    }
+    const int textHeight = pDC->GetTextExtent("a", 1).cy;
+    m_nHeightPad = textHeight < height ? (height - textHeight) / 2 - 3 : 0;
+    return m_nHeightPad;
+}
+
+void CMenuButton::DrawBackground(CDC* pDC) {
+    CalcHeightPad(pDC);
+    CRect client;
+    GetClientRect(&client);
+    const tagColorSolution* colours = g_get_color_solution();
+    skinshell::FillVerticalGradient(pDC->GetSafeHdc(), colours->clrMainBarStart, colours->clrMainBarEnd,
+                                    &client);
+}
+
+CRect CMenuButton::TextBand(int inset) const {
+    CRect band;
+    GetClientRect(&band);
+    band.DeflateRect(0, inset);
+    return band;
+}
+
+void CMenuButton::DrawCaption(CDC* pDC, const CRect& band) {
+    CString text;
+    GetWindowText(text);
+    skinshell::DrawFixedFontText(pDC, text, band, kMenuButtonFont, m_clrText, FALSE, kMenuTextFormat);
+}
+
+void CMenuButton::DrawNormalFace(CDC* pDC) {
+    DrawBackground(pDC);
+    DrawCaption(pDC, TextBand(m_nHeightPad));
+}
+
+void CMenuButton::DrawHoverFace(CDC* pDC) {
+    DrawBackground(pDC);
+    const CRect band = TextBand(m_nHeightPad + kHoverInset);
+    DrawCaption(pDC, band);
+    skinshell::DrawFrameRect(pDC, band.left, band.top, band.right, band.bottom, 1, m_clrText);
+}
+
+void CMenuButton::DrawPressFace(CDC* pDC) {
+    DrawBackground(pDC);
+    const CRect band = TextBand(m_nHeightPad + kHoverInset);
+    pDC->FillSolidRect(&band, kPressFill);
+    DrawCaption(pDC, band);
+    skinshell::DrawFrameRect(pDC, band.left, band.top, band.right, band.bottom, 1, m_clrText);
+}
+
+void CMenuButton::DrawDisableFace(CDC* pDC) {
+    DrawBackground(pDC);
+}
+
+// --- CMenuMouseTest ---
+
+bool CMenuMouseTest::HitOtherButton(CMenuButton** button) const {
+    if (button) *button = nullptr;
+    if (!m_pButtons) return false;
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    for (CMenuButton* candidate : *m_pButtons) {
+        if (!candidate || !candidate->m_hWnd) continue;
+        if (static_cast<int>(candidate->GetMenuID()) == m_nCurrent) continue;
+        CRect place;
+        candidate->GetWindowRect(&place);
+        if (place.PtInRect(cursor)) {
+            if (button) *button = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+CMenuButton* CMenuMouseTest::GetHotButton() const {
+    CMenuButton* button = nullptr;
+    HitOtherButton(&button);
+    return button;
+}
+
+CMenuButton* CMenuMouseTest::GetCurrentButton() const {
+    if (!m_pButtons) return nullptr;
+    for (CMenuButton* candidate : *m_pButtons)
+        if (candidate && static_cast<int>(candidate->GetMenuID()) == m_nCurrent) return candidate;
+    return nullptr;
 }
 
 // --- CMenuBar ---
@@ -238,4 +349,90 @@ void CMenuBar::OnPaint() {
 
 BOOL CMenuBar::OnEraseBkgnd(CDC*) {
     return TRUE;
+}
+
+BOOL CMenuBar::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id >= kFirstMenuButtonId && id < kFirstMenuButtonId + m_menuButtons.size()) {
+        TrackMenu(static_cast<int>(id - kFirstMenuButtonId));
+    } else if (code == BN_DOUBLECLICKED && id >= kFirstDoubleClickId && id <= kLastDoubleClickId) {
+        ToggleMaximise();
+        return TRUE;
+    }
+    return CControlBar::OnCommand(wParam, lParam);
+}
+
+BOOL CMenuBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode == 0 && nID >= kMinimiseId && nID <= kCloseId) {
+        if (pHandlerInfo) return TRUE;
+        CWnd* frame = GetParent();
+        if (nID == kMinimiseId) {
+            if (frame) frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else if (nID == kMaximiseId) {
+            ToggleMaximise();
+        } else {
+            // The application ends through its exit command: the bar passes it on to its frame.
+            PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+        }
+        return TRUE;
+    }
+    return CControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CMenuBar::ToggleMaximise() {
+    CWnd* frame = GetParent();
+    if (!frame) return;
+    frame->SendMessage(WM_SYSCOMMAND, frame->IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, 0);
+}
+
+void CMenuBar::TrackMenu(int index) {
+    if (!m_mainMenu.GetSafeHmenu() || index < 0 || index >= static_cast<int>(m_menuButtons.size())) return;
+    CMenu* popup = m_mainMenu.GetSubMenu(index);
+    if (!popup) return;
+    CMenuButton* button = m_menuButtons[static_cast<size_t>(index)];
+    CRect place;
+    button->GetWindowRect(&place);
+    place.bottom -= button->GetHeightPad();
+    button->SetPress(true);
+    m_mouseTest.SetCurrent(index);
+    SetTimer(kWatchTimer, kWatchElapse, nullptr);
+    const HWND self = m_hWnd;
+    const HWND buttonWnd = button->m_hWnd;
+    popup->TrackPopupMenu(TPM_RIGHTBUTTON, place.left, place.bottom, GetParent());
+    // The bar or its menu may have gone while the popup was open.
+    if (!::IsWindow(self)) return;
+    if (::IsWindow(buttonWnd) && CWnd::FromHandlePermanent(buttonWnd) == button) button->SetPress(false);
+    KillTimer(kWatchTimer);
+}
+
+void CMenuBar::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kWatchTimer) {
+        if (m_mouseTest.HitOtherButton(nullptr)) {
+            KillTimer(kWatchTimer);
+            // The open popup takes this as a press outside it and closes.
+            PostMessage(WM_LBUTTONDOWN, 0, 0);
+            SetTimer(kSwitchTimer, kSwitchElapse, nullptr);
+        }
+    } else if (nIDEvent == kSwitchTimer) {
+        KillTimer(kSwitchTimer);
+        CMenuButton* next = m_mouseTest.GetHotButton();
+        if (!next) next = m_mouseTest.GetCurrentButton();
+        if (next) TrackMenu(static_cast<int>(next->GetMenuID()));
+    }
+    CControlBar::OnTimer(nIDEvent);
+}
+
+void CMenuBar::OnLButtonDown(UINT, CPoint) {
+    ::ReleaseCapture();
+    if (CWnd* frame = GetParent()) frame->SendMessage(WM_SYSCOMMAND, kDragMove, 0);
+}
+
+void CMenuBar::OnLButtonUp(UINT nFlags, CPoint point) {
+    ::ReleaseCapture();
+    CControlBar::OnLButtonUp(nFlags, point);
+}
+
+void CMenuBar::OnLButtonDblClk(UINT, CPoint) {
+    ToggleMaximise();
 }

@@ -8,6 +8,12 @@
 // CMenuButton: the owner-drawn button of both the menu items and the right-hand commands. Its
 // text and pressed colours are references to entries of the shared colour scheme; constructing
 // a button writes the class defaults into them.
+//
+// Menu tracking: clicking a menu button opens its item's popup under it, owned by the frame,
+// which receives the chosen command. While the popup is open timer 1 (50 ms) watches the
+// cursor; on another menu button it posts WM_LBUTTONDOWN to the bar, which the popup loop
+// takes as a press outside the menu and closes it, and timer 2 (10 ms) then opens the popup of
+// the button under the cursor.
 
 #include "src/skinshell/PictureButton.h"
 #include "src/skinshell/base/ButtonBase.h"
@@ -33,11 +39,56 @@ public:
     UINT GetMenuID() const { return m_nMenuID; }
     // Shows or clears the pressed face.
     void SetPress(bool pressed);
+    bool IsPressed() const { return m_bPressed; }
+
+    // The pad between the client edges and the text band: with h the window height and t the
+    // height of "a" in the context's font, (h - t) / 2 - 3 when t < h, else 0.
+    int CalcHeightPad(CDC* pDC);
+    int GetHeightPad() const { return m_nHeightPad; }
+    // The menu-bar gradient over the client area (recomputes the height pad).
+    void DrawBackground(CDC* pDC);
+
+    // CButtonBase overrides
+    void DrawNormalFace(CDC* pDC) override;
+    void DrawHoverFace(CDC* pDC) override;
+    void DrawPressFace(CDC* pDC) override;
+    void DrawDisableFace(CDC* pDC) override;
 
 protected:
+    // CWnd overrides
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+
+    // The text band (the client area inset vertically by `inset`) and the window text in it.
+    CRect TextBand(int inset) const;
+    void DrawCaption(CDC* pDC, const CRect& band);
+
     COLORREF& m_clrText;
     COLORREF& m_clrPressBk;
     UINT m_nMenuID = 0;
+    int m_nHeightPad = 0;
+};
+
+// Finds the menu button under the cursor while a popup is open.
+class CMenuMouseTest {
+public:
+    static constexpr int kNone = 0xFFFFFF;
+
+    explicit CMenuMouseTest(const std::vector<CMenuButton*>* buttons) : m_pButtons(buttons) {}
+    virtual ~CMenuMouseTest() = default;
+
+    void SetCurrent(int index) { m_nCurrent = index; }
+    int GetCurrent() const { return m_nCurrent; }
+    // True, with the button, when the cursor is over a menu button other than the current one
+    // (the buttons checked in order).
+    bool HitOtherButton(CMenuButton** button) const;
+    CMenuButton* GetHotButton() const;
+    // The first button whose menu id is the current index, or null.
+    CMenuButton* GetCurrentButton() const;
+
+private:
+    const std::vector<CMenuButton*>* m_pButtons;
+    int m_nCurrent = kNone;
 };
 
 class CMenuBar : public CControlBar {
@@ -47,6 +98,9 @@ public:
     static constexpr UINT kMaximiseId = 101;
     static constexpr UINT kCloseId = 102;
     static constexpr UINT kFirstMenuButtonId = 60000;
+    // Timers while a popup is open: watching the cursor, and opening the next popup.
+    static constexpr UINT_PTR kWatchTimer = 1;
+    static constexpr UINT_PTR kSwitchTimer = 2;
 
     CMenuBar();
     ~CMenuBar() override;
@@ -76,6 +130,11 @@ public:
     const std::vector<CMenuButton*>& MenuButtons() const { return m_menuButtons; }
     const std::vector<CMenuButton*>& RightButtons() const { return m_rightButtons; }
     int GetMenuEnd() const { return m_nMenuEnd; }
+    const CMenuMouseTest& MouseTest() const { return m_mouseTest; }
+
+    // Opens the popup of the menu button at that menu position and returns when it closes;
+    // nothing without a menu or a submenu there.
+    void TrackMenu(int index);
 
     // CControlBar overrides
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
@@ -84,10 +143,19 @@ public:
 
 protected:
     // CWnd overrides
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+
+    // SC_RESTORE to a maximised parent frame, else SC_MAXIMIZE.
+    void ToggleMaximise();
 
     void CreateFrameButtons();
     void ClearMenu();
@@ -104,6 +172,7 @@ protected:
     std::vector<UINT> m_rightIds;
     int m_nMenuEnd = 0;
     int m_nBarHeight = 30;
+    CMenuMouseTest m_mouseTest{&m_menuButtons};
     CSkinImage* m_pTitleImage = nullptr;       // owned
     std::vector<CMenuButton*> m_rightButtons;  // owned
 };

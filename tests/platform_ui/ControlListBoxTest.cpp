@@ -5,6 +5,8 @@
 #include "platform/core/CString.h"
 #include "platform/display/Headless.h"
 #include "platform/afx/ListBox.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/GdiClasses.h"
 #include "platform/afx/ScrollBar.h"
 #include "platform/user/SysMetrics.h"
 
@@ -180,6 +182,42 @@ TEST_F(ListBoxTest, OwnerDrawnListsMeasureDrawAndDelete) {
     BOOL outside = FALSE;
     EXPECT_EQ(variable.ItemFromPoint(CPoint(5, 45), outside), 2u);
     EXPECT_FALSE(outside);
+}
+
+// An owner-drawn list erases its client area with the WM_CTLCOLORLISTBOX brush and paints only
+// its items, so what its own WM_ERASEBKGND draws outside the items stays.
+class ErasingList : public DrawnList {
+public:
+    COLORREF eraseWith = CLR_INVALID;
+
+protected:
+    BOOL OnEraseBkgnd(CDC* pDC) override {
+        if (eraseWith == CLR_INVALID) return DrawnList::OnEraseBkgnd(pDC);
+        CRect client;
+        GetClientRect(&client);
+        pDC->FillSolidRect(&client, eraseWith);
+        return TRUE;
+    }
+};
+
+TEST_F(ListBoxTest, OwnerDrawnListsLeaveTheirBackgroundToErasing) {
+    ErasingList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
+                            RECT{10, 10, 210, 110}, &host, 202));
+    for (ULONG_PTR d = 1; d <= 2; ++d) list.AddString(reinterpret_cast<LPCTSTR>(d));
+    CBrush red(RGB(255, 0, 0));
+    host.ctlBrush = red;
+    list.Invalidate();
+    hl::PumpPending();
+    EXPECT_EQ(hl::ClientPixel(list.m_hWnd, POINT{100, 80}), RGB(255, 0, 0))
+        << "erased with the control brush";
+    EXPECT_EQ(hl::ClientPixel(list.m_hWnd, POINT{100, 5}), RGB(255, 0, 0)) << "the owner drew nothing there";
+    list.eraseWith = RGB(0, 128, 0);
+    list.Invalidate();
+    hl::PumpPending();
+    EXPECT_EQ(hl::ClientPixel(list.m_hWnd, POINT{100, 80}), RGB(0, 128, 0))
+        << "painting does not fill over it";
+    host.ctlBrush = nullptr;
 }
 
 TEST_F(ListBoxTest, WindowScrollBarScrollsTheItems) {

@@ -313,4 +313,39 @@ TEST_F(PropertySheetTest, ChildSheetInsideADialogTakesPartInItsTabOrder) {
     EXPECT_EQ(sheet.m_hWnd, nullptr) << "the sheet went with its dialog";
 }
 
+// A sheet that moves its children (to make room for a bar of its own) gets its later pages over
+// the tab control's display area where the tab control now is.
+class LoweredSheet : public CPropertySheet {
+public:
+    explicit LoweredSheet(CWnd* parent) : CPropertySheet("设置", parent) {}
+    BOOL OnInitDialog() override {
+        const BOOL result = CPropertySheet::OnInitDialog();
+        for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+            CRect r;
+            child->GetWindowRect(&r);
+            ScreenToClient(&r);
+            r.OffsetRect(0, 40);
+            child->MoveWindow(&r, FALSE);
+        }
+        return result;
+    }
+};
+
+TEST_F(PropertySheetTest, LaterPagesFollowTheTabControl) {
+    std::vector<std::string> log;
+    NumberPage a(kPageA, 1200, &log, "a");
+    NumberPage b(kPageA, 1210, &log, "b");
+    LoweredSheet sheet(&host);
+    sheet.AddPage(&a);
+    sheet.AddPage(&b);
+    ASSERT_TRUE(sheet.Create(&host));
+    CRect first;
+    a.GetWindowRect(&first);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    CRect second;
+    b.GetWindowRect(&second);
+    EXPECT_EQ(second, first) << "both pages over the moved tab control's display area";
+    sheet.DestroyWindow();
+}
+
 }  // namespace

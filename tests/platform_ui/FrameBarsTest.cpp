@@ -563,6 +563,17 @@ TEST_F(FrameBarsTest, RepositionBarsInQueryModeChangesNothing) {
     EXPECT_GEOM_EQ(Rect(view), CRect(dialogBar.right, 28, 640, 456));
 }
 
+// A left-over id of 0 names no window: a child without an id keeps its place while the bars
+// are laid out (a dialog that puts a bar over its controls relies on it).
+TEST_F(FrameBarsTest, RepositionBarsWithoutALeftOverIdMovesNoOtherChild) {
+    MakeFrame();
+    CWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, frame->m_hWnd, nullptr));
+    frame->RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
+    EXPECT_GEOM_EQ(Rect(&plain), CRect(5, 5, 15, 15));
+    plain.DestroyWindow();
+}
+
 TEST_F(FrameBarsTest, ABarDestroyedDuringTheIdlePassIsSkipped) {
     MakeFrame();
     auto* doomed = new CStatusBar;

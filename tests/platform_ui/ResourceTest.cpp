@@ -5,6 +5,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/GdiClasses.h"
 #include "platform/user/Resources.h"
 #include "platform/afx/Wnd.h"
 
@@ -107,6 +108,30 @@ TEST_F(ResourceTest, DialogTemplatesImagesAndRawData) {
     EXPECT_NE(FindResource(lib, "#7", RT_RCDATA), nullptr);
     EXPECT_EQ(FindResource(lib, "missing", RT_RCDATA), nullptr);
     EXPECT_EQ(AfxFindResourceHandle(MAKEINTRESOURCE(7), RT_RCDATA), lib);
+}
+
+// CBitmap::LoadBitmap names no library: the class library's lookup finds a bitmap of any
+// library, the current library's own first.
+TEST_F(ResourceTest, ClassLibraryBitmapLoadSearchesEveryLibrary) {
+    HINSTANCE wide = ResourceLibrary("widebmp.dll");
+    HINSTANCE narrow = ResourceLibrary("narrowbmp.dll");
+    SetImageResource(wide, RT_BITMAP, MAKEINTRESOURCE(7400), PngBytes(9, 4));
+    SetImageResource(narrow, RT_BITMAP, MAKEINTRESOURCE(7400), PngBytes(3, 4));
+    BITMAP bm{};
+    CBitmap found;
+    ASSERT_TRUE(found.LoadBitmap(7400)) << "found without switching the current library";
+    found.GetBitmap(&bm);
+    EXPECT_EQ(bm.bmWidth, 9) << "libraries in registration order";
+    EXPECT_EQ(AfxGetResourceHandle(), ::GetModuleHandle(nullptr));
+    AfxSetResourceHandle(narrow);
+    CBitmap own;
+    ASSERT_TRUE(own.LoadBitmap(7400));
+    own.GetBitmap(&bm);
+    EXPECT_EQ(bm.bmWidth, 3) << "the current library first";
+    CBitmap missing;
+    EXPECT_FALSE(missing.LoadBitmap(7401));
+    // A library named explicitly is searched alone.
+    EXPECT_EQ(LoadBitmap(ResourceLibrary("emptybmp.dll"), MAKEINTRESOURCE(7400)), nullptr);
 }
 
 }  // namespace

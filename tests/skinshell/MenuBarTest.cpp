@@ -219,3 +219,81 @@ TEST_F(MenuBarTest, ANewRightHandButtonResetsTheSharedHelpColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuBarTest, MenuButtonFacesPaintTheGradientTheTextBandAndThePressedFill) {
+    tagColorSolution* colours = g_get_color_solution();
+    CMenuButton button(colours->clrMenuText, colours->clrMenuPressBk);
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 60, 28), &host_, 60000));
+    colours->clrMainBarStart = RGB(0, 0, 200);
+    colours->clrMainBarEnd = RGB(0, 200, 0);
+    button.SetTextColor(RGB(255, 0, 255));
+    skintest::Canvas canvas(60, 28, RGB(1, 1, 1));
+    const int t = canvas.dc.GetTextExtent("a", 1).cy;
+    ASSERT_LT(t, 28);
+    const int pad = (28 - t) / 2 - 3;
+
+    struct Case {
+        const char* name;
+        void (CMenuButton::*face)(CDC*);
+        COLORREF outline;  // at the band's left edge, mid height
+        COLORREF inside;   // 3 pixels into the band
+    } cases[] = {
+        {"normal", &CMenuButton::DrawNormalFace, 0, 0},
+        {"hover", &CMenuButton::DrawHoverFace, RGB(255, 0, 255), 0},
+        {"pressed", &CMenuButton::DrawPressFace, RGB(255, 0, 255), RGB(224, 110, 40)},
+        {"disabled", &CMenuButton::DrawDisableFace, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas.dc.FillSolidRect(0, 0, 60, 28, RGB(1, 1, 1));
+        (button.*c.face)(&canvas.dc);
+        EXPECT_EQ(button.GetHeightPad(), pad);
+        // The gradient: blue at the top, green at the bottom.
+        const COLORREF top = canvas.dc.GetPixel(30, 0), bottom = canvas.dc.GetPixel(30, 27);
+        EXPECT_GT(GetBValue(top), 150);
+        EXPECT_GT(GetGValue(bottom), 150);
+        if (c.outline) {
+            EXPECT_EQ(canvas.dc.GetPixel(0, 14), c.outline);
+            EXPECT_EQ(canvas.dc.GetPixel(30, pad + 2), c.outline);
+        } else {
+            EXPECT_NE(canvas.dc.GetPixel(0, 14), RGB(255, 0, 255));
+        }
+        if (c.inside) {
+            EXPECT_EQ(canvas.dc.GetPixel(3, 14), c.inside);
+        }
+    }
+    // No height, or text at least as high as the button: no pad.
+    button.MoveWindow(0, 0, 60, 0);
+    EXPECT_EQ(button.CalcHeightPad(&canvas.dc), 0);
+    button.MoveWindow(0, 0, 60, t);
+    EXPECT_EQ(button.CalcHeightPad(&canvas.dc), 0);
+    button.MoveWindow(0, 0, 60, t + 8);
+    EXPECT_EQ(button.CalcHeightPad(&canvas.dc), 1);
+}
+
+TEST_F(MenuBarTest, TrackingAPositionWithoutAPopupDoesNothing) {
+    HINSTANCE lib = platform::ui::ResourceLibrary("skinmenutest.dll");
+    using platform::ui::MenuTemplate;
+    using platform::ui::MenuTemplateItem;
+    platform::ui::SetMenuResource(
+        lib, MAKEINTRESOURCE(702),
+        MenuTemplate{{MenuTemplateItem("Go", {MenuTemplateItem("Open", 1)}), MenuTemplateItem("Quit", 2)}});
+    const HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(lib);
+    CMenuBar bar;
+    ASSERT_TRUE(bar.Create(&host_, kBarStyle, kBarId));
+    ASSERT_TRUE(bar.LoadMenu(702));
+    AfxSetResourceHandle(previous);
+    bar.LoadTitleBitmap(nullptr, 0);
+    ASSERT_EQ(bar.MenuButtons().size(), 2u);
+    // A command item, a position past the menu and a negative one: no popup, no timer state.
+    for (int index : {1, 5, -1}) {
+        bar.TrackMenu(index);
+        EXPECT_EQ(bar.MouseTest().GetCurrent(), CMenuMouseTest::kNone) << index;
+        EXPECT_FALSE(bar.MenuButtons()[1]->IsPressed());
+    }
+}
+
+}  // namespace

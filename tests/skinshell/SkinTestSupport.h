@@ -9,10 +9,43 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace platform::ui {
+class Display;
+}
+
 namespace skintest {
+
+// The test resource library ("skinshelltest.dll"): menu kTestMenu (four top-level items, each
+// with commands kFirstCommand + 10 * item + entry) and four 22 x 22 icons kFirstIcon...
+constexpr UINT kTestMenu = 700;
+constexpr UINT kFirstCommand = 41000;
+constexpr UINT kFirstIcon = 710;
+HINSTANCE TestResources();
+// The command of entry `entry` of top-level item `item` of the test menu.
+constexpr UINT TestCommand(int item, int entry) {
+    return kFirstCommand + static_cast<UINT>(10 * item + entry);
+}
+
+// Runs `action` once from inside whatever loop runs the thread (a thread timer), after delayMs.
+void RunLater(std::function<void()> action, UINT delayMs = 20);
+
+// Swaps the headless display for one with another desktop for the life of the object.
+class ScopedDesktop {
+public:
+    ScopedDesktop(SIZE desktop, int taskBarHeight);
+    ~ScopedDesktop();
+    ScopedDesktop(const ScopedDesktop&) = delete;
+    ScopedDesktop& operator=(const ScopedDesktop&) = delete;
+
+private:
+    std::unique_ptr<platform::ui::Display> m_previous;
+};
 
 class SkinTest : public ::testing::Test {
 protected:

@@ -169,3 +169,45 @@ TEST_F(StockStatusBarTest, StoredHeightReturnsWhenThePostedMessagePassesTheLoop)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StockStatusBarTest, AnOwnerDrawnPaneShowsItsWindowTextInGreyAndRestoresTheContext) {
+    HostWnd source;
+    ASSERT_TRUE(source.MakeChild(&host_, CRect(0, 0, 10, 10)));
+    source.SetWindowText("WWWW");
+    skintest::Canvas canvas(120, 30, RGB(255, 255, 255));
+    canvas.dc.SetTextColor(RGB(1, 2, 3));
+    canvas.dc.SetBkMode(OPAQUE);
+    DRAWITEMSTRUCT item{};
+    item.hDC = canvas.dc.m_hDC;
+    item.hwndItem = source.m_hWnd;
+    item.rcItem = RECT{10, 4, 110, 26};
+    CStockStatusBar bar;
+    bar.DrawItem(&item);
+    EXPECT_EQ(canvas.dc.GetTextColor(), RGB(1, 2, 3));
+    EXPECT_EQ(canvas.dc.GetBkMode(), OPAQUE);
+    // Grey strokes from x 12 on, over a transparent background.
+    int grey = 0, leftOfText = 0, other = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const COLORREF c = canvas.dc.GetPixel(x, y);
+            if (c == RGB(255, 255, 255)) continue;
+            if (x < 12) ++leftOfText;
+            if (c == RGB(125, 125, 125)) ++grey;
+            if (GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c)) ++other;
+        }
+    EXPECT_GT(grey, 5);
+    EXPECT_EQ(leftOfText, 0);
+    EXPECT_EQ(other, 0);
+    // Without a window nothing is drawn and nothing breaks.
+    skintest::Canvas empty(20, 20, RGB(255, 255, 255));
+    DRAWITEMSTRUCT bare{};
+    bare.hDC = empty.dc.m_hDC;
+    bare.rcItem = RECT{0, 0, 20, 20};
+    bar.DrawItem(&bare);
+    bar.DrawItem(nullptr);
+    EXPECT_EQ(empty.dc.GetPixel(5, 5), RGB(255, 255, 255));
+}
+
+}  // namespace

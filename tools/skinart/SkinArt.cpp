@@ -5,6 +5,7 @@ namespace skinart {
 std::vector<ImageSpec> ImagesOf(const std::string& set) {
     std::vector<ImageSpec> all;
     AddSkinshellImages(all);
+    AddLegacyctlImages(all);
     std::vector<ImageSpec> chosen;
     for (const ImageSpec& spec : all)
         if (set == spec.set) chosen.push_back(spec);
@@ -17,7 +18,7 @@ bool IsPng(const ImageSpec& spec) {
 }
 
 std::vector<std::string> AllSets() {
-    return {"skinshell"};
+    return {"skinshell", "legacyctl"};
 }
 
 }  // namespace skinart

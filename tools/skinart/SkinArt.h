@@ -11,6 +11,15 @@ typedef struct _cairo cairo_t;
 
 namespace skinart {
 
+// A colour for Cairo from 0xRRGGBB.
+struct Rgb {
+    double r, g, b;
+};
+
+constexpr Rgb Hex(unsigned v) {
+    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
+}
+
 struct ImageSpec {
     const char* set;           // which library's images ("skinshell", ...)
     const char* relativePath;  // under the program folder, '/' separated
@@ -29,5 +38,7 @@ std::vector<std::string> AllSets();
 
 // Images of the skinned frame library.
 void AddSkinshellImages(std::vector<ImageSpec>& out);
+// Images of the older controls library.
+void AddLegacyctlImages(std::vector<ImageSpec>& out);
 
 }  // namespace skinart

@@ -1,20 +1,13 @@
 // The skinned frame's images: the caption buttons (close, maximise, minimise, restore in their
-// normal, pressed and hover looks), the red strip behind the draggable picture buttons and the
-// small drop-down arrow of the tab tool bar.
+// normal, pressed and hover looks), the red strip behind the draggable picture buttons, the
+// small drop-down arrow of the tab tool bar, and the title pictures at the left of the menu bar
+// (the plain one and edition 700's).
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
 
 namespace skinart {
 namespace {
-
-struct Rgb {
-    double r, g, b;
-};
-
-constexpr Rgb Hex(unsigned v) {
-    return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
 
 void Fill(cairo_t* cr, Rgb c, int width, int height) {
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
@@ -130,6 +123,65 @@ void DropArrow(cairo_t* cr, int w, int h) {
     cairo_fill(cr);
 }
 
+// The title picture: a rounded mark with three rising candles, then the program's name, on a
+// transparent ground, at most 30 pixels high (the menu bar's height). Edition 700's carries a
+// gold badge after the name.
+void TitleMark(cairo_t* cr, double x, double y) {
+    const double size = 22, radius = 4;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + size - radius, y + radius, radius, -1.5708, 0);
+    cairo_arc(cr, x + size - radius, y + size - radius, radius, 0, 1.5708);
+    cairo_arc(cr, x + radius, y + size - radius, radius, 1.5708, 3.1416);
+    cairo_arc(cr, x + radius, y + radius, radius, 3.1416, 4.7124);
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + size);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.93, 0.47, 0.18);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.78, 0.25, 0.10);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    // Three candles, each body above the last, with their wicks.
+    const double bodies[3][2] = {{13, 18}, {9, 15}, {5, 11}};
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    for (int i = 0; i < 3; ++i) {
+        const double cx = x + 6 + 5 * i;
+        cairo_set_line_width(cr, 1);
+        cairo_move_to(cr, cx + 0.5, y + bodies[i][0] - 2);
+        cairo_line_to(cr, cx + 0.5, y + bodies[i][1] + 2);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, cx - 1, y + bodies[i][0], 3, bodies[i][1] - bodies[i][0]);
+        cairo_fill(cr);
+    }
+}
+
+void TitleName(cairo_t* cr, double x, double baseline) {
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 15);
+    cairo_move_to(cr, x, baseline);
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
+    cairo_show_text(cr, "Mkt");
+    cairo_set_source_rgb(cr, 0.93, 0.47, 0.18);
+    cairo_show_text(cr, "Desk");
+}
+
+void TitleCaption(cairo_t* cr, int, int h) {
+    TitleMark(cr, 8, (h - 22) / 2.0);
+    TitleName(cr, 36, h / 2.0 + 5.5);
+}
+
+void TitleCaption700(cairo_t* cr, int, int h) {
+    TitleCaption(cr, 0, h);
+    const double x = 122, y = h / 2.0 - 7, w = 34, bh = 14;
+    cairo_set_source_rgb(cr, 0.80, 0.64, 0.24);
+    cairo_rectangle(cr, x, y, w, bh);
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 10);
+    cairo_set_source_rgb(cr, 0.16, 0.12, 0.05);
+    cairo_move_to(cr, x + 8, y + 11);
+    cairo_show_text(cr, "700");
+}
+
 constexpr int kBw = 26;
 constexpr int kBh = 23;
 
@@ -151,6 +203,8 @@ void AddSkinshellImages(std::vector<ImageSpec>& out) {
         {"skinshell", "definesys/skinshell/close_pressed.bmp", kBw, kBh, 24, CloseButton<Look::Pressed>},
         {"skinshell", "definesys/skinshell/close_hover.bmp", kBw, kBh, 24, CloseButton<Look::Hover>},
         {"skinshell", "definesys/skinshell/drop_arrow.bmp", 16, 17, 32, DropArrow},
+        {"skinshell", "definesys/images/title_caption.png", 124, 30, 32, TitleCaption},
+        {"skinshell", "definesys/images/title_caption_700.png", 164, 30, 32, TitleCaption700},
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
 }
