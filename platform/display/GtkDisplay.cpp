@@ -220,6 +220,11 @@ POINT RootPoint(double x, double y) {
 // Brings the platform's idea of the mouse buttons and modifiers in line with the host's: a
 // button released while the window manager held the pointer (a caption drag) or a modifier
 // released in another program never reached us.
+// GDK's buttons 1, 3, 2 are the platform's left (0), right (1) and middle (2); others -1.
+int ButtonIndex(guint button) {
+    return button == 1 ? 0 : button == 3 ? 1 : button == 2 ? 2 : -1;
+}
+
 void ReconcileState(guint state, POINT pt) {
     static const struct {
         guint mask;
@@ -328,7 +333,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
     return Guarded([&] {
         // Double and triple clicks are made by the window layer from CS_DBLCLKS.
         if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
-        int button = e->button == 1 ? 0 : e->button == 3 ? 1 : e->button == 2 ? 2 : -1;
+        int button = ButtonIndex(e->button);
         if (button < 0) return TRUE;
         POINT pt = RootPoint(e->x_root, e->y_root);
         bool down = e->type == GDK_BUTTON_PRESS;
@@ -1011,6 +1016,11 @@ void GtkDisplay::NativeChildPressed(unsigned button, uint32_t time, POINT screen
     m_state->lastPressTime = time;
     m_state->lastPressButton = button;
     ui::InputMouseMove(screenPt);
+    ui::HostButtonHeld(ButtonIndex(button), true);
+}
+
+void GtkDisplay::NativeChildReleased(unsigned button) {
+    ui::HostButtonHeld(ButtonIndex(button), false);
 }
 
 void GtkDisplay::CommitText(HWND topLevel, const char* utf8) {

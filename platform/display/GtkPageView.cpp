@@ -60,6 +60,7 @@ public:
         g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
         g_signal_connect(m_view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
         g_signal_connect(m_view, "button-press-event", G_CALLBACK(OnPress), this);
+        g_signal_connect(m_view, "button-release-event", G_CALLBACK(OnRelease), this);
         g_signal_connect(m_view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
         if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay())) {
             m_attached = gtk->AttachNativeChild(content, m_view);
@@ -173,6 +174,11 @@ private:
                                     POINT{static_cast<LONG>(e->x_root), static_cast<LONG>(e->y_root)});
         static_cast<GtkPageView*>(data)->Queue(EventKind::Pressed, {});
         return FALSE;  // the page handles the press
+    }
+
+    static gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer) {
+        if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay())) gtk->NativeChildReleased(e->button);
+        return FALSE;
     }
 
     static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {

@@ -40,8 +40,11 @@ constexpr COLORREF kHostColour = RGB(0x40, 0x80, 0x40);
 class HostDialog : public CWnd {
 public:
     std::vector<std::pair<UINT, std::string>> requests;  // 1226 token, 1230 user id
+    int moveSizeStarted = 0, moveSizeEnded = 0;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ENTERSIZEMOVE) ++moveSizeStarted;
+        if (message == WM_EXITSIZEMOVE) ++moveSizeEnded;
         if (message == 1230 && lParam) requests.emplace_back(message, reinterpret_cast<const char*>(lParam));
         if (message == 1226)
             requests.emplace_back(message, lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -249,6 +252,69 @@ TEST_F(WebhostGtkTest, APageInsideAPanelIsCutByThePanelAndFollowsItsSize) {
     EXPECT_EQ(PixelAt(beyond), static_cast<uint32_t>(0x408040)) << "the page stops at the panel's edge";
     panel.MoveWindow(0, 0, 640, 300);
     ASSERT_TRUE(PumpUntil([&] { return PixelAt(beyond) == kPageColour; }, kEventTimeoutMs));
+    dialog.DestroyWindow();
+}
+
+// The login dialogs' drag procedure on the page's content window: a press in the top 40
+// pixels of the dialog starts a caption drag of the dialog.
+WNDPROC g_oldContentProc = nullptr;
+HWND g_dragTarget = nullptr;
+LRESULT DragByPage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEACTIVATE && g_dragTarget) {
+        RECT strip{};
+        ::GetWindowRect(g_dragTarget, &strip);
+        strip.bottom = strip.top + 40;
+        POINT pt{};
+        ::GetCursorPos(&pt);
+        if (::PtInRect(&strip, pt)) ::PostMessage(g_dragTarget, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        return 1;
+    }
+    return ::CallWindowProc(g_oldContentProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(WebhostGtkTest, ADialogDragsItselfByThePagesTopStrip) {
+    HostDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 150, 120, 640, 300,
+                                nullptr, nullptr));
+    RecordingBrowser browser;
+    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &dialog, 152));
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+    browser.LoadHTML("<html><body style=\"background:#10243e\"></body></html>");
+    ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0; }, kLoadTimeoutMs));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return PixelAt(POINT{150 + 300, 120 + 150}) == kPageColour;
+        },
+        kEventTimeoutMs));
+
+    HWND content = browser.GetContentWnd()->GetSafeHwnd();
+    g_dragTarget = dialog.GetSafeHwnd();
+    g_oldContentProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(content, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DragByPage)));
+    FakeMove(POINT{150 + 300, 120 + 20});
+    PumpFor(20);
+    FakeButton(1, true);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.moveSizeStarted > 0; }, kEventTimeoutMs))
+        << "the press starts a drag";
+    FakeMove(POINT{150 + 330, 120 + 45});
+    PumpFor(20);
+    FakeMove(POINT{150 + 360, 120 + 70});
+    PumpFor(20);
+    FakeButton(1, false);
+    auto moved = [&] {
+        CRect rc;
+        dialog.GetWindowRect(&rc);
+        return rc.left == 210 && rc.top == 170;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return moved() && dialog.moveSizeEnded > 0; }, kEventTimeoutMs));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return PixelAt(POINT{210 + 300, 170 + 150}) == kPageColour;
+        },
+        kEventTimeoutMs))
+        << "the page came along";
+    ::SetWindowLongPtr(content, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_oldContentProc));
+    g_dragTarget = nullptr;
     dialog.DestroyWindow();
 }
 
