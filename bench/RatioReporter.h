@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,17 @@ public:
           m_label(std::move(label)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_ns[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        // With --benchmark_repetitions the medians decide (a busy machine disturbs single runs);
+        // else the single run's time per iteration.
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_fromMedian.count(name))
+                m_ns[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_fromMedian.insert(name);
+                m_ns[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -37,11 +46,20 @@ public:
                     ratio <= m_budget ? "within" : "OVER");
     }
 
+protected:
+    // Seconds per iteration of a benchmark (its median with repetitions), or a negative number
+    // when it did not run.
+    double Seconds(const std::string& name) const {
+        auto it = m_ns.find(name);
+        return it == m_ns.end() ? -1.0 : it->second;
+    }
+
 private:
     std::string m_measured, m_reference;
     double m_budget;
     std::string m_label;
-    std::map<std::string, double> m_ns;
+    std::map<std::string, double> m_ns;  // seconds per iteration
+    std::set<std::string> m_fromMedian;
 };
 
 // Runs the program's benchmarks with a RatioReporter; the body of a benchmark program's main.

@@ -4,6 +4,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/Thread.h"
 #include "platform/afx/App.h"
+#include "platform/afx/ClassResources.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/Dialog.h"
@@ -52,8 +53,8 @@ int RunThreadMessageLoop(CWinThread* thread);
 // Installed when the application layer is linked in: the loops' pre-translation, the UI-thread
 // message loop of CWinThread::Run, the string-table lookup of CString::LoadString, the window
 // layer's creation, freeing and notification hooks, the dialog manager's object creation, the
-// controls' non-client hooks with their registration on first need, and the file layer's
-// failure reports as message boxes.
+// controls' non-client hooks with their registration on first need, the file layer's failure
+// reports as message boxes, and the class library's own resources.
 const bool g_hooksInstalled = [] {
     platform::ui::g_preTranslateHook = [](MSG* msg) { return AfxPreTranslateMessage(msg) != FALSE; };
     platform::ui::g_windowCreatedHook = &platform::ui::HookWindowCreate;
@@ -64,6 +65,7 @@ const bool g_hooksInstalled = [] {
     platform::g_exceptionReporter = &platform::ui::ReportException;
     platform::g_runThreadMessageLoop = RunThreadMessageLoop;
     platform::ui::InstallResourceHooks();
+    platform::afx::ClassLibraryResources();
     return true;
 }();
 

@@ -587,7 +587,8 @@ void CDC::DrawDragRect(LPCRECT rect, SIZE size, LPCRECT lastRect, SIZE lastSize,
         outer.CreateRectRgnIndirect(r);
         CRect in(r);
         in.DeflateRect(s.cx, s.cy);
-        in.NormalizeRect();
+        // A border as thick as the rectangle leaves no inside: the frame fills it whole.
+        if (in.left >= in.right || in.top >= in.bottom) in.SetRectEmpty();
         inner.CreateRectRgnIndirect(&in);
         result.CreateRectRgn(0, 0, 0, 0);
         result.CombineRgn(&outer, &inner, RGN_XOR);

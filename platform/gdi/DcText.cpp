@@ -115,18 +115,23 @@ bool DcDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::str
     }
     std::string utf8 = GbkToUtf8(text);
 
-    // Advance width: the given per-byte advances, or the font's.
+    UINT halign = m_attr.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER);
+    // Advance width: the given per-byte advances, or the font's. Text drawn left-aligned and
+    // transparently, without decoration, recording or a moving current position (DrawText's
+    // lines, which measured themselves already) does not need it, and measuring is not free.
+    const bool opaqueBox = m_attr.bkMode == OPAQUE && !((options & ETO_OPAQUE) && rect);
+    const bool needsWidth =
+        halign != TA_LEFT || updateCp || m_recorder || opaqueBox || f.underline || f.strikeOut;
     int width = 0;
     std::vector<std::pair<size_t, size_t>> chars;
     if (dx) {
         chars = GbkChars(text);
         for (auto& c : chars)
             for (size_t b = c.first; b < c.second; ++b) width += dx[b];
-    } else if (!utf8.empty()) {
+    } else if (!utf8.empty() && needsWidth) {
         width = gdi::TextWidth(f, utf8, m_attr.charExtra);
     }
 
-    UINT halign = m_attr.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER);
     UINT valign = m_attr.textAlign & (TA_TOP | TA_BOTTOM | TA_BASELINE);
     int ox = halign == TA_RIGHT ? -width : halign == TA_CENTER ? -width / 2 : 0;
     int oy = valign == TA_BASELINE ? -f.tm.tmAscent : valign == TA_BOTTOM ? -f.tm.tmHeight : 0;
@@ -185,7 +190,6 @@ bool DcDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::str
     if (rotated) cairo_rotate(cr, -f.escapement / 10.0 * kPi / 180.0);
     cairo_translate(cr, ox, oy);
 
-    bool opaqueBox = m_attr.bkMode == OPAQUE && !((options & ETO_OPAQUE) && rect);
     if (opaqueBox) {
         cairo_save(cr);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);

@@ -151,6 +151,12 @@ void RemoveTemporaryCopy(const std::string& copyNative) {
     rmdir(folder.c_str());
 }
 
+bool StartProgram(const std::string& windowsPath) {
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecute(nullptr, "open", windowsPath.c_str(), nullptr, "", kShowNormal));
+    return result > 32;
+}
+
 bool OpenNoteLink(const char* link) {
     if (!link) return false;
     const std::string address = Trim(link);

@@ -38,6 +38,10 @@ bool StartTemporaryCopy(const std::string& sourceNative, const char* commandLine
 // "patcher_temp" file in a private folder made by StartTemporaryCopy.
 void RemoveTemporaryCopy(const std::string& copyNative);
 
+// Asks the shell to "open" a program (Windows-style path) without parameters, with an empty
+// working directory and a normal window; false when it did not start.
+bool StartProgram(const std::string& windowsPath);
+
 // Opens an http or https address of the notes with the browser; false (and nothing opened)
 // for any other text.
 bool OpenNoteLink(const char* link);

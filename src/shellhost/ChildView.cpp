@@ -1,5 +1,6 @@
 #include "src/shellhost/ChildView.h"
 
+#include "src/shellhost/ClockModule.h"
 #include "src/shellhost/Module.h"
 #include "src/shellhost/PanelView.h"
 
@@ -89,6 +90,7 @@ void InstallChildViewHook() {
     datalink::SessionHooks hooks = datalink::GetSessionHooks();
     hooks.childView = [](CChildView* view) { return CChildView::SessionLinkOf(view); };
     datalink::SetSessionHooks(hooks);
+    InstallClockHook();
 }
 
 }  // namespace shellhost

@@ -180,6 +180,7 @@ private:
 
 namespace shellhost {
 // Installs the child-view hook of the sessions (datalink::SessionHooks::childView), which maps a
-// CChildView to what the sessions call on it. The child view's constructor does it.
+// CChildView to what the sessions call on it, and the clock hook (CClockModule's date and time).
+// The child view's constructor does it.
 void InstallChildViewHook();
 }  // namespace shellhost

@@ -878,6 +878,19 @@ TEST_F(GdiPixels, DragRectIsDrawnAndRemovedByInversion) {
     EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(GdiPixels, DragRectWithABorderAsThickAsItselfIsFilledWhole) {
+    // A 4-pixel band drawn with a 4 x 10 border: half of every row and column inside turns,
+    // nothing outside; drawing it again restores the surface.
+    const std::vector<COLORREF> before = Snapshot();
+    CRect band(10, 5, 14, 15);
+    dc.DrawDragRect(&band, band.Size(), nullptr, band.Size());
+    for (int y = 5; y < 15; ++y) EXPECT_EQ(Row(y, 8, 16), (y % 2) ? "..#.#..." : "...#.#..") << y;
+    EXPECT_EQ(Row(4, 8, 16), "........");
+    EXPECT_EQ(Row(15, 8, 16), "........");
+    dc.DrawDragRect(nullptr, CSize(0, 0), &band, band.Size());
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(GdiPixels, DrawEdgeAndFrameControlUseTheSystemColours) {
     RECT r{0, 0, 10, 10};
     EXPECT_TRUE(dc.DrawEdge(&r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));

@@ -12,6 +12,7 @@
 namespace shelltest {
 
 LRESULT TestChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (onMessage) onMessage(message, wParam, lParam);
     if (message == WM_SELECT_SERVER_OK) {
         ++selectServerOk;
         return OnSelectServerOK(wParam, lParam);

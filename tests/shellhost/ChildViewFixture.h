@@ -33,6 +33,8 @@ public:
     std::vector<std::pair<LPARAM, bool>> registrations;
     int procData = 0;
     int selectServerOk = 0;  // 1224 messages handled
+    // Runs for every message the view's window procedure gets (before the view handles it).
+    std::function<void(UINT, WPARAM, LPARAM)> onMessage;
 };
 
 class ChildViewFixture : public UiFixture {

@@ -1,7 +1,7 @@
 // The radars as consumers of the child view's quote session, against the simulator's quote
 // server: replies on their ids reach them and not the child view; the time reply gives the
 // market radar its current time.
-#include "ChildViewFixture.h"
+#include "TickerFixture.h"
 
 #include "outside/sweepview/Radar.h"
 
@@ -20,16 +20,6 @@
 
 namespace shelltest {
 namespace {
-
-// The main frame's part for the sessions: it serves their blocking messages 2589-2593.
-class NotifyHost : public HostWnd {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        LRESULT result = 0;
-        if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result)) return result;
-        return HostWnd::WindowProc(message, wParam, lParam);
-    }
-};
 
 class RadarQuoteTest : public ChildViewFixture {
 protected:
@@ -69,7 +59,7 @@ protected:
         if (slot) view->m_DataSocket.Add2SendQueue(static_cast<DWORD>(id));
     }
 
-    NotifyHost notify;
+    SessionNotifyHost notify;
     CRadar radar;
     CUserRadar user;
     quotesim::Market market{1, 10};

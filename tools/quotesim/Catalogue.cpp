@@ -2,6 +2,7 @@
 
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
@@ -15,6 +16,8 @@ namespace quotesim {
 void InstallQuoteMessages(FrameServer& server, Market& market) {
     // Login, time, code list, heartbeat and the speed test's load query.
     InstallQuoteSession(server, market);
+    // The index tickers' field values, a standing request answered after every market step.
+    InstallFieldValues(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market&) {

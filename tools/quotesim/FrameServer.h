@@ -38,8 +38,10 @@ enum class FrameFlavor {
 
 class FrameServer;
 
-// One client connection, as handlers see it. Thread-safe.
-class Session {
+// One client connection, as handlers see it. Thread-safe. Code that keeps a connection beyond
+// a handler's call (the subscription table) holds it through weak_from_this(), which expires
+// when the connection ends.
+class Session : public std::enable_shared_from_this<Session> {
 public:
     uint64_t Id() const { return m_id; }
     // The byte order of this server's replies (bodies are usually written in it too).

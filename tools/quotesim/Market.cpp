@@ -19,6 +19,8 @@ const IndexSeed kIndices[] = {
     {Exchange::Shanghai, 1, "上证指数", 3050.0f},      {Exchange::Shanghai, 16, "上证50", 2450.0f},
     {Exchange::Shanghai, 300, "沪深300", 3900.0f},     {Exchange::Shenzhen, 399001, "深证成指", 10100.0f},
     {Exchange::Shenzhen, 399005, "中小板指", 6500.0f}, {Exchange::Shenzhen, 399006, "创业板指", 2050.0f},
+    {Exchange::Shanghai, 10, "上证180", 8300.0f},      {Exchange::Shenzhen, 399101, "中小板综", 11500.0f},
+    {Exchange::Shenzhen, 399106, "深证综指", 1950.0f},
 };
 
 const char* const kNameHeads[] = {
@@ -124,6 +126,28 @@ void Market::Step() {
         s.volume += lots;
         s.amount += static_cast<double>(lots) * 100.0 * price;
     }
+}
+
+Market::Breadth Market::BreadthOf(Exchange market) const {
+    Breadth b;
+    for (const SimStock& s : m_stocks) {
+        if (s.isIndex || s.market != market) continue;
+        if (s.last > s.prevClose)
+            ++b.rising;
+        else if (s.last < s.prevClose)
+            ++b.falling;
+        else
+            ++b.flat;
+    }
+    return b;
+}
+
+size_t Market::Advance() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Step();
+    }
+    return m_subscriptions.Publish(*this);
 }
 
 uint64_t Market::Next() {

@@ -6,6 +6,8 @@
 // Stock ids follow the terminal's rule: market * 1000000 + code, with market 0 for Shanghai
 // and 1 for Shenzhen (1 is the Shanghai composite 000001, 1399001 the Shenzhen component).
 
+#include "tools/quotesim/Subscriptions.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -45,6 +47,20 @@ public:
     // previous close) and adds to the volumes.
     void Step();
 
+    // Counts of the stocks (indices left out) of one exchange that are above, below and at
+    // their previous close.
+    struct Breadth {
+        uint32_t rising = 0;
+        uint32_t falling = 0;
+        uint32_t flat = 0;
+    };
+    Breadth BreadthOf(Exchange market) const;
+
+    // One step under the market lock, then every standing request of the subscription table is
+    // answered again. Returns the number of replies sent.
+    size_t Advance();
+    Subscriptions& Subscribers() { return m_subscriptions; }
+
     // Handlers run on connection threads: they hold this lock while they read or step the
     // market.
     std::mutex& Mutex() const { return m_mutex; }
@@ -61,6 +77,7 @@ private:
     uint64_t m_seed;
     uint64_t m_state;
     std::vector<SimStock> m_stocks;
+    Subscriptions m_subscriptions;
 };
 
 }  // namespace quotesim

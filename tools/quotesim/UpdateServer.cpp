@@ -128,6 +128,10 @@ std::string Sha256Hex(std::string_view bytes) {
 
 std::string BuildUpdateFilesIni(const UpdateServerConfig& config) {
     std::string text = config.updateFiles;
+    if (!config.errorNotes.empty()) {
+        if (!text.empty() && text.back() != '\n') text += "\r\n";
+        text += "[ERROR_RAISE]\r\ntext=" + config.errorNotes + "\r\n";
+    }
     if (!config.publishHashes) return text;
     if (!text.empty() && text.back() != '\n') text += "\r\n";
     text += "[FILE_HASHES]\r\n";
@@ -154,6 +158,8 @@ void InstallUpdateServer(HttpServer& server, const UpdateServerConfig& config) {
             body += name + "=" + (address.empty() ? self->BaseUrl() + basePath : address) + "\r\n";
         return Reply(body, "text/plain");
     });
+
+    if (config.listDelayMs) server.SetFault(config.listPath, HttpFault{.delayMs = config.listDelayMs});
 
     const std::string list = BuildUpdateFilesIni(config);
     const std::string signature =

@@ -52,7 +52,15 @@ struct UpdateServerConfig {
     bool tamperList = false;             // change the list after signing it
     std::set<std::string> tamperFiles;   // listed paths served with one byte changed
     std::set<std::string> missingFiles;  // listed paths listed and hashed but answered with 404
+    uint32_t listDelayMs = 0;            // the server list answers only after this pause
+    std::string errorNotes;              // when set, the list gains "[ERROR_RAISE]" text=<this>
 };
+
+// Error notes with one web link and one file: link (the updater opens only the first), with
+// "\r\n" as the line break the updater's notes use.
+constexpr const char* kErrorNotesWithLinks =
+    "升级失败时请访问 http://127.0.0.1/help/update.html 查看说明\\r\\n"
+    "本地说明: file:///etc/hostname";
 
 struct UpdateSigningKey {
     std::string seedHex;       // 64 hexadecimal digits: the private seed

@@ -19,6 +19,13 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     PutU16(out, v >> 16);
 }
 
+bool WriteFile(const std::vector<uint8_t>& bytes, const std::string& nativePath) {
+    FILE* f = std::fopen(nativePath.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 bool WriteBmp(cairo_surface_t* surface, int bitsPerPixel, const std::string& nativePath) {
@@ -68,10 +75,68 @@ bool WriteBmp(cairo_surface_t* surface, int bitsPerPixel, const std::string& nat
         for (; written < rowBytes; ++written) out.push_back(0);
     }
 
-    FILE* f = std::fopen(nativePath.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    return WriteFile(out, nativePath);
+}
+
+bool WriteCursor(cairo_surface_t* surface, int hotX, int hotY, const std::string& nativePath) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32 || width <= 0 ||
+        height <= 0 || width > 255 || height > 255)
+        return false;
+
+    const uint32_t colourBytes = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4;
+    const uint32_t maskRow = ((static_cast<uint32_t>(width) + 31u) / 32u) * 4u;
+    const uint32_t maskBytes = maskRow * static_cast<uint32_t>(height);
+    const uint32_t imageBytes = 40 + colourBytes + maskBytes;
+    const uint32_t offset = 6 + 16;
+
+    std::vector<uint8_t> out;
+    out.reserve(offset + imageBytes);
+    PutU16(out, 0);
+    PutU16(out, 2);  // a cursor file
+    PutU16(out, 1);  // one image
+    out.push_back(static_cast<uint8_t>(width));
+    out.push_back(static_cast<uint8_t>(height));
+    out.push_back(0);  // no palette
+    out.push_back(0);
+    PutU16(out, static_cast<uint32_t>(hotX));
+    PutU16(out, static_cast<uint32_t>(hotY));
+    PutU32(out, imageBytes);
+    PutU32(out, offset);
+    // The image header counts the colour rows and the mask rows together.
+    PutU32(out, 40);
+    PutU32(out, static_cast<uint32_t>(width));
+    PutU32(out, static_cast<uint32_t>(height) * 2);
+    PutU16(out, 1);
+    PutU16(out, 32);
+    PutU32(out, 0);  // BI_RGB
+    PutU32(out, colourBytes + maskBytes);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, 0);
+
+    std::vector<uint8_t> mask(maskBytes, 0);
+    for (int y = height - 1, row = 0; y >= 0; --y, ++row) {
+        const auto* line = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = line[x];  // premultiplied ARGB
+            const uint32_t a = p >> 24;
+            auto straight = [a](uint32_t c) { return static_cast<uint8_t>(a ? (c * 255 + a / 2) / a : 0); };
+            out.push_back(straight(p & 0xFF));
+            out.push_back(straight((p >> 8) & 0xFF));
+            out.push_back(straight((p >> 16) & 0xFF));
+            out.push_back(static_cast<uint8_t>(a));
+            if (a == 0)
+                mask[static_cast<size_t>(row) * maskRow + static_cast<size_t>(x / 8)] |= 0x80u >> (x % 8);
+        }
+    }
+    out.insert(out.end(), mask.begin(), mask.end());
+    return WriteFile(out, nativePath);
 }
 
 }  // namespace skinart

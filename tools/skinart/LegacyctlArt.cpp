@@ -72,8 +72,6 @@ void CloseButton(cairo_t* cr, int width, int height) {
     cairo_stroke(cr);
 }
 
-}  // namespace
-
 void AddLegacyctlImages(std::vector<ImageSpec>& out) {
     const ImageSpec specs[] = {
         {"legacyctl", "definesys/legacyctl/close_normal.bmp", kWidth, kHeight, 24, CloseButton<Look::Normal>},
@@ -83,5 +81,9 @@ void AddLegacyctlImages(std::vector<ImageSpec>& out) {
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
 }
+
+}  // namespace
+
+const ImageSet kLegacyctlSet("legacyctl", AddLegacyctlImages);
 
 }  // namespace skinart

@@ -25,7 +25,7 @@ struct ImageSpec {
     const char* relativePath;  // under the program folder, '/' separated
     int width;
     int height;
-    int bitsPerPixel;  // 24 or 32 for a ".bmp" path; a ".png" path is written with alpha
+    int bitsPerPixel;  // 24 or 32 for a ".bmp" path; ".png" and ".cur" paths are written with alpha
     void (*draw)(cairo_t* cr, int width, int height);
 };
 
@@ -33,12 +33,15 @@ struct ImageSpec {
 std::vector<ImageSpec> ImagesOf(const std::string& set);
 // Whether the image is written as PNG (its path ends in ".png") rather than as a bitmap.
 bool IsPng(const ImageSpec& spec);
-// The sets drawn by default.
+// Whether the image is written as a cursor (its path ends in ".cur"), its hot spot in the middle.
+bool IsCursor(const ImageSpec& spec);
+// Every registered set, in name order.
 std::vector<std::string> AllSets();
 
-// Images of the skinned frame library.
-void AddSkinshellImages(std::vector<ImageSpec>& out);
-// Images of the older controls library.
-void AddLegacyctlImages(std::vector<ImageSpec>& out);
+// A library's images: each <Library>Art.cpp registers its set with one object at namespace scope,
+// whose function appends the set's images.
+struct ImageSet {
+    ImageSet(const char* name, void (*add)(std::vector<ImageSpec>& out));
+};
 
 }  // namespace skinart

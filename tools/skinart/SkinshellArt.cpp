@@ -185,8 +185,6 @@ void TitleCaption700(cairo_t* cr, int, int h) {
 constexpr int kBw = 26;
 constexpr int kBh = 23;
 
-}  // namespace
-
 void AddSkinshellImages(std::vector<ImageSpec>& out) {
     const ImageSpec specs[] = {
         {"skinshell", "definesys/skinshell/max_hover.bmp", kBw, kBh, 24, MaximiseButton<Look::Hover>},
@@ -208,5 +206,9 @@ void AddSkinshellImages(std::vector<ImageSpec>& out) {
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
 }
+
+}  // namespace
+
+const ImageSet kSkinshellSet("skinshell", AddSkinshellImages);
 
 }  // namespace skinart

@@ -3,7 +3,8 @@
 //     skinart <program folder> [set ...]
 //
 // Without sets every set is drawn. Each image is written to its path under the folder (folders
-// are made as needed), as PNG when the path ends in ".png" and as a Windows bitmap otherwise; the exit status
+// are made as needed), as PNG when the path ends in ".png", as a cursor (hot spot in the middle)
+// when it ends in ".cur" and as a Windows bitmap otherwise; the exit status
 // is non-zero when any image could not be written.
 #include "tools/skinart/BmpWriter.h"
 #include "tools/skinart/SkinArt.h"
@@ -36,14 +37,16 @@ int main(int argc, char** argv) {
             std::error_code ec;
             std::filesystem::create_directories(path.parent_path(), ec);
             const bool png = skinart::IsPng(spec);
+            const bool cursor = skinart::IsCursor(spec);
             cairo_surface_t* surface = cairo_image_surface_create(
-                png ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, spec.width, spec.height);
+                png || cursor ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, spec.width, spec.height);
             cairo_t* cr = cairo_create(surface);
             spec.draw(cr, spec.width, spec.height);
             cairo_destroy(cr);
             const bool written =
-                png ? cairo_surface_write_to_png(surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS
-                    : skinart::WriteBmp(surface, spec.bitsPerPixel, path.string());
+                png      ? cairo_surface_write_to_png(surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS
+                : cursor ? skinart::WriteCursor(surface, spec.width / 2, spec.height / 2, path.string())
+                         : skinart::WriteBmp(surface, spec.bitsPerPixel, path.string());
             if (!written) {
                 std::fprintf(stderr, "skinart: cannot write %s\n", path.string().c_str());
                 ++failures;

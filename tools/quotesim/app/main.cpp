@@ -148,8 +148,14 @@ int main(int argc, char** argv) {
     if (!ok) return 1;
 
     auto started = std::chrono::steady_clock::now();
+    auto stepped = started;
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The market moves every few seconds; standing requests are answered after each step.
+        if (std::chrono::steady_clock::now() - stepped >= std::chrono::seconds(3)) {
+            stepped = std::chrono::steady_clock::now();
+            market.Advance();
+        }
         if (options.seconds > 0 &&
             std::chrono::steady_clock::now() - started >= std::chrono::seconds(options.seconds))
             break;

@@ -1,0 +1,58 @@
+// The looks a person sees change with the mouse and the selection: hot under the mouse, pushed
+// while held, selected options, and the normal look again when the mouse leaves.
+
+#include "DuiTestSupport.h"
+
+using namespace DuiLib;
+using duitest::TestWindow;
+namespace hl = platform::display::headless;
+
+namespace {
+
+const char8_t* kSkin =
+    u8R"(<Window>
+  <HorizontalLayout bkcolor="0xFF000000">
+    <Button name="btn" width="60" bkcolor="0xFF101010" hotbkcolor="0xFF888888" pushedbkcolor="0xFF444444"/>
+    <Option name="opt" width="60" group="g" bkcolor="0xFF101010" selectedbkcolor="0xFF9A1E1E"/>
+    <Control name="rest"/>
+  </HorizontalLayout>
+</Window>)";
+
+class LooksTest : public duitest::DuiTest {
+protected:
+    void SetUp() override {
+        DuiTest::SetUp();
+        WriteSkin("Looks.xml", kSkin);
+        ASSERT_TRUE(wnd.Open(200, 200, 200, 30));
+        Pump();
+    }
+    COLORREF At(const char* name) {
+        Pump();
+        return hl::ClientPixel(wnd.GetHWND(), POINT{wnd.Find(name)->GetPos().left + 3, 3});
+    }
+    TestWindow wnd{"Looks.xml"};
+};
+
+}  // namespace
+
+TEST_F(LooksTest, HotPushedAndNormalAgain) {
+    EXPECT_EQ(At("btn"), RGB(0x10, 0x10, 0x10));
+    const POINT screen = hl::ClientToScreenPt(wnd.GetHWND(), wnd.Centre("btn"));
+    hl::MouseMove(screen);
+    EXPECT_EQ(At("btn"), RGB(0x88, 0x88, 0x88));
+    hl::MouseDown(screen);
+    EXPECT_EQ(At("btn"), RGB(0x44, 0x44, 0x44));
+    hl::MouseUp(screen);
+    EXPECT_EQ(At("btn"), RGB(0x88, 0x88, 0x88));
+    hl::MouseMove(hl::ClientToScreenPt(wnd.GetHWND(), wnd.Centre("rest")));
+    EXPECT_EQ(At("btn"), RGB(0x10, 0x10, 0x10));
+}
+
+TEST_F(LooksTest, SelectedOptionAndLeavingTheWindow) {
+    static_cast<COptionUI*>(wnd.Find("opt")->GetInterface("Option"))->Selected(true);
+    EXPECT_EQ(At("opt"), RGB(0x9A, 0x1E, 0x1E));
+    hl::MouseMove(hl::ClientToScreenPt(wnd.GetHWND(), wnd.Centre("btn")));
+    EXPECT_EQ(At("btn"), RGB(0x88, 0x88, 0x88));
+    hl::MouseMove(POINT{1900, 1060});  // off the window: the hot look goes
+    EXPECT_EQ(At("btn"), RGB(0x10, 0x10, 0x10));
+}

@@ -1,0 +1,92 @@
+#include "tools/quotesim/Subscriptions.h"
+
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quotesim {
+
+bool Subscriptions::Remember(Session& session, uint16_t type, uint32_t dataId, std::string body,
+                             Answer answer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Entry& e : m_entries) {
+        if (e.sessionId == session.Id() && e.dataId == dataId) {
+            e.type = type;
+            e.body = std::move(body);
+            e.answer = std::move(answer);
+            return true;
+        }
+    }
+    if (m_entries.size() >= kMaxEntries) return false;
+    m_entries.push_back(
+        Entry{session.weak_from_this(), session.Id(), type, dataId, std::move(body), std::move(answer)});
+    return true;
+}
+
+bool Subscriptions::Forget(uint64_t session, uint32_t dataId) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto before = m_entries.size();
+    std::erase_if(m_entries, [&](const Entry& e) { return e.sessionId == session && e.dataId == dataId; });
+    return m_entries.size() != before;
+}
+
+size_t Subscriptions::Publish(const Market& market) {
+    struct Pending {
+        std::shared_ptr<Session> session;
+        uint16_t type;
+        uint32_t dataId;
+        std::string body;
+    };
+    std::vector<Pending> replies;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::erase_if(m_entries, [](const Entry& e) {
+            std::shared_ptr<Session> s = e.session.lock();
+            return !s || s->Closed();
+        });
+        std::lock_guard<std::mutex> marketLock(market.Mutex());
+        for (const Entry& e : m_entries) {
+            std::optional<std::string> body = e.answer ? e.answer(market, e.body) : std::nullopt;
+            if (body) replies.push_back(Pending{e.session.lock(), e.type, e.dataId, std::move(*body)});
+        }
+    }
+    size_t sent = 0;
+    for (Pending& p : replies) {
+        if (p.session && p.session->Send(p.type, p.dataId, p.body)) ++sent;
+    }
+    return sent;
+}
+
+size_t Subscriptions::Count() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& e) {
+        std::shared_ptr<Session> s = e.session.lock();
+        return s && !s->Closed();
+    }));
+}
+
+size_t Subscriptions::CountOf(uint64_t session) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                             [&](const Entry& e) { return e.sessionId == session; }));
+}
+
+void InstallSubscribed(FrameServer& server, Market& market, uint16_t type, Subscriptions::Answer answer) {
+    server.OnMessage(type, [&market, type, answer](Session& s, const Frame& request) {
+        std::optional<std::string> body;
+        {
+            std::lock_guard<std::mutex> lock(market.Mutex());
+            body = answer(market, request.body);
+        }
+        if (!body) return;
+        market.Subscribers().Remember(s, type, request.head.dataId, request.body, answer);
+        s.Reply(request, *body);
+    });
+    server.OnMessage(Subscriptions::kCancelType, [&market](Session& s, const Frame& request) {
+        market.Subscribers().Forget(s.Id(), request.head.dataId);
+    });
+}
+
+}  // namespace quotesim
