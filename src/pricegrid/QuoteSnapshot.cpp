@@ -45,6 +45,19 @@ private:
     int m_pos = 0;
 };
 
+// The kind and its group data: an int32 id for kind 1, the 36 name bytes for any other kind.
+void ReadGroupHead(platform::ByteReader& r, short& kind, LONG& groupId, GroupName& groupName) {
+    r.I16(kind);
+    if (kind == kSystemGroupKind) {
+        int32_t id = 0;
+        r.I32(id);
+        groupId = id;
+    } else {
+        std::string_view name;
+        if (r.Bytes(kGroupNameBytes, name)) std::memcpy(groupName.data(), name.data(), name.size());
+    }
+}
+
 }  // namespace
 
 GroupName MakeGroupName(const char* text) {
@@ -117,23 +130,15 @@ bool QuoteSnapshotRequest::Read(const char* body, size_t length, QuoteSnapshotRe
         out.formulaSort = true;
         r.Skip(4);
     } else {
-        r.I16(out.kind);
-        if (out.kind == kSystemGroupKind) {
-            int32_t id = 0;
-            r.I32(id);
-            out.groupId = id;
-        } else {
-            std::string_view name;
-            if (r.Bytes(kGroupNameBytes, name)) std::memcpy(out.groupName.data(), name.data(), name.size());
-            if (out.kind == kExplicitListKind) {
-                uint16_t n = 0;
-                if (!r.Count(n, 4) || n > kMaxListIds) return false;
-                out.ids.resize(n);
-                for (auto& id : out.ids) {
-                    int32_t v = 0;
-                    r.I32(v);
-                    id = v;
-                }
+        ReadGroupHead(r, out.kind, out.groupId, out.groupName);
+        if (out.kind == kExplicitListKind) {
+            uint16_t n = 0;
+            if (!r.Count(n, 4) || n > kMaxListIds) return false;
+            out.ids.resize(n);
+            for (auto& id : out.ids) {
+                int32_t v = 0;
+                r.I32(v);
+                id = v;
             }
         }
     }
@@ -182,15 +187,7 @@ std::string QuoteSnapshotReply::Bytes() const {
 bool QuoteSnapshotReply::Read(const char* body, size_t length, QuoteSnapshotReply& out) {
     platform::ByteReader r(body, length, platform::ByteOrder::Big);
     out = QuoteSnapshotReply{};
-    r.I16(out.kind);
-    if (out.kind == kSystemGroupKind) {
-        int32_t id = 0;
-        r.I32(id);
-        out.groupId = id;
-    } else {
-        std::string_view name;
-        if (r.Bytes(kGroupNameBytes, name)) std::memcpy(out.groupName.data(), name.data(), name.size());
-    }
+    ReadGroupHead(r, out.kind, out.groupId, out.groupName);
     int8_t dir = 0;
     uint8_t update = 0;
     uint16_t count = 0;
