@@ -133,7 +133,8 @@ TEST_F(SnapshotTest, TheWholeMarket) {
     EXPECT_EQ(names.size(), stocks.size()) << "names are unique";
     EXPECT_EQ(ids.size(), stocks.size());
     // Every board the system groups select has members.
-    for (uint32_t mask : {0x2u, 0x4u, 0x2000u, 0x4000u, 0x400000u, 0x1000000u, 0x8008u, 0x10000000u, 0x40000000u})
+    for (uint32_t mask :
+         {0x2u, 0x4u, 0x2000u, 0x4000u, 0x400000u, 0x1000000u, 0x8008u, 0x10000000u, 0x40000000u})
         EXPECT_FALSE(Sorted(mask, 2, 1).empty()) << std::hex << mask;
 }
 
@@ -181,7 +182,8 @@ TEST_F(SnapshotTest, KindsSortPagingAndEchoes) {
     named.rows = 100;
     const Rep nr = Ask(named);
     EXPECT_EQ(nr.total, static_cast<int16_t>(block.ids.size()));
-    EXPECT_EQ(std::set<uint32_t>(nr.ids.begin(), nr.ids.end()).size(), std::min<size_t>(100, block.ids.size()));
+    EXPECT_EQ(std::set<uint32_t>(nr.ids.begin(), nr.ids.end()).size(),
+              std::min<size_t>(100, block.ids.size()));
 
     // The formula sort: total 0, no rows.
     Req formula;

@@ -66,7 +66,8 @@ Market::Market(Full, uint64_t seed) : m_seed(seed), m_state(seed) {
             s.name = std::string(kChars.substr(2 * a, 2)) + std::string(kChars.substr(2 * b, 2)) + range.tail;
             s.isIndex = range.level > 0;
             // Share prices stay below 327.67 with the daily limit on top.
-            s.prevClose = s.isIndex ? Rounded(range.level * (0.8 + 0.4 * Unit())) : Rounded(2.0 + 98.0 * Unit() * Unit());
+            s.prevClose = s.isIndex ? Rounded(range.level * (0.8 + 0.4 * Unit()))
+                                    : Rounded(2.0 + 98.0 * Unit() * Unit());
             m_stocks.push_back(s);
         }
     }
