@@ -83,7 +83,8 @@ void CHtmlCtrl::NavigateMemory(char* html, int length) {
     if (!html || length < 0 || !HasDocument()) return;
     // Never past length; the text ends at its first zero byte.
     const void* zero = std::memchr(html, 0, static_cast<size_t>(length));
-    const size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - html) : static_cast<size_t>(length);
+    const size_t n =
+        zero ? static_cast<size_t>(static_cast<const char*>(zero) - html) : static_cast<size_t>(length);
     LoadDocument(CString(std::string(html, n).c_str()));
 }
 
@@ -93,7 +94,8 @@ void CHtmlCtrl::OnBeforeNavigate2(LPCTSTR) {
 
 void CHtmlCtrl::OnDocumentComplete(LPCTSTR lpszURL) {
     if (m_hMsgWnd) {
-        if (CWnd* parent = GetParent()) parent->SendMessage(kHtmlDocumentComplete, reinterpret_cast<WPARAM>(lpszURL), 0);
+        if (CWnd* parent = GetParent())
+            parent->SendMessage(kHtmlDocumentComplete, reinterpret_cast<WPARAM>(lpszURL), 0);
     }
     if (m_nMode != 1) m_bScrollBarsHidden = true;
     CHtmlView::OnDocumentComplete(lpszURL);
@@ -102,7 +104,8 @@ void CHtmlCtrl::OnDocumentComplete(LPCTSTR lpszURL) {
 BOOL CHtmlCtrl::PreTranslateMessage(MSG* pMsg) {
     if (pMsg) {
         if (m_nMode == 1) {
-            if (pMsg->message == WM_LBUTTONDBLCLK || (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)) {
+            if (pMsg->message == WM_LBUTTONDBLCLK ||
+                (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE)) {
                 if (CWnd* parent = GetParent()) parent->SendMessage(kHtmlCtrlClose, 0, 0);
                 return TRUE;
             }

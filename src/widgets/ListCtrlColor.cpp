@@ -147,9 +147,12 @@ void CListCtrlColor::SubclassHeader() {
 int CListCtrlColor::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem) {
     m_Header.m_strTitles.push_back(lpszColumnHeading ? CString(lpszColumnHeading) : CString());
     char c = '1';
-    if (nFormat == LVCFMT_LEFT) c = '0';
-    else if (nFormat == LVCFMT_CENTER) c = '1';
-    else if (nFormat == LVCFMT_RIGHT) c = '2';
+    if (nFormat == LVCFMT_LEFT)
+        c = '0';
+    else if (nFormat == LVCFMT_CENTER)
+        c = '1';
+    else if (nFormat == LVCFMT_RIGHT)
+        c = '2';
     m_Header.m_strFormat += c;
     return CListCtrl::InsertColumn(nCol, lpszColumnHeading, nFormat, nWidth, nSubItem);
 }
@@ -190,7 +193,8 @@ void CListCtrlColor::SetRowHeigt(int nHeight) {
 }
 
 void CListCtrlColor::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
-    if (lpMeasureItemStruct && m_nRowHeight > 0) lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nRowHeight);
+    if (lpMeasureItemStruct && m_nRowHeight > 0)
+        lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nRowHeight);
 }
 
 void CListCtrlColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {

@@ -137,7 +137,8 @@ void CSkinButton::DrawFace(CDC* pDC, Face face) {
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     CFont* oldFont = pDC->SelectObject(&m_font);
     const COLORREF oldColor = pDC->SetTextColor(m_textColors[face]);
-    pDC->DrawText(text, text.GetLength(), &textRect, m_nTextAlign | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    pDC->DrawText(text, text.GetLength(), &textRect,
+                  m_nTextAlign | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(oldFont);
     pDC->SetTextColor(oldColor);

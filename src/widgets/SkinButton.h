@@ -63,8 +63,8 @@ private:
     int m_nMargin = 5;  // the unstretched border of each state image
     int m_nIconOffset = 8;
     unsigned int m_nTextAlign = DT_CENTER;
-    CSkinImage* m_pIcon;              // owned
-    CSkinImage* m_pImages[kFaces];    // owned
+    CSkinImage* m_pIcon;            // owned
+    CSkinImage* m_pImages[kFaces];  // owned
     COLORREF m_textColors[kFaces] = {0xC8C8C8, 0xC8C8C8, 0xC8C8C8, 0x3A3A3A};
     COLORREF m_backColors[kFaces] = {0x393939, 0x393939, 0x393939, 0x393939};
 };

@@ -89,7 +89,6 @@ BOOL CTxtButton::OnEraseBkgnd(CDC*) {
 }
 
 void CTxtButton::OnLButtonUp(UINT nFlags, CPoint point) {
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(kTxtButtonClicked, static_cast<WPARAM>(m_nIndex), 0);
+    if (CWnd* parent = GetParent()) parent->SendMessage(kTxtButtonClicked, static_cast<WPARAM>(m_nIndex), 0);
     CButton::OnLButtonUp(nFlags, point);
 }

@@ -83,7 +83,8 @@ TEST(ControlsGalleryTest, EveryControlInItsStates) {
 
     Gallery gallery;
     ASSERT_TRUE(gallery.font.CreatePointFont(90, "宋体"));
-    ASSERT_TRUE(gallery.CreateEx(0, nullptr, "gallery", WS_POPUP | WS_VISIBLE, 100, 80, kW, kH, nullptr, nullptr));
+    ASSERT_TRUE(
+        gallery.CreateEx(0, nullptr, "gallery", WS_POPUP | WS_VISIBLE, 100, 80, kW, kH, nullptr, nullptr));
 
     // Skinned buttons, one per state.
     const std::string normal = WriteFace(folder, "n.png", RGB(90, 90, 90), RGB(57, 57, 57));
@@ -104,7 +105,8 @@ TEST(ControlsGalleryTest, EveryControlInItsStates) {
 
     // The coloured list.
     CListCtrlColor list;
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(10, 96, 450, 290), &gallery, 20));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(10, 96, 450, 290),
+                            &gallery, 20));
     list.SetBkColor(RGB(0, 0, 0));
     list.SetTextColor(RGB(230, 230, 230));
     list.SetHeaderHeight(1.5f);
@@ -148,14 +150,16 @@ TEST(ControlsGalleryTest, EveryControlInItsStates) {
     text[1].m_bSelect = 1;
     text[2].EnableWindow(FALSE);
     CNumEdit number;
-    ASSERT_TRUE(number.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(470, 270, 620, 292), &gallery, 50));
+    ASSERT_TRUE(number.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(470, 270, 620, 292),
+                              &gallery, 50));
     number.SetWindowText("12.500");
     number.SetFocus();
     gallery.SetFocus();  // tidied on the way out: "12.5"
 
     // The text pane.
     CTxtRichEdit pane;
-    ASSERT_TRUE(pane.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(10, 320, 710, 410), &gallery, 60));
+    ASSERT_TRUE(pane.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(10, 320, 710, 410),
+                            &gallery, 60));
     pane.ApplyColor(RGB(0, 0, 0), RGB(230, 230, 160));
     pane.SetWindowText("公司概况：本公司主营业务为商业银行业务。\r\n注册资本 293.52 亿元，总部设于上海。");
     pane.SetTextCenter();

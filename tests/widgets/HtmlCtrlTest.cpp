@@ -50,7 +50,8 @@ class HtmlCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pd::InstallHeadless();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+        ASSERT_TRUE(
+            parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
     }
     void TearDown() override {
         if (parent.GetSafeHwnd()) parent.DestroyWindow();
@@ -78,17 +79,18 @@ TEST_F(HtmlCtrlTest, MessageFilterOfEachMode) {
         BOOL handled;
         bool closes;
     } cases[] = {
-        {0, WM_RBUTTONDOWN, 0, TRUE, false},   {0, WM_RBUTTONDBLCLK, 0, TRUE, false},
+        {0, WM_RBUTTONDOWN, 0, TRUE, false},    {0, WM_RBUTTONDBLCLK, 0, TRUE, false},
         {0, WM_LBUTTONDBLCLK, 0, FALSE, false}, {0, WM_KEYDOWN, VK_ESCAPE, FALSE, false},
-        {0, WM_MOUSEMOVE, 0, FALSE, false},    {1, WM_LBUTTONDBLCLK, 0, TRUE, true},
+        {0, WM_MOUSEMOVE, 0, FALSE, false},     {1, WM_LBUTTONDBLCLK, 0, TRUE, true},
         {1, WM_KEYDOWN, VK_ESCAPE, TRUE, true}, {1, WM_KEYDOWN, 'A', FALSE, false},
-        {1, WM_RBUTTONDOWN, 0, FALSE, false},  {1, WM_RBUTTONDBLCLK, 0, FALSE, false},
+        {1, WM_RBUTTONDOWN, 0, FALSE, false},   {1, WM_RBUTTONDBLCLK, 0, FALSE, false},
     };
     for (const auto& c : cases) {
         parent.seen.clear();
         CHtmlCtrl* ctrl = c.mode == 1 ? popup : embedded;
         MSG msg{ctrl->GetBrowser()->GetContentWnd()->GetSafeHwnd(), c.message, c.wParam, 0, 0, {0, 0}};
-        EXPECT_EQ(ctrl->PreTranslateMessage(&msg), c.handled) << "mode " << c.mode << " message " << c.message;
+        EXPECT_EQ(ctrl->PreTranslateMessage(&msg), c.handled)
+            << "mode " << c.mode << " message " << c.message;
         EXPECT_EQ(parent.seen.size(), c.closes ? 1u : 0u) << "mode " << c.mode << " message " << c.message;
         if (c.closes) {
             EXPECT_EQ(parent.seen.at(0).message, kHtmlCtrlClose);

@@ -37,7 +37,8 @@ class ListCtrlColorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::display::InstallHeadless();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 50, 50, 420, 300, nullptr, nullptr));
+        ASSERT_TRUE(
+            parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 50, 50, 420, 300, nullptr, nullptr));
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(10, 10, 410, 290), &parent, 7));
         list.InsertColumn(0, "代码", LVCFMT_LEFT, 100);
         list.InsertColumn(1, "名称", LVCFMT_CENTER, 100);
@@ -61,10 +62,11 @@ protected:
         list.GetSubItemRect(row, col, LVIR_LABEL, label);
         Cell cell;
         for (const auto& c : list.recorder->Calls()) {
-            if (c.kind == platform::DrawKind::FillRect && c.rect.top == label.top && c.rect.right == label.right)
+            if (c.kind == platform::DrawKind::FillRect && c.rect.top == label.top &&
+                c.rect.right == label.right)
                 cell.back = c.color;
-            if (c.kind == platform::DrawKind::Text && c.rect.right == label.right && c.rect.left >= label.left - 2 &&
-                c.rect.top >= label.top && c.rect.top < label.bottom)
+            if (c.kind == platform::DrawKind::Text && c.rect.right == label.right &&
+                c.rect.left >= label.left - 2 && c.rect.top >= label.top && c.rect.top < label.bottom)
                 cell.text = c.textColor;
         }
         return cell;

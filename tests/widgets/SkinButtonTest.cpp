@@ -108,7 +108,8 @@ protected:
         platform::display::InstallHeadless();
         testsupport::InstallSkinImages();  // the hand cursor is loaded once per process
         folder = testsupport::MakeTempDir("skinbtn");
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 100, 100, 300, 120, nullptr, nullptr));
+        ASSERT_TRUE(
+            parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 100, 100, 300, 120, nullptr, nullptr));
     }
     void Make(const char* text, const CRect& rc = CRect(10, 10, 90, 40)) {
         ASSERT_TRUE(button.Create(text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, rc, &parent, 100));
@@ -129,12 +130,9 @@ TEST_F(SkinButtonTest, FacesFollowEnabledHoverAndPressedState) {
         bool hover, pressed, enabled;
         std::vector<std::string> faces;
     } cases[] = {
-        {false, false, true, {"normal"}},
-        {true, false, true, {"hover"}},
-        {true, true, true, {"hover", "press"}},
-        {false, true, true, {"press"}},
-        {true, false, false, {"disable"}},
-        {true, true, false, {"disable"}},
+        {false, false, true, {"normal"}},       {true, false, true, {"hover"}},
+        {true, true, true, {"hover", "press"}}, {false, true, true, {"press"}},
+        {true, false, false, {"disable"}},      {true, true, false, {"disable"}},
     };
     for (const auto& c : cases) {
         button.EnableWindow(TRUE);  // a disabled window gets no mouse moves
@@ -148,8 +146,8 @@ TEST_F(SkinButtonTest, FacesFollowEnabledHoverAndPressedState) {
         button.SendMessage(BM_SETSTATE, c.pressed ? TRUE : FALSE, 0);
         button.Invalidate(FALSE);
         hl::PumpPending(500);
-        EXPECT_EQ(button.faces, c.faces) << "hover " << c.hover << " pressed " << c.pressed << " enabled "
-                                         << c.enabled;
+        EXPECT_EQ(button.faces, c.faces)
+            << "hover " << c.hover << " pressed " << c.pressed << " enabled " << c.enabled;
         button.SendMessage(BM_SETSTATE, FALSE, 0);
     }
 }
@@ -163,14 +161,25 @@ TEST_F(SkinButtonTest, NineGridKeepsCornersAndStretchesEdgesAndCentre) {
         COLORREF expected;
     } points[] = {
         // Corners: exact to the pixel, margin 5 on each side.
-        {0, 0, kTopLeft}, {4, 4, kTopLeft}, {75, 0, kTopRight}, {79, 4, kTopRight},
-        {0, 35, kBottomLeft}, {4, 39, kBottomLeft}, {75, 35, kBottomRight}, {79, 39, kBottomRight},
+        {0, 0, kTopLeft},
+        {4, 4, kTopLeft},
+        {75, 0, kTopRight},
+        {79, 4, kTopRight},
+        {0, 35, kBottomLeft},
+        {4, 39, kBottomLeft},
+        {75, 35, kBottomRight},
+        {79, 39, kBottomRight},
         // Edges and centre, away from the seams the stretch smooths.
-        {40, 0, kTop}, {40, 4, kTop}, {40, 39, kBottom}, {0, 20, kLeft}, {79, 20, kRight},
-        {40, 20, kCentre}, {20, 12, kCentre}, {60, 28, kCentre},
+        {40, 0, kTop},
+        {40, 4, kTop},
+        {40, 39, kBottom},
+        {0, 20, kLeft},
+        {79, 20, kRight},
+        {40, 20, kCentre},
+        {20, 12, kCentre},
+        {60, 28, kCentre},
     };
-    for (const auto& p : points)
-        EXPECT_EQ(Pixel(p.x, p.y), p.expected) << "at " << p.x << "," << p.y;
+    for (const auto& p : points) EXPECT_EQ(Pixel(p.x, p.y), p.expected) << "at " << p.x << "," << p.y;
 }
 
 TEST_F(SkinButtonTest, MissingImageLeavesTheBackColour) {
@@ -237,7 +246,8 @@ TEST_F(SkinButtonTest, HandCursorIsSharedAndReflectedColourGivesTheNullBrush) {
     Make("A");
     hl::MoveToClient(button.m_hWnd, POINT{5, 5});
     hl::PumpPending(500);
-    button.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(button.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    button.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(button.m_hWnd),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     ASSERT_NE(CSkinButton::g_hCursorLink, nullptr);
     EXPECT_EQ(::GetCursor(), CSkinButton::g_hCursorLink);
 

@@ -64,7 +64,8 @@ protected:
     void SetUp() override {
         platform::display::InstallHeadless();
         g_MyGetDefaultUiColor(g_MyUiColor);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 40, 40, 400, 200, nullptr, nullptr));
+        ASSERT_TRUE(
+            host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 40, 40, 400, 200, nullptr, nullptr));
     }
     Host host;
 };
@@ -75,7 +76,8 @@ TEST_F(SmallControlsTest, SwatchFramesFillsAndMarksInAContrastingColour) {
     const struct {
         COLORREF color;
         COLORREF letter;
-    } cases[] = {{0x808080, 0x000000}, {0xFFFFFF, 0x000000}, {0x000000, 0xFFFFFF}, {RGB(255, 0, 0), RGB(0, 255, 255)}};
+    } cases[] = {
+        {0x808080, 0x000000}, {0xFFFFFF, 0x000000}, {0x000000, 0xFFFFFF}, {RGB(255, 0, 0), RGB(0, 255, 255)}};
     for (const auto& c : cases) {
         swatch.m_color = c.color;
         swatch.m_bMarked = 1;
@@ -120,7 +122,8 @@ TEST_F(SmallControlsTest, ToolBarColumnsWrapTheRows) {
         EXPECT_TRUE(bar.SetColumns(c.columns));
         EXPECT_EQ(rows(), c.rows) << c.columns << " columns";
         for (int i = 0; i < 7; ++i)
-            EXPECT_EQ((bar.GetButtonStyle(i) & TBBS_WRAPPED) != 0, (i + 1) % static_cast<int>(c.columns) == 0);
+            EXPECT_EQ((bar.GetButtonStyle(i) & TBBS_WRAPPED) != 0,
+                      (i + 1) % static_cast<int>(c.columns) == 0);
     }
     // No column count of zero: nothing changes.
     EXPECT_FALSE(bar.SetColumns(0));
@@ -140,18 +143,13 @@ TEST_F(SmallControlsTest, NumberTypingFilter) {
         UINT ch;
         const char* after;
     } cases[] = {
-        {0, "12", 2, 2, '3', "123"},
-        {0, "12", 2, 2, '.', "12."},
+        {0, "12", 2, 2, '3', "123"},  {0, "12", 2, 2, '.', "12."},
         {0, "1.5", 3, 3, '.', "1.5"},  // a second point
         {0, "1.5", 1, 2, '.', "1.5"},  // refused even when it would replace the selected point
-        {0, "12", 2, 2, '-', "12"},
-        {0, "12", 2, 2, ';', "12"},
-        {0, "12", 2, 2, 'a', "12"},
-        {0, "12", 2, 2, 8, "1"},  // backspace
-        {1, "12", 2, 2, '-', "12-"},
-        {1, "-1", 0, 0, '-', "--1"},  // anywhere, any number of times
-        {1, "12", 2, 2, ';', "12;"},
-        {1, "12", 2, 2, 'x', "12"},
+        {0, "12", 2, 2, '-', "12"},   {0, "12", 2, 2, ';', "12"},
+        {0, "12", 2, 2, 'a', "12"},   {0, "12", 2, 2, 8, "1"},      // backspace
+        {1, "12", 2, 2, '-', "12-"},  {1, "-1", 0, 0, '-', "--1"},  // anywhere, any number of times
+        {1, "12", 2, 2, ';', "12;"},  {1, "12", 2, 2, 'x', "12"},
         {7, "12", 2, 2, '-', "12"},  // any other type behaves as 0
     };
     for (const auto& c : cases) {
@@ -170,9 +168,9 @@ TEST_F(SmallControlsTest, NumberTidying) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"007", "7"},   {"12.500", "12.5"}, {"12.000", "12"}, {".5", "0.5"},   {"000", "0"}, {"-0.50", "-0.5"},
-        {"0.0", "0"},   {".", "0"},         {"", ""},         {"100", "100"},  {"0", "0"},   {"0.05", "0.05"},
-        {"10.", "10"},  {"-", "-"},
+        {"007", "7"},      {"12.500", "12.5"}, {"12.000", "12"}, {".5", "0.5"}, {"000", "0"},
+        {"-0.50", "-0.5"}, {"0.0", "0"},       {".", "0"},       {"", ""},      {"100", "100"},
+        {"0", "0"},        {"0.05", "0.05"},   {"10.", "10"},    {"-", "-"},
     };
     for (const auto& c : cases) EXPECT_EQ(CNumEdit::Tidy(c.in), CString(c.out)) << "'" << c.in << "'";
 }
@@ -196,7 +194,8 @@ TEST_F(SmallControlsTest, PastedTextIsTidiedOnlyWhenTheFocusLeaves) {
 
 TEST_F(SmallControlsTest, TextButtonNotifiesOnEveryReleaseEvenOutside) {
     CTxtButton button;
-    ASSERT_TRUE(button.Create("公司概况", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 110, 40), &host, 4));
+    ASSERT_TRUE(
+        button.Create("公司概况", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 110, 40), &host, 4));
     button.m_nIndex = 3;
     hl::PumpPending(500);
     const POINT inside = hl::ClientToScreenPt(button.m_hWnd, POINT{20, 10});
@@ -216,7 +215,8 @@ TEST_F(SmallControlsTest, TextButtonNotifiesOnEveryReleaseEvenOutside) {
 
 TEST_F(SmallControlsTest, TextButtonDrawsEnabledInTheSchemeAndDisabledEngraved) {
     Recording<CTxtButton> button;
-    ASSERT_TRUE(button.Create("财务", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 110, 40), &host, 5));
+    ASSERT_TRUE(
+        button.Create("财务", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 110, 40), &host, 5));
     button.m_bSelect = 1;
     button.Invalidate(FALSE);
     hl::PumpPending(500);

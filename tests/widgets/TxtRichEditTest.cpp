@@ -43,8 +43,10 @@ protected:
     void SetUp() override {
         platform::display::InstallHeadless();
         folder = testsupport::MakeTempDir("txtrich");
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 800, 400, nullptr, nullptr));
-        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 700, 300), &owner, 9));
+        ASSERT_TRUE(
+            owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 800, 400, nullptr, nullptr));
+        ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(0, 0, 700, 300),
+                                &owner, 9));
         hl::PumpPending(500);
     }
     CString Text() {
