@@ -1,4 +1,5 @@
 #include "src/widgets/TxtButton.h"
+#include "src/widgets/TxtFont.h"
 
 #include "src/appstate/GlobalState.h"
 
@@ -33,17 +34,7 @@ void CTxtButton::SetFont(CFont* pFont, int bRedraw) {
 
 int CTxtButton::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CButton::OnCreate(lpCreateStruct) == -1) return -1;
-    LOGFONT lf{};
-    lf.lfHeight = -14;
-    lf.lfWeight = 400;
-    lf.lfCharSet = 134;  // GB2312
-    lf.lfOutPrecision = 3;
-    lf.lfClipPrecision = 2;
-    lf.lfQuality = 1;
-    lf.lfPitchAndFamily = 2;
-    std::strcpy(lf.lfFaceName, "宋体");
-    m_font.DeleteObject();
-    m_font.CreateFontIndirect(&lf);
+    widgets::CreateTxtFont(m_font);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "src/widgets/TxtRichEdit.h"
+#include "src/widgets/TxtFont.h"
 
 #include "outside/bcmenu/BCMenu.h"
 
@@ -25,17 +26,7 @@ int CTxtRichEdit::Create(DWORD dwStyle, CRect rect, CWnd* pParentWnd, UINT nID) 
 
 int CTxtRichEdit::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CRichEditCtrl::OnCreate(lpCreateStruct) == -1) return -1;
-    LOGFONT lf{};
-    lf.lfHeight = -14;
-    lf.lfWeight = 400;
-    lf.lfCharSet = 134;  // GB2312
-    lf.lfOutPrecision = 3;
-    lf.lfClipPrecision = 2;
-    lf.lfQuality = 1;
-    lf.lfPitchAndFamily = 2;
-    std::strcpy(lf.lfFaceName, "宋体");
-    m_font.DeleteObject();
-    m_font.CreateFontIndirect(&lf);
+    widgets::CreateTxtFont(m_font);
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font.GetSafeHandle()), TRUE);
     return 0;
 }
