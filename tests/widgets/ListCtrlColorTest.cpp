@@ -143,27 +143,38 @@ TEST_F(ListCtrlColorTest, SelectedRowKeepsItsTextColoursOnTheHighlight) {
 }
 
 TEST_F(ListCtrlColorTest, HeaderHeightFactorAppliesAtTheNextLayout) {
-    CRect rc{0, 0, 400, 280};
-    WINDOWPOS wp{};
-    HDLAYOUT layout{&rc, &wp};
-    list.Header().m_fHeight = 1.0f;
-    list.Header().SendMessage(HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
-    const int computed = wp.cy;
-    ASSERT_GT(computed, 0);
-
-    // A computed 19 gives 28 (19 * 1.5 = 28.5, truncated).
+    // The header's own height follows its font: find a font for which it computes 19.
+    const auto layoutHeight = [&](CRect& rc) {
+        rc = CRect(0, 0, 400, 280);
+        WINDOWPOS wp{};
+        HDLAYOUT layout{&rc, &wp};
+        list.Header().SendMessage(HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
+        return wp.cy;
+    };
+    CRect rc;
+    CFont font;
+    bool found = false;
+    for (int h = 6; h <= 20 && !found; ++h) {
+        font.DeleteObject();
+        font.CreateFont(h, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
+        list.Header().SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+        list.SetHeaderHeight(1.0f);
+        found = layoutHeight(rc) == 19;
+    }
+    ASSERT_TRUE(found);
     list.SetHeaderHeight(1.5f);
-    rc = CRect(0, 0, 400, 280);
-    list.Header().SendMessage(HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
-    EXPECT_EQ(wp.cy, static_cast<int>(static_cast<float>(computed) * 1.5f));
-    EXPECT_EQ(rc.top, wp.cy);
+    EXPECT_EQ(layoutHeight(rc), 28);  // 19 * 1.5 = 28.5, truncated
+    EXPECT_EQ(rc.top, 28);            // the rows start below it
 
     // The list lays its header out again when resized.
     list.SetWindowPos(nullptr, 0, 0, 398, 280, SWP_NOMOVE | SWP_NOZORDER);
     hl::PumpPending(500);
     CRect header;
     list.Header().GetWindowRect(&header);
-    EXPECT_EQ(header.Height(), static_cast<int>(static_cast<float>(computed) * 1.5f));
+    EXPECT_EQ(header.Height(), 28);
+    CRect row;
+    list.GetItemRect(0, &row, LVIR_BOUNDS);
+    EXPECT_EQ(row.top, 28);
 }
 
 TEST_F(ListCtrlColorTest, HeaderGradientStepsDownAndStopsAtZero) {
