@@ -153,8 +153,10 @@ TEST_F(GridLoopbackTest, SplitAndSlowRepliesDoNoHarm) {
     grid.m_Group.m_cSortDir = -1;
     grid.m_nSortCol = 5;
     grid.m_nSortDir = -1;
-    // A reply in 3-byte pieces is read whole.
-    ASSERT_TRUE(server.AddFault("split 3 type=2004 times=1"));
+    // A reply in pieces is read whole. 97 bytes, a prime, cuts the header and the rows at
+    // changing places; few enough pieces that the server's pause between them (5 ms) keeps the
+    // reply well inside the wait on a loaded machine (3-byte pieces made a page take seconds).
+    ASSERT_TRUE(server.AddFault("split 97 type=2004 times=1"));
     grid.RequestData();
     ASSERT_TRUE(Fetch());
     const std::vector<LONG> order = ServerOrder(5, -1);
