@@ -230,6 +230,8 @@ CRect CDataGrid::ColumnRect(int column) const {
     const int n = static_cast<int>(m_columns.size());
     if (column < 0 || column >= n) return CRect(0, 0, 0, 0);
     const int limit = DataWidth();
+    CRect client(0, 0, 0, 0);
+    if (GetSafeHwnd()) GetClientRect(&client);
     int x = 0;
     for (int i = 0; i < n; ++i) {
         const bool fixed = i < m_nFixedColumns;
@@ -239,7 +241,7 @@ CRect CDataGrid::ColumnRect(int column) const {
         }
         const int left = std::min(x, limit);
         x += m_columns[i].width;
-        if (i == column) return left >= limit ? CRect(0, 0, 0, 0) : CRect(left, 0, std::min(x, limit), 0);
+        if (i == column) return left >= limit ? CRect(0, 0, 0, 0) : CRect(left, 0, std::min(x, limit), client.bottom);
     }
     return CRect(0, 0, 0, 0);
 }
@@ -305,14 +307,22 @@ void CDataGrid::Paint(CDC* dc) {
             const UINT align = AlignOf(m_columns[c].format);
             if (marked) {
                 const CString arrow(m_nSortDir == 1 ? "↓" : "↑");
+                // Beside the title: before a right-aligned one, after the others.
                 const int w = dc->GetTextExtent(arrow).cx;
+                const int tw = std::min(dc->GetTextExtent(m_columns[c].title).cx, std::max(0, cell.Width() - w));
                 CRect mark = cell;
                 if (align == DT_RIGHT) {
-                    mark.right = cell.left + w;
-                    cell.left += w;
+                    mark.left = cell.right - tw - w;
+                    mark.right = cell.right - tw;
                 } else {
-                    mark.left = cell.right - w;
+                    const int textLeft = align == DT_CENTER ? cell.left + (cell.Width() - w - tw) / 2 : cell.left;
                     cell.right -= w;
+                    if (align == DT_CENTER) {
+                        cell.left = textLeft;
+                        cell.right = textLeft + tw;
+                    }
+                    mark.left = textLeft + tw;
+                    mark.right = mark.left + w;
                 }
                 dc->SetTextColor(RGB(255, 160, 0));
                 dc->DrawText(arrow, &mark, DT_LEFT | kOneLine);
@@ -374,10 +384,14 @@ void CDataGrid::Paint(CDC* dc) {
                 dc->MoveTo(columns[c].right - 1, 0);
                 dc->LineTo(columns[c].right - 1, std::max(bottom, head));
             }
-        if (m_border[0]) dc->MoveTo(0, 0), dc->LineTo(0, client.bottom);
-        if (m_border[1]) dc->MoveTo(0, 0), dc->LineTo(client.right, 0);
-        if (m_border[2]) dc->MoveTo(client.right - 1, 0), dc->LineTo(client.right - 1, client.bottom);
-        if (m_border[3]) dc->MoveTo(0, client.bottom - 1), dc->LineTo(client.right, client.bottom - 1);
+        auto edge = [&](int x0, int y0, int x1, int y1) {
+            dc->MoveTo(x0, y0);
+            dc->LineTo(x1, y1);
+        };
+        if (m_border[0]) edge(0, 0, 0, client.bottom);
+        if (m_border[1]) edge(0, 0, client.right, 0);
+        if (m_border[2]) edge(client.right - 1, 0, client.right - 1, client.bottom);
+        if (m_border[3]) edge(0, client.bottom - 1, client.right, client.bottom - 1);
         dc->SelectObject(oldPen);
     }
 }
@@ -427,8 +441,10 @@ void CDataGrid::OnLButtonDown(UINT, CPoint point) {
     if (row >= 0) MoveCurrent(row);
 }
 
-void CDataGrid::OnLButtonDblClk(UINT, CPoint point) {
+void CDataGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
     const int row = HitRow(point);
+    // A quick second click on the header is one more header click.
+    if (row == -2) return OnLButtonDown(nFlags, point);
     if (row < 0) return;
     DATAGRIDNOTIFY record{};
     record.A = row;

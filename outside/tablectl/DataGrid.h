@@ -134,8 +134,8 @@ public:
 
     // Paints the whole grid into dc (the window's paint goes through it).
     void Paint(CDC* dc);
-    // Where column i is drawn (x range; empty when scrolled out or hidden), and the row rectangle
-    // of row (empty when not shown).
+    // Where column i is drawn (its x range over the client height; empty when scrolled out or
+    // beyond the right edge), and the rectangle of row (empty when not shown).
     CRect ColumnRect(int column) const;
     CRect RowRect(int row) const;
     int RowHeight() const { return m_nRowHeight; }
