@@ -6,6 +6,7 @@
 #include "platform/gdi/GdiClasses.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -337,6 +338,11 @@ void CDataGrid::Paint(CDC* dc) {
     CFont* font = m_GridModule.m_pFontCell ? m_GridModule.m_pFontCell : m_pDefaultFont;
     CFont* old = dc->SelectObject(font);
     const int last = std::min(m_nItemCount, m_nStartRow + m_nVisibleRows);
+    // One header for every cell request of this paint.
+    CWnd* parent = GetParent();
+    const HWND parentWnd = parent ? parent->GetSafeHwnd() : nullptr;
+    m_record.hdr.hwndFrom = GetSafeHwnd();
+    m_record.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
     for (int row = m_nStartRow; row < last; ++row) {
         const CRect rowRect = RowRect(row);
         COLORREF rowBack = m_crBack;
@@ -354,7 +360,8 @@ void CDataGrid::Paint(CDC* dc) {
             r.text[0] = '\0';
             r.crText = m_crText;
             r.crBack = rowBack;
-            Notify(kGridCellText, r);
+            r.hdr.code = kGridCellText;
+            if (parentWnd) ::SendMessage(parentWnd, WM_NOTIFY, r.hdr.idFrom, reinterpret_cast<LPARAM>(&r));
             CRect cell(columns[c].left, rowRect.top, columns[c].right, rowRect.bottom);
             if (r.crBack != rowBack) dc->FillSolidRect(&cell, r.crBack);
             const size_t len = BoundedTextLength(r.text);
