@@ -304,10 +304,10 @@ void CDataGrid::Paint(CDC* dc) {
         for (int c = 0; c < n; ++c) {
             if (columns[c].IsRectEmpty()) continue;
             CRect cell(columns[c].left + 3, 0, columns[c].right - 3, head);
-            const bool marked = (m_nStyle & kStyleSort) && c == m_nSortCol && (m_nSortDir == 1 || m_nSortDir == -1);
+            const bool marked = (m_nStyle & kStyleSort) && c == m_nSortCol;
             const UINT align = AlignOf(m_columns[c].format);
             if (marked) {
-                const CString arrow(m_nSortDir == 1 ? "↓" : "↑");
+                const CString arrow(m_nSortDir ? "↑" : "↓");
                 // Beside the title: before a right-aligned one, after the others.
                 const int w = dc->GetTextExtent(arrow).cx;
                 const int tw = std::min(dc->GetTextExtent(m_columns[c].title).cx, std::max(0, cell.Width() - w));
@@ -436,7 +436,8 @@ void CDataGrid::OnLButtonDown(UINT, CPoint point) {
     if (row == -2) {
         const int column = HitColumn(point);
         if (column < 0 || !(m_nStyle & kStyleSort)) return;
-        m_nSortDir = (column == m_nSortCol && m_nSortDir == 1) ? -1 : 1;
+        // A new column starts descending; the same column flips.
+        m_nSortDir = (column == m_nSortCol && m_nSortDir == 0) ? 1 : 0;
         m_nSortCol = column;
         DATAGRIDNOTIFY record{};
         record.A = column;

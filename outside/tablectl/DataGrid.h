@@ -21,8 +21,9 @@
 //   1124 cell contents   A column, C row; the record arrives cleared with the grid's text and
 //                        row colours; the grid reads at most 499 text bytes, never half a GBK
 //                        character.
-//   1125 header click    A column, C the new sort direction in its low byte (1 or -1); the grid
-//                        has already flipped its mark.
+//   1125 header click    A column, C the new sort direction in its low byte (1 ascending, 0
+//                        descending: a new column starts descending, the same column flips);
+//                        the grid has already moved its mark.
 //   1127 activation      A row (double-click on a row, Enter on the current row).
 //   1128 current row     A row (click or key); the grid makes the A the parent leaves the current
 //                        row (clamped to the rows).
@@ -148,8 +149,8 @@ public:
     int m_nVisibleRows = 0;    // rows that fit (read)
     int m_nCurRow = 0;         // the current row
     int m_nHighlightRow = -1;  // painted in the highlight colour; -1 none
-    int m_nSortCol = -1;       // the column carrying the sort mark; -1 none
-    int m_nSortDir = 0;        // 1 descending (↓), -1 ascending (↑), 0 no mark
+    int m_nSortCol = -1;       // the column carrying the sort mark (with style 0x10000); -1 none
+    int m_nSortDir = 0;        // non-zero ascending (↑), 0 descending (↓)
     COLORREF m_crBack = RGB(0, 0, 0);
     COLORREF m_crText = RGB(220, 220, 220);
     COLORREF m_crLine = RGB(64, 0, 0);

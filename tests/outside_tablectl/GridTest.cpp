@@ -85,6 +85,23 @@ protected:
     }
 };
 
+// Paints the grid into a recording memory context.
+std::shared_ptr<platform::DcRecorder> RecordPaint(CDataGrid& grid) {
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CRect client;
+    grid.GetClientRect(&client);
+    CBitmap bmp;
+    bmp.CreateBitmap(client.Width(), client.Height(), 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bmp);
+    dc.SetRecorder(recorder);
+    grid.Paint(&dc);
+    dc.SetRecorder(nullptr);
+    dc.SelectObject(old);
+    return recorder;
+}
+
 class GridTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -239,20 +256,38 @@ TEST_F(GridTest, ClicksReportRowsAndHeaderClicksFlipTheSort) {
     Settle();
     EXPECT_TRUE(parent.Codes().empty());
 
-    // Header clicks: a new column sorts descending, the same column flips.
+    // Header clicks: a new column sorts descending (0), the same column flips (1 ascending).
     const struct {
         int column;
         int dir;
-    } clicks[] = {{1, 1}, {1, -1}, {1, 1}, {2, 1}, {2, -1}, {0, 1}};
+    } clicks[] = {{1, 0}, {1, 1}, {1, 0}, {2, 0}, {2, 1}, {0, 0}};
     for (const auto& c : clicks) {
         parent.notices.clear();
         hl::ClickClient(grid.m_hWnd, CPoint(c.column * 100 + 50, grid.HeaderHeight() / 2));
         Settle();
         ASSERT_EQ(parent.Codes(), std::vector<UINT>{kGridHeaderClick}) << c.column;
         EXPECT_EQ(parent.Last(kGridHeaderClick)->A, c.column);
-        EXPECT_EQ(static_cast<signed char>(parent.Last(kGridHeaderClick)->C & 0xFF), c.dir);
+        EXPECT_EQ(parent.Last(kGridHeaderClick)->C & 0xFF, c.dir);
         EXPECT_EQ(grid.m_nSortCol, c.column);
         EXPECT_EQ(grid.m_nSortDir, c.dir);
+    }
+
+    // The mark follows: a descending arrow in column 0, then an ascending one after a flip.
+    const struct {
+        const char8_t* arrow;
+    } marks[] = {{u8"↓"}, {u8"↑"}};
+    for (const auto& m : marks) {
+        auto recorder = RecordPaint(grid);
+        int arrows = 0;
+        for (const auto& t : recorder->CallsOf(platform::DrawKind::Text)) {
+            if (t.text != testsupport::U8(m.arrow)) continue;
+            ++arrows;
+            EXPECT_LT(t.rect.left, grid.ColumnRect(1).left) << "in column 0";
+            EXPECT_LT(t.rect.top, grid.HeaderHeight());
+        }
+        EXPECT_EQ(arrows, 1);
+        hl::ClickClient(grid.m_hWnd, CPoint(50, grid.HeaderHeight() / 2));
+        Settle();
     }
 
     // Without the sort bit a header click does nothing.
@@ -262,23 +297,6 @@ TEST_F(GridTest, ClicksReportRowsAndHeaderClicksFlipTheSort) {
     hl::ClickClient(grid.m_hWnd, CPoint(150, grid.HeaderHeight() / 2));
     Settle();
     EXPECT_TRUE(parent.Codes().empty());
-}
-
-// Paints the grid into a recording memory context.
-std::shared_ptr<platform::DcRecorder> RecordPaint(CDataGrid& grid) {
-    auto recorder = std::make_shared<platform::DcRecorder>();
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CRect client;
-    grid.GetClientRect(&client);
-    CBitmap bmp;
-    bmp.CreateBitmap(client.Width(), client.Height(), 1, 32, nullptr);
-    CBitmap* old = dc.SelectObject(&bmp);
-    dc.SetRecorder(recorder);
-    grid.Paint(&dc);
-    dc.SetRecorder(nullptr);
-    dc.SelectObject(old);
-    return recorder;
 }
 
 TEST_F(GridTest, FixedColumnsStayUnderHorizontalScroll) {
@@ -394,7 +412,7 @@ TEST_F(GridTest, PictureWithFixedColumnsSortMarkAndHighlightedRow) {
     static const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "中国国贸", "首创股份", "上海电力"};
     grid.SetFixedColumn(2);
     grid.m_nSortCol = 3;
-    grid.m_nSortDir = 1;
+    grid.m_nSortDir = 0;
     grid.m_nHighlightRow = 2;
     grid.m_GridModule.SetHeadBackCloor(RGB(60, 60, 60), RGB(20, 20, 20));
     grid.SetItemCount(40);
