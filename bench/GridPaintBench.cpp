@@ -42,7 +42,8 @@ struct Cell {
 // The 900 texts: a code, a name and 18 signed numbers per row.
 const std::vector<Cell>& Cells() {
     static const std::vector<Cell> cells = [] {
-        static const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "中国国贸", "首创股份", "上海电力"};
+        static const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车",
+                                             "中国国贸", "首创股份", "上海电力"};
         std::vector<Cell> out;
         char text[32];
         for (int r = 0; r < kRows; ++r) {
@@ -154,7 +155,8 @@ struct World {
         grid.Invalidate(FALSE);
         grid.UpdateWindow();
         if (parent.cellRequests != kRows * kColumns) {
-            std::fprintf(stderr, "the grid asked for %d cells, not %d\n", parent.cellRequests, kRows * kColumns);
+            std::fprintf(stderr, "the grid asked for %d cells, not %d\n", parent.cellRequests,
+                         kRows * kColumns);
             std::abort();
         }
     }

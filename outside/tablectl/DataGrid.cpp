@@ -157,8 +157,9 @@ int CDataGrid::MaxStartRow() const {
 }
 
 int CDataGrid::InsertColumn(int index, const char* title, UINT format, int width) {
-    const int at = (index < 0 || index > static_cast<int>(m_columns.size())) ? static_cast<int>(m_columns.size())
-                                                                             : index;
+    const int at = (index < 0 || index > static_cast<int>(m_columns.size()))
+                       ? static_cast<int>(m_columns.size())
+                       : index;
     m_columns.insert(m_columns.begin() + at, Column{CString(title ? title : ""), format, std::max(0, width)});
     if (GetSafeHwnd()) Invalidate(FALSE);
     return at;
@@ -242,7 +243,8 @@ CRect CDataGrid::ColumnRect(int column) const {
         }
         const int left = std::min(x, limit);
         x += m_columns[i].width;
-        if (i == column) return left >= limit ? CRect(0, 0, 0, 0) : CRect(left, 0, std::min(x, limit), client.bottom);
+        if (i == column)
+            return left >= limit ? CRect(0, 0, 0, 0) : CRect(left, 0, std::min(x, limit), client.bottom);
     }
     return CRect(0, 0, 0, 0);
 }
@@ -310,13 +312,15 @@ void CDataGrid::Paint(CDC* dc) {
                 const CString arrow(m_nSortDir ? "↑" : "↓");
                 // Beside the title: before a right-aligned one, after the others.
                 const int w = dc->GetTextExtent(arrow).cx;
-                const int tw = std::min(dc->GetTextExtent(m_columns[c].title).cx, std::max(0, cell.Width() - w));
+                const int tw =
+                    std::min(dc->GetTextExtent(m_columns[c].title).cx, std::max(0, cell.Width() - w));
                 CRect mark = cell;
                 if (align == DT_RIGHT) {
                     mark.left = cell.right - tw - w;
                     mark.right = cell.right - tw;
                 } else {
-                    const int textLeft = align == DT_CENTER ? cell.left + (cell.Width() - w - tw) / 2 : cell.left;
+                    const int textLeft =
+                        align == DT_CENTER ? cell.left + (cell.Width() - w - tw) / 2 : cell.left;
                     cell.right -= w;
                     if (align == DT_CENTER) {
                         cell.left = textLeft;

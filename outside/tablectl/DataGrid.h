@@ -156,7 +156,7 @@ public:
     COLORREF m_crLine = RGB(64, 0, 0);
     COLORREF m_crHeadBack = RGB(24, 24, 24);
     COLORREF m_crHeadText = RGB(200, 200, 200);
-    int m_nSetting = 0;                          // stored for the callers (4, 5, 7 or 10)
+    int m_nSetting = 0;                           // stored for the callers (4, 5, 7 or 10)
     std::vector<GridSettingEntry> m_settingList;  // stored for the callers
 
     struct Column {

@@ -266,7 +266,9 @@ void CField::DrawTitle(CDC* pDC, CString title, int sortArrow, char align) {
     if (!pDC) return;
     CRect area = m_rect;
     area.DeflateRect(2, 0);
-    const UINT where = (align == 'L' || align == 'l') ? DT_LEFT : (align == 'C' || align == 'c') ? DT_CENTER : DT_RIGHT;
+    const UINT where = (align == 'L' || align == 'l')   ? DT_LEFT
+                       : (align == 'C' || align == 'c') ? DT_CENTER
+                                                        : DT_RIGHT;
     TextState state(pDC, nullptr, m_crText);
     if (sortArrow == 1 || sortArrow == -1) {
         const CString arrow(sortArrow == 1 ? "↓" : "↑");

@@ -100,32 +100,32 @@ public:
     // / 100), VolumeText, right-aligned, then the side mark at the right edge: 'B' a red "B",
     // 'S' a green "S", anything else a blank of the same width. A negative or non-finite volume
     // draws DrawZero.
-    static void DrawBS(CDC* pDC, float volume, char side, CRect rc, COLORREF colour, CFont* font, int handUnit,
-                       int bond, int hongKong);
+    static void DrawBS(CDC* pDC, float volume, char side, CRect rc, COLORREF colour, CFont* font,
+                       int handUnit, int bond, int hongKong);
     // value as "%.2f%%" right-aligned; a non-finite value draws DrawZero.
     static void DrawPercent(CDC* pDC, float value, CRect rc, COLORREF colour, CFont* font);
 
     // ---- Inputs of one cell ---------------------------------------------------------------------
-    short m_nFieldID = 0;       // the stock table's field id; -1 the name
-    float m_fValue = 0;         // the value shown
-    float m_fPreClose = 0;      // the reference price the value is coloured against
-    long m_lStockID = 0;        // the row's stock
-    char m_szName[22] = {};     // the stock's name, GBK (not necessarily terminated)
-    int m_bPrice3Decimal = 0;   // prices with three decimals
-    int m_bHandUnit = 0;        // volumes already in hands
-    int m_bZQ = 0;              // a bond (volumes in tens)
-    int m_bFavorite = 0;        // the stock is a favourite: its name in the favourites colour
-    float m_fValue130 = 0;      // the line's field-130 value (kept; not drawn)
-    int m_bLargeFont = 0;       // the module's large-font flag (the caller selects the font)
-    CModule* m_pModule = nullptr;  // the owner module (kept; not read)
-    COLORREF m_crBack = 0;      // what Draw fills with
+    short m_nFieldID = 0;                       // the stock table's field id; -1 the name
+    float m_fValue = 0;                         // the value shown
+    float m_fPreClose = 0;                      // the reference price the value is coloured against
+    long m_lStockID = 0;                        // the row's stock
+    char m_szName[22] = {};                     // the stock's name, GBK (not necessarily terminated)
+    int m_bPrice3Decimal = 0;                   // prices with three decimals
+    int m_bHandUnit = 0;                        // volumes already in hands
+    int m_bZQ = 0;                              // a bond (volumes in tens)
+    int m_bFavorite = 0;                        // the stock is a favourite: its name in the favourites colour
+    float m_fValue130 = 0;                      // the line's field-130 value (kept; not drawn)
+    int m_bLargeFont = 0;                       // the module's large-font flag (the caller selects the font)
+    CModule* m_pModule = nullptr;               // the owner module (kept; not read)
+    COLORREF m_crBack = 0;                      // what Draw fills with
     COLORREF m_crText = tablectl::kFlatColour;  // text colour of Plain fields
-    int m_nRow = 0;             // the row number (code and 行业 columns)
-    int m_nMarkType = 0;        // 0 none, 1..6 marks, 7 text mark
-    int m_nL2Status = 0;        // level-2 trade status; non-zero draws "L2" after the code
-    short m_nTag = 0;           // the tile index of the intraday title row (kept)
-    int m_bStatusBar = 0;       // set by the status bar's ticker on its fields (kept)
-    CRect m_rect;               // where the cell is drawn
+    int m_nRow = 0;                             // the row number (code and 行业 columns)
+    int m_nMarkType = 0;                        // 0 none, 1..6 marks, 7 text mark
+    int m_nL2Status = 0;                        // level-2 trade status; non-zero draws "L2" after the code
+    short m_nTag = 0;                           // the tile index of the intraday title row (kept)
+    int m_bStatusBar = 0;                       // set by the status bar's ticker on its fields (kept)
+    CRect m_rect;                               // where the cell is drawn
     // ---- Outputs of Draw ------------------------------------------------------------------------
     CRect m_rcMark;    // the user mark's rectangle
     CRect m_rcSecond;  // the value text's rectangle

@@ -157,7 +157,8 @@ TEST_F(FieldDrawTest, NameCarriesItsMarkAndCodeItsStatus) {
         int mark;
         int favourite;
         std::string glyph;  // empty: no mark
-    } marks[] = {{0, 0, ""}, {1, 0, U8(u8"①")}, {3, 1, U8(u8"③")}, {6, 0, U8(u8"⑥")}, {7, 0, "T"}, {8, 0, ""}};
+    } marks[] = {{0, 0, ""},        {1, 0, U8(u8"①")}, {3, 1, U8(u8"③")},
+                 {6, 0, U8(u8"⑥")}, {7, 0, "T"},       {8, 0, ""}};
     const std::string name = U8(u8"浦发银行");
     for (const auto& m : marks) {
         CField cell;
@@ -206,8 +207,8 @@ TEST_F(FieldDrawTest, FillAndEmphasisCodes) {
     const struct {
         int fill, code;
         bool filled, framed;
-    } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true}, {0, 2, false, true},
-                 {1, 2, true, true},   {0, 3, false, false}};
+    } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true},
+                 {0, 2, false, true},  {1, 2, true, true},  {0, 3, false, false}};
     for (const auto& c : cases) {
         CField cell;
         cell.m_nFieldID = 8;
@@ -243,19 +244,37 @@ TEST_F(FieldDrawTest, StaticPaintersDrawNumbersMarksAndSides) {
         std::vector<COLORREF> colours;
     };
     const Case cases[] = {
-        {"float", [&] { CField::DrawFloat(&dc, 12.3456f, rc, colour, nullptr, nullptr, 0, 0); }, {"12.35"}, {colour}},
-        {"float 3", [&] { CField::DrawFloat(&dc, 12.3456f, rc, colour, nullptr, nullptr, 1, 0); }, {"12.346"}, {colour}},
-        {"float nan", [&] { CField::DrawFloat(&dc, nan, rc, colour, nullptr, nullptr, 0, 0); }, {"-"}, {colour}},
+        {"float",
+         [&] { CField::DrawFloat(&dc, 12.3456f, rc, colour, nullptr, nullptr, 0, 0); },
+         {"12.35"},
+         {colour}},
+        {"float 3",
+         [&] { CField::DrawFloat(&dc, 12.3456f, rc, colour, nullptr, nullptr, 1, 0); },
+         {"12.346"},
+         {colour}},
+        {"float nan",
+         [&] { CField::DrawFloat(&dc, nan, rc, colour, nullptr, nullptr, 0, 0); },
+         {"-"},
+         {colour}},
         {"zero", [&] { CField::DrawZero(&dc, rc, colour, nullptr); }, {"-"}, {colour}},
         {"percent", [&] { CField::DrawPercent(&dc, -1.5f, rc, colour, nullptr); }, {"-1.50%"}, {colour}},
         {"percent nan", [&] { CField::DrawPercent(&dc, nan, rc, colour, nullptr); }, {"-"}, {colour}},
-        {"buy", [&] { CField::DrawBS(&dc, 12345, 'B', rc, colour, nullptr, 0, 0, 0); }, {"123", "B"},
+        {"buy",
+         [&] { CField::DrawBS(&dc, 12345, 'B', rc, colour, nullptr, 0, 0, 0); },
+         {"123", "B"},
          {colour, kRiseColour}},
-        {"sell bond", [&] { CField::DrawBS(&dc, 12345, 'S', rc, colour, nullptr, 0, 1, 0); }, {"1234", "S"},
+        {"sell bond",
+         [&] { CField::DrawBS(&dc, 12345, 'S', rc, colour, nullptr, 0, 1, 0); },
+         {"1234", "S"},
          {colour, kFallColour}},
-        {"hong kong", [&] { CField::DrawBS(&dc, 12345, ' ', rc, colour, nullptr, 0, 0, 1); }, {"12345"}, {colour}},
-        {"hands big", [&] { CField::DrawBS(&dc, 2.5e7f, 'B', rc, colour, nullptr, 1, 0, 0); },
-         {U8(u8"2500.00万"), "B"}, {colour, kRiseColour}},
+        {"hong kong",
+         [&] { CField::DrawBS(&dc, 12345, ' ', rc, colour, nullptr, 0, 0, 1); },
+         {"12345"},
+         {colour}},
+        {"hands big",
+         [&] { CField::DrawBS(&dc, 2.5e7f, 'B', rc, colour, nullptr, 1, 0, 0); },
+         {U8(u8"2500.00万"), "B"},
+         {colour, kRiseColour}},
         {"negative", [&] { CField::DrawBS(&dc, -5, 'B', rc, colour, nullptr, 0, 0, 0); }, {"-"}, {colour}},
     };
     for (const Case& c : cases) {
@@ -281,8 +300,8 @@ TEST_F(FieldDrawTest, TitleAlignsAndCarriesTheSortArrow) {
         char align;
         UINT flags;
         const char8_t* mark;  // nullptr: none
-    } cases[] = {{0, 'L', DT_LEFT, nullptr}, {1, 'L', DT_LEFT, u8"↓"}, {-1, 'R', DT_RIGHT, u8"↑"},
-                 {1, 'C', DT_CENTER, u8"↓"},   {0, 0, DT_RIGHT, nullptr}, {5, 'c', DT_CENTER, nullptr}};
+    } cases[] = {{0, 'L', DT_LEFT, nullptr}, {1, 'L', DT_LEFT, u8"↓"},  {-1, 'R', DT_RIGHT, u8"↑"},
+                 {1, 'C', DT_CENTER, u8"↓"}, {0, 0, DT_RIGHT, nullptr}, {5, 'c', DT_CENTER, nullptr}};
     for (const auto& c : cases) {
         CField title;
         title.Size(CRect(0, 0, 100, 20));

@@ -273,9 +273,7 @@ TEST_F(GridTest, ClicksReportRowsAndHeaderClicksFlipTheSort) {
     }
 
     // The mark follows: a descending arrow in column 0, then an ascending one after a flip.
-    const struct {
-        const char8_t* arrow;
-    } marks[] = {{u8"↓"}, {u8"↑"}};
+    const struct { const char8_t* arrow; } marks[] = {{u8"↓"}, {u8"↑"}};
     for (const auto& m : marks) {
         auto recorder = RecordPaint(grid);
         int arrows = 0;
@@ -352,7 +350,8 @@ TEST_F(GridTest, HighlightedRowAndCellColoursArePainted) {
     const CRect row2 = grid.RowRect(2), cell = grid.ColumnRect(1), row1 = grid.RowRect(1);
     bool rowFilled = false, cellFilled = false;
     for (const auto& f : recorder->CallsOf(platform::DrawKind::FillRect)) {
-        if (f.color == RGB(90, 0, 0) && f.rect.top == row2.top && f.rect.bottom == row2.bottom) rowFilled = true;
+        if (f.color == RGB(90, 0, 0) && f.rect.top == row2.top && f.rect.bottom == row2.bottom)
+            rowFilled = true;
         if (f.color == RGB(1, 2, 3) && f.rect.left == cell.left && f.rect.top == row1.top) cellFilled = true;
     }
     EXPECT_TRUE(rowFilled) << recorder->Dump();
@@ -372,13 +371,15 @@ TEST_F(GridTest, CellTextIsBoundedAndEndsOnAWholeCharacter) {
     } cases[] = {
         {"short", "abc", 3},
         {"500 single bytes, no terminator", std::string(500, 'a'), 499},
-        {"250 double bytes: the 250th would be cut", [&] {
+        {"250 double bytes: the 250th would be cut",
+         [&] {
              std::string s;
              for (int i = 0; i < 250; ++i) s += zhong;
              return s;
          }(),
          498},
-        {"one byte then 249 double bytes", [&] {
+        {"one byte then 249 double bytes",
+         [&] {
              std::string s = "a";
              for (int i = 0; i < 249; ++i) s += zhong;
              return s;
@@ -409,7 +410,8 @@ TEST_F(GridTest, CellTextIsBoundedAndEndsOnAWholeCharacter) {
 }
 
 TEST_F(GridTest, PictureWithFixedColumnsSortMarkAndHighlightedRow) {
-    static const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车", "中国国贸", "首创股份", "上海电力"};
+    static const char* const kNames[] = {"浦发银行", "白云机场", "东风汽车",
+                                         "中国国贸", "首创股份", "上海电力"};
     grid.SetFixedColumn(2);
     grid.m_nSortCol = 3;
     grid.m_nSortDir = 0;
@@ -440,7 +442,8 @@ TEST_F(GridTest, PictureWithFixedColumnsSortMarkAndHighlightedRow) {
     hl::PumpPending();
     EXPECT_EQ(hl::ClientPixel(grid.m_hWnd, CPoint(150, grid.RowRect(2).top + 1)),
               grid.m_GridModule.m_crSelHighlight);
-    ASSERT_TRUE(hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / "tablectl_grid.png").string()));
+    ASSERT_TRUE(
+        hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / "tablectl_grid.png").string()));
 }
 
 }  // namespace
