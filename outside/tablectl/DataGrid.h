@@ -5,17 +5,27 @@
 // its drawing part (fonts, selected-row and header colours, columns, start row).
 //
 // Callers:
-//   - the related-blocks member grid, the finance summary's two grids, the level-2 tick grid, the
-//     hot-sector report, the block list, the pool detail table, the pick list, the theme news
-//     list, the shareholder lists: Create(rect, parent, id), InsertColumn, SetStyle,
-//     SetBorderLineEnable, SetItemCount, SetScrollWidth; the module's fonts and colours.
-//   - the block list, the pool detail table and the pick list: SetFixedColumn, DeleteAllColumns,
-//     SetHeadBackCloor, and the public members m_nSortCol, m_nSortDir, m_nCurRow, m_crBack,
-//     m_crHeadBack, m_nSetting (4, 5, 7 or 10) and m_settingList ({1, 1, 0.0}).
-//   - the level-2 tick grid: SetColumnWidth, ScrollToEnd, ScrollToPos, m_nVisibleRows (read) and
-//     m_nHighlightRow (-1 none).
-//   - the related-blocks member grid: m_nStartRow and m_nVisibleRows (read), SetStartRow, and its
-//     vertical bar m_VScroll.SetScrollPos.
+//   - Create(rect, parent, id), InsertColumn, SetStyle, SetItemCount and the cell notification:
+//     the related-blocks member grid, the finance summary's two grids, the level-2 tick grid,
+//     the hot-sector report, the block list, the pool detail table, the pick list, the theme
+//     news list, the top-ten holders grid and the holder investments grid.
+//   - SetBorderLineEnable: the related-blocks member grid, the finance summary, the theme news
+//     list. SetScrollWidth: the related-blocks member grid, the block list.
+//   - SetFixedColumn: the block list, the pool detail table. DeleteAllColumns: the pick list.
+//   - SetColumnWidth (grid or module, one implementation): the finance summary, the level-2 tick
+//     grid, the holders grids. ScrollToEnd, ScrollToPos, m_nHighlightRow: the level-2 tick grid.
+//   - m_nStartRow, m_nVisibleRows (read), SetStartRow and m_VScroll.SetScrollPos: the
+//     related-blocks member grid; m_nVisibleRows also the level-2 tick grid.
+//   - m_nSortCol, m_nSortDir, m_crBack: the block list, the pool detail table, the pick list,
+//     the holders grids; m_nCurRow: the holders grids; m_crText: the related-blocks member grid;
+//     m_crHeadBack, m_crHeadText, m_crLine: kept for the callers that write colours directly.
+//   - m_nSetting (4, 5, 7 or 10) and m_settingList ({1, 1, 0.0}): the finance summary, the
+//     block list, the pick list, the holders grids; stored, never read.
+//   - Module: SetTextFontCell, SetTextFontHead (most grids), SetSelBackCloor (the finance
+//     summary), SetHeadBackCloor (the block list, the pool detail table).
+//   - 1125: the finance summary, the block list, the pool detail table, the pick list, the
+//     hot-sector report, the holders grids; 1127/1128: the related-blocks member grid, the block
+//     list, the pool detail table, the pick list, the holders grids.
 //
 // Notification record (after NMHDR): A, B, C, text[500], text colour, background colour.
 //   1124 cell contents   A column, C row; the record arrives cleared with the grid's text and

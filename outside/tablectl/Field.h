@@ -11,8 +11,8 @@
 //   - the intraday chart's title row: m_fPreClose, m_lStockID, m_szName, m_nFieldID (-1 the
 //     name), m_fValue, m_bPrice3Decimal, m_nTag (tile index), Draw(dc, erase, 0); DrawFloat,
 //     DrawPercent and DrawBS for axes, read-outs and the tick bar.
-//   - the value bar, the tick lists, volume by price, the order book and the trade lists:
-//     DrawFloat, DrawZero and DrawBS.
+//   - the value bar, the tick lists (also the precious-metals one), volume by price, the order
+//     book and the compact-trade and big-order lists: DrawFloat, DrawZero and DrawBS.
 //   - the quote grid's rows: every input member, Draw(dc, highlight, 0), DrawTitle, and the
 //     m_rcMark / m_rcSecond outputs.
 //   - the order book's value cells: Size(CRect), Draw(dc, 0, emphasis code 0, 1 or 2).

@@ -361,6 +361,31 @@ TEST_F(GridTest, HighlightedRowAndCellColoursArePainted) {
     EXPECT_EQ(red, 1);
 }
 
+TEST_F(GridTest, ColumnFormatsAlignCellsAndTitles) {
+    const struct {
+        UINT format;
+        UINT align;
+    } formats[] = {{1, DT_LEFT}, {2, DT_RIGHT}, {3, DT_CENTER}, {0, DT_LEFT}, {9, DT_LEFT}};
+    grid.DeleteAllColumns();
+    for (const auto& f : formats) grid.InsertColumn(100, "t", f.format, 80);
+    ASSERT_EQ(grid.Columns().size(), std::size(formats));
+    grid.SetItemCount(1);
+    auto recorder = RecordPaint(grid);
+    for (size_t c = 0; c < std::size(formats); ++c) {
+        const std::string cell = "r0 c" + std::to_string(c);
+        int seen = 0;
+        for (const auto& t : recorder->CallsOf(platform::DrawKind::Text)) {
+            const bool inColumn = t.rect.left >= grid.ColumnRect(static_cast<int>(c)).left &&
+                                  t.rect.right <= grid.ColumnRect(static_cast<int>(c)).right;
+            if (!inColumn || (t.text != cell && t.text != "t")) continue;
+            EXPECT_EQ(t.flags & (DT_RIGHT | DT_CENTER), formats[c].align)
+                << formats[c].format << " " << t.text;
+            ++seen;
+        }
+        EXPECT_EQ(seen, 2) << "title and cell of format " << formats[c].format;
+    }
+}
+
 TEST_F(GridTest, CellTextIsBoundedAndEndsOnAWholeCharacter) {
     const std::string zhong = platform::Utf8ToGbk(testsupport::U8(u8"中"));
     ASSERT_EQ(zhong.size(), 2u);
