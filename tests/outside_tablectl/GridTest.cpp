@@ -386,6 +386,56 @@ TEST_F(GridTest, ColumnFormatsAlignCellsAndTitles) {
     }
 }
 
+TEST_F(GridTest, EveryCallersStyleGivesAUsableGrid) {
+    const struct {
+        UINT style;
+        bool header, rowLines, columnLines, currentFilled;
+    } styles[] = {
+        {0x60011111, true, true, true, true},   {0x40011111, true, true, true, true},
+        {0x40011100, true, false, false, true}, {0x40001101, true, true, false, true},
+        {0x40001100, true, false, false, true}, {0, false, false, false, false},
+    };
+    grid.SetItemCount(100);
+    grid.m_nCurRow = 1;
+    grid.m_GridModule.SetSelBackCloor(RGB(0, 0, 90), RGB(90, 0, 0));
+    for (const auto& st : styles) {
+        grid.SetStyle(st.style);
+        const int rows = grid.m_nVisibleRows;
+        EXPECT_EQ(grid.HeaderHeight() > 0, st.header) << std::hex << st.style;
+        EXPECT_EQ(rows, (300 - grid.HeaderHeight()) / grid.RowHeight()) << std::hex << st.style;
+        auto recorder = RecordPaint(grid);
+        int horizontal = 0, vertical = 0, titles = 0, cells = 0;
+        bool currentFilled = false;
+        for (const auto& l : recorder->CallsOf(platform::DrawKind::Line)) {
+            if (l.points[0].y == l.points[1].y) ++horizontal;
+            if (l.points[0].x == l.points[1].x) ++vertical;
+        }
+        for (const auto& t : recorder->CallsOf(platform::DrawKind::Text)) {
+            if (t.text.rfind("col", 0) == 0) ++titles;
+            if (t.text.rfind("r", 0) == 0) ++cells;
+        }
+        for (const auto& f : recorder->CallsOf(platform::DrawKind::FillRect))
+            currentFilled |= f.color == RGB(0, 0, 90) && f.rect.top == grid.RowRect(1).top;
+        EXPECT_EQ(cells, rows * 5) << std::hex << st.style;
+        EXPECT_EQ(titles, st.header ? 5 : 0) << std::hex << st.style;
+        EXPECT_EQ(horizontal, st.rowLines ? rows : 0) << std::hex << st.style;
+        EXPECT_EQ(vertical, st.columnLines ? 5 : 0) << std::hex << st.style;
+        EXPECT_EQ(currentFilled, st.currentFilled) << std::hex << st.style;
+    }
+    // Border lines along the edges asked for.
+    grid.SetStyle(0);
+    grid.SetBorderLineEnable(0, 1, 0, 1);
+    auto recorder = RecordPaint(grid);
+    std::vector<std::pair<POINT, POINT>> lines;
+    for (const auto& l : recorder->CallsOf(platform::DrawKind::Line))
+        lines.push_back({l.points[0], l.points[1]});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first.y, 0);
+    EXPECT_EQ(lines[0].second.y, 0);
+    EXPECT_EQ(lines[1].first.y, 299);
+    EXPECT_EQ(lines[1].second.x, 500);
+}
+
 TEST_F(GridTest, CellTextIsBoundedAndEndsOnAWholeCharacter) {
     const std::string zhong = platform::Utf8ToGbk(testsupport::U8(u8"中"));
     ASSERT_EQ(zhong.size(), 2u);
