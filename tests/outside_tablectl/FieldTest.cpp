@@ -8,10 +8,17 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/GdiClasses.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,6 +86,241 @@ TEST_F(FieldDrawTest, DrawsOneLeftAlignedCentredLineInTheColourAndKeepsTheContex
 
     CField::DrawStatusBarFloat(nullptr, 1.0f, CRect(0, 0, 1, 1), 0, nullptr, nullptr, 0,
                                0);  // no context: nothing
+}
+
+using testsupport::U8;
+using namespace tablectl;
+
+// One cell's inputs and what it must show.
+struct CellCase {
+    short id;
+    float value;
+    float reference;
+    int threeDecimals, handUnit, bond;
+    std::string text;  // UTF-8
+    COLORREF colour;
+};
+
+TEST_F(FieldDrawTest, CellsFormatAndColourByFieldId) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const CellCase cases[] = {
+        // prices against the reference price, two or three decimals; nothing to show is "-"
+        {2, 10.5f, 10.0f, 0, 0, 0, "10.50", kRiseColour},
+        {2, 9.5f, 10.0f, 0, 0, 0, "9.50", kFallColour},
+        {8, 10.0f, 10.0f, 1, 0, 0, "10.000", kFlatColour},
+        {2, 0.0f, 10.0f, 0, 0, 0, "-", kFlatColour},
+        {26, -1.0f, 10.0f, 0, 0, 0, "-", kFlatColour},
+        // signed change and percentages, coloured by sign; a change % over a zero close
+        {62, 0.5f, 0, 0, 0, 0, "+0.50", kRiseColour},
+        {62, -0.5f, 0, 0, 0, 0, "-0.50", kFallColour},
+        {63, 1.234f, 0, 0, 0, 0, "+1.23%", kRiseColour},
+        {63, -2.0f, 0, 0, 0, 0, "-2.00%", kFallColour},
+        {63, nan, 0, 0, 0, 0, "-", kFlatColour},
+        {63, std::numeric_limits<float>::infinity(), 0, 0, 0, 0, "-", kFlatColour},
+        // volumes in hands (shares / 100, bond / 10, hand-unit as is), 万 and 亿 from 100000
+        {5, 12345.0f, 0, 0, 0, 0, "123", kVolumeColour},
+        {5, 12345.0f, 0, 0, 0, 1, "1234", kVolumeColour},
+        {9, 99999.0f, 0, 0, 1, 0, "99999", kVolumeColour},
+        {5, 123456700.0f, 0, 0, 0, 0, U8(u8"123.46万"), kVolumeColour},
+        {5, 5e9f, 0, 0, 1, 0, U8(u8"50.00亿"), kVolumeColour},
+        {5, 3e12f, 0, 0, 0, 0, U8(u8"300.00亿"), kVolumeColour},  // beyond an int
+        {19, -100.0f, 0, 0, 0, 0, "-", kFlatColour},
+        {6, 1.5e9f, 0, 0, 0, 0, U8(u8"15.00亿"), kFlatColour},
+        {70, 12.5f, 0, 0, 0, 0, "12.50", kFlatColour},
+        {-2, 600000.0f, 0, 0, 0, 0, "600000", kNameColour},
+        {-2, 1.0f, 0, 0, 0, 0, "000001", kNameColour},
+    };
+    for (const CellCase& c : cases) {
+        CField cell;
+        cell.m_nFieldID = c.id;
+        cell.m_fValue = c.value;
+        cell.m_fPreClose = c.reference;
+        cell.m_bPrice3Decimal = c.threeDecimals;
+        cell.m_bHandUnit = c.handUnit;
+        cell.m_bZQ = c.bond;
+        cell.Size(CRect(0, 0, 120, 20));
+        recorder->Clear();
+        cell.Draw(&dc, 0, 0);
+        const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(texts.size(), 1u) << c.id << " " << c.value << "\n" << recorder->Dump();
+        EXPECT_EQ(texts[0].text, c.text) << c.id << " " << c.value;
+        EXPECT_EQ(texts[0].textColor, c.colour) << c.id << " " << c.value;
+        if (c.id >= 0) {
+            EXPECT_EQ(texts[0].flags & (DT_RIGHT | DT_CENTER), static_cast<UINT>(DT_RIGHT));
+        }
+        EXPECT_TRUE(recorder->CallsOf(platform::DrawKind::FillRect).empty()) << "fill 0 paints no background";
+    }
+}
+
+TEST_F(FieldDrawTest, NameCarriesItsMarkAndCodeItsStatus) {
+    const struct {
+        int mark;
+        int favourite;
+        std::string glyph;  // empty: no mark
+    } marks[] = {{0, 0, ""},        {1, 0, U8(u8"①")}, {3, 1, U8(u8"③")},
+                 {6, 0, U8(u8"⑥")}, {7, 0, "T"},       {8, 0, ""}};
+    const std::string name = U8(u8"浦发银行");
+    for (const auto& m : marks) {
+        CField cell;
+        cell.m_nFieldID = -1;
+        std::string gbk = platform::Utf8ToGbk(name);
+        std::memcpy(cell.m_szName, gbk.data(), gbk.size());
+        cell.m_nMarkType = m.mark;
+        cell.m_bFavorite = m.favourite;
+        cell.Size(CRect(10, 0, 150, 20));
+        recorder->Clear();
+        cell.Draw(&dc, 0, 0);
+        const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+        const auto nameCall = texts.back();
+        EXPECT_EQ(nameCall.text, name);
+        EXPECT_EQ(nameCall.textColor, m.favourite ? kFavouriteColour : kNameColour);
+        EXPECT_EQ(nameCall.flags & (DT_RIGHT | DT_CENTER), 0u) << "names are left-aligned";
+        if (m.glyph.empty()) {
+            EXPECT_EQ(texts.size(), 1u) << m.mark;
+            EXPECT_TRUE(cell.m_rcMark.IsRectEmpty()) << m.mark;
+        } else {
+            ASSERT_EQ(texts.size(), 2u) << m.mark;
+            EXPECT_EQ(texts[0].text, m.glyph);
+            EXPECT_EQ(texts[0].textColor, kMarkColour);
+            EXPECT_FALSE(cell.m_rcMark.IsRectEmpty());
+            EXPECT_EQ(cell.m_rcMark.right, 148) << "at the right end of the cell";
+            EXPECT_LE(cell.m_rcSecond.right, cell.m_rcMark.left) << "the name stays left of the mark";
+        }
+    }
+
+    // The level-2 status after the code, reported as the second rectangle.
+    CField code;
+    code.m_nFieldID = -2;
+    code.m_fValue = 600000;
+    code.m_nL2Status = 2;
+    code.Size(CRect(0, 0, 100, 20));
+    recorder->Clear();
+    code.Draw(&dc, 0, 0);
+    ASSERT_EQ(recorder->Texts(), (std::vector<std::string>{"L2", "600000"}));
+    EXPECT_EQ(code.m_rcSecond.right, 98);
+    EXPECT_TRUE(code.m_rcMark.IsRectEmpty());
+}
+
+TEST_F(FieldDrawTest, FillAndEmphasisCodes) {
+    // Draw is called as (dc, highlight, 0), (dc, 0, code) and (dc, erase, 0): the first int fills
+    // the background, the second frames the cell in the value's colour for codes 1 and 2.
+    const struct {
+        int fill, code;
+        bool filled, framed;
+    } cases[] = {{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true},
+                 {0, 2, false, true},  {1, 2, true, true},  {0, 3, false, false}};
+    for (const auto& c : cases) {
+        CField cell;
+        cell.m_nFieldID = 8;
+        cell.m_fValue = 11;
+        cell.m_fPreClose = 10;
+        cell.m_crBack = RGB(9, 8, 7);
+        cell.Size(CRect(5, 5, 80, 25));
+        recorder->Clear();
+        cell.Draw(&dc, c.fill, c.code);
+        const auto fills = recorder->CallsOf(platform::DrawKind::FillRect);
+        ASSERT_EQ(fills.size(), c.filled ? 1u : 0u) << c.fill << " " << c.code;
+        if (c.filled) {
+            EXPECT_EQ(fills[0].color, RGB(9, 8, 7));
+            EXPECT_EQ(fills[0].rect.left, 5);
+            EXPECT_EQ(fills[0].rect.right, 80);
+        }
+        const auto frames = recorder->CallsOf(platform::DrawKind::FrameRect);
+        ASSERT_EQ(frames.size(), c.framed ? 1u : 0u) << c.fill << " " << c.code;
+        if (c.framed) {
+            EXPECT_EQ(frames[0].brushColor, kRiseColour);
+        }
+    }
+}
+
+TEST_F(FieldDrawTest, StaticPaintersDrawNumbersMarksAndSides) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const COLORREF colour = RGB(1, 2, 3);
+    const CRect rc(0, 0, 150, 20);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        std::vector<std::string> texts;
+        std::vector<COLORREF> colours;
+    };
+    const Case cases[] = {
+        {"float",
+         [&] { CField::DrawFloat(&dc, 12.3456f, rc, colour, nullptr, nullptr, 0, 0); },
+         {"12.35"},
+         {colour}},
+        {"float 3",
+         [&] { CField::DrawFloat(&dc, 12.3456f, rc, colour, nullptr, nullptr, 1, 0); },
+         {"12.346"},
+         {colour}},
+        {"float nan",
+         [&] { CField::DrawFloat(&dc, nan, rc, colour, nullptr, nullptr, 0, 0); },
+         {"-"},
+         {colour}},
+        {"zero", [&] { CField::DrawZero(&dc, rc, colour, nullptr); }, {"-"}, {colour}},
+        {"percent", [&] { CField::DrawPercent(&dc, -1.5f, rc, colour, nullptr); }, {"-1.50%"}, {colour}},
+        {"percent nan", [&] { CField::DrawPercent(&dc, nan, rc, colour, nullptr); }, {"-"}, {colour}},
+        {"buy",
+         [&] { CField::DrawBS(&dc, 12345, 'B', rc, colour, nullptr, 0, 0, 0); },
+         {"123", "B"},
+         {colour, kRiseColour}},
+        {"sell bond",
+         [&] { CField::DrawBS(&dc, 12345, 'S', rc, colour, nullptr, 0, 1, 0); },
+         {"1234", "S"},
+         {colour, kFallColour}},
+        {"hong kong",
+         [&] { CField::DrawBS(&dc, 12345, ' ', rc, colour, nullptr, 0, 0, 1); },
+         {"12345"},
+         {colour}},
+        {"hands big",
+         [&] { CField::DrawBS(&dc, 2.5e7f, 'B', rc, colour, nullptr, 1, 0, 0); },
+         {U8(u8"2500.00万"), "B"},
+         {colour, kRiseColour}},
+        {"negative", [&] { CField::DrawBS(&dc, -5, 'B', rc, colour, nullptr, 0, 0, 0); }, {"-"}, {colour}},
+    };
+    for (const Case& c : cases) {
+        recorder->Clear();
+        c.draw();
+        const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(texts.size(), c.texts.size()) << c.what << "\n" << recorder->Dump();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_EQ(texts[i].text, c.texts[i]) << c.what;
+            EXPECT_EQ(texts[i].textColor, c.colours[i]) << c.what;
+            EXPECT_EQ(texts[i].flags & (DT_RIGHT | DT_CENTER), static_cast<UINT>(DT_RIGHT)) << c.what;
+        }
+        if (texts.size() == 2) {
+            EXPECT_EQ(texts[1].rect.right, rc.right) << "the side mark ends the cell";
+            EXPECT_LE(texts[0].rect.right, texts[1].rect.left) << "number left of the mark";
+        }
+    }
+}
+
+TEST_F(FieldDrawTest, TitleAlignsAndCarriesTheSortArrow) {
+    const struct {
+        int arrow;
+        char align;
+        UINT flags;
+        const char8_t* mark;  // nullptr: none
+    } cases[] = {{0, 'L', DT_LEFT, nullptr}, {1, 'L', DT_LEFT, u8"↓"},  {-1, 'R', DT_RIGHT, u8"↑"},
+                 {1, 'C', DT_CENTER, u8"↓"}, {0, 0, DT_RIGHT, nullptr}, {5, 'c', DT_CENTER, nullptr}};
+    for (const auto& c : cases) {
+        CField title;
+        title.Size(CRect(0, 0, 100, 20));
+        recorder->Clear();
+        title.DrawTitle(&dc, CString("CODE"), c.arrow, c.align);
+        const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(texts.size(), c.mark ? 2u : 1u) << c.arrow << c.align;
+        EXPECT_EQ(texts.back().text, "CODE");
+        EXPECT_EQ(texts.back().flags & (DT_RIGHT | DT_CENTER), c.flags) << c.arrow << c.align;
+        if (c.mark) {
+            EXPECT_EQ(texts[0].text, U8(c.mark));
+            EXPECT_EQ(texts[0].textColor, kMarkColour);
+            if (c.align == 'L') {
+                EXPECT_GE(texts[0].rect.left, 20) << "the arrow follows a left title";
+            } else {
+                EXPECT_LE(texts.back().rect.right, texts[0].rect.left) << "the arrow keeps its own place";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,515 @@
+#include "outside/tablectl/DataGrid.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/core/Mbcs.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/GdiClasses.h"
+#include "platform/gdi/MemDC.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr UINT kStyleRowLines = 0x00000001;
+constexpr UINT kStyleColumnLines = 0x00000010;
+constexpr UINT kStyleHeader = 0x00000100;
+constexpr UINT kStyleCurrentRow = 0x00001000;
+constexpr UINT kStyleSort = 0x00010000;
+constexpr UINT kStyleBarAlways = 0x20000000;
+
+constexpr UINT kBarId = 1;
+constexpr UINT kOneLine = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+
+UINT AlignOf(UINT format) {
+    switch (format) {
+        case 2:
+            return DT_RIGHT;
+        case 3:
+            return DT_CENTER;
+        default:
+            return DT_LEFT;
+    }
+}
+
+// Length of the text the parent left: at most 499 bytes, ending on a whole GBK character.
+size_t BoundedTextLength(const char* text) {
+    const size_t n = strnlen(text, 499);
+    size_t i = 0;
+    while (i < n) {
+        const size_t len = platform::IsGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        if (i + len > n) break;
+        i += len;
+    }
+    return i;
+}
+
+int FontLineHeight(CDC& dc, CFont* font) {
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    if (old) dc.SelectObject(old);
+    return tm.tmHeight > 0 ? tm.tmHeight : 12;
+}
+
+}  // namespace
+
+// ---- CDataGridModule ----------------------------------------------------------------------------
+
+void CDataGridModule::SetTextFontCell(CFont* font) {
+    m_pFontCell = font;
+    m_grid.Layout();
+    m_grid.Invalidate(FALSE);
+}
+
+void CDataGridModule::SetTextFontHead(CFont* font) {
+    m_pFontHead = font;
+    m_grid.Layout();
+    m_grid.Invalidate(FALSE);
+}
+
+void CDataGridModule::SetSelBackCloor(COLORREF current, COLORREF highlighted) {
+    m_crSelCurrent = current;
+    m_crSelHighlight = highlighted;
+    m_grid.Invalidate(FALSE);
+}
+
+void CDataGridModule::SetHeadBackCloor(COLORREF top, COLORREF bottom) {
+    m_bHeadGradient = true;
+    m_crHeadTop = top;
+    m_crHeadBottom = bottom;
+    m_grid.Invalidate(FALSE);
+}
+
+void CDataGridModule::SetColumnWidth(int column, int width) {
+    if (column < 0 || column >= static_cast<int>(m_grid.m_columns.size())) return;
+    m_grid.m_columns[column].width = std::max(0, width);
+    m_grid.Invalidate(FALSE);
+}
+
+void CDataGridModule::SetStartRow(int row) {
+    m_grid.ScrollTo(row);
+}
+
+// ---- CDataGrid ----------------------------------------------------------------------------------
+
+CDataGrid::CDataGrid() : m_GridModule(*this) {
+    m_pDefaultFont = new CFont;
+    m_pDefaultFont->CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+}
+
+CDataGrid::~CDataGrid() {
+    if (GetSafeHwnd()) DestroyWindow();
+    delete m_pDefaultFont;
+}
+
+BOOL CDataGrid::Create(const RECT& rect, CWnd* parent, UINT id) {
+    const char* cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    return CWnd::Create(cls, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent, id);
+}
+
+int CDataGrid::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    m_VScroll.Create(nullptr, "", WS_CHILD, CRect(0, 0, m_nScrollWidth, 10), this, kBarId);
+    Layout();
+    return 0;
+}
+
+void CDataGrid::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    Layout();
+}
+
+int CDataGrid::HeaderHeight() const {
+    return (m_nStyle & kStyleHeader) ? m_nHeadHeight : 0;
+}
+
+void CDataGrid::Layout() {
+    {
+        CDC measure;
+        measure.CreateCompatibleDC(nullptr);
+        CFont* cell = m_GridModule.m_pFontCell ? m_GridModule.m_pFontCell : m_pDefaultFont;
+        CFont* head = m_GridModule.m_pFontHead ? m_GridModule.m_pFontHead : m_pDefaultFont;
+        m_nRowHeight = FontLineHeight(measure, cell) + 6;
+        m_nHeadHeight = FontLineHeight(measure, head) + 8;
+    }
+    if (!GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    m_nVisibleRows = std::max(0, (client.Height() - HeaderHeight()) / m_nRowHeight);
+    const int maxStart = MaxStartRow();
+    m_nStartRow = std::clamp(m_nStartRow, 0, maxStart);
+    m_bBarShown = (m_nStyle & kStyleBarAlways) || maxStart > 0;
+    if (m_VScroll.GetSafeHwnd()) {
+        m_VScroll.SetScrollRange(0, maxStart, FALSE);
+        m_VScroll.SetScrollPos(m_nStartRow, FALSE);
+        m_VScroll.MoveWindow(client.right - m_nScrollWidth, HeaderHeight(), m_nScrollWidth,
+                             std::max(0, client.Height() - HeaderHeight()), FALSE);
+        m_VScroll.ShowWindow(m_bBarShown ? SW_SHOWNA : SW_HIDE);
+        if (m_bBarShown) m_VScroll.Invalidate(FALSE);
+    }
+}
+
+int CDataGrid::MaxStartRow() const {
+    return std::max(0, m_nItemCount - m_nVisibleRows);
+}
+
+int CDataGrid::InsertColumn(int index, const char* title, UINT format, int width) {
+    const int at = (index < 0 || index > static_cast<int>(m_columns.size()))
+                       ? static_cast<int>(m_columns.size())
+                       : index;
+    m_columns.insert(m_columns.begin() + at, Column{CString(title ? title : ""), format, std::max(0, width)});
+    if (GetSafeHwnd()) Invalidate(FALSE);
+    return at;
+}
+
+void CDataGrid::DeleteAllColumns() {
+    m_columns.clear();
+    m_nColScroll = 0;
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CDataGrid::SetStyle(UINT style) {
+    m_nStyle = style;
+    Layout();
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CDataGrid::SetBorderLineEnable(int left, int top, int right, int bottom) {
+    m_border[0] = left;
+    m_border[1] = top;
+    m_border[2] = right;
+    m_border[3] = bottom;
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CDataGrid::SetItemCount(int count) {
+    m_nItemCount = std::max(0, count);
+    m_nCurRow = std::clamp(m_nCurRow, 0, std::max(0, m_nItemCount - 1));
+    if (m_nHighlightRow >= m_nItemCount) m_nHighlightRow = -1;
+    Layout();
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CDataGrid::SetScrollWidth(int width) {
+    m_nScrollWidth = std::max(0, width);
+    Layout();
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CDataGrid::SetFixedColumn(int count) {
+    m_nFixedColumns = std::max(0, count);
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CDataGrid::ScrollTo(int startRow) {
+    m_nStartRow = std::clamp(startRow, 0, MaxStartRow());
+    if (m_VScroll.GetSafeHwnd()) m_VScroll.SetScrollPos(m_nStartRow, m_bBarShown);
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CDataGrid::ScrollToEnd() {
+    ScrollTo(MaxStartRow());
+}
+
+void CDataGrid::ScrollToPos(int row) {
+    row = std::clamp(row, 0, std::max(0, m_nItemCount - 1));
+    if (row < m_nStartRow)
+        ScrollTo(row);
+    else if (row >= m_nStartRow + m_nVisibleRows)
+        ScrollTo(row - m_nVisibleRows + 1);
+}
+
+int CDataGrid::DataWidth() const {
+    CRect client(0, 0, 0, 0);
+    if (GetSafeHwnd()) GetClientRect(&client);
+    return client.Width() - (m_bBarShown ? m_nScrollWidth : 0);
+}
+
+CRect CDataGrid::ColumnRect(int column) const {
+    const int n = static_cast<int>(m_columns.size());
+    if (column < 0 || column >= n) return CRect(0, 0, 0, 0);
+    const int limit = DataWidth();
+    CRect client(0, 0, 0, 0);
+    if (GetSafeHwnd()) GetClientRect(&client);
+    int x = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool fixed = i < m_nFixedColumns;
+        if (!fixed && i < m_nFixedColumns + m_nColScroll) {
+            if (i == column) return CRect(0, 0, 0, 0);
+            continue;
+        }
+        const int left = std::min(x, limit);
+        x += m_columns[i].width;
+        if (i == column)
+            return left >= limit ? CRect(0, 0, 0, 0) : CRect(left, 0, std::min(x, limit), client.bottom);
+    }
+    return CRect(0, 0, 0, 0);
+}
+
+CRect CDataGrid::RowRect(int row) const {
+    const int i = row - m_nStartRow;
+    if (i < 0 || i >= m_nVisibleRows || row >= m_nItemCount) return CRect(0, 0, 0, 0);
+    const int top = HeaderHeight() + i * m_nRowHeight;
+    return CRect(0, top, DataWidth(), top + m_nRowHeight);
+}
+
+void CDataGrid::Notify(UINT code, DATAGRIDNOTIFY& record) {
+    record.hdr.hwndFrom = GetSafeHwnd();
+    record.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    record.hdr.code = code;
+    CWnd* parent = GetParent();
+    if (parent) parent->SendMessage(WM_NOTIFY, record.hdr.idFrom, reinterpret_cast<LPARAM>(&record));
+}
+
+BOOL CDataGrid::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void CDataGrid::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    CMemDC mem(&dc, client);
+    Paint(&mem);
+}
+
+void CDataGrid::Paint(CDC* dc) {
+    CRect client;
+    GetClientRect(&client);
+    const int dataRight = DataWidth();
+    dc->FillSolidRect(&client, m_crBack);
+    dc->SetBkMode(TRANSPARENT);
+    const int n = static_cast<int>(m_columns.size());
+    std::vector<CRect> columns(n);
+    for (int c = 0; c < n; ++c) columns[c] = ColumnRect(c);
+
+    // Header.
+    const int head = HeaderHeight();
+    if (head > 0) {
+        CRect band(0, 0, client.right, head);
+        if (m_GridModule.m_bHeadGradient) {
+            const COLORREF a = m_GridModule.m_crHeadTop, b = m_GridModule.m_crHeadBottom;
+            for (int y = 0; y < head; ++y) {
+                auto mix = [&](int ca, int cb) { return ca + (cb - ca) * y / std::max(1, head - 1); };
+                CRect line(0, y, client.right, y + 1);
+                dc->FillSolidRect(&line, RGB(mix(GetRValue(a), GetRValue(b)), mix(GetGValue(a), GetGValue(b)),
+                                             mix(GetBValue(a), GetBValue(b))));
+            }
+        } else {
+            dc->FillSolidRect(&band, m_crHeadBack);
+        }
+        CFont* font = m_GridModule.m_pFontHead ? m_GridModule.m_pFontHead : m_pDefaultFont;
+        CFont* old = dc->SelectObject(font);
+        for (int c = 0; c < n; ++c) {
+            if (columns[c].IsRectEmpty()) continue;
+            CRect cell(columns[c].left + 3, 0, columns[c].right - 3, head);
+            const bool marked = (m_nStyle & kStyleSort) && c == m_nSortCol;
+            const UINT align = AlignOf(m_columns[c].format);
+            if (marked) {
+                const CString arrow(m_nSortDir ? "↑" : "↓");
+                // Beside the title: before a right-aligned one, after the others.
+                const int w = dc->GetTextExtent(arrow).cx;
+                const int tw =
+                    std::min(dc->GetTextExtent(m_columns[c].title).cx, std::max(0, cell.Width() - w));
+                CRect mark = cell;
+                if (align == DT_RIGHT) {
+                    mark.left = cell.right - tw - w;
+                    mark.right = cell.right - tw;
+                } else {
+                    const int textLeft =
+                        align == DT_CENTER ? cell.left + (cell.Width() - w - tw) / 2 : cell.left;
+                    cell.right -= w;
+                    if (align == DT_CENTER) {
+                        cell.left = textLeft;
+                        cell.right = textLeft + tw;
+                    }
+                    mark.left = textLeft + tw;
+                    mark.right = mark.left + w;
+                }
+                dc->SetTextColor(RGB(255, 160, 0));
+                dc->DrawText(arrow, &mark, DT_LEFT | kOneLine);
+            }
+            dc->SetTextColor(m_crHeadText);
+            dc->DrawText(m_columns[c].title, &cell, align | kOneLine);
+        }
+        dc->SelectObject(old);
+    }
+
+    // Rows: the parent fills each visible cell.
+    CFont* font = m_GridModule.m_pFontCell ? m_GridModule.m_pFontCell : m_pDefaultFont;
+    CFont* old = dc->SelectObject(font);
+    const int last = std::min(m_nItemCount, m_nStartRow + m_nVisibleRows);
+    // One header for every cell request of this paint.
+    CWnd* parent = GetParent();
+    const HWND parentWnd = parent ? parent->GetSafeHwnd() : nullptr;
+    m_record.hdr.hwndFrom = GetSafeHwnd();
+    m_record.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    for (int row = m_nStartRow; row < last; ++row) {
+        const CRect rowRect = RowRect(row);
+        COLORREF rowBack = m_crBack;
+        if (row == m_nHighlightRow)
+            rowBack = m_GridModule.m_crSelHighlight;
+        else if ((m_nStyle & kStyleCurrentRow) && row == m_nCurRow)
+            rowBack = m_GridModule.m_crSelCurrent;
+        if (rowBack != m_crBack) dc->FillSolidRect(&rowRect, rowBack);
+        for (int c = 0; c < n; ++c) {
+            if (columns[c].IsRectEmpty()) continue;
+            DATAGRIDNOTIFY& r = m_record;
+            r.A = c;
+            r.B = 0;
+            r.C = row;
+            r.text[0] = '\0';
+            r.crText = m_crText;
+            r.crBack = rowBack;
+            r.hdr.code = kGridCellText;
+            if (parentWnd) ::SendMessage(parentWnd, WM_NOTIFY, r.hdr.idFrom, reinterpret_cast<LPARAM>(&r));
+            CRect cell(columns[c].left, rowRect.top, columns[c].right, rowRect.bottom);
+            if (r.crBack != rowBack) dc->FillSolidRect(&cell, r.crBack);
+            const size_t len = BoundedTextLength(r.text);
+            if (len == 0) continue;
+            cell.DeflateRect(3, 0);
+            dc->SetTextColor(r.crText);
+            dc->DrawText(r.text, static_cast<int>(len), &cell, AlignOf(m_columns[c].format) | kOneLine);
+        }
+    }
+    dc->SelectObject(old);
+
+    // Lines.
+    const bool rowLines = m_nStyle & kStyleRowLines, columnLines = m_nStyle & kStyleColumnLines;
+    if (rowLines || columnLines || m_border[0] || m_border[1] || m_border[2] || m_border[3]) {
+        CPen pen(PS_SOLID, 1, m_crLine);
+        CPen* oldPen = dc->SelectObject(&pen);
+        const int bottom = head + (last - m_nStartRow) * m_nRowHeight;
+        if (rowLines)
+            for (int row = m_nStartRow; row < last; ++row) {
+                const int y = RowRect(row).bottom - 1;
+                dc->MoveTo(0, y);
+                dc->LineTo(dataRight, y);
+            }
+        if (columnLines)
+            for (int c = 0; c < n; ++c) {
+                if (columns[c].IsRectEmpty()) continue;
+                dc->MoveTo(columns[c].right - 1, 0);
+                dc->LineTo(columns[c].right - 1, std::max(bottom, head));
+            }
+        auto edge = [&](int x0, int y0, int x1, int y1) {
+            dc->MoveTo(x0, y0);
+            dc->LineTo(x1, y1);
+        };
+        if (m_border[0]) edge(0, 0, 0, client.bottom);
+        if (m_border[1]) edge(0, 0, client.right, 0);
+        if (m_border[2]) edge(client.right - 1, 0, client.right - 1, client.bottom);
+        if (m_border[3]) edge(0, client.bottom - 1, client.right, client.bottom - 1);
+        dc->SelectObject(oldPen);
+    }
+}
+
+int CDataGrid::HitRow(CPoint point) const {
+    if (point.y < HeaderHeight()) return -2;
+    if (point.x >= DataWidth()) return -1;
+    const int row = m_nStartRow + (point.y - HeaderHeight()) / m_nRowHeight;
+    if (row >= m_nItemCount || row >= m_nStartRow + m_nVisibleRows) return -1;
+    return row;
+}
+
+int CDataGrid::HitColumn(CPoint point) const {
+    for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) {
+        const CRect r = ColumnRect(c);
+        if (!r.IsRectEmpty() && point.x >= r.left && point.x < r.right) return c;
+    }
+    return -1;
+}
+
+void CDataGrid::MoveCurrent(int row) {
+    if (m_nItemCount <= 0) return;
+    row = std::clamp(row, 0, m_nItemCount - 1);
+    DATAGRIDNOTIFY record{};
+    record.A = row;
+    Notify(kGridRowChanged, record);
+    m_nCurRow = std::clamp(record.A, 0, m_nItemCount - 1);
+    ScrollToPos(m_nCurRow);
+    Invalidate(FALSE);
+}
+
+void CDataGrid::OnLButtonDown(UINT, CPoint point) {
+    SetFocus();
+    const int row = HitRow(point);
+    if (row == -2) {
+        const int column = HitColumn(point);
+        if (column < 0 || !(m_nStyle & kStyleSort)) return;
+        // A new column starts descending; the same column flips.
+        m_nSortDir = (column == m_nSortCol && m_nSortDir == 0) ? 1 : 0;
+        m_nSortCol = column;
+        DATAGRIDNOTIFY record{};
+        record.A = column;
+        record.C = m_nSortDir & 0xFF;
+        Invalidate(FALSE);
+        Notify(kGridHeaderClick, record);
+        return;
+    }
+    if (row >= 0) MoveCurrent(row);
+}
+
+void CDataGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    const int row = HitRow(point);
+    // A quick second click on the header is one more header click.
+    if (row == -2) return OnLButtonDown(nFlags, point);
+    if (row < 0) return;
+    DATAGRIDNOTIFY record{};
+    record.A = row;
+    Notify(kGridRowActivate, record);
+}
+
+void CDataGrid::OnKeyDown(UINT nChar, UINT, UINT) {
+    const int page = std::max(1, m_nVisibleRows);
+    switch (nChar) {
+        case VK_UP:
+            return MoveCurrent(m_nCurRow - 1);
+        case VK_DOWN:
+            return MoveCurrent(m_nCurRow + 1);
+        case VK_PRIOR:
+            return MoveCurrent(m_nCurRow - page);
+        case VK_NEXT:
+            return MoveCurrent(m_nCurRow + page);
+        case VK_HOME:
+            return MoveCurrent(0);
+        case VK_END:
+            return MoveCurrent(m_nItemCount - 1);
+        case VK_RETURN:
+            if (m_nItemCount > 0) {
+                DATAGRIDNOTIFY record{};
+                record.A = m_nCurRow;
+                Notify(kGridRowActivate, record);
+            }
+            return;
+        case VK_LEFT:
+        case VK_RIGHT: {
+            const int scrollable = std::max(0, static_cast<int>(m_columns.size()) - m_nFixedColumns - 1);
+            m_nColScroll = std::clamp(m_nColScroll + (nChar == VK_RIGHT ? 1 : -1), 0, scrollable);
+            Invalidate(FALSE);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+BOOL CDataGrid::OnMouseWheel(UINT, short zDelta, CPoint) {
+    ScrollTo(m_nStartRow + (zDelta > 0 ? -3 : 3));
+    return TRUE;
+}
+
+BOOL CDataGrid::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
+    if (nm && nm->idFrom == kBarId && nm->code == WM_VSCROLL) {
+        m_nStartRow = std::clamp(m_VScroll.GetScrollPos(), 0, MaxStartRow());
+        Invalidate(FALSE);
+        UpdateWindow();
+        if (pResult) *pResult = 0;
+        return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, pResult);
+}
