@@ -177,7 +177,7 @@ void grid_ctrl::set_row(int n) {
     }
     for (int r = have + 1; r <= n; ++r) {
         std::vector<cell_item_s> row(kRankColumns);
-        row[0].text = Format("%d", r);
+        row[0].text = std::to_string(r);
         rows.push_back(std::move(row));
         add_row(kRankRowHeight, 1);
     }
