@@ -48,7 +48,7 @@ void UiFixture::SetUp() {
     hl::MouseMove(POINT{1900, 1060});
     head_id = -1;
     data_id_to_hwnd.clear();
-    ASSERT_TRUE(host.Make(RECT{100, 100, 1100, 600}));
+    ASSERT_TRUE(host.Make(RECT{100, 100, 1300, 600}));
     child = new RecordingChildView;
     g_MyChildView = child;
     child->CreateFonts();
