@@ -60,35 +60,35 @@ bool mo_manager::handle_message(UINT message, WPARAM wParam, LPARAM lParam, LRES
     LRESULT ignored = 0;
     if (!result) result = &ignored;
     switch (message) {
-    case WM_PAINT:
-        if (!m_hwnd) return false;
-        Paint();
-        *result = 0;
-        return true;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: {
-        mo_element* target = ElementAt(PointOf(lParam));
-        m_pressed = target;
-        if (target && target->takes_focus()) m_focus = target;
-        return target && target->process_message(message, wParam, lParam, result);
-    }
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MOUSEMOVE: {
-        mo_element* target = m_pressed ? m_pressed : ElementAt(PointOf(lParam));
-        if (message != WM_MOUSEMOVE) m_pressed = nullptr;
-        return target && target->process_message(message, wParam, lParam, result);
-    }
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_MOUSEWHEEL:
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-        return m_focus && m_focus->process_message(message, wParam, lParam, result);
-    default:
-        return false;
+        case WM_PAINT:
+            if (!m_hwnd) return false;
+            Paint();
+            *result = 0;
+            return true;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN: {
+            mo_element* target = ElementAt(PointOf(lParam));
+            m_pressed = target;
+            if (target && target->takes_focus()) m_focus = target;
+            return target && target->process_message(message, wParam, lParam, result);
+        }
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MOUSEMOVE: {
+            mo_element* target = m_pressed ? m_pressed : ElementAt(PointOf(lParam));
+            if (message != WM_MOUSEMOVE) m_pressed = nullptr;
+            return target && target->process_message(message, wParam, lParam, result);
+        }
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_MOUSEWHEEL:
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            return m_focus && m_focus->process_message(message, wParam, lParam, result);
+        default:
+            return false;
     }
 }
 
@@ -259,12 +259,16 @@ void mo_list::MoveSelection(int row, int col) {
     row = std::clamp(row, 0, std::max(0, get_total_row() - 1));
     col = std::clamp(col, 0, std::max(0, get_cols() - 1));
     if (row >= m_fixedRows) {
-        if (row < m_startRow) set_pos_v(row);
-        else if (row > m_endRow) set_pos_v(m_startRow + (row - m_endRow));
+        if (row < m_startRow)
+            set_pos_v(row);
+        else if (row > m_endRow)
+            set_pos_v(m_startRow + (row - m_endRow));
     }
     if (col >= m_fixedCols) {
-        if (col < m_startCol) set_pos_h(col);
-        else if (col > m_endCol) set_pos_h(m_startCol + (col - m_endCol));
+        if (col < m_startCol)
+            set_pos_h(col);
+        else if (col > m_endCol)
+            set_pos_h(m_startCol + (col - m_endCol));
     }
     const mo_item_id next{row, col};
     const bool changed = next != m_select;
@@ -298,15 +302,32 @@ void mo_list::on_key_down(UINT key) {
     int row = m_select.row;
     int col = m_select.col;
     switch (key) {
-    case VK_UP: --row; break;
-    case VK_DOWN: ++row; break;
-    case VK_LEFT: --col; break;
-    case VK_RIGHT: ++col; break;
-    case VK_PRIOR: row -= RowsPerPage(); break;
-    case VK_NEXT: row += RowsPerPage(); break;
-    case VK_HOME: row = m_fixedRows; break;
-    case VK_END: row = get_total_row() - 1; break;
-    default: return;
+        case VK_UP:
+            --row;
+            break;
+        case VK_DOWN:
+            ++row;
+            break;
+        case VK_LEFT:
+            --col;
+            break;
+        case VK_RIGHT:
+            ++col;
+            break;
+        case VK_PRIOR:
+            row -= RowsPerPage();
+            break;
+        case VK_NEXT:
+            row += RowsPerPage();
+            break;
+        case VK_HOME:
+            row = m_fixedRows;
+            break;
+        case VK_END:
+            row = get_total_row() - 1;
+            break;
+        default:
+            return;
     }
     if (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT)
         row = std::max(row, std::min(m_fixedRows, get_total_row() - 1));
@@ -321,32 +342,59 @@ void mo_list::on_lbutton_up(CPoint point) {
 
 void mo_list::on_vscroll(UINT code, int pos) {
     switch (code) {
-    case SB_LINEUP: set_pos_v(m_startRow - 1); break;
-    case SB_LINEDOWN: set_pos_v(m_startRow + 1); break;
-    case SB_PAGEUP: set_pos_v(m_startRow - RowsPerPage()); break;
-    case SB_PAGEDOWN: set_pos_v(m_startRow + RowsPerPage()); break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: set_pos_v(m_fixedRows + pos); break;
-    case SB_TOP: set_pos_v(m_fixedRows); break;
-    case SB_BOTTOM: set_pos_v(get_total_row()); break;
-    default: return;
+        case SB_LINEUP:
+            set_pos_v(m_startRow - 1);
+            break;
+        case SB_LINEDOWN:
+            set_pos_v(m_startRow + 1);
+            break;
+        case SB_PAGEUP:
+            set_pos_v(m_startRow - RowsPerPage());
+            break;
+        case SB_PAGEDOWN:
+            set_pos_v(m_startRow + RowsPerPage());
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            set_pos_v(m_fixedRows + pos);
+            break;
+        case SB_TOP:
+            set_pos_v(m_fixedRows);
+            break;
+        case SB_BOTTOM:
+            set_pos_v(get_total_row());
+            break;
+        default:
+            return;
     }
     invalid();
 }
 
 bool mo_list::process_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
-    case WM_SIZE: calculte(); return false;
-    case WM_KEYDOWN: on_key_down(static_cast<UINT>(wParam)); *result = 0; return true;
-    case WM_LBUTTONUP: on_lbutton_up(PointOf(lParam)); *result = 0; return true;
-    case WM_VSCROLL: on_vscroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam))); *result = 0; return true;
-    case WM_MOUSEWHEEL: {
-        const short delta = static_cast<short>(HIWORD(wParam));
-        on_vscroll(delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-        for (int i = 1; i < kWheelRows; ++i) on_vscroll(delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-        *result = 1;
-        return true;
-    }
-    default: return false;
+        case WM_SIZE:
+            calculte();
+            return false;
+        case WM_KEYDOWN:
+            on_key_down(static_cast<UINT>(wParam));
+            *result = 0;
+            return true;
+        case WM_LBUTTONUP:
+            on_lbutton_up(PointOf(lParam));
+            *result = 0;
+            return true;
+        case WM_VSCROLL:
+            on_vscroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+            *result = 0;
+            return true;
+        case WM_MOUSEWHEEL: {
+            const short delta = static_cast<short>(HIWORD(wParam));
+            on_vscroll(delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+            for (int i = 1; i < kWheelRows; ++i) on_vscroll(delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+            *result = 1;
+            return true;
+        }
+        default:
+            return false;
     }
 }

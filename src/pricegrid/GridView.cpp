@@ -73,11 +73,15 @@ float ColumnValue(const RankRecord& rec, int col) {
     const float prev = rec.Field(rankfield::kPrevSettle);
     const float last = rec.Field(rankfield::kLast);
     switch (kColumns[col].source) {
-    case Source::ChangePct: return prev <= 0 ? 0.0f : (last - prev) * 100.0f / prev;
-    case Source::Change: return last - prev;
-    case Source::Field:
-    case Source::Dash: return rec.Field(kColumns[col].field);
-    default: return 0;
+        case Source::ChangePct:
+            return prev <= 0 ? 0.0f : (last - prev) * 100.0f / prev;
+        case Source::Change:
+            return last - prev;
+        case Source::Field:
+        case Source::Dash:
+            return rec.Field(kColumns[col].field);
+        default:
+            return 0;
     }
 }
 
@@ -93,17 +97,33 @@ void WriteCell(cell_item_s& cell, const RankRecord& rec, int col) {
     const float change = rec.Field(rankfield::kLast) - prev;
     const float value = ColumnValue(rec, col);
     switch (spec.source) {
-    case Source::Code: cell.text = rec.code; break;
-    case Source::Name: cell.text = rec.name; break;
-    case Source::Dash: cell.text = "--"; break;
-    default: cell.text = Format(spec.format, value); break;
+        case Source::Code:
+            cell.text = rec.code;
+            break;
+        case Source::Name:
+            cell.text = rec.name;
+            break;
+        case Source::Dash:
+            cell.text = "--";
+            break;
+        default:
+            cell.text = Format(spec.format, value);
+            break;
     }
     switch (spec.tint) {
-    case Tint::Grey: cell.text_color = kGrey; break;
-    case Tint::Name:
-    case Tint::Fixed: cell.text_color = spec.fixed; break;
-    case Tint::Settle: cell.text_color = Against(value, prev); break;
-    case Tint::Change: cell.text_color = Against(change, 0); break;
+        case Tint::Grey:
+            cell.text_color = kGrey;
+            break;
+        case Tint::Name:
+        case Tint::Fixed:
+            cell.text_color = spec.fixed;
+            break;
+        case Tint::Settle:
+            cell.text_color = Against(value, prev);
+            break;
+        case Tint::Change:
+            cell.text_color = Against(change, 0);
+            break;
     }
     if (col == 19 && std::fabs(value) < kTiny) {
         cell.text = "--";
@@ -226,11 +246,16 @@ bool grid_ctrl::apply(const RankReply& reply) {
             WriteCell(cell, rec, c);
             if (c >= 3) {
                 const float value = ColumnValue(rec, c);
-                if (std::fabs(price) < kTiny) cell.bk_color = 0;
-                else if (value != cell.last_value && same) cell.bk_color = kFlash1;
-                else if (cell.bk_color == kFlash1 && same) cell.bk_color = kFlash2;
-                else if (cell.bk_color == kFlash2 && same) cell.bk_color = kFlash3;
-                else cell.bk_color = 0;
+                if (std::fabs(price) < kTiny)
+                    cell.bk_color = 0;
+                else if (value != cell.last_value && same)
+                    cell.bk_color = kFlash1;
+                else if (cell.bk_color == kFlash1 && same)
+                    cell.bk_color = kFlash2;
+                else if (cell.bk_color == kFlash2 && same)
+                    cell.bk_color = kFlash3;
+                else
+                    cell.bk_color = 0;
                 cell.last_value = value;
             }
         }
@@ -271,7 +296,8 @@ void grid_ctrl::DrawItem(const mo_draw_item& item) {
         if (cell.bk_color) dc->FillSolidRect(&rc, cell.bk_color);
     }
     CFont* oldFont = nullptr;
-    if ((r == 0 || c == 2) && SystemFont() && SystemFont()->GetSafeHandle()) oldFont = dc->SelectObject(SystemFont());
+    if ((r == 0 || c == 2) && SystemFont() && SystemFont()->GetSafeHandle())
+        oldFont = dc->SelectObject(SystemFont());
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(cell.text_color);
     UINT align = c == 0 ? DT_CENTER : c <= 2 ? DT_LEFT : DT_RIGHT;
@@ -308,33 +334,33 @@ void grid_ctrl::OnDblClk() {
 
 bool grid_ctrl::process_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
-    case WM_CREATE:
-        BuildTitles();
-        return true;
-    case WM_KEYDOWN:
-        mo_list::process_message(message, wParam, lParam, result);
-        if (wParam == VK_RETURN) OnDblClk();
-        if ((wParam == VK_UP || wParam == VK_DOWN) && owner) owner->need_data2();
-        return true;
-    case WM_VSCROLL:
-    case WM_MOUSEWHEEL:
-        if (owner) owner->need_data2();
-        return mo_list::process_message(message, wParam, lParam, result);
-    case WM_LBUTTONUP:
-        mo_list::process_message(message, wParam, lParam, result);
-        if (get_select().row == 0 && get_select().col > 0) sort();
-        return true;
-    case WM_LBUTTONDBLCLK:
-        OnDblClk();
-        return true;
-    case MO_DRAWITEM:
-        DrawItem(*reinterpret_cast<const mo_draw_item*>(wParam));
-        return true;
-    case MO_SELCHANGED:
-        OnSelChanged();
-        return true;
-    default:
-        return mo_list::process_message(message, wParam, lParam, result);
+        case WM_CREATE:
+            BuildTitles();
+            return true;
+        case WM_KEYDOWN:
+            mo_list::process_message(message, wParam, lParam, result);
+            if (wParam == VK_RETURN) OnDblClk();
+            if ((wParam == VK_UP || wParam == VK_DOWN) && owner) owner->need_data2();
+            return true;
+        case WM_VSCROLL:
+        case WM_MOUSEWHEEL:
+            if (owner) owner->need_data2();
+            return mo_list::process_message(message, wParam, lParam, result);
+        case WM_LBUTTONUP:
+            mo_list::process_message(message, wParam, lParam, result);
+            if (get_select().row == 0 && get_select().col > 0) sort();
+            return true;
+        case WM_LBUTTONDBLCLK:
+            OnDblClk();
+            return true;
+        case MO_DRAWITEM:
+            DrawItem(*reinterpret_cast<const mo_draw_item*>(wParam));
+            return true;
+        case MO_SELCHANGED:
+            OnSelChanged();
+            return true;
+        default:
+            return mo_list::process_message(message, wParam, lParam, result);
     }
 }
 
@@ -383,7 +409,8 @@ int grid_tab::get_id_pt(CPoint point) const {
 
 void grid_tab::Layout() {
     int x = m_rect.left;
-    for (tab_item_s* t = items; t; t = t->next, x += 100) t->rect = CRect(x, m_rect.top, x + 100, m_rect.bottom);
+    for (tab_item_s* t = items; t; t = t->next, x += 100)
+        t->rect = CRect(x, m_rect.top, x + 100, m_rect.bottom);
 }
 
 void grid_tab::on_draw(CDC* dc, const CRect& rect) {
@@ -404,21 +431,27 @@ void grid_tab::on_draw(CDC* dc, const CRect& rect) {
 
 bool grid_tab::process_message(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
     switch (message) {
-    case WM_SIZE: Layout(); return false;
-    case WM_LBUTTONDOWN: pressed = 1; *result = 0; return true;
-    case WM_LBUTTONUP: {
-        const CPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        const int id = get_id_pt(pt);
-        if (pressed && id != -1 && id != current) {
-            if (owner) owner->change_tab(id);
-            current = id;
-            invalid();
+        case WM_SIZE:
+            Layout();
+            return false;
+        case WM_LBUTTONDOWN:
+            pressed = 1;
+            *result = 0;
+            return true;
+        case WM_LBUTTONUP: {
+            const CPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            const int id = get_id_pt(pt);
+            if (pressed && id != -1 && id != current) {
+                if (owner) owner->change_tab(id);
+                current = id;
+                invalid();
+            }
+            pressed = 0;
+            *result = 0;
+            return true;
         }
-        pressed = 0;
-        *result = 0;
-        return true;
-    }
-    default: return false;
+        default:
+            return false;
     }
 }
 
@@ -469,23 +502,26 @@ LRESULT grid_view::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void grid_view::OnTimer(UINT_PTR nIDEvent) {
     switch (nIDEvent) {
-    case kTimerFirst: {
-        KillTimer(nIDEvent);
-        m_nMarket = tabs.current == 0 ? 3 : 4;
-        req_data({0, list.get_rect().Height() / 20, 0, 0, m_nMarket});
-        break;
-    }
-    case kTimerHead:
-        KillTimer(nIDEvent);
-        if (head_id > 0) OnSetStock(head_id);
-        break;
-    case kTimerNeedData:
-    case kTimerNeedData2:
-        KillTimer(nIDEvent);
-        RequestVisible();
-        break;
-    case kTimerFade: check_bk_clr(); break;
-    default: CPanelView::OnTimer(nIDEvent);
+        case kTimerFirst: {
+            KillTimer(nIDEvent);
+            m_nMarket = tabs.current == 0 ? 3 : 4;
+            req_data({0, list.get_rect().Height() / 20, 0, 0, m_nMarket});
+            break;
+        }
+        case kTimerHead:
+            KillTimer(nIDEvent);
+            if (head_id > 0) OnSetStock(head_id);
+            break;
+        case kTimerNeedData:
+        case kTimerNeedData2:
+            KillTimer(nIDEvent);
+            RequestVisible();
+            break;
+        case kTimerFade:
+            check_bk_clr();
+            break;
+        default:
+            CPanelView::OnTimer(nIDEvent);
     }
 }
 
@@ -585,7 +621,8 @@ LRESULT grid_view::on_data_ack(WPARAM, LPARAM) {
     KillTimer(kTimerFade);
     slot->m_bRecv = 0;
     if (slot->m_nRecvLen < static_cast<DWORD>(datalink::kHeadSize)) return 0;
-    const auto reply = DecodeRankReply(slot->m_pRecvBuf + datalink::kHeadSize, slot->m_nRecvLen - datalink::kHeadSize);
+    const auto reply =
+        DecodeRankReply(slot->m_pRecvBuf + datalink::kHeadSize, slot->m_nRecvLen - datalink::kHeadSize);
     if (!reply) {
         OutputDebugString("grid_view: ranking reply dropped, records beyond its body");
         return 0;

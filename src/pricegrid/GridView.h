@@ -42,8 +42,8 @@ constexpr COLORREF kFlash3 = 0x1C0A05;
 // The calls the list makes on the main quote page after activating it; the page class comes
 // with the main quote page. Unset calls do nothing.
 struct MainQuotePageCalls {
-    void (*setGroup)(CPanelView* page, CGroup& group) = nullptr;     // CMainHQView::SetGroup
-    void (*queryValueByFields)(CPanelView* page) = nullptr;          // Request_QueryValueByFields
+    void (*setGroup)(CPanelView* page, CGroup& group) = nullptr;  // CMainHQView::SetGroup
+    void (*queryValueByFields)(CPanelView* page) = nullptr;       // Request_QueryValueByFields
 };
 void SetMainQuotePageCalls(const MainQuotePageCalls& calls);
 

@@ -35,8 +35,8 @@ std::string EncodeRankRequest(const RankRequest& request);
 
 struct RankRecord {
     int32_t id = 0;
-    std::string code;  // GBK, at most 12 bytes
-    std::string name;  // GBK, at most 16 bytes
+    std::string code;                            // GBK, at most 12 bytes
+    std::string name;                            // GBK, at most 16 bytes
     float fields[kRankLastFloatField + 1] = {};  // by field number; 0 and 1 unused
 
     float Field(int n) const {
@@ -46,8 +46,8 @@ struct RankRecord {
 
 // Field numbers of the record.
 namespace rankfield {
-constexpr int kPrevSettle = 2, kCurVolume = 3, kOpenInterest = 4, kSettle = 5, kOpen = 7, kHigh = 8,
-              kLow = 9, kLast = 10, kTotalVolume = 11, kAmount = 12, kBid1 = 13, kBidVol1 = 18, kAsk1 = 23,
+constexpr int kPrevSettle = 2, kCurVolume = 3, kOpenInterest = 4, kSettle = 5, kOpen = 7, kHigh = 8, kLow = 9,
+              kLast = 10, kTotalVolume = 11, kAmount = 12, kBid1 = 13, kBidVol1 = 18, kAsk1 = 23,
               kAskVol1 = 28;
 }
 

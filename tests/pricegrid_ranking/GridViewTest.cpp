@@ -37,7 +37,8 @@ uint16_t Le16(const std::string& b, size_t at) {
 
 TEST(RankDataTest, RequestBytesAreLittleEndianAndZeroFilled) {
     const std::string b = pricegrid::EncodeRankRequest({4, 7, 15, 11, 1});
-    const unsigned char expected[21] = {4, 0, 0x24, 0x03, 0, 0, 7, 0, 15, 0, 11, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char expected[21] = {4, 0, 0x24, 0x03, 0, 0, 7, 0, 15, 0, 11,
+                                        0, 1, 0,    0,    0, 0, 0, 0, 0,  0};
     ASSERT_EQ(b.size(), 21u);
     EXPECT_EQ(0, std::memcmp(b.data(), expected, 21));
 }
@@ -95,7 +96,8 @@ protected:
     static Rec Oil(float last, float oi = 5000.f) {
         Rec r{3400001, "CL", "美原油连续", 78.f};
         r.curVol = 3, r.oi = oi, r.settle = 0, r.open = 78.f, r.high = 81.f, r.low = 77.f, r.last = last;
-        r.total = 900, r.amount = 123456.789f, r.bid = last - 0.01f, r.bidVol = 12, r.ask = last + 0.01f, r.askVol = 9;
+        r.total = 900, r.amount = 123456.789f, r.bid = last - 0.01f, r.bidVol = 12, r.ask = last + 0.01f,
+        r.askVol = 9;
         return r;
     }
     std::unique_ptr<TimedGridView> view;
@@ -112,15 +114,24 @@ TEST_F(ApplyTest, TextsAndColoursFollowThePreviousSettlement) {
         const char* text;
         COLORREF colour;
     } cases[] = {
-        {1, 0, "1", pricegrid::kGrey},          {1, 1, "CL", pricegrid::kGrey},
-        {1, 2, "美原油连续", 0xA6FDF5},         {1, 3, "80.000", pricegrid::kUpColor},
-        {1, 4, "2.564", pricegrid::kUpColor},   {1, 5, "2.000", pricegrid::kUpColor},
-        {1, 8, "12", pricegrid::kUpColor},      {1, 9, "9", pricegrid::kDownColor},
-        {1, 12, "5000", pricegrid::kGrey},      {1, 13, "--", pricegrid::kGrey},
-        {1, 15, "123456.79", 0xFFFF00},         {1, 16, "78.000", pricegrid::kGrey},
-        {1, 18, "77.000", pricegrid::kDownColor}, {1, 19, "--", pricegrid::kGrey},
-        {2, 4, "0.000", pricegrid::kUpColor},   {2, 19, "2001.000", pricegrid::kUpColor},
-        {3, 3, "22.500", pricegrid::kDownColor}, {3, 4, "-2.174", pricegrid::kDownColor},
+        {1, 0, "1", pricegrid::kGrey},
+        {1, 1, "CL", pricegrid::kGrey},
+        {1, 2, "美原油连续", 0xA6FDF5},
+        {1, 3, "80.000", pricegrid::kUpColor},
+        {1, 4, "2.564", pricegrid::kUpColor},
+        {1, 5, "2.000", pricegrid::kUpColor},
+        {1, 8, "12", pricegrid::kUpColor},
+        {1, 9, "9", pricegrid::kDownColor},
+        {1, 12, "5000", pricegrid::kGrey},
+        {1, 13, "--", pricegrid::kGrey},
+        {1, 15, "123456.79", 0xFFFF00},
+        {1, 16, "78.000", pricegrid::kGrey},
+        {1, 18, "77.000", pricegrid::kDownColor},
+        {1, 19, "--", pricegrid::kGrey},
+        {2, 4, "0.000", pricegrid::kUpColor},
+        {2, 19, "2001.000", pricegrid::kUpColor},
+        {3, 3, "22.500", pricegrid::kDownColor},
+        {3, 4, "-2.174", pricegrid::kDownColor},
         {3, 16, "23.000", pricegrid::kGrey},
     };
     for (const Case& c : cases) {
@@ -190,7 +201,9 @@ protected:
     void MakeView() {
         view = std::make_unique<TimedGridView>(910000 + ++s_next);
         ASSERT_TRUE(view->Create(CRect(0, 0, 1000, 400), &host, 11));
-        ASSERT_TRUE(PumpUntil([&] { return view->list.rows.size() > 20 && !Cell(15, 1).text.empty() && Cell(15, 1).text != "--"; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            return view->list.rows.size() > 20 && !Cell(15, 1).text.empty() && Cell(15, 1).text != "--";
+        }));
     }
     void TearDown() override {
         view.reset();
@@ -222,7 +235,8 @@ protected:
         uint8_t ascending;
     };
     static Req Decode(const quotesim::Frame& f) {
-        return {Le16(f.body, 0), Le16(f.body, 6), Le16(f.body, 8), Le16(f.body, 10), static_cast<uint8_t>(f.body[12])};
+        return {Le16(f.body, 0), Le16(f.body, 6), Le16(f.body, 8), Le16(f.body, 10),
+                static_cast<uint8_t>(f.body[12])};
     }
     std::unique_ptr<TimedGridView> view;
     static inline int s_next = 0;
@@ -259,7 +273,9 @@ TEST_F(ListServerTest, RequestsCarryTheVisiblePlacesSortAndMarket) {
     const Expect steps[] = {
         {"RequestData (222)", [&] { view->RequestData(); }, {3, 0, 15, 1, 0}},
         {"scroll (444)", [&] { ::SendMessage(view->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0); }, {3, 1, 15, 1, 0}},
-        {"activation (444)", [&] { ::SendMessage(view->m_hWnd, WM_ACTIVATE, WA_ACTIVE, 0); }, {3, 1, 15, 1, 0}},
+        {"activation (444)",
+         [&] { ::SendMessage(view->m_hWnd, WM_ACTIVATE, WA_ACTIVE, 0); },
+         {3, 1, 15, 1, 0}},
     };
     for (const Expect& s : steps) {
         SCOPED_TRACE(s.step);
@@ -273,8 +289,10 @@ TEST_F(ListServerTest, RequestsCarryTheVisiblePlacesSortAndMarket) {
         EXPECT_EQ(r.sort1, s.req.sort1);
         EXPECT_EQ(r.ascending, s.req.ascending);
     }
-    EXPECT_NE(std::find(view->fired.begin(), view->fired.end(), grid_view::kTimerNeedData), view->fired.end());
-    EXPECT_NE(std::find(view->fired.begin(), view->fired.end(), grid_view::kTimerNeedData2), view->fired.end());
+    EXPECT_NE(std::find(view->fired.begin(), view->fired.end(), grid_view::kTimerNeedData),
+              view->fired.end());
+    EXPECT_NE(std::find(view->fired.begin(), view->fired.end(), grid_view::kTimerNeedData2),
+              view->fired.end());
 }
 
 TEST_F(ListServerTest, AMarketStepFlashesCellsThatFadeAway) {
@@ -403,7 +421,8 @@ TEST_F(ListServerTest, DoubleClickAndEnterOpenTheMainQuotePageOnce) {
         std::function<void()> act;
     } ways[] = {
         {"double-click", [&] { hl::DoubleClick(hl::ClientToScreenPt(view->m_hWnd, cell)); }},
-        {"Enter", [&] {
+        {"Enter",
+         [&] {
              hl::ClickClient(view->m_hWnd, cell);
              ::SetFocus(view->m_hWnd);
              hl::PressKey(VK_RETURN);
@@ -423,7 +442,8 @@ TEST_F(ListServerTest, DoubleClickAndEnterOpenTheMainQuotePageOnce) {
         EXPECT_EQ(magic_ascend, 0);
         EXPECT_EQ(PageLog::calls,
                   (std::vector<std::string>{"SetGroup(Harbel银行贵金属,0)", "Request_QueryValueByFields"}));
-        EXPECT_EQ(page.calls, (std::vector<std::string>{"SetStockID(" + std::to_string(id) + ")", "RequestData"}));
+        EXPECT_EQ(page.calls,
+                  (std::vector<std::string>{"SetStockID(" + std::to_string(id) + ")", "RequestData"}));
     }
     // Without a current page afterwards only the view switches.
     child->page = nullptr;

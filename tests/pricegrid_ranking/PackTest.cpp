@@ -81,7 +81,8 @@ public:
         return intraday;
     }
     void IntradayCreated(CPanelView* view) override {
-        static_cast<FakeChart*>(view)->Log("standalone(0) window=" + std::to_string(view->GetSafeHwnd() != nullptr));
+        static_cast<FakeChart*>(view)->Log("standalone(0) window=" +
+                                           std::to_string(view->GetSafeHwnd() != nullptr));
     }
     CPanelView* NewPeriodView() override {
         period = new FakeChart("period");
@@ -142,9 +143,10 @@ using PackTest = PackFixture<UiFixture>;
 
 TEST_F(PackTest, CreationMakesTheChartsThroughTheFactoryAndLaysThemOut) {
     MakePack();
-    EXPECT_EQ(log, (std::vector<std::string>{"intraday.set_layout_view_type(1)", "intraday.SetNeedShowTabWnd(0)",
-                                             "intraday.standalone(0) window=1", "period.set_layout_view_type(1)",
-                                             "period.Input(K)", "period.RegCbProcNewDataYy"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"intraday.set_layout_view_type(1)", "intraday.SetNeedShowTabWnd(0)",
+                                        "intraday.standalone(0) window=1", "period.set_layout_view_type(1)",
+                                        "period.Input(K)", "period.RegCbProcNewDataYy"}));
     struct Case {
         int share;
         bool shown;
@@ -176,14 +178,13 @@ TEST_F(PackTest, SplitterArithmetic) {
         int kind, distance;
         int expected;
     } cases[] = {
-        {60, true, 0, -101, 50},  // 101 / 1007 = 10 percent
-        {60, true, 0, 101, 70},   //
-        {20, true, 0, -101, 20},  // exactly 10: refused whole
-        {80, true, 0, 101, 80},   // exactly 90: refused whole
-        {15, true, 0, -101, 15},  // below 10: refused, not clamped
-        {60, true, 0, 5, 60},     // under one percent
-        {60, true, 0, 0, 60},
-        {60, false, 0, -300, 60},  // charts hidden
+        {60, true, 0, -101, 50},                            // 101 / 1007 = 10 percent
+        {60, true, 0, 101, 70},                             //
+        {20, true, 0, -101, 20},                            // exactly 10: refused whole
+        {80, true, 0, 101, 80},                             // exactly 90: refused whole
+        {15, true, 0, -101, 15},                            // below 10: refused, not clamped
+        {60, true, 0, 5, 60},                               // under one percent
+        {60, true, 0, 0, 60},    {60, false, 0, -300, 60},  // charts hidden
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.share << " " << c.distance << (c.shown ? "" : " hidden"));
@@ -297,7 +298,8 @@ TEST_F(PackTest, KeysGoToTheChildUnderTheMouse) {
     ::SendMessage(pack->m_hWnd, WM_KEYDOWN, 'K', 0);
     hl::MouseMove(POINT{1900, 1060});  // outside every child
     ::SendMessage(pack->m_hWnd, WM_KEYDOWN, VK_UP, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"intraday.keydown(40)", "intraday.keyup(40)", "period.keydown(75)"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"intraday.keydown(40)", "intraday.keyup(40)", "period.keydown(75)"}));
 }
 
 TEST_F(PackTest, CallsGoToIntradayPeriodAndListInOrder) {
@@ -313,8 +315,8 @@ TEST_F(PackTest, CallsGoToIntradayPeriodAndListInOrder) {
     log.clear();
     delete pack;
     pack = nullptr;
-    EXPECT_EQ(log, (std::vector<std::string>{"intraday.RemoveData(1)", "intraday.deleted", "period.RemoveData(1)",
-                                             "period.deleted"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"intraday.RemoveData(1)", "intraday.deleted",
+                                             "period.RemoveData(1)", "period.deleted"}));
 }
 
 using PackServerTest = PackFixture<ServerFixture>;
@@ -323,9 +325,8 @@ TEST_F(PackServerTest, ThePackFillsItsListAndStartsTheChartsOnTheLeadContract) {
     MakePack(CRect(0, 0, 1000, 500));
     grid_view* list = pack->m_pListView;
     ASSERT_TRUE(PumpUntil([&] { return list->list.rows.size() > 20 && list->list.rows[3][1].text != "--"; }));
-    ASSERT_TRUE(PumpUntil([&] {
-        return std::find(log.begin(), log.end(), "period.RequestData") != log.end();
-    }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return std::find(log.begin(), log.end(), "period.RequestData") != log.end(); }));
     const std::vector<std::string> expected{"intraday.SetStockID(3400001)", "intraday.RequestData",
                                             "period.SetStockID(3400001)", "period.RequestData"};
     std::vector<std::string> tail(log.end() - 4, log.end());

@@ -114,8 +114,9 @@ std::vector<quotesim::Frame> ServerFixture::RankRequests() const {
 std::string RecordBytes(const Rec& r) {
     quotesim::BodyWriter w(quotesim::ByteOrder::Little);
     w.I32(r.id).U32(0).FixedText(r.code, 12).FixedText(r.name, 16);
-    const float f[31] = {r.prev, r.curVol, r.oi, r.settle, 0, r.open, r.high, r.low, r.last, r.total, r.amount,
-                         r.bid,  0,        0,    0,        0, r.bidVol, 0, 0, 0, 0, r.ask, 0, 0, 0, 0, r.askVol};
+    const float f[31] = {r.prev,  r.curVol, r.oi,  r.settle, 0, r.open, r.high, r.low,    r.last,
+                         r.total, r.amount, r.bid, 0,        0, 0,      0,      r.bidVol, 0,
+                         0,       0,        0,     r.ask,    0, 0,      0,      0,        r.askVol};
     for (float v : f) w.F32(v);
     return w.Take();
 }

@@ -93,8 +93,8 @@ struct Rec {
     int32_t id = 0;
     std::string code;
     std::string name;
-    float prev = 0, curVol = 0, oi = 0, settle = 0, open = 0, high = 0, low = 0, last = 0, total = 0, amount = 0,
-          bid = 0, bidVol = 0, ask = 0, askVol = 0;
+    float prev = 0, curVol = 0, oi = 0, settle = 0, open = 0, high = 0, low = 0, last = 0, total = 0,
+          amount = 0, bid = 0, bidVol = 0, ask = 0, askVol = 0;
 };
 std::string RecordBytes(const Rec& r);
 std::string ReplyBody(uint16_t market, uint16_t first, uint16_t total, const std::vector<Rec>& records);

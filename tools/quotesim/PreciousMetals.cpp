@@ -27,7 +27,8 @@ std::vector<GjsContract> DefaultGjsContracts() {
 std::vector<GjsContract> RankingGjsContracts() {
     std::vector<GjsContract> list = DefaultGjsContracts();
     // Monthly contracts of the two ranked markets: market 3 crude oil, market 4 COMEX metals.
-    static const char* const kMonths[] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12"};
+    static const char* const kMonths[] = {"01", "02", "03", "04", "05", "06",
+                                          "07", "08", "09", "10", "11", "12"};
     for (int i = 0; i < 24; ++i) {
         const std::string month = std::string(i < 12 ? "25" : "26") + kMonths[i % 12];
         list.push_back({3400100 + i, "CL" + month, "美原油" + month, 76.0f + 0.35f * static_cast<float>(i)});
