@@ -1,6 +1,7 @@
 #include "platform/display/GtkDisplay.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Geometry.h"
 #include "platform/core/Process.h"
 #include "platform/display/GtkKeys.h"
 #include "platform/gdi/GdiObject.h"
@@ -167,10 +168,13 @@ struct TopWindow {
     guint dragWatch = 0;    // the timer that notices the drag's end
 };
 
+// A native widget over a child window, inside a layout of its own (the layout has its own
+// GDK window, so the widget is cut to the part of the child its ancestors leave visible).
 struct NativeChild {
     HWND child;
     HWND top;
     GtkWidget* widget;
+    GtkWidget* clip;
 };
 
 struct GtkDisplay::State {
@@ -216,6 +220,11 @@ POINT RootPoint(double x, double y) {
 // Brings the platform's idea of the mouse buttons and modifiers in line with the host's: a
 // button released while the window manager held the pointer (a caption drag) or a modifier
 // released in another program never reached us.
+// GDK's buttons 1, 3, 2 are the platform's left (0), right (1) and middle (2); others -1.
+int ButtonIndex(guint button) {
+    return button == 1 ? 0 : button == 3 ? 1 : button == 2 ? 2 : -1;
+}
+
 void ReconcileState(guint state, POINT pt) {
     static const struct {
         guint mask;
@@ -324,7 +333,7 @@ gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer data) {
     return Guarded([&] {
         // Double and triple clicks are made by the window layer from CS_DBLCLKS.
         if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
-        int button = e->button == 1 ? 0 : e->button == 3 ? 1 : e->button == 2 ? 2 : -1;
+        int button = ButtonIndex(e->button);
         if (button < 0) return TRUE;
         POINT pt = RootPoint(e->x_root, e->y_root);
         bool down = e->type == GDK_BUTTON_PRESS;
@@ -397,6 +406,9 @@ UINT KeyOf(GdkEventKey* e) {
 
 gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
     auto* tw = static_cast<TopWindow*>(data);
+    // A native child (a web view) with the keyboard focus takes its keys itself.
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(tw->window));
+    if (focus && tw->fixed && gtk_widget_is_ancestor(focus, tw->fixed)) return FALSE;
     return Guarded([&] {
         State* s = tw->state;
         bool down = e->type == GDK_KEY_PRESS;
@@ -563,14 +575,28 @@ void OnXIoExit(::Display*, void* data) {
     DisplayLost(static_cast<State*>(data));
 }
 
-// The rectangle of a child window inside its top-level window's surface.
-bool ChildPlace(HWND child, HWND* top, RECT* place, bool* visible) {
+// The rectangle of a child window inside its top-level window's surface, and the part of it
+// inside the client area of every ancestor (empty when nothing is left).
+bool ChildPlace(HWND child, HWND* top, RECT* place, RECT* shown, bool* visible) {
     *top = GetAncestor(child, GA_ROOT);
     if (!*top || *top == child) return false;
     RECT cr{}, tr{};
     GetWindowRect(child, &cr);
     GetWindowRect(*top, &tr);
+    RECT cut = cr;
+    for (HWND a = GetParent(child); a; a = (a == *top) ? nullptr : GetParent(a)) {
+        RECT client{};
+        GetClientRect(a, &client);
+        POINT origin{0, 0};
+        ClientToScreen(a, &origin);
+        OffsetRect(&client, origin.x, origin.y);
+        if (!IntersectRect(&cut, &cut, &client)) {
+            SetRectEmpty(&cut);
+            break;
+        }
+    }
     *place = RECT{cr.left - tr.left, cr.top - tr.top, cr.right - tr.left, cr.bottom - tr.top};
+    *shown = RECT{cut.left - tr.left, cut.top - tr.top, cut.right - tr.left, cut.bottom - tr.top};
     *visible = IsWindowVisible(child) != FALSE;
     return true;
 }
@@ -579,13 +605,18 @@ void PlaceNative(State* s, const NativeChild& n) {
     TopWindow* tw = s->Find(n.top);
     if (!tw) return;
     HWND top;
-    RECT r{};
+    RECT r{}, shown{};
     bool visible = false;
-    if (!ChildPlace(n.child, &top, &r, &visible)) return;
-    gtk_fixed_move(GTK_FIXED(tw->fixed), n.widget, r.left, r.top);
+    if (!ChildPlace(n.child, &top, &r, &shown, &visible)) return;
+    const bool empty = IsRectEmpty(&shown) != FALSE;
+    if (!empty) {
+        gtk_fixed_move(GTK_FIXED(tw->fixed), n.clip, shown.left, shown.top);
+        gtk_widget_set_size_request(n.clip, shown.right - shown.left, shown.bottom - shown.top);
+        gtk_layout_move(GTK_LAYOUT(n.clip), n.widget, r.left - shown.left, r.top - shown.top);
+    }
     gtk_widget_set_size_request(n.widget, std::max<LONG>(1, r.right - r.left),
                                 std::max<LONG>(1, r.bottom - r.top));
-    gtk_widget_set_visible(n.widget, visible);
+    gtk_widget_set_visible(n.clip, visible && !empty);
 }
 
 }  // namespace
@@ -955,14 +986,17 @@ unsigned long GtkDisplay::XidOf(HWND topLevel) const {
 bool GtkDisplay::AttachNativeChild(HWND child, GtkWidget* widget) {
     State* s = m_state.get();
     HWND top;
-    RECT r{};
+    RECT r{}, shown{};
     bool visible = false;
-    if (!widget || !ChildPlace(child, &top, &r, &visible)) return false;
+    if (!widget || !ChildPlace(child, &top, &r, &shown, &visible)) return false;
     TopWindow* tw = s->Find(top);
     if (!tw) return false;
     DetachNativeChild(child);
-    gtk_fixed_put(GTK_FIXED(tw->fixed), widget, r.left, r.top);
-    s->natives.push_back(NativeChild{child, top, widget});
+    GtkWidget* clip = gtk_layout_new(nullptr, nullptr);
+    gtk_fixed_put(GTK_FIXED(tw->fixed), clip, shown.left, shown.top);
+    gtk_layout_put(GTK_LAYOUT(clip), widget, 0, 0);
+    gtk_widget_show(widget);
+    s->natives.push_back(NativeChild{child, top, widget, clip});
     PlaceNative(s, s->natives.back());
     return true;
 }
@@ -971,10 +1005,22 @@ void GtkDisplay::DetachNativeChild(HWND child) {
     State* s = m_state.get();
     for (auto it = s->natives.begin(); it != s->natives.end(); ++it) {
         if (it->child != child) continue;
-        if (TopWindow* tw = s->Find(it->top)) gtk_container_remove(GTK_CONTAINER(tw->fixed), it->widget);
+        gtk_container_remove(GTK_CONTAINER(it->clip), it->widget);
+        if (TopWindow* tw = s->Find(it->top)) gtk_container_remove(GTK_CONTAINER(tw->fixed), it->clip);
         s->natives.erase(it);
         return;
     }
+}
+
+void GtkDisplay::NativeChildPressed(unsigned button, uint32_t time, POINT screenPt) {
+    m_state->lastPressTime = time;
+    m_state->lastPressButton = button;
+    ui::InputMouseMove(screenPt);
+    ui::HostButtonHeld(ButtonIndex(button), true);
+}
+
+void GtkDisplay::NativeChildReleased(unsigned button) {
+    ui::HostButtonHeld(ButtonIndex(button), false);
 }
 
 void GtkDisplay::CommitText(HWND topLevel, const char* utf8) {

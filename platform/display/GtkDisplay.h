@@ -15,6 +15,7 @@
 
 #include "platform/user/Display.h"
 
+#include <cstdint>
 #include <memory>
 
 typedef struct _GtkWidget GtkWidget;
@@ -58,6 +59,12 @@ public:
     // The widget is borrowed: the caller keeps a reference.
     bool AttachNativeChild(HWND child, GtkWidget* widget);
     void DetachNativeChild(HWND child);
+    // A native child took a button press or release (GTK gave it to the widget, not to our
+    // window): the pointer position, the press and the button state are noted as ours would
+    // be, so GetCursorPos is right when the press is handled and a caption drag started from
+    // it (WM_NCLBUTTONDOWN, HTCAPTION) finds the button down and has its press.
+    void NativeChildPressed(unsigned button, uint32_t time, POINT screenPt);
+    void NativeChildReleased(unsigned button);
 
     // The input-method path of a top-level window, as if its input context committed `utf8`
     // (tests and the key handler use the same entry).

@@ -85,8 +85,17 @@ namespace {
 // context's current space (already positioned, rotated and clipped by the caller).
 void ShowRun(cairo_t* cr, const gdi::ResolvedFont& f, std::string_view utf8, int charExtra, COLORREF colour) {
     if (utf8.empty()) return;
-    PangoLayout* layout = gdi::LayoutText(f, utf8, charExtra);
     SetSourceColour(cr, colour);
+    // On the pixel grid (the usual case) the run's cached coverage is painted in the colour.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
+        m.y0 == std::floor(m.y0)) {
+        const gdi::TextMask& mask = gdi::MaskText(f, utf8, charExtra);
+        cairo_mask_surface(cr, mask.surface, mask.x, mask.y);
+        return;
+    }
+    PangoLayout* layout = gdi::LayoutText(f, utf8, charExtra);
     cairo_move_to(cr, 0, f.tm.tmAscent);
     pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
     cairo_new_path(cr);

@@ -108,35 +108,21 @@ public:
         pango_context_set_base_dir(m_context, PANGO_DIRECTION_LTR);
     }
     ~TextEngine() {
-        for (auto& e : m_lru) g_object_unref(e.layout);
+        for (auto& e : m_lru) Free(e);
         g_object_unref(m_context);
     }
 
     PangoContext* Context() const { return m_context; }
 
     PangoLayout* Layout(const ResolvedFont& font, std::string_view text, int charExtra) {
-        m_probe.serial = font.serial;
-        m_probe.extra = charExtra;
-        m_probe.text.assign(text.data(), text.size());
-        auto it = m_index.find(m_probe);
-        if (it != m_index.end()) {
-            m_lru.splice(m_lru.begin(), m_lru, it->second);
-            return it->second->layout;
-        }
-        PangoLayout* layout = pango_layout_new(m_context);
-        pango_layout_set_font_description(layout, font.desc);
-        pango_layout_set_single_paragraph_mode(layout, TRUE);
-        pango_layout_set_text(layout, m_probe.text.data(), static_cast<int>(m_probe.text.size()));
-        if (font.monoCells || charExtra != 0) FixAdvances(layout, font, charExtra);
-        if (m_lru.size() >= kCapacity) {
-            Entry& last = m_lru.back();
-            m_index.erase(last.key);
-            g_object_unref(last.layout);
-            m_lru.pop_back();
-        }
-        m_lru.push_front(Entry{m_probe, layout});
-        m_index.emplace(m_probe, m_lru.begin());
-        return layout;
+        return Find(font, text, charExtra).layout;
+    }
+
+    // The run's coverage, drawn once per cached layout (see TextMask).
+    const TextMask& Mask(const ResolvedFont& font, std::string_view text, int charExtra) {
+        Entry& e = Find(font, text, charExtra);
+        if (!e.mask.surface) e.mask = DrawMask(e.layout, font);
+        return e.mask;
     }
 
 private:
@@ -157,8 +143,58 @@ private:
     struct Entry {
         Key key;
         PangoLayout* layout;
+        TextMask mask;  // drawn on first use
     };
     static constexpr size_t kCapacity = 1024;
+
+    static void Free(Entry& e) {
+        g_object_unref(e.layout);
+        if (e.mask.surface) cairo_surface_destroy(e.mask.surface);
+    }
+
+    Entry& Find(const ResolvedFont& font, std::string_view text, int charExtra) {
+        m_probe.serial = font.serial;
+        m_probe.extra = charExtra;
+        m_probe.text.assign(text.data(), text.size());
+        auto it = m_index.find(m_probe);
+        if (it != m_index.end()) {
+            m_lru.splice(m_lru.begin(), m_lru, it->second);
+            return *it->second;
+        }
+        PangoLayout* layout = pango_layout_new(m_context);
+        pango_layout_set_font_description(layout, font.desc);
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        pango_layout_set_text(layout, m_probe.text.data(), static_cast<int>(m_probe.text.size()));
+        if (font.monoCells || charExtra != 0) FixAdvances(layout, font, charExtra);
+        if (m_lru.size() >= kCapacity) {
+            Entry& last = m_lru.back();
+            m_index.erase(last.key);
+            Free(last);
+            m_lru.pop_back();
+        }
+        m_lru.push_front(Entry{m_probe, layout, {}});
+        m_index.emplace(m_probe, m_lru.begin());
+        return m_lru.front();
+    }
+
+    // The line's ink drawn opaque into an alpha-only surface, placed as the run's cell is.
+    static TextMask DrawMask(PangoLayout* layout, const ResolvedFont& font) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        PangoRectangle ink, logical;
+        pango_layout_line_get_pixel_extents(line, &ink, &logical);
+        TextMask mask;
+        mask.x = ink.x;
+        mask.y = font.tm.tmAscent + ink.y;
+        const int width = std::max(1, ink.width);
+        const int height = std::max(1, ink.height);
+        mask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+        cairo_t* cr = cairo_create(mask.surface);
+        cairo_move_to(cr, -ink.x, -ink.y);
+        pango_cairo_show_layout_line(cr, line);
+        cairo_destroy(cr);
+        cairo_surface_flush(mask.surface);
+        return mask;
+    }
 
     // Puts every character on the cell grid (monospaced faces) and adds the inter-character
     // spacing, by rewriting the advances of the shaped glyphs. Glyphs are centred in their cells.
@@ -324,6 +360,10 @@ const ResolvedFont& Resolve(FontObject& font) {
 
 PangoLayout* LayoutText(const ResolvedFont& font, std::string_view utf8, int charExtra) {
     return Engine().Layout(font, utf8, charExtra);
+}
+
+const TextMask& MaskText(const ResolvedFont& font, std::string_view utf8, int charExtra) {
+    return Engine().Mask(font, utf8, charExtra);
 }
 
 int TextWidth(const ResolvedFont& font, std::string_view utf8, int charExtra) {

@@ -16,6 +16,7 @@
 
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform::gdi {
 
@@ -58,6 +59,19 @@ const ResolvedFont& Resolve(FontObject& font);
 // `charExtra` pixels added after every character. The layout belongs to a per-thread cache and
 // stays valid until the next call on this thread.
 PangoLayout* LayoutText(const ResolvedFont& font, std::string_view utf8, int charExtra);
+
+// A run of text drawn once as coverage: an alpha-only surface of the line's ink, whose top-left
+// corner lies at (x, y) from the run's cell origin. Painting a colour through it gives the same
+// pixels as drawing the glyphs when the target's pixel grid is the cell's (no scaling or
+// rotation, whole-pixel origin), at a fraction of the cost, so a text drawn again (a quote
+// table's repaint, a chart's labels) is not rendered again. Per thread, like LayoutText, and
+// valid until the next call on this thread.
+struct TextMask {
+    cairo_surface_t* surface = nullptr;
+    int x = 0;
+    int y = 0;
+};
+const TextMask& MaskText(const ResolvedFont& font, std::string_view utf8, int charExtra);
 
 // Advance width in pixels of UTF-8 text (the layout's logical width).
 int TextWidth(const ResolvedFont& font, std::string_view utf8, int charExtra);

@@ -700,6 +700,13 @@ void HostTookPointer() {
     }
 }
 
+void HostButtonHeld(int button, bool down) {
+    static const int vks[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+    if (button < 0 || button > 2) return;
+    SetKey(vks[button], down);
+    SetSyncKey(vks[button], down);
+}
+
 void HostDisplayLost() {
     PostQuitMessage(0);
 }

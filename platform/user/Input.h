@@ -111,6 +111,10 @@ void HostKeyToggled(UINT vk, bool on);
 // The host took the pointer over (a window-manager move or size): the mouse buttons count as
 // up from now on, without messages, as the platform's own move loop swallows the release.
 void HostTookPointer();
+// A native widget of the host (a web view) took a button press or release: the button (0 left,
+// 1 right, 2 middle) counts as down or up, without messages, as the press went to the widget.
+// A caption drag the press starts then finds the button down, as on Windows.
+void HostButtonHeld(int button, bool down);
 // The connection to the display is gone: the thread's loop gets WM_QUIT, so the program ends
 // through its normal exit path.
 void HostDisplayLost();

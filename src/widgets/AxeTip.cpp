@@ -37,6 +37,42 @@ void DrawTipBox(CDC& dc, const CRect& box, const CString& text, CFont* font) {
     dc.SelectObject(old);
 }
 
+// The off-screen box CAxeTipEx draws through, kept from one mouse move to the next on the thread
+// that draws (tips are copyable values, so the surface is not theirs to hold). It is remade only
+// when the box's size changes.
+class BoxSurface {
+public:
+    ~BoxSurface() {
+        if (m_dc.GetSafeHdc()) m_dc.SelectObject(m_old);
+    }
+
+    // The context to draw the box of size (cx, cy) into, its window origin at the box's top-left
+    // corner (x, y) so the box is drawn in the owner's coordinates.
+    CDC& For(CDC& target, int x, int y, int cx, int cy) {
+        if (!m_dc.GetSafeHdc()) m_dc.CreateCompatibleDC(&target);
+        if (cx != m_size.cx || cy != m_size.cy) {
+            if (m_old) m_dc.SelectObject(m_old);
+            m_bitmap.DeleteObject();
+            m_bitmap.CreateCompatibleBitmap(&target, cx, cy);
+            m_old = m_dc.SelectObject(&m_bitmap);
+            m_size = CSize(cx, cy);
+        }
+        m_dc.SetWindowOrg(x, y);
+        return m_dc;
+    }
+
+private:
+    CDC m_dc;
+    CBitmap m_bitmap;
+    CBitmap* m_old = nullptr;
+    CSize m_size{0, 0};
+};
+
+BoxSurface& ThreadBoxSurface() {
+    thread_local BoxSurface surface;
+    return surface;
+}
+
 }  // namespace
 
 // ---- CAxeTip ------------------------------------------------------------------------------
@@ -86,9 +122,11 @@ void CAxeTipEx::Draw(CString& strTip, int x, int y, int cx, int cy) {
     // The old box goes before the new one is drawn.
     m_pOwner->UpdateWindow();
 
+    if (newBox.IsRectEmpty()) return;
     CClientDC dc(m_pOwner);
-    CMemDCEx mem(&dc, newBox);
-    DrawTipBox(mem, newBox, m_strTip, m_pFont);
+    CDC& box = ThreadBoxSurface().For(dc, x, y, cx, cy);
+    DrawTipBox(box, newBox, m_strTip, m_pFont);
+    dc.BitBlt(x, y, cx, cy, &box, x, y, SRCCOPY);
 }
 
 void CAxeTipEx::Hide() {

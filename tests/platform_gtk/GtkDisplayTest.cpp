@@ -418,16 +418,32 @@ TEST_F(GtkDisplayTest, NativeWidgetFollowsItsChildWindow) {
         GetWindowRect(top, &t);
         GtkAllocation a{};
         gtk_widget_get_allocation(area, &a);
-        return a.x == c.left - t.left && a.y == c.top - t.top && a.width == c.right - c.left &&
+        int x = -1, y = -1;
+        gtk_widget_translate_coordinates(area, Gtk()->WidgetOf(top), 0, 0, &x, &y);
+        return x == c.left - t.left && y == c.top - t.top && a.width == c.right - c.left &&
                a.height == c.bottom - c.top;
     };
     EXPECT_TRUE(PumpUntil(placed));
     SetWindowPos(child, nullptr, 60, 80, 150, 90, SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_TRUE(PumpUntil(placed));
     ShowWindow(child, SW_HIDE);
-    EXPECT_FALSE(gtk_widget_get_visible(area));
+    EXPECT_FALSE(gtk_widget_is_visible(area));
     ShowWindow(child, SW_SHOW);
-    EXPECT_TRUE(gtk_widget_get_visible(area));
+    EXPECT_TRUE(gtk_widget_is_visible(area));
+    // Cut by its parent: only the part inside the parent's client area shows.
+    SetWindowPos(child, nullptr, 400, 300, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    auto shown = [&] {
+        GtkWidget* clip = gtk_widget_get_parent(area);
+        GtkAllocation a{};
+        gtk_widget_get_allocation(clip, &a);
+        RECT client{};
+        GetClientRect(top, &client);
+        return gtk_widget_is_visible(area) && a.width == client.right - 400 &&
+               a.height == client.bottom - 300 && placed();
+    };
+    EXPECT_TRUE(PumpUntil(shown));
+    SetWindowPos(child, nullptr, 700, 300, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(gtk_widget_is_visible(area)) << "wholly outside its parent";
     // The child's end takes the widget off the window; the caller's reference keeps it.
     DestroyWindow(child);
     EXPECT_EQ(gtk_widget_get_parent(area), nullptr);

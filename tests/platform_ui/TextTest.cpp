@@ -5,6 +5,8 @@
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiObject.h"
+#include "platform/core/CodePage.h"
 
 #include "support/TestSupport.h"
 
@@ -285,6 +287,62 @@ TEST_F(Text, DrawnTextStaysInItsCellAndHonoursBackgroundMode) {
     dc.ExtTextOut(10, 10, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWWWW", 8, nullptr);
     EXPECT_EQ(dc.GetPixel(29, 39), RGB(0, 0, 255));
     EXPECT_EQ(Ink(), r);
+}
+
+// Text drawn again is painted from its cached coverage: the pixels must be those of the glyphs
+// drawn directly with Pango, for every face kind, size and colour, the second time as the first.
+TEST_F(Text, RedrawnTextHasThePixelsOfTheGlyphs) {
+    struct Case {
+        const char* face;
+        int height;
+        int weight;
+        COLORREF colour;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"宋体", -12, FW_NORMAL, RGB(255, 60, 60), "30.45 浦发银行"},
+        {"微软雅黑", -16, FW_BOLD, RGB(0, 0, 0), "Ag 黄金 T+D"},
+        {"Arial", -11, FW_NORMAL, RGB(20, 120, 220), "-0.53%"},
+        {"黑体", -24, FW_NORMAL, RGB(0, 160, 0), "成交量 2.35亿"},
+    };
+    for (const Case& c : cases) {
+        UseFont(c.face, c.height, c.weight);
+        const int length = static_cast<int>(std::strlen(c.text));
+        dc.SetTextColor(c.colour);
+        dc.SetBkMode(TRANSPARENT);
+        // The reference: the run's glyphs drawn by Pango at the same cell origin.
+        cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 200);
+        cairo_t* cr = cairo_create(ref);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        const auto object = platform::gdi::LookupAs<platform::gdi::FontObject>(font.GetSafeHandle(),
+                                                                               platform::gdi::Kind::Font);
+        ASSERT_TRUE(object);
+        const platform::gdi::ResolvedFont& f = platform::gdi::Resolve(*object);
+        const std::string utf8 = platform::GbkToUtf8(c.text);
+        cairo_set_source_rgb(cr, GetRValue(c.colour) / 255.0, GetGValue(c.colour) / 255.0,
+                             GetBValue(c.colour) / 255.0);
+        cairo_move_to(cr, 17, 23 + f.tm.tmAscent);
+        pango_cairo_show_layout_line(
+            cr, pango_layout_get_line_readonly(platform::gdi::LayoutText(f, utf8, 0), 0));
+        cairo_destroy(cr);
+        cairo_surface_flush(ref);
+        const unsigned char* data = cairo_image_surface_get_data(ref);
+        const int stride = cairo_image_surface_get_stride(ref);
+        for (int pass = 0; pass < 2; ++pass) {
+            Clear();
+            dc.TextOut(17, 23, c.text, length);
+            int differing = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 400; ++x) {
+                    const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                    const COLORREF want = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                    if (dc.GetPixel(x, y) != want) ++differing;
+                }
+            EXPECT_EQ(differing, 0) << c.face << " " << c.height << " pass " << pass;
+        }
+        cairo_surface_destroy(ref);
+    }
 }
 
 TEST_F(Text, DrawTextCalcRectOfWrappedText) {

@@ -9,6 +9,7 @@
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
+#include "tools/quotesim/WebPages.h"
 
 namespace quotesim {
 
@@ -34,6 +35,8 @@ void InstallHttpRoutes(HttpServer& server, Market&) {
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     InstallBaseDataPackage(server, BuildZip(DefaultBaseDataPackage()));
+    // The web service's pages for the embedded browsers.
+    InstallWebPages(server);
 }
 
 }  // namespace quotesim

@@ -1,12 +1,13 @@
 // quotesim: the loopback peer as a program, for running the terminal by hand.
 //
-//   quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--proxy PORT]
+//   quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--https PORT] [--proxy PORT]
 //            [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]
 //            [--fault "RULE"]... [--seconds N]
 //
 // Every server listens on 127.0.0.1; port 0 picks a free one, a negative port leaves the
-// server out. Fault rules (see Faults.h) apply to both frame servers. Runs until SIGINT or
-// SIGTERM, or for the given number of seconds.
+// server out. The HTTPS server (off unless asked for) answers as the HTTP one, with a
+// self-signed certificate made at start. Fault rules (see Faults.h) apply to both frame servers. Runs until
+// SIGINT or SIGTERM, or for the given number of seconds.
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/FrameServer.h"
@@ -35,6 +36,7 @@ struct Options {
     long quotePort = 17709;
     long gjsPort = 17710;
     long httpPort = 18080;
+    long httpsPort = -1;
     long proxyPort = -1;
     std::string proxyUser;
     std::string proxyPassword;
@@ -46,7 +48,7 @@ struct Options {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--proxy PORT]\n"
+                 "usage: quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--https PORT] [--proxy PORT]\n"
                  "                [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]\n"
                  "                [--fault \"RULE\"]... [--seconds N]\n");
 }
@@ -70,6 +72,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.gjsPort = number;
         else if (arg == "--http" && isNumber)
             o.httpPort = number;
+        else if (arg == "--https" && isNumber)
+            o.httpsPort = number;
         else if (arg == "--proxy" && isNumber)
             o.proxyPort = number;
         else if (arg == "--proxy-user")
@@ -87,7 +91,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else
             return false;
     }
-    for (long port : {o.quotePort, o.gjsPort, o.httpPort, o.proxyPort}) {
+    for (long port : {o.quotePort, o.gjsPort, o.httpPort, o.httpsPort, o.proxyPort}) {
         if (port > 65535) return false;
     }
     return true;
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
     quotesim::FrameServer quote(quotesim::FrameFlavor::Quote);
     quotesim::FrameServer gjs(quotesim::FrameFlavor::PreciousMetals);
     quotesim::HttpServer http;
+    quotesim::HttpServer https(quotesim::HttpScheme::HttpsSelfSigned);
     quotesim::ProxyOptions proxyOptions;
     proxyOptions.user = options.proxyUser;
     proxyOptions.password = options.proxyPassword;
@@ -116,6 +121,7 @@ int main(int argc, char** argv) {
     quotesim::InstallQuoteMessages(quote, market);
     quotesim::InstallPreciousMetalsMessages(gjs, market);
     quotesim::InstallHttpRoutes(http, market);
+    quotesim::InstallHttpRoutes(https, market);
     for (const std::string& text : options.faults) {
         if (!quote.AddFault(text) || !gjs.AddFault(text)) {
             std::fprintf(stderr, "quotesim: fault rule not understood: %s\n", text.c_str());
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
     start("quote", options.quotePort, quote);
     start("gjs", options.gjsPort, gjs);
     start("http", options.httpPort, http);
+    start("https", options.httpsPort, https);
     start("proxy", options.proxyPort, proxy);
     std::fflush(stdout);
     if (!ok) return 1;
@@ -154,6 +161,7 @@ int main(int argc, char** argv) {
             break;
     }
     proxy.Stop();
+    https.Stop();
     http.Stop();
     gjs.Stop();
     quote.Stop();

@@ -1,0 +1,43 @@
+// The GTK page view of a build without WebKitGTK: the page knows its address and reports each
+// load as finished; the content window paints the address and a notice, and the rest of the
+// program works as usual.
+
+#include "platform/display/PageViewBackEnds.h"
+
+namespace platform::display {
+
+namespace {
+
+class AddressOnlyPageView final : public PageView {
+public:
+    AddressOnlyPageView(HWND content, PageHost* host) : PageView(content, host) {}
+
+    // PageView overrides
+    void Navigate(const std::string& url) override {
+        m_url = url;
+        Queue(EventKind::DocumentComplete, url);
+    }
+    void LoadHtml(const std::string&, const std::string& baseUrl) override {
+        m_url = baseUrl;
+        Queue(EventKind::DocumentComplete, baseUrl);
+    }
+    void SetSilent(bool) override {}
+    void SetFocus(bool) override {}
+    bool DrawsPage() const override { return false; }
+    std::string Url() const override { return m_url; }
+
+private:
+    std::string m_url;
+};
+
+}  // namespace
+
+std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host) {
+    return std::make_unique<AddressOnlyPageView>(content, host);
+}
+
+bool GtkPageEngineBuilt() {
+    return false;
+}
+
+}  // namespace platform::display

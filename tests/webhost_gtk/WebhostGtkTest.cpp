@@ -1,0 +1,321 @@
+// The embedded browser on the GTK display under Xvfb: a dialog-like window hosts a page of the
+// loopback web service; the page loads in WebKit (sandboxed), its title arrives, keys typed
+// into it reach it, its login button posts the login requests to the window, and the page
+// follows the window as it moves and hides. Every wait is on an event with a time limit.
+#include "platform_gtk/GtkTestSupport.h"
+
+#include "outside/webhost/MyWebBrowser2.h"
+#include "outside/webhost/OccManager.h"
+
+#include "platform/afx/Edit.h"
+#include "platform/afx/WindowDc.h"
+#include "platform/core/Process.h"
+#include "platform/core/Profile.h"
+#include "platform/display/PageView.h"
+#include "support/TestSupport.h"
+#include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/WebPages.h"
+
+#include <X11/keysym.h>
+#include <cairo.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace gtktest;
+
+// A page's first load starts WebKit's processes; on a busy machine that takes seconds.
+constexpr int kLoadTimeoutMs = 90000;
+constexpr int kEventTimeoutMs = 20000;
+constexpr uint32_t kPageColour = 0x10243E;  // the service pages' background
+constexpr COLORREF kHostColour = RGB(0x40, 0x80, 0x40);
+
+class HostDialog : public CWnd {
+public:
+    std::vector<std::pair<UINT, std::string>> requests;  // 1226 token, 1230 user id
+    int moveSizeStarted = 0, moveSizeEnded = 0;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ENTERSIZEMOVE) ++moveSizeStarted;
+        if (message == WM_EXITSIZEMOVE) ++moveSizeEnded;
+        if (message == 1230 && lParam) requests.emplace_back(message, reinterpret_cast<const char*>(lParam));
+        if (message == 1226)
+            requests.emplace_back(message, lParam ? reinterpret_cast<const char*>(lParam) : "");
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+protected:
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, kHostColour);
+    }
+};
+
+class RecordingBrowser : public CmyWebBrowser2 {
+public:
+    int completed = 0;
+    void OnDocumentComplete(LPCTSTR) override { ++completed; }
+};
+
+uint32_t PixelAt(POINT pt) {
+    std::vector<uint32_t> px;
+    if (!ScreenPixels(RECT{pt.x, pt.y, pt.x + 1, pt.y + 1}, &px)) return 0xFFFFFFFF;
+    return px[0];
+}
+
+bool SavePng(const RECT& r, const std::string& path) {
+    std::vector<uint32_t> px;
+    if (!ScreenPixels(r, &px)) return false;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(data + y * stride, &px[static_cast<size_t>(y * w)], static_cast<size_t>(w) * 4);
+    cairo_surface_mark_dirty(s);
+    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+// Whether a bubblewrap sandbox runs below this process (WebKit's sandboxed web processes).
+bool SandboxRunning() {
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return false;
+    bool found = false;
+    const pid_t self = ::getpid();
+    while (dirent* e = ::readdir(proc)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        // Walk up the parents of every bwrap process.
+        std::string pid = e->d_name;
+        std::ifstream comm("/proc/" + pid + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != "bwrap") continue;
+        for (int depth = 0; depth < 8 && !found; ++depth) {
+            std::ifstream stat("/proc/" + pid + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            size_t close = line.rfind(')');
+            if (close == std::string::npos) break;
+            int ppid = 0;
+            char state = 0;
+            if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid <= 1) break;
+            if (ppid == self) found = true;
+            pid = std::to_string(ppid);
+        }
+        if (found) break;
+    }
+    ::closedir(proc);
+    return found;
+}
+
+class WebhostGtkTest : public GtkTest {
+protected:
+    void SetUp() override {
+        GtkTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!platform::display::PageEngineAvailable()) GTEST_SKIP() << "built without WebKitGTK";
+        quotesim::InstallWebPages(server);
+        ASSERT_TRUE(server.Start());
+        std::string ini = platform::ProgramFolder() + "\\vexourl.ini";
+        ::WritePrivateProfileString("VEXOURL", "MSGSERVER", server.BaseUrl().c_str(), ini.c_str());
+        AfxEnableControlContainer(&manager);
+    }
+    void TearDown() override {
+        AfxEnableControlContainer(nullptr);
+        GtkTest::TearDown();
+        server.Stop();
+    }
+
+    quotesim::HttpServer server;
+    CmyCustomOccManager manager;
+};
+
+TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDialog) {
+    HostDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 100, 100, 640, 420,
+                                nullptr, nullptr));
+    manager.SetWndPtr(&dialog);
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(20, 330, 300, 356),
+                            &dialog, 10));
+    RecordingBrowser browser;
+    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &dialog, 152));
+    dialog.SetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+
+    const std::string login = server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm";
+    browser.Navigate(login.c_str());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return browser.completed > 0 && browser.GetLocationName() == "行情终端登录"; }, kLoadTimeoutMs))
+        << "completed " << browser.completed << ", title " << static_cast<LPCTSTR>(browser.GetLocationName());
+    EXPECT_EQ(browser.GetReadyState(), READYSTATE_COMPLETE);
+    EXPECT_EQ(std::string(browser.GetLocationURL()), login);
+    EXPECT_TRUE(SandboxRunning()) << "the page runs in WebKit's bubblewrap sandbox";
+
+    // WebKit draws the page where the browser window is: the page's colour below its fields.
+    const POINT pageSpot{100 + 600, 100 + 250};
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(pageSpot) == kPageColour; }, kEventTimeoutMs))
+        << std::hex << PixelAt(pageSpot);
+    EXPECT_EQ(PixelAt(POINT{100 + 600, 100 + 320}), static_cast<uint32_t>(0x408040))
+        << "the dialog below the page";
+
+    // Keys typed after a click into the page's user field reach the page.
+    FakeClick(POINT{100 + 280, 100 + 68});
+    ASSERT_TRUE(
+        PumpUntil([&] { return ::GetFocus() == browser.GetContentWnd()->GetSafeHwnd(); }, kEventTimeoutMs))
+        << "the page took the focus, so the content window has it";
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, 100 + 280) << "a press on the page tells the platform where the pointer is";
+    EXPECT_EQ(cursor.y, 100 + 68);
+    // The field shows its focus ring once the page has put the focus there; keys typed then
+    // reach it (mouse and key events travel to the web process separately).
+    const POINT ring{100 + 110, 100 + 68};
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(ring) == 0xFFD200; }, kEventTimeoutMs))
+        << std::hex << PixelAt(ring);
+    FakeKeyPress(XK_7);
+    FakeKeyPress(XK_7);
+    // Enter in a field logs in: the page posts the web user (1230) and the end of the login
+    // (1226) to the dialog. Keys keep their order, so the typed digits are in.
+    FakeKeyPress(XK_Return);
+    const std::vector<std::pair<UINT, std::string>> expected = {{1230u, "demo77"}, {1226u, "tkdemo77"}};
+    ASSERT_TRUE(PumpUntil([&] { return dialog.requests.size() >= 2; }, kEventTimeoutMs));
+    EXPECT_EQ(dialog.requests, expected);
+    // So does the login button.
+    dialog.requests.clear();
+    FakeClick(POINT{100 + 96, 100 + 160});
+    ASSERT_TRUE(PumpUntil([&] { return dialog.requests.size() >= 2; }, kEventTimeoutMs));
+    EXPECT_EQ(dialog.requests, expected);
+
+    const std::string picture = (testsupport::PictureFolder() / "webhost_gtk_login.png").string();
+    EXPECT_TRUE(SavePng(RECT{100, 100, 740, 520}, picture));
+
+    // Focus back in one of our windows: typed keys go there, not to the page.
+    FakeClick(POINT{100 + 100, 100 + 343});
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == edit.GetSafeHwnd(); }, kEventTimeoutMs));
+    FakeKeyPress(XK_a);
+    ASSERT_TRUE(PumpUntil([&] { return edit.GetWindowTextLength() == 1; }, kEventTimeoutMs));
+
+    // The page follows the dialog when it moves ...
+    dialog.MoveWindow(400, 300, 640, 420);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return PixelAt(POINT{400 + 600, 300 + 250}) == kPageColour;
+        },
+        kEventTimeoutMs));
+    EXPECT_NE(PixelAt(POINT{100 + 50, 100 + 250}), kPageColour) << "nothing of the page is left behind";
+    // ... hides with the browser window and comes back with it ...
+    browser.ShowWindow(SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(POINT{400 + 600, 300 + 250}) == 0x408040; }, kEventTimeoutMs));
+    browser.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return PixelAt(POINT{400 + 600, 300 + 250}) == kPageColour;
+        },
+        kEventTimeoutMs));
+    // ... and with the dialog.
+    dialog.ShowWindow(SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+    EXPECT_NE(PixelAt(POINT{400 + 600, 300 + 250}), kPageColour);
+    dialog.DestroyWindow();
+}
+
+TEST_F(WebhostGtkTest, APageInsideAPanelIsCutByThePanelAndFollowsItsSize) {
+    HostDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, 200, 150, 640, 300,
+                                nullptr, nullptr));
+    HostDialog panel;
+    ASSERT_TRUE(panel.Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 320, 300),
+                             &dialog, 1));
+    RecordingBrowser browser;
+    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &panel, 152));
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+    // A document from memory: no address, no network.
+    browser.LoadHTML(
+        "<html><head><title>面板</title></head><body style=\"background:#10243e\"></body></html>");
+    ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0 && browser.GetLocationName() == "面板"; },
+                          kLoadTimeoutMs));
+    const POINT inside{200 + 100, 150 + 150}, beyond{200 + 500, 150 + 150};
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(inside) == kPageColour; }, kEventTimeoutMs));
+    EXPECT_EQ(PixelAt(beyond), static_cast<uint32_t>(0x408040)) << "the page stops at the panel's edge";
+    panel.MoveWindow(0, 0, 640, 300);
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(beyond) == kPageColour; }, kEventTimeoutMs));
+    dialog.DestroyWindow();
+}
+
+// The login dialogs' drag procedure on the page's content window: a press in the top 40
+// pixels of the dialog starts a caption drag of the dialog.
+WNDPROC g_oldContentProc = nullptr;
+HWND g_dragTarget = nullptr;
+LRESULT DragByPage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEACTIVATE && g_dragTarget) {
+        RECT strip{};
+        ::GetWindowRect(g_dragTarget, &strip);
+        strip.bottom = strip.top + 40;
+        POINT pt{};
+        ::GetCursorPos(&pt);
+        if (::PtInRect(&strip, pt)) ::PostMessage(g_dragTarget, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        return 1;
+    }
+    return ::CallWindowProc(g_oldContentProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(WebhostGtkTest, ADialogDragsItselfByThePagesTopStrip) {
+    HostDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 150, 120, 640, 300,
+                                nullptr, nullptr));
+    RecordingBrowser browser;
+    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &dialog, 152));
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+    browser.LoadHTML("<html><body style=\"background:#10243e\"></body></html>");
+    ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0; }, kLoadTimeoutMs));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return PixelAt(POINT{150 + 300, 120 + 150}) == kPageColour;
+        },
+        kEventTimeoutMs));
+
+    HWND content = browser.GetContentWnd()->GetSafeHwnd();
+    g_dragTarget = dialog.GetSafeHwnd();
+    g_oldContentProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(content, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DragByPage)));
+    FakeMove(POINT{150 + 300, 120 + 20});
+    PumpFor(20);
+    FakeButton(1, true);
+    ASSERT_TRUE(PumpUntil([&] { return dialog.moveSizeStarted > 0; }, kEventTimeoutMs))
+        << "the press starts a drag";
+    FakeMove(POINT{150 + 330, 120 + 45});
+    PumpFor(20);
+    FakeMove(POINT{150 + 360, 120 + 70});
+    PumpFor(20);
+    FakeButton(1, false);
+    auto moved = [&] {
+        CRect rc;
+        dialog.GetWindowRect(&rc);
+        return rc.left == 210 && rc.top == 170;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return moved() && dialog.moveSizeEnded > 0; }, kEventTimeoutMs));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return PixelAt(POINT{210 + 300, 170 + 150}) == kPageColour;
+        },
+        kEventTimeoutMs))
+        << "the page came along";
+    ::SetWindowLongPtr(content, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_oldContentProc));
+    g_dragTarget = nullptr;
+    dialog.DestroyWindow();
+}
+
+}  // namespace
