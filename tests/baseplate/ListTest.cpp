@@ -25,7 +25,8 @@ class RecordingList : public mo_list {
 public:
     bool process_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
         if (message == MO_DRAWITEM) {
-            drawn.insert({reinterpret_cast<mo_draw_item*>(wParam)->id.row, reinterpret_cast<mo_draw_item*>(wParam)->id.col});
+            drawn.insert({reinterpret_cast<mo_draw_item*>(wParam)->id.row,
+                          reinterpret_cast<mo_draw_item*>(wParam)->id.col});
             return true;
         }
         if (message == MO_SELCHANGED) ++selChanges;
@@ -52,7 +53,8 @@ class ListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::display::InstallHeadless();
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "list", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
+        ASSERT_TRUE(
+            host.CreateEx(0, nullptr, "list", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
         host.manager.set_hwnd(host.m_hWnd);
         ASSERT_TRUE(host.list.create(&host.manager, nullptr));
         for (int r = 0; r < 31; ++r) host.list.add_row(20);
@@ -82,8 +84,10 @@ TEST_F(ListTest, LayoutKeysAndScrolling) {
         mo_item_id select;
         int startRow;
     } steps[] = {
-        {"down", WM_KEYDOWN, VK_DOWN, {1, 0}, 1},   {"page down", WM_KEYDOWN, VK_NEXT, {10, 0}, 2},
-        {"end", WM_KEYDOWN, VK_END, {30, 0}, 22},   {"home", WM_KEYDOWN, VK_HOME, {1, 0}, 1},
+        {"down", WM_KEYDOWN, VK_DOWN, {1, 0}, 1},
+        {"page down", WM_KEYDOWN, VK_NEXT, {10, 0}, 2},
+        {"end", WM_KEYDOWN, VK_END, {30, 0}, 22},
+        {"home", WM_KEYDOWN, VK_HOME, {1, 0}, 1},
         {"up stays below the title", WM_KEYDOWN, VK_UP, {1, 0}, 1},
         {"scroll line", WM_VSCROLL, SB_LINEDOWN, {1, 0}, 2},
         {"scroll page", WM_VSCROLL, SB_PAGEDOWN, {1, 0}, 11},

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -389,14 +390,21 @@ TEST_F(ListServerTest, TitleClicksSortAndColumnZeroNever) {
     Req r = Decode(RankRequests().back());
     EXPECT_EQ(r.sort1, 11);
     EXPECT_EQ(r.ascending, 1);
-    ASSERT_TRUE(PumpUntil([&] { return Column(1) != std::vector<std::string>{}; }));
-    hl::PumpUntil([] { return false; }, 300);
-    const auto ascendingCodes = Column(1);
+    // The rows follow the server's next reply: last prices in view rise, then fall.
+    auto ordered = [&](bool ascending) {
+        const grid_ctrl& l = view->list;
+        for (int r = l.get_start_row(); r < l.get_end_row(); ++r) {
+            const double a = std::stod(l.rows[r][3].text), b = std::stod(l.rows[r + 1][3].text);
+            if (ascending ? a > b : a < b) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return ordered(true); }));
     ASSERT_TRUE(clickTitle(3));
     EXPECT_EQ(view->list.ascending, 0);
     r = Decode(RankRequests().back());
     EXPECT_EQ(r.ascending, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Column(1) != ascendingCodes; }));
+    ASSERT_TRUE(PumpUntil([&] { return ordered(false); }));
 }
 
 struct PageLog {
