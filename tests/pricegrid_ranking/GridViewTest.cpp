@@ -277,6 +277,8 @@ TEST_F(ListServerTest, RequestsCarryTheVisiblePlacesSortAndMarket) {
         {"activation (444)",
          [&] { ::SendMessage(view->m_hWnd, WM_ACTIVATE, WA_ACTIVE, 0); },
          {3, 1, 15, 1, 0}},
+        {"wheel (444)", [&] { view->MouseWheel(0, -120, CPoint(50, 50)); }, {3, 4, 15, 1, 0}},
+        {"down key (444)", [&] { ::SendMessage(view->m_hWnd, WM_KEYDOWN, VK_DOWN, 0); }, {3, 0, 15, 1, 0}},
     };
     for (const Expect& s : steps) {
         SCOPED_TRACE(s.step);
