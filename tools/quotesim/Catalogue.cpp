@@ -9,6 +9,7 @@
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
+#include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/WebPages.h"
 
 namespace quotesim {
@@ -19,6 +20,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallQuoteSession(server, market);
     // The index tickers' field values, a standing request answered after every market step.
     InstallFieldValues(server, market);
+    // The quote table's snapshot pages, a standing request answered with updates.
+    InstallSnapshot(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {

@@ -16,7 +16,8 @@
 
 namespace quotesim {
 
-enum class Exchange : uint8_t { Shanghai = 0, Shenzhen = 1 };
+// Sector holds the industry, region and concept indices (market 9 of the stock ids).
+enum class Exchange : uint8_t { Shanghai = 0, Shenzhen = 1, Sector = 9 };
 
 struct SimStock {
     uint32_t id = 0;
@@ -38,6 +39,11 @@ class Market {
 public:
     // The fixed indices plus `stockCount` stocks (split between the two exchanges).
     explicit Market(uint64_t seed = 1, size_t stockCount = 300);
+    // The whole market of about 6,000 securities (FullMarket.cpp): A and B shares of both
+    // exchanges, the SME and ChiNext boards, funds, indices, and industry, region and concept
+    // indices, each name unique.
+    struct Full {};
+    Market(Full, uint64_t seed = 1);
 
     const std::vector<SimStock>& Stocks() const { return m_stocks; }
     const SimStock* Find(uint32_t id) const;

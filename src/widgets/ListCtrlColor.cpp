@@ -1,0 +1,241 @@
+#include "src/widgets/ListCtrlColor.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiClasses.h"
+#include "platform/user/SysMetrics.h"
+
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_DYNAMIC(CHeaderCtrlColor, CHeaderCtrl)
+IMPLEMENT_DYNAMIC(CListCtrlColor, CListCtrl)
+
+namespace {
+
+// A "宋体" font of the given logical height and width, every other field 0.
+void MakeSongFont(CFont& font, int height, int width) {
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    std::strcpy(lf.lfFaceName, "宋体");
+    font.CreateFontIndirect(&lf);
+}
+
+}  // namespace
+
+namespace widgets {
+
+UINT AlignmentOf(char format) {
+    switch (format) {
+        case '0':
+            return DT_LEFT;
+        case '2':
+            return DT_RIGHT;
+        default:
+            return DT_CENTER;
+    }
+}
+
+void ColorRecords::Add(int col, int row, COLORREF color) {
+    m_records.push_back(Record{row, col, color});
+    m_first.emplace(Key(col, row), color);  // keeps an earlier record's colour
+}
+
+bool ColorRecords::Find(int col, int row, COLORREF& color) const {
+    if (m_first.empty()) return false;
+    auto it = m_first.find(Key(col, row));
+    if (it == m_first.end()) return false;
+    color = it->second;
+    return true;
+}
+
+void ColorRecords::Clear() {
+    m_records.clear();
+    m_first.clear();
+}
+
+}  // namespace widgets
+
+// ---- CHeaderCtrlColor ------------------------------------------------------------------
+
+LRESULT CHeaderCtrlColor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == HDM_LAYOUT) return OnLayout(wParam, lParam);
+    return CHeaderCtrl::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CHeaderCtrlColor::OnLayout(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CHeaderCtrl::WindowProc(HDM_LAYOUT, wParam, lParam);
+    auto* layout = reinterpret_cast<HDLAYOUT*>(lParam);
+    if (layout && layout->prc && layout->pwpos) {
+        const int height = static_cast<int>(static_cast<float>(layout->pwpos->cy) * m_fHeight);
+        layout->pwpos->cy = height;
+        layout->prc->top = height;
+    }
+    return result;
+}
+
+void CHeaderCtrlColor::FillGradient(CDC& dc, const CRect& rc) const {
+    int r = m_R, g = m_G, b = m_B;
+    for (int y = rc.top; y <= rc.bottom; ++y) {
+        dc.FillSolidRect(rc.left + 1, y, rc.right - rc.left - 1, 1, RGB(r & 0xFF, g & 0xFF, b & 0xFF));
+        r = std::max(0, r - m_nGradient);
+        g = std::max(0, g - m_nGradient);
+        b = std::max(0, b - m_nGradient);
+    }
+}
+
+void CHeaderCtrlColor::OnPaint() {
+    CPaintDC dc(this);
+    const int count = GetItemCount();
+    CFont font;
+    MakeSongFont(font, m_nFontHeight, m_nFontWidth);
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(m_color);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    CRect rc;
+    for (int i = 0; i < count; ++i) {
+        GetItemRect(i, &rc);
+        FillGradient(dc, rc);
+        const char format = i < m_strFormat.GetLength() ? m_strFormat[i] : '1';
+        const UINT align = widgets::AlignmentOf(format);
+        if (format == '0') rc.left += 3;
+        if (format == '2') rc.right -= 3;
+        rc.OffsetRect(0, (rc.Height() - tm.tmHeight) / 2);
+        // A column inserted past the list's InsertColumn has no title: it shows empty.
+        if (static_cast<size_t>(i) < m_strTitles.size()) {
+            const CString& title = m_strTitles[static_cast<size_t>(i)];
+            dc.DrawText(title, title.GetLength(), &rc, align);
+        }
+    }
+    CRect client;
+    GetClientRect(&client);
+    CRect rest(0, client.top, client.right, client.bottom);
+    if (count > 0) {
+        GetItemRect(count - 1, &rc);
+        rest = CRect(rc.right + 1, rc.top, client.right, rc.bottom);
+    }
+    if (rest.right > rest.left) FillGradient(dc, rest);
+    dc.SelectObject(oldFont);
+}
+
+// ---- CListCtrlColor --------------------------------------------------------------------
+
+void CListCtrlColor::PreSubclassWindow() {
+    ModifyStyle(0, LVS_OWNERDRAWFIXED);
+    CListCtrl::PreSubclassWindow();
+    SubclassHeader();
+}
+
+int CListCtrlColor::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CListCtrl::OnCreate(lpCreateStruct) == -1) return -1;
+    // A list made by this class gets what a subclassed one gets.
+    ModifyStyle(0, LVS_OWNERDRAWFIXED);
+    SubclassHeader();
+    return 0;
+}
+
+void CListCtrlColor::SubclassHeader() {
+    if (m_Header.m_hWnd) return;
+    if (CHeaderCtrl* header = GetHeaderCtrl(); header && header->m_hWnd) {
+        m_Header.SubclassWindow(header->m_hWnd);
+    }
+}
+
+int CListCtrlColor::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem) {
+    m_Header.m_strTitles.push_back(lpszColumnHeading ? CString(lpszColumnHeading) : CString());
+    char c = '1';
+    if (nFormat == LVCFMT_LEFT)
+        c = '0';
+    else if (nFormat == LVCFMT_CENTER)
+        c = '1';
+    else if (nFormat == LVCFMT_RIGHT)
+        c = '2';
+    m_Header.m_strFormat += c;
+    return CListCtrl::InsertColumn(nCol, lpszColumnHeading, nFormat, nWidth, nSubItem);
+}
+
+void CListCtrlColor::SetHeaderBKColor(int R, int G, int B, int Gradient) {
+    m_Header.m_R = R;
+    m_Header.m_G = G;
+    m_Header.m_B = B;
+    m_Header.m_nGradient = Gradient;
+}
+
+void CListCtrlColor::SetHeaderFontHW(int nHeight, int nWith) {
+    m_Header.m_nFontHeight = nHeight;
+    m_Header.m_nFontWidth = nWith;
+}
+
+int CListCtrlColor::SetTextColor(COLORREF cr) {
+    m_color = cr;
+    return 1;
+}
+
+void CListCtrlColor::SetFontHW(int nHeight, int nWith) {
+    m_fontHeight = nHeight;
+    m_fontWidth = nWith;
+}
+
+void CListCtrlColor::SetRowHeigt(int nHeight) {
+    m_nRowHeight = nHeight;
+    if (!m_hWnd) return;
+    CRect rc;
+    GetWindowRect(&rc);
+    WINDOWPOS wp{};
+    wp.hwnd = m_hWnd;
+    wp.cx = rc.Width();
+    wp.cy = rc.Height();
+    wp.flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+}
+
+void CListCtrlColor::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+    if (lpMeasureItemStruct && m_nRowHeight > 0)
+        lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nRowHeight);
+}
+
+void CListCtrlColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    if (!lpDrawItemStruct) return;
+    CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
+    const int row = static_cast<int>(lpDrawItemStruct->itemID);
+    const bool selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
+    dc->SelectStockObject(DEFAULT_GUI_FONT);
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(&tm);
+    CFont cellFont;
+    MakeSongFont(cellFont, m_fontHeight, m_fontWidth);
+    const COLORREF back = GetBkColor();
+    dc->SetBkMode(TRANSPARENT);
+    char text[256];
+    LVCOLUMN column{};
+    column.mask = LVCF_FMT;
+    for (int col = 0; GetColumn(col, &column); ++col) {
+        CRect label;
+        if (!GetSubItemRect(row, col, LVIR_LABEL, label)) continue;
+        GetItemText(row, col, text, static_cast<int>(sizeof text));
+        CRect fill = label;
+        if (col == 0) fill.left -= 2;
+        if (selected) {
+            dc->FillSolidRect(&fill, ::GetSysColor(COLOR_HIGHLIGHT));
+        } else {
+            COLORREF color = back;
+            // Later colours replace earlier ones: list, then column, then cell.
+            FindColColor(col, color);
+            FindItemColor(col, row, color);
+            dc->FillSolidRect(&fill, color);
+        }
+        const char format = col < m_Header.m_strFormat.GetLength() ? m_Header.m_strFormat[col] : '1';
+        label.OffsetRect(0, (label.Height() - tm.tmHeight) / 2);
+        COLORREF textColor = m_color;
+        FindColTextColor(col, textColor);
+        FindItemTextColor(col, row, textColor);
+        dc->SetTextColor(textColor);
+        CFont* previous = dc->SelectObject(&cellFont);
+        dc->DrawText(text, -1, &label, widgets::AlignmentOf(format));
+        dc->SelectObject(previous);
+        dc->SelectStockObject(SYSTEM_FONT);
+    }
+}

@@ -1,0 +1,227 @@
+// The coloured list: colour precedence (cell over column over list, first record wins),
+// ClearAll, header height factor through HDM_LAYOUT, the header gradient in pixels, row
+// re-measuring, titles and alignment.
+
+#include "src/widgets/ListCtrlColor.h"
+#include "support/TestSupport.h"
+
+#include "platform/display/Headless.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/user/SysMetrics.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace hl = platform::display::headless;
+
+namespace {
+
+class RecordingList : public CListCtrlColor {
+public:
+    std::shared_ptr<platform::DcRecorder> recorder = std::make_shared<platform::DcRecorder>();
+    int measured = 0;
+    void DrawItem(LPDRAWITEMSTRUCT dis) override {
+        CDC::FromHandle(dis->hDC)->SetRecorder(recorder);
+        CListCtrlColor::DrawItem(dis);
+        CDC::FromHandle(dis->hDC)->SetRecorder(nullptr);
+    }
+    void MeasureItem(LPMEASUREITEMSTRUCT mis) override {
+        ++measured;
+        CListCtrlColor::MeasureItem(mis);
+    }
+};
+
+class ListCtrlColorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::display::InstallHeadless();
+        ASSERT_TRUE(
+            parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 50, 50, 420, 300, nullptr, nullptr));
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(10, 10, 410, 290), &parent, 7));
+        list.InsertColumn(0, "代码", LVCFMT_LEFT, 100);
+        list.InsertColumn(1, "名称", LVCFMT_CENTER, 100);
+        list.InsertColumn(2, "现价", LVCFMT_RIGHT, 100);
+        for (int r = 0; r < 3; ++r) {
+            list.InsertItem(r, "600000");
+            list.SetItemText(r, 1, "浦发");
+            list.SetItemText(r, 2, "10.5");
+        }
+        hl::PumpPending(500);
+    }
+    // The fill colour and the text colour recorded for a cell at the last paint.
+    struct Cell {
+        COLORREF back = CLR_INVALID, text = CLR_INVALID;
+    };
+    Cell Drawn(int row, int col) {
+        list.recorder->Clear();
+        list.Invalidate(FALSE);
+        hl::PumpPending(500);
+        CRect label;
+        list.GetSubItemRect(row, col, LVIR_LABEL, label);
+        Cell cell;
+        for (const auto& c : list.recorder->Calls()) {
+            if (c.kind == platform::DrawKind::FillRect && c.rect.top == label.top &&
+                c.rect.right == label.right)
+                cell.back = c.color;
+            if (c.kind == platform::DrawKind::Text && c.rect.right == label.right &&
+                c.rect.left >= label.left - 2 && c.rect.top >= label.top && c.rect.top < label.bottom)
+                cell.text = c.textColor;
+        }
+        return cell;
+    }
+
+    CWnd parent;
+    RecordingList list;
+};
+
+TEST_F(ListCtrlColorTest, MadeOwnerDrawnWithItsOwnHeader) {
+    EXPECT_TRUE(list.GetStyle() & LVS_OWNERDRAWFIXED);
+    ASSERT_NE(list.Header().m_hWnd, nullptr);
+    EXPECT_EQ(list.Header().m_strFormat, CString("012"));
+    ASSERT_EQ(list.Header().m_strTitles.size(), 3u);
+    // A plain list: the control's back colour, black "宋体" 12 text.
+    const Cell plain = Drawn(1, 1);
+    EXPECT_EQ(plain.back, list.GetBkColor());
+    EXPECT_EQ(plain.text, COLORREF{0});
+    auto texts = list.recorder->CallsOf(platform::DrawKind::Text);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].fontFace, testsupport::U8(u8"宋体"));
+    EXPECT_EQ(texts[0].fontHeight, 12);
+    EXPECT_EQ(texts[0].flags & (DT_LEFT | DT_CENTER | DT_RIGHT), UINT{DT_LEFT});
+    EXPECT_EQ(texts[1].flags & (DT_CENTER | DT_RIGHT), UINT{DT_CENTER});
+    EXPECT_EQ(texts[2].flags & (DT_CENTER | DT_RIGHT), UINT{DT_RIGHT});
+}
+
+TEST_F(ListCtrlColorTest, CellOverColumnOverListAndTheFirstRecordWins) {
+    list.SetTextColor(RGB(1, 1, 1));
+    list.SetColColor(1, RGB(10, 0, 0));
+    list.SetColColor(1, RGB(99, 0, 0));  // too late: the first wins
+    list.SetItemColor(1, 2, RGB(20, 0, 0));
+    list.SetItemColor(1, 2, RGB(98, 0, 0));
+    list.SetColTextColor(1, RGB(0, 30, 0));
+    list.SetColTextColor(1, RGB(0, 97, 0));
+    list.SetItemTextColor(1, 2, RGB(0, 40, 0));
+    list.SetItemTextColor(1, 2, RGB(0, 96, 0));
+    const struct {
+        int row, col;
+        COLORREF back, text;
+    } cases[] = {
+        {0, 0, list.GetBkColor(), RGB(1, 1, 1)},  // list colours only
+        {0, 1, RGB(10, 0, 0), RGB(0, 30, 0)},     // the column's
+        {2, 1, RGB(20, 0, 0), RGB(0, 40, 0)},     // the cell's
+        {2, 2, list.GetBkColor(), RGB(1, 1, 1)},  // no record for this column
+    };
+    for (const auto& c : cases) {
+        const Cell cell = Drawn(c.row, c.col);
+        EXPECT_EQ(cell.back, c.back) << c.row << "," << c.col;
+        EXPECT_EQ(cell.text, c.text) << c.row << "," << c.col;
+    }
+    COLORREF found = 0;
+    EXPECT_TRUE(list.FindColColor(1, found));
+    EXPECT_EQ(found, RGB(10, 0, 0));
+    EXPECT_FALSE(list.FindItemColor(2, 1, found));  // column and row are not interchangeable
+
+    list.ClearAll();
+    EXPECT_FALSE(list.FindItemTextColor(1, 2, found));
+    EXPECT_TRUE(list.FindItemColor(1, 2, found));
+    EXPECT_TRUE(list.FindColTextColor(1, found));
+    const Cell cleared = Drawn(2, 1);
+    EXPECT_EQ(cleared.back, RGB(20, 0, 0));
+    EXPECT_EQ(cleared.text, RGB(0, 30, 0));
+}
+
+TEST_F(ListCtrlColorTest, SelectedRowKeepsItsTextColoursOnTheHighlight) {
+    list.SetColTextColor(0, RGB(0, 50, 0));
+    list.SetItemColor(0, 1, RGB(60, 0, 0));
+    list.ModifyStyle(0, LVS_SHOWSELALWAYS);  // selected without the focus
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    const Cell cell = Drawn(1, 0);
+    EXPECT_EQ(cell.back, ::GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(cell.text, RGB(0, 50, 0));
+}
+
+TEST_F(ListCtrlColorTest, HeaderHeightFactorAppliesAtTheNextLayout) {
+    // The header's own height follows its font: find a font for which it computes 19.
+    const auto layoutHeight = [&](CRect& rc) {
+        rc = CRect(0, 0, 400, 280);
+        WINDOWPOS wp{};
+        HDLAYOUT layout{&rc, &wp};
+        list.Header().SendMessage(HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout));
+        return wp.cy;
+    };
+    CRect rc;
+    CFont font;
+    bool found = false;
+    for (int h = 6; h <= 20 && !found; ++h) {
+        font.DeleteObject();
+        font.CreateFont(h, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
+        list.Header().SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font.GetSafeHandle()), FALSE);
+        list.SetHeaderHeight(1.0f);
+        found = layoutHeight(rc) == 19;
+    }
+    ASSERT_TRUE(found);
+    list.SetHeaderHeight(1.5f);
+    EXPECT_EQ(layoutHeight(rc), 28);  // 19 * 1.5 = 28.5, truncated
+    EXPECT_EQ(rc.top, 28);            // the rows start below it
+
+    // The list lays its header out again when resized.
+    list.SetWindowPos(nullptr, 0, 0, 398, 280, SWP_NOMOVE | SWP_NOZORDER);
+    hl::PumpPending(500);
+    CRect header;
+    list.Header().GetWindowRect(&header);
+    EXPECT_EQ(header.Height(), 28);
+    CRect row;
+    list.GetItemRect(0, &row, LVIR_BOUNDS);
+    EXPECT_EQ(row.top, 28);
+}
+
+TEST_F(ListCtrlColorTest, HeaderGradientStepsDownAndStopsAtZero) {
+    list.SetHeaderHeight(2.0f);
+    list.SetWindowPos(nullptr, 0, 0, 400, 280, SWP_NOMOVE | SWP_NOZORDER);
+    hl::PumpPending(500);
+    CRect item;
+    list.Header().GetItemRect(0, &item);
+    ASSERT_GT(item.Height(), 30);  // tall enough for blue to reach 0 (235 / 8 < 30 rows)
+    const auto pixel = [&](int x, int y) { return hl::ClientPixel(list.Header().m_hWnd, POINT{x, y}); };
+    // x = 2: left of any title text; the leftmost pixel column is not filled.
+    for (int y = 0; y < item.Height(); ++y) {
+        const int r = std::max(0, 171 - 8 * y), g = std::max(0, 199 - 8 * y), b = std::max(0, 235 - 8 * y);
+        EXPECT_EQ(pixel(2, y), RGB(r, g, b)) << "row " << y;
+    }
+    // Right of the last column the same gradient.
+    EXPECT_EQ(pixel(350, 0), RGB(171, 199, 235));
+    EXPECT_EQ(pixel(350, 1), RGB(163, 191, 227));
+}
+
+TEST_F(ListCtrlColorTest, SetRowHeigtMeasuresTheRowsAgain) {
+    CRect before;
+    list.GetItemRect(1, &before, LVIR_BOUNDS);
+    const int measured = list.measured;
+    list.SetRowHeigt(30);
+    EXPECT_GT(list.measured, measured);
+    CRect after;
+    list.GetItemRect(1, &after, LVIR_BOUNDS);
+    EXPECT_EQ(after.Height(), 30);
+    list.SetRowHeigt(0);  // 0 leaves the control's own height
+    list.GetItemRect(1, &after, LVIR_BOUNDS);
+    EXPECT_EQ(after.Height(), before.Height());
+}
+
+TEST_F(ListCtrlColorTest, ColumnNotInsertedThroughTheListHasAnEmptyCentredTitle) {
+    LVCOLUMN column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = const_cast<char*>("x");
+    column.cx = 50;
+    list.CListCtrl::InsertColumn(3, &column);
+    list.SetItemText(0, 3, "7");
+    const Cell cell = Drawn(0, 3);
+    EXPECT_EQ(cell.back, list.GetBkColor());
+    bool centred = false;
+    for (const auto& c : list.recorder->CallsOf(platform::DrawKind::Text))
+        if (c.text == "7") centred = (c.flags & DT_CENTER) != 0;
+    EXPECT_TRUE(centred);
+}
+
+}  // namespace

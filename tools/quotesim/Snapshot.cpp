@@ -1,0 +1,336 @@
+#include "tools/quotesim/Snapshot.h"
+
+#include "tools/quotesim/FieldValues.h"
+#include "tools/quotesim/Frame.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace quotesim {
+namespace {
+
+constexpr size_t kNameBytes = 36;
+constexpr size_t kMaxIds = 2020;
+constexpr size_t kMaxRows = 100;
+constexpr uint16_t kMaxFields = 256;
+
+struct Request {
+    bool formula = false;
+    uint16_t kind = 0;
+    uint32_t groupId = 0;
+    std::string name;
+    std::vector<uint32_t> ids;
+    int16_t sort = 0;
+    int8_t dir = 0;
+    int16_t rows = 0;
+    int16_t first = 0;
+    std::vector<int16_t> fields;
+};
+
+std::optional<Request> ReadRequest(const std::string& body) {
+    BodyReader r(body.data(), body.size(), platform::ByteOrder::Big);
+    Request q;
+    uint32_t head = 0;
+    BodyReader peek(body.data(), body.size(), platform::ByteOrder::Big);
+    if (!peek.U32(head)) return std::nullopt;
+    if (head == 0) {
+        q.formula = true;
+        r.Skip(4);
+    } else {
+        r.U16(q.kind);
+        if (q.kind == 1) {
+            r.U32(q.groupId);
+        } else {
+            r.Bytes(kNameBytes, q.name);
+            if (q.kind == 256) {
+                uint16_t n = 0;
+                if (!r.Count(n, 4) || n > kMaxIds) return std::nullopt;
+                q.ids.resize(n);
+                for (uint32_t& id : q.ids) r.U32(id);
+            }
+        }
+    }
+    uint16_t count = 0;
+    r.I16(q.sort);
+    r.I8(q.dir);
+    r.I16(q.rows);
+    r.I16(q.first);
+    if (!r.Count(count, 2) || count > kMaxFields) return std::nullopt;
+    q.fields.resize(count);
+    for (int16_t& f : q.fields) r.I16(f);
+    if (!r.Ok()) return std::nullopt;
+    return q;
+}
+
+bool InRange(uint32_t v, uint32_t lo, uint32_t hi) {
+    return v >= lo && v <= hi;
+}
+
+bool Sendable(int16_t id) {
+    return (id >= 1 && id <= 89) || (id >= 100 && id <= 200);
+}
+
+// A fixed pseudo-random value for a stock and field.
+float Fixed(uint32_t id, int16_t field) {
+    uint32_t h = id * 2654435761u ^ static_cast<uint32_t>(field) * 40503u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h % 100000u) / 100.0f;
+}
+
+struct Page {
+    std::vector<uint32_t> ids;
+    uint16_t total = 0;
+};
+
+Page SelectPage(const Market& market, const Request& q) {
+    Page page;
+    if (q.formula) return page;
+    std::vector<const SimStock*> list;
+    if (q.kind == 1) {
+        for (const SimStock& s : market.Stocks())
+            if (SnapshotTypeBits(s) & q.groupId) list.push_back(&s);
+    } else if (q.kind == 256) {
+        for (uint32_t id : q.ids)
+            if (const SimStock* s = market.Find(id)) list.push_back(s);
+    } else if (q.kind == 16) {
+        const std::string name = q.name.substr(0, q.name.find('\0'));
+        for (const NamedBlock& block : NamedBlocks(market)) {
+            if (block.name != name) continue;
+            for (uint32_t id : block.ids)
+                if (const SimStock* s = market.Find(id)) list.push_back(s);
+            break;
+        }
+    } else {
+        return page;
+    }
+    const bool asSent = q.kind == 256 && q.sort == -100;
+    if (!asSent && q.dir != 0 && Sendable(q.sort)) {
+        std::stable_sort(list.begin(), list.end(), [&q](const SimStock* a, const SimStock* b) {
+            const float va = SnapshotValue(*a, q.sort);
+            const float vb = SnapshotValue(*b, q.sort);
+            if (va != vb) return q.dir > 0 ? va < vb : va > vb;
+            return a->id < b->id;
+        });
+    }
+    page.total = static_cast<uint16_t>(std::min<size_t>(list.size(), 32767));
+    const size_t first = asSent ? 0 : static_cast<size_t>(std::max<int16_t>(q.first, 0));
+    const size_t rows = std::min<size_t>(static_cast<size_t>(std::max<int16_t>(q.rows, 0)), kMaxRows);
+    for (size_t i = first; i < list.size() && page.ids.size() < rows; ++i) page.ids.push_back(list[i]->id);
+    return page;
+}
+
+using Values = std::map<uint32_t, std::vector<float>>;
+
+std::string Reply(const Request& q, uint16_t total, uint8_t update, const std::vector<uint32_t>& ids,
+                  const Values& values) {
+    BodyWriter w(ByteOrder::Big);
+    if (q.formula || q.kind == 1) {
+        w.U16(q.formula ? 1 : q.kind).U32(q.groupId);
+    } else {
+        w.U16(q.kind).Bytes(q.name);
+    }
+    w.U16(static_cast<uint16_t>(q.sort)).U8(static_cast<uint8_t>(q.dir)).U16(static_cast<uint16_t>(q.rows));
+    w.U16(static_cast<uint16_t>(q.first)).U16(static_cast<uint16_t>(q.fields.size())).U16(total).U8(update);
+    w.U16(static_cast<uint16_t>(ids.size()));
+    for (uint32_t id : ids) {
+        w.U32(id);
+        for (float v : values.at(id)) w.F32(v);
+    }
+    return w.Take();
+}
+
+}  // namespace
+
+uint32_t SnapshotTypeBits(const SimStock& s) {
+    const uint32_t c = s.code;
+    if (s.market == Exchange::Sector) {
+        if (InRange(c, 393001, 393999)) return 0x10000000;
+        if (InRange(c, 391001, 391999)) return 0x20000000;
+        if (InRange(c, 392001, 392999)) return 0x40000000;
+        return 0;
+    }
+    if (s.market == Exchange::Shanghai) {
+        if (c < 1000) return 0x1;
+        if (InRange(c, 600000, 699999)) return 0x2;
+        if (InRange(c, 900000, 929999)) return 0x4;
+        if (InRange(c, 500000, 579999)) return 0x8;
+        return 0;
+    }
+    switch (c / 10000) {
+        case 39:
+            return 0x1000;
+        case 0:
+            return c / 1000 == 2 ? (0x2000 | 0x400000) : 0x2000;
+        case 30:
+            return 0x2000 | 0x1000000;
+        case 20:
+            return 0x4000;
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+            return 0x8000;
+        default:
+            return 0;
+    }
+}
+
+float SnapshotValue(const SimStock& s, int16_t field) {
+    switch (field) {
+        case 0:
+            return s.prevClose;
+        case 1:
+            return s.open;
+        case 2:
+            return s.last;
+        case 3:
+            return s.high;
+        case 4:
+            return s.low;
+        case 5:
+            return static_cast<float>(s.volume);
+        case 6:
+            return static_cast<float>(s.amount);
+        case 60:
+            return s.volume > 0 ? static_cast<float>(s.amount / (100.0 * s.volume)) : s.last;
+        case 62:
+            return s.last - s.prevClose;
+        case 63:
+            return s.prevClose > 0 ? (s.last - s.prevClose) * 100.0f / s.prevClose : 0.0f;
+        case 67:
+            return s.prevClose > 0 ? (s.high - s.low) * 100.0f / s.prevClose : 0.0f;
+        default:
+            return (field >= 0 && field < 200) ? Fixed(s.id, field) : 0.0f;
+    }
+}
+
+std::vector<NamedBlock> NamedBlocks(const Market& market) {
+    std::vector<NamedBlock> blocks;
+    const uint32_t masks[3] = {0x10000000, 0x20000000, 0x40000000};
+    const char* const classes[3] = {"行业", "地区", "概念"};
+    for (const SimStock& s : market.Stocks()) {
+        const uint32_t bits = SnapshotTypeBits(s);
+        for (int c = 0; c < 3; ++c) {
+            if (!(bits & masks[c])) continue;
+            blocks.push_back({classes[c], s.name, {}});
+        }
+    }
+    // Blocks of each class, in order.
+    std::vector<size_t> of[3];
+    for (size_t i = 0; i < blocks.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            if (blocks[i].className == classes[c]) of[c].push_back(i);
+    size_t share = 0;
+    for (const SimStock& s : market.Stocks()) {
+        if (!(SnapshotTypeBits(s) & (0x2 | 0x2000))) continue;
+        for (int c = 0; c < 3; ++c) {
+            if (of[c].empty() || (c == 2 && share % 3 != 0)) continue;
+            blocks[of[c][(s.id * 7u + share) % of[c].size()]].ids.push_back(s.id);
+        }
+        ++share;
+    }
+    return blocks;
+}
+
+std::string BlockFileBytes(const NamedBlock& block) {
+    std::string out(84, '\0');
+    std::memcpy(out.data(), "myok", 4);
+    std::memcpy(out.data() + 4, block.className.data(), std::min<size_t>(block.className.size(), 35));
+    std::memcpy(out.data() + 40, block.name.data(), std::min<size_t>(block.name.size(), 35));
+    for (uint32_t id : block.ids)
+        for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((id >> (8 * k)) & 0xFF));
+    return out;
+}
+
+namespace {
+
+std::string GbkToUtf8(const std::string& gbk) {
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return gbk;
+    std::string in = gbk;
+    std::string out(gbk.size() * 3 + 4, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    size_t left = in.size();
+    size_t room = out.size();
+    const size_t done = iconv(cd, &src, &left, &dst, &room);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1)) return gbk;
+    out.resize(out.size() - room);
+    return out;
+}
+
+}  // namespace
+
+bool WriteBlockFiles(const Market& market, const std::filesystem::path& groupFolder) {
+    bool ok = true;
+    for (const NamedBlock& block : NamedBlocks(market)) {
+        const std::filesystem::path folder = groupFolder / GbkToUtf8(block.className);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        std::ofstream file(folder / (GbkToUtf8(block.name) + ".blk"), std::ios::binary | std::ios::trunc);
+        const std::string bytes = BlockFileBytes(block);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        ok = ok && static_cast<bool>(file);
+    }
+    return ok;
+}
+
+Subscriptions::Answer MakeSnapshotAnswer() {
+    auto sent = std::make_shared<Values>();
+    auto answered = std::make_shared<bool>(false);
+    return [sent, answered](const Market& market, const std::string& body) -> std::optional<std::string> {
+        const std::optional<Request> q = ReadRequest(body);
+        if (!q || (!q->formula && q->kind != 1 && q->kind != 16 && q->kind != 256)) return std::nullopt;
+        const Page page = SelectPage(market, *q);
+        Values now;
+        for (uint32_t id : page.ids) {
+            std::vector<float>& row = now[id];
+            const SimStock* s = market.Find(id);
+            for (int16_t f : q->fields) row.push_back(s ? SnapshotValue(*s, f) : 0.0f);
+        }
+        if (!*answered) {
+            *answered = true;
+            *sent = now;
+            return Reply(*q, page.total, 0, page.ids, now);
+        }
+        std::vector<uint32_t> changed;
+        for (uint32_t id : page.ids) {
+            const auto was = sent->find(id);
+            if (was == sent->end() || was->second != now.at(id)) changed.push_back(id);
+        }
+        *sent = now;
+        if (changed.empty()) return std::nullopt;
+        return Reply(*q, page.total, 1, changed, now);
+    };
+}
+
+void InstallSnapshot(FrameServer& server, Market& market) {
+    server.OnMessage(kSnapshotType, [&market](Session& s, const Frame& request) {
+        Subscriptions::Answer answer = MakeSnapshotAnswer();
+        std::optional<std::string> body;
+        {
+            std::lock_guard<std::mutex> lock(market.Mutex());
+            body = answer(market, request.body);
+        }
+        if (!body) return;
+        market.Subscribers().Remember(s, kSnapshotType, request.head.dataId, request.body, answer);
+        s.Reply(request, *body);
+    });
+    server.OnMessage(Subscriptions::kCancelType, [&market](Session& s, const Frame& request) {
+        market.Subscribers().Forget(s.Id(), request.head.dataId);
+    });
+}
+
+}  // namespace quotesim

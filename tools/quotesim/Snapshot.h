@@ -1,0 +1,61 @@
+#pragma once
+// The quote snapshot request of the quote server (type 2004), a standing request: one page of
+// a stock list, sorted by the server, one value per requested field for every row.
+//
+// Group part: kind 1 and a type mask (the stocks of the market whose code classes meet the
+// mask, classified as the terminal's stock table does), kind 256 with the 36 name bytes and an
+// explicit id list, or the formula sort's four zero bytes (answered with total 0 and no rows).
+// Kind 16 names a block of NamedBlocks by its name.
+//
+// A kind-1 list and a kind-256 list with a server sort field are sorted by that field (ties
+// by stock id) in the request's direction and paged from the first row; a kind-256 list with
+// sort field -100 is answered as sent (the page-only list of a local sort). The reply echoes
+// the group part, sort, direction, rows, first row and field count, and carries the list's
+// total.
+//
+// After every market step the page is answered again as an update (flag 1) holding only the
+// rows whose values changed; no frame when nothing changed.
+
+#include "tools/quotesim/Subscriptions.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quotesim {
+
+class FrameServer;
+class Market;
+struct SimStock;
+
+constexpr uint16_t kSnapshotType = 2004;
+
+// The type bits of a code, as the terminal's stock table gives them (0 Shanghai, 1 Shenzhen).
+uint32_t SnapshotTypeBits(const SimStock& stock);
+// The value of a field id 0-199 for a stock: the prices, volume and amount as the market holds
+// them, fields derived from them, and a fixed value for every other id.
+float SnapshotValue(const SimStock& stock, int16_t field);
+// A named block: the shares of one industry, region or concept index. Each A share of the
+// market is in one block of 行业 and one of 地区, every third one also in one of 概念.
+struct NamedBlock {
+    std::string className;  // GBK: 行业, 地区 or 概念
+    std::string name;       // GBK: the name of its sector index
+    std::vector<uint32_t> ids;
+};
+std::vector<NamedBlock> NamedBlocks(const Market& market);
+// The block file of a block as the terminal stores it: the 84-byte header ("myok", class and
+// group names in 36-byte zero-padded fields, two zero words), then the ids, little-endian.
+std::string BlockFileBytes(const NamedBlock& block);
+// Writes <groupFolder>/<class>/<name>.blk for every block (names as UTF-8 file names);
+// false when one could not be written.
+bool WriteBlockFiles(const Market& market, const std::filesystem::path& groupFolder);
+
+// An answer that remembers the last page it sent: the first call gives the full page, later
+// calls the update of the rows that changed since.
+Subscriptions::Answer MakeSnapshotAnswer();
+// Answers 2004 on the server and keeps it as a standing request; also registers the cancel.
+void InstallSnapshot(FrameServer& server, Market& market);
+
+}  // namespace quotesim
