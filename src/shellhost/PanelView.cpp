@@ -130,10 +130,8 @@ CWnd* CPanelView::LiveParent() const {
     return hwnd && ::IsWindow(hwnd) ? m_pParent : nullptr;
 }
 
-namespace {
+namespace shellhost {
 
-// One XOR line across the parent's client area: vertical at x (vertical true) or horizontal
-// at y. The same call again restores the pixels.
 void XorGuideLine(CWnd* parent, bool vertical, int at) {
     if (!parent) return;
     CDC* dc = parent->GetDC();
@@ -154,14 +152,14 @@ void XorGuideLine(CWnd* parent, bool vertical, int at) {
     parent->ReleaseDC(dc);
 }
 
-}  // namespace
+}  // namespace shellhost
 
 void CPanelView::DrawSplitLine() {
-    XorGuideLine(LiveParent(), true, m_nSplitX);
+    shellhost::XorGuideLine(LiveParent(), true, m_nSplitX);
 }
 
 void CPanelView::DrawSplitLineV() {
-    XorGuideLine(LiveParent(), false, m_nSplitY);
+    shellhost::XorGuideLine(LiveParent(), false, m_nSplitY);
 }
 
 // ---- Edge dragging -------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/PreciousMetals.h"
+#include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
 #include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/WebPages.h"
@@ -23,9 +24,11 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallSnapshot(server, market);
 }
 
-void InstallPreciousMetalsMessages(FrameServer& server, Market&) {
+void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     // Login, code list and time of the precious-metals server.
     InstallPreciousMetalsSession(server);
+    // The commodity ranking (2004 with sub-kind 804), answered again after every market step.
+    InstallPreciousRanking(server, market);
 }
 
 void InstallHttpRoutes(HttpServer& server, Market&) {

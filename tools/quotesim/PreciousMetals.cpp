@@ -24,6 +24,23 @@ std::vector<GjsContract> DefaultGjsContracts() {
     };
 }
 
+std::vector<GjsContract> RankingGjsContracts() {
+    std::vector<GjsContract> list = DefaultGjsContracts();
+    // Monthly contracts of the two ranked markets: market 3 crude oil, market 4 COMEX metals.
+    static const char* const kMonths[] = {"01", "02", "03", "04", "05", "06",
+                                          "07", "08", "09", "10", "11", "12"};
+    for (int i = 0; i < 24; ++i) {
+        const std::string month = std::string(i < 12 ? "25" : "26") + kMonths[i % 12];
+        list.push_back({3400100 + i, "CL" + month, "美原油" + month, 76.0f + 0.35f * static_cast<float>(i)});
+    }
+    for (int i = 0; i < 12; ++i) {
+        const std::string month = std::string("25") + kMonths[i];
+        list.push_back({4400100 + i, "GC" + month, "美黄金" + month, 2030.0f + 4.5f * static_cast<float>(i)});
+        list.push_back({4400200 + i, "SI" + month, "美白银" + month, 22.8f + 0.07f * static_cast<float>(i)});
+    }
+    return list;
+}
+
 std::vector<std::string> GjsCodeListBodies(const std::vector<GjsContract>& contracts, uint16_t perFrame) {
     std::vector<std::string> bodies;
     if (perFrame == 0) perFrame = 1;
@@ -48,7 +65,7 @@ std::string GjsLoginReplyBody(bool refused, std::string_view notice) {
 }
 
 void InstallPreciousMetalsSession(FrameServer& server, PreciousMetalsOptions options) {
-    if (options.contracts.empty()) options.contracts = DefaultGjsContracts();
+    if (options.contracts.empty()) options.contracts = RankingGjsContracts();
     auto shared = std::make_shared<const PreciousMetalsOptions>(std::move(options));
 
     server.OnMessage(kLogin, [shared](Session& s, const Frame& request) {

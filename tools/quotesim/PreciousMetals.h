@@ -27,7 +27,7 @@ struct PreciousMetalsOptions {
     std::string password = {};
     std::string notice = "贵金属行情";
     std::string refusal = "";
-    std::vector<GjsContract> contracts = {};  // empty: DefaultGjsContracts()
+    std::vector<GjsContract> contracts = {};  // empty: RankingGjsContracts()
     uint16_t codeListFrameRecords = 100;
     uint32_t serverSeconds = 8 * 3600;  // clock record: current time, start of the day
     uint32_t dayStartSeconds = 6 * 3600;
@@ -35,6 +35,9 @@ struct PreciousMetalsOptions {
 
 // Market-4 spot contracts and market-3 futures, among them "美原油连续".
 std::vector<GjsContract> DefaultGjsContracts();
+// The default list plus the monthly contracts of the ranked markets 3 and 4 (the code list the
+// server sends unless the options name one).
+std::vector<GjsContract> RankingGjsContracts();
 
 void InstallPreciousMetalsSession(FrameServer& server, PreciousMetalsOptions options = {});
 

@@ -1,0 +1,136 @@
+#include "tools/quotesim/PreciousRanking.h"
+
+#include "tools/quotesim/Frame.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/PreciousMetals.h"
+#include "tools/quotesim/Subscriptions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace quotesim {
+namespace {
+
+constexpr uint16_t kSnapshotType = 2004;
+constexpr uint32_t kRankKind = 804;
+constexpr size_t kRecordSize = 160;
+constexpr int kFloatFields = 31;  // fields 2 to 32
+
+struct Row {
+    const GjsContract* contract;
+    float fields[33];
+};
+
+// The market of a contract id (market x 1000000 + code).
+int MarketOf(int32_t id) {
+    return id / 1000000;
+}
+
+void FillFields(const GjsContract& c, const Market& market, size_t index, float* f) {
+    std::fill(f, f + 33, 0.0f);
+    const auto& stocks = market.Stocks();
+    float ratio = 1.0f;
+    uint32_t volume = 0;
+    if (!stocks.empty()) {
+        const SimStock& s = stocks[(index * 7 + 3) % stocks.size()];
+        if (s.prevClose > 0) ratio = s.last / s.prevClose;
+        volume = s.volume;
+    }
+    const float prev = c.prevClose;
+    const float last = prev * ratio;
+    const float open = prev * (1.0f + 0.002f * static_cast<float>(index % 5) - 0.004f);
+    const float tick = prev > 100 ? 0.1f : 0.01f;
+    f[2] = prev;
+    f[3] = static_cast<float>(1 + volume % 50);
+    f[4] = static_cast<float>(50000 + index * 37 + volume % 97);
+    f[5] = index % 4 == 3 ? 0.0f : prev * 1.001f;  // some contracts are not settled yet
+    f[6] = 0;
+    f[7] = open;
+    f[8] = std::max(open, last) * 1.003f;
+    f[9] = std::min(open, last) * 0.997f;
+    f[10] = last;
+    f[11] = static_cast<float>(volume / 100 + 1000 * index);
+    f[12] = f[11] * last * 10.0f;
+    for (int level = 0; level < 5; ++level) {
+        f[13 + level] = last - tick * static_cast<float>(level + 1);
+        f[18 + level] = static_cast<float>(10 + (volume + level * 13) % 90);
+        f[23 + level] = last + tick * static_cast<float>(level + 1);
+        f[28 + level] = static_cast<float>(10 + (volume + level * 29) % 90);
+    }
+}
+
+std::string RecordOf(const GjsContract& c, const float* f) {
+    BodyWriter w(ByteOrder::Little);
+    w.I32(c.id).U32(0).FixedText(c.code, 12).FixedText(c.name, 16);
+    for (int n = 2; n < 2 + kFloatFields; ++n) w.F32(f[n]);
+    return w.Take();
+}
+
+// The sort key of a field; 33 and 34 are the change percentage and the change.
+float KeyOf(const Row& r, int field) {
+    const float prev = r.fields[2];
+    const float change = r.fields[10] - prev;
+    if (field == 33) return prev > 0 ? change * 100.0f / prev : 0.0f;
+    if (field == 34) return change;
+    if (field >= 2 && field <= 32) return r.fields[field];
+    return 0;
+}
+
+}  // namespace
+
+std::string RankRecordBytes(const GjsContract& contract, const Market& market, size_t index) {
+    float f[33];
+    FillFields(contract, market, index, f);
+    return RecordOf(contract, f);
+}
+
+std::optional<std::string> RankingReply(const std::vector<GjsContract>& contracts, const Market& market,
+                                        const std::string& requestBody) {
+    BodyReader r(requestBody, ByteOrder::Little);
+    uint16_t kindOfMarket = 0, first = 0, count = 0, sort1 = 0;
+    uint32_t kind = 0;
+    uint8_t ascending = 0;
+    r.U16(kindOfMarket);
+    r.U32(kind);
+    r.U16(first);
+    r.U16(count);
+    r.U16(sort1);
+    r.U8(ascending);
+    if (!r.Ok() || kind != kRankKind) return std::nullopt;
+
+    std::vector<Row> rows;
+    for (size_t i = 0; i < contracts.size(); ++i) {
+        if (MarketOf(contracts[i].id) != kindOfMarket) continue;
+        Row row{&contracts[i], {}};
+        FillFields(contracts[i], market, i, row.fields);
+        rows.push_back(row);
+    }
+    const int field = static_cast<int>(sort1) - 1;
+    auto less = [field](const Row& a, const Row& b) {
+        if (field == 0) return a.contract->code < b.contract->code;
+        if (field == 1) return a.contract->name < b.contract->name;
+        return KeyOf(a, field) < KeyOf(b, field);
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const Row& a, const Row& b) { return ascending ? less(a, b) : less(b, a); });
+    const size_t total = rows.size();
+    const size_t begin = std::min<size_t>(first, total);
+    const size_t n = std::min<size_t>(count, total - begin);
+    BodyWriter w(ByteOrder::Little);
+    w.U16(kindOfMarket).U32(kRankKind).U16(first).U16(static_cast<uint16_t>(n));
+    w.Bytes(std::string(11, '\0')).U16(static_cast<uint16_t>(total)).U8(0);
+    for (size_t i = begin; i < begin + n; ++i) w.Bytes(RecordOf(*rows[i].contract, rows[i].fields));
+    return w.Take();
+}
+
+void InstallPreciousRanking(FrameServer& server, Market& market, std::vector<GjsContract> contracts) {
+    if (contracts.empty()) contracts = RankingGjsContracts();
+    auto shared = std::make_shared<const std::vector<GjsContract>>(std::move(contracts));
+    InstallSubscribed(server, market, kSnapshotType, [shared](const Market& m, const std::string& body) {
+        return RankingReply(*shared, m, body);
+    });
+}
+
+}  // namespace quotesim
