@@ -195,6 +195,10 @@ void CmyWebBrowser2::SetSilent(BOOL bNewValue) {
     if (m_pContent && m_pContent->Page()) m_pContent->Page()->SetSilent(m_bSilent != FALSE);
 }
 
+void CmyWebBrowser2::SetScrollBarsHidden(BOOL bHidden) {
+    if (m_pContent && m_pContent->Page()) m_pContent->Page()->SetScrollBarsHidden(bHidden != FALSE);
+}
+
 CWnd* CmyWebBrowser2::GetContentWnd() const {
     return m_pContent && m_pContent->GetSafeHwnd() ? m_pContent.get() : nullptr;
 }

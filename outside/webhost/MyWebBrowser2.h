@@ -47,6 +47,8 @@ public:
     // Silent: no script dialogs (alerts and confirmations are not shown).
     void SetSilent(BOOL bNewValue);
     BOOL GetSilent() const { return m_bSilent; }
+    // The page draws no scroll bars (its content still scrolls by wheel and keys).
+    void SetScrollBarsHidden(BOOL bHidden);
     // The address shown (or being loaded) and the page's title, GBK.
     CString GetLocationURL() const { return m_strUrl; }
     CString GetLocationName() const { return m_strTitle; }

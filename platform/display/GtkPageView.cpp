@@ -91,6 +91,16 @@ public:
         webkit_web_view_load_html(WEBKIT_WEB_VIEW(m_view), html.c_str(), baseUrl.c_str());
     }
     void SetSilent(bool silent) override { m_silent = silent; }
+    void SetScrollBarsHidden(bool hidden) override {
+        // A user style sheet (no script): bars of every frame are not drawn.
+        webkit_user_content_manager_remove_all_style_sheets(m_manager);
+        if (!hidden) return;
+        WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
+            "::-webkit-scrollbar { display: none; }", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+            WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+        webkit_user_content_manager_add_style_sheet(m_manager, sheet);
+        webkit_user_style_sheet_unref(sheet);
+    }
     void SetFocus(bool focused) override {
         if (focused) {
             if (!gtk_widget_has_focus(m_view)) gtk_widget_grab_focus(m_view);

@@ -22,6 +22,7 @@ public:
         Queue(EventKind::DocumentComplete, baseUrl);
     }
     void SetSilent(bool) override {}
+    void SetScrollBarsHidden(bool) override {}
     void SetFocus(bool) override {}
     bool DrawsPage() const override { return false; }
     std::string Url() const override { return m_url; }

@@ -56,6 +56,7 @@ public:
     }
     void SetSilent(bool silent) override { m_record.silent = silent; }
     void SetFocus(bool focused) override { m_record.focused = focused; }
+    void SetScrollBarsHidden(bool hidden) override { m_record.scrollBarsHidden = hidden; }
     bool DrawsPage() const override { return false; }
     std::string Url() const override { return m_record.url; }
 

@@ -67,6 +67,8 @@ public:
     virtual void SetSilent(bool silent) = 0;
     // The keyboard focus moves into the page (true) or out of it (false).
     virtual void SetFocus(bool focused) = 0;
+    // The page draws no scroll bars (true); its content still scrolls by wheel and keys.
+    virtual void SetScrollBarsHidden(bool hidden) = 0;
     // True when a web engine draws the page; false when the content window has to paint the
     // page's address and a notice itself.
     virtual bool DrawsPage() const = 0;
@@ -128,6 +130,7 @@ struct PageRecord {
     std::string title;                     // the title reported
     bool silent = false;
     bool focused = false;
+    bool scrollBarsHidden = false;
 };
 // The record of the headless page over `content` (null when there is none).
 const PageRecord* PageOf(HWND content);

@@ -97,7 +97,10 @@ void CHtmlCtrl::OnDocumentComplete(LPCTSTR lpszURL) {
         if (CWnd* parent = GetParent())
             parent->SendMessage(kHtmlDocumentComplete, reinterpret_cast<WPARAM>(lpszURL), 0);
     }
-    if (m_nMode != 1) m_bScrollBarsHidden = true;
+    if (m_nMode != 1 && !m_bScrollBarsHidden) {
+        m_bScrollBarsHidden = true;
+        if (CmyWebBrowser2* browser = GetBrowser()) browser->SetScrollBarsHidden(TRUE);
+    }
     CHtmlView::OnDocumentComplete(lpszURL);
 }
 

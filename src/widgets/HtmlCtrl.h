@@ -67,8 +67,7 @@ public:
     // Shows the first `length` bytes of html, up to its first zero byte, as the document. Does
     // nothing before the first navigation (no document yet).
     void NavigateMemory(char* html, int length);
-    // Mode other than 1: pages show no scroll bars once complete. Recorded here: the page view
-    // has no style hook to apply it to the page itself.
+    // Mode other than 1: pages show no scroll bars once complete.
     bool ScrollBarsHidden() const { return m_bScrollBarsHidden; }
     int GetMode() const { return m_nMode; }
 

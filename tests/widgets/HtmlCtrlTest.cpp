@@ -104,6 +104,8 @@ TEST_F(HtmlCtrlTest, DocumentCompleteReachesTheParentOnlyWithAMessageWindow) {
     hl::PumpPending();
     EXPECT_TRUE(parent.seen.empty());
     EXPECT_TRUE(ctrl->ScrollBarsHidden());
+    ASSERT_NE(Page(ctrl), nullptr);
+    EXPECT_TRUE(Page(ctrl)->scrollBarsHidden) << "the page itself draws no bars";
 
     ctrl->SetMsgHwnd(parent.m_hWnd);
     ctrl->Navigate("http://127.0.0.1:1/b.html");
@@ -121,6 +123,8 @@ TEST_F(HtmlCtrlTest, PopupModeKeepsTheScrollBars) {
     ctrl->Navigate("about:blank");
     hl::PumpPending();
     EXPECT_FALSE(ctrl->ScrollBarsHidden());
+    ASSERT_NE(Page(ctrl), nullptr);
+    EXPECT_FALSE(Page(ctrl)->scrollBarsHidden);
 }
 
 TEST_F(HtmlCtrlTest, NavigateMemoryNeedsADocumentAndStopsAtLengthOrZero) {
