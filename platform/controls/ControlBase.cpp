@@ -187,8 +187,8 @@ bool RegisterStandardControls() {
 }
 
 void InstallControlHooks() {
-    static const NonClientHooks hooks{&PaintMenuBar, &MenuBarSysCommand, &MenuBarKeyMessage,
-                                      &PaintWindowScrollBars, &TrackWindowScrollBar};
+    static const NonClientHooks hooks{&PaintMenuBar,          &MenuBarSysCommand,    &MenuBarKeyMessage,
+                                      &PaintWindowScrollBars, &TrackWindowScrollBar, &SystemMenuAllowsClose};
     g_nonClientHooks.store(&hooks, std::memory_order_release);
     g_classProviderHook = &RegisterStandardControls;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/Mbcs.h"
 #include "platform/gdi/GdiClasses.h"
+#include "platform/controls/MenuBar.h"
 #include "platform/controls/MenuInternal.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
@@ -175,6 +176,10 @@ thread_local HMENU t_measuring = nullptr;
 std::map<HWND, HMENU>& SystemMenus() {
     static auto* menus = new std::map<HWND, HMENU>;
     return *menus;
+}
+std::mutex& SystemMenusMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 }  // namespace
@@ -667,8 +672,7 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     if (!::IsWindow(hwnd)) return nullptr;
     auto& menus = SystemMenus();
-    static std::mutex mutex;
-    std::lock_guard guard(mutex);
+    std::lock_guard guard(SystemMenusMutex());
     for (auto it = menus.begin(); it != menus.end();) {
         if (!::IsWindow(it->first)) {
             ::DestroyMenu(it->second);
@@ -697,6 +701,22 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     menus[hwnd] = menu;
     return menu;
 }
+
+namespace platform::ui {
+
+bool SystemMenuAllowsClose(HWND hwnd) {
+    HMENU menu = nullptr;
+    {
+        std::lock_guard guard(SystemMenusMutex());
+        auto it = SystemMenus().find(hwnd);
+        if (it == SystemMenus().end()) return true;  // never changed: the default menu closes
+        menu = it->second;
+    }
+    const UINT state = ::GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+}  // namespace platform::ui
 
 // ---------------------------------------------------------------------------------------
 // CMenu.

@@ -20,5 +20,7 @@ bool MenuBarSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
 // its own, or Alt+letter, become SC_KEYMENU for the top-level window when it has a menu.
 // True when the message started the bar.
 bool MenuBarKeyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// False when the window's system menu (once made) has no SC_CLOSE item or has it disabled.
+bool SystemMenuAllowsClose(HWND hwnd);
 
 }  // namespace platform::ui

@@ -70,6 +70,12 @@ bool Info(HWND hwnd, WindowInfo* info) {
 }
 
 // Caption buttons from the right: close, maximise, minimise (window coordinates).
+// Whether the close button works (the controls library knows the system menu).
+bool CloseAllowed(HWND hwnd) {
+    const NonClientHooks* nc = g_nonClientHooks.load(std::memory_order_acquire);
+    return !nc || !nc->closeAllowed || nc->closeAllowed(hwnd);
+}
+
 RECT CaptionButton(const WindowInfo& info, const Frame& f, int index) {
     int size = f.caption - 4;
     int width = info.screen.right - info.screen.left;
@@ -286,6 +292,7 @@ void DefaultNcPaint(HWND hwnd, bool active) {
                 // A small glyph: a cross, a box or a bar.
                 int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
                 COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+                if (i == 0 && !CloseAllowed(hwnd)) ink = GetSysColor(COLOR_GRAYTEXT);
                 if (i == 0) {
                     for (int d = -3; d <= 3; ++d) {
                         dc->FillSolidRect(RECT{cx + d, cy + d, cx + d + 2, cy + d + 1}, ink);
@@ -400,6 +407,8 @@ LRESULT DefaultNcLButtonDown(HWND hwnd, WPARAM hitTest, LPARAM screenPos) {
             SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, screenPos);
             return 0;
         case HTCLOSE:
+            if (!CloseAllowed(hwnd)) return 0;
+            [[fallthrough]];
         case HTMINBUTTON:
         case HTMAXBUTTON:
             // Acted on when the button comes up over the same box.

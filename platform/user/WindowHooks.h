@@ -47,6 +47,9 @@ struct NonClientHooks {
     void (*paintScrollBars)(HWND hwnd);
     // Runs the press-and-track loop of a window's own bar (HTVSCROLL or HTHSCROLL, screen point).
     void (*trackScrollBar)(HWND hwnd, int hitTest, POINT screenPt);
+    // Whether the caption's close button works: false when the window's system menu has lost
+    // its SC_CLOSE item or has it disabled (the button is then drawn grey and does nothing).
+    bool (*closeAllowed)(HWND hwnd);
 };
 extern std::atomic<const NonClientHooks*> g_nonClientHooks;
 

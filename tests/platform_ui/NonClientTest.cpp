@@ -2,6 +2,7 @@
 // commands, the classic frame drawing, and the fixed system metrics.
 #include "UiTestSupport.h"
 
+#include "platform/controls/Menu.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/core/Geometry.h"
 
@@ -119,6 +120,36 @@ TEST_F(NonClientTest, TheCloseButtonClosesTheWindow) {
     HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     Drain();
     Log::Get().Watch({WM_CLOSE});
+    hl::Click(POINT{488, 112});
+    Drain();
+    EXPECT_FALSE(IsWindow(w));
+}
+
+// A window whose system menu lost its close item (or has it disabled) keeps its close button,
+// drawn grey, and a click on it does nothing; with the item back enabled it closes again.
+TEST_F(NonClientTest, TheCloseButtonFollowsTheSystemMenusCloseItem) {
+    HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Drain();
+    // The close glyph's centre, in client coordinates through the client origin (4, 23).
+    const POINT glyph{385 - 4, 13 - 23};
+    ASSERT_EQ(hl::ClientPixel(w, glyph), GetSysColor(COLOR_BTNTEXT));
+
+    HMENU sys = GetSystemMenu(w, FALSE);
+    ASSERT_NE(sys, nullptr);
+    ASSERT_NE(EnableMenuItem(sys, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), -1);
+    RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    Drain();
+    EXPECT_EQ(hl::ClientPixel(w, glyph), GetSysColor(COLOR_GRAYTEXT));
+    hl::Click(POINT{488, 112});
+    Drain();
+    EXPECT_TRUE(IsWindow(w)) << "a disabled close item";
+
+    ASSERT_TRUE(DeleteMenu(sys, SC_CLOSE, MF_BYCOMMAND));
+    hl::Click(POINT{488, 112});
+    Drain();
+    EXPECT_TRUE(IsWindow(w)) << "no close item";
+
+    ASSERT_TRUE(AppendMenu(sys, MF_STRING, SC_CLOSE, "close"));
     hl::Click(POINT{488, 112});
     Drain();
     EXPECT_FALSE(IsWindow(w));
