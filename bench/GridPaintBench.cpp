@@ -17,6 +17,7 @@
 #include "platform/user/Paint.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/RepaintLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -170,20 +171,14 @@ World& TheWorld() {
 void BM_GridRepaint900Cells(benchmark::State& state) {
     World& w = TheWorld();
     HWND h = w.grid.GetSafeHwnd();
-    for (auto _ : state) {
-        InvalidateRect(h, nullptr, FALSE);
-        UpdateWindow(h);
-    }
+    benchsupport::RepaintEachIteration(state, h);
 }
 BENCHMARK(BM_GridRepaint900Cells)->Unit(benchmark::kMillisecond);
 
 void BM_Plain900Texts(benchmark::State& state) {
     World& w = TheWorld();
     HWND h = w.plain.GetSafeHwnd();
-    for (auto _ : state) {
-        InvalidateRect(h, nullptr, FALSE);
-        UpdateWindow(h);
-    }
+    benchsupport::RepaintEachIteration(state, h);
 }
 BENCHMARK(BM_Plain900Texts)->Unit(benchmark::kMillisecond);
 

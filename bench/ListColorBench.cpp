@@ -8,9 +8,9 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/display/Headless.h"
-#include "platform/user/Paint.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/RepaintLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,10 +76,7 @@ Windows& Made() {
 }
 
 void Repaint(benchmark::State& state, HWND h) {
-    for (auto _ : state) {
-        InvalidateRect(h, nullptr, FALSE);
-        UpdateWindow(h);
-    }
+    benchsupport::RepaintEachIteration(state, h);
 }
 
 void BM_ListPage1000Records(benchmark::State& state) {

@@ -5,6 +5,7 @@
 // prints the ratio bar / plain (budget: 2).
 
 #include "bench/RatioReporter.h"
+#include "bench/RepaintLoop.h"
 
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/MyStockStatusBar.h"
@@ -161,10 +162,7 @@ BENCHMARK(BM_StatusBarProcDataAndRepaint)->Unit(benchmark::kMicrosecond);
 void BM_PlainFillAndTwentyTexts(benchmark::State& state) {
     World& w = TheWorld();
     HWND h = w.plain.GetSafeHwnd();
-    for (auto _ : state) {
-        InvalidateRect(h, nullptr, TRUE);
-        UpdateWindow(h);
-    }
+    benchsupport::RepaintEachIteration(state, h, TRUE);
 }
 BENCHMARK(BM_PlainFillAndTwentyTexts)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 #include "platform/user/Paint.h"
 
 #include "bench/RatioReporter.h"
+#include "bench/RepaintLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,19 +82,13 @@ Windows& Made() {
 
 void BM_TabPaint(benchmark::State& state) {
     HWND h = Made().tabs.m_hWnd;
-    for (auto _ : state) {
-        InvalidateRect(h, nullptr, FALSE);
-        UpdateWindow(h);
-    }
+    benchsupport::RepaintEachIteration(state, h);
 }
 BENCHMARK(BM_TabPaint)->Unit(benchmark::kMicrosecond);
 
 void BM_FillAnd12TextOut(benchmark::State& state) {
     HWND h = Made().reference.m_hWnd;
-    for (auto _ : state) {
-        InvalidateRect(h, nullptr, FALSE);
-        UpdateWindow(h);
-    }
+    benchsupport::RepaintEachIteration(state, h);
 }
 BENCHMARK(BM_FillAnd12TextOut)->Unit(benchmark::kMicrosecond);
 
