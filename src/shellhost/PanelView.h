@@ -16,6 +16,8 @@
 // Messages between views travel as ST_PANEVIEW_MSG through DoPaneViewMsg; a receiver ignores a
 // message it sent itself and types it does not know.
 
+#include <cstdint>
+
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
 #include "platform/afx/Wnd.h"
@@ -32,6 +34,28 @@ struct ST_PANEVIEW_MSG {
     CPanelView* sender = nullptr;
     int type = 0;
     void* data = nullptr;
+};
+
+// Payload of types 0 (a row was selected) and 1 (a row was opened), and of type 3 (an overlay
+// was added, {id, 1, null, null, 1}). A table row that is a stock sends {id, 1, null, null, 1};
+// a group row sends {0, 0, class name, group name, the stock to position on}.
+struct ST_PANEVIEW_ROW {
+    int32_t stockId = 0;
+    int8_t isStock = 0;
+    const char* className = nullptr;
+    const char* groupName = nullptr;
+    int32_t positionId = 0;
+};
+
+// Payload of type 4: an interval or the hovered bar of a chart. The intraday chart sends
+// {1, 1, first minute, last minute, count}, the period chart {2, 2, start date, end date, bars};
+// kind 0 resets the receiver's interval panels.
+struct ST_PANEVIEW_INTERVAL {
+    int32_t tag = 0;
+    int32_t kind = 0;
+    int32_t start = 0;
+    int32_t end = 0;
+    int32_t count = 0;
 };
 
 // Notices a panel view posts its parent when an edge drag ends.
