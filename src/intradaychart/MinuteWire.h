@@ -77,8 +77,8 @@ struct MetalsMinuteRecord {
 };
 // The records of a metals minute reply. False when the body is shorter than its count's records.
 bool ReadMetalsMinutes(const char* body, size_t length, std::vector<MetalsMinuteRecord>& records);
-// The 4-byte value at body offset 4 (a reply that carries the snapshot slot's data id there is
-// not a minute reply). False when the body is shorter.
+// The little-endian 4-byte value at offset 4 of a received frame: its data id (an answer that
+// carries the snapshot slot's data id there is not a minute reply). False when shorter.
 bool PeekMetalsTag(const char* body, size_t length, uint32_t& value);
 
 struct MetalsSnapshot {

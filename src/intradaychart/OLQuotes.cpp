@@ -104,6 +104,14 @@ void WriteBody(CCommData* slot, const std::string& body) {
     slot->m_nSendLen = static_cast<LONG>(body.size());
 }
 
+// The precious-metals connection hands its slots whole frames: the 20-byte header, then the body.
+bool MetalsFrameBody(const CCommData* slot, const char*& body, size_t& length) {
+    if (slot->m_nRecvLen < static_cast<DWORD>(datalink::kHeadSize)) return false;
+    body = slot->m_pRecvBuf + datalink::kHeadSize;
+    length = slot->m_nRecvLen - datalink::kHeadSize;
+    return true;
+}
+
 // The previous calendar day of a yyyymmdd date.
 int32_t PreviousDay(int32_t date) {
     std::tm t{};
@@ -475,7 +483,9 @@ void COLQuotes::ProcData(int redraw) {
         if (snap && snap->m_bRecv) {
             snap->m_bRecv = 0;
             intraday::MetalsSnapshot s;
-            if (!intraday::ReadMetalsSnapshot(snap->m_pRecvBuf, snap->m_nRecvLen, s)) {
+            const char* body = nullptr;
+            size_t length = 0;
+            if (!MetalsFrameBody(snap, body, length) || !intraday::ReadMetalsSnapshot(body, length, s)) {
                 OutputDebugString("COLQuotes: metals snapshot cut short, dropped");
             } else {
                 const int seq = get_seq_from_time(0, s.time);
@@ -542,10 +552,13 @@ void COLQuotes::ProcMetals(int redraw) {
     CCommData* slot = MetalsSocket() ? MetalsSocket()->GetCommDataByID(m_dwLiveID) : nullptr;
     if (!slot || !slot->m_bRecv) return;
     slot->m_bRecv = 0;
+    // An answer that carries the snapshot request's data id is not a minute reply.
     uint32_t tag = 0;
     if (intraday::PeekMetalsTag(slot->m_pRecvBuf, slot->m_nRecvLen, tag) && tag == m_dwMetalsSnapID) return;
     std::vector<intraday::MetalsMinuteRecord> records;
-    if (!intraday::ReadMetalsMinutes(slot->m_pRecvBuf, slot->m_nRecvLen, records)) {
+    const char* body = nullptr;
+    size_t length = 0;
+    if (!MetalsFrameBody(slot, body, length) || !intraday::ReadMetalsMinutes(body, length, records)) {
         OutputDebugString("COLQuotes: metals minute reply cut short, dropped");
         return;
     }
