@@ -35,20 +35,22 @@ intraday::RecordForm OverlayForm(LONG id, intraday::MinuteReader reader) {
 }
 
 // Sends a 2006 request for the overlay's stock on its slot, making the slot when there is none.
-void SendMinuteRequest(CChildView* view, DWORD id, const intraday::MinuteRequest& request) {
+// Whether it was queued.
+bool SendMinuteRequest(CChildView* view, DWORD id, const intraday::MinuteRequest& request) {
     CClientSocket* socket = QuoteSocketOf(view);
-    if (!socket) return;
+    if (!socket) return false;
     CCommData* slot = socket->GetCommDataByID(id);
     if (!slot) {
         slot = new CCommData;
         socket->AddCommData(slot);
-        if (!slot) return;
+        if (!slot) return false;
     }
     slot->SetHead(id, intraday::kMinuteType);
     const std::string body = intraday::EncodeMinuteRequest(request);
     std::memcpy(slot->m_pSendBuf, body.data(), body.size());
     slot->m_nSendLen = static_cast<LONG>(body.size());
     socket->Add2SendQueue(id);
+    return true;
 }
 
 void CancelRequest(CChildView* view, DWORD id) {
@@ -93,7 +95,9 @@ COLQuotesRefHisList::~COLQuotesRefHisList() {
 void COLQuotesRefHisList::AddHisData() {
     // One past-day request at a time: the chain goes on from its reply.
     if (m_bInFlight || m_nNextDay >= m_nDays) return;
-    SendMinuteRequest(m_pOwner->m_pChildView, m_dwDataID, {m_pOwner->m_lStockID, m_nDataType, m_lDate, m_nNextDay});
+    if (!SendMinuteRequest(m_pOwner->m_pChildView, m_dwDataID,
+                           {m_pOwner->m_lStockID, m_nDataType, m_lDate, m_nNextDay}))
+        return;
     m_bInFlight = 1;
     ++m_nNextDay;
 }
@@ -128,7 +132,7 @@ void COLQuotesRefHisList::HisData(int redraw) {
     block->lDate = head.date;
     for (int p = first; p < end; ++p) block->minutes[p] = records[static_cast<size_t>(p - first)];
     intraday::FillGaps(block->minutes, intraday::kDayMinutesMax, first, end, 0, block->fPreClose);
-    m_Days.push_back(std::move(block));
+    AddDay(std::move(block));
     AddHisData();
     if (redraw) chart->Redraw();
 }

@@ -34,6 +34,8 @@ public:
     void InitHisData();  // every block freed, next past day 1
     void DelHisData();   // the past-day request cancelled
 
+    // Appends a past day (the next older one).
+    void AddDay(std::unique_ptr<tagHISMINUTE> day) { m_Days.push_back(std::move(day)); }
     int GetSize() const { return static_cast<int>(m_Days.size()); }
     const tagHISMINUTE* GetAt(int i) const { return m_Days[static_cast<size_t>(i)].get(); }
 

@@ -6,6 +6,8 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsMinutes.h"
+#include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
@@ -22,6 +24,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallFieldValues(server, market);
     // The quote table's snapshot pages, a standing request answered with updates.
     InstallSnapshot(server, market);
+    // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
+    InstallMinutes(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
@@ -29,6 +33,8 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallPreciousMetalsSession(server);
     // The commodity ranking (2004 with sub-kind 804), answered again after every market step.
     InstallPreciousRanking(server, market);
+    // The intraday minutes (2006) and snapshot (2004/802); the ranking stays behind 2004.
+    InstallMetalsMinutes(server, market);
 }
 
 void InstallHttpRoutes(HttpServer& server, Market&) {
