@@ -8,12 +8,17 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/GJSDataSocket.h"
+#include "src/stockdb/Sessions.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
 #include "outside/tablectl/Field.h"
 
+#include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/Frame.h"
+#include "tools/quotesim/MetalsMinutes.h"
+#include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Minutes.h"
 
@@ -437,6 +442,121 @@ TEST_F(IntradayLoopbackTest, LocatingTicksNeedsAReceivedMinute) {
     }
     COLQuotes::s_pTickWindow = nullptr;
     EXPECT_EQ(window.times, (std::vector<LONG>{930, 935}));
+}
+
+// ---- precious metals ----------------------------------------------------------------------------------
+
+class IntradayMetalsTest : public IntradayLoopbackTest {
+protected:
+    static constexpr LONG kGold = 4395001;  // 黄金9999, previous close 452.30
+
+    void SetUp() override {
+        IntradayLoopbackTest::SetUp();
+        quotesim::InstallPreciousMetalsMessages(metals, market);
+        ASSERT_TRUE(metals.Start());
+        CGJSDataSocket& s = view->m_GJSDataSocket;
+        s.m_hNotifyWnd = notify.m_hWnd;
+        s.SetAddress("127.0.0.1", static_cast<short>(metals.Port()));
+        s.ConnectSvr();
+        ASSERT_TRUE(PumpUntil([&] { return s.m_bConnected == 1 && g_MyGetStock(kGold) != nullptr; }, 5000));
+        gold = *quotesim::FindGjsContract(kGold);
+        // The metals clock as the server's time record gives it: 08:00, the day from 06:00.
+        const tagTimeAck clock{8 * 3600, 6 * 3600, 0};
+        set_time(0, &clock);
+    }
+    void TearDown() override {
+        chart.reset();
+        view->m_GJSDataSocket.DisConnectImpl();
+        metals.Stop();
+        IntradayLoopbackTest::TearDown();
+    }
+    bool MetalsReply(DWORD id, int timeoutMs = 3000) {
+        return PumpUntil(
+            [&] {
+                CCommData* slot = view->m_GJSDataSocket.GetCommDataByID(id);
+                return slot && slot->m_bRecv;
+            },
+            timeoutMs);
+    }
+    std::vector<quotesim::Frame> MetalsFrames(uint16_t type) const {
+        std::vector<quotesim::Frame> out;
+        for (const quotesim::ReceivedFrame& f : metals.Received())
+            if (f.frame.head.type == type) out.push_back(f.frame);
+        return out;
+    }
+    int MetalsCount() {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        return quotesim::MetalsLiveMinuteCount(market, {});
+    }
+
+    quotesim::FrameServer metals{quotesim::FrameFlavor::PreciousMetals};
+    quotesim::GjsContract gold;
+};
+
+TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
+    chart->SetStockID(kGold);
+    ASSERT_EQ(chart->m_nMinutes, 1395);
+    chart->RequestData();
+    ASSERT_TRUE(MetalsReply(chart->m_dwLiveID));
+    EXPECT_EQ(MetalsFrames(intraday::kMinuteType).back().body,
+              std::string("\x04\x00\x02\x00\x00\x00\xF9\x0F\x43\x00\x63\x00", 12) + std::string(6, '\0'));
+    chart->ProcData(1);
+    const int count = MetalsCount();
+    const std::vector<quotesim::MetalsSimMinute> sim = quotesim::MetalsMinutes(gold, count, {});
+    ASSERT_EQ(chart->m_nReceived, count);
+    for (int k : {0, 1, count / 2, count - 1}) {
+        const Minute& m = chart->m_Minutes[static_cast<size_t>(k)];
+        EXPECT_FLOAT_EQ(m.fPrice, sim[static_cast<size_t>(k)].price) << k;
+        EXPECT_FLOAT_EQ(m.fValueB, sim[static_cast<size_t>(k)].low) << k;
+        EXPECT_FLOAT_EQ(m.fAvgPrice, (sim[static_cast<size_t>(k)].high + sim[static_cast<size_t>(k)].low) / 2) << k;
+        EXPECT_FLOAT_EQ(m.fAmount, sim[static_cast<size_t>(k)].amount) << k;
+        EXPECT_EQ(m.nWhole, static_cast<int32_t>(sim[static_cast<size_t>(k)].interest)) << k;
+    }
+    EXPECT_FLOAT_EQ(chart->m_fDay[0], 452.30f);
+    // The snapshot request follows the minutes; its answer brings the day's values.
+    ASSERT_TRUE(PumpUntil([&] { return !MetalsFrames(2004).empty(); }, 3000));
+    const std::string snap = MetalsFrames(2004).back().body;
+    ASSERT_EQ(snap.size(), 21u);
+    EXPECT_EQ(snap.substr(0, 6), std::string("\x04\x00\x22\x03\x00\x00", 6));
+    EXPECT_EQ(snap.substr(13, 4), std::string("\xF9\x0F\x43\x00", 4));
+    // The first snapshot is of the minute already held: nothing changes.
+    ASSERT_TRUE(MetalsReply(chart->m_dwMetalsSnapID));
+    chart->ProcData(1);
+    EXPECT_EQ(chart->m_nReceived, count);
+    // A step: the page and the snapshot of the next minute; the snapshot's values win in its
+    // minute (the average is the middle of the day's range).
+    market.Advance();
+    ASSERT_TRUE(MetalsReply(chart->m_dwLiveID));
+    ASSERT_TRUE(MetalsReply(chart->m_dwMetalsSnapID));
+    chart->ProcData(1);
+    EXPECT_EQ(chart->m_nReceived, count + 1);
+    const std::vector<quotesim::MetalsSimMinute> later = quotesim::MetalsMinutes(gold, count + 1, {});
+    float high = later[0].price;
+    float low = later[0].price;
+    for (const auto& m : later) {
+        high = std::max(high, m.price);
+        low = std::min(low, m.price);
+    }
+    const Minute& last = chart->m_Minutes[static_cast<size_t>(count)];
+    EXPECT_FLOAT_EQ(last.fPrice, later.back().price);
+    EXPECT_FLOAT_EQ(last.fVolume, later.back().volume);
+    EXPECT_FLOAT_EQ(last.fAvgPrice, (high + low) / 2);
+    EXPECT_FLOAT_EQ(chart->m_fDay[2], high);
+    EXPECT_FLOAT_EQ(chart->m_fDay[3], low);
+}
+
+TEST_F(IntradayMetalsTest, ASnapshotWithoutAMinuteIsIgnored) {
+    quotesim::InstallMetalsMinutes(metals, market, {.snapshotMinuteShift = -10000});
+    chart->SetStockID(kGold);
+    chart->RequestData();
+    ASSERT_TRUE(MetalsReply(chart->m_dwLiveID));
+    chart->ProcData(1);
+    const short received = chart->m_nReceived;
+    const std::vector<Minute> before = chart->m_Minutes;
+    ASSERT_TRUE(MetalsReply(chart->m_dwMetalsSnapID));
+    chart->ProcData(1);
+    EXPECT_EQ(chart->m_nReceived, received);
+    EXPECT_EQ(std::memcmp(before.data(), chart->m_Minutes.data(), before.size() * sizeof(Minute)), 0);
 }
 
 // ---- faults ----------------------------------------------------------------------------------------------

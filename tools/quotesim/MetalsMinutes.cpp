@@ -33,6 +33,12 @@ const GjsContract* FindContract(const std::vector<GjsContract>& list, int32_t id
 
 }  // namespace
 
+std::optional<GjsContract> FindGjsContract(int32_t id) {
+    static const std::vector<GjsContract> list = RankingGjsContracts();
+    const GjsContract* c = FindContract(list, id);
+    return c ? std::optional<GjsContract>(*c) : std::nullopt;
+}
+
 std::vector<MetalsSimMinute> MetalsMinutes(const GjsContract& c, int count, const MetalsMinuteOptions& o) {
     std::vector<MetalsSimMinute> out;
     count = std::clamp(count, 0, kMetalsDayMinutes);

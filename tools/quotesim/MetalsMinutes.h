@@ -14,6 +14,7 @@
 // The metals day has 1,395 minutes from 06:00; `openingMinutes + steps - 1` of them are out.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct MetalsSimMinute {
     float low = 0, high = 0, price = 0, interest = 0, volume = 0, amount = 0;
 };
 
+// A contract of the server's code list (RankingGjsContracts).
+std::optional<GjsContract> FindGjsContract(int32_t id);
 // The first `count` minutes of a contract's day.
 std::vector<MetalsSimMinute> MetalsMinutes(const GjsContract& contract, int count, const MetalsMinuteOptions& options);
 int MetalsLiveMinuteCount(const Market& market, const MetalsMinuteOptions& options);
