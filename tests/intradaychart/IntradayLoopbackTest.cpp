@@ -9,6 +9,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
+#include "src/shellhost/PanelView.h"
 #include "src/stockdb/Sessions.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -331,6 +332,42 @@ TEST_F(IntradayLoopbackTest, OverlaysReadTheirMinutesAndKeepOnePastDayRequestInF
     ref->ProcData(1);
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(DaysBackSent(refHis), (std::vector<int>{1}));
+}
+
+TEST_F(IntradayLoopbackTest, AnIndustryOverlayOfASectorIndexTellsTheCurrentPanelView) {
+    struct Panel : CPanelView {
+        void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override {
+            const auto* row = static_cast<const ST_PANEVIEW_ROW*>(msg->data);
+            got.push_back({msg->type, row->stockId, row->isStock, row->className, row->groupName, row->positionId});
+        }
+        struct Got {
+            int type;
+            int32_t id;
+            int8_t isStock;
+            const char* className;
+            const char* groupName;
+            int32_t position;
+        };
+        std::vector<Got> got;
+    } panel;
+    view->m_pCurView = &panel;
+    CStock* sector = g_MyGetStock(other);
+    sector->m_dwType |= 0x20000000;
+    g_MyGetStock(stock)->m_lIndustryID = other;
+    g_MyGetStock(1)->m_lIndustryID = 1399001;  // an ordinary index: no message
+    chart->SetStockID(stock);
+    chart->add_ref_stock_indust(1);
+    chart->add_ref_stock_indust(stock);
+    view->m_pCurView = nullptr;
+    ASSERT_EQ(panel.got.size(), 1u);
+    EXPECT_EQ(panel.got[0].type, 3);
+    EXPECT_EQ(panel.got[0].id, other);
+    EXPECT_EQ(panel.got[0].isStock, 1);
+    EXPECT_EQ(panel.got[0].className, nullptr);
+    EXPECT_EQ(panel.got[0].groupName, nullptr);
+    EXPECT_EQ(panel.got[0].position, 1);
+    EXPECT_EQ(chart->m_RefStocks.GetSize(), 1);
+    EXPECT_EQ(chart->m_RefStocks.GetRefStockID(0), other);
 }
 
 TEST_F(IntradayLoopbackTest, OneMinuteBarsFillTheEndOfTheBufferAndTakePushes) {
