@@ -44,8 +44,8 @@ static_assert(sizeof(tagHISMINUTE) == 13524, "a past day is 13,524 bytes");
 
 namespace intraday {
 
-constexpr int kDayMinutesMax = 241;     // room of a past-day block
-constexpr int kBidEntries = 10;         // call-auction minutes from 9:15
+constexpr int kDayMinutesMax = 241;  // room of a past-day block
+constexpr int kBidEntries = 10;      // call-auction minutes from 9:15
 constexpr int kMaxOverlays = 5;
 constexpr int kMaxDays = 10;
 

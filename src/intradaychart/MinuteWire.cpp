@@ -115,7 +115,8 @@ SlotList RecordSlots(int type, const RecordForm& f) {
             for (Slot s : {Slot::Vol, Slot::Avg, Slot::Str, Slot::UpDown}) l.Add(s);
             break;
         case 65:
-            for (Slot s : {Slot::Vol, Slot::Amt, Slot::Avg, Slot::Str, Slot::A, Slot::B, Slot::C, Slot::D}) l.Add(s);
+            for (Slot s : {Slot::Vol, Slot::Amt, Slot::Avg, Slot::Str, Slot::A, Slot::B, Slot::C, Slot::D})
+                l.Add(s);
             break;
         case 66:
             for (Slot s : {Slot::Vol, Slot::Amt, Slot::Avg, Slot::Str, Slot::A, Slot::B}) l.Add(s);
@@ -236,7 +237,8 @@ std::string EncodeMetalsMinuteRequest(signed char market, int32_t stockId) {
     return LeWriter(kMetalsMinuteRequestSize).I16(market).I32(2).I32(stockId).I16(99).Take();
 }
 
-std::string EncodeMetalsSnapshotRequest(signed char market, int16_t sortField, uint8_t ascend, int32_t stockId) {
+std::string EncodeMetalsSnapshotRequest(signed char market, int16_t sortField, uint8_t ascend,
+                                        int32_t stockId) {
     return LeWriter(kMetalsSnapshotRequestSize)
         .I16(market)
         .I32(static_cast<int32_t>(kMetalsSnapshotKind))

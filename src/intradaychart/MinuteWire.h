@@ -69,7 +69,8 @@ constexpr size_t kMetalsRecordSize = 32;
 constexpr size_t kMetalsSnapshotOffset = 44;
 
 std::string EncodeMetalsMinuteRequest(signed char market, int32_t stockId);
-std::string EncodeMetalsSnapshotRequest(signed char market, int16_t sortField, uint8_t ascend, int32_t stockId);
+std::string EncodeMetalsSnapshotRequest(signed char market, int16_t sortField, uint8_t ascend,
+                                        int32_t stockId);
 
 struct MetalsMinuteRecord {
     uint32_t time = 0;  // seconds of the clock the metals server keeps

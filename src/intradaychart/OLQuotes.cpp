@@ -289,8 +289,9 @@ void COLQuotes::reset() {
     m_Minutes.assign(static_cast<size_t>(m_nMinutes) + 1, Minute{});
     m_nDayPos = m_nMinutes;
     m_nDrawPos = static_cast<short>(m_nDays * m_nMinutes);
-    for (COLQuotesPane* pane : std::initializer_list<COLQuotesPane*>{
-             &m_PChart, &m_VChart, &m_2LineChart, &m_1LineChart, &m_Bar1LineChart, &m_Bar4LineChart, &m_1BarChart})
+    for (COLQuotesPane* pane :
+         std::initializer_list<COLQuotesPane*>{&m_PChart, &m_VChart, &m_2LineChart, &m_1LineChart,
+                                               &m_Bar1LineChart, &m_Bar4LineChart, &m_1BarChart})
         pane->reset();
 }
 
@@ -374,8 +375,8 @@ int COLQuotes::Pos2Y(short pos) {
             price = m_Minutes[static_cast<size_t>(minute)].fPrice;
     } else if (m_nDays > 1) {
         const int j = m_nDays - block - 2;
-        if (j >= 0 && j < static_cast<int>(m_HisDays.size()) && m_HisDays[static_cast<size_t>(j)] && minute >= 0 &&
-            minute < intraday::kDayMinutesMax)
+        if (j >= 0 && j < static_cast<int>(m_HisDays.size()) && m_HisDays[static_cast<size_t>(j)] &&
+            minute >= 0 && minute < intraday::kDayMinutesMax)
             price = m_HisDays[static_cast<size_t>(j)]->minutes[minute].fPrice;
     }
     return Value2Y(price);
@@ -491,7 +492,8 @@ void COLQuotes::ProcData(int redraw) {
                 const int seq = get_seq_from_time(0, s.time);
                 if (seq > CStock::get_total_minute(3)) return;
                 if (seq > 0 && seq <= m_nMinutes && s.stockId == m_lStockID) {
-                    const Minute last = m_nReceived > 0 ? m_Minutes[static_cast<size_t>(m_nReceived - 1)] : Minute{};
+                    const Minute last =
+                        m_nReceived > 0 ? m_Minutes[static_cast<size_t>(m_nReceived - 1)] : Minute{};
                     for (int p = m_nReceived; p < seq; ++p) m_Minutes[static_cast<size_t>(p)] = last;
                     m_nReceived = static_cast<short>(seq);
                     Minute& m = m_Minutes[static_cast<size_t>(seq - 1)];
@@ -542,7 +544,8 @@ void COLQuotes::ProcLive(int redraw) {
     }
     const int first = std::clamp<int>(head.first, 0, m_nDayPos);
     const int end = std::min<int>(first + head.count, m_nDayPos);
-    for (int p = first; p < end; ++p) m_Minutes[static_cast<size_t>(p)] = records[static_cast<size_t>(p - first)];
+    for (int p = first; p < end; ++p)
+        m_Minutes[static_cast<size_t>(p)] = records[static_cast<size_t>(p - first)];
     m_nReceived = static_cast<short>(end);
     Fresh(static_cast<short>(first), static_cast<short>(end), redraw);
 }
@@ -596,7 +599,8 @@ void COLQuotes::ProcMetals(int redraw) {
 void COLQuotes::MetalsVolumeBase() {
     double sum = 0;
     int n = 0;
-    for (int i = m_nReceived - 1; i >= m_nReceived - 5 && i > 0; --i, ++n) sum += m_Minutes[static_cast<size_t>(i)].fVolume;
+    for (int i = m_nReceived - 1; i >= m_nReceived - 5 && i > 0; --i, ++n)
+        sum += m_Minutes[static_cast<size_t>(i)].fVolume;
     if (n > 0) m_fDay[4] = static_cast<float>(sum / n);
 }
 
@@ -678,7 +682,8 @@ int COLQuotes::AnaCalcHis(tagHISMINUTE* day) {
 }
 
 int COLQuotes::Calc(short first, short end) {
-    intraday::FillGaps(m_Minutes.data(), static_cast<int>(m_Minutes.size()), first, end, *m_pDataType, m_fDay[0]);
+    intraday::FillGaps(m_Minutes.data(), static_cast<int>(m_Minutes.size()), first, end, *m_pDataType,
+                       m_fDay[0]);
     if (m_cMarket != 2) m_RefStocks.Calc();
     int changed = m_PChart.Calc(first, end);
     changed |= m_VChart.Calc(first, end);
@@ -688,8 +693,8 @@ int COLQuotes::Calc(short first, short end) {
 
 int COLQuotes::CalcHis(tagHISMINUTE* day) {
     if (!day) return 0;
-    intraday::FillGaps(day->minutes, std::min<int>(m_nDayPos, intraday::kDayMinutesMax), day->nFirst, day->nEnd,
-                       *m_pDataType, day->fPreClose);
+    intraday::FillGaps(day->minutes, std::min<int>(m_nDayPos, intraday::kDayMinutesMax), day->nFirst,
+                       day->nEnd, *m_pDataType, day->fPreClose);
     int changed = m_PChart.CalcHis(day);
     changed |= m_VChart.CalcHis(day);
     changed |= AnaCalcHis(day);
@@ -765,7 +770,8 @@ void COLQuotes::HisData_Alt0_9(int days) {
             m_bHisOutstanding = 1;
             if (m_PChart.HasFormula() && m_1Minute.HasBars()) {
                 for (short k = 0; k < added; ++k) {
-                    if (m_1Minute.m_lSinceDate > 19000000) m_1Minute.m_lSinceDate = PreviousDay(m_1Minute.m_lSinceDate);
+                    if (m_1Minute.m_lSinceDate > 19000000)
+                        m_1Minute.m_lSinceDate = PreviousDay(m_1Minute.m_lSinceDate);
                     RequestData_1Minute();
                 }
             }
@@ -911,7 +917,8 @@ void COLQuotes::FieldData() {
             cell.m_fValue = cells[k].value;
             if (!stock) continue;
             cell.m_fPreClose = stock->GetValue(0);
-            if (cell.m_nFieldID >= 0 && cell.m_nFieldID < 200) stock->m_fValue[cell.m_nFieldID] = cells[k].value;
+            if (cell.m_nFieldID >= 0 && cell.m_nFieldID < 200)
+                stock->m_fValue[cell.m_nFieldID] = cells[k].value;
         }
     }
     Redraw();

@@ -271,7 +271,8 @@ COLQuotesRefStocks* COLQuotesRefStocksMgr::GetRefStocksByIndex(int i) const {
 }
 
 void COLQuotesRefStocksMgr::Remove(LONG id) {
-    const auto it = std::find_if(m_Refs.begin(), m_Refs.end(), [id](const auto& r) { return r->m_lStockID == id; });
+    const auto it =
+        std::find_if(m_Refs.begin(), m_Refs.end(), [id](const auto& r) { return r->m_lStockID == id; });
     if (it != m_Refs.end()) m_Refs.erase(it);
 }
 

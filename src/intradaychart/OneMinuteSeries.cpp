@@ -77,9 +77,10 @@ void OneMinuteSeries::CalcDrawDays(int days, int perDay, bool withFormula, int32
     // Never below the filled stretch: the slots before it hold no bars.
     m_nFirstDrawn = std::max(firstDrawn, m_nFirstValid);
     for (int i = m_nFirstDrawn; i < m_nBarCount; ++i) {
-        const bool opens = m_nPeriod == 1 || m_nPeriod == 7 || m_Groups.empty() ||
-                           !IsSamePeriod(m_nPeriod, static_cast<uint32_t>(m_Bars[static_cast<size_t>(i - 1)].m_lDate),
-                                         static_cast<uint32_t>(m_Bars[static_cast<size_t>(i)].m_lDate));
+        const bool opens =
+            m_nPeriod == 1 || m_nPeriod == 7 || m_Groups.empty() ||
+            !IsSamePeriod(m_nPeriod, static_cast<uint32_t>(m_Bars[static_cast<size_t>(i - 1)].m_lDate),
+                          static_cast<uint32_t>(m_Bars[static_cast<size_t>(i)].m_lDate));
         if (opens) m_Groups.push_back({static_cast<short>(i), static_cast<short>(i)});
         m_Groups.back().last = static_cast<short>(i);
     }

@@ -40,7 +40,9 @@ public:
     // Rebuilds one drawn bar per group.
     void BuildDrawn();
 
-    static bool IsSamePeriod(int period, uint32_t a, uint32_t b) { return period == kPeriodOneMinute && a == b; }
+    static bool IsSamePeriod(int period, uint32_t a, uint32_t b) {
+        return period == kPeriodOneMinute && a == b;
+    }
     static uint64_t TimeOf(const CHisDay& bar) { return static_cast<uint32_t>(bar.m_lDate); }
 
     int Capacity() const { return m_nCapacity; }

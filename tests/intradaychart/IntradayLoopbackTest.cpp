@@ -52,8 +52,10 @@ protected:
         chart->m_pOwner = view;
         std::lock_guard<std::mutex> lock(market.Mutex());
         for (const quotesim::SimStock& s : market.Stocks()) {
-            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai && stock == 0) stock = static_cast<LONG>(s.id);
-            if (!s.isIndex && s.market == quotesim::Exchange::Shenzhen && other == 0) other = static_cast<LONG>(s.id);
+            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai && stock == 0)
+                stock = static_cast<LONG>(s.id);
+            if (!s.isIndex && s.market == quotesim::Exchange::Shenzhen && other == 0)
+                other = static_cast<LONG>(s.id);
         }
         ASSERT_NE(stock, 0);
         ASSERT_NE(other, 0);
@@ -152,7 +154,8 @@ TEST_F(IntradayLoopbackTest, RequestBodiesAreSentByteForByte) {
     chart->set_DataType(5);
     chart->HisData_Alt0_9(2);
     chart->RequestData();
-    ASSERT_TRUE(PumpUntil([&] { return Frames(intraday::kBidType).size() == 1 && Frames(2115).size() == 1; }, 3000))
+    ASSERT_TRUE(
+        PumpUntil([&] { return Frames(intraday::kBidType).size() == 1 && Frames(2115).size() == 1; }, 3000))
         << Frames(intraday::kBidType).size() << " " << Frames(2115).size();
 
     const std::string id = Be(static_cast<uint32_t>(stock), 4);
@@ -184,8 +187,8 @@ TEST_F(IntradayLoopbackTest, EveryDataTypeReadsTheSimulatorsMinutes) {
         LONG id;
         short type;
     } cases[] = {
-        {0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 16}, {1, 64},
-        {1, 65}, {1, 66}, {1, 67}, {1, 1}, {-1, 0},
+        {0, 0},  {0, 1},  {0, 2},  {0, 3},  {0, 4},  {0, 5}, {0, 6},
+        {0, 16}, {1, 64}, {1, 65}, {1, 66}, {1, 67}, {1, 1}, {-1, 0},
     };
     const int count = LiveCount();
     for (const Case& c : cases) {
@@ -234,10 +237,10 @@ TEST_F(IntradayLoopbackTest, UpdateFlagsReplaceOrExtendAndFirstMinutesBelowZeroS
     } steps[] = {
         // The first reply after a request replaces even with update flag 1; first -5 starts at 0.
         {Page(stock, 1, -5, 20, 1.0f), 20, 19, 20.0f},
-        {Page(stock, 1, 20, 5, 30.0f), 25, 20, 30.0f},   // extends
-        {Page(stock, 1, 10, 2, 50.0f), 12, 11, 51.0f},   // extends from 10: ends at 12
-        {Page(stock, 0, 0, 3, 70.0f), 3, 2, 72.0f},      // replaces
-        {Page(other, 0, 0, 9, 90.0f), 3, 2, 72.0f},      // another stock: ignored
+        {Page(stock, 1, 20, 5, 30.0f), 25, 20, 30.0f},  // extends
+        {Page(stock, 1, 10, 2, 50.0f), 12, 11, 51.0f},  // extends from 10: ends at 12
+        {Page(stock, 0, 0, 3, 70.0f), 3, 2, 72.0f},     // replaces
+        {Page(other, 0, 0, 9, 90.0f), 3, 2, 72.0f},     // another stock: ignored
     };
     server.OnMessage(intraday::kMinuteType, [](quotesim::Session&, const quotesim::Frame&) {});
     chart->SetStockID(stock);
@@ -289,8 +292,8 @@ TEST_F(IntradayLoopbackTest, APastDayThatRepeatsADateStopsTheChain) {
     server.OnMessage(intraday::kMinuteType, [this](quotesim::Session& s, const quotesim::Frame& request) {
         std::lock_guard<std::mutex> lock(market.Mutex());
         const quotesim::SimStock& sim = *market.Find(static_cast<uint32_t>(stock));
-        s.Reply(request, quotesim::MinuteReplyBody(sim, quotesim::MinuteDay(sim, kToday, 1), 0, 20240104, 0, 0, 241,
-                                                   true));
+        s.Reply(request, quotesim::MinuteReplyBody(sim, quotesim::MinuteDay(sim, kToday, 1), 0, 20240104, 0,
+                                                   0, 241, true));
     });
     chart->SetStockID(stock);
     chart->HisData_Alt0_9(3);
@@ -319,7 +322,8 @@ TEST_F(IntradayLoopbackTest, OverlaysReadTheirMinutesAndKeepOnePastDayRequestInF
     EXPECT_FLOAT_EQ(ref->m_pMinutes[5].fAmount, refDay.minutes[5].amount);
     EXPECT_FLOAT_EQ(index->m_pMinutes[5].fVolume, indexDay.minutes[5].volume);
     EXPECT_FLOAT_EQ(index->m_pMinutes[5].fAmount, 0.0f);
-    EXPECT_NEAR(chart->m_RefStocks.GetPrice(1), indexDay.minutes[static_cast<size_t>(count - 1)].price, 0.001);
+    EXPECT_NEAR(chart->m_RefStocks.GetPrice(1), indexDay.minutes[static_cast<size_t>(count - 1)].price,
+                0.001);
     EXPECT_EQ(chart->m_RefStocks.IsFixedMode(), 0);
 
     chart->HisData_Alt0_9(3);
@@ -338,7 +342,8 @@ TEST_F(IntradayLoopbackTest, AnIndustryOverlayOfASectorIndexTellsTheCurrentPanel
     struct Panel : CPanelView {
         void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override {
             const auto* row = static_cast<const ST_PANEVIEW_ROW*>(msg->data);
-            got.push_back({msg->type, row->stockId, row->isStock, row->className, row->groupName, row->positionId});
+            got.push_back(
+                {msg->type, row->stockId, row->isStock, row->className, row->groupName, row->positionId});
         }
         struct Got {
             int type;
@@ -545,7 +550,8 @@ TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
         const Minute& m = chart->m_Minutes[static_cast<size_t>(k)];
         EXPECT_FLOAT_EQ(m.fPrice, sim[static_cast<size_t>(k)].price) << k;
         EXPECT_FLOAT_EQ(m.fValueB, sim[static_cast<size_t>(k)].low) << k;
-        EXPECT_FLOAT_EQ(m.fAvgPrice, (sim[static_cast<size_t>(k)].high + sim[static_cast<size_t>(k)].low) / 2) << k;
+        EXPECT_FLOAT_EQ(m.fAvgPrice, (sim[static_cast<size_t>(k)].high + sim[static_cast<size_t>(k)].low) / 2)
+            << k;
         EXPECT_FLOAT_EQ(m.fAmount, sim[static_cast<size_t>(k)].amount) << k;
         EXPECT_EQ(m.nWhole, static_cast<int32_t>(sim[static_cast<size_t>(k)].interest)) << k;
     }
@@ -599,9 +605,9 @@ TEST_F(IntradayMetalsTest, ASnapshotWithoutAMinuteIsIgnored) {
 // ---- faults ----------------------------------------------------------------------------------------------
 
 struct FaultCase {
-    const char* rule;    // a fault line, or "count" for a count beyond the body
-    bool pastDay;        // the fault meets a past-day request instead of a pushed minute
-    bool arrives;        // the data still arrives whole (split, slow)
+    const char* rule;  // a fault line, or "count" for a count beyond the body
+    bool pastDay;      // the fault meets a past-day request instead of a pushed minute
+    bool arrives;      // the data still arrives whole (split, slow)
 };
 
 class IntradayFaultTest : public IntradayLoopbackTest, public testing::WithParamInterface<FaultCase> {};
@@ -624,8 +630,8 @@ TEST_P(IntradayFaultTest, AFaultyReplyLeavesTheDataAsItWas) {
         // The standing request keeps its old form: the faulty push is sent by hand.
         const quotesim::SimStock sim = Sim(stock);
         server.Broadcast(intraday::kMinuteType, chart->m_dwLiveID,
-                         quotesim::MinuteReplyBody(sim, quotesim::MinuteDay(sim, kToday, 0), 0, 0, 1, received - 1, 2,
-                                                   false, 3));
+                         quotesim::MinuteReplyBody(sim, quotesim::MinuteDay(sim, kToday, 0), 0, 0, 1,
+                                                   received - 1, 2, false, 3));
     } else {
         market.Advance();
     }
@@ -646,7 +652,8 @@ TEST_P(IntradayFaultTest, AFaultyReplyLeavesTheDataAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, IntradayFaultTest,
-                         testing::Values(FaultCase{"split 7", false, true}, FaultCase{"delay 300 type=2006", true, true},
+                         testing::Values(FaultCase{"split 7", false, true},
+                                         FaultCase{"delay 300 type=2006", true, true},
                                          FaultCase{"garbage 64 type=2006", false, false},
                                          FaultCase{"oversize 106497 type=2006", false, false},
                                          FaultCase{"truncate 30 type=2006", false, false},

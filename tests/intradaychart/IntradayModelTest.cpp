@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr LONG kStock = 600000;    // Shanghai stock
-constexpr LONG kStockSz = 1000002; // Shenzhen stock
+constexpr LONG kStock = 600000;     // Shanghai stock
+constexpr LONG kStockSz = 1000002;  // Shenzhen stock
 constexpr LONG kIndustry = 9391001;
 
 CStock* AddStock(LONG id, DWORD type = 0x2, float preClose = 10.0f) {
@@ -61,7 +61,8 @@ protected:
     }
     static std::vector<LONG> Overlays(const COLQuotes& chart) {
         std::vector<LONG> ids;
-        for (int i = 0; i < chart.m_RefStocks.GetSize(); ++i) ids.push_back(chart.m_RefStocks.GetRefStockID(i));
+        for (int i = 0; i < chart.m_RefStocks.GetSize(); ++i)
+            ids.push_back(chart.m_RefStocks.GetRefStockID(i));
         return ids;
     }
     static void WriteSettings(std::initializer_list<std::pair<const char*, int>> keys) {
@@ -144,7 +145,10 @@ TEST_F(IntradayModelTest, SettingsAreClampedAndBadOverlaysSkipped) {
     };
     for (const Case& c : cases) {
         ::DeleteFile(intraday::SettingsFilePath());
-        WriteSettings({{"ChartType", c.chartType}, {"HISDAYS", c.days}, {"BIDCHART", c.flag}, {"AXISTYPE", c.flag},
+        WriteSettings({{"ChartType", c.chartType},
+                       {"HISDAYS", c.days},
+                       {"BIDCHART", c.flag},
+                       {"AXISTYPE", c.flag},
                        {"BASEPRICETYPE", c.flag}});
         auto chart = OwnerChart();
         chart->Init();
@@ -179,7 +183,7 @@ TEST_F(IntradayModelTest, StockSwitchesSetTheDataTypeAndTheDayLength) {
         short wantType;
         short wantMinutes;
     } steps[] = {
-        {1, -1, 64, 240},       {kStock, -1, 0, 240},  {1, -1, 64, 240},     {2, -1, 0, 240},
+        {1, -1, 64, 240},       {kStock, -1, 0, 240},  {1, -1, 64, 240},       {2, -1, 0, 240},
         {1399001, 2, 64, 240},  {kStock, 5, 5, 240},   {3000001, 64, 0, 1395}, {kStock, -1, 0, 240},
         {1399300, 65, 64, 240}, {2000700, 66, 0, 240},
     };
@@ -270,7 +274,8 @@ TEST_F(IntradayModelTest, PositionsAndScreenXWithAndWithoutTheCallAuction) {
         int x;
         short wantPos;
     } toPos[] = {
-        {0, left, 0}, {0, left + 1, 1}, {0, left + 2, 1}, {0, left + 3, 2}, {0, left + 4, 2}, {0, left + 479, 240},
+        {0, left, 0},     {0, left + 1, 1}, {0, left + 2, 1},
+        {0, left + 3, 2}, {0, left + 4, 2}, {0, left + 479, 240},
     };
     for (const Case& c : toPos) EXPECT_EQ(chart.X2Pos(c.x), c.wantPos) << c.x;
     EXPECT_EQ(chart.Pos2X(-1), left);
@@ -298,7 +303,8 @@ TEST_F(IntradayModelTest, TheCallAuctionPrefixNeedsOneDayOfAnOrdinaryStock) {
         int days;
         int want;
     } cases[] = {
-        {kStock, 1, 1, 1}, {kStock, 0, 1, 0}, {kStock, 1, 2, 0}, {2000005, 1, 1, 0}, {1, 1, 1, 0}, {4242, 1, 1, 0},
+        {kStock, 1, 1, 1},  {kStock, 0, 1, 0}, {kStock, 1, 2, 0},
+        {2000005, 1, 1, 0}, {1, 1, 1, 0},      {4242, 1, 1, 0},
     };
     for (const Case& c : cases) {
         COLQuotes chart;
@@ -348,7 +354,8 @@ TEST_F(IntradayModelTest, ClockTimesOfPositions) {
     EXPECT_EQ(chart.m_nDrawPos, 1395);
 }
 
-// ---- gap filling ---------------------------------------------------------------------------------------------
+// ---- gap filling
+// ---------------------------------------------------------------------------------------------
 
 TEST(FillGapsTest, MissingValuesTakeThePreviousMinutes) {
     Minute m[4] = {};
@@ -386,7 +393,8 @@ TEST(FillGapsTest, MissingValuesTakeThePreviousMinutes) {
     EXPECT_FLOAT_EQ(few[1].fPrice, 0.0f);  // takes position 0's price, which is 0
 }
 
-// ---- one-minute series ----------------------------------------------------------------------------------------
+// ---- one-minute series
+// ----------------------------------------------------------------------------------------
 
 std::vector<CHisDay> Bars(uint32_t firstTime, int n, float price = 10.0f) {
     std::vector<CHisDay> out(static_cast<size_t>(n), CHisDay{});
@@ -409,14 +417,14 @@ TEST(OneMinuteSeriesTest, BarsArePlacedFromTheEndOfTheBuffer) {
         bool placed;
         int first, last;
     } steps[] = {
-        {0, Bars(t0, 240), true, 2169, 2408},           // the first page
+        {0, Bars(t0, 240), true, 2169, 2408},             // the first page
         {1, Bars(t0 + 239, 1, 11.0f), true, 2169, 2408},  // the last bar again: overwritten
-        {1, Bars(t0 + 240, 1), true, 2169, 2409},       // a later bar: appended
-        {1, Bars(t0 + 241, 1), false, 2169, 2409},      // would reach the capacity
+        {1, Bars(t0 + 240, 1), true, 2169, 2409},         // a later bar: appended
+        {1, Bars(t0 + 241, 1), false, 2169, 2409},        // would reach the capacity
         {1, Bars(t0 + 500, 1), false, 2169, 2409},
-        {1, Bars(t0 - 100, 1), false, 2169, 2409},      // neither follows nor matches
-        {0, Bars(t0 - 1000, 100), true, 2069, 2409},    // an earlier day goes before
-        {0, Bars(t0, 5), false, 2069, 2409},            // not earlier than the held bars
+        {1, Bars(t0 - 100, 1), false, 2169, 2409},    // neither follows nor matches
+        {0, Bars(t0 - 1000, 100), true, 2069, 2409},  // an earlier day goes before
+        {0, Bars(t0, 5), false, 2069, 2409},          // not earlier than the held bars
     };
     for (const Step& st : steps) {
         EXPECT_EQ(s.Place(st.update, st.bars), st.placed);
@@ -478,21 +486,22 @@ TEST(OneMinuteSeriesTest, BarsOfOneMinuteFormOneGroupAndOneDrawnBar) {
     EXPECT_EQ(s.GroupCount(), 3);
 }
 
-// ---- overlays ------------------------------------------------------------------------------------------------------
+// ---- overlays
+// ------------------------------------------------------------------------------------------------------
 
 TEST_F(IntradayModelTest, ASixthOverlayIsRefusedWithAMessage) {
     COLQuotes chart;
     chart.SetStockID(kStock);
     std::vector<platform::ui::MessageBoxInfo> boxes;
-    platform::ui::ScopedMessageBoxResponder answer(platform::ui::MessageBoxResponder(
-        [&](const platform::ui::MessageBoxInfo& box) {
+    platform::ui::ScopedMessageBoxResponder answer(
+        platform::ui::MessageBoxResponder([&](const platform::ui::MessageBoxInfo& box) {
             boxes.push_back(box);
             return IDOK;
         }));
     for (LONG id : {600001L, 600002L, 600003L, 600004L}) EXPECT_EQ(chart.RefStocks_Add(id), 1);
-    EXPECT_EQ(chart.RefStocks_Add(kStock), 0);   // the chart's own stock
-    EXPECT_EQ(chart.RefStocks_Add(600001), 0);   // a duplicate
-    EXPECT_EQ(chart.RefStocks_Add(4242), 0);     // unknown
+    EXPECT_EQ(chart.RefStocks_Add(kStock), 0);  // the chart's own stock
+    EXPECT_EQ(chart.RefStocks_Add(600001), 0);  // a duplicate
+    EXPECT_EQ(chart.RefStocks_Add(4242), 0);    // unknown
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(chart.RefStocks_Add(600005), 1);  // the fifth
     EXPECT_EQ(chart.RefStocks_Add(600006), 0);

@@ -35,11 +35,10 @@ TEST(MinuteWireTest, RecordSizesFollowTheDataTypeAndTheStock) {
         RecordForm form;
         size_t size;
     } cases[] = {
-        {0, stock, 12},        {0, index, 8},         {0, shortStock, 10},  {2, index, 8},
-        {1, stock, 20},        {1, index, 16},        {3, pastIndex, 8},    {3, index, 16},
-        {4, stock, 28},        {5, stock, 20},        {6, stock, 16},       {16, stock, 16},
-        {16, pastStock, 4},    {64, index, 20},       {65, index, 36},      {66, index, 28},
-        {67, index, 24},       {99, stock, 4},        {1, overlayIndex, 4}, {0, overlayIndex, 8},
+        {0, stock, 12},  {0, index, 8},     {0, shortStock, 10}, {2, index, 8},        {1, stock, 20},
+        {1, index, 16},  {3, pastIndex, 8}, {3, index, 16},      {4, stock, 28},       {5, stock, 20},
+        {6, stock, 16},  {16, stock, 16},   {16, pastStock, 4},  {64, index, 20},      {65, index, 36},
+        {66, index, 28}, {67, index, 24},   {99, stock, 4},      {1, overlayIndex, 4}, {0, overlayIndex, 8},
     };
     for (const Case& c : cases)
         EXPECT_EQ(intraday::MinuteRecordSize(c.type, c.form), c.size) << "type " << c.type;
@@ -97,11 +96,11 @@ TEST(MinuteWireTest, RepliesThatDoNotHoldTheirRecordsAreRefused) {
     ASSERT_TRUE(intraday::ReadMinuteReply(good.data(), good.size(), {}, head, minutes));
 
     const std::string cases[] = {
-        Head(0, 0, 0, 3) + records,                   // count beyond the body
-        Head(0, 0, 0, 0xFFFF) + records,              // a negative count
-        good.substr(0, good.size() - 1),              // the last record cut short
-        good.substr(0, 20),                           // the head cut short
-        std::string(),                                // nothing
+        Head(0, 0, 0, 3) + records,       // count beyond the body
+        Head(0, 0, 0, 0xFFFF) + records,  // a negative count
+        good.substr(0, good.size() - 1),  // the last record cut short
+        good.substr(0, 20),               // the head cut short
+        std::string(),                    // nothing
     };
     for (const std::string& body : cases) {
         intraday::MinuteReplyHead h;

@@ -47,7 +47,8 @@ std::vector<MetalsSimMinute> MetalsMinutes(const GjsContract& c, int count, cons
     double volume = 0;
     double amount = 0;
     for (int k = 0; k < count; ++k) {
-        const uint64_t h = Mix((static_cast<uint64_t>(static_cast<uint32_t>(c.id)) << 20) + static_cast<uint64_t>(k));
+        const uint64_t h =
+            Mix((static_cast<uint64_t>(static_cast<uint32_t>(c.id)) << 20) + static_cast<uint64_t>(k));
         ratio = std::clamp(ratio + (static_cast<double>(h % 1001) / 1000.0 - 0.5) * 0.002, -0.09, 0.09);
         MetalsSimMinute m;
         m.time = o.dayStartSeconds + static_cast<uint32_t>(k) * 60;
@@ -100,37 +101,39 @@ std::string MetalsSnapshotReplyBody(const GjsContract& c, const std::vector<Meta
 
 void InstallMetalsMinutes(FrameServer& server, Market& market, MetalsMinuteOptions options) {
     auto contracts = std::make_shared<const std::vector<GjsContract>>(RankingGjsContracts());
-    InstallSubscribed(server, market, kMinuteType,
-                      [contracts, options](const Market& m, const std::string& body) -> std::optional<std::string> {
-                          BodyReader r(body, ByteOrder::Little);
-                          int16_t market = 0;
-                          int32_t kind = 0;
-                          int32_t id = 0;
-                          r.I16(market);
-                          r.I32(kind);
-                          r.I32(id);
-                          const GjsContract* c = FindContract(*contracts, id);
-                          if (!r.Ok() || !c) return std::nullopt;
-                          return MetalsMinuteReplyBody(
-                              MetalsMinutes(*c, MetalsLiveMinuteCount(m, options), options), options.countBeyondBody);
-                      });
-    InstallSubscribed(server, market, kSnapshotType,
-                      [contracts, options](const Market& m, const std::string& body) -> std::optional<std::string> {
-                          BodyReader r(body, ByteOrder::Little);
-                          int16_t market = 0;
-                          uint32_t kind = 0;
-                          r.I16(market);
-                          r.U32(kind);
-                          if (!r.Ok()) return std::nullopt;
-                          if (kind != kMetalsSnapshotSubKind) return RankingReply(*contracts, m, body);
-                          int32_t id = 0;
-                          r.Skip(2 + 2 + 2 + 1);
-                          r.I32(id);
-                          const GjsContract* c = FindContract(*contracts, id);
-                          if (!r.Ok() || !c) return std::nullopt;
-                          return MetalsSnapshotReplyBody(
-                              *c, MetalsMinutes(*c, MetalsLiveMinuteCount(m, options), options), options);
-                      });
+    InstallSubscribed(
+        server, market, kMinuteType,
+        [contracts, options](const Market& m, const std::string& body) -> std::optional<std::string> {
+            BodyReader r(body, ByteOrder::Little);
+            int16_t market = 0;
+            int32_t kind = 0;
+            int32_t id = 0;
+            r.I16(market);
+            r.I32(kind);
+            r.I32(id);
+            const GjsContract* c = FindContract(*contracts, id);
+            if (!r.Ok() || !c) return std::nullopt;
+            return MetalsMinuteReplyBody(MetalsMinutes(*c, MetalsLiveMinuteCount(m, options), options),
+                                         options.countBeyondBody);
+        });
+    InstallSubscribed(
+        server, market, kSnapshotType,
+        [contracts, options](const Market& m, const std::string& body) -> std::optional<std::string> {
+            BodyReader r(body, ByteOrder::Little);
+            int16_t market = 0;
+            uint32_t kind = 0;
+            r.I16(market);
+            r.U32(kind);
+            if (!r.Ok()) return std::nullopt;
+            if (kind != kMetalsSnapshotSubKind) return RankingReply(*contracts, m, body);
+            int32_t id = 0;
+            r.Skip(2 + 2 + 2 + 1);
+            r.I32(id);
+            const GjsContract* c = FindContract(*contracts, id);
+            if (!r.Ok() || !c) return std::nullopt;
+            return MetalsSnapshotReplyBody(*c, MetalsMinutes(*c, MetalsLiveMinuteCount(m, options), options),
+                                           options);
+        });
 }
 
 }  // namespace quotesim

@@ -27,7 +27,7 @@ struct GjsContract;
 struct MetalsMinuteOptions {
     uint32_t dayStartSeconds = 6 * 3600;  // the clock's start of the day (PreciousMetalsOptions)
     uint16_t openingMinutes = 60;
-    uint32_t countBeyondBody = 0;  // faulty form: the count says this many more records
+    uint32_t countBeyondBody = 0;     // faulty form: the count says this many more records
     int32_t snapshotMinuteShift = 0;  // faulty form: the snapshot's time moved by this many minutes
 };
 
@@ -42,7 +42,8 @@ struct MetalsSimMinute {
 // A contract of the server's code list (RankingGjsContracts).
 std::optional<GjsContract> FindGjsContract(int32_t id);
 // The first `count` minutes of a contract's day.
-std::vector<MetalsSimMinute> MetalsMinutes(const GjsContract& contract, int count, const MetalsMinuteOptions& options);
+std::vector<MetalsSimMinute> MetalsMinutes(const GjsContract& contract, int count,
+                                           const MetalsMinuteOptions& options);
 int MetalsLiveMinuteCount(const Market& market, const MetalsMinuteOptions& options);
 std::string MetalsMinuteReplyBody(const std::vector<MetalsSimMinute>& minutes, uint32_t countBeyondBody = 0);
 std::string MetalsSnapshotReplyBody(const GjsContract& contract, const std::vector<MetalsSimMinute>& minutes,

@@ -29,7 +29,8 @@ double Unit(uint64_t key) {
 }
 
 uint64_t Key(uint32_t stock, uint32_t date, uint32_t salt) {
-    return (static_cast<uint64_t>(stock) << 32) ^ (static_cast<uint64_t>(date) * 2654435761u) ^ (uint64_t{salt} << 48);
+    return (static_cast<uint64_t>(stock) << 32) ^ (static_cast<uint64_t>(date) * 2654435761u) ^
+           (uint64_t{salt} << 48);
 }
 
 float Round2(double v) {
@@ -138,7 +139,8 @@ SimMinuteDay MinuteDay(const SimStock& s, uint32_t date, int daysBack) {
     day.volumeBase = static_cast<float>(1 + Mix(Key(s.id, day.date, 2)) % (s.isIndex ? 50000 : 500));
     // A seeded walk; a past day is bent so that it ends at its close.
     std::vector<double> walk(kDayPositions, 0.0);
-    for (int k = 1; k < kDayPositions; ++k) walk[k] = walk[k - 1] + (Unit(Key(s.id, day.date, 100 + k)) - 0.5) * 0.004;
+    for (int k = 1; k < kDayPositions; ++k)
+        walk[k] = walk[k - 1] + (Unit(Key(s.id, day.date, 100 + k)) - 0.5) * 0.004;
     double volume = 0;
     double amount = 0;
     double weighted = 0;
@@ -202,8 +204,8 @@ std::string MinuteReplyBody(const SimStock& s, const SimMinuteDay& day, int16_t 
     return w.Take();
 }
 
-std::string OneMinuteReplyBody(const SimStock& s, const SimMinuteDay& day, uint8_t update, int first, int count,
-                               uint16_t extraCount) {
+std::string OneMinuteReplyBody(const SimStock& s, const SimMinuteDay& day, uint8_t update, int first,
+                               int count, uint16_t extraCount) {
     first = std::clamp(first, 0, kDayPositions);
     count = std::clamp(count, 0, kDayPositions - first);
     BodyWriter w(ByteOrder::Big);
@@ -224,7 +226,8 @@ std::string OneMinuteReplyBody(const SimStock& s, const SimMinuteDay& day, uint8
     return w.Take();
 }
 
-std::string CallAuctionReplyBody(const SimStock& s, uint8_t update, int first, int count, uint16_t extraCount) {
+std::string CallAuctionReplyBody(const SimStock& s, uint8_t update, int first, int count,
+                                 uint16_t extraCount) {
     BodyWriter w(ByteOrder::Big);
     const float prev = s.prevClose;
     w.U32(s.id).U16(0).F32(prev).F32(Round2(prev * 1.01)).F32(Round2(prev * 0.99)).F32(0);
@@ -257,15 +260,15 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
                 const SimStock* s = market.Find(stockId);
                 if (!s) return;
                 const SimMinuteDay day = MinuteDay(*s, base, back);
-                body = MinuteReplyBody(*s, day, type, back > 0 ? day.date : date, 0, 0, kDayPositions, back > 0,
-                                       options.countBeyondBody);
+                body = MinuteReplyBody(*s, day, type, back > 0 ? day.date : date, 0, 0, kDayPositions,
+                                       back > 0, options.countBeyondBody);
             }
             session.Reply(request, body);
             return;
         }
         auto feed = std::make_shared<Feed>();
-        Subscriptions::Answer answer = [feed, options](const Market& m, const std::string& reqBody)
-            -> std::optional<std::string> {
+        Subscriptions::Answer answer =
+            [feed, options](const Market& m, const std::string& reqBody) -> std::optional<std::string> {
             BodyReader rr(reqBody, ByteOrder::Big);
             uint32_t id = 0;
             int16_t t = 0;
@@ -286,7 +289,8 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
             body = answer(market, request.body);
         }
         if (!body) return;
-        market.Subscribers().Remember(session, kIntradayMinuteType, request.head.dataId, request.body, answer);
+        market.Subscribers().Remember(session, kIntradayMinuteType, request.head.dataId, request.body,
+                                      answer);
         session.Reply(request, *body);
     });
 
@@ -312,8 +316,8 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
             return;
         }
         auto feed = std::make_shared<Feed>();
-        Subscriptions::Answer answer = [feed, options](const Market& m, const std::string& reqBody)
-            -> std::optional<std::string> {
+        Subscriptions::Answer answer =
+            [feed, options](const Market& m, const std::string& reqBody) -> std::optional<std::string> {
             BodyReader rr(reqBody, ByteOrder::Big);
             uint32_t id = 0;
             rr.U32(id);

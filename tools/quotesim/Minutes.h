@@ -70,13 +70,15 @@ SimMinuteDay MinuteDay(const SimStock& stock, uint32_t date, int daysBack);
 int LiveMinuteCount(const Market& market, const MinuteOptions& options);
 
 // The 2006 reply body with records first .. first + count - 1 of the day.
-std::string MinuteReplyBody(const SimStock& stock, const SimMinuteDay& day, int16_t dataType, uint32_t dateField,
-                            uint8_t update, int first, int count, bool pastDay, uint16_t extraCount = 0);
+std::string MinuteReplyBody(const SimStock& stock, const SimMinuteDay& day, int16_t dataType,
+                            uint32_t dateField, uint8_t update, int first, int count, bool pastDay,
+                            uint16_t extraCount = 0);
 // The 2115 reply body with bars first .. first + count - 1 of the day (times yymmddhhmm).
-std::string OneMinuteReplyBody(const SimStock& stock, const SimMinuteDay& day, uint8_t update, int first, int count,
-                               uint16_t extraCount = 0);
+std::string OneMinuteReplyBody(const SimStock& stock, const SimMinuteDay& day, uint8_t update, int first,
+                               int count, uint16_t extraCount = 0);
 // The 2120 reply body: `count` entries from `first`.
-std::string CallAuctionReplyBody(const SimStock& stock, uint8_t update, int first, int count, uint16_t extraCount = 0);
+std::string CallAuctionReplyBody(const SimStock& stock, uint8_t update, int first, int count,
+                                 uint16_t extraCount = 0);
 
 void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options = {});
 
