@@ -1,6 +1,7 @@
 #include "src/intradaychart/OLQuotes.h"
 
 #include "src/intradaychart/MinuteWire.h"
+#include "src/intradaychart/RequestSlots.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
@@ -97,11 +98,6 @@ RecordForm FormOf(const CStock* s, MinuteReader reader) {
         f.shWarrant = s->IsSHQZ() != 0;
     }
     return f;
-}
-
-void WriteBody(CCommData* slot, const std::string& body) {
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = static_cast<LONG>(body.size());
 }
 
 // The precious-metals connection hands its slots whole frames: the 20-byte header, then the body.
@@ -392,38 +388,6 @@ CClientSocket* COLQuotes::MetalsSocket() const {
     return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
 }
 
-CCommData* COLQuotes::FindOrMakeSlot(CClientSocket* socket, DWORD id, WORD type, bool rawHead) {
-    if (!socket) return nullptr;
-    CCommData* slot = socket->GetCommDataByID(id);
-    if (!slot) {
-        slot = new CCommData;
-        socket->AddCommData(slot);  // deleted and nulled without a connection
-        if (!slot) return nullptr;
-    }
-    slot->SetHead(id, type);
-    if (rawHead) {
-        slot->m_bRawHead = 1;
-        datalink::PutLeU16(slot->m_RawHead, datalink::kHeadMark);
-        datalink::PutLeU16(slot->m_RawHead + 2, datalink::kHeadMark2);
-        datalink::PutLeU32(slot->m_RawHead + datalink::kOffDataId, id);
-        datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, type);
-    }
-    return slot;
-}
-
-void COLQuotes::CancelSlot(CClientSocket* socket, DWORD id, bool rawHead) {
-    CCommData* slot = socket ? socket->GetCommDataByID(id) : nullptr;
-    if (!slot) return;
-    slot->m_Head.wType = 0;
-    slot->m_Head.dwLength = 0;
-    slot->m_nSendLen = 0;
-    if (rawHead) {
-        datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, 0);
-        datalink::PutLeU32(slot->m_RawHead + datalink::kOffLength, 0);
-    }
-    socket->Add2SendQueue(id);
-}
-
 // ---- requests and replies ---------------------------------------------------------------------------
 
 void COLQuotes::RequestData() {
@@ -439,19 +403,13 @@ void COLQuotes::RequestData() {
         m_fDay[4] = stock->GetValue(50);
     }
     if (IsMetals()) {
-        CClientSocket* socket = MetalsSocket();
-        if (CCommData* slot = FindOrMakeSlot(socket, m_dwLiveID, intraday::kMinuteType, true)) {
-            WriteBody(slot, intraday::EncodeMetalsMinuteRequest(m_cMarket, m_lStockID));
-            socket->Add2SendQueue(m_dwLiveID);
-        }
+        intraday::SendRequest(MetalsSocket(), m_dwLiveID, intraday::kMinuteType,
+                              intraday::EncodeMetalsMinuteRequest(m_cMarket, m_lStockID), true);
     } else {
-        CClientSocket* socket = QuoteSocket();
-        if (CCommData* slot = FindOrMakeSlot(socket, m_dwLiveID, intraday::kMinuteType, false)) {
-            const short type = *m_pDataType;
-            WriteBody(slot, intraday::EncodeMinuteRequest({m_lStockID, type, m_lDate, 0}));
+        const short type = *m_pDataType;
+        if (intraday::SendRequest(QuoteSocket(), m_dwLiveID, intraday::kMinuteType,
+                                  intraday::EncodeMinuteRequest({m_lStockID, type, m_lDate, 0})))
             set_DataType(type);
-            socket->Add2SendQueue(m_dwLiveID);
-        }
     }
     if (!m_Fields.empty()) AddFieldData();
     if (m_nDays > 1) {
@@ -466,8 +424,8 @@ void COLQuotes::RequestData() {
 
 void COLQuotes::RemoveData(int flag) {
     if (m_bReview) return;
-    CancelSlot(QuoteSocket(), m_dwLiveID, false);
-    CancelSlot(MetalsSocket(), m_dwMetalsSnapID, true);
+    intraday::CancelRequest(QuoteSocket(), m_dwLiveID);
+    intraday::CancelRequest(MetalsSocket(), m_dwMetalsSnapID, true);
     if (!m_Fields.empty()) DelFieldData();
     DelHisData();
     m_RefStocks.RemoveData(flag);
@@ -480,9 +438,7 @@ void COLQuotes::ProcData(int redraw) {
     if (!m_Minutes.empty()) {
         ProcLive(redraw);
         ProcMetals(redraw);
-        CCommData* snap = MetalsSocket() ? MetalsSocket()->GetCommDataByID(m_dwMetalsSnapID) : nullptr;
-        if (snap && snap->m_bRecv) {
-            snap->m_bRecv = 0;
+        if (CCommData* snap = intraday::TakeReply(MetalsSocket(), m_dwMetalsSnapID)) {
             intraday::MetalsSnapshot s;
             const char* body = nullptr;
             size_t length = 0;
@@ -526,9 +482,8 @@ void COLQuotes::ProcData(int redraw) {
 
 void COLQuotes::ProcLive(int redraw) {
     if (IsMetals()) return;
-    CCommData* slot = QuoteSocket() ? QuoteSocket()->GetCommDataByID(m_dwLiveID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dwLiveID);
+    if (!slot) return;
     intraday::MinuteReplyHead head;
     std::vector<Minute> records;
     if (!intraday::ReadMinuteReply(slot->m_pRecvBuf, slot->m_nRecvLen,
@@ -537,24 +492,17 @@ void COLQuotes::ProcLive(int redraw) {
         return;
     }
     if (head.stockId != m_lStockID || head.date != m_lDate) return;
-    std::copy(std::begin(head.dayValues), std::end(head.dayValues), m_fDay);
-    if (head.update == 0 || m_bNewRequest) {
-        m_nReceived = 0;
-        m_bNewRequest = 0;
-    }
-    const int first = std::clamp<int>(head.first, 0, m_nDayPos);
-    const int end = std::min<int>(first + head.count, m_nDayPos);
-    for (int p = first; p < end; ++p)
-        m_Minutes[static_cast<size_t>(p)] = records[static_cast<size_t>(p - first)];
-    m_nReceived = static_cast<short>(end);
+    int first = 0;
+    int end = 0;
+    intraday::TakeLiveMinutes(head, records, m_Minutes.data(), m_nDayPos, m_fDay, m_nReceived, m_bNewRequest,
+                              first, end);
     Fresh(static_cast<short>(first), static_cast<short>(end), redraw);
 }
 
 void COLQuotes::ProcMetals(int redraw) {
     if (!IsMetals()) return;
-    CCommData* slot = MetalsSocket() ? MetalsSocket()->GetCommDataByID(m_dwLiveID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = intraday::TakeReply(MetalsSocket(), m_dwLiveID);
+    if (!slot) return;
     // An answer that carries the snapshot request's data id is not a minute reply.
     uint32_t tag = 0;
     if (intraday::PeekMetalsTag(slot->m_pRecvBuf, slot->m_nRecvLen, tag) && tag == m_dwMetalsSnapID) return;
@@ -605,12 +553,11 @@ void COLQuotes::MetalsVolumeBase() {
 }
 
 void COLQuotes::SendMetalsSnapshot() {
-    CClientSocket* socket = MetalsSocket();
-    CCommData* slot = FindOrMakeSlot(socket, m_dwMetalsSnapID, 2004, true);
-    if (!slot) return;
-    WriteBody(slot, intraday::EncodeMetalsSnapshotRequest(m_cMarket, static_cast<int16_t>(magic_sort_id),
-                                                          static_cast<uint8_t>(magic_ascend), m_lStockID));
-    socket->Add2SendQueue(m_dwMetalsSnapID);
+    intraday::SendRequest(
+        MetalsSocket(), m_dwMetalsSnapID, 2004,
+        intraday::EncodeMetalsSnapshotRequest(m_cMarket, static_cast<int16_t>(magic_sort_id),
+                                              static_cast<uint8_t>(magic_ascend), m_lStockID),
+        true);
 }
 
 // ---- recalculation and repaint --------------------------------------------------------------------
@@ -704,19 +651,15 @@ int COLQuotes::CalcHis(tagHISMINUTE* day) {
 // ---- past days -------------------------------------------------------------------------------------
 
 void COLQuotes::AddHisData(short n) {
-    CClientSocket* socket = QuoteSocket();
-    CCommData* slot = FindOrMakeSlot(socket, m_dwHisID, intraday::kMinuteType, false);
-    if (!slot) return;
     const short type = *m_pDataType;
-    WriteBody(slot, intraday::EncodeMinuteRequest({m_lStockID, type, m_lDate, n}));
-    set_DataType(type);
-    socket->Add2SendQueue(m_dwHisID);
+    if (intraday::SendRequest(QuoteSocket(), m_dwHisID, intraday::kMinuteType,
+                              intraday::EncodeMinuteRequest({m_lStockID, type, m_lDate, n})))
+        set_DataType(type);
 }
 
 void COLQuotes::HisData(int redraw) {
-    CCommData* slot = QuoteSocket() ? QuoteSocket()->GetCommDataByID(m_dwHisID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dwHisID);
+    if (!slot) return;
     intraday::MinuteReplyHead head;
     std::vector<Minute> records;
     if (!intraday::ReadMinuteReply(slot->m_pRecvBuf, slot->m_nRecvLen,
@@ -730,17 +673,7 @@ void COLQuotes::HisData(int redraw) {
     m_bHisOutstanding = 0;
     const int first = std::clamp<int>(head.first, 0, std::min<int>(m_nDayPos, intraday::kDayMinutesMax));
     const int end = std::min({first + head.count, static_cast<int>(m_nDayPos), intraday::kDayMinutesMax});
-    auto block = std::make_unique<tagHISMINUTE>();
-    std::memset(block.get(), 0, sizeof(tagHISMINUTE));
-    block->fPreClose = head.dayValues[0];
-    block->fOpen = head.dayValues[1];
-    block->fHigh = head.dayValues[2];
-    block->fLow = head.dayValues[3];
-    block->fVolBase = head.dayValues[4];
-    block->nFirst = static_cast<int16_t>(first);
-    block->nEnd = static_cast<int16_t>(end);
-    block->lDate = head.date;
-    for (int p = first; p < end; ++p) block->minutes[p] = records[static_cast<size_t>(p - first)];
+    auto block = intraday::MakePastDay(head, records, first, end);
     tagHISMINUTE* day = block.get();
     m_HisDays.push_back(std::move(block));
     if (m_nNextHisDay < m_nDays - 1) {
@@ -753,7 +686,7 @@ void COLQuotes::HisData(int redraw) {
 }
 
 void COLQuotes::DelHisData() {
-    CancelSlot(QuoteSocket(), m_dwHisID, false);
+    intraday::CancelRequest(QuoteSocket(), m_dwHisID);
     m_RefStocks.DelHisData();
 }
 
@@ -802,28 +735,24 @@ void COLQuotes::Init_1Minute() {
 
 void COLQuotes::RequestData_1Minute() {
     if (!m_PChart.HasFormula()) return;
-    CClientSocket* socket = QuoteSocket();
-    CCommData* slot = FindOrMakeSlot(socket, m_dw1MinID, intraday::kOneMinuteType, false);
-    if (!slot) return;
     int16_t count = 0;
     if (m_1Minute.LastValid() > 0)
         count = static_cast<int16_t>(m_1Minute.GroupCount());
     else if (m_1Minute.m_lSinceDate > 0)
         count = 1;
-    WriteBody(slot, intraday::EncodeOneMinuteRequest(m_lStockID, m_1Minute.m_lSinceDate, count));
-    m_1Minute.m_bNewRequest = 1;
-    socket->Add2SendQueue(m_dw1MinID);
+    if (intraday::SendRequest(QuoteSocket(), m_dw1MinID, intraday::kOneMinuteType,
+                              intraday::EncodeOneMinuteRequest(m_lStockID, m_1Minute.m_lSinceDate, count)))
+        m_1Minute.m_bNewRequest = 1;
 }
 
 void COLQuotes::RemoveData_1Minute(int cancel) {
-    if (cancel) CancelSlot(QuoteSocket(), m_dw1MinID, false);
+    if (cancel) intraday::CancelRequest(QuoteSocket(), m_dw1MinID);
 }
 
 void COLQuotes::ProcData_1Minute() {
     if (!m_PChart.HasFormula()) return;
-    CCommData* slot = QuoteSocket() ? QuoteSocket()->GetCommDataByID(m_dw1MinID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dw1MinID);
+    if (!slot) return;
     const CStock* stock = g_MyGetStock(m_lStockID);
     intraday::OneMinuteReplyHead head;
     std::vector<CHisDay> bars;
@@ -884,17 +813,13 @@ void COLQuotes::AddFieldData() {
         }
         ids.push_back(cell->m_nFieldID);
     }
-    CClientSocket* socket = QuoteSocket();
-    CCommData* slot = FindOrMakeSlot(socket, m_dwFieldID, intraday::kFieldCellType, false);
-    if (!slot) return;
-    WriteBody(slot, intraday::EncodeFieldRequest(m_lStockID, ids));
-    socket->Add2SendQueue(m_dwFieldID);
+    intraday::SendRequest(QuoteSocket(), m_dwFieldID, intraday::kFieldCellType,
+                          intraday::EncodeFieldRequest(m_lStockID, ids));
 }
 
 void COLQuotes::FieldData() {
-    CCommData* slot = QuoteSocket() ? QuoteSocket()->GetCommDataByID(m_dwFieldID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dwFieldID);
+    if (!slot) return;
     std::vector<int16_t> ids;
     for (auto& cell : m_Fields) ids.push_back(cell->m_nFieldID);
     int32_t stockId = 0;
@@ -925,7 +850,7 @@ void COLQuotes::FieldData() {
 }
 
 void COLQuotes::DelFieldData() {
-    CancelSlot(QuoteSocket(), m_dwFieldID, false);
+    intraday::CancelRequest(QuoteSocket(), m_dwFieldID);
 }
 
 void COLQuotes::DeleteField() {
@@ -935,17 +860,13 @@ void COLQuotes::DeleteField() {
 // ---- call auction ----------------------------------------------------------------------------------
 
 void COLQuotes::AddBidData() {
-    CClientSocket* socket = QuoteSocket();
-    CCommData* slot = FindOrMakeSlot(socket, m_dwBidID, intraday::kBidType, false);
-    if (!slot) return;
-    WriteBody(slot, intraday::EncodeBidRequest(m_lStockID));
-    socket->Add2SendQueue(m_dwBidID);
+    intraday::SendRequest(QuoteSocket(), m_dwBidID, intraday::kBidType,
+                          intraday::EncodeBidRequest(m_lStockID));
 }
 
 void COLQuotes::BidData() {
-    CCommData* slot = QuoteSocket() ? QuoteSocket()->GetCommDataByID(m_dwBidID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dwBidID);
+    if (!slot) return;
     const CStock* stock = g_MyGetStock(m_lStockID);
     intraday::BidReplyHead head;
     std::vector<Minute> entries;
@@ -971,7 +892,7 @@ void COLQuotes::BidData() {
 }
 
 void COLQuotes::DelBidData() {
-    CancelSlot(QuoteSocket(), m_dwBidID, false);
+    intraday::CancelRequest(QuoteSocket(), m_dwBidID);
 }
 
 void COLQuotes::LocateBargins() {

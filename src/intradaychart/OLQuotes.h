@@ -209,8 +209,6 @@ public:
     C1Bar_Chart m_1BarChart{this};
 
 private:
-    CCommData* FindOrMakeSlot(CClientSocket* socket, DWORD id, WORD type, bool rawHead);
-    void CancelSlot(CClientSocket* socket, DWORD id, bool rawHead);
     void ReadSettings();
     void WriteSettings();
     void ProcLive(int redraw);

@@ -2,6 +2,7 @@
 
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/OLQuotes.h"
+#include "src/intradaychart/RequestSlots.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
@@ -34,42 +35,9 @@ intraday::RecordForm OverlayForm(LONG id, intraday::MinuteReader reader) {
     return f;
 }
 
-// Sends a 2006 request for the overlay's stock on its slot, making the slot when there is none.
-// Whether it was queued.
 bool SendMinuteRequest(CChildView* view, DWORD id, const intraday::MinuteRequest& request) {
-    CClientSocket* socket = QuoteSocketOf(view);
-    if (!socket) return false;
-    CCommData* slot = socket->GetCommDataByID(id);
-    if (!slot) {
-        slot = new CCommData;
-        socket->AddCommData(slot);
-        if (!slot) return false;
-    }
-    slot->SetHead(id, intraday::kMinuteType);
-    const std::string body = intraday::EncodeMinuteRequest(request);
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = static_cast<LONG>(body.size());
-    socket->Add2SendQueue(id);
-    return true;
-}
-
-void CancelRequest(CChildView* view, DWORD id) {
-    CClientSocket* socket = QuoteSocketOf(view);
-    CCommData* slot = socket ? socket->GetCommDataByID(id) : nullptr;
-    if (!slot) return;
-    slot->m_Head.wType = 0;
-    slot->m_Head.dwLength = 0;
-    slot->m_nSendLen = 0;
-    socket->Add2SendQueue(id);
-}
-
-// The slot's reply when one arrived (the received flag is cleared), else null.
-CCommData* TakeReply(CChildView* view, DWORD id) {
-    CClientSocket* socket = QuoteSocketOf(view);
-    CCommData* slot = socket ? socket->GetCommDataByID(id) : nullptr;
-    if (!slot || !slot->m_bRecv) return nullptr;
-    slot->m_bRecv = 0;
-    return slot;
+    return intraday::SendRequest(QuoteSocketOf(view), id, intraday::kMinuteType,
+                                 intraday::EncodeMinuteRequest(request));
 }
 
 void LoadDayValues(LONG id, float* day) {
@@ -103,7 +71,7 @@ void COLQuotesRefHisList::AddHisData() {
 }
 
 void COLQuotesRefHisList::HisData(int redraw) {
-    CCommData* slot = TakeReply(m_pOwner->m_pChildView, m_dwDataID);
+    CCommData* slot = intraday::TakeReply(QuoteSocketOf(m_pOwner->m_pChildView), m_dwDataID);
     if (!slot) return;
     intraday::MinuteReplyHead head;
     std::vector<Minute> records;
@@ -120,17 +88,7 @@ void COLQuotesRefHisList::HisData(int redraw) {
     m_bInFlight = 0;
     const int first = std::clamp<int>(head.first, 0, m_nPerDay);
     const int end = std::min<int>(first + head.count, m_nPerDay);
-    auto block = std::make_unique<tagHISMINUTE>();
-    std::memset(block.get(), 0, sizeof(tagHISMINUTE));
-    block->fPreClose = head.dayValues[0];
-    block->fOpen = head.dayValues[1];
-    block->fHigh = head.dayValues[2];
-    block->fLow = head.dayValues[3];
-    block->fVolBase = head.dayValues[4];
-    block->nFirst = static_cast<int16_t>(first);
-    block->nEnd = static_cast<int16_t>(end);
-    block->lDate = head.date;
-    for (int p = first; p < end; ++p) block->minutes[p] = records[static_cast<size_t>(p - first)];
+    auto block = intraday::MakePastDay(head, records, first, end);
     intraday::FillGaps(block->minutes, intraday::kDayMinutesMax, first, end, 0, block->fPreClose);
     AddDay(std::move(block));
     AddHisData();
@@ -157,7 +115,7 @@ void COLQuotesRefHisList::InitHisData() {
 }
 
 void COLQuotesRefHisList::DelHisData() {
-    CancelRequest(m_pOwner->m_pChildView, m_dwDataID);
+    intraday::CancelRequest(QuoteSocketOf(m_pOwner->m_pChildView), m_dwDataID);
     m_bInFlight = 0;
 }
 
@@ -203,12 +161,12 @@ void COLQuotesRefStocks::RequestData() {
 }
 
 void COLQuotesRefStocks::RemoveData(int) {
-    CancelRequest(m_pChildView, m_dwDataID);
+    intraday::CancelRequest(QuoteSocketOf(m_pChildView), m_dwDataID);
 }
 
 void COLQuotesRefStocks::ProcData(int redraw) {
     if (!m_pMinutes) return;
-    CCommData* slot = TakeReply(m_pChildView, m_dwDataID);
+    CCommData* slot = intraday::TakeReply(QuoteSocketOf(m_pChildView), m_dwDataID);
     if (!slot) return;
     intraday::MinuteReplyHead head;
     std::vector<Minute> records;
@@ -218,15 +176,10 @@ void COLQuotesRefStocks::ProcData(int redraw) {
         return;
     }
     if (head.stockId != m_lStockID || head.date != m_lDate) return;
-    std::copy(std::begin(head.dayValues), std::end(head.dayValues), m_fDay);
-    if (head.update == 0 || m_bNewRequest) {
-        m_nReceived = 0;
-        m_bNewRequest = 0;
-    }
-    const int first = std::clamp<int>(head.first, 0, intraday::kDayMinutesMax);
-    const int end = std::min<int>(first + head.count, intraday::kDayMinutesMax);
-    for (int p = first; p < end; ++p) m_pMinutes[p] = records[static_cast<size_t>(p - first)];
-    m_nReceived = static_cast<short>(end);
+    int first = 0;
+    int end = 0;
+    intraday::TakeLiveMinutes(head, records, m_pMinutes.get(), intraday::kDayMinutesMax, m_fDay, m_nReceived,
+                              m_bNewRequest, first, end);
     if (!m_pChart) return;
     m_pChart->Fresh(static_cast<short>(first), static_cast<short>(end), redraw);
     if (m_pChart->is_mulit_day_time_sharing()) m_pHisList->AddHisData();

@@ -3,6 +3,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/Subscriptions.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr uint16_t kMinuteType = 2006;
 constexpr uint16_t kSnapshotType = 2004;
-
-uint64_t Mix(uint64_t z) {
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 const GjsContract* FindContract(const std::vector<GjsContract>& list, int32_t id) {
     for (const GjsContract& c : list)
@@ -48,7 +42,7 @@ std::vector<MetalsSimMinute> MetalsMinutes(const GjsContract& c, int count, cons
     double amount = 0;
     for (int k = 0; k < count; ++k) {
         const uint64_t h =
-            Mix((static_cast<uint64_t>(static_cast<uint32_t>(c.id)) << 20) + static_cast<uint64_t>(k));
+            SeededBits((static_cast<uint64_t>(static_cast<uint32_t>(c.id)) << 20) + static_cast<uint64_t>(k));
         ratio = std::clamp(ratio + (static_cast<double>(h % 1001) / 1000.0 - 0.5) * 0.002, -0.09, 0.09);
         MetalsSimMinute m;
         m.time = o.dayStartSeconds + static_cast<uint32_t>(k) * 60;

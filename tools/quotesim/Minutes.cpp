@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 namespace quotesim {
@@ -18,10 +19,7 @@ namespace {
 constexpr int kDayPositions = 241;
 
 uint64_t Mix(uint64_t z) {
-    z += 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+    return SeededBits(z);
 }
 
 double Unit(uint64_t key) {
@@ -106,6 +104,13 @@ struct Feed {
 };
 
 }  // namespace
+
+uint64_t SeededBits(uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
 
 uint32_t TradingDaysBack(uint32_t date, int n) {
     std::tm t{};
@@ -240,6 +245,55 @@ std::string CallAuctionReplyBody(const SimStock& s, uint8_t update, int first, i
     return w.Take();
 }
 
+namespace {
+
+// Answers a request once; nothing when `make` has no body.
+void AnswerOnce(Session& session, const Frame& request, Market& market,
+                const std::function<std::optional<std::string>(const Market&)>& make) {
+    std::optional<std::string> body;
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        body = make(market);
+    }
+    if (body) session.Reply(request, *body);
+}
+
+// The body of a live answer: `count` items of today from `first`, with the update flag.
+using LiveBody =
+    std::function<std::string(const SimStock& stock, const SimMinuteDay& today,
+                              const std::string& requestBody, uint8_t update, int first, int count)>;
+
+// Answers a live request (stock id first in its body) at once and keeps it as a standing
+// request: the first answer is the day so far with update flag 0, every later one the last
+// minute again and the new ones with update flag 1.
+void StandLive(Session& session, const Frame& request, Market& market, uint16_t type,
+               const MinuteOptions& options, LiveBody make) {
+    auto feed = std::make_shared<Feed>();
+    Subscriptions::Answer answer =
+        [feed, options, make](const Market& m, const std::string& body) -> std::optional<std::string> {
+        BodyReader r(body, ByteOrder::Big);
+        uint32_t id = 0;
+        r.U32(id);
+        const SimStock* s = m.Find(id);
+        if (!r.Ok() || !s) return std::nullopt;
+        const int out = LiveMinuteCount(m, options);
+        const int first = feed->sent == 0 ? 0 : feed->sent - 1;
+        const uint8_t update = feed->sent == 0 ? 0 : 1;
+        feed->sent = out;
+        return make(*s, MinuteDay(*s, options.tradeDate, 0), body, update, first, out - first);
+    };
+    std::optional<std::string> body;
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        body = answer(market, request.body);
+    }
+    if (!body) return;
+    market.Subscribers().Remember(session, type, request.head.dataId, request.body, answer);
+    session.Reply(request, *body);
+}
+
+}  // namespace
+
 void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) {
     server.OnMessage(kIntradayMinuteType, [&market, options](Session& session, const Frame& request) {
         BodyReader r(request.body, ByteOrder::Big);
@@ -252,46 +306,24 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
         r.U32(date);
         r.I16(back);
         if (!r.Ok()) return;
-        const uint32_t base = date != 0 ? date : options.tradeDate;
         if (back > 0 || date != 0) {
-            std::string body;
-            {
-                std::lock_guard<std::mutex> lock(market.Mutex());
-                const SimStock* s = market.Find(stockId);
-                if (!s) return;
-                const SimMinuteDay day = MinuteDay(*s, base, back);
-                body = MinuteReplyBody(*s, day, type, back > 0 ? day.date : date, 0, 0, kDayPositions,
+            AnswerOnce(session, request, market, [&](const Market& m) -> std::optional<std::string> {
+                const SimStock* s = m.Find(stockId);
+                if (!s) return std::nullopt;
+                const SimMinuteDay day = MinuteDay(*s, date != 0 ? date : options.tradeDate, back);
+                return MinuteReplyBody(*s, day, type, back > 0 ? day.date : date, 0, 0, kDayPositions,
                                        back > 0, options.countBeyondBody);
-            }
-            session.Reply(request, body);
+            });
             return;
         }
-        auto feed = std::make_shared<Feed>();
-        Subscriptions::Answer answer =
-            [feed, options](const Market& m, const std::string& reqBody) -> std::optional<std::string> {
-            BodyReader rr(reqBody, ByteOrder::Big);
-            uint32_t id = 0;
-            int16_t t = 0;
-            rr.U32(id);
-            rr.I16(t);
-            const SimStock* s = m.Find(id);
-            if (!rr.Ok() || !s) return std::nullopt;
-            const SimMinuteDay day = MinuteDay(*s, options.tradeDate, 0);
-            const int out = LiveMinuteCount(m, options);
-            const int first = feed->sent == 0 ? 0 : feed->sent - 1;
-            const uint8_t update = feed->sent == 0 ? 0 : 1;
-            feed->sent = out;
-            return MinuteReplyBody(*s, day, t, 0, update, first, out - first, false, options.countBeyondBody);
-        };
-        std::optional<std::string> body;
-        {
-            std::lock_guard<std::mutex> lock(market.Mutex());
-            body = answer(market, request.body);
-        }
-        if (!body) return;
-        market.Subscribers().Remember(session, kIntradayMinuteType, request.head.dataId, request.body,
-                                      answer);
-        session.Reply(request, *body);
+        StandLive(session, request, market, kIntradayMinuteType, options,
+                  [options](const SimStock& s, const SimMinuteDay& today, const std::string& body,
+                            uint8_t update, int first, int count) {
+                      const int16_t t = static_cast<int16_t>((static_cast<unsigned char>(body[4]) << 8) |
+                                                             static_cast<unsigned char>(body[5]));
+                      return MinuteReplyBody(s, today, t, 0, update, first, count, false,
+                                             options.countBeyondBody);
+                  });
     });
 
     server.OnMessage(kOneMinuteBarType, [&market, options](Session& session, const Frame& request) {
@@ -304,40 +336,19 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
         r.I16(flag);
         if (!r.Ok()) return;
         if (since > 0) {
-            std::string body;
-            {
-                std::lock_guard<std::mutex> lock(market.Mutex());
-                const SimStock* s = market.Find(stockId);
-                if (!s) return;
-                body = OneMinuteReplyBody(*s, MinuteDay(*s, since, 1), 0, 0, kDayPositions - 1,
+            AnswerOnce(session, request, market, [&](const Market& m) -> std::optional<std::string> {
+                const SimStock* s = m.Find(stockId);
+                if (!s) return std::nullopt;
+                return OneMinuteReplyBody(*s, MinuteDay(*s, since, 1), 0, 0, kDayPositions - 1,
                                           options.countBeyondBody);
-            }
-            session.Reply(request, body);
+            });
             return;
         }
-        auto feed = std::make_shared<Feed>();
-        Subscriptions::Answer answer =
-            [feed, options](const Market& m, const std::string& reqBody) -> std::optional<std::string> {
-            BodyReader rr(reqBody, ByteOrder::Big);
-            uint32_t id = 0;
-            rr.U32(id);
-            const SimStock* s = m.Find(id);
-            if (!rr.Ok() || !s) return std::nullopt;
-            const SimMinuteDay day = MinuteDay(*s, options.tradeDate, 0);
-            const int out = LiveMinuteCount(m, options);
-            const int first = feed->sent == 0 ? 0 : feed->sent - 1;
-            const uint8_t update = feed->sent == 0 ? 0 : 1;
-            feed->sent = out;
-            return OneMinuteReplyBody(*s, day, update, first, out - first, options.countBeyondBody);
-        };
-        std::optional<std::string> body;
-        {
-            std::lock_guard<std::mutex> lock(market.Mutex());
-            body = answer(market, request.body);
-        }
-        if (!body) return;
-        market.Subscribers().Remember(session, kOneMinuteBarType, request.head.dataId, request.body, answer);
-        session.Reply(request, *body);
+        StandLive(session, request, market, kOneMinuteBarType, options,
+                  [options](const SimStock& s, const SimMinuteDay& today, const std::string&, uint8_t update,
+                            int first, int count) {
+                      return OneMinuteReplyBody(s, today, update, first, count, options.countBeyondBody);
+                  });
     });
 
     server.OnMessage(kCallAuctionType, [&market, options](Session& session, const Frame& request) {
@@ -345,14 +356,11 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
         uint32_t stockId = 0;
         r.U32(stockId);
         if (!r.Ok()) return;
-        std::string body;
-        {
-            std::lock_guard<std::mutex> lock(market.Mutex());
-            const SimStock* s = market.Find(stockId);
-            if (!s) return;
-            body = CallAuctionReplyBody(*s, 0, 0, 10, options.countBeyondBody);
-        }
-        session.Reply(request, body);
+        AnswerOnce(session, request, market, [&](const Market& m) -> std::optional<std::string> {
+            const SimStock* s = m.Find(stockId);
+            if (!s) return std::nullopt;
+            return CallAuctionReplyBody(*s, 0, 0, 10, options.countBeyondBody);
+        });
     });
     server.OnMessage(Subscriptions::kCancelType, [&market](Session& session, const Frame& request) {
         market.Subscribers().Forget(session.Id(), request.head.dataId);

@@ -59,6 +59,8 @@ struct SimMinuteDay {
     std::vector<SimMinute> minutes;  // positions 0 to 240
 };
 
+// Well-mixed bits of a key (splitmix64): the seeded values of the minute paths.
+uint64_t SeededBits(uint64_t key);
 // The trading date n trading days (Monday to Friday) before date.
 uint32_t TradingDaysBack(uint32_t date, int n);
 // hhmm of a minute position of a Shanghai/Shenzhen day (0 = 9:30, 120 = 11:30, 121 = 13:01).
