@@ -57,8 +57,8 @@ CCommData* TakeReply(CClientSocket* socket, DWORD id) {
     return slot;
 }
 
-std::unique_ptr<tagHISMINUTE> MakePastDay(const MinuteReplyHead& head, const std::vector<Minute>& records, int first,
-                                          int end) {
+std::unique_ptr<tagHISMINUTE> MakePastDay(const MinuteReplyHead& head, const std::vector<Minute>& records,
+                                          int first, int end) {
     auto day = std::make_unique<tagHISMINUTE>();
     std::memset(day.get(), 0, sizeof(tagHISMINUTE));
     day->fPreClose = head.dayValues[0];
@@ -69,12 +69,13 @@ std::unique_ptr<tagHISMINUTE> MakePastDay(const MinuteReplyHead& head, const std
     day->nFirst = static_cast<int16_t>(first);
     day->nEnd = static_cast<int16_t>(end);
     day->lDate = head.date;
-    for (int p = first; p < end && p < kDayMinutesMax; ++p) day->minutes[p] = records[static_cast<size_t>(p - first)];
+    for (int p = first; p < end && p < kDayMinutesMax; ++p)
+        day->minutes[p] = records[static_cast<size_t>(p - first)];
     return day;
 }
 
-void TakeLiveMinutes(const MinuteReplyHead& head, const std::vector<Minute>& records, Minute* minutes, int room,
-                     float* dayValues, short& received, int& newRequest, int& first, int& end) {
+void TakeLiveMinutes(const MinuteReplyHead& head, const std::vector<Minute>& records, Minute* minutes,
+                     int room, float* dayValues, short& received, int& newRequest, int& first, int& end) {
     std::copy(std::begin(head.dayValues), std::end(head.dayValues), dayValues);
     if (head.update == 0 || newRequest) {
         received = 0;

@@ -482,8 +482,20 @@ TEST_F(IntradayLoopbackTest, LocatingTicksNeedsAReceivedMinute) {
         chart->m_CheckPos = pos;
         chart->LocateBargins();
     }
-    COLQuotes::s_pTickWindow = nullptr;
     EXPECT_EQ(window.times, (std::vector<LONG>{930, 935}));
+    // In the main quote page the page's tick list moves instead.
+    struct Page : IOLQuotesPage {
+        void LocateBargins(LONG t) override { times.push_back(t); }
+        void UseVerticalLargeChart() override {}
+        std::vector<LONG> times;
+    } page;
+    chart->m_pPage = &page;
+    chart->m_CheckPos = 3;
+    chart->LocateBargins();
+    COLQuotes::s_pTickWindow = nullptr;
+    chart->LocateBargins();  // no small window: nothing
+    EXPECT_EQ(page.times, (std::vector<LONG>{933}));
+    EXPECT_EQ(window.times.size(), 2u);
 }
 
 // ---- precious metals ----------------------------------------------------------------------------------
@@ -600,6 +612,27 @@ TEST_F(IntradayMetalsTest, ASnapshotWithoutAMinuteIsIgnored) {
     chart->ProcData(1);
     EXPECT_EQ(chart->m_nReceived, received);
     EXPECT_EQ(std::memcmp(before.data(), chart->m_Minutes.data(), before.size() * sizeof(Minute)), 0);
+}
+
+TEST_F(IntradayMetalsTest, FaultyMinutePagesLeaveTheDayEmpty) {
+    struct Case {
+        const char* rule;  // empty: a count beyond the body
+    } cases[] = {{""}, {"garbage 64 type=2006"}};
+    for (const Case& c : cases) {
+        if (*c.rule) {
+            ASSERT_TRUE(metals.AddFault(c.rule));
+        } else {
+            quotesim::InstallMetalsMinutes(metals, market, {.countBeyondBody = 2});
+        }
+        chart = std::make_unique<COLQuotes>();
+        chart->SetStockID(kGold);
+        chart->RequestData();
+        MetalsReply(chart->m_dwLiveID, 600);
+        chart->ProcData(1);
+        EXPECT_EQ(chart->m_nReceived, 0) << c.rule;
+        EXPECT_FLOAT_EQ(chart->m_Minutes[0].fPrice, 0.0f);
+        EXPECT_TRUE(MetalsFrames(2004).empty());  // no snapshot without minutes
+    }
 }
 
 // ---- faults ----------------------------------------------------------------------------------------------
