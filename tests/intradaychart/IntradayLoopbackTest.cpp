@@ -403,6 +403,31 @@ TEST_F(IntradayLoopbackTest, OneMinuteBarsFillTheEndOfTheBufferAndTakePushes) {
 // 25 bytes: one ASCII letter, then twelve two-byte characters.
 const std::string kLongName = std::string("X") + "新名字新名字新名字新名字";
 
+TEST_F(IntradayLoopbackTest, MoreDaysAskTheSeriesForEarlierDaysOneCalendarDayAtATime) {
+    chart->m_PChart.m_bFormula = 1;
+    Show(stock);
+    ASSERT_TRUE(Deliver(chart->m_dw1MinID));
+    const int groups = chart->m_1Minute.GroupCount();
+    const int firstValid = chart->m_1Minute.FirstValid();
+    chart->HisData_Alt0_9(3);
+    // Two days more: the since-date steps back twice; the slot is queued once per send, so the
+    // connection sends the body as it stands last.
+    ASSERT_TRUE(PumpUntil([&] { return Frames(2115).size() >= 2; }, 3000));
+    const std::string id = Be(static_cast<uint32_t>(stock), 4);
+    EXPECT_EQ(Frames(2115).back().frame.body, id + Be(20240103, 4) + Be(static_cast<uint32_t>(groups), 2));
+    // The simulator answers with the trading day before the date asked: the older day's bars go
+    // before the held ones (an answer for a date the series has passed already is ignored).
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (Slot(chart->m_dw1MinID)->m_bRecv) chart->ProcData(1);
+            return chart->m_1Minute.FirstValid() != firstValid;
+        },
+        3000));
+    EXPECT_EQ(chart->m_1Minute.FirstValid(), firstValid - 240);
+    EXPECT_EQ(chart->m_1Minute.m_lSinceDate, 20240102);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_1Minute.Bar(firstValid - 240).m_lDate), 2401020930u);
+}
+
 TEST_F(IntradayLoopbackTest, FieldCellsWriteThroughToTheStockTable) {
     server.OnMessage(intraday::kFieldCellType, [](quotesim::Session&, const quotesim::Frame&) {});
     auto reply = [](LONG id) {
