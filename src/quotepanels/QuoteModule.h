@@ -66,6 +66,10 @@ public:
     CField* PositionCell(quotepanels::BoardKind kind, int position);
     // Positions of a kind's list: 38 (stock, warrant), 36 (fund, bond).
     static int PositionCount(quotepanels::BoardKind kind);
+    // The reply readers ProcData runs on a slot: a 2003 body, a whole precious-metals packet.
+    // Whether the reply was taken (same stock, same count, every byte present).
+    bool ReadFieldValues(const CStock& stock, const char* body, size_t length);
+    bool ReadGjsRecord(const char* packet, size_t length);
 
     // ---- State ------------------------------------------------------------------------------
     CField m_Fields[quotepanels::kCellCount];
@@ -97,9 +101,6 @@ private:
     void InvalidateModule();
     // The title strip of the owner window, for a stock change.
     void InvalidateTitle();
-    // Whether the reply was taken.
-    bool ReadFieldValues(const CStock& stock, const char* body, size_t length);
-    bool ReadGjsRecord(const char* packet, size_t length);
 
     // Drawing (QuoteBoardDraw.cpp).
     void LayoutBoard(const CStock& stock);
