@@ -8,6 +8,7 @@
 #include "tools/quotesim/Subscriptions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace quotesim {
@@ -43,10 +44,16 @@ std::string GjsQuoteRecord(const GjsContract& contract, const Market& market, si
     // The ranking lists the levels below the last price first; the quote record starts with
     // the asks, above it.
     std::swap_ranges(rec.begin() + 80, rec.begin() + 120, rec.begin() + 120);
-    // The record's time field: the market's clock.
+    // The record's time field: the market's clock, after the day's tick records; the total
+    // volume grows with every step.
     BodyWriter time(ByteOrder::Little);
-    time.I32(kGjsDayStart + static_cast<int32_t>(market.StepCount() * 3));
+    time.I32(kGjsPushStart + static_cast<int32_t>(market.StepCount() * 3));
     rec.replace(4, 4, time.Data());
+    float total = 0;
+    std::memcpy(&total, rec.data() + 72, 4);
+    BodyWriter volume(ByteOrder::Little);
+    volume.F32(total + 7.0f * static_cast<float>(market.StepCount()));
+    rec.replace(72, 4, volume.Data());
     return rec;
 }
 
