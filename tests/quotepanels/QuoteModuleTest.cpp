@@ -6,6 +6,7 @@
 #include "src/quotepanels/QuoteWire.h"
 
 #include "src/appstate/PacketCodec.h"
+#include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -247,6 +248,46 @@ TEST_F(QuoteModuleTest, BoardKindsAsATable) {
         CStock* s = AddStock(c.id, "x", c.type);
         EXPECT_EQ(BoardKindOf(*s, c.mode), c.kind) << c.id;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A replay record: time, then fields 2 to 27 (last at 4, volume at 16).
+std::string ReplayRecord(int32_t time, float last, float volume) {
+    std::string r(208, '\0');
+    std::memcpy(r.data(), &time, 4);
+    std::memcpy(r.data() + 4, &last, 4);
+    std::memcpy(r.data() + 16, &volume, 4);
+    return r;
+}
+
+TEST_F(QuoteModuleTest, ReplayStepsApplyTheRecordsUpToTheirTime) {
+    CReviewData holder;
+    holder.m_pStock = share;
+    holder.m_head[0] = 20261214;
+    const float preClose = 9.8f, open = 9.9f;
+    std::memcpy(&holder.m_head[1], &preClose, 4);
+    std::memcpy(&holder.m_head[2], &open, 4);
+    for (const auto& r : {ReplayRecord(93000, 10.0f, 1000), ReplayRecord(93100, 10.1f, 1600),
+                          ReplayRecord(93200, 10.2f, 2500)})
+        holder.Add(r.data());
+    CQuoteModule m;
+    m.SetStockID(kShare);
+    m.m_bReview = 1;
+    m.m_pReviewData = &holder;
+    m.Review(93130);
+    EXPECT_EQ(m.m_nReviewPos, 2);
+    EXPECT_EQ(share->GetValue(2), 10.1f);
+    EXPECT_EQ(share->GetValue(48), 600.0f) << "the last trade: this record's volume less the one before";
+    EXPECT_EQ(share->GetValue(0), preClose);
+    // Earlier than the step before: from the start again.
+    m.Review(93000);
+    EXPECT_EQ(m.m_nReviewPos, 1);
+    EXPECT_EQ(share->GetValue(48), 1000.0f);
+    m.m_pReviewData = nullptr;
+    m.m_bReview = 0;
 }
 
 }  // namespace
