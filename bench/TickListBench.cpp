@@ -100,7 +100,8 @@ struct World {
         const bool read = module.ReadTickReply(reply.data(), reply.size(), 0);
         module.KeyDown(VK_PRIOR);
         if (module.m_nRowsPerColumn != 40 || !read || module.m_nEndShown - module.m_nFirstShown != 160) {
-            std::fprintf(stderr, "the page is not 4 x 40 rows (%d rows, %d .. %d, total %d)\n", module.m_nRowsPerColumn, module.m_nFirstShown, module.m_nEndShown, module.m_nTotal);
+            std::fprintf(stderr, "the page is not 4 x 40 rows (%d rows, %d .. %d, total %d)\n",
+                         module.m_nRowsPerColumn, module.m_nFirstShown, module.m_nEndShown, module.m_nTotal);
             std::abort();
         }
         target.CreateCompatibleDC(nullptr);

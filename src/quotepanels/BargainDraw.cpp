@@ -73,7 +73,8 @@ void CBargainModule::Draw(CDC* pDC, int flag) {
             const int x0 = r.left + i * w;
             const char* titles[3] = {"时间", "价格", "现手"};
             for (int part = 0; part < 3; ++part) {
-                CRect rc(x0 + part * t, top, x0 + (part + 1) * t - (part == 2 ? 10 : 0), top + m_nRowHeight - 1);
+                CRect rc(x0 + part * t, top, x0 + (part + 1) * t - (part == 2 ? 10 : 0),
+                         top + m_nRowHeight - 1);
                 pDC->DrawText(titles[part], -1, &rc, kLine | DT_RIGHT);
             }
         }
@@ -128,7 +129,8 @@ void CBargainModule::DrawRow(CDC* pDC, int index, bool amounts) {
         pDC->DrawText(text, &volume, kLine | DT_RIGHT);
     } else {
         const float v = tick->volume;
-        const int hands = static_cast<int>(m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f));
+        const int hands =
+            static_cast<int>(m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f));
         const COLORREF colour =
             (hands >= 500 && !stock->IsHKStock()) ? g_MyUiColor[kBigOrder] : g_MyUiColor[kVolume];
         if (v < 0) {

@@ -52,7 +52,8 @@ CClientSocket* CBargainModule::GjsSession() const {
 }
 
 const tagBargainTick* CBargainModule::Tick(int index) const {
-    if (index < m_nLoadedFrom || index >= m_nLoadedTo || index < 0 || index >= static_cast<int>(m_Ticks.size()))
+    if (index < m_nLoadedFrom || index >= m_nLoadedTo || index < 0 ||
+        index >= static_cast<int>(m_Ticks.size()))
         return nullptr;
     return &m_Ticks[static_cast<size_t>(index)];
 }
@@ -196,7 +197,8 @@ bool CBargainModule::Reserve(int total) {
         TRACE("quotepanels: tick list over its cap (%d)\n", total);
         return false;
     }
-    if (static_cast<int>(m_Ticks.size()) < total) m_Ticks.resize(static_cast<size_t>(std::min(total + 50, kMaxTicks)));
+    if (static_cast<int>(m_Ticks.size()) < total)
+        m_Ticks.resize(static_cast<size_t>(std::min(total + 50, kMaxTicks)));
     return true;
 }
 
@@ -260,7 +262,8 @@ void CBargainModule::RemoveGjsData(int) {
     if (GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
 }
 
-void CBargainModule::MergeTicks(int redraw, const TickBatch& batch, const std::vector<tagBargainTick>& ticks) {
+void CBargainModule::MergeTicks(int redraw, const TickBatch& batch,
+                                const std::vector<tagBargainTick>& ticks) {
     if (static_cast<int>(ticks.size()) != batch.count) return;
     if (batch.stockId != m_lStockID) {
         Reset();
@@ -276,7 +279,8 @@ void CBargainModule::MergeTicks(int redraw, const TickBatch& batch, const std::v
     if (!Reserve(m_nTotal)) return;
     if (batch.first < 0) return;
     const int end = std::min(batch.first + batch.count, m_nTotal);
-    for (int i = batch.first; i < end; ++i) m_Ticks[static_cast<size_t>(i)] = ticks[static_cast<size_t>(i - batch.first)];
+    for (int i = batch.first; i < end; ++i)
+        m_Ticks[static_cast<size_t>(i)] = ticks[static_cast<size_t>(i - batch.first)];
     m_nLoadedFrom = std::min(m_nLoadedFrom, batch.first);
     m_nLoadedTo = std::max(m_nLoadedTo, end);
     if (redraw && !m_bHide) RepaintAll();

@@ -110,8 +110,10 @@ void CL1QuoteView::OnPaint() {
     } sides[4] = {
         {m_bBorderLeft, m_nOffset1, CRect(client.left, client.top, client.left + m_nOffset1, client.bottom)},
         {m_bBorderTop, m_nOffset2, CRect(client.left, client.top, client.right, client.top + m_nOffset2)},
-        {m_bBorderRight, m_nOffset3, CRect(client.right - m_nOffset3, client.top, client.right, client.bottom)},
-        {m_bBorderBottom, m_nOffset4, CRect(client.left, client.bottom - m_nOffset4, client.right, client.bottom)},
+        {m_bBorderRight, m_nOffset3,
+         CRect(client.right - m_nOffset3, client.top, client.right, client.bottom)},
+        {m_bBorderBottom, m_nOffset4,
+         CRect(client.left, client.bottom - m_nOffset4, client.right, client.bottom)},
     };
     for (const auto& side : sides) {
         if (side.flag != 1 || side.offset <= 0) continue;

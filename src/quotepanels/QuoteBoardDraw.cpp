@@ -24,14 +24,17 @@ namespace {
 const char* const kLevelLabels[10] = {"卖⑤", "卖④", "卖③", "卖②", "卖①", "买①", "买②", "买③", "买④", "买⑤"};
 const char* const kStockLabels[18] = {"现价", "均价", "涨跌", "今开", "涨幅", "最高", "总量", "最低", "现手",
                                       "量比", "换手", "市盈", "股本", "流通", "外盘", "内盘", "委比", "委差"};
-const char* const kWarrantLabels[18] = {"现价", "均价", "涨跌", "今开", "涨幅", "最高", "总量", "最低", "现手",
-                                        "量比", "换手", "价值", "杠杆", "溢价", "外盘", "内盘", "委比", "委差"};
-const char* const kFundLabels[16] = {"现价", "均价", "涨跌", "今开", "涨幅", "最高", "总量", "最低",
+const char* const kWarrantLabels[18] = {"现价", "均价", "涨跌", "今开", "涨幅", "最高",
+                                        "总量", "最低", "现手", "量比", "换手", "价值",
+                                        "杠杆", "溢价", "外盘", "内盘", "委比", "委差"};
+const char* const kFundLabels[16] = {"现价", "均价", "涨跌",     "今开",     "涨幅", "最高", "总量", "最低",
                                      "现手", "量比", "单位净值", "累计净值", "外盘", "内盘", "委比", "委差"};
-const char* const kBondLabels[16] = {"现价", "均价", "涨跌", "今开", "涨幅", "最高", "总量", "最低",
-                                     "现手", "量比", "应计利息", "结算价全价", "外盘", "内盘", "委比", "委差"};
-const char* const kIndexLabels[14] = {"最新指数", "指数涨跌", "指数涨幅", "指数振幅", "指数涨速", "今日开盘", "昨日收盘",
-                                      "今日最高", "今日最低", "总成交量", "总成交额", "涨家数", "平家数", "跌家数"};
+const char* const kBondLabels[16] = {"现价", "均价", "涨跌", "今开", "涨幅",     "最高",
+                                     "总量", "最低", "现手", "量比", "应计利息", "结算价全价",
+                                     "外盘", "内盘", "委比", "委差"};
+const char* const kIndexLabels[14] = {"最新指数", "指数涨跌", "指数涨幅", "指数振幅", "指数涨速",
+                                      "今日开盘", "昨日收盘", "今日最高", "今日最低", "总成交量",
+                                      "总成交额", "涨家数",   "平家数",   "跌家数"};
 
 const char* Label(BoardKind kind, int p) {
     if (p < 20) return p % 2 == 0 ? kLevelLabels[p / 2] : "";
@@ -51,7 +54,7 @@ bool Wide(BoardKind kind) {
     return kind == BoardKind::Fund || kind == BoardKind::Bond;
 }
 
-int Metric(int CChildView::* member) {
+int Metric(int CChildView::*member) {
     return CModule::m_pChildView ? CModule::m_pChildView->*member : 0;
 }
 
@@ -104,7 +107,8 @@ void CQuoteModule::LayoutBoard(const CStock& stock) {
     const int H = Metric(&CChildView::m_nBigCharHeight);
     const CRect& r = m_rect;
     const int M = (r.left + r.right) / 2;
-    const BoardKind kind = BoardKindOf(stock, 0) == BoardKind::Metals ? BoardKind::Stock : BoardKindOf(stock, 0);
+    const BoardKind kind =
+        BoardKindOf(stock, 0) == BoardKind::Metals ? BoardKind::Stock : BoardKindOf(stock, 0);
     if (kind == BoardKind::Index) {
         for (int i = 0; i < m_nIndexCount; ++i) {
             const int top = (m_nBoardMode == 2 ? r.top : r.top + H + 5) + i * (h + 3);
@@ -190,7 +194,8 @@ void CQuoteModule::DrawTitle(CDC* pDC, const CStock& stock) {
         CFont* before = pDC->SelectObject(&m_pChildView->m_fontSong12);
         pDC->SetTextColor(g_MyUiColor[10]);
         CRect rc(x, r.top - 2, r.right, r.top + 22);
-        pDC->DrawText(m_szIndustry, -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+        pDC->DrawText(m_szIndustry, -1, &rc,
+                      DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
         pDC->SelectObject(before);
     }
     pDC->SetBkMode(oldMode);
@@ -287,7 +292,8 @@ void CQuoteModule::DrawLevelBoard(CDC* pDC, const CStock& stock, BoardKind kind)
                 if (V->m_fValue > 0 && open > 0 && space > 10) {
                     int length = space - 2;
                     if (largest - smallest >= 0.01f)
-                        length = static_cast<int>((space - 2) * (V->m_fValue - smallest) / (largest - smallest));
+                        length =
+                            static_cast<int>((space - 2) * (V->m_fValue - smallest) / (largest - smallest));
                     int top = rp.top + 3, bottom = rp.bottom - 2;
                     const int height = bottom - top;
                     if (stockMode2) {
@@ -398,7 +404,8 @@ void CQuoteModule::DrawMetalsBoard(CDC* pDC, const CStock& stock) {
     for (int i = 0; i < 10; ++i) {
         for (int j = 0; j < 4; ++j) {
             const Cell& cell = table[i][j];
-            CRect rc(r.left + 3 + 60 * j, r.top + h + 3 + 30 * i, r.left + 63 + 60 * j, r.top + h + 33 + 30 * i);
+            CRect rc(r.left + 3 + 60 * j, r.top + h + 3 + 30 * i, r.left + 63 + 60 * j,
+                     r.top + h + 33 + 30 * i);
             char buf[256] = {};
             COLORREF colour = white;
             UINT align = DT_RIGHT;

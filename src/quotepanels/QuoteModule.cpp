@@ -27,11 +27,31 @@ namespace {
 
 // Field ids of the 52 cells in normal mode.
 constexpr short kCellIds[kCellCount] = {
-    26, 27, 24, 25, 22, 23, 20, 21, 18, 19,  // ask 5 .. ask 1
-    8,  9,  10, 11, 12, 13, 14, 15, 16, 17,  // bid 1 .. bid 5
-    2,  60, 62, 1,  63, 3,  5,  4,  48, 61,  // last .. volume ratio
-    71, 70, 90, 94, 66, 51, 64, 65, 67, 69,  // turnover .. speed
-    0,  6,  -3, -5, -4, 80, 81, 82, 83, 84,  // previous close .. accumulated net value
+    26, 27,
+    24, 25,
+    22, 23,
+    20, 21,
+    18, 19,  // ask 5 .. ask 1
+    8,  9,
+    10, 11,
+    12, 13,
+    14, 15,
+    16, 17,  // bid 1 .. bid 5
+    2,  60,
+    62, 1,
+    63, 3,
+    5,  4,
+    48, 61,  // last .. volume ratio
+    71, 70,
+    90, 94,
+    66, 51,
+    64, 65,
+    67, 69,  // turnover .. speed
+    0,  6,
+    -3, -5,
+    -4, 80,
+    81, 82,
+    83, 84,  // previous close .. accumulated net value
     85, kBondFullPriceField,
 };
 constexpr short kIndexIds[14] = {2, 62, 63, 67, 69, 1, 0, 3, 4, 5, 6, -3, -5, -4};
@@ -197,7 +217,8 @@ void CQuoteModule::RequestData() {
     CClientSocket* session = Session(*stock);
     if (!session) return;
     const bool metals = IsMetalsMarket(*stock);
-    CCommData* slot = FindOrAddSlot(*session, m_dwDataID, metals ? kGjsSnapshotType : kFieldValueType, metals);
+    CCommData* slot =
+        FindOrAddSlot(*session, m_dwDataID, metals ? kGjsSnapshotType : kFieldValueType, metals);
     if (!slot) return;
     if (metals) {
         SendBody(*session, slot, m_dwDataID,
@@ -237,7 +258,8 @@ bool CQuoteModule::ReadFieldValues(const CStock& stock, const char* body, size_t
         TRACE("quotepanels: field-value reply cut short (%zu bytes)\n", length);
         return false;
     }
-    if (reply->stockId != m_lStockID || static_cast<int>(reply->values.size()) != RequestCount()) return false;
+    if (reply->stockId != m_lStockID || static_cast<int>(reply->values.size()) != RequestCount())
+        return false;
     CStock& target = const_cast<CStock&>(stock);
     const float preClose = stock.GetValue(0);
     for (int i = 0; i < RequestCount(); ++i) {

@@ -81,7 +81,7 @@ public:
     int m_bIndex = 0;
     int m_nIndexCount = 0;
     DWORD m_dwDataID = 0;
-    int m_nBoardMode = 0;      // 2 order book only, 3 summary only, else the full board
+    int m_nBoardMode = 0;         // 2 order book only, 3 summary only, else the full board
     float m_fPrePrice[10] = {};   // previous level prices, ask 5 .. ask 1, bid 1 .. bid 5
     float m_fPreVolume[10] = {};  // previous level volumes, same order
     int m_bHandUnit = 0;

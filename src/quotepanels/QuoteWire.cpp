@@ -57,17 +57,17 @@ std::optional<GjsQuoteRecord> ReadGjsQuoteRecord(const char* packet, size_t leng
     r.I32(rec.stockId);
     r.I32(rec.time);
     r.Skip(28);
-    r.F32(rec.prevClose);    // 36
-    r.F32(rec.lastVolume);   // 40
-    r.Skip(4);               // 44
-    r.F32(rec.average);      // 48
-    r.Skip(4);               // 52
-    r.F32(rec.open);         // 56
-    r.F32(rec.high);         // 60
-    r.F32(rec.low);          // 64
-    r.F32(rec.last);         // 68
-    r.F32(rec.totalVolume);  // 72
-    r.Skip(4);               // 76
+    r.F32(rec.prevClose);                     // 36
+    r.F32(rec.lastVolume);                    // 40
+    r.Skip(4);                                // 44
+    r.F32(rec.average);                       // 48
+    r.Skip(4);                                // 52
+    r.F32(rec.open);                          // 56
+    r.F32(rec.high);                          // 60
+    r.F32(rec.low);                           // 64
+    r.F32(rec.last);                          // 68
+    r.F32(rec.totalVolume);                   // 72
+    r.Skip(4);                                // 76
     for (float& v : rec.askPrice) r.F32(v);   // 80
     for (float& v : rec.askVolume) r.F32(v);  // 100
     for (float& v : rec.bidPrice) r.F32(v);   // 120

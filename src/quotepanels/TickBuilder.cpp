@@ -101,18 +101,19 @@ int CTickBuilder::FromQuote(int32_t stockId, const char* quote, size_t length, T
     float last = 0, total = 0, buyPrice = 0, buyVolume = 0, sellPrice = 0, sellVolume = 0;
     r.I32(time);
     r.Skip(60);
-    r.F32(last);         // 64
-    r.F32(total);        // 68
+    r.F32(last);   // 64
+    r.F32(total);  // 68
     r.Skip(4);
-    r.F32(buyPrice);     // 76
+    r.F32(buyPrice);  // 76
     r.Skip(16);
-    r.F32(buyVolume);    // 96
+    r.F32(buyVolume);  // 96
     r.Skip(16);
-    r.F32(sellPrice);    // 116
+    r.F32(sellPrice);  // 116
     r.Skip(16);
-    r.F32(sellVolume);   // 136
+    r.F32(sellVolume);  // 136
     if (!r.Ok()) return 0;
-    if ((m_nLastTime != 0 && m_nLastTime >= time) || total <= static_cast<float>(m_nLastTotalVolume)) return 0;
+    if ((m_nLastTime != 0 && m_nLastTime >= time) || total <= static_cast<float>(m_nLastTotalVolume))
+        return 0;
     if (m_nExpectedTicks + m_nQuoteTicks + 3 > kMaxTicks) {
         TRACE("quotepanels: precious-metals push over the list's cap\n");
         return 0;

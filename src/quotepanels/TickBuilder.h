@@ -50,7 +50,8 @@ public:
     int GetRemaining(int& remaining) const;
     // A batch from a tick answer in a slot (the whole packet, header first): 1 when made.
     int FromTickReply(CCommData* slot, TickBatch& batch, std::vector<tagBargainTick>& ticks);
-    int FromTickReply(const char* packet, size_t length, TickBatch& batch, std::vector<tagBargainTick>& ticks);
+    int FromTickReply(const char* packet, size_t length, TickBatch& batch,
+                      std::vector<tagBargainTick>& ticks);
     // A batch from a quote push: the 156 bytes of the record from its time field (length
     // bytes held). 1 when made.
     int FromQuote(int32_t stockId, const char* quote, size_t length, TickBatch& batch,
@@ -58,15 +59,15 @@ public:
     // hhmmss of a time in seconds since 1970, in local time.
     static int ToHHMMSS(int32_t seconds);
 
-    int32_t m_nReceived = 0;        // tick-answer records received
-    int32_t m_nExpected = 0;        // records the server holds in all
-    int32_t m_nLastRemaining = 0;   // remaining count of the last answer
-    int32_t m_nQuoteTicks = 0;      // ticks made from pushes
-    int32_t m_nLastTime = 0;        // newest trade time, seconds since 1970
-    int32_t m_nLastTotalVolume = 0; // total volume of the last push, whole
-    int32_t m_nPlaced = 0;          // ticks made from answers
-    int32_t m_nExpectedTicks = 0;   // index space the answers fill
-    float m_fLastIndexVolume = 0;   // total volume of an index's last push
+    int32_t m_nReceived = 0;         // tick-answer records received
+    int32_t m_nExpected = 0;         // records the server holds in all
+    int32_t m_nLastRemaining = 0;    // remaining count of the last answer
+    int32_t m_nQuoteTicks = 0;       // ticks made from pushes
+    int32_t m_nLastTime = 0;         // newest trade time, seconds since 1970
+    int32_t m_nLastTotalVolume = 0;  // total volume of the last push, whole
+    int32_t m_nPlaced = 0;           // ticks made from answers
+    int32_t m_nExpectedTicks = 0;    // index space the answers fill
+    float m_fLastIndexVolume = 0;    // total volume of an index's last push
 };
 
 }  // namespace quotepanels

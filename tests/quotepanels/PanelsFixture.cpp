@@ -33,7 +33,8 @@ Canvas::~Canvas() {
 
 std::vector<std::string> Canvas::Texts() const {
     std::vector<std::string> out;
-    for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text)) out.push_back(call.text);
+    for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text))
+        out.push_back(call.text);
     return out;
 }
 

@@ -62,8 +62,9 @@ protected:
     std::vector<int> Separators(const Canvas& canvas) const {
         std::vector<int> ys;
         for (const platform::DrawCall& call : canvas.Calls(platform::DrawKind::Line)) {
-            if (call.points.size() == 2 && call.points[0].y == call.points[1].y && call.points[0].x == kBoard.left &&
-                call.points[1].x == kBoard.right && call.penColor == g_MyUiColor[6])
+            if (call.points.size() == 2 && call.points[0].y == call.points[1].y &&
+                call.points[0].x == kBoard.left && call.points[1].x == kBoard.right &&
+                call.penColor == g_MyUiColor[6])
                 ys.push_back(call.points[0].y);
         }
         std::sort(ys.begin(), ys.end());
@@ -80,14 +81,14 @@ TEST_F(QuoteBoardTest, TheStockBoardShowsItsLabelsSeparatorsAndMark) {
     m.Size(kBoard);
     Canvas canvas(300, 460);
     m.Draw(&canvas.dc, 1);
-    for (const char8_t* label : {u8"卖⑤", u8"卖①", u8"买①", u8"买⑤", u8"现价", u8"市盈", u8"股本", u8"委差", u8"招商银行",
-                                 u8"③"}) {
+    for (const char8_t* label :
+         {u8"卖⑤", u8"卖①", u8"买①", u8"买⑤", u8"现价", u8"市盈", u8"股本", u8"委差", u8"招商银行", u8"③"}) {
         EXPECT_NE(canvas.FindText(U8(label)), nullptr) << U8(label);
     }
     EXPECT_EQ(canvas.FindText(U8(u8"单位净值")), nullptr);
     // Above positions 0, 10 (three lines), 20, 32 and 36.
-    EXPECT_EQ(Separators(canvas), (std::vector<int>{Row(0) - 2, Row(5) - 3, Row(5) - 2, Row(5) - 1, Row(10) - 2,
-                                                    Row(16) - 2, Row(18) - 2}));
+    EXPECT_EQ(Separators(canvas), (std::vector<int>{Row(0) - 2, Row(5) - 3, Row(5) - 2, Row(5) - 1,
+                                                    Row(10) - 2, Row(16) - 2, Row(18) - 2}));
 
     // Without a mark (or mark 0) no circled digit.
     for (LONG mark : {-1L, 0L}) {
@@ -108,7 +109,9 @@ TEST_F(QuoteBoardTest, VolumeBarsAsATable) {
     const Case cases[] = {
         {"equal volumes: full bars", std::vector<float>(10, 500), 10.1f, std::vector<int>(10, -1)},
         {"before the first trade: none", std::vector<float>(10, 500), 0.0f, {}},
-        {"a zero volume: no bar there", {0, 500, 500, 500, 500, 500, 500, 500, 500, 500}, 10.1f,
+        {"a zero volume: no bar there",
+         {0, 500, 500, 500, 500, 500, 500, 500, 500, 500},
+         10.1f,
          std::vector<int>(9, -1)},
     };
     for (const Case& c : cases) {
@@ -163,7 +166,7 @@ TEST_F(QuoteBoardTest, VolumeChangesAreFoundByPrice) {
     // A price no level had, and an unchanged volume: nothing.
     m.m_fPrePrice[6] = 9.99f;
     m.m_fPreVolume[6] = 50000;
-    m.m_Fields[6].m_fValue = 10.02f;  // ask 2
+    m.m_Fields[6].m_fValue = 10.02f;   // ask 2
     m.m_Fields[10].m_fValue = 10.00f;  // bid 1
     m.m_Fields[12].m_fValue = 9.99f;   // bid 2
     Canvas canvas(300, 460);
@@ -357,14 +360,32 @@ TEST_F(L1QuoteViewTest, PicturesOfTheFourBoards) {
         const struct {
             short id;
             float value;
-        } fields[] = {{1, pre + 3 * step}, {2, last}, {3, last + 5 * step}, {4, pre - 4 * step}, {5, 1284500},
-                      {6, 1.28e8f}, {48, 320}, {60, pre + 6 * step}, {61, 1.32f}, {62, last - pre},
-                      {63, (last - pre) * 100 / pre}, {64, 12.5f}, {65, 3150}, {66, 654300}, {51, 630200},
-                      {67, 2.1f}, {69, 0.12f}, {70, 8.4f}, {71, 0.37f}, {83, 1.214f}, {84, 3.02f}};
+        } fields[] = {{1, pre + 3 * step},
+                      {2, last},
+                      {3, last + 5 * step},
+                      {4, pre - 4 * step},
+                      {5, 1284500},
+                      {6, 1.28e8f},
+                      {48, 320},
+                      {60, pre + 6 * step},
+                      {61, 1.32f},
+                      {62, last - pre},
+                      {63, (last - pre) * 100 / pre},
+                      {64, 12.5f},
+                      {65, 3150},
+                      {66, 654300},
+                      {51, 630200},
+                      {67, 2.1f},
+                      {69, 0.12f},
+                      {70, 8.4f},
+                      {71, 0.37f},
+                      {83, 1.214f},
+                      {84, 3.02f}};
         for (const auto& f : fields) s->m_fValue[f.id] = f.value;
         v->RequestData();  // not connected: the refresh only
         for (int k = 0; k < 10; ++k) {
-            m.m_Fields[2 * k].m_fValue = k < 5 ? last + step * static_cast<float>(5 - k) : last - step * static_cast<float>(k - 4);
+            m.m_Fields[2 * k].m_fValue =
+                k < 5 ? last + step * static_cast<float>(5 - k) : last - step * static_cast<float>(k - 4);
             m.m_Fields[2 * k].m_fPreClose = pre;
             m.m_Fields[2 * k + 1].m_fValue = static_cast<float>(100 * (3 + (k * 7) % 11));
         }
@@ -390,7 +411,8 @@ TEST_F(L1QuoteViewTest, PicturesOfTheFourBoards) {
         }
         v->Invalidate();
         hl::PumpPending();
-        EXPECT_TRUE(hl::SaveWindowPng(panelHost.m_hWnd, (testsupport::PictureFolder() / b.png).string())) << b.png;
+        EXPECT_TRUE(hl::SaveWindowPng(panelHost.m_hWnd, (testsupport::PictureFolder() / b.png).string()))
+            << b.png;
         v->DestroyWindow();
         delete v;
     }

@@ -89,7 +89,8 @@ TEST_F(QuoteModuleTest, RequestBodiesCarryTheCellIdsAndTheRankingGlobals) {
     // 801: little-endian, 21 bytes, the quote table's sort field and direction inside.
     const std::string gjs = GjsQuoteRequestBody(4, 12, 1, kGold);
     ASSERT_EQ(gjs.size(), 21u);
-    const unsigned char expected[21] = {4, 0, 0x21, 3, 0, 0, 0, 0, 1, 0, 12, 0, 1, 0xF9, 0x0F, 0x43, 0, 0, 0, 0, 0};
+    const unsigned char expected[21] = {4, 0, 0x21, 3,    0,    0, 0, 0, 1, 0, 12,
+                                        0, 1, 0xF9, 0x0F, 0x43, 0, 0, 0, 0, 0};
     EXPECT_EQ(gjs, std::string(reinterpret_cast<const char*>(expected), 21));
 }
 
@@ -159,10 +160,10 @@ TEST_F(QuoteModuleTest, RepliesSaveThePreviousLevelsAndKeepMemberCountsOutOfTheT
 
     std::string second = FieldReply(kShare, 52, 100.0f);
     ASSERT_TRUE(m.ReadFieldValues(*share, second.data(), second.size()));
-    EXPECT_EQ(m.m_fPrePrice[0], 1.0f);   // cell 0
-    EXPECT_EQ(m.m_fPreVolume[0], 2.5f);  // cell 1
-    EXPECT_EQ(m.m_fPrePrice[9], 28.0f);  // cell 18
-    EXPECT_EQ(m.m_fPreVolume[9], 29.5f); // cell 19
+    EXPECT_EQ(m.m_fPrePrice[0], 1.0f);    // cell 0
+    EXPECT_EQ(m.m_fPreVolume[0], 2.5f);   // cell 1
+    EXPECT_EQ(m.m_fPrePrice[9], 28.0f);   // cell 18
+    EXPECT_EQ(m.m_fPreVolume[9], 29.5f);  // cell 19
 }
 
 TEST_F(QuoteModuleTest, TheMetalsRecordFillsTheBoardAndDerivesTheOrderFigures) {
@@ -190,9 +191,9 @@ TEST_F(QuoteModuleTest, TheMetalsRecordFillsTheBoardAndDerivesTheOrderFigures) {
         int cell;
         float value;
     } expected[] = {
-        {8, 454.6f},  {9, 10},  {0, 455.0f}, {1, 50}, {10, 454.4f}, {11, 1}, {19, 5},
-        {20, 454.5f}, {21, 451}, {23, 449},  {25, 455}, {26, 12000}, {27, 448}, {28, 3},
-        {22, 4.5f},   {29, 0},  {30, 0},    {31, 15}, {32, 150},  {34, 135},
+        {8, 454.6f},  {9, 10},   {0, 455.0f}, {1, 50},   {10, 454.4f}, {11, 1},   {19, 5},
+        {20, 454.5f}, {21, 451}, {23, 449},   {25, 455}, {26, 12000},  {27, 448}, {28, 3},
+        {22, 4.5f},   {29, 0},   {30, 0},     {31, 15},  {32, 150},    {34, 135},
     };
     for (const auto& e : expected) EXPECT_FLOAT_EQ(m.m_Fields[e.cell].m_fValue, e.value) << "cell " << e.cell;
     EXPECT_FLOAT_EQ(m.m_Fields[24].m_fValue, 4.5f * 100 / 450);
@@ -238,10 +239,10 @@ TEST_F(QuoteModuleTest, BoardKindsAsATable) {
         int mode;
         BoardKind kind;
     } cases[] = {
-        {600001, STOCK_SH_A, 0, BoardKind::Stock},     {500001, STOCK_SH_FUND, 0, BoardKind::Fund},
+        {600001, STOCK_SH_A, 0, BoardKind::Stock},         {500001, STOCK_SH_FUND, 0, BoardKind::Fund},
         {580001, STOCK_SH_WARRANT, 0, BoardKind::Warrant}, {10001, STOCK_SH_BOND, 0, BoardKind::Bond},
-        {9391001, 0x10000000, 0, BoardKind::Index},    {9399001, 0x40000000, 0, BoardKind::Index},
-        {4395003, STOCK_GJS, 0, BoardKind::Metals},    {4395004, STOCK_GJS, 2, BoardKind::Stock},
+        {9391001, 0x10000000, 0, BoardKind::Index},        {9399001, 0x40000000, 0, BoardKind::Index},
+        {4395003, STOCK_GJS, 0, BoardKind::Metals},        {4395004, STOCK_GJS, 2, BoardKind::Stock},
         {3400001, STOCK_GJS, 3, BoardKind::Stock},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,9 @@ std::string Pt(CPoint p) {
 class RecordingSBar : public CSBarModule {
 public:
     explicit RecordingSBar(std::vector<std::string>& log) : calls(log) {}
-    void Draw(CDC*, int) override { calls.push_back("Draw(" + Pt(CPoint(m_rect.Width(), m_rect.Height())) + ")"); }
+    void Draw(CDC*, int) override {
+        calls.push_back("Draw(" + Pt(CPoint(m_rect.Width(), m_rect.Height())) + ")");
+    }
     void Size(CRect rc) override {
         CSBarModule::Size(rc);
         calls.push_back("Size" + Pt(CPoint(rc.Width(), rc.Height())));
@@ -87,9 +89,10 @@ TEST_F(SBarViewTest, TheCompactTradeViewForwardsItsProtocol) {
     v->LocateBargins(1305);
     v->LButtonDblClk(CPoint(3, 4));
     v->RemoveData(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"SetStockID(600036)", "RequestData", "ProcData(1)", "KeyDown(34)",
-                                               "Review(100500)", "EndReview", "ApplyConfig", "LocateBargins(1305)",
-                                               "LButtonDblClk(3,4)", "RemoveData(1)"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"SetStockID(600036)", "RequestData", "ProcData(1)", "KeyDown(34)",
+                                        "Review(100500)", "EndReview", "ApplyConfig", "LocateBargins(1305)",
+                                        "LButtonDblClk(3,4)", "RemoveData(1)"}));
     EXPECT_EQ(v->GetStockID(), 600036);
 
     // ProcData repaints the whole window; a double click counts only inside the client area.

@@ -34,7 +34,8 @@ constexpr LONG kFund = 500001;   // float prices
 
 std::string Be(int64_t v, int width) {
     std::string s(static_cast<size_t>(width), '\0');
-    for (int i = 0; i < width; ++i) s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * (width - 1 - i))) & 0xFF);
+    for (int i = 0; i < width; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * (width - 1 - i))) & 0xFF);
     return s;
 }
 std::string BeF(float v) {
@@ -50,8 +51,10 @@ struct Trade {
 };
 
 // A 2007 reply body: trades start .. start + n - 1 made by trade(i).
-std::string TickReply(LONG id, int push, int total, int start, int n, bool shortPrices,
-                      Trade (*trade)(int) = [](int i) { return Trade{93000 + i, 10.0f + 0.01f * (i % 5), 100, 1, 1}; }) {
+std::string TickReply(
+    LONG id, int push, int total, int start, int n, bool shortPrices, Trade (*trade)(int) = [](int i) {
+        return Trade{93000 + i, 10.0f + 0.01f * (i % 5), 100, 1, 1};
+    }) {
     std::string s = Be(id, 4) + Be(push, 1) + Be(total, 2) + Be(start, 2) + Be(n, 2);
     for (int i = start; i < start + n; ++i) {
         const Trade t = trade(i);
@@ -73,17 +76,19 @@ std::string LeF(float v) {
 }
 // A precious-metals tick answer packet: header, then the body with n records.
 std::string GjsTickAnswer(int32_t id, int n, int32_t remaining, int32_t firstTime = 1797210000) {
-    std::string body = std::string(6, '\0') + Le32(static_cast<uint32_t>(id)) + Le32(static_cast<uint32_t>(n)) +
-                       Le32(static_cast<uint32_t>(remaining)) + std::string(1, '\0');
+    std::string body = std::string(6, '\0') + Le32(static_cast<uint32_t>(id)) +
+                       Le32(static_cast<uint32_t>(n)) + Le32(static_cast<uint32_t>(remaining)) +
+                       std::string(1, '\0');
     for (int j = 0; j < n; ++j) {
-        body += Le32(static_cast<uint32_t>(firstTime + 30 * j)) + LeF(450.0f + static_cast<float>(j)) + LeF(2) +
-                LeF(450.5f + static_cast<float>(j)) + LeF(3);
+        body += Le32(static_cast<uint32_t>(firstTime + 30 * j)) + LeF(450.0f + static_cast<float>(j)) +
+                LeF(2) + LeF(450.5f + static_cast<float>(j)) + LeF(3);
     }
     return std::string(20, '\0') + body;
 }
 // The 156 quote bytes of a push from its time field: last 64, total volume 68, buy 76/96,
 // sell 116/136.
-std::string GjsQuote(int32_t time, float last, float total, float buy, float buyVolume, float sell, float sellVolume) {
+std::string GjsQuote(int32_t time, float last, float total, float buy, float buyVolume, float sell,
+                     float sellVolume) {
     std::string q(156, '\0');
     auto put = [&q](size_t at, const std::string& v) { q.replace(at, 4, v); };
     put(0, Le32(static_cast<uint32_t>(time)));
@@ -110,7 +115,9 @@ protected:
         m.Size(CRect(0, 0, 800, header + row * (rowsPerColumn + 1)));
         ASSERT_EQ(m.m_nRowsPerColumn, rowsPerColumn);
     }
-    bool Reply(CBargainModule& m, const std::string& body) { return m.ReadTickReply(body.data(), body.size(), 1); }
+    bool Reply(CBargainModule& m, const std::string& body) {
+        return m.ReadTickReply(body.data(), body.size(), 1);
+    }
 };
 
 TEST_F(TickListTest, TheFirstAnswerShowsTheNewestWholeColumns) {
@@ -118,7 +125,7 @@ TEST_F(TickListTest, TheFirstAnswerShowsTheNewestWholeColumns) {
         int rows, total, start, n;
         int first, end, wholeRepaints;
     } cases[] = {
-        {25, 500, 400, 100, 425, 500, 1},  // 25 x (20 - 4 + 1); every row loaded: painted
+        {25, 500, 400, 100, 425, 500, 1},    // 25 x (20 - 4 + 1); every row loaded: painted
         {23, 1000, 900, 100, 920, 1000, 1},  // 23 x (43 - 4 + 1), 80 rows: three blocks and 11 rows
         {23, 1000, 950, 50, 920, 1000, 0},   // rows 920 .. 949 not loaded yet: not painted
         {23, 30, 0, 30, 0, 30, 1},           // fewer trades than a page
@@ -351,11 +358,10 @@ TEST_F(TickListTest, BigOrdersAsATable) {
         float volume;
         bool big;
     } cases[] = {
-        {120001, 499.96f, true},  // 500.01 lots
-        {120001, 499.9f, false},  // 499.95
-        {kShare, 50000, true},    // 500 lots of 100 shares
-        {kShare, 49990, false},
-        {2000700, 100000, false},  // never for Hong Kong
+        {120001, 499.96f, true},                            // 500.01 lots
+        {120001, 499.9f, false},                            // 499.95
+        {kShare, 50000, true},                              // 500 lots of 100 shares
+        {kShare, 49990, false},  {2000700, 100000, false},  // never for Hong Kong
     };
     for (const auto& c : cases) {
         CBargainModule m;
@@ -374,7 +380,9 @@ TEST_F(TickListTest, TheAmountPainterShowsTheSideAndTheAmount) {
     g_MySysConfig.isRepaceVolMoney = 1;
     CBargainModule m;
     Make(m, kFund, 10);
-    ASSERT_TRUE(Reply(m, TickReply(kFund, 0, 1, 0, 1, false, [](int) { return Trade{93000, 10.0f, 1000, -1, 1}; })));
+    ASSERT_TRUE(Reply(m, TickReply(kFund, 0, 1, 0, 1, false, [](int) {
+                          return Trade{93000, 10.0f, 1000, -1, 1};
+                      })));
     Canvas canvas(800, 220);
     m.Draw(&canvas.dc, 1);
     const auto* side = canvas.FindText("S");
@@ -384,7 +392,8 @@ TEST_F(TickListTest, TheAmountPainterShowsTheSideAndTheAmount) {
     const std::string expected = g_MyformatAmount(10000).GetString();
     bool found = false;
     for (const auto& call : canvas.Calls(platform::DrawKind::Text))
-        found |= call.textColor == g_MyUiColor[4] && call.rect.right == side->rect.left && call.text == expected;
+        found |=
+            call.textColor == g_MyUiColor[4] && call.rect.right == side->rect.left && call.text == expected;
     EXPECT_TRUE(found) << expected;
 }
 
@@ -399,13 +408,15 @@ TEST_F(TickListTest, TheViewTakesOnlyItsOwnShortcutAndPaintsAPage) {
     CBargainModule& m = *v->Module();
     const int total = 4 * m.m_nRowsPerColumn + 30;
     ASSERT_TRUE(Reply(m, TickReply(kShare, 0, total, 0, total, true, [](int i) {
-        return Trade{93000 + (i / 20) * 100 + i % 20 * 3, 10.0f + 0.01f * static_cast<float>((i * 7) % 9 - 4),
-                     static_cast<float>(i % 11 == 0 ? 80000 : 100 * (1 + i % 17)), static_cast<int8_t>(i % 3 - 1),
-                     static_cast<int16_t>(i % 5)};
-    })));
+                          return Trade{93000 + (i / 20) * 100 + i % 20 * 3,
+                                       10.0f + 0.01f * static_cast<float>((i * 7) % 9 - 4),
+                                       static_cast<float>(i % 11 == 0 ? 80000 : 100 * (1 + i % 17)),
+                                       static_cast<int8_t>(i % 3 - 1), static_cast<int16_t>(i % 5)};
+                      })));
     v->Invalidate();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "tick_list_page.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "tick_list_page.png").string()));
     v->DestroyWindow();
     delete v;
     pageHost.DestroyWindow();

@@ -24,7 +24,8 @@ float LevelValue(const SimStock& s, int16_t field) {
         const float step = LevelStep(s) * static_cast<float>(level + 1);
         return ask ? s.last + step : std::max(0.0f, s.last - step);
     }
-    return static_cast<float>(100 * (1 + (s.volume / 7 + s.id * 13 + static_cast<uint32_t>(field) * 31) % 90));
+    return static_cast<float>(100 *
+                              (1 + (s.volume / 7 + s.id * 13 + static_cast<uint32_t>(field) * 31) % 90));
 }
 
 }  // namespace

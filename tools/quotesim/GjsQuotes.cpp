@@ -76,15 +76,17 @@ std::optional<std::string> GjsQuoteReply(const std::vector<GjsContract>& contrac
     }
     if (kind == kGjsPushKind) {
         for (size_t i = 0; i < contracts.size(); ++i) {
-            if (static_cast<uint16_t>(static_cast<uint32_t>(contracts[i].id - 20000001)) != contractField) continue;
-            return Head(marketField, kind) + GjsQuoteRecord(contracts[i], market, i).substr(0, kPushRecordBytes);
+            if (static_cast<uint16_t>(static_cast<uint32_t>(contracts[i].id - 20000001)) != contractField)
+                continue;
+            return Head(marketField, kind) +
+                   GjsQuoteRecord(contracts[i], market, i).substr(0, kPushRecordBytes);
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> GjsTicksReply(const std::vector<GjsContract>& contracts, const std::string& requestBody,
-                                         uint16_t perAnswer) {
+std::optional<std::string> GjsTicksReply(const std::vector<GjsContract>& contracts,
+                                         const std::string& requestBody, uint16_t perAnswer) {
     BodyReader r(requestBody, ByteOrder::Little);
     int32_t id = 0, remaining = 0;
     if (!r.Skip(6) || !r.I32(id) || !r.I32(remaining) || remaining < 0) return std::nullopt;

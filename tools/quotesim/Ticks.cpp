@@ -27,7 +27,8 @@ SimTick TickAt(const SimStock& s, int i) {
     const float base = s.prevClose > 0 ? s.prevClose : 10.0f;
     t.price = std::round(base * (1.0f + 0.02f * std::sin(static_cast<float>(i) * 0.05f)) * 100.0f) / 100.0f;
     // Every 37th trade is a big one (600 lots).
-    t.volume = i % 37 == 0 ? 60000.0f : static_cast<float>(100 * (1 + (s.id * 7 + static_cast<uint32_t>(i) * 13) % 60));
+    t.volume = i % 37 == 0 ? 60000.0f
+                           : static_cast<float>(100 * (1 + (s.id * 7 + static_cast<uint32_t>(i) * 13) % 60));
     t.side = static_cast<int8_t>(i % 3 == 0 ? -1 : (i % 3 == 1 ? 1 : 0));
     t.count = static_cast<int16_t>(1 + (i * 5) % 9);
     return t;
@@ -73,7 +74,8 @@ void InstallTicks(FrameServer& server, Market& market) {
             *sent = total;
         }
         // The pushes: the trades each step added, under the same data id.
-        Subscriptions::Answer pushes = [id, sent](const Market& m, const std::string&) -> std::optional<std::string> {
+        Subscriptions::Answer pushes = [id, sent](const Market& m,
+                                                  const std::string&) -> std::optional<std::string> {
             const SimStock* s = m.Find(id);
             if (!s) return std::nullopt;
             const int total = TickCountAt(*s, m.StepCount());
@@ -85,7 +87,8 @@ void InstallTicks(FrameServer& server, Market& market) {
         };
         // Answered first: a step in between only adds to the next push.
         session.Reply(request, body);
-        market.Subscribers().Remember(session, kTicksType, request.head.dataId, request.body, std::move(pushes));
+        market.Subscribers().Remember(session, kTicksType, request.head.dataId, request.body,
+                                      std::move(pushes));
     });
     server.OnMessage(Subscriptions::kCancelType, [&market](Session& s, const Frame& request) {
         market.Subscribers().Forget(s.Id(), request.head.dataId);
