@@ -264,13 +264,7 @@ bool CQuoteModule::ReadFieldValues(const CStock& stock, const char* body, size_t
     const float preClose = stock.GetValue(0);
     for (int i = 0; i < RequestCount(); ++i) {
         CField& f = m_Fields[i];
-        if (i < kLevelCells) {
-            if (i % 2 == 0) {
-                m_fPrePrice[i / 2] = f.m_fValue;
-            } else {
-                m_fPreVolume[(i - 1) / 2] = f.m_fValue;
-            }
-        }
+        SavePreviousLevel(i);
         f.m_fValue = reply->values[i];
         f.m_fPreClose = preClose;
         if (f.m_nFieldID >= 0 && f.m_nFieldID < 200) target.m_fValue[f.m_nFieldID] = f.m_fValue;
@@ -315,6 +309,15 @@ bool CQuoteModule::ReadGjsRecord(const char* packet, size_t length) {
     set(33, askSum + bidSum > 0 ? (askSum - bidSum) * 100 / (askSum + bidSum) : 0);
     set(34, askSum - bidSum);
     return true;
+}
+
+void CQuoteModule::SavePreviousLevel(int cell) {
+    if (cell < 0 || cell >= kLevelCells) return;
+    if (cell % 2 == 0) {
+        m_fPrePrice[cell / 2] = m_Fields[cell].m_fValue;
+    } else {
+        m_fPreVolume[(cell - 1) / 2] = m_Fields[cell].m_fValue;
+    }
 }
 
 void CQuoteModule::RemoveData(int nFlag) {
@@ -373,13 +376,7 @@ void CQuoteModule::Review(LONG lTime) {
     if (m_bIndex) {
         for (int i = 2; i < kLevelCells + 2 && i < kCellCount; ++i) {
             CField& f = m_Fields[i];
-            if (i < kLevelCells) {
-                if (i % 2 == 0) {
-                    m_fPrePrice[i / 2] = f.m_fValue;
-                } else {
-                    m_fPreVolume[(i - 1) / 2] = f.m_fValue;
-                }
-            }
+            SavePreviousLevel(i);
             f.m_fPreClose = stock->GetValue(0);
             f.m_fValue = stock->GetValue(f.m_nFieldID);
         }

@@ -98,6 +98,8 @@ private:
     void RefreshFromStockTable();
     // The session the stock's requests go to (precious metals for markets 3 and 4), or null.
     CClientSocket* Session(const CStock& stock) const;
+    // Keeps a level cell's value (cells 0 to 19) as its previous level price or volume.
+    void SavePreviousLevel(int cell);
     void InvalidateModule();
     // The title strip of the owner window, for a stock change.
     void InvalidateTitle();
