@@ -198,6 +198,46 @@ TEST_F(PanelsLoopbackTest, BrokenRepliesDoNoHarm) {
     }
 }
 
+TEST_F(PanelsLoopbackTest, BrokenTickRepliesChangeNothing) {
+    for (const char* rule :
+         {"garbage 40 type=2007 times=1", "truncate 40 type=2007 times=1", "drop type=2007 times=1"}) {
+        SCOPED_TRACE(rule);
+        if (!view->m_DataSocket.m_bConnected) {
+            view->m_DataSocket.ConnectSvr();
+            ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000));
+        }
+        server.ClearFaults();
+        ASSERT_TRUE(server.AddFault(rule));
+        CBargainModule t;
+        t.Size(CRect(0, 0, 400, 500));
+        t.SetStockID(kShare);
+        t.RequestData();
+        WaitReply(t.m_dwTickID, 600);
+        t.ProcData(1);
+        EXPECT_EQ(t.m_nTotal, -1);
+        EXPECT_EQ(t.m_nLoadedTo, 0);
+        t.RemoveData(1);
+        server.ClearFaults();
+    }
+    // Split in pieces and slow, the answer still arrives whole.
+    server.ClearFaults();
+    if (!view->m_DataSocket.m_bConnected) {
+        view->m_DataSocket.ConnectSvr();
+        ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000));
+    }
+    ASSERT_TRUE(server.AddFault("split 7 pause=1 type=2007"));
+    ASSERT_TRUE(server.AddFault("delay 200 type=2007"));
+    StartTicks(kFund);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            ticks.ProcData(1);
+            return ticks.m_nTotal > 0;
+        },
+        8000));
+    EXPECT_EQ(ticks.m_nLoadedTo, ticks.m_nTotal);
+    server.ClearFaults();
+}
+
 // ---- The precious-metals server ----------------------------------------------------------------
 
 class MetalsLoopbackTest : public shelltest::TickerFixture {
