@@ -212,6 +212,54 @@ TEST_F(QuoteBoardTest, BoardModesShowTheirParts) {
     }
 }
 
+TEST_F(QuoteBoardTest, SeparatorsOfEachBoardAndMode) {
+    AddStock(500001, "基金金泰", STOCK_SH_FUND, 1.2f);
+    auto compact = [this](int k) { return kBoard.top + k * (h() + 3); };
+    const struct {
+        LONG id;
+        int mode;
+        std::vector<int> ys;
+    } cases[] = {
+        {kShare, 2, {compact(0) - 2, compact(5) - 3, compact(5) - 2, compact(5) - 1, compact(10) + 1}},
+        {kShare, 3, {Row(0) - 2, Row(6) - 2}},
+        {500001, 0, {Row(0) - 2, Row(5) - 3, Row(5) - 2, Row(5) - 1, Row(10) - 2, Row(15) - 2, Row(17) - 2}},
+        {500001, 3, {Row(0) - 2, Row(5) - 2, Row(7) - 2}},
+    };
+    for (const auto& c : cases) {
+        CQuoteModule m;
+        m.m_nBoardMode = c.mode;
+        m.SetStockID(c.id);
+        m.Size(kBoard);
+        Canvas canvas(300, 460);
+        m.Draw(&canvas.dc, 1);
+        EXPECT_EQ(Separators(canvas), c.ys) << c.id << " mode " << c.mode;
+    }
+}
+
+TEST_F(QuoteBoardTest, TheCompactOrderBookMovesItsPricesIntoTheLabelRoom) {
+    CQuoteModule full, compact;
+    compact.m_nBoardMode = 2;
+    for (CQuoteModule* m : {&full, &compact}) {
+        m->SetStockID(kShare);
+        m->Size(kBoard);
+        Levels(*m, std::vector<float>(10, 500));
+    }
+    Canvas a(300, 460), b(300, 460);
+    full.Draw(&a.dc, 1);
+    compact.Draw(&b.dc, 1);
+    const std::vector<CRect> wide = Bars(a), thin = Bars(b);
+    ASSERT_EQ(wide.size(), 10u);
+    ASSERT_EQ(thin.size(), 10u);
+    CFont* old = a.dc.SelectObject(&view->m_fontSys1);
+    const int label = a.dc.GetTextExtent("卖⑤").cx;
+    a.dc.SelectObject(old);
+    EXPECT_EQ(thin[0].left, wide[0].left - label) << "the price cell and its bar start further left";
+    // Two pixels high in the compact book, six (seven for an odd row) in the full board.
+    const int room = h() - 5;
+    EXPECT_EQ(thin[0].Height(), 2);
+    EXPECT_EQ(wide[0].Height(), room - 2 * ((room - 6) / 2));
+}
+
 TEST_F(QuoteBoardTest, IndexBoardsShowTheirRows) {
     AddStock(1, "上证指数", STOCK_SH_INDEX, 3000.0f);
     const struct {
