@@ -4,6 +4,7 @@
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/MetalsMinutes.h"
@@ -12,6 +13,7 @@
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
 #include "tools/quotesim/Snapshot.h"
+#include "tools/quotesim/Ticks.h"
 #include "tools/quotesim/WebPages.h"
 
 namespace quotesim {
@@ -24,6 +26,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallFieldValues(server, market);
     // The quote table's snapshot pages, a standing request answered with updates.
     InstallSnapshot(server, market);
+    // The tick lists' latest trades, pushed after every step that adds trades.
+    InstallTicks(server, market);
     // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
     InstallMinutes(server, market);
 }
@@ -33,7 +37,9 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallPreciousMetalsSession(server);
     // The commodity ranking (2004 with sub-kind 804), answered again after every market step.
     InstallPreciousRanking(server, market);
-    // The intraday minutes (2006) and snapshot (2004/802); the ranking stays behind 2004.
+    // The quote panels' records (801, 806; the ranking still answered) and tick answers (2007).
+    InstallGjsQuotes(server, market);
+    // The intraday minutes (2006) and snapshot (2004/802); the other 2004 kinds stay answered.
     InstallMetalsMinutes(server, market);
 }
 

@@ -2,6 +2,7 @@
 
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/PreciousMetals.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr uint16_t kMinuteType = 2006;
 constexpr uint16_t kSnapshotType = 2004;
+constexpr uint32_t kRankKind = 804;
 
 const GjsContract* FindContract(const std::vector<GjsContract>& list, int32_t id) {
     for (const GjsContract& c : list)

@@ -9,7 +9,8 @@
 //   2004  sub-kind 802: request i16 market, i32 802, i16 0, i16 1, i16 sort, u8 order, i32
 //         contract. Reply: the contract's snapshot record at body offset 44: i32 contract,
 //         u32 time, and at record offsets 36, 60, 64, 68, 72, 76 previous close, high, low,
-//         last price, volume and amount. Other sub-kinds go to the commodity ranking.
+//         last price, volume and amount. The other sub-kinds keep their answers: 804 the
+//         commodity ranking, 801 and 806 the quote panels' records.
 //
 // The metals day has 1,395 minutes from 06:00; `openingMinutes + steps - 1` of them are out.
 
@@ -49,7 +50,8 @@ std::string MetalsMinuteReplyBody(const std::vector<MetalsSimMinute>& minutes, u
 std::string MetalsSnapshotReplyBody(const GjsContract& contract, const std::vector<MetalsSimMinute>& minutes,
                                     const MetalsMinuteOptions& options);
 
-// Installs 2006 and 2004 (802, with the ranking's 804 behind it) on the precious-metals server.
+// Installs 2006 and 2004 (802, with 804, 801 and 806 behind it) on the precious-metals server;
+// installed after the ranking and the quote panels' records.
 void InstallMetalsMinutes(FrameServer& server, Market& market, MetalsMinuteOptions options = {});
 
 }  // namespace quotesim
