@@ -121,7 +121,8 @@ void InstallMetalsMinutes(FrameServer& server, Market& market, MetalsMinuteOptio
             r.I16(market);
             r.U32(kind);
             if (!r.Ok()) return std::nullopt;
-            if (kind != kMetalsSnapshotSubKind) return RankingReply(*contracts, m, body);
+            if (kind == kRankKind) return RankingReply(*contracts, m, body);
+            if (kind != kMetalsSnapshotSubKind) return GjsQuoteReply(*contracts, m, body);
             int32_t id = 0;
             r.Skip(2 + 2 + 2 + 1);
             r.I32(id);
