@@ -37,18 +37,19 @@ DialogTemplate Frame(const char* caption, int cx, int cy) {
     return t;
 }
 
+// The action buttons below the group box: the row that modes without them give to the tree.
 DialogTemplate SelectGroupTemplate() {
-    DialogTemplate t = Frame("选择板块", 196, 222);
-    Add(t, "Button", IDC_SELGROUP_FRAME, "板块目录", DlgRect(7, 4, 128, 196), WS_VISIBLE | BS_GROUPBOX);
-    Add(t, "SysTreeView32", IDC_GROUP_TREE, "", DlgRect(13, 16, 116, 178),
+    DialogTemplate t = Frame("选择板块", 196, 218);
+    Add(t, "Button", IDC_SELGROUP_FRAME, "板块目录", DlgRect(7, 4, 182, 170), WS_VISIBLE | BS_GROUPBOX);
+    Add(t, "SysTreeView32", IDC_GROUP_TREE, "", DlgRect(13, 16, 170, 152),
         WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS |
             TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP);
-    Add(t, "Button", IDC_GROUP_NEW, "新建板块", DlgRect(141, 16, 48, 14), kPush);
-    Add(t, "Button", IDC_GROUP_NEWCLASS, "新建板块类", DlgRect(141, 36, 48, 14), kPush);
-    Add(t, "Button", IDC_GROUP_RENAME, "重命名", DlgRect(141, 56, 48, 14), kPush);
-    Add(t, "Button", IDC_GROUP_DELETE, "删  除", DlgRect(141, 76, 48, 14), kPush);
-    Add(t, "Button", IDOK, "确  定", DlgRect(80, 204, 50, 14), kPush | BS_DEFPUSHBUTTON);
-    Add(t, "Button", IDCANCEL, "取 消", DlgRect(139, 204, 50, 14), kPush);
+    Add(t, "Button", IDC_GROUP_NEW, "新建板块", DlgRect(7, 178, 56, 14), kPush);
+    Add(t, "Button", IDC_GROUP_NEWCLASS, "新建板块类", DlgRect(70, 178, 56, 14), kPush);
+    Add(t, "Button", IDC_GROUP_DELETE, "删  除", DlgRect(133, 178, 56, 14), kPush);
+    Add(t, "Button", IDC_GROUP_RENAME, "重命名", DlgRect(7, 198, 56, 14), kPush);
+    Add(t, "Button", IDOK, "确  定", DlgRect(80, 198, 50, 14), kPush | BS_DEFPUSHBUTTON);
+    Add(t, "Button", IDCANCEL, "取 消", DlgRect(139, 198, 50, 14), kPush);
     return t;
 }
 

@@ -1,5 +1,6 @@
 #include "src/blocksets/SelectGroupDlg.h"
 
+#include "src/blocksets/BlockFile.h"
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/Group.h"
 #include "src/blocksets/GroupConfig.h"
@@ -11,6 +12,20 @@
 #include "platform/controls/MessageBox.h"
 
 IMPLEMENT_DYNAMIC(CSelectGroupDlg, CDialog)
+
+namespace {
+
+// Whether the group's block file holds at least one stock id: only then does choosing it as a
+// result group overwrite something.
+bool HasMembers(const CString& cls, const CString& group) {
+    if (CGroup::IsEmptyGroup(cls, group)) return false;
+    const CString path = blocksets::BlockFilePath(cls, group);
+    const std::optional<blocksets::BlockFileBytes> file =
+        path.IsEmpty() ? std::nullopt : blocksets::ReadBlockFile(path);
+    return file && blocksets::WholeIdCount(file->bytes.size()) > 0;
+}
+
+}  // namespace
 
 CSelectGroupDlg::CSelectGroupDlg(CWnd* pParent) : CDialog(blocksets::IDD_SELECTGROUP, pParent) {
     blocksets::ModuleHandle();
@@ -107,7 +122,7 @@ void CSelectGroupDlg::OnOK() {
         }
         const CString cls = classOf(item);
         const CString group = m_wndTree.GetItemText(item);
-        if (m_nCheckOverwrite && !CGroup::IsEmptyGroup(cls, group) &&
+        if (m_nCheckOverwrite && HasMembers(cls, group) &&
             MessageBox("是否覆盖原有板块内容？", "提示", MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         m_arrResult.push_back({cls, group});
