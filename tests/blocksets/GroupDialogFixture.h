@@ -27,6 +27,7 @@ class GroupDialogTest : public uitest::UiTest {
 protected:
     void SetUp() override {
         uitest::UiTest::SetUp();
+        testsupport::InstallSkinImages();
         g_MyRemoveStocks();
         std::filesystem::remove_all(Native(GroupFolder()));
         std::filesystem::create_directories(Native(GroupFolder()));
