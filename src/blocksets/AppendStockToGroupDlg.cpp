@@ -58,7 +58,8 @@ BOOL CAppendStockToGroupDlg::OnInitDialog() {
 
     m_ImageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1);
     m_ImageList.SetBkColor(::GetSysColor(COLOR_WINDOW));
-    if (HICON icon = ::LoadIcon(blocksets::ModuleHandle(), MAKEINTRESOURCE(blocksets::IDI_GROUP)))
+    if (auto* icon = static_cast<HICON>(::LoadImage(blocksets::ModuleHandle(), MAKEINTRESOURCE(blocksets::IDI_GROUP),
+                                                    IMAGE_ICON, 16, 16, 0)))
         m_ImageList.Add(icon);
     m_wndList.SetImageList(&m_ImageList, LVSIL_SMALL);
 
