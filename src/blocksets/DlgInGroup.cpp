@@ -18,12 +18,7 @@ CDlgInGroup::CDlgInGroup(CWnd* pParent) : CDialog(blocksets::IDD_INGROUP, pParen
 }
 
 int CDlgInGroup::IfInGroupFile(CString path, unsigned long id) {
-    const std::optional<blocksets::BlockFileBytes> file = blocksets::ReadBlockFile(path);
-    if (!file || file->length < blocksets::kBlockHeaderBytes) return 0;
-    const size_t n = blocksets::WholeIdCount(file->bytes.size());
-    for (size_t i = 0; i < n; ++i)
-        if (blocksets::BlockIdAt(file->bytes, i) == static_cast<DWORD>(id)) return 1;
-    return 0;
+    return blocksets::BlockFileListsId(path, static_cast<DWORD>(id)) ? 1 : 0;
 }
 
 INT_PTR CDlgInGroup::DoModal() {

@@ -73,6 +73,10 @@ protected:
 
 TEST_F(DlgInGroupTest, IfInGroupFileReadsOnlyWholeIdsBehindTheHeader) {
     const std::string header = BlockBytes("自定义", "A", {});
+    // Many ids, the one looked for last: the scan goes past its first buffer.
+    std::string large = header;
+    for (DWORD id = 1; id <= 5000; ++id) large.append(reinterpret_cast<const char*>(&id), 4);
+    const DWORD last = 600000;
     struct Case {
         const char* name;
         std::string bytes;
@@ -87,6 +91,8 @@ TEST_F(DlgInGroupTest, IfInGroupFileReadsOnlyWholeIdsBehindTheHeader) {
         {"partial", BlockBytes("自定义", "A", {1000001}, std::string("\xC0\x27\x09", 3)), 0},
         // The header is never read as ids.
         {"id inside header", std::string("\xC0\x27\x09\x00", 4) + header.substr(4), 0},
+        {"large, not listed", large, 0},
+        {"large, listed last", large + std::string(reinterpret_cast<const char*>(&last), 4), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +100,8 @@ TEST_F(DlgInGroupTest, IfInGroupFileReadsOnlyWholeIdsBehindTheHeader) {
         EXPECT_EQ(CDlgInGroup::IfInGroupFile(grouptest::BlockPath("自定义", "A"), 600000), c.expected);
     }
     EXPECT_EQ(CDlgInGroup::IfInGroupFile(grouptest::BlockPath("自定义", "无"), 600000), 0);
+    std::filesystem::create_directories(grouptest::Native(grouptest::BlockPath("自定义", "folder")));
+    EXPECT_EQ(CDlgInGroup::IfInGroupFile(grouptest::BlockPath("自定义", "folder"), 0), 0);
 }
 
 TEST_F(DlgInGroupTest, RowsFollowTheClassOrder) {
