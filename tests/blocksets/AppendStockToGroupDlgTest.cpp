@@ -56,12 +56,13 @@ protected:
     }
     // Runs a button handler whose name dialog gets `typed` and OK (or Cancel when null).
     void WithName(const char* typed, const std::function<void()>& handler) {
-        uitest::Steps steps({
-            [typed] {
-                if (typed) ::SetDlgItemText(::GetActiveWindow(), blocksets::IDC_NEWGROUP_NAME, typed);
-            },
-            [typed] { ::SendMessage(::GetActiveWindow(), WM_COMMAND, typed ? IDOK : IDCANCEL, 0); },
-        });
+        uitest::Until steps({[typed] {
+            CDlgNewGroup* name = ActiveDialog<CDlgNewGroup>();
+            if (!name) return false;
+            if (typed) name->SetDlgItemText(blocksets::IDC_NEWGROUP_NAME, typed);
+            name->SendMessage(WM_COMMAND, typed ? IDOK : IDCANCEL, 0);
+            return true;
+        }});
         handler();
         EXPECT_TRUE(steps.Done());
     }
@@ -226,6 +227,33 @@ TEST_F(AppendStockToGroupDlgTest, RenameAndDeleteSpareTheFavourites) {
     EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{"你确定删除板块选择板块吗?", "你确定删除板块选择板块吗?"}));
     EXPECT_FALSE(BlockExists("自定义", "C"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"自选", "B"}));
+}
+
+}  // namespace
+
+namespace {
+
+class DlgNewGroupTest : public grouptest::GroupDialogTest {};
+
+TEST_F(DlgNewGroupTest, TakesTheTitleAndAtMost32TypedCharacters) {
+    CDlgNewGroup dlg(&m_owner);
+    dlg.m_strTitle = "重命名板块";
+    CString caption;
+    uitest::Until steps({
+        [&] {
+            if (!dlg.GetSafeHwnd() || ::GetActiveWindow() != dlg.GetSafeHwnd()) return false;
+            dlg.GetWindowText(caption);
+            uitest::hl::TypeGbk(std::string(40, 'x'));
+            return true;
+        },
+        [] {
+            uitest::hl::PressKey(VK_RETURN);
+            return true;
+        },
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(caption, "重命名板块");
+    EXPECT_EQ(dlg.m_strName, CString(std::string(32, 'x').c_str()));
 }
 
 }  // namespace

@@ -176,7 +176,11 @@ TEST_F(DlgBatOperTest, AddingToTheCurrentGroupKeepsTheStocks) {
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"请先选择股票！"});
     Check({0, 2});
     // The add-to-group dialog opens on 自选 (nothing remembered) and is confirmed.
-    uitest::Steps steps({[] { ::SendMessage(::GetActiveWindow(), WM_COMMAND, IDOK, 0); }});
+    uitest::Until steps({[] {
+        CAppendStockToGroupDlg* add = ActiveDialog<CAppendStockToGroupDlg>();
+        if (add) add->SendMessage(WM_COMMAND, IDOK, 0);
+        return add != nullptr;
+    }});
     m_dlg.OnOK();
     EXPECT_TRUE(steps.Done());
     EXPECT_TRUE(Ended(m_dlg));
@@ -189,14 +193,15 @@ TEST_F(DlgBatOperTest, AGroupDeletedOnTheWayIsNotMadeAgain) {
     WriteBlock("自定义", "A", BlockBytes("自定义", "A", {600000}));
     OpenFor("自定义", "A");
     Check({1});
-    uitest::Steps steps({[] {
-        auto* add = dynamic_cast<CAppendStockToGroupDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
-        ASSERT_NE(add, nullptr);
+    uitest::Until steps({[] {
+        CAppendStockToGroupDlg* add = ActiveDialog<CAppendStockToGroupDlg>();
+        if (!add) return false;
         for (int i = 0; i < add->m_wndList.GetItemCount(); ++i)
             add->m_wndList.SetItemState(i, add->m_wndList.GetItemText(i, 0) == "A" ? LVIS_SELECTED : 0, LVIS_SELECTED);
         add->OnButtonDelete();  // confirmed by the responder
         add->m_wndList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         add->OnOK();
+        return true;
     }});
     m_dlg.OnOK();
     EXPECT_TRUE(steps.Done());
@@ -255,14 +260,15 @@ TEST_F(DlgBatOperTest, TextMarkStartsFromTheFirstCheckedStocksText) {
     Check({1, 2});
     platform::ui::ScopedPopupMenuResponder menu([](const CMenu&) { return 2u; });
     std::string shown;
-    uitest::Steps steps({[&] {
-        auto* text = dynamic_cast<CMarketDefAddTextDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
-        ASSERT_NE(text, nullptr);
+    uitest::Until steps({[&] {
+        CMarketDefAddTextDlg* text = ActiveDialog<CMarketDefAddTextDlg>();
+        if (!text) return false;
         CString current;
         text->GetDlgItemText(blocksets::IDC_MARKTEXT_EDIT, current);
         shown = current.GetString();
         text->SetDlgItemText(blocksets::IDC_MARKTEXT_EDIT, "新的文字");
         text->SendMessage(WM_COMMAND, MAKEWPARAM(CMarketDefAddTextDlg::kAddButton, BN_CLICKED), 0);
+        return true;
     }});
     m_dlg.OnMarketDef();
     EXPECT_TRUE(steps.Done());

@@ -75,6 +75,13 @@ protected:
         return out;
     }
 
+    // The dialog of that class that is the active window now, or null (a modal run that has
+    // not shown its window yet).
+    template <class Dialog>
+    static Dialog* ActiveDialog() {
+        return dynamic_cast<Dialog*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+    }
+
     std::vector<std::string> TakeBoxes() {
         std::vector<std::string> out;
         out.swap(m_boxes);

@@ -4,6 +4,7 @@
 #include "src/blocksets/SelStockDlg.h"
 
 #include "src/blocksets/Group.h"
+#include "src/blocksets/InputBarDlg.h"
 
 #include "src/stockdb/Stock.h"
 
@@ -131,21 +132,37 @@ TEST_F(SelStockDlgTest, SelectAllThenOkReturnsTheListInOrder) {
 
 TEST_F(SelStockDlgTest, ATypedDigitChoosesAStockThroughTheSearchBar) {
     Choose(0, "所有指数");
-    uitest::Steps steps({
-        [] { uitest::hl::TypeGbk("00000"); },
-        [] { uitest::hl::PressKey(VK_RETURN); },
+    std::string opened;
+    uitest::Until steps({
+        [&] {
+            CInputBarDlg* bar = ActiveDialog<CInputBarDlg>();
+            if (!bar) return false;
+            opened = bar->GetInputText().GetString();
+            uitest::hl::TypeGbk("00000");
+            return true;
+        },
+        [] {
+            uitest::hl::PressKey(VK_RETURN);
+            return true;
+        },
     });
     MSG key{m_dlg.GetSafeHwnd(), WM_KEYDOWN, '6', 0, 0, {}};
     EXPECT_TRUE(m_dlg.PreTranslateMessage(&key));
     EXPECT_TRUE(steps.Done());
+    EXPECT_EQ(opened, "6") << "the bar opens with the typed digit";
     EXPECT_EQ(Chosen(), std::vector<LONG>{600000});
     EXPECT_TRUE(Ended(m_dlg));
 }
 
 TEST_F(SelStockDlgTest, ACancelledBarChoosesNothing) {
-    uitest::Steps steps({[] { uitest::hl::PressKey(VK_ESCAPE); }});
+    uitest::Until steps({[] {
+        if (!ActiveDialog<CInputBarDlg>()) return false;
+        uitest::hl::PressKey(VK_ESCAPE);
+        return true;
+    }});
     MSG key{m_dlg.GetSafeHwnd(), WM_KEYDOWN, VK_NUMPAD6, 0, 0, {}};
     EXPECT_TRUE(m_dlg.PreTranslateMessage(&key));
+    EXPECT_TRUE(steps.Done());
     EXPECT_TRUE(Chosen().empty());
     EXPECT_FALSE(Ended(m_dlg));
 }

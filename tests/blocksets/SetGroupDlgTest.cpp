@@ -4,6 +4,7 @@
 #include "src/blocksets/SetGroupDlg.h"
 
 #include "src/blocksets/Group.h"
+#include "src/blocksets/InputBarDlg.h"
 
 #include "src/stockdb/Stock.h"
 
@@ -80,7 +81,17 @@ protected:
     }
     // Runs the handler while the search bar gets the typed text and Enter.
     void TypeIntoSearchBar(const char* typed, const std::function<void()>& handler) {
-        uitest::Steps steps({[typed] { uitest::hl::TypeGbk(typed); }, [] { uitest::hl::PressKey(VK_RETURN); }});
+        uitest::Until steps({
+            [typed] {
+                if (!ActiveDialog<CInputBarDlg>()) return false;
+                uitest::hl::TypeGbk(typed);
+                return true;
+            },
+            [] {
+                uitest::hl::PressKey(VK_RETURN);
+                return true;
+            },
+        });
         handler();
         EXPECT_TRUE(steps.Done());
     }
