@@ -38,7 +38,8 @@ std::vector<std::string>& Paths() {
                 bytes.append(reinterpret_cast<const char*>(&id), 4);
             }
             const std::filesystem::path path = folder / ("g" + std::to_string(f) + ".blk");
-            std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(path, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             out.push_back(path.string());
         }
         return out;

@@ -28,7 +28,8 @@ bool CanOpen(const CString& path) {
 
 }  // namespace
 
-CAppendStockToGroupDlg::CAppendStockToGroupDlg(CWnd* pParent) : CMyDialog(blocksets::IDD_APPENDTOGROUP, pParent) {
+CAppendStockToGroupDlg::CAppendStockToGroupDlg(CWnd* pParent)
+    : CMyDialog(blocksets::IDD_APPENDTOGROUP, pParent) {
     blocksets::ModuleHandle();
 }
 
@@ -58,14 +59,15 @@ BOOL CAppendStockToGroupDlg::OnInitDialog() {
 
     m_ImageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1);
     m_ImageList.SetBkColor(::GetSysColor(COLOR_WINDOW));
-    if (auto* icon = static_cast<HICON>(::LoadImage(blocksets::ModuleHandle(), MAKEINTRESOURCE(blocksets::IDI_GROUP),
-                                                    IMAGE_ICON, 16, 16, 0)))
+    if (auto* icon = static_cast<HICON>(::LoadImage(
+            blocksets::ModuleHandle(), MAKEINTRESOURCE(blocksets::IDI_GROUP), IMAGE_ICON, 16, 16, 0)))
         m_ImageList.Add(icon);
     m_wndList.SetImageList(&m_ImageList, LVSIL_SMALL);
 
     FillGroupList();
-    const CString last = CINIOperater(blocksets::CustomConfigPath())
-                             .GetString(blocksets::kGroupConfigSection, blocksets::kLastGroupKey, kFavourites);
+    const CString last =
+        CINIOperater(blocksets::CustomConfigPath())
+            .GetString(blocksets::kGroupConfigSection, blocksets::kLastGroupKey, kFavourites);
     SelectRowOf(last);
     return TRUE;
 }
@@ -209,10 +211,17 @@ void CAppendStockToGroupDlg::OnButtonRename() {
 BOOL CAppendStockToGroupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case blocksets::IDC_GROUP_NEW: OnButtonAddGroup(); return TRUE;
-        case blocksets::IDC_GROUP_RENAME: OnButtonRename(); return TRUE;
-        case blocksets::IDC_GROUP_DELETE: OnButtonDelete(); return TRUE;
-        default: break;
+            case blocksets::IDC_GROUP_NEW:
+                OnButtonAddGroup();
+                return TRUE;
+            case blocksets::IDC_GROUP_RENAME:
+                OnButtonRename();
+                return TRUE;
+            case blocksets::IDC_GROUP_DELETE:
+                OnButtonDelete();
+                return TRUE;
+            default:
+                break;
         }
     }
     return CMyDialog::OnCommand(wParam, lParam);

@@ -1,9 +1,10 @@
 #pragma once
 // The group library as a resource library: "blocksets.dll" in the platform's per-library
 // resource registry, holding the dialog templates of its own dialogs (the keyboard search bar
-// 144, the progress dialog 130, the mark-text dialog 9007, and the group dialogs), and the window layer's answer to
-// the group operations' prompts ("组名太长！", the overwrite question), which it installs with
-// blocksets::SetPromptHandler.
+// 144, the progress dialog 130, the mark-text dialog 9007 and the group dialogs), their images
+// (bitmap 3010 and icon 216, drawn by the build under definesys\blocksets), and the window
+// layer's answer to the group operations' prompts ("组名太长！", the overwrite question), which it
+// installs with blocksets::SetPromptHandler.
 //
 // ModuleHandle registers all of it on first use; every window class of this library calls it
 // while it is constructed, as an extension library registers itself when it is loaded.

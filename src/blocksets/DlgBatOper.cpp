@@ -158,13 +158,14 @@ void CDlgBatOper::OnBatSelNo() {
 long CDlgBatOper::TrackMarkMenu() {
     BCMenu menu;
     menu.CreatePopupMenu();
-    for (int i = 0; i < kMarkCommands; ++i) menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(i + 1), kMarkMenuTexts[i]);
+    for (int i = 0; i < kMarkCommands; ++i)
+        menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(i + 1), kMarkMenuTexts[i]);
     CRect button;
     m_btnMark.GetWindowRect(button);
     // The menu's bottom edge at the button's top-left corner: it opens upwards.
-    return static_cast<long>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON |
-                                                     TPM_RETURNCMD,
-                                                 button.left, button.top, this));
+    return static_cast<long>(menu.TrackPopupMenu(
+        TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_LEFTBUTTON | TPM_RIGHTBUTTON | TPM_RETURNCMD, button.left,
+        button.top, this));
 }
 
 void CDlgBatOper::OnMarketDef() {
@@ -212,12 +213,23 @@ void CDlgBatOper::SetUserDefMark(long command, const char* text) {
 BOOL CDlgBatOper::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case blocksets::IDC_BATOPER_DELETE: OnBatDel(); return TRUE;
-        case blocksets::IDC_BATOPER_ALL: OnBatSelAll(); return TRUE;
-        case blocksets::IDC_BATOPER_NONE: OnBatNotSelAll(); return TRUE;
-        case blocksets::IDC_BATOPER_INVERT: OnBatSelNo(); return TRUE;
-        case blocksets::IDC_BATOPER_MARK: OnMarketDef(); return TRUE;
-        default: break;
+            case blocksets::IDC_BATOPER_DELETE:
+                OnBatDel();
+                return TRUE;
+            case blocksets::IDC_BATOPER_ALL:
+                OnBatSelAll();
+                return TRUE;
+            case blocksets::IDC_BATOPER_NONE:
+                OnBatNotSelAll();
+                return TRUE;
+            case blocksets::IDC_BATOPER_INVERT:
+                OnBatSelNo();
+                return TRUE;
+            case blocksets::IDC_BATOPER_MARK:
+                OnMarketDef();
+                return TRUE;
+            default:
+                break;
         }
     }
     return CMyDialog::OnCommand(wParam, lParam);

@@ -43,7 +43,8 @@ BOOL CDlgInGroup::OnInitDialog() {
         CGroup::GetGroup(cls, groups);
         for (const CString& group : groups) {
             const CString path = blocksets::BlockFilePath(cls, group);
-            if (path.IsEmpty() || !IfInGroupFile(path, static_cast<unsigned long>(static_cast<DWORD>(m_lStockID))))
+            if (path.IsEmpty() ||
+                !IfInGroupFile(path, static_cast<unsigned long>(static_cast<DWORD>(m_lStockID))))
                 continue;
             const int row = m_wndList.InsertItem(m_wndList.GetItemCount(), cls);
             m_wndList.SetItemText(row, 1, group);

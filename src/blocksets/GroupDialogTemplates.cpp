@@ -42,8 +42,8 @@ DialogTemplate SelectGroupTemplate() {
     DialogTemplate t = Frame("选择板块", 196, 218);
     Add(t, "Button", IDC_SELGROUP_FRAME, "板块目录", DlgRect(7, 4, 182, 170), WS_VISIBLE | BS_GROUPBOX);
     Add(t, "SysTreeView32", IDC_GROUP_TREE, "", DlgRect(13, 16, 170, 152),
-        WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS |
-            TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP);
+        WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+            TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP);
     Add(t, "Button", IDC_GROUP_NEW, "新建板块", DlgRect(7, 178, 56, 14), kPush);
     Add(t, "Button", IDC_GROUP_NEWCLASS, "新建板块类", DlgRect(70, 178, 56, 14), kPush);
     Add(t, "Button", IDC_GROUP_DELETE, "删  除", DlgRect(133, 178, 56, 14), kPush);
@@ -87,7 +87,8 @@ DialogTemplate SetGroupTemplate() {
 DialogTemplate AppendToGroupTemplate() {
     DialogTemplate t = Frame("加入到板块", 186, 170);
     Add(t, "SysListView32", IDC_APPEND_LIST, "", DlgRect(7, 7, 118, 156),
-        WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_SMALLICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_ALIGNLEFT);
+        WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_SMALLICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+            LVS_ALIGNLEFT);
     Add(t, "Button", IDC_GROUP_NEW, "新建板块", DlgRect(131, 7, 48, 14), kPush);
     Add(t, "Button", IDC_GROUP_RENAME, "重命名", DlgRect(131, 27, 48, 14), kPush);
     Add(t, "Button", IDC_GROUP_DELETE, "删  除", DlgRect(131, 47, 48, 14), kPush);
@@ -99,7 +100,8 @@ DialogTemplate AppendToGroupTemplate() {
 DialogTemplate NewGroupTemplate() {
     DialogTemplate t = Frame("新建板块", 180, 62);
     Add(t, "Static", kNoId, "板块名称：", DlgRect(7, 12, 42, 10), WS_VISIBLE | SS_LEFT);
-    Add(t, "Edit", IDC_NEWGROUP_NAME, "", DlgRect(50, 10, 123, 13), WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
+    Add(t, "Edit", IDC_NEWGROUP_NAME, "", DlgRect(50, 10, 123, 13),
+        WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
     Add(t, "Button", IDOK, "确定", DlgRect(64, 41, 50, 14), kPush | BS_DEFPUSHBUTTON);
     Add(t, "Button", IDCANCEL, "取消", DlgRect(123, 41, 50, 14), kPush);
     return t;

@@ -24,8 +24,9 @@ struct MarketCategory {
     DWORD mask;
 };
 const MarketCategory kCategoryMasks[CSelStockDlg::kMarketCategories] = {
-    {"上证Ａ股", 0x2},    {"上证Ｂ股", 0x4},    {"深证Ａ股", 0x2000}, {"深证Ｂ股", 0x4000},    {"所有指数", 0x1001},
-    {"沪深A股", 0x2002}, {"沪深B股", 0x4004}, {"沪深基金", 0x8008}, {"中小企业", 0x400000},
+    {"上证Ａ股", 0x2},    {"上证Ｂ股", 0x4},    {"深证Ａ股", 0x2000},
+    {"深证Ｂ股", 0x4000}, {"所有指数", 0x1001}, {"沪深A股", 0x2002},
+    {"沪深B股", 0x4004},  {"沪深基金", 0x8008}, {"中小企业", 0x400000},
 };
 
 struct TabInfo {
@@ -33,7 +34,8 @@ struct TabInfo {
     const char* cls;  // the class whose groups are listed; null for the market categories
 };
 const TabInfo kTabInfo[CSelStockDlg::kTabs] = {
-    {"分类", nullptr}, {"行业", "行业"}, {"地区", "地区"}, {"概念", "概念"}, {"Talmere行业", "Talmere指数"}, {"用户", "自定义"},
+    {"分类", nullptr},  {"行业", "行业"}, {"地区", "地区"}, {"概念", "概念"}, {"Talmere行业", "Talmere指数"},
+    {"用户", "自定义"},
 };
 
 // The character a key stands for: keypad digits as digits, letters lower-case; 0 for others.
@@ -141,7 +143,8 @@ void CSelStockDlg::ShowCategory(const CString& name) {
 }
 
 void CSelStockDlg::OnSelectAll() {
-    for (int i = 0; i < m_wndStocks.GetItemCount(); ++i) m_wndStocks.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    for (int i = 0; i < m_wndStocks.GetItemCount(); ++i)
+        m_wndStocks.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
     m_wndStocks.SetFocus();
 }
 
@@ -182,7 +185,8 @@ BOOL CSelStockDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
         }
         if (header->idFrom == blocksets::IDC_SELSTOCK_CATEGORY && header->code == LVN_ITEMCHANGED) {
             const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
-            if (change->iItem >= 0 && (change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED))
+            if (change->iItem >= 0 && (change->uNewState & LVIS_SELECTED) &&
+                !(change->uOldState & LVIS_SELECTED))
                 ShowCategory(m_wndCategory.GetItemText(change->iItem, 0));
             return TRUE;
         }

@@ -223,11 +223,20 @@ void CSelectGroupDlg::OnTreeDoubleClick() {
 BOOL CSelectGroupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case blocksets::IDC_GROUP_NEW: OnNewGroup(); return TRUE;
-        case blocksets::IDC_GROUP_NEWCLASS: OnNewClass(); return TRUE;
-        case blocksets::IDC_GROUP_RENAME: OnRename(); return TRUE;
-        case blocksets::IDC_GROUP_DELETE: OnDelete(); return TRUE;
-        default: break;
+            case blocksets::IDC_GROUP_NEW:
+                OnNewGroup();
+                return TRUE;
+            case blocksets::IDC_GROUP_NEWCLASS:
+                OnNewClass();
+                return TRUE;
+            case blocksets::IDC_GROUP_RENAME:
+                OnRename();
+                return TRUE;
+            case blocksets::IDC_GROUP_DELETE:
+                OnDelete();
+                return TRUE;
+            default:
+                break;
         }
     }
     return CDialog::OnCommand(wParam, lParam);
@@ -245,9 +254,13 @@ BOOL CSelectGroupDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 
 LRESULT CSelectGroupDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_SELECTGROUP_PRESET: return OnPresetGroup();
-    case WM_GROUPTREE_COMMITTED: return OnLabelCommitted(wParam);
-    case WM_GROUPTREE_SELECTED: return 0;
-    default: return CDialog::WindowProc(message, wParam, lParam);
+        case WM_SELECTGROUP_PRESET:
+            return OnPresetGroup();
+        case WM_GROUPTREE_COMMITTED:
+            return OnLabelCommitted(wParam);
+        case WM_GROUPTREE_SELECTED:
+            return 0;
+        default:
+            return CDialog::WindowProc(message, wParam, lParam);
     }
 }

@@ -56,8 +56,9 @@ BOOL CSetGroupDlg::OnInitDialog() {
     m_btnRemove.SubclassDlgItem(blocksets::IDC_SETGROUP_REMOVE, this);
     m_btnClear.SubclassDlgItem(blocksets::IDC_SETGROUP_CLEAR, this);
 
-    const CString industry = CINIOperater(blocksets::CustomConfigPath())
-                                 .GetString(blocksets::kIndustrySection, blocksets::kIndustryMaintenanceKey, "0");
+    const CString industry =
+        CINIOperater(blocksets::CustomConfigPath())
+            .GetString(blocksets::kIndustrySection, blocksets::kIndustryMaintenanceKey, "0");
     m_nIndustryMaintenance = std::atoi(industry.Left(18)) == 1 ? 1 : 0;
 
     m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -228,7 +229,8 @@ void CSetGroupDlg::OnRemoveStocks() {
     POSITION pos = m_wndList.GetFirstSelectedItemPosition();
     while (pos) {
         const int row = m_wndList.GetNextSelectedItem(pos);
-        if (row >= 0 && row < m_arrShowStock.GetSize()) ids.push_back(static_cast<CStock*>(m_arrShowStock[row])->GetID());
+        if (row >= 0 && row < m_arrShowStock.GetSize())
+            ids.push_back(static_cast<CStock*>(m_arrShowStock[row])->GetID());
     }
     for (LONG id : ids) {
         for (int k = 0; k < m_arrShowStock.GetSize(); ++k) {
@@ -280,9 +282,14 @@ void CSetGroupDlg::OnImport() {
 
     CString name;
     switch (blocksets::GroupNameOfImportFile(path, name)) {
-    case blocksets::ImportNameCheck::Ok: break;
-    case blocksets::ImportNameCheck::TooLong: MessageBox("文件名长度不能超过16个字符!", nullptr, MB_OK); return;
-    case blocksets::ImportNameCheck::NotAName: MessageBox(blocksets::kGroupNameMessages[1], nullptr, MB_OK); return;
+        case blocksets::ImportNameCheck::Ok:
+            break;
+        case blocksets::ImportNameCheck::TooLong:
+            MessageBox("文件名长度不能超过16个字符!", nullptr, MB_OK);
+            return;
+        case blocksets::ImportNameCheck::NotAName:
+            MessageBox(blocksets::kGroupNameMessages[1], nullptr, MB_OK);
+            return;
     }
 
     CPtrArray stocks;
@@ -326,15 +333,32 @@ BOOL CSetGroupDlg::PreTranslateMessage(MSG* pMsg) {
 BOOL CSetGroupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case blocksets::IDC_GROUP_NEW: OnNewGroup(); return TRUE;
-        case blocksets::IDC_GROUP_RENAME: OnRename(); return TRUE;
-        case blocksets::IDC_GROUP_DELETE: OnDeleteGroup(); return TRUE;
-        case blocksets::IDC_SETGROUP_IMPORT: OnImport(); return TRUE;
-        case blocksets::IDC_SETGROUP_EXPORT: OnExport(); return TRUE;
-        case blocksets::IDC_SETGROUP_ADD: OnAddStock(); return TRUE;
-        case blocksets::IDC_SETGROUP_REMOVE: OnRemoveStocks(); return TRUE;
-        case blocksets::IDC_SETGROUP_CLEAR: OnClear(); return TRUE;
-        default: break;
+            case blocksets::IDC_GROUP_NEW:
+                OnNewGroup();
+                return TRUE;
+            case blocksets::IDC_GROUP_RENAME:
+                OnRename();
+                return TRUE;
+            case blocksets::IDC_GROUP_DELETE:
+                OnDeleteGroup();
+                return TRUE;
+            case blocksets::IDC_SETGROUP_IMPORT:
+                OnImport();
+                return TRUE;
+            case blocksets::IDC_SETGROUP_EXPORT:
+                OnExport();
+                return TRUE;
+            case blocksets::IDC_SETGROUP_ADD:
+                OnAddStock();
+                return TRUE;
+            case blocksets::IDC_SETGROUP_REMOVE:
+                OnRemoveStocks();
+                return TRUE;
+            case blocksets::IDC_SETGROUP_CLEAR:
+                OnClear();
+                return TRUE;
+            default:
+                break;
         }
     }
     return CPropertyPage::OnCommand(wParam, lParam);

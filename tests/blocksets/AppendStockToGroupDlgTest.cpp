@@ -51,7 +51,8 @@ protected:
         return pos ? m_dlg.m_wndList.GetNextSelectedItem(pos) : -1;
     }
     void SelectRow(int row) {
-        for (int i = 0; i < m_dlg.m_wndList.GetItemCount(); ++i) m_dlg.m_wndList.SetItemState(i, 0, LVIS_SELECTED);
+        for (int i = 0; i < m_dlg.m_wndList.GetItemCount(); ++i)
+            m_dlg.m_wndList.SetItemState(i, 0, LVIS_SELECTED);
         m_dlg.m_wndList.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
     // Runs a button handler whose name dialog gets `typed` and OK (or Cancel when null).
@@ -85,7 +86,11 @@ TEST_F(AppendStockToGroupDlgTest, SaveAppendsAnIdOnceWhateverTheFileHolds) {
         {"header only", created, {600000}, 1, true},
         {"one id", BlockBytes("旧类", "旧组", {1000001}), {1000001, 600000}, 1, false},
         // A partial id at the end is cut off: the new id goes behind the whole ids.
-        {"misaligned", BlockBytes("旧类", "旧组", {1000001}, std::string("\x01\x02", 2)), {1000001, 600000}, 1, false},
+        {"misaligned",
+         BlockBytes("旧类", "旧组", {1000001}, std::string("\x01\x02", 2)),
+         {1000001, 600000},
+         1,
+         false},
         {"present", BlockBytes("旧类", "旧组", {600000, 1000001}), {600000, 1000001}, 0, false},
     };
     for (const Case& c : cases) {
@@ -224,7 +229,8 @@ TEST_F(AppendStockToGroupDlgTest, RenameAndDeleteSpareTheFavourites) {
     m_dlg.OnButtonDelete();
     EXPECT_TRUE(BlockExists("自定义", "C"));
     m_dlg.OnButtonDelete();
-    EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{"你确定删除板块选择板块吗?", "你确定删除板块选择板块吗?"}));
+    EXPECT_EQ(TakeBoxes(),
+              (std::vector<std::string>{"你确定删除板块选择板块吗?", "你确定删除板块选择板块吗?"}));
     EXPECT_FALSE(BlockExists("自定义", "C"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"自选", "B"}));
 }

@@ -197,7 +197,8 @@ TEST_F(DlgBatOperTest, AGroupDeletedOnTheWayIsNotMadeAgain) {
         CAppendStockToGroupDlg* add = ActiveDialog<CAppendStockToGroupDlg>();
         if (!add) return false;
         for (int i = 0; i < add->m_wndList.GetItemCount(); ++i)
-            add->m_wndList.SetItemState(i, add->m_wndList.GetItemText(i, 0) == "A" ? LVIS_SELECTED : 0, LVIS_SELECTED);
+            add->m_wndList.SetItemState(i, add->m_wndList.GetItemText(i, 0) == "A" ? LVIS_SELECTED : 0,
+                                        LVIS_SELECTED);
         add->OnButtonDelete();  // confirmed by the responder
         add->m_wndList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
         add->OnOK();

@@ -71,7 +71,8 @@ protected:
 
     static std::vector<std::string> Column(const CListCtrl& list, int column) {
         std::vector<std::string> out;
-        for (int i = 0; i < list.GetItemCount(); ++i) out.emplace_back(list.GetItemText(i, column).GetString());
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            out.emplace_back(list.GetItemText(i, column).GetString());
         return out;
     }
 

@@ -34,7 +34,8 @@ protected:
         HGDIOBJ old = ::SelectObject(memory.GetSafeHdc(), strip);
         dc.StretchBlt(10, 10, 640, 64, &memory, 0, 0, 160, 16, SRCCOPY);
         ::SelectObject(memory.GetSafeHdc(), old);
-        for (int i = 0; i < list->GetImageCount(); ++i) list->Draw(&dc, i, CPoint(10 + i * 24, 90), ILD_TRANSPARENT);
+        for (int i = 0; i < list->GetImageCount(); ++i)
+            list->Draw(&dc, i, CPoint(10 + i * 24, 90), ILD_TRANSPARENT);
         dc.DrawIcon(10, 115, icon);
     }
 };
@@ -87,7 +88,8 @@ TEST_F(GroupImagesTest, StripAndIconLoadFromTheLibrary) {
     sheet.list = &list;
     sheet.strip = strip;
     sheet.icon = icon;
-    sheet.CreateEx(0, AfxRegisterWndClass(0), "images", WS_POPUP | WS_VISIBLE, CRect(0, 0, 660, 140), nullptr, 0);
+    sheet.CreateEx(0, AfxRegisterWndClass(0), "images", WS_POPUP | WS_VISIBLE, CRect(0, 0, 660, 140), nullptr,
+                   0);
     uitest::hl::PumpPending();
     EXPECT_TRUE(uitest::hl::SaveWindowPng(sheet.GetSafeHwnd(), uitest::PngPath("group_images")));
     sheet.DestroyWindow();

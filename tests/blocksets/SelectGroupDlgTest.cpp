@@ -29,7 +29,7 @@ protected:
         WriteBlock("自选", "自选", BlockBytes("自选", "自选", {1000001}));
         WriteBlock("自定义", "A", BlockBytes("自定义", "A", {600000, 1000001}));
         WriteBlock("自定义", "B", BlockBytes("自定义", "B", {}));  // header only: no members
-        WriteBlock("自定义", "C", "");                              // 0 bytes
+        WriteBlock("自定义", "C", "");                             // 0 bytes
     }
 
     void OpenDialog(int mode, LONG associate = -1) {
@@ -98,7 +98,8 @@ TEST_F(SelectGroupDlgTest, OkReturnsWhatTheModeAsksFor) {
         {5, "自选", nullptr, {{"自选", ""}}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << c.cls << " " << (c.group ? c.group : "-"));
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " " << c.cls << " " << (c.group ? c.group : "-"));
         {
             CSelectGroupDlg dlg(nullptr);
             dlg.m_nMode = c.mode;
@@ -109,7 +110,8 @@ TEST_F(SelectGroupDlgTest, OkReturnsWhatTheModeAsksFor) {
                 item = h;
                 dlg.m_wndTree.Expand(h, TVE_EXPAND);
                 if (c.group)
-                    for (HTREEITEM g = dlg.m_wndTree.GetChildItem(h); g; g = dlg.m_wndTree.GetNextSiblingItem(g))
+                    for (HTREEITEM g = dlg.m_wndTree.GetChildItem(h); g;
+                         g = dlg.m_wndTree.GetNextSiblingItem(g))
                         if (dlg.m_wndTree.GetItemText(g) == c.group) item = g;
             }
             ASSERT_NE(item, nullptr);
@@ -215,7 +217,9 @@ TEST_F(SelectGroupDlgTest, CaptionsButtonsAndHeightFollowTheMode) {
         CString caption;
         dlg.GetWindowText(caption);
         EXPECT_EQ(caption, c.caption);
-        const auto shown = [&](UINT id) { return dlg.GetDlgItem(static_cast<int>(id))->IsWindowVisible() != FALSE; };
+        const auto shown = [&](UINT id) {
+            return dlg.GetDlgItem(static_cast<int>(id))->IsWindowVisible() != FALSE;
+        };
         EXPECT_EQ(shown(blocksets::IDC_GROUP_NEW), c.newGroup);
         EXPECT_EQ(shown(blocksets::IDC_GROUP_NEWCLASS), c.newClass);
         EXPECT_EQ(shown(blocksets::IDC_GROUP_RENAME), c.rename);

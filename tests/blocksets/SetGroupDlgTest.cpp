@@ -217,7 +217,8 @@ TEST_F(SetGroupDlgTest, IndustryMaintenanceRewritesOnlyAnExistingFile) {
     ASSERT_EQ(m_page.m_nIndustryMaintenance, 1);
     struct Case {
         const char* name;
-        std::optional<std::string> fileBefore;  // replaces the file after the item is chosen; nullopt: deleted
+        std::optional<std::string>
+            fileBefore;  // replaces the file after the item is chosen; nullopt: deleted
         std::optional<std::string> headerNames;  // class name expected in the rewritten header
     };
     const std::string normal = BlockBytes("旧类", "旧组", {600000, 1000001});
