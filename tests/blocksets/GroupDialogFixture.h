@@ -12,6 +12,7 @@
 
 #include "platform/afx/Dialog.h"
 #include "platform/afx/ListCtrl.h"
+#include "platform/afx/TreeCtrl.h"
 
 #include "tests/blocksets/GroupTestUtil.h"
 #include "tests/blocksets/UiTestUtil.h"
@@ -81,6 +82,18 @@ protected:
     template <class Dialog>
     static Dialog* ActiveDialog() {
         return dynamic_cast<Dialog*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+    }
+
+    // The class item of a group tree, or its group item (the class expanded), or null.
+    static HTREEITEM FindItem(CTreeCtrl& tree, const char* cls, const char* group = nullptr) {
+        for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h)) {
+            if (tree.GetItemText(h) != cls) continue;
+            if (!group) return h;
+            tree.Expand(h, TVE_EXPAND);
+            for (HTREEITEM g = tree.GetChildItem(h); g; g = tree.GetNextSiblingItem(g))
+                if (tree.GetItemText(g) == group) return g;
+        }
+        return nullptr;
     }
 
     std::vector<std::string> TakeBoxes() {

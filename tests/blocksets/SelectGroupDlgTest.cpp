@@ -38,16 +38,7 @@ protected:
         Open(m_dlg, blocksets::IDD_SELECTGROUP);
     }
     CGroupTree& Tree() { return m_dlg.m_wndTree; }
-    HTREEITEM Find(const char* cls, const char* group = nullptr) {
-        for (HTREEITEM h = Tree().GetRootItem(); h; h = Tree().GetNextSiblingItem(h)) {
-            if (Tree().GetItemText(h) != cls) continue;
-            if (!group) return h;
-            Tree().Expand(h, TVE_EXPAND);
-            for (HTREEITEM g = Tree().GetChildItem(h); g; g = Tree().GetNextSiblingItem(g))
-                if (Tree().GetItemText(g) == group) return g;
-        }
-        return nullptr;
-    }
+    HTREEITEM Find(const char* cls, const char* group = nullptr) { return FindItem(Tree(), cls, group); }
     std::vector<std::string> Children(const char* cls) {
         std::vector<std::string> out;
         const HTREEITEM c = Find(cls);
@@ -104,16 +95,7 @@ TEST_F(SelectGroupDlgTest, OkReturnsWhatTheModeAsksFor) {
             CSelectGroupDlg dlg(nullptr);
             dlg.m_nMode = c.mode;
             Open(dlg, blocksets::IDD_SELECTGROUP);
-            HTREEITEM item = nullptr;
-            for (HTREEITEM h = dlg.m_wndTree.GetRootItem(); h; h = dlg.m_wndTree.GetNextSiblingItem(h)) {
-                if (dlg.m_wndTree.GetItemText(h) != c.cls) continue;
-                item = h;
-                dlg.m_wndTree.Expand(h, TVE_EXPAND);
-                if (c.group)
-                    for (HTREEITEM g = dlg.m_wndTree.GetChildItem(h); g;
-                         g = dlg.m_wndTree.GetNextSiblingItem(g))
-                        if (dlg.m_wndTree.GetItemText(g) == c.group) item = g;
-            }
+            const HTREEITEM item = FindItem(dlg.m_wndTree, c.cls, c.group);
             ASSERT_NE(item, nullptr);
             dlg.m_wndTree.SelectItem(item);
             dlg.OnOK();

@@ -52,16 +52,7 @@ protected:
     static CString Exchange(const char* file) { return CString(g_MyExePath) + "exchange\\" + file; }
 
     CGroupTree& Tree() { return m_page.m_wndTree; }
-    HTREEITEM Find(const char* cls, const char* group = nullptr) {
-        for (HTREEITEM h = Tree().GetRootItem(); h; h = Tree().GetNextSiblingItem(h)) {
-            if (Tree().GetItemText(h) != cls) continue;
-            if (!group) return h;
-            Tree().Expand(h, TVE_EXPAND);
-            for (HTREEITEM g = Tree().GetChildItem(h); g; g = Tree().GetNextSiblingItem(g))
-                if (Tree().GetItemText(g) == group) return g;
-        }
-        return nullptr;
-    }
+    HTREEITEM Find(const char* cls, const char* group = nullptr) { return FindItem(Tree(), cls, group); }
     void Select(HTREEITEM item) {
         ASSERT_NE(item, nullptr);
         Tree().FocusSingle(item);
