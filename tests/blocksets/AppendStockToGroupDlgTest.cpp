@@ -235,10 +235,6 @@ TEST_F(AppendStockToGroupDlgTest, RenameAndDeleteSpareTheFavourites) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"自选", "B"}));
 }
 
-}  // namespace
-
-namespace {
-
 class DlgNewGroupTest : public grouptest::GroupDialogTest {};
 
 TEST_F(DlgNewGroupTest, TakesTheTitleAndAtMost32TypedCharacters) {

@@ -5,6 +5,8 @@
 
 #include "src/blocksets/Group.h"
 
+#include "platform/afx/Edit.h"
+
 #include "tests/blocksets/GroupDialogFixture.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +279,31 @@ TEST_F(SelectGroupDlgTest, CancelDuringALabelEditOnlyEndsTheEdit) {
     EXPECT_EQ(Children("自定义").size(), 3u) << "the unnamed group is gone";
     m_dlg.OnCancel();
     EXPECT_TRUE(Ended(m_dlg));
+}
+
+TEST_F(SelectGroupDlgTest, TreeChangesAreWrittenAtOnceAndFlagged) {
+    OpenDialog(0);
+    Select(Find("自定义", "C"));
+    m_dlg.OnDelete();  // confirmed
+    EXPECT_FALSE(grouptest::BlockExists("自定义", "C"));
+    EXPECT_EQ(m_dlg.m_bChanged, 1);
+
+    CSelectGroupDlg other(nullptr);
+    other.m_nMode = 0;
+    Open(other, blocksets::IDD_SELECTGROUP);
+    other.m_wndTree.FocusSingle(FindItem(other.m_wndTree, "自定义", "B"));
+    other.OnRename();
+    EXPECT_EQ(other.m_bChanged, 1);
+    EXPECT_FALSE(other.GetDlgItem(blocksets::IDC_GROUP_NEW)->IsWindowEnabled());
+    other.m_wndTree.GetEditControl()->SetWindowText("B2");
+    other.OnOK();  // ends the edit: the group is renamed, the buttons come back
+    uitest::hl::PumpPending();
+    EXPECT_TRUE(grouptest::BlockExists("自定义", "B2"));
+    EXPECT_TRUE(other.GetDlgItem(blocksets::IDC_GROUP_NEW)->IsWindowEnabled());
+    // Cancelling the dialog keeps what was written.
+    other.OnCancel();
+    EXPECT_TRUE(Ended(other));
+    EXPECT_TRUE(grouptest::BlockExists("自定义", "B2"));
 }
 
 }  // namespace
