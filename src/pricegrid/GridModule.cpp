@@ -1,5 +1,7 @@
 #include "src/pricegrid/GridModule.h"
 
+#include "src/pricegrid/Lv2TradeToolMng.h"
+
 #include "src/shellhost/ChildView.h"
 
 #include "src/appstate/ControlId.h"
@@ -67,7 +69,7 @@ CGridModule::~CGridModule() {
     DeleteField();
     for (INT_PTR i = 0; i < m_arrLine.GetSize(); ++i) delete static_cast<CGridLine*>(m_arrLine.GetAt(i));
     m_arrLine.RemoveAll();
-    m_pLv2Mng->RemoveData();
+    m_pLv2Mng->RemoveData(0);
     delete m_pLv2Mng;
     m_mapAddon.clear();
 }
@@ -484,7 +486,7 @@ void CGridModule::RunFormulaSort() {
     dialog.DoModal();
 }
 
-int CGridModule::KeyDown(UINT nChar) {
+int CGridModule::PageKey(UINT nChar) {
     const int page = PageRows();
     if (page <= 0) return 0;
     const int lastPage = ((m_nTotal - 1) / page) * page;

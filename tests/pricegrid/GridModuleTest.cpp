@@ -194,7 +194,7 @@ TEST_F(GridModuleTest, PagingKeysAndWheel) {
         {125, 0, VK_NEXT, 50, 1},  {125, 100, VK_NEXT, 0, 1}, {125, 0, VK_PRIOR, 100, 1},
         {125, 50, VK_PRIOR, 0, 1}, {125, 50, VK_HOME, 0, 1},  {125, 0, VK_END, 100, 1},
         {0, 0, VK_END, 0, 0},      {125, 0, VK_HOME, 0, 0},   {100, 0, VK_END, 50, 1},
-        {125, 0, VK_UP, 0, 0},
+        {125, 0, VK_TAB, 0, 0},
     };
     for (const auto& c : cases) {
         grid.m_nTotal = c.total;
