@@ -55,6 +55,7 @@ CGridModule::CGridModule() {
     for (int i = 0; i < kLines; ++i) {
         auto* line = new CGridLine;
         line->m_nIndex = static_cast<short>(i);
+        line->m_pOwner = this;
         m_arrLine.Add(line);
     }
     m_dwDataID = static_cast<DWORD>(g_MyGetControlID());

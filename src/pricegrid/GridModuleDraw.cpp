@@ -83,7 +83,7 @@ void CGridLine::Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second) {
         COLORREF background = back;
         int highlight = 0;
         int left = field->m_nLeft + shift;
-        const int right = field->m_nRight + shift;
+        int right = field->m_nRight + shift;
         int row = 0;
         if (field->m_bFormula) {
             value = stock ? static_cast<float>(const_cast<CStock*>(stock)->CalcIndValue(field->m_szFormula, 0)) : 0;
@@ -103,6 +103,7 @@ void CGridLine::Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second) {
             value = m_fValue[k];
         } else if (id == -21 || id == -1) {
             left += kNameIndent;
+            right += kNameIndent;
             value = m_fValue[k];
         } else if (id >= 300 && id <= 400) {
             // Slots 0 to 99; 400 names a slot past the end and shows no value.
@@ -117,7 +118,7 @@ void CGridLine::Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second) {
             value = m_fValue[k];
         }
         if (selected) {
-            const CRect rc(field->m_nLeft + shift, m_rect.top, right, m_rect.bottom);
+            const CRect rc(field->m_nLeft + shift, m_rect.top, field->m_nRight + shift, m_rect.bottom);
             if (bar)
                 DrawGradientW(pDC, first, second, rc);
             else
