@@ -23,7 +23,12 @@ HINSTANCE ResourceModule() {
 }
 
 HCURSOR LoadGridCursor(UINT id) {
-    return ::LoadCursor(ResourceModule(), MAKEINTRESOURCE(id));
+    if (id != CGridModule::IDC_COLUMN_BORDER && id != CGridModule::IDC_ROW_DRAG) return nullptr;
+    // Kept once loaded: the pointer asks on every move.
+    static HCURSOR loaded[2] = {};
+    HCURSOR& cursor = loaded[id == CGridModule::IDC_ROW_DRAG ? 1 : 0];
+    if (!cursor) cursor = ::LoadCursor(ResourceModule(), MAKEINTRESOURCE(id));
+    return cursor;
 }
 
 }  // namespace pricegrid
