@@ -95,7 +95,8 @@ struct World {
             g_MymapFinanceData.SetAt(finance.m_lStockID, finance);
         }
 
-        window.CreateEx(0, nullptr, "quote table", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
+        window.CreateEx(0, nullptr, "quote table", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                        nullptr);
         grid.m_pOwner = &window;
         grid.SetType(0);
         grid.m_Group.m_strClassName = CGroup::kSystemClass;
@@ -127,7 +128,8 @@ struct World {
             dc.SelectObject(old);
             std::vector<Text> texts;
             for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text))
-                texts.push_back(Text{platform::Utf8ToGbk(call.text), CRect(call.rect), call.textColor, call.flags});
+                texts.push_back(
+                    Text{platform::Utf8ToGbk(call.text), CRect(call.rect), call.textColor, call.flags});
             pages.push_back(std::move(texts));
         }
         ShowPage(0);
@@ -283,16 +285,19 @@ BENCHMARK(BM_StdSortPairs)->Unit(benchmark::kMillisecond);
 
 class Reporter : public benchsupport::RatioReporter {
 public:
-    Reporter() : RatioReporter("BM_GridPage", "BM_TextPage", 1.5, "grid page / fill + DrawText of its texts") {}
+    Reporter()
+        : RatioReporter("BM_GridPage", "BM_TextPage", 1.5, "grid page / fill + DrawText of its texts") {}
     void Finalize() override {
         RatioReporter::Finalize();
-        Ratio("BM_GridSweep/iterations:3", "BM_TextSweep/iterations:3", 1.5, "grid sweep / fill + DrawText of every page");
+        Ratio("BM_GridSweep/iterations:3", "BM_TextSweep/iterations:3", 1.5,
+              "grid sweep / fill + DrawText of every page");
         Ratio("BM_ReorderCode", "BM_StdSortPairs", 10, "re-ordering by code / std::sort");
         Ratio("BM_ReorderShares", "BM_StdSortPairs", 10, "re-ordering by total shares / std::sort");
         for (const char* name : {"BM_GridPage", "BM_ClickCode", "BM_ClickShares"}) {
             const double s = Seconds(name);
             if (s >= 0)
-                std::printf("%s = %.2f ms (budget 16 ms): %s\n", name, s * 1000, s <= kFrameSeconds ? "within" : "OVER");
+                std::printf("%s = %.2f ms (budget 16 ms): %s\n", name, s * 1000,
+                            s <= kFrameSeconds ? "within" : "OVER");
         }
     }
 
@@ -301,7 +306,8 @@ private:
         const double m = Seconds(measured);
         const double r = Seconds(reference);
         if (m < 0 || r <= 0) return;
-        std::printf("%s = %.3f (budget %.2f): %s\n", label, m / r, budget, m / r <= budget ? "within" : "OVER");
+        std::printf("%s = %.3f (budget %.2f): %s\n", label, m / r, budget,
+                    m / r <= budget ? "within" : "OVER");
     }
 };
 

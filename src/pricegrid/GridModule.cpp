@@ -28,9 +28,7 @@ using pricegrid::QuoteSnapshotRow;
 
 namespace {
 
-bool IsFinanceField(int id) {
-    return id >= 90 && id <= 113;
-}
+using pricegrid::IsFinanceField;
 
 bool IsVolumeField(int id) {
     return id == 5 || id == 48 || id == 51 || id == 66;

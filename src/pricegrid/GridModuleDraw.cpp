@@ -16,9 +16,7 @@
 
 namespace {
 
-bool IsFinanceField(int id) {
-    return id >= 90 && id <= 113;
-}
+using pricegrid::IsFinanceField;
 
 // Columns at these indexes never show, whatever the width.
 bool IsNeverVisible(int index) {
@@ -86,7 +84,9 @@ void CGridLine::Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second) {
         int right = field->m_nRight + shift;
         int row = 0;
         if (field->m_bFormula) {
-            value = stock ? static_cast<float>(const_cast<CStock*>(stock)->CalcIndValue(field->m_szFormula, 0)) : 0;
+            value = stock
+                        ? static_cast<float>(const_cast<CStock*>(stock)->CalcIndValue(field->m_szFormula, 0))
+                        : 0;
         } else if (id == 2 && !selected) {
             value = m_fValue[k];
             background = m_crFlash;
@@ -215,7 +215,8 @@ void CGridModule::Draw(CDC* pDC, int flag) {
         CString text;
         char align = 'R';
         if (field->m_bFormula) {
-            text = CString(field->m_szFormula, static_cast<int>(::strnlen(field->m_szFormula, sizeof field->m_szFormula)));
+            text = CString(field->m_szFormula,
+                           static_cast<int>(::strnlen(field->m_szFormula, sizeof field->m_szFormula)));
         } else if (id < -199 || IsFinanceField(id)) {
             text = m_Group.m_StrategyData.Field2String(id);
             if (m_Group.m_StrategyData.GetDTAlign(id) == 0) align = 'L';
@@ -226,7 +227,8 @@ void CGridModule::Draw(CDC* pDC, int flag) {
         const int arrow = k == m_nSortCol ? m_nSortDir : 0;
         for (int half = 0; half < halves; ++half) {
             const int shift = half ? RightHalfShift() : 0;
-            title.Size(CRect(field->m_nLeft + shift, m_rect.top, field->m_nRight + shift, m_rect.top + m_nRowHeight - 1));
+            title.Size(CRect(field->m_nLeft + shift, m_rect.top, field->m_nRight + shift,
+                             m_rect.top + m_nRowHeight - 1));
             title.DrawTitle(pDC, text, arrow, align);
         }
     }

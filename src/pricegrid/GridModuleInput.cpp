@@ -47,7 +47,8 @@ short CGridModule::Point2Col(CPoint pt) const {
     if (pt.y - m_rect.top - m_nRowHeight >= 0) return -1;
     for (int k = 0; k < GetFieldCount(); ++k) {
         const CGridField* field = GetField(k);
-        if (field->m_bVisible && field->m_nLeft <= pt.x && pt.x <= field->m_nRight) return static_cast<short>(k);
+        if (field->m_bVisible && field->m_nLeft <= pt.x && pt.x <= field->m_nRight)
+            return static_cast<short>(k);
     }
     return -1;
 }
@@ -286,7 +287,7 @@ int CGridModule::Input(CString text) {
         enum { Stock, StockData, MainPage, MultiStock } then;
     };
     static constexpr Code kCodes[] = {
-        {"01", 6, 1, Code::Stock},   {"02", 7, 1, Code::Stock},          {"05", 3, 0, Code::MainPage},
+        {"01", 6, 1, Code::Stock},     {"02", 7, 1, Code::Stock},      {"05", 3, 0, Code::MainPage},
         {"10", 5, 1, Code::StockData}, {"11", 4, 1, Code::MultiStock},
     };
     if (m_nSelRow < 0 || m_nSelRow >= m_nShowRows) return 0;

@@ -20,11 +20,11 @@ struct CodeText {
 
 constexpr CodeText kSuspension[] = {{'Y', "整天停牌 "}, {'H', "暂停交易 "}, {'.', "正常交易 "}};
 constexpr CodeText kMargin[] = {{'C', "仅可融资 "}, {'S', "仅可融券 "}, {'A', "既可融资也可融券 "}};
-constexpr CodeText kStatus[] = {{'N', "新股上市首日 "},        {'M', "恢复上市首日 "},
+constexpr CodeText kStatus[] = {{'N', "新股上市首日 "},         {'M', "恢复上市首日 "},
                                 {'I', "当前证券处于发行期间 "}, {'J', "公司再融资 "},
-                                {'V', "当日可网络投票 "},      {'.', "通常状态 "}};
-constexpr CodeText kFundType[] = {{'C', "封闭式基金 "},   {'O', "开放式基金 "}, {'F', "非交易型基金 "},
-                                  {'L', "上市开放式基金 "}, {'E', "ETF基金 "},   {'.', "其他 "}};
+                                {'V', "当日可网络投票 "},       {'.', "通常状态 "}};
+constexpr CodeText kFundType[] = {{'C', "封闭式基金 "},     {'O', "开放式基金 "}, {'F', "非交易型基金 "},
+                                  {'L', "上市开放式基金 "}, {'E', "ETF基金 "},    {'.', "其他 "}};
 
 enum class StockKind { Warrant, Bond, Other };
 
@@ -128,14 +128,16 @@ BOOL Clv2TradeToolMng::LoadSecPrefix(const char* path) {
                 result = FALSE;
             }
             file.Close();
-            if (!result) OutputDebugString("Clv2TradeToolMng: SecPrefix.dat read failed; records before it kept");
+            if (!result)
+                OutputDebugString("Clv2TradeToolMng: SecPrefix.dat read failed; records before it kept");
         } else {
             OutputDebugString("Clv2TradeToolMng: SecPrefix.dat cannot be opened");
         }
     }
     if (result)
-        std::sort(table.begin(), table.end(),
-                  [](const Lv2MarketTradeStat& a, const Lv2MarketTradeStat& b) { return a.lStockID < b.lStockID; });
+        std::sort(table.begin(), table.end(), [](const Lv2MarketTradeStat& a, const Lv2MarketTradeStat& b) {
+            return a.lStockID < b.lStockID;
+        });
     std::lock_guard<std::mutex> hold(m_lock);
     m_table = std::move(table);
     m_sorted = result != FALSE;
@@ -187,8 +189,9 @@ int Clv2TradeToolMng::AppendLv2StatText(LONG stockId, char* text, size_t capacit
             else if (stock->IsZQ())
                 kind = StockKind::Bond;
         }
-        for (const char* part : {Lookup(kSuspension, stat->szSuspension[0]), Lookup(kMargin, stat->szMargin[0]),
-                                 StatusText(stat->szStatus[0], kind), Lookup(kFundType, stat->szFundType[0])})
+        for (const char* part :
+             {Lookup(kSuspension, stat->szSuspension[0]), Lookup(kMargin, stat->szMargin[0]),
+              StatusText(stat->szStatus[0], kind), Lookup(kFundType, stat->szFundType[0])})
             if (part) out += part;
     }
     if (!text || capacity == 0) return 1;

@@ -14,9 +14,11 @@ HINSTANCE ResourceModule() {
     HINSTANCE module = platform::ui::ResourceLibrary("pricegrid.dll");
     std::call_once(once, [module] {
         // Paths relative to the program folder, resolved when a cursor is loaded.
-        platform::ui::SetImageResourceFile(module, RT_GROUP_CURSOR, MAKEINTRESOURCE(CGridModule::IDC_COLUMN_BORDER),
+        platform::ui::SetImageResourceFile(module, RT_GROUP_CURSOR,
+                                           MAKEINTRESOURCE(CGridModule::IDC_COLUMN_BORDER),
                                            "definesys\\pricegrid\\column_border.cur");
-        platform::ui::SetImageResourceFile(module, RT_GROUP_CURSOR, MAKEINTRESOURCE(CGridModule::IDC_ROW_DRAG),
+        platform::ui::SetImageResourceFile(module, RT_GROUP_CURSOR,
+                                           MAKEINTRESOURCE(CGridModule::IDC_ROW_DRAG),
                                            "definesys\\pricegrid\\row_drag.cur");
     });
     return module;

@@ -39,11 +39,10 @@ TEST_F(GridDrawTest, RowsPerPageFollowTheHeightBetweenOneAndFifty) {
         int charHeight;
         int rows;
     } cases[] = {
-        {30, 14, 1},   // less than two rows: still one
-        {39, 14, 1},   // title plus not quite a row
-        {540, 14, 26}, // 27 row heights: the title and 26 rows
-        {2000, 14, 50},
-        {540, -6, 26},  // no row height
+        {30, 14, 1},                    // less than two rows: still one
+        {39, 14, 1},                    // title plus not quite a row
+        {540, 14, 26},                  // 27 row heights: the title and 26 rows
+        {2000, 14, 50}, {540, -6, 26},  // no row height
         {540, -10, 26},
     };
     for (const auto& c : cases) {
@@ -117,7 +116,8 @@ TEST_F(GridDrawTest, TitlesCarryTheirTextAlignmentAndTheSortArrowOfTheSortedColu
     for (const auto& c : cases) {
         const CGridField* f = grid.GetField(c.column);
         const std::string text = platform::GbkToUtf8(CStock::Field2String(f->m_nFieldID).GetString());
-        auto it = std::find_if(titles.begin(), titles.end(), [&](const DrawCall& call) { return call.text == text; });
+        auto it = std::find_if(titles.begin(), titles.end(),
+                               [&](const DrawCall& call) { return call.text == text; });
         ASSERT_NE(it, titles.end()) << text;
         EXPECT_EQ(it->flags & (DT_LEFT | DT_CENTER | DT_RIGHT), c.align) << text;
         EXPECT_GE(it->rect.left, f->m_nLeft) << text;
@@ -256,7 +256,8 @@ TEST_F(GridDrawTest, PictureOfAPageWithMarksAFlashingPriceAndTheSelectedBar) {
     grid.m_nSortDir = -1;
     owner.Invalidate(FALSE);
     hl::PumpPending();
-    EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, POINT{grid.GetField(3)->m_nLeft + 1, grid.Pos2Rect(4).top + 1}), kFlash);
+    EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, POINT{grid.GetField(3)->m_nLeft + 1, grid.Pos2Rect(4).top + 1}),
+              kFlash);
     EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, POINT{1, grid.Pos2Rect(3).top}), RGB(0, 0, 160));
     EXPECT_TRUE(hl::SaveWindowPng(owner.m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_page.png"));
     g_MySysConfig.IsTableSelBlodBar = saved;

@@ -40,17 +40,16 @@ TEST_F(GridInputTest, Point2PosEdges) {
         CPoint pt;
         short row;
     } cases[] = {
-        {{5, 18}, -1},                      // title row
-        {{5, 19}, 0},                       // one pixel above row 0: its rectangle grown by one
-        {{5, 10}, -1},                      // the quotient truncates to row 0, outside its rectangle
-        {{5, 20}, 0},   {{5, 39}, 0},       // row 0 spans 20 .. 38, grown by one
-        {{5, 40}, 1},   {{5, 79}, 2},       // last shown row
-        {{5, 80}, -1},                      // below the last shown row
-        {{600, 30}, 0}, {{601, 30}, -1},    // right edge grown by one
-        {{-1, 30}, 0},  {{-2, 30}, -1},     // left edge grown by one
+        {{5, 18}, -1},                    // title row
+        {{5, 19}, 0},                     // one pixel above row 0: its rectangle grown by one
+        {{5, 10}, -1},                    // the quotient truncates to row 0, outside its rectangle
+        {{5, 20}, 0},   {{5, 39}, 0},     // row 0 spans 20 .. 38, grown by one
+        {{5, 40}, 1},   {{5, 79}, 2},     // last shown row
+        {{5, 80}, -1},                    // below the last shown row
+        {{600, 30}, 0}, {{601, 30}, -1},  // right edge grown by one
+        {{-1, 30}, 0},  {{-2, 30}, -1},   // left edge grown by one
     };
     for (const auto& c : cases) EXPECT_EQ(grid.Point2Pos(c.pt), c.row) << c.pt.x << "," << c.pt.y;
-
 
     grid.m_nRowHeight = 0;
     EXPECT_EQ(grid.Point2Pos(CPoint(5, 30)), -1) << "no row height";
@@ -131,16 +130,13 @@ TEST_F(GridInputTest, BorderDragsResizeAndShrinkingPastTheWidthIsRefusedExceptFo
         int delta;
         bool moves;
     } cases[] = {
-        {2, 12, true},
-        {2, -10, true},
-        {2, 0, true},
-        {2, -1000, false},
-        {0, -1000, true},
+        {2, 12, true}, {2, -10, true}, {2, 0, true}, {2, -1000, false}, {0, -1000, true},
     };
     for (const auto& c : cases) {
         grid.Size(grid.m_rect);
         std::vector<std::pair<short, short>> before;
-        for (int k = 0; k < grid.GetFieldCount(); ++k) before.emplace_back(grid.GetField(k)->m_nLeft, grid.GetField(k)->m_nRight);
+        for (int k = 0; k < grid.GetFieldCount(); ++k)
+            before.emplace_back(grid.GetField(k)->m_nLeft, grid.GetField(k)->m_nRight);
         const int border = grid.GetField(c.column)->m_nRight - 1;
         grid.MouseMove(CPoint(border, 50));
         ASSERT_EQ(grid.m_bOverBorder, 1) << c.column;
@@ -164,7 +160,8 @@ TEST_F(GridInputTest, BorderDragsResizeAndShrinkingPastTheWidthIsRefusedExceptFo
             EXPECT_EQ(grid.GetField(k)->m_nLeft, before[static_cast<size_t>(k)].first + delta) << k;
             EXPECT_EQ(grid.GetField(k)->m_nRight, before[static_cast<size_t>(k)].second + delta) << k;
         }
-        for (int k = 0; k < c.column; ++k) EXPECT_EQ(grid.GetField(k)->m_nRight, before[static_cast<size_t>(k)].second);
+        for (int k = 0; k < c.column; ++k)
+            EXPECT_EQ(grid.GetField(k)->m_nRight, before[static_cast<size_t>(k)].second);
     }
 }
 
@@ -190,7 +187,8 @@ protected:
         CPtrArray stocks;
         CGroup::GetStock(CGroup::kFavouritesClass, CGroup::kFavouritesClass, stocks);
         std::vector<LONG> out;
-        for (INT_PTR i = 0; i < stocks.GetSize(); ++i) out.push_back(static_cast<CStock*>(stocks.GetAt(i))->GetID());
+        for (INT_PTR i = 0; i < stocks.GetSize(); ++i)
+            out.push_back(static_cast<CStock*>(stocks.GetAt(i))->GetID());
         return out;
     }
     void Drag(int from, int to) {
@@ -284,13 +282,13 @@ TEST_F(GridInputTest, MarkCommandsAddDeleteAndModifyInTheStore) {
         const char* kept;  // the store's text afterwards (null: no record)
         bool repaint;
     } steps[] = {
-        {CGridModule::ID_MARK_FIRST, "", 1, "", true},                // 0 -> 1 adds
-        {CGridModule::ID_MARK_FIRST + 2, "", 3, "", true},            // 1 -> 3 modifies
-        {CGridModule::ID_MARK_NONE, "", 0, nullptr, true},            // 3 -> 0 deletes
-        {CGridModule::ID_MARK_NONE, "", 0, nullptr, false},           // 0 -> 0 nothing
-        {CGridModule::ID_GROUPS_OF_STOCK, "x", 0, nullptr, false},    // other commands leave it
-        {CGridModule::ID_MARK_TEXT, "看多", 7, "看多", true},         // 0 -> 7 adds with text
-        {CGridModule::ID_MARK_TEXT, "看空", 7, "看空", false},        // 7 -> 7 modifies the text
+        {CGridModule::ID_MARK_FIRST, "", 1, "", true},              // 0 -> 1 adds
+        {CGridModule::ID_MARK_FIRST + 2, "", 3, "", true},          // 1 -> 3 modifies
+        {CGridModule::ID_MARK_NONE, "", 0, nullptr, true},          // 3 -> 0 deletes
+        {CGridModule::ID_MARK_NONE, "", 0, nullptr, false},         // 0 -> 0 nothing
+        {CGridModule::ID_GROUPS_OF_STOCK, "x", 0, nullptr, false},  // other commands leave it
+        {CGridModule::ID_MARK_TEXT, "看多", 7, "看多", true},       // 0 -> 7 adds with text
+        {CGridModule::ID_MARK_TEXT, "看空", 7, "看空", false},      // 7 -> 7 modifies the text
     };
     for (const auto& s : steps) {
         owner.updates = 0;

@@ -45,8 +45,8 @@ void RecordingPage::RequestData() {
 void RecordingPage::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
     const auto* row = static_cast<const ST_PANEVIEW_ROW*>(msg->data);
     g_calls.push_back("pane " + std::to_string(msg->type) + " {" + std::to_string(row->stockId) + "," +
-                    std::to_string(row->isStock) + "," + (row->className ? "class" : "null") + "," +
-                    (row->groupName ? "group" : "null") + "," + std::to_string(row->positionId) + "}");
+                      std::to_string(row->isStock) + "," + (row->className ? "class" : "null") + "," +
+                      (row->groupName ? "group" : "null") + "," + std::to_string(row->positionId) + "}");
 }
 
 int RecordingChildView::ActivePanelView(PanelView_Type type, int n) {
@@ -56,8 +56,8 @@ int RecordingChildView::ActivePanelView(PanelView_Type type, int n) {
 }
 
 bool OwnerPanel::Make(int width, int height) {
-    return CreateEx(0, nullptr, "quote table", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr) !=
-           FALSE;
+    return CreateEx(0, nullptr, "quote table", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                    nullptr) != FALSE;
 }
 
 LRESULT OwnerPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

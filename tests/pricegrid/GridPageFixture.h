@@ -57,7 +57,7 @@ struct RecordedDc {
 
 class GridPageFixture : public testing::Test {
 protected:
-    static constexpr int kCharWidth = 8;  // half the CJK glyph of the list font
+    static constexpr int kCharWidth = 8;    // half the CJK glyph of the list font
     static constexpr int kCharHeight = 14;  // rows of 20 pixels
     static constexpr int kRowHeight = kCharHeight + 6;
 

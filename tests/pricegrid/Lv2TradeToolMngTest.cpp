@@ -56,12 +56,11 @@ TEST_F(Lv2TradeToolMngTest, RecordsGiveStockIdsByLetterAndDigits) {
         LONG id;
         int has;
     } cases[] = {
-        {600000, 1},   // A: Shanghai, the code itself
-        {1000001, 1},  // any other letter: Shenzhen
-        {1000002, 1},
-        {1000000, 1},  // an empty code field
-        {60, 1},       // a non-digit ends the code
-        {1, 0},        {600001, 0}, {2000001, 0},
+        {600000, 1},                 // A: Shanghai, the code itself
+        {1000001, 1},                // any other letter: Shenzhen
+        {1000002, 1}, {1000000, 1},  // an empty code field
+        {60, 1},                     // a non-digit ends the code
+        {1, 0},       {600001, 0},  {2000001, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(mng.HasLv2Stat(c.id), c.has) << c.id;
 
@@ -86,7 +85,7 @@ TEST_F(Lv2TradeToolMngTest, FilesThatLoadNothing) {
 }
 
 TEST_F(Lv2TradeToolMngTest, EveryCodeDecodes) {
-    AddStock(600001, 0x2);                        // neither warrant nor bond
+    AddStock(600001, 0x2);  // neither warrant nor bond
     AddStock(600002, STOCK_SH_WARRANT);
     AddStock(600003, STOCK_SH_BOND);
     const struct {

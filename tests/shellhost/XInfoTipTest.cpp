@@ -109,7 +109,8 @@ TEST_F(XInfoTipTest, ThePointerSideMirrorsTheBalloonAroundThePoint) {
         EXPECT_EQ(window, c.window);
         // Where the pointer ends: 12 pixels in from its end, 15 below the body.
         const int tipX = c.side == TipPointer::Left ? window.left + 12 : window.right - 12;
-        EXPECT_EQ(CPoint(tipX, window.top + 30 + 15), CPoint(c.side == TipPointer::Left ? pt.x + 2 : pt.x, pt.y));
+        EXPECT_EQ(CPoint(tipX, window.top + 30 + 15),
+                  CPoint(c.side == TipPointer::Left ? pt.x + 2 : pt.x, pt.y));
     }
     for (const auto& c : cases) {
         // Without a context the text measures nothing: a 24 x 20 body; below it only the
