@@ -127,6 +127,13 @@ BOOL CGridModule::is_today(uint32_t time) {
     return date == g_MyCurTradeDate;
 }
 
+LONG CGridModule::Lv2StatusOf(LONG stockId) const {
+    // Only a table with the "T" column asks; a line never keeps the status of its last stock.
+    for (int k = 0; k < GetFieldCount(); ++k)
+        if (GetField(k)->m_nFieldID == -11) return m_pLv2Mng->HasLv2Stat(stockId);
+    return 0;
+}
+
 CGridLine* CGridModule::GetLine(LONG stockId) const {
     for (int i = 0; i < m_nShowRows && i < kLines; ++i)
         if (Line(i)->m_lStockID == stockId) return Line(i);
@@ -313,6 +320,7 @@ void CGridModule::ApplyReply(const char* body, size_t length, int redraw) {
                 if (IsFinanceField(id)) line->m_fValue[k] = stock->GetFinanceValue(id);
             }
             line->m_lMarkType = m_pMarkMng ? m_pMarkMng->GetFromStockId(row.stockId) : 0;
+            line->m_lLv2Stat = Lv2StatusOf(row.stockId);
             line->m_lHangYe = stock->m_lIndustryID;
             m_nShowRows = static_cast<short>(i + 1);
         }
@@ -396,6 +404,7 @@ void CGridModule::Load() {
             line->m_lStockID = stock->GetID();
             line->m_fPreClose = stock->GetValue(0);
             line->m_lMarkType = m_pMarkMng ? m_pMarkMng->GetFromStockId(stock->GetID()) : 0;
+            line->m_lLv2Stat = Lv2StatusOf(stock->GetID());
             line->m_lHangYe = stock->m_lIndustryID;
             line->m_nRowNo = static_cast<short>(b + 1);
             for (int k = 0; k < GetFieldCount() && k < kLineValues; ++k) {
@@ -409,7 +418,7 @@ void CGridModule::Load() {
                     platform::CopyGbkFieldText(line->m_szName, sizeof line->m_szName, stock->m_szName,
                                                sizeof stock->m_szName);
                 } else if (id == -11) {
-                    line->m_lLv2Stat = m_pLv2Mng->HasLv2Stat(stock->GetID());
+                    // Taken with the line's other fields above.
                 } else if (id == -12) {
                     line->m_fValue[k] = static_cast<float>(line->m_lHangYe);
                 } else if (IsFinanceField(id)) {

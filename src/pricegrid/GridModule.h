@@ -145,6 +145,9 @@ public:
     void set_addon(const std::map<uint32_t, addon_value_s>& addon) { m_mapAddon = addon; }
     static BOOL is_today(uint32_t time);
     CGridLine* GetLine(LONG stockId) const;
+    // The level-2 status a line of the stock gets: the trade-status manager's answer when the
+    // columns include the "T" column (-11), else 0.
+    LONG Lv2StatusOf(LONG stockId) const;
     CGridLine* Line(int i) const { return static_cast<CGridLine*>(m_arrLine.GetAt(i)); }
 
     // The request the module would send now.
