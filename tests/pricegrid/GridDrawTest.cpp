@@ -12,6 +12,7 @@
 #include "platform/user/Window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace gridtest {
@@ -101,6 +102,9 @@ TEST_F(GridDrawTest, RowTwentyOfATwoColumnPageStartsTheRightHalfAtTheTop) {
 
 TEST_F(GridDrawTest, TitlesCarryTheirTextAlignmentAndTheSortArrowOfTheSortedColumn) {
     Columns({-2, -1, 2, 63, 5});
+    CGridField* formula = grid.AddField(-100, 10);
+    formula->m_bFormula = 1;
+    std::strcpy(formula->m_szFormula, "MACD.DIF");
     grid.m_nSortCol = 3;
     grid.m_nSortDir = -1;
     grid.Size(CRect(0, 0, 900, 300));
@@ -112,10 +116,12 @@ TEST_F(GridDrawTest, TitlesCarryTheirTextAlignmentAndTheSortArrowOfTheSortedColu
     const struct {
         int column;
         UINT align;
-    } cases[] = {{0, DT_RIGHT}, {1, DT_LEFT}, {2, DT_RIGHT}, {3, DT_RIGHT}, {4, DT_RIGHT}};
+    } cases[] = {{0, DT_RIGHT}, {1, DT_LEFT}, {2, DT_RIGHT}, {3, DT_RIGHT}, {4, DT_RIGHT}, {5, DT_RIGHT}};
     for (const auto& c : cases) {
         const CGridField* f = grid.GetField(c.column);
-        const std::string text = platform::GbkToUtf8(CStock::Field2String(f->m_nFieldID).GetString());
+        const std::string text = f->m_bFormula
+                                     ? std::string(f->m_szFormula)
+                                     : platform::GbkToUtf8(CStock::Field2String(f->m_nFieldID).GetString());
         auto it = std::find_if(titles.begin(), titles.end(),
                                [&](const DrawCall& call) { return call.text == text; });
         ASSERT_NE(it, titles.end()) << text;
