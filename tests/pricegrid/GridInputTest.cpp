@@ -9,6 +9,7 @@
 #include "src/stockdb/StockTable.h"
 #include "src/stockdb/UserDefMark.h"
 
+#include "platform/display/Headless.h"
 #include "platform/user/Input.h"
 
 #include "tests/support/TestSupport.h"
@@ -163,6 +164,31 @@ TEST_F(GridInputTest, BorderDragsResizeAndShrinkingPastTheWidthIsRefusedExceptFo
         for (int k = 0; k < c.column; ++k)
             EXPECT_EQ(grid.GetField(k)->m_nRight, before[static_cast<size_t>(k)].second);
     }
+}
+
+TEST_F(GridInputTest, TheResizeLineFollowsThePointerAndErasesItsLastPlace) {
+    namespace hl = platform::display::headless;
+    owner.Invalidate(FALSE);
+    hl::PumpPending();
+    const int border = grid.GetField(2)->m_nRight - 1;
+    // The column of pixels at x as the window shows it, from the title row down.
+    auto column = [&](int x) {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < 200; ++y) out.push_back(hl::ClientPixel(owner.m_hWnd, POINT{x, y}));
+        return out;
+    };
+    const std::vector<COLORREF> first = column(border + 20);
+    const std::vector<COLORREF> second = column(border + 40);
+    grid.MouseMove(CPoint(border, 50));
+    grid.LButtonDown(CPoint(border, 50));
+    grid.MouseMove(CPoint(border + 20, 60));
+    EXPECT_NE(column(border + 20), first) << "the line is drawn at the pointer";
+    grid.MouseMove(CPoint(border + 40, 60));
+    EXPECT_EQ(column(border + 20), first) << "the last line is erased";
+    EXPECT_NE(column(border + 40), second);
+    grid.LButtonUp(CPoint(border + 40, 60));
+    hl::PumpPending();
+    EXPECT_EQ(grid.GetField(3)->m_nLeft, border + 1 + 40);
 }
 
 // A favourites group of stocks 600000 .. 600005 in its file, shown from the file.
