@@ -98,6 +98,30 @@ TEST_F(GridDrawTest, RowTwentyOfATwoColumnPageStartsTheRightHalfAtTheTop) {
     EXPECT_EQ(grid.Pos2Rect(19), CRect(0, 20 * kRowHeight, 400, 21 * kRowHeight - 1));
     EXPECT_EQ(grid.Pos2Rect(20), CRect(401, kRowHeight, 801, 2 * kRowHeight - 1));
     EXPECT_EQ(grid.Pos2Rect(39), CRect(401, 20 * kRowHeight, 801, 21 * kRowHeight - 1));
+
+    // Cells of the right half take the columns moved by half the width; titles show in both.
+    Page(40);
+    ASSERT_EQ(grid.m_nShowRows, 40);
+    RecordedDc canvas(801, 21 * kRowHeight);
+    grid.Draw(&canvas.dc, 1);
+    const std::string left = "600000";
+    const std::string right = "600020";
+    int titles = 0;
+    int found = 0;
+    for (const DrawCall& call : canvas.recorder->CallsOf(DrawKind::Text)) {
+        if (call.text == left) {
+            ++found;
+            EXPECT_LT(call.rect.left, 400);
+        }
+        if (call.text == right) {
+            ++found;
+            EXPECT_GE(call.rect.left, 401);
+            EXPECT_EQ(call.rect.top, kRowHeight);
+        }
+        if (call.text == platform::GbkToUtf8("代码")) ++titles;
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(titles, 2);
 }
 
 TEST_F(GridDrawTest, TitlesCarryTheirTextAlignmentAndTheSortArrowOfTheSortedColumn) {
