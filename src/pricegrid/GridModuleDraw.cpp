@@ -49,11 +49,11 @@ void CGridLine::DrawGradientW(CDC* pDC, COLORREF from, COLORREF to, const CRect&
 }
 
 void CGridLine::Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second) {
-    const CGridModule* grid = m_pOwner;
+    CGridModule* grid = m_pOwner;
     if (!pDC || !grid) return;
     const COLORREF back = g_MyUiColor[0];
     pDC->FillSolidRect(&m_rect, back);
-    const CStock* stock = g_MyGetStock(m_lStockID);
+    CStock* stock = g_MyGetStock(m_lStockID);
     const bool typeZero = grid->m_nTableType == 0;
     // Cells of the right half of a two-column page take the columns moved by half the width.
     const int shift = (grid->m_bTwoColumn && m_nIndex >= grid->m_nRowsPerPage) ? grid->RightHalfShift() : 0;
@@ -69,7 +69,7 @@ void CGridLine::Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second) {
     cell.m_bFavorite = (m_lStockID > 0 && g_MyZXGGroup.ID2Pos(m_lStockID) >= 0) ? 1 : 0;
     cell.m_fValue130 = m_f130;
     cell.m_bLargeFont = grid->m_bLargeFont;
-    cell.m_pModule = const_cast<CGridModule*>(grid);
+    cell.m_pModule = grid;
 
     const int count = std::min(grid->GetFieldCount(), CGridLine::kValues);
     for (int k = 0; k < count; ++k) {
@@ -84,9 +84,9 @@ void CGridLine::Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second) {
         int right = field->m_nRight + shift;
         int row = 0;
         if (field->m_bFormula) {
-            value = stock
-                        ? static_cast<float>(const_cast<CStock*>(stock)->CalcIndValue(field->m_szFormula, 0))
-                        : 0;
+            char name[sizeof field->m_szFormula + 1] = {};  // the field need not be terminated
+            std::memcpy(name, field->m_szFormula, sizeof field->m_szFormula);
+            value = stock ? static_cast<float>(stock->CalcIndValue(name, 0)) : 0;
         } else if (id == 2 && !selected) {
             value = m_fValue[k];
             background = m_crFlash;
