@@ -98,44 +98,62 @@ int CMyScrollInfoBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
-void CMyScrollInfoBar::OnSize(UINT nType, int cx, int cy) {
-    CStatusBar::OnSize(nType, cx, cy);
-    if (cx == 0 && cy == 0) return;
-    CRect c;
-    GetClientRect(&c);
+CMyScrollInfoBar::Layout CMyScrollInfoBar::ComputeLayout(const CRect& c, bool hasSearchBox) {
+    Layout out;
     auto vc = [&c](int h) { return c.top + (c.Height() - h) / 2; };
-    auto place = [](CWnd* w, int x, int y, int width, int height) {
-        if (w && w->GetSafeHwnd()) w->MoveWindow(x, y, width, height);
-    };
+    auto at = [](int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); };
     int l = c.left + 10;
     int r = c.right - 12;
-    place(m_vecButtons[1], l, vc(20), 86, 20);
+    out.buttons[1] = at(l, vc(20), 86, 20);
     l += 86;
     r = c.right - 10;
-    place(m_vecButtons[4], r - 26, vc(26), 26, 26);
+    out.buttons[4] = at(r - 26, vc(26), 26, 26);
     r -= 26;
     r -= 10;
-    place(m_vecButtons[3], r - 16, vc(16), 16, 16);
+    out.buttons[3] = at(r - 16, vc(16), 16, 16);
     r -= 16;
     r -= 10;
-    place(m_vecButtons[2], r - 34, vc(20), 34, 20);
+    out.buttons[2] = at(r - 34, vc(20), 34, 20);
     r -= 34;
-    if (m_editSearch.GetSafeHwnd()) {
+    if (hasSearchBox) {
         r -= 10;
-        m_rcSearch.SetRect(r - 170, vc(20), r, vc(20) + 20);
-        place(&m_editSearch, m_rcSearch.left + 20, m_rcSearch.top, 130, m_rcSearch.Height());
-        place(m_vecButtons[5], m_rcSearch.left, m_rcSearch.top, 20, 20);
-        place(m_vecButtons[6], m_rcSearch.right - 40, m_rcSearch.top, 20, 20);
+        out.search.SetRect(r - 170, vc(20), r, vc(20) + 20);
+        out.searchBox = at(out.search.left + 20, out.search.top, 130, out.search.Height());
+        out.buttons[5] = at(out.search.left, out.search.top, 20, 20);
+        out.buttons[6] = at(out.search.right - 40, out.search.top, 20, 20);
         r -= 170;
     }
     r -= 10;
-    place(&m_radarStrip, r - 240, c.top + 3, 240, c.Height() - 6);
+    out.radar = at(r - 240, c.top + 3, 240, c.Height() - 6);
     r -= 240;
     l += 10;
     r -= 10;
+    out.news = at(l, c.top + 3, r - l, c.Height() - 6);
+    return out;
+}
+
+void CMyScrollInfoBar::OnSize(UINT nType, int cx, int cy) {
+    CStatusBar::OnSize(nType, cx, cy);
+    if (cx == 0 && cy == 0) return;
+    CRect client;
+    GetClientRect(&client);
+    const bool hasSearchBox = m_editSearch.GetSafeHwnd() != nullptr;
+    const Layout layout = ComputeLayout(client, hasSearchBox);
+    auto place = [](CWnd* w, const CRect& rc) {
+        if (w && w->GetSafeHwnd()) w->MoveWindow(rc.left, rc.top, rc.Width(), rc.Height());
+    };
+    for (int id : {1, 4, 3, 2}) place(GetButton(id), layout.buttons[id]);
+    if (hasSearchBox) {
+        m_rcSearch = layout.search;
+        place(&m_editSearch, layout.searchBox);
+        place(GetButton(5), layout.buttons[5]);
+        place(GetButton(6), layout.buttons[6]);
+    }
+    place(&m_radarStrip, layout.radar);
     if (m_pNewsBar && ::IsWindow(m_pNewsBar->GetHWND())) {
-        m_pNewsBar->ResizeClient(r - l, c.Height() - 6);
-        ::SetWindowPos(m_pNewsBar->GetHWND(), nullptr, l, c.top + 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_pNewsBar->ResizeClient(layout.news.Width(), layout.news.Height());
+        ::SetWindowPos(m_pNewsBar->GetHWND(), nullptr, layout.news.left, layout.news.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -176,13 +194,15 @@ BOOL CMyScrollInfoBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLE
 }
 
 BOOL CMyScrollInfoBar::PreTranslateMessage(MSG* pMsg) {
-    if (pMsg->message == WM_LBUTTONDOWN && m_editSearch.GetSafeHwnd() && pMsg->hwnd == m_editSearch.GetSafeHwnd()) {
+    if (pMsg->message == WM_LBUTTONDOWN && m_editSearch.GetSafeHwnd() &&
+        pMsg->hwnd == m_editSearch.GetSafeHwnd()) {
         OpenInputBarDlg();
         return TRUE;
     }
     if (pMsg->message == WM_LBUTTONUP) {
         for (int i = 1; i < static_cast<int>(m_vecButtons.size()); ++i) {
-            if (m_vecButtons[i] && m_vecButtons[i]->GetSafeHwnd() && pMsg->hwnd == m_vecButtons[i]->GetSafeHwnd()) {
+            if (m_vecButtons[i] && m_vecButtons[i]->GetSafeHwnd() &&
+                pMsg->hwnd == m_vecButtons[i]->GetSafeHwnd()) {
                 RunButtonAction(i);
                 break;
             }
@@ -222,8 +242,10 @@ int CMyScrollInfoBar::SetServerState(int quote, int precious) {
         m_nState = quote ? 1 : 2;
     const bool quoteChanged = quote != m_nLastQuote;
     m_nLastQuote = quote;
-    if (quoteChanged && GetButton(4))
-        GetButton(4)->SetIconPath(StatusImage(quote ? "Server_Online_Default.png" : "Server_Offline_Default.png"));
+    if (quoteChanged && GetButton(4)) {
+        m_strStateIcon = quote ? "Server_Online_Default.png" : "Server_Offline_Default.png";
+        GetButton(4)->SetIconPath(StatusImage(m_strStateIcon));
+    }
     if (m_nState != m_nLastState) {
         m_nLastState = m_nState;
         return 1;

@@ -37,6 +37,17 @@ public:
     static constexpr int kAlertListRadarCommand = 33037;
     static constexpr COLORREF kBackColor = RGB(0x39, 0x39, 0x39);
 
+    // Where the children go in a client rectangle (the search frame and its parts only with a
+    // search box). The news bar's width is passed on as computed, negative on a narrow bar.
+    struct Layout {
+        CRect buttons[kButtons];  // entries 1-6
+        CRect search;             // the search frame
+        CRect searchBox;
+        CRect radar;
+        CRect news;
+    };
+    static Layout ComputeLayout(const CRect& client, bool hasSearchBox);
+
     CMyScrollInfoBar();
     ~CMyScrollInfoBar() override;
 
@@ -62,6 +73,8 @@ public:
     CEdit& GetSearchBox() { return m_editSearch; }
     CRadarStatusBar& GetRadarStrip() { return m_radarStrip; }
     const CRect& GetSearchFrame() const { return m_rcSearch; }
+    // The file name of button 4's icon last set ("" before the first SetServerState).
+    const CString& GetStateIcon() const { return m_strStateIcon; }
 
     // CWnd overrides
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -90,6 +103,7 @@ private:
     CString m_strMessage;
     CString m_strMessageGjs;
     int m_nLastQuote = 2;
+    CString m_strStateIcon;
 };
 
 namespace shellhost {

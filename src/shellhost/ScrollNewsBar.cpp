@@ -235,7 +235,8 @@ std::string CScrollNewsBar::FetchNewsList(const char* url, const platform::HttpC
         session.SetOption(INTERNET_OPTION_DATA_SEND_TIMEOUT, 2000);
         session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, 5000);
         session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, 3);
-        const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY;
+        const DWORD flags =
+            INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY;
         std::unique_ptr<CHttpFile> file(session.OpenURL(url, 1, flags));
         CString line;
         while (file && file->ReadString(line)) {
@@ -292,7 +293,8 @@ void CScrollNewsBar::ParseReply(const std::string& text) {
             item.nNewsId = std::atoi(entry["newsid"].asString().c_str());
             item.strTitle = util::UTF8ToANSI(entry["title"].asString()).c_str();
             item.strUrl = (host + entry["content_url"].asString()).c_str();
-            item.strTime = LocalHourMinute(static_cast<int32_t>(std::atoll(entry["newstime"].asString().c_str())));
+            item.strTime =
+                LocalHourMinute(static_cast<int32_t>(std::atoll(entry["newstime"].asString().c_str())));
             ++filled;
         }
     } catch (const std::exception&) {
@@ -305,7 +307,8 @@ void CScrollNewsBar::ParseReply(const std::string& text) {
     if (m_bFirstFill) {
         m_bFirstFill = 0;
         int k = 0;
-        for (; k < kItems && k < n && k < static_cast<int>(m_items.size()); ++k) m_items[k]->SetNews(m_vecNews[k]);
+        for (; k < kItems && k < n && k < static_cast<int>(m_items.size()); ++k)
+            m_items[k]->SetNews(m_vecNews[k]);
         m_nNextEntry = k < n ? k : 0;
         StartScroll();
     } else {
@@ -341,7 +344,8 @@ void CScrollNewsBar::Notify(TNotifyUI& msg) {
         if (msg.pSender && msg.pSender == m_pBtnNews) {
             OpenArticle(nullptr);
         } else if (msg.pSender) {
-            if (auto* item = static_cast<CChildNewsBar*>(msg.pSender->GetInterface(CChildNewsBar::kInterface)))
+            if (auto* item =
+                    static_cast<CChildNewsBar*>(msg.pSender->GetInterface(CChildNewsBar::kInterface)))
                 OpenArticle(item->GetNews().strUrl);
         }
     }

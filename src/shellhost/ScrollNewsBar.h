@@ -32,7 +32,7 @@ class CWebPageMngCtrlEx;
 
 // One entry of the news list.
 struct NewsItem {
-    CString strTime;  // "%02d:%02d" local time; empty when the time cannot be converted
+    CString strTime;   // "%02d:%02d" local time; empty when the time cannot be converted
     CString strTitle;  // GBK
     CString strUrl;    // host + content_url
     int nClassId = 0;
@@ -138,11 +138,11 @@ private:
     int m_nNextEntry = 0;
     int m_bFirstFill = 1;
     CMutable m_lock;
-    std::string m_strReply;  // guarded by m_lock
+    std::string m_strReply;                   // guarded by m_lock
     CPopDlgForPaneView* m_pPopDlg = nullptr;  // owned
     CWebPageMngCtrlEx* m_pWebPage = nullptr;  // owned by the pop-up once it exists
     std::vector<CChildNewsBar*> m_items;      // owned: the row does not delete its items
-    std::string m_strUrl;  // written before each start, read by the worker
+    std::string m_strUrl;                     // written before each start, read by the worker
     platform::HttpCancelToken m_cancel;
     std::atomic<bool> m_bStopping{false};
 };

@@ -217,7 +217,8 @@ void CTabBarWnd::OnSize(UINT nType, int cx, int cy) {
         TabInfo* tab = m_arrTabs[i];
         const int left = client.left + i * (m_nTabWidth + kTabGap);
         tab->rcTab.SetRect(left, client.top, left + m_nTabWidth, client.top + h);
-        tab->rcClose.SetRect(tab->rcTab.right - 14, tab->rcTab.top + 4, tab->rcTab.right - 5, tab->rcTab.top + 13);
+        tab->rcClose.SetRect(tab->rcTab.right - 14, tab->rcTab.top + 4, tab->rcTab.right - 5,
+                             tab->rcTab.top + 13);
     }
 }
 
@@ -343,7 +344,8 @@ void CTabBarWnd::OnPaint() {
 
     CDC mem;
     CBitmap bitmap;
-    if (!mem.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height() - 1))
+    if (!mem.CreateCompatibleDC(&dc) ||
+        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height() - 1))
         return;
     CBitmap* oldBitmap = mem.SelectObject(&bitmap);
     mem.SetBkMode(TRANSPARENT);

@@ -24,7 +24,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_NOTIFY) {
             const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
-            notices.push_back({static_cast<UINT>(nm->idFrom), static_cast<int>(wParam), static_cast<int>(nm->code)});
+            notices.push_back(
+                {static_cast<UINT>(nm->idFrom), static_cast<int>(wParam), static_cast<int>(nm->code)});
         }
         return HostWnd::WindowProc(message, wParam, lParam);
     }
@@ -113,7 +114,8 @@ TEST_F(TabBarTest, TabWidthFollowsBarWidthAndCount) {
         int tabs;
         int width;
     };
-    const Case cases[] = {{600, 10, 58}, {600, 2, 140}, {600, 30, 40}, {600, 0, 140}, {100, 0, 100}, {300, 3, 98}};
+    const Case cases[] = {{600, 10, 58}, {600, 2, 140}, {600, 30, 40},
+                          {600, 0, 140}, {100, 0, 100}, {300, 3, 98}};
     for (const Case& c : cases) {
         bar->Init();
         bar->MoveWindow(CRect(0, 0, c.barWidth, 27));
@@ -133,9 +135,9 @@ TEST_F(TabBarTest, TabWidthFollowsBarWidthAndCount) {
 }
 
 TEST_F(TabBarTest, ClosingTheSelectedTabGoesBackToTheOneBefore) {
-    AddTabs(4);                 // selected in order 1, 2, 3, 4
-    Click(TabPoint(1));         // 2
-    Click(TabPoint(0));         // 1
+    AddTabs(4);          // selected in order 1, 2, 3, 4
+    Click(TabPoint(1));  // 2
+    Click(TabPoint(0));  // 1
     host.notices.clear();
     bar->CloseSelTabAndSelPreTab();  // closes 1, back to 2
     EXPECT_EQ(view->closed, std::vector<int>{1});
@@ -204,7 +206,7 @@ TEST_F(TabBarTest, ACallBackDuringCloseCannotRemoveTheWrongTab) {
 }
 
 TEST_F(TabBarTest, DraggingPastHalfATabSwapsAndReleaseSlidesHome) {
-    AddTabs(3);  // 140 wide, at 0, 142, 284
+    AddTabs(3);            // 140 wide, at 0, 142, 284
     Down(CPoint(20, 13));  // selects the first tab and takes it
     ASSERT_TRUE(bar->IsDragging());
     // 72 pixels: the dragged tab's right edge (212) has not passed the neighbour's middle.

@@ -10,6 +10,7 @@
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
 #include "tools/quotesim/Snapshot.h"
+#include "tools/quotesim/NewsList.h"
 #include "tools/quotesim/WebPages.h"
 
 namespace quotesim {
@@ -40,6 +41,8 @@ void InstallHttpRoutes(HttpServer& server, Market&) {
     InstallBaseDataPackage(server, BuildZip(DefaultBaseDataPackage()));
     // The web service's pages for the embedded browsers.
     InstallWebPages(server);
+    // The news list of the information bar's ticker.
+    InstallNewsList(server);
 }
 
 }  // namespace quotesim
