@@ -29,7 +29,8 @@ TEST(MyScrollInfoBarLayout, TheNewsBarTakesWhatTheOthersLeave) {
         bool searchBox;
         int newsWidth;
     };
-    const Case cases[] = {{1000, true, 348}, {1400, true, 748}, {652, true, 0}, {600, true, -52}, {1000, false, 528}};
+    const Case cases[] = {
+        {1000, true, 348}, {1400, true, 748}, {652, true, 0}, {600, true, -52}, {1000, false, 528}};
     for (const Case& c : cases) {
         const auto l = CMyScrollInfoBar::ComputeLayout(CRect(0, 0, c.width, 26), c.searchBox);
         EXPECT_EQ(l.news.Width(), c.newsWidth) << c.width;
@@ -125,12 +126,9 @@ TEST_F(MyScrollInfoBarTest, ServerStateAndItsIcon) {
     };
     const Step steps[] = {
         {0, 0, 0, 2, 1, "Server_Offline_Default.png"},  // the first call always sets the icon
-        {0, 1, 0, 1, 1, "Server_Online_Default.png"},
-        {0, 1, 1, 1, 0, "Server_Online_Default.png"},
-        {1, 1, 0, 2, 1, "Server_Online_Default.png"},
-        {1, 0, 1, 3, 1, "Server_Offline_Default.png"},
-        {1, 0, 0, 4, 1, "Server_Offline_Default.png"},
-        {1, 1, 1, 1, 1, "Server_Online_Default.png"},
+        {0, 1, 0, 1, 1, "Server_Online_Default.png"},  {0, 1, 1, 1, 0, "Server_Online_Default.png"},
+        {1, 1, 0, 2, 1, "Server_Online_Default.png"},  {1, 0, 1, 3, 1, "Server_Offline_Default.png"},
+        {1, 0, 0, 4, 1, "Server_Offline_Default.png"}, {1, 1, 1, 1, 1, "Server_Online_Default.png"},
     };
     CMyScrollInfoBar fresh;
     EXPECT_EQ(fresh.GetStateIcon(), CString(""));

@@ -213,12 +213,13 @@ TEST_F(NewsBarTest, ScrollStepMovesThePaddingAndRotatesTheFirstItem) {
     quotesim::InstallNewsList(server, {});
     MakeBar();
     struct Case {
-        int left;       // the row's left padding before the step
-        int width;      // the first item's width
-        int after;      // the left padding after it
-        bool rotated;   // the first item went to the end
+        int left;      // the row's left padding before the step
+        int width;     // the first item's width
+        int after;     // the left padding after it
+        bool rotated;  // the first item went to the end
     };
-    const Case cases[] = {{0, 100, -1, false}, {-99, 100, -100, false}, {-100, 100, -1, true}, {-107, 100, -8, true}};
+    const Case cases[] = {
+        {0, 100, -1, false}, {-99, 100, -100, false}, {-100, 100, -1, true}, {-107, 100, -8, true}};
     for (const Case& c : cases) {
         CControlUI* first = bar->GetRow()->GetItemAt(0);
         first->SetFixedWidth(c.width);
@@ -251,7 +252,8 @@ TEST_F(NewsBarTest, ClicksOpenTheArticleInThePopup) {
     MakeBar();
     Drain();
     const RECT title = Item(1)->TitleButton()->GetPos();
-    platform::display::headless::ClickClient(bar->GetHWND(), POINT{title.left + 3, (title.top + title.bottom) / 2});
+    platform::display::headless::ClickClient(bar->GetHWND(),
+                                             POINT{title.left + 3, (title.top + title.bottom) / 2});
     Drain();
     ASSERT_NE(bar->GetPopup(), nullptr);
     EXPECT_EQ(bar->GetWebPage()->GetPageAddress(), bar->GetNews()[1].strUrl);
@@ -268,7 +270,8 @@ TEST_F(NewsBarTest, TheNewsButtonBeforeAnyListOpensAnEmptyPage) {
     MakeBar(false);
     Drain();
     const RECT button = bar->GetNewsButton()->GetPos();
-    platform::display::headless::ClickClient(bar->GetHWND(), POINT{button.left + 5, (button.top + button.bottom) / 2});
+    platform::display::headless::ClickClient(bar->GetHWND(),
+                                             POINT{button.left + 5, (button.top + button.bottom) / 2});
     Drain();
     ASSERT_NE(bar->GetPopup(), nullptr);
     EXPECT_TRUE(bar->GetNews().empty());

@@ -20,7 +20,7 @@ constexpr const char* kNewsListPath = "/larkmoor/index.php/Home/Apijson/get_news
 enum class NewsListKind { Json, PrePrefix, NotJson, WrongTypes };
 
 struct NewsListOptions {
-    int count = 20;                  // entries in the list
+    int count = 20;  // entries in the list
     NewsListKind kind = NewsListKind::Json;
     int64_t firstTime = 1700000000;  // newstime of entry 0 (seconds since 1970)
     int64_t timeStep = 60;           // and the step between entries
