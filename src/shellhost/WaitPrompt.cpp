@@ -30,7 +30,8 @@ void RegisterWaitTemplate() {
         t.items.push_back({"Static", CDlgWaitPromt::kAnimationID, "静态", RECT{4, 2, 48, 40}, WS_CHILD, 0});
         t.items.push_back({"Button", CDlgWaitPromt::kCloseID, "Button1", RECT{183, 2, 194, 13},
                            WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0});
-        platform::ui::SetDialogTemplate(shellhost::ResourceModule(), MAKEINTRESOURCE(CDlgWaitPromt::IDD), std::move(t));
+        platform::ui::SetDialogTemplate(shellhost::ResourceModule(), MAKEINTRESOURCE(CDlgWaitPromt::IDD),
+                                        std::move(t));
     });
 }
 
@@ -197,7 +198,8 @@ void CDlgWaitPromt::OnPaint() {
     GetClientRect(&client);
     CDC mem;
     CBitmap bitmap;
-    if (!mem.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height())) return;
+    if (!mem.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
+        return;
     CBitmap* oldBitmap = mem.SelectObject(&bitmap);
     mem.FillSolidRect(&client, RGB(0, 0, 0));
     CFont* oldFont = mem.SelectObject(&m_font);
@@ -226,7 +228,8 @@ LRESULT CDlgWaitPromt::OnNcHitTest(CPoint) {
 
 // ---- CShowWaitPromtDlg ------------------------------------------------------------------------
 
-CShowWaitPromtDlg::CShowWaitPromtDlg(CWnd* parent) : m_pPrompt(new CDlgWaitPromt(parent)), m_pParent(parent) {}
+CShowWaitPromtDlg::CShowWaitPromtDlg(CWnd* parent)
+    : m_pPrompt(new CDlgWaitPromt(parent)), m_pParent(parent) {}
 
 CShowWaitPromtDlg::~CShowWaitPromtDlg() {
     if (::IsWindow(m_pPrompt->GetSafeHwnd())) m_pPrompt->DestroyWindow();
@@ -250,9 +253,10 @@ void CShowWaitPromtDlg::show_window(const char* text, int seconds) {
         const int y = (parentClient.Height() - own.Height()) / 2 - 15;
         CRect rc(x, y, x + kWidth, y + kHeight);
         m_pParent->ClientToScreen(&rc);
-        m_pPrompt->SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOREDRAW);
-        if (parentClient.IsRectEmpty() || !m_pParent->IsWindowVisible() || m_pParent->IsIconic() || rc.left < 1 ||
-            rc.top < 1) {
+        m_pPrompt->SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(),
+                                SWP_NOZORDER | SWP_NOREDRAW);
+        if (parentClient.IsRectEmpty() || !m_pParent->IsWindowVisible() || m_pParent->IsIconic() ||
+            rc.left < 1 || rc.top < 1) {
             m_pPrompt->ShowWindow(SW_HIDE);
             return;
         }

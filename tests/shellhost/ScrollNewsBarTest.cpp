@@ -140,17 +140,22 @@ TEST_F(NewsBarTest, RepliesThatChangeNothing) {
     MakeBar();
     Recycle();
     ASSERT_EQ(bar->GetNextEntry(), 6);
-    auto refetch = [&] {
-        const size_t before = server.RequestCount();
-        ::SendMessage(bar->GetHWND(), WM_TIMER, CScrollNewsBar::kFetchTimer, 0);
-        ASSERT_TRUE(server.WaitForRequests(before + 1, 3000));
-        // The worker may be sending its reply: serve it while waiting for the thread's end.
+    // The worker may be sending its reply: serve it while waiting for the thread's end.
+    auto waitWorker = [&] {
         bool ended = false;
         for (int i = 0; i < 300 && !ended; ++i) {
             Drain();
             ended = bar->Wait(10) != 0;
         }
-        ASSERT_TRUE(ended);
+        return ended;
+    };
+    // One more fetch, as timer 100 starts it once the last one has ended.
+    auto refetch = [&] {
+        ASSERT_TRUE(waitWorker());
+        const size_t before = server.RequestCount();
+        ::SendMessage(bar->GetHWND(), WM_TIMER, CScrollNewsBar::kFetchTimer, 0);
+        ASSERT_TRUE(server.WaitForRequests(before + 1, 3000));
+        ASSERT_TRUE(waitWorker());
         Drain();
     };
     refetch();  // the same list: not parsed again
