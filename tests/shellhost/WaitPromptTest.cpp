@@ -5,6 +5,7 @@
 #include "ChildViewFixture.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/shellhost/PictureWnd.h"
 #include "src/shellhost/WaitPrompt.h"
 
 #include "tests/support/TestSupport.h"
@@ -137,6 +138,50 @@ TEST_F(WaitPromptTest, TheSpinnerPlaysOnlyWithTheAnimationFile) {
     EXPECT_EQ(CGIFControl::kFrames * CGIFControl::kFrameMs, 1200u);
     gif.Stop();
     EXPECT_FALSE(gif.IsPlaying());
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+// A parent that records caption presses (and does not start a move).
+class CaptionHost : public HostWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_NCLBUTTONDOWN) {
+            captionPresses += wParam == HTCAPTION ? 1 : 0;
+            return 0;
+        }
+        return HostWnd::WindowProc(message, wParam, lParam);
+    }
+    int captionPresses = 0;
+};
+
+class PictureWndTest : public UiFixture {};
+
+TEST_F(PictureWndTest, ShowsThePictureCentredAndDragsItsParent) {
+    testsupport::InstallSkinImages();
+    CaptionHost host;
+    ASSERT_TRUE(host.Make(CRect(100, 100, 400, 200)));
+    CPictureWnd picture;
+    ASSERT_TRUE(picture.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 60), &host, 1));
+    picture.SetPicture(CString(g_MyExePath) + "definesys\\Images\\statusBar\\Server_Online_Default.png");
+    ASSERT_TRUE(picture.HasPicture());
+    picture.UpdateWindow();
+    const HWND hwnd = picture.GetSafeHwnd();
+    using platform::display::headless::ClientPixel;
+    EXPECT_EQ(ClientPixel(hwnd, POINT{2, 2}), CPictureWnd::kBackColor);
+    EXPECT_EQ(ClientPixel(hwnd, POINT{199, 30}), CPictureWnd::kLineColor);
+    // The online lamp sits in the picture's lower right corner: (87 + 20, 17 + 20).
+    const COLORREF lamp = ClientPixel(hwnd, POINT{87 + 20, 17 + 20});
+    EXPECT_GT(GetGValue(lamp), 150);
+
+    picture.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    EXPECT_EQ(host.captionPresses, 1);
+    picture.SetPicture(static_cast<UINT>(5008));  // by id: nothing changes
+    EXPECT_TRUE(picture.HasPicture());
 }
 
 }  // namespace
