@@ -100,6 +100,7 @@ void CChildNewsBar::InitOnce() {
     Add(m_pTime);
     m_pTitle = new CButtonUI;
     m_pTitle->SetHotTextColor(0xFFFFC832);
+    m_pTitle->SetTextColor(0xFFDCDCDC);  // light on the bar's dark grey
     m_pTitle->OnEvent += MakeDelegate(this, &CChildNewsBar::OnTitleEvent);
     Add(m_pTitle);
 }
@@ -120,7 +121,8 @@ void CChildNewsBar::SetNews(const NewsItem& item) {
     const int bw = TextWidth(m_pManager, m_pTitle, item.strTitle);
     m_pTime->SetFixedWidth(tw);
     m_pTitle->SetFixedWidth(bw);
-    SetFixedWidth(tw + bw);
+    // The time label's right padding is part of the item too, else the title loses its end.
+    SetFixedWidth(tw + m_pTime->GetPadding().right + bw);
 }
 
 // ---- CScrollNewsBar ---------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "src/widgets/SkinButton.h"
 
 #include "tests/support/TestSupport.h"
+#include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/NewsList.h"
 
 #include "platform/core/Profile.h"
 #include "platform/user/Input.h"
@@ -64,7 +66,10 @@ protected:
         testsupport::InstallSkinImages();
         DuiLib::CPaintManagerUI::SetResourcePath(
             (testsupport::ProgramFolder() / "definesys/DuiSkins/").string().c_str());
-        ::WritePrivateProfileString("INTERFACE_SVR", "INFO", "", CString(g_MyExePath) + "vexourl.ini");
+        quotesim::InstallNewsList(news, {});
+        ASSERT_TRUE(news.Start());
+        ::WritePrivateProfileString("INTERFACE_SVR", "INFO", news.BaseUrl().c_str(),
+                                    CString(g_MyExePath) + "vexourl.ini");
         savedGjs = g_UseGJSHQ;
         ASSERT_TRUE(frame.Make(CRect(0, 700, 1000, 760)));
         view = std::make_unique<GenieView>();
@@ -81,6 +86,7 @@ protected:
     }
     void TearDown() override {
         bar.reset();
+        news.Stop();
         g_MyChildView = nullptr;
         view.reset();
         g_UseGJSHQ = savedGjs;
@@ -92,6 +98,7 @@ protected:
         return rc.CenterPoint();
     }
 
+    quotesim::HttpServer news;
     HostWnd frame;
     std::unique_ptr<GenieView> view;
     std::unique_ptr<CMyScrollInfoBar> bar;
@@ -109,6 +116,13 @@ TEST_F(MyScrollInfoBarTest, ChildrenAreCreatedAndPlaced) {
     bar->GetSearchBox().GetWindowRect(&box);
     EXPECT_EQ(box.Width(), 130);
     EXPECT_EQ(bar->GetEditLeftBottomPoint(), CPoint(box.left - 20, box.bottom));
+    // The picture with the news list scrolled a little.
+    CScrollNewsBar* ticker = bar->GetNewsBar();
+    ASSERT_TRUE(PumpUntil([&] { return !ticker->GetNews().empty(); }, 5000));
+    ticker->GetRow()->KillTimer(CScrollNewsBar::kScrollTimer);
+    for (int i = 0; i < 60; ++i) ticker->ScrollStep();
+    bar->SetServerState(1, 0);
+    Drain();
     EXPECT_TRUE(hl::SaveWindowPng(frame.GetSafeHwnd(), PngFolder() + "/information_bar.png"));
 
     CMyScrollInfoBar unmade;
