@@ -58,7 +58,8 @@ struct World {
     CTabBarWnd* tabs = nullptr;
 
     World() {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "mktdesk_shell_bars_bench";
+        const std::filesystem::path home =
+            std::filesystem::temp_directory_path() / "mktdesk_shell_bars_bench";
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
         std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / "definesys", home / "definesys",

@@ -30,7 +30,8 @@ void CPictureWnd::OnPaint() {
     if (HasPicture()) {
         const int w = m_pImage->GetWidth();
         const int h = m_pImage->GetHeight();
-        m_pImage->DrawImage(&mem, client.left + (client.Width() - w) / 2, client.top + (client.Height() - h) / 2);
+        m_pImage->DrawImage(&mem, client.left + (client.Width() - w) / 2,
+                            client.top + (client.Height() - h) / 2);
     }
     mem.FillSolidRect(client.right - 1, client.top, 1, client.Height(), kLineColor);
 }

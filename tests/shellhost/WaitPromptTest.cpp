@@ -10,10 +10,12 @@
 
 #include "tests/support/TestSupport.h"
 
+#include "platform/gdi/Image.h"
 #include "platform/user/Window.h"
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace shelltest {
 namespace {
@@ -23,6 +25,8 @@ protected:
     void SetUp() override {
         UiFixture::SetUp();
         testsupport::InstallSkinImages();
+        // The build ships the animation file; each test starts without it.
+        if (std::filesystem::exists(GifPath())) shippedGif = testsupport::ReadBytes(GifPath());
         std::filesystem::remove(GifPath());
         CDlgWaitPromt::Clock() = [this] { return now; };
         ASSERT_TRUE(host.Make(CRect(100, 100, 900, 700)));
@@ -32,6 +36,7 @@ protected:
         holder.reset();
         CDlgWaitPromt::Clock() = [] { return static_cast<int64_t>(std::time(nullptr)); };
         std::filesystem::remove(GifPath());
+        if (!shippedGif.empty()) testsupport::WriteBytes(GifPath(), shippedGif);
         UiFixture::TearDown();
     }
     static std::filesystem::path GifPath() {
@@ -46,6 +51,7 @@ protected:
     }
 
     int64_t now = 1000;
+    std::string shippedGif;
     HostWnd host;
     std::unique_ptr<CShowWaitPromtDlg> holder;
 };
@@ -71,11 +77,6 @@ TEST_F(WaitPromptTest, ShowsForItsTimeButAtLeastPastTwoSeconds) {
         // Placed by the size it had, centred and 15 pixels above the middle.
         EXPECT_NEAR(rc.left, 100 + (800 - 300) / 2, 6);
         EXPECT_NEAR(rc.top, 100 + (600 - 78) / 2 - 15, 6);
-        if (!c.text) {
-            Prompt()->UpdateWindow();
-            EXPECT_TRUE(platform::display::headless::SaveWindowPng(Prompt()->GetSafeHwnd(),
-                                                                   PngFolder() + "/wait_prompt.png"));
-        }
         TickAt(1000 + c.lastShownTick);
         EXPECT_TRUE(Shown()) << c.seconds;
         TickAt(1000 + c.hiddenTick);
@@ -123,8 +124,12 @@ TEST_F(WaitPromptTest, TheSpinnerPlaysOnlyWithTheAnimationFile) {
     EXPECT_FALSE(::IsWindowVisible(Prompt()->GetAnimation().GetSafeHwnd()));
     holder.reset();
 
-    std::filesystem::create_directories(GifPath().parent_path());
-    testsupport::WriteBytes(GifPath(), "GIF89a");
+    // The shipped file is a real picture.
+    ASSERT_FALSE(shippedGif.empty());
+    testsupport::WriteBytes(GifPath(), shippedGif);
+    CImage picture;
+    ASSERT_EQ(picture.Load(GifPath().string().c_str()), S_OK);
+    EXPECT_EQ(picture.GetWidth(), 70);
     holder = std::make_unique<CShowWaitPromtDlg>(&host);
     holder->show_window(nullptr, 10);
     CGIFControl& gif = Prompt()->GetAnimation();
@@ -136,6 +141,10 @@ TEST_F(WaitPromptTest, TheSpinnerPlaysOnlyWithTheAnimationFile) {
         EXPECT_EQ(gif.GetFrame(), i % CGIFControl::kFrames);
     }
     EXPECT_EQ(CGIFControl::kFrames * CGIFControl::kFrameMs, 1200u);
+    gif.SendMessage(WM_TIMER, CGIFControl::kFrameTimer, 0);
+    Prompt()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(platform::display::headless::SaveWindowPng(Prompt()->GetSafeHwnd(),
+                                                           PngFolder() + "/wait_prompt.png"));
     gif.Stop();
     EXPECT_FALSE(gif.IsPlaying());
 }

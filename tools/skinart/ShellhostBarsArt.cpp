@@ -214,6 +214,8 @@ void AddShellhostBarsImages(std::vector<ImageSpec>& out) {
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
     AddSpinner(out, std::make_integer_sequence<int, 12>{});
+    // The animation file whose presence turns the wait prompt's spinner on.
+    out.push_back({"shellhost-bars", "definesys/images/dlg_wait_promt.gif", 70, 70, 24, Spinner<0>});
 }
 
 const ImageSet kShellhostBarsSet("shellhost-bars", AddShellhostBarsImages);
