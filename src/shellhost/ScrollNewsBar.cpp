@@ -170,6 +170,7 @@ void CScrollNewsBar::InitWindow() {
 void CScrollNewsBar::StartWorker() {
     if (m_bStopping) return;
     m_strUrl = NewsListUrlText().GetString();
+    m_hWndNotify = m_hWnd;
     CreateAndRunThread();
 }
 
@@ -269,7 +270,7 @@ void CScrollNewsBar::Run() {
             changed = true;
         }
     }
-    if (changed && !m_bStopping && m_hWnd) ::SendMessage(m_hWnd, WM_NEWS_REPLY, 0, 0);
+    if (changed && !m_bStopping && m_hWndNotify) ::SendMessage(m_hWndNotify, WM_NEWS_REPLY, 0, 0);
 }
 
 // ---- Parsing and scrolling ----------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "src/shellhost/ScrollNewsBar.h"
 #include "src/widgets/SkinButton.h"
 
+#include "outside/sweepview/Radar.h"
+
 #include "tests/support/TestSupport.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/NewsList.h"
@@ -17,6 +19,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -52,6 +55,14 @@ TEST(MyScrollInfoBarLayout, TheNewsBarTakesWhatTheOthersLeave) {
     EXPECT_EQ(l.radar, CRect(464, 3, 704, 23));
 }
 
+// The condition alert, switched on, counting its list's openings.
+class ShownUserRadar : public CUserRadar {
+public:
+    ShownUserRadar() { m_bOn = 1; }
+    void ShowRadarDlg() override { ++shown; }
+    int shown = 0;
+};
+
 // A child view that counts the keyboard genie's openings.
 class GenieView : public TestChildView {
 public:
@@ -86,6 +97,7 @@ protected:
     }
     void TearDown() override {
         bar.reset();
+        g_MypUserRadar = nullptr;
         news.Stop();
         g_MyChildView = nullptr;
         view.reset();
@@ -160,23 +172,30 @@ TEST_F(MyScrollInfoBarTest, ServerStateAndItsIcon) {
 }
 
 TEST_F(MyScrollInfoBarTest, ButtonsRunTheirActions) {
+    ShownUserRadar alert;
+    g_MypUserRadar = &alert;
     struct Case {
         int button;
         std::vector<UINT> commands;
         int genie;
+        int alertList;
     };
-    const Case cases[] = {{2, {CMyScrollInfoBar::kPopupMessagesCommand}, 0},
-                          {4, {CMyScrollInfoBar::kSystemStateCommand}, 0},
-                          {5, {}, 1},
-                          {6, {}, 1}};
+    const Case cases[] = {{2, {CMyScrollInfoBar::kPopupMessagesCommand}, 0, 0},
+                          {3, {}, 0, 1},
+                          {4, {CMyScrollInfoBar::kSystemStateCommand}, 0, 0},
+                          {5, {}, 1, 0},
+                          {6, {}, 1, 0}};
     for (const Case& c : cases) {
         commands.clear();
         view->genie.clear();
+        alert.shown = 0;
         hl::Click(CentreOf(bar->GetButton(c.button)));
         Drain();
         EXPECT_EQ(commands, c.commands) << c.button;
         EXPECT_EQ(static_cast<int>(view->genie.size()), c.genie) << c.button;
+        EXPECT_EQ(alert.shown, c.alertList) << c.button;
     }
+    g_MypUserRadar = nullptr;
     // A press on the search box opens the genie and never reaches the box.
     view->genie.clear();
     hl::MouseDown(CentreOf(&bar->GetSearchBox()));
@@ -187,6 +206,25 @@ TEST_F(MyScrollInfoBarTest, ButtonsRunTheirActions) {
     Drain();
     // Command ids of the children count as handled.
     EXPECT_TRUE(bar->OnCmdMsg(4, 0, nullptr, nullptr));
+}
+
+}  // namespace
+}  // namespace shelltest
+
+namespace shelltest {
+namespace {
+
+TEST_F(MyScrollInfoBarTest, DestroyingTheBarEndsASlowFetchQuickly) {
+    bar.reset();
+    news.SetFault(quotesim::kNewsListPath, {.delayMs = 3000});
+    const size_t before = news.RequestCount();
+    bar = std::make_unique<CMyScrollInfoBar>();
+    ASSERT_TRUE(bar->Create(&frame));
+    ASSERT_TRUE(news.WaitForRequests(before + 1, 3000));
+    const auto start = std::chrono::steady_clock::now();
+    bar->DestroyWindow();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(bar->GetNewsBar()->Wait(0), 1);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ bool WriteGif(cairo_surface_t* surface, const std::string& nativePath) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
-            const int level = static_cast<int>(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+            const int level =
+                static_cast<int>(((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
             if (pending == 0) sink.Put(kClear);
             sink.Put(level < 40 ? 0 : level < 100 ? 1 : level < 170 ? 2 : 3);
             pending = (pending + 1) % 2;
