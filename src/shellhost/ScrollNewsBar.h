@@ -143,6 +143,7 @@ private:
     CWebPageMngCtrlEx* m_pWebPage = nullptr;  // owned by the pop-up once it exists
     std::vector<CChildNewsBar*> m_items;      // owned: the row does not delete its items
     std::string m_strUrl;                     // written before each start, read by the worker
+    HWND m_hWndNotify = nullptr;              // the window the worker reports to, likewise
     platform::HttpCancelToken m_cancel;
     std::atomic<bool> m_bStopping{false};
 };
