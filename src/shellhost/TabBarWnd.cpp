@@ -80,7 +80,10 @@ void CTabBarWnd::ActivationTab(const char* text, UINT id) {
     m_bQuiet = 1;
     const int index = FindArrayIndex(id);
     if (index >= 0) {
-        if (text) m_arrTabs[index]->strText = text;
+        if (text) {
+            m_arrTabs[index]->strText = text;
+            if (m_hWnd) Invalidate();  // also when the tab is selected already
+        }
         SelectTab(index);
     } else {
         AddTab(text, id);
