@@ -9,6 +9,8 @@
 #include "src/shellhost/ScrollNewsBar.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
+#include "outside/webhost/OccManager.h"
+#include "platform/display/PageView.h"
 #include "tests/support/TestSupport.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/NewsList.h"
@@ -264,6 +266,25 @@ TEST_F(NewsBarTest, ClicksOpenTheArticleInThePopup) {
     EXPECT_EQ(bar->GetWebPage()->GetPageAddress(), bar->GetNews()[1].strUrl);
     EXPECT_FALSE(bar->GetWebPage()->GetBrowser()->GetHostBridge());
     EXPECT_TRUE(::IsWindowVisible(bar->GetPopup()->GetSafeHwnd()));
+
+    // The article comes from the configured service, yet nothing its page sends is obeyed;
+    // the same page with the bridge on would be.
+    HostWnd receiver;
+    ASSERT_TRUE(receiver.Make(CRect(0, 0, 10, 10)));
+    CmyCustomOccManager manager;
+    AfxEnableControlContainer(&manager);
+    manager.SetWndPtr(&receiver);
+    CmyWebBrowser2* browser = bar->GetWebPage()->GetBrowser();
+    const HWND content = browser->GetContentWnd()->GetSafeHwnd();
+    ASSERT_TRUE(platform::display::headless::PostFromPage(content, R"({"msg":1126})"));
+    Drain();
+    EXPECT_TRUE(receiver.Of(1126).empty());
+    browser->SetHostBridge(TRUE);
+    ASSERT_TRUE(platform::display::headless::PostFromPage(content, R"({"msg":1126})"));
+    Drain();
+    EXPECT_EQ(receiver.Of(1126).size(), 1u);
+    browser->SetHostBridge(FALSE);
+    AfxEnableControlContainer(nullptr);
 
     // Only web addresses are opened.
     bar->OpenArticle("file:///etc/passwd");
