@@ -42,11 +42,11 @@ CMyScrollInfoBar::CMyScrollInfoBar() {
 }
 
 CMyScrollInfoBar::~CMyScrollInfoBar() {
+    if (m_hWnd) DestroyWindow();  // OnDestroy takes the buttons' windows and objects
     for (CSkinButton*& button : m_vecButtons) {
-        delete button;
+        delete button;  // buttons of a bar whose window was never made
         button = nullptr;
     }
-    if (m_hWnd) DestroyWindow();
     delete m_pNewsBar;  // waits for its worker
     m_pNewsBar = nullptr;
 }
