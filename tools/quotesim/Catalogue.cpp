@@ -9,6 +9,7 @@
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/Minutes.h"
+#include "tools/quotesim/NewsList.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
@@ -52,6 +53,8 @@ void InstallHttpRoutes(HttpServer& server, Market&) {
     InstallBaseDataPackage(server, BuildZip(DefaultBaseDataPackage()));
     // The web service's pages for the embedded browsers.
     InstallWebPages(server);
+    // The news list of the information bar's ticker.
+    InstallNewsList(server);
 }
 
 }  // namespace quotesim
