@@ -682,6 +682,17 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
         int count = backtrace(frames, 64);
         backtrace_symbols_fd(frames, count, fd);
         close(fd);
+    } else {
+        // No report can be made: the reason goes to standard error instead.
+        const int error = errno;
+        char line[PATH_MAX + 400];
+        FixedText text{line, sizeof line};
+        text.Add("Failed to create the mini-dump file '");
+        text.Add(path);
+        text.Add("' (error ");
+        text.AddNumber(static_cast<unsigned long long>(error));
+        text.Add(")\n");
+        WriteText(2, line);
     }
     // The default action now ends the process by the same signal, so the parent sees a crash.
     signal(sig, SIG_DFL);
