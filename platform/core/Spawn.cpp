@@ -814,7 +814,10 @@ bool InstallCrashHandler(const char* folderWindowsPath, const char* prefix) {
 
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // The handler stays installed while a report is written, so that a second thread crashing
+    // meanwhile waits in the handler instead of ending the process before the report is done;
+    // the handler itself restores the default action afterwards.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &action, nullptr);
     return true;
