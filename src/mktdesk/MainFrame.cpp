@@ -175,7 +175,7 @@ public:
     }
     bool TranslateAccelerators(const MSG& msg) override {
         if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
-        const bool alt = msg.message == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0;
+        const bool alt = GetKeyState(VK_MENU) < 0;
         const UINT id = mktdesk::FindAccelerator(static_cast<UINT>(msg.wParam), CtrlDown(), ShiftDown(), alt);
         if (id == 0) return false;
         m_frame.SendMessage(WM_COMMAND, id, 0);
