@@ -20,6 +20,7 @@
 #include "outside/webhost/OccManager.h"
 
 #include "platform/afx/MessageBox.h"
+#include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
@@ -120,7 +121,13 @@ constexpr UINT kTradingCommand = 30041;
 constexpr UINT kMainQuotePage = 3;
 constexpr UINT kCustomLayoutPage = 9;
 constexpr UINT kLoginSpeedTestCommand = 3385;
+constexpr COLORREF kUncoveredColour = RGB(0x1E, 0x1E, 0x1E);
 constexpr UINT kRestartSpeedTestCommand = 3386;
+
+// A part counts as shown by its own visibility, whether or not the frame is shown yet.
+bool IsShown(HWND hwnd) {
+    return hwnd && ::IsWindow(hwnd) && (::GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE);
+}
 
 // The running program file, for a restart.
 CString ProgramFile() {
@@ -308,8 +315,8 @@ void CMainFrame::LayoutParts(int cx, int cy) {
     in.height = cy;
     GetClientRect(&in.client);
     in.titleBarHeight = GetTitlebarHeight();
-    in.miniToolBarShown = ::IsWindowVisible(m_pMiniToolBar->GetHWND());
-    in.infoBarShown = m_bInfoBarOn && info && info->GetSafeHwnd() && info->IsWindowVisible();
+    in.miniToolBarShown = IsShown(m_pMiniToolBar->GetHWND());
+    in.infoBarShown = m_bInfoBarOn && info && IsShown(info->GetSafeHwnd());
     in.infoBarLastHeight = m_rcInfoBar.Height();
     if (in.infoBarShown) {
         CRect rc;
@@ -317,7 +324,7 @@ void CMainFrame::LayoutParts(int cx, int cy) {
         in.infoBarClientHeight = rc.Height();
     }
     auto barTop = [this](CWnd* bar, bool& visible, int& top) {
-        visible = bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
+        visible = bar && IsShown(bar->GetSafeHwnd());
         if (!visible) return;
         CRect rc;
         bar->GetWindowRect(&rc);
@@ -377,6 +384,14 @@ void CMainFrame::OnSetFocus(CWnd*) {
 
 BOOL CMainFrame::OnEraseBkgnd(CDC*) {
     return TRUE;
+}
+
+void CMainFrame::OnPaint() {
+    // Only what no part covers shows through, e.g. the tab bar's strip while there is none.
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, kUncoveredColour);
 }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
@@ -550,7 +565,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CMainFrame::CloseWithoutAsking() {
     m_bAskBeforeExit = false;
-    OnClose();
+    SendMessage(WM_CLOSE, 0, 0);
 }
 
 void CMainFrame::DisconnectAndSave() {

@@ -137,6 +137,7 @@ protected:
     void OnSysCommand(UINT nID, LPARAM lParam) override;
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnPaint() override;
     void OnSetFocus(CWnd* pOldWnd) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

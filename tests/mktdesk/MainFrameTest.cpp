@@ -1,0 +1,246 @@
+// The main frame on the headless display: what creation builds and how it looks, keys through
+// the real pre-translation, the exit sequence per prompt result with the ini it writes and the
+// order of saving and starting the new process, and the frame's own messages.
+
+#include "FrameFixture.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
+#include "src/mktdesk/Config.h"
+#include "src/mktdesk/MyStatusBar.h"
+#include "src/shellhost/PanelView.h"
+#include "src/skinshell/DuiMiniToolBar.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/controls/MessageBox.h"
+#include "platform/display/Headless.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
+#include "support/TestSupport.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+namespace hl = platform::display::headless;
+
+namespace frametest {
+namespace {
+
+std::string CustomValue(const char* section, const char* key) {
+    return CINIOperater(mktdesk::CustomFileOfProgram()).GetString(section, key, "<missing>").GetString();
+}
+
+TEST_F(FrameWindowTest, CreationBuildsAndLaysOutTheParts) {
+    MakeFrame();
+    ASSERT_NE(frame->ChildView(), nullptr);
+    EXPECT_EQ(g_MyChildView, frame->ChildView());
+    EXPECT_EQ(static_cast<void*>(g_MypStockStatusBar), static_cast<void*>(frame->StatusBar()));
+    // The quote table is the child view's first page; then the first feature with a button and
+    // a page of its own is opened without asking for data.
+    ASSERT_GE(g_log.size(), 2u);
+    EXPECT_EQ(g_log[0], "activate 0 0");
+    EXPECT_EQ(g_log[1], "activate 20 0");
+
+    CRect client;
+    frame->GetClientRect(&client);
+    CRect view;
+    frame->ChildView()->GetWindowRect(&view);
+    frame->ScreenToClient(&view);
+    const int top = frame->GetTitlebarHeight() + 50 + 21;
+    EXPECT_EQ(view.top, top);
+    EXPECT_EQ(view.left, 0);
+    EXPECT_EQ(view.right, client.right);
+    EXPECT_EQ(view.bottom, client.bottom - 22);
+    CRect status;
+    frame->StatusBar()->GetWindowRect(&status);
+    frame->ScreenToClient(&status);
+    EXPECT_EQ(status.bottom, client.bottom);
+
+    const std::string png = (testsupport::PictureFolder() / "mktdesk_main_frame.png").string();
+    EXPECT_TRUE(hl::SaveWindowPng(hwnd, png));
+}
+
+TEST_F(FrameWindowTest, KeysGoThroughTheFrame) {
+    MakeFrame();
+    g_log.clear();
+    frame->ChildView()->m_nViewType = 0;
+    ::SetFocus(frame->ChildView()->m_hWnd);
+    hl::PressKey(VK_F5);
+    hl::TypeGbk("6");
+    PumpPending();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"key 116", "char 54"}));
+}
+
+// Exit per prompt result: what is written and in which order the new process starts.
+TEST_F(FrameWindowTest, ExitSequencePerPromptResult) {
+    struct Case {
+        const char* name;
+        int prompt;
+        bool shown;
+        std::vector<std::string> log;
+        bool closed;
+        bool positionWritten;
+    };
+    const std::string start = "start " + std::string(g_MyExePath);
+    const Case cases[] = {
+        {"exit", 1, true, {"prompt", "save"}, true, true},
+        {"cancel", 2, true, {"prompt"}, false, false},
+        {"log in again", 3, true, {"prompt", "save", "release lock", "<start>"}, true, true},
+        {"hidden frame", 1, false, {"prompt", "save"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g_MyCurTradeDate = 20240102;
+        std::strcpy(g_MyUIStyle, "黑白配色");
+        MakeFrame(c.prompt, c.shown);
+        g_log.clear();
+        ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+        PumpPending();
+        ASSERT_EQ(g_log.size(), c.log.size()) << c.name;
+        for (size_t i = 0; i < c.log.size(); ++i) {
+            if (c.log[i] == "<start>")
+                EXPECT_EQ(g_log[i].rfind("start ", 0), 0u) << c.name;
+            else
+                EXPECT_EQ(g_log[i], c.log[i]) << c.name;
+        }
+        EXPECT_EQ(::IsWindow(hwnd) == FALSE, c.closed) << c.name;
+        if (c.closed) {
+            EXPECT_EQ(CustomValue("基本配置", "交易日期"), "20240102") << c.name;
+            EXPECT_EQ(CustomValue("用户自定义", "配色方案"), "黑白配色") << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(testsupport::ProgramFolder() / "config_custom.ini")) << c.name;
+        }
+        EXPECT_EQ(CustomValue("主窗体", "Left") != "<missing>", c.positionWritten) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(FrameWindowTest, ForcedOffLineTellsAndClosesWithoutAsking) {
+    MakeFrame(2);
+    std::vector<std::string> boxes;
+    platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& box) {
+        boxes.push_back(box.text);
+        return IDOK;
+    });
+    g_log.clear();
+    frame->CloseWithoutAsking();
+    PumpPending();
+    EXPECT_EQ(boxes, std::vector<std::string>{"您的帐号在另一个客户端登入，您已被迫下线!"});
+    EXPECT_EQ(g_log, std::vector<std::string>{"save"});
+    EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+// Restart: saved first, then the lock is released and the new process started; the old one
+// closes without asking and without saving again.
+TEST_F(FrameWindowTest, RestartSavesOnceBeforeTheNewProcessStarts) {
+    MakeFrame(2);
+    g_log.clear();
+    ::SendMessage(hwnd, 1231, 0, 0);
+    PumpPending();
+    ASSERT_EQ(g_log.size(), 3u);
+    EXPECT_EQ(g_log[0], "save");
+    EXPECT_EQ(g_log[1], "release lock");
+    EXPECT_EQ(g_log[2].rfind("start ", 0), 0u);
+    EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+TEST_F(FrameWindowTest, LoginFinishedMessages) {
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "vexourl.ini", "[VEXOURL]\nMSGSERVER=https://msg.test\n");
+    // Refused: the addresses are built from the token, then the frame closes quietly.
+    MakeFrame(2);
+    ::SendMessage(hwnd, 1230, reinterpret_cast<WPARAM>("step"), reinterpret_cast<LPARAM>("u42"));
+    g_log.clear();
+    ::SendMessage(hwnd, 1226, 0, reinterpret_cast<LPARAM>("tok"));
+    EXPECT_EQ(std::string(CMainFrame::m_strPersonalPageUrl.GetString()),
+              "https://msg.test/zhongduan/index.php?s=/Index/index/index/id/u42/rnd/tok");
+    EXPECT_EQ(std::string(CMainFrame::m_strChangePasswordUrl.GetString()),
+              "https://msg.test/zhongduan/index.php?s=/index/api/index/id/u42/rnd/tok/resetPwd/tok");
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(g_log, std::vector<std::string>{"save"});
+
+    // Accepted before the quote server sent its initial data: the process ends, restarting
+    // first when Retry is chosen; nothing is saved either way.
+    for (int button : {IDRETRY, IDCANCEL}) {
+        SetUp();
+        MakeFrame(1);
+        std::vector<std::string> boxes;
+        platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& box) {
+            boxes.push_back(box.text);
+            return button;
+        });
+        g_log.clear();
+        ::SendMessage(hwnd, 1226, 1, 0);
+        EXPECT_EQ(boxes, std::vector<std::string>{"行情服务器登录失败"});
+        if (button == IDRETRY) {
+            ASSERT_EQ(g_log.size(), 3u);
+            EXPECT_EQ(g_log[0], "release lock");
+            EXPECT_EQ(g_log[1].rfind("start ", 0), 0u);
+        } else {
+            ASSERT_EQ(g_log.size(), 1u);
+        }
+        EXPECT_EQ(g_log.back(), "end 0");
+        TearDown();
+    }
+    fs::remove(testsupport::ProgramFolder() / "vexourl.ini");
+}
+
+TEST_F(FrameWindowTest, UserCodeMessage) {
+    MakeFrame();
+    std::strcpy(g_MyUserCode, "before");
+    ::SendMessage(hwnd, 1232, 0, 0);
+    EXPECT_STREQ(g_MyUserCode, "before");
+    ::SendMessage(hwnd, 1232, reinterpret_cast<WPARAM>("trader"), 0);
+    EXPECT_STREQ(g_MyUserCode, "trader");
+    std::string longCode;
+    for (int i = 0; i < 20; ++i) longCode += "号";
+    ::SendMessage(hwnd, 1232, reinterpret_cast<WPARAM>(longCode.c_str()), 0);
+    EXPECT_EQ(std::string(g_MyUserCode), longCode.substr(0, 30));
+}
+
+// A page that records the stock it is given.
+class RecordingPage : public CPanelView {
+public:
+    void SetStockID(LONG id) override {
+        g_log.push_back("stock " + std::to_string(id));
+        CPanelView::SetStockID(id);
+    }
+    void RequestData() override { g_log.push_back("request"); }
+};
+
+TEST_F(FrameWindowTest, ShowStockPrefersTheShenzhenSecurityOverTheShanghaiIndex) {
+    g_MyRemoveStocks();
+    stockdb::ApplyCodeListRecord(1, "上证指数", 8, 3000.0f);
+    stockdb::ApplyCodeListRecord(1000001, "平安银行", 8, 10.0f);
+    stockdb::ApplyCodeListRecord(600000, "浦发银行", 8, 8.0f);
+    stockdb::ApplyCodeListRecord(1399001, "深证成指", 8, 9000.0f);
+    struct Case {
+        const char* code;
+        int viewType;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"000001", 0, {"activate 3 1", "stock 1000001", "request"}},
+        {"600000", 0, {"activate 3 1", "stock 600000", "request"}},
+        {"399001", 0, {"activate 3 1", "stock 1399001", "request"}},
+        {"600000", 9, {"stock 600000", "request"}},  // a custom layout keeps its page
+        {"123456", 0, {}},
+    };
+    MakeFrame();
+    RecordingPage page;
+    for (const Case& c : cases) {
+        frame->ChildView()->m_nViewType = c.viewType;
+        frame->ChildView()->m_pCurView = &page;
+        g_log.clear();
+        ::SendMessage(hwnd, 1134, reinterpret_cast<WPARAM>(c.code), 0);
+        EXPECT_EQ(g_log, c.log) << c.code;
+    }
+    ::SendMessage(hwnd, 1134, 0, 0);
+    frame->ChildView()->m_pCurView = nullptr;
+    g_MyRemoveStocks();
+}
+
+}  // namespace
+}  // namespace frametest
