@@ -17,6 +17,7 @@
 #include "src/stockdb/Sessions.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
+#include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/webhost/OccManager.h"
 
 #include "platform/afx/MessageBox.h"
@@ -31,6 +32,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace mktdesk {
 
@@ -85,6 +87,23 @@ LONG ResolveDisplayStock(const char* code) {
     return stock ? stock->GetID() : 0;
 }
 
+bool IsWebAddress(const char* text, size_t maxLength) {
+    if (!text) return false;
+    const size_t length = strnlen(text, maxLength + 1);
+    if (length > maxLength) return false;
+    size_t host = 0;
+    if (strncasecmp(text, "https://", 8) == 0)
+        host = 8;
+    else if (strncasecmp(text, "http://", 7) == 0)
+        host = 7;
+    else
+        return false;
+    if (length == host || text[host] == '/') return false;
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7F) return false;
+    return true;
+}
+
 WebLoginAddresses MakeWebLoginAddresses(const CString& base, const CString& userId, const CString& token) {
     WebLoginAddresses out;
     out.personalPage.Format("%s/zhongduan/index.php?s=/Index/index/index/id/%s/rnd/%s", base.GetString(),
@@ -106,6 +125,8 @@ namespace {
 constexpr UINT kMsgWebClose = 1126;
 constexpr UINT kMsgMyInfo = 1131;
 constexpr UINT kMsgShowStock = 1134;
+constexpr UINT kMsgWebPage = 1148;
+constexpr UINT kMsgLiveQuotes = 1224;
 constexpr UINT kMsgMinimiseLogin = 1225;
 constexpr UINT kMsgLoginFinished = 1226;
 constexpr UINT kMsgLoginStep = 1230;
@@ -119,6 +140,9 @@ constexpr int kTabSelectionChanged = -551;
 constexpr UINT kMyInfoCommand = 30026;
 constexpr UINT kTradingCommand = 30041;
 constexpr UINT kMainQuotePage = 3;
+constexpr int kWebView = 30;
+constexpr int kLiveQuotesView = 31;
+constexpr UINT kLiveQuotesCommand = 35500;
 constexpr UINT kCustomLayoutPage = 9;
 constexpr UINT kLoginSpeedTestCommand = 3385;
 constexpr COLORREF kUncoveredColour = RGB(0x1E, 0x1E, 0x1E);
@@ -448,6 +472,29 @@ void CMainFrame::ShowStock(const char* code) {
     }
 }
 
+void CMainFrame::OpenWebPage(const mktdesk::WebPageRequest* request) {
+    if (!request) return;
+    // The address is read within its field only; an address that does not end inside its field,
+    // or is not a web address, is refused.
+    char url[sizeof request->url + 1] = {};
+    std::memcpy(url, request->url, sizeof request->url);
+    if (!mktdesk::IsWebAddress(url, sizeof request->url - 1)) return;
+    const size_t titleLength = strnlen(request->title, mktdesk::kMaxWebPageTitle);
+    const CString title(request->title, static_cast<int>(titleLength));
+    if (!m_pChildView) return;
+    m_pChildView->ActivePanelView(kWebView, 1);
+    auto* page = dynamic_cast<CWebPageMngCtrlEx*>(m_pChildView->m_pCurView);
+    if (page && page->GetSafeHwnd()) page->OpenUrl(request->kind, url, title);
+    if (m_pOpenPrompt) m_pOpenPrompt->Close();
+}
+
+void CMainFrame::OpenLiveQuotes(const char* address) {
+    if (!m_pChildView || !mktdesk::IsWebAddress(address, mktdesk::kMaxWebAddress)) return;
+    m_pChildView->SendMessage(WM_COMMAND, kLiveQuotesCommand, 0);
+    if (m_pChildView->m_nViewType != kLiveQuotesView) return;
+    if (auto* page = dynamic_cast<CWebPageMngCtrl*>(m_pChildView->m_pCurView)) page->OpenUrlCarryArg(address);
+}
+
 void CMainFrame::Restart() {
     if (m_parts.closeInstanceMutex) m_parts.closeInstanceMutex();
     m_parts.startProgram(ProgramFile().GetString());
@@ -504,6 +551,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kMsgShowStock:
         ShowStock(reinterpret_cast<const char*>(wParam));
+        return 0;
+    case kMsgWebPage:
+        OpenWebPage(reinterpret_cast<const mktdesk::WebPageRequest*>(wParam));
+        return 0;
+    case kMsgLiveQuotes:
+        OpenLiveQuotes(reinterpret_cast<const char*>(wParam));
         return 0;
     case kMsgMinimiseLogin:
         if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&

@@ -19,6 +19,8 @@
 
 #include "platform/core/CString.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -85,6 +87,22 @@ void QueuePreciousTimeRequest(CClientSocket& session, DWORD dataId);
 // neither exists.
 LONG ResolveDisplayStock(const char* code);
 
+// The record of a web page request (message 1148): kind, the address in a field of 512 bytes,
+// then the title.
+struct WebPageRequest {
+    int32_t kind;
+    char url[512];
+    char title[1];  // the title's first byte; the title runs on to its terminating zero
+};
+// The longest title read from a request.
+constexpr size_t kMaxWebPageTitle = 256;
+// The longest address taken from message 1224.
+constexpr size_t kMaxWebAddress = 2048;
+
+// Only web addresses are opened from messages: "http://" or "https://" (any case) followed by a
+// host, without control characters.
+bool IsWebAddress(const char* text, size_t maxLength);
+
 // The addresses built on a finished web login.
 struct WebLoginAddresses {
     CString personalPage;
@@ -149,6 +167,8 @@ private:
     void BuildToolBar();
     void SendHeartbeat();
     void ShowStock(const char* code);
+    void OpenWebPage(const mktdesk::WebPageRequest* request);
+    void OpenLiveQuotes(const char* address);
     void OnLoginFinished(WPARAM success, const char* token);
     void Restart();
     void DisconnectAndSave();

@@ -64,7 +64,9 @@ void FrameWindowTest::TearDown() {
 void FrameWindowTest::MakeFrame(int promptResult, bool show) {
     mktdesk::FrameParts parts;
     parts.makeChildView = [] { return new RecordingChildView; };
-    if (promptResult)
+    if (promptFactory)
+        parts.makeExitPrompt = promptFactory;
+    else if (promptResult)
         parts.makeExitPrompt = [promptResult] { return std::make_unique<FakePrompt>(promptResult); };
     parts.startProgram = [](const char* path) { g_log.push_back(std::string("start ") + path); };
     parts.closeInstanceMutex = [] { g_log.push_back("release lock"); };

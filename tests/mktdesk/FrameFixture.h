@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ protected:
     static void PumpPending();
     static int Count(const std::string& entry);
 
+    // When set, the exit prompt the frame makes (instead of a FakePrompt).
+    std::function<std::unique_ptr<mktdesk::ExitPrompt>()> promptFactory;
     CMainFrame* frame = nullptr;  // deletes itself when its window is destroyed
     HWND hwnd = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "src/shellhost/PanelView.h"
 #include "src/skinshell/DuiMiniToolBar.h"
 #include "src/stockdb/StockTable.h"
+#include "outside/htmlpanes/WebPageMngCtrl.h"
 
 #include "platform/controls/MessageBox.h"
 #include "platform/display/Headless.h"
@@ -19,6 +20,8 @@
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 
@@ -240,6 +243,116 @@ TEST_F(FrameWindowTest, ShowStockPrefersTheShenzhenSecurityOverTheShanghaiIndex)
     ::SendMessage(hwnd, 1134, 0, 0);
     frame->ChildView()->m_pCurView = nullptr;
     g_MyRemoveStocks();
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST(WebAddress, OnlyHttpAndHttpsAreOpened) {
+    struct Case {
+        const char* text;
+        bool web;
+    };
+    const std::string tooLong = "https://example.com/" + std::string(3000, 'a');
+    const Case cases[] = {
+        {"http://127.0.0.1:18080/page", true},
+        {"HTTPS://news.example.com/a?b=1", true},
+        {"https://", false},
+        {"http:///etc/passwd", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com", false},
+        {"https://example.com/\r\nX: y", false},
+        {"", false},
+        {tooLong.c_str(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mktdesk::IsWebAddress(c.text, mktdesk::kMaxWebAddress), c.web) << c.text;
+    EXPECT_FALSE(mktdesk::IsWebAddress(nullptr, 10));
+}
+
+// A prompt that, while it is shown, receives a web page request, as a page of the service
+// would send one.
+class PromptWithRequest : public mktdesk::ExitPrompt {
+public:
+    PromptWithRequest(HWND frame, const mktdesk::WebPageRequest* request) : m_frame(frame), m_request(request) {}
+    int DoModal(CWnd*) override {
+        ::SendMessage(m_frame, 1148, reinterpret_cast<WPARAM>(m_request), 0);
+        return m_closed ? 2 : 1;
+    }
+    void Close() override {
+        g_log.push_back("prompt closed");
+        m_closed = true;
+    }
+
+private:
+    HWND m_frame;
+    const mktdesk::WebPageRequest* m_request;
+    bool m_closed = false;
+};
+
+struct RequestBuffer {
+    explicit RequestBuffer(int kind, const std::string& url, const std::string& title) {
+        bytes.assign(offsetof(mktdesk::WebPageRequest, title) + title.size() + 1, '\0');
+        auto* r = reinterpret_cast<mktdesk::WebPageRequest*>(bytes.data());
+        r->kind = kind;
+        std::memcpy(r->url, url.data(), std::min(url.size(), sizeof r->url));
+        std::memcpy(r->title, title.c_str(), title.size() + 1);
+    }
+    const mktdesk::WebPageRequest* get() const { return reinterpret_cast<const mktdesk::WebPageRequest*>(bytes.data()); }
+    std::string bytes;
+};
+
+TEST_F(FrameWindowTest, WebPageRequestsOpenOnlyWebAddresses) {
+    MakeFrame();
+    CWebPageMngCtrlEx page;
+    ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), frame->ChildView(), 600));
+    frame->ChildView()->m_pCurView = &page;
+
+    const RequestBuffer good(0, "https://news.example.com/a", "新闻");
+    g_log.clear();
+    ::SendMessage(hwnd, 1148, reinterpret_cast<WPARAM>(good.get()), 0);
+    EXPECT_EQ(g_log, std::vector<std::string>{"activate 30 1"});
+    EXPECT_EQ(std::string(page.GetPageAddress().GetString()), "https://news.example.com/a");
+    EXPECT_EQ(std::string(page.GetTitle().GetString()), "新闻");
+
+    // An address that fills its whole field without a terminating zero is not read beyond it.
+    const RequestBuffer unterminated(0, "https://x.example/" + std::string(600, 'a'), "t");
+    const RequestBuffer local(0, "file:///etc/passwd", "t");
+    for (const RequestBuffer* refused : {&unterminated, &local}) {
+        g_log.clear();
+        ::SendMessage(hwnd, 1148, reinterpret_cast<WPARAM>(refused->get()), 0);
+        EXPECT_TRUE(g_log.empty());
+        EXPECT_EQ(std::string(page.GetPageAddress().GetString()), "https://news.example.com/a");
+    }
+    ::SendMessage(hwnd, 1148, 0, 0);
+
+    // 1224 opens its address with its arguments on the live-quotes page only.
+    frame->ChildView()->m_nViewType = 31;
+    ::SendMessage(hwnd, 1224, reinterpret_cast<WPARAM>("http://127.0.0.1:18080/live?code=600000"), 0);
+    EXPECT_EQ(std::string(page.GetPageAddress().GetString()), "http://127.0.0.1:18080/live?code=600000");
+    ::SendMessage(hwnd, 1224, reinterpret_cast<WPARAM>("javascript:alert(1)"), 0);
+    EXPECT_EQ(std::string(page.GetPageAddress().GetString()), "http://127.0.0.1:18080/live?code=600000");
+    frame->ChildView()->m_pCurView = nullptr;
+    page.DestroyWindow();
+}
+
+TEST_F(FrameWindowTest, AWebPageRequestClosesTheOpenExitPrompt) {
+    const RequestBuffer request(2, "https://service.example/disclaimer", "免责声明");
+    promptFactory = [this, &request] { return std::make_unique<PromptWithRequest>(hwnd, request.get()); };
+    MakeFrame();
+    CWebPageMngCtrlEx page;
+    ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), frame->ChildView(), 600));
+    frame->ChildView()->m_pCurView = &page;
+    g_log.clear();
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"activate 30 1", "prompt closed"}));
+    EXPECT_TRUE(::IsWindow(hwnd));  // the closed prompt answered "cancel"
+    EXPECT_EQ(page.GetOpenKind(), 2);
+    frame->ChildView()->m_pCurView = nullptr;
+    page.DestroyWindow();
 }
 
 }  // namespace
