@@ -437,12 +437,11 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) {
 }
 
 BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    // The tab bar (control 1000) reports a new selection with the view type of the selected
+    // tab in the header's sender-id field.
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == kTabBarId && static_cast<int>(header->code) == kTabSelectionChanged) {
-        // The tab bar carries the view type in the sender-id field of a second header that
-        // follows the notification's own.
-        const auto* carried = reinterpret_cast<const NMHDR*>(header + 1);
-        if (m_pChildView) m_pChildView->ActivePanelView(static_cast<int>(carried->idFrom), 1);
+    if (wParam == kTabBarId && header && static_cast<int>(header->code) == kTabSelectionChanged) {
+        if (m_pChildView) m_pChildView->ActivePanelView(static_cast<int>(header->idFrom), 1);
         *pResult = 0;
         return TRUE;
     }

@@ -357,3 +357,41 @@ TEST_F(FrameWindowTest, AWebPageRequestClosesTheOpenExitPrompt) {
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameWindowTest, SmallMessages) {
+    MakeFrame();
+    g_log.clear();
+    // The tab bar's selection change activates the tab's view type and asks for data.
+    NMHDR header{};
+    header.idFrom = 4;
+    header.code = static_cast<UINT>(-551);
+    ::SendMessage(hwnd, WM_NOTIFY, CMainFrame::kTabBarId, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(g_log, std::vector<std::string>{"activate 4 1"});
+    ::SendMessage(hwnd, WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(g_log.size(), 1u);
+
+    int closes = 0;
+    g_cbWebClose = [&closes] { ++closes; };
+    ::SendMessage(hwnd, 1126, 0, 0);
+    g_cbWebClose = nullptr;
+    ::SendMessage(hwnd, 1126, 0, 0);
+    EXPECT_EQ(closes, 1);
+
+    // The title text is taken only when it is longer than one character.
+    std::strcpy(g_MyMainFrameTopTitleText, "X");
+    ::SendMessage(hwnd, 1378, 0, 0);
+    std::strcpy(g_MyMainFrameTopTitleText, "上证指数");
+    ::SendMessage(hwnd, 1378, 0, 0);
+    g_MyMainFrameTopTitleText[0] = '\0';
+
+    // Messages without an effect leave the frame as it is.
+    for (UINT message : {1223u, 1227u, 1228u, 1229u, 1233u}) EXPECT_EQ(::SendMessage(hwnd, message, 1, 1), 0);
+    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_TRUE(::IsWindow(hwnd));
+}
+
+}  // namespace
+}  // namespace frametest
