@@ -4,6 +4,7 @@
 #include "src/appstate/FeatureTable.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
+#include "src/appstate/WordLists.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/DataHead.h"
 #include "src/mktdesk/Config.h"
@@ -14,6 +15,7 @@
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/PanelView.h"
 #include "src/skinshell/DuiMiniToolBar.h"
+#include "outside/bcmenu/BCMenu.h"
 #include "src/stockdb/Sessions.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -135,6 +137,9 @@ constexpr UINT kMsgUserCode = 1232;
 constexpr UINT kMsgRestartSpeedTest = 1234;
 constexpr UINT kMsgTitleText = 1378;
 constexpr UINT kMsgHideInfoBar = 1379;
+constexpr UINT kMsgLayoutsChanged = 1380;
+constexpr UINT kFirstLayoutCommand = 2001;
+constexpr UINT kFixedLayoutItems = 8;
 constexpr UINT kMsgStartHeartbeat = 2592;
 constexpr int kTabSelectionChanged = -551;
 constexpr UINT kMyInfoCommand = 30026;
@@ -317,13 +322,37 @@ void CMainFrame::BuildToolBar() {
 void CMainFrame::BuildMenus() {
     LoadMenuA(mktdesk::kMainMenu);
     if (myWBCMenu* menu = GetMainMenu()) {
+        menu->SetBitmapBackground(0xFFFFFF);
+        for (const mktdesk::MenuPicture& picture : mktdesk::kMenuPictures)
+            menu->ModifyODMenuA(nullptr, picture.command, picture.bitmap);
         menu->DeleteMenu(32943, MF_BYCOMMAND);
         menu->DeleteMenu(30027, MF_BYCOMMAND);
+        menu->HighlightMenuItem(30028);
+        menu->UnSetBitmapBackground();
     }
+    BuildLayoutsMenu();
     CString support;
     support.Format("投诉电话 %s ", mktdesk::kSupportTelephone);
     AddRightMenuBtn(support, 30027);
     AddRightMenuBtn("联系我们", 30025);
+}
+
+void CMainFrame::BuildLayoutsMenu() {
+    myWBCMenu* menu = GetMainMenu();
+    BCMenu* features = menu ? menu->GetSubMenu(1) : nullptr;
+    m_pLayoutsMenu = features;
+    if (!features || features->GetMenuItemCount() == 0) return;
+    BCMenu* layouts = features->GetSubMenu(static_cast<int>(features->GetMenuItemCount()) - 1);
+    if (!layouts) return;
+    g_MyLoadLayoutItem(g_MyLayoutItemArray);
+    while (layouts->GetMenuItemCount() > kFixedLayoutItems)
+        layouts->DeleteMenu(static_cast<UINT>(layouts->GetMenuItemCount() - 1), MF_BYPOSITION);
+    for (INT_PTR i = 0; i < g_MyLayoutItemArray.GetSize(); ++i) {
+        CString text;
+        text.Format("%s\t  %s", g_MyLayoutItemArray[i].m_strName.GetString(),
+                    g_MyLayoutItemArray[i].m_strShortCut.GetString());
+        layouts->AppendMenuA(MF_STRING | MF_UNCHECKED, kFirstLayoutCommand + static_cast<UINT>(i), text.GetString());
+    }
 }
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {
@@ -590,6 +619,12 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kMsgTitleText:
         if (std::strlen(g_MyMainFrameTopTitleText) > 1) SetTitleText(g_MyMainFrameTopTitleText);
+        return 0;
+    case kMsgLayoutsChanged:
+        BuildLayoutsMenu();
+        if (m_pChildView) {
+            if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(m_pChildView->m_pCurView)) layout->update_layout_tab();
+        }
         return 0;
     case kMsgHideInfoBar:
         if (m_pInfoBar) {

@@ -72,6 +72,8 @@ public:
     virtual ~LayoutPage() = default;
     virtual bool IsRunning() = 0;
     virtual void OnSaveLayout(bool ask) = 0;
+    // Shows the layouts of the layouts menu in the page's own tab strip again.
+    virtual void update_layout_tab() = 0;
 };
 
 // Set once the quote session has processed its code list after the login.
@@ -131,6 +133,7 @@ public:
     CMyStatusBar* StatusBar() const { return m_pStatusBar.get(); }
     CDuiMiniToolBar* MiniToolBar() const { return m_pMiniToolBar.get(); }
     DWORD HeartbeatDataId() const { return m_dwHeartbeatID; }
+    CMenu* LayoutsMenu() const { return m_pLayoutsMenu; }
     bool Restarting() const { return m_bRestarting; }
     bool InfoBarSwitchedOn() const { return m_bInfoBarOn; }
     void SetInfoBarSwitchedOn(bool on) { m_bInfoBarOn = on; }
@@ -164,6 +167,7 @@ private:
 
     void LayoutParts(int cx, int cy);
     void BuildMenus();
+    void BuildLayoutsMenu();
     void BuildToolBar();
     void SendHeartbeat();
     void ShowStock(const char* code);
@@ -183,6 +187,7 @@ private:
     bool m_bInfoBarOn = false;
     CChildView* m_pChildView = nullptr;  // a child window; deletes itself when destroyed
     CWnd* m_pTabBar = nullptr;
+    CMenu* m_pLayoutsMenu = nullptr;  // the "特色" menu of the main menu (not owned)
     int m_bMaximized = 1;
     DWORD m_dwHeartbeatID;
     bool m_bRestarting = false;

@@ -1,6 +1,9 @@
 #include "src/mktdesk/MktdeskResources.h"
 
+#include "src/appstate/GlobalState.h"
+
 #include "platform/controls/Menu.h"
+#include "platform/core/CString.h"
 #include "platform/user/Resources.h"
 
 #include <mutex>
@@ -22,7 +25,7 @@ platform::ui::MenuTemplate MainMenu() {
         Item("系统", {Item("连接行情主站", 30000), Item("断开行情主站", 30001), Sep(),
                       Item("连接贵金属行情", 32946), Item("断开贵金属行情", 32947), Sep(),
                       Item("自动升级", 30003), Item("盘后数据下载", 33045), Item("系统状态信息", 32782),
-                      Item("系统组件", 32791), Item("系统设置", 30004), Sep(),
+                      Item("系统组件", 32791), Item("系统设置", 30004), Item("我的信息", 30026), Item("交易委托\tF12", 30041), Sep(),
                       Item("退出系统", 30005)}),
         Item("特色", {Item("公式统管器\tCtrl+F", 30042), Item("条件选股", 32943), Item("智能选股\tCtrl+T", 33054),
                       Item("选股管理器", 35101), Item("市场监控", 35111), Item("热点透视", 32847),
@@ -32,7 +35,7 @@ platform::ui::MenuTemplate MainMenu() {
                                         Item("重命名当前版面", 40005), Item("设置启动版面", 40006),
                                         Item("双击切换", 40007), Item("单击切换", 40008)})}),
         Item("分析", {Item("分时走势\tF5", 30008), Item("K线分析\tF5", 30009), Item("分时成交\tF1", 30010),
-                      Item("日线明细\tF1", 30011), Item("成交分布\tF2", 30012), Item("画线工具\tAlt+F12", 30013),
+                      Item("日线明细\tF1", 30011), Item("成交分布\tF2", 30012), Item("画线工具\tAlt+F12", 30013), Item("叠加品种", 30015),
                       Sep(), Item("多股同列\tCtrl+M", 30017), Item("公司资讯\tF10", 30020),
                       Item("历史回放\tF8", 30034), Item("下一页面\tCtrl+9", 30036)}),
         Item("报价", {Item("行情报价", 30035), Item("自选股", 30066), Item("加入自选股", 30028),
@@ -79,6 +82,17 @@ void RegisterResources() {
         HINSTANCE program = platform::ui::ResourceLibrary(nullptr);
         platform::ui::SetMenuResource(program, MAKEINTRESOURCE(kMainMenu), MainMenu());
         platform::ui::SetMenuResource(program, MAKEINTRESOURCE(kToolBarMenu), ToolBarMenu());
+        // The pictures and cursors the build draws into the program folder.
+        for (const MenuPicture& picture : kMenuPictures) {
+            CString path;
+            path.Format("%sdefinesys\\mktdesk\\menu_%d.bmp", g_MyExePath, picture.bitmap);
+            platform::ui::SetImageResourceFile(program, RT_BITMAP, MAKEINTRESOURCE(picture.bitmap), path.GetString());
+        }
+        for (int id = kFirstCursor; id <= kLastCursor; ++id) {
+            CString path;
+            path.Format("%sdefinesys\\mktdesk\\cursor_%d.cur", g_MyExePath, id);
+            platform::ui::SetImageResourceFile(program, RT_CURSOR, MAKEINTRESOURCE(id), path.GetString());
+        }
     });
 }
 

@@ -7,10 +7,12 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/mktdesk/Config.h"
+#include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyStatusBar.h"
 #include "src/shellhost/PanelView.h"
 #include "src/skinshell/DuiMiniToolBar.h"
 #include "src/stockdb/StockTable.h"
+#include "outside/bcmenu/BCMenu.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
 #include "platform/controls/MessageBox.h"
@@ -391,6 +393,63 @@ TEST_F(FrameWindowTest, SmallMessages) {
     for (UINT message : {1223u, 1227u, 1228u, 1229u, 1233u}) EXPECT_EQ(::SendMessage(hwnd, message, 1, 1), 0);
     EXPECT_EQ(g_log.size(), 1u);
     EXPECT_TRUE(::IsWindow(hwnd));
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// file: the name in UTF-8, as it is on disk.
+void WriteLayout(const std::string& file, const char* shortcut) {
+    const fs::path folder = testsupport::ProgramFolder() / "defineuser" / "workspace";
+    fs::create_directories(folder);
+    testsupport::WriteBytes(folder / file, std::string("[WORKSPACE]\nSHORTCUT=") + shortcut + "\n");
+}
+
+std::vector<std::string> LayoutEntries(CMainFrame* frame) {
+    std::vector<std::string> out;
+    CMenu* features = frame->LayoutsMenu();
+    if (!features) return out;
+    CMenu* layouts = features->GetSubMenu(static_cast<int>(features->GetMenuItemCount()) - 1);
+    for (int i = 8; layouts && i < static_cast<int>(layouts->GetMenuItemCount()); ++i) {
+        CString text;
+        layouts->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        out.push_back(std::to_string(layouts->GetMenuItemID(i)) + " " + text.GetString());
+    }
+    return out;
+}
+
+TEST_F(FrameWindowTest, MainMenuPicturesAndTheLayoutsMenu) {
+    fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
+    WriteLayout(testsupport::U8(u8"盘面.ws"), "K2");
+    WriteLayout(testsupport::U8(u8"自选.ws"), "K1");
+    MakeFrame();
+    myWBCMenu* menu = frame->GetMainMenu();
+    ASSERT_NE(menu, nullptr);
+    // Items with a picture; the stock-selection and online-help items are gone from the menu.
+    for (const mktdesk::MenuPicture& picture : mktdesk::kMenuPictures) {
+        if (picture.command == 30027) continue;
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_BITMAP;
+        ASSERT_TRUE(menu->GetMenuItemInfo(picture.command, &info, FALSE)) << picture.command;
+        EXPECT_NE(info.hbmpItem, nullptr) << picture.command;
+    }
+    MENUITEMINFO gone{};
+    gone.cbSize = sizeof gone;
+    gone.fMask = MIIM_ID;
+    EXPECT_FALSE(menu->GetMenuItemInfo(32943, &gone, FALSE));
+    EXPECT_FALSE(menu->GetMenuItemInfo(30027, &gone, FALSE));
+
+    // The saved layouts follow the eight fixed items, ordered by shortcut.
+    EXPECT_EQ(LayoutEntries(frame), (std::vector<std::string>{"2001 自选\t  K1", "2002 盘面\t  K2"}));
+    WriteLayout(testsupport::U8(u8"新版面.ws"), "K0");
+    ::SendMessage(hwnd, 1380, 0, 0);
+    EXPECT_EQ(LayoutEntries(frame),
+              (std::vector<std::string>{"2001 新版面\t  K0", "2002 自选\t  K1", "2003 盘面\t  K2"}));
+    fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
 }
 
 }  // namespace
