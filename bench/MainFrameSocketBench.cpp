@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     platform::display::InstallHeadless();
     // The skin images are not beside the benchmark program; their absence is not what is measured.
     platform::ui::SetMessageBoxResponder([](const platform::ui::MessageBoxInfo&) { return IDOK; });
-    benchsupport::RatioReporter reporter("BM_FrameSocketMessages/real_time", "BM_BareSendMessagePair/real_time", 1.3,
+    benchsupport::RatioReporter reporter("BM_FrameSocketMessages/real_time",
+                                         "BM_BareSendMessagePair/real_time", 1.3,
                                          "frame through the main frame's 2590/2591 / two bare round trips");
     const int rc = benchsupport::RunWithRatio(argc, argv, reporter);
     return rc;

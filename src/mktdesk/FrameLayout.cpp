@@ -46,8 +46,8 @@ FrameLayout ComputeFrameLayout(const FrameLayoutInput& in) {
 
     if (in.infoBarShown) {
         out.splitter = CRect(r.left, r.bottom, r.left + r.Width(), r.bottom + kSplitterHeight);
-        out.infoBar = CRect(r.left, r.bottom + kSplitterHeight, r.right,
-                            std::min(lowerLimit, frameHeight - barsTotal));
+        out.infoBar =
+            CRect(r.left, r.bottom + kSplitterHeight, r.right, std::min(lowerLimit, frameHeight - barsTotal));
     }
     return out;
 }

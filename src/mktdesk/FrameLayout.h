@@ -11,9 +11,9 @@ namespace mktdesk {
 
 struct FrameLayoutInput {
     int width = 0;
-    int height = 0;               // 0: the client rectangle below is used
-    CRect client;                 // the frame's client rectangle
-    int titleBarHeight = 0;       // the menu bar's height
+    int height = 0;          // 0: the client rectangle below is used
+    CRect client;            // the frame's client rectangle
+    int titleBarHeight = 0;  // the menu bar's height
     bool miniToolBarShown = false;
     bool infoBarShown = false;    // the information bar is shown in the main window
     int infoBarLastHeight = 0;    // height of the rectangle the last layout gave it
@@ -29,8 +29,8 @@ struct FrameLayout {
     CRect miniToolBar;  // position and width; its height stays 50
     CRect tabBar;
     CRect childView;
-    CRect splitter;     // empty at (0, 0) without the information bar
-    CRect infoBar;      // likewise
+    CRect splitter;  // empty at (0, 0) without the information bar
+    CRect infoBar;   // likewise
 };
 
 constexpr int kMiniToolBarHeight = 50;

@@ -227,7 +227,9 @@ private:
 CMainFrame::CMainFrame(mktdesk::FrameParts parts)
     : m_parts(std::move(parts)), m_dwHeartbeatID(static_cast<DWORD>(g_MyGetControlID())) {
     if (!m_parts.startProgram)
-        m_parts.startProgram = [](const char* path) { ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOW); };
+        m_parts.startProgram = [](const char* path) {
+            ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOW);
+        };
     if (!m_parts.endProcess) m_parts.endProcess = [](int code) { ExitProcess(static_cast<UINT>(code)); };
     m_ptValueBar = CPoint(GetSystemMetrics(SM_XVIRTUALSCREEN) + 74, 120);
 }
@@ -247,13 +249,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (m_pMgr) m_pMgr->SetWndPtr(this);
 
     m_pChildView = m_parts.makeChildView ? m_parts.makeChildView() : nullptr;
-    if (!m_pChildView || !m_pChildView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this,
-                                               kChildViewId))
+    if (!m_pChildView ||
+        !m_pChildView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kChildViewId))
         return -1;
 
     m_pMiniToolBar = std::make_unique<CDuiMiniToolBar>();
-    if (m_pMiniToolBar->Create(m_hWnd, "DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                               0, 0, mktdesk::kMiniToolBarHeight))
+    if (m_pMiniToolBar->Create(m_hWnd, "DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                               0, 0, 0, mktdesk::kMiniToolBarHeight))
         m_pMiniToolBar->ShowWindow(true);
     BuildToolBar();
 
@@ -294,7 +296,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     const DWORD timeId = static_cast<DWORD>(g_MyGetControlID());
     set_minute_data_id(0, static_cast<int>(timeId));
-    mktdesk::QueuePreciousTimeRequest(m_pChildView->m_GJSDataSocket, static_cast<DWORD>(get_minute_data_id(0)));
+    mktdesk::QueuePreciousTimeRequest(m_pChildView->m_GJSDataSocket,
+                                      static_cast<DWORD>(get_minute_data_id(0)));
     return 0;
 }
 
@@ -351,7 +354,8 @@ void CMainFrame::BuildLayoutsMenu() {
         CString text;
         text.Format("%s\t  %s", g_MyLayoutItemArray[i].m_strName.GetString(),
                     g_MyLayoutItemArray[i].m_strShortCut.GetString());
-        layouts->AppendMenuA(MF_STRING | MF_UNCHECKED, kFirstLayoutCommand + static_cast<UINT>(i), text.GetString());
+        layouts->AppendMenuA(MF_STRING | MF_UNCHECKED, kFirstLayoutCommand + static_cast<UINT>(i),
+                             text.GetString());
     }
 }
 
@@ -361,7 +365,8 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CMainFrame::LayoutParts(int cx, int cy) {
-    if (!m_pMiniToolBar || !m_pMiniToolBar->GetHWND() || !m_pChildView || !m_pChildView->GetSafeHwnd()) return;
+    if (!m_pMiniToolBar || !m_pMiniToolBar->GetHWND() || !m_pChildView || !m_pChildView->GetSafeHwnd())
+        return;
     CWnd* info = m_pInfoBar ? m_pInfoBar->Window() : nullptr;
     mktdesk::FrameLayoutInput in;
     in.width = cx;
@@ -389,8 +394,8 @@ void CMainFrame::LayoutParts(int cx, int cy) {
 
     const mktdesk::FrameLayout out = mktdesk::ComputeFrameLayout(in);
     MenuBarMoveWindow(out.menuBar);
-    ::MoveWindow(m_pMiniToolBar->GetHWND(), out.miniToolBar.left, out.miniToolBar.top, out.miniToolBar.Width(),
-                 mktdesk::kMiniToolBarHeight, TRUE);
+    ::MoveWindow(m_pMiniToolBar->GetHWND(), out.miniToolBar.left, out.miniToolBar.top,
+                 out.miniToolBar.Width(), mktdesk::kMiniToolBarHeight, TRUE);
     if (m_pTabBar && m_pTabBar->GetSafeHwnd()) m_pTabBar->MoveWindow(&out.tabBar);
     m_pChildView->MoveWindow(&out.childView);
     if (info && info->GetSafeHwnd()) {
@@ -549,7 +554,8 @@ void CMainFrame::OnLoginFinished(WPARAM success, const char* token) {
         CString vexo = CString(g_MyExePath) + "vexourl.ini";
         GetPrivateProfileString("VEXOURL", "MSGSERVER", mktdesk::kDefaultMessageServer, base, sizeof base,
                                 vexo.GetString());
-        const mktdesk::WebLoginAddresses urls = mktdesk::MakeWebLoginAddresses(base, m_strWebUserId, m_strWebToken);
+        const mktdesk::WebLoginAddresses urls =
+            mktdesk::MakeWebLoginAddresses(base, m_strWebUserId, m_strWebToken);
         m_strPersonalPageUrl = urls.personalPage;
         m_strChangePasswordUrl = urls.changePassword;
     }
@@ -562,91 +568,94 @@ void CMainFrame::OnLoginFinished(WPARAM success, const char* token) {
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     switch (message) {
-    case CClientSocket::kMsgAsyncSelect:
-    case CClientSocket::kMsgMakeSendPack:
-    case CClientSocket::kMsgAfterSend:
-    case CClientSocket::kMsgDisConnect:
-        if (wParam) CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result);
-        return 0;
-    case kMsgStartHeartbeat:
-        SetTimer(kHeartbeatTimer, kHeartbeatMs, nullptr);
-        return 0;
-    case kMsgWebClose:
-        if (g_cbWebClose) g_cbWebClose();
-        return 0;
-    case kMsgMyInfo:
-        if (wParam && m_pChildView) m_pChildView->SendMessage(WM_COMMAND, kMyInfoCommand, 0);
-        return 0;
-    case kMsgShowStock:
-        ShowStock(reinterpret_cast<const char*>(wParam));
-        return 0;
-    case kMsgWebPage:
-        OpenWebPage(reinterpret_cast<const mktdesk::WebPageRequest*>(wParam));
-        return 0;
-    case kMsgLiveQuotes:
-        OpenLiveQuotes(reinterpret_cast<const char*>(wParam));
-        return 0;
-    case kMsgMinimiseLogin:
-        if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
-            m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
-            m_pChildView->m_LoginProxy.m_pLoginDlg->ShowWindow(SW_MINIMIZE);
-        return 0;
-    case kMsgLoginFinished:
-        OnLoginFinished(wParam, reinterpret_cast<const char*>(lParam));
-        return 0;
-    case kMsgLoginStep:
-        if (wParam && lParam) {
-            m_strWebUserId = reinterpret_cast<const char*>(lParam);
+        case CClientSocket::kMsgAsyncSelect:
+        case CClientSocket::kMsgMakeSendPack:
+        case CClientSocket::kMsgAfterSend:
+        case CClientSocket::kMsgDisConnect:
+            if (wParam) CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result);
+            return 0;
+        case kMsgStartHeartbeat:
+            SetTimer(kHeartbeatTimer, kHeartbeatMs, nullptr);
+            return 0;
+        case kMsgWebClose:
+            if (g_cbWebClose) g_cbWebClose();
+            return 0;
+        case kMsgMyInfo:
+            if (wParam && m_pChildView) m_pChildView->SendMessage(WM_COMMAND, kMyInfoCommand, 0);
+            return 0;
+        case kMsgShowStock:
+            ShowStock(reinterpret_cast<const char*>(wParam));
+            return 0;
+        case kMsgWebPage:
+            OpenWebPage(reinterpret_cast<const mktdesk::WebPageRequest*>(wParam));
+            return 0;
+        case kMsgLiveQuotes:
+            OpenLiveQuotes(reinterpret_cast<const char*>(wParam));
+            return 0;
+        case kMsgMinimiseLogin:
             if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
                 m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
-                m_pChildView->m_LoginProxy.m_pLoginDlg->PostMessage(kMsgLoginStep, 0, 0);
-        }
-        return 0;
-    case kMsgRestart:
-        RestartAfterSaving();
-        m_bRestarting = true;
-        PostMessage(WM_CLOSE, 0, 0);
-        return 0;
-    case kMsgUserCode:
-        if (wParam) mktdesk::CopyToField(g_MyUserCode, sizeof g_MyUserCode, reinterpret_cast<const char*>(wParam));
-        return 0;
-    case kMsgRestartSpeedTest:
-        if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
-            m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
-            m_pChildView->m_LoginProxy.m_pLoginDlg->SendMessage(WM_COMMAND, kRestartSpeedTestCommand, 0);
-        Restart();
-        m_parts.endProcess(0);
-        return 0;
-    case kMsgTitleText:
-        if (std::strlen(g_MyMainFrameTopTitleText) > 1) SetTitleText(g_MyMainFrameTopTitleText);
-        return 0;
-    case kMsgLayoutsChanged:
-        BuildLayoutsMenu();
-        if (m_pChildView) {
-            if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(m_pChildView->m_pCurView)) layout->update_layout_tab();
-        }
-        return 0;
-    case kMsgHideInfoBar:
-        if (m_pInfoBar) {
-            m_pInfoBar->SwitchMineOff();
-            if (CWnd* info = m_pInfoBar->Window(); info && info->GetSafeHwnd()) info->ShowWindow(SW_HIDE);
-        }
-        m_bInfoBarOn = false;
-        if (m_pChildView && m_pChildView->GetSafeHwnd()) m_pChildView->SetFocus();
-        {
-            CRect rc;
-            GetClientRect(&rc);
-            LayoutParts(rc.Width(), rc.Height());
-        }
-        return 0;
-    case 1223:
-    case 1227:
-    case 1228:
-    case 1229:
-    case 1233:
-        return 0;
-    default:
-        return mySdiFrameWnd::WindowProc(message, wParam, lParam);
+                m_pChildView->m_LoginProxy.m_pLoginDlg->ShowWindow(SW_MINIMIZE);
+            return 0;
+        case kMsgLoginFinished:
+            OnLoginFinished(wParam, reinterpret_cast<const char*>(lParam));
+            return 0;
+        case kMsgLoginStep:
+            if (wParam && lParam) {
+                m_strWebUserId = reinterpret_cast<const char*>(lParam);
+                if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+                    m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+                    m_pChildView->m_LoginProxy.m_pLoginDlg->PostMessage(kMsgLoginStep, 0, 0);
+            }
+            return 0;
+        case kMsgRestart:
+            RestartAfterSaving();
+            m_bRestarting = true;
+            PostMessage(WM_CLOSE, 0, 0);
+            return 0;
+        case kMsgUserCode:
+            if (wParam)
+                mktdesk::CopyToField(g_MyUserCode, sizeof g_MyUserCode,
+                                     reinterpret_cast<const char*>(wParam));
+            return 0;
+        case kMsgRestartSpeedTest:
+            if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+                m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+                m_pChildView->m_LoginProxy.m_pLoginDlg->SendMessage(WM_COMMAND, kRestartSpeedTestCommand, 0);
+            Restart();
+            m_parts.endProcess(0);
+            return 0;
+        case kMsgTitleText:
+            if (std::strlen(g_MyMainFrameTopTitleText) > 1) SetTitleText(g_MyMainFrameTopTitleText);
+            return 0;
+        case kMsgLayoutsChanged:
+            BuildLayoutsMenu();
+            if (m_pChildView) {
+                if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(m_pChildView->m_pCurView))
+                    layout->update_layout_tab();
+            }
+            return 0;
+        case kMsgHideInfoBar:
+            if (m_pInfoBar) {
+                m_pInfoBar->SwitchMineOff();
+                if (CWnd* info = m_pInfoBar->Window(); info && info->GetSafeHwnd()) info->ShowWindow(SW_HIDE);
+            }
+            m_bInfoBarOn = false;
+            if (m_pChildView && m_pChildView->GetSafeHwnd()) m_pChildView->SetFocus();
+            {
+                CRect rc;
+                GetClientRect(&rc);
+                LayoutParts(rc.Width(), rc.Height());
+            }
+            return 0;
+        case 1223:
+        case 1227:
+        case 1228:
+        case 1229:
+        case 1233:
+            return 0;
+        default:
+            return mySdiFrameWnd::WindowProc(message, wParam, lParam);
     }
 }
 

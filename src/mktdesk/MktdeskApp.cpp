@@ -16,8 +16,8 @@ INT_PTR RunUpdater(int silent, HWND owner) {
     if (char* slash = std::strrchr(path, '\\')) *slash = '\0';
     CString updater;
     updater.Format("%s\\patcher.exe", path);
-    return reinterpret_cast<INT_PTR>(
-        ShellExecute(owner, "open", updater.GetString(), silent ? "/main /s" : "/main", nullptr, SW_SHOWNORMAL));
+    return reinterpret_cast<INT_PTR>(ShellExecute(owner, "open", updater.GetString(),
+                                                  silent ? "/main /s" : "/main", nullptr, SW_SHOWNORMAL));
 }
 
 CMktdeskApp::CMktdeskApp(mktdesk::StartupServices* services) : m_pServices(services) {}

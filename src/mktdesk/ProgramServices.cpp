@@ -175,8 +175,8 @@ void ProgramServices::JoinModuleThread() {
 }
 
 void ProgramServices::DeleteDownloadThreads() {
-    for (CProxy_CThreadDownLoadFile** thread :
-         {&g_MyThreadDownFileF10, &g_MyThreadDownFileNews, &g_MyThreadDownFileHQ, &g_MyThreadDownFileWebData}) {
+    for (CProxy_CThreadDownLoadFile** thread : {&g_MyThreadDownFileF10, &g_MyThreadDownFileNews,
+                                                &g_MyThreadDownFileHQ, &g_MyThreadDownFileWebData}) {
         if (!*thread) continue;
         (*thread)->StopDownLoad();
         (*thread)->ClearDownFileList();

@@ -61,9 +61,10 @@ public:
     void FreeSharedData() override { Step("~data"); }
 };
 
-const std::vector<std::string> kFullStart = {
-    "mutex",  "sockets",  "events", "gdiplus",   "richedit", "occ",    "frame",  "radars", "config",   "folders",
-    "indices", "settings", "downloads", "modules", "duilib", "com", "window", "show", "tell-occ"};
+const std::vector<std::string> kFullStart = {"mutex",   "sockets",  "events",    "gdiplus", "richedit",
+                                             "occ",     "frame",    "radars",    "config",  "folders",
+                                             "indices", "settings", "downloads", "modules", "duilib",
+                                             "com",     "window",   "show",      "tell-occ"};
 
 std::vector<std::string> Prefix(size_t n) {
     return {kFullStart.begin(), kFullStart.begin() + static_cast<long>(n)};

@@ -117,7 +117,8 @@ TEST_F(ConfigTest, ProgramFolderRuleOfTheExternalPrograms) {
         {"exepat.exe", "exepat.exe"},
     };
     for (const Case& c : cases) {
-        Write("config_custom.ini", std::string("[基本配置]\n现货委托=") + c.stored + "\n现货行情=" + c.stored + "\n");
+        Write("config_custom.ini",
+              std::string("[基本配置]\n现货委托=") + c.stored + "\n现货行情=" + c.stored + "\n");
         mktdesk::ReadStartupConfig(nullptr);
         EXPECT_EQ(std::string(g_MyExternalTradeExe), c.expected) << c.stored;
         EXPECT_EQ(std::string(g_MyExternalSpotPriceExe), c.expected) << c.stored;
@@ -149,7 +150,8 @@ TEST_F(ConfigTest, StartupLayoutSetting) {
     for (const Case& c : cases) {
         fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
         if (c.file) Write("config_custom.ini", c.file);
-        EXPECT_EQ(std::string(g_MyGetEnteryLayout().GetString()), c.expected) << (c.file ? c.file : "no file");
+        EXPECT_EQ(std::string(g_MyGetEnteryLayout().GetString()), c.expected)
+            << (c.file ? c.file : "no file");
     }
     const CINIOperater ini(mktdesk::CustomFileOfProgram());
     g_MySetEnteryLayout("");
@@ -164,12 +166,16 @@ TEST_F(ConfigTest, WorkingFoldersAreCreatedBelowTheProgramFolder) {
     int found = 0;
     for (const char* folder : mktdesk::kWorkingFolders) {
         const std::string native = platform::ToNativePath((Exe() + folder).c_str());
-        if (fs::is_directory(native)) ++found;
-        else ADD_FAILURE() << native;
+        if (fs::is_directory(native))
+            ++found;
+        else
+            ADD_FAILURE() << native;
     }
     EXPECT_EQ(found, 110);
-    EXPECT_TRUE(fs::is_directory(testsupport::ProgramFolder() / "data" / "infofile" / testsupport::U8(u8"机构评测") / "other"));
-    EXPECT_TRUE(fs::is_directory(testsupport::ProgramFolder() / "data" / "group" / testsupport::U8(u8"自选")));
+    EXPECT_TRUE(fs::is_directory(testsupport::ProgramFolder() / "data" / "infofile" /
+                                 testsupport::U8(u8"机构评测") / "other"));
+    EXPECT_TRUE(
+        fs::is_directory(testsupport::ProgramFolder() / "data" / "group" / testsupport::U8(u8"自选")));
     // A second run accepts the folders that exist.
     EXPECT_EQ(mktdesk::CreateWorkingFolders(), 1);
 }

@@ -51,7 +51,8 @@ ChildResult RunChild(const std::function<void()>& body) {
     ChildResult result;
     char buffer[512];
     ssize_t n;
-    while ((n = read(err[0], buffer, sizeof buffer)) > 0) result.errors.append(buffer, static_cast<size_t>(n));
+    while ((n = read(err[0], buffer, sizeof buffer)) > 0)
+        result.errors.append(buffer, static_cast<size_t>(n));
     close(err[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -136,7 +137,8 @@ TEST(CrashDumper, EachWayOfCrashingGivesOnePrivateReport) {
         ASSERT_EQ(stat(reports[0].c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u) << c.name;
         const std::string text = testsupport::ReadBytes(reports[0]);
-        EXPECT_NE(text.find("signal " + std::to_string(c.signal)), std::string::npos) << c.name << "\n" << text;
+        EXPECT_NE(text.find("signal " + std::to_string(c.signal)), std::string::npos) << c.name << "\n"
+                                                                                      << text;
         EXPECT_NE(text.find("thread "), std::string::npos);
         EXPECT_NE(text.find("backtrace:"), std::string::npos);
     }
@@ -170,7 +172,8 @@ TEST(CrashDumper, AReportThatCannotBeWrittenIsToldOnStandardError) {
         WriteThroughNull();
     });
     EXPECT_EQ(result.signal, SIGSEGV);
-    EXPECT_NE(result.errors.find("Failed to create the mini-dump file '"), std::string::npos) << result.errors;
+    EXPECT_NE(result.errors.find("Failed to create the mini-dump file '"), std::string::npos)
+        << result.errors;
     EXPECT_NE(result.errors.find("(error 2)"), std::string::npos) << result.errors;
     EXPECT_FALSE(fs::exists(folder));
 }

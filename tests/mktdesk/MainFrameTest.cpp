@@ -152,7 +152,8 @@ TEST_F(FrameWindowTest, RestartSavesOnceBeforeTheNewProcessStarts) {
 }
 
 TEST_F(FrameWindowTest, LoginFinishedMessages) {
-    testsupport::WriteBytes(testsupport::ProgramFolder() / "vexourl.ini", "[VEXOURL]\nMSGSERVER=https://msg.test\n");
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "vexourl.ini",
+                            "[VEXOURL]\nMSGSERVER=https://msg.test\n");
     // Refused: the addresses are built from the token, then the frame closes quietly.
     MakeFrame(2);
     ::SendMessage(hwnd, 1230, reinterpret_cast<WPARAM>("step"), reinterpret_cast<LPARAM>("u42"));
@@ -271,7 +272,8 @@ TEST(WebAddress, OnlyHttpAndHttpsAreOpened) {
         {"", false},
         {tooLong.c_str(), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(mktdesk::IsWebAddress(c.text, mktdesk::kMaxWebAddress), c.web) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(mktdesk::IsWebAddress(c.text, mktdesk::kMaxWebAddress), c.web) << c.text;
     EXPECT_FALSE(mktdesk::IsWebAddress(nullptr, 10));
 }
 
@@ -279,7 +281,8 @@ TEST(WebAddress, OnlyHttpAndHttpsAreOpened) {
 // would send one.
 class PromptWithRequest : public mktdesk::ExitPrompt {
 public:
-    PromptWithRequest(HWND frame, const mktdesk::WebPageRequest* request) : m_frame(frame), m_request(request) {}
+    PromptWithRequest(HWND frame, const mktdesk::WebPageRequest* request)
+        : m_frame(frame), m_request(request) {}
     int DoModal(CWnd*) override {
         ::SendMessage(m_frame, 1148, reinterpret_cast<WPARAM>(m_request), 0);
         return m_closed ? 2 : 1;
@@ -303,7 +306,9 @@ struct RequestBuffer {
         std::memcpy(r->url, url.data(), std::min(url.size(), sizeof r->url));
         std::memcpy(r->title, title.c_str(), title.size() + 1);
     }
-    const mktdesk::WebPageRequest* get() const { return reinterpret_cast<const mktdesk::WebPageRequest*>(bytes.data()); }
+    const mktdesk::WebPageRequest* get() const {
+        return reinterpret_cast<const mktdesk::WebPageRequest*>(bytes.data());
+    }
     std::string bytes;
 };
 

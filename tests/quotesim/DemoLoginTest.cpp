@@ -46,12 +46,9 @@ TEST(DemoLogin, LoginQueries) {
         bool login;
     };
     const Case cases[] = {
-        {"s=/index/user/login", true},
-        {"s=/index/user/login/theme/rwpm", true},
-        {"x=1&s=/index/user/login", true},
-        {"s=/index/page/kind/7", false},
-        {"q=s=/index/user/login", false},
-        {"", false},
+        {"s=/index/user/login", true},     {"s=/index/user/login/theme/rwpm", true},
+        {"x=1&s=/index/user/login", true}, {"s=/index/page/kind/7", false},
+        {"q=s=/index/user/login", false},  {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(quotesim::IsLoginPageQuery(c.query), c.login) << c.query;
 }

@@ -12,7 +12,8 @@ constexpr const char* kAutoLogin = "<script>window.addEventListener('load',funct
 
 bool IsLoginPageQuery(const std::string& query) {
     // The "s" parameter as the service reads it.
-    return query.rfind("s=/index/user/login", 0) == 0 || query.find("&s=/index/user/login") != std::string::npos;
+    return query.rfind("s=/index/user/login", 0) == 0 ||
+           query.find("&s=/index/user/login") != std::string::npos;
 }
 
 void InstallDemoLogin(HttpServer& server) {
