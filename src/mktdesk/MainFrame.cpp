@@ -193,9 +193,11 @@ public:
         return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
     }
     void HideInfoBar() override { m_frame.SendMessage(kMsgHideInfoBar, 0, 0); }
-    // The drawing tool bar comes with the charts; without it there is nothing to hide.
-    bool DrawToolBarVisible() override { return false; }
-    void HideDrawToolBar() override {}
+    bool DrawToolBarVisible() override {
+        CWnd* bar = m_frame.m_pDrawToolBar;
+        return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
+    }
+    void HideDrawToolBar() override { m_frame.m_pDrawToolBar->ShowWindow(SW_HIDE); }
     bool PanelIsLayoutBeingEdited() override {
         auto* layout = dynamic_cast<mktdesk::LayoutPage*>(Panel());
         return layout && !layout->IsRunning();
@@ -269,6 +271,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!m_pStatusBar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kBottomBarId)) return -1;
     EnableDocking(CBRS_ALIGN_BOTTOM);
 
+    if (m_parts.makeSmallHistoryWindow) m_parts.makeSmallHistoryWindow(this);
+    if (m_parts.makeDrawToolBar) m_pDrawToolBar = m_parts.makeDrawToolBar(this);
+
     BuildMenus();
     CString title;
     if (g_MySysVerType < 1)
@@ -293,6 +298,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_ptValueBar.x = custom.GetInt("主窗体", "Left", GetSystemMetrics(SM_XVIRTUALSCREEN) + 74);
     m_ptValueBar.y = custom.GetInt("主窗体", "Top", 120);
     if (m_ptValueBar.y < 0 || m_ptValueBar.y >= GetSystemMetrics(SM_CYSCREEN) - 100) m_ptValueBar.y = 300;
+    if (m_parts.makeValueBar) m_pValueBar = m_parts.makeValueBar(this, m_ptValueBar);
 
     const DWORD timeId = static_cast<DWORD>(g_MyGetControlID());
     set_minute_data_id(0, static_cast<int>(timeId));
@@ -670,6 +676,11 @@ void CMainFrame::DisconnectAndSave() {
     if (m_pChildView) m_pChildView->m_DataSocket.DisConnect();
     const CINIOperater custom(mktdesk::CustomFileOfProgram());
     if (IsWindowVisible()) {
+        if (m_pValueBar && m_pValueBar->GetSafeHwnd()) {
+            CRect bar;
+            m_pValueBar->GetWindowRect(&bar);
+            m_ptValueBar = CPoint(bar.left - 2, bar.top);
+        }
         custom.WriteInt("主窗体", "Left", m_ptValueBar.x);
         custom.WriteInt("主窗体", "Top", m_ptValueBar.y);
     }

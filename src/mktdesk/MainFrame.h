@@ -54,6 +54,10 @@ struct FrameParts {
     std::function<CWnd*(CWnd* frame, UINT id)> makeScrollInfoBar;  // null: no scrolling bar
     std::function<InfoBar*(CWnd* frame)> makeInfoBar;              // null: no information bar
     std::function<std::unique_ptr<ExitPrompt>()> makeExitPrompt;   // null: exit without asking
+    // The floating windows of the charts, made at creation; each may give null (not there).
+    std::function<CWnd*(CWnd* frame)> makeSmallHistoryWindow;
+    std::function<CWnd*(CWnd* frame)> makeDrawToolBar;
+    std::function<CWnd*(CWnd* frame, CPoint position)> makeValueBar;
     // The tab bar's "close the selected tab and select the previous one".
     std::function<void()> closeSelectedTab;
     // Starts a program (restart); the default uses the shell with SW_SHOW.
@@ -194,5 +198,7 @@ private:
     bool m_bAskBeforeExit = true;
     bool m_bSaved = false;  // the exit settings are written once
     mktdesk::ExitPrompt* m_pOpenPrompt = nullptr;
-    CPoint m_ptValueBar;  // the floating value bar's remembered screen position
+    CPoint m_ptValueBar;             // the floating value bar's remembered screen position
+    CWnd* m_pDrawToolBar = nullptr;  // floating windows (not owned)
+    CWnd* m_pValueBar = nullptr;
 };

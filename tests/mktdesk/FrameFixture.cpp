@@ -68,6 +68,8 @@ void FrameWindowTest::MakeFrame(int promptResult, bool show) {
         parts.makeExitPrompt = promptFactory;
     else if (promptResult)
         parts.makeExitPrompt = [promptResult] { return std::make_unique<FakePrompt>(promptResult); };
+    parts.makeValueBar = valueBarFactory;
+    parts.makeDrawToolBar = drawToolBarFactory;
     parts.startProgram = [](const char* path) { g_log.push_back(std::string("start ") + path); };
     parts.closeInstanceMutex = [] { g_log.push_back("release lock"); };
     parts.saveSettings = [] { g_log.push_back("save"); };

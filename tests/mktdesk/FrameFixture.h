@@ -55,6 +55,9 @@ protected:
 
     // When set, the exit prompt the frame makes (instead of a FakePrompt).
     std::function<std::unique_ptr<mktdesk::ExitPrompt>()> promptFactory;
+    // The floating windows the frame gets (none when unset).
+    std::function<CWnd*(CWnd* frame, CPoint position)> valueBarFactory;
+    std::function<CWnd*(CWnd* frame)> drawToolBarFactory;
     CMainFrame* frame = nullptr;  // deletes itself when its window is destroyed
     HWND hwnd = nullptr;
 };

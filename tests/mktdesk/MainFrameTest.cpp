@@ -459,3 +459,54 @@ TEST_F(FrameWindowTest, MainMenuPicturesAndTheLayoutsMenu) {
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// A floating window of the charts, as a plain popup.
+class FloatingWnd : public CWnd {
+public:
+    bool Make(const CRect& rc, bool visible) {
+        return CreateEx(0, nullptr, "float", WS_POPUP | (visible ? WS_VISIBLE : 0), rc.left, rc.top,
+                        rc.Width(), rc.Height(), nullptr, nullptr) != FALSE;
+    }
+};
+
+TEST_F(FrameWindowTest, FloatingWindows) {
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "config_custom.ini",
+                            "[主窗体]\nLeft=140\nTop=-5\n");
+    FloatingWnd valueBar, drawBar;
+    CPoint given;
+    valueBarFactory = [&](CWnd*, CPoint position) {
+        given = position;
+        valueBar.Make(CRect(position.x, position.y, position.x + 200, position.y + 30), false);
+        return &valueBar;
+    };
+    drawToolBarFactory = [&](CWnd*) {
+        drawBar.Make(CRect(500, 300, 560, 500), true);
+        return &drawBar;
+    };
+    MakeFrame();
+    // A remembered top above the screen is replaced by 300.
+    EXPECT_EQ(given, CPoint(140, 300));
+
+    // Escape on the main quote page that the page does not take hides the drawing tool bar.
+    frame->ChildView()->m_nViewType = 3;
+    ::SetFocus(frame->ChildView()->m_hWnd);
+    hl::PressKey(VK_ESCAPE);
+    PumpPending();
+    EXPECT_FALSE(drawBar.IsWindowVisible());
+    EXPECT_EQ(g_log.back(), "close tab");
+
+    // The value bar's screen position is written at exit (its left minus 2).
+    valueBar.MoveWindow(400, 220, 200, 30);
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    PumpPending();
+    EXPECT_EQ(CustomValue("主窗体", "Left"), "398");
+    EXPECT_EQ(CustomValue("主窗体", "Top"), "220");
+    valueBar.DestroyWindow();
+    drawBar.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace frametest
