@@ -140,6 +140,9 @@ constexpr UINT kMsgHideInfoBar = 1379;
 constexpr UINT kMsgLayoutsChanged = 1380;
 constexpr UINT kFirstLayoutCommand = 2001;
 constexpr UINT kFixedLayoutItems = 8;
+constexpr UINT kMsgLayoutsMenu = 1381;
+// Ids above this are the child view's custom-layout commands (40001-40008).
+constexpr UINT kLastLayoutCommand = 40000;
 constexpr UINT kMsgStartHeartbeat = 2592;
 constexpr int kTabSelectionChanged = -551;
 constexpr UINT kMyInfoCommand = 30026;
@@ -534,6 +537,27 @@ void CMainFrame::OpenLiveQuotes(const char* address) {
     if (auto* page = dynamic_cast<CWebPageMngCtrl*>(m_pChildView->m_pCurView)) page->OpenUrlCarryArg(address);
 }
 
+void CMainFrame::ShowLayoutsMenu(CPoint at) {
+    CMenu* features = m_pLayoutsMenu;
+    const int count = features ? static_cast<int>(features->GetMenuItemCount()) : 0;
+    CMenu* layouts = count > 0 ? features->GetSubMenu(count - 1) : nullptr;
+    if (!layouts) return;
+    // The child view's custom-layout handlers set the items' check and enable states first.
+    if (m_pChildView) {
+        platform::ui::UpdateMenuCmdUI(layouts, m_pChildView, FALSE);
+        for (int i = 0; i < static_cast<int>(layouts->GetMenuItemCount()); ++i)
+            if (CMenu* sub = layouts->GetSubMenu(i)) platform::ui::UpdateMenuCmdUI(sub, m_pChildView, FALSE);
+    }
+    const auto chosen = static_cast<UINT>(
+        layouts->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, this));
+    if (chosen == 0) return;
+    if (chosen > kLastLayoutCommand) {
+        if (m_pChildView) m_pChildView->SendMessage(WM_COMMAND, chosen, 0);
+    } else {
+        SendMessage(WM_COMMAND, chosen, 0);  // a layout of the list: 2001 + its index
+    }
+}
+
 void CMainFrame::Restart() {
     if (m_parts.closeInstanceMutex) m_parts.closeInstanceMutex();
     m_parts.startProgram(ProgramFile().GetString());
@@ -640,6 +664,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(m_pChildView->m_pCurView))
                     layout->update_layout_tab();
             }
+            return 0;
+        case kMsgLayoutsMenu:
+            ShowLayoutsMenu(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
             return 0;
         case kMsgHideInfoBar:
             if (m_pInfoBar) {

@@ -13,7 +13,8 @@
 // stock on the main quote page, 1225 minimise the login dialog, 1226 login finished, 1230 login
 // step (user id), 1231 restart, 1232 user code, 1234 restart through the speed test, 1378 title
 // text, 1379 hide the information bar, 2589-2591/2593 socket work, 2592 start the heartbeat,
-// WM_TIMER 9963 heartbeat, WM_NOTIFY -551 from the tab bar (activate a view type).
+// 1380 layouts changed (menu rebuilt), 1381 layouts context menu, WM_TIMER 9963 heartbeat, WM_NOTIFY -551
+// from the tab bar (activate a view type).
 
 #include "src/skinshell/SkinFrameWnd.h"
 
@@ -172,6 +173,7 @@ private:
     void LayoutParts(int cx, int cy);
     void BuildMenus();
     void BuildLayoutsMenu();
+    void ShowLayoutsMenu(CPoint at);
     void BuildToolBar();
     void SendHeartbeat();
     void ShowStock(const char* code);

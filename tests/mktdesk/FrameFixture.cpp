@@ -2,6 +2,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/ClientSocket.h"
+#include "platform/afx/CmdTarget.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/ProgramServices.h"
 
@@ -42,6 +43,18 @@ void RecordingChildView::Char(UINT nChar) {
 void RecordingChildView::ChildViewsRequestData() {
     g_log.push_back("initial data");
     CMyChildView::ChildViewsRequestData();
+}
+
+BOOL RecordingChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    const bool layoutCommand = (nID > 40000 && nID <= 40008) || (nID >= 2001 && nID < 3001);
+    if (!layoutCommand) return CMyChildView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (nCode == CN_UPDATE_COMMAND_UI) {
+        static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+        static_cast<CCmdUI*>(pExtra)->SetCheck(nID == 40004);
+        return TRUE;
+    }
+    if (nCode == CN_COMMAND && !pHandlerInfo) g_log.push_back("command " + std::to_string(nID));
+    return nCode == CN_COMMAND;
 }
 
 void FrameWindowTest::SetUp() {

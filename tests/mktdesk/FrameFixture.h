@@ -26,6 +26,9 @@ public:
     void Char(UINT nChar) override;
     void InitLogin() override;
     void ChildViewsRequestData() override;
+    // The custom-layout commands (40001-40008) and the layout list (2001 on): enabled, and
+    // recorded when chosen.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 };
 
 class FakePrompt : public mktdesk::ExitPrompt {

@@ -15,6 +15,7 @@
 #include "outside/bcmenu/BCMenu.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
+#include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
@@ -506,6 +507,34 @@ TEST_F(FrameWindowTest, FloatingWindows) {
     EXPECT_EQ(CustomValue("主窗体", "Top"), "220");
     valueBar.DestroyWindow();
     drawBar.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameWindowTest, LayoutsContextMenu) {
+    fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
+    WriteLayout("A.ws", "K1");
+    MakeFrame();
+    for (UINT choice : {40002u, 2001u, 0u}) {
+        bool checked = false;
+        platform::ui::ScopedPopupMenuResponder answer([&](const CMenu& popup) {
+            // The child view's handlers ran before the menu showed.
+            checked = (popup.GetMenuState(40004, MF_BYCOMMAND) & MF_CHECKED) != 0;
+            return choice;
+        });
+        g_log.clear();
+        ::SendMessage(hwnd, 1381, 300, 200);
+        EXPECT_TRUE(checked) << choice;
+        if (choice)
+            EXPECT_EQ(g_log, std::vector<std::string>{"command " + std::to_string(choice)});
+        else
+            EXPECT_TRUE(g_log.empty());
+    }
+    fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
 }
 
 }  // namespace
