@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -137,7 +138,8 @@ TEST(AppStartup, NoProgramFolderStopsBeforeAnything) {
 
 // Two processes: the one that holds the lock refuses the other until it ends.
 TEST(AppStartup, SecondProcessIsRefused) {
-    std::strcpy(g_MySysVerName, "Orlanto");
+    // A name of this run only: a terminal running on the same machine is left alone.
+    std::snprintf(g_MySysVerName, sizeof g_MySysVerName, "Orlanto-test-%d", static_cast<int>(getpid()));
     int ready[2], release[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(release), 0);

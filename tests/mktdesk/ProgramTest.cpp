@@ -1,0 +1,88 @@
+// The real program as a process on the headless display: it starts, logs in to the quote
+// server named by the settings of its program folder, and a crash of the running program
+// leaves one private report in data/bugdmp under the edition's prefix and ends it by the
+// signal.
+
+#include "src/appstate/GlobalState.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/QuoteSession.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool Received(const quotesim::FrameServer& server, uint16_t type) {
+    for (const auto& r : server.Received())
+        if (r.frame.head.type == type) return true;
+    return false;
+}
+
+TEST(TerminalProgram, StartsLogsInAndACrashLeavesOneReport) {
+    quotesim::Market market{1, 60};
+    quotesim::FrameServer server;
+    quotesim::InstallQuoteSession(server, market);
+    ASSERT_TRUE(server.Start());
+    testsupport::InstallSkinImages();
+    const fs::path home = testsupport::ProgramFolder();
+    testsupport::WriteBytes(home / "config_custom.ini", "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" +
+                                                            std::to_string(server.Port()) + "\n");
+    // The single-instance lock of this run only, apart from any terminal running here.
+    const fs::path runtime = testsupport::MakeTempDir("runtime");
+    const fs::path dumps = home / "data" / "bugdmp";
+    fs::remove_all(dumps);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("MKTDESK_DISPLAY", "headless", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        execl(MK_MKTDESK_PROGRAM, MK_MKTDESK_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const bool loggedIn = WaitFor([&] { return Received(server, 2002); }, 20000);
+    EXPECT_TRUE(loggedIn) << "no code-list request from the program";
+    // The working folders were made, so the crash report has its folder.
+    EXPECT_TRUE(WaitFor([&] { return fs::is_directory(dumps); }, 5000));
+
+    kill(child, SIGSEGV);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    std::vector<fs::path> reports;
+    for (const auto& e : fs::directory_iterator(dumps)) reports.push_back(e.path());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].filename().string().rfind("Mktdesk_700_", 0), 0u) << reports[0];
+    EXPECT_EQ(reports[0].extension(), ".dmp");
+    struct stat st {};
+    ASSERT_EQ(stat(reports[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    fs::remove(home / "config_custom.ini");
+}
+
+}  // namespace
