@@ -1,13 +1,21 @@
 // The real program as a process on the headless display: it starts, logs in to the quote
 // server named by the settings of its program folder, and a crash of the running program
 // leaves one private report in data/bugdmp under the edition's prefix and ends it by the
-// signal.
+// signal. And the application object's whole life with the real services, closed cleanly.
 
 #include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
+#include "src/mktdesk/Config.h"
+#include "src/mktdesk/MktdeskApp.h"
+#include "src/mktdesk/ProgramServices.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/QuoteSession.h"
 
+#include "platform/afx/Frame.h"
+#include "platform/display/Headless.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +57,9 @@ TEST(TerminalProgram, StartsLogsInAndACrashLeavesOneReport) {
     ASSERT_TRUE(server.Start());
     testsupport::InstallSkinImages();
     const fs::path home = testsupport::ProgramFolder();
-    testsupport::WriteBytes(home / "config_custom.ini", "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" +
-                                                            std::to_string(server.Port()) + "\n");
+    testsupport::WriteBytes(
+        home / "config_custom.ini",
+        "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(server.Port()) + "\n");
     // The single-instance lock of this run only, apart from any terminal running here.
     const fs::path runtime = testsupport::MakeTempDir("runtime");
     const fs::path dumps = home / "data" / "bugdmp";
@@ -83,6 +92,50 @@ TEST(TerminalProgram, StartsLogsInAndACrashLeavesOneReport) {
     ASSERT_EQ(stat(reports[0].c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     fs::remove(home / "config_custom.ini");
+}
+
+}  // namespace
+
+namespace {
+
+void CALLBACK CloseTheFrame(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (g_Skinshell) ::PostMessage(g_Skinshell->m_hWnd, WM_CLOSE, 0, 0);
+}
+
+// The whole life of the application object in a child process: start-up with the real
+// services, the message loop, a close of the frame, the exit and the teardown, which must all
+// end (the module-message and download threads stopped and joined) and write the settings.
+TEST(TerminalProgram, RunsAndClosesCleanly) {
+    testsupport::InstallSkinImages();
+    ASSERT_TRUE(appstate::InitExePath());
+    const fs::path custom = testsupport::ProgramFolder() / "config_custom.ini";
+    testsupport::WriteBytes(custom, "[基本配置]\n交易日期=20240105\n");
+    const fs::path runtime = testsupport::MakeTempDir("runtime");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        alarm(30);  // a teardown that hangs ends by the alarm, not by success
+        platform::display::InstallHeadless();
+        {
+            mktdesk::ProgramServices services;
+            CMktdeskApp app(&services);
+            SetTimer(nullptr, 0, 300, CloseTheFrame);
+            const int code = platform::ui::RunApplication();
+            if (code != 0) _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const CINIOperater ini(mktdesk::CustomFileOfProgram());
+    EXPECT_EQ(std::string(ini.GetString("基本配置", "交易日期", "").GetString()), "20240105");
+    EXPECT_EQ(std::string(ini.GetString("用户自定义", "配色方案", "").GetString()), "传统配色");
+    EXPECT_NE(std::string(ini.GetString("主窗体", "Left", "").GetString()), "");
+    fs::remove(custom);
 }
 
 }  // namespace
