@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,6 +45,14 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+// A runtime folder of this run only (private, as the platform requires), so that the program's
+// single-instance lock stands apart from other tests and from any terminal running here.
+fs::path PrivateRuntimeFolder() {
+    const fs::path folder = testsupport::MakeTempDir("runtime");
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    return folder;
+}
+
 bool Received(const quotesim::FrameServer& server, uint16_t type) {
     for (const auto& r : server.Received())
         if (r.frame.head.type == type) return true;
@@ -60,23 +69,33 @@ TEST(TerminalProgram, StartsLogsInAndACrashLeavesOneReport) {
     testsupport::WriteBytes(
         home / "config_custom.ini",
         "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(server.Port()) + "\n");
-    // The single-instance lock of this run only, apart from any terminal running here.
-    const fs::path runtime = testsupport::MakeTempDir("runtime");
+    const fs::path runtime = PrivateRuntimeFolder();
     const fs::path dumps = home / "data" / "bugdmp";
     fs::remove_all(dumps);
 
+    const fs::path errors = runtime / "stderr.txt";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        if (FILE* f = std::freopen(errors.c_str(), "w", stderr); !f) _exit(126);
         setenv("MKTDESK_DISPLAY", "headless", 1);
+        setenv("MKTDESK_DEBUG", "1", 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         execl(MK_MKTDESK_PROGRAM, MK_MKTDESK_PROGRAM, static_cast<char*>(nullptr));
         _exit(127);
     }
-    const bool loggedIn = WaitFor([&] { return Received(server, 2002); }, 20000);
-    EXPECT_TRUE(loggedIn) << "no code-list request from the program";
+    // Generous limits for a loaded machine; the waits end as soon as the program gets there.
+    int early = 0;
+    const bool loggedIn =
+        WaitFor([&] { return Received(server, 2002) || waitpid(child, &early, WNOHANG) == child; }, 60000);
+    if (!loggedIn || !Received(server, 2002)) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "no code-list request from the program; its standard error:\n"
+               << testsupport::ReadBytes(errors);
+    }
     // The working folders were made, so the crash report has its folder.
-    EXPECT_TRUE(WaitFor([&] { return fs::is_directory(dumps); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return fs::is_directory(dumps); }, 10000));
 
     kill(child, SIGSEGV);
     int status = 0;
@@ -111,7 +130,7 @@ TEST(TerminalProgram, RunsAndClosesCleanly) {
     ASSERT_TRUE(appstate::InitExePath());
     const fs::path custom = testsupport::ProgramFolder() / "config_custom.ini";
     testsupport::WriteBytes(custom, "[基本配置]\n交易日期=20240105\n");
-    const fs::path runtime = testsupport::MakeTempDir("runtime");
+    const fs::path runtime = PrivateRuntimeFolder();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
