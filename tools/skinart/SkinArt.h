@@ -35,6 +35,8 @@ std::vector<ImageSpec> ImagesOf(const std::string& set);
 bool IsPng(const ImageSpec& spec);
 // Whether the image is written as a cursor (its path ends in ".cur"), its hot spot in the middle.
 bool IsCursor(const ImageSpec& spec);
+// Whether the image is written as a one-frame GIF (its path ends in ".gif").
+bool IsGif(const ImageSpec& spec);
 // Every registered set, in name order.
 std::vector<std::string> AllSets();
 

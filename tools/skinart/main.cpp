@@ -7,6 +7,7 @@
 // when it ends in ".cur" and as a Windows bitmap otherwise; the exit status
 // is non-zero when any image could not be written.
 #include "tools/skinart/BmpWriter.h"
+#include "tools/skinart/GifWriter.h"
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(path.parent_path(), ec);
             const bool png = skinart::IsPng(spec);
             const bool cursor = skinart::IsCursor(spec);
+            const bool gif = skinart::IsGif(spec);
             cairo_surface_t* surface = cairo_image_surface_create(
                 png || cursor ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, spec.width, spec.height);
             cairo_t* cr = cairo_create(surface);
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
             const bool written =
                 png      ? cairo_surface_write_to_png(surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS
                 : cursor ? skinart::WriteCursor(surface, spec.width / 2, spec.height / 2, path.string())
+                : gif    ? skinart::WriteGif(surface, path.string())
                          : skinart::WriteBmp(surface, spec.bitsPerPixel, path.string());
             if (!written) {
                 std::fprintf(stderr, "skinart: cannot write %s\n", path.string().c_str());
