@@ -582,12 +582,18 @@ void CMainFrame::OnLoginFinished(WPARAM success, const char* token) {
         m_strWebToken = token;
         char base[260] = {};
         CString vexo = CString(g_MyExePath) + "vexourl.ini";
-        GetPrivateProfileString("VEXOURL", "MSGSERVER", mktdesk::kDefaultMessageServer, base, sizeof base,
-                                vexo.GetString());
-        const mktdesk::WebLoginAddresses urls =
-            mktdesk::MakeWebLoginAddresses(base, m_strWebUserId, m_strWebToken);
-        m_strPersonalPageUrl = urls.personalPage;
-        m_strChangePasswordUrl = urls.changePassword;
+        // No built-in message server: these addresses carry the session token, so they are only
+        // made for a server the installation names.
+        GetPrivateProfileString("VEXOURL", "MSGSERVER", "", base, sizeof base, vexo.GetString());
+        if (base[0]) {
+            const mktdesk::WebLoginAddresses urls =
+                mktdesk::MakeWebLoginAddresses(base, m_strWebUserId, m_strWebToken);
+            m_strPersonalPageUrl = urls.personalPage;
+            m_strChangePasswordUrl = urls.changePassword;
+        } else {
+            m_strPersonalPageUrl.Empty();
+            m_strChangePasswordUrl.Empty();
+        }
     }
     if (success == 0) {
         m_bRestarting = true;

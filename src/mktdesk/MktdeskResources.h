@@ -14,8 +14,6 @@ constexpr UINT kToolBarMenu = 147;
 
 // The number on the menu bar's support button.
 constexpr const char* kSupportTelephone = "400-820-7777";
-// The message server used when vexourl.ini names none.
-constexpr const char* kDefaultMessageServer = "https://msg.orlanto.com.cn";
 
 // The pictures beside main-menu items: command and bitmap resource.
 struct MenuPicture {

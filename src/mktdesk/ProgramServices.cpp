@@ -13,6 +13,8 @@
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
 #include "src/shellhost/ModuleMsgQueue.h"
+#include "src/shellhost/MyScrollInfoBar.h"
+#include "src/shellhost/TabBarWnd.h"
 #include "src/stockdb/Index.h"
 #include "src/stockdb/StockTable.h"
 #include "outside/sweepview/Radar.h"
@@ -67,10 +69,53 @@ void ProgramServices::CreateOccManager() {
     AfxEnableControlContainer(m_pMgr);
 }
 
+namespace {
+
+// The main window's tab bar and scrolling information bar live as long as their windows and
+// are published in the process-wide pointers meanwhile.
+class MainTabBar : public CTabBarWnd {
+protected:
+    void PostNcDestroy() override {
+        if (g_TabBar == this) g_TabBar = nullptr;
+        delete this;
+    }
+};
+
+class MainScrollInfoBar : public CMyScrollInfoBar {
+protected:
+    void PostNcDestroy() override {
+        if (g_MyScrollInfoStatus == this) g_MyScrollInfoStatus = nullptr;
+        delete this;
+    }
+};
+
+}  // namespace
+
 CFrameWnd* ProgramServices::ConstructFrame() {
     RegisterResources();
     FrameParts parts;
     parts.makeChildView = [] { return new CMyChildView; };
+    parts.makeTabBar = [](CWnd* frame, UINT id) -> CWnd* {
+        auto* bar = new MainTabBar;
+        if (!bar->Create(CRect(0, 0, 0, 0), frame, id)) {
+            delete bar;
+            return nullptr;
+        }
+        g_TabBar = bar;
+        return bar;
+    };
+    parts.closeSelectedTab = [] {
+        if (g_TabBar) g_TabBar->CloseSelTabAndSelPreTab();
+    };
+    parts.makeScrollInfoBar = [](CWnd* frame, UINT id) -> CWnd* {
+        auto* bar = new MainScrollInfoBar;
+        if (!bar->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, id)) {
+            delete bar;
+            return nullptr;
+        }
+        g_MyScrollInfoStatus = bar;
+        return bar;
+    };
     parts.closeInstanceMutex = &ProgramServices::CloseInstanceMutex;
     parts.saveSettings = [] {
         g_MySaveIndicator();
