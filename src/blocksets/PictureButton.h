@@ -6,51 +6,25 @@
 // A left-button press moves the button one pixel right and down until the release; resizing
 // fits it to its normal bitmap.
 //
-// Messages: WM_PAINT (through DrawItem), WM_MOUSEMOVE (hover, asking for WM_MOUSELEAVE),
-// WM_MOUSELEAVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_SIZE. It sends what the platform's button
-// sends (BN_CLICKED).
+// The face, hover, press and sizing are CFaceButton's.
 
-#include "platform/afx/Button.h"
+#include "src/widgets/FaceButton.h"
 
-class CBitmap;
-class CDC;
-
-class CPictureButton : public CButton {
+class CPictureButton : public CFaceButton {
     DECLARE_DYNAMIC(CPictureButton)
 
 public:
-    // The face without a normal bitmap.
-    static constexpr COLORREF kEmptyFace = RGB(60, 60, 60);
-
-    CPictureButton() = default;
+    CPictureButton() : CFaceButton(1) {}
 
     // The bitmaps stay the caller's; null hover: the normal bitmap also under the pointer.
     void SetBitmaps(CBitmap* pNormal, CBitmap* pHover = nullptr);
     void SetTransparentColor(COLORREF clr);
-    // Draws the face for the current hover state onto a context, at the client rectangle.
-    void DrawFace(CDC* pDC, const CRect& client);
 
-    // CButton overrides
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-
-    // ---- data, in this order ----
-    BYTE m_bTransparent = 0;
-    COLORREF m_clrTransparent = 0;
     CBitmap* m_pBmpNormal = nullptr;
     CBitmap* m_pBmpHover = nullptr;
-    BYTE m_bHover = 0;
 
 protected:
-    // CWnd overrides
-    void OnPaint() override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnMouseLeave() override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-
-private:
-    void Shift(int by);
-    void FitToBitmap();
-    bool m_bPressed = false;
+    CBitmap* FaceBitmap(bool hover) const override {
+        return (hover && m_pBmpHover) ? m_pBmpHover : m_pBmpNormal;
+    }
 };

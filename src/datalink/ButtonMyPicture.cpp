@@ -1,0 +1,3 @@
+#include "src/datalink/ButtonMyPicture.h"
+
+IMPLEMENT_DYNAMIC(CButtonMyPicture, CFaceButton)
