@@ -691,7 +691,7 @@ HBRUSH CCustomLoginDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     const int id = pWnd ? pWnd->GetDlgCtrlID() : 0;
     const bool box = id == 1204 || id == 1248 || id == 8003 || id == 8004;
     if (box) pDC->SelectObject(&m_font14);
-    if (box || nCtlColor == CTLCOLOR_STATIC) {
+    if (box || nCtlColor == WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX) {
         pDC->SetBkMode(TRANSPARENT);
         return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
     }
