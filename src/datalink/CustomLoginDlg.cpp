@@ -487,7 +487,12 @@ void CCustomLoginDlg::NetworkSettings() {
     settings.password = g_MyProxyUserPw;
     settings.type = g_MyProxyType;
     datalink::WriteProxySettings(settings);
+    StartProxyTest();
+}
 
+void CCustomLoginDlg::StartProxyTest() {
+    // The dialog serves its test socket's notifications itself.
+    if (::IsWindow(m_hWnd)) m_proxyTest.m_hNotifyWnd = m_hWnd;
     m_proxyTest.DisConnect();
     m_proxyTest.ResetTestState();
     m_nProxyTicks = 0;
@@ -617,6 +622,8 @@ BOOL CCustomLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CCustomLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT served = 0;
+    if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &served)) return served;
     switch (message) {
         case webhost::WM_WEB_CLOSE_POPUP:
             CloseWebPopup();
@@ -684,7 +691,7 @@ BOOL CCustomLoginDlg::OnEraseBkgnd(CDC*) {
 }
 
 void CCustomLoginDlg::OnPaint() {
-    ValidateRect(nullptr);
+    CPaintDC dc(this);  // validates; the browser covers the dialog
 }
 
 HBRUSH CCustomLoginDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -67,6 +67,9 @@ public:
     // Logs the quote session in with the installation's account and the server box's server.
     virtual void DoLogin();
 
+    // Tests the proxy of g_MyProxyAddr and g_MyProxyPort: connects and ticks timer 100.
+    void StartProxyTest();
+
     // Copies the bitmap to `at` unchanged.
     void DrawPosImage(CDC* dc, CBitmap* bitmap, CPoint at);
 
