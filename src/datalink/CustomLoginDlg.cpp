@@ -34,6 +34,7 @@
 #include "platform/user/Window.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -406,11 +407,10 @@ void CCustomLoginDlg::DoLogin() {
 void CCustomLoginDlg::ServerChosen(const ServerNode& node) {
     g_MyMainSvrPort = static_cast<SHORT>(node.nPort);
     CopyText(g_MyMainSvrIp, 15, node.szIp);
-    m_cmbServer.SetRedraw(FALSE);
-    AppendNewServersToBox();
-    m_cmbServer.SelectString(-1, node.szName);
-    m_cmbServer.SetRedraw(TRUE);
-    m_cmbServer.Invalidate();
+    UpdateServerBox([&] {
+        AppendNewServersToBox();
+        m_cmbServer.SelectString(-1, node.szName);
+    });
 
     int last = 0;
     for (size_t i = 0; i < m_servers.size(); ++i)
@@ -421,6 +421,16 @@ void CCustomLoginDlg::ServerChosen(const ServerNode& node) {
         m_cmbServer.EnableWindow(TRUE);
         SetProgressText("");
     }
+}
+
+void CCustomLoginDlg::UpdateServerBox(const std::function<void()>& change) {
+    // Turning drawing back on shows a window, as Windows does; the box stays as hidden as it was.
+    const BOOL shown = m_cmbServer.IsWindowVisible();
+    m_cmbServer.SetRedraw(FALSE);
+    change();
+    m_cmbServer.SetRedraw(TRUE);
+    if (!shown) m_cmbServer.ShowWindow(SW_HIDE);
+    m_cmbServer.Invalidate();
 }
 
 void CCustomLoginDlg::AppendNewServersToBox() {
@@ -459,10 +469,7 @@ void CCustomLoginDlg::RunSpeedTest(bool networkChoice) {
             dialog->SetNetworkChoice(networkChoice);
             dialog->DoModal();
         }
-        m_cmbServer.SetRedraw(FALSE);
-        AppendNewServersToBox();
-        m_cmbServer.SetRedraw(TRUE);
-        m_cmbServer.Invalidate();
+        UpdateServerBox([&] { AppendNewServersToBox(); });
         DoLogin();
         return;
     }

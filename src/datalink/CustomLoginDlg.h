@@ -31,6 +31,7 @@
 #include "platform/afx/Static.h"
 #include "platform/gdi/GdiClasses.h"
 
+#include <functional>
 #include <vector>
 
 class CButtonHperlink;
@@ -123,6 +124,8 @@ private:
     void SearchDone(const std::vector<ServerNode>& ranked);
     void SelectSavedServer();
     void AppendNewServersToBox();
+    // Changes the server box with its drawing off.
+    void UpdateServerBox(const std::function<void()>& change);
     void RunSpeedTest(bool networkChoice);
     void NetworkSettings();
     void ProxyTick();

@@ -172,6 +172,7 @@ TEST_F(CustomLoginDlgTest, SearchChoosesTheServerForTheNextLogin) {
     dialog.m_cmbServer.GetWindowText(chosen);
     EXPECT_STREQ(chosen, "测试一");
     EXPECT_TRUE(dialog.m_cmbServer.IsWindowEnabled());
+    EXPECT_FALSE(dialog.m_cmbServer.IsWindowVisible());  // the page covers the dialog
     EXPECT_TRUE(Logins().empty());
 
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0);
