@@ -143,7 +143,7 @@ void CComboBoxCheck::OnPaint() {
         mem.SetBkMode(TRANSPARENT);
         mem.SetTextColor(item->clrText);
         CRect text(client.left + 3, client.top, client.right - kButtonWidth, client.bottom);
-        mem.DrawText(item->strText, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        mem.DrawText(item->strText, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOCLIP);
         mem.SelectObject(oldFont);
     }
 

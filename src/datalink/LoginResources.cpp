@@ -57,13 +57,15 @@ DialogTemplate MetalsLoginTemplate() {
     t.style = WS_POPUP | WS_BORDER;
     t.fontName = "MS Shell Dlg";
     t.fontSize = 8;
-    Add(t, "ComboBox", 8025, "", DlgRect(149, 37, 172, 120),
+    // Dialog units of this font are about 1.5 pixels across and 1.68 down: the controls sit on
+    // the background picture of 470 x 320 pixels.
+    Add(t, "ComboBox", 8025, "", DlgRect(138, 34, 160, 120),
         WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS);
-    Add(t, "Button", 8032, "登陆", DlgRect(152, 170, 168, 26), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
-    Add(t, "Button", 2, "取消", DlgRect(310, 4, 18, 18), kButton);
-    Add(t, "Button", 8031, "修改密码", DlgRect(152, 203, 40, 10), WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW);
-    Add(t, "Button", 3, "取消", DlgRect(20, 170, 100, 26), kButton);
-    Add(t, "Button", 8033, "|忘记密码", DlgRect(194, 203, 40, 10), WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW);
+    Add(t, "Button", 8032, "登陆", DlgRect(141, 135, 156, 22), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    Add(t, "Button", 2, "取消", DlgRect(290, 3, 16, 14), kButton);
+    Add(t, "Button", 8031, "修改密码", DlgRect(141, 174, 36, 10), WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW);
+    Add(t, "Button", 3, "取消", DlgRect(224, 162, 73, 18), kButton);
+    Add(t, "Button", 8033, "|忘记密码", DlgRect(178, 174, 40, 10), WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW);
     return t;
 }
 

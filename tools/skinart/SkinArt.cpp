@@ -41,6 +41,11 @@ bool IsCursor(const ImageSpec& spec) {
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".cur") == 0;
 }
 
+bool IsJpeg(const ImageSpec& spec) {
+    const std::string path = spec.relativePath;
+    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+}
+
 std::vector<std::string> AllSets() {
     std::vector<std::string> names;
     for (const RegisteredSet& entry : Registry()) names.push_back(entry.name);
