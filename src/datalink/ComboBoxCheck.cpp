@@ -25,7 +25,7 @@ CComboBoxCheck::CComboBoxCheck() {
     m_penRed.CreatePen(PS_SOLID, 1, kRed);
     m_brushRed.CreateSolidBrush(kRed);
     m_brushWhite.CreateSolidBrush(kWhite);
-    m_font.CreateFont(15, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+    m_font.CreateFont(15, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
 }
 
@@ -78,12 +78,18 @@ LRESULT CComboBoxCheck::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     // The dropped list asks for its colours whenever it paints or the pointer moves over it.
     if (message == WM_CTLCOLORLISTBOX && lParam) TrackHotItem(reinterpret_cast<HWND>(lParam));
     const LRESULT result = CComboBox::WindowProc(message, wParam, lParam);
-    if (message == CB_SETCURSEL) RepaintParentRing();
+    if (message == CB_SETCURSEL) {
+        Invalidate(FALSE);  // the whole box: it draws its field itself
+        RepaintParentRing();
+    }
     return result;
 }
 
 BOOL CComboBoxCheck::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) RepaintParentRing();
+    if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+        Invalidate(FALSE);
+        RepaintParentRing();
+    }
     return CComboBox::OnChildNotify(message, wParam, lParam, pResult);
 }
 
@@ -143,7 +149,7 @@ void CComboBoxCheck::OnPaint() {
         mem.SetBkMode(TRANSPARENT);
         mem.SetTextColor(item->clrText);
         CRect text(client.left + 3, client.top, client.right - kButtonWidth, client.bottom);
-        mem.DrawText(item->strText, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOCLIP);
+        mem.DrawText(item->strText, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
         mem.SelectObject(oldFont);
     }
 
@@ -165,7 +171,8 @@ void CComboBoxCheck::OnPaint() {
 }
 
 void CComboBoxCheck::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
-    if (lpDrawItemStruct->CtlType != ODT_COMBOBOX) return;
+    // Only list items: the closed box is painted by OnPaint.
+    if (lpDrawItemStruct->CtlType != ODT_COMBOBOX || (lpDrawItemStruct->itemState & ODS_COMBOBOXEDIT)) return;
     CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
     const int saved = dc->SaveDC();
     CRect rc(lpDrawItemStruct->rcItem);

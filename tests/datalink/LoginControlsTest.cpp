@@ -130,6 +130,9 @@ TEST_F(LoginControlsTest, ServerBoxHoverRepaintsExactlyTheTwoItems) {
     askColours();
     EXPECT_FALSE(::GetUpdateRect(list, &dirty, FALSE));
     box.ShowDropDown(FALSE);
+    box.SetCurSel(0);
+    logintest::hl::PumpPending();
+    ASSERT_TRUE(logintest::hl::SaveWindowPng(m_host.m_hWnd, logintest::PngPath("server_box")));
 }
 
 TEST_F(LoginControlsTest, PictureFieldLayoutAndImage) {
