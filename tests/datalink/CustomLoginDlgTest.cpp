@@ -12,6 +12,10 @@
 
 #include "src/appstate/INIOperater.h"
 
+#include "src/shellhost/PopDlgForPaneView.h"
+
+#include "outside/htmlpanes/WebPageMngCtrl.h"
+#include "outside/webhost/OccManager.h"
 #include "outside/webhost/PageBridge.h"
 
 #include "tests/datalink/LoginUiSupport.h"
@@ -30,6 +34,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -367,6 +372,57 @@ TEST_F(CustomLoginDlgTest, PressInThePageTopStripDragsTheDialog) {
             EXPECT_EQ(msg.wParam, static_cast<WPARAM>(HTCAPTION));
         }
     }
+}
+
+// Runs once from a thread timer while a modal loop turns.
+std::function<void()> g_whileModal;
+void CALLBACK RunWhileModal(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (g_whileModal) g_whileModal();
+}
+
+TEST_F(CustomLoginDlgTest, WebPopupsPointThePageRequestsAtTheDialog) {
+    StartServer();
+    SearchAtStart(true);
+    CCustomLoginDlg& dialog = Open();
+    CmyCustomOccManager manager;
+    m_pMgr = &manager;
+    g_MyChildView = nullptr;  // the fake view is no child view the pop-up's page can leave
+    {
+        CMyPasswordFile file;
+        file.SetUserPassword("remembered", "pw12345");
+    }
+    struct Case {
+        UINT command;
+        const char* page;
+        int width, height;
+    };
+    for (const Case& c : {Case{8005, "kind/7&uid=remembered", 670, 430}, Case{109, "kind/73", 684, 500}}) {
+        SCOPED_TRACE(c.command);
+        std::string address;
+        CRect window;
+        bool managerOnDialog = false;
+        g_whileModal = [&] {
+            ASSERT_NE(dialog.m_pPopup, nullptr);
+            managerOnDialog = manager.GetWndPtr() == &dialog;
+            dialog.m_pPopup->GetWindowRect(&window);
+            if (auto* view = dynamic_cast<CWebPageMngCtrl*>(dialog.m_pPopup->get_pane_view()))
+                address = view->GetPageAddress().GetString();
+            // The page asks to close its pop-up.
+            webhost::DeliverPageMessage(kService, R"({"msg":1126})", dialog.m_hWnd);
+        };
+        ::SetTimer(nullptr, 0, 20, &RunWhileModal);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
+        g_whileModal = nullptr;
+        EXPECT_TRUE(managerOnDialog);
+        EXPECT_NE(address.find(c.page), std::string::npos) << address;
+        EXPECT_EQ(window.Width(), c.width);
+        EXPECT_EQ(window.Height(), c.height);
+        EXPECT_EQ(dialog.m_pPopup, nullptr);
+        EXPECT_NE(manager.GetWndPtr(), &dialog);
+    }
+    EXPECT_STREQ(g_MyUserCode, "remembered");
+    m_pMgr = nullptr;
 }
 
 }  // namespace

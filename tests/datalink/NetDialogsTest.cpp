@@ -111,6 +111,8 @@ TEST_F(NetDialogsTest, AddNodeEnterStepsThroughTheFieldsAndCutsLongNames) {
     dialog.SetDlgItemText(8000, name.c_str());
     dialog.m_ipAddress.SetAddress(127, 0, 0, 1);
     dialog.m_editName.SetFocus();
+    hl::PumpPending();
+    ASSERT_TRUE(hl::SaveWindowPng(dialog.m_hWnd, logintest::PngPath("add_node")));
     dialog.OnOK();
     const HWND focus = ::GetFocus();
     EXPECT_TRUE(focus == dialog.m_ipAddress.m_hWnd || ::IsChild(dialog.m_ipAddress.m_hWnd, focus));
@@ -165,6 +167,12 @@ TEST_F(NetDialogsTest, ProxyKindsSetRadiosAndFields) {
         dialog.GetDlgItemText(8019, user);
         EXPECT_STREQ(server, c.server);
         EXPECT_STREQ(user, c.user);
+        if (c.type == 4) {
+            dialog.ShowWindow(SW_SHOW);
+            hl::PumpPending();
+            EXPECT_EQ(hl::ClientPixel(dialog.m_hWnd, POINT{2, 60}), datalink::kNetDialogFace);
+            ASSERT_TRUE(hl::SaveWindowPng(dialog.m_hWnd, logintest::PngPath("net_setting")));
+        }
         dialog.OnOK();
         const auto boxes = Boxes();
         if (c.radio == 0) {
