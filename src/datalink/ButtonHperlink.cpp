@@ -27,8 +27,8 @@ void MakeLinkFont(CFont& font, int height) {
 
 HCURSOR CButtonHperlink::HandCursor() {
     // Loaded once, when the library's resources are known, and shared by every link.
-    static HCURSOR hand = static_cast<HCURSOR>(
-        ::LoadImage(datalink::LoginResources(), MAKEINTRESOURCE(datalink::IDC_HAND_LINK), IMAGE_CURSOR, 0, 0, 0));
+    static HCURSOR hand = static_cast<HCURSOR>(::LoadImage(
+        datalink::LoginResources(), MAKEINTRESOURCE(datalink::IDC_HAND_LINK), IMAGE_CURSOR, 0, 0, 0));
     return hand;
 }
 

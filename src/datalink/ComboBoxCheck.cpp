@@ -69,7 +69,8 @@ void CComboBoxCheck::TrackHotItem(HWND list) {
     for (int index : {m_nLastHotItem, m_nHotItem}) {
         if (index == kNoItem) continue;
         RECT r{};
-        if (::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+        if (::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) !=
+            LB_ERR)
             ::InvalidateRect(list, &r, TRUE);
     }
 }

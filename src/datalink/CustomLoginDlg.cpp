@@ -49,7 +49,8 @@ constexpr COLORREF kPasswordLinkColour = RGB(192, 2, 25);
 constexpr COLORREF kRegisterKey = RGB(0, 255, 0);
 
 void CopyText(char* dst, size_t maxBytes, const CString& text) {
-    datalink::CopyGbkBounded(dst, maxBytes, std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+    datalink::CopyGbkBounded(dst, maxBytes,
+                             std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
 }
 
 // A text field of a page's account record: at most `size` bytes, up to its terminator.
@@ -112,8 +113,8 @@ HWND DragTargetOf(HWND content) {
 
 CCustomLoginDlg::CCustomLoginDlg(CWnd* pParent)
     : CLoginDlgBase(datalink::IDD_CUSTOM_LOGIN, pParent), m_search(m_servers, m_tester) {
-    m_lpDialogTemplate =
-        platform::ui::FindDialogTemplate(datalink::LoginResources(), MAKEINTRESOURCE(datalink::IDD_CUSTOM_LOGIN));
+    m_lpDialogTemplate = platform::ui::FindDialogTemplate(datalink::LoginResources(),
+                                                          MAKEINTRESOURCE(datalink::IDD_CUSTOM_LOGIN));
     m_pBkImage = new CSkinImage;
     m_pBtnClose = new CButtonMyPicture;
     m_pBtnLogin = new CButtonMyPicture;
@@ -256,7 +257,8 @@ BOOL CCustomLoginDlg::OnInitDialog() {
         const CString name = custom.GetString(datalink::kBasicSection, "默认服务器", "");
         if (!name.IsEmpty()) {
             CopyText(g_MyMainSvrIp, 15, custom.GetString(datalink::kBasicSection, "默认服务器IP", ""));
-            m_cmbServer.SelectString(-1, custom.GetString(datalink::kBasicSection, "默认服务器", datalink::kDefaultServerName));
+            m_cmbServer.SelectString(
+                -1, custom.GetString(datalink::kBasicSection, "默认服务器", datalink::kDefaultServerName));
             g_MyMainSvrPort = static_cast<SHORT>(
                 custom.GetInt(datalink::kBasicSection, "默认服务器PORT", datalink::kDefaultServerPort));
         } else if (!m_servers.empty()) {
@@ -273,10 +275,10 @@ BOOL CCustomLoginDlg::OnInitDialog() {
     m_pBtnRegister->m_clrTransparent = kRegisterKey;
     m_pBtnRegister->SizeToBitmap();
 
-    for (CWnd* control : std::initializer_list<CWnd*>{&m_cmbServer, &m_editUser, &m_editPassword, &m_chkRemember,
-                                                     &m_chkAutoSelect, m_pBtnLogin, m_pBtnLogin2, m_pBtnClose,
-                                                     m_pLinkSpeed, m_pLinkNetwork, m_pLinkPassword, m_pBtnRegister,
-                                                     &m_stcStatus})
+    for (CWnd* control :
+         std::initializer_list<CWnd*>{&m_cmbServer, &m_editUser, &m_editPassword, &m_chkRemember,
+                                      &m_chkAutoSelect, m_pBtnLogin, m_pBtnLogin2, m_pBtnClose, m_pLinkSpeed,
+                                      m_pLinkNetwork, m_pLinkPassword, m_pBtnRegister, &m_stcStatus})
         control->ShowWindow(SW_HIDE);
     ShowWindow(SW_SHOW);
 
@@ -290,7 +292,8 @@ BOOL CCustomLoginDlg::OnInitDialog() {
         // No web service is configured: say so on the page; the quote login runs all the same.
         m_browser.LoadHTML(
             "<html><head><meta charset=\"gbk\"></head><body style=\"background:#10243e;color:#f0f0f0;"
-            "font:14px sans-serif\"><p style=\"margin:24px\">未配置网页服务地址 (vexourl.ini VEXOURL/MSGSERVER)，"
+            "font:14px sans-serif\"><p style=\"margin:24px\">未配置网页服务地址 (vexourl.ini "
+            "VEXOURL/MSGSERVER)，"
             "无法显示登录页面。</p></body></html>");
     }
     if (::IsWindow(m_browser.m_hWnd)) {
@@ -385,7 +388,8 @@ void CCustomLoginDlg::DoLogin() {
     if (GetMySoftSerial(serial, sizeof serial)) CopyText(g_MyMainSvrMacAddr, 63, serial);
 
     datalink::WriteChosenServer(g_MyMainSvrName, g_MyMainSvrIp, static_cast<unsigned short>(g_MyMainSvrPort));
-    CINIOperater(datalink::ProgramFile("config_main.ini")).WriteInt(datalink::kLoginSection, "HQ类型", g_MyHQType);
+    CINIOperater(datalink::ProgramFile("config_main.ini"))
+        .WriteInt(datalink::kLoginSection, "HQ类型", g_MyHQType);
     CINIOperater(datalink::ProgramFile("config_custom.ini"))
         .WriteInt(datalink::kLoginSection, "查找最快服务器", m_chkAutoSelect.GetCheck() ? 1 : 0);
 

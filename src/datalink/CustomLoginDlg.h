@@ -90,14 +90,14 @@ public:
     std::vector<ServerNode> m_servers;
     CTestServer m_tester;
     datalink::FastestSearch m_search;
-    CBitmap m_bitmaps[6];  // 1 login, 2 and 3 network, 4 close, 5 registration, 6 second login
+    CBitmap m_bitmaps[6];              // 1 login, 2 and 3 network, 4 close, 5 registration, 6 second login
     CSkinImage* m_pBkImage = nullptr;  // owned
-    CButtonMyPicture* m_pBtnClose = nullptr;  // 8001, owned
-    CButtonMyPicture* m_pBtnLogin = nullptr;  // 101
-    CButtonMyPicture* m_pBtnLogin2 = nullptr;  // 102
+    CButtonMyPicture* m_pBtnClose = nullptr;     // 8001, owned
+    CButtonMyPicture* m_pBtnLogin = nullptr;     // 101
+    CButtonMyPicture* m_pBtnLogin2 = nullptr;    // 102
     CButtonMyPicture* m_pBtnRegister = nullptr;  // 109
-    CButtonHperlink* m_pLinkSpeed = nullptr;  // 108
-    CButtonHperlink* m_pLinkNetwork = nullptr;  // 107
+    CButtonHperlink* m_pLinkSpeed = nullptr;     // 108
+    CButtonHperlink* m_pLinkNetwork = nullptr;   // 107
     CButtonHperlink* m_pLinkPassword = nullptr;  // 8005
     CFont m_font14;
     CStatic m_stcStatus;

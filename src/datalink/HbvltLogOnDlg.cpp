@@ -32,7 +32,8 @@ IMPLEMENT_DYNAMIC(CHbvltLogOnDlg, CDialog)
 namespace {
 
 void CopyText(char* dst, size_t maxBytes, const CString& text) {
-    datalink::CopyGbkBounded(dst, maxBytes, std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+    datalink::CopyGbkBounded(dst, maxBytes,
+                             std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
 }
 
 constexpr COLORREF kBoxPen = RGB(200, 200, 200);
@@ -43,8 +44,8 @@ constexpr COLORREF kLabel = RGB(225, 225, 225);
 
 CHbvltLogOnDlg::CHbvltLogOnDlg(CWnd* pParent)
     : CLoginDlgBase(datalink::IDD_METALS_LOGIN, pParent), m_search(m_servers, m_tester) {
-    m_lpDialogTemplate =
-        platform::ui::FindDialogTemplate(datalink::LoginResources(), MAKEINTRESOURCE(datalink::IDD_METALS_LOGIN));
+    m_lpDialogTemplate = platform::ui::FindDialogTemplate(datalink::LoginResources(),
+                                                          MAKEINTRESOURCE(datalink::IDD_METALS_LOGIN));
     m_pLinkChangePwd = new CButtonHperlink;
     m_pLinkForgotPwd = new CButtonHperlink;
     m_font13.CreateFont(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -109,7 +110,8 @@ void CHbvltLogOnDlg::SearchDone(const std::vector<ServerNode>& ranked) {
     if (!ranked.empty() && datalink::IsUsableServer(ranked.front())) return;
     const datalink::SavedServer saved = datalink::ReadFallbackServer();
     CINIOperater custom(datalink::ProgramFile("config_custom.ini"));
-    if (custom.GetString(datalink::kBasicSection, "默认服务器IP", "").IsEmpty()) CopyText(g_MyMainSvrName, 31, saved.name);
+    if (custom.GetString(datalink::kBasicSection, "默认服务器IP", "").IsEmpty())
+        CopyText(g_MyMainSvrName, 31, saved.name);
     CopyText(g_MyMainSvrIp, 15, saved.ip);
     if (::IsWindow(m_cmbServer.m_hWnd)) m_cmbServer.SelectString(-1, saved.name);
     g_MyMainSvrPort = static_cast<SHORT>(saved.port);
@@ -142,8 +144,8 @@ BOOL CHbvltLogOnDlg::OnInitDialog() {
                               ImagePath("login_1.jpg"));
     m_btnRegister.SetStateImages(ImagePath("reg_1.jpg"), ImagePath("reg_2.jpg"), ImagePath("reg_1.jpg"),
                                  ImagePath("reg_2.jpg"));
-    m_btnClose.SetStateImages(ImagePath("shutdown.jpg"), ImagePath("shutdown_1.jpg"), ImagePath("shutdown.jpg"),
-                              ImagePath("shutdown_1.jpg"));
+    m_btnClose.SetStateImages(ImagePath("shutdown.jpg"), ImagePath("shutdown_1.jpg"),
+                              ImagePath("shutdown.jpg"), ImagePath("shutdown_1.jpg"));
 
     m_rcRemember.SetRect(210, 198, 342, 223);
     m_rcStatus.SetRect(220, 183, 462, 208);
@@ -183,7 +185,8 @@ BOOL CHbvltLogOnDlg::OnInitDialog() {
 
 bool CHbvltLogOnDlg::LogIn() {
     CString user, password;
-    if (m_pAccountEdit && ::IsWindow(m_pAccountEdit->m_edit.m_hWnd)) m_pAccountEdit->m_edit.GetWindowText(user);
+    if (m_pAccountEdit && ::IsWindow(m_pAccountEdit->m_edit.m_hWnd))
+        m_pAccountEdit->m_edit.GetWindowText(user);
     if (m_pPasswordEdit && ::IsWindow(m_pPasswordEdit->m_edit.m_hWnd))
         m_pPasswordEdit->m_edit.GetWindowText(password);
     user.Trim();
@@ -266,7 +269,8 @@ void CHbvltLogOnDlg::OnPaint() {
     CPen pen(PS_SOLID, 1, kBoxPen);
     CPen* oldPen = mem.SelectObject(&pen);
     CBrush* oldBrush = static_cast<CBrush*>(mem.SelectStockObject(NULL_BRUSH));
-    mem.Rectangle(m_rcRemember.left + 2, m_rcRemember.top + 3, m_rcRemember.left + 16, m_rcRemember.bottom - 8);
+    mem.Rectangle(m_rcRemember.left + 2, m_rcRemember.top + 3, m_rcRemember.left + 16,
+                  m_rcRemember.bottom - 8);
     if (m_bRemember == 1) {
         mem.SetTextColor(kTick);
         mem.TextOut(m_rcRemember.left + 2, m_rcRemember.top + 5, CString("√"));

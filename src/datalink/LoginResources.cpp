@@ -35,8 +35,10 @@ DialogTemplate CustomLoginTemplate() {
     Add(t, "Edit", 8000, "", DlgRect(300, 60, 120, 14), WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
     Add(t, "Edit", 1002, "", DlgRect(300, 80, 120, 14),
         WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD);
-    Add(t, "ComboBox", 1003, "", DlgRect(300, 100, 120, 120), WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
-    Add(t, "Button", 1204, "记住用户名和密码", DlgRect(300, 120, 90, 10), WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
+    Add(t, "ComboBox", 1003, "", DlgRect(300, 100, 120, 120),
+        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    Add(t, "Button", 1204, "记住用户名和密码", DlgRect(300, 120, 90, 10),
+        WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
     Add(t, "Button", 1248, "自动选择主站", DlgRect(400, 120, 70, 10), WS_TABSTOP | BS_AUTOCHECKBOX);
     Add(t, "Button", 101, "登录", DlgRect(300, 140, 60, 20), WS_TABSTOP | BS_PUSHBUTTON);
     Add(t, "Button", 102, "登录2", DlgRect(370, 140, 60, 20), WS_TABSTOP | BS_PUSHBUTTON);
@@ -94,7 +96,8 @@ DialogTemplate NetSettingTemplate() {
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.fontName = "宋体";
     t.fontSize = 9;
-    Add(t, "Button", 8014, "不使用代理", DlgRect(10, 8, 60, 10), WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
+    Add(t, "Button", 8014, "不使用代理", DlgRect(10, 8, 60, 10),
+        WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON);
     Add(t, "Button", 8015, "HTTP 代理", DlgRect(10, 22, 60, 10), WS_VISIBLE | BS_AUTORADIOBUTTON);
     Add(t, "Button", 8016, "SOCKET4 代理", DlgRect(80, 22, 64, 10), WS_VISIBLE | BS_AUTORADIOBUTTON);
     Add(t, "Button", 8017, "SOCKET5 代理", DlgRect(154, 22, 64, 10), WS_VISIBLE | BS_AUTORADIOBUTTON);

@@ -53,7 +53,8 @@ void FastestSearch::TestCurrent() {
 }
 
 void FastestSearch::OnResult(int delay, float load) {
-    if (!m_bRunning || m_nPauseTimer || m_nIndex < 0 || m_nIndex >= static_cast<int>(m_servers.size())) return;
+    if (!m_bRunning || m_nPauseTimer || m_nIndex < 0 || m_nIndex >= static_cast<int>(m_servers.size()))
+        return;
     ServerNode& node = m_servers[static_cast<size_t>(m_nIndex)];
     node.nDelay = delay;
     node.fLoad = load;
@@ -65,7 +66,8 @@ void FastestSearch::OnResult(int delay, float load) {
     }
     m_bRunning = false;
     std::vector<ServerNode> ranked = m_servers;
-    std::stable_sort(ranked.begin(), ranked.end(), [](ServerNode a, ServerNode b) { return LessNode(a, b) != 0; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](ServerNode a, ServerNode b) { return LessNode(a, b) != 0; });
     if (onDone) onDone(ranked);
 }
 
@@ -83,7 +85,8 @@ void CALLBACK FastestSearch::PauseOver(HWND, UINT, UINT_PTR id, DWORD) {
     FastestSearch* search = it->second;
     Pauses().erase(it);
     search->m_nPauseTimer = 0;
-    if (search->m_bRunning && search->m_nIndex < static_cast<int>(search->m_servers.size())) search->TestCurrent();
+    if (search->m_bRunning && search->m_nIndex < static_cast<int>(search->m_servers.size()))
+        search->TestCurrent();
 }
 
 void SetSpeedTestDialogFactory(SpeedTestDialogFactory factory) {

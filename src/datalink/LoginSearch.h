@@ -70,7 +70,7 @@ public:
     virtual INT_PTR DoModal() = 0;
 };
 using SpeedTestDialogFactory = std::unique_ptr<SpeedTestDialog> (*)(std::vector<ServerNode>& servers,
-                                                                   CWnd* parent);
+                                                                    CWnd* parent);
 // Installed by the library that has the dialog; without one the speed-test commands show
 // nothing and go straight on to the login.
 void SetSpeedTestDialogFactory(SpeedTestDialogFactory factory);

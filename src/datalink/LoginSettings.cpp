@@ -34,9 +34,9 @@ struct ServerKey {
     bool port;
 };
 constexpr ServerKey kServerKeys[] = {
-    {"web服务器IP", false},    {"web服务器PORT", true},    {"web数据服务器IP", false},
-    {"web数据服务器PORT", true}, {"新闻服务器IP", false},     {"新闻服务器PORT", true},
-    {"f10服务器IP", false},    {"f10服务器PORT", true},    {"贵金属服务器名称", false},
+    {"web服务器IP", false},      {"web服务器PORT", true},    {"web数据服务器IP", false},
+    {"web数据服务器PORT", true}, {"新闻服务器IP", false},    {"新闻服务器PORT", true},
+    {"f10服务器IP", false},      {"f10服务器PORT", true},    {"贵金属服务器名称", false},
     {"贵金属服务器IP", false},   {"贵金属服务器PORT", true},
 };
 
@@ -100,11 +100,13 @@ void CopyServerSettings(int index) {
     g_MyNewsPort = static_cast<SHORT>(custom.GetInt(kBasicSection, "新闻服务器PORT", 80));
     CopyText(g_MyWebAddr, sizeof g_MyWebAddr - 1, custom.GetString(kBasicSection, "web服务器IP", ""));
     g_MyWebPort = static_cast<SHORT>(custom.GetInt(kBasicSection, "web服务器PORT", 80));
-    CopyText(g_MyWebDataAddr, sizeof g_MyWebDataAddr - 1, custom.GetString(kBasicSection, "web数据服务器IP", ""));
+    CopyText(g_MyWebDataAddr, sizeof g_MyWebDataAddr - 1,
+             custom.GetString(kBasicSection, "web数据服务器IP", ""));
     g_MyWebDataPort = static_cast<SHORT>(custom.GetInt(kBasicSection, "web数据服务器PORT", 80));
     CopyText(g_MyGJSMainSvrName, sizeof g_MyGJSMainSvrName - 1,
              custom.GetString(kBasicSection, "贵金属服务器名称", ""));
-    CopyText(g_MyGJSMainSvrIp, sizeof g_MyGJSMainSvrIp - 1, custom.GetString(kBasicSection, "贵金属服务器IP", ""));
+    CopyText(g_MyGJSMainSvrIp, sizeof g_MyGJSMainSvrIp - 1,
+             custom.GetString(kBasicSection, "贵金属服务器IP", ""));
     g_MyGJSMainSvrPort = static_cast<SHORT>(custom.GetInt(kBasicSection, "贵金属服务器PORT", 80));
 
     if (g_MyIsConnectedInfoSvr) {
@@ -128,7 +130,8 @@ SavedServer ReadFallbackServer() {
     if (CWinApp* app = AfxGetApp()) {
         saved.name = app->GetProfileString(kBasicSection, "默认服务器", kDefaultServerName);
         saved.ip = app->GetProfileString(kBasicSection, "默认服务器IP", "");
-        saved.port = static_cast<int>(app->GetProfileInt(kBasicSection, "默认服务器PORT", kDefaultServerPort));
+        saved.port =
+            static_cast<int>(app->GetProfileInt(kBasicSection, "默认服务器PORT", kDefaultServerPort));
     }
     return saved;
 }
@@ -199,7 +202,8 @@ void WriteProxySettings(const ProxySettings& s) {
 }  // namespace datalink
 
 int GetLoginPswSaveFlag() {
-    return CINIOperater(datalink::ProgramFile("config_custom.ini")).GetInt("baseinfo", "LOGINPSW_SAVE_FLAG", 0);
+    return CINIOperater(datalink::ProgramFile("config_custom.ini"))
+        .GetInt("baseinfo", "LOGINPSW_SAVE_FLAG", 0);
 }
 
 void SetLoginPswSaveFlag(int flag) {

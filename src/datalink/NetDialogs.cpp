@@ -120,8 +120,9 @@ void CDlgAddNatNode::OnOK() {
         return;
     }
     m_node = ServerNode{};
-    datalink::CopyGbkBounded(m_node.szName, sizeof m_node.szName - 1,
-                             std::string_view(m_strName.GetString(), static_cast<size_t>(m_strName.GetLength())));
+    datalink::CopyGbkBounded(
+        m_node.szName, sizeof m_node.szName - 1,
+        std::string_view(m_strName.GetString(), static_cast<size_t>(m_strName.GetLength())));
     std::snprintf(m_node.szIp, sizeof m_node.szIp, "%d.%d.%d.%d", a, b, c, d);
     m_node.nPort = static_cast<unsigned short>(m_nPort & 0xFFFF);
     m_node.nSvrNo = -1;

@@ -75,7 +75,8 @@ void CSkinBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     CBitmap* old = mem.SelectObject(&bitmap);
     if (m_bBackTaken) mem.BitBlt(0, 0, rc.Width(), rc.Height(), &m_dcBack, 0, 0, SRCCOPY);
     const CString path = StateImage(m_nState);
-    if (HBITMAP image = static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))) {
+    if (HBITMAP image =
+            static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))) {
         BITMAP info{};
         ::GetObject(image, sizeof info, &info);
         CDC src;

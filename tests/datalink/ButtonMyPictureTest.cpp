@@ -48,7 +48,8 @@ protected:
 };
 
 TEST_F(ButtonMyPictureTest, KeepsItsBitmapSizeAndMovesTwoPixelsWhilePressed) {
-    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(30, 30, 40, 40), &parent, 8001));
+    ASSERT_TRUE(
+        button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(30, 30, 40, 40), &parent, 8001));
     hl::PumpPending(200);
     EXPECT_EQ(Pixel(5, 5), CFaceButton::kEmptyFace);  // no bitmap yet
 

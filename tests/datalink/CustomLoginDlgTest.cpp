@@ -54,7 +54,9 @@ std::optional<DWORD> QuickEcho(const char*, DWORD, platform::PingStatus* status)
 class BridgeAdapter final : public datalink::LoginBridge {
 public:
     CLoginDlgProxy* proxy = nullptr;
-    bool IsDialogOpen() override { return proxy && proxy->m_pLoginDlg && ::IsWindow(proxy->m_pLoginDlg->m_hWnd); }
+    bool IsDialogOpen() override {
+        return proxy && proxy->m_pLoginDlg && ::IsWindow(proxy->m_pLoginDlg->m_hWnd);
+    }
     void setProgressState(CString text) override { proxy->setProgressState(text); }
     void set_promt_str(const char* text) override { proxy->set_promt_str(text); }
     void InitEnableState() override { proxy->InitEnableState(); }
@@ -95,7 +97,8 @@ protected:
     void SetUp() override {
         LoginUiTest::SetUp();
         CTestServer::SetEchoFunction(&QuickEcho);
-        for (const char* f : {"config_svr.ini", "config_custom.ini", "config_main.ini", "vexo.ini", "passport.dat"})
+        for (const char* f :
+             {"config_svr.ini", "config_custom.ini", "config_main.ini", "vexo.ini", "passport.dat"})
             fs::remove(testsupport::ProgramFolder() / f);
         testsupport::WriteBytes(testsupport::ProgramFolder() / "vexourl.ini",
                                 std::string("[VEXOURL]\nMSGSERVER=") + kService + "\n");
@@ -116,9 +119,10 @@ protected:
         options.passwordDigest = linktest::PasswordDigest("907315");
         quotesim::InstallQuoteSession(m_server, m_market, options);
         ASSERT_TRUE(m_server.Start());
-        const std::string list = "[行情服务器列表]\n测试一=127.0.0.1:" + std::to_string(m_server.Port()) +
-                                 ":x;1\n测试二=127.0.0.1:" + std::to_string(testsupport::RefusingLoopbackPort()) +
-                                 ":x;2\n[web行情服务器列表1]\nweb服务器IP=10.1.1.1\nweb服务器PORT=8080\n";
+        const std::string list =
+            "[行情服务器列表]\n测试一=127.0.0.1:" + std::to_string(m_server.Port()) +
+            ":x;1\n测试二=127.0.0.1:" + std::to_string(testsupport::RefusingLoopbackPort()) +
+            ":x;2\n[web行情服务器列表1]\nweb服务器IP=10.1.1.1\nweb服务器PORT=8080\n";
         testsupport::WriteBytes(testsupport::ProgramFolder() / "config_svr.ini", list);
     }
 
@@ -170,7 +174,8 @@ TEST_F(CustomLoginDlgTest, SearchChoosesTheServerForTheNextLogin) {
     EXPECT_FALSE(dialog.m_cmbServer.IsWindowEnabled());
 
     // The search runs 50 ms later and takes the server that answers.
-    ASSERT_TRUE(hl::PumpUntil([&] { return dialog.m_search.Index() == 2 && !dialog.m_search.Running(); }, 8000));
+    ASSERT_TRUE(
+        hl::PumpUntil([&] { return dialog.m_search.Index() == 2 && !dialog.m_search.Running(); }, 8000));
     EXPECT_EQ(dialog.m_servers[1].nDelay, -1);
     EXPECT_NE(dialog.m_servers[0].nDelay, -1);
     CString chosen;
@@ -223,7 +228,8 @@ TEST_F(CustomLoginDlgTest, AccountLengthsStopOrPass) {
         SCOPED_TRACE(testing::Message() << c.userLength << "/" << c.passwordLength);
         const std::string user(static_cast<size_t>(c.userLength), 'u');
         const std::string password(static_cast<size_t>(c.passwordLength), 'p');
-        testsupport::WriteBytes(testsupport::ProgramFolder() / "vexo.ini", "[USER]\nHQ_USERNAME=  " + user + " \n");
+        testsupport::WriteBytes(testsupport::ProgramFolder() / "vexo.ini",
+                                "[USER]\nHQ_USERNAME=  " + user + " \n");
         std::string keys = testsupport::ReadBytes(testsupport::SourceDir() / "resources" / "config_keys.ini");
         const size_t at = keys.find("QuoteLoginPassword=");
         keys.replace(at, keys.find('\n', at) - at, "QuoteLoginPassword=" + password);
@@ -246,8 +252,9 @@ TEST_F(CustomLoginDlgTest, AccountLengthsStopOrPass) {
 }
 
 TEST_F(CustomLoginDlgTest, ChosenServerStoresTheLastExactMatch) {
-    testsupport::WriteBytes(testsupport::ProgramFolder() / "config_svr.ini",
-                            "[行情服务器列表]\nAlpha=10.0.0.1:8001:x;1\nbeta=10.0.0.2:8002:x;2\nAlpha=10.0.0.3:8003:x;3\n");
+    testsupport::WriteBytes(
+        testsupport::ProgramFolder() / "config_svr.ini",
+        "[行情服务器列表]\nAlpha=10.0.0.1:8001:x;1\nbeta=10.0.0.2:8002:x;2\nAlpha=10.0.0.3:8003:x;3\n");
     SearchAtStart(true);
     CCustomLoginDlg& dialog = Open();
     dialog.m_search.Stop();
@@ -280,9 +287,9 @@ TEST_F(CustomLoginDlgTest, ProxyTestOutcomes) {
         const char* what;
         int type;
         uint16_t port;
-        int ticks;      // ticks driven
-        int state;      // the socket's state after them
-        bool testing;   // still testing
+        int ticks;     // ticks driven
+        int state;     // the socket's state after them
+        bool testing;  // still testing
     };
     const Case cases[] = {
         {"reached", 0, m_server.Port(), 1, 1, false},
@@ -366,7 +373,8 @@ TEST_F(CustomLoginDlgTest, PressInThePageTopStripDragsTheDialog) {
                                 MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
                   MA_ACTIVATE);
         MSG msg;
-        const bool posted = ::PeekMessage(&msg, dialog.m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) != 0;
+        const bool posted =
+            ::PeekMessage(&msg, dialog.m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE) != 0;
         EXPECT_EQ(posted, c.drags);
         if (posted) {
             EXPECT_EQ(msg.wParam, static_cast<WPARAM>(HTCAPTION));

@@ -52,7 +52,8 @@ CRect ChildRect(CWnd& parent, CWnd& child) {
 TEST_F(HbvltLogOnDlgTest, LayoutOfBothEditions) {
     testsupport::WriteBytes(testsupport::ProgramFolder() / "config_svr.ini",
                             "[行情服务器列表]\n上海黄金=127.0.0.1:7709:x;1\n天津贵金属=127.0.0.2:7709:x;2\n");
-    CINIOperater(datalink::ProgramFile("config_custom.ini")).WriteInt(datalink::kBasicSection, "默认服务器选择", 1);
+    CINIOperater(datalink::ProgramFile("config_custom.ini"))
+        .WriteInt(datalink::kBasicSection, "默认服务器选择", 1);
     for (int edition : {90, 91}) {
         SCOPED_TRACE(edition);
         CHbvltLogOnDlg& dialog = Open(edition);
@@ -77,7 +78,8 @@ TEST_F(HbvltLogOnDlgTest, LayoutOfBothEditions) {
         } else {
             EXPECT_TRUE(dialog.m_btnRegister.IsWindowVisible());
         }
-        ASSERT_TRUE(hl::SaveWindowPng(dialog.m_hWnd, logintest::PngPath(edition == 90 ? "metals_login" : "metals_login_91")));
+        ASSERT_TRUE(hl::SaveWindowPng(
+            dialog.m_hWnd, logintest::PngPath(edition == 90 ? "metals_login" : "metals_login_91")));
         dialog.DestroyWindow();
         m_bridge.reset();
     }
@@ -130,8 +132,9 @@ TEST_F(HbvltLogOnDlgTest, LoginStepTakesTheTypedAccount) {
         const char* password;
         const char* status;  // nullptr: the account is taken
     };
-    for (const Case& c : {Case{"ab", "secret", "账号长度为3-20位,请重新输入!"},
-                          Case{"trader", "pw", "密码长度为3～32位,请重新输入!"}, Case{"trader", "secret", nullptr}}) {
+    for (const Case& c :
+         {Case{"ab", "secret", "账号长度为3-20位,请重新输入!"},
+          Case{"trader", "pw", "密码长度为3～32位,请重新输入!"}, Case{"trader", "secret", nullptr}}) {
         SCOPED_TRACE(c.user);
         std::strcpy(g_MyHQUserCode, "before");
         dialog.m_pAccountEdit->m_edit.SetWindowText(c.user);

@@ -26,8 +26,8 @@ class LoginControlsTest : public logintest::LoginUiTest {
 protected:
     void SetUp() override {
         LoginUiTest::SetUp();
-        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(100, 100, 600, 500), nullptr,
-                        0);
+        m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(100, 100, 600, 500),
+                        nullptr, 0);
     }
     void TearDown() override {
         m_host.DestroyWindow();
@@ -47,7 +47,8 @@ TEST_F(LoginControlsTest, LinkColoursAndUnderline) {
     for (const Case& c : {Case{1, 0, blue, true}, Case{0, 0, RGB(0, 0, 0), true}, Case{1, 1, blue, false}}) {
         SCOPED_TRACE(testing::Message() << c.useColor << c.noUnderline);
         CButtonHperlink link;
-        ASSERT_TRUE(link.Create("主站测速", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 210, 40), &m_host, 108));
+        ASSERT_TRUE(link.Create("主站测速", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 210, 40),
+                                &m_host, 108));
         link.m_clrText = blue;
         link.m_bUseColor = c.useColor;
         link.m_bNoUnderline = c.noUnderline;
@@ -59,7 +60,8 @@ TEST_F(LoginControlsTest, LinkColoursAndUnderline) {
         CBitmap* old = dc.SelectObject(&bitmap);
         auto recorder = std::make_shared<platform::DcRecorder>();
         dc.SetRecorder(recorder);
-        DRAWITEMSTRUCT dis{ODT_BUTTON, 108, 0, ODA_DRAWENTIRE, 0, link.m_hWnd, dc.GetSafeHdc(), {0, 0, 200, 30}, 0};
+        DRAWITEMSTRUCT dis{ODT_BUTTON,      108, 0, ODA_DRAWENTIRE, 0, link.m_hWnd, dc.GetSafeHdc(),
+                           {0, 0, 200, 30}, 0};
         link.DrawItem(&dis);
         dc.SelectObject(old);
 
@@ -149,7 +151,7 @@ TEST_F(LoginControlsTest, PictureFieldLayoutAndImage) {
     field.m_edit.GetWindowRect(&inner);
     field.ScreenToClient(&inner);
     EXPECT_EQ(inner, CRect(1, 1, 163, 33));  // 200 wide: a field of 162
-    field.m_edit.ShowWindow(SW_HIDE);  // the pixels below are the control's own
+    field.m_edit.ShowWindow(SW_HIDE);        // the pixels below are the control's own
     field.Invalidate();
     logintest::hl::PumpPending();
     EXPECT_EQ(ClientPixel(field.m_hWnd, POINT{0, 20}), RGB(185, 185, 185));
@@ -171,8 +173,10 @@ TEST_F(LoginControlsTest, SkinButtonShowsHoverOnlyWithTheFocus) {
     }
     CSkinBtn button;
     CButton other;
-    ASSERT_TRUE(other.Create("x", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(300, 10, 360, 30), &m_host, 2));
-    ASSERT_TRUE(button.Create("登陆", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 70, 30), &m_host, 8032));
+    ASSERT_TRUE(
+        other.Create("x", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(300, 10, 360, 30), &m_host, 2));
+    ASSERT_TRUE(
+        button.Create("登陆", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 70, 30), &m_host, 8032));
     button.SetStateImages(paths[0], paths[1], paths[2], paths[3]);
     EXPECT_EQ(button.m_nStyle, 4);
     other.SetFocus();

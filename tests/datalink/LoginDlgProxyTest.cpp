@@ -86,9 +86,10 @@ TEST_F(LoginBridgeTest, EditionChoosesTheDialogAndTheCallsReachIt) {
         int edition;
         const char* dialog;
     };
-    for (const Case& c : {Case{90, "CHbvltLogOnDlg"}, Case{91, "CHbvltLogOnDlg"}, Case{15, "CCustomLoginDlg"},
-                          Case{700, "CCustomLoginDlg"}, Case{703, "CCustomLoginDlg"}, Case{805, "CCustomLoginDlg"},
-                          Case{0, "CLoginDlg"}, Case{802, "CCustomLoginDlg"}, Case{704, "CLoginDlg"}}) {
+    for (const Case& c :
+         {Case{90, "CHbvltLogOnDlg"}, Case{91, "CHbvltLogOnDlg"}, Case{15, "CCustomLoginDlg"},
+          Case{700, "CCustomLoginDlg"}, Case{703, "CCustomLoginDlg"}, Case{805, "CCustomLoginDlg"},
+          Case{0, "CLoginDlg"}, Case{802, "CCustomLoginDlg"}, Case{704, "CLoginDlg"}}) {
         SCOPED_TRACE(c.edition);
         g_MySysVerType = c.edition;
         CLoginDlgProxy bridge;
@@ -132,9 +133,10 @@ TEST_F(LoginBridgeTest, CustomisedDialogGetsItsSkinImagesFromBothFolders) {
         const char* file;
         int width;
     };
-    for (const Image& i : {Image{"custom2/dlglogin_btn_login.bmp", 11}, Image{"custom2/dlglogin_btn_login2.bmp", 12},
-                           Image{"custom2/dlglogin_btn_close.bmp", 13}, Image{"custom/dlglogin_btn_net.bmp", 14},
-                           Image{"custom2/dlglogin_btn_net.bmp", 99}, Image{"custom2/dlglogin_btn_reg.bmp", 15}})
+    for (const Image& i :
+         {Image{"custom2/dlglogin_btn_login.bmp", 11}, Image{"custom2/dlglogin_btn_login2.bmp", 12},
+          Image{"custom2/dlglogin_btn_close.bmp", 13}, Image{"custom/dlglogin_btn_net.bmp", 14},
+          Image{"custom2/dlglogin_btn_net.bmp", 99}, Image{"custom2/dlglogin_btn_reg.bmp", 15}})
         logintest::WriteSolidBmp(images / i.file, i.width, 5, RGB(1, 2, 3));
     g_MySysVerType = 700;
     CLoginDlgProxy bridge;

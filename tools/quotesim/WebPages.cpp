@@ -72,23 +72,23 @@ std::string AccountFields(const std::string& user) {
 // user (1230) and the end of the web login with its token (1226); the page can also fill in (1129) or
 // remember (1147) the account.
 HttpReply LoginPage() {
-    return Html(
-        Page("行情终端登录",
-             AccountFields("demo") +
-                 "<script>function login(){host({msg:1230,data:'ok',userid:field('user')});"
-                 "host({msg:1226,ok:1,token:'tk'+field('user')})}"
-                 "document.addEventListener('keydown',function(e){if(e.key=='Enter')login()})</script>"
-                 "<button id=\"login\" style=\"left:16px;top:140px\" onclick=\"login()\">登录</button>"
-                 "<button id=\"network\" style=\"left:196px;top:140px\" "
-                 "onclick=\"host({msg:1234})\">网络设置</button>"
-                 "<button id=\"fill\" style=\"left:16px;top:190px\" "
-                 "onclick=\"host({msg:1129,user:field('user'),password:field('password')})\">填入账号</button>"
-                 "<button id=\"save\" style=\"left:196px;top:190px\" "
-                 "onclick=\"host({msg:1147,user:field('user'),password:field('password')})\">记住账号</button>"));
+    return Html(Page(
+        "行情终端登录",
+        AccountFields("demo") +
+            "<script>function login(){host({msg:1230,data:'ok',userid:field('user')});"
+            "host({msg:1226,ok:1,token:'tk'+field('user')})}"
+            "document.addEventListener('keydown',function(e){if(e.key=='Enter')login()})</script>"
+            "<button id=\"login\" style=\"left:16px;top:140px\" onclick=\"login()\">登录</button>"
+            "<button id=\"network\" style=\"left:196px;top:140px\" "
+            "onclick=\"host({msg:1234})\">网络设置</button>"
+            "<button id=\"fill\" style=\"left:16px;top:190px\" "
+            "onclick=\"host({msg:1129,user:field('user'),password:field('password')})\">填入账号</button>"
+            "<button id=\"save\" style=\"left:196px;top:190px\" "
+            "onclick=\"host({msg:1147,user:field('user'),password:field('password')})\">记住账号</button>"));
 }
 
-// Quick registration (kind 73), change password (kind 7) and forgotten password (kind 27): fill in or remember the account,
-// close the pop-up.
+// Quick registration (kind 73), change password (kind 7) and forgotten password (kind 27): fill in or
+// remember the account, close the pop-up.
 HttpReply AccountPage(const std::string& title, const std::string& user) {
     return Html(Page(title, AccountFields(user.empty() ? "demo" : Inert(user)) +
                                 "<button id=\"fill\" style=\"left:16px;top:140px\" "

@@ -158,11 +158,12 @@ bool WriteJpeg(cairo_surface_t* surface, const std::string& nativePath) {
             out[2] = static_cast<unsigned char>(row[x]);
         }
     }
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3,
-                                                 nullptr, nullptr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height,
+                                                 width * 3, nullptr, nullptr);
     if (!pixbuf) return false;
     GError* error = nullptr;
-    const gboolean saved = gdk_pixbuf_save(pixbuf, nativePath.c_str(), "jpeg", &error, "quality", "95", nullptr);
+    const gboolean saved =
+        gdk_pixbuf_save(pixbuf, nativePath.c_str(), "jpeg", &error, "quality", "95", nullptr);
     if (error) g_error_free(error);
     g_object_unref(pixbuf);
     return saved != FALSE;
