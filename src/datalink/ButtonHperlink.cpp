@@ -26,9 +26,12 @@ void MakeLinkFont(CFont& font, int height) {
 }  // namespace
 
 HCURSOR CButtonHperlink::HandCursor() {
-    // Loaded once, when the library's resources are known, and shared by every link.
-    static HCURSOR hand = static_cast<HCURSOR>(::LoadImage(
-        datalink::LoginResources(), MAKEINTRESOURCE(datalink::IDC_HAND_LINK), IMAGE_CURSOR, 0, 0, 0));
+    // Shared by every link; loaded when the library's cursor can be had (the images are drawn by
+    // the build and may come after the first link).
+    static HCURSOR hand = nullptr;
+    if (!hand)
+        hand = static_cast<HCURSOR>(::LoadImage(
+            datalink::LoginResources(), MAKEINTRESOURCE(datalink::IDC_HAND_LINK), IMAGE_CURSOR, 0, 0, 0));
     return hand;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/ListBox.h"
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
 #include "platform/user/Msg.h"
 
@@ -130,15 +131,12 @@ void CComboBoxCheck::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CDC mem;
-    mem.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+    CMemDC mem(&paint, client);
+    const int saved = mem.SaveDC();
 
     // Red frame, white field.
-    CPen* oldPen = mem.SelectObject(&m_penRed);
-    CBrush* oldBrush = mem.SelectObject(&m_brushRed);
+    mem.SelectObject(&m_penRed);
+    mem.SelectObject(&m_brushRed);
     mem.Rectangle(&client);
     CRect field = client;
     field.DeflateRect(2, 2);
@@ -146,12 +144,11 @@ void CComboBoxCheck::OnPaint() {
 
     // The selected entry's text.
     if (const ComboItem* item = ItemAt(GetCurSel())) {
-        CFont* oldFont = mem.SelectObject(&m_font);
+        mem.SelectObject(&m_font);
         mem.SetBkMode(TRANSPARENT);
         mem.SetTextColor(item->clrText);
         CRect text(client.left + 3, client.top, client.right - kButtonWidth, client.bottom);
         mem.DrawText(item->strText, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-        mem.SelectObject(oldFont);
     }
 
     // The drop button: red, with a white triangle outlined in black.
@@ -164,11 +161,7 @@ void CComboBoxCheck::OnPaint() {
                          {button.right - 7, button.top + 10},
                          {button.left + button.Width() / 2, button.bottom - 7}};
     mem.Polygon(triangle, 3);
-
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldPen);
-    mem.SelectObject(oldBrush);
-    mem.SelectObject(oldBitmap);
+    mem.RestoreDC(saved);
 }
 
 void CComboBoxCheck::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {

@@ -12,13 +12,11 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
-#include "src/basekit/Md5.h"
 #include "src/basekit/PathUtil.h"
 #include "src/basekit/SkinImage.h"
 #include "src/shellhost/PopDlgForPaneView.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
-#include "outside/utilset/Utilset.h"
 #include "outside/webhost/OccManager.h"
 #include "outside/webhost/PageBridge.h"
 #include "platform/afx/DataExchange.h"
@@ -340,30 +338,11 @@ void CCustomLoginDlg::DoLogin() {
     if (!datalink::ReadQuoteAccount(user, password)) return;
     user.Trim();
     password.Trim();
-    if (user.GetLength() < 3 || user.GetLength() > 20) {
-        ShowPrompt("账号长度为3-20位,请重新输入!");
+    if (const char* problem = datalink::AccountLengthProblem(user, password)) {
+        ShowPrompt(problem);
         return;
     }
-    if (password.GetLength() < 3 || password.GetLength() > 32) {
-        ShowPrompt("密码长度为3～32位,请重新输入!");
-        return;
-    }
-    CopyText(g_MyUserCode, 31, user);
-    CopyText(g_MyHQUserCode, 31, user);
-    CopyText(g_MyUserPw, 31, password);
-    {
-        // The digest covers the whole password, not the part the variable holds.
-        CMd5A md5;
-        CopyText(g_MyEncodePassword, sizeof g_MyEncodePassword - 1, CString(md5.MDString(password)));
-    }
-    {
-        CMyPasswordFile file;
-        if (m_chkRemember.GetCheck())
-            file.SetUserPassword(user, password);
-        else
-            file.Clear();
-    }
-    SetLoginPswSaveFlag(m_chkRemember.GetCheck() ? 1 : 0);
+    datalink::StoreLoginAccount(user, password, m_chkRemember.GetCheck() != 0);
 
     CString serverName;
     m_cmbServer.GetWindowText(serverName);
@@ -384,8 +363,7 @@ void CCustomLoginDlg::DoLogin() {
     g_MyMainSvrPort = static_cast<SHORT>(node.nPort);
     CopyText(g_MyMainSvrName, 63, serverName);
 
-    char serial[70] = {};
-    if (GetMySoftSerial(serial, sizeof serial)) CopyText(g_MyMainSvrMacAddr, 63, serial);
+    datalink::TakeMachineIdentifier();
 
     datalink::WriteChosenServer(g_MyMainSvrName, g_MyMainSvrIp, static_cast<unsigned short>(g_MyMainSvrPort));
     CINIOperater(datalink::ProgramFile("config_main.ini"))
@@ -398,12 +376,7 @@ void CCustomLoginDlg::DoLogin() {
     datalink::WriteServerIndex(index);
     ApplyChosenServer();
 
-    if (datalink::ChildViewLink* view = datalink::ChildViewOf(m_pChildView)) {
-        if (CDataSocket* session = view->GetDataSocket()) {
-            session->SetAddress(g_MyMainSvrIp, g_MyMainSvrPort);
-            session->ConnectSvr();
-        }
-    }
+    datalink::ConnectQuoteSession(m_pChildView);
 }
 
 // ---- Server choice --------------------------------------------------------------------------------
@@ -443,13 +416,7 @@ void CCustomLoginDlg::AppendNewServersToBox() {
 }
 
 void CCustomLoginDlg::SelectSavedServer() {
-    const datalink::SavedServer saved = datalink::ReadFallbackServer();
-    CINIOperater custom(datalink::ProgramFile("config_custom.ini"));
-    const bool fromCustom = !custom.GetString(datalink::kBasicSection, "默认服务器IP", "").IsEmpty();
-    if (!fromCustom) CopyText(g_MyMainSvrName, 31, saved.name);
-    CopyText(g_MyMainSvrIp, 15, saved.ip);
-    m_cmbServer.SelectString(-1, saved.name);
-    g_MyMainSvrPort = static_cast<SHORT>(saved.port);
+    m_cmbServer.SelectString(-1, datalink::ApplyFallbackServer());
 }
 
 void CCustomLoginDlg::SearchDone(const std::vector<ServerNode>& ranked) {

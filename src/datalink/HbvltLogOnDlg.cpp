@@ -11,10 +11,8 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
-#include "src/basekit/Md5.h"
 #include "src/basekit/SkinImage.h"
 
-#include "outside/utilset/Utilset.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
@@ -22,6 +20,7 @@
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/MemDC.h"
 #include "platform/user/Msg.h"
 
 #include <algorithm>
@@ -108,13 +107,8 @@ void CHbvltLogOnDlg::SearchDone(const std::vector<ServerNode>& ranked) {
     // A usable best server is left alone: only a search in which no server answered changes
     // the selection, to the saved server.
     if (!ranked.empty() && datalink::IsUsableServer(ranked.front())) return;
-    const datalink::SavedServer saved = datalink::ReadFallbackServer();
-    CINIOperater custom(datalink::ProgramFile("config_custom.ini"));
-    if (custom.GetString(datalink::kBasicSection, "默认服务器IP", "").IsEmpty())
-        CopyText(g_MyMainSvrName, 31, saved.name);
-    CopyText(g_MyMainSvrIp, 15, saved.ip);
-    if (::IsWindow(m_cmbServer.m_hWnd)) m_cmbServer.SelectString(-1, saved.name);
-    g_MyMainSvrPort = static_cast<SHORT>(saved.port);
+    const CString name = datalink::ApplyFallbackServer();
+    if (::IsWindow(m_cmbServer.m_hWnd)) m_cmbServer.SelectString(-1, name);
     if (::IsWindow(m_hWnd) && IsWindowVisible()) {
         m_cmbServer.EnableWindow(TRUE);
         SetProgressText("");
@@ -191,29 +185,11 @@ bool CHbvltLogOnDlg::LogIn() {
         m_pPasswordEdit->m_edit.GetWindowText(password);
     user.Trim();
     password.Trim();
-    if (user.GetLength() < 3 || user.GetLength() > 20) {
-        ShowPrompt("账号长度为3-20位,请重新输入!");
+    if (const char* problem = datalink::AccountLengthProblem(user, password)) {
+        ShowPrompt(problem);
         return false;
     }
-    if (password.GetLength() < 3 || password.GetLength() > 32) {
-        ShowPrompt("密码长度为3～32位,请重新输入!");
-        return false;
-    }
-    CopyText(g_MyUserCode, 31, user);
-    CopyText(g_MyHQUserCode, 31, user);
-    CopyText(g_MyUserPw, 31, password);
-    {
-        CMd5A md5;
-        CopyText(g_MyEncodePassword, sizeof g_MyEncodePassword - 1, CString(md5.MDString(password)));
-    }
-    {
-        CMyPasswordFile file;
-        if (m_bRemember)
-            file.SetUserPassword(user, password);
-        else
-            file.Clear();
-    }
-    SetLoginPswSaveFlag(m_bRemember ? 1 : 0);
+    datalink::StoreLoginAccount(user, password, m_bRemember != 0);
 
     const int index = m_cmbServer.GetCurSel();
     if (index < 0 || static_cast<size_t>(index) >= m_servers.size()) {
@@ -224,8 +200,7 @@ bool CHbvltLogOnDlg::LogIn() {
     CopyText(g_MyMainSvrIp, 15, node.szIp);
     g_MyMainSvrPort = static_cast<SHORT>(node.nPort);
     CopyText(g_MyMainSvrName, 63, node.szName);
-    char serial[70] = {};
-    if (GetMySoftSerial(serial, sizeof serial)) CopyText(g_MyMainSvrMacAddr, 63, serial);
+    datalink::TakeMachineIdentifier();
     datalink::WriteChosenServer(node.szName, node.szIp, node.nPort);
     datalink::WriteServerIndex(index);
     datalink::CopyServerSettings(index);
@@ -234,14 +209,7 @@ bool CHbvltLogOnDlg::LogIn() {
     m_btnLogin.EnableWindow(FALSE);
     m_btnRegister.EnableWindow(FALSE);
     SetProgressText("正在连接服务器...");
-    if (datalink::ChildViewLink* view = datalink::ChildViewOf(m_pChildView)) {
-        if (CDataSocket* session = view->GetDataSocket()) {
-            session->SetAddress(g_MyMainSvrIp, g_MyMainSvrPort);
-            session->ConnectSvr();
-            return true;
-        }
-    }
-    return false;
+    return datalink::ConnectQuoteSession(m_pChildView);
 }
 
 // ---- Painting and mouse ----------------------------------------------------------------------------
@@ -254,21 +222,17 @@ void CHbvltLogOnDlg::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CDC mem;
-    mem.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+    CMemDC mem(&paint, client);
+    const int saved = mem.SaveDC();
     mem.FillSolidRect(&client, RGB(0, 0, 0));
-
     CSkinImage background;
     if (background.LoadImageA(ImagePath("bg.jpg"))) background.DrawImage(&mem, 0, 0);
 
     mem.SetBkMode(TRANSPARENT);
-    CFont* oldFont = mem.SelectObject(&m_font13);
+    mem.SelectObject(&m_font13);
     CPen pen(PS_SOLID, 1, kBoxPen);
-    CPen* oldPen = mem.SelectObject(&pen);
-    CBrush* oldBrush = static_cast<CBrush*>(mem.SelectStockObject(NULL_BRUSH));
+    mem.SelectObject(&pen);
+    mem.SelectStockObject(NULL_BRUSH);
     mem.Rectangle(m_rcRemember.left + 2, m_rcRemember.top + 3, m_rcRemember.left + 16,
                   m_rcRemember.bottom - 8);
     if (m_bRemember == 1) {
@@ -278,12 +242,7 @@ void CHbvltLogOnDlg::OnPaint() {
     mem.SetTextColor(kLabel);
     mem.TextOut(m_rcRemember.left + 20, m_rcRemember.top + 3, CString("记住用户名和密码"));
     if (m_statusText[0]) mem.TextOut(m_rcStatus.left, m_rcStatus.top, CString(m_statusText));
-
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldBrush);
-    mem.SelectObject(oldPen);
-    mem.SelectObject(oldFont);
-    mem.SelectObject(oldBitmap);
+    mem.RestoreDC(saved);
 }
 
 LRESULT CHbvltLogOnDlg::OnNcHitTest(CPoint point) {

@@ -1,14 +1,19 @@
 #include "src/datalink/LoginSettings.h"
 
+#include "src/datalink/DataSocket.h"
+#include "src/datalink/PasswordFile.h"
 #include "src/datalink/ServerList.h"
+#include "src/datalink/SessionLinks.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/basekit/ConfigKeys.h"
 #include "src/basekit/Crypto.h"
+#include "src/basekit/Md5.h"
 #include "src/basekit/PathUtil.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
 
+#include "outside/utilset/Utilset.h"
 #include "platform/afx/App.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
@@ -151,6 +156,55 @@ bool ReadQuoteAccount(CString& user, CString& password) {
     ::GetPrivateProfileString("USER", "HQ_USERNAME", configUser.c_str(), buffer, sizeof buffer, vexo.c_str());
     user = buffer;
     password = configPassword.c_str();
+    return true;
+}
+
+const char* AccountLengthProblem(const CString& user, const CString& password) {
+    if (user.GetLength() < 3 || user.GetLength() > 20) return "账号长度为3-20位,请重新输入!";
+    if (password.GetLength() < 3 || password.GetLength() > 32) return "密码长度为3～32位,请重新输入!";
+    return nullptr;
+}
+
+void StoreLoginAccount(const CString& user, const CString& password, bool remember) {
+    CopyText(g_MyUserCode, sizeof g_MyUserCode - 1, user);
+    CopyText(g_MyHQUserCode, sizeof g_MyHQUserCode - 1, user);
+    CopyText(g_MyUserPw, sizeof g_MyUserPw - 1, password);
+    {
+        // The digest covers the whole password, not the part the variable holds.
+        CMd5A md5;
+        CopyText(g_MyEncodePassword, sizeof g_MyEncodePassword - 1, CString(md5.MDString(password)));
+    }
+    {
+        CMyPasswordFile file;  // saved when it goes, if changed
+        if (remember)
+            file.SetUserPassword(user, password);
+        else
+            file.Clear();
+    }
+    SetLoginPswSaveFlag(remember ? 1 : 0);
+}
+
+void TakeMachineIdentifier() {
+    char serial[70] = {};
+    if (GetMySoftSerial(serial, sizeof serial)) CopyText(g_MyMainSvrMacAddr, 63, serial);
+}
+
+CString ApplyFallbackServer() {
+    const SavedServer saved = ReadFallbackServer();
+    const bool fromCustom =
+        !CINIOperater(CustomFile()).GetString(kBasicSection, "默认服务器IP", "").IsEmpty();
+    if (!fromCustom) CopyText(g_MyMainSvrName, 31, saved.name);
+    CopyText(g_MyMainSvrIp, 15, saved.ip);
+    g_MyMainSvrPort = static_cast<SHORT>(saved.port);
+    return saved.name;
+}
+
+bool ConnectQuoteSession(CChildView* view) {
+    ChildViewLink* link = ChildViewOf(view);
+    CDataSocket* session = link ? link->GetDataSocket() : nullptr;
+    if (!session) return false;
+    session->SetAddress(g_MyMainSvrIp, g_MyMainSvrPort);
+    session->ConnectSvr();
     return true;
 }
 

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+class CChildView;
+
 namespace datalink {
 
 constexpr const char* kServerListSection = "行情服务器列表";
@@ -53,6 +55,22 @@ SavedServer ReadFallbackServer();
 // config_keys.ini; vexo.ini's USER/HQ_USERNAME, when present, overrides the user. False (with a
 // debug trace naming the missing entry) when either is missing.
 bool ReadQuoteAccount(CString& user, CString& password);
+
+// The first failed check of a quote account's lengths (user 3-20, password 3-32 characters),
+// as the text the dialogs show for it; null when both pass.
+const char* AccountLengthProblem(const CString& user, const CString& password);
+// Takes the account for the login: the user codes, the password (31 bytes kept) and the digest
+// of the whole password; the remembered-login file keeps the pair (remember) or is cleared, and
+// the remember flag is written.
+void StoreLoginAccount(const CString& user, const CString& password, bool remember);
+// The machine identifier into g_MyMainSvrMacAddr (kept when it cannot be had).
+void TakeMachineIdentifier();
+// The saved server (ReadFallbackServer) into g_MyMainSvrIp and g_MyMainSvrPort, and into
+// g_MyMainSvrName when it comes from the application profile; returns its name for the box.
+CString ApplyFallbackServer();
+// Connects the child view's quote session to g_MyMainSvrIp and g_MyMainSvrPort; false when the
+// view has none.
+bool ConnectQuoteSession(CChildView* view);
 
 // The proxy settings as the dialogs keep them.
 struct ProxySettings {

@@ -1,11 +1,14 @@
 #include "src/datalink/PicEditCtrl.h"
 
+#include "src/basekit/SkinImage.h"
+
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Edit.h"
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/MemDC.h"
 #include "platform/gdi/Icon.h"
 #include "platform/user/Msg.h"
 
@@ -16,22 +19,6 @@ namespace {
 
 constexpr COLORREF kFrame = RGB(185, 185, 185);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-// Draws the image file at its natural size with its top-left corner at (x, y); nothing when it
-// cannot be read.
-void DrawImageFile(CDC& dc, const CString& path, int x, int y) {
-    if (path.IsEmpty()) return;
-    HBITMAP image = static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    if (!image) return;
-    BITMAP info{};
-    ::GetObject(image, sizeof info, &info);
-    CDC src;
-    src.CreateCompatibleDC(&dc);
-    HGDIOBJ old = ::SelectObject(src.GetSafeHdc(), image);
-    dc.BitBlt(x, y, info.bmWidth, info.bmHeight, &src, 0, 0, SRCCOPY);
-    ::SelectObject(src.GetSafeHdc(), old);
-    ::DeleteObject(image);
-}
 
 }  // namespace
 
@@ -108,18 +95,14 @@ void CPicEditCtrl::OnPaint() {
     CPaintDC paint(this);
     CRect client;
     GetClientRect(&client);
-    CDC mem;
-    mem.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, client.Width(), client.Height());
-    CBitmap* old = mem.SelectObject(&bitmap);
+    CMemDC mem(&paint, client);
     mem.FillSolidRect(&client, kFrame);
     CRect inner = client;
     inner.DeflateRect(2, 2);
     mem.FillSolidRect(&inner, kWhite);
-    DrawImageFile(mem, m_strImagePath, client.right - kImageMargin, 0);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    CSkinImage image;  // nothing drawn when the file cannot be read
+    if (!m_strImagePath.IsEmpty() && image.LoadImageA(m_strImagePath))
+        image.DrawImage(&mem, client.right - kImageMargin, 0);
 }
 
 HBRUSH CPicEditCtrl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

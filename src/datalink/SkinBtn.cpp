@@ -1,10 +1,13 @@
 #include "src/datalink/SkinBtn.h"
 
+#include "src/basekit/SkinImage.h"
+
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/controls/Button.h"
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/MemDC.h"
 #include "platform/gdi/Icon.h"
 #include "platform/user/Input.h"
 
@@ -68,26 +71,11 @@ void CSkinBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
 
     CDC* dc = CDC::FromHandle(lpDrawItemStruct->hDC);
     const CRect rc(lpDrawItemStruct->rcItem);
-    CDC mem;
-    mem.CreateCompatibleDC(dc);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(dc, rc.Width(), rc.Height());
-    CBitmap* old = mem.SelectObject(&bitmap);
-    if (m_bBackTaken) mem.BitBlt(0, 0, rc.Width(), rc.Height(), &m_dcBack, 0, 0, SRCCOPY);
+    CMemDC mem(dc, rc);
+    if (m_bBackTaken) mem.BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &m_dcBack, 0, 0, SRCCOPY);
+    CSkinImage image;  // nothing drawn when the file cannot be read
     const CString path = StateImage(m_nState);
-    if (HBITMAP image =
-            static_cast<HBITMAP>(::LoadImage(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))) {
-        BITMAP info{};
-        ::GetObject(image, sizeof info, &info);
-        CDC src;
-        src.CreateCompatibleDC(dc);
-        HGDIOBJ previous = ::SelectObject(src.GetSafeHdc(), image);
-        mem.BitBlt(0, 0, info.bmWidth, info.bmHeight, &src, 0, 0, SRCCOPY);
-        ::SelectObject(src.GetSafeHdc(), previous);
-        ::DeleteObject(image);
-    }
-    dc->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    if (!path.IsEmpty() && image.LoadImageA(path)) image.DrawImage(&mem, rc.left, rc.top);
 }
 
 void CSkinBtn::OnEnable(BOOL bEnable) {

@@ -382,6 +382,76 @@ TEST_F(CustomLoginDlgTest, PressInThePageTopStripDragsTheDialog) {
     }
 }
 
+// The speed-test dialog as the login dialog sees it: it adds a server to the list it was given
+// and sends the one the user takes to its parent.
+struct FakeSpeedTest final : datalink::SpeedTestDialog {
+    static inline std::vector<std::string> calls;
+    static inline bool searchRanDuringDialog = false;
+    static inline CCustomLoginDlg* owner = nullptr;
+    std::vector<ServerNode>& servers;
+    CWnd* parent;
+    FakeSpeedTest(std::vector<ServerNode>& list, CWnd* p) : servers(list), parent(p) {}
+    void SetNetworkChoice(bool on) override { calls.push_back(on ? "network choice" : "speed test"); }
+    INT_PTR DoModal() override {
+        searchRanDuringDialog = owner && owner->m_search.Running();
+        ServerNode added{};
+        std::snprintf(added.szName, sizeof added.szName, "%s", "新站点");
+        std::snprintf(added.szIp, sizeof added.szIp, "%s", "127.0.0.1");
+        added.nPort = servers.front().nPort;
+        added.nSvrNo = -1;
+        servers.push_back(added);
+        parent->SendMessage(datalink::WM_SERVER_CHOSEN, reinterpret_cast<WPARAM>(&servers.back()), 0);
+        return IDOK;
+    }
+    static std::unique_ptr<datalink::SpeedTestDialog> Make(std::vector<ServerNode>& list, CWnd* p) {
+        return std::make_unique<FakeSpeedTest>(list, p);
+    }
+};
+
+TEST_F(CustomLoginDlgTest, SpeedTestCommandsEndTheSearchAndLogIn) {
+    StartServer();
+    SearchAtStart(true);
+    datalink::SetSpeedTestDialogFactory(&FakeSpeedTest::Make);
+    FakeSpeedTest::calls.clear();
+    CCustomLoginDlg& dialog = Open();
+    FakeSpeedTest::owner = &dialog;
+    dialog.StartFastestSearch();  // a search is running when the dialog opens
+    ASSERT_TRUE(dialog.m_search.Running());
+    struct Case {
+        UINT command;
+        const char* mode;
+    };
+    size_t logins = Logins().size();
+    for (const Case& c : {Case{108, "speed test"}, Case{3385, "speed test"}, Case{3386, "network choice"}}) {
+        SCOPED_TRACE(c.command);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
+        EXPECT_FALSE(FakeSpeedTest::searchRanDuringDialog);
+        EXPECT_FALSE(dialog.m_search.Running());
+        ASSERT_EQ(FakeSpeedTest::calls.back(), c.mode);
+        // The new server is in the box, chosen, and the login that follows uses it.
+        EXPECT_EQ(dialog.m_cmbServer.GetCount(), static_cast<int>(dialog.m_servers.size()));
+        CString chosen;
+        dialog.m_cmbServer.GetWindowText(chosen);
+        EXPECT_STREQ(chosen, "新站点");
+        ASSERT_TRUE(hl::PumpUntil([&] { return Logins().size() > logins; }, 5000));
+        logins = Logins().size();
+        EXPECT_STREQ(g_MyMainSvrName, "新站点");
+        m_session->DisConnect();
+    }
+    datalink::SetSpeedTestDialogFactory(nullptr);
+    FakeSpeedTest::owner = nullptr;
+}
+
+TEST_F(CustomLoginDlgTest, WithoutTheWebServiceThePageSaysSoAndTheLoginRuns) {
+    fs::remove(testsupport::ProgramFolder() / "vexourl.ini");
+    StartServer();
+    SearchAtStart(false);
+    CCustomLoginDlg& dialog = Open();
+    EXPECT_EQ(std::string(dialog.m_browser.GetLocationURL().GetString()).find("zhongduan"),
+              std::string::npos);
+    EXPECT_TRUE(hl::PumpUntil([&] { return !Logins().empty(); }, 5000));
+}
+
 // Runs once from a thread timer while a modal loop turns.
 std::function<void()> g_whileModal;
 void CALLBACK RunWhileModal(HWND, UINT, UINT_PTR id, DWORD) {

@@ -156,4 +156,28 @@ TEST_F(HbvltLogOnDlgTest, LoginStepTakesTheTypedAccount) {
     EXPECT_TRUE(dialog.m_cmbServer.IsWindowEnabled());
 }
 
+TEST_F(HbvltLogOnDlgTest, OnlyASearchWithoutAnswersChangesTheSelection) {
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "config_svr.ini",
+                            "[行情服务器列表]\n上海黄金=127.0.0.1:7709:x;1\n天津贵金属=127.0.0.2:7709:x;2\n");
+    CHbvltLogOnDlg& dialog = Open(90);
+    datalink::WriteChosenServer("天津贵金属", "127.0.0.2", 7710);
+    ASSERT_EQ(dialog.m_cmbServer.GetCurSel(), 0);
+    std::vector<ServerNode> ranked = dialog.m_servers;
+    ranked[1].nDelay = 12;  // the second answers best
+    ranked[0].nDelay = -1;
+    std::swap(ranked[0], ranked[1]);
+    std::strcpy(g_MyMainSvrIp, "unchanged");
+    dialog.m_search.onDone(ranked);
+    EXPECT_EQ(dialog.m_cmbServer.GetCurSel(), 0);
+    EXPECT_STREQ(g_MyMainSvrIp, "unchanged");
+
+    for (ServerNode& node : ranked) node.nDelay = -1, node.fLoad = 100;
+    m_bridge->setProgressState("正在优选主站...");
+    dialog.m_search.onDone(ranked);
+    EXPECT_EQ(dialog.m_cmbServer.GetCurSel(), 1);
+    EXPECT_STREQ(g_MyMainSvrIp, "127.0.0.2");
+    EXPECT_EQ(g_MyMainSvrPort, 7710);
+    EXPECT_STREQ(dialog.m_statusText, "");
+}
+
 }  // namespace

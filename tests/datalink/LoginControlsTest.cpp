@@ -13,6 +13,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Paint.h"
 
@@ -35,6 +36,19 @@ protected:
     }
     CWnd m_host;
 };
+
+TEST_F(LoginControlsTest, LinksShareTheHandCursor) {
+    testsupport::InstallSkinImages();
+    HCURSOR hand = CButtonHperlink::HandCursor();
+    ASSERT_NE(hand, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(hand, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 5u);
+    EXPECT_EQ(info.yHotspot, 0u);
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+}
 
 TEST_F(LoginControlsTest, LinkColoursAndUnderline) {
     struct Case {
