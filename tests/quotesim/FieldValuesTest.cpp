@@ -157,9 +157,9 @@ TEST_F(FieldValuesTest, AnswersTheFieldsInTheOrderAskedWithTheExchangeCounts) {
     EXPECT_EQ(r->values[9], static_cast<float>(b.falling));
     EXPECT_GT(b.rising + b.falling + b.flat, 0u);
 
-    // Unknown fields and unknown stocks answer 0; a request without its head gets no answer.
+    // Ids outside 0-199 and unknown stocks answer 0; a request without its head gets no answer.
     client->Send(quotesim::kFieldValueType, 78, std::string("\0\0\0\1\0", 5));
-    client->Send(quotesim::kFieldValueType, 79, Request(1, {2, 99, -7}));
+    client->Send(quotesim::kFieldValueType, 79, Request(1, {2, 250, -7}));
     client->Send(quotesim::kFieldValueType, 80, Request(4242, {2, 0}));
     // Three ids announced, one present: one value.
     client->Send(quotesim::kFieldValueType, 81, Request(1, {2, 0, 1}).substr(0, 8));
@@ -178,6 +178,33 @@ TEST_F(FieldValuesTest, AnswersTheFieldsInTheOrderAskedWithTheExchangeCounts) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->head.dataId, 81u);
     EXPECT_EQ(r->values.size(), 1u);
+}
+
+TEST_F(FieldValuesTest, EveryFieldOfTheStockTableIsAnsweredAndTheNameTakesItsField) {
+    const quotesim::SimStock* s = market.Find(600000);
+    ASSERT_NE(s, nullptr);
+    // The ten levels lie around the last price: asks above, bids below, each a step further.
+    for (int level = 0; level < 5; ++level) {
+        const float ask = Value(600000, static_cast<int16_t>(18 + 2 * level));
+        const float bid = Value(600000, static_cast<int16_t>(8 + 2 * level));
+        EXPECT_GT(ask, s->last) << level;
+        EXPECT_LT(bid, s->last) << level;
+        if (level > 0) {
+            EXPECT_GT(ask, Value(600000, static_cast<int16_t>(16 + 2 * level)));
+            EXPECT_LT(bid, Value(600000, static_cast<int16_t>(6 + 2 * level)));
+        }
+        EXPECT_GT(Value(600000, static_cast<int16_t>(19 + 2 * level)), 0.0f);
+        EXPECT_GT(Value(600000, static_cast<int16_t>(9 + 2 * level)), 0.0f);
+    }
+    EXPECT_GT(Value(600000, 48), 0.0f);
+    EXPECT_GT(Value(600000, 90), 0.0f) << "the snapshot's values for the other ids";
+
+    // The name in the middle of the values: 4 + 22 + 4 bytes after the head.
+    client->Send(quotesim::kFieldValueType, 90, Request(600000, {2, -1, 0}));
+    std::optional<Reply> r = client->Next();
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->head.length, 6u + 4u + 22u + 4u);
+    EXPECT_EQ(r->values[0], s->last);
 }
 
 TEST_F(FieldValuesTest, StandingRequestsAreAnsweredAfterEachStepUntilCancelled) {

@@ -4,12 +4,14 @@
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
 #include "tools/quotesim/Snapshot.h"
+#include "tools/quotesim/Ticks.h"
 #include "tools/quotesim/WebPages.h"
 
 namespace quotesim {
@@ -22,6 +24,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallFieldValues(server, market);
     // The quote table's snapshot pages, a standing request answered with updates.
     InstallSnapshot(server, market);
+    // The tick lists' latest trades, pushed after every step that adds trades.
+    InstallTicks(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
@@ -29,6 +33,8 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallPreciousMetalsSession(server);
     // The commodity ranking (2004 with sub-kind 804), answered again after every market step.
     InstallPreciousRanking(server, market);
+    // The quote panels' records (801, 806; the ranking still answered) and tick answers (2007).
+    InstallGjsQuotes(server, market);
 }
 
 void InstallHttpRoutes(HttpServer& server, Market&) {

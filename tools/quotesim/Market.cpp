@@ -114,6 +114,7 @@ const SimStock* Market::Find(uint32_t id) const {
 }
 
 void Market::Step() {
+    ++m_steps;
     for (SimStock& s : m_stocks) {
         double move = (Unit() - 0.5) * 0.01;
         double limitUp = s.prevClose * 1.1;

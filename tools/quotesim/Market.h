@@ -48,6 +48,8 @@ public:
     const std::vector<SimStock>& Stocks() const { return m_stocks; }
     const SimStock* Find(uint32_t id) const;
     uint64_t Seed() const { return m_seed; }
+    // Steps taken since construction.
+    uint64_t StepCount() const { return m_steps; }
 
     // Moves every price one deterministic step (within the ±10% daily limit of its
     // previous close) and adds to the volumes.
@@ -82,6 +84,7 @@ private:
     mutable std::mutex m_mutex;
     uint64_t m_seed;
     uint64_t m_state;
+    uint64_t m_steps = 0;
     std::vector<SimStock> m_stocks;
     Subscriptions m_subscriptions;
 };

@@ -1,0 +1,166 @@
+// CBargainModule's drawing: the title line, the column titles of the four blocks and the trade
+// rows with the volume or the amount painter.
+#include "src/quotepanels/BargainModule.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/NumberFormat.h"
+#include "src/appstate/SysConfig.h"
+#include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "outside/tablectl/Field.h"
+
+#include "platform/gdi/Dc.h"
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace quotepanels;
+
+namespace {
+
+constexpr int kBackground = 0, kAxis = 6, kFrameTitle = 9, kTableTitle = 10, kInfoText = 18, kRise = 3,
+              kFall = 4, kFlat = 5, kVolume = 8, kBigOrder = 28;
+
+constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+
+}  // namespace
+
+void CBargainModule::Draw(CDC* pDC, int flag) {
+    if (m_bHide || !pDC) return;
+    CModule::Draw(pDC, flag);
+    const CRect& r = m_rect;
+    const int w = r.Width() / m_nColumns;
+    CPen pen(PS_SOLID, 2, g_MyUiColor[kAxis]);
+    CPen* oldPen = pDC->SelectObject(&pen);
+    const int headY = r.top + m_nHeaderHeight - 1;
+    pDC->MoveTo(r.left, headY);
+    pDC->LineTo(r.right, headY);
+    for (int i = 0; i < m_nColumns; ++i) {
+        pDC->MoveTo(r.left + i * w, headY);
+        pDC->LineTo(r.left + i * w, r.bottom);
+    }
+
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    pDC->SetBkColor(g_MyUiColor[kBackground]);
+    pDC->SetTextColor(g_MyUiColor[kFrameTitle]);
+    CFont* oldFont = pDC->SelectObject(&m_fontTitle);
+    int titleEnd = r.left + 5;
+    CStock* stock = g_MyGetStock(m_lStockID);
+    if (stock) {
+        const CString title = "  " + stock->GetCode() + " - " + stock->GetName() + " 分时成交明细";
+        CRect band(r.left + 5, r.top, r.right, r.top + m_nHeaderHeight - 1);
+        pDC->DrawText(title, &band, kLine | DT_LEFT);
+        titleEnd = band.left + pDC->GetTextExtent(title).cx;
+        const CString keys = "  Up/PageUp:上翻Down/PageDown:下翻";
+        CRect rest(titleEnd, band.top, r.right, band.bottom);
+        pDC->DrawText(keys, &rest, kLine | DT_LEFT);
+    }
+    if (m_pChildView) pDC->SelectObject(&m_pChildView->m_fontSys1);
+    if (m_nTotal > 0) {
+        char page[64];
+        std::snprintf(page, sizeof page, "第%d页/共%d页", (m_nEndShown - 1) / m_nRowsPerPage + 1,
+                      (m_nTotal - 1) / m_nRowsPerPage + 1);
+        pDC->SetTextColor(g_MyUiColor[kInfoText]);
+        CRect band(titleEnd, r.top, r.right, r.top + m_nHeaderHeight - 1 - 4);
+        pDC->DrawText(page, -1, &band, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT | DT_NOPREFIX);
+
+        pDC->SetTextColor(g_MyUiColor[kTableTitle]);
+        const int t = w / 3;
+        const int top = r.top + m_nHeaderHeight;
+        for (int i = 0; i < m_nColumns; ++i) {
+            const int x0 = r.left + i * w;
+            const char* titles[3] = {"时间", "价格", "现手"};
+            for (int part = 0; part < 3; ++part) {
+                CRect rc(x0 + part * t, top, x0 + (part + 1) * t - (part == 2 ? 10 : 0),
+                         top + m_nRowHeight - 1);
+                pDC->DrawText(titles[part], -1, &rc, kLine | DT_RIGHT);
+            }
+        }
+        pDC->MoveTo(r.left, top + m_nRowHeight);
+        pDC->LineTo(r.right, top + m_nRowHeight);
+        const bool amounts = g_MySysConfig.isRepaceVolMoney != 0;
+        for (int i = m_nFirstShown; i < m_nEndShown; ++i) DrawRow(pDC, i, amounts);
+    }
+    pDC->SelectObject(oldFont);
+    pDC->SelectObject(oldPen);
+    pDC->SetBkMode(oldMode);
+}
+
+void CBargainModule::DrawRow(CDC* pDC, int index, bool amounts) {
+    const tagBargainTick* tick = Tick(index);
+    CStock* stock = g_MyGetStock(m_lStockID);
+    if (!tick || !stock || m_nRowsPerColumn <= 0) return;
+    const CRect& r = m_rect;
+    const int w = r.Width() / m_nColumns;
+    const int row = index - m_nFirstShown;
+    const int x0 = r.left + (row / m_nRowsPerColumn) * w;
+    const int top = r.top + m_nHeaderHeight + (row % m_nRowsPerColumn + 1) * m_nRowHeight + 1;
+    const int bottom = r.top + m_nHeaderHeight + (row % m_nRowsPerColumn + 2) * m_nRowHeight;
+    const bool shenzhen = stock->m_cMarket == 1;
+    CFont* number = m_pChildView ? &m_pChildView->m_fontArial12 : nullptr;
+    CFont* oldFont = number ? pDC->SelectObject(number) : nullptr;
+
+    const int hhmm = CStock::Sec2Min(tick->time, stock->m_cMarket);
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d", hhmm / 100 % 100, hhmm % 100);
+    pDC->SetTextColor(g_MyUiColor[kTableTitle]);
+    CRect timeRect(x0 + 2, top, x0 + w / 3, bottom);
+    pDC->DrawText(time, -1, &timeRect, kLine | DT_LEFT);
+    const int tw = pDC->GetTextExtent(time).cx;
+    const int rest = w - tw;
+
+    const COLORREF priceColour = m_fPreClose < tick->price   ? g_MyUiColor[kRise]
+                                 : m_fPreClose > tick->price ? g_MyUiColor[kFall]
+                                                             : g_MyUiColor[kFlat];
+    CRect price(x0 + tw + 2, top, x0 + tw + rest / 2 - 2 - (shenzhen ? 20 : 0), bottom);
+    if (tick->price >= 0) {
+        CField::DrawFloat(pDC, tick->price, price, priceColour, number, number, m_bPrice3Decimal, 0);
+    } else {
+        CField::DrawZero(pDC, price, priceColour, number);
+    }
+
+    CRect volume(price.right + 4, top, x0 + w - (shenzhen ? 40 : 10), bottom);
+    if (stock->IsIndex()) {
+        volume.right = x0 + w - 2;
+        const CString text = tick->volume < 0 ? CString("-") : g_MyformatVolume(1, 0, tick->volume);
+        pDC->SetTextColor(g_MyUiColor[kVolume]);
+        pDC->DrawText(text, &volume, kLine | DT_RIGHT);
+    } else {
+        const float v = tick->volume;
+        const int hands =
+            static_cast<int>(m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f));
+        const COLORREF colour =
+            (hands >= 500 && !stock->IsHKStock()) ? g_MyUiColor[kBigOrder] : g_MyUiColor[kVolume];
+        if (v < 0) {
+            CField::DrawZero(pDC, volume, colour, number);
+        } else if (!amounts) {
+            const char side = tick->side > 0 ? 'B' : (tick->side < 0 ? 'S' : ' ');
+            CField::DrawBS(pDC, v, side, volume, colour, number, m_bHandUnit, m_bZQ, stock->IsHKStock());
+        } else {
+            const COLORREF sideColour = tick->side > 0   ? g_MyUiColor[kRise]
+                                        : tick->side < 0 ? g_MyUiColor[kFall]
+                                                         : g_MyUiColor[kFlat];
+            const char* mark = tick->side > 0 ? "B" : (tick->side < 0 ? "S" : "-");
+            const int box = pDC->GetTextExtent("0").cx * 3 / 2;
+            pDC->SetTextColor(sideColour);
+            CRect markRect(volume.right - box, top, volume.right, bottom);
+            pDC->DrawText(mark, -1, &markRect, kLine | DT_CENTER);
+            CRect amount(volume.left, top, volume.right - box, bottom);
+            pDC->DrawText(g_MyformatAmount(v * tick->price), &amount, kLine | DT_RIGHT);
+        }
+    }
+    if (shenzhen) {
+        char count[16];
+        if (tick->count < 0) {
+            std::snprintf(count, sizeof count, "-");
+        } else {
+            std::snprintf(count, sizeof count, "%d", tick->count);
+        }
+        pDC->SetTextColor(g_MyUiColor[kTableTitle]);
+        CRect rc(volume.right + 1, top, x0 + w - 2, bottom);
+        pDC->DrawText(count, -1, &rc, kLine | DT_RIGHT);
+    }
+    if (oldFont) pDC->SelectObject(oldFont);
+}

@@ -1,0 +1,395 @@
+#include "src/quotepanels/BargainModule.h"
+
+#include "src/quotepanels/QuoteWire.h"
+
+#include "src/appstate/ControlId.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/PacketCodec.h"
+#include "src/appstate/SysConfig.h"
+#include "src/datalink/CommData.h"
+#include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/controls/Menu.h"
+#include "platform/afx/WindowDc.h"
+#include "platform/core/ByteReader.h"
+#include "platform/core/Process.h"
+#include "platform/gdi/MemDC.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace quotepanels;
+
+namespace {
+
+bool IsAShare(const CStock& s) {
+    return (s.m_dwType & (STOCK_SH_A | STOCK_SZ_A)) != 0;
+}
+
+}  // namespace
+
+CBargainModule::CBargainModule() {
+    m_dwTickID = static_cast<DWORD>(g_MyGetControlID());
+    m_dwGjsTickID = static_cast<DWORD>(g_MyGetControlID());
+    m_dwGjsQuoteID = static_cast<DWORD>(g_MyGetControlID());
+    LOGFONT lf{};
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = GB2312_CHARSET;
+    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    m_fontTitle.CreateFontIndirect(&lf);
+}
+
+CBargainModule::~CBargainModule() = default;
+
+CClientSocket* CBargainModule::QuoteSession() const {
+    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
+}
+CClientSocket* CBargainModule::GjsSession() const {
+    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
+}
+
+const tagBargainTick* CBargainModule::Tick(int index) const {
+    if (index < m_nLoadedFrom || index >= m_nLoadedTo || index < 0 ||
+        index >= static_cast<int>(m_Ticks.size()))
+        return nullptr;
+    return &m_Ticks[static_cast<size_t>(index)];
+}
+
+// ---- Stock change --------------------------------------------------------------------------------
+
+void CBargainModule::Reset() {
+    m_fPreClose = 1.0f;
+    m_nTotal = -1;
+    m_nWanted = m_nRowsPerPage;
+    m_nLoadedFrom = m_nLoadedTo = m_nFirstShown = m_nEndShown = 0;
+    m_Builder.Clear();
+}
+
+void CBargainModule::SetStockID(LONG lStockID) {
+    if (lStockID == m_lStockID) return;
+    CModule::SetStockID(lStockID);
+    Reset();
+    m_bPrice3Decimal = m_bHandUnit = m_bZQ = 0;
+    CStock* stock = g_MyGetStock(lStockID);
+    if (!stock) return;
+    m_bGjs = (stock->m_cMarket == 3 || stock->m_cMarket == 4) ? 1 : 0;
+    if (m_bGjs) RequestGjsQuote();
+    m_bPrice3Decimal = stock->IsPrice3Decimal();
+    m_bHandUnit = stock->IsHandUnit();
+    m_bZQ = stock->IsZQ();
+    m_fPreClose = stock->GetValue(0);
+}
+
+// ---- Quote server ----------------------------------------------------------------------------------
+
+void CBargainModule::RequestData() {
+    if (m_bGjs) {
+        RequestGjsTicks();
+        return;
+    }
+    CClientSocket* session = QuoteSession();
+    if (!session) return;
+    CCommData* slot = FindOrAddSlot(*session, m_dwTickID, kTicksType, false);
+    if (!slot) return;
+    LONG id = m_lStockID;
+    const short wanted = static_cast<short>(m_nWanted);
+    int at = g_MyInt2Buf(slot->m_pSendBuf, &id, 4);
+    at += g_MyInt2Buf(slot->m_pSendBuf + at, &wanted, 2);
+    slot->m_nSendLen = at;
+    session->Add2SendQueue(m_dwTickID);
+}
+
+void CBargainModule::ProcData(int nRedraw) {
+    if (m_bGjs) {
+        ProcGjsTicks(nRedraw);
+        ProcGjsQuote(nRedraw);
+        return;
+    }
+    CClientSocket* session = QuoteSession();
+    CCommData* slot = session ? session->GetCommDataByID(m_dwTickID) : nullptr;
+    if (!slot || !slot->m_bRecv) return;
+    slot->m_bRecv = 0;
+    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nRedraw);
+}
+
+bool CBargainModule::ReadTickReply(const char* body, size_t length, int redraw) {
+    platform::ByteReader r(body, length, platform::ByteOrder::Big);
+    int32_t id = 0;
+    int8_t push = 0;
+    int16_t total = 0, start = 0, count = 0;
+    if (!r.I32(id) || id != m_lStockID) return false;
+    if (!r.I8(push) || !r.I16(total) || total < 0) return false;
+    r.I16(start);
+    r.I16(count);
+    CStock* stock = g_MyGetStock(m_lStockID);
+    const bool shortPrices = stock && IsAShare(*stock);
+    // Everything is read and checked before anything changes.
+    const int newTotal = (m_nTotal < 0 || total > m_nTotal) ? total : m_nTotal;
+    const int end = std::min<int>(start + count, newTotal);
+    std::vector<tagBargainTick> records;
+    if (start >= 0 && end > start) {
+        if (!r.Fits(static_cast<size_t>(end - start), shortPrices ? 13 : 15)) {
+            TRACE("quotepanels: tick reply cut short (%zu bytes for %d records)\n", length, end - start);
+            return false;
+        }
+        records.resize(static_cast<size_t>(end - start));
+        for (tagBargainTick& t : records) {
+            r.I32(t.time);
+            if (shortPrices) {
+                int16_t hundredths = 0;
+                r.I16(hundredths);
+                t.price = static_cast<float>(hundredths) / 100.0f;
+            } else {
+                r.F32(t.price);
+            }
+            r.F32(t.volume);
+            r.I8(t.side);
+            r.I16(t.count);
+        }
+    }
+    if (!r.Ok()) {
+        TRACE("quotepanels: tick reply cut short (%zu bytes)\n", length);
+        return false;
+    }
+    const bool moved = UpdateTotal(total);
+    if (!Reserve(m_nTotal)) return true;
+    if (start < 0) return true;
+    std::copy(records.begin(), records.end(), m_Ticks.begin() + start);
+    m_nLoadedFrom = std::min(m_nLoadedFrom, static_cast<int>(start));
+    m_nLoadedTo = std::max(m_nLoadedTo, end);
+    if (!redraw || m_bHide) return true;
+    if (push == 0) {
+        if (m_nFirstShown >= m_nLoadedFrom && m_nLoadedTo >= m_nEndShown) RepaintAll();
+    } else if (moved) {
+        RepaintAll();
+    } else {
+        PaintRows(start, end);
+    }
+    return true;
+}
+
+bool CBargainModule::UpdateTotal(int total) {
+    if (m_nTotal < 0) {
+        m_nTotal = total;
+        m_nFirstShown = total;
+        NormalisePage();
+        m_nLoadedFrom = m_nTotal;
+        return false;
+    }
+    if (total <= m_nTotal) return false;
+    const int old = m_nTotal;
+    m_nTotal = total;
+    if (m_nEndShown != old) return false;
+    if (m_nFirstShown + m_nRowsPerPage < m_nTotal) {
+        m_nFirstShown = m_nTotal;
+        NormalisePage();
+        return true;
+    }
+    m_nEndShown = m_nTotal;
+    return false;
+}
+
+bool CBargainModule::Reserve(int total) {
+    if (total > kMaxTicks) {
+        TRACE("quotepanels: tick list over its cap (%d)\n", total);
+        return false;
+    }
+    if (static_cast<int>(m_Ticks.size()) < total)
+        m_Ticks.resize(static_cast<size_t>(std::min(total + 50, kMaxTicks)));
+    return true;
+}
+
+void CBargainModule::RemoveData(int nFlag) {
+    RemoveGjsData(0);
+    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwTickID);
+}
+
+// ---- Precious-metals server ------------------------------------------------------------------------
+
+void CBargainModule::RequestGjsTicks() {
+    CClientSocket* session = GjsSession();
+    if (!session) return;
+    CCommData* slot = FindOrAddSlot(*session, m_dwGjsTickID, kTicksType, true);
+    if (!slot) return;
+    int remaining = 0;
+    if (!m_Builder.GetRemaining(remaining)) return;
+    SendBody(*session, slot, m_dwGjsTickID, GjsTickRequestBody(m_lStockID, remaining));
+}
+
+void CBargainModule::RequestGjsQuote() {
+    CClientSocket* session = GjsSession();
+    if (!session) return;
+    CCommData* slot = FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true);
+    if (!slot) return;
+    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID));
+}
+
+void CBargainModule::ProcGjsTicks(int redraw) {
+    CClientSocket* session = GjsSession();
+    CCommData* slot = session ? session->GetCommDataByID(m_dwGjsTickID) : nullptr;
+    if (!slot || !slot->m_bRecv) return;
+    slot->m_bRecv = 0;
+    TickBatch batch;
+    std::vector<tagBargainTick> ticks;
+    if (m_Builder.FromTickReply(slot, batch, ticks)) MergeTicks(redraw, batch, ticks);
+}
+
+void CBargainModule::ProcGjsQuote(int redraw) {
+    CClientSocket* session = GjsSession();
+    CCommData* slot = session ? session->GetCommDataByID(m_dwGjsQuoteID) : nullptr;
+    if (!slot || !slot->m_bRecv) return;
+    slot->m_bRecv = 0;
+    const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
+    if (length < kGjsHeadSize) return;
+    const size_t bodyLength = length - kGjsHeadSize;
+    // The raw header's length must announce exactly one record, and the body must hold it.
+    const uint32_t announced = datalink::LeU32(slot->m_pRecvBuf + datalink::kOffLength);
+    if (announced / kGjsPushRecordSize != 1 || announced > bodyLength) return;
+    const auto rec = ReadGjsQuoteRecord(slot->m_pRecvBuf, length);
+    if (!rec || rec->stockId != m_lStockID) return;
+    if (m_nLoadedTo < 1) return;
+    const size_t quoteAt = kGjsRecordPacketOffset + 4;
+    TickBatch batch;
+    std::vector<tagBargainTick> ticks;
+    if (m_Builder.FromQuote(rec->stockId, slot->m_pRecvBuf + quoteAt, length - quoteAt, batch, ticks))
+        MergeTicks(redraw, batch, ticks);
+}
+
+void CBargainModule::RemoveGjsData(int) {
+    if (GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+}
+
+void CBargainModule::MergeTicks(int redraw, const TickBatch& batch,
+                                const std::vector<tagBargainTick>& ticks) {
+    if (static_cast<int>(ticks.size()) != batch.count) return;
+    if (batch.stockId != m_lStockID) {
+        Reset();
+        RequestGjsTicks();
+        return;
+    }
+    if (batch.total < 0) return;
+    if (batch.total > kMaxTicks) {
+        TRACE("quotepanels: tick batch over the list's cap (%d)\n", batch.total);
+        return;
+    }
+    UpdateTotal(batch.total);
+    if (!Reserve(m_nTotal)) return;
+    if (batch.first < 0) return;
+    const int end = std::min(batch.first + batch.count, m_nTotal);
+    for (int i = batch.first; i < end; ++i)
+        m_Ticks[static_cast<size_t>(i)] = ticks[static_cast<size_t>(i - batch.first)];
+    m_nLoadedFrom = std::min(m_nLoadedFrom, batch.first);
+    m_nLoadedTo = std::max(m_nLoadedTo, end);
+    if (redraw && !m_bHide) RepaintAll();
+}
+
+// ---- Paging ----------------------------------------------------------------------------------------
+
+void CBargainModule::Size(CRect rc) {
+    CModule::Size(rc);
+    const int standard = m_pChildView ? m_pChildView->m_nCharHeight : 0;
+    const int large = m_pChildView ? m_pChildView->m_nBigCharHeight : 0;
+    m_nHeaderHeight = large + 8;
+    m_nRowHeight = standard + 1;
+    m_nRowsPerColumn = std::max(1, (rc.Height() - m_nHeaderHeight) / std::max(1, m_nRowHeight) - 1);
+    m_nRowsPerPage = m_nRowsPerColumn * m_nColumns;
+    UpdateWanted();
+}
+
+void CBargainModule::UpdateWanted() {
+    m_nWanted = m_nTotal < 0 ? m_nRowsPerPage : m_nTotal - m_nFirstShown;
+}
+
+void CBargainModule::NormalisePage() {
+    m_nFirstShown = std::max(m_nFirstShown, 0);
+    const int lastStart = std::max(0, m_nRowsPerColumn * (m_nTotal / m_nRowsPerColumn - m_nColumns + 1));
+    if (lastStart < m_nFirstShown) m_nFirstShown = lastStart;
+    m_nEndShown = std::min(m_nFirstShown + m_nRowsPerPage, m_nTotal);
+}
+
+int CBargainModule::KeyDown(UINT nChar) {
+    int first = m_nFirstShown;
+    switch (nChar) {
+        case VK_PRIOR:
+        case VK_UP:
+            first -= m_nRowsPerPage;
+            break;
+        case VK_NEXT:
+        case VK_DOWN:
+            first += m_nRowsPerPage;
+            break;
+        case VK_HOME:
+            first = 0;
+            break;
+        case VK_END:
+            first = m_nTotal;
+            break;
+        default:
+            return CModule::KeyDown(nChar);
+    }
+    if (m_nTotal <= 0) return 1;
+    const int before = m_nFirstShown;
+    m_nFirstShown = first;
+    NormalisePage();
+    if (m_nFirstShown == before) return 1;
+    const int remembered = m_nWanted;
+    UpdateWanted();
+    if (m_nWanted > remembered) {
+        RequestData();
+    } else {
+        m_nWanted = remembered;  // paging never shrinks what is asked for
+    }
+    RepaintAll();
+    return 1;
+}
+
+void CBargainModule::WheelScroll(int wheel) {
+    KeyDown((static_cast<uint16_t>(wheel) & 0x8000) ? VK_NEXT : VK_PRIOR);
+}
+
+void CBargainModule::AddMenu(CMenu* pMenu, CPoint) {
+    if (!pMenu) return;
+    pMenu->AppendMenu(MF_SEPARATOR);
+    pMenu->AppendMenu(MF_STRING, ID_BARGAIN_PAGE_UP, "上一页");
+    pMenu->AppendMenu(MF_STRING, ID_BARGAIN_PAGE_DOWN, "下一页");
+    pMenu->AppendMenu(MF_STRING, ID_BARGAIN_FIRST_PAGE, "最前一页");
+    pMenu->AppendMenu(MF_STRING, ID_BARGAIN_LAST_PAGE, "最后一页");
+}
+
+int CBargainModule::OnCmdMsg(UINT nID) {
+    switch (nID) {
+        case ID_BARGAIN_PAGE_UP:
+            return KeyDown(VK_PRIOR);
+        case ID_BARGAIN_PAGE_DOWN:
+            return KeyDown(VK_NEXT);
+        case ID_BARGAIN_FIRST_PAGE:
+            return KeyDown(VK_HOME);
+        case ID_BARGAIN_LAST_PAGE:
+            return KeyDown(VK_END);
+        default:
+            return 0;
+    }
+}
+
+// ---- Repainting --------------------------------------------------------------------------------------
+
+void CBargainModule::RepaintAll() {
+    ++m_nWholeRepaints;
+    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || m_rect.IsRectEmpty()) return;
+    CClientDC dc(m_pOwner);
+    dc.SetBkMode(TRANSPARENT);
+    CMemDC mem(&dc, m_rect);
+    Draw(&mem, 1);
+}
+
+void CBargainModule::PaintRows(int from, int to) {
+    ++m_nRowRepaints;
+    if (!m_pOwner || !m_pOwner->GetSafeHwnd()) return;
+    CClientDC dc(m_pOwner);
+    dc.SetBkMode(TRANSPARENT);
+    const bool amounts = g_MySysConfig.isRepaceVolMoney != 0;
+    for (int i = std::max(from, m_nFirstShown); i < std::min(to, m_nEndShown); ++i) DrawRow(&dc, i, amounts);
+}

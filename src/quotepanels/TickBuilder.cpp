@@ -1,0 +1,142 @@
+#include "src/quotepanels/TickBuilder.h"
+
+#include "src/basekit/DateUtil.h"
+#include "src/datalink/CommData.h"
+#include "src/datalink/DataHead.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/core/ByteReader.h"
+#include "platform/core/Process.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace quotepanels {
+
+bool IsIndexByName(int32_t stockId) {
+    CStock* stock = g_MyGetStock(stockId);
+    return stock && stock->GetName().Find("指数") >= 0;
+}
+
+void CTickBuilder::Clear() {
+    *this = CTickBuilder();
+}
+
+int CTickBuilder::GetRemaining(int& remaining) const {
+    if (m_nReceived == 0) {
+        remaining = 0;
+        return 1;
+    }
+    remaining = m_nExpected - m_nReceived;
+    return remaining > 0 ? 1 : 0;
+}
+
+int CTickBuilder::ToHHMMSS(int32_t seconds) {
+    return std::atoi(util::GetDate("His", &seconds).c_str());
+}
+
+int CTickBuilder::FromTickReply(CCommData* slot, TickBatch& batch, std::vector<tagBargainTick>& ticks) {
+    if (!slot) return 0;
+    const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
+    return FromTickReply(slot->m_pRecvBuf, length, batch, ticks);
+}
+
+int CTickBuilder::FromTickReply(const char* packet, size_t length, TickBatch& batch,
+                                std::vector<tagBargainTick>& ticks) {
+    if (!packet || length < datalink::kHeadSize) return 0;
+    const char* body = packet + datalink::kHeadSize;
+    const size_t bodyLength = length - datalink::kHeadSize;
+    platform::ByteReader r(body, bodyLength, platform::ByteOrder::Little);
+    int32_t stockId = 0, n = 0, remaining = 0;
+    r.Skip(6);
+    r.I32(stockId);
+    r.I32(n);
+    r.I32(remaining);
+    r.Skip(1);
+    if (!r.Ok() || n < 0 || remaining < 0 || !r.Fits(static_cast<size_t>(n), kGjsTickRecordSize)) {
+        TRACE("quotepanels: precious-metals tick answer cut short (%zu bytes)\n", bodyLength);
+        return 0;
+    }
+    if (remaining == m_nLastRemaining && m_nReceived != 0) return 0;  // the same answer again
+    const int k = IsIndexByName(stockId) ? 1 : 2;
+    const int64_t expected = int64_t{remaining} + n + m_nReceived;
+    if (expected * k + m_nQuoteTicks > kMaxTicks) {
+        TRACE("quotepanels: precious-metals tick answer over the list's cap (%lld records)\n",
+              static_cast<long long>(expected));
+        return 0;
+    }
+    m_nExpected = static_cast<int32_t>(expected);
+    m_nExpectedTicks = m_nExpected * k;
+    m_nLastRemaining = remaining;
+    batch.stockId = stockId;
+    batch.total = m_nExpectedTicks + m_nQuoteTicks;
+    batch.count = n * k;
+    batch.first = m_nExpectedTicks - m_nPlaced - batch.count;
+    m_nReceived += n;
+    m_nPlaced += n * k;
+    ticks.clear();
+    ticks.reserve(static_cast<size_t>(batch.count));
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t time = 0;
+        float price1 = 0, volume1 = 0, price2 = 0, volume2 = 0;
+        r.I32(time);
+        r.F32(price1);
+        r.F32(volume1);
+        r.F32(price2);
+        r.F32(volume2);
+        const int hhmmss = ToHHMMSS(time);
+        ticks.push_back({hhmmss, price1, volume1, 1, 0});
+        if (k == 2) ticks.push_back({hhmmss, price2, volume2, -1, 0});
+        m_nLastTime = std::max(m_nLastTime, time);
+    }
+    return 1;
+}
+
+int CTickBuilder::FromQuote(int32_t stockId, const char* quote, size_t length, TickBatch& batch,
+                            std::vector<tagBargainTick>& ticks) {
+    platform::ByteReader r(quote, length, platform::ByteOrder::Little);
+    int32_t time = 0;
+    float last = 0, total = 0, buyPrice = 0, buyVolume = 0, sellPrice = 0, sellVolume = 0;
+    r.I32(time);
+    r.Skip(60);
+    r.F32(last);   // 64
+    r.F32(total);  // 68
+    r.Skip(4);
+    r.F32(buyPrice);  // 76
+    r.Skip(16);
+    r.F32(buyVolume);  // 96
+    r.Skip(16);
+    r.F32(sellPrice);  // 116
+    r.Skip(16);
+    r.F32(sellVolume);  // 136
+    if (!r.Ok()) return 0;
+    if ((m_nLastTime != 0 && m_nLastTime >= time) || total <= static_cast<float>(m_nLastTotalVolume))
+        return 0;
+    if (m_nExpectedTicks + m_nQuoteTicks + 3 > kMaxTicks) {
+        TRACE("quotepanels: precious-metals push over the list's cap\n");
+        return 0;
+    }
+    m_nLastTime = time;
+    m_nLastTotalVolume = static_cast<int32_t>(total);
+    ticks.clear();
+    const int hhmmss = ToHHMMSS(time);
+    if (IsIndexByName(stockId)) {
+        if (m_fLastIndexVolume != 0) {
+            const float grown = static_cast<float>(static_cast<int64_t>(total - m_fLastIndexVolume));
+            ticks.push_back({hhmmss, last, grown, 1, 0});
+        }
+        m_fLastIndexVolume = total;
+    }
+    if (static_cast<int64_t>(buyVolume) > 0) ticks.push_back({hhmmss, buyPrice, buyVolume, 1, 0});
+    if (static_cast<int64_t>(sellVolume) > 0) ticks.push_back({hhmmss, sellPrice, sellVolume, -1, 0});
+    batch.stockId = stockId;
+    batch.count = static_cast<int32_t>(ticks.size());
+    batch.first = m_nExpectedTicks + m_nQuoteTicks;
+    m_nQuoteTicks += batch.count;
+    batch.total = m_nExpectedTicks + m_nQuoteTicks;
+    return 1;
+}
+
+}  // namespace quotepanels

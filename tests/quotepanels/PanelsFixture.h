@@ -1,0 +1,56 @@
+#pragma once
+// The quote panels' fixture: a child view with its fonts and measured cells (the panels read
+// them), a small stock table, and a recorded canvas to draw a module into.
+
+#include "ChildViewFixture.h"
+
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/GdiClasses.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CStock;
+
+namespace paneltest {
+
+// A stock in the table: market and code from the id, the name, type bits and previous close.
+CStock* AddStock(LONG id, const char* name, DWORD type, float prevClose = 10.0f);
+
+// A memory context of the given size whose drawing is recorded.
+class Canvas {
+public:
+    Canvas(int width, int height);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    std::vector<platform::DrawCall> Calls(platform::DrawKind kind) const { return recorder->CallsOf(kind); }
+    // The texts drawn, UTF-8.
+    std::vector<std::string> Texts() const;
+    // The first text call whose text is `utf8`, or null.
+    const platform::DrawCall* FindText(const std::string& utf8) const;
+    void Clear() { recorder->Clear(); }
+
+    CDC dc;
+    CBitmap bmp;
+    CBitmap* old = nullptr;
+    std::shared_ptr<platform::DcRecorder> recorder = std::make_shared<platform::DcRecorder>();
+
+private:
+    mutable std::vector<platform::DrawCall> m_texts;
+};
+
+class PanelsFixture : public shelltest::ChildViewFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The child view's measured cell: character width, line height, large line height.
+    int c() const;
+    int h() const;
+    int H() const;
+};
+
+}  // namespace paneltest

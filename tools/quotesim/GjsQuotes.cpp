@@ -1,0 +1,132 @@
+#include "tools/quotesim/GjsQuotes.h"
+
+#include "tools/quotesim/Frame.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/PreciousMetals.h"
+#include "tools/quotesim/PreciousRanking.h"
+#include "tools/quotesim/Subscriptions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace quotesim {
+
+namespace {
+
+constexpr uint16_t kSnapshotType = 2004;
+constexpr uint32_t kRankKind = 804;
+constexpr size_t kRecordSize = 160;
+constexpr size_t kPushRecordBytes = 156;
+
+std::optional<size_t> IndexOf(const std::vector<GjsContract>& contracts, int32_t id) {
+    for (size_t i = 0; i < contracts.size(); ++i)
+        if (contracts[i].id == id) return i;
+    return std::nullopt;
+}
+
+std::string Head(uint16_t market, uint32_t kind) {
+    BodyWriter w(ByteOrder::Little);
+    w.U16(market).U32(kind).Bytes(std::string(18, '\0'));
+    return w.Take();
+}
+
+}  // namespace
+
+int GjsTickDayRecords(size_t index) {
+    return 120 + static_cast<int>((index * 7) % 60);
+}
+
+std::string GjsQuoteRecord(const GjsContract& contract, const Market& market, size_t index) {
+    std::string rec = RankRecordBytes(contract, market, index);
+    if (rec.size() != kRecordSize) rec.resize(kRecordSize, '\0');
+    // The ranking lists the levels below the last price first; the quote record starts with
+    // the asks, above it.
+    std::swap_ranges(rec.begin() + 80, rec.begin() + 120, rec.begin() + 120);
+    // The record's time field: the market's clock, after the day's tick records; the total
+    // volume grows with every step.
+    BodyWriter time(ByteOrder::Little);
+    time.I32(kGjsPushStart + static_cast<int32_t>(market.StepCount() * 3));
+    rec.replace(4, 4, time.Data());
+    float total = 0;
+    std::memcpy(&total, rec.data() + 72, 4);
+    BodyWriter volume(ByteOrder::Little);
+    volume.F32(total + 7.0f * static_cast<float>(market.StepCount()));
+    rec.replace(72, 4, volume.Data());
+    return rec;
+}
+
+std::optional<std::string> GjsQuoteReply(const std::vector<GjsContract>& contracts, const Market& market,
+                                         const std::string& requestBody) {
+    BodyReader r(requestBody, ByteOrder::Little);
+    uint16_t marketField = 0, contractField = 0;
+    uint32_t kind = 0;
+    r.U16(marketField);
+    r.U32(kind);
+    r.U16(contractField);
+    if (!r.Ok()) return std::nullopt;
+    if (kind == kGjsQuoteKind) {
+        int32_t id = 0;
+        BodyReader at(requestBody, ByteOrder::Little);
+        if (!at.Skip(13) || !at.I32(id)) return std::nullopt;
+        const auto index = IndexOf(contracts, id);
+        if (!index) return std::nullopt;
+        return Head(marketField, kind) + GjsQuoteRecord(contracts[*index], market, *index);
+    }
+    if (kind == kGjsPushKind) {
+        for (size_t i = 0; i < contracts.size(); ++i) {
+            if (static_cast<uint16_t>(static_cast<uint32_t>(contracts[i].id - 20000001)) != contractField)
+                continue;
+            return Head(marketField, kind) +
+                   GjsQuoteRecord(contracts[i], market, i).substr(0, kPushRecordBytes);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> GjsTicksReply(const std::vector<GjsContract>& contracts,
+                                         const std::string& requestBody, uint16_t perAnswer) {
+    BodyReader r(requestBody, ByteOrder::Little);
+    int32_t id = 0, remaining = 0;
+    if (!r.Skip(6) || !r.I32(id) || !r.I32(remaining) || remaining < 0) return std::nullopt;
+    const auto index = IndexOf(contracts, id);
+    if (!index) return std::nullopt;
+    const GjsContract& c = contracts[*index];
+    const int day = GjsTickDayRecords(*index);
+    const int end = remaining == 0 ? day : std::min(remaining, day);
+    const int n = std::min<int>(perAnswer, end);
+    const float tick = c.prevClose > 100 ? 0.1f : 0.01f;
+    BodyWriter w(ByteOrder::Little);
+    w.U16(3).U32(0).I32(id).I32(n).I32(end - n).U8(0);
+    for (int j = end - n; j < end; ++j) {
+        const float price = c.prevClose * (1.0f + 0.001f * static_cast<float>(j % 7 - 3));
+        w.I32(kGjsDayStart + 30 * j).F32(price).F32(static_cast<float>(1 + j % 9));
+        w.F32(price + tick).F32(static_cast<float>(2 + j % 5));
+    }
+    return w.Take();
+}
+
+void InstallGjsQuotes(FrameServer& server, Market& market, GjsQuoteOptions options) {
+    if (options.contracts.empty()) options.contracts = RankingGjsContracts();
+    auto contracts = std::make_shared<const std::vector<GjsContract>>(std::move(options.contracts));
+    InstallSubscribed(server, market, kSnapshotType,
+                      [contracts](const Market& m, const std::string& body) -> std::optional<std::string> {
+                          BodyReader r(body, ByteOrder::Little);
+                          uint16_t marketField = 0;
+                          uint32_t kind = 0;
+                          if (!r.U16(marketField) || !r.U32(kind)) return std::nullopt;
+                          if (kind == kRankKind) return RankingReply(*contracts, m, body);
+                          return GjsQuoteReply(*contracts, m, body);
+                      });
+    const uint16_t perAnswer = options.ticksPerAnswer;
+    const bool repeat = options.repeatTickAnswers;
+    server.OnMessage(kGjsTicksType, [contracts, perAnswer, repeat](Session& session, const Frame& request) {
+        const auto body = GjsTicksReply(*contracts, request.body, perAnswer);
+        if (!body) return;
+        session.Reply(request, *body);
+        if (repeat) session.Reply(request, *body);
+    });
+}
+
+}  // namespace quotesim
