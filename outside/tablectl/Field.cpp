@@ -271,7 +271,7 @@ void CField::DrawTitle(CDC* pDC, CString title, int sortArrow, char align) {
                                                         : DT_RIGHT;
     TextState state(pDC, nullptr, m_crText);
     if (sortArrow == 1 || sortArrow == -1) {
-        const CString arrow(sortArrow == 1 ? "↓" : "↑");
+        const CString arrow(sortArrow == 1 ? "↑" : "↓");
         const int width = pDC->GetTextExtent(arrow).cx;
         CRect mark;
         if (where == DT_LEFT) {

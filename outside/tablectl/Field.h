@@ -81,7 +81,7 @@ public:
     // drawn and m_rcSecond where the value text was drawn (empty when nothing was).
     virtual void Draw(CDC* pDC, int fill, int code);
     // A column title in m_rect: align 'L' left, 'C' centred, anything else right; sortArrow 1
-    // draws ↓ (descending) and -1 ↑ beside the text, 0 nothing.
+    // (ascending) draws ↑ and -1 (descending) ↓ beside the text, 0 nothing.
     void DrawTitle(CDC* pDC, CString title, int sortArrow, char align);
 
     // The numbers DrawStatusBarFloat draws: FloatText.

@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -177,11 +178,45 @@ private:
         return m_lru.front();
     }
 
+    // The ink box of a line in pixels, relative to its origin on the baseline, from each
+    // glyph's own ink and the advances and offsets as they stand now: FixAdvances rewrites them
+    // after shaping, and the line's cached extents alone still describe the shaped line.
+    static PangoRectangle InkBox(PangoLayoutLine* line) {
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        int pen = 0;
+        for (GSList* r = line->runs; r; r = r->next) {
+            auto* run = static_cast<PangoGlyphItem*>(r->data);
+            PangoGlyphString* gs = run->glyphs;
+            for (int i = 0; i < gs->num_glyphs; ++i) {
+                const PangoGlyphInfo& g = gs->glyphs[i];
+                PangoRectangle ink{};
+                pango_font_get_glyph_extents(run->item->analysis.font, g.glyph, &ink, nullptr);
+                if (ink.width > 0 && ink.height > 0) {
+                    const int x = pen + g.geometry.x_offset + ink.x;
+                    const int y = g.geometry.y_offset + ink.y;
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + ink.width);
+                    bottom = std::max(bottom, y + ink.height);
+                }
+                pen += g.geometry.width;
+            }
+        }
+        // With the line's own extents too, in whole pixels.
+        PangoRectangle cached{}, logical{};
+        pango_layout_line_get_pixel_extents(line, &cached, &logical);
+        if (left > right) return cached;
+        const int x0 = std::min(PANGO_PIXELS_FLOOR(left), cached.x);
+        const int y0 = std::min(PANGO_PIXELS_FLOOR(top), cached.y);
+        const int x1 = std::max(PANGO_PIXELS_CEIL(right), cached.x + cached.width);
+        const int y1 = std::max(PANGO_PIXELS_CEIL(bottom), cached.y + cached.height);
+        return PangoRectangle{x0, y0, x1 - x0, y1 - y0};
+    }
+
     // The line's ink drawn opaque into an alpha-only surface, placed as the run's cell is.
     static TextMask DrawMask(PangoLayout* layout, const ResolvedFont& font) {
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
-        PangoRectangle ink, logical;
-        pango_layout_line_get_pixel_extents(line, &ink, &logical);
+        const PangoRectangle ink = InkBox(line);
         TextMask mask;
         mask.x = ink.x;
         mask.y = font.tm.tmAscent + ink.y;

@@ -4,6 +4,8 @@
 #include "platform/core/Mbcs.h"
 #include "platform/core/Path.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -79,6 +81,40 @@ std::optional<BlockFileBytes> ReadBlockFile(const char* path, bool forWriting) {
     result.bytes.resize(got);
     if (got < wanted) result.length = got;
     return result;
+}
+
+bool BlockFileListsId(const char* path, DWORD id) {
+    if (!path || !*path) return false;
+    FILE* file = platform::OpenCFile(path, "rb");
+    if (!file) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);  // our own buffer below is the only one
+    char buffer[8192];
+    size_t offset = 0;   // bytes of the file consumed so far
+    size_t carried = 0;  // bytes of a partial id kept at the buffer's start
+    bool found = false;
+    while (!found && offset < kMaxBlockFileBytes) {
+        const size_t room = std::min(sizeof buffer - carried, kMaxBlockFileBytes - offset);
+        const size_t n = std::fread(buffer + carried, 1, room, file);
+        if (n == 0) break;  // end of file, or not readable (a folder)
+        size_t at = 0;
+        size_t end = carried + n;
+        offset += n;
+        // The header is skipped wherever it ends.
+        const size_t before = offset - n;
+        if (before < kBlockHeaderBytes) at = std::min(end, carried + (kBlockHeaderBytes - before));
+        for (; at + 4 <= end; at += 4) {
+            DWORD value;
+            std::memcpy(&value, buffer + at, 4);
+            if (value == id) {
+                found = true;
+                break;
+            }
+        }
+        carried = end - at;
+        std::memmove(buffer, buffer + at, carried);
+    }
+    std::fclose(file);
+    return found;
 }
 
 size_t WholeIdCount(ULONGLONG length) {

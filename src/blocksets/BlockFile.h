@@ -57,6 +57,12 @@ size_t WholeIdCount(ULONGLONG length);
 // The i-th id after the header (the caller checks i against WholeIdCount of bytes.size()).
 DWORD BlockIdAt(std::string_view bytes, size_t i);
 
+// Whether the id is one of the file's whole ids behind its header (a file shorter than the
+// header lists none). Streams the file through a small buffer, at most kMaxBlockFileBytes of
+// it; a file that cannot be opened or read lists nothing. For scans over many files (which
+// groups hold a stock), where reading each file whole would cost an allocation per file.
+bool BlockFileListsId(const char* path, DWORD id);
+
 // Replaces the file with the header and the ids, atomically. False (and the last error) when
 // it cannot be written; the old file is then left as it was.
 bool WriteBlockFile(const char* path, const BlockFileHeader& header, const DWORD* ids, size_t count);

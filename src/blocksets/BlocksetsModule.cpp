@@ -8,10 +8,12 @@
 #include "platform/controls/ListBox.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/Static.h"
+#include "platform/core/Process.h"
 #include "platform/user/Input.h"
 #include "platform/user/Resources.h"
 
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace blocksets {
@@ -75,6 +77,11 @@ HINSTANCE Register() {
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_INPUTBAR), InputBarTemplate());
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_SCHEDULE), ScheduleTemplate());
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_MARKTEXT), MarkTextTemplate());
+    RegisterGroupDialogTemplates(library);
+    const std::string folder = platform::ProgramFolder() + "\\definesys\\blocksets\\";
+    platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_GROUP_IMAGES),
+                                       folder + "group_images.bmp");
+    platform::ui::SetImageResourceFile(library, RT_ICON, MAKEINTRESOURCE(IDI_GROUP), folder + "group.png");
     SetPromptHandler(&ShowPromptBox);
     return library;
 }

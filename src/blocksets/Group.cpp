@@ -8,8 +8,10 @@
 #include "src/stockdb/StockTable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 CGroup g_MyZXGGroup;
 
@@ -98,16 +100,54 @@ void CGroup::InitFromMask() {
         delisted.init();
         excluded.insert(delisted.m_arrID.begin(), delisted.m_arrID.end());
     }
+    std::vector<CStock*> members;
     const INT_PTR count = g_MyStocksArray.GetSize();
     for (INT_PTR i = 0; i < count; ++i) {
         CStock* stock = g_MyStocksArray.GetAt(i);
         if (!(stock->m_dwType & m_dwType)) continue;
-        const DWORD id = static_cast<DWORD>(stock->GetID());
-        if (!excluded.empty() && excluded.count(id)) continue;
-        if (m_arrStock.GetSize() >= kMaxGroupStocks) break;
-        InsetStock(stock);
-        m_arrID.Add(id);
+        if (!excluded.empty() && excluded.count(static_cast<DWORD>(stock->GetID()))) continue;
+        members.push_back(stock);
     }
+    if (!InsertOrdered(members)) {
+        for (CStock* stock : members) {
+            if (m_arrStock.GetSize() >= kMaxGroupStocks) break;
+            InsetStock(stock);
+            m_arrID.Add(static_cast<DWORD>(stock->GetID()));
+        }
+    }
+}
+
+bool CGroup::InsertOrdered(const std::vector<CStock*>& members) {
+    if (m_cSortDir == 0 || members.size() > static_cast<size_t>(kMaxGroupStocks) || !m_arrStock.IsEmpty())
+        return false;
+    struct Entry {
+        CStock::SortKey key;
+        CStock* stock;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(members.size());
+    for (CStock* stock : members) {
+        entries.push_back(Entry{stock->MakeSortKey(m_nSortID), stock});
+        // A value that compares with nothing gives no strict order to sort by.
+        if (std::isnan(entries.back().key.value)) return false;
+    }
+    const short id = m_nSortID;
+    const char dir = m_cSortDir;
+    std::stable_sort(entries.begin(), entries.end(), [id, dir](const Entry& a, const Entry& b) {
+        return CStock::CompareKeys(a.key, b.key, id, dir) < 0;
+    });
+    // InsetStock refuses a stock equal to a member: of each run of equal keys the first in
+    // table order stays, as inserting one by one would keep it.
+    m_arrID.SetSize(0, static_cast<INT_PTR>(members.size()));
+    for (CStock* stock : members) m_arrID.Add(static_cast<DWORD>(stock->GetID()));
+    m_arrStock.SetSize(0, static_cast<INT_PTR>(entries.size()));
+    const Entry* kept = nullptr;
+    for (const Entry& e : entries) {
+        if (kept && CStock::CompareKeys(kept->key, e.key, id, dir) == 0) continue;
+        m_arrStock.Add(e.stock);
+        kept = &e;
+    }
+    return true;
 }
 
 void CGroup::SortStrategyTable() {

@@ -186,6 +186,10 @@ private:
     bool InitFromFile();
     void InitFromStrategy();
     void InitFromMask();
+    // Orders the members (none yet) by the sort field with one key per stock, as InsetStock one
+    // by one would; false (nothing done) without a direction, over the size limit, or when a
+    // value gives no strict order.
+    bool InsertOrdered(const std::vector<CStock*>& members);
     void SortStrategyTable();
     short MakeGroupByTable(const tag_GroupIndex* table, const CString& text);
 };

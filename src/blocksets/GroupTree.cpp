@@ -1,6 +1,7 @@
 #include "src/blocksets/GroupTree.h"
 
 #include "src/blocksets/Group.h"
+#include "src/blocksets/GroupConfig.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
@@ -13,12 +14,11 @@
 
 namespace {
 
-constexpr const char* kConfigFile = "config_custom.ini";
-constexpr const char* kConfigSection = "板块配置";
-constexpr const char* kDefaultClassKey = "自定义板块";
+using blocksets::kDefaultClassKey;
+constexpr const char* kConfigSection = blocksets::kGroupConfigSection;
 
 CString ConfigPath() {
-    return CString(g_MyExePath) + kConfigFile;
+    return blocksets::CustomConfigPath();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "src/pricegrid/GridModule.h"
 
+#include "src/pricegrid/Lv2TradeToolMng.h"
+
 #include "src/shellhost/ChildView.h"
 
 #include "src/appstate/ControlId.h"
@@ -26,9 +28,7 @@ using pricegrid::QuoteSnapshotRow;
 
 namespace {
 
-bool IsFinanceField(int id) {
-    return id >= 90 && id <= 113;
-}
+using pricegrid::IsFinanceField;
 
 bool IsVolumeField(int id) {
     return id == 5 || id == 48 || id == 51 || id == 66;
@@ -53,6 +53,7 @@ CGridModule::CGridModule() {
     for (int i = 0; i < kLines; ++i) {
         auto* line = new CGridLine;
         line->m_nIndex = static_cast<short>(i);
+        line->m_pOwner = this;
         m_arrLine.Add(line);
     }
     m_dwDataID = static_cast<DWORD>(g_MyGetControlID());
@@ -67,7 +68,7 @@ CGridModule::~CGridModule() {
     DeleteField();
     for (INT_PTR i = 0; i < m_arrLine.GetSize(); ++i) delete static_cast<CGridLine*>(m_arrLine.GetAt(i));
     m_arrLine.RemoveAll();
-    m_pLv2Mng->RemoveData();
+    m_pLv2Mng->RemoveData(0);
     delete m_pLv2Mng;
     m_mapAddon.clear();
 }
@@ -124,6 +125,13 @@ BOOL CGridModule::is_today(uint32_t time) {
     if (!localtime_r(&t, &local)) return FALSE;
     const long date = (local.tm_year + 1900) * 10000L + (local.tm_mon + 1) * 100L + local.tm_mday;
     return date == g_MyCurTradeDate;
+}
+
+LONG CGridModule::Lv2StatusOf(LONG stockId) const {
+    // Only a table with the "T" column asks; a line never keeps the status of its last stock.
+    for (int k = 0; k < GetFieldCount(); ++k)
+        if (GetField(k)->m_nFieldID == -11) return m_pLv2Mng->HasLv2Stat(stockId);
+    return 0;
 }
 
 CGridLine* CGridModule::GetLine(LONG stockId) const {
@@ -312,6 +320,7 @@ void CGridModule::ApplyReply(const char* body, size_t length, int redraw) {
                 if (IsFinanceField(id)) line->m_fValue[k] = stock->GetFinanceValue(id);
             }
             line->m_lMarkType = m_pMarkMng ? m_pMarkMng->GetFromStockId(row.stockId) : 0;
+            line->m_lLv2Stat = Lv2StatusOf(row.stockId);
             line->m_lHangYe = stock->m_lIndustryID;
             m_nShowRows = static_cast<short>(i + 1);
         }
@@ -395,6 +404,7 @@ void CGridModule::Load() {
             line->m_lStockID = stock->GetID();
             line->m_fPreClose = stock->GetValue(0);
             line->m_lMarkType = m_pMarkMng ? m_pMarkMng->GetFromStockId(stock->GetID()) : 0;
+            line->m_lLv2Stat = Lv2StatusOf(stock->GetID());
             line->m_lHangYe = stock->m_lIndustryID;
             line->m_nRowNo = static_cast<short>(b + 1);
             for (int k = 0; k < GetFieldCount() && k < kLineValues; ++k) {
@@ -408,7 +418,7 @@ void CGridModule::Load() {
                     platform::CopyGbkFieldText(line->m_szName, sizeof line->m_szName, stock->m_szName,
                                                sizeof stock->m_szName);
                 } else if (id == -11) {
-                    line->m_lLv2Stat = m_pLv2Mng->HasLv2Stat(stock->GetID());
+                    // Taken with the line's other fields above.
                 } else if (id == -12) {
                     line->m_fValue[k] = static_cast<float>(line->m_lHangYe);
                 } else if (IsFinanceField(id)) {
@@ -484,7 +494,7 @@ void CGridModule::RunFormulaSort() {
     dialog.DoModal();
 }
 
-int CGridModule::KeyDown(UINT nChar) {
+int CGridModule::PageKey(UINT nChar) {
     const int page = PageRows();
     if (page <= 0) return 0;
     const int lastPage = ((m_nTotal - 1) / page) * page;

@@ -26,7 +26,9 @@
 #include <map>
 
 class CCommData;
+class CDC;
 class CGridModule;
+class Clv2TradeToolMng;
 class UserDefMarkManger;
 
 constexpr UINT WM_UPDATE_GRID = WM_USER + 100;  // 1124: the owner repaints the grid
@@ -59,6 +61,12 @@ public:
     virtual ~CGridLine() = default;
     // Stock id, previous close, name and values zeroed.
     void Clear();
+    // Paints the row: its background, then every visible column's cell through the grid
+    // library's cell painter; the selected row gets the gradient bar from first to second
+    // (setting "IsTableSelBlodBar") or an underline in scheme entry 13 under each cell.
+    void Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second);
+    // A vertical gradient, one pixel row at a time, starting exactly at from.
+    static void DrawGradientW(CDC* pDC, COLORREF from, COLORREF to, const CRect& rc);
 
     CGridModule* m_pOwner = nullptr;
     RECT m_rect{};
@@ -81,18 +89,6 @@ public:
     float m_f130 = -1;
 };
 
-// The level-2 trade-status prefixes of the "T" column. Their file and decoding come with the
-// table's drawing; until then the manager knows no status.
-class Clv2TradeToolMng {
-public:
-    Clv2TradeToolMng() = default;
-    virtual ~Clv2TradeToolMng() = default;
-    void RequestData() {}
-    void RemoveData() {}
-    // The stock's status; 0 none.
-    LONG HasLv2Stat(LONG) const { return 0; }
-};
-
 class CGridModule : public CModule {
 public:
     static constexpr int kLines = 100;
@@ -103,15 +99,39 @@ public:
     CGridModule(const CGridModule&) = delete;
     CGridModule& operator=(const CGridModule&) = delete;
 
+    // Cursors of the library's resources.
+    static constexpr UINT IDC_COLUMN_BORDER = 5006;
+    static constexpr UINT IDC_ROW_DRAG = 340;
+    // Commands of the row menu.
+    static constexpr UINT ID_MARK_NONE = 32782;   // "取消标记"
+    static constexpr UINT ID_MARK_FIRST = 32783;  // "标记1" .. "标记6" up to 32788
+    static constexpr UINT ID_MARK_TEXT = 32789;   // "标记文字"
+    static constexpr UINT ID_GROUPS_OF_STOCK = 32821;
+
     // CModule overrides
     void init() override;
+    // Lays out the columns (left to right until the width is used up; columns 0 to 3 stay,
+    // later ones scroll) and the rows (rows per page from the height, 1 to 50).
+    void Size(CRect rc) override;
+    // The title row and the page's rows.
+    void Draw(CDC* pDC, int flag) override;
+    // Paging keys, then Enter, Up/Down (wrapping), Left/Right (column scroll).
     int KeyDown(UINT nChar) override;
+    // Typed codes on the selected row: "01", "02", "05", "10", "11".
+    int Input(CString text) override;
+    void LButtonDown(CPoint pt) override;
+    void LButtonUp(CPoint pt) override;
+    void MouseMove(CPoint pt) override;
+    void LButtonDblClk(CPoint pt) override;
+    int OnMenu(UINT nID) override;
     void RequestData() override;
     void RemoveData(int nFlag) override;
     void ProcData(int redraw) override;
     void AddMenu(CMenu*, CPoint) override {}
     int OnUpdateMenu(CCmdUI* pCmdUI) override { return CModule::OnUpdateMenu(pCmdUI); }
     // Slots of the grid's own.
+    // Selects the row under the point; its index, or -1.
+    virtual int RButtonUp(CPoint pt);
     virtual int MouseWheel(short delta);
     virtual int KeyUp(UINT nChar);
 
@@ -125,12 +145,33 @@ public:
     void set_addon(const std::map<uint32_t, addon_value_s>& addon) { m_mapAddon = addon; }
     static BOOL is_today(uint32_t time);
     CGridLine* GetLine(LONG stockId) const;
+    // The level-2 status a line of the stock gets: the trade-status manager's answer when the
+    // columns include the "T" column (-11), else 0.
+    LONG Lv2StatusOf(LONG stockId) const;
     CGridLine* Line(int i) const { return static_cast<CGridLine*>(m_arrLine.GetAt(i)); }
 
     // The request the module would send now.
     pricegrid::QuoteSnapshotRequest BuildRequest() const;
     // Applies a reply body (what ProcData does with its slot's bytes, the mutex held).
     void ApplyReply(const char* body, size_t length, int redraw);
+
+    // ---- hit tests ----
+    // The page row under the point (two-column mode: the right half adds a page), or -1.
+    short Point2Pos(CPoint pt) const;
+    // On the title row: the first visible column whose x range holds the point; else -1.
+    short Point2Col(CPoint pt) const;
+    CRect Pos2Rect(int row) const;
+    // 1 with the column (1 or 2) and the row when the point is over the code or name cell of a
+    // row; else 0.
+    int GetCurColRow(CPoint pt, int& column, int& row) const;
+    // The x offset of the right half's cells in two-column mode.
+    int RightHalfShift() const;
+
+    // ---- user marks ----
+    // Commands ID_MARK_NONE .. ID_MARK_TEXT on a page row: adds, deletes or changes the mark.
+    void SetUserDefMark(int row, UINT command, const char* text);
+    // Re-reads the mark of every shown row.
+    void UpdateDefuserMark();
 
     void MakeSorting();
     void Load();
@@ -177,6 +218,14 @@ public:
     unsigned char m_bAddon = 0;
 
 protected:
+    // The paging keys alone; 1 when the first row changed.
+    int PageKey(UINT nChar);
+    // Enter on the selected row: a pane message inside a layout, else the main quote page.
+    int OpenSelected();
+    // Moves the dragged row to page row target and writes the group.
+    void EndRowDrag(int target);
+    // The owner window's device context gets the one-pixel resize line at x.
+    void DrawResizeLine(int x);
     // Runs the formula sort of the group behind the modal progress dialog.
     virtual void RunFormulaSort();
     void NotifyOwner();

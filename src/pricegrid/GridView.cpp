@@ -22,8 +22,6 @@ IMPLEMENT_DYNAMIC(grid_view, CPanelView)
 namespace pricegrid {
 namespace {
 
-MainQuotePageCalls g_pageCalls;
-
 enum class Source { Place, Code, Name, Field, ChangePct, Change, Dash };
 enum class Tint { Grey, Name, Settle, Change, Fixed };
 
@@ -143,10 +141,6 @@ CFont* SystemFont() {
 }
 
 }  // namespace
-
-void SetMainQuotePageCalls(const MainQuotePageCalls& calls) {
-    g_pageCalls = calls;
-}
 
 int RankSortField(int col) {
     return col >= 0 && col < kRankColumns ? kColumns[col].sortField : -1;
@@ -650,8 +644,8 @@ void grid_view::OpenMainQuotePage() {
     CGroup group;
     group.MakeGroup(18);
     group.m_nSortID = 0;
-    if (g_pageCalls.setGroup) g_pageCalls.setGroup(page, group);
+    if (pricegrid::MainQuotePage().setGroup) pricegrid::MainQuotePage().setGroup(page, group);
     page->SetStockID(stockId);
     page->RequestData();
-    if (g_pageCalls.queryValueByFields) g_pageCalls.queryValueByFields(page);
+    if (pricegrid::MainQuotePage().queryValueByFields) pricegrid::MainQuotePage().queryValueByFields(page);
 }

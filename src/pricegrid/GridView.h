@@ -14,6 +14,7 @@
 // the window. Cell texts are GBK like every text of the system; the drawing converts them.
 
 #include "outside/baseplate/Baseplate.h"
+#include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/RankData.h"
 #include "src/shellhost/PanelView.h"
 
@@ -38,14 +39,6 @@ constexpr COLORREF kDownColor = 0x65E339;
 constexpr COLORREF kFlash1 = 0x501A12;
 constexpr COLORREF kFlash2 = 0x2F1009;
 constexpr COLORREF kFlash3 = 0x1C0A05;
-
-// The calls the list makes on the main quote page after activating it; the page class comes
-// with the main quote page. Unset calls do nothing.
-struct MainQuotePageCalls {
-    void (*setGroup)(CPanelView* page, CGroup& group) = nullptr;  // CMainHQView::SetGroup
-    void (*queryValueByFields)(CPanelView* page) = nullptr;       // Request_QueryValueByFields
-};
-void SetMainQuotePageCalls(const MainQuotePageCalls& calls);
 
 // The sort field number of a column (-1: column 0, which never sorts).
 int RankSortField(int col);

@@ -71,7 +71,7 @@ bool IsSendableField(int id) {
 }
 
 bool IsPageListSort(int s) {
-    return (s >= 90 && s <= 113) || IsFirstRowZeroSort(s);
+    return IsFinanceField(s) || IsFirstRowZeroSort(s);
 }
 
 bool IsFirstRowZeroSort(int s) {

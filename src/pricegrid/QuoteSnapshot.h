@@ -40,6 +40,10 @@ GroupName MakeGroupName(const char* text);
 
 // Field ids the server fills: 1 to 89 and 100 to 200.
 bool IsSendableField(int id);
+// The finance fields, 90 to 113, read from the local finance table.
+constexpr bool IsFinanceField(int id) {
+    return id >= 90 && id <= 113;
+}
 // Sort fields the server is not asked to sort by: below -199, 90 to 113, -15 to -11, -2.
 bool IsLocalOrderSort(int sortField);
 // Sort fields whose explicit list carries only the page: 90 to 113, -15 to -11, -2.

@@ -188,7 +188,11 @@ int CXInfoTip::MakeTipRegion(CDC* pDC, HRGN* rgn, CSize* size) {
     const int h = r.Height();
     if (rgn) {
         HRGN round = ::CreateRoundRectRgn(0, 0, w, h, 12, 10);
-        const POINT tail[3] = {{w - kPadX, h - kPadY}, {w - kPadX, h + 15}, {w - 37, h - kPadY}};
+        // The pointer: a triangle hanging from the bottom edge, 12 pixels in from its end.
+        const bool left = m_pointer == TipPointer::Left;
+        const int inner = left ? kPadX : w - kPadX;
+        const int outer = left ? 37 : w - 37;
+        const POINT tail[3] = {{inner, h - kPadY}, {inner, h + 15}, {outer, h - kPadY}};
         HRGN triangle = ::CreatePolygonRgn(tail, 3, ALTERNATE);
         *rgn = ::CreateRectRgn(0, 0, w, h + kTail);
         ::CombineRgn(*rgn, round, triangle, RGN_OR);
@@ -197,6 +201,12 @@ int CXInfoTip::MakeTipRegion(CDC* pDC, HRGN* rgn, CSize* size) {
     }
     if (size) *size = CSize(w, h + kTail);
     return 1;
+}
+
+CRect CXInfoTip::PlaceTip(CPoint point, CSize size) const {
+    const int left = m_pointer == TipPointer::Left ? point.x - 10 : point.x - size.cx + kPadX;
+    const int top = point.y - size.cy + kPadY;
+    return CRect(left, top, left + size.cx, top + size.cy);
 }
 
 void CXInfoTip::OnTimer(UINT_PTR nIDEvent) {
@@ -209,8 +219,8 @@ void CXInfoTip::OnTimer(UINT_PTR nIDEvent) {
             MakeTipRegion(&dc, &rgn, &size);
         }
         SetWindowRgn(rgn, TRUE);  // the window owns the region from here on
-        SetWindowPos(&wndTop, m_ptOrigin.x - size.cx + kPadX, m_ptOrigin.y - size.cy + kPadY, size.cx,
-                     size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        const CRect place = PlaceTip(m_ptOrigin, size);
+        SetWindowPos(&wndTop, place.left, place.top, size.cx, size.cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
         if (m_rcHover != m_rcDrawn) {
             m_rcDrawn = m_rcHover;
             if (IsWindowVisible()) InvalidateRect(&m_rcDrawn);

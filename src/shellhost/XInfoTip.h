@@ -9,6 +9,11 @@
 // a move outside the rectangle or a button press hides it; once shown, a 500 ms check hides it
 // as soon as the cursor has left that point.
 //
+// The pointer sits at the balloon's right end by default, the balloon opening to the left of
+// the point; SetPointerSide(TipPointer::Left) mirrors it (the quote table's tips): the pointer
+// at the left end, the balloon opening to the right, the pointer's tip 2 pixels right of the
+// point on its row.
+//
 // Timers: 100 runs the delay, 101 the 500 ms check; only one runs at a time. Text is cut into at
 // most three lines of 60, 60 and 50 bytes ("..." after the third), never inside a double-byte
 // character.
@@ -21,6 +26,9 @@
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
 #include "platform/gdi/GdiClasses.h"
+
+// Which end of the balloon carries the pointer.
+enum class TipPointer { Right, Left };
 
 class CXInfoTip : public CWnd {
 public:
@@ -65,6 +73,10 @@ public:
     void RelayEvent(MSG* msg) { RelayMouseMsg(msg); }
     // Milliseconds between a show request and the balloon.
     void SetShowDelay(int delay) { m_nShowDelay = delay; }
+    void SetPointerSide(TipPointer side) { m_pointer = side; }
+    TipPointer GetPointerSide() const { return m_pointer; }
+    // The window's rectangle (screen) for a balloon of size (MakeTipRegion's) marking point.
+    CRect PlaceTip(CPoint point, CSize size) const;
     int GetShowDelay() const { return m_nShowDelay; }
 
     // The balloon's shape in *rgn (made here; the caller deletes it) and its size in *size.
@@ -95,6 +107,7 @@ private:
 
     LPCTSTR m_szClass = nullptr;
     int m_nShowDelay = kDefaultDelay;
+    TipPointer m_pointer = TipPointer::Right;
     CPoint m_ptOrigin;
     CString m_szText;
     UINT_PTR m_nTimer = 0;

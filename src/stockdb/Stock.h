@@ -158,6 +158,17 @@ public:
     // dir when this stock sorts after other for field id, -dir before, 0 equal; ties are
     // ordered by ascending code. dir is 1 ascending, -1 descending.
     char Compare(CStock* other, short id, char dir);
+    // What Compare reads of a stock for field id, taken once: the field's value (none for the
+    // name and code keys), the code and the name. CompareKeys(MakeSortKey(id) of this,
+    // MakeSortKey(id) of other, id, dir) is Compare(other, id, dir); orderings of many stocks
+    // make each key once instead of reading the values again at every comparison.
+    struct SortKey {
+        float value = 0;
+        LONG code = 0;
+        const char* name = nullptr;  // the stock's m_szName (22 bytes)
+    };
+    SortKey MakeSortKey(short id) const;
+    static char CompareKeys(const SortKey& mine, const SortKey& theirs, short id, char dir);
     static char RiseFall(float a, float b);
     static char BuySell(float price, float x, float y);
     // Derived values of the current snapshot (average price, volume ratio, change, ...).

@@ -360,25 +360,35 @@ float CStock::GetFinanceValue(short id) const {
 }
 
 char CStock::Compare(CStock* other, short id, char dir) {
+    if (!other) return 0;
+    return CompareKeys(MakeSortKey(id), other->MakeSortKey(id), id, dir);
+}
+
+CStock::SortKey CStock::MakeSortKey(short id) const {
+    SortKey key;
+    key.code = m_lCode;
+    key.name = m_szName;
+    if (id != -1 && id != -2) key.value = (id >= 90 && id <= 113) ? GetFinanceValue(id) : GetValue(id);
+    return key;
+}
+
+char CStock::CompareKeys(const SortKey& mine, const SortKey& theirs, short id, char dir) {
     if (id <= -200) dir = 1;
-    if (dir == 0 || !other) return 0;
+    if (dir == 0) return 0;
     if (id == -1) {
-        const int c = std::memcmp(m_szName, other->m_szName, sizeof(m_szName));
+        const int c = std::memcmp(mine.name, theirs.name, sizeof(m_szName));
         if (c > 0) return dir;
         if (c < 0) return static_cast<char>(-dir);
-        return Compare(other, -2, 1);
+        return CompareKeys(mine, theirs, -2, 1);
     }
     if (id == -2) {
-        if (m_lCode > other->m_lCode) return dir;
-        if (m_lCode < other->m_lCode) return static_cast<char>(-dir);
+        if (mine.code > theirs.code) return dir;
+        if (mine.code < theirs.code) return static_cast<char>(-dir);
         return 0;
     }
-    const bool finance = id >= 90 && id <= 113;
-    const float mine = finance ? GetFinanceValue(id) : GetValue(id);
-    const float theirs = finance ? other->GetFinanceValue(id) : other->GetValue(id);
-    if (mine > theirs) return dir;
-    if (mine < theirs) return static_cast<char>(-dir);
-    return Compare(other, -2, 1);  // equal values: ascending code whatever the direction
+    if (mine.value > theirs.value) return dir;
+    if (mine.value < theirs.value) return static_cast<char>(-dir);
+    return CompareKeys(mine, theirs, -2, 1);  // equal values: ascending code whatever the direction
 }
 
 char CStock::RiseFall(float a, float b) {

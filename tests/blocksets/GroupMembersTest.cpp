@@ -137,6 +137,38 @@ TEST_F(GroupMembersTest, NeighboursWrapAndRemoveTakesTheFirstEntry) {
               (std::vector<DWORD>{1300750, 1000003, 1000001, 600002, 600000}));
 }
 
+TEST_F(GroupMembersTest, ASystemGroupIsOrderedAsInsertingItsStocksOneByOne) {
+    // Same codes in both markets (ties under the code key), equal values, names and codes.
+    AddStock(1, "上证指数")->m_fValue[kField] = 3;
+    AddStock(1000002, "万科Ａ")->m_fValue[kField] = 9;
+    AddStock(600001, "邯郸钢铁")->m_fValue[kField] = 9;
+    const struct {
+        short field;
+        char dir;
+    } cases[] = {{kField, 1}, {kField, -1}, {-2, 1}, {-2, -1}, {-1, 1}, {-1, -1}, {90, -1}, {-200, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << "/" << int(c.dir));
+        CGroup all;
+        all.MakeGroup(0);
+        all.m_nSortID = c.field;
+        all.m_cSortDir = c.dir;
+        all.init();
+        CGroup oneByOne;
+        oneByOne.m_nSortID = c.field;
+        oneByOne.m_cSortDir = c.dir;
+        std::vector<LONG> ids;
+        for (INT_PTR i = 0; i < g_MyStocksArray.GetSize(); ++i) {
+            CStock* stock = g_MyStocksArray.GetAt(i);
+            if (!(stock->m_dwType & all.m_dwType)) continue;
+            oneByOne.InsetStock(stock);
+            ids.push_back(stock->GetID());
+        }
+        ASSERT_GT(ids.size(), 5u);
+        EXPECT_EQ(StockIds(all.m_arrStock), StockIds(oneByOne.m_arrStock));
+        EXPECT_EQ(IdList(all), ids) << "every member's id, refused ties included";
+    }
+}
+
 TEST_F(GroupMembersTest, AGroupHoldsAtMost32767Stocks) {
     std::string bytes = BlockBytes("自定义", "Big", {});
     const DWORD id = 600000;

@@ -300,8 +300,8 @@ TEST_F(FieldDrawTest, TitleAlignsAndCarriesTheSortArrow) {
         char align;
         UINT flags;
         const char8_t* mark;  // nullptr: none
-    } cases[] = {{0, 'L', DT_LEFT, nullptr}, {1, 'L', DT_LEFT, u8"↓"},  {-1, 'R', DT_RIGHT, u8"↑"},
-                 {1, 'C', DT_CENTER, u8"↓"}, {0, 0, DT_RIGHT, nullptr}, {5, 'c', DT_CENTER, nullptr}};
+    } cases[] = {{0, 'L', DT_LEFT, nullptr}, {1, 'L', DT_LEFT, u8"↑"},  {-1, 'R', DT_RIGHT, u8"↓"},
+                 {1, 'C', DT_CENTER, u8"↑"}, {0, 0, DT_RIGHT, nullptr}, {5, 'c', DT_CENTER, nullptr}};
     for (const auto& c : cases) {
         CField title;
         title.Size(CRect(0, 0, 100, 20));

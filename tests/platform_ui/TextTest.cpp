@@ -304,6 +304,11 @@ TEST_F(Text, RedrawnTextHasThePixelsOfTheGlyphs) {
         {"微软雅黑", -16, FW_BOLD, RGB(0, 0, 0), "Ag 黄金 T+D"},
         {"Arial", -11, FW_NORMAL, RGB(20, 120, 220), "-0.53%"},
         {"黑体", -24, FW_NORMAL, RGB(0, 160, 0), "成交量 2.35亿"},
+        // Faces put on the cell grid: glyphs wider or narrower than their cells must keep all
+        // their ink at the string's ends.
+        {"System", -16, FW_NORMAL, RGB(255, 255, 0), "600036 - 招商银行 Up/PageUp"},
+        {"宋体", -16, FW_NORMAL, RGB(255, 255, 255), "招商银行"},
+        {"宋体", 12, 100, RGB(255, 255, 255), "卖⑤ 10.17"},
     };
     for (const Case& c : cases) {
         UseFont(c.face, c.height, c.weight);

@@ -3,6 +3,9 @@
 // sort, the title-click sort and the local page fill.
 #include "GridFixture.h"
 
+#include "src/pricegrid/Lv2TradeToolMng.h"
+#include "tests/support/TestSupport.h"
+
 #include "src/appstate/GlobalState.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -12,6 +15,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -194,7 +198,7 @@ TEST_F(GridModuleTest, PagingKeysAndWheel) {
         {125, 0, VK_NEXT, 50, 1},  {125, 100, VK_NEXT, 0, 1}, {125, 0, VK_PRIOR, 100, 1},
         {125, 50, VK_PRIOR, 0, 1}, {125, 50, VK_HOME, 0, 1},  {125, 0, VK_END, 100, 1},
         {0, 0, VK_END, 0, 0},      {125, 0, VK_HOME, 0, 0},   {100, 0, VK_END, 50, 1},
-        {125, 0, VK_UP, 0, 0},
+        {125, 0, VK_TAB, 0, 0},
     };
     for (const auto& c : cases) {
         grid.m_nTotal = c.total;
@@ -368,6 +372,32 @@ TEST_F(GridModuleTest, FixedModeLoadLeavesNoGaps) {
     grid.Load();
     EXPECT_EQ(grid.m_nShowRows, 2);
     EXPECT_EQ(grid.Line(0)->m_lStockID, 0);
+}
+
+TEST_F(GridModuleTest, LinesTakeTheLevelTwoStatusOnlyWithTheTColumn) {
+    // A prefix file naming 600001 alone.
+    const std::filesystem::path file = testsupport::MakeTempDir("lv2") / "SecPrefix.dat";
+    testsupport::WriteBytes(file, std::string("A600001", 7) + "....");
+    ASSERT_TRUE(grid.m_pLv2Mng->LoadSecPrefix(file.string().c_str()));
+    const struct {
+        bool tColumn;
+        bool fromReply;  // else the local fill
+        LONG status[2];  // of 600000 and 600001
+    } cases[] = {{true, true, {0, 1}}, {false, true, {0, 0}}, {true, false, {0, 1}}, {false, false, {0, 0}}};
+    for (const auto& c : cases) {
+        Columns({-2, -1, 2});
+        if (c.tColumn) grid.AddField(-11, 0);
+        for (int i = 0; i < 2; ++i) grid.Line(i)->m_lLv2Stat = 7;  // what the lines showed before
+        grid.m_nSortCol = 0;
+        grid.m_nFirstRow = 0;
+        if (c.fromReply)
+            Apply(ReplyBody({600000, 600001}, 0, 0, Base));
+        else
+            grid.Load();
+        ASSERT_GE(grid.m_nShowRows, 2);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(grid.Line(i)->m_lLv2Stat, c.status[i]) << c.tColumn << c.fromReply << " row " << i;
+    }
 }
 
 TEST_F(GridModuleTest, FreshModuleAndColumnCopies) {

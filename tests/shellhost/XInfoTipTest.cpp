@@ -92,6 +92,57 @@ TEST_F(XInfoTipTest, TheTailTipIsAtTheGivenPointAfterTheDelay) {
     EXPECT_TRUE(hl::SaveWindowPng(tip.m_hWnd, PngFolder() + "/shellhost_balloon_tip.png"));
 }
 
+TEST_F(XInfoTipTest, ThePointerSideMirrorsTheBalloonAroundThePoint) {
+    // A balloon of 100 x 30 (text grown) is 100 x 55 with its pointer.
+    const CPoint pt(300, 200);
+    const CSize size(100, 55);
+    const struct {
+        TipPointer side;
+        CRect window;
+    } cases[] = {
+        {TipPointer::Right, CRect(212, 155, 312, 210)},
+        {TipPointer::Left, CRect(290, 155, 390, 210)},
+    };
+    for (const auto& c : cases) {
+        tip.SetPointerSide(c.side);
+        const CRect window = tip.PlaceTip(pt, size);
+        EXPECT_EQ(window, c.window);
+        // Where the pointer ends: 12 pixels in from its end, 15 below the body.
+        const int tipX = c.side == TipPointer::Left ? window.left + 12 : window.right - 12;
+        EXPECT_EQ(CPoint(tipX, window.top + 30 + 15),
+                  CPoint(c.side == TipPointer::Left ? pt.x + 2 : pt.x, pt.y));
+    }
+    for (const auto& c : cases) {
+        // Without a context the text measures nothing: a 24 x 20 body; below it only the
+        // pointer's triangle belongs to the balloon.
+        tip.SetPointerSide(c.side);
+        HRGN rgn = nullptr;
+        CSize made;
+        tip.MakeTipRegion(nullptr, &rgn, &made);
+        ASSERT_NE(rgn, nullptr);
+        EXPECT_EQ(made, CSize(24, 45));
+        const POINT in{c.side == TipPointer::Left ? 16 : 8, 24};
+        const POINT out{c.side == TipPointer::Left ? 8 : 16, 24};
+        EXPECT_TRUE(::PtInRegion(rgn, in.x, in.y));
+        EXPECT_FALSE(::PtInRegion(rgn, out.x, out.y));
+        ::DeleteObject(rgn);
+    }
+}
+
+TEST_F(XInfoTipTest, ALeftPointerOpensTheShownBalloonToTheRight) {
+    tip.SetPointerSide(TipPointer::Left);
+    CPoint pt(300, 420);
+    tip.ShowTipText("标记文字", &pt);
+    Fire(CXInfoTip::kShowTimer);
+    ASSERT_TRUE(Shown());
+    CRect window;
+    tip.GetWindowRect(&window);
+    EXPECT_EQ(window.left, pt.x - 10);
+    EXPECT_EQ(window.bottom - 10, pt.y);
+    Drain();
+    EXPECT_TRUE(hl::SaveWindowPng(tip.m_hWnd, PngFolder() + "/shellhost_balloon_tip_left.png"));
+}
+
 TEST_F(XInfoTipTest, AClickHidesAtOnceAndAPendingBalloonNeverComes) {
     CPoint pt(300, 300);
     tip.ShowTipText("tip", &pt);

@@ -1,0 +1,319 @@
+// The quote grid over the whole market (about 6,000 securities) on a 1920 x 1080 page of 50 rows:
+//   - a full repaint: CGridModule::Draw of the page into a CMemDC, and a sweep painting every
+//     row page by page, each beside a fill and DrawText of the same cell texts in the same
+//     places and colours (recorded from the grid once);
+//   - a title click on 代码 and on 总股本 (both ordered by the client): the click (re-ordering the
+//     group), the page fill, the request body and the first page's drawing, beside std::sort of
+//     the same number of (value, id) pairs.
+// After the runs the program prints the ratios against their budgets (page 1.5x its texts,
+// re-ordering 10x std::sort) and whether a page and a click stay within one 60 Hz frame.
+
+#include "src/appstate/FinanceData.h"
+#include "src/appstate/GlobalState.h"
+#include "src/pricegrid/QuoteTableModule.h"
+#include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/afx/Wnd.h"
+#include "platform/core/CodePage.h"
+#include "platform/display/Headless.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/MemDC.h"
+
+#include "bench/RatioReporter.h"
+#include "tools/quotesim/Market.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr double kFrameSeconds = 0.016;
+
+class BenchChildView : public CChildView {
+public:
+    void OnKeyboardChar(int) override {}
+    void ClosePanelViewByType(int) override {}
+};
+
+// One text as the grid drew it.
+struct Text {
+    std::string gbk;
+    CRect rect;
+    COLORREF colour;
+    UINT flags;
+};
+
+struct World {
+    BenchChildView child;
+    CWnd window;
+    CQuoteTableModule grid;
+    std::vector<std::vector<Text>> pages;  // the texts of every page, page by page
+    int members = 0;
+
+    World() {
+        platform::display::InstallHeadless();
+        g_MyChildView = &child;
+        child.m_nCharWidth = 8;
+        child.m_nCharHeight = 14;
+        child.CreateFonts();
+        g_MyUiColor[0] = RGB(0, 0, 0);
+        g_MyUiColor[19] = RGB(0, 0, 128);
+        g_MyUiColor[20] = RGB(0, 128, 255);
+
+        const quotesim::Market market{quotesim::Market::Full{}};
+        for (const quotesim::SimStock& s : market.Stocks()) {
+            auto* stock = new CStock;
+            stock->m_cMarket = static_cast<signed char>(s.market);
+            stock->m_lCode = static_cast<LONG>(s.code);
+            stock->SetName(s.name.c_str());
+            stock->Init();
+            stock->m_fValue[0] = s.prevClose;
+            stock->m_fValue[1] = s.open;
+            stock->m_fValue[2] = s.last;
+            stock->m_fValue[3] = s.high;
+            stock->m_fValue[4] = s.low;
+            stock->m_fValue[5] = static_cast<float>(s.volume);
+            stock->m_fValue[6] = static_cast<float>(s.amount);
+            stock->m_fValue[62] = s.last - s.prevClose;
+            stock->m_fValue[63] = s.prevClose > 0 ? (s.last - s.prevClose) * 100 / s.prevClose : 0;
+            g_MyInsetStock(stock);
+            FinanceData_t finance{};
+            finance.m_lStockID = static_cast<LONG>(s.id);
+            finance.m_fData[0] = static_cast<float>((s.code * 7919u) % 100000u) * 1000.0f;  // 总股本
+            g_MymapFinanceData.SetAt(finance.m_lStockID, finance);
+        }
+
+        window.CreateEx(0, nullptr, "quote table", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                        nullptr);
+        grid.m_pOwner = &window;
+        grid.SetType(0);
+        grid.m_Group.m_strClassName = CGroup::kSystemClass;
+        grid.m_Group.m_strGroupName = "全部";
+        grid.m_Group.m_dwType = 0xFFFFFFFF;
+        grid.m_Group.m_nSortID = -2;
+        grid.m_Group.m_cSortDir = 1;
+        grid.m_Group.init();
+        members = static_cast<int>(grid.m_Group.m_arrStock.GetSize());
+        grid.m_bTitleSort = 1;
+        grid.Size(CRect(0, 0, kWidth, kHeight));
+        int visible = 0;
+        for (int k = 0; k < grid.GetFieldCount(); ++k) visible += grid.GetField(k)->m_bVisible;
+        std::printf("market: %d securities in the group, %d rows a page, %d visible columns\n", members,
+                    grid.m_nRowsPerPage, visible);
+        if (members < 5000 || grid.m_nRowsPerPage != 50) std::abort();
+
+        // The texts of every page, as the grid draws them.
+        for (int first = 0; first < members; first += grid.m_nRowsPerPage) {
+            ShowPage(first);
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            CBitmap bitmap;
+            bitmap.CreateCompatibleBitmap(&dc, kWidth, kHeight);
+            CBitmap* old = dc.SelectObject(&bitmap);
+            auto recorder = std::make_shared<platform::DcRecorder>();
+            dc.SetRecorder(recorder);
+            grid.Draw(&dc, 1);
+            dc.SelectObject(old);
+            std::vector<Text> texts;
+            for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text))
+                texts.push_back(
+                    Text{platform::Utf8ToGbk(call.text), CRect(call.rect), call.textColor, call.flags});
+            pages.push_back(std::move(texts));
+        }
+        ShowPage(0);
+    }
+
+    void ShowPage(int first) {
+        grid.m_nFirstRow = static_cast<short>(first);
+        grid.Load();
+    }
+
+    CFont* Font() { return &child.m_fontSys1; }
+};
+
+World& TheWorld() {
+    static World* world = new World;
+    return *world;
+}
+
+// The grid's page into an off-screen context over the window.
+void PaintGrid(World& w) {
+    CClientDC dc(&w.window);
+    const CRect rc(0, 0, kWidth, kHeight);
+    CMemDC mem(&dc, rc);
+    mem.FillSolidRect(&rc, g_MyUiColor[0]);
+    w.grid.Draw(&mem, 1);
+}
+
+// The reference: the same texts filled and drawn one by one.
+void PaintTexts(World& w, const std::vector<Text>& texts) {
+    CClientDC dc(&w.window);
+    const CRect rc(0, 0, kWidth, kHeight);
+    CMemDC mem(&dc, rc);
+    mem.FillSolidRect(&rc, g_MyUiColor[0]);
+    CFont* old = mem.SelectObject(w.Font());
+    mem.SetBkMode(TRANSPARENT);
+    for (const Text& t : texts) {
+        CRect cell = t.rect;
+        mem.FillSolidRect(&cell, g_MyUiColor[0]);
+        mem.SetTextColor(t.colour);
+        mem.DrawText(t.gbk.c_str(), static_cast<int>(t.gbk.size()), &cell, t.flags);
+    }
+    mem.SelectObject(old);
+}
+
+void BM_GridPage(benchmark::State& state) {
+    World& w = TheWorld();
+    w.ShowPage(0);
+    for (auto _ : state) PaintGrid(w);
+}
+BENCHMARK(BM_GridPage)->Unit(benchmark::kMillisecond);
+
+void BM_TextPage(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) PaintTexts(w, w.pages.front());
+}
+BENCHMARK(BM_TextPage)->Unit(benchmark::kMillisecond);
+
+void BM_GridSweep(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        for (int first = 0; first < w.members; first += w.grid.m_nRowsPerPage) {
+            w.ShowPage(first);
+            PaintGrid(w);
+        }
+    }
+    w.ShowPage(0);
+}
+BENCHMARK(BM_GridSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TextSweep(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state)
+        for (const std::vector<Text>& page : w.pages) PaintTexts(w, page);
+}
+BENCHMARK(BM_TextSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A click on the title of the column holding the field; each click flips the direction, so
+// every iteration re-orders the whole group.
+CPoint TitleOf(World& w, short id) {
+    for (int k = 0; k < w.grid.GetFieldCount(); ++k) {
+        const CGridField* f = w.grid.GetField(k);
+        if (f->m_nFieldID == id && f->m_bVisible) return CPoint((f->m_nLeft + f->m_nRight) / 2, 5);
+    }
+    std::fprintf(stderr, "no visible column %d\n", id);
+    std::abort();
+}
+
+// The field 总股本 is not among the default columns: it takes the last visible column's place.
+void UseSharesColumn(World& w) {
+    for (int k = w.grid.GetFieldCount() - 1; k >= 0; --k) {
+        if (!w.grid.GetField(k)->m_bVisible) continue;
+        w.grid.GetField(k)->m_nFieldID = 90;
+        return;
+    }
+}
+
+void ClickToPaintedPage(benchmark::State& state, short id, bool reorderOnly) {
+    World& w = TheWorld();
+    UseSharesColumn(w);
+    const CPoint title = TitleOf(w, id);
+    char body[65536];
+    size_t bytes = 0;
+    for (auto _ : state) {
+        w.grid.LButtonDown(title);
+        if (reorderOnly) continue;
+        w.grid.Load();
+        bytes += static_cast<size_t>(std::max(0, w.grid.BuildRequest().Write(body, sizeof body)));
+        PaintGrid(w);
+    }
+    benchmark::DoNotOptimize(bytes);
+    state.counters["members"] = static_cast<double>(w.grid.m_Group.m_arrStock.GetSize());
+}
+
+void BM_ClickCode(benchmark::State& state) {
+    ClickToPaintedPage(state, -2, false);
+}
+BENCHMARK(BM_ClickCode)->Unit(benchmark::kMillisecond);
+
+void BM_ClickShares(benchmark::State& state) {
+    ClickToPaintedPage(state, 90, false);
+}
+BENCHMARK(BM_ClickShares)->Unit(benchmark::kMillisecond);
+
+void BM_ReorderCode(benchmark::State& state) {
+    ClickToPaintedPage(state, -2, true);
+}
+BENCHMARK(BM_ReorderCode)->Unit(benchmark::kMillisecond);
+
+void BM_ReorderShares(benchmark::State& state) {
+    ClickToPaintedPage(state, 90, true);
+}
+BENCHMARK(BM_ReorderShares)->Unit(benchmark::kMillisecond);
+
+void BM_StdSortPairs(benchmark::State& state) {
+    World& w = TheWorld();
+    std::vector<std::pair<float, LONG>> source;
+    for (INT_PTR i = 0; i < w.grid.m_Group.m_arrStock.GetSize(); ++i) {
+        const CStock* stock = w.grid.m_Group.m_arrStock.GetAt(i);
+        source.emplace_back(stock->GetFinanceValue(90), stock->GetID());
+    }
+    bool descending = false;
+    for (auto _ : state) {
+        std::vector<std::pair<float, LONG>> pairs = source;
+        if (descending)
+            std::sort(pairs.begin(), pairs.end(), std::greater<>());
+        else
+            std::sort(pairs.begin(), pairs.end());
+        descending = !descending;
+        benchmark::DoNotOptimize(pairs.data());
+    }
+}
+BENCHMARK(BM_StdSortPairs)->Unit(benchmark::kMillisecond);
+
+class Reporter : public benchsupport::RatioReporter {
+public:
+    Reporter()
+        : RatioReporter("BM_GridPage", "BM_TextPage", 1.5, "grid page / fill + DrawText of its texts") {}
+    void Finalize() override {
+        RatioReporter::Finalize();
+        Ratio("BM_GridSweep/iterations:3", "BM_TextSweep/iterations:3", 1.5,
+              "grid sweep / fill + DrawText of every page");
+        Ratio("BM_ReorderCode", "BM_StdSortPairs", 10, "re-ordering by code / std::sort");
+        Ratio("BM_ReorderShares", "BM_StdSortPairs", 10, "re-ordering by total shares / std::sort");
+        for (const char* name : {"BM_GridPage", "BM_ClickCode", "BM_ClickShares"}) {
+            const double s = Seconds(name);
+            if (s >= 0)
+                std::printf("%s = %.2f ms (budget 16 ms): %s\n", name, s * 1000,
+                            s <= kFrameSeconds ? "within" : "OVER");
+        }
+    }
+
+private:
+    void Ratio(const char* measured, const char* reference, double budget, const char* label) const {
+        const double m = Seconds(measured);
+        const double r = Seconds(reference);
+        if (m < 0 || r <= 0) return;
+        std::printf("%s = %.3f (budget %.2f): %s\n", label, m / r, budget,
+                    m / r <= budget ? "within" : "OVER");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Reporter reporter;
+    return benchsupport::RunWithRatio(argc, argv, reporter);
+}

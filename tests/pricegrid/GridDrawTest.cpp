@@ -1,0 +1,297 @@
+// The quote grid's layout (rows per page, visible columns, column scroll, two-column halves) and
+// its painting: titles, the flash colour, the selected row's bar or underline, value slots and
+// the gradient's pixels; and a picture of a page.
+#include "GridPageFixture.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/SysConfig.h"
+#include "src/stockdb/Stock.h"
+
+#include "platform/core/CodePage.h"
+#include "platform/display/Headless.h"
+#include "platform/user/Window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace gridtest {
+namespace {
+
+namespace hl = platform::display::headless;
+using platform::DrawCall;
+using platform::DrawKind;
+
+class GridDrawTest : public GridPageFixture {
+protected:
+    // The fills of one colour, as rectangles.
+    static std::vector<CRect> FillsOf(const RecordedDc& canvas, COLORREF colour) {
+        std::vector<CRect> out;
+        for (const DrawCall& call : canvas.recorder->CallsOf(DrawKind::FillRect))
+            if (call.color == colour || call.brushColor == colour) out.emplace_back(call.rect);
+        return out;
+    }
+};
+
+TEST_F(GridDrawTest, RowsPerPageFollowTheHeightBetweenOneAndFifty) {
+    Columns({-2, -1, 2});
+    const struct {
+        int height;
+        int charHeight;
+        int rows;
+    } cases[] = {
+        {30, 14, 1},                    // less than two rows: still one
+        {39, 14, 1},                    // title plus not quite a row
+        {540, 14, 26},                  // 27 row heights: the title and 26 rows
+        {2000, 14, 50}, {540, -6, 26},  // no row height
+        {540, -10, 26},
+    };
+    for (const auto& c : cases) {
+        child->m_nCharHeight = c.charHeight;
+        grid.Size(CRect(0, 0, 800, c.height));
+        EXPECT_EQ(grid.m_nRowsPerPage, c.rows) << c.height << " " << c.charHeight;
+    }
+}
+
+TEST_F(GridDrawTest, ColumnsTenElevenAndPastTwentyTwoNeverShowAndScrollingKeepsTheFirstFour) {
+    grid.SetType(0);
+    ASSERT_EQ(grid.GetFieldCount(), 27);
+    grid.Size(CRect(0, 0, 5000, 400));
+    for (int k = 0; k < grid.GetFieldCount(); ++k) {
+        const CGridField* f = grid.GetField(k);
+        const bool never = k == 10 || k == 11 || k > 22;
+        EXPECT_EQ(f->m_bVisible, never ? 0 : 1) << "column " << k;
+        if (never) {
+            EXPECT_EQ(f->m_nRight, f->m_nLeft) << "column " << k;
+        }
+    }
+    EXPECT_EQ(grid.GetField(0)->m_nLeft, 0);
+    EXPECT_EQ(grid.GetField(1)->m_nLeft, grid.GetField(0)->m_nRight);
+
+    const short fourthRight = grid.GetField(3)->m_nRight;
+    const short fifthWidth = grid.GetField(5)->m_nRight - grid.GetField(5)->m_nLeft;
+    EXPECT_EQ(grid.KeyDown(VK_RIGHT), 1);
+    EXPECT_EQ(grid.m_nColScroll, 1);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(grid.GetField(k)->m_bVisible, 1) << "column " << k;
+    EXPECT_EQ(grid.GetField(4)->m_bVisible, 0);
+    EXPECT_EQ(grid.GetField(5)->m_nLeft, fourthRight) << "column 5 takes column 4's place";
+    EXPECT_EQ(grid.GetField(5)->m_nRight - grid.GetField(5)->m_nLeft, fifthWidth);
+    EXPECT_EQ(grid.KeyDown(VK_LEFT), 1);
+    EXPECT_EQ(grid.KeyDown(VK_LEFT), 0) << "not below 0";
+
+    // A narrow page: once the width is used up every later column is hidden at the limit.
+    grid.Size(CRect(0, 0, 200, 400));
+    int firstHidden = -1;
+    for (int k = 0; k < grid.GetFieldCount() && firstHidden < 0; ++k)
+        if (!grid.GetField(k)->m_bVisible) firstHidden = k;
+    ASSERT_GT(firstHidden, 0);
+    EXPECT_LT(grid.GetField(firstHidden - 1)->m_nLeft, 200);
+    for (int k = firstHidden; k < 10; ++k) EXPECT_EQ(grid.GetField(k)->m_bVisible, 0) << "column " << k;
+}
+
+TEST_F(GridDrawTest, RowTwentyOfATwoColumnPageStartsTheRightHalfAtTheTop) {
+    Columns({-2, -1, 2});
+    grid.m_bTwoColumn = 1;
+    grid.Size(CRect(0, 0, 801, 21 * kRowHeight));
+    ASSERT_EQ(grid.m_nRowsPerPage, 20);
+    EXPECT_EQ(grid.Pos2Rect(0), CRect(0, kRowHeight, 400, 2 * kRowHeight - 1));
+    EXPECT_EQ(grid.Pos2Rect(19), CRect(0, 20 * kRowHeight, 400, 21 * kRowHeight - 1));
+    EXPECT_EQ(grid.Pos2Rect(20), CRect(401, kRowHeight, 801, 2 * kRowHeight - 1));
+    EXPECT_EQ(grid.Pos2Rect(39), CRect(401, 20 * kRowHeight, 801, 21 * kRowHeight - 1));
+
+    // Cells of the right half take the columns moved by half the width; titles show in both.
+    Page(40);
+    ASSERT_EQ(grid.m_nShowRows, 40);
+    RecordedDc canvas(801, 21 * kRowHeight);
+    grid.Draw(&canvas.dc, 1);
+    const std::string left = "600000";
+    const std::string right = "600020";
+    int titles = 0;
+    int found = 0;
+    for (const DrawCall& call : canvas.recorder->CallsOf(DrawKind::Text)) {
+        if (call.text == left) {
+            ++found;
+            EXPECT_LT(call.rect.left, 400);
+        }
+        if (call.text == right) {
+            ++found;
+            EXPECT_GE(call.rect.left, 401);
+            EXPECT_EQ(call.rect.top, kRowHeight);
+        }
+        if (call.text == platform::GbkToUtf8("代码")) ++titles;
+    }
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(titles, 2);
+}
+
+TEST_F(GridDrawTest, TitlesCarryTheirTextAlignmentAndTheSortArrowOfTheSortedColumn) {
+    Columns({-2, -1, 2, 63, 5});
+    CGridField* formula = grid.AddField(-100, 10);
+    formula->m_bFormula = 1;
+    std::strcpy(formula->m_szFormula, "MACD.DIF");
+    grid.m_nSortCol = 3;
+    grid.m_nSortDir = -1;
+    grid.Size(CRect(0, 0, 900, 300));
+    RecordedDc canvas(900, 300);
+    grid.Draw(&canvas.dc, 1);
+    std::vector<DrawCall> titles;
+    for (const DrawCall& call : canvas.recorder->CallsOf(DrawKind::Text))
+        if (call.rect.top < kRowHeight) titles.push_back(call);
+    const struct {
+        int column;
+        UINT align;
+    } cases[] = {{0, DT_RIGHT}, {1, DT_LEFT}, {2, DT_RIGHT}, {3, DT_RIGHT}, {4, DT_RIGHT}, {5, DT_RIGHT}};
+    for (const auto& c : cases) {
+        const CGridField* f = grid.GetField(c.column);
+        const std::string text = f->m_bFormula
+                                     ? std::string(f->m_szFormula)
+                                     : platform::GbkToUtf8(CStock::Field2String(f->m_nFieldID).GetString());
+        auto it = std::find_if(titles.begin(), titles.end(),
+                               [&](const DrawCall& call) { return call.text == text; });
+        ASSERT_NE(it, titles.end()) << text;
+        EXPECT_EQ(it->flags & (DT_LEFT | DT_CENTER | DT_RIGHT), c.align) << text;
+        EXPECT_GE(it->rect.left, f->m_nLeft) << text;
+        EXPECT_LE(it->rect.right, f->m_nRight) << text;
+    }
+    int arrows = 0;
+    const std::string down = platform::GbkToUtf8("↓");
+    for (const DrawCall& call : titles) {
+        if (call.text == platform::GbkToUtf8("↑")) ADD_FAILURE() << "descending shows the down arrow";
+        if (call.text != down) continue;
+        ++arrows;
+        EXPECT_GE(call.rect.left, grid.GetField(3)->m_nLeft);
+        EXPECT_LE(call.rect.right, grid.GetField(3)->m_nRight);
+    }
+    EXPECT_EQ(arrows, 1) << "the arrow only on the sorted column";
+}
+
+TEST_F(GridDrawTest, TheFlashColourFillsOnlyTheCurrentPriceCellOfUnselectedRows) {
+    Columns({-2, -1, 2, 3});
+    grid.Size(CRect(0, 0, 600, 300));
+    Page(3);
+    ASSERT_EQ(grid.m_nShowRows, 3);
+    for (int i = 0; i < 3; ++i) grid.Line(i)->m_crFlash = kFlash;
+    grid.m_nSelRow = 1;
+    RecordedDc canvas(600, 300);
+    grid.Draw(&canvas.dc, 1);
+    const CGridField* price = grid.GetField(2);
+    std::set<int> rows;
+    for (const CRect& rc : FillsOf(canvas, kFlash)) {
+        EXPECT_EQ(rc.left, price->m_nLeft);
+        EXPECT_EQ(rc.right, price->m_nRight);
+        rows.insert(rc.top / kRowHeight - 1);
+    }
+    EXPECT_EQ(rows, (std::set<int>{0, 2})) << "not on the selected row, not in other columns";
+}
+
+TEST_F(GridDrawTest, TheSelectedRowGetsTheGradientBarOrTheUnderlineByTheSetting) {
+    Columns({-2, -1, 2});
+    grid.Size(CRect(0, 0, 600, 300));
+    Page(3);
+    grid.m_nSelRow = 2;
+    const int top = grid.Pos2Rect(2).top;
+    const int bottom = grid.Pos2Rect(2).bottom;
+    const int saved = g_MySysConfig.IsTableSelBlodBar;
+
+    g_MySysConfig.IsTableSelBlodBar = 0;
+    {
+        RecordedDc canvas(600, 300);
+        grid.Draw(&canvas.dc, 1);
+        const std::vector<CRect> lines = FillsOf(canvas, g_MyUiColor[13]);
+        ASSERT_EQ(lines.size(), 3u) << "one underline per visible cell";
+        for (size_t k = 0; k < lines.size(); ++k) {
+            EXPECT_EQ(lines[k], CRect(grid.GetField(static_cast<int>(k))->m_nLeft, bottom - 1,
+                                      grid.GetField(static_cast<int>(k))->m_nRight, bottom));
+        }
+        EXPECT_TRUE(FillsOf(canvas, RGB(0, 0, 160)).empty()) << "no bar";
+    }
+    g_MySysConfig.IsTableSelBlodBar = 1;
+    {
+        RecordedDc canvas(600, 300);
+        grid.Draw(&canvas.dc, 1);
+        EXPECT_TRUE(FillsOf(canvas, g_MyUiColor[13]).empty()) << "no underline";
+        const std::vector<CRect> first = FillsOf(canvas, RGB(0, 0, 160));
+        ASSERT_EQ(first.size(), 3u) << "each cell's bar starts with the first colour";
+        for (const CRect& rc : first) EXPECT_EQ(rc.top, top);
+        EXPECT_EQ(canvas.dc.GetPixel(grid.GetField(1)->m_nRight - 1, top), RGB(0, 0, 160));
+    }
+    g_MySysConfig.IsTableSelBlodBar = saved;
+}
+
+TEST_F(GridDrawTest, GradientRowsStepTowardsTheTargetStartingExactlyAtTheFromColour) {
+    const struct {
+        int height;
+        std::vector<COLORREF> rows;
+    } cases[] = {
+        {0, {}},
+        {1, {RGB(0, 0, 255)}},
+        // red 0 -> 200: +50 a row; blue 255 -> 55: (55 + f/2 - c) / f truncates towards zero.
+        {4, {RGB(0, 0, 255), RGB(50, 0, 206), RGB(100, 0, 156), RGB(150, 0, 106)}},
+    };
+    for (const auto& c : cases) {
+        RecordedDc canvas(10, 10);
+        canvas.dc.FillSolidRect(0, 0, 10, 10, RGB(1, 2, 3));
+        CGridLine::DrawGradientW(&canvas.dc, RGB(0, 0, 255), RGB(200, 0, 55), CRect(2, 3, 6, 3 + c.height));
+        for (int y = 0; y < 10; ++y) {
+            const bool inside = y >= 3 && y < 3 + c.height;
+            const COLORREF want = inside ? c.rows[static_cast<size_t>(y - 3)] : RGB(1, 2, 3);
+            EXPECT_EQ(canvas.dc.GetPixel(4, y), want) << "height " << c.height << " y " << y;
+            EXPECT_EQ(canvas.dc.GetPixel(6, y), RGB(1, 2, 3)) << "right edge excluded";
+        }
+    }
+}
+
+TEST_F(GridDrawTest, SlotColumnsReadSlotIdLessThreeHundredAndFourHundredShowsNothing) {
+    Columns({-22, 300, 399, 400});
+    grid.Size(CRect(0, 0, 800, 300));
+    CGridLine* line = grid.Line(0);
+    line->m_pOwner = &grid;
+    line->m_lStockID = 600000;
+    line->m_fValue[0] = 12.5f;
+    line->m_fValue[99] = 7.25f;
+    grid.m_nShowRows = 1;
+    grid.m_nSelRow = 5;
+    RecordedDc canvas(800, 300);
+    grid.Draw(&canvas.dc, 1);
+    std::vector<std::string> texts[4];
+    for (const DrawCall& call : canvas.recorder->CallsOf(DrawKind::Text)) {
+        if (call.rect.top < kRowHeight) continue;
+        for (int k = 0; k < 4; ++k)
+            if (call.rect.left >= grid.GetField(k)->m_nLeft && call.rect.right <= grid.GetField(k)->m_nRight)
+                texts[k].push_back(call.text);
+    }
+    EXPECT_EQ(texts[1], std::vector<std::string>{"12.50"});
+    EXPECT_EQ(texts[2], std::vector<std::string>{"7.25"});
+    EXPECT_TRUE(texts[3].empty());
+}
+
+TEST_F(GridDrawTest, PictureOfAPageWithMarksAFlashingPriceAndTheSelectedBar) {
+    const int saved = g_MySysConfig.IsTableSelBlodBar;
+    g_MySysConfig.IsTableSelBlodBar = 1;
+    grid.SetType(0);
+    grid.m_nTableType = 0;
+    grid.Size(CRect(0, 0, 1000, 640));
+    Page(40);
+    for (int i = 0; i < grid.m_nShowRows; ++i) {
+        CGridLine* line = grid.Line(i);
+        for (int k = 2; k < grid.GetFieldCount(); ++k)
+            line->m_fValue[k] = 10.0f + static_cast<float>((i * 7 + k * 3) % 21 - 10) / 10.0f;
+    }
+    grid.Line(2)->m_lMarkType = 1;
+    grid.Line(5)->m_lMarkType = 7;
+    grid.Line(4)->m_crFlash = kFlash;
+    grid.Line(6)->m_lLv2Stat = 1;
+    grid.m_nSelRow = 3;
+    grid.m_nSortCol = 2;
+    grid.m_nSortDir = -1;
+    owner.Invalidate(FALSE);
+    hl::PumpPending();
+    EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, POINT{grid.GetField(3)->m_nLeft + 1, grid.Pos2Rect(4).top + 1}),
+              kFlash);
+    EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, POINT{1, grid.Pos2Rect(3).top}), RGB(0, 0, 160));
+    EXPECT_TRUE(hl::SaveWindowPng(owner.m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_page.png"));
+    g_MySysConfig.IsTableSelBlodBar = saved;
+}
+
+}  // namespace
+}  // namespace gridtest
