@@ -126,6 +126,7 @@ private:
     void PageDocumentComplete(const std::string& url) override { m_browser->PageLoaded(url); }
     void PageTitleChanged(const std::string& title) override { m_browser->PageTitle(title); }
     void PageMessage(const std::string& origin, const std::string& json) override {
+        if (!m_browser->GetHostBridge()) return;
         CWnd* target = nullptr;
         if (auto* manager = dynamic_cast<CmyCustomOccManager*>(webhost::InstalledOccManager()))
             target = manager->GetWndPtr();

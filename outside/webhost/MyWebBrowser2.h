@@ -49,6 +49,10 @@ public:
     BOOL GetSilent() const { return m_bSilent; }
     // The page draws no scroll bars (its content still scrolls by wheel and keys).
     void SetScrollBarsHidden(BOOL bHidden);
+    // Whether requests the page posts reach the host at all (on by default); a browser that
+    // shows pages of other sites turns it off, so nothing those pages send is obeyed.
+    void SetHostBridge(BOOL bOn) { m_bHostBridge = bOn; }
+    BOOL GetHostBridge() const { return m_bHostBridge; }
     // The address shown (or being loaded) and the page's title, GBK.
     CString GetLocationURL() const { return m_strUrl; }
     CString GetLocationName() const { return m_strTitle; }
@@ -78,4 +82,5 @@ private:
     CString m_strTitle;
     long m_nReadyState = READYSTATE_UNINITIALIZED;
     BOOL m_bSilent = FALSE;
+    BOOL m_bHostBridge = TRUE;
 };

@@ -1,5 +1,7 @@
 #include "src/pricegrid/PageCalls.h"
 
+#include "src/blocksets/SelectGroupDlg.h"
+
 namespace pricegrid {
 namespace {
 
@@ -30,7 +32,12 @@ void SetGroupPicker(PickGroupsOfStock pick) {
 }
 
 int PickGroups(CWnd* parent, LONG stockId) {
-    return g_pickGroups ? g_pickGroups(parent, stockId) : -1;
+    if (g_pickGroups) return g_pickGroups(parent, stockId);
+    CSelectGroupDlg dialog(parent);
+    dialog.m_nMode = 4;
+    dialog.SetAssociate(stockId);
+    if (dialog.DoModal() != IDOK) return -1;
+    return static_cast<int>(dialog.m_arrResult.size());
 }
 
 }  // namespace pricegrid

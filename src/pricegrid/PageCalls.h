@@ -1,8 +1,8 @@
 #pragma once
 // The calls pricegrid makes on pages that other libraries build, through hooks the program
 // installs: the main quote page (CMainHQView) and the multi-stock view (CMultiStockView), whose
-// own classes pricegrid cannot name, and the group picker of the group library. Unset calls do
-// nothing (the picker: counts as cancelled).
+// own classes pricegrid cannot name. Unset calls do nothing. The group picker is the group
+// library's choose-group dialog unless a test puts another in its place.
 
 #include "platform/core/WinDef.h"
 
@@ -26,7 +26,8 @@ void SetMultiStockCalls(const MultiStockCalls& calls);
 const MultiStockCalls& MultiStock();
 
 // The group picker in its "groups holding this stock" mode (CSelectGroupDlg mode 4 with the
-// stock as its associate): the number of groups chosen after OK, -1 when cancelled.
+// stock as its associate): the number of groups chosen after OK, -1 when cancelled. Null puts
+// the dialog back.
 using PickGroupsOfStock = int (*)(CWnd* parent, LONG stockId);
 void SetGroupPicker(PickGroupsOfStock pick);
 int PickGroups(CWnd* parent, LONG stockId);

@@ -4,6 +4,7 @@
 #include "GridPageFixture.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/PricegridResources.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -11,10 +12,13 @@
 
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace gridtest {
@@ -359,6 +363,28 @@ TEST_F(GridInputTest, TheGroupsOfStockCommandSwitchesTheViewTypeOnlyForOneChosen
     grid.Line(1)->m_lStockID = 0;
     EXPECT_EQ(grid.OnMenu(CGridModule::ID_GROUPS_OF_STOCK), 0) << "a row without a stock";
     EXPECT_TRUE(g_calls.empty());
+}
+
+// Without a picker put in its place, the command asks the group library's choose-group dialog
+// in its "groups of this stock" mode; cancelling it chooses nothing.
+TEST_F(GridInputTest, TheGroupsOfStockPickerIsTheChooseGroupDialog) {
+    pricegrid::SetGroupPicker(nullptr);
+    static std::string s_caption;
+    static HWND s_dialog = nullptr;
+    s_caption.clear();
+    s_dialog = nullptr;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND active = ::GetActiveWindow();
+        if (!active || active == s_dialog) return;
+        char text[64] = {};
+        ::GetWindowText(active, text, sizeof text);
+        s_caption = text;
+        s_dialog = active;
+        ::PostMessage(active, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(pricegrid::PickGroups(&owner, 123), -1);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(s_caption, "选择板块");  // mode 4 for a stock the table does not know
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/NewsList.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
@@ -46,6 +47,8 @@ void InstallHttpRoutes(HttpServer& server, Market&) {
     InstallBaseDataPackage(server, BuildZip(DefaultBaseDataPackage()));
     // The web service's pages for the embedded browsers.
     InstallWebPages(server);
+    // The news list of the information bar's ticker.
+    InstallNewsList(server);
 }
 
 }  // namespace quotesim

@@ -46,6 +46,11 @@ bool IsJpeg(const ImageSpec& spec) {
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
 }
 
+bool IsGif(const ImageSpec& spec) {
+    const std::string path = spec.relativePath;
+    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".gif") == 0;
+}
+
 std::vector<std::string> AllSets() {
     std::vector<std::string> names;
     for (const RegisteredSet& entry : Registry()) names.push_back(entry.name);

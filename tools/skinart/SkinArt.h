@@ -40,6 +40,8 @@ bool IsPng(const ImageSpec& spec);
 bool IsCursor(const ImageSpec& spec);
 // Whether the image is written as a JPEG picture (its path ends in ".jpg").
 bool IsJpeg(const ImageSpec& spec);
+// Whether the image is written as a one-frame GIF (its path ends in ".gif").
+bool IsGif(const ImageSpec& spec);
 // Every registered set, in name order.
 std::vector<std::string> AllSets();
 

@@ -4,9 +4,10 @@
 //
 // Without sets every set is drawn. Each image is written to its path under the folder (folders
 // are made as needed), as PNG when the path ends in ".png", as a cursor when it ends in ".cur",
-// as JPEG when it ends in ".jpg" and as a Windows bitmap otherwise; the exit status
-// is non-zero when any image could not be written.
+// as JPEG when it ends in ".jpg", as a one-frame GIF when it ends in ".gif" and as a Windows bitmap
+// otherwise; the exit status is non-zero when any image could not be written.
 #include "tools/skinart/BmpWriter.h"
+#include "tools/skinart/GifWriter.h"
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(path.parent_path(), ec);
             const bool png = skinart::IsPng(spec);
             const bool cursor = skinart::IsCursor(spec);
+            const bool gif = skinart::IsGif(spec);
             cairo_surface_t* surface = cairo_image_surface_create(
                 png || cursor ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, spec.width, spec.height);
             cairo_t* cr = cairo_create(surface);
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
             const bool written =
                 png      ? cairo_surface_write_to_png(surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS
                 : cursor ? skinart::WriteCursor(surface, hotX, hotY, path.string())
+                : gif    ? skinart::WriteGif(surface, path.string())
                 : skinart::IsJpeg(spec) ? skinart::WriteJpeg(surface, path.string())
                                         : skinart::WriteBmp(surface, spec.bitsPerPixel, path.string());
             if (!written) {

@@ -1,0 +1,180 @@
+// The main window's two animated bars on the headless display, each beside the plain cost of
+// the same picture:
+//   - one step of the information bar's news ticker (the row's padding moves, the five items
+//     are laid out and the row is repainted through the kit), beside one fill and five DrawText
+//     of the same strings into a memory context;
+//   - a whole repaint of the tab bar with 20 tabs, beside a fill, 20 alpha blits of the same
+//     tab face and 20 texts.
+// After the runs the program prints both ratios against their budget of 2.
+
+#include "src/appstate/GlobalState.h"
+#include "src/shellhost/ScrollNewsBar.h"
+#include "src/shellhost/TabBarWnd.h"
+
+#include "platform/afx/Wnd.h"
+#include "platform/afx/WindowDc.h"
+#include "platform/core/Profile.h"
+#include "platform/display/Headless.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/GdiClasses.h"
+#include "platform/gdi/Image.h"
+#include "platform/user/Paint.h"
+
+#include "bench/RatioReporter.h"
+#include "bench/RepaintLoop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kNewsWidth = 1000;
+constexpr int kNewsHeight = 20;
+constexpr int kTabWidth = 1920;
+constexpr int kTabHeight = 27;
+constexpr int kTabs = 20;
+
+// The news list of five entries, as the web service sends it (UTF-8).
+std::string FiveNews() {
+    const char8_t* titles[5] = {u8"沪指午后震荡走高 成交额突破八千亿", u8"央行开展逆回购操作 利率维持不变",
+                                u8"新能源板块集体走强 多股涨停", u8"北向资金净买入超五十亿元",
+                                u8"券商板块异动拉升 龙头股创年内新高"};
+    std::string json = "{\"host\":\"http://127.0.0.1\",\"news_list\":[";
+    for (int i = 0; i < 5; ++i) {
+        if (i) json += ",";
+        json += "{\"classid\":\"1\",\"newsid\":\"" + std::to_string(i) + "\",\"title\":\"" +
+                reinterpret_cast<const char*>(titles[i]) + "\",\"content_url\":\"/n/" + std::to_string(i) +
+                ".html\",\"newstime\":\"" + std::to_string(1700000000 + 60 * i) + "\"}";
+    }
+    return json + "]}";
+}
+
+struct World {
+    CWnd host;
+    CScrollNewsBar* news = nullptr;
+    CTabBarWnd* tabs = nullptr;
+
+    World() {
+        const std::filesystem::path home =
+            std::filesystem::temp_directory_path() / "mktdesk_shell_bars_bench";
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / "definesys", home / "definesys",
+                              std::filesystem::copy_options::recursive);
+        setenv("MKTDESK_HOME", home.c_str(), 1);
+        appstate::InitExePath();
+        platform::display::InstallHeadless();
+        DuiLib::CPaintManagerUI::SetResourcePath((home / "definesys/DuiSkins/").string().c_str());
+        host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, kTabWidth, 100, nullptr, nullptr);
+        // No news service: the worker fails at once and the list comes from here.
+        news = new CScrollNewsBar;
+        news->Create(host.m_hWnd, "DUIWnd", 0x56000000, 0, 0, 40, kNewsWidth, kNewsHeight);
+        news->ParseReply(FiveNews());
+        news->GetRow()->KillTimer(CScrollNewsBar::kScrollTimer);
+        tabs = new CTabBarWnd;
+        tabs->Create(CRect(0, 0, kTabWidth, kTabHeight), &host, 1000);
+        for (int i = 0; i < kTabs; ++i) tabs->ActivationTab(("页面 " + std::to_string(i + 1)).c_str(), i + 1);
+        tabs->ActivationTab(nullptr, 5);
+        platform::display::headless::PumpPending();
+    }
+};
+
+World& TheWorld() {
+    static World* world = new World;
+    return *world;
+}
+
+void BM_NewsStep(benchmark::State& state) {
+    CScrollNewsBar* news = TheWorld().news;
+    for (auto _ : state) {
+        news->ScrollStep();
+        ::UpdateWindow(news->GetHWND());
+    }
+}
+BENCHMARK(BM_NewsStep)->Unit(benchmark::kMicrosecond);
+
+void BM_NewsPlain(benchmark::State& state) {
+    const auto& items = TheWorld().news->GetNews();
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateBitmap(kNewsWidth, kNewsHeight, 1, 32, nullptr);
+    CBitmap* oldBmp = dc.SelectObject(&bmp);
+    CFont font;
+    font.CreateFont(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    int shift = 0;
+    for (auto _ : state) {
+        dc.FillSolidRect(0, 0, kNewsWidth, kNewsHeight, RGB(0x39, 0x39, 0x39));
+        int x = -(shift++ % 200);
+        for (const NewsItem& item : items) {
+            CRect rc(x, 0, x + 300, kNewsHeight);
+            dc.SetTextColor(RGB(0xE6, 0xE6, 0xE6));
+            dc.DrawText(item.strTime + " " + item.strTitle, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            x += 320;
+        }
+    }
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBmp);
+}
+BENCHMARK(BM_NewsPlain)->Unit(benchmark::kMicrosecond);
+
+void BM_TabBarPaint(benchmark::State& state) {
+    benchsupport::RepaintEachIteration(state, TheWorld().tabs->GetSafeHwnd());
+}
+BENCHMARK(BM_TabBarPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_TabBarPlain(benchmark::State& state) {
+    TheWorld();
+    CImage face;
+    face.Load(CString(g_MyExePath) + "definesys\\Images\\tabbar\\tabitem_normal.png");
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateBitmap(kTabWidth, kTabHeight, 1, 32, nullptr);
+    CBitmap* oldBmp = dc.SelectObject(&bmp);
+    CFont font;
+    font.CreateFont(12, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "宋体");
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+    const int w = TheWorld().tabs->GetTabWidth();
+    for (auto _ : state) {
+        dc.FillSolidRect(0, 0, kTabWidth, kTabHeight, RGB(0, 0, 0));
+        for (int i = 0; i < kTabs; ++i) {
+            CRect rc(i * (w + 2), 1, i * (w + 2) + w, kTabHeight);
+            face.Draw(dc.GetSafeHdc(), rc);
+            CString text = TheWorld().tabs->GetTab(i)->strText;
+            dc.DrawText(text, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+    }
+    dc.SelectObject(oldFont);
+    dc.SelectObject(oldBmp);
+}
+BENCHMARK(BM_TabBarPlain)->Unit(benchmark::kMicrosecond);
+
+// Both ratios after the runs: the news step's through the base, the tab bar's here.
+class TwoRatios : public benchsupport::RatioReporter {
+public:
+    TwoRatios() : RatioReporter("BM_NewsStep", "BM_NewsPlain", 2.0, "news step / fill + 5 texts") {}
+    void Finalize() override {
+        RatioReporter::Finalize();
+        const double paint = Seconds("BM_TabBarPaint");
+        const double plain = Seconds("BM_TabBarPlain");
+        if (paint < 0 || plain <= 0) return;
+        const double ratio = paint / plain;
+        std::printf("20-tab bar paint / fill + 20 alpha blits and texts = %.3f (budget 2.00): %s\n", ratio,
+                    ratio <= 2.0 ? "within" : "OVER");
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TwoRatios reporter;
+    return benchsupport::RunWithRatio(argc, argv, reporter);
+}

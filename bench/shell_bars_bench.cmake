@@ -1,0 +1,5 @@
+mk_bench(bench_shell_bars SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ShellBarsBench.cpp LINKS shellhost platform_display)
+if(TARGET bench_shell_bars)
+  target_compile_definitions(bench_shell_bars PRIVATE MK_BIN_DIR="${MK_BIN_DIR}")
+  add_dependencies(bench_shell_bars skin_images)
+endif()

@@ -1,0 +1,112 @@
+#pragma once
+// CMyScrollInfoBar: the bottom bar of the main window. From left to right: the disclaimer
+// button (1), the news ticker (CScrollNewsBar, window "DUIWnd"), the radar strip (sweepview's
+// CRadarStatusBar, id 9), the search box (id 8) between its two icon buttons (5, 6), the
+// messages button (2), the condition-alert button (3) and the connection-state button (4).
+// The bar stores the connection state, the radar switches and the messages the terminal reports
+// (it does not draw them) and swaps button 4's icon with the quote connection.
+//
+// Messages: WM_CREATE, WM_SIZE, WM_PAINT (fills 0x393939), WM_ERASEBKGND (nothing erased),
+// WM_DESTROY (stops the news worker and waits for it). Clicks are seen in PreTranslateMessage:
+// a press on the search box opens the keyboard genie and is consumed; a release on buttons 1-6
+// runs the button's action: WM_COMMAND 57664 posted to the main window (1), 32775 (2) and
+// 32782 (4) posted to the child view, the child view's NotifyRadar(33037) (3), the keyboard
+// genie (5, 6). Command ids 1-10 count as handled, so the idle update leaves the children
+// enabled.
+
+#include "platform/afx/Edit.h"
+#include "platform/afx/StatusBar.h"
+#include "platform/core/CString.h"
+#include "platform/core/Geometry.h"
+
+#include "outside/sweepview/RadarStatusBar.h"
+
+#include <vector>
+
+class CScrollNewsBar;
+class CSkinButton;
+
+class CMyScrollInfoBar : public CStatusBar {
+public:
+    static constexpr UINT kSearchBoxID = 8;
+    static constexpr UINT kRadarStripID = 9;
+    static constexpr int kButtons = 7;  // entry 0 stays null
+    static constexpr UINT kDisclaimerCommand = 57664;
+    static constexpr UINT kPopupMessagesCommand = 32775;
+    static constexpr UINT kSystemStateCommand = 32782;
+    static constexpr int kAlertListRadarCommand = 33037;
+    static constexpr COLORREF kBackColor = RGB(0x39, 0x39, 0x39);
+
+    // Where the children go in a client rectangle (the search frame and its parts only with a
+    // search box). The news bar's width is passed on as computed, negative on a narrow bar.
+    struct Layout {
+        CRect buttons[kButtons];  // entries 1-6
+        CRect search;             // the search frame
+        CRect searchBox;
+        CRect radar;
+        CRect news;
+    };
+    static Layout ComputeLayout(const CRect& client, bool hasSearchBox);
+
+    CMyScrollInfoBar();
+    ~CMyScrollInfoBar() override;
+
+    // Returns 1 when the state code changed, else 0.
+    int SetServerState(int quote, int precious);
+    void SetMessage(CString text) { m_strMessage = text; }
+    void SetMessageGjs(CString text) { m_strMessageGjs = text; }
+    void SetSysRadar(int on) { m_nSysRadar = on; }
+    void SetUserRadar(int on) { m_nUserRadar = on; }
+    // The screen point 20 pixels left of the search box, at its bottom; (-1, -1) without it.
+    CPoint GetEditLeftBottomPoint();
+    // Opens the keyboard genie through the child view; 0 without a child view window.
+    int OpenInputBarDlg();
+
+    // Read access for the owner and tests.
+    int GetState() const { return m_nState; }
+    CString GetMessage() const { return m_strMessage; }
+    CString GetMessageGjs() const { return m_strMessageGjs; }
+    int GetSysRadar() const { return m_nSysRadar; }
+    int GetUserRadar() const { return m_nUserRadar; }
+    CSkinButton* GetButton(int id) const;
+    CScrollNewsBar* GetNewsBar() const { return m_pNewsBar; }
+    CEdit& GetSearchBox() { return m_editSearch; }
+    CRadarStatusBar& GetRadarStrip() { return m_radarStrip; }
+    const CRect& GetSearchFrame() const { return m_rcSearch; }
+    // The file name of button 4's icon last set ("" before the first SetServerState).
+    const CString& GetStateIcon() const { return m_strStateIcon; }
+
+    // CWnd overrides
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
+    void PreSubclassWindow() override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnDestroy() override;
+
+private:
+    void RunButtonAction(int id);
+
+    CEdit m_editSearch;
+    CRect m_rcSearch;
+    CScrollNewsBar* m_pNewsBar = nullptr;  // owned
+    CRadarStatusBar m_radarStrip;
+    std::vector<CSkinButton*> m_vecButtons;  // owned, entries 1-6
+    int m_nSysRadar = 0;
+    int m_nState = 0;
+    int m_nLastState = -1;
+    int m_nUserRadar = 0;
+    CString m_strMessage;
+    CString m_strMessageGjs;
+    int m_nLastQuote = 2;
+    CString m_strStateIcon;
+};
+
+namespace shellhost {
+// Installs the sessions' hook that shows their messages on the information bar (SetMessage).
+void InstallInfoBarHook();
+}  // namespace shellhost
