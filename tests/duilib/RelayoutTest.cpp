@@ -64,7 +64,10 @@ TEST_F(RelayoutTest, AChangeInTheRowRepaintsTheFrameOnlyAndLaysOutAsTheWholeWind
         std::function<void(CHorizontalLayoutUI*)> change;
     };
     const std::vector<Case> cases = {
-        {"row padding moves left", [](CHorizontalLayoutUI* row) { row->SetPadding(RECT{-30, 0, 0, 0}); }},
+        {"row padding moves left",
+         [](CHorizontalLayoutUI* row) {
+             row->SetPadding(RECT{-30, 0, 0, 0});
+         }},
         {"first item wider", [](CHorizontalLayoutUI* row) { row->GetItemAt(0)->SetFixedWidth(90); }},
         {"first item hidden", [](CHorizontalLayoutUI* row) { row->GetItemAt(0)->SetVisible(false); }},
         {"first item moved to the end",
