@@ -1,8 +1,8 @@
 // The main window's two animated bars on the headless display, each beside the plain cost of
 // the same picture:
 //   - one step of the information bar's news ticker (the row's padding moves, the five items
-//     are laid out and the row is repainted through the kit), beside one fill and five DrawText
-//     of the same strings into a memory context;
+//     are laid out and the row is repainted through the kit), beside one fill and the DrawText
+//     of the same strings (each item's time and title) into a memory context;
 //   - a whole repaint of the tab bar with 20 tabs, beside a fill, 20 alpha blits of the same
 //     tab face and 20 texts.
 // After the runs the program prints both ratios against their budget of 2.
@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,7 +98,25 @@ void BM_NewsStep(benchmark::State& state) {
 BENCHMARK(BM_NewsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_NewsPlain(benchmark::State& state) {
-    const auto& items = TheWorld().news->GetNews();
+    // The strings the row draws, where it draws them: each item's time and title, at the
+    // widths the items were given, one after the other from the news button's right side.
+    struct Text {
+        CString text;
+        int width;
+        COLORREF color;
+        int gapAfter;
+    };
+    std::vector<Text> texts;
+    CScrollNewsBar* news = TheWorld().news;
+    for (int i = 0; i < news->GetRow()->GetCount(); ++i) {
+        auto* item = static_cast<CChildNewsBar*>(
+            news->GetRow()->GetItemAt(i)->GetInterface(CChildNewsBar::kInterface));
+        texts.push_back(Text{item->GetNews().strTime, item->TimeLabel()->GetFixedWidth(),
+                             RGB(0xA5, 0xA5, 0xA5), static_cast<int>(item->TimeLabel()->GetPadding().right)});
+        texts.push_back(Text{item->GetNews().strTitle, item->TitleButton()->GetFixedWidth(),
+                             RGB(0xDC, 0xDC, 0xDC), static_cast<int>(item->GetPadding().right)});
+    }
+    const int left = news->GetNewsButton()->GetPos().right + news->GetNewsButton()->GetPadding().right;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     CBitmap bmp;
@@ -110,12 +129,12 @@ void BM_NewsPlain(benchmark::State& state) {
     int shift = 0;
     for (auto _ : state) {
         dc.FillSolidRect(0, 0, kNewsWidth, kNewsHeight, RGB(0x39, 0x39, 0x39));
-        int x = -(shift++ % 200);
-        for (const NewsItem& item : items) {
-            CRect rc(x, 0, x + 300, kNewsHeight);
-            dc.SetTextColor(RGB(0xE6, 0xE6, 0xE6));
-            dc.DrawText(item.strTime + " " + item.strTitle, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-            x += 320;
+        int x = left - (shift++ % 200);
+        for (const Text& t : texts) {
+            CRect rc(x, 0, x + t.width, kNewsHeight);
+            dc.SetTextColor(t.color);
+            dc.DrawText(t.text, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+            x += t.width + t.gapAfter;
         }
     }
     dc.SelectObject(oldFont);
@@ -160,7 +179,7 @@ BENCHMARK(BM_TabBarPlain)->Unit(benchmark::kMicrosecond);
 // Both ratios after the runs: the news step's through the base, the tab bar's here.
 class TwoRatios : public benchsupport::RatioReporter {
 public:
-    TwoRatios() : RatioReporter("BM_NewsStep", "BM_NewsPlain", 2.0, "news step / fill + 5 texts") {}
+    TwoRatios() : RatioReporter("BM_NewsStep", "BM_NewsPlain", 2.0, "news step / fill + the row's texts") {}
     void Finalize() override {
         RatioReporter::Finalize();
         const double paint = Seconds("BM_TabBarPaint");

@@ -166,12 +166,12 @@ CControlUI* CControlUI::FindControlAt(POINT pt) {
 }
 
 void CControlUI::Invalidate() {
-    if (m_pManager && IsVisible()) m_pManager->Invalidate(m_rcItem);
+    if (m_pManager && IsVisible()) m_pManager->InvalidateShown(this);
 }
 
 void CControlUI::NeedUpdate() {
     m_bUpdateNeeded = true;
-    if (m_pManager) m_pManager->NeedUpdate();
+    if (m_pManager) m_pManager->NeedUpdate(this);
 }
 
 void CControlUI::NeedParentUpdate() {

@@ -125,6 +125,29 @@ void CPaintManagerUI::NeedUpdate() {
     if (m_hWndPaint) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
 }
 
+void CPaintManagerUI::NeedUpdate(CControlUI* control) {
+    if (!control || control == m_pRoot.get()) {
+        NeedUpdate();
+        return;
+    }
+    const RECT& rc = control->GetPos();
+    if (rc.right <= rc.left || rc.bottom <= rc.top || !IsLive(control)) {
+        NeedUpdate();  // never placed yet (or not ours): its place comes from the whole layout
+        return;
+    }
+    if (std::find(m_layoutWaiting.begin(), m_layoutWaiting.end(), control) == m_layoutWaiting.end())
+        m_layoutWaiting.push_back(control);
+    InvalidateShown(control);
+}
+
+void CPaintManagerUI::InvalidateShown(const CControlUI* control) {
+    // A control is painted only inside its ancestors: the part outside them never changes.
+    RECT shown = control->GetPos();
+    for (const CControlUI* p = control->GetParent(); p; p = p->GetParent())
+        if (!::IntersectRect(&shown, &shown, &p->GetPos())) return;
+    Invalidate(shown);
+}
+
 void CPaintManagerUI::UpdateLayout() {
     if (!m_pRoot || !m_hWndPaint) return;
     m_bUpdateNeeded = false;
@@ -134,7 +157,32 @@ void CPaintManagerUI::UpdateLayout() {
         m_bUpdateNeeded = true;
         return;
     }
+    m_layoutWaiting.clear();
     m_pRoot->SetPos(rc, false);
+}
+
+void CPaintManagerUI::LayOutBeforePaint() {
+    if (m_bUpdateNeeded) {
+        UpdateLayout();
+        return;
+    }
+    if (m_layoutWaiting.empty()) return;
+    // Outer controls first: laying one out lays out its subtree, which then asks no more. The
+    // rectangles were invalidated when the controls asked, and children are painted only inside
+    // their parents, so the children's moves need no invalidation of their own.
+    std::vector<std::pair<int, CControlUI*>> waiting;
+    for (CControlUI* control : m_layoutWaiting) {
+        if (!IsLive(control)) continue;
+        int depth = 0;
+        for (CControlUI* p = control->GetParent(); p; p = p->GetParent()) ++depth;
+        waiting.emplace_back(depth, control);
+    }
+    m_layoutWaiting.clear();
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, control] : waiting)
+        if (IsLive(control) && control->IsVisible() && control->IsUpdateNeeded())
+            control->SetPos(control->GetPos(), false);
 }
 
 void CPaintManagerUI::Invalidate(const RECT& rc) {
@@ -391,6 +439,7 @@ void CPaintManagerUI::ReapObjects(CControlUI* control, bool subtree) {
         if (auto* box = static_cast<IContainerUI*>(control->GetInterface("IContainer")))
             for (int i = 0; i < box->GetCount(); ++i) ReapObjects(box->GetItemAt(i), true);
     if (!m_live.erase(control)) return;
+    std::erase(m_layoutWaiting, control);
     KillTimer(control);
     for (auto it = m_names.begin(); it != m_names.end();) {
         if (it->second == control)
@@ -435,7 +484,7 @@ HDC CPaintManagerUI::GetPaintDC() {
 }
 
 void CPaintManagerUI::Paint(HDC hDC, const RECT& rcPaint) {
-    if (m_bUpdateNeeded) UpdateLayout();
+    LayOutBeforePaint();
     if (m_pRoot) m_pRoot->DoPaint(hDC, rcPaint);
 }
 
@@ -517,7 +566,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return true;
         case WM_PAINT:
         case WM_PRINTCLIENT:
-            if (m_bUpdateNeeded) UpdateLayout();
+            LayOutBeforePaint();
             lRes = platform::ui::PaintClient(m_hWndPaint, uMsg, wParam,
                                              [this](HDC dc, const RECT& area) { Paint(dc, area); });
             return true;

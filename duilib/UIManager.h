@@ -64,10 +64,16 @@ public:
     CControlUI* GetRoot() const { return m_pRoot.get(); }
     // Registers a control (and its subtree) with this manager.
     bool InitControls(CControlUI* control, CControlUI* parent = nullptr);
-    // Lays the tree out now when something asked for it.
+    // Lays the whole tree out now.
     void UpdateLayout();
+    // The whole tree needs laying out and the whole window repainting.
     void NeedUpdate();
+    // One control needs its children laid out again inside its present rectangle (a control's
+    // place never depends on its children's sizes): only that rectangle is repainted.
+    void NeedUpdate(CControlUI* control);
     void Invalidate(const RECT& rc);
+    // Invalidates the part of a control its ancestors show.
+    void InvalidateShown(const CControlUI* control);
 
     CControlUI* FindControl(LPCTSTR name) const;
     CControlUI* FindControl(POINT pt) const;
@@ -138,6 +144,8 @@ private:
     };
     void DispatchMouse(int type, POINT pt, WPARAM wParam);
     void SetHover(CControlUI* control, POINT pt);
+    // Before a paint: the whole layout after NeedUpdate(), else the subtrees that asked for it.
+    void LayOutBeforePaint();
     void FlushDelayed();
     void FlushAsync();
 
@@ -170,6 +178,7 @@ private:
     std::vector<IMessageFilterUI*> m_filters;
     std::vector<TNotifyUI> m_asyncNotify;
     std::vector<CControlUI*> m_delayed;
+    std::vector<CControlUI*> m_layoutWaiting;  // controls that asked NeedUpdate(control)
     std::unique_ptr<CDC> m_measureDc;
 };
 
