@@ -41,11 +41,20 @@ struct SystemBoard {
 };
 // The boards the board tabs and their menu select, by command id.
 constexpr SystemBoard kSystemBoards[] = {
-    {30050, 1, "", "上证Ａ股"},   {30051, 2, "", "上证Ｂ股"},      {30052, 3, "", "深证Ａ股"},
-    {30053, 4, "", "深证Ｂ股"},   {30056, 8, "", "沪深Ａ股"},      {30057, 9, "", "沪深Ｂ股"},
-    {30059, 11, "", "沪深基金"},  {30060, 0, "", "全部股票"},      {30061, 7, "", "所有指数"},
-    {30062, 12, "", "中小企业"},  {30064, 14, "", "H股"},          {30065, 15, "", "创 业 板"},
-    {34004, 16, kBrandClass, "Talmere行业指数"}, {34007, 17, kBrandClass, "概念指数"},
+    {30050, 1, "", "上证Ａ股"},
+    {30051, 2, "", "上证Ｂ股"},
+    {30052, 3, "", "深证Ａ股"},
+    {30053, 4, "", "深证Ｂ股"},
+    {30056, 8, "", "沪深Ａ股"},
+    {30057, 9, "", "沪深Ｂ股"},
+    {30059, 11, "", "沪深基金"},
+    {30060, 0, "", "全部股票"},
+    {30061, 7, "", "所有指数"},
+    {30062, 12, "", "中小企业"},
+    {30064, 14, "", "H股"},
+    {30065, 15, "", "创 业 板"},
+    {34004, 16, kBrandClass, "Talmere行业指数"},
+    {34007, 17, kBrandClass, "概念指数"},
 };
 
 // The block menu's class popups in filling order: position in "Blockgroup", class, column.
@@ -81,37 +90,38 @@ void RegisterMenus() {
     using Item = platform::ui::MenuTemplateItem;
     const Item sep = Item::Separator();
     MenuTemplate boards;
-    boards.items.push_back(Item("SysGroup", {Item("上证Ａ股", 30050), Item("上证Ｂ股", 30051), sep,
-                                             Item("深证Ａ股", 30052), Item("深证Ｂ股", 30053), sep,
-                                             Item("沪深Ａ股", 30056), Item("沪深Ｂ股", 30057), sep,
-                                             Item("所有股票", 30060), Item("所有指数", 30061), sep,
-                                             Item("中小企业", 30062), Item("创 业 板", 30065)}));
-    boards.items.push_back(Item("SysGroup2", {Item("上证Ａ股", 30050), Item("上证Ｂ股", 30051), sep,
-                                              Item("深证Ａ股", 30052), Item("深证Ｂ股", 30053), sep,
-                                              Item("沪深Ａ股", 30056), Item("沪深Ｂ股", 30057), sep,
-                                              Item("沪深基金", 30059), sep, Item("中小企业", 30062)}));
-    boards.items.push_back(Item("Blockgroup", {Item("指数板块", {Item("指数保留位置", 32805)}),
-                                               Item("风格板块", {Item("风格保留位置", 32809)}),
-                                               Item("概念板块", {Item("概念保留位置", 32808)}),
-                                               Item("地区板块", {Item("地区保留位置", 32806)}),
-                                               Item("行业板块", {Item("行业保留位置", 32805)})}));
+    boards.items.push_back(
+        Item("SysGroup", {Item("上证Ａ股", 30050), Item("上证Ｂ股", 30051), sep, Item("深证Ａ股", 30052),
+                          Item("深证Ｂ股", 30053), sep, Item("沪深Ａ股", 30056), Item("沪深Ｂ股", 30057), sep,
+                          Item("所有股票", 30060), Item("所有指数", 30061), sep, Item("中小企业", 30062),
+                          Item("创 业 板", 30065)}));
+    boards.items.push_back(
+        Item("SysGroup2", {Item("上证Ａ股", 30050), Item("上证Ｂ股", 30051), sep, Item("深证Ａ股", 30052),
+                           Item("深证Ｂ股", 30053), sep, Item("沪深Ａ股", 30056), Item("沪深Ｂ股", 30057),
+                           sep, Item("沪深基金", 30059), sep, Item("中小企业", 30062)}));
+    boards.items.push_back(Item(
+        "Blockgroup",
+        {Item("指数板块", {Item("指数保留位置", 32805)}), Item("风格板块", {Item("风格保留位置", 32809)}),
+         Item("概念板块", {Item("概念保留位置", 32808)}), Item("地区板块", {Item("地区保留位置", 32806)}),
+         Item("行业板块", {Item("行业保留位置", 32805)})}));
     HINSTANCE module = pricegrid::ResourceModule();
     platform::ui::SetMenuResource(module, MAKEINTRESOURCE(213), boards);
 
-    const Item marks("标记当前证券", {Item("取消标记", 32782), sep, Item("标记1", 32783), Item("标记2", 32784),
-                                      Item("标记3", 32785), Item("标记4", 32786), Item("标记5", 32787),
-                                      Item("标记6", 32788), sep, Item("标记文字", 32789), Item("标记管理", 32790)});
+    const Item marks("标记当前证券",
+                     {Item("取消标记", 32782), sep, Item("标记1", 32783), Item("标记2", 32784),
+                      Item("标记3", 32785), Item("标记4", 32786), Item("标记5", 32787), Item("标记6", 32788),
+                      sep, Item("标记文字", 32789), Item("标记管理", 32790)});
     const Item addFav("加入到自选股(&Z)\t    Alt+Z", 30028);
     const Item addTo("加入到板块...\t    Ctrl+Z", 30029);
     const Item del("从当前板块删除...\t    Del", 30030);
     const Item bat("批量操作...\t", 33016);
     MenuTemplate rclick;
-    rclick.items.push_back(Item("BRClick", {Item("打开\t    F5", 32862), Item("多股同列", 32793),
-                                            Item("报价内容切换\t    Tab", 30006), Item("股票类型切换\t    []", 30007),
-                                            sep, Item("分时明细\t    F1", 30010), Item("分价表\t    F2", 30012),
-                                            Item("个股资料\t    F10", 30020), sep,
-                                            Item("所属板块...\t    Ctrl+R", 30031), marks, addFav, addTo, del,
-                                            sep, bat}));
+    rclick.items.push_back(
+        Item("BRClick",
+             {Item("打开\t    F5", 32862), Item("多股同列", 32793), Item("报价内容切换\t    Tab", 30006),
+              Item("股票类型切换\t    []", 30007), sep, Item("分时明细\t    F1", 30010),
+              Item("分价表\t    F2", 30012), Item("个股资料\t    F10", 30020), sep,
+              Item("所属板块...\t    Ctrl+R", 30031), marks, addFav, addTo, del, sep, bat}));
     rclick.items.push_back(Item("BRClickLayout", {marks, addFav, addTo, del, bat}));
     platform::ui::SetMenuResource(module, MAKEINTRESOURCE(5012), rclick);
 }
@@ -157,7 +167,8 @@ void CQuoteTableView::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
     CString cls = row->className ? row->className : "";
     CString grp = row->groupName ? row->groupName : "";
     // Names that reach the group folder must be plain names; anything else shows the A shares.
-    if (blocksets::CheckGroupName(cls) != blocksets::kNameOk || blocksets::CheckGroupName(grp) != blocksets::kNameOk) {
+    if (blocksets::CheckGroupName(cls) != blocksets::kNameOk ||
+        blocksets::CheckGroupName(grp) != blocksets::kNameOk) {
         OnSelSystemGroup(30056);
         return;
     }
@@ -208,7 +219,8 @@ int CQuoteTableView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CQuoteTableView::CreateTabWnd() {
     m_pTab = std::make_unique<CTabWnd>();
-    m_pTab->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kTabId);
+    // Created at the strip's height so that the first fill measures the items as they show.
+    m_pTab->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, kStripHeight), this, kTabId);
 }
 
 void CQuoteTableView::InitModule() {
@@ -445,7 +457,8 @@ void CQuoteTableView::FillTabOneItem(CString text, int repaint) {
 }
 
 void CQuoteTableView::SelectStripTab(int index) {
-    if (m_nBottomTableMode == 0 && m_pTab && index >= 0 && index < m_pTab->GetItemCount()) m_pTab->SetCurSel(index);
+    if (m_nBottomTableMode == 0 && m_pTab && index >= 0 && index < m_pTab->GetItemCount())
+        m_pTab->SetCurSel(index);
 }
 
 int CQuoteTableView::TabOfClass(const CString& cls) const {
@@ -461,8 +474,8 @@ UINT CQuoteTableView::TrackAboveTab(CMenu* menu, int index) {
     GetClientRect(&rc);
     CPoint pt(item.left + (m_nLeftTableMode == 0 ? kLeftWidth : 0), rc.bottom - kStripHeight);
     ClientToScreen(&pt);
-    return static_cast<UINT>(
-        menu->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this));
+    return static_cast<UINT>(menu->TrackPopupMenu(
+        TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this));
 }
 
 void CQuoteTableView::SelectTab(int index) {
@@ -492,7 +505,8 @@ void CQuoteTableView::SelectTab(int index) {
                 for (UINT i = 0; i < popup->GetMenuItemCount(); ++i) {
                     CString text;
                     popup->GetMenuString(i, text, MF_BYPOSITION);
-                    if (!text.IsEmpty() && text == m_strCurGroup) popup->CheckMenuItem(i, MF_BYPOSITION | MF_CHECKED);
+                    if (!text.IsEmpty() && text == m_strCurGroup)
+                        popup->CheckMenuItem(i, MF_BYPOSITION | MF_CHECKED);
                 }
             }
             choice = TrackAboveTab(popup, index);
@@ -620,20 +634,38 @@ short CQuoteTableView::MakeGroupByInputStr(CString text) {
 
 void CQuoteTableView::MakeGroupSorting(short index) {
     switch (index) {
-        case 1: m_strCurGroup = "上证Ａ股"; break;
-        case 2: m_strCurGroup = "上证Ｂ股"; break;
-        case 3: m_strCurGroup = "深证Ａ股"; break;
-        case 4: m_strCurGroup = "深证Ｂ股"; break;
-        case 8: m_strCurGroup = "沪深A股"; break;
-        case 11: m_strCurGroup = "沪深基金"; break;
-        case 12: m_strCurGroup = "中小板"; break;
-        case 15: m_strCurGroup = "创 业 板"; break;
+        case 1:
+            m_strCurGroup = "上证Ａ股";
+            break;
+        case 2:
+            m_strCurGroup = "上证Ｂ股";
+            break;
+        case 3:
+            m_strCurGroup = "深证Ａ股";
+            break;
+        case 4:
+            m_strCurGroup = "深证Ｂ股";
+            break;
+        case 8:
+            m_strCurGroup = "沪深A股";
+            break;
+        case 11:
+            m_strCurGroup = "沪深基金";
+            break;
+        case 12:
+            m_strCurGroup = "中小板";
+            break;
+        case 15:
+            m_strCurGroup = "创 业 板";
+            break;
         case 7:
         case 9:
         case 10:
         case 13:
-        case 14: break;
-        default: return;
+        case 14:
+            break;
+        default:
+            return;
     }
     m_Grid.m_Group.MakeGroup(index);
     m_Grid.m_Group.m_nSortID = 63;
@@ -670,23 +702,39 @@ void CQuoteTableView::ModuleTypeSwitch(int next) {
     if (c > 10) {
         show(30056, 1);
     } else if (next) {
-        if (id == kFavouritesTab) show(30056, 0);
-        else if (id == 34004) show(34007, 5);
-        else if (id == 34007) FirstIndustryGroup(c + 1);
-        else if (c == 0) show(30056, 1);
-        else if (id == 30056) show(30062, 2);
-        else if (id == 30062) show(30065, 3);
-        else if (id == 30065) show(34004, 4);
-        else if (c == 6) favourites();
+        if (id == kFavouritesTab)
+            show(30056, 0);
+        else if (id == 34004)
+            show(34007, 5);
+        else if (id == 34007)
+            FirstIndustryGroup(c + 1);
+        else if (c == 0)
+            show(30056, 1);
+        else if (id == 30056)
+            show(30062, 2);
+        else if (id == 30062)
+            show(30065, 3);
+        else if (id == 30065)
+            show(34004, 4);
+        else if (c == 6)
+            favourites();
     } else {
-        if (id == kFavouritesTab) FirstIndustryGroup(c - 1);
-        else if (id == 30056) show(30056, 0);
-        else if (id == 34007) show(34004, 4);
-        else if (c == 6) show(34007, 5);
-        else if (c == 0) favourites();
-        else if (id == 34004) show(30065, 3);
-        else if (id == 30065) show(30062, 2);
-        else if (id == 30062) show(30056, 1);
+        if (id == kFavouritesTab)
+            FirstIndustryGroup(c - 1);
+        else if (id == 30056)
+            show(30056, 0);
+        else if (id == 34007)
+            show(34004, 4);
+        else if (c == 6)
+            show(34007, 5);
+        else if (c == 0)
+            favourites();
+        else if (id == 34004)
+            show(30065, 3);
+        else if (id == 30065)
+            show(30062, 2);
+        else if (id == 30062)
+            show(30056, 1);
     }
 }
 
@@ -832,8 +880,10 @@ void CQuoteTableView::OnDeleteStockFromGroup() {
     int found = -1;
     for (int k = 0; k < m_Grid.m_Group.m_arrStock.GetSize(); ++k) {
         CStock* stock = m_Grid.m_Group.m_arrStock[k];
-        if (stock && stock->GetID() == id) found = k;
-        else members.Add(stock);
+        if (stock && stock->GetID() == id)
+            found = k;
+        else
+            members.Add(stock);
     }
     if (found < 0) return;
     // The favourites marks are re-read from the rewritten group below (g_MyReadAllZXG).
@@ -843,7 +893,8 @@ void CQuoteTableView::OnDeleteStockFromGroup() {
     const int total = static_cast<int>(members.GetSize());
     const int n = m_Grid.m_nRowsPerPage;
     if (row == m_Grid.m_nShowRows - 1 && m_Grid.m_nFirstRow + n - 1 >= total) {
-        if (m_Grid.m_nSelRow > 0) --m_Grid.m_nSelRow;
+        if (m_Grid.m_nSelRow > 0)
+            --m_Grid.m_nSelRow;
         else if (m_Grid.m_nFirstRow >= n) {
             m_Grid.m_nFirstRow = static_cast<short>(m_Grid.m_nFirstRow - n);
             m_Grid.m_nSelRow = static_cast<short>(n - 1);
@@ -891,7 +942,8 @@ int CQuoteTableView::LoadGroup() {
     const bool bothSystem = cls == CGroup::kSystemClass && grp == CGroup::kSystemClass;
     const bool bothBrand = cls == kBrandClass && grp == kBrandClass;
     // A name that could not be a group folder or file is a damaged entry.
-    const bool unsafe = (!cls.IsEmpty() && cls != CGroup::kSystemClass && blocksets::CheckGroupName(cls) != blocksets::kNameOk) ||
+    const bool unsafe = (!cls.IsEmpty() && cls != CGroup::kSystemClass &&
+                         blocksets::CheckGroupName(cls) != blocksets::kNameOk) ||
                         (!grp.IsEmpty() && id == 0 && blocksets::CheckGroupName(grp) != blocksets::kNameOk);
     if (bothSystem || bothBrand) {
         id = kAShareGroupId;

@@ -3,6 +3,7 @@
 
 #include "src/pricegrid/QuoteTableView.h"
 
+#include "ChildViewFixture.h"
 #include "GridFixture.h"
 
 #include "src/appstate/FilePaths.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace hl = platform::display::headless;
 
 fs::path Native(const CString& path) {
     return fs::path(platform::ToNativePath(path.GetString()));
@@ -116,10 +119,8 @@ TEST_F(QuoteTableViewTest, ResizeByModes) {
     // Without the left tab window the modes that need it move nothing (the grid rectangle stays
     // as it was, empty).
     const Case cases[] = {
-        {1, 0, CRect(0, 0, 800, 382), true, true},
-        {1, 2, CRect(0, 0, 800, 382), true, false},
-        {1, 1, CRect(0, 0, 800, 400), false, false},
-        {0, 0, CRect(0, 0, 0, 0), true, true},
+        {1, 0, CRect(0, 0, 800, 382), true, true},   {1, 2, CRect(0, 0, 800, 382), true, false},
+        {1, 1, CRect(0, 0, 800, 400), false, false}, {0, 0, CRect(0, 0, 0, 0), true, true},
         {0, 1, CRect(0, 0, 0, 0), false, false},
     };
     for (const Case& c : cases) {
@@ -178,8 +179,8 @@ TEST_F(QuoteTableViewTest, CreationSortsAfterTheFirstRequest) {
 TEST_F(QuoteTableViewTest, StandardTabs) {
     CQuoteTableView* v = Make();
     const std::vector<std::pair<std::string, int>> expected = {
-        {"品种分类", 0}, {"Ａ股", 30056},    {"中小板", 30062}, {"创业板", 30065}, {"特色指数", 34004},
-        {"概念指数", 34007}, {"板块", 0}, {"自选", 34001},   {"自定义", 0},     {"我的分类", 0},
+        {"品种分类", 0},     {"Ａ股", 30056}, {"中小板", 30062}, {"创业板", 30065}, {"特色指数", 34004},
+        {"概念指数", 34007}, {"板块", 0},     {"自选", 34001},   {"自定义", 0},     {"我的分类", 0},
     };
     ASSERT_EQ(v->Tabs().size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -198,9 +199,14 @@ TEST_F(QuoteTableViewTest, SystemBoards) {
         const char* grp;
     };
     const Case cases[] = {
-        {30050, 1, "", "上证Ａ股"},   {30053, 4, "", "深证Ｂ股"},   {30056, 8, "", "沪深Ａ股"},
-        {30059, 11, "", "沪深基金"},  {30060, 0, "", "全部股票"},   {30064, 14, "", "H股"},
-        {30065, 15, "", "创 业 板"},  {34004, 16, "Talmere指数", "Talmere行业指数"},
+        {30050, 1, "", "上证Ａ股"},
+        {30053, 4, "", "深证Ｂ股"},
+        {30056, 8, "", "沪深Ａ股"},
+        {30059, 11, "", "沪深基金"},
+        {30060, 0, "", "全部股票"},
+        {30064, 14, "", "H股"},
+        {30065, 15, "", "创 业 板"},
+        {34004, 16, "Talmere指数", "Talmere行业指数"},
         {34007, 17, "Talmere指数", "概念指数"},
     };
     for (const Case& c : cases) {
@@ -230,12 +236,23 @@ TEST_F(QuoteTableViewTest, BracketKeysCycleTabs) {
         const char* grp;
     };
     const Case cases[] = {
-        {0, 221, 1, "沪深Ａ股"},  {1, 221, 2, "中小企业"},        {2, 221, 3, "创 业 板"},
-        {3, 221, 4, "Talmere行业指数"}, {4, 221, 5, "概念指数"}, {5, 221, 6, ""},
-        {6, 221, 7, "自选"},      {7, 221, 0, "沪深Ａ股"},        {9, 221, 9, nullptr},
-        {0, 219, 7, "自选"},      {1, 219, 0, "沪深Ａ股"},        {2, 219, 1, "沪深Ａ股"},
-        {3, 219, 2, "中小企业"},  {4, 219, 3, "创 业 板"},        {5, 219, 4, "Talmere行业指数"},
-        {6, 219, 5, "概念指数"},  {7, 219, 6, ""},
+        {0, 221, 1, "沪深Ａ股"},
+        {1, 221, 2, "中小企业"},
+        {2, 221, 3, "创 业 板"},
+        {3, 221, 4, "Talmere行业指数"},
+        {4, 221, 5, "概念指数"},
+        {5, 221, 6, ""},
+        {6, 221, 7, "自选"},
+        {7, 221, 0, "沪深Ａ股"},
+        {9, 221, 9, nullptr},
+        {0, 219, 7, "自选"},
+        {1, 219, 0, "沪深Ａ股"},
+        {2, 219, 1, "沪深Ａ股"},
+        {3, 219, 2, "中小企业"},
+        {4, 219, 3, "创 业 板"},
+        {5, 219, 4, "Talmere行业指数"},
+        {6, 219, 5, "概念指数"},
+        {7, 219, 6, ""},
     };
     // "" stands for the first industry group.
     CStringArray industry;
@@ -483,6 +500,45 @@ TEST_F(QuoteTableViewTest, DeleteOnlyFromUserGroups) {
     reread.init();
     EXPECT_EQ(reread.m_arrStock.GetSize(), 2);
     EXPECT_EQ(v->m_Grid.m_nSelRow, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuoteTableViewTest, PictureOfTheViewWithTabsAndScrollBar) {
+    shelltest::TestChildView child;
+    g_MyChildView = &child;
+    child.m_nCharWidth = 8;
+    child.m_nCharHeight = 14;
+    child.CreateFonts();
+    g_MyUiColor[0] = RGB(0, 0, 0);
+    parent.ShowWindow(SW_SHOW);
+    WriteGroup(
+        "自选", "自选",
+        {600000, 600001, 600002, 600003, 600004, 600005, 600006, 600007, 600008, 600009, 600010, 600011});
+    CQuoteTableView* v = Make(1, 0, CRect(0, 0, 900, 420));
+    v->SendMessage(WM_SIZE, 0, MAKELPARAM(900, 420));
+    v->OnSelNonSystemGroup("自选", "自选");
+    CGridModule& grid = v->m_Grid;
+    const int rows = std::min<int>(grid.m_nRowsPerPage, 12);
+    for (int i = 0; i < rows; ++i) {
+        CGridLine* line = grid.Line(i);
+        line->m_lStockID = 600000 + i;
+        std::snprintf(line->m_szName, sizeof line->m_szName, "股票%d", i);
+        line->m_fPreClose = 10.0f;
+        for (int k = 2; k < grid.GetFieldCount(); ++k)
+            line->m_fValue[k] = 10.0f + static_cast<float>((i * 7 + k * 3) % 21 - 10) / 10.0f;
+    }
+    grid.m_nShowRows = static_cast<short>(rows);
+    grid.m_nSelRow = 2;
+    v->Invalidate(FALSE);
+    hl::PumpPending();
+    // The strip and the scroll bar share the bottom 18 pixels; the grid ends above them.
+    EXPECT_EQ(v->GridRect().bottom, 402);
+    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_table_view.png"));
+    v->DestroyWindow();
+    g_MyChildView = nullptr;
 }
 
 }  // namespace
