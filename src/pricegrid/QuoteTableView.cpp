@@ -3,6 +3,8 @@
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/SysConfig.h"
+#include "src/blocksets/BlocksetsModule.h"
+#include "src/blocksets/DlgBatOper.h"
 #include "src/pricegrid/PricegridResources.h"
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/XInfoTip.h"
@@ -14,7 +16,9 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/TabCtrl.h"
+#include "platform/core/Process.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Spawn.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
@@ -890,17 +894,152 @@ void CQuoteTableView::OnDeleteStockFromGroup() {
     CGroup::CreateGroup(cls, grp, members);
     m_Grid.m_Group.init();
     g_MyReadAllZXG();
-    const int total = static_cast<int>(members.GetSize());
+    FixSelectionAfterRemoval(row, static_cast<int>(members.GetSize()));
+    m_Grid.Load();
+    m_Grid.RequestData();
+}
+
+void CQuoteTableView::FixSelectionAfterRemoval(int row, int total) {
     const int n = m_Grid.m_nRowsPerPage;
-    if (row == m_Grid.m_nShowRows - 1 && m_Grid.m_nFirstRow + n - 1 >= total) {
-        if (m_Grid.m_nSelRow > 0)
-            --m_Grid.m_nSelRow;
-        else if (m_Grid.m_nFirstRow >= n) {
-            m_Grid.m_nFirstRow = static_cast<short>(m_Grid.m_nFirstRow - n);
-            m_Grid.m_nSelRow = static_cast<short>(n - 1);
+    if (row != m_Grid.m_nShowRows - 1 || m_Grid.m_nFirstRow + n - 1 < total) return;
+    if (m_Grid.m_nSelRow > 0) {
+        --m_Grid.m_nSelRow;
+    } else if (m_Grid.m_nFirstRow >= n) {
+        m_Grid.m_nFirstRow = static_cast<short>(m_Grid.m_nFirstRow - n);
+        m_Grid.m_nSelRow = static_cast<short>(n - 1);
+    }
+}
+
+void CQuoteTableView::OnBatOper() {
+    CDlgBatOper dialog(this);
+    const int limit = m_Grid.m_bTwoColumn ? m_Grid.m_nRowsPerPage * 2 : m_Grid.m_nRowsPerPage;
+    for (int i = 0; i < m_Grid.m_nShowRows && i < limit; ++i)
+        dialog.m_arrStockID.Add(m_Grid.Line(i)->m_lStockID);
+    dialog.m_strClassName = m_Grid.m_Group.m_strClassName;
+    dialog.m_strGroupName = m_Grid.m_Group.m_strGroupName;
+    dialog.m_pMarkManager = m_Grid.m_pMarkMng;
+    dialog.m_pNotifyWnd = this;
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(blocksets::ModuleHandle());
+    dialog.DoModal();
+    m_Grid.m_Group.init();
+    g_MyReadAllZXG();
+    FixSelectionAfterRemoval(m_Grid.m_nSelRow, static_cast<int>(m_Grid.m_Group.m_arrStock.GetSize()));
+    AfxSetResourceHandle(previous);
+    m_Grid.Load();
+    m_Grid.RequestData();
+}
+
+void CQuoteTableView::OnCaseCmd() {
+    const CString address = m_Grid.m_Group.m_StrategyData.m_strTime;
+    if (address.IsEmpty()) return;
+    // The text comes from a downloaded data file: only web addresses are opened.
+    if (address.Left(7).CompareNoCase("http://") != 0 && address.Left(8).CompareNoCase("https://") != 0) {
+        OutputDebugString("CQuoteTableView: strategy address refused (not http or https)");
+        return;
+    }
+    ::ShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOW);
+}
+
+BOOL CQuoteTableView::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == kCaseCmdId) {
+        OnCaseCmd();
+        return TRUE;
+    }
+    return CPanelView::OnCommand(wParam, lParam);
+}
+
+void CQuoteTableView::SetGroupGjs(CString cls, CString grp) {
+    // Returning from the precious-metals column set belongs to the left tab window; the board
+    // tabs are chosen here.
+    if (cls == CGroup::kFavouritesClass && grp == CGroup::kFavouritesClass) {
+        SelectStripTab(8);
+        OnSelNonSystemGroup(cls, grp);
+    } else if (cls == "沪深行情" && grp == "沪深行情") {
+        SelectStripTab(1);
+        OnSelSystemGroup(30052);
+    }
+}
+
+void CQuoteTableView::StrategyPosition(LONG stockId) {
+    const int count = static_cast<int>(m_Grid.m_Group.m_arrStock.GetSize());
+    int i = count;
+    for (int k = 0; k < count; ++k) {
+        if (m_Grid.m_Group.m_arrStock[k] && m_Grid.m_Group.m_arrStock[k]->GetID() == stockId) {
+            i = k;
+            break;
         }
     }
+    const int n = m_Grid.m_nRowsPerPage > 0 ? m_Grid.m_nRowsPerPage : 1;
+    m_Grid.m_nSelRow = static_cast<short>(i);
+    m_Grid.m_nFirstRow = 0;
+    for (int k = 0; k < i / n; ++k) m_Grid.KeyDown(VK_NEXT);
+    // The page-down key wraps at the server's total, which still describes the previous group
+    // until the first reply: the stock's page is set outright.
+    m_Grid.m_nFirstRow = static_cast<short>(n * (i / n));
+    m_Grid.m_nSelRow = static_cast<short>(i - n * (i / n));
+}
+
+void CQuoteTableView::SelectStrategy(CString& cls, const CString& grp, LONG stockId, bool threeArgs) {
+    cls = CGroup::kStrategyClass;
+    if (m_nBottomTableMode == 0) SelectStripTab(10);
+    ResetSort();
+    m_Grid.m_Group.m_dwType = 0;
+    m_Grid.m_Group.m_strClassName = cls;
+    m_Grid.m_Group.m_strGroupName = grp;
+    m_bStrategyMode = 1;
+    m_Grid.m_Group.m_StrategyData.Load();
+    m_Grid.m_Group.init();
+    AddStartegyTemplate(grp);
+    m_Grid.SetType(3);
+    m_Grid.Size(m_rcGrid);
+    m_Grid.m_nColScroll = 0;
+    const int columns = m_Grid.GetFieldCount();
+    if (m_nBottomTableMode == 0 && m_pScroll) m_pScroll->SetScrollRange(0, columns >= 5 ? columns - 5 : 0);
+    if (m_pScroll && (!threeArgs || m_nBottomTableMode == 0)) m_pScroll->SetScrollPos(0);
+    m_Grid.Size(m_Grid.m_rect);
+    m_Grid.m_nFirstRow = 0;
     m_Grid.Load();
+    m_Grid.RequestData();
+    if (threeArgs) {
+        StrategyPosition(stockId);
+        m_lStrategyStock = stockId;
+    } else if (m_lStrategyStock != -1) {
+        StrategyPosition(m_lStrategyStock);
+        m_lStrategyStock = -1;
+    }
+    m_strCurClass = CGroup::kStrategyClass;
+    m_strCurGroup = grp;
+    const int tab = TabOfClass(m_strCurClass);
+    if (tab >= 0) {
+        m_nLastTab = tab;
+        SelectStripTab(tab);
+    }
+}
+
+void CQuoteTableView::OnSelStrategyGroup(CString& cls, CString& grp) {
+    SelectStrategy(cls, grp, -1, false);
+}
+
+void CQuoteTableView::OnSelStrategyGroup(CString& cls, CString& grp, LONG stockId) {
+    SelectStrategy(cls, grp, stockId, true);
+}
+
+void CQuoteTableView::AddStartegyTemplate(const CString&) {
+    // The strategy tab lives in the left tab window, which only a shown left tab has.
+}
+
+void CQuoteTableView::DelStrategyTemplate() {}
+
+void CQuoteTableView::OnSelDDEGroup(int column, int order) {
+    m_Grid.m_nSortCol = column;
+    m_Grid.m_nSortDir = order;
+    m_Grid.m_nFirstRow = 0;
+    const CGridField* field =
+        column >= 0 && column < m_Grid.GetFieldCount() ? m_Grid.GetField(column) : nullptr;
+    m_Grid.m_Group.m_nSortID = field ? field->m_nFieldID : 0;
+    m_Grid.m_Group.m_cSortDir = static_cast<char>(order);
+    m_Grid.m_Group.init();
     m_Grid.RequestData();
 }
 

@@ -89,6 +89,17 @@ public:
     void OnSelNonSystemGroup(CString className, CString groupName, LONG stockId) override;
     void OnSelNonSystemGroupWithSort(CString cls, CString grp);
     void SetGroup(CString cls, CString grp);
+    void SetGroupGjs(CString cls, CString grp);
+    // Strategy groups: class "决策", the strategy column set, optionally positioned on a stock
+    // (remembered for the next two-argument call, which returns to it once).
+    void OnSelStrategyGroup(CString& cls, CString& grp);
+    void OnSelStrategyGroup(CString& cls, CString& grp, LONG stockId);
+    void AddStartegyTemplate(const CString& title);
+    void DelStrategyTemplate();
+    void OnSelDDEGroup(int column, int order);
+    // Opens the strategy table's address (http and https only).
+    void OnCaseCmd();
+    void OnBatOper();
     void OnDeleteStockFromGroup();
     int SaveGroup();
     int LoadGroup();
@@ -125,6 +136,7 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -140,6 +152,9 @@ private:
     void ResetSort();
     void RefreshGrid();
     void PositionOn(LONG stockId);
+    void StrategyPosition(LONG stockId);
+    void SelectStrategy(CString& cls, const CString& grp, LONG stockId, bool threeArgs);
+    void FixSelectionAfterRemoval(int row, int total);
     void FirstIndustryGroup(int tab);
 
     std::unique_ptr<CTabWnd> m_pTab;

@@ -56,6 +56,18 @@ std::string TabText(CTabWnd* tab, int i) {
     return item.pszText ? item.pszText : "";
 }
 
+// A child view with the list font's metrics (rows of 20 pixels), current while it lives.
+struct ScopedChildView {
+    ScopedChildView() {
+        g_MyChildView = &child;
+        child.m_nCharWidth = 8;
+        child.m_nCharHeight = 14;
+        child.CreateFonts();
+    }
+    ~ScopedChildView() { g_MyChildView = nullptr; }
+    shelltest::TestChildView child;
+};
+
 // The parent of the views: records the commands it is sent.
 class Parent : public CWnd {
 public:
@@ -507,11 +519,7 @@ TEST_F(QuoteTableViewTest, DeleteOnlyFromUserGroups) {
 namespace {
 
 TEST_F(QuoteTableViewTest, PictureOfTheViewWithTabsAndScrollBar) {
-    shelltest::TestChildView child;
-    g_MyChildView = &child;
-    child.m_nCharWidth = 8;
-    child.m_nCharHeight = 14;
-    child.CreateFonts();
+    ScopedChildView child;
     g_MyUiColor[0] = RGB(0, 0, 0);
     parent.ShowWindow(SW_SHOW);
     WriteGroup(
@@ -538,7 +546,94 @@ TEST_F(QuoteTableViewTest, PictureOfTheViewWithTabsAndScrollBar) {
     EXPECT_EQ(v->GridRect().bottom, 402);
     EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_table_view.png"));
     v->DestroyWindow();
-    g_MyChildView = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuoteTableViewTest, TypedBoardShortcuts) {
+    CQuoteTableView* v = Make();
+    struct Case {
+        short code;
+        int tab;
+        const char* grp;  // null: the group before the call
+    };
+    const Case cases[] = {
+        {1, 0, "上证Ａ股"}, {4, 0, "深证Ｂ股"}, {5, 0, nullptr},  {7, 1, "沪深Ａ股"},
+        {8, 2, "中小企业"}, {9, 7, "沪深基金"}, {13, 0, nullptr}, {42, 3, nullptr},
+    };
+    for (const Case& c : cases) {
+        v->OnSelSystemGroup(30065);
+        v->TabWnd()->SetCurSel(3);
+        v->m_Grid.m_nSortCol = 4;
+        v->SetGroup(c.code);
+        EXPECT_EQ(v->TabWnd()->GetCurSel(), c.tab) << c.code;
+        EXPECT_EQ(Str(v->CurGroup()), c.grp ? c.grp : "创 业 板") << c.code;
+        // Every known code re-shows with the sort reset; an unknown one does nothing.
+        EXPECT_EQ(v->m_Grid.m_nSortCol, c.code == 42 ? 4 : 0) << c.code;
+    }
+}
+
+TEST_F(QuoteTableViewTest, VarietyMenuChecksTheCurrentBoard) {
+    CQuoteTableView* v = Make();
+    v->OnSelSystemGroup(30052);
+    v->TabWnd()->SetCurSel(2);
+    v->SelectTab(2);
+    std::vector<std::string> checked;
+    UINT answer = 0;
+    platform::ui::ScopedPopupMenuResponder r([&](const CMenu& m) -> UINT {
+        checked.clear();
+        for (UINT i = 0; i < m.GetMenuItemCount(); ++i) {
+            CString text;
+            m.GetMenuString(i, text, MF_BYPOSITION);
+            if (m.GetMenuState(i, MF_BYPOSITION) & MF_CHECKED) checked.push_back(text.GetString());
+        }
+        return answer;
+    });
+    v->TabWnd()->SetCurSel(0);
+    v->SelectTab(0);  // dismissed
+    EXPECT_EQ(checked, std::vector<std::string>{"中小企业"});
+    EXPECT_EQ(v->TabWnd()->GetCurSel(), 2);
+    EXPECT_EQ(Str(v->CurGroup()), "中小企业");
+    answer = 30061;
+    v->TabWnd()->SetCurSel(0);
+    v->SelectTab(0);
+    EXPECT_EQ(Str(v->CurGroup()), "所有指数");
+    EXPECT_EQ(v->LastTab(), 0);
+    // A group of a class: nothing is checked in the variety menu.
+    v->OnSelNonSystemGroup("自定义", "我的");
+    v->TabWnd()->SetCurSel(0);
+    v->SelectTab(0);
+    EXPECT_TRUE(checked.empty());
+}
+
+TEST_F(QuoteTableViewTest, StrategyGroupReturnsToItsStockOnce) {
+    std::vector<DWORD> ids;
+    for (int i = 0; i < 30; ++i) ids.push_back(static_cast<DWORD>(600000 + i));
+    WriteGroup("决策", "策略一", ids);
+    ScopedChildView child;
+    CQuoteTableView* v = Make();
+    v->SendMessage(WM_SIZE, 0, MAKELPARAM(800, 200));
+    CString cls = "任意";
+    CString grp = "策略一";
+    v->OnSelStrategyGroup(cls, grp, 600020);
+    EXPECT_EQ(Str(cls), "决策");
+    EXPECT_EQ(v->m_Grid.GetCurType(), 3);
+    const int n = v->m_Grid.m_nRowsPerPage;
+    ASSERT_GT(n, 0);
+    ASSERT_LT(n, 20);
+    const short first = static_cast<short>(n * (20 / n));
+    const short sel = static_cast<short>(20 % n);
+    EXPECT_EQ(v->m_Grid.m_nFirstRow, first);
+    EXPECT_EQ(v->m_Grid.m_nSelRow, sel);
+
+    v->OnSelStrategyGroup(cls, grp);
+    EXPECT_EQ(v->m_Grid.m_nFirstRow, first);
+    EXPECT_EQ(v->m_Grid.m_nSelRow, sel);
+    v->OnSelStrategyGroup(cls, grp);
+    EXPECT_EQ(v->m_Grid.m_nFirstRow, 0);
+    EXPECT_EQ(Str(v->CurClass()), "决策");
 }
 
 }  // namespace
