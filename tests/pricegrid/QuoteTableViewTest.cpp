@@ -12,11 +12,13 @@
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/ScrollWnd.h"
 #include "src/widgets/TabWnd.h"
+#include "tests/support/TestSupport.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/controls/TabCtrl.h"
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
+#include "platform/core/Spawn.h"
 #include "platform/display/Headless.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/user/Window.h"
@@ -634,6 +636,97 @@ TEST_F(QuoteTableViewTest, StrategyGroupReturnsToItsStockOnce) {
     v->OnSelStrategyGroup(cls, grp);
     EXPECT_EQ(v->m_Grid.m_nFirstRow, 0);
     EXPECT_EQ(Str(v->CurClass()), "决策");
+}
+
+}  // namespace
+
+namespace {
+
+// The strategy table's address: only web addresses reach the desktop's opener; a program of
+// the program folder and a document are refused.
+TEST_F(QuoteTableViewTest, StrategyAddressOpensWebAddressesOnly) {
+    const fs::path dir = fs::path(platform::ToNativePath(g_MyExePath)) / "casecmd";
+    fs::create_directories(dir);
+    const fs::path log = dir / "opened.txt";
+    const fs::path marker = dir / "program_ran";
+    fs::remove(log);
+    fs::remove(marker);
+    const fs::path opener = dir / "opener.sh";
+    testsupport::WriteBytes(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + log.string() + ".tmp'\nmv '" +
+                                        log.string() + ".tmp' '" + log.string() + "'\n");
+    fs::permissions(opener, fs::perms::owner_all);
+    const fs::path program = fs::path(platform::ToNativePath(g_MyExePath)) / "casecmd_probe";
+    testsupport::WriteBytes(program, "#!/bin/sh\ntouch '" + marker.string() + "'\n");
+    fs::permissions(program, fs::perms::owner_all);
+    platform::SetUrlOpenerForTesting(opener.string());
+
+    CQuoteTableView* v = Make();
+    for (const char* refused : {"casecmd_probe.exe", "casecmd\\report.doc", "file:///etc/passwd", ""}) {
+        v->m_Grid.m_Group.m_StrategyData.m_strTime = refused;
+        v->SendMessage(WM_COMMAND, CQuoteTableView::kCaseCmdId, 0);
+    }
+    v->m_Grid.m_Group.m_StrategyData.m_strTime = "https://example.com/case?id=1&x=2";
+    v->SendMessage(WM_COMMAND, CQuoteTableView::kCaseCmdId, 0);
+    ASSERT_TRUE(hl::PumpUntil([&] { return fs::exists(log); }, 5000));
+    EXPECT_EQ(testsupport::ReadBytes(log), "https://example.com/case?id=1&x=2\n");
+    EXPECT_FALSE(fs::exists(marker));
+    platform::SetUrlOpenerForTesting("");
+    fs::remove_all(dir);
+    fs::remove(program);
+}
+
+TEST_F(QuoteTableViewTest, ColumnScrollWithinRange) {
+    CQuoteTableView* v = Make();
+    v->SendMessage(WM_SIZE, 0, MAKELPARAM(800, 400));
+    const int columns = v->m_Grid.GetFieldCount();
+    ASSERT_GE(columns, 6);
+    int low = 0, high = 0;
+    v->ScrollWnd()->GetScrollRange(&low, &high);
+    EXPECT_EQ(high, columns - 5);
+    struct Case {
+        int pos;
+        short want;
+    };
+    // Positions outside 0 .. columns - 5 leave the scrolled column as it is.
+    const Case cases[] = {{2, 2}, {columns - 5, static_cast<short>(columns - 5)}, {columns - 4, static_cast<short>(columns - 5)},
+                          {-1, static_cast<short>(columns - 5)}, {0, 0}};
+    for (const Case& c : cases) {
+        v->ScrollWnd()->SetScrollPos(c.pos, FALSE);
+        NMHDR nm{v->ScrollWnd()->m_hWnd, CQuoteTableView::kScrollId, WM_HSCROLL};
+        EXPECT_EQ(v->SendMessage(WM_NOTIFY, WM_HSCROLL, reinterpret_cast<LPARAM>(&nm)), 0);
+        EXPECT_EQ(v->m_Grid.m_nColScroll, c.want) << c.pos;
+    }
+}
+
+// Another pane points the table at a group, positioned on a stock; unsafe names show the A
+// shares, the view's own messages and other types are ignored.
+TEST_F(QuoteTableViewTest, PaneMessageSelectsAGroup) {
+    CQuoteTableView* v = Make();
+    CPanelView other;
+    struct Case {
+        CPanelView* sender;
+        int type;
+        const char* cls;
+        const char* grp;
+        const char* wantCls;
+        const char* wantGrp;
+    };
+    const Case cases[] = {
+        {&other, 5, "行业", "钢铁", "行业", "钢铁"},
+        {v, 5, "自定义", "我的", "行业", "钢铁"},
+        {&other, 0, "自定义", "我的", "行业", "钢铁"},
+        {&other, 5, "自定义", "..\\..\\x", "", "沪深Ａ股"},
+    };
+    for (const Case& c : cases) {
+        ST_PANEVIEW_ROW row;
+        row.className = c.cls;
+        row.groupName = c.grp;
+        row.positionId = 600003;
+        ST_PANEVIEW_MSG msg{c.sender, c.type, &row};
+        v->DoPaneViewMsg(&msg);
+        EXPECT_EQ(Str(v->CurClass()), c.wantCls) << c.grp;
+        EXPECT_EQ(Str(v->CurGroup()), c.wantGrp) << c.grp;
+    }
 }
 
 }  // namespace
