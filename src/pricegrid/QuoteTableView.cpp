@@ -15,10 +15,12 @@
 #include "outside/bcmenu/BCMenu.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
+#include "platform/controls/ImageList.h"
 #include "platform/controls/TabCtrl.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Spawn.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
@@ -225,6 +227,14 @@ void CQuoteTableView::CreateTabWnd() {
     m_pTab = std::make_unique<CTabWnd>();
     // Created at the strip's height so that the first fill measures the items as they show.
     m_pTab->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, kStripHeight), this, kTabId);
+    m_pImages = std::make_unique<CImageList>();
+    m_pImages->Create(13, 16, ILC_MASK | ILC_COLOR4, 3, 0);
+    if (auto* icon = static_cast<HICON>(::LoadImage(
+            pricegrid::ResourceModule(), MAKEINTRESOURCE(pricegrid::kTabMenuIcon), IMAGE_ICON, 13, 16, 0))) {
+        m_pImages->Add(icon);
+        ::DestroyIcon(icon);
+    }
+    m_pTab->SetImageList(m_pImages.get());
 }
 
 void CQuoteTableView::InitModule() {
@@ -439,7 +449,7 @@ void CQuoteTableView::FillTabItem() {
     for (size_t i = 0; i < m_arrTab.size(); ++i) {
         const CQuoteTableTabItem& item = m_arrTab[i];
         if (item.id == 0)
-            m_pTab->InsertItem(static_cast<int>(i), item.text, 0);
+            m_pTab->InsertItem(TCIF_TEXT | TCIF_IMAGE, static_cast<int>(i), item.text, 0, 0);
         else
             m_pTab->InsertItem(static_cast<int>(i), item.text);
     }
@@ -453,7 +463,7 @@ void CQuoteTableView::FillTabOneItem(CString text, int repaint) {
     m_pTab->DeleteAllItems();
     AddTab(text, static_cast<int>(m_Grid.m_Group.m_dwType));
     if (m_arrTab.back().id == 0)
-        m_pTab->InsertItem(0, m_arrTab.back().text, 0);
+        m_pTab->InsertItem(TCIF_TEXT | TCIF_IMAGE, 0, m_arrTab.back().text, 0, 0);
     else
         m_pTab->InsertItem(0, m_arrTab.back().text);
     m_pTab->SetCurSel(0);

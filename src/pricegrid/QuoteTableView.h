@@ -22,6 +22,7 @@
 class BCMenu;
 class CDuiSimpleTabWnd;
 class CHScrollWnd;
+class CImageList;
 class CTabWnd;
 class CXInfoTip;
 
@@ -159,6 +160,7 @@ private:
 
     std::unique_ptr<CTabWnd> m_pTab;
     std::unique_ptr<CHScrollWnd> m_pScroll;
+    std::unique_ptr<CImageList> m_pImages;  // the tabs' menu marker
     std::vector<CQuoteTableTabItem> m_arrTab;
     int m_nLastTab = 0;
     CString m_strCurClass;

@@ -688,8 +688,11 @@ TEST_F(QuoteTableViewTest, ColumnScrollWithinRange) {
         short want;
     };
     // Positions outside 0 .. columns - 5 leave the scrolled column as it is.
-    const Case cases[] = {{2, 2}, {columns - 5, static_cast<short>(columns - 5)}, {columns - 4, static_cast<short>(columns - 5)},
-                          {-1, static_cast<short>(columns - 5)}, {0, 0}};
+    const Case cases[] = {{2, 2},
+                          {columns - 5, static_cast<short>(columns - 5)},
+                          {columns - 4, static_cast<short>(columns - 5)},
+                          {-1, static_cast<short>(columns - 5)},
+                          {0, 0}};
     for (const Case& c : cases) {
         v->ScrollWnd()->SetScrollPos(c.pos, FALSE);
         NMHDR nm{v->ScrollWnd()->m_hWnd, CQuoteTableView::kScrollId, WM_HSCROLL};
