@@ -475,6 +475,15 @@ void CQuoteTableView::SelectStripTab(int index) {
         m_pTab->SetCurSel(index);
 }
 
+int CQuoteTableView::SelectClassTab(const CString& cls) {
+    const int tab = TabOfClass(cls);
+    if (tab >= 0) {
+        m_nLastTab = tab;
+        SelectStripTab(tab);
+    }
+    return tab;
+}
+
 int CQuoteTableView::TabOfClass(const CString& cls) const {
     for (size_t i = 0; i < m_arrTab.size(); ++i)
         if (cls == m_arrTab[i].text) return static_cast<int>(i);
@@ -812,11 +821,7 @@ void CQuoteTableView::OnSelNonSystemGroup(CString cls, CString grp) {
     RefreshGrid();
     m_strCurClass = cls;
     m_strCurGroup = grp;
-    const int tab = TabOfClass(cls);
-    if (tab >= 0) {
-        m_nLastTab = tab;
-        SelectStripTab(tab);
-    }
+    SelectClassTab(cls);
 }
 
 void CQuoteTableView::PositionOn(LONG stockId) {
@@ -836,11 +841,7 @@ void CQuoteTableView::PositionOn(LONG stockId) {
 }
 
 void CQuoteTableView::OnSelNonSystemGroup(CString cls, CString grp, LONG stockId) {
-    const int tab = TabOfClass(cls);
-    if (tab >= 0) {
-        m_nLastTab = tab;
-        SelectStripTab(tab);
-    }
+    const int tab = SelectClassTab(cls);
     ResetSort();
     m_Grid.m_Group.m_dwType = 0;
     m_Grid.m_Group.m_strClassName = cls;
@@ -869,11 +870,7 @@ void CQuoteTableView::OnSelNonSystemGroupWithSort(CString cls, CString grp) {
     m_Grid.RequestData();
     m_strCurClass = cls;
     m_strCurGroup = grp;
-    const int tab = TabOfClass(cls);
-    if (tab >= 0) {
-        m_nLastTab = tab;
-        SelectStripTab(tab);
-    }
+    SelectClassTab(cls);
 }
 
 void CQuoteTableView::SetGroup(CString cls, CString grp) {
@@ -972,22 +969,10 @@ void CQuoteTableView::SetGroupGjs(CString cls, CString grp) {
 }
 
 void CQuoteTableView::StrategyPosition(LONG stockId) {
-    const int count = static_cast<int>(m_Grid.m_Group.m_arrStock.GetSize());
-    int i = count;
-    for (int k = 0; k < count; ++k) {
-        if (m_Grid.m_Group.m_arrStock[k] && m_Grid.m_Group.m_arrStock[k]->GetID() == stockId) {
-            i = k;
-            break;
-        }
-    }
-    const int n = m_Grid.m_nRowsPerPage > 0 ? m_Grid.m_nRowsPerPage : 1;
-    m_Grid.m_nSelRow = static_cast<short>(i);
     m_Grid.m_nFirstRow = 0;
-    for (int k = 0; k < i / n; ++k) m_Grid.KeyDown(VK_NEXT);
     // The page-down key wraps at the server's total, which still describes the previous group
-    // until the first reply: the stock's page is set outright.
-    m_Grid.m_nFirstRow = static_cast<short>(n * (i / n));
-    m_Grid.m_nSelRow = static_cast<short>(i - n * (i / n));
+    // until the first reply: PositionOn sets the stock's page outright.
+    PositionOn(stockId);
 }
 
 void CQuoteTableView::SelectStrategy(CString& cls, const CString& grp, LONG stockId, bool threeArgs) {
@@ -1020,11 +1005,7 @@ void CQuoteTableView::SelectStrategy(CString& cls, const CString& grp, LONG stoc
     }
     m_strCurClass = CGroup::kStrategyClass;
     m_strCurGroup = grp;
-    const int tab = TabOfClass(m_strCurClass);
-    if (tab >= 0) {
-        m_nLastTab = tab;
-        SelectStripTab(tab);
-    }
+    SelectClassTab(m_strCurClass);
 }
 
 void CQuoteTableView::OnSelStrategyGroup(CString& cls, CString& grp) {

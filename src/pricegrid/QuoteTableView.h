@@ -147,6 +147,8 @@ private:
     void AddTab(const char* text, int id);
     void SelectStripTab(int index);
     int TabOfClass(const CString& cls) const;
+    // The first tab of the class becomes the last tab and is selected; its index or -1.
+    int SelectClassTab(const CString& cls);
     // Pops a menu above tab `index`; the chosen command or 0.
     UINT TrackAboveTab(CMenu* menu, int index);
     void ShowClassMenu(int index);
