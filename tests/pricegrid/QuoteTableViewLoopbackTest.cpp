@@ -38,8 +38,9 @@ SentRequest ReadRequest(const quotesim::Frame& frame) {
         return static_cast<int16_t>(little ? p[at] | (p[at + 1] << 8) : (p[at] << 8) | p[at + 1]);
     };
     auto u32 = [&](size_t at) {
-        return static_cast<int32_t>(little ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (p[at + 3] << 24)
-                                           : (p[at] << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3]);
+        return static_cast<int32_t>(little
+                                        ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (p[at + 3] << 24)
+                                        : (p[at] << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3]);
     };
     r.kind = u16(0);
     r.groupId = u32(2);
@@ -82,10 +83,12 @@ TEST_F(QuoteTableViewLoopbackTest, RememberedGroupThenTheAShareBoard) {
     const SentRequest board = ReadRequest(Frames(2004).back().frame);
     EXPECT_EQ(board.kind, 1);
     EXPECT_EQ(static_cast<DWORD>(board.groupId), blocksets::SystemGroupOf(8).dwType);
-    ASSERT_TRUE(PumpUntil([&] {
-        table.ProcData(1);
-        return table.m_Grid.m_nShowRows > 0 && table.m_Grid.Line(0)->m_lStockID != 0;
-    }, 5000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            table.ProcData(1);
+            return table.m_Grid.m_nShowRows > 0 && table.m_Grid.Line(0)->m_lStockID != 0;
+        },
+        5000));
     const DWORD mask = blocksets::SystemGroupOf(8).dwType;
     for (int i = 0; i < table.m_Grid.m_nShowRows; ++i) {
         const CStock* stock = g_MyGetStock(table.m_Grid.Line(i)->m_lStockID);
