@@ -20,6 +20,8 @@ HINSTANCE ResourceModule() {
         platform::ui::SetImageResourceFile(module, RT_GROUP_CURSOR,
                                            MAKEINTRESOURCE(CGridModule::IDC_ROW_DRAG),
                                            "definesys\\pricegrid\\row_drag.cur");
+        platform::ui::SetImageResourceFile(module, RT_ICON, MAKEINTRESOURCE(kTabMenuIcon),
+                                           "definesys\\pricegrid\\tab_menu.png");
     });
     return module;
 }

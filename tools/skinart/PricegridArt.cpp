@@ -1,6 +1,7 @@
 // The quote grid's cursors: over a column border an upright bar with an arrow to each side (the
 // border moves left and right); while a row is dragged a row outline with an arrow up and down.
-// Black with a white outline so they read on the dark table; hot spot in the middle.
+// Black with a white outline so they read on the dark table; hot spot in the middle. The
+// board tabs' menu marker.
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
@@ -59,10 +60,23 @@ void RowDrag(cairo_t* cr, int w, int h) {
     Ink(cr);
 }
 
+// The board tab's menu marker: a small light triangle pointing up (the menu opens above the
+// tab), on a transparent ground.
+void TabMenuMarker(cairo_t* cr, int w, int h) {
+    Clear(cr);
+    cairo_move_to(cr, 2, h / 2.0 + 3);
+    cairo_line_to(cr, w - 3, h / 2.0 + 3);
+    cairo_line_to(cr, (w - 1) / 2.0, h / 2.0 - 3);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 0.86, 0.86, 0.86);
+    cairo_fill(cr);
+}
+
 void AddPricegridImages(std::vector<ImageSpec>& out) {
     const ImageSpec specs[] = {
         {"pricegrid", "definesys/pricegrid/column_border.cur", 32, 32, 32, ColumnBorder},
         {"pricegrid", "definesys/pricegrid/row_drag.cur", 32, 32, 32, RowDrag},
+        {"pricegrid", "definesys/pricegrid/tab_menu.png", 13, 16, 32, TabMenuMarker},
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
 }

@@ -1,0 +1,1101 @@
+#include "src/pricegrid/QuoteTableView.h"
+
+#include "src/appstate/FilePaths.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/SysConfig.h"
+#include "src/blocksets/BlocksetsModule.h"
+#include "src/blocksets/DlgBatOper.h"
+#include "src/pricegrid/PricegridResources.h"
+#include "src/shellhost/ChildView.h"
+#include "src/shellhost/XInfoTip.h"
+#include "src/stockdb/Stock.h"
+#include "src/widgets/ScrollWnd.h"
+#include "src/widgets/TabWnd.h"
+
+#include "outside/bcmenu/BCMenu.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/afx/WindowDc.h"
+#include "platform/controls/ImageList.h"
+#include "platform/controls/TabCtrl.h"
+#include "platform/core/Process.h"
+#include "platform/core/Profile.h"
+#include "platform/core/Spawn.h"
+#include "platform/gdi/Icon.h"
+#include "platform/gdi/MemDC.h"
+#include "platform/user/Input.h"
+#include "platform/user/Window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr UINT kBlockMenuFirst = 100;
+constexpr int kClassMenuFirst = 100;
+constexpr int kClassMenuColumn = 16;
+constexpr const char* kSection = "QuoteTableGROUP";
+constexpr DWORD kAShareGroupId = 8194;
+constexpr const char* kAShareName = "沪深A股";
+constexpr const char* kBrandClass = "Talmere指数";
+
+struct SystemBoard {
+    UINT id;
+    short index;
+    const char* cls;
+    const char* grp;
+};
+// The boards the board tabs and their menu select, by command id.
+constexpr SystemBoard kSystemBoards[] = {
+    {30050, 1, "", "上证Ａ股"},
+    {30051, 2, "", "上证Ｂ股"},
+    {30052, 3, "", "深证Ａ股"},
+    {30053, 4, "", "深证Ｂ股"},
+    {30056, 8, "", "沪深Ａ股"},
+    {30057, 9, "", "沪深Ｂ股"},
+    {30059, 11, "", "沪深基金"},
+    {30060, 0, "", "全部股票"},
+    {30061, 7, "", "所有指数"},
+    {30062, 12, "", "中小企业"},
+    {30064, 14, "", "H股"},
+    {30065, 15, "", "创 业 板"},
+    {34004, 16, kBrandClass, "Talmere行业指数"},
+    {34007, 17, kBrandClass, "概念指数"},
+};
+
+// The block menu's class popups in filling order: position in "Blockgroup", class, column.
+struct BlockClass {
+    int position;
+    const char* cls;
+    int column;
+};
+constexpr BlockClass kBlockClasses[] = {
+    {4, "行业", 16}, {3, "地区", 16}, {2, "概念", 26}, {1, "风格", 16}, {0, "指数板块", 16},
+};
+
+CString ConfigFile() {
+    return g_MyGetFilePath(FILE_CONFIG_SYS);
+}
+
+// The popup of a menu whose item text equals name, or null.
+CMenu* PopupNamed(CMenu& menu, const char* name) {
+    const int n = static_cast<int>(menu.GetMenuItemCount());
+    for (int i = 0; i < n; ++i) {
+        CString text;
+        menu.GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        if (text == name) return menu.GetSubMenu(i);
+    }
+    return nullptr;
+}
+
+void RegisterMenus() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    using platform::ui::MenuTemplate;
+    using Item = platform::ui::MenuTemplateItem;
+    const Item sep = Item::Separator();
+    MenuTemplate boards;
+    boards.items.push_back(
+        Item("SysGroup", {Item("上证Ａ股", 30050), Item("上证Ｂ股", 30051), sep, Item("深证Ａ股", 30052),
+                          Item("深证Ｂ股", 30053), sep, Item("沪深Ａ股", 30056), Item("沪深Ｂ股", 30057), sep,
+                          Item("所有股票", 30060), Item("所有指数", 30061), sep, Item("中小企业", 30062),
+                          Item("创 业 板", 30065)}));
+    boards.items.push_back(
+        Item("SysGroup2", {Item("上证Ａ股", 30050), Item("上证Ｂ股", 30051), sep, Item("深证Ａ股", 30052),
+                           Item("深证Ｂ股", 30053), sep, Item("沪深Ａ股", 30056), Item("沪深Ｂ股", 30057),
+                           sep, Item("沪深基金", 30059), sep, Item("中小企业", 30062)}));
+    boards.items.push_back(Item(
+        "Blockgroup",
+        {Item("指数板块", {Item("指数保留位置", 32805)}), Item("风格板块", {Item("风格保留位置", 32809)}),
+         Item("概念板块", {Item("概念保留位置", 32808)}), Item("地区板块", {Item("地区保留位置", 32806)}),
+         Item("行业板块", {Item("行业保留位置", 32805)})}));
+    HINSTANCE module = pricegrid::ResourceModule();
+    platform::ui::SetMenuResource(module, MAKEINTRESOURCE(213), boards);
+
+    const Item marks("标记当前证券",
+                     {Item("取消标记", 32782), sep, Item("标记1", 32783), Item("标记2", 32784),
+                      Item("标记3", 32785), Item("标记4", 32786), Item("标记5", 32787), Item("标记6", 32788),
+                      sep, Item("标记文字", 32789), Item("标记管理", 32790)});
+    const Item addFav("加入到自选股(&Z)\t    Alt+Z", 30028);
+    const Item addTo("加入到板块...\t    Ctrl+Z", 30029);
+    const Item del("从当前板块删除...\t    Del", 30030);
+    const Item bat("批量操作...\t", 33016);
+    MenuTemplate rclick;
+    rclick.items.push_back(
+        Item("BRClick",
+             {Item("打开\t    F5", 32862), Item("多股同列", 32793), Item("报价内容切换\t    Tab", 30006),
+              Item("股票类型切换\t    []", 30007), sep, Item("分时明细\t    F1", 30010),
+              Item("分价表\t    F2", 30012), Item("个股资料\t    F10", 30020), sep,
+              Item("所属板块...\t    Ctrl+R", 30031), marks, addFav, addTo, del, sep, bat}));
+    rclick.items.push_back(Item("BRClickLayout", {marks, addFav, addTo, del, bat}));
+    platform::ui::SetMenuResource(module, MAKEINTRESOURCE(5012), rclick);
+}
+
+}  // namespace
+
+CQuoteTableView::CQuoteTableView() {
+    m_nLeftTableMode = g_MySysConfig.IsShowLeftNavigation == 1 ? 0 : 1;
+    RegisterMenus();
+}
+
+CQuoteTableView::~CQuoteTableView() {
+    delete m_pTip;
+    m_pTip = nullptr;
+}
+
+// ---- CPanelView ----
+
+void CQuoteTableView::RequestData() {
+    m_Grid.m_Group.init();
+    m_Grid.RequestData();
+}
+
+void CQuoteTableView::RemoveData(int nFlag) {
+    m_Grid.RemoveData(nFlag);
+}
+
+void CQuoteTableView::ProcData(int nFlag) {
+    m_Grid.ProcData(nFlag);
+}
+
+void CQuoteTableView::MouseWheel(UINT, short zDelta, CPoint) {
+    m_Grid.MouseWheel(zDelta);
+}
+
+int CQuoteTableView::Input(CString text) {
+    return m_Grid.Input(text);
+}
+
+void CQuoteTableView::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
+    if (!msg || msg->sender == this || msg->type != 5 || !msg->data) return;
+    const auto* row = static_cast<const ST_PANEVIEW_ROW*>(msg->data);
+    CString cls = row->className ? row->className : "";
+    CString grp = row->groupName ? row->groupName : "";
+    // Names that reach the group folder must be plain names; anything else shows the A shares.
+    if (blocksets::CheckGroupName(cls) != blocksets::kNameOk ||
+        blocksets::CheckGroupName(grp) != blocksets::kNameOk) {
+        OnSelSystemGroup(30056);
+        return;
+    }
+    OnSelNonSystemGroup(cls, grp, row->positionId);
+}
+
+// ---- creation and geometry ----
+
+int CQuoteTableView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
+    m_Grid.m_pOwner = this;
+    m_Grid.m_pView = this;
+    if (m_nBottomTableMode == 0 || m_nBottomTableMode == 2) CreateTabWnd();
+    CreateTemplTabWnd();
+    InitModule();
+    LoadBlockMenu();
+    if (!m_bNoLoadAndSave) LoadGroup();
+    if (m_nBottomTableMode == 2) FillTabOneItem(m_Grid.m_Group.m_strGroupName, 1);
+    m_Grid.init();
+    if (m_nBottomTableMode == 0) {
+        m_pScroll = std::make_unique<CHScrollWnd>();
+        m_pScroll->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kScrollId);
+        const int columns = m_Grid.GetFieldCount();
+        m_pScroll->SetScrollRange(0, columns >= 5 ? columns - 5 : 0);
+        m_pScroll->SetScrollPos(0);
+    }
+    // The tip exists before anything below may end creation, so relaying never meets a null.
+    m_pTip = new CXInfoTip;
+    m_pTip->Create(this);
+    m_pTip->SetShowDelay(50);
+
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(pricegrid::ResourceModule());
+    m_pRMenu = std::make_unique<BCMenu>();
+    m_pRMenu->LoadMenu(5012);
+    AfxSetResourceHandle(previous);
+    m_pRSubMenu = m_pRMenu->GetSubMenu(get_layout_view_type() == 1 ? 1 : 0);
+    if (!m_pRSubMenu) return 0;
+
+    OnSelNonSystemGroup(m_strCurClass, m_strCurGroup);
+    m_Grid.m_Group.m_nSortID = 63;
+    m_Grid.m_Group.m_cSortDir = static_cast<char>(0xFF);
+    m_Grid.m_nSortCol = 3;
+    m_Grid.m_nSortDir = -1;
+    m_Grid.m_Group.init();
+    return 0;
+}
+
+void CQuoteTableView::CreateTabWnd() {
+    m_pTab = std::make_unique<CTabWnd>();
+    // Created at the strip's height so that the first fill measures the items as they show.
+    m_pTab->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 1, kStripHeight), this, kTabId);
+    m_pImages = std::make_unique<CImageList>();
+    m_pImages->Create(13, 16, ILC_MASK | ILC_COLOR4, 3, 0);
+    if (auto* icon = static_cast<HICON>(::LoadImage(
+            pricegrid::ResourceModule(), MAKEINTRESOURCE(pricegrid::kTabMenuIcon), IMAGE_ICON, 13, 16, 0))) {
+        m_pImages->Add(icon);
+        ::DestroyIcon(icon);
+    }
+    m_pTab->SetImageList(m_pImages.get());
+}
+
+void CQuoteTableView::InitModule() {
+    if (m_nBottomTableMode == 0) FillTabItem();
+    CGroup::MakeElfGroup();
+    m_bStrategyMode = 0;
+    m_Grid.m_Group.m_StrategyData.Load();
+}
+
+void CQuoteTableView::OnDestroy() {
+    if (!m_bNoLoadAndSave) SaveGroup();
+    CPanelView::OnDestroy();
+}
+
+void CQuoteTableView::OnSize(UINT nType, int cx, int cy) {
+    CPanelView::OnSize(nType, cx, cy);
+    Resize(cx, cy, 0, 1);
+}
+
+void CQuoteTableView::Resize(int, int, int widthDelta, int sizeModule) {
+    const int L = m_nLeftTableMode;
+    const int B = m_nBottomTableMode;
+    const bool tab = m_pTab && ::IsWindow(m_pTab->m_hWnd);
+    const bool scroll = m_pScroll && ::IsWindow(m_pScroll->m_hWnd);
+    const bool left = m_pLeftTab != nullptr;
+    int leftOffset = 0;
+    int strip = 0;
+    if (L == 0 && B == 0) {
+        if (!tab || !scroll || !left) return;
+        leftOffset = kLeftWidth;
+        strip = kStripHeight;
+    } else if (L == 0 && B == 1) {
+        if (!left) return;
+        leftOffset = kLeftWidth;
+    } else if (L == 1 && B == 0) {
+        if (!tab || !scroll) return;
+        strip = kStripHeight;
+    } else if (L == 1 && B == 2) {
+        if (!tab) return;
+        if (scroll && m_pScroll->IsWindowVisible()) m_pScroll->ShowWindow(SW_HIDE);
+        strip = kStripHeight;
+    }
+    CRect rc;
+    GetClientRect(&rc);
+    const int x0 = L == 1 ? 0 : kLeftWidth;
+    if (B == 0) {
+        int width = 0;
+        for (int i = 0; i < m_pTab->GetItemCount(); ++i) {
+            CRect item;
+            m_pTab->GetItemRect(i, &item);
+            width += item.Width();
+        }
+        if (std::abs(widthDelta) < 200) width += widthDelta;
+        m_pTab->MoveWindow(x0, rc.bottom - kStripHeight, width, kStripHeight);
+        m_pScroll->MoveWindow(x0 + width, rc.bottom - kStripHeight, rc.right - width - x0, kStripHeight);
+    } else if (B == 2) {
+        m_pTab->MoveWindow(x0, rc.bottom - kStripHeight, rc.right - x0, kStripHeight);
+    }
+    m_rcGrid = rc;
+    m_rcGrid.left = leftOffset;
+    m_rcGrid.bottom -= strip;
+    if (sizeModule) {
+        const short rows = m_Grid.m_nRowsPerPage;
+        m_Grid.Size(m_rcGrid);
+        if (rows != m_Grid.m_nRowsPerPage) m_Grid.RequestData();
+    }
+}
+
+void CQuoteTableView::OnPaint() {
+    CPaintDC dc(this);
+    CMemDC mem(&dc, m_rcGrid);
+    m_Grid.Draw(&mem, 1);
+}
+
+void CQuoteTableView::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == 1) {
+        m_Grid.RequestData();
+        KillTimer(1);
+    }
+    CPanelView::OnTimer(nIDEvent);
+}
+
+void CQuoteTableView::OnHScroll() {
+    if (m_nBottomTableMode != 0 || !m_pScroll) return;
+    const int p = m_pScroll->GetScrollPos();
+    if (p < 0 || p >= m_Grid.GetFieldCount() - 4 || p == m_Grid.m_nColScroll) return;
+    m_Grid.m_nColScroll = static_cast<short>(p);
+    m_Grid.Size(m_rcGrid);
+    InvalidateRect(&m_Grid.m_rect, FALSE);
+    m_pScroll->Invalidate(TRUE);
+}
+
+BOOL CQuoteTableView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
+    if (nm) {
+        if (nm->idFrom == kTabId && nm->code == TCN_SELCHANGE) {
+            if (m_pTab) SelectTab(m_pTab->GetCurSel());
+            *pResult = 0;
+            return TRUE;
+        }
+        if (nm->idFrom == kScrollId && nm->code == WM_HSCROLL) {
+            OnHScroll();
+            *pResult = 0;
+            return TRUE;
+        }
+    }
+    return CPanelView::OnNotify(wParam, lParam, pResult);
+}
+
+// ---- pointer and keys ----
+
+void CQuoteTableView::OnMouseMove(UINT nFlags, CPoint point) {
+    m_Grid.MouseMove(point);
+    CPanelView::OnMouseMove(nFlags, point);
+}
+
+void CQuoteTableView::OnLButtonDown(UINT nFlags, CPoint point) {
+    m_Grid.LButtonDown(point);
+    const int row = m_Grid.m_nSelRow;
+    if (get_layout_view_type() == 1 && row >= 0 && row < m_Grid.m_nShowRows && g_MyChildView) {
+        ST_PANEVIEW_ROW payload;
+        payload.stockId = m_Grid.Line(row)->m_lStockID;
+        payload.isStock = 1;
+        payload.positionId = 1;
+        ST_PANEVIEW_MSG msg{this, 0, &payload};
+        if (CPanelView* current = g_MyChildView->m_pCurView) current->DoPaneViewMsg(&msg);
+    }
+    CPanelView::OnLButtonDown(nFlags, point);
+}
+
+void CQuoteTableView::OnLButtonUp(UINT nFlags, CPoint point) {
+    m_Grid.LButtonUp(point);
+    CPanelView::OnLButtonUp(nFlags, point);
+}
+
+void CQuoteTableView::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    m_Grid.LButtonDblClk(point);
+    CPanelView::OnLButtonDown(nFlags, point);
+}
+
+void CQuoteTableView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    if (nChar == VK_TAB) {
+        // The left tab window's next tab comes with the column-set switching.
+    } else if (nChar == VK_LEFT || nChar == VK_RIGHT) {
+        if (m_pScroll && ::IsWindow(m_pScroll->m_hWnd)) m_pScroll->SendMessage(WM_KEYDOWN, nChar, 0);
+    } else if (nChar == 219) {
+        ModuleTypeSwitch(0);
+    } else if (nChar == 221) {
+        ModuleTypeSwitch(1);
+    } else {
+        m_Grid.KeyDown(nChar);
+    }
+    CPanelView::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CQuoteTableView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    m_Grid.KeyUp(nChar);
+    if (nChar == VK_DELETE) {
+        CSingleLock lock(&m_mtxDelete, TRUE);
+        OnDeleteStockFromGroup();
+    }
+    CPanelView::OnKeyUp(nChar, nRepCnt, nFlags);
+}
+
+BOOL CQuoteTableView::PreTranslateMessage(MSG* pMsg) {
+    if (m_pTip) m_pTip->RelayEvent(pMsg);
+    return CPanelView::PreTranslateMessage(pMsg);
+}
+
+LRESULT CQuoteTableView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_UPDATE_GRID) {
+        InvalidateRect(&m_Grid.m_rect, FALSE);
+        return 0;
+    }
+    if (message == kMsgUpdateGridPage) {
+        RequestData();
+        return 0;
+    }
+    return CPanelView::WindowProc(message, wParam, lParam);
+}
+
+// ---- board tabs ----
+
+void CQuoteTableView::AddTab(const char* text, int id) {
+    CQuoteTableTabItem item;
+    std::snprintf(item.text, sizeof item.text, "%s", text);
+    item.id = id;
+    m_arrTab.push_back(item);
+}
+
+void CQuoteTableView::FillTabItem() {
+    m_arrTab.clear();
+    if (m_pTab) m_pTab->DeleteAllItems();
+    AddTab("品种分类", 0);
+    AddTab("Ａ股", 30056);
+    AddTab("中小板", 30062);
+    AddTab("创业板", 30065);
+    CStringArray classes;
+    CGroup::GetClassQuoteTable(classes);
+    for (int i = 0; i < classes.GetSize(); ++i) {
+        const CString& cls = classes[i];
+        if (cls == kBrandClass)
+            AddTab("特色指数", 34004);
+        else if (cls == "概念指数")
+            AddTab(cls, 34007);
+        else if (cls == CGroup::kFavouritesClass)
+            AddTab(cls, kFavouritesTab);
+        else
+            AddTab(cls, 0);
+    }
+    if (!m_pTab) return;
+    for (size_t i = 0; i < m_arrTab.size(); ++i) {
+        const CQuoteTableTabItem& item = m_arrTab[i];
+        if (item.id == 0)
+            m_pTab->InsertItem(TCIF_TEXT | TCIF_IMAGE, static_cast<int>(i), item.text, 0, 0);
+        else
+            m_pTab->InsertItem(static_cast<int>(i), item.text);
+    }
+    m_pTab->SendMessage(WM_PAINT);
+}
+
+void CQuoteTableView::FillTabOneItem(CString text, int repaint) {
+    if (text == "Talmere行业指数") text = "特色指数";
+    m_arrTab.clear();
+    if (!m_pTab) return;
+    m_pTab->DeleteAllItems();
+    AddTab(text, static_cast<int>(m_Grid.m_Group.m_dwType));
+    if (m_arrTab.back().id == 0)
+        m_pTab->InsertItem(TCIF_TEXT | TCIF_IMAGE, 0, m_arrTab.back().text, 0, 0);
+    else
+        m_pTab->InsertItem(0, m_arrTab.back().text);
+    m_pTab->SetCurSel(0);
+    if (repaint) m_pTab->Invalidate(FALSE);
+}
+
+void CQuoteTableView::SelectStripTab(int index) {
+    if (m_nBottomTableMode == 0 && m_pTab && index >= 0 && index < m_pTab->GetItemCount())
+        m_pTab->SetCurSel(index);
+}
+
+int CQuoteTableView::SelectClassTab(const CString& cls) {
+    const int tab = TabOfClass(cls);
+    if (tab >= 0) {
+        m_nLastTab = tab;
+        SelectStripTab(tab);
+    }
+    return tab;
+}
+
+int CQuoteTableView::TabOfClass(const CString& cls) const {
+    for (size_t i = 0; i < m_arrTab.size(); ++i)
+        if (cls == m_arrTab[i].text) return static_cast<int>(i);
+    return -1;
+}
+
+UINT CQuoteTableView::TrackAboveTab(CMenu* menu, int index) {
+    CRect item;
+    m_pTab->GetItemRect(index, &item);
+    CRect rc;
+    GetClientRect(&rc);
+    CPoint pt(item.left + (m_nLeftTableMode == 0 ? kLeftWidth : 0), rc.bottom - kStripHeight);
+    ClientToScreen(&pt);
+    return static_cast<UINT>(menu->TrackPopupMenu(
+        TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this));
+}
+
+void CQuoteTableView::SelectTab(int index) {
+    if (m_nBottomTableMode != 0 && m_nBottomTableMode != 2) return;
+    if (index < 0 || index >= static_cast<int>(m_arrTab.size())) return;
+    const int id = m_arrTab[static_cast<size_t>(index)].id;
+    if (id == kFavouritesTab) {
+        OnSelNonSystemGroup(CGroup::kFavouritesClass, CGroup::kFavouritesClass);
+        return;
+    }
+    if (id != 0) {
+        OnSelSystemGroup(static_cast<UINT>(id));
+        m_nLastTab = index;
+        return;
+    }
+    if (!m_pTab) return;
+    if (m_nBottomTableMode == 0 && index == 0) {
+        CMenu menu;
+        HINSTANCE previous = AfxGetResourceHandle();
+        AfxSetResourceHandle(pricegrid::ResourceModule());
+        menu.LoadMenu(213);
+        AfxSetResourceHandle(previous);
+        CMenu* popup = PopupNamed(menu, "SysGroup");
+        UINT choice = 0;
+        if (popup) {
+            if (m_strCurClass.IsEmpty()) {
+                for (UINT i = 0; i < popup->GetMenuItemCount(); ++i) {
+                    CString text;
+                    popup->GetMenuString(i, text, MF_BYPOSITION);
+                    if (!text.IsEmpty() && text == m_strCurGroup)
+                        popup->CheckMenuItem(i, MF_BYPOSITION | MF_CHECKED);
+                }
+            }
+            choice = TrackAboveTab(popup, index);
+        }
+        if (!choice) {
+            SelectStripTab(m_nLastTab);
+            return;
+        }
+        OnSelSystemGroup(choice);
+    } else if (m_nBottomTableMode == 0 && index == 6) {
+        CMenu* popup = PopupNamed(m_BlockMenu, "Blockgroup");
+        const UINT choice = popup ? TrackAboveTab(popup, index) : 0;
+        if (!choice) {
+            SelectStripTab(m_nLastTab);
+            return;
+        }
+        if (!OnMenuBlockExternCmd(choice)) return;
+        m_nLastTab = index;
+        SelectStripTab(index);
+    } else {
+        ShowClassMenu(index);
+        return;
+    }
+    m_nLastTab = index;
+}
+
+void CQuoteTableView::ShowClassMenu(int index) {
+    const CString cls = m_arrTab[static_cast<size_t>(index)].text;
+    CStringArray groups;
+    CGroup::GetGroup(cls, groups);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    for (int i = 0; i < groups.GetSize(); ++i) {
+        UINT flags = MF_STRING;
+        if (i > 0 && i % kClassMenuColumn == 0) flags |= MF_MENUBARBREAK;
+        if (cls == m_strCurClass && groups[i] == m_strCurGroup) flags |= MF_CHECKED;
+        menu.AppendMenu(flags, static_cast<UINT_PTR>(kClassMenuFirst + i), groups[i]);
+    }
+    const UINT choice = TrackAboveTab(&menu, index);
+    const int i = static_cast<int>(choice) - kClassMenuFirst;
+    if (!choice || i < 0 || i >= groups.GetSize()) {
+        SelectStripTab(m_nLastTab);
+        return;
+    }
+    const CString grp = groups[i];
+    TCITEM item{};
+    item.mask = TCIF_TEXT;
+    m_pTab->GetItem(index, &item);
+    const int oldLength = item.pszText ? static_cast<int>(std::strlen(item.pszText)) : 0;
+    item.mask = TCIF_TEXT;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", grp.GetString());
+    item.pszText = text;
+    m_pTab->SetItem(index, &item);
+    if (grp.GetLength() != oldLength) {
+        CRect rc;
+        GetClientRect(&rc);
+        Resize(rc.Width(), rc.Height(), (grp.GetLength() - oldLength) * 13 / 2, 0);
+    }
+    SelectStripTab(m_nLastTab);
+    OnSelNonSystemGroup(cls, grp);
+    m_nLastTab = index;
+}
+
+void CQuoteTableView::ResetSort() {
+    m_Grid.m_nSortCol = 0;
+    m_Grid.m_nSortDir = 0;
+    m_Grid.m_Group.m_nSortID = 0;
+    m_Grid.m_Group.m_cSortDir = 0;
+}
+
+void CQuoteTableView::RefreshGrid() {
+    m_Grid.Size(m_Grid.m_rect);
+    m_Grid.Load();
+    m_Grid.RequestData();
+}
+
+void CQuoteTableView::OnSelSystemGroup(UINT id) {
+    if (id == kPrecious) {
+        if (CWnd* parent = GetParent()) parent->SendMessage(WM_COMMAND, kCmdCommodityRanking, 0);
+        return;
+    }
+    for (const SystemBoard& board : kSystemBoards) {
+        if (board.id != id) continue;
+        m_Grid.m_Group.MakeGroup(board.index);
+        m_strCurClass = board.cls;
+        m_strCurGroup = board.grp;
+        break;
+    }
+    ResetSort();
+    m_Grid.m_Group.init();
+    m_Grid.m_nFirstRow = 0;
+    RefreshGrid();
+}
+
+void CQuoteTableView::SelSystemGroup(UINT id) {
+    SelectStripTab(0);
+    OnSelSystemGroup(id);
+}
+
+void CQuoteTableView::SetGroup(short code) {
+    struct Shortcut {
+        short code;
+        UINT command;
+        int tab;
+    };
+    static constexpr Shortcut kShortcuts[] = {
+        {1, 30050, 0}, {2, 30051, 0}, {3, 30052, 0}, {4, 30053, 0}, {5, 30054, 0},
+        {6, 30055, 0}, {7, 30056, 1}, {8, 30062, 2}, {9, 30059, 7}, {13, 1, 0},
+    };
+    for (const Shortcut& s : kShortcuts) {
+        if (s.code != code) continue;
+        SelectStripTab(s.tab);
+        OnSelSystemGroup(s.command);
+        return;
+    }
+}
+
+short CQuoteTableView::MakeGroupByInputStr(CString text) {
+    CGroup probe;
+    const short index = probe.QuoteTableMakeGroupByInputStr(text);
+    if (index) MakeGroupSorting(index);
+    return 0;
+}
+
+void CQuoteTableView::MakeGroupSorting(short index) {
+    switch (index) {
+        case 1:
+            m_strCurGroup = "上证Ａ股";
+            break;
+        case 2:
+            m_strCurGroup = "上证Ｂ股";
+            break;
+        case 3:
+            m_strCurGroup = "深证Ａ股";
+            break;
+        case 4:
+            m_strCurGroup = "深证Ｂ股";
+            break;
+        case 8:
+            m_strCurGroup = "沪深A股";
+            break;
+        case 11:
+            m_strCurGroup = "沪深基金";
+            break;
+        case 12:
+            m_strCurGroup = "中小板";
+            break;
+        case 15:
+            m_strCurGroup = "创 业 板";
+            break;
+        case 7:
+        case 9:
+        case 10:
+        case 13:
+        case 14:
+            break;
+        default:
+            return;
+    }
+    m_Grid.m_Group.MakeGroup(index);
+    m_Grid.m_Group.m_nSortID = 63;
+    m_Grid.m_Group.m_cSortDir = static_cast<char>(0xFF);
+    m_Grid.m_nSortCol = 3;
+    m_Grid.m_nSortDir = -1;
+    m_Grid.m_Group.init();
+    m_Grid.m_nFirstRow = 0;
+    m_Grid.RequestData();
+    m_strCurClass = "";
+    SelectStripTab(0);
+}
+
+void CQuoteTableView::FirstIndustryGroup(int tab) {
+    CStringArray groups;
+    CGroup::GetGroup("行业", groups);
+    if (groups.GetSize() == 0 || tab < 0 || tab >= static_cast<int>(m_arrTab.size())) return;
+    OnSelNonSystemGroup("行业", groups[0]);
+    SelectStripTab(tab);
+}
+
+void CQuoteTableView::ModuleTypeSwitch(int next) {
+    if (m_nBottomTableMode != 0 || !m_pTab) return;
+    const int c = m_pTab->GetCurSel();
+    const int id = c >= 0 && c < static_cast<int>(m_arrTab.size()) ? m_arrTab[static_cast<size_t>(c)].id : 0;
+    auto show = [this](UINT board, int tab) {
+        OnSelSystemGroup(board);
+        SelectStripTab(tab);
+    };
+    auto favourites = [this] {
+        OnSelNonSystemGroup(CGroup::kFavouritesClass, CGroup::kFavouritesClass);
+        SelectStripTab(7);
+    };
+    if (c > 10) {
+        show(30056, 1);
+    } else if (next) {
+        if (id == kFavouritesTab)
+            show(30056, 0);
+        else if (id == 34004)
+            show(34007, 5);
+        else if (id == 34007)
+            FirstIndustryGroup(c + 1);
+        else if (c == 0)
+            show(30056, 1);
+        else if (id == 30056)
+            show(30062, 2);
+        else if (id == 30062)
+            show(30065, 3);
+        else if (id == 30065)
+            show(34004, 4);
+        else if (c == 6)
+            favourites();
+    } else {
+        if (id == kFavouritesTab)
+            FirstIndustryGroup(c - 1);
+        else if (id == 30056)
+            show(30056, 0);
+        else if (id == 34007)
+            show(34004, 4);
+        else if (c == 6)
+            show(34007, 5);
+        else if (c == 0)
+            favourites();
+        else if (id == 34004)
+            show(30065, 3);
+        else if (id == 30065)
+            show(30062, 2);
+        else if (id == 30062)
+            show(30056, 1);
+    }
+}
+
+// ---- block menu ----
+
+void CQuoteTableView::LoadBlockMenu() {
+    if (m_BlockMenu.GetSafeHmenu()) m_BlockMenu.DestroyMenu();
+    m_arrBlockItems.clear();
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(pricegrid::ResourceModule());
+    m_BlockMenu.LoadMenu(213);
+    AfxSetResourceHandle(previous);
+    CMenu* blocks = PopupNamed(m_BlockMenu, "Blockgroup");
+    if (!blocks) return;
+    // One run of ids from 100 across the five classes, so a large class never spills into the
+    // next one's ids; the choice is looked up in m_arrBlockItems.
+    for (const BlockClass& bc : kBlockClasses) {
+        CMenu* popup = blocks->GetSubMenu(bc.position);
+        if (!popup) continue;
+        CStringArray groups;
+        CGroup::GetGroup(bc.cls, groups);
+        for (int i = 0; i < groups.GetSize(); ++i) {
+            UINT flags = MF_STRING;
+            if (i > 0 && i % bc.column == 0) flags |= MF_MENUBARBREAK;
+            const UINT id = kBlockMenuFirst + static_cast<UINT>(m_arrBlockItems.size());
+            popup->AppendMenu(flags, id, groups[i]);
+            m_arrBlockItems.push_back({bc.cls, groups[i]});
+        }
+        popup->RemoveMenu(0, MF_BYPOSITION);
+    }
+}
+
+bool CQuoteTableView::BlockChoice(UINT id, CString& cls, CString& grp) const {
+    if (id < kBlockMenuFirst || id - kBlockMenuFirst >= m_arrBlockItems.size()) return false;
+    const BlockItem& item = m_arrBlockItems[id - kBlockMenuFirst];
+    cls = item.cls;
+    grp = item.grp;
+    return true;
+}
+
+int CQuoteTableView::OnMenuBlockExternCmd(UINT id) {
+    CString cls;
+    CString grp;
+    if (!BlockChoice(id, cls, grp)) return 0;
+    // The class may have changed since the menu was filled: show the group only while it exists.
+    if (CGroup::ExistGroup(cls, grp)) {
+        if (m_pTab) SelectStripTab(m_pTab->GetItemCount() - 1);
+        OnSelNonSystemGroup(cls, grp);
+    }
+    return 1;
+}
+
+// ---- groups by name ----
+
+void CQuoteTableView::OnSelNonSystemGroup(CString cls, CString grp) {
+    ResetSort();
+    m_Grid.m_Group.m_strClassName = cls;
+    m_Grid.m_Group.m_strGroupName = grp;
+    m_Grid.m_Group.init();
+    m_Grid.m_nFirstRow = 0;
+    RefreshGrid();
+    m_strCurClass = cls;
+    m_strCurGroup = grp;
+    SelectClassTab(cls);
+}
+
+void CQuoteTableView::PositionOn(LONG stockId) {
+    const int count = static_cast<int>(m_Grid.m_Group.m_arrStock.GetSize());
+    int i = count;
+    for (int k = 0; k < count; ++k) {
+        if (m_Grid.m_Group.m_arrStock[k] && m_Grid.m_Group.m_arrStock[k]->GetID() == stockId) {
+            i = k;
+            break;
+        }
+    }
+    const int n = m_Grid.m_nRowsPerPage > 0 ? m_Grid.m_nRowsPerPage : 1;
+    const int p = i / n;
+    for (int k = 0; k < p; ++k) m_Grid.KeyDown(VK_NEXT);
+    m_Grid.m_nFirstRow = static_cast<short>(n * p);
+    m_Grid.m_nSelRow = static_cast<short>(i - n * p);
+}
+
+void CQuoteTableView::OnSelNonSystemGroup(CString cls, CString grp, LONG stockId) {
+    const int tab = SelectClassTab(cls);
+    ResetSort();
+    m_Grid.m_Group.m_dwType = 0;
+    m_Grid.m_Group.m_strClassName = cls;
+    m_Grid.m_Group.m_strGroupName = grp;
+    m_Grid.m_Group.init();
+    PositionOn(stockId);
+    m_Grid.Size(m_Grid.m_rect);
+    m_strCurClass = cls;
+    m_strCurGroup = grp;
+    if (tab >= 0) SelectStripTab(tab);
+    m_Grid.Load();
+    m_Grid.RequestData();
+}
+
+void CQuoteTableView::OnSelNonSystemGroupWithSort(CString cls, CString grp) {
+    m_Grid.m_Group.m_nSortID = 63;
+    m_Grid.m_Group.m_cSortDir = static_cast<char>(0xFF);
+    m_Grid.m_nSortCol = 2;
+    m_Grid.m_nSortDir = -1;
+    m_Grid.m_Group.m_dwType = 0;
+    m_Grid.m_Group.m_strClassName = cls;
+    m_Grid.m_Group.m_strGroupName = grp;
+    m_Grid.m_Group.init();
+    m_Grid.m_nFirstRow = 0;
+    m_Grid.Load();
+    m_Grid.RequestData();
+    m_strCurClass = cls;
+    m_strCurGroup = grp;
+    SelectClassTab(cls);
+}
+
+void CQuoteTableView::SetGroup(CString cls, CString grp) {
+    if (cls == CGroup::kFavouritesClass && grp == CGroup::kFavouritesClass) OnSelNonSystemGroup(cls, grp);
+}
+
+void CQuoteTableView::OnDeleteStockFromGroup() {
+    const int row = m_Grid.m_nSelRow;
+    if (row < 0 || row >= m_Grid.m_nShowRows) return;
+    const LONG id = m_Grid.Line(row)->m_lStockID;
+    const CString cls = m_Grid.m_Group.m_strClassName;
+    const CString grp = m_Grid.m_Group.m_strGroupName;
+    if (cls != CGroup::kFavouritesClass && cls != CGroup::kUserClass) {
+        AfxMessageBox("只能删除自定义和自选股的板块股票！", MB_OK);
+        return;
+    }
+    CPtrArray members;
+    int found = -1;
+    for (int k = 0; k < m_Grid.m_Group.m_arrStock.GetSize(); ++k) {
+        CStock* stock = m_Grid.m_Group.m_arrStock[k];
+        if (stock && stock->GetID() == id)
+            found = k;
+        else
+            members.Add(stock);
+    }
+    if (found < 0) return;
+    // The favourites marks are re-read from the rewritten group below (g_MyReadAllZXG).
+    CGroup::CreateGroup(cls, grp, members);
+    m_Grid.m_Group.init();
+    g_MyReadAllZXG();
+    FixSelectionAfterRemoval(row, static_cast<int>(members.GetSize()));
+    m_Grid.Load();
+    m_Grid.RequestData();
+}
+
+void CQuoteTableView::FixSelectionAfterRemoval(int row, int total) {
+    const int n = m_Grid.m_nRowsPerPage;
+    if (row != m_Grid.m_nShowRows - 1 || m_Grid.m_nFirstRow + n - 1 < total) return;
+    if (m_Grid.m_nSelRow > 0) {
+        --m_Grid.m_nSelRow;
+    } else if (m_Grid.m_nFirstRow >= n) {
+        m_Grid.m_nFirstRow = static_cast<short>(m_Grid.m_nFirstRow - n);
+        m_Grid.m_nSelRow = static_cast<short>(n - 1);
+    }
+}
+
+void CQuoteTableView::OnBatOper() {
+    CDlgBatOper dialog(this);
+    const int limit = m_Grid.m_bTwoColumn ? m_Grid.m_nRowsPerPage * 2 : m_Grid.m_nRowsPerPage;
+    for (int i = 0; i < m_Grid.m_nShowRows && i < limit; ++i)
+        dialog.m_arrStockID.Add(m_Grid.Line(i)->m_lStockID);
+    dialog.m_strClassName = m_Grid.m_Group.m_strClassName;
+    dialog.m_strGroupName = m_Grid.m_Group.m_strGroupName;
+    dialog.m_pMarkManager = m_Grid.m_pMarkMng;
+    dialog.m_pNotifyWnd = this;
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(blocksets::ModuleHandle());
+    dialog.DoModal();
+    m_Grid.m_Group.init();
+    g_MyReadAllZXG();
+    FixSelectionAfterRemoval(m_Grid.m_nSelRow, static_cast<int>(m_Grid.m_Group.m_arrStock.GetSize()));
+    AfxSetResourceHandle(previous);
+    m_Grid.Load();
+    m_Grid.RequestData();
+}
+
+void CQuoteTableView::OnCaseCmd() {
+    const CString address = m_Grid.m_Group.m_StrategyData.m_strTime;
+    if (address.IsEmpty()) return;
+    // The text comes from a downloaded data file: only web addresses are opened.
+    if (address.Left(7).CompareNoCase("http://") != 0 && address.Left(8).CompareNoCase("https://") != 0) {
+        OutputDebugString("CQuoteTableView: strategy address refused (not http or https)");
+        return;
+    }
+    ::ShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOW);
+}
+
+BOOL CQuoteTableView::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == kCaseCmdId) {
+        OnCaseCmd();
+        return TRUE;
+    }
+    return CPanelView::OnCommand(wParam, lParam);
+}
+
+void CQuoteTableView::SetGroupGjs(CString cls, CString grp) {
+    // Returning from the precious-metals column set belongs to the left tab window; the board
+    // tabs are chosen here.
+    if (cls == CGroup::kFavouritesClass && grp == CGroup::kFavouritesClass) {
+        SelectStripTab(8);
+        OnSelNonSystemGroup(cls, grp);
+    } else if (cls == "沪深行情" && grp == "沪深行情") {
+        SelectStripTab(1);
+        OnSelSystemGroup(30052);
+    }
+}
+
+void CQuoteTableView::StrategyPosition(LONG stockId) {
+    m_Grid.m_nFirstRow = 0;
+    // The page-down key wraps at the server's total, which still describes the previous group
+    // until the first reply: PositionOn sets the stock's page outright.
+    PositionOn(stockId);
+}
+
+void CQuoteTableView::SelectStrategy(CString& cls, const CString& grp, LONG stockId, bool threeArgs) {
+    cls = CGroup::kStrategyClass;
+    if (m_nBottomTableMode == 0) SelectStripTab(10);
+    ResetSort();
+    m_Grid.m_Group.m_dwType = 0;
+    m_Grid.m_Group.m_strClassName = cls;
+    m_Grid.m_Group.m_strGroupName = grp;
+    m_bStrategyMode = 1;
+    m_Grid.m_Group.m_StrategyData.Load();
+    m_Grid.m_Group.init();
+    AddStartegyTemplate(grp);
+    m_Grid.SetType(3);
+    m_Grid.Size(m_rcGrid);
+    m_Grid.m_nColScroll = 0;
+    const int columns = m_Grid.GetFieldCount();
+    if (m_nBottomTableMode == 0 && m_pScroll) m_pScroll->SetScrollRange(0, columns >= 5 ? columns - 5 : 0);
+    if (m_pScroll && (!threeArgs || m_nBottomTableMode == 0)) m_pScroll->SetScrollPos(0);
+    m_Grid.Size(m_Grid.m_rect);
+    m_Grid.m_nFirstRow = 0;
+    m_Grid.Load();
+    m_Grid.RequestData();
+    if (threeArgs) {
+        StrategyPosition(stockId);
+        m_lStrategyStock = stockId;
+    } else if (m_lStrategyStock != -1) {
+        StrategyPosition(m_lStrategyStock);
+        m_lStrategyStock = -1;
+    }
+    m_strCurClass = CGroup::kStrategyClass;
+    m_strCurGroup = grp;
+    SelectClassTab(m_strCurClass);
+}
+
+void CQuoteTableView::OnSelStrategyGroup(CString& cls, CString& grp) {
+    SelectStrategy(cls, grp, -1, false);
+}
+
+void CQuoteTableView::OnSelStrategyGroup(CString& cls, CString& grp, LONG stockId) {
+    SelectStrategy(cls, grp, stockId, true);
+}
+
+void CQuoteTableView::AddStartegyTemplate(const CString&) {
+    // The strategy tab lives in the left tab window, which only a shown left tab has.
+}
+
+void CQuoteTableView::DelStrategyTemplate() {}
+
+void CQuoteTableView::OnSelDDEGroup(int column, int order) {
+    m_Grid.m_nSortCol = column;
+    m_Grid.m_nSortDir = order;
+    m_Grid.m_nFirstRow = 0;
+    const CGridField* field =
+        column >= 0 && column < m_Grid.GetFieldCount() ? m_Grid.GetField(column) : nullptr;
+    m_Grid.m_Group.m_nSortID = field ? field->m_nFieldID : 0;
+    m_Grid.m_Group.m_cSortDir = static_cast<char>(order);
+    m_Grid.m_Group.init();
+    m_Grid.RequestData();
+}
+
+// ---- the remembered group ----
+
+int CQuoteTableView::SaveGroup() {
+    if (get_layout_view_type() != 0) return 1;
+    const CString file = ConfigFile();
+    char number[32];
+    std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(m_Grid.m_Group.m_dwType));
+    ::WritePrivateProfileString(kSection, "GROUPID", number, file);
+    ::WritePrivateProfileString(kSection, "CLASS", m_Grid.m_Group.m_strClassName, file);
+    ::WritePrivateProfileString(kSection, "GROUP", m_Grid.m_Group.m_strGroupName, file);
+    std::snprintf(number, sizeof number, "%d", m_pTab ? m_pTab->GetCurSel() : 0);
+    ::WritePrivateProfileString(kSection, "TABSEL", number, file);
+    return 1;
+}
+
+int CQuoteTableView::LoadGroup() {
+    CGroup& group = m_Grid.m_Group;
+    if (get_layout_view_type() != 0) {
+        group.m_dwType = kAShareGroupId;
+        group.m_strClassName = CGroup::kSystemClass;
+        group.m_strGroupName = kAShareName;
+        m_strCurClass = group.m_strClassName;
+        m_strCurGroup = group.m_strGroupName;
+        SelectStripTab(0);
+        return 1;
+    }
+    const CString file = ConfigFile();
+    char buffer[260];
+    ::GetPrivateProfileString(kSection, "GROUPID", "", buffer, sizeof buffer, file);
+    DWORD id = static_cast<DWORD>(std::atoi(buffer));
+    ::GetPrivateProfileString(kSection, "CLASS", "", buffer, sizeof buffer, file);
+    CString cls = buffer;
+    ::GetPrivateProfileString(kSection, "GROUP", "", buffer, sizeof buffer, file);
+    CString grp = buffer;
+    bool restoreTab = true;
+    const bool bothSystem = cls == CGroup::kSystemClass && grp == CGroup::kSystemClass;
+    const bool bothBrand = cls == kBrandClass && grp == kBrandClass;
+    // A name that could not be a group folder or file is a damaged entry.
+    const bool unsafe = (!cls.IsEmpty() && cls != CGroup::kSystemClass &&
+                         blocksets::CheckGroupName(cls) != blocksets::kNameOk) ||
+                        (!grp.IsEmpty() && id == 0 && blocksets::CheckGroupName(grp) != blocksets::kNameOk);
+    if (bothSystem || bothBrand) {
+        id = kAShareGroupId;
+        grp = kAShareName;
+        restoreTab = false;
+    } else if (unsafe || (id == 0 && (cls.IsEmpty() || grp.IsEmpty()))) {
+        cls = CGroup::kSystemClass;
+        id = kAShareGroupId;
+        grp = kAShareName;
+        restoreTab = false;
+    }
+    group.m_dwType = id;
+    group.m_strClassName = cls;
+    group.m_strGroupName = grp;
+    m_strCurClass = group.m_strClassName;
+    m_strCurGroup = group.m_strGroupName;
+    int tab = 0;
+    if (restoreTab) {
+        tab = static_cast<int>(::GetPrivateProfileInt(kSection, "TABSEL", 0, file));
+        if (tab < 0 || tab >= static_cast<int>(m_arrTab.size())) tab = 0;
+    }
+    SelectStripTab(tab);
+    m_nLastTab = tab;
+    return 1;
+}

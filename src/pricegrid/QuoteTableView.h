@@ -1,0 +1,187 @@
+#pragma once
+// CQuoteTableView: the panel view of the quote table. It owns the grid module and arranges
+// around it the board tab strip (id 1) and the column scroll bar (id 2) at the bottom and the
+// left tab window that switches column sets. The board tabs select system boards at once or pop
+// up a menu of boards, of a class's groups or of the blocks; other pages point the view at any
+// group by class and group name, optionally positioned on one stock. The group shown is
+// remembered in [QuoteTableGROUP] of config_sys.ini from one run to the next.
+//
+// The modes (left tab shown or hidden; what lies at the bottom) are set before Create: creation
+// decides which child windows exist. User-interface thread only.
+
+#include "src/blocksets/GroupShowTarget.h"
+#include "src/pricegrid/QuoteTableModule.h"
+#include "src/shellhost/PanelView.h"
+
+#include "platform/controls/Menu.h"
+#include "platform/core/Sync.h"
+
+#include <memory>
+#include <vector>
+
+class BCMenu;
+class CDuiSimpleTabWnd;
+class CHScrollWnd;
+class CImageList;
+class CTabWnd;
+class CXInfoTip;
+
+// One board tab: its text (a class tab keeps its class name here) and the command it runs at
+// once (0: the tab pops up a menu; 34001 the favourites).
+struct CQuoteTableTabItem {
+    char text[64] = {};
+    int id = 0;
+};
+
+class CQuoteTableView : public CPanelView, public CGroupShowTarget {
+public:
+    static constexpr UINT kTabId = 1;
+    static constexpr UINT kScrollId = 2;
+    static constexpr UINT kLeftTabId = 3;
+    static constexpr UINT kCaseCmdId = 4;
+    static constexpr UINT kMsgUpdateGridPage = WM_USER + 358;  // 1382: re-request the page
+    static constexpr UINT kPrecious = 40001;                   // the precious-metals board
+    static constexpr UINT kCmdCommodityRanking = 33983;        // sent to the parent for it
+    static constexpr int kFavouritesTab = 34001;
+    static constexpr int kStripHeight = 18;
+    static constexpr int kLeftWidth = 70;
+
+    CQuoteTableView();
+    ~CQuoteTableView() override;
+
+    // ---- CPanelView ----
+    void RequestData() override;
+    void RemoveData(int nFlag) override;
+    void ProcData(int nFlag) override;
+    // Typed board shortcuts: 1..6 tab 0, 7 tab 1, 8 tab 2, 9 tab 7, 13 the current group again.
+    void SetGroup(short code) override;
+    void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    int Input(CString text) override;
+    void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override;
+    virtual void DownLoadFileMessageComplete(unsigned, long) {}
+
+    // ---- modes and geometry ----
+    void SetLeftTableMode(int mode) { m_nLeftTableMode = mode; }
+    void SetBottomTableMode(int mode) { m_nBottomTableMode = mode; }
+    int LeftTableMode() const { return m_nLeftTableMode; }
+    int BottomTableMode() const { return m_nBottomTableMode; }
+    // Places the bottom strip and the left tab and computes the grid rectangle; a width delta
+    // of 200 or more either way is ignored; missing windows move nothing.
+    void Resize(int cx, int cy, int widthDelta, int sizeModule);
+    void InitModule();
+    void NoLoadAndSaveGroup() { m_bNoLoadAndSave = 1; }
+
+    // ---- board tabs and system boards ----
+    void FillTabItem();
+    void FillTabOneItem(CString text, int repaint);
+    void ModuleTypeSwitch(int next);
+    void OnSelSystemGroup(UINT id);
+    void SelSystemGroup(UINT id);
+    short MakeGroupByInputStr(CString text);
+    void MakeGroupSorting(short index);
+    void LoadBlockMenu();
+    // 1 for an id of the block menu's ranges (the group shown when it still exists), else 0.
+    int OnMenuBlockExternCmd(UINT id);
+    // The tab-strip choice: runs what tab `index` selects (its menu answered by the user).
+    void SelectTab(int index);
+
+    // ---- groups by name ----
+    void OnSelNonSystemGroup(CString cls, CString grp);
+    void OnSelNonSystemGroup(CString className, CString groupName, LONG stockId) override;
+    void OnSelNonSystemGroupWithSort(CString cls, CString grp);
+    void SetGroup(CString cls, CString grp);
+    void SetGroupGjs(CString cls, CString grp);
+    // Strategy groups: class "决策", the strategy column set, optionally positioned on a stock
+    // (remembered for the next two-argument call, which returns to it once).
+    void OnSelStrategyGroup(CString& cls, CString& grp);
+    void OnSelStrategyGroup(CString& cls, CString& grp, LONG stockId);
+    void AddStartegyTemplate(const CString& title);
+    void DelStrategyTemplate();
+    void OnSelDDEGroup(int column, int order);
+    // Opens the strategy table's address (http and https only).
+    void OnCaseCmd();
+    void OnBatOper();
+    void OnDeleteStockFromGroup();
+    int SaveGroup();
+    int LoadGroup();
+
+    // ---- left tab window (built with the column-set switching) ----
+    void CreateTemplTabWnd() {}
+    void LoadBaseData() {}
+
+    // ---- state read by tests and owners ----
+    CQuoteTableModule m_Grid;
+    CTabWnd* TabWnd() const { return m_pTab.get(); }
+    CHScrollWnd* ScrollWnd() const { return m_pScroll.get(); }
+    const std::vector<CQuoteTableTabItem>& Tabs() const { return m_arrTab; }
+    CRect GridRect() const { return m_rcGrid; }
+    int LastTab() const { return m_nLastTab; }
+    CString CurClass() const { return m_strCurClass; }
+    CString CurGroup() const { return m_strCurGroup; }
+    CMenu& BlockMenu() { return m_BlockMenu; }
+    // The (class, group) of a block-menu id; false when the id is none of the menu's.
+    bool BlockChoice(UINT id, CString& cls, CString& grp) const;
+    int m_bStrategyMode = 0;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void CreateTabWnd();
+    void OnHScroll();
+    void AddTab(const char* text, int id);
+    void SelectStripTab(int index);
+    int TabOfClass(const CString& cls) const;
+    // The first tab of the class becomes the last tab and is selected; its index or -1.
+    int SelectClassTab(const CString& cls);
+    // Pops a menu above tab `index`; the chosen command or 0.
+    UINT TrackAboveTab(CMenu* menu, int index);
+    void ShowClassMenu(int index);
+    void ResetSort();
+    void RefreshGrid();
+    void PositionOn(LONG stockId);
+    void StrategyPosition(LONG stockId);
+    void SelectStrategy(CString& cls, const CString& grp, LONG stockId, bool threeArgs);
+    void FixSelectionAfterRemoval(int row, int total);
+    void FirstIndustryGroup(int tab);
+
+    std::unique_ptr<CTabWnd> m_pTab;
+    std::unique_ptr<CHScrollWnd> m_pScroll;
+    std::unique_ptr<CImageList> m_pImages;  // the tabs' menu marker
+    std::vector<CQuoteTableTabItem> m_arrTab;
+    int m_nLastTab = 0;
+    CString m_strCurClass;
+    CString m_strCurGroup;
+    CMutex m_mtxDelete;
+    CRect m_rcGrid;
+    std::unique_ptr<BCMenu> m_pRMenu;
+    CMenu* m_pRSubMenu = nullptr;
+    LONG m_lStrategyStock = -1;
+    CXInfoTip* m_pTip = nullptr;
+    int m_nLeftTableMode = 1;
+    int m_nBottomTableMode = 0;
+    CMenu m_BlockMenu;
+    struct BlockItem {
+        CString cls;
+        CString grp;
+    };
+    std::vector<BlockItem> m_arrBlockItems;  // block-menu id 100 + i
+    std::vector<int> m_arrLeftTabType;
+    CDuiSimpleTabWnd* m_pLeftTab = nullptr;
+    int m_bNoLoadAndSave = 0;
+};

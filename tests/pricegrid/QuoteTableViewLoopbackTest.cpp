@@ -1,0 +1,103 @@
+// The quote-table view against the simulator's quote server: the remembered group's first
+// request asks for that group, and a switch to the A-share board fills the grid from a sorted
+// system-group (kind 1) reply.
+#include "TickerFixture.h"
+
+#include "src/appstate/FilePaths.h"
+#include "src/appstate/GlobalState.h"
+#include "src/blocksets/Group.h"
+#include "src/pricegrid/QuoteTableView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+#include "src/widgets/TabWnd.h"
+
+#include "platform/core/Path.h"
+#include "platform/core/Profile.h"
+
+#include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/Snapshot.h"
+
+#include <cstdio>
+
+namespace {
+
+// The group part and the sort field of a snapshot request body of kind 1.
+struct SentRequest {
+    int16_t kind = 0;
+    int32_t groupId = 0;
+    int16_t sortField = 0;
+};
+
+SentRequest ReadRequest(const quotesim::Frame& frame) {
+    SentRequest r;
+    if (frame.body.size() < 8) return r;
+    const auto* p = reinterpret_cast<const unsigned char*>(frame.body.data());
+    const bool little = frame.order == quotesim::ByteOrder::Little;
+    auto u16 = [&](size_t at) {
+        return static_cast<int16_t>(little ? p[at] | (p[at + 1] << 8) : (p[at] << 8) | p[at + 1]);
+    };
+    auto u32 = [&](size_t at) {
+        return static_cast<int32_t>(little
+                                        ? p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (p[at + 3] << 24)
+                                        : (p[at] << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3]);
+    };
+    r.kind = u16(0);
+    r.groupId = u32(2);
+    r.sortField = u16(6);
+    return r;
+}
+
+class QuoteTableViewLoopbackTest : public shelltest::TickerFixture {
+protected:
+    void SetUp() override {
+        TickerFixture::SetUp();
+        quotesim::InstallQuoteMessages(server, whole);
+        view->m_DataSocket.ConnectSvr();
+        ASSERT_TRUE(PumpUntil(
+            [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(9392060) != nullptr; }, 10000));
+    }
+
+    quotesim::Market whole{quotesim::Market::Full{}, 11};
+};
+
+TEST_F(QuoteTableViewLoopbackTest, RememberedGroupThenTheAShareBoard) {
+    const CString file = g_MyGetFilePath(FILE_CONFIG_SYS);
+    ::WritePrivateProfileString("QuoteTableGROUP", "GROUPID", "2", file);
+    ::WritePrivateProfileString("QuoteTableGROUP", "CLASS", "系统板块类", file);
+    ::WritePrivateProfileString("QuoteTableGROUP", "GROUP", "上证Ａ股", file);
+    ::WritePrivateProfileString("QuoteTableGROUP", "TABSEL", "0", file);
+
+    CQuoteTableView table;
+    ASSERT_TRUE(table.Create(CRect(0, 0, 900, 500), view, 300));
+    ASSERT_TRUE(PumpUntil([&] { return !Frames(2004).empty(); }, 5000));
+    const SentRequest first = ReadRequest(Frames(2004).front().frame);
+    EXPECT_EQ(first.kind, 1);
+    EXPECT_EQ(first.groupId, 2);
+    EXPECT_EQ(table.m_Grid.m_Group.m_nSortID, 63);
+
+    const size_t before = Frames(2004).size();
+    table.TabWnd()->SetCurSel(1);
+    table.SelectTab(1);
+    ASSERT_TRUE(PumpUntil([&] { return Frames(2004).size() > before; }, 5000));
+    const SentRequest board = ReadRequest(Frames(2004).back().frame);
+    EXPECT_EQ(board.kind, 1);
+    EXPECT_EQ(static_cast<DWORD>(board.groupId), blocksets::SystemGroupOf(8).dwType);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            table.ProcData(1);
+            return table.m_Grid.m_nShowRows > 0 && table.m_Grid.Line(0)->m_lStockID != 0;
+        },
+        5000));
+    const DWORD mask = blocksets::SystemGroupOf(8).dwType;
+    for (int i = 0; i < table.m_Grid.m_nShowRows; ++i) {
+        const CStock* stock = g_MyGetStock(table.m_Grid.Line(i)->m_lStockID);
+        ASSERT_NE(stock, nullptr);
+        EXPECT_NE(stock->m_dwType & mask, 0u) << stock->GetID();
+    }
+    EXPECT_EQ(table.m_Grid.m_nShowRows, table.m_Grid.m_nRowsPerPage);
+    table.DestroyWindow();
+    std::remove(platform::ToNativePath(file.GetString()).c_str());
+}
+
+}  // namespace
