@@ -1,5 +1,7 @@
 #include "src/sysdialogs/SysDialogsModule.h"
 
+#include "src/sysdialogs/DownPages.h"
+
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Dialog.h"
@@ -68,10 +70,10 @@ DialogTemplate ColorTemplate() {
 
 DialogTemplate SettingTemplate() {
     static const char* const kChecks[kSettingChecks] = {
-        "分时图中提示涨跌停价", "分时图中提示买卖委托变化", "分时图中成交量颜色分区显示",
-        "K图中显示常用指标切换", "掉线后,重选服务器连接",     "使用实心选中条",
-        "退出程序时,弹出提示",   "接受短线精灵提示",           "初始默认显示滚动资讯栏",
-        "启用报价表左侧导航条", "启用分析图左侧导航条",       "分笔表用成交金额代替成交笔数",
+        "分时图中提示涨跌停价",  "分时图中提示买卖委托变化", "分时图中成交量颜色分区显示",
+        "K图中显示常用指标切换", "掉线后,重选服务器连接",    "使用实心选中条",
+        "退出程序时,弹出提示",   "接受短线精灵提示",         "初始默认显示滚动资讯栏",
+        "启用报价表左侧导航条",  "启用分析图左侧导航条",     "分笔表用成交金额代替成交笔数",
         "启用新版分时资金"};
     DialogTemplate t = Frame("常用参数", 309, 186, kPage);
     // Two columns of the visible check boxes; the hidden one takes the last place.
@@ -122,6 +124,7 @@ HINSTANCE Register() {
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_TECHS), TechsTemplate());
     platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_INDICATOR),
                                        platform::ProgramFolder() + "\\definesys\\appstate\\indicator.bmp");
+    RegisterDownPageTemplates(library);
     return library;
 }
 

@@ -2,7 +2,8 @@
 // The resource library of the settings dialog: "appstate.dll" in the platform's per-library
 // resource registry, holding the templates of the dialog (338) and of its colour (181), general
 // (339) and common-indicator (340) pages, and bitmap 342 (the 16-pixel indicator image on
-// magenta, drawn by the build under definesys\appstate).
+// magenta, drawn by the build under definesys\appstate), and the templates of the download
+// dialog's pages (DownPages.h).
 //
 // ModuleHandle registers all of it on first use; the dialog and pages call it while they are
 // constructed. CModuleResources makes the library the current one for a scope, as the terminal

@@ -13,11 +13,11 @@ IMPLEMENT_DYNCREATE(CSysSettingPage, CPropertyPage)
 namespace {
 
 // The settings behind the check boxes, in control-id order.
-int SysConfig::* const kCheckFields[sysdialogs::kSettingChecks] = {
-    &SysConfig::IsShowOLUpDownPrice, &SysConfig::IsShowOLTradeChange, &SysConfig::IsShowOLColorVol,
-    &SysConfig::IsShowHisOftenTech,  &SysConfig::IsAutoConnectSvr,    &SysConfig::IsTableSelBlodBar,
-    &SysConfig::IsExitPopMsg,        &SysConfig::IsReceiveInfoPop,    &SysConfig::IsShowScrollBar,
-    &SysConfig::IsShowLeftNavigation, &SysConfig::isShowNavKLine,     &SysConfig::isRepaceVolMoney,
+int SysConfig::*const kCheckFields[sysdialogs::kSettingChecks] = {
+    &SysConfig::IsShowOLUpDownPrice,  &SysConfig::IsShowOLTradeChange, &SysConfig::IsShowOLColorVol,
+    &SysConfig::IsShowHisOftenTech,   &SysConfig::IsAutoConnectSvr,    &SysConfig::IsTableSelBlodBar,
+    &SysConfig::IsExitPopMsg,         &SysConfig::IsReceiveInfoPop,    &SysConfig::IsShowScrollBar,
+    &SysConfig::IsShowLeftNavigation, &SysConfig::isShowNavKLine,      &SysConfig::isRepaceVolMoney,
     &SysConfig::isNewFundMoney};
 
 constexpr int8_t kRefreshValues[3] = {3, 6, 9};
@@ -62,7 +62,8 @@ void CSysSettingPage::OnOK() {
     const int oldFund = g_MySysConfig.isNewFundMoney;
     for (int i = 0; i < sysdialogs::kSettingChecks; ++i)
         g_MySysConfig.*kCheckFields[i] = m_chkOptions[i].GetCheck() == BST_CHECKED ? 1 : 0;
-    g_MySysConfig.RefreshStatusTime = ReadGroup(m_rdoRefresh, kRefreshValues, g_MySysConfig.RefreshStatusTime);
+    g_MySysConfig.RefreshStatusTime =
+        ReadGroup(m_rdoRefresh, kRefreshValues, g_MySysConfig.RefreshStatusTime);
     g_MySysConfig.MulStockChartCount = ReadGroup(m_rdoCharts, kChartValues, g_MySysConfig.MulStockChartCount);
     if (g_MySysConfig.isNewFundMoney != oldFund) ::MessageBox(GetSafeHwnd(), kRestartNotice, nullptr, MB_OK);
 }

@@ -65,11 +65,20 @@ BOOL CTechsPage::OnInitDialog() {
 BOOL CTechsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case sysdialogs::IDC_TECHS_ADD: OnAdd(); return TRUE;
-        case sysdialogs::IDC_TECHS_DELETE: OnDelete(); return TRUE;
-        case sysdialogs::IDC_TECHS_UP: OnUp(); return TRUE;
-        case sysdialogs::IDC_TECHS_DOWN: OnDown(); return TRUE;
-        default: break;
+            case sysdialogs::IDC_TECHS_ADD:
+                OnAdd();
+                return TRUE;
+            case sysdialogs::IDC_TECHS_DELETE:
+                OnDelete();
+                return TRUE;
+            case sysdialogs::IDC_TECHS_UP:
+                OnUp();
+                return TRUE;
+            case sysdialogs::IDC_TECHS_DOWN:
+                OnDown();
+                return TRUE;
+            default:
+                break;
         }
     }
     return CPropertyPage::OnCommand(wParam, lParam);

@@ -44,7 +44,8 @@ protected:
         Page().OnSchemeKillFocus();
     }
     static CString RecordedScheme() {
-        return CINIOperater(CString(g_MyExePath) + "config_custom.ini").GetString("用户自定义", "配色方案", "<none>");
+        return CINIOperater(CString(g_MyExePath) + "config_custom.ini")
+            .GetString("用户自定义", "配色方案", "<none>");
     }
     DWORD m_palette[kUiColorSlots] = {};
 };
@@ -63,7 +64,8 @@ TEST_F(DlgColorTest, StartsWithCaptionsAndSchemeFilesTheCustomSchemeFirst) {
     EXPECT_EQ(Page().m_wndScheme.GetCurSel(), 1);
     EXPECT_EQ(Page().m_dwColors[0], 0x010203u);
     EXPECT_EQ(Page().m_nMarked, -1) << "no swatch has the scheme's colour";
-    for (int i = 0; i < sysdialogs::kColorButtons; ++i) EXPECT_EQ(Page().m_btnColors[i].m_color, m_palette[i]);
+    for (int i = 0; i < sysdialogs::kColorButtons; ++i)
+        EXPECT_EQ(Page().m_btnColors[i].m_color, m_palette[i]);
     EXPECT_TRUE(hl::SaveWindowPng(m_dlg->GetSafeHwnd(), settingstest::PngPath("colour_page")));
 }
 
@@ -108,7 +110,8 @@ TEST_F(DlgColorTest, OtherColourAsksTheChooserWithTheSlotColourAndTakesItsAnswer
     SelectSlot(2);
     const DWORD before = Page().m_dwColors[2];
     std::optional<platform::ui::CommonDialogReply> reply = platform::ui::CommonDialogReply{true, {}};
-    platform::ui::ScopedCommonDialogResponder responder([&](const platform::ui::CommonDialogRequest&) { return reply; });
+    platform::ui::ScopedCommonDialogResponder responder(
+        [&](const platform::ui::CommonDialogRequest&) { return reply; });
     platform::ui::TakeCommonDialogLog();
     Page().OnOtherColor();
     EXPECT_EQ(Page().m_dwColors[2], before) << "cancelled";
@@ -155,7 +158,8 @@ TEST_F(DlgColorTest, ApplyRecordsTheNameAndWritesTheFileOnlyWhenChanged) {
     Page().OnApplySetging();
     EXPECT_STREQ(RecordedScheme(), "夜色");
     EXPECT_EQ(g_MyUiColor[0], 0u);
-    EXPECT_EQ(testsupport::ReadBytes(Native(SchemeFolder() + "夜色.uic")), std::string(kUiColorFileBytes, '\0'));
+    EXPECT_EQ(testsupport::ReadBytes(Native(SchemeFolder() + "夜色.uic")),
+              std::string(kUiColorFileBytes, '\0'));
 
     TypeScheme("晨光");
     SelectSlot(0);

@@ -57,7 +57,8 @@ TEST_F(SysConfigDlgTest, CancelAppliesNothing) {
     OpenDialog();
     ShowPage(3);
     ChangeColourAndIndicators();
-    ::SendMessage(m_dlg->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(sysdialogs::IDC_SYSCONFIG_CANCEL, BN_CLICKED), 0);
+    ::SendMessage(m_dlg->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(sysdialogs::IDC_SYSCONFIG_CANCEL, BN_CLICKED),
+                  0);
     hl::PumpPending();
     EXPECT_FALSE(m_dlg->IsWindowVisible());
     EXPECT_EQ(g_MyUiColor[0], 0u);

@@ -6,11 +6,11 @@ namespace {
 
 namespace hl = settingstest::hl;
 
-int SysConfig::* const kFields[13] = {
-    &SysConfig::IsShowOLUpDownPrice, &SysConfig::IsShowOLTradeChange, &SysConfig::IsShowOLColorVol,
-    &SysConfig::IsShowHisOftenTech,  &SysConfig::IsAutoConnectSvr,    &SysConfig::IsTableSelBlodBar,
-    &SysConfig::IsExitPopMsg,        &SysConfig::IsReceiveInfoPop,    &SysConfig::IsShowScrollBar,
-    &SysConfig::IsShowLeftNavigation, &SysConfig::isShowNavKLine,     &SysConfig::isRepaceVolMoney,
+int SysConfig::*const kFields[13] = {
+    &SysConfig::IsShowOLUpDownPrice,  &SysConfig::IsShowOLTradeChange, &SysConfig::IsShowOLColorVol,
+    &SysConfig::IsShowHisOftenTech,   &SysConfig::IsAutoConnectSvr,    &SysConfig::IsTableSelBlodBar,
+    &SysConfig::IsExitPopMsg,         &SysConfig::IsReceiveInfoPop,    &SysConfig::IsShowScrollBar,
+    &SysConfig::IsShowLeftNavigation, &SysConfig::isShowNavKLine,      &SysConfig::isRepaceVolMoney,
     &SysConfig::isNewFundMoney};
 
 class SysSettingPageTest : public settingstest::SettingsTest {

@@ -31,7 +31,8 @@ protected:
     }
     static std::vector<std::string> Column(const CListCtrl& list, int column) {
         std::vector<std::string> out;
-        for (int i = 0; i < list.GetItemCount(); ++i) out.emplace_back(list.GetItemText(i, column).GetString());
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            out.emplace_back(list.GetItemText(i, column).GetString());
         return out;
     }
     static void Select(CListCtrl& list, int row) {
@@ -87,8 +88,10 @@ TEST_F(TechsPageTest, DeleteKeepsTheLastRowAndMovesStopAtTheEnds) {
         int selected;
     };
     const Move moves[] = {
-        {0, true, {"I00", "I01", "I02"}, 0},  {2, false, {"I00", "I01", "I02"}, 2},
-        {0, false, {"I01", "I00", "I02"}, 1}, {2, true, {"I01", "I02", "I00"}, 1},
+        {0, true, {"I00", "I01", "I02"}, 0},
+        {2, false, {"I00", "I01", "I02"}, 2},
+        {0, false, {"I01", "I00", "I02"}, 1},
+        {2, true, {"I01", "I02", "I00"}, 1},
     };
     for (const Move& m : moves) {
         Select(used, m.row);
