@@ -9,11 +9,8 @@
 #include "src/stockdb/Stock.h"
 
 #include "platform/controls/Button.h"
-#include "platform/controls/DateTime.h"
 #include "platform/controls/ListCtrl.h"
-#include "platform/controls/Static.h"
 #include "platform/core/Profile.h"
-#include "platform/user/Resources.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,46 +21,6 @@
 namespace sysdialogs {
 
 namespace {
-
-using platform::ui::DialogItemTemplate;
-using platform::ui::DialogTemplate;
-using platform::ui::DlgRect;
-
-void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-    t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD, 0});
-}
-
-// Where a template puts its controls; a negative x leaves the control out.
-struct PageLayout {
-    const char* item;
-    const char* all;  // null: no all-stocks box
-    POINT itemAt, allAt;
-    RECT start, end;  // left < 0: no pickers
-    RECT list;
-    POINT addAt, removeAt;
-};
-
-DialogTemplate PageTemplate(const PageLayout& l) {
-    DialogTemplate t;
-    t.rect = DlgRect(0, 0, 277, 185);
-    t.style = WS_CHILD;
-    t.fontName = "宋体";
-    t.fontSize = 9;
-    constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX;
-    Add(t, "Button", IDC_DOWN_ITEM, l.item, DlgRect(l.itemAt.x, l.itemAt.y, 130, 10), kCheck);
-    if (l.all) Add(t, "Button", IDC_DOWN_ALL, l.all, DlgRect(l.allAt.x, l.allAt.y, 140, 10), kCheck);
-    if (l.start.left >= 0) {
-        constexpr DWORD kPicker = WS_VISIBLE | WS_TABSTOP | DTS_SHORTDATEFORMAT | DTS_RIGHTALIGN;
-        Add(t, "SysDateTimePick32", IDC_DOWN_START, "", l.start, kPicker);
-        Add(t, "SysDateTimePick32", IDC_DOWN_END, "", l.end, kPicker);
-    }
-    Add(t, "SysListView32", IDC_DOWN_LIST, "", l.list,
-        WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS);
-    constexpr DWORD kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    Add(t, "Button", IDC_DOWN_ADD, "添加股票", DlgRect(l.addAt.x, l.addAt.y, 48, 14), kPush);
-    Add(t, "Button", IDC_DOWN_REMOVE, "移出股票", DlgRect(l.removeAt.x, l.removeAt.y, 43, 14), kPush);
-    return t;
-}
 
 std::mutex g_chooserLock;
 StockChooser g_chooser;
@@ -82,7 +39,8 @@ StockChooser CurrentChooser() {
 
 // The five indexes the wide set lists beside the shares.
 constexpr LONG kWideIndexes[] = {1, 1399001, 1399300, 1399101, 1399006};
-constexpr DWORD kWideBits = STOCK_SH_A | STOCK_SH_B | STOCK_SZ_A | STOCK_SZ_B | 0x10000000 | 0x20000000 | 0x40000000;
+constexpr DWORD kWideBits =
+    STOCK_SH_A | STOCK_SH_B | STOCK_SZ_A | STOCK_SZ_B | 0x10000000 | 0x20000000 | 0x40000000;
 constexpr DWORD kABits = STOCK_SH_A | STOCK_SZ_A;
 
 CTime Midnight(int yyyymmdd) {
@@ -100,35 +58,6 @@ bool ParseDate(const char* text, CTime& out) {
 }
 
 }  // namespace
-
-void RegisterDownPageTemplates(HINSTANCE library) {
-    const RECT noPicker{-1, 0, 0, 0};
-    const PageLayout day{"日线分析数据",        "下载所有股票的数据", {7, 11},  {7, 27},
-                         DlgRect(6, 50, 61, 15), DlgRect(74, 48, 61, 15), DlgRect(153, 7, 117, 131),
-                         {169, 143},             {226, 143}};
-    const PageLayout min5{"5分钟分析数据",        "下载所有股票的数据", {9, 11},  {9, 29},
-                          DlgRect(3, 60, 61, 15), DlgRect(83, 59, 61, 15), DlgRect(163, 7, 107, 131),
-                          {169, 143},             {227, 144}};
-    const PageLayout minute{"当日分时图数据", nullptr,  {15, 15},   {0, 0}, noPicker, noPicker,
-                            DlgRect(162, 7, 107, 131), {169, 143}, {227, 144}};
-    const PageLayout fund{"资金数据",             "下载所有A股的资金数据", {7, 11},  {7, 27},
-                          DlgRect(3, 60, 57, 13), DlgRect(83, 59, 61, 15),    DlgRect(153, 7, 117, 131),
-                          {169, 143},             {226, 143}};
-    auto filePage = [&](const char* item, const char* all) {
-        return PageLayout{item,     all,      {7, 11}, {7, 27}, noPicker, noPicker, DlgRect(153, 7, 117, 131),
-                          {169, 143}, {226, 143}};
-    };
-    platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_DOWNDAY), PageTemplate(day));
-    platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_DOWNMIN5), PageTemplate(min5));
-    platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_DOWNMINUTE), PageTemplate(minute));
-    platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_DOWNFUND), PageTemplate(fund));
-    platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_DOWNFINANCE),
-                                    PageTemplate(filePage("财务扩展分析数据", "下载所有A股财务数据")));
-    platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_DOWNDRAWTOOL),
-                                    PageTemplate(filePage("专家画线A股数据", "下载所有A股专家画线数据")));
-    platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_DOWNOPTINFO),
-                                    PageTemplate(filePage("优化信息数据", "下载所有A股优化信息数据")));
-}
 
 StockChooser SetStockChooser(StockChooser chooser) {
     std::lock_guard guard(g_chooserLock);
@@ -189,13 +118,20 @@ BOOL CDownPageBase::OnInitDialog() {
 BOOL CDownPageBase::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-        case sysdialogs::IDC_DOWN_ITEM: OnCheck1(); return TRUE;
-        case sysdialogs::IDC_DOWN_ALL:
-            if (HasAllStocksBox()) OnCheck2();
-            return TRUE;
-        case sysdialogs::IDC_DOWN_ADD: OnAddStock(); return TRUE;
-        case sysdialogs::IDC_DOWN_REMOVE: OnRemoveStock(); return TRUE;
-        default: break;
+            case sysdialogs::IDC_DOWN_ITEM:
+                OnCheck1();
+                return TRUE;
+            case sysdialogs::IDC_DOWN_ALL:
+                if (HasAllStocksBox()) OnCheck2();
+                return TRUE;
+            case sysdialogs::IDC_DOWN_ADD:
+                OnAddStock();
+                return TRUE;
+            case sysdialogs::IDC_DOWN_REMOVE:
+                OnRemoveStock();
+                return TRUE;
+            default:
+                break;
         }
     }
     return CDialog::OnCommand(wParam, lParam);
@@ -297,7 +233,8 @@ void CDownPageBase::OnRemoveStock() {
 
 CDownDayPage::CDownDayPage()
     : CDownPageBase(sysdialogs::IDD_DOWNDAY, MarketSet::Wide, Dates::FromEndTime, "DayItem") {}
-CDownMin5Page::CDownMin5Page() : CDownPageBase(sysdialogs::IDD_DOWNMIN5, MarketSet::Wide, Dates::FiveDays, nullptr) {}
+CDownMin5Page::CDownMin5Page()
+    : CDownPageBase(sysdialogs::IDD_DOWNMIN5, MarketSet::Wide, Dates::FiveDays, nullptr) {}
 CDownMinutePage::CDownMinutePage()
     : CDownPageBase(sysdialogs::IDD_DOWNMINUTE, MarketSet::None, Dates::None, nullptr) {}
 CStockFunDownLoadDataDlg::CStockFunDownLoadDataDlg()

@@ -44,9 +44,6 @@ constexpr UINT IDC_DOWN_END = 2310;
 constexpr UINT IDC_DOWN_ADD = 1308;
 constexpr UINT IDC_DOWN_REMOVE = 1324;
 
-// Registers the page templates (ModuleHandle's library).
-void RegisterDownPageTemplates(HINSTANCE library);
-
 // Chooses stocks for a page; true on OK with the chosen CStock pointers in order. The default
 // runs the group library's choose-stocks dialog modally without parent.
 using StockChooser = std::function<bool(CPtrArray& chosen)>;

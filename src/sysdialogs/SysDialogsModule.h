@@ -10,6 +10,7 @@
 // does around the modal run.
 
 #include "platform/core/WinDef.h"
+#include "platform/user/Resources.h"
 
 namespace sysdialogs {
 
@@ -45,16 +46,14 @@ constexpr UINT IDC_TECHS_USED = 1241;
 // The library's module handle; registers the library on the first call.
 HINSTANCE ModuleHandle();
 
-// The library is the current resource library while this lives; the previous one comes back.
-class CModuleResources {
-public:
-    CModuleResources();
-    ~CModuleResources();
-    CModuleResources(const CModuleResources&) = delete;
-    CModuleResources& operator=(const CModuleResources&) = delete;
+// The library's name in the resource registry.
+constexpr const char* kLibraryName = "appstate.dll";
 
-private:
-    HINSTANCE m_hOld;
+// The library, registered first, is the current resource library while this lives; the
+// previous one comes back.
+class CModuleResources : public platform::ui::ScopedResourceLibrary {
+public:
+    CModuleResources() : ScopedResourceLibrary((ModuleHandle(), kLibraryName)) {}
 };
 
 }  // namespace sysdialogs
