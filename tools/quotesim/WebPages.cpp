@@ -116,6 +116,10 @@ HttpReply ServicePage(const HttpRequestInfo& request) {
 
 }  // namespace
 
+HttpReply ServicePageReply(const HttpRequestInfo& request) {
+    return ServicePage(request);
+}
+
 void InstallWebPages(HttpServer& server) {
     server.Route("/zhongduan/index.php", ServicePage);
     server.Route("/zhongduan/index.php/index/dmrsubpage/exitad", [](const HttpRequestInfo&) {
