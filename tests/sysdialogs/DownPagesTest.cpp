@@ -153,7 +153,7 @@ TEST_F(DownPagesTest, StartDatesComeFromTheSettingsNeverAfterTheTradingDate) {
         const char* endTime;  // null: no key
         int start;
     };
-    const Case cases[] = {{nullptr, 19900101}, {"", 19900101}, {"20240301", 20240301},
+    const Case cases[] = {{nullptr, 19900101},    {"", 19900101},         {"20240301", 20240301},
                           {"20240420", 20240415}, {"20241340", 19900101}, {"2024", 19900101}};
     for (const Case& c : cases) {
         ::WritePrivateProfileString("DayItem", "EndTime", c.endTime, ini);

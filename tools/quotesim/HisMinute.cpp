@@ -16,7 +16,8 @@ std::pair<int, std::string> DataServer::AnswerStoredFile(const std::pair<std::st
                                                          const std::string& localTime) {
     const long long size = std::atoll(localSize.c_str());
     const long long time = std::atoll(localTime.c_str());
-    if (size == static_cast<long long>(file.first.size()) && time >= file.second) return {200, MakeHead(0, 0, 0)};
+    if (size == static_cast<long long>(file.first.size()) && time >= file.second)
+        return {200, MakeHead(0, 0, 0)};
     return {200, MakeAnswer(file.first, file.second)};
 }
 
