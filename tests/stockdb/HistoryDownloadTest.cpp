@@ -392,6 +392,39 @@ TEST_F(HistoryDownloadTest, FileFetcherDownloadsMinuteAndPathFiles) {
     RemoveFile(sh->GetSysToolFilePathLocal());
 }
 
+// The minute file of a trading date against the local copy's size and time in the query: a
+// missing copy (0 and 0) or a changed file downloads, an equal copy is left alone, a stock or
+// date the server does not hold fails and leaves the copy as it was.
+TEST_F(HistoryDownloadTest, MinuteFileQueryCarriesTheLocalCopy) {
+    data.SetMinuteFile(600000, 20240415, "minutes of the day", 1700000000);
+    struct Case {
+        const char* what;
+        CStock* stock;
+        int date;
+        int32_t size, time;
+        int result;
+        const char* local;  // the local file afterwards
+    };
+    const Case cases[] = {
+        {"missing copy", sh, 20240415, 0, 0, 1, "minutes of the day"},
+        {"same copy", sh, 20240415, 18, 1700000000, 0, "minutes of the day"},
+        {"older copy", sh, 20240415, 18, 1699999999, 1, "minutes of the day"},
+        {"other date", sh, 20240412, 18, 1700000000, -3, "minutes of the day"},
+        {"other stock", other, 20240415, 0, 0, -3, ""},
+    };
+    CFileFetcher fetcher;
+    for (const Case& c : cases) {
+        char url[260];
+        ASSERT_TRUE(MakeHisMinUrl(c.stock, c.date, c.size, c.time, url, sizeof(url)));
+        EXPECT_EQ(fetcher.DownloadUrl(url, c.stock->GetMinuteFilePath()), c.result) << c.what;
+        EXPECT_EQ(ReadFile(c.stock->GetMinuteFilePath()), c.local) << c.what;
+        char expected[80];
+        std::snprintf(expected, sizeof(expected), "GetHisMinByDate&%d%06d&%d&%d&%d&", c.stock->m_cMarket,
+                      static_cast<int>(c.stock->m_lCode), c.date, c.size, c.time);
+        EXPECT_EQ(data.Queries().back().rfind(expected, 0), 0u) << c.what << ": " << data.Queries().back();
+    }
+}
+
 TEST(HistoryDateTest, DateToTimeChecksFieldsFirst) {
     struct {
         int date;

@@ -161,13 +161,9 @@ std::pair<int, std::string> DataServer::Answer(const std::string& query) {
         if (parts.size() < 6) return {400, ""};
         auto file = m_files.find(key);
         if (file == m_files.end()) return {404, ""};
-        const long long localSize = std::atoll(parts[2].c_str());
-        const long long localTime = std::atoll(parts[3].c_str());
-        if (localSize == static_cast<long long>(file->second.first.size()) &&
-            localTime >= file->second.second)
-            return {200, MakeHead(0, 0, 0)};
-        return {200, MakeAnswer(file->second.first, file->second.second)};
+        return AnswerStoredFile(file->second, parts[2], parts[3]);
     }
+    if (name == "GetHisMinByDate") return AnswerHisMin(parts);
     int kind = 0;
     if (name == "GetHisDayByDate") kind = kDay;
     if (name == "GetHisDayextByDate") kind = kDayExt;

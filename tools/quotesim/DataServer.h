@@ -8,6 +8,9 @@
 //   GetHisDayByDate / GetHisDayextByDate / GetHis5MinByDate&<market><code6>&<from>&<to>&<tick>
 //       the stored records of that stock whose date (for 5-minute bars the date of the stamp
 //       yymmddhhmm, in this century) lies in [from, to], in the stored order; 0/0 when none.
+//   GetHisMinByDate&<market><code6>&<yyyymmdd>&<local size>&<local time>&<tick>
+//       the stored minute file of that stock and date (SetMinuteFile), answered as a stored file
+//       (HisMinute.cpp); 404 when none is stored.
 //
 // Scripted answers (SetRawAnswer) replace the whole body of one request, for the broken cases:
 // oversized or negative sizes, a body that is not a whole number of records, ... Faults of the
@@ -33,6 +36,8 @@ public:
     void Install(HttpServer& server);
 
     void SetFile(const std::string& serverPath, std::string bytes, int32_t fileTime);
+    // The minute file of one stock (stock field as below) for a trading date yyyymmdd.
+    void SetMinuteFile(int stockField, int date, std::string bytes, int32_t fileTime);
     // Records of one stock (stock field: market digit * 1000000 + code) for a kind.
     void SetHistory(int kind, int stockField, std::string records);
     // The whole reply body (status 200) for every request whose first argument is key (a server
@@ -54,10 +59,17 @@ public:
 
 private:
     std::pair<int, std::string> Answer(const std::string& query);
+    // A stored file against the caller's size and time: the file, or 0/0 when the caller's copy
+    // has the same size and a time not older.
+    static std::pair<int, std::string> AnswerStoredFile(const std::pair<std::string, int32_t>& file,
+                                                        const std::string& localSize,
+                                                        const std::string& localTime);
+    std::pair<int, std::string> AnswerHisMin(const std::vector<std::string>& parts) const;
 
     mutable std::mutex m_lock;
     std::map<std::string, std::pair<std::string, int32_t>> m_files;
     std::map<std::pair<int, int>, std::string> m_history;
+    std::map<std::pair<int, int>, std::pair<std::string, int32_t>> m_minuteFiles;  // (stock field, date)
     std::map<std::pair<std::string, std::string>, std::pair<int, std::string>> m_raw;
     std::vector<std::string> m_queries;
     bool m_synthetic = false;
