@@ -15,6 +15,46 @@
 
 namespace quotepanels {
 
+bool HasShortTickPrices(int32_t stockId) {
+    const CStock* stock = g_MyGetStock(stockId);
+    return stock && (stock->m_dwType & (STOCK_SH_A | STOCK_SZ_A)) != 0;
+}
+
+std::optional<TickReply> ReadTickReply(const char* body, size_t length, bool shortPrices, int knownTotal) {
+    platform::ByteReader r(body, length, platform::ByteOrder::Big);
+    TickReply reply;
+    if (!r.I32(reply.stockId) || !r.I8(reply.push) || !r.I16(reply.total) || reply.total < 0) return std::nullopt;
+    r.I16(reply.start);
+    r.I16(reply.count);
+    const int total = knownTotal < 0 ? reply.total : std::max<int>(reply.total, knownTotal);
+    const int end = std::min<int>(reply.start + reply.count, total);
+    if (reply.start >= 0 && end > reply.start) {
+        if (!r.Fits(static_cast<size_t>(end - reply.start), shortPrices ? 13 : 15)) {
+            TRACE("quotepanels: tick reply cut short (%zu bytes for %d records)\n", length, end - reply.start);
+            return std::nullopt;
+        }
+        reply.records.resize(static_cast<size_t>(end - reply.start));
+        for (tagBargainTick& t : reply.records) {
+            r.I32(t.time);
+            if (shortPrices) {
+                int16_t hundredths = 0;
+                r.I16(hundredths);
+                t.price = static_cast<float>(hundredths) / 100.0f;
+            } else {
+                r.F32(t.price);
+            }
+            r.F32(t.volume);
+            r.I8(t.side);
+            r.I16(t.count);
+        }
+    }
+    if (!r.Ok()) {
+        TRACE("quotepanels: tick reply cut short (%zu bytes)\n", length);
+        return std::nullopt;
+    }
+    return reply;
+}
+
 bool IsIndexByName(int32_t stockId) {
     CStock* stock = g_MyGetStock(stockId);
     return stock && stock->GetName().Find("指数") >= 0;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CCommData;
@@ -39,6 +40,24 @@ struct TickBatch {
 // index space is kept to the same order.
 constexpr int kMaxTicks = 65536;
 constexpr size_t kGjsTickRecordSize = 20;
+
+// A 2007 reply of the quote server: the stock, the push flag, the server's total and the
+// records start .. end - 1 (end = start + count cut to the list's total after the reply).
+struct TickReply {
+    int32_t stockId = 0;
+    int8_t push = 0;
+    int16_t total = 0;
+    int16_t start = 0;
+    int16_t count = 0;
+    std::vector<tagBargainTick> records;
+};
+// Reads a reply for a list that holds `knownTotal` trades (-1 unknown): its total becomes the
+// reply's when unknown, else the larger of both. Prices are 16-bit hundredths when shortPrices.
+// Nothing when the head is short, the total negative or the records do not all lie in the body.
+std::optional<TickReply> ReadTickReply(const char* body, size_t length, bool shortPrices, int knownTotal);
+
+// 2007 prices arrive as 16-bit hundredths for the stock table's A shares.
+bool HasShortTickPrices(int32_t stockId);
 
 // A contract counts as an index when the stock table holds it and its name holds "指数".
 bool IsIndexByName(int32_t stockId);
