@@ -275,8 +275,9 @@ void CStockBigBarModule::Draw(CDC* pDC, int flag) {
     pDC->SetTextColor(g_MyUiColor[kFrameTitle]);
     char title[64];
     if (m_lDate != 0) {
-        std::snprintf(title, sizeof title, "%s(%ld/%02ld/%02ld)", "个股大单", static_cast<long>(m_lDate / 10000),
-                      static_cast<long>(m_lDate / 100 % 100), static_cast<long>(m_lDate % 100));
+        std::snprintf(title, sizeof title, "%s(%ld/%02ld/%02ld)", "个股大单",
+                      static_cast<long>(m_lDate / 10000), static_cast<long>(m_lDate / 100 % 100),
+                      static_cast<long>(m_lDate % 100));
     } else {
         std::snprintf(title, sizeof title, "%s", "个股大单");
     }
@@ -298,7 +299,9 @@ void CStockBigBarModule::Draw(CDC* pDC, int flag) {
                       static_cast<long>(rec.time / 100 % 100), static_cast<long>(rec.time % 100));
         if (first) pDC->SelectObject(first);
         pDC->SetTextColor(g_MyUiColor[kTableTitle]);
-        CRect timeRect(r.left + 1, y, r.left + 1 + 7 * cw, y + m_nRowHeight);
+        // Seven character widths, widened when the font draws the time wider.
+        const int timeWidth = std::max(7 * cw, static_cast<int>(pDC->GetTextExtent(time).cx) + 2);
+        CRect timeRect(r.left + 1, y, r.left + 1 + timeWidth, y + m_nRowHeight);
         pDC->DrawText(time, -1, &timeRect, kLine | DT_LEFT);
         CRect price(timeRect.right, y, timeRect.right + 6 * cw, y + m_nRowHeight);
         if (price.right < centre) price.right = centre + 2 * cw;
@@ -337,4 +340,3 @@ void CStockBigBarModule::DrawScrollBar(CDC* pDC) {
     }
     pDC->SelectObject(oldPen);
 }
-

@@ -336,7 +336,8 @@ void CSBarModule::StartReview() {
     m_nFirst = 0;
     m_nLast = m_nRowsPerPage;
     m_nLoadedFrom = m_nLoadedTo = 0;
-    if (static_cast<int>(m_Ticks.size()) < m_nRowsPerPage) m_Ticks.resize(static_cast<size_t>(m_nRowsPerPage));
+    if (static_cast<int>(m_Ticks.size()) < m_nRowsPerPage)
+        m_Ticks.resize(static_cast<size_t>(m_nRowsPerPage));
     CModule::StartReview();
 }
 
@@ -353,7 +354,8 @@ void CSBarModule::Review(LONG lTime) {
         m_nTotal = 0;
     }
     const int count = std::min(holder->m_nCount, holder->m_nCapacity);
-    if (static_cast<int>(m_Ticks.size()) < m_nRowsPerPage) m_Ticks.resize(static_cast<size_t>(m_nRowsPerPage));
+    if (static_cast<int>(m_Ticks.size()) < m_nRowsPerPage)
+        m_Ticks.resize(static_cast<size_t>(m_nRowsPerPage));
     bool appended = false;
     while (m_nReviewPos < count) {
         const char* rec = holder->Record(m_nReviewPos);

@@ -70,7 +70,7 @@ public:
     int m_nLast = 0;        // one past the last trade on the page
     int m_nRowsPerPage = 10;
     int m_nRowHeight = 13;
-    int m_nWanted = 10;  // newest trades asked for
+    int m_nWanted = 10;      // newest trades asked for
     LONG m_lLocateTime = 0;  // hhmmss the list is moving to; 0 none
     int m_bContinuous = 0;   // the last reply's continuity flag
     DWORD m_dwTickID = 0;

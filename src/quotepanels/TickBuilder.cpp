@@ -23,14 +23,16 @@ bool HasShortTickPrices(int32_t stockId) {
 std::optional<TickReply> ReadTickReply(const char* body, size_t length, bool shortPrices, int knownTotal) {
     platform::ByteReader r(body, length, platform::ByteOrder::Big);
     TickReply reply;
-    if (!r.I32(reply.stockId) || !r.I8(reply.push) || !r.I16(reply.total) || reply.total < 0) return std::nullopt;
+    if (!r.I32(reply.stockId) || !r.I8(reply.push) || !r.I16(reply.total) || reply.total < 0)
+        return std::nullopt;
     r.I16(reply.start);
     r.I16(reply.count);
     const int total = knownTotal < 0 ? reply.total : std::max<int>(reply.total, knownTotal);
     const int end = std::min<int>(reply.start + reply.count, total);
     if (reply.start >= 0 && end > reply.start) {
         if (!r.Fits(static_cast<size_t>(end - reply.start), shortPrices ? 13 : 15)) {
-            TRACE("quotepanels: tick reply cut short (%zu bytes for %d records)\n", length, end - reply.start);
+            TRACE("quotepanels: tick reply cut short (%zu bytes for %d records)\n", length,
+                  end - reply.start);
             return std::nullopt;
         }
         reply.records.resize(static_cast<size_t>(end - reply.start));
