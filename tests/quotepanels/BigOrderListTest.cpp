@@ -34,7 +34,8 @@ std::string BigReply(LONG id, LONG date, int n, int recordsHeld = -1) {
     std::string s = Be(id, 4) + Be(date, 4) + Be(n, 2);
     const int held = recordsHeld < 0 ? n : recordsHeld;
     for (int i = 0; i < held; ++i) {
-        s += Be(93000 + (i / 60) * 100 + i % 60, 4) + BeF(10.0f) + BeF(10.0f + 0.01f * static_cast<float>(i % 3 - 1)) +
+        s += Be(93000 + (i / 60) * 100 + i % 60, 4) + BeF(10.0f) +
+             BeF(10.0f + 0.01f * static_cast<float>(i % 3 - 1)) +
              BeF(50000.0f + 100.0f * static_cast<float>(i)) + Be(i % 2 ? -1 : 1, 1);
     }
     return s;
@@ -116,7 +117,9 @@ TEST_F(BigOrderListTest, TheArrowsRepeatOnTheOwnersTimersUntilTheEnd) {
     const int trackTop = m.m_rcBar.top + m.m_rcUp.Height();
     const struct {
         int y, pos;
-    } drags[] = {{trackTop + m.m_nTrack / 2, m.m_nTrack / 2 * 190 / m.m_nTrack}, {trackTop + m.m_nTrack, 190}, {trackTop - 50, 0}};
+    } drags[] = {{trackTop + m.m_nTrack / 2, m.m_nTrack / 2 * 190 / m.m_nTrack},
+                 {trackTop + m.m_nTrack, 190},
+                 {trackTop - 50, 0}};
     for (const auto& d : drags) {
         m.MouseMove(CPoint(m.m_rcBar.left + 5, d.y));
         EXPECT_EQ(m.m_nPos, d.pos) << d.y;
@@ -187,7 +190,8 @@ TEST_F(BigOrderListTest, TheViewPaintsTheListWithItsThumb) {
     m.ScrollTo(20);
     v->Invalidate();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "big_order_list.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "big_order_list.png").string()));
     v->DestroyWindow();
     delete v;
     host.DestroyWindow();

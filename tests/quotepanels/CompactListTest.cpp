@@ -27,7 +27,7 @@ using paneltest::Canvas;
 using paneltest::TickReply;
 using paneltest::Trade;
 
-constexpr LONG kFund = 500001;      // Shanghai, float prices, three columns
+constexpr LONG kFund = 500001;       // Shanghai, float prices, three columns
 constexpr LONG kShenzhen = 1000001;  // Shenzhen A share: 16-bit prices, four columns
 
 class CompactListTest : public paneltest::PanelsFixture {
@@ -43,7 +43,9 @@ protected:
         m.SetStockID(id);
         m.Size(CRect(0, 0, 240, PaneHeight(rows)));
     }
-    static bool Reply(CSBarModule& m, const std::string& body) { return m.ReadTickReply(body.data(), body.size(), 1); }
+    static bool Reply(CSBarModule& m, const std::string& body) {
+        return m.ReadTickReply(body.data(), body.size(), 1);
+    }
 };
 
 TEST_F(CompactListTest, APageHoldsTenToFiftyRows) {
@@ -100,7 +102,9 @@ TEST_F(CompactListTest, KeysWithoutTradesAreTakenAndChangeNothing) {
 
 TEST_F(CompactListTest, LocatingAnEarlierTimePagesUpUntilItIsLoaded) {
     // Trade i at 09:30:00 + i minutes (hhmmss).
-    auto minuteTrade = [](int i) { return Trade{93000 + (i / 30) * 10000 + (i % 30) * 100, 10.0f, 100, 1, 1}; };
+    auto minuteTrade = [](int i) {
+        return Trade{93000 + (i / 30) * 10000 + (i % 30) * 100, 10.0f, 100, 1, 1};
+    };
     CSBarModule m;
     Make(m, kFund, 10);
     ASSERT_TRUE(Reply(m, TickReply(kFund, 0, 30, 20, 10, false, minuteTrade)));
@@ -135,7 +139,9 @@ TEST_F(CompactListTest, FiveHundredLotsTakeTheBigOrderColour) {
         volume = c.volume;
         CSBarModule m;
         Make(m, kFund, 10);
-        ASSERT_TRUE(Reply(m, TickReply(kFund, 0, 1, 0, 1, false, [](int) { return Trade{93000, 10.0f, volume, 1, 1}; })));
+        ASSERT_TRUE(Reply(m, TickReply(kFund, 0, 1, 0, 1, false, [](int) {
+                              return Trade{93000, 10.0f, volume, 1, 1};
+                          })));
         Canvas canvas(240, PaneHeight(10));
         m.Draw(&canvas.dc, 1);
         const auto* lots = canvas.FindText("499");
@@ -148,8 +154,9 @@ TEST_F(CompactListTest, AShenzhenRowHasFourColumnsWithDeals) {
     CSBarModule m;
     Make(m, kShenzhen, 10);
     ASSERT_TRUE(Reply(m, TickReply(kShenzhen, 0, 2, 0, 2, true, [](int i) {
-        return Trade{93000 + i, i ? 9.9f : 10.25f, 300, static_cast<int8_t>(i ? -1 : 1), static_cast<int16_t>(i ? -1 : 7)};
-    })));
+                          return Trade{93000 + i, i ? 9.9f : 10.25f, 300, static_cast<int8_t>(i ? -1 : 1),
+                                       static_cast<int16_t>(i ? -1 : 7)};
+                      })));
     Canvas canvas(240, PaneHeight(10));
     m.Draw(&canvas.dc, 1);
     const auto* rise = canvas.FindText("10.25");
@@ -232,11 +239,13 @@ TEST_F(CompactListTest, TheViewPaintsAPage) {
     v->SetStockID(kShenzhen);
     ASSERT_TRUE(v->Create(CRect(0, 0, 240, 300), &host, 7));
     CSBarModule& m = *v->Module();
-    ASSERT_TRUE(Reply(m, TickReply(kShenzhen, 0, 200, 200 - m.m_nRowsPerPage, m.m_nRowsPerPage, true, [](int i) {
-        return Trade{93000 + (i / 20) * 100 + i % 20 * 3, 10.0f + 0.01f * static_cast<float>((i * 7) % 9 - 4),
-                     static_cast<float>(i % 11 == 0 ? 80000 : 100 * (1 + i % 17)), static_cast<int8_t>(i % 3 - 1),
-                     static_cast<int16_t>(i % 5)};
-    })));
+    ASSERT_TRUE(
+        Reply(m, TickReply(kShenzhen, 0, 200, 200 - m.m_nRowsPerPage, m.m_nRowsPerPage, true, [](int i) {
+                  return Trade{93000 + (i / 20) * 100 + i % 20 * 3,
+                               10.0f + 0.01f * static_cast<float>((i * 7) % 9 - 4),
+                               static_cast<float>(i % 11 == 0 ? 80000 : 100 * (1 + i % 17)),
+                               static_cast<int8_t>(i % 3 - 1), static_cast<int16_t>(i % 5)};
+              })));
     v->Invalidate();
     hl::PumpPending();
     EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "compact_list.png").string()));

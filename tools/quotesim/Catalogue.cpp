@@ -1,6 +1,7 @@
 #include "tools/quotesim/Catalogue.h"
 
 #include "tools/quotesim/BaseDataPackage.h"
+#include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/FrameServer.h"
@@ -27,6 +28,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallSnapshot(server, market);
     // The tick lists' latest trades, pushed after every step that adds trades.
     InstallTicks(server, market);
+    // The big-order list's records of the current trade date.
+    InstallBigOrders(server, market, QuoteSessionOptions{}.tradeDate);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
