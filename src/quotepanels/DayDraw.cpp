@@ -18,7 +18,8 @@ namespace {
 
 constexpr int kBackground = 0, kAxis = 6, kFrameTitle = 9, kTableTitle = 10, kInfoText = 18;
 constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-const char* const kTitles[kDayColumns] = {"时间", "开盘", "最高", "最低", "收盘", "涨幅%", "振幅%", "成交量", "成交额", "换手率"};
+const char* const kTitles[kDayColumns] = {"时间",  "开盘",  "最高",   "最低",   "收盘",
+                                          "涨幅%", "振幅%", "成交量", "成交额", "换手率"};
 
 }  // namespace
 
@@ -59,7 +60,8 @@ void CDayModule::Draw(CDC* pDC, int flag) {
     pDC->SetTextColor(g_MyUiColor[kFrameTitle]);
     CFont* oldFont = pDC->SelectObject(&m_fontTitle);
     CString title = m_strTitle;
-    if (const CStock* stock = g_MyGetStock(m_lStockID)) title = "  " + stock->GetCode() + " " + stock->GetName() + " " + m_strTitle;
+    if (const CStock* stock = g_MyGetStock(m_lStockID))
+        title = "  " + stock->GetCode() + " " + stock->GetName() + " " + m_strTitle;
     CRect band(r.left + 5, r.top, r.right, tableTop - 1);
     pDC->DrawText(title, &band, kLine | DT_LEFT);
     if (m_pChildView) pDC->SelectObject(&m_pChildView->m_fontSys1);
@@ -68,9 +70,11 @@ void CDayModule::Draw(CDC* pDC, int flag) {
         std::snprintf(page, sizeof page, "第0页/共0页");
     } else {
         const int rows = std::max(1, m_nRowsPerPage);
-        std::snprintf(page, sizeof page, "第%d页/共%d页", (m_nLast - 1) / rows + 1, (m_nTotal - 1) / rows + 1);
+        std::snprintf(page, sizeof page, "第%d页/共%d页", (m_nLast - 1) / rows + 1,
+                      (m_nTotal - 1) / rows + 1);
     }
-    const int pageWidth = static_cast<int>(std::strlen(page)) * (m_pChildView ? m_pChildView->m_nBigCharWidth : 8);
+    const int pageWidth =
+        static_cast<int>(std::strlen(page)) * (m_pChildView ? m_pChildView->m_nBigCharWidth : 8);
     CRect pageRect(r.right - 5 - pageWidth, r.top, r.right - 5, tableTop - 1);
     pDC->SetTextColor(g_MyUiColor[kInfoText]);
     pDC->DrawText(page, -1, &pageRect, DT_SINGLELINE | DT_BOTTOM | DT_CENTER | DT_NOPREFIX);

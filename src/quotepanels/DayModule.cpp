@@ -47,7 +47,8 @@ CString Scaled(double v, double unit) {
 
 int Weekday(LONG date) {
     using namespace std::chrono;
-    const year_month_day ymd{year{static_cast<int>(date / 10000)}, month{static_cast<unsigned>(date / 100 % 100)},
+    const year_month_day ymd{year{static_cast<int>(date / 10000)},
+                             month{static_cast<unsigned>(date / 100 % 100)},
                              day{static_cast<unsigned>(date % 100)}};
     if (!ymd.ok()) return 0;
     return static_cast<int>(weekday{sys_days{ymd}}.c_encoding());
@@ -348,7 +349,8 @@ DayRowTexts CDayModule::RowTexts(int index, float floatShares) const {
     row.colours[8] = kTableTitle;
     const CStock* stock = g_MyGetStock(m_lStockID);
     if (stock && !stock->IsIndex() && !stock->IsZQ()) {
-        row.cells[9] = floatShares > 0 ? Format("%.02f%%", d.m_fVolume / (floatShares * 100)) : CString("0.00");
+        row.cells[9] =
+            floatShares > 0 ? Format("%.02f%%", d.m_fVolume / (floatShares * 100)) : CString("0.00");
     }
     row.colours[9] = kFlat;
     return row;

@@ -38,7 +38,8 @@ Bar DefaultBar(int i) {
     return Bar{20240101 + (i / 28) * 100 + i % 28, 10.0f, close + 0.05f, 9.9f, close, 1.5e7f, 1.2e6f};
 }
 
-std::string DayReply(LONG id, int kind, int total, int start, int n, bool shortPrices, Bar (*bar)(int) = DefaultBar) {
+std::string DayReply(LONG id, int kind, int total, int start, int n, bool shortPrices,
+                     Bar (*bar)(int) = DefaultBar) {
     std::string s = Be(id, 4) + Be(kind, 2) + Be(0, 1) + Be(total, 2) + Be(start, 2) + Be(n, 2);
     for (int i = start; i < start + n; ++i) {
         const Bar b = bar(i);
@@ -63,7 +64,9 @@ protected:
         m.Size(CRect(0, 0, 880, H() + 8 + (h() + 1) * (rows + 1)));
         ASSERT_EQ(m.m_nRowsPerPage, rows);
     }
-    static bool Reply(CDayModule& m, const std::string& body) { return m.ReadReply(body.data(), body.size(), 1); }
+    static bool Reply(CDayModule& m, const std::string& body) {
+        return m.ReadReply(body.data(), body.size(), 1);
+    }
 };
 
 TEST_F(DayListTest, EndHomeAndTheNewestPageFollowingNewBars) {
@@ -76,7 +79,8 @@ TEST_F(DayListTest, EndHomeAndTheNewestPageFollowingNewBars) {
         UINT key;
         int first, last;
     } keys[] = {
-        {VK_HOME, 0, 10}, {VK_PRIOR, 0, 10}, {VK_NEXT, 10, 20}, {VK_END, 85, 95}, {VK_NEXT, 85, 95}, {VK_UP, 75, 85},
+        {VK_HOME, 0, 10}, {VK_PRIOR, 0, 10}, {VK_NEXT, 10, 20},
+        {VK_END, 85, 95}, {VK_NEXT, 85, 95}, {VK_UP, 75, 85},
     };
     for (const auto& k : keys) {
         EXPECT_EQ(m.KeyDown(k.key), 1) << k.key;
@@ -116,7 +120,12 @@ TEST_F(DayListTest, CellTexts) {
         int column;
         const char* text;
     } cases[] = {
-        {"largest A-share price", kShare, 1, {20240105, 327.67f, 327.67f, 327.67f, 327.67f, 1e4f, 100}, 4, "327.67"},
+        {"largest A-share price",
+         kShare,
+         1,
+         {20240105, 327.67f, 327.67f, 327.67f, 327.67f, 1e4f, 100},
+         4,
+         "327.67"},
         {"date and weekday", kFund, 1, {20240105, 10, 10, 10, 10, 0, 0}, 0, "2024-01-05,五"},
         {"minute form", kFund, 6, {1401051030, 10, 10, 10, 10, 0, 0}, 0, "140105/10:30"},
         {"volume in 万 lots", kFund, 1, {20240105, 10, 10, 10, 10, 0, 50000}, 7, "0.05万"},
@@ -134,7 +143,8 @@ TEST_F(DayListTest, CellTexts) {
         CDayModule m;
         Make(m, c.id, 10);
         m.m_nDataType = c.kind;
-        ASSERT_TRUE(Reply(m, DayReply(c.id, c.kind, 1, 0, 1, c.id == kShare, [](int) { return bar; }))) << c.what;
+        ASSERT_TRUE(Reply(m, DayReply(c.id, c.kind, 1, 0, 1, c.id == kShare, [](int) { return bar; })))
+            << c.what;
         EXPECT_EQ(std::string(m.RowTexts(0, 0).cells[c.column].GetString()), c.text) << c.what;
     }
 }
@@ -142,9 +152,8 @@ TEST_F(DayListTest, CellTexts) {
 TEST_F(DayListTest, TurnoverTakesTheFloatSharesInForceOnEachDay) {
     CDayModule m;
     Make(m, kFund, 10);
-    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 10, 0, 10, false, [](int i) {
-        return Bar{20240101 + i, 10, 10, 10, 10, 0, 2e6f};
-    })));
+    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 10, 0, 10, false,
+                                  [](int i) { return Bar{20240101 + i, 10, 10, 10, 10, 0, 2e6f}; })));
     for (const auto& [date, shares] : {std::pair{20240103, 1000.0f}, {20240107, 4000.0f}}) {
         CPowerData p{};
         p.m_lStockID = kFund;
@@ -153,7 +162,8 @@ TEST_F(DayListTest, TurnoverTakesTheFloatSharesInForceOnEachDay) {
         m.m_Power.Add(p);
     }
     const std::vector<float> got = m.FloatShares(0, 10);
-    EXPECT_EQ(got, (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "nothing on or before the first row";
+    EXPECT_EQ(got, (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+        << "nothing on or before the first row";
     const std::vector<float> later = m.FloatShares(2, 10);
     EXPECT_EQ(later, (std::vector<float>{1000, 1000, 1000, 1000, 4000, 4000, 4000, 4000}));
     EXPECT_EQ(std::string(m.RowTexts(2, later[0]).cells[9].GetString()), "20.00%");
@@ -206,8 +216,13 @@ TEST_F(DayListTest, TheViewTakesItsShortcutAndPaintsAPage) {
     v->Module()->m_nDataType = 1;
     ASSERT_TRUE(Reply(*v->Module(), DayReply(kShare, 1, 200, 40, 160, true, [](int i) {
         const float close = 10.0f + 0.3f * static_cast<float>((i * 7) % 11 - 5);
-        return Bar{20240101 + (i / 28) * 100 + i % 28 + 1, close - 0.1f, close + 0.2f, close - 0.25f, close,
-                   static_cast<float>(1e6 * (1 + i % 13)), static_cast<float>(5e4 * (1 + i % 9))};
+        return Bar{20240101 + (i / 28) * 100 + i % 28 + 1,
+                   close - 0.1f,
+                   close + 0.2f,
+                   close - 0.25f,
+                   close,
+                   static_cast<float>(1e6 * (1 + i % 13)),
+                   static_cast<float>(5e4 * (1 + i % 9))};
     })));
     v->Invalidate();
     hl::PumpPending();

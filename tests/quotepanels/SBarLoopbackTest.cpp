@@ -1,7 +1,9 @@
-// The compact trade list and the big-order list against the simulator's quote server: the
-// newest page and its pushes, the big orders of the trade date, and broken replies.
+// The compact trade list, the big-order list and the daily-bar list against the simulator's quote server: the
+// newest page and its pushes, the big orders of the trade date, the newest bars and paging back,
+// and broken replies.
 #include "TickerFixture.h"
 
+#include "src/quotepanels/DayModule.h"
 #include "src/quotepanels/SBarModules.h"
 
 #include "src/appstate/GlobalState.h"
@@ -10,6 +12,7 @@
 
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/DayBars.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/QuoteSession.h"
 #include "tools/quotesim/Ticks.h"
@@ -91,6 +94,28 @@ TEST_F(SBarLoopbackTest, TheBigOrdersOfTheTradeDate) {
     m.RemoveData(1);
 }
 
+TEST_F(SBarLoopbackTest, TheDailyListReadsTheNewestBarsThenPagesBack) {
+    CDayModule m;
+    m.m_pOwner = &owner;
+    m.SetStockID(kShare);
+    m.Size(CRect(0, 0, 880, 400));  // asks for the newest 160 bars
+    ASSERT_TRUE(WaitReply(m.m_dwDataID));
+    m.ProcData(1);
+    const int total = quotesim::DayBarCount(Sim(kShare));
+    ASSERT_EQ(m.m_nTotal, total);
+    EXPECT_EQ(m.m_nLoadedFrom, total - 160);
+    EXPECT_EQ(m.m_nLast, total);
+    const quotesim::SimDayBar newest = quotesim::DayBarAt(Sim(kShare), total - 1);
+    EXPECT_EQ(m.m_Bars[static_cast<size_t>(total - 1)].m_lDate, newest.date);
+    EXPECT_FLOAT_EQ(m.m_Bars[static_cast<size_t>(total - 1)].m_fClose, newest.close);
+    m.KeyDown(VK_HOME);
+    ASSERT_TRUE(WaitReply(m.m_dwDataID));
+    m.ProcData(1);
+    EXPECT_EQ(m.m_nLoadedFrom, 0);
+    EXPECT_FLOAT_EQ(m.m_Bars[0].m_fPreClose, m.m_Bars[0].m_fOpen) << "bar 0 against its own open";
+    m.RemoveData(1);
+}
+
 TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
     for (const char* rule : {"garbage 40 times=1", "truncate 30 times=1", "drop times=1"}) {
         SCOPED_TRACE(rule);
@@ -98,6 +123,7 @@ TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
         server.ClearFaults();
         ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2007"));
         ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2014"));
+        ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2008"));
         CSBarModule list;
         list.Size(CRect(0, 0, 260, 400));
         list.SetStockID(kShare);
@@ -105,14 +131,21 @@ TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
         CStockBigBarModule big;
         big.SetStockID(kShare);
         big.RequestData();
+        CDayModule day;
+        day.SetStockID(kShare);
+        day.Size(CRect(0, 0, 880, 400));
         WaitReply(list.m_dwTickID, 600);
         WaitReply(big.m_dwDataID, 300);
+        WaitReply(day.m_dwDataID, 300);
         list.ProcData(1);
         big.ProcData(1);
+        day.ProcData(1);
         EXPECT_EQ(list.m_nTotal, -1);
         EXPECT_EQ(big.m_nCount, 0);
+        EXPECT_EQ(day.m_nTotal, -1);
         list.RemoveData(1);
         big.RemoveData(1);
+        day.RemoveData(1);
         server.ClearFaults();
     }
     // Split in pieces and slow, both answers still arrive whole.

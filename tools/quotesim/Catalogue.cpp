@@ -3,6 +3,7 @@
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/DayBars.h"
 #include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
@@ -30,6 +31,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallTicks(server, market);
     // The big-order list's records of the current trade date.
     InstallBigOrders(server, market, QuoteSessionOptions{}.tradeDate);
+    // The daily-bar list's bars.
+    InstallDayBars(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
