@@ -21,10 +21,13 @@ SimDayBar DayBarAt(const SimStock& s, int i) {
     const sys_days day = sys_days{year{2021} / January / 4} + days{(i / 5) * 7 + i % 5};
     const year_month_day ymd{day};
     SimDayBar b;
-    b.date = static_cast<int>(ymd.year()) * 10000 + static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
+    b.date = static_cast<int>(ymd.year()) * 10000 +
+             static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
              static_cast<int>(static_cast<unsigned>(ymd.day()));
     const float base = s.prevClose > 0 ? s.prevClose : 10.0f;
-    auto price = [base](float x) { return std::round(base * (1.0f + 0.15f * std::sin(x)) * 100.0f) / 100.0f; };
+    auto price = [base](float x) {
+        return std::round(base * (1.0f + 0.15f * std::sin(x)) * 100.0f) / 100.0f;
+    };
     b.open = price(static_cast<float>(i) * 0.07f);
     b.close = price(static_cast<float>(i) * 0.07f + 0.04f);
     b.high = std::max(b.open, b.close) + std::round(base * 1.5f) / 100.0f;
