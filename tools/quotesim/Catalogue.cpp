@@ -9,6 +9,8 @@
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsMinutes.h"
+#include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
@@ -33,6 +35,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallBigOrders(server, market, QuoteSessionOptions{}.tradeDate);
     // The daily-bar list's bars.
     InstallDayBars(server, market);
+    // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
+    InstallMinutes(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
@@ -42,6 +46,8 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallPreciousRanking(server, market);
     // The quote panels' records (801, 806; the ranking still answered) and tick answers (2007).
     InstallGjsQuotes(server, market);
+    // The intraday minutes (2006) and snapshot (2004/802); the other 2004 kinds stay answered.
+    InstallMetalsMinutes(server, market);
 }
 
 void InstallHttpRoutes(HttpServer& server, Market&) {

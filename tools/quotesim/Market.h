@@ -54,6 +54,8 @@ public:
     // Moves every price one deterministic step (within the ±10% daily limit of its
     // previous close) and adds to the volumes.
     void Step();
+    // Steps taken since construction (the constructor takes the first).
+    uint64_t Steps() const { return m_steps; }
 
     // Counts of the stocks (indices left out) of one exchange that are above, below and at
     // their previous close.

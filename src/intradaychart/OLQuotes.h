@@ -1,0 +1,234 @@
+#pragma once
+// COLQuotes: the intraday (time-sharing) chart of one stock or index, a window-less module on
+// the drawing-tools chart base. It holds the minutes of the shown day and of up to nine past
+// days, the call-auction minutes, the one-minute series of the formula overlay, the overlaid
+// stocks, the field cells of the title row and the seven panes that draw them, and keeps its
+// settings in "config_OLQuotes.ini".
+//
+// Requests go out on the child view's quote connection (the precious-metals connection for
+// markets 3 and 4) through one slot per kind of request; replies are pulled from those slots
+// when the child view broadcasts ProcData. Every reply is read with the bounded reader and a
+// reply that fails is dropped with a debug trace, leaving the chart as it was.
+
+#include "src/intradaychart/MinuteData.h"
+#include "src/intradaychart/OLQuotesPanes.h"
+#include "src/intradaychart/OLQuotesRefStocks.h"
+#include "src/intradaychart/OneMinuteSeries.h"
+
+#include "outside/sketchpad/ToolChart.h"
+
+#include <memory>
+#include <vector>
+
+class CField;
+class COLQuotes;
+class CCommData;
+class CClientSocket;
+
+// The hosts the chart calls into that live elsewhere: the main quote page it may stand in and
+// the small history-intraday window (g_MypSmallHisQuotesDlg). Both are set by their owners;
+// null means absent.
+class IOLQuotesPage {
+public:
+    virtual ~IOLQuotesPage() = default;
+    // The page's level-1 tab window moves its tick list to time t (hhmm).
+    virtual void LocateBargins(LONG t) = 0;
+    // The shown stock needs the vertical large chart: the page sets its flag to 2, resizes to
+    // its client rectangle and requests its data again.
+    virtual void UseVerticalLargeChart() = 0;
+};
+
+class IOLQuotesTickWindow {
+public:
+    virtual ~IOLQuotesTickWindow() = default;
+    virtual COLQuotes* GetChart() = 0;  // the chart the window hosts
+    virtual BOOL IsVisible() = 0;
+    virtual void LocateTicks(LONG t) = 0;
+};
+
+class COLQuotes : public CToolChart {
+public:
+    static constexpr int kHostPanel = 1;
+    static constexpr int kHostHistoryWindow = 2;
+    static constexpr int kPerDayStock = 240;
+
+    COLQuotes();
+    ~COLQuotes() override;
+    COLQuotes(const COLQuotes&) = delete;
+    COLQuotes& operator=(const COLQuotes&) = delete;
+
+    // ---- CModule ----
+    void Size(CRect rc) override;
+    void RequestData() override;
+    void RemoveData(int flag) override;
+    void ProcData(int redraw) override;
+    void SetStockID(LONG id) override;
+
+    // ---- CToolChart ----
+    short X2Pos(int x) override;
+    int Pos2X(short pos) override;
+    LONG X2Time(int x) override;
+    int Time2X(LONG time) override;
+    int Value2Y(float value) override;
+
+    virtual void Init();
+    virtual void ChangeHisDate(LONG date);
+
+    // ---- data model ----
+    void reset();
+    void InitData();
+    void InitHisData();
+    bool is_mulit_day_time_sharing() const { return m_nDays > 1; }
+    void set_DataType(short type);
+    short GetDataType() const { return *m_pDataType; }
+
+    // ---- time axis ----
+    float WidthPerPos();
+    int Pos2XBid(int pos);
+    int Pos2Y(short pos);
+    int IsShowBidChart();
+
+    // ---- minutes ----
+    void Fresh(short first, short end, int redraw);
+    int Calc(short first, short end);
+    int AnaCalc(short first, short end);
+    int AnaCalcHis(tagHISMINUTE* day);
+    void AddHisData(short n);
+    void HisData(int redraw);
+    void DelHisData();
+    int CalcHis(tagHISMINUTE* day);
+    void HisData_Alt0_9(int days);
+
+    // ---- one-minute series, field cells, call auction ----
+    void Init_1Minute();
+    void RequestData_1Minute();
+    void RemoveData_1Minute(int cancel);
+    void Clear1Minute() { RemoveData_1Minute(1); }
+    void ProcData_1Minute();
+    void AddFieldData();
+    void FieldData();
+    void DelFieldData();
+    void DeleteField();
+    void AddBidData();
+    void BidData();
+    void DelBidData();
+    void LocateBargins();
+
+    // ---- overlays ----
+    int RefStocks_Add(LONG id);
+    int RefStocks_Remove(LONG id);
+    int RefStocks_Find(LONG id);
+    int RefStocks_RemoveAll();
+    void add_ref_stock_indust(LONG id);
+
+    // The quote connection, and the precious-metals connection (null without a child view).
+    CClientSocket* QuoteSocket() const;
+    CClientSocket* MetalsSocket() const;
+    bool IsMetals() const { return m_cMarket == 3 || m_cMarket == 4; }
+    // Repaints the whole chart (or marks it for later when the host cannot paint now).
+    void Redraw();
+
+    // ---- host ----
+    int m_nHostMode = kHostPanel;
+    int m_bSettingsOwner = 0;
+    IOLQuotesPage* m_pPage = nullptr;  // set when the chart stands in the main quote page
+    // The small history-intraday window while it exists (it sets and clears this itself).
+    static inline IOLQuotesTickWindow* s_pTickWindow = nullptr;
+    int m_bLargeChart = 0;
+    int m_bMiddleChart = 0;
+    int m_bLargeChartVert = 0;
+    int m_bTypeBitsFlag = 0;  // the stock's type bits include 0x6000000
+    CRect m_rcDraw;           // the panes' drawing rectangle (the time axis spans it)
+
+    // ---- stock ----
+    signed char m_cMarket = 0;
+    int m_bPrice3Decimal = 0;
+    int m_bSHQZ = 0;
+
+    // ---- live day ----
+    short m_nMinutes = kPerDayStock;  // minutes per day
+    short m_nDayPos = kPerDayStock;   // positions per day the panes divide by
+    std::vector<Minute> m_Minutes;    // minutes per day + 1 entries
+    short m_nReceived = 0;
+    float m_fDay[5] = {};  // previous close, open, high, low, volume-ratio base
+    LONG m_lDate = 0;      // shown date: 0 today, else yyyymmdd
+    short m_nDataType = 0;
+    short* m_pDataType = &m_nDataType;
+
+    // ---- multi-day ----
+    short m_nDays = 1;
+    short m_nDrawPos = kPerDayStock;
+    short m_nNextHisDay = 1;
+    int m_bHisOutstanding = 0;
+    std::vector<std::unique_ptr<tagHISMINUTE>> m_HisDays;  // element 0 the previous trading day
+
+    // ---- settings ----
+    int m_nBasePriceType = 0;
+    int m_nAxisType = 0;
+    int m_nBidChart = 0;
+
+    // ---- request slots ----
+    DWORD m_dwLiveID;
+    DWORD m_dwFieldID;
+    DWORD m_dwHisID;
+    DWORD m_dwBidID;
+    DWORD m_dw1MinID;
+    DWORD m_dwMetalsSnapID;
+    int m_bSendMetalsSnapshot = 0;
+
+    // ---- call auction ----
+    Minute m_Bid[intraday::kBidEntries] = {};
+    float m_fBid[3] = {};
+    short m_nBidCount = 0;
+
+    // ---- cursor ----
+    int m_CheckPos = -1;
+    int m_nCursorY = -1;
+    int m_bCursorShown = 0;
+
+    // ---- field cells ----
+    std::vector<std::unique_ptr<CField>> m_Fields;
+    int m_bWideFields = 0;
+    short m_nFieldTag = 0;
+
+    // ---- overlays ----
+    COLQuotesRefStocksMgr m_RefStocks;
+    int m_bIndustryRef = 0;
+    int m_bMarketIndexRef = 0;
+
+    // ---- one-minute series ----
+    intraday::OneMinuteSeries m_1Minute;
+
+    // ---- panes ----
+    CPChart m_PChart{this};
+    CVChart m_VChart{this};
+    C2Line_DiffBar_Chart m_2LineChart{this};
+    C1Line_Chart m_1LineChart{this};
+    CBar_1Line_Chart m_Bar1LineChart{this};
+    CBar_4Line_Chart m_Bar4LineChart{this};
+    C1Bar_Chart m_1BarChart{this};
+
+private:
+    void ReadSettings();
+    void WriteSettings();
+    void ProcLive(int redraw);
+    void ProcMetals(int redraw);
+    void ProcMetalsSnapshot(int redraw);
+    void SendMetalsSnapshot();
+    void MetalsVolumeBase();
+    void InvalidateStrip(short first, short end);
+    COLQuotesPane* SubChart();
+    void Fresh1Minute(short first, short end, int force, int redraw);
+    void FreshMarketIndexOverlay(LONG id);
+};
+
+namespace intraday {
+
+// The gap filling of one day's minutes from first to end - 1 (positions within count):
+// missing prices, cumulative values and the kind-dependent values take the previous minute's.
+void FillGaps(Minute* minutes, int count, int first, int end, int dataType, float preClose);
+
+// The settings file of the chart.
+CString SettingsFilePath();
+
+}  // namespace intraday

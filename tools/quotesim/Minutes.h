@@ -1,0 +1,87 @@
+#pragma once
+// The intraday data of the quote server: a deterministic minute path per stock and trading
+// day, and the requests that read it.
+//
+//   2006  minutes of a day: request u32 stock, i16 data type, u32 date (0 today), i16 days
+//         back. Days back 0 is a standing request: a page of the minutes out so far (update
+//         flag 0), then after every market step the last minute again and the new ones (update
+//         flag 1). Days back n answers once with the whole n-th trading day before the date.
+//   2115  one-minute bars: request u32 stock, u32 since-date, i16 count flag. Since-date 0:
+//         today's bars so far (update 0), then pushes of the last bar and the new ones; a
+//         since-date above 0: once, the bars of the last trading day before it.
+//   2120  call-auction minutes from 9:15: request u32 stock, i16 0; at most ten entries.
+//
+// Replies are big-endian; a price is 2 bytes of hundredths for stocks with type bits 0x2002
+// (SnapshotTypeBits), else a float. Day n back runs from its previous close P(n) to its close
+// P(n - 1), so the day bars built from the minutes (MinuteDay: open, high, low, last price,
+// cumulative volume and amount) chain from day to day; today starts at the market's previous
+// close and has `openingMinutes + steps - 1` minutes out.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quotesim {
+
+class FrameServer;
+class Market;
+struct SimStock;
+
+constexpr uint16_t kIntradayMinuteType = 2006;
+constexpr uint16_t kOneMinuteBarType = 2115;
+constexpr uint16_t kCallAuctionType = 2120;
+
+struct MinuteOptions {
+    uint32_t tradeDate = 20240105;
+    uint16_t openingMinutes = 30;
+    // Faulty form: every reply's count says this many more records than it carries.
+    uint16_t countBeyondBody = 0;
+};
+
+struct SimMinute {
+    float price = 0;
+    float volume = 0;  // cumulative
+    float amount = 0;  // cumulative
+    float a = 0, b = 0, c = 0, d = 0, e = 0;
+    float average = 0;
+    float strength = 0;
+    uint16_t up = 0;  // index breadth counts (data type 64); both 0 every tenth minute
+    uint16_t down = 0;
+};
+
+struct SimMinuteDay {
+    uint32_t date = 0;
+    float prevClose = 0;
+    float open = 0;
+    float high = 0;
+    float low = 0;
+    float volumeBase = 0;
+    std::vector<SimMinute> minutes;  // positions 0 to 240
+};
+
+// Well-mixed bits of a key (splitmix64): the seeded values of the minute paths.
+uint64_t SeededBits(uint64_t key);
+// The trading date n trading days (Monday to Friday) before date.
+uint32_t TradingDaysBack(uint32_t date, int n);
+// hhmm of a minute position of a Shanghai/Shenzhen day (0 = 9:30, 120 = 11:30, 121 = 13:01).
+uint32_t PositionTime(int position);
+bool UsesShortPrice(const SimStock& stock);
+// The whole day `daysBack` trading days before `date` (0: that day itself).
+SimMinuteDay MinuteDay(const SimStock& stock, uint32_t date, int daysBack);
+// Minutes out today for the market as it is now.
+int LiveMinuteCount(const Market& market, const MinuteOptions& options);
+
+// The 2006 reply body with records first .. first + count - 1 of the day.
+std::string MinuteReplyBody(const SimStock& stock, const SimMinuteDay& day, int16_t dataType,
+                            uint32_t dateField, uint8_t update, int first, int count, bool pastDay,
+                            uint16_t extraCount = 0);
+// The 2115 reply body with bars first .. first + count - 1 of the day (times yymmddhhmm).
+std::string OneMinuteReplyBody(const SimStock& stock, const SimMinuteDay& day, uint8_t update, int first,
+                               int count, uint16_t extraCount = 0);
+// The 2120 reply body: `count` entries from `first`.
+std::string CallAuctionReplyBody(const SimStock& stock, uint8_t update, int first, int count,
+                                 uint16_t extraCount = 0);
+
+void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options = {});
+
+}  // namespace quotesim
