@@ -170,13 +170,7 @@ void CBargainModule::RemoveData(int nFlag) {
 // ---- Precious-metals server ------------------------------------------------------------------------
 
 void CBargainModule::RequestGjsTicks() {
-    CClientSocket* session = GjsSession();
-    if (!session) return;
-    CCommData* slot = FindOrAddSlot(*session, m_dwGjsTickID, kTicksType, true);
-    if (!slot) return;
-    int remaining = 0;
-    if (!m_Builder.GetRemaining(remaining)) return;
-    SendBody(*session, slot, m_dwGjsTickID, GjsTickRequestBody(m_lStockID, remaining));
+    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
 }
 
 void CBargainModule::RequestGjsQuote() {
@@ -188,33 +182,15 @@ void CBargainModule::RequestGjsQuote() {
 }
 
 void CBargainModule::ProcGjsTicks(int redraw) {
-    CClientSocket* session = GjsSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwGjsTickID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromTickReply(slot, batch, ticks)) MergeTicks(redraw, batch, ticks);
+    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) MergeTicks(redraw, batch, ticks);
 }
 
 void CBargainModule::ProcGjsQuote(int redraw) {
-    CClientSocket* session = GjsSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwGjsQuoteID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
-    const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
-    if (length < kGjsHeadSize) return;
-    const size_t bodyLength = length - kGjsHeadSize;
-    // The raw header's length must announce exactly one record, and the body must hold it.
-    const uint32_t announced = datalink::LeU32(slot->m_pRecvBuf + datalink::kOffLength);
-    if (announced / kGjsPushRecordSize != 1 || announced > bodyLength) return;
-    const auto rec = ReadGjsQuoteRecord(slot->m_pRecvBuf, length);
-    if (!rec || rec->stockId != m_lStockID) return;
-    if (m_nLoadedTo < 1) return;
-    const size_t quoteAt = kGjsRecordPacketOffset + 4;
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromQuote(rec->stockId, slot->m_pRecvBuf + quoteAt, length - quoteAt, batch, ticks))
+    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
         MergeTicks(redraw, batch, ticks);
 }
 

@@ -247,22 +247,7 @@ void CStockBigBarModule::Draw(CDC* pDC, int flag) {
     const CRect& r = m_rect;
     CPen axis(PS_SOLID, 1, g_MyUiColor[kAxis]);
     CPen* oldPen = pDC->SelectObject(&axis);
-    if (m_bBorderLeft) {
-        pDC->MoveTo(r.left, r.top);
-        pDC->LineTo(r.left, r.bottom);
-    }
-    if (m_bBorderTop) {
-        pDC->MoveTo(r.left, r.top);
-        pDC->LineTo(r.right, r.top);
-    }
-    if (m_bBorderRight) {
-        pDC->MoveTo(r.right - 1, r.top);
-        pDC->LineTo(r.right - 1, r.bottom);
-    }
-    if (m_bBorderBottom) {
-        pDC->MoveTo(r.left, r.bottom - 1);
-        pDC->LineTo(r.right, r.bottom - 1);
-    }
+    DrawBorderLines(pDC, *this);
 
     const int ch = m_pChildView ? m_pChildView->m_nCharHeight : 12;
     const int cw = m_pChildView ? m_pChildView->m_nCharWidth : 6;

@@ -25,6 +25,26 @@ constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
 }  // namespace
 
+void quotepanels::DrawBorderLines(CDC* pDC, const CModule& module) {
+    const CRect& r = module.m_rect;
+    if (module.m_bBorderLeft) {
+        pDC->MoveTo(r.left, r.top);
+        pDC->LineTo(r.left, r.bottom);
+    }
+    if (module.m_bBorderTop) {
+        pDC->MoveTo(r.left, r.top);
+        pDC->LineTo(r.right, r.top);
+    }
+    if (module.m_bBorderRight) {
+        pDC->MoveTo(r.right - 1, r.top);
+        pDC->LineTo(r.right - 1, r.bottom);
+    }
+    if (module.m_bBorderBottom) {
+        pDC->MoveTo(r.left, r.bottom - 1);
+        pDC->LineTo(r.right, r.bottom - 1);
+    }
+}
+
 void CSBarModule::Draw(CDC* pDC, int flag) {
     if (m_bHide || !pDC) return;
     CModule::Draw(pDC, flag);
@@ -39,23 +59,7 @@ void CSBarModule::Draw(CDC* pDC, int flag) {
     if (oldFont) pDC->SelectObject(oldFont);
 
     CPen* oldPen = pDC->SelectObject(&m_pen);
-    const CRect& r = m_rect;
-    if (m_bBorderLeft) {
-        pDC->MoveTo(r.left, r.top);
-        pDC->LineTo(r.left, r.bottom);
-    }
-    if (m_bBorderTop) {
-        pDC->MoveTo(r.left, r.top);
-        pDC->LineTo(r.right, r.top);
-    }
-    if (m_bBorderRight) {
-        pDC->MoveTo(r.right - 1, r.top);
-        pDC->LineTo(r.right - 1, r.bottom);
-    }
-    if (m_bBorderBottom) {
-        pDC->MoveTo(r.left, r.bottom - 1);
-        pDC->LineTo(r.right, r.bottom - 1);
-    }
+    DrawBorderLines(pDC, *this);
     pDC->SelectObject(oldPen);
     pDC->SetBkMode(oldMode);
 }

@@ -260,12 +260,7 @@ void CSBarModule::RemoveData(int nFlag) {
 // ---- Precious-metals server ------------------------------------------------------------------------
 
 void CSBarModule::RequestGjsTicks() {
-    CClientSocket* session = GjsSession();
-    CCommData* slot = session ? FindOrAddSlot(*session, m_dwGjsTickID, kTicksType, true) : nullptr;
-    if (!slot) return;
-    int remaining = 0;
-    if (!m_Builder.GetRemaining(remaining)) return;
-    SendBody(*session, slot, m_dwGjsTickID, GjsTickRequestBody(m_lStockID, remaining));
+    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
 }
 
 void CSBarModule::RequestGjsQuote() {
@@ -280,30 +275,15 @@ void CSBarModule::RemoveGjsQuote(int flag) {
 }
 
 void CSBarModule::ProcGjsTicks(int redraw) {
-    CClientSocket* session = GjsSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwGjsTickID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromTickReply(slot, batch, ticks)) ApplyTicks(redraw, batch, ticks);
+    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) ApplyTicks(redraw, batch, ticks);
 }
 
 void CSBarModule::ProcGjsQuote(int redraw) {
-    CClientSocket* session = GjsSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwGjsQuoteID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
-    const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
-    if (length < kGjsHeadSize) return;
-    const uint32_t announced = datalink::LeU32(slot->m_pRecvBuf + datalink::kOffLength);
-    if (announced / kGjsPushRecordSize != 1 || announced > length - kGjsHeadSize) return;
-    const auto rec = ReadGjsQuoteRecord(slot->m_pRecvBuf, length);
-    if (!rec || rec->stockId != m_lStockID || m_nLoadedTo < 1) return;
-    const size_t quoteAt = kGjsRecordPacketOffset + 4;
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromQuote(rec->stockId, slot->m_pRecvBuf + quoteAt, length - quoteAt, batch, ticks))
+    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
         ApplyTicks(redraw, batch, ticks);
 }
 

@@ -20,6 +20,11 @@
 
 class CClientSocket;
 
+namespace quotepanels {
+// The module's enabled border lines along its rectangle, with the selected pen.
+void DrawBorderLines(CDC* pDC, const CModule& module);
+}  // namespace quotepanels
+
 class CSBarModule : public CModule {
 public:
     CSBarModule();

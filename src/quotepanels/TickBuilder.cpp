@@ -1,6 +1,9 @@
 #include "src/quotepanels/TickBuilder.h"
 
+#include "src/quotepanels/QuoteWire.h"
+
 #include "src/basekit/DateUtil.h"
+#include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/DataHead.h"
 #include "src/stockdb/Stock.h"
@@ -179,6 +182,37 @@ int CTickBuilder::FromQuote(int32_t stockId, const char* quote, size_t length, T
     m_nQuoteTicks += batch.count;
     batch.total = m_nExpectedTicks + m_nQuoteTicks;
     return 1;
+}
+
+void CTickBuilder::RequestTicks(CClientSocket* session, DWORD dataId, int32_t stockId) {
+    CCommData* slot = session ? FindOrAddSlot(*session, dataId, kTicksType, true) : nullptr;
+    int remaining = 0;
+    if (!slot || !GetRemaining(remaining)) return;
+    SendBody(*session, slot, dataId, GjsTickRequestBody(stockId, remaining));
+}
+
+int CTickBuilder::FromTickSlot(CClientSocket* session, DWORD dataId, TickBatch& batch,
+                               std::vector<tagBargainTick>& ticks) {
+    CCommData* slot = session ? session->GetCommDataByID(dataId) : nullptr;
+    if (!slot || !slot->m_bRecv) return 0;
+    slot->m_bRecv = 0;
+    return FromTickReply(slot, batch, ticks);
+}
+
+int CTickBuilder::FromQuoteSlot(CClientSocket* session, DWORD dataId, int32_t stockId, bool haveTicks,
+                                TickBatch& batch, std::vector<tagBargainTick>& ticks) {
+    CCommData* slot = session ? session->GetCommDataByID(dataId) : nullptr;
+    if (!slot || !slot->m_bRecv) return 0;
+    slot->m_bRecv = 0;
+    const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
+    if (length < kGjsHeadSize) return 0;
+    // The raw header's length must announce exactly one record, and the body must hold it.
+    const uint32_t announced = datalink::LeU32(slot->m_pRecvBuf + datalink::kOffLength);
+    if (announced / kGjsPushRecordSize != 1 || announced > length - kGjsHeadSize) return 0;
+    const auto rec = ReadGjsQuoteRecord(slot->m_pRecvBuf, length);
+    if (!rec || rec->stockId != stockId || !haveTicks) return 0;
+    const size_t quoteAt = kGjsRecordPacketOffset + 4;
+    return FromQuote(rec->stockId, slot->m_pRecvBuf + quoteAt, length - quoteAt, batch, ticks);
 }
 
 }  // namespace quotepanels

@@ -11,11 +11,14 @@
 // Bounds: an answer whose records do not all lie inside its body, or whose ticks would take
 // the index space past kMaxTicks, makes no batch and changes nothing.
 
+#include "platform/core/WinDef.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+class CClientSocket;
 class CCommData;
 
 namespace quotepanels {
@@ -75,6 +78,17 @@ public:
     // bytes held). 1 when made.
     int FromQuote(int32_t stockId, const char* quote, size_t length, TickBatch& batch,
                   std::vector<tagBargainTick>& ticks);
+    // The slot-level steps both tick lists share on the precious-metals server (a null session
+    // does nothing). Sends the tick request for what is still wanted, unless nothing is.
+    void RequestTicks(CClientSocket* session, DWORD dataId, int32_t stockId);
+    // A batch from a received tick answer in the data id's slot (its flag cleared): 1 when made.
+    int FromTickSlot(CClientSocket* session, DWORD dataId, TickBatch& batch,
+                     std::vector<tagBargainTick>& ticks);
+    // A batch from a received quote push in the data id's slot (its flag cleared) for the stock,
+    // taken only when its header announces exactly one record the body holds and the list
+    // already holds ticks: 1 when made.
+    int FromQuoteSlot(CClientSocket* session, DWORD dataId, int32_t stockId, bool haveTicks, TickBatch& batch,
+                      std::vector<tagBargainTick>& ticks);
     // hhmmss of a time in seconds since 1970, in local time.
     static int ToHHMMSS(int32_t seconds);
 
