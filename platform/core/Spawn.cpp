@@ -682,6 +682,17 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
         int count = backtrace(frames, 64);
         backtrace_symbols_fd(frames, count, fd);
         close(fd);
+    } else {
+        // No report can be made: the reason goes to standard error instead.
+        const int error = errno;
+        char line[PATH_MAX + 400];
+        FixedText text{line, sizeof line};
+        text.Add("Failed to create the mini-dump file '");
+        text.Add(path);
+        text.Add("' (error ");
+        text.AddNumber(static_cast<unsigned long long>(error));
+        text.Add(")\n");
+        WriteText(2, line);
     }
     // The default action now ends the process by the same signal, so the parent sees a crash.
     signal(sig, SIG_DFL);
@@ -803,7 +814,10 @@ bool InstallCrashHandler(const char* folderWindowsPath, const char* prefix) {
 
     struct sigaction action {};
     action.sa_sigaction = OnFatalSignal;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // The handler stays installed while a report is written, so that a second thread crashing
+    // meanwhile waits in the handler instead of ending the process before the report is done;
+    // the handler itself restores the default action afterwards.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &action, nullptr);
     return true;

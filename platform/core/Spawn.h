@@ -23,6 +23,7 @@
 // and its children, and TerminateProcess ends only what OpenProcess or CreateProcess handed out.
 
 #include "platform/core/WinDef.h"
+#include "platform/core/Thread.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +33,6 @@
 constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 constexpr DWORD STARTF_USESTDHANDLES = 0x00000100;
 
-constexpr DWORD CREATE_SUSPENDED = 0x00000004;
 constexpr DWORD DETACHED_PROCESS = 0x00000008;
 constexpr DWORD CREATE_NEW_CONSOLE = 0x00000010;
 constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;

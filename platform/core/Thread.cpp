@@ -4,12 +4,14 @@
 #include "platform/core/Sync.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <memory>
 
 namespace platform {
 
@@ -108,7 +110,31 @@ void WaitUntil(const std::function<bool()>& ready) {
     WaitForObjectsEx({}, false, INFINITE, &options);
 }
 
+// Each platform thread runs on its own alternate signal stack, so that the crash report can
+// still be written when the thread has overflowed its stack.
+class AltSignalStack {
+public:
+    AltSignalStack() : m_memory(new char[kSize]) {
+        stack_t stack{};
+        stack.ss_sp = m_memory.get();
+        stack.ss_size = kSize;
+        sigaltstack(&stack, nullptr);
+    }
+    ~AltSignalStack() {
+        stack_t stack{};
+        stack.ss_flags = SS_DISABLE;
+        sigaltstack(&stack, nullptr);
+    }
+    AltSignalStack(const AltSignalStack&) = delete;
+    AltSignalStack& operator=(const AltSignalStack&) = delete;
+
+private:
+    static constexpr size_t kSize = 64 * 1024;
+    std::unique_ptr<char[]> m_memory;
+};
+
 void* ThreadMain(void* argument) {
+    AltSignalStack signalStack;
     std::shared_ptr<ThreadObject> self(std::move(*static_cast<std::shared_ptr<ThreadObject>*>(argument)));
     delete static_cast<std::shared_ptr<ThreadObject>*>(argument);
     t_threadId = self->m_id;

@@ -10,7 +10,11 @@
 namespace quotesim {
 
 class HttpServer;
+struct HttpReply;
+struct HttpRequestInfo;
 
 void InstallWebPages(HttpServer& server);
+// The reply of the page address "/zhongduan/index.php" to a request.
+HttpReply ServicePageReply(const HttpRequestInfo& request);
 
 }  // namespace quotesim

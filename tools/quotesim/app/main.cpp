@@ -2,14 +2,16 @@
 //
 //   quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--https PORT] [--proxy PORT]
 //            [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]
-//            [--fault "RULE"]... [--seconds N]
+//            [--fault "RULE"]... [--seconds N] [--demo-login]
 //
 // Every server listens on 127.0.0.1; port 0 picks a free one, a negative port leaves the
 // server out. The HTTPS server (off unless asked for) answers as the HTTP one, with a
-// self-signed certificate made at start. Fault rules (see Faults.h) apply to both frame servers. Runs until
+// self-signed certificate made at start. --demo-login makes the web login page sign the shipped
+// demonstration account in by itself. Fault rules (see Faults.h) apply to both frame servers. Runs until
 // SIGINT or SIGTERM, or for the given number of seconds.
 
 #include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/DemoLogin.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
@@ -44,13 +46,14 @@ struct Options {
     unsigned long stocks = 300;
     std::vector<std::string> faults;
     long seconds = 0;
+    bool demoLogin = false;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--https PORT] [--proxy PORT]\n"
                  "                [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]\n"
-                 "                [--fault \"RULE\"]... [--seconds N]\n");
+                 "                [--fault \"RULE\"]... [--seconds N] [--demo-login]\n");
 }
 
 bool ParseLong(const char* text, long& value) {
@@ -62,6 +65,10 @@ bool ParseLong(const char* text, long& value) {
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--demo-login") {
+            o.demoLogin = true;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const char* value = argv[++i];
         long number = 0;
@@ -122,6 +129,10 @@ int main(int argc, char** argv) {
     quotesim::InstallPreciousMetalsMessages(gjs, market);
     quotesim::InstallHttpRoutes(http, market);
     quotesim::InstallHttpRoutes(https, market);
+    if (options.demoLogin) {
+        quotesim::InstallDemoLogin(http);
+        quotesim::InstallDemoLogin(https);
+    }
     for (const std::string& text : options.faults) {
         if (!quote.AddFault(text) || !gjs.AddFault(text)) {
             std::fprintf(stderr, "quotesim: fault rule not understood: %s\n", text.c_str());

@@ -1,0 +1,94 @@
+#include "src/mktdesk/KeyRouting.h"
+
+#include <algorithm>
+#include <array>
+
+namespace mktdesk {
+
+namespace {
+
+constexpr UINT kNextPageCommand = 30036;
+constexpr int kMainQuotePage = 3;
+constexpr int kCompanyText = 5;
+constexpr int kCustomLayout = 9;
+
+struct Accelerator {
+    UINT key;
+    bool ctrl, shift, alt;
+    UINT command;
+};
+
+// F10 and Alt+F4 arrive as system keys, so they reach the table; the routing consumes the
+// other function keys before it is asked.
+constexpr std::array<Accelerator, 8> kAccelerators{{
+    {'F', true, false, false, 30042},
+    {'P', true, false, false, 30046},
+    {'T', true, false, false, 33054},
+    {'M', true, false, false, 30017},
+    {'9', true, false, false, kNextPageCommand},
+    {VK_F12, false, false, true, 30013},
+    {VK_F10, false, false, false, 30020},
+    {VK_F4, false, false, true, 30005},
+}};
+
+}  // namespace
+
+bool ViewTakesCharacters(int viewType) {
+    static constexpr int kTypes[] = {1, 16, 20, 21, 24, 28, 31, 39, 41, 61, 62};
+    return std::find(std::begin(kTypes), std::end(kTypes), viewType) != std::end(kTypes);
+}
+
+UINT FindAccelerator(UINT key, bool ctrl, bool shift, bool alt) {
+    for (const Accelerator& a : kAccelerators)
+        if (a.key == key && a.ctrl == ctrl && a.shift == shift && a.alt == alt) return a.command;
+    return 0;
+}
+
+bool RouteKeyMessage(KeyRoutingTarget& t, const MSG& msg) {
+    const UINT key = static_cast<UINT>(msg.wParam);
+    if (msg.message == WM_SYSKEYDOWN) {
+        if (t.CurrentViewType() == kMainQuotePage && t.HasPanelView()) t.PanelKeyDown(key);
+        return t.TranslateAccelerators(msg);
+    }
+    if (msg.message == WM_KEYDOWN) {
+        if (t.CtrlDown() && key == VK_TAB) {
+            t.PostChildCommand(kNextPageCommand);
+            return true;
+        }
+        if (key >= VK_F1 && key <= VK_F11) {
+            t.ChildKeyDown(key);
+            return true;
+        }
+        if (key == VK_F12) {
+            t.StartTradingProgram();
+            return true;
+        }
+        if (t.CurrentViewType() == kCompanyText && t.HasPanelView() &&
+            (key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT))
+            t.PanelKeyDown(key);
+        if (key == VK_TAB && t.InfoBarSwitchedOn()) return true;
+        if (key == VK_ESCAPE && !t.ShiftDown()) {
+            if (t.InfoBarSwitchedOn()) {
+                if (t.InfoBarVisible()) t.HideInfoBar();
+                return true;
+            }
+            if (t.CurrentViewType() == kMainQuotePage && t.HasPanelView() && t.PanelKeyDown(VK_ESCAPE) == 1)
+                return true;
+            if (t.DrawToolBarVisible()) t.HideDrawToolBar();
+            if (t.PanelIsLayoutBeingEdited()) t.SaveLayout();
+            t.CloseSelectedTab();
+            return true;
+        }
+    } else if (msg.message == WM_CHAR) {
+        if (!ViewTakesCharacters(t.CurrentViewType())) {
+            t.ChildChar(key);
+            return true;
+        }
+    }
+    if (t.CurrentViewType() == kCustomLayout && t.HasPanelView() &&
+        (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP))
+        t.SendToPanelWindow(msg);
+    return t.TranslateAccelerators(msg);
+}
+
+}  // namespace mktdesk

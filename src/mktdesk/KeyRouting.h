@@ -1,0 +1,48 @@
+#pragma once
+// The main frame's keyboard routing before messages are translated: Ctrl+Tab pages on, the
+// function keys go to the child view (F12 starts the trading program), Escape closes the current
+// tab (saving a custom layout that is being edited) or only hides the information bar, typed
+// characters become the child view's keyboard input except on pages that take text themselves,
+// and the accelerator table gets what is left. The frame supplies the targets; tests record.
+
+#include "platform/core/WinDef.h"
+#include "platform/user/Msg.h"
+
+namespace mktdesk {
+
+class KeyRoutingTarget {
+public:
+    virtual ~KeyRoutingTarget() = default;
+    virtual int CurrentViewType() = 0;
+    virtual bool HasPanelView() = 0;
+    virtual bool CtrlDown() = 0;
+    virtual bool ShiftDown() = 0;
+    virtual void ChildKeyDown(UINT key) = 0;
+    virtual void ChildChar(UINT ch) = 0;
+    // The current panel view's KeyDown; its result.
+    virtual int PanelKeyDown(UINT key) = 0;
+    virtual void PostChildCommand(UINT id) = 0;
+    virtual void StartTradingProgram() = 0;
+    virtual bool InfoBarSwitchedOn() = 0;
+    virtual bool InfoBarVisible() = 0;
+    virtual void HideInfoBar() = 0;
+    virtual bool DrawToolBarVisible() = 0;
+    virtual void HideDrawToolBar() = 0;
+    // The current panel view is a custom layout that is being edited (not running).
+    virtual bool PanelIsLayoutBeingEdited() = 0;
+    virtual void SaveLayout() = 0;
+    virtual void CloseSelectedTab() = 0;
+    virtual void SendToPanelWindow(const MSG& msg) = 0;
+    virtual bool TranslateAccelerators(const MSG& msg) = 0;
+};
+
+// Routes one message; true when it was consumed (the base frame's translation is not asked).
+bool RouteKeyMessage(KeyRoutingTarget& target, const MSG& msg);
+
+// The view types whose pages take typed characters themselves (web pages and editors).
+bool ViewTakesCharacters(int viewType);
+
+// The frame's accelerators: the command of a key with its modifiers, or 0.
+UINT FindAccelerator(UINT key, bool ctrl, bool shift, bool alt);
+
+}  // namespace mktdesk

@@ -1,0 +1,749 @@
+#include "src/mktdesk/MainFrame.h"
+
+#include "src/appstate/ControlId.h"
+#include "src/appstate/FeatureTable.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
+#include "src/appstate/WordLists.h"
+#include "src/datalink/ClientSocket.h"
+#include "src/datalink/DataHead.h"
+#include "src/mktdesk/Config.h"
+#include "src/mktdesk/FrameLayout.h"
+#include "src/mktdesk/KeyRouting.h"
+#include "src/mktdesk/MktdeskResources.h"
+#include "src/mktdesk/MyStatusBar.h"
+#include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelView.h"
+#include "src/skinshell/DuiMiniToolBar.h"
+#include "outside/bcmenu/BCMenu.h"
+#include "src/stockdb/Sessions.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+#include "outside/htmlpanes/WebPageMngCtrl.h"
+#include "outside/webhost/OccManager.h"
+
+#include "platform/afx/MessageBox.h"
+#include "platform/afx/WindowDc.h"
+#include "platform/controls/Menu.h"
+#include "platform/core/Process.h"
+#include "platform/core/Profile.h"
+#include "platform/core/Spawn.h"
+#include "platform/user/Window.h"
+#include "platform/user/Input.h"
+#include "platform/user/SysMetrics.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace mktdesk {
+
+bool g_bQuoteInitialDataReceived = false;
+
+namespace {
+constexpr WORD kHeadMark = 0x0111;
+constexpr WORD kHeadMark2 = 0x4000;
+constexpr WORD kHeartbeatType = 1801;
+constexpr WORD kPreciousTimeType = 2000;
+}  // namespace
+
+void QueueHeartbeat(CClientSocket& session, DWORD dataId) {
+    if (CCommData* slot = session.GetCommDataByID(dataId)) {
+        slot->m_nSendLen = 0;
+        session.Add2SendQueue(dataId);
+        return;
+    }
+    auto* slot = new CCommData;
+    slot->m_Head.wMark = kHeadMark;
+    slot->m_Head.wMark2 = kHeadMark2;
+    slot->SetHead(dataId, kHeartbeatType);
+    session.AddCommData(slot);
+}
+
+void QueuePreciousTimeRequest(CClientSocket& session, DWORD dataId) {
+    if (CCommData* slot = session.GetCommDataByID(dataId)) {
+        slot->m_pSendBuf[0] = 0;
+        slot->m_pSendBuf[1] = 0;
+        slot->m_nSendLen = 2;
+        session.Add2SendQueue(dataId);
+        return;
+    }
+    auto* slot = new CCommData;
+    slot->m_bRawHead = 1;
+    slot->m_Head.wMark = kHeadMark;
+    slot->m_Head.wMark2 = kHeadMark2;
+    slot->SetHead(dataId, kPreciousTimeType);
+    // The raw header is sent as stored: marks, data id and type, little-endian.
+    datalink::PutLeU16(slot->m_RawHead, kHeadMark);
+    datalink::PutLeU16(slot->m_RawHead + 2, kHeadMark2);
+    datalink::PutLeU32(slot->m_RawHead + datalink::kOffDataId, dataId);
+    datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, kPreciousTimeType);
+    session.AddCommData(slot);
+}
+
+LONG ResolveDisplayStock(const char* code) {
+    if (!code) return 0;
+    const LONG id = static_cast<LONG>(std::atol(code));
+    CStock* stock = g_MyGetStock(id);
+    if (!stock || (stock->m_cMarket == 0 && stock->IsIndex())) stock = g_MyGetStock(id + 1000000);
+    return stock ? stock->GetID() : 0;
+}
+
+bool IsWebAddress(const char* text, size_t maxLength) {
+    if (!text) return false;
+    const size_t length = strnlen(text, maxLength + 1);
+    if (length > maxLength) return false;
+    size_t host = 0;
+    if (strncasecmp(text, "https://", 8) == 0)
+        host = 8;
+    else if (strncasecmp(text, "http://", 7) == 0)
+        host = 7;
+    else
+        return false;
+    if (length == host || text[host] == '/') return false;
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == 0x7F) return false;
+    return true;
+}
+
+WebLoginAddresses MakeWebLoginAddresses(const CString& base, const CString& userId, const CString& token) {
+    WebLoginAddresses out;
+    out.personalPage.Format("%s/zhongduan/index.php?s=/Index/index/index/id/%s/rnd/%s", base.GetString(),
+                            userId.GetString(), token.GetString());
+    out.changePassword.Format("%s/zhongduan/index.php?s=/index/api/index/id/%s/rnd/%s/resetPwd/%s",
+                              base.GetString(), userId.GetString(), token.GetString(), token.GetString());
+    return out;
+}
+
+}  // namespace mktdesk
+
+CString CMainFrame::m_strWebUserId;
+CString CMainFrame::m_strWebToken;
+CString CMainFrame::m_strPersonalPageUrl;
+CString CMainFrame::m_strChangePasswordUrl;
+
+namespace {
+
+constexpr UINT kMsgWebClose = 1126;
+constexpr UINT kMsgMyInfo = 1131;
+constexpr UINT kMsgShowStock = 1134;
+constexpr UINT kMsgWebPage = 1148;
+constexpr UINT kMsgLiveQuotes = 1224;
+constexpr UINT kMsgMinimiseLogin = 1225;
+constexpr UINT kMsgLoginFinished = 1226;
+constexpr UINT kMsgLoginStep = 1230;
+constexpr UINT kMsgRestart = 1231;
+constexpr UINT kMsgUserCode = 1232;
+constexpr UINT kMsgRestartSpeedTest = 1234;
+constexpr UINT kMsgTitleText = 1378;
+constexpr UINT kMsgHideInfoBar = 1379;
+constexpr UINT kMsgLayoutsChanged = 1380;
+constexpr UINT kFirstLayoutCommand = 2001;
+constexpr UINT kFixedLayoutItems = 8;
+constexpr UINT kMsgLayoutsMenu = 1381;
+// Ids above this are the child view's custom-layout commands (40001-40008).
+constexpr UINT kLastLayoutCommand = 40000;
+constexpr UINT kMsgStartHeartbeat = 2592;
+constexpr int kTabSelectionChanged = -551;
+constexpr UINT kMyInfoCommand = 30026;
+constexpr UINT kTradingCommand = 30041;
+constexpr UINT kMainQuotePage = 3;
+constexpr int kWebView = 30;
+constexpr int kLiveQuotesView = 31;
+constexpr UINT kLiveQuotesCommand = 35500;
+constexpr UINT kCustomLayoutPage = 9;
+constexpr UINT kLoginSpeedTestCommand = 3385;
+constexpr COLORREF kUncoveredColour = RGB(0x1E, 0x1E, 0x1E);
+constexpr UINT kRestartSpeedTestCommand = 3386;
+
+// A part counts as shown by its own visibility, whether or not the frame is shown yet.
+bool IsShown(HWND hwnd) {
+    return hwnd && ::IsWindow(hwnd) && (::GetWindowLong(hwnd, GWL_STYLE) & WS_VISIBLE);
+}
+
+// The running program file, for a restart.
+CString ProgramFile() {
+    char path[MAX_PATH] = {};
+    GetModuleFileName(nullptr, path, sizeof path);
+    return path;
+}
+
+}  // namespace
+
+// What the key routing acts on: the child view, its current page and the frame's bars.
+class CMainFrame::KeyTarget : public mktdesk::KeyRoutingTarget {
+public:
+    explicit KeyTarget(CMainFrame& frame) : m_frame(frame) {}
+
+    int CurrentViewType() override { return View() ? View()->m_nViewType : -1; }
+    bool HasPanelView() override { return Panel() != nullptr; }
+    bool CtrlDown() override { return GetKeyState(VK_CONTROL) < 0; }
+    bool ShiftDown() override { return GetKeyState(VK_SHIFT) < 0; }
+    void ChildKeyDown(UINT key) override {
+        if (View()) View()->KeyDown(key);
+    }
+    void ChildChar(UINT ch) override {
+        if (View()) View()->Char(ch);
+    }
+    int PanelKeyDown(UINT key) override { return Panel() ? Panel()->KeyDown(key) : 0; }
+    void PostChildCommand(UINT id) override {
+        if (View() && View()->GetSafeHwnd()) View()->PostMessage(WM_COMMAND, id, 0);
+    }
+    void StartTradingProgram() override { m_frame.SendMessage(WM_COMMAND, kTradingCommand, 0); }
+    bool InfoBarSwitchedOn() override { return m_frame.m_bInfoBarOn; }
+    bool InfoBarVisible() override {
+        CWnd* bar = m_frame.m_pInfoBar ? m_frame.m_pInfoBar->Window() : nullptr;
+        return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
+    }
+    void HideInfoBar() override { m_frame.SendMessage(kMsgHideInfoBar, 0, 0); }
+    bool DrawToolBarVisible() override {
+        CWnd* bar = m_frame.m_pDrawToolBar;
+        return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
+    }
+    void HideDrawToolBar() override { m_frame.m_pDrawToolBar->ShowWindow(SW_HIDE); }
+    bool PanelIsLayoutBeingEdited() override {
+        auto* layout = dynamic_cast<mktdesk::LayoutPage*>(Panel());
+        return layout && !layout->IsRunning();
+    }
+    void SaveLayout() override {
+        if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(Panel())) layout->OnSaveLayout(false);
+    }
+    void CloseSelectedTab() override {
+        if (m_frame.m_parts.closeSelectedTab) m_frame.m_parts.closeSelectedTab();
+    }
+    void SendToPanelWindow(const MSG& msg) override {
+        if (Panel() && Panel()->GetSafeHwnd()) Panel()->SendMessage(msg.message, msg.wParam, msg.lParam);
+    }
+    bool TranslateAccelerators(const MSG& msg) override {
+        if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+        const bool alt = GetKeyState(VK_MENU) < 0;
+        const UINT id = mktdesk::FindAccelerator(static_cast<UINT>(msg.wParam), CtrlDown(), ShiftDown(), alt);
+        if (id == 0) return false;
+        m_frame.SendMessage(WM_COMMAND, id, 0);
+        return true;
+    }
+
+private:
+    CChildView* View() { return m_frame.m_pChildView; }
+    CPanelView* Panel() { return View() ? View()->m_pCurView : nullptr; }
+    CMainFrame& m_frame;
+};
+
+CMainFrame::CMainFrame(mktdesk::FrameParts parts)
+    : m_parts(std::move(parts)), m_dwHeartbeatID(static_cast<DWORD>(g_MyGetControlID())) {
+    if (!m_parts.startProgram)
+        m_parts.startProgram = [](const char* path) {
+            ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOW);
+        };
+    if (!m_parts.endProcess) m_parts.endProcess = [](int code) { ExitProcess(static_cast<UINT>(code)); };
+    m_ptValueBar = CPoint(GetSystemMetrics(SM_XVIRTUALSCREEN) + 74, 120);
+}
+
+CMainFrame::~CMainFrame() {
+    if (g_Skinshell == this) g_Skinshell = nullptr;
+    if (g_MypStockStatusBar == m_pStatusBar.get()) g_MypStockStatusBar = nullptr;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (mySdiFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    if (m_parts.makeTabBar) {
+        m_pTabBar = m_parts.makeTabBar(this, kTabBarId);
+        if (!m_pTabBar) return -1;
+    }
+    SetWindowText(g_MySysVerName);
+    if (m_pMgr) m_pMgr->SetWndPtr(this);
+
+    m_pChildView = m_parts.makeChildView ? m_parts.makeChildView() : nullptr;
+    if (!m_pChildView ||
+        !m_pChildView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kChildViewId))
+        return -1;
+
+    m_pMiniToolBar = std::make_unique<CDuiMiniToolBar>();
+    if (m_pMiniToolBar->Create(m_hWnd, "DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                               0, 0, 0, mktdesk::kMiniToolBarHeight))
+        m_pMiniToolBar->ShowWindow(true);
+    BuildToolBar();
+
+    if (m_parts.makeInfoBar) m_pInfoBar = m_parts.makeInfoBar(this);
+
+    if (m_parts.makeScrollInfoBar) {
+        m_pScrollInfoBar = m_parts.makeScrollInfoBar(this, kBottomBarId);
+        if (!m_pScrollInfoBar) return -1;
+    }
+    m_pStatusBar = std::make_unique<CMyStatusBar>();
+    if (!m_pStatusBar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kBottomBarId)) return -1;
+    EnableDocking(CBRS_ALIGN_BOTTOM);
+
+    if (m_parts.makeSmallHistoryWindow) m_parts.makeSmallHistoryWindow(this);
+    if (m_parts.makeDrawToolBar) m_pDrawToolBar = m_parts.makeDrawToolBar(this);
+
+    BuildMenus();
+    CString title;
+    if (g_MySysVerType < 1)
+        title.Format("%s\\definesys\\images\\title_caption.png", g_MyExePath);
+    else
+        title.Format("%s\\definesys\\images\\title_caption_%d.png", g_MyExePath, g_MySysVerType);
+    LoadTitleBitmap(title.GetString(), 0);
+    SetSoftwareVersion(g_MySysVerName, 0, 12, 1);
+    if (tagColorSolution* colours = get_color_struct()) {
+        auto* entries = reinterpret_cast<DWORD*>(colours);
+        entries[2] = 0xCCCCCC;
+        entries[5] = 0xCCCCCC;
+        entries[7] = 0x393939;
+    }
+    SetTitleText("欢迎使用系统");
+
+    g_MypStockStatusBar = m_pStatusBar.get();
+    g_MyChildView = m_pChildView;
+
+    // The floating value bar's position (read and written in config_custom.ini).
+    const CINIOperater custom(mktdesk::CustomFileOfProgram());
+    m_ptValueBar.x = custom.GetInt("主窗体", "Left", GetSystemMetrics(SM_XVIRTUALSCREEN) + 74);
+    m_ptValueBar.y = custom.GetInt("主窗体", "Top", 120);
+    if (m_ptValueBar.y < 0 || m_ptValueBar.y >= GetSystemMetrics(SM_CYSCREEN) - 100) m_ptValueBar.y = 300;
+    if (m_parts.makeValueBar) m_pValueBar = m_parts.makeValueBar(this, m_ptValueBar);
+
+    const DWORD timeId = static_cast<DWORD>(g_MyGetControlID());
+    set_minute_data_id(0, static_cast<int>(timeId));
+    mktdesk::QueuePreciousTimeRequest(m_pChildView->m_GJSDataSocket,
+                                      static_cast<DWORD>(get_minute_data_id(0)));
+    return 0;
+}
+
+void CMainFrame::BuildToolBar() {
+    CMenu menu;
+    if (!menu.LoadMenu(mktdesk::kToolBarMenu) || !m_pMiniToolBar) return;
+    CMenu* features = menu.GetSubMenu(0);
+    if (!features) return;
+    bool opened = false;
+    for (const TabConfigData& row : g_tabConfigData) {
+        if (row.m_szFeatureID[0] == '\0') break;
+        CMenu* sub = features->GetSubMenu(row.m_nMenuPos);
+        if (!sub) continue;
+        CString text;
+        sub->GetMenuString(0, text, MF_BYPOSITION);
+        m_pMiniToolBar->AddBarItem(text.GetString(), sub->GetMenuItemID(0), row.m_strIcon.GetString(),
+                                   row.m_strIcon2.GetString(), -1);
+        if (!opened && row.m_nViewType != -1) {
+            opened = true;
+            m_pChildView->ActivePanelView(row.m_nViewType, 0);
+        }
+    }
+}
+
+void CMainFrame::BuildMenus() {
+    LoadMenuA(mktdesk::kMainMenu);
+    if (myWBCMenu* menu = GetMainMenu()) {
+        menu->SetBitmapBackground(0xFFFFFF);
+        for (const mktdesk::MenuPicture& picture : mktdesk::kMenuPictures)
+            menu->ModifyODMenuA(nullptr, picture.command, picture.bitmap);
+        menu->DeleteMenu(32943, MF_BYCOMMAND);
+        menu->DeleteMenu(30027, MF_BYCOMMAND);
+        menu->HighlightMenuItem(30028);
+        menu->UnSetBitmapBackground();
+    }
+    BuildLayoutsMenu();
+    CString support;
+    support.Format("投诉电话 %s ", mktdesk::kSupportTelephone);
+    AddRightMenuBtn(support, 30027);
+    AddRightMenuBtn("联系我们", 30025);
+}
+
+void CMainFrame::BuildLayoutsMenu() {
+    myWBCMenu* menu = GetMainMenu();
+    BCMenu* features = menu ? menu->GetSubMenu(1) : nullptr;
+    m_pLayoutsMenu = features;
+    if (!features || features->GetMenuItemCount() == 0) return;
+    BCMenu* layouts = features->GetSubMenu(static_cast<int>(features->GetMenuItemCount()) - 1);
+    if (!layouts) return;
+    g_MyLoadLayoutItem(g_MyLayoutItemArray);
+    while (layouts->GetMenuItemCount() > kFixedLayoutItems)
+        layouts->DeleteMenu(static_cast<UINT>(layouts->GetMenuItemCount() - 1), MF_BYPOSITION);
+    for (INT_PTR i = 0; i < g_MyLayoutItemArray.GetSize(); ++i) {
+        CString text;
+        text.Format("%s\t  %s", g_MyLayoutItemArray[i].m_strName.GetString(),
+                    g_MyLayoutItemArray[i].m_strShortCut.GetString());
+        layouts->AppendMenuA(MF_STRING | MF_UNCHECKED, kFirstLayoutCommand + static_cast<UINT>(i),
+                             text.GetString());
+    }
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy) {
+    mySdiFrameWnd::OnSize(nType, cx, cy);
+    LayoutParts(cx, cy);
+}
+
+void CMainFrame::LayoutParts(int cx, int cy) {
+    if (!m_pMiniToolBar || !m_pMiniToolBar->GetHWND() || !m_pChildView || !m_pChildView->GetSafeHwnd())
+        return;
+    CWnd* info = m_pInfoBar ? m_pInfoBar->Window() : nullptr;
+    mktdesk::FrameLayoutInput in;
+    in.width = cx;
+    in.height = cy;
+    GetClientRect(&in.client);
+    in.titleBarHeight = GetTitlebarHeight();
+    in.miniToolBarShown = IsShown(m_pMiniToolBar->GetHWND());
+    in.infoBarShown = m_bInfoBarOn && info && IsShown(info->GetSafeHwnd());
+    in.infoBarLastHeight = m_rcInfoBar.Height();
+    if (in.infoBarShown) {
+        CRect rc;
+        info->GetClientRect(&rc);
+        in.infoBarClientHeight = rc.Height();
+    }
+    auto barTop = [this](CWnd* bar, bool& visible, int& top) {
+        visible = bar && IsShown(bar->GetSafeHwnd());
+        if (!visible) return;
+        CRect rc;
+        bar->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        top = rc.top;
+    };
+    barTop(m_pStatusBar.get(), in.statusBarVisible, in.statusBarTop);
+    barTop(m_pScrollInfoBar, in.scrollBarVisible, in.scrollBarTop);
+
+    const mktdesk::FrameLayout out = mktdesk::ComputeFrameLayout(in);
+    MenuBarMoveWindow(out.menuBar);
+    ::MoveWindow(m_pMiniToolBar->GetHWND(), out.miniToolBar.left, out.miniToolBar.top,
+                 out.miniToolBar.Width(), mktdesk::kMiniToolBarHeight, TRUE);
+    if (m_pTabBar && m_pTabBar->GetSafeHwnd()) m_pTabBar->MoveWindow(&out.tabBar);
+    m_pChildView->MoveWindow(&out.childView);
+    if (info && info->GetSafeHwnd()) {
+        info->MoveWindow(&out.infoBar);
+        if (in.infoBarShown) m_rcInfoBar = out.infoBar;
+        if (in.infoBarShown) info->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+    }
+    if (in.statusBarVisible)
+        m_pStatusBar->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_LBUTTONDOWN && m_pInfoBar) {
+        CWnd* info = m_pInfoBar->Window();
+        if (info && info->GetSafeHwnd()) {
+            const bool inInfo = pMsg->hwnd == info->m_hWnd || ::IsChild(info->m_hWnd, pMsg->hwnd);
+            const HWND focus = ::GetFocus();
+            const bool focusInInfo = focus && (focus == info->m_hWnd || ::IsChild(info->m_hWnd, focus));
+            if (inInfo && !focusInInfo) {
+                info->SetFocus();
+            } else if (!inInfo && focusInInfo && m_pChildView && m_pChildView->m_pCurView) {
+                m_pChildView->m_pCurView->SetFocus();
+            }
+        }
+    }
+    if (pMsg->message == WM_KEYDOWN || pMsg->message == WM_SYSKEYDOWN || pMsg->message == WM_CHAR ||
+        pMsg->message == WM_KEYUP) {
+        KeyTarget target(*this);
+        if (mktdesk::RouteKeyMessage(target, *pMsg)) return TRUE;
+    }
+    return mySdiFrameWnd::PreTranslateMessage(pMsg);
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nID != 30027 && nID != 30025 && m_pChildView && m_pChildView->GetSafeHwnd() &&
+        m_pChildView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return mySdiFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CMainFrame::OnSetFocus(CWnd*) {
+    if (m_pChildView && m_pChildView->GetSafeHwnd()) m_pChildView->SetFocus();
+}
+
+BOOL CMainFrame::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void CMainFrame::OnPaint() {
+    // Only what no part covers shows through, e.g. the tab bar's strip while there is none.
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, kUncoveredColour);
+}
+
+void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
+    lpMMI->ptMinTrackSize.x = 800;
+    lpMMI->ptMinTrackSize.y = 600;
+    mySdiFrameWnd::OnGetMinMaxInfo(lpMMI);
+}
+
+void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) {
+    if ((nID & 0xFFF0) == SC_MAXIMIZE) {
+        m_bMaximized = 1;
+        ShowWindow(SW_SHOWMAXIMIZED);
+    } else if ((nID & 0xFFF0) == SC_RESTORE) {
+        m_bMaximized = 0;
+        ShowWindow(SW_RESTORE);
+    } else {
+        mySdiFrameWnd::OnSysCommand(nID, lParam);
+    }
+}
+
+BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    // The tab bar (control 1000) reports a new selection with the view type of the selected
+    // tab in the header's sender-id field.
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (wParam == kTabBarId && header && static_cast<int>(header->code) == kTabSelectionChanged) {
+        if (m_pChildView) m_pChildView->ActivePanelView(static_cast<int>(header->idFrom), 1);
+        *pResult = 0;
+        return TRUE;
+    }
+    return mySdiFrameWnd::OnNotify(wParam, lParam, pResult);
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kHeartbeatTimer) {
+        SendHeartbeat();
+        return;
+    }
+    Default();
+}
+
+void CMainFrame::SendHeartbeat() {
+    if (m_pChildView) mktdesk::QueueHeartbeat(m_pChildView->m_DataSocket, m_dwHeartbeatID);
+}
+
+void CMainFrame::ShowStock(const char* code) {
+    const LONG id = mktdesk::ResolveDisplayStock(code);
+    if (id == 0 || !m_pChildView) return;
+    if (m_pChildView->m_nViewType != static_cast<int>(kCustomLayoutPage))
+        m_pChildView->ActivePanelView(kMainQuotePage, 1);
+    if (CPanelView* page = m_pChildView->m_pCurView) {
+        page->SetStockID(id);
+        page->RequestData();
+    }
+}
+
+void CMainFrame::OpenWebPage(const mktdesk::WebPageRequest* request) {
+    if (!request) return;
+    // The address is read within its field only; an address that does not end inside its field,
+    // or is not a web address, is refused.
+    char url[sizeof request->url + 1] = {};
+    std::memcpy(url, request->url, sizeof request->url);
+    if (!mktdesk::IsWebAddress(url, sizeof request->url - 1)) return;
+    const size_t titleLength = strnlen(request->title, mktdesk::kMaxWebPageTitle);
+    const CString title(request->title, static_cast<int>(titleLength));
+    if (!m_pChildView) return;
+    m_pChildView->ActivePanelView(kWebView, 1);
+    auto* page = dynamic_cast<CWebPageMngCtrlEx*>(m_pChildView->m_pCurView);
+    if (page && page->GetSafeHwnd()) page->OpenUrl(request->kind, url, title);
+    if (m_pOpenPrompt) m_pOpenPrompt->Close();
+}
+
+void CMainFrame::OpenLiveQuotes(const char* address) {
+    if (!m_pChildView || !mktdesk::IsWebAddress(address, mktdesk::kMaxWebAddress)) return;
+    m_pChildView->SendMessage(WM_COMMAND, kLiveQuotesCommand, 0);
+    if (m_pChildView->m_nViewType != kLiveQuotesView) return;
+    if (auto* page = dynamic_cast<CWebPageMngCtrl*>(m_pChildView->m_pCurView)) page->OpenUrlCarryArg(address);
+}
+
+void CMainFrame::ShowLayoutsMenu(CPoint at) {
+    CMenu* features = m_pLayoutsMenu;
+    const int count = features ? static_cast<int>(features->GetMenuItemCount()) : 0;
+    CMenu* layouts = count > 0 ? features->GetSubMenu(count - 1) : nullptr;
+    if (!layouts) return;
+    // The child view's custom-layout handlers set the items' check and enable states first.
+    if (m_pChildView) {
+        platform::ui::UpdateMenuCmdUI(layouts, m_pChildView, FALSE);
+        for (int i = 0; i < static_cast<int>(layouts->GetMenuItemCount()); ++i)
+            if (CMenu* sub = layouts->GetSubMenu(i)) platform::ui::UpdateMenuCmdUI(sub, m_pChildView, FALSE);
+    }
+    const auto chosen = static_cast<UINT>(
+        layouts->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, this));
+    if (chosen == 0) return;
+    if (chosen > kLastLayoutCommand) {
+        if (m_pChildView) m_pChildView->SendMessage(WM_COMMAND, chosen, 0);
+    } else {
+        SendMessage(WM_COMMAND, chosen, 0);  // a layout of the list: 2001 + its index
+    }
+}
+
+void CMainFrame::Restart() {
+    if (m_parts.closeInstanceMutex) m_parts.closeInstanceMutex();
+    m_parts.startProgram(ProgramFile().GetString());
+}
+
+void CMainFrame::OnLoginFinished(WPARAM success, const char* token) {
+    CLoginDlgBase* dialog = m_pChildView ? m_pChildView->m_LoginProxy.m_pLoginDlg : nullptr;
+    if (success == 0) {
+        if (dialog && dialog->GetSafeHwnd()) dialog->EndDialog(IDCANCEL);
+    } else if (mktdesk::g_bQuoteInitialDataReceived) {
+        if (dialog && dialog->GetSafeHwnd()) dialog->EndDialog(IDOK);
+    } else {
+        if (AfxMessageBox("行情服务器登录失败", MB_RETRYCANCEL) == IDRETRY) {
+            if (dialog && dialog->GetSafeHwnd()) dialog->SendMessage(WM_COMMAND, kLoginSpeedTestCommand, 0);
+            Restart();
+        }
+        // Nothing is saved: the process ends here, whichever button was chosen.
+        m_parts.endProcess(0);
+        return;
+    }
+    if (token) {
+        m_strWebToken = token;
+        char base[260] = {};
+        CString vexo = CString(g_MyExePath) + "vexourl.ini";
+        // No built-in message server: these addresses carry the session token, so they are only
+        // made for a server the installation names.
+        GetPrivateProfileString("VEXOURL", "MSGSERVER", "", base, sizeof base, vexo.GetString());
+        if (base[0]) {
+            const mktdesk::WebLoginAddresses urls =
+                mktdesk::MakeWebLoginAddresses(base, m_strWebUserId, m_strWebToken);
+            m_strPersonalPageUrl = urls.personalPage;
+            m_strChangePasswordUrl = urls.changePassword;
+        } else {
+            m_strPersonalPageUrl.Empty();
+            m_strChangePasswordUrl.Empty();
+        }
+    }
+    if (success == 0) {
+        m_bRestarting = true;
+        PostMessage(WM_CLOSE, 0, 0);
+    }
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    switch (message) {
+        case CClientSocket::kMsgAsyncSelect:
+        case CClientSocket::kMsgMakeSendPack:
+        case CClientSocket::kMsgAfterSend:
+        case CClientSocket::kMsgDisConnect:
+            if (wParam) CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result);
+            return 0;
+        case kMsgStartHeartbeat:
+            SetTimer(kHeartbeatTimer, kHeartbeatMs, nullptr);
+            return 0;
+        case kMsgWebClose:
+            if (g_cbWebClose) g_cbWebClose();
+            return 0;
+        case kMsgMyInfo:
+            if (wParam && m_pChildView) m_pChildView->SendMessage(WM_COMMAND, kMyInfoCommand, 0);
+            return 0;
+        case kMsgShowStock:
+            ShowStock(reinterpret_cast<const char*>(wParam));
+            return 0;
+        case kMsgWebPage:
+            OpenWebPage(reinterpret_cast<const mktdesk::WebPageRequest*>(wParam));
+            return 0;
+        case kMsgLiveQuotes:
+            OpenLiveQuotes(reinterpret_cast<const char*>(wParam));
+            return 0;
+        case kMsgMinimiseLogin:
+            if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+                m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+                m_pChildView->m_LoginProxy.m_pLoginDlg->ShowWindow(SW_MINIMIZE);
+            return 0;
+        case kMsgLoginFinished:
+            OnLoginFinished(wParam, reinterpret_cast<const char*>(lParam));
+            return 0;
+        case kMsgLoginStep:
+            if (wParam && lParam) {
+                m_strWebUserId = reinterpret_cast<const char*>(lParam);
+                if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+                    m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+                    m_pChildView->m_LoginProxy.m_pLoginDlg->PostMessage(kMsgLoginStep, 0, 0);
+            }
+            return 0;
+        case kMsgRestart:
+            RestartAfterSaving();
+            m_bRestarting = true;
+            PostMessage(WM_CLOSE, 0, 0);
+            return 0;
+        case kMsgUserCode:
+            if (wParam)
+                mktdesk::CopyToField(g_MyUserCode, sizeof g_MyUserCode,
+                                     reinterpret_cast<const char*>(wParam));
+            return 0;
+        case kMsgRestartSpeedTest:
+            if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+                m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+                m_pChildView->m_LoginProxy.m_pLoginDlg->SendMessage(WM_COMMAND, kRestartSpeedTestCommand, 0);
+            Restart();
+            m_parts.endProcess(0);
+            return 0;
+        case kMsgTitleText:
+            if (std::strlen(g_MyMainFrameTopTitleText) > 1) SetTitleText(g_MyMainFrameTopTitleText);
+            return 0;
+        case kMsgLayoutsChanged:
+            BuildLayoutsMenu();
+            if (m_pChildView) {
+                if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(m_pChildView->m_pCurView))
+                    layout->update_layout_tab();
+            }
+            return 0;
+        case kMsgLayoutsMenu:
+            ShowLayoutsMenu(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
+            return 0;
+        case kMsgHideInfoBar:
+            if (m_pInfoBar) {
+                m_pInfoBar->SwitchMineOff();
+                if (CWnd* info = m_pInfoBar->Window(); info && info->GetSafeHwnd()) info->ShowWindow(SW_HIDE);
+            }
+            m_bInfoBarOn = false;
+            if (m_pChildView && m_pChildView->GetSafeHwnd()) m_pChildView->SetFocus();
+            {
+                CRect rc;
+                GetClientRect(&rc);
+                LayoutParts(rc.Width(), rc.Height());
+            }
+            return 0;
+        case 1223:
+        case 1227:
+        case 1228:
+        case 1229:
+        case 1233:
+            return 0;
+        default:
+            return mySdiFrameWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CMainFrame::CloseWithoutAsking() {
+    m_bAskBeforeExit = false;
+    SendMessage(WM_CLOSE, 0, 0);
+}
+
+void CMainFrame::DisconnectAndSave() {
+    if (m_bSaved) return;
+    m_bSaved = true;
+    if (m_pChildView) m_pChildView->m_DataSocket.DisConnect();
+    const CINIOperater custom(mktdesk::CustomFileOfProgram());
+    if (IsWindowVisible()) {
+        if (m_pValueBar && m_pValueBar->GetSafeHwnd()) {
+            CRect bar;
+            m_pValueBar->GetWindowRect(&bar);
+            m_ptValueBar = CPoint(bar.left - 2, bar.top);
+        }
+        custom.WriteInt("主窗体", "Left", m_ptValueBar.x);
+        custom.WriteInt("主窗体", "Top", m_ptValueBar.y);
+    }
+    custom.WriteInt("基本配置", "交易日期", g_MyCurTradeDate);
+    custom.WriteString("用户自定义", "配色方案", g_MyUIStyle);
+    if (m_parts.saveSettings) m_parts.saveSettings();
+}
+
+void CMainFrame::RestartAfterSaving() {
+    // The old process disconnects and saves before the new one starts, so that the new one
+    // reads what this one wrote; the close that follows does not save again.
+    DisconnectAndSave();
+    Restart();
+}
+
+void CMainFrame::OnClose() {
+    if (!m_bRestarting) {
+        if (m_bAskBeforeExit) {
+            if (m_parts.makeExitPrompt) {
+                std::unique_ptr<mktdesk::ExitPrompt> prompt = m_parts.makeExitPrompt();
+                m_pOpenPrompt = prompt.get();
+                const int choice = prompt->DoModal(this);
+                m_pOpenPrompt = nullptr;
+                if (choice == 2) return;
+                if (choice == 3) RestartAfterSaving();
+            }
+        } else {
+            AfxMessageBox("您的帐号在另一个客户端登入，您已被迫下线!", MB_OK);
+        }
+    }
+    DisconnectAndSave();
+    mySdiFrameWnd::OnClose();
+}

@@ -1,0 +1,206 @@
+#pragma once
+// CMainFrame: the terminal's only top-level window, a skinned frame holding the mini tool bar,
+// the tab bar, the child view, the information bar with its splitter and the two bottom bars.
+// It routes keys and commands to the child view, serves the sessions' socket messages on the
+// user-interface thread, keeps the heartbeat on the quote session, and runs the exit sequence.
+//
+// Parts that other libraries provide come through FrameParts: the tab bar, the scrolling
+// information bar, the information bar and the exit prompt, and the floating windows (history
+// window, value bar, drawing tool bar). Each may give null; the frame then does without it.
+// The frame reaches the child view only through CChildView's virtual operations.
+//
+// Messages (all answer 0): 1126 web-close callback, 1131 my-information command, 1134 show a
+// stock on the main quote page, 1225 minimise the login dialog, 1226 login finished, 1230 login
+// step (user id), 1231 restart, 1232 user code, 1234 restart through the speed test, 1378 title
+// text, 1379 hide the information bar, 2589-2591/2593 socket work, 2592 start the heartbeat,
+// 1380 layouts changed (menu rebuilt), 1381 layouts context menu, WM_TIMER 9963 heartbeat, WM_NOTIFY -551
+// from the tab bar (activate a view type).
+
+#include "src/skinshell/SkinFrameWnd.h"
+
+#include "platform/core/CString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CChildView;
+class CClientSocket;
+class CDuiMiniToolBar;
+class CMyStatusBar;
+class CPanelView;
+
+namespace mktdesk {
+
+// The exit prompt: DoModal gives 1 exit, 2 cancel, 3 log in again. Close ends a shown prompt.
+class ExitPrompt {
+public:
+    virtual ~ExitPrompt() = default;
+    virtual int DoModal(CWnd* parent) = 0;
+    virtual void Close() = 0;
+};
+
+// The information bar under the child view.
+class InfoBar {
+public:
+    virtual ~InfoBar() = default;
+    virtual CWnd* Window() = 0;
+    virtual void SwitchMineOff() = 0;
+};
+
+struct FrameParts {
+    std::function<CChildView*()> makeChildView;                    // required
+    std::function<CWnd*(CWnd* frame, UINT id)> makeTabBar;         // null: no tab bar
+    std::function<CWnd*(CWnd* frame, UINT id)> makeScrollInfoBar;  // null: no scrolling bar
+    std::function<InfoBar*(CWnd* frame)> makeInfoBar;              // null: no information bar
+    std::function<std::unique_ptr<ExitPrompt>()> makeExitPrompt;   // null: exit without asking
+    // The floating windows of the charts, made at creation; each may give null (not there).
+    std::function<CWnd*(CWnd* frame)> makeSmallHistoryWindow;
+    std::function<CWnd*(CWnd* frame)> makeDrawToolBar;
+    std::function<CWnd*(CWnd* frame, CPoint position)> makeValueBar;
+    // The tab bar's "close the selected tab and select the previous one".
+    std::function<void()> closeSelectedTab;
+    // Starts a program (restart); the default uses the shell with SW_SHOW.
+    std::function<void(const char* path)> startProgram;
+    // Closes the single-instance lock before a new instance starts.
+    std::function<void()> closeInstanceMutex;
+    // Saves the indicators and the system settings at exit.
+    std::function<void()> saveSettings;
+    // Ends the process at once (login refused); the default is ExitProcess(0).
+    std::function<void(int code)> endProcess;
+};
+
+// A custom layout page; the key routing saves one that is being edited before its tab closes.
+class LayoutPage {
+public:
+    virtual ~LayoutPage() = default;
+    virtual bool IsRunning() = 0;
+    virtual void OnSaveLayout(bool ask) = 0;
+    // Shows the layouts of the layouts menu in the page's own tab strip again.
+    virtual void update_layout_tab() = 0;
+};
+
+// Set once the quote session has processed its code list after the login.
+extern bool g_bQuoteInitialDataReceived;
+
+// The heartbeat on a quote session: the slot with that data id is queued with an empty body;
+// without one (a new session, or one that dropped it while disconnected) a slot is registered.
+void QueueHeartbeat(CClientSocket& session, DWORD dataId);
+// The precious-metals time request: a raw-header slot of type 2000 with a two-byte zero body.
+void QueuePreciousTimeRequest(CClientSocket& session, DWORD dataId);
+// The stock a typed code names on the main quote page: the number as stock id, or the same code
+// in Shenzhen (id + 1000000) when there is no such security or it is a Shanghai index. 0 when
+// neither exists.
+LONG ResolveDisplayStock(const char* code);
+
+// The record of a web page request (message 1148): kind, the address in a field of 512 bytes,
+// then the title.
+struct WebPageRequest {
+    int32_t kind;
+    char url[512];
+    char title[1];  // the title's first byte; the title runs on to its terminating zero
+};
+// The longest title read from a request.
+constexpr size_t kMaxWebPageTitle = 256;
+// The longest address taken from message 1224.
+constexpr size_t kMaxWebAddress = 2048;
+
+// Only web addresses are opened from messages: "http://" or "https://" (any case) followed by a
+// host, without control characters.
+bool IsWebAddress(const char* text, size_t maxLength);
+
+// The addresses built on a finished web login.
+struct WebLoginAddresses {
+    CString personalPage;
+    CString changePassword;
+};
+WebLoginAddresses MakeWebLoginAddresses(const CString& base, const CString& userId, const CString& token);
+
+}  // namespace mktdesk
+
+class CMainFrame : public mySdiFrameWnd {
+public:
+    static constexpr UINT kHeartbeatTimer = 9963;
+    static constexpr UINT kHeartbeatMs = 30000;
+    static constexpr UINT kTabBarId = 1000;
+    static constexpr UINT kChildViewId = 1;
+    static constexpr UINT kBottomBarId = 59393;
+
+    explicit CMainFrame(mktdesk::FrameParts parts);
+    ~CMainFrame() override;
+
+    // Runs the exit sequence without asking (forced off line).
+    void CloseWithoutAsking();
+
+    CChildView* ChildView() const { return m_pChildView; }
+    CWnd* TabBar() const { return m_pTabBar; }
+    CMyStatusBar* StatusBar() const { return m_pStatusBar.get(); }
+    CDuiMiniToolBar* MiniToolBar() const { return m_pMiniToolBar.get(); }
+    DWORD HeartbeatDataId() const { return m_dwHeartbeatID; }
+    CMenu* LayoutsMenu() const { return m_pLayoutsMenu; }
+    bool Restarting() const { return m_bRestarting; }
+    bool InfoBarSwitchedOn() const { return m_bInfoBarOn; }
+    void SetInfoBarSwitchedOn(bool on) { m_bInfoBarOn = on; }
+
+    // The web login's user id and token, and the addresses built from them.
+    static CString m_strWebUserId;
+    static CString m_strWebToken;
+    static CString m_strPersonalPageUrl;
+    static CString m_strChangePasswordUrl;
+
+    // CWnd overrides
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    // CWnd overrides
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnClose() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnSysCommand(UINT nID, LPARAM lParam) override;
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnPaint() override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+    class KeyTarget;
+
+    void LayoutParts(int cx, int cy);
+    void BuildMenus();
+    void BuildLayoutsMenu();
+    void ShowLayoutsMenu(CPoint at);
+    void BuildToolBar();
+    void SendHeartbeat();
+    void ShowStock(const char* code);
+    void OpenWebPage(const mktdesk::WebPageRequest* request);
+    void OpenLiveQuotes(const char* address);
+    void OnLoginFinished(WPARAM success, const char* token);
+    void Restart();
+    void DisconnectAndSave();
+    void RestartAfterSaving();
+
+    mktdesk::FrameParts m_parts;
+    std::unique_ptr<CMyStatusBar> m_pStatusBar;
+    std::unique_ptr<CDuiMiniToolBar> m_pMiniToolBar;
+    CWnd* m_pScrollInfoBar = nullptr;  // owned by its maker (a control bar deletes itself)
+    mktdesk::InfoBar* m_pInfoBar = nullptr;
+    CRect m_rcInfoBar;
+    bool m_bInfoBarOn = false;
+    CChildView* m_pChildView = nullptr;  // a child window; deletes itself when destroyed
+    CWnd* m_pTabBar = nullptr;
+    CMenu* m_pLayoutsMenu = nullptr;  // the "特色" menu of the main menu (not owned)
+    int m_bMaximized = 1;
+    DWORD m_dwHeartbeatID;
+    bool m_bRestarting = false;
+    bool m_bAskBeforeExit = true;
+    bool m_bSaved = false;  // the exit settings are written once
+    mktdesk::ExitPrompt* m_pOpenPrompt = nullptr;
+    CPoint m_ptValueBar;             // the floating value bar's remembered screen position
+    CWnd* m_pDrawToolBar = nullptr;  // floating windows (not owned)
+    CWnd* m_pValueBar = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "src/mktdesk/MyStatusBar.h"
+
+BOOL CMyStatusBar::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}

@@ -1,0 +1,20 @@
+// mktdesk: the market-quotes terminal.
+//
+// The updater is started first, silently and without waiting; then the application object runs
+// start-up, the message loop and the exit on the display back end chosen for this machine.
+
+#include "platform/display/DisplayChoice.h"
+#include "src/mktdesk/MktdeskApp.h"
+#include "src/mktdesk/ProgramServices.h"
+
+namespace {
+const INT_PTR g_updaterStarted = RunUpdater(1, nullptr);
+}
+
+int main(int argc, char** argv) {
+    (void)g_updaterStarted;
+    platform::display::InstallChosenDisplay();
+    static mktdesk::ProgramServices services;
+    static CMktdeskApp theApp(&services);
+    return platform::ui::RunApplication(argc, argv);
+}

@@ -1,0 +1,541 @@
+// The main frame on the headless display: what creation builds and how it looks, keys through
+// the real pre-translation, the exit sequence per prompt result with the ini it writes and the
+// order of saving and starting the new process, and the frame's own messages.
+
+#include "FrameFixture.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
+#include "src/mktdesk/Config.h"
+#include "src/mktdesk/MktdeskResources.h"
+#include "src/mktdesk/MyStatusBar.h"
+#include "src/shellhost/PanelView.h"
+#include "src/skinshell/DuiMiniToolBar.h"
+#include "src/stockdb/StockTable.h"
+#include "outside/bcmenu/BCMenu.h"
+#include "outside/htmlpanes/WebPageMngCtrl.h"
+
+#include "platform/controls/Menu.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/display/Headless.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
+#include "support/TestSupport.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+namespace hl = platform::display::headless;
+
+namespace frametest {
+namespace {
+
+std::string CustomValue(const char* section, const char* key) {
+    return CINIOperater(mktdesk::CustomFileOfProgram()).GetString(section, key, "<missing>").GetString();
+}
+
+TEST_F(FrameWindowTest, CreationBuildsAndLaysOutTheParts) {
+    MakeFrame();
+    ASSERT_NE(frame->ChildView(), nullptr);
+    EXPECT_EQ(g_MyChildView, frame->ChildView());
+    EXPECT_EQ(static_cast<void*>(g_MypStockStatusBar), static_cast<void*>(frame->StatusBar()));
+    // The quote table is the child view's first page; then the first feature with a button and
+    // a page of its own is opened without asking for data.
+    ASSERT_GE(g_log.size(), 2u);
+    EXPECT_EQ(g_log[0], "activate 0 0");
+    EXPECT_EQ(g_log[1], "activate 20 0");
+
+    CRect client;
+    frame->GetClientRect(&client);
+    CRect view;
+    frame->ChildView()->GetWindowRect(&view);
+    frame->ScreenToClient(&view);
+    const int top = frame->GetTitlebarHeight() + 50 + 21;
+    EXPECT_EQ(view.top, top);
+    EXPECT_EQ(view.left, 0);
+    EXPECT_EQ(view.right, client.right);
+    EXPECT_EQ(view.bottom, client.bottom - 22);
+    CRect status;
+    frame->StatusBar()->GetWindowRect(&status);
+    frame->ScreenToClient(&status);
+    EXPECT_EQ(status.bottom, client.bottom);
+
+    const std::string png = (testsupport::PictureFolder() / "mktdesk_main_frame.png").string();
+    EXPECT_TRUE(hl::SaveWindowPng(hwnd, png));
+}
+
+TEST_F(FrameWindowTest, KeysGoThroughTheFrame) {
+    MakeFrame();
+    g_log.clear();
+    frame->ChildView()->m_nViewType = 0;
+    ::SetFocus(frame->ChildView()->m_hWnd);
+    hl::PressKey(VK_F5);
+    hl::TypeGbk("6");
+    PumpPending();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"key 116", "char 54"}));
+}
+
+// Exit per prompt result: what is written and in which order the new process starts.
+TEST_F(FrameWindowTest, ExitSequencePerPromptResult) {
+    struct Case {
+        const char* name;
+        int prompt;
+        bool shown;
+        std::vector<std::string> log;
+        bool closed;
+        bool positionWritten;
+    };
+    const std::string start = "start " + std::string(g_MyExePath);
+    const Case cases[] = {
+        {"exit", 1, true, {"prompt", "save"}, true, true},
+        {"cancel", 2, true, {"prompt"}, false, false},
+        {"log in again", 3, true, {"prompt", "save", "release lock", "<start>"}, true, true},
+        {"hidden frame", 1, false, {"prompt", "save"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g_MyCurTradeDate = 20240102;
+        std::strcpy(g_MyUIStyle, "黑白配色");
+        MakeFrame(c.prompt, c.shown);
+        g_log.clear();
+        ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+        PumpPending();
+        ASSERT_EQ(g_log.size(), c.log.size()) << c.name;
+        for (size_t i = 0; i < c.log.size(); ++i) {
+            if (c.log[i] == "<start>")
+                EXPECT_EQ(g_log[i].rfind("start ", 0), 0u) << c.name;
+            else
+                EXPECT_EQ(g_log[i], c.log[i]) << c.name;
+        }
+        EXPECT_EQ(::IsWindow(hwnd) == FALSE, c.closed) << c.name;
+        if (c.closed) {
+            EXPECT_EQ(CustomValue("基本配置", "交易日期"), "20240102") << c.name;
+            EXPECT_EQ(CustomValue("用户自定义", "配色方案"), "黑白配色") << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(testsupport::ProgramFolder() / "config_custom.ini")) << c.name;
+        }
+        EXPECT_EQ(CustomValue("主窗体", "Left") != "<missing>", c.positionWritten) << c.name;
+        TearDown();
+    }
+}
+
+TEST_F(FrameWindowTest, ForcedOffLineTellsAndClosesWithoutAsking) {
+    MakeFrame(2);
+    std::vector<std::string> boxes;
+    platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& box) {
+        boxes.push_back(box.text);
+        return IDOK;
+    });
+    g_log.clear();
+    frame->CloseWithoutAsking();
+    PumpPending();
+    EXPECT_EQ(boxes, std::vector<std::string>{"您的帐号在另一个客户端登入，您已被迫下线!"});
+    EXPECT_EQ(g_log, std::vector<std::string>{"save"});
+    EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+// Restart: saved first, then the lock is released and the new process started; the old one
+// closes without asking and without saving again.
+TEST_F(FrameWindowTest, RestartSavesOnceBeforeTheNewProcessStarts) {
+    MakeFrame(2);
+    g_log.clear();
+    ::SendMessage(hwnd, 1231, 0, 0);
+    PumpPending();
+    ASSERT_EQ(g_log.size(), 3u);
+    EXPECT_EQ(g_log[0], "save");
+    EXPECT_EQ(g_log[1], "release lock");
+    EXPECT_EQ(g_log[2].rfind("start ", 0), 0u);
+    EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+TEST_F(FrameWindowTest, LoginFinishedMessages) {
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "vexourl.ini",
+                            "[VEXOURL]\nMSGSERVER=https://msg.test\n");
+    // Refused: the addresses are built from the token, then the frame closes quietly.
+    MakeFrame(2);
+    ::SendMessage(hwnd, 1230, reinterpret_cast<WPARAM>("step"), reinterpret_cast<LPARAM>("u42"));
+    g_log.clear();
+    ::SendMessage(hwnd, 1226, 0, reinterpret_cast<LPARAM>("tok"));
+    EXPECT_EQ(std::string(CMainFrame::m_strPersonalPageUrl.GetString()),
+              "https://msg.test/zhongduan/index.php?s=/Index/index/index/id/u42/rnd/tok");
+    EXPECT_EQ(std::string(CMainFrame::m_strChangePasswordUrl.GetString()),
+              "https://msg.test/zhongduan/index.php?s=/index/api/index/id/u42/rnd/tok/resetPwd/tok");
+    PumpPending();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(g_log, std::vector<std::string>{"save"});
+
+    // Accepted before the quote server sent its initial data: the process ends, restarting
+    // first when Retry is chosen; nothing is saved either way.
+    for (int button : {IDRETRY, IDCANCEL}) {
+        SetUp();
+        MakeFrame(1);
+        std::vector<std::string> boxes;
+        platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& box) {
+            boxes.push_back(box.text);
+            return button;
+        });
+        g_log.clear();
+        ::SendMessage(hwnd, 1226, 1, 0);
+        EXPECT_EQ(boxes, std::vector<std::string>{"行情服务器登录失败"});
+        if (button == IDRETRY) {
+            ASSERT_EQ(g_log.size(), 3u);
+            EXPECT_EQ(g_log[0], "release lock");
+            EXPECT_EQ(g_log[1].rfind("start ", 0), 0u);
+        } else {
+            ASSERT_EQ(g_log.size(), 1u);
+        }
+        EXPECT_EQ(g_log.back(), "end 0");
+        TearDown();
+    }
+    fs::remove(testsupport::ProgramFolder() / "vexourl.ini");
+}
+
+TEST_F(FrameWindowTest, UserCodeMessage) {
+    MakeFrame();
+    std::strcpy(g_MyUserCode, "before");
+    ::SendMessage(hwnd, 1232, 0, 0);
+    EXPECT_STREQ(g_MyUserCode, "before");
+    ::SendMessage(hwnd, 1232, reinterpret_cast<WPARAM>("trader"), 0);
+    EXPECT_STREQ(g_MyUserCode, "trader");
+    std::string longCode;
+    for (int i = 0; i < 20; ++i) longCode += "号";
+    ::SendMessage(hwnd, 1232, reinterpret_cast<WPARAM>(longCode.c_str()), 0);
+    EXPECT_EQ(std::string(g_MyUserCode), longCode.substr(0, 30));
+}
+
+// A page that records the stock it is given.
+class RecordingPage : public CPanelView {
+public:
+    void SetStockID(LONG id) override {
+        g_log.push_back("stock " + std::to_string(id));
+        CPanelView::SetStockID(id);
+    }
+    void RequestData() override { g_log.push_back("request"); }
+};
+
+TEST_F(FrameWindowTest, ShowStockPrefersTheShenzhenSecurityOverTheShanghaiIndex) {
+    g_MyRemoveStocks();
+    stockdb::ApplyCodeListRecord(1, "上证指数", 8, 3000.0f);
+    stockdb::ApplyCodeListRecord(1000001, "平安银行", 8, 10.0f);
+    stockdb::ApplyCodeListRecord(600000, "浦发银行", 8, 8.0f);
+    stockdb::ApplyCodeListRecord(1399001, "深证成指", 8, 9000.0f);
+    struct Case {
+        const char* code;
+        int viewType;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"000001", 0, {"activate 3 1", "stock 1000001", "request"}},
+        {"600000", 0, {"activate 3 1", "stock 600000", "request"}},
+        {"399001", 0, {"activate 3 1", "stock 1399001", "request"}},
+        {"600000", 9, {"stock 600000", "request"}},  // a custom layout keeps its page
+        {"123456", 0, {}},
+    };
+    MakeFrame();
+    RecordingPage page;
+    for (const Case& c : cases) {
+        frame->ChildView()->m_nViewType = c.viewType;
+        frame->ChildView()->m_pCurView = &page;
+        g_log.clear();
+        ::SendMessage(hwnd, 1134, reinterpret_cast<WPARAM>(c.code), 0);
+        EXPECT_EQ(g_log, c.log) << c.code;
+    }
+    ::SendMessage(hwnd, 1134, 0, 0);
+    frame->ChildView()->m_pCurView = nullptr;
+    g_MyRemoveStocks();
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST(WebAddress, OnlyHttpAndHttpsAreOpened) {
+    struct Case {
+        const char* text;
+        bool web;
+    };
+    const std::string tooLong = "https://example.com/" + std::string(3000, 'a');
+    const Case cases[] = {
+        {"http://127.0.0.1:18080/page", true},
+        {"HTTPS://news.example.com/a?b=1", true},
+        {"https://", false},
+        {"http:///etc/passwd", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.com", false},
+        {"https://example.com/\r\nX: y", false},
+        {"", false},
+        {tooLong.c_str(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mktdesk::IsWebAddress(c.text, mktdesk::kMaxWebAddress), c.web) << c.text;
+    EXPECT_FALSE(mktdesk::IsWebAddress(nullptr, 10));
+}
+
+// A prompt that, while it is shown, receives a web page request, as a page of the service
+// would send one.
+class PromptWithRequest : public mktdesk::ExitPrompt {
+public:
+    PromptWithRequest(HWND frame, const mktdesk::WebPageRequest* request)
+        : m_frame(frame), m_request(request) {}
+    int DoModal(CWnd*) override {
+        ::SendMessage(m_frame, 1148, reinterpret_cast<WPARAM>(m_request), 0);
+        return m_closed ? 2 : 1;
+    }
+    void Close() override {
+        g_log.push_back("prompt closed");
+        m_closed = true;
+    }
+
+private:
+    HWND m_frame;
+    const mktdesk::WebPageRequest* m_request;
+    bool m_closed = false;
+};
+
+struct RequestBuffer {
+    explicit RequestBuffer(int kind, const std::string& url, const std::string& title) {
+        bytes.assign(offsetof(mktdesk::WebPageRequest, title) + title.size() + 1, '\0');
+        auto* r = reinterpret_cast<mktdesk::WebPageRequest*>(bytes.data());
+        r->kind = kind;
+        std::memcpy(r->url, url.data(), std::min(url.size(), sizeof r->url));
+        std::memcpy(r->title, title.c_str(), title.size() + 1);
+    }
+    const mktdesk::WebPageRequest* get() const {
+        return reinterpret_cast<const mktdesk::WebPageRequest*>(bytes.data());
+    }
+    std::string bytes;
+};
+
+TEST_F(FrameWindowTest, WebPageRequestsOpenOnlyWebAddresses) {
+    MakeFrame();
+    CWebPageMngCtrlEx page;
+    ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), frame->ChildView(), 600));
+    frame->ChildView()->m_pCurView = &page;
+
+    const RequestBuffer good(0, "https://news.example.com/a", "新闻");
+    g_log.clear();
+    ::SendMessage(hwnd, 1148, reinterpret_cast<WPARAM>(good.get()), 0);
+    EXPECT_EQ(g_log, std::vector<std::string>{"activate 30 1"});
+    EXPECT_EQ(std::string(page.GetPageAddress().GetString()), "https://news.example.com/a");
+    EXPECT_EQ(std::string(page.GetTitle().GetString()), "新闻");
+
+    // An address that fills its whole field without a terminating zero is not read beyond it.
+    const RequestBuffer unterminated(0, "https://x.example/" + std::string(600, 'a'), "t");
+    const RequestBuffer local(0, "file:///etc/passwd", "t");
+    for (const RequestBuffer* refused : {&unterminated, &local}) {
+        g_log.clear();
+        ::SendMessage(hwnd, 1148, reinterpret_cast<WPARAM>(refused->get()), 0);
+        EXPECT_TRUE(g_log.empty());
+        EXPECT_EQ(std::string(page.GetPageAddress().GetString()), "https://news.example.com/a");
+    }
+    ::SendMessage(hwnd, 1148, 0, 0);
+
+    // 1224 opens its address with its arguments on the live-quotes page only.
+    frame->ChildView()->m_nViewType = 31;
+    ::SendMessage(hwnd, 1224, reinterpret_cast<WPARAM>("http://127.0.0.1:18080/live?code=600000"), 0);
+    EXPECT_EQ(std::string(page.GetPageAddress().GetString()), "http://127.0.0.1:18080/live?code=600000");
+    ::SendMessage(hwnd, 1224, reinterpret_cast<WPARAM>("javascript:alert(1)"), 0);
+    EXPECT_EQ(std::string(page.GetPageAddress().GetString()), "http://127.0.0.1:18080/live?code=600000");
+    frame->ChildView()->m_pCurView = nullptr;
+    page.DestroyWindow();
+}
+
+TEST_F(FrameWindowTest, AWebPageRequestClosesTheOpenExitPrompt) {
+    const RequestBuffer request(2, "https://service.example/disclaimer", "免责声明");
+    promptFactory = [this, &request] { return std::make_unique<PromptWithRequest>(hwnd, request.get()); };
+    MakeFrame();
+    CWebPageMngCtrlEx page;
+    ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), frame->ChildView(), 600));
+    frame->ChildView()->m_pCurView = &page;
+    g_log.clear();
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"activate 30 1", "prompt closed"}));
+    EXPECT_TRUE(::IsWindow(hwnd));  // the closed prompt answered "cancel"
+    EXPECT_EQ(page.GetOpenKind(), 2);
+    frame->ChildView()->m_pCurView = nullptr;
+    page.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameWindowTest, SmallMessages) {
+    MakeFrame();
+    g_log.clear();
+    // The tab bar's selection change activates the tab's view type and asks for data.
+    NMHDR header{};
+    header.idFrom = 4;
+    header.code = static_cast<UINT>(-551);
+    ::SendMessage(hwnd, WM_NOTIFY, CMainFrame::kTabBarId, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(g_log, std::vector<std::string>{"activate 4 1"});
+    ::SendMessage(hwnd, WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&header));
+    EXPECT_EQ(g_log.size(), 1u);
+
+    int closes = 0;
+    g_cbWebClose = [&closes] { ++closes; };
+    ::SendMessage(hwnd, 1126, 0, 0);
+    g_cbWebClose = nullptr;
+    ::SendMessage(hwnd, 1126, 0, 0);
+    EXPECT_EQ(closes, 1);
+
+    // The title text is taken only when it is longer than one character.
+    std::strcpy(g_MyMainFrameTopTitleText, "X");
+    ::SendMessage(hwnd, 1378, 0, 0);
+    std::strcpy(g_MyMainFrameTopTitleText, "上证指数");
+    ::SendMessage(hwnd, 1378, 0, 0);
+    g_MyMainFrameTopTitleText[0] = '\0';
+
+    // Messages without an effect leave the frame as it is.
+    for (UINT message : {1223u, 1227u, 1228u, 1229u, 1233u}) EXPECT_EQ(::SendMessage(hwnd, message, 1, 1), 0);
+    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_TRUE(::IsWindow(hwnd));
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// file: the name in UTF-8, as it is on disk.
+void WriteLayout(const std::string& file, const char* shortcut) {
+    const fs::path folder = testsupport::ProgramFolder() / "defineuser" / "workspace";
+    fs::create_directories(folder);
+    testsupport::WriteBytes(folder / file, std::string("[WORKSPACE]\nSHORTCUT=") + shortcut + "\n");
+}
+
+std::vector<std::string> LayoutEntries(CMainFrame* frame) {
+    std::vector<std::string> out;
+    CMenu* features = frame->LayoutsMenu();
+    if (!features) return out;
+    CMenu* layouts = features->GetSubMenu(static_cast<int>(features->GetMenuItemCount()) - 1);
+    for (int i = 8; layouts && i < static_cast<int>(layouts->GetMenuItemCount()); ++i) {
+        CString text;
+        layouts->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        out.push_back(std::to_string(layouts->GetMenuItemID(i)) + " " + text.GetString());
+    }
+    return out;
+}
+
+TEST_F(FrameWindowTest, MainMenuPicturesAndTheLayoutsMenu) {
+    fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
+    WriteLayout(testsupport::U8(u8"盘面.ws"), "K2");
+    WriteLayout(testsupport::U8(u8"自选.ws"), "K1");
+    MakeFrame();
+    myWBCMenu* menu = frame->GetMainMenu();
+    ASSERT_NE(menu, nullptr);
+    // Items with a picture; the stock-selection and online-help items are gone from the menu.
+    for (const mktdesk::MenuPicture& picture : mktdesk::kMenuPictures) {
+        if (picture.command == 30027) continue;
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_BITMAP;
+        ASSERT_TRUE(menu->GetMenuItemInfo(picture.command, &info, FALSE)) << picture.command;
+        EXPECT_NE(info.hbmpItem, nullptr) << picture.command;
+    }
+    MENUITEMINFO gone{};
+    gone.cbSize = sizeof gone;
+    gone.fMask = MIIM_ID;
+    EXPECT_FALSE(menu->GetMenuItemInfo(32943, &gone, FALSE));
+    EXPECT_FALSE(menu->GetMenuItemInfo(30027, &gone, FALSE));
+
+    // The saved layouts follow the eight fixed items, ordered by shortcut.
+    EXPECT_EQ(LayoutEntries(frame), (std::vector<std::string>{"2001 自选\t  K1", "2002 盘面\t  K2"}));
+    WriteLayout(testsupport::U8(u8"新版面.ws"), "K0");
+    ::SendMessage(hwnd, 1380, 0, 0);
+    EXPECT_EQ(LayoutEntries(frame),
+              (std::vector<std::string>{"2001 新版面\t  K0", "2002 自选\t  K1", "2003 盘面\t  K2"}));
+    fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// A floating window of the charts, as a plain popup.
+class FloatingWnd : public CWnd {
+public:
+    bool Make(const CRect& rc, bool visible) {
+        return CreateEx(0, nullptr, "float", WS_POPUP | (visible ? WS_VISIBLE : 0), rc.left, rc.top,
+                        rc.Width(), rc.Height(), nullptr, nullptr) != FALSE;
+    }
+};
+
+TEST_F(FrameWindowTest, FloatingWindows) {
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "config_custom.ini",
+                            "[主窗体]\nLeft=140\nTop=-5\n");
+    FloatingWnd valueBar, drawBar;
+    CPoint given;
+    valueBarFactory = [&](CWnd*, CPoint position) {
+        given = position;
+        valueBar.Make(CRect(position.x, position.y, position.x + 200, position.y + 30), false);
+        return &valueBar;
+    };
+    drawToolBarFactory = [&](CWnd*) {
+        drawBar.Make(CRect(500, 300, 560, 500), true);
+        return &drawBar;
+    };
+    MakeFrame();
+    // A remembered top above the screen is replaced by 300.
+    EXPECT_EQ(given, CPoint(140, 300));
+
+    // Escape on the main quote page that the page does not take hides the drawing tool bar.
+    frame->ChildView()->m_nViewType = 3;
+    ::SetFocus(frame->ChildView()->m_hWnd);
+    hl::PressKey(VK_ESCAPE);
+    PumpPending();
+    EXPECT_FALSE(drawBar.IsWindowVisible());
+    EXPECT_EQ(g_log.back(), "close tab");
+
+    // The value bar's screen position is written at exit (its left minus 2).
+    valueBar.MoveWindow(400, 220, 200, 30);
+    ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    PumpPending();
+    EXPECT_EQ(CustomValue("主窗体", "Left"), "398");
+    EXPECT_EQ(CustomValue("主窗体", "Top"), "220");
+    valueBar.DestroyWindow();
+    drawBar.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameWindowTest, LayoutsContextMenu) {
+    fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
+    WriteLayout("A.ws", "K1");
+    MakeFrame();
+    for (UINT choice : {40002u, 2001u, 0u}) {
+        bool checked = false;
+        platform::ui::ScopedPopupMenuResponder answer([&](const CMenu& popup) {
+            // The child view's handlers ran before the menu showed.
+            checked = (popup.GetMenuState(40004, MF_BYCOMMAND) & MF_CHECKED) != 0;
+            return choice;
+        });
+        g_log.clear();
+        ::SendMessage(hwnd, 1381, 300, 200);
+        EXPECT_TRUE(checked) << choice;
+        if (choice)
+            EXPECT_EQ(g_log, std::vector<std::string>{"command " + std::to_string(choice)});
+        else
+            EXPECT_TRUE(g_log.empty());
+    }
+    fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
+}
+
+}  // namespace
+}  // namespace frametest

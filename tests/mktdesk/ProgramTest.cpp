@@ -1,0 +1,160 @@
+// The real program as a process on the headless display: it starts, logs in to the quote
+// server named by the settings of its program folder, and a crash of the running program
+// leaves one private report in data/bugdmp under the edition's prefix and ends it by the
+// signal. And the application object's whole life with the real services, closed cleanly.
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
+#include "src/mktdesk/Config.h"
+#include "src/mktdesk/MktdeskApp.h"
+#include "src/mktdesk/ProgramServices.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/QuoteSession.h"
+
+#include "platform/afx/Frame.h"
+#include "platform/display/Headless.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A runtime folder of this run only (private, as the platform requires), so that the program's
+// single-instance lock stands apart from other tests and from any terminal running here.
+fs::path PrivateRuntimeFolder() {
+    const fs::path folder = testsupport::MakeTempDir("runtime");
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    return folder;
+}
+
+bool Received(const quotesim::FrameServer& server, uint16_t type) {
+    for (const auto& r : server.Received())
+        if (r.frame.head.type == type) return true;
+    return false;
+}
+
+TEST(TerminalProgram, StartsLogsInAndACrashLeavesOneReport) {
+    quotesim::Market market{1, 60};
+    quotesim::FrameServer server;
+    quotesim::InstallQuoteSession(server, market);
+    ASSERT_TRUE(server.Start());
+    testsupport::InstallSkinImages();
+    const fs::path home = testsupport::ProgramFolder();
+    testsupport::WriteBytes(
+        home / "config_custom.ini",
+        "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(server.Port()) + "\n");
+    const fs::path runtime = PrivateRuntimeFolder();
+    const fs::path dumps = home / "data" / "bugdmp";
+    fs::remove_all(dumps);
+
+    const fs::path errors = runtime / "stderr.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (FILE* f = std::freopen(errors.c_str(), "w", stderr); !f) _exit(126);
+        setenv("MKTDESK_DISPLAY", "headless", 1);
+        setenv("MKTDESK_DEBUG", "1", 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        execl(MK_MKTDESK_PROGRAM, MK_MKTDESK_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Generous limits for a loaded machine; the waits end as soon as the program gets there.
+    int early = 0;
+    const bool loggedIn =
+        WaitFor([&] { return Received(server, 2002) || waitpid(child, &early, WNOHANG) == child; }, 60000);
+    if (!loggedIn || !Received(server, 2002)) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "no code-list request from the program; its standard error:\n"
+               << testsupport::ReadBytes(errors);
+    }
+    // The working folders were made, so the crash report has its folder.
+    EXPECT_TRUE(WaitFor([&] { return fs::is_directory(dumps); }, 10000));
+
+    kill(child, SIGSEGV);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    std::vector<fs::path> reports;
+    for (const auto& e : fs::directory_iterator(dumps)) reports.push_back(e.path());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].filename().string().rfind("Mktdesk_700_", 0), 0u) << reports[0];
+    EXPECT_EQ(reports[0].extension(), ".dmp");
+    struct stat st {};
+    ASSERT_EQ(stat(reports[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    fs::remove(home / "config_custom.ini");
+}
+
+}  // namespace
+
+namespace {
+
+void CALLBACK CloseTheFrame(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (g_Skinshell) ::PostMessage(g_Skinshell->m_hWnd, WM_CLOSE, 0, 0);
+}
+
+// The whole life of the application object in a child process: start-up with the real
+// services, the message loop, a close of the frame, the exit and the teardown, which must all
+// end (the module-message and download threads stopped and joined) and write the settings.
+TEST(TerminalProgram, RunsAndClosesCleanly) {
+    testsupport::InstallSkinImages();
+    ASSERT_TRUE(appstate::InitExePath());
+    const fs::path custom = testsupport::ProgramFolder() / "config_custom.ini";
+    testsupport::WriteBytes(custom, "[基本配置]\n交易日期=20240105\n");
+    const fs::path runtime = PrivateRuntimeFolder();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        alarm(30);  // a teardown that hangs ends by the alarm, not by success
+        platform::display::InstallHeadless();
+        {
+            mktdesk::ProgramServices services;
+            CMktdeskApp app(&services);
+            SetTimer(nullptr, 0, 300, CloseTheFrame);
+            const int code = platform::ui::RunApplication();
+            if (code != 0) _exit(3);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const CINIOperater ini(mktdesk::CustomFileOfProgram());
+    EXPECT_EQ(std::string(ini.GetString("基本配置", "交易日期", "").GetString()), "20240105");
+    EXPECT_EQ(std::string(ini.GetString("用户自定义", "配色方案", "").GetString()), "传统配色");
+    EXPECT_NE(std::string(ini.GetString("主窗体", "Left", "").GetString()), "");
+    fs::remove(custom);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Demonstration sign-in: the web login page signs the shipped demonstration account in by
+// itself as soon as it has loaded, so that the terminal started by scripts/run comes up without
+// typing. Every other page of the service is unchanged.
+
+#include <string>
+
+namespace quotesim {
+
+class HttpServer;
+
+// Installs the page address over the web pages (call after InstallWebPages).
+void InstallDemoLogin(HttpServer& server);
+
+// True when the raw query asks for the web login page.
+bool IsLoginPageQuery(const std::string& query);
+
+}  // namespace quotesim
