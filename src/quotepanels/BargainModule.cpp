@@ -22,14 +22,6 @@
 
 using namespace quotepanels;
 
-namespace {
-
-bool IsAShare(const CStock& s) {
-    return (s.m_dwType & (STOCK_SH_A | STOCK_SZ_A)) != 0;
-}
-
-}  // namespace
-
 CBargainModule::CBargainModule() {
     m_dwTickID = static_cast<DWORD>(g_MyGetControlID());
     m_dwGjsTickID = static_cast<DWORD>(g_MyGetControlID());
@@ -116,47 +108,15 @@ void CBargainModule::ProcData(int nRedraw) {
 }
 
 bool CBargainModule::ReadTickReply(const char* body, size_t length, int redraw) {
-    platform::ByteReader r(body, length, platform::ByteOrder::Big);
-    int32_t id = 0;
-    int8_t push = 0;
-    int16_t total = 0, start = 0, count = 0;
-    if (!r.I32(id) || id != m_lStockID) return false;
-    if (!r.I8(push) || !r.I16(total) || total < 0) return false;
-    r.I16(start);
-    r.I16(count);
-    CStock* stock = g_MyGetStock(m_lStockID);
-    const bool shortPrices = stock && IsAShare(*stock);
     // Everything is read and checked before anything changes.
-    const int newTotal = (m_nTotal < 0 || total > m_nTotal) ? total : m_nTotal;
-    const int end = std::min<int>(start + count, newTotal);
-    std::vector<tagBargainTick> records;
-    if (start >= 0 && end > start) {
-        if (!r.Fits(static_cast<size_t>(end - start), shortPrices ? 13 : 15)) {
-            TRACE("quotepanels: tick reply cut short (%zu bytes for %d records)\n", length, end - start);
-            return false;
-        }
-        records.resize(static_cast<size_t>(end - start));
-        for (tagBargainTick& t : records) {
-            r.I32(t.time);
-            if (shortPrices) {
-                int16_t hundredths = 0;
-                r.I16(hundredths);
-                t.price = static_cast<float>(hundredths) / 100.0f;
-            } else {
-                r.F32(t.price);
-            }
-            r.F32(t.volume);
-            r.I8(t.side);
-            r.I16(t.count);
-        }
-    }
-    if (!r.Ok()) {
-        TRACE("quotepanels: tick reply cut short (%zu bytes)\n", length);
-        return false;
-    }
+    const auto reply = quotepanels::ReadTickReply(body, length, HasShortTickPrices(m_lStockID), m_nTotal);
+    if (!reply || reply->stockId != m_lStockID) return false;
+    const int total = reply->total, start = reply->start, push = reply->push;
+    const auto& records = reply->records;
     const bool moved = UpdateTotal(total);
     if (!Reserve(m_nTotal)) return true;
     if (start < 0) return true;
+    const int end = std::min<int>(start + reply->count, m_nTotal);
     std::copy(records.begin(), records.end(), m_Ticks.begin() + start);
     m_nLoadedFrom = std::min(m_nLoadedFrom, static_cast<int>(start));
     m_nLoadedTo = std::max(m_nLoadedTo, end);
@@ -210,13 +170,7 @@ void CBargainModule::RemoveData(int nFlag) {
 // ---- Precious-metals server ------------------------------------------------------------------------
 
 void CBargainModule::RequestGjsTicks() {
-    CClientSocket* session = GjsSession();
-    if (!session) return;
-    CCommData* slot = FindOrAddSlot(*session, m_dwGjsTickID, kTicksType, true);
-    if (!slot) return;
-    int remaining = 0;
-    if (!m_Builder.GetRemaining(remaining)) return;
-    SendBody(*session, slot, m_dwGjsTickID, GjsTickRequestBody(m_lStockID, remaining));
+    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
 }
 
 void CBargainModule::RequestGjsQuote() {
@@ -228,33 +182,15 @@ void CBargainModule::RequestGjsQuote() {
 }
 
 void CBargainModule::ProcGjsTicks(int redraw) {
-    CClientSocket* session = GjsSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwGjsTickID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromTickReply(slot, batch, ticks)) MergeTicks(redraw, batch, ticks);
+    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) MergeTicks(redraw, batch, ticks);
 }
 
 void CBargainModule::ProcGjsQuote(int redraw) {
-    CClientSocket* session = GjsSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwGjsQuoteID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
-    const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
-    if (length < kGjsHeadSize) return;
-    const size_t bodyLength = length - kGjsHeadSize;
-    // The raw header's length must announce exactly one record, and the body must hold it.
-    const uint32_t announced = datalink::LeU32(slot->m_pRecvBuf + datalink::kOffLength);
-    if (announced / kGjsPushRecordSize != 1 || announced > bodyLength) return;
-    const auto rec = ReadGjsQuoteRecord(slot->m_pRecvBuf, length);
-    if (!rec || rec->stockId != m_lStockID) return;
-    if (m_nLoadedTo < 1) return;
-    const size_t quoteAt = kGjsRecordPacketOffset + 4;
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromQuote(rec->stockId, slot->m_pRecvBuf + quoteAt, length - quoteAt, batch, ticks))
+    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
         MergeTicks(redraw, batch, ticks);
 }
 

@@ -1,37 +1,124 @@
 #pragma once
 // The modules of the compact latest-trades list (CSBarModule, request 2007) and of the
-// big-order list (CStockBigBarModule, request 2014) as their panel views drive them. Their
-// data, drawing and input are those of the compact-trade and big-order lists; until those are
-// built the operations below do nothing, so the views host an empty panel.
+// big-order list (CStockBigBarModule, request 2014) as their panel views drive them.
+//
+// The compact list keeps the day's trades in one array indexed from 0 (the oldest) to total - 1
+// (the newest), loaded from the newest end backwards; a page is rows-per-page consecutive
+// trades, one per row. On precious-metals contracts the trades come from the shared tick
+// builder instead of request 2007. Bounds: a reply whose records do not lie inside its body is
+// dropped whole; the array never grows past kMaxTicks records.
+//
+// The big-order list holds up to 200 records of the current trade date, replaced whole by each
+// reply, with a drawn scroll bar whose arrows repeat on the owner's timers 1 and 2.
 
+#include "src/quotepanels/TickBuilder.h"
 #include "src/shellhost/Module.h"
+
+#include "platform/gdi/GdiClasses.h"
+
+#include <vector>
+
+class CClientSocket;
+
+namespace quotepanels {
+// The module's enabled border lines along its rectangle, with the selected pen.
+void DrawBorderLines(CDC* pDC, const CModule& module);
+}  // namespace quotepanels
 
 class CSBarModule : public CModule {
 public:
-    CSBarModule() = default;
-    ~CSBarModule() override = default;
+    CSBarModule();
+    ~CSBarModule() override;
 
     // CModule overrides
     void Draw(CDC* pDC, int flag) override;
     void Size(CRect rc) override;
+    // Up and Down page; both are always taken.
     int KeyDown(UINT nChar) override;
+    // Opens the tick-detail page on the module's stock.
     void LButtonDblClk(CPoint pt) override;
     void RequestData() override;
     void RemoveData(int nFlag) override;
     void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
     void Review(LONG lTime) override;
+    void StartReview() override;
     void EndReview() override;
     void ApplyConfig() override;
 
+    // ---- Own operations -----------------------------------------------------------------------
+    virtual void ApplyTicks(int redraw, const quotepanels::TickBatch& batch,
+                            const std::vector<quotepanels::tagBargainTick>& ticks);
+    virtual void ProcGjsTicks(int redraw);
+    virtual void ProcGjsQuote(int redraw);
+    virtual void RequestGjsTicks();
+    virtual void RequestGjsQuote();
+    virtual void RemoveGjsQuote(int flag);
     // Scrolls the list to the first trade at or after hhmm.
     virtual void LocateBargins(LONG hhmm);
+
+    // Reads a 2007 reply body of the quote server; false when it was dropped.
+    bool ReadTickReply(const char* body, size_t length, int redraw);
+    const quotepanels::tagBargainTick* Tick(int index) const;
+
+    // ---- State ------------------------------------------------------------------------------
+    float m_fPreClose = 0;
+    int m_bPrice3Decimal = 0;
+    int m_bHandUnit = 0;
+    int m_bZQ = 0;
+    int m_bGjs = 0;
+    std::vector<quotepanels::tagBargainTick> m_Ticks;  // its size is the capacity
+    int m_nTotal = -1;
+    int m_nLoadedFrom = 0;  // lowest loaded index
+    int m_nLoadedTo = 0;    // highest loaded index, exclusive
+    int m_nFirst = 0;       // first trade on the page
+    int m_nLast = 0;        // one past the last trade on the page
+    int m_nRowsPerPage = 10;
+    int m_nRowHeight = 13;
+    int m_nWanted = 10;      // newest trades asked for
+    LONG m_lLocateTime = 0;  // hhmmss the list is moving to; 0 none
+    int m_bContinuous = 0;   // the last reply's continuity flag
+    DWORD m_dwTickID = 0;
+    DWORD m_dwGjsTickID = 0;
+    DWORD m_dwGjsQuoteID = 0;
+    quotepanels::CTickBuilder m_Builder;
+    int m_nReviewDate = -1;
+    // How often the module repainted itself.
+    int m_nRepaints = 0;
+
+private:
+    void Reset();
+    void Normalise();
+    void UpdateWanted();
+    // Steps 2 and 3 of taking a total; false when the list would pass its cap.
+    bool TakeTotal(int total);
+    // The end of taking ticks: the loaded range, the repaint and the locate search.
+    void AfterTicks(int start, int end, int redraw);
+    // Moves the page to the first loaded trade at or after the locate time, or pages up.
+    void ContinueLocate();
+    void Repaint();
+    void DrawRow(CDC* pDC, int row, const quotepanels::tagBargainTick& tick, bool amounts);
+    CClientSocket* QuoteSession() const;
+    CClientSocket* GjsSession() const;
+
+    CPen m_pen;
+};
+
+// One big order.
+struct tagBigOrder {
+    int32_t time = 0;  // hhmmss
+    float refPrice = 0;
+    float price = 0;
+    float volume = 0;  // shares
+    int8_t side = 0;   // positive buy, 0 none, negative sell
 };
 
 class CStockBigBarModule : public CModule {
 public:
-    CStockBigBarModule() = default;
-    ~CStockBigBarModule() override = default;
+    static constexpr int kMaxRecords = 200;
+
+    CStockBigBarModule();
+    ~CStockBigBarModule() override;
 
     // CModule overrides
     void Draw(CDC* pDC, int flag) override;
@@ -46,4 +133,28 @@ public:
 
     // The arrows' auto-repeat: timer 1 scrolls up, timer 2 down.
     virtual void OnTimer(UINT_PTR nIDEvent);
+
+    // Reads a 2014 reply body; false when it was ignored.
+    bool ReadReply(const char* body, size_t length, int redraw);
+    // Sets the position (clamped) and redraws when it changed.
+    void ScrollTo(int position);
+
+    // ---- State ------------------------------------------------------------------------------
+    tagBigOrder m_Records[kMaxRecords] = {};
+    int m_nCount = 0;
+    int m_nRowHeight = 17;
+    int m_nRowsPerPage = 1;
+    LONG m_lDate = 0;
+    DWORD m_dwDataID = 0;
+    CRect m_rcBar, m_rcUp, m_rcDown, m_rcThumb;
+    int m_nTrack = 0;
+    int m_nPos = 0;
+    int m_nMax = 0;
+    int m_bDragging = 0;
+    int m_nRedraws = 0;
+
+private:
+    void Redraw();
+    void LayoutBar();
+    void DrawScrollBar(CDC* pDC);
 };

@@ -1,6 +1,9 @@
 #include "src/quotepanels/TickBuilder.h"
 
+#include "src/quotepanels/QuoteWire.h"
+
 #include "src/basekit/DateUtil.h"
+#include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/DataHead.h"
 #include "src/stockdb/Stock.h"
@@ -14,6 +17,48 @@
 #include <cstring>
 
 namespace quotepanels {
+
+bool HasShortTickPrices(int32_t stockId) {
+    const CStock* stock = g_MyGetStock(stockId);
+    return stock && (stock->m_dwType & (STOCK_SH_A | STOCK_SZ_A)) != 0;
+}
+
+std::optional<TickReply> ReadTickReply(const char* body, size_t length, bool shortPrices, int knownTotal) {
+    platform::ByteReader r(body, length, platform::ByteOrder::Big);
+    TickReply reply;
+    if (!r.I32(reply.stockId) || !r.I8(reply.push) || !r.I16(reply.total) || reply.total < 0)
+        return std::nullopt;
+    r.I16(reply.start);
+    r.I16(reply.count);
+    const int total = knownTotal < 0 ? reply.total : std::max<int>(reply.total, knownTotal);
+    const int end = std::min<int>(reply.start + reply.count, total);
+    if (reply.start >= 0 && end > reply.start) {
+        if (!r.Fits(static_cast<size_t>(end - reply.start), shortPrices ? 13 : 15)) {
+            TRACE("quotepanels: tick reply cut short (%zu bytes for %d records)\n", length,
+                  end - reply.start);
+            return std::nullopt;
+        }
+        reply.records.resize(static_cast<size_t>(end - reply.start));
+        for (tagBargainTick& t : reply.records) {
+            r.I32(t.time);
+            if (shortPrices) {
+                int16_t hundredths = 0;
+                r.I16(hundredths);
+                t.price = static_cast<float>(hundredths) / 100.0f;
+            } else {
+                r.F32(t.price);
+            }
+            r.F32(t.volume);
+            r.I8(t.side);
+            r.I16(t.count);
+        }
+    }
+    if (!r.Ok()) {
+        TRACE("quotepanels: tick reply cut short (%zu bytes)\n", length);
+        return std::nullopt;
+    }
+    return reply;
+}
 
 bool IsIndexByName(int32_t stockId) {
     CStock* stock = g_MyGetStock(stockId);
@@ -137,6 +182,37 @@ int CTickBuilder::FromQuote(int32_t stockId, const char* quote, size_t length, T
     m_nQuoteTicks += batch.count;
     batch.total = m_nExpectedTicks + m_nQuoteTicks;
     return 1;
+}
+
+void CTickBuilder::RequestTicks(CClientSocket* session, DWORD dataId, int32_t stockId) {
+    CCommData* slot = session ? FindOrAddSlot(*session, dataId, kTicksType, true) : nullptr;
+    int remaining = 0;
+    if (!slot || !GetRemaining(remaining)) return;
+    SendBody(*session, slot, dataId, GjsTickRequestBody(stockId, remaining));
+}
+
+int CTickBuilder::FromTickSlot(CClientSocket* session, DWORD dataId, TickBatch& batch,
+                               std::vector<tagBargainTick>& ticks) {
+    CCommData* slot = session ? session->GetCommDataByID(dataId) : nullptr;
+    if (!slot || !slot->m_bRecv) return 0;
+    slot->m_bRecv = 0;
+    return FromTickReply(slot, batch, ticks);
+}
+
+int CTickBuilder::FromQuoteSlot(CClientSocket* session, DWORD dataId, int32_t stockId, bool haveTicks,
+                                TickBatch& batch, std::vector<tagBargainTick>& ticks) {
+    CCommData* slot = session ? session->GetCommDataByID(dataId) : nullptr;
+    if (!slot || !slot->m_bRecv) return 0;
+    slot->m_bRecv = 0;
+    const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
+    if (length < kGjsHeadSize) return 0;
+    // The raw header's length must announce exactly one record, and the body must hold it.
+    const uint32_t announced = datalink::LeU32(slot->m_pRecvBuf + datalink::kOffLength);
+    if (announced / kGjsPushRecordSize != 1 || announced > length - kGjsHeadSize) return 0;
+    const auto rec = ReadGjsQuoteRecord(slot->m_pRecvBuf, length);
+    if (!rec || rec->stockId != stockId || !haveTicks) return 0;
+    const size_t quoteAt = kGjsRecordPacketOffset + 4;
+    return FromQuote(rec->stockId, slot->m_pRecvBuf + quoteAt, length - quoteAt, batch, ticks);
 }
 
 }  // namespace quotepanels

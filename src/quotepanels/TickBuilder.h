@@ -11,10 +11,14 @@
 // Bounds: an answer whose records do not all lie inside its body, or whose ticks would take
 // the index space past kMaxTicks, makes no batch and changes nothing.
 
+#include "platform/core/WinDef.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+class CClientSocket;
 class CCommData;
 
 namespace quotepanels {
@@ -40,6 +44,24 @@ struct TickBatch {
 constexpr int kMaxTicks = 65536;
 constexpr size_t kGjsTickRecordSize = 20;
 
+// A 2007 reply of the quote server: the stock, the push flag, the server's total and the
+// records start .. end - 1 (end = start + count cut to the list's total after the reply).
+struct TickReply {
+    int32_t stockId = 0;
+    int8_t push = 0;
+    int16_t total = 0;
+    int16_t start = 0;
+    int16_t count = 0;
+    std::vector<tagBargainTick> records;
+};
+// Reads a reply for a list that holds `knownTotal` trades (-1 unknown): its total becomes the
+// reply's when unknown, else the larger of both. Prices are 16-bit hundredths when shortPrices.
+// Nothing when the head is short, the total negative or the records do not all lie in the body.
+std::optional<TickReply> ReadTickReply(const char* body, size_t length, bool shortPrices, int knownTotal);
+
+// 2007 prices arrive as 16-bit hundredths for the stock table's A shares.
+bool HasShortTickPrices(int32_t stockId);
+
 // A contract counts as an index when the stock table holds it and its name holds "指数".
 bool IsIndexByName(int32_t stockId);
 
@@ -56,6 +78,17 @@ public:
     // bytes held). 1 when made.
     int FromQuote(int32_t stockId, const char* quote, size_t length, TickBatch& batch,
                   std::vector<tagBargainTick>& ticks);
+    // The slot-level steps both tick lists share on the precious-metals server (a null session
+    // does nothing). Sends the tick request for what is still wanted, unless nothing is.
+    void RequestTicks(CClientSocket* session, DWORD dataId, int32_t stockId);
+    // A batch from a received tick answer in the data id's slot (its flag cleared): 1 when made.
+    int FromTickSlot(CClientSocket* session, DWORD dataId, TickBatch& batch,
+                     std::vector<tagBargainTick>& ticks);
+    // A batch from a received quote push in the data id's slot (its flag cleared) for the stock,
+    // taken only when its header announces exactly one record the body holds and the list
+    // already holds ticks: 1 when made.
+    int FromQuoteSlot(CClientSocket* session, DWORD dataId, int32_t stockId, bool haveTicks, TickBatch& batch,
+                      std::vector<tagBargainTick>& ticks);
     // hhmmss of a time in seconds since 1970, in local time.
     static int ToHHMMSS(int32_t seconds);
 

@@ -5,7 +5,34 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include <bit>
+
 namespace paneltest {
+
+std::string Be(int64_t v, int width) {
+    std::string s(static_cast<size_t>(width), '\0');
+    for (int i = 0; i < width; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * (width - 1 - i))) & 0xFF);
+    return s;
+}
+std::string BeF(float v) {
+    return Be(std::bit_cast<uint32_t>(v), 4);
+}
+
+Trade DefaultTrade(int i) {
+    return Trade{93000 + i, 10.0f + 0.01f * static_cast<float>(i % 5), 100, 1, 1};
+}
+
+std::string TickReply(LONG id, int push, int total, int start, int n, bool shortPrices, Trade (*trade)(int)) {
+    std::string s = Be(id, 4) + Be(push, 1) + Be(total, 2) + Be(start, 2) + Be(n, 2);
+    for (int i = start; i < start + n; ++i) {
+        const Trade t = trade(i);
+        s += Be(t.time, 4);
+        s += shortPrices ? Be(static_cast<int16_t>(t.price * 100 + 0.5f), 2) : BeF(t.price);
+        s += BeF(t.volume) + Be(t.side, 1) + Be(t.count, 2);
+    }
+    return s;
+}
 
 CStock* AddStock(LONG id, const char* name, DWORD type, float prevClose) {
     auto* stock = new CStock;

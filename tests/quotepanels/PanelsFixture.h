@@ -8,6 +8,7 @@
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/GdiClasses.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,23 @@ namespace paneltest {
 
 // A stock in the table: market and code from the id, the name, type bits and previous close.
 CStock* AddStock(LONG id, const char* name, DWORD type, float prevClose = 10.0f);
+
+// Big-endian bytes of the quote server's bodies.
+std::string Be(int64_t v, int width);
+std::string BeF(float v);
+
+struct Trade {
+    int32_t time;
+    float price;
+    float volume;
+    int8_t side;
+    int16_t count;
+};
+Trade DefaultTrade(int i);  // 09:30:00 + i, 10.00 .. 10.04, 100 shares, a buy of one deal
+
+// A 2007 reply body: trades start .. start + n - 1 made by trade(i).
+std::string TickReply(LONG id, int push, int total, int start, int n, bool shortPrices,
+                      Trade (*trade)(int) = DefaultTrade);
 
 // A memory context of the given size whose drawing is recorded.
 class Canvas {

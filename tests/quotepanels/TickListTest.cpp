@@ -28,43 +28,14 @@ namespace {
 namespace hl = platform::display::headless;
 using namespace quotepanels;
 using paneltest::AddStock;
+using paneltest::Be;
+using paneltest::BeF;
 using paneltest::Canvas;
+using paneltest::TickReply;
+using paneltest::Trade;
 
 constexpr LONG kShare = 600036;  // A share: 16-bit prices
 constexpr LONG kFund = 500001;   // float prices
-
-std::string Be(int64_t v, int width) {
-    std::string s(static_cast<size_t>(width), '\0');
-    for (int i = 0; i < width; ++i)
-        s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * (width - 1 - i))) & 0xFF);
-    return s;
-}
-std::string BeF(float v) {
-    return Be(std::bit_cast<uint32_t>(v), 4);
-}
-
-struct Trade {
-    int32_t time;
-    float price;
-    float volume;
-    int8_t side;
-    int16_t count;
-};
-
-// A 2007 reply body: trades start .. start + n - 1 made by trade(i).
-std::string TickReply(
-    LONG id, int push, int total, int start, int n, bool shortPrices, Trade (*trade)(int) = [](int i) {
-        return Trade{93000 + i, 10.0f + 0.01f * (i % 5), 100, 1, 1};
-    }) {
-    std::string s = Be(id, 4) + Be(push, 1) + Be(total, 2) + Be(start, 2) + Be(n, 2);
-    for (int i = start; i < start + n; ++i) {
-        const Trade t = trade(i);
-        s += Be(t.time, 4);
-        s += shortPrices ? Be(static_cast<int16_t>(t.price * 100 + 0.5f), 2) : BeF(t.price);
-        s += BeF(t.volume) + Be(t.side, 1) + Be(t.count, 2);
-    }
-    return s;
-}
 
 // Little-endian helpers for the precious-metals packets.
 std::string Le32(uint32_t v) {

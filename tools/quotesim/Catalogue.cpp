@@ -1,7 +1,9 @@
 #include "tools/quotesim/Catalogue.h"
 
 #include "tools/quotesim/BaseDataPackage.h"
+#include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/DayBars.h"
 #include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
@@ -29,6 +31,10 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallSnapshot(server, market);
     // The tick lists' latest trades, pushed after every step that adds trades.
     InstallTicks(server, market);
+    // The big-order list's records of the current trade date.
+    InstallBigOrders(server, market, QuoteSessionOptions{}.tradeDate);
+    // The daily-bar list's bars.
+    InstallDayBars(server, market);
     // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
     InstallMinutes(server, market);
 }

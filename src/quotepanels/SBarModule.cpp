@@ -1,0 +1,377 @@
+// CSBarModule: the compact latest-trades list's data, paging, locating and replay.
+#include "src/quotepanels/QuoteWire.h"
+#include "src/quotepanels/SBarModules.h"
+
+#include "src/appstate/ControlId.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/PacketCodec.h"
+#include "src/datalink/CommData.h"
+#include "src/datalink/DataHead.h"
+#include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelView.h"
+#include "src/stockdb/DataMng.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/core/Process.h"
+#include "platform/gdi/MemDC.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace quotepanels;
+
+namespace {
+
+constexpr int kMinRows = 10;
+constexpr int kMaxRows = 50;
+constexpr int kTickDetailView = 6;
+
+// Offsets in a 208-byte replay snapshot: time, last price, cumulative volume, cumulative deals
+// (value 7) and the side byte.
+constexpr size_t kReplayPrice = 4, kReplayVolume = 16, kReplayDeals = 24, kReplaySide = 108;
+
+float ReplayFloat(const char* rec, size_t at) {
+    float v = 0;
+    std::memcpy(&v, rec + at, 4);
+    return v;
+}
+
+}  // namespace
+
+CSBarModule::CSBarModule() {
+    m_dwTickID = static_cast<DWORD>(g_MyGetControlID());
+    m_dwGjsTickID = static_cast<DWORD>(g_MyGetControlID());
+    m_dwGjsQuoteID = static_cast<DWORD>(g_MyGetControlID());
+    m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[6]);
+}
+
+CSBarModule::~CSBarModule() = default;
+
+CClientSocket* CSBarModule::QuoteSession() const {
+    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
+}
+CClientSocket* CSBarModule::GjsSession() const {
+    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
+}
+
+const tagBargainTick* CSBarModule::Tick(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_Ticks.size())) return nullptr;
+    return &m_Ticks[static_cast<size_t>(index)];
+}
+
+void CSBarModule::ApplyConfig() {
+    m_pen.DeleteObject();
+    m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[6]);
+}
+
+// ---- Stock change ----------------------------------------------------------------------------------
+
+void CSBarModule::Reset() {
+    m_nTotal = -1;
+    m_nWanted = m_nRowsPerPage;
+    m_nLoadedFrom = m_nLoadedTo = m_nFirst = m_nLast = 0;
+    m_lLocateTime = 0;
+    m_Builder.Clear();
+}
+
+void CSBarModule::SetStockID(LONG lStockID) {
+    if (lStockID == m_lStockID) return;
+    CModule::SetStockID(lStockID);
+    m_fPreClose = 0;
+    m_bPrice3Decimal = m_bHandUnit = m_bZQ = m_bGjs = 0;
+    if (const CStock* stock = g_MyGetStock(lStockID)) {
+        m_fPreClose = stock->GetValue(0);
+        m_bPrice3Decimal = stock->IsPrice3Decimal();
+        m_bHandUnit = stock->IsHandUnit();
+        m_bZQ = stock->IsZQ();
+        m_bGjs = (stock->m_cMarket == 3 || stock->m_cMarket == 4) ? 1 : 0;
+    }
+    Reset();
+    if (m_bGjs) RequestGjsQuote();
+}
+
+// ---- Page ------------------------------------------------------------------------------------------
+
+void CSBarModule::Size(CRect rc) {
+    CModule::Size(rc);
+    const int before = m_nRowsPerPage;
+    m_nRowHeight = (m_pChildView ? m_pChildView->m_nCharHeight : 12) + 1;
+    m_nRowsPerPage = std::clamp((rc.Height() - 2) / m_nRowHeight, kMinRows, kMaxRows);
+    UpdateWanted();
+    if (m_nRowsPerPage > before) RequestData();
+}
+
+void CSBarModule::UpdateWanted() {
+    m_nWanted = m_nTotal < 0 ? m_nRowsPerPage : m_nTotal - m_nFirst;
+}
+
+void CSBarModule::Normalise() {
+    m_nFirst = std::max(m_nFirst, 0);
+    m_nFirst = std::min(m_nFirst, std::max(m_nTotal - m_nRowsPerPage, 0));
+    m_nLast = std::min(m_nFirst + m_nRowsPerPage, m_nTotal);
+}
+
+int CSBarModule::KeyDown(UINT nChar) {
+    if (nChar != VK_UP && nChar != VK_DOWN) return CModule::KeyDown(nChar);
+    if (m_nTotal <= 0) return 1;
+    const int before = m_nFirst;
+    m_nFirst += nChar == VK_UP ? -m_nRowsPerPage : m_nRowsPerPage;
+    Normalise();
+    if (m_nFirst == before) return 1;
+    const int remembered = m_nWanted;
+    UpdateWanted();
+    if (m_nWanted > remembered) {
+        RequestData();
+    } else {
+        m_nWanted = remembered;
+        if (m_nLoadedFrom <= m_nFirst && m_nLoadedTo >= m_nLast) Repaint();
+    }
+    return 1;
+}
+
+void CSBarModule::LocateBargins(LONG hhmm) {
+    m_lLocateTime = hhmm * 100;
+    if (m_nLoadedTo > m_nLoadedFrom) ContinueLocate();
+}
+
+void CSBarModule::ContinueLocate() {
+    if (m_lLocateTime == 0 || m_nLoadedTo <= m_nLoadedFrom) return;
+    const tagBargainTick* oldest = Tick(m_nLoadedFrom);
+    if (oldest && oldest->time > m_lLocateTime && m_nLoadedFrom > 0) {
+        KeyDown(VK_UP);  // the reply continues the search
+        return;
+    }
+    int at = -1;
+    for (int i = m_nLoadedFrom; i < m_nLoadedTo; ++i) {
+        if (m_Ticks[static_cast<size_t>(i)].time >= m_lLocateTime) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0) {
+        m_nFirst = m_nTotal;
+        Normalise();
+    } else {
+        m_nFirst = at;
+        m_nLast = at + m_nRowsPerPage;
+        if (m_nLast > m_nTotal) {
+            m_nFirst = std::max(0, m_nFirst - (m_nLast - m_nTotal));
+            m_nLast = m_nTotal;
+        }
+    }
+    m_lLocateTime = 0;
+    if (m_nLoadedFrom <= m_nFirst && m_nLoadedTo >= m_nLast) Repaint();
+}
+
+// ---- Quote server ----------------------------------------------------------------------------------
+
+void CSBarModule::RequestData() {
+    if (m_bReview || m_lStockID < 0) return;
+    if (m_bGjs) {
+        RequestGjsTicks();
+        return;
+    }
+    CClientSocket* session = QuoteSession();
+    CCommData* slot = session ? FindOrAddSlot(*session, m_dwTickID, kTicksType, false) : nullptr;
+    if (!slot) return;
+    LONG id = m_lStockID;
+    const short wanted = static_cast<short>(std::clamp(m_nWanted, 0, 0x7FFF));
+    int at = g_MyInt2Buf(slot->m_pSendBuf, &id, 4);
+    at += g_MyInt2Buf(slot->m_pSendBuf + at, &wanted, 2);
+    slot->m_nSendLen = at;
+    session->Add2SendQueue(m_dwTickID);
+}
+
+void CSBarModule::ProcData(int nFlag) {
+    if (m_bReview || m_lStockID < 0) return;
+    if (m_bGjs) {
+        ProcGjsTicks(nFlag);
+        ProcGjsQuote(nFlag);
+        return;
+    }
+    CClientSocket* session = QuoteSession();
+    CCommData* slot = session ? session->GetCommDataByID(m_dwTickID) : nullptr;
+    if (!slot || !slot->m_bRecv) return;
+    slot->m_bRecv = 0;
+    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
+}
+
+bool CSBarModule::TakeTotal(int total) {
+    if (total > kMaxTicks) {
+        TRACE("quotepanels: compact list over its cap (%d)\n", total);
+        return false;
+    }
+    if (m_nTotal <= 0) {
+        m_nTotal = total;
+        m_nFirst = total;
+        Normalise();
+        m_nLoadedFrom = total;
+    } else if (total > m_nTotal) {
+        const int old = m_nTotal;
+        m_nTotal = total;
+        if (m_nLast == old) {
+            if (m_nFirst + m_nRowsPerPage < total) {
+                m_nFirst = total;
+                Normalise();
+            } else {
+                m_nLast = total;
+            }
+        }
+    }
+    if (static_cast<int>(m_Ticks.size()) < m_nTotal)
+        m_Ticks.resize(static_cast<size_t>(std::min(m_nTotal + 50, kMaxTicks)));
+    return true;
+}
+
+bool CSBarModule::ReadTickReply(const char* body, size_t length, int redraw) {
+    const auto reply = quotepanels::ReadTickReply(body, length, HasShortTickPrices(m_lStockID), m_nTotal);
+    if (!reply || reply->stockId != m_lStockID) return false;
+    if (!TakeTotal(reply->total)) return false;
+    m_bContinuous = reply->push;
+    const int start = reply->start;
+    if (start < 0 || reply->count < 0) return true;
+    std::copy(reply->records.begin(), reply->records.end(), m_Ticks.begin() + start);
+    const int end = std::min<int>(start + reply->count, m_nTotal);
+    if (m_bContinuous == 0 && start > m_nLoadedTo) {
+        // A fresh run past what is held: the page starts there.
+        m_nLoadedFrom = start;
+        m_nFirst = start;
+        m_nLast = std::min(start + m_nRowsPerPage, m_nTotal);
+    }
+    AfterTicks(start, end, redraw);
+    return true;
+}
+
+void CSBarModule::AfterTicks(int start, int end, int redraw) {
+    m_nLoadedFrom = std::min(m_nLoadedFrom, start);
+    m_nLoadedTo = std::max(m_nLoadedTo, end);
+    if (m_nLoadedFrom <= m_nFirst && m_nLoadedTo >= m_nLast && redraw && !m_bHide) Repaint();
+    ContinueLocate();
+}
+
+void CSBarModule::RemoveData(int nFlag) {
+    if (m_bReview) return;
+    RemoveGjsQuote(1);
+    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwTickID);
+}
+
+// ---- Precious-metals server ------------------------------------------------------------------------
+
+void CSBarModule::RequestGjsTicks() {
+    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
+}
+
+void CSBarModule::RequestGjsQuote() {
+    CClientSocket* session = GjsSession();
+    CCommData* slot = session ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true) : nullptr;
+    if (!slot) return;
+    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID));
+}
+
+void CSBarModule::RemoveGjsQuote(int flag) {
+    if (flag && GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+}
+
+void CSBarModule::ProcGjsTicks(int redraw) {
+    TickBatch batch;
+    std::vector<tagBargainTick> ticks;
+    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) ApplyTicks(redraw, batch, ticks);
+}
+
+void CSBarModule::ProcGjsQuote(int redraw) {
+    TickBatch batch;
+    std::vector<tagBargainTick> ticks;
+    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
+        ApplyTicks(redraw, batch, ticks);
+}
+
+void CSBarModule::ApplyTicks(int redraw, const TickBatch& batch, const std::vector<tagBargainTick>& ticks) {
+    if (static_cast<int>(ticks.size()) != batch.count) return;
+    if (batch.stockId != m_lStockID) {
+        Reset();
+        RequestGjsTicks();
+        return;
+    }
+    if (batch.total < 0 || batch.first < 0 || !TakeTotal(batch.total)) return;
+    const int end = std::min(batch.first + batch.count, m_nTotal);
+    for (int i = batch.first; i < end; ++i)
+        m_Ticks[static_cast<size_t>(i)] = ticks[static_cast<size_t>(i - batch.first)];
+    AfterTicks(batch.first, end, redraw);
+}
+
+// ---- Clicks ----------------------------------------------------------------------------------------
+
+void CSBarModule::LButtonDblClk(CPoint) {
+    if (!m_pChildView) return;
+    m_pChildView->ActivePanelView(kTickDetailView, 0);
+    if (m_pChildView->m_pCurView) m_pChildView->m_pCurView->SetStockID(m_lStockID);
+}
+
+// ---- Replay ----------------------------------------------------------------------------------------
+
+void CSBarModule::StartReview() {
+    m_nTotal = 0;
+    m_nFirst = 0;
+    m_nLast = m_nRowsPerPage;
+    m_nLoadedFrom = m_nLoadedTo = 0;
+    if (static_cast<int>(m_Ticks.size()) < m_nRowsPerPage)
+        m_Ticks.resize(static_cast<size_t>(m_nRowsPerPage));
+    CModule::StartReview();
+}
+
+void CSBarModule::Review(LONG lTime) {
+    const LONG previousTime = m_lReviewTime;
+    CModule::Review(lTime);
+    m_lReviewTime = lTime;
+    auto* holder = dynamic_cast<CReviewData*>(m_pReviewData);
+    if (!holder || !holder->m_pData) return;
+    const int date = static_cast<int>(holder->m_head[0]);
+    if (date != m_nReviewDate || lTime < previousTime) {
+        m_nReviewPos = 0;
+        m_nReviewDate = date;
+        m_nTotal = 0;
+    }
+    const int count = std::min(holder->m_nCount, holder->m_nCapacity);
+    if (static_cast<int>(m_Ticks.size()) < m_nRowsPerPage)
+        m_Ticks.resize(static_cast<size_t>(m_nRowsPerPage));
+    bool appended = false;
+    while (m_nReviewPos < count) {
+        const char* rec = holder->Record(m_nReviewPos);
+        tagBargainTick t;
+        std::memcpy(&t.time, rec, 4);
+        if (t.time > lTime) break;
+        const char* before = m_nReviewPos > 0 ? holder->Record(m_nReviewPos - 1) : nullptr;
+        t.price = ReplayFloat(rec, kReplayPrice);
+        t.volume = ReplayFloat(rec, kReplayVolume) - (before ? ReplayFloat(before, kReplayVolume) : 0);
+        t.count = static_cast<int16_t>(ReplayFloat(rec, kReplayDeals) -
+                                       (before ? ReplayFloat(before, kReplayDeals) : 0));
+        t.side = static_cast<int8_t>(rec[kReplaySide]);
+        m_nTotal = std::max(m_nTotal, 0);
+        if (m_nTotal >= m_nRowsPerPage) {
+            std::move(m_Ticks.begin() + 1, m_Ticks.begin() + m_nTotal, m_Ticks.begin());
+            --m_nTotal;
+        }
+        m_Ticks[static_cast<size_t>(m_nTotal++)] = t;
+        ++m_nReviewPos;
+        appended = true;
+    }
+    m_nFirst = m_nLoadedFrom = 0;
+    m_nLast = m_nLoadedTo = std::max(m_nTotal, 0);
+    if (appended && !m_bHide) Repaint();
+}
+
+void CSBarModule::EndReview() {
+    Reset();
+    CModule::EndReview();
+}
+
+// ---- Repainting ------------------------------------------------------------------------------------
+
+void CSBarModule::Repaint() {
+    ++m_nRepaints;
+    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || m_rect.IsRectEmpty()) return;
+    m_pOwner->InvalidateRect(&m_rect, FALSE);
+    m_pOwner->UpdateWindow();
+}

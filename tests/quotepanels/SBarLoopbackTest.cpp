@@ -1,0 +1,175 @@
+// The compact trade list, the big-order list and the daily-bar list against the simulator's quote server: the
+// newest page and its pushes, the big orders of the trade date, the newest bars and paging back,
+// and broken replies.
+#include "TickerFixture.h"
+
+#include "src/quotepanels/DayModule.h"
+#include "src/quotepanels/SBarModules.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "tools/quotesim/BigOrders.h"
+#include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/DayBars.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/QuoteSession.h"
+#include "tools/quotesim/Ticks.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr LONG kShare = 600000;
+
+class SBarLoopbackTest : public shelltest::TickerFixture {
+protected:
+    void SetUp() override {
+        TickerFixture::SetUp();
+        quotesim::InstallQuoteMessages(server, whole);
+        view->m_DataSocket.ConnectSvr();
+        ASSERT_TRUE(PumpUntil(
+            [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(kShare) != nullptr; }, 10000));
+        ASSERT_TRUE(owner.Make(RECT{0, 0, 260, 400}));
+        g_MyCurTradeDate = static_cast<LONG>(quotesim::QuoteSessionOptions{}.tradeDate);
+    }
+    void Reconnect() {
+        if (view->m_DataSocket.m_bConnected) return;
+        view->m_DataSocket.ConnectSvr();
+        ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000));
+    }
+    const quotesim::SimStock& Sim(LONG id) { return *whole.Find(static_cast<uint32_t>(id)); }
+
+    quotesim::Market whole{quotesim::Market::Full{}, 11};
+    shelltest::HostWnd owner;
+};
+
+TEST_F(SBarLoopbackTest, TheCompactListShowsTheNewestPageAndFollowsPushes) {
+    CSBarModule m;
+    m.m_pOwner = &owner;
+    m.Size(CRect(0, 0, 260, 400));
+    m.SetStockID(kShare);
+    m.RequestData();
+    ASSERT_TRUE(WaitReply(m.m_dwTickID));
+    m.ProcData(1);
+    int total = 0;
+    {
+        std::lock_guard<std::mutex> lock(whole.Mutex());
+        total = quotesim::TickCountAt(Sim(kShare), whole.StepCount());
+    }
+    ASSERT_EQ(m.m_nTotal, total);
+    EXPECT_EQ(m.m_nLast, total);
+    EXPECT_EQ(m.m_nFirst, total - m.m_nRowsPerPage);
+    EXPECT_EQ(m.Tick(total - 1)->time, quotesim::TickAt(Sim(kShare), total - 1).time);
+
+    whole.Advance();
+    ASSERT_TRUE(PumpUntil([&] {
+        m.ProcData(1);
+        return m.m_nTotal > total;
+    }));
+    EXPECT_EQ(m.m_nLast, m.m_nTotal) << "the newest page follows";
+    // Two pages up asks for older trades, which arrive.
+    m.KeyDown(VK_UP);
+    m.KeyDown(VK_UP);
+    ASSERT_TRUE(PumpUntil([&] {
+        m.ProcData(1);
+        return m.m_nLoadedFrom <= m.m_nFirst;
+    }));
+    m.RemoveData(1);
+}
+
+TEST_F(SBarLoopbackTest, TheBigOrdersOfTheTradeDate) {
+    CStockBigBarModule m;
+    m.m_pOwner = &owner;
+    m.Size(CRect(0, 0, 260, 400));
+    m.SetStockID(kShare);  // date 0: the server answers for its trade date
+    m.RequestData();
+    ASSERT_TRUE(WaitReply(m.m_dwDataID));
+    m.ProcData(1);
+    ASSERT_GT(m.m_nCount, 0);
+    EXPECT_EQ(m.m_lDate, g_MyCurTradeDate);
+    EXPECT_GE(m.m_Records[m.m_nCount - 1].volume, 50000.0f);
+    EXPECT_EQ(m.m_nPos, m.m_nMax);
+    m.RemoveData(1);
+}
+
+TEST_F(SBarLoopbackTest, TheDailyListReadsTheNewestBarsThenPagesBack) {
+    CDayModule m;
+    m.m_pOwner = &owner;
+    m.SetStockID(kShare);
+    m.Size(CRect(0, 0, 880, 400));  // asks for the newest 160 bars
+    ASSERT_TRUE(WaitReply(m.m_dwDataID));
+    m.ProcData(1);
+    const int total = quotesim::DayBarCount(Sim(kShare));
+    ASSERT_EQ(m.m_nTotal, total);
+    EXPECT_EQ(m.m_nLoadedFrom, total - 160);
+    EXPECT_EQ(m.m_nLast, total);
+    const quotesim::SimDayBar newest = quotesim::DayBarAt(Sim(kShare), total - 1);
+    EXPECT_EQ(m.m_Bars[static_cast<size_t>(total - 1)].m_lDate, newest.date);
+    EXPECT_FLOAT_EQ(m.m_Bars[static_cast<size_t>(total - 1)].m_fClose, newest.close);
+    m.KeyDown(VK_HOME);
+    ASSERT_TRUE(WaitReply(m.m_dwDataID));
+    m.ProcData(1);
+    EXPECT_EQ(m.m_nLoadedFrom, 0);
+    EXPECT_FLOAT_EQ(m.m_Bars[0].m_fPreClose, m.m_Bars[0].m_fOpen) << "bar 0 against its own open";
+    m.RemoveData(1);
+}
+
+TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
+    for (const char* rule : {"garbage 40 times=1", "truncate 30 times=1", "drop times=1"}) {
+        SCOPED_TRACE(rule);
+        Reconnect();
+        server.ClearFaults();
+        ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2007"));
+        ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2014"));
+        ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2008"));
+        CSBarModule list;
+        list.Size(CRect(0, 0, 260, 400));
+        list.SetStockID(kShare);
+        list.RequestData();
+        CStockBigBarModule big;
+        big.SetStockID(kShare);
+        big.RequestData();
+        CDayModule day;
+        day.SetStockID(kShare);
+        day.Size(CRect(0, 0, 880, 400));
+        WaitReply(list.m_dwTickID, 600);
+        WaitReply(big.m_dwDataID, 300);
+        WaitReply(day.m_dwDataID, 300);
+        list.ProcData(1);
+        big.ProcData(1);
+        day.ProcData(1);
+        EXPECT_EQ(list.m_nTotal, -1);
+        EXPECT_EQ(big.m_nCount, 0);
+        EXPECT_EQ(day.m_nTotal, -1);
+        list.RemoveData(1);
+        big.RemoveData(1);
+        day.RemoveData(1);
+        server.ClearFaults();
+    }
+    // Split in pieces and slow, both answers still arrive whole.
+    Reconnect();
+    ASSERT_TRUE(server.AddFault("split 5 pause=1 type=2014"));
+    ASSERT_TRUE(server.AddFault("delay 200 type=2007"));
+    CSBarModule list;
+    list.Size(CRect(0, 0, 260, 400));
+    list.SetStockID(kShare);
+    list.RequestData();
+    CStockBigBarModule big;
+    big.SetStockID(kShare);
+    big.RequestData();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            list.ProcData(1);
+            big.ProcData(1);
+            return list.m_nTotal > 0 && big.m_nCount > 0;
+        },
+        8000));
+    EXPECT_EQ(list.m_nLoadedTo, list.m_nTotal);
+    list.RemoveData(1);
+    big.RemoveData(1);
+    server.ClearFaults();
+}
+
+}  // namespace

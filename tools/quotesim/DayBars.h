@@ -1,0 +1,34 @@
+#pragma once
+// The quote server's day bars of one stock (type 2008): request u32 stock id, i16 kind, i16
+// count (the newest bars wanted), i16 second count; answer u32 stock id, i16 kind, u8 flag
+// (0), i16 total, i16 first, i16 count, then the bars (i32 yyyymmdd, open, high, low, close as
+// i16 hundredths for A shares or f32 otherwise, f32 amount, f32 volume in shares), big-endian.
+//
+// Every stock has years of deterministic bars on weekdays from 2021-01-04, bar i the same on
+// every run; an answer carries at most kMaxDayBarsPerAnswer of the newest `count`.
+
+#include <cstdint>
+#include <string>
+
+namespace quotesim {
+
+class FrameServer;
+class Market;
+struct SimStock;
+
+constexpr uint16_t kDayBarsType = 2008;
+constexpr int kMaxDayBarsPerAnswer = 2000;
+
+struct SimDayBar {
+    int32_t date = 0;
+    float open = 0, high = 0, low = 0, close = 0, amount = 0, volume = 0;
+};
+
+int DayBarCount(const SimStock& stock);
+SimDayBar DayBarAt(const SimStock& stock, int index);
+// The answer body for the newest `count` bars.
+std::string DayBarsBody(const SimStock& stock, int16_t kind, int count);
+
+void InstallDayBars(FrameServer& server, Market& market);
+
+}  // namespace quotesim
