@@ -813,7 +813,8 @@ bool CHisQuotes::TakePeriodReply(const char* body, size_t length, int draw) {
             }
         }
         m_nValidFirst = static_cast<short>(std::min<int>(m_nValidFirst, m_nLoadFirst + m_nShift));
-        m_nValidEnd = static_cast<short>(std::min<int>(std::max<int>(m_nValidEnd, m_nLoadEnd + m_nShift), m_nSize));
+        // Never past the series: the loaded range may still count in the server's old numbering.
+        m_nValidEnd = static_cast<short>(std::min<int>(std::max<int>(m_nValidEnd, m_nLoadEnd + m_nShift), m_nTotal));
     }
 
     // Records start .. end - 1 at source index shift + i; none outside the capacity.
