@@ -306,3 +306,78 @@ TEST_F(PeriodLoopbackTest, ADroppedRequestLeavesTheChartLoading) {
 }
 
 }  // namespace
+
+// ---- ex-rights events of the simulator ----------------------------------------------------------------
+
+class PeriodExRightsTest : public PeriodLoopbackTest {
+protected:
+    // The package's "base/power.dat" and "base/Finance.dat" read as the loaders read them.
+    void LoadShippedFiles() {
+        std::vector<quotesim::PackageEntry> package;
+        quotesim::AddExRightsFiles(package, market);
+        for (const quotesim::PackageEntry& e : package) {
+            if (e.name == "base/power.dat") {
+                ASSERT_EQ(e.data.size() % sizeof(CPowerData), 0u);
+                for (size_t at = 0; at < e.data.size(); at += sizeof(CPowerData)) {
+                    CPowerData r{};
+                    std::memcpy(&r, e.data.data() + at, sizeof r);
+                    g_MyPowerArray.Add(r);
+                }
+            } else if (e.name == "base/Finance.dat") {
+                ASSERT_EQ((e.data.size() - 8) % sizeof(FinanceData_t), 0u);
+                for (size_t at = 8; at < e.data.size(); at += sizeof(FinanceData_t)) {
+                    FinanceData_t row{};
+                    std::memcpy(&row, e.data.data() + at, sizeof row);
+                    g_MymapFinanceData.SetAt(row.m_lStockID, row);
+                }
+            }
+        }
+    }
+    void TearDown() override {
+        g_MyPowerArray.RemoveAll();
+        g_MymapFinanceData.RemoveAll();
+        PeriodLoopbackTest::TearDown();
+    }
+};
+
+TEST_F(PeriodExRightsTest, ShippedEventsUndoTheGapsOfTheTradedPrices) {
+    LoadShippedFiles();
+    for (LONG id : {stock, other}) {
+        SCOPED_TRACE(id);
+        chart = std::make_unique<CHisQuotes>();
+        chart->m_pOwner = view;
+        chart->m_layout_view_type = 1;
+        chart->SetStockID(id);
+        ASSERT_EQ(chart->m_Power.GetSize(), 6);  // Shanghai by id, Shenzhen by code
+        const quotesim::SimStock sim = Sim(id);
+        const std::vector<quotesim::SimExRights> events = quotesim::ExRightsEvents(sim);
+        chart->m_nPeriod = 3;  // months: the whole history, every event inside it
+        chart->m_cPowerType = 2;
+        chart->RequestData();
+        ASSERT_TRUE(Loaded());
+        chart->ChangeDataType(1);
+        const int total = chart->m_nTotal;
+        ASSERT_EQ(chart->m_nCount, total);
+        int gaps = 0;
+        for (int i = 0; i < total; ++i) {
+            const float smooth = quotesim::DayBarAt(sim, i).close;
+            const float traded = quotesim::TradedDayBar(sim, i).close;
+            if (i > 0 && std::abs(traded / quotesim::TradedDayBar(sim, i - 1).close -
+                                  smooth / quotesim::DayBarAt(sim, i - 1).close) > 0.05f)
+                ++gaps;
+            // Forward adjustment gives back the series the events were cut from.
+            ASSERT_NEAR(chart->m_Drawn[static_cast<size_t>(i)].m_fClose, smooth, 0.03f) << i;
+        }
+        EXPECT_EQ(gaps, 4);  // the share-capital record moves no price
+        // Backward adjustment keeps the oldest prices; the float shares walk the records.
+        chart->SetPowerType(1);
+        EXPECT_NEAR(chart->m_Drawn[0].m_fClose, quotesim::TradedDayBar(sim, 0).close, 0.001f);
+        const float ratio = chart->m_Drawn[0].m_fClose / quotesim::DayBarAt(sim, 0).close;
+        EXPECT_NEAR(chart->m_Drawn[static_cast<size_t>(total - 1)].m_fClose,
+                    quotesim::DayBarAt(sim, total - 1).close * ratio, 0.05f);
+        chart->SetPowerType(0);
+        EXPECT_FLOAT_EQ(periodchart::GetFloatShares(chart->m_Drawn[static_cast<size_t>(total - 1)]),
+                        events.back().floatShares);
+        chart->RemoveData(1);
+    }
+}

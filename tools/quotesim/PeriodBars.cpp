@@ -25,16 +25,33 @@ int32_t AddDays(int32_t date, int n) {
            static_cast<int>(static_cast<unsigned>(out.day()));
 }
 
-// The close x whose reference price is y.
-float Unadjust(const SimExRights& e, float y) {
-    float x = y;
+// The reference price of a close after one event (cash off, bonus divided in, rights bought
+// at a tenth of the stored rights price per share).
+float Adjust(const SimExRights& e, float x) {
+    if (e.cash > 0) x -= e.cash / 10;
+    if (e.bonus > 0) x /= 1 + e.bonus / 10;
     if (e.rights > 0 && e.rightsPrice > 0) {
         const float s = e.rights / 10;
-        x = x * (s + 1) - e.rightsPrice / 10 * s;
+        x = (e.rightsPrice / 10 * s + x) / (s + 1);
     }
-    if (e.bonus > 0) x *= 1 + e.bonus / 10;
-    if (e.cash > 0) x += e.cash / 10;
     return x;
+}
+
+// The close x before a group of events crossed together, each adjusting from x itself, whose
+// adjusted price is y: x times the product of the events' ratios equals y (found by halving).
+double Unadjust(const std::vector<const SimExRights*>& group, double y) {
+    auto adjusted = [&](double x) {
+        double f = 1.0;
+        for (const SimExRights* e : group) f *= Adjust(*e, static_cast<float>(x)) / x;
+        return x * f;
+    };
+    double lo = y;
+    double hi = y * 10 + 10;
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        (adjusted(mid) < y ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
 }
 
 bool HasEvents(const SimStock& s) {
@@ -79,20 +96,23 @@ float TradableShares(const SimStock& s) {
 SimDayBar TradedDayBar(const SimStock& s, int i) {
     SimDayBar b = DayBarAt(s, i);
     const std::vector<SimExRights> events = ExRightsEvents(s);
-    // Newest event first: every event after bar i raises the bar's prices so that the event's
-    // reference price of the close before it is the series' own price there.
-    float factor = 1.0f;
-    for (auto e = events.rbegin(); e != events.rend(); ++e) {
-        if (e->bar <= i) break;
-        const float before = DayBarAt(s, e->bar - 1).close * factor;
-        const float raw = Unadjust(*e, before);
-        if (raw > 0 && before > 0) factor *= raw / before;
+    // Newest events first: every group of events crossed after bar i raises the bar's prices so
+    // that the events' adjustment of the close before them gives the series' own price there.
+    double factor = 1.0;
+    for (size_t k = events.size(); k > 0;) {
+        const int bar = events[k - 1].bar;
+        if (bar <= i) break;
+        std::vector<const SimExRights*> group;
+        while (k > 0 && events[k - 1].bar == bar) group.push_back(&events[--k]);
+        const double before = DayBarAt(s, bar - 1).close;
+        factor = Unadjust(group, before * factor) / before;
     }
-    if (factor != 1.0f) {
-        b.open = Round2(b.open * factor);
-        b.high = Round2(b.high * factor);
-        b.low = Round2(b.low * factor);
-        b.close = Round2(b.close * factor);
+    if (factor != 1.0) {
+        const float f = static_cast<float>(factor);
+        b.open = Round2(b.open * f);
+        b.high = Round2(b.high * f);
+        b.low = Round2(b.low * f);
+        b.close = Round2(b.close * f);
     }
     return b;
 }
