@@ -1,5 +1,7 @@
 #include "src/periodchart/HisQuotes.h"
 
+#include "src/periodchart/PeriodchartModule.h"
+
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/RequestSlots.h"
 
@@ -65,6 +67,9 @@ CHisQuotes::CHisQuotes() {
     m_nTimerID = GetEventCenter().GetUniqueTimeID();
     m_pTimerEvent = std::make_unique<CEventBack>([this] { cbTime(); }, 0);
     g_MyFuQuanType = kCmdUnadjusted;
+    const CModuleResources resources;
+    m_ImageList.Create(IDB_TITLE_ICONS, kTitleIconCell, 1, RGB(0, 128, 128));
+    m_ImageArrow.Create(IDB_BUTTONS, kButtonCell, 1, RGB(128, 0, 0));
 }
 
 CHisQuotes::~CHisQuotes() {

@@ -18,6 +18,7 @@
 
 #include "outside/sketchpad/ToolChart.h"
 
+#include "platform/controls/ImageList.h"
 #include "platform/core/Collections.h"
 
 #include <bit>
@@ -243,6 +244,10 @@ public:
     CHisQuotesRefStocksMgr m_RefStocks;
     int m_bRefGrial = 0;   // market-index overlay switch
     int m_bRefIndust = 0;  // industry overlay switch
+
+    // ---- images: title icons (16-pixel cells) and arrows with size buttons (18-pixel cells) ----
+    CImageList m_ImageList;
+    CImageList m_ImageArrow;
 
     // ---- calculators ----
     CCalcHRK m_CalcHRK;

@@ -214,6 +214,17 @@ TEST_F(PeriodModelTest, TheSameStockTwiceChangesNothing) {
     EXPECT_EQ(chart->m_nTotal, -1);
 }
 
+TEST_F(PeriodModelTest, TheLibraryImagesAreCutIntoTheirCells) {
+    auto chart = PageChart();
+    EXPECT_EQ(chart->m_ImageList.GetImageCount(), 14);  // title icons, 16 pixels
+    EXPECT_EQ(chart->m_ImageArrow.GetImageCount(), 6);  // arrows and size buttons, 18 pixels
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(chart->m_ImageList.GetSafeHandle(), &cx, &cy));
+    EXPECT_EQ(cx, 16);
+    ASSERT_TRUE(ImageList_GetIconSize(chart->m_ImageArrow.GetSafeHandle(), &cx, &cy));
+    EXPECT_EQ(cy, 18);
+}
+
 // ---- periods ---------------------------------------------------------------------------------------
 
 TEST_F(PeriodModelTest, PeriodNamesAndCommandIds) {
