@@ -185,29 +185,30 @@ LONG CHisQuotes::InConvertOutType(short period) {
 
 bool CHisQuotes::IsSamePeriod(int64_t t1, int64_t t2) const {
     switch (m_nPeriod) {
-    case kPeriodDay:
-    case kPeriod1Min:
-        return t1 == t2;
-    case kPeriodWeek: {
-        int64_t d1 = 0;
-        int64_t d2 = 0;
-        if (!CivilDays(t1, d1) || !CivilDays(t2, d2)) return false;
-        // 1970-01-01 was a Thursday: weekday Sunday 1 .. Saturday 7.
-        auto weekday = [](int64_t days) { return static_cast<int>(((days + 4) % 7 + 7) % 7) + 1; };
-        return weekday(d1) < weekday(d2) && d2 - d1 < 7;
-    }
-    case kPeriodMonth:
-        return t1 / 10000 == t2 / 10000 && t1 / 100 % 100 == t2 / 100 % 100;
-    case kPeriodQuarter:
-        return t1 / 10000 == t2 / 10000 && (t1 / 100 % 100 - 1) / 3 == (t2 / 100 % 100 - 1) / 3;
-    case kPeriodYear:
-        return t1 / 10000 == t2 / 10000;
-    default: {
-        const CStock* stock = g_MyGetStock(m_lStockID);
-        if (!stock) return false;
-        const int kind = m_nPeriod - kPeriod5Min;
-        return CStock::Time2Time(t1, kind, stock->m_cMarket) == CStock::Time2Time(t2, kind, stock->m_cMarket);
-    }
+        case kPeriodDay:
+        case kPeriod1Min:
+            return t1 == t2;
+        case kPeriodWeek: {
+            int64_t d1 = 0;
+            int64_t d2 = 0;
+            if (!CivilDays(t1, d1) || !CivilDays(t2, d2)) return false;
+            // 1970-01-01 was a Thursday: weekday Sunday 1 .. Saturday 7.
+            auto weekday = [](int64_t days) { return static_cast<int>(((days + 4) % 7 + 7) % 7) + 1; };
+            return weekday(d1) < weekday(d2) && d2 - d1 < 7;
+        }
+        case kPeriodMonth:
+            return t1 / 10000 == t2 / 10000 && t1 / 100 % 100 == t2 / 100 % 100;
+        case kPeriodQuarter:
+            return t1 / 10000 == t2 / 10000 && (t1 / 100 % 100 - 1) / 3 == (t2 / 100 % 100 - 1) / 3;
+        case kPeriodYear:
+            return t1 / 10000 == t2 / 10000;
+        default: {
+            const CStock* stock = g_MyGetStock(m_lStockID);
+            if (!stock) return false;
+            const int kind = m_nPeriod - kPeriod5Min;
+            return CStock::Time2Time(t1, kind, stock->m_cMarket) ==
+                   CStock::Time2Time(t2, kind, stock->m_cMarket);
+        }
     }
 }
 
@@ -327,7 +328,8 @@ void CHisQuotes::AllocMem() {
     std::vector<PeriodRun> map(source.size());
     const size_t keep = std::min(m_Source.size(), source.size());
     std::copy_n(m_Source.begin(), keep, source.begin());
-    const size_t keepMap = std::min({static_cast<size_t>(std::max<short>(m_nCount, 0)), m_Map.size(), map.size()});
+    const size_t keepMap =
+        std::min({static_cast<size_t>(std::max<short>(m_nCount, 0)), m_Map.size(), map.size()});
     std::copy_n(m_Map.begin(), keepMap, map.begin());
     m_Source = std::move(source);
     m_Map = std::move(map);
@@ -345,7 +347,8 @@ void CHisQuotes::CalcDrawDays() {
     int j = 0;
     const int end = std::min<int>(m_nValidEnd, m_nSize);
     for (int i = std::max<int>(m_nValidFirst, 0); i < end; ++i) {
-        const bool fresh = m_bGjs || m_nPeriod == kPeriodDay || m_nPeriod == kPeriod5Min || i == m_nValidFirst ||
+        const bool fresh = m_bGjs || m_nPeriod == kPeriodDay || m_nPeriod == kPeriod5Min ||
+                           i == m_nValidFirst ||
                            !IsSamePeriod(KeyOf(m_Source[static_cast<size_t>(i - 1)]),
                                          KeyOf(m_Source[static_cast<size_t>(i)]));
         if (fresh) {
@@ -368,11 +371,20 @@ void CHisQuotes::CalcWant() {
     }
     int k = 1;
     switch (m_nPeriod) {
-    case kPeriodWeek: k = 5; break;
-    case kPeriod15Min: k = 3; break;
-    case kPeriod30Min: k = 6; break;
-    case kPeriod60Min: k = 12; break;
-    default: break;
+        case kPeriodWeek:
+            k = 5;
+            break;
+        case kPeriod15Min:
+            k = 3;
+            break;
+        case kPeriod30Min:
+            k = 6;
+            break;
+        case kPeriod60Min:
+            k = 12;
+            break;
+        default:
+            break;
     }
     const int want = (m_nLoadEnd - m_nLoadFirst) + m_nScreenBars * k;
     m_nWant = static_cast<short>(std::min<int>(want, m_nLoadEnd));
@@ -504,7 +516,8 @@ void CHisQuotes::FreshBars() {
     };
     auto drawnKey = [&](const CHisDay& b) -> LONG {
         if (!timed) return b.m_lDate;
-        return static_cast<LONG>(static_cast<uint32_t>(CStock::Time2Time(KeyOf(b), m_nPeriod - kPeriod5Min, market)));
+        return static_cast<LONG>(
+            static_cast<uint32_t>(CStock::Time2Time(KeyOf(b), m_nPeriod - kPeriod5Min, market)));
     };
     const float financeShares = stock->GetFinanceValue(94);
     const int s0 = m_Map[0].first;
@@ -605,10 +618,11 @@ void CHisQuotes::FreshBars() {
                         shares = w.startFlag ? w.startRec.m_fFloatShares : financeShares;
                     else
                         shares = (w.startFlag && date(s) <= w.curRec.m_lDate) ? w.startRec.m_fFloatShares
-                                                                               : w.curRec.m_fFloatShares;
+                                                                              : w.curRec.m_fFloatShares;
                 } else {
                     if (s > s0) {
-                        while (w.next >= 0 && w.nextRec.m_lDate > date(s - 1) && w.nextRec.m_lDate <= date(s)) {
+                        while (w.next >= 0 && w.nextRec.m_lDate > date(s - 1) &&
+                               w.nextRec.m_lDate <= date(s)) {
                             w.cur = w.next;
                             w.curRec = w.nextRec;
                             w.next = GetNextCQ(w.cur, w.nextRec);
@@ -634,7 +648,8 @@ void CHisQuotes::FreshBars() {
 
     // Previous closes, zero prices, and high/low spanning open and close.
     m_Drawn[0].m_fPreClose = m_Drawn[0].m_fOpen;
-    for (int p = 1; p < count; ++p) m_Drawn[static_cast<size_t>(p)].m_fPreClose = m_Drawn[static_cast<size_t>(p - 1)].m_fClose;
+    for (int p = 1; p < count; ++p)
+        m_Drawn[static_cast<size_t>(p)].m_fPreClose = m_Drawn[static_cast<size_t>(p - 1)].m_fClose;
     for (int p = 1; p < count; ++p) {
         CHisDay& d = m_Drawn[static_cast<size_t>(p)];
         const float prev = m_Drawn[static_cast<size_t>(p - 1)].m_fClose;
@@ -663,7 +678,8 @@ void CHisQuotes::Paint(short first, short last, int full, int draw) {
     }
     CWnd* wnd = m_pChildView;
     if (!wnd || !::IsWindow(wnd->m_hWnd)) return;
-    CRect strip(Pos2X(static_cast<short>(first - 1)), m_rect.top, Pos2X(static_cast<short>(last + 1)), m_rect.bottom);
+    CRect strip(Pos2X(static_cast<short>(first - 1)), m_rect.top, Pos2X(static_cast<short>(last + 1)),
+                m_rect.bottom);
     wnd->InvalidateRect(&strip, FALSE);
     wnd->UpdateWindow();
 }
@@ -708,8 +724,8 @@ void CHisQuotes::RequestData() {
         m_nLastPeriod = -1;
         return;
     }
-    if (m_lLastStock != -1 && !m_bLoading && m_nCount > 0 && m_nLastWant == m_nWant && m_lLastStock == m_lStockID &&
-        m_nLastPeriod == m_nPeriod)
+    if (m_lLastStock != -1 && !m_bLoading && m_nCount > 0 && m_nLastWant == m_nWant &&
+        m_lLastStock == m_lStockID && m_nLastPeriod == m_nPeriod)
         return;
     const short count = static_cast<short>(m_nScreenBars + 200);
     const int16_t kind = m_nPeriod <= kPeriodYear ? kDayKind : kFiveMinuteKind;
@@ -819,7 +835,8 @@ bool CHisQuotes::TakePeriodReply(const char* body, size_t length, int draw) {
         }
         m_nValidFirst = static_cast<short>(std::min<int>(m_nValidFirst, m_nLoadFirst + m_nShift));
         // Never past the series: the loaded range may still count in the server's old numbering.
-        m_nValidEnd = static_cast<short>(std::min<int>(std::max<int>(m_nValidEnd, m_nLoadEnd + m_nShift), m_nTotal));
+        m_nValidEnd =
+            static_cast<short>(std::min<int>(std::max<int>(m_nValidEnd, m_nLoadEnd + m_nShift), m_nTotal));
     }
 
     // Records start .. end - 1 at source index shift + i; none outside the capacity.

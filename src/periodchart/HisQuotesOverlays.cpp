@@ -32,7 +32,8 @@ void CHisQuotes::ShowLimitBox(const char* text) {
 
 void CHisQuotes::AskPercentAxis() {
     if (m_nAxisType == 1) return;
-    if (Ask(m_pChildView, "是否换成百分比坐标？", "提示", MB_YESNO | MB_ICONQUESTION) == IDYES) m_nAxisType = 1;
+    if (Ask(m_pChildView, "是否换成百分比坐标？", "提示", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        m_nAxisType = 1;
 }
 
 void CHisQuotes::turn_normal_coordinate() {
@@ -104,72 +105,72 @@ void CHisQuotes::SwapMarketIndex(LONG oldId) {
 
 int CHisQuotes::OnCmdMsg(UINT id) {
     switch (id) {
-    case 30014: {
-        m_bRefGrial = !m_bRefGrial;
-        if (!m_bRefGrial) {
-            m_RefStocks.RemoveAll(HIS_REF_MARKET_INDEX);
-            turn_normal_coordinate();
-            return 1;
-        }
-        if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) {
-            ShowLimitBox("最大只能叠加 3 只股票!");
-            return 1;
-        }
-        const LONG index = MarketIndexOf(m_lStockID);
-        if (index == m_lStockID || m_RefStocks.Find(index)) return 0;
-        AskPercentAxis();
-        AddOverlay(index, HIS_REF_MARKET_INDEX);
-        Redraw();
-        return 1;
-    }
-    case 30015: {
-        if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) {
-            ShowLimitBox("最大只能叠加 3 只股票!");
-            return 1;
-        }
-        std::vector<CStock*> chosen;
-        if (m_fnChooseStocks) {
-            chosen = m_fnChooseStocks();
-        } else {
-            CSelStockDlg dlg(m_pChildView);
-            if (dlg.DoModal() == IDOK)
-                for (INT_PTR i = 0; i < dlg.m_arrChooseStock.GetSize(); ++i)
-                    chosen.push_back(static_cast<CStock*>(dlg.m_arrChooseStock.GetAt(i)));
-        }
-        for (CStock* stock : chosen) {
-            if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) return 0;
-            if (!stock) continue;
-            const LONG sid = stock->GetID();
-            if (sid == m_lStockID || m_RefStocks.Find(sid)) continue;
-            AskPercentAxis();
-            AddOverlay(sid, HIS_REF_USER);
-        }
-        return 1;
-    }
-    case 30016:
-        if (m_RefStocks.GetSize() > 0) {
-            m_RefStocks.RemoveAll(HIS_REF_USER);
-            turn_normal_coordinate();
-            Redraw();
-        }
-        return 1;
-    case 33067:
-        m_bRefIndust = !m_bRefIndust;
-        if (m_bRefIndust) {
-            if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) {
-                ShowLimitBox("最多只能叠加 3 只股票!");
-                return 0;
+        case 30014: {
+            m_bRefGrial = !m_bRefGrial;
+            if (!m_bRefGrial) {
+                m_RefStocks.RemoveAll(HIS_REF_MARKET_INDEX);
+                turn_normal_coordinate();
+                return 1;
             }
-            add_ref_stock_indust(m_lStockID);
+            if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) {
+                ShowLimitBox("最大只能叠加 3 只股票!");
+                return 1;
+            }
+            const LONG index = MarketIndexOf(m_lStockID);
+            if (index == m_lStockID || m_RefStocks.Find(index)) return 0;
+            AskPercentAxis();
+            AddOverlay(index, HIS_REF_MARKET_INDEX);
             Redraw();
             return 1;
         }
-        m_RefStocks.RemoveAll(HIS_REF_INDUSTRY);
-        turn_normal_coordinate();
-        return 1;
-    default:
-        // Commands of the panes, menus and periods arrive with the controller's commands later;
-        // every id counts as handled.
-        return 1;
+        case 30015: {
+            if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) {
+                ShowLimitBox("最大只能叠加 3 只股票!");
+                return 1;
+            }
+            std::vector<CStock*> chosen;
+            if (m_fnChooseStocks) {
+                chosen = m_fnChooseStocks();
+            } else {
+                CSelStockDlg dlg(m_pChildView);
+                if (dlg.DoModal() == IDOK)
+                    for (INT_PTR i = 0; i < dlg.m_arrChooseStock.GetSize(); ++i)
+                        chosen.push_back(static_cast<CStock*>(dlg.m_arrChooseStock.GetAt(i)));
+            }
+            for (CStock* stock : chosen) {
+                if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) return 0;
+                if (!stock) continue;
+                const LONG sid = stock->GetID();
+                if (sid == m_lStockID || m_RefStocks.Find(sid)) continue;
+                AskPercentAxis();
+                AddOverlay(sid, HIS_REF_USER);
+            }
+            return 1;
+        }
+        case 30016:
+            if (m_RefStocks.GetSize() > 0) {
+                m_RefStocks.RemoveAll(HIS_REF_USER);
+                turn_normal_coordinate();
+                Redraw();
+            }
+            return 1;
+        case 33067:
+            m_bRefIndust = !m_bRefIndust;
+            if (m_bRefIndust) {
+                if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) {
+                    ShowLimitBox("最多只能叠加 3 只股票!");
+                    return 0;
+                }
+                add_ref_stock_indust(m_lStockID);
+                Redraw();
+                return 1;
+            }
+            m_RefStocks.RemoveAll(HIS_REF_INDUSTRY);
+            turn_normal_coordinate();
+            return 1;
+        default:
+            // Commands of the panes, menus and periods arrive with the controller's commands later;
+            // every id counts as handled.
+            return 1;
     }
 }

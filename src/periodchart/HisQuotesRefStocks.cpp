@@ -319,7 +319,8 @@ void CHisQuotesRefStocks::Fresh(short first, short end, int force, int redraw) {
     std::fill_n(m_Drawn.begin(), count, CHisDay{});
     auto dateOf = [&](const CHisDay& src) -> LONG {
         if (!timed) return src.m_lDate;
-        return static_cast<LONG>(static_cast<uint32_t>(CStock::Time2Time(Key(src.m_lDate), period - kPeriod5Min, market)));
+        return static_cast<LONG>(
+            static_cast<uint32_t>(CStock::Time2Time(Key(src.m_lDate), period - kPeriod5Min, market)));
     };
     const int mode = m_pOwner->m_cPowerType;
     float f = 1.0f;
@@ -340,7 +341,8 @@ void CHisQuotesRefStocks::Fresh(short first, short end, int force, int redraw) {
     const int firstBar = m_Map[0].first;
 
     if (mode == 2) {
-        cur = GetStartCQ(static_cast<LONG>(BarDate(m_Source[static_cast<size_t>(m_Map[count - 1].last)])), rec);
+        cur =
+            GetStartCQ(static_cast<LONG>(BarDate(m_Source[static_cast<size_t>(m_Map[count - 1].last)])), rec);
         for (int p = count - 1; p >= 0; --p) {
             CHisDay& d = m_Drawn[static_cast<size_t>(p)];
             for (int j = m_Map[p].last; j >= m_Map[p].first; --j) {

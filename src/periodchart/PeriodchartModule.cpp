@@ -12,8 +12,10 @@ namespace {
 HINSTANCE Register() {
     HINSTANCE library = platform::ui::ResourceLibrary("periodchart.dll");
     const std::string folder = platform::ProgramFolder() + "\\definesys\\periodchart\\";
-    platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_TITLE_ICONS), folder + "title_icons.bmp");
-    platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_BUTTONS), folder + "buttons.bmp");
+    platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_TITLE_ICONS),
+                                       folder + "title_icons.bmp");
+    platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_BUTTONS),
+                                       folder + "buttons.bmp");
     return library;
 }
 

@@ -38,7 +38,8 @@ protected:
         for (int i = 0; i < 10; ++i)
             out.push_back(Bar{static_cast<uint32_t>(d[static_cast<size_t>(i)]), i < event ? 10.0f : after,
                               (i < event ? 10.0f : after) + 1, (i < event ? 10.0f : after) - 1,
-                              i < event ? 10.0f : after, 1000.0f + static_cast<float>(i), 100.0f + static_cast<float>(i), 0});
+                              i < event ? 10.0f : after, 1000.0f + static_cast<float>(i),
+                              100.0f + static_cast<float>(i), 0});
         return out;
     }
     CHisQuotesRefStocks* Overlay(LONG id, const std::vector<Bar>& bars) {
@@ -149,7 +150,8 @@ TEST_F(OverlayTest, PriceRangesIncludeOrExcludeTheEndDate) {
 }
 
 TEST_F(OverlayTest, RecordSearchByHalving) {
-    for (LONG date : {20230105, 20230110, 20230120, 20230130, 20230210}) g_MyPowerArray.Add(Power(600002, date, 1, 0, 0, 0));
+    for (LONG date : {20230105, 20230110, 20230120, 20230130, 20230210})
+        g_MyPowerArray.Add(Power(600002, date, 1, 0, 0, 0));
     chart->SetStockID(kStock);
     chart->AddOverlay(600002, HIS_REF_USER);
     CHisQuotesRefStocks* r = chart->m_RefStocks.At(0);
@@ -157,7 +159,8 @@ TEST_F(OverlayTest, RecordSearchByHalving) {
     struct Case {
         LONG date;
         int index;
-    } cases[] = {{20230101, -1}, {20230105, 4}, {20230106, 4}, {20230120, 2}, {20230129, 2}, {20230210, 0}, {20231231, 0}};
+    } cases[] = {{20230101, -1}, {20230105, 4}, {20230106, 4}, {20230120, 2},
+                 {20230129, 2},  {20230210, 0}, {20231231, 0}};
     for (const Case& c : cases) {
         CPowerData out{};
         EXPECT_EQ(r->GetStartCQ(c.date, out), c.index) << c.date;
@@ -189,7 +192,8 @@ TEST_F(OverlayTest, OneMinuteAnswersOfAnOverlay) {
     ASSERT_TRUE(r->TakeOneMinuteReply(body.data(), body.size()));
     EXPECT_EQ(r->m_nLoadFirst, 0);
     EXPECT_EQ(r->m_nLoadEnd, periodchart::kOneMinuteNewest);
-    EXPECT_EQ(static_cast<uint32_t>(r->m_Source[periodchart::kOneMinuteNewest - 1].m_lDate), 2401010000u + 3999);
+    EXPECT_EQ(static_cast<uint32_t>(r->m_Source[periodchart::kOneMinuteNewest - 1].m_lDate),
+              2401010000u + 3999);
     quotesim::BodyWriter empty(quotesim::ByteOrder::Big);
     empty.U32(600002).U32(20240104).U8(0).U16(0).U16(0);
     const std::string none = empty.Take();
@@ -215,8 +219,12 @@ TEST_F(OverlayTest, CommandsAddWithinTheLimitAndAskAboutTheAxis) {
 
     // The choose dialog, scripted: empty, the shown stock, a duplicate are skipped; the limit stops it.
     chart->m_fnChooseStocks = [] {
-        return std::vector<CStock*>{nullptr, g_MyGetStock(kStock), g_MyGetStock(600002), g_MyGetStock(600002),
-                                    g_MyGetStock(600003), g_MyGetStock(600004)};
+        return std::vector<CStock*>{nullptr,
+                                    g_MyGetStock(kStock),
+                                    g_MyGetStock(600002),
+                                    g_MyGetStock(600002),
+                                    g_MyGetStock(600003),
+                                    g_MyGetStock(600004)};
     };
     EXPECT_EQ(chart->OnCmdMsg(30015), 0);
     EXPECT_TRUE(Texts().empty());  // the axis is a percentage axis already
@@ -285,7 +293,8 @@ TEST_F(OverlayTest, OperationsOfTheMainQuotePage) {
     struct Case {
         LONG id;
         int added;
-    } cases[] = {{kStock, 0}, {777777, 0}, {0, 0}, {600002, 1}, {600002, 0}, {600003, 1}, {600004, 1}, {600005, 0}};
+    } cases[] = {{kStock, 0}, {777777, 0}, {0, 0},      {600002, 1},
+                 {600002, 0}, {600003, 1}, {600004, 1}, {600005, 0}};
     for (const Case& c : cases) EXPECT_EQ(chart->RefStocks_Add(c.id), c.added) << c.id;
     EXPECT_EQ(chart->m_RefStocks.GetSize(), 3);
     EXPECT_EQ(chart->RefStocks_Find(600003), 1);
@@ -333,7 +342,8 @@ TEST_F(OverlayTest, AChangeOfMarketSwapsTheIndexOverlay) {
         chart->m_bRefGrial = c.grial;
         chart->SetStockID(c.to);
         std::vector<LONG> ids;
-        for (int i = 0; i < chart->m_RefStocks.GetSize(); ++i) ids.push_back(chart->m_RefStocks.GetRefStockID(i));
+        for (int i = 0; i < chart->m_RefStocks.GetSize(); ++i)
+            ids.push_back(chart->m_RefStocks.GetRefStockID(i));
         EXPECT_EQ(ids, c.expect);
     }
 }

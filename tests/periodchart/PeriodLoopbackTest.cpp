@@ -28,7 +28,8 @@ constexpr uint32_t kToday = 20240105;
 
 uint32_t BeAt(const std::string& body, size_t offset, int bytes) {
     uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(body[offset + static_cast<size_t>(i)]);
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | static_cast<unsigned char>(body[offset + static_cast<size_t>(i)]);
     return v;
 }
 
@@ -47,8 +48,10 @@ protected:
         };
         std::lock_guard<std::mutex> lock(market.Mutex());
         for (const quotesim::SimStock& s : market.Stocks()) {
-            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai && stock == 0) stock = static_cast<LONG>(s.id);
-            if (!s.isIndex && s.market == quotesim::Exchange::Shenzhen && other == 0) other = static_cast<LONG>(s.id);
+            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai && stock == 0)
+                stock = static_cast<LONG>(s.id);
+            if (!s.isIndex && s.market == quotesim::Exchange::Shenzhen && other == 0)
+                other = static_cast<LONG>(s.id);
         }
         ASSERT_NE(stock, 0);
         ASSERT_NE(other, 0);
@@ -67,7 +70,8 @@ protected:
     std::vector<std::string> PeriodRequests() const {
         std::vector<std::string> out;
         for (const quotesim::ReceivedFrame& f : Frames(periodchart::kPeriodDataType))
-            if (f.frame.head.dataId == chart->m_dwPeriodID && !f.frame.body.empty()) out.push_back(f.frame.body);
+            if (f.frame.head.dataId == chart->m_dwPeriodID && !f.frame.body.empty())
+                out.push_back(f.frame.body);
         return out;
     }
     bool Loaded(int timeoutMs = 4000) {
@@ -110,7 +114,8 @@ TEST_F(PeriodLoopbackTest, DayPagesLoadToCompletion) {
         EXPECT_NEAR(d.m_fHigh, b.high, 0.005);
         EXPECT_FLOAT_EQ(d.m_fVolume, b.volume);
         // The extra price (within ten times the close) is the source bar's, not the drawn one's.
-        EXPECT_NEAR(chart->m_Source[static_cast<size_t>(total - 280 + i)].m_fPreClose, b.close * 1.01f, 0.011);
+        EXPECT_NEAR(chart->m_Source[static_cast<size_t>(total - 280 + i)].m_fPreClose, b.close * 1.01f,
+                    0.011);
     }
     // A second identical request after the load is not sent.
     chart->RequestData();
@@ -131,7 +136,8 @@ TEST_F(PeriodLoopbackTest, WeeksAskForOlderPagesUntilTheScreenIsFull) {
     EXPECT_LE(chart->m_nLoadFirst, total - 280 - 400);
     // Every held week is made of consecutive days Monday..Friday.
     for (int p = 1; p < chart->m_nCount; ++p)
-        EXPECT_EQ(chart->m_Map[static_cast<size_t>(p)].first, chart->m_Map[static_cast<size_t>(p - 1)].last + 1);
+        EXPECT_EQ(chart->m_Map[static_cast<size_t>(p)].first,
+                  chart->m_Map[static_cast<size_t>(p - 1)].last + 1);
 }
 
 TEST_F(PeriodLoopbackTest, MonthsLoadTheWholeHistory) {
@@ -146,7 +152,8 @@ TEST_F(PeriodLoopbackTest, FiveMinuteBarsAndTheirRegrouping) {
     ASSERT_TRUE(Loaded());
     EXPECT_EQ(BeAt(PeriodRequests()[0], 4, 2), 6u);
     EXPECT_EQ(chart->m_nTotal, quotesim::FiveMinuteCount());
-    const quotesim::SimDayBar newest = quotesim::FiveMinuteBar(Sim(other), kToday, quotesim::FiveMinuteCount() - 1);
+    const quotesim::SimDayBar newest =
+        quotesim::FiveMinuteBar(Sim(other), kToday, quotesim::FiveMinuteCount() - 1);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 1)].m_lDate),
               static_cast<uint32_t>(newest.date));
     EXPECT_EQ(static_cast<uint32_t>(newest.date), 2401051500u);
@@ -157,9 +164,12 @@ TEST_F(PeriodLoopbackTest, FiveMinuteBarsAndTheirRegrouping) {
     EXPECT_EQ(BeAt(PeriodRequests()[1], 8, 2), static_cast<uint32_t>(quotesim::FiveMinuteCount()));
     EXPECT_EQ(chart->m_nLoadFirst, 0);
     EXPECT_EQ(chart->m_nCount, quotesim::kFiveMinuteDays * 4);
-    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 1)].m_lDate), 2401051500u);
-    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 2)].m_lDate), 2401051400u);
-    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 3)].m_lDate), 2401051130u);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 1)].m_lDate),
+              2401051500u);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 2)].m_lDate),
+              2401051400u);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 3)].m_lDate),
+              2401051130u);
 }
 
 TEST_F(PeriodLoopbackTest, PushedBarsFollowTheLastPrice) {
@@ -168,7 +178,8 @@ TEST_F(PeriodLoopbackTest, PushedBarsFollowTheLastPrice) {
     const short count = chart->m_nCount;
     market.Advance();
     const float last = Sim(stock).last;
-    ASSERT_TRUE(PumpUntil([&] { return std::abs(chart->m_Drawn[static_cast<size_t>(count - 1)].m_fClose - last) < 0.006; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return std::abs(chart->m_Drawn[static_cast<size_t>(count - 1)].m_fClose - last) < 0.006; }));
     EXPECT_EQ(chart->m_nCount, count);
     EXPECT_EQ(chart->m_bLoading, 0);
 }
@@ -246,8 +257,8 @@ TEST_P(PeriodFaultTest, AFaultyPushLeavesTheBarsAsTheyWere) {
     market.Advance();
     const float last = Sim(stock).last;
     const size_t newest = static_cast<size_t>(chart->m_nCount - 1);
-    const bool got =
-        PumpUntil([&] { return std::abs(chart->m_Drawn[newest].m_fClose - last) < 0.006; }, c.arrives ? 3000 : 500);
+    const bool got = PumpUntil([&] { return std::abs(chart->m_Drawn[newest].m_fClose - last) < 0.006; },
+                               c.arrives ? 3000 : 500);
     if (c.arrives) {
         EXPECT_TRUE(got);
         return;

@@ -54,7 +54,8 @@ protected:
     static std::vector<Bar> Days(const std::vector<float>& closes) {
         const std::vector<LONG> dates = Weekdays(static_cast<int>(closes.size()));
         std::vector<Bar> out;
-        for (size_t i = 0; i < closes.size(); ++i) out.push_back(Flat(static_cast<uint32_t>(dates[i]), closes[i]));
+        for (size_t i = 0; i < closes.size(); ++i)
+            out.push_back(Flat(static_cast<uint32_t>(dates[i]), closes[i]));
         return out;
     }
     CWnd m_owner;
@@ -85,7 +86,7 @@ TEST_F(PeriodModelTest, SettingsAreReadClampedAndSetTheModeGlobal) {
         int kline, charts, power, axis;
         int expectKline, expectCharts, expectPower, expectAxis;
     } cases[] = {
-        {2, 4, 0, 1, 2, 4, 0, 1},  {3, 6, 1, 2, 3, 6, 1, 2}, {4, 1, 2, 0, 4, 1, 2, 0},
+        {2, 4, 0, 1, 2, 4, 0, 1},  {3, 6, 1, 2, 3, 6, 1, 2},  {4, 1, 2, 0, 4, 1, 2, 0},
         {9, 0, 7, -3, 4, 1, 2, 0}, {0, 9, -1, 5, 1, 6, 0, 2},
     };
     for (const Case& c : cases) {
@@ -228,10 +229,12 @@ TEST_F(PeriodModelTest, TheLibraryImagesAreCutIntoTheirCells) {
 // ---- periods ---------------------------------------------------------------------------------------
 
 TEST_F(PeriodModelTest, PeriodNamesAndCommandIds) {
-    const char* names[] = {"Error", "日线", "周线", "月线", "季线", "年线", "1分钟", "5分钟", "15分钟", "30分钟", "60分钟"};
+    const char* names[] = {"Error", "日线",  "周线",   "月线",   "季线",  "年线",
+                           "1分钟", "5分钟", "15分钟", "30分钟", "60分钟"};
     for (short p = 0; p <= 10; ++p) EXPECT_EQ(CHisQuotes::GetPeriodName(p), CString(names[p])) << p;
     EXPECT_EQ(CHisQuotes::GetPeriodName(11), CString("Error"));
-    for (short p = 1; p <= 10; ++p) EXPECT_EQ(CHisQuotes::OutConvertInType(CHisQuotes::InConvertOutType(p)), p);
+    for (short p = 1; p <= 10; ++p)
+        EXPECT_EQ(CHisQuotes::OutConvertInType(CHisQuotes::InConvertOutType(p)), p);
     EXPECT_EQ(CHisQuotes::OutConvertInType(30218), 1);
     EXPECT_EQ(CHisQuotes::OutConvertInType(30222), 5);
     EXPECT_EQ(CHisQuotes::OutConvertInType(30213), 6);
@@ -246,19 +249,19 @@ TEST_F(PeriodModelTest, SamePeriodTable) {
         int64_t t1, t2;
         bool same;
     } cases[] = {
-        {1, 20240105, 20240105, true},      {1, 20240105, 20240108, false},
-        {2, 20240105, 20240109, false},     // Friday then Tuesday: a falling weekday
-        {2, 20240108, 20240115, false},     // Monday then Monday
-        {2, 20240108, 20240112, true},      // Monday then Friday
-        {2, 20240102, 20240110, false},     // rising weekday but eight days apart
-        {2, 20241301, 20241302, false},     // no such month
-        {2, 20240230, 20240301, false},     // no such day
-        {3, 20131231, 20140102, false},     {3, 20140102, 20140131, true},
-        {4, 20131231, 20140102, false},     {4, 20140331, 20140401, false},
-        {4, 20140101, 20140331, true},      {5, 20131231, 20140102, false},
-        {5, 20140101, 20141231, true},      {6, 2401050931, 2401050931, true},
-        {8, 2401050931, 2401050945, true},  {8, 2401050945, 2401050946, false},
-        {9, 2401051001, 2401051000, false}, {10, 2401051031, 2401051130, true},
+        {1, 20240105, 20240105, true},       {1, 20240105, 20240108, false},
+        {2, 20240105, 20240109, false},  // Friday then Tuesday: a falling weekday
+        {2, 20240108, 20240115, false},  // Monday then Monday
+        {2, 20240108, 20240112, true},   // Monday then Friday
+        {2, 20240102, 20240110, false},  // rising weekday but eight days apart
+        {2, 20241301, 20241302, false},  // no such month
+        {2, 20240230, 20240301, false},  // no such day
+        {3, 20131231, 20140102, false},      {3, 20140102, 20140131, true},
+        {4, 20131231, 20140102, false},      {4, 20140331, 20140401, false},
+        {4, 20140101, 20140331, true},       {5, 20131231, 20140102, false},
+        {5, 20140101, 20141231, true},       {6, 2401050931, 2401050931, true},
+        {8, 2401050931, 2401050945, true},   {8, 2401050945, 2401050946, false},
+        {9, 2401051001, 2401051000, false},  {10, 2401051031, 2401051130, true},
         {10, 2401051130, 2401051301, false},
     };
     auto chart = PageChart();
@@ -275,8 +278,8 @@ TEST_F(PeriodModelTest, SamePeriodTable) {
 TEST_F(PeriodModelTest, WeeksMonthsAndYearsGroupTheDayBars) {
     // 2023-12-25 (Monday) .. 2024-01-12: the year, month and quarter turn inside the first week.
     std::vector<Bar> bars;
-    const uint32_t dates[] = {20231225, 20231226, 20231227, 20231228, 20231229, 20240102, 20240103,
-                              20240104, 20240105, 20240108, 20240109, 20240112};
+    const uint32_t dates[] = {20231225, 20231226, 20231227, 20231228, 20231229, 20240102,
+                              20240103, 20240104, 20240105, 20240108, 20240109, 20240112};
     for (size_t i = 0; i < std::size(dates); ++i) {
         const float p = 10.0f + static_cast<float>(i);
         bars.push_back(Bar{dates[i], p, p + 0.5f, p - 0.5f, p + 0.25f, 100, 10, 0});
@@ -329,7 +332,8 @@ TEST_F(PeriodModelTest, MinutePeriodsAreKeyedByTheirSlotEnd) {
     EXPECT_EQ(chart->m_nTotal, 13);
     const uint32_t ends15[] = {945, 1000, 1015, 1030, 1315};
     ASSERT_EQ(chart->m_nCount, 5);
-    for (int p = 0; p < 5; ++p) EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[p].m_lDate), 2401050000u + ends15[p]);
+    for (int p = 0; p < 5; ++p)
+        EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[p].m_lDate), 2401050000u + ends15[p]);
     chart->ChangeDataType(10);
     ASSERT_EQ(chart->m_nCount, 2);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[0].m_lDate), 2401051030u);
@@ -369,10 +373,11 @@ TEST_F(PeriodModelTest, CalcWantTable) {
     struct Case {
         short period, total, first, end, screen, want;
     } cases[] = {
-        {3, 900, 400, 900, 80, 900},  {4, 900, 400, 900, 80, 900}, {5, -1, 0, 0, 80, 0},
-        {1, -1, 0, 0, 80, 0},         {1, 900, 620, 900, 80, 360}, {2, 900, 620, 900, 80, 680},
-        {2, 500, 220, 500, 80, 500},  {8, 900, 620, 900, 80, 520}, {9, 2000, 1720, 2000, 80, 760},
-        {10, 2000, 1720, 2000, 80, 1240},
+        {3, 900, 400, 900, 80, 900},    {4, 900, 400, 900, 80, 900},
+        {5, -1, 0, 0, 80, 0},           {1, -1, 0, 0, 80, 0},
+        {1, 900, 620, 900, 80, 360},    {2, 900, 620, 900, 80, 680},
+        {2, 500, 220, 500, 80, 500},    {8, 900, 620, 900, 80, 520},
+        {9, 2000, 1720, 2000, 80, 760}, {10, 2000, 1720, 2000, 80, 1240},
     };
     auto chart = PageChart();
     for (const Case& c : cases) {
@@ -391,10 +396,10 @@ TEST_F(PeriodModelTest, CalcDrawTable) {
         short count, prev, saveEnd, drawEnd, cursor, margin;
         short expectFirst, expectEnd, expectMargin, expectCursor;
     } cases[] = {
-        {500, 0, 0, 0, -1, 3, 423, 500, 3, -1},     // first placement: newest bar right of 3 empty slots
-        {50, 0, 0, 0, -1, 3, 0, 50, 0, -1},         // fewer bars than fit: no empty slots
-        {77, 0, 0, 0, -1, 3, 0, 77, 0, -1},         // exactly the screen less the margin
-        {78, 0, 0, 0, -1, 3, 3, 78, 3, -1},         // one more keeps the margin
+        {500, 0, 0, 0, -1, 3, 423, 500, 3, -1},        // first placement: newest bar right of 3 empty slots
+        {50, 0, 0, 0, -1, 3, 0, 50, 0, -1},            // fewer bars than fit: no empty slots
+        {77, 0, 0, 0, -1, 3, 0, 77, 0, -1},            // exactly the screen less the margin
+        {78, 0, 0, 0, -1, 3, 3, 78, 3, -1},            // one more keeps the margin
         {500, 500, 450, 450, -1, 3, 373, 450, 3, -1},  // rebuilt in place: the window stays
         {501, 500, 450, 450, -1, 3, 424, 501, 3, -1},  // a bar added: back to the newest
         {500, 500, 450, 450, 440, 3, 373, 450, 3, 440},
@@ -426,8 +431,8 @@ TEST_F(PeriodModelTest, ScreenBarsClampAndPreciousMetalsCounts) {
         short period;
         short expect;
     } cases[] = {
-        {2, 0, 1, 5},     {900, 0, 1, 300}, {80, 0, 7, 80},   {80, 1, 1, 380}, {80, 1, 5, 380},
-        {80, 1, 6, 140},  {80, 1, 7, 130},  {80, 1, 8, 120},  {80, 1, 9, 110}, {80, 1, 10, 100},
+        {2, 0, 1, 5},    {900, 0, 1, 300}, {80, 0, 7, 80},  {80, 1, 1, 380}, {80, 1, 5, 380},
+        {80, 1, 6, 140}, {80, 1, 7, 130},  {80, 1, 8, 120}, {80, 1, 9, 110}, {80, 1, 10, 100},
     };
     auto chart = PageChart();
     for (const Case& c : cases) {
@@ -443,9 +448,9 @@ TEST_F(PeriodModelTest, FreshRepairsZeroPricesAndSpansOpenAndClose) {
     auto chart = PageChart();
     chart->SetStockID(kStock);
     std::vector<Bar> bars = Days({10, 11, 12, 13});
-    bars[1] = Bar{bars[1].key, 0, 0, 0, 0, 50, 5, 0};        // nothing traded
+    bars[1] = Bar{bars[1].key, 0, 0, 0, 0, 50, 5, 0};            // nothing traded
     bars[2] = Bar{bars[2].key, 12.5f, 12, 11, 11.5f, 50, 5, 0};  // open above the high
-    bars[3].low = 0;                                          // a missing low
+    bars[3].low = 0;                                             // a missing low
     ASSERT_TRUE(Load(*chart, bars));
     const CHisDay* d = chart->m_Drawn.data();
     for (float v : {d[1].m_fOpen, d[1].m_fHigh, d[1].m_fLow, d[1].m_fClose}) EXPECT_FLOAT_EQ(v, 10.0f);
@@ -461,7 +466,8 @@ TEST_F(PeriodModelTest, FreshRepairsZeroPricesAndSpansOpenAndClose) {
 class ExRightsTest : public PeriodModelTest {
 protected:
     // Ten weekday bars from 2023-01-02, close 10 before the event bar and `after` from it on.
-    std::unique_ptr<CHisQuotes> Chart(int mode, const std::vector<CPowerData>& records, int eventBar, float after) {
+    std::unique_ptr<CHisQuotes> Chart(int mode, const std::vector<CPowerData>& records, int eventBar,
+                                      float after) {
         for (const CPowerData& r : records) g_MyPowerArray.Add(r);
         auto chart = PageChart();
         chart->SetStockID(kStock);
@@ -562,7 +568,8 @@ TEST_F(ExRightsTest, FloatSharesFollowTheRecordsInEachMode) {
     for (const Case& c : cases) {
         auto chart = Chart(c.mode, records, 0, 10.0f);
         for (int i = 0; i < 10; ++i)
-            EXPECT_FLOAT_EQ(periodchart::GetFloatShares(chart->m_Drawn[i]), c.shares[i]) << c.mode << " " << i;
+            EXPECT_FLOAT_EQ(periodchart::GetFloatShares(chart->m_Drawn[i]), c.shares[i])
+                << c.mode << " " << i;
         g_MyPowerArray.RemoveAll();
     }
     // Without records the finance table's tradable shares stand in (modes 0 and 1).
@@ -583,8 +590,9 @@ TEST_F(ExRightsTest, StartRecordsFoundInBothDirections) {
         int index;
         LONG found;
     } cases[] = {
-        {1, 20230101, 2, 20230105}, {1, 20230110, 1, 20230110}, {1, 20230111, 0, 20230120}, {1, 20230121, -1, 0},
-        {0, 20230130, 0, 20230120}, {0, 20230110, 1, 20230110}, {0, 20230109, 2, 20230105}, {0, 20230101, -1, 0},
+        {1, 20230101, 2, 20230105}, {1, 20230110, 1, 20230110}, {1, 20230111, 0, 20230120},
+        {1, 20230121, -1, 0},       {0, 20230130, 0, 20230120}, {0, 20230110, 1, 20230110},
+        {0, 20230109, 2, 20230105}, {0, 20230101, -1, 0},
     };
     for (const Case& c : cases) {
         chart->m_nCQDirection = c.direction;

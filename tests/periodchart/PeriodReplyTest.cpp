@@ -13,7 +13,8 @@ using namespace periodtest;
 namespace {
 
 // A 2115 reply: float prices, records (key, price) flat.
-std::string MinuteBody(LONG stock, uint32_t time, uint8_t update, const std::vector<std::pair<uint32_t, float>>& bars) {
+std::string MinuteBody(LONG stock, uint32_t time, uint8_t update,
+                       const std::vector<std::pair<uint32_t, float>>& bars) {
     quotesim::BodyWriter w(quotesim::ByteOrder::Big);
     w.U32(static_cast<uint32_t>(stock)).U32(time).U8(update).U16(0).U16(static_cast<uint16_t>(bars.size()));
     for (const auto& [key, price] : bars) {
@@ -63,7 +64,10 @@ TEST_F(PeriodReplyTest, NegativePricesAreDrawnFlat) {
     } cases[] = {
         {"after a 10.00 close", {Flat(key(0), 10.0f), Flat(key(1), -1.0f), Flat(key(2), 11.0f)}, 10.0f, 1},
         {"first of the reply: the next positive open", {Flat(key(0), -1.0f), Flat(key(1), 12.0f)}, 12.0f, 0},
-        {"nothing positive after it: the previous close", {Flat(key(0), -1.0f), Flat(key(1), -2.0f)}, 9.5f, 0},
+        {"nothing positive after it: the previous close",
+         {Flat(key(0), -1.0f), Flat(key(1), -2.0f)},
+         9.5f,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,7 +85,8 @@ TEST_F(PeriodReplyTest, AnOlderPageIsRealignedByShift) {
     const std::vector<LONG> d = Weekdays(100);
     auto bars = [&](int from, int to) {
         std::vector<Bar> out;
-        for (int i = from; i < to; ++i) out.push_back(Flat(static_cast<uint32_t>(d[static_cast<size_t>(i)]), 10.0f + i));
+        for (int i = from; i < to; ++i)
+            out.push_back(Flat(static_cast<uint32_t>(d[static_cast<size_t>(i)]), 10.0f + i));
         return out;
     };
     chart->SetStockID(kStock);
@@ -95,7 +100,8 @@ TEST_F(PeriodReplyTest, AnOlderPageIsRealignedByShift) {
     EXPECT_EQ(chart->m_nTotal, 100);
     EXPECT_EQ(chart->m_nValidFirst, 50);
     EXPECT_EQ(chart->m_nValidEnd, 100);
-    for (int i = 50; i < 100; ++i) EXPECT_EQ(chart->m_Source[static_cast<size_t>(i)].m_lDate, d[static_cast<size_t>(i)]);
+    for (int i = 50; i < 100; ++i)
+        EXPECT_EQ(chart->m_Source[static_cast<size_t>(i)].m_lDate, d[static_cast<size_t>(i)]);
     // A first record between two held keys lands one after the smaller one.
     auto fresh = std::make_unique<CHisQuotes>();
     fresh->m_layout_view_type = 1;
@@ -112,7 +118,8 @@ TEST_F(PeriodReplyTest, AnOlderPageIsRealignedByShift) {
 
 TEST_F(PeriodReplyTest, ATotalTheSeriesCannotHoldIsDropped) {
     chart->SetStockID(kStock);
-    ASSERT_TRUE(Take(PeriodBody(kStock, 1, 0, 3, 0, {Flat(20230102, 1), Flat(20230103, 1), Flat(20230104, 1)})));
+    ASSERT_TRUE(
+        Take(PeriodBody(kStock, 1, 0, 3, 0, {Flat(20230102, 1), Flat(20230103, 1), Flat(20230104, 1)})));
     chart->m_nShift = 100;
     // 32700 + 100 would pass the 16-bit series with its spare slots.
     EXPECT_FALSE(Take(PeriodBody(kStock, 1, 1, 32700, 2, {Flat(20230104, 2)})));
@@ -128,7 +135,8 @@ TEST_F(PeriodReplyTest, OneMinuteWindowPlacement) {
     ASSERT_TRUE(TakeMinutes(MinuteBody(kStock, 20240105, 0, huge)));
     EXPECT_EQ(chart->m_nLoadFirst, 0);
     EXPECT_EQ(chart->m_nLoadEnd, periodchart::kOneMinuteNewest);
-    EXPECT_EQ(static_cast<uint32_t>(chart->m_Source[periodchart::kOneMinuteNewest].m_lDate), huge.back().first);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_Source[periodchart::kOneMinuteNewest].m_lDate),
+              huge.back().first);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Source[0].m_lDate), huge[4000 - 3134].first);
     EXPECT_EQ(chart->m_nCount, 3134);
 
@@ -138,7 +146,8 @@ TEST_F(PeriodReplyTest, OneMinuteWindowPlacement) {
     ASSERT_TRUE(TakeMinutes(MinuteBody(kStock, 20240105, 0, today)));
     EXPECT_EQ(chart->m_nLoadFirst, periodchart::kOneMinuteNewest - 99);
     // An update whose first key is the newest held overwrites it; the next one is appended.
-    ASSERT_TRUE(TakeMinutes(MinuteBody(kStock, 20240105, 1, {{today.back().first, 20.0f}, Minutes(2100, 1)[0]})));
+    ASSERT_TRUE(
+        TakeMinutes(MinuteBody(kStock, 20240105, 1, {{today.back().first, 20.0f}, Minutes(2100, 1)[0]})));
     EXPECT_EQ(chart->m_nLoadEnd, periodchart::kOneMinuteNewest + 1);
     EXPECT_FLOAT_EQ(chart->m_Source[periodchart::kOneMinuteNewest].m_fClose, 20.0f);
     // An update whose first key is not held is dropped.

@@ -37,8 +37,8 @@ inline CStock* AddStock(LONG id, DWORD type = 0, float preClose = 10.0f) {
 // The standard table: indexes 1 and 1399001, stocks of both markets, an industry index.
 inline void AddStandardStocks() {
     g_MyRemoveStocks();
-    for (LONG id : std::initializer_list<LONG>{1, 1399001, kStock, 600002, 600003, 600004, 600005, kStockSz, 2000700,
-                                                kIndustry})
+    for (LONG id : std::initializer_list<LONG>{1, 1399001, kStock, 600002, 600003, 600004, 600005, kStockSz,
+                                               2000700, kIndustry})
         AddStock(id);
     AddStock(kShort, 0x2);
     g_MyGetStock(1)->m_dwType = 0x1;
@@ -53,7 +53,8 @@ inline std::vector<LONG> Weekdays(int n) {
     std::vector<LONG> out;
     for (int i = 0; i < n; ++i) {
         const year_month_day ymd{sys_days{year{2023} / January / 2} + days{(i / 5) * 7 + i % 5}};
-        out.push_back(static_cast<int>(ymd.year()) * 10000 + static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
+        out.push_back(static_cast<int>(ymd.year()) * 10000 +
+                      static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
                       static_cast<int>(static_cast<unsigned>(ymd.day())));
     }
     return out;

@@ -78,7 +78,8 @@ std::vector<SimExRights> ExRightsEvents(const SimStock& s) {
     const float shares = TradableShares(s);
     std::vector<SimExRights> out;
     out.push_back({dateAt(total - 400), 10, 0, 0, 0, shares * 0.4f, total - 400});  // 10-for-10 bonus
-    out.push_back({dateAt(total - 250), 0, 3, 40, 0, shares * 0.55f, total - 250});  // 3 rights per 10 at 4.00
+    out.push_back(
+        {dateAt(total - 250), 0, 3, 40, 0, shares * 0.55f, total - 250});           // 3 rights per 10 at 4.00
     out.push_back({dateAt(total - 150), 0, 0, 0, 5, shares * 0.55f, total - 150});  // 0.50 cash per share
     // A Monday bar with a bonus on the Saturday and cash on the Sunday before it.
     const int monday = (total - 80) - (total - 80) % 5;
@@ -127,7 +128,8 @@ SimDayBar FiveMinuteBar(const SimStock& s, uint32_t tradeDate, int i) {
     const uint32_t date = TradingDaysBack(tradeDate, kFiveMinuteDays - 1 - day);
     const int minutes = slot < 24 ? 9 * 60 + 35 + slot * 5 : 13 * 60 + 5 + (slot - 24) * 5;
     SimDayBar b;
-    b.date = static_cast<int32_t>((date % 1000000) * 10000 + static_cast<uint32_t>(minutes / 60 * 100 + minutes % 60));
+    b.date = static_cast<int32_t>((date % 1000000) * 10000 +
+                                  static_cast<uint32_t>(minutes / 60 * 100 + minutes % 60));
     const float base = s.prevClose > 0 ? s.prevClose : 10.0f;
     const float x = static_cast<float>(i) * 0.05f + static_cast<float>(s.id % 17);
     b.open = Round2(base * (1.0f + 0.05f * std::sin(x)));
@@ -185,7 +187,8 @@ void AddExRightsFiles(std::vector<PackageEntry>& package, const Market& market) 
         for (const SimExRights& e : ExRightsEvents(s)) {
             put32(power, key);
             put32(power, static_cast<uint32_t>(e.date));
-            for (float v : {e.bonus, e.rights, e.rightsPrice, e.cash, e.floatShares * 2, e.floatShares, 0.0f, 0.0f})
+            for (float v :
+                 {e.bonus, e.rights, e.rightsPrice, e.cash, e.floatShares * 2, e.floatShares, 0.0f, 0.0f})
                 putF(power, v);
         }
         put32(finance, s.id);

@@ -43,7 +43,7 @@ constexpr int kFiveMinuteDays = 20;
 constexpr int kFiveMinutePerDay = 48;
 
 struct SimExRights {
-    int32_t date = 0;  // yyyymmdd
+    int32_t date = 0;       // yyyymmdd
     float bonus = 0;        // shares per 10
     float rights = 0;       // shares per 10
     float rightsPrice = 0;  // ten times the price per share
@@ -63,8 +63,8 @@ int FiveMinuteCount();
 SimDayBar FiveMinuteBar(const SimStock& stock, uint32_t tradeDate, int index);
 
 // One 2012 reply body: records start .. start + count - 1 of the series of kind.
-std::string PeriodReplyBody(const SimStock& stock, int16_t kind, uint32_t tradeDate, uint8_t update, int start,
-                            int count);
+std::string PeriodReplyBody(const SimStock& stock, int16_t kind, uint32_t tradeDate, uint8_t update,
+                            int start, int count);
 
 // "base/power.dat" and "base/Finance.dat" of the market, added to a base-data package.
 void AddExRightsFiles(std::vector<PackageEntry>& package, const Market& market);

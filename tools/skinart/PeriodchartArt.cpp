@@ -108,12 +108,20 @@ void TitleIcons(cairo_t* cr, int width, int height) {
     Polygon(cr, {{4 * c + 12.0, 2}, {4 * c + 3.0, 8}, {4 * c + 12.0, 14}}, kBlue);  // left triangle
     Polygon(cr, {{5 * c + 8.0, 1}, {5 * c + 15.0, 8}, {5 * c + 8.0, 15}, {5 * c + 1.0, 8}}, kGold);
     Polygon(cr,
-            {{6 * c + 8.0, 1}, {6 * c + 10.0, 6}, {6 * c + 15.0, 6}, {6 * c + 11.0, 9}, {6 * c + 13.0, 15},
-             {6 * c + 8.0, 11}, {6 * c + 3.0, 15}, {6 * c + 5.0, 9}, {6 * c + 1.0, 6}, {6 * c + 6.0, 6}},
+            {{6 * c + 8.0, 1},
+             {6 * c + 10.0, 6},
+             {6 * c + 15.0, 6},
+             {6 * c + 11.0, 9},
+             {6 * c + 13.0, 15},
+             {6 * c + 8.0, 11},
+             {6 * c + 3.0, 15},
+             {6 * c + 5.0, 9},
+             {6 * c + 1.0, 6},
+             {6 * c + 6.0, 6}},
             kGold);
     Arrow(cr, 7 * c, true);
     Arrow(cr, 8 * c, false);
-    Polygon(cr, {{9 * c + 8.0, 3}, {9 * c + 14.0, 13}, {9 * c + 2.0, 13}}, kRed);     // up triangle
+    Polygon(cr, {{9 * c + 8.0, 3}, {9 * c + 14.0, 13}, {9 * c + 2.0, 13}}, kRed);      // up triangle
     Polygon(cr, {{10 * c + 8.0, 13}, {10 * c + 14.0, 3}, {10 * c + 2.0, 3}}, kGreen);  // down triangle
     for (int m = 0; m < 3; ++m) Face(cr, (11 + m) * c, m);
 }
@@ -131,7 +139,7 @@ void Buttons(cairo_t* cr, int width, int height) {
     Polygon(cr, {{11.0, 4}, {5.0, 9}, {11.0, 14}}, kButtonInk);  // left
     ButtonFrame(cr, c);
     Polygon(cr, {{c + 7.0, 4}, {c + 13.0, 9}, {c + 7.0, 14}}, kButtonInk);  // right
-    ButtonFrame(cr, 2 * c);  // large: one wide window
+    ButtonFrame(cr, 2 * c);                                                 // large: one wide window
     Box(cr, 2 * c + 4, 4, 10, 10, kButtonInk);
     Box(cr, 2 * c + 5, 7, 8, 6, kButtonFace);
     ButtonFrame(cr, 3 * c);  // restore: two windows
@@ -150,9 +158,11 @@ void Buttons(cairo_t* cr, int width, int height) {
 
 void AddPeriodchartImages(std::vector<ImageSpec>& out) {
     out.insert(out.end(), {
-        {"periodchart", "definesys/periodchart/title_icons.bmp", kIcons * kIconCell, kIconCell, 24, TitleIcons},
-        {"periodchart", "definesys/periodchart/buttons.bmp", kButtons * kButtonCell, kButtonCell, 24, Buttons},
-    });
+                              {"periodchart", "definesys/periodchart/title_icons.bmp", kIcons * kIconCell,
+                               kIconCell, 24, TitleIcons},
+                              {"periodchart", "definesys/periodchart/buttons.bmp", kButtons * kButtonCell,
+                               kButtonCell, 24, Buttons},
+                          });
 }
 
 const ImageSet kPeriodchartSet("periodchart", AddPeriodchartImages);
