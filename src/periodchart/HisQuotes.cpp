@@ -360,6 +360,21 @@ void CHisQuotes::CalcDrawDays() {
     m_nCount = static_cast<short>(j);
 }
 
+int CHisQuotes::WantFactor(short period) {
+    switch (period) {
+        case kPeriodWeek:
+            return 5;
+        case kPeriod15Min:
+            return 3;
+        case kPeriod30Min:
+            return 6;
+        case kPeriod60Min:
+            return 12;
+        default:
+            return 1;
+    }
+}
+
 void CHisQuotes::CalcWant() {
     if (m_nPeriod == kPeriodMonth || m_nPeriod == kPeriodQuarter || m_nPeriod == kPeriodYear) {
         m_nWant = m_nLoadEnd;
@@ -369,24 +384,7 @@ void CHisQuotes::CalcWant() {
         m_nWant = 0;
         return;
     }
-    int k = 1;
-    switch (m_nPeriod) {
-        case kPeriodWeek:
-            k = 5;
-            break;
-        case kPeriod15Min:
-            k = 3;
-            break;
-        case kPeriod30Min:
-            k = 6;
-            break;
-        case kPeriod60Min:
-            k = 12;
-            break;
-        default:
-            break;
-    }
-    const int want = (m_nLoadEnd - m_nLoadFirst) + m_nScreenBars * k;
+    const int want = (m_nLoadEnd - m_nLoadFirst) + m_nScreenBars * WantFactor(m_nPeriod);
     m_nWant = static_cast<short>(std::min<int>(want, m_nLoadEnd));
 }
 
@@ -848,14 +846,7 @@ bool CHisQuotes::TakePeriodReply(const char* body, size_t length, int draw) {
         if (r >= records.size() || at < 0 || at >= m_nSize) continue;
         const PeriodRecord& rec = records[r];
         CHisDay& b = m_Source[static_cast<size_t>(at)];
-        b = CHisDay{};
-        b.m_lDate = static_cast<LONG>(rec.key);
-        b.m_fOpen = rec.open;
-        b.m_fHigh = rec.high;
-        b.m_fLow = rec.low;
-        b.m_fClose = rec.close;
-        b.m_fAmount = rec.amount;
-        b.m_fVolume = rec.volume;
+        b = SourceBar(rec);
         if (index) {
             b.m_dwRiseFall = rec.extra;
         } else {

@@ -127,6 +127,8 @@ public:
     void AllocMem();
     void CalcDrawDays();
     void CalcWant();
+    // How many screens of bars a further page asks for: weeks 5, 15/30/60 minutes 3/6/12, else 1.
+    static int WantFactor(short period);
     void CalcDraw();
     void MakeMaxMin();
     int Calc(short first, short end);

@@ -125,14 +125,7 @@ bool CHisQuotesRefStocks::TakePeriodReply(const char* body, size_t length, int r
         if (r >= records.size() || i >= m_nSize) break;
         const PeriodRecord& rec = records[r];
         CHisDay& b = m_Source[static_cast<size_t>(i)];
-        b = CHisDay{};
-        b.m_lDate = static_cast<LONG>(rec.key);
-        b.m_fOpen = rec.open;
-        b.m_fHigh = rec.high;
-        b.m_fLow = rec.low;
-        b.m_fClose = rec.close;
-        b.m_fAmount = rec.amount;
-        b.m_fVolume = rec.volume;
+        b = SourceBar(rec);
     }
 
     CalcDrawDays();
@@ -232,12 +225,7 @@ void CHisQuotesRefStocks::CalcWant() {
         m_nWant = 0;
         return;
     }
-    int k = 1;
-    if (period == kPeriodWeek) k = 5;
-    if (period == kPeriod15Min) k = 3;
-    if (period == kPeriod30Min) k = 6;
-    if (period == kPeriod60Min) k = 12;
-    const int want = m_nLoadEnd + m_pOwner->m_nScreenBars * k - m_nLoadFirst;
+    const int want = m_nLoadEnd + m_pOwner->m_nScreenBars * CHisQuotes::WantFactor(period) - m_nLoadFirst;
     m_nWant = static_cast<short>(std::min<int>(want, m_nLoadEnd));
 }
 

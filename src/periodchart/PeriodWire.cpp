@@ -31,6 +31,18 @@ std::string EncodePeriodRequest(int32_t stockId, int16_t kind, int16_t count, in
     return out;
 }
 
+CHisDay SourceBar(const PeriodRecord& rec) {
+    CHisDay b{};
+    b.m_lDate = static_cast<LONG>(rec.key);
+    b.m_fOpen = rec.open;
+    b.m_fHigh = rec.high;
+    b.m_fLow = rec.low;
+    b.m_fClose = rec.close;
+    b.m_fAmount = rec.amount;
+    b.m_fVolume = rec.volume;
+    return b;
+}
+
 bool ReadPeriodReply(const char* body, size_t length, bool shortPrice, PeriodReplyHead& head,
                      std::vector<PeriodRecord>& records) {
     ByteReader r(body, length, ByteOrder::Big);

@@ -6,6 +6,8 @@
 // Bodies are big-endian. A reply's record count is checked against the body before anything is
 // read: a reply claiming more records than its body holds is refused whole.
 
+#include "src/stockdb/StockRecords.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,6 +41,9 @@ struct PeriodRecord {
     float amount = 0, volume = 0;
     uint32_t extra = 0;  // index: an integer; stock: a price as float bits
 };
+
+// A source bar of a record: key, prices, amount and volume; the further fields 0.
+CHisDay SourceBar(const PeriodRecord& record);
 
 // The head and its count's records. False (nothing taken) when the head is cut short, the
 // count is negative or count records do not fit in the body.
