@@ -97,16 +97,43 @@ public:
     CHisQuotes(const CHisQuotes&) = delete;
     CHisQuotes& operator=(const CHisQuotes&) = delete;
 
-    // ---- CModule ----
+    // ---- the module's slots, in order. Drawing, sizing, keys, mouse, menus, tips and the
+    // coordinate slots other than Pos2X belong to the chart's drawing and input; until they come
+    // each answers as the base does. ----
     void init() override;
+    void Draw(CDC* pDC, int erase) override;
+    void Size(CRect rc) override;
+    int KeyDown(UINT nChar) override;
+    int Input(CString text) override;
+    void LButtonDown(CPoint pt) override;
+    void LButtonUp(CPoint pt) override;
+    void MouseMove(CPoint pt) override;
+    void LButtonDblClk(CPoint pt) override;
     void RequestData() override;
     void RemoveData(int cancel) override;
     void ProcData(int draw) override;
     void SetStockID(LONG id) override;
+    void AddMenu(CMenu* pMenu, CPoint pt) override;
     int OnCmdMsg(UINT id) override;
+    int OnMenu(UINT nID) override;
+    int OnUpdateMenu(CCmdUI* pCmdUI) override;
+    void ChangeInd() override;
+    int GetTip(CPoint pt, CStringArray& lines) override;
+    CString GetMemo() override;
+    void OnMyRButtonUp(UINT nFlags, CPoint pt) override;
 
     // ---- CToolChart ----
+    short X2Pos(int x) override;
     int Pos2X(short pos) override;
+    LONG X2Time(int x) override;
+    int Time2X(LONG time) override;
+    float Y2Value(int y) override;
+    int Value2Y(float value) override;
+    int XXHG(short first, short end, float& a, float& b, float& c, float& d) override;
+    CRect GetChartRect() override;
+    void ShowStat(CRect& rc) override;
+    int ToolType() override;
+    void ZoomIn(CRect& rc) override;
 
     int IsFixedMode() const { return 0; }
 

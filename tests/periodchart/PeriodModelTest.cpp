@@ -461,6 +461,55 @@ TEST_F(PeriodModelTest, FreshRepairsZeroPricesAndSpansOpenAndClose) {
     EXPECT_FLOAT_EQ(d[3].m_fPreClose, 11.5f);
 }
 
+// A pane that records what the controller asks of it.
+class RecordingPane : public CHisChartModule {
+public:
+    void SetDataType(short period) override {
+        CHisChartModule::SetDataType(period);
+        periods.push_back(period);
+    }
+    void Change() override { ++changes; }
+    void AllocMem() override { ++allocs; }
+    int Calc(short first, short end) override {
+        calcs.emplace_back(first, end);
+        return scaleChanged;
+    }
+    void MakeMaxMin() override { ++ranges; }
+    std::vector<short> periods;
+    std::vector<std::pair<short, short>> calcs;
+    int changes = 0, allocs = 0, ranges = 0, scaleChanged = 0;
+};
+
+TEST_F(PeriodModelTest, PanesFollowTheSeries) {
+    auto chart = PageChart();
+    auto* main = new RecordingPane;
+    auto* lower = new RecordingPane;
+    main->m_bMainChart = 1;
+    main->m_bSignReady = 1;
+    chart->m_arrChart.Add(main);  // the chart owns its panes
+    chart->m_arrChart.Add(lower);
+    chart->SetStockID(kStock);
+    EXPECT_EQ(main->m_bSignReady, 0);
+    EXPECT_EQ(main->changes, 1);
+    ASSERT_TRUE(Load(*chart, Days(std::vector<float>(30, 10.0f))));
+    EXPECT_EQ(lower->allocs, 1);
+    ASSERT_FALSE(lower->calcs.empty());
+    EXPECT_EQ(lower->calcs.back(), (std::pair<short, short>{0, 30}));
+    chart->ChangeDataType(2);
+    EXPECT_EQ(lower->periods.back(), 2);
+    EXPECT_EQ(lower->ranges, 1);
+    EXPECT_EQ(lower->calcs.back(), (std::pair<short, short>{0, 6}));
+    // A repaint while painting is held back is remembered; a hidden chart paints nothing.
+    chart->m_bCanPaint = 0;
+    chart->Fresh(0, chart->m_nCount, 0, 1);
+    EXPECT_EQ(chart->m_bNeedRedraw, 1);
+    chart->m_bNeedRedraw = 0;
+    chart->m_bHide = 1;
+    lower->scaleChanged = 1;
+    chart->Fresh(0, chart->m_nCount, 0, 1);
+    EXPECT_EQ(chart->m_bNeedRedraw, 0);
+}
+
 // ---- ex-rights -------------------------------------------------------------------------------------
 
 class ExRightsTest : public PeriodModelTest {
