@@ -87,7 +87,8 @@ void CBarPVModule::DrawFrame(CDC* pDC) {
     CFont* titleFont = m_pChildView ? &m_pChildView->m_fontSong12 : nullptr;
     if (titleFont) pDC->SelectObject(titleFont);
     CString who;
-    if (const CStock* stock = g_MyGetStock(m_lStockID)) who = "  " + stock->GetCode() + " " + stock->GetName() + " ";
+    if (const CStock* stock = g_MyGetStock(m_lStockID))
+        who = "  " + stock->GetCode() + " " + stock->GetName() + " ";
     CRect band(r.left + 5, r.top, r.right - 5, titleBottom);
     pDC->SetTextColor(g_MyUiColor[kFrameTitle]);
     pDC->DrawText(who + " 分价表  Up/PageUp:上翻Down/PageDown:下翻", &band, kLine | DT_LEFT);
@@ -153,7 +154,8 @@ void CBarPVModule::DrawRow(CDC* pDC, int index) {
     } else if (m_bHandUnit && stock && stock->IsHKStock()) {
         text = g_MyformatHKVolume(level.volume);
     } else {
-        const double v = m_bHandUnit ? level.volume + 0.05 : (m_bZQ ? level.volume / 10 + 0.5 : level.volume / 100 + 0.05);
+        const double v =
+            m_bHandUnit ? level.volume + 0.05 : (m_bZQ ? level.volume / 10 + 0.5 : level.volume / 100 + 0.05);
         char buf[32];
         std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(v));
         text = buf;
@@ -163,7 +165,8 @@ void CBarPVModule::DrawRow(CDC* pDC, int index) {
 
     // The bar against the largest volume; none for a level without volume.
     const CRect cell(x + 2 * sw, top, x + 3 * sw, bottom);
-    const double width = m_fMaxVolume > 0.0001f ? (cell.Width() - 2) * double(level.volume) / m_fMaxVolume : 0;
+    const double width =
+        m_fMaxVolume > 0.0001f ? (cell.Width() - 2) * double(level.volume) / m_fMaxVolume : 0;
     if (level.volume > 0 && width >= 0) {
         const int w = width < 0.5 ? 1 : static_cast<int>(width);
         CPen pen(PS_SOLID, 1, colour);

@@ -29,7 +29,6 @@ using namespace quotepanels;
 namespace {
 
 constexpr int kVolumeByPriceView = 7;
-constexpr WORD kGjsSnapshotType2004 = 2004;
 constexpr size_t kGjsStockAt = 26, kGjsCountAt = 30;
 // The 807 answer: a 44-byte head (its sequence at packet offset 26), then 156-byte records.
 constexpr size_t kGjsQuoteHead = 44, kGjsQuoteRecord = 156, kGjsQuoteSequenceAt = 26;
@@ -41,22 +40,7 @@ float LeFloat(const char* p) {
     return v;
 }
 
-void PutLe(std::string& s, size_t at, uint32_t v, int width) {
-    for (int i = 0; i < width; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 }  // namespace
-
-std::string quotepanels::GjsLevelQuoteRequestBody(int market, LONG stockId, short sortField, signed char direction) {
-    std::string s(21, '\0');
-    PutLe(s, 0, static_cast<uint16_t>(market), 2);
-    PutLe(s, 2, kGjsLevelQuoteKind, 4);
-    PutLe(s, 8, 1, 2);
-    PutLe(s, 10, static_cast<uint16_t>(sortField), 2);
-    s[12] = static_cast<char>(direction);
-    PutLe(s, 13, static_cast<uint32_t>(stockId), 4);
-    return s;
-}
 
 CBarPVModule::CBarPVModule() {
     m_dwDataID = static_cast<DWORD>(g_MyGetControlID());
@@ -192,10 +176,7 @@ void CBarPVModule::RequestData() {
         CClientSocket* session = GjsSession();
         CCommData* slot = session ? FindOrAddSlot(*session, m_dwDataID, kPriceLevelsType, true) : nullptr;
         if (!slot) return;
-        std::string body(10, '\0');
-        PutLe(body, 0, 3, 2);
-        PutLe(body, 6, static_cast<uint32_t>(m_lStockID), 4);
-        SendBody(*session, slot, m_dwDataID, body);
+        SendBody(*session, slot, m_dwDataID, GjsLevelsRequestBody(m_lStockID));
         return;
     }
     CClientSocket* session = QuoteSession();
@@ -209,12 +190,12 @@ void CBarPVModule::RequestData() {
 void CBarPVModule::RequestGjsQuote() {
     const CStock* stock = g_MyGetStock(m_lStockID);
     CClientSocket* session = GjsSession();
-    CCommData* slot = (stock && session) ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType2004, true)
-                                         : nullptr;
+    CCommData* slot =
+        (stock && session) ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true) : nullptr;
     if (!slot) return;
     SendBody(*session, slot, m_dwGjsQuoteID,
-             GjsLevelQuoteRequestBody(stock->m_cMarket, m_lStockID, static_cast<short>(magic_sort_id),
-                                      static_cast<signed char>(magic_ascend)));
+             GjsQuoteRequestBody(stock->m_cMarket, static_cast<short>(magic_sort_id),
+                                 static_cast<signed char>(magic_ascend), m_lStockID, kGjsLevelQuoteKind));
 }
 
 void CBarPVModule::RemoveData(int nFlag) {
@@ -241,7 +222,8 @@ void CBarPVModule::ProcData(int nFlag) {
     if (!gjs) return;
     if (CCommData* slot = session->GetCommDataByID(m_dwGjsQuoteID); slot && slot->m_bRecv) {
         slot->m_bRecv = 0;
-        ReadGjsQuote(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
+        ReadGjsQuote(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize),
+                     nFlag);
     }
 }
 
@@ -321,7 +303,8 @@ bool CBarPVModule::ReadGjsReply(const char* packet, size_t length, int redraw) {
     m_GjsRecords.assign(static_cast<size_t>(count), GjsRecord{});
     for (int i = 0; i < count; ++i)
         std::memcpy(m_GjsRecords[static_cast<size_t>(i)].data(),
-                    packet + kGjsLevelOffset + static_cast<size_t>(i) * kGjsLevelRecordSize, kGjsLevelRecordSize);
+                    packet + kGjsLevelOffset + static_cast<size_t>(i) * kGjsLevelRecordSize,
+                    kGjsLevelRecordSize);
     ApplyGjsRecords(redraw);
     RequestGjsQuote();
     return true;

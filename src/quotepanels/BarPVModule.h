@@ -38,10 +38,6 @@ constexpr int kMaxGjsLevelRecords = 4096;
 constexpr size_t kGjsLevelRecordSize = 24;
 constexpr size_t kGjsLevelOffset = 35;  // packet offset of the first record
 constexpr WORD kPriceLevelsType = 2011;
-constexpr int kGjsLevelQuoteKind = 807;
-
-// The 2004/807 request body on the precious-metals server (21 bytes, processor order).
-std::string GjsLevelQuoteRequestBody(int market, LONG stockId, short sortField, signed char direction);
 
 }  // namespace quotepanels
 
@@ -87,7 +83,7 @@ public:
     int m_bPrice3Decimal = 0;
     int m_bHandUnit = 0;
     int m_bZQ = 0;
-    int m_nShowIn = 0;  // 1: inside another page (compact variant)
+    int m_nShowIn = 0;                              // 1: inside another page (compact variant)
     std::vector<quotepanels::PriceLevel> m_Levels;  // highest price first
     int m_nFirst = 0;
     int m_nEnd = 0;

@@ -267,7 +267,7 @@ void CSBarModule::RequestGjsQuote() {
     CClientSocket* session = GjsSession();
     CCommData* slot = session ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true) : nullptr;
     if (!slot) return;
-    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID));
+    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID, kGjsCompactPushKind));
 }
 
 void CSBarModule::RemoveGjsQuote(int flag) {

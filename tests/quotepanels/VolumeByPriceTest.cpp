@@ -35,7 +35,7 @@ using paneltest::BeF;
 using paneltest::Canvas;
 using testsupport::U8;
 
-constexpr LONG kShare = 600036;  // Shanghai A share
+constexpr LONG kShare = 600036;   // Shanghai A share
 constexpr LONG kIndex = 1399001;  // Shenzhen index
 constexpr LONG kGold = 3000005;   // a precious-metals contract
 
@@ -44,8 +44,8 @@ struct Level {
 };
 
 // A 2011 reply body.
-std::string Reply(LONG id, float preClose, float maxVolume, int total, int first, const std::vector<Level>& levels,
-                  int count = -1) {
+std::string Reply(LONG id, float preClose, float maxVolume, int total, int first,
+                  const std::vector<Level>& levels, int count = -1) {
     std::string s = Be(id, 4) + BeF(preClose) + BeF(maxVolume) + Be(0, 1) + Be(total, 2) + Be(first, 2) +
                     Be(count < 0 ? static_cast<int>(levels.size()) : count, 2);
     for (const Level& l : levels) s += BeF(l.price) + BeF(l.volume) + BeF(l.ask);
@@ -56,7 +56,8 @@ std::string Reply(LONG id, float preClose, float maxVolume, int total, int first
 std::vector<Level> Ladder(int n, int from = 0) {
     std::vector<Level> out;
     for (int i = from; i < from + n; ++i)
-        out.push_back(Level{20.0f - 0.01f * static_cast<float>(i), 100.0f * static_cast<float>(i + 1), 40.0f});
+        out.push_back(
+            Level{20.0f - 0.01f * static_cast<float>(i), 100.0f * static_cast<float>(i + 1), 40.0f});
     return out;
 }
 
@@ -77,7 +78,8 @@ constexpr int kAsMany = INT32_MIN;
 std::string GjsLevels(LONG id, const std::vector<Level>& levels, int count = kAsMany) {
     std::string s = std::string(20, '\0') + Le(3, 2) + Le(0, 4) + Le(id, 4) +
                     Le(count == kAsMany ? static_cast<int>(levels.size()) : count, 4) + std::string(1, '\0');
-    for (const Level& l : levels) s += Le(0, 4) + LeF(l.price) + LeF(l.ask * 100) + LeF(l.volume * 100) + Le(0, 8);
+    for (const Level& l : levels)
+        s += Le(0, 4) + LeF(l.price) + LeF(l.ask * 100) + LeF(l.volume * 100) + Le(0, 8);
     return s;
 }
 
@@ -108,7 +110,9 @@ protected:
         AddStock(kGold, "黄金延期", 0, 400.0f);
         g_MyCurTradeDate = 20261214;
     }
-    static bool Read(CBarPVModule& m, const std::string& body) { return m.ReadReply(body.data(), body.size(), 1); }
+    static bool Read(CBarPVModule& m, const std::string& body) {
+        return m.ReadReply(body.data(), body.size(), 1);
+    }
     // A module of one block of `rows` rows (the compact variant's layout).
     void MakeCompact(CBarPVModule& m, LONG id, int rows) {
         m.m_nShowIn = 1;
@@ -120,7 +124,8 @@ protected:
 TEST_F(VolumeByPriceTest, LevelsAreKeptHighestFirstAndARepeatedPriceReplacesItsVolumes) {
     CBarPVModule m;
     MakeCompact(m, kShare, 10);
-    ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 900, 3, 0, {{10.02f, 100, 10}, {10.05f, 200, 20}, {10.03f, 300, 30}})));
+    ASSERT_TRUE(
+        Read(m, Reply(kShare, 10.0f, 900, 3, 0, {{10.02f, 100, 10}, {10.05f, 200, 20}, {10.03f, 300, 30}})));
     EXPECT_EQ(Prices(m), (std::vector<float>{10.05f, 10.03f, 10.02f}));
     ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 900, 3, 1, {{10.03f, 700, 70}})));
     ASSERT_EQ(m.m_Levels.size(), 3u) << "replaced, not added";
@@ -228,8 +233,11 @@ TEST_F(VolumeByPriceTest, AChangedTotalRepaintsEverythingAndAnUpdatedRowOnlyItse
     } cases[] = {
         {"a level on the page updated", Reply(kShare, 10.0f, 20000, 120, 10, Ladder(1, 10)), 1, 1, {10}},
         {"a level on another page updated", Reply(kShare, 10.0f, 20000, 120, 80, Ladder(1, 80)), 1, 1, {10}},
-        {"the total changed, the level on another page", Reply(kShare, 10.0f, 20000, 121, 80, Ladder(1, 80)), 2,
-         1, {}},
+        {"the total changed, the level on another page",
+         Reply(kShare, 10.0f, 20000, 121, 80, Ladder(1, 80)),
+         2,
+         1,
+         {}},
         {"the largest volume changed", Reply(kShare, 10.0f, 30000, 121, 80, Ladder(1, 80)), 3, 1, {}},
         {"a new level above the page end", Reply(kShare, 10.0f, 30000, 121, 0, {{19.995f, 1, 0}}), 4, 1, {}},
     };
@@ -245,7 +253,8 @@ TEST_F(VolumeByPriceTest, EveryReplyRewritesTheCacheFile) {
     CBarPVModule m;
     MakeCompact(m, kShare, 10);
     ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 900, 2, 0, {{10.02f, 100, 10}, {10.05f, 200, 20}})));
-    const std::string path = platform::ToNativePath(static_cast<const char*>(g_MyGetStock(kShare)->GetPVBarFilePath()));
+    const std::string path =
+        platform::ToNativePath(static_cast<const char*>(g_MyGetStock(kShare)->GetPVBarFilePath()));
     auto bytes = [&] {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -436,7 +445,8 @@ TEST_F(VolumeByPriceTest, PicturesOfBothVariants) {
         std::vector<Level> levels;
         for (int i = 0; i < 70; ++i) {
             const float volume = 100.0f * static_cast<float>(((i * 37) % 23 + 1) * ((i % 9) + 1));
-            levels.push_back(Level{10.35f - 0.01f * static_cast<float>(i), volume, volume * static_cast<float>(i % 7) / 8});
+            levels.push_back(Level{10.35f - 0.01f * static_cast<float>(i), volume,
+                                   volume * static_cast<float>(i % 7) / 8});
         }
         float largest = 0;
         for (const Level& l : levels) largest = std::max(largest, l.volume);
