@@ -73,8 +73,8 @@ std::vector<SimPriceLevel> GjsPriceLevelsAt(const GjsContract& contract, size_t 
     return out;
 }
 
-std::optional<std::string> GjsPriceLevelsReply(const std::vector<GjsContract>& contracts, const Market& market,
-                                               const std::string& requestBody) {
+std::optional<std::string> GjsPriceLevelsReply(const std::vector<GjsContract>& contracts,
+                                               const Market& market, const std::string& requestBody) {
     BodyReader r(requestBody, ByteOrder::Little);
     int32_t id = 0;
     if (requestBody.size() < kGjsLevelRequestBytes || !r.Skip(6) || !r.I32(id)) return std::nullopt;

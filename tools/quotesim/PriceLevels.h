@@ -44,8 +44,8 @@ std::string PriceLevelsBody(const SimStock& stock, uint64_t steps);
 // A contract's levels after `steps` market steps (in shares, not hundredths).
 std::vector<SimPriceLevel> GjsPriceLevelsAt(const GjsContract& contract, size_t index, uint64_t steps);
 // The answer bodies on the precious-metals server, or nothing for an unknown contract.
-std::optional<std::string> GjsPriceLevelsReply(const std::vector<GjsContract>& contracts, const Market& market,
-                                               const std::string& requestBody);
+std::optional<std::string> GjsPriceLevelsReply(const std::vector<GjsContract>& contracts,
+                                               const Market& market, const std::string& requestBody);
 std::optional<std::string> GjsLevelQuoteReply(const std::vector<GjsContract>& contracts, const Market& market,
                                               const std::string& requestBody);
 
