@@ -134,8 +134,8 @@ struct World {
         view.SetStockID(kStock);
         const std::string reply = TradesReply();
         CSBarViewL2Moudle& m = *view.Module();
-        if (!m.ReadReply(reply.data(), reply.size(), 1) || m.m_nPage != kRows || grid.m_nVisibleRows < kRows ||
-            grid.GetItemCount() != kRows) {
+        if (!m.ReadReply(reply.data(), reply.size(), 1) || m.m_nPage != kRows ||
+            grid.m_nVisibleRows < kRows || grid.GetItemCount() != kRows) {
             std::fprintf(stderr, "the page is not %d rows (page %d, %d visible, %d held)\n", kRows, m.m_nPage,
                          grid.m_nVisibleRows, grid.GetItemCount());
             std::abort();

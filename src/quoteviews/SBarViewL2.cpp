@@ -174,7 +174,8 @@ L2Cell CSBarViewL2Moudle::Cell(int row, int column) const {
             } else if (m_bIndexLike) {
                 cell.text = g_MyformatVolume(1, 0, v);
             } else {
-                const long n = static_cast<long>(m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.05f : v / 100 + 0.05f));
+                const long n =
+                    static_cast<long>(m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.05f : v / 100 + 0.05f));
                 cell.text = Printf("%ld", n);
                 if (n >= 500) cell.colour = kBigOrder;
             }
@@ -356,8 +357,8 @@ void CSBarViewL2Moudle::Review(LONG lTime) {
     m_lReviewTime = lTime;
     if (!g_MyGetStock(m_lStockID)) return;
     int count = std::max(m_nTotal, 0);
-    const int appended = ReplayTrades(m_pReviewData, lTime, previousTime, m_nReviewDate, m_nReviewPos, m_Trades,
-                                      count, kReplayTrades);
+    const int appended = ReplayTrades(m_pReviewData, lTime, previousTime, m_nReviewDate, m_nReviewPos,
+                                      m_Trades, count, kReplayTrades);
     if (appended < 0) return;
     m_nTotal = count;
     m_nFirstLoaded = 0;

@@ -33,6 +33,8 @@ using paneltest::AddStock;
 using paneltest::Be;
 using paneltest::BeF;
 using paneltest::Canvas;
+using paneltest::PageRecordingChildView;
+using paneltest::RecordingPage;
 using testsupport::U8;
 
 constexpr LONG kShare = 600036;   // Shanghai A share
@@ -337,26 +339,6 @@ TEST_F(VolumeByPriceTest, PreciousMetalsRecordsAndThe807FollowUp) {
         EXPECT_EQ(m.m_nTotal, 4) << b.what;
     }
 }
-
-// A child view that records the page changes asked of it and hands out a current page.
-class PageRecordingChildView : public CChildView {
-public:
-    void OnKeyboardChar(int) override {}
-    void ClosePanelViewByType(int) override {}
-    void RemovePanelView(int n) override { calls.push_back("RemovePanelView(" + std::to_string(n) + ")"); }
-    int ActivePanelView(PanelView_Type type, int n) override {
-        calls.push_back("ActivePanelView(" + std::to_string(type) + "," + std::to_string(n) + ")");
-        return 1;
-    }
-    std::vector<std::string> calls;
-};
-
-class RecordingPage : public CPanelView {
-public:
-    void SetStockID(LONG id) override { calls.push_back("SetStockID(" + std::to_string(id) + ")"); }
-    void RequestData() override { calls.push_back("RequestData"); }
-    std::vector<std::string> calls;
-};
 
 TEST_F(VolumeByPriceTest, TheViewsDoubleClickDependsOnWhereItIsShown) {
     const struct {

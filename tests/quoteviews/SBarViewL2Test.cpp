@@ -32,6 +32,8 @@ namespace {
 
 namespace hl = platform::display::headless;
 using paneltest::AddStock;
+using paneltest::PageRecordingChildView;
+using paneltest::RecordingPage;
 using paneltest::TickReply;
 using paneltest::Trade;
 
@@ -113,8 +115,11 @@ TEST_F(SBarViewL2Test, PagingPastTheHeldTradesAsksForMoreAndBackInsideAsksNothin
 
 TEST_F(SBarViewL2Test, CellTextsAndColours) {
     static const Trade trades[] = {
-        {93001, 10.05f, 56000, 1, 3},  {93005, 9.95f, 49900, -1, -1},  {93059, 10.00f, 100, 0, 1},
-        {93100, 0.0f, -5, 1, 2},       {93100, 10.0f, std::numeric_limits<float>::quiet_NaN(), 1, 0},
+        {93001, 10.05f, 56000, 1, 3},
+        {93005, 9.95f, 49900, -1, -1},
+        {93059, 10.00f, 100, 0, 1},
+        {93100, 0.0f, -5, 1, 2},
+        {93100, 10.0f, std::numeric_limits<float>::quiet_NaN(), 1, 0},
     };
     ASSERT_TRUE(Reply(TickReply(kShare, 0, 5, 0, 5, true, [](int i) { return trades[i]; })));
     const struct {
@@ -181,23 +186,6 @@ TEST_F(SBarViewL2Test, AnotherStocksReplyAndBrokenRepliesAreIgnored) {
     }
 }
 
-// A child view that records the page changes asked of it and hands out a current page.
-class PageRecordingChildView : public CChildView {
-public:
-    void OnKeyboardChar(int) override {}
-    void ClosePanelViewByType(int) override {}
-    int ActivePanelView(PanelView_Type type, int n) override {
-        calls.push_back("ActivePanelView(" + std::to_string(type) + "," + std::to_string(n) + ")");
-        return 1;
-    }
-    std::vector<std::string> calls;
-};
-class RecordingPage : public CPanelView {
-public:
-    void SetStockID(LONG id) override { calls.push_back("SetStockID(" + std::to_string(id) + ")"); }
-    std::vector<std::string> calls;
-};
-
 TEST_F(SBarViewL2Test, ActivationOpensTheTickPageAndTheReportedRowIsAPosition) {
     ASSERT_TRUE(Reply(TickReply(kShare, 0, 200, 180, 20, true)));
     {
@@ -242,8 +230,8 @@ TEST_F(SBarViewL2Test, ReplayKeepsTheLatestFiftyTrades) {
     CReviewData holder;
     holder.m_head[0] = 20261214;
     for (int i = 0; i < 70; ++i)
-        holder.Add(ReplayRecord(93000 + i, 10.0f, 500.0f * static_cast<float>(i + 1), 2.0f * static_cast<float>(i + 1),
-                                1)
+        holder.Add(ReplayRecord(93000 + i, 10.0f, 500.0f * static_cast<float>(i + 1),
+                                2.0f * static_cast<float>(i + 1), 1)
                        .data());
     m->m_nPage = 20;
     m->StartReview();
@@ -270,11 +258,12 @@ TEST_F(SBarViewL2Test, ReplayKeepsTheLatestFiftyTrades) {
 TEST_F(SBarViewL2Test, APicture) {
     ASSERT_TRUE(Reply(TickReply(kShare, 0, 300, 300 - m->m_nPage, m->m_nPage, true, [](int i) {
         return Trade{93000 + (i / 20) * 100 + i % 20 * 3, 10.0f + 0.01f * static_cast<float>((i * 7) % 9 - 4),
-                     static_cast<float>(i % 11 == 0 ? 80000 : 100 * (1 + i % 17)), static_cast<int8_t>(i % 3 - 1),
-                     static_cast<int16_t>(i % 5)};
+                     static_cast<float>(i % 11 == 0 ? 80000 : 100 * (1 + i % 17)),
+                     static_cast<int8_t>(i % 3 - 1), static_cast<int16_t>(i % 5)};
     })));
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "level2_trade_grid.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
+                                  (testsupport::PictureFolder() / "level2_trade_grid.png").string()));
 }
 
 // ---- Against the simulator ------------------------------------------------------------------------
@@ -286,7 +275,8 @@ protected:
         quotesim::InstallQuoteMessages(server, whole);
         view->m_DataSocket.ConnectSvr();
         ASSERT_TRUE(PumpUntil(
-            [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(kShare600000) != nullptr; }, 10000));
+            [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(kShare600000) != nullptr; },
+            10000));
         ASSERT_TRUE(pageHost.Make(RECT{0, 0, 240, 400}));
     }
     static constexpr LONG kShare600000 = 600000;
