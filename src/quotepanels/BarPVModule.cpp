@@ -201,7 +201,11 @@ void CBarPVModule::RequestGjsQuote() {
 void CBarPVModule::RemoveData(int nFlag) {
     if (!nFlag) return;
     if (QuoteSession()) CancelSlot(*QuoteSession(), m_dwDataID);
-    if (GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+    if (GjsSession()) {
+        // A precious-metals stock's price levels stand on that server under the first id.
+        CancelSlot(*GjsSession(), m_dwDataID);
+        CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+    }
 }
 
 // ---- Replies ---------------------------------------------------------------------------------------

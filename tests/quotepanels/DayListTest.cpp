@@ -240,15 +240,7 @@ TEST_F(DayListTest, TheViewsMinuteBarsShowTheirTimeAndADoubleClickOpensTheMainQu
     ASSERT_TRUE(v->Create(CRect(0, 0, 880, 420), &host, 8));
     v->SetStockID(kFund);  // the request asks for day bars
     v->SetDataType(6);     // until the next request the list reads another kind
-    auto minute = [](int i) {
-        return Bar{12141000 + (i / 60) * 100 + i % 60 + (i % 60 >= 60 ? 40 : 0),
-                   1.0f,
-                   1.02f,
-                   0.99f,
-                   1.01f,
-                   5e5f,
-                   4e4f};
-    };
+    auto minute = [](int i) { return Bar{12141000 + i, 1.0f, 1.02f, 0.99f, 1.01f, 5e5f, 4e4f}; };
     EXPECT_FALSE(Reply(*v->Module(), DayReply(kFund, 1, 30, 0, 30, false, minute))) << "day bars no longer";
     ASSERT_TRUE(Reply(*v->Module(), DayReply(kFund, 6, 30, 0, 30, false, minute)));
     Canvas canvas(880, 420);
