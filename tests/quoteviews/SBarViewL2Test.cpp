@@ -318,4 +318,48 @@ TEST_F(SBarViewL2LoopbackTest, TheNewestPageThenPushesThenOlderTrades) {
     delete grid;
 }
 
+TEST_F(SBarViewL2LoopbackTest, BrokenRepliesDoNoHarmAndSplitOrSlowOnesArrive) {
+    auto reconnect = [&] {
+        if (view->m_DataSocket.m_bConnected) return;
+        view->m_DataSocket.ConnectSvr();
+        ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000));
+    };
+    for (const char* rule : {"garbage 40 times=1", "truncate 30 times=1", "drop times=1"}) {
+        SCOPED_TRACE(rule);
+        reconnect();
+        server.ClearFaults();
+        ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2007"));
+        auto* grid = new CSBarViewL2;
+        ASSERT_TRUE(grid->Create(CRect(0, 0, 240, 400), &pageHost, 9));
+        grid->SetStockID(kShare600000);
+        WaitReply(grid->Module()->m_dwDataID, 600);
+        grid->ProcData(1);
+        EXPECT_EQ(grid->Module()->m_nTotal, -1);
+        EXPECT_EQ(grid->Module()->m_Grid.GetItemCount(), 0);
+        grid->RemoveData(1);
+        grid->DestroyWindow();
+        delete grid;
+        server.ClearFaults();
+    }
+    for (const char* rule : {"split 5 pause=1 type=2007", "delay 200 type=2007"}) {
+        SCOPED_TRACE(rule);
+        reconnect();
+        ASSERT_TRUE(server.AddFault(rule));
+        auto* grid = new CSBarViewL2;
+        ASSERT_TRUE(grid->Create(CRect(0, 0, 240, 400), &pageHost, 9));
+        grid->SetStockID(kShare600000);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                grid->ProcData(1);
+                return grid->Module()->m_nTotal > 0;
+            },
+            8000));
+        EXPECT_EQ(grid->Module()->m_nLoadedEnd, grid->Module()->m_nTotal);
+        grid->RemoveData(1);
+        grid->DestroyWindow();
+        delete grid;
+        server.ClearFaults();
+    }
+}
+
 }  // namespace
