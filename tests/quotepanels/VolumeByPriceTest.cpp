@@ -222,6 +222,50 @@ TEST_F(VolumeByPriceTest, AnIndexHasThreeSubColumnsAndAnEmptyLevelNoBar) {
     }
 }
 
+TEST_F(VolumeByPriceTest, TheVolumeColumnsUnitsAndTheCompactBorders) {
+    const struct {
+        LONG id;
+        DWORD type;
+        float volume;
+        const char* text;
+    } cases[] = {
+        {600036, STOCK_SH_A, 12345, "123"},       // hands
+        {1100001, STOCK_SZ_BOND, 12345, "1235"},  // tens of a bond
+        {10001, STOCK_SH_BOND, 12345, "12345"},   // already in hands
+        {2000005, 0, 12345, "12K"},               // Hong Kong shares
+        {600036, STOCK_SH_A, -1, "-"},
+    };
+    for (const auto& c : cases) {
+        if (!g_MyGetStock(c.id)) AddStock(c.id, "测试", c.type, 10.0f);
+        CBarPVModule m;
+        MakeCompact(m, c.id, 10);
+        ASSERT_TRUE(Read(m, Reply(c.id, 10.0f, 20000, 1, 0, {{10.0f, c.volume, 0}})));
+        Canvas canvas(300, 10 * (h() + 1));
+        m.Draw(&canvas.dc, 1);
+        EXPECT_NE(canvas.FindText(c.text), nullptr) << c.id << " " << c.volume;
+    }
+
+    // The compact variant draws the edges its view enables, and no title or heads.
+    const struct {
+        int left, top, right, bottom;
+        size_t lines;
+    } borders[] = {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 1}, {1, 1, 1, 1, 4}};
+    for (const auto& b : borders) {
+        CBarPVView v;
+        v.set_show_in_flag(1);
+        v.SetBorderLineEnable(b.left, b.top, b.right, b.bottom);
+        CBarPVModule& m = *v.Module();
+        m.SetStockID(kShare);
+        m.Size(CRect(0, 0, 300, 10 * (h() + 1)));
+        ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 20000, 1, 0, {{10.0f, 500, 0}})));
+        Canvas canvas(300, 10 * (h() + 1));
+        m.Draw(&canvas.dc, 1);
+        EXPECT_EQ(canvas.Calls(platform::DrawKind::Line).size(), b.lines)
+            << b.left << b.top << b.right << b.bottom;
+        EXPECT_EQ(canvas.FindText(U8(u8"价格")), nullptr);
+    }
+}
+
 TEST_F(VolumeByPriceTest, AChangedTotalRepaintsEverythingAndAnUpdatedRowOnlyItself) {
     CBarPVModule m;
     MakeCompact(m, kShare, 50);

@@ -49,8 +49,8 @@ TEST(PriceLevelsTest, TheQuoteServersLevelsSumTheDaysTradesByPrice) {
     float preClose = 0, largest = 0, price = 0;
     uint8_t flag = 9;
     uint16_t total = 0, first = 9, count = 0;
-    ASSERT_TRUE(r.U32(id) && r.F32(preClose) && r.F32(largest) && r.U8(flag) && r.U16(total) && r.U16(first) &&
-                r.U16(count));
+    ASSERT_TRUE(r.U32(id) && r.F32(preClose) && r.F32(largest) && r.U8(flag) && r.U16(total) &&
+                r.U16(first) && r.U16(count));
     EXPECT_EQ(id, stock.id);
     EXPECT_FLOAT_EQ(preClose, stock.prevClose);
     EXPECT_EQ(flag, 0);
