@@ -64,6 +64,8 @@ bool CBarPVModule::IsGjs() const {
 void CBarPVModule::SetStockID(LONG lStockID) {
     if (lStockID == m_lStockID) return;
     CModule::SetStockID(lStockID);
+    const CStock* shown = g_MyGetStock(lStockID);
+    m_nSubColumns = (shown && shown->IsIndex()) ? 3 : 4;
     // A Shanghai index takes its flags from the Shenzhen stock of the same code.
     const CStock* stock = g_MyGetStock(lStockID);
     if (!stock || (stock->m_cMarket == 0 && stock->IsIndex())) stock = g_MyGetStock(lStockID + 1000000);
