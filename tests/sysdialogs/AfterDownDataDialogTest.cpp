@@ -33,12 +33,16 @@ class RecordingDialog : public CAfterDownDataDialog {
 public:
     std::vector<std::string> texts;  // non-empty texts of message 1125
     std::vector<WPARAM> overs;       // wParam of each message 1124
+    std::vector<bool> startEnabled;  // whether the start button was usable when 1124 came
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == kHisProgressMessage && wParam && *reinterpret_cast<const char*>(wParam))
             texts.emplace_back(reinterpret_cast<const char*>(wParam));
-        if (message == kDownOverMessage) overs.push_back(wParam);
+        if (message == kDownOverMessage) {
+            overs.push_back(wParam);
+            startEnabled.push_back(m_btnStart.IsWindowEnabled() != FALSE);
+        }
         return CAfterDownDataDialog::WindowProc(message, wParam, lParam);
     }
 };
@@ -449,6 +453,7 @@ TEST_F(AfterDownDataDialogTest, StopWaitsForTheCurrentFileAndReportsTheCount) {
     EXPECT_EQ(dialog.texts, (std::vector<std::string>{"下载被取消!", "用户取消下载.已经下载1个。"}));
     EXPECT_EQ(ReadAll(m_sh->GetOptInfoFilePathLocal()), "x");
     EXPECT_EQ(ReadAll(m_sz->GetOptInfoFilePathLocal()), "");
+    EXPECT_EQ(dialog.startEnabled, std::vector<bool>{false}) << "disabled from the stop to the run's end";
     EXPECT_TRUE(dialog.m_btnStart.IsWindowEnabled());
     EXPECT_TRUE(dialog.IsWindowVisible());
     // A new run starts normally.
