@@ -71,7 +71,8 @@ struct Fixture {
             stocks.push_back(g_MyGetStock(stock->GetID()));
             // The same bytes on both sides, the local copy not older: "unchanged".
             data.SetFile(stock->GetOptInfoFilePathRemote().GetString(), "optimisation", kFileTime);
-            const std::filesystem::path local(platform::ToNativePath(stock->GetOptInfoFilePathLocal().GetString()));
+            const std::filesystem::path local(
+                platform::ToNativePath(stock->GetOptInfoFilePathLocal().GetString()));
             std::filesystem::create_directories(local.parent_path());
             std::ofstream(local, std::ios::binary) << "optimisation";
         }
@@ -141,7 +142,8 @@ BENCHMARK(BM_FetcherLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchsupport::RatioReporter reporter("BM_DialogFileRun/iterations:3/real_time", "BM_FetcherLoop/iterations:3/real_time",
-                                         1.1, "dialog run / fetcher loop");
+    benchsupport::RatioReporter reporter("BM_DialogFileRun/iterations:3/real_time",
+                                         "BM_FetcherLoop/iterations:3/real_time", 1.1,
+                                         "dialog run / fetcher loop");
     return benchsupport::RunWithRatio(argc, argv, reporter);
 }

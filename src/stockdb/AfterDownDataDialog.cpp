@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 static_assert(kHisProgressMessage == 0x0400 + 101, "the status message of the dialog");
 
@@ -233,8 +234,7 @@ void CAfterDownDataDialog::OnDowndata() {
     }
 
     send_msg_to_wnd("", 0);
-    stockdb::IDownloadPage* page =
-        m_nCurTab < static_cast<int>(m_pages.size()) ? m_pages[m_nCurTab].get() : nullptr;
+    stockdb::IDownloadPage* page = m_pPageWnd[m_nCurTab] ? m_pages[m_nCurTab].get() : nullptr;
     if (!page || !page->ItemChecked()) {
         send_msg_to_wnd(m_nCurTab == 1 || m_nCurTab == 2 ? "请先选择下载项!" : "请选择下载项!", -1);
         return;
@@ -257,7 +257,14 @@ void CAfterDownDataDialog::OnDowndata() {
     m_bDownloading = 1;
     m_progress.SetRange32(0, static_cast<int>(m_arrIds.size()));
     m_pTab->EnableWindow(FALSE);
-    m_worker = std::thread([this] { StartDownload(this); });
+    try {
+        m_worker = std::thread([this] { StartDownload(this); });
+    } catch (const std::system_error&) {
+        // No thread to be had: back to idle, as after a run that could not start.
+        m_bDownloading = 0;
+        m_btnStart.SetWindowText("开始下载");
+        DisConnect();
+    }
 }
 
 unsigned CAfterDownDataDialog::StartDownload(void* dialog) {

@@ -54,10 +54,10 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         g_MyRemoveStocks();
-        m_sh = Stock(600000, "浦发银行", STOCK_SH_A);
-        m_sz = Stock(1000001, "平安银行", STOCK_SZ_A);
-        m_third = Stock(600004, "白云机场", STOCK_SH_A);
-        Stock(1, "上证指数", STOCK_SH_INDEX);
+        m_sh = settingstest::AddStock(600000, "浦发银行", STOCK_SH_A);
+        m_sz = settingstest::AddStock(1000001, "平安银行", STOCK_SZ_A);
+        m_third = settingstest::AddStock(600004, "白云机场", STOCK_SH_A);
+        settingstest::AddStock(1, "上证指数", STOCK_SH_INDEX);
         g_MyCurTradeDate = 20240415;
         m_data.Install(m_http);
         ASSERT_TRUE(m_http.Start());
@@ -82,17 +82,6 @@ protected:
         g_MyIsConnectedInfoSvr = 0;
         SettingsTest::TearDown();
         g_MyRemoveStocks();
-    }
-
-    static CStock* Stock(LONG id, const char* name, DWORD type) {
-        auto* stock = new CStock;
-        stock->m_cMarket = static_cast<signed char>(id / 1000000);
-        stock->m_lCode = id % 1000000;
-        stock->SetName(name);
-        stock->Init();
-        stock->m_dwType = type;
-        g_MyInsetStock(stock);
-        return g_MyGetStock(id);
     }
 
     // The dialog modeless over the owner, as the modal run shows it.
@@ -194,7 +183,8 @@ TEST_F(AfterDownDataDialogTest, OpensWithSevenTabsAndTheFirstPageShowing) {
     dialog.GetWindowText(caption);
     EXPECT_EQ(caption, "盘后数据下载");
     ASSERT_EQ(dialog.m_pTab->GetItemCount(), CAfterDownDataDialog::kTabs);
-    const char* const labels[] = {"日线数据", "5分钟数据", "分时数据", "资金数据", "财务数据", "专家画线", "优化信息"};
+    const char* const labels[] = {"日线数据", "5分钟数据", "分时数据", "资金数据",
+                                  "财务数据", "专家画线",  "优化信息"};
     for (int i = 0; i < CAfterDownDataDialog::kTabs; ++i) {
         char text[32] = {};
         TCITEM item{};
@@ -225,8 +215,9 @@ TEST_F(AfterDownDataDialogTest, RefusesToStartWithoutItemOrStocks) {
         int tab;
         const char* noItem;
     };
-    const Case cases[] = {{kDayTab, "请选择下载项!"},     {kMin5Tab, "请先选择下载项!"},   {kMinuteTab, "请先选择下载项!"},
-                          {kFundTab, "请选择下载项!"},    {kFinanceTab, "请选择下载项!"}, {kDrawTab, "请选择下载项!"},
+    const Case cases[] = {{kDayTab, "请选择下载项!"},      {kMin5Tab, "请先选择下载项!"},
+                          {kMinuteTab, "请先选择下载项!"}, {kFundTab, "请选择下载项!"},
+                          {kFinanceTab, "请选择下载项!"},  {kDrawTab, "请选择下载项!"},
                           {kOptTab, "请选择下载项!"}};
     RecordingDialog& dialog = Open();
     for (const Case& c : cases) {
@@ -287,7 +278,8 @@ TEST_F(AfterDownDataDialogTest, FileKindRunReportsEveryStockAndCountsSuccesses) 
 
 // The finance tab asks for four files per stock, the expert-drawing tab for one.
 TEST_F(AfterDownDataDialogTest, FinanceAndDrawingTabsAskForTheirFiles) {
-    for (int j = 0; j < 4; ++j) m_data.SetFile(m_sh->GetExternFunDayFilePathRemote(j).GetString(), "f", 1700000000);
+    for (int j = 0; j < 4; ++j)
+        m_data.SetFile(m_sh->GetExternFunDayFilePathRemote(j).GetString(), "f", 1700000000);
     m_data.SetFile(m_sh->GetSysToolFilePathRemote().GetString(), "drawing", 1700000000);
     Open();
     SelectTab(kFinanceTab);
@@ -324,7 +316,9 @@ TEST_F(AfterDownDataDialogTest, MinuteQueryCarriesTheLocalFileSizeAndTime) {
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_EQ(queries[0].rfind("GetHisMinByDate&0600000&20240415&0&0&", 0), 0u) << queries[0];
     EXPECT_EQ(queries[1].rfind("GetHisMinByDate&0600000&20240415&7&1713150000&", 0), 0u) << queries[1];
-    EXPECT_EQ(CAfterDownDataDialog::GetLocalFileInfo((CString(g_MyExePath) + "nothing.dat").GetString(), size, time), 0);
+    EXPECT_EQ(CAfterDownDataDialog::GetLocalFileInfo((CString(g_MyExePath) + "nothing.dat").GetString(), size,
+                                                     time),
+              0);
     EXPECT_EQ(size, 0);
     EXPECT_EQ(time, 0);
 }
@@ -347,7 +341,8 @@ TEST_F(AfterDownDataDialogTest, DayRunGoesThroughTheEngine) {
         return q.rfind("GetHisDayByDate&0600000&20240401&20240415&", 0) == 0;
     }));
     char end[32] = {};
-    GetPrivateProfileString("DayItem", "EndTime", "", end, sizeof end, CString(g_MyExePath) + "config_custom.ini");
+    GetPrivateProfileString("DayItem", "EndTime", "", end, sizeof end,
+                            CString(g_MyExePath) + "config_custom.ini");
     EXPECT_STREQ(end, "20240415");
 }
 
@@ -396,7 +391,7 @@ TEST_F(AfterDownDataDialogTest, DateChecksEndTheRunWithoutDownloading) {
 TEST_F(AfterDownDataDialogTest, NothingToDownloadAndServerOffEndWithTheirResult) {
     // All A-shares of a table that holds none: the list is empty but the box is ticked.
     g_MyRemoveStocks();
-    Stock(900901, "云赛B股", STOCK_SH_B);
+    settingstest::AddStock(900901, "云赛B股", STOCK_SH_B);
     RecordingDialog& dialog = Open();
     SelectTab(kFinanceTab);
     Tick(kFinanceTab);
@@ -440,7 +435,8 @@ TEST_F(AfterDownDataDialogTest, SecondClickWithinTheGapIsIgnored) {
 // Stop waits for the file in hand, then the run reports how far it came; the button stays
 // disabled until the run's end arrives.
 TEST_F(AfterDownDataDialogTest, StopWaitsForTheCurrentFileAndReportsTheCount) {
-    for (CStock* s : {m_sh, m_sz, m_third}) m_data.SetFile(s->GetOptInfoFilePathRemote().GetString(), "x", 1700000000);
+    for (CStock* s : {m_sh, m_sz, m_third})
+        m_data.SetFile(s->GetOptInfoFilePathRemote().GetString(), "x", 1700000000);
     m_http.SetFault(DataServer::kPath, {.delayMs = 300});
     RecordingDialog& dialog = Open();
     SelectTab(kOptTab);
@@ -521,7 +517,8 @@ TEST_F(AfterDownDataDialogTest, StatusLineIsBlueAndEveryTabIsPictured) {
         }
         hl::PumpPending();
         dialog.UpdateWindow();
-        EXPECT_TRUE(hl::SaveWindowPng(dialog.GetSafeHwnd(), settingstest::PngPath(std::string("download_tab_") + names[tab])));
+        EXPECT_TRUE(hl::SaveWindowPng(dialog.GetSafeHwnd(),
+                                      settingstest::PngPath(std::string("download_tab_") + names[tab])));
     }
     ASSERT_EQ(StatusLine(), "请先选择股票!");
     CRect line;
@@ -531,8 +528,10 @@ TEST_F(AfterDownDataDialogTest, StatusLineIsBlueAndEveryTabIsPictured) {
     for (int y = line.top; y < line.bottom; ++y) {
         for (int x = line.left; x < line.right; ++x) {
             const COLORREF c = hl::ClientPixel(dialog.GetSafeHwnd(), POINT{x, y});
-            if (GetBValue(c) > 150 && GetRValue(c) < 90 && GetGValue(c) < 90) ++blue;
-            else if (GetRValue(c) < 120 && GetGValue(c) < 120 && GetBValue(c) < 120) ++other;
+            if (GetBValue(c) > 150 && GetRValue(c) < 90 && GetGValue(c) < 90)
+                ++blue;
+            else if (GetRValue(c) < 120 && GetGValue(c) < 120 && GetBValue(c) < 120)
+                ++other;
         }
     }
     EXPECT_GT(blue, 20);
