@@ -15,6 +15,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Resources.h"
+#include "platform/user/SysMetrics.h"
 
 #include <atomic>
 #include <cstdio>
@@ -47,7 +48,9 @@ HINSTANCE RegisterTemplate() {
     auto add = [&](const char* cls, UINT id, const char* text, RECT r, DWORD style) {
         t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
     };
-    add("SysTabControl32", CAfterDownDataDialog::IDC_TAB, "", DlgRect(5, 7, 278, 211), WS_TABSTOP);
+    // The tab control and its pages leave the status line that lies over them alone.
+    add("SysTabControl32", CAfterDownDataDialog::IDC_TAB, "", DlgRect(5, 7, 278, 211),
+        WS_TABSTOP | WS_CLIPSIBLINGS);
     add("Static", CAfterDownDataDialog::IDC_STATUS, "", DlgRect(11, 190, 265, 8), SS_LEFT);
     add("msctls_progress32", CAfterDownDataDialog::IDC_PROGRESS, "", DlgRect(5, 225, 167, 14), WS_BORDER);
     add("Button", CAfterDownDataDialog::IDC_START, "开始下载", DlgRect(182, 225, 44, 14),
@@ -141,7 +144,8 @@ BOOL CAfterDownDataDialog::OnInitDialog() {
         m_pPageWnd[i]->MoveWindow(&place);
         m_pPageWnd[i]->ShowWindow(i == 0 ? SW_SHOW : SW_HIDE);
     }
-    // The status line lies over the tab control's lower part, below the pages' controls.
+    // The status line lies over the tab control's lower part, below the pages' controls, and
+    // stays above them.
     m_status.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_nCurTab = 0;
     m_pTab->SetCurSel(0);
@@ -175,9 +179,11 @@ LRESULT CAfterDownDataDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 HBRUSH CAfterDownDataDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     if (nCtlColor == stockdb::kCtlColorStatic && pWnd &&
         pWnd->GetDlgCtrlID() == static_cast<int>(IDC_STATUS)) {
+        // The line lies over the page, which does not paint under it: it fills itself with the
+        // page's face, so a shorter text leaves nothing of a longer one behind.
         pDC->SetTextColor(stockdb::kStatusColour);
         pDC->SetBkMode(TRANSPARENT);
-        return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+        return GetSysColorBrush(COLOR_BTNFACE);
     }
     return CMyDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }

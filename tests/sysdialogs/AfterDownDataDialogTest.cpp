@@ -266,6 +266,8 @@ TEST_F(AfterDownDataDialogTest, FileKindRunReportsEveryStockAndCountsSuccesses) 
     EXPECT_EQ(dialog.overs, std::vector<WPARAM>{1});
     EXPECT_EQ(StatusLine(), "下载完成. 共下载3个文件，成功2个。");
     EXPECT_EQ(dialog.m_progress.GetPos(), 3);
+    dialog.UpdateWindow();
+    EXPECT_TRUE(hl::SaveWindowPng(dialog.GetSafeHwnd(), settingstest::PngPath("download_run_done")));
     EXPECT_EQ(ReadAll(m_sh->GetOptInfoFilePathLocal()), "optimised");
     EXPECT_EQ(ReadAll(m_sz->GetOptInfoFilePathLocal()), "same");
     // Back to idle: the tab control and the button as before.
@@ -505,37 +507,54 @@ TEST_F(AfterDownDataDialogTest, DestroyingTheWindowStopsTheWorker) {
     EXPECT_LE(m_data.Queries().size(), 2u);
 }
 
+// The status line is drawn in blue, stays visible when the run's end repaints the tab control
+// and its page beneath it, and a shorter text leaves nothing of a longer one.
 TEST_F(AfterDownDataDialogTest, StatusLineIsBlueAndEveryTabIsPictured) {
     RecordingDialog& dialog = Open();
     const char* const names[] = {"day", "min5", "minute", "fund", "finance", "drawtool", "optinfo"};
     for (int tab = 0; tab < CAfterDownDataDialog::kTabs; ++tab) {
         SelectTab(tab);
-        if (tab == kOptTab) {
-            Tick(tab);
-            Page(tab).OnCheck2();
-            Click();
-        }
         hl::PumpPending();
         dialog.UpdateWindow();
         EXPECT_TRUE(hl::SaveWindowPng(dialog.GetSafeHwnd(),
                                       settingstest::PngPath(std::string("download_tab_") + names[tab])));
     }
-    ASSERT_EQ(StatusLine(), "请先选择股票!");
     CRect line;
     dialog.m_status.GetWindowRect(&line);
     dialog.ScreenToClient(&line);
-    int blue = 0, other = 0;
-    for (int y = line.top; y < line.bottom; ++y) {
-        for (int x = line.left; x < line.right; ++x) {
-            const COLORREF c = hl::ClientPixel(dialog.GetSafeHwnd(), POINT{x, y});
-            if (GetBValue(c) > 150 && GetRValue(c) < 90 && GetGValue(c) < 90)
-                ++blue;
-            else if (GetRValue(c) < 120 && GetGValue(c) < 120 && GetBValue(c) < 120)
-                ++other;
+    // Blue and other dark pixels of the line from column `from` on.
+    auto count = [&](int from, int& blue, int& other) {
+        blue = other = 0;
+        for (int y = line.top; y < line.bottom; ++y) {
+            for (int x = line.left + from; x < line.right; ++x) {
+                const COLORREF c = hl::ClientPixel(dialog.GetSafeHwnd(), POINT{x, y});
+                if (GetBValue(c) > 150 && GetRValue(c) < 90 && GetGValue(c) < 90)
+                    ++blue;
+                else if (GetRValue(c) < 120 && GetGValue(c) < 120 && GetBValue(c) < 120)
+                    ++other;
+            }
         }
-    }
-    EXPECT_GT(blue, 20);
+    };
+    ListOnly(kOptTab, {m_sh, m_sz, m_third});
+    Click();
+    ASSERT_TRUE(WaitForEnd());
+    dialog.UpdateWindow();
+    ASSERT_EQ(StatusLine(), "下载完成. 共下载3个文件，成功0个。");
+    int blue = 0, other = 0;
+    count(0, blue, other);
+    EXPECT_GT(blue, 20) << "the summary shows after the run's end";
     EXPECT_EQ(other, 0) << "no dark text other than blue";
+    // A short text: nothing blue is left far to its right.
+    Page(kOptTab).m_wndList.DeleteAllItems();
+    Click();
+    hl::PumpPending();
+    dialog.UpdateWindow();
+    ASSERT_EQ(StatusLine(), "请先选择股票!");
+    EXPECT_TRUE(hl::SaveWindowPng(dialog.GetSafeHwnd(), settingstest::PngPath("download_status")));
+    count(0, blue, other);
+    EXPECT_GT(blue, 20);
+    count(line.Width() / 2, blue, other);
+    EXPECT_EQ(blue, 0) << "the longer text is gone";
 }
 
 }  // namespace
