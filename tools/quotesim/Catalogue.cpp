@@ -12,6 +12,7 @@
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
+#include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/QuoteSession.h"
@@ -37,6 +38,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallDayBars(server, market);
     // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
     InstallMinutes(server, market);
+    // The K-line chart's period data (2012): day and five-minute pages, then pushes.
+    InstallPeriodData(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
@@ -50,13 +53,16 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallMetalsMinutes(server, market);
 }
 
-void InstallHttpRoutes(HttpServer& server, Market&) {
+void InstallHttpRoutes(HttpServer& server, Market& market) {
     // The data server: synthetic day records for every stock; files are added by the caller.
     static DataServer dataServer;
     dataServer.SetSyntheticDays(true);
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
-    InstallBaseDataPackage(server, BuildZip(DefaultBaseDataPackage()));
+    // With the market's ex-rights events and tradable shares.
+    std::vector<PackageEntry> package = DefaultBaseDataPackage();
+    AddExRightsFiles(package, market);
+    InstallBaseDataPackage(server, BuildZip(package));
     // The web service's pages for the embedded browsers.
     InstallWebPages(server);
     // The news list of the information bar's ticker.
