@@ -330,7 +330,7 @@ void CQuoteTableView::Resize(int, int, int widthDelta, int sizeModule) {
     const int B = m_nBottomTableMode;
     const bool tab = m_pTab && ::IsWindow(m_pTab->m_hWnd);
     const bool scroll = m_pScroll && ::IsWindow(m_pScroll->m_hWnd);
-    const bool left = m_pLeftTab != nullptr;
+    const bool left = m_pLeftTab && ::IsWindow(m_pLeftTab->GetHWND());
     int leftOffset = 0;
     int strip = 0;
     if (L == 0 && B == 0) {
@@ -363,6 +363,15 @@ void CQuoteTableView::Resize(int, int, int widthDelta, int sizeModule) {
         m_pScroll->MoveWindow(x0 + width, rc.bottom - kStripHeight, rc.right - width - x0, kStripHeight);
     } else if (B == 2) {
         m_pTab->MoveWindow(x0, rc.bottom - kStripHeight, rc.right - x0, kStripHeight);
+    }
+    if (left) {
+        // A window without tabs stays hidden (nothing to choose from).
+        if (L == 1 || m_pLeftTab->GetCount() == 0) {
+            m_pLeftTab->ShowWindow(false, false);
+        } else if (L == 0) {
+            m_pLeftTab->ShowWindow(true, false);
+            m_pLeftTab->ResizeClient(-1, rc.Height());
+        }
     }
     m_rcGrid = rc;
     m_rcGrid.left = leftOffset;
@@ -1127,7 +1136,7 @@ void CQuoteTableView::AddStartegyTemplate(const CString&) {
     // The strategy tab follows the tabs of the types; an earlier one is replaced, never a type's.
     const int types = static_cast<int>(m_arrLeftTabType.size());
     if (m_pLeftTab->GetCount() > types) m_pLeftTab->DelLast();
-    m_pLeftTab->AddItem(InfoOf(kLeftTabEntries[kStrategyKey + 1]));
+    m_pLeftTab->AddItem(InfoOf(kLeftTabEntries[kStrategyKey]));
     ActivateLeftTab(m_pLeftTab->GetCount() - 1);
 }
 

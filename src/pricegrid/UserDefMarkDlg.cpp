@@ -51,8 +51,8 @@ struct ButtonPlace {
     int x, y, cx;
 };
 constexpr ButtonPlace kManagerButtons[] = {
-    {5003, "标记1", 209, 7, 50},     {5004, "标记2", 209, 24, 50},     {5005, "标记3", 209, 41, 50},
-    {5007, "标记4", 209, 58, 50},    {5006, "标记5", 209, 75, 50},     {5008, "标记6", 209, 92, 50},
+    {5003, "标记1", 209, 7, 50},      {5004, "标记2", 209, 24, 50},     {5005, "标记3", 209, 41, 50},
+    {5007, "标记4", 209, 58, 50},     {5006, "标记5", 209, 75, 50},     {5008, "标记6", 209, 92, 50},
     {5009, "标记文字", 209, 109, 50}, {5011, "取消标记", 208, 127, 50}, {5010, "更改标记", 205, 151, 56},
 };
 
@@ -74,13 +74,20 @@ DialogTemplate ManagerTemplate() {
 // The mark type a manager button sets (1..6), or 0 for another control.
 LONG TypeOfButton(UINT id) {
     switch (id) {
-        case 5003: return 1;
-        case 5004: return 2;
-        case 5005: return 3;
-        case 5007: return 4;
-        case 5006: return 5;
-        case 5008: return 6;
-        default: return 0;
+        case 5003:
+            return 1;
+        case 5004:
+            return 2;
+        case 5005:
+            return 3;
+        case 5007:
+            return 4;
+        case 5006:
+            return 5;
+        case 5008:
+            return 6;
+        default:
+            return 0;
     }
 }
 
@@ -190,7 +197,8 @@ BOOL CUserDefMarkMngDlg::OnInitDialog() {
     CMyDialog::OnInitDialog();
     m_wndList.SubclassDlgItem(pricegrid::IDC_MARK_LIST, this);
     int b = 0;
-    for (const pricegrid::ButtonPlace& place : pricegrid::kManagerButtons) m_btn[b++].SubclassDlgItem(place.id, this);
+    for (const pricegrid::ButtonPlace& place : pricegrid::kManagerButtons)
+        m_btn[b++].SubclassDlgItem(place.id, this);
     m_btn[b].SubclassDlgItem(IDCANCEL, this);
     m_wndList.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
     const char* titles[] = {"股票代码", "股票名称", "标记类型", "标记文字"};
@@ -221,7 +229,8 @@ void CUserDefMarkMngDlg::ShowRow(int row, LONG type, const char* text) {
 std::vector<int> CUserDefMarkMngDlg::RowsActedOn() const {
     std::vector<int> rows;
     for (int i = 0; i < m_wndList.GetItemCount(); ++i)
-        if (m_wndList.GetCheck(i) || (m_wndList.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)) rows.push_back(i);
+        if (m_wndList.GetCheck(i) || (m_wndList.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED))
+            rows.push_back(i);
     return rows;
 }
 
@@ -288,12 +297,13 @@ BOOL CUserDefMarkMngDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (id == pricegrid::IDC_MARK_CHANGE) {
             CMenu menu;
             menu.CreatePopupMenu();
-            const char* texts[] = {"取消标记", "标记文字", "标记1", "标记2", "标记3", "标记4", "标记5", "标记6"};
+            const char* texts[] = {"取消标记", "标记文字", "标记1", "标记2",
+                                   "标记3",    "标记4",    "标记5", "标记6"};
             for (UINT i = 0; i < 8; ++i) menu.AppendMenu(MF_STRING, i + 1, texts[i]);
             CRect button;
             GetDlgItem(pricegrid::IDC_MARK_CHANGE)->GetWindowRect(&button);
-            OnChangeMenuChoice(static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN,
-                                                                     button.left, button.top, this)));
+            OnChangeMenuChoice(static_cast<UINT>(menu.TrackPopupMenu(
+                TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN, button.left, button.top, this)));
             return TRUE;
         }
     }
