@@ -37,7 +37,6 @@ namespace qtview {
 namespace fs = std::filesystem;
 namespace hl = platform::display::headless;
 
-
 namespace fs = std::filesystem;
 namespace hl = platform::display::headless;
 

@@ -249,7 +249,10 @@ TEST_F(LeftTabTest, BottomModeVisibility) {
         bool tab, scroll;
     };
     const Case cases[] = {
-        {1, 1, 1, false, false}, {2, 1, 2, true, false}, {0, 1, 0, true, true}, {7, 0, 0, true, true},
+        {1, 1, 1, false, false},
+        {2, 1, 2, true, false},
+        {0, 1, 0, true, true},
+        {7, 0, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -280,14 +283,16 @@ TEST_F(LeftTabTest, PictureOfTheViewWithTheLeftTab) {
         line->m_lStockID = 600000 + i;
         std::snprintf(line->m_szName, sizeof line->m_szName, "股票%d", i);
         line->m_fPreClose = 10.0f;
-        for (int k = 2; k < grid.GetFieldCount(); ++k) line->m_fValue[k] = 10.0f + static_cast<float>(k % 5) / 10;
+        for (int k = 2; k < grid.GetFieldCount(); ++k)
+            line->m_fValue[k] = 10.0f + static_cast<float>(k % 5) / 10;
     }
     grid.m_nShowRows = 3;
     v->LeftTabWnd()->SetActiveIndex(1);
     v->Invalidate(FALSE);
     hl::PumpPending();
     EXPECT_EQ(v->GridRect().left, 70);
-    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_table_left_tab.png"));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(parent.m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_table_left_tab.png"));
 }
 
 // ---- layouts ----
@@ -366,8 +371,8 @@ TEST_F(LeftTabTest, LayoutPaneMenuItemsAndCheck) {
     menu.CreatePopupMenu();
     CQuoteTableView::set_quotetable_node(&menu, 30067);
     const std::vector<std::pair<UINT, std::string>> expected = {
-        {30056, "A股"},    {30050, "上证A股"}, {30051, "上证B股"}, {30052, "深证A股"},
-        {30053, "深证B股"}, {30062, "中小板"},  {30065, "创业板"},  {30067, "行业"},
+        {30056, "A股"},     {30050, "上证A股"}, {30051, "上证B股"},     {30052, "深证A股"},
+        {30053, "深证B股"}, {30062, "中小板"},  {30065, "创业板"},      {30067, "行业"},
         {30068, "地区"},    {30069, "概念"},    {30070, "Talmere行业"}, {30071, "概念指数"},
     };
     ASSERT_EQ(menu.GetMenuItemCount(), expected.size());
@@ -379,15 +384,16 @@ TEST_F(LeftTabTest, LayoutPaneMenuItemsAndCheck) {
         EXPECT_EQ((menu.GetMenuState(i, MF_BYPOSITION) & MF_CHECKED) != 0, expected[i].first == 30067) << i;
         EXPECT_TRUE(CQuoteTableView::is_can_do_layoutmenu(expected[i].first));
     }
-    for (UINT id : {30054u, 30066u, 30072u, 30049u, 30073u, 0u}) EXPECT_FALSE(CQuoteTableView::is_can_do_layoutmenu(id)) << id;
+    for (UINT id : {30054u, 30066u, 30072u, 30049u, 30073u, 0u})
+        EXPECT_FALSE(CQuoteTableView::is_can_do_layoutmenu(id)) << id;
 }
 
 TEST_F(LeftTabTest, LayoutPaneCommands) {
     struct Case {
         UINT id;
-        const char* tab;     // the single tab's text
-        const char* cls;     // the grid group's class afterwards
-        const char* grp;     // and group
+        const char* tab;  // the single tab's text
+        const char* cls;  // the grid group's class afterwards
+        const char* grp;  // and group
     };
     CStringArray industry;
     CGroup::GetGroup("行业", industry);

@@ -81,22 +81,22 @@ bool Is(CDialog* d) {
 // The text dialog: types text and presses 添加标记 (null: presses 删除标记).
 DialogScript::Step TypeMark(const char* text, std::string* caption = nullptr, std::string* button = nullptr) {
     return {Is<CAddUserDefMarkDlg>, [=](CDialog* d) {
-        CString s;
-        if (caption) {
-            d->GetWindowText(s);
-            *caption = s.GetString();
-        }
-        if (button) {
-            d->GetDlgItem(IDOK)->GetWindowText(s);
-            *button = s.GetString();
-        }
-        if (text) {
-            d->SetDlgItemText(pricegrid::IDC_MARK_TEXT_EDIT, text);
-            d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        } else {
-            d->SendMessage(WM_COMMAND, MAKEWPARAM(pricegrid::IDC_MARK_DELETE, BN_CLICKED), 0);
-        }
-    }};
+                CString s;
+                if (caption) {
+                    d->GetWindowText(s);
+                    *caption = s.GetString();
+                }
+                if (button) {
+                    d->GetDlgItem(IDOK)->GetWindowText(s);
+                    *button = s.GetString();
+                }
+                if (text) {
+                    d->SetDlgItemText(pricegrid::IDC_MARK_TEXT_EDIT, text);
+                    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                } else {
+                    d->SendMessage(WM_COMMAND, MAKEWPARAM(pricegrid::IDC_MARK_DELETE, BN_CLICKED), 0);
+                }
+            }};
 }
 
 class QuoteTableMenuTest : public QuoteTableViewTest {
@@ -207,8 +207,10 @@ TEST_F(QuoteTableMenuTest, RowMenuStateByGroupAndMark) {
         UINT checked;
     };
     const Case cases[] = {
-        {"自选", "自选", 0, true, 0},           {"自定义", "我的", 3, true, 32785},
-        {"行业", "银行", 7, false, 32789},      {"系统板块类", "沪深A股", 6, false, 32788},
+        {"自选", "自选", 0, true, 0},
+        {"自定义", "我的", 3, true, 32785},
+        {"行业", "银行", 7, false, 32789},
+        {"系统板块类", "沪深A股", 6, false, 32788},
     };
     CQuoteTableView* v = MakeRows();
     for (const Case& c : cases) {
@@ -301,8 +303,8 @@ TEST_F(QuoteTableMenuTest, HeaderMenuExchangesColumnsWithTheirValuesAndSort) {
         int clicked, chosen;
         bool done;
     };
-    for (const Case& c : {Case{5, 3, false}, Case{5, count, false}, Case{5, 5, false}, Case{2, 4, true},
-                          Case{5, 0, false}}) {
+    for (const Case& c :
+         {Case{5, 3, false}, Case{5, count, false}, Case{5, 5, false}, Case{2, 4, true}, Case{5, 0, false}}) {
         EXPECT_EQ(v->ExchangeColumns(c.clicked, c.chosen), c.done) << c.clicked << "/" << c.chosen;
     }
 }
@@ -405,30 +407,33 @@ TEST_F(QuoteTableMenuTest, TipsOverTheNameAndMarkCells) {
 
 TEST_F(QuoteTableMenuTest, TypedBoardTextShowsTheBoardSorted) {
     CQuoteTableView* v = MakeRows();
-    v->OnSelNonSystemGroup("行业", "银行");
     struct Case {
         const char* text;
-        const char* cls;
-        const char* grp;
+        short index;      // the board shown; 0: the group is left as it was
+        const char* cur;  // the view's group name afterwards
     };
-    // Text that names no board leaves the group as it is.
-    const Case cases[] = {{"zzzz", "行业", "银行"}};
+    const Case cases[] = {
+        {"61", 1, "上证Ａ股"}, {"67", 8, "沪深A股"}, {"68", 12, "中小板"}, {"612", 15, "创 业 板"},
+        {"611", 13, "银行"},   {"65", 0, "银行"},    {"zzzz", 0, "银行"},  {"", 0, "银行"},
+    };
     for (const Case& c : cases) {
-        EXPECT_EQ(v->MakeGroupByInputStr(c.text), 0);
-        EXPECT_EQ(Str(v->CurClass()), c.cls);
-        EXPECT_EQ(Str(v->CurGroup()), c.grp);
-    }
-    CGroup probe;
-    for (const char* text : {"61", "SHA", "上证A股", "3"}) {
-        const short index = probe.QuoteTableMakeGroupByInputStr(text);
-        if (index == 0) continue;
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(c.text);
         v->OnSelNonSystemGroup("行业", "银行");
-        EXPECT_EQ(v->MakeGroupByInputStr(text), 0);
+        v->TabWnd()->SetCurSel(3);
+        EXPECT_EQ(v->MakeGroupByInputStr(c.text), 0);
+        EXPECT_EQ(Str(v->CurGroup()), c.cur);
+        if (c.index == 0) {
+            EXPECT_EQ(Str(v->CurClass()), "行业");
+            EXPECT_EQ(Str(v->m_Grid.m_Group.m_strGroupName), "银行");
+            EXPECT_EQ(v->m_Grid.m_nSortCol, 0);
+            continue;
+        }
         EXPECT_EQ(Str(v->CurClass()), "");
-        EXPECT_EQ(v->m_Grid.m_Group.m_dwType, blocksets::SystemGroupOf(index).dwType);
+        EXPECT_EQ(v->m_Grid.m_Group.m_dwType, blocksets::SystemGroupOf(c.index).dwType);
         EXPECT_EQ(v->m_Grid.m_Group.m_nSortID, 63);
+        EXPECT_EQ(static_cast<unsigned char>(v->m_Grid.m_Group.m_cSortDir), 0xFF);
         EXPECT_EQ(v->m_Grid.m_nSortCol, 3);
+        EXPECT_EQ(v->m_Grid.m_nSortDir, -1);
         EXPECT_EQ(v->TabWnd()->GetCurSel(), 0);
     }
 }
@@ -520,7 +525,8 @@ TEST_F(MarkDialogTest, ManagerActsOnCheckedAndSelectedRows) {
         list.SetCheck(1, TRUE);
         list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
         m->SendMessage(WM_COMMAND, MAKEWPARAM(5005, BN_CLICKED), 0);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(std::string(list.GetItemText(i, 2).GetString()), "\xA2\xDB") << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(std::string(list.GetItemText(i, 2).GetString()), "\xA2\xDB") << i;
         EXPECT_EQ(std::string(list.GetItemText(1, 3).GetString()), "");
     });
     ASSERT_EQ(listed.size(), 4u);
@@ -546,23 +552,23 @@ TEST_F(MarkDialogTest, TextButtonVersusTheChangeMenu) {
         marks.AddItem(600000, 7, "第一");
         marks.AddItem(600001, 2, "");
         std::string caption;
-        RunManager(
-            marks, &parent,
-            [&](CUserDefMarkMngDlg* m) {
-                m->List().SetCheck(0, TRUE);
-                m->List().SetCheck(1, TRUE);
-                if (c.viaMenu) {
-                    platform::ui::ScopedPopupMenuResponder r([](const CMenu& menu) -> UINT {
-                        CString text;
-                        menu.GetMenuString(2, text, MF_BYCOMMAND);
-                        return text == "标记文字" ? 2 : 0;
-                    });
-                    m->SendMessage(WM_COMMAND, MAKEWPARAM(pricegrid::IDC_MARK_CHANGE, BN_CLICKED), 0);
-                } else {
-                    m->SendMessage(WM_COMMAND, MAKEWPARAM(pricegrid::IDC_MARK_TEXT_BUTTON, BN_CLICKED), 0);
-                }
-            },
-            {TypeMark(nullptr, &caption)});
+        RunManager(marks, &parent,
+                   [&](CUserDefMarkMngDlg* m) {
+                       m->List().SetCheck(0, TRUE);
+                       m->List().SetCheck(1, TRUE);
+                       if (c.viaMenu) {
+                           platform::ui::ScopedPopupMenuResponder r([](const CMenu& menu) -> UINT {
+                               CString text;
+                               menu.GetMenuString(2, text, MF_BYCOMMAND);
+                               return text == "标记文字" ? 2 : 0;
+                           });
+                           m->SendMessage(WM_COMMAND, MAKEWPARAM(pricegrid::IDC_MARK_CHANGE, BN_CLICKED), 0);
+                       } else {
+                           m->SendMessage(WM_COMMAND, MAKEWPARAM(pricegrid::IDC_MARK_TEXT_BUTTON, BN_CLICKED),
+                                          0);
+                       }
+                   },
+                   {TypeMark(nullptr, &caption)});
         // The text dialog was pre-filled with the first row's text.
         EXPECT_EQ(caption, "修改标记文本");
         EXPECT_EQ(marks.GetFromStockId(600000), c.typeAfter);
@@ -588,11 +594,13 @@ bool SaveWithPopups(CWnd& top, const std::string& name) {
     if (!frame) return false;
     CRect frameRect;
     top.GetWindowRect(&frameRect);
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, frameRect.Width(), frameRect.Height());
+    cairo_surface_t* out =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, frameRect.Width(), frameRect.Height());
     cairo_t* cr = cairo_create(out);
     cairo_set_source_surface(cr, frame, 0, 0);
     cairo_paint(cr);
-    for (HWND popup = ::FindWindow("#32768", nullptr); popup; popup = ::FindWindowEx(nullptr, popup, "#32768", nullptr)) {
+    for (HWND popup = ::FindWindow("#32768", nullptr); popup;
+         popup = ::FindWindowEx(nullptr, popup, "#32768", nullptr)) {
         cairo_surface_t* surface = platform::ui::WindowSurfaceOf(popup);
         RECT r{};
         ::GetWindowRect(popup, &r);
@@ -601,7 +609,8 @@ bool SaveWithPopups(CWnd& top, const std::string& name) {
         cairo_paint(cr);
     }
     cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(out, (shelltest::PngFolder() + "/" + name).c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool ok = cairo_surface_write_to_png(out, (shelltest::PngFolder() + "/" + name).c_str()) ==
+                    CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(out);
     return ok;
 }
@@ -639,9 +648,8 @@ TEST_F(QuoteTableMenuTest, PicturesOfTheClassMenuAndTheRowMenu) {
         v->TabWnd()->SetCurSel(9);
         v->SelectTab(9);
     });
-    PictureWithMenu(parent, "pricegrid_quote_table_row_menu.png", [&] {
-        v->OnMyRButtonUp(0, RowPoint(v, 1));
-    });
+    PictureWithMenu(parent, "pricegrid_quote_table_row_menu.png",
+                    [&] { v->OnMyRButtonUp(0, RowPoint(v, 1)); });
 }
 
 TEST_F(MarkDialogTest, PictureOfTheMarkManager) {
@@ -652,13 +660,14 @@ TEST_F(MarkDialogTest, PictureOfTheMarkManager) {
     dialog.m_pMarkMng = &marks;
     bool saved = false;
     DialogScript script({{Is<CUserDefMarkMngDlg>, [&](CDialog* d) {
-        auto* m = static_cast<CUserDefMarkMngDlg*>(d);
-        m->List().SetCheck(1, TRUE);
-        m->Invalidate();
-        hl::PumpPending(200);
-        saved = hl::SaveWindowPng(m->m_hWnd, shelltest::PngFolder() + "/pricegrid_mark_manager.png");
-        m->EndDialog(IDCANCEL);
-    }}});
+                              auto* m = static_cast<CUserDefMarkMngDlg*>(d);
+                              m->List().SetCheck(1, TRUE);
+                              m->Invalidate();
+                              hl::PumpPending(200);
+                              saved = hl::SaveWindowPng(
+                                  m->m_hWnd, shelltest::PngFolder() + "/pricegrid_mark_manager.png");
+                              m->EndDialog(IDCANCEL);
+                          }}});
     dialog.DoModal();
     EXPECT_TRUE(saved);
 }
