@@ -14,6 +14,7 @@
 #include "platform/user/Display.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/Resources.h"
 
 #include <cairo.h>
 
@@ -99,10 +100,22 @@ DialogScript::Step TypeMark(const char* text, std::string* caption = nullptr, st
             }};
 }
 
+// The program's menu pictures, registered as the terminal registers them.
+void RegisterProgramPictures() {
+    testsupport::InstallSkinImages();
+    HINSTANCE program = platform::ui::ResourceLibrary(nullptr);
+    for (int bitmap : {237, 238, 239, 271, 272, 347, 348, 350}) {
+        CString path;
+        path.Format("%sdefinesys\\mktdesk\\menu_%d.bmp", g_MyExePath, bitmap);
+        platform::ui::SetImageResourceFile(program, RT_BITMAP, MAKEINTRESOURCE(bitmap), path.GetString());
+    }
+}
+
 class QuoteTableMenuTest : public QuoteTableViewTest {
 protected:
     void SetUp() override {
         QuoteTableViewTest::SetUp();
+        RegisterProgramPictures();
         child_ = std::make_unique<ScopedChildView>();
         ASSERT_TRUE(child_->child.CreateEx(0, nullptr, "child", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
         child_->child.onMessage = [this](UINT message, WPARAM wParam, LPARAM) {
@@ -242,15 +255,30 @@ TEST_F(QuoteTableMenuTest, RowMenuStateByGroupAndMark) {
         EXPECT_EQ(checked, c.checked);
         EXPECT_TRUE(highlighted);
     }
-    // A choice comes back as a command.
+    // A release of the right button over a row: its choice comes back as a command.
     v->m_Grid.Line(2)->m_lMarkType = 0;
     {
         platform::ui::ScopedPopupMenuResponder r([](const CMenu&) -> UINT { return 32784; });
-        v->OnMyRButtonUp(0, RowPoint(v, 2));
+        const CPoint pt = RowPoint(v, 2);
+        v->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
     }
     hl::PumpPending();
     EXPECT_EQ(v->m_Grid.Line(2)->m_lMarkType, 2);
     EXPECT_EQ(marks.GetFromStockId(600002), 2);
+    // Items with the program's pictures.
+    for (UINT id : {30012u, 30028u, 30029u, 30031u}) {
+        MENUITEMINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_BITMAP;
+        ASSERT_TRUE(::GetMenuItemInfo(v->RowMenu()->GetSafeHmenu(), id, FALSE, &info)) << id;
+        EXPECT_NE(info.hbmpItem, nullptr) << id;
+    }
+    // Inside a layout the short menu: the marks, 30028, 30029, 30030 and 33016.
+    v->set_layout_view_type(1);
+    ASSERT_NE(v->RowMenu(), nullptr);
+    EXPECT_EQ(v->RowMenu()->GetMenuItemCount(), 5u);
+    v->set_layout_view_type(0);
+    EXPECT_EQ(v->RowMenu()->GetMenuItemCount(), 16u);
 }
 
 TEST_F(QuoteTableMenuTest, HeaderMenuExchangesColumnsWithTheirValuesAndSort) {
