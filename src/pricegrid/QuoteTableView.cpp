@@ -1159,15 +1159,7 @@ void CQuoteTableView::OnSelDDEGroup(int column, int order) {
             OnTemplTabSelChange(nullptr, &result);
         }
     }
-    m_Grid.m_nSortCol = column;
-    m_Grid.m_nSortDir = order;
-    m_Grid.m_nFirstRow = 0;
-    const CGridField* field =
-        column >= 0 && column < m_Grid.GetFieldCount() ? m_Grid.GetField(column) : nullptr;
-    m_Grid.m_Group.m_nSortID = field ? field->m_nFieldID : 0;
-    m_Grid.m_Group.m_cSortDir = static_cast<char>(order);
-    m_Grid.m_Group.init();
-    m_Grid.RequestData();
+    SortByColumn(column, order);
 }
 
 // ---- the remembered group ----
@@ -1625,8 +1617,7 @@ BOOL CQuoteTableView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
     return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CQuoteTableView::OnSortField(short column, short direction) {
-    if (m_pLeftTab) ActivateLeftTab(0);
+void CQuoteTableView::SortByColumn(int column, int direction) {
     m_Grid.m_nSortCol = column;
     m_Grid.m_nSortDir = direction;
     m_Grid.m_nFirstRow = 0;
@@ -1636,6 +1627,11 @@ void CQuoteTableView::OnSortField(short column, short direction) {
     m_Grid.m_Group.m_cSortDir = static_cast<char>(direction);
     m_Grid.m_Group.init();
     m_Grid.RequestData();
+}
+
+void CQuoteTableView::OnSortField(short column, short direction) {
+    if (m_pLeftTab) ActivateLeftTab(0);
+    SortByColumn(column, direction);
     Invalidate(TRUE);
     if (g_MyChildView && ::IsWindow(g_MyChildView->m_hWnd)) g_MyChildView->SetFocus();
     SetFocus();

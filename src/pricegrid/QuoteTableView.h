@@ -221,6 +221,8 @@ private:
     // Activates left tab `index`; the change runs once whether or not the tab was active.
     void ActivateLeftTab(int index);
     void ResetColumnScroll();
+    // Sorts the group on a column's field (order byte = direction) from the first row.
+    void SortByColumn(int column, int direction);
     void SetMenuImages();
     // The mark-text dialog for the selected row (command 32789 and Control+Q).
     void EditMarkText();

@@ -1,5 +1,6 @@
 #include "src/pricegrid/UserDefMarkDlg.h"
 
+#include "src/blocksets/MarketDefAddTextDlg.h"
 #include "src/pricegrid/PricegridResources.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -10,12 +11,10 @@
 #include "platform/controls/Edit.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
-#include "platform/core/Mbcs.h"
 #include "platform/user/Resources.h"
 
 #include <cstring>
 #include <mutex>
-#include <string_view>
 
 namespace pricegrid {
 
@@ -128,17 +127,7 @@ CAddUserDefMarkDlg::CAddUserDefMarkDlg(CWnd* pParent) : CMyDialog(pricegrid::IDD
 }
 
 void CAddUserDefMarkDlg::SetText(const char* text) {
-    std::memset(m_szText, 0, sizeof m_szText);
-    if (!text) return;
-    const std::string_view view(text, ::strnlen(text, kBufferSize));
-    size_t keep = 0;
-    for (size_t i = 0; i < view.size();) {
-        const size_t len = platform::GbkCharLen(view, i);
-        if (i + len > static_cast<size_t>(kBufferSize - 1)) break;
-        i += len;
-        keep = i;
-    }
-    std::memcpy(m_szText, view.data(), keep);
+    blocksets::CopyMarkText(m_szText, text);
 }
 
 BOOL CAddUserDefMarkDlg::OnInitDialog() {
@@ -158,15 +147,7 @@ void CAddUserDefMarkDlg::OnOK() {
     // Read with one byte more than the limit allows, so that an over-long text is seen as such.
     char typed[kBufferSize] = {};
     GetDlgItemText(pricegrid::IDC_MARK_TEXT_EDIT, typed, sizeof typed);
-    const size_t length = ::strnlen(typed, sizeof typed);
-    if (length == 0) {
-        MessageBox("标记文字不能为空!", nullptr, MB_OK);
-        return;
-    }
-    if (length > static_cast<size_t>(kMaxTextBytes)) {
-        MessageBox("标记文字不能大长，请您进行简要的描述后，再进行此操作!", nullptr, MB_OK);
-        return;
-    }
+    if (!blocksets::AcceptMarkText(this, typed)) return;
     SetText(typed);
     EndDialog(IDOK);
 }
