@@ -9,19 +9,38 @@
 #include <cstring>
 #include <string_view>
 
-namespace {
-// Bytes of text that fit a buffer of `size` with its terminator, cut at a character boundary.
-size_t FittingBytes(std::string_view text, size_t size) {
+namespace blocksets {
+
+void CopyMarkText(char* buffer512, const char* text) {
+    constexpr size_t kSize = CMarketDefAddTextDlg::kBufferSize;
+    std::memset(buffer512, 0, kSize);
+    if (!text) return;
+    const std::string_view view(text, ::strnlen(text, kSize));
+    // The bytes that fit with the terminator, cut at a character boundary.
     size_t keep = 0;
-    for (size_t i = 0; i < text.size();) {
-        const size_t len = platform::GbkCharLen(text, i);
-        if (i + len > size - 1) break;
+    for (size_t i = 0; i < view.size();) {
+        const size_t len = platform::GbkCharLen(view, i);
+        if (i + len > kSize - 1) break;
         i += len;
         keep = i;
     }
-    return keep;
+    std::memcpy(buffer512, view.data(), keep);
 }
-}  // namespace
+
+bool AcceptMarkText(CWnd* dialog, const char* typed) {
+    const size_t length = typed ? ::strnlen(typed, CMarketDefAddTextDlg::kBufferSize) : 0;
+    if (length == 0) {
+        dialog->MessageBox("标记文字不能为空!", nullptr, MB_OK);
+        return false;
+    }
+    if (length > static_cast<size_t>(CMarketDefAddTextDlg::kMaxTextBytes)) {
+        dialog->MessageBox("标记文字不能大长，请您进行简要的描述后，再进行此操作!", nullptr, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace blocksets
 
 IMPLEMENT_DYNAMIC(CMarketDefAddTextDlg, CMyDialog)
 
@@ -30,10 +49,7 @@ CMarketDefAddTextDlg::CMarketDefAddTextDlg(CWnd* pParent) : CMyDialog(blocksets:
 }
 
 void CMarketDefAddTextDlg::SetText(const char* lpszText) {
-    std::memset(m_szText, 0, sizeof m_szText);
-    if (!lpszText) return;
-    const std::string_view text(lpszText, ::strnlen(lpszText, kBufferSize));
-    std::memcpy(m_szText, text.data(), FittingBytes(text, kBufferSize));
+    blocksets::CopyMarkText(m_szText, lpszText);
 }
 
 INT_PTR CMarketDefAddTextDlg::DoModal() {
@@ -66,15 +82,7 @@ void CMarketDefAddTextDlg::OnAddMark() {
     // Read with one byte more than the buffer keeps, so that an over-long text is seen as such.
     char typed[kBufferSize + 1] = {};
     GetDlgItemText(blocksets::IDC_MARKTEXT_EDIT, typed, sizeof typed);
-    const size_t length = ::strnlen(typed, sizeof typed);
-    if (length == 0) {
-        MessageBox("标记文字不能为空!", nullptr, MB_OK);
-        return;
-    }
-    if (length > static_cast<size_t>(kMaxTextBytes)) {
-        MessageBox("标记文字不能大长，请您进行简要的描述后，再进行此操作!", nullptr, MB_OK);
-        return;
-    }
+    if (!blocksets::AcceptMarkText(this, typed)) return;
     SetText(typed);
     EndDialog(IDOK);
 }

@@ -12,6 +12,15 @@
 #include "outside/viewkit/MyDialog.h"
 #include "platform/core/CString.h"
 
+namespace blocksets {
+// The mark-text rules shared by the mark dialogs. CopyMarkText copies text into a 512-byte
+// buffer, cut at 511 bytes, never half a character (null empties it). AcceptMarkText tells
+// whether a typed text (read into a 512-byte buffer) may be a mark's text: 1 to 510 bytes;
+// otherwise the dialog shows why and false is returned.
+void CopyMarkText(char* buffer512, const char* text);
+bool AcceptMarkText(CWnd* dialog, const char* typed);
+}  // namespace blocksets
+
 class CMarketDefAddTextDlg : public CMyDialog {
     DECLARE_DYNAMIC(CMarketDefAddTextDlg)
 

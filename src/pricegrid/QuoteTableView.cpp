@@ -10,7 +10,12 @@
 #include "src/shellhost/XInfoTip.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/ScrollWnd.h"
+#include "src/widgets/DuiSimpleTabWnd.h"
 #include "src/widgets/TabWnd.h"
+#include "src/shellhost/LayoutView.h"
+#include "src/stockdb/UserDefMark.h"
+#include "src/pricegrid/Lv2TradeToolMng.h"
+#include "src/pricegrid/UserDefMarkDlg.h"
 
 #include "outside/bcmenu/BCMenu.h"
 #include "platform/afx/MessageBox.h"
@@ -72,6 +77,70 @@ struct BlockClass {
 constexpr BlockClass kBlockClasses[] = {
     {4, "行业", 16}, {3, "地区", 16}, {2, "概念", 26}, {1, "风格", 16}, {0, "指数板块", 16},
 };
+
+// The left tab window's entries: key and text.
+struct LeftTabEntry {
+    unsigned key;
+    const char* text;
+};
+constexpr LeftTabEntry kLeftTabEntries[] = {
+    {0, "沪深行情"}, {1, "行情报价"}, {2, "财务数据"},   {3, "资金流向"},
+    {4, "DDE决策"},  {5, "决策"},     {6, "津贵所行情"},
+};
+constexpr unsigned kStrategyKey = 5;
+constexpr unsigned kDdeKey = 4;
+constexpr int kPreciousType = 5;
+
+// The entry a left tab type shows; null for types without one.
+const LeftTabEntry* EntryOfType(int type) {
+    if (type == 0) return &kLeftTabEntries[g_UseGJSHQ ? 0 : 1];
+    if (type >= 1 && type <= 5) return &kLeftTabEntries[type + 1];
+    return nullptr;
+}
+
+CDuiSimpleTabWnd::t_LeftTabInfo InfoOf(const LeftTabEntry& entry) {
+    CDuiSimpleTabWnd::t_LeftTabInfo info;
+    info.id = entry.key;
+    info.name = entry.text;
+    return info;
+}
+
+// The layout pane menu: item, text and what it shows (a system board or a class's first group).
+struct LayoutItem {
+    UINT id;
+    const char* text;
+    UINT board;       // 0: a class
+    const char* cls;  // the class of a class item
+};
+constexpr LayoutItem kLayoutItems[] = {
+    {30056, "A股", 30056, nullptr},
+    {30050, "上证A股", 30050, nullptr},
+    {30051, "上证B股", 30051, nullptr},
+    {30052, "深证A股", 30052, nullptr},
+    {30053, "深证B股", 30053, nullptr},
+    {30062, "中小板", 30062, nullptr},
+    {30065, "创业板", 30065, nullptr},
+    {30067, "行业", 0, "行业"},
+    {30068, "地区", 0, "地区"},
+    {30069, "概念", 0, "概念"},
+    {30070, "Talmere行业", 34004, nullptr},
+    {30071, "概念指数", 34007, nullptr},
+};
+constexpr UINT kLayoutFavourites = 30066;
+constexpr UINT kLayoutUserClass = 30072;
+
+// Row-menu pictures (bitmaps of the terminal program) by command.
+struct MenuPicture {
+    UINT command;
+    int bitmap;
+};
+constexpr MenuPicture kMenuPictures[] = {
+    {30008, 238}, {30009, 237}, {30012, 239}, {30015, 347},
+    {30031, 271}, {30028, 350}, {30029, 272}, {30034, 348},
+};
+
+// Commands the view hands to the child view outside layouts.
+constexpr UINT kChildCommands[] = {30010, 30012, 30020, 30028, 30029, 30030, 30031};
 
 CString ConfigFile() {
     return g_MyGetFilePath(FILE_CONFIG_SYS);
@@ -152,6 +221,7 @@ void CQuoteTableView::RequestData() {
 }
 
 void CQuoteTableView::RemoveData(int nFlag) {
+    if (m_Grid.m_pLv2Mng) m_Grid.m_pLv2Mng->RemoveData(nFlag);
     m_Grid.RemoveData(nFlag);
 }
 
@@ -213,6 +283,7 @@ int CQuoteTableView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     AfxSetResourceHandle(previous);
     m_pRSubMenu = m_pRMenu->GetSubMenu(get_layout_view_type() == 1 ? 1 : 0);
     if (!m_pRSubMenu) return 0;
+    SetMenuImages();
 
     OnSelNonSystemGroup(m_strCurClass, m_strCurGroup);
     m_Grid.m_Group.m_nSortID = 63;
@@ -259,7 +330,7 @@ void CQuoteTableView::Resize(int, int, int widthDelta, int sizeModule) {
     const int B = m_nBottomTableMode;
     const bool tab = m_pTab && ::IsWindow(m_pTab->m_hWnd);
     const bool scroll = m_pScroll && ::IsWindow(m_pScroll->m_hWnd);
-    const bool left = m_pLeftTab != nullptr;
+    const bool left = m_pLeftTab && ::IsWindow(m_pLeftTab->GetHWND());
     int leftOffset = 0;
     int strip = 0;
     if (L == 0 && B == 0) {
@@ -292,6 +363,15 @@ void CQuoteTableView::Resize(int, int, int widthDelta, int sizeModule) {
         m_pScroll->MoveWindow(x0 + width, rc.bottom - kStripHeight, rc.right - width - x0, kStripHeight);
     } else if (B == 2) {
         m_pTab->MoveWindow(x0, rc.bottom - kStripHeight, rc.right - x0, kStripHeight);
+    }
+    if (left) {
+        // A window without tabs stays hidden (nothing to choose from).
+        if (L == 1 || m_pLeftTab->GetCount() == 0) {
+            m_pLeftTab->ShowWindow(false, false);
+        } else if (L == 0) {
+            m_pLeftTab->ShowWindow(true, false);
+            m_pLeftTab->ResizeClient(-1, rc.Height());
+        }
     }
     m_rcGrid = rc;
     m_rcGrid.left = leftOffset;
@@ -335,6 +415,10 @@ BOOL CQuoteTableView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
             *pResult = 0;
             return TRUE;
         }
+        if (nm->idFrom == kLeftTabId && nm->code == TCN_SELCHANGE) {
+            OnTemplTabSelChange(const_cast<NMHDR*>(nm), pResult);
+            return TRUE;
+        }
         if (nm->idFrom == kScrollId && nm->code == WM_HSCROLL) {
             OnHScroll();
             *pResult = 0;
@@ -348,6 +432,13 @@ BOOL CQuoteTableView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 
 void CQuoteTableView::OnMouseMove(UINT nFlags, CPoint point) {
     m_Grid.MouseMove(point);
+    int column = 0;
+    int row = 0;
+    if (m_Grid.GetCurColRow(point, column, row)) {
+        const int shown = column == 2 ? OnMouseMoveUserDefMarkCell(column, row, point)
+                                      : OnMouseMoveLv2MarkCell(column, row, point);
+        if (!shown && m_pTip) m_pTip->UnregisterTool(this);
+    }
     CPanelView::OnMouseMove(nFlags, point);
 }
 
@@ -377,7 +468,7 @@ void CQuoteTableView::OnLButtonDblClk(UINT nFlags, CPoint point) {
 
 void CQuoteTableView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (nChar == VK_TAB) {
-        // The left tab window's next tab comes with the column-set switching.
+        if (LeftTabShown()) m_pLeftTab->SetActiveNext();
     } else if (nChar == VK_LEFT || nChar == VK_RIGHT) {
         if (m_pScroll && ::IsWindow(m_pScroll->m_hWnd)) m_pScroll->SendMessage(WM_KEYDOWN, nChar, 0);
     } else if (nChar == 219) {
@@ -387,6 +478,7 @@ void CQuoteTableView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     } else {
         m_Grid.KeyDown(nChar);
     }
+    if (nChar == 'Q' && (::GetKeyState(VK_CONTROL) & 0x8000)) EditMarkText();
     CPanelView::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
@@ -622,6 +714,15 @@ void CQuoteTableView::OnSelSystemGroup(UINT id) {
     ResetSort();
     m_Grid.m_Group.init();
     m_Grid.m_nFirstRow = 0;
+    if (LeftTabShown()) {
+        const int active = LeftTabActive();
+        if (active == 1) {
+            m_bStrategyMode = 0;
+            m_Grid.m_Group.m_StrategyData.Load();
+        } else if (active == 2) {
+            LoadBaseData();
+        }
+    }
     RefreshGrid();
 }
 
@@ -818,6 +919,7 @@ void CQuoteTableView::OnSelNonSystemGroup(CString cls, CString grp) {
     m_Grid.m_Group.m_strGroupName = grp;
     m_Grid.m_Group.init();
     m_Grid.m_nFirstRow = 0;
+    if (LeftTabShown() && LeftTabActive() == 2) LoadBaseData();
     RefreshGrid();
     m_strCurClass = cls;
     m_strCurGroup = grp;
@@ -848,6 +950,7 @@ void CQuoteTableView::OnSelNonSystemGroup(CString cls, CString grp, LONG stockId
     m_Grid.m_Group.m_strGroupName = grp;
     m_Grid.m_Group.init();
     PositionOn(stockId);
+    if (LeftTabShown() && LeftTabActive() == 2) LoadBaseData();
     m_Grid.Size(m_Grid.m_rect);
     m_strCurClass = cls;
     m_strCurGroup = grp;
@@ -957,14 +1060,26 @@ BOOL CQuoteTableView::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CQuoteTableView::SetGroupGjs(CString cls, CString grp) {
-    // Returning from the precious-metals column set belongs to the left tab window; the board
-    // tabs are chosen here.
+    const int active = LeftTabActive();
+    const int activeType =
+        active >= 0 && active < static_cast<int>(m_arrLeftTabType.size()) ? m_arrLeftTabType[active] : -1;
+    auto leavePrecious = [&] {
+        if (activeType != kPreciousType) return;
+        ActivateLeftTab(0);
+        SetLetfTabTypeShow(0);
+    };
     if (cls == CGroup::kFavouritesClass && grp == CGroup::kFavouritesClass) {
+        leavePrecious();
         SelectStripTab(8);
         OnSelNonSystemGroup(cls, grp);
     } else if (cls == "沪深行情" && grp == "沪深行情") {
+        leavePrecious();
         SelectStripTab(1);
         OnSelSystemGroup(30052);
+    } else if (cls == "津贵所行情" && grp == "津贵所行情") {
+        if (activeType != 0) return;
+        ActivateLeftTab(1);
+        SetLetfTabTypeShow(kPreciousType);
     }
 }
 
@@ -1017,21 +1132,34 @@ void CQuoteTableView::OnSelStrategyGroup(CString& cls, CString& grp, LONG stockI
 }
 
 void CQuoteTableView::AddStartegyTemplate(const CString&) {
-    // The strategy tab lives in the left tab window, which only a shown left tab has.
+    if (!LeftTabShown()) return;
+    // The strategy tab follows the tabs of the types; an earlier one is replaced, never a type's.
+    const int types = static_cast<int>(m_arrLeftTabType.size());
+    if (m_pLeftTab->GetCount() > types) m_pLeftTab->DelLast();
+    m_pLeftTab->AddItem(InfoOf(kLeftTabEntries[kStrategyKey]));
+    ActivateLeftTab(m_pLeftTab->GetCount() - 1);
 }
 
-void CQuoteTableView::DelStrategyTemplate() {}
+void CQuoteTableView::DelStrategyTemplate() {
+    if (!m_pLeftTab) return;
+    const int strategy = static_cast<int>(m_arrLeftTabType.size());
+    if (m_pLeftTab->GetCount() != strategy + 1) return;
+    const bool wasActive = m_pLeftTab->GetActive() == strategy;
+    m_pLeftTab->DelLast();
+    if (wasActive) ActivateLeftTab(0);
+}
 
 void CQuoteTableView::OnSelDDEGroup(int column, int order) {
-    m_Grid.m_nSortCol = column;
-    m_Grid.m_nSortDir = order;
-    m_Grid.m_nFirstRow = 0;
-    const CGridField* field =
-        column >= 0 && column < m_Grid.GetFieldCount() ? m_Grid.GetField(column) : nullptr;
-    m_Grid.m_Group.m_nSortID = field ? field->m_nFieldID : 0;
-    m_Grid.m_Group.m_cSortDir = static_cast<char>(order);
-    m_Grid.m_Group.init();
-    m_Grid.RequestData();
+    if (m_pLeftTab) {
+        const int index = m_pLeftTab->GetItemIndex(kDdeKey);
+        if (index >= 0)
+            ActivateLeftTab(index);
+        else {
+            LRESULT result = 0;
+            OnTemplTabSelChange(nullptr, &result);
+        }
+    }
+    SortByColumn(column, order);
 }
 
 // ---- the remembered group ----
@@ -1097,5 +1225,501 @@ int CQuoteTableView::LoadGroup() {
     }
     SelectStripTab(tab);
     m_nLastTab = tab;
+    return 1;
+}
+
+// ---- left tab window ----
+
+int CQuoteTableView::SetShowTabNum(int n) {
+    if (n < 1 || n > 5) return 0;
+    for (int type = 0; type < n; ++type) AddLeftTabType(type);
+    return 1;
+}
+
+void CQuoteTableView::AddLeftTabType(int type) {
+    if (std::find(m_arrLeftTabType.begin(), m_arrLeftTabType.end(), type) == m_arrLeftTabType.end())
+        m_arrLeftTabType.push_back(type);
+}
+
+bool CQuoteTableView::LeftTabShown() const {
+    return m_nLeftTableMode == 0 && m_pLeftTab && ::IsWindow(m_pLeftTab->GetHWND());
+}
+
+int CQuoteTableView::LeftTabActive() {
+    return m_pLeftTab && ::IsWindow(m_pLeftTab->GetHWND()) ? m_pLeftTab->GetActive() : -1;
+}
+
+void CQuoteTableView::CreateTemplTabWnd() {
+    m_pLeftTab = std::make_unique<CDuiSimpleTabWnd>();
+    if (!m_pLeftTab->Create(m_hWnd, "DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                            0, kLeftWidth, 0)) {
+        m_pLeftTab.reset();
+        return;
+    }
+    m_pLeftTab->SetClickCallBackFun([this](CDuiSimpleTabWnd::t_LeftTabInfo&) {
+        LRESULT result = 0;
+        OnTemplTabSelChange(nullptr, &result);
+    });
+    for (int type : m_arrLeftTabType)
+        if (const LeftTabEntry* entry = EntryOfType(type)) m_pLeftTab->AddItem(InfoOf(*entry));
+    if (m_arrLeftTabType.empty())
+        m_pLeftTab->ShowWindow(false, false);
+    else
+        m_pLeftTab->SetActiveIndex(0);
+}
+
+void CQuoteTableView::ActivateLeftTab(int index) {
+    if (!m_pLeftTab || !::IsWindow(m_pLeftTab->GetHWND())) return;
+    // Selecting another tab runs the change through the window's callback; an active tab
+    // raises no notice, so the change runs here.
+    if (m_pLeftTab->GetActive() != index && index >= 0 && index < m_pLeftTab->GetCount()) {
+        m_pLeftTab->SetActiveIndex(index);
+        return;
+    }
+    LRESULT result = 0;
+    OnTemplTabSelChange(nullptr, &result);
+}
+
+void CQuoteTableView::OnTemplTabSelChange(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    const int index = LeftTabActive();
+    if (index < 0 || index >= m_pLeftTab->GetCount() || index >= static_cast<int>(m_arrLeftTabType.size()))
+        return;
+    const int type = m_arrLeftTabType[static_cast<size_t>(index)];
+    if (type >= 0) SetLetfTabTypeShow(type);
+}
+
+void CQuoteTableView::ResetColumnScroll() {
+    m_Grid.m_nColScroll = 0;
+    if (m_nBottomTableMode != 0 || !m_pScroll) return;
+    const int columns = m_Grid.GetFieldCount();
+    m_pScroll->SetScrollRange(0, columns >= 5 ? columns - 5 : 0);
+    m_pScroll->SetScrollPos(0);
+}
+
+int CQuoteTableView::SetLetfTabTypeShow(int type) {
+    if (type < 0 || type > kPreciousType) return 0;
+    // No row of the old column set may show: the pool's lines of a page are blanked.
+    const int blank = std::min<int>(m_Grid.m_nRowsPerPage, static_cast<int>(m_Grid.m_arrLine.GetSize()));
+    for (int i = 0; i < blank; ++i) m_Grid.Line(i)->Clear();
+    if (type == 1) {
+        m_bStrategyMode = 0;
+        m_Grid.m_Group.m_StrategyData.Load();
+    }
+    m_Grid.SetType(static_cast<short>(type));
+    ResetColumnScroll();
+    if (m_Grid.m_nSortCol > 3) ResetSort();
+    if (g_UseGJSHQ == 1 && get_layout_view_type() == 0) {
+        if (type == kPreciousType) {
+            SetBottomTableMode(1);
+            OnSelSystemGroup(kPrecious);
+            m_Grid.Size(m_rcGrid);
+            if (m_hWnd) InvalidateRect(&m_Grid.m_rect, FALSE);
+            return 1;
+        }
+        SetBottomTableMode(0);
+    }
+    const int sel = m_pTab ? m_pTab->GetCurSel() : -1;
+    const int id =
+        sel >= 0 && sel < static_cast<int>(m_arrTab.size()) ? m_arrTab[static_cast<size_t>(sel)].id : 0;
+    if (id == kFavouritesTab) {
+        OnSelNonSystemGroup(CGroup::kFavouritesClass, CGroup::kFavouritesClass);
+    } else if (id != 0) {
+        OnSelSystemGroup(static_cast<UINT>(id));
+    } else if (m_nLastTab >= 0 && m_nLastTab < static_cast<int>(m_arrTab.size()) &&
+               m_arrTab[static_cast<size_t>(m_nLastTab)].text[0] != '\0') {
+        RefreshGrid();
+    }
+    m_Grid.Size(m_rcGrid);
+    if (m_hWnd) InvalidateRect(&m_Grid.m_rect, FALSE);
+    return 1;
+}
+
+void CQuoteTableView::LoadBaseData() {
+    m_bStrategyMode = 0;
+    m_Grid.m_Group.m_StrategyData.Load();
+    m_Grid.SetType(2);
+    m_Grid.Size(m_rcGrid);
+    ResetColumnScroll();
+}
+
+// ---- modes ----
+
+int CQuoteTableView::SetLeftTableMode(int mode) {
+    const bool valid = mode == 0 || mode == 1;
+    m_nLeftTableMode = valid ? mode : 0;
+    return valid ? 1 : 0;
+}
+
+int CQuoteTableView::SetBottomTableMode(int mode) {
+    if (mode < 0 || mode > 2) {
+        m_nBottomTableMode = 0;
+        return 0;
+    }
+    m_nBottomTableMode = mode;
+    if (!m_hWnd || !::IsWindow(m_hWnd)) return 1;
+    CRect rc;
+    GetClientRect(&rc);
+    Resize(rc.Width(), rc.Height(), 0, 0);
+    if (m_pTab && ::IsWindow(m_pTab->m_hWnd)) m_pTab->ShowWindow(mode == 1 ? SW_HIDE : SW_SHOW);
+    if (m_pScroll && ::IsWindow(m_pScroll->m_hWnd)) m_pScroll->ShowWindow(mode == 0 ? SW_SHOW : SW_HIDE);
+    return 1;
+}
+
+void CQuoteTableView::ApplyConfig() {
+    m_nLeftTableMode = g_MySysConfig.IsShowLeftNavigation == 1 ? 0 : 1;
+    CRect rc;
+    GetClientRect(&rc);
+    Resize(rc.Width(), rc.Height(), 0, 1);
+    if (m_pTab && ::IsWindow(m_pTab->m_hWnd)) {
+        m_pTab->ApplyConfig();
+        m_pTab->Invalidate(FALSE);
+    }
+    if (m_pScroll && ::IsWindow(m_pScroll->m_hWnd)) m_pScroll->Invalidate(FALSE);
+    RequestData();
+}
+
+void CQuoteTableView::set_layout_view_type(int type) {
+    CPanelView::set_layout_view_type(type);
+    m_Grid.m_layout_view_type = type;
+    if (m_pRMenu && m_pRMenu->GetSafeHmenu()) m_pRSubMenu = m_pRMenu->GetSubMenu(type == 1 ? 1 : 0);
+}
+
+void CQuoteTableView::set_runing_layout_flag(int flag) {
+    CPanelView::set_runing_layout_flag(flag);
+    m_Grid.m_runing_layout_flag = flag;
+}
+
+// ---- layouts ----
+
+void CQuoteTableView::layout_save(const char* file, const char* section) {
+    if (!file || !*file || !section || !*section) return;
+    char number[32];
+    std::snprintf(number, sizeof number, "%d", m_nLeftTableMode);
+    ::WritePrivateProfileString(section, "MODE_LEFT", number, file);
+    std::snprintf(number, sizeof number, "%d", m_nBottomTableMode);
+    ::WritePrivateProfileString(section, "MODE_BOTTOM", number, file);
+    std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(m_Grid.m_Group.m_dwType));
+    ::WritePrivateProfileString(section, "DW_GROUP", number, file);
+    ::WritePrivateProfileString(section, "DW_CLASSNAME", m_Grid.m_Group.m_strClassName, file);
+    ::WritePrivateProfileString(section, "DW_GROUPNAME", m_Grid.m_Group.m_strGroupName, file);
+}
+
+void CQuoteTableView::layout_load(const char* file, const char* section) {
+    if (!file || !*file || !section || !*section) return;
+    char buffer[260];
+    CPanelView* current = g_MyChildView ? g_MyChildView->m_pCurView : nullptr;
+    if (!current || current->IsKindOf(RUNTIME_CLASS(CLayoutView))) {
+        SetLeftTableMode(1);
+    } else {
+        ::GetPrivateProfileString(section, "MODE_LEFT", "0", buffer, sizeof buffer, file);
+        SetLeftTableMode(std::atoi(buffer));
+    }
+    ::GetPrivateProfileString(section, "MODE_BOTTOM", "0", buffer, sizeof buffer, file);
+    const int bottom = std::atoi(buffer);
+    m_nBottomTableMode = bottom >= 0 && bottom <= 2 ? bottom : 0;
+    ::GetPrivateProfileString(section, "DW_GROUP", "0", buffer, sizeof buffer, file);
+    DWORD id = static_cast<DWORD>(std::strtoul(buffer, nullptr, 10));
+    ::GetPrivateProfileString(section, "DW_CLASSNAME", "", buffer, sizeof buffer, file);
+    CString cls = buffer;
+    ::GetPrivateProfileString(section, "DW_GROUPNAME", "", buffer, sizeof buffer, file);
+    CString grp = buffer;
+    // Workspace files are shared between users: names that could leave the group folder give
+    // the layout's default board.
+    auto unsafe = [](CString name) {
+        return !name.IsEmpty() && name != CGroup::kSystemClass &&
+               blocksets::CheckGroupName(name) != blocksets::kNameOk;
+    };
+    if (unsafe(cls) || unsafe(grp)) {
+        id = kAShareGroupId;
+        cls = CGroup::kSystemClass;
+        grp = kAShareName;
+    }
+    m_Grid.m_Group.m_dwType = id;
+    m_Grid.m_Group.m_strClassName = cls;
+    m_Grid.m_Group.m_strGroupName = grp;
+}
+
+void CQuoteTableView::set_quotetable_node(CMenu* menu, int checkedId) {
+    if (!menu) return;
+    for (const LayoutItem& item : kLayoutItems) {
+        UINT flags = MF_STRING;
+        if (static_cast<int>(item.id) == checkedId) flags |= MF_CHECKED;
+        menu->AppendMenu(flags, item.id, item.text);
+    }
+}
+
+bool CQuoteTableView::is_can_do_layoutmenu(UINT id) {
+    for (const LayoutItem& item : kLayoutItems)
+        if (item.id == id) return true;
+    return false;
+}
+
+void CQuoteTableView::do_layoutmenu(UINT id, CQuoteTableView* view) {
+    if (!view) return;
+    view->m_nLeftTableMode = 1;
+    view->m_nBottomTableMode = 2;
+    const LayoutItem* item = nullptr;
+    for (const LayoutItem& candidate : kLayoutItems)
+        if (candidate.id == id) item = &candidate;
+    CGroup& group = view->m_Grid.m_Group;
+    const char* cls = item ? item->cls : nullptr;
+    if (id == kLayoutUserClass) cls = CGroup::kUserClass;
+    if (item && item->board) {
+        view->OnSelSystemGroup(item->board);
+        view->FillTabOneItem(group.m_strGroupName, 1);
+    } else if (cls) {
+        group.m_strGroupName = cls;
+        group.m_dwType = 0;
+        CStringArray groups;
+        CGroup::GetGroup(cls, groups);
+        if (groups.GetSize() > 0) {
+            group.m_strClassName = cls;
+            view->OnSelNonSystemGroup(cls, groups[0]);
+        }
+        // A class without groups keeps the rows shown until a group is chosen.
+        view->FillTabOneItem(cls, 1);
+    } else if (id == kLayoutFavourites) {
+        group.m_strGroupName = CGroup::kFavouritesClass;
+        group.m_dwType = kFavouritesTab;
+        view->OnSelNonSystemGroup(CGroup::kFavouritesClass, CGroup::kFavouritesClass);
+        view->FillTabOneItem(CGroup::kFavouritesClass, 1);
+    }
+    if (!view->m_hWnd || !::IsWindow(view->m_hWnd)) return;
+    view->m_Grid.init();
+    CRect rc;
+    view->GetClientRect(&rc);
+    view->Resize(rc.Width(), rc.Height(), 0, 0);
+    view->Invalidate(TRUE);
+    view->m_Grid.RequestData();
+}
+
+void CQuoteTableView::set_quotetable_nodeGjs() {
+    m_nLeftTableMode = 1;
+    SetBottomTableMode(1);
+    m_Grid.SetType(kPreciousType);
+    OnSelSystemGroup(kPrecious);
+}
+
+// ---- menus and commands ----
+
+void CQuoteTableView::SetMenuImages() {
+    if (!m_pRMenu) return;
+    m_pRMenu->SetBitmapBackground(0xFFFFFF);
+    // The pictures are the terminal program's bitmaps; an item the menu lacks is skipped.
+    for (const MenuPicture& picture : kMenuPictures)
+        m_pRMenu->ModifyODMenu(nullptr, picture.command, picture.bitmap);
+    m_pRMenu->HighlightMenuItem(30028);
+    m_pRMenu->UnSetBitmapBackground();
+}
+
+void CQuoteTableView::SetMarkMenuCheck(long type) {
+    if (!m_pRSubMenu) return;
+    for (UINT id = CGridModule::ID_MARK_FIRST; id <= CGridModule::ID_MARK_TEXT; ++id)
+        m_pRSubMenu->CheckMenuItem(id, MF_BYCOMMAND | MF_UNCHECKED);
+    if (type >= 1 && type <= 7)
+        m_pRSubMenu->CheckMenuItem(CGridModule::ID_MARK_FIRST + static_cast<UINT>(type - 1),
+                                   MF_BYCOMMAND | MF_CHECKED);
+}
+
+void CQuoteTableView::SetMenuItemCheck(CMenu* menu, CString cls) {
+    if (!menu) return;
+    const int n = static_cast<int>(menu->GetMenuItemCount());
+    for (int i = 0; i < n; ++i) {
+        CString text;
+        menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        if (text == m_strCurGroup && cls == m_strCurClass)
+            menu->CheckMenuItem(static_cast<UINT>(i), MF_BYPOSITION | MF_CHECKED);
+    }
+}
+
+void CQuoteTableView::OnMyRButtonUp(UINT nFlags, CPoint pt) {
+    const int row = m_Grid.RButtonUp(pt);
+    if (row < 0) {
+        const short column = m_Grid.Point2Col(pt);
+        if (column >= 2 && m_Grid.GetCurType() == 0) SwitchColumn(column, pt);
+        return;
+    }
+    if (m_pRSubMenu) {
+        const CString& cls = m_Grid.m_Group.m_strClassName;
+        const bool userGroup = cls == CGroup::kFavouritesClass || cls == CGroup::kUserClass;
+        m_pRSubMenu->EnableMenuItem(30030, MF_BYCOMMAND | (userGroup ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
+        const LONG type = row < m_Grid.m_arrLine.GetSize() ? m_Grid.Line(row)->m_lMarkType : 0;
+        SetMarkMenuCheck(type);
+        m_pRMenu->HighlightMenuItem(30028);
+        CPoint screen = pt;
+        ClientToScreen(&screen);
+        m_pRSubMenu->TrackPopupMenu(TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    }
+    CPanelView::OnRButtonUp(nFlags, pt);
+}
+
+void CQuoteTableView::SwitchColumn(short column, CPoint pt) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    const int count = m_Grid.GetFieldCount();
+    for (int k = 4; k < count; ++k) {
+        UINT flags = MF_STRING;
+        if (k == column) flags |= MF_GRAYED;
+        menu.AppendMenu(flags, static_cast<UINT_PTR>(k),
+                        CStock::Field2String(m_Grid.GetField(k)->m_nFieldID));
+    }
+    CPoint screen = pt;
+    ClientToScreen(&screen);
+    const int choice = static_cast<int>(menu.TrackPopupMenu(
+        TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this));
+    if (!ExchangeColumns(column, choice)) return;
+    m_Grid.Size(m_rcGrid);
+    InvalidateRect(&m_Grid.m_rect, FALSE);
+    m_Grid.RequestData();
+}
+
+bool CQuoteTableView::ExchangeColumns(int clicked, int chosen) {
+    const int count = m_Grid.GetFieldCount();
+    // Only the scrolled columns trade places, and never with themselves; both must be slots
+    // of the rows' values.
+    if (chosen <= 3 || chosen >= count || clicked <= 1 || clicked >= count || chosen == clicked) return false;
+    if (chosen >= CGridLine::kValues || clicked >= CGridLine::kValues) return false;
+    std::swap(m_Grid.m_arrField[chosen], m_Grid.m_arrField[clicked]);
+    for (int i = 0; i < m_Grid.m_arrLine.GetSize(); ++i)
+        std::swap(m_Grid.Line(i)->m_fValue[chosen], m_Grid.Line(i)->m_fValue[clicked]);
+    if (m_Grid.m_nSortCol == chosen)
+        m_Grid.m_nSortCol = clicked;
+    else if (m_Grid.m_nSortCol == clicked)
+        m_Grid.m_nSortCol = chosen;
+    return true;
+}
+
+BOOL CQuoteTableView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode == CN_COMMAND && !pHandlerInfo && g_MyChildView && !m_bRoutingCommand) {
+        const bool inLayout = get_layout_view_type() != 0;
+        if (nID == kCmdTabKey) {
+            SendMessage(WM_KEYDOWN, VK_TAB, 0);
+        } else if (nID == kCmdNextBoard) {
+            SendMessage(WM_KEYDOWN, 221, 0);
+        } else if (std::find(std::begin(kChildCommands), std::end(kChildCommands), nID) !=
+                   std::end(kChildCommands)) {
+            if (!inLayout && ::IsWindow(g_MyChildView->m_hWnd)) {
+                m_bRoutingCommand = true;
+                g_MyChildView->SendMessage(WM_COMMAND, nID, 0);
+                m_bRoutingCommand = false;
+            }
+        } else if (nID >= CGridModule::ID_MARK_NONE && nID <= kCmdMarkManager) {
+            OnComdMark(static_cast<long>(nID));
+        } else if (nID == kCmdMultiStock) {
+            m_Grid.Input("11");
+        } else if (nID == kCmdOpen) {
+            m_Grid.Input("05");
+        } else if (nID == kCmdBatch) {
+            if (!inLayout) OnBatOper();
+        }
+    }
+    return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CQuoteTableView::SortByColumn(int column, int direction) {
+    m_Grid.m_nSortCol = column;
+    m_Grid.m_nSortDir = direction;
+    m_Grid.m_nFirstRow = 0;
+    const CGridField* field =
+        column >= 0 && column < m_Grid.GetFieldCount() ? m_Grid.GetField(column) : nullptr;
+    m_Grid.m_Group.m_nSortID = field ? field->m_nFieldID : 0;
+    m_Grid.m_Group.m_cSortDir = static_cast<char>(direction);
+    m_Grid.m_Group.init();
+    m_Grid.RequestData();
+}
+
+void CQuoteTableView::OnSortField(short column, short direction) {
+    if (m_pLeftTab) ActivateLeftTab(0);
+    SortByColumn(column, direction);
+    Invalidate(TRUE);
+    if (g_MyChildView && ::IsWindow(g_MyChildView->m_hWnd)) g_MyChildView->SetFocus();
+    SetFocus();
+}
+
+void CQuoteTableView::OnGotoTeSeTechsColumn(short column, short sortColumn) {
+    if (LeftTabShown()) ActivateLeftTab(1);
+    m_Grid.m_nSortCol = sortColumn;
+    m_Grid.m_nColScroll = static_cast<short>(std::max(0, column - 4));
+    if (m_nBottomTableMode == 0 && m_pScroll) m_pScroll->SetScrollPos(m_Grid.m_nColScroll);
+    m_Grid.Size(m_rcGrid);
+    m_Grid.m_nSortDir = -1;
+    m_Grid.m_nFirstRow = 0;
+    const CGridField* field =
+        sortColumn >= 0 && sortColumn < m_Grid.GetFieldCount() ? m_Grid.GetField(sortColumn) : nullptr;
+    m_Grid.m_Group.m_nSortID = field ? field->m_nFieldID : 0;
+    m_Grid.m_Group.m_cSortDir = static_cast<char>(0xFF);
+    m_Grid.m_Group.init();
+    m_Grid.RequestData();
+    Invalidate(TRUE);
+    if (g_MyChildView && ::IsWindow(g_MyChildView->m_hWnd)) g_MyChildView->SetFocus();
+    SetFocus();
+}
+
+// ---- marks ----
+
+void CQuoteTableView::EditMarkText() {
+    const int row = m_Grid.m_nSelRow;
+    if (row < 0 || row >= m_Grid.m_nShowRows) return;
+    char text[CAddUserDefMarkDlg::kBufferSize] = {};
+    if (m_Grid.m_pMarkMng) m_Grid.m_pMarkMng->GetDataText(m_Grid.Line(row)->m_lStockID, text);
+    text[sizeof text - 1] = '\0';
+    HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(pricegrid::ResourceModule());
+    CAddUserDefMarkDlg dialog(this);
+    dialog.SetText(text);
+    const INT_PTR answer = dialog.DoModal();
+    AfxSetResourceHandle(previous);
+    if (answer != IDOK) return;
+    if (dialog.GetText().IsEmpty())
+        m_Grid.SetUserDefMark(row, CGridModule::ID_MARK_NONE, "");
+    else
+        m_Grid.SetUserDefMark(row, CGridModule::ID_MARK_TEXT, dialog.GetText());
+}
+
+void CQuoteTableView::OnComdMark(long command) {
+    const int row = m_Grid.m_nSelRow;
+    if (row < 0 || row >= m_Grid.m_nShowRows) return;
+    const UINT id = static_cast<UINT>(command);
+    if (id >= CGridModule::ID_MARK_NONE && id < CGridModule::ID_MARK_TEXT) {
+        m_Grid.SetUserDefMark(row, id, "");
+    } else if (id == CGridModule::ID_MARK_TEXT) {
+        EditMarkText();
+    } else if (id == kCmdMarkManager) {
+        HINSTANCE previous = AfxGetResourceHandle();
+        AfxSetResourceHandle(pricegrid::ResourceModule());
+        CUserDefMarkMngDlg dialog(this);
+        dialog.m_pMarkMng = m_Grid.m_pMarkMng;
+        dialog.DoModal();
+        AfxSetResourceHandle(previous);
+        m_Grid.UpdateDefuserMark();
+    }
+}
+
+int CQuoteTableView::OnMouseMoveLv2MarkCell(int, int row, CPoint& pt) {
+    if (!m_pTip || row < 0 || row >= m_Grid.m_arrLine.GetSize()) return 0;
+    const CGridLine* line = m_Grid.Line(row);
+    if (!line->m_lStockID || !CRect(line->m_rcMark).PtInRect(pt)) return 0;
+    char text[512];
+    std::snprintf(text, sizeof text, "%s ", line->m_szName);
+    if (m_Grid.m_pLv2Mng) m_Grid.m_pLv2Mng->AppendLv2StatText(line->m_lStockID, text, sizeof text);
+    CRect rc(line->m_rcMark);
+    ClientToScreen(&rc);
+    m_pTip->RegisterToolText(this, text, rc);
+    return 1;
+}
+
+int CQuoteTableView::OnMouseMoveUserDefMarkCell(int, int row, CPoint& pt) {
+    if (!m_pTip || row < 0 || row >= m_Grid.m_arrLine.GetSize()) return 0;
+    const CGridLine* line = m_Grid.Line(row);
+    if (!line->m_lStockID || line->m_lMarkType != 7 || !CRect(line->m_rcSecond).PtInRect(pt)) return 0;
+    char mark[CAddUserDefMarkDlg::kBufferSize] = {};
+    if (m_Grid.m_pMarkMng) m_Grid.m_pMarkMng->GetDataText(line->m_lStockID, mark);
+    mark[sizeof mark - 1] = '\0';
+    CString text;
+    text.Format("%s %s (按CTRL+Q标记文字)", line->m_szName, mark);
+    CRect rc(line->m_rcSecond);
+    ClientToScreen(&rc);
+    m_pTip->RegisterToolText(this, text, rc);
     return 1;
 }

@@ -60,9 +60,21 @@ public:
     void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override;
     virtual void DownLoadFileMessageComplete(unsigned, long) {}
 
+    void OnMyRButtonUp(UINT nFlags, CPoint pt) override;
+    void set_layout_view_type(int type) override;
+    void set_runing_layout_flag(int flag) override;
+    // The left-table mode again from the system settings, the layout, the strip and a request.
+    void ApplyConfig() override;
+    // The pane's modes and group in a layout file's section (nothing without both names).
+    void layout_save(const char* file, const char* section) override;
+    void layout_load(const char* file, const char* section) override;
+
     // ---- modes and geometry ----
-    void SetLeftTableMode(int mode) { m_nLeftTableMode = mode; }
-    void SetBottomTableMode(int mode) { m_nBottomTableMode = mode; }
+    // 0 (left tab shown) or 1 (hidden): stored, 1 returned; anything else stores 0, returns 0.
+    int SetLeftTableMode(int mode);
+    // 0 tab strip and scroll bar, 1 nothing, 2 one tab over the full width; anything else
+    // stores 0 and returns 0. With a window the view is laid out again.
+    int SetBottomTableMode(int mode);
     int LeftTableMode() const { return m_nLeftTableMode; }
     int BottomTableMode() const { return m_nBottomTableMode; }
     // Places the bottom strip and the left tab and computes the grid rectangle; a width delta
@@ -105,9 +117,53 @@ public:
     int SaveGroup();
     int LoadGroup();
 
-    // ---- left tab window (built with the column-set switching) ----
-    void CreateTemplTabWnd() {}
-    void LoadBaseData() {}
+    // ---- left tab window (column sets) ----
+    // n of 1 to 5 adds the types 0 to n - 1 and returns 1; any other n adds nothing, returns 0.
+    // Called before Create.
+    int SetShowTabNum(int n);
+    // Appends a type unless it is there.
+    void AddLeftTabType(int type);
+    void CreateTemplTabWnd();
+    // Shows column set `type` (0 to 5; else 0 is returned) and what the board tab selects.
+    int SetLetfTabTypeShow(int type);
+    // The finance column set (left tab 2).
+    void LoadBaseData();
+    // The left tab's change: the type of the active tab is shown.
+    void OnTemplTabSelChange(NMHDR* nm, LRESULT* result);
+    CDuiSimpleTabWnd* LeftTabWnd() const { return m_pLeftTab.get(); }
+    const std::vector<int>& LeftTabTypes() const { return m_arrLeftTabType; }
+
+    // ---- menus, commands, sorting and marks ----
+    static constexpr UINT kCmdTabKey = 30006;
+    static constexpr UINT kCmdNextBoard = 30007;
+    static constexpr UINT kCmdMarkManager = 32790;
+    static constexpr UINT kCmdMultiStock = 32793;
+    static constexpr UINT kCmdOpen = 32862;
+    static constexpr UINT kCmdBatch = 33016;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The column-exchange menu of a header click on `column` (set 0).
+    void SwitchColumn(short column, CPoint pt);
+    // Exchanges two columns with their values on the page and the sort column (3 < c < count).
+    bool ExchangeColumns(int clicked, int chosen);
+    void OnSortField(short column, short direction);
+    void OnGotoTeSeTechsColumn(short column, short sortColumn);
+    void OnComdMark(long command);
+    // The row menu's mark items: the item of this mark type checked, the others not.
+    void SetMarkMenuCheck(long type);
+    void SetMenuItemCheck(CMenu* menu, CString cls);
+    // The tips over a row's cells (1 when the tip was registered).
+    int OnMouseMoveLv2MarkCell(int column, int row, CPoint& pt);
+    int OnMouseMoveUserDefMarkCell(int column, int row, CPoint& pt);
+    CMenu* RowMenu() const { return m_pRSubMenu; }
+    CXInfoTip* Tip() const { return m_pTip; }
+
+    // ---- custom layouts ----
+    // Appends the layout pane menu's items, checking checkedId.
+    static void set_quotetable_node(CMenu* menu, int checkedId);
+    static bool is_can_do_layoutmenu(UINT id);
+    static void do_layoutmenu(UINT id, CQuoteTableView* view);
+    // The precious-metals board of a layout pane.
+    void set_quotetable_nodeGjs();
 
     // ---- state read by tests and owners ----
     CQuoteTableModule m_Grid;
@@ -134,6 +190,7 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override { OnMyRButtonUp(nFlags, point); }
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -159,6 +216,16 @@ private:
     void SelectStrategy(CString& cls, const CString& grp, LONG stockId, bool threeArgs);
     void FixSelectionAfterRemoval(int row, int total);
     void FirstIndustryGroup(int tab);
+    bool LeftTabShown() const;
+    int LeftTabActive();
+    // Activates left tab `index`; the change runs once whether or not the tab was active.
+    void ActivateLeftTab(int index);
+    void ResetColumnScroll();
+    // Sorts the group on a column's field (order byte = direction) from the first row.
+    void SortByColumn(int column, int direction);
+    void SetMenuImages();
+    // The mark-text dialog for the selected row (command 32789 and Control+Q).
+    void EditMarkText();
 
     std::unique_ptr<CTabWnd> m_pTab;
     std::unique_ptr<CHScrollWnd> m_pScroll;
@@ -182,6 +249,7 @@ private:
     };
     std::vector<BlockItem> m_arrBlockItems;  // block-menu id 100 + i
     std::vector<int> m_arrLeftTabType;
-    CDuiSimpleTabWnd* m_pLeftTab = nullptr;
+    std::unique_ptr<CDuiSimpleTabWnd> m_pLeftTab;
     int m_bNoLoadAndSave = 0;
+    bool m_bRoutingCommand = false;  // a command handed to the child view is not handed again
 };

@@ -69,12 +69,19 @@ TEST_F(QuoteTableViewLoopbackTest, RememberedGroupThenTheAShareBoard) {
     ::WritePrivateProfileString("QuoteTableGROUP", "TABSEL", "0", file);
 
     CQuoteTableView table;
-    ASSERT_TRUE(table.Create(CRect(0, 0, 900, 500), view, 300));
+    // Created empty, so that no change of page size asks again before the first request leaves.
+    ASSERT_TRUE(table.Create(CRect(0, 0, 0, 0), view, 300));
     ASSERT_TRUE(PumpUntil([&] { return !Frames(2004).empty(); }, 5000));
     const SentRequest first = ReadRequest(Frames(2004).front().frame);
     EXPECT_EQ(first.kind, 1);
     EXPECT_EQ(first.groupId, 2);
+    // The first request goes out unsorted; the sort set after it rides on the next one.
+    EXPECT_EQ(first.sortField, 0);
     EXPECT_EQ(table.m_Grid.m_Group.m_nSortID, 63);
+    const size_t sent = Frames(2004).size();
+    table.MoveWindow(0, 0, 900, 500);
+    ASSERT_TRUE(PumpUntil([&] { return Frames(2004).size() > sent; }, 5000));
+    EXPECT_EQ(ReadRequest(Frames(2004).back().frame).sortField, 63);
 
     const size_t before = Frames(2004).size();
     table.TabWnd()->SetCurSel(1);

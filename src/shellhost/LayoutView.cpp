@@ -1,0 +1,3 @@
+#include "src/shellhost/LayoutView.h"
+
+IMPLEMENT_DYNAMIC(CLayoutView, CPanelView)
