@@ -498,6 +498,8 @@ TEST_F(IntradayLoopbackTest, LocatingTicksNeedsAReceivedMinute) {
         COLQuotes* GetChart() override { return nullptr; }
         BOOL IsVisible() override { return TRUE; }
         void LocateTicks(LONG t) override { times.push_back(t); }
+        void DrawDotLine(CDC*, int, int, int, int, int, int) override {}
+        CWnd* GetWindow() override { return nullptr; }
         std::vector<LONG> times;
     } window;
     COLQuotes::s_pTickWindow = &window;
