@@ -17,6 +17,7 @@
 #include "platform/gdi/MemDC.h"
 
 #include <algorithm>
+#include <optional>
 
 using intraday::Colour;
 
@@ -105,7 +106,7 @@ void CPChart::DrawCheck(CDC* pDC, short pos, int) {
     const int D = c.m_nDays;
     const int d = pos / per;
     const short m = static_cast<short>(pos % per);
-    if (m >= c.m_nMinutes) return;
+    if (d >= D || m >= c.m_nMinutes) return;
     tagHISMINUTE* day = nullptr;
     if (D > 1 && d != D - 1) {
         const int index = D - d - 2;
@@ -124,7 +125,8 @@ void CPChart::DrawCheck(CDC* pDC, short pos, int) {
     if (type >= 0) L += 3;
     if (volumes) ++L;
 
-    // The read-out is drawn alone on cursor moves: then it takes its own window's context.
+    // Inside a paint the context given is already off-screen; drawn alone on a cursor move
+    // the box takes its window's context and is composed off-screen, then copied in one step.
     CWnd* window = pDC ? nullptr : c.PaintWindow();
     CDC* target = pDC ? pDC : (window ? window->GetDC() : nullptr);
     if (!target) return;
@@ -132,7 +134,9 @@ void CPChart::DrawCheck(CDC* pDC, short pos, int) {
     const int lh = pm.lineHeight;
     const CRect box(c.m_rect.left, c.m_rect.top, m_rect.left, c.m_rect.top + (lh + 1) * 2 * L + 1);
     {
-        CMemDC mem(target, box);
+        std::optional<CMemDC> off;
+        if (window) off.emplace(target, box);
+        CDC& mem = off ? static_cast<CDC&>(*off) : *target;
         mem.FillSolidRect(&box, Colour(0));
         CBrush frame(Colour(6));
         mem.FrameRect(&box, &frame);
