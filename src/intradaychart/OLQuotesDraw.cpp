@@ -52,7 +52,9 @@ void COLQuotes::Size(CRect rc) {
 
     const int h = area.Height();
     COLQuotesPane* sub = SubChart();
-    auto band = [&](int from, int to) { return CRect(area.left, area.top + from, area.right, area.top + to); };
+    auto band = [&](int from, int to) {
+        return CRect(area.left, area.top + from, area.right, area.top + to);
+    };
     if (!sub) {
         m_PChart.Size(band(0, 2 * h / 3));
         m_VChart.Size(band(2 * h / 3, h));
@@ -91,7 +93,8 @@ float COLQuotes::Y2Value(int y) {
 // ---- paint ---------------------------------------------------------------------------------------
 
 CWnd* COLQuotes::PaintWindow() {
-    if (s_pTickWindow && s_pTickWindow->IsVisible() && s_pTickWindow->GetChart() == this && s_pTickWindow->GetWindow())
+    if (s_pTickWindow && s_pTickWindow->IsVisible() && s_pTickWindow->GetChart() == this &&
+        s_pTickWindow->GetWindow())
         return s_pTickWindow->GetWindow();
     return (m_pOwner && ::IsWindow(m_pOwner->m_hWnd)) ? m_pOwner : nullptr;
 }
@@ -147,7 +150,8 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
     if (m_bSettingsOwner && !(stock->m_dwType & 0x800)) {
         DrawCornerIcon(pDC, ArrowLeftDownImage(), get_arrow_left_down().TopLeft());
         DrawCornerIcon(pDC, ArrowLeftDownDoubleImage(), get_arrow_left_down_double().TopLeft());
-        if (!m_bTypeBitsFlag) DrawCornerIcon(pDC, ArrowDownUpImage(), CPoint(m_rect.right - 17, m_rect.bottom - 17));
+        if (!m_bTypeBitsFlag)
+            DrawCornerIcon(pDC, ArrowDownUpImage(), CPoint(m_rect.right - 17, m_rect.bottom - 17));
     }
 }
 
@@ -221,7 +225,8 @@ void COLQuotes::DrawTitle(CDC* pDC) {
         piece(text, Colour(4));
     }
     if (stock->m_cMarket != 2) {
-        for (int i = 0; i < m_RefStocks.GetSize(); ++i) piece(m_RefStocks.GetRefName(i) + " ", m_RefStocks.GetRefColor(i), 3);
+        for (int i = 0; i < m_RefStocks.GetSize(); ++i)
+            piece(m_RefStocks.GetRefName(i) + " ", m_RefStocks.GetRefColor(i), 3);
     }
     if (g_MypUserRadar) {
         const LONG id = m_pView ? m_pView->GetStockID() : m_lStockID;

@@ -56,7 +56,8 @@ void COLQuotesPane::InvertCross(CDC* pDC, short pos, int top, int row) {
     pDC->SetROP2(R2_NOT);
     const int x = m_pChart->Pos2X(pos);
     intraday::Line(pDC, x, top, x, m_rect.bottom - 1);
-    if (row > m_rect.top && row < m_rect.bottom) intraday::Line(pDC, m_rect.left + 1, row, m_rect.right - 1, row);
+    if (row > m_rect.top && row < m_rect.bottom)
+        intraday::Line(pDC, m_rect.left + 1, row, m_rect.right - 1, row);
     pDC->SetROP2(R2_COPYPEN);
 }
 
@@ -72,8 +73,10 @@ int CPChart::Calc(short first, short end) {
         for (int i = begin; i < stop; ++i) {
             Minute& m = c.m_Minutes[static_cast<size_t>(i)];
             if (s && m.fVolume != 0 && m.fAmount != 0) {
-                if (!s->IsIndex()) m.fAvgPrice = static_cast<float>(m.fAmount / (m.fVolume * VolumeFactor(*s, true)));
-                m.fAvgPrice = std::clamp(m.fAvgPrice, std::min(c.m_fDay[3], c.m_fDay[2]), std::max(c.m_fDay[3], c.m_fDay[2]));
+                if (!s->IsIndex())
+                    m.fAvgPrice = static_cast<float>(m.fAmount / (m.fVolume * VolumeFactor(*s, true)));
+                m.fAvgPrice = std::clamp(m.fAvgPrice, std::min(c.m_fDay[3], c.m_fDay[2]),
+                                         std::max(c.m_fDay[3], c.m_fDay[2]));
             } else if (i == 0) {
                 m.fAvgPrice = c.m_fDay[0];
             }
@@ -95,8 +98,10 @@ int CPChart::CalcHis(tagHISMINUTE* day) {
             m.fAvgPrice = i > 0 ? day->minutes[i - 1].fAvgPrice : day->fPreClose;
             continue;
         }
-        if (!s->IsIndex()) m.fAvgPrice = static_cast<float>(m.fAmount / (m.fVolume * VolumeFactor(*s, false)));
-        m.fAvgPrice = std::clamp(m.fAvgPrice, std::min(day->fLow, day->fHigh), std::max(day->fLow, day->fHigh));
+        if (!s->IsIndex())
+            m.fAvgPrice = static_cast<float>(m.fAmount / (m.fVolume * VolumeFactor(*s, false)));
+        m.fAvgPrice =
+            std::clamp(m.fAvgPrice, std::min(day->fLow, day->fHigh), std::max(day->fLow, day->fHigh));
     }
     MakeMaxMin();
     return 1;
@@ -385,13 +390,15 @@ void CPChart::DrawAve(CDC* pDC) {
             const tagHISMINUTE& day = *c.m_HisDays[static_cast<size_t>(i)];
             const int stop = std::min<int>({day.nEnd, per, intraday::kDayMinutesMax});
             for (int m = std::max<int>(day.nFirst, 0); m < stop; ++m)
-                pts.push_back({c.Pos2X(static_cast<short>(m + (D - 2 - i) * per)), Value2Y(day.minutes[m].fAvgPrice, 1)});
+                pts.push_back({c.Pos2X(static_cast<short>(m + (D - 2 - i) * per)),
+                               Value2Y(day.minutes[m].fAvgPrice, 1)});
             flush();
         }
     }
     const int n = std::min<int>({c.m_nReceived, per, static_cast<int>(c.m_Minutes.size())});
     for (int m = 0; m < n; ++m)
-        pts.push_back({c.Pos2X(static_cast<short>(m + (D - 1) * per)), Value2Y(c.m_Minutes[static_cast<size_t>(m)].fAvgPrice, 1)});
+        pts.push_back({c.Pos2X(static_cast<short>(m + (D - 1) * per)),
+                       Value2Y(c.m_Minutes[static_cast<size_t>(m)].fAvgPrice, 1)});
     flush();
 }
 

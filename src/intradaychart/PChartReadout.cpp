@@ -110,7 +110,8 @@ void CPChart::DrawCheck(CDC* pDC, short pos, int) {
     tagHISMINUTE* day = nullptr;
     if (D > 1 && d != D - 1) {
         const int index = D - d - 2;
-        if (index < 0 || index >= static_cast<int>(c.m_HisDays.size()) || !c.m_HisDays[static_cast<size_t>(index)])
+        if (index < 0 || index >= static_cast<int>(c.m_HisDays.size()) ||
+            !c.m_HisDays[static_cast<size_t>(index)])
             return;
         day = c.m_HisDays[static_cast<size_t>(index)].get();
     } else if (m >= c.m_nReceived) {

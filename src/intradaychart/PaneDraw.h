@@ -21,12 +21,12 @@ COLORREF Colour(int i);
 // The child view's fonts and text metrics; stand-ins of the same kinds while there is no child
 // view (or it was not measured yet).
 struct PaneMetrics {
-    CFont* chart = nullptr;   // chart text font
-    CFont* axis = nullptr;    // Arial 12 px
-    CFont* read1 = nullptr;   // first read-out font
-    CFont* read2 = nullptr;   // second read-out font
-    int lineHeight = 0;       // the small fonts' text height
-    int charWidth = 0;        // character unit width
+    CFont* chart = nullptr;  // chart text font
+    CFont* axis = nullptr;   // Arial 12 px
+    CFont* read1 = nullptr;  // first read-out font
+    CFont* read2 = nullptr;  // second read-out font
+    int lineHeight = 0;      // the small fonts' text height
+    int charWidth = 0;       // character unit width
     int digitWidth = 0;
     int digitHeight = 0;
 };

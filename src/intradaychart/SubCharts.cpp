@@ -98,7 +98,8 @@ void COLQuotesSubChart::DrawFrame(CDC* pDC, int grid, int erase) {
     COLQuotes& c = *m_pChart;
     const CRect& rc = m_rect;
     if (erase) {
-        pDC->FillSolidRect(CRect(c.m_rect.left + (c.m_bBorder ? 1 : 0), rc.top, rc.left, rc.bottom), Colour(0));
+        pDC->FillSolidRect(CRect(c.m_rect.left + (c.m_bBorder ? 1 : 0), rc.top, rc.left, rc.bottom),
+                           Colour(0));
         pDC->FillSolidRect(CRect(rc.right, rc.top, c.m_rect.right, rc.bottom), Colour(0));
         const CRect zone(rc.left, rc.top, c.Pos2X(-1), rc.bottom);
         if (zone.Width() > 0) pDC->FillSolidRect(&zone, Colour(11));
@@ -121,10 +122,12 @@ void COLQuotesSubChart::DrawRow(CDC* pDC, int grid, int y, const CString& left, 
     const int h = intraday::Metrics().lineHeight;
     if (grid) intraday::Line(pDC, m_rect.left + 1, y, m_rect.right - 1, y);
     if (!left.IsEmpty())
-        intraday::Text(pDC, left, CRect(c.m_rect.left + (c.m_bBorder ? 1 : 0), y - h / 2, m_rect.left, y - h / 2 + h),
+        intraday::Text(pDC, left,
+                       CRect(c.m_rect.left + (c.m_bBorder ? 1 : 0), y - h / 2, m_rect.left, y - h / 2 + h),
                        leftColour, DT_RIGHT);
     if (!right.IsEmpty())
-        intraday::Text(pDC, right, CRect(m_rect.right, y - h / 2, c.m_rect.right, y - h / 2 + h), rightColour, DT_LEFT);
+        intraday::Text(pDC, right, CRect(m_rect.right, y - h / 2, c.m_rect.right, y - h / 2 + h), rightColour,
+                       DT_LEFT);
 }
 
 void COLQuotesSubChart::DrawCheck(CDC* pDC, short pos, int erase) {
@@ -182,7 +185,8 @@ void SeriesLine(CDC* pDC, COLQuotes& c, int n, int slot, COLORREF colour, int wi
 }
 
 int TodayCount(const COLQuotes& c, size_t room) {
-    return std::min<int>({c.m_nReceived, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(room)});
+    return std::min<int>(
+        {c.m_nReceived, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(room)});
 }
 
 }  // namespace
@@ -195,9 +199,11 @@ int C2Line_DiffBar_Chart::Calc(short first, short end) {
     if (type == 1 && c.m_bReview) return 0;
     if (!Computable()) return 0;
     if (type == 1 || type == 3) {
-        const int stop = std::min<int>({end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(m_Series[0].size())});
+        const int stop = std::min<int>(
+            {end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(m_Series[0].size())});
         for (int i = std::max<int>(first, 0); i < stop; ++i)
-            m_Series[0][static_cast<size_t>(i)] = c.m_Minutes[static_cast<size_t>(i)].fValueA - c.m_Minutes[static_cast<size_t>(i)].fValueB;
+            m_Series[0][static_cast<size_t>(i)] =
+                c.m_Minutes[static_cast<size_t>(i)].fValueA - c.m_Minutes[static_cast<size_t>(i)].fValueB;
     }
     const float max = m_fMax, dmax = m_fDiffMax, dmin = m_fDiffMin;
     MakeMaxMin();
@@ -223,11 +229,13 @@ int C2Line_DiffBar_Chart::MakeMaxMin() {
         dmin = std::min(dmin, diff);
     };
     const int n = Computable() ? TodayCount(c, m_Series[0].size()) : 0;
-    for (int i = 0; i < n; ++i) take(c.m_Minutes[static_cast<size_t>(i)], m_Series[0][static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i)
+        take(c.m_Minutes[static_cast<size_t>(i)], m_Series[0][static_cast<size_t>(i)]);
     for (int j = 0; j <= c.m_nDays - 2 && j < static_cast<int>(c.m_HisDays.size()); ++j) {
         const tagHISMINUTE* day = c.m_HisDays[static_cast<size_t>(j)].get();
         if (!day) continue;
-        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax); ++i)
+        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax);
+             ++i)
             take(day->minutes[i], day->fSeries1[i]);
     }
     m_fMax = max;
@@ -308,14 +316,18 @@ void C2Line_DiffBar_Chart::DrawAll(CDC* pDC) {
     for (int j = std::min(D - 2, static_cast<int>(c.m_HisDays.size()) - 1); j >= 0; --j) {
         const tagHISMINUTE* day = c.m_HisDays[static_cast<size_t>(j)].get();
         if (!day) continue;
-        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax); ++i)
+        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax);
+             ++i)
             stick(c.Pos2X(static_cast<short>(i + (D - j - 2) * c.m_nDayPos)), day->fSeries1[i]);
     }
     const int n = Computable() ? TodayCount(c, m_Series[0].size()) : 0;
-    for (int i = 0; i < n; ++i) stick(c.Pos2X(static_cast<short>(i + (D - 1) * c.m_nDayPos)), m_Series[0][static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i)
+        stick(c.Pos2X(static_cast<short>(i + (D - 1) * c.m_nDayPos)), m_Series[0][static_cast<size_t>(i)]);
     pDC->SelectObject(old);
-    SeriesLine(pDC, c, n, D - 1, Colour(23), 1, [&](int i) { return Value2Y(c.m_Minutes[static_cast<size_t>(i)].fValueA, 1); });
-    SeriesLine(pDC, c, n, D - 1, Colour(24), 1, [&](int i) { return Value2Y(c.m_Minutes[static_cast<size_t>(i)].fValueB, 1); });
+    SeriesLine(pDC, c, n, D - 1, Colour(23), 1,
+               [&](int i) { return Value2Y(c.m_Minutes[static_cast<size_t>(i)].fValueA, 1); });
+    SeriesLine(pDC, c, n, D - 1, Colour(24), 1,
+               [&](int i) { return Value2Y(c.m_Minutes[static_cast<size_t>(i)].fValueB, 1); });
 }
 
 std::vector<COLQuotesSubChart::Item> C2Line_DiffBar_Chart::ReadoutItems(int slot, int minute) {
@@ -341,7 +353,8 @@ int C1Line_Chart::Calc(short first, short end) {
     std::vector<float>& ratio = m_Series[0];
     const float V = c.m_fDay[4];
     const int P = c.m_nDayPos;
-    const int stop = std::min<int>({end, P, static_cast<int>(c.m_Minutes.size()), static_cast<int>(ratio.size())});
+    const int stop =
+        std::min<int>({end, P, static_cast<int>(c.m_Minutes.size()), static_cast<int>(ratio.size())});
     for (int i = std::max<int>(first, 0); i < stop; ++i) {
         const size_t k = static_cast<size_t>(i);
         if (V == 0)
@@ -363,7 +376,8 @@ int C1Line_Chart::CalcHis(tagHISMINUTE* day) {
         if (V == 0)
             day->fSeries2[i] = i > 0 ? day->fSeries2[i - 1] : 0.0f;
         else
-            day->fSeries2[i] = static_cast<float>(P * static_cast<double>(day->minutes[i].fVolume) / (i + 1) / V);
+            day->fSeries2[i] =
+                static_cast<float>(P * static_cast<double>(day->minutes[i].fVolume) / (i + 1) / V);
     }
     MakeMaxMin();
     return 1;
@@ -381,7 +395,8 @@ int C1Line_Chart::MakeMaxMin() {
     for (int j = 0; j <= c.m_nDays - 2 && j < static_cast<int>(c.m_HisDays.size()); ++j) {
         const tagHISMINUTE* day = c.m_HisDays[static_cast<size_t>(j)].get();
         if (!day) continue;
-        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax); ++i) {
+        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax);
+             ++i) {
             max = std::max(max, day->fSeries2[i]);
             min = std::min(min, day->fSeries2[i]);
         }
@@ -415,7 +430,8 @@ void C1Line_Chart::DrawRows(CDC* pDC, int grid) {
     for (int i = 0; i < n; ++i) {
         const int y = Top2() + i * h2 / n;
         CString label;
-        label.Format("%.02f", (m_fMax == 0 && m_fMin == 0) ? static_cast<double>(n - i) : static_cast<double>(Y2Value(y)));
+        label.Format("%.02f", (m_fMax == 0 && m_fMin == 0) ? static_cast<double>(n - i)
+                                                           : static_cast<double>(Y2Value(y)));
         DrawRow(pDC, grid, y, label, Colour(10), "", 0);
     }
     if (grid && m_fMax * m_fMin < 0) {
@@ -436,13 +452,16 @@ void C1Line_Chart::DrawLine(CDC* pDC) {
     for (int j = std::min(D - 2, static_cast<int>(c.m_HisDays.size()) - 1); j >= 0; --j) {
         const tagHISMINUTE* day = c.m_HisDays[static_cast<size_t>(j)].get();
         if (!day) continue;
-        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax); ++i)
-            pts.push_back({c.Pos2X(static_cast<short>(i + (D - j - 2) * c.m_nDayPos)), Value2Y(day->fSeries2[i], 1)});
+        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax);
+             ++i)
+            pts.push_back(
+                {c.Pos2X(static_cast<short>(i + (D - j - 2) * c.m_nDayPos)), Value2Y(day->fSeries2[i], 1)});
         flush();
     }
     const int n = Computable() ? TodayCount(c, m_Series[0].size()) : 0;
     for (int i = 0; i < n; ++i)
-        pts.push_back({c.Pos2X(static_cast<short>(i + (D - 1) * c.m_nDayPos)), Value2Y(m_Series[0][static_cast<size_t>(i)], 1)});
+        pts.push_back({c.Pos2X(static_cast<short>(i + (D - 1) * c.m_nDayPos)),
+                       Value2Y(m_Series[0][static_cast<size_t>(i)], 1)});
     flush();
 }
 
@@ -469,7 +488,9 @@ namespace {
 
 // The rise of a value over the previous minute (the value itself at minute 0), never negative.
 float Increase(const std::vector<Minute>& minutes, int i, float Minute::*field) {
-    const float v = i == 0 ? minutes[0].*field : minutes[static_cast<size_t>(i)].*field - minutes[static_cast<size_t>(i - 1)].*field;
+    const float v = i == 0
+                        ? minutes[0].*field
+                        : minutes[static_cast<size_t>(i)].*field - minutes[static_cast<size_t>(i - 1)].*field;
     return v < 0 ? 0.0f : v;
 }
 
@@ -495,7 +516,8 @@ int CBar_1Line_Chart::Calc(short first, short end) {
     COLQuotes& c = *m_pChart;
     if (c.m_bReview || !Computable()) return 0;
     std::vector<float>& share = m_Series[0];
-    const int stop = std::min<int>({end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(share.size())});
+    const int stop = std::min<int>(
+        {end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(share.size())});
     for (int i = std::max<int>(first, 0); i < stop; ++i) {
         const size_t k = static_cast<size_t>(i);
         const float sum = c.m_Minutes[k].fValueA + c.m_Minutes[k].fValueB;
@@ -519,7 +541,8 @@ int CBar_1Line_Chart::MakeMaxMin() {
         if (i == 0)
             m_fBarMax = std::max(m.fValueA, m.fValueB);
         else
-            m_fBarMax = std::max({m_fBarMax, Increase(c.m_Minutes, i, &Minute::fValueA), Increase(c.m_Minutes, i, &Minute::fValueB)});
+            m_fBarMax = std::max({m_fBarMax, Increase(c.m_Minutes, i, &Minute::fValueA),
+                                  Increase(c.m_Minutes, i, &Minute::fValueB)});
         m_fRatioMax = std::max(m_fRatioMax, std::fabs(m_Series[0][static_cast<size_t>(i)]));
     }
     if (m_fBarMax == 0) m_fBarMax = 2;
@@ -540,7 +563,8 @@ void CBar_1Line_Chart::DrawRows(CDC* pDC, int grid) {
     for (int i = 0; i < 4; ++i) {
         CString right;
         right.Format(" %.1f%% ", m_fRatioMax * (100 - 25 * i));
-        DrawRow(pDC, grid, Top2() + i * h2 / 4, FormatAxisValue(left[i]), Colour(i < 3 ? 3 : 4), right, Colour(23));
+        DrawRow(pDC, grid, Top2() + i * h2 / 4, FormatAxisValue(left[i]), Colour(i < 3 ? 3 : 4), right,
+                Colour(23));
     }
 }
 
@@ -566,7 +590,8 @@ void CBar_1Line_Chart::DrawAll(CDC* pDC) {
     const int top2 = Top2();
     const int bottom = m_rect.bottom;
     SeriesLine(pDC, c, n, D - 1, Colour(23), 1, [&](int i) {
-        return (bottom - 1) - static_cast<int>(m_Series[0][static_cast<size_t>(i)] / m_fRatioMax * (bottom - 1 - top2));
+        return (bottom - 1) -
+               static_cast<int>(m_Series[0][static_cast<size_t>(i)] / m_fRatioMax * (bottom - 1 - top2));
     });
 }
 
@@ -575,8 +600,10 @@ std::vector<COLQuotesSubChart::Item> CBar_1Line_Chart::ReadoutItems(int slot, in
     if (!TodayMinute(c, slot, minute) || !Computable()) return {};
     CString share;
     share.Format("%s = %.2f%%  ", "买金额%", SeriesAt(0, minute) * 100.0);
-    return {{Format1("%s = %s  ", "买金额", FormatAxisValue(Increase(c.m_Minutes, minute, &Minute::fValueA))), Colour(3)},
-            {Format1("%s = %s  ", "卖金额", FormatAxisValue(Increase(c.m_Minutes, minute, &Minute::fValueB))), Colour(4)},
+    return {{Format1("%s = %s  ", "买金额", FormatAxisValue(Increase(c.m_Minutes, minute, &Minute::fValueA))),
+             Colour(3)},
+            {Format1("%s = %s  ", "卖金额", FormatAxisValue(Increase(c.m_Minutes, minute, &Minute::fValueB))),
+             Colour(4)},
             {share, Colour(23)}};
 }
 
@@ -585,8 +612,10 @@ std::vector<COLQuotesSubChart::Item> CBar_1Line_Chart::ReadoutItems(int slot, in
 int C1Bar_Chart::Calc(short first, short end) {
     COLQuotes& c = *m_pChart;
     if (c.m_bReview || !Computable()) return 0;
-    const int stop = std::min<int>({end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(m_Series[0].size())});
-    for (int i = std::max<int>(first, 0); i < stop; ++i) m_Series[0][static_cast<size_t>(i)] = c.m_Minutes[static_cast<size_t>(i)].fValueE;
+    const int stop = std::min<int>(
+        {end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(m_Series[0].size())});
+    for (int i = std::max<int>(first, 0); i < stop; ++i)
+        m_Series[0][static_cast<size_t>(i)] = c.m_Minutes[static_cast<size_t>(i)].fValueE;
     const float max = m_fBarMax;
     MakeMaxMin();
     return max != m_fBarMax ? 1 : 0;
@@ -655,7 +684,8 @@ std::vector<COLQuotesSubChart::Item> C1Bar_Chart::ReadoutItems(int slot, int min
 int CBar_4Line_Chart::Calc(short first, short end) {
     COLQuotes& c = *m_pChart;
     if (c.m_bReview || !Computable()) return 0;
-    const int stop = std::min<int>({end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(m_Series[0].size())});
+    const int stop = std::min<int>(
+        {end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(m_Series[0].size())});
     for (int i = std::max<int>(first, 0); i < stop; ++i) {
         const size_t k = static_cast<size_t>(i);
         const Minute& m = c.m_Minutes[k];
@@ -676,7 +706,8 @@ int CBar_4Line_Chart::MakeMaxMin() {
     const int n = Computable() ? TodayCount(c, m_Series[0].size()) : 0;
     for (int i = 0; i < n; ++i) {
         const size_t k = static_cast<size_t>(i);
-        m_fMax = std::max({m_fMax, std::fabs(m_Series[0][k]), std::fabs(m_Series[1][k]), std::fabs(m_Series[2][k])});
+        m_fMax = std::max(
+            {m_fMax, std::fabs(m_Series[0][k]), std::fabs(m_Series[1][k]), std::fabs(m_Series[2][k])});
         m_fBarMax = std::max(m_fBarMax, std::fabs(m_Series[3][k]));
     }
     return 1;
@@ -731,7 +762,8 @@ void CBar_4Line_Chart::DrawAll(CDC* pDC) {
     const int lines[3][3] = {{1, 23, 1}, {0, 24, 1}, {2, 25, 2}};
     for (const auto& line : lines) {
         const std::vector<float>& s = m_Series[static_cast<size_t>(line[0])];
-        SeriesLine(pDC, c, n, D - 1, Colour(line[1]), line[2], [&](int i) { return Value2Y(s[static_cast<size_t>(i)], 1); });
+        SeriesLine(pDC, c, n, D - 1, Colour(line[1]), line[2],
+                   [&](int i) { return Value2Y(s[static_cast<size_t>(i)], 1); });
     }
 }
 

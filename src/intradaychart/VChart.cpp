@@ -41,7 +41,8 @@ int CVChart::Calc(short first, short end) {
 
 int CVChart::CalcHis(tagHISMINUTE* day) {
     if (!day) return 0;
-    MinuteVolumes(day->minutes, std::max<int>(day->nFirst, 0), std::min<int>(day->nEnd, intraday::kDayMinutesMax));
+    MinuteVolumes(day->minutes, std::max<int>(day->nFirst, 0),
+                  std::min<int>(day->nEnd, intraday::kDayMinutesMax));
     const float before = m_fMax;
     MakeMaxMin();
     return m_fMax != before ? 1 : 0;
@@ -53,7 +54,8 @@ int CVChart::MakeMaxMin() {
     for (int i = 0; i <= c.m_nDays - 2 && i < static_cast<int>(c.m_HisDays.size()); ++i) {
         const tagHISMINUTE* day = c.m_HisDays[static_cast<size_t>(i)].get();
         if (!day) continue;
-        for (int m = std::max<int>(day->nFirst, 0); m < std::min<int>(day->nEnd, intraday::kDayMinutesMax); ++m)
+        for (int m = std::max<int>(day->nFirst, 0); m < std::min<int>(day->nEnd, intraday::kDayMinutesMax);
+             ++m)
             max = std::max(max, day->minutes[m].fMinVolume);
     }
     if (!c.m_Minutes.empty()) {
@@ -61,7 +63,8 @@ int CVChart::MakeMaxMin() {
         for (int m = 0; m < n; ++m) max = std::max(max, c.m_Minutes[static_cast<size_t>(m)].fMinVolume);
     }
     if (c.IsShowBidChart())
-        for (int i = 0; i < std::min<int>(c.m_nBidCount, intraday::kBidEntries); ++i) max = std::max(max, c.m_Bid[i].fVolume);
+        for (int i = 0; i < std::min<int>(c.m_nBidCount, intraday::kBidEntries); ++i)
+            max = std::max(max, c.m_Bid[i].fVolume);
     m_fMax = max;
     return 1;
 }
@@ -97,7 +100,8 @@ void CVChart::DrawFrame(CDC* pDC, int grid, int erase) {
     COLQuotes& c = *m_pChart;
     const CRect& rc = m_rect;
     if (erase) {
-        pDC->FillSolidRect(CRect(c.m_rect.left + (c.m_bBorder ? 1 : 0), rc.top, rc.left, rc.bottom), Colour(0));
+        pDC->FillSolidRect(CRect(c.m_rect.left + (c.m_bBorder ? 1 : 0), rc.top, rc.left, rc.bottom),
+                           Colour(0));
         pDC->FillSolidRect(CRect(rc.right, rc.top, c.m_rect.right, rc.bottom), Colour(0));
         const CRect zone(rc.left, rc.top, c.Pos2X(-1), rc.bottom);
         if (zone.Width() > 0) pDC->FillSolidRect(&zone, Colour(11));
@@ -134,8 +138,8 @@ void CVChart::DrawFrame(CDC* pDC, int grid, int erase) {
         const int y = rc.top + i * h1 / n;
         if (grid) intraday::Line(pDC, rc.left + 1, y, rc.right - 1, y);
         const float value = m_fMax > 0 ? Y2Value(y) : static_cast<float>((n - i) * 200);
-        intraday::Text(pDC, FormatAxisVolume(asIs, tenths, value), CRect(rc.right, y - h / 2, rc.right + 60, y - h / 2 + h),
-                       Colour(8), DT_LEFT);
+        intraday::Text(pDC, FormatAxisVolume(asIs, tenths, value),
+                       CRect(rc.right, y - h / 2, rc.right + 60, y - h / 2 + h), Colour(8), DT_LEFT);
     }
     pDC->SelectObject(old);
 }
@@ -161,7 +165,8 @@ void CVChart::DrawVolumn(CDC* pDC) {
     for (int i = std::min(D - 2, static_cast<int>(c.m_HisDays.size()) - 1); i >= 0; --i) {
         const tagHISMINUTE* day = c.m_HisDays[static_cast<size_t>(i)].get();
         if (!day) continue;
-        for (int m = std::max<int>(day->nFirst, 0); m < std::min<int>(day->nEnd, intraday::kDayMinutesMax); ++m) {
+        for (int m = std::max<int>(day->nFirst, 0); m < std::min<int>(day->nEnd, intraday::kDayMinutesMax);
+             ++m) {
             bar(c.Pos2X(static_cast<short>(m + (D - i - 2) * per)), day->minutes[m]);
             ref = day->minutes[m].fPrice;
         }

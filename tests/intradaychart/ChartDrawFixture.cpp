@@ -113,7 +113,8 @@ void ChartDrawTest::Feed(COLQuotes& chart, int n, const std::function<Minute(int
     chart.Calc(0, static_cast<short>(n));
 }
 
-tagHISMINUTE* ChartDrawTest::AddPastDay(COLQuotes& chart, LONG date, int n, const std::function<Minute(int)>& make) {
+tagHISMINUTE* ChartDrawTest::AddPastDay(COLQuotes& chart, LONG date, int n,
+                                        const std::function<Minute(int)>& make) {
     auto day = std::make_unique<tagHISMINUTE>();
     *day = tagHISMINUTE{};
     day->lDate = date;
@@ -134,7 +135,6 @@ tagHISMINUTE* ChartDrawTest::AddPastDay(COLQuotes& chart, LONG date, int n, cons
     chart.CalcHis(raw);
     return raw;
 }
-
 
 Minute ChartDrawTest::DayMinute(int i, float preClose) {
     Minute m{};

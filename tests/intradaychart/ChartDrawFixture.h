@@ -19,12 +19,12 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace charttest {
 
-constexpr LONG kShare = 600000;     // Shanghai A share
-constexpr LONG kIndex = 1;          // Shanghai composite
-constexpr LONG kBond = 10001;       // Shanghai bond (hand unit)
-constexpr LONG kFund = 500001;      // Shanghai fund
-constexpr LONG kHongKong = 2000700; // Hong Kong stock
-constexpr LONG kMetals = 3000001;   // precious-metals contract
+constexpr LONG kShare = 600000;      // Shanghai A share
+constexpr LONG kIndex = 1;           // Shanghai composite
+constexpr LONG kBond = 10001;        // Shanghai bond (hand unit)
+constexpr LONG kFund = 500001;       // Shanghai fund
+constexpr LONG kHongKong = 2000700;  // Hong Kong stock
+constexpr LONG kMetals = 3000001;    // precious-metals contract
 constexpr LONG kOverlay = 600001;
 
 CStock* AddStock(LONG id, DWORD type, float preClose);
@@ -59,7 +59,8 @@ protected:
     // Today's minutes 0 .. n - 1 from make(i), then the chart's calculation.
     static void Feed(COLQuotes& chart, int n, const std::function<Minute(int)>& make);
     // A stored past day of the chart (index 0 the previous trading day).
-    static tagHISMINUTE* AddPastDay(COLQuotes& chart, LONG date, int n, const std::function<Minute(int)>& make);
+    static tagHISMINUTE* AddPastDay(COLQuotes& chart, LONG date, int n,
+                                    const std::function<Minute(int)>& make);
     // A plausible minute of a day around 10.00 with cumulative volume and amount.
     static Minute DayMinute(int i, float preClose = 10.0f);
 };

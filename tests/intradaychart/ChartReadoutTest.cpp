@@ -42,7 +42,11 @@ TEST_F(ChartDrawTest, ReadoutRowsPerStockKind) {
         int boxLines;  // 2 x rows
         std::vector<const char8_t*> labels;
     } cases[] = {
-        {"stock", kShare, 0, 18, {u8"时间", u8"价格", u8"均价", u8"涨跌", u8"涨幅", u8"现手", u8"总量", u8"换手", u8"成交额"}},
+        {"stock",
+         kShare,
+         0,
+         18,
+         {u8"时间", u8"价格", u8"均价", u8"涨跌", u8"涨幅", u8"现手", u8"总量", u8"换手", u8"成交额"}},
         {"index", kIndex, 0, 10, {u8"时间", u8"指数", u8"涨跌", u8"涨幅", u8"总量", u8"成交额"}},
         {"index chart", kIndex, 64, 8, {u8"时间", u8"指数", u8"涨跌", u8"涨幅"}},
         {"metals", kMetals, 0, 18, {u8"时间", u8"价格", u8"涨跌", u8"涨幅", u8"现手", u8"总量", u8"成交额"}},
@@ -91,7 +95,9 @@ TEST_F(ChartDrawTest, NoReadoutWithoutAReceivedMinute) {
         int cursorMode;
         short pos;
     } cases[] = {
-        {"beyond the received minutes", 1, 10}, {"beyond the day", 1, 240}, {"negative", 1, -1},
+        {"beyond the received minutes", 1, 10},
+        {"beyond the day", 1, 240},
+        {"negative", 1, -1},
         {"not in cursor mode", 0, 3},
     };
     for (const auto& c : cases) {
@@ -225,7 +231,9 @@ TEST_F(ChartDrawTest, MetalsTimeLabelsThinOutBelow450Pixels) {
         std::vector<std::string> labels;
     } cases[] = {
         {449, {"6:00", "8:00", "12:00", "16:00", "20:00", "0:00", "4:00"}},
-        {450, {"6:00", "8:00", "10:00", "12:00", "14:00", "16:00", "18:00", "20:00", "22:00", "0:00", "2:00", "4:00"}},
+        {450,
+         {"6:00", "8:00", "10:00", "12:00", "14:00", "16:00", "18:00", "20:00", "22:00", "0:00", "2:00",
+          "4:00"}},
     };
     for (const auto& c : cases) {
         auto chart = Chart(kMetals, CRect(0, 0, c.width, 300));
@@ -265,8 +273,9 @@ TEST_F(ChartDrawTest, TitlePiecesAreClippedToTheTitleLine) {
     Canvas canvas(800, 600);
     chart->DrawTitle(&canvas.dc);
     std::vector<std::string> texts = canvas.rec->Texts();
-    const std::vector<std::string> expected = {U8(u8"测试股票  分时 "), U8(u8"成"), U8(u8"交"), U8(u8"量 "),
-                                               U8(u8"涨停:11.00 "), U8(u8"跌停:9.00 "), U8(u8"浦发银行 ")};
+    const std::vector<std::string> expected = {
+        U8(u8"测试股票  分时 "), U8(u8"成"),         U8(u8"交"),       U8(u8"量 "),
+        U8(u8"涨停:11.00 "),     U8(u8"跌停:9.00 "), U8(u8"浦发银行 ")};
     EXPECT_EQ(texts, expected);
     const auto calls = canvas.rec->CallsOf(DrawKind::Text);
     EXPECT_EQ(calls[4].textColor, g_MyUiColor[3]);
@@ -278,7 +287,8 @@ TEST_F(ChartDrawTest, TitlePiecesAreClippedToTheTitleLine) {
     small.dc.SetRecorder(nullptr);
     narrow->DrawTitle(&small.dc);
     for (int y = 0; y < 17; ++y)
-        for (int x = 160 - 7 * 7 - 16; x < 160; ++x) ASSERT_EQ(small.Pixel(x, y), RGB(0, 0, 0)) << x << "," << y;
+        for (int x = 160 - 7 * 7 - 16; x < 160; ++x)
+            ASSERT_EQ(small.Pixel(x, y), RGB(0, 0, 0)) << x << "," << y;
     g_MySysConfig.IsShowOLUpDownPrice = 0;
 }
 

@@ -15,9 +15,9 @@ struct TextCase {
 TEST(ChartTextTest, HongKongVolumesInThousandsAndMillions) {
     const TextCase cases[] = {
         {1234000.0f, " 1.23M"},  // fraction at or above 0.05: two decimals, no trailing blank
-        {2000000.0f, " 2M "},    {2030000.0f, " 2M "}, {15000.0f, " 15K "},
-        {15400.0f, " 15K "},     // fraction below 0.5: whole thousands
-        {15600.0f, " 15.6K "},   {9999.0f, " 9999 "},  {0.0f, " 0 "},
+        {2000000.0f, " 2M "},   {2030000.0f, " 2M "}, {15000.0f, " 15K "},
+        {15400.0f, " 15K "},  // fraction below 0.5: whole thousands
+        {15600.0f, " 15.6K "},  {9999.0f, " 9999 "},  {0.0f, " 0 "},
     };
     for (const auto& c : cases) EXPECT_EQ(std::string(FormatVolumeKM(c.value)), c.text) << c.value;
 }
@@ -41,8 +41,8 @@ TEST(ChartTextTest, AxisVolumesAreBroughtToHandsAndRoundedAwayFromZero) {
         {0, 0, 9999994.0f, " 99999 "},      // 99999.94 + 0.05 stays below 100,000 hands
         {1, 0, 99999.96f, " 10.0万 "},      // hands as they are, + 0.05 crosses 100,000
         {1, 0, 50.0f, " 50 "},
-        {0, 1, 1234.0f, " 123 "},            // a bond: / 10 + 0.5
-        {0, 0, -5000.0f, " -50 "},           // below zero: minus the half unit
+        {0, 1, 1234.0f, " 123 "},   // a bond: / 10 + 0.5
+        {0, 0, -5000.0f, " -50 "},  // below zero: minus the half unit
         {1, 0, 250000000.0f, " 2.50亿 "},
         {0, 0, 0.0f, " 0 "},
     };

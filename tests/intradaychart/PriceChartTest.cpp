@@ -29,7 +29,15 @@ TEST_F(ChartDrawTest, SizeSplitsTheChartArea) {
         CRect price, volume, sub;
     } cases[] = {
         {"owner, no sub-chart: 2/3", 1, 0, 1, 1, 0, {49, 17, 751, 397}, {49, 397, 751, 587}, {}},
-        {"owner, fund flow: 1/2, 1/4, 1/4", 1, 0, 1, 1, 4, {49, 17, 751, 302}, {49, 302, 751, 444}, {49, 444, 751, 587}},
+        {"owner, fund flow: 1/2, 1/4, 1/4",
+         1,
+         0,
+         1,
+         1,
+         4,
+         {49, 17, 751, 302},
+         {49, 302, 751, 444},
+         {49, 444, 751, 587}},
         {"bordered, no title, no right axis", 0, 1, 0, 1, 0, {50, 1, 799, 391}, {50, 391, 799, 586}, {}},
         {"no time axis", 1, 0, 1, 0, 64, {49, 17, 751, 405}, {49, 405, 751, 600}, {}},
         {"unknown type behaves like 0", 1, 0, 1, 1, 99, {49, 17, 751, 397}, {49, 397, 751, 587}, {}},
@@ -60,8 +68,8 @@ TEST_F(ChartDrawTest, TheFieldRowTakesTheTitleLine) {
     }
     chart->Size(CRect(0, 0, 300, 400));
     EXPECT_EQ(chart->m_PChart.m_rect.top, 14);  // one line, no separate title line
-    const CRect expected[] = {{0, 0, 56, 14}, {56, 0, 137, 14}, {137, 0, 193, 14}, {193, 0, 249, 14},
-                              {249, 0, 300, 14}, {305, 0, 300, 14}};
+    const CRect expected[] = {{0, 0, 56, 14},    {56, 0, 137, 14},  {137, 0, 193, 14},
+                              {193, 0, 249, 14}, {249, 0, 300, 14}, {305, 0, 300, 14}};
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(chart->m_Fields[i]->m_rect, expected[i]) << "cell " << i;
 }

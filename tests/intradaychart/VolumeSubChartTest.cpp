@@ -41,11 +41,13 @@ TEST_F(ChartDrawTest, MinuteVolumesNeverGoBelowZero) {
     const float cumulative[] = {100, 300, 250, 400};
     Feed(*chart, 4, [&](int i) { return Cumulative(10, cumulative[i]); });
     const float expected[] = {100, 200, 0, 150};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(chart->m_Minutes[static_cast<size_t>(i)].fMinVolume, expected[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(chart->m_Minutes[static_cast<size_t>(i)].fMinVolume, expected[i]) << i;
     EXPECT_EQ(chart->m_VChart.m_fMax, 200.0f);
     // A past day is turned into minute volumes the same way and widens the scale when shown.
     chart->m_nDays = 2;
-    tagHISMINUTE* day = AddPastDay(*chart, 20240104, 3, [](int i) { return Cumulative(10, 500.0f * (i + 1)); });
+    tagHISMINUTE* day =
+        AddPastDay(*chart, 20240104, 3, [](int i) { return Cumulative(10, 500.0f * (i + 1)); });
     EXPECT_EQ(day->minutes[2].fMinVolume, 500.0f);
     EXPECT_EQ(chart->m_VChart.m_fMax, 500.0f);
 }
@@ -56,7 +58,9 @@ TEST_F(ChartDrawTest, VolumeRowsAndLabels) {
         float max;
         std::vector<std::string> labels;
     } cases[] = {
-        {"no volume: (n - i) x 200 in hands", 0, {" 16 ", " 14 ", " 12 ", " 10 ", " 8 ", " 6 ", " 4 ", " 2 "}},
+        {"no volume: (n - i) x 200 in hands",
+         0,
+         {" 16 ", " 14 ", " 12 ", " 10 ", " 8 ", " 6 ", " 4 ", " 2 "}},
         {"a maximum of 3: three rows", 3, {" 0 ", " 0 ", " 0 "}},
     };
     for (const auto& c : cases) {
@@ -76,7 +80,8 @@ TEST_F(ChartDrawTest, VolumeRowsAndLabels) {
     EXPECT_EQ(labels.front(), " 800 ");
     auto chart = Chart(kShare, CRect(0, 0, 800, 600));
     chart->m_VChart.m_fMax = 0;
-    EXPECT_EQ(chart->m_VChart.Value2Y(123, 0), (chart->m_VChart.m_rect.top + chart->m_VChart.m_rect.bottom) / 2);
+    EXPECT_EQ(chart->m_VChart.Value2Y(123, 0),
+              (chart->m_VChart.m_rect.top + chart->m_VChart.m_rect.bottom) / 2);
 }
 
 TEST_F(ChartDrawTest, VerticalGridLinesStandAtTheLastMinuteOfEachHour) {
@@ -214,15 +219,16 @@ TEST_F(ChartDrawTest, BoardMoneyShareAndBars) {
         m.fValueB = b[i];
         return m;
     });
-    EXPECT_EQ(sub.m_Series[0][0], 0.0f);   // nothing bought or sold yet
+    EXPECT_EQ(sub.m_Series[0][0], 0.0f);  // nothing bought or sold yet
     EXPECT_EQ(sub.m_Series[0][1], 0.75f);
     EXPECT_EQ(sub.m_Series[0][3], 0.9f);
-    EXPECT_EQ(sub.m_fBarMax, 600.0f);      // the largest increase (A: 300 -> 900)
+    EXPECT_EQ(sub.m_fBarMax, 600.0f);  // the largest increase (A: 300 -> 900)
     EXPECT_FLOAT_EQ(sub.m_fRatioMax, 0.9f);
     Canvas canvas(800, 600);
     sub.DrawCheck(&canvas.dc, 3, 1);
     EXPECT_EQ(canvas.rec->Texts(),
-              (std::vector<std::string>{U8(u8"盘面资金  "), U8(u8"买金额 =  600   "), U8(u8"卖金额 =  0   "), U8(u8"买金额% = 90.00%  ")}));
+              (std::vector<std::string>{U8(u8"盘面资金  "), U8(u8"买金额 =  600   "), U8(u8"卖金额 =  0   "),
+                                        U8(u8"买金额% = 90.00%  ")}));
     // Every share 0: no share line at all.
     auto flat = Chart(kShare, CRect(0, 0, 800, 600), 5);
     Feed(*flat, 2, [](int i) { return Cumulative(10, 100.0f * (i + 1)); });
@@ -312,7 +318,8 @@ TEST_F(ChartDrawTest, ReadoutLinesWithoutCursorShowTheLastMinuteOfASingleDay) {
         Canvas canvas(800, 600);
         chart->SubChart()->Draw(&canvas.dc, 1);
         const auto texts = canvas.rec->Texts();
-        std::vector<std::string> line(texts.end() - static_cast<long>(std::min(texts.size(), c.texts.size())), texts.end());
+        std::vector<std::string> line(texts.end() - static_cast<long>(std::min(texts.size(), c.texts.size())),
+                                      texts.end());
         EXPECT_EQ(line, c.texts) << c.type;
     }
 }
