@@ -72,7 +72,8 @@ struct World {
 
     World() {
         platform::display::InstallHeadless();
-        for (int i = 0; i < 64; ++i) g_MyUiColor[i] = RGB((i * 37) & 0xFF, (200 - i * 3) & 0xFF, (i * 11) & 0xFF);
+        for (int i = 0; i < 64; ++i)
+            g_MyUiColor[i] = RGB((i * 37) & 0xFF, (200 - i * 3) & 0xFF, (i * 11) & 0xFF);
         g_MyUiColor[0] = RGB(0, 0, 0);
         AddStock(kShare);
         for (LONG id : kOverlays) AddStock(id);
@@ -159,7 +160,8 @@ struct Bare {
     }
 
     static void Colour(cairo_t* cr, int i) {
-        cairo_set_source_rgb(cr, ((i * 37) & 0xFF) / 255.0, ((200 - i * 3) & 0xFF) / 255.0, ((i * 11) & 0xFF) / 255.0);
+        cairo_set_source_rgb(cr, ((i * 37) & 0xFF) / 255.0, ((200 - i * 3) & 0xFF) / 255.0,
+                             ((i * 11) & 0xFF) / 255.0);
     }
     static void HLine(cairo_t* cr, double x1, double x2, double y) {
         cairo_move_to(cr, x1, y + 0.5);
@@ -174,10 +176,12 @@ struct Bare {
         cairo_move_to(cr, x, y);
         pango_cairo_show_layout(cr, layout);
     }
-    void Series(cairo_t* cr, const std::vector<float>& v, double top, double h, double lo, double hi, int colour) {
+    void Series(cairo_t* cr, const std::vector<float>& v, double top, double h, double lo, double hi,
+                int colour) {
         Colour(cr, colour);
         for (int i = 0; i < kMinutes; ++i) {
-            const double x = 50 + i * 1500.0 / kMinutes, y = top + (hi - v[static_cast<size_t>(i)]) / (hi - lo) * h;
+            const double x = 50 + i * 1500.0 / kMinutes,
+                         y = top + (hi - v[static_cast<size_t>(i)]) / (hi - lo) * h;
             i ? cairo_line_to(cr, x, y) : cairo_move_to(cr, x, y);
         }
         cairo_stroke(cr);
@@ -211,7 +215,9 @@ struct Bare {
         Series(cr, over[1], 20, 410, 9.7, 10.3, 26);
         // volume bars and sub-chart bars
         Colour(cr, 8);
-        for (int i = 0; i < kMinutes; ++i) cairo_rectangle(cr, 50 + i * 6.25, 660 - vol[static_cast<size_t>(i)] / 50000.0 * 200, 1, vol[static_cast<size_t>(i)] / 50000.0 * 200);
+        for (int i = 0; i < kMinutes; ++i)
+            cairo_rectangle(cr, 50 + i * 6.25, 660 - vol[static_cast<size_t>(i)] / 50000.0 * 200, 1,
+                            vol[static_cast<size_t>(i)] / 50000.0 * 200);
         cairo_fill(cr);
         for (int i = 0; i < kMinutes; ++i) {
             Colour(cr, change[static_cast<size_t>(i)] >= 0 ? 3 : 4);

@@ -589,7 +589,11 @@ TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
         const Minute& m = chart->m_Minutes[static_cast<size_t>(k)];
         EXPECT_FLOAT_EQ(m.fPrice, sim[static_cast<size_t>(k)].price) << k;
         EXPECT_FLOAT_EQ(m.fValueB, sim[static_cast<size_t>(k)].low) << k;
-        EXPECT_FLOAT_EQ(m.fAvgPrice, (sim[static_cast<size_t>(k)].high + sim[static_cast<size_t>(k)].low) / 2)
+        // The reply's average (the middle of the minute's range) is replaced by the price
+        // pane's: amount over volume, kept inside the day's range.
+        EXPECT_FLOAT_EQ(m.fAvgPrice,
+                        std::clamp(sim[static_cast<size_t>(k)].amount / sim[static_cast<size_t>(k)].volume,
+                                   chart->m_fDay[3], chart->m_fDay[2]))
             << k;
         EXPECT_FLOAT_EQ(m.fAmount, sim[static_cast<size_t>(k)].amount) << k;
         EXPECT_EQ(m.nWhole, static_cast<int32_t>(sim[static_cast<size_t>(k)].interest)) << k;
@@ -622,7 +626,7 @@ TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
     const Minute& last = chart->m_Minutes[static_cast<size_t>(count)];
     EXPECT_FLOAT_EQ(last.fPrice, later.back().price);
     EXPECT_FLOAT_EQ(last.fVolume, later.back().volume);
-    EXPECT_FLOAT_EQ(last.fAvgPrice, (high + low) / 2);
+    EXPECT_FLOAT_EQ(last.fAvgPrice, std::clamp(last.fAmount / last.fVolume, low, high));
     EXPECT_FLOAT_EQ(chart->m_fDay[2], high);
     EXPECT_FLOAT_EQ(chart->m_fDay[3], low);
 }
