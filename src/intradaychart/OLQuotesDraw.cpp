@@ -17,9 +17,12 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/ImageList.h"
 #include "platform/gdi/Dc.h"
+#include "platform/core/Process.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
+
+#include <string>
 
 using intraday::Colour;
 
@@ -171,12 +174,26 @@ CRect COLQuotes::get_arrow_down_up() {
 
 namespace {
 
+// The library's bitmaps, drawn by the build into the program folder.
+const char* ResourceLibraryName() {
+    static const char* name = [] {
+        HINSTANCE library = platform::ui::ResourceLibrary("intradaychart.dll");
+        const std::string folder = platform::ProgramFolder() + "\\definesys\\intradaychart\\";
+        platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(intraday::kCornerIconsBitmap),
+                                           folder + "corner_icons.bmp");
+        platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(intraday::kMarkerBitmap),
+                                           folder + "markers.bmp");
+        return "intradaychart.dll";
+    }();
+    return name;
+}
+
 // An image list of one of the library's bitmaps, cut into 18-pixel images with the key colour
 // RGB(128,0,0) left out; made on first use, empty when the bitmap is missing.
 CImageList& ImageStrip(std::unique_ptr<CImageList>& list, UINT id) {
     if (!list) {
         list = std::make_unique<CImageList>();
-        platform::ui::ScopedResourceLibrary library("intradaychart.dll");
+        platform::ui::ScopedResourceLibrary library(ResourceLibraryName());
         list->Create(id, 18, 0, RGB(128, 0, 0));
     }
     return *list;

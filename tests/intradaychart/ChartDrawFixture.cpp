@@ -65,6 +65,7 @@ bool Canvas::WritePng(const std::string& name) const {
 
 void ChartDrawTest::SetUp() {
     platform::display::InstallHeadless();
+    testsupport::InstallSkinImages();
     g_MyRemoveStocks();
     g_MyCurTradeDate = 20240105;
     InstallScheme();

@@ -305,6 +305,39 @@ TEST_F(ChartDrawTest, AChartWithoutAStockPaintsItsBackgroundAndBorderOnly) {
     EXPECT_EQ(calls[1].kind, DrawKind::FrameRect);
 }
 
+TEST_F(ChartDrawTest, TheOwnerDrawsItsCornerIconsAndMineMarkersWithoutTheKeyColour) {
+    auto chart = Chart(kShare, CRect(0, 0, 400, 300));
+    chart->m_bSettingsOwner = 1;
+    chart->Size(CRect(0, 0, 400, 300));
+    FakeBar bar;
+    FakeMines mines;
+    COLQuotes::s_pInfoBar = &bar;
+    chart->m_pMineData = &mines;
+    Canvas canvas(400, 300);
+    chart->Draw(&canvas.dc, 1);
+    const auto drawn = [&](const CRect& rc) {
+        int painted = 0;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x) {
+                EXPECT_NE(canvas.Pixel(x, y), RGB(128, 0, 0)) << x << "," << y;
+                painted += canvas.Pixel(x, y) != g_MyUiColor[0];
+            }
+        return painted;
+    };
+    EXPECT_GT(drawn(chart->get_arrow_left_down()), 20);
+    EXPECT_GT(drawn(chart->get_arrow_left_down_double()), 20);
+    EXPECT_GT(drawn(CRect(383, 283, 398, 298)), 20);
+    const int x = chart->Pos2X(CStock::Time2Pos(935, 0));
+    const int top = chart->m_PChart.m_rect.top;
+    EXPECT_GT(drawn(CRect(x - 5, top + 2, x + 11, top + 16)), 20);
+    // The stock's kind bit 0x800 (a metals contract) hides the icons.
+    auto metals = Chart(kMetals, CRect(0, 0, 400, 300));
+    metals->m_bSettingsOwner = 1;
+    Canvas plain(400, 300);
+    metals->Draw(&plain.dc, 1);
+    EXPECT_EQ(plain.Pixel(390, 8), g_MyUiColor[0]);
+}
+
 TEST_F(ChartDrawTest, CornerIconsFollowTheChartSizeFlags) {
     COLQuotes chart;
     chart.Size(CRect(0, 0, 300, 200));
