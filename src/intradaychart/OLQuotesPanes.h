@@ -38,6 +38,12 @@ protected:
     // The cross-hair: a vertical line at the position's x from top to bottom - 1 and, when
     // m_rect.top < row < m_rect.bottom, a horizontal line across the pane.
     void InvertCross(CDC* pDC, short pos, int top, int row);
+    // The chart's margins beside the pane in the background colour and the call-auction zone
+    // (pane left .. Pos2X(-1)) in the highlight colour.
+    void EraseMargins(CDC* pDC);
+    // The vertical grid lines with the selected pen: one every 30 positions at the last
+    // minute of each half hour, solid on the hour and dotted between.
+    void DrawTimeLines(CDC* pDC);
 };
 
 // The price pane: price and average lines, call-auction line, strength sticks of an index,

@@ -61,6 +61,31 @@ void COLQuotesPane::InvertCross(CDC* pDC, short pos, int top, int row) {
     pDC->SetROP2(R2_COPYPEN);
 }
 
+void COLQuotesPane::EraseMargins(CDC* pDC) {
+    COLQuotes& c = *m_pChart;
+    const CRect& rc = m_rect;
+    pDC->FillSolidRect(CRect(c.m_rect.left + (c.m_bBorder ? 1 : 0), rc.top, rc.left, rc.bottom), Colour(0));
+    pDC->FillSolidRect(CRect(rc.right, rc.top, c.m_rect.right, rc.bottom), Colour(0));
+    const CRect zone(rc.left, rc.top, c.Pos2X(-1), rc.bottom);
+    if (zone.Width() > 0) pDC->FillSolidRect(&zone, Colour(11));
+}
+
+void COLQuotesPane::DrawTimeLines(CDC* pDC) {
+    COLQuotes& c = *m_pChart;
+    const int segments = CStock::get_ml_segment(c.m_cMarket);
+    const int days = c.m_nDays;
+    const int drawn = days * c.m_nDayPos;
+    for (int k = 0; k < 4 * segments * days; ++k) {
+        const int pos = k == 0 ? -1 : (k <= 2 * segments * days ? 30 * k - 1 : 30 * k);
+        if (pos >= drawn) continue;
+        const int x = c.Pos2X(static_cast<short>(pos));
+        if (k % 2 == 0)
+            intraday::Line(pDC, x, m_rect.top, x, m_rect.bottom);
+        else
+            intraday::DotLine(pDC, x, m_rect.top, x, m_rect.bottom);
+    }
+}
+
 // ---- averages and scale --------------------------------------------------------------------------
 
 int CPChart::Calc(short first, short end) {
@@ -220,32 +245,12 @@ void CPChart::DrawFrame(CDC* pDC, int frame, int erase) {
     const intraday::PaneMetrics& pm = intraday::Metrics();
     const CRect& rc = m_rect;
     const CRect left(c.m_rect.left + (c.m_bBorder ? 1 : 0), rc.top, rc.left, rc.bottom);
-    const CRect right(rc.right, rc.top, c.m_rect.right, rc.bottom);
-    if (erase) {
-        pDC->FillSolidRect(&left, Colour(0));
-        pDC->FillSolidRect(&right, Colour(0));
-        const CRect zone(rc.left, rc.top, c.Pos2X(-1), rc.bottom);
-        if (zone.Width() > 0) pDC->FillSolidRect(&zone, Colour(11));
-    }
+    if (erase) EraseMargins(pDC);
     CBrush frameBrush(Colour(6));
     if (frame) pDC->FrameRect(&rc, &frameBrush);
     intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
     pDC->SetBkColor(Colour(0));
-
-    if (frame) {
-        const int segments = CStock::get_ml_segment(c.m_cMarket);
-        const int days = c.m_nDays;
-        const int drawn = days * c.m_nDayPos;
-        for (int k = 0; k < 4 * segments * days; ++k) {
-            const int pos = (k > 0 && k <= (4 * segments / 2) * days) ? 30 * k - 1 : 30 * k;
-            if (pos >= drawn) continue;
-            const int x = k == 0 ? c.Pos2X(-1) : c.Pos2X(static_cast<short>(pos));
-            if (k % 2 == 0)
-                intraday::Line(pDC, x, rc.top, x, rc.bottom);
-            else
-                intraday::DotLine(pDC, x, rc.top, x, rc.bottom);
-        }
-    }
+    if (frame) DrawTimeLines(pDC);
 
     const int lh = pm.lineHeight;
     int n = (rc.Height() - 1) / std::max(1, lh * 5 / 4);

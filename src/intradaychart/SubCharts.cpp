@@ -97,13 +97,7 @@ void COLQuotesSubChart::Draw(CDC* pDC, int erase) {
 void COLQuotesSubChart::DrawFrame(CDC* pDC, int grid, int erase) {
     COLQuotes& c = *m_pChart;
     const CRect& rc = m_rect;
-    if (erase) {
-        pDC->FillSolidRect(CRect(c.m_rect.left + (c.m_bBorder ? 1 : 0), rc.top, rc.left, rc.bottom),
-                           Colour(0));
-        pDC->FillSolidRect(CRect(rc.right, rc.top, c.m_rect.right, rc.bottom), Colour(0));
-        const CRect zone(rc.left, rc.top, c.Pos2X(-1), rc.bottom);
-        if (zone.Width() > 0) pDC->FillSolidRect(&zone, Colour(11));
-    }
+    if (erase) EraseMargins(pDC);
     intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
     if (grid) {
         CBrush frame(Colour(6));

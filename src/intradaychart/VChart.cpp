@@ -99,29 +99,12 @@ void CVChart::Draw(CDC* pDC, int erase) {
 void CVChart::DrawFrame(CDC* pDC, int grid, int erase) {
     COLQuotes& c = *m_pChart;
     const CRect& rc = m_rect;
-    if (erase) {
-        pDC->FillSolidRect(CRect(c.m_rect.left + (c.m_bBorder ? 1 : 0), rc.top, rc.left, rc.bottom),
-                           Colour(0));
-        pDC->FillSolidRect(CRect(rc.right, rc.top, c.m_rect.right, rc.bottom), Colour(0));
-        const CRect zone(rc.left, rc.top, c.Pos2X(-1), rc.bottom);
-        if (zone.Width() > 0) pDC->FillSolidRect(&zone, Colour(11));
-    }
+    if (erase) EraseMargins(pDC);
     intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
     if (grid) {
         CBrush frame(Colour(6));
         pDC->FrameRect(&rc, &frame);
-        const int S = CStock::get_ml_segment(c.m_cMarket);
-        const int D = c.m_nDays;
-        const int N = D * c.m_nDayPos;
-        for (int k = 0; k < 4 * S * D; ++k) {
-            const int pos = k == 0 ? -1 : (k <= 2 * S * D ? 30 * k - 1 : 30 * k);
-            if (pos >= N) continue;
-            const int x = c.Pos2X(static_cast<short>(pos));
-            if (k % 2 == 0)
-                intraday::Line(pDC, x, rc.top, x, rc.bottom);
-            else
-                intraday::DotLine(pDC, x, rc.top, x, rc.bottom);
-        }
+        DrawTimeLines(pDC);
     }
     const intraday::PaneMetrics& pm = intraday::Metrics();
     const int h = pm.lineHeight;
