@@ -64,14 +64,17 @@ CString CPChart::xian_shou_zifu(CStock* stock, short minute, tagHISMINUTE* day) 
     return g_MyformatVolume(0, 0, v + 0.05f);
 }
 
+// The volume so far in the units of the last volume: the minute volume is the rise of this
+// value, so both texts bring it to hands the same way (the volume text divides by 100 itself;
+// dividing before it as well would show a total a hundred times too small).
 CString CPChart::zongliang_zifu(CStock* stock, short minute, tagHISMINUTE* day) {
     const Minute* m = MinuteOf(*m_pChart, minute, day);
     if (!stock || !m) return "-";
     const float v = m->fVolume;
     if (stock->IsHandUnit() && stock->IsHKStock()) return FormatVolumeKM(v);
     if (stock->IsHandUnit()) return g_MyformatVolume(1, 0, v + 0.05f);
-    if (stock->IsZQ()) return g_MyformatVolume(0, 1, v / 10 + 0.05f);
-    return g_MyformatVolume(0, 0, v / 100 + 0.05f);
+    if (stock->IsZQ()) return g_MyformatVolume(0, 1, 10 * v + 0.05f);
+    return g_MyformatVolume(0, 0, v + 0.05f);
 }
 
 CString CPChart::huanshou_zifu(CStock* stock, short minute, tagHISMINUTE* day) {

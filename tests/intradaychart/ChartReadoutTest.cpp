@@ -84,7 +84,9 @@ TEST_F(ChartDrawTest, ReadoutValuesOfAStockMinute) {
     EXPECT_EQ(texts[1], "9:32");
     EXPECT_EQ(texts[3], "10.50");
     EXPECT_EQ(texts[9], "5.00%");
-    EXPECT_EQ(texts[15], "-  ");  // no tradable-share figure
+    EXPECT_EQ(texts[11], "10");    // the minute's 1000 shares in hands
+    EXPECT_EQ(texts[13], "30");    // 3000 shares so far: never below the last volume
+    EXPECT_EQ(texts[15], "-  ");   // no tradable-share figure
 }
 
 TEST_F(ChartDrawTest, NoReadoutWithoutAReceivedMinute) {
