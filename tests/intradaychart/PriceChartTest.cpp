@@ -8,6 +8,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "outside/sweepview/Radar.h"
 #include "outside/tablectl/Field.h"
 
 #include <cmath>
@@ -271,6 +272,79 @@ TEST_F(ChartDrawTest, IndexLevelsAreLabelledWithoutDecimals) {
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front().text, " 3030 ");
     for (const auto& label : labels) EXPECT_EQ(label.text.find('.'), std::string::npos) << label.text;
+}
+
+// Horizontal lines of a pen colour and style, as (y, x1, x2).
+std::vector<std::vector<int>> Horizontal(const platform::DcRecorder& rec, COLORREF colour, int style) {
+    std::vector<std::vector<int>> lines;
+    for (const auto& call : rec.CallsOf(DrawKind::Line))
+        if (call.penColor == colour && call.penStyle == style && call.points[0].y == call.points[1].y)
+            lines.push_back({call.points[0].y, call.points[0].x, call.points[1].x});
+    return lines;
+}
+
+TEST_F(ChartDrawTest, AlertAndPressureLinesSpanTheReceivedMinutes) {
+    CUserRadar radar;
+    UserRadarCondition alert;
+    alert.lStockID = kShare;
+    alert.nBits = 0x11;
+    alert.fValue[0] = 10.05f;  // inside the scale: drawn
+    alert.fValue[1] = 9.0f;    // below the scale minimum: not drawn
+    radar.m_arrCondition.push_back(alert);
+    g_MypUserRadar = &radar;
+    auto chart = Chart(kShare, CRect(0, 0, 800, 600));
+    auto pressure = std::make_unique<CField>();
+    pressure->m_nFieldID = 52;
+    pressure->m_fValue = 9.95f;
+    chart->m_Fields.push_back(std::move(pressure));
+    chart->Size(CRect(0, 0, 800, 600));
+    Feed(*chart, 30, [](int i) { return Minute{10.0f + 0.002f * static_cast<float>(i % 5), 100.0f * (i + 1),
+                                               1000.0f * (i + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0}; });
+    ASSERT_LT(chart->m_PChart.m_fMin, 9.95f);
+    Canvas canvas(800, 600);
+    chart->m_PChart.DrawPrice(&canvas.dc);
+    const int x1 = chart->Pos2X(0), x2 = chart->Pos2X(29);
+    EXPECT_EQ(Horizontal(*canvas.rec, g_MyUiColor[25], PS_DOT),
+              (std::vector<std::vector<int>>{{chart->m_PChart.Value2Y(10.05f, 1), x1, x2}}));
+    EXPECT_EQ(Horizontal(*canvas.rec, g_MyUiColor[13], PS_DOT),
+              (std::vector<std::vector<int>>{{chart->m_PChart.Value2Y(9.95f, 1), x1, x2}}));
+    g_MypUserRadar = nullptr;
+}
+
+TEST_F(ChartDrawTest, IndexStrengthSticksAndTheCallAuctionLine) {
+    auto index = Chart(kIndex, CRect(0, 0, 800, 600), 64);
+    Feed(*index, 3, [](int i) {
+        Minute m{};
+        m.fPrice = 3000;
+        m.fVolume = 100.0f * (i + 1);
+        const float strength[] = {40, -20, 0};
+        m.fStrength = strength[i];
+        return m;
+    });
+    Canvas canvas(800, 600);
+    index->m_PChart.DrawStrong(&canvas.dc);
+    const auto sticks = canvas.rec->CallsOf(DrawKind::Line);
+    ASSERT_EQ(sticks.size(), 3u);
+    const int y0 = index->m_PChart.Strong2Y(0, 1);
+    const COLORREF colours[] = {g_MyUiColor[3], g_MyUiColor[4], g_MyUiColor[3]};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(sticks[i].points[0].y, y0) << i;
+        EXPECT_EQ(sticks[i].penColor, colours[i]) << i;
+    }
+    EXPECT_EQ(sticks[0].points[1].y, index->m_PChart.Strong2Y(40, 1));
+    // The call-auction line: its first positive point is a pixel, then the line goes on.
+    auto chart = Chart(kShare, CRect(0, 0, 800, 600));
+    chart->m_nBidChart = 1;
+    chart->m_nBidCount = 4;
+    const float prices[] = {0, 10.02f, 10.04f, 10.01f};
+    for (int i = 0; i < 4; ++i) chart->m_Bid[i].fPrice = prices[i];
+    chart->m_PChart.MakeMaxMin();
+    Canvas bid(800, 600);
+    chart->m_PChart.DrawBid(&bid.dc);
+    const auto pixels = bid.rec->CallsOf(DrawKind::Pixel);
+    ASSERT_EQ(pixels.size(), 1u);
+    EXPECT_EQ(pixels[0].points[0].x, chart->Pos2XBid(1));
+    EXPECT_EQ(bid.rec->CallsOf(DrawKind::Line).size(), 2u);
 }
 
 }  // namespace
