@@ -52,6 +52,16 @@ public:
     virtual CWnd* GetWindow() = 0;
 };
 
+// The tab row of the intraday panel view hosting the chart (set by that view; null
+// elsewhere): the chart selects the tab of its data type when the type changes.
+class IOLQuotesTabRow {
+public:
+    virtual ~IOLQuotesTabRow() = default;
+    virtual int GetCurSel() = 0;
+    virtual void SetCurSel(int index) = 0;  // selects without notifying
+    virtual int Turn_TabSel_from_DataType(short type) = 0;
+};
+
 // The information-mine data of one chart's stock and the information bar, as far as the price
 // pane's markers read them (both are built elsewhere; null means absent).
 class IOLQuotesMineData {
@@ -191,12 +201,13 @@ public:
     int m_bLargeChart = 0;
     int m_bMiddleChart = 0;
     int m_bLargeChartVert = 0;
-    int m_bTypeBitsFlag = 0;  // the stock's type bits include 0x6000000
-    CRect m_rcDraw;           // the panes' drawing rectangle (the time axis spans it)
-    int m_bBorder = 0;        // a 1-pixel frame round the module
-    int m_bRightAxis = 1;     // the right value axis
-    int m_bTimeAxis = 1;      // the time axis under the chart area
-    short m_nTileIndex = 0;   // index of the chart in a multi-stock view (copied to the cells)
+    int m_bTypeBitsFlag = 0;               // the stock's type bits include 0x6000000
+    CRect m_rcDraw;                        // the panes' drawing rectangle (the time axis spans it)
+    IOLQuotesTabRow* m_pTabRow = nullptr;  // the hosting panel view's tab row, or null
+    int m_bBorder = 0;                     // a 1-pixel frame round the module
+    int m_bRightAxis = 1;                  // the right value axis
+    int m_bTimeAxis = 1;                   // the time axis under the chart area
+    short m_nTileIndex = 0;                // index of the chart in a multi-stock view (copied to the cells)
     // The information-mine data of the shown stock and the information bar (later libraries
     // set them; null means no markers).
     IOLQuotesMineData* m_pMineData = nullptr;

@@ -71,6 +71,9 @@ void COLQuotes::Size(CRect rc) {
 void COLQuotes::set_DataType(short type) {
     *m_pDataType = type;
     Size(m_rect);
+    if (!m_pTabRow) return;
+    const int tab = m_pTabRow->Turn_TabSel_from_DataType(type);
+    if (m_pTabRow->GetCurSel() != tab) m_pTabRow->SetCurSel(tab);
 }
 
 void COLQuotes::OnTabChanged(short, short type) {

@@ -84,9 +84,9 @@ TEST_F(ChartDrawTest, ReadoutValuesOfAStockMinute) {
     EXPECT_EQ(texts[1], "9:32");
     EXPECT_EQ(texts[3], "10.50");
     EXPECT_EQ(texts[9], "5.00%");
-    EXPECT_EQ(texts[11], "10");    // the minute's 1000 shares in hands
-    EXPECT_EQ(texts[13], "30");    // 3000 shares so far: never below the last volume
-    EXPECT_EQ(texts[15], "-  ");   // no tradable-share figure
+    EXPECT_EQ(texts[11], "10");   // the minute's 1000 shares in hands
+    EXPECT_EQ(texts[13], "30");   // 3000 shares so far: never below the last volume
+    EXPECT_EQ(texts[15], "-  ");  // no tradable-share figure
 }
 
 TEST_F(ChartDrawTest, NoReadoutWithoutAReceivedMinute) {
@@ -338,6 +338,25 @@ TEST_F(ChartDrawTest, TheOwnerDrawsItsCornerIconsAndMineMarkersWithoutTheKeyColo
     Canvas plain(400, 300);
     metals->Draw(&plain.dc, 1);
     EXPECT_EQ(plain.Pixel(390, 8), g_MyUiColor[0]);
+}
+
+TEST_F(ChartDrawTest, ADataTypeSwitchSelectsItsTabOnlyWhenAnotherIsSelected) {
+    struct Tabs : IOLQuotesTabRow {
+        int GetCurSel() override { return current; }
+        void SetCurSel(int index) override {
+            current = index;
+            selected.push_back(index);
+        }
+        int Turn_TabSel_from_DataType(short type) override { return type == 4 ? 3 : type == 2 ? 1 : 0; }
+        int current = 0;
+        std::vector<int> selected;
+    } tabs;
+    auto chart = Chart(kShare, CRect(0, 0, 800, 600));
+    chart->m_pTabRow = &tabs;
+    for (short type : {0, 4, 4, 2, 0}) chart->set_DataType(type);
+    EXPECT_EQ(tabs.selected, (std::vector<int>{3, 1, 0}));
+    EXPECT_EQ(chart->SubChart(), nullptr);  // back to type 0: no sub-chart, the panes laid out again
+    EXPECT_EQ(chart->m_VChart.m_rect.bottom, chart->m_rcDraw.bottom);
 }
 
 TEST_F(ChartDrawTest, CornerIconsFollowTheChartSizeFlags) {

@@ -298,8 +298,20 @@ TEST_F(ChartDrawTest, AlertAndPressureLinesSpanTheReceivedMinutes) {
     pressure->m_fValue = 9.95f;
     chart->m_Fields.push_back(std::move(pressure));
     chart->Size(CRect(0, 0, 800, 600));
-    Feed(*chart, 30, [](int i) { return Minute{10.0f + 0.002f * static_cast<float>(i % 5), 100.0f * (i + 1),
-                                               1000.0f * (i + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0}; });
+    Feed(*chart, 30, [](int i) {
+        return Minute{10.0f + 0.002f * static_cast<float>(i % 5),
+                      100.0f * (i + 1),
+                      1000.0f * (i + 1),
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0};
+    });
     ASSERT_LT(chart->m_PChart.m_fMin, 9.95f);
     Canvas canvas(800, 600);
     chart->m_PChart.DrawPrice(&canvas.dc);
