@@ -297,6 +297,37 @@ TEST_F(ChartDrawTest, FundFlowSeriesAndReadout) {
     EXPECT_LT(texts[0].rect.left, texts[1].rect.left);
 }
 
+TEST_F(ChartDrawTest, MiddleBasedRowsOfTheSubCharts) {
+    auto chart = Chart(kShare, CRect(0, 0, 800, 600), 5);
+    auto& money = chart->m_Bar1LineChart;
+    auto& flow = chart->m_Bar4LineChart;
+    flow.Size(money.m_rect);
+    const int top2 = money.Top2(), h2 = money.H2(), mid = top2 + h2 / 2, bottom = money.m_rect.bottom;
+    money.m_fBarMax = 100;
+    flow.m_fMax = 100;
+    flow.m_fBarMax = 100;
+    const struct {
+        const char* what;
+        int got, want;
+    } rows[] = {
+        {"up half", money.Value2Y(50, 0, 1), mid - static_cast<int>(50.0f / 100 * h2 / 2)},
+        {"down half", money.Value2Y(50, 0, 0), mid + static_cast<int>(50.0f / 100 * h2 / 2)},
+        {"up beyond, clamped", money.Value2Y(300, 1, 1), top2 + 1},
+        {"down beyond, clamped", money.Value2Y(300, 1, 0), bottom - 1},
+        {"signed net below the middle", flow.Value2Y(-100, 0), mid + h2 / 2},
+        {"bars use a quarter", flow.Value2Y_Diff(100, 0), mid - h2 / 4},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.got, r.want) << r.what;
+    // Y2Value gives magnitudes on both sides for the money chart, signed values for the flow.
+    const int c = h2 / 2;
+    EXPECT_FLOAT_EQ(money.Y2Value(top2 + c + c / 2), static_cast<float>(c / 2) / c * 100);
+    EXPECT_FLOAT_EQ(money.Y2Value(top2 + c - c / 2), static_cast<float>(c / 2) / c * 100);
+    EXPECT_FLOAT_EQ(flow.Y2Value(top2 + c + c / 2), -static_cast<float>(c / 2) / c * 100);
+    // A maximum of 0 or less keeps every value on the middle row.
+    money.m_fBarMax = 0;
+    EXPECT_EQ(money.Value2Y(50, 1, 1), mid);
+}
+
 TEST_F(ChartDrawTest, ReadoutLinesWithoutCursorShowTheLastMinuteOfASingleDay) {
     const struct {
         short type;
