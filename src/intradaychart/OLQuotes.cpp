@@ -1,5 +1,7 @@
 #include "src/intradaychart/OLQuotes.h"
 
+#include "platform/controls/ImageList.h"
+
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/RequestSlots.h"
 
@@ -199,16 +201,6 @@ void COLQuotes::WriteSettings() {
         key.Format("RefStocks%d", i);
         ini.WriteInt(intraday::kSection, key, m_RefStocks.GetRefStockID(i - 1));
     }
-}
-
-void COLQuotes::Size(CRect rc) {
-    CModule::Size(rc);
-    m_rcDraw = rc;
-}
-
-void COLQuotes::set_DataType(short type) {
-    *m_pDataType = type;
-    Size(m_rect);
 }
 
 void COLQuotes::SetStockID(LONG id) {
@@ -561,16 +553,6 @@ void COLQuotes::SendMetalsSnapshot() {
 }
 
 // ---- recalculation and repaint --------------------------------------------------------------------
-
-void COLQuotes::Redraw() {
-    if (m_bHide) return;
-    if (!m_bCanPaint || !m_pOwner || !::IsWindow(m_pOwner->m_hWnd)) {
-        m_bNeedRedraw = 1;
-        return;
-    }
-    m_pOwner->InvalidateRect(&m_rect, FALSE);
-    m_pOwner->UpdateWindow();
-}
 
 void COLQuotes::InvalidateStrip(short first, short end) {
     if (!m_pOwner || !::IsWindow(m_pOwner->m_hWnd)) {

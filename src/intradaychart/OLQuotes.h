@@ -21,6 +21,8 @@
 #include <vector>
 
 class CField;
+class CWnd;
+class CImageList;
 class COLQuotes;
 class CCommData;
 class CClientSocket;
@@ -44,6 +46,38 @@ public:
     virtual COLQuotes* GetChart() = 0;  // the chart the window hosts
     virtual BOOL IsVisible() = 0;
     virtual void LocateTicks(LONG t) = 0;
+    // The window's own dotted grid line (the chart draws its dotted lines through it while the
+    // window is visible) and the window the cursor read-out is painted on.
+    virtual void DrawDotLine(CDC* pDC, int dash, int gap, int x1, int y1, int x2, int y2) = 0;
+    virtual CWnd* GetWindow() = 0;
+};
+
+// The tab row of the intraday panel view hosting the chart (set by that view; null
+// elsewhere): the chart selects the tab of its data type when the type changes.
+class IOLQuotesTabRow {
+public:
+    virtual ~IOLQuotesTabRow() = default;
+    virtual int GetCurSel() = 0;
+    virtual void SetCurSel(int index) = 0;  // selects without notifying
+    virtual int Turn_TabSel_from_DataType(short type) = 0;
+};
+
+// The information-mine data of one chart's stock and the information bar, as far as the price
+// pane's markers read them (both are built elsewhere; null means absent).
+class IOLQuotesMineData {
+public:
+    virtual ~IOLQuotesMineData() = default;
+    virtual LONG GetStockID() = 0;
+    // Records of list 0 (real-time mines) or 1 (hidden history), and a record's time hhmmss.
+    virtual int GetCount(int list) = 0;
+    virtual LONG GetTime(int list, int index) = 0;
+};
+
+class IOLQuotesInfoBar {
+public:
+    virtual ~IOLQuotesInfoBar() = default;
+    virtual short get_main_type() = 0;
+    virtual short get_data_type() = 0;
 };
 
 class COLQuotes : public CToolChart {
@@ -125,8 +159,38 @@ public:
     CClientSocket* QuoteSocket() const;
     CClientSocket* MetalsSocket() const;
     bool IsMetals() const { return m_cMarket == 3 || m_cMarket == 4; }
-    // Repaints the whole chart (or marks it for later when the host cannot paint now).
+    // Repaints the whole chart at once through an off-screen context (or marks it for later
+    // when the host cannot paint now).
     void Redraw();
+
+    // ---- drawing and layout ----
+    void Draw(CDC* pDC, int erase) override;
+    float Y2Value(int y) override;
+    CRect GetChartRect() override;
+    void DrawTitle(CDC* pDC);
+    // The time-axis labels under the chart area.
+    void DrawTimeAxis(CDC* pDC, int erase);
+    // The corner icons' rectangles (also their hit areas).
+    CRect get_arrow_left_down();
+    CRect get_arrow_left_down_double();
+    CRect get_arrow_down_up();
+    // The corner icons' images: indexes into bitmap 102.
+    int ArrowLeftDownImage() const { return m_bLargeChart ? 3 : 2; }
+    int ArrowLeftDownDoubleImage() const { return (m_bLargeChart == 2 || m_bMiddleChart) ? 4 : 5; }
+    int ArrowDownUpImage() const { return m_bLargeChartVert ? 0 : 1; }
+    void OnTabChanged(short index, short type);
+    // Image index of bitmap 102 (corner icons) or 192 (markers), drawn transparently at pt.
+    void DrawCornerIcon(CDC* pDC, int index, CPoint pt);
+    void DrawMarker(CDC* pDC, int index, CPoint pt);
+    void adjust_coordinate_max_min() { m_PChart.MakeMaxMin(); }
+    // The cursor read-out and the cross-hair at m_CheckPos.
+    void DrawCheck(CDC* pDC, int erase);
+    void DrawCheckLine(CDC* pDC);
+    // The pane that the data type selects under the volume pane, or null.
+    COLQuotesPane* SubChart();
+    // The window the chart paints on (the history window's while it is visible and hosts the
+    // chart, else the host window), or null.
+    CWnd* PaintWindow();
 
     // ---- host ----
     int m_nHostMode = kHostPanel;
@@ -137,8 +201,19 @@ public:
     int m_bLargeChart = 0;
     int m_bMiddleChart = 0;
     int m_bLargeChartVert = 0;
-    int m_bTypeBitsFlag = 0;  // the stock's type bits include 0x6000000
-    CRect m_rcDraw;           // the panes' drawing rectangle (the time axis spans it)
+    int m_bTypeBitsFlag = 0;               // the stock's type bits include 0x6000000
+    CRect m_rcDraw;                        // the panes' drawing rectangle (the time axis spans it)
+    IOLQuotesTabRow* m_pTabRow = nullptr;  // the hosting panel view's tab row, or null
+    int m_bBorder = 0;                     // a 1-pixel frame round the module
+    int m_bRightAxis = 1;                  // the right value axis
+    int m_bTimeAxis = 1;                   // the time axis under the chart area
+    short m_nTileIndex = 0;                // index of the chart in a multi-stock view (copied to the cells)
+    // The information-mine data of the shown stock and the information bar (later libraries
+    // set them; null means no markers).
+    IOLQuotesMineData* m_pMineData = nullptr;
+    static inline IOLQuotesInfoBar* s_pInfoBar = nullptr;
+    std::unique_ptr<CImageList> m_pCornerIcons;  // bitmap 102, made on first use
+    std::unique_ptr<CImageList> m_pMarkers;      // bitmap 192, made on first use
 
     // ---- stock ----
     signed char m_cMarket = 0;
@@ -217,7 +292,6 @@ private:
     void SendMetalsSnapshot();
     void MetalsVolumeBase();
     void InvalidateStrip(short first, short end);
-    COLQuotesPane* SubChart();
     void Fresh1Minute(short first, short end, int force, int redraw);
     void FreshMarketIndexOverlay(LONG id);
 };
@@ -227,6 +301,10 @@ namespace intraday {
 // The gap filling of one day's minutes from first to end - 1 (positions within count):
 // missing prices, cumulative values and the kind-dependent values take the previous minute's.
 void FillGaps(Minute* minutes, int count, int first, int end, int dataType, float preClose);
+
+// The library's bitmaps: the six corner icons and the marker strip (18 pixels a picture).
+constexpr unsigned kCornerIconsBitmap = 102;
+constexpr unsigned kMarkerBitmap = 192;
 
 // The settings file of the chart.
 CString SettingsFilePath();

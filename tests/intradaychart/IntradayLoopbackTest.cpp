@@ -1,6 +1,7 @@
 // The intraday chart against the simulator's quote server: request bodies, every data type's
 // minutes, pushed minutes, the past-day chain, overlays, the one-minute series, field cells,
 // the call auction, and replies that go wrong on the way.
+#include "ChartDrawFixture.h"
 #include "TickerFixture.h"
 
 #include "src/intradaychart/MinuteWire.h"
@@ -22,6 +23,10 @@
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Minutes.h"
+
+#include "tests/support/TestSupport.h"
+
+#include "platform/display/Headless.h"
 
 #include <gtest/gtest.h>
 
@@ -498,6 +503,8 @@ TEST_F(IntradayLoopbackTest, LocatingTicksNeedsAReceivedMinute) {
         COLQuotes* GetChart() override { return nullptr; }
         BOOL IsVisible() override { return TRUE; }
         void LocateTicks(LONG t) override { times.push_back(t); }
+        void DrawDotLine(CDC*, int, int, int, int, int, int) override {}
+        CWnd* GetWindow() override { return nullptr; }
         std::vector<LONG> times;
     } window;
     COLQuotes::s_pTickWindow = &window;
@@ -587,7 +594,11 @@ TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
         const Minute& m = chart->m_Minutes[static_cast<size_t>(k)];
         EXPECT_FLOAT_EQ(m.fPrice, sim[static_cast<size_t>(k)].price) << k;
         EXPECT_FLOAT_EQ(m.fValueB, sim[static_cast<size_t>(k)].low) << k;
-        EXPECT_FLOAT_EQ(m.fAvgPrice, (sim[static_cast<size_t>(k)].high + sim[static_cast<size_t>(k)].low) / 2)
+        // The reply's average (the middle of the minute's range) is replaced by the price
+        // pane's: amount over volume, kept inside the day's range.
+        EXPECT_FLOAT_EQ(m.fAvgPrice,
+                        std::clamp(sim[static_cast<size_t>(k)].amount / sim[static_cast<size_t>(k)].volume,
+                                   chart->m_fDay[3], chart->m_fDay[2]))
             << k;
         EXPECT_FLOAT_EQ(m.fAmount, sim[static_cast<size_t>(k)].amount) << k;
         EXPECT_EQ(m.nWhole, static_cast<int32_t>(sim[static_cast<size_t>(k)].interest)) << k;
@@ -620,7 +631,7 @@ TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
     const Minute& last = chart->m_Minutes[static_cast<size_t>(count)];
     EXPECT_FLOAT_EQ(last.fPrice, later.back().price);
     EXPECT_FLOAT_EQ(last.fVolume, later.back().volume);
-    EXPECT_FLOAT_EQ(last.fAvgPrice, (high + low) / 2);
+    EXPECT_FLOAT_EQ(last.fAvgPrice, std::clamp(last.fAmount / last.fVolume, low, high));
     EXPECT_FLOAT_EQ(chart->m_fDay[2], high);
     EXPECT_FLOAT_EQ(chart->m_fDay[3], low);
 }
@@ -717,5 +728,54 @@ INSTANTIATE_TEST_SUITE_P(Faults, IntradayFaultTest,
                                          FaultCase{"truncate 30 type=2006", false, false},
                                          FaultCase{"count", false, false}, FaultCase{"count", true, false},
                                          FaultCase{"drop type=2006", true, false}));
+
+}  // namespace
+
+namespace {
+
+class IntradayDrawnDayTest : public IntradayLoopbackTest {};
+
+// The body's data type (bytes 4-5 of a 2006 request).
+int TypeOf(const std::string& body) {
+    return (static_cast<unsigned char>(body[4]) << 8) | static_cast<unsigned char>(body[5]);
+}
+
+TEST_F(IntradayDrawnDayTest, TabSwitchesAskAgainOnlyForOtherValues) {
+    Show(stock);
+    ASSERT_TRUE(Deliver(chart->m_dwLiveID));
+    const size_t sent = Frames(intraday::kMinuteType).size();
+    chart->OnTabChanged(0, 2);  // the volume ratio reads the values already held
+    EXPECT_EQ(chart->GetDataType(), 2);
+    EXPECT_NE(chart->SubChart(), nullptr);
+    chart->OnTabChanged(0, 1);  // the bid/ask power needs the order book
+    ASSERT_TRUE(PumpUntil([&] { return Frames(intraday::kMinuteType).size() > sent; }, 3000));
+    const auto frames = Frames(intraday::kMinuteType);
+    // Requests arrive in order: had the first switch asked, its request would come first.
+    ASSERT_EQ(frames.size(), sent + 1);
+    EXPECT_EQ(TypeOf(frames.back().frame.body), 1);
+}
+
+TEST_F(IntradayDrawnDayTest, ASimulatorDayDrawnThroughRedraw) {
+    charttest::InstallScheme();
+    ASSERT_NE(g_MyUiColor[23], g_MyUiColor[0]);
+    host.MoveWindow(0, 0, 960, 600);
+    view->MoveWindow(0, 0, 960, 600);
+    chart->m_bSettingsOwner = 1;
+    Show(stock, 4);
+    chart->Size(CRect(0, 0, 960, 600));
+    ASSERT_TRUE(Deliver(chart->m_dwLiveID));
+    ASSERT_GT(chart->m_nReceived, 0);
+    chart->Redraw();
+    // The price line crosses the pane: some pixel of the price colour lies inside it.
+    CDC* dc = view->GetDC();
+    const CRect pane = chart->m_PChart.m_rect;
+    int lit = 0;
+    for (int x = pane.left + 2; x < pane.right - 2; x += 2)
+        for (int y = pane.top + 1; y < pane.bottom - 1; ++y) lit += dc->GetPixel(x, y) == g_MyUiColor[23];
+    view->ReleaseDC(dc);
+    EXPECT_GT(lit, 50);
+    EXPECT_TRUE(platform::display::headless::SaveWindowPng(
+        host.m_hWnd, (testsupport::PictureFolder() / "intraday_quotesim_day.png").string()));
+}
 
 }  // namespace

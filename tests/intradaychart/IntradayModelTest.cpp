@@ -268,7 +268,8 @@ TEST_F(IntradayModelTest, PositionsAndScreenXWithAndWithoutTheCallAuction) {
     COLQuotes chart;
     chart.SetStockID(kStock);
     const int left = 50;
-    chart.Size(CRect(left, 0, left + 480, 300));  // 240 positions of 2 pixels
+    // The axis spans the drawing rectangle (the chart area inside the value axes).
+    chart.m_rcDraw = CRect(left, 0, left + 480, 300);  // 240 positions of 2 pixels
     struct Case {
         int bid;
         int x;
@@ -284,7 +285,7 @@ TEST_F(IntradayModelTest, PositionsAndScreenXWithAndWithoutTheCallAuction) {
 
     // The prefix: ten more positions on the same width (500 px / 250 = 2).
     chart.m_nBidChart = 1;
-    chart.Size(CRect(left, 0, left + 500, 300));
+    chart.m_rcDraw = CRect(left, 0, left + 500, 300);
     ASSERT_EQ(chart.IsShowBidChart(), 1);
     EXPECT_FLOAT_EQ(chart.WidthPerPos(), 2.0f);
     EXPECT_EQ(chart.Pos2X(-1), left + 20);  // the last call-auction minute
@@ -344,7 +345,7 @@ TEST_F(IntradayModelTest, PricePositionsOverSeveralDays) {
 TEST_F(IntradayModelTest, ClockTimesOfPositions) {
     COLQuotes chart;
     chart.SetStockID(kStock);
-    chart.Size(CRect(0, 0, 480, 300));
+    chart.m_rcDraw = CRect(0, 0, 480, 300);
     EXPECT_EQ(chart.X2Time(0), 930);
     EXPECT_EQ(chart.Time2X(930), chart.Pos2X(0));
     EXPECT_EQ(chart.Time2X(1301), chart.Pos2X(121));

@@ -146,6 +146,9 @@ SimMinuteDay MinuteDay(const SimStock& s, uint32_t date, int daysBack) {
     std::vector<double> walk(kDayPositions, 0.0);
     for (int k = 1; k < kDayPositions; ++k)
         walk[k] = walk[k - 1] + (Unit(Key(s.id, day.date, 100 + k)) - 0.5) * 0.004;
+    // Volumes as the terminal counts them: an index in lots, a stock in shares.
+    const double unit = s.isIndex ? 1.0 : 100.0;
+    double lotsSoFar = 0;
     double volume = 0;
     double amount = 0;
     double weighted = 0;
@@ -157,7 +160,8 @@ SimMinuteDay MinuteDay(const SimStock& s, uint32_t date, int daysBack) {
         if (daysBack > 0 && k == kDayPositions - 1) m.price = static_cast<float>(close);
         const uint64_t h = Mix(Key(s.id, day.date, 1000 + k));
         const double lots = 1 + static_cast<double>(h % (s.isIndex ? 500000 : 5000));
-        volume += lots;
+        lotsSoFar += lots;
+        volume += lots * unit;
         amount += lots * 100.0 * m.price;
         weighted += lots * m.price;
         m.volume = static_cast<float>(volume);
@@ -167,7 +171,7 @@ SimMinuteDay MinuteDay(const SimStock& s, uint32_t date, int daysBack) {
         m.c = static_cast<float>((h >> 20) % 983);
         m.d = static_cast<float>((h >> 30) % 977);
         m.e = static_cast<float>((h >> 40) % 100);
-        m.average = Round2(weighted / volume);
+        m.average = Round2(weighted / lotsSoFar);
         m.strength = static_cast<float>(static_cast<int>((h >> 48) % 201) - 100);
         if (k % 10 != 0) {
             m.up = static_cast<uint16_t>(1 + (h >> 8) % 500);
@@ -226,7 +230,7 @@ std::string OneMinuteReplyBody(const SimStock& s, const SimMinuteDay& day, uint8
         PutPrice(w, shortPrice, std::min(prev, m.price));
         PutPrice(w, shortPrice, m.price);
         const float volume = m.volume - (k > 0 ? day.minutes[static_cast<size_t>(k - 1)].volume : 0.0f);
-        w.F32(volume * 100.0f * m.price).F32(volume);
+        w.F32(volume * (s.isIndex ? 100.0f : 1.0f) * m.price).F32(volume);
     }
     return w.Take();
 }
