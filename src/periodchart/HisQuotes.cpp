@@ -74,7 +74,9 @@ CHisQuotes::CHisQuotes() {
 
 CHisQuotes::~CHisQuotes() {
     HideValueBar();
-    if (m_layout_view_type == 0) WriteSettings();
+    // Only a chart that read the file writes it back: one that never did would put its defaults
+    // over the user's settings.
+    if (m_layout_view_type == 0 && m_bSettingsRead) WriteSettings();
     if (m_bTimerOn) GetEventCenter().KillTimer(m_nTimerID);
     m_bTimerOn = 0;
     for (INT_PTR i = 0; i < m_arrChart.GetSize(); ++i) delete Pane(static_cast<int>(i));
@@ -88,6 +90,7 @@ void CHisQuotes::init() {
 }
 
 void CHisQuotes::ReadSettings() {
+    m_bSettingsRead = 1;
     const CINIOperater ini(SettingsFilePath());
     m_nKLineType = std::clamp(ini.GetInt(kSection, "KLineType", 1), 1, 4);
     m_nChartNum = std::clamp(ini.GetInt(kSection, "ChartNum", 3), 1, 6);

@@ -224,7 +224,8 @@ public:
     BYTE m_cPowerType = 0;  // 0 unadjusted, 1 backward, 2 forward
     int m_nKLineType = 1;
     int m_nChartNum = 3;
-    int m_nAxisType = 0;  // 0 normal, 1 percentage, 2 logarithmic
+    int m_nAxisType = 0;      // 0 normal, 1 percentage, 2 logarithmic
+    int m_bSettingsRead = 0;  // init read "config_HisQuotes.ini" (the destructor writes it back)
 
     // ---- ex-rights ----
     CKlyArray<CPowerData> m_Power;  // newest first

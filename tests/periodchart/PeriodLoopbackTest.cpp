@@ -187,7 +187,11 @@ TEST_F(PeriodLoopbackTest, PushedBarsFollowTheLastPrice) {
 TEST_F(PeriodLoopbackTest, AReplyForThePreviousStockIsIgnored) {
     Show(stock);
     chart->SetStockID(other);  // before any page arrived
-    PumpUntil([&] { return Frames(periodchart::kPeriodDataType).size() >= 1 && view->procData >= 2; }, 1500);
+    // The first stock's pages reach the slot and are handed to the chart.
+    ASSERT_TRUE(PumpUntil([&] {
+        CCommData* slot = Slot(chart->m_dwPeriodID);
+        return slot && slot->m_nRecvLen > 0 && !slot->m_bRecv;
+    }));
     PumpUntil([] { return false; }, 150);
     EXPECT_EQ(chart->m_nTotal, -1);
     EXPECT_EQ(chart->m_nCount, 0);

@@ -99,7 +99,7 @@ TEST_F(PeriodModelTest, SettingsAreReadClampedAndSetTheModeGlobal) {
         EXPECT_EQ(chart->m_cPowerType, c.expectPower);
         EXPECT_EQ(chart->m_nAxisType, c.expectAxis);
         EXPECT_EQ(g_MyFuQuanType, 30210 + c.expectPower);
-        chart->m_layout_view_type = 1;  // leave the file as written for the next case
+        chart->m_bSettingsRead = 0;  // leave the file as written for the next case
     }
 }
 
@@ -130,11 +130,13 @@ TEST_F(PeriodModelTest, OnlyAPageChartReadsAndWritesTheFile) {
     EXPECT_EQ(Read("KLineType"), 3);
     EXPECT_EQ(Read("PowerType"), 1);
     EXPECT_EQ(Read("DrawLeaderType"), 0);
-    // Without an owner window init skips the file too.
-    auto orphan = std::make_unique<CHisQuotes>();
-    orphan->init();
-    EXPECT_EQ(orphan->m_nChartNum, 3);
-    orphan->m_layout_view_type = 1;
+    // Without an owner window init skips the file, and the chart leaves it as it is.
+    {
+        auto orphan = std::make_unique<CHisQuotes>();
+        orphan->init();
+        EXPECT_EQ(orphan->m_nChartNum, 3);
+    }
+    EXPECT_EQ(Read("ChartNum"), 2);
 }
 
 TEST_F(PeriodModelTest, RestoredOverlaysSkipWhatCannotBeShown) {
@@ -160,6 +162,7 @@ TEST_F(PeriodModelTest, RestoredOverlaysSkipWhatCannotBeShown) {
 TEST_F(PeriodModelTest, SavedOverlaysLeaveOutTheIndustryOverlay) {
     {
         auto chart = PageChart();
+        chart->init();
         chart->SetStockID(kStock);
         chart->AddOverlay(1, HIS_REF_MARKET_INDEX);
         chart->AddOverlay(kIndustry, HIS_REF_INDUSTRY);
