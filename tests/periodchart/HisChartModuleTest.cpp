@@ -9,10 +9,12 @@
 #include "src/appstate/UiColor.h"
 
 #include "platform/display/Headless.h"
+#include "platform/gdi/Gdiplus.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 using namespace periodtest;
@@ -123,6 +125,29 @@ TEST_F(PaneTest, RangesAtConstructionAndChangeAndCalcReportsOnlyAChange) {
     auto sub = MakePane(0);
     EXPECT_EQ(sub->Calc(0, 3), 0);  // a sub pane without indicator keeps its range
     EXPECT_FALSE(sub->is_need_show_mine_icon());
+}
+
+TEST_F(PaneTest, ButtonImagesComeFromTheProgramFolder) {
+    {
+        // A program folder without the images: nothing to draw, and no failure.
+        const std::string saved = g_MyExePath;
+        const std::string empty = testsupport::MakeTempDir("noimages").string() + "/";
+        std::snprintf(g_MyExePath, sizeof g_MyExePath, "%s", empty.c_str());
+        Pane missing;
+        std::snprintf(g_MyExePath, sizeof g_MyExePath, "%s", saved.c_str());
+        ASSERT_NE(missing.m_pImageClose, nullptr);
+        EXPECT_EQ(missing.m_pImageClose->GetWidth(), 0u);
+        EXPECT_EQ(missing.m_pImageTips->GetWidth(), 0u);
+    }
+    testsupport::InstallSkinImages();
+    Pane pane;
+    for (Gdiplus::Image* image : {pane.m_pImageClose, pane.m_pImageTips}) {
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetLastStatus(), Gdiplus::Ok);
+        EXPECT_EQ(image->GetWidth(), 17u);
+    }
+    EXPECT_EQ(pane.m_ImageList.GetImageCount(), 14);
+    EXPECT_EQ(pane.m_ImageSize.GetImageCount(), 6);
 }
 
 TEST_F(PaneTest, ButtonRectanglesOfMainAndSubPane) {
@@ -266,15 +291,28 @@ TEST_F(PaneTest, MakeMaxMinCases) {
          {{1, {11.2f * 10001, 10, 10, 10}}},
          11.2f,
          9.7f},
-        {"a condition line that never draws adds nothing", 0,
-         {{20, {0, 0, 0, 0}, {{50, 0, 0, 0}, {60, 0, 0, 0}, {70, 0, 0, 0}, {80, 0, 0, 0}}}, {1, {2, 3, 4, 5}}},
-         5, 2},
-        {"a condition line adds its price where it draws", 0,
+        {"a condition line that never draws adds nothing",
+         0,
+         {{20, {0, 0, 0, 0}, {{50, 0, 0, 0}, {60, 0, 0, 0}, {70, 0, 0, 0}, {80, 0, 0, 0}}},
+          {1, {2, 3, 4, 5}}},
+         5,
+         2},
+        {"a condition line adds its price where it draws",
+         0,
          {{20, {0, 1, 0, 0}, {z, {50, 0, 0, 0}, z, z}}, {1, {2, 3, 4, 5}}},
-         50, 2},
+         50,
+         2},
         {"sticklines add both ends", 0, {{23, {1, 1, 1, 1}, {{8, 1, 0, 0}, {9, 2, 0, 0}, z, z}}}, 9, 0},
-        {"DRAWKLINE adds high and low", 0, {{22, {1, 1, 1, 1}, {{0, 7, 6, 0}, {0, 8, 5, 0}, {0, 7, 6, 0}, {0, 7, 6, 0}}}}, 8, 5},
-        {"a hit tip without price adds nothing", 0, {{28, {1, 1, 1, 1}, {{0, N, 0, 0}, {0, 4, 0, 0}, {0, N, 0, 0}, {0, N, 0, 0}}}}, 4.08f, 3.92f},
+        {"DRAWKLINE adds high and low",
+         0,
+         {{22, {1, 1, 1, 1}, {{0, 7, 6, 0}, {0, 8, 5, 0}, {0, 7, 6, 0}, {0, 7, 6, 0}}}},
+         8,
+         5},
+        {"a hit tip without price adds nothing",
+         0,
+         {{28, {1, 1, 1, 1}, {{0, N, 0, 0}, {0, 4, 0, 0}, {0, N, 0, 0}, {0, N, 0, 0}}}},
+         4.08f,
+         3.92f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,8 +354,14 @@ TEST_F(PaneTest, CandleIndicatorInASubPane) {
     };
     const std::vector<Case> cases = {
         // the threshold list ignores coordinates of 1.0 or less
-        {"TWR", {{26, {1, 1, 1, 1}, {{1.0f, 0, 0, 0}, {0.5f, 0, 0, 0}, {20, 0, 0, 0}, {30, 0, 0, 0}}}}, 30, 20},
-        {"KX", {{26, {1, 1, 1, 1}, {{1.0f, 0, 0, 0}, {0.5f, 0, 0, 0}, {20, 0, 0, 0}, {30, 0, 0, 0}}}}, 30, 0.5f},
+        {"TWR",
+         {{26, {1, 1, 1, 1}, {{1.0f, 0, 0, 0}, {0.5f, 0, 0, 0}, {20, 0, 0, 0}, {30, 0, 0, 0}}}},
+         30,
+         20},
+        {"KX",
+         {{26, {1, 1, 1, 1}, {{1.0f, 0, 0, 0}, {0.5f, 0, 0, 0}, {20, 0, 0, 0}, {30, 0, 0, 0}}}},
+         30,
+         0.5f},
         // plain value styles add nothing here; a too narrow range takes the bars' range
         {"KX", {{1, {50, 60, 70, 80}}}, 11.2f, 9.7f},
         {"KX", {{22, {1, 1, 1, 1}, {z, {0, 15, 12, 0}, z, z}}}, 15, 12},
@@ -405,16 +449,14 @@ TEST_F(PaneTest, ScaledValTable) {
         float base, step;
     };
     const std::vector<Case> cases = {
-        {1, 25.6f, 20.1f, 5, 20, 2},
-        {1, 1234, 1230, 5, 1000, 500},
-        {0, 1.5f, 0, 5, 0, 0.5f},     // s = 0.3
-        {1, 1.5f, 0, 5, 0, 0.5f},     // s = 0.3 in the main pane
-        {0, 1.1f, 0, 5, 0, 0.25f},    // s = 0.22
-        {1, 1.1f, 0, 5, 0, 0.5f},     // s = 0.22 in the main pane
-        {0, 5e12f, 0, 5, 0, 1e11f},   // ten divisions, then snapped to 10
-        {0, 10, 0.5f, 5, 0, 2},       // base of 0.5 is 0
-        {0, 200, 95, 5, 90, 25},      // base of 95 is 90; s = 21 -> 2.1 -> 2.5
-        {0, 3, 2, 5, 2, 0.2f},        // s = 0.2 keeps its entry
+        {1, 25.6f, 20.1f, 5, 20, 2}, {1, 1234, 1230, 5, 1000, 500}, {0, 1.5f, 0, 5, 0, 0.5f},  // s = 0.3
+        {1, 1.5f, 0, 5, 0, 0.5f},    // s = 0.3 in the main pane
+        {0, 1.1f, 0, 5, 0, 0.25f},   // s = 0.22
+        {1, 1.1f, 0, 5, 0, 0.5f},    // s = 0.22 in the main pane
+        {0, 5e12f, 0, 5, 0, 1e11f},  // ten divisions, then snapped to 10
+        {0, 10, 0.5f, 5, 0, 2},      // base of 0.5 is 0
+        {0, 200, 95, 5, 90, 25},     // base of 95 is 90; s = 21 -> 2.1 -> 2.5
+        {0, 3, 2, 5, 2, 0.2f},       // s = 0.2 keeps its entry
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.max << " " << c.min << " main " << c.main);

@@ -25,7 +25,9 @@ constexpr float N = formulakit::kNoValue;
 class Owner : public CHisKOwner {
 public:
     int IsFixedMode() override { return fixed; }
-    float WidthPerPos() override { return static_cast<float>(m_rcChart.Width() - 60) / std::max<short>(m_nCount, 1); }
+    float WidthPerPos() override {
+        return static_cast<float>(m_rcChart.Width() - 60) / std::max<short>(m_nCount, 1);
+    }
     int Pos2X(short pos) override {
         return m_rcChart.left + static_cast<int>(WidthPerPos() * (pos - m_nDrawFirst + 0.5f)) + 1;
     }
@@ -136,8 +138,8 @@ TEST_F(ReducedPaneTest, ScaledValUsesTheCandleKindForItsLadder) {
         float max, min, base, step;
     };
     // 1234 / 1230 has no special rule here: s = 0.8 stays on the ladder.
-    for (const Case& c : {Case{1, 1234, 1230, 1000, 1}, Case{0, 1234, 1230, 1000, 1}, Case{1, 1.1f, 0, 0, 0.5f},
-                          Case{0, 1.1f, 0, 0, 0.25f}}) {
+    for (const Case& c : {Case{1, 1234, 1230, 1000, 1}, Case{0, 1234, 1230, 1000, 1},
+                          Case{1, 1.1f, 0, 0, 0.5f}, Case{0, 1.1f, 0, 0, 0.25f}}) {
         auto pane = MakePane(CRect(0, 0, 340, 200), MakeIndicator("T", {}, {}, c.place));
         float base = 0;
         float step = 0;
@@ -208,7 +210,8 @@ TEST_F(ReducedPaneTest, TwoPaneChartPicture) {
     std::vector<float> ma;
     for (int i = 0; i < 40; ++i) {
         volume.push_back(owner.data[i].m_fVolume * (1 + (i % 7) * 0.3f));
-        ma.push_back(i < 4 ? N : (closes[i] + closes[i - 1] + closes[i - 2] + closes[i - 3] + closes[i - 4]) / 5);
+        ma.push_back(i < 4 ? N
+                           : (closes[i] + closes[i - 1] + closes[i - 2] + closes[i - 3] + closes[i - 4]) / 5);
     }
     auto price = MakePane(CRect(0, 0, 400, 210), MakeIndicator("MA", {{1, ma, {}, 4}}, {}, 1));
     price->m_bMainChart = 1;

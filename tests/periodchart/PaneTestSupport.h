@@ -32,8 +32,8 @@ struct Line {
 };
 
 // An indicator with the given outputs and axis lines, its arrays filled as a calculation would.
-inline CIndicator* MakeIndicator(const char* name, const std::vector<Line>& lines, std::vector<short> axes = {},
-                                 BYTE place = 0) {
+inline CIndicator* MakeIndicator(const char* name, const std::vector<Line>& lines,
+                                 std::vector<short> axes = {}, BYTE place = 0) {
     auto* ind = new CIndicator;
     ind->m_strName = name;
     ind->m_nPlace = place;
