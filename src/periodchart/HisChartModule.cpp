@@ -4,6 +4,7 @@
 #include "src/periodchart/HisChartModule.h"
 
 #include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/PaneScale.h"
 #include "src/periodchart/PeriodchartModule.h"
 
 #include "src/appstate/GlobalState.h"
@@ -30,23 +31,7 @@ constexpr int kButton = 17;  // title-bar buttons are squares of 17 pixels, one 
 // nothing: in a sub pane those coordinates stay out of the range.
 constexpr std::array<std::string_view, 3> kUnitFloorIndicators = {"HRK", "TWR", "DPLX"};
 
-// One range being widened: the first contribution replaces both ends, later ones widen.
-struct Widen {
-    float& max;
-    float& min;
-    bool first = true;
-    void Add(float hi, float lo, bool withLow = true) {
-        if (first) {
-            max = hi;
-            if (withLow) min = lo;
-        } else {
-            max = std::max(max, hi);
-            if (withLow) min = std::min(min, lo);
-        }
-        first = false;
-    }
-    void Both(float v) { Add(v, v); }
-};
+using periodchart::Widen;
 
 Gdiplus::Image* LoadButtonImage(const char* relative) {
     const std::string path = std::string(g_MyExePath) + relative;

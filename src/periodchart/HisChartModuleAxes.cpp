@@ -2,6 +2,7 @@
 // logarithmic).
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/PaneScale.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"
@@ -109,45 +110,12 @@ float CHisChartModule::Y2Value(int y) {
 // ---- grid step ------------------------------------------------------------------------------------
 
 void CHisChartModule::GetAdjustValue(float& value) {
-    static constexpr float kMain[] = {0.01f, 0.02f, 0.05f, 0.1f, 0.2f, 0.5f, 1, 2, 5};
-    static constexpr float kSub[] = {0.1f, 0.2f, 0.25f, 0.5f, 0.75f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 4, 4.5f, 5, 6, 7.5f};
-    auto snap = [&value](const auto& ladder) {
-        for (float entry : ladder)
-            if (value <= entry) {
-                value = entry;
-                return;
-            }
-        value = 10;
-    };
-    if (m_bMainChart)
-        snap(kMain);
-    else
-        snap(kSub);
+    periodchart::AdjustToLadder(value, m_bMainChart != 0);
 }
 
 void CHisChartModule::GetScaledVal(float maximum, float minimum, short rows, float& base, float& step) {
     m_nAxeDiv = rows;
-    if (rows <= 0) {
-        base = minimum;
-        step = 0;
-        return;
-    }
-    float s = (maximum - minimum) / static_cast<float>(rows);
-    if (s < 1 && minimum > 1000) s = maximum / static_cast<float>(rows);
-    int n = 0;
-    while (s > 10 && n < 10) {
-        s /= 10;
-        ++n;
-    }
-    GetAdjustValue(s);
-    step = s * static_cast<float>(std::pow(10.0, n));
-    float m = minimum;
-    int c = 0;
-    while (m > 10) {
-        m /= 10;
-        ++c;
-    }
-    base = std::trunc(m) * static_cast<float>(std::pow(10.0, c));
+    periodchart::ScaleStep(maximum, minimum, rows, m_bMainChart != 0, true, 10, base, step);
 }
 
 // ---- frame ----------------------------------------------------------------------------------------
@@ -165,7 +133,8 @@ void CHisChartModule::DrawFrame(CDC* pDC, int drawLines, int erase) {
     CHisQuotes& q = *m_pHisQuotes;
     const CRect controller = q.m_rect;
     CRect plot = PlotRect();
-    if (erase) pDC->FillSolidRect(CRect(m_rect.right, m_rect.top + 2, controller.right, m_rect.bottom), Palette(0));
+    if (erase)
+        pDC->FillSolidRect(CRect(m_rect.right, m_rect.top + 2, controller.right, m_rect.bottom), Palette(0));
     plot.bottom -= 1;
     if (q.m_pView) {
         CPen border(PS_SOLID, 1, Palette(6));
@@ -219,54 +188,22 @@ void CHisChartModule::DrawFrame(CDC* pDC, int drawLines, int erase) {
         if (rows > 0) GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
         if (rows > 0 && step > 0) {
             completed = true;
-            int mul = 1;
-            for (float m = m_fMax; m >= 100000; m /= 10) {
-                step /= 10;
-                mul *= 10;
-            }
-            m_nAxeMul = mul;
-            auto label = [&](float v, int y) {
-                CString text;
-                if (m_pInd->m_bDecimal)
-                    text.Format(std::fabs(v) >= 1000 ? "%.0f" : std::fabs(v) >= 100 ? "%.1f" : "%.2f", v);
-                else
-                    text.Format("%ld", static_cast<long>(v));
-                CRect rc(labels.left, y - th / 2, labels.right, y - th / 2 + th);
-                UINT align = DT_TOP;
-                if (rc.bottom > plot.bottom) {
-                    rc.OffsetRect(0, plot.bottom - rc.bottom);
-                    align = DT_BOTTOM;
-                }
-                DrawLabel(pDC, text, rc, DT_SINGLELINE | DT_LEFT | align);
-            };
-            auto line = [&](float v) {
-                const int y = Value2Y(static_cast<float>(mul) * v, 0);
-                if (y < plot.top || y > plot.bottom - 1) return false;
+            periodchart::ZeroGrid grid;
+            grid.plot = plot;
+            grid.labels = labels;
+            grid.textHeight = th;
+            grid.rows = rows;
+            grid.step = step;
+            grid.max = m_fMax;
+            grid.min = m_fMin;
+            grid.decimals = m_pInd->m_bDecimal != 0;
+            grid.boxFill = Palette(0);
+            grid.boxFrame = Palette(6);
+            grid.row = [this](float v) { return Value2Y(v, 0); };
+            grid.line = [&](int y) {
                 if (drawLines) DrawGridLine(pDC, plot, y);
-                label(v, y);
-                return true;
             };
-            int k = m_fMin >= 0 ? 1 : 0;
-            int drawn = k;
-            while (m_fMax / static_cast<float>(mul) > static_cast<float>(k) * step && drawn <= rows && k < 1000) {
-                if (line(static_cast<float>(k) * step)) ++drawn;
-                ++k;
-            }
-            k = 1;
-            drawn = 1;
-            while (m_fMin / static_cast<float>(mul) < -static_cast<float>(k) * step && drawn <= rows && k <= 999) {
-                if (line(-static_cast<float>(k) * step)) ++drawn;
-                ++k;
-            }
-            if (mul > 1) {
-                const CRect box(labels.left - 1, plot.bottom - th + 1, labels.right + 1, plot.bottom + 1);
-                pDC->FillSolidRect(box, Palette(0));
-                pDC->Draw3dRect(box, Palette(6), Palette(6));
-                CString text;
-                text.Format("X%d", mul);
-                CRect rc = box;
-                DrawLabel(pDC, text, rc, DT_SINGLELINE | DT_LEFT | DT_TOP);
-            }
+            m_nAxeMul = periodchart::DrawZeroGrid(pDC, grid);
         }
     }
     if (completed) DrawVerticalSplitLine(pDC);
@@ -361,7 +298,9 @@ void CHisChartModule::DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CR
                 if (found < 0) continue;
                 j = found;
             }
-            auto after = [refDate](LONG d) { return static_cast<uint32_t>(d) >= static_cast<uint32_t>(refDate); };
+            auto after = [refDate](LONG d) {
+                return static_cast<uint32_t>(d) >= static_cast<uint32_t>(refDate);
+            };
             while (j < size && !(after(data[j].m_lDate) && data[j].m_fOpen > 0)) ++j;
             if (j >= size) continue;
             const float open = data[j].m_fOpen;

@@ -1,4 +1,5 @@
 #include "src/periodchart/HisKModule.h"
+#include "src/periodchart/PaneScale.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"
@@ -106,17 +107,8 @@ void CHisKModule::MakeMaxMin() {
         m_fMax = m_pInd->m_arAxe[m_pInd->m_arAxe.GetSize() - 1]->m_nValue;
         m_fMin = m_pInd->m_arAxe[0]->m_nValue;
     } else if (m_pHisKQuotes) {
-        bool first = true;
-        auto add = [&](float hi, float lo, bool withLow) {
-            if (first) {
-                m_fMax = hi;
-                if (withLow) m_fMin = lo;
-            } else {
-                m_fMax = std::max(m_fMax, hi);
-                if (withLow) m_fMin = std::min(m_fMin, lo);
-            }
-            first = false;
-        };
+        periodchart::Widen range{m_fMax, m_fMin};
+        auto add = [&range](float hi, float lo, bool withLow) { range.Add(hi, lo, withLow); };
         const CHisKOwner& q = *m_pHisKQuotes;
         if (m_pInd->m_nPlace > 0)
             for (int i : ShownBars()) add(q.m_pBars[i].m_fHigh, q.m_pBars[i].m_fLow, true);
@@ -159,7 +151,8 @@ float CHisKModule::Y2Value(int y) {
 
 int CHisKModule::PtInChart(CPoint pt) {
     const int th = m_pChildView ? m_pChildView->m_nDigitHeight : 0;
-    if (pt.x >= m_rect.left && pt.x < m_rect.right && pt.y >= m_rect.top + th && pt.y < m_rect.bottom) return 1;
+    if (pt.x >= m_rect.left && pt.x < m_rect.right && pt.y >= m_rect.top + th && pt.y < m_rect.bottom)
+        return 1;
     if (pt.y < m_rect.top || pt.y >= m_rect.top + th) return 0;
     if (pt.x >= m_rect.right - 16 && pt.x < m_rect.right) return 4;
     const int left = m_pHisKQuotes ? m_pHisKQuotes->m_rcChart.left : m_rect.left;
@@ -181,42 +174,11 @@ CString CHisKModule::GetYAxeTip(int y) {
 // ---- grid step -----------------------------------------------------------------------------------
 
 void CHisKModule::GetAdjustValue(float& value) {
-    static constexpr float kPrice[] = {0.01f, 0.02f, 0.05f, 0.1f, 0.2f, 0.5f, 1, 2, 5, 10};
-    static constexpr float kOther[] = {0.1f, 0.2f, 0.25f, 0.5f, 0.75f, 1, 1.5f, 2, 2.5f,
-                                       3,    3.5f, 4,     4.5f, 5,     6, 7.5f, 10};
-    auto snap = [&value](const auto& ladder) {
-        for (float entry : ladder)
-            if (value <= entry) {
-                value = entry;
-                return;
-            }
-        value = 10;
-    };
-    if (m_pInd && m_pInd->m_nPlace > 0)
-        snap(kPrice);
-    else
-        snap(kOther);
+    periodchart::AdjustToLadder(value, m_pInd && m_pInd->m_nPlace > 0);
 }
 
 void CHisKModule::GetScaledVal(float maximum, float minimum, short rows, float& base, float& step) {
-    base = minimum;
-    step = 0;
-    if (rows <= 0) return;
-    float s = (maximum - minimum) / static_cast<float>(rows);
-    int n = 0;
-    while (s > 10) {
-        s /= 10;
-        ++n;
-    }
-    GetAdjustValue(s);
-    step = s * static_cast<float>(std::pow(10.0, n));
-    float m = minimum;
-    int c = 0;
-    while (m > 10) {
-        m /= 10;
-        ++c;
-    }
-    base = std::trunc(m) * static_cast<float>(std::pow(10.0, c));
+    periodchart::ScaleStep(maximum, minimum, rows, m_pInd && m_pInd->m_nPlace > 0, false, -1, base, step);
 }
 
 // ---- drawing -------------------------------------------------------------------------------------
@@ -285,51 +247,20 @@ void CHisKModule::DrawFrame(CDC* pDC, int drawBorder, int erase) {
         float step = 0;
         if (rows > 0) GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
         if (rows > 0 && step > 0) {
-            int mul = 1;
-            for (float m = m_fMax; m >= 100000; m /= 10) {
-                step /= 10;
-                mul *= 10;
-            }
-            auto line = [&](float v) {
-                const int y = Value2Y(static_cast<float>(mul) * v, 0);
-                if (y < plot.top || y > plot.bottom - 1) return false;
-                gridLine(y);
-                CString text;
-                if (m_pInd->m_bDecimal)
-                    text.Format(std::fabs(v) >= 1000 ? "%.0f" : std::fabs(v) >= 100 ? "%.1f" : "%.2f", v);
-                else
-                    text.Format("%ld", static_cast<long>(v));
-                CRect rc(labels.left, y - th / 2, labels.right, y - th / 2 + th);
-                UINT align = DT_TOP;
-                if (rc.bottom > plot.bottom) {
-                    rc.OffsetRect(0, plot.bottom - rc.bottom);
-                    align = DT_BOTTOM;
-                }
-                pDC->DrawText(text, &rc, DT_SINGLELINE | DT_LEFT | align);
-                return true;
-            };
-            int k = m_fMin >= 0 ? 1 : 0;
-            int drawn = k;
-            while (m_fMax / static_cast<float>(mul) > static_cast<float>(k) * step && drawn <= rows && k < 1000) {
-                if (line(static_cast<float>(k) * step)) ++drawn;
-                ++k;
-            }
-            k = 1;
-            drawn = 1;
-            while (m_fMin / static_cast<float>(mul) < -static_cast<float>(k) * step && drawn <= rows && k <= 999) {
-                if (line(-static_cast<float>(k) * step)) ++drawn;
-                ++k;
-            }
-            if (mul > 1) {
-                const CRect box(labels.left - 1, plot.bottom - th + 1, labels.right + 1, plot.bottom + 1);
-                pDC->FillSolidRect(box, Palette(0));
-                pDC->Draw3dRect(box, Palette(6), Palette(6));
-                pDC->SetBkColor(Palette(0));
-                CString text;
-                text.Format("X%d", mul);
-                CRect rc = box;
-                pDC->DrawText(text, &rc, DT_SINGLELINE | DT_LEFT | DT_TOP);
-            }
+            periodchart::ZeroGrid grid;
+            grid.plot = plot;
+            grid.labels = labels;
+            grid.textHeight = th;
+            grid.rows = rows;
+            grid.step = step;
+            grid.max = m_fMax;
+            grid.min = m_fMin;
+            grid.decimals = m_pInd->m_bDecimal != 0;
+            grid.boxFill = Palette(0);
+            grid.boxFrame = Palette(6);
+            grid.row = [this](float v) { return Value2Y(v, 0); };
+            grid.line = gridLine;
+            periodchart::DrawZeroGrid(pDC, grid);
         }
     }
     if (oldFont) pDC->SelectObject(oldFont);
@@ -385,7 +316,6 @@ void CHisKModule::DrawKLine(CDC* pDC) {
             pDC->FillRect(&body, &downBrush);
         } else {
             const CRect body(x - half, yClose, x + half + 1, yOpen + 1);
-            pDC->FillSolidRect(body, Palette(0));
             pDC->FrameRect(&body, &upBrush);
         }
     }

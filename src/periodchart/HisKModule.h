@@ -32,8 +32,8 @@ public:
     short m_nSize = 0;           // capacity: the indicators' length
     short m_nCount = 0;          // bars with data
     short m_nDrawFirst = 0;
-    short m_nDrawEnd = 0;  // exclusive
-    CRect m_rcChart;       // the controller's drawing rectangle, price-axis strip included
+    short m_nDrawEnd = 0;   // exclusive
+    CRect m_rcChart;        // the controller's drawing rectangle, price-axis strip included
     BYTE m_cKLineType = 1;  // main-chart kind of the main pane's indicator
     int m_bPrice3Decimal = 0;
 };
