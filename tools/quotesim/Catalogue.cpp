@@ -15,6 +15,7 @@
 #include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
+#include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/QuoteSession.h"
 #include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/Ticks.h"
@@ -36,6 +37,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallBigOrders(server, market, QuoteSessionOptions{}.tradeDate);
     // The daily-bar list's bars.
     InstallDayBars(server, market);
+    // The volume-by-price table's levels (2011), answered again after every step.
+    InstallPriceLevels(server, market);
     // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
     InstallMinutes(server, market);
     // The K-line chart's period data (2012): day and five-minute pages, then pushes.
@@ -51,6 +54,8 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallGjsQuotes(server, market);
     // The intraday minutes (2006) and snapshot (2004/802); the other 2004 kinds stay answered.
     InstallMetalsMinutes(server, market);
+    // The volume-by-price levels (2011); the 807 quote after them is a 2004 kind above.
+    InstallGjsPriceLevels(server, market);
 }
 
 void InstallHttpRoutes(HttpServer& server, Market& market) {
