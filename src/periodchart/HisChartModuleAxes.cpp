@@ -20,23 +20,7 @@ COLORREF Palette(int i) {
     return g_MyUiColor[i];
 }
 
-// Axis label of a price: three decimals on request, else fewer decimals for larger prices.
-CString PriceLabel(float v, bool threeDecimals, const char* lead) {
-    CString text;
-    const CString f3 = CString(lead) + "%.3f";
-    const CString f0 = CString(lead) + "%.0f";
-    const CString f1 = CString(lead) + "%.1f";
-    const CString f2 = CString(lead) + "%.2f";
-    if (threeDecimals)
-        text.Format(f3, v);
-    else if (v >= 1000)
-        text.Format(f0, v);
-    else if (v >= 100)
-        text.Format(f1, v);
-    else
-        text.Format(f2, v);
-    return text;
-}
+using periodchart::PriceLabel;
 
 int TextHeight(CDC* pDC) {
     return pDC->GetTextExtent("0", 1).cy;
@@ -251,17 +235,19 @@ void CHisChartModule::DrawFrame_KLine_Normal(CDC* pDC, CRect controllerRect, CRe
     float step = 0;
     GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
     if (step <= 0) return;
-    const bool three = m_pHisQuotes->m_bPrice3Decimal != 0;
-    int drawn = 1;
-    for (int k = 1; m_fMax > base + static_cast<float>(k) * step && drawn <= rows; ++k) {
-        const float v = base + static_cast<float>(k) * step;
-        const int y = Value2Y(v, 0);
-        if (y < plot.top || y > plot.bottom - 1) continue;
-        DrawGridLine(pDC, plot, y);
-        CRect rc(plot.right + 1, y - th / 2, controllerRect.right - 1, y - th / 2 + th);
-        DrawLabel(pDC, PriceLabel(v, three, " "), rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
-        ++drawn;
-    }
+    periodchart::PriceAxis axis;
+    axis.plot = plot;
+    axis.labelRight = controllerRect.right - 1;
+    axis.textHeight = th;
+    axis.rows = rows;
+    axis.base = base;
+    axis.step = step;
+    axis.max = m_fMax;
+    axis.threeDecimals = m_pHisQuotes->m_bPrice3Decimal != 0;
+    axis.lead = " ";
+    axis.row = [this](float v) { return Value2Y(v, 0); };
+    axis.line = [&](int y) { DrawGridLine(pDC, plot, y); };
+    periodchart::DrawPriceAxis(pDC, axis);
 }
 
 void CHisChartModule::DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CRect plot) {

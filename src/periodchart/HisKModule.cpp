@@ -276,19 +276,20 @@ void CHisKModule::DrawFrame_KLine(CDC* pDC, CRect controllerRect, CRect plot) {
     float step = 0;
     GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
     if (step <= 0) return;
-    const bool three = m_pHisKQuotes->m_bPrice3Decimal != 0;
-    int drawn = 1;
-    for (int k = 1; m_fMax > base + static_cast<float>(k) * step && drawn <= rows; ++k) {
-        const float v = base + static_cast<float>(k) * step;
-        const int y = Value2Y(v, 0);
-        if (y < plot.top || y > plot.bottom - 1) continue;
+    periodchart::PriceAxis axis;
+    axis.plot = plot;
+    axis.labelRight = controllerRect.right - 1;
+    axis.textHeight = th;
+    axis.rows = rows;
+    axis.base = base;
+    axis.step = step;
+    axis.max = m_fMax;
+    axis.threeDecimals = m_pHisKQuotes->m_bPrice3Decimal != 0;
+    axis.row = [this](float v) { return Value2Y(v, 0); };
+    axis.line = [&](int y) {
         if (m_pChildView) m_pChildView->DrawDotLine(pDC, 1, 3, plot.left + 1, y, plot.right - 1, y);
-        CString text;
-        text.Format(three ? "%.3f" : v >= 1000 ? "%.0f" : v >= 100 ? "%.1f" : "%.2f", v);
-        CRect rc(plot.right + 1, y - th / 2, controllerRect.right - 1, y - th / 2 + th);
-        pDC->DrawText(text, &rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
-        ++drawn;
-    }
+    };
+    periodchart::DrawPriceAxis(pDC, axis);
 }
 
 void CHisKModule::DrawKLine(CDC* pDC) {

@@ -112,4 +112,25 @@ int DrawZeroGrid(CDC* pDC, const ZeroGrid& g) {
     return mul;
 }
 
+CString PriceLabel(float v, bool threeDecimals, const char* lead) {
+    CString text;
+    const char* format = threeDecimals ? "%s%.3f" : v >= 1000 ? "%s%.0f" : v >= 100 ? "%s%.1f" : "%s%.2f";
+    text.Format(format, lead, v);
+    return text;
+}
+
+void DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
+    const int th = a.textHeight;
+    int drawn = 1;
+    for (int k = 1; a.max > a.base + static_cast<float>(k) * a.step && drawn <= a.rows; ++k) {
+        const float v = a.base + static_cast<float>(k) * a.step;
+        const int y = a.row(v);
+        if (y < a.plot.top || y > a.plot.bottom - 1) continue;
+        a.line(y);
+        CRect rc(a.plot.right + 1, y - th / 2, a.labelRight, y - th / 2 + th);
+        pDC->DrawText(PriceLabel(v, a.threeDecimals, a.lead), &rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
+        ++drawn;
+    }
+}
+
 }  // namespace periodchart

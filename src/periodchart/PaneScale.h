@@ -4,6 +4,8 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/WinDef.h"
 
+#include "platform/core/CString.h"
+
 #include <functional>
 
 class CDC;
@@ -43,10 +45,31 @@ struct ZeroGrid {
     bool decimals = false;
     COLORREF boxFill = 0;
     COLORREF boxFrame = 0;
-    std::function<int(float)> row;         // value -> pixel row
-    std::function<void(int)> line;         // a grid line at a row
+    std::function<int(float)> row;  // value -> pixel row
+    std::function<void(int)> line;  // a grid line at a row
 };
 // Draws the grid; returns the divisor of the labels (1 when none).
 int DrawZeroGrid(CDC* pDC, const ZeroGrid& grid);
+
+// A price label: three decimals on request, else fewer decimals for larger prices; lead goes
+// in front.
+CString PriceLabel(float v, bool threeDecimals, const char* lead);
+
+// The linear price axis: lines at base + k * step above the base up to the maximum, at most
+// rows of them, labels vertically centred in the strip.
+struct PriceAxis {
+    CRect plot;
+    int labelRight = 0;
+    int textHeight = 0;
+    int rows = 0;
+    float base = 0;
+    float step = 0;
+    float max = 0;
+    bool threeDecimals = false;
+    const char* lead = "";
+    std::function<int(float)> row;
+    std::function<void(int)> line;
+};
+void DrawPriceAxis(CDC* pDC, const PriceAxis& axis);
 
 }  // namespace periodchart

@@ -471,7 +471,7 @@ TEST_F(PaneTest, ScaledValTable) {
 
 // ---- frame -----------------------------------------------------------------------------------------
 
-class FrameTest : public PaneTest {
+class PaneFrameTest : public PaneTest {
 protected:
     static constexpr COLORREF kGrid = RGB(200, 0, 0);
     void SetUp() override {
@@ -498,7 +498,7 @@ protected:
     }
 };
 
-TEST_F(FrameTest, SubPaneGridIsAnchoredAtZero) {
+TEST_F(PaneFrameTest, SubPaneGridIsAnchoredAtZero) {
     Load(Bars({10, 11, 12}));
     struct Case {
         float max, min;
@@ -523,7 +523,7 @@ TEST_F(FrameTest, SubPaneGridIsAnchoredAtZero) {
     }
 }
 
-TEST_F(FrameTest, FixedAxisLinesSkipNearLabels) {
+TEST_F(PaneFrameTest, FixedAxisLinesSkipNearLabels) {
     Load(Bars({10, 11, 12}));
     auto pane = MakePane(0);
     // 0..100 over 198 rows: 20 and 21 lie two rows apart, 1 too near the bottom.
@@ -537,7 +537,7 @@ TEST_F(FrameTest, FixedAxisLinesSkipNearLabels) {
     canvas.Save("kline_pane_axis_lines.png");
 }
 
-TEST_F(FrameTest, LargeValuesGetAMultiplierBox) {
+TEST_F(PaneFrameTest, LargeValuesGetAMultiplierBox) {
     Load(Bars({10, 11, 12}));
     auto pane = MakePane(0);
     pane->m_pInd = MakeIndicator("VOL", {});
@@ -552,7 +552,7 @@ TEST_F(FrameTest, LargeValuesGetAMultiplierBox) {
     ASSERT_TRUE(canvas.Save("kline_sub_pane_multiplier.png"));
 }
 
-TEST_F(FrameTest, PercentAxisStepsAndOverlayWidening) {
+TEST_F(PaneFrameTest, PercentAxisStepsAndOverlayWidening) {
     // Steps: 3 % over 6 rows is 2 %, 50 % over 6 rows 16 %. Six rows of text height + 1.
     struct Case {
         float max;
@@ -604,7 +604,7 @@ TEST_F(FrameTest, PercentAxisStepsAndOverlayWidening) {
     ASSERT_TRUE(canvas.Save("kline_main_pane_percent.png"));
 }
 
-TEST_F(FrameTest, MainPaneOnTheLinearAndLogarithmicAxes) {
+TEST_F(PaneFrameTest, MainPaneOnTheLinearAndLogarithmicAxes) {
     Load(Bars({10, 12, 15, 20, 26, 30}));
     auto pane = MakePane(1, CRect(0, 0, 400, 300));
     pane->m_pInd = MakeIndicator("MA", {}, {}, 1);
@@ -635,7 +635,7 @@ TEST_F(FrameTest, MainPaneOnTheLinearAndLogarithmicAxes) {
     EXPECT_TRUE(GridRows(none, 10, 20, 13, 287).empty());
 }
 
-TEST_F(FrameTest, DaySeparatorsOnlyForOneAndFiveMinutePeriods) {
+TEST_F(PaneFrameTest, DaySeparatorsOnlyForOneAndFiveMinutePeriods) {
     // Minute dates past the signed range (yymmddhhmm of 2023).
     std::vector<CHisDay> bars = Bars({10, 10, 10, 10, 10, 10});
     const uint32_t keys[] = {2301030930u, 2301031500u, 2301040930u, 2301041000u, 2301050930u, 2301051500u};
