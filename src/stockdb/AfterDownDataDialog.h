@@ -1,15 +1,129 @@
 #pragma once
 // CAfterDownDataDialog: the after-hours history-data download dialog (template 2002), shown
 // modally with no parent by the child view (command 33045) and by the selection dialogs.
-// Only its construction is here so far; its pages, engine and template come with the history
-// download dialog itself. Until the template exists a modal run returns -1.
+//
+// Seven tabs (1320), one page each (DownloadPageLink.h), a blue status line (static 1001), a
+// progress bar (1321), the start/stop button (1236) and the close button. The dialog validates
+// the page showing, snapshots what the run needs (tab, dates, all-stocks box, the listed stock
+// ids) and hands it to one worker thread; the worker drives the history download engine (day,
+// 5-minute and fund tabs) or a file fetcher of its own (minute, finance, expert-drawing and
+// optimisation tabs) and talks to the window only by posted messages:
+//
+//   1125 (kHisProgressMessage)  wParam a heap copy of a status text (FreeHisProgressText frees
+//                               it; empty keeps the line), lParam the bar position (< 0 keeps it)
+//   1124 (kDownOverMessage)     wParam 1 when the run finished, 0 when it failed; the run's end
+//
+// The done event is the worker's last act, after 1124 is posted; the window joins the thread on
+// 1124, so a new run never overlaps the old one. Stop (the button while a run goes) signals the
+// cancel event and waits for the done event while still serving messages and painting; the
+// button stays disabled until 1124. Closing during a run cancels it and closes on 1124, so the
+// current stock or file is finished first. Clicks less than 200 ms after the previous one are
+// ignored.
 
+#include "src/stockdb/DownloadPageLink.h"
+
+#include "outside/deskcore/XPButton.h"
 #include "outside/viewkit/MyDialog.h"
+#include "platform/afx/Progress.h"
+#include "platform/afx/Static.h"
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+class CGetbjDlg;
+class CTabCtrl;
+
+// WM_USER + 100: the end of a download run (the same number as the event centre's own message,
+// on another window).
+constexpr UINT kDownOverMessage = 0x0400 + 100;
 
 class CAfterDownDataDialog : public CMyDialog {
 public:
     static constexpr UINT IDD = 2002;
+    static constexpr UINT IDC_TAB = 1320;
+    static constexpr UINT IDC_STATUS = 1001;
+    static constexpr UINT IDC_PROGRESS = 1321;
+    static constexpr UINT IDC_START = 1236;
+    static constexpr int kTabs = 7;
+    // The 5-minute data reaches back this many days.
+    static constexpr int kMin5Days = 10;
+    static constexpr DWORD kClickGapMs = 200;
+    // The library whose resources hold the template.
+    static constexpr const char* kLibraryName = "stockdb.dll";
 
     explicit CAfterDownDataDialog(CWnd* pParent = nullptr);
     ~CAfterDownDataDialog() override;
+
+    // Runs modally with this library's resources current.
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    // Escape and the close button: closes when idle; during a run cancels it and closes on 1124.
+    void OnCancel() override;
+
+    // Button 1236: start, or stop the running download.
+    void OnDowndata();
+    void OnSelchangeDowndataTab();
+    LRESULT OnNotifyDownOver(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDownLoadFunFileMessage(WPARAM wParam, LPARAM lParam);
+
+    // The worker's procedure; its argument is the dialog. 1 when the run succeeded, 0 when not.
+    static unsigned StartDownload(void* dialog);
+    // Tabs 0, 1 and 3 through the engine: 0 when there was nothing to download, else 1.
+    int Down_day_Kline_data();
+    // Tabs 2, 4, 5 and 6 through the file fetcher: 0 when the id list was empty, else 1.
+    int Extern_Fun_download_data();
+    // Size in bytes and modification time (seconds since 1970) of a local file: 1 when it
+    // exists, else 0 with both 0.
+    static int GetLocalFileInfo(const char* path, int32_t& size, int32_t& mtime);
+    // Nothing is connected here: whether the information server is reachable.
+    int ConnectSvr();
+    void DisConnect();
+    bool is_user_cancel_download();
+    // Posts a copy of text with the bar position to the window (message 1125).
+    void send_msg_to_wnd(const char* text, int pos);
+
+    // ---- members ----
+    std::unique_ptr<CTabCtrl> m_pTab;
+    CProgressCtrl m_progress;
+    CStatic m_status;
+    CmyXPButton m_btnStart;
+    CmyXPButton m_btnClose;
+    stockdb::DownloadPages m_pages;
+    CWnd* m_pPageWnd[kTabs] = {};
+    int m_nCurTab = 0;
+    std::unique_ptr<CGetbjDlg> m_pEngine;
+    std::vector<LONG> m_arrIds;
+    CString m_strResult;
+    char m_szStatus[512] = {};
+    HANDLE m_hCancel = nullptr;
+    HANDLE m_hDone = nullptr;
+    int m_bDownloading = 0;
+    int m_bCloseRequested = 0;
+    DWORD m_dwLastClick = 0;
+
+protected:
+    // CWnd overrides
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
+    void OnDestroy() override;
+
+private:
+    // What one run reads, taken on the user-interface thread when it starts.
+    struct RunSettings {
+        int tab = 0;
+        CTime start{0};
+        CTime end{0};
+        int allStocks = 0;
+    };
+
+    void StopWorker();
+    void FreePendingTexts();
+    void ShowStatus(const char* text, LPARAM pos);
+
+    RunSettings m_run;
+    HWND m_hSelf = nullptr;  // the window the worker posts to
+    std::thread m_worker;
 };

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -62,6 +63,26 @@ bool ParseDate(const char* text, CTime& out) {
 StockChooser SetStockChooser(StockChooser chooser) {
     std::lock_guard guard(g_chooserLock);
     return std::exchange(g_chooser, std::move(chooser));
+}
+
+namespace {
+
+stockdb::DownloadPages MakeDownloadPages() {
+    stockdb::DownloadPages pages;
+    pages.push_back(std::make_unique<CDownDayPage>());
+    pages.push_back(std::make_unique<CDownMin5Page>());
+    pages.push_back(std::make_unique<CDownMinutePage>());
+    pages.push_back(std::make_unique<CStockFunDownLoadDataDlg>());
+    pages.push_back(std::make_unique<CFunDownLoadDataDlg>());
+    pages.push_back(std::make_unique<CDrawToolFunDownLoadDataDlg>());
+    pages.push_back(std::make_unique<COptInfoDownLoadDataDlg>());
+    return pages;
+}
+
+}  // namespace
+
+void InstallDownloadPages() {
+    stockdb::SetDownloadPagesFactory(&MakeDownloadPages);
 }
 
 }  // namespace sysdialogs
@@ -137,15 +158,23 @@ BOOL CDownPageBase::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
+BOOL CDownPageBase::CreatePage(CWnd* parent) {
+    // The templates' ids are used by other libraries too: look in this one first.
+    sysdialogs::CModuleResources resources;
+    return Create(m_lpszTemplateName, parent);
+}
+
 CTime CDownPageBase::StartTime() const {
     CTime t(0);
-    if (m_dtStart.GetSafeHwnd()) m_dtStart.GetTime(t);
+    if (!m_dtStart.GetSafeHwnd()) return t;
+    m_dtStart.GetTime(t);
     return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0);
 }
 
 CTime CDownPageBase::EndTime() const {
     CTime t(0);
-    if (m_dtEnd.GetSafeHwnd()) m_dtEnd.GetTime(t);
+    if (!m_dtEnd.GetSafeHwnd()) return t;
+    m_dtEnd.GetTime(t);
     return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0);
 }
 

@@ -14,6 +14,8 @@
 // (yyyymmdd; else 1990-01-01), never after the trading date, and end at the trading date; the
 // 5-minute page covers the five days before the trading date.
 
+#include "src/stockdb/DownloadPageLink.h"
+
 #include "outside/deskcore/BeautifulListCtrl.h"
 #include "outside/deskcore/XPButton.h"
 #include "platform/afx/Button.h"
@@ -49,9 +51,13 @@ constexpr UINT IDC_DOWN_REMOVE = 1324;
 using StockChooser = std::function<bool(CPtrArray& chosen)>;
 StockChooser SetStockChooser(StockChooser chooser);
 
+// Makes these pages the history download dialog's (its page factory); the terminal calls it once
+// at start-up.
+void InstallDownloadPages();
+
 }  // namespace sysdialogs
 
-class CDownPageBase : public CDialog {
+class CDownPageBase : public CDialog, public stockdb::IDownloadPage {
 public:
     // Which stocks the all-stocks box stands for.
     enum class MarketSet { None, Wide, AShares };
@@ -64,9 +70,16 @@ public:
     BOOL OnInitDialog() override;
 
     bool HasAllStocksBox() const { return m_set != MarketSet::None; }
-    // The page's range as the engine takes it (local midnight of the picked days).
-    CTime StartTime() const;
-    CTime EndTime() const;
+
+    // stockdb::IDownloadPage: what the download dialog reads. The range is the one the engine
+    // takes (local midnight of the picked days).
+    BOOL CreatePage(CWnd* parent) override;
+    CWnd* PageWnd() override { return this; }
+    int ItemChecked() const override { return m_bItem; }
+    int AllStocksChecked() const override { return HasAllStocksBox() ? m_bAll : 0; }
+    CListCtrl& StockList() override { return m_wndList; }
+    CTime StartTime() const override;
+    CTime EndTime() const override;
 
     void OnCheck1();
     void OnCheck2();

@@ -20,12 +20,12 @@ protected:
     void SetUp() override {
         SettingsTest::SetUp();
         g_MyRemoveStocks();
-        Stock(600000, "浦发银行", STOCK_SH_A);
-        Stock(1000001, "平安银行", STOCK_SZ_A);
-        Stock(900901, "云赛B股", STOCK_SH_B);
-        Stock(1, "上证指数", STOCK_SH_INDEX);
-        Stock(500001, "基金金泰", STOCK_SH_FUND);
-        Stock(1399001, "深证成指", STOCK_SZ_INDEX);
+        settingstest::AddStock(600000, "浦发银行", STOCK_SH_A);
+        settingstest::AddStock(1000001, "平安银行", STOCK_SZ_A);
+        settingstest::AddStock(900901, "云赛B股", STOCK_SH_B);
+        settingstest::AddStock(1, "上证指数", STOCK_SH_INDEX);
+        settingstest::AddStock(500001, "基金金泰", STOCK_SH_FUND);
+        settingstest::AddStock(1399001, "深证成指", STOCK_SZ_INDEX);
         g_MyCurTradeDate = 20240415;
         m_oldChooser = sysdialogs::SetStockChooser([this](CPtrArray& chosen) {
             for (CStock* s : m_choice) chosen.Add(s);
@@ -39,16 +39,6 @@ protected:
         m_pages.clear();
         SettingsTest::TearDown();
         g_MyRemoveStocks();
-    }
-    static CStock* Stock(LONG id, const char* name, DWORD type) {
-        auto* stock = new CStock;
-        stock->m_cMarket = static_cast<signed char>(id / 1000000);
-        stock->m_lCode = id % 1000000;
-        stock->SetName(name);
-        stock->Init();
-        stock->m_dwType = type;
-        g_MyInsetStock(stock);
-        return g_MyGetStock(id);
     }
     template <class Page>
     Page& Open() {

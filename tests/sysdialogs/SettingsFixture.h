@@ -11,6 +11,8 @@
 #include "src/appstate/SysConfig.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Path.h"
@@ -37,6 +39,18 @@ namespace hl = platform::display::headless;
 // A Windows path of the program folder as a native path.
 inline std::filesystem::path Native(const CString& windowsPath) {
     return std::filesystem::path(platform::ToNativePath(windowsPath.GetString()));
+}
+
+// A stock of the table (id = market * 1000000 + code) with a name and type bits.
+inline CStock* AddStock(LONG id, const char* name, DWORD type) {
+    auto* stock = new CStock;
+    stock->m_cMarket = static_cast<signed char>(id / 1000000);
+    stock->m_lCode = id % 1000000;
+    stock->SetName(name);
+    stock->Init();
+    stock->m_dwType = type;
+    g_MyInsetStock(stock);
+    return g_MyGetStock(id);
 }
 
 inline std::string PngPath(const std::string& name) {
