@@ -1,0 +1,132 @@
+#pragma once
+// CHisChartModule: one pane of the K-line chart, a window-less module owned by its controller
+// (CHisQuotes). It shows one main indicator over the controller's bars and may hold a colour
+// K-line indicator and a trade-system indicator beside it; the first pane (the main pane)
+// shows the price series. The pane keeps its value range (maximum and minimum), converts
+// between values and pixel rows, and draws its frame, grid and axis labels.
+//
+// The operations the controller calls while it rebuilds bars (SetDataType, Change, AllocMem,
+// Calc, MakeMaxMin, AddStrengeIndSig) are virtual so the controller's tests can put recording
+// panes in its place. User-interface thread only.
+
+#include "src/shellhost/Module.h"
+
+#include "platform/controls/ImageList.h"
+#include "platform/core/CString.h"
+#include "platform/core/Collections.h"
+#include "platform/core/WinDef.h"
+
+#include <functional>
+#include <memory>
+
+class CDC;
+class CHisQuotes;
+class CIndicator;
+class CMenu;
+struct CHisDay;
+namespace Gdiplus {
+class Image;
+}
+
+class CHisChartModule : public CModule {
+public:
+    CHisChartModule();
+    ~CHisChartModule() override;
+    CHisChartModule(const CHisChartModule&) = delete;
+    CHisChartModule& operator=(const CHisChartModule&) = delete;
+
+    // ---- the controller's calls ----
+    // The main indicator's period code (when there is one).
+    virtual void SetDataType(short period);
+    // Range 2.0 / 0 and every indicator emptied for new bars.
+    virtual void Change();
+    // Sizes every indicator's outputs to the controller's bar capacity.
+    virtual void AllocMem();
+    // Binds and runs the three indicators, then recomputes the range; 1 when it changed.
+    virtual int Calc(short first, short count);
+    virtual void MakeMaxMin();
+    // The range of a candle indicator that sits in a sub pane.
+    void MakeMaxMinIndMainInsecondChart();
+    // Mode 1 forces the strength signals (the day history is ready), mode 0 toggles them.
+    virtual void AddStrengeIndSig(int mode, LONG stockId);
+    void Size(CRect rc) override;
+    // Shows the usage tips of the main indicator (nothing without one).
+    void OpenTipsDlg();
+    bool is_need_show_mine_icon() const;
+
+    // ---- indicator slots ----
+    // Replaces the main indicator by a copy of the registered one; an unknown name changes nothing.
+    void SetIndicator(CString name, short type);
+    // Replace or empty the colour K-line (type 3) and trade-system (type 2) slots, recalculate
+    // and repaint (no repaint when the name is unknown).
+    void SetIndicator_Wckx(CString name);
+    void SetIndicator_Jyxt(CString name);
+    void DeleteIndicator_Expert();
+    void LoadIndTxt() {}
+
+    // ---- value rows (exported: other views convert rows and prices of the main pane) ----
+    float Y2Value(int y);
+    int Value2Y(float value, int clamp);
+
+    // ---- grid step ----
+    void GetScaledVal(float maximum, float minimum, short rows, float& base, float& step);
+    void GetAdjustValue(float& value);
+
+    // Hook that shows the usage-tips dialog (indicator name, usage text); null shows nothing.
+    static inline std::function<void(const CString&, const CString&)> s_fnTipsDialog;
+
+    // ---- members, in order ----
+    CImageList m_ImageList;  // title icons, 16-pixel cells
+    CImageList m_ImageSize;  // arrows and chart-size buttons, 18-pixel cells
+    CHisQuotes* m_pHisQuotes = nullptr;
+    int m_bMainChart = 0;
+    short m_nAxeDiv = 5;  // grid rows the last frame fitted
+    int m_nHeight = 0;    // height weight
+    CString m_strIndName;
+    CIndicator* m_pInd = nullptr;      // main indicator, owned
+    CIndicator* m_pIndWckx = nullptr;  // colour K-line indicator, owned
+    CIndicator* m_pIndJyxt = nullptr;  // trade-system indicator, owned
+    std::unique_ptr<CMenu> m_pMenu;
+    float m_fMax = 0.03f;
+    float m_fMin = 0.01f;
+    int m_nAxeMul = 1;  // divisor of the sub-pane axis labels
+    int m_bHelpHot = 0;
+    CArray<CRect, const CRect&> m_arSignRect[4];
+    int m_bBSL = 0;        // strength-signal display
+    int m_bSignReady = 0;  // strength signals forced: "BSL" is calculated only while set
+    CRect m_rcClose;
+    CRect m_rcTips;
+    Gdiplus::Image* m_pImageClose = nullptr;
+    Gdiplus::Image* m_pImageTips = nullptr;
+
+protected:
+    // Loads the market index's day bars into the indicator (Shanghai when non-zero).
+    virtual int LoadIndexBars(CIndicator& indicator, int shanghai);
+    // Invalidates the pane's rectangle in the child view and updates it at once.
+    virtual void Repaint();
+
+    // ---- frame and axes ----
+    void DrawFrame(CDC* pDC, int drawLines, int erase);
+    void DrawVerticalSplitLine(CDC* pDC);
+    void DrawFrame_KLine(CDC* pDC, CRect controllerRect, CRect plot);
+    void DrawFrame_KLine_Normal(CDC* pDC, CRect controllerRect, CRect plot);
+    void DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CRect plot);
+    void DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect plot);
+
+    // The child view's pane-title height (its digit height).
+    int TitleHeight() const;
+    // The pane rectangle without the title row (and, in the main pane, without the bottom row).
+    CRect PlotRect() const;
+    bool ValidBar(int i) const;
+    const CHisDay* Bars() const;
+
+private:
+    void BindBars(CIndicator& indicator) const;
+    // Replaces one of the display slots; see SetIndicator_Wckx.
+    void SetDisplaySlot(CIndicator*& slot, const CString& name, short type);
+    CIndicator* CopyOf(const CIndicator& registered) const;
+    void ValueRows(int& top, int& bottom) const;
+    bool LogAxis() const;
+    void DrawGridLine(CDC* pDC, const CRect& plot, int y);
+    void DrawLabel(CDC* pDC, const CString& text, CRect rc, UINT format);
+};

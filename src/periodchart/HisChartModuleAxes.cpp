@@ -1,0 +1,370 @@
+// The K-line pane's value rows, grid step, frame and price axes (linear, percentage,
+// logarithmic).
+#include "src/periodchart/HisChartModule.h"
+#include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/PaneScale.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/formulakit/Indicator.h"
+#include "src/shellhost/ChildView.h"
+
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/GdiClasses.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+COLORREF Palette(int i) {
+    return g_MyUiColor[i];
+}
+
+using periodchart::PriceLabel;
+
+int TextHeight(CDC* pDC) {
+    return pDC->GetTextExtent("0", 1).cy;
+}
+
+}  // namespace
+
+// ---- value rows -----------------------------------------------------------------------------------
+
+int CHisChartModule::TitleHeight() const {
+    return m_pChildView ? m_pChildView->m_nDigitHeight : 0;
+}
+
+CRect CHisChartModule::PlotRect() const {
+    CRect plot = m_rect;
+    plot.top += TitleHeight() + 1;
+    if (m_bMainChart) plot.bottom -= TitleHeight();
+    return plot;
+}
+
+void CHisChartModule::ValueRows(int& top, int& bottom) const {
+    top = m_rect.top + TitleHeight() + 2;
+    if (m_pInd && m_pInd->m_strName == "POS") top += 16;
+    bottom = m_rect.bottom;
+    if (m_bMainChart) bottom -= TitleHeight();
+}
+
+bool CHisChartModule::LogAxis() const {
+    return m_bMainChart && m_pHisQuotes && m_pHisQuotes->m_nAxisType == 2;
+}
+
+int CHisChartModule::Value2Y(float value, int clamp) {
+    int top = 0;
+    int bottom = 0;
+    ValueRows(top, bottom);
+    const int height = bottom - top;
+    double span = static_cast<double>(m_fMax) - m_fMin;
+    double offset = static_cast<double>(m_fMax) - value;
+    // No logarithm of zero or below: such a value keeps the linear mapping.
+    if (LogAxis() && m_fMin > 0 && value > 0) {
+        span = std::log10(static_cast<double>(m_fMax)) - std::log10(static_cast<double>(m_fMin));
+        offset = std::log10(static_cast<double>(m_fMax)) - std::log10(static_cast<double>(value));
+    }
+    if (span >= -0.001 && span <= 0.001) return (top + bottom) / 2;
+    const double rows = offset / span * height;
+    // Far outside the range: keep the row representable before clamping.
+    const double bounded = std::fmax(std::fmin(rows, 1e8), -1e8);
+    int y = top + static_cast<int>(bounded);
+    if (clamp) {
+        if (y < top) y = top;
+        if (y > bottom - 1) y = bottom - 1;
+    }
+    return y;
+}
+
+float CHisChartModule::Y2Value(int y) {
+    int top = 0;
+    int bottom = 0;
+    ValueRows(top, bottom);
+    const int height = bottom - top;
+    if (height == 0) return (m_fMax + m_fMin) / 2;
+    if (LogAxis() && m_fMin > 0) {
+        const float f = static_cast<float>(y - top) / static_cast<float>(height);
+        const double hi = std::log10(static_cast<double>(m_fMax));
+        const double lo = std::log10(static_cast<double>(m_fMin));
+        return static_cast<float>(std::pow(10.0, hi - (hi - lo) * f));
+    }
+    return m_fMax + (m_fMax - m_fMin) * static_cast<float>(top - y) / static_cast<float>(height);
+}
+
+// ---- grid step ------------------------------------------------------------------------------------
+
+void CHisChartModule::GetAdjustValue(float& value) {
+    periodchart::AdjustToLadder(value, m_bMainChart != 0);
+}
+
+void CHisChartModule::GetScaledVal(float maximum, float minimum, short rows, float& base, float& step) {
+    m_nAxeDiv = rows;
+    periodchart::ScaleStep(maximum, minimum, rows, m_bMainChart != 0, true, 10, base, step);
+}
+
+// ---- frame ----------------------------------------------------------------------------------------
+
+void CHisChartModule::DrawGridLine(CDC* pDC, const CRect& plot, int y) {
+    if (m_pChildView) m_pChildView->DrawDotLine(pDC, 1, 3, plot.left + 1, y, plot.right - 1, y);
+}
+
+void CHisChartModule::DrawLabel(CDC* pDC, const CString& text, CRect rc, UINT format) {
+    pDC->DrawText(text, &rc, format);
+}
+
+void CHisChartModule::DrawFrame(CDC* pDC, int drawLines, int erase) {
+    if (!m_pHisQuotes) return;
+    CHisQuotes& q = *m_pHisQuotes;
+    const CRect controller = q.m_rect;
+    CRect plot = PlotRect();
+    if (erase)
+        pDC->FillSolidRect(CRect(m_rect.right, m_rect.top + 2, controller.right, m_rect.bottom), Palette(0));
+    plot.bottom -= 1;
+    if (q.m_pView) {
+        CPen border(PS_SOLID, 1, Palette(6));
+        CPen* old = pDC->SelectObject(&border);
+        pDC->MoveTo(m_rect.right, m_rect.bottom);
+        pDC->LineTo(m_rect.right, m_rect.top);
+        pDC->MoveTo(controller.right, m_rect.bottom - 1);
+        pDC->LineTo(m_rect.left, m_rect.bottom - 1);
+        pDC->SelectObject(old);
+    }
+    if (!m_pInd || q.m_nCount <= 0) return;
+
+    CFont* oldFont = m_pChildView ? pDC->SelectObject(&m_pChildView->m_fontSys1) : nullptr;
+    CPen pen(PS_SOLID, 1, Palette(6));
+    CPen* oldPen = pDC->SelectObject(&pen);
+    pDC->SetTextColor(Palette(6));
+    pDC->SetBkMode(TRANSPARENT);
+    const int th = TextHeight(pDC);
+    const CRect labels(plot.right + 1, plot.top, controller.right - 1, plot.bottom);
+    bool completed = true;
+
+    if (m_pInd->m_arAxe.GetSize() > 0) {
+        int last = plot.bottom;
+        for (INT_PTR k = 0; k < m_pInd->m_arAxe.GetSize(); ++k) {
+            const float v = m_pInd->m_arAxe[k]->m_nValue;
+            const int y = Value2Y(v, 0);
+            if (y <= plot.top || y >= plot.bottom) continue;
+            if (std::abs(y - last) < th) continue;
+            last = y;
+            if (drawLines) DrawGridLine(pDC, plot, y);
+            CString text;
+            text.Format(std::fabs(v) >= 1000 ? "%.0f" : std::fabs(v) >= 100 ? "%.1f" : "%.2f", v);
+            CRect rc(labels.left, std::max<int>(y - th / 2, plot.top), labels.right, 0);
+            rc.bottom = rc.top + th;
+            UINT align = DT_TOP;
+            if (rc.bottom > plot.bottom) {
+                rc.OffsetRect(0, plot.bottom - rc.bottom);
+                align = DT_BOTTOM;
+            }
+            DrawLabel(pDC, text, rc, DT_SINGLELINE | DT_LEFT | align);
+        }
+    } else if (m_pInd->m_nPlace > 0) {
+        DrawFrame_KLine(pDC, controller, plot);
+    } else {
+        completed = false;
+        int rows = plot.Height() / (th + 5);
+        m_nAxeDiv = static_cast<short>(rows);
+        if (rows > 5) rows = 5;
+        float base = 0;
+        float step = 0;
+        if (rows > 0) GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
+        if (rows > 0 && step > 0) {
+            completed = true;
+            periodchart::ZeroGrid grid;
+            grid.plot = plot;
+            grid.labels = labels;
+            grid.textHeight = th;
+            grid.rows = rows;
+            grid.step = step;
+            grid.max = m_fMax;
+            grid.min = m_fMin;
+            grid.decimals = m_pInd->m_bDecimal != 0;
+            grid.boxFill = Palette(0);
+            grid.boxFrame = Palette(6);
+            grid.row = [this](float v) { return Value2Y(v, 0); };
+            grid.line = [&](int y) {
+                if (drawLines) DrawGridLine(pDC, plot, y);
+            };
+            m_nAxeMul = periodchart::DrawZeroGrid(pDC, grid);
+        }
+    }
+    if (completed) DrawVerticalSplitLine(pDC);
+    pDC->SelectObject(oldPen);
+    if (oldFont) pDC->SelectObject(oldFont);
+}
+
+void CHisChartModule::DrawVerticalSplitLine(CDC* pDC) {
+    if (!m_pHisQuotes || !m_pChildView) return;
+    CHisQuotes& q = *m_pHisQuotes;
+    if (q.m_nPeriod != periodchart::kPeriod1Min && q.m_nPeriod != periodchart::kPeriod5Min) return;
+    if (q.m_nCount <= 0) return;
+    const CHisDay* bars = Bars();
+    // Minute dates are yymmddhhmm: past the signed range from 2022 on, so read unsigned.
+    auto day = [bars](int i) { return static_cast<uint32_t>(bars[i].m_lDate) / 10000 % 100; };
+    for (int i = q.m_nDrawFirst + 1; i < q.m_nDrawEnd; ++i) {
+        if (!ValidBar(i) || !ValidBar(i - 1) || day(i) == day(i - 1)) continue;
+        const int x = q.Pos2X(static_cast<short>(i));
+        m_pChildView->DrawDotLine(pDC, 1, 3, x, m_rect.top + TitleHeight() + 1, x, m_rect.bottom - 1);
+    }
+}
+
+void CHisChartModule::DrawFrame_KLine(CDC* pDC, CRect controllerRect, CRect plot) {
+    if (!m_pHisQuotes) return;
+    switch (m_pHisQuotes->m_nAxisType) {
+        case 1:
+            DrawFrame_KLine_Percent(pDC, controllerRect, plot);
+            break;
+        case 2:
+            DrawFrame_KLine_Log(pDC, controllerRect, plot);
+            break;
+        default:
+            DrawFrame_KLine_Normal(pDC, controllerRect, plot);
+            break;
+    }
+}
+
+void CHisChartModule::DrawFrame_KLine_Normal(CDC* pDC, CRect controllerRect, CRect plot) {
+    const int th = TextHeight(pDC);
+    int rows = plot.Height() / (th + 5);
+    m_nAxeDiv = static_cast<short>(rows);
+    if (rows <= 0) return;
+    if (rows > 10) rows = 10;
+    float base = 0;
+    float step = 0;
+    GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
+    if (step <= 0) return;
+    periodchart::PriceAxis axis;
+    axis.plot = plot;
+    axis.labelRight = controllerRect.right - 1;
+    axis.textHeight = th;
+    axis.rows = rows;
+    axis.base = base;
+    axis.step = step;
+    axis.max = m_fMax;
+    axis.threeDecimals = m_pHisQuotes->m_bPrice3Decimal != 0;
+    axis.lead = " ";
+    axis.row = [this](float v) { return Value2Y(v, 0); };
+    axis.line = [&](int y) { DrawGridLine(pDC, plot, y); };
+    periodchart::DrawPriceAxis(pDC, axis);
+}
+
+void CHisChartModule::DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CRect plot) {
+    CHisQuotes& q = *m_pHisQuotes;
+    const int th = TextHeight(pDC);
+    int rows = plot.Height() / (th + 1);
+    if (rows <= 0) return;
+    if (rows > 12) rows = 12;
+    int ref = q.m_nDrawFirst;
+    if (!ValidBar(ref)) return;
+    const CHisDay* bars = Bars();
+    while (ValidBar(ref) && bars[ref].m_fOpen <= 0) ++ref;
+    if (!ValidBar(ref)) return;
+    const float r = std::max(bars[ref].m_fOpen, 0.001f);
+    float highPct = m_fMax / r - 1;
+    float lowPct = m_fMin / r - 1;
+
+    CHisQuotesRefStocksMgr& refs = q.m_RefStocks;
+    if (q.m_lStockID / 1000000 != 2) {
+        const LONG refDate = bars[ref].m_lDate;
+        const int end = q.m_nDrawEnd < q.m_nCount ? q.m_nDrawEnd : q.m_nCount - 1;
+        for (int s = 0; s < refs.GetSize(); ++s) {
+            const CHisDay* data = refs.RequestData(s);
+            const int size = refs.RequestDataSize(s);
+            if (!data || size <= 0) continue;
+            int j = refs.RequestDataBeginPos(s);
+            if (q.m_nPeriod >= periodchart::kPeriod1Min) {
+                int found = -1;
+                for (int b = size - 1; b >= j; --b)
+                    if (data[b].m_lDate == refDate) {
+                        found = b;
+                        break;
+                    }
+                if (found < 0) continue;
+                j = found;
+            }
+            auto after = [refDate](LONG d) {
+                return static_cast<uint32_t>(d) >= static_cast<uint32_t>(refDate);
+            };
+            while (j < size && !(after(data[j].m_lDate) && data[j].m_fOpen > 0)) ++j;
+            if (j >= size) continue;
+            const float open = data[j].m_fOpen;
+            refs.SetAxisRatio(s, open / r);
+            float lo = open;
+            float hi = open;
+            refs.GetMinMax(s, data[j].m_lDate, bars[end].m_lDate, lo, hi);
+            if (hi / open - 1 > highPct) {
+                highPct = hi / open - 1;
+                m_fMax = (highPct + 1) * bars[ref].m_fOpen;
+            }
+            if (lo / open - 1 < lowPct) {
+                lowPct = lo / open - 1;
+                m_fMin = (lowPct + 1) * bars[ref].m_fOpen;
+            }
+        }
+    }
+    const double t = (static_cast<double>(highPct) - lowPct) * 100 / rows;
+    if (t >= 4294967296.0) return;
+    long long step = 2;
+    while (static_cast<double>(step) < t) step *= 2;
+
+    auto mark = [&](long long p, float price, COLORREF colour) {
+        const int y = Value2Y(price, 1);
+        DrawGridLine(pDC, plot, y);
+        pDC->SetTextColor(colour);
+        CString text;
+        text.Format(" %d%%", static_cast<int>(p));
+        CRect rc(plot.right + 1, y - th / 2, controllerRect.right - 1, y - th / 2 + th);
+        DrawLabel(pDC, text, rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
+    };
+    long long p = 0;
+    float price = r;
+    while (m_fMax > price && price > 0) {
+        mark(p, price, p == 0 ? Palette(5) : Palette(3));
+        p += step;
+        price = (static_cast<float>(p) / 100 + 1) * r;
+    }
+    p = -step;
+    price = (1 - static_cast<float>(step) / 100) * r;
+    while (m_fMin < price && price > 0) {
+        mark(p, price, Palette(4));
+        p -= step;
+        price = (static_cast<float>(p) / 100 + 1) * r;
+    }
+}
+
+void CHisChartModule::DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect plot) {
+    CHisQuotes& q = *m_pHisQuotes;
+    const float b = q.m_fPreClose;
+    // No logarithmic grid without positive prices to take logarithms of.
+    if (b <= 0 || m_fMin <= 0 || m_fMax <= 0) return;
+    const int th = TextHeight(pDC);
+    const bool three = q.m_bPrice3Decimal != 0;
+    auto walk = [&](float factor, int sign) {
+        float s = b;
+        int n = 0;
+        int last = 0;
+        do {
+            const int y = Value2Y(s, 0);
+            if (y <= plot.top || y >= plot.bottom - 1) break;
+            DrawGridLine(pDC, plot, y);
+            const bool room = sign > 0 ? last - y > 2 * th + 3 : y - last > 2 * th + 3;
+            if (last == 0 || room) {
+                last = y;
+                CRect rc(plot.right + 1, y - th / 2, controllerRect.right - 1, y - th / 2 + th);
+                DrawLabel(pDC, PriceLabel(s, three, " "), rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
+                if (n > 0) {
+                    CString text;
+                    text.Format(" %d%%", sign * n * 10);
+                    rc.OffsetRect(0, th);
+                    DrawLabel(pDC, text, rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
+                }
+            }
+            s *= factor;
+            ++n;
+        } while ((sign > 0 ? m_fMax > s : m_fMin < s) && n < 100);
+    };
+    walk(1.1f, 1);
+    walk(0.9f, -1);
+}

@@ -1,0 +1,136 @@
+#include "src/periodchart/PaneScale.h"
+
+#include "platform/core/CString.h"
+#include "platform/gdi/Dc.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace periodchart {
+
+void Widen::Add(float hi, float lo, bool withLow) {
+    if (first) {
+        max = hi;
+        if (withLow) min = lo;
+    } else {
+        max = std::max(max, hi);
+        if (withLow) min = std::min(min, lo);
+    }
+    first = false;
+}
+
+void AdjustToLadder(float& value, bool priceLadder) {
+    static constexpr float kPrice[] = {0.01f, 0.02f, 0.05f, 0.1f, 0.2f, 0.5f, 1, 2, 5};
+    static constexpr float kIndicator[] = {0.1f, 0.2f, 0.25f, 0.5f, 0.75f, 1, 1.5f, 2,
+                                           2.5f, 3,    3.5f,  4,    4.5f,  5, 6,    7.5f};
+    auto snap = [&value](const auto& ladder) {
+        for (float entry : ladder)
+            if (value <= entry) {
+                value = entry;
+                return;
+            }
+        value = 10;
+    };
+    if (priceLadder)
+        snap(kPrice);
+    else
+        snap(kIndicator);
+}
+
+void ScaleStep(float maximum, float minimum, short rows, bool priceLadder, bool narrowRule, int maxDivisions,
+               float& base, float& step) {
+    base = minimum;
+    step = 0;
+    if (rows <= 0) return;
+    float s = (maximum - minimum) / static_cast<float>(rows);
+    if (narrowRule && s < 1 && minimum > 1000) s = maximum / static_cast<float>(rows);
+    int n = 0;
+    while (s > 10 && (maxDivisions < 0 || n < maxDivisions)) {
+        s /= 10;
+        ++n;
+    }
+    AdjustToLadder(s, priceLadder);
+    step = s * static_cast<float>(std::pow(10.0, n));
+    float m = minimum;
+    int c = 0;
+    while (m > 10) {
+        m /= 10;
+        ++c;
+    }
+    base = std::trunc(m) * static_cast<float>(std::pow(10.0, c));
+}
+
+int DrawZeroGrid(CDC* pDC, const ZeroGrid& g) {
+    float step = g.step;
+    int mul = 1;
+    for (float m = g.max; m >= 100000; m /= 10) {
+        step /= 10;
+        mul *= 10;
+    }
+    const int th = g.textHeight;
+    auto line = [&](float v) {
+        const int y = g.row(static_cast<float>(mul) * v);
+        if (y < g.plot.top || y > g.plot.bottom - 1) return false;
+        g.line(y);
+        CString text;
+        if (g.decimals)
+            text.Format(std::fabs(v) >= 1000 ? "%.0f" : std::fabs(v) >= 100 ? "%.1f" : "%.2f", v);
+        else
+            text.Format("%ld", static_cast<long>(v));
+        CRect rc(g.labels.left, y - th / 2, g.labels.right, y - th / 2 + th);
+        UINT align = DT_TOP;
+        if (rc.bottom > g.plot.bottom) {
+            rc.OffsetRect(0, g.plot.bottom - rc.bottom);
+            align = DT_BOTTOM;
+        }
+        pDC->DrawText(text, &rc, DT_SINGLELINE | DT_LEFT | align);
+        return true;
+    };
+    const float fm = static_cast<float>(mul);
+    int k = g.min >= 0 ? 1 : 0;
+    int drawn = k;
+    while (g.max / fm > static_cast<float>(k) * step && drawn <= g.rows && k < 1000) {
+        if (line(static_cast<float>(k) * step)) ++drawn;
+        ++k;
+    }
+    k = 1;
+    drawn = 1;
+    while (g.min / fm < -static_cast<float>(k) * step && drawn <= g.rows && k <= 999) {
+        if (line(-static_cast<float>(k) * step)) ++drawn;
+        ++k;
+    }
+    if (mul > 1) {
+        const CRect box(g.labels.left - 1, g.plot.bottom - th + 1, g.labels.right + 1, g.plot.bottom + 1);
+        pDC->FillSolidRect(box, g.boxFill);
+        pDC->Draw3dRect(box, g.boxFrame, g.boxFrame);
+        pDC->SetBkColor(g.boxFill);
+        CString text;
+        text.Format("X%d", mul);
+        CRect rc = box;
+        pDC->DrawText(text, &rc, DT_SINGLELINE | DT_LEFT | DT_TOP);
+    }
+    return mul;
+}
+
+CString PriceLabel(float v, bool threeDecimals, const char* lead) {
+    CString text;
+    const char* format = threeDecimals ? "%s%.3f" : v >= 1000 ? "%s%.0f" : v >= 100 ? "%s%.1f" : "%s%.2f";
+    text.Format(format, lead, v);
+    return text;
+}
+
+void DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
+    const int th = a.textHeight;
+    int drawn = 1;
+    for (int k = 1; a.max > a.base + static_cast<float>(k) * a.step && drawn <= a.rows; ++k) {
+        const float v = a.base + static_cast<float>(k) * a.step;
+        const int y = a.row(v);
+        if (y < a.plot.top || y > a.plot.bottom - 1) continue;
+        a.line(y);
+        CRect rc(a.plot.right + 1, y - th / 2, a.labelRight, y - th / 2 + th);
+        pDC->DrawText(PriceLabel(v, a.threeDecimals, a.lead), &rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
+        ++drawn;
+    }
+}
+
+}  // namespace periodchart

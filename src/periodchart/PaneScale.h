@@ -1,0 +1,75 @@
+#pragma once
+// Pieces shared by the full and the reduced K-line pane: the range-widening rule, the grid step
+// and the sub-pane grid anchored at zero.
+#include "platform/core/Geometry.h"
+#include "platform/core/WinDef.h"
+
+#include "platform/core/CString.h"
+
+#include <functional>
+
+class CDC;
+
+namespace periodchart {
+
+// One range being widened: the first contribution replaces both ends, later ones widen.
+struct Widen {
+    float& max;
+    float& min;
+    bool first = true;
+    void Add(float hi, float lo, bool withLow = true);
+    void Both(float v) { Add(v, v); }
+};
+
+// Snaps a raw step up to the first ladder entry at or above it (10 above them all): the price
+// ladder (0.01 ... 5) or the indicator ladder (0.1 ... 7.5).
+void AdjustToLadder(float& value, bool priceLadder);
+
+// The grid step for rows over maximum .. minimum, and the minimum cut to its leading digit.
+// narrowRule: a step below 1 over a minimum above 1000 is taken from the maximum instead;
+// maxDivisions bounds the divisions by 10 (-1 for none).
+void ScaleStep(float maximum, float minimum, short rows, bool priceLadder, bool narrowRule, int maxDivisions,
+               float& base, float& step);
+
+// The automatic grid of an indicator pane, anchored at 0: lines at multiples of the step up to
+// the maximum and down to the minimum, labels in the strip, values at or above 100000 divided
+// by 10 until below and the divisor shown in an "X%d" box at the bottom of the strip.
+struct ZeroGrid {
+    CRect plot;    // bottom already moved up by one
+    CRect labels;  // the label strip
+    int textHeight = 0;
+    int rows = 0;
+    float step = 0;
+    float max = 0;
+    float min = 0;
+    bool decimals = false;
+    COLORREF boxFill = 0;
+    COLORREF boxFrame = 0;
+    std::function<int(float)> row;  // value -> pixel row
+    std::function<void(int)> line;  // a grid line at a row
+};
+// Draws the grid; returns the divisor of the labels (1 when none).
+int DrawZeroGrid(CDC* pDC, const ZeroGrid& grid);
+
+// A price label: three decimals on request, else fewer decimals for larger prices; lead goes
+// in front.
+CString PriceLabel(float v, bool threeDecimals, const char* lead);
+
+// The linear price axis: lines at base + k * step above the base up to the maximum, at most
+// rows of them, labels vertically centred in the strip.
+struct PriceAxis {
+    CRect plot;
+    int labelRight = 0;
+    int textHeight = 0;
+    int rows = 0;
+    float base = 0;
+    float step = 0;
+    float max = 0;
+    bool threeDecimals = false;
+    const char* lead = "";
+    std::function<int(float)> row;
+    std::function<void(int)> line;
+};
+void DrawPriceAxis(CDC* pDC, const PriceAxis& axis);
+
+}  // namespace periodchart
