@@ -31,16 +31,16 @@ bool ValidPort(int port) {
     return port >= 1 && port <= 65535;
 }
 
-void PaintFace(CWnd& wnd) {
-    CPaintDC dc(&wnd);
-    CRect client;
-    wnd.GetClientRect(&client);
-    dc.FillSolidRect(&client, datalink::kNetDialogFace);
-}
-
 }  // namespace
 
 namespace datalink {
+
+void PaintNetDialogFace(CWnd& wnd) {
+    CPaintDC dc(&wnd);
+    CRect client;
+    wnd.GetClientRect(&client);
+    dc.FillSolidRect(&client, kNetDialogFace);
+}
 
 bool IsUsableNodeName(const CString& name) {
     const auto* s = reinterpret_cast<const unsigned char*>(name.GetString());
@@ -132,7 +132,7 @@ void CDlgAddNatNode::OnOK() {
 }
 
 void CDlgAddNatNode::OnPaint() {
-    PaintFace(*this);
+    datalink::PaintNetDialogFace(*this);
 }
 
 BOOL CDlgAddNatNode::OnEraseBkgnd(CDC*) {
@@ -286,7 +286,7 @@ void CDlgNetSetting::OnOK() {
 }
 
 void CDlgNetSetting::OnPaint() {
-    PaintFace(*this);
+    datalink::PaintNetDialogFace(*this);
 }
 
 BOOL CDlgNetSetting::OnEraseBkgnd(CDC*) {

@@ -98,6 +98,8 @@ protected:
 namespace datalink {
 
 constexpr COLORREF kNetDialogFace = RGB(236, 233, 216);
+// Paints a dialog's client area in kNetDialogFace (its paint handler).
+void PaintNetDialogFace(CWnd& wnd);
 
 // Whether a server name can be an ini key of the server list (see CDlgAddNatNode).
 bool IsUsableNodeName(const CString& name);
