@@ -197,7 +197,8 @@ void CDlgTestSvrSpeed::RunComplete() {
     m_vecSorted = datalink::RankedCopy(m_pServerList);
     m_listServer.DeleteAllItems();
     for (size_t i = 0; i < m_vecSorted.size(); ++i) InsertRow(static_cast<int>(i), m_vecSorted[i], true);
-    if (!m_vecSorted.empty()) m_listServer.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (!m_vecSorted.empty())
+        m_listServer.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_listServer.SetRedraw(TRUE);
     m_listServer.Invalidate();
 }
@@ -212,7 +213,8 @@ void CDlgTestSvrSpeed::SendChoice(const ServerNode& node) {
 void CDlgTestSvrSpeed::OnOK() {
     if (RunPending() || m_bTesting) return;
     const int row = m_listServer.GetNextItem(-1, LVNI_SELECTED);
-    if (row >= 0 && static_cast<size_t>(row) < m_vecSorted.size()) SendChoice(m_vecSorted[static_cast<size_t>(row)]);
+    if (row >= 0 && static_cast<size_t>(row) < m_vecSorted.size())
+        SendChoice(m_vecSorted[static_cast<size_t>(row)]);
     EndDialog(IDOK);
 }
 
@@ -245,7 +247,8 @@ void CDlgTestSvrSpeed::OnAddNewNode() {
     }
     CString value;
     value.Format("%s:%d:-1", node.szIp, static_cast<int>(node.nPort));
-    CINIOperater(datalink::ProgramFile("config_svr.ini")).WriteString(datalink::kServerListSection, node.szName, value);
+    CINIOperater(datalink::ProgramFile("config_svr.ini"))
+        .WriteString(datalink::kServerListSection, node.szName, value);
 }
 
 // ---- Messages --------------------------------------------------------------------------------------

@@ -62,7 +62,8 @@ public:
         testsupport::InstallSkinImages();
         CTestServer::SetEchoFunction(&QuickEcho);
         fs::remove(testsupport::ProgramFolder() / "config_svr.ini");
-        m_sink.CreateEx(0, AfxRegisterWndClass(0), "sink", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0);
+        m_sink.CreateEx(0, AfxRegisterWndClass(0), "sink", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50),
+                        nullptr, 0);
         const float loads[] = {80.0f, 100.0f, 10.0f};
         for (int i = 0; i < 3; ++i) {
             quotesim::QuoteSessionOptions options;
@@ -122,12 +123,12 @@ TEST_F(DlgTestSvrSpeedTest, RatingTexts) {
         const char* rating;
     };
     const Case cases[] = {
-        {40, 20.5f, "20.50", "38(良好)"},   {1200, 10.0f, "10.00", "1081(非常慢)"},
-        {5, 4.0f, "4.00", "4(良好)"},       {54, 4.0f, "4.00", "49(良好)"},
-        {55, 5.0f, "5.00", "50(正常)"},     {333, 3.0f, "3.00", "300(正常)"},
-        {334, 5.0f, "5.00", "301(慢)"},     {1111, 1.0f, "1.00", "1000(慢)"},
-        {1112, 0.0f, "0.00", "1000(慢)"},   {1112, 2.0f, "2.00", "1001(非常慢)"},
-        {40, 100.0f, "-", "不可用"},        {-1, 30.0f, "30.00", "不可用"},
+        {40, 20.5f, "20.50", "38(良好)"}, {1200, 10.0f, "10.00", "1081(非常慢)"},
+        {5, 4.0f, "4.00", "4(良好)"},     {54, 4.0f, "4.00", "49(良好)"},
+        {55, 5.0f, "5.00", "50(正常)"},   {333, 3.0f, "3.00", "300(正常)"},
+        {334, 5.0f, "5.00", "301(慢)"},   {1111, 1.0f, "1.00", "1000(慢)"},
+        {1112, 0.0f, "0.00", "1000(慢)"}, {1112, 2.0f, "2.00", "1001(非常慢)"},
+        {40, 100.0f, "-", "不可用"},      {-1, 30.0f, "30.00", "不可用"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.delay << "/" << c.load);
@@ -204,7 +205,8 @@ TEST_F(DlgTestSvrSpeedTest, ChoicesAfterARun) {
         {"OK takes the selected row", 1, [](DlgTestSvrSpeedTest& t) { t.Command(IDOK); }, {"甲站"}},
         {"use best takes the first", 2, [](DlgTestSvrSpeedTest& t) { t.Command(8006); }, {"丙站"}},
         {"Esc closes without a choice", -1, [](DlgTestSvrSpeedTest& t) { t.Command(IDCANCEL); }, {}},
-        {"double-click takes its row", -1,
+        {"double-click takes its row",
+         -1,
          [](DlgTestSvrSpeedTest& t) {
              CRect row;
              t.m_dialog->m_listServer.GetItemRect(2, &row, LVIR_BOUNDS);
@@ -284,7 +286,8 @@ void CALLBACK FillAddDialog(HWND, UINT, UINT_PTR id, DWORD) {
     if (!found) return;
     ::KillTimer(nullptr, id);
     ::SetDlgItemText(found, 8000, "新站点");
-    ::SendMessage(::GetDlgItem(found, 8008), IPM_SETADDRESS, 0, static_cast<LPARAM>(MAKEIPADDRESS(127, 0, 0, 1)));
+    ::SendMessage(::GetDlgItem(found, 8008), IPM_SETADDRESS, 0,
+                  static_cast<LPARAM>(MAKEIPADDRESS(127, 0, 0, 1)));
     ::SetDlgItemText(found, 8009, std::to_string(g_addedPort).c_str());
     // OK walks the focus from the name to the port before it accepts.
     for (int i = 0; i < 3; ++i) ::SendMessage(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
