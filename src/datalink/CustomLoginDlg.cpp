@@ -289,18 +289,7 @@ void CCustomLoginDlg::DoLogin() {
 // ---- Speed test --------------------------------------------------------------------------------
 
 void CCustomLoginDlg::RunSpeedTest(bool networkChoice) {
-    // The speed-test dialog works on the list the search walks: the search ends first.
-    m_search.Stop();
-    if (datalink::SpeedTestDialogFactory factory = datalink::GetSpeedTestDialogFactory()) {
-        std::unique_ptr<datalink::SpeedTestDialog> dialog = factory(m_servers, this);
-        if (dialog) {
-            dialog->SetNetworkChoice(networkChoice);
-            dialog->DoModal();
-        }
-        UpdateServerBox([&] { AppendNewServersToBox(); });
-        DoLogin();
-        return;
-    }
+    RunSpeedTestDialog(networkChoice);
     DoLogin();
 }
 

@@ -73,6 +73,7 @@ void CServerLoginDlg::EnableInputs() {
 
 void CServerLoginDlg::StartFastestSearch() {
     m_search.Start();
+    SearchRunning(m_search.Running());
 }
 
 void CServerLoginDlg::OnSpeedResult(int, int delay, float load) {
@@ -183,6 +184,7 @@ void CServerLoginDlg::SelectSavedServer() {
 }
 
 void CServerLoginDlg::SearchDone(const std::vector<ServerNode>& ranked) {
+    SearchRunning(false);
     if (!ranked.empty() && datalink::IsUsableServer(ranked.front())) {
         ServerChosen(ranked.front());
         return;
@@ -192,6 +194,19 @@ void CServerLoginDlg::SearchDone(const std::vector<ServerNode>& ranked) {
         m_cmbServer.EnableWindow(TRUE);
         SetProgressText("");
     }
+}
+
+void CServerLoginDlg::RunSpeedTestDialog(bool networkChoice) {
+    // The speed-test dialog works on the list the search walks: the search ends first.
+    m_search.Stop();
+    SearchRunning(false);
+    if (datalink::SpeedTestDialogFactory factory = datalink::GetSpeedTestDialogFactory()) {
+        if (std::unique_ptr<datalink::SpeedTestDialog> dialog = factory(m_servers, this)) {
+            dialog->SetNetworkChoice(networkChoice);
+            dialog->DoModal();
+        }
+    }
+    UpdateServerBox([&] { AppendNewServersToBox(); });
 }
 
 // ---- Network settings and proxy test -----------------------------------------------------------

@@ -90,6 +90,11 @@ protected:
     void CloseWebPopup();
     // After a page filled in an account (1129).
     virtual void AccountFilled() = 0;
+    // The fastest-server search started or ended.
+    virtual void SearchRunning(bool) {}
+    // Stops the search, runs the speed-test dialog over the server list and puts the servers it
+    // added into the box.
+    void RunSpeedTestDialog(bool networkChoice);
 
 private:
     void LoadServerList();
