@@ -35,8 +35,7 @@ constexpr int kPopupGrowY = 20;
 // A picture of the program folder; a missing file leaves the bitmap empty.
 void LoadPicture(CBitmap& bitmap, const char* file) {
     bitmap.DeleteObject();
-    if (HANDLE image =
-            ::LoadImage(nullptr, datalink::ProgramFile(file), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))
+    if (HANDLE image = ::LoadImage(nullptr, datalink::ProgramFile(file), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))
         bitmap.Attach(image);
 }
 
@@ -120,7 +119,8 @@ BOOL CLoginDlg::OnInitDialog() {
 void CLoginDlg::set_promt_str(const char* text) {
     if (!text) return;
     if (text != m_szStatus)
-        datalink::CopyGbkBounded(m_szStatus, sizeof m_szStatus - 1, std::string_view(text, std::strlen(text)));
+        datalink::CopyGbkBounded(m_szStatus, sizeof m_szStatus - 1,
+                                 std::string_view(text, std::strlen(text)));
     if (!::IsWindow(m_hWnd) || !::IsWindow(m_stcStatus.m_hWnd)) return;
 
     // The line is drawn over a fresh copy of the picture, so the previous text goes with it.

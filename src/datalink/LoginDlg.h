@@ -43,8 +43,8 @@ public:
     CBitmap m_bmpLogin;
     CBitmap m_bmpBack;
     CBitmap m_bmpClose;
-    CButtonMyPicture* m_pBtnClose = nullptr;  // 8001, owned
-    CButtonMyPicture* m_pBtnLogin = nullptr;  // 101
+    CButtonMyPicture* m_pBtnClose = nullptr;     // 8001, owned
+    CButtonMyPicture* m_pBtnLogin = nullptr;     // 101
     CButtonHperlink* m_pLinkSpeed = nullptr;     // 108
     CButtonHperlink* m_pLinkNetwork = nullptr;   // 107
     CButtonHperlink* m_pLinkPassword = nullptr;  // 8005

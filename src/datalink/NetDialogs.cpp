@@ -266,6 +266,8 @@ bool CDlgNetSetting::CheckFields(int kind) {
 }
 
 int CDlgNetSetting::CheckedProxyType() {
+    // After the modal run the radios are gone: the kind OK took.
+    if (!::IsWindow(m_hWnd)) return m_nProxyType;
     if (m_radioHttp.GetCheck()) return 3;
     if (m_radioSocks4.GetCheck()) return 1;
     if (m_radioSocks5.GetCheck()) return 4;
@@ -282,6 +284,7 @@ void CDlgNetSetting::OnOK() {
     if (m_radioSocks4.GetCheck() && !CheckFields(1)) return;
     if (m_radioSocks5.GetCheck() && !CheckFields(2)) return;
     UpdateData(TRUE);
+    m_nProxyType = CheckedProxyType();
     EndDialog(IDOK);
 }
 

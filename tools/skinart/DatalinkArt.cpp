@@ -229,18 +229,18 @@ void HandCursor(cairo_t* cr, int, int) {
 // Light, so the status line (RGB(20,20,20)) and the links (RGB(25,25,25)) read on it: a dark
 // title band, a pale form panel and a thin red rule.
 void StandardBack(cairo_t* cr, int w, int h) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.93, 0.94, 0.96);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.84, 0.86, 0.90);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
+    // The form panel matches the check boxes' default background, RGB(216,216,216).
+    Fill(cr, Hex(0xD8D8D8), 0, 0, w, h);
     const double band = h * 0.36;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, band);
+    cairo_clip(cr);
     Face(cr, w, static_cast<int>(band), kPanel, kDeep, nullptr, kWhite);
+    cairo_restore(cr);
     Fill(cr, kRed, 0, band, w, 3);
-    Text(cr, kGold, 24, 28, band * 0.62, u8"行情终端");
-    Text(cr, Hex(0xB8C0CC), 12, 30, band * 0.62 + 24, u8"用户登录");
-    Source(cr, Hex(0x8C96A8));
+    Text(cr, kGold, 24, 28, band * 0.55, u8"行情终端");
+    Text(cr, Hex(0xB8C0CC), 12, 30, band * 0.55 + 24, u8"用户登录");
+    Source(cr, Hex(0x5A6478));
     cairo_set_line_width(cr, 1);
     cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
     cairo_stroke(cr);
