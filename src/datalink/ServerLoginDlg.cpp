@@ -40,6 +40,18 @@ CString RecordField(const char* field, size_t size) {
 
 namespace datalink {
 
+void RunWebPopup(CWnd* owner, CPopDlgForPaneView*& open, long kind, const char* caption, int width,
+                 int height) {
+    auto* popup = new CPopDlgForPaneView(new CWebPageMngCtrl(kind), caption, owner);
+    popup->set_window_rect(CRect(0, 0, width, height));
+    if (m_pMgr) m_pMgr->SetWndPtr(owner);
+    open = popup;
+    popup->DoModal();
+    open = nullptr;
+    if (m_pMgr) m_pMgr->SetWndPtr(AfxGetMainWnd());
+    delete popup;
+}
+
 void CopyFieldText(char* dst, size_t maxBytes, const CString& text) {
     CopyGbkBounded(dst, maxBytes, std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
 }
@@ -268,14 +280,7 @@ void CServerLoginDlg::ProxyTick() {
 // ---- Web pop-ups ---------------------------------------------------------------------------------
 
 void CServerLoginDlg::OpenWebPopup(long kind, const char* caption, int width, int height) {
-    auto* popup = new CPopDlgForPaneView(new CWebPageMngCtrl(kind), caption, this);
-    popup->set_window_rect(CRect(0, 0, width, height));
-    if (m_pMgr) m_pMgr->SetWndPtr(this);
-    m_pPopup = popup;
-    popup->DoModal();
-    m_pPopup = nullptr;
-    if (m_pMgr) m_pMgr->SetWndPtr(AfxGetMainWnd());
-    delete popup;
+    datalink::RunWebPopup(this, m_pPopup, kind, caption, width, height);
 }
 
 void CServerLoginDlg::CloseWebPopup() {

@@ -107,6 +107,11 @@ private:
 };
 
 namespace datalink {
+// Runs a web page of the given kind in a modal pop-up over owner, with `open` pointing at it
+// meanwhile; the browser manager points at owner meanwhile and at the main window afterwards,
+// also when the pop-up cannot open.
+void RunWebPopup(CWnd* owner, CPopDlgForPaneView*& open, long kind, const char* caption, int width,
+                 int height);
 // Copies text into a fixed field of maxBytes + 1 bytes, cut on a character boundary.
 void CopyFieldText(char* dst, size_t maxBytes, const CString& text);
 }  // namespace datalink

@@ -94,8 +94,9 @@ public:
 TEST_F(LoginDlgTest, ServerLinesAndTheSavedIndex) {
     const std::string lines =
         "主站=10.0.0.1:8001:x;3\n备站=10.0.0.2:8002:-1\n无端口=10.0.0.3\n:9\n大端口=10.0.0.4:70000:x;1\n";
-    const std::string web = "[web行情服务器列表1]\nweb服务器IP=10.1.1.1\nweb服务器PORT=8080\n"
-                            "[web行情服务器列表2]\nweb服务器IP=10.2.2.2\n";
+    const std::string web =
+        "[web行情服务器列表1]\nweb服务器IP=10.1.1.1\nweb服务器PORT=8080\n"
+        "[web行情服务器列表2]\nweb服务器IP=10.2.2.2\n";
     struct Node {
         const char* name;
         const char* ip;
@@ -167,13 +168,14 @@ TEST_F(LoginDlgTest, SearchTakesTheBestOrFallsBack) {
         std::string lines;
         int delay;
         float load;
-        const char* ip;      // g_MyMainSvrIp afterwards
-        const char* box;     // the server box's text
+        const char* ip;   // g_MyMainSvrIp afterwards
+        const char* box;  // the server box's text
     };
     const Case cases[] = {
         {"one usable entry is taken", "甲=127.0.0.1:" + refusing + ":x;1\n", 40, 20.0f, "127.0.0.1", "甲"},
         {"full: the saved server", "甲=127.0.0.1:" + refusing + ":x;1\n", 40, 100.0f, "127.0.0.1", "甲"},
-        {"full, no saved address: the profile's", "北京服务器二=:" + refusing + "\n", 40, 100.0f, "", "北京服务器二"},
+        {"full, no saved address: the profile's", "北京服务器二=:" + refusing + "\n", 40, 100.0f, "",
+         "北京服务器二"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
