@@ -153,19 +153,13 @@ void CCustomLoginDlg::DrawPosImage(CDC* dc, CBitmap* bitmap, CPoint at) {
 }
 
 void CCustomLoginDlg::DoDataExchange(CDataExchange* pDX) {
-    CLoginDlgBase::DoDataExchange(pDX);
-    DDX_Control(pDX, 1003, m_cmbServer);
-    DDX_Control(pDX, 8000, m_editUser);
-    DDX_Control(pDX, 1002, m_editPassword);
-    DDX_Control(pDX, 1204, m_chkRemember);
-    DDX_Control(pDX, 1248, m_chkAutoSelect);
+    CServerLoginDlg::DoDataExchange(pDX);
     DDX_Control(pDX, 101, *m_pBtnLogin);
     DDX_Control(pDX, 102, *m_pBtnLogin2);
     DDX_Control(pDX, 8001, *m_pBtnClose);
     DDX_Control(pDX, 108, *m_pLinkSpeed);
     DDX_Control(pDX, 107, *m_pLinkNetwork);
     DDX_Control(pDX, 8005, *m_pLinkPassword);
-    DDX_Control(pDX, 8024, m_stcStatus);
     DDX_Control(pDX, 109, *m_pBtnRegister);
 }
 
@@ -306,10 +300,7 @@ BOOL CCustomLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             RunSpeedTest(false);
             return TRUE;
         case 8005: {
-            CMyPasswordFile file;
-            CString user, password;
-            file.GetUserPassword(user, password);
-            CopyText(g_MyUserCode, 31, user);
+            datalink::TakeRememberedUserCode();
             OpenWebPopup(7, "修改密码", 670, 430);
             return TRUE;
         }

@@ -276,10 +276,7 @@ BOOL CHbvltLogOnDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             LoginCommand();
             return TRUE;
         case 8031: {
-            CMyPasswordFile file;
-            CString user, password;
-            file.GetUserPassword(user, password);
-            datalink::CopyFieldText(g_MyUserCode, 31, user);
+            datalink::TakeRememberedUserCode();
             datalink::RunWebPopup(this, m_pPopup, 7, "修改密码", 655, 400);
             return TRUE;
         }

@@ -76,17 +76,11 @@ CLoginDlg::~CLoginDlg() {
 
 void CLoginDlg::DoDataExchange(CDataExchange* pDX) {
     CServerLoginDlg::DoDataExchange(pDX);
-    DDX_Control(pDX, 1003, m_cmbServer);
-    DDX_Control(pDX, 8000, m_editUser);
-    DDX_Control(pDX, 1002, m_editPassword);
-    DDX_Control(pDX, 1204, m_chkRemember);
-    DDX_Control(pDX, 1248, m_chkAutoSelect);
     DDX_Control(pDX, 101, *m_pBtnLogin);
     DDX_Control(pDX, 8001, *m_pBtnClose);
     DDX_Control(pDX, 108, *m_pLinkSpeed);
     DDX_Control(pDX, 107, *m_pLinkNetwork);
     DDX_Control(pDX, 8005, *m_pLinkPassword);
-    DDX_Control(pDX, 8024, m_stcStatus);
     DDX_Control(pDX, 109, *m_pLinkRegister);
 }
 
@@ -193,10 +187,7 @@ BOOL CLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
             if (!m_search.Running()) RunSpeedTestDialog(false);
             return TRUE;
         case 8005: {
-            CMyPasswordFile file;
-            CString user, password;
-            file.GetUserPassword(user, password);
-            datalink::CopyFieldText(g_MyUserCode, 31, user);
+            datalink::TakeRememberedUserCode();
             OpenWebPopup(7, "修改密码", 568, 353);
             return TRUE;
         }

@@ -52,6 +52,13 @@ void RunWebPopup(CWnd* owner, CPopDlgForPaneView*& open, long kind, const char* 
     delete popup;
 }
 
+void TakeRememberedUserCode() {
+    CMyPasswordFile file;
+    CString user, password;
+    file.GetUserPassword(user, password);
+    CopyFieldText(g_MyUserCode, 31, user);
+}
+
 void CopyFieldText(char* dst, size_t maxBytes, const CString& text) {
     CopyGbkBounded(dst, maxBytes, std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
 }
@@ -139,6 +146,16 @@ void CServerLoginDlg::PrepareInputs() {
     }
 
     m_chkRemember.SetCheck(GetLoginPswSaveFlag() != 0 ? 1 : 0);
+}
+
+void CServerLoginDlg::DoDataExchange(CDataExchange* pDX) {
+    CLoginDlgBase::DoDataExchange(pDX);
+    DDX_Control(pDX, 1003, m_cmbServer);
+    DDX_Control(pDX, 8000, m_editUser);
+    DDX_Control(pDX, 1002, m_editPassword);
+    DDX_Control(pDX, 1204, m_chkRemember);
+    DDX_Control(pDX, 1248, m_chkAutoSelect);
+    DDX_Control(pDX, 8024, m_stcStatus);
 }
 
 void CServerLoginDlg::LoadServerList() {

@@ -74,6 +74,8 @@ protected:
     // The steps of OnInitDialog both dialogs take: the tester's receiver, the server list, the
     // remembered account, the boxes' colours, the search or the saved server, the remember box.
     void PrepareInputs();
+    // Binds the shared controls.
+    void DoDataExchange(CDataExchange* pDX) override;
     void SetInputsEnabled(BOOL enable);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -112,6 +114,8 @@ namespace datalink {
 // also when the pop-up cannot open.
 void RunWebPopup(CWnd* owner, CPopDlgForPaneView*& open, long kind, const char* caption, int width,
                  int height);
+// The remembered user name (passport.dat) into g_MyUserCode, for the password-change page.
+void TakeRememberedUserCode();
 // Copies text into a fixed field of maxBytes + 1 bytes, cut on a character boundary.
 void CopyFieldText(char* dst, size_t maxBytes, const CString& text);
 }  // namespace datalink

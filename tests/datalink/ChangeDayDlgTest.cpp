@@ -47,8 +47,9 @@ TEST_F(ChangeDayDlgTest, ReasonsByMode) {
         int mode;
         const char* reason;
     };
-    for (const Case& c : {Case{0, "原因: 当前主站正在进行初始化数据"}, Case{2, "原因: 当前主站正在进行收盘作业"},
-                          Case{1, "原因: 当前主站被异常断开"}, Case{5, "原因: 当前主站被异常断开"}}) {
+    for (const Case& c :
+         {Case{0, "原因: 当前主站正在进行初始化数据"}, Case{2, "原因: 当前主站正在进行收盘作业"},
+          Case{1, "原因: 当前主站被异常断开"}, Case{5, "原因: 当前主站被异常断开"}}) {
         SCOPED_TRACE(c.mode);
         EXPECT_STREQ(CChangeDayDlg::ReasonOf(c.mode), c.reason);
     }

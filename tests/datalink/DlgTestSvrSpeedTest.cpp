@@ -266,38 +266,26 @@ TEST_F(DlgTestSvrSpeedTest, NetworkChoiceMode) {
     EXPECT_EQ(datalink::GetSpeedTestDialogFactory(), &datalink::MakeSpeedTestDialog);
 }
 
-uint16_t g_addedPort = 0;
-
-// Fills the add-server dialog once it is open and presses OK.
-void CALLBACK FillAddDialog(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        platform::ui::CurrentThreadId(),
-        [](HWND h, LPARAM p) {
-            char caption[64] = {};
-            ::GetWindowText(h, caption, sizeof caption);
-            if (::IsWindowVisible(h) && std::strcmp(caption, "添加新站点") == 0) {
-                *reinterpret_cast<HWND*>(p) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    if (!found) return;
-    ::KillTimer(nullptr, id);
-    ::SetDlgItemText(found, 8000, "新站点");
-    ::SendMessage(::GetDlgItem(found, 8008), IPM_SETADDRESS, 0,
-                  static_cast<LPARAM>(MAKEIPADDRESS(127, 0, 0, 1)));
-    ::SetDlgItemText(found, 8009, std::to_string(g_addedPort).c_str());
-    // OK walks the focus from the name to the port before it accepts.
-    for (int i = 0; i < 3; ++i) ::SendMessage(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+// Fills the add-server dialog once it is open and presses OK (which walks the focus from the
+// name to the port before it accepts).
+void FillAddDialog(uint16_t port) {
+    logintest::WhileModal([port] {
+        HWND found = logintest::FindShownWindow("添加新站点");
+        if (!found) return false;
+        ::SetDlgItemText(found, 8000, "新站点");
+        ::SendMessage(::GetDlgItem(found, 8008), IPM_SETADDRESS, 0,
+                      static_cast<LPARAM>(MAKEIPADDRESS(127, 0, 0, 1)));
+        ::SetDlgItemText(found, 8009, std::to_string(port).c_str());
+        for (int i = 0; i < 3; ++i) ::SendMessage(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return true;
+    });
 }
 
 TEST_F(DlgTestSvrSpeedTest, AddedServerJoinsOrRestartsTheRun) {
-    g_addedPort = testsupport::RefusingLoopbackPort();
+    const uint16_t added = testsupport::RefusingLoopbackPort();
     CDlgTestSvrSpeed& dialog = Open();
     ASSERT_TRUE(hl::PumpUntil([&] { return dialog.m_nTestIndex == 1; }, 8000));
-    ::SetTimer(nullptr, 0, 20, &FillAddDialog);
+    FillAddDialog(added);
     Command(8005);
     // Appended during the run: the run goes on, its row is at the end and gets tested.
     ASSERT_EQ(m_list.size(), 4u);
@@ -308,7 +296,7 @@ TEST_F(DlgTestSvrSpeedTest, AddedServerJoinsOrRestartsTheRun) {
     EXPECT_EQ(Cell(0, 2), "80.00");  // not restarted
     CINIOperater servers(datalink::ProgramFile("config_svr.ini"));
     EXPECT_STREQ(servers.GetString(datalink::kServerListSection, "新站点", ""),
-                 ("127.0.0.1:" + std::to_string(g_addedPort) + ":-1").c_str());
+                 ("127.0.0.1:" + std::to_string(added) + ":-1").c_str());
     ASSERT_TRUE(RunDone());
     EXPECT_EQ(Cell(3, 0), "新站点");  // refused: ranked last
     EXPECT_EQ(Cell(3, 3), "不可用");
@@ -317,7 +305,7 @@ TEST_F(DlgTestSvrSpeedTest, AddedServerJoinsOrRestartsTheRun) {
     fs::remove(testsupport::ProgramFolder() / "config_svr.ini");
     m_list.pop_back();
     dialog.m_listServer.DeleteItem(3);
-    ::SetTimer(nullptr, 0, 20, &FillAddDialog);
+    FillAddDialog(added);
     Command(8005);
     EXPECT_TRUE(dialog.m_bTesting);
     EXPECT_EQ(dialog.m_nTestIndex, 0);

@@ -15,6 +15,7 @@
 #include "src/datalink/PasswordFile.h"
 
 #include "tests/datalink/LoginUiSupport.h"
+#include "tests/datalink/PopupSupport.h"
 
 #include <cstring>
 #include <functional>
@@ -186,12 +187,6 @@ TEST_F(HbvltLogOnDlgTest, OnlyASearchWithoutAnswersChangesTheSelection) {
     EXPECT_STREQ(dialog.m_statusText, "");
 }
 
-std::function<void()> g_whileModal;
-void CALLBACK RunWhileModal(HWND, UINT, UINT_PTR id, DWORD) {
-    ::KillTimer(nullptr, id);
-    if (g_whileModal) g_whileModal();
-}
-
 TEST_F(HbvltLogOnDlgTest, PageCommandsAndTheBrowserManager) {
     {
         CMyPasswordFile file;
@@ -217,30 +212,14 @@ TEST_F(HbvltLogOnDlgTest, PageCommandsAndTheBrowserManager) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.command << "/" << c.useMetals);
         g_UseGJSHQ = c.useMetals;
-        long kind = -1;
-        std::string caption;
-        CRect window;
-        bool managerOnDialog = false;
-        g_whileModal = [&] {
-            ASSERT_NE(dialog.m_pPopup, nullptr);
-            managerOnDialog = manager.GetWndPtr() == &dialog;
-            CString text;
-            dialog.m_pPopup->GetWindowText(text);
-            caption = text.GetString();
-            if (auto* view = dynamic_cast<CWebPageMngCtrl*>(dialog.m_pPopup->get_pane_view()))
-                kind = view->GetPageKind();
-            dialog.m_pPopup->GetWindowRect(&window);
-            dialog.m_pPopup->SendMessage(WM_CLOSE);
-        };
         manager.SetWndPtr(nullptr);
-        ::SetTimer(nullptr, 0, 20, &RunWhileModal);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
-        g_whileModal = nullptr;
-        EXPECT_TRUE(managerOnDialog);
-        EXPECT_EQ(kind, c.kind);
-        EXPECT_EQ(caption, c.caption);
-        EXPECT_EQ(window.Width(), c.width);
-        EXPECT_EQ(window.Height(), c.height);
+        const logintest::PopupSeen seen = logintest::RunPopupCommand(dialog, manager, c.command);
+        ASSERT_TRUE(seen.opened);
+        EXPECT_TRUE(seen.managerOnOwner);
+        EXPECT_EQ(seen.kind, c.kind);
+        EXPECT_EQ(seen.caption, c.caption);
+        EXPECT_EQ(seen.window.Width(), c.width);
+        EXPECT_EQ(seen.window.Height(), c.height);
         EXPECT_EQ(dialog.m_pPopup, nullptr);
         EXPECT_EQ(manager.GetWndPtr(), AfxGetMainWnd());
     }

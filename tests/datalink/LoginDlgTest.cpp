@@ -16,6 +16,7 @@
 #include "outside/webhost/PageBridge.h"
 
 #include "tests/datalink/LoginUiSupport.h"
+#include "tests/datalink/PopupSupport.h"
 
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
@@ -37,12 +38,6 @@ namespace fs = std::filesystem;
 std::optional<DWORD> QuickEcho(const char*, DWORD, platform::PingStatus* status) {
     if (status) *status = platform::PingStatus::Ok;
     return 5;
-}
-
-std::function<void()> g_whileModal;
-void CALLBACK RunWhileModal(HWND, UINT, UINT_PTR id, DWORD) {
-    ::KillTimer(nullptr, id);
-    if (g_whileModal) g_whileModal();
 }
 
 class LoginDlgTest : public logintest::LoginUiTest {
@@ -271,32 +266,20 @@ TEST_F(LoginDlgTest, PagesAndTheirAccounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.command << "/" << c.useMetals);
         g_UseGJSHQ = c.useMetals;
-        long kind = -1;
-        std::string caption;
-        CRect before, grown;
-        bool managerOnDialog = false;
-        g_whileModal = [&] {
-            ASSERT_NE(dialog.m_pPopup, nullptr);
-            managerOnDialog = manager.GetWndPtr() == &dialog;
-            CString text;
-            dialog.m_pPopup->GetWindowText(text);
-            caption = text.GetString();
-            if (auto* view = dynamic_cast<CWebPageMngCtrl*>(dialog.m_pPopup->get_pane_view()))
-                kind = view->GetPageKind();
-            dialog.m_pPopup->GetWindowRect(&before);
+        CRect grown;
+        const logintest::PopupSeen seen = logintest::RunPopupCommand(dialog, manager, c.command, [&] {
             WEB_ACCOUNT_INFO account{};
             std::strcpy(account.szUser, "webuser");
             std::strcpy(account.szPassword, "webpass");
             dialog.SendMessage(webhost::WM_WEB_FILL_ACCOUNT, reinterpret_cast<WPARAM>(&account), 0);
             dialog.m_pPopup->GetWindowRect(&grown);
-            dialog.SendMessage(webhost::WM_WEB_CLOSE_POPUP, 0, 0);
-        };
-        ::SetTimer(nullptr, 0, 20, &RunWhileModal);
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
-        g_whileModal = nullptr;
-        EXPECT_TRUE(managerOnDialog);
-        EXPECT_EQ(kind, c.kind);
-        EXPECT_EQ(caption, c.caption);
+            dialog.SendMessage(webhost::WM_WEB_CLOSE_POPUP, 0, 0);  // the page closes it
+        });
+        ASSERT_TRUE(seen.opened);
+        EXPECT_TRUE(seen.managerOnOwner);
+        EXPECT_EQ(seen.kind, c.kind);
+        EXPECT_EQ(seen.caption, c.caption);
+        const CRect& before = seen.window;
         EXPECT_EQ(before.Width(), c.width);
         EXPECT_EQ(before.Height(), c.height);
         EXPECT_EQ(grown, CRect(before.left - 35, before.top - 20, before.right + 35, before.bottom + 20));
@@ -341,24 +324,9 @@ TEST_F(LoginDlgTest, NetworkSettingsStoreTheProxyAndTestIt) {
     Servers("甲=127.0.0.1:" + std::to_string(quote.Port()) + ":x;1\n");
     Search(false);
     CLoginDlg& dialog = Open();
-    g_whileModal = [&] {
-        HWND found = nullptr;
-        ::EnumThreadWindows(
-            platform::ui::CurrentThreadId(),
-            [](HWND h, LPARAM p) {
-                char caption[64] = {};
-                ::GetWindowText(h, caption, sizeof caption);
-                if (::IsWindowVisible(h) && std::strcmp(caption, "网络设置") == 0) {
-                    *reinterpret_cast<HWND*>(p) = h;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        if (!found) {
-            ::SetTimer(nullptr, 0, 20, &RunWhileModal);  // not open yet
-            return;
-        }
+    logintest::WhileModal([&] {
+        HWND found = logintest::FindShownWindow("网络设置");
+        if (!found) return false;
         ::CheckRadioButton(found, 8014, 8017, 8017);
         ::SendMessage(found, WM_COMMAND, MAKEWPARAM(8017, BN_CLICKED), 0);
         ::SetDlgItemText(found, 8019, "pu");
@@ -366,10 +334,9 @@ TEST_F(LoginDlgTest, NetworkSettingsStoreTheProxyAndTestIt) {
         ::SetDlgItemText(found, 8018, "127.0.0.1");
         ::SetDlgItemText(found, 8009, std::to_string(proxy.Port()).c_str());
         ::SendMessage(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    };
-    ::SetTimer(nullptr, 0, 20, &RunWhileModal);
+        return true;
+    });
     dialog.SendMessage(WM_COMMAND, MAKEWPARAM(107, BN_CLICKED), 0);
-    g_whileModal = nullptr;
     EXPECT_EQ(g_MyProxyType, 4);
     EXPECT_STREQ(g_MyProxyAddr, "127.0.0.1");
     EXPECT_EQ(g_MyProxyPort, static_cast<SHORT>(proxy.Port()));
