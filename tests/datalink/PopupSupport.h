@@ -35,7 +35,8 @@ PopupSeen RunPopupCommand(Dialog& dialog, CmyCustomOccManager& manager, UINT com
         CString text;
         popup->GetWindowText(text);
         seen.caption = text.GetString();
-        if (auto* view = dynamic_cast<CWebPageMngCtrl*>(popup->get_pane_view())) seen.kind = view->GetPageKind();
+        if (auto* view = dynamic_cast<CWebPageMngCtrl*>(popup->get_pane_view()))
+            seen.kind = view->GetPageKind();
         popup->GetWindowRect(&seen.window);
         if (extra)
             extra();
