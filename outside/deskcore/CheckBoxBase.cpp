@@ -43,6 +43,11 @@ void CCheckBoxBase::SetTextColor(COLORREF color) {
     if (m_hWnd) Invalidate();
 }
 
+void CCheckBoxBase::SetButtonID(UINT id) {
+    m_nButtonID = id;
+    if (::IsWindow(m_hWnd)) SetDlgCtrlID(static_cast<int>(id));
+}
+
 void CCheckBoxBase::SetFontSize(int size) {
     m_fontSize = std::max(0, size);
     if (m_font) ::DeleteObject(m_font);

@@ -26,6 +26,9 @@ public:
     void SetTextColor(COLORREF color);
     // Size of the text in tenths of a point, in the control's font face (0: the control's font).
     void SetFontSize(int size);
+    // The control id the box reports its clicks with (also its window's id once it has one).
+    void SetButtonID(UINT id);
+    UINT GetButtonID() const { return m_nButtonID; }
 
     COLORREF GetBackColor() const { return m_back; }
     COLORREF GetTextColor() const { return m_text; }
@@ -49,6 +52,7 @@ private:
     COLORREF m_back = CLR_NONE;
     COLORREF m_text = CLR_NONE;
     int m_fontSize = 0;
+    UINT m_nButtonID = 0;
     HFONT m_font = nullptr;  // made for m_fontSize from m_fontFrom
     HFONT m_fontFrom = nullptr;
     deskcore::Hover m_hover;

@@ -36,24 +36,17 @@
 #include <map>
 #include <string>
 
-IMPLEMENT_DYNAMIC(CCustomLoginDlg, CDialog)
+IMPLEMENT_DYNAMIC(CCustomLoginDlg, CServerLoginDlg)
 
 namespace {
 
 constexpr UINT WM_WEB_USER_QUERY = 1227;
-constexpr UINT WM_LOGIN_CONNECT_FAILED = 18165;
 constexpr COLORREF kSpeedLinkColour = RGB(60, 55, 233);
 constexpr COLORREF kPasswordLinkColour = RGB(192, 2, 25);
 constexpr COLORREF kRegisterKey = RGB(0, 255, 0);
 
 void CopyText(char* dst, size_t maxBytes, const CString& text) {
-    datalink::CopyGbkBounded(dst, maxBytes,
-                             std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
-}
-
-// A text field of a page's account record: at most `size` bytes, up to its terminator.
-CString RecordField(const char* field, size_t size) {
-    return CString(std::string(field, strnlen(field, size)).c_str());
+    datalink::CopyFieldText(dst, maxBytes, text);
 }
 
 // ---- Dragging by the page ----------------------------------------------------------------------
@@ -109,8 +102,7 @@ HWND DragTargetOf(HWND content) {
 
 }  // namespace datalink
 
-CCustomLoginDlg::CCustomLoginDlg(CWnd* pParent)
-    : CLoginDlgBase(datalink::IDD_CUSTOM_LOGIN, pParent), m_search(m_servers, m_tester) {
+CCustomLoginDlg::CCustomLoginDlg(CWnd* pParent) : CServerLoginDlg(datalink::IDD_CUSTOM_LOGIN, pParent) {
     m_lpDialogTemplate = platform::ui::FindDialogTemplate(datalink::LoginResources(),
                                                           MAKEINTRESOURCE(datalink::IDD_CUSTOM_LOGIN));
     m_pBkImage = new CSkinImage;
@@ -124,16 +116,10 @@ CCustomLoginDlg::CCustomLoginDlg(CWnd* pParent)
     m_pLinkSpeed->m_clrText = kSpeedLinkColour;
     m_pLinkNetwork->m_clrText = kSpeedLinkColour;
     m_pLinkPassword->m_clrText = kPasswordLinkColour;
-    m_font14.CreateFont(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH, "HelveticaNeueLT Pro 55 Roman");
-    std::strcpy(m_szStatus, "请输入用户名及密码信息.");
-    m_search.onDone = [this](const std::vector<ServerNode>& ranked) { SearchDone(ranked); };
     g_need_scroll = 0;
 }
 
 CCustomLoginDlg::~CCustomLoginDlg() {
-    m_search.Stop();
-    m_tester.SetCallBack(nullptr);
     delete m_pBtnClose;
     delete m_pBtnLogin;
     delete m_pBtnLogin2;
@@ -167,19 +153,13 @@ void CCustomLoginDlg::DrawPosImage(CDC* dc, CBitmap* bitmap, CPoint at) {
 }
 
 void CCustomLoginDlg::DoDataExchange(CDataExchange* pDX) {
-    CLoginDlgBase::DoDataExchange(pDX);
-    DDX_Control(pDX, 1003, m_cmbServer);
-    DDX_Control(pDX, 8000, m_editUser);
-    DDX_Control(pDX, 1002, m_editPassword);
-    DDX_Control(pDX, 1204, m_chkRemember);
-    DDX_Control(pDX, 1248, m_chkAutoSelect);
+    CServerLoginDlg::DoDataExchange(pDX);
     DDX_Control(pDX, 101, *m_pBtnLogin);
     DDX_Control(pDX, 102, *m_pBtnLogin2);
     DDX_Control(pDX, 8001, *m_pBtnClose);
     DDX_Control(pDX, 108, *m_pLinkSpeed);
     DDX_Control(pDX, 107, *m_pLinkNetwork);
     DDX_Control(pDX, 8005, *m_pLinkPassword);
-    DDX_Control(pDX, 8024, m_stcStatus);
     DDX_Control(pDX, 109, *m_pBtnRegister);
 }
 
@@ -188,24 +168,6 @@ void CCustomLoginDlg::DoDataExchange(CDataExchange* pDX) {
 void CCustomLoginDlg::SetProgressText(CString) {}
 
 void CCustomLoginDlg::ShowPrompt(const char*) {}
-
-void CCustomLoginDlg::SetInputsEnabled(BOOL enable) {
-    for (UINT id : {1003u, 8000u, 101u, 1002u, 1204u, 1248u, 102u}) {
-        if (CWnd* control = GetDlgItem(static_cast<int>(id))) control->EnableWindow(enable);
-    }
-}
-
-void CCustomLoginDlg::EnableInputs() {
-    if (::IsWindow(m_hWnd)) SetInputsEnabled(TRUE);
-}
-
-void CCustomLoginDlg::StartFastestSearch() {
-    m_search.Start();
-}
-
-void CCustomLoginDlg::OnSpeedResult(int, int delay, float load) {
-    m_search.OnResult(delay, load);
-}
 
 // ---- Initialisation --------------------------------------------------------------------------------
 
@@ -223,50 +185,7 @@ BOOL CCustomLoginDlg::OnInitDialog() {
         p.button->m_bTransparent = 0;
         p.button->SizeToBitmap();
     }
-    if (m_pProxy) m_tester.SetCallBack(m_pProxy);
-
-    LoadServerList();
-
-    {
-        CMyPasswordFile file;
-        CString user, password;
-        file.GetUserPassword(user, password);
-        m_editUser.SetWindowText(user);
-        m_editPassword.SetWindowText(password);
-    }
-
-    const CString mainFile = datalink::ProgramFile("config_main.ini");
-    CINIOperater main(mainFile);
-    const COLORREF back = RGB(main.GetInt("登陆框", "CheckBox_Back_Col_R", 216),
-                              main.GetInt("登陆框", "CheckBox_Back_Col_G", 216),
-                              main.GetInt("登陆框", "CheckBox_Back_Col_B", 216));
-    for (CXPCheckBox* box : {&m_chkRemember, &m_chkAutoSelect}) {
-        box->SetBackColor(back);
-        box->SetFontSize(100);
-    }
-
-    CINIOperater custom(datalink::ProgramFile("config_custom.ini"));
-    if (custom.GetInt(datalink::kLoginSection, "查找最快服务器", 1) != 0) {
-        m_chkAutoSelect.SetCheck(1);
-        m_cmbServer.EnableWindow(FALSE);
-        SetProgressText("正在优选主站...");
-        SetTimer(kSearchTimer, datalink::kNextTestPauseMs, nullptr);
-    } else {
-        const CString name = custom.GetString(datalink::kBasicSection, "默认服务器", "");
-        if (!name.IsEmpty()) {
-            CopyText(g_MyMainSvrIp, 15, custom.GetString(datalink::kBasicSection, "默认服务器IP", ""));
-            m_cmbServer.SelectString(
-                -1, custom.GetString(datalink::kBasicSection, "默认服务器", datalink::kDefaultServerName));
-            g_MyMainSvrPort = static_cast<SHORT>(
-                custom.GetInt(datalink::kBasicSection, "默认服务器PORT", datalink::kDefaultServerPort));
-        } else if (!m_servers.empty()) {
-            CopyText(g_MyMainSvrName, 63, m_servers[0].szName);
-            CopyText(g_MyMainSvrIp, 15, m_servers[0].szIp);
-            g_MyMainSvrPort = static_cast<SHORT>(m_servers[0].nPort);
-        }
-    }
-
-    m_chkRemember.SetCheck(GetLoginPswSaveFlag() != 0 ? 1 : 0);
+    PrepareInputs();
 
     m_pBtnRegister->m_pBitmap = &m_bitmaps[4];
     m_pBtnRegister->m_bTransparent = 1;
@@ -312,25 +231,7 @@ BOOL CCustomLoginDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CCustomLoginDlg::LoadServerList() {
-    m_servers = datalink::ReadLoginServers();
-    for (const ServerNode& node : m_servers) m_cmbServer.AddString(node.szName);
-    ApplyChosenServer();
-}
-
-void CCustomLoginDlg::ApplyChosenServer() {
-    if (m_servers.empty()) return;
-    const int index = datalink::SavedServerIndex(m_servers.size());
-    const ServerNode& node = m_servers[static_cast<size_t>(index)];
-    datalink::WriteChosenServer(node.szName, node.szIp, node.nPort);
-    datalink::CopyServerSettings(index);
-}
-
 // ---- Login ---------------------------------------------------------------------------------------
-
-void CCustomLoginDlg::OnOK() {
-    DoLogin();
-}
 
 void CCustomLoginDlg::DoLogin() {
     UpdateData(TRUE);
@@ -379,166 +280,11 @@ void CCustomLoginDlg::DoLogin() {
     datalink::ConnectQuoteSession(m_pChildView);
 }
 
-// ---- Server choice --------------------------------------------------------------------------------
-
-void CCustomLoginDlg::ServerChosen(const ServerNode& node) {
-    g_MyMainSvrPort = static_cast<SHORT>(node.nPort);
-    CopyText(g_MyMainSvrIp, 15, node.szIp);
-    UpdateServerBox([&] {
-        AppendNewServersToBox();
-        m_cmbServer.SelectString(-1, node.szName);
-    });
-
-    int last = 0;
-    for (size_t i = 0; i < m_servers.size(); ++i)
-        if (std::strcmp(m_servers[i].szName, node.szName) == 0) last = static_cast<int>(i);
-    datalink::WriteChosenServer(node.szName, node.szIp, node.nPort);
-    datalink::WriteServerIndex(last);
-    if (IsWindowVisible()) {
-        m_cmbServer.EnableWindow(TRUE);
-        SetProgressText("");
-    }
-}
-
-void CCustomLoginDlg::UpdateServerBox(const std::function<void()>& change) {
-    // Turning drawing back on shows a window, as Windows does; the box stays as hidden as it was.
-    const BOOL shown = m_cmbServer.IsWindowVisible();
-    m_cmbServer.SetRedraw(FALSE);
-    change();
-    m_cmbServer.SetRedraw(TRUE);
-    if (!shown) m_cmbServer.ShowWindow(SW_HIDE);
-    m_cmbServer.Invalidate();
-}
-
-void CCustomLoginDlg::AppendNewServersToBox() {
-    for (size_t i = static_cast<size_t>(std::max(0, m_cmbServer.GetCount())); i < m_servers.size(); ++i)
-        m_cmbServer.AddString(m_servers[i].szName);
-}
-
-void CCustomLoginDlg::SelectSavedServer() {
-    m_cmbServer.SelectString(-1, datalink::ApplyFallbackServer());
-}
-
-void CCustomLoginDlg::SearchDone(const std::vector<ServerNode>& ranked) {
-    if (!ranked.empty() && datalink::IsUsableServer(ranked.front())) {
-        ServerChosen(ranked.front());
-        return;
-    }
-    SelectSavedServer();
-    if (IsWindowVisible()) {
-        m_cmbServer.EnableWindow(TRUE);
-        SetProgressText("");
-    }
-}
+// ---- Speed test --------------------------------------------------------------------------------
 
 void CCustomLoginDlg::RunSpeedTest(bool networkChoice) {
-    // The speed-test dialog works on the list the search walks: the search ends first.
-    m_search.Stop();
-    if (datalink::SpeedTestDialogFactory factory = datalink::GetSpeedTestDialogFactory()) {
-        std::unique_ptr<datalink::SpeedTestDialog> dialog = factory(m_servers, this);
-        if (dialog) {
-            dialog->SetNetworkChoice(networkChoice);
-            dialog->DoModal();
-        }
-        UpdateServerBox([&] { AppendNewServersToBox(); });
-        DoLogin();
-        return;
-    }
+    RunSpeedTestDialog(networkChoice);
     DoLogin();
-}
-
-// ---- Network settings and proxy test -----------------------------------------------------------
-
-void CCustomLoginDlg::NetworkSettings() {
-    CDlgNetSetting dialog(nullptr);
-    if (dialog.DoModal() != IDOK) return;
-    g_MyProxyType = dialog.CheckedProxyType();
-    CopyText(g_MyProxyAddr, sizeof g_MyProxyAddr - 1, dialog.m_strServer);
-    g_MyProxyPort = static_cast<SHORT>(dialog.m_nPort);
-    CopyText(g_MyProxyUserName, 31, dialog.m_strUser);
-    CopyText(g_MyProxyUserPw, 31, dialog.m_strPassword);
-
-    datalink::ProxySettings settings;
-    settings.address = g_MyProxyAddr;
-    settings.port = static_cast<unsigned short>(g_MyProxyPort);
-    settings.user = g_MyProxyUserName;
-    settings.password = g_MyProxyUserPw;
-    settings.type = g_MyProxyType;
-    datalink::WriteProxySettings(settings);
-    StartProxyTest();
-}
-
-void CCustomLoginDlg::StartProxyTest() {
-    // The dialog serves its test socket's notifications itself.
-    if (::IsWindow(m_hWnd)) m_proxyTest.m_hNotifyWnd = m_hWnd;
-    m_proxyTest.DisConnect();
-    m_proxyTest.ResetTestState();
-    m_nProxyTicks = 0;
-    m_proxyTest.SetAddress(g_MyProxyAddr, g_MyProxyPort);
-    m_proxyTest.ConnectSvr();
-    m_bProxyTesting = 1;
-    SetTimer(kProxyTimer, 500, nullptr);
-}
-
-void CCustomLoginDlg::ProxyTick() {
-    if (!m_bProxyTesting) return;
-    ++m_nProxyTicks;
-    switch (m_proxyTest.GetTestState()) {
-        case 0:
-            if (m_nProxyTicks <= kProxyTickLimit) return;
-            KillTimer(kProxyTimer);
-            m_bProxyTesting = 0;
-            ShowPrompt("连接代理服务器超时.");
-            return;
-        case 1:
-            KillTimer(kProxyTimer);
-            m_bProxyTesting = 0;
-            ShowPrompt("成功连接代理服务器.");
-            return;
-        default:
-            KillTimer(kProxyTimer);
-            m_bProxyTesting = 0;
-            ShowPrompt("连接代理服务器失败.");
-            return;
-    }
-}
-
-// ---- Web pop-ups ---------------------------------------------------------------------------------
-
-void CCustomLoginDlg::OpenWebPopup(long kind, const char* caption, int width, int height) {
-    auto* popup = new CPopDlgForPaneView(new CWebPageMngCtrl(kind), caption, this);
-    popup->set_window_rect(CRect(0, 0, width, height));
-    if (m_pMgr) m_pMgr->SetWndPtr(this);
-    m_pPopup = popup;
-    popup->DoModal();
-    m_pPopup = nullptr;
-    if (m_pMgr) m_pMgr->SetWndPtr(AfxGetMainWnd());
-    delete popup;
-}
-
-void CCustomLoginDlg::CloseWebPopup() {
-    if (m_pPopup && ::IsWindow(m_pPopup->m_hWnd)) m_pPopup->SendMessage(WM_CLOSE);
-}
-
-void CCustomLoginDlg::FillAccount(const WPARAM record, bool remember) {
-    const auto* account = reinterpret_cast<const WEB_ACCOUNT_INFO*>(record);
-    if (!account) return;
-    const CString user = RecordField(account->szUser, sizeof account->szUser);
-    const CString password = RecordField(account->szPassword, sizeof account->szPassword);
-    if (!remember) {
-        m_editUser.SetWindowText(user);
-        m_editPassword.SetWindowText(password);
-        CloseWebPopup();
-        return;
-    }
-    CMyPasswordFile file;
-    file.SetUserPassword(user, password);
-    file.Save();
-    CloseWebPopup();
-    CString storedUser, storedPassword;
-    file.GetUserPassword(storedUser, storedPassword);
-    m_editUser.SetWindowText(storedUser);
-    m_editPassword.SetWindowText(storedPassword);
 }
 
 // ---- Messages ------------------------------------------------------------------------------------
@@ -550,29 +296,11 @@ BOOL CCustomLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         case 102:
             DoLogin();
             return TRUE;
-        case 107:
-            NetworkSettings();
-            return TRUE;
         case 108:
             RunSpeedTest(false);
             return TRUE;
-        case 1248:
-            if (m_chkAutoSelect.GetCheck()) {
-                m_cmbServer.EnableWindow(FALSE);
-                SetProgressText("正在优选站点...");
-                SetTimer(kSearchTimer, datalink::kNextTestPauseMs, nullptr);
-            } else {
-                m_cmbServer.EnableWindow(TRUE);
-            }
-            return TRUE;
-        case 8001:
-            EndDialog(IDCANCEL);
-            return TRUE;
         case 8005: {
-            CMyPasswordFile file;
-            CString user, password;
-            file.GetUserPassword(user, password);
-            CopyText(g_MyUserCode, 31, user);
+            datalink::TakeRememberedUserCode();
             OpenWebPopup(7, "修改密码", 670, 430);
             return TRUE;
         }
@@ -596,36 +324,18 @@ BOOL CCustomLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return CLoginDlgBase::OnCommand(wParam, lParam);
+    return CServerLoginDlg::OnCommand(wParam, lParam);
 }
 
 LRESULT CCustomLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT served = 0;
-    if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &served)) return served;
     switch (message) {
-        case webhost::WM_WEB_CLOSE_POPUP:
-            CloseWebPopup();
-            return 0;
-        case webhost::WM_WEB_FILL_ACCOUNT:
-            FillAccount(wParam, false);
-            return 0;
-        case webhost::WM_WEB_SAVE_ACCOUNT:
-            FillAccount(wParam, true);
-            return 0;
         case webhost::WM_WEB_USER_READY:
             m_bWebUserReady = 1;
             return 0;
         case WM_WEB_USER_QUERY:
             return m_bWebUserReady;
-        case WM_LOGIN_CONNECT_FAILED:
-            SetProgressText("连接行情服务器失败!");
-            EnableInputs();
-            return 0;
-        case datalink::WM_SERVER_CHOSEN:
-            if (wParam) ServerChosen(*reinterpret_cast<const ServerNode*>(wParam));
-            return 0;
         default:
-            return CLoginDlgBase::WindowProc(message, wParam, lParam);
+            return CServerLoginDlg::WindowProc(message, wParam, lParam);
     }
 }
 
@@ -641,22 +351,15 @@ void CCustomLoginDlg::HookPageDrag() {
 }
 
 void CCustomLoginDlg::OnTimer(UINT_PTR nIDEvent) {
-    switch (nIDEvent) {
-        case kProxyTimer:
-            ProxyTick();
-            break;
-        case kSearchTimer:
-            KillTimer(kSearchTimer);
-            StartFastestSearch();
-            break;
-        case kDragTimer:
-            KillTimer(kDragTimer);
-            HookPageDrag();
-            break;
-        default:
-            break;
+    if (nIDEvent == kDragTimer) {
+        KillTimer(kDragTimer);
+        HookPageDrag();
     }
-    CLoginDlgBase::OnTimer(nIDEvent);
+    CServerLoginDlg::OnTimer(nIDEvent);
+}
+
+void CCustomLoginDlg::AccountFilled() {
+    CloseWebPopup();
 }
 
 void CCustomLoginDlg::OnSize(UINT nType, int cx, int cy) {

@@ -18,21 +18,10 @@
 // after 60 ticks), 105 start the search (once, 50 ms), 118 lets the page's top 40 pixels drag
 // the dialog (once, 1 s after start).
 
-#include "src/datalink/LoginDlgProxy.h"
-#include "src/datalink/LoginSearch.h"
-#include "src/datalink/ProxySocket.h"
-#include "src/datalink/ServerNode.h"
-#include "src/datalink/TestServer.h"
+#include "src/datalink/ServerLoginDlg.h"
 
-#include "outside/deskcore/CheckBoxBase.h"
-#include "outside/deskcore/XPCombox.h"
-#include "outside/deskcore/XPEditBox.h"
 #include "outside/webhost/MyWebBrowser2.h"
-#include "platform/afx/Static.h"
 #include "platform/gdi/GdiClasses.h"
-
-#include <functional>
-#include <vector>
 
 class CButtonHperlink;
 class CButtonMyPicture;
@@ -40,14 +29,11 @@ class CDC;
 class CPopDlgForPaneView;
 class CSkinImage;
 
-class CCustomLoginDlg : public CLoginDlgBase {
+class CCustomLoginDlg : public CServerLoginDlg {
     DECLARE_DYNAMIC(CCustomLoginDlg)
 
 public:
-    static constexpr UINT_PTR kProxyTimer = 100;
-    static constexpr UINT_PTR kSearchTimer = 105;
     static constexpr UINT_PTR kDragTimer = 118;
-    static constexpr int kProxyTickLimit = 60;
     static constexpr int kDragStrip = 40;
     static constexpr const char* kLoginPagePath = "/zhongduan/index.php?s=/index/user/login/theme/rwpm";
 
@@ -60,36 +46,17 @@ public:
 
     // CLoginDlgBase overrides
     void SetProgressText(CString text) override;  // nothing: the status line is hidden
-    void EnableInputs() override;
-    void StartFastestSearch() override;
-    void OnSpeedResult(int status, int delay, float load) override;
-    void ShowPrompt(const char* text) override;  // nothing
+    void ShowPrompt(const char* text) override;   // nothing
 
     // Logs the quote session in with the installation's account and the server box's server.
-    virtual void DoLogin();
-
-    // Tests the proxy of g_MyProxyAddr and g_MyProxyPort: connects and ticks timer 100.
-    void StartProxyTest();
+    void DoLogin() override;
 
     // Copies the bitmap to `at` unchanged.
     void DrawPosImage(CDC* dc, CBitmap* bitmap, CPoint at);
 
     // CDialog overrides
     BOOL OnInitDialog() override;
-    void OnOK() override;
 
-    CXPCombox m_cmbServer;
-    CXPEditBox m_editUser;
-    CXPEditBox m_editPassword;
-    CXPCheckBox m_chkRemember;
-    CXPCheckBox m_chkAutoSelect;
-    CPopDlgForPaneView* m_pPopup = nullptr;
-    CProxySocket m_proxyTest;
-    int m_bProxyTesting = 0;
-    int m_nProxyTicks = 0;
-    std::vector<ServerNode> m_servers;
-    CTestServer m_tester;
-    datalink::FastestSearch m_search;
     CBitmap m_bitmaps[6];              // 1 login, 2 and 3 network, 4 close, 5 registration, 6 second login
     CSkinImage* m_pBkImage = nullptr;  // owned
     CButtonMyPicture* m_pBtnClose = nullptr;     // 8001, owned
@@ -99,9 +66,6 @@ public:
     CButtonHperlink* m_pLinkSpeed = nullptr;     // 108
     CButtonHperlink* m_pLinkNetwork = nullptr;   // 107
     CButtonHperlink* m_pLinkPassword = nullptr;  // 8005
-    CFont m_font14;
-    CStatic m_stcStatus;
-    char m_szStatus[800] = {};
     CmyWebBrowser2 m_browser;
     int m_bWebUserReady = 0;
 
@@ -116,24 +80,11 @@ protected:
     void OnPaint() override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 
+    void AccountFilled() override;
+
 private:
-    void LoadServerList();
-    // The chosen server: the saved index's entry applied to the settings (steps of the list).
-    void ApplyChosenServer();
-    void ServerChosen(const ServerNode& node);
-    void SearchDone(const std::vector<ServerNode>& ranked);
-    void SelectSavedServer();
-    void AppendNewServersToBox();
-    // Changes the server box with its drawing off.
-    void UpdateServerBox(const std::function<void()>& change);
     void RunSpeedTest(bool networkChoice);
-    void NetworkSettings();
-    void ProxyTick();
-    void OpenWebPopup(long kind, const char* caption, int width, int height);
-    void CloseWebPopup();
-    void FillAccount(const WPARAM record, bool remember);
     void HookPageDrag();
-    void SetInputsEnabled(BOOL enable);
 };
 
 namespace datalink {

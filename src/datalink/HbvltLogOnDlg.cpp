@@ -7,6 +7,7 @@
 #include "src/datalink/PasswordFile.h"
 #include "src/datalink/PicEditCtrl.h"
 #include "src/datalink/ServerList.h"
+#include "src/datalink/ServerLoginDlg.h"
 #include "src/datalink/SessionLinks.h"
 
 #include "src/appstate/GlobalState.h"
@@ -259,4 +260,33 @@ void CHbvltLogOnDlg::OnLButtonDown(UINT nFlags, CPoint point) {
         InvalidateRect(&m_rcRemember, FALSE);
     }
     CLoginDlgBase::OnLButtonDown(nFlags, point);
+}
+
+// ---- Commands ------------------------------------------------------------------------------------
+
+void CHbvltLogOnDlg::LoginCommand() {
+    std::memset(m_statusText, 0, sizeof m_statusText);
+    LogIn();
+}
+
+BOOL CHbvltLogOnDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const bool metals = g_UseGJSHQ != 0;
+    switch (LOWORD(wParam)) {
+        case 8032:
+            LoginCommand();
+            return TRUE;
+        case 8031: {
+            datalink::TakeRememberedUserCode();
+            datalink::RunWebPopup(this, m_pPopup, 7, "修改密码", 655, 400);
+            return TRUE;
+        }
+        case 3:
+            datalink::RunWebPopup(this, m_pPopup, 73, "三秒注册", metals ? 568 : 476, metals ? 353 : 325);
+            return TRUE;
+        case 8033:
+            datalink::RunWebPopup(this, m_pPopup, 27, "忘记密码", metals ? 568 : 476, metals ? 348 : 325);
+            return TRUE;
+        default:
+            return CLoginDlgBase::OnCommand(wParam, lParam);
+    }
 }

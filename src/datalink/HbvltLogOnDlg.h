@@ -48,8 +48,12 @@ public:
     // Returns whether the session was asked to connect.
     bool LogIn();
 
+    // The login command (8032, Enter): the prompt cleared, then the login step.
+    void LoginCommand();
+
     // CDialog overrides
     BOOL OnInitDialog() override;
+    void OnOK() override { LoginCommand(); }
 
     CChildView* ChildViewPtr() const { return m_pChildView; }
 
@@ -76,6 +80,8 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    // 8032 login, 8031 change password, 3 registration, 8033 forgotten password.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // CWnd overrides
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;

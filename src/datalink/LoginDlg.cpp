@@ -1,15 +1,220 @@
 #include "src/datalink/LoginDlg.h"
 
+#include "src/datalink/ButtonHperlink.h"
+#include "src/datalink/ButtonMyPicture.h"
 #include "src/datalink/LoginResources.h"
+#include "src/datalink/LoginSettings.h"
+#include "src/datalink/PasswordFile.h"
+#include "src/datalink/ServerList.h"
 
-IMPLEMENT_DYNAMIC(CLoginDlg, CDialog)
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
+#include "src/shellhost/PopDlgForPaneView.h"
 
-CLoginDlg::CLoginDlg(CWnd* pParent) : CLoginDlgBase(datalink::IDD_DEFAULT_LOGIN, pParent) {}
+#include "platform/afx/DataExchange.h"
+#include "platform/afx/WindowDc.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/Icon.h"
+#include "platform/user/Msg.h"
+#include "platform/user/Resources.h"
+#include "platform/user/Window.h"
 
-CLoginDlg::~CLoginDlg() = default;
+#include <cstring>
+#include <string_view>
 
-void CLoginDlg::SetProgressText(CString) {}
-void CLoginDlg::EnableInputs() {}
-void CLoginDlg::StartFastestSearch() {}
-void CLoginDlg::OnSpeedResult(int, int, float) {}
-void CLoginDlg::ShowPrompt(const char*) {}
+IMPLEMENT_DYNAMIC(CLoginDlg, CServerLoginDlg)
+
+namespace {
+
+constexpr const char* kBackFile = "definesys\\images\\dlglogin_bk.bmp";
+constexpr const char* kLoginFile = "definesys\\images\\dlglogin_btn_login.bmp";
+constexpr const char* kCloseFile = "definesys\\images\\dlglogin_btn_close.bmp";
+constexpr int kPopupGrowX = 35;
+constexpr int kPopupGrowY = 20;
+
+// A picture of the program folder; a missing file leaves the bitmap empty.
+void LoadPicture(CBitmap& bitmap, const char* file) {
+    bitmap.DeleteObject();
+    if (HANDLE image = ::LoadImage(nullptr, datalink::ProgramFile(file), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))
+        bitmap.Attach(image);
+}
+
+CSize BitmapSize(CBitmap& bitmap) {
+    BITMAP info{};
+    if (!bitmap.GetSafeHandle() || !bitmap.GetBitmap(&info)) return CSize(0, 0);
+    return CSize(info.bmWidth, info.bmHeight);
+}
+
+}  // namespace
+
+CLoginDlg::CLoginDlg(CWnd* pParent) : CServerLoginDlg(datalink::IDD_DEFAULT_LOGIN, pParent) {
+    m_lpDialogTemplate = platform::ui::FindDialogTemplate(datalink::LoginResources(),
+                                                          MAKEINTRESOURCE(datalink::IDD_DEFAULT_LOGIN));
+    LoadPicture(m_bmpLogin, kLoginFile);
+    LoadPicture(m_bmpBack, kBackFile);
+    LoadPicture(m_bmpClose, kCloseFile);
+    m_pBtnClose = new CButtonMyPicture;
+    m_pBtnLogin = new CButtonMyPicture;
+    m_pLinkSpeed = new CButtonHperlink;
+    m_pLinkNetwork = new CButtonHperlink;
+    m_pLinkPassword = new CButtonHperlink;
+    m_pLinkRegister = new CButtonHperlink;
+    for (CButtonHperlink* link : {m_pLinkSpeed, m_pLinkNetwork, m_pLinkPassword, m_pLinkRegister}) {
+        link->m_clrText = kLinkColour;
+        link->m_bUseColor = 1;
+    }
+}
+
+CLoginDlg::~CLoginDlg() {
+    delete m_pBtnClose;
+    delete m_pBtnLogin;
+    delete m_pLinkSpeed;
+    delete m_pLinkNetwork;
+    delete m_pLinkPassword;
+    delete m_pLinkRegister;
+}
+
+void CLoginDlg::DoDataExchange(CDataExchange* pDX) {
+    CServerLoginDlg::DoDataExchange(pDX);
+    DDX_Control(pDX, 101, *m_pBtnLogin);
+    DDX_Control(pDX, 8001, *m_pBtnClose);
+    DDX_Control(pDX, 108, *m_pLinkSpeed);
+    DDX_Control(pDX, 107, *m_pLinkNetwork);
+    DDX_Control(pDX, 8005, *m_pLinkPassword);
+    DDX_Control(pDX, 109, *m_pLinkRegister);
+}
+
+BOOL CLoginDlg::OnInitDialog() {
+    CServerLoginDlg::OnInitDialog();
+
+    m_pBtnLogin->m_pBitmap = &m_bmpLogin;
+    m_pBtnLogin->m_bTransparent = 1;
+    m_pBtnLogin->m_clrTransparent = kLoginKey;
+    m_pBtnClose->m_pBitmap = &m_bmpClose;
+    m_pBtnClose->m_bTransparent = 0;
+    for (CButtonMyPicture* button : {m_pBtnLogin, m_pBtnClose})
+        if (button->m_pBitmap->GetSafeHandle()) button->SizeToBitmap();
+
+    PrepareInputs();
+
+    const CSize back = BitmapSize(m_bmpBack);
+    if (back.cx > 0 && back.cy > 0) SetWindowPos(nullptr, 0, 0, back.cx, back.cy, SWP_NOMOVE | SWP_NOZORDER);
+    CenterWindow();
+
+    m_chkRemember.SetButtonID(1204);
+    m_chkAutoSelect.SetButtonID(1248);
+
+    m_pLinkRegister->ShowWindow(g_MySysVerType == 9 ? SW_SHOW : SW_HIDE);
+    return TRUE;
+}
+
+// ---- Status line and painting --------------------------------------------------------------------
+
+void CLoginDlg::set_promt_str(const char* text) {
+    if (!text) return;
+    if (text != m_szStatus)
+        datalink::CopyGbkBounded(m_szStatus, sizeof m_szStatus - 1,
+                                 std::string_view(text, std::strlen(text)));
+    if (!::IsWindow(m_hWnd) || !::IsWindow(m_stcStatus.m_hWnd)) return;
+
+    // The line is drawn over a fresh copy of the picture, so the previous text goes with it.
+    CBitmap picture;
+    LoadPicture(picture, kBackFile);
+    CRect line;
+    m_stcStatus.GetWindowRect(&line);
+    ScreenToClient(&line);
+    CClientDC dc(this);
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    if (!picture.GetSafeHandle()) {
+        CRect client;
+        GetClientRect(&client);
+        picture.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
+    }
+    CBitmap* oldBitmap = memory.SelectObject(&picture);
+    CFont* oldFont = memory.SelectObject(&m_font14);
+    memory.SetBkMode(TRANSPARENT);
+    memory.SetTextColor(kStatusColour);
+    memory.TextOut(line.left, line.top, m_szStatus, static_cast<int>(std::strlen(m_szStatus)));
+    dc.BitBlt(line.left, line.top, line.Width(), line.Height(), &memory, line.left, line.top, SRCCOPY);
+    memory.SelectObject(oldFont);
+    memory.SelectObject(oldBitmap);
+}
+
+BOOL CLoginDlg::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void CLoginDlg::OnPaint() {
+    {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        CDC memory;
+        memory.CreateCompatibleDC(&dc);
+        CBitmap blank;
+        CBitmap* picture = &m_bmpBack;
+        if (!m_bmpBack.GetSafeHandle()) {
+            blank.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
+            picture = &blank;
+        }
+        CBitmap* old = memory.SelectObject(picture);
+        dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+        memory.SelectObject(old);
+    }
+    set_promt_str(m_szStatus);
+}
+
+HBRUSH CLoginDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    const int id = pWnd ? pWnd->GetDlgCtrlID() : 0;
+    const bool own = id == 1204 || id == 1248 || id == 8024;
+    if (own) pDC->SelectObject(&m_font14);
+    if (own || nCtlColor == WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX) {
+        pDC->SetBkMode(TRANSPARENT);
+        return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    }
+    return CServerLoginDlg::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+// ---- Commands and messages -----------------------------------------------------------------------
+
+BOOL CLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    switch (LOWORD(wParam)) {
+        case 101:
+            DoLogin();
+            return TRUE;
+        case 108:
+            if (!m_search.Running()) RunSpeedTestDialog(false);
+            return TRUE;
+        case 8005: {
+            datalink::TakeRememberedUserCode();
+            OpenWebPopup(7, "修改密码", 568, 353);
+            return TRUE;
+        }
+        case 109:
+            if (g_UseGJSHQ)
+                OpenWebPopup(73, "三秒注册", 568, 353);
+            else
+                OpenWebPopup(73, "三秒注册", 476, 325);
+            return TRUE;
+        default:
+            return CServerLoginDlg::OnCommand(wParam, lParam);
+    }
+}
+
+LRESULT CLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCHITTEST) return HTCAPTION;
+    return CServerLoginDlg::WindowProc(message, wParam, lParam);
+}
+
+void CLoginDlg::AccountFilled() {
+    if (!m_pPopup || !::IsWindow(m_pPopup->m_hWnd)) return;
+    CRect window;
+    m_pPopup->GetWindowRect(&window);
+    window.InflateRect(kPopupGrowX, kPopupGrowY);
+    m_pPopup->MoveWindow(&window);
+}
+
+void CLoginDlg::SearchRunning(bool running) {
+    if (::IsWindow(m_pLinkSpeed->m_hWnd)) m_pLinkSpeed->EnableWindow(running ? FALSE : TRUE);
+}

@@ -4,6 +4,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
+#include "platform/controls/ListCtrl.h"
 #include "platform/controls/Static.h"
 #include "platform/user/Resources.h"
 
@@ -115,18 +116,63 @@ DialogTemplate NetSettingTemplate() {
     return t;
 }
 
-// The default login dialog's template: the dialog itself comes with the speed-test work; until
-// then its template only lets the placeholder run.
+// The standard login dialog: a borderless window painted from its background picture, to
+// whose size OnInitDialog sets it.
 DialogTemplate DefaultLoginTemplate() {
     DialogTemplate t;
-    t.caption = "用户登录";
-    t.rect = DlgRect(0, 0, 240, 120);
+    t.rect = DlgRect(0, 0, 275, 162);
+    t.style = WS_POPUP | WS_SYSMENU;
+    t.exStyle = WS_EX_APPWINDOW;
+    t.fontName = "宋体";
+    t.fontSize = 10;
+    constexpr DWORD kLink = WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW;
+    Add(t, "ComboBox", 1003, "", DlgRect(71, 82, 82, 123),
+        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    Add(t, "Edit", 8000, "", DlgRect(71, 99, 82, 13), WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
+    Add(t, "Edit", 1002, "", DlgRect(71, 115, 82, 13),
+        WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD);
+    Add(t, "Button", 1204, "记住用户名和密码", DlgRect(46, 134, 75, 10),
+        WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
+    Add(t, "Button", 1248, "自动选择主站", DlgRect(126, 134, 61, 10),
+        WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
+    Add(t, "Button", 101, "登录", DlgRect(166, 92, 23, 14), kLink);
+    Add(t, "Button", 8001, "退出按钮", DlgRect(258, 4, 13, 12), kLink);
+    Add(t, "Static", 0xFFFF, "密码", DlgRect(40, 118, 20, 12), WS_VISIBLE | SS_LEFT);
+    Add(t, "Static", 0xFFFF, "用户名", DlgRect(39, 102, 29, 9), WS_VISIBLE | SS_LEFT);
+    Add(t, "Static", 0xFFFF, "选择站点", DlgRect(38, 85, 32, 10), WS_VISIBLE | SS_LEFT);
+    Add(t, "Button", 108, "主站测速", DlgRect(203, 111, 47, 12), kLink);
+    Add(t, "Button", 107, "网络设置", DlgRect(203, 96, 47, 12), kLink);
+    Add(t, "Button", 8005, "修改密码", DlgRect(203, 81, 47, 12), kLink);
+    Add(t, "Static", 8024, "", DlgRect(41, 148, 200, 10), WS_VISIBLE | SS_LEFT);
+    Add(t, "Button", 109, "免费注册", DlgRect(203, 126, 47, 12), kLink);
+    return t;
+}
+
+DialogTemplate SpeedTestTemplate() {
+    DialogTemplate t;
+    t.caption = "主站测试";
+    t.rect = DlgRect(0, 0, 259, 174);
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
     t.fontName = "宋体";
+    t.fontSize = 10;
+    Add(t, "Static", 0xFFFF, "请选择合适的服务器 (推荐使用最优)", DlgRect(13, 11, 180, 8),
+        WS_VISIBLE | SS_LEFT);
+    Add(t, "SysListView32", 3013, "", DlgRect(14, 26, 230, 115),
+        WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    Add(t, "Button", 3014, "重试测试", DlgRect(117, 148, 43, 13), kButton);
+    Add(t, "Button", IDOK, "使用所选", DlgRect(64, 148, 43, 13), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    Add(t, "Button", 8005, "添加新站点", DlgRect(197, 9, 43, 13), kButton);
+    Add(t, "Button", 8006, "使用最优", DlgRect(14, 148, 43, 13), kButton);
+    return t;
+}
+
+DialogTemplate ChangeDayTemplate() {
+    DialogTemplate t;
+    t.rect = DlgRect(0, 0, 305, 158);
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    t.fontName = "宋体";
     t.fontSize = 9;
-    Add(t, "Static", 8024, "", DlgRect(10, 50, 220, 10), WS_VISIBLE | SS_LEFT);
-    Add(t, "Button", IDOK, "登录", DlgRect(60, 96, 56, 15), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
-    Add(t, "Button", IDCANCEL, "取消", DlgRect(124, 96, 56, 15), kButton);
+    Add(t, "Button", IDOK, "确定", DlgRect(115, 137, 50, 14), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
     return t;
 }
 
@@ -141,6 +187,14 @@ HINSTANCE LoginResources() {
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_ADD_NODE), AddNodeTemplate());
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_NET_SETTING), NetSettingTemplate());
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_DEFAULT_LOGIN), DefaultLoginTemplate());
+        platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_SPEED_TEST), SpeedTestTemplate());
+        platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_CHANGE_DAY), ChangeDayTemplate());
+        platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_SPEED_LARGE),
+                                           "definesys\\datalink\\speed_large.bmp");
+        platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_SPEED_SMALL),
+                                           "definesys\\datalink\\speed_small.bmp");
+        platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_CHANGE_DAY),
+                                           "definesys\\datalink\\change_day.bmp");
         // Relative to the program folder, read when the cursor is loaded.
         platform::ui::SetImageResourceFile(library, RT_GROUP_CURSOR, MAKEINTRESOURCE(IDC_HAND_LINK),
                                            "definesys\\datalink\\hand_link.cur");

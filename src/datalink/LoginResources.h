@@ -12,6 +12,11 @@ constexpr const char* kResourceLibraryName = "datalink.dll";
 
 // Templates and resource ids.
 constexpr UINT IDD_DEFAULT_LOGIN = 131;
+constexpr UINT IDD_SPEED_TEST = 3012;
+constexpr UINT IDB_SPEED_LARGE = 329;  // two 64 x 64 images on magenta: usable, unusable
+constexpr UINT IDB_SPEED_SMALL = 330;  // two 16 x 16 images on magenta: usable, unusable
+constexpr UINT IDD_CHANGE_DAY = 8003;
+constexpr UINT IDB_CHANGE_DAY = 8004;  // 115 x 130 picture on black
 constexpr UINT IDD_ADD_NODE = 8001;
 constexpr UINT IDD_NET_SETTING = 8002;
 constexpr UINT IDD_METALS_LOGIN = 8008;

@@ -1,5 +1,6 @@
 #include "src/datalink/LoginSearch.h"
 
+#include "src/datalink/DlgTestSvrSpeed.h"
 #include "src/datalink/TestServer.h"
 
 #include "platform/user/MessageLoop.h"
@@ -20,7 +21,7 @@ std::map<UINT_PTR, FastestSearch*>& Pauses() {
     return pauses;
 }
 
-SpeedTestDialogFactory g_speedTestFactory = nullptr;
+SpeedTestDialogFactory g_speedTestFactory = &MakeSpeedTestDialog;
 
 }  // namespace
 
@@ -65,9 +66,7 @@ void FastestSearch::OnResult(int delay, float load) {
         return;
     }
     m_bRunning = false;
-    std::vector<ServerNode> ranked = m_servers;
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](ServerNode a, ServerNode b) { return LessNode(a, b) != 0; });
+    const std::vector<ServerNode> ranked = RankedCopy(m_servers);
     if (onDone) onDone(ranked);
 }
 
@@ -89,8 +88,15 @@ void CALLBACK FastestSearch::PauseOver(HWND, UINT, UINT_PTR id, DWORD) {
         search->TestCurrent();
 }
 
+std::vector<ServerNode> RankedCopy(const std::vector<ServerNode>& servers) {
+    std::vector<ServerNode> ranked = servers;
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](ServerNode a, ServerNode b) { return LessNode(a, b) != 0; });
+    return ranked;
+}
+
 void SetSpeedTestDialogFactory(SpeedTestDialogFactory factory) {
-    g_speedTestFactory = factory;
+    g_speedTestFactory = factory ? factory : &MakeSpeedTestDialog;
 }
 
 SpeedTestDialogFactory GetSpeedTestDialogFactory() {

@@ -57,6 +57,9 @@ private:
     UINT_PTR m_nPauseTimer = 0;
 };
 
+// A copy of the list sorted stably by LessNode.
+std::vector<ServerNode> RankedCopy(const std::vector<ServerNode>& servers);
+
 // Whether a ranked server can be used (it answered and is not full).
 bool IsUsableServer(const ServerNode& node);
 
@@ -71,8 +74,8 @@ public:
 };
 using SpeedTestDialogFactory = std::unique_ptr<SpeedTestDialog> (*)(std::vector<ServerNode>& servers,
                                                                     CWnd* parent);
-// Installed by the library that has the dialog; without one the speed-test commands show
-// nothing and go straight on to the login.
+// The login dialogs open CDlgTestSvrSpeed unless another factory is installed (tests); null
+// restores it.
 void SetSpeedTestDialogFactory(SpeedTestDialogFactory factory);
 SpeedTestDialogFactory GetSpeedTestDialogFactory();
 

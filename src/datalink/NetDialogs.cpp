@@ -31,16 +31,16 @@ bool ValidPort(int port) {
     return port >= 1 && port <= 65535;
 }
 
-void PaintFace(CWnd& wnd) {
-    CPaintDC dc(&wnd);
-    CRect client;
-    wnd.GetClientRect(&client);
-    dc.FillSolidRect(&client, datalink::kNetDialogFace);
-}
-
 }  // namespace
 
 namespace datalink {
+
+void PaintNetDialogFace(CWnd& wnd) {
+    CPaintDC dc(&wnd);
+    CRect client;
+    wnd.GetClientRect(&client);
+    dc.FillSolidRect(&client, kNetDialogFace);
+}
 
 bool IsUsableNodeName(const CString& name) {
     const auto* s = reinterpret_cast<const unsigned char*>(name.GetString());
@@ -132,7 +132,7 @@ void CDlgAddNatNode::OnOK() {
 }
 
 void CDlgAddNatNode::OnPaint() {
-    PaintFace(*this);
+    datalink::PaintNetDialogFace(*this);
 }
 
 BOOL CDlgAddNatNode::OnEraseBkgnd(CDC*) {
@@ -266,6 +266,8 @@ bool CDlgNetSetting::CheckFields(int kind) {
 }
 
 int CDlgNetSetting::CheckedProxyType() {
+    // After the modal run the radios are gone: the kind OK took.
+    if (!::IsWindow(m_hWnd)) return m_nProxyType;
     if (m_radioHttp.GetCheck()) return 3;
     if (m_radioSocks4.GetCheck()) return 1;
     if (m_radioSocks5.GetCheck()) return 4;
@@ -282,11 +284,12 @@ void CDlgNetSetting::OnOK() {
     if (m_radioSocks4.GetCheck() && !CheckFields(1)) return;
     if (m_radioSocks5.GetCheck() && !CheckFields(2)) return;
     UpdateData(TRUE);
+    m_nProxyType = CheckedProxyType();
     EndDialog(IDOK);
 }
 
 void CDlgNetSetting::OnPaint() {
-    PaintFace(*this);
+    datalink::PaintNetDialogFace(*this);
 }
 
 BOOL CDlgNetSetting::OnEraseBkgnd(CDC*) {

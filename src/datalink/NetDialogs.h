@@ -66,13 +66,15 @@ public:
     // kind 0: no fields; 1: server and port; 2: all four.
     void EnableFields(int kind);
     bool CheckFields(int kind);
-    // The proxy kind of the checked radio: HTTP 3, else SOCKS4 1, else SOCKS5 4, else 0.
+    // The proxy kind of the checked radio: HTTP 3, else SOCKS4 1, else SOCKS5 4, else 0; after
+    // the window is gone, the kind of the radio checked when OK was accepted.
     int CheckedProxyType();
 
     CString m_strServer;
     CString m_strUser;
     CString m_strPassword;
     int m_nPort = 0;
+    int m_nProxyType = 0;  // taken by OK
     CXPRadioBox m_radioNone;
     CXPRadioBox m_radioHttp;
     CXPRadioBox m_radioSocks4;
@@ -98,6 +100,8 @@ protected:
 namespace datalink {
 
 constexpr COLORREF kNetDialogFace = RGB(236, 233, 216);
+// Paints a dialog's client area in kNetDialogFace (its paint handler).
+void PaintNetDialogFace(CWnd& wnd);
 
 // Whether a server name can be an ini key of the server list (see CDlgAddNatNode).
 bool IsUsableNodeName(const CString& name);

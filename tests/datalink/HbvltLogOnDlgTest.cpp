@@ -8,10 +8,17 @@
 #include "src/datalink/PicEditCtrl.h"
 
 #include "src/appstate/INIOperater.h"
+#include "src/shellhost/PopDlgForPaneView.h"
+
+#include "outside/htmlpanes/WebPageMngCtrl.h"
+#include "outside/webhost/OccManager.h"
+#include "src/datalink/PasswordFile.h"
 
 #include "tests/datalink/LoginUiSupport.h"
+#include "tests/datalink/PopupSupport.h"
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -178,6 +185,88 @@ TEST_F(HbvltLogOnDlgTest, OnlyASearchWithoutAnswersChangesTheSelection) {
     EXPECT_STREQ(g_MyMainSvrIp, "127.0.0.2");
     EXPECT_EQ(g_MyMainSvrPort, 7710);
     EXPECT_STREQ(dialog.m_statusText, "");
+}
+
+TEST_F(HbvltLogOnDlgTest, PageCommandsAndTheBrowserManager) {
+    {
+        CMyPasswordFile file;
+        file.SetUserPassword("remembered", "pw12345");
+        file.Save();
+    }
+    CHbvltLogOnDlg& dialog = Open(90);
+    CmyCustomOccManager manager;
+    m_pMgr = &manager;
+    g_MyChildView = nullptr;
+    struct Case {
+        UINT command;
+        int useMetals;
+        long kind;
+        const char* caption;
+        int width, height;
+    };
+    const Case cases[] = {{8031, 0, 7, "修改密码", 655, 400},
+                          {3, 1, 73, "三秒注册", 568, 353},
+                          {3, 0, 73, "三秒注册", 476, 325},
+                          {8033, 1, 27, "忘记密码", 568, 348},
+                          {8033, 0, 27, "忘记密码", 476, 325}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << "/" << c.useMetals);
+        g_UseGJSHQ = c.useMetals;
+        manager.SetWndPtr(nullptr);
+        const logintest::PopupSeen seen = logintest::RunPopupCommand(dialog, manager, c.command);
+        ASSERT_TRUE(seen.opened);
+        EXPECT_TRUE(seen.managerOnOwner);
+        EXPECT_EQ(seen.kind, c.kind);
+        EXPECT_EQ(seen.caption, c.caption);
+        EXPECT_EQ(seen.window.Width(), c.width);
+        EXPECT_EQ(seen.window.Height(), c.height);
+        EXPECT_EQ(dialog.m_pPopup, nullptr);
+        EXPECT_EQ(manager.GetWndPtr(), AfxGetMainWnd());
+    }
+    EXPECT_STREQ(g_MyUserCode, "remembered");
+    g_UseGJSHQ = 0;
+    m_pMgr = nullptr;
+}
+
+TEST_F(HbvltLogOnDlgTest, RememberBoxEdgesAndTheLoginCommand) {
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "config_svr.ini",
+                            "[行情服务器列表]\n上海黄金=127.0.0.1:7709:x;1\n");
+    CHbvltLogOnDlg& dialog = Open(90);
+    const CRect box = dialog.m_rcRemember;
+    struct Case {
+        POINT at;
+        bool toggles;
+    };
+    for (const Case& c : {Case{{box.left, box.top}, true}, Case{{box.right - 1, box.bottom - 1}, true},
+                          Case{{box.right, box.top + 1}, false}, Case{{box.left + 1, box.bottom}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        const int before = dialog.m_bRemember;
+        dialog.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
+        dialog.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.at.x, c.at.y));
+        EXPECT_EQ(dialog.m_bRemember != before, c.toggles);
+    }
+
+    // The login command clears the prompt before the login step, which may set its own.
+    struct Login {
+        UINT command;
+        const char* user;
+        const char* prompt;  // what the login step left: the old text is gone in every case
+        bool taken;
+    };
+    for (const Login& c :
+         {Login{8032, "trader", "正在连接服务器...", true}, Login{IDOK, "trader", "正在连接服务器...", true},
+          Login{8032, "ab", "账号长度为3-20位,请重新输入!", false}}) {
+        SCOPED_TRACE(c.user);
+        m_bridge->InitEnableState();
+        std::memset(dialog.m_statusText, 'x', sizeof dialog.m_statusText - 1);
+        dialog.m_pAccountEdit->m_edit.SetWindowText(c.user);
+        dialog.m_pPasswordEdit->m_edit.SetWindowText("secret");
+        std::strcpy(g_MyHQUserCode, "before");
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(c.command, BN_CLICKED), 0);
+        EXPECT_STREQ(dialog.m_statusText, c.prompt);
+        EXPECT_STREQ(g_MyHQUserCode, c.taken ? c.user : "before");
+        EXPECT_TRUE(dialog.IsWindowVisible());
+    }
 }
 
 }  // namespace

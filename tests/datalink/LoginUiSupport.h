@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,42 @@ inline void WriteSolidBmp(const std::filesystem::path& path, int width, int heig
         b.append(static_cast<size_t>(stride - width * 3), '\0');
     }
     testsupport::WriteBytes(path, b);
+}
+
+// The shown top-level window of this thread with the caption, or null.
+inline HWND FindShownWindow(const char* caption) {
+    struct Search {
+        const char* caption;
+        HWND found;
+    } search{caption, nullptr};
+    ::EnumThreadWindows(
+        platform::ui::CurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            auto* s = reinterpret_cast<Search*>(p);
+            char text[128] = {};
+            ::GetWindowText(h, text, sizeof text);
+            if (!::IsWindowVisible(h) || std::strcmp(text, s->caption) != 0) return TRUE;
+            s->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Runs an action from a thread timer 20 ms from now, so it runs inside the modal loop the test
+// starts next; an action that returns false (what it waits for is not there yet) runs again
+// 20 ms later.
+inline std::function<bool()>& ModalAction() {
+    static std::function<bool()> action;
+    return action;
+}
+inline void CALLBACK RunModalAction(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    if (ModalAction() && !ModalAction()()) ::SetTimer(nullptr, 0, 20, &RunModalAction);
+}
+inline void WhileModal(std::function<bool()> action) {
+    ModalAction() = std::move(action);
+    ::SetTimer(nullptr, 0, 20, &RunModalAction);
 }
 
 // Where a dialog's picture goes.

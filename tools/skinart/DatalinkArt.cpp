@@ -224,6 +224,101 @@ void HandCursor(cairo_t* cr, int, int) {
     cairo_stroke(cr);
 }
 
+// ---- The standard login dialog ----------------------------------------------------------------
+
+// Light, so the status line (RGB(20,20,20)) and the links (RGB(25,25,25)) read on it: a dark
+// title band, a pale form panel and a thin red rule.
+void StandardBack(cairo_t* cr, int w, int h) {
+    // The form panel matches the check boxes' default background, RGB(216,216,216).
+    Fill(cr, Hex(0xD8D8D8), 0, 0, w, h);
+    const double band = h * 0.36;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, band);
+    cairo_clip(cr);
+    Face(cr, w, static_cast<int>(band), kPanel, kDeep, nullptr, kWhite);
+    cairo_restore(cr);
+    Fill(cr, kRed, 0, band, w, 3);
+    Text(cr, kGold, 24, 28, band * 0.55, u8"行情终端");
+    Text(cr, Hex(0xB8C0CC), 12, 30, band * 0.55 + 24, u8"用户登录");
+    Source(cr, Hex(0x5A6478));
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+    cairo_stroke(cr);
+}
+
+// On the key colour RGB(0,255,0): only the rounded red button shows.
+void StandardLogin(cairo_t* cr, int w, int h) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    Fill(cr, kKey, 0, 0, w, h);
+    RoundedRect(cr, 0, 0, w, h, 5);
+    Source(cr, kRed);
+    cairo_fill(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    Text(cr, kWhite, h * 0.5, 0, h * 0.68, u8"登录", true, w);
+}
+
+void StandardClose(cairo_t* cr, int w, int h) {
+    Fill(cr, kDeep, 0, 0, w, h);
+    Source(cr, Hex(0xC8CCD4));
+    cairo_set_line_width(cr, 1.6);
+    cairo_move_to(cr, 5, 5);
+    cairo_line_to(cr, w - 5, h - 5);
+    cairo_move_to(cr, w - 5, 5);
+    cairo_line_to(cr, 5, h - 5);
+    cairo_stroke(cr);
+}
+
+// ---- Speed test and connection notice ---------------------------------------------------------
+
+// A signal mark of four bars per image on magenta: image 0 green (usable), image 1 grey with a
+// red cross (unusable or untested).
+void SignalImages(cairo_t* cr, int w, int h) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    Fill(cr, Hex(0xFF00FF), 0, 0, w, h);
+    const double size = h;
+    for (int image = 0; image < 2; ++image) {
+        const double x0 = image * size;
+        const Rgb bar = image == 0 ? Hex(0x2EB82E) : Hex(0x8A8A8A);
+        for (int i = 0; i < 4; ++i) {
+            const double bw = size / 6;
+            const double bh = size * (0.25 + 0.2 * i);
+            Fill(cr, bar, x0 + size * 0.1 + i * (bw + size / 24), size * 0.92 - bh, bw, bh);
+        }
+        if (image == 1) {
+            Source(cr, Hex(0xD0281C));
+            cairo_set_line_width(cr, size / 8);
+            cairo_move_to(cr, x0 + size * 0.55, size * 0.1);
+            cairo_line_to(cr, x0 + size * 0.9, size * 0.45);
+            cairo_move_to(cr, x0 + size * 0.9, size * 0.1);
+            cairo_line_to(cr, x0 + size * 0.55, size * 0.45);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+// On black, which the notice window keys out: a monitor with a broken link.
+void ChangeDayPicture(cairo_t* cr, int w, int h) {
+    Fill(cr, Rgb{0, 0, 0}, 0, 0, w, h);
+    RoundedRect(cr, 8, 14, w - 16, 70, 6);
+    Source(cr, Hex(0x3F73DA));
+    cairo_fill(cr);
+    Fill(cr, Hex(0xE8F0FC), 16, 22, w - 32, 54);
+    Fill(cr, Hex(0x3F73DA), w / 2.0 - 6, 84, 12, 12);
+    Fill(cr, Hex(0x3F73DA), w / 2.0 - 26, 96, 52, 6);
+    // The link, cut in the middle.
+    Source(cr, Hex(0xD0281C));
+    cairo_set_line_width(cr, 4);
+    cairo_move_to(cr, 26, 49);
+    cairo_line_to(cr, w / 2.0 - 8, 49);
+    cairo_move_to(cr, w / 2.0 + 8, 49);
+    cairo_line_to(cr, w - 26, 49);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w / 2.0 - 4, 40);
+    cairo_line_to(cr, w / 2.0 + 4, 58);
+    cairo_stroke(cr);
+    Text(cr, Hex(0xF0C040), 13, 0, 122, u8"连接中断", true, w);
+}
+
 void AddDatalinkImages(std::vector<ImageSpec>& out) {
     const ImageSpec images[] = {
         {"datalink", "definesys/images/custom2/dlglogin_bk.png", 780, 417, 32, CustomBack},
@@ -243,6 +338,12 @@ void AddDatalinkImages(std::vector<ImageSpec>& out) {
         {"datalink", "definesys/images/gjs/shutdown.jpg", 24, 24, 24, MetalsClose},
         {"datalink", "definesys/images/gjs/shutdown_1.jpg", 24, 24, 24, MetalsCloseHover},
         {"datalink", "definesys/datalink/hand_link.cur", 32, 32, 32, HandCursor, 5, 0},
+        {"datalink", "definesys/images/dlglogin_bk.bmp", 480, 290, 24, StandardBack},
+        {"datalink", "definesys/images/dlglogin_btn_login.bmp", 42, 26, 24, StandardLogin},
+        {"datalink", "definesys/images/dlglogin_btn_close.bmp", 22, 20, 24, StandardClose},
+        {"datalink", "definesys/datalink/speed_large.bmp", 128, 64, 24, SignalImages},
+        {"datalink", "definesys/datalink/speed_small.bmp", 32, 16, 24, SignalImages},
+        {"datalink", "definesys/datalink/change_day.bmp", 115, 130, 24, ChangeDayPicture},
     };
     out.insert(out.end(), std::begin(images), std::end(images));
 }
