@@ -30,7 +30,9 @@ public:
     CWnd* Window() override { return this; }
     int GetWidth() override { return kWidth; }
     void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    void SetClickCloseBtnCallback(std::function<void()> callback) override { m_fnClose = std::move(callback); }
+    void SetClickCloseBtnCallback(std::function<void()> callback) override {
+        m_fnClose = std::move(callback);
+    }
     void FreshFormulaTree() override {}
 
     int WheelTurns() const { return m_nWheelTurns; }

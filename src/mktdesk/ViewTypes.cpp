@@ -112,7 +112,8 @@ std::optional<CString> ViewTypeConfig::TitleOf(int type) const {
     return std::nullopt;
 }
 
-CString SpecialWebAddress(const CString& key, const CString& base, const CString& userId, const CString& token) {
+CString SpecialWebAddress(const CString& key, const CString& base, const CString& userId,
+                          const CString& token) {
     const char* path = nullptr;
     if (key == "W26")
         path = "%s/zhongduan/index.php/index/api/index/zhengu/1000?id=%s&rnd=%s";

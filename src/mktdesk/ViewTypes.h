@@ -65,7 +65,8 @@ private:
 
 // The address of the "W26" and "W27" pages: base + the path of the key + user id and token;
 // empty for any other key. It carries the session token: it is never traced.
-CString SpecialWebAddress(const CString& key, const CString& base, const CString& userId, const CString& token);
+CString SpecialWebAddress(const CString& key, const CString& base, const CString& userId,
+                          const CString& token);
 // The outside stock-information address given to the generic viewer (type 24), on `host`.
 CString StockInfoAddress(const CString& host);
 

@@ -72,8 +72,8 @@ int CPlaceholderPage::KeyDown(UINT nChar) {
 
 LRESULT CPlaceholderPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN || message == WM_KEYUP) {
-        Record(std::string(message == WM_KEYDOWN ? "WM_KEYDOWN " : "WM_KEYUP ") + std::to_string(wParam) + " " +
-               std::to_string(lParam));
+        Record(std::string(message == WM_KEYDOWN ? "WM_KEYDOWN " : "WM_KEYUP ") + std::to_string(wParam) +
+               " " + std::to_string(lParam));
     }
     return CPanelView::WindowProc(message, wParam, lParam);
 }

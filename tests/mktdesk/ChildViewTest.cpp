@@ -5,6 +5,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
+#include "src/datalink/ClientSocket.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/MktdeskResources.h"
@@ -22,6 +23,9 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/QuoteSession.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,9 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        // The sessions report to this window as they do to the main frame.
+        LRESULT result = 0;
+        if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result)) return result;
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -50,9 +57,16 @@ protected:
 class TestChildView : public CMyChildView {
 public:
     std::vector<std::string> texts;
+    std::vector<std::string> posted;  // 1385 and the command 30001, as they arrive
     using CMyChildView::OnTimer;
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == 1385) posted.push_back("1385");
+        if (message == WM_COMMAND && LOWORD(wParam) == 30001) posted.push_back("command 30001");
+        return CMyChildView::WindowProc(message, wParam, lParam);
+    }
+
     void ShowInfoMessage(const CString& text) override { texts.push_back(text.GetString()); }
     void ShowServerState(int) override {}
 };
@@ -80,9 +94,10 @@ protected:
         mktdesk::RegisterResources();
         mktdesk::ProgramServices().PointDuiLibAtSkins();
         g_MyLayoutItemArray.RemoveAll();
+        BeforeView();
 
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "child view", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth, kHeight),
-                                    nullptr, 0));
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "child view", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, kWidth, kHeight), nullptr, 0));
         tabBarHolder = std::make_unique<CTabBarWnd>();
         ASSERT_TRUE(tabBar().Create(CRect(0, 0, kWidth, kTabBarHeight), &parent, 1000));
         g_TabBar = &tabBar();
@@ -105,17 +120,22 @@ protected:
         hl::PumpPending(200);
     }
 
+    // Runs before the child view is made (its window runs the login).
+    virtual void BeforeView() {}
+
     CPlaceholderPage* Current() const { return dynamic_cast<CPlaceholderPage*>(view->m_pCurView); }
     int PageCount() const { return static_cast<int>(view->m_arrPages.GetSize()); }
     CPlaceholderPage* PageOf(int type) const {
         for (INT_PTR i = 0; i < view->m_arrPages.GetSize(); ++i) {
-            if (view->m_arrPages[i]->m_nPageType == type) return dynamic_cast<CPlaceholderPage*>(view->m_arrPages[i]);
+            if (view->m_arrPages[i]->m_nPageType == type)
+                return dynamic_cast<CPlaceholderPage*>(view->m_arrPages[i]);
         }
         return nullptr;
     }
     std::string TabText(int type) {
         for (int i = 0; i < tabBar().GetTabCount(); ++i) {
-            if (tabBar().GetTab(i)->nID == static_cast<UINT>(type)) return tabBar().GetTab(i)->strText.GetString();
+            if (tabBar().GetTab(i)->nID == static_cast<UINT>(type))
+                return tabBar().GetTab(i)->strText.GetString();
         }
         return "<none>";
     }
@@ -158,9 +178,7 @@ TEST_F(ChildViewTest, SwitchingKeepsAndReusesPages) {
         {0, 1, 1, 2, "报价表格"},         // the kept quote table again
         {3, 1, 1, 2, "主图-分时及历史"},  // the kept main quote page, with the title of its type
         {3, 1, 0, 2, "主图-分时及历史"},  // already current
-        {1, 0, 1, 3, "今日资讯"},
-        {6, 0, 1, 4, "分时成交明细"},
-        {1, 0, 1, 4, "新闻"},
+        {1, 0, 1, 3, "今日资讯"},        {6, 0, 1, 4, "分时成交明细"}, {1, 0, 1, 4, "新闻"},
     };
     CPlaceholderPage* quoteTable = Current();
     CPlaceholderPage* mainPage = nullptr;
@@ -247,7 +265,8 @@ TEST_F(ChildViewTest, KeptWebPagesWithTheirOwnIdsAreNotAskedAgain) {
         UINT windowId;
         int requests;
     };
-    for (const Case& c : {Case{20, 20, 0}, Case{61, 61, 0}, Case{62, 62, 0}, Case{15, 52, 1}, Case{51, 51, 1}}) {
+    for (const Case& c :
+         {Case{20, 20, 0}, Case{61, 61, 0}, Case{62, 62, 0}, Case{15, 52, 1}, Case{51, 51, 1}}) {
         SCOPED_TRACE("type " + std::to_string(c.type));
         ASSERT_EQ(view->ActivePanelView(c.type, 1), 1);
         CPlaceholderPage* page = Current();
@@ -271,8 +290,10 @@ TEST_F(ChildViewTest, PagesGetTheirInputsAfterCreation) {
         {15, "CWebPageMngCtrl", {"Input 财经要闻"}, "财经要闻"},
         {16, "CWebPageMngCtrl", {"Input 龙虎榜单"}, "龙虎榜单"},
         {21, "CWebPageMngCtrl", {"Input Quorix操盘策略"}, "Quorix操盘策略"},
-        {24, "CommonViewerView", {"Input ID_23248938",
-                                  "Input url_http://127.0.0.1:18080/sstock/ggcx/xxxxxx.shtml?pgv_ref=fi_quote_my_select"},
+        {24,
+         "CommonViewerView",
+         {"Input ID_23248938",
+          "Input url_http://127.0.0.1:18080/sstock/ggcx/xxxxxx.shtml?pgv_ref=fi_quote_my_select"},
          "个股信息"},
         {41, "CWebPageMngCtrl", {"Input 持股变动"}, "高管监控"},
         {61, "CWebPageMngCtrl", {"Input W26"}, "诊股"},
@@ -281,8 +302,8 @@ TEST_F(ChildViewTest, PagesGetTheirInputsAfterCreation) {
         {63, "CQuoteTablePackingView", {}, "期货现货"},
         {14, "CValueRaderView", {}, "价值雷达"},
     };
-    fs::copy_file(testsupport::SourceDir() / "resources" / "vexourl.ini", testsupport::ProgramFolder() / "vexourl.ini",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(testsupport::SourceDir() / "resources" / "vexourl.ini",
+                  testsupport::ProgramFolder() / "vexourl.ini", fs::copy_options::overwrite_existing);
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
         ASSERT_EQ(view->ActivePanelView(c.type, 0), 1);
@@ -335,7 +356,7 @@ TEST_F(ChildViewTest, TheCurrentStockByPageType) {
         LONG expected;
     };
     const Case cases[] = {
-        {3, 600000, 600000}, {5, 1000002, 1000002}, {4, 600001, 600001}, {6, 600002, 600002},
+        {3, 600000, 600000}, {5, 1000002, 1000002}, {4, 600001, 600001},  {6, 600002, 600002},
         {7, 600003, 600003}, {9, 600004, 600004},   {11, 600005, 600005}, {17, 600006, 600006},
         {8, 600007, 1},      {26, 600008, 1},       {3, -5, 1},           {0, 600009, 1},  // no quote table
     };
@@ -387,9 +408,9 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
 
     view->ProcData();
     view->RequestData();
-    EXPECT_EQ(journal, (std::vector<std::string>{"主图-分时及历史: ProcData 1", "弹出二: ProcData 1", "弹出一: ProcData 1",
-                                                 "主图-分时及历史: RequestData", "弹出二: RequestData",
-                                                 "弹出一: RequestData"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"主图-分时及历史: ProcData 1", "弹出二: ProcData 1",
+                                                 "弹出一: ProcData 1", "主图-分时及历史: RequestData",
+                                                 "弹出二: RequestData", "弹出一: RequestData"}));
 
     // Without a current page the pop-up views are still served.
     view->ClosePanelViewByType(3);
@@ -419,7 +440,8 @@ TEST_F(ChildViewTest, InitialRequestsOnlyWhileConnectedAndOnlyToSwitchedOnRadars
         int radarSent;
         int userSent;
     };
-    for (const Case& c : {Case{0, 1, 1, 0, 0, 0}, Case{1, 0, 0, 1, 0, 0}, Case{1, 1, 0, 1, 1, 0}, Case{1, 0, 1, 1, 0, 1}}) {
+    for (const Case& c :
+         {Case{0, 1, 1, 0, 0, 0}, Case{1, 0, 0, 1, 0, 0}, Case{1, 1, 0, 1, 1, 0}, Case{1, 0, 1, 1, 0, 1}}) {
         table->ClearCalls();
         radar.m_bRequested = 0;
         userRadar.m_bRequested = 0;
@@ -445,7 +467,8 @@ TEST_F(ChildViewTest, LayoutMakesRoomForTheLeftTabStripAndTheFormulaWindow) {
         bool formulaShown;
         int left;
     };
-    for (const Case& c : {Case{false, false, 0}, Case{false, true, 0}, Case{true, false, 70}, Case{true, true, 330}}) {
+    for (const Case& c :
+         {Case{false, false, 0}, Case{false, true, 0}, Case{true, false, 70}, Case{true, true, 330}}) {
         SCOPED_TRACE(std::to_string(c.tabShown) + " " + std::to_string(c.formulaShown));
         view->m_pLeftTab->ShowWindow(c.tabShown, false);
         formula->ShowWindow(c.formulaShown ? SW_SHOW : SW_HIDE);
@@ -455,7 +478,8 @@ TEST_F(ChildViewTest, LayoutMakesRoomForTheLeftTabStripAndTheFormulaWindow) {
             CRect tab;
             ::GetWindowRect(view->m_pLeftTab->GetHWND(), &tab);
             view->ScreenToClient(&tab);
-            EXPECT_EQ(tab, CRect(c.formulaShown ? 260 : 0, 0, (c.formulaShown ? 260 : 0) + 70, client.bottom));
+            EXPECT_EQ(tab,
+                      CRect(c.formulaShown ? 260 : 0, 0, (c.formulaShown ? 260 : 0) + 70, client.bottom));
         }
     }
 }
@@ -542,6 +566,192 @@ TEST_F(ChildViewTest, PictureWithAPlaceholderPageAndTheLeftTabStrip) {
     hl::PumpPending(200);
     const std::string png = (testsupport::PictureFolder() / "mktdesk_child_view.png").string();
     EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, png));
+}
+
+// ---- Connection timers against the quote simulator ----
+
+class ChildViewConnectionTest : public ChildViewTest {
+protected:
+    static constexpr const char* kBroken = "连接异常断开";
+
+    void BeforeView() override {
+        quotesim::InstallQuoteSession(server, market);
+        ASSERT_TRUE(server.Start());
+        port = server.Port();
+        testsupport::WriteBytes(
+            testsupport::ProgramFolder() / "config_custom.ini",
+            "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(port) + "\n");
+        g_IniChangeDayFlag = 0;
+    }
+
+    void SetUp() override {
+        ChildViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The test drives the ticks itself.
+        for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
+        ASSERT_TRUE(hl::PumpUntil([this] { return Session().m_bConnected == 1; }, 5000));
+    }
+
+    void TearDown() override {
+        server.Stop();
+        g_IniChangeDayFlag = 0;
+        ChildViewTest::TearDown();
+        fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
+    }
+
+    CDataSocket& Session() { return view->m_DataSocket; }
+    // Waits until the session's connection attempt has ended (refused or made).
+    bool Settled() {
+        return hl::PumpUntil([this] { return Session().m_bConnecting == 0; }, 5000);
+    }
+    void DropServer() {
+        server.Stop();
+        ASSERT_TRUE(hl::PumpUntil([this] { return Session().m_bConnected == 0; }, 5000));
+    }
+    // Sends a server command once the server holds the connection.
+    void SendServerCommand(uint16_t command, const char* text) {
+        ASSERT_TRUE(hl::PumpUntil(
+            [&] {
+                return server.Broadcast(CDataSocket::kTypeServerCommand, 0,
+                                        quotesim::ServerCommandBody(command, text)) > 0;
+            },
+            5000));
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts = view->texts;
+        view->texts.clear();
+        return texts;
+    }
+
+    quotesim::Market market{1, 60};
+    quotesim::FrameServer server;
+    uint16_t port = 0;
+};
+
+TEST_F(ChildViewConnectionTest, FourAttemptsThenTheFifthTickGivesUp) {
+    Session().m_bAutoConnect = 1;
+    view->OnTimer(CMyChildView::kReconnectTimer);  // connected: nothing to see
+    EXPECT_TRUE(Texts().empty());
+    DropServer();
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const unsigned before = Session().ConnectAttempts();
+        view->OnTimer(CMyChildView::kReconnectTimer);
+        EXPECT_EQ(Texts(),
+                  (std::vector<std::string>{"尝试连接行情服务器(" + std::to_string(attempt) + ")..."}));
+        EXPECT_EQ(Session().ConnectAttempts(), before + 1);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(Session().m_bConnected, 0);  // refused
+    }
+    const unsigned attempts = Session().ConnectAttempts();
+    view->OnTimer(CMyChildView::kReconnectTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"尝试连接行情服务器(5)...", kBroken, kBroken}));
+    EXPECT_EQ(Session().m_bAutoConnect, 0);
+    EXPECT_EQ(Session().m_nReconnectCount, 0);
+    view->OnTimer(CMyChildView::kReconnectTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kBroken}));
+    EXPECT_EQ(Session().ConnectAttempts(), attempts);
+}
+
+TEST_F(ChildViewConnectionTest, ADroppedConnectionComesBack) {
+    Session().m_bAutoConnect = 1;
+    DropServer();
+    view->OnTimer(CMyChildView::kReconnectTimer);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Session().m_bConnected, 0);
+    ASSERT_TRUE(server.Start(port));
+    view->OnTimer(CMyChildView::kReconnectTimer);
+    ASSERT_TRUE(hl::PumpUntil([this] { return Session().m_bConnected == 1; }, 5000));
+    EXPECT_EQ(Session().m_nReconnectCount, 0);  // zeroed by the connection
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"尝试连接行情服务器(1)...", "尝试连接行情服务器(2)..."}));
+}
+
+TEST_F(ChildViewConnectionTest, WithoutTheReconnectWishNothingIsTried) {
+    Session().m_bAutoConnect = 0;
+    DropServer();
+    const unsigned attempts = Session().ConnectAttempts();
+    for (int tick = 0; tick < 3; ++tick) view->OnTimer(CMyChildView::kReconnectTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kBroken, kBroken, kBroken}));
+    EXPECT_EQ(Session().ConnectAttempts(), attempts);
+}
+
+TEST_F(ChildViewConnectionTest, TimerFourStartsTheServerSearchOnlyWhenNotConnected) {
+    ::SetTimer(view->m_hWnd, CMyChildView::kSelectHostTimer, CMyChildView::kSelectHostMs, nullptr);
+    view->OnTimer(CMyChildView::kSelectHostTimer);
+    EXPECT_EQ(view->m_bTestAllowed, 1);  // connected: no search
+    EXPECT_FALSE(::KillTimer(view->m_hWnd, CMyChildView::kSelectHostTimer));
+
+    DropServer();
+    Session().m_bAutoConnect = 0;
+    ::SetTimer(view->m_hWnd, CMyChildView::kSelectHostTimer, CMyChildView::kSelectHostMs, nullptr);
+    view->OnTimer(CMyChildView::kSelectHostTimer);
+    EXPECT_EQ(view->m_bTestAllowed, 0);  // the search runs
+    EXPECT_EQ(Session().m_bAutoConnect, 1);
+    EXPECT_FALSE(::KillTimer(view->m_hWnd, CMyChildView::kSelectHostTimer));
+    view->m_bTestAllowed = 1;
+}
+
+TEST_F(ChildViewConnectionTest, PreciousMetalsAreRetriedEveryFifthTickAtMostFiveTimes) {
+    CGJSDataSocket& metals = view->m_GJSDataSocket;
+    metals.SetAddress("127.0.0.1", static_cast<short>(testsupport::RefusingLoopbackPort()));
+    metals.m_bAutoConnect = 1;
+    metals.m_nReconnectCount = 0;
+    const unsigned before = metals.ConnectAttempts();
+    for (int tick = 1; tick <= 30; ++tick) {
+        SCOPED_TRACE(tick);
+        view->OnTimer(CMyChildView::kStateTimer);
+        const unsigned expected = std::min(tick / 5, 5);
+        EXPECT_EQ(metals.ConnectAttempts() - before, expected);
+        ASSERT_TRUE(hl::PumpUntil([&] { return metals.m_bConnecting == 0; }, 5000));
+    }
+    EXPECT_EQ(metals.m_bAutoConnect, 0);  // given up at the sixth fifth tick
+    EXPECT_EQ(metals.m_nReconnectCount, 0);
+}
+
+TEST_F(ChildViewConnectionTest, AForcedLogOffKillsTheTimersAndEndsTheSession) {
+    for (UINT_PTR id = 1; id <= 4; ++id) ::SetTimer(view->m_hWnd, id, 60000, nullptr);
+    SendServerCommand(2, "您已被强制下线");
+    ASSERT_TRUE(hl::PumpUntil([this] { return view->posted.size() >= 2; }, 5000));
+    EXPECT_EQ(view->posted, (std::vector<std::string>{"command 30001", "1385"}));
+    for (UINT_PTR id = 1; id <= 4; ++id) EXPECT_FALSE(::KillTimer(view->m_hWnd, id)) << id;
+}
+
+TEST_F(ChildViewConnectionTest, ANewTradingDayEndsWithTheSystemRunningAfterAQuickReconnect) {
+    Session().m_bAutoConnect = 1;
+    ::SetTimer(view->m_hWnd, CMyChildView::kReconnectTimer, 60000, nullptr);
+    SendServerCommand(3, "");
+    ASSERT_TRUE(
+        hl::PumpUntil([this] { return g_IniChangeDayFlag == 1 && Session().m_bConnected == 0; }, 5000));
+
+    view->OnTimer(CMyChildView::kStateTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"初始化断开..."}));
+    view->OnTimer(CMyChildView::kReconnectTimer);  // the session comes back at once
+    ASSERT_TRUE(hl::PumpUntil([this] { return Session().m_bConnected == 1; }, 5000));
+    Texts();
+    for (int tick = 2; tick <= 59; ++tick) view->OnTimer(CMyChildView::kStateTimer);
+    EXPECT_TRUE(Texts().empty());  // connected: nothing to show meanwhile
+    EXPECT_EQ(g_IniChangeDayFlag, 60);
+    ::SetTimer(view->m_hWnd, CMyChildView::kReconnectTimer, 60000, nullptr);
+    view->OnTimer(CMyChildView::kStateTimer);  // the 60th tick
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"系统运行正常..."}));
+    EXPECT_EQ(g_IniChangeDayFlag, 0);
+    EXPECT_FALSE(::KillTimer(view->m_hWnd, CMyChildView::kReconnectTimer));
+}
+
+TEST_F(ChildViewConnectionTest, ANewTradingDayWithoutAConnectionTriesAgain) {
+    Session().m_bAutoConnect = 1;
+    SendServerCommand(3, "");
+    ASSERT_TRUE(
+        hl::PumpUntil([this] { return g_IniChangeDayFlag == 1 && Session().m_bConnected == 0; }, 5000));
+    server.Stop();
+    for (int tick = 1; tick <= 59; ++tick) view->OnTimer(CMyChildView::kStateTimer);
+    EXPECT_EQ(Texts(), std::vector<std::string>(59, "初始化断开..."));
+    const unsigned before = Session().ConnectAttempts();
+    view->OnTimer(CMyChildView::kStateTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kBroken, "尝试连接行情服务器(1)..."}));
+    EXPECT_EQ(Session().ConnectAttempts(), before + 1);
+    EXPECT_TRUE(::KillTimer(view->m_hWnd, CMyChildView::kReconnectTimer));  // set again
+    ASSERT_TRUE(Settled());
 }
 
 }  // namespace
