@@ -536,7 +536,11 @@ void CMyChildView::LayoutChildWnds() {
     }
     rc.top += 1;
     rc.bottom -= 1;
-    m_pCurView->MoveWindow(&rc, TRUE);
+    // A page already in place is only repainted; moving it would repaint what lies beneath too.
+    CRect current;
+    m_pCurView->GetWindowRect(&current);
+    ScreenToClient(&current);
+    if (current != rc) m_pCurView->MoveWindow(&rc, TRUE);
     m_pCurView->Invalidate(FALSE);
 }
 
