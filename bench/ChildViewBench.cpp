@@ -1,8 +1,8 @@
 // The terminal's child view at 1600 x 900 on the headless display, below a tab bar, with two
 // kept pages: one switch to the other page (the page left drops its data and is hidden, the
 // page shown asks for its data, the layout, the tab bar and the repaint of the window), beside
-// the repaint alone of the same windows (tab bar, child view and page). After the runs the program prints the ratio switch /
-// repaint against its budget of 1.5.
+// the repaint alone of the same windows (tab bar, child view and page). After the runs the program prints the
+// ratio switch / repaint against its budget of 1.5.
 
 #include "src/appstate/GlobalState.h"
 #include "src/mktdesk/MyChildView.h"
@@ -35,7 +35,8 @@ struct World {
     CMyChildView* view = nullptr;
 
     World() {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "mktdesk_child_view_bench";
+        const std::filesystem::path home =
+            std::filesystem::temp_directory_path() / "mktdesk_child_view_bench";
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
         std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / "definesys", home / "definesys",
@@ -51,7 +52,8 @@ struct World {
         tabs->Create(CRect(0, 0, kWidth, kTabBarHeight), &host, 1000);
         g_TabBar = tabs;
         view = new CMyChildView;
-        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, kTabBarHeight, kWidth, kHeight), &host, 1);
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, kTabBarHeight, kWidth, kHeight), &host,
+                     1);
         view->MoveWindow(0, kTabBarHeight, kWidth, kHeight - kTabBarHeight);
         for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
         // Both pages exist: the quote table (the first page) and the tick list.

@@ -6,12 +6,15 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/datalink/ClientSocket.h"
+#include "src/mktdesk/BuiltPages.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/ProgramServices.h"
 #include "src/mktdesk/ViewTypes.h"
+#include "src/pricegrid/QuoteTableView.h"
+#include "src/quotepanels/BargainView.h"
 #include "src/shellhost/PageRegistry.h"
 #include "src/shellhost/PlaceholderPage.h"
 #include "src/shellhost/TabBarWnd.h"
@@ -391,6 +394,20 @@ TEST_F(ChildViewTest, SelectGroupTakesExactlyOneGroup) {
     EXPECT_EQ(grp, "A");
 }
 
+TEST_F(ChildViewTest, RemovePanelViewClosesTheSelectedTabAndToolButtonsAreCommands) {
+    ASSERT_EQ(view->ActivePanelView(6, 0), 1);
+    ASSERT_EQ(tabBar().GetTabCount(), 2);
+    view->RemovePanelView(12345);  // the argument is not used
+    EXPECT_EQ(tabBar().GetTabCount(), 1);
+    EXPECT_EQ(TabText(6), "<none>");
+
+    // A tool button runs as the menu command of its number; the trade log counts as handled.
+    int tradeLogs = 0;
+    view->m_fnTradeLog = [&tradeLogs] { ++tradeLogs; };
+    view->DealToolButton(32774);
+    EXPECT_EQ(tradeLogs, 1);
+}
+
 // ---- The fan-out ----
 
 TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
@@ -660,10 +677,13 @@ TEST_F(ChildViewConnectionTest, ADroppedConnectionComesBack) {
     ASSERT_TRUE(Settled());
     EXPECT_EQ(Session().m_bConnected, 0);
     ASSERT_TRUE(server.Start(port));
+    Current()->ClearCalls();
     view->OnTimer(CMyChildView::kReconnectTimer);
     ASSERT_TRUE(hl::PumpUntil([this] { return Session().m_bConnected == 1; }, 5000));
     EXPECT_EQ(Session().m_nReconnectCount, 0);  // zeroed by the connection
     EXPECT_EQ(Texts(), (std::vector<std::string>{"尝试连接行情服务器(1)...", "尝试连接行情服务器(2)..."}));
+    // The code list comes again and the current page asks for its data anew.
+    EXPECT_TRUE(hl::PumpUntil([this] { return Current()->CountCalls("RequestData") == 1; }, 5000));
 }
 
 TEST_F(ChildViewConnectionTest, WithoutTheReconnectWishNothingIsTried) {
@@ -752,6 +772,31 @@ TEST_F(ChildViewConnectionTest, ANewTradingDayWithoutAConnectionTriesAgain) {
     EXPECT_EQ(Session().ConnectAttempts(), before + 1);
     EXPECT_TRUE(::KillTimer(view->m_hWnd, CMyChildView::kReconnectTimer));  // set again
     ASSERT_TRUE(Settled());
+}
+
+// ---- Pages of the libraries that are built ----
+
+class ChildViewRealPagesTest : public ChildViewTest {
+protected:
+    void BeforeView() override { mktdesk::RegisterBuiltPages(); }
+    void TearDown() override {
+        ChildViewTest::TearDown();
+        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CDayView",
+                                 "CWebPageMngCtrl", "CWebPageMngCtrlEx"})
+            shellhost::UnregisterPageClass(name);
+    }
+};
+
+TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {
+    EXPECT_NE(dynamic_cast<CQuoteTableView*>(view->m_pCurView), nullptr);
+    EXPECT_EQ(view->GetStockID(), 1);  // a table without rows
+    ASSERT_EQ(view->ActivePanelView(6, 0), 1);
+    EXPECT_NE(dynamic_cast<CBargainView*>(view->m_pCurView), nullptr);
+    ASSERT_EQ(view->ActivePanelView(0, 1), 1);
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hl::PumpPending(200);
+    const std::string png = (testsupport::PictureFolder() / "mktdesk_child_view_quote_table.png").string();
+    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, png));
 }
 
 }  // namespace
