@@ -10,6 +10,7 @@
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/MainFrame.h"
+#include "src/shellhost/CommandPage.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/MyStockStatusBar.h"
 #include "src/shellhost/PageRegistry.h"
@@ -457,8 +458,12 @@ int CMyChildView::SelectGroup(CString& className, CString& groupName) {
 
 BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (nCode == CN_COMMAND) {
-        // FIXME: the main quote page and the custom layout are offered their commands first
-        // once those pages are joined.
+        // The main quote page and the custom layout take the commands of their own first.
+        if ((m_nViewType == kMainQuotePage || m_nViewType == kCustomLayoutPage) && m_pCurView) {
+            auto* page = dynamic_cast<CCommandPage*>(m_pCurView);
+            if (page && page->is_can_deal_common_id(nID))
+                return m_pCurView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        }
         if (nID == kTradeLogCommand) {
             if (m_fnTradeLog) m_fnTradeLog();
             return TRUE;

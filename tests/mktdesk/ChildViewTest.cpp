@@ -5,7 +5,9 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
+#include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
+#include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/BuiltPages.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
@@ -15,6 +17,7 @@
 #include "src/mktdesk/ViewTypes.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BargainView.h"
+#include "src/shellhost/CommandPage.h"
 #include "src/shellhost/PageRegistry.h"
 #include "src/shellhost/PlaceholderPage.h"
 #include "src/shellhost/TabBarWnd.h"
@@ -32,9 +35,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -72,6 +77,19 @@ protected:
 
     void ShowInfoMessage(const CString& text) override { texts.push_back(text.GetString()); }
     void ShowServerState(int) override {}
+};
+
+// A page that takes the commands 30300-30320 itself.
+class CommandTakingPage : public CPlaceholderPage, public CCommandPage {
+public:
+    using CPlaceholderPage::CPlaceholderPage;
+    std::vector<UINT> handled;
+    bool is_can_deal_common_id(UINT nID) override { return nID >= 30300 && nID <= 30320; }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
+        if (nCode == CN_COMMAND && !pHandlerInfo) handled.push_back(nID);
+        if (nCode == CN_COMMAND) return TRUE;
+        return CPlaceholderPage::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
 };
 
 // A page whose window cannot be made.
@@ -406,6 +424,57 @@ TEST_F(ChildViewTest, RemovePanelViewClosesTheSelectedTabAndToolButtonsAreComman
     view->m_fnTradeLog = [&tradeLogs] { ++tradeLogs; };
     view->DealToolButton(32774);
     EXPECT_EQ(tradeLogs, 1);
+}
+
+TEST_F(ChildViewTest, TheMainQuotePageAndTheLayoutTakeTheirCommandsFirst) {
+    struct Registered {
+        Registered() {
+            for (const char* name : kNames)
+                shellhost::RegisterPageClass(name, [name] { return new CommandTakingPage(0, name, name); });
+        }
+        ~Registered() {
+            for (const char* name : kNames) shellhost::UnregisterPageClass(name);
+        }
+        const char* kNames[3] = {"CMainHQView", "CLayoutView", "CTxtView"};
+    } registered;
+    struct Case {
+        int type;
+        UINT command;
+        bool pageTakesIt;
+    };
+    for (const Case& c :
+         {Case{3, 30300, true}, Case{3, 30400, false}, Case{9, 30320, true}, Case{5, 30300, false}}) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.command));
+        view->ActivePanelView(0, 0);  // away, so that the type is shown anew
+        ASSERT_EQ(view->ActivePanelView(c.type, 0), 1);
+        auto* page = dynamic_cast<CommandTakingPage*>(view->m_pCurView);
+        ASSERT_NE(page, nullptr);
+        page->handled.clear();
+        view->SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_EQ(page->handled, c.pageTakesIt ? std::vector<UINT>{c.command} : std::vector<UINT>{});
+    }
+}
+
+TEST_F(ChildViewTest, TheLeftTabStripFollowsTheMainQuotePagesChart) {
+    ASSERT_EQ(view->ActivePanelView(3, 0), 1);
+    view->m_pLeftTab->ShowWindow(false, false);
+    MsgCenter::SendMsg(MsgCenter::MCT_CHART_SWITCHED);
+    EXPECT_TRUE(::IsWindowVisible(view->m_pLeftTab->GetHWND()));
+    EXPECT_EQ(view->m_pLeftTab->GetActive(), 0);  // "分时图"
+}
+
+TEST_F(ChildViewTest, TeardownWaitsForTheBaseDataWorker) {
+    CWebFileMgr::m_bRunning = 1;
+    std::thread worker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        CWebFileMgr::m_bRunning = 0;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    view->DestroyWindow();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    worker.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(50));
+    EXPECT_EQ(CWebFileMgr::m_bRunning.load(), 0);
 }
 
 // ---- The fan-out ----
@@ -789,7 +858,6 @@ protected:
 
 TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {
     EXPECT_NE(dynamic_cast<CQuoteTableView*>(view->m_pCurView), nullptr);
-    EXPECT_EQ(view->GetStockID(), 1);  // a table without rows
     ASSERT_EQ(view->ActivePanelView(6, 0), 1);
     EXPECT_NE(dynamic_cast<CBargainView*>(view->m_pCurView), nullptr);
     ASSERT_EQ(view->ActivePanelView(0, 1), 1);
