@@ -5,6 +5,7 @@
 #include "platform/afx/Dialog.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Input.h"
+#include "platform/user/Paint.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 #include "platform/afx/WindowDc.h"
@@ -56,7 +57,11 @@ HFONT CCheckBoxBase::TextFont() {
     if (!m_font || m_fontFrom != base) {
         LOGFONT lf{};
         ::GetObject(base, sizeof lf, &lf);
-        lf.lfHeight = -m_fontSize;
+        // Tenths of a point at the screen's resolution, as a point-size font is made.
+        HDC screen = ::GetDC(nullptr);
+        const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) ::ReleaseDC(nullptr, screen);
+        lf.lfHeight = -::MulDiv(m_fontSize, dpi, 720);
         lf.lfWidth = 0;
         if (m_font) ::DeleteObject(m_font);
         m_font = ::CreateFontIndirect(&lf);

@@ -24,7 +24,7 @@ public:
     void SetBackColor(COLORREF color);
     // Text colour (CLR_NONE: the colour the parent's WM_CTLCOLORSTATIC answer chose).
     void SetTextColor(COLORREF color);
-    // Character height of the text in pixels, in the control's font face (0: the control's font).
+    // Size of the text in tenths of a point, in the control's font face (0: the control's font).
     void SetFontSize(int size);
 
     COLORREF GetBackColor() const { return m_back; }

@@ -1,11 +1,13 @@
 #pragma once
-// CLoginDlgProxy: the login bridge. The child view owns one; the sessions report connection
-// progress, failures and prompts through it, and the speed tester may report to it
-// (CIServerObj). It passes every call on to the login dialog it holds.
+// CLoginDlgProxy: the login bridge. The child view owns one; at construction it creates the
+// login dialog of the edition (g_MySysVerType) and owns it. The sessions report connection
+// progress, failures and prompts through it, and the speed tester reports to it (CIServerObj);
+// it passes every call on to its dialog, and does nothing when it has none.
 //
-// The login dialogs themselves come later; until then the bridge makes no dialog:
-// m_pLoginDlg stays null and every forwarding call does nothing, as a bridge whose dialog could
-// not be made behaves. A dialog given to the bridge is owned and deleted by it.
+//   90, 91                                     precious-metals dialog (CHbvltLogOnDlg)
+//   15, 70-73, 100, 101, 105, 106, 301,
+//   700-703, 801-805                           customised dialog (CCustomLoginDlg)
+//   any other                                  default dialog (CLoginDlg)
 
 #include "src/datalink/TestServer.h"
 
@@ -15,7 +17,8 @@
 class CChildView;
 class CLoginDlgProxy;
 
-// What the bridge calls on a login dialog; every login dialog derives from it.
+// What the bridge and the child view use of a login dialog: the five operations the bridge
+// forwards, and the modal run (CDialog::DoModal). Every login dialog derives from it.
 class CLoginDlgBase : public CDialog {
 public:
     using CDialog::CDialog;
@@ -30,8 +33,18 @@ public:
     CChildView* m_pChildView = nullptr;  // set by the bridge's set_child_view
 };
 
+namespace datalink {
+
+enum class LoginDialogKind { PreciousMetals, Custom, Default };
+// The dialog an edition uses.
+LoginDialogKind LoginDialogKindOf(int edition);
+
+}  // namespace datalink
+
 class CLoginDlgProxy : public CIServerObj {
 public:
+    // Creates the dialog of the edition (no window yet), with the login library as the
+    // resource module meanwhile; the customised dialog also gets its skin images.
     CLoginDlgProxy();
     // The bridge deletes its dialog, so it is never copied.
     CLoginDlgProxy(const CLoginDlgProxy&) = delete;

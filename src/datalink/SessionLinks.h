@@ -13,6 +13,7 @@
 
 class CChildView;
 class CCondStocks;
+class CDataSocket;
 class CGJSDataSocket;
 class CGjsHistoryMinuteDlg;
 class CMyScrollInfoBar;
@@ -58,6 +59,8 @@ public:
     virtual void SetServerText(const CString& text) = 0;
     // The precious-metals session (m_GJSDataSocket), or null.
     virtual CGJSDataSocket* GetGJSDataSocket() = 0;
+    // The quote session (m_DataSocket) the login dialogs connect, or null.
+    virtual CDataSocket* GetDataSocket() { return nullptr; }
 
 protected:
     ~ChildViewLink() = default;

@@ -140,9 +140,9 @@ void CPingThread::RunEchoes() {
         }
     }
     if (!failed && m_nTimeouts < 2 && m_nCount > 0) {
-        m_pOwner->OnPingEnd(0, m_nTotalDelay / static_cast<int>(m_nCount));
+        m_pOwner->OnPingEnd(*this, 0, m_nTotalDelay / static_cast<int>(m_nCount));
     } else {
-        m_pOwner->OnPingEnd(1, 0);
+        m_pOwner->OnPingEnd(*this, 1, 0);
     }
 }
 
@@ -157,7 +157,8 @@ CTestServer::CTestServer() {
 }
 
 CTestServer::~CTestServer() {
-    delete m_pPingThread;  // waits for a running test
+    delete m_pPingThread;  // each waits for its running test
+    for (CPingThread* worker : m_retired) delete worker;
     if (m_hNotify) {
         SetWindowLongPtr(m_hNotify, GWLP_USERDATA, 0);
         DestroyWindow(m_hNotify);
@@ -176,48 +177,65 @@ CTestServer::EchoFn CTestServer::GetEchoFunction() {
 void CTestServer::TestServer(const char* host, short port, short) {
     m_strHost = host ? host : "";
     m_nPort = port;
+    ReapWorkers();
+    if (m_pPingThread && m_pPingThread->m_hThread) {
+        if (WaitForSingleObject(m_pPingThread->m_hThread, 0) == WAIT_OBJECT_0) {
+            CloseHandle(m_pPingThread->m_hThread);
+            m_pPingThread->m_hThread = nullptr;
+        } else {
+            // A test started before is still running (its search was stopped and started
+            // again): it keeps its own worker until it ends, and its result is not delivered.
+            m_retired.push_back(m_pPingThread);
+            m_pPingThread = nullptr;
+        }
+    }
     if (!m_pPingThread) m_pPingThread = new CPingThread;
     CPingThread& worker = *m_pPingThread;
-    if (worker.m_hThread) {
-        // The previous test has delivered its result and is at its end.
-        WaitForSingleObject(worker.m_hThread, INFINITE);
-        CloseHandle(worker.m_hThread);
-        worker.m_hThread = nullptr;
-    }
+    ++m_nTest;
+    worker.m_nTest = m_nTest;
     worker.m_nTimeouts = 0;
     worker.m_nTotalDelay = 0;
     worker.m_nCount = 4;
     worker.m_strHost = m_strHost;
     worker.m_nPort = m_nPort;
+    worker.m_wQuery1 = m_wQuery1;
+    worker.m_dwQuery2 = m_dwQuery2;
     worker.m_probe = DelayProbe::IcmpEcho;
     worker.m_pOwner = this;
     worker.m_hThread = CreateThread(nullptr, 0, &PingThreadProc, &worker, 0, nullptr);
-    if (!worker.m_hThread) Report(1, -1, 100);
+    if (!worker.m_hThread) Report(worker, 1, -1, 100);
 }
 
-void CTestServer::OnPingEnd(int result, int delay) {
+void CTestServer::ReapWorkers() {
+    std::erase_if(m_retired, [](CPingThread* worker) {
+        if (worker->m_hThread && WaitForSingleObject(worker->m_hThread, 0) != WAIT_OBJECT_0) return false;
+        delete worker;
+        return true;
+    });
+}
+
+void CTestServer::OnPingEnd(const CPingThread& worker, int result, int delay) {
     if (result != 0) {
-        Report(1, -1, 100);
+        Report(worker, 1, -1, 100);
         return;
     }
-    m_nDelay = static_cast<short>(delay);
 
     SOCKET s = ::socket(AF_INET, SOCK_STREAM, 0);
     if (s == INVALID_SOCKET) {
-        Report(2, -1, 100);
+        Report(worker, 2, -1, 100);
         return;
     }
     const DWORD receiveTimeout = kReceiveTimeoutMs;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(m_nPort));
+    address.sin_port = htons(static_cast<uint16_t>(worker.m_nPort));
     if (setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&receiveTimeout),
                    sizeof receiveTimeout) != 0 ||
-        !platform::ResolveIPv4(m_strHost, &address.sin_addr) ||
+        !platform::ResolveIPv4(worker.m_strHost, &address.sin_addr) ||
         platform::ConnectWithTimeout(s, reinterpret_cast<const sockaddr*>(&address), sizeof address,
                                      kConnectTimeoutMs) != 0) {
         closesocket(s);
-        Report(2, -1, 100);
+        Report(worker, 2, -1, 100);
         return;
     }
 
@@ -227,10 +245,12 @@ void CTestServer::OnPingEnd(int result, int delay) {
     head.wType = kTypeLoad;
     head.dwLength = 8;
     g_MyHead2Buf(request, &head);
-    m_wQuery3 = 12;
-    g_MyInt2Buf(request + 20, &m_wQuery1, 2);
-    g_MyInt2Buf(request + 22, &m_dwQuery2, 4);
-    g_MyInt2Buf(request + 26, &m_wQuery3, 2);
+    WORD query1 = worker.m_wQuery1;
+    DWORD query2 = worker.m_dwQuery2;
+    WORD query3 = 12;
+    g_MyInt2Buf(request + 20, &query1, 2);
+    g_MyInt2Buf(request + 22, &query2, 4);
+    g_MyInt2Buf(request + 26, &query3, 2);
     int sent = 0;
     while (sent < kLoadRequestSize) {
         const int n = send(s, request + sent, kLoadRequestSize - sent, 0);
@@ -242,34 +262,38 @@ void CTestServer::OnPingEnd(int result, int delay) {
     const int have = ReceiveUntil(s, reply, kLoadReplySize, kReceiveTimeoutMs);
     closesocket(s);
     if (have < datalink::kHeadSize) {
-        Report(3, -1, 100);
+        Report(worker, 3, -1, 100);
         return;
     }
     tagDataHead answer;
     g_MyBuf2Head(&answer, reply);
     if (answer.wType != kTypeLoad || answer.dwLength < 12 || have < kLoadReplySize) {
-        Report(3, -1, 100);
+        Report(worker, 3, -1, 100);
         return;
     }
     platform::ByteReader r(reply + datalink::kHeadSize, kLoadReplySize - datalink::kHeadSize,
                            platform::ByteOrder::Big);
-    r.U16(m_wQuery1);
-    r.U32(m_dwQuery2);
-    r.U16(m_wQuery3);
-    r.F32(m_fLoad);  // the reply holds all four fields (checked above)
-    Report(0, m_nDelay, m_fLoad);
+    float load = 0;
+    r.U16(query1);
+    r.U32(query2);
+    r.U16(query3);
+    r.F32(load);  // the reply holds all four fields (checked above)
+    Report(worker, 0, delay, load, {query1, query2, query3});
 }
 
-void CTestServer::Report(int status, int delay, float load) {
+void CTestServer::Report(const CPingThread& worker, int status, int delay, float load) {
+    Report(worker, status, delay, load, LoadFields{});
+}
+
+void CTestServer::Report(const CPingThread& worker, int status, int delay, float load, LoadFields fields) {
+    const Result result{worker.m_nTest, status, delay, load, worker.m_probe, fields};
     if (!m_hNotify) {
-        if (m_pPingThread) m_delayProbe = m_pPingThread->m_probe;
-        if (m_pCallBack) m_pCallBack->OnTestResult(status, delay, load);
+        Deliver(result);
         return;
     }
     {
         std::lock_guard<std::mutex> lock(m_resultLock);
-        m_results.push_back(
-            {status, delay, load, m_pPingThread ? m_pPingThread->m_probe : DelayProbe::IcmpEcho});
+        m_results.push_back(result);
     }
     PostMessage(m_hNotify, kMsgResult, 0, 0);
 }
@@ -280,10 +304,21 @@ void CTestServer::DeliverResults() {
         std::lock_guard<std::mutex> lock(m_resultLock);
         results.swap(m_results);
     }
-    for (const Result& r : results) {
-        m_delayProbe = r.probe;
-        if (m_pCallBack) m_pCallBack->OnTestResult(r.status, r.delay, r.load);
+    for (const Result& r : results) Deliver(r);
+}
+
+void CTestServer::Deliver(const Result& r) {
+    if (r.test != m_nTest) return;  // a test that was superseded by a newer one
+    m_delayProbe = r.probe;
+    if (r.status == 0) {
+        m_nDelay = static_cast<short>(r.delay);
+        m_fLoad = r.load;
+        // The reply's query fields go out with the next test's request.
+        m_wQuery1 = r.fields.query1;
+        m_dwQuery2 = r.fields.query2;
+        m_wQuery3 = r.fields.query3;
     }
+    if (m_pCallBack) m_pCallBack->OnTestResult(r.status, r.delay, r.load);
 }
 
 LRESULT CALLBACK CTestServer::NotifyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -60,6 +60,9 @@ public:
     DWORD m_nCount = 4;
     short m_nTimeouts = 0;
     int m_nTotalDelay = 0;  // sum of round trips, 100 for each unanswered echo
+    WORD m_wQuery1 = 0;     // the load query's fields, copied from the tester at the start
+    DWORD m_dwQuery2 = 10;
+    unsigned m_nTest = 0;  // which of the tester's tests this worker runs
     CTestServer* m_pOwner = nullptr;
 };
 
@@ -82,10 +85,12 @@ public:
     ~CTestServer();
 
     void SetCallBack(CIServerObj* callback) { m_pCallBack = callback; }
-    // Starts a test of host:port and returns at once; value has no effect.
+    // Starts a test of host:port and returns at once; value has no effect. A test still running
+    // from before is left to end on its own worker and its result is not delivered.
     void TestServer(const char* host, short port, short value);
-    // The load part of a test, on the worker: result 0 with the average delay, or 1.
-    void OnPingEnd(int result, int delay);
+    // The load part of a test, on its worker: result 0 with the average delay, or 1. It reads
+    // only the worker's copy of the test's parameters.
+    void OnPingEnd(const CPingThread& worker, int result, int delay);
 
     // Replaces the echo (tests); null restores platform::PingHost.
     static void SetEchoFunction(EchoFn echo);
@@ -106,19 +111,34 @@ public:
     float m_fLoad = 0;
 
 private:
+    struct LoadFields {
+        WORD query1 = 0;
+        DWORD query2 = 10;
+        WORD query3 = 12;
+    };
     struct Result {
+        unsigned test;
         int status;
         int delay;
         float load;
         DelayProbe probe;
+        LoadFields fields;
     };
 
-    void Report(int status, int delay, float load);
+    void Report(const CPingThread& worker, int status, int delay, float load);  // a failure
+    void Report(const CPingThread& worker, int status, int delay, float load, LoadFields fields);
     void DeliverResults();
+    // On the creating thread: the result of the newest test only; m_nDelay, m_fLoad and the
+    // query fields take a complete test's figures.
+    void Deliver(const Result& result);
+    // Frees the workers of superseded tests that have ended.
+    void ReapWorkers();
     static LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     HWND m_hNotify = nullptr;  // message-only window of the creating thread
     DelayProbe m_delayProbe = DelayProbe::IcmpEcho;
+    unsigned m_nTest = 0;                 // the newest test started
+    std::vector<CPingThread*> m_retired;  // workers of superseded tests still running
     std::mutex m_resultLock;
     std::vector<Result> m_results;
 };

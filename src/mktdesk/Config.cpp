@@ -1,5 +1,7 @@
 #include "src/mktdesk/Config.h"
 
+#include "src/datalink/LoginSettings.h"
+
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
@@ -214,8 +216,10 @@ int ReadStartupConfig(CWinApp* app) {
     g_MyProxyPort = static_cast<SHORT>(custom.GetInt(kProxy, "端口", 1080));
     CopyToField(g_MyProxyUserName, sizeof g_MyProxyUserName,
                 custom.GetString(kProxy, "用户ID", "").GetString());
-    // The password stays as stored; it is never traced.
-    CopyToField(g_MyProxyUserPw, sizeof g_MyProxyUserPw, custom.GetString(kProxy, "密码", "").GetString());
+    // Stored protected by the login library (a clear value of an earlier installation is taken as
+    // it stands); it is never traced.
+    CopyToField(g_MyProxyUserPw, sizeof g_MyProxyUserPw,
+                datalink::UnprotectPassword(custom.GetString(kProxy, "密码", "")).GetString());
 
     CopyToField(g_MySysPopInfo, 33, "提示信息");
     CopyToField(g_MyUIStyle, sizeof g_MyUIStyle,

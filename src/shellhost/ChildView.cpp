@@ -77,6 +77,7 @@ public:
     void ProcData() override { m_view.ProcData(); }
     void SetServerText(const CString& text) override { m_view.m_strText = text; }
     CGJSDataSocket* GetGJSDataSocket() override { return &m_view.m_GJSDataSocket; }
+    CDataSocket* GetDataSocket() override { return &m_view.m_DataSocket; }
 
     static datalink::ChildViewLink* Of(CChildView* view) { return view ? view->m_pSessionLink : nullptr; }
 

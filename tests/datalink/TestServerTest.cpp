@@ -227,6 +227,25 @@ TEST_F(TestServerTest, NextTestSendsThePreviousReplysFields) {
     EXPECT_EQ(bodies[1], std::string("\x00\x01\x00\x00\x00\x6E\x00\x0C", 8));
 }
 
+// A search stopped and started again starts a test while the one before is still echoing: the
+// earlier test ends on its own worker and only the newest result is delivered.
+TEST_F(TestServerTest, ATestStartedOverARunningOneSupersedesIt) {
+    quotesim::FrameServer server;
+    quotesim::InstallQuoteSession(server, market, {.load = 7.0f});
+    ASSERT_TRUE(server.Start());
+    CTestServer tester;
+    tester.SetCallBack(&collector);
+    Script(std::vector<Echo>(8, Answer(1)));
+    tester.TestServer("127.0.0.1", static_cast<short>(ClosedPort()), 0);  // would fail: status 2
+    tester.TestServer("127.0.0.1", static_cast<short>(server.Port()), 0);
+    ASSERT_TRUE(Pump([&] { return !collector.results.empty(); }));
+    linktest::PumpFor(1500);  // time for the first test to have ended too
+    ASSERT_EQ(collector.results.size(), 1u);
+    EXPECT_EQ(collector.results[0].status, 0);
+    EXPECT_FLOAT_EQ(collector.results[0].load, 7.0f);
+    EXPECT_FLOAT_EQ(tester.m_fLoad, 7.0f);
+}
+
 // Tests a list server by server, starting the next from each result, then ranks it.
 class ListTester : public CIServerObj {
 public:

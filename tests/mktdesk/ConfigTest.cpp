@@ -3,6 +3,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
+#include "src/datalink/LoginSettings.h"
 #include "src/mktdesk/Config.h"
 
 #include "platform/core/Path.h"
@@ -67,8 +68,15 @@ TEST_F(ConfigTest, UserProxyAndProfileValues) {
     // Only the low 16 bits of the port are kept.
     EXPECT_EQ(static_cast<unsigned short>(g_MyProxyPort), 70000 & 0xFFFF);
     EXPECT_STREQ(g_MyProxyUserName, "puser");
-    EXPECT_STREQ(g_MyProxyUserPw, "secret");
+    EXPECT_STREQ(g_MyProxyUserPw, "secret");  // a clear value of an earlier installation
     EXPECT_STREQ(g_MyUIStyle, "黑白配色");
+
+    // The login dialogs store the password protected; the start-up reads it back in clear.
+    const CString stored = datalink::ProtectPassword("s3cret!");
+    ASSERT_STRNE(stored.GetString(), "s3cret!");
+    Write("config_custom.ini", std::string("[启用代理]\n类型=1\n密码=") + stored.GetString() + "\n");
+    ASSERT_EQ(mktdesk::ReadStartupConfig(nullptr), 1);
+    EXPECT_STREQ(g_MyProxyUserPw, "s3cret!");
 }
 
 // Where the eight information-server values come from.

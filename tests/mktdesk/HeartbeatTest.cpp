@@ -73,9 +73,7 @@ TEST_F(FrameSessionTest, HeartbeatsReuseOneSlotAndADroppedSlotIsMadeAgain) {
 }
 
 TEST_F(FrameSessionTest, PreciousMetalsTimeRequestHasALittleEndianRawHeader) {
-    std::filesystem::copy_file(testsupport::SourceDir() / "resources" / "config_keys.ini",
-                               testsupport::ProgramFolder() / "config_keys.ini",
-                               std::filesystem::copy_options::overwrite_existing);
+    testsupport::InstallConfigKeys();
     quotesim::FrameServer server{quotesim::FrameFlavor::PreciousMetals};
     quotesim::InstallPreciousMetalsSession(server);
     ASSERT_TRUE(server.Start());

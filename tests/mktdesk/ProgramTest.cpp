@@ -1,17 +1,22 @@
-// The real program as a process on the headless display: it starts, logs in to the quote
-// server named by the settings of its program folder, and a crash of the running program
-// leaves one private report in data/bugdmp under the edition's prefix and ends it by the
-// signal. And the application object's whole life with the real services, closed cleanly.
+// The real program as a process on the headless display: it starts, its login dialog logs in to
+// the quote server of the program folder's server list with the installation's account, and a
+// crash of the running program leaves one private report in data/bugdmp under the edition's
+// prefix and ends it by the signal. And the application object's whole life with the real
+// services: logged in through the login dialog and its web page's messages, closed cleanly.
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
+#include "src/datalink/LoginDlg.h"
 #include "src/mktdesk/Config.h"
+#include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MktdeskApp.h"
+#include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/ProgramServices.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/QuoteSession.h"
 
+#include "outside/webhost/PageBridge.h"
 #include "platform/afx/Frame.h"
 #include "platform/display/Headless.h"
 #include "platform/user/MessageLoop.h"
@@ -53,6 +58,17 @@ fs::path PrivateRuntimeFolder() {
     return folder;
 }
 
+// The program folder for a login through the login dialog: the shipped keys (the quote
+// account), a server list of the one simulator, and the fastest-server search off, so that the
+// dialog logs in at start to the listed server. `custom` is more of config_custom.ini.
+void InstallLoginSettings(uint16_t port, const std::string& custom) {
+    testsupport::InstallConfigKeys();
+    const fs::path home = testsupport::ProgramFolder();
+    testsupport::WriteBytes(home / "config_svr.ini",
+                            "[行情服务器列表]\n模拟行情=127.0.0.1:" + std::to_string(port) + ":x;1\n");
+    testsupport::WriteBytes(home / "config_custom.ini", "[登录配置]\n查找最快服务器=0\n" + custom);
+}
+
 bool Received(const quotesim::FrameServer& server, uint16_t type) {
     for (const auto& r : server.Received())
         if (r.frame.head.type == type) return true;
@@ -66,9 +82,7 @@ TEST(TerminalProgram, StartsLogsInAndACrashLeavesOneReport) {
     ASSERT_TRUE(server.Start());
     testsupport::InstallSkinImages();
     const fs::path home = testsupport::ProgramFolder();
-    testsupport::WriteBytes(
-        home / "config_custom.ini",
-        "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(server.Port()) + "\n");
+    InstallLoginSettings(server.Port(), "");
     const fs::path runtime = PrivateRuntimeFolder();
     const fs::path dumps = home / "data" / "bugdmp";
     fs::remove_all(dumps);
@@ -117,19 +131,55 @@ TEST(TerminalProgram, StartsLogsInAndACrashLeavesOneReport) {
 
 namespace {
 
-void CALLBACK CloseTheFrame(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    if (g_Skinshell) ::PostMessage(g_Skinshell->m_hWnd, WM_CLOSE, 0, 0);
+// The web service the login page comes from: page messages are obeyed from its origin only.
+constexpr const char* kWebService = "http://127.0.0.1:9/";
+
+CLoginDlgBase* LoginDialog() {
+    auto* frame = dynamic_cast<CMainFrame*>(g_Skinshell);
+    auto* view = frame ? dynamic_cast<CMyChildView*>(frame->ChildView()) : nullptr;
+    return view ? view->m_LoginProxy.m_pLoginDlg : nullptr;
+}
+
+// The user's part, step by step: while the login dialog runs and the quote session has its first
+// data, the login page tells its web user and the end of the web login, as the web layer
+// delivers them; when the dialog is over, the main window is closed.
+void CALLBACK LogInThenClose(HWND, UINT, UINT_PTR id, DWORD) {
+    static bool webLoginDone = false;
+    if (!g_Skinshell) return;
+    CLoginDlgBase* dialog = LoginDialog();
+    const bool dialogOpen = dialog && ::IsWindow(dialog->GetSafeHwnd());
+    if (dialogOpen && !webLoginDone && mktdesk::g_bQuoteInitialDataReceived) {
+        webLoginDone = true;
+        const HWND frame = g_Skinshell->m_hWnd;
+        const std::string origin = "http://127.0.0.1:9";
+        if (webhost::DeliverPageMessage(origin, R"({"msg":1230,"data":"ok","userid":"demo"})", frame) !=
+                webhost::BridgeResult::Sent ||
+            webhost::DeliverPageMessage(origin, R"({"msg":1226,"ok":1,"token":"tkdemo"})", frame) !=
+                webhost::BridgeResult::Sent)
+            _exit(4);
+        return;
+    }
+    if (!dialogOpen && webLoginDone) {
+        KillTimer(nullptr, id);
+        ::PostMessage(g_Skinshell->m_hWnd, WM_CLOSE, 0, 0);
+    }
 }
 
 // The whole life of the application object in a child process: start-up with the real
-// services, the message loop, a close of the frame, the exit and the teardown, which must all
-// end (the module-message and download threads stopped and joined) and write the settings.
+// services, the login through the login dialog, the message loop, a close of the frame, the
+// exit and the teardown, which must all end (the module-message and download threads stopped
+// and joined) and write the settings.
 TEST(TerminalProgram, RunsAndClosesCleanly) {
+    quotesim::Market market{1, 60};
+    quotesim::FrameServer server;
+    quotesim::InstallQuoteSession(server, market);
+    ASSERT_TRUE(server.Start());
     testsupport::InstallSkinImages();
     ASSERT_TRUE(appstate::InitExePath());
-    const fs::path custom = testsupport::ProgramFolder() / "config_custom.ini";
-    testsupport::WriteBytes(custom, "[基本配置]\n交易日期=20240105\n");
+    const fs::path home = testsupport::ProgramFolder();
+    const fs::path custom = home / "config_custom.ini";
+    InstallLoginSettings(server.Port(), "[基本配置]\n交易日期=20240105\n");
+    testsupport::WriteBytes(home / "vexourl.ini", std::string("[VEXOURL]\nMSGSERVER=") + kWebService + "\n");
     const fs::path runtime = PrivateRuntimeFolder();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -140,7 +190,7 @@ TEST(TerminalProgram, RunsAndClosesCleanly) {
         {
             mktdesk::ProgramServices services;
             CMktdeskApp app(&services);
-            SetTimer(nullptr, 0, 300, CloseTheFrame);
+            SetTimer(nullptr, 0, 50, LogInThenClose);
             const int code = platform::ui::RunApplication();
             if (code != 0) _exit(3);
         }
@@ -154,7 +204,9 @@ TEST(TerminalProgram, RunsAndClosesCleanly) {
     EXPECT_EQ(std::string(ini.GetString("基本配置", "交易日期", "").GetString()), "20240105");
     EXPECT_EQ(std::string(ini.GetString("用户自定义", "配色方案", "").GetString()), "传统配色");
     EXPECT_NE(std::string(ini.GetString("主窗体", "Left", "").GetString()), "");
+    EXPECT_TRUE(Received(server, 2002));
     fs::remove(custom);
+    fs::remove(home / "vexourl.ini");
 }
 
 }  // namespace

@@ -352,7 +352,7 @@ TEST_F(DeskcoreTest, ButtonsFieldsAndBoxesDrawTheSkin) {
     EXPECT_EQ(hl::ClientPixel(box, POINT{br.right - 1, 1}), RGB(230, 240, 250));
     auto small = RowsWithColour(box, RGB(200, 0, 0));
     ASSERT_GE(small.first, 0) << "text drawn in the chosen colour";
-    dlg.m_chkRemember.SetFontSize(16);
+    dlg.m_chkRemember.SetFontSize(160);  // 16 points
     Pump();
     auto large = RowsWithColour(box, RGB(200, 0, 0));
     EXPECT_GT(large.second - large.first, small.second - small.first);

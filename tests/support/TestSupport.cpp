@@ -56,6 +56,12 @@ void InstallSkinImages() {
     (void)installed;
 }
 
+void InstallConfigKeys() {
+    std::filesystem::copy_file(std::filesystem::path(MK_BIN_DIR) / "config_keys.ini",
+                               ProgramFolder() / "config_keys.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 std::filesystem::path SourceDir() {
     return std::filesystem::path(MK_SOURCE_DIR);
 }

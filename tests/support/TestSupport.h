@@ -32,6 +32,10 @@ std::filesystem::path PictureFolder();
 // calls it once (later calls do nothing) and its target depends on skin_images.
 void InstallSkinImages();
 
+// Copies the shipped key settings (config_keys.ini of the build's program folder: service keys
+// and the installation's quote account) into this run's program folder, replacing any there.
+void InstallConfigKeys();
+
 // A loopback port that refuses every connect for the rest of the process: a socket stays bound
 // to it without listening, so no server of this or another test process can take the port
 // between the time it is chosen and the time a test connects to it.

@@ -69,21 +69,26 @@ std::string AccountFields(const std::string& user) {
 }
 
 // The web login page of the login dialog (Enter or the button logs in): logging in tells the terminal the web
-// user (1230) and the end of the web login with its token (1226).
+// user (1230) and the end of the web login with its token (1226); the page can also fill in (1129) or
+// remember (1147) the account.
 HttpReply LoginPage() {
-    return Html(
-        Page("行情终端登录",
-             AccountFields("demo") +
-                 "<script>function login(){host({msg:1230,data:'ok',userid:field('user')});"
-                 "host({msg:1226,ok:1,token:'tk'+field('user')})}"
-                 "document.addEventListener('keydown',function(e){if(e.key=='Enter')login()})</script>"
-                 "<button id=\"login\" style=\"left:16px;top:140px\" onclick=\"login()\">登录</button>"
-                 "<button id=\"network\" style=\"left:196px;top:140px\" "
-                 "onclick=\"host({msg:1234})\">网络设置</button>"));
+    return Html(Page(
+        "行情终端登录",
+        AccountFields("demo") +
+            "<script>function login(){host({msg:1230,data:'ok',userid:field('user')});"
+            "host({msg:1226,ok:1,token:'tk'+field('user')})}"
+            "document.addEventListener('keydown',function(e){if(e.key=='Enter')login()})</script>"
+            "<button id=\"login\" style=\"left:16px;top:140px\" onclick=\"login()\">登录</button>"
+            "<button id=\"network\" style=\"left:196px;top:140px\" "
+            "onclick=\"host({msg:1234})\">网络设置</button>"
+            "<button id=\"fill\" style=\"left:16px;top:190px\" "
+            "onclick=\"host({msg:1129,user:field('user'),password:field('password')})\">填入账号</button>"
+            "<button id=\"save\" style=\"left:196px;top:190px\" "
+            "onclick=\"host({msg:1147,user:field('user'),password:field('password')})\">记住账号</button>"));
 }
 
-// Quick registration (kind 73) and change password (kind 7): fill in or remember the account,
-// close the pop-up.
+// Quick registration (kind 73), change password (kind 7) and forgotten password (kind 27): fill in or
+// remember the account, close the pop-up.
 HttpReply AccountPage(const std::string& title, const std::string& user) {
     return Html(Page(title, AccountFields(user.empty() ? "demo" : Inert(user)) +
                                 "<button id=\"fill\" style=\"left:16px;top:140px\" "
@@ -103,6 +108,8 @@ HttpReply ServicePage(const HttpRequestInfo& request) {
         return AccountPage("修改密码", QueryValue(request.query, "uid"));
     if (s.rfind("/index/page/kind/73", 0) == 0)
         return AccountPage("三秒注册", QueryValue(request.query, "uid"));
+    if (s.rfind("/index/page/kind/27", 0) == 0 && s.size() == 19)
+        return AccountPage("忘记密码", QueryValue(request.query, "uid"));
     if (s.rfind("/index/api/index/", 0) == 0) return AccountPage("修改密码", {});
     if (s.rfind("/Index/index/index/", 0) == 0) return Html(Page("我的信息", "<p>模拟用户的个人页面。</p>"));
     if (s.rfind("/index/page/", 0) == 0)

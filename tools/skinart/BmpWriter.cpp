@@ -1,6 +1,7 @@
 #include "tools/skinart/BmpWriter.h"
 
 #include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -137,6 +138,35 @@ bool WriteCursor(cairo_surface_t* surface, int hotX, int hotY, const std::string
     }
     out.insert(out.end(), mask.begin(), mask.end());
     return WriteFile(out, nativePath);
+}
+
+bool WriteJpeg(cairo_surface_t* surface, const std::string& nativePath) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || width <= 0 || height <= 0) return false;
+    // Cairo keeps native-endian 0x00RRGGBB words; the picture wants R, G, B bytes.
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            unsigned char* out = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            out[0] = static_cast<unsigned char>(row[x] >> 16);
+            out[1] = static_cast<unsigned char>(row[x] >> 8);
+            out[2] = static_cast<unsigned char>(row[x]);
+        }
+    }
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height,
+                                                 width * 3, nullptr, nullptr);
+    if (!pixbuf) return false;
+    GError* error = nullptr;
+    const gboolean saved =
+        gdk_pixbuf_save(pixbuf, nativePath.c_str(), "jpeg", &error, "quality", "95", nullptr);
+    if (error) g_error_free(error);
+    g_object_unref(pixbuf);
+    return saved != FALSE;
 }
 
 }  // namespace skinart

@@ -15,4 +15,7 @@ bool WriteBmp(cairo_surface_t* surface, int bitsPerPixel, const std::string& nat
 // image and its transparency mask; the hot spot is at (hotX, hotY).
 bool WriteCursor(cairo_surface_t* surface, int hotX, int hotY, const std::string& nativePath);
 
+// Writes an RGB24 surface as a JPEG picture (best quality).
+bool WriteJpeg(cairo_surface_t* surface, const std::string& nativePath);
+
 }  // namespace skinart

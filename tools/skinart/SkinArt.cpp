@@ -41,6 +41,11 @@ bool IsCursor(const ImageSpec& spec) {
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".cur") == 0;
 }
 
+bool IsJpeg(const ImageSpec& spec) {
+    const std::string path = spec.relativePath;
+    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+}
+
 bool IsGif(const ImageSpec& spec) {
     const std::string path = spec.relativePath;
     return path.size() >= 4 && path.compare(path.size() - 4, 4, ".gif") == 0;

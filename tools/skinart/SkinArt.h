@@ -27,14 +27,19 @@ struct ImageSpec {
     int height;
     int bitsPerPixel;  // 24 or 32 for a ".bmp" path; ".png" and ".cur" paths are written with alpha
     void (*draw)(cairo_t* cr, int width, int height);
+    int hotX = -1;  // a cursor's hot spot; -1: the middle
+    int hotY = -1;
 };
 
 // Every image of a set; an unknown set gives none.
 std::vector<ImageSpec> ImagesOf(const std::string& set);
 // Whether the image is written as PNG (its path ends in ".png") rather than as a bitmap.
 bool IsPng(const ImageSpec& spec);
-// Whether the image is written as a cursor (its path ends in ".cur"), its hot spot in the middle.
+// Whether the image is written as a cursor (its path ends in ".cur"), its hot spot where the spec
+// puts it, else in the middle.
 bool IsCursor(const ImageSpec& spec);
+// Whether the image is written as a JPEG picture (its path ends in ".jpg").
+bool IsJpeg(const ImageSpec& spec);
 // Whether the image is written as a one-frame GIF (its path ends in ".gif").
 bool IsGif(const ImageSpec& spec);
 // Every registered set, in name order.

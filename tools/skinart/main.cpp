@@ -3,9 +3,9 @@
 //     skinart <program folder> [set ...]
 //
 // Without sets every set is drawn. Each image is written to its path under the folder (folders
-// are made as needed), as PNG when the path ends in ".png", as a cursor (hot spot in the middle)
-// when it ends in ".cur" and as a Windows bitmap otherwise; the exit status
-// is non-zero when any image could not be written.
+// are made as needed), as PNG when the path ends in ".png", as a cursor when it ends in ".cur",
+// as JPEG when it ends in ".jpg", as a one-frame GIF when it ends in ".gif" and as a Windows bitmap
+// otherwise; the exit status is non-zero when any image could not be written.
 #include "tools/skinart/BmpWriter.h"
 #include "tools/skinart/GifWriter.h"
 #include "tools/skinart/SkinArt.h"
@@ -45,11 +45,14 @@ int main(int argc, char** argv) {
             cairo_t* cr = cairo_create(surface);
             spec.draw(cr, spec.width, spec.height);
             cairo_destroy(cr);
+            const int hotX = spec.hotX >= 0 ? spec.hotX : spec.width / 2;
+            const int hotY = spec.hotY >= 0 ? spec.hotY : spec.height / 2;
             const bool written =
                 png      ? cairo_surface_write_to_png(surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS
-                : cursor ? skinart::WriteCursor(surface, spec.width / 2, spec.height / 2, path.string())
+                : cursor ? skinart::WriteCursor(surface, hotX, hotY, path.string())
                 : gif    ? skinart::WriteGif(surface, path.string())
-                         : skinart::WriteBmp(surface, spec.bitsPerPixel, path.string());
+                : skinart::IsJpeg(spec) ? skinart::WriteJpeg(surface, path.string())
+                                        : skinart::WriteBmp(surface, spec.bitsPerPixel, path.string());
             if (!written) {
                 std::fprintf(stderr, "skinart: cannot write %s\n", path.string().c_str());
                 ++failures;
