@@ -52,6 +52,9 @@ struct World {
         tabs->Create(CRect(0, 0, kWidth, kTabBarHeight), &host, 1000);
         g_TabBar = tabs;
         view = new CMyChildView;
+        // No login: the child view alone is measured.
+        delete view->m_LoginProxy.m_pLoginDlg;
+        view->m_LoginProxy.m_pLoginDlg = nullptr;
         view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, kTabBarHeight, kWidth, kHeight), &host,
                      1);
         view->MoveWindow(0, kTabBarHeight, kWidth, kHeight - kTabBarHeight);

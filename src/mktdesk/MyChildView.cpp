@@ -109,7 +109,6 @@ CMyChildView::CMyChildView()
     m_nViewType = -1;
     m_pCurView = nullptr;
     m_pTransfer->RegMemberCallBack(MsgCenter::MCT_CHART_SWITCHED, &CMyChildView::OnChartSwitched);
-    m_ViewTypes.Load();
 }
 
 CMyChildView::~CMyChildView() {
@@ -133,6 +132,8 @@ CMyChildView::~CMyChildView() {
 
 int CMyChildView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CChildView::OnCreate(lpCreateStruct) == -1) return -1;
+    // The view-type settings, read once the program folder is known.
+    m_ViewTypes.Load();
     InitLogin();
     CreateFonts();
     ActivePanelView(0, 0);

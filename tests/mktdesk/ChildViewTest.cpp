@@ -11,6 +11,7 @@
 #include "src/mktdesk/BuiltPages.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
+#include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/ProgramServices.h"
@@ -123,6 +124,9 @@ protected:
         ASSERT_TRUE(tabBar().Create(CRect(0, 0, kWidth, kTabBarHeight), &parent, 1000));
         g_TabBar = &tabBar();
         view = new TestChildView;
+        // No login dialog: the child view connects to the configured server by itself.
+        delete view->m_LoginProxy.m_pLoginDlg;
+        view->m_LoginProxy.m_pLoginDlg = nullptr;
         ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
                                  CRect(0, kTabBarHeight, kWidth, kHeight), &parent, 1));
         // Shown, the child view fills its parent; the tab bar goes back above it.
@@ -477,6 +481,37 @@ TEST_F(ChildViewTest, TeardownWaitsForTheBaseDataWorker) {
     EXPECT_EQ(CWebFileMgr::m_bRunning.load(), 0);
 }
 
+TEST(ViewTypes, TokenAddressesOfTheSpecialPageKeys) {
+    struct Case {
+        const char* key;
+        const char* address;
+    };
+    for (const Case& c :
+         {Case{"W26", "http://s/zhongduan/index.php/index/api/index/zhengu/1000?id=u7&rnd=t9"},
+          Case{"W27", "http://s/zhongduan/index.php/index/api/index/jietao/1000?id=u7&rnd=t9"},
+          Case{"W28", ""}, Case{"w26", ""}, Case{"", ""}}) {
+        EXPECT_EQ(mktdesk::SpecialWebAddress(c.key, "http://s", "u7", "t9"), c.address) << c.key;
+    }
+}
+
+TEST(ViewTypes, ConfiguredTitlesComeBeforeBuiltInOnes) {
+    mktdesk::ViewTypeConfig config;
+    config.Set(3, {"我的主图", ""});
+    config.Set(13, {"十三", ""});
+    struct Case {
+        int type;
+        const char* title;  // null: refused
+    };
+    for (const Case& c : {Case{3, "我的主图"}, Case{0, "报价表格"}, Case{13, "十三"}, Case{10, nullptr},
+                          Case{15, nullptr}, Case{63, "期货现货"}, Case{64, nullptr}}) {
+        const std::optional<CString> title = config.TitleOf(c.type);
+        if (c.title)
+            EXPECT_EQ(title.value_or("<none>"), c.title) << c.type;
+        else
+            EXPECT_FALSE(title.has_value()) << c.type;
+    }
+}
+
 // ---- The fan-out ----
 
 TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
@@ -668,6 +703,7 @@ protected:
             testsupport::ProgramFolder() / "config_custom.ini",
             "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(port) + "\n");
         g_IniChangeDayFlag = 0;
+        mktdesk::g_bQuoteInitialDataReceived = false;
     }
 
     void SetUp() override {
@@ -675,7 +711,10 @@ protected:
         if (HasFatalFailure()) return;
         // The test drives the ticks itself.
         for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
-        ASSERT_TRUE(hl::PumpUntil([this] { return Session().m_bConnected == 1; }, 5000));
+        // Logged in and the code list processed: nothing of the login changes the session's
+        // flags behind the test's back any more.
+        ASSERT_TRUE(hl::PumpUntil([] { return mktdesk::g_bQuoteInitialDataReceived; }, 5000));
+        ASSERT_EQ(Session().m_bConnected, 1);
     }
 
     void TearDown() override {
