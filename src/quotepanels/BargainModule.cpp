@@ -287,6 +287,10 @@ void CBargainModule::WheelScroll(int wheel) {
 }
 
 void CBargainModule::AddMenu(CMenu* pMenu, CPoint) {
+    AppendPageMenu(pMenu);
+}
+
+void quotepanels::AppendPageMenu(CMenu* pMenu) {
     if (!pMenu) return;
     pMenu->AppendMenu(MF_SEPARATOR);
     pMenu->AppendMenu(MF_STRING, ID_BARGAIN_PAGE_UP, "上一页");

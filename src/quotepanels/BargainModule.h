@@ -26,6 +26,12 @@ constexpr UINT ID_BARGAIN_PAGE_DOWN = 34001;
 constexpr UINT ID_BARGAIN_FIRST_PAGE = 34002;
 constexpr UINT ID_BARGAIN_LAST_PAGE = 34003;
 
+class CMenu;
+namespace quotepanels {
+// Appends a separator and the four paging commands above (上一页, 下一页, 最前一页, 最后一页).
+void AppendPageMenu(CMenu* pMenu);
+}  // namespace quotepanels
+
 class CBargainModule : public CModule {
 public:
     CBargainModule();

@@ -101,10 +101,10 @@ std::string GjsQuoteRecordBytes(const GjsQuoteRecord& rec) {
     return s;
 }
 
-std::string GjsQuoteRequestBody(int market, short sortField, signed char direction, LONG stockId) {
+std::string GjsQuoteRequestBody(int market, short sortField, signed char direction, LONG stockId, int kind) {
     std::string s(21, '\0');
     PutLe16(s, 0, static_cast<uint16_t>(market));
-    PutLe32(s, 2, kGjsQuoteKind);
+    PutLe32(s, 2, static_cast<uint32_t>(kind));
     PutLe16(s, 6, 0);
     PutLe16(s, 8, 1);
     PutLe16(s, 10, static_cast<uint16_t>(sortField));
@@ -113,12 +113,19 @@ std::string GjsQuoteRequestBody(int market, short sortField, signed char directi
     return s;
 }
 
-std::string GjsPushRequestBody(LONG stockId) {
+std::string GjsPushRequestBody(LONG stockId, int kind) {
     std::string s(21, '\0');
     PutLe16(s, 0, 3);
-    PutLe32(s, 2, kGjsPushKind);
+    PutLe32(s, 2, static_cast<uint32_t>(kind));
     PutLe16(s, 6, static_cast<uint16_t>(static_cast<uint32_t>(stockId - 20000001)));
     PutLe16(s, 8, 1);
+    return s;
+}
+
+std::string GjsLevelsRequestBody(LONG stockId) {
+    std::string s(10, '\0');
+    PutLe16(s, 0, 3);
+    PutLe32(s, 6, static_cast<uint32_t>(stockId));
     return s;
 }
 

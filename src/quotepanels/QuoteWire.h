@@ -34,6 +34,8 @@ constexpr WORD kTicksType = 2007;
 constexpr WORD kGjsSnapshotType = 2004;
 constexpr int kGjsQuoteKind = 801;
 constexpr int kGjsPushKind = 806;
+// The compact trade list subscribes to the same push under its own kind.
+constexpr int kGjsCompactPushKind = 808;
 constexpr int kMaxFieldIds = 52;
 
 // ---- 2003 ---------------------------------------------------------------------------------------
@@ -78,9 +80,14 @@ std::optional<GjsQuoteRecord> ReadGjsQuoteRecord(const char* packet, size_t leng
 std::string GjsQuoteRecordBytes(const GjsQuoteRecord& record);
 
 // 801: market, kind, 0, 1, sort field, direction, stock id, 0 (21 bytes).
-std::string GjsQuoteRequestBody(int market, short sortField, signed char direction, LONG stockId);
-// 806: 3, kind, (stock id - 20000001) cut to 16 bits, 1, 0, 0 (21 bytes).
-std::string GjsPushRequestBody(LONG stockId);
+std::string GjsQuoteRequestBody(int market, short sortField, signed char direction, LONG stockId,
+                                int kind = kGjsQuoteKind);
+// 806 (or 808): 3, kind, (stock id - 20000001) cut to 16 bits, 1, 0, 0 (21 bytes).
+std::string GjsPushRequestBody(LONG stockId, int kind = kGjsPushKind);
+// 2011 on the precious-metals server: 3 at 0, stock id at 6 (10 bytes).
+std::string GjsLevelsRequestBody(LONG stockId);
+// The volume-by-price table's quote after its price levels: an 801 body of kind 807.
+constexpr int kGjsLevelQuoteKind = 807;
 // 2007 on the precious-metals server: 3 at 0, stock id at 6, remaining at 10 (14 bytes).
 std::string GjsTickRequestBody(LONG stockId, int32_t remaining);
 

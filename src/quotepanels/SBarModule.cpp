@@ -267,7 +267,7 @@ void CSBarModule::RequestGjsQuote() {
     CClientSocket* session = GjsSession();
     CCommData* slot = session ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true) : nullptr;
     if (!slot) return;
-    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID));
+    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID, kGjsCompactPushKind));
 }
 
 void CSBarModule::RemoveGjsQuote(int flag) {
@@ -325,41 +325,51 @@ void CSBarModule::Review(LONG lTime) {
     const LONG previousTime = m_lReviewTime;
     CModule::Review(lTime);
     m_lReviewTime = lTime;
-    auto* holder = dynamic_cast<CReviewData*>(m_pReviewData);
-    if (!holder || !holder->m_pData) return;
-    const int date = static_cast<int>(holder->m_head[0]);
-    if (date != m_nReviewDate || lTime < previousTime) {
-        m_nReviewPos = 0;
-        m_nReviewDate = date;
-        m_nTotal = 0;
+    int count = std::max(m_nTotal, 0);
+    const int appended = ReplayTrades(m_pReviewData, lTime, previousTime, m_nReviewDate, m_nReviewPos,
+                                      m_Ticks, count, m_nRowsPerPage);
+    if (appended < 0) return;
+    m_nTotal = count;
+    m_nFirst = m_nLoadedFrom = 0;
+    m_nLast = m_nLoadedTo = count;
+    if (appended && !m_bHide) Repaint();
+}
+
+int quotepanels::ReplayTrades(CDataMng* data, LONG time, LONG previousTime, int& date, int& pos,
+                              std::vector<tagBargainTick>& ticks, int& count, int cap) {
+    auto* holder = dynamic_cast<CReviewData*>(data);
+    if (!holder || !holder->m_pData) return -1;
+    cap = std::max(cap, 1);
+    const int day = static_cast<int>(holder->m_head[0]);
+    if (day != date || time < previousTime) {
+        pos = 0;
+        date = day;
+        count = 0;
     }
-    const int count = std::min(holder->m_nCount, holder->m_nCapacity);
-    if (static_cast<int>(m_Ticks.size()) < m_nRowsPerPage)
-        m_Ticks.resize(static_cast<size_t>(m_nRowsPerPage));
-    bool appended = false;
-    while (m_nReviewPos < count) {
-        const char* rec = holder->Record(m_nReviewPos);
+    const int records = std::min(holder->m_nCount, holder->m_nCapacity);
+    if (static_cast<int>(ticks.size()) < cap) ticks.resize(static_cast<size_t>(cap));
+    count = std::clamp(count, 0, cap);
+    int appended = 0;
+    while (pos < records) {
+        const char* rec = holder->Record(pos);
         tagBargainTick t;
         std::memcpy(&t.time, rec, 4);
-        if (t.time > lTime) break;
-        const char* before = m_nReviewPos > 0 ? holder->Record(m_nReviewPos - 1) : nullptr;
+        if (t.time > time) break;
+        const char* before = pos > 0 ? holder->Record(pos - 1) : nullptr;
         t.price = ReplayFloat(rec, kReplayPrice);
         t.volume = ReplayFloat(rec, kReplayVolume) - (before ? ReplayFloat(before, kReplayVolume) : 0);
         t.count = static_cast<int16_t>(ReplayFloat(rec, kReplayDeals) -
                                        (before ? ReplayFloat(before, kReplayDeals) : 0));
         t.side = static_cast<int8_t>(rec[kReplaySide]);
-        m_nTotal = std::max(m_nTotal, 0);
-        if (m_nTotal >= m_nRowsPerPage) {
-            std::move(m_Ticks.begin() + 1, m_Ticks.begin() + m_nTotal, m_Ticks.begin());
-            --m_nTotal;
+        if (count >= cap) {
+            std::move(ticks.begin() + 1, ticks.begin() + count, ticks.begin());
+            --count;
         }
-        m_Ticks[static_cast<size_t>(m_nTotal++)] = t;
-        ++m_nReviewPos;
-        appended = true;
+        ticks[static_cast<size_t>(count++)] = t;
+        ++pos;
+        appended = 1;
     }
-    m_nFirst = m_nLoadedFrom = 0;
-    m_nLast = m_nLoadedTo = std::max(m_nTotal, 0);
-    if (appended && !m_bHide) Repaint();
+    return appended;
 }
 
 void CSBarModule::EndReview() {

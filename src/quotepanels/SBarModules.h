@@ -19,10 +19,20 @@
 #include <vector>
 
 class CClientSocket;
+class CDataMng;
 
 namespace quotepanels {
 // The module's enabled border lines along its rectangle, with the selected pen.
 void DrawBorderLines(CDC* pDC, const CModule& module);
+
+// Steps a trade list through a stock's replay records (208-byte snapshots: time, last price,
+// cumulative volume and deals, side) up to `time`: from the start with an empty list when the
+// replay date is not `date` or `time` is earlier than `previousTime`; then every record from
+// `pos` whose time is not after `time` becomes a trade (volume and deals less the record
+// before's), ticks[0 .. count) keeping at most `cap` of them (the oldest goes first). Returns
+// -1 without replay records, else whether a trade was appended.
+int ReplayTrades(CDataMng* data, LONG time, LONG previousTime, int& date, int& pos,
+                 std::vector<tagBargainTick>& ticks, int& count, int cap);
 }  // namespace quotepanels
 
 class CSBarModule : public CModule {

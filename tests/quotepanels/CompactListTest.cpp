@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -252,6 +253,67 @@ TEST_F(CompactListTest, TheViewPaintsAPage) {
     v->DestroyWindow();
     delete v;
     host.DestroyWindow();
+}
+
+TEST_F(CompactListTest, ADoubleClickInsideOpensTheTickPageOnTheStock) {
+    const struct {
+        CPoint point;
+        std::vector<std::string> pages, page;
+    } cases[] = {
+        {{20, 30}, {"ActivePanelView(6,0)"}, {"SetStockID(1000001)"}},
+        {{250, 30}, {}, {}},  // outside the client area (possible while the mouse is captured)
+    };
+    for (const auto& c : cases) {
+        shelltest::HostWnd pageHost;
+        ASSERT_TRUE(pageHost.Make(RECT{0, 0, 240, 300}));
+        auto* v = new CSBarView;
+        v->SetStockID(kShenzhen);
+        ASSERT_TRUE(v->Create(CRect(0, 0, 240, 300), &pageHost, 7));
+        {
+            paneltest::PageRecordingChildView pages;
+            paneltest::RecordingPage page;
+            pages.m_pCurView = &page;
+            v->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(c.point.x, c.point.y));
+            EXPECT_EQ(pages.calls, c.pages) << c.point.x;
+            EXPECT_EQ(page.calls, c.page) << c.point.x;
+            pages.m_pCurView = nullptr;
+        }
+        CModule::m_pChildView = view;
+        v->DestroyWindow();
+        delete v;
+        pageHost.DestroyWindow();
+    }
+}
+
+TEST_F(CompactListTest, PreciousMetalsTicksApplyOnlyForTheStockAndInFull) {
+    constexpr LONG kGold = 4395001;
+    AddStock(kGold, "黄金9999", 0, 452.3f);
+    CSBarModule m;
+    Make(m, kGold, 10);
+    ASSERT_EQ(m.m_bGjs, 1);
+    auto ticks = [](int n, int from) {
+        std::vector<tagBargainTick> out;
+        for (int i = 0; i < n; ++i) out.push_back(tagBargainTick{93000 + from + i, 452.0f, 3, 1, 1});
+        return out;
+    };
+    // The newest answer first, then an older one before it, then a push after the end.
+    m.ApplyTicks(1, TickBatch{kGold, 30, 20, 10}, ticks(10, 20));
+    EXPECT_EQ(m.m_nTotal, 30);
+    EXPECT_EQ(m.m_nFirst, 20);
+    EXPECT_EQ(m.m_nLoadedFrom, 20);
+    m.ApplyTicks(1, TickBatch{kGold, 30, 10, 10}, ticks(10, 10));
+    EXPECT_EQ(m.m_nLoadedFrom, 10);
+    EXPECT_EQ(m.Tick(10)->time, 93010);
+    m.ApplyTicks(1, TickBatch{kGold, 32, 30, 2}, ticks(2, 30));
+    EXPECT_EQ(m.m_nTotal, 32);
+    EXPECT_EQ(m.m_nLast, 32) << "the newest page follows";
+    // A batch whose count is not the ticks delivered changes nothing; one for another contract
+    // starts the list again.
+    m.ApplyTicks(1, TickBatch{kGold, 40, 32, 5}, ticks(3, 32));
+    EXPECT_EQ(m.m_nTotal, 32);
+    m.ApplyTicks(1, TickBatch{kGold + 1, 40, 0, 2}, ticks(2, 0));
+    EXPECT_EQ(m.m_nTotal, -1);
+    EXPECT_EQ(m.m_nLoadedTo, 0);
 }
 
 }  // namespace

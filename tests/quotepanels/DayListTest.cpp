@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -227,6 +228,31 @@ TEST_F(DayListTest, TheViewTakesItsShortcutAndPaintsAPage) {
     v->Invalidate();
     hl::PumpPending();
     EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "daily_list.png").string()));
+    v->DestroyWindow();
+    delete v;
+    host.DestroyWindow();
+}
+
+TEST_F(DayListTest, TheViewsMinuteBarsShowTheirTimeAndADoubleClickOpensTheMainQuotePage) {
+    shelltest::HostWnd host;
+    ASSERT_TRUE(host.Make(RECT{0, 0, 880, 420}));
+    auto* v = new CDayView;
+    ASSERT_TRUE(v->Create(CRect(0, 0, 880, 420), &host, 8));
+    v->SetStockID(kFund);  // the request asks for day bars
+    v->SetDataType(6);     // until the next request the list reads another kind
+    auto minute = [](int i) { return Bar{12141000 + i, 1.0f, 1.02f, 0.99f, 1.01f, 5e5f, 4e4f}; };
+    EXPECT_FALSE(Reply(*v->Module(), DayReply(kFund, 1, 30, 0, 30, false, minute))) << "day bars no longer";
+    ASSERT_TRUE(Reply(*v->Module(), DayReply(kFund, 6, 30, 0, 30, false, minute)));
+    Canvas canvas(880, 420);
+    v->Module()->Draw(&canvas.dc, 1);
+    EXPECT_NE(canvas.FindText("1214/10:29"), nullptr) << "month and day, hour and minute";
+    EXPECT_EQ(canvas.FindText("2024-01-01,一"), nullptr);
+    {
+        paneltest::PageRecordingChildView pages;
+        v->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(30, 200));
+        EXPECT_EQ(pages.calls, (std::vector<std::string>{"ActivePanelView(3,1)"}));
+    }
+    CModule::m_pChildView = view;
     v->DestroyWindow();
     delete v;
     host.DestroyWindow();

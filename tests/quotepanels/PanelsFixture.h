@@ -4,6 +4,8 @@
 
 #include "ChildViewFixture.h"
 
+#include "src/shellhost/PanelView.h"
+
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/GdiClasses.h"
@@ -58,6 +60,28 @@ public:
 
 private:
     mutable std::vector<platform::DrawCall> m_texts;
+};
+
+// A child view that records the page changes asked of it (it is the modules' child view while
+// it lives); give it a RecordingPage as m_pCurView to see what the new page is told.
+class PageRecordingChildView : public CChildView {
+public:
+    void OnKeyboardChar(int) override {}
+    void ClosePanelViewByType(int) override {}
+    void RemovePanelView(int n) override { calls.push_back("RemovePanelView(" + std::to_string(n) + ")"); }
+    int ActivePanelView(PanelView_Type type, int n) override {
+        calls.push_back("ActivePanelView(" + std::to_string(type) + "," + std::to_string(n) + ")");
+        return 1;
+    }
+    std::vector<std::string> calls;
+};
+
+// A page without a window that records the stock and requests it is given.
+class RecordingPage : public CPanelView {
+public:
+    void SetStockID(LONG id) override { calls.push_back("SetStockID(" + std::to_string(id) + ")"); }
+    void RequestData() override { calls.push_back("RequestData"); }
+    std::vector<std::string> calls;
 };
 
 class PanelsFixture : public shelltest::ChildViewFixture {

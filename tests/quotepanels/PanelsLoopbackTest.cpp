@@ -3,9 +3,11 @@
 // truncated, garbage, dropped and slow replies do to them.
 #include "TickerFixture.h"
 
+#include "src/quotepanels/BarPVModule.h"
 #include "src/quotepanels/BargainModule.h"
 #include "src/quotepanels/QuoteModule.h"
 #include "src/quotepanels/QuoteWire.h"
+#include "src/quotepanels/SBarModules.h"
 
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
@@ -16,6 +18,7 @@
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/PreciousMetals.h"
+#include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/Ticks.h"
 
 #include <cmath>
@@ -339,6 +342,59 @@ TEST_F(MetalsLoopbackTest, ARepeatedTickAnswerAddsNothing) {
     EXPECT_EQ(t.m_Builder.m_nReceived, 30);
     EXPECT_EQ(t.m_Builder.m_nPlaced, 60);
     t.RemoveData(1);
+}
+
+TEST_F(MetalsLoopbackTest, TheCompactListFetchesTheDayThenFollowsItsOwnPushes) {
+    CSBarModule m;
+    m.m_pOwner = &owner;
+    m.Size(CRect(0, 0, 400, 500));
+    m.SetStockID(kGold);  // subscribes to the pushes (808)
+    ASSERT_EQ(m.m_bGjs, 1);
+    const int day = quotesim::GjsTickDayRecords(0);
+    for (int round = 0; round < 10 && m.m_Builder.m_nReceived < day; ++round) {
+        m.RequestData();
+        ASSERT_TRUE(GjsReply(m.m_dwGjsTickID)) << round;
+        m.ProcData(1);
+    }
+    EXPECT_EQ(m.m_Builder.m_nReceived, day);
+    EXPECT_EQ(m.m_nLoadedFrom, 0);
+    EXPECT_EQ(m.m_nLast, m.m_nTotal) << "the newest page";
+    const int before = m.m_nTotal;
+    market.Advance();
+    ASSERT_TRUE(PumpUntil([&] {
+        m.ProcData(1);
+        return m.m_nTotal > before;
+    })) << "the 808 push adds trades";
+    EXPECT_EQ(m.m_nLast, m.m_nTotal) << "and the newest page follows them";
+    m.RemoveData(1);
+}
+
+TEST_F(MetalsLoopbackTest, VolumeByPriceReadsTheRecordsThenTheQuoteThatFollows) {
+    CBarPVModule m;
+    m.m_pOwner = &owner;
+    m.m_nShowIn = 1;
+    m.Size(CRect(0, 0, 400, 500));
+    m.SetStockID(kGold);
+    m.RequestData();
+    ASSERT_TRUE(GjsReply(m.m_dwDataID));
+    m.ProcData(1);
+    const auto contracts = quotesim::RankingGjsContracts();
+    const auto levels = quotesim::GjsPriceLevelsAt(contracts[0], 0, market.StepCount());
+    ASSERT_EQ(m.m_nTotal, static_cast<int>(levels.size()));
+    ASSERT_EQ(m.m_Levels.size(), levels.size());
+    EXPECT_FLOAT_EQ(m.m_Levels.front().price, levels.back().price) << "highest first";
+    EXPECT_FLOAT_EQ(m.m_Levels.front().volume, levels.back().volume);
+
+    // The 807 quote sent after the records adds the last trade's level.
+    ASSERT_TRUE(GjsReply(m.m_dwGjsQuoteID));
+    m.ProcData(1);
+    EXPECT_EQ(m.m_nTotal, static_cast<int>(levels.size()) + 1);
+    const std::string record = quotesim::GjsQuoteRecord(contracts[0], market, 0);
+    float last = 0;
+    std::memcpy(&last, record.data() + 68, 4);
+    EXPECT_TRUE(std::any_of(m.m_Levels.begin(), m.m_Levels.end(),
+                            [last](const quotepanels::PriceLevel& l) { return l.price == last; }));
+    m.RemoveData(1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and broken replies.
 #include "TickerFixture.h"
 
+#include "src/quotepanels/BarPVModule.h"
 #include "src/quotepanels/DayModule.h"
 #include "src/quotepanels/SBarModules.h"
 
@@ -10,13 +11,17 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/Path.h"
+
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/DayBars.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/QuoteSession.h"
 #include "tools/quotesim/Ticks.h"
 
+#include <fstream>
 #include <mutex>
 
 namespace {
@@ -116,6 +121,57 @@ TEST_F(SBarLoopbackTest, TheDailyListReadsTheNewestBarsThenPagesBack) {
     m.RemoveData(1);
 }
 
+TEST_F(SBarLoopbackTest, VolumeByPriceReadsTheDaysLevelsAndFollowsTheMarket) {
+    CBarPVModule m;
+    m.m_pOwner = &owner;
+    m.Size(CRect(0, 0, 760, 400));
+    m.SetStockID(kShare);
+    m.RequestData();
+    ASSERT_TRUE(WaitReply(m.m_dwDataID));
+    m.ProcData(1);
+    std::vector<quotesim::SimPriceLevel> levels;
+    {
+        std::lock_guard<std::mutex> lock(whole.Mutex());
+        levels = quotesim::PriceLevelsAt(Sim(kShare), whole.StepCount());
+    }
+    ASSERT_FALSE(levels.empty());
+    ASSERT_EQ(m.m_nTotal, static_cast<int>(levels.size()));
+    ASSERT_EQ(m.m_Levels.size(), levels.size());
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const quotesim::SimPriceLevel& want =
+            levels[levels.size() - 1 - i];  // the server's come lowest first
+        EXPECT_FLOAT_EQ(m.m_Levels[i].price, want.price) << i;
+        EXPECT_FLOAT_EQ(m.m_Levels[i].volume, want.volume) << i;
+        EXPECT_FLOAT_EQ(m.m_Levels[i].askVolume, want.askVolume) << i;
+    }
+    std::ifstream cache(
+        platform::ToNativePath(static_cast<const char*>(g_MyGetStock(kShare)->GetPVBarFilePath())),
+        std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(cache)), {});
+    EXPECT_EQ(bytes.size(), 6 + 12 * levels.size());
+
+    // The request stands: the trades of the next market steps add to the volumes.
+    auto traded = [&m] {
+        double sum = 0;
+        for (const quotepanels::PriceLevel& l : m.m_Levels) sum += l.volume;
+        return sum;
+    };
+    const double before = traded();
+    bool grew = false;
+    for (int step = 0; step < 10 && !grew; ++step) {
+        whole.Advance();
+        grew = PumpUntil(
+            [&] {
+                m.ProcData(1);
+                return traded() > before;
+            },
+            500);
+    }
+    EXPECT_TRUE(grew);
+    EXPECT_EQ(m.m_Levels.size(), static_cast<size_t>(m.m_nTotal));
+    m.RemoveData(1);
+}
+
 TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
     for (const char* rule : {"garbage 40 times=1", "truncate 30 times=1", "drop times=1"}) {
         SCOPED_TRACE(rule);
@@ -124,6 +180,7 @@ TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
         ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2007"));
         ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2014"));
         ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2008"));
+        ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2011"));
         CSBarModule list;
         list.Size(CRect(0, 0, 260, 400));
         list.SetStockID(kShare);
@@ -134,24 +191,32 @@ TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
         CDayModule day;
         day.SetStockID(kShare);
         day.Size(CRect(0, 0, 880, 400));
+        CBarPVModule levels;
+        levels.SetStockID(kShare);
+        levels.RequestData();
         WaitReply(list.m_dwTickID, 600);
+        WaitReply(levels.m_dwDataID, 300);
         WaitReply(big.m_dwDataID, 300);
         WaitReply(day.m_dwDataID, 300);
         list.ProcData(1);
         big.ProcData(1);
         day.ProcData(1);
+        levels.ProcData(1);
         EXPECT_EQ(list.m_nTotal, -1);
+        EXPECT_TRUE(levels.m_Levels.empty());
         EXPECT_EQ(big.m_nCount, 0);
         EXPECT_EQ(day.m_nTotal, -1);
         list.RemoveData(1);
         big.RemoveData(1);
         day.RemoveData(1);
+        levels.RemoveData(1);
         server.ClearFaults();
     }
     // Split in pieces and slow, both answers still arrive whole.
     Reconnect();
     ASSERT_TRUE(server.AddFault("split 5 pause=1 type=2014"));
     ASSERT_TRUE(server.AddFault("delay 200 type=2007"));
+    ASSERT_TRUE(server.AddFault("split 7 pause=1 type=2011"));
     CSBarModule list;
     list.Size(CRect(0, 0, 260, 400));
     list.SetStockID(kShare);
@@ -159,16 +224,22 @@ TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
     CStockBigBarModule big;
     big.SetStockID(kShare);
     big.RequestData();
+    CBarPVModule levels;
+    levels.SetStockID(kShare);
+    levels.RequestData();
     ASSERT_TRUE(PumpUntil(
         [&] {
             list.ProcData(1);
             big.ProcData(1);
-            return list.m_nTotal > 0 && big.m_nCount > 0;
+            levels.ProcData(1);
+            return list.m_nTotal > 0 && big.m_nCount > 0 && levels.m_nTotal > 0;
         },
         8000));
     EXPECT_EQ(list.m_nLoadedTo, list.m_nTotal);
+    EXPECT_EQ(levels.m_Levels.size(), static_cast<size_t>(levels.m_nTotal));
     list.RemoveData(1);
     big.RemoveData(1);
+    levels.RemoveData(1);
     server.ClearFaults();
 }
 

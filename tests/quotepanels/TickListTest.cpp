@@ -394,26 +394,13 @@ TEST_F(TickListTest, TheViewTakesOnlyItsOwnShortcutAndPaintsAPage) {
     pageHost.DestroyWindow();
 }
 
-// A child view that records the page changes asked of it.
-class PageRecordingChildView : public CChildView {
-public:
-    void OnKeyboardChar(int) override {}
-    void ClosePanelViewByType(int) override {}
-    void RemovePanelView(int n) override { calls.push_back("RemovePanelView(" + std::to_string(n) + ")"); }
-    int ActivePanelView(PanelView_Type type, int n) override {
-        calls.push_back("ActivePanelView(" + std::to_string(type) + "," + std::to_string(n) + ")");
-        return 1;
-    }
-    std::vector<std::string> calls;
-};
-
 TEST_F(TickListTest, ADoubleClickOpensTheMainQuotePage) {
     shelltest::HostWnd pageHost;
     ASSERT_TRUE(pageHost.Make(RECT{0, 0, 400, 300}));
     auto* v = new CBargainView;
     ASSERT_TRUE(v->Create(CRect(0, 0, 400, 300), &pageHost, 6));
     {
-        PageRecordingChildView pages;  // the modules' child view while it lives
+        paneltest::PageRecordingChildView pages;  // the modules' child view while it lives
         v->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
         EXPECT_EQ(pages.calls, (std::vector<std::string>{"RemovePanelView(0)", "ActivePanelView(3,1)"}));
     }

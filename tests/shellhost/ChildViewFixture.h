@@ -18,7 +18,10 @@ class TestChildView : public CChildView {
 public:
     void OnKeyboardChar(int) override {}
     void ClosePanelViewByType(int) override {}
-    void ProcData() override { ++procData; }
+    void ProcData() override {
+        ++procData;
+        if (onProcData) onProcData();
+    }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Records the index under test before and after each result.
@@ -35,6 +38,8 @@ public:
     int selectServerOk = 0;  // 1224 messages handled
     // Runs for every message the view's window procedure gets (before the view handles it).
     std::function<void(UINT, WPARAM, LPARAM)> onMessage;
+    // Runs at every reply broadcast (a module under test takes its replies there).
+    std::function<void()> onProcData;
 };
 
 class ChildViewFixture : public UiFixture {

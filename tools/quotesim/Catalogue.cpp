@@ -12,8 +12,10 @@
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
+#include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
+#include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/QuoteSession.h"
 #include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/Ticks.h"
@@ -35,8 +37,12 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallBigOrders(server, market, QuoteSessionOptions{}.tradeDate);
     // The daily-bar list's bars.
     InstallDayBars(server, market);
+    // The volume-by-price table's levels (2011), answered again after every step.
+    InstallPriceLevels(server, market);
     // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
     InstallMinutes(server, market);
+    // The K-line chart's period data (2012): day and five-minute pages, then pushes.
+    InstallPeriodData(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
@@ -48,15 +54,20 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallGjsQuotes(server, market);
     // The intraday minutes (2006) and snapshot (2004/802); the other 2004 kinds stay answered.
     InstallMetalsMinutes(server, market);
+    // The volume-by-price levels (2011); the 807 quote after them is a 2004 kind above.
+    InstallGjsPriceLevels(server, market);
 }
 
-void InstallHttpRoutes(HttpServer& server, Market&) {
+void InstallHttpRoutes(HttpServer& server, Market& market) {
     // The data server: synthetic day records for every stock; files are added by the caller.
     static DataServer dataServer;
     dataServer.SetSyntheticDays(true);
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
-    InstallBaseDataPackage(server, BuildZip(DefaultBaseDataPackage()));
+    // With the market's ex-rights events and tradable shares.
+    std::vector<PackageEntry> package = DefaultBaseDataPackage();
+    AddExRightsFiles(package, market);
+    InstallBaseDataPackage(server, BuildZip(package));
     // The web service's pages for the embedded browsers.
     InstallWebPages(server);
     // The news list of the information bar's ticker.

@@ -5,6 +5,7 @@
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
+#include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/Subscriptions.h"
 
 #include <algorithm>
@@ -74,7 +75,8 @@ std::optional<std::string> GjsQuoteReply(const std::vector<GjsContract>& contrac
         if (!index) return std::nullopt;
         return Head(marketField, kind) + GjsQuoteRecord(contracts[*index], market, *index);
     }
-    if (kind == kGjsPushKind) {
+    if (kind == kLevelQuoteKind) return GjsLevelQuoteReply(contracts, market, requestBody);
+    if (kind == kGjsPushKind || kind == kGjsCompactPushKind) {
         for (size_t i = 0; i < contracts.size(); ++i) {
             if (static_cast<uint16_t>(static_cast<uint32_t>(contracts[i].id - 20000001)) != contractField)
                 continue;

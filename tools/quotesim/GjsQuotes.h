@@ -3,7 +3,7 @@
 //   2004/801 a contract's quote record: a 24-byte head (market, kind, ...), then the 160-byte
 //            record (the ranking record's layout with the ask levels above the last price and
 //            the bid levels below it), a standing request;
-//   2004/806 the quote push: the 24-byte head, then the first 156 record bytes, the record's
+//   2004/806 (and 808) the quote push: the 24-byte head, then the first 156 record bytes, the record's
 //            time field (seconds since 1970) moving on with every market step; a standing
 //            request, the total volume growing with every step. The contract is named by (id - 20000001) cut
 //            to 16 bits;
@@ -29,6 +29,8 @@ struct GjsContract;
 
 constexpr uint32_t kGjsQuoteKind = 801;
 constexpr uint32_t kGjsPushKind = 806;
+// The compact trade list's quote push: answered as 806.
+constexpr uint32_t kGjsCompactPushKind = 808;
 constexpr uint16_t kGjsTicksType = 2007;
 constexpr int32_t kGjsDayStart = 1797210000;                // 2026-12-14 09:00 in Shanghai
 constexpr int32_t kGjsPushStart = kGjsDayStart + 4 * 3600;  // the pushes' clock, after the tick records

@@ -85,10 +85,12 @@ void InstallTicks(FrameServer& server, Market& market) {
             *sent = total;
             return push;
         };
-        // Answered first: a step in between only adds to the next push.
-        session.Reply(request, body);
+        // Remembered before the answer goes out: a client that steps the market as soon as the
+        // answer arrives must get that step's push. A step in between sends its push first,
+        // which the lists take as well (the answer then fills in the trades before it).
         market.Subscribers().Remember(session, kTicksType, request.head.dataId, request.body,
                                       std::move(pushes));
+        session.Reply(request, body);
     });
     server.OnMessage(Subscriptions::kCancelType, [&market](Session& s, const Frame& request) {
         market.Subscribers().Forget(s.Id(), request.head.dataId);

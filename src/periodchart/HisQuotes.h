@@ -1,0 +1,298 @@
+#pragma once
+// CHisQuotes: the period (K-line) chart controller of one K-line panel view, a window-less module
+// on the drawing-tools chart base. It keeps one stock's source bars as the quote server sends
+// them (day, 5-minute or 1-minute bars), builds the drawn bars of the chosen period from them,
+// adjusts them for ex-rights events, requests and parses the period data, and holds the panes
+// and the overlaid reference stocks. Settings live in "config_HisQuotes.ini" [HisQuotes].
+//
+// Everything runs on the user-interface thread. Every reply is read with the bounded reader; a
+// reply that fails its checks is dropped and leaves the chart as it was.
+
+#include "src/periodchart/HisChartPane.h"
+#include "src/periodchart/HisQuotesRefStocks.h"
+#include "src/periodchart/PeriodWire.h"
+
+#include "src/appstate/FinanceData.h"
+#include "src/quoteviews/CalcIndicators.h"
+#include "src/stockdb/StockRecords.h"
+
+#include "outside/sketchpad/ToolChart.h"
+
+#include "platform/controls/ImageList.h"
+#include "platform/core/Collections.h"
+
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CClientSocket;
+class CEventBack;
+class CStock;
+
+namespace periodchart {
+
+// Period codes and their menu commands.
+enum : short {
+    kPeriodDay = 1,
+    kPeriodWeek = 2,
+    kPeriodMonth = 3,
+    kPeriodQuarter = 4,
+    kPeriodYear = 5,
+    kPeriod1Min = 6,
+    kPeriod5Min = 7,
+    kPeriod15Min = 8,
+    kPeriod30Min = 9,
+    kPeriod60Min = 10,
+};
+constexpr LONG kCmdUnadjusted = 30210;  // g_MyFuQuanType = kCmdUnadjusted + PowerType
+constexpr int kOneMinuteTotal = 3615;   // fifteen days of 241 minutes
+constexpr int kOneMinuteNewest = 3615 - 482;
+constexpr int kSpareBars = 50;  // capacity = total + kSpareBars
+// The largest total the 16-bit series holds with its spare slots.
+constexpr int kMaxTotal = 32767 - kSpareBars;
+constexpr int kFieldListSize = 24;
+constexpr short kFieldListId = 130;
+constexpr int kMaxOverlays = 3;
+
+// The first and last source index of one drawn bar.
+struct PeriodRun {
+    short first = 0;
+    short last = 0;
+};
+
+// The drawn bar's further fields: the source's additional integer and the float shares.
+inline void SetFloatShares(CHisDay& bar, float shares) {
+    bar.m_dwReserved = std::bit_cast<DWORD>(shares);
+}
+inline float GetFloatShares(const CHisDay& bar) {
+    return std::bit_cast<float>(bar.m_dwReserved);
+}
+// A source key as a number: minute keys (yymmddhhmm) pass the signed 32-bit range.
+inline int64_t KeyOf(const CHisDay& bar) {
+    return static_cast<uint32_t>(bar.m_lDate);
+}
+
+// The settings file of the chart.
+CString SettingsFilePath();
+
+}  // namespace periodchart
+
+// The floating value bar as the controller sees it (g_MypWndValueBar shown or hidden through the
+// main frame); set by the host that owns the bar, null without one.
+class IHisValueBar {
+public:
+    virtual ~IHisValueBar() = default;
+    virtual bool IsVisible() = 0;
+    virtual void Hide() = 0;
+};
+
+class CHisQuotes : public CToolChart {
+public:
+    static inline IHisValueBar* s_pValueBar = nullptr;
+
+    CHisQuotes();
+    ~CHisQuotes() override;
+    CHisQuotes(const CHisQuotes&) = delete;
+    CHisQuotes& operator=(const CHisQuotes&) = delete;
+
+    // ---- the module's slots, in order. Drawing, sizing, keys, mouse, menus, tips and the
+    // coordinate slots other than Pos2X belong to the chart's drawing and input; until they come
+    // each answers as the base does. ----
+    void init() override;
+    void Draw(CDC* pDC, int erase) override;
+    void Size(CRect rc) override;
+    int KeyDown(UINT nChar) override;
+    int Input(CString text) override;
+    void LButtonDown(CPoint pt) override;
+    void LButtonUp(CPoint pt) override;
+    void MouseMove(CPoint pt) override;
+    void LButtonDblClk(CPoint pt) override;
+    void RequestData() override;
+    void RemoveData(int cancel) override;
+    void ProcData(int draw) override;
+    void SetStockID(LONG id) override;
+    void AddMenu(CMenu* pMenu, CPoint pt) override;
+    int OnCmdMsg(UINT id) override;
+    int OnMenu(UINT nID) override;
+    int OnUpdateMenu(CCmdUI* pCmdUI) override;
+    void ChangeInd() override;
+    int GetTip(CPoint pt, CStringArray& lines) override;
+    CString GetMemo() override;
+    void OnMyRButtonUp(UINT nFlags, CPoint pt) override;
+
+    // ---- CToolChart ----
+    short X2Pos(int x) override;
+    int Pos2X(short pos) override;
+    LONG X2Time(int x) override;
+    int Time2X(LONG time) override;
+    float Y2Value(int y) override;
+    int Value2Y(float value) override;
+    int XXHG(short first, short end, float& a, float& b, float& c, float& d) override;
+    CRect GetChartRect() override;
+    void ShowStat(CRect& rc) override;
+    int ToolType() override;
+    void ZoomIn(CRect& rc) override;
+
+    int IsFixedMode() const { return 0; }
+
+    // ---- periods ----
+    static CString GetPeriodName(short period);
+    static short OutConvertInType(LONG commandId);
+    static LONG InConvertOutType(short period);
+    int IsTimeData() const { return m_nPeriod >= periodchart::kPeriod5Min ? 1 : 0; }
+    bool IsDayBased() const { return m_nPeriod <= periodchart::kPeriodYear; }
+    // Whether two consecutive source keys (t1 the earlier) fall in one period.
+    bool IsSamePeriod(int64_t t1, int64_t t2) const;
+    void ChangeDataType(short period);
+    // Bars on screen clamped to 5..300; precious metals take their fixed counts.
+    void ClampScreenBars();
+
+    // ---- series ----
+    void Change();
+    void AllocMem();
+    void CalcDrawDays();
+    void CalcWant();
+    // How many screens of bars a further page asks for: weeks 5, 15/30/60 minutes 3/6/12, else 1.
+    static int WantFactor(short period);
+    void CalcDraw();
+    void MakeMaxMin();
+    int Calc(short first, short end);
+    void Fresh(short first, short last, int full, int draw);
+    void Paint(short first, short last, int full, int draw);
+    // Repaints the module rectangle (or marks it pending while painting is held back).
+    void Redraw();
+    float WidthPerPos() const;
+
+    // ---- ex-rights records (walk direction m_nCQDirection) ----
+    int GetStartCQ(LONG date, CPowerData& out) const;
+    int GetNextCQ(int index, CPowerData& out, int unused = 0) const;
+    void SetPowerType(int type);
+
+    // ---- requests and replies ----
+    void RequestData_1Minute();
+    void RequestData_CF();
+    void RemoveData_1Minute(int cancel);
+    void RemoveData_CF(int cancel);
+    void ProcData_1Minute();
+    void ProcData_CF();
+    // The period-data reply in body; false when it was dropped.
+    bool TakePeriodReply(const char* body, size_t length, int draw);
+    // The one-minute reply in body; false when it was dropped.
+    bool TakeOneMinuteReply(const char* body, size_t length);
+    CClientSocket* QuoteSocket() const;
+    bool ShortPrices() const;
+
+    // ---- overlays ----
+    int RefStocks_Add(LONG id);
+    int RefStocks_Remove(LONG id);
+    int RefStocks_Find(LONG id);
+    int RefStocks_RemoveAll();
+    void add_ref_stock_indust(LONG id);
+    void turn_normal_coordinate();
+    // Asks to switch to the percentage axis while another axis is shown.
+    void AskPercentAxis();
+    // A new overlay of kind for id, requested and appended.
+    void AddOverlay(LONG id, ST_HIS_REF_STOCK_TYPE kind);
+    // Hook for tests and hosts: runs the stock-choice dialog; the chosen stocks in order, or
+    // nothing when it was cancelled. Null runs CSelStockDlg.
+    std::function<std::vector<CStock*>()> m_fnChooseStocks;
+
+    // ---- series members ----
+    std::vector<CHisDay> m_Source;  // source bars, capacity entries
+    std::vector<CHisDay> m_Drawn;   // drawn bars, capacity entries
+    std::vector<periodchart::PeriodRun> m_Map;
+    short m_nSize = 0;  // capacity
+    short m_nTotal = -1;
+    short m_nLoadFirst = 0;
+    short m_nLoadEnd = 0;
+    short m_nShift = 0;
+    short m_nValidFirst = -1;
+    short m_nValidEnd = -1;
+    short m_nDrawFirst = 0;
+    short m_nDrawEnd = 0;
+    short m_nSaveFirst = 0;
+    short m_nSaveEnd = 0;
+    short m_nPrevCount = 0;
+    short m_nCount = 0;
+
+    // ---- period and display ----
+    short m_nPeriod = periodchart::kPeriodDay;
+    short m_nScreenBars = 80;
+    short m_nRightMargin = 3;
+    BYTE m_cPowerType = 0;  // 0 unadjusted, 1 backward, 2 forward
+    int m_nKLineType = 1;
+    int m_nChartNum = 3;
+    int m_nAxisType = 0;      // 0 normal, 1 percentage, 2 logarithmic
+    int m_bSettingsRead = 0;  // init read "config_HisQuotes.ini" (the destructor writes it back)
+
+    // ---- ex-rights ----
+    CKlyArray<CPowerData> m_Power;  // newest first
+    int m_nCQDirection = 0;         // 1 walks old to new, 0 new to old
+
+    // ---- stock facts ----
+    int m_bPrice3Decimal = 0;
+    int m_bHandUnit = 0;
+    int m_bZQ = 0;
+    int m_bIndex = 0;
+    float m_fPreClose = 1.0f;
+    int m_bGjs = 0;
+
+    // ---- requests ----
+    DWORD m_dwPeriodID;
+    DWORD m_dw1MinID;
+    DWORD m_dwFieldID;
+    DWORD m_dwGjsPeriodID;
+    DWORD m_dwGjsMinuteID;
+    DWORD m_dwGjsQuoteID;
+    DWORD m_dwGjs1MinID;
+    DWORD m_dwGjs5MinID;
+    short m_nWant = 0;
+    short m_nLastWant = -1;
+    LONG m_lLastStock = -1;
+    short m_nLastCount = -1;
+    short m_nLastPeriod = -1;
+    uint32_t m_dwOldest1Min = 0;
+
+    // ---- timer and callbacks ----
+    uint32_t m_nTimerID = 0;
+    std::unique_ptr<CEventBack> m_pTimerEvent;
+    int m_bTimerOn = 0;
+    std::function<void()> m_cbNewDataYy;
+    void RegCbProcNewDataYy(std::function<void()> callback) { m_cbNewDataYy = std::move(callback); }
+    void cbTime();
+
+    // ---- presentation state ----
+    short m_nCursorPos = -1;
+    int m_bCursor = 0;
+    short m_nMouseBar = -1;
+    int m_nDragSplit = -1;
+    CPtrArray m_arrChart;  // CHisChartModule*, owned
+
+    // ---- overlays ----
+    CHisQuotesRefStocksMgr m_RefStocks;
+    int m_bRefGrial = 0;   // market-index overlay switch
+    int m_bRefIndust = 0;  // industry overlay switch
+
+    // ---- images: title icons (16-pixel cells) and arrows with size buttons (18-pixel cells) ----
+    CImageList m_ImageList;
+    CImageList m_ImageArrow;
+
+    // ---- calculators ----
+    CCalcHRK m_CalcHRK;
+    CCalcTWR m_CalcTWR;
+    CCalcME m_CalcME;
+    CCalcDPLX m_CalcDPLX;
+    CCalcGZZB m_CalcGZZB;
+
+    CHisChartModule* Pane(int i) const { return static_cast<CHisChartModule*>(m_arrChart.GetAt(i)); }
+
+private:
+    void ReadSettings();
+    void WriteSettings();
+    void HideValueBar();
+    void ShowLimitBox(const char* text);
+    void FreshBars();
+    void SwapMarketIndex(LONG oldId);
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The period chart library's resources: the title icon strip (bitmap 192, 16-pixel cells, key
+// colour RGB(0,128,128)) and the arrows and size buttons (bitmap 5003, 18-pixel cells, key
+// colour RGB(128,0,0)), drawn by the build under definesys/periodchart. ModuleHandle registers
+// them on first use; CModuleResources makes the library the resource library for a scope.
+
+#include "platform/core/WinDef.h"
+
+namespace periodchart {
+
+constexpr UINT IDB_TITLE_ICONS = 192;
+constexpr UINT IDB_BUTTONS = 5003;
+constexpr int kTitleIconCell = 16;
+constexpr int kButtonCell = 18;
+
+HINSTANCE ModuleHandle();
+
+class CModuleResources {
+public:
+    CModuleResources();
+    ~CModuleResources();
+    CModuleResources(const CModuleResources&) = delete;
+    CModuleResources& operator=(const CModuleResources&) = delete;
+
+private:
+    HINSTANCE m_hOld;
+};
+
+}  // namespace periodchart

@@ -1,0 +1,447 @@
+#include "src/quoteviews/SBarViewL2.h"
+
+#include "src/quotepanels/QuoteWire.h"
+#include "src/quotepanels/SBarModules.h"
+
+#include "src/appstate/ControlId.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/NumberFormat.h"
+#include "src/appstate/PacketCodec.h"
+#include "src/datalink/CommData.h"
+#include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/core/Process.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace quotepanels;
+using quoteviews::L2Cell;
+
+namespace {
+
+constexpr int kMinPage = 10, kMaxPage = 50;
+constexpr int kTickDetailView = 6;
+constexpr UINT kGridStyle = 0x40001100;
+constexpr int kBackground = 0, kRise = 3, kFall = 4, kFlat = 5, kVolume = 8, kTableTitle = 10, kBigOrder = 28;
+constexpr DWORD kSectorIndexBits = 0x10000000 | 0x20000000 | 0x40000000;
+
+bool IndexLike(const CStock* stock) {
+    return stock && (stock->IsIndex() || (stock->m_dwType & kSectorIndexBits) != 0);
+}
+
+CString Printf(const char* format, auto... args) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, args...);
+    return CString(text);
+}
+
+}  // namespace
+
+// ---- CSBarViewL2Moudle ------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CSBarViewL2Moudle, CModuleWnd)
+
+CSBarViewL2Moudle::CSBarViewL2Moudle() {
+    m_dwDataID = static_cast<DWORD>(g_MyGetControlID());
+}
+
+CSBarViewL2Moudle::~CSBarViewL2Moudle() {
+    RemoveData(1);
+}
+
+CClientSocket* CSBarViewL2Moudle::QuoteSession() const {
+    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
+}
+
+const tagBargainTick* CSBarViewL2Moudle::Trade(int position) const {
+    if (position < 0 || position >= static_cast<int>(m_Trades.size())) return nullptr;
+    return &m_Trades[static_cast<size_t>(position)];
+}
+
+int CSBarViewL2Moudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    const int result = CModuleWnd::OnCreate(lpCreateStruct);
+    if (g_MyChildView) m_pChildView = g_MyChildView;
+    m_Grid.Create(CRect(0, 0, 100, 100), this, kGridID);
+    m_Grid.InsertColumn(0, "时间", 1, 43);
+    m_Grid.InsertColumn(1, "价格", 3, 43);
+    m_Grid.InsertColumn(2, "成交量", 3, 43);
+    m_Grid.InsertColumn(3, "B", 1, 10);
+    m_Grid.InsertColumn(4, "笔数", 3, 43);
+    m_Grid.SetStyle(kGridStyle);
+    m_Grid.ShowWindow(SW_SHOW);
+    return result;
+}
+
+void CSBarViewL2Moudle::SetColumnWidths(int width) {
+    if (m_bIndexLike) {
+        for (int c = 0; c < 3; ++c) m_Grid.SetColumnWidth(c, (width - 33) / 3);
+        m_Grid.SetColumnWidth(3, 0);
+        m_Grid.SetColumnWidth(4, 0);
+    } else {
+        for (int c : {0, 1, 2, 4}) m_Grid.SetColumnWidth(c, (width - 33) / 4);
+        m_Grid.SetColumnWidth(3, 10);
+    }
+}
+
+void CSBarViewL2Moudle::OnSize(UINT nType, int cx, int cy) {
+    CModuleWnd::OnSize(nType, cx, cy);
+    if (!m_Grid.GetSafeHwnd()) return;
+    m_Grid.MoveWindow(0, 0, cx, cy);
+    SetColumnWidths(cx);
+    m_Grid.SetItemCount(m_nLoadedEnd - m_nFirstLoaded);
+    m_Grid.ScrollToEnd();
+    m_nPage = std::clamp(m_Grid.m_nVisibleRows, kMinPage, kMaxPage);
+    m_nRequestCount = m_nTotal < 0 ? m_nPage : m_nTotal - m_nViewStart;
+}
+
+void CSBarViewL2Moudle::OnPaint() {
+    ValidateRect(nullptr);
+}
+
+void CSBarViewL2Moudle::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    OpenTickPage();
+    CModuleWnd::OnLButtonDblClk(nFlags, point);
+}
+
+void CSBarViewL2Moudle::OpenTickPage() {
+    if (!m_pChildView) return;
+    m_pChildView->ActivePanelView(kTickDetailView, 0);
+    if (m_pChildView->m_pCurView) m_pChildView->m_pCurView->SetStockID(m_lStockID);
+}
+
+BOOL CSBarViewL2Moudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
+    if (wParam != kGridID || !record) return CModuleWnd::OnNotify(wParam, lParam, pResult);
+    switch (record->hdr.code) {
+        case kGridCellText: {
+            const L2Cell cell = Cell(record->C, record->A);
+            shellhost::SafeStrCopy(record->text, sizeof record->text, cell.text);
+            record->crText = g_MyUiColor[cell.colour];
+            record->crBack = g_MyUiColor[kBackground];
+            break;
+        }
+        case kGridRowActivate:
+            OpenTickPage();
+            break;
+        case kGridRowChanged:
+            // The grid's rows are the held range; the owner speaks in trade positions.
+            record->A += m_nFirstLoaded;
+            break;
+        default:
+            return CModuleWnd::OnNotify(wParam, lParam, pResult);
+    }
+    if (pResult) *pResult = 0;
+    return TRUE;
+}
+
+// ---- Cells -----------------------------------------------------------------------------------------
+
+L2Cell CSBarViewL2Moudle::Cell(int row, int column) const {
+    L2Cell cell;
+    const int position = m_nFirstLoaded + row;
+    const tagBargainTick* t = Trade(position);
+    if (row < 0 || position >= m_nLoadedEnd || !t) return cell;
+    switch (column) {
+        case 0: {
+            const tagBargainTick* before = Trade(position - 1);
+            if (position == 0 || !before || t->time / 100 != before->time / 100) {
+                cell.text = Printf("%02d:%02d", t->time / 10000, t->time / 100 % 100);
+            } else {
+                cell.text = Printf("    :%02d", t->time % 100);
+            }
+            cell.colour = kTableTitle;
+            break;
+        }
+        case 1:
+            if (t->price > 0) {
+                cell.text = Printf(m_bPrice3Decimal ? "%.3f" : "%.2f", static_cast<double>(t->price));
+                cell.colour = t->price > m_fRefPrice ? kRise : (t->price < m_fRefPrice ? kFall : kFlat);
+            } else {
+                cell.text = "-";
+                cell.colour = kFlat;
+            }
+            break;
+        case 2: {
+            cell.colour = kVolume;
+            const float v = t->volume;
+            if (!(v >= 0)) {
+                cell.text = "-";
+            } else if (m_bIndexLike) {
+                cell.text = g_MyformatVolume(1, 0, v);
+            } else {
+                const long n =
+                    static_cast<long>(m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.05f : v / 100 + 0.05f));
+                cell.text = Printf("%ld", n);
+                if (n >= 500) cell.colour = kBigOrder;
+            }
+            break;
+        }
+        case 3:
+            if (!m_bIndexLike) {
+                cell.text = t->side > 0 ? "B" : (t->side < 0 ? "S" : "E");
+                cell.colour = t->side > 0 ? kRise : (t->side < 0 ? kFall : kFlat);
+            }
+            break;
+        case 4:
+            if (!m_bIndexLike) cell.text = t->count < 0 ? CString("-") : Printf("%d", t->count);
+            cell.colour = kTableTitle;
+            break;
+        default:
+            break;
+    }
+    return cell;
+}
+
+// ---- Requests and replies --------------------------------------------------------------------------
+
+void CSBarViewL2Moudle::RequestData() {
+    if (m_lStockID < 0 || m_bReview) return;
+    m_nRequestCount = m_nTotal < 0 ? m_nPage : m_nTotal - m_nViewStart;
+    CClientSocket* session = QuoteSession();
+    CCommData* slot = session ? FindOrAddSlot(*session, m_dwDataID, kTicksType, false) : nullptr;
+    if (!slot) return;
+    LONG id = m_lStockID;
+    const short wanted = static_cast<short>(std::clamp(m_nRequestCount, 0, 0x7FFF));
+    int at = g_MyInt2Buf(slot->m_pSendBuf, &id, 4);
+    at += g_MyInt2Buf(slot->m_pSendBuf + at, &wanted, 2);
+    slot->m_nSendLen = at;
+    session->Add2SendQueue(m_dwDataID);
+}
+
+void CSBarViewL2Moudle::RemoveData(int nFlag) {
+    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwDataID);
+}
+
+void CSBarViewL2Moudle::ProcData(int nFlag) {
+    CClientSocket* session = QuoteSession();
+    CCommData* slot = session ? session->GetCommDataByID(m_dwDataID) : nullptr;
+    if (!slot || !slot->m_bRecv) return;
+    slot->m_bRecv = 0;
+    ReadReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
+}
+
+void CSBarViewL2Moudle::NormalisePage() {
+    m_nViewStart = std::max(0, std::min(m_nViewStart, std::max(m_nTotal - m_nPage, 0)));
+    m_nViewEnd = std::min(m_nViewStart + m_nPage, m_nTotal);
+}
+
+bool CSBarViewL2Moudle::ReadReply(const char* body, size_t length, int redraw) {
+    const auto reply = quotepanels::ReadTickReply(body, length, HasShortTickPrices(m_lStockID),
+                                                  m_nTotal < 1 ? -1 : m_nTotal);
+    if (!reply || reply->stockId != m_lStockID) return false;
+    if (reply->total > kMaxTicks) {
+        TRACE("quoteviews: level-2 trade list over its cap (%d)\n", reply->total);
+        return false;
+    }
+    const bool push = reply->push == 1;
+
+    // 1. The total, the page window and the capacity.
+    if (m_nTotal < 1) {
+        m_nTotal = reply->total;
+        m_nViewStart = m_nTotal;
+        NormalisePage();
+        m_nFirstLoaded = m_nTotal;
+    } else if (reply->total > m_nTotal) {
+        const int old = m_nTotal;
+        m_nTotal = reply->total;
+        if (m_nViewEnd == old) {
+            if (m_nViewStart + m_nPage < m_nTotal) {
+                m_nViewStart = m_nTotal;
+                NormalisePage();
+            } else {
+                m_nViewEnd = m_nTotal;
+            }
+        }
+    }
+    if (static_cast<int>(m_Trades.size()) < m_nTotal)
+        m_Trades.resize(static_cast<size_t>(std::min(m_nTotal + 50, kMaxTicks)));
+
+    // 2 to 4. The trades and the held range.
+    int start = reply->start;
+    if (start >= 0) {
+        if (push && m_nLoadedEnd > 0 && m_nLoadedEnd < start) start = m_nLoadedEnd;
+        const int end = std::min<int>(start + static_cast<int>(reply->records.size()), m_nTotal);
+        for (int i = start; i < end; ++i)
+            m_Trades[static_cast<size_t>(i)] = reply->records[static_cast<size_t>(i - start)];
+        if ((!push && start > m_nLoadedEnd) || start < m_nFirstLoaded) m_nFirstLoaded = start;
+        m_nLoadedEnd = std::max(m_nLoadedEnd, end);
+    }
+
+    // 5. The grid.
+    if (redraw && !m_bHide && m_Grid.GetSafeHwnd()) {
+        m_Grid.SetItemCount(m_nLoadedEnd - m_nFirstLoaded);
+        if (push) {
+            m_nViewStart = m_nTotal;
+            NormalisePage();
+            m_Grid.ScrollToEnd();
+        } else {
+            m_Grid.ScrollToPos(m_nViewStart - m_nFirstLoaded);
+        }
+        if (m_nTotal > 0) {
+            m_Grid.m_nHighlightRow = m_nLoadedEnd - m_nFirstLoaded - 1;
+            m_Grid.Invalidate(TRUE);
+        }
+    }
+    return true;
+}
+
+// ---- Keys ------------------------------------------------------------------------------------------
+
+int CSBarViewL2Moudle::KeyDown(UINT nChar) {
+    if (nChar == VK_ADD || nChar == VK_SUBTRACT) {
+        RemoveData(1);
+        return 1;
+    }
+    if ((nChar != VK_UP && nChar != VK_DOWN) || m_nTotal <= 0) return 0;
+    const int before = m_nViewStart;
+    m_nViewStart += nChar == VK_UP ? -m_nPage : m_nPage;
+    NormalisePage();
+    if (m_nViewStart == before) return 0;
+    const int count = m_nTotal - m_nViewStart;
+    if (count > m_nRequestCount) {
+        RequestData();  // older trades are needed
+    } else if (m_nViewStart >= m_nFirstLoaded && m_nLoadedEnd >= m_nViewEnd && m_Grid.GetSafeHwnd()) {
+        m_Grid.ScrollToPos(m_nViewStart - m_nFirstLoaded);
+    }
+    return 0;
+}
+
+// ---- Stock change and replay -----------------------------------------------------------------------
+
+void CSBarViewL2Moudle::ResetList() {
+    m_nTotal = -1;
+    m_nRequestCount = m_nPage;
+    m_nFirstLoaded = m_nLoadedEnd = m_nViewStart = m_nViewEnd = 0;
+}
+
+void CSBarViewL2Moudle::SetStockID(LONG lStockID) {
+    if (lStockID == m_lStockID) return;
+    const int wasIndexLike = m_bIndexLike;
+    CModule::SetStockID(lStockID);
+    const CStock* stock = g_MyGetStock(lStockID);
+    m_bIndexLike = IndexLike(stock) ? 1 : 0;
+    m_bPrice3Decimal = stock ? stock->IsPrice3Decimal() : 0;
+    m_bHandUnit = stock ? stock->IsHandUnit() : 0;
+    m_bZQ = stock ? stock->IsZQ() : 0;
+    m_fRefPrice = stock ? stock->GetValue(0) : 1.0f;
+    m_nTotal = 0;
+    if (m_Grid.GetSafeHwnd()) {
+        m_Grid.SetItemCount(0);
+        m_Grid.ScrollToEnd();
+    }
+    ResetList();
+    if (m_bIndexLike != wasIndexLike && GetSafeHwnd() && m_Grid.GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(&client);
+        if (client.Width() > 0) SetColumnWidths(client.Width());
+    }
+}
+
+void CSBarViewL2Moudle::StartReview() {
+    CModule::StartReview();
+    if (m_Grid.GetSafeHwnd()) m_Grid.SetItemCount(0);
+    m_nFirstLoaded = m_nViewStart = 0;
+    m_nLoadedEnd = m_nViewEnd = m_nPage;
+    m_nTotal = 0;
+    if (static_cast<int>(m_Trades.size()) < kReplayTrades) m_Trades.resize(kReplayTrades);
+}
+
+void CSBarViewL2Moudle::Review(LONG lTime) {
+    const LONG previousTime = m_lReviewTime;
+    CModule::Review(lTime);
+    m_lReviewTime = lTime;
+    if (!g_MyGetStock(m_lStockID)) return;
+    int count = std::max(m_nTotal, 0);
+    const int appended = ReplayTrades(m_pReviewData, lTime, previousTime, m_nReviewDate, m_nReviewPos,
+                                      m_Trades, count, kReplayTrades);
+    if (appended < 0) return;
+    m_nTotal = count;
+    m_nFirstLoaded = 0;
+    m_nLoadedEnd = count;
+    if (appended && !m_bHide && m_Grid.GetSafeHwnd()) {
+        m_Grid.SetItemCount(count);
+        m_Grid.ScrollToEnd();
+    }
+}
+
+void CSBarViewL2Moudle::EndReview() {
+    ResetList();
+    CModule::EndReview();
+}
+
+// ---- CSBarViewL2 -----------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CSBarViewL2, CPanelView)
+
+CSBarViewL2::CSBarViewL2() : m_pL2(new CSBarViewL2Moudle) {
+    CPanelView::m_pModule = m_pL2;
+}
+
+CSBarViewL2::~CSBarViewL2() {
+    CPanelView::m_pModule = nullptr;
+    if (m_pL2->GetSafeHwnd()) m_pL2->DestroyWindow();
+    delete m_pL2;
+}
+
+int CSBarViewL2::Create(CRect rc, CWnd* pParent, UINT nID) {
+    return CPanelView::Create(rc, pParent, nID, nullptr);
+}
+
+void CSBarViewL2::RequestData() {
+    m_pL2->RequestData();
+}
+void CSBarViewL2::RemoveData(int nFlag) {
+    m_pL2->RemoveData(nFlag);
+}
+void CSBarViewL2::ProcData(int nFlag) {
+    m_pL2->ProcData(nFlag);
+}
+
+void CSBarViewL2::SetStockID(LONG lStockID) {
+    m_lStockID = lStockID;
+    m_pL2->SetStockID(lStockID);
+    m_pL2->RequestData();
+}
+
+void CSBarViewL2::MouseWheel(UINT, short, CPoint) {}
+
+int CSBarViewL2::Input(CString text) {
+    return text == "02" ? 1 : 0;
+}
+
+int CSBarViewL2::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    const int result = CPanelView::OnCreate(lpCreateStruct);
+    CRect client;
+    GetClientRect(&client);
+    m_pL2->Create(client, this, kModuleID);
+    m_pL2->m_pOwner = this;
+    m_pL2->m_pView = this;
+    if (m_lStockID >= 0) {
+        m_pL2->SetStockID(m_lStockID);
+        m_pL2->RequestData();
+    }
+    return result;
+}
+
+void CSBarViewL2::OnSize(UINT nType, int cx, int cy) {
+    CPanelView::OnSize(nType, cx, cy);
+    if (m_pL2->GetSafeHwnd()) m_pL2->MoveWindow(0, 0, cx, cy);
+}
+
+BOOL CSBarViewL2::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void CSBarViewL2::OnPaint() {
+    ValidateRect(nullptr);
+}
+
+void CSBarViewL2::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    m_pL2->KeyDown(nChar);
+    CPanelView::OnKeyDown(nChar, nRepCnt, nFlags);
+}

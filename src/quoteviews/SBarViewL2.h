@@ -1,0 +1,129 @@
+#pragma once
+// CSBarViewL2: the level-2 side tab's grid of today's trades of one stock (time, price,
+// volume, side, deals; newest at the bottom), a panel view around its module window
+// CSBarViewL2Moudle, which owns the grid control, the trade list and the 2007 request slot.
+//
+// The list is indexed by a trade's position in the day. The grid shows the held range
+// [first loaded, loaded end): grid row r is position first loaded + r, and the grid asks for
+// each cell through its notification 1124. Replies that continue the list at its end (push
+// flag 1) move the page to the newest trades; a requested range (flag 0) keeps the page the
+// keys chose. Up and Down page backwards and forwards, asking the server for more trades when
+// the page passes what is held. Replay keeps at most 50 trades.
+//
+// Bounds: a reply whose records do not all lie in its body is dropped whole (the shared 2007
+// reader); the list never grows past quotepanels::kMaxTicks records.
+
+#include "src/quotepanels/TickBuilder.h"
+#include "src/shellhost/ModuleWnd.h"
+#include "src/shellhost/PanelView.h"
+
+#include "outside/tablectl/DataGrid.h"
+
+#include <vector>
+
+class CClientSocket;
+
+namespace quoteviews {
+// The text and colour-scheme entry of one cell.
+struct L2Cell {
+    CString text;
+    int colour = 0;
+};
+}  // namespace quoteviews
+
+class CSBarViewL2Moudle : public CModuleWnd {
+    DECLARE_DYNAMIC(CSBarViewL2Moudle)
+
+public:
+    static constexpr UINT kGridID = 1;
+    static constexpr int kReplayTrades = 50;
+
+    CSBarViewL2Moudle();
+    // Cancels the subscription.
+    ~CSBarViewL2Moudle() override;
+
+    // CModule overrides
+    // Up and Down page (result 0); + and - (keypad) end the subscription (result 1).
+    int KeyDown(UINT nChar) override;
+    void RequestData() override;
+    void RemoveData(int nFlag) override;
+    void ProcData(int nFlag) override;
+    void SetStockID(LONG lStockID) override;
+    void Review(LONG lTime) override;
+    void StartReview() override;
+    void EndReview() override;
+
+    // Reads a 2007 reply body; false when it was ignored or dropped.
+    bool ReadReply(const char* body, size_t length, int redraw);
+    // The cell of grid row `row`, column `column` (empty outside the held range).
+    quoteviews::L2Cell Cell(int row, int column) const;
+    // Opens the tick-detail page on the module's stock.
+    void OpenTickPage();
+    const quotepanels::tagBargainTick* Trade(int position) const;
+
+    // ---- State ------------------------------------------------------------------------------
+    CDataGrid m_Grid;
+    std::vector<quotepanels::tagBargainTick> m_Trades;  // its size is the capacity
+    int m_nTotal = -1;
+    DWORD m_dwDataID = 0;
+    float m_fRefPrice = 1.0f;
+    int m_bPrice3Decimal = 0;
+    int m_bHandUnit = 0;
+    int m_bZQ = 0;
+    int m_bIndexLike = 0;
+    int m_nFirstLoaded = 0;
+    int m_nLoadedEnd = 0;
+    int m_nViewStart = 0;
+    int m_nViewEnd = 0;
+    int m_nRequestCount = 100;
+    int m_nPage = 100;
+    int m_nReviewDate = -1;
+
+protected:
+    // CWnd overrides
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+    CClientSocket* QuoteSession() const;
+    // view start within [0, total - page], view end = view start + page within the total.
+    void NormalisePage();
+    void ResetList();
+    void SetColumnWidths(int width);
+};
+
+class CSBarViewL2 : public CPanelView {
+    DECLARE_DYNAMIC(CSBarViewL2)
+
+public:
+    static constexpr UINT kModuleID = 101;
+
+    CSBarViewL2();
+    ~CSBarViewL2() override;
+
+    int Create(CRect rc, CWnd* pParent, UINT nID);
+    using CPanelView::Create;
+    CSBarViewL2Moudle* Module() const { return m_pL2; }
+
+    // CPanelView overrides
+    void RequestData() override;
+    void RemoveData(int nFlag) override;
+    void ProcData(int nFlag) override;
+    void SetStockID(LONG lStockID) override;
+    void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;  // nothing
+    int Input(CString text) override;
+
+protected:
+    // CWnd overrides
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnPaint() override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+
+private:
+    CSBarViewL2Moudle* m_pL2;  // owned; also the panel view's module
+};

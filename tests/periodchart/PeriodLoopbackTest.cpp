@@ -1,0 +1,398 @@
+// The K-line controller against the simulator's quote server: period-data pages to completion,
+// further pages for weeks, pushes, repeated requests, replies for another stock, the one-minute
+// series, the field values, and replies that go wrong on the way.
+#include "PeriodTestSupport.h"
+#include "TickerFixture.h"
+
+#include "src/intradaychart/MinuteWire.h"
+
+#include "src/datalink/CommData.h"
+
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/Minutes.h"
+#include "tools/quotesim/PeriodBars.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using periodtest::Bar;
+using periodtest::PeriodBody;
+
+constexpr uint32_t kToday = 20240105;
+
+uint32_t BeAt(const std::string& body, size_t offset, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | static_cast<unsigned char>(body[offset + static_cast<size_t>(i)]);
+    return v;
+}
+
+class PeriodLoopbackTest : public shelltest::TickerFixture {
+protected:
+    void SetUp() override {
+        TickerFixture::SetUp();
+        ASSERT_TRUE(Connect());
+        CModule::m_pChildView = view;
+        g_MyCurTradeDate = kToday;
+        chart = std::make_unique<CHisQuotes>();
+        chart->m_pOwner = view;
+        chart->m_layout_view_type = 1;  // no settings file
+        view->onProcData = [this] {
+            if (chart) chart->ProcData(1);
+        };
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        for (const quotesim::SimStock& s : market.Stocks()) {
+            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai && stock == 0)
+                stock = static_cast<LONG>(s.id);
+            if (!s.isIndex && s.market == quotesim::Exchange::Shenzhen && other == 0)
+                other = static_cast<LONG>(s.id);
+        }
+        ASSERT_NE(stock, 0);
+        ASSERT_NE(other, 0);
+    }
+    void TearDown() override {
+        view->onProcData = nullptr;
+        chart.reset();
+        CModule::m_pChildView = nullptr;
+        TickerFixture::TearDown();
+    }
+    quotesim::SimStock Sim(LONG id) {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        return *market.Find(static_cast<uint32_t>(id));
+    }
+    // The 2012 requests of the chart's period slot, in order.
+    std::vector<std::string> PeriodRequests() const {
+        std::vector<std::string> out;
+        for (const quotesim::ReceivedFrame& f : Frames(periodchart::kPeriodDataType))
+            if (f.frame.head.dataId == chart->m_dwPeriodID && !f.frame.body.empty())
+                out.push_back(f.frame.body);
+        return out;
+    }
+    bool Loaded(int timeoutMs = 4000) {
+        return PumpUntil([&] { return !chart->m_bLoading && chart->m_nCount > 0; }, timeoutMs);
+    }
+    void Show(LONG id, short period = 1) {
+        chart->SetStockID(id);
+        if (period != 1) chart->m_nPeriod = period;
+        chart->RequestData();
+    }
+    std::unique_ptr<CHisQuotes> chart;
+    LONG stock = 0;
+    LONG other = 0;
+};
+
+TEST_F(PeriodLoopbackTest, DayPagesLoadToCompletion) {
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    const quotesim::SimStock sim = Sim(stock);
+    const int total = quotesim::DayBarCount(sim);
+    const std::vector<std::string> requests = PeriodRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].size(), 10u);
+    EXPECT_EQ(BeAt(requests[0], 0, 4), static_cast<uint32_t>(stock));
+    EXPECT_EQ(BeAt(requests[0], 4, 2), 1u);    // day bars
+    EXPECT_EQ(BeAt(requests[0], 6, 2), 280u);  // bars on screen + 200
+    EXPECT_EQ(BeAt(requests[0], 8, 2), 0u);
+    EXPECT_EQ(chart->m_nTotal, total);
+    EXPECT_EQ(chart->m_nLoadFirst, total - 280);
+    EXPECT_EQ(chart->m_nLoadEnd, total);
+    EXPECT_EQ(chart->m_nCount, 280);
+    EXPECT_EQ(chart->m_nDrawEnd, 280);
+    EXPECT_EQ(chart->m_nDrawFirst, 280 - 80 + 3);
+    for (int i : {0, 1, 140, 279}) {
+        const quotesim::SimDayBar b = quotesim::TradedDayBar(sim, total - 280 + i);
+        const CHisDay& d = chart->m_Drawn[static_cast<size_t>(i)];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(d.m_lDate, b.date);
+        EXPECT_NEAR(d.m_fClose, b.close, 0.005);
+        EXPECT_NEAR(d.m_fHigh, b.high, 0.005);
+        EXPECT_FLOAT_EQ(d.m_fVolume, b.volume);
+        // The extra price (within ten times the close) is the source bar's, not the drawn one's.
+        EXPECT_NEAR(chart->m_Source[static_cast<size_t>(total - 280 + i)].m_fPreClose, b.close * 1.01f,
+                    0.011);
+    }
+    // A second identical request after the load is not sent.
+    chart->RequestData();
+    chart->RequestData();
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(PeriodRequests().size(), 1u);
+}
+
+TEST_F(PeriodLoopbackTest, WeeksAskForOlderPagesUntilTheScreenIsFull) {
+    Show(stock, 2);
+    ASSERT_TRUE(Loaded());
+    const int total = quotesim::DayBarCount(Sim(stock));
+    const std::vector<std::string> requests = PeriodRequests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(BeAt(requests[0], 8, 2), 0u);
+    EXPECT_EQ(BeAt(requests[1], 8, 2), static_cast<uint32_t>(280 + 80 * 5));  // held + five screens
+    EXPECT_GE(chart->m_nCount, 80);
+    EXPECT_LE(chart->m_nLoadFirst, total - 280 - 400);
+    // Every held week is made of consecutive days Monday..Friday.
+    for (int p = 1; p < chart->m_nCount; ++p)
+        EXPECT_EQ(chart->m_Map[static_cast<size_t>(p)].first,
+                  chart->m_Map[static_cast<size_t>(p - 1)].last + 1);
+}
+
+TEST_F(PeriodLoopbackTest, MonthsLoadTheWholeHistory) {
+    Show(stock, 3);
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(chart->m_nLoadFirst, 0);
+    EXPECT_EQ(chart->m_nLoadEnd, quotesim::DayBarCount(Sim(stock)));
+}
+
+TEST_F(PeriodLoopbackTest, FiveMinuteBarsAndTheirRegrouping) {
+    Show(other, 7);
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(BeAt(PeriodRequests()[0], 4, 2), 6u);
+    EXPECT_EQ(chart->m_nTotal, quotesim::FiveMinuteCount());
+    const quotesim::SimDayBar newest =
+        quotesim::FiveMinuteBar(Sim(other), kToday, quotesim::FiveMinuteCount() - 1);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 1)].m_lDate),
+              static_cast<uint32_t>(newest.date));
+    EXPECT_EQ(static_cast<uint32_t>(newest.date), 2401051500u);
+    // Sixty minutes: the same source regrouped; too few hours for the screen, so older pages
+    // follow (held + twelve screens, capped at what the server holds).
+    chart->ChangeDataType(10);
+    ASSERT_TRUE(PumpUntil([&] { return PeriodRequests().size() == 2 && !chart->m_bLoading; }, 4000));
+    EXPECT_EQ(BeAt(PeriodRequests()[1], 8, 2), static_cast<uint32_t>(quotesim::FiveMinuteCount()));
+    EXPECT_EQ(chart->m_nLoadFirst, 0);
+    EXPECT_EQ(chart->m_nCount, quotesim::kFiveMinuteDays * 4);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 1)].m_lDate),
+              2401051500u);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 2)].m_lDate),
+              2401051400u);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 3)].m_lDate),
+              2401051130u);
+}
+
+TEST_F(PeriodLoopbackTest, PushedBarsFollowTheLastPrice) {
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    const short count = chart->m_nCount;
+    market.Advance();
+    const float last = Sim(stock).last;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return std::abs(chart->m_Drawn[static_cast<size_t>(count - 1)].m_fClose - last) < 0.006; }));
+    EXPECT_EQ(chart->m_nCount, count);
+    EXPECT_EQ(chart->m_bLoading, 0);
+}
+
+TEST_F(PeriodLoopbackTest, AReplyForThePreviousStockIsIgnored) {
+    Show(stock);
+    chart->SetStockID(other);  // before any page arrived
+    // The first stock's pages reach the slot and are handed to the chart.
+    ASSERT_TRUE(PumpUntil([&] {
+        CCommData* slot = Slot(chart->m_dwPeriodID);
+        return slot && slot->m_nRecvLen > 0 && !slot->m_bRecv;
+    }));
+    PumpUntil([] { return false; }, 150);
+    EXPECT_EQ(chart->m_nTotal, -1);
+    EXPECT_EQ(chart->m_nCount, 0);
+    chart->RequestData();
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(chart->m_nTotal, quotesim::DayBarCount(Sim(other)));
+}
+
+TEST_F(PeriodLoopbackTest, FieldValuesOfTheListAreStored) {
+    chart->SetStockID(stock);
+    ASSERT_TRUE(PumpUntil([&] { return g_MyGetStock(stock)->m_fValue[130] != 0; }));
+    const std::vector<quotesim::ReceivedFrame> frames = Frames(intraday::kFieldCellType);
+    const std::string* body = nullptr;
+    for (const quotesim::ReceivedFrame& f : frames)
+        if (f.frame.head.dataId == chart->m_dwFieldID) body = &f.frame.body;
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->size(), 6u + 2 * 24);
+    EXPECT_EQ(BeAt(*body, 4, 2), 24u);
+    for (size_t k = 0; k < 24; ++k) EXPECT_EQ(BeAt(*body, 6 + 2 * k, 2), 130u);
+}
+
+TEST_F(PeriodLoopbackTest, OneMinuteSeriesPlacesPagesAndPushes) {
+    chart->SetStockID(stock);
+    chart->ChangeDataType(6);
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nCount > 0; }));
+    const int live = quotesim::LiveMinuteCount(market, {});
+    EXPECT_EQ(chart->m_nTotal, periodchart::kOneMinuteTotal);
+    EXPECT_EQ(chart->m_nLoadEnd, periodchart::kOneMinuteNewest);
+    EXPECT_EQ(chart->m_nLoadFirst, periodchart::kOneMinuteNewest - live + 1);
+    EXPECT_EQ(chart->m_dwOldest1Min, kToday);
+    EXPECT_EQ(chart->m_nCount, live);
+    // An older page: the previous trading day goes just before the held minutes.
+    chart->RequestData_1Minute();
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nCount > live; }));
+    const short first = chart->m_nLoadFirst;
+    for (int i = first + 1; i <= chart->m_nLoadEnd; ++i)
+        ASSERT_LT(periodchart::KeyOf(chart->m_Source[static_cast<size_t>(i - 1)]),
+                  periodchart::KeyOf(chart->m_Source[static_cast<size_t>(i)]))
+            << i;
+    EXPECT_LT(chart->m_dwOldest1Min, kToday);
+    // Pushes: the last minute again (overwritten in place) and the new one appended.
+    const short end = chart->m_nLoadEnd;
+    market.Advance();
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nLoadEnd == end + 1; }));
+    EXPECT_EQ(chart->m_nLoadFirst, first);
+    for (int i = first + 1; i <= chart->m_nLoadEnd; ++i)
+        ASSERT_LT(periodchart::KeyOf(chart->m_Source[static_cast<size_t>(i - 1)]),
+                  periodchart::KeyOf(chart->m_Source[static_cast<size_t>(i)]));
+}
+
+// ---- faults --------------------------------------------------------------------------------------------
+
+struct FaultCase {
+    const char* rule;
+    bool arrives;  // the push still arrives whole
+};
+
+class PeriodFaultTest : public PeriodLoopbackTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(PeriodFaultTest, AFaultyPushLeavesTheBarsAsTheyWere) {
+    const FaultCase& c = GetParam();
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    const std::vector<CHisDay> before = chart->m_Drawn;
+    const short total = chart->m_nTotal;
+    ASSERT_TRUE(server.AddFault(c.rule));
+    market.Advance();
+    const float last = Sim(stock).last;
+    const size_t newest = static_cast<size_t>(chart->m_nCount - 1);
+    const bool got = PumpUntil([&] { return std::abs(chart->m_Drawn[newest].m_fClose - last) < 0.006; },
+                               c.arrives ? 3000 : 500);
+    if (c.arrives) {
+        EXPECT_TRUE(got);
+        return;
+    }
+    if (std::abs(before[newest].m_fClose - last) >= 0.006) {
+        EXPECT_FALSE(got);
+    }
+    EXPECT_EQ(chart->m_nTotal, total);
+    EXPECT_EQ(std::memcmp(before.data(), chart->m_Drawn.data(), before.size() * sizeof(CHisDay)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PeriodFaultTest,
+                         testing::Values(FaultCase{"split 7", true}, FaultCase{"garbage 64 type=2012", false},
+                                         FaultCase{"oversize 106497 type=2012", false},
+                                         FaultCase{"truncate 30 type=2012", false}));
+
+TEST_F(PeriodLoopbackTest, MalformedBodiesThroughTheSocketChangeNothing) {
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    const std::vector<CHisDay> drawn = chart->m_Drawn;
+    const std::vector<CHisDay> source = chart->m_Source;
+    const short total = chart->m_nTotal;
+    const quotesim::SimStock sim = Sim(stock);
+    const Bar bar = periodtest::Flat(99999999u, 1.0f);
+    struct Case {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"count beyond the body", PeriodBody(stock, 1, 1, total, total - 1, {bar}, true, 5)},
+        {"total beyond the series", PeriodBody(stock, 1, 1, 32760, total - 1, {bar}, true)},
+        {"negative total", PeriodBody(stock, 1, 1, -1, total - 1, {bar}, true)},
+        {"another kind", PeriodBody(stock, 6, 1, total, total - 1, {bar}, true)},
+        {"another stock", PeriodBody(other, 1, 1, total, total - 1, {bar}, true)},
+        {"cut head", std::string("\0\0", 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int broadcasts = view->procData;
+        server.Broadcast(periodchart::kPeriodDataType, chart->m_dwPeriodID, c.body);
+        ASSERT_TRUE(PumpUntil([&] { return view->procData > broadcasts; }));
+        EXPECT_EQ(chart->m_nTotal, total);
+        EXPECT_EQ(std::memcmp(drawn.data(), chart->m_Drawn.data(), drawn.size() * sizeof(CHisDay)), 0);
+        EXPECT_EQ(std::memcmp(source.data(), chart->m_Source.data(), source.size() * sizeof(CHisDay)), 0);
+    }
+    (void)sim;
+}
+
+TEST_F(PeriodLoopbackTest, ADroppedRequestLeavesTheChartLoading) {
+    ASSERT_TRUE(server.AddFault("ignore type=2012"));
+    Show(stock);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(chart->m_bLoading, 1);
+    EXPECT_EQ(chart->m_nTotal, -1);
+    chart->ChangeDataType(2);  // refused while loading
+    EXPECT_EQ(chart->m_nPeriod, 1);
+}
+
+}  // namespace
+
+// ---- ex-rights events of the simulator ----------------------------------------------------------------
+
+class PeriodExRightsTest : public PeriodLoopbackTest {
+protected:
+    // The package's "base/power.dat" and "base/Finance.dat" read as the loaders read them.
+    void LoadShippedFiles() {
+        std::vector<quotesim::PackageEntry> package;
+        quotesim::AddExRightsFiles(package, market);
+        for (const quotesim::PackageEntry& e : package) {
+            if (e.name == "base/power.dat") {
+                ASSERT_EQ(e.data.size() % sizeof(CPowerData), 0u);
+                for (size_t at = 0; at < e.data.size(); at += sizeof(CPowerData)) {
+                    CPowerData r{};
+                    std::memcpy(&r, e.data.data() + at, sizeof r);
+                    g_MyPowerArray.Add(r);
+                }
+            } else if (e.name == "base/Finance.dat") {
+                ASSERT_EQ((e.data.size() - 8) % sizeof(FinanceData_t), 0u);
+                for (size_t at = 8; at < e.data.size(); at += sizeof(FinanceData_t)) {
+                    FinanceData_t row{};
+                    std::memcpy(&row, e.data.data() + at, sizeof row);
+                    g_MymapFinanceData.SetAt(row.m_lStockID, row);
+                }
+            }
+        }
+    }
+    void TearDown() override {
+        g_MyPowerArray.RemoveAll();
+        g_MymapFinanceData.RemoveAll();
+        PeriodLoopbackTest::TearDown();
+    }
+};
+
+TEST_F(PeriodExRightsTest, ShippedEventsUndoTheGapsOfTheTradedPrices) {
+    LoadShippedFiles();
+    for (LONG id : {stock, other}) {
+        SCOPED_TRACE(id);
+        chart = std::make_unique<CHisQuotes>();
+        chart->m_pOwner = view;
+        chart->m_layout_view_type = 1;
+        chart->SetStockID(id);
+        ASSERT_EQ(chart->m_Power.GetSize(), 6);  // Shanghai by id, Shenzhen by code
+        const quotesim::SimStock sim = Sim(id);
+        const std::vector<quotesim::SimExRights> events = quotesim::ExRightsEvents(sim);
+        chart->m_nPeriod = 3;  // months: the whole history, every event inside it
+        chart->m_cPowerType = 2;
+        chart->RequestData();
+        ASSERT_TRUE(Loaded());
+        chart->ChangeDataType(1);
+        const int total = chart->m_nTotal;
+        ASSERT_EQ(chart->m_nCount, total);
+        int gaps = 0;
+        for (int i = 0; i < total; ++i) {
+            const float smooth = quotesim::DayBarAt(sim, i).close;
+            const float traded = quotesim::TradedDayBar(sim, i).close;
+            if (i > 0 && std::abs(traded / quotesim::TradedDayBar(sim, i - 1).close -
+                                  smooth / quotesim::DayBarAt(sim, i - 1).close) > 0.05f)
+                ++gaps;
+            // Forward adjustment gives back the series the events were cut from.
+            ASSERT_NEAR(chart->m_Drawn[static_cast<size_t>(i)].m_fClose, smooth, 0.03f) << i;
+        }
+        EXPECT_EQ(gaps, 4);  // the share-capital record moves no price
+        // Backward adjustment keeps the oldest prices; the float shares walk the records.
+        chart->SetPowerType(1);
+        EXPECT_NEAR(chart->m_Drawn[0].m_fClose, quotesim::TradedDayBar(sim, 0).close, 0.001f);
+        const float ratio = chart->m_Drawn[0].m_fClose / quotesim::DayBarAt(sim, 0).close;
+        EXPECT_NEAR(chart->m_Drawn[static_cast<size_t>(total - 1)].m_fClose,
+                    quotesim::DayBarAt(sim, total - 1).close * ratio, 0.05f);
+        chart->SetPowerType(0);
+        EXPECT_FLOAT_EQ(periodchart::GetFloatShares(chart->m_Drawn[static_cast<size_t>(total - 1)]),
+                        events.back().floatShares);
+        chart->RemoveData(1);
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The K-line chart's period data (type 2012) and the synthetic market's ex-rights events.
+//
+//   2012  request u32 stock, i16 kind (1 day bars, 6 five-minute bars), i16 count C, i16 want W.
+//         Paging rule: a request is answered with the newest min(total, C + W) bars of the
+//         series, server indexes [max(0, total - C - W), total), in pages of at most
+//         kPeriodPageBars records, newest page first; every page has update flag 0, the total,
+//         its start index and its count. The request then stands: after every market step the
+//         newest bar is pushed again (update flag 1, start total - 1, count 1) with its close at
+//         the stock's last price, until the cancel frame.
+//         Reply: u32 stock, i16 kind, u8 update, i16 total, i16 start, i16 count, records of
+//         i32 key, open, high, low, close (i16 hundredths for A shares, else f32), f32 amount,
+//         f32 volume, 4 bytes extra (index: an integer; stock: a price as f32 bits).
+//
+// Day bars are the day series of DayBars.h as traded: prices before each ex-rights event are
+// raised so that the event's reference price of the close before it is the series' own price,
+// which makes the unadjusted prices gap on the event days. Five-minute bars: 48 a day (9:35 ..
+// 11:30, 13:05 .. 15:00) over the kFiveMinuteDays trading days up to the trade date, keys
+// yymmddhhmm.
+//
+// Ex-rights events (stocks of both exchanges, not indices), at fixed places of the day series:
+// a 10-for-10 bonus, a rights issue, a cash dividend, a bonus and a cash dividend on the
+// Saturday and Sunday before a Monday bar (two events between two bars), and a record that
+// only changes the share capital. They ship as "base/power.dat" (40-byte little-endian
+// records, ascending by stock and date) with "base/Finance.dat" (the tradable shares).
+
+#include "tools/quotesim/BaseDataPackage.h"
+#include "tools/quotesim/DayBars.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quotesim {
+
+class FrameServer;
+class Market;
+struct SimStock;
+
+constexpr uint16_t kPeriodDataType = 2012;
+constexpr int kPeriodPageBars = 150;
+constexpr int kFiveMinuteDays = 20;
+constexpr int kFiveMinutePerDay = 48;
+
+struct SimExRights {
+    int32_t date = 0;       // yyyymmdd
+    float bonus = 0;        // shares per 10
+    float rights = 0;       // shares per 10
+    float rightsPrice = 0;  // ten times the price per share
+    float cash = 0;         // per 10 shares
+    float floatShares = 0;  // tradable shares after the event, in 10,000 shares
+    int bar = 0;            // the first day bar on or after the date (the bar that crosses it)
+};
+
+// The stock's events, oldest first (none for an index).
+std::vector<SimExRights> ExRightsEvents(const SimStock& stock);
+// Tradable shares of the stock (10,000 shares) as the finance file gives them.
+float TradableShares(const SimStock& stock);
+// Day bar i as traded (unadjusted).
+SimDayBar TradedDayBar(const SimStock& stock, int index);
+int FiveMinuteCount();
+// Five-minute bar i (0 the oldest) up to tradeDate; key in SimDayBar::date as yymmddhhmm bits.
+SimDayBar FiveMinuteBar(const SimStock& stock, uint32_t tradeDate, int index);
+
+// One 2012 reply body: records start .. start + count - 1 of the series of kind.
+std::string PeriodReplyBody(const SimStock& stock, int16_t kind, uint32_t tradeDate, uint8_t update,
+                            int start, int count);
+
+// "base/power.dat" and "base/Finance.dat" of the market, added to a base-data package.
+void AddExRightsFiles(std::vector<PackageEntry>& package, const Market& market);
+
+struct PeriodDataOptions {
+    uint32_t tradeDate = 20240105;
+};
+void InstallPeriodData(FrameServer& server, Market& market, PeriodDataOptions options = {});
+
+}  // namespace quotesim

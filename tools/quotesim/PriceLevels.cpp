@@ -1,0 +1,128 @@
+#include "tools/quotesim/PriceLevels.h"
+
+#include "tools/quotesim/Frame.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/GjsQuotes.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/PreciousMetals.h"
+#include "tools/quotesim/Subscriptions.h"
+#include "tools/quotesim/Ticks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace quotesim {
+
+namespace {
+
+constexpr size_t kGjsLevelRequestBytes = 10;
+constexpr size_t kLevelQuoteStockAt = 13;
+
+std::optional<size_t> ContractIndex(const std::vector<GjsContract>& contracts, int32_t id) {
+    for (size_t i = 0; i < contracts.size(); ++i)
+        if (contracts[i].id == id) return i;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<SimPriceLevel> PriceLevelsAt(const SimStock& stock, uint64_t steps) {
+    std::map<long, SimPriceLevel> byPrice;  // in thousandths, lowest first
+    const int n = TickCountAt(stock, steps);
+    for (int i = 0; i < n; ++i) {
+        const SimTick t = TickAt(stock, i);
+        SimPriceLevel& level = byPrice[std::lround(t.price * 1000)];
+        level.price = t.price;
+        level.volume += t.volume;
+        if (t.side > 0) level.askVolume += t.volume;
+    }
+    std::vector<SimPriceLevel> out;
+    for (const auto& [key, level] : byPrice) out.push_back(level);
+    return out;
+}
+
+std::string PriceLevelsBody(const SimStock& stock, uint64_t steps) {
+    const std::vector<SimPriceLevel> levels = PriceLevelsAt(stock, steps);
+    const int total = std::min<int>(static_cast<int>(levels.size()), 0x7FFF);
+    const int count = std::min(total, kMaxPriceLevelsPerAnswer);
+    float largest = 0;
+    for (const SimPriceLevel& l : levels) largest = std::max(largest, l.volume);
+    BodyWriter w(ByteOrder::Big);
+    w.U32(stock.id).F32(stock.prevClose).F32(largest).U8(0);
+    w.U16(static_cast<uint16_t>(total)).U16(0).U16(static_cast<uint16_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const SimPriceLevel& l = levels[static_cast<size_t>(i)];
+        w.F32(l.price).F32(l.volume).F32(l.askVolume);
+    }
+    return w.Take();
+}
+
+std::vector<SimPriceLevel> GjsPriceLevelsAt(const GjsContract& contract, size_t index, uint64_t steps) {
+    const int n = 12 + static_cast<int>((index * 5) % 9) + static_cast<int>(std::min<uint64_t>(steps, 20));
+    const float tick = contract.prevClose > 100 ? 0.1f : 0.01f;
+    std::vector<SimPriceLevel> out;
+    for (int k = 0; k < n; ++k) {
+        SimPriceLevel l;
+        l.price = std::round((contract.prevClose + tick * static_cast<float>(k - n / 2)) * 100) / 100;
+        l.volume = static_cast<float>(1 + (k * 13 + static_cast<int>(index)) % 17);
+        l.askVolume = std::floor(l.volume / 2);
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::optional<std::string> GjsPriceLevelsReply(const std::vector<GjsContract>& contracts,
+                                               const Market& market, const std::string& requestBody) {
+    BodyReader r(requestBody, ByteOrder::Little);
+    int32_t id = 0;
+    if (requestBody.size() < kGjsLevelRequestBytes || !r.Skip(6) || !r.I32(id)) return std::nullopt;
+    const auto index = ContractIndex(contracts, id);
+    if (!index) return std::nullopt;
+    const auto levels = GjsPriceLevelsAt(contracts[*index], *index, market.StepCount());
+    BodyWriter w(ByteOrder::Little);
+    w.U16(3).U32(0).I32(id).I32(static_cast<int32_t>(levels.size())).U8(0);
+    for (const SimPriceLevel& l : levels) {
+        w.I32(0).F32(l.price).F32(l.askVolume * 100).F32(l.volume * 100);
+        w.I32(0).I32(0);
+    }
+    return w.Take();
+}
+
+std::optional<std::string> GjsLevelQuoteReply(const std::vector<GjsContract>& contracts, const Market& market,
+                                              const std::string& requestBody) {
+    BodyReader r(requestBody, ByteOrder::Little);
+    uint16_t marketField = 0;
+    int32_t id = 0;
+    if (!r.U16(marketField) || !r.Skip(kLevelQuoteStockAt - 2) || !r.I32(id)) return std::nullopt;
+    const auto index = ContractIndex(contracts, id);
+    if (!index) return std::nullopt;
+    BodyWriter w(ByteOrder::Little);
+    w.U16(marketField).U32(kLevelQuoteKind).U16(static_cast<uint16_t>(kLevelQuoteSequence));
+    w.Bytes(std::string(16, '\0'));
+    w.Bytes(GjsQuoteRecord(contracts[*index], market, *index));
+    return w.Take();
+}
+
+void InstallPriceLevels(FrameServer& server, Market& market) {
+    InstallSubscribed(server, market, kPriceLevelsType,
+                      [](const Market& m, const std::string& body) -> std::optional<std::string> {
+                          BodyReader r(body, ByteOrder::Big);
+                          uint32_t id = 0;
+                          if (!r.U32(id)) return std::nullopt;
+                          const SimStock* s = m.Find(id);
+                          if (!s) return std::nullopt;
+                          return PriceLevelsBody(*s, m.StepCount());
+                      });
+}
+
+void InstallGjsPriceLevels(FrameServer& server, Market& market) {
+    auto contracts = std::make_shared<const std::vector<GjsContract>>(RankingGjsContracts());
+    InstallSubscribed(server, market, kPriceLevelsType,
+                      [contracts](const Market& m, const std::string& body) {
+                          return GjsPriceLevelsReply(*contracts, m, body);
+                      });
+}
+
+}  // namespace quotesim
