@@ -2,6 +2,7 @@
 
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
+#include "src/quotepanels/BarPVView.h"
 #include "src/quotepanels/BargainView.h"
 #include "src/quotepanels/DayView.h"
 #include "src/shellhost/PageRegistry.h"
@@ -13,6 +14,7 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CQuoteTableView", [] { return new CQuoteTableView; });
     shellhost::RegisterPageClass("CQuoteTablePackingView", [] { return new CQuoteTablePackingView; });
     shellhost::RegisterPageClass("CBargainView", [] { return new CBargainView; });
+    shellhost::RegisterPageClass("CBarPVView", [] { return new CBarPVView; });
     shellhost::RegisterPageClass("CDayView", [] { return new CDayView; });
     // The child view's web pages are of kind -1.
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });

@@ -889,8 +889,8 @@ protected:
     void BeforeView() override { mktdesk::RegisterBuiltPages(); }
     void TearDown() override {
         ChildViewTest::TearDown();
-        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CDayView",
-                                 "CWebPageMngCtrl", "CWebPageMngCtrlEx"})
+        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
+                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx"})
             shellhost::UnregisterPageClass(name);
     }
 };
