@@ -1,48 +1,213 @@
 #include "src/mktdesk/MyChildView.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/appstate/FinanceData.h"
+#include "src/appstate/INIOperater.h"
+#include "src/appstate/WordLists.h"
+#include "src/basekit/MsgCenter.h"
+#include "src/datalink/WebFileMgr.h"
+#include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/Config.h"
+#include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/MainFrame.h"
+#include "src/shellhost/CommandPage.h"
+#include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/MyStockStatusBar.h"
+#include "src/shellhost/PageRegistry.h"
 #include "src/shellhost/PanelView.h"
+#include "src/shellhost/PlaceholderPage.h"
+#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/shellhost/TabBarWnd.h"
+#include "src/skinshell/SkinFrameWnd.h"
 #include "src/stockdb/DataMng.h"
+#include "src/widgets/DuiSimpleTabWnd.h"
+#include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/sweepview/Radar.h"
 #include "outside/tablectl/Field.h"
 
+#include "platform/afx/Dialog.h"
 #include "platform/afx/Frame.h"
 #include "platform/afx/WindowDc.h"
-#include "platform/user/MessageLoop.h"
-#include "platform/user/Window.h"
 #include "platform/core/Process.h"
+#include "platform/core/Sync.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/Resources.h"
+#include "platform/user/Window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace {
+
 constexpr UINT kMsgStartHeartbeat = 2592;
+constexpr UINT kFirstLayoutCommand = 2001;
+constexpr UINT kTradeLogCommand = 32774;
+constexpr int kMainQuotePage = 3;
+constexpr int kCustomLayoutPage = 9;
+constexpr int kNothingCreated = 25;
+constexpr int kWebBrowsePage = 30;
+constexpr int kMaxReconnectAttempts = 5;
+constexpr int kPreciousTickPeriod = 4;  // retried when the count exceeds it: every fifth tick
+constexpr int kMaxPreciousRetries = 5;
+constexpr LONG kDayChangeTicks = 60;
+constexpr int kWorkerPollMs = 10;
+
+constexpr const char* kTextBroken = "连接异常断开";
+constexpr const char* kTextRunning = "系统运行正常...";
+constexpr const char* kTextDayChange = "初始化断开...";
+constexpr const char* kGenericViewerId = "ID_23248938";
+
+// The child view's left tab strip: a fixed list of (view type, caption).
+struct LeftTab {
+    int type;
+    const char* text;
+};
+constexpr LeftTab kLeftTabs[] = {
+    {3, "分时图"}, {3, "K线图"}, {5, "F10资料"}, {6, "分时成交"}, {7, "分价表"}, {7, "指标树"},
+};
+
+// Pages kept (only hidden) when their type is closed.
+bool KeptWhenClosed(int type) {
+    return type == 1 || type == kMainQuotePage || type == kCustomLayoutPage || type == 11 || type == 12;
 }
 
-CMyChildView::CMyChildView() {
+// Kept pages shown again that never ask for their data again.
+bool NeverReRequested(UINT windowId) {
+    return windowId == 20 || windowId == 61 || windowId == 62;
+}
+
+bool IsPopupView(const CPanelView* page) {
+    return page->m_bInPopup != 0;
+}
+
+// A view takes part in the broadcasts as a registered pop-up view.
+bool IsRegisteredPopup(const CPanelView* page) {
+    return page->m_bInPopup && !page->m_bPopupSuspended;
+}
+
+bool HasWindow(CWnd* wnd) {
+    return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd());
+}
+
+CString VexoValue(const char* section, const char* key) {
+    return CINIOperater(CString(g_MyExePath) + "vexourl.ini").GetString(section, key, "");
+}
+
+}  // namespace
+
+CMyChildView::CMyChildView()
+    : m_pLeftTab(std::make_unique<CDuiSimpleTabWnd>()),
+      m_pFormulaWnd(std::make_unique<mktdesk::CFakeFormulaWnd>()),
+      m_pTransfer(std::make_unique<MsgCenter::CTransfer>(this)) {
     CDataMng::m_pChildView = this;
     CField::m_pChildView = this;
     CClientSocket::m_pChildView = this;
     CRadar::m_pChildView = this;
     CUserRadar::m_pChildView = this;
     m_LoginProxy.set_child_view(this);
+    m_nViewType = -1;
+    m_pCurView = nullptr;
+    m_pTransfer->RegMemberCallBack(MsgCenter::MCT_CHART_SWITCHED, &CMyChildView::OnChartSwitched);
 }
 
 CMyChildView::~CMyChildView() {
+    delete m_pSelStockMngDlg;
+    delete m_pMarketMonitorDlg;
+    if (m_pSortGridPane && m_pSortGridPane->GetSafeHwnd()) m_pSortGridPane->DestroyWindow();
+    delete m_pSortGridPane;
+    for (CPopDlgForPaneView* pane :
+         {m_pHotSpotPane, m_pPatternPickPane, m_pWebPane, m_pAuctionPane, m_pAccountPane})
+        delete pane;
+    g_MyRemovePower();
+    m_pTransfer.reset();
+    DestroyOwnedPages();
     if (CDataMng::m_pChildView == this) CDataMng::m_pChildView = nullptr;
     if (CField::m_pChildView == this) CField::m_pChildView = nullptr;
     if (CRadar::m_pChildView == this) CRadar::m_pChildView = nullptr;
     if (CUserRadar::m_pChildView == this) CUserRadar::m_pChildView = nullptr;
 }
 
+// ---- Window creation and teardown ---------------------------------------------------------------
+
 int CMyChildView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CChildView::OnCreate(lpCreateStruct) == -1) return -1;
+    // The view-type settings, read once the program folder is known.
+    m_ViewTypes.Load();
     InitLogin();
     CreateFonts();
     ActivePanelView(0, 0);
     if (!g_MyChildView) g_MyChildView = this;
+    m_strStartLayout = g_MyGetEnteryLayout();
+    EnterStartLayout();
+    if (g_MypRadar && g_MypUserRadar) {
+        g_MypRadar->InitDialog(this);
+        g_MypUserRadar->InitDialog(this);
+        if (g_MyScrollInfoStatus) {
+            g_MyScrollInfoStatus->SetSysRadar(g_MypRadar->m_bOn);
+            g_MyScrollInfoStatus->SetUserRadar(g_MypUserRadar->m_bOn);
+        }
+    }
+    SetTimer(kStateTimer, kStateMs, nullptr);
+    SetTimer(kReconnectTimer, kReconnectMs, nullptr);
+    SetTimer(kSpareTimer, kStateMs, nullptr);
+    SetTimer(kSelectHostTimer, kSelectHostMs, nullptr);
+    // FIXME: the base-data reload (1122) and the pop-up message service join here with the
+    // command table and the pop-up messages.
+
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    if (m_pLeftTab->Create(m_hWnd, "DUIWnd", style, 0, 0, 0, kLeftTabWidth, 0)) {
+        // FIXME: the click handler of the command table joins here.
+        InitLeftTab();
+        m_pLeftTab->ShowWindow(false, false);
+    }
+    if (m_pFormulaWnd->Create(this)) {
+        m_pFormulaWnd->SetClickCloseBtnCallback([this] {
+            if (CWnd* formula = m_pFormulaWnd->Window(); HasWindow(formula)) {
+                formula->ShowWindow(formula->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+                LayoutChildWnds();
+            }
+        });
+    }
     return 0;
 }
+
+void CMyChildView::DestroyOwnedPages() {
+    // Pop-up views belong to their dialogs: they only leave the list.
+    std::vector<CPanelView*> owned;
+    for (INT_PTR i = 0; i < m_arrPages.GetSize(); ++i) {
+        if (!IsPopupView(m_arrPages[i])) owned.push_back(m_arrPages[i]);
+    }
+    m_arrPages.RemoveAll();
+    m_pCurView = nullptr;
+    for (CPanelView* page : owned) {
+        if (HasWindow(page)) page->DestroyWindow();
+        delete page;
+    }
+}
+
+void CMyChildView::OnDestroy() {
+    KillTimer(kStateTimer);
+    KillTimer(kReconnectTimer);
+    KillTimer(kSpareTimer);
+    DestroyOwnedPages();
+    for (CFont* font :
+         {&m_fontArial12, &m_fontSys1, &m_fontSys2, &m_fontSys3, &m_fontSong16Bold, &m_fontSystem16})
+        font->DeleteObject();
+    // The base-data worker never touches the child view; a worker that hangs must not keep the
+    // terminal from closing.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWorkerWaitMs);
+    while (CWebFileMgr::m_bRunning.load() == 1) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            OutputDebugString("CMyChildView: the base-data worker still runs; teardown goes on");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerPollMs));
+    }
+    CChildView::OnDestroy();
+}
+
+// ---- Login and the data fan-out -----------------------------------------------------------------
 
 void CMyChildView::InitLogin() {
     CWnd* frame = GetParent();
@@ -75,11 +240,20 @@ void CMyChildView::InitLogin() {
 
 void CMyChildView::RequestData() {
     if (m_pCurView) m_pCurView->RequestData();
+    for (INT_PTR i = 0; i < m_arrPages.GetSize(); ++i) {
+        CPanelView* page = m_arrPages[i];
+        if (page != m_pCurView && IsRegisteredPopup(page)) page->RequestData();
+    }
 }
 
 void CMyChildView::ProcData() {
     if (g_MypStockStatusBar && g_MypStockStatusBar->GetSafeHwnd()) g_MypStockStatusBar->ProcData(1);
     if (m_pCurView) m_pCurView->ProcData(1);
+    // A view may close its pop-up (and leave the list) while it handles its reply.
+    for (INT_PTR i = 0; i < m_arrPages.GetSize(); ++i) {
+        CPanelView* page = m_arrPages[i];
+        if (page != m_pCurView && IsRegisteredPopup(page)) page->ProcData(1);
+    }
 }
 
 void CMyChildView::ChildViewsRequestData() {
@@ -96,6 +270,232 @@ void CMyChildView::ChildViewsRequestData() {
     if (g_MypUserRadar && g_MypUserRadar->m_bOn) g_MypUserRadar->SendData();
 }
 
+// ---- The view factory ---------------------------------------------------------------------------
+
+CPanelView* CMyChildView::FindPage(PanelView_Type type) const {
+    for (INT_PTR i = 0; i < m_arrPages.GetSize(); ++i) {
+        CPanelView* page = m_arrPages[i];
+        if (!IsPopupView(page) && page->m_nPageType == type) return page;
+    }
+    return nullptr;
+}
+
+void CMyChildView::TellTabBar(const char* text, PanelView_Type type) {
+    if (g_TabBar) g_TabBar->ActivationTab(text, static_cast<UINT>(type));
+}
+
+CPanelView* CMyChildView::MakePage(PanelView_Type type, const CString& title) {
+    const mktdesk::ViewTypeRow& row = mktdesk::FactoryRow(type);
+    if (!row.className) return nullptr;
+    if (CPanelView* page = shellhost::MakeRegisteredPage(row.className)) return page;
+    return new CPlaceholderPage(type, row.className, title);
+}
+
+void CMyChildView::GivePageItsInputs(CPanelView* page, PanelView_Type type) {
+    const mktdesk::ViewTypeRow& row = mktdesk::FactoryRow(type);
+    const mktdesk::ViewTypeEntry* entry = m_ViewTypes.Find(type);
+    const CString key = entry ? entry->pageKey : CString();
+    auto* web = dynamic_cast<CWebPageMngCtrl*>(page);
+    switch (row.after) {
+        case mktdesk::AfterCreate::Nothing:
+            break;
+        case mktdesk::AfterCreate::InputText:
+            page->Input(row.input);
+            break;
+        case mktdesk::AfterCreate::InputPageKey:
+            page->Input(key);
+            break;
+        case mktdesk::AfterCreate::PersonalPage:
+            if (web) web->SetUrl(CMainFrame::m_strPersonalPageUrl);
+            page->Input(key);
+            break;
+        case mktdesk::AfterCreate::SpecialWebKey: {
+            const CString address =
+                mktdesk::SpecialWebAddress(key, VexoValue("VEXOURL", "MSGSERVER"), CMainFrame::m_strWebUserId,
+                                           CMainFrame::m_strWebToken);
+            if (web && !address.IsEmpty()) web->SetUrl(address);
+            page->Input(key);
+            break;
+        }
+        case mktdesk::AfterCreate::CurrentStock:
+            page->SetStockID(InterlockedCompareExchange(&g_MyCurStockID, 0, 0));
+            break;
+        case mktdesk::AfterCreate::GenericViewer:
+            page->Input(kGenericViewerId);
+            page->Input("url_" + mktdesk::StockInfoAddress(VexoValue("INTERFACE_SVR", "INFO")));
+            break;
+    }
+}
+
+int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
+    const std::optional<CString> title = m_ViewTypes.TitleOf(type);
+    if (!title) return 0;
+    const int previousType = m_nPreViewType;
+    if (type != m_nViewType) m_nPreViewType = m_nViewType;
+
+    CPanelView* previous = m_pCurView;
+    if (previous) {
+        if (type == m_nViewType) {
+            if (HasWindow(previous)) previous->SetFocus();
+            TellTabBar(type == kWebBrowsePage ? title->GetString() : nullptr, type);
+            return 0;
+        }
+        previous->RemoveData(1);
+        if (HasWindow(previous)) previous->ShowWindow(SW_HIDE);
+    }
+    m_pCurView = nullptr;
+
+    if (CPanelView* kept = FindPage(type)) {
+        m_pCurView = kept;
+        m_nViewType = type;
+        kept->ShowWindow(SW_SHOW);
+        kept->SetFocus();
+        if (reRequest && !NeverReRequested(static_cast<UINT>(kept->GetDlgCtrlID()))) kept->RequestData();
+        SelectLeftTab(type, (type == 5 || type == 6) ? 1 : 0);
+        LayoutChildWnds();
+        TellTabBar(title->GetString(), type);
+        return 1;
+    }
+
+    const mktdesk::ViewTypeRow& row = mktdesk::FactoryRow(type);
+    if (CPanelView* page = MakePage(type, *title)) {
+        m_pCurView = page;
+        const BOOL created = page->Create(m_rcClient, this, mktdesk::FactoryWindowId(type));
+        if (!created || !HasWindow(page)) {
+            // The page goes; the page that was current comes back as it was.
+            delete page;
+            m_pCurView = previous;
+            m_nPreViewType = previousType;
+            if (previous) {
+                if (HasWindow(previous)) previous->ShowWindow(SW_SHOW);
+                previous->RequestData();
+            }
+            return 0;
+        }
+        GivePageItsInputs(page, type);
+        page->m_nPageType = type;
+        m_nViewType = type;
+        m_arrPages.Add(page);
+        page->ShowWindow(SW_SHOW);
+    }
+    SelectLeftTab(type, 0);
+    LayoutChildWnds();
+    if (CWnd* frame = AfxGetMainWnd(); HasWindow(frame)) frame->SetFocus();
+    TellTabBar(row.tabTitle ? row.tabTitle : title->GetString(), type);
+    return 1;
+}
+
+void CMyChildView::ClosePanelViewByType(int type) {
+    // Pop-up views are not found here: their dialogs own them.
+    CPanelView* page = FindPage(type);
+    if (!page) return;
+    page->RemoveData(1);
+    if (KeptWhenClosed(type)) {
+        if (HasWindow(page)) page->ShowWindow(SW_HIDE);
+        if (m_pCurView == page) m_pCurView = nullptr;
+        return;
+    }
+    for (INT_PTR i = 0; i < m_arrPages.GetSize(); ++i) {
+        if (m_arrPages[i] == page) {
+            m_arrPages.RemoveAt(i);
+            break;
+        }
+    }
+    if (m_pCurView == page) m_pCurView = nullptr;
+    if (HasWindow(page)) page->DestroyWindow();
+    delete page;
+}
+
+void CMyChildView::RemovePanelView(int) {
+    if (g_TabBar) g_TabBar->CloseSelTabAndSelPreTab();
+}
+
+LONG CMyChildView::GetStockID() {
+    LONG id = 1;
+    if (CPanelView* page = FindPage(m_nViewType)) {
+        switch (m_nViewType) {
+            case 0:
+                id = mktdesk::QuoteTableSelectedStock(page);
+                break;
+            case kMainQuotePage:
+            case 5:
+                id = page->m_lStockID;
+                break;
+            case 4:
+            case 6:
+            case 7:
+            case kCustomLayoutPage:
+            case 11:
+            case 17:
+                id = page->GetStockID();
+                break;
+            default:
+                break;
+        }
+    }
+    if (id < 1) id = 1;
+    InterlockedExchange(&g_MyCurStockID, id);
+    return id;
+}
+
+void CMyChildView::SetWindowTitle(CString title) {
+    if (title.IsEmpty()) return;
+    if (auto* frame = dynamic_cast<mySdiFrameWnd*>(GetParent())) frame->SetTitleText("[" + title + "]");
+}
+
+void CMyChildView::DealToolButton(int id) {
+    if (GetSafeHwnd()) SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0);
+}
+
+int CMyChildView::SelectGroup(CString& className, CString& groupName) {
+    std::vector<std::pair<CString, CString>> chosen;
+    if (!m_fnChooseGroups || !m_fnChooseGroups(chosen) || chosen.size() != 1) return 0;
+    className = chosen[0].first;
+    groupName = chosen[0].second;
+    return 1;
+}
+
+// ---- Commands and window messages ---------------------------------------------------------------
+
+BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode == CN_COMMAND) {
+        // The main quote page and the custom layout take the commands of their own first.
+        if ((m_nViewType == kMainQuotePage || m_nViewType == kCustomLayoutPage) && m_pCurView) {
+            auto* page = dynamic_cast<CCommandPage*>(m_pCurView);
+            if (page && page->is_can_deal_common_id(nID))
+                return m_pCurView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        }
+        if (nID == kTradeLogCommand) {
+            if (m_fnTradeLog) m_fnTradeLog();
+            return TRUE;
+        }
+    }
+    return CChildView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+LRESULT CMyChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && m_pCurView && HasWindow(m_pCurView))
+        m_pCurView->SendMessage(message, wParam, 0);
+    return CChildView::WindowProc(message, wParam, lParam);
+}
+
+void CMyChildView::OnSize(UINT nType, int cx, int cy) {
+    CChildView::OnSize(nType, cx, cy);
+    LayoutChildWnds();
+}
+
+BOOL CMyChildView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+    if (CWnd* formula = m_pFormulaWnd->Window(); HasWindow(formula) && formula->IsWindowVisible()) {
+        CRect rc;
+        formula->GetWindowRect(&rc);
+        if (rc.PtInRect(pt)) {
+            m_pFormulaWnd->MouseWheel(nFlags, zDelta, pt);
+            return TRUE;
+        }
+    }
+    return CChildView::OnMouseWheel(nFlags, zDelta, pt);
+}
+
 BOOL CMyChildView::OnEraseBkgnd(CDC*) {
     return TRUE;
 }
@@ -105,4 +505,177 @@ void CMyChildView::OnPaint() {
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, g_MyUiColor[0]);
+}
+
+// ---- Layout and the left tab strip ----------------------------------------------------------------
+
+int CMyChildView::EnterStartLayout() {
+    if (g_MyLayoutItemArray.GetSize() == 0) g_MyLoadLayoutItem(g_MyLayoutItemArray);
+    if (m_strStartLayout.IsEmpty()) return 0;
+    for (INT_PTR i = 0; i < g_MyLayoutItemArray.GetSize(); ++i) {
+        if (g_MyLayoutItemArray[i].m_strShortCut != m_strStartLayout) continue;
+        if (CWnd* frame = GetParent(); HasWindow(frame))
+            frame->SendMessage(WM_COMMAND, kFirstLayoutCommand + static_cast<WPARAM>(i), 0);
+        return 1;
+    }
+    return 0;
+}
+
+void CMyChildView::LayoutChildWnds() {
+    if (!m_pCurView || !HasWindow(m_pCurView)) return;
+    GetClientRect(&m_rcClient);
+    CRect rc = m_rcClient;
+    const HWND tab = m_pLeftTab->GetHWND();
+    if (tab && ::IsWindow(tab) && ::IsWindowVisible(tab)) {
+        CWnd* formula = m_pFormulaWnd->Window();
+        const bool formulaShown = HasWindow(formula) && formula->IsWindowVisible();
+        const int formulaWidth = formulaShown ? m_pFormulaWnd->GetWidth() : 0;
+        RECT tabRect;
+        ::GetWindowRect(tab, &tabRect);
+        ::MoveWindow(tab, formulaWidth, 0, tabRect.right - tabRect.left, rc.Height(), TRUE);
+        if (HasWindow(formula)) {
+            CRect formulaRect;
+            formula->GetWindowRect(&formulaRect);
+            formula->MoveWindow(0, 0, formulaRect.Width(), rc.Height(), TRUE);
+        }
+        rc.left += formulaWidth + kLeftTabWidth;
+    }
+    rc.top += 1;
+    rc.bottom -= 1;
+    // A page already in place is only repainted; moving it would repaint what lies beneath too.
+    CRect current;
+    m_pCurView->GetWindowRect(&current);
+    ScreenToClient(&current);
+    if (current != rc) m_pCurView->MoveWindow(&rc, TRUE);
+    m_pCurView->Invalidate(FALSE);
+}
+
+void CMyChildView::InitLeftTab() {
+    for (const LeftTab& entry : kLeftTabs)
+        m_pLeftTab->AddItem({static_cast<unsigned>(entry.type), entry.text});
+}
+
+void CMyChildView::SelectLeftTab(int type, int keepChartTab) {
+    const HWND tab = m_pLeftTab->GetHWND();
+    if (!tab || !::IsWindow(tab)) return;
+    bool found = false;
+    for (const LeftTab& entry : kLeftTabs) {
+        if (entry.type == type) found = true;
+    }
+    CWnd* formula = m_pFormulaWnd->Window();
+    const bool formulaShown = HasWindow(formula) && formula->IsWindowVisible();
+    if (found) {
+        if (type == kMainQuotePage) {
+            if (!keepChartTab) m_pLeftTab->SetActive(MainChartType() == 0 ? "分时图" : "K线图");
+        } else {
+            m_pLeftTab->SetActive(static_cast<UINT>(type));
+        }
+        m_pLeftTab->ShowWindow(true, false);
+        if (m_bFormulaReopen == 1 && HasWindow(formula)) formula->ShowWindow(SW_SHOW);
+        return;
+    }
+    m_pLeftTab->ShowWindow(false, false);
+    if (formulaShown)
+        m_bFormulaReopen = 1;
+    else if (m_nPreViewType == 3 || m_nPreViewType == 5 || m_nPreViewType == 6 || m_nPreViewType == 7)
+        m_bFormulaReopen = 0;
+    if (HasWindow(formula)) formula->ShowWindow(SW_HIDE);
+}
+
+int CMyChildView::MainChartType() {
+    // FIXME: the main quote page's chart type once the page is joined; until then it shows its
+    // intraday chart.
+    return m_nViewType == kMainQuotePage ? 0 : -1;
+}
+
+void CMyChildView::OnChartSwitched(MsgCenter::e_MCT) {
+    SelectLeftTab(kMainQuotePage, 0);
+}
+
+// ---- Connection timers ----------------------------------------------------------------------------
+
+void CMyChildView::ShowInfoMessage(const CString& text) {
+    if (g_MyScrollInfoStatus && AfxGetMainWnd()) g_MyScrollInfoStatus->SetMessage(text);
+}
+
+void CMyChildView::ShowServerState(int connected) {
+    if (g_MyScrollInfoStatus && AfxGetMainWnd()) g_MyScrollInfoStatus->SetServerState(connected, 0);
+}
+
+void CMyChildView::OnTimer(UINT_PTR nIDEvent) {
+    switch (nIDEvent) {
+        case kStateTimer:
+            OnStateTick();
+            break;
+        case kReconnectTimer:
+            ReconnectStep();
+            break;
+        case kSelectHostTimer:
+            if (!m_DataSocket.m_bConnected) {
+                m_DataSocket.m_bAutoConnect = 1;
+                StartSelectHost();
+            }
+            KillTimer(kSelectHostTimer);
+            break;
+        default:
+            break;
+    }
+    CChildView::OnTimer(nIDEvent);
+}
+
+void CMyChildView::OnStateTick() {
+    // The precious-metals session: its wanted flag and retry counter are the session's own.
+    if (!m_GJSDataSocket.m_bConnected) {
+        if (++m_nPreciousTicks > kPreciousTickPeriod) {
+            m_nPreciousTicks = 0;
+            if (m_GJSDataSocket.m_bAutoConnect) {
+                if (m_GJSDataSocket.m_nReconnectCount >= kMaxPreciousRetries) {
+                    m_GJSDataSocket.m_nReconnectCount = 0;
+                    m_GJSDataSocket.m_bAutoConnect = 0;
+                } else {
+                    ++m_GJSDataSocket.m_nReconnectCount;
+                    m_GJSDataSocket.ConnectSvr();
+                }
+            }
+        }
+    }
+    ShowServerState(m_DataSocket.m_bConnected);
+
+    if (g_IniChangeDayFlag >= 1 && g_IniChangeDayFlag < kDayChangeTicks) {
+        ++g_IniChangeDayFlag;
+        if (!m_DataSocket.m_bConnected) ShowInfoMessage(kTextDayChange);
+        return;
+    }
+    const bool finished = g_IniChangeDayFlag > 1;
+    g_IniChangeDayFlag = 0;
+    if (!finished) return;
+    if (m_DataSocket.m_bConnected) {
+        KillTimer(kReconnectTimer);
+        ShowInfoMessage(kTextRunning);
+    } else {
+        ShowInfoMessage(kTextBroken);
+        ReconnectStep();
+        SetTimer(kReconnectTimer, kReconnectMs, nullptr);
+    }
+}
+
+void CMyChildView::ReconnectStep() {
+    if (m_DataSocket.m_bConnected) return;
+    if (!m_DataSocket.m_bAutoConnect) {
+        ShowInfoMessage(kTextBroken);
+        return;
+    }
+    ++m_DataSocket.m_nReconnectCount;
+    CString text;
+    text.Format("尝试连接行情服务器(%d)...", static_cast<int>(m_DataSocket.m_nReconnectCount));
+    ShowInfoMessage(text);
+    if (m_DataSocket.m_nReconnectCount < kMaxReconnectAttempts) {
+        m_DataSocket.ConnectSvr();
+        return;
+    }
+    m_DataSocket.m_nReconnectCount = 0;
+    m_DataSocket.m_bAutoConnect = 0;
+    m_DataSocket.DisConnect();
+    ShowInfoMessage(kTextBroken);
+    ReconnectStep();
 }

@@ -1,34 +1,142 @@
 #pragma once
-// CMyChildView: the terminal's child view. Its construction publishes it wherever other
-// libraries look for the child view (the module, data-manager, field, socket and radar statics
-// and the login bridge); its window creation runs the login and then serves the replies of the
-// quote session to the status bar's tickers and the current page.
+// CMyChildView: the terminal's child view, the client area of the main frame. Its construction
+// publishes it wherever other libraries look for the child view (the module, data-manager,
+// field, socket and radar statics and the login bridge); its window creation runs the login,
+// makes the first page and the left tab strip and formula window, and starts the connection
+// timers.
+//
+// Pages: the view factory (ActivePanelView) shows one page at a time by view type. The page
+// class of a type comes from the page registry (src/shellhost/PageRegistry.h); a type whose
+// class no library has registered gets a CPlaceholderPage. The page list owns the pages the
+// factory made; pop-up pane dialogs register their views in it too (message 1377), and those
+// are never destroyed here, only unregistered.
+//
+// Replies: ProcData serves the status bar's tickers, the current page and the registered pop-up
+// views, in that order; ChildViewsRequestData (after the code list) asks the tickers, the
+// current page and the switched-on radars, only while the quote session is connected.
+//
+// Timers: 1 (3 s) shows the connection state, retries the precious-metals session every fifth
+// tick and supervises a change of trading day; 2 (6 s) is the reconnect step (four attempts,
+// the fifth tick gives up); 3 (3 s) is set and has no step; 4 (5 s, once) starts the
+// fastest-server search when still not connected.
 //
 // While no login dialog is attached to the bridge, InitLogin connects the quote session to the
 // default server of the configuration itself, so that the terminal still comes up against a
 // quote server.
 
+#include "src/mktdesk/ViewTypes.h"
 #include "src/shellhost/ChildView.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class CDialog;
+class CDuiSimpleTabWnd;
+class CPopDlgForPaneView;
+namespace MsgCenter {
+class CTransfer;
+enum e_MCT : int32_t;
+}  // namespace MsgCenter
+namespace mktdesk {
+class FormulaPane;
+}
 
 class CMyChildView : public CChildView {
 public:
+    // Timers of the child view's window.
+    static constexpr UINT_PTR kStateTimer = 1;
+    static constexpr UINT_PTR kReconnectTimer = 2;
+    static constexpr UINT_PTR kSpareTimer = 3;
+    static constexpr UINT_PTR kSelectHostTimer = 4;
+    static constexpr UINT kStateMs = 3000;
+    static constexpr UINT kReconnectMs = 6000;
+    static constexpr UINT kSelectHostMs = 5000;
+    static constexpr int kLeftTabWidth = 70;
+    // The longest teardown waits for the base-data worker before it gives up.
+    static constexpr int kWorkerWaitMs = 30000;
+
     CMyChildView();
     ~CMyChildView() override;
 
     // CChildView overrides
-    void InitLogin() override;
     void RequestData() override;
+    void RemoveData() override {}
     void ProcData() override;
     void ChildViewsRequestData() override;
+    int ActivePanelView(PanelView_Type type, int reRequest) override;
+    void RemovePanelView(int n) override;
+    LONG GetStockID() override;
+    void SetWindowTitle(CString title) override;
+    void DealToolButton(int id) override;
+    int SelectGroup(CString& className, CString& groupName) override;
+    void InitLogin() override;
     void OnKeyboardChar(int) override {}
-    void ClosePanelViewByType(int) override {}
+    void ClosePanelViewByType(int type) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Opens the start-up layout when the saved layouts hold its shortcut: 1, else 0.
+    int EnterStartLayout();
+    // Places the formula window, the left tab strip and the current page.
+    void LayoutChildWnds();
+    // The left tab strip follows the current view type (and the formula window with it).
+    void SelectLeftTab(int type, int keepChartTab);
+    // The reconnect step of timer 2 (also run once at the end of a change of trading day).
+    void ReconnectStep();
 
     // Ends the process at once when the login is cancelled; tests replace it.
     void (*m_pfnEndProcess)(UINT code) = nullptr;
+    // The choose-group dialog (mode 1): OK with the chosen groups' (class, group) pairs. Until
+    // the dialog is joined it gives nothing (cancelled).
+    std::function<bool(std::vector<std::pair<CString, CString>>& chosen)> m_fnChooseGroups;
+    // The main frame's trade-log command (32774); null until the launcher is joined.
+    std::function<void()> m_fnTradeLog;
+
+    // ---- Own members ----
+    CDialog* m_pSelStockMngDlg = nullptr;  // owned, made on first use
+    CDialog* m_pMarketMonitorDlg = nullptr;
+    CPopDlgForPaneView* m_pHotSpotPane = nullptr;
+    CPopDlgForPaneView* m_pPatternPickPane = nullptr;
+    CPopDlgForPaneView* m_pWebPane = nullptr;
+    CPopDlgForPaneView* m_pAuctionPane = nullptr;
+    CPopDlgForPaneView* m_pAccountPane = nullptr;
+    CPopDlgForPaneView* m_pSortGridPane = nullptr;
+    std::unique_ptr<CDuiSimpleTabWnd> m_pLeftTab;
+    std::unique_ptr<mktdesk::FormulaPane> m_pFormulaWnd;
+    CString m_strStartLayout;
+    std::unique_ptr<MsgCenter::CTransfer> m_pTransfer;
+    mktdesk::ViewTypeConfig m_ViewTypes;
+    // 1 when the formula window is to come back with the next page of the left-tab table.
+    int m_bFormulaReopen = 0;
+    // Precious-metals retry: timer-1 ticks since the last try.
+    int m_nPreciousTicks = 0;
 
 protected:
+    // Where the timers' texts go: the main frame's scrolling information bar, when there is one.
+    virtual void ShowInfoMessage(const CString& text);
+    virtual void ShowServerState(int connected);
+
     // CWnd overrides
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnPaint() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+
+private:
+    CPanelView* MakePage(PanelView_Type type, const CString& title);
+    void GivePageItsInputs(CPanelView* page, PanelView_Type type);
+    void TellTabBar(const char* text, PanelView_Type type);
+    CPanelView* FindPage(PanelView_Type type) const;
+    void DestroyOwnedPages();
+    void InitLeftTab();
+    void OnChartSwitched(MsgCenter::e_MCT message);
+    void OnStateTick();
+    // The chart type of the main quote page while it is the current page (0 intraday), else -1.
+    int MainChartType();
 };

@@ -1,5 +1,7 @@
 #include "src/mktdesk/ProgramServices.h"
 
+#include "src/mktdesk/BuiltPages.h"
+
 #include "src/appstate/FinanceData.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/SysConfig.h"
@@ -93,6 +95,7 @@ protected:
 
 CFrameWnd* ProgramServices::ConstructFrame() {
     RegisterResources();
+    RegisterBuiltPages();
     FrameParts parts;
     parts.makeChildView = [] { return new CMyChildView; };
     parts.makeTabBar = [](CWnd* frame, UINT id) -> CWnd* {

@@ -1,0 +1,5 @@
+mk_bench(bench_child_view SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ChildViewBench.cpp LINKS mktdesk_lib platform_display)
+if(TARGET bench_child_view)
+  target_compile_definitions(bench_child_view PRIVATE MK_BIN_DIR="${MK_BIN_DIR}")
+  add_dependencies(bench_child_view skin_images)
+endif()

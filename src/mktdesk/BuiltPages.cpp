@@ -1,0 +1,35 @@
+#include "src/mktdesk/BuiltPages.h"
+
+#include "src/pricegrid/QuoteTablePackingView.h"
+#include "src/pricegrid/QuoteTableView.h"
+#include "src/quotepanels/BarPVView.h"
+#include "src/quotepanels/BargainView.h"
+#include "src/quotepanels/DayView.h"
+#include "src/shellhost/PageRegistry.h"
+#include "outside/htmlpanes/WebPageMngCtrl.h"
+
+namespace mktdesk {
+
+void RegisterBuiltPages() {
+    shellhost::RegisterPageClass("CQuoteTableView", [] { return new CQuoteTableView; });
+    shellhost::RegisterPageClass("CQuoteTablePackingView", [] { return new CQuoteTablePackingView; });
+    shellhost::RegisterPageClass("CBargainView", [] { return new CBargainView; });
+    shellhost::RegisterPageClass("CBarPVView", [] { return new CBarPVView; });
+    shellhost::RegisterPageClass("CDayView", [] { return new CDayView; });
+    // The child view's web pages are of kind -1.
+    shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
+    shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });
+}
+
+LONG QuoteTableSelectedStock(CPanelView* page) {
+    auto* table = dynamic_cast<CQuoteTableView*>(page);
+    if (!table) return -1;
+    const CQuoteTableModule& grid = table->m_Grid;
+    const int row = grid.m_nSelRow;
+    if (grid.m_nShowRows <= 0 || row < 0 || row >= grid.m_nShowRows || row >= grid.m_arrLine.GetSize())
+        return -1;
+    const auto* line = static_cast<const CGridLine*>(grid.m_arrLine[row]);
+    return line ? line->m_lStockID : -1;
+}
+
+}  // namespace mktdesk

@@ -1,0 +1,17 @@
+#pragma once
+// The page classes of the view libraries that are built so far, registered with the page
+// registry under the class names the view factory's table uses. The start-up of the program
+// runs it before the child view makes its first page.
+
+#include "platform/core/WinDef.h"
+
+class CPanelView;
+
+namespace mktdesk {
+
+void RegisterBuiltPages();
+// The stock of the quote table's selected row when the table has rows and the selection lies
+// among them; -1 otherwise (also for a page that is no quote table).
+LONG QuoteTableSelectedStock(CPanelView* page);
+
+}  // namespace mktdesk

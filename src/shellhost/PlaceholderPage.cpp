@@ -1,0 +1,115 @@
+#include "src/shellhost/PlaceholderPage.h"
+
+#include "src/appstate/GlobalState.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/gdi/GdiClasses.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr COLORREF kFrameColor = RGB(0x80, 0x00, 0x00);
+constexpr COLORREF kTitleColor = RGB(0xFF, 0xFF, 0x00);
+constexpr COLORREF kTextColor = RGB(0xC0, 0xC0, 0xC0);
+constexpr int kLineHeight = 28;
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CPlaceholderPage, CPanelView)
+
+std::vector<std::string>* CPlaceholderPage::s_pJournal = nullptr;
+
+CPlaceholderPage::CPlaceholderPage(int viewType, const char* className, const char* title)
+    : m_nViewType(viewType), m_strClass(className ? className : ""), m_strTitle(title ? title : "") {}
+
+CPlaceholderPage::~CPlaceholderPage() = default;
+
+void CPlaceholderPage::Record(std::string call) {
+    if (s_pJournal) s_pJournal->push_back(std::string(m_strTitle.GetString()) + ": " + call);
+    m_calls.push_back(std::move(call));
+}
+
+int CPlaceholderPage::CountCalls(const std::string& call) const {
+    return static_cast<int>(std::count(m_calls.begin(), m_calls.end(), call));
+}
+
+void CPlaceholderPage::RequestData() {
+    Record("RequestData");
+}
+
+void CPlaceholderPage::RemoveData(int nFlag) {
+    Record("RemoveData " + std::to_string(nFlag));
+}
+
+void CPlaceholderPage::ProcData(int nFlag) {
+    Record("ProcData " + std::to_string(nFlag));
+}
+
+void CPlaceholderPage::SetGroup(short nGroup) {
+    Record("SetGroup " + std::to_string(nGroup));
+}
+
+void CPlaceholderPage::SetStockID(LONG lStockID) {
+    CPanelView::SetStockID(lStockID);
+    Record("SetStockID " + std::to_string(lStockID));
+}
+
+void CPlaceholderPage::MouseWheel(UINT, short zDelta, CPoint) {
+    Record("MouseWheel " + std::to_string(zDelta));
+}
+
+int CPlaceholderPage::Input(CString text) {
+    Record("Input " + std::string(text.GetString()));
+    return 0;
+}
+
+int CPlaceholderPage::KeyDown(UINT nChar) {
+    Record("KeyDown " + std::to_string(nChar));
+    return 0;
+}
+
+LRESULT CPlaceholderPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN || message == WM_KEYUP) {
+        Record(std::string(message == WM_KEYDOWN ? "WM_KEYDOWN " : "WM_KEYUP ") + std::to_string(wParam) +
+               " " + std::to_string(lParam));
+    }
+    return CPanelView::WindowProc(message, wParam, lParam);
+}
+
+BOOL CPlaceholderPage::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void CPlaceholderPage::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, g_MyUiColor[0]);
+
+    // A frame one pixel inside the edges, so the page's extent shows.
+    CPen pen(PS_SOLID, 1, kFrameColor);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    dc.Rectangle(client.left + 1, client.top + 1, client.right - 1, client.bottom - 1);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+
+    CFont font;
+    font.CreatePointFont(120, "宋体");
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    char type[32];
+    std::snprintf(type, sizeof type, "视图类型 %d", m_nViewType);
+    const CString lines[3] = {m_strTitle, type, m_strClass + " (尚未接入)"};
+    const COLORREF colors[3] = {kTitleColor, kTextColor, kTextColor};
+    int y = client.top + std::max(0, (client.Height() - 3 * kLineHeight) / 2);
+    for (int i = 0; i < 3; ++i) {
+        CRect line(client.left, y, client.right, y + kLineHeight);
+        dc.SetTextColor(colors[i]);
+        dc.DrawText(lines[i], &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        y += kLineHeight;
+    }
+    dc.SelectObject(oldFont);
+}

@@ -1,0 +1,909 @@
+// The terminal's child view on the headless display, in a plain top-level window beside a real
+// tab bar: the view factory with placeholder pages (switching, reuse, closing, tab titles,
+// failures, the current stock), the reply fan-out, the layout of the left tab strip and the
+// formula window, keys, wheel and the start-up layout.
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/WordLists.h"
+#include "src/basekit/MsgCenter.h"
+#include "src/datalink/ClientSocket.h"
+#include "src/datalink/WebFileMgr.h"
+#include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/Config.h"
+#include "src/mktdesk/FormulaPane.h"
+#include "src/mktdesk/MainFrame.h"
+#include "src/mktdesk/MktdeskResources.h"
+#include "src/mktdesk/MyChildView.h"
+#include "src/mktdesk/ProgramServices.h"
+#include "src/mktdesk/ViewTypes.h"
+#include "src/pricegrid/QuoteTableView.h"
+#include "src/quotepanels/BargainView.h"
+#include "src/shellhost/CommandPage.h"
+#include "src/shellhost/PageRegistry.h"
+#include "src/shellhost/PlaceholderPage.h"
+#include "src/shellhost/TabBarWnd.h"
+#include "src/widgets/DuiSimpleTabWnd.h"
+#include "outside/sweepview/Radar.h"
+
+#include "platform/display/Headless.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
+#include "support/TestSupport.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/QuoteSession.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace hl = platform::display::headless;
+
+namespace {
+
+// The top-level window the child view lives in; it records the commands it gets.
+class ParentWnd : public CWnd {
+public:
+    std::vector<UINT> commands;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+        // The sessions report to this window as they do to the main frame.
+        LRESULT result = 0;
+        if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result)) return result;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class TestChildView : public CMyChildView {
+public:
+    std::vector<std::string> texts;
+    std::vector<std::string> posted;  // 1385 and the command 30001, as they arrive
+    using CMyChildView::OnTimer;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == 1385) posted.push_back("1385");
+        if (message == WM_COMMAND && LOWORD(wParam) == 30001) posted.push_back("command 30001");
+        return CMyChildView::WindowProc(message, wParam, lParam);
+    }
+
+    void ShowInfoMessage(const CString& text) override { texts.push_back(text.GetString()); }
+    void ShowServerState(int) override {}
+};
+
+// A page that takes the commands 30300-30320 itself.
+class CommandTakingPage : public CPlaceholderPage, public CCommandPage {
+public:
+    using CPlaceholderPage::CPlaceholderPage;
+    std::vector<UINT> handled;
+    bool is_can_deal_common_id(UINT nID) override { return nID >= 30300 && nID <= 30320; }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
+        if (nCode == CN_COMMAND && !pHandlerInfo) handled.push_back(nID);
+        if (nCode == CN_COMMAND) return TRUE;
+        return CPlaceholderPage::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+};
+
+// A page whose window cannot be made.
+class FailingPage : public CPanelView {
+public:
+    BOOL Create(CRect, CWnd*, UINT, LPCTSTR) override { return FALSE; }
+};
+
+class ChildViewTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 1600;
+    static constexpr int kHeight = 900;
+    static constexpr int kTabBarHeight = 26;
+
+    void SetUp() override {
+        platform::display::InstallHeadless();
+        testsupport::InstallSkinImages();
+        ASSERT_TRUE(appstate::InitExePath());
+        const fs::path home = testsupport::ProgramFolder();
+        fs::remove(home / "config_custom.ini");
+        fs::copy_file(testsupport::SourceDir() / "resources" / mktdesk::ViewTypeConfig::kFileName,
+                      home / mktdesk::ViewTypeConfig::kFileName, fs::copy_options::overwrite_existing);
+        mktdesk::RegisterResources();
+        mktdesk::ProgramServices().PointDuiLibAtSkins();
+        g_MyLayoutItemArray.RemoveAll();
+        BeforeView();
+
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "child view", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, kWidth, kHeight), nullptr, 0));
+        tabBarHolder = std::make_unique<CTabBarWnd>();
+        ASSERT_TRUE(tabBar().Create(CRect(0, 0, kWidth, kTabBarHeight), &parent, 1000));
+        g_TabBar = &tabBar();
+        view = new TestChildView;
+        // No login dialog: the child view connects to the configured server by itself.
+        delete view->m_LoginProxy.m_pLoginDlg;
+        view->m_LoginProxy.m_pLoginDlg = nullptr;
+        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
+                                 CRect(0, kTabBarHeight, kWidth, kHeight), &parent, 1));
+        // Shown, the child view fills its parent; the tab bar goes back above it.
+        view->MoveWindow(0, kTabBarHeight, kWidth, kHeight - kTabBarHeight);
+        hl::PumpPending(200);
+    }
+
+    void TearDown() override {
+        CPlaceholderPage::s_pJournal = nullptr;
+        g_MypRadar = nullptr;
+        g_MypUserRadar = nullptr;
+        if (parent.GetSafeHwnd()) parent.DestroyWindow();
+        delete view;
+        g_TabBar = nullptr;
+        g_MyChildView = nullptr;
+        hl::PumpPending(200);
+    }
+
+    // Runs before the child view is made (its window runs the login).
+    virtual void BeforeView() {}
+
+    CPlaceholderPage* Current() const { return dynamic_cast<CPlaceholderPage*>(view->m_pCurView); }
+    int PageCount() const { return static_cast<int>(view->m_arrPages.GetSize()); }
+    CPlaceholderPage* PageOf(int type) const {
+        for (INT_PTR i = 0; i < view->m_arrPages.GetSize(); ++i) {
+            if (view->m_arrPages[i]->m_nPageType == type)
+                return dynamic_cast<CPlaceholderPage*>(view->m_arrPages[i]);
+        }
+        return nullptr;
+    }
+    std::string TabText(int type) {
+        for (int i = 0; i < tabBar().GetTabCount(); ++i) {
+            if (tabBar().GetTab(i)->nID == static_cast<UINT>(type))
+                return tabBar().GetTab(i)->strText.GetString();
+        }
+        return "<none>";
+    }
+    CRect PageRect() const {
+        CRect rc;
+        view->m_pCurView->GetWindowRect(&rc);
+        view->ScreenToClient(&rc);
+        return rc;
+    }
+
+    ParentWnd parent;
+    std::unique_ptr<CTabBarWnd> tabBarHolder;  // made once the program folder is set
+    CTabBarWnd& tabBar() { return *tabBarHolder; }
+    TestChildView* view = nullptr;  // deleted after its window
+};
+
+TEST_F(ChildViewTest, TheQuoteTableIsTheFirstPage) {
+    CPlaceholderPage* first = Current();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(view->m_nViewType, 0);
+    EXPECT_EQ(first->ClassName(), "CQuoteTableView");
+    EXPECT_EQ(first->GetDlgCtrlID(), 10);
+    EXPECT_TRUE(first->IsWindowVisible());
+    EXPECT_EQ(TabText(0), "报价表格");
+    EXPECT_EQ(g_MyChildView, view);
+}
+
+// Each step: the type asked for with reRequest, the result, the page list's size afterwards,
+// the tab text of the type, and whether the page shown is the one made at an earlier step.
+TEST_F(ChildViewTest, SwitchingKeepsAndReusesPages) {
+    struct Step {
+        int type;
+        int reRequest;
+        int result;
+        int pages;
+        const char* tab;
+    };
+    const Step steps[] = {
+        {3, 1, 1, 2, "主分析图"},         // made
+        {0, 1, 1, 2, "报价表格"},         // the kept quote table again
+        {3, 1, 1, 2, "主图-分时及历史"},  // the kept main quote page, with the title of its type
+        {3, 1, 0, 2, "主图-分时及历史"},  // already current
+        {1, 0, 1, 3, "今日资讯"},        {6, 0, 1, 4, "分时成交明细"}, {1, 0, 1, 4, "新闻"},
+    };
+    CPlaceholderPage* quoteTable = Current();
+    CPlaceholderPage* mainPage = nullptr;
+    for (const Step& s : steps) {
+        SCOPED_TRACE("type " + std::to_string(s.type));
+        CPlaceholderPage* before = Current();
+        EXPECT_EQ(view->ActivePanelView(s.type, s.reRequest), s.result);
+        EXPECT_EQ(view->m_nViewType, s.type);
+        EXPECT_EQ(PageCount(), s.pages);
+        EXPECT_EQ(TabText(s.type), s.tab);
+        ASSERT_NE(Current(), nullptr);
+        EXPECT_EQ(Current()->ViewType(), s.type);
+        EXPECT_TRUE(Current()->IsWindowVisible());
+        if (s.result == 1 && before) {
+            EXPECT_FALSE(before->IsWindowVisible());
+            EXPECT_EQ(before->Calls().back(), "RemoveData 1");
+        }
+        if (s.type == 3 && !mainPage) mainPage = Current();
+        if (s.type == 3) {
+            EXPECT_EQ(Current(), mainPage);
+        }
+        if (s.type == 0) {
+            EXPECT_EQ(Current(), quoteTable);
+        }
+    }
+    // Shown again with reRequest set, the quote table asked for its data again.
+    EXPECT_EQ(quoteTable->CountCalls("RequestData"), 1);
+    EXPECT_EQ(view->m_nPreViewType, 6);
+}
+
+TEST_F(ChildViewTest, TheCurrentTypeAgainOnlyRefocuses) {
+    ASSERT_EQ(view->ActivePanelView(3, 0), 1);
+    tabBar().SetTabText("改过", 3);
+    EXPECT_EQ(view->ActivePanelView(3, 1), 0);
+    EXPECT_EQ(TabText(3), "改过");  // no text passed
+    EXPECT_EQ(Current()->CountCalls("RequestData"), 0);
+    EXPECT_EQ(::GetFocus(), Current()->m_hWnd);
+
+    ASSERT_EQ(view->ActivePanelView(30, 0), 1);
+    EXPECT_EQ(TabText(30), "最新活动");
+    tabBar().SetTabText("改过", 30);
+    EXPECT_EQ(view->ActivePanelView(30, 0), 0);
+    EXPECT_EQ(TabText(30), "网页");  // type 30 passes its title
+}
+
+TEST_F(ChildViewTest, ClosingKeepsSomeTypesAndDeletesTheOthers) {
+    struct Case {
+        int type;
+        bool kept;
+    };
+    for (const Case& c : {Case{1, true}, Case{3, true}, Case{9, true}, Case{11, true}, Case{12, true},
+                          Case{6, false}, Case{8, false}, Case{15, false}}) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        ASSERT_EQ(view->ActivePanelView(c.type, 0), 1);
+        CPlaceholderPage* page = Current();
+        const int pages = PageCount();
+        view->ClosePanelViewByType(c.type);
+        EXPECT_EQ(view->m_pCurView, nullptr);
+        EXPECT_EQ(view->m_nViewType, c.type);  // the type stays
+        if (c.kept) {
+            EXPECT_EQ(PageCount(), pages);
+            EXPECT_EQ(PageOf(c.type), page);
+            EXPECT_FALSE(page->IsWindowVisible());
+            EXPECT_EQ(page->Calls().back(), "RemoveData 1");
+        } else {
+            EXPECT_EQ(PageCount(), pages - 1);
+            EXPECT_EQ(PageOf(c.type), nullptr);
+        }
+        // Asked again, a deleted type is built anew; a kept one comes back.
+        ASSERT_EQ(view->ActivePanelView(c.type, 1), 1);
+        if (c.kept)
+            EXPECT_EQ(Current(), page);
+        else
+            EXPECT_EQ(Current()->CountCalls("RemoveData 1"), 0);
+        ASSERT_EQ(view->ActivePanelView(0, 0), 1);
+    }
+    view->ClosePanelViewByType(44);  // nothing of that type: nothing happens
+    EXPECT_NE(view->m_pCurView, nullptr);
+}
+
+TEST_F(ChildViewTest, KeptWebPagesWithTheirOwnIdsAreNotAskedAgain) {
+    struct Case {
+        int type;
+        UINT windowId;
+        int requests;
+    };
+    for (const Case& c :
+         {Case{20, 20, 0}, Case{61, 61, 0}, Case{62, 62, 0}, Case{15, 52, 1}, Case{51, 51, 1}}) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        ASSERT_EQ(view->ActivePanelView(c.type, 1), 1);
+        CPlaceholderPage* page = Current();
+        EXPECT_EQ(static_cast<UINT>(page->GetDlgCtrlID()), c.windowId);
+        ASSERT_EQ(view->ActivePanelView(0, 1), 1);
+        ASSERT_EQ(view->ActivePanelView(c.type, 1), 1);
+        EXPECT_EQ(Current(), page);
+        EXPECT_EQ(page->CountCalls("RequestData"), c.requests);
+    }
+}
+
+TEST_F(ChildViewTest, PagesGetTheirInputsAfterCreation) {
+    struct Case {
+        int type;
+        const char* className;
+        std::vector<std::string> inputs;
+        const char* tab;
+    };
+    const Case cases[] = {
+        {1, "CWebPageMngCtrl", {"Input 资讯精选"}, "今日资讯"},
+        {15, "CWebPageMngCtrl", {"Input 财经要闻"}, "财经要闻"},
+        {16, "CWebPageMngCtrl", {"Input 龙虎榜单"}, "龙虎榜单"},
+        {21, "CWebPageMngCtrl", {"Input Quorix操盘策略"}, "Quorix操盘策略"},
+        {24,
+         "CommonViewerView",
+         {"Input ID_23248938",
+          "Input url_http://127.0.0.1:18080/sstock/ggcx/xxxxxx.shtml?pgv_ref=fi_quote_my_select"},
+         "个股信息"},
+        {41, "CWebPageMngCtrl", {"Input 持股变动"}, "高管监控"},
+        {61, "CWebPageMngCtrl", {"Input W26"}, "诊股"},
+        {11, "CQuoteTableView", {}, "行情报价"},
+        {12, "CQuoteTableView", {}, "行情报价"},
+        {63, "CQuoteTablePackingView", {}, "期货现货"},
+        {14, "CValueRaderView", {}, "价值雷达"},
+    };
+    fs::copy_file(testsupport::SourceDir() / "resources" / "vexourl.ini",
+                  testsupport::ProgramFolder() / "vexourl.ini", fs::copy_options::overwrite_existing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        ASSERT_EQ(view->ActivePanelView(c.type, 0), 1);
+        EXPECT_EQ(Current()->ClassName(), c.className);
+        EXPECT_EQ(Current()->Calls(), c.inputs);
+        EXPECT_EQ(TabText(c.type), c.tab);
+    }
+    EXPECT_EQ(PageOf(11)->GetDlgCtrlID(), 10);
+    EXPECT_EQ(PageOf(63)->GetDlgCtrlID(), 11);
+}
+
+TEST_F(ChildViewTest, TypesWithoutATitleAreRefusedAndType25MakesNothing) {
+    CPlaceholderPage* table = Current();
+    for (int type : {10, 13, 42, 99}) {
+        EXPECT_EQ(view->ActivePanelView(type, 1), 0) << type;
+        EXPECT_EQ(Current(), table);
+        EXPECT_EQ(view->m_nViewType, 0);
+        EXPECT_TRUE(table->Calls().empty());
+    }
+    EXPECT_EQ(tabBar().GetTabCount(), 1);
+
+    EXPECT_EQ(view->ActivePanelView(25, 0), 1);
+    EXPECT_EQ(view->m_pCurView, nullptr);
+    EXPECT_FALSE(table->IsWindowVisible());
+    EXPECT_EQ(PageCount(), 1);
+    EXPECT_EQ(TabText(25), "交易");
+}
+
+TEST_F(ChildViewTest, APageWithoutAWindowIsDeletedAndTheOldPageStays) {
+    shellhost::RegisterPageClass("CSortGridView", [] { return new FailingPage; });
+    CPlaceholderPage* table = Current();
+    EXPECT_EQ(view->ActivePanelView(2, 1), 0);
+    shellhost::UnregisterPageClass("CSortGridView");
+    EXPECT_EQ(Current(), table);
+    EXPECT_EQ(view->m_nViewType, 0);
+    EXPECT_EQ(PageCount(), 1);
+    EXPECT_TRUE(table->IsWindowVisible());
+    // It dropped its data on the way and asks again.
+    EXPECT_EQ(table->Calls(), (std::vector<std::string>{"RemoveData 1", "RequestData"}));
+    EXPECT_EQ(TabText(2), "<none>");
+    // Unregistered, the type is made as a placeholder again.
+    EXPECT_EQ(view->ActivePanelView(2, 1), 1);
+    EXPECT_EQ(Current()->ClassName(), "CSortGridView");
+}
+
+TEST_F(ChildViewTest, TheCurrentStockByPageType) {
+    struct Case {
+        int type;
+        LONG pageStock;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {3, 600000, 600000}, {5, 1000002, 1000002}, {4, 600001, 600001},  {6, 600002, 600002},
+        {7, 600003, 600003}, {9, 600004, 600004},   {11, 600005, 600005}, {17, 600006, 600006},
+        {8, 600007, 1},      {26, 600008, 1},       {3, -5, 1},           {0, 600009, 1},  // no quote table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        ASSERT_EQ(view->ActivePanelView(c.type, 0) + (view->m_nViewType == c.type ? 1 : 0) > 0, true);
+        view->m_pCurView->m_lStockID = c.pageStock;
+        EXPECT_EQ(view->GetStockID(), c.expected);
+        EXPECT_EQ(g_MyCurStockID, c.expected);
+    }
+    view->ClosePanelViewByType(26);
+    g_MyCurStockID = 600000;
+    EXPECT_EQ(view->GetStockID(), 1);
+    EXPECT_EQ(g_MyCurStockID, 1);
+}
+
+TEST_F(ChildViewTest, SelectGroupTakesExactlyOneGroup) {
+    CString cls = "old", grp = "old";
+    EXPECT_EQ(view->SelectGroup(cls, grp), 0);  // no dialog joined: cancelled
+    view->m_fnChooseGroups = [](std::vector<std::pair<CString, CString>>& chosen) {
+        chosen = {{"自定义", "A"}, {"自定义", "B"}};
+        return true;
+    };
+    EXPECT_EQ(view->SelectGroup(cls, grp), 0);
+    EXPECT_EQ(cls, "old");
+    view->m_fnChooseGroups = [](std::vector<std::pair<CString, CString>>& chosen) {
+        chosen = {{"自定义", "A"}};
+        return true;
+    };
+    EXPECT_EQ(view->SelectGroup(cls, grp), 1);
+    EXPECT_EQ(cls, "自定义");
+    EXPECT_EQ(grp, "A");
+}
+
+TEST_F(ChildViewTest, RemovePanelViewClosesTheSelectedTabAndToolButtonsAreCommands) {
+    ASSERT_EQ(view->ActivePanelView(6, 0), 1);
+    ASSERT_EQ(tabBar().GetTabCount(), 2);
+    view->RemovePanelView(12345);  // the argument is not used
+    EXPECT_EQ(tabBar().GetTabCount(), 1);
+    EXPECT_EQ(TabText(6), "<none>");
+
+    // A tool button runs as the menu command of its number; the trade log counts as handled.
+    int tradeLogs = 0;
+    view->m_fnTradeLog = [&tradeLogs] { ++tradeLogs; };
+    view->DealToolButton(32774);
+    EXPECT_EQ(tradeLogs, 1);
+}
+
+TEST_F(ChildViewTest, TheMainQuotePageAndTheLayoutTakeTheirCommandsFirst) {
+    struct Registered {
+        Registered() {
+            for (const char* name : kNames)
+                shellhost::RegisterPageClass(name, [name] { return new CommandTakingPage(0, name, name); });
+        }
+        ~Registered() {
+            for (const char* name : kNames) shellhost::UnregisterPageClass(name);
+        }
+        const char* kNames[3] = {"CMainHQView", "CLayoutView", "CTxtView"};
+    } registered;
+    struct Case {
+        int type;
+        UINT command;
+        bool pageTakesIt;
+    };
+    for (const Case& c :
+         {Case{3, 30300, true}, Case{3, 30400, false}, Case{9, 30320, true}, Case{5, 30300, false}}) {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.command));
+        view->ActivePanelView(0, 0);  // away, so that the type is shown anew
+        ASSERT_EQ(view->ActivePanelView(c.type, 0), 1);
+        auto* page = dynamic_cast<CommandTakingPage*>(view->m_pCurView);
+        ASSERT_NE(page, nullptr);
+        page->handled.clear();
+        view->SendMessage(WM_COMMAND, c.command, 0);
+        EXPECT_EQ(page->handled, c.pageTakesIt ? std::vector<UINT>{c.command} : std::vector<UINT>{});
+    }
+}
+
+TEST_F(ChildViewTest, TheLeftTabStripFollowsTheMainQuotePagesChart) {
+    ASSERT_EQ(view->ActivePanelView(3, 0), 1);
+    view->m_pLeftTab->ShowWindow(false, false);
+    MsgCenter::SendMsg(MsgCenter::MCT_CHART_SWITCHED);
+    EXPECT_TRUE(::IsWindowVisible(view->m_pLeftTab->GetHWND()));
+    EXPECT_EQ(view->m_pLeftTab->GetActive(), 0);  // "分时图"
+}
+
+TEST_F(ChildViewTest, TeardownWaitsForTheBaseDataWorker) {
+    CWebFileMgr::m_bRunning = 1;
+    std::thread worker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        CWebFileMgr::m_bRunning = 0;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    view->DestroyWindow();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    worker.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(50));
+    EXPECT_EQ(CWebFileMgr::m_bRunning.load(), 0);
+}
+
+TEST(ViewTypes, TokenAddressesOfTheSpecialPageKeys) {
+    struct Case {
+        const char* key;
+        const char* address;
+    };
+    for (const Case& c :
+         {Case{"W26", "http://s/zhongduan/index.php/index/api/index/zhengu/1000?id=u7&rnd=t9"},
+          Case{"W27", "http://s/zhongduan/index.php/index/api/index/jietao/1000?id=u7&rnd=t9"},
+          Case{"W28", ""}, Case{"w26", ""}, Case{"", ""}}) {
+        EXPECT_EQ(mktdesk::SpecialWebAddress(c.key, "http://s", "u7", "t9"), c.address) << c.key;
+    }
+}
+
+TEST(ViewTypes, ConfiguredTitlesComeBeforeBuiltInOnes) {
+    mktdesk::ViewTypeConfig config;
+    config.Set(3, {"我的主图", ""});
+    config.Set(13, {"十三", ""});
+    struct Case {
+        int type;
+        const char* title;  // null: refused
+    };
+    for (const Case& c : {Case{3, "我的主图"}, Case{0, "报价表格"}, Case{13, "十三"}, Case{10, nullptr},
+                          Case{15, nullptr}, Case{63, "期货现货"}, Case{64, nullptr}}) {
+        const std::optional<CString> title = config.TitleOf(c.type);
+        if (c.title)
+            EXPECT_EQ(title.value_or("<none>"), c.title) << c.type;
+        else
+            EXPECT_FALSE(title.has_value()) << c.type;
+    }
+}
+
+// ---- The fan-out ----
+
+TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
+    std::vector<std::string> journal;
+    ASSERT_EQ(view->ActivePanelView(3, 0), 1);  // the quote table is now hidden
+    CPlaceholderPage first(40, "CPopup", "弹出一");
+    CPlaceholderPage second(41, "CPopup", "弹出二");
+    CPlaceholderPage suspended(42, "CPopup", "暂停");
+    for (CPlaceholderPage* popup : {&second, &first, &suspended}) {
+        popup->m_bInPopup = 1;
+        view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 1);
+    }
+    suspended.m_bPopupSuspended = 1;
+    CPlaceholderPage::s_pJournal = &journal;
+
+    view->ProcData();
+    view->RequestData();
+    EXPECT_EQ(journal, (std::vector<std::string>{"主图-分时及历史: ProcData 1", "弹出二: ProcData 1",
+                                                 "弹出一: ProcData 1", "主图-分时及历史: RequestData",
+                                                 "弹出二: RequestData", "弹出一: RequestData"}));
+
+    // Without a current page the pop-up views are still served.
+    view->ClosePanelViewByType(3);
+    journal.clear();
+    view->ProcData();
+    EXPECT_EQ(journal, (std::vector<std::string>{"弹出二: ProcData 1", "弹出一: ProcData 1"}));
+
+    // Pop-up views are never closed by type nor destroyed with the pages.
+    view->ClosePanelViewByType(40);
+    EXPECT_TRUE(first.Calls().back() == "ProcData 1");
+    CPlaceholderPage::s_pJournal = nullptr;
+    for (CPlaceholderPage* popup : {&second, &first, &suspended})
+        view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 0);
+}
+
+TEST_F(ChildViewTest, InitialRequestsOnlyWhileConnectedAndOnlyToSwitchedOnRadars) {
+    CRadar radar;
+    CUserRadar userRadar;
+    g_MypRadar = &radar;
+    g_MypUserRadar = &userRadar;
+    CPlaceholderPage* table = Current();
+    struct Case {
+        int connected;
+        int radarOn;
+        int userOn;
+        int requests;
+        int radarSent;
+        int userSent;
+    };
+    for (const Case& c :
+         {Case{0, 1, 1, 0, 0, 0}, Case{1, 0, 0, 1, 0, 0}, Case{1, 1, 0, 1, 1, 0}, Case{1, 0, 1, 1, 0, 1}}) {
+        table->ClearCalls();
+        radar.m_bRequested = 0;
+        userRadar.m_bRequested = 0;
+        radar.m_bOn = c.radarOn;
+        userRadar.m_bOn = c.userOn;
+        view->m_DataSocket.m_bConnected = c.connected;
+        view->ChildViewsRequestData();
+        EXPECT_EQ(table->CountCalls("RequestData"), c.requests);
+        EXPECT_EQ(radar.m_bRequested, c.radarSent);
+        EXPECT_EQ(userRadar.m_bRequested, c.userSent);
+    }
+    view->m_DataSocket.m_bConnected = 0;
+}
+
+// ---- Layout, keys, wheel ----
+
+TEST_F(ChildViewTest, LayoutMakesRoomForTheLeftTabStripAndTheFormulaWindow) {
+    CRect client;
+    view->GetClientRect(&client);
+    CWnd* formula = view->m_pFormulaWnd->Window();
+    struct Case {
+        bool tabShown;
+        bool formulaShown;
+        int left;
+    };
+    for (const Case& c :
+         {Case{false, false, 0}, Case{false, true, 0}, Case{true, false, 70}, Case{true, true, 330}}) {
+        SCOPED_TRACE(std::to_string(c.tabShown) + " " + std::to_string(c.formulaShown));
+        view->m_pLeftTab->ShowWindow(c.tabShown, false);
+        formula->ShowWindow(c.formulaShown ? SW_SHOW : SW_HIDE);
+        view->LayoutChildWnds();
+        EXPECT_EQ(PageRect(), CRect(c.left, 1, client.right, client.bottom - 1));
+        if (c.tabShown) {
+            CRect tab;
+            ::GetWindowRect(view->m_pLeftTab->GetHWND(), &tab);
+            view->ScreenToClient(&tab);
+            EXPECT_EQ(tab,
+                      CRect(c.formulaShown ? 260 : 0, 0, (c.formulaShown ? 260 : 0) + 70, client.bottom));
+        }
+    }
+}
+
+TEST_F(ChildViewTest, TheLeftTabStripFollowsThePage) {
+    const HWND strip = view->m_pLeftTab->GetHWND();
+    ASSERT_TRUE(::IsWindow(strip));
+    EXPECT_FALSE(::IsWindowVisible(strip));
+    EXPECT_EQ(view->m_pLeftTab->GetCount(), 6);
+    ASSERT_EQ(view->ActivePanelView(6, 0), 1);
+    EXPECT_TRUE(::IsWindowVisible(strip));
+    EXPECT_EQ(view->m_pLeftTab->GetActive(), 3);
+    EXPECT_EQ(PageRect().left, 70);
+    ASSERT_EQ(view->ActivePanelView(0, 0), 1);
+    EXPECT_FALSE(::IsWindowVisible(strip));
+    EXPECT_EQ(PageRect().left, 0);
+}
+
+TEST_F(ChildViewTest, WheelOverTheFormulaWindowScrollsItAndNotThePage) {
+    ASSERT_EQ(view->ActivePanelView(7, 0), 1);
+    auto* formula = dynamic_cast<mktdesk::CFakeFormulaWnd*>(view->m_pFormulaWnd.get());
+    ASSERT_NE(formula, nullptr);
+    formula->ShowWindow(SW_SHOW);
+    view->LayoutChildWnds();
+    CRect rc;
+    formula->GetWindowRect(&rc);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(rc.left + 10, rc.top + 10));
+    EXPECT_EQ(formula->WheelTurns(), 1);
+    EXPECT_EQ(Current()->CountCalls("MouseWheel 120"), 0);
+    formula->ShowWindow(SW_HIDE);
+    view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(rc.left + 10, rc.top + 10));
+    EXPECT_EQ(formula->WheelTurns(), 1);
+    EXPECT_EQ(Current()->CountCalls("MouseWheel 120"), 1);
+}
+
+TEST_F(ChildViewTest, KeysReachTheCurrentPageWithoutTheirLParam) {
+    view->SendMessage(WM_KEYDOWN, 'A', 0x1E0001);
+    view->SendMessage(WM_KEYUP, 'A', static_cast<LPARAM>(0xC01E0001));
+    EXPECT_EQ(Current()->Calls(), (std::vector<std::string>{"WM_KEYDOWN 65 0", "WM_KEYUP 65 0"}));
+    EXPECT_EQ(view->SendMessage(WM_ERASEBKGND, 0, 0), 1);
+}
+
+TEST_F(ChildViewTest, TheStartLayoutOpensByItsShortcut) {
+    g_MyLayoutItemArray.RemoveAll();
+    for (const char* shortcut : {".01", ".02", ".03"}) {
+        LAYOUTITEM item;
+        item.m_strName = shortcut;
+        item.m_strShortCut = shortcut;
+        g_MyLayoutItemArray.Add(item);
+    }
+    struct Case {
+        const char* setting;
+        int result;
+        std::vector<UINT> commands;
+    };
+    for (const Case& c : {Case{".02", 1, {2002}}, Case{".09", 0, {}}, Case{"none", 0, {}}}) {
+        SCOPED_TRACE(c.setting);
+        parent.commands.clear();
+        g_MySetEnteryLayout(c.setting);
+        view->m_strStartLayout = g_MyGetEnteryLayout();
+        EXPECT_EQ(view->EnterStartLayout(), c.result);
+        EXPECT_EQ(parent.commands, c.commands);
+    }
+    g_MyLayoutItemArray.RemoveAll();
+}
+
+TEST_F(ChildViewTest, TeardownDestroysThePagesButNotThePopupViews) {
+    ASSERT_EQ(view->ActivePanelView(3, 0), 1);
+    CPlaceholderPage popup(40, "CPopup", "弹出");
+    popup.m_bInPopup = 1;
+    view->OnRegisterPopupView(reinterpret_cast<WPARAM>(&popup), 1);
+    view->DestroyWindow();
+    EXPECT_EQ(PageCount(), 0);
+    EXPECT_EQ(view->m_pCurView, nullptr);
+    EXPECT_EQ(popup.m_nPageType, 0);  // still alive
+    EXPECT_EQ(::KillTimer(view->m_hWnd, CMyChildView::kStateTimer), FALSE);
+}
+
+TEST_F(ChildViewTest, PictureWithAPlaceholderPageAndTheLeftTabStrip) {
+    ASSERT_EQ(view->ActivePanelView(3, 0), 1);
+    view->m_pFormulaWnd->Window()->ShowWindow(SW_SHOW);
+    view->LayoutChildWnds();
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hl::PumpPending(200);
+    const std::string png = (testsupport::PictureFolder() / "mktdesk_child_view.png").string();
+    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, png));
+}
+
+// ---- Connection timers against the quote simulator ----
+
+class ChildViewConnectionTest : public ChildViewTest {
+protected:
+    static constexpr const char* kBroken = "连接异常断开";
+
+    void BeforeView() override {
+        quotesim::InstallQuoteSession(server, market);
+        ASSERT_TRUE(server.Start());
+        port = server.Port();
+        testsupport::WriteBytes(
+            testsupport::ProgramFolder() / "config_custom.ini",
+            "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(port) + "\n");
+        g_IniChangeDayFlag = 0;
+        mktdesk::g_bQuoteInitialDataReceived = false;
+    }
+
+    void SetUp() override {
+        ChildViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The test drives the ticks itself.
+        for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
+        // Logged in and the code list processed: nothing of the login changes the session's
+        // flags behind the test's back any more.
+        ASSERT_TRUE(hl::PumpUntil([] { return mktdesk::g_bQuoteInitialDataReceived; }, 5000));
+        ASSERT_EQ(Session().m_bConnected, 1);
+    }
+
+    void TearDown() override {
+        server.Stop();
+        g_IniChangeDayFlag = 0;
+        ChildViewTest::TearDown();
+        fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
+    }
+
+    CDataSocket& Session() { return view->m_DataSocket; }
+    // Waits until the session's connection attempt has ended (refused or made).
+    bool Settled() {
+        return hl::PumpUntil([this] { return Session().m_bConnecting == 0; }, 5000);
+    }
+    void DropServer() {
+        server.Stop();
+        ASSERT_TRUE(hl::PumpUntil([this] { return Session().m_bConnected == 0; }, 5000));
+    }
+    // Sends a server command once the server holds the connection.
+    void SendServerCommand(uint16_t command, const char* text) {
+        ASSERT_TRUE(hl::PumpUntil(
+            [&] {
+                return server.Broadcast(CDataSocket::kTypeServerCommand, 0,
+                                        quotesim::ServerCommandBody(command, text)) > 0;
+            },
+            5000));
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts = view->texts;
+        view->texts.clear();
+        return texts;
+    }
+
+    quotesim::Market market{1, 60};
+    quotesim::FrameServer server;
+    uint16_t port = 0;
+};
+
+TEST_F(ChildViewConnectionTest, FourAttemptsThenTheFifthTickGivesUp) {
+    Session().m_bAutoConnect = 1;
+    view->OnTimer(CMyChildView::kReconnectTimer);  // connected: nothing to see
+    EXPECT_TRUE(Texts().empty());
+    DropServer();
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const unsigned before = Session().ConnectAttempts();
+        view->OnTimer(CMyChildView::kReconnectTimer);
+        EXPECT_EQ(Texts(),
+                  (std::vector<std::string>{"尝试连接行情服务器(" + std::to_string(attempt) + ")..."}));
+        EXPECT_EQ(Session().ConnectAttempts(), before + 1);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(Session().m_bConnected, 0);  // refused
+    }
+    const unsigned attempts = Session().ConnectAttempts();
+    view->OnTimer(CMyChildView::kReconnectTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"尝试连接行情服务器(5)...", kBroken, kBroken}));
+    EXPECT_EQ(Session().m_bAutoConnect, 0);
+    EXPECT_EQ(Session().m_nReconnectCount, 0);
+    view->OnTimer(CMyChildView::kReconnectTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kBroken}));
+    EXPECT_EQ(Session().ConnectAttempts(), attempts);
+}
+
+TEST_F(ChildViewConnectionTest, ADroppedConnectionComesBack) {
+    Session().m_bAutoConnect = 1;
+    DropServer();
+    view->OnTimer(CMyChildView::kReconnectTimer);
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Session().m_bConnected, 0);
+    ASSERT_TRUE(server.Start(port));
+    Current()->ClearCalls();
+    view->OnTimer(CMyChildView::kReconnectTimer);
+    ASSERT_TRUE(hl::PumpUntil([this] { return Session().m_bConnected == 1; }, 5000));
+    EXPECT_EQ(Session().m_nReconnectCount, 0);  // zeroed by the connection
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"尝试连接行情服务器(1)...", "尝试连接行情服务器(2)..."}));
+    // The code list comes again and the current page asks for its data anew.
+    EXPECT_TRUE(hl::PumpUntil([this] { return Current()->CountCalls("RequestData") == 1; }, 5000));
+}
+
+TEST_F(ChildViewConnectionTest, WithoutTheReconnectWishNothingIsTried) {
+    Session().m_bAutoConnect = 0;
+    DropServer();
+    const unsigned attempts = Session().ConnectAttempts();
+    for (int tick = 0; tick < 3; ++tick) view->OnTimer(CMyChildView::kReconnectTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kBroken, kBroken, kBroken}));
+    EXPECT_EQ(Session().ConnectAttempts(), attempts);
+}
+
+TEST_F(ChildViewConnectionTest, TimerFourStartsTheServerSearchOnlyWhenNotConnected) {
+    ::SetTimer(view->m_hWnd, CMyChildView::kSelectHostTimer, CMyChildView::kSelectHostMs, nullptr);
+    view->OnTimer(CMyChildView::kSelectHostTimer);
+    EXPECT_EQ(view->m_bTestAllowed, 1);  // connected: no search
+    EXPECT_FALSE(::KillTimer(view->m_hWnd, CMyChildView::kSelectHostTimer));
+
+    DropServer();
+    Session().m_bAutoConnect = 0;
+    ::SetTimer(view->m_hWnd, CMyChildView::kSelectHostTimer, CMyChildView::kSelectHostMs, nullptr);
+    view->OnTimer(CMyChildView::kSelectHostTimer);
+    EXPECT_EQ(view->m_bTestAllowed, 0);  // the search runs
+    EXPECT_EQ(Session().m_bAutoConnect, 1);
+    EXPECT_FALSE(::KillTimer(view->m_hWnd, CMyChildView::kSelectHostTimer));
+    view->m_bTestAllowed = 1;
+}
+
+TEST_F(ChildViewConnectionTest, PreciousMetalsAreRetriedEveryFifthTickAtMostFiveTimes) {
+    CGJSDataSocket& metals = view->m_GJSDataSocket;
+    metals.SetAddress("127.0.0.1", static_cast<short>(testsupport::RefusingLoopbackPort()));
+    metals.m_bAutoConnect = 1;
+    metals.m_nReconnectCount = 0;
+    const unsigned before = metals.ConnectAttempts();
+    for (int tick = 1; tick <= 30; ++tick) {
+        SCOPED_TRACE(tick);
+        view->OnTimer(CMyChildView::kStateTimer);
+        const unsigned expected = std::min(tick / 5, 5);
+        EXPECT_EQ(metals.ConnectAttempts() - before, expected);
+        ASSERT_TRUE(hl::PumpUntil([&] { return metals.m_bConnecting == 0; }, 5000));
+    }
+    EXPECT_EQ(metals.m_bAutoConnect, 0);  // given up at the sixth fifth tick
+    EXPECT_EQ(metals.m_nReconnectCount, 0);
+}
+
+TEST_F(ChildViewConnectionTest, AForcedLogOffKillsTheTimersAndEndsTheSession) {
+    for (UINT_PTR id = 1; id <= 4; ++id) ::SetTimer(view->m_hWnd, id, 60000, nullptr);
+    SendServerCommand(2, "您已被强制下线");
+    ASSERT_TRUE(hl::PumpUntil([this] { return view->posted.size() >= 2; }, 5000));
+    EXPECT_EQ(view->posted, (std::vector<std::string>{"command 30001", "1385"}));
+    for (UINT_PTR id = 1; id <= 4; ++id) EXPECT_FALSE(::KillTimer(view->m_hWnd, id)) << id;
+}
+
+TEST_F(ChildViewConnectionTest, ANewTradingDayEndsWithTheSystemRunningAfterAQuickReconnect) {
+    Session().m_bAutoConnect = 1;
+    ::SetTimer(view->m_hWnd, CMyChildView::kReconnectTimer, 60000, nullptr);
+    SendServerCommand(3, "");
+    ASSERT_TRUE(
+        hl::PumpUntil([this] { return g_IniChangeDayFlag == 1 && Session().m_bConnected == 0; }, 5000));
+
+    view->OnTimer(CMyChildView::kStateTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"初始化断开..."}));
+    view->OnTimer(CMyChildView::kReconnectTimer);  // the session comes back at once
+    ASSERT_TRUE(hl::PumpUntil([this] { return Session().m_bConnected == 1; }, 5000));
+    Texts();
+    for (int tick = 2; tick <= 59; ++tick) view->OnTimer(CMyChildView::kStateTimer);
+    EXPECT_TRUE(Texts().empty());  // connected: nothing to show meanwhile
+    EXPECT_EQ(g_IniChangeDayFlag, 60);
+    ::SetTimer(view->m_hWnd, CMyChildView::kReconnectTimer, 60000, nullptr);
+    view->OnTimer(CMyChildView::kStateTimer);  // the 60th tick
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"系统运行正常..."}));
+    EXPECT_EQ(g_IniChangeDayFlag, 0);
+    EXPECT_FALSE(::KillTimer(view->m_hWnd, CMyChildView::kReconnectTimer));
+}
+
+TEST_F(ChildViewConnectionTest, ANewTradingDayWithoutAConnectionTriesAgain) {
+    Session().m_bAutoConnect = 1;
+    SendServerCommand(3, "");
+    ASSERT_TRUE(
+        hl::PumpUntil([this] { return g_IniChangeDayFlag == 1 && Session().m_bConnected == 0; }, 5000));
+    server.Stop();
+    for (int tick = 1; tick <= 59; ++tick) view->OnTimer(CMyChildView::kStateTimer);
+    EXPECT_EQ(Texts(), std::vector<std::string>(59, "初始化断开..."));
+    const unsigned before = Session().ConnectAttempts();
+    view->OnTimer(CMyChildView::kStateTimer);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kBroken, "尝试连接行情服务器(1)..."}));
+    EXPECT_EQ(Session().ConnectAttempts(), before + 1);
+    EXPECT_TRUE(::KillTimer(view->m_hWnd, CMyChildView::kReconnectTimer));  // set again
+    ASSERT_TRUE(Settled());
+}
+
+// ---- Pages of the libraries that are built ----
+
+class ChildViewRealPagesTest : public ChildViewTest {
+protected:
+    void BeforeView() override { mktdesk::RegisterBuiltPages(); }
+    void TearDown() override {
+        ChildViewTest::TearDown();
+        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
+                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx"})
+            shellhost::UnregisterPageClass(name);
+    }
+};
+
+TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {
+    EXPECT_NE(dynamic_cast<CQuoteTableView*>(view->m_pCurView), nullptr);
+    ASSERT_EQ(view->ActivePanelView(6, 0), 1);
+    EXPECT_NE(dynamic_cast<CBargainView*>(view->m_pCurView), nullptr);
+    ASSERT_EQ(view->ActivePanelView(0, 1), 1);
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hl::PumpPending(200);
+    const std::string png = (testsupport::PictureFolder() / "mktdesk_child_view_quote_table.png").string();
+    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, png));
+}
+
+}  // namespace
