@@ -3,13 +3,21 @@
 // registry under the class names the view factory's table uses. The start-up of the program
 // runs it before the child view makes its first page.
 
+#include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
 
+#include <utility>
+#include <vector>
+
 class CPanelView;
+class CWnd;
 
 namespace mktdesk {
 
 void RegisterBuiltPages();
+// The child view's group choice: the choose-group dialog in mode 1 over `parent`; false when it
+// was cancelled, else the chosen (class, group) pairs.
+bool ChooseGroupsByDialog(CWnd* parent, std::vector<std::pair<CString, CString>>& chosen);
 // The stock of the quote table's selected row when the table has rows and the selection lies
 // among them; -1 otherwise (also for a page that is no quote table).
 LONG QuoteTableSelectedStock(CPanelView* page);

@@ -19,6 +19,7 @@
 #include "src/shellhost/TabBarWnd.h"
 #include "src/stockdb/Index.h"
 #include "src/stockdb/StockTable.h"
+#include "src/sysdialogs/DownPages.h"
 #include "outside/sweepview/Radar.h"
 #include "outside/webhost/OccManager.h"
 #include "duilib/UIManager.h"
@@ -96,8 +97,15 @@ protected:
 CFrameWnd* ProgramServices::ConstructFrame() {
     RegisterResources();
     RegisterBuiltPages();
+    sysdialogs::InstallDownloadPages();
     FrameParts parts;
-    parts.makeChildView = [] { return new CMyChildView; };
+    parts.makeChildView = [] {
+        auto* view = new CMyChildView;
+        view->m_fnChooseGroups = [view](std::vector<std::pair<CString, CString>>& chosen) {
+            return ChooseGroupsByDialog(view, chosen);
+        };
+        return view;
+    };
     parts.makeTabBar = [](CWnd* frame, UINT id) -> CWnd* {
         auto* bar = new MainTabBar;
         if (!bar->Create(CRect(0, 0, 0, 0), frame, id)) {

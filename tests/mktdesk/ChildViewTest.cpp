@@ -896,7 +896,9 @@ protected:
 };
 
 TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {
-    EXPECT_NE(dynamic_cast<CQuoteTableView*>(view->m_pCurView), nullptr);
+    auto* table = dynamic_cast<CQuoteTableView*>(view->m_pCurView);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->LeftTabTypes(), (std::vector<int>{0, 1}));  // the factory's two column-set tabs
     ASSERT_EQ(view->ActivePanelView(6, 0), 1);
     EXPECT_NE(dynamic_cast<CBargainView*>(view->m_pCurView), nullptr);
     ASSERT_EQ(view->ActivePanelView(0, 1), 1);
