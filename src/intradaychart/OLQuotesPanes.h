@@ -161,6 +161,10 @@ public:
 
     int Top2() const;  // first row of the plot area
     int H2() const;    // bottom - top2 - 1
+    // The row of a value on a linear scale from max (first plot row) to min (bottom), the middle
+    // row on a flat scale; clamp keeps it inside the plot. LinearValue is its inverse.
+    int LinearRow(float max, float min, float value, int clamp) const;
+    float LinearValue(float max, float min, int y) const;
     virtual void DrawFrame(CDC* pDC, int grid, int erase);
     virtual void DrawAll(CDC* pDC) = 0;
     // The read-out title of the current data type.

@@ -51,6 +51,20 @@ int COLQuotesSubChart::H2() const {
     return m_rect.bottom - Top2() - 1;
 }
 
+int COLQuotesSubChart::LinearRow(float max, float min, float value, int clamp) const {
+    const float d = max - min;
+    const int top2 = Top2();
+    if (d >= -0.01f && d <= 0.01f) return (top2 + m_rect.bottom) / 2;
+    const int y = top2 + static_cast<int>((max - value) / d * H2());
+    return clamp ? Clamp(y, top2, m_rect.bottom) : y;
+}
+
+float COLQuotesSubChart::LinearValue(float max, float min, int y) const {
+    const int h2 = H2();
+    if (h2 == 0) return (max + min) / 2;
+    return max + (max - min) * static_cast<float>(Top2() - y) / static_cast<float>(h2);
+}
+
 bool COLQuotesSubChart::Computable() const {
     return !m_pChart->m_Minutes.empty() && !m_Series.empty() && !m_Series[0].empty();
 }
@@ -240,17 +254,11 @@ int C2Line_DiffBar_Chart::MakeMaxMin() {
 }
 
 int C2Line_DiffBar_Chart::Value2Y(float value, int clamp) const {
-    const float d = m_fMax - m_fMin;
-    const int top2 = Top2();
-    if (d >= -0.01f && d <= 0.01f) return (top2 + m_rect.bottom) / 2;
-    const int y = top2 + static_cast<int>((m_fMax - value) / d * H2());
-    return clamp ? Clamp(y, top2, m_rect.bottom) : y;
+    return LinearRow(m_fMax, m_fMin, value, clamp);
 }
 
 float C2Line_DiffBar_Chart::Y2Value(int y) {
-    const int h2 = H2();
-    if (h2 == 0) return (m_fMax + m_fMin) / 2;
-    return m_fMax + (m_fMax - m_fMin) * static_cast<float>(Top2() - y) / static_cast<float>(h2);
+    return LinearValue(m_fMax, m_fMin, y);
 }
 
 int C2Line_DiffBar_Chart::Diff2Y(float value) const {
@@ -402,17 +410,11 @@ int C1Line_Chart::MakeMaxMin() {
 }
 
 int C1Line_Chart::Value2Y(float value, int clamp) const {
-    const float d = m_fMax - m_fMin;
-    const int top2 = Top2();
-    if (d >= -0.01f && d <= 0.01f) return (top2 + m_rect.bottom) / 2;
-    const int y = top2 + static_cast<int>((m_fMax - value) / d * H2());
-    return clamp ? Clamp(y, top2, m_rect.bottom) : y;
+    return LinearRow(m_fMax, m_fMin, value, clamp);
 }
 
 float C1Line_Chart::Y2Value(int y) {
-    const int h2 = H2();
-    if (h2 == 0) return (m_fMax + m_fMin) / 2;
-    return m_fMax + (m_fMax - m_fMin) * static_cast<float>(Top2() - y) / static_cast<float>(h2);
+    return LinearValue(m_fMax, m_fMin, y);
 }
 
 void C1Line_Chart::DrawRows(CDC* pDC, int grid) {
