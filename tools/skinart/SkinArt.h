@@ -35,8 +35,8 @@ struct ImageSpec {
 std::vector<ImageSpec> ImagesOf(const std::string& set);
 // Whether the image is written as PNG (its path ends in ".png") rather than as a bitmap.
 bool IsPng(const ImageSpec& spec);
-// Whether the image is written as a cursor (its path ends in ".cur"), its hot spot where the spec
-// puts it, else in the middle.
+// Whether the image is written as a cursor (its path ends in ".cur"), its hot spot where the image
+// entry puts it, else in the middle.
 bool IsCursor(const ImageSpec& spec);
 // Whether the image is written as a JPEG picture (its path ends in ".jpg").
 bool IsJpeg(const ImageSpec& spec);
