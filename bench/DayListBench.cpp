@@ -3,10 +3,10 @@
 // colours. After the runs the program prints the ratio page / plain texts (budget: 1.5; the
 // page itself within 8 ms on one core).
 
+#include "bench/BenchChildView.h"
 #include "src/quotepanels/DayModule.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -33,18 +33,12 @@ namespace {
 constexpr LONG kStock = 600036;
 constexpr int kBars = 1000;
 
-class BenchChildView : public CChildView {
-public:
-    void OnKeyboardChar(int) override {}
-    void ClosePanelViewByType(int) override {}
-};
+using benchsupport::BenchChildView;
 
 // A 2008 reply body with every bar.
 std::string BarsReply() {
     std::string s;
-    auto be = [&s](uint64_t v, int width) {
-        for (int i = width - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
+    auto be = [&s](uint64_t v, int width) { benchsupport::AppendBigEndian(s, v, width); };
     be(kStock, 4);
     be(1, 2);
     be(0, 1);

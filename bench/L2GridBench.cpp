@@ -4,10 +4,10 @@
 // program prints the ratio grid repaint / plain texts (budget: 1.5; the repaint itself within
 // 8 ms on one core).
 
+#include "bench/BenchChildView.h"
 #include "src/quoteviews/SBarViewL2.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -39,18 +39,12 @@ constexpr int kRows = 50;
 constexpr int kTotal = 3000;
 constexpr int kWidth = 260;
 
-class BenchChildView : public CChildView {
-public:
-    void OnKeyboardChar(int) override {}
-    void ClosePanelViewByType(int) override {}
-};
+using benchsupport::BenchChildView;
 
 // A 2007 reply body: the newest kRows of kTotal trades, prices in hundredths.
 std::string TradesReply() {
     std::string s;
-    auto be = [&s](uint64_t v, int width) {
-        for (int i = width - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
+    auto be = [&s](uint64_t v, int width) { benchsupport::AppendBigEndian(s, v, width); };
     be(kStock, 4);
     be(0, 1);
     be(kTotal, 2);

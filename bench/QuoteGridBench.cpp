@@ -8,10 +8,10 @@
 // After the runs the program prints the ratios against their budgets (page 1.5x its texts,
 // re-ordering 10x std::sort) and whether a page and a click stay within one 60 Hz frame.
 
+#include "bench/BenchChildView.h"
 #include "src/appstate/FinanceData.h"
 #include "src/appstate/GlobalState.h"
 #include "src/pricegrid/QuoteTableModule.h"
-#include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -41,11 +41,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kFrameSeconds = 0.016;
 
-class BenchChildView : public CChildView {
-public:
-    void OnKeyboardChar(int) override {}
-    void ClosePanelViewByType(int) override {}
-};
+using benchsupport::BenchChildView;
 
 // One text as the grid drew it.
 struct Text {

@@ -7,7 +7,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/RepaintLoop.h"
 
-#include "src/shellhost/ChildView.h"
+#include "bench/BenchChildView.h"
 #include "src/shellhost/MyStockStatusBar.h"
 
 #include "src/appstate/GlobalState.h"
@@ -40,11 +40,7 @@ namespace {
 constexpr int kWidth = 1600;
 constexpr int kHeight = 24;
 
-class BenchChildView : public CChildView {
-public:
-    void OnKeyboardChar(int) override {}
-    void ClosePanelViewByType(int) override {}
-};
+using benchsupport::BenchChildView;
 
 // The main frame's part for the session: it serves the socket's blocking messages.
 class NotifyWnd : public CWnd {

@@ -3,10 +3,10 @@
 // and the merge of a 1,000-trade reply into an empty list. After the runs the program prints
 // the ratio page / plain texts (budget: 1.5; the page itself within 8 ms on one core).
 
+#include "bench/BenchChildView.h"
 #include "src/quotepanels/BargainModule.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -34,18 +34,12 @@ constexpr LONG kStock = 600036;
 constexpr int kWidth = 1000;
 constexpr int kTrades = 1000;
 
-class BenchChildView : public CChildView {
-public:
-    void OnKeyboardChar(int) override {}
-    void ClosePanelViewByType(int) override {}
-};
+using benchsupport::BenchChildView;
 
 // A 2007 reply body with every trade of the day.
 std::string DayReply() {
     std::string s;
-    auto be = [&s](uint64_t v, int width) {
-        for (int i = width - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
+    auto be = [&s](uint64_t v, int width) { benchsupport::AppendBigEndian(s, v, width); };
     be(kStock, 4);
     be(0, 1);
     be(kTrades, 2);
