@@ -53,8 +53,8 @@ struct SystemGroupCommand {
     const char* name;
 };
 constexpr SystemGroupCommand kSystemGroupCommands[] = {
-    {30050, 1, "上证A股"},  {30051, 2, "上证B股"},  {30052, 3, "深证A股"},   {30053, 4, "深证B股"},
-    {30056, 8, "沪深A股"},  {30057, 9, "沪深B股"},  {30059, 11, "沪深基金"}, {30060, 0, "全部股票"},
+    {30050, 1, "上证A股"},  {30051, 2, "上证B股"},   {30052, 3, "深证A股"},   {30053, 4, "深证B股"},
+    {30056, 8, "沪深A股"},  {30057, 9, "沪深B股"},   {30059, 11, "沪深基金"}, {30060, 0, "全部股票"},
     {30061, 7, "所有指数"}, {30062, 12, "中小企业"}, {30064, 14, "Ｈ股板块"}, {30065, 15, "创业板"},
 };
 
@@ -100,54 +100,54 @@ LinkerCell LinkerCellText(const tagGrid_StockLinkerItems& row, int column, const
     LinkerCell cell;
     const float* v = row.value;
     switch (column) {
-    case 0: {
-        char name[sizeof row.name + 1] = {};
-        std::memcpy(name, row.name, sizeof row.name);
-        cell.text = name;
-        cell.colour = current ? kColTableTitle : (favourite ? kColFalling : kColFrameTitle);
-        break;
-    }
-    case 1:
-        cell.text = Fmt("%.02f", v[0]);
-        cell.colour = SignColour(v[0]);
-        break;
-    case 2:
-        cell.text = v[1] > 0 ? Fmt("%.02f", v[1]) : CString("-");
-        cell.colour = SignColour(v[0]);
-        break;
-    case 3:
-        cell.text = Fmt("%.02f", v[2]);
-        cell.colour = SignColour(v[2]);
-        break;
-    case 4:
-        cell.text = LinkerLargeNumber(v[3] / 100.0, false);
-        cell.colour = kColVolume;
-        break;
-    case 5:
-        cell.text = v[4] == 0 ? CString("－") : Fmt("%.02f", v[4]);
-        cell.colour = kColTableTitle;
-        break;
-    case 6:
-        cell.text = v[5] == 0 ? CString("－") : Fmt("%.0f", v[5] / 100.0);
-        cell.colour = LinkerIsBigTrade(stock, v[5]) ? kColBigTrade : kColVolume;
-        break;
-    case 7:
-        cell.text = LinkerLargeNumber(v[6], true);
-        cell.colour = kColVolume;
-        break;
-    case 8: {
-        const double capital = stock ? stock->GetFinanceValue(90) : 0.0;
-        if (capital == 0)
-            cell.text = "－";
-        else if (capital > 10000)
-            cell.text = Fmt("%.02f亿", capital / 10000);
-        else
-            cell.text = Fmt("%.02f万", capital);
-        cell.colour = kColVolume;
-        break;
-    }
-    default:
-        break;
+        case 0: {
+            char name[sizeof row.name + 1] = {};
+            std::memcpy(name, row.name, sizeof row.name);
+            cell.text = name;
+            cell.colour = current ? kColTableTitle : (favourite ? kColFalling : kColFrameTitle);
+            break;
+        }
+        case 1:
+            cell.text = Fmt("%.02f", v[0]);
+            cell.colour = SignColour(v[0]);
+            break;
+        case 2:
+            cell.text = v[1] > 0 ? Fmt("%.02f", v[1]) : CString("-");
+            cell.colour = SignColour(v[0]);
+            break;
+        case 3:
+            cell.text = Fmt("%.02f", v[2]);
+            cell.colour = SignColour(v[2]);
+            break;
+        case 4:
+            cell.text = LinkerLargeNumber(v[3] / 100.0, false);
+            cell.colour = kColVolume;
+            break;
+        case 5:
+            cell.text = v[4] == 0 ? CString("－") : Fmt("%.02f", v[4]);
+            cell.colour = kColTableTitle;
+            break;
+        case 6:
+            cell.text = v[5] == 0 ? CString("－") : Fmt("%.0f", v[5] / 100.0);
+            cell.colour = LinkerIsBigTrade(stock, v[5]) ? kColBigTrade : kColVolume;
+            break;
+        case 7:
+            cell.text = LinkerLargeNumber(v[6], true);
+            cell.colour = kColVolume;
+            break;
+        case 8: {
+            const double capital = stock ? stock->GetFinanceValue(90) : 0.0;
+            if (capital == 0)
+                cell.text = "－";
+            else if (capital > 10000)
+                cell.text = Fmt("%.02f亿", capital / 10000);
+            else
+                cell.text = Fmt("%.02f万", capital);
+            cell.colour = kColVolume;
+            break;
+        }
+        default:
+            break;
     }
     return cell;
 }
@@ -172,8 +172,8 @@ int CStockLinkerMode::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     CFont* font = m_pChildView ? &m_pChildView->m_fontSong12 : nullptr;
     m_pGrid->m_GridModule.SetTextFontCell(font);
     m_pGrid->m_GridModule.SetTextFontHead(font);
-    static const char* const kTitles[kLinkerColumns] = {"名称",   "涨幅", "现价",   "涨速%", "总量",
-                                                         "换手%", "现量", "总金额", "总股本"};
+    static const char* const kTitles[kLinkerColumns] = {"名称",  "涨幅", "现价",   "涨速%", "总量",
+                                                        "换手%", "现量", "总金额", "总股本"};
     for (int c = 0; c < kLinkerColumns; ++c) m_pGrid->InsertColumn(c, kTitles[c], c == 0 ? 2 : 3, 100);
     m_pGrid->SetStyle(0x40011111);
     m_pGrid->SetBorderLineEnable(0, 1, 0, 1);
@@ -211,7 +211,8 @@ void CStockLinkerMode::Layout(int cx, int cy) {
         m_rcLeftArrow.SetRectEmpty();
         m_rcRightArrow.SetRectEmpty();
     }
-    if (m_pTab && m_pTab->GetSafeHwnd()) m_pTab->MoveWindow(x, cy - kLinkerStripHeight, cx, kLinkerStripHeight);
+    if (m_pTab && m_pTab->GetSafeHwnd())
+        m_pTab->MoveWindow(x, cy - kLinkerStripHeight, cx, kLinkerStripHeight);
 }
 
 void CStockLinkerMode::FillTabs() {
@@ -246,7 +247,8 @@ void CStockLinkerMode::InsertVisibleTabs() {
     if (!m_pTab) return;
     m_pTab->DeleteAllItems();
     if (m_nEndTab > static_cast<int>(m_Blocks.size())) return;
-    for (int i = m_nFirstTab; i < m_nEndTab; ++i) m_pTab->InsertItem(m_pTab->GetItemCount(), m_Blocks[i].name);
+    for (int i = m_nFirstTab; i < m_nEndTab; ++i)
+        m_pTab->InsertItem(m_pTab->GetItemCount(), m_Blocks[i].name);
 }
 
 void CStockLinkerMode::OnSize(UINT nType, int cx, int cy) {
@@ -371,31 +373,31 @@ BOOL CStockLinkerMode::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
     if (hdr->idFrom != kGridId) return CModuleWnd::OnNotify(wParam, lParam, pResult);
     auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
     switch (hdr->code) {
-    case kGridCellText: {
-        LinkerCell cell;
-        if (CellText(record->C, record->A, cell)) {
-            std::snprintf(record->text, sizeof record->text, "%s", cell.text.GetString());
-            record->crText = g_MyUiColor[cell.colour];
-            record->crBack = g_MyUiColor[kColQuoteBack];
-            // A scrolled grid asks again from its new first row once the last reply came.
-            if (GridStartRow() != m_nReceivedFirst && m_bReplied == 1) {
-                RequestData();
-                m_bReplied = 0;
+        case kGridCellText: {
+            LinkerCell cell;
+            if (CellText(record->C, record->A, cell)) {
+                std::snprintf(record->text, sizeof record->text, "%s", cell.text.GetString());
+                record->crText = g_MyUiColor[cell.colour];
+                record->crBack = g_MyUiColor[kColQuoteBack];
+                // A scrolled grid asks again from its new first row once the last reply came.
+                if (GridStartRow() != m_nReceivedFirst && m_bReplied == 1) {
+                    RequestData();
+                    m_bReplied = 0;
+                }
             }
+            break;
         }
-        break;
-    }
-    case kGridHeaderClick:
-        OnGridHeader(record->A, record->C);
-        break;
-    case kGridRowActivate:
-        OnGridOpen(record->A);
-        break;
-    case kGridRowChanged:
-        OnGridRowChanged(record->A);
-        break;
-    default:
-        return CModuleWnd::OnNotify(wParam, lParam, pResult);
+        case kGridHeaderClick:
+            OnGridHeader(record->A, record->C);
+            break;
+        case kGridRowActivate:
+            OnGridOpen(record->A);
+            break;
+        case kGridRowChanged:
+            OnGridRowChanged(record->A);
+            break;
+        default:
+            return CModuleWnd::OnNotify(wParam, lParam, pResult);
     }
     if (pResult) *pResult = 0;
     return TRUE;
@@ -443,7 +445,8 @@ void CStockLinkerMode::FindBlocks() {
             const CString group = groups[g];
             if (group == CGroup::kFavouritesClass || group == CGroup::kUserClass) continue;
             const CString path = blocksets::BlockFilePath(cls, group);
-            if (path.IsEmpty() || !blocksets::BlockFileListsId(path, static_cast<DWORD>(m_lStockID))) continue;
+            if (path.IsEmpty() || !blocksets::BlockFileListsId(path, static_cast<DWORD>(m_lStockID)))
+                continue;
             add(group, cls);
         }
     }
@@ -688,8 +691,8 @@ void CStockLinkerMode::OnGridHeader(int column, int direction) {
 void CStockLinkerMode::OnGridOpen(int row) {
     const int start = GridStartRow();
     const int at = row - start;
-    if (m_bFixedGroup || m_Rows.empty() || row < 0 || start != m_nReceivedFirst || at < 0 || at > m_nVisibleRows ||
-        at >= static_cast<int>(m_Rows.size()))
+    if (m_bFixedGroup || m_Rows.empty() || row < 0 || start != m_nReceivedFirst || at < 0 ||
+        at > m_nVisibleRows || at >= static_cast<int>(m_Rows.size()))
         return;
     const LONG id = m_Rows[at].id;
     auto* owner = dynamic_cast<CPanelView*>(m_pOwner);
@@ -708,7 +711,8 @@ void CStockLinkerMode::OnGridOpen(int row) {
 void CStockLinkerMode::OnGridRowChanged(int row) {
     auto* owner = dynamic_cast<CPanelView*>(m_pOwner);
     const int at = row - GridStartRow();
-    if (!owner || owner->get_layout_view_type() != 1 || row < 0 || at < 0 || at >= static_cast<int>(m_Rows.size()))
+    if (!owner || owner->get_layout_view_type() != 1 || row < 0 || at < 0 ||
+        at >= static_cast<int>(m_Rows.size()))
         return;
     if (!m_pChildView || !m_pChildView->m_pCurView) return;
     ST_PANEVIEW_ROW payload{m_Rows[at].id, 1, nullptr, nullptr, 1};
@@ -787,7 +791,8 @@ void CStockLinkerMode::ProcData(int) {
     CClientSocket& session = m_pChildView->m_DataSocket;
     if (CCommData* slot = session.GetCommDataByID(m_dwIndexFieldsID); slot && slot->m_bRecv) {
         slot->m_bRecv = 0;
-        ReadIndexFieldsReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize));
+        ReadIndexFieldsReply(slot->m_pRecvBuf,
+                             std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize));
     }
     CCommData* slot = session.GetCommDataByID(m_dwSnapshotID);
     if (!slot || !slot->m_bRecv) return;
@@ -818,7 +823,8 @@ bool CStockLinkerMode::ReadSnapshotReply(const char* body, size_t length) {
     }
     if (reply.kind == pricegrid::kSystemGroupKind) {
         if (reply.groupId != static_cast<LONG>(m_Group.m_dwType)) return false;
-    } else if (std::memcmp(reply.groupName.data(), m_Group.m_header.szGroupName, pricegrid::kGroupNameBytes) != 0) {
+    } else if (std::memcmp(reply.groupName.data(), m_Group.m_header.szGroupName,
+                           pricegrid::kGroupNameBytes) != 0) {
         return false;
     }
     if (reply.firstRow != m_nRequestedFirst) {

@@ -31,9 +31,9 @@ class CTabWnd;
 
 // One block of the current stock.
 struct tagStockLinkerBlockInfos {
-    char name[64];   // group name, NUL-terminated
-    char cls[64];    // class name, NUL-terminated
-    int flag = 0;    // always 0
+    char name[64];  // group name, NUL-terminated
+    char cls[64];   // class name, NUL-terminated
+    int flag = 0;   // always 0
 };
 
 // One row of the member grid.

@@ -28,7 +28,7 @@ using paneltest::AddStock;
 using paneltest::Be;
 using paneltest::BeF;
 
-constexpr LONG kBank = 600036;      // in 上海 (地区), 银行 (行业), 沪股通 and 金融改革 (概念)
+constexpr LONG kBank = 600036;  // in 上海 (地区), 银行 (行业), 沪股通 and 金融改革 (概念)
 constexpr LONG kMinsheng = 600016;  // in 北京, 银行 and 金融改革
 constexpr LONG kLonely = 600000;    // in no group
 constexpr LONG kIndustryIndex = 9393001;
@@ -224,8 +224,8 @@ TEST_F(StockLinkerTest, PaneMessagesOfTypeFiveFixTheGroupAndUnsafeNamesAreIgnore
         const char* group;
         bool taken;
     } cases[] = {
-        {&other, 5, "..", "银行", false},    {&other, 5, "行业", "..\\x", false},
-        {&other, 4, "行业", "银行", false},  {linker, 5, "行业", "银行", false},
+        {&other, 5, "..", "银行", false},   {&other, 5, "行业", "..\\x", false},
+        {&other, 4, "行业", "银行", false}, {linker, 5, "行业", "银行", false},
         {&other, 5, "行业", "银行", true},
     };
     for (const auto& c : cases) {
@@ -286,17 +286,18 @@ TEST_F(StockLinkerTest, TabsPageWhenTheyDoNotFitAndTheUndrawnArrowsMoveThem) {
         CPoint at;
         int cur, first, end;
     } clicks[] = {
-        {leftEdge, 0, 0, 4},  {right, 1, 0, 4}, {right, 2, 0, 4}, {right, 3, 0, 4}, {right, 3, 1, 5},
-        {right, 3, 2, 6},     {right, 3, 2, 6},  // the last block: nothing moves
-        {rightEdge, 3, 2, 6}, {left, 2, 2, 6},  {left, 1, 2, 6},  {left, 0, 2, 6},  {left, 0, 1, 5},
-        {left, 0, 0, 4},      {left, 0, 0, 4},
+        {leftEdge, 0, 0, 4},  {right, 1, 0, 4}, {right, 2, 0, 4}, {right, 3, 0, 4},
+        {right, 3, 1, 5},     {right, 3, 2, 6}, {right, 3, 2, 6},  // the last block: nothing moves
+        {rightEdge, 3, 2, 6}, {left, 2, 2, 6},  {left, 1, 2, 6},  {left, 0, 2, 6},
+        {left, 0, 1, 5},      {left, 0, 0, 4},  {left, 0, 0, 4},
     };
     for (const auto& c : clicks) {
         m.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.at.x, c.at.y));
         EXPECT_EQ(m.m_nCurTab, c.cur) << c.at.x;
         EXPECT_EQ(m.m_nFirstTab, c.first) << c.at.x;
         EXPECT_EQ(m.m_nEndTab, c.end) << c.at.x;
-        EXPECT_EQ(S(m.m_szBlockName), S(m.m_Blocks[c.first + c.cur].name)) << "the block of the current tab is shown";
+        EXPECT_EQ(S(m.m_szBlockName), S(m.m_Blocks[c.first + c.cur].name))
+            << "the block of the current tab is shown";
         EXPECT_EQ(m.TabStrip()->GetCurSel(), c.cur);
     }
     // Widening switches paging off and keeps the chosen block.
@@ -327,7 +328,8 @@ TEST_F(StockLinkerTest, TabsPageWhenTheyDoNotFitAndTheUndrawnArrowsMoveThem) {
 
 TEST_F(StockLinkerTest, SnapshotRequestBytesFollowTheGroupKind) {
     CStockLinkerMode& m = Make();
-    const std::string fields = Be(7, 2) + Be(63, 2) + Be(2, 2) + Be(69, 2) + Be(5, 2) + Be(71, 2) + Be(48, 2) + Be(6, 2);
+    const std::string fields =
+        Be(7, 2) + Be(63, 2) + Be(2, 2) + Be(69, 2) + Be(5, 2) + Be(71, 2) + Be(48, 2) + Be(6, 2);
     const std::string rows = Be(m.m_nVisibleRows, 2);
     // A block by 涨幅: kind 16, the name of its file header, direction 255.
     m.SetStockID(kBank);
@@ -338,8 +340,8 @@ TEST_F(StockLinkerTest, SnapshotRequestBytesFollowTheGroupKind) {
     m.OnGridHeader(8, 1);
     EXPECT_EQ(m.m_Group.m_nSortID, 90);
     EXPECT_EQ(m.MakeSnapshotRequest().Bytes(), Be(256, 2) + Name36("银行") + Be(2, 2) + Be(kBank, 4) +
-                                                   Be(kMinsheng, 4) + Be(-100, 2) + Be(0, 1) + rows + Be(0, 2) +
-                                                   fields);
+                                                   Be(kMinsheng, 4) + Be(-100, 2) + Be(0, 1) + rows +
+                                                   Be(0, 2) + fields);
     // 所有指数: kind 1 with the mask of system group 7.
     m.OnGridHeader(1, 0);
     m.SetStockID(kLonely);
@@ -467,7 +469,8 @@ TEST_F(StockLinkerTest, CellTexts) {
         double x;
         bool two;
         const char* text;
-    } large[] = {{10000, false, "10000"}, {10001, false, "1.00万"}, {0, true, "－"}, {1e8 + 1e4, true, "1.00亿"}};
+    } large[] = {
+        {10000, false, "10000"}, {10001, false, "1.00万"}, {0, true, "－"}, {1e8 + 1e4, true, "1.00亿"}};
     for (const auto& l : large) EXPECT_EQ(S(LinkerLargeNumber(l.x, l.two)), S(l.text)) << l.x;
 }
 
@@ -481,7 +484,8 @@ TEST_F(StockLinkerTest, TheGridAsksForItsCellsAndAScrolledGridAsksAgainOnce) {
     }
     grouptest::MakeClassFolder("概念");
     const BlockFileHeader header = blocksets::MakeBlockHeader("概念", "大盘");
-    ASSERT_TRUE(blocksets::WriteBlockFile(grouptest::BlockPath("概念", "大盘"), header, ids.data(), ids.size()));
+    ASSERT_TRUE(
+        blocksets::WriteBlockFile(grouptest::BlockPath("概念", "大盘"), header, ids.data(), ids.size()));
     CStockLinkerMode& m = Make();
     m.SetStockID(kBank);
     m.SetBlockNonSystemGroup("概念", "大盘");
