@@ -34,7 +34,8 @@ class StockLinkerLoopbackTest : public shelltest::TickerFixture {
 protected:
     void SetUp() override {
         TickerFixture::SetUp();
-        const std::filesystem::path groups(platform::ToNativePath(g_MyGetFilePath(FILE_GROUP_DIR).GetString()));
+        const std::filesystem::path groups(
+            platform::ToNativePath(g_MyGetFilePath(FILE_GROUP_DIR).GetString()));
         std::filesystem::remove_all(groups);
         std::filesystem::create_directories(groups);
         ASSERT_TRUE(quotesim::WriteBlockFiles(whole, groups));
@@ -123,7 +124,8 @@ TEST_F(StockLinkerLoopbackTest, AnASharesBlocksAreListedAndTheirMembersQuoted) {
     EXPECT_EQ(std::string(body.c_str() + 2), std::string(Mode().m_szBlockName));
     // The linked index's fields were asked for as well.
     bool askedIndex = false;
-    for (const auto& f : Frames(2003)) askedIndex = askedIndex || f.frame.head.dataId == Mode().m_dwIndexFieldsID;
+    for (const auto& f : Frames(2003))
+        askedIndex = askedIndex || f.frame.head.dataId == Mode().m_dwIndexFieldsID;
     EXPECT_EQ(askedIndex, Mode().m_lLinkedIndex >= 0);
 }
 
