@@ -31,10 +31,10 @@ struct RowSpec {
     int32_t id;
 };
 constexpr RowSpec kStockRowSpecs[kFinanceStockRows] = {
-    {"", -10},           {"更新时间", -1},  {"所属地区", -3}, {"所属行业", -4}, {"每股收益", 101},
-    {"每股净资产", 96},  {"报告类别", -2},  {"总股本", 90},   {"流通A股", 91},  {"B股", 92},
-    {"H股", 93},         {"总资产", 95},    {"资本公积金", 105}, {"股东权益", 107}, {"主营利润", 98},
-    {"利润总额", 97},    {"净利润", 99},    {"未分利润", 100},
+    {"", -10},          {"更新时间", -1}, {"所属地区", -3},    {"所属行业", -4},  {"每股收益", 101},
+    {"每股净资产", 96}, {"报告类别", -2}, {"总股本", 90},      {"流通A股", 91},   {"B股", 92},
+    {"H股", 93},        {"总资产", 95},   {"资本公积金", 105}, {"股东权益", 107}, {"主营利润", 98},
+    {"利润总额", 97},   {"净利润", 99},   {"未分利润", 100},
 };
 constexpr RowSpec kIndexRowSpecs[kFinanceIndexRows] = {
     {"总股本", 1},        {"总流通盘", 2},      {"AB股总市值", 3},    {"流通市值", 4},
@@ -173,8 +173,10 @@ void CStockFinanceModule::OnTimer(UINT_PTR) {
 }
 
 void CStockFinanceModule::ShowGrids() {
-    if (m_pGrid1 && m_pGrid1->GetSafeHwnd()) m_pGrid1->ShowWindow(m_nKind == kFinanceStock ? SW_SHOW : SW_HIDE);
-    if (m_pGrid2 && m_pGrid2->GetSafeHwnd()) m_pGrid2->ShowWindow(m_nKind == kFinanceIndex ? SW_SHOW : SW_HIDE);
+    if (m_pGrid1 && m_pGrid1->GetSafeHwnd())
+        m_pGrid1->ShowWindow(m_nKind == kFinanceStock ? SW_SHOW : SW_HIDE);
+    if (m_pGrid2 && m_pGrid2->GetSafeHwnd())
+        m_pGrid2->ShowWindow(m_nKind == kFinanceIndex ? SW_SHOW : SW_HIDE);
     if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
@@ -188,7 +190,8 @@ BOOL CStockFinanceModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
     if (hdr->code != kGridCellText) return CModuleWnd::OnNotify(wParam, lParam, pResult);
     auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
     const bool stockTable = hdr->idFrom == 1;
-    const int rows = m_nKind == kFinanceStock ? kFinanceStockRows : (m_nKind == kFinanceIndex ? kFinanceIndexRows : 0);
+    const int rows =
+        m_nKind == kFinanceStock ? kFinanceStockRows : (m_nKind == kFinanceIndex ? kFinanceIndexRows : 0);
     const int r = record->C;
     if (pResult) *pResult = 0;
     if (r < 0 || r >= rows) return TRUE;
@@ -242,44 +245,47 @@ void CStockFinanceModule::FillStockRows() {
             continue;
         }
         switch (row.id) {
-        case -1: {
-            const int d = static_cast<int>(stock->GetFinanceValue(112));
-            CString text;
-            text.Format("%02d-%02d-%02d", d / 10000, (d % 10000) / 100, d % 100);
-            SetText(row, text);
-            row.colour = g_MyUiColor[kTitle];
-            break;
-        }
-        case -2: {
-            const float q = stock->GetFinanceValue(113);
-            SetText(row, q <= 3 ? "第一季度报" : (q <= 6 ? "第二季度报" : (q <= 9 ? "第三季度报" : "年报")));
-            row.colour = g_MyUiColor[kTitle];
-            break;
-        }
-        case -3: {
-            row.value[0] = 0;
-            if (hasClass("地区")) {
-                CStringArray groups;
-                CGroup::GetGroup("地区", groups);
-                for (int g = 0; g < groups.GetSize(); ++g) {
-                    const CString path = blocksets::BlockFilePath("地区", groups[g]);
-                    if (!path.IsEmpty() && blocksets::BlockFileListsId(path, static_cast<DWORD>(stock->GetID())))
-                        SetText(row, groups[g]);
-                }
-            }
-            row.colour = g_MyUiColor[kTitle];
-            break;
-        }
-        case -4: {
-            row.value[0] = 0;
-            if (hasClass("行业")) {
-                if (const CStock* industry = g_MyGetStock(stock->m_lIndustryID)) SetText(row, industry->GetName());
+            case -1: {
+                const int d = static_cast<int>(stock->GetFinanceValue(112));
+                CString text;
+                text.Format("%02d-%02d-%02d", d / 10000, (d % 10000) / 100, d % 100);
+                SetText(row, text);
                 row.colour = g_MyUiColor[kTitle];
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            case -2: {
+                const float q = stock->GetFinanceValue(113);
+                SetText(row,
+                        q <= 3 ? "第一季度报" : (q <= 6 ? "第二季度报" : (q <= 9 ? "第三季度报" : "年报")));
+                row.colour = g_MyUiColor[kTitle];
+                break;
+            }
+            case -3: {
+                row.value[0] = 0;
+                if (hasClass("地区")) {
+                    CStringArray groups;
+                    CGroup::GetGroup("地区", groups);
+                    for (int g = 0; g < groups.GetSize(); ++g) {
+                        const CString path = blocksets::BlockFilePath("地区", groups[g]);
+                        if (!path.IsEmpty() &&
+                            blocksets::BlockFileListsId(path, static_cast<DWORD>(stock->GetID())))
+                            SetText(row, groups[g]);
+                    }
+                }
+                row.colour = g_MyUiColor[kTitle];
+                break;
+            }
+            case -4: {
+                row.value[0] = 0;
+                if (hasClass("行业")) {
+                    if (const CStock* industry = g_MyGetStock(stock->m_lIndustryID))
+                        SetText(row, industry->GetName());
+                    row.colour = g_MyUiColor[kTitle];
+                }
+                break;
+            }
+            default:
+                break;
         }
     }
     if (m_pGrid1 && m_pGrid1->GetSafeHwnd()) m_pGrid1->SetItemCount(kFinanceStockRows);
@@ -306,30 +312,43 @@ double CStockFinanceModule::Aggregate(const CStock& index, int a) {
         auto F = [m](short field) { return static_cast<double>(m->GetFinanceValue(field)); };
         const double p = m->GetValue(0);
         switch (a) {
-        case 1: sum += F(90); break;
-        case 2: sum += F(91) + F(92); break;
-        case 3: sum += F(90) * p; break;
-        case 4: sum += (F(91) + F(92)) * p; break;
-        case 5:
-            sum += F(90) * p;
-            if (F(99) > 0) divisor += F(99);
-            break;
-        case 6:
-            sum += p;
-            if (F(96) > 0) divisor += F(96);
-            break;
-        case 7:
-            if (F(101) > 0) sum += F(101);
-            if (F(96) > 0) divisor += F(96);
-            break;
-        default: break;
+            case 1:
+                sum += F(90);
+                break;
+            case 2:
+                sum += F(91) + F(92);
+                break;
+            case 3:
+                sum += F(90) * p;
+                break;
+            case 4:
+                sum += (F(91) + F(92)) * p;
+                break;
+            case 5:
+                sum += F(90) * p;
+                if (F(99) > 0) divisor += F(99);
+                break;
+            case 6:
+                sum += p;
+                if (F(96) > 0) divisor += F(96);
+                break;
+            case 7:
+                if (F(101) > 0) sum += F(101);
+                if (F(96) > 0) divisor += F(96);
+                break;
+            default:
+                break;
         }
     }
     switch (a) {
-    case 5: return divisor > 0 ? sum / divisor : 0;
-    case 6: return divisor != 0 ? sum / divisor : 0;
-    case 7: return divisor != 0 ? sum / divisor * 100 : 0;
-    default: return sum;
+        case 5:
+            return divisor > 0 ? sum / divisor : 0;
+        case 6:
+            return divisor != 0 ? sum / divisor : 0;
+        case 7:
+            return divisor != 0 ? sum / divisor * 100 : 0;
+        default:
+            return sum;
     }
 }
 

@@ -80,7 +80,8 @@ protected:
         Finance(kSzShare, {{90, 20000}, {91, 20000}, {96, 4}, {99, 500}, {101, 0.6f}});
         grouptest::WriteBlock("地区", "上海", grouptest::BlockBytes("地区", "上海", {kShare, kBare}));
         grouptest::WriteBlock("行业", "银行", grouptest::BlockBytes("行业", "银行", {kShare, kSzShare}));
-        grouptest::WriteBlock("概念", "金融改革", grouptest::BlockBytes("概念", "金融改革", {kShare, kSzShare}));
+        grouptest::WriteBlock("概念", "金融改革",
+                              grouptest::BlockBytes("概念", "金融改革", {kShare, kSzShare}));
         ASSERT_TRUE(host.Make(RECT{0, 0, 360, 420}));
         finance = new CStockFinanceView;
         ASSERT_TRUE(finance->Create(CRect(0, 0, 360, 420), &host, 9));
@@ -123,8 +124,8 @@ TEST_F(StockFinanceTest, TheKindOfASecurityDecidesTheGrid) {
         LONG id;
         int kind;
     } cases[] = {
-        {kShare, 1},        {kSzShare, 1},       {kShComposite, 2}, {kSzComponent, 2}, {kIndustry, 2},
-        {kConcept, 2},      {kOtherIndex, 0},    {kFund, 0},        {7777777, 0},
+        {kShare, 1},   {kSzShare, 1},    {kShComposite, 2}, {kSzComponent, 2}, {kIndustry, 2},
+        {kConcept, 2}, {kOtherIndex, 0}, {kFund, 0},        {7777777, 0},
     };
     for (const auto& c : cases) {
         Show(c.id);
@@ -141,18 +142,10 @@ TEST_F(StockFinanceTest, StockRowsCarryTheirUnits) {
         const char* text;
         int colour;
     } cases[] = {
-        {0, "", 0},
-        {1, "2024-06-30", 10},
-        {2, "上海", 10},
-        {3, "银行指数", 10},
-        {4, "0.500元", 3},
-        {5, "5.000元", 3},
-        {6, "第三季度报", 10},
-        {7, "3.00亿", 3},
-        {8, "8000.00万", 3},
-        {9, "－", 10},
-        {10, "10000.00万", 3},  // exactly 10000: still 万
-        {11, "1.00亿", 3},      // above: 亿
+        {0, "", 0},           {1, "2024-06-30", 10}, {2, "上海", 10},       {3, "银行指数", 10},
+        {4, "0.500元", 3},    {5, "5.000元", 3},     {6, "第三季度报", 10}, {7, "3.00亿", 3},
+        {8, "8000.00万", 3},  {9, "－", 10},         {10, "10000.00万", 3},  // exactly 10000: still 万
+        {11, "1.00亿", 3},                                                   // above: 亿
         {17, "-250.00万", 4},
     };
     for (const auto& c : cases) {
@@ -215,7 +208,8 @@ TEST_F(StockFinanceTest, ASecurityIsComputedOnceAndAnUnknownOneShowsOnlyTheNotic
     EXPECT_FALSE(M().Grid2()->IsWindowVisible());
     finance->Invalidate();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "finance_unknown.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "finance_unknown.png").string()));
     // The notice is drawn across the middle of the panel, in the table-title colour.
     bool noticeDrawn = false;
     for (int x = 0; x < 360 && !noticeDrawn; ++x)
@@ -229,7 +223,8 @@ TEST_F(StockFinanceTest, ASecurityIsComputedOnceAndAnUnknownOneShowsOnlyTheNotic
 TEST_F(StockFinanceTest, PicturesOfAStockAndAnIndex) {
     g_MyUiColor[10] = RGB(230, 200, 80);
     g_MyUiColor[6] = RGB(150, 0, 0);
-    for (const auto& [id, file] : {std::pair{kShare, "finance_stock.png"}, std::pair{kIndustry, "finance_index.png"}}) {
+    for (const auto& [id, file] :
+         {std::pair{kShare, "finance_stock.png"}, std::pair{kIndustry, "finance_index.png"}}) {
         Show(id);
         finance->Invalidate();
         M().Invalidate();
