@@ -33,7 +33,8 @@ using benchsupport::BenchChildView;
 std::vector<CHisDay> Bars() {
     std::vector<CHisDay> bars;
     for (int i = 0; i < kBars; ++i) {
-        const float close = 10.0f + 2.0f * std::sin(static_cast<float>(i) / 17.0f) + 0.01f * static_cast<float>(i % 7);
+        const float close =
+            10.0f + 2.0f * std::sin(static_cast<float>(i) / 17.0f) + 0.01f * static_cast<float>(i % 7);
         CHisDay d{};
         d.m_lDate = 20200101 + i;
         d.m_fOpen = close - 0.05f;
@@ -104,13 +105,14 @@ BENCHMARK(BM_MovingAverage5)->Unit(benchmark::kMillisecond);
 // The ratio, then the frame budget of the gauge itself.
 class GaugeReporter : public benchsupport::RatioReporter {
 public:
-    GaugeReporter() : RatioReporter("BM_GaugeReCaleData", "BM_MovingAverage5", 40.0, "gauge scores / MA(C,5)") {}
+    GaugeReporter()
+        : RatioReporter("BM_GaugeReCaleData", "BM_MovingAverage5", 40.0, "gauge scores / MA(C,5)") {}
     void Finalize() override {
         RatioReporter::Finalize();
         const double s = Seconds("BM_GaugeReCaleData");
         if (s < 0) return;
-        std::printf("gauge scores over %d bars = %.3f ms (budget %.1f ms): %s\n", kBars, s * 1e3, kFrameSeconds * 1e3,
-                    s <= kFrameSeconds ? "within" : "OVER");
+        std::printf("gauge scores over %d bars = %.3f ms (budget %.1f ms): %s\n", kBars, s * 1e3,
+                    kFrameSeconds * 1e3, s <= kFrameSeconds ? "within" : "OVER");
     }
 };
 

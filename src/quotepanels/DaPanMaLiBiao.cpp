@@ -99,7 +99,8 @@ double MaLiNeedleAngle(int score) {
     return score / 100.0 * 4.71238 - 2.35619;
 }
 
-void MaLiScoreBars(const float* values, int first, int end, std::vector<int>& scores, std::vector<int>& trends) {
+void MaLiScoreBars(const float* values, int first, int end, std::vector<int>& scores,
+                   std::vector<int>& trends) {
     scores.assign(static_cast<size_t>(std::max(end, 0)), 0);
     trends.assign(static_cast<size_t>(std::max(end, 0)), 0);
     if (first < 0) first = 0;
@@ -291,8 +292,12 @@ void CDaPanMaLiBiao::PaintPoint(CDC* dc, CPoint origin) {
     const double px = origin.x + kPivot, py = origin.y + kPivot;
     const int saved = dc->SaveDC();
     dc->SetGraphicsMode(GM_ADVANCED);
-    XFORM x{static_cast<FLOAT>(c), static_cast<FLOAT>(s), static_cast<FLOAT>(-s), static_cast<FLOAT>(c),
-            static_cast<FLOAT>(px - px * c + py * s), static_cast<FLOAT>(py - px * s - py * c)};
+    XFORM x{static_cast<FLOAT>(c),
+            static_cast<FLOAT>(s),
+            static_cast<FLOAT>(-s),
+            static_cast<FLOAT>(c),
+            static_cast<FLOAT>(px - px * c + py * s),
+            static_cast<FLOAT>(py - px * s - py * c)};
     dc->SetWorldTransform(&x);
     m_imgPointer.Draw(dc->GetSafeHdc(), origin.x + 109, origin.y + 45);
     dc->RestoreDC(saved);

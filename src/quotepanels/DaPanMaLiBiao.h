@@ -38,7 +38,8 @@ bool MaLiAdvice(int score, int falling, CString& line1, CString& line2);
 double MaLiNeedleAngle(int score);
 // Scores (the values truncated) and falling flags of bars first .. end - 1 of values; both
 // vectors are sized to end and zero before first.
-void MaLiScoreBars(const float* values, int first, int end, std::vector<int>& scores, std::vector<int>& trends);
+void MaLiScoreBars(const float* values, int first, int end, std::vector<int>& scores,
+                   std::vector<int>& trends);
 
 }  // namespace quotepanels
 

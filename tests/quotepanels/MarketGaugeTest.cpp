@@ -28,7 +28,8 @@ using namespace quotepanels;
 std::vector<CHisDay> RiseThenFall() {
     std::vector<CHisDay> bars;
     for (int i = 0; i < 120; ++i) {
-        const float close = i < 60 ? 10.0f + 0.1f * static_cast<float>(i) : 15.9f - 0.1f * static_cast<float>(i - 59);
+        const float close =
+            i < 60 ? 10.0f + 0.1f * static_cast<float>(i) : 15.9f - 0.1f * static_cast<float>(i - 59);
         CHisDay d{};
         d.m_lDate = 20240101 + i;
         d.m_fOpen = close;
@@ -123,7 +124,7 @@ TEST_F(MarketGaugeTest, RecomputesOnlyWhenTheShownRangeMoves) {
         int recalculated;
         int score;
     } steps[] = {
-        {30, 120, 50, 1, 65}, {30, 120, 110, 1, 15},  // the cursor moves: no recomputation
+        {30, 120, 50, 1, 65},  {30, 120, 110, 1, 15},  // the cursor moves: no recomputation
         {30, 120, -1, 1, 15},                          // a negative bar matches nothing
         {30, 120, 500, 1, 15},                         // nor one past the vectors
         {31, 120, 50, 2, 65},                          // scrolled
@@ -152,11 +153,11 @@ TEST_F(MarketGaugeTest, AdviceTable) {
         const char *line1, *line2;
     } cases[] = {
         {0, 0, "严格控制仓位", "耐心等待机会"},   {30, 0, "严格控制仓位", "耐心等待机会"},
-        {31, 0, "谨慎做多", "逢低轻仓介入"},     {50, 0, "谨慎做多", "逢低轻仓介入"},
-        {51, 0, "趋势向好", "逢低适当加仓"},     {70, 0, "趋势向好", "逢低适当加仓"},
-        {71, 0, "强势格局延续", "继续持股待涨"}, {80, 0, "强势格局延续", "继续持股待涨"},
+        {31, 0, "谨慎做多", "逢低轻仓介入"},      {50, 0, "谨慎做多", "逢低轻仓介入"},
+        {51, 0, "趋势向好", "逢低适当加仓"},      {70, 0, "趋势向好", "逢低适当加仓"},
+        {71, 0, "强势格局延续", "继续持股待涨"},  {80, 0, "强势格局延续", "继续持股待涨"},
         {100, 0, "强势格局延续", "继续持股待涨"}, {15, 1, "做多能量减弱", "适当降低仓位"},
-        {40, 1, "短期控制风险", "逢高减仓"},     {60, 1, "观望为主", "高抛低吸"},
+        {40, 1, "短期控制风险", "逢高减仓"},      {60, 1, "观望为主", "高抛低吸"},
         {80, 1, "严格控制仓位", "耐心等待机会"},
     };
     for (const auto& c : cases) {

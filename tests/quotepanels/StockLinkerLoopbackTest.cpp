@@ -129,6 +129,37 @@ TEST_F(StockLinkerLoopbackTest, AnASharesBlocksAreListedAndTheirMembersQuoted) {
     EXPECT_EQ(askedIndex, Mode().m_lLinkedIndex >= 0);
 }
 
+TEST_F(StockLinkerLoopbackTest, TheTimerAsksAgainWhileShownAndClosingCancels) {
+    linker->SetStockID(kShare);
+    ASSERT_TRUE(Fetch());
+    auto sent = [&] {
+        size_t n = 0;
+        for (const auto& f : Frames(quotesim::kSnapshotType))
+            n += f.frame.head.dataId == Mode().m_dwSnapshotID;
+        return n;
+    };
+    const size_t before = sent();
+    Mode().SendMessage(WM_TIMER, 1, 0);
+    EXPECT_TRUE(PumpUntil([&] { return sent() == before + 1; }, 3000))
+        << "visible and connected: asked again";
+    Mode().ShowWindow(SW_HIDE);
+    Mode().SendMessage(WM_TIMER, 1, 0);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(sent(), before + 1) << "hidden: nothing asked";
+    // Closing the panel cancels the standing request (a body-less frame of type 0).
+    const DWORD id = Mode().m_dwSnapshotID;
+    linker->DestroyWindow();
+    delete linker;
+    linker = nullptr;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            for (const auto& f : server.Received())
+                if (f.frame.head.dataId == id && f.frame.head.type == 0) return true;
+            return false;
+        },
+        3000));
+}
+
 TEST_F(StockLinkerLoopbackTest, BrokenAnswersDoNoHarm) {
     linker->SetStockID(kShare);
     ASSERT_TRUE(Fetch());

@@ -57,8 +57,8 @@ void Dial(cairo_t* cr, int, int) {
         double from, to;
         Rgb colour;
     };
-    const Band bands[] = {{0, 30, Hex(0x2FA052)}, {30, 50, Hex(0xC9B233)}, {50, 70, Hex(0xE3862F)},
-                          {70, 100, Hex(0xD7302E)}};
+    const Band bands[] = {
+        {0, 30, Hex(0x2FA052)}, {30, 50, Hex(0xC9B233)}, {50, 70, Hex(0xE3862F)}, {70, 100, Hex(0xD7302E)}};
     cairo_set_line_width(cr, 11);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     for (const Band& b : bands) {
@@ -137,11 +137,11 @@ void Plate(cairo_t* cr, int width, int height) {
 void AddQuotepanelsMaLiBiaoImages(std::vector<ImageSpec>& out) {
     out.insert(out.end(), {
                               {"quotepanels", "definesys/Images/MaLiBiao/dial.png", kDial, kDial, 32, Dial},
-                              {"quotepanels", "definesys/Images/MaLiBiao/pointer.png", kNeedleWidth, kNeedleHeight,
-                               32, Pointer},
+                              {"quotepanels", "definesys/Images/MaLiBiao/pointer.png", kNeedleWidth,
+                               kNeedleHeight, 32, Pointer},
                               {"quotepanels", "definesys/Images/MaLiBiao/dot.png", kDot, kDot, 32, Dot},
-                              {"quotepanels", "definesys/Images/MaLiBiao/gauge.png", kPlateWidth, kPlateHeight, 32,
-                               Plate},
+                              {"quotepanels", "definesys/Images/MaLiBiao/gauge.png", kPlateWidth,
+                               kPlateHeight, 32, Plate},
                           });
 }
 
