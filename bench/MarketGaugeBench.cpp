@@ -52,13 +52,7 @@ struct World {
     World() {
         platform::display::InstallHeadless();
         // The gauge loads its images from the program folder: a private one with them.
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "mktdesk_bench_gauge";
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home);
-        std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / "definesys", home / "definesys",
-                              std::filesystem::copy_options::recursive);
-        setenv("MKTDESK_HOME", home.c_str(), 1);
-        appstate::InitExePath();
+        benchsupport::UseProgramFolderWithSkins("mktdesk_market_gauge_bench", MK_BIN_DIR);
         child = std::make_unique<BenchChildView>();
         CModule::m_pChildView = child.get();
         quotes = std::make_unique<CHisQuotes>();
