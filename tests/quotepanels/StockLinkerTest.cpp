@@ -239,6 +239,11 @@ TEST_F(StockLinkerTest, PaneMessagesOfTypeFiveFixTheGroupAndUnsafeNamesAreIgnore
     EXPECT_EQ(TabTexts(m), std::vector<std::string>{S("银行")});
     EXPECT_EQ(linker->Input("02"), 1);
     EXPECT_EQ(linker->Input("01"), 0);
+    // A double-click that reaches the view closes the page.
+    paneltest::PageRecordingChildView pages;
+    linker->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(pages.calls, std::vector<std::string>{"RemovePanelView(0)"});
+    CModule::m_pChildView = view;
 }
 
 TEST_F(StockLinkerTest, TabsPageWhenTheyDoNotFitAndTheUndrawnArrowsMoveThem) {
@@ -403,6 +408,13 @@ TEST_F(StockLinkerTest, RepliesAreReadOnlyForTheChosenGroupAndTheRequestedRows) 
     EXPECT_TRUE(m.ReadSnapshotReply(unknown.data(), unknown.size()));
     EXPECT_EQ(m.m_Rows[0].id, kMinsheng);
     EXPECT_EQ(m.m_Rows[1].value[0], 1.5f);
+    // Sorted by a finance field the grid counts the group's own members, not the total.
+    m.OnGridHeader(8, 0);
+    const std::string finance = Reply(m, 0, 40, 0, {{kMinsheng, up}});
+    EXPECT_TRUE(m.ReadSnapshotReply(finance.data(), finance.size()));
+    EXPECT_EQ(m.m_nMemberCount, 40);
+    EXPECT_EQ(m.Grid()->GetItemCount(), 2);
+    m.OnGridHeader(1, 0);
     // A page of another size changes only the counts.
     const std::string three = Reply(m, 0, 40, 0, {{kBank, down}, {kBank, down}, {kBank, down}});
     EXPECT_TRUE(m.ReadSnapshotReply(three.data(), three.size()));
