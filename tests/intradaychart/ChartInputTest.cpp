@@ -17,6 +17,8 @@
 #include "platform/user/Input.h"
 
 #include "tests/support/TestSupport.h"
+#include "ChildViewFixture.h"
+#include "src/shellhost/PanelView.h"
 
 #include <cstring>
 #include <string>
@@ -29,7 +31,9 @@ namespace hl = platform::display::headless;
 
 class Host : public CWnd {
 public:
-    bool Make() { return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr) != FALSE; }
+    bool Make() {
+        return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr) != FALSE;
+    }
 };
 
 // The main quote page as the chart sees it.
@@ -246,10 +250,11 @@ TEST_F(ChartInputTest, DoubleClicks) {
 
 TEST_F(ChartInputTest, OverlayAndAxisCommands) {
     int boxCount = 0;
-    platform::ui::ScopedMessageBoxResponder boxes(platform::ui::MessageBoxResponder([&](const platform::ui::MessageBoxInfo&) {
-        ++boxCount;
-        return 1;
-    }));
+    platform::ui::ScopedMessageBoxResponder boxes(
+        platform::ui::MessageBoxResponder([&](const platform::ui::MessageBoxInfo&) {
+            ++boxCount;
+            return 1;
+        }));
     // The composite index cannot overlay itself.
     auto index = Hosted(100, 1, kIndex);
     EXPECT_EQ(index->OnCmdMsg(30014), 0);
@@ -317,7 +322,8 @@ TEST_F(ChartInputTest, IntervalStatisticsClampAndSwap) {
     std::vector<std::vector<UINT>> menus;
     platform::ui::ScopedPopupMenuResponder answer([&](const CMenu& menu) {
         std::vector<UINT> ids;
-        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(static_cast<int>(i)));
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i)
+            ids.push_back(menu.GetMenuItemID(static_cast<int>(i)));
         menus.push_back(ids);
         return 111u;
     });
@@ -325,7 +331,8 @@ TEST_F(ChartInputTest, IntervalStatisticsClampAndSwap) {
         int left, right;  // positions
         int first, last;
     };
-    const Case cases[] = {{10, 40, 10, 40}, {40, 10, 10, 40}, {-5, 150, 0, 99}, {150, 20, 20, 99}, {100, 100, 0, 99}};
+    const Case cases[] = {
+        {10, 40, 10, 40}, {40, 10, 10, 40}, {-5, 150, 0, 99}, {150, 20, 20, 99}, {100, 100, 0, 99}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.left << ".." << c.right);
         stat.requests.clear();
@@ -375,8 +382,8 @@ TEST_F(ChartInputTest, RegressionChannel) {
         int answer;
         float start, end, above, below;
     } cases[] = {
-        {0, 0, 1, 10.0f, 10.0f, 0, 0},                // one minute
-        {1, 2, 1, 10.2f, 10.1f, 0, 0},                // two: the prices themselves
+        {0, 0, 1, 10.0f, 10.0f, 0, 0},                     // one minute
+        {1, 2, 1, 10.2f, 10.1f, 0, 0},                     // two: the prices themselves
         {0, 5, 1, 10.0095f, 10.5238f, 0.0876f, -0.1210f},  // the least-squares line
         {-1, 3, 0, 0, 0, 0, 0},
         {2, 6, 0, 0, 0, 0, 0},  // beyond the received minutes
@@ -442,6 +449,72 @@ TEST_F(ChartInputTest, ReplayFillsMinutesAndRebuildsWhenTimeGoesBack) {
     EXPECT_FLOAT_EQ(chart->m_Minutes[static_cast<size_t>(p0)].fPrice, 10.0f);
     EXPECT_FLOAT_EQ(chart->m_Minutes[static_cast<size_t>(CStock::Time2Pos(1001, 0))].fPrice, 0.0f);
     chart->m_pReviewData = nullptr;
+}
+
+}  // namespace
+}  // namespace charttest
+
+// Interval messages compare field by field (found by argument lookup, so at global scope).
+static bool operator==(const ST_PANEVIEW_INTERVAL& a, const ST_PANEVIEW_INTERVAL& b) {
+    return a.tag == b.tag && a.kind == b.kind && a.start == b.start && a.end == b.end && a.count == b.count;
+}
+
+namespace charttest {
+namespace {
+
+// The current panel view of the child view, recording the interval messages it gets.
+class LinkedView : public CPanelView {
+public:
+    void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override {
+        if (msg->type == 4) intervals.push_back(*static_cast<ST_PANEVIEW_INTERVAL*>(msg->data));
+        if (msg->type == 3) rows.push_back(*static_cast<ST_PANEVIEW_ROW*>(msg->data));
+    }
+    std::vector<ST_PANEVIEW_INTERVAL> intervals;
+    std::vector<ST_PANEVIEW_ROW> rows;
+};
+
+TEST_F(ChartInputTest, HoverAndIntervalLinkageMessages) {
+    shelltest::TestChildView childView;
+    LinkedView linked;
+    childView.m_pCurView = &linked;
+    auto chart = Hosted(100);
+    const int y = chart->m_PChart.m_rect.top + 20;
+    const struct {
+        const char* what;
+        CPoint pt;
+        int link;
+        std::vector<ST_PANEVIEW_INTERVAL> sent;
+    } cases[] = {
+        {"a received minute",
+         CPoint(chart->Pos2X(30), y),
+         0,
+         {{1, 1, chart->X2Pos(chart->Pos2X(30)), chart->X2Pos(chart->Pos2X(30)), 1}}},
+        {"past the received minutes", CPoint(chart->Pos2X(200), y), 0, {{1, 1, 99, 99, 1}}},
+        {"outside the chart area", CPoint(2, 2), 0, {{1, 1, 99, 99, 1}}},
+        {"while the statistics menu is open", CPoint(chart->Pos2X(30), y), 1, {}},
+        {"after the funds statistics", CPoint(chart->Pos2X(30), y), 2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        linked.intervals.clear();
+        chart->m_nStatLink = c.link;
+        chart->MouseMove(c.pt);
+        EXPECT_EQ(linked.intervals, c.sent);
+    }
+    // A press ends the statistics linkage.
+    chart->LButtonDown(CPoint(2, 2));
+    EXPECT_EQ(chart->m_nStatLink, 0);
+
+    // The funds statistics send the interval, count taken before clamping.
+    platform::ui::ScopedPopupMenuResponder answer([](const CMenu&) { return 112u; });
+    linked.intervals.clear();
+    CRect rc(chart->m_rcDraw.left - 30, 10, chart->Pos2X(150), 50);
+    chart->ShowStat(rc);
+    EXPECT_EQ(chart->m_nStatLink, 2);
+    ASSERT_EQ(linked.intervals.size(), 1u);
+    const int last = chart->X2Pos(rc.right);
+    EXPECT_EQ(linked.intervals[0], (ST_PANEVIEW_INTERVAL{1, 1, 0, 99, last - chart->X2Pos(rc.left) + 1}));
+    childView.m_pCurView = nullptr;
 }
 
 }  // namespace
