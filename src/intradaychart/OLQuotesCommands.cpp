@@ -73,101 +73,102 @@ int COLQuotes::OnCmdMsg(UINT nID) {
         return 1;
     }
     switch (nID) {
-    case 30073: {
-        auto it = std::find_if(m_Fields.begin(), m_Fields.end(), [](const auto& f) { return f->m_nFieldID == 52; });
-        if (it != m_Fields.end()) {
-            m_Fields.erase(it);
-        } else {
-            auto cell = std::make_unique<CField>();
-            cell->m_nFieldID = 52;
-            m_Fields.push_back(std::move(cell));
-            AddFieldData();
-        }
-        Redraw();
-        return 1;
-    }
-    case 30014: {
-        m_bMarketIndexRef = !m_bMarketIndexRef;
-        if (!m_bMarketIndexRef) {
-            m_RefStocks.RemoveAll(REF_STOCK_MARKET);
-            Redraw();
-            return 1;
-        }
-        if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) {
-            OverlayLimitMessage(m_pChildView);
-            return 1;
-        }
-        const LONG index = m_lStockID < 1000001 ? 1 : 1399001;
-        if (index == m_lStockID || m_RefStocks.Find(index)) return 0;
-        auto* ref = new COLQuotesRefStocks(REF_STOCK_MARKET);
-        ref->m_pChildView = m_pChildView;
-        ref->set_chart(this, m_nDays, index);
-        ref->RequestData();
-        m_RefStocks.Add(ref);
-        Redraw();
-        return 1;
-    }
-    case 30015: {
-        if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) {
-            OverlayLimitMessage(m_pChildView);
-            return 1;
-        }
-        for (LONG id : ChooseStocks(m_pChildView)) {
-            if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) return 0;
-            const CStock* stock = g_MyGetStock(id);
-            if (!stock || id == m_lStockID || m_RefStocks.Find(id)) continue;
-            auto* ref = new COLQuotesRefStocks(REF_STOCK_USER);
-            ref->m_pChildView = m_pChildView;
-            ref->set_chart(this, m_nDays, id);
-            ref->RequestData();
-            m_RefStocks.Add(ref);
-            if (stock->m_dwType & 0x70000000) {
-                ST_PANEVIEW_ROW row{id, 1, nullptr, nullptr, 1};
-                SendPaneViewMsg(3, &row);
+        case 30073: {
+            auto it = std::find_if(m_Fields.begin(), m_Fields.end(),
+                                   [](const auto& f) { return f->m_nFieldID == 52; });
+            if (it != m_Fields.end()) {
+                m_Fields.erase(it);
+            } else {
+                auto cell = std::make_unique<CField>();
+                cell->m_nFieldID = 52;
+                m_Fields.push_back(std::move(cell));
+                AddFieldData();
             }
             Redraw();
+            return 1;
         }
-        return 1;
-    }
-    case 30016:
-        if (m_RefStocks.GetSize() > 0) {
-            m_RefStocks.RemoveAll(REF_STOCK_USER);
-            Fresh(0, m_nReceived, 1);
-        }
-        return 1;
-    case 30502:
-        m_nBasePriceType = m_nBasePriceType == 1 ? 0 : 1;
-        m_PChart.MakeMaxMin();
-        Fresh(0, m_nReceived, 1);
-        return 1;
-    case 33055:
-        m_nAxisType = !m_nAxisType;
-        m_PChart.MakeMaxMin();
-        Fresh(0, m_nReceived, 1);
-        return 1;
-    case 33056:
-        m_nBidChart = !m_nBidChart;
-        Fresh(0, m_nReceived, 1);
-        return 1;
-    case 33067:
-        m_bIndustryRef = !m_bIndustryRef;
-        if (m_bIndustryRef) {
+        case 30014: {
+            m_bMarketIndexRef = !m_bMarketIndexRef;
+            if (!m_bMarketIndexRef) {
+                m_RefStocks.RemoveAll(REF_STOCK_MARKET);
+                Redraw();
+                return 1;
+            }
             if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) {
                 OverlayLimitMessage(m_pChildView);
-                return 0;
+                return 1;
             }
-            add_ref_stock_indust(m_lStockID);
-        } else {
-            m_RefStocks.RemoveAll(REF_STOCK_INDUSTRY);
+            const LONG index = m_lStockID < 1000001 ? 1 : 1399001;
+            if (index == m_lStockID || m_RefStocks.Find(index)) return 0;
+            auto* ref = new COLQuotesRefStocks(REF_STOCK_MARKET);
+            ref->m_pChildView = m_pChildView;
+            ref->set_chart(this, m_nDays, index);
+            ref->RequestData();
+            m_RefStocks.Add(ref);
+            Redraw();
+            return 1;
         }
-        Redraw();
-        return 1;
-    case 40011:
-    case 40012:
-        m_PChart.OnCmdMsg(nID);
-        return 1;
-    default:
-        return 1;  // any other command is taken and ignored
+        case 30015: {
+            if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) {
+                OverlayLimitMessage(m_pChildView);
+                return 1;
+            }
+            for (LONG id : ChooseStocks(m_pChildView)) {
+                if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) return 0;
+                const CStock* stock = g_MyGetStock(id);
+                if (!stock || id == m_lStockID || m_RefStocks.Find(id)) continue;
+                auto* ref = new COLQuotesRefStocks(REF_STOCK_USER);
+                ref->m_pChildView = m_pChildView;
+                ref->set_chart(this, m_nDays, id);
+                ref->RequestData();
+                m_RefStocks.Add(ref);
+                if (stock->m_dwType & 0x70000000) {
+                    ST_PANEVIEW_ROW row{id, 1, nullptr, nullptr, 1};
+                    SendPaneViewMsg(3, &row);
+                }
+                Redraw();
+            }
+            return 1;
+        }
+        case 30016:
+            if (m_RefStocks.GetSize() > 0) {
+                m_RefStocks.RemoveAll(REF_STOCK_USER);
+                Fresh(0, m_nReceived, 1);
+            }
+            return 1;
+        case 30502:
+            m_nBasePriceType = m_nBasePriceType == 1 ? 0 : 1;
+            m_PChart.MakeMaxMin();
+            Fresh(0, m_nReceived, 1);
+            return 1;
+        case 33055:
+            m_nAxisType = !m_nAxisType;
+            m_PChart.MakeMaxMin();
+            Fresh(0, m_nReceived, 1);
+            return 1;
+        case 33056:
+            m_nBidChart = !m_nBidChart;
+            Fresh(0, m_nReceived, 1);
+            return 1;
+        case 33067:
+            m_bIndustryRef = !m_bIndustryRef;
+            if (m_bIndustryRef) {
+                if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) {
+                    OverlayLimitMessage(m_pChildView);
+                    return 0;
+                }
+                add_ref_stock_indust(m_lStockID);
+            } else {
+                m_RefStocks.RemoveAll(REF_STOCK_INDUSTRY);
+            }
+            Redraw();
+            return 1;
+        case 40011:
+        case 40012:
+            m_PChart.OnCmdMsg(nID);
+            return 1;
+        default:
+            return 1;  // any other command is taken and ignored
     }
 }
 
@@ -204,7 +205,8 @@ void COLQuotes::ShowStat(CRect& rc) {
         if (last < 0 || last > n - 1) last = n - 1;
         if (s_pStatDialog) {
             IOLQuotesStatDialog::Request request;
-            request.minutes.assign(m_Minutes.begin(), m_Minutes.begin() + std::min<size_t>(size_t(n), m_Minutes.size()));
+            request.minutes.assign(m_Minutes.begin(),
+                                   m_Minutes.begin() + std::min<size_t>(size_t(n), m_Minutes.size()));
             request.first = first;
             request.last = last;
             request.stockId = m_lStockID;
@@ -313,7 +315,8 @@ void COLQuotes::HiLight_MineInfoBar(int mainType, int dataType, int index) {
     IOLQuotesMineBar* bar = s_pMineBar;
     if (!bar) return;
     if (m_nHostMode == kHostPanel && m_pMineData) bar->SetMineData(m_pMineData);
-    if (!bar->IsShown() && g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd)) g_Skinshell->SendMessage(WM_COMMAND, 30044, 0);
+    if (!bar->IsShown() && g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
+        g_Skinshell->SendMessage(WM_COMMAND, 30044, 0);
     bar->HiLightItem(mainType, dataType, index);
 }
 

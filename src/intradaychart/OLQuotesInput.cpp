@@ -92,28 +92,28 @@ int COLQuotes::KeyDown(UINT nChar) {
     if (ctrl && (nChar == 'O' || nChar == VK_DIVIDE)) return OnCmdMsg(30015);
     if (ctrl && (nChar == 'G' || nChar == VK_NUMPAD7)) return OnCmdMsg(30016);
     switch (nChar) {
-    case VK_UP:
-    case VK_DOWN:
-        if (ctrl && (m_layout_view_type == 1 || m_bSettingsOwner))
-            HisData_Alt0_9(nChar == VK_UP ? m_nDays - 1 : m_nDays + 1);
-        return 0;
-    case VK_DELETE:
-        if (m_pSelTool) {
-            DeleteTool(m_pSelTool);
-            m_pSelTool = nullptr;
-            m_nSelPoints = 0;
-            SaveTool();
-            Redraw();
-        }
-        return 0;
-    case VK_RETURN:
-        if (m_bCursorShown)
-            LocateBargins();
-        else if (m_pPage)
-            m_pPage->Input("05");
-        return 0;
-    default:
-        break;
+        case VK_UP:
+        case VK_DOWN:
+            if (ctrl && (m_layout_view_type == 1 || m_bSettingsOwner))
+                HisData_Alt0_9(nChar == VK_UP ? m_nDays - 1 : m_nDays + 1);
+            return 0;
+        case VK_DELETE:
+            if (m_pSelTool) {
+                DeleteTool(m_pSelTool);
+                m_pSelTool = nullptr;
+                m_nSelPoints = 0;
+                SaveTool();
+                Redraw();
+            }
+            return 0;
+        case VK_RETURN:
+            if (m_bCursorShown)
+                LocateBargins();
+            else if (m_pPage)
+                m_pPage->Input("05");
+            return 0;
+        default:
+            break;
     }
     const bool arrow = nChar == VK_LEFT || nChar == VK_RIGHT;
     if (arrow && m_pChildView && m_pChildView->m_nViewType == 4) {
@@ -124,37 +124,37 @@ int COLQuotes::KeyDown(UINT nChar) {
     const int last = LastCursorPos();
     if (m_bCursorShown) {
         switch (nChar) {
-        case VK_ESCAPE:
-        case VK_SPACE:
-            LeaveCursorMode();
-            return 1;
-        case VK_HOME:
-            MoveCursor(0);
-            return 1;
-        case VK_END:
-            MoveCursor(last);
-            return 1;
-        case VK_LEFT:
-            if (m_CheckPos > 0) MoveCursor(ctrl ? std::max(0, m_CheckPos - 5) : m_CheckPos - 1);
-            return 1;
-        case VK_RIGHT:
-            if (m_CheckPos >= 0 && m_CheckPos < last)
-                MoveCursor(ctrl ? std::min(last, m_CheckPos + 5) : m_CheckPos + 1);
-            return 1;
-        default:
-            return 0;
+            case VK_ESCAPE:
+            case VK_SPACE:
+                LeaveCursorMode();
+                return 1;
+            case VK_HOME:
+                MoveCursor(0);
+                return 1;
+            case VK_END:
+                MoveCursor(last);
+                return 1;
+            case VK_LEFT:
+                if (m_CheckPos > 0) MoveCursor(ctrl ? std::max(0, m_CheckPos - 5) : m_CheckPos - 1);
+                return 1;
+            case VK_RIGHT:
+                if (m_CheckPos >= 0 && m_CheckPos < last)
+                    MoveCursor(ctrl ? std::min(last, m_CheckPos + 5) : m_CheckPos + 1);
+                return 1;
+            default:
+                return 0;
         }
     }
     switch (nChar) {
-    case VK_RIGHT:
-        EnterCursorMode((m_nDays - 1) * m_nDayPos);
-        return 1;
-    case VK_SPACE:
-    case VK_LEFT:
-        EnterCursorMode(last);
-        return 1;
-    default:
-        return 0;
+        case VK_RIGHT:
+            EnterCursorMode((m_nDays - 1) * m_nDayPos);
+            return 1;
+        case VK_SPACE:
+        case VK_LEFT:
+            EnterCursorMode(last);
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -205,7 +205,8 @@ void COLQuotes::MouseMove(CPoint pt) {
         CToolChart::MouseMove(pt);
     if (!m_bCursorShown) return;
     COLQuotesPane* sub = SubChart();
-    const bool inPane = m_PChart.m_rect.PtInRect(pt) || m_VChart.m_rect.PtInRect(pt) || (sub && sub->m_rect.PtInRect(pt));
+    const bool inPane =
+        m_PChart.m_rect.PtInRect(pt) || m_VChart.m_rect.PtInRect(pt) || (sub && sub->m_rect.PtInRect(pt));
     const int pos = X2Pos(pt.x);
     if (!inPane || pos < 0 || (pos == m_CheckPos && pt.y == m_nCursorY)) return;
     CWnd* window = PaintWindow();
@@ -247,7 +248,8 @@ void COLQuotes::LButtonDblClk(CPoint pt) {
         }
     }
     COLQuotesPane* sub = SubChart();
-    const bool inPane = m_PChart.m_rect.PtInRect(pt) || m_VChart.m_rect.PtInRect(pt) || (sub && sub->m_rect.PtInRect(pt));
+    const bool inPane =
+        m_PChart.m_rect.PtInRect(pt) || m_VChart.m_rect.PtInRect(pt) || (sub && sub->m_rect.PtInRect(pt));
     const int pos = inPane ? X2Pos(pt.x) : -1;
     if (pos >= 0 && pos != m_CheckPos) {
         CWnd* window = PaintWindow();
