@@ -5,10 +5,14 @@
 // file and its damaged forms, the tool commands, and a picture of the drawings.
 #include "outside/sketchpad/ToolChart.h"
 
+#include "outside/sketchpad/ToolResources.h"
+#include "src/widgets/DrawToolBar.h"
+
 #include "src/appstate/GlobalState.h"
 #include "support/TestSupport.h"
 
 #include "platform/afx/CmdTarget.h"
+#include "platform/afx/Frame.h"
 #include "platform/afx/Wnd.h"
 #include "platform/core/Path.h"
 #include "platform/display/Headless.h"
@@ -58,7 +62,8 @@ public:
 class Host : public CWnd {
 public:
     bool Make() {
-        return CreateEx(0, nullptr, "chart", WS_POPUP | WS_VISIBLE, 0, 0, 420, 220, nullptr, nullptr) != FALSE;
+        return CreateEx(0, nullptr, "chart", WS_POPUP | WS_VISIBLE, 0, 0, 420, 220, nullptr, nullptr) !=
+               FALSE;
     }
     void OnPaint() override {
         PAINTSTRUCT ps;
@@ -150,16 +155,16 @@ TEST_F(ToolChartTest, WhatEachToolLeavesBehind) {
         ToolKind kind;
     };
     const Case cases[] = {
-        {30302, {50, 100}, {51, 101}, 0, ToolKind::None},              // a click is no segment
-        {30303, {50, 100}, {90, 80}, 1, ToolKind::Ray},                //
-        {30304, {50, 100}, {50, 100}, 1, ToolKind::HorizontalLine},    // a click places a level
-        {30306, {50, 100}, {200, 100}, 1, ToolKind::Regression},       //
-        {30307, {50, 100}, {200, 150}, 0, ToolKind::None},             // interval: statistics only
-        {30308, {50, 100}, {200, 150}, 0, ToolKind::None},             // zoom: the chart zooms
-        {30301, {50, 100}, {200, 150}, 0, ToolKind::None},             // the pointer draws nothing
-        {30309, {50, 100}, {200, 150}, 0, ToolKind::None},             // a text mark needs a text
-        {30315, {50, 100}, {200, 150}, 1, ToolKind::Segment},          // spare ids draw segments
-        {30302, {5, 100}, {200, 150}, 0, ToolKind::None},              // outside the price pane
+        {30302, {50, 100}, {51, 101}, 0, ToolKind::None},            // a click is no segment
+        {30303, {50, 100}, {90, 80}, 1, ToolKind::Ray},              //
+        {30304, {50, 100}, {50, 100}, 1, ToolKind::HorizontalLine},  // a click places a level
+        {30306, {50, 100}, {200, 100}, 1, ToolKind::Regression},     //
+        {30307, {50, 100}, {200, 150}, 0, ToolKind::None},           // interval: statistics only
+        {30308, {50, 100}, {200, 150}, 0, ToolKind::None},           // zoom: the chart zooms
+        {30301, {50, 100}, {200, 150}, 0, ToolKind::None},           // the pointer draws nothing
+        {30309, {50, 100}, {200, 150}, 0, ToolKind::None},           // a text mark needs a text
+        {30315, {50, 100}, {200, 150}, 1, ToolKind::Segment},        // spare ids draw segments
+        {30302, {5, 100}, {200, 150}, 0, ToolKind::None},            // outside the price pane
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmd);
@@ -211,7 +216,7 @@ TEST_F(ToolChartTest, IntervalZoomAndRegressionReachTheirChartSlots) {
 }
 
 TEST_F(ToolChartTest, HitTestsFindHandlesBodiesAndNothing) {
-    DrawWith(30302, CPoint(50, 100), CPoint(150, 60));   // tool 0: segment
+    DrawWith(30302, CPoint(50, 100), CPoint(150, 60));    // tool 0: segment
     DrawWith(30304, CPoint(300, 180), CPoint(300, 180));  // tool 1: level at y 180
     DrawWith(30303, CPoint(100, 200), CPoint(120, 190));  // tool 2: ray up to the right
     struct Case {
@@ -220,7 +225,7 @@ TEST_F(ToolChartTest, HitTestsFindHandlesBodiesAndNothing) {
         int handle;
     };
     const Case cases[] = {
-        {{50, 100}, 0, 0},   {{152, 62}, 0, 1},  // the segment's ends, within reach
+        {{50, 100}, 0, 0},   {{152, 62}, 0, 1},   // the segment's ends, within reach
         {{100, 80}, 0, -1},  {{100, 83}, 0, -1},  // its body and three pixels off it
         {{100, 85}, -1, -1},                      // four pixels off: nothing
         {{170, 52}, -1, -1},                      // beyond its end
@@ -327,7 +332,7 @@ TEST_F(ToolChartTest, RubberBandHoldsPaintingBackAndLeavesNoTrace) {
     EXPECT_NE(hl::ClientPixel(m_host.GetSafeHwnd(), probe), before);  // the band is shown
     m_chart.MouseMove(CPoint(150, 190));
     EXPECT_EQ(hl::ClientPixel(m_host.GetSafeHwnd(), probe), before);  // and taken back
-    m_chart.m_bNeedRedraw = 1;  // a reply came meanwhile
+    m_chart.m_bNeedRedraw = 1;                                        // a reply came meanwhile
     m_chart.LButtonUp(CPoint(150, 190));
     EXPECT_EQ(m_chart.m_bCanPaint, 1);
     EXPECT_EQ(m_chart.m_bNeedRedraw, 0);
@@ -405,6 +410,33 @@ TEST_F(ToolChartTest, PictureOfTheDrawings) {
     hl::PumpPending();
     const std::string png = (testsupport::PictureFolder() / "sketchpad_drawings.png").string();
     EXPECT_TRUE(hl::SaveWindowPng(m_host.GetSafeHwnd(), png));
+}
+
+TEST_F(ToolChartTest, ToolBarButtonsAndTheShowCommand) {
+    // Heap-allocated: the frame deletes itself when its window goes.
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 300)));
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    CDrawToolBar* bar = g_MyCreateDrawToolBar(frame);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(g_MypDrawToolBar, bar);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    for (int i = 0; i < sketchpad::kToolBarButtons; ++i) EXPECT_EQ(bar->GetItemID(i), 30301u + static_cast<UINT>(i));
+    // Three columns: the rows end after the third, sixth and ninth button.
+    ASSERT_TRUE(bar->SetColumns(3));
+    for (int i = 0; i < sketchpad::kToolBarButtons; ++i)
+        EXPECT_EQ((bar->GetButtonStyle(i) & TBBS_WRAPPED) != 0, i % 3 == 2) << i;
+
+    // 30013 shows it and turns drawing mode on; again hides it and turns it off.
+    EXPECT_EQ(m_chart.OnCmdMsg(30013), 1);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(m_chart.m_nToolCmd, 30301u);
+    EXPECT_EQ(m_chart.OnCmdMsg(30013), 1);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_EQ(m_chart.m_nToolCmd, 0u);
+    frame->DestroyWindow();
+    hl::PumpPending();
+    g_MypDrawToolBar = nullptr;
 }
 
 // ---- storage ----
