@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class CAxeTipEx;
 class CField;
 class CWnd;
 class CImageList;
@@ -333,6 +334,9 @@ public:
     // The markers whose tooltip is shown (-1 none), shared by every intraday chart.
     static inline int s_nMineTip = -1;
     static inline int s_nLogTip = -1;
+    // The host's value tip (right axis) and time tip (under the chart area); null: no tips.
+    CAxeTipEx* m_pValueTip = nullptr;
+    CAxeTipEx* m_pTimeTip = nullptr;
     // Hosts built elsewhere (null: absent).
     static inline IOLQuotesStatDialog* s_pStatDialog = nullptr;
     static inline IOLQuotesMineBar* s_pMineBar = nullptr;
@@ -372,6 +376,8 @@ public:
 private:
     std::vector<LONG> ChooseStocks(CWnd* parent);
     void SendPaneViewMsg(int type, void* data);
+    // The axis tips for the mouse at pt (hidden outside the chart area).
+    void ShowAxisTips(CPoint pt, bool inArea);
     const void* m_pLastReviewHolder = nullptr;
     LONG m_lLastReviewLoad = 0;
 

@@ -3,7 +3,13 @@
 // and the drawing tools' share of the mouse.
 #include "src/intradaychart/OLQuotes.h"
 
+#include "src/intradaychart/PaneDraw.h"
+
+#include "src/appstate/NumberFormat.h"
 #include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+#include "src/widgets/AxeTip.h"
 #include "src/shellhost/PanelView.h"
 
 #include "platform/afx/WindowDc.h"
@@ -193,8 +199,67 @@ void COLQuotes::LButtonUp(CPoint pt) {
     if (m_nToolCmd != 0) CToolChart::LButtonUp(pt);
 }
 
+void COLQuotes::ShowAxisTips(CPoint pt, bool inArea) {
+    if (!inArea || m_nHostMode != kHostPanel) {
+        if (m_pTimeTip) m_pTimeTip->Hide();
+        if (m_pValueTip) m_pValueTip->Hide();
+        return;
+    }
+    const intraday::PaneMetrics& metrics = intraday::Metrics();
+    const int pos = X2Pos(pt.x);
+    if (m_pTimeTip && m_bTimeAxis && pos >= 0 && !m_Minutes.empty() && m_nDayPos > 0) {
+        const LONG t = CStock::Pos2Time(static_cast<short>(pos % m_nDayPos), m_cMarket);
+        CString text;
+        text.Format("%d:%02d", static_cast<int>(t / 100), static_cast<int>(t % 100));
+        const int width = (text.GetLength() + 2) * metrics.digitWidth;
+        m_pTimeTip->Draw(text, pt.x - width / 2, m_rcDraw.bottom, width, metrics.digitHeight + 1);
+    }
+    if (!m_pValueTip) return;
+    const CStock* stock = g_MyGetStock(m_lStockID);
+    const int handUnit = stock && stock->IsHandUnit() ? 1 : 0;
+    const int bond = stock && stock->IsZQ() ? 1 : 0;
+    CString text;
+    COLQuotesPane* sub = SubChart();
+    if (m_PChart.m_rect.PtInRect(pt)) {
+        text.Format(m_bPrice3Decimal ? "%.03f" : "%.02f", m_PChart.Y2Value(pt.y));
+    } else if (m_VChart.m_rect.PtInRect(pt)) {
+        text = g_MyformatVolume(handUnit, bond, m_VChart.Y2Value(pt.y));
+    } else if (sub && sub->m_rect.PtInRect(pt)) {
+        const float v = sub->Y2Value(pt.y);
+        switch (GetDataType()) {
+            case 1:
+                text = g_MyformatVolume(handUnit, bond, v);
+                break;
+            case 3:
+            case 4:
+            case 65:
+                text = g_MyformatAmount(v);
+                break;
+            case 5:
+            case 66:
+                text.Format("%.0f", v);
+                break;
+            case 2:
+            case 6:
+            case 16:
+            case 67:
+                text.Format("%.02f", v);
+                break;
+            default:
+                break;
+        }
+    }
+    if (text.IsEmpty()) {
+        m_pValueTip->Hide();
+        return;
+    }
+    const int height = metrics.digitHeight + 1;
+    m_pValueTip->Draw(text, m_rcDraw.right, pt.y - height / 2, m_rect.right - m_rcDraw.right + 1, height);
+}
+
 void COLQuotes::MouseMove(CPoint pt) {
     const bool inArea = m_rcDraw.PtInRect(pt) != FALSE;
+    ShowAxisTips(pt, inArea);
     if (m_nStatLink == 0) {
         int p = inArea ? X2Pos(pt.x) : -1;
         if (p < 0 || p > m_nReceived - 1) p = m_nReceived - 1;

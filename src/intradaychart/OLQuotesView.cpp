@@ -1,5 +1,7 @@
 #include "src/intradaychart/OLQuotesView.h"
 
+#include "src/intradaychart/PaneDraw.h"
+
 #include "outside/bcmenu/BCMenu.h"
 #include "outside/tablectl/Field.h"
 #include "src/appstate/GlobalState.h"
@@ -31,8 +33,8 @@ struct SubChartEntry {
 
 // The sub-charts the tab row can offer, by key.
 constexpr SubChartEntry kSubCharts[] = {
-    {0, 0, "分时量"},        {1, 1, "买卖力道"},      {2, 2, "量比"},          {3, 4, "个股_资金流向"},
-    {4, 5, "个股_盘面资金"}, {5, 6, "个股_多空博弈"}, {6, 16, "个股_多空"},    {7, 65, "大盘_资金流向"},
+    {0, 0, "分时量"},         {1, 1, "买卖力道"},       {2, 2, "量比"},       {3, 4, "个股_资金流向"},
+    {4, 5, "个股_盘面资金"},  {5, 6, "个股_多空博弈"},  {6, 16, "个股_多空"}, {7, 65, "大盘_资金流向"},
     {8, 66, "大盘_盘面资金"}, {9, 67, "大盘_多空博弈"},
 };
 
@@ -42,8 +44,9 @@ const char* kLibrary = "intradaychart.dll";
 platform::ui::MenuTemplate RightMenu() {
     using Item = platform::ui::MenuTemplateItem;
     const Item sep = Item::Separator();
-    Item overlays("叠加股票(&O)", {Item("自动叠加对应大盘", 30014), Item("自动叠加对应行业", 33067), sep,
-                                   Item("叠加指定股票...\t    Ctrl+O", 30015), Item("删除叠加股票\t       Ctrl+G", 30016)});
+    Item overlays("叠加股票(&O)",
+                  {Item("自动叠加对应大盘", 30014), Item("自动叠加对应行业", 33067), sep,
+                   Item("叠加指定股票...\t    Ctrl+O", 30015), Item("删除叠加股票\t       Ctrl+G", 30016)});
     std::vector<Item> dayItems;
     const char* digits = "1234567890";
     for (int d = 1; d <= 10; ++d) {
@@ -52,20 +55,38 @@ platform::ui::MenuTemplate RightMenu() {
         dayItems.emplace_back(text, static_cast<UINT>(30199 + d));
     }
     Item days("多日分时图", dayItems);
-    Item chart("CRClick",
-               {Item("上一股票", 30500), Item("下一股票", 30501), sep, Item("进入分析图\t     F5", 30009),
-                Item("分时明细\t       F1", 30010), Item("分价表\t         F2", 30012), Item("个股资料\t       F10", 30020),
-                sep, Item("分时主图指标", {Item("选择主图指标", 40011), Item("删除主图指标", 40012)}), sep,
-                Item("所属板块...\t    Ctrl+R", 30031), Item("加入到自选股\t   Alt+Z", 30028),
-                Item("加入到板块...\t  Ctrl+Z", 30029), Item("画线工具(&D)...\t    Alt+F12", 30013),
-                Item("显示短期压力/支撑价", 30073), sep, overlays, Item("设置条件预警", 33038),
-                Item("信息地雷(&M)\t    16", 30044), Item("投资日志\t17", 32774), days, sep,
-                Item("以开盘价做为起点坐标", 30502), Item("涨跌停坐标", 33055), sep, Item("集合竞价走势", 33056)});
+    Item chart("CRClick", {Item("上一股票", 30500),
+                           Item("下一股票", 30501),
+                           sep,
+                           Item("进入分析图\t     F5", 30009),
+                           Item("分时明细\t       F1", 30010),
+                           Item("分价表\t         F2", 30012),
+                           Item("个股资料\t       F10", 30020),
+                           sep,
+                           Item("分时主图指标", {Item("选择主图指标", 40011), Item("删除主图指标", 40012)}),
+                           sep,
+                           Item("所属板块...\t    Ctrl+R", 30031),
+                           Item("加入到自选股\t   Alt+Z", 30028),
+                           Item("加入到板块...\t  Ctrl+Z", 30029),
+                           Item("画线工具(&D)...\t    Alt+F12", 30013),
+                           Item("显示短期压力/支撑价", 30073),
+                           sep,
+                           overlays,
+                           Item("设置条件预警", 33038),
+                           Item("信息地雷(&M)\t    16", 30044),
+                           Item("投资日志\t17", 32774),
+                           days,
+                           sep,
+                           Item("以开盘价做为起点坐标", 30502),
+                           Item("涨跌停坐标", 33055),
+                           sep,
+                           Item("集合竞价走势", 33056)});
     Item layout("分时图-----自定义版面的,右键菜单",
                 {Item("所属板块...\t    Ctrl+R", 30031), Item("加入到自选股\t   Alt+Z", 30028),
                  Item("加入到板块...\t  Ctrl+Z", 30029), Item("短线压力或支撑价位", 30073), sep, overlays,
-                 Item("设置条件预警", 33038), Item("信息地雷(&M)\t    16", 30044), Item("投资日志\t17", 32774), days,
-                 sep, Item("以开盘价做为起点坐标", 30502), Item("涨跌停坐标", 33055), sep, Item("集合竞价走势", 33056)});
+                 Item("设置条件预警", 33038), Item("信息地雷(&M)\t    16", 30044),
+                 Item("投资日志\t17", 32774), days, sep, Item("以开盘价做为起点坐标", 30502),
+                 Item("涨跌停坐标", 33055), sep, Item("集合竞价走势", 33056)});
     platform::ui::MenuTemplate menu;
     menu.items = {chart, Item("HRClick", {Item("", 0)}), Item("BRClick", {Item("", 0)}), layout};
     return menu;
@@ -99,8 +120,8 @@ COLQuotesView::~COLQuotesView() {
 
 bool COLQuotesView::is_can_deal_common_id(UINT id) {
     return (id >= 30013 && id <= 30016) || id == 30073 || (id >= 30200 && id <= 30209) ||
-           (id >= 30301 && id <= 30319) || id == 30502 || id == 33020 || id == 33038 || id == 33055 || id == 33056 ||
-           id == 33067;
+           (id >= 30301 && id <= 30319) || id == 30502 || id == 33020 || id == 33038 || id == 33055 ||
+           id == 33056 || id == 33067;
 }
 
 bool COLQuotesView::IsSpecialIndex(LONG id) const {
@@ -172,6 +193,10 @@ int COLQuotesView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pChart->m_pOwner = this;
     m_pChart->m_pView = this;
     m_pChart->m_pTabRow = this;
+    m_pChart->m_pValueTip = &m_ValueTip;
+    m_pChart->m_pTimeTip = &m_TimeTip;
+    m_ValueTip.m_pFont = intraday::Metrics().axis;
+    m_TimeTip.m_pFont = intraday::Metrics().axis;
     m_pChart->m_bSettingsOwner = 1;
     if (g_MypDrawToolBar && g_MypDrawToolBar->GetSafeHwnd() && g_MypDrawToolBar->IsWindowVisible())
         m_pChart->m_nToolCmd = 30301;
@@ -264,7 +289,8 @@ void COLQuotesView::OnPaint() {
         CDC mem;
         mem.CreateCompatibleDC(dc);
         CBitmap bmp;
-        bmp.CreateCompatibleBitmap(dc, std::max(1, static_cast<int>(r.right)), std::max(1, static_cast<int>(r.bottom)));
+        bmp.CreateCompatibleBitmap(dc, std::max(1, static_cast<int>(r.right)),
+                                   std::max(1, static_cast<int>(r.bottom)));
         CBitmap* old = mem.SelectObject(&bmp);
         m_pChart->Draw(&mem, 1);
         CRect client;
@@ -400,7 +426,9 @@ void COLQuotesView::OnMyRButtonUp(UINT nFlags, CPoint point) {
     CMenu* menu = get_OLQuotes_right_menu();
     if (menu && m_pChart) {
         const COLQuotes& c = *m_pChart;
-        auto check = [menu](UINT id, bool on) { menu->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); };
+        auto check = [menu](UINT id, bool on) {
+            menu->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+        };
         check(30502, c.m_nBasePriceType == 1);
         check(33055, c.m_nAxisType == 1);
         check(33056, c.m_nBidChart == 1);
@@ -411,7 +439,8 @@ void COLQuotesView::OnMyRButtonUp(UINT nFlags, CPoint point) {
             menu->EnableMenuItem(id, MF_BYCOMMAND | (noAxisModes ? MF_GRAYED : MF_ENABLED));
         check(30014, c.m_bMarketIndexRef != 0);
         check(33067, c.m_bIndustryRef != 0);
-        check(30073, std::any_of(c.m_Fields.begin(), c.m_Fields.end(), [](const auto& f) { return f->m_nFieldID == 52; }));
+        check(30073, std::any_of(c.m_Fields.begin(), c.m_Fields.end(),
+                                 [](const auto& f) { return f->m_nFieldID == 52; }));
         if (auto* bc = dynamic_cast<BCMenu*>(menu)) bc->HighlightMenuItem(30028);
         CPoint screen = point;
         ClientToScreen(&screen);
@@ -459,7 +488,8 @@ BOOL COLQuotesView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
         Invalidate(FALSE);
         return TRUE;
     }
-    if (g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd)) return g_Skinshell->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
+        return g_Skinshell->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -5,6 +5,8 @@
 #include "ChartDrawFixture.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/appstate/NumberFormat.h"
+#include "src/widgets/AxeTip.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockRecords.h"
@@ -515,6 +517,63 @@ TEST_F(ChartInputTest, HoverAndIntervalLinkageMessages) {
     const int last = chart->X2Pos(rc.right);
     EXPECT_EQ(linked.intervals[0], (ST_PANEVIEW_INTERVAL{1, 1, 0, 99, last - chart->X2Pos(rc.left) + 1}));
     childView.m_pCurView = nullptr;
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartInputTest, AxisTipTextsPerPaneAndDataType) {
+    CAxeTipEx valueTip, timeTip;
+    valueTip.m_pOwner = &m_host;
+    timeTip.m_pOwner = &m_host;
+    const struct {
+        const char* what;
+        LONG id;
+        short type;
+        int pane;  // 0 price, 1 volume, 2 sub-chart
+        std::function<CString(COLQuotes&, int y)> expected;
+    } cases[] = {
+        {"price of a share", kShare, 0, 0,
+         [](COLQuotes& c, int y) {
+             CString s;
+             s.Format("%.02f", c.m_PChart.Y2Value(y));
+             return s;
+         }},
+        {"volume of a share", kShare, 0, 1,
+         [](COLQuotes& c, int y) {
+             const CStock* s = g_MyGetStock(kShare);
+             return g_MyformatVolume(s->IsHandUnit() ? 1 : 0, s->IsZQ() ? 1 : 0, c.m_VChart.Y2Value(y));
+         }},
+        {"volume ratio", kShare, 2, 2,
+         [](COLQuotes& c, int y) {
+             CString s;
+             s.Format("%.02f", c.SubChart()->Y2Value(y));
+             return s;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chart = Chart(c.id, CRect(0, 0, 800, 600), c.type);
+        chart->m_pOwner = &m_host;
+        Feed(*chart, 100, [](int i) { return DayMinute(i); });
+        chart->m_pValueTip = &valueTip;
+        chart->m_pTimeTip = &timeTip;
+        const CRect pane = c.pane == 0   ? chart->m_PChart.m_rect
+                           : c.pane == 1 ? chart->m_VChart.m_rect
+                                         : chart->SubChart()->m_rect;
+        const CPoint pt(chart->Pos2X(60), pane.top + pane.Height() / 3);
+        chart->MouseMove(pt);
+        const LONG t = CStock::Pos2Time(chart->X2Pos(pt.x), 0);
+        CString time;
+        time.Format("%d:%02d", static_cast<int>(t / 100), static_cast<int>(t % 100));
+        EXPECT_STREQ(timeTip.m_strTip.GetString(), time.GetString());
+        EXPECT_EQ(timeTip.m_y, chart->m_rcDraw.bottom);
+        EXPECT_STREQ(valueTip.m_strTip.GetString(), c.expected(*chart, pt.y).GetString());
+        EXPECT_EQ(valueTip.m_x, chart->m_rcDraw.right);
+    }
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ namespace hl = platform::display::headless;
 
 class Top : public CWnd {
 public:
-    bool Make() { return CreateEx(0, nullptr, "top", WS_POPUP | WS_VISIBLE, 0, 0, 640, 420, nullptr, nullptr) != FALSE; }
+    bool Make() {
+        return CreateEx(0, nullptr, "top", WS_POPUP | WS_VISIBLE, 0, 0, 640, 420, nullptr, nullptr) != FALSE;
+    }
 };
 
 class OLQuotesViewTest : public ChartDrawTest {
@@ -107,10 +109,10 @@ TEST_F(OLQuotesViewTest, CommonCommandsTheIntradayChartTakes) {
     const struct {
         UINT id;
         bool taken;
-    } cases[] = {{30012, false}, {30013, true}, {30016, true}, {30017, false}, {30073, true}, {30199, false},
-                 {30200, true},  {30209, true}, {30210, false}, {30300, false}, {30301, true}, {30319, true},
-                 {30320, false}, {30502, true}, {33020, true},  {33038, true},  {33055, true}, {33056, true},
-                 {33067, true},  {40011, false}};
+    } cases[] = {{30012, false}, {30013, true}, {30016, true},  {30017, false}, {30073, true},
+                 {30199, false}, {30200, true}, {30209, true},  {30210, false}, {30300, false},
+                 {30301, true},  {30319, true}, {30320, false}, {30502, true},  {33020, true},
+                 {33038, true},  {33055, true}, {33056, true},  {33067, true},  {40011, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(COLQuotesView::is_can_deal_common_id(c.id), c.taken);
