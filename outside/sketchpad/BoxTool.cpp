@@ -42,15 +42,15 @@ bool IsKept(ToolKind kind) {
 
 int PointsOf(ToolKind kind) {
     switch (kind) {
-    case ToolKind::HorizontalLine:
-    case ToolKind::TextMark:
-        return 1;
-    case ToolKind::Channel:
-        return 3;
-    case ToolKind::None:
-        return 0;
-    default:
-        return 2;
+        case ToolKind::HorizontalLine:
+        case ToolKind::TextMark:
+            return 1;
+        case ToolKind::Channel:
+            return 3;
+        case ToolKind::None:
+            return 0;
+        default:
+            return 2;
     }
 }
 
@@ -68,8 +68,8 @@ std::string SerializeTools(const ToolList& tools) {
             Put<int32_t>(out, static_cast<int32_t>(p.time));
             Put<float>(out, p.value);
         }
-        const size_t length = platform::CutOnGbkBoundary(t.m_strText.GetString(),
-                                                         static_cast<size_t>(t.m_strText.GetLength()), kMaxMarkText);
+        const size_t length = platform::CutOnGbkBoundary(
+            t.m_strText.GetString(), static_cast<size_t>(t.m_strText.GetLength()), kMaxMarkText);
         Put<uint8_t>(out, static_cast<uint8_t>(length));
         PutBytes(out, t.m_strText.GetString(), length);
     }
@@ -82,15 +82,18 @@ std::optional<ToolList> ParseTools(std::string_view bytes) {
     std::string_view magic;
     uint16_t version = 0;
     uint16_t count = 0;
-    if (!in.Bytes(sizeof kMagic, magic) || std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
-    if (!in.U16(version) || version != kVersion || !in.U16(count) || count > kMaxToolsPerChart) return std::nullopt;
+    if (!in.Bytes(sizeof kMagic, magic) || std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0)
+        return std::nullopt;
+    if (!in.U16(version) || version != kVersion || !in.U16(count) || count > kMaxToolsPerChart)
+        return std::nullopt;
     ToolList tools;
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t kind = 0;
         uint8_t points = 0;
         if (!in.U8(kind) || !in.U8(points)) return std::nullopt;
         const auto k = static_cast<ToolKind>(kind);
-        if (kind > static_cast<uint8_t>(ToolKind::TextMark) || !IsKept(k) || points != PointsOf(k)) return std::nullopt;
+        if (kind > static_cast<uint8_t>(ToolKind::TextMark) || !IsKept(k) || points != PointsOf(k))
+            return std::nullopt;
         auto tool = std::make_unique<CBoxTool>(k);
         for (uint8_t j = 0; j < points; ++j) {
             int32_t time = 0;

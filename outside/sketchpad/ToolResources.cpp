@@ -42,17 +42,17 @@ HINSTANCE Library() {
 HCURSOR LoadToolCursor(ToolCursor shape) {
     UINT id = 0;
     switch (shape) {
-    case ToolCursor::Pen:
-        id = kCursorPen;
-        break;
-    case ToolCursor::Move:
-        id = kCursorMove;
-        break;
-    case ToolCursor::Size:
-        id = kCursorSize;
-        break;
-    case ToolCursor::Arrow:
-        break;
+        case ToolCursor::Pen:
+            id = kCursorPen;
+            break;
+        case ToolCursor::Move:
+            id = kCursorMove;
+            break;
+        case ToolCursor::Size:
+            id = kCursorSize;
+            break;
+        case ToolCursor::Arrow:
+            break;
     }
     // Loaded once each; a cursor is shared, never destroyed.
     static HCURSOR cache[4] = {};
@@ -71,7 +71,8 @@ CDrawToolBar* g_MyCreateDrawToolBar(CFrameWnd* frame) {
     if (!frame || !frame->GetSafeHwnd()) return nullptr;
     // Deleted by its window (m_bAutoDelete) once created.
     auto* bar = new CDrawToolBar;
-    if (!bar->CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED)) {
+    if (!bar->CreateEx(frame, TBSTYLE_FLAT,
+                       WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED)) {
         delete bar;
         return nullptr;
     }
@@ -79,7 +80,8 @@ CDrawToolBar* g_MyCreateDrawToolBar(CFrameWnd* frame) {
     bar->SetSizes(CSize(23, 22), CSize(16, 15));
     bar->SetBitmap(sketchpad::LoadToolButtons());
     UINT ids[sketchpad::kToolBarButtons];
-    for (int i = 0; i < sketchpad::kToolBarButtons; ++i) ids[i] = sketchpad::kToolCmdFirst + static_cast<UINT>(i);
+    for (int i = 0; i < sketchpad::kToolBarButtons; ++i)
+        ids[i] = sketchpad::kToolCmdFirst + static_cast<UINT>(i);
     bar->SetButtons(ids, sketchpad::kToolBarButtons);
     for (int i = 0; i < sketchpad::kToolBarButtons; ++i) bar->SetButtonStyle(i, TBBS_CHECKGROUP);
     bar->SetColumns(bar->m_nColumns);

@@ -421,7 +421,8 @@ TEST_F(ToolChartTest, ToolBarButtonsAndTheShowCommand) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(g_MypDrawToolBar, bar);
     EXPECT_FALSE(bar->IsWindowVisible());
-    for (int i = 0; i < sketchpad::kToolBarButtons; ++i) EXPECT_EQ(bar->GetItemID(i), 30301u + static_cast<UINT>(i));
+    for (int i = 0; i < sketchpad::kToolBarButtons; ++i)
+        EXPECT_EQ(bar->GetItemID(i), 30301u + static_cast<UINT>(i));
     // Three columns: the rows end after the third, sixth and ninth button.
     ASSERT_TRUE(bar->SetColumns(3));
     for (int i = 0; i < sketchpad::kToolBarButtons; ++i)

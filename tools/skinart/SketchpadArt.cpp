@@ -105,7 +105,8 @@ void TextMark(cairo_t* cr) {
 void ToolButtons(cairo_t* cr, int width, int height) {
     cairo_set_source_rgb(cr, kFace.r, kFace.g, kFace.b);
     cairo_paint(cr);
-    void (*icons[])(cairo_t*) = {Pointer, Segment, Ray, Horizontal, Channel, Regression, Interval, ZoomBox, TextMark};
+    void (*icons[])(cairo_t*) = {Pointer,    Segment,  Ray,     Horizontal, Channel,
+                                 Regression, Interval, ZoomBox, TextMark};
     for (size_t i = 0; i < std::size(icons) && static_cast<int>(i) * kIcon < width; ++i) {
         cairo_save(cr);
         cairo_rectangle(cr, static_cast<double>(i) * kIcon, 0, kIcon, height);
