@@ -68,7 +68,7 @@ TEST_F(FormulaOverlayTest, AttachingACopyOfARegisteredIndicator) {
     pane.SetIndicator("MA5", 0);
     ASSERT_NE(pane.GetIndicator(), nullptr);
     EXPECT_NE(pane.GetIndicator(), g_MyGetIndicator("MA5", 0));  // a copy
-    EXPECT_EQ(pane.GetIndicator()->m_nPeriod, 6);                 // one-minute bars
+    EXPECT_EQ(pane.GetIndicator()->m_nPeriod, 6);                // one-minute bars
     EXPECT_TRUE(pane.HasFormula());
     pane.SetIndicator("NOSUCH", 0);
     EXPECT_EQ(pane.GetIndicator(), nullptr);
@@ -123,7 +123,7 @@ TEST_F(FormulaOverlayTest, ScopeTablePerStockKind) {
         const char* indicator;
         bool outOfScope;
     } cases[] = {
-        {kShare, "MA5", false}, {kShare, "IKDJ", true}, {kShare, "BSL", false},
+        {kShare, "MA5", false}, {kShare, "IKDJ", true},  {kShare, "BSL", false},
         {kIndex, "MA5", false}, {kIndex, "IKDJ", false}, {kIndex, "BSL", true},
     };
     for (const auto& c : cases) {
