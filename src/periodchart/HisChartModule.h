@@ -21,6 +21,7 @@
 
 class CDC;
 class CHisQuotes;
+class CExpression;
 class CIndicator;
 class CMenu;
 struct CHisDay;
@@ -63,6 +64,14 @@ public:
     void SetIndicator_Jyxt(CString name);
     void DeleteIndicator_Expert();
     void LoadIndTxt() {}
+
+    // ---- drawing pass ----
+    void Draw(CDC* pDC, int erase) override;
+    // The cursor's vertical line and its horizontal line at cursorY, drawn inverting the screen:
+    // drawing the same cursor twice removes it. Nothing for a negative cursor.
+    void DrawCheckLine(CDC* pDC, short cursor, int cursorY);
+    // One filled 7-point arrow with its tip at tip, pointing up or down, scaled by size / 3.
+    void DrawArrow(CDC* pDC, CPoint tip, int up, unsigned long colour, float size);
 
     // ---- value rows (exported: other views convert rows and prices of the main pane) ----
     float Y2Value(int y);
@@ -113,6 +122,28 @@ protected:
     void DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CRect plot);
     void DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect plot);
 
+    // ---- price series ----
+    void DrawKLine(CDC* pDC);
+    void DrawBLine(CDC* pDC);
+    void DrawPLine(CDC* pDC);
+    void DrawHRLine(CDC* pDC);
+    // A value line coloured by the trend calculator's turning states.
+    void DrawChannelCostLine(CDC* pDC, float* values, short first);
+
+    // ---- output styles; each records the output's hit positions and draws its selection dots ----
+    void DrawLine(CDC* pDC, unsigned long colour, float* values, short first, CExpression* output);
+    void DrawVolumn(CDC* pDC, float* values, short first, CExpression* output);
+    void DrawColorStick(CDC* pDC, float* values, short first, CExpression* output);
+    void DrawStick(CDC* pDC, unsigned long colour, float* values, short first, CExpression* output);
+    void DrawTWR(CDC* pDC, float* values, short first, CExpression* output);
+    void DrawCircle(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawPosStick(CDC* pDC, float* values, short first, CExpression* output);
+    void DrawSelLine(CDC* pDC, CExpression* output);
+    // Draws one output by its style in the line colour; false when the style draws nothing here.
+    bool DrawOutput(CDC* pDC, COLORREF colour, CExpression* output);
+    // The message of the security-kind restriction that the main indicator falls under, or null.
+    const char* RestrictionMessage() const;
+
     // The child view's pane-title height (its digit height).
     int TitleHeight() const;
     // The pane rectangle without the title row (and, in the main pane, without the bottom row).
@@ -121,6 +152,14 @@ protected:
     const CHisDay* Bars() const;
 
 private:
+    // Half the body width of a candle or bar: pixels per bar / 2.75.
+    int HalfBody() const;
+    // Selection dots fall on bars i with i mod step = 1.
+    int SelectionStep() const;
+    static void SetHit(CExpression* output, int i, int x, int y1, int y2);
+    // The colour K-line indicator's first drawable output, or null.
+    const CExpression* ColourKLineOutput() const;
+    bool SecurityIs(DWORD typeBits) const;
     void BindBars(CIndicator& indicator) const;
     // Replaces one of the display slots; see SetIndicator_Wckx.
     void SetDisplaySlot(CIndicator*& slot, const CString& name, short type);

@@ -8,7 +8,7 @@
 // Everything runs on the user-interface thread. Every reply is read with the bounded reader; a
 // reply that fails its checks is dropped and leaves the chart as it was.
 
-#include "src/periodchart/HisChartPane.h"
+#include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotesRefStocks.h"
 #include "src/periodchart/PeriodWire.h"
 
@@ -73,6 +73,13 @@ inline float GetFloatShares(const CHisDay& bar) {
 inline int64_t KeyOf(const CHisDay& bar) {
     return static_cast<uint32_t>(bar.m_lDate);
 }
+
+// Where a candle was drawn: its column and its top and bottom rows.
+struct CandleHit {
+    int32_t x = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+};
 
 // The settings file of the chart.
 CString SettingsFilePath();
@@ -264,11 +271,15 @@ public:
     void cbTime();
 
     // ---- presentation state ----
-    short m_nCursorPos = -1;
+    short m_nCursorPos = -1;  // cursor bar, negative for none
+    int m_nCursorY = 0;       // cursor pixel row
     int m_bCursor = 0;
     short m_nMouseBar = -1;
     int m_nDragSplit = -1;
     CPtrArray m_arrChart;  // CHisChartModule*, owned
+    // Per drawn bar the candle's column and rows (x, top, bottom), written as the candles are drawn.
+    std::vector<periodchart::CandleHit> m_KHit;
+    int m_bKLineSel = 0;  // 1 while the user has selected the price series
 
     // ---- overlays ----
     CHisQuotesRefStocksMgr m_RefStocks;
