@@ -3,6 +3,7 @@
 // line-break boxes, circles, position bars) with the selection dots.
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/PaneScale.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"
@@ -111,14 +112,7 @@ void CHisChartModule::DrawKLine(CDC* pDC) {
         bool up = !falling;
         if (colour) up = i < colour->m_nLen && colour->m_pValue[i] == 1.0f;
         pDC->SelectObject(&c.Pen(up));
-        if (falling)
-            Body(pDC, x, w, o, cl, c.Brush(up), true);
-        else
-            Body(pDC, x, w, cl, o, c.Brush(up), false);
-        pDC->MoveTo(x, cl);
-        pDC->LineTo(x, h);
-        pDC->MoveTo(x, o);
-        pDC->LineTo(x, l);
+        periodchart::DrawCandle(pDC, x, w, o, h, l, cl, c.Brush(up), falling);
     }
     pDC->SelectObject(old);
     if (q.m_bKLineSel != 1) return;
@@ -144,14 +138,11 @@ void CHisChartModule::DrawBLine(CDC* pDC) {
     for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
         if (!ValidBar(i)) continue;
         const CHisDay& b = bars[i];
-        const bool up = colour ? i < colour->m_nLen && colour->m_pValue[i] == 1.0f : !(b.m_fOpen > b.m_fClose);
+        const bool up =
+            colour ? i < colour->m_nLen && colour->m_pValue[i] == 1.0f : !(b.m_fOpen > b.m_fClose);
         pDC->SelectObject(&c.Pen(up));
-        const int x = q.Pos2X(static_cast<short>(i));
-        pDC->MoveTo(x, Value2Y(b.m_fLow, 1));
-        pDC->LineTo(x, Value2Y(b.m_fHigh, 1) - 1);
-        const int y = Value2Y(b.m_fClose, 1);
-        pDC->MoveTo(x, y);
-        pDC->LineTo(x + tick, y);
+        periodchart::DrawBar(pDC, q.Pos2X(static_cast<short>(i)), Value2Y(b.m_fLow, 1), Value2Y(b.m_fHigh, 1),
+                             Value2Y(b.m_fClose, 1), tick);
     }
     pDC->SelectObject(old);
 }
@@ -161,17 +152,9 @@ void CHisChartModule::DrawPLine(CDC* pDC) {
     CHisQuotes& q = *m_pHisQuotes;
     CPen pen(PS_SOLID, 1, Palette(1));
     CPen* old = pDC->SelectObject(&pen);
-    bool started = false;
-    for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i)) continue;
-        const int x = q.Pos2X(static_cast<short>(i));
-        const int y = Value2Y(Bars()[i].m_fClose, 1);
-        if (started)
-            pDC->LineTo(x, y);
-        else
-            pDC->MoveTo(x, y);
-        started = true;
-    }
+    periodchart::Polyline line;
+    for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i)
+        if (ValidBar(i)) line.To(pDC, q.Pos2X(static_cast<short>(i)), Value2Y(Bars()[i].m_fClose, 1));
     pDC->SelectObject(old);
 }
 
@@ -208,14 +191,7 @@ void CHisChartModule::DrawHRLine(CDC* pDC) {
         const int h = Value2Y(b.m_fHigh, 1);
         const int l = Value2Y(b.m_fLow, 1);
         const int cl = Value2Y(b.m_fClose, 1);
-        if (o < cl)
-            Body(pDC, x, w, o, cl, c.Brush(up), true);
-        else
-            Body(pDC, x, w, cl, o, c.Brush(up), false);
-        pDC->MoveTo(x, cl);
-        pDC->LineTo(x, h);
-        pDC->MoveTo(x, o);
-        pDC->LineTo(x, l);
+        periodchart::DrawCandle(pDC, x, w, o, h, l, cl, c.Brush(up), o < cl);
         if (!rising && turnsUp) {
             DrawArrow(pDC, CPoint(x, l + 2), 1, Palette(1), static_cast<float>(w));
             rising = true;
@@ -277,16 +253,12 @@ void CHisChartModule::DrawLine(CDC* pDC, unsigned long colour, float* values, sh
     CHisQuotes& q = *m_pHisQuotes;
     CPen pen(PS_SOLID, PenWidth(e), OutputColour(e, static_cast<COLORREF>(colour)));
     CPen* old = pDC->SelectObject(&pen);
-    bool started = false;
+    periodchart::Polyline line;
     for (int i = std::max<int>(q.m_nDrawFirst, first); i < q.m_nDrawEnd; ++i) {
         if (!ValidBar(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
         const int x = q.Pos2X(static_cast<short>(i));
         const int y = Value2Y(values[i], 1);
-        if (started)
-            pDC->LineTo(x, y);
-        else
-            pDC->MoveTo(x, y);
-        started = true;
+        line.To(pDC, x, y);
         SetHit(e, i, x, y, y + 10);
     }
     pDC->SelectObject(old);
@@ -405,7 +377,10 @@ void CHisChartModule::DrawPosStick(CDC* pDC, float* values, short, CExpression* 
     for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
         if (!ValidBar(i) || (e && i >= e->m_nLen)) continue;
         const float v = values[i];
-        CBrush& band = v >= 0 && v <= 25 ? green : v > 25 && v <= 50 ? blue : v > 50 && v <= 75 ? yellow : red;
+        CBrush& band = v >= 0 && v <= 25   ? green
+                       : v > 25 && v <= 50 ? blue
+                       : v > 50 && v <= 75 ? yellow
+                                           : red;
         const int x = q.Pos2X(static_cast<short>(i));
         Body(pDC, x, w, Value2Y(v, 1), m_rect.bottom - 1, band, true);
     }

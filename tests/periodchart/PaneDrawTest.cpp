@@ -114,10 +114,10 @@ TEST_F(PaneDrawTest, CandleGeometryAndHitRecords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         rec->Clear();
-        Load({Day(11, 11.5f, 9.5f, 10),            // falling: filled
-              Day(10.5f, 11, 10, 10.5f),           // open = close: outlined, rising
-              Day(10.2f, 10.2f, 10.2f, 10.2f),     // high and low on one row
-              Day(10, 11, 9.8f, 11)});             // rising: outlined
+        Load({Day(11, 11.5f, 9.5f, 10),         // falling: filled
+              Day(10.5f, 11, 10, 10.5f),        // open = close: outlined, rising
+              Day(10.2f, 10.2f, 10.2f, 10.2f),  // high and low on one row
+              Day(10, 11, 9.8f, 11)});          // rising: outlined
         chart->m_nScreenBars = 10;
         chart->m_rect = CRect(0, 0, c.width, 400);
         auto pane = RangedPane(1, 12, 9);
@@ -131,7 +131,8 @@ TEST_F(PaneDrawTest, CandleGeometryAndHitRecords) {
         EXPECT_TRUE(SameRect(fills[0].rect, CRect(x0 - c.half, row(11), x0 + c.half + 1, row(10) + 1)));
         EXPECT_EQ(fills[0].brushColor, g_MyUiColor[2]);
         const int x1 = chart->Pos2X(1);
-        EXPECT_TRUE(SameRect(frames[0].rect, CRect(x1 - c.half, row(10.5f), x1 + c.half + 1, row(10.5f) + 1)));
+        EXPECT_TRUE(
+            SameRect(frames[0].rect, CRect(x1 - c.half, row(10.5f), x1 + c.half + 1, row(10.5f) + 1)));
         EXPECT_EQ(frames[0].brushColor, g_MyUiColor[1]);
         EXPECT_EQ(frames[2].brushColor, g_MyUiColor[1]);
         const auto& hit = chart->m_KHit;
@@ -253,11 +254,10 @@ TEST_F(PaneDrawTest, TrendCandlesFollowScoreAndStrength) {
         int arrow;  // 1 up, 0 down, -1 none
     };
     const Step steps[] = {
-        {-5, 1, 2, false, -1},  // falling from bar 0 on: no arrow
-        {5, 1, 2, false, -1},   // positive score, averages disagree: keeps falling
-        {5, 2, 1, true, 1},     // turns up
-        {5, 2, 1, true, -1},
-        {-5, 1, 2, false, 0},   // turns down
+        {-5, 1, 2, false, -1},                        // falling from bar 0 on: no arrow
+        {5, 1, 2, false, -1},                         // positive score, averages disagree: keeps falling
+        {5, 2, 1, true, 1},                           // turns up
+        {5, 2, 1, true, -1},   {-5, 1, 2, false, 0},  // turns down
         {0, 1, 1, false, -1},
     };
     const int n = static_cast<int>(std::size(steps));
@@ -310,8 +310,8 @@ TEST_F(PaneDrawTest, LineWidthAndColourCodes) {
     };
     const COLORREF cycle = g_MyUiColor[24];
     const Case cases[] = {
-        {0, -1, 0, 0, 0}, {12, -1, 4, 1, cycle}, {3, -1, 4, 3, cycle}, {1, 0, 4, 1, RGB(0, 0, 0)},
-        {-2, -1, 0, 0, 0},
+        {0, -1, 0, 0, 0},           {12, -1, 4, 1, cycle}, {3, -1, 4, 3, cycle},
+        {1, 0, 4, 1, RGB(0, 0, 0)}, {-2, -1, 0, 0, 0},
     };
     Load(Bars(std::vector<float>(5, 10.0f)));
     for (const Case& c : cases) {
@@ -621,7 +621,8 @@ TEST_F(PaneDrawTest, CursorLinesDrawnTwiceRestoreThePixels) {
 
 TEST_F(PaneDrawTest, PicturesOfThePriceSeriesAndIndicatorPanes) {
     std::vector<float> closes;
-    for (int i = 0; i < 60; ++i) closes.push_back(10 + 1.5f * std::sin(i / 6.0f) + 0.02f * static_cast<float>(i));
+    for (int i = 0; i < 60; ++i)
+        closes.push_back(10 + 1.5f * std::sin(i / 6.0f) + 0.02f * static_cast<float>(i));
     std::vector<CHisDay> bars = Bars(closes);
     Load(bars);
     auto average = [&](int n) {

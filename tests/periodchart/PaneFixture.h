@@ -25,20 +25,20 @@ constexpr int kTitle = 12;  // the child view's pane-title height in these tests
 // The pane with its protected parts opened, a recorded index choice and recorded repaints.
 class Pane : public CHisChartModule {
 public:
-    using CHisChartModule::DrawFrame;
-    using CHisChartModule::DrawVerticalSplitLine;
-    using CHisChartModule::DrawKLine;
     using CHisChartModule::DrawBLine;
-    using CHisChartModule::DrawPLine;
-    using CHisChartModule::DrawHRLine;
     using CHisChartModule::DrawChannelCostLine;
-    using CHisChartModule::DrawLine;
-    using CHisChartModule::DrawVolumn;
+    using CHisChartModule::DrawCircle;
     using CHisChartModule::DrawColorStick;
+    using CHisChartModule::DrawFrame;
+    using CHisChartModule::DrawHRLine;
+    using CHisChartModule::DrawKLine;
+    using CHisChartModule::DrawLine;
+    using CHisChartModule::DrawPLine;
+    using CHisChartModule::DrawPosStick;
     using CHisChartModule::DrawStick;
     using CHisChartModule::DrawTWR;
-    using CHisChartModule::DrawCircle;
-    using CHisChartModule::DrawPosStick;
+    using CHisChartModule::DrawVerticalSplitLine;
+    using CHisChartModule::DrawVolumn;
     int LoadIndexBars(CIndicator& indicator, int shanghai) override {
         shanghaiIndex.push_back(shanghai);
         // What the index file would have given, in the indicator's own buffer.
