@@ -70,6 +70,10 @@ public:
     // The cursor's vertical line and its horizontal line at cursorY, drawn inverting the screen:
     // drawing the same cursor twice removes it. Nothing for a negative cursor.
     void DrawCheckLine(CDC* pDC, short cursor, int cursorY);
+    // The title line: head, marks, description and parameters, the outputs' values at the cursor
+    // bar (the last shown bar without a cursor) with their title rectangles, the overlays'
+    // names, the value bar and the chart-size buttons.
+    void DrawCheck(CDC* pDC, short cursor, int erase);
     // One filled 7-point arrow with its tip at tip, pointing up or down, scaled by size / 3.
     void DrawArrow(CDC* pDC, CPoint tip, int up, unsigned long colour, float size);
 
@@ -143,6 +147,11 @@ protected:
     bool DrawOutput(CDC* pDC, COLORREF colour, CExpression* output);
     // The message of the security-kind restriction that the main indicator falls under, or null.
     const char* RestrictionMessage() const;
+
+    // The text of an output's value at bar p in the title line ("---" without one).
+    CString TitleValue(int output, int p) const;
+    CRect get_arrow_left_right_rc() const;
+    CRect get_arrow_lr_mid_rc() const;
 
     // The child view's pane-title height (its digit height).
     int TitleHeight() const;

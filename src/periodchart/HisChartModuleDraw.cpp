@@ -10,6 +10,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/Gdiplus.h"
 #include "platform/gdi/GdiClasses.h"
 
 #include <array>
@@ -106,10 +107,12 @@ void CHisChartModule::Draw(CDC* pDC, int erase) {
             pDC->SelectObject(oldPen);
         }
         DrawCheckLine(pDC, cursor, cursorY);
+        DrawCheck(pDC, cursor, erase);
         return;
     }
     if (q.m_nCount <= 0) {
         DrawCheckLine(pDC, cursor, cursorY);
+        DrawCheck(pDC, cursor, erase);
         return;
     }
     switch (m_pInd->m_nPlace) {
@@ -143,6 +146,15 @@ void CHisChartModule::Draw(CDC* pDC, int erase) {
         }
     }
     DrawCheckLine(pDC, cursor, cursorY);
+    DrawCheck(pDC, cursor, erase);
+    // The title-bar buttons: close on sub panes, tips on every pane.
+    Gdiplus::Graphics graphics(pDC->m_hDC);
+    auto button = [&graphics](Gdiplus::Image* image, const CRect& rc) {
+        if (image && image->GetLastStatus() == Gdiplus::Ok)
+            graphics.DrawImage(image, Gdiplus::Rect(rc.left, rc.top, rc.Width(), rc.Height()));
+    };
+    if (!m_bMainChart) button(m_pImageClose, m_rcClose);
+    button(m_pImageTips, m_rcTips);
 }
 
 void CHisChartModule::DrawCheckLine(CDC* pDC, short cursor, int cursorY) {

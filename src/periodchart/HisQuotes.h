@@ -93,6 +93,15 @@ public:
     virtual ~IHisValueBar() = default;
     virtual bool IsVisible() = 0;
     virtual void Hide() = 0;
+    // What the main pane's title line keeps in step with the cursor bar: the widest row (in
+    // characters) for the bar, the bar's values, the bar's size and caption, and a new layout
+    // (hidden through the main frame, sized, captioned with its parent's title, shown again).
+    virtual int GetMaxX(int handUnit, int bond, const CHisDay& bar) = 0;
+    virtual void CheckValue(short kind, float reference, float finance, int threeDecimals, int handUnit,
+                            int bond, const CHisDay& bar) = 0;
+    virtual CSize GetSize() = 0;
+    virtual CString GetCaption() = 0;
+    virtual void Relayout(int width, int height, const CString& caption, int shanghai, LONG stockId) = 0;
 };
 
 class CHisQuotes : public CToolChart {
@@ -280,6 +289,11 @@ public:
     // Per drawn bar the candle's column and rows (x, top, bottom), written as the candles are drawn.
     std::vector<periodchart::CandleHit> m_KHit;
     int m_bKLineSel = 0;  // 1 while the user has selected the price series
+    // Chart-size state, following the main quote page's enlargement.
+    int m_bBigChart = 0;
+    int m_bMidChart = 0;
+    int m_bBigChart2 = 0;
+    int m_bBigChart3 = 0;
 
     // ---- overlays ----
     CHisQuotesRefStocksMgr m_RefStocks;
