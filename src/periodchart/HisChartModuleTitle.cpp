@@ -34,7 +34,8 @@ int NextColour(int index) {
 }
 
 bool ValueAt(const CExpression* e, int p, float& value) {
-    if (!e->m_bValid || !e->m_pValue || p < e->m_nFirst || p >= e->m_nLen || e->m_pValue[p] <= kNoValue) return false;
+    if (!e->m_bValid || !e->m_pValue || p < e->m_nFirst || p >= e->m_nLen || e->m_pValue[p] <= kNoValue)
+        return false;
     value = e->m_pValue[p];
     return true;
 }
@@ -100,7 +101,8 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
 
     if (m_bMainChart && stock) {
         CString head = stock->GetName() + "(" + CHisQuotes::GetPeriodName(q.m_nPeriod);
-        if (!metals && (q.m_cPowerType == 1 || q.m_cPowerType == 2)) head += q.m_cPowerType == 1 ? ".后复权" : ".前复权";
+        if (!metals && (q.m_cPowerType == 1 || q.m_cPowerType == 2))
+            head += q.m_cPowerType == 1 ? ".后复权" : ".前复权";
         w.Put(head + ")  ", Palette(10));
     }
     if (m_pIndWckx) {
@@ -134,7 +136,8 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
     if (p >= 0 && p < q.m_nCount) {
         int colour = kFirstLineColour;
         auto put = [&](CExpression* e, const CString& text) {
-            e->m_rcTitle = w.Put(text, e->m_nColor >= 0 ? static_cast<COLORREF>(e->m_nColor) : Palette(colour));
+            e->m_rcTitle =
+                w.Put(text, e->m_nColor >= 0 ? static_cast<COLORREF>(e->m_nColor) : Palette(colour));
             colour = NextColour(colour);
         };
         if (ma && params == outputs && outputs > 0) {
@@ -151,8 +154,9 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
                 CExpression* e = m_pInd->m_arExp[k];
                 if (e->m_nStyle <= 0) continue;
                 if (e->m_nStyle == 5) {
-                    const std::pair<const float*, const char*> levels[] = {
-                        {twr.m_pUpper, "高=%.02f"}, {twr.m_pReversal, "中=%.02f"}, {twr.m_pLower, "低=%.02f"}};
+                    const std::pair<const float*, const char*> levels[] = {{twr.m_pUpper, "高=%.02f"},
+                                                                           {twr.m_pReversal, "中=%.02f"},
+                                                                           {twr.m_pLower, "低=%.02f"}};
                     for (const auto& [series, format] : levels) {
                         if (!series || p >= twr.m_nSize) continue;
                         CString text;

@@ -147,7 +147,8 @@ TEST_F(PaneTitleTest, TextsOfTheTitleLine) {
         pane->m_pInd->m_strDesc = "Desc";
         pane->m_pInd->m_nPeriod = 1;
         AddParams(*pane->m_pInd, c.params);
-        for (size_t k = 0; k < c.outputNames.size(); ++k) pane->m_pInd->m_arExp[k]->m_strName = c.outputNames[k];
+        for (size_t k = 0; k < c.outputNames.size(); ++k)
+            pane->m_pInd->m_arExp[k]->m_strName = c.outputNames[k];
         pane->DrawCheck(&canvas->dc, c.cursor, 1);
         EXPECT_EQ(Texts(), c.texts);
     }
@@ -155,7 +156,8 @@ TEST_F(PaneTitleTest, TextsOfTheTitleLine) {
 
 TEST_F(PaneTitleTest, OutputsTakeTheirLineColoursAndRecordTheirRectangles) {
     auto pane = MakePane(0, CRect(0, 0, 400, 150));
-    pane->m_pInd = MakeIndicator("OSC", {{1, {1, 2, 3, 4}}, {0, {1, 1, 1, 1}}, {1, {2, 2, 2, 2}}, {3, {3, 3, 3, 3}}});
+    pane->m_pInd =
+        MakeIndicator("OSC", {{1, {1, 2, 3, 4}}, {0, {1, 1, 1, 1}}, {1, {2, 2, 2, 2}}, {3, {3, 3, 3, 3}}});
     pane->m_pInd->m_arExp[3]->m_nColor = RGB(1, 2, 3);
     pane->DrawCheck(&canvas->dc, 1, 1);
     const auto colours = TextColours();
@@ -178,7 +180,8 @@ TEST_F(PaneTitleTest, MainPaneHeadAndOverlays) {
         BYTE power;
         const char* head;
     };
-    const Case cases[] = {{1, 0, "股票(日线)  "}, {7, 2, "股票(5分钟.前复权)  "}, {12, 1, "股票(Error.后复权)  "}};
+    const Case cases[] = {
+        {1, 0, "股票(日线)  "}, {7, 2, "股票(5分钟.前复权)  "}, {12, 1, "股票(Error.后复权)  "}};
     for (const Case& c : cases) {
         rec->Clear();
         chart->m_nPeriod = c.period;
@@ -244,7 +247,8 @@ TEST_F(PaneTitleTest, SizeButtonsFollowTheChartSize) {
         std::vector<int> images;  // image list cells drawn at the right and the middle position
     };
     const Case cases[] = {
-        {0, 0, 0, 0, {2, 5}}, {0, 1, 0, 0, {2, 4}}, {1, 0, 0, 0, {3, 4}}, {0, 0, 1, 0, {3, 4}}, {0, 0, 0, 1, {}},
+        {0, 0, 0, 0, {2, 5}}, {0, 1, 0, 0, {2, 4}}, {1, 0, 0, 0, {3, 4}},
+        {0, 0, 1, 0, {3, 4}}, {0, 0, 0, 1, {}},
     };
     for (const Case& c : cases) {
         chart->m_bBigChart = c.big;
@@ -259,10 +263,12 @@ TEST_F(PaneTitleTest, SizeButtonsFollowTheChartSize) {
         const CPoint at[] = {CPoint(380, 0), CPoint(360, 0)};
         for (size_t k = 0; k < 2; ++k) {
             Canvas cell(18, 18, RGB(0, 0, 0));
-            if (!c.images.empty()) pane->m_ImageSize.Draw(&cell.dc, c.images[k], CPoint(0, 0), ILD_TRANSPARENT);
+            if (!c.images.empty())
+                pane->m_ImageSize.Draw(&cell.dc, c.images[k], CPoint(0, 0), ILD_TRANSPARENT);
             int same = 0;
             for (int y = 0; y < 18; ++y)
-                for (int x = 0; x < 18; ++x) same += drawn.dc.GetPixel(at[k].x + x, at[k].y + y) == cell.dc.GetPixel(x, y);
+                for (int x = 0; x < 18; ++x)
+                    same += drawn.dc.GetPixel(at[k].x + x, at[k].y + y) == cell.dc.GetPixel(x, y);
             EXPECT_EQ(same, 18 * 18) << "case " << c.big << c.mid << c.big2 << c.layout << " position " << k;
         }
     }
