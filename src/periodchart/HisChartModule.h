@@ -25,6 +25,7 @@ class CExpression;
 class CIndicator;
 class CMenu;
 struct CHisDay;
+struct DrawRecord;
 namespace Gdiplus {
 class Image;
 }
@@ -143,6 +144,21 @@ protected:
     void DrawCircle(CDC* pDC, unsigned long colour, CExpression* output);
     void DrawPosStick(CDC* pDC, float* values, short first, CExpression* output);
     void DrawSelLine(CDC* pDC, CExpression* output);
+    // ---- formula drawing commands (styles 20 and above) ----
+    void DrawFunc_PolyLine(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Line(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_KLine(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_StickLine(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Band(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_ICon(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Text(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Text_Fix(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Number_Fix(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_HitTipInfo(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Bmp(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Gbk(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Fillrgn(CDC* pDC, unsigned long colour, CExpression* line);
+
     // Draws one output by its style in the line colour; false when the style draws nothing here.
     bool DrawOutput(CDC* pDC, COLORREF colour, CExpression* output);
     // The message of the security-kind restriction that the main indicator falls under, or null.
@@ -166,6 +182,11 @@ private:
     // Selection dots fall on bars i with i mod step = 1.
     int SelectionStep() const;
     static void SetHit(CExpression* output, int i, int x, int y1, int y2);
+    // A conditional command draws at bar i: its condition is exactly 1 from its first valid bar.
+    bool Drawn(const CExpression* line, int i) const;
+    const DrawRecord* Record(const CExpression* line, int i) const;
+    // A range of 0..0 becomes 0.01..0.03 before fixed texts are placed.
+    void DegenerateRangeToDefault();
     // The colour K-line indicator's first drawable output, or null.
     const CExpression* ColourKLineOutput() const;
     bool SecurityIs(DWORD typeBits) const;

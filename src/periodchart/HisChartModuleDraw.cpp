@@ -79,8 +79,28 @@ bool CHisChartModule::DrawOutput(CDC* pDC, COLORREF colour, CExpression* e) {
             DrawPosStick(pDC, e->m_pValue, e->m_nFirst, e);
             return true;
         default:
-            return false;
+            break;
     }
+    using Command = void (CHisChartModule::*)(CDC*, unsigned long, CExpression*);
+    struct Entry {
+        short style;
+        Command draw;
+    };
+    static constexpr Entry kCommands[] = {
+        {20, &CHisChartModule::DrawFunc_PolyLine},   {21, &CHisChartModule::DrawFunc_Line},
+        {22, &CHisChartModule::DrawFunc_KLine},      {23, &CHisChartModule::DrawFunc_StickLine},
+        {24, &CHisChartModule::DrawFunc_Band},       {25, &CHisChartModule::DrawFunc_ICon},
+        {26, &CHisChartModule::DrawFunc_Text},       {27, &CHisChartModule::DrawFunc_Text_Fix},
+        {28, &CHisChartModule::DrawFunc_HitTipInfo}, {30, &CHisChartModule::DrawFunc_Bmp},
+        {31, &CHisChartModule::DrawFunc_Gbk},        {33, &CHisChartModule::DrawFunc_Number_Fix},
+        {40, &CHisChartModule::DrawFunc_Fillrgn},
+    };
+    for (const Entry& c : kCommands) {
+        if (c.style != e->m_nStyle) continue;
+        (this->*c.draw)(pDC, colour, e);
+        return true;
+    }
+    return false;
 }
 
 void CHisChartModule::Draw(CDC* pDC, int erase) {
