@@ -58,7 +58,8 @@ COLORREF LineColour(const CExpression* e, unsigned long fallback) {
 HBITMAP LoadPicture(const CString& name) {
     if (name.IsEmpty()) return nullptr;
     const std::string file = std::string(name.GetString()) + ".bmp";
-    const std::optional<std::string> path = platform::SafeJoin(std::string(g_MyExePath) + "defineuser\\picture", file);
+    const std::optional<std::string> path =
+        platform::SafeJoin(std::string(g_MyExePath) + "defineuser\\picture", file);
     if (!path) return nullptr;
     return static_cast<HBITMAP>(::LoadImage(nullptr, path->c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
 }
@@ -248,15 +249,18 @@ void CHisChartModule::DrawFunc_Band(CDC* pDC, unsigned long, CExpression* e) {
         const CPoint b(x, Value2Y(d->valB, 1));
         if (havePrevious) {
             // The previous side and this side, walked round so the outline never crosses.
-            const std::array<POINT, 4> quad = {{{upper.x, upper.y}, {a.x, a.y}, {b.x, b.y}, {lower.x, lower.y}}};
+            const std::array<POINT, 4> quad = {
+                {{upper.x, upper.y}, {a.x, a.y}, {b.x, b.y}, {lower.x, lower.y}}};
             const bool crossed = (upper.y < lower.y) != (a.y < b.y);
             std::array<POINT, 4> pts = quad;
-            if (crossed) pts = {{{upper.x, std::min(upper.y, lower.y)},
-                                 {a.x, std::min(a.y, b.y)},
-                                 {a.x, std::max(a.y, b.y)},
-                                 {lower.x, std::max(upper.y, lower.y)}}};
+            if (crossed)
+                pts = {{{upper.x, std::min(upper.y, lower.y)},
+                        {a.x, std::min(a.y, b.y)},
+                        {a.x, std::max(a.y, b.y)},
+                        {lower.x, std::max(upper.y, lower.y)}}};
             CRgn region;
-            if (region.CreatePolygonRgn(pts.data(), 4, ALTERNATE)) pDC->FillRgn(&region, a.y < b.y ? &first : &second);
+            if (region.CreatePolygonRgn(pts.data(), 4, ALTERNATE))
+                pDC->FillRgn(&region, a.y < b.y ? &first : &second);
         }
         upper = a;
         lower = b;
@@ -356,8 +360,8 @@ void CHisChartModule::DrawFunc_Bmp(CDC* pDC, unsigned long, CExpression* e) {
     for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
         const DrawRecord* d = Record(e, i);
         if (!ValidBar(i) || !d || !Drawn(e, i)) continue;
-        pDC->BitBlt(q.Pos2X(static_cast<short>(i)) - picture.size.cx / 2, Value2Y(d->valA, 1), picture.size.cx,
-                    picture.size.cy, &picture.dc, 0, 0, SRCCOPY);
+        pDC->BitBlt(q.Pos2X(static_cast<short>(i)) - picture.size.cx / 2, Value2Y(d->valA, 1),
+                    picture.size.cx, picture.size.cy, &picture.dc, 0, 0, SRCCOPY);
     }
 }
 
@@ -380,7 +384,8 @@ void CHisChartModule::DrawFunc_Gbk(CDC* pDC, unsigned long, CExpression* e) {
             const COLORREF c =
                 RGB(channel(k, GetRValue(from), GetRValue(to)), channel(k, GetGValue(from), GetGValue(to)),
                     channel(k, GetBValue(from), GetBValue(to)));
-            mem.FillSolidRect(horizontal ? CRect(k, 0, k + 1, pane.Height()) : CRect(0, k, pane.Width(), k + 1), c);
+            mem.FillSolidRect(
+                horizontal ? CRect(k, 0, k + 1, pane.Height()) : CRect(0, k, pane.Width(), k + 1), c);
         }
         pDC->BitBlt(pane.left, pane.top, pane.Width(), pane.Height(), &mem, 0, 0, SRCCOPY);
         mem.SelectObject(old);
@@ -390,7 +395,8 @@ void CHisChartModule::DrawFunc_Gbk(CDC* pDC, unsigned long, CExpression* e) {
     if (!picture.ok) return;
     const CSize s = picture.size;
     if (e->m_fExtra[2] == 1) {
-        pDC->StretchBlt(pane.left, pane.top, pane.Width(), pane.Height(), &picture.dc, 0, 0, s.cx, s.cy, SRCCOPY);
+        pDC->StretchBlt(pane.left, pane.top, pane.Width(), pane.Height(), &picture.dc, 0, 0, s.cx, s.cy,
+                        SRCCOPY);
     } else if (s.cx <= pane.Width() && s.cy <= pane.Height()) {
         pDC->BitBlt(pane.left + (pane.Width() - s.cx) / 2, pane.top + (pane.Height() - s.cy) / 2, s.cx, s.cy,
                     &picture.dc, 0, 0, SRCCOPY);
