@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class CBrush;
 class CDC;
 class CHisQuotes;
 class CExpression;
@@ -144,6 +145,12 @@ protected:
     void DrawCircle(CDC* pDC, unsigned long colour, CExpression* output);
     void DrawPosStick(CDC* pDC, float* values, short first, CExpression* output);
     void DrawSelLine(CDC* pDC, CExpression* output);
+    // ---- overlaid reference stocks (main pane) ----
+    void DrawRefStocks(CDC* pDC);
+    void DrawRefStocksBLine(CDC* pDC);
+    void DrawRefStocksPLine(CDC* pDC);
+    void DrawRefStocksKLine(CDC* pDC);
+
     // ---- formula drawing commands (styles 20 and above) ----
     void DrawFunc_PolyLine(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_Line(CDC* pDC, unsigned long colour, CExpression* line);
@@ -185,6 +192,16 @@ private:
     // A conditional command draws at bar i: its condition is exactly 1 from its first valid bar.
     bool Drawn(const CExpression* line, int i) const;
     const DrawRecord* Record(const CExpression* line, int i) const;
+    // One overlay bar matched to a shown bar: the overlay's index, the column and the rows.
+    struct OverlayBar {
+        int overlay;
+        int x, open, high, low, close;
+        bool falling;
+    };
+    using OverlayBarFn = std::function<void(const OverlayBar&, CBrush&)>;
+    // Walks every overlay's bars in step with the shown bars, with its pen selected; candles of
+    // minute periods start at the overlay's bar of the first shown date or not at all.
+    void ForEachOverlayBar(CDC* pDC, bool candles, const OverlayBarFn& draw);
     // A range of 0..0 becomes 0.01..0.03 before fixed texts are placed.
     void DegenerateRangeToDefault();
     // The colour K-line indicator's first drawable output, or null.

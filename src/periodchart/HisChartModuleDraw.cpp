@@ -165,6 +165,7 @@ void CHisChartModule::Draw(CDC* pDC, int erase) {
             colourIndex = colourIndex == kLastLineColour ? kFirstLineColour : colourIndex + 1;
         }
     }
+    if (m_bMainChart) DrawRefStocks(pDC);
     DrawCheckLine(pDC, cursor, cursorY);
     DrawCheck(pDC, cursor, erase);
     // The title-bar buttons: close on sub panes, tips on every pane.

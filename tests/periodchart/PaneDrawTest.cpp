@@ -68,6 +68,7 @@ protected:
         return pane;
     }
     std::vector<DrawCall> Calls(DrawKind kind) const { return rec->CallsOf(kind); }
+    int HalfBodyOf() const { return static_cast<int>(chart->WidthPerPos() / 2.75f); }
     // Candle bodies: rectangles filled or outlined in the rising or falling colour.
     size_t Bodies() const {
         size_t n = 0;
@@ -508,6 +509,83 @@ TEST_F(PaneDrawTest, LineBreakBoxes) {
     }
 }
 
+// ---- overlays ---------------------------------------------------------------------------------------
+
+// An overlay's bars on the given dates, flat at price.
+std::vector<CHisDay> OverlayBars(const std::vector<LONG>& dates, float price) {
+    std::vector<CHisDay> out;
+    for (LONG d : dates) {
+        CHisDay b = Day(price, price + 0.5f, price - 0.5f, price + 0.2f);
+        b.m_lDate = d;
+        out.push_back(b);
+    }
+    return out;
+}
+
+TEST_F(PaneDrawTest, OverlaysMatchDatesAndScaleOnThePercentageAxis) {
+    std::vector<CHisDay> bars = Bars({10, 10, 10, 10});  // dates 20230102 .. 20230105
+    Load(bars);
+    AddOverlay(600002, OverlayBars({20230102, 20230104, 20230105}, 10));  // suspended on the 3rd
+    struct Case {
+        BYTE kind;
+        DrawKind drawn;
+        size_t count;  // calls of that kind
+    };
+    const Case cases[] = {{1, DrawKind::FrameRect, 3}, {2, DrawKind::Line, 6}, {3, DrawKind::Line, 2}};
+    for (const Case& c : cases) {
+        rec->Clear();
+        auto pane = RangedPane(1, 12, 4);
+        pane->m_pInd = MakeIndicator("MA", {}, {}, c.kind);
+        pane->DrawRefStocks(&canvas->dc);
+        const auto calls = Calls(c.drawn);
+        ASSERT_EQ(calls.size(), c.count) << int(c.kind);
+        for (const DrawCall& call : calls)
+            EXPECT_EQ(call.kind == DrawKind::Line ? call.penColor : call.brushColor, RGB(192, 192, 192));
+        if (c.kind == 1) {
+            EXPECT_EQ(calls[1].rect.left, chart->Pos2X(2) - HalfBodyOf());  // no candle on the 3rd
+        }
+        if (c.kind == 3) {
+            // The close line joins across the gap.
+            EXPECT_EQ(calls[0].points[1].x, chart->Pos2X(2));
+            EXPECT_EQ(calls[0].points[1].y, pane->Value2Y(10.2f, 1));
+        }
+    }
+    // The percentage axis divides by the overlay's ratio: twice the main open draws at half.
+    rec->Clear();
+    chart->m_nAxisType = 1;
+    chart->m_RefStocks.SetAxisRatio(0, 2.0f);
+    auto pane = RangedPane(1, 12, 4);
+    pane->m_pInd = MakeIndicator("MA", {}, {}, 3);
+    pane->DrawRefStocks(&canvas->dc);
+    ASSERT_FALSE(Calls(DrawKind::Line).empty());
+    EXPECT_EQ(Calls(DrawKind::Line)[0].points[0].y, pane->Value2Y(5.1f, 1));
+    // Nothing over a Hong Kong security.
+    rec->Clear();
+    chart->m_lStockID = 2000700;
+    pane->DrawRefStocks(&canvas->dc);
+    EXPECT_EQ(rec->Size(), 0u);
+}
+
+TEST_F(PaneDrawTest, MinuteCandleOverlaysNeedTheFirstShownDate) {
+    std::vector<CHisDay> bars = Bars({10, 10, 10});
+    const uint32_t minutes[] = {2301020935u, 2301020940u, 2301020945u};  // past the signed range
+    for (size_t i = 0; i < bars.size(); ++i) bars[i].m_lDate = static_cast<LONG>(minutes[i]);
+    Load(bars);
+    chart->m_nPeriod = periodchart::kPeriod5Min;
+    AddOverlay(600002, OverlayBars({static_cast<LONG>(2301020940u), static_cast<LONG>(2301020945u)}, 10));
+    struct Case {
+        BYTE kind;
+        size_t calls;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 4}, Case{3, 1}}) {
+        rec->Clear();
+        auto pane = RangedPane(1, 12, 4);
+        pane->m_pInd = MakeIndicator("MA", {}, {}, c.kind);
+        pane->DrawRefStocks(&canvas->dc);
+        EXPECT_EQ(rec->Size(), c.calls) << int(c.kind);
+    }
+}
+
 // ---- drawing pass -----------------------------------------------------------------------------------
 
 TEST_F(PaneDrawTest, OutputsTakeTheLineColoursInTurn) {
@@ -642,6 +720,17 @@ TEST_F(PaneDrawTest, PicturesOfThePriceSeriesAndIndicatorPanes) {
         chart->m_CalcHRK.m_pScore[i] = up ? 10 : -10;
         chart->m_CalcDPLX.m_pDPLX5[i] = up ? 2.0f : 1.0f;
         chart->m_CalcDPLX.m_pDPLX10[i] = 1.5f;
+    }
+    // Two overlays a little below and above the main prices.
+    for (float f : {0.93f, 1.06f}) {
+        std::vector<CHisDay> other = bars;
+        for (CHisDay& b : other) {
+            b.m_fOpen *= f;
+            b.m_fHigh *= f;
+            b.m_fLow *= f;
+            b.m_fClose *= f;
+        }
+        AddOverlay(f < 1 ? 600002 : 600003, other);
     }
     const char* names[] = {"candles", "bars", "close_line", "trend_candles"};
     for (BYTE kind = 1; kind <= 4; ++kind) {

@@ -35,6 +35,7 @@ public:
     using CHisChartModule::DrawLine;
     using CHisChartModule::DrawPLine;
     using CHisChartModule::DrawPosStick;
+    using CHisChartModule::DrawRefStocks;
     using CHisChartModule::DrawStick;
     using CHisChartModule::DrawTWR;
     using CHisChartModule::DrawVerticalSplitLine;

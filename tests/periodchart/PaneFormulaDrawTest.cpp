@@ -189,11 +189,8 @@ TEST_F(FormulaDrawTest, StickLineWidthsAndEmptyModes) {
     chart->m_rect = CRect(0, 0, 25 + 16 * 10, 300);
     chart->m_nScreenBars = 10;
     const Case cases[] = {
-        {0, 0, DrawKind::FillRect, 1},
-        {2, 0, DrawKind::FillRect, 9},
-        {-1, 0, DrawKind::FillRect, 9},
-        {4, 1, DrawKind::FrameRect, 17},
-        {2, -1, DrawKind::Line, 0},
+        {0, 0, DrawKind::FillRect, 1},   {2, 0, DrawKind::FillRect, 9}, {-1, 0, DrawKind::FillRect, 9},
+        {4, 1, DrawKind::FrameRect, 17}, {2, -1, DrawKind::Line, 0},
     };
     for (const Case& c : cases) {
         rec->Clear();
@@ -266,8 +263,7 @@ TEST_F(FormulaDrawTest, FixedTextsAndNumbers) {
     pane->m_fMax = 20;
     pane->m_fMin = 0;
     rec->Clear();
-    e = Command(33, {1, 1, 1, 1},
-                {{0.1f, 1, 5, 0}, {0.11f, 2.5f, 5, 0}, {kNo, 3, 5, 0}, {1, 4, 0, 0}});
+    e = Command(33, {1, 1, 1, 1}, {{0.1f, 1, 5, 0}, {0.11f, 2.5f, 5, 0}, {kNo, 3, 5, 0}, {1, 4, 0, 0}});
     pane->DrawFunc_Number_Fix(&canvas->dc, RGB(1, 1, 1), e);
     texts = Calls(DrawKind::Text);
     ASSERT_EQ(texts.size(), 2u);
@@ -309,7 +305,8 @@ TEST_F(FormulaDrawTest, GradientBackgroundInPixels) {
         bool horizontal;
         COLORREF from, to;
     };
-    const Case cases[] = {{false, RGB(200, 0, 100), RGB(0, 100, 200)}, {true, RGB(0, 0, 0), RGB(250, 250, 0)}};
+    const Case cases[] = {{false, RGB(200, 0, 100), RGB(0, 100, 200)},
+                          {true, RGB(0, 0, 0), RGB(250, 250, 0)}};
     for (const Case& c : cases) {
         CExpression* e = Command(31, {});
         e->m_fExtra[0] = 1;
@@ -322,8 +319,9 @@ TEST_F(FormulaDrawTest, GradientBackgroundInPixels) {
         const int n = c.horizontal ? r.Width() : r.Height();
         for (int k : {0, n / 3, n - 1}) {
             auto ch = [&](int a, int b) { return k * b / n + a * (n - k) / n; };
-            const COLORREF want = RGB(ch(GetRValue(c.from), GetRValue(c.to)), ch(GetGValue(c.from), GetGValue(c.to)),
-                                      ch(GetBValue(c.from), GetBValue(c.to)));
+            const COLORREF want =
+                RGB(ch(GetRValue(c.from), GetRValue(c.to)), ch(GetGValue(c.from), GetGValue(c.to)),
+                    ch(GetBValue(c.from), GetBValue(c.to)));
             const COLORREF got = c.horizontal ? canvas->dc.GetPixel(r.left + k, r.top + 50)
                                               : canvas->dc.GetPixel(r.left + 50, r.top + k);
             EXPECT_EQ(got, want) << "step " << k;
@@ -429,10 +427,12 @@ TEST_F(FormulaDrawTest, PictureOfEveryCommand) {
     line[6] = DrawRecord{0, 1, 18, 0};
     CExpression* l = add(21, {0, 0, 1}, line, static_cast<int>(RGB(255, 255, 255)));
     l->m_DrawParam[0] = 1;
-    CExpression* icon = add(25, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}, std::vector<DrawRecord>(20, DrawRecord{19, 0, 0, 0}));
+    CExpression* icon = add(25, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1},
+                            std::vector<DrawRecord>(20, DrawRecord{19, 0, 0, 0}));
     PutParam<int16_t>(*icon, 0, 1);
-    CExpression* text = add(26, {0, 0, 0, 0, 0, 0, 0, 0, 1}, std::vector<DrawRecord>(20, DrawRecord{3, 0, 0, 0}),
-                            static_cast<int>(RGB(255, 255, 255)));
+    CExpression* text =
+        add(26, {0, 0, 0, 0, 0, 0, 0, 0, 1}, std::vector<DrawRecord>(20, DrawRecord{3, 0, 0, 0}),
+            static_cast<int>(RGB(255, 255, 255)));
     PutText(*text, "DRAWTEXT");
     CExpression* fix = add(27, {}, {}, static_cast<int>(RGB(0, 255, 0)));
     PutText(*fix, "DRAWTEXT_FIX");

@@ -1,11 +1,10 @@
 // The K-line chart's images: the 16-pixel title icon strip (bitmap 192 of the period chart, key
 // colour teal: S marks, triangles, diamond, star, arrows and three faces) and the 18-pixel
 // strip of its arrows and size buttons (bitmap 5003, key colour dark red: left and right
-// arrows, then the large, restore, middle and close buttons); the 16-pixel marks (bitmap 135,
-// key colour teal, image 21 the colour K-line mark) and the formula icon strip (bitmap 5005,
-// 43 images of 18 pixels on a black key: arrows, faces, letters B and S, money bag, sign board,
-// thumbs, balls, then fruit, household things, gems, figures, circles, crosses, triangles, a
-// square and a dot).
+// arrows, then the chart-size buttons large, restore, back from middle and middle); the 16-pixel marks
+// (bitmap 135, key colour teal, image 21 the colour K-line mark) and the formula icon strip (bitmap 5005, 43
+// images of 18 pixels on a black key: arrows, faces, letters B and S, money bag, sign board, thumbs, balls,
+// then fruit, household things, gems, figures, circles, crosses, triangles, a square and a dot).
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
@@ -160,14 +159,13 @@ void Buttons(cairo_t* cr, int width, int height) {
     Box(cr, 3 * c + 6, 4, 8, 7, kButtonInk);
     Box(cr, 3 * c + 4, 7, 8, 7, kButtonInk);
     Box(cr, 3 * c + 5, 9, 6, 4, kButtonFace);
-    ButtonFrame(cr, 4 * c);  // middle: a half-height window
-    Box(cr, 4 * c + 4, 7, 10, 7, kButtonInk);
-    Box(cr, 4 * c + 5, 9, 8, 4, kButtonFace);
-    ButtonFrame(cr, 5 * c);  // close: a cross
-    for (int k = 0; k < 8; ++k) {
-        Box(cr, 5 * c + 5 + k, 5 + k, 2, 1, kButtonInk);
-        Box(cr, 5 * c + 12 - k, 5 + k, 2, 1, kButtonInk);
-    }
+    ButtonFrame(cr, 4 * c);  // back from the middle size: a half-height window over a full one
+    Box(cr, 4 * c + 4, 4, 10, 10, kButtonInk);
+    Box(cr, 4 * c + 5, 5, 8, 8, kButtonFace);
+    Box(cr, 4 * c + 5, 9, 8, 4, kButtonInk);
+    ButtonFrame(cr, 5 * c);  // middle size: a half-height window
+    Box(cr, 5 * c + 4, 7, 10, 7, kButtonInk);
+    Box(cr, 5 * c + 5, 9, 8, 4, kButtonFace);
 }
 
 void Disc(cairo_t* cr, double x, double y, double r, Rgb c) {
