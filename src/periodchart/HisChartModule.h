@@ -79,6 +79,9 @@ public:
     // One filled 7-point arrow with its tip at tip, pointing up or down, scaled by size / 3.
     void DrawArrow(CDC* pDC, CPoint tip, int up, unsigned long colour, float size);
 
+    // The help button right of the pane's title row (the indicator is not used).
+    void DrawManual(CDC* pDC, CIndicator* indicator);
+
     // ---- value rows (exported: other views convert rows and prices of the main pane) ----
     float Y2Value(int y);
     int Value2Y(float value, int clamp);
@@ -145,6 +148,16 @@ protected:
     void DrawCircle(CDC* pDC, unsigned long colour, CExpression* output);
     void DrawPosStick(CDC* pDC, float* values, short first, CExpression* output);
     void DrawSelLine(CDC* pDC, CExpression* output);
+    // ---- dot styles, trade-system marks and strength signals ----
+    void DrawCrossDot(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawPointDot(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawLineDot(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawLineStick(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawColorBar(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawTradeExpert(CDC* pDC);
+    void DrawKLineStrengeIndSig(CDC* pDC);
+    void DrawBLineStrengeIndSig(CDC* pDC);
+
     // ---- overlaid reference stocks (main pane) ----
     void DrawRefStocks(CDC* pDC);
     void DrawRefStocksBLine(CDC* pDC);
@@ -202,6 +215,12 @@ private:
     // Walks every overlay's bars in step with the shown bars, with its pen selected; candles of
     // minute periods start at the overlay's bar of the first shown date or not at all.
     void ForEachOverlayBar(CDC* pDC, bool candles, const OverlayBarFn& draw);
+    // The bars of a dot style: with a value, from the first to the last valid bar; records hits.
+    void ForEachDot(CExpression* output, const std::function<void(int i, int x, int y)>& draw);
+    // Filled circles outlined with a pen of the style (point dots and dotted dots).
+    void DrawDots(CDC* pDC, unsigned long colour, CExpression* output, int penStyle);
+    // Tells the hosting panel view (message 1124) which indicator the pane now shows.
+    void NotifyIndicatorChosen(const CString& name);
     // A range of 0..0 becomes 0.01..0.03 before fixed texts are placed.
     void DegenerateRangeToDefault();
     // The colour K-line indicator's first drawable output, or null.

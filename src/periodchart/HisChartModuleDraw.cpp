@@ -75,8 +75,23 @@ bool CHisChartModule::DrawOutput(CDC* pDC, COLORREF colour, CExpression* e) {
         case 6:
             DrawCircle(pDC, colour, e);
             return true;
+        case 7:
+            DrawCrossDot(pDC, colour, e);
+            return true;
+        case 8:
+            DrawPointDot(pDC, colour, e);
+            return true;
+        case 9:
+            DrawLineStick(pDC, colour, e);
+            return true;
         case 10:
             DrawPosStick(pDC, e->m_pValue, e->m_nFirst, e);
+            return true;
+        case 11:
+            DrawColorBar(pDC, colour, e);
+            return true;
+        case 13:
+            DrawLineDot(pDC, colour, e);
             return true;
         default:
             break;
@@ -135,21 +150,17 @@ void CHisChartModule::Draw(CDC* pDC, int erase) {
         DrawCheck(pDC, cursor, erase);
         return;
     }
-    switch (m_pInd->m_nPlace) {
-        case 0:
-            break;
-        case 2:
-            DrawBLine(pDC);
-            break;
-        case 3:
+    const BYTE kind = m_pInd->m_nPlace;
+    if (kind > 0) {
+        if (kind == 2)
+            m_bBSL ? DrawBLineStrengeIndSig(pDC) : DrawBLine(pDC);
+        else if (kind == 3)
             DrawPLine(pDC);
-            break;
-        case 4:
+        else if (kind == 4)
             DrawHRLine(pDC);
-            break;
-        default:
-            DrawKLine(pDC);
-            break;
+        else
+            m_bBSL ? DrawKLineStrengeIndSig(pDC) : DrawKLine(pDC);
+        if (m_pIndJyxt || m_bBSL) DrawTradeExpert(pDC);
     }
     if (const char* message = RestrictionMessage()) {
         if (!m_bMainChart) {

@@ -509,6 +509,139 @@ TEST_F(PaneDrawTest, LineBreakBoxes) {
     }
 }
 
+// ---- dot styles, trade-system marks and strength signals --------------------------------------------
+
+TEST_F(PaneDrawTest, DotStyles) {
+    Load(Bars(std::vector<float>(5, 10.0f)));
+    struct Case {
+        short style;
+        std::vector<float> values;
+        DrawKind kind;
+        size_t count;
+        int penStyle;
+    };
+    const Case cases[] = {
+        {7, {5, kNo, 6, kNo, kNo}, DrawKind::Line, 4, PS_SOLID},    // two crosses of two lines
+        {8, {5, kNo, 6, kNo, kNo}, DrawKind::Region, 2, PS_SOLID},  // filled inside
+        {13, {5, kNo, 6, kNo, kNo}, DrawKind::Ellipse, 2, PS_DOT},  // dotted outline
+        {9, {kNo, kNo, 6, kNo, kNo}, DrawKind::Line, 1, PS_SOLID},  // one stick, nothing joined
+        {9, {5, kNo, 6, kNo, kNo}, DrawKind::Line, 3, PS_SOLID},    // two sticks and a join
+    };
+    for (const Case& c : cases) {
+        rec->Clear();
+        auto pane = RangedPane(0, 10, -10);
+        pane->m_pInd = MakeIndicator("D", {{c.style, c.values}});
+        pane->m_pInd->m_arExp[0]->m_nEnd = 4;
+        pane->Draw(&canvas->dc, 0);
+        const auto calls = Calls(c.kind);
+        size_t n = 0;
+        for (const DrawCall& call : calls)
+            if (c.kind != DrawKind::Line || call.penColor == g_MyUiColor[23]) ++n;
+        EXPECT_EQ(n, c.count) << c.style;
+        if (c.kind == DrawKind::Ellipse) {
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls[0].penStyle, c.penStyle);
+        }
+    }
+    // COLORBAR: above zero rising from the value down to zero, exactly zero an empty falling bar.
+    rec->Clear();
+    auto pane = RangedPane(0, 10, -10);
+    pane->m_pInd = MakeIndicator("CB", {{11, {5, 0, -5}}});
+    pane->Draw(&canvas->dc, 0);
+    std::vector<DrawCall> bars;
+    for (const DrawCall& call : Calls(DrawKind::FillRect))
+        if (call.brushColor == g_MyUiColor[1] || call.brushColor == g_MyUiColor[2]) bars.push_back(call);
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(bars[0].brushColor, g_MyUiColor[1]);
+    EXPECT_EQ(bars[0].rect.bottom, pane->Value2Y(0, 1));
+    EXPECT_EQ(bars[1].brushColor, g_MyUiColor[2]);
+    EXPECT_EQ(bars[1].rect.top, bars[1].rect.bottom);
+    EXPECT_EQ(bars[2].rect.bottom, pane->Value2Y(-5, 1));
+}
+
+TEST_F(PaneDrawTest, TradeSystemMarksAndSignalBars) {
+    Load(Bars({10, 10.5f, 10.2f, 10.8f, 10.6f, 10.1f}));
+    auto pane = RangedPane(1, 12, 9);
+    CIndicator* jyxt = MakeIndicator(
+        "JYXT",
+        {{1, {1, 0, 0, 0, 0, 0}}, {1, {0, 1, 0, 0, 0, 0}}, {1, {0, 0, 1, 0, 0, 0}}, {1, {0, 0, 0, 0, 1, 0}}});
+    const char* names[] = {"ENTERLONG", "EXITLONG", "ENTERSHORT", "EXITSHORT"};
+    for (int k = 0; k < 4; ++k) jyxt->m_arExp[k]->m_strName = names[k];
+    pane->m_pIndJyxt = jyxt;
+    pane->m_pInd = MakeIndicator("MA", {}, {}, 1);
+    pane->Draw(&canvas->dc, 0);
+    const int bars[] = {0, 1, 2, 4};
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(pane->m_arSignRect[k].GetSize(), 1) << names[k];
+        const CRect r = pane->m_arSignRect[k][0];
+        const int x = chart->Pos2X(static_cast<short>(bars[k]));
+        const CHisDay& b = chart->m_Drawn[bars[k]];
+        EXPECT_EQ(r.left, x - 8);
+        EXPECT_EQ(r.top, k % 2 == 0 ? pane->Value2Y(b.m_fLow, 1) + 1 : pane->Value2Y(b.m_fHigh, 1) - 17);
+    }
+    // US bars while the signals are on: falling after ENTERSHORT until EXITSHORT or ENTERLONG.
+    rec->Clear();
+    pane->m_bBSL = 1;
+    pane->m_pInd->m_nPlace = 2;
+    pane->Draw(&canvas->dc, 0);
+    std::vector<COLORREF> pens;
+    for (const DrawCall& call : Calls(DrawKind::Line))
+        if (call.penColor == g_MyUiColor[1] || call.penColor == g_MyUiColor[2]) pens.push_back(call.penColor);
+    ASSERT_EQ(pens.size(), 12u);            // a bar and a tick each
+    const int want[] = {1, 2, 2, 2, 1, 1};  // enter long, exit long, enter short, kept, exit short, kept
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(pens[2 * i], g_MyUiColor[want[i]]) << i;
+}
+
+TEST_F(PaneDrawTest, StrengthSignalCandlesColourBySign) {
+    Load({Day(11, 11.5f, 9.5f, 10), Day(11, 11.5f, 9.5f, 10), Day(10, 11, 9.8f, 11), Day(10, 11, 9.8f, 11)});
+    auto pane = RangedPane(1, 12, 9);
+    pane->m_pInd = MakeIndicator(
+        "BSL", {{29, {1, 1, 1, 1}, {{1, 0, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}, {0, 0, 0, 0}}}}, {}, 1);
+    pane->m_pInd->m_arExp[0]->m_strName = "SIG";
+    pane->Draw(&canvas->dc, 0);  // the display is off: "BSL" draws no signal candles
+    EXPECT_EQ(Bodies(), 4u);
+    EXPECT_FALSE(Calls(DrawKind::FrameRect).empty());  // ordinary candles: rising ones hollow
+    rec->Clear();
+    pane->m_bBSL = 1;
+    pane->Draw(&canvas->dc, 0);
+    std::vector<COLORREF> fills;
+    for (const DrawCall& call : Calls(DrawKind::FillRect))
+        if (call.brushColor == g_MyUiColor[1] || call.brushColor == g_MyUiColor[2])
+            fills.push_back(call.brushColor);
+    const std::vector<COLORREF> want = {g_MyUiColor[1], g_MyUiColor[2], g_MyUiColor[2], g_MyUiColor[1]};
+    EXPECT_EQ(fills, want);  // signed rising, own falling, signed falling, own rising; all solid
+    EXPECT_TRUE(Calls(DrawKind::FrameRect).empty());
+}
+
+TEST_F(PaneDrawTest, StrengthSignalSwitch) {
+    Load(Bars({10, 10.5f, 10.2f}));
+    for (const char* name : {"IKDJ", "MA", "BSL", "KDJ"}) {
+        CIndicator* ind = MakeIndicator(name, {{1, {1, 2, 3}}}, {}, std::string(name) == "KDJ" ? 0 : 1);
+        ind->m_bIndexData = 1;
+        ASSERT_GE(g_MyAddIndicator(ind), 0);
+    }
+    auto pane = RangedPane(1, 12, 9);
+    pane->SetIndicator("MA", 0);
+    pane->AllocMem();
+    pane->Calc(0, 3);
+    pane->AddStrengeIndSig(0, -1);
+    EXPECT_EQ(pane->m_bBSL, 1);
+    EXPECT_EQ(pane->m_strIndName, "BSL");
+    EXPECT_EQ(pane->repaints, 1);
+    EXPECT_EQ(g_MyGetIndicator("IKDJ", 0)->m_bIndexData, 1);
+    EXPECT_EQ(g_MyGetIndicator("KDJ", 0)->m_bIndexData,
+              1);  // not a price indicator: untouched on the main pane
+    pane->AddStrengeIndSig(0, -1);
+    EXPECT_EQ(pane->m_bBSL, 0);
+    EXPECT_EQ(pane->m_strIndName, "MA");
+    // A forced call for another stock only sets the forced flag.
+    pane->m_bSignReady = 0;
+    pane->AddStrengeIndSig(1, 123456);
+    EXPECT_EQ(pane->m_bSignReady, 1);
+    EXPECT_EQ(pane->repaints, 2);
+    EXPECT_EQ(pane->m_strIndName, "MA");
+}
+
 // ---- overlays ---------------------------------------------------------------------------------------
 
 // An overlay's bars on the given dates, flat at price.
