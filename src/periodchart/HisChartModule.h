@@ -16,6 +16,7 @@
 #include "platform/core/Collections.h"
 #include "platform/core/WinDef.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -157,6 +158,17 @@ protected:
     void DrawTradeExpert(CDC* pDC);
     void DrawKLineStrengeIndSig(CDC* pDC);
     void DrawBLineStrengeIndSig(CDC* pDC);
+
+    // ---- main-pane marks ----
+    void DrawCQ(CDC* pDC);
+    void DrawMinMax(CDC* pDC);
+    // Where an information-mine asterisk or a diary icon of a date goes; false when the date's
+    // column is not strictly inside the pane.
+    bool get_mine_point_by_date(LONG date, POINT& pt);
+    bool get_MineDiraryRecord_point_by_date(LONG date, POINT& pt);
+    // An ex-rights record's date on the bar axis: yyyymmdd for day periods, yymmdd0930 or (bars
+    // without the year) mmdd0930 for minute periods; false ends the walk (a year before now).
+    bool CQEventDate(LONG yyyymmdd, int64_t& date) const;
 
     // ---- overlaid reference stocks (main pane) ----
     void DrawRefStocks(CDC* pDC);

@@ -176,7 +176,12 @@ void CHisChartModule::Draw(CDC* pDC, int erase) {
             colourIndex = colourIndex == kLastLineColour ? kFirstLineColour : colourIndex + 1;
         }
     }
-    if (m_bMainChart) DrawRefStocks(pDC);
+    if (m_bMainChart) {
+        DrawMinMax(pDC);
+        const CStock* stock = g_MyGetStock(q.m_lStockID);
+        if (!(stock && stock->IsIndex())) DrawCQ(pDC);
+        DrawRefStocks(pDC);
+    }
     DrawCheckLine(pDC, cursor, cursorY);
     DrawCheck(pDC, cursor, erase);
     // The title-bar buttons: close on sub panes, tips on every pane.

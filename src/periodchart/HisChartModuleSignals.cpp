@@ -56,7 +56,8 @@ void CHisChartModule::ForEachDot(CExpression* e, const std::function<void(int i,
     if (!m_pHisQuotes || !e->m_pValue) return;
     CHisQuotes& q = *m_pHisQuotes;
     for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i) || i < e->m_nFirst || i > e->m_nEnd || i >= e->m_nLen || e->m_pValue[i] <= kNoValue) continue;
+        if (!ValidBar(i) || i < e->m_nFirst || i > e->m_nEnd || i >= e->m_nLen || e->m_pValue[i] <= kNoValue)
+            continue;
         const int x = q.Pos2X(static_cast<short>(i));
         const int y = Value2Y(e->m_pValue[i], 1);
         draw(i, x, y);
@@ -160,10 +161,12 @@ void CHisChartModule::DrawTradeExpert(CDC* pDC) {
         const int x = q.Pos2X(static_cast<short>(i));
         const int yh = Value2Y(Bars()[i].m_fHigh, 1);
         const int yl = Value2Y(Bars()[i].m_fLow, 1);
-        for (int which : {TradeLines::EnterLong, TradeLines::ExitLong, TradeLines::EnterShort, TradeLines::ExitShort}) {
+        for (int which :
+             {TradeLines::EnterLong, TradeLines::ExitLong, TradeLines::EnterShort, TradeLines::ExitShort}) {
             if (!lines.On(which, i)) continue;
             const bool enter = which == TradeLines::EnterLong || which == TradeLines::EnterShort;
-            const CRect mark = enter ? CRect(x - 8, yl + 1, x + 8, yl + 17) : CRect(x - 8, yh - 17, x + 8, yh - 1);
+            const CRect mark =
+                enter ? CRect(x - 8, yl + 1, x + 8, yl + 17) : CRect(x - 8, yh - 17, x + 8, yh - 1);
             m_ImageList.Draw(pDC, enter ? kUpArrowIcon : kDownArrowIcon, mark.TopLeft(), ILD_TRANSPARENT);
             m_arSignRect[which].Add(mark);
         }
@@ -232,15 +235,10 @@ void CHisChartModule::DrawKLineStrengeIndSig(CDC* pDC) {
         pDC->SelectObject(up ? &upPen : &downPen);
         const int o = Value2Y(b.m_fOpen, 1);
         const int c = Value2Y(b.m_fClose, 1);
-        // Solid bodies from the open's row to the close's, both rows included.
-        const CRect body(q.Pos2X(static_cast<short>(i)) - w, std::min(o, c), q.Pos2X(static_cast<short>(i)) + w + 1,
-                         std::max(o, c) + 1);
-        pDC->FillRect(&body, up ? &upBrush : &downBrush);
-        const int x = q.Pos2X(static_cast<short>(i));
-        pDC->MoveTo(x, c);
-        pDC->LineTo(x, Value2Y(b.m_fHigh, 1));
-        pDC->MoveTo(x, o);
-        pDC->LineTo(x, Value2Y(b.m_fLow, 1));
+        // Solid bodies from the upper to the lower of the open's and close's rows, both included;
+        // the shadows run through the body in its own colour.
+        periodchart::DrawCandle(pDC, q.Pos2X(static_cast<short>(i)), w, std::min(o, c), Value2Y(b.m_fHigh, 1),
+                                Value2Y(b.m_fLow, 1), std::max(o, c), up ? upBrush : downBrush, true);
     }
     pDC->SelectObject(old);
 }
@@ -257,7 +255,8 @@ void CHisChartModule::DrawBLineStrengeIndSig(CDC* pDC) {
     int state = 0;
     for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
         if (!ValidBar(i)) continue;
-        for (int which : {TradeLines::EnterLong, TradeLines::ExitLong, TradeLines::EnterShort, TradeLines::ExitShort})
+        for (int which :
+             {TradeLines::EnterLong, TradeLines::ExitLong, TradeLines::EnterShort, TradeLines::ExitShort})
             if (lines.On(which, i)) state = which;
         pDC->SelectObject(state == 1 || state == 2 ? &downPen : &upPen);
         const CHisDay& b = Bars()[i];

@@ -29,10 +29,12 @@ public:
     using CHisChartModule::DrawChannelCostLine;
     using CHisChartModule::DrawCircle;
     using CHisChartModule::DrawColorStick;
+    using CHisChartModule::DrawCQ;
     using CHisChartModule::DrawFrame;
     using CHisChartModule::DrawHRLine;
     using CHisChartModule::DrawKLine;
     using CHisChartModule::DrawLine;
+    using CHisChartModule::DrawMinMax;
     using CHisChartModule::DrawPLine;
     using CHisChartModule::DrawPosStick;
     using CHisChartModule::DrawRefStocks;
@@ -40,6 +42,8 @@ public:
     using CHisChartModule::DrawTWR;
     using CHisChartModule::DrawVerticalSplitLine;
     using CHisChartModule::DrawVolumn;
+    using CHisChartModule::get_mine_point_by_date;
+    using CHisChartModule::get_MineDiraryRecord_point_by_date;
     int LoadIndexBars(CIndicator& indicator, int shanghai) override {
         shanghaiIndex.push_back(shanghai);
         // What the index file would have given, in the indicator's own buffer.
