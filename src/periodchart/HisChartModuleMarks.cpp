@@ -33,7 +33,8 @@ bool CHisChartModule::CQEventDate(LONG yyyymmdd, int64_t& date) const {
         return true;
     }
     // Minute bars are yymmddhhmm (unsigned, compared in 64 bits) or, without the year, mmddhhmm.
-    const bool withYear = ValidBar(q.m_nDrawFirst) && periodchart::KeyOf(Bars()[q.m_nDrawFirst]) / 100000000 > 0;
+    const bool withYear =
+        ValidBar(q.m_nDrawFirst) && periodchart::KeyOf(Bars()[q.m_nDrawFirst]) / 100000000 > 0;
     if (withYear) {
         date = static_cast<int64_t>(yyyymmdd % 1000000) * 10000 + 930;
         return true;

@@ -139,7 +139,7 @@ TEST_F(PaneMarksTest, HighestAndLowestLabels) {
         const auto lines = rec->CallsOf(DrawKind::Line);
         ASSERT_GE(lines.size(), 6u);
         EXPECT_EQ(lines[0].points[1].x, x + c.side * 10);
-        EXPECT_EQ(lines[0].points[1].y, y + kTitle / 2);  // the highest's line slants down
+        EXPECT_EQ(lines[0].points[1].y, y + kTitle / 2);        // the highest's line slants down
         EXPECT_EQ(lines[3].points[1].y, lines[3].points[0].y);  // the lowest's line is level
     }
 }
