@@ -41,8 +41,9 @@ class CTransfer;
 enum e_MCT : int32_t;
 }  // namespace MsgCenter
 namespace mktdesk {
+class ChildViewDialogs;
 class FormulaPane;
-}
+}  // namespace mktdesk
 
 class CMyChildView : public CChildView {
 public:
@@ -95,6 +96,8 @@ public:
     std::function<bool(std::vector<std::pair<CString, CString>>& chosen)> m_fnChooseGroups;
     // The main frame's trade-log command (32774); null until the launcher is joined.
     std::function<void()> m_fnTradeLog;
+    // The dialogs the commands and typed input open (the real ones unless a test put fakes).
+    std::unique_ptr<mktdesk::ChildViewDialogs> m_pDialogs;
 
     // ---- Own members ----
     CDialog* m_pSelStockMngDlg = nullptr;  // owned, made on first use
