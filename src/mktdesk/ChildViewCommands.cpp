@@ -125,7 +125,8 @@ void PrepareFullPage(CMyChildView& v) {
     ChildViewHost& host = *v.m_pHost;
     if (host.DrawToolBarVisible()) host.HideDrawToolBar();
     if (host.InfoMineVisible()) {
-        if (CWnd* frame = v.GetParent(); HasWindow(frame)) frame->SendMessage(WM_COMMAND, kInfoMineCommand, 0);
+        if (CWnd* frame = v.GetParent(); HasWindow(frame))
+            frame->SendMessage(WM_COMMAND, kInfoMineCommand, 0);
     }
 }
 
@@ -181,7 +182,8 @@ void RunSettings(CMyChildView& v) {
         if (v.m_pCurView) v.m_pCurView->ApplyConfig();
         for (INT_PTR i = 1; i < v.m_arrPages.GetSize(); ++i) {
             CPanelView* page = v.m_arrPages[i];
-            if ((dynamic_cast<CMainQuotePage*>(page) || dynamic_cast<CMultiStockPage*>(page)) && HasWindow(page))
+            if ((dynamic_cast<CMainQuotePage*>(page) || dynamic_cast<CMultiStockPage*>(page)) &&
+                HasWindow(page))
                 page->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
         }
     }
@@ -368,7 +370,8 @@ void DeleteLayout(CMyChildView& v) {
     if (!layout || layout->IsFixed() || !layout->OnDelLayout()) return;
     g_MyLoadLayoutItem(g_MyLayoutItemArray);
     if (g_MyLayoutItemArray.GetSize() > 0) {
-        if (CWnd* frame = v.GetParent(); HasWindow(frame)) frame->SendMessage(WM_COMMAND, kFirstLayoutCommand, 0);
+        if (CWnd* frame = v.GetParent(); HasWindow(frame))
+            frame->SendMessage(WM_COMMAND, kFirstLayoutCommand, 0);
     }
     RefreshLayoutMenu(v);
 }
@@ -408,7 +411,7 @@ void LoadWorkspace(CMyChildView& v, const char* file, const char* name) {
 
 struct WebPane {
     UINT id;
-    CPopDlgForPaneView* CMyChildView::* member;
+    CPopDlgForPaneView* CMyChildView::*member;
     int width;
     int height;
     const char* title;  // null: from the configuration
@@ -441,7 +444,8 @@ void ShowWebPane(CMyChildView& v, const WebPane& p) {
 }
 
 void ShowModeless(CMyChildView& v, CDialog*& member, bool monitor) {
-    if (!member) member = monitor ? v.m_pDialogs->MakeMarketMonitor(&v) : v.m_pDialogs->MakeStockSelectionManager(&v);
+    if (!member)
+        member = monitor ? v.m_pDialogs->MakeMarketMonitor(&v) : v.m_pDialogs->MakeStockSelectionManager(&v);
     if (HasWindow(member)) member->ShowWindow(SW_SHOW);
 }
 
@@ -470,8 +474,8 @@ struct PageCommand {
     const char* topTitle;
 };
 constexpr PageCommand kPages[] = {
-    {30017, kMultiStock, nullptr}, {33039, 26, nullptr}, {33053, 8, nullptr},         {32905, 33, nullptr},
-    {32860, kNewsPage, "今日资讯"},  {33983, 63, "纽约原油"},
+    {30017, kMultiStock, nullptr}, {33039, 26, nullptr},           {33053, 8, nullptr},
+    {32905, 33, nullptr},          {32860, kNewsPage, "今日资讯"}, {33983, 63, "纽约原油"},
 };
 
 // Handlers that do nothing, kept so that their menu items stay enabled.
@@ -512,8 +516,8 @@ public:
     INT_PTR StartProgram(CWnd* owner, const CString& program, const CString& parameters) override {
         const HWND window = owner ? owner->GetSafeHwnd() : nullptr;
         return reinterpret_cast<INT_PTR>(
-            ::ShellExecute(window, "open", program, parameters.IsEmpty() ? nullptr : parameters.GetString(), nullptr,
-                           SW_SHOW));
+            ::ShellExecute(window, "open", program, parameters.IsEmpty() ? nullptr : parameters.GetString(),
+                           nullptr, SW_SHOW));
     }
     void ShowInformation(const CString& text) override { AfxMessageBox(text, MB_ICONINFORMATION); }
 
@@ -539,11 +543,10 @@ std::unique_ptr<ChildViewHost> MakeFrameHost(CWnd* childView) {
 using namespace mktdesk;
 
 bool CMyChildView::HasCommandHandler(UINT id) {
-    static constexpr UINT kSingles[] = {30000, 30001, 32946, 32947, 30003, 33045, 32782, 30004, 30005, 32791,
-                                        32775, 30035, 30008, 30009, 30010, 30011, 30012, 30013, 33067, 30020,
-                                        30034, 30036, 30006, 30007, 32781, 32778, 32780, 30066, 32862, 30028,
-                                        30029, 30030, 30031, 35101, 35111, 35114, 32879, 32870, 32873, 32878,
-                                        32867};
+    static constexpr UINT kSingles[] = {
+        30000, 30001, 32946, 32947, 30003, 33045, 32782, 30004, 30005, 32791, 32775, 30035, 30008, 30009,
+        30010, 30011, 30012, 30013, 33067, 30020, 30034, 30036, 30006, 30007, 32781, 32778, 32780, 30066,
+        32862, 30028, 30029, 30030, 30031, 35101, 35111, 35114, 32879, 32870, 32873, 32878, 32867};
     for (UINT single : kSingles) {
         if (id == single) return true;
     }
@@ -713,7 +716,8 @@ bool CMyChildView::RunCommand(UINT id) {
             return true;
         case 32867: {
             const LONG stock = GetStockID();
-            if (CPanelView* page = SwitchTo(*this, 37, 1); page && page->m_lStockID != stock) GiveStock(page, stock);
+            if (CPanelView* page = SwitchTo(*this, 37, 1); page && page->m_lStockID != stock)
+                GiveStock(page, stock);
             return true;
         }
         default:
@@ -761,7 +765,8 @@ bool CMyChildView::RunCommand(UINT id) {
     for (const WebPageCommand& web : kWebPages) {
         if (web.id != id) continue;
         if (web.topTitle) {
-            if (const std::optional<CString> title = m_ViewTypes.TitleOf(web.type)) SetTopTitle(*this, *title);
+            if (const std::optional<CString> title = m_ViewTypes.TitleOf(web.type))
+                SetTopTitle(*this, *title);
         }
         ActivePanelView(web.type, 1);
         return true;

@@ -80,6 +80,7 @@ void CMyChildView::ReloadBaseData() {
 }
 
 void CMyChildView::OnLeftTabClick(int type, const CString& text) {
+    if (m_bSelectingLeftTab) return;
     if (text == "指标树") {
         ToggleFormulaWindow();
         return;

@@ -576,11 +576,13 @@ void CMyChildView::SelectLeftTab(int type, int keepChartTab) {
     CWnd* formula = m_pFormulaWnd->Window();
     const bool formulaShown = HasWindow(formula) && formula->IsWindowVisible();
     if (found) {
+        m_bSelectingLeftTab = true;
         if (type == kMainQuotePage) {
             if (!keepChartTab) m_pLeftTab->SetActive(MainChartType() == 0 ? "分时图" : "K线图");
         } else {
             m_pLeftTab->SetActive(static_cast<UINT>(type));
         }
+        m_bSelectingLeftTab = false;
         m_pLeftTab->ShowWindow(true, false);
         if (m_bFormulaReopen == 1 && HasWindow(formula)) formula->ShowWindow(SW_SHOW);
         return;

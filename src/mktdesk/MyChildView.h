@@ -142,6 +142,9 @@ public:
     mktdesk::ViewTypeConfig m_ViewTypes;
     // 1 when the formula window is to come back with the next page of the left-tab table.
     int m_bFormulaReopen = 0;
+    // Set while SelectLeftTab selects a tab: the strip reports that selection like a click, which
+    // must not send the tab's command.
+    bool m_bSelectingLeftTab = false;
     // Precious-metals retry: timer-1 ticks since the last try.
     int m_nPreciousTicks = 0;
 
