@@ -34,7 +34,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_COMMAND) Note(this, "WM_COMMAND " + std::to_string(LOWORD(wParam)));
-        if (message == WM_SIZE) Note(this, "WM_SIZE " + std::to_string(wParam) + " " + std::to_string(lParam));
+        if (message == WM_SIZE)
+            Note(this, "WM_SIZE " + std::to_string(wParam) + " " + std::to_string(lParam));
         return CPlaceholderPage::WindowProc(message, wParam, lParam);
     }
 };
@@ -229,7 +230,8 @@ public:
     bool DrawToolBarVisible() override { return drawToolBar; }
     void HideDrawToolBar() override { g_journal.push_back("host: hide drawing tools"); }
     INT_PTR StartProgram(CWnd*, const CString& program, const CString& parameters) override {
-        g_journal.push_back("host: start " + std::string(program.GetString()) + " [" + parameters.GetString() + "]");
+        g_journal.push_back("host: start " + std::string(program.GetString()) + " [" +
+                            parameters.GetString() + "]");
         return startResult;
     }
     void ShowInformation(const CString& text) override {

@@ -150,7 +150,8 @@ TEST_F(ChildViewCommandsTest, TheF5PairOnTheMultiStockViewPressesF5ForTheOtherMo
         UINT id;
         bool pressed;
     };
-    for (const Case& c : {Case{1, 30008, true}, Case{0, 30008, false}, Case{0, 30009, true}, Case{1, 30009, false}}) {
+    for (const Case& c :
+         {Case{1, 30008, true}, Case{0, 30008, false}, Case{0, 30009, true}, Case{1, 30009, false}}) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.id));
         view->ActivePanelView(4, 0);
         dynamic_cast<FakeMultiStock*>(view->m_pCurView)->mode = c.mode;
@@ -184,7 +185,9 @@ TEST_F(ChildViewCommandsTest, TicksAndVolumeByPriceTakeTheCurrentStock) {
         Command(c.id);
         Strings asked = Of(c.page);
         asked.erase(std::remove_if(asked.begin(), asked.end(),
-                                   [](const std::string& s) { return s.rfind("SetStockID", 0) != 0 && s.rfind("set_", 0) != 0; }),
+                                   [](const std::string& s) {
+                                       return s.rfind("SetStockID", 0) != 0 && s.rfind("set_", 0) != 0;
+                                   }),
                     asked.end());
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(view->m_nViewType, c.id == 30012 ? 7 : 6);
@@ -232,8 +235,8 @@ TEST_F(ChildViewCommandsTest, ChartCommandsAreRelayedOnlyInTheirChart) {
         bool relayed;
     };
     const Case cases[] = {
-        {30200, 0, true}, {30209, 0, true}, {30203, 1, false}, {30210, 1, true},  {30212, 0, false},
-        {30213, 1, true}, {30222, 1, true}, {30218, 0, false},
+        {30200, 0, true},  {30209, 0, true}, {30203, 1, false}, {30210, 1, true},
+        {30212, 0, false}, {30213, 1, true}, {30222, 1, true},  {30218, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -308,8 +311,8 @@ TEST_F(ChildViewCommandsTest, NextPageWrapsToTheFirstEntry) {
 TEST_F(ChildViewCommandsTest, TheReplayDialogIsTakenBackFromThePageBeforeItIsDeleted) {
     FakeMainPage* main = OnMainPage(0);
     Command(30034);
-    EXPECT_EQ(g_journal, (Strings{"main: set_play_dlg dialog", "replay dialog: DoModal", "main: set_play_dlg null",
-                                  "replay dialog: deleted"}));
+    EXPECT_EQ(g_journal, (Strings{"main: set_play_dlg dialog", "replay dialog: DoModal",
+                                  "main: set_play_dlg null", "replay dialog: deleted"}));
     EXPECT_EQ(main->playDialog, nullptr);
 
     main->m_lStockID = kHongKongStock;
@@ -324,14 +327,16 @@ TEST_F(ChildViewCommandsTest, MainQuotePageVariantsSetTheirSortMode) {
         LONG stock;
         int mode;
     };
-    for (const Case& c : {Case{32870, 1, 1}, Case{32873, kShanghaiStock, 1}, Case{32878, kShanghaiStock, 4}}) {
+    for (const Case& c :
+         {Case{32870, 1, 1}, Case{32873, kShanghaiStock, 1}, Case{32878, kShanghaiStock, 4}}) {
         SCOPED_TRACE(c.id);
         OnMainPage(0, kShenzhenStock);
         view->ActivePanelView(0, 0);
         g_journal.clear();
         Command(c.id);
         const Strings asked = Of("main");
-        EXPECT_NE(std::find(asked.begin(), asked.end(), "SetStockID " + std::to_string(c.stock)), asked.end());
+        EXPECT_NE(std::find(asked.begin(), asked.end(), "SetStockID " + std::to_string(c.stock)),
+                  asked.end());
         EXPECT_EQ(asked.back(), "SetHQTypeSort " + std::to_string(c.mode));
         EXPECT_EQ(Main()->chart, 1);
     }
@@ -344,8 +349,8 @@ TEST_F(ChildViewCommandsTest, PageSwitchesAndTopTitles) {
         const char* title;  // null: the title stays
     };
     const Case cases[] = {
-        {30017, 4, nullptr},    {33039, 26, nullptr}, {33053, 8, nullptr},         {32905, 33, nullptr},
-        {32860, 1, "今日资讯"}, {33983, 63, "纽约原油"}, {35103, 15, nullptr},     {32859, 21, nullptr},
+        {30017, 4, nullptr},    {33039, 26, nullptr},    {33053, 8, nullptr},       {32905, 33, nullptr},
+        {32860, 1, "今日资讯"}, {33983, 63, "纽约原油"}, {35103, 15, nullptr},      {32859, 21, nullptr},
         {32952, 62, nullptr},   {30035, 0, "行情报价"},  {32891, 40, "__title 40"}, {32886, 39, "__title 39"},
     };
     for (const Case& c : cases) {
@@ -367,8 +372,8 @@ TEST_F(ChildViewCommandsTest, KeysForThePage) {
         const char* key;  // null: none
     };
     const Case cases[] = {
-        {0, 30006, "WM_KEYDOWN 9 0"},   {0, 30007, "WM_KEYDOWN 221 0"}, {3, 30006, nullptr},
-        {3, 30007, nullptr},            {3, 32781, "WM_KEYDOWN 9 0"},   {0, 32781, "WM_KEYDOWN 9 0"},
+        {0, 30006, "WM_KEYDOWN 9 0"}, {0, 30007, "WM_KEYDOWN 221 0"}, {3, 30006, nullptr},
+        {3, 30007, nullptr},          {3, 32781, "WM_KEYDOWN 9 0"},   {0, 32781, "WM_KEYDOWN 9 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -440,13 +445,17 @@ TEST_F(ChildViewCommandsTest, ProgramsStartThroughTheHostAndAFailureIsShown) {
     host->startResult = 2;
     Command(32791);
     const std::string program = std::string(g_MyExePath) + "compinfo.exe";
-    EXPECT_EQ(Of("host"), (Strings{"start " + program + " []", "message 无法启动查看系统组件信息(" + program + ")"}));
+    EXPECT_EQ(Of("host"),
+              (Strings{"start " + program + " []", "message 无法启动查看系统组件信息(" + program + ")"}));
 }
 
 TEST_F(ChildViewCommandsTest, FrameCommandsGoToTheHost) {
     const std::pair<UINT, const char*> rows[] = {
-        {30005, "host: exit"}, {32778, "host: status bar"}, {32780, "host: scrolling bar"},
-        {32775, "dialogs: show pop-up messages"}, {33045, "dialogs: history download"},
+        {30005, "host: exit"},
+        {32778, "host: status bar"},
+        {32780, "host: scrolling bar"},
+        {32775, "dialogs: show pop-up messages"},
+        {33045, "dialogs: history download"},
     };
     for (const auto& [id, entry] : rows) {
         SCOPED_TRACE(id);
@@ -507,7 +516,7 @@ TEST_F(ChildViewCommandsTest, QuoteTableCommands) {
 
 TEST_F(ChildViewCommandsTest, RankingCommandsShowOneRankingPaneWithTheirCode) {
     EXPECT_EQ(mktdesk::RankingGridCodeOf(30110), 1);
-    const std::pair<UINT, int> rows[] = {{30110, 1}, {30115, 6}, {30116, 12}, {30117, 13}, {30118, 0},
+    const std::pair<UINT, int> rows[] = {{30110, 1}, {30115, 6},  {30116, 12}, {30117, 13}, {30118, 0},
                                          {30119, 7}, {30120, 11}, {30121, 8},  {30122, 15}, {32862, 8}};
     for (const auto& [id, code] : rows) {
         SCOPED_TRACE(id);
@@ -518,7 +527,8 @@ TEST_F(ChildViewCommandsTest, RankingCommandsShowOneRankingPaneWithTheirCode) {
     }
     // One pane, its grid listed once for the replies.
     int listed = 0;
-    for (INT_PTR i = 0; i < view->m_arrPages.GetSize(); ++i) listed += dynamic_cast<FakeRankingGrid*>(view->m_arrPages[i]) != nullptr;
+    for (INT_PTR i = 0; i < view->m_arrPages.GetSize(); ++i)
+        listed += dynamic_cast<FakeRankingGrid*>(view->m_arrPages[i]) != nullptr;
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(mktdesk::RankingGridCodeOf(30109), -1);
     EXPECT_EQ(mktdesk::RankingGridCodeOf(30123), -1);
@@ -582,8 +592,10 @@ TEST_F(ChildViewGroupCommandsTest, IndustryMarksFollowTheIndexFileAndTheIndustry
         {"83 bytes: too short", header.substr(0, 83), -1, -1},
         {"84 bytes: no index", header, -1, -1},
         {"banks, an unknown id and a torn id",
-         grouptest::BlockBytes("Talmere指数", "Talmere行业指数", {kUnknownIndex, kBanks}, "\x01\x02"), kBanks, -1},
-        {"two indices", grouptest::BlockBytes("Talmere指数", "Talmere行业指数", {1399400, kBanks}), kBanks, 1399400},
+         grouptest::BlockBytes("Talmere指数", "Talmere行业指数", {kUnknownIndex, kBanks}, "\x01\x02"), kBanks,
+         -1},
+        {"two indices", grouptest::BlockBytes("Talmere指数", "Talmere行业指数", {1399400, kBanks}), kBanks,
+         1399400},
     };
     // 银行 lists 600000 and an unknown stock; 地产 lists 1000001; 其它 has no index of its name.
     grouptest::WriteBlock("行业", "银行", grouptest::BlockBytes("行业", "银行", {kShanghaiStock, 1234567}));
@@ -708,7 +720,8 @@ TEST_F(ChildViewCommandsTest, LayoutSwitchesAndWorkspaces) {
               std::string("Load ") + g_MyExePath + "definesys\\workspace\\Block_Monitor.ws Block_Monitor 1");
     EXPECT_EQ(TabText(9), "板块监控");
     Command(35114);
-    EXPECT_EQ(Of("layout").back(), std::string("Load ") + g_MyExePath + "definesys\\workspace\\market_hot.ws market_hot 1");
+    EXPECT_EQ(Of("layout").back(),
+              std::string("Load ") + g_MyExePath + "definesys\\workspace\\market_hot.ws market_hot 1");
 }
 
 // ---- Menu states ----------------------------------------------------------------------------------
@@ -884,8 +897,8 @@ TEST_F(ChildViewCommandsTest, RegisteringPopupViews) {
         int pages;
     };
     const WPARAM p = reinterpret_cast<WPARAM>(&popup);
-    for (const Step& s : {Step{0, 1, before}, Step{p, 1, before + 1}, Step{p, 1, before + 1}, Step{p, 2, before + 1},
-                          Step{p, 0, before}, Step{p, 0, before}}) {
+    for (const Step& s : {Step{0, 1, before}, Step{p, 1, before + 1}, Step{p, 1, before + 1},
+                          Step{p, 2, before + 1}, Step{p, 0, before}, Step{p, 0, before}}) {
         EXPECT_EQ(view->SendMessage(1377, s.view, s.add), 0);
         EXPECT_EQ(PageCount(), s.pages);
     }
@@ -900,7 +913,8 @@ TEST_F(ChildViewCommandsTest, ForcedOffLineExitsThroughTheFrame) {
 
 TEST_F(ChildViewCommandsTest, LeftTabClicksSendCommandsToTheFrame) {
     const std::tuple<int, const char*, UINT> rows[] = {
-        {3, "分时图", 30008}, {3, "K线图", 30009}, {5, "F10资料", 30020}, {6, "分时成交", 30010}, {7, "分价表", 30012},
+        {3, "分时图", 30008},   {3, "K线图", 30009},  {5, "F10资料", 30020},
+        {6, "分时成交", 30010}, {7, "分价表", 30012},
     };
     for (const auto& [type, text, command] : rows) {
         parent.commands.clear();
@@ -964,6 +978,22 @@ TEST_F(ChildViewCommandsTest, TheTwoBorderLinesInColourSix) {
         EXPECT_EQ(lines[i].penColor, RGB(10, 200, 30));
         EXPECT_EQ(lines[i].penWidth, 1);
         EXPECT_EQ(lines[i].penStyle, PS_SOLID);
+    }
+    g_MyUiColor[6] = saved;
+}
+
+TEST_F(ChildViewCommandsTest, TheBorderLinesFrameThePageOnScreen) {
+    const DWORD saved = g_MyUiColor[6];
+    g_MyUiColor[6] = RGB(10, 200, 30);
+    view->ActivePanelView(6, 0);
+    view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    hl::PumpPending(200);
+    CRect client;
+    view->GetClientRect(&client);
+    // The page leaves the top and bottom rows to the lines; right of the left tab strip.
+    for (int x : {400, client.Width() - 2}) {
+        EXPECT_EQ(hl::ClientPixel(view->m_hWnd, POINT{x, 0}), RGB(10, 200, 30)) << x;
+        EXPECT_EQ(hl::ClientPixel(view->m_hWnd, POINT{x, client.Height() - 1}), RGB(10, 200, 30)) << x;
     }
     g_MyUiColor[6] = saved;
 }
