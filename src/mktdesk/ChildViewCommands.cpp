@@ -789,15 +789,17 @@ bool CMyChildView::RunCommand(UINT id) {
 // ---- Pages the commands clear and show ------------------------------------------------------------
 
 void CMyChildView::ClearAllPageExceptShouYe() {
-    // Pop-up views belong to their panes: they stay registered and are never destroyed here.
+    // Pop-up views belong to their panes: they leave the list (their panes register them again
+    // when shown) and are never destroyed here.
     for (INT_PTR i = 0; i < m_arrPages.GetSize();) {
         CPanelView* page = m_arrPages[i];
-        if (page->m_bInPopup || page->m_nPageType == kQuoteTable) {
+        if (page->m_nPageType == kQuoteTable && !page->m_bInPopup) {
             ++i;
             continue;
         }
-        page->RemoveData(1);
         m_arrPages.RemoveAt(i);
+        if (page->m_bInPopup) continue;
+        page->RemoveData(1);
         if (HasLiveWindow(page)) page->DestroyWindow();
         delete page;
     }

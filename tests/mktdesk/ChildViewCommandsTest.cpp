@@ -398,7 +398,7 @@ TEST_F(ChildViewCommandsTest, PreciousMetalsWhileConnectedOnlyWantsTheSession) {
     view->m_GJSDataSocket.m_bConnected = 0;
 }
 
-TEST_F(ChildViewCommandsTest, ClearingKeepsTheQuoteTablesAndThePopupViewsAndEndsOnType20) {
+TEST_F(ChildViewCommandsTest, ClearingKeepsTheQuoteTablesUnregistersPopupViewsAndEndsOnType20) {
     view->ActivePanelView(3, 0);
     view->ActivePanelView(6, 0);
     FakePage popup(11, "popup", "popup");
@@ -411,12 +411,12 @@ TEST_F(ChildViewCommandsTest, ClearingKeepsTheQuoteTablesAndThePopupViewsAndEnds
     EXPECT_EQ(Of("main"), Strings{"RemoveData 1"});
     EXPECT_EQ(Of("ticks"), Strings{"RemoveData 1"});
     EXPECT_TRUE(Of("popup").empty());
-    ASSERT_EQ(PageCount(), 3);
+    // The pop-up view is left to its pane, alive and out of the list.
+    ASSERT_EQ(PageCount(), 2);
     EXPECT_EQ(view->m_arrPages[0], table);
-    EXPECT_EQ(view->m_arrPages[1], &popup);
-    EXPECT_EQ(view->m_arrPages[2]->m_nPageType, 20);
+    EXPECT_EQ(view->m_arrPages[1]->m_nPageType, 20);
     EXPECT_EQ(view->m_nViewType, 20);
-    view->SendMessage(1377, reinterpret_cast<WPARAM>(&popup), 0);
+    EXPECT_EQ(popup.m_lStockID, -1);
 }
 
 TEST_F(ChildViewCommandsTest, SettingsApplyToTheCurrentPageAndResizeLaterChartPages) {
