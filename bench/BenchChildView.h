@@ -20,13 +20,15 @@ public:
 };
 
 // A fresh folder `name` under the temporary folder with a copy of the build's definesys folder
-// (binDir is the build's program folder), made the program folder (MKTDESK_HOME); returns it.
-inline std::filesystem::path UseProgramFolderWithSkins(const char* name, const char* binDir) {
+// (binDir is the build's program folder) and, when named, one more file of it, made the program
+// folder (MKTDESK_HOME); returns it.
+inline std::filesystem::path UseProgramFolderWithSkins(const char* name, const std::filesystem::path& binDir,
+                                                       const char* alsoFile = nullptr) {
     const std::filesystem::path home = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
-    std::filesystem::copy(std::filesystem::path(binDir) / "definesys", home / "definesys",
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(binDir / "definesys", home / "definesys", std::filesystem::copy_options::recursive);
+    if (alsoFile) std::filesystem::copy(binDir / alsoFile, home / alsoFile);
     setenv("MKTDESK_HOME", home.c_str(), 1);
     appstate::InitExePath();
     return home;

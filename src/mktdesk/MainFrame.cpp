@@ -14,6 +14,7 @@
 #include "src/mktdesk/MyStatusBar.h"
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/MyScrollInfoBar.h"
+#include "src/shellhost/PageInterfaces.h"
 #include "src/shellhost/PanelView.h"
 #include "src/skinshell/DuiMiniToolBar.h"
 #include "outside/bcmenu/BCMenu.h"
@@ -193,22 +194,16 @@ public:
     }
     void StartTradingProgram() override { m_frame.SendMessage(WM_COMMAND, kTradingCommand, 0); }
     bool InfoBarSwitchedOn() override { return m_frame.m_bInfoBarOn; }
-    bool InfoBarVisible() override {
-        CWnd* bar = m_frame.m_pInfoBar ? m_frame.m_pInfoBar->Window() : nullptr;
-        return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
-    }
+    bool InfoBarVisible() override { return m_frame.InfoMineVisible(); }
     void HideInfoBar() override { m_frame.SendMessage(kMsgHideInfoBar, 0, 0); }
-    bool DrawToolBarVisible() override {
-        CWnd* bar = m_frame.m_pDrawToolBar;
-        return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
-    }
-    void HideDrawToolBar() override { m_frame.m_pDrawToolBar->ShowWindow(SW_HIDE); }
+    bool DrawToolBarVisible() override { return m_frame.DrawToolBarVisible(); }
+    void HideDrawToolBar() override { m_frame.HideDrawToolBar(); }
     bool PanelIsLayoutBeingEdited() override {
-        auto* layout = dynamic_cast<mktdesk::LayoutPage*>(Panel());
-        return layout && !layout->IsRunning();
+        CPanelView* page = Panel();
+        return dynamic_cast<CCustomLayoutPage*>(page) && !page->get_runing_layout_flag();
     }
     void SaveLayout() override {
-        if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(Panel())) layout->OnSaveLayout(false);
+        if (auto* layout = dynamic_cast<CCustomLayoutPage*>(Panel())) layout->OnSaveLayout(0);
     }
     void CloseSelectedTab() override {
         if (m_frame.m_parts.closeSelectedTab) m_frame.m_parts.closeSelectedTab();
@@ -446,6 +441,19 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
     return mySdiFrameWnd::PreTranslateMessage(pMsg);
 }
 
+bool CMainFrame::InfoMineVisible() const {
+    CWnd* bar = m_pInfoBar ? m_pInfoBar->Window() : nullptr;
+    return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
+}
+
+bool CMainFrame::DrawToolBarVisible() const {
+    return m_pDrawToolBar && m_pDrawToolBar->GetSafeHwnd() && m_pDrawToolBar->IsWindowVisible();
+}
+
+void CMainFrame::HideDrawToolBar() {
+    if (m_pDrawToolBar) m_pDrawToolBar->ShowWindow(SW_HIDE);
+}
+
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (nID != 30027 && nID != 30025 && m_pChildView && m_pChildView->GetSafeHwnd() &&
         m_pChildView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
@@ -675,7 +683,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case kMsgLayoutsChanged:
             BuildLayoutsMenu();
             if (m_pChildView) {
-                if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(m_pChildView->m_pCurView))
+                if (auto* layout = dynamic_cast<CCustomLayoutPage*>(m_pChildView->m_pCurView))
                     layout->update_layout_tab();
             }
             return 0;

@@ -7,12 +7,15 @@
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/ChildViewCommands.h"
+#include "src/mktdesk/ChildViewDialogs.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/MainFrame.h"
 #include "src/shellhost/CommandPage.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/MyStockStatusBar.h"
+#include "src/shellhost/PageInterfaces.h"
 #include "src/shellhost/PageRegistry.h"
 #include "src/shellhost/PanelView.h"
 #include "src/shellhost/PlaceholderPage.h"
@@ -97,7 +100,9 @@ CString VexoValue(const char* section, const char* key) {
 }  // namespace
 
 CMyChildView::CMyChildView()
-    : m_pLeftTab(std::make_unique<CDuiSimpleTabWnd>()),
+    : m_pDialogs(mktdesk::MakeRealChildViewDialogs()),
+      m_pHost(mktdesk::MakeFrameHost(this)),
+      m_pLeftTab(std::make_unique<CDuiSimpleTabWnd>()),
       m_pFormulaWnd(std::make_unique<mktdesk::CFakeFormulaWnd>()),
       m_pTransfer(std::make_unique<MsgCenter::CTransfer>(this)) {
     CDataMng::m_pChildView = this;
@@ -152,22 +157,19 @@ int CMyChildView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     SetTimer(kReconnectTimer, kReconnectMs, nullptr);
     SetTimer(kSpareTimer, kStateMs, nullptr);
     SetTimer(kSelectHostTimer, kSelectHostMs, nullptr);
-    // FIXME: the base-data reload (1122) and the pop-up message service join here with the
-    // command table and the pop-up messages.
+    ReloadBaseData();
+    m_pDialogs->StartPopupMessages();
 
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (m_pLeftTab->Create(m_hWnd, "DUIWnd", style, 0, 0, 0, kLeftTabWidth, 0)) {
-        // FIXME: the click handler of the command table joins here.
+        m_pLeftTab->SetClickCallBackFun([this](CDuiSimpleTabWnd::t_LeftTabInfo& item) {
+            OnLeftTabClick(static_cast<int>(item.id), item.name);
+        });
         InitLeftTab();
         m_pLeftTab->ShowWindow(false, false);
     }
     if (m_pFormulaWnd->Create(this)) {
-        m_pFormulaWnd->SetClickCloseBtnCallback([this] {
-            if (CWnd* formula = m_pFormulaWnd->Window(); HasWindow(formula)) {
-                formula->ShowWindow(formula->IsWindowVisible() ? SW_HIDE : SW_SHOW);
-                LayoutChildWnds();
-            }
-        });
+        m_pFormulaWnd->SetClickCloseBtnCallback([this] { ToggleFormulaWindow(); });
     }
     return 0;
 }
@@ -466,9 +468,16 @@ BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
                 return m_pCurView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         }
         if (nID == kTradeLogCommand) {
-            if (m_fnTradeLog) m_fnTradeLog();
+            if (!pHandlerInfo && m_fnTradeLog) m_fnTradeLog();
             return TRUE;
         }
+        if (HasCommandHandler(nID)) {
+            // With pHandlerInfo the caller only asks whether there is a handler.
+            if (!pHandlerInfo) RunCommand(nID);
+            return TRUE;
+        }
+    } else if (nCode == CN_UPDATE_COMMAND_UI && pExtra) {
+        if (UpdateCommandUI(static_cast<CCmdUI*>(pExtra))) return TRUE;
     }
     return CChildView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
@@ -476,6 +485,7 @@ BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 LRESULT CMyChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == WM_KEYDOWN || message == WM_KEYUP) && m_pCurView && HasWindow(m_pCurView))
         m_pCurView->SendMessage(message, wParam, 0);
+    if (LRESULT result = 0; HandleOwnMessage(message, wParam, lParam, result)) return result;
     return CChildView::WindowProc(message, wParam, lParam);
 }
 
@@ -505,6 +515,7 @@ void CMyChildView::OnPaint() {
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, g_MyUiColor[0]);
+    DrawBorderLines(dc, client);
 }
 
 // ---- Layout and the left tab strip ----------------------------------------------------------------
@@ -565,11 +576,13 @@ void CMyChildView::SelectLeftTab(int type, int keepChartTab) {
     CWnd* formula = m_pFormulaWnd->Window();
     const bool formulaShown = HasWindow(formula) && formula->IsWindowVisible();
     if (found) {
+        m_bSelectingLeftTab = true;
         if (type == kMainQuotePage) {
             if (!keepChartTab) m_pLeftTab->SetActive(MainChartType() == 0 ? "分时图" : "K线图");
         } else {
             m_pLeftTab->SetActive(static_cast<UINT>(type));
         }
+        m_bSelectingLeftTab = false;
         m_pLeftTab->ShowWindow(true, false);
         if (m_bFormulaReopen == 1 && HasWindow(formula)) formula->ShowWindow(SW_SHOW);
         return;
@@ -583,9 +596,10 @@ void CMyChildView::SelectLeftTab(int type, int keepChartTab) {
 }
 
 int CMyChildView::MainChartType() {
-    // FIXME: the main quote page's chart type once the page is joined; until then it shows its
-    // intraday chart.
-    return m_nViewType == kMainQuotePage ? 0 : -1;
+    if (m_nViewType != kMainQuotePage) return -1;
+    // A main quote page that cannot say shows its intraday chart.
+    auto* page = dynamic_cast<CMainQuotePage*>(m_pCurView);
+    return page ? page->get_chart_type() : 0;
 }
 
 void CMyChildView::OnChartSwitched(MsgCenter::e_MCT) {
