@@ -36,12 +36,14 @@
 class CDialog;
 class CDuiSimpleTabWnd;
 class CPopDlgForPaneView;
+class CRankingGridPage;
 namespace MsgCenter {
 class CTransfer;
 enum e_MCT : int32_t;
 }  // namespace MsgCenter
 namespace mktdesk {
 class FormulaPane;
+struct SearchBarChoice;
 }
 
 class CMyChildView : public CChildView {
@@ -73,7 +75,10 @@ public:
     void DealToolButton(int id) override;
     int SelectGroup(CString& className, CString& groupName) override;
     void InitLogin() override;
-    void OnKeyboardChar(int) override {}
+    void KeyDown(UINT nChar) override;
+    void Char(UINT nChar) override;
+    void Input(CString text) override;
+    void OnKeyboardChar(int ch) override;
     void ClosePanelViewByType(int type) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -95,6 +100,11 @@ public:
     std::function<bool(std::vector<std::pair<CString, CString>>& chosen)> m_fnChooseGroups;
     // The main frame's trade-log command (32774); null until the launcher is joined.
     std::function<void()> m_fnTradeLog;
+    // Typed input: the main frame's information-mine display switched on, and the information
+    // bar's highlight of (main type, data type) with no record chosen; null until the frame's
+    // information bar is joined.
+    std::function<void()> m_fnShowInfoMine;
+    std::function<void(int mainType, int dataType)> m_fnHighlightInfoBar;
 
     // ---- Own members ----
     CDialog* m_pSelStockMngDlg = nullptr;  // owned, made on first use
@@ -129,6 +139,13 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
 
 private:
+    // Typed input (ChildViewInput.cpp).
+    void SendOwnCommand(UINT command);
+    void TakeSearchBarChoice(const mktdesk::SearchBarChoice& chosen);
+    void InputChartLetter(const CString& text, UINT command);
+    void InputGeneral(const CString& text);
+    void ShowStockOnMainQuotePage(LONG stock, bool periodChart);
+
     CPanelView* MakePage(PanelView_Type type, const CString& title);
     void GivePageItsInputs(CPanelView* page, PanelView_Type type);
     void TellTabBar(const char* text, PanelView_Type type);
