@@ -38,14 +38,8 @@ bool ChooseGroupsByDialog(CWnd* parent, std::vector<std::pair<CString, CString>>
 }
 
 LONG QuoteTableSelectedStock(CPanelView* page) {
-    auto* table = dynamic_cast<CQuoteTableView*>(page);
-    if (!table) return -1;
-    const CQuoteTableModule& grid = table->m_Grid;
-    const int row = grid.m_nSelRow;
-    if (grid.m_nShowRows <= 0 || row < 0 || row >= grid.m_nShowRows || row >= grid.m_arrLine.GetSize())
-        return -1;
-    const auto* line = static_cast<const CGridLine*>(grid.m_arrLine[row]);
-    return line ? line->m_lStockID : -1;
+    auto* table = dynamic_cast<CQuoteTablePage*>(page);
+    return table ? table->SelectedStock() : -1;
 }
 
 }  // namespace mktdesk

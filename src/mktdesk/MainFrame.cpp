@@ -13,6 +13,7 @@
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyStatusBar.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PageInterfaces.h"
 #include "src/shellhost/PanelView.h"
 #include "src/skinshell/DuiMiniToolBar.h"
 #include "outside/bcmenu/BCMenu.h"
@@ -202,11 +203,11 @@ public:
     }
     void HideDrawToolBar() override { m_frame.m_pDrawToolBar->ShowWindow(SW_HIDE); }
     bool PanelIsLayoutBeingEdited() override {
-        auto* layout = dynamic_cast<mktdesk::LayoutPage*>(Panel());
-        return layout && !layout->IsRunning();
+        CPanelView* page = Panel();
+        return dynamic_cast<CCustomLayoutPage*>(page) && !page->get_runing_layout_flag();
     }
     void SaveLayout() override {
-        if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(Panel())) layout->OnSaveLayout(false);
+        if (auto* layout = dynamic_cast<CCustomLayoutPage*>(Panel())) layout->OnSaveLayout(0);
     }
     void CloseSelectedTab() override {
         if (m_frame.m_parts.closeSelectedTab) m_frame.m_parts.closeSelectedTab();
@@ -667,7 +668,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case kMsgLayoutsChanged:
             BuildLayoutsMenu();
             if (m_pChildView) {
-                if (auto* layout = dynamic_cast<mktdesk::LayoutPage*>(m_pChildView->m_pCurView))
+                if (auto* layout = dynamic_cast<CCustomLayoutPage*>(m_pChildView->m_pCurView))
                     layout->update_layout_tab();
             }
             return 0;

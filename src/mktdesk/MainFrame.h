@@ -71,16 +71,6 @@ struct FrameParts {
     std::function<void(int code)> endProcess;
 };
 
-// A custom layout page; the key routing saves one that is being edited before its tab closes.
-class LayoutPage {
-public:
-    virtual ~LayoutPage() = default;
-    virtual bool IsRunning() = 0;
-    virtual void OnSaveLayout(bool ask) = 0;
-    // Shows the layouts of the layouts menu in the page's own tab strip again.
-    virtual void update_layout_tab() = 0;
-};
-
 // Set once the quote session has processed its code list after the login.
 extern bool g_bQuoteInitialDataReceived;
 

@@ -7,6 +7,7 @@
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/ChildViewDialogs.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/MainFrame.h"
@@ -97,7 +98,8 @@ CString VexoValue(const char* section, const char* key) {
 }  // namespace
 
 CMyChildView::CMyChildView()
-    : m_pLeftTab(std::make_unique<CDuiSimpleTabWnd>()),
+    : m_pDialogs(mktdesk::MakeRealChildViewDialogs()),
+      m_pLeftTab(std::make_unique<CDuiSimpleTabWnd>()),
       m_pFormulaWnd(std::make_unique<mktdesk::CFakeFormulaWnd>()),
       m_pTransfer(std::make_unique<MsgCenter::CTransfer>(this)) {
     CDataMng::m_pChildView = this;

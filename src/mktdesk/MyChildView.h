@@ -42,9 +42,10 @@ class CTransfer;
 enum e_MCT : int32_t;
 }  // namespace MsgCenter
 namespace mktdesk {
+class ChildViewDialogs;
 class FormulaPane;
 struct SearchBarChoice;
-}
+}  // namespace mktdesk
 
 class CMyChildView : public CChildView {
 public:
@@ -105,6 +106,8 @@ public:
     // information bar is joined.
     std::function<void()> m_fnShowInfoMine;
     std::function<void(int mainType, int dataType)> m_fnHighlightInfoBar;
+    // The dialogs the commands and typed input open (the real ones unless a test put fakes).
+    std::unique_ptr<mktdesk::ChildViewDialogs> m_pDialogs;
 
     // ---- Own members ----
     CDialog* m_pSelStockMngDlg = nullptr;  // owned, made on first use

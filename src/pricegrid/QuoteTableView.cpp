@@ -576,6 +576,18 @@ int CQuoteTableView::SelectClassTab(const CString& cls) {
     return tab;
 }
 
+DWORD CQuoteTableView::GetGroupKind() const {
+    return m_Grid.m_Group.m_dwType;
+}
+
+LONG CQuoteTableView::SelectedStock() const {
+    const int row = m_Grid.m_nSelRow;
+    if (m_Grid.m_nShowRows <= 0 || row < 0 || row >= m_Grid.m_nShowRows || row >= m_Grid.m_arrLine.GetSize())
+        return -1;
+    const auto* line = static_cast<const CGridLine*>(m_Grid.m_arrLine[row]);
+    return line ? line->m_lStockID : -1;
+}
+
 int CQuoteTableView::TabOfClass(const CString& cls) const {
     for (size_t i = 0; i < m_arrTab.size(); ++i)
         if (cls == m_arrTab[i].text) return static_cast<int>(i);

@@ -11,6 +11,7 @@
 
 #include "src/blocksets/GroupShowTarget.h"
 #include "src/pricegrid/QuoteTableModule.h"
+#include "src/shellhost/PageInterfaces.h"
 #include "src/shellhost/PanelView.h"
 
 #include "platform/controls/Menu.h"
@@ -33,7 +34,7 @@ struct CQuoteTableTabItem {
     int id = 0;
 };
 
-class CQuoteTableView : public CPanelView, public CGroupShowTarget {
+class CQuoteTableView : public CPanelView, public CGroupShowTarget, public CQuoteTablePage {
 public:
     static constexpr UINT kTabId = 1;
     static constexpr UINT kScrollId = 2;
@@ -80,7 +81,7 @@ public:
     // Places the bottom strip and the left tab and computes the grid rectangle; a width delta
     // of 200 or more either way is ignored; missing windows move nothing.
     void Resize(int cx, int cy, int widthDelta, int sizeModule);
-    void InitModule();
+    void InitModule() override;
     void NoLoadAndSaveGroup() { m_bNoLoadAndSave = 1; }
 
     // ---- board tabs and system boards ----
@@ -88,8 +89,8 @@ public:
     void FillTabOneItem(CString text, int repaint);
     void ModuleTypeSwitch(int next);
     void OnSelSystemGroup(UINT id);
-    void SelSystemGroup(UINT id);
-    short MakeGroupByInputStr(CString text);
+    void SelSystemGroup(UINT id) override;
+    short MakeGroupByInputStr(CString text) override;
     void MakeGroupSorting(short index);
     void LoadBlockMenu();
     // 1 for an id of the block menu's ranges (the group shown when it still exists), else 0.
@@ -98,10 +99,10 @@ public:
     void SelectTab(int index);
 
     // ---- groups by name ----
-    void OnSelNonSystemGroup(CString cls, CString grp);
+    void OnSelNonSystemGroup(CString cls, CString grp) override;
     void OnSelNonSystemGroup(CString className, CString groupName, LONG stockId) override;
     void OnSelNonSystemGroupWithSort(CString cls, CString grp);
-    void SetGroup(CString cls, CString grp);
+    void SetGroup(CString cls, CString grp) override;
     void SetGroupGjs(CString cls, CString grp);
     // Strategy groups: class "决策", the strategy column set, optionally positioned on a stock
     // (remembered for the next two-argument call, which returns to it once).
@@ -113,7 +114,7 @@ public:
     // Opens the strategy table's address (http and https only).
     void OnCaseCmd();
     void OnBatOper();
-    void OnDeleteStockFromGroup();
+    void OnDeleteStockFromGroup() override;
     int SaveGroup();
     int LoadGroup();
 
@@ -145,8 +146,8 @@ public:
     void SwitchColumn(short column, CPoint pt);
     // Exchanges two columns with their values on the page and the sort column (3 < c < count).
     bool ExchangeColumns(int clicked, int chosen);
-    void OnSortField(short column, short direction);
-    void OnGotoTeSeTechsColumn(short column, short sortColumn);
+    void OnSortField(short column, short direction) override;
+    void OnGotoTeSeTechsColumn(short column, short sortColumn) override;
     void OnComdMark(long command);
     // The row menu's mark items: the item of this mark type checked, the others not.
     void SetMarkMenuCheck(long type);
@@ -172,8 +173,12 @@ public:
     const std::vector<CQuoteTableTabItem>& Tabs() const { return m_arrTab; }
     CRect GridRect() const { return m_rcGrid; }
     int LastTab() const { return m_nLastTab; }
-    CString CurClass() const { return m_strCurClass; }
-    CString CurGroup() const { return m_strCurGroup; }
+    CString CurClass() const override { return m_strCurClass; }
+    CString CurGroup() const override { return m_strCurGroup; }
+    DWORD GetGroupKind() const override;
+    LONG SelectedStock() const override;
+    // The first tab of the class becomes the last tab and is selected; its index or -1.
+    int SelectClassTab(const CString& cls) override;
     CMenu& BlockMenu() { return m_BlockMenu; }
     // The (class, group) of a block-menu id; false when the id is none of the menu's.
     bool BlockChoice(UINT id, CString& cls, CString& grp) const;
@@ -204,8 +209,6 @@ private:
     void AddTab(const char* text, int id);
     void SelectStripTab(int index);
     int TabOfClass(const CString& cls) const;
-    // The first tab of the class becomes the last tab and is selected; its index or -1.
-    int SelectClassTab(const CString& cls);
     // Pops a menu above tab `index`; the chosen command or 0.
     UINT TrackAboveTab(CMenu* menu, int index);
     void ShowClassMenu(int index);

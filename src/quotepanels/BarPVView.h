@@ -5,11 +5,12 @@
 // the wheel and double clicks to it, takes the typed text "02" and keeps the show-in flag in
 // layout files under "BARPVVIEW_TYPE".
 
+#include "src/shellhost/PageInterfaces.h"
 #include "src/shellhost/PanelView.h"
 
 class CBarPVModule;
 
-class CBarPVView : public CPanelView {
+class CBarPVView : public CPanelView, public CVolumeByPricePage {
     DECLARE_DYNAMIC(CBarPVView)
 
 public:
@@ -21,7 +22,7 @@ public:
     CBarPVModule* Module() const { return m_pBarPV; }
     // The module's show-in flag (1 inside another page, 0 stand-alone); 0 without a module.
     int get_show_in_flag();
-    void set_show_in_flag(int flag);
+    void set_show_in_flag(int flag) override;
 
     // CPanelView overrides
     void RequestData() override;

@@ -1,0 +1,69 @@
+#include "src/mktdesk/ChildViewDialogs.h"
+
+#include "src/blocksets/AppendStockToGroupDlg.h"
+#include "src/blocksets/BlocksetsModule.h"
+#include "src/blocksets/DlgInGroup.h"
+#include "src/blocksets/InputBarDlg.h"
+#include "src/stockdb/AfterDownDataDialog.h"
+#include "src/sysdialogs/SysConfigDlg.h"
+#include "src/sysdialogs/SysDialogsModule.h"
+
+namespace mktdesk {
+namespace {
+
+class RealChildViewDialogs final : public ChildViewDialogs {
+public:
+    bool RunSearchBar(CWnd* parent, const SearchBarRequest& request, SearchBarChoice& chosen) override {
+        // The bar's template lives in the group library.
+        blocksets::CModuleResources resources;
+        CInputBarDlg bar(parent);
+        bar.m_nFirstChar = request.firstChar;
+        bar.m_nBottomMargin = request.bottomMargin;
+        bar.SetOffsetXY(request.popupPoint);
+        if (bar.DoModal() != IDOK || !bar.m_pCurResult) return false;
+        chosen.kind = bar.m_pCurResult->m_nKind;
+        chosen.key = bar.m_pCurResult->m_strKey;
+        chosen.text = bar.m_pCurResult->m_strText;
+        return true;
+    }
+
+    bool RunAddToGroup(CWnd* parent, LONG stockId) override {
+        CAppendStockToGroupDlg dialog(parent);
+        dialog.m_nMode = 0;
+        dialog.m_lStockID = stockId;
+        return dialog.DoModal() == IDOK;
+    }
+
+    void RunGroupMembership(CWnd* parent, LONG stockId) override {
+        CDlgInGroup dialog(parent);
+        dialog.m_lStockID = stockId;
+        dialog.DoModal();
+    }
+
+    bool RunSettings(CWnd* parent) override {
+        sysdialogs::CModuleResources resources;
+        CSysConfigDlg dialog(parent);
+        return dialog.DoModal() == IDOK;
+    }
+
+    void RunHistoryDownload(CWnd* parent) override {
+        // The dialog makes its own library's resources current for the run.
+        CAfterDownDataDialog dialog(parent);
+        dialog.DoModal();
+    }
+
+    // Not built yet: the start-up layout dialog, the replay dialog, the stock-selection
+    // manager, the market monitor and the pop-up message service.
+    bool RunStartLayout(CWnd*, StartLayoutChoice&) override { return false; }
+    CDialog* MakeReplayDialog(CWnd*) override { return nullptr; }
+    CDialog* MakeStockSelectionManager(CWnd*) override { return nullptr; }
+    CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }
+    void StartPopupMessages() override {}
+    void ShowPopupMessages() override {}
+};
+
+}  // namespace
+
+std::unique_ptr<ChildViewDialogs> MakeRealChildViewDialogs() { return std::make_unique<RealChildViewDialogs>(); }
+
+}  // namespace mktdesk
