@@ -14,6 +14,7 @@
 #include "src/shellhost/CommandPage.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/MyStockStatusBar.h"
+#include "src/shellhost/PageInterfaces.h"
 #include "src/shellhost/PageRegistry.h"
 #include "src/shellhost/PanelView.h"
 #include "src/shellhost/PlaceholderPage.h"
@@ -585,9 +586,10 @@ void CMyChildView::SelectLeftTab(int type, int keepChartTab) {
 }
 
 int CMyChildView::MainChartType() {
-    // FIXME: the main quote page's chart type once the page is joined; until then it shows its
-    // intraday chart.
-    return m_nViewType == kMainQuotePage ? 0 : -1;
+    if (m_nViewType != kMainQuotePage) return -1;
+    // A stand-in page of the main quote page shows no period chart.
+    auto* page = dynamic_cast<CMainQuotePage*>(m_pCurView);
+    return page ? page->get_chart_type() : 0;
 }
 
 void CMyChildView::OnChartSwitched(MsgCenter::e_MCT) {

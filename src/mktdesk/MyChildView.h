@@ -106,6 +106,9 @@ public:
     // information bar is joined.
     std::function<void()> m_fnShowInfoMine;
     std::function<void(int mainType, int dataType)> m_fnHighlightInfoBar;
+    // Shows the ranking-grid pop-up pane and gives its grid (null when it has none); null until
+    // the pane is joined.
+    std::function<CRankingGridPage*()> m_fnShowSortGridPane;
     // The dialogs the commands and typed input open (the real ones unless a test put fakes).
     std::unique_ptr<mktdesk::ChildViewDialogs> m_pDialogs;
 
