@@ -77,8 +77,8 @@ struct SortCode {
     short direction;
 };
 constexpr SortCode kSortCodes[] = {
-    {".201", 0, 0},  {".202", 21, -1}, {".203", 2, -1}, {".204", 2, 1},   {".205", 7, -1},  {".206", 16, -1},
-    {".207", 9, -1}, {".208", 20, -1}, {".209", 3, -1}, {".210", 8, -1},  {".211", 10, 1},  {".212", 11, -1},
+    {".201", 0, 0},  {".202", 21, -1}, {".203", 2, -1}, {".204", 2, 1},  {".205", 7, -1}, {".206", 16, -1},
+    {".207", 9, -1}, {".208", 20, -1}, {".209", 3, -1}, {".210", 8, -1}, {".211", 10, 1}, {".212", 11, -1},
 };
 
 template <typename Row, size_t N>
@@ -117,8 +117,8 @@ bool NamesIndicator(const CString& text) {
     const std::string_view typed(text.GetString(), static_cast<size_t>(text.GetLength()));
     for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i) {
         const CString& name = g_MyIndicatorArray[i]->m_strName;
-        if (BeginsWithWholeCharacters(std::string_view(name.GetString(), static_cast<size_t>(name.GetLength())),
-                                      typed))
+        if (BeginsWithWholeCharacters(
+                std::string_view(name.GetString(), static_cast<size_t>(name.GetLength())), typed))
             return true;
     }
     return false;
@@ -157,7 +157,8 @@ void CMyChildView::OnKeyboardChar(int ch) {
     mktdesk::SearchBarRequest request;
     request.firstChar = static_cast<UINT>(ch);
     request.bottomMargin = 2 * m_nCharHeight;
-    request.popupPoint = g_MyScrollInfoStatus ? g_MyScrollInfoStatus->GetEditLeftBottomPoint() : CPoint(-1, -1);
+    request.popupPoint =
+        g_MyScrollInfoStatus ? g_MyScrollInfoStatus->GetEditLeftBottomPoint() : CPoint(-1, -1);
     mktdesk::SearchBarChoice chosen;
     if (!m_pDialogs->RunSearchBar(this, request, chosen)) return;
     TakeSearchBarChoice(chosen);
@@ -189,7 +190,7 @@ void CMyChildView::SendOwnCommand(UINT command) {
 void CMyChildView::Input(CString text) {
     if (text == "01") {
         SendOwnCommand(m_nViewType == kMainQuotePage && MainChartType() == kPeriodChart ? kCmdDayDetails
-                                                                                         : kCmdTicks);
+                                                                                        : kCmdTicks);
         return;
     }
     if (const CodeCommand* code = FindCode(kCodeCommands, text)) {
@@ -220,7 +221,8 @@ void CMyChildView::Input(CString text) {
         return;
     }
     if (IsRankingCode(text, '8')) {
-        if (CRankingGridPage* grid = ShowSortGridPane()) grid->MakeGroupByInputStr(text);
+        CRankingGridPage* grid = m_fnShowSortGridPane ? m_fnShowSortGridPane() : nullptr;
+        if (grid) grid->MakeGroupByInputStr(text);
         return;
     }
     if (const CodeCommand* letter = FindCode(kChartLetters, text)) {

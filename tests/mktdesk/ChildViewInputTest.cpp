@@ -18,6 +18,7 @@
 #include "src/shellhost/PanelView.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/Sync.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,7 +98,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_COMMAND) Record("command " + std::to_string(LOWORD(wParam)));
-        if (message == WM_KEYDOWN) Record("WM_KEYDOWN " + std::to_string(wParam) + " " + std::to_string(lParam));
+        if (message == WM_KEYDOWN)
+            Record("WM_KEYDOWN " + std::to_string(wParam) + " " + std::to_string(lParam));
         return CPanelView::WindowProc(message, wParam, lParam);
     }
 
@@ -178,7 +181,8 @@ public:
     std::vector<mktdesk::SearchBarRequest> searchBars;
     std::optional<mktdesk::SearchBarChoice> answer;
 
-    bool RunSearchBar(CWnd*, const mktdesk::SearchBarRequest& request, mktdesk::SearchBarChoice& chosen) override {
+    bool RunSearchBar(CWnd*, const mktdesk::SearchBarRequest& request,
+                      mktdesk::SearchBarChoice& chosen) override {
         searchBars.push_back(request);
         Note("search bar " + std::to_string(request.firstChar));
         if (!answer) return false;
@@ -234,8 +238,8 @@ protected:
     }
 };
 
-constexpr const char* kPageClasses[] = {"CQuoteTableView", "CMainHQView",  "CLayoutView", "CWebPageMngCtrl",
-                                        "CBargainView",    "CBarPVView",   "CTxtView",    "CSortGridView"};
+constexpr const char* kPageClasses[] = {"CQuoteTableView", "CMainHQView", "CLayoutView", "CWebPageMngCtrl",
+                                        "CBargainView",    "CBarPVView",  "CTxtView"};
 
 class ChildViewInputTest : public ::testing::Test {
 protected:
@@ -252,7 +256,6 @@ protected:
 
         shellhost::RegisterPageClass("CQuoteTableView", [] { return new FakeQuoteTable; });
         shellhost::RegisterPageClass("CMainHQView", [] { return new FakeMainPage; });
-        shellhost::RegisterPageClass("CSortGridView", [] { return new FakeRankingGrid; });
         for (const char* name : {"CLayoutView", "CWebPageMngCtrl", "CBargainView", "CBarPVView", "CTxtView"})
             shellhost::RegisterPageClass(name, [] { return new FakePage; });
 
@@ -269,7 +272,8 @@ protected:
 
         g_MyLayoutItemArray.RemoveAll();
         InterlockedExchange(&g_MyCurStockID, 1);
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0));
+        ASSERT_TRUE(
+            parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0));
         view = new TestChildView;
         delete view->m_LoginProxy.m_pLoginDlg;
         view->m_LoginProxy.m_pLoginDlg = nullptr;
@@ -277,10 +281,12 @@ protected:
         fakeDialogs = dialogs.get();
         view->m_pDialogs = std::move(dialogs);
         view->m_fnShowInfoMine = [] { Note("info mine on"); };
+        view->m_fnShowSortGridPane = [this]() -> CRankingGridPage* { return &grid; };
         view->m_fnHighlightInfoBar = [](int mainType, int dataType) {
             Note("info bar " + std::to_string(mainType) + " " + std::to_string(dataType));
         };
-        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), &parent, 1));
+        ASSERT_TRUE(
+            view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), &parent, 1));
         hl::PumpPending(100);
         g_MyLayoutItemArray.RemoveAll();
         g_MyLayoutItemArray.Add({"短线", ".01"});
@@ -328,6 +334,7 @@ protected:
     ParentWnd parent;
     TestChildView* view = nullptr;  // deleted after its window
     FakeDialogs* fakeDialogs = nullptr;
+    FakeRankingGrid grid;  // the ranking pane's grid
     std::vector<std::string> journal;
 };
 
@@ -401,45 +408,77 @@ TEST_F(ChildViewInputTest, TypedTextsBecomeCommandsSwitchesAndPageCalls) {
         {0, 0, ".03", {}, {}},
         {0, 0, ".0", {}, {}},
         // Chart letters: to the main quote page's period chart with the current stock.
-        {0, 0, "K", {}, {"switch 3 0", "main: SetStockID 1", "main: RequestData", "main: Input 05", "command 30225"}},
+        {0,
+         0,
+         "K",
+         {},
+         {"switch 3 0", "main: SetStockID 1", "main: RequestData", "main: Input 05", "command 30225"}},
         {0, 1, "P", {}, {"switch 3 0", "main: SetStockID 1", "main: RequestData", "command 30227"}},
         {3, 1, "B", {}, {"switch 3 0", "command 30226"}},
         {3, 0, "H", {}, {"switch 3 0", "main: Input 05", "command 30228"}},
         // A custom layout is offered the letter first.
         {9, 1, "K", {"K"}, {"layout: Input K"}},
-        {9, 1, "B", {"K"}, {"layout: Input B", "switch 3 0", "main: SetStockID 1", "main: RequestData",
-                            "command 30226"}},
+        {9,
+         1,
+         "B",
+         {"K"},
+         {"layout: Input B", "switch 3 0", "main: SetStockID 1", "main: RequestData", "command 30226"}},
         {0, 0, "k", {}, {"table: Input k"}},  // case counts
         // The general rule: special steps, then the page, then a stock, then an indicator.
         {0, 0, "07", {}, {"switch 1 0", "news: Input 07"}},
-        {0, 0, "09", {}, {"switch 3 0", "main: SetStockID 1", "main: RequestData", "main: command 30013",
-                          "main: Input 09"}},
+        {0,
+         0,
+         "09",
+         {},
+         {"switch 3 0", "main: SetStockID 1", "main: RequestData", "main: command 30013", "main: Input 09"}},
         {6, 0, "05", {}, {"command 30009", "ticks: Input 05"}},
         {7, 0, "05", {}, {"command 30009", "pv: Input 05"}},
         {11, 0, "05", {}, {"command 30008", "trend: Input 05"}},
         {0, 0, "05", {}, {"table: Input 05"}},
         {0, 0, "XYZ", {"XYZ"}, {"table: Input XYZ"}},
-        {0, 0, "0600000", {}, {"table: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
+        {0,
+         0,
+         "0600000",
+         {},
+         {"table: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
         {0, 0, "0600000", {"0600000"}, {"table: Input 0600000"}},
         // A web page's answer never counts.
-        {15, 0, "0600000", {"0600000"},
+        {15,
+         0,
+         "0600000",
+         {"0600000"},
          {"web: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
         {0, 0, "0600001", {}, {"table: Input 0600001"}},  // no such stock
         {0, 0, "600000", {}, {"table: Input 600000"}},    // six digits are no stock id
         // Indicator prefixes open the period chart with the current stock.
-        {0, 0, "MA", {}, {"table: Input MA", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData"}},
+        {0,
+         0,
+         "MA",
+         {},
+         {"table: Input MA", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData"}},
         {0, 1, "MACD", {}, {"table: Input MACD", "switch 3 0", "main: SetStockID 1", "main: RequestData"}},
-        {15, 0, "MA", {"MA"},
+        {15,
+         0,
+         "MA",
+         {"MA"},
          {"web: Input MA", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData"}},
         {0, 0, "MACDX", {}, {"table: Input MACDX"}},
         {0, 0, "ma", {}, {"table: Input ma"}},
-        {0, 0, "量", {}, {"table: Input 量", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData"}},
+        {0,
+         0,
+         "量",
+         {},
+         {"table: Input 量", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData"}},
         // Half a double-byte character names no indicator, whatever byte follows it.
         {0, 0, "\xC1", {}, {"table: Input \xC1"}},
         {0, 0, "\xC1\xBF\xB1", {}, {"table: Input \xC1\xBF\xB1"}},
         {0, 0, "\xB0", {}, {"table: Input \xB0"}},
-        {0, 0, "\xB0\x41Z", {}, {"table: Input \xB0\x41Z", "switch 3 0", "main: Input 05", "main: SetStockID 1",
-                                 "main: RequestData"}},
+        {0,
+         0,
+         "\xB0\x41Z",
+         {},
+         {"table: Input \xB0\x41Z", "switch 3 0", "main: Input 05", "main: SetStockID 1",
+          "main: RequestData"}},
         {0, 0, "", {}, {"table: Input "}},  // nothing typed names nothing
     };
     for (const InputCase& c : cases) {
@@ -473,8 +512,8 @@ TEST_F(ChildViewInputTest, FunctionKeysBecomeTwoDigitCodes) {
         const char* text;  // null: nothing typed
     };
     const KeyCase cases[] = {
-        {VK_F1, false, "01"},  {VK_F5, false, "05"},  {VK_F10, false, "10"}, {VK_F11, false, "11"},
-        {VK_F1, true, "11"},   {VK_F5, true, "15"},   {VK_F11, true, "21"},  {VK_F12, false, nullptr},
+        {VK_F1, false, "01"},    {VK_F5, false, "05"},  {VK_F10, false, "10"},       {VK_F11, false, "11"},
+        {VK_F1, true, "11"},     {VK_F5, true, "15"},   {VK_F11, true, "21"},        {VK_F12, false, nullptr},
         {VK_F12, true, nullptr}, {'A', false, nullptr}, {VK_RETURN, false, nullptr},
     };
     for (const KeyCase& c : cases) {
@@ -523,8 +562,8 @@ TEST_F(ChildViewInputTest, TypedCharactersOpenTheSearchBarOrReachTheCompanyText)
 
 TEST_F(ChildViewInputTest, TheSearchBarOpensAboveTheInformationBarsEdit) {
     // Empty, or with one of the characters a shortcut starts with; nothing else opens it.
-    for (int ch : {0, '.', 'q', '0'}) view->OnKeyboardChar(ch);
-    for (int ch : {',', '-', 0xB0, -1, 0x141}) view->OnKeyboardChar(ch);
+    for (int ch : {0, int{'.'}, int{'q'}, int{'0'}}) view->OnKeyboardChar(ch);
+    for (int ch : {int{','}, int{'-'}, 0xB0, -1, 0x141}) view->OnKeyboardChar(ch);
     ASSERT_EQ(fakeDialogs->searchBars.size(), 4u);
     EXPECT_EQ(fakeDialogs->searchBars[0].firstChar, 0u);
     EXPECT_EQ(fakeDialogs->searchBars[3].firstChar, static_cast<UINT>('0'));
@@ -546,16 +585,31 @@ TEST_F(ChildViewInputTest, TheSearchBarsChoiceIsActedOn) {
         Journal expected;
     };
     const ChoiceCase cases[] = {
-        {3, 2, "概念", "[概念]稀土永磁", {"switch 0 0", "table: tab 2", "table: OnSelNonSystemGroup 概念 稀土永磁"}},
+        {3,
+         2,
+         "概念",
+         "[概念]稀土永磁",
+         {"switch 0 0", "table: tab 2", "table: OnSelNonSystemGroup 概念 稀土永磁"}},
         // No board tab of the class: the group is still shown.
         {0, 2, "自选", "[自选]自选", {"switch 0 0", "table: OnSelNonSystemGroup 自选 自选"}},
         // A line shorter than its class prefix names no group.
         {0, 2, "行业", "[行业", {"switch 0 0", "table: tab 1", "table: OnSelNonSystemGroup 行业 "}},
-        {0, 3, "0600000", "600000 浦发银行",
+        {0,
+         3,
+         "0600000",
+         "600000 浦发银行",
          {"table: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
-        {0, 4, "0000001", "000001 上证指数", {"table: Input 0000001", "switch 3 0", "main: SetStockID 1", "main: RequestData"}},
+        {0,
+         4,
+         "0000001",
+         "000001 上证指数",
+         {"table: Input 0000001", "switch 3 0", "main: SetStockID 1", "main: RequestData"}},
         {0, 1, "61", "61 沪A涨幅排名", {"switch 0 1", "table: MakeGroupByInputStr 61"}},
-        {0, 1, "K", "K线", {"switch 3 0", "main: SetStockID 1", "main: RequestData", "main: Input 05", "command 30225"}},
+        {0,
+         1,
+         "K",
+         "K线",
+         {"switch 3 0", "main: SetStockID 1", "main: RequestData", "main: Input 05", "command 30225"}},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.key);
