@@ -23,6 +23,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
+#include "tests/blocksets/UiTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -634,6 +635,23 @@ TEST_F(ChildViewInputTest, TheSearchBarsChoiceIsActedOn) {
     fakeDialogs->answer.reset();
     view->OnKeyboardChar('6');
     EXPECT_EQ(journal, Journal{"search bar 54"});
+}
+
+// The real keyboard search bar, driven by keys while it runs modally over the child view: the
+// stock line of "600000" shows that stock on the main quote page.
+TEST_F(ChildViewInputTest, TheRealSearchBarsStockLineOpensTheMainQuotePage) {
+    view->m_pDialogs = mktdesk::MakeRealChildViewDialogs();
+    StartOn(0, 0);
+    parent.SetActiveWindow();
+    uitest::Steps steps({
+        [] { uitest::hl::TypeGbk("00000"); },
+        [] { uitest::hl::PressKey(VK_RETURN); },
+    });
+    view->OnKeyboardChar('6');
+    EXPECT_TRUE(steps.Done());
+    EXPECT_EQ(view->inputs, std::vector<std::string>{"0600000"});
+    EXPECT_EQ(journal, (Journal{"table: Input 0600000", "switch 3 0", "main: SetStockID 600000",
+                                "main: RequestData"}));
 }
 
 }  // namespace
