@@ -124,6 +124,25 @@ bool NamesIndicator(const CString& text) {
     return false;
 }
 
+// The current page as the quote table of type 0; null while another page is current (the factory
+// may have failed to switch).
+CQuoteTablePage* QuoteTableOf(int viewType, CPanelView* page) {
+    return viewType == kQuoteTable ? dynamic_cast<CQuoteTablePage*>(page) : nullptr;
+}
+
+// The text the current page is being offered. A page may pass a text it does not take back to
+// the child view's Input while it is asked (a custom layout does); that echo is ignored, so the
+// two never call each other without end, and the page's answer decides what follows.
+const CString* s_pOffered = nullptr;
+
+int OfferToPage(CPanelView* page, const CString& text) {
+    const CString* outer = s_pOffered;
+    s_pOffered = &text;
+    const int taken = page->Input(text);
+    s_pOffered = outer;
+    return taken;
+}
+
 bool IsAsciiLetterOrDigit(UINT ch) {
     return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
 }
@@ -172,7 +191,7 @@ void CMyChildView::TakeSearchBarChoice(const mktdesk::SearchBarChoice& chosen) {
     }
     // A group: its line reads "[class]group".
     ActivePanelView(kQuoteTable, 0);
-    auto* table = dynamic_cast<CQuoteTablePage*>(m_pCurView);
+    auto* table = QuoteTableOf(m_nViewType, m_pCurView);
     if (!table) return;
     const CString& className = chosen.key;
     // A class that no board tab names still shows its group; only the tab stays as it was.
@@ -188,6 +207,7 @@ void CMyChildView::SendOwnCommand(UINT command) {
 }
 
 void CMyChildView::Input(CString text) {
+    if (s_pOffered && *s_pOffered == text) return;
     if (text == "01") {
         SendOwnCommand(m_nViewType == kMainQuotePage && MainChartType() == kPeriodChart ? kCmdDayDetails
                                                                                         : kCmdTicks);
@@ -217,7 +237,7 @@ void CMyChildView::Input(CString text) {
     }
     if (IsRankingCode(text, '6')) {
         ActivePanelView(kQuoteTable, 1);
-        if (auto* table = dynamic_cast<CQuoteTablePage*>(m_pCurView)) table->MakeGroupByInputStr(text);
+        if (auto* table = QuoteTableOf(m_nViewType, m_pCurView)) table->MakeGroupByInputStr(text);
         return;
     }
     if (IsRankingCode(text, '8')) {
@@ -231,13 +251,13 @@ void CMyChildView::Input(CString text) {
     }
     if (const ColumnCode* code = FindCode(kColumnCodes, text)) {
         ActivePanelView(kQuoteTable, 1);
-        if (auto* table = dynamic_cast<CQuoteTablePage*>(m_pCurView))
+        if (auto* table = QuoteTableOf(m_nViewType, m_pCurView))
             table->OnGotoTeSeTechsColumn(code->column, code->column);
         return;
     }
     if (const SortCode* code = FindCode(kSortCodes, text)) {
         ActivePanelView(kQuoteTable, 1);
-        if (auto* table = dynamic_cast<CQuoteTablePage*>(m_pCurView))
+        if (auto* table = QuoteTableOf(m_nViewType, m_pCurView))
             table->OnSortField(code->column, code->direction);
         return;
     }
@@ -256,7 +276,7 @@ void CMyChildView::Input(CString text) {
 
 void CMyChildView::InputChartLetter(const CString& text, UINT command) {
     // A custom layout may show a chart of its own that takes the letter.
-    if (m_nViewType == kCustomLayout && m_pCurView && m_pCurView->Input(text) != 0) return;
+    if (m_nViewType == kCustomLayout && m_pCurView && OfferToPage(m_pCurView, text) != 0) return;
     const LONG stock = GetStockID();
     ActivePanelView(kMainQuotePage, 0);
     if (m_pCurView && m_nViewType == kMainQuotePage) {
@@ -289,7 +309,7 @@ void CMyChildView::InputGeneral(const CString& text) {
     }
     if (!m_pCurView) return;
     // A web page answers typed texts, but they are never its to keep.
-    const bool handled = m_pCurView->Input(text) != 0 && m_nViewType != kWebPage;
+    const bool handled = OfferToPage(m_pCurView, text) != 0 && m_nViewType != kWebPage;
     if (handled) return;
 
     const LONG id = String2StockID(text);

@@ -45,6 +45,8 @@ std::vector<std::string>* g_journal = nullptr;
 bool g_inSwitch = false;
 // The texts each view type's page takes (answers non-zero for).
 std::map<int, std::set<std::string>> g_takes;
+// Whether the custom layout passes the texts it does not take back to the child view.
+bool g_echoUntaken = false;
 
 void Note(const std::string& entry) {
     if (g_journal && !g_inSwitch) g_journal->push_back(entry);
@@ -93,7 +95,9 @@ public:
     }
     int Input(CString text) override {
         Record("Input " + std::string(text.GetString()));
-        return g_takes[m_nPageType].count(text.GetString()) ? 1 : 0;
+        const bool taken = g_takes[m_nPageType].count(text.GetString()) != 0;
+        if (!taken && g_echoUntaken && m_nPageType == 9 && g_MyChildView) g_MyChildView->Input(text);
+        return taken ? 1 : 0;
     }
 
 protected:
@@ -302,6 +306,7 @@ protected:
     void TearDown() override {
         g_journal = nullptr;
         g_takes.clear();
+        g_echoUntaken = false;
         if (parent.GetSafeHwnd()) parent.DestroyWindow();
         delete view;
         g_MyChildView = nullptr;
@@ -490,6 +495,31 @@ TEST_F(ChildViewInputTest, TypedTextsBecomeCommandsSwitchesAndPageCalls) {
         view->Input(c.text);
         EXPECT_EQ(journal, c.expected);
         g_takes.clear();
+    }
+}
+
+// A custom layout passes what it does not take back to Input; it is not asked again and the text
+// is acted on once.
+TEST_F(ChildViewInputTest, APageThatPassesATextBackIsNotAskedAgain) {
+    struct EchoCase {
+        int start;
+        const char* text;
+        Journal expected;
+    };
+    const EchoCase cases[] = {
+        {9, "B", {"layout: Input B", "switch 3 0", "main: SetStockID 1", "main: RequestData", "main: Input 05",
+                  "command 30226"}},
+        {9, "0600000", {"layout: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
+        {9, "XYZ", {"layout: Input XYZ"}},
+    };
+    ASSERT_EQ(g_MyChildView, view);
+    g_echoUntaken = true;
+    for (const EchoCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        StartOn(c.start, 0);
+        view->Input(c.text);
+        EXPECT_EQ(journal, c.expected);
+        EXPECT_EQ(view->inputs.back(), c.text);
     }
 }
 
