@@ -5,14 +5,12 @@
 // information bar's hooks and the calls the pages get ("main: SetStockID 600000"). The calls a
 // page gets while the factory switches pages are left out: they belong to the factory.
 
+#include "FrameFixture.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/mktdesk/ChildViewDialogs.h"
-#include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
-#include "src/mktdesk/ProgramServices.h"
-#include "src/mktdesk/ViewTypes.h"
 #include "src/shellhost/PageInterfaces.h"
 #include "src/shellhost/PageRegistry.h"
 #include "src/shellhost/PanelView.h"
@@ -27,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,7 +32,6 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 namespace hl = platform::display::headless;
 
 namespace {
@@ -249,15 +245,8 @@ constexpr const char* kPageClasses[] = {"CQuoteTableView", "CMainHQView", "CLayo
 class ChildViewInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::display::InstallHeadless();
-        testsupport::InstallSkinImages();
-        ASSERT_TRUE(appstate::InitExePath());
-        const fs::path home = testsupport::ProgramFolder();
-        fs::remove(home / "config_custom.ini");
-        fs::copy_file(testsupport::SourceDir() / "resources" / mktdesk::ViewTypeConfig::kFileName,
-                      home / mktdesk::ViewTypeConfig::kFileName, fs::copy_options::overwrite_existing);
-        mktdesk::RegisterResources();
-        mktdesk::ProgramServices().PointDuiLibAtSkins();
+        frametest::PrepareChildViewProgram();
+        ASSERT_FALSE(HasFatalFailure());
 
         shellhost::RegisterPageClass("CQuoteTableView", [] { return new FakeQuoteTable; });
         shellhost::RegisterPageClass("CMainHQView", [] { return new FakeMainPage; });
@@ -507,9 +496,13 @@ TEST_F(ChildViewInputTest, APageThatPassesATextBackIsNotAskedAgain) {
         Journal expected;
     };
     const EchoCase cases[] = {
-        {9, "B", {"layout: Input B", "switch 3 0", "main: SetStockID 1", "main: RequestData", "main: Input 05",
-                  "command 30226"}},
-        {9, "0600000", {"layout: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
+        {9,
+         "B",
+         {"layout: Input B", "switch 3 0", "main: SetStockID 1", "main: RequestData", "main: Input 05",
+          "command 30226"}},
+        {9,
+         "0600000",
+         {"layout: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
         {9, "XYZ", {"layout: Input XYZ"}},
     };
     ASSERT_EQ(g_MyChildView, view);

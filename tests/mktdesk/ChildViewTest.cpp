@@ -3,6 +3,7 @@
 // failures, the current stock), the reply fan-out, the layout of the left tab strip and the
 // formula window, keys, wheel and the start-up layout.
 
+#include "FrameFixture.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/basekit/MsgCenter.h"
@@ -116,15 +117,8 @@ protected:
     static constexpr int kTabBarHeight = 26;
 
     void SetUp() override {
-        platform::display::InstallHeadless();
-        testsupport::InstallSkinImages();
-        ASSERT_TRUE(appstate::InitExePath());
-        const fs::path home = testsupport::ProgramFolder();
-        fs::remove(home / "config_custom.ini");
-        fs::copy_file(testsupport::SourceDir() / "resources" / mktdesk::ViewTypeConfig::kFileName,
-                      home / mktdesk::ViewTypeConfig::kFileName, fs::copy_options::overwrite_existing);
-        mktdesk::RegisterResources();
-        mktdesk::ProgramServices().PointDuiLibAtSkins();
+        frametest::PrepareChildViewProgram();
+        ASSERT_FALSE(HasFatalFailure());
         g_MyLayoutItemArray.RemoveAll();
         BeforeView();
 
