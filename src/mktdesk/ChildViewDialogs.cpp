@@ -64,6 +64,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ChildViewDialogs> MakeRealChildViewDialogs() { return std::make_unique<RealChildViewDialogs>(); }
+std::unique_ptr<ChildViewDialogs> MakeRealChildViewDialogs() {
+    return std::make_unique<RealChildViewDialogs>();
+}
 
 }  // namespace mktdesk

@@ -21,9 +21,9 @@ namespace mktdesk {
 
 // What the keyboard search bar opens with.
 struct SearchBarRequest {
-    UINT firstChar = 0;     // typed before the bar opened; 0 opens it empty
-    int bottomMargin = 0;   // extra margin above the parent's bottom edge
-    CPoint popupPoint;      // the bar's pop-up point (screen coordinates)
+    UINT firstChar = 0;    // typed before the bar opened; 0 opens it empty
+    int bottomMargin = 0;  // extra margin above the parent's bottom edge
+    CPoint popupPoint;     // the bar's pop-up point (screen coordinates)
 };
 
 // The line the user chose in the keyboard search bar (CInputResult's kinds: 1 command,

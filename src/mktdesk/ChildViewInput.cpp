@@ -241,8 +241,7 @@ void CMyChildView::Input(CString text) {
         return;
     }
     if (IsRankingCode(text, '8')) {
-        CRankingGridPage* grid = m_fnShowSortGridPane ? m_fnShowSortGridPane() : nullptr;
-        if (grid) grid->MakeGroupByInputStr(text);
+        if (auto* grid = dynamic_cast<CRankingGridPage*>(ShowSortGridPane())) grid->MakeGroupByInputStr(text);
         return;
     }
     if (const CodeCommand* letter = FindCode(kChartLetters, text)) {

@@ -194,16 +194,10 @@ public:
     }
     void StartTradingProgram() override { m_frame.SendMessage(WM_COMMAND, kTradingCommand, 0); }
     bool InfoBarSwitchedOn() override { return m_frame.m_bInfoBarOn; }
-    bool InfoBarVisible() override {
-        CWnd* bar = m_frame.m_pInfoBar ? m_frame.m_pInfoBar->Window() : nullptr;
-        return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
-    }
+    bool InfoBarVisible() override { return m_frame.InfoMineVisible(); }
     void HideInfoBar() override { m_frame.SendMessage(kMsgHideInfoBar, 0, 0); }
-    bool DrawToolBarVisible() override {
-        CWnd* bar = m_frame.m_pDrawToolBar;
-        return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
-    }
-    void HideDrawToolBar() override { m_frame.m_pDrawToolBar->ShowWindow(SW_HIDE); }
+    bool DrawToolBarVisible() override { return m_frame.DrawToolBarVisible(); }
+    void HideDrawToolBar() override { m_frame.HideDrawToolBar(); }
     bool PanelIsLayoutBeingEdited() override {
         CPanelView* page = Panel();
         return dynamic_cast<CCustomLayoutPage*>(page) && !page->get_runing_layout_flag();
@@ -445,6 +439,19 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
         if (mktdesk::RouteKeyMessage(target, *pMsg)) return TRUE;
     }
     return mySdiFrameWnd::PreTranslateMessage(pMsg);
+}
+
+bool CMainFrame::InfoMineVisible() const {
+    CWnd* bar = m_pInfoBar ? m_pInfoBar->Window() : nullptr;
+    return bar && bar->GetSafeHwnd() && bar->IsWindowVisible();
+}
+
+bool CMainFrame::DrawToolBarVisible() const {
+    return m_pDrawToolBar && m_pDrawToolBar->GetSafeHwnd() && m_pDrawToolBar->IsWindowVisible();
+}
+
+void CMainFrame::HideDrawToolBar() {
+    if (m_pDrawToolBar) m_pDrawToolBar->ShowWindow(SW_HIDE);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

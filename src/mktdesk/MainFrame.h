@@ -130,7 +130,12 @@ public:
     DWORD HeartbeatDataId() const { return m_dwHeartbeatID; }
     CMenu* LayoutsMenu() const { return m_pLayoutsMenu; }
     bool Restarting() const { return m_bRestarting; }
+    CWnd* ScrollInfoBar() const { return m_pScrollInfoBar; }
     bool InfoBarSwitchedOn() const { return m_bInfoBarOn; }
+    // The information-mine window and the floating drawing tool bar.
+    bool InfoMineVisible() const;
+    bool DrawToolBarVisible() const;
+    void HideDrawToolBar();
     void SetInfoBarSwitchedOn(bool on) { m_bInfoBarOn = on; }
 
     // The web login's user id and token, and the addresses built from them.

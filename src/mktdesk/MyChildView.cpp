@@ -7,6 +7,7 @@
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/ChildViewDialogs.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
@@ -100,6 +101,7 @@ CString VexoValue(const char* section, const char* key) {
 
 CMyChildView::CMyChildView()
     : m_pDialogs(mktdesk::MakeRealChildViewDialogs()),
+      m_pHost(mktdesk::MakeFrameHost(this)),
       m_pLeftTab(std::make_unique<CDuiSimpleTabWnd>()),
       m_pFormulaWnd(std::make_unique<mktdesk::CFakeFormulaWnd>()),
       m_pTransfer(std::make_unique<MsgCenter::CTransfer>(this)) {
@@ -155,22 +157,19 @@ int CMyChildView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     SetTimer(kReconnectTimer, kReconnectMs, nullptr);
     SetTimer(kSpareTimer, kStateMs, nullptr);
     SetTimer(kSelectHostTimer, kSelectHostMs, nullptr);
-    // FIXME: the base-data reload (1122) and the pop-up message service join here with the
-    // command table and the pop-up messages.
+    ReloadBaseData();
+    m_pDialogs->StartPopupMessages();
 
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     if (m_pLeftTab->Create(m_hWnd, "DUIWnd", style, 0, 0, 0, kLeftTabWidth, 0)) {
-        // FIXME: the click handler of the command table joins here.
+        m_pLeftTab->SetClickCallBackFun([this](CDuiSimpleTabWnd::t_LeftTabInfo& item) {
+            OnLeftTabClick(static_cast<int>(item.id), item.name);
+        });
         InitLeftTab();
         m_pLeftTab->ShowWindow(false, false);
     }
     if (m_pFormulaWnd->Create(this)) {
-        m_pFormulaWnd->SetClickCloseBtnCallback([this] {
-            if (CWnd* formula = m_pFormulaWnd->Window(); HasWindow(formula)) {
-                formula->ShowWindow(formula->IsWindowVisible() ? SW_HIDE : SW_SHOW);
-                LayoutChildWnds();
-            }
-        });
+        m_pFormulaWnd->SetClickCloseBtnCallback([this] { ToggleFormulaWindow(); });
     }
     return 0;
 }
@@ -469,9 +468,16 @@ BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
                 return m_pCurView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         }
         if (nID == kTradeLogCommand) {
-            if (m_fnTradeLog) m_fnTradeLog();
+            if (!pHandlerInfo && m_fnTradeLog) m_fnTradeLog();
             return TRUE;
         }
+        if (HasCommandHandler(nID)) {
+            // With pHandlerInfo the caller only asks whether there is a handler.
+            if (!pHandlerInfo) RunCommand(nID);
+            return TRUE;
+        }
+    } else if (nCode == CN_UPDATE_COMMAND_UI && pExtra) {
+        if (UpdateCommandUI(static_cast<CCmdUI*>(pExtra))) return TRUE;
     }
     return CChildView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
@@ -479,6 +485,7 @@ BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 LRESULT CMyChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == WM_KEYDOWN || message == WM_KEYUP) && m_pCurView && HasWindow(m_pCurView))
         m_pCurView->SendMessage(message, wParam, 0);
+    if (LRESULT result = 0; HandleOwnMessage(message, wParam, lParam, result)) return result;
     return CChildView::WindowProc(message, wParam, lParam);
 }
 
@@ -508,6 +515,7 @@ void CMyChildView::OnPaint() {
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, g_MyUiColor[0]);
+    DrawBorderLines(dc, client);
 }
 
 // ---- Layout and the left tab strip ----------------------------------------------------------------
@@ -568,11 +576,13 @@ void CMyChildView::SelectLeftTab(int type, int keepChartTab) {
     CWnd* formula = m_pFormulaWnd->Window();
     const bool formulaShown = HasWindow(formula) && formula->IsWindowVisible();
     if (found) {
+        m_bSelectingLeftTab = true;
         if (type == kMainQuotePage) {
             if (!keepChartTab) m_pLeftTab->SetActive(MainChartType() == 0 ? "分时图" : "K线图");
         } else {
             m_pLeftTab->SetActive(static_cast<UINT>(type));
         }
+        m_bSelectingLeftTab = false;
         m_pLeftTab->ShowWindow(true, false);
         if (m_bFormulaReopen == 1 && HasWindow(formula)) formula->ShowWindow(SW_SHOW);
         return;
@@ -587,7 +597,7 @@ void CMyChildView::SelectLeftTab(int type, int keepChartTab) {
 
 int CMyChildView::MainChartType() {
     if (m_nViewType != kMainQuotePage) return -1;
-    // A stand-in page of the main quote page shows no period chart.
+    // A main quote page that cannot say shows its intraday chart.
     auto* page = dynamic_cast<CMainQuotePage*>(m_pCurView);
     return page ? page->get_chart_type() : 0;
 }

@@ -36,13 +36,13 @@
 class CDialog;
 class CDuiSimpleTabWnd;
 class CPopDlgForPaneView;
-class CRankingGridPage;
 namespace MsgCenter {
 class CTransfer;
 enum e_MCT : int32_t;
 }  // namespace MsgCenter
 namespace mktdesk {
 class ChildViewDialogs;
+class ChildViewHost;
 class FormulaPane;
 struct SearchBarChoice;
 }  // namespace mktdesk
@@ -94,6 +94,30 @@ public:
     // The reconnect step of timer 2 (also run once at the end of a change of trading day).
     void ReconnectStep();
 
+    // ---- Commands and their menu states (ChildViewCommands.cpp, ChildViewMenuStates.cpp) ----
+    // Runs a command of the child view's table; false when the id is none of its commands.
+    bool RunCommand(UINT id);
+    static bool HasCommandHandler(UINT id);
+    // Sets a menu item's enable, check and text; false when the item keeps the default state.
+    bool UpdateCommandUI(CCmdUI* pCmdUI);
+    // Closes every page but the quote tables and ends on type 20; pop-up views stay.
+    void ClearAllPageExceptShouYe() override;
+    // The ranking-grid pop-up pane, made on first use, shown and registered; its ranking grid,
+    // null when it has none.
+    CPanelView* ShowSortGridPane();
+
+    // ---- Messages and the left tab strip (ChildViewMessages.cpp) ----
+    // The base-data reload of message 1122 (also run once at creation).
+    void ReloadBaseData();
+    // A click on a left tab.
+    void OnLeftTabClick(int type, const CString& text);
+    // Shows or hides the formula window (the "指标树" tab and the window's close button).
+    void ToggleFormulaWindow();
+    // The messages 1122, 1224, 1376, 1377 and 1385: true when `message` is one of them.
+    bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // The top and bottom border lines of the client rectangle, in colour 6 of the scheme.
+    static void DrawBorderLines(CDC& dc, const CRect& client);
+
     // Ends the process at once when the login is cancelled; tests replace it.
     void (*m_pfnEndProcess)(UINT code) = nullptr;
     // The choose-group dialog (mode 1): OK with the chosen groups' (class, group) pairs. Until
@@ -106,11 +130,10 @@ public:
     // information bar is joined.
     std::function<void()> m_fnShowInfoMine;
     std::function<void(int mainType, int dataType)> m_fnHighlightInfoBar;
-    // Shows the ranking-grid pop-up pane and gives its grid (null when it has none); null until
-    // the pane is joined.
-    std::function<CRankingGridPage*()> m_fnShowSortGridPane;
     // The dialogs the commands and typed input open (the real ones unless a test put fakes).
     std::unique_ptr<mktdesk::ChildViewDialogs> m_pDialogs;
+    // The main frame and the system as the commands see them (a recording fake in tests).
+    std::unique_ptr<mktdesk::ChildViewHost> m_pHost;
 
     // ---- Own members ----
     CDialog* m_pSelStockMngDlg = nullptr;  // owned, made on first use
@@ -128,6 +151,9 @@ public:
     mktdesk::ViewTypeConfig m_ViewTypes;
     // 1 when the formula window is to come back with the next page of the left-tab table.
     int m_bFormulaReopen = 0;
+    // Set while SelectLeftTab selects a tab: the strip reports that selection like a click, which
+    // must not send the tab's command.
+    bool m_bSelectingLeftTab = false;
     // Precious-metals retry: timer-1 ticks since the last try.
     int m_nPreciousTicks = 0;
 

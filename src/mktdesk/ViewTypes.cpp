@@ -97,6 +97,20 @@ void ViewTypeConfig::Load(const CString& file) {
         ViewTypeEntry entry{ini.GetString(section, kTitleKey, ""), ini.GetString(section, kPageKey, "")};
         if (!entry.title.IsEmpty()) m_entries[type] = std::move(entry);
     }
+    // The web pop-up panes: section "pane<command>".
+    m_panes.clear();
+    for (UINT command : {kWebPaneCommand, kAuctionPaneCommand}) {
+        char section[16];
+        std::snprintf(section, sizeof section, "pane%u", command);
+        m_panes[command] =
+            PaneEntry{ini.GetString(section, "feature", ""), ini.GetString(section, kTitleKey, ""),
+                      ini.GetString(section, kPageKey, "")};
+    }
+}
+
+PaneEntry ViewTypeConfig::PaneOf(UINT command) const {
+    auto it = m_panes.find(command);
+    return it == m_panes.end() ? PaneEntry{} : it->second;
 }
 
 const ViewTypeEntry* ViewTypeConfig::Find(int type) const {

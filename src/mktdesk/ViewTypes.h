@@ -47,9 +47,20 @@ struct ViewTypeEntry {
     CString pageKey;
 };
 
+// A web pop-up pane of the child view: the feature name it is made with, the title its window
+// shows and the page address it opens (each empty when not configured).
+struct PaneEntry {
+    CString feature;
+    CString title;
+    CString page;
+};
+
 class ViewTypeConfig {
 public:
     static constexpr const char* kFileName = "config_viewtypes.ini";
+    // The panes configured in sections "pane<command>".
+    static constexpr UINT kWebPaneCommand = 32856;
+    static constexpr UINT kAuctionPaneCommand = 32887;
 
     // Reads the configuration of the program folder (types 1 to 99 are looked for).
     void Load();
@@ -58,9 +69,11 @@ public:
     const ViewTypeEntry* Find(int type) const;
     // The title of step one of a switch: configured, else built-in; nothing when neither.
     std::optional<CString> TitleOf(int type) const;
+    PaneEntry PaneOf(UINT command) const;
 
 private:
     std::map<int, ViewTypeEntry> m_entries;
+    std::map<UINT, PaneEntry> m_panes;
 };
 
 // The address of the "W26" and "W27" pages: base + the path of the key + user id and token;

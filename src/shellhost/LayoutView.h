@@ -11,4 +11,10 @@ class CLayoutView : public CPanelView {
 public:
     CLayoutView() = default;
     ~CLayoutView() override = default;
+
+    // How a click switches the stock inside a layout: 40007 (double click) or 40008 (single
+    // click, double click opens the stock), kept in config_custom.ini; 0, absent or any other
+    // value reads as 40007.
+    static int get_intra_swith_type();
+    static void set_intra_swith_type(int type);
 };

@@ -240,7 +240,7 @@ protected:
 };
 
 constexpr const char* kPageClasses[] = {"CQuoteTableView", "CMainHQView", "CLayoutView", "CWebPageMngCtrl",
-                                        "CBargainView",    "CBarPVView",  "CTxtView"};
+                                        "CBargainView",    "CBarPVView",  "CTxtView", "CSortGridView"};
 
 class ChildViewInputTest : public ::testing::Test {
 protected:
@@ -250,6 +250,7 @@ protected:
 
         shellhost::RegisterPageClass("CQuoteTableView", [] { return new FakeQuoteTable; });
         shellhost::RegisterPageClass("CMainHQView", [] { return new FakeMainPage; });
+        shellhost::RegisterPageClass("CSortGridView", [] { return new FakeRankingGrid; });
         for (const char* name : {"CLayoutView", "CWebPageMngCtrl", "CBargainView", "CBarPVView", "CTxtView"})
             shellhost::RegisterPageClass(name, [] { return new FakePage; });
 
@@ -275,7 +276,6 @@ protected:
         fakeDialogs = dialogs.get();
         view->m_pDialogs = std::move(dialogs);
         view->m_fnShowInfoMine = [] { Note("info mine on"); };
-        view->m_fnShowSortGridPane = [this]() -> CRankingGridPage* { return &grid; };
         view->m_fnHighlightInfoBar = [](int mainType, int dataType) {
             Note("info bar " + std::to_string(mainType) + " " + std::to_string(dataType));
         };
@@ -329,7 +329,6 @@ protected:
     ParentWnd parent;
     TestChildView* view = nullptr;  // deleted after its window
     FakeDialogs* fakeDialogs = nullptr;
-    FakeRankingGrid grid;  // the ranking pane's grid
     std::vector<std::string> journal;
 };
 

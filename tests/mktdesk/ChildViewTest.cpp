@@ -3,13 +3,13 @@
 // failures, the current stock), the reply fan-out, the layout of the left tab strip and the
 // formula window, keys, wheel and the start-up layout.
 
-#include "FrameFixture.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/BuiltPages.h"
+#include "tests/mktdesk/ChildViewFixture.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/MainFrame.h"
@@ -50,37 +50,8 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-// The top-level window the child view lives in; it records the commands it gets.
-class ParentWnd : public CWnd {
-public:
-    std::vector<UINT> commands;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
-        // The sessions report to this window as they do to the main frame.
-        LRESULT result = 0;
-        if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result)) return result;
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
-class TestChildView : public CMyChildView {
-public:
-    std::vector<std::string> texts;
-    std::vector<std::string> posted;  // 1385 and the command 30001, as they arrive
-    using CMyChildView::OnTimer;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == 1385) posted.push_back("1385");
-        if (message == WM_COMMAND && LOWORD(wParam) == 30001) posted.push_back("command 30001");
-        return CMyChildView::WindowProc(message, wParam, lParam);
-    }
-
-    void ShowInfoMessage(const CString& text) override { texts.push_back(text.GetString()); }
-    void ShowServerState(int) override {}
-};
+using childviewtest::ChildViewTest;
+using childviewtest::TestChildView;
 
 // A page that takes the commands 30300-30320 itself.
 class CommandTakingPage : public CPlaceholderPage, public CCommandPage {
@@ -108,77 +79,6 @@ public:
         if (CPlaceholderPage::s_pJournal)
             CPlaceholderPage::s_pJournal->push_back("status bar: ProcData " + std::to_string(redraw));
     }
-};
-
-class ChildViewTest : public ::testing::Test {
-protected:
-    static constexpr int kWidth = 1600;
-    static constexpr int kHeight = 900;
-    static constexpr int kTabBarHeight = 26;
-
-    void SetUp() override {
-        frametest::PrepareChildViewProgram();
-        ASSERT_FALSE(HasFatalFailure());
-        g_MyLayoutItemArray.RemoveAll();
-        BeforeView();
-
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "child view", WS_POPUP | WS_VISIBLE,
-                                    CRect(0, 0, kWidth, kHeight), nullptr, 0));
-        tabBarHolder = std::make_unique<CTabBarWnd>();
-        ASSERT_TRUE(tabBar().Create(CRect(0, 0, kWidth, kTabBarHeight), &parent, 1000));
-        g_TabBar = &tabBar();
-        view = new TestChildView;
-        // No login dialog: the child view connects to the configured server by itself.
-        delete view->m_LoginProxy.m_pLoginDlg;
-        view->m_LoginProxy.m_pLoginDlg = nullptr;
-        ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE,
-                                 CRect(0, kTabBarHeight, kWidth, kHeight), &parent, 1));
-        // Shown, the child view fills its parent; the tab bar goes back above it.
-        view->MoveWindow(0, kTabBarHeight, kWidth, kHeight - kTabBarHeight);
-        hl::PumpPending(200);
-    }
-
-    void TearDown() override {
-        CPlaceholderPage::s_pJournal = nullptr;
-        g_MypRadar = nullptr;
-        g_MypUserRadar = nullptr;
-        if (parent.GetSafeHwnd()) parent.DestroyWindow();
-        delete view;
-        g_TabBar = nullptr;
-        g_MyChildView = nullptr;
-        hl::PumpPending(200);
-    }
-
-    // Runs before the child view is made (its window runs the login).
-    virtual void BeforeView() {}
-
-    CPlaceholderPage* Current() const { return dynamic_cast<CPlaceholderPage*>(view->m_pCurView); }
-    int PageCount() const { return static_cast<int>(view->m_arrPages.GetSize()); }
-    CPlaceholderPage* PageOf(int type) const {
-        for (INT_PTR i = 0; i < view->m_arrPages.GetSize(); ++i) {
-            if (view->m_arrPages[i]->m_nPageType == type)
-                return dynamic_cast<CPlaceholderPage*>(view->m_arrPages[i]);
-        }
-        return nullptr;
-    }
-    std::string TabText(int type) {
-        for (int i = 0; i < tabBar().GetTabCount(); ++i) {
-            if (tabBar().GetTab(i)->nID == static_cast<UINT>(type))
-                return tabBar().GetTab(i)->strText.GetString();
-        }
-        return "<none>";
-    }
-    CRect PageRect() const {
-        CRect rc;
-        view->m_pCurView->GetWindowRect(&rc);
-        view->ScreenToClient(&rc);
-        return rc;
-    }
-
-    ParentWnd parent;
-    std::unique_ptr<CTabBarWnd> tabBarHolder;  // made once the program folder is set
-    CTabBarWnd& tabBar() { return *tabBarHolder; }
-    TestChildView* view = nullptr;  // deleted after its window
 };
 
 TEST_F(ChildViewTest, TheQuoteTableIsTheFirstPage) {

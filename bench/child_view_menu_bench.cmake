@@ -1,0 +1,5 @@
+mk_bench(bench_child_view_menu SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ChildViewMenuBench.cpp LINKS mktdesk_lib platform_display)
+if(TARGET bench_child_view_menu)
+  target_compile_definitions(bench_child_view_menu PRIVATE MK_BIN_DIR="${MK_BIN_DIR}")
+  add_dependencies(bench_child_view_menu skin_images)
+endif()

@@ -1,0 +1,129 @@
+// The child view's private window messages, the base-data reload, the left tab strip's clicks,
+// the formula window's toggle and the two border lines it paints.
+
+#include "src/appstate/FinanceData.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/WordLists.h"
+#include "src/formulakit/IndicatorRegistry.h"
+#include "src/mktdesk/ChildViewCommands.h"
+#include "src/mktdesk/FormulaPane.h"
+#include "src/mktdesk/IndustryMarks.h"
+#include "src/mktdesk/MyChildView.h"
+#include "src/shellhost/PageInterfaces.h"
+#include "src/shellhost/PanelView.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/GdiClasses.h"
+#include "platform/user/Window.h"
+
+namespace {
+
+constexpr UINT kMsgBaseDataReady = 1122;
+constexpr UINT kMsgServerChosen = 1224;
+constexpr UINT kMsgOpenStock = 1376;
+constexpr UINT kMsgRegisterPopupView = 1377;
+constexpr UINT kMsgForcedOffLine = 1385;
+constexpr int kMainQuote = 3;
+constexpr int kBorderColour = 6;
+
+bool HasWindow(CWnd* wnd) {
+    return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd());
+}
+
+}  // namespace
+
+bool CMyChildView::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = 0;
+    switch (message) {
+        case kMsgBaseDataReady:
+            ReloadBaseData();
+            return true;
+        case kMsgServerChosen:
+            result = OnSelectServerOK(wParam, lParam);
+            return true;
+        case kMsgOpenStock: {
+            const LONG stock = static_cast<LONG>(wParam);
+            if (!g_MyGetStock(stock)) return true;
+            ActivePanelView(kMainQuote, 0);
+            if (m_nViewType == kMainQuote && m_pCurView) {
+                m_pCurView->SetStockID(stock);
+                m_pCurView->RequestData();
+                if (HasWindow(m_pCurView)) m_pCurView->SetFocus();
+            }
+            return true;
+        }
+        case kMsgRegisterPopupView:
+            if (lParam == 0 || lParam == 1) OnRegisterPopupView(wParam, lParam);
+            return true;
+        case kMsgForcedOffLine:
+            m_pHost->ExitForcedOffLine();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CMyChildView::ReloadBaseData() {
+    g_MyLoadppword();
+    g_MyInitIndicator();
+    g_MyLoadFinance();
+    mktdesk::MarkFavouritesAndIndustries();
+    g_MyLoadPower();
+    for (INT_PTR i = 0; i < m_arrPages.GetSize(); ++i) {
+        CPanelView* page = m_arrPages[i];
+        if (page->m_nPageType != 0 || page->m_bInPopup) continue;
+        if (auto* table = dynamic_cast<CQuoteTablePage*>(page)) table->InitModule();
+        if (HasWindow(page)) page->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+        break;
+    }
+}
+
+void CMyChildView::OnLeftTabClick(int type, const CString& text) {
+    if (m_bSelectingLeftTab) return;
+    if (text == "指标树") {
+        ToggleFormulaWindow();
+        return;
+    }
+    UINT command = 0;
+    switch (type) {
+        case kMainQuote:
+            command = text == "分时图" ? 30008 : 30009;
+            break;
+        case 5:
+            command = 30020;
+            break;
+        case 6:
+            command = 30010;
+            break;
+        case 7:
+            command = 30012;
+            break;
+        default:
+            return;
+    }
+    // The frame routes the command back here after its own table.
+    if (CWnd* frame = GetParent(); HasWindow(frame)) frame->SendMessage(WM_COMMAND, command, 0);
+}
+
+void CMyChildView::ToggleFormulaWindow() {
+    CWnd* formula = m_pFormulaWnd->Window();
+    if (!HasWindow(formula)) return;
+    const bool wasVisible = formula->IsWindowVisible() != FALSE;
+    formula->ShowWindow(wasVisible ? SW_HIDE : SW_SHOW);
+    if (wasVisible)
+        m_bFormulaReopen = 0;
+    else
+        m_pFormulaWnd->FreshFormulaTree();
+    LayoutChildWnds();
+}
+
+void CMyChildView::DrawBorderLines(CDC& dc, const CRect& client) {
+    CPen pen(PS_SOLID, 1, g_MyUiColor[kBorderColour]);
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(client.left, client.top);
+    dc.LineTo(client.right, client.top);
+    dc.MoveTo(client.right, client.bottom - 1);
+    dc.LineTo(client.left - 1, client.bottom - 1);
+    dc.SelectObject(old);
+}
