@@ -165,9 +165,11 @@ public:
     int GetMainChartStyle() override { return -1; }
 };
 
+// The ranking pane's grid records only what typed input asks of it.
 class FakeRankingGrid : public FakePage, public CRankingGridPage {
 public:
     FakeRankingGrid() : FakePage("grid") {}
+    void RequestData() override {}
     short MakeGroupByInputStr(CString text) override {
         Record("MakeGroupByInputStr " + std::string(text.GetString()));
         return 1;
@@ -240,7 +242,7 @@ protected:
 };
 
 constexpr const char* kPageClasses[] = {"CQuoteTableView", "CMainHQView", "CLayoutView", "CWebPageMngCtrl",
-                                        "CBargainView",    "CBarPVView",  "CTxtView", "CSortGridView"};
+                                        "CBargainView",    "CBarPVView",  "CTxtView",    "CSortGridView"};
 
 class ChildViewInputTest : public ::testing::Test {
 protected:
@@ -257,13 +259,6 @@ protected:
         g_MyRemoveStocks();
         ASSERT_NE(stockdb::ApplyCodeListRecord(1, "上证指数", 8, 3000.0f), nullptr);
         ASSERT_NE(stockdb::ApplyCodeListRecord(600000, "浦发银行", 8, 8.0f), nullptr);
-        g_MyRemoveIndicators();
-        // "量比" in GBK; and a name whose first character has an ASCII trail byte.
-        for (const char* name : {"MACD", "\xC1\xBF\xB1\xC8", "\xB0\x41ZX"}) {
-            auto* indicator = new CIndicator;
-            indicator->m_strName = name;
-            ASSERT_GE(g_MyAddIndicator(indicator), 0);
-        }
 
         g_MyLayoutItemArray.RemoveAll();
         InterlockedExchange(&g_MyCurStockID, 1);
@@ -282,6 +277,14 @@ protected:
         ASSERT_TRUE(
             view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), &parent, 1));
         hl::PumpPending(100);
+        // The indicators after the view's creation, which loads the registry.
+        g_MyRemoveIndicators();
+        // "量比" in GBK; and a name whose first character has an ASCII trail byte.
+        for (const char* name : {"MACD", "\xC1\xBF\xB1\xC8", "\xB0\x41ZX"}) {
+            auto* indicator = new CIndicator;
+            indicator->m_strName = name;
+            ASSERT_GE(g_MyAddIndicator(indicator), 0);
+        }
         g_MyLayoutItemArray.RemoveAll();
         g_MyLayoutItemArray.Add({"短线", ".01"});
         g_MyLayoutItemArray.Add({"中线", ".02"});
