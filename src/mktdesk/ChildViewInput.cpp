@@ -9,6 +9,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/formulakit/IndicatorRegistry.h"
+#include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/ChildViewDialogs.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/PageInterfaces.h"
@@ -224,10 +225,11 @@ void CMyChildView::Input(CString text) {
     }
     if (text == "16" || text == "17") {
         // The information mine, on the main quote page's chart or on the trade log.
-        if (m_fnShowInfoMine) m_fnShowInfoMine();
+        if (!m_pHost) return;
+        m_pHost->ShowInfoMine();
         const int mainType = text == "16" ? 0 : 1;
         const int dataType = text == "16" ? MainChartType() : 0;
-        if (dataType != kNoChart && m_fnHighlightInfoBar) m_fnHighlightInfoBar(mainType, dataType);
+        if (dataType != kNoChart) m_pHost->HighlightInfoBar(mainType, dataType);
         return;
     }
     if (const int digit = BoardDigit(text)) {

@@ -125,11 +125,6 @@ public:
     std::function<bool(std::vector<std::pair<CString, CString>>& chosen)> m_fnChooseGroups;
     // The main frame's trade-log command (32774); null until the launcher is joined.
     std::function<void()> m_fnTradeLog;
-    // Typed input: the main frame's information-mine display switched on, and the information
-    // bar's highlight of (main type, data type) with no record chosen; null until the frame's
-    // information bar is joined.
-    std::function<void()> m_fnShowInfoMine;
-    std::function<void(int mainType, int dataType)> m_fnHighlightInfoBar;
     // The dialogs the commands and typed input open (the real ones unless a test put fakes).
     std::unique_ptr<mktdesk::ChildViewDialogs> m_pDialogs;
     // The main frame and the system as the commands see them (a recording fake in tests).

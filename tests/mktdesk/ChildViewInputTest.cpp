@@ -9,6 +9,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/formulakit/IndicatorRegistry.h"
+#include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/ChildViewDialogs.h"
 #include "src/mktdesk/MyChildView.h"
 #include "src/shellhost/PageInterfaces.h"
@@ -204,6 +205,24 @@ public:
     void ShowPopupMessages() override {}
 };
 
+// What typed input asks of the main frame: the information mine.
+class FakeHost : public mktdesk::ChildViewHost {
+public:
+    void ShowInfoMine() override { Note("info mine on"); }
+    void HighlightInfoBar(int mainType, int dataType) override {
+        Note("info bar " + std::to_string(mainType) + " " + std::to_string(dataType));
+    }
+    void Exit() override {}
+    void ExitForcedOffLine() override {}
+    void ToggleStatusBar() override {}
+    void ToggleScrollInfoBar() override {}
+    bool InfoMineVisible() override { return false; }
+    bool DrawToolBarVisible() override { return false; }
+    void HideDrawToolBar() override {}
+    INT_PTR StartProgram(CWnd*, const CString&, const CString&) override { return 0; }
+    void ShowInformation(const CString&) override {}
+};
+
 // The main frame's stand-in: it records the commands it gets.
 class ParentWnd : public CWnd {
 protected:
@@ -270,10 +289,7 @@ protected:
         auto dialogs = std::make_unique<FakeDialogs>();
         fakeDialogs = dialogs.get();
         view->m_pDialogs = std::move(dialogs);
-        view->m_fnShowInfoMine = [] { Note("info mine on"); };
-        view->m_fnHighlightInfoBar = [](int mainType, int dataType) {
-            Note("info bar " + std::to_string(mainType) + " " + std::to_string(dataType));
-        };
+        view->m_pHost = std::make_unique<FakeHost>();
         ASSERT_TRUE(
             view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), &parent, 1));
         hl::PumpPending(100);
