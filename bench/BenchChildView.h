@@ -5,6 +5,8 @@
 #include "src/shellhost/ChildView.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace benchsupport {
@@ -14,6 +16,19 @@ public:
     void OnKeyboardChar(int) override {}
     void ClosePanelViewByType(int) override {}
 };
+
+// A fresh program folder in the temporary folder with the skins and the view-type file of the
+// build's program folder `binDir`, made the program folder of this process; its path.
+inline std::filesystem::path UseBenchProgramFolder(const char* name, const std::filesystem::path& binDir,
+                                                   const char* viewTypeFile) {
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    std::filesystem::copy(binDir / "definesys", home / "definesys", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(binDir / viewTypeFile, home / viewTypeFile);
+    setenv("MKTDESK_HOME", home.c_str(), 1);
+    return home;
+}
 
 // Appends the low `width` bytes of v, most significant first.
 inline void AppendBigEndian(std::string& s, uint64_t v, int width) {

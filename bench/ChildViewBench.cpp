@@ -16,6 +16,7 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
 
+#include "bench/BenchChildView.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -35,15 +36,8 @@ struct World {
     CMyChildView* view = nullptr;
 
     World() {
-        const std::filesystem::path home =
-            std::filesystem::temp_directory_path() / "mktdesk_child_view_bench";
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home);
-        std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / "definesys", home / "definesys",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / mktdesk::ViewTypeConfig::kFileName,
-                              home / mktdesk::ViewTypeConfig::kFileName);
-        setenv("MKTDESK_HOME", home.c_str(), 1);
+        const std::filesystem::path home = benchsupport::UseBenchProgramFolder(
+            "mktdesk_child_view_bench", MK_BIN_DIR, mktdesk::ViewTypeConfig::kFileName);
         appstate::InitExePath();
         platform::display::InstallHeadless();
         DuiLib::CPaintManagerUI::SetResourcePath((home / "definesys/DuiSkins/").string().c_str());

@@ -18,6 +18,7 @@
 #include "platform/display/Headless.h"
 #include "platform/user/MessageLoop.h"
 
+#include "bench/BenchChildView.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -67,14 +68,8 @@ struct World {
     std::vector<Item> items;
 
     World() {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "mktdesk_child_view_menu_bench";
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home);
-        std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / "definesys", home / "definesys",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / mktdesk::ViewTypeConfig::kFileName,
-                              home / mktdesk::ViewTypeConfig::kFileName);
-        setenv("MKTDESK_HOME", home.c_str(), 1);
+        const std::filesystem::path home = benchsupport::UseBenchProgramFolder(
+            "mktdesk_child_view_menu_bench", MK_BIN_DIR, mktdesk::ViewTypeConfig::kFileName);
         appstate::InitExePath();
         platform::display::InstallHeadless();
         mktdesk::RegisterResources();
@@ -86,7 +81,8 @@ struct World {
         view = new CMyChildView;
         delete view->m_LoginProxy.m_pLoginDlg;
         view->m_LoginProxy.m_pLoginDlg = nullptr;
-        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, kTabBarHeight, kWidth, kHeight), &host, 1);
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, kTabBarHeight, kWidth, kHeight), &host,
+                     1);
         for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
         view->ActivePanelView(3, 0);
         platform::display::headless::PumpPending();

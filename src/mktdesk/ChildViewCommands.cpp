@@ -47,6 +47,22 @@ constexpr int kOpenRankingCode = 8;
 
 }  // namespace
 
+// Index charts 30150 to 30159.
+constexpr LONG kIndexStocks[] = {1, 1399001, 10, 1399300, 1399005, 1399106, 2, 3, 1399107, 1399108};
+
+LONG IndexChartStock(UINT id) {
+    return id >= 30150 && id <= 30159 ? kIndexStocks[id - 30150] : 0;
+}
+
+short MainChartOf(CPanelView* page) {
+    auto* main = dynamic_cast<CMainQuotePage*>(page);
+    return main ? main->get_chart_type() : 0;
+}
+
+bool HasLiveWindow(CWnd* wnd) {
+    return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd());
+}
+
 int RankingGridCodeOf(UINT id) {
     if (id == kOpenRankingCommand) return kOpenRankingCode;
     if (id >= kFirstRankingCommand && id < kFirstRankingCommand + std::size(kRankingCodes))
@@ -71,10 +87,6 @@ constexpr UINT kFirstLayoutCommand = 2001;
 constexpr UINT kInfoMineCommand = 30044;
 constexpr UINT kDrawingToolsCommand = 30013;
 
-bool HasWindow(CWnd* wnd) {
-    return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd());
-}
-
 bool IsHongKong(LONG stock) {
     return stock / 1000000 == 2;
 }
@@ -86,7 +98,7 @@ CMainQuotePage* CurrentMainPage(CMyChildView& v) {
 
 // The chart a main quote page shows (0 intraday, 1 period); a page that cannot say shows its
 // intraday chart.
-short ChartOf(CPanelView* page) {
+short MainChartOf(CPanelView* page) {
     auto* main = dynamic_cast<CMainQuotePage*>(page);
     return main ? main->get_chart_type() : 0;
 }
@@ -112,7 +124,7 @@ CPanelView* MainPageWith(CMyChildView& v, LONG stock) {
 
 // The main quote page's period chart (Input "05" toggles the two charts).
 void ShowPeriodChart(CPanelView* page) {
-    if (ChartOf(page) == 0) page->Input("05");
+    if (MainChartOf(page) == 0) page->Input("05");
 }
 
 void SetTopTitle(CMyChildView& v, const CString& title) {
@@ -125,22 +137,22 @@ void PrepareFullPage(CMyChildView& v) {
     ChildViewHost& host = *v.m_pHost;
     if (host.DrawToolBarVisible()) host.HideDrawToolBar();
     if (host.InfoMineVisible()) {
-        if (CWnd* frame = v.GetParent(); HasWindow(frame))
+        if (CWnd* frame = v.GetParent(); HasLiveWindow(frame))
             frame->SendMessage(WM_COMMAND, kInfoMineCommand, 0);
     }
 }
 
 void SendKey(CPanelView* page, UINT key) {
-    if (HasWindow(page)) page->SendMessage(WM_KEYDOWN, key, 0);
+    if (HasLiveWindow(page)) page->SendMessage(WM_KEYDOWN, key, 0);
 }
 
 void SendToPage(CPanelView* page, UINT id) {
-    if (HasWindow(page)) page->SendMessage(WM_COMMAND, id, 0);
+    if (HasLiveWindow(page)) page->SendMessage(WM_COMMAND, id, 0);
 }
 
 void ReadFavouritesAndRepaint(CMyChildView& v) {
     g_MyReadAllZXG();
-    if (HasWindow(v.m_pCurView)) v.m_pCurView->Invalidate(FALSE);
+    if (HasLiveWindow(v.m_pCurView)) v.m_pCurView->Invalidate(FALSE);
 }
 
 // ---- Connection and system ------------------------------------------------------------------
@@ -171,7 +183,7 @@ void StartComponentsViewer(CMyChildView& v) {
 
 void StartUpdater(CMyChildView& v) {
     CWnd* owner = &v;
-    if (CLoginDlgBase* login = v.m_LoginProxy.m_pLoginDlg; login && HasWindow(login)) owner = login;
+    if (CLoginDlgBase* login = v.m_LoginProxy.m_pLoginDlg; login && HasLiveWindow(login)) owner = login;
     CString program;
     program.Format("%spatcher.exe", g_MyExePath);
     v.m_pHost->StartProgram(owner, program, "/main");
@@ -183,7 +195,7 @@ void RunSettings(CMyChildView& v) {
         for (INT_PTR i = 1; i < v.m_arrPages.GetSize(); ++i) {
             CPanelView* page = v.m_arrPages[i];
             if ((dynamic_cast<CMainQuotePage*>(page) || dynamic_cast<CMultiStockPage*>(page)) &&
-                HasWindow(page))
+                HasLiveWindow(page))
                 page->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
         }
     }
@@ -210,8 +222,8 @@ void F5Pair(CMyChildView& v, UINT id) {
     }
     CPanelView* page = v.m_nViewType == kMainQuote ? v.m_pCurView : MainPageWith(v, v.GetStockID());
     if (!page || v.m_nViewType != kMainQuote) return;
-    if (ChartOf(page) == (intraday ? 1 : 0)) page->Input("05");
-    if (HasWindow(page)) page->SetFocus();
+    if (MainChartOf(page) == (intraday ? 1 : 0)) page->Input("05");
+    if (HasLiveWindow(page)) page->SetFocus();
 }
 
 void StockPage(CMyChildView& v, int type, bool always) {
@@ -266,20 +278,17 @@ void MainChartStyle(CMyChildView& v, UINT id) {
     page->Input(kStyles[id - 30225]);
 }
 
-// Index charts 30150 to 30159.
-constexpr LONG kIndexStocks[] = {1, 1399001, 10, 1399300, 1399005, 1399106, 2, 3, 1399107, 1399108};
-
 void IndexChart(CMyChildView& v, UINT id) {
     CPanelView* page = SwitchTo(v, kMainQuote, 0);
     if (!page) return;
-    if (ChartOf(page) == 1) page->Input("05");
-    GiveStock(page, kIndexStocks[id - 30150]);
+    if (MainChartOf(page) == 1) page->Input("05");
+    GiveStock(page, IndexChartStock(id));
 }
 
 // Multi-day (30200-30209), ex-rights (30210-30212) and period (30213-30222) commands.
 void RelayToMainPage(CMyChildView& v, UINT id) {
     if (v.m_nViewType != kMainQuote || !v.m_pCurView) return;
-    const short chart = ChartOf(v.m_pCurView);
+    const short chart = MainChartOf(v.m_pCurView);
     if (id <= 30209) {
         if (chart != 0) return;
         g_MyMultiDaysType = static_cast<LONG>(id);
@@ -296,7 +305,7 @@ void RelayToMainPage(CMyChildView& v, UINT id) {
 void MainPageVariant(CMyChildView& v, UINT id) {
     const LONG stock = id == 32870 ? 1 : v.GetStockID();
     CPanelView* page = SwitchTo(v, kMainQuote, 0);
-    if (!HasWindow(page)) return;
+    if (!HasLiveWindow(page)) return;
     if (page->m_lStockID != stock) GiveStock(page, stock);
     ShowPeriodChart(page);
     if (auto* main = dynamic_cast<CMainQuotePage*>(page)) main->SetHQTypeSort(id == 32878 ? 4 : 1);
@@ -310,7 +319,7 @@ void MarketList(CMyChildView& v, UINT id) {
     auto* table = dynamic_cast<CQuoteTablePage*>(page);
     if (!table) return;
     table->SelSystemGroup(id);
-    if (HasWindow(page)) page->SetFocus();
+    if (HasLiveWindow(page)) page->SetFocus();
 }
 
 void Favourites(CMyChildView& v) {
@@ -339,7 +348,7 @@ CCustomLayoutPage* LayoutPageOf(CMyChildView& v) {
 
 void RefreshLayoutMenu(CMyChildView& v) {
     // The frame rebuilds its layouts menu and has the current layout page update its tab.
-    if (CWnd* frame = v.GetParent(); HasWindow(frame)) frame->SendMessage(kMsgLayoutsChanged, 0, 0);
+    if (CWnd* frame = v.GetParent(); HasLiveWindow(frame)) frame->SendMessage(kMsgLayoutsChanged, 0, 0);
 }
 
 void EditOrSaveLayout(CMyChildView& v) {
@@ -370,7 +379,7 @@ void DeleteLayout(CMyChildView& v) {
     if (!layout || layout->IsFixed() || !layout->OnDelLayout()) return;
     g_MyLoadLayoutItem(g_MyLayoutItemArray);
     if (g_MyLayoutItemArray.GetSize() > 0) {
-        if (CWnd* frame = v.GetParent(); HasWindow(frame))
+        if (CWnd* frame = v.GetParent(); HasLiveWindow(frame))
             frame->SendMessage(WM_COMMAND, kFirstLayoutCommand, 0);
     }
     RefreshLayoutMenu(v);
@@ -379,7 +388,7 @@ void DeleteLayout(CMyChildView& v) {
 void ToggleLayoutBar(CMyChildView& v) {
     g_show_layoutview_bar = !g_show_layoutview_bar;
     CCustomLayoutPage* layout = LayoutPageOf(v);
-    if (!layout || layout->IsFixed() || !HasWindow(v.m_pCurView)) return;
+    if (!layout || layout->IsFixed() || !HasLiveWindow(v.m_pCurView)) return;
     CRect rc;
     v.m_pCurView->GetClientRect(&rc);
     v.m_pCurView->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.Width(), rc.Height()));
@@ -440,13 +449,13 @@ void ShowWebPane(CMyChildView& v, const WebPane& p) {
             if (CPanelView* page = pane->get_pane_view()) page->Input(entry.page);
         }
     }
-    if (HasWindow(pane)) pane->ShowWindow(SW_SHOW);
+    if (HasLiveWindow(pane)) pane->ShowWindow(SW_SHOW);
 }
 
 void ShowModeless(CMyChildView& v, CDialog*& member, bool monitor) {
     if (!member)
         member = monitor ? v.m_pDialogs->MakeMarketMonitor(&v) : v.m_pDialogs->MakeStockSelectionManager(&v);
-    if (HasWindow(member)) member->ShowWindow(SW_SHOW);
+    if (HasLiveWindow(member)) member->ShowWindow(SW_SHOW);
 }
 
 // ---- The table ----------------------------------------------------------------------------------
@@ -525,7 +534,7 @@ private:
     CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(m_pView->GetParent()); }
     static void Toggle(CMainFrame* frame, CControlBar* bar) {
         if (!bar) return;
-        frame->ShowControlBar(bar, HasWindow(bar) && bar->IsWindowVisible() ? FALSE : TRUE, FALSE);
+        frame->ShowControlBar(bar, HasLiveWindow(bar) && bar->IsWindowVisible() ? FALSE : TRUE, FALSE);
         frame->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
     }
 
@@ -610,7 +619,7 @@ bool CMyChildView::RunCommand(UINT id) {
             SetTopTitle(*this, "行情报价");
             if (SwitchTo(*this, kQuoteTable, 1)) {
                 RequestData();
-                if (HasWindow(m_pCurView)) m_pCurView->SetFocus();
+                if (HasLiveWindow(m_pCurView)) m_pCurView->SetFocus();
             }
             return true;
         case 30008:
@@ -789,7 +798,7 @@ void CMyChildView::ClearAllPageExceptShouYe() {
         }
         page->RemoveData(1);
         m_arrPages.RemoveAt(i);
-        if (HasWindow(page)) page->DestroyWindow();
+        if (HasLiveWindow(page)) page->DestroyWindow();
         delete page;
     }
     m_nViewType = -1;
@@ -805,11 +814,11 @@ CPanelView* CMyChildView::ShowSortGridPane() {
         if (!grid) return nullptr;
         m_pSortGridPane = new CPopDlgForPaneView(grid, "综合排名", this);
         m_pSortGridPane->create_dlg(this);
-        if (HasWindow(m_pSortGridPane)) {
+        if (HasLiveWindow(m_pSortGridPane)) {
             m_pSortGridPane->CenterWindow();
             m_pSortGridPane->ShowWindow(SW_SHOW);
         }
-    } else if (HasWindow(m_pSortGridPane) && !m_pSortGridPane->IsWindowVisible()) {
+    } else if (HasLiveWindow(m_pSortGridPane) && !m_pSortGridPane->IsWindowVisible()) {
         m_pSortGridPane->CenterWindow();
         m_pSortGridPane->ShowWindow(SW_SHOW);
     }

@@ -9,12 +9,19 @@
 #include <memory>
 
 class CMainFrame;
+class CPanelView;
 class CWnd;
 
 namespace mktdesk {
 
 // The ranking-grid code of a ranking command (30110 to 30122 and 32862), -1 for any other id.
 int RankingGridCodeOf(UINT id);
+// The index an index-chart command (30150 to 30159) opens, 0 for any other id.
+LONG IndexChartStock(UINT id);
+// The chart a main quote page shows: 0 intraday (also for a page that cannot say), 1 period.
+short MainChartOf(CPanelView* page);
+// Whether the object has a live window.
+bool HasLiveWindow(CWnd* wnd);
 
 // What the commands ask of the main frame and of the system; the child view holds one
 // (CMyChildView::m_pHost, over its parent frame by default) and tests put a recording fake.

@@ -39,20 +39,8 @@ constexpr MarketMask kMarketMasks[] = {
     {30090, 0x1000000},
 };
 
-// Index-chart items 30150-30159: the stock each opens (and is checked for).
-constexpr LONG kIndexStocks[] = {1, 1399001, 10, 1399300, 1399005, 1399106, 2, 3, 1399107, 1399108};
-
-bool HasWindow(CWnd* wnd) {
-    return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd());
-}
-
 bool InRange(UINT id, UINT first, UINT last) {
     return id >= first && id <= last;
-}
-
-short ChartOf(CPanelView* page) {
-    auto* main = dynamic_cast<CMainQuotePage*>(page);
-    return main ? main->get_chart_type() : 0;
 }
 
 void SetText(CCmdUI* ui, const CString& text) {
@@ -73,7 +61,7 @@ bool CMyChildView::UpdateCommandUI(CCmdUI* ui) {
     const UINT id = ui->m_nID;
     const int type = m_nViewType;
     const bool mainPage = type == kMainQuote && m_pCurView;
-    const short chart = mainPage ? ChartOf(m_pCurView) : -1;
+    const short chart = mainPage ? mktdesk::MainChartOf(m_pCurView) : -1;
 
     switch (id) {
         case 30000:
@@ -152,7 +140,7 @@ bool CMyChildView::UpdateCommandUI(CCmdUI* ui) {
     }
     if (const int code = mktdesk::RankingGridCodeOf(id); code >= 0 && id != 32862) {
         bool checked = false;
-        if (HasWindow(m_pSortGridPane) && m_pSortGridPane->IsWindowVisible()) {
+        if (mktdesk::HasLiveWindow(m_pSortGridPane) && m_pSortGridPane->IsWindowVisible()) {
             auto* grid = dynamic_cast<CRankingGridPage*>(m_pSortGridPane->get_pane_view());
             checked = grid && grid->GetGroupKind() == RankingKindOf(code);
         }
@@ -161,7 +149,7 @@ bool CMyChildView::UpdateCommandUI(CCmdUI* ui) {
     }
     if (InRange(id, 30150, 30159)) {
         // The check follows the stock the command opens.
-        if (mainPage) ui->SetCheck(m_pCurView->m_lStockID == kIndexStocks[id - 30150] ? 1 : 0);
+        if (mainPage) ui->SetCheck(m_pCurView->m_lStockID == mktdesk::IndexChartStock(id) ? 1 : 0);
         return true;
     }
     if (InRange(id, 30200, 30222)) {
@@ -187,7 +175,7 @@ bool CMyChildView::UpdateCommandUI(CCmdUI* ui) {
     if (InRange(id, 40001, 40005)) {
         if (id == 40004) ui->SetCheck(g_show_layoutview_bar ? 1 : 0);
         CWnd* frame = GetParent();
-        if (!HasWindow(frame)) return id == 40004;
+        if (!mktdesk::HasLiveWindow(frame)) return id == 40004;
         auto* layout = type == kLayout ? dynamic_cast<CCustomLayoutPage*>(m_pCurView) : nullptr;
         if (!layout) {
             ui->Enable(id == 40002);

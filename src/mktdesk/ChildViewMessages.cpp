@@ -27,10 +27,6 @@ constexpr UINT kMsgForcedOffLine = 1385;
 constexpr int kMainQuote = 3;
 constexpr int kBorderColour = 6;
 
-bool HasWindow(CWnd* wnd) {
-    return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd());
-}
-
 }  // namespace
 
 bool CMyChildView::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -49,7 +45,7 @@ bool CMyChildView::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, 
             if (m_nViewType == kMainQuote && m_pCurView) {
                 m_pCurView->SetStockID(stock);
                 m_pCurView->RequestData();
-                if (HasWindow(m_pCurView)) m_pCurView->SetFocus();
+                if (mktdesk::HasLiveWindow(m_pCurView)) m_pCurView->SetFocus();
             }
             return true;
         }
@@ -74,7 +70,7 @@ void CMyChildView::ReloadBaseData() {
         CPanelView* page = m_arrPages[i];
         if (page->m_nPageType != 0 || page->m_bInPopup) continue;
         if (auto* table = dynamic_cast<CQuoteTablePage*>(page)) table->InitModule();
-        if (HasWindow(page)) page->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+        if (mktdesk::HasLiveWindow(page)) page->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
         break;
     }
 }
@@ -103,12 +99,12 @@ void CMyChildView::OnLeftTabClick(int type, const CString& text) {
             return;
     }
     // The frame routes the command back here after its own table.
-    if (CWnd* frame = GetParent(); HasWindow(frame)) frame->SendMessage(WM_COMMAND, command, 0);
+    if (CWnd* frame = GetParent(); mktdesk::HasLiveWindow(frame)) frame->SendMessage(WM_COMMAND, command, 0);
 }
 
 void CMyChildView::ToggleFormulaWindow() {
     CWnd* formula = m_pFormulaWnd->Window();
-    if (!HasWindow(formula)) return;
+    if (!mktdesk::HasLiveWindow(formula)) return;
     const bool wasVisible = formula->IsWindowVisible() != FALSE;
     formula->ShowWindow(wasVisible ? SW_HIDE : SW_SHOW);
     if (wasVisible)

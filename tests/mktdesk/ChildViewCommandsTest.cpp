@@ -534,6 +534,70 @@ TEST_F(ChildViewCommandsTest, RankingCommandsShowOneRankingPaneWithTheirCode) {
     EXPECT_EQ(mktdesk::RankingGridCodeOf(30123), -1);
 }
 
+TEST_F(ChildViewCommandsTest, WebPopupPanesAreMadeOnceWithTheirSizeKindAndTitle) {
+    struct Case {
+        UINT id;
+        CPopDlgForPaneView* CMyChildView::*member;
+        int width;
+        int height;
+        const char* title;
+        long kind;
+        const char* key;  // the page key given after creation ("" none)
+    };
+    const Case cases[] = {
+        {32847, &CMyChildView::m_pHotSpotPane, 646, 460, "热点渗透", 5, ""},
+        {32850, &CMyChildView::m_pPatternPickPane, 646, 460, "形态选股", 4, ""},
+        {32856, &CMyChildView::m_pWebPane, 646, 460, "资讯快递", 8, ""},
+        {32864, &CMyChildView::m_pAccountPane, 433, 247, "帐号信息", 9, ""},
+        {32887, &CMyChildView::m_pAuctionPane, 930, 530, "竞价监控", -1,
+         "http://127.0.0.1:18080/auction/monitor.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Command(c.id);
+        CPopDlgForPaneView* pane = view->*c.member;
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->GetSafeHwnd());
+        EXPECT_TRUE(pane->IsWindowVisible());
+        CRect rc;
+        pane->GetWindowRect(&rc);
+        EXPECT_EQ(rc.Width(), c.width);
+        EXPECT_EQ(rc.Height(), c.height);
+        CString title;
+        pane->GetWindowText(title);
+        EXPECT_EQ(std::string(title.GetString()), c.title);
+        auto* web = dynamic_cast<CWebPageMngCtrl*>(pane->get_pane_view());
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->GetPageKind(), c.kind);
+        EXPECT_EQ(std::string(web->GetPageKey().GetString()), c.key);
+
+        // Hidden by its close button, the same pane comes back.
+        pane->ShowWindow(SW_HIDE);
+        Command(c.id);
+        EXPECT_EQ(view->*c.member, pane);
+        EXPECT_TRUE(pane->IsWindowVisible());
+    }
+}
+
+TEST_F(ChildViewCommandsTest, ModelessDialogsComeFromTheFactory) {
+    Command(35101);
+    Command(35111);
+    EXPECT_EQ(Of("dialogs"), (Strings{"stock selection manager", "market monitor"}));
+}
+
+TEST_F(ChildViewCommandsTest, QuoteSessionCommands) {
+    view->m_DataSocket.m_bAutoConnect = 0;
+    view->m_DataSocket.m_bConnected = 1;
+    Command(30000);
+    EXPECT_EQ(view->m_DataSocket.m_bAutoConnect, 1);
+    view->m_DataSocket.m_bConnected = 0;
+    Command(30001);
+    EXPECT_EQ(view->m_DataSocket.m_bAutoConnect, 0);
+    view->m_GJSDataSocket.m_bAutoConnect = 1;
+    Command(32947);
+    EXPECT_EQ(view->m_GJSDataSocket.m_bAutoConnect, 0);
+}
+
 // ---- Groups -------------------------------------------------------------------------------------
 
 class ChildViewGroupCommandsTest : public ChildViewCommandsTest {
