@@ -46,6 +46,11 @@ public:
     virtual INT_PTR StartProgram(CWnd* owner, const CString& program, const CString& parameters) = 0;
     // A message box with the information icon.
     virtual void ShowInformation(const CString& text) = 0;
+    // Typed input's information mine: the frame's information-mine display switched on, and the
+    // information bar's highlight of a main and a data type with no record chosen. Nothing until
+    // the frame's information bar is joined.
+    virtual void ShowInfoMine() {}
+    virtual void HighlightInfoBar(int /*mainType*/, int /*dataType*/) {}
 };
 
 // The host over the main frame that is the child view's parent (nothing without one).

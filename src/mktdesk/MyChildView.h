@@ -44,6 +44,7 @@ namespace mktdesk {
 class ChildViewDialogs;
 class ChildViewHost;
 class FormulaPane;
+struct SearchBarChoice;
 }  // namespace mktdesk
 
 class CMyChildView : public CChildView {
@@ -75,7 +76,10 @@ public:
     void DealToolButton(int id) override;
     int SelectGroup(CString& className, CString& groupName) override;
     void InitLogin() override;
-    void OnKeyboardChar(int) override {}
+    void KeyDown(UINT nChar) override;
+    void Char(UINT nChar) override;
+    void Input(CString text) override;
+    void OnKeyboardChar(int ch) override;
     void ClosePanelViewByType(int type) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -162,6 +166,13 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
 
 private:
+    // Typed input (ChildViewInput.cpp).
+    void SendOwnCommand(UINT command);
+    void TakeSearchBarChoice(const mktdesk::SearchBarChoice& chosen);
+    void InputChartLetter(const CString& text, UINT command);
+    void InputGeneral(const CString& text);
+    void ShowStockOnMainQuotePage(LONG stock, bool periodChart);
+
     CPanelView* MakePage(PanelView_Type type, const CString& title);
     void GivePageItsInputs(CPanelView* page, PanelView_Type type);
     void TellTabBar(const char* text, PanelView_Type type);

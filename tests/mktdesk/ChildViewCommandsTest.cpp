@@ -488,9 +488,9 @@ TEST_F(ChildViewCommandsTest, QuoteTableCommands) {
         {30050, {"SelSystemGroup 30050"}, ""},
         {30065, {"SelSystemGroup 30065"}, ""},
         {30066, {"RequestData", "SetGroup 自选 自选"}, ""},
-        {30080, {}, "61"},
-        {30089, {}, "611"},
-        {30090, {}, "612"},
+        {30080, {"MakeGroupByInputStr 61"}, "61"},
+        {30089, {"MakeGroupByInputStr 611"}, "611"},
+        {30090, {"MakeGroupByInputStr 612"}, "612"},
         {30030, {"OnDeleteStockFromGroup"}, ""},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // The terminal's child view on the headless display, in a plain top-level window beside a real
 // tab bar, with placeholder pages unless a test registers its own page classes (BeforeView).
 
+#include "FrameFixture.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/datalink/ClientSocket.h"
@@ -76,15 +77,8 @@ protected:
     static constexpr int kTabBarHeight = 26;
 
     void SetUp() override {
-        platform::display::InstallHeadless();
-        testsupport::InstallSkinImages();
-        ASSERT_TRUE(appstate::InitExePath());
-        const fs::path home = testsupport::ProgramFolder();
-        fs::remove(home / "config_custom.ini");
-        fs::copy_file(testsupport::SourceDir() / "resources" / mktdesk::ViewTypeConfig::kFileName,
-                      home / mktdesk::ViewTypeConfig::kFileName, fs::copy_options::overwrite_existing);
-        mktdesk::RegisterResources();
-        mktdesk::ProgramServices().PointDuiLibAtSkins();
+        frametest::PrepareChildViewProgram();
+        ASSERT_FALSE(HasFatalFailure());
         g_MyLayoutItemArray.RemoveAll();
         BeforeView();
 

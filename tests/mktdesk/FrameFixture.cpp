@@ -5,6 +5,7 @@
 #include "platform/afx/CmdTarget.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/ProgramServices.h"
+#include "src/mktdesk/ViewTypes.h"
 
 #include "platform/display/Headless.h"
 #include "platform/user/MessageLoop.h"
@@ -55,6 +56,19 @@ BOOL RecordingChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAND
     }
     if (nCode == CN_COMMAND && !pHandlerInfo) g_log.push_back("command " + std::to_string(nID));
     return nCode == CN_COMMAND;
+}
+
+void PrepareChildViewProgram() {
+    platform::display::InstallHeadless();
+    testsupport::InstallSkinImages();
+    ASSERT_TRUE(appstate::InitExePath());
+    const std::filesystem::path home = testsupport::ProgramFolder();
+    std::filesystem::remove(home / "config_custom.ini");
+    std::filesystem::copy_file(testsupport::SourceDir() / "resources" / mktdesk::ViewTypeConfig::kFileName,
+                               home / mktdesk::ViewTypeConfig::kFileName,
+                               std::filesystem::copy_options::overwrite_existing);
+    mktdesk::RegisterResources();
+    mktdesk::ProgramServices().PointDuiLibAtSkins();
 }
 
 void FrameWindowTest::SetUp() {

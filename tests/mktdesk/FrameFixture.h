@@ -17,6 +17,11 @@ namespace frametest {
 // Everything the fakes saw, in order.
 extern std::vector<std::string> g_log;
 
+// What a child view needs before it is made: the headless display, the skin images, the program
+// folder without config_custom.ini and with the shipped view-type settings, the terminal's
+// resources and DuiLib's skins.
+void PrepareChildViewProgram();
+
 // The terminal's child view with the login replaced (the sessions report to the frame and the
 // heartbeat is started) and its page switches and keys recorded.
 class RecordingChildView : public CMyChildView {
