@@ -70,6 +70,24 @@ int RankingGridCodeOf(UINT id) {
     return -1;
 }
 
+// The typed codes of the quote table's ranking commands 30080 to 30090.
+constexpr const char* kQuoteTableRankings[] = {"61", "62", "63", "64",  "65", "66",
+                                               "67", "68", "69", "611", "612"};
+
+int RankingGroupOf(UINT id) {
+    if (id >= 30080 && id < 30080 + std::size(kQuoteTableRankings)) {
+        CGroup group;
+        return group.QuoteTableMakeGroupByInputStr(kQuoteTableRankings[id - 30080]);
+    }
+    return RankingGridCodeOf(id);
+}
+
+DWORD RankingKindOf(int code) {
+    CGroup group;
+    group.MakeGroup(static_cast<short>(code));
+    return group.m_dwType;
+}
+
 namespace {
 
 constexpr int kQuoteTable = 0;
@@ -326,8 +344,6 @@ void Favourites(CMyChildView& v) {
     auto* table = dynamic_cast<CQuoteTablePage*>(SwitchTo(v, kQuoteTable, 1));
     if (table) table->SetGroup(CGroup::kFavouritesClass, CGroup::kFavouritesClass);
 }
-
-constexpr const char* kRankingTexts[] = {"61", "62", "63", "64", "65", "66", "67", "68", "69", "611", "612"};
 
 // ---- Groups -----------------------------------------------------------------------------------
 
@@ -749,7 +765,7 @@ bool CMyChildView::RunCommand(UINT id) {
         return true;
     }
     if (InRange(id, 30080, 30090)) {
-        Input(kRankingTexts[id - 30080]);
+        Input(kQuoteTableRankings[id - 30080]);
         return true;
     }
     if (const int code = RankingGridCodeOf(id); code >= 0) {

@@ -16,6 +16,12 @@ namespace mktdesk {
 
 // The ranking-grid code of a ranking command (30110 to 30122 and 32862), -1 for any other id.
 int RankingGridCodeOf(UINT id);
+// The group kind (stock type mask) of a ranking-grid code, as the grid makes its group.
+DWORD RankingKindOf(int code);
+// The system group (the CGroup::MakeGroup index) a ranking command names: the ranking-grid
+// commands by their code, the quote table's rankings (30080 to 30090) by their typed code; -1
+// for any other id.
+int RankingGroupOf(UINT id);
 // The index an index-chart command (30150 to 30159) opens, 0 for any other id.
 LONG IndexChartStock(UINT id);
 // The chart a main quote page shows: 0 intraday (also for a page that cannot say), 1 period.

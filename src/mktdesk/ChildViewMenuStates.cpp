@@ -48,13 +48,6 @@ void SetText(CCmdUI* ui, const CString& text) {
     if (auto* menu = dynamic_cast<myWBCMenu*>(ui->m_pMenu)) menu->SetMenuText(ui->m_nID, text, MF_BYCOMMAND);
 }
 
-// The kind of the ranking-grid code, as the grid makes its group.
-DWORD RankingKindOf(int code) {
-    CGroup group;
-    group.MakeGroup(static_cast<short>(code));
-    return group.m_dwType;
-}
-
 }  // namespace
 
 bool CMyChildView::UpdateCommandUI(CCmdUI* ui) {
@@ -142,7 +135,7 @@ bool CMyChildView::UpdateCommandUI(CCmdUI* ui) {
         bool checked = false;
         if (mktdesk::HasLiveWindow(m_pSortGridPane) && m_pSortGridPane->IsWindowVisible()) {
             auto* grid = dynamic_cast<CRankingGridPage*>(m_pSortGridPane->get_pane_view());
-            checked = grid && grid->GetGroupKind() == RankingKindOf(code);
+            checked = grid && grid->GetGroupKind() == mktdesk::RankingKindOf(code);
         }
         ui->SetCheck(checked ? 1 : 0);
         return true;

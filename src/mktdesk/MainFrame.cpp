@@ -7,6 +7,7 @@
 #include "src/appstate/WordLists.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/DataHead.h"
+#include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FrameLayout.h"
 #include "src/mktdesk/KeyRouting.h"
@@ -37,6 +38,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 
 namespace mktdesk {
@@ -144,6 +146,10 @@ constexpr UINT kMsgLayoutsChanged = 1380;
 constexpr UINT kFirstLayoutCommand = 2001;
 constexpr UINT kFixedLayoutItems = 8;
 constexpr UINT kMsgLayoutsMenu = 1381;
+constexpr UINT kMsgGroupMenu = 1384;
+// Where the ranking menu stands in the main menu: "报价" → "沪深综合排名".
+constexpr int kQuoteMenuPosition = 3;
+constexpr int kRankingMenuPosition = 4;
 // Ids above this are the child view's custom-layout commands (40001-40008).
 constexpr UINT kLastLayoutCommand = 40000;
 constexpr UINT kMsgStartHeartbeat = 2592;
@@ -574,6 +580,31 @@ void CMainFrame::ShowLayoutsMenu(CPoint at) {
     }
 }
 
+void CMainFrame::ShowGroupMenu(CPanelView* view) {
+    myWBCMenu* main = view ? GetMainMenu() : nullptr;
+    CMenu* quotes = main ? main->GetSubMenu(kQuoteMenuPosition) : nullptr;
+    CMenu* rankings = quotes ? quotes->GetSubMenu(kRankingMenuPosition) : nullptr;
+    if (!rankings) return;
+    // The item of the view's current group is checked (a view that cannot say has none checked).
+    std::optional<DWORD> current;
+    if (auto* grid = dynamic_cast<CRankingGridPage*>(view))
+        current = grid->GetGroupKind();
+    else if (auto* table = dynamic_cast<CQuoteTablePage*>(view))
+        current = table->GetGroupKind();
+    for (int i = 0; i < static_cast<int>(rankings->GetMenuItemCount()); ++i) {
+        const UINT id = rankings->GetMenuItemID(i);
+        const int code = mktdesk::RankingGroupOf(id);
+        if (code < 0) continue;
+        const bool checked = current && mktdesk::RankingKindOf(code) == *current;
+        rankings->CheckMenuItem(id, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    }
+    CPoint at;
+    ::GetCursorPos(&at);
+    const auto chosen = static_cast<UINT>(
+        rankings->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, this));
+    if (const int code = mktdesk::RankingGroupOf(chosen); code >= 0) view->SetGroup(static_cast<short>(code));
+}
+
 void CMainFrame::Restart() {
     if (m_parts.closeInstanceMutex) m_parts.closeInstanceMutex();
     m_parts.startProgram(ProgramFile().GetString());
@@ -689,6 +720,9 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kMsgLayoutsMenu:
             ShowLayoutsMenu(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
+            return 0;
+        case kMsgGroupMenu:
+            ShowGroupMenu(reinterpret_cast<CPanelView*>(lParam));
             return 0;
         case kMsgHideInfoBar:
             if (m_pInfoBar) {

@@ -169,6 +169,9 @@ private:
     void BuildMenus();
     void BuildLayoutsMenu();
     void ShowLayoutsMenu(CPoint at);
+    // The ranking menu for a panel view (message 1384): its current group checked, the chosen
+    // ranking given to it.
+    void ShowGroupMenu(CPanelView* view);
     void BuildToolBar();
     void SendHeartbeat();
     void ShowStock(const char* code);

@@ -6,6 +6,9 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
+#include "src/shellhost/PlaceholderPage.h"
+#include "src/shellhost/PageInterfaces.h"
+#include "src/blocksets/Group.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyStatusBar.h"
@@ -543,6 +546,44 @@ TEST_F(FrameWindowTest, TheScrollingBarShowsTheRadarSwitches) {
 
 namespace frametest {
 namespace {
+
+// A panel view that shows rankings, as the ranking grid does.
+class RankingPanel : public CPlaceholderPage, public CRankingGridPage {
+public:
+    RankingPanel() : CPlaceholderPage(2, "CRankingPanel", "综合排名") {}
+    short MakeGroupByInputStr(CString) override { return 0; }
+    DWORD GetGroupKind() const override { return kind; }
+    DWORD kind = 0;
+};
+
+short QuoteTableRanking(const char* code) {
+    CGroup group;
+    return group.QuoteTableMakeGroupByInputStr(code);
+}
+
+// The ranking menu of a panel view (1384): the item of the view's group checked, the chosen
+// ranking given to the view; nothing without a view.
+TEST_F(FrameWindowTest, RankingMenuOfAPanelView) {
+    MakeFrame();
+    RankingPanel panel;
+    CGroup chiNext;
+    chiNext.MakeGroup(QuoteTableRanking("612"));
+    panel.kind = chiNext.m_dwType;
+    int shown = 0;
+    std::vector<UINT> checked;
+    platform::ui::ScopedPopupMenuResponder answer([&](const CMenu& popup) {
+        ++shown;
+        for (UINT id = 30080; id <= 30090; ++id)
+            if (popup.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) checked.push_back(id);
+        return 30082u;  // 深证A股
+    });
+    ::SendMessage(hwnd, 1384, 0, 0);
+    EXPECT_EQ(shown, 0);
+    ::SendMessage(hwnd, 1384, 0, reinterpret_cast<LPARAM>(static_cast<CPanelView*>(&panel)));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(checked, std::vector<UINT>{30090});
+    EXPECT_EQ(panel.Calls(), std::vector<std::string>{"SetGroup " + std::to_string(QuoteTableRanking("63"))});
+}
 
 TEST_F(FrameWindowTest, LayoutsContextMenu) {
     fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
