@@ -22,6 +22,7 @@ constexpr UINT kStyleBarAlways = 0x20000000;
 
 constexpr UINT kBarId = 1;
 constexpr UINT kOneLine = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+constexpr int kNarrowColumn = 24;  // narrower columns have their text measured before padding
 
 UINT AlignOf(UINT format) {
     switch (format) {
@@ -32,6 +33,20 @@ UINT AlignOf(UINT format) {
         default:
             return DT_LEFT;
     }
+}
+
+// The box a title's or cell's text is drawn in: three pixels in from either side, less in a
+// column too narrow for its text (the one-letter side column of a trade list), so neither the
+// padding nor the column line at its right edge cuts the text.
+CRect TextBox(CDC* dc, const CRect& column, const char* text, int len) {
+    CRect box = column;
+    if (column.Width() < kNarrowColumn) {
+        const int pad = std::clamp((column.Width() - 1 - dc->GetTextExtent(text, len).cx) / 2, 0, 3);
+        box.DeflateRect(pad, 0, pad + 1, 0);
+    } else {
+        box.DeflateRect(3, 0);
+    }
+    return box;
 }
 
 // Length of the text the parent left: at most 499 bytes, ending on a whole GBK character.
@@ -305,7 +320,8 @@ void CDataGrid::Paint(CDC* dc) {
         CFont* old = dc->SelectObject(font);
         for (int c = 0; c < n; ++c) {
             if (columns[c].IsRectEmpty()) continue;
-            CRect cell(columns[c].left + 3, 0, columns[c].right - 3, head);
+            CRect cell = TextBox(dc, CRect(columns[c].left, 0, columns[c].right, head), m_columns[c].title,
+                                 m_columns[c].title.GetLength());
             const bool marked = (m_nStyle & kStyleSort) && c == m_nSortCol;
             const UINT align = AlignOf(m_columns[c].format);
             if (marked) {
@@ -370,7 +386,7 @@ void CDataGrid::Paint(CDC* dc) {
             if (r.crBack != rowBack) dc->FillSolidRect(&cell, r.crBack);
             const size_t len = BoundedTextLength(r.text);
             if (len == 0) continue;
-            cell.DeflateRect(3, 0);
+            cell = TextBox(dc, cell, r.text, static_cast<int>(len));
             dc->SetTextColor(r.crText);
             dc->DrawText(r.text, static_cast<int>(len), &cell, AlignOf(m_columns[c].format) | kOneLine);
         }

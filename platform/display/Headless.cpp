@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+#include <vector>
+
 namespace platform::display {
 
 HeadlessDisplay::HeadlessDisplay(SIZE desktop, int taskBarHeight)
@@ -109,6 +111,21 @@ void PumpPending(int timeoutMs) {
             if (probe.message == WM_QUIT) break;
         }
     }
+}
+
+void DestroyThreadWindows() {
+    ReleaseCapture();
+    std::vector<HWND> mine;
+    EnumThreadWindows(
+        ui::CurrentThreadId(),
+        [](HWND h, LPARAM p) {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&mine));
+    for (HWND h : mine)
+        if (IsWindow(h)) DestroyWindow(h);
+    PumpPending(500);
 }
 
 bool SaveWindowPng(HWND topLevel, const std::string& path) {

@@ -65,6 +65,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000);
 // Runs the loop until nothing is waiting (posted, sent, paint; timers not yet due are left).
 void PumpPending(int timeoutMs = 2000);
 
+// Ends a test's windows: releases the capture, destroys every window the calling thread still
+// has (a dialog a failed test left open included) and runs the loop until nothing is waiting.
+void DestroyThreadWindows();
+
 // Writes a top-level window's pixels (frame included) as PNG; false on failure.
 bool SaveWindowPng(HWND topLevel, const std::string& path);
 // The colour of a pixel of a window's client area as drawn (0xFFFFFFFF outside).

@@ -13,6 +13,7 @@
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyStatusBar.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/PanelView.h"
 #include "src/skinshell/DuiMiniToolBar.h"
 #include "outside/bcmenu/BCMenu.h"
@@ -20,6 +21,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
+#include "outside/sweepview/Radar.h"
 #include "outside/webhost/OccManager.h"
 
 #include "platform/afx/MessageBox.h"
@@ -302,6 +304,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_ptValueBar.y = custom.GetInt("主窗体", "Top", 120);
     if (m_ptValueBar.y < 0 || m_ptValueBar.y >= GetSystemMetrics(SM_CYSCREEN) - 100) m_ptValueBar.y = 300;
     if (m_parts.makeValueBar) m_pValueBar = m_parts.makeValueBar(this, m_ptValueBar);
+
+    // The scrolling bar shows whether the market radar and the user's alarms are switched on.
+    if (g_MyScrollInfoStatus) {
+        g_MyScrollInfoStatus->SetSysRadar(g_MypRadar ? g_MypRadar->m_bOn : 0);
+        g_MyScrollInfoStatus->SetUserRadar(g_MypUserRadar ? g_MypUserRadar->m_bOn : 0);
+    }
 
     const DWORD timeId = static_cast<DWORD>(g_MyGetControlID());
     set_minute_data_id(0, static_cast<int>(timeId));

@@ -59,6 +59,7 @@ private:
     void CheckingString();
     void ColouringString();
     void Comment();
+    void Braced(char close, int kind);
 
     char* m_text;
     int m_length;
@@ -388,40 +389,18 @@ void Scanner::CheckingString() {
 
 // Colouring scan: one token from the opening quote to the closing quote (or the end).
 void Scanner::ColouringString() {
-    const int open = m_pos;
-    int i = open + 1;
-    int collected = 1;
-    bool closed = false;
-    while (i < m_length) {
-        unsigned char c = At(i);
-        if (c == '\r') {
-            if (At(i + 1) == '\n') {
-                ++m_line;
-                ++i;
-            }
-            ++i;
-            continue;
-        }
-        int unit = CharLength(i);
-        if (collected + unit > kMaxBracedLength) {
-            Report(1, Text(open, i));
-            m_pos = i + unit - 1;
-            return;
-        }
-        collected += unit;
-        if (c == '"') {
-            closed = true;
-            break;
-        }
-        i += unit;
-    }
-    int end = closed ? i + 1 : m_length;
-    Add(TokenKind::String, open, end - open);
-    m_pos = end - 1;
+    Braced('"', TokenKind::String);
 }
 
 // comment := "{" any text "}" ; an unclosed comment runs to the end of the text.
 void Scanner::Comment() {
+    Braced('}', TokenKind::Comment);
+}
+
+// One token from the opening byte at m_pos to `close` (or the end of the text), counting line
+// ends; longer than kMaxBracedLength is reported. A closing byte that is the trail byte of a
+// double-byte character does not close it.
+void Scanner::Braced(char close, int kind) {
     const int open = m_pos;
     int i = open + 1;
     int collected = 1;
@@ -436,7 +415,6 @@ void Scanner::Comment() {
             ++i;
             continue;
         }
-        // A "}" that is the trail byte of a double-byte character does not close the comment.
         int unit = CharLength(i);
         if (collected + unit > kMaxBracedLength) {
             Report(1, Text(open, i));
@@ -444,14 +422,14 @@ void Scanner::Comment() {
             return;
         }
         collected += unit;
-        if (c == '}') {
+        if (c == static_cast<unsigned char>(close)) {
             closed = true;
             break;
         }
         i += unit;
     }
     int end = closed ? i + 1 : m_length;
-    Add(TokenKind::Comment, open, end - open);
+    Add(kind, open, end - open);
     m_pos = end - 1;
 }
 

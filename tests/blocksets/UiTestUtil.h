@@ -26,20 +26,7 @@ namespace uitest {
 
 namespace hl = platform::display::headless;
 
-// Destroys every window this thread still has and drains its queue.
-inline void DestroyThreadWindows() {
-    std::vector<HWND> mine;
-    ::EnumThreadWindows(
-        platform::ui::CurrentThreadId(),
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&mine));
-    for (HWND h : mine)
-        if (::IsWindow(h)) ::DestroyWindow(h);
-    hl::PumpPending(500);
-}
+using platform::display::headless::DestroyThreadWindows;
 
 // Runs the steps one by one from a thread timer while a modal loop turns.
 class Steps {

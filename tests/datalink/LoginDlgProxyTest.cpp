@@ -124,6 +124,7 @@ TEST_F(LoginBridgeTest, EditionChoosesTheDialogAndTheCallsReachIt) {
         EXPECT_STREQ(custom->m_szStatus, "请输入用户名及密码信息.");
         custom->m_search.Stop();
     }
+    g_MySysVerType = 0;
 }
 
 TEST_F(LoginBridgeTest, CustomisedDialogGetsItsSkinImagesFromBothFolders) {
@@ -133,11 +134,10 @@ TEST_F(LoginBridgeTest, CustomisedDialogGetsItsSkinImagesFromBothFolders) {
         const char* file;
         int width;
     };
-    for (const Image& i :
-         {Image{"custom2/dlglogin_btn_login.bmp", 11}, Image{"custom2/dlglogin_btn_login2.bmp", 12},
-          Image{"custom2/dlglogin_btn_close.bmp", 13}, Image{"custom/dlglogin_btn_net.bmp", 14},
-          Image{"custom2/dlglogin_btn_net.bmp", 99}, Image{"custom2/dlglogin_btn_reg.bmp", 15}})
-        logintest::WriteSolidBmp(images / i.file, i.width, 5, RGB(1, 2, 3));
+    const Image written[] = {{"custom2/dlglogin_btn_login.bmp", 11}, {"custom2/dlglogin_btn_login2.bmp", 12},
+                             {"custom2/dlglogin_btn_close.bmp", 13}, {"custom/dlglogin_btn_net.bmp", 14},
+                             {"custom2/dlglogin_btn_net.bmp", 99},   {"custom2/dlglogin_btn_reg.bmp", 15}};
+    for (const Image& i : written) logintest::WriteSolidBmp(images / i.file, i.width, 5, RGB(1, 2, 3));
     g_MySysVerType = 700;
     CLoginDlgProxy bridge;
     auto* custom = static_cast<CCustomLoginDlg*>(bridge.m_pLoginDlg);
@@ -149,7 +149,9 @@ TEST_F(LoginBridgeTest, CustomisedDialogGetsItsSkinImagesFromBothFolders) {
         custom->m_bitmaps[i].GetBitmap(&info);
         EXPECT_EQ(info.bmWidth, expected[i]);
     }
-    std::filesystem::remove_all(images);
+    // Only what this test wrote goes: the shipped skin images stay for the tests after it.
+    for (const Image& i : written) std::filesystem::remove(images / i.file);
+    g_MySysVerType = 0;
 }
 
 }  // namespace

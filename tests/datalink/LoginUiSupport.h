@@ -27,19 +27,7 @@ namespace logintest {
 
 namespace hl = platform::display::headless;
 
-inline void DestroyThreadWindows() {
-    std::vector<HWND> mine;
-    ::EnumThreadWindows(
-        platform::ui::CurrentThreadId(),
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&mine));
-    for (HWND h : mine)
-        if (::IsWindow(h)) ::DestroyWindow(h);
-    hl::PumpPending(500);
-}
+using platform::display::headless::DestroyThreadWindows;
 
 // A 24-bit bitmap file of one colour.
 inline void WriteSolidBmp(const std::filesystem::path& path, int width, int height, COLORREF colour) {

@@ -19,6 +19,7 @@
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BargainView.h"
 #include "src/shellhost/CommandPage.h"
+#include "src/shellhost/MyStockStatusBar.h"
 #include "src/shellhost/PageRegistry.h"
 #include "src/shellhost/PlaceholderPage.h"
 #include "src/shellhost/TabBarWnd.h"
@@ -97,6 +98,15 @@ public:
 class FailingPage : public CPanelView {
 public:
     BOOL Create(CRect, CWnd*, UINT, LPCTSTR) override { return FALSE; }
+};
+
+// The main frame's status bar, recording the replies it is told of.
+class RecordingStatusBar : public CMyStockStatusBar {
+public:
+    void ProcData(int redraw) override {
+        if (CPlaceholderPage::s_pJournal)
+            CPlaceholderPage::s_pJournal->push_back("status bar: ProcData " + std::to_string(redraw));
+    }
 };
 
 class ChildViewTest : public ::testing::Test {
@@ -525,13 +535,18 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
         view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 1);
     }
     suspended.m_bPopupSuspended = 1;
+    RecordingStatusBar statusBar;
+    ASSERT_TRUE(statusBar.Create(&parent, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 59393));
+    g_MypStockStatusBar = &statusBar;
     CPlaceholderPage::s_pJournal = &journal;
 
     view->ProcData();
     view->RequestData();
-    EXPECT_EQ(journal, (std::vector<std::string>{"主图-分时及历史: ProcData 1", "弹出二: ProcData 1",
-                                                 "弹出一: ProcData 1", "主图-分时及历史: RequestData",
-                                                 "弹出二: RequestData", "弹出一: RequestData"}));
+    g_MypStockStatusBar = nullptr;
+    EXPECT_EQ(journal, (std::vector<std::string>{"status bar: ProcData 1", "主图-分时及历史: ProcData 1",
+                                                 "弹出二: ProcData 1", "弹出一: ProcData 1",
+                                                 "主图-分时及历史: RequestData", "弹出二: RequestData",
+                                                 "弹出一: RequestData"}));
 
     // Without a current page the pop-up views are still served.
     view->ClosePanelViewByType(3);

@@ -83,6 +83,7 @@ void FrameWindowTest::MakeFrame(int promptResult, bool show) {
         parts.makeExitPrompt = [promptResult] { return std::make_unique<FakePrompt>(promptResult); };
     parts.makeValueBar = valueBarFactory;
     parts.makeDrawToolBar = drawToolBarFactory;
+    parts.makeScrollInfoBar = scrollInfoBarFactory;
     parts.startProgram = [](const char* path) { g_log.push_back(std::string("start ") + path); };
     parts.closeInstanceMutex = [] { g_log.push_back("release lock"); };
     parts.saveSettings = [] { g_log.push_back("save"); };

@@ -61,6 +61,7 @@ protected:
     // The floating windows the frame gets (none when unset).
     std::function<CWnd*(CWnd* frame, CPoint position)> valueBarFactory;
     std::function<CWnd*(CWnd* frame)> drawToolBarFactory;
+    std::function<CWnd*(CWnd* frame, UINT id)> scrollInfoBarFactory;
     CMainFrame* frame = nullptr;  // deletes itself when its window is destroyed
     HWND hwnd = nullptr;
 };

@@ -9,11 +9,13 @@
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyStatusBar.h"
+#include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/PanelView.h"
 #include "src/skinshell/DuiMiniToolBar.h"
 #include "src/stockdb/StockTable.h"
 #include "outside/bcmenu/BCMenu.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
+#include "outside/sweepview/Radar.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
@@ -507,6 +509,33 @@ TEST_F(FrameWindowTest, FloatingWindows) {
     EXPECT_EQ(CustomValue("主窗体", "Top"), "220");
     valueBar.DestroyWindow();
     drawBar.DestroyWindow();
+}
+
+// The radars are switched before the scrolling bar exists (while the child view logs in), so the
+// frame tells the bar their states once it has made it.
+TEST_F(FrameWindowTest, TheScrollingBarShowsTheRadarSwitches) {
+    CRadar radar;
+    CUserRadar userRadar;
+    userRadar.m_bOn = 1;
+    g_MypRadar = &radar;
+    g_MypUserRadar = &userRadar;
+    CMyScrollInfoBar bar;
+    scrollInfoBarFactory = [&bar](CWnd* owner, UINT id) -> CWnd* {
+        if (!bar.Create(owner, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, id)) return nullptr;
+        g_MyScrollInfoStatus = &bar;
+        return &bar;
+    };
+    bar.SetSysRadar(1);
+    MakeFrame();
+    EXPECT_EQ(bar.GetSysRadar(), 0);
+    EXPECT_EQ(bar.GetUserRadar(), 1);
+
+    ::DestroyWindow(hwnd);
+    hwnd = nullptr;
+    PumpPending();
+    g_MyScrollInfoStatus = nullptr;
+    g_MypRadar = nullptr;
+    g_MypUserRadar = nullptr;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "DeskTestSupport.h"
 
+#include "platform/display/Headless.h"
 #include "platform/user/ThreadQueue.h"
 
 namespace desktest {
@@ -48,18 +49,7 @@ void DeskTest::SetUp() {
 }
 
 void DeskTest::TearDown() {
-    ::ReleaseCapture();
-    std::vector<HWND> mine;
-    ::EnumThreadWindows(
-        platform::ui::CurrentThreadId(),
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&mine));
-    for (HWND h : mine) {
-        if (::IsWindow(h)) ::DestroyWindow(h);
-    }
+    platform::display::headless::DestroyThreadWindows();
     Pump();
     MSG msg;
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

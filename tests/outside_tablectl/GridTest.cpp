@@ -386,6 +386,36 @@ TEST_F(GridTest, ColumnFormatsAlignCellsAndTitles) {
     }
 }
 
+// A one-letter column 10 pixels wide (the buy/sell side of a trade list) shows the whole letter:
+// the cell padding gives way to the text. The same red letter in a wide column is the measure.
+TEST_F(GridTest, ANarrowColumnShowsItsWholeText) {
+    grid.DeleteAllColumns();
+    grid.InsertColumn(0, "t", 1, 60);
+    grid.InsertColumn(1, "B", 1, 10);
+    grid.InsertColumn(2, "t", 1, 60);
+    grid.SetItemCount(1);
+    parent.fill = [](DATAGRIDNOTIFY& r) {
+        std::snprintf(r.text, sizeof r.text, "%s", r.A == 2 ? "" : "B");
+        r.crText = RGB(255, 0, 0);
+    };
+    Repaint();
+    auto redPixels = [&](int column) {
+        const CRect cell = grid.ColumnRect(column);
+        const CRect row = grid.RowRect(0);
+        int n = 0;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x) {
+                const COLORREF c = hl::ClientPixel(grid.m_hWnd, CPoint(x, y));
+                n += GetRValue(c) > 128 && GetGValue(c) < 100 && GetBValue(c) < 100;
+            }
+        return n;
+    };
+    const int whole = redPixels(0);
+    EXPECT_GT(whole, 10);
+    EXPECT_EQ(redPixels(1), whole);
+    parent.fill = nullptr;
+}
+
 TEST_F(GridTest, EveryCallersStyleGivesAUsableGrid) {
     const struct {
         UINT style;

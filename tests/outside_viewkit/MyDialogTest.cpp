@@ -104,18 +104,7 @@ protected:
     void TearDown() override {
         AfxSetResourceHandle(m_old);
         platform::ui::SetMessageBoxResponder(nullptr);
-        std::vector<HWND> mine;
-        ::EnumThreadWindows(
-            platform::ui::CurrentThreadId(),
-            [](HWND h, LPARAM p) {
-                reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&mine));
-        for (HWND h : mine) {
-            if (::IsWindow(h)) ::DestroyWindow(h);
-        }
-        hl::PumpPending(500);
+        hl::DestroyThreadWindows();
     }
     HINSTANCE m_old = nullptr;
 };

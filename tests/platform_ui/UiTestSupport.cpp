@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "platform/display/Headless.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/user/ThreadQueue.h"
 
@@ -113,18 +114,7 @@ void UiTest::SetUp() {
 }
 
 void DestroyThreadWindows() {
-    ReleaseCapture();
-    std::vector<HWND> mine;
-    EnumThreadWindows(
-        platform::ui::CurrentThreadId(),
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&mine));
-    for (HWND h : mine) {
-        if (IsWindow(h)) DestroyWindow(h);
-    }
+    platform::display::headless::DestroyThreadWindows();
 }
 
 void UiTest::TearDown() {

@@ -55,18 +55,7 @@ void UiFixture::SetUp() {
 }
 
 void UiFixture::TearDown() {
-    ::ReleaseCapture();
-    std::vector<HWND> windows;
-    EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
-    for (HWND h : windows)
-        if (::IsWindow(h)) ::DestroyWindow(h);
-    Drain();
+    hl::DestroyThreadWindows();
     delete child;
     child = nullptr;
     g_MyChildView = nullptr;

@@ -89,10 +89,7 @@ void UiFixture::SetUp() {
 }
 
 void UiFixture::TearDown() {
-    ::ReleaseCapture();
-    for (HWND h : ThreadWindows()) {
-        if (::IsWindow(h)) ::DestroyWindow(h);
-    }
+    platform::display::headless::DestroyThreadWindows();
     Drain();
     MSG msg;
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
