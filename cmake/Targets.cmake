@@ -69,7 +69,8 @@ endfunction()
 # listed in MK_UNITY_SEPARATE and compiles file by file. -DMK_UNITY_TESTS=OFF batches no suite.
 option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" ON)
 set(MK_UNITY_BATCH 8)
-set(MK_UNITY_SEPARATE test_appstate test_blocksets test_datalink test_duilib test_legacyctl)
+set(MK_UNITY_SEPARATE test_appstate test_blocksets test_datalink test_duilib test_legacyctl test_periodchart
+  test_platform_core)
 
 function(mk_test name)
   cmake_parse_arguments(ARG "" "DIR" "SOURCES;LINKS" ${ARGN})
