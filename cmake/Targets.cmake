@@ -67,10 +67,11 @@ endfunction()
 # do (the compiler says "redefinition"), or whose batches draw GCC's -Wsubobject-linkage (a
 # fixture in an anonymous namespace: the warning takes every batched file for a header), is
 # listed in MK_UNITY_SEPARATE and compiles file by file. -DMK_UNITY_TESTS=OFF batches no suite.
-option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" ON)
+# Off for now: about half of the suites still have such clashes (the list below is not complete).
+option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" OFF)
 set(MK_UNITY_BATCH 8)
 set(MK_UNITY_SEPARATE test_appstate test_blocksets test_datalink test_duilib test_legacyctl test_periodchart
-  test_platform_core)
+  test_platform_core test_platform_ui test_quotepanels test_quotesim)
 
 function(mk_test name)
   cmake_parse_arguments(ARG "" "DIR" "SOURCES;LINKS" ${ARGN})
