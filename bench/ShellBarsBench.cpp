@@ -7,6 +7,7 @@
 //     tab face and 20 texts.
 // After the runs the program prints both ratios against their budget of 2.
 
+#include "bench/BenchChildView.h"
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ScrollNewsBar.h"
 #include "src/shellhost/TabBarWnd.h"
@@ -60,13 +61,7 @@ struct World {
 
     World() {
         const std::filesystem::path home =
-            std::filesystem::temp_directory_path() / "mktdesk_shell_bars_bench";
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home);
-        std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / "definesys", home / "definesys",
-                              std::filesystem::copy_options::recursive);
-        setenv("MKTDESK_HOME", home.c_str(), 1);
-        appstate::InitExePath();
+            benchsupport::UseProgramFolderWithSkins("mktdesk_shell_bars_bench", MK_BIN_DIR);
         platform::display::InstallHeadless();
         DuiLib::CPaintManagerUI::SetResourcePath((home / "definesys/DuiSkins/").string().c_str());
         host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, kTabWidth, 100, nullptr, nullptr);

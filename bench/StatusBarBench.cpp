@@ -90,14 +90,7 @@ struct World {
     PlainBar plain;
 
     World() {
-        const std::filesystem::path home =
-            std::filesystem::temp_directory_path() / "mktdesk_status_bar_bench";
-        std::filesystem::remove_all(home);
-        std::filesystem::create_directories(home);
-        std::filesystem::copy(std::filesystem::path(MK_BIN_DIR) / "definesys", home / "definesys",
-                              std::filesystem::copy_options::recursive);
-        setenv("MKTDESK_HOME", home.c_str(), 1);
-        appstate::InitExePath();
+        benchsupport::UseProgramFolderWithSkins("mktdesk_status_bar_bench", MK_BIN_DIR);
         platform::display::InstallHeadless();
         g_MyIndexSH.m_lStockID = 1;
         g_MyIndexSZ.m_lStockID = 1399001;

@@ -517,14 +517,7 @@ int CIndicator::CalcStatements(short first, short last) {
         // Lines the chart hit-tests get a fresh set of hit records.
         if (m_eRecords == Records::Kept && line->m_bValid && line->m_nStyle >= 1 && line->m_nStyle <= 24) {
             line->m_bHitTest = 1;
-            const int bars = std::max<int>(m_nBars, 0);
-            if (line->m_pHitRec && line->m_nHitLen == bars) {
-                std::memset(line->m_pHitRec, 0, sizeof(HitRecord) * bars);
-            } else {
-                delete[] line->m_pHitRec;
-                line->m_pHitRec = bars > 0 ? new (std::nothrow) HitRecord[bars]() : nullptr;
-                line->m_nHitLen = line->m_pHitRec ? static_cast<short>(bars) : 0;
-            }
+            line->ResetHitRecords(m_nBars);
         }
     }
     return 1;

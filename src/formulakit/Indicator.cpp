@@ -194,6 +194,17 @@ void CExpression::AllocMem(short length, Records records) {
     std::memset(m_fExtra, 0, sizeof m_fExtra);
 }
 
+void CExpression::ResetHitRecords(int bars) {
+    bars = std::clamp(bars, 0, 32767);
+    if (m_pHitRec && m_nHitLen == bars) {
+        std::memset(m_pHitRec, 0, sizeof(HitRecord) * static_cast<size_t>(bars));
+        return;
+    }
+    delete[] m_pHitRec;
+    m_pHitRec = bars > 0 ? new (std::nothrow) HitRecord[bars]() : nullptr;
+    m_nHitLen = m_pHitRec ? static_cast<short>(bars) : 0;
+}
+
 void CExpression::Change() {
     m_nFirst = kNoFirst;
     m_nEnd = 0;

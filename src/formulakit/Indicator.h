@@ -154,6 +154,10 @@ public:
     void AllocMem(short length, formulakit::Records records = formulakit::Records::Kept);
     // Forgets the last result: range reset, not valid, values and draw records zero.
     void Change();
+    // One zeroed hit record per bar (bars of them; none for 0), reusing the array of that size.
+    void ResetHitRecords(int bars);
+    // Records in m_pHitRec: a chart writes hit positions only below it.
+    short HitLen() const { return m_nHitLen; }
 
     CString m_strName;   // at most 31 characters
     CString m_strExp;    // the expression text, at most 511 characters

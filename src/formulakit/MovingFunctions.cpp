@@ -165,7 +165,9 @@ BYTE CIndicator::ReadSMA(int func, float* result, short& first, short& last, BYT
         BYTE tA = kModeSeries;
         code = EvalArg(*this, a, fA, lA, tA, false);
         if (code) return code;
-        aw = RoundArg(a[0]);
+        // A number that came back as a series holds its value from the range's first bar on,
+        // not in cell 0 when the range starts later.
+        aw = RoundArg(LeadValue(a, tA, fA));
     }
     {
         FloatArray b(*this);

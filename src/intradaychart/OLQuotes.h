@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class CAxeTipEx;
 class CField;
 class CWnd;
 class CImageList;
@@ -38,6 +39,20 @@ public:
     // The shown stock needs the vertical large chart: the page sets its flag to 2, resizes to
     // its client rectangle and requests its data again.
     virtual void UseVerticalLargeChart() = 0;
+    // The rest do nothing (0) unless the page overrides them.
+    // Typed text for the page ("05" switches it to the period chart).
+    virtual int Input(CString) { return 0; }
+    // The page's chart-size flags: large chart (0 or 2), middle chart (0 or 1), vertical large.
+    virtual int get_flag_of_large_char() { return 0; }
+    virtual void set_flag_of_large_char(int) {}
+    virtual int get_flag_of_mid_char() { return 0; }
+    virtual void set_flag_of_mid_char(int) {}
+    virtual void set_flag_of_large_char_vert(int) {}
+    // Lays the page out again over its client rectangle; RequestData asks for its data again;
+    // SendLastSize sends it WM_SIZE (SIZE_RESTORED) with the size it last recorded.
+    virtual void ResizeToClient() {}
+    virtual void RequestData() {}
+    virtual void SendLastSize() {}
 };
 
 class IOLQuotesTickWindow {
@@ -80,6 +95,43 @@ public:
     virtual short get_data_type() = 0;
 };
 
+// The interval statistics dialog (built elsewhere): it is shown modal with a copy of the
+// day's minutes and the interval the user chose.
+class IOLQuotesStatDialog {
+public:
+    struct Request {
+        std::vector<Minute> minutes;  // the n received minutes
+        int first = 0;
+        int last = 0;
+        LONG stockId = -1;
+        bool price3Decimal = false;
+        bool handUnit = false;
+        bool bond = false;
+        int minuteMode = 0;
+    };
+    virtual ~IOLQuotesStatDialog() = default;
+    virtual void ShowModal(const Request& request) = 0;
+};
+
+// The information bar as the mine links drive it (built elsewhere).
+class IOLQuotesMineBar {
+public:
+    virtual ~IOLQuotesMineBar() = default;
+    virtual void SetMineData(IOLQuotesMineData* data) = 0;
+    // Its shown flag is on, its client rectangle is not empty and its window is visible.
+    virtual bool IsShown() = 0;
+    virtual void HiLightItem(int mainType, int dataType, int index) = 0;
+};
+
+// The multi-stock view the chart may stand in (built elsewhere): its selected tile and the
+// repaint of its nine modules.
+class IOLQuotesMultiStockView {
+public:
+    virtual ~IOLQuotesMultiStockView() = default;
+    virtual int GetSelectedTile() = 0;
+    virtual void RedrawTiles() = 0;
+};
+
 class COLQuotes : public CToolChart {
 public:
     static constexpr int kHostPanel = 1;
@@ -97,6 +149,17 @@ public:
     void RemoveData(int flag) override;
     void ProcData(int redraw) override;
     void SetStockID(LONG id) override;
+    int KeyDown(UINT nChar) override;
+    void LButtonDown(CPoint pt) override;
+    void LButtonUp(CPoint pt) override;
+    void MouseMove(CPoint pt) override;
+    void LButtonDblClk(CPoint pt) override;
+    // Executes a chart command; 1, or 0 where an overlay cannot be added. Unknown ids answer 1.
+    int OnCmdMsg(UINT nID) override;
+    // Replay up to lTime (hhmmss) from the stock's replay records.
+    void Review(LONG lTime) override;
+    void StartReview() override;
+    CString GetMemo() override;
 
     // ---- CToolChart ----
     short X2Pos(int x) override;
@@ -104,6 +167,9 @@ public:
     LONG X2Time(int x) override;
     int Time2X(LONG time) override;
     int Value2Y(float value) override;
+    int XXHG(short first, short last, float& start, float& end, float& above, float& below) override;
+    // Interval statistics over the x range of rc (one-day charts with minutes only).
+    void ShowStat(CRect& rc) override;
 
     virtual void Init();
     virtual void ChangeHisDate(LONG date);
@@ -261,6 +327,30 @@ public:
     int m_nCursorY = -1;
     int m_bCursorShown = 0;
 
+    // ---- interaction ----
+    // 0 normal, 1 while the statistics menu is open, 2 after the funds statistics were chosen:
+    // while non-zero the hover does not send linkage messages.
+    int m_nStatLink = 0;
+    // The markers whose tooltip is shown (-1 none), shared by every intraday chart.
+    static inline int s_nMineTip = -1;
+    static inline int s_nLogTip = -1;
+    // The host's value tip (right axis) and time tip (under the chart area); null: no tips.
+    CAxeTipEx* m_pValueTip = nullptr;
+    CAxeTipEx* m_pTimeTip = nullptr;
+    // Hosts built elsewhere (null: absent).
+    static inline IOLQuotesStatDialog* s_pStatDialog = nullptr;
+    static inline IOLQuotesMineBar* s_pMineBar = nullptr;
+    static inline IOLQuotesMultiStockView* s_pMultiView = nullptr;
+    // The stock chooser of command 30015; null: the stock chooser dialog.
+    static inline std::vector<LONG> (*s_pChooseStocks)(CWnd* parent) = nullptr;
+    void HiLight_MineInfoBar(int mainType, int dataType, int index);
+    // Cursor mode: moves the cursor to pos (keys) and enters or leaves the mode.
+    void MoveCursor(int pos);
+    void EnterCursorMode(int pos);
+    void LeaveCursorMode();
+    // The last position the cursor can take: (days - 1) x minutes per day + minutes received - 1.
+    int LastCursorPos() const;
+
     // ---- field cells ----
     std::vector<std::unique_ptr<CField>> m_Fields;
     int m_bWideFields = 0;
@@ -284,6 +374,13 @@ public:
     C1Bar_Chart m_1BarChart{this};
 
 private:
+    std::vector<LONG> ChooseStocks(CWnd* parent);
+    void SendPaneViewMsg(int type, void* data);
+    // The axis tips for the mouse at pt (hidden outside the chart area).
+    void ShowAxisTips(CPoint pt, bool inArea);
+    const void* m_pLastReviewHolder = nullptr;
+    LONG m_lLastReviewLoad = 0;
+
     void ReadSettings();
     void WriteSettings();
     void ProcLive(int redraw);

@@ -12,8 +12,10 @@
 
 #include "src/shellhost/Module.h"
 
+#include <memory>
 #include <vector>
 
+class CIndicator;
 class COLQuotes;
 class CStock;
 
@@ -51,10 +53,13 @@ protected:
 // and the information-mine markers.
 class CPChart : public COLQuotesPane {
 public:
-    using COLQuotesPane::COLQuotesPane;
+    explicit CPChart(COLQuotes* owner = nullptr);
+    ~CPChart() override;
 
     // ---- CModule ----
     void Draw(CDC* pDC, int erase) override;
+    // 40011 chooses the formula drawn over the price, 40012 removes it; then the module's answer.
+    int OnCmdMsg(UINT nID) override;
 
     // ---- COLQuotesPane ----
     int Calc(short first, short end) override;
@@ -67,7 +72,14 @@ public:
     // Whether a formula is drawn over the price (the one-minute series exists only then).
     bool HasFormula() const { return m_bFormula != 0; }
     // Makes room for the formula over `capacity` one-minute bars.
-    void AllocMem(int capacity) { m_nFormulaCapacity = capacity; }
+    void AllocMem(int capacity);
+    // Attaches a copy of the registered indicator (one-minute period, over the price); none
+    // when it is not registered.
+    void SetIndicator(CString name, short type);
+    CIndicator* GetIndicator() const { return m_pIndicator.get(); }
+    // Whether the attached indicator is left undrawn for this stock (the scope table: some
+    // indicators are meant for single stocks only, others for the market index only).
+    bool IndicatorOutOfScope() const;
     // The formula's recalculation over the one-minute groups; 0: no scale change.
     int Calc1Minute(short first, short end);
     // Recomputes the price range after an overlay changed.
@@ -102,8 +114,13 @@ public:
     int PtInInfoMine(CPoint pt, int& index);
     int PtInHideInfo(CPoint pt, int& index);
 
-    int m_bFormula = 0;
+    int m_bFormula = 0;  // an indicator is attached (kept in step with m_pIndicator)
     int m_nFormulaCapacity = 0;
+    CString m_strIndicator;
+    std::unique_ptr<CIndicator> m_pIndicator;
+    // The indicator chooser of command 40011: true with the chosen name and type. Null: none
+    // is shown (the formula library's selection dialog joins here).
+    static inline bool (*s_pChooseIndicator)(CWnd* parent, CString& name, short& type) = nullptr;
     float m_fPreClose = 1.0f;
     float m_fMax = 1.5f;
     float m_fMin = 0.5f;

@@ -16,7 +16,12 @@ class CChildView;
 class COLQuotes;
 class COLQuotesRefStocks;
 
-enum ST_REF_STOCK_TYPE : int { REF_STOCK_INDUSTRY = 1, REF_STOCK_USER = 2, REF_STOCK_ALL = 3 };
+enum ST_REF_STOCK_TYPE : int {
+    REF_STOCK_MARKET = 0,
+    REF_STOCK_INDUSTRY = 1,
+    REF_STOCK_USER = 2,
+    REF_STOCK_ALL = 3
+};
 
 // The past days of one overlay, newest first, fetched one request at a time.
 class COLQuotesRefHisList {

@@ -182,10 +182,6 @@ void CPChart::adjust_coordinate_max_min() {
     MakeMaxMin();
 }
 
-int CPChart::Calc1Minute(short, short) {
-    return 0;
-}
-
 // ---- coordinates ---------------------------------------------------------------------------------
 
 namespace {

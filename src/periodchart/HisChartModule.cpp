@@ -135,14 +135,6 @@ int CHisChartModule::Calc(short first, short count) {
     return oldMax != m_fMax || oldMin != m_fMin ? 1 : 0;
 }
 
-void CHisChartModule::AddStrengeIndSig(int mode, LONG stockId) {
-    (void)stockId;
-    if (mode == 1)
-        m_bSignReady = 1;
-    else
-        m_bBSL = !m_bBSL;
-}
-
 void CHisChartModule::Size(CRect rc) {
     CModule::Size(rc);
     auto button = [&rc](int i) {

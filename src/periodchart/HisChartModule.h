@@ -16,14 +16,18 @@
 #include "platform/core/Collections.h"
 #include "platform/core/WinDef.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+class CBrush;
 class CDC;
 class CHisQuotes;
+class CExpression;
 class CIndicator;
 class CMenu;
 struct CHisDay;
+struct DrawRecord;
 namespace Gdiplus {
 class Image;
 }
@@ -63,6 +67,21 @@ public:
     void SetIndicator_Jyxt(CString name);
     void DeleteIndicator_Expert();
     void LoadIndTxt() {}
+
+    // ---- drawing pass ----
+    void Draw(CDC* pDC, int erase) override;
+    // The cursor's vertical line and its horizontal line at cursorY, drawn inverting the screen:
+    // drawing the same cursor twice removes it. Nothing for a negative cursor.
+    void DrawCheckLine(CDC* pDC, short cursor, int cursorY);
+    // The title line: head, marks, description and parameters, the outputs' values at the cursor
+    // bar (the last shown bar without a cursor) with their title rectangles, the overlays'
+    // names, the value bar and the chart-size buttons.
+    void DrawCheck(CDC* pDC, short cursor, int erase);
+    // One filled 7-point arrow with its tip at tip, pointing up or down, scaled by size / 3.
+    void DrawArrow(CDC* pDC, CPoint tip, int up, unsigned long colour, float size);
+
+    // The help button right of the pane's title row (the indicator is not used).
+    void DrawManual(CDC* pDC, CIndicator* indicator);
 
     // ---- value rows (exported: other views convert rows and prices of the main pane) ----
     float Y2Value(int y);
@@ -113,6 +132,75 @@ protected:
     void DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CRect plot);
     void DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect plot);
 
+    // ---- price series ----
+    void DrawKLine(CDC* pDC);
+    void DrawBLine(CDC* pDC);
+    void DrawPLine(CDC* pDC);
+    void DrawHRLine(CDC* pDC);
+    // A value line coloured by the trend calculator's turning states.
+    void DrawChannelCostLine(CDC* pDC, float* values, short first);
+
+    // ---- output styles; each records the output's hit positions and draws its selection dots ----
+    void DrawLine(CDC* pDC, unsigned long colour, float* values, short first, CExpression* output);
+    void DrawVolumn(CDC* pDC, float* values, short first, CExpression* output);
+    void DrawColorStick(CDC* pDC, float* values, short first, CExpression* output);
+    void DrawStick(CDC* pDC, unsigned long colour, float* values, short first, CExpression* output);
+    void DrawTWR(CDC* pDC, float* values, short first, CExpression* output);
+    void DrawCircle(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawPosStick(CDC* pDC, float* values, short first, CExpression* output);
+    void DrawSelLine(CDC* pDC, CExpression* output);
+    // ---- dot styles, trade-system marks and strength signals ----
+    void DrawCrossDot(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawPointDot(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawLineDot(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawLineStick(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawColorBar(CDC* pDC, unsigned long colour, CExpression* output);
+    void DrawTradeExpert(CDC* pDC);
+    void DrawKLineStrengeIndSig(CDC* pDC);
+    void DrawBLineStrengeIndSig(CDC* pDC);
+
+    // ---- main-pane marks ----
+    void DrawCQ(CDC* pDC);
+    void DrawMinMax(CDC* pDC);
+    // Where an information-mine asterisk or a diary icon of a date goes; false when the date's
+    // column is not strictly inside the pane.
+    bool get_mine_point_by_date(LONG date, POINT& pt);
+    bool get_MineDiraryRecord_point_by_date(LONG date, POINT& pt);
+    // An ex-rights record's date on the bar axis: yyyymmdd for day periods, yymmdd0930 or (bars
+    // without the year) mmdd0930 for minute periods; false ends the walk (a year before now).
+    bool CQEventDate(LONG yyyymmdd, int64_t& date) const;
+
+    // ---- overlaid reference stocks (main pane) ----
+    void DrawRefStocks(CDC* pDC);
+    void DrawRefStocksBLine(CDC* pDC);
+    void DrawRefStocksPLine(CDC* pDC);
+    void DrawRefStocksKLine(CDC* pDC);
+
+    // ---- formula drawing commands (styles 20 and above) ----
+    void DrawFunc_PolyLine(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Line(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_KLine(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_StickLine(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Band(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_ICon(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Text(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Text_Fix(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Number_Fix(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_HitTipInfo(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Bmp(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Gbk(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Fillrgn(CDC* pDC, unsigned long colour, CExpression* line);
+
+    // Draws one output by its style in the line colour; false when the style draws nothing here.
+    bool DrawOutput(CDC* pDC, COLORREF colour, CExpression* output);
+    // The message of the security-kind restriction that the main indicator falls under, or null.
+    const char* RestrictionMessage() const;
+
+    // The text of an output's value at bar p in the title line ("---" without one).
+    CString TitleValue(int output, int p) const;
+    CRect get_arrow_left_right_rc() const;
+    CRect get_arrow_lr_mid_rc() const;
+
     // The child view's pane-title height (its digit height).
     int TitleHeight() const;
     // The pane rectangle without the title row (and, in the main pane, without the bottom row).
@@ -121,6 +209,35 @@ protected:
     const CHisDay* Bars() const;
 
 private:
+    // Half the body width of a candle or bar: pixels per bar / 2.75.
+    int HalfBody() const;
+    // Selection dots fall on bars i with i mod step = 1.
+    int SelectionStep() const;
+    static void SetHit(CExpression* output, int i, int x, int y1, int y2);
+    // A conditional command draws at bar i: its condition is exactly 1 from its first valid bar.
+    bool Drawn(const CExpression* line, int i) const;
+    const DrawRecord* Record(const CExpression* line, int i) const;
+    // One overlay bar matched to a shown bar: the overlay's index, the column and the rows.
+    struct OverlayBar {
+        int overlay;
+        int x, open, high, low, close;
+        bool falling;
+    };
+    using OverlayBarFn = std::function<void(const OverlayBar&, CBrush&)>;
+    // Walks every overlay's bars in step with the shown bars, with its pen selected; candles of
+    // minute periods start at the overlay's bar of the first shown date or not at all.
+    void ForEachOverlayBar(CDC* pDC, bool candles, const OverlayBarFn& draw);
+    // The bars of a dot style: with a value, from the first to the last valid bar; records hits.
+    void ForEachDot(CExpression* output, const std::function<void(int i, int x, int y)>& draw);
+    // Filled circles outlined with a pen of the style (point dots and dotted dots).
+    void DrawDots(CDC* pDC, unsigned long colour, CExpression* output, int penStyle);
+    // Tells the hosting panel view (message 1124) which indicator the pane now shows.
+    void NotifyIndicatorChosen(const CString& name);
+    // A range of 0..0 becomes 0.01..0.03 before fixed texts are placed.
+    void DegenerateRangeToDefault();
+    // The colour K-line indicator's first drawable output, or null.
+    const CExpression* ColourKLineOutput() const;
+    bool SecurityIs(DWORD typeBits) const;
     void BindBars(CIndicator& indicator) const;
     // Replaces one of the display slots; see SetIndicator_Wckx.
     void SetDisplaySlot(CIndicator*& slot, const CString& name, short type);

@@ -226,28 +226,14 @@ void CHisChartModule::DrawFrame_KLine(CDC* pDC, CRect controllerRect, CRect plot
 }
 
 void CHisChartModule::DrawFrame_KLine_Normal(CDC* pDC, CRect controllerRect, CRect plot) {
-    const int th = TextHeight(pDC);
-    int rows = plot.Height() / (th + 5);
-    m_nAxeDiv = static_cast<short>(rows);
-    if (rows <= 0) return;
-    if (rows > 10) rows = 10;
-    float base = 0;
-    float step = 0;
-    GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
-    if (step <= 0) return;
-    periodchart::PriceAxis axis;
-    axis.plot = plot;
-    axis.labelRight = controllerRect.right - 1;
-    axis.textHeight = th;
-    axis.rows = rows;
-    axis.base = base;
-    axis.step = step;
-    axis.max = m_fMax;
-    axis.threeDecimals = m_pHisQuotes->m_bPrice3Decimal != 0;
-    axis.lead = " ";
+    periodchart::PriceAxis axis(plot, controllerRect.right - 1, m_fMax, m_fMin,
+                                m_pHisQuotes->m_bPrice3Decimal != 0, " ");
+    axis.scale = [this](float hi, float lo, short rows, float& base, float& step) {
+        GetScaledVal(hi, lo, rows, base, step);
+    };
     axis.row = [this](float v) { return Value2Y(v, 0); };
     axis.line = [&](int y) { DrawGridLine(pDC, plot, y); };
-    periodchart::DrawPriceAxis(pDC, axis);
+    m_nAxeDiv = static_cast<short>(std::min(periodchart::DrawPriceAxis(pDC, axis), 10));
 }
 
 void CHisChartModule::DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CRect plot) {

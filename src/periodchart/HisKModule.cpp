@@ -267,29 +267,16 @@ void CHisKModule::DrawFrame(CDC* pDC, int drawBorder, int erase) {
 }
 
 void CHisKModule::DrawFrame_KLine(CDC* pDC, CRect controllerRect, CRect plot) {
-    const int th = pDC->GetTextExtent("0", 1).cy;
-    int rows = plot.Height() / (th + 5);
-    m_nAxeDiv = static_cast<short>(rows);
-    if (rows <= 0) return;
-    if (rows > 10) rows = 10;
-    float base = 0;
-    float step = 0;
-    GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
-    if (step <= 0) return;
-    periodchart::PriceAxis axis;
-    axis.plot = plot;
-    axis.labelRight = controllerRect.right - 1;
-    axis.textHeight = th;
-    axis.rows = rows;
-    axis.base = base;
-    axis.step = step;
-    axis.max = m_fMax;
-    axis.threeDecimals = m_pHisKQuotes->m_bPrice3Decimal != 0;
+    periodchart::PriceAxis axis(plot, controllerRect.right - 1, m_fMax, m_fMin,
+                                m_pHisKQuotes->m_bPrice3Decimal != 0);
+    axis.scale = [this](float hi, float lo, short rows, float& base, float& step) {
+        GetScaledVal(hi, lo, rows, base, step);
+    };
     axis.row = [this](float v) { return Value2Y(v, 0); };
     axis.line = [&](int y) {
         if (m_pChildView) m_pChildView->DrawDotLine(pDC, 1, 3, plot.left + 1, y, plot.right - 1, y);
     };
-    periodchart::DrawPriceAxis(pDC, axis);
+    m_nAxeDiv = static_cast<short>(periodchart::DrawPriceAxis(pDC, axis));
 }
 
 void CHisKModule::DrawKLine(CDC* pDC) {
@@ -308,17 +295,8 @@ void CHisKModule::DrawKLine(CDC* pDC) {
         const int yClose = Value2Y(b.m_fClose, 1);
         const bool falling = b.m_fOpen > b.m_fClose;
         pDC->SelectObject(falling ? &down : &up);
-        pDC->MoveTo(x, yClose);
-        pDC->LineTo(x, Value2Y(b.m_fHigh, 1));
-        pDC->MoveTo(x, yOpen);
-        pDC->LineTo(x, Value2Y(b.m_fLow, 1));
-        if (falling) {
-            const CRect body(x - half, yOpen, x + half + 1, yClose + 1);
-            pDC->FillRect(&body, &downBrush);
-        } else {
-            const CRect body(x - half, yClose, x + half + 1, yOpen + 1);
-            pDC->FrameRect(&body, &upBrush);
-        }
+        periodchart::DrawCandle(pDC, x, half, yOpen, Value2Y(b.m_fHigh, 1), Value2Y(b.m_fLow, 1), yClose,
+                                falling ? downBrush : upBrush, falling);
     }
     pDC->SelectObject(old);
 }
@@ -330,12 +308,8 @@ void CHisKModule::DrawBLine(CDC* pDC) {
     const int tick = static_cast<int>(q.WidthPerPos() / 2);
     for (int i : ShownBars()) {
         const CHisDay& b = q.m_pBars[i];
-        const int x = q.Pos2X(static_cast<short>(i));
-        pDC->MoveTo(x, Value2Y(b.m_fLow, 1));
-        pDC->LineTo(x, Value2Y(b.m_fHigh, 1) - 1);
-        const int y = Value2Y(b.m_fClose, 1);
-        pDC->MoveTo(x, y);
-        pDC->LineTo(x + tick, y);
+        periodchart::DrawBar(pDC, q.Pos2X(static_cast<short>(i)), Value2Y(b.m_fLow, 1), Value2Y(b.m_fHigh, 1),
+                             Value2Y(b.m_fClose, 1), tick);
     }
     pDC->SelectObject(old);
 }
@@ -344,16 +318,8 @@ void CHisKModule::DrawPLine(CDC* pDC) {
     CHisKOwner& q = *m_pHisKQuotes;
     CPen pen(PS_SOLID, 1, Palette(23));
     CPen* old = pDC->SelectObject(&pen);
-    bool first = true;
-    for (int i : ShownBars()) {
-        const int x = q.Pos2X(static_cast<short>(i));
-        const int y = Value2Y(q.m_pBars[i].m_fClose, 1);
-        if (first)
-            pDC->MoveTo(x, y);
-        else
-            pDC->LineTo(x, y);
-        first = false;
-    }
+    periodchart::Polyline line;
+    for (int i : ShownBars()) line.To(pDC, q.Pos2X(static_cast<short>(i)), Value2Y(q.m_pBars[i].m_fClose, 1));
     pDC->SelectObject(old);
 }
 
@@ -375,17 +341,9 @@ void CHisKModule::DrawLine(CDC* pDC, COLORREF colour, const float* values, short
     CHisKOwner& q = *m_pHisKQuotes;
     CPen pen(PS_SOLID, 1, colour);
     CPen* old = pDC->SelectObject(&pen);
-    bool started = false;
-    for (int i : ShownBars()) {
-        if (i < first) continue;
-        const int x = q.Pos2X(static_cast<short>(i));
-        const int y = Value2Y(values[i], 1);
-        if (started)
-            pDC->LineTo(x, y);
-        else
-            pDC->MoveTo(x, y);
-        started = true;
-    }
+    periodchart::Polyline line;
+    for (int i : ShownBars())
+        if (i >= first) line.To(pDC, q.Pos2X(static_cast<short>(i)), Value2Y(values[i], 1));
     pDC->SelectObject(old);
 }
 

@@ -337,6 +337,7 @@ void CHisQuotes::AllocMem() {
     m_Source = std::move(source);
     m_Map = std::move(map);
     m_Drawn.assign(m_Source.size(), CHisDay{});
+    m_KHit.assign(m_Source.size(), CandleHit{});
     m_nSize = static_cast<short>(m_Source.size());
     m_CalcHRK.m_pBars = m_CalcTWR.m_pBars = m_Drawn.data();
     m_CalcHRK.m_nSize = m_CalcTWR.m_nSize = m_nSize;

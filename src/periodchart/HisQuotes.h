@@ -8,7 +8,7 @@
 // Everything runs on the user-interface thread. Every reply is read with the bounded reader; a
 // reply that fails its checks is dropped and leaves the chart as it was.
 
-#include "src/periodchart/HisChartPane.h"
+#include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotesRefStocks.h"
 #include "src/periodchart/PeriodWire.h"
 
@@ -74,6 +74,13 @@ inline int64_t KeyOf(const CHisDay& bar) {
     return static_cast<uint32_t>(bar.m_lDate);
 }
 
+// Where a candle was drawn: its column and its top and bottom rows.
+struct CandleHit {
+    int32_t x = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+};
+
 // The settings file of the chart.
 CString SettingsFilePath();
 
@@ -86,6 +93,15 @@ public:
     virtual ~IHisValueBar() = default;
     virtual bool IsVisible() = 0;
     virtual void Hide() = 0;
+    // What the main pane's title line keeps in step with the cursor bar: the widest row (in
+    // characters) for the bar, the bar's values, the bar's size and caption, and a new layout
+    // (hidden through the main frame, sized, captioned with its parent's title, shown again).
+    virtual int GetMaxX(int handUnit, int bond, const CHisDay& bar) = 0;
+    virtual void CheckValue(short kind, float reference, float finance, int threeDecimals, int handUnit,
+                            int bond, const CHisDay& bar) = 0;
+    virtual CSize GetSize() = 0;
+    virtual CString GetCaption() = 0;
+    virtual void Relayout(int width, int height, const CString& caption, int shanghai, LONG stockId) = 0;
 };
 
 class CHisQuotes : public CToolChart {
@@ -264,11 +280,20 @@ public:
     void cbTime();
 
     // ---- presentation state ----
-    short m_nCursorPos = -1;
+    short m_nCursorPos = -1;  // cursor bar, negative for none
+    int m_nCursorY = 0;       // cursor pixel row
     int m_bCursor = 0;
     short m_nMouseBar = -1;
     int m_nDragSplit = -1;
     CPtrArray m_arrChart;  // CHisChartModule*, owned
+    // Per drawn bar the candle's column and rows (x, top, bottom), written as the candles are drawn.
+    std::vector<periodchart::CandleHit> m_KHit;
+    int m_bKLineSel = 0;  // 1 while the user has selected the price series
+    // Chart-size state, following the main quote page's enlargement.
+    int m_bBigChart = 0;
+    int m_bMidChart = 0;
+    int m_bBigChart2 = 0;
+    int m_bBigChart3 = 0;
 
     // ---- overlays ----
     CHisQuotesRefStocksMgr m_RefStocks;

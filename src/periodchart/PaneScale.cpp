@@ -119,11 +119,18 @@ CString PriceLabel(float v, bool threeDecimals, const char* lead) {
     return text;
 }
 
-void DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
-    const int th = a.textHeight;
+int DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
+    const int th = pDC->GetTextExtent("0", 1).cy;
+    const int fitted = a.plot.Height() / (th + 5);
+    if (fitted <= 0) return fitted;
+    const int rows = std::min(fitted, 10);
+    float base = 0;
+    float step = 0;
+    a.scale(a.max, a.min, static_cast<short>(rows), base, step);
+    if (step <= 0) return fitted;
     int drawn = 1;
-    for (int k = 1; a.max > a.base + static_cast<float>(k) * a.step && drawn <= a.rows; ++k) {
-        const float v = a.base + static_cast<float>(k) * a.step;
+    for (int k = 1; a.max > base + static_cast<float>(k) * step && drawn <= rows; ++k) {
+        const float v = base + static_cast<float>(k) * step;
         const int y = a.row(v);
         if (y < a.plot.top || y > a.plot.bottom - 1) continue;
         a.line(y);
@@ -131,6 +138,34 @@ void DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
         pDC->DrawText(PriceLabel(v, a.threeDecimals, a.lead), &rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
         ++drawn;
     }
+    return fitted;
+}
+
+void DrawCandle(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill) {
+    const CRect body(x - w, fill ? open : close, x + w + 1, (fill ? close : open) + 1);
+    if (fill)
+        pDC->FillRect(&body, &brush);
+    else
+        pDC->FrameRect(&body, &brush);
+    pDC->MoveTo(x, close);
+    pDC->LineTo(x, high);
+    pDC->MoveTo(x, open);
+    pDC->LineTo(x, low);
+}
+
+void DrawBar(CDC* pDC, int x, int low, int high, int close, int tick) {
+    pDC->MoveTo(x, low);
+    pDC->LineTo(x, high - 1);
+    pDC->MoveTo(x, close);
+    pDC->LineTo(x + tick, close);
+}
+
+void Polyline::To(CDC* pDC, int x, int y) {
+    if (started)
+        pDC->LineTo(x, y);
+    else
+        pDC->MoveTo(x, y);
+    started = true;
 }
 
 }  // namespace periodchart

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CBrush;
 class CDC;
 
 namespace periodchart {
@@ -55,21 +56,40 @@ int DrawZeroGrid(CDC* pDC, const ZeroGrid& grid);
 // in front.
 CString PriceLabel(float v, bool threeDecimals, const char* lead);
 
-// The linear price axis: lines at base + k * step above the base up to the maximum, at most
-// rows of them, labels vertically centred in the strip.
+// The linear price axis: one row per text height + 5 of the plot (at most 10), the step from
+// scale, lines at base + k * step above the base up to the maximum, at most rows of them,
+// labels vertically centred in the strip.
 struct PriceAxis {
+    PriceAxis(CRect plotRect, int right, float maximum, float minimum, bool three, const char* leadText = "")
+        : plot(plotRect),
+          labelRight(right),
+          max(maximum),
+          min(minimum),
+          threeDecimals(three),
+          lead(leadText) {}
     CRect plot;
     int labelRight = 0;
-    int textHeight = 0;
-    int rows = 0;
-    float base = 0;
-    float step = 0;
     float max = 0;
+    float min = 0;
     bool threeDecimals = false;
     const char* lead = "";
+    std::function<void(float max, float min, short rows, float& base, float& step)> scale;
     std::function<int(float)> row;
     std::function<void(int)> line;
 };
-void DrawPriceAxis(CDC* pDC, const PriceAxis& axis);
+// Draws the axis with the context's font; returns the rows that fit before the cap of 10.
+int DrawPriceAxis(CDC* pDC, const PriceAxis& axis);
+
+// A candle at column x with half body width w and the rows of its prices: the body between
+// open and close filled (fill) or outlined with the brush, then the shadows with the selected
+// pen from the close up to the high and from the open down to the low.
+void DrawCandle(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill);
+// A bar from the low's row up to the high's (that row left out) and the close tick to its right.
+void DrawBar(CDC* pDC, int x, int low, int high, int close, int tick);
+// Joins points in order: a move to the first, lines to the others.
+struct Polyline {
+    bool started = false;
+    void To(CDC* pDC, int x, int y);
+};
 
 }  // namespace periodchart

@@ -16,6 +16,9 @@ HINSTANCE Register() {
                                        folder + "title_icons.bmp");
     platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_BUTTONS),
                                        folder + "buttons.bmp");
+    platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_MARKS), folder + "marks.bmp");
+    platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_FORMULA_ICONS),
+                                       folder + "formula_icons.bmp");
     return library;
 }
 

@@ -3,6 +3,7 @@
 #include "PeriodTestSupport.h"
 
 #include "src/appstate/INIOperater.h"
+#include "src/formulakit/Indicator.h"
 #include "src/basekit/MsgCenter.h"
 
 #include "platform/afx/App.h"
@@ -511,6 +512,43 @@ TEST_F(PeriodModelTest, PanesFollowTheSeries) {
     lower->scaleChanged = 1;
     chart->Fresh(0, chart->m_nCount, 0, 1);
     EXPECT_EQ(chart->m_bNeedRedraw, 0);
+}
+
+// The chip distribution beside the chart reads the first pane's rectangle and turns its rows
+// into prices and back through the pane's exported conversions: with the controller's own
+// pane over loaded bars, every row of the price band maps to a price that maps back to it
+// within the row the truncation may lose.
+TEST_F(PeriodModelTest, MainPaneRowsAndPricesForTheChipDistribution) {
+    auto chart = PageChart();
+    auto* pane = new CHisChartModule;
+    pane->m_pHisQuotes = chart.get();
+    pane->m_bMainChart = 1;
+    pane->m_pInd = new CIndicator;
+    pane->m_pInd->m_nPlace = 1;  // a price indicator: the range follows the bars
+    chart->m_arrChart.Add(pane);
+    pane->Size(CRect(0, 0, 400, 300));
+    chart->SetStockID(kStock);
+    ASSERT_TRUE(Load(*chart, Days({10, 11, 12, 11.5f})));
+    ASSERT_FLOAT_EQ(pane->m_fMax, 12.0f);
+    ASSERT_FLOAT_EQ(pane->m_fMin, 10.0f);
+    const CModule& asModule = *pane;
+    const int top = asModule.m_rect.top;
+    const int bottom = asModule.m_rect.bottom;
+    float previous = pane->Y2Value(top) + 1;
+    int band = 0;
+    for (int y = top; y < bottom; ++y) {
+        const float price = pane->Y2Value(y);
+        EXPECT_LT(price, previous) << y;  // higher rows, higher prices
+        previous = price;
+        if (price > pane->m_fMax || price < pane->m_fMin) continue;
+        ++band;
+        EXPECT_NEAR(pane->Value2Y(price, 1), y, 1) << price;  // rows are truncated
+    }
+    EXPECT_GT(band, 200);
+    EXPECT_FLOAT_EQ(pane->Y2Value(pane->Value2Y(12.0f, 1)), 12.0f);
+    // Prices outside the range clamp to the band's edges.
+    EXPECT_EQ(pane->Value2Y(100.0f, 1), pane->Value2Y(12.0f, 1));
+    EXPECT_EQ(pane->Value2Y(1.0f, 1), bottom - 1);
 }
 
 // ---- ex-rights -------------------------------------------------------------------------------------

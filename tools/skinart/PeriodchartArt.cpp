@@ -1,7 +1,10 @@
 // The K-line chart's images: the 16-pixel title icon strip (bitmap 192 of the period chart, key
 // colour teal: S marks, triangles, diamond, star, arrows and three faces) and the 18-pixel
 // strip of its arrows and size buttons (bitmap 5003, key colour dark red: left and right
-// arrows, then the large, restore, middle and close buttons).
+// arrows, then the chart-size buttons large, restore, back from middle and middle); the 16-pixel marks
+// (bitmap 135, key colour teal, image 21 the colour K-line mark) and the formula icon strip (bitmap 5005, 43
+// images of 18 pixels on a black key: arrows, faces, letters B and S, money bag, sign board, thumbs, balls,
+// then fruit, household things, gems, figures, circles, crosses, triangles, a square and a dot).
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
@@ -18,6 +21,10 @@ constexpr int kIconCell = 16;
 constexpr int kIcons = 14;
 constexpr int kButtonCell = 18;
 constexpr int kButtons = 6;
+constexpr int kMarks = 22;
+constexpr int kColourKLineMark = 21;
+constexpr int kFormulaCell = 18;
+constexpr int kFormulaIcons = 43;
 
 const Rgb kIconKey = Hex(0x008080);
 const Rgb kButtonKey = Hex(0x800000);
@@ -29,6 +36,12 @@ const Rgb kBlue = Hex(0x4A90D8);
 const Rgb kFace = Hex(0x303030);
 const Rgb kButtonFace = Hex(0xC8C8C8);
 const Rgb kButtonInk = Hex(0x202020);
+const Rgb kFormulaKey = Hex(0x000000);
+const Rgb kInk = Hex(0x303030);  // dark details on the black key must not be pure black
+const Rgb kBrown = Hex(0xA0642C);
+const Rgb kPurple = Hex(0xA050D0);
+const Rgb kCyan = Hex(0x40D0D0);
+const Rgb kOrange = Hex(0xF08020);
 
 void Source(cairo_t* cr, Rgb c) {
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
@@ -146,14 +159,148 @@ void Buttons(cairo_t* cr, int width, int height) {
     Box(cr, 3 * c + 6, 4, 8, 7, kButtonInk);
     Box(cr, 3 * c + 4, 7, 8, 7, kButtonInk);
     Box(cr, 3 * c + 5, 9, 6, 4, kButtonFace);
-    ButtonFrame(cr, 4 * c);  // middle: a half-height window
-    Box(cr, 4 * c + 4, 7, 10, 7, kButtonInk);
-    Box(cr, 4 * c + 5, 9, 8, 4, kButtonFace);
-    ButtonFrame(cr, 5 * c);  // close: a cross
-    for (int k = 0; k < 8; ++k) {
-        Box(cr, 5 * c + 5 + k, 5 + k, 2, 1, kButtonInk);
-        Box(cr, 5 * c + 12 - k, 5 + k, 2, 1, kButtonInk);
+    ButtonFrame(cr, 4 * c);  // back from the middle size: a half-height window over a full one
+    Box(cr, 4 * c + 4, 4, 10, 10, kButtonInk);
+    Box(cr, 4 * c + 5, 5, 8, 8, kButtonFace);
+    Box(cr, 4 * c + 5, 9, 8, 4, kButtonInk);
+    ButtonFrame(cr, 5 * c);  // middle size: a half-height window
+    Box(cr, 5 * c + 4, 7, 10, 7, kButtonInk);
+    Box(cr, 5 * c + 5, 9, 8, 4, kButtonFace);
+}
+
+void Disc(cairo_t* cr, double x, double y, double r, Rgb c) {
+    Source(cr, c);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+}
+
+// Marks: only image 21, two small candles (a hollow red one and a filled green one).
+void Marks(cairo_t* cr, int width, int height) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    Box(cr, 0, 0, width, height, kIconKey);
+    const int x = kColourKLineMark * kIconCell;
+    Box(cr, x + 4, 1, 1, 14, kRed);
+    Box(cr, x + 2, 4, 5, 7, kRed);
+    Box(cr, x + 3, 5, 3, 5, kIconKey);
+    Box(cr, x + 11, 2, 1, 13, kGreen);
+    Box(cr, x + 9, 6, 5, 6, kGreen);
+}
+
+// One formula icon at x (cells 18 pixels wide); n counts from 1 as the formulas do.
+void FormulaIcon(cairo_t* cr, int n, int x) {
+    const double cx = x + 9.0;
+    switch (n) {
+        case 1:
+            Polygon(cr,
+                    {{cx, 1}, {cx + 7, 9}, {cx + 3, 9}, {cx + 3, 17}, {cx - 3, 17}, {cx - 3, 9}, {cx - 7, 9}},
+                    kRed);
+            return;
+        case 2:
+            Polygon(cr,
+                    {{cx, 17}, {cx + 7, 9}, {cx + 3, 9}, {cx + 3, 1}, {cx - 3, 1}, {cx - 3, 9}, {cx - 7, 9}},
+                    kGreen);
+            return;
+        case 3:
+        case 4:
+        case 5:
+        case 6: {
+            const Rgb face[] = {kRed, kGreen, kWhite, kGold};
+            Disc(cr, cx, 9, 8, face[n - 3]);
+            Box(cr, x + 5, 5, 2, 3, kInk);
+            Box(cr, x + 11, 5, 2, 3, kInk);
+            Box(cr, x + 5, n == 3 ? 12 : 13, 8, 1, kInk);
+            if (n == 3) Box(cr, x + 4, 10, 1, 2, kInk);
+            if (n == 3) Box(cr, x + 13, 10, 1, 2, kInk);
+            if (n == 4) Box(cr, x + 4, 14, 1, 2, kInk);
+            if (n == 4) Box(cr, x + 13, 14, 1, 2, kInk);
+            return;
+        }
+        case 7:  // B
+            Box(cr, x + 4, 2, 3, 14, kRed);
+            Box(cr, x + 4, 2, 9, 3, kRed);
+            Box(cr, x + 4, 8, 9, 2, kRed);
+            Box(cr, x + 4, 13, 9, 3, kRed);
+            Box(cr, x + 12, 4, 2, 5, kRed);
+            Box(cr, x + 12, 9, 2, 5, kRed);
+            return;
+        case 8:  // S
+            Box(cr, x + 4, 2, 10, 3, kGreen);
+            Box(cr, x + 4, 4, 3, 5, kGreen);
+            Box(cr, x + 4, 8, 10, 2, kGreen);
+            Box(cr, x + 11, 9, 3, 5, kGreen);
+            Box(cr, x + 4, 13, 10, 3, kGreen);
+            return;
+        case 9:  // money bag
+            Disc(cr, cx, 11, 6, kGold);
+            Polygon(cr, {{cx - 3, 2}, {cx + 3, 2}, {cx + 1, 6}, {cx - 1, 6}}, kGold);
+            Box(cr, x + 8, 8, 2, 6, kBrown);
+            return;
+        case 10:  // sign board
+            Box(cr, x + 2, 2, 14, 9, kWhite);
+            Box(cr, x + 4, 5, 10, 1, kInk);
+            Box(cr, x + 4, 7, 8, 1, kInk);
+            Box(cr, x + 8, 11, 2, 6, kBrown);
+            return;
+        case 11:  // thumb up
+        case 12:  // thumb down
+        {
+            const bool up = n == 11;
+            const Rgb c = up ? kRed : kGreen;
+            Box(cr, x + 3, 8, 4, 8, c);
+            Box(cr, x + 8, up ? 7 : 3, 7, 8, c);
+            Box(cr, x + 9, up ? 2 : 10, 3, 6, c);
+            if (!up) Box(cr, x + 8, 8, 7, 3, kFormulaKey);
+            return;
+        }
+        case 13:
+            Disc(cr, cx, 9, 7, kRed);
+            return;
+        case 14:
+            Disc(cr, cx, 9, 7, kBlue);
+            return;
+        default:
+            break;
     }
+    // The later icons: fruit (15-18), household things (19-22), gems (23-26), figures (27-30),
+    // up and down circles (31-34), crosses (35-37), triangles (38-41), a square and a dot.
+    const Rgb colours[] = {kRed, kGold, kGreen, kPurple, kCyan, kOrange, kWhite, kBlue};
+    const Rgb c = colours[n % 8];
+    if (n <= 18) {
+        Disc(cr, cx, 10, 6, c);
+        Box(cr, x + 9, 2, 2, 4, kGreen);
+    } else if (n <= 22) {
+        Box(cr, x + 3, 5, 12, 10, c);
+        Box(cr, x + 6, 2, 6, 3, c);
+    } else if (n <= 26) {
+        Polygon(cr, {{cx, 2}, {cx + 7, 8}, {cx, 16}, {cx - 7, 8}}, c);
+    } else if (n <= 30) {
+        Disc(cr, cx, 5, 3, c);
+        Box(cr, x + 6, 9, 6, 8, c);
+    } else if (n <= 34) {
+        Disc(cr, cx, 9, 7, c);
+        if (n % 2)
+            Polygon(cr, {{cx, 4}, {cx + 4, 11}, {cx - 4, 11}}, kInk);
+        else
+            Polygon(cr, {{cx, 14}, {cx + 4, 7}, {cx - 4, 7}}, kInk);
+    } else if (n <= 37) {
+        Box(cr, x + 2, 8, 14, 3, c);
+        Box(cr, x + 8, 2, 3, 14, c);
+    } else if (n <= 41) {
+        if (n % 2)
+            Polygon(cr, {{cx, 2}, {cx + 7, 15}, {cx - 7, 15}}, c);
+        else
+            Polygon(cr, {{cx, 15}, {cx + 7, 2}, {cx - 7, 2}}, c);
+    } else if (n == 42) {
+        Box(cr, x + 3, 3, 12, 12, c);
+    } else {
+        Disc(cr, cx, 9, 3, c);
+    }
+}
+
+void FormulaIcons(cairo_t* cr, int width, int height) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    Box(cr, 0, 0, width, height, kFormulaKey);
+    for (int n = 1; n <= kFormulaIcons; ++n) FormulaIcon(cr, n, (n - 1) * kFormulaCell);
 }
 
 void AddPeriodchartImages(std::vector<ImageSpec>& out) {
@@ -162,6 +309,10 @@ void AddPeriodchartImages(std::vector<ImageSpec>& out) {
                                kIconCell, 24, TitleIcons},
                               {"periodchart", "definesys/periodchart/buttons.bmp", kButtons * kButtonCell,
                                kButtonCell, 24, Buttons},
+                              {"periodchart", "definesys/periodchart/marks.bmp", kMarks * kIconCell,
+                               kIconCell, 24, Marks},
+                              {"periodchart", "definesys/periodchart/formula_icons.bmp",
+                               kFormulaIcons * kFormulaCell, kFormulaCell, 24, FormulaIcons},
                           });
 }
 

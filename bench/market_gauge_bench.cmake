@@ -1,0 +1,5 @@
+mk_bench(bench_market_gauge SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/MarketGaugeBench.cpp LINKS quotepanels shellhost platform_display)
+if(TARGET bench_market_gauge)
+  target_compile_definitions(bench_market_gauge PRIVATE MK_BIN_DIR="${MK_BIN_DIR}")
+  add_dependencies(bench_market_gauge skin_images)
+endif()

@@ -1,0 +1,333 @@
+// The intraday chart's keys and mouse: the keyboard cursor and the cursor mode, the hover
+// linkage to the current panel view, the corner icons of the main quote page, double clicks
+// and the drawing tools' share of the mouse.
+#include "src/intradaychart/OLQuotes.h"
+
+#include "src/intradaychart/PaneDraw.h"
+
+#include "src/appstate/NumberFormat.h"
+#include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+#include "src/widgets/AxeTip.h"
+#include "src/shellhost/PanelView.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/core/Process.h"
+#include "platform/user/Input.h"
+
+#include <algorithm>
+
+namespace {
+
+void TraceCursor(const char* format, int pos) {
+    CString line;
+    line.Format(format, pos);
+    OutputDebugString(line);
+}
+
+bool CtrlHeld() {
+    return (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+}
+
+}  // namespace
+
+int COLQuotes::LastCursorPos() const {
+    return (m_nDays - 1) * m_nDayPos + m_nReceived - 1;
+}
+
+// ---- cursor mode ----
+
+void COLQuotes::MoveCursor(int pos) {
+    if (pos == m_CheckPos) return;
+    CWnd* window = PaintWindow();
+    if (!window) return;
+    CClientDC dc(window);
+    dc.SetBkMode(TRANSPARENT);
+    TraceCursor("Start m_CheckPos = %d\n", m_CheckPos);
+    DrawCheckLine(&dc);  // drawn again on the same place, the old lines are gone
+    TraceCursor("sCheckPos = %d\n", pos);
+    m_CheckPos = pos;
+    m_nCursorY = Pos2Y(static_cast<short>(pos));
+    const int x = Pos2X(static_cast<short>(pos));
+    POINT mouse{};
+    ::GetCursorPos(&mouse);
+    window->ScreenToClient(&mouse);
+    if (mouse.x != x) {
+        POINT to{x, m_nCursorY};
+        window->ClientToScreen(&to);
+        ::SetCursorPos(to.x, to.y);
+    }
+    DrawCheckLine(&dc);
+    DrawCheck(&dc, 1);
+    TraceCursor("End m_CheckPos = %d\n", m_CheckPos);
+}
+
+void COLQuotes::EnterCursorMode(int pos) {
+    m_bCursorShown = 1;
+    CWnd* window = PaintWindow();
+    m_CheckPos = pos;
+    if (!window) return;
+    POINT mouse{};
+    ::GetCursorPos(&mouse);
+    window->ScreenToClient(&mouse);
+    m_nCursorY = mouse.y;
+    const int x = Pos2X(static_cast<short>(pos));
+    if (mouse.x != x) {
+        POINT to{x, mouse.y};
+        window->ClientToScreen(&to);
+        ::SetCursorPos(to.x, to.y);
+    }
+    CClientDC dc(window);
+    dc.SetBkMode(TRANSPARENT);
+    DrawCheckLine(&dc);
+    DrawCheck(&dc, 1);
+}
+
+void COLQuotes::LeaveCursorMode() {
+    m_bCursorShown = 0;
+    m_CheckPos = -1;
+    m_nCursorY = -1;
+    Redraw();
+}
+
+// ---- keys ----
+
+int COLQuotes::KeyDown(UINT nChar) {
+    const bool ctrl = CtrlHeld();
+    if (ctrl && (nChar == 'O' || nChar == VK_DIVIDE)) return OnCmdMsg(30015);
+    if (ctrl && (nChar == 'G' || nChar == VK_NUMPAD7)) return OnCmdMsg(30016);
+    switch (nChar) {
+        case VK_UP:
+        case VK_DOWN:
+            if (ctrl && (m_layout_view_type == 1 || m_bSettingsOwner))
+                HisData_Alt0_9(nChar == VK_UP ? m_nDays - 1 : m_nDays + 1);
+            return 0;
+        case VK_DELETE:
+            if (m_pSelTool) {
+                DeleteTool(m_pSelTool);
+                m_pSelTool = nullptr;
+                m_nSelPoints = 0;
+                SaveTool();
+                Redraw();
+            }
+            return 0;
+        case VK_RETURN:
+            if (m_bCursorShown)
+                LocateBargins();
+            else if (m_pPage)
+                m_pPage->Input("05");
+            return 0;
+        default:
+            break;
+    }
+    const bool arrow = nChar == VK_LEFT || nChar == VK_RIGHT;
+    if (arrow && m_pChildView && m_pChildView->m_nViewType == 4) {
+        // In the multi-stock view the arrows step through its tiles, not the minutes.
+        if (s_pMultiView && s_pMultiView->GetSelectedTile() == m_nTileIndex) s_pMultiView->RedrawTiles();
+        return 1;
+    }
+    const int last = LastCursorPos();
+    if (m_bCursorShown) {
+        switch (nChar) {
+            case VK_ESCAPE:
+            case VK_SPACE:
+                LeaveCursorMode();
+                return 1;
+            case VK_HOME:
+                MoveCursor(0);
+                return 1;
+            case VK_END:
+                MoveCursor(last);
+                return 1;
+            case VK_LEFT:
+                if (m_CheckPos > 0) MoveCursor(ctrl ? std::max(0, m_CheckPos - 5) : m_CheckPos - 1);
+                return 1;
+            case VK_RIGHT:
+                if (m_CheckPos >= 0 && m_CheckPos < last)
+                    MoveCursor(ctrl ? std::min(last, m_CheckPos + 5) : m_CheckPos + 1);
+                return 1;
+            default:
+                return 0;
+        }
+    }
+    switch (nChar) {
+        case VK_RIGHT:
+            EnterCursorMode((m_nDays - 1) * m_nDayPos);
+            return 1;
+        case VK_SPACE:
+        case VK_LEFT:
+            EnterCursorMode(last);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+// ---- mouse ----
+
+void COLQuotes::LButtonDown(CPoint pt) {
+    m_nStatLink = 0;
+    if (m_nToolCmd != 0 && m_PChart.m_rect.PtInRect(pt)) CToolChart::LButtonDown(pt);
+}
+
+void COLQuotes::LButtonUp(CPoint pt) {
+    if (m_bSettingsOwner && m_pPage) {
+        if (!m_bTypeBitsFlag && get_arrow_down_up().PtInRect(pt)) {
+            m_bLargeChartVert = !m_bLargeChartVert;
+            m_pPage->set_flag_of_large_char_vert(m_bLargeChartVert);
+            m_pPage->ResizeToClient();
+            m_pPage->SendLastSize();
+        }
+        if (get_arrow_left_down().PtInRect(pt)) {
+            m_pPage->set_flag_of_large_char(m_pPage->get_flag_of_large_char() == 0 ? 2 : 0);
+            m_bLargeChart = m_pPage->get_flag_of_large_char();
+            if (m_bLargeChart == 2) m_bMiddleChart = 0;
+            m_pPage->ResizeToClient();
+            m_pPage->RequestData();
+            return;
+        }
+        if (get_arrow_left_down_double().PtInRect(pt)) {
+            m_pPage->set_flag_of_mid_char(m_pPage->get_flag_of_mid_char() ? 0 : 1);
+            m_bMiddleChart = m_pPage->get_flag_of_mid_char();
+            if (m_bMiddleChart == 1) m_bLargeChart = 0;
+            m_pPage->ResizeToClient();
+            m_pPage->RequestData();
+            return;
+        }
+    }
+    if (m_nToolCmd != 0) CToolChart::LButtonUp(pt);
+}
+
+void COLQuotes::ShowAxisTips(CPoint pt, bool inArea) {
+    if (!inArea || m_nHostMode != kHostPanel) {
+        if (m_pTimeTip) m_pTimeTip->Hide();
+        if (m_pValueTip) m_pValueTip->Hide();
+        return;
+    }
+    const intraday::PaneMetrics& metrics = intraday::Metrics();
+    const int pos = X2Pos(pt.x);
+    if (m_pTimeTip && m_bTimeAxis && pos >= 0 && !m_Minutes.empty() && m_nDayPos > 0) {
+        const LONG t = CStock::Pos2Time(static_cast<short>(pos % m_nDayPos), m_cMarket);
+        CString text;
+        text.Format("%d:%02d", static_cast<int>(t / 100), static_cast<int>(t % 100));
+        const int width = (text.GetLength() + 2) * metrics.digitWidth;
+        m_pTimeTip->Draw(text, pt.x - width / 2, m_rcDraw.bottom, width, metrics.digitHeight + 1);
+    }
+    if (!m_pValueTip) return;
+    const CStock* stock = g_MyGetStock(m_lStockID);
+    const int handUnit = stock && stock->IsHandUnit() ? 1 : 0;
+    const int bond = stock && stock->IsZQ() ? 1 : 0;
+    CString text;
+    COLQuotesPane* sub = SubChart();
+    if (m_PChart.m_rect.PtInRect(pt)) {
+        text.Format(m_bPrice3Decimal ? "%.03f" : "%.02f", m_PChart.Y2Value(pt.y));
+    } else if (m_VChart.m_rect.PtInRect(pt)) {
+        text = g_MyformatVolume(handUnit, bond, m_VChart.Y2Value(pt.y));
+    } else if (sub && sub->m_rect.PtInRect(pt)) {
+        const float v = sub->Y2Value(pt.y);
+        switch (GetDataType()) {
+            case 1:
+                text = g_MyformatVolume(handUnit, bond, v);
+                break;
+            case 3:
+            case 4:
+            case 65:
+                text = g_MyformatAmount(v);
+                break;
+            case 5:
+            case 66:
+                text.Format("%.0f", v);
+                break;
+            case 2:
+            case 6:
+            case 16:
+            case 67:
+                text.Format("%.02f", v);
+                break;
+            default:
+                break;
+        }
+    }
+    if (text.IsEmpty()) {
+        m_pValueTip->Hide();
+        return;
+    }
+    const int height = metrics.digitHeight + 1;
+    m_pValueTip->Draw(text, m_rcDraw.right, pt.y - height / 2, m_rect.right - m_rcDraw.right + 1, height);
+}
+
+void COLQuotes::MouseMove(CPoint pt) {
+    const bool inArea = m_rcDraw.PtInRect(pt) != FALSE;
+    ShowAxisTips(pt, inArea);
+    if (m_nStatLink == 0) {
+        int p = inArea ? X2Pos(pt.x) : -1;
+        if (p < 0 || p > m_nReceived - 1) p = m_nReceived - 1;
+        ST_PANEVIEW_INTERVAL hover{1, 1, p, p, 1};
+        SendPaneViewMsg(4, &hover);
+    }
+    if (m_bDrawing || (m_pSelTool && m_nSelPoints > 0) || (m_nToolCmd != 0 && m_PChart.m_rect.PtInRect(pt)))
+        CToolChart::MouseMove(pt);
+    if (!m_bCursorShown) return;
+    COLQuotesPane* sub = SubChart();
+    const bool inPane =
+        m_PChart.m_rect.PtInRect(pt) || m_VChart.m_rect.PtInRect(pt) || (sub && sub->m_rect.PtInRect(pt));
+    const int pos = X2Pos(pt.x);
+    if (!inPane || pos < 0 || (pos == m_CheckPos && pt.y == m_nCursorY)) return;
+    CWnd* window = PaintWindow();
+    if (!window) return;
+    CClientDC dc(window);
+    dc.SetBkMode(TRANSPARENT);
+    DrawCheckLine(&dc);
+    m_nCursorY = pt.y;
+    if (pos == m_CheckPos) {
+        DrawCheckLine(&dc);
+        return;
+    }
+    // While an arrow key is held on a long day the keyboard keeps the cursor.
+    const bool arrowHeld = (::GetKeyState(VK_LEFT) & 0x8000) || (::GetKeyState(VK_RIGHT) & 0x8000);
+    if (!(arrowHeld && m_nMinutes > 1000)) m_CheckPos = pos;
+    TraceCursor("MouseMove m_CheckPos = %d\n", m_CheckPos);
+    DrawCheckLine(&dc);
+    DrawCheck(&dc, 1);
+}
+
+void COLQuotes::LButtonDblClk(CPoint pt) {
+    const int axisWidth = 7 * std::max(1, static_cast<int>(m_pChildView ? m_pChildView->m_nCharWidth : 6));
+    auto axisStrip = [axisWidth](const CRect& pane) {
+        return CRect(pane.right, pane.top, pane.right + axisWidth, pane.bottom);
+    };
+    if (axisStrip(m_PChart.m_rect).PtInRect(pt) || axisStrip(m_VChart.m_rect).PtInRect(pt)) {
+        if (m_pPage) m_pPage->Input("05");
+        return;
+    }
+    int index = -1;
+    if (m_PChart.m_rect.PtInRect(pt)) {
+        if (m_PChart.PtInInfoMine(pt, index)) {
+            HiLight_MineInfoBar(0, 0, index);
+            return;
+        }
+        if (m_PChart.PtInHideInfo(pt, index)) {
+            HiLight_MineInfoBar(1, 0, index);
+            return;
+        }
+    }
+    COLQuotesPane* sub = SubChart();
+    const bool inPane =
+        m_PChart.m_rect.PtInRect(pt) || m_VChart.m_rect.PtInRect(pt) || (sub && sub->m_rect.PtInRect(pt));
+    const int pos = inPane ? X2Pos(pt.x) : -1;
+    if (pos >= 0 && pos != m_CheckPos) {
+        CWnd* window = PaintWindow();
+        if (!window) return;
+        CClientDC dc(window);
+        dc.SetBkMode(TRANSPARENT);
+        if (m_bCursorShown) DrawCheckLine(&dc);
+        m_CheckPos = pos;
+        m_nCursorY = pt.y;
+        m_bCursorShown = 1;
+        DrawCheckLine(&dc);
+        DrawCheck(&dc, 1);
+    } else if (m_bCursorShown) {
+        LeaveCursorMode();
+    }
+}

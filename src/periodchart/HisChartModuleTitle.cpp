@@ -1,0 +1,211 @@
+// The K-line pane's title line: the security and period, the marks of the colour K-line and
+// trade-system indicators, the main indicator's description and parameters, the value of every
+// listed output at the shown bar in the output's colour, the overlays' names, the value bar and
+// the chart-size buttons.
+#include "src/periodchart/HisChartModule.h"
+#include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/PeriodchartModule.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/NumberFormat.h"
+#include "src/formulakit/Indicator.h"
+#include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/GdiClasses.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float kNoValue = formulakit::kNoValue;
+constexpr int kFirstLineColour = 23;
+constexpr int kLastLineColour = 27;
+constexpr int kTradeSystemIcon = 7;
+
+COLORREF Palette(int i) {
+    return g_MyUiColor[i];
+}
+
+int NextColour(int index) {
+    return index == kLastLineColour ? kFirstLineColour : index + 1;
+}
+
+bool ValueAt(const CExpression* e, int p, float& value) {
+    if (!e->m_bValid || !e->m_pValue || p < e->m_nFirst || p >= e->m_nLen || e->m_pValue[p] <= kNoValue)
+        return false;
+    value = e->m_pValue[p];
+    return true;
+}
+
+// Texts drawn one after the other along the title row.
+struct TitleWriter {
+    CDC* dc;
+    CRect title;
+    int x;
+    // Draws text in colour from x; returns its rectangle and moves x past it.
+    CRect Put(const CString& text, COLORREF colour) {
+        dc->SetTextColor(colour);
+        CRect rc(x, title.top, title.right, title.bottom);
+        dc->DrawText(text, &rc, DT_SINGLELINE | DT_VCENTER);
+        const int width = dc->GetTextExtent(text).cx;
+        const CRect used(x, title.top, x + width, title.bottom);
+        x += width;
+        return used;
+    }
+};
+
+}  // namespace
+
+CRect CHisChartModule::get_arrow_left_right_rc() const {
+    return CRect(m_rect.right - 20, m_rect.top, m_rect.right - 15, m_rect.top + 5);
+}
+
+CRect CHisChartModule::get_arrow_lr_mid_rc() const {
+    return CRect(m_rect.right - 40, m_rect.top, m_rect.right - 35, m_rect.top + 5);
+}
+
+CString CHisChartModule::TitleValue(int output, int p) const {
+    const CExpression* e = m_pInd->m_arExp[output];
+    float value = 0;
+    if (!ValueAt(e, p, value)) return "---";
+    const CString& name = m_pInd->m_strName;
+    CString text;
+    if (name == "VOL" || name == "VVOL") return g_MyformatVolume(1, 0, value);
+    if (name == "BBD") return g_MyformatAmount(value);
+    if (name == "BIGAMOUNT" && output == 0) {
+        float share = 0;
+        if (m_pInd->m_arExp.GetSize() > 1) ValueAt(m_pInd->m_arExp[1], p, share);
+        text.Format("%s 主力比%.02f%%", g_MyformatAmount(value).GetString(), 100 * share);
+        return text;
+    }
+    text.Format(name == "DDX" || name == "DDY" ? "%.03f" : "%.02f", value);
+    return text;
+}
+
+void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
+    if (!m_pInd || !m_pHisQuotes) return;
+    // The channel indicator's title belongs to its own routine, which draws nothing.
+    if (m_bMainChart && m_pInd->m_strName == "DKSD") return;
+    CHisQuotes& q = *m_pHisQuotes;
+    const int p = cursor >= 0 ? cursor : q.m_nDrawEnd - 1;
+    const CRect title(q.m_rect.left + 1, m_rect.top + 1, m_rect.right - 1, m_rect.top + 1 + TitleHeight());
+    if (erase) pDC->FillSolidRect(title, Palette(0));
+    CFont* oldFont = m_pChildView ? pDC->SelectObject(&m_pChildView->m_fontSys1) : nullptr;
+    pDC->SetBkColor(Palette(0));
+    TitleWriter w{pDC, title, title.left};
+    CStock* stock = g_MyGetStock(q.m_lStockID);
+    const bool metals = stock && (stock->m_dwType & STOCK_GJS) != 0;
+
+    if (m_bMainChart && stock) {
+        CString head = stock->GetName() + "(" + CHisQuotes::GetPeriodName(q.m_nPeriod);
+        if (!metals && (q.m_cPowerType == 1 || q.m_cPowerType == 2))
+            head += q.m_cPowerType == 1 ? ".后复权" : ".前复权";
+        w.Put(head + ")  ", Palette(10));
+    }
+    if (m_pIndWckx) {
+        const periodchart::CModuleResources resources;
+        CImageList marks;
+        if (marks.Create(periodchart::IDB_MARKS, periodchart::kMarkCell, 0, RGB(0, 128, 128)))
+            marks.Draw(pDC, periodchart::kColourKLineMark, CPoint(w.x, title.top + 1), ILD_TRANSPARENT);
+        w.x += periodchart::kMarkCell;
+    }
+    if (m_pIndJyxt) {
+        m_ImageList.Draw(pDC, kTradeSystemIcon, CPoint(w.x, title.top), ILD_TRANSPARENT);
+        w.x += 18;
+    }
+    const bool ma = m_pInd->m_strName == "MA";
+    const INT_PTR params = m_pInd->m_arParam.GetSize();
+    if (!ma) w.Put(params == 0 ? m_pInd->m_strDesc + "  " : m_pInd->m_strDesc, Palette(10));
+    pDC->SetBkMode(TRANSPARENT);
+    auto param = [this](INT_PTR k) { return m_pInd->m_arParam[k]->GetParam(m_pInd->m_nPeriod); };
+    if (params > 0 && !ma) {
+        CString list = "(";
+        for (INT_PTR k = 0; k < params; ++k) {
+            CString one = "-";
+            if (param(k) >= 1) one.Format("%d", param(k));
+            list += (k ? "," : "") + one;
+        }
+        w.Put(list + ")  ", Palette(10));
+    }
+    w.x = std::max<int>(w.x, m_rect.left);
+
+    const INT_PTR outputs = m_pInd->m_arExp.GetSize();
+    if (p >= 0 && p < q.m_nCount) {
+        int colour = kFirstLineColour;
+        auto put = [&](CExpression* e, const CString& text) {
+            e->m_rcTitle =
+                w.Put(text, e->m_nColor >= 0 ? static_cast<COLORREF>(e->m_nColor) : Palette(colour));
+            colour = NextColour(colour);
+        };
+        if (ma && params == outputs && outputs > 0) {
+            for (INT_PTR k = 0; k < outputs; ++k) {
+                CExpression* e = m_pInd->m_arExp[k];
+                if (e->m_nStyle <= 0) continue;
+                CString label;
+                label.Format("MA%d=", param(k));
+                put(e, label + TitleValue(static_cast<int>(k), p) + " ");
+            }
+        } else {
+            const CCalcTWR& twr = q.m_CalcTWR;
+            for (INT_PTR k = 0; k < outputs; ++k) {
+                CExpression* e = m_pInd->m_arExp[k];
+                if (e->m_nStyle <= 0) continue;
+                if (e->m_nStyle == 5) {
+                    const std::pair<const float*, const char*> levels[] = {{twr.m_pUpper, "高=%.02f"},
+                                                                           {twr.m_pReversal, "中=%.02f"},
+                                                                           {twr.m_pLower, "低=%.02f"}};
+                    for (const auto& [series, format] : levels) {
+                        if (!series || p >= twr.m_nSize) continue;
+                        CString text;
+                        text.Format(format, series[p]);
+                        w.Put(text, Palette(colour));
+                    }
+                    continue;
+                }
+                if (e->m_nStyle >= 20 && e->m_nStyle != 32) continue;
+                CString label = e->m_strName;
+                if (label.IsEmpty()) label.Format("输出%d", static_cast<int>(k) + 1);
+                put(e, label + "=" + TitleValue(static_cast<int>(k), p) + " ");
+            }
+        }
+    }
+
+    if (m_bMainChart && q.m_lStockID / 1000000 != 2) {
+        CHisQuotesRefStocksMgr& refs = q.m_RefStocks;
+        for (int s = 0; s < refs.GetSize(); ++s) w.Put("[" + refs.GetRefName(s) + "]", refs.GetRefColor(s));
+    }
+
+    if (m_bMainChart && Bars()) {
+        int a = cursor >= q.m_nCount ? q.m_nCount - 1 : cursor;
+        if (a < 0) a = 0;
+        IHisValueBar* bar = CHisQuotes::s_pValueBar;
+        if (a < q.m_nCount && stock && bar && bar->IsVisible() && m_pChildView) {
+            const CHisDay& day = Bars()[a];
+            const float finance = stock->GetFinanceValue(91);
+            const int width = m_pChildView->m_nCharWidth * bar->GetMaxX(q.m_bHandUnit, q.m_bZQ, day) + 4;
+            const int height = m_pChildView->m_nCharHeight * 11 + 11;
+            const CSize size = bar->GetSize();
+            if (size.cx < width || size.cy != height || bar->GetCaption() != stock->GetName())
+                bar->Relayout(width, height, stock->GetName(), stock->m_cMarket == 0 ? 1 : 0, q.m_lStockID);
+            const float reference = a > 0 ? Bars()[a - 1].m_fClose : Bars()[0].m_fOpen;
+            bar->CheckValue(static_cast<short>(q.m_nPeriod + 100), reference, finance, q.m_bPrice3Decimal,
+                            q.m_bHandUnit, q.m_bZQ, day);
+        }
+        if (q.m_layout_view_type == 0 && !metals) {
+            const CPoint right = get_arrow_left_right_rc().TopLeft();
+            const CPoint middle = get_arrow_lr_mid_rc().TopLeft();
+            const bool enlarged = q.m_bBigChart2 || q.m_bBigChart3;
+            if (q.m_bBigChart || enlarged) {
+                m_ImageSize.Draw(pDC, 3, right, ILD_TRANSPARENT);
+                m_ImageSize.Draw(pDC, 4, middle, ILD_TRANSPARENT);
+            } else {
+                m_ImageSize.Draw(pDC, 2, right, ILD_TRANSPARENT);
+                m_ImageSize.Draw(pDC, q.m_bMidChart || enlarged ? 4 : 5, middle, ILD_TRANSPARENT);
+            }
+        }
+    }
+    if (oldFont) pDC->SelectObject(oldFont);
+}

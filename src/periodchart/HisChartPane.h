@@ -1,3 +1,0 @@
-#pragma once
-// The pane as the controller sees it is the pane itself.
-#include "src/periodchart/HisChartModule.h"

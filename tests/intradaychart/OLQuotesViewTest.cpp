@@ -1,0 +1,223 @@
+// The intraday panel view on the headless display: the tab row per stock kind and the module's
+// height, * and / cycling the tabs, the common commands it takes, command routing to the chart,
+// the right-click menu's marks and greys (none for Hong Kong), the mouse leaving in cursor
+// mode, message 1124, and a picture of the view.
+#include "ChartDrawFixture.h"
+
+#include "src/intradaychart/OLQuotesView.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/widgets/TabWndMoving.h"
+
+#include "platform/afx/Wnd.h"
+#include "platform/controls/Menu.h"
+#include "platform/display/Headless.h"
+#include "platform/user/Input.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace charttest {
+namespace {
+
+namespace hl = platform::display::headless;
+
+class Top : public CWnd {
+public:
+    bool Make() {
+        return CreateEx(0, nullptr, "top", WS_POPUP | WS_VISIBLE, 0, 0, 640, 420, nullptr, nullptr) != FALSE;
+    }
+};
+
+class OLQuotesViewTest : public ChartDrawTest {
+protected:
+    void SetUp() override {
+        ChartDrawTest::SetUp();
+        AddStock(1399005, 0x1000, 5000.0f);  // another Shenzhen index
+        ASSERT_TRUE(m_top.Make());
+    }
+    void TearDown() override {
+        m_views.clear();
+        m_top.DestroyWindow();
+        hl::PumpPending();
+        ChartDrawTest::TearDown();
+    }
+    COLQuotesView& View(LONG id, bool tabRow = true) {
+        auto view = std::make_unique<COLQuotesView>();
+        if (!tabRow) view->SetNeedShowTabWnd(0);
+        EXPECT_TRUE(view->Create(CRect(0, 0, 640, 420), &m_top, 100));
+        view->SetStockID(id);
+        hl::PumpPending();
+        m_views.push_back(std::move(view));
+        return *m_views.back();
+    }
+    Top m_top;
+    std::vector<std::unique_ptr<COLQuotesView>> m_views;
+};
+
+TEST_F(OLQuotesViewTest, TabRowAndModuleHeightPerStockKind) {
+    const struct {
+        const char* what;
+        LONG id;
+        bool tabRow;
+        bool shown;
+        int chartBottom;
+    } cases[] = {
+        {"share", kShare, true, true, 402},
+        {"Shanghai composite", kIndex, true, true, 402},
+        {"Shenzhen component", 1399001, true, true, 402},
+        {"another Shenzhen index", 1399005, true, false, 420},
+        {"share without the row", kShare, false, false, 420},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COLQuotesView& view = View(c.id, c.tabRow);
+        EXPECT_EQ(view.GetChart()->m_rect.bottom, c.chartBottom);
+        EXPECT_EQ(view.GetTabRow()->IsWindowVisibleMy() != FALSE, c.shown);
+        EXPECT_EQ(view.GetTabCount(), 2);
+        EXPECT_EQ(view.Turn_DateType_from_Sel(1), 2);  // 量比
+        EXPECT_EQ(view.Turn_DateType_from_Sel(2), 0);  // out of range
+        EXPECT_EQ(view.Turn_TabSel_from_DataType(2), 1);
+        EXPECT_EQ(view.Turn_TabSel_from_DataType(5), 0);
+    }
+}
+
+TEST_F(OLQuotesViewTest, StarAndSlashCycleTheTabs) {
+    COLQuotesView& view = View(kShare);
+    EXPECT_EQ(view.GetCurSel(), 0);
+    view.KeyDown(VK_MULTIPLY);
+    EXPECT_EQ(view.GetCurSel(), 1);
+    EXPECT_EQ(view.GetChart()->GetDataType(), 2);
+    view.KeyDown(VK_MULTIPLY);  // past the last: the first
+    EXPECT_EQ(view.GetCurSel(), 0);
+    EXPECT_EQ(view.GetChart()->GetDataType(), 0);
+    view.KeyDown(VK_DIVIDE);  // before the first: the last
+    EXPECT_EQ(view.GetCurSel(), 1);
+
+    COLQuotesView& shenzhen = View(1399001);
+    shenzhen.KeyDown(VK_MULTIPLY);
+    EXPECT_EQ(shenzhen.GetCurSel(), 0);  // this index's tabs do not cycle
+    COLQuotesView& composite = View(kIndex);
+    composite.KeyDown(VK_MULTIPLY);
+    EXPECT_EQ(composite.GetCurSel(), 1);
+}
+
+TEST_F(OLQuotesViewTest, CommonCommandsTheIntradayChartTakes) {
+    const struct {
+        UINT id;
+        bool taken;
+    } cases[] = {{30012, false}, {30013, true}, {30016, true},  {30017, false}, {30073, true},
+                 {30199, false}, {30200, true}, {30209, true},  {30210, false}, {30300, false},
+                 {30301, true},  {30319, true}, {30320, false}, {30502, true},  {33020, true},
+                 {33038, true},  {33055, true}, {33056, true},  {33067, true},  {40011, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(COLQuotesView::is_can_deal_common_id(c.id), c.taken);
+    }
+}
+
+TEST_F(OLQuotesViewTest, CommandsReachTheChart) {
+    COLQuotesView& view = View(kShare);
+    COLQuotes& chart = *view.GetChart();
+    EXPECT_TRUE(view.OnCmdMsg(30502, 0, nullptr, nullptr));
+    EXPECT_EQ(chart.m_nBasePriceType, 1);
+    EXPECT_TRUE(view.OnCmdMsg(30303, 0, nullptr, nullptr));
+    EXPECT_EQ(chart.m_nToolCmd, 30303u);
+    EXPECT_TRUE(view.OnCmdMsg(30203, 0, nullptr, nullptr));
+    EXPECT_EQ(chart.m_nDays, 4);
+}
+
+TEST_F(OLQuotesViewTest, RightMenuMarksAndGreys) {
+    struct Seen {
+        bool shown = false;
+        std::vector<std::pair<UINT, UINT>> states;  // id, state
+    };
+    const UINT watched[] = {30502, 33055, 33056, 30203, 30200, 30014, 33067, 30073};
+    auto track = [&](Seen& seen) {
+        return platform::ui::ScopedPopupMenuResponder([&seen, &watched](const CMenu& menu) {
+            seen.shown = true;
+            for (UINT id : watched) seen.states.emplace_back(id, menu.GetMenuState(id, MF_BYCOMMAND));
+            return 0u;
+        });
+    };
+    auto state = [](const Seen& s, UINT id) {
+        for (const auto& [i, st] : s.states)
+            if (i == id) return st;
+        return 0xFFFFFFFFu;
+    };
+
+    COLQuotesView& view = View(kShare);
+    view.GetChart()->m_nBasePriceType = 1;
+    view.GetChart()->m_bMarketIndexRef = 1;
+    g_MyMultiDaysType = 30203;
+    {
+        Seen seen;
+        auto responder = track(seen);
+        view.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(100, 100));
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(state(seen, 30502) & MF_CHECKED);
+        EXPECT_FALSE(state(seen, 33055) & MF_CHECKED);
+        EXPECT_FALSE(state(seen, 33055) & MF_GRAYED);
+        EXPECT_TRUE(state(seen, 30203) & MF_CHECKED);
+        EXPECT_FALSE(state(seen, 30200) & MF_CHECKED);
+        EXPECT_TRUE(state(seen, 30014) & MF_CHECKED);
+        EXPECT_FALSE(state(seen, 33067) & MF_CHECKED);
+    }
+    // The Shanghai composite (id below 100): the axis modes are greyed.
+    COLQuotesView& index = View(kIndex);
+    {
+        Seen seen;
+        auto responder = track(seen);
+        index.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(100, 100));
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(state(seen, 33055) & MF_GRAYED);
+        EXPECT_TRUE(state(seen, 33056) & MF_GRAYED);
+    }
+    // Hong Kong: no menu.
+    COLQuotesView& hk = View(kHongKong);
+    {
+        Seen seen;
+        auto responder = track(seen);
+        hk.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(100, 100));
+        EXPECT_FALSE(seen.shown);
+    }
+    g_MyMultiDaysType = 30200;
+}
+
+TEST_F(OLQuotesViewTest, LeavingInCursorModeKeepsTheModeAndMessage1124FreesItsName) {
+    COLQuotesView& view = View(kShare);
+    COLQuotes& chart = *view.GetChart();
+    Feed(chart, 60, [](int i) { return DayMinute(i); });
+    chart.m_bCursorShown = 1;
+    chart.m_CheckPos = 20;
+    chart.m_nCursorY = 50;
+    view.SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(chart.m_bCursorShown, 1);
+    EXPECT_EQ(chart.m_CheckPos, -1);
+    EXPECT_EQ(chart.m_nCursorY, -1);
+
+    char* name = new char[8];
+    std::strcpy(name, "MACD");
+    EXPECT_EQ(view.SendMessage(intraday::kIndicatorNameMsg, reinterpret_cast<WPARAM>(name), 0), 0);
+}
+
+TEST_F(OLQuotesViewTest, PictureOfTheView) {
+    COLQuotesView& view = View(kShare);
+    COLQuotes& chart = *view.GetChart();
+    Feed(chart, 150, [](int i) { return DayMinute(i); });
+    chart.OnCmdMsg(30302);
+    const CRect pane = chart.m_PChart.m_rect;
+    chart.LButtonDown(CPoint(pane.left + 40, pane.bottom - 30));
+    chart.MouseMove(CPoint(pane.left + 300, pane.top + 30));
+    chart.LButtonUp(CPoint(pane.left + 300, pane.top + 30));
+    view.Invalidate();
+    hl::PumpPending();
+    const std::string png = (testsupport::PictureFolder() / "intraday_view.png").string();
+    EXPECT_TRUE(hl::SaveWindowPng(m_top.GetSafeHwnd(), png));
+}
+
+}  // namespace
+}  // namespace charttest

@@ -1,0 +1,161 @@
+// The main pane's marks: ex-rights icons placed by their event dates, the highest and lowest
+// labels, and the positions of the information-mine and diary marks.
+#include "PaneFixture.h"
+
+#include "platform/gdi/DcRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace periodtest;
+using namespace panetest;
+using platform::DrawCall;
+using platform::DrawKind;
+
+namespace {
+
+// A controller whose bar column of a date is the column of the bar carrying that date (the
+// controller's own mapping comes with its coordinates); it records the dates asked.
+class DatedChart : public CHisQuotes {
+public:
+    int Time2X(LONG date) override {
+        asked.push_back(static_cast<uint32_t>(date));
+        for (int i = 0; i < m_nCount; ++i)
+            if (static_cast<uint32_t>(m_Drawn[static_cast<size_t>(i)].m_lDate) == static_cast<uint32_t>(date))
+                return Pos2X(static_cast<short>(i));
+        return -1;
+    }
+    std::vector<uint32_t> asked;
+};
+
+CPowerData Event(LONG date) {
+    CPowerData p{};
+    p.m_lDate = date;
+    return p;
+}
+
+class PaneMarksTest : public PaneTest {
+protected:
+    void SetUp() override {
+        PaneTest::SetUp();
+        chart = std::make_unique<DatedChart>();
+        chart->m_rect = CRect(0, 0, 460, 400);
+        canvas = std::make_unique<Canvas>(460, 300, RGB(0, 0, 0));
+        canvas->dc.SetRecorder(rec);
+    }
+    DatedChart& Dated() { return static_cast<DatedChart&>(*chart); }
+    // Bars on the given dates.
+    void LoadDates(const std::vector<uint32_t>& dates) {
+        std::vector<CHisDay> bars = Bars(std::vector<float>(dates.size(), 10.0f));
+        for (size_t i = 0; i < dates.size(); ++i) bars[i].m_lDate = static_cast<LONG>(dates[i]);
+        Load(bars);
+    }
+    std::shared_ptr<platform::DcRecorder> rec = std::make_shared<platform::DcRecorder>();
+    std::unique_ptr<Canvas> canvas;
+};
+
+TEST_F(PaneMarksTest, ExRightsMarksByEventDate) {
+    struct Case {
+        const char* what;
+        short period;
+        std::vector<uint32_t> bars;
+        std::vector<LONG> events;  // newest first
+        std::vector<uint32_t> asked;
+    };
+    const Case cases[] = {
+        {"three years, the middle one shown: the newest skipped, the walk ends at the oldest",
+         1,
+         {20230301, 20230302, 20230303},
+         {20240302, 20230302, 20220302, 20210302},
+         {20230302}},
+        {"5-minute bars with the year: the event's day at 09:30",
+         7,
+         {2301040925u, 2301040930u, 2301040935u},
+         {20230104},
+         {2301040930u}},
+        {"minute bars without the year and an event of a past year: nothing",
+         7,
+         {1040925, 1040930, 1040935},
+         {20210104},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chart->m_nPeriod = c.period;
+        LoadDates(c.bars);
+        chart->m_Power.RemoveAll();
+        chart->m_Power.m_bAscend = 0;  // newest first, as the controller keeps them
+        for (LONG d : c.events) chart->m_Power.Add(Event(d));
+        Dated().asked.clear();
+        auto pane = MakePane(1, CRect(0, 0, 400, 250));
+        pane->m_fMax = 11;
+        pane->m_fMin = 9;
+        pane->DrawCQ(&canvas->dc);
+        EXPECT_EQ(Dated().asked, c.asked);
+    }
+}
+
+TEST_F(PaneMarksTest, HighestAndLowestLabels) {
+    struct Case {
+        const char* what;
+        std::vector<float> highs;
+        int price3;
+        int paneRight;
+        int highBar;
+        int side;  // +1 label right of the bar, -1 left of it
+        const char* text;
+    };
+    const Case cases[] = {
+        {"equal highs: the leftmost", {12, 12.5f, 12.5f, 11}, 0, 400, 1, 1, "12.50"},
+        {"three decimals", {12, 12.5f, 11, 11}, 1, 400, 1, 1, "12.500"},
+        {"near the right edge: pointing from the left", {11, 11, 11, 12.5f}, 0, 0, 3, -1, "12.50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec->Clear();
+        std::vector<CHisDay> bars = Bars(std::vector<float>(c.highs.size(), 10.0f));
+        for (size_t i = 0; i < bars.size(); ++i) bars[i].m_fHigh = c.highs[i];
+        Load(bars);
+        chart->m_bPrice3Decimal = c.price3;
+        const int right = c.paneRight ? c.paneRight : chart->Pos2X(3) + 20;
+        auto pane = MakePane(1, CRect(0, 0, right, 250));
+        pane->m_fMax = 13;
+        pane->m_fMin = 9;
+        pane->DrawMinMax(&canvas->dc);
+        const auto texts = rec->CallsOf(DrawKind::Text);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].text, c.text);
+        const int x = chart->Pos2X(static_cast<short>(c.highBar));
+        const int y = pane->Value2Y(c.highs[static_cast<size_t>(c.highBar)], 1);
+        EXPECT_EQ(texts[0].points[0].x, x + c.side * 10);
+        EXPECT_EQ(texts[0].points[0].y, y + 1);
+        if (c.side < 0) {
+            EXPECT_NEAR(texts[0].rect.right, x - 10, 1);  // right-aligned, ending left of the bar
+        } else {
+            EXPECT_EQ(texts[0].rect.left, x + 10);
+        }
+        const auto lines = rec->CallsOf(DrawKind::Line);
+        ASSERT_GE(lines.size(), 6u);
+        EXPECT_EQ(lines[0].points[1].x, x + c.side * 10);
+        EXPECT_EQ(lines[0].points[1].y, y + kTitle / 2);        // the highest's line slants down
+        EXPECT_EQ(lines[3].points[1].y, lines[3].points[0].y);  // the lowest's line is level
+    }
+}
+
+TEST_F(PaneMarksTest, MineAndDiaryPositionsInsideThePaneOnly) {
+    LoadDates({20230301, 20230302, 20230303});
+    auto pane = MakePane(1, CRect(0, 20, 400, 250));
+    POINT pt{};
+    ASSERT_TRUE(pane->get_mine_point_by_date(20230302, pt));
+    EXPECT_EQ(pt.x, chart->Pos2X(1) - 8);
+    EXPECT_EQ(pt.y, 20 + kTitle + 1);
+    ASSERT_TRUE(pane->get_MineDiraryRecord_point_by_date(20230302, pt));
+    EXPECT_EQ(pt.y, 250 - 17);
+    EXPECT_FALSE(pane->get_mine_point_by_date(20230309, pt));  // no bar: column -1
+    pane->Size(CRect(chart->Pos2X(1), 20, 400, 250));          // the column on the left edge
+    EXPECT_FALSE(pane->get_mine_point_by_date(20230302, pt));
+}
+
+}  // namespace
