@@ -7,6 +7,10 @@
 #     When MK_TEST_SUITES is set (a sanitizer build), only the suites it names are declared;
 #     an entry "<suite>:<File>,<File>" builds only those test files of the suite (File for
 #     File.cpp) with its support files (every source whose name does not end in "Test").
+#     A fixture library in LINKS (mk_test_fixture) brings its sources; they are not compiled again.
+#   mk_test_fixture(<name> SOURCES ... [LINKS ...])
+#     Support sources that several suites share, compiled once as an object library that each of
+#     those suites names in its LINKS. Its folder is on their include path.
 #   mk_bench(<name> [SOURCES ...] [LINKS ...])
 #   mk_program(<name> [SOURCES ...] [LINKS ...])
 
@@ -56,6 +60,19 @@ function(mk_program name)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN")
 endfunction()
 
+# Test suites compile in batches of their sources (unity build): a batch parses GoogleTest and
+# the headers its files share once instead of once per file, which is most of a test file's
+# compile time. Files of one batch share a translation unit, so two files of a suite may not
+# both define a helper of the same name in their anonymous namespaces; a suite whose files
+# do (the compiler says "redefinition"), or whose batches draw GCC's -Wsubobject-linkage (a
+# fixture in an anonymous namespace: the warning takes every batched file for a header), is
+# listed in MK_UNITY_SEPARATE and compiles file by file. -DMK_UNITY_TESTS=OFF batches no suite.
+# Off for now: about half of the suites still have such clashes (the list below is not complete).
+option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" OFF)
+set(MK_UNITY_BATCH 8)
+set(MK_UNITY_SEPARATE test_appstate test_blocksets test_datalink test_duilib test_legacyctl test_periodchart
+  test_platform_core test_platform_ui test_quotepanels test_quotesim)
+
 function(mk_test name)
   cmake_parse_arguments(ARG "" "DIR" "SOURCES;LINKS" ${ARGN})
   if(NOT MK_BUILD_TESTS)
@@ -76,6 +93,14 @@ function(mk_test name)
   if(NOT ARG_SOURCES)
     mk_collect_sources(ARG_SOURCES ${ARG_DIR})
   endif()
+  foreach(link IN LISTS ARG_LINKS)
+    if(TARGET ${link})
+      get_target_property(fixture_sources ${link} MK_FIXTURE_SOURCES)
+      if(fixture_sources)
+        list(REMOVE_ITEM ARG_SOURCES ${fixture_sources})
+      endif()
+    endif()
+  endforeach()
   if(chosen MATCHES ":(.+)$")
     string(REPLACE "," ";" files "${CMAKE_MATCH_1}")
     set(kept "")
@@ -93,6 +118,9 @@ function(mk_test name)
   add_executable(${name} ${ARG_SOURCES})
   mk_apply_flags(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} mk_test_support GTest::gtest GTest::gmock)
+  if(MK_UNITY_TESTS AND NOT name IN_LIST MK_UNITY_SEPARATE)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MK_UNITY_BATCH})
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
@@ -101,6 +129,23 @@ function(mk_test name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" LABELS ${name})
+endfunction()
+
+function(mk_test_fixture name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  if(NOT MK_BUILD_TESTS)
+    return()
+  endif()
+  set(sources "")
+  foreach(src IN LISTS ARG_SOURCES)
+    get_filename_component(src ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${src})
+  endforeach()
+  add_library(${name} OBJECT ${sources})
+  mk_apply_flags(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS} mk_test_support GTest::gtest)
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  set_target_properties(${name} PROPERTIES MK_FIXTURE_SOURCES "${sources}")
 endfunction()
 
 function(mk_bench name)
