@@ -573,8 +573,10 @@ TEST_F(FrameWindowTest, RankingMenuOfAPanelView) {
     std::vector<UINT> checked;
     platform::ui::ScopedPopupMenuResponder answer([&](const CMenu& popup) {
         ++shown;
-        for (UINT id = 30080; id <= 30090; ++id)
-            if (popup.GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) checked.push_back(id);
+        for (UINT id = 30080; id <= 30090; ++id) {
+            const UINT state = popup.GetMenuState(id, MF_BYCOMMAND);
+            if (state != static_cast<UINT>(-1) && (state & MF_CHECKED)) checked.push_back(id);
+        }
         return 30082u;  // 深证A股
     });
     ::SendMessage(hwnd, 1384, 0, 0);
