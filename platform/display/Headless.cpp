@@ -135,6 +135,33 @@ bool SaveWindowPng(HWND topLevel, const std::string& path) {
     return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+bool SaveWindowPngWithPopups(HWND topLevel, const std::string& path) {
+    cairo_surface_t* frame = ui::WindowSurfaceOf(topLevel);
+    if (!frame) return false;
+    cairo_surface_flush(frame);
+    RECT frameRect{};
+    GetWindowRect(topLevel, &frameRect);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, frameRect.right - frameRect.left,
+                                                      frameRect.bottom - frameRect.top);
+    cairo_t* cr = cairo_create(out);
+    cairo_set_source_surface(cr, frame, 0, 0);
+    cairo_paint(cr);
+    for (HWND popup = FindWindow("#32768", nullptr); popup;
+         popup = FindWindowEx(nullptr, popup, "#32768", nullptr)) {
+        cairo_surface_t* surface = ui::WindowSurfaceOf(popup);
+        if (!surface || !IsWindowVisible(popup)) continue;
+        cairo_surface_flush(surface);
+        RECT r{};
+        GetWindowRect(popup, &r);
+        cairo_set_source_surface(cr, surface, r.left - frameRect.left, r.top - frameRect.top);
+        cairo_paint(cr);
+    }
+    cairo_destroy(cr);
+    const bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(out);
+    return ok;
+}
+
 COLORREF ClientPixel(HWND hwnd, POINT clientPt) {
     HWND top = GetAncestor(hwnd, GA_ROOT);
     cairo_surface_t* surface = ui::WindowSurfaceOf(top);

@@ -71,6 +71,8 @@ void DestroyThreadWindows();
 
 // Writes a top-level window's pixels (frame included) as PNG; false on failure.
 bool SaveWindowPng(HWND topLevel, const std::string& path);
+// The same with every shown popup menu drawn over it where it lies.
+bool SaveWindowPngWithPopups(HWND topLevel, const std::string& path);
 // The colour of a pixel of a window's client area as drawn (0xFFFFFFFF outside).
 COLORREF ClientPixel(HWND hwnd, POINT clientPt);
 

@@ -16,8 +16,6 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Resources.h"
 
-#include <cairo.h>
-
 #include <deque>
 #include <set>
 #include <functional>
@@ -618,29 +616,8 @@ TEST_F(MarkDialogTest, TextButtonVersusTheChangeMenu) {
 
 // The parent's picture with every open popup drawn over it where it lies.
 bool SaveWithPopups(CWnd& top, const std::string& name) {
-    cairo_surface_t* frame = platform::ui::WindowSurfaceOf(top.m_hWnd);
-    if (!frame) return false;
-    CRect frameRect;
-    top.GetWindowRect(&frameRect);
-    cairo_surface_t* out =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, frameRect.Width(), frameRect.Height());
-    cairo_t* cr = cairo_create(out);
-    cairo_set_source_surface(cr, frame, 0, 0);
-    cairo_paint(cr);
-    for (HWND popup = ::FindWindow("#32768", nullptr); popup;
-         popup = ::FindWindowEx(nullptr, popup, "#32768", nullptr)) {
-        cairo_surface_t* surface = platform::ui::WindowSurfaceOf(popup);
-        RECT r{};
-        ::GetWindowRect(popup, &r);
-        if (!surface || !::IsWindowVisible(popup)) continue;
-        cairo_set_source_surface(cr, surface, r.left - frameRect.left, r.top - frameRect.top);
-        cairo_paint(cr);
-    }
-    cairo_destroy(cr);
-    const bool ok = cairo_surface_write_to_png(out, (shelltest::PngFolder() + "/" + name).c_str()) ==
-                    CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(out);
-    return ok;
+    return platform::display::headless::SaveWindowPngWithPopups(top.m_hWnd,
+                                                                shelltest::PngFolder() + "/" + name);
 }
 
 // Runs `open` (which tracks a menu) and writes the picture while the menu is up.

@@ -21,8 +21,6 @@
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
 
-#include <cairo.h>
-
 #include <string>
 
 namespace hl = platform::display::headless;
@@ -115,29 +113,8 @@ protected:
 
     // The frame's picture, with every open popup window drawn over it where it lies.
     bool SaveWithPopups(const std::string& name) {
-        cairo_surface_t* frame = platform::ui::WindowSurfaceOf(frame_->m_hWnd);
-        if (!frame) return false;
-        CRect frameRect;
-        frame_->GetWindowRect(&frameRect);
-        cairo_surface_t* out =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, frameRect.Width(), frameRect.Height());
-        cairo_t* cr = cairo_create(out);
-        cairo_set_source_surface(cr, frame, 0, 0);
-        cairo_paint(cr);
-        for (HWND popup = ::FindWindow("#32768", nullptr); popup;
-             popup = ::FindWindowEx(nullptr, popup, "#32768", nullptr)) {
-            cairo_surface_t* surface = platform::ui::WindowSurfaceOf(popup);
-            RECT r{};
-            ::GetWindowRect(popup, &r);
-            if (!surface || !::IsWindowVisible(popup)) continue;
-            cairo_set_source_surface(cr, surface, r.left - frameRect.left, r.top - frameRect.top);
-            cairo_paint(cr);
-        }
-        cairo_destroy(cr);
-        const std::string path = (testsupport::PictureFolder() / name).string();
-        const bool ok = cairo_surface_write_to_png(out, path.c_str()) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(out);
-        return ok;
+        return platform::display::headless::SaveWindowPngWithPopups(
+            frame_->m_hWnd, (testsupport::PictureFolder() / name).string());
     }
     std::string PngPath(const char* name) { return (testsupport::PictureFolder() / name).string(); }
 
