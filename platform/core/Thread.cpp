@@ -333,10 +333,14 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode) {
         platform::WaitForObjectsEx(std::span(&waitable, 1), false, INFINITE);
         return TRUE;
     }
+    // The answer follows the thread's state when the call is made: a thread that has ended is
+    // done; a running one is only asked to stop (it may end at once, before this returns).
+    {
+        platform::WaitStateLock lock;
+        if (object->m_ended) return TRUE;
+    }
     object->m_stopRequested.store(true, std::memory_order_release);
     platform::WakeThreadWait(object->m_id);
-    platform::WaitStateLock lock;
-    if (object->m_ended) return TRUE;
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
 }
