@@ -1,7 +1,5 @@
 #include "src/mktdesk/BuiltPages.h"
 
-#include "src/blocksets/SelectGroupDlg.h"
-
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BarPVView.h"
@@ -26,15 +24,6 @@ void RegisterBuiltPages() {
     // The child view's web pages are of kind -1.
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });
-}
-
-bool ChooseGroupsByDialog(CWnd* parent, std::vector<std::pair<CString, CString>>& chosen) {
-    CSelectGroupDlg dialog(parent);
-    dialog.m_nMode = 1;
-    if (dialog.DoModal() != IDOK) return false;
-    for (const SelectedGroup& group : dialog.m_arrResult)
-        chosen.emplace_back(group.m_strClassName, group.m_strGroupName);
-    return true;
 }
 
 LONG QuoteTableSelectedStock(CPanelView* page) {

@@ -15,9 +15,6 @@ class CWnd;
 namespace mktdesk {
 
 void RegisterBuiltPages();
-// The child view's group choice: the choose-group dialog in mode 1 over `parent`; false when it
-// was cancelled, else the chosen (class, group) pairs.
-bool ChooseGroupsByDialog(CWnd* parent, std::vector<std::pair<CString, CString>>& chosen);
 // The stock of the quote table's selected row when the table has rows and the selection lies
 // among them; -1 otherwise (also for a page that is no quote table).
 LONG QuoteTableSelectedStock(CPanelView* page);

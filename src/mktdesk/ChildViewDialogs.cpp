@@ -4,6 +4,7 @@
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/DlgInGroup.h"
 #include "src/blocksets/InputBarDlg.h"
+#include "src/blocksets/SelectGroupDlg.h"
 #include "src/stockdb/AfterDownDataDialog.h"
 #include "src/sysdialogs/SysConfigDlg.h"
 #include "src/sysdialogs/SysDialogsModule.h"
@@ -38,6 +39,15 @@ public:
         CDlgInGroup dialog(parent);
         dialog.m_lStockID = stockId;
         dialog.DoModal();
+    }
+
+    bool RunChooseGroups(CWnd* parent, std::vector<std::pair<CString, CString>>& chosen) override {
+        CSelectGroupDlg dialog(parent);
+        dialog.m_nMode = 1;
+        if (dialog.DoModal() != IDOK) return false;
+        for (const SelectedGroup& group : dialog.m_arrResult)
+            chosen.emplace_back(group.m_strClassName, group.m_strGroupName);
+        return true;
     }
 
     bool RunSettings(CWnd* parent) override {

@@ -12,6 +12,8 @@
 #include "platform/core/WinDef.h"
 
 #include <memory>
+#include <vector>
+#include <utility>
 
 class CDialog;
 class CMainQuotePage;
@@ -52,6 +54,9 @@ public:
     virtual bool RunAddToGroup(CWnd* parent, LONG stockId) = 0;
     // The groups that contain a stock, modal.
     virtual void RunGroupMembership(CWnd* parent, LONG stockId) = 0;
+    // The choose-group dialog in its choosing mode, modal: true on OK with the chosen
+    // (class, group) pairs.
+    virtual bool RunChooseGroups(CWnd* parent, std::vector<std::pair<CString, CString>>& chosen) = 0;
     // The system settings, modal: true on OK.
     virtual bool RunSettings(CWnd* parent) = 0;
     // The after-close data download, modal.

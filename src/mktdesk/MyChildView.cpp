@@ -451,7 +451,7 @@ void CMyChildView::DealToolButton(int id) {
 
 int CMyChildView::SelectGroup(CString& className, CString& groupName) {
     std::vector<std::pair<CString, CString>> chosen;
-    if (!m_fnChooseGroups || !m_fnChooseGroups(chosen) || chosen.size() != 1) return 0;
+    if (!m_pDialogs || !m_pDialogs->RunChooseGroups(this, chosen) || chosen.size() != 1) return 0;
     className = chosen[0].first;
     groupName = chosen[0].second;
     return 1;

@@ -120,9 +120,6 @@ public:
 
     // Ends the process at once when the login is cancelled; tests replace it.
     void (*m_pfnEndProcess)(UINT code) = nullptr;
-    // The choose-group dialog (mode 1): OK with the chosen groups' (class, group) pairs. Until
-    // the dialog is joined it gives nothing (cancelled).
-    std::function<bool(std::vector<std::pair<CString, CString>>& chosen)> m_fnChooseGroups;
     // The main frame's trade-log command (32774); null until the launcher is joined.
     std::function<void()> m_fnTradeLog;
     // The dialogs the commands and typed input open (the real ones unless a test put fakes).

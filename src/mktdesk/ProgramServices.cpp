@@ -99,13 +99,7 @@ CFrameWnd* ProgramServices::ConstructFrame() {
     RegisterBuiltPages();
     sysdialogs::InstallDownloadPages();
     FrameParts parts;
-    parts.makeChildView = [] {
-        auto* view = new CMyChildView;
-        view->m_fnChooseGroups = [view](std::vector<std::pair<CString, CString>>& chosen) {
-            return ChooseGroupsByDialog(view, chosen);
-        };
-        return view;
-    };
+    parts.makeChildView = [] { return new CMyChildView; };
     parts.makeTabBar = [](CWnd* frame, UINT id) -> CWnd* {
         auto* bar = new MainTabBar;
         if (!bar->Create(CRect(0, 0, 0, 0), frame, id)) {

@@ -193,6 +193,13 @@ public:
     void RunGroupMembership(CWnd*, LONG stock) override {
         g_journal.push_back("dialogs: membership " + std::to_string(stock));
     }
+    // The groups the choose-group dialog answers with (on OK when `answer`).
+    std::vector<std::pair<CString, CString>> groups;
+    bool RunChooseGroups(CWnd*, std::vector<std::pair<CString, CString>>& chosen) override {
+        g_journal.push_back("dialogs: choose groups");
+        chosen = groups;
+        return answer;
+    }
     bool RunSettings(CWnd*) override {
         g_journal.push_back("dialogs: settings");
         return answer;

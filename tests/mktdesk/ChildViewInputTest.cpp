@@ -195,6 +195,7 @@ public:
     }
     bool RunAddToGroup(CWnd*, LONG) override { return false; }
     void RunGroupMembership(CWnd*, LONG) override {}
+    bool RunChooseGroups(CWnd*, std::vector<std::pair<CString, CString>>&) override { return false; }
     bool RunSettings(CWnd*) override { return false; }
     void RunHistoryDownload(CWnd*) override {}
     bool RunStartLayout(CWnd*, mktdesk::StartLayoutChoice&) override { return false; }

@@ -3,6 +3,8 @@
 // failures, the current stock), the reply fan-out, the layout of the left tab strip and the
 // formula window, keys, wheel and the start-up layout.
 
+#include "ChildViewCommandsFakes.h"
+
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/basekit/MsgCenter.h"
@@ -303,18 +305,17 @@ TEST_F(ChildViewTest, TheCurrentStockByPageType) {
 }
 
 TEST_F(ChildViewTest, SelectGroupTakesExactlyOneGroup) {
+    auto* dialogs = new childviewtest::FakeDialogs;
+    view->m_pDialogs.reset(dialogs);
     CString cls = "old", grp = "old";
-    EXPECT_EQ(view->SelectGroup(cls, grp), 0);  // no dialog joined: cancelled
-    view->m_fnChooseGroups = [](std::vector<std::pair<CString, CString>>& chosen) {
-        chosen = {{"自定义", "A"}, {"自定义", "B"}};
-        return true;
-    };
+    dialogs->answer = false;
+    dialogs->groups = {{"自定义", "A"}};
+    EXPECT_EQ(view->SelectGroup(cls, grp), 0);  // cancelled
+    dialogs->answer = true;
+    dialogs->groups = {{"自定义", "A"}, {"自定义", "B"}};
     EXPECT_EQ(view->SelectGroup(cls, grp), 0);
     EXPECT_EQ(cls, "old");
-    view->m_fnChooseGroups = [](std::vector<std::pair<CString, CString>>& chosen) {
-        chosen = {{"自定义", "A"}};
-        return true;
-    };
+    dialogs->groups = {{"自定义", "A"}};
     EXPECT_EQ(view->SelectGroup(cls, grp), 1);
     EXPECT_EQ(cls, "自定义");
     EXPECT_EQ(grp, "A");
