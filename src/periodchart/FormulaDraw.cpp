@@ -59,7 +59,8 @@ template <class Fn>
 void ForEachDot(IFormulaPane& p, CExpression* e, Fn&& draw) {
     if (!e->m_pValue) return;
     for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
-        if (!p.BarShown(i) || i < e->m_nFirst || i > e->m_nEnd || i >= e->m_nLen || e->m_pValue[i] <= kNoValue)
+        if (!p.BarShown(i) || i < e->m_nFirst || i > e->m_nEnd || i >= e->m_nLen ||
+            e->m_pValue[i] <= kNoValue)
             continue;
         const int x = p.BarX(i);
         const int y = p.ValueY(e->m_pValue[i]);
@@ -183,10 +184,10 @@ bool DrawOutput(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
         Command draw;
     };
     static constexpr Entry kCommands[] = {
-        {20, &DrawFunc_PolyLine},   {21, &DrawFunc_Line}, {22, &DrawFunc_KLine},         {23, &DrawFunc_StickLine},
-        {24, &DrawFunc_Band},       {25, &DrawFunc_ICon}, {26, &DrawFunc_Text},          {27, &DrawFunc_Text_Fix},
-        {28, &DrawFunc_HitTipInfo}, {30, &DrawFunc_Bmp},  {31, &DrawFunc_Gbk},           {33, &DrawFunc_Number_Fix},
-        {40, &DrawFunc_Fillrgn},
+        {20, &DrawFunc_PolyLine},   {21, &DrawFunc_Line},    {22, &DrawFunc_KLine}, {23, &DrawFunc_StickLine},
+        {24, &DrawFunc_Band},       {25, &DrawFunc_ICon},    {26, &DrawFunc_Text},  {27, &DrawFunc_Text_Fix},
+        {28, &DrawFunc_HitTipInfo}, {29, &DrawFunc_Sign},    {30, &DrawFunc_Bmp},   {31, &DrawFunc_Gbk},
+        {33, &DrawFunc_Number_Fix}, {40, &DrawFunc_Fillrgn},
     };
     for (const Entry& c : kCommands) {
         if (c.style != e->m_nStyle) continue;

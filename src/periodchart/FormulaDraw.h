@@ -19,7 +19,11 @@
 //     line height that keeps numbers inside the pane);
 //   - DrawIcon(pDC, image, topLeft): image (from 0) of the formula icon strip, transparent;
 //   - Tips(): the indicator's tip records whose rectangles DRAWHITTIP fills (may be null);
-//   - RecordHit: the hit-record sink; the default writes the line's own hit records.
+//   - RecordHit: the hit-record sink; the default writes the line's own hit records;
+//   - for DRAWSIGN: SignFont() (the K-line pane's 12-pixel Arial font), DrawMark(pDC, image,
+//     topLeft), an image of the pane's 16-pixel mark strip (11 entry, 12 exit, 13 turning
+//     price), and ReferencePrice(), the row of the final mark. Their defaults: the text font,
+//     no marks, 0.
 // Colours 1 and 2 of the scheme (g_MyUiColor) draw rising and falling parts.
 // User-interface thread only.
 #include "platform/core/Collections.h"
@@ -72,6 +76,10 @@ public:
 
     // Stores bar i's hit position (x, y1, y2) in the line when it keeps hit positions.
     virtual void RecordHit(CExpression* line, int i, int x, int y1, int y2);
+
+    virtual CFont* SignFont() const { return TextFont(); }
+    virtual void DrawMark(CDC*, int, CPoint) {}
+    virtual float ReferencePrice() const { return 0; }
 };
 
 // Half the body width of a candle or bar: pixels per bar / 2.75.
@@ -93,11 +101,12 @@ struct Polyline {
 };
 
 // Draws one output by its style in the line colour; false for a style drawn elsewhere (5, the
-// line-break boxes, and 29, the trade sign) or not at all.
+// line-break boxes) or not at all.
 bool DrawOutput(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
 
 // ---- value styles ----
-void DrawLine(CDC* pDC, IFormulaPane& pane, COLORREF colour, const float* values, short first, CExpression* line);
+void DrawLine(CDC* pDC, IFormulaPane& pane, COLORREF colour, const float* values, short first,
+              CExpression* line);
 void DrawVolumn(CDC* pDC, IFormulaPane& pane, const float* values, CExpression* line);
 void DrawColorStick(CDC* pDC, IFormulaPane& pane, const float* values, short first, CExpression* line);
 void DrawStick(CDC* pDC, IFormulaPane& pane, COLORREF colour, const float* values, short first,
@@ -123,6 +132,9 @@ void DrawFunc_Text(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* l
 void DrawFunc_Text_Fix(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
 void DrawFunc_Number_Fix(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
 void DrawFunc_HitTipInfo(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+// The trade sign: headline, turning-price tag, entry and exit marks with their tip rectangles,
+// and the final mark.
+void DrawFunc_Sign(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
 void DrawFunc_Bmp(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
 void DrawFunc_Gbk(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
 void DrawFunc_Fillrgn(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);

@@ -455,4 +455,92 @@ void DrawFunc_HitTipInfo(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression
     pDC->SelectObject(old);
 }
 
+namespace {
+
+constexpr int kEntryMark = 11;
+constexpr int kExitMark = 12;
+constexpr int kTurningMark = 13;
+
+// Stores a mark's rectangle in the tip record of the id (ids of 0 or less match none).
+void SetTipRect(TipRecords* tips, int id, const CRect& rc) {
+    if (!tips || id <= 0) return;
+    for (INT_PTR k = 0; k < tips->GetSize(); ++k) {
+        if (tips->GetAt(k).nSerial != id) continue;
+        tagHisTechInfoFile record = tips->GetAt(k);
+        record.rect = rc;
+        tips->SetAt(k, record);
+        return;
+    }
+}
+
+}  // namespace
+
+void DrawFunc_Sign(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
+    if (!e) return;
+    CFont* font = p.SignFont();
+    CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
+    pDC->SetTextColor(colour);
+    const CRect pane = p.PaneRect();
+    const float* f = e->m_fExtra;
+    TipRecords* tips = p.Tips();
+    const bool shown = f[0] == 1;
+    if (shown) {
+        const CString& headline = e->m_strText;
+        const CSize size = pDC->GetTextExtent(headline);
+        const COLORREF c = headline.Find("空") >= 0   ? Palette(4)
+                           : headline.Find("多") >= 0 ? Palette(3)
+                                                      : colour;
+        pDC->SetTextColor(c);
+        const int x0 = static_cast<int>(static_cast<float>(p.ChartWidth()) * 0.01f);
+        CRect head(x0, pane.top + 20, x0 + size.cx, pane.top + 20 + size.cy);
+        pDC->DrawText(headline, &head, DT_SINGLELINE | DT_VCENTER);
+        const float turning = f[3];
+        if (p.EndBar() - 1 > 0 && turning > 0) {
+            const int xr = pane.right - 30;
+            const int yr = p.ScaleMax() > turning ? p.ValueY(turning) : pane.top + 20;
+            const CPoint mark(xr + 2, yr + size.cy + 2);
+            p.DrawMark(pDC, kTurningMark, mark);
+            if (tips && tips->GetSize() > 0 && std::strstr(tips->GetAt(0).szText, "看")) {
+                tagHisTechInfoFile record = tips->GetAt(0);
+                record.rect = RECT{mark.x, mark.y, xr + 23, yr + size.cy + 18};
+                tips->SetAt(0, record);
+            }
+            CString price;
+            price.Format("%.02f", turning);
+            const CSize priceSize = pDC->GetTextExtent(price);
+            pDC->SetTextColor(Palette(8));
+            CRect tag(xr + 2, yr, xr + 2 + priceSize.cx, yr + priceSize.cy);
+            pDC->DrawText(price, &tag, DT_SINGLELINE | DT_VCENTER);
+        }
+        pDC->SetTextColor(colour);
+        for (int i = std::max<int>(p.FirstBar(), e->m_nFirst); i < p.EndBar(); ++i) {
+            const DrawRecord* d = Record(e, i);
+            BarPrices bar;
+            if (!p.BarShown(i) || !d || !p.Bar(i, bar)) continue;
+            const int x = p.BarX(i);
+            CRect sign;
+            if (d->valB == 1.0f) {
+                const int y = p.ValueY(bar.high);
+                p.DrawMark(pDC, kEntryMark, CPoint(x - 8, y - 16));
+                sign = CRect(x - 8, y - 16, x + 13, y);
+            } else if (d->valB == 2.0f) {
+                const int y = p.ValueY(bar.low);
+                p.DrawMark(pDC, kExitMark, CPoint(x - 8, y + 2));
+                sign = CRect(x - 8, y + 2, x + 13, y + 18);
+            } else {
+                continue;
+            }
+            SetTipRect(tips, static_cast<int>(d->valA), sign);
+        }
+    }
+    pDC->SetTextColor(colour);
+    const int last = p.EndBar() - 1;
+    if (f[2] == 1 && last >= p.FirstBar() && p.BarShown(last)) {
+        int n = Param<int16_t>(e, 0);
+        if (n > 17) n %= 17;
+        p.DrawIcon(pDC, n, CPoint(p.BarX(last) - 16, p.ValueY(p.ReferencePrice())));
+    }
+    if (oldFont) pDC->SelectObject(oldFont);
+}
+
 }  // namespace formuladraw

@@ -114,6 +114,9 @@ public:
     int LineHeight() const override;
     void DrawIcon(CDC* pDC, int image, CPoint topLeft) override;
     formuladraw::TipRecords* Tips() override;
+    CFont* SignFont() const override;
+    void DrawMark(CDC* pDC, int image, CPoint topLeft) override;
+    float ReferencePrice() const override;
 
     // Hook that shows the usage-tips dialog (indicator name, usage text); null shows nothing.
     static inline std::function<void(const CString&, const CString&)> s_fnTipsDialog;
@@ -211,6 +214,7 @@ protected:
     void DrawFunc_Text_Fix(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_Number_Fix(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_HitTipInfo(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Sign(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_Bmp(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_Gbk(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_Fillrgn(CDC* pDC, unsigned long colour, CExpression* line);

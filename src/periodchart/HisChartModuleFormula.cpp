@@ -107,6 +107,19 @@ formuladraw::TipRecords* CHisChartModule::Tips() {
     return m_pInd ? &m_pInd->m_arTechInfo : nullptr;
 }
 
+CFont* CHisChartModule::SignFont() const {
+    return m_pChildView ? &m_pChildView->m_fontArial12 : nullptr;
+}
+
+void CHisChartModule::DrawMark(CDC* pDC, int image, CPoint topLeft) {
+    if (image >= 0 && image < m_ImageList.GetImageCount())
+        m_ImageList.Draw(pDC, image, topLeft, ILD_TRANSPARENT);
+}
+
+float CHisChartModule::ReferencePrice() const {
+    return m_pHisQuotes ? m_pHisQuotes->m_fPreClose : 0.0f;
+}
+
 // ---- output styles ------------------------------------------------------------------------------
 
 void CHisChartModule::DrawLine(CDC* pDC, unsigned long colour, float* values, short first, CExpression* e) {
@@ -159,8 +172,8 @@ void CHisChartModule::DrawColorBar(CDC* pDC, unsigned long, CExpression* e) {
 
 // ---- drawing commands ---------------------------------------------------------------------------
 
-#define MK_FORMULA_COMMAND(name)                                                          \
-    void CHisChartModule::name(CDC* pDC, unsigned long colour, CExpression* e) {          \
+#define MK_FORMULA_COMMAND(name)                                                           \
+    void CHisChartModule::name(CDC* pDC, unsigned long colour, CExpression* e) {           \
         if (m_pHisQuotes) formuladraw::name(pDC, *this, static_cast<COLORREF>(colour), e); \
     }
 
@@ -174,6 +187,7 @@ MK_FORMULA_COMMAND(DrawFunc_Text)
 MK_FORMULA_COMMAND(DrawFunc_Text_Fix)
 MK_FORMULA_COMMAND(DrawFunc_Number_Fix)
 MK_FORMULA_COMMAND(DrawFunc_HitTipInfo)
+MK_FORMULA_COMMAND(DrawFunc_Sign)
 MK_FORMULA_COMMAND(DrawFunc_Bmp)
 MK_FORMULA_COMMAND(DrawFunc_Gbk)
 MK_FORMULA_COMMAND(DrawFunc_Fillrgn)

@@ -132,7 +132,7 @@ TEST_F(FormulaDrawHostTest, IconsComeFromTheHostsStrip) {
 }
 
 TEST_F(FormulaDrawHostTest, StylesDrawnElsewhereOrNowhereAreRefused) {
-    for (short style : {0, 5, 12, 29, 32, 34, 41}) {
+    for (short style : {0, 5, 12, 32, 34, 41}) {
         SCOPED_TRACE(style);
         CExpression* e = Line(style, std::vector<float>(10, 1));
         EXPECT_FALSE(formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e));
