@@ -93,7 +93,9 @@ CString VolumeText(float v, int handUnit, int bond) {
 std::array<ValueRow, 11> BarValueRows(int mode, float reference, int threeDecimals, int handUnit, int bond,
                                       const CHisDay& bar) {
     std::array<ValueRow, 11> rows;
-    const float r = bar.m_fPreClose > 0.0001f ? bar.m_fPreClose : reference > 0.0001f ? reference : bar.m_fOpen;
+    const float r = bar.m_fPreClose > 0.0001f ? bar.m_fPreClose
+                    : reference > 0.0001f     ? reference
+                                              : bar.m_fOpen;
     auto colourOf = [r](float p) { return Palette(p > r ? 3 : p < r ? 4 : 5); };
     rows[0] = {DateText(mode, bar.m_lDate), Palette(10)};
     rows[1] = {WithPercent(bar.m_fOpen, bar.m_fOpen - r, r, threeDecimals), colourOf(bar.m_fOpen)};
@@ -168,8 +170,8 @@ CSize CValueBar::CalcFixedLayout(BOOL, BOOL) {
     return CSize(m_nFixedWidth, m_nFixedHeight);
 }
 
-void CValueBar::CheckValue(int mode, float reference, float finance, int threeDecimals, int handUnit, int bond,
-                           const CHisDay* bar) {
+void CValueBar::CheckValue(int mode, float reference, float finance, int threeDecimals, int handUnit,
+                           int bond, const CHisDay* bar) {
     bool changed = false;
     auto keep = [&changed](auto& member, auto value) {
         if (member == value) return;
@@ -239,8 +241,8 @@ int CValueBar::GetMaxX(int, int, const CHisDay&) {
     return static_cast<int>(std::strlen("流通股: 1000000.00万"));
 }
 
-void CValueBar::CheckValue(short kind, float reference, float finance, int threeDecimals, int handUnit, int bond,
-                           const CHisDay& bar) {
+void CValueBar::CheckValue(short kind, float reference, float finance, int threeDecimals, int handUnit,
+                           int bond, const CHisDay& bar) {
     CheckValue(static_cast<int>(kind), reference, finance, threeDecimals, handUnit, bond, &bar);
 }
 

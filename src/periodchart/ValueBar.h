@@ -55,8 +55,8 @@ public:
     void CheckValue(int mode, float reference, float finance, int threeDecimals, int handUnit, int bond,
                     const CHisDay* bar);
     // The minute form, by the same rule.
-    void CheckValue(int mode, float reference, int threeDecimals, int index, int handUnit, int bond, short minute,
-                    const Minute* record);
+    void CheckValue(int mode, float reference, int threeDecimals, int index, int handUnit, int bond,
+                    short minute, const Minute* record);
     void FindIndexDay() {}
 
     // ---- IHisValueBar ----

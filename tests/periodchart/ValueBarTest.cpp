@@ -75,12 +75,12 @@ TEST_F(ValueBarTest, RowTexts) {
     const Case cases[] = {
         {"a leap day's weekday", 101, 0, 0, 0, plain, 0, "2000/02/29/二"},
         {"month 13: no weekday", 101, 0, 0, 0, Day(20001301, 10, 11, 9, 10, 0, 0, 10, 0), 0, "2000/13/01"},
-        {"minute bars: yy/mm/dd:hh", 106, 0, 0, 0, Day(static_cast<LONG>(2403151030u), 10, 11, 9, 10, 0, 0, 10, 0),
-         0, "03/15/10:30"},
+        {"minute bars: yy/mm/dd:hh", 106, 0, 0, 0,
+         Day(static_cast<LONG>(2403151030u), 10, 11, 9, 10, 0, 0, 10, 0), 0, "03/15/10:30"},
         {"open against the previous close", 101, 0, 0, 0, Day(20230103, 10.5f, 11, 9, 10, 0, 0, 10, 0), 1,
          "10.50(5.00%)"},
-        {"no previous close nor reference: the own open", 101, 0, 0, 0, Day(20230103, 10.5f, 11, 9, 10, 0, 0, 0, 0),
-         1, "10.50(0.00%)"},
+        {"no previous close nor reference: the own open", 101, 0, 0, 0,
+         Day(20230103, 10.5f, 11, 9, 10, 0, 0, 0, 0), 1, "10.50(0.00%)"},
         {"the stored reference without a previous close", 101, 10, 0, 0,
          Day(20230103, 10.5f, 11, 9, 10, 0, 0, 0, 0), 1, "10.50(5.00%)"},
         {"change", 101, 0, 0, 0, plain, 5, "0.50(5.00%)"},
@@ -90,12 +90,14 @@ TEST_F(ValueBarTest, RowTexts) {
         {"bond", 101, 0, 0, 1, Day(20230103, 10, 11, 9, 10, 12345, 0, 10, 0), 7, "1235"},
         {"few hands", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 5000, 0, 10, 0), 7, "50手"},
         {"amount in hundred millions", 101, 0, 0, 0, plain, 8, "1.23亿"},
-        {"amount in ten thousands", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 12345600, 10, 0), 8, "1234.56万"},
+        {"amount in ten thousands", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 12345600, 10, 0), 8,
+         "1234.56万"},
         {"turnover", 101, 0, 0, 0, plain, 9, "246.91%"},
         {"float shares in ten thousands", 101, 0, 0, 0, plain, 10, "5000.00万"},
         {"float shares in hundred millions", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 0, 10, 25000), 10,
          "2.50亿"},
-        {"float shares of 0.04: no turnover", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 0, 10, 0.04f), 9, "－"},
+        {"float shares of 0.04: no turnover", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 0, 10, 0.04f), 9,
+         "－"},
         {"float shares of 0.04: none", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 0, 10, 0.04f), 10, "－"},
     };
     for (const Case& c : cases) {
@@ -155,7 +157,8 @@ TEST_F(ValueBarTest, RepaintsOnlyWhenAValueChanged) {
     shelltest::HostWnd host;
     ASSERT_TRUE(host.Make(RECT{0, 0, 200, 220}));
     CountingBar bar;
-    ASSERT_TRUE(bar.Create(&host, periodchart::IDD_VALUE_BAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, 3007, FALSE));
+    ASSERT_TRUE(
+        bar.Create(&host, periodchart::IDD_VALUE_BAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, 3007, FALSE));
     bar.MoveWindow(0, 0, 150, 200);
     hl::PumpPending();
     const CHisDay day = Day(20230103, 10, 11, 9, 10.5f, 1000, 10000, 10, 50);
@@ -192,7 +195,8 @@ TEST_F(ValueBarTest, PicturesOfBothForms) {
     ASSERT_TRUE(host.Make(RECT{0, 0, 170, 200}));
     CValueBar bar;
     bar.m_pChildView = &view;
-    ASSERT_TRUE(bar.Create(&host, periodchart::IDD_VALUE_BAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, 3007, FALSE));
+    ASSERT_TRUE(
+        bar.Create(&host, periodchart::IDD_VALUE_BAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, 3007, FALSE));
     const int width = view.m_nCharWidth * 20 + 4;
     const int height = view.m_nCharHeight * 11 + 11;
     bar.MoveWindow(0, 0, width, height);
@@ -200,7 +204,8 @@ TEST_F(ValueBarTest, PicturesOfBothForms) {
     const CHisDay day = Day(20000229, 10.1f, 10.8f, 9.9f, 10.5f, 123456789, 1.3e9f, 10.2f, 52000);
     bar.CheckValue(101, 10.2f, 0, 0, 0, 0, &day);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "value_bar_day.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "value_bar_day.png").string()));
     Minute m{};
     m.fPrice = 10.6f;
     m.fAvgPrice = 10.4f;
@@ -209,7 +214,8 @@ TEST_F(ValueBarTest, PicturesOfBothForms) {
     m.fValueA = 63.5f;
     bar.CheckValue(6, 10.5f, 0, 0, 0, 0, short{30}, &m);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "value_bar_minute.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "value_bar_minute.png").string()));
     bar.DestroyWindow();
 }
 
