@@ -20,8 +20,8 @@ void RegisterTemplate() {
             {"RichEdit20A", periodchart::IDC_TIPS_TEXT, "", RECT{7, 2, 249, 132},
              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL},
         };
-        platform::ui::SetDialogTemplate(periodchart::ModuleHandle(), MAKEINTRESOURCE(periodchart::IDD_KLINE_TIPS),
-                                        dialog);
+        platform::ui::SetDialogTemplate(periodchart::ModuleHandle(),
+                                        MAKEINTRESOURCE(periodchart::IDD_KLINE_TIPS), dialog);
         return true;
     }();
     (void)done;
