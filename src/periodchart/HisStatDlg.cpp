@@ -20,8 +20,9 @@ namespace periodchart {
 namespace {
 
 constexpr UINT kFieldIds[12] = {1284, 4287, 4288, 4289, 4290, 4291, 4292, 4293, 4294, 4295, 4296, 4297};
-constexpr const char* kFieldLabels[12] = {"起始时间", "终止时间", "开盘价", "最高价",   "最低价",   "收盘价",
-                                          "成交量",   "成交额",   "均价",   "区间涨幅", "区间振幅", "区间换手"};
+constexpr const char* kFieldLabels[12] = {"起始时间", "终止时间", "开盘价",   "最高价",
+                                          "最低价",   "收盘价",   "成交量",   "成交额",
+                                          "均价",     "区间涨幅", "区间振幅", "区间换手"};
 constexpr UINT kCountIds[8] = {1285, 1286, 1287, 1288, 1290, 1291, 1292, 1289};
 constexpr const char* kCountLabels[8] = {"总数：",   "涨家：",   "跌家：",       "平家：",
                                          "涨停数：", "跌停数：", "涨幅过4%数：", "均振幅："};
@@ -35,8 +36,8 @@ float FloatShares(const CHisDay& bar) {
 CString DateText(short period, LONG date) {
     CString text;
     if (period >= 1 && period <= 5) {
-        text.Format("%04ld-%02ld-%02ld", static_cast<long>(date / 10000), static_cast<long>(date % 10000 / 100),
-                    static_cast<long>(date % 100));
+        text.Format("%04ld-%02ld-%02ld", static_cast<long>(date / 10000),
+                    static_cast<long>(date % 10000 / 100), static_cast<long>(date % 100));
     } else {
         const uint32_t stamp = static_cast<uint32_t>(date);
         text.Format("%02ld-%02ld %02ld:%02ld", static_cast<long>(stamp / 1000000 % 100),
@@ -128,7 +129,8 @@ bool ComputeIntervalStats(const IntervalInput& in, IntervalStats& out) {
     out.fields[11].Empty();
     const float f = FloatShares(b[e]);
     if (f > 0) {
-        const double t = in.handUnit ? volume / (static_cast<double>(f) * (in.bond ? 10 : 1)) : volume / (f * 100.0);
+        const double t =
+            in.handUnit ? volume / (static_cast<double>(f) * (in.bond ? 10 : 1)) : volume / (f * 100.0);
         out.fields[11].Format("%.02f％", t);
     } else if (in.financeShares > 0) {
         out.fields[11].Format("%.02f％", volume / (in.financeShares * 100.0));
@@ -158,21 +160,22 @@ void RegisterTemplate() {
         dialog.fontSize = 9;
         for (int k = 0; k < 12; ++k) {
             const int y = 7 + k * 14;
-            dialog.items.push_back({"Static", static_cast<UINT>(-1), kFieldLabels[k], RECT{7, y + 2, 45, y + 12},
-                                    WS_CHILD | WS_VISIBLE});
+            dialog.items.push_back({"Static", static_cast<UINT>(-1), kFieldLabels[k],
+                                    RECT{7, y + 2, 45, y + 12}, WS_CHILD | WS_VISIBLE});
             dialog.items.push_back({"Edit", kFieldIds[k], "", RECT{46, y, 126, y + 12},
                                     WS_CHILD | WS_VISIBLE | WS_BORDER | ES_RIGHT | ES_READONLY});
         }
-        dialog.items.push_back({"msctls_updown32", IDC_STAT_START_SPIN, "", RECT{127, 7, 137, 19},
-                                WS_CHILD | WS_VISIBLE});
-        dialog.items.push_back({"msctls_updown32", IDC_STAT_END_SPIN, "", RECT{127, 21, 137, 33},
-                                WS_CHILD | WS_VISIBLE});
+        dialog.items.push_back(
+            {"msctls_updown32", IDC_STAT_START_SPIN, "", RECT{127, 7, 137, 19}, WS_CHILD | WS_VISIBLE});
+        dialog.items.push_back(
+            {"msctls_updown32", IDC_STAT_END_SPIN, "", RECT{127, 21, 137, 33}, WS_CHILD | WS_VISIBLE});
         for (int k = 0; k < 8; ++k) {
             const int y = 9 + k * 14;
             dialog.items.push_back(
                 {"Static", kCountIds[k], kCountLabels[k], RECT{141, y, 194, y + 10}, WS_CHILD | WS_VISIBLE});
         }
-        dialog.items.push_back({"Button", IDOK, "关闭", RECT{141, 173, 191, 187}, WS_CHILD | WS_VISIBLE | WS_TABSTOP});
+        dialog.items.push_back(
+            {"Button", IDOK, "关闭", RECT{141, 173, 191, 187}, WS_CHILD | WS_VISIBLE | WS_TABSTOP});
         platform::ui::SetDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(IDD_HIS_STAT), dialog);
         return true;
     }();
@@ -242,7 +245,8 @@ void CHisStatDlg::ShowStat() {
 BOOL CHisStatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header && header->code == UDN_DELTAPOS &&
-        (header->idFrom == periodchart::IDC_STAT_START_SPIN || header->idFrom == periodchart::IDC_STAT_END_SPIN)) {
+        (header->idFrom == periodchart::IDC_STAT_START_SPIN ||
+         header->idFrom == periodchart::IDC_STAT_END_SPIN)) {
         const int delta = reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta;
         if (header->idFrom == periodchart::IDC_STAT_START_SPIN)
             OnDeltaposSpin1(delta);

@@ -170,46 +170,41 @@ CSize CValueBar::CalcFixedLayout(BOOL, BOOL) {
     return CSize(m_nFixedWidth, m_nFixedHeight);
 }
 
+namespace {
+
+// Stores value in member when they differ; true when it did.
+template <class T>
+bool Keep(T& member, T value) {
+    if (member == value) return false;
+    member = value;
+    return true;
+}
+
+// The same for a whole record, byte for byte.
+template <class T>
+bool KeepBytes(T& member, const T* value) {
+    if (!value || std::memcmp(&member, value, sizeof member) == 0) return false;
+    std::memcpy(&member, value, sizeof member);
+    return true;
+}
+
+}  // namespace
+
 void CValueBar::CheckValue(int mode, float reference, float finance, int threeDecimals, int handUnit,
                            int bond, const CHisDay* bar) {
-    bool changed = false;
-    auto keep = [&changed](auto& member, auto value) {
-        if (member == value) return;
-        member = value;
-        changed = true;
-    };
-    keep(m_nMode, mode);
-    keep(m_fReference, reference);
-    keep(m_fFinance, finance);
-    keep(m_bPrice3Decimal, threeDecimals);
-    keep(m_bHandUnit, handUnit);
-    keep(m_bZQ, bond);
-    if (bar && std::memcmp(&m_Day, bar, sizeof m_Day) != 0) {
-        std::memcpy(&m_Day, bar, sizeof m_Day);
-        changed = true;
-    }
+    // Every value is stored: no short cut.
+    const bool changed = Keep(m_nMode, mode) | Keep(m_fReference, reference) | Keep(m_fFinance, finance) |
+                         Keep(m_bPrice3Decimal, threeDecimals) | Keep(m_bHandUnit, handUnit) |
+                         Keep(m_bZQ, bond) | KeepBytes(m_Day, bar);
     if (changed) RepaintNow();
 }
 
 void CValueBar::CheckValue(int mode, float reference, int threeDecimals, int index, int handUnit, int bond,
                            short minute, const Minute* record) {
-    bool changed = false;
-    auto keep = [&changed](auto& member, auto value) {
-        if (member == value) return;
-        member = value;
-        changed = true;
-    };
-    keep(m_nMode, mode);
-    keep(m_fReference, reference);
-    keep(m_bPrice3Decimal, threeDecimals);
-    keep(m_bIndex, index);
-    keep(m_bHandUnit, handUnit);
-    keep(m_bZQ, bond);
-    keep(m_nMinute, minute);
-    if (record && std::memcmp(&m_Minute, record, sizeof m_Minute) != 0) {
-        std::memcpy(&m_Minute, record, sizeof m_Minute);
-        changed = true;
-    }
+    const bool changed = Keep(m_nMode, mode) | Keep(m_fReference, reference) |
+                         Keep(m_bPrice3Decimal, threeDecimals) | Keep(m_bIndex, index) |
+                         Keep(m_bHandUnit, handUnit) | Keep(m_bZQ, bond) | Keep(m_nMinute, minute) |
+                         KeepBytes(m_Minute, record);
     if (changed) RepaintNow();
 }
 

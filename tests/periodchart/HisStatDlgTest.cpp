@@ -25,21 +25,6 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-CHisDay Bar(LONG date, float open, float high, float low, float close, float preClose, float volume = 1000,
-            float amount = 10000, float floatShares = 0) {
-    CHisDay d{};
-    d.m_lDate = date;
-    d.m_fOpen = open;
-    d.m_fHigh = high;
-    d.m_fLow = low;
-    d.m_fClose = close;
-    d.m_fPreClose = preClose;
-    d.m_fVolume = volume;
-    d.m_fAmount = amount;
-    std::memcpy(&d.m_dwReserved, &floatShares, sizeof floatShares);
-    return d;
-}
-
 std::string S(const CString& gbk) {
     return gbk.GetString();
 }
@@ -56,13 +41,13 @@ periodchart::IntervalStats Stats(const std::vector<CHisDay>& bars, int start, in
 }
 
 TEST(IntervalStatsTest, OneBarCountsAgainstItsOwnOpen) {
-    const std::vector<CHisDay> bars = {Bar(20230103, 10, 10.8f, 9.9f, 10.5f, 9.5f)};
+    const std::vector<CHisDay> bars = {FullBar(20230103, 10, 10.8f, 9.9f, 10.5f, 9.5f)};
     const auto st = Stats(bars, 0, 0);
     EXPECT_EQ(S(st.fields[0]), "2023-01-03");
     EXPECT_EQ(S(st.fields[2]), "10.00");
     EXPECT_EQ(S(st.fields[9]), "0.50 / 5.00％");
     EXPECT_EQ(S(st.fields[10]), "9.00％");
-    const std::vector<std::string> counts = {"总数：1", "阳线：1", "阴线：0", "平线：0",
+    const std::vector<std::string> counts = {"总数：1",   "阳线：1",   "阴线：0",       "平线：0",
                                              "涨停数：0", "跌停数：0", "涨幅过4%数：0", "均振副：0.00"};
     for (size_t k = 0; k < counts.size(); ++k) EXPECT_EQ(S(st.counts[k]), counts[k]) << k;
     // Outside the bars nothing is computed.
@@ -82,15 +67,21 @@ TEST(IntervalStatsTest, LimitAndOverFourPercentThresholds) {
         int up, down, over4;
     };
     const Case cases[] = {
-        {"5 %: 1.049 is not above", true, 10.49f, 0, 0, 1},   {"5 %: above 1.049", true, 10.495f, 1, 0, 1},
-        {"5 %: below 0.96", true, 9.59f, 0, 1, 0},            {"5 %: 0.961 is not below", true, 9.61f, 0, 0, 0},
-        {"10 %: 1.099 is not above", false, 10.99f, 0, 0, 1}, {"10 %: above 1.099", false, 11.0f, 1, 0, 1},
-        {"10 %: below 0.91", false, 9.09f, 0, 1, 0},          {"10 %: 0.911 is not below", false, 9.11f, 0, 0, 0},
-        {"exactly 1.04 is over 4 %", false, 10.4f, 0, 0, 1},  {"1.039 is not", false, 10.39f, 0, 0, 0},
+        {"5 %: 1.049 is not above", true, 10.49f, 0, 0, 1},
+        {"5 %: above 1.049", true, 10.495f, 1, 0, 1},
+        {"5 %: below 0.96", true, 9.59f, 0, 1, 0},
+        {"5 %: 0.961 is not below", true, 9.61f, 0, 0, 0},
+        {"10 %: 1.099 is not above", false, 10.99f, 0, 0, 1},
+        {"10 %: above 1.099", false, 11.0f, 1, 0, 1},
+        {"10 %: below 0.91", false, 9.09f, 0, 1, 0},
+        {"10 %: 0.911 is not below", false, 9.11f, 0, 0, 0},
+        {"exactly 1.04 is over 4 %", false, 10.4f, 0, 0, 1},
+        {"1.039 is not", false, 10.39f, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<CHisDay> bars = {Bar(20230103, 10, 10, 10, 10, 10), Bar(20230104, 10, 11, 9, c.close, 10)};
+        const std::vector<CHisDay> bars = {FullBar(20230103, 10, 10, 10, 10, 10),
+                                           FullBar(20230104, 10, 11, 9, c.close, 10)};
         periodchart::IntervalInput in;
         in.fivePercentLimit = c.five;
         const auto st = Stats(bars, 0, 1, in);
@@ -102,9 +93,9 @@ TEST(IntervalStatsTest, LimitAndOverFourPercentThresholds) {
 
 TEST(IntervalStatsTest, SumsUnitsAndTurnover) {
     // Base = the close before the start (bar 0); bar 2 is flat against bar 1.
-    std::vector<CHisDay> bars = {Bar(20230103, 9, 9, 9, 9, 9),
-                                 Bar(20230104, 10, 11, 9.5f, 10, 9, 100000, 100000000, 0),
-                                 Bar(20230105, 10, 10.5f, 9, 10, 10, 200000, 23456789, 500)};
+    std::vector<CHisDay> bars = {FullBar(20230103, 9, 9, 9, 9, 9),
+                                 FullBar(20230104, 10, 11, 9.5f, 10, 9, 100000, 100000000, 0),
+                                 FullBar(20230105, 10, 10.5f, 9, 10, 10, 200000, 23456789, 500)};
     auto st = Stats(bars, 1, 2);
     EXPECT_EQ(S(st.fields[3]), "11.00");
     EXPECT_EQ(S(st.fields[4]), "9.00");
@@ -118,7 +109,7 @@ TEST(IntervalStatsTest, SumsUnitsAndTurnover) {
     EXPECT_EQ(S(st.counts[3]), "平线：1");
     EXPECT_EQ(S(st.counts[7]), "均振副：7.50");  // (10.5 - 9) / 10: one of the two bars summed
     // Ten thousands; turnover from the finance data, or none at all.
-    bars[2] = Bar(20230105, 10, 10.5f, 9, 10, 10, 200000, 12345678, 0);
+    bars[2] = FullBar(20230105, 10, 10.5f, 9, 10, 10, 200000, 12345678, 0);
     periodchart::IntervalInput in;
     in.financeShares = 1000;
     st = Stats(bars, 2, 2, in);
@@ -140,7 +131,7 @@ TEST(IntervalStatsTest, SumsUnitsAndTurnover) {
 }
 
 TEST(IntervalStatsTest, NoBaseNoChangeNorAmplitude) {
-    const std::vector<CHisDay> bars = {Bar(20230103, 0, 10, 9, 10, 0)};
+    const std::vector<CHisDay> bars = {FullBar(20230103, 0, 10, 9, 10, 0)};
     const auto st = Stats(bars, 0, 0);
     EXPECT_EQ(S(st.fields[9]), "");
     EXPECT_EQ(S(st.fields[10]), "");
@@ -155,8 +146,10 @@ protected:
         chart = std::make_unique<CHisQuotes>();
         chart->m_lStockID = kStock;
         chart->m_nPeriod = 1;
-        chart->m_Drawn = {Bar(20230103, 10, 10.2f, 9.8f, 10.1f, 10), Bar(20230104, 10.1f, 10.6f, 10, 10.5f, 10.1f),
-                          Bar(20230105, 10.5f, 11.6f, 10.4f, 11.55f, 10.5f), Bar(20230106, 11.5f, 11.5f, 11, 11.2f, 11.55f)};
+        chart->m_Drawn = {FullBar(20230103, 10, 10.2f, 9.8f, 10.1f, 10),
+                          FullBar(20230104, 10.1f, 10.6f, 10, 10.5f, 10.1f),
+                          FullBar(20230105, 10.5f, 11.6f, 10.4f, 11.55f, 10.5f),
+                          FullBar(20230106, 11.5f, 11.5f, 11, 11.2f, 11.55f)};
         chart->m_nCount = 4;
     }
     void TearDown() override {
@@ -200,9 +193,11 @@ TEST_F(HisStatDlgTest, SpinsMoveTheIntervalWithinItsLimits) {
     };
     const Step steps[] = {
         {periodchart::IDC_STAT_START_SPIN, -1, 0, 1},  // the start is at the first bar
-        {periodchart::IDC_STAT_START_SPIN, 1, 1, 1},   {periodchart::IDC_STAT_START_SPIN, 1, 1, 1},  // at the end
-        {periodchart::IDC_STAT_END_SPIN, -1, 1, 1},    // the end is at the start
-        {periodchart::IDC_STAT_END_SPIN, 1, 1, 2},     {periodchart::IDC_STAT_END_SPIN, 1, 1, 3},
+        {periodchart::IDC_STAT_START_SPIN, 1, 1, 1},
+        {periodchart::IDC_STAT_START_SPIN, 1, 1, 1},  // at the end
+        {periodchart::IDC_STAT_END_SPIN, -1, 1, 1},   // the end is at the start
+        {periodchart::IDC_STAT_END_SPIN, 1, 1, 2},
+        {periodchart::IDC_STAT_END_SPIN, 1, 1, 3},
         {periodchart::IDC_STAT_END_SPIN, 1, 1, 3},  // the last bar
         {periodchart::IDC_STAT_START_SPIN, -1, 0, 3},
     };

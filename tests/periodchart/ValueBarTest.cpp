@@ -25,21 +25,6 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-CHisDay Day(LONG date, float open, float high, float low, float close, float volume, float amount,
-            float preClose, float floatShares) {
-    CHisDay d{};
-    d.m_lDate = date;
-    d.m_fOpen = open;
-    d.m_fHigh = high;
-    d.m_fLow = low;
-    d.m_fClose = close;
-    d.m_fVolume = volume;
-    d.m_fAmount = amount;
-    d.m_fPreClose = preClose;
-    std::memcpy(&d.m_dwReserved, &floatShares, sizeof floatShares);
-    return d;
-}
-
 std::string Text(const CString& gbk) {
     return gbk.GetString();
 }
@@ -71,34 +56,36 @@ TEST_F(ValueBarTest, RowTexts) {
         int row;
         const char* text;
     };
-    const CHisDay plain = Day(20000229, 10, 11, 9, 10.5f, 123456789, 123456789, 10, 5000);
+    const CHisDay plain = FullBar(20000229, 10, 11, 9, 10.5f, 10, 123456789, 123456789, 5000);
     const Case cases[] = {
         {"a leap day's weekday", 101, 0, 0, 0, plain, 0, "2000/02/29/二"},
-        {"month 13: no weekday", 101, 0, 0, 0, Day(20001301, 10, 11, 9, 10, 0, 0, 10, 0), 0, "2000/13/01"},
+        {"month 13: no weekday", 101, 0, 0, 0, FullBar(20001301, 10, 11, 9, 10, 10, 0, 0, 0), 0,
+         "2000/13/01"},
         {"minute bars: yy/mm/dd:hh", 106, 0, 0, 0,
-         Day(static_cast<LONG>(2403151030u), 10, 11, 9, 10, 0, 0, 10, 0), 0, "03/15/10:30"},
-        {"open against the previous close", 101, 0, 0, 0, Day(20230103, 10.5f, 11, 9, 10, 0, 0, 10, 0), 1,
+         FullBar(static_cast<LONG>(2403151030u), 10, 11, 9, 10, 10, 0, 0, 0), 0, "03/15/10:30"},
+        {"open against the previous close", 101, 0, 0, 0, FullBar(20230103, 10.5f, 11, 9, 10, 10, 0, 0, 0), 1,
          "10.50(5.00%)"},
         {"no previous close nor reference: the own open", 101, 0, 0, 0,
-         Day(20230103, 10.5f, 11, 9, 10, 0, 0, 0, 0), 1, "10.50(0.00%)"},
+         FullBar(20230103, 10.5f, 11, 9, 10, 0, 0, 0, 0), 1, "10.50(0.00%)"},
         {"the stored reference without a previous close", 101, 10, 0, 0,
-         Day(20230103, 10.5f, 11, 9, 10, 0, 0, 0, 0), 1, "10.50(5.00%)"},
+         FullBar(20230103, 10.5f, 11, 9, 10, 0, 0, 0, 0), 1, "10.50(5.00%)"},
         {"change", 101, 0, 0, 0, plain, 5, "0.50(5.00%)"},
         {"amplitude", 101, 0, 0, 0, plain, 6, "20.00%"},
         {"hands", 101, 0, 0, 0, plain, 7, "123.46万手"},
         {"hand-unit shares", 101, 0, 1, 0, plain, 7, "1.23亿股"},
-        {"bond", 101, 0, 0, 1, Day(20230103, 10, 11, 9, 10, 12345, 0, 10, 0), 7, "1235"},
-        {"few hands", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 5000, 0, 10, 0), 7, "50手"},
+        {"bond", 101, 0, 0, 1, FullBar(20230103, 10, 11, 9, 10, 10, 12345, 0, 0), 7, "1235"},
+        {"few hands", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 5000, 0, 0), 7, "50手"},
         {"amount in hundred millions", 101, 0, 0, 0, plain, 8, "1.23亿"},
-        {"amount in ten thousands", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 12345600, 10, 0), 8,
+        {"amount in ten thousands", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 12345600, 0), 8,
          "1234.56万"},
         {"turnover", 101, 0, 0, 0, plain, 9, "246.91%"},
         {"float shares in ten thousands", 101, 0, 0, 0, plain, 10, "5000.00万"},
-        {"float shares in hundred millions", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 0, 10, 25000), 10,
-         "2.50亿"},
-        {"float shares of 0.04: no turnover", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 0, 10, 0.04f), 9,
+        {"float shares in hundred millions", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 0, 25000),
+         10, "2.50亿"},
+        {"float shares of 0.04: no turnover", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 0, 0.04f),
+         9, "－"},
+        {"float shares of 0.04: none", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 0, 0.04f), 10,
          "－"},
-        {"float shares of 0.04: none", 101, 0, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 0, 10, 0.04f), 10, "－"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,7 +93,8 @@ TEST_F(ValueBarTest, RowTexts) {
         EXPECT_EQ(Text(rows[static_cast<size_t>(c.row)].text), c.text);
     }
     // Prices are coloured against the reference: rising, falling, unchanged.
-    const auto rows = periodchart::BarValueRows(101, 0, 1, 0, 0, Day(20230103, 10, 11, 9, 10, 0, 0, 10, 0));
+    const auto rows =
+        periodchart::BarValueRows(101, 0, 1, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 0, 0));
     EXPECT_EQ(rows[1].colour, g_MyUiColor[5]);
     EXPECT_EQ(rows[2].colour, g_MyUiColor[3]);
     EXPECT_EQ(rows[3].colour, g_MyUiColor[4]);
@@ -161,7 +149,7 @@ TEST_F(ValueBarTest, RepaintsOnlyWhenAValueChanged) {
         bar.Create(&host, periodchart::IDD_VALUE_BAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, 3007, FALSE));
     bar.MoveWindow(0, 0, 150, 200);
     hl::PumpPending();
-    const CHisDay day = Day(20230103, 10, 11, 9, 10.5f, 1000, 10000, 10, 50);
+    const CHisDay day = FullBar(20230103, 10, 11, 9, 10.5f, 10, 1000, 10000, 50);
     bar.CheckValue(short{101}, 10, 2, 0, 0, 0, day);
     const int after = bar.paints;
     EXPECT_GT(after, 0);
@@ -201,7 +189,7 @@ TEST_F(ValueBarTest, PicturesOfBothForms) {
     const int height = view.m_nCharHeight * 11 + 11;
     bar.MoveWindow(0, 0, width, height);
     hl::PumpPending();
-    const CHisDay day = Day(20000229, 10.1f, 10.8f, 9.9f, 10.5f, 123456789, 1.3e9f, 10.2f, 52000);
+    const CHisDay day = FullBar(20000229, 10.1f, 10.8f, 9.9f, 10.5f, 10.2f, 123456789, 1.3e9f, 52000);
     bar.CheckValue(101, 10.2f, 0, 0, 0, 0, &day);
     hl::PumpPending();
     EXPECT_TRUE(
