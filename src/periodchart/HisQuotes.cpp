@@ -73,6 +73,7 @@ CHisQuotes::CHisQuotes() {
 }
 
 CHisQuotes::~CHisQuotes() {
+    EndZoomDrag();  // never leave the pointer confined to a strip that is gone
     HideValueBar();
     // Only a chart that read the file writes it back: one that never did would put its defaults
     // over the user's settings.
@@ -684,25 +685,6 @@ void CHisQuotes::Paint(short first, short last, int full, int draw) {
                 m_rect.bottom);
     wnd->InvalidateRect(&strip, FALSE);
     wnd->UpdateWindow();
-}
-
-void CHisQuotes::Redraw() {
-    if (m_bHide) return;
-    if (!m_bCanPaint) {
-        m_bNeedRedraw = 1;
-        return;
-    }
-    CWnd* wnd = m_pChildView;
-    if (!wnd || !::IsWindow(wnd->m_hWnd)) return;
-    wnd->InvalidateRect(&m_rect, FALSE);
-}
-
-float CHisQuotes::WidthPerPos() const {
-    return static_cast<float>(m_rect.Width() - 25) / static_cast<float>(std::max<short>(m_nScreenBars, 1));
-}
-
-int CHisQuotes::Pos2X(short pos) {
-    return m_rect.left + static_cast<int>(WidthPerPos() * (pos - m_nDrawFirst + 0.5f)) + 1;
 }
 
 // ---- requests -------------------------------------------------------------------------------------
