@@ -107,11 +107,14 @@ void CHisQuotes::DeleteChart() {
         if (save && i < kMaxPanes) {
             ini.WriteString(kSection, keys.NameKey(i), pane->m_strIndName);
             if (i == 0) {
-                ini.WriteString(kSection, "ColorKLine", pane->m_pIndWckx ? pane->m_pIndWckx->m_strName : CString());
-                ini.WriteString(kSection, "TradeSys", pane->m_pIndJyxt ? pane->m_pIndJyxt->m_strName : CString());
+                ini.WriteString(kSection, "ColorKLine",
+                                pane->m_pIndWckx ? pane->m_pIndWckx->m_strName : CString());
+                ini.WriteString(kSection, "TradeSys",
+                                pane->m_pIndJyxt ? pane->m_pIndJyxt->m_strName : CString());
             }
             if (height > 0)
-                ini.WriteInt(kSection, keys.WeightKey(i), (pane->m_rect.bottom - pane->m_rect.top) * 1000 / height);
+                ini.WriteInt(kSection, keys.WeightKey(i),
+                             (pane->m_rect.bottom - pane->m_rect.top) * 1000 / height);
         }
         delete pane;
     }
@@ -242,7 +245,8 @@ void CHisQuotes::InitToolTipCtrl() {
     CWnd* parent = HostWindow();
     for (UINT i = 0; i < 3; ++i) {
         if (!m_pToolTip[i]) m_pToolTip[i] = MakeToolTip();
-        if (m_pToolTip[i] && !m_pToolTip[i]->HasWindow() && parent) m_pToolTip[i]->Create(parent, m_rect, i + 1);
+        if (m_pToolTip[i] && !m_pToolTip[i]->HasWindow() && parent)
+            m_pToolTip[i]->Create(parent, m_rect, i + 1);
     }
 }
 
@@ -254,15 +258,15 @@ CString CHisQuotes::GetLastInd() const {
 // ---- geometry and coordinates ------------------------------------------------------------------
 
 int CHisQuotes::CharUnit() const {
-    return m_pChildView && m_pChildView->m_nCharWidth > 0 ? m_pChildView->m_nCharWidth : 6;
+    return m_pChildView ? m_pChildView->m_nCharWidth : 0;
 }
 
 int CHisQuotes::DigitHeight() const {
-    return m_pChildView ? m_pChildView->m_nDigitHeight : 12;
+    return m_pChildView ? m_pChildView->m_nDigitHeight : 0;
 }
 
 int CHisQuotes::TextHeight() const {
-    return m_pChildView ? m_pChildView->m_nCharHeight : 12;
+    return m_pChildView ? m_pChildView->m_nCharHeight : 0;
 }
 
 CWnd* CHisQuotes::HostWindow() const {
@@ -282,7 +286,8 @@ void CHisQuotes::Size(CRect rc) {
 }
 
 CRect CHisQuotes::get_arrow_up_down_rc() const {
-    return CRect(m_rcDateAxe.right - m_rcDateAxe.Height(), m_rcDateAxe.top, m_rcDateAxe.right, m_rcDateAxe.bottom);
+    return CRect(m_rcDateAxe.right - m_rcDateAxe.Height(), m_rcDateAxe.top, m_rcDateAxe.right,
+                 m_rcDateAxe.bottom);
 }
 
 float CHisQuotes::WidthPerPos() const {

@@ -124,7 +124,8 @@ int CHisQuotes::OnCmdMsg(UINT id) {
         case 32798:
             if (m_nDrawEnd > m_nDrawFirst) {
                 const CStock* stock = g_MyGetStock(m_lStockID);
-                ShowStatDialog(m_nDrawFirst, static_cast<short>(m_nDrawEnd - 1), stock ? stock->GetName() : CString());
+                ShowStatDialog(m_nDrawFirst, static_cast<short>(m_nDrawEnd - 1),
+                               stock ? stock->GetName() : CString());
             }
             return 1;
         default:
@@ -232,7 +233,8 @@ void CHisQuotes::ShowStat(CRect& rc) {
     if (!popup) return;
     m_nMouseState = 1;
     const CStock* viewStock = m_pView ? g_MyGetStock(m_pView->GetStockID()) : g_MyGetStock(m_lStockID);
-    if (viewStock && (viewStock->m_dwType & 0x2002) != 0) popup->AppendMenu(MF_STRING, 33018, "区间资金数据统计");
+    if (viewStock && (viewStock->m_dwType & 0x2002) != 0)
+        popup->AppendMenu(MF_STRING, 33018, "区间资金数据统计");
     CPoint at;
     ::GetCursorPos(&at);
     const UINT id = static_cast<UINT>(
@@ -250,8 +252,8 @@ void CHisQuotes::ShowStat(CRect& rc) {
         if (first < 0 || first >= m_nCount) first = 0;
         if (last < 0 || last >= m_nCount) last = static_cast<short>(m_nCount - 1);
         if (last - first + 1 > 640) first = static_cast<short>(last - 639);
-        SendDateInterval(m_Drawn[static_cast<size_t>(first)].m_lDate, m_Drawn[static_cast<size_t>(last)].m_lDate,
-                         last - first + 1);
+        SendDateInterval(m_Drawn[static_cast<size_t>(first)].m_lDate,
+                         m_Drawn[static_cast<size_t>(last)].m_lDate, last - first + 1);
     }
 }
 

@@ -87,7 +87,8 @@ void CHisQuotes::DrawAxe(CDC* pDC, int erase) {
                     label.Format("%02ld月/%02ld日", static_cast<long>(key / 1000000 % 100),
                                  static_cast<long>(key / 10000 % 100));
                 else
-                    label.Format("%02ld:%02ld", static_cast<long>(key % 10000 / 100), static_cast<long>(key % 100));
+                    label.Format("%02ld:%02ld", static_cast<long>(key % 10000 / 100),
+                                 static_cast<long>(key % 100));
                 first = false;
                 const int width = pDC->GetTextExtent(label).cx;
                 if (x + width < m_rcChart.right) {

@@ -44,14 +44,36 @@ int CHisQuotes::KeyDown(UINT key) {
     if (ctrl) {
         UINT command = 0;
         switch (key) {
-            case 'B': case 'b': command = 30211; break;
-            case 'V': case 'v': command = 30212; break;
-            case 'O': case 'o': command = 30015; break;
-            case 'G': case 'g': command = 30016; break;
-            case 'K': case 'k': command = 33061; break;
-            case 'E': case 'e': command = 33062; break;
-            case 'H': case 'h': command = 33063; break;
-            default: break;
+            case 'B':
+            case 'b':
+                command = 30211;
+                break;
+            case 'V':
+            case 'v':
+                command = 30212;
+                break;
+            case 'O':
+            case 'o':
+                command = 30015;
+                break;
+            case 'G':
+            case 'g':
+                command = 30016;
+                break;
+            case 'K':
+            case 'k':
+                command = 33061;
+                break;
+            case 'E':
+            case 'e':
+                command = 33062;
+                break;
+            case 'H':
+            case 'h':
+                command = 33063;
+                break;
+            default:
+                break;
         }
         if (command) return OnCmdMsg(command);
     } else if (alt) {
@@ -305,7 +327,8 @@ void CHisQuotes::LButtonDown(CPoint pt) {
     for (int i = 0; i < static_cast<int>(m_arrChart.GetSize()); ++i) {
         if (Pane(i)->PtInChart(pt) != 1) continue;
         m_nSelChart = i;
-        for (int k = 0; k < static_cast<int>(m_arrChart.GetSize()); ++k) Pane(k)->m_bSelected = k == i ? 1 : 0;
+        for (int k = 0; k < static_cast<int>(m_arrChart.GetSize()); ++k)
+            Pane(k)->m_bSelected = k == i ? 1 : 0;
         if (m_layout_view_type == 0) CToolChart::LButtonDown(pt);
         break;
     }
@@ -335,8 +358,9 @@ void CHisQuotes::MouseMove(CPoint pt) {
         const short p = X2Pos(pt.x);
         if (p >= 0 && p < m_nCount && drawn) {
             m_nMouseBar = p;
-            const int w = (turn_date_to_str(m_nPeriod, m_Drawn[static_cast<size_t>(p)].m_lDate).GetLength() + 2) *
-                          (m_pChildView ? m_pChildView->m_nDigitWidth : 6);
+            const int w =
+                (turn_date_to_str(m_nPeriod, m_Drawn[static_cast<size_t>(p)].m_lDate).GetLength() + 2) *
+                (m_pChildView ? m_pChildView->m_nDigitWidth : 6);
             if (wnd) m_rcDateTag = CRect(pt.x - w / 2, m_rcDateAxe.top, pt.x - w / 2 + w, m_rcDateAxe.bottom);
         }
         m_strValueTag.Empty();
@@ -484,8 +508,12 @@ void CHisQuotes::LButtonUp(CPoint pt) {
                 rl.top = y;
                 upper->Size(ru);
                 lower->Size(rl);
-                if (oldUpper > 0) upper->m_nHeight = static_cast<int>(static_cast<float>(ru.Height()) / oldUpper * upper->m_nHeight);
-                if (oldLower > 0) lower->m_nHeight = static_cast<int>(static_cast<float>(rl.Height()) / oldLower * lower->m_nHeight);
+                if (oldUpper > 0)
+                    upper->m_nHeight =
+                        static_cast<int>(static_cast<float>(ru.Height()) / oldUpper * upper->m_nHeight);
+                if (oldLower > 0)
+                    lower->m_nHeight =
+                        static_cast<int>(static_cast<float>(rl.Height()) / oldLower * lower->m_nHeight);
                 const int extra = 6 * CharUnit();
                 RedrawPane(upper, CRect(ru.left, ru.top, ru.right + extra, ru.bottom));
                 RedrawPane(lower, CRect(rl.left, rl.top, rl.right + extra, rl.bottom));

@@ -88,8 +88,9 @@ CString CHisQuotes::turn_date_to_str(int period, LONG key) const {
         text.Format("%04ld/%02ld/%02ld", static_cast<long>(k / 10000), static_cast<long>(k / 100 % 100),
                     static_cast<long>(k % 100));
     else
-        text.Format("%02ld/%02ld/%02ld:%02ld", static_cast<long>(k / 1000000 % 100), static_cast<long>(k / 10000 % 100),
-                    static_cast<long>(k % 10000 / 100), static_cast<long>(k % 100));
+        text.Format("%02ld/%02ld/%02ld:%02ld", static_cast<long>(k / 1000000 % 100),
+                    static_cast<long>(k / 10000 % 100), static_cast<long>(k % 10000 / 100),
+                    static_cast<long>(k % 100));
     return text;
 }
 
@@ -108,19 +109,22 @@ CString CHisQuotes::GetTooKlineTipInfo(int index) const {
         line = turn_date_to_str(m_nPeriod, b.m_lDate) + "\n";
     }
     text += line;
-    line.Format("开盘:%.02f\n最高:%.02f\n最低:%.02f\n收盘:%.02f\n", b.m_fOpen, b.m_fHigh, b.m_fLow, b.m_fClose);
+    line.Format("开盘:%.02f\n最高:%.02f\n最低:%.02f\n收盘:%.02f\n", b.m_fOpen, b.m_fHigh, b.m_fLow,
+                b.m_fClose);
     text += line;
     const float p = b.m_fPreClose;
     const float change = b.m_fClose - p;
     // The change in percent needs a previous close to divide by, as the amplitude does.
     if (p > 0.0001f) {
-        line.Format(m_bPrice3Decimal ? "涨幅:%.03f(%.02f%%)\n" : "涨幅:%.02f(%.02f%%)\n", change, change / p * 100);
+        line.Format(m_bPrice3Decimal ? "涨幅:%.03f(%.02f%%)\n" : "涨幅:%.02f(%.02f%%)\n", change,
+                    change / p * 100);
     } else {
         line.Format(m_bPrice3Decimal ? "涨幅:%.03f(-)\n" : "涨幅:%.02f(-)\n", change);
     }
     text += line;
     if (p > 0.0001f)
-        line.Format("振幅:%.02f%%(宽%.02f%%)\n", (b.m_fHigh - b.m_fLow) / p * 100, (b.m_fOpen - b.m_fClose) / p * 100);
+        line.Format("振幅:%.02f%%(宽%.02f%%)\n", (b.m_fHigh - b.m_fLow) / p * 100,
+                    (b.m_fOpen - b.m_fClose) / p * 100);
     else
         line = "振幅:0.00%(0.00%)\n";
     text += line;
