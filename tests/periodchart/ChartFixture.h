@@ -69,7 +69,9 @@ struct FakePage : IHisQuotesPage {
     void set_flag_of_mid_char(int f) override { middle = f; }
     int get_flag_of_large_chart_vert() override { return vertical; }
     void set_flag_of_large_char_vert(int f) override { vertical = f; }
-    void Resize(int w, int h) override { calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h)); }
+    void Resize(int w, int h) override {
+        calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h));
+    }
     CRect GetClientRect() override { return CRect(0, 0, 1000, 700); }
     void RequestDataOnResize() override { calls.push_back("request"); }
     int large = 0, middle = 0, vertical = 0;
@@ -173,7 +175,8 @@ protected:
         std::vector<periodtest::Bar> bars;
         const std::vector<LONG> dates = Weekdays(n);
         for (int i = 0; i < n; ++i)
-            bars.push_back(Flat(static_cast<uint32_t>(dates[static_cast<size_t>(i)]), price + 0.01f * (i % 50)));
+            bars.push_back(
+                Flat(static_cast<uint32_t>(dates[static_cast<size_t>(i)]), price + 0.01f * (i % 50)));
         ASSERT_TRUE(periodtest::Load(*chart, bars));
     }
     static void Ctrl(bool down) {

@@ -247,8 +247,8 @@ TEST_F(ChartInputTest, LayoutButtonsDriveThePageAbove) {
     chart->LButtonUp(chart->get_arrow_up_down_rc().CenterPoint());
     EXPECT_EQ(page.vertical, 2);
     EXPECT_EQ(chart->m_bLargeChartVert, 2);
-    EXPECT_EQ(page.calls, (std::vector<std::string>{"resize 1000x700", "request", "resize 1000x700", "request",
-                                                    "resize 1000x700", "request"}));
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"resize 1000x700", "request", "resize 1000x700",
+                                                    "request", "resize 1000x700", "request"}));
     // Inside a custom layout the buttons do nothing.
     chart->m_layout_view_type = 1;
     P(0)->chartCode = [](CPoint) { return 4; };
@@ -263,11 +263,13 @@ TEST_F(ChartInputTest, PeriodButtonOpensThePeriodMenu) {
     ASSERT_FALSE(chart->m_rcPeriodBtn.IsRectEmpty());
     std::vector<UINT> offered;
     platform::ui::ScopedPopupMenuResponder responder([&](const CMenu& menu) {
-        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) offered.push_back(menu.GetMenuItemID(static_cast<int>(i)));
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i)
+            offered.push_back(menu.GetMenuItemID(static_cast<int>(i)));
         return 30219u;
     });
     chart->LButtonUp(chart->m_rcPeriodBtn.CenterPoint());
-    EXPECT_EQ(offered, (std::vector<UINT>{30213, 30214, 30215, 30216, 30217, 30218, 30219, 30220, 30221, 30222}));
+    EXPECT_EQ(offered,
+              (std::vector<UINT>{30213, 30214, 30215, 30216, 30217, 30218, 30219, 30220, 30221, 30222}));
     EXPECT_EQ(chart->m_nPeriod, periodchart::kPeriodWeek);
     EXPECT_EQ(g_MyPeriod, 30219);
 }
@@ -413,7 +415,7 @@ public:
 };
 
 TEST_F(ChartInputTest, IntervalMenuSendsAtMostTheLast640Bars) {
-    chart->m_lStockID = kShort;  // an A share: the fund statistics item is offered
+    chart->m_lStockID = kShort;           // an A share: the fund statistics item is offered
     chart->Size(CRect(0, 0, 2200, 420));  // bars wider than a pixel
     LoadDays(700);
     chart->m_nScreenBars = 700;
@@ -424,7 +426,8 @@ TEST_F(ChartInputTest, IntervalMenuSendsAtMostTheLast640Bars) {
     view->m_pCurView = &panelView;
     std::vector<UINT> offered;
     platform::ui::ScopedPopupMenuResponder responder([&](const CMenu& menu) {
-        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) offered.push_back(menu.GetMenuItemID(static_cast<int>(i)));
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i)
+            offered.push_back(menu.GetMenuItemID(static_cast<int>(i)));
         return 33018u;
     });
     CRect dragged(chart->Pos2X(0), 50, chart->Pos2X(699), 80);

@@ -178,8 +178,8 @@ TEST_F(ChartTest, SizeDividesTheModuleIntoChartAreaAndDateStrip) {
     EXPECT_EQ(chart->m_rcChart, CRect(20, 10, 700 - 6 * unit, 410 - kTitle - 1));
     EXPECT_EQ(P(2)->m_rect.bottom, chart->m_rcChart.bottom);
     EXPECT_EQ(chart->get_arrow_up_down_rc(), CRect(700 - (kTitle + 1), 410 - kTitle - 1, 700, 410));
-    EXPECT_EQ(chart->GetChartRect(), CRect(P(0)->m_rect.left, P(0)->m_rect.top + kTitle + 2, P(0)->m_rect.right,
-                                           P(0)->m_rect.bottom));
+    EXPECT_EQ(chart->GetChartRect(), CRect(P(0)->m_rect.left, P(0)->m_rect.top + kTitle + 2,
+                                           P(0)->m_rect.right, P(0)->m_rect.bottom));
 }
 
 TEST_F(ChartTest, BarPositionsAndPixels) {

@@ -80,8 +80,10 @@ TEST_F(ChartTipsTest, ExRightsTipTexts) {
     chart->m_Power.Add(capital);
     chart->m_Power.Add(Power(kStock, 20110301, 2, 3, 4.5f, 0));
     EXPECT_EQ(chart->GetToolTipText_CQ(0), "除权,除息: 2013/06/20\r\n每10股派现金0.500元");
-    EXPECT_EQ(chart->GetToolTipText_CQ(1), "股本变化: 2012/01/05\r\n变化后总股本  : 8000万\r\n变化后流通股本: 3000万");
-    EXPECT_EQ(chart->GetToolTipText_CQ(2), "除权,除息: 2011/03/01\r\n每10股送2.000股\r\n每10股配3.000股,配股价4.500元");
+    EXPECT_EQ(chart->GetToolTipText_CQ(1),
+              "股本变化: 2012/01/05\r\n变化后总股本  : 8000万\r\n变化后流通股本: 3000万");
+    EXPECT_EQ(chart->GetToolTipText_CQ(2),
+              "除权,除息: 2011/03/01\r\n每10股送2.000股\r\n每10股配3.000股,配股价4.500元");
     EXPECT_EQ(chart->GetToolTipText_CQ(3), "");
     EXPECT_EQ(chart->GetToolTipText_CQ(-1), "");
 }
@@ -114,7 +116,8 @@ TEST_F(ChartTipsTest, TooltipStateIsSharedByEveryChart) {
     P(0)->cq = 0;
     chart->UpdateToolTips(CPoint(50, 50));
     EXPECT_EQ(CHisQuotes::s_tip.cq, 0);
-    EXPECT_NE(std::find(tips.begin(), tips.end(), "1 text:除权,除息: 2023/01/04\r\n每10股派现金1.000元"), tips.end());
+    EXPECT_NE(std::find(tips.begin(), tips.end(), "1 text:除权,除息: 2023/01/04\r\n每10股派现金1.000元"),
+              tips.end());
 
     // A second chart reaching an ex-rights mark while the first's is still recorded sends nothing.
     CHisQuotes other;
@@ -146,8 +149,8 @@ TEST_F(ChartTipsTest, DayStripShowsTheYearOnTheFirstLabelAndAtAYearChange) {
     chart->CreateChart();
     chart->Size(CRect(0, 0, 900, 420));
     std::vector<periodtest::Bar> bars;
-    for (LONG date : {20131128, 20131129, 20131202, 20131203, 20131230, 20131231, 20140102, 20140103, 20140203,
-                      20140204, 20140303})
+    for (LONG date : {20131128, 20131129, 20131202, 20131203, 20131230, 20131231, 20140102, 20140103,
+                      20140203, 20140204, 20140303})
         bars.push_back(Flat(static_cast<uint32_t>(date), 10));
     ASSERT_TRUE(periodtest::Load(*chart, bars));
     chart->m_nScreenBars = 11;
@@ -184,7 +187,7 @@ TEST_F(ChartTipsTest, MinuteStripLabelsDayThenTimes) {
     const std::vector<std::string> labels = Labels(rec->Calls());
     ASSERT_GE(labels.size(), 3u);
     EXPECT_EQ(labels[1], reinterpret_cast<const char*>(u8"12月/13日"));  // recorded as UTF-8
-    EXPECT_EQ(labels[2].size(), 5u);  // hh:mm
+    EXPECT_EQ(labels[2].size(), 5u);                                     // hh:mm
     EXPECT_EQ(labels[2][2], ':');
 }
 
@@ -201,9 +204,14 @@ protected:
         float price = 12;
         for (int i = 0; i < 120; ++i) {
             const float close = price * (1.0f + 0.03f * std::sin(i * 0.31f) + 0.01f * std::cos(i * 1.3f));
-            periodtest::Bar b{static_cast<uint32_t>(dates[static_cast<size_t>(i)]), price,
-                              std::max(price, close) * 1.01f, std::min(price, close) * 0.99f, close, 0,
-                              1e5f * (2 + std::sin(i * 0.2f)), 0};
+            periodtest::Bar b{static_cast<uint32_t>(dates[static_cast<size_t>(i)]),
+                              price,
+                              std::max(price, close) * 1.01f,
+                              std::min(price, close) * 0.99f,
+                              close,
+                              0,
+                              1e5f * (2 + std::sin(i * 0.2f)),
+                              0};
             b.amount = b.volume * close;
             bars.push_back(b);
             price = close;
