@@ -394,6 +394,7 @@ public:
     IHisQuotesPanel* m_pPanel = nullptr;     // the K-line panel view
     static inline IHisStatDialog* s_pStatDialog = nullptr;
     static inline IHisIndicatorChooser* s_pIndicatorChooser = nullptr;
+    static inline IHisMineBar* s_pMineBar = nullptr;
     // The three tooltips: ex-rights, signals and mine items (tool 1), indicator tips (2), bars (3).
     std::unique_ptr<IHisToolTip> m_pToolTip[3];
     // Tooltip state shared by every K-line chart of the process.

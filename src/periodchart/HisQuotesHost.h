@@ -53,6 +53,16 @@ public:
     virtual CString GetMineCaption(int list, int kind, int index) = 0;
 };
 
+// The information bar (g_MypMainInfoBar) as the chart's mine marks drive it.
+class IHisMineBar {
+public:
+    virtual ~IHisMineBar() = default;
+    // Takes the panel view's information-mine data (its mine object).
+    virtual void TakeMineData(IHisQuotesPanel* panel) = 0;
+    virtual bool IsOpen() = 0;
+    virtual void HiLightItem(int list, int kind, int index) = 0;
+};
+
 // The interval statistics dialog: everything it receives before it runs modally.
 struct HisStatRequest {
     CHisQuotes* chart = nullptr;

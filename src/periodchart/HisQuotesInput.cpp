@@ -12,6 +12,7 @@
 
 #include "outside/bcmenu/BCMenu.h"
 
+#include "platform/afx/Frame.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/afx/Wnd.h"
@@ -564,7 +565,16 @@ void CHisQuotes::LButtonDblClk(CPoint pt) {
         CHisChartModule* pane = Pane(i);
         if (pane->m_bMainChart) {
             int index = -1;
-            if (pane->PtInInfoMine(pt, index) || pane->PtInMineDiraryRecord(pt, index)) return;
+            const bool mine = pane->PtInInfoMine(pt, index);
+            if (mine || pane->PtInMineDiraryRecord(pt, index)) {
+                if (IHisMineBar* bar = s_pMineBar) {
+                    bar->TakeMineData(m_pPanel);
+                    if (!bar->IsOpen() && g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
+                        g_Skinshell->SendMessage(WM_COMMAND, 30044, 0);
+                    bar->HiLightItem(mine ? 0 : 1, 1, index);
+                }
+                return;
+            }
             if (pane->PtInLeftAxe(pt)) {
                 if (m_layout_view_type == 0 && m_pHostPage) m_pHostPage->Input("05");
                 return;

@@ -37,6 +37,11 @@ public:
         return cq >= 0 ? 1 : 0;
     }
     int PtInCloseBtn(CPoint pt) override { return closeBtn.PtInRect(pt) ? 1 : 0; }
+    bool PtInInfoMine(CPoint, int& index) override {
+        index = mine;
+        return mine >= 0;
+    }
+    int PtInLeftAxe(CPoint) override { return leftAxe; }
     CString GetYAxeTip(int y) override {
         CString text;
         text.Format("%d", y);
@@ -49,6 +54,8 @@ public:
     std::function<int(CPoint)> chartCode;
     short bar = -1;
     int cq = -1;
+    int mine = -1;
+    int leftAxe = 0;
     CRect closeBtn{0, 0, 0, 0};
     std::vector<UINT> commands;
 };
@@ -84,6 +91,16 @@ struct FakePanel : IHisQuotesPanel {
     CString GetMineCaption(int, int, int) override { return "mine"; }
     int saves = 0;
     std::vector<int> hidden;
+};
+
+struct FakeMineBar : IHisMineBar {
+    void TakeMineData(IHisQuotesPanel* p) override { panel = p; }
+    bool IsOpen() override { return true; }
+    void HiLightItem(int list, int kind, int index) override {
+        calls.push_back(std::to_string(list) + "," + std::to_string(kind) + "," + std::to_string(index));
+    }
+    IHisQuotesPanel* panel = nullptr;
+    std::vector<std::string> calls;
 };
 
 struct FakeStatDialog : IHisStatDialog {

@@ -231,6 +231,41 @@ TEST_F(ChartInputTest, DoubleClickOnTheCursorBarLeavesCursorMode) {
     EXPECT_EQ(chart->m_nCursorPos, -1);
 }
 
+TEST_F(ChartInputTest, DoubleClickOnAMineMarkOrTheLeftAxisLinksOut) {
+    Window(200, 80, 200);
+    chart->m_pHostPage = &page;
+    FakeMineBar bar;
+    CHisQuotes::s_pMineBar = &bar;
+    const CPoint pt = P(0)->m_rect.CenterPoint();
+    P(0)->mine = 3;
+    chart->LButtonDblClk(pt);
+    EXPECT_EQ(bar.panel, &panel);
+    EXPECT_EQ(bar.calls, std::vector<std::string>{"0,1,3"});
+    EXPECT_EQ(chart->m_bCursor, 0);  // the mark took the click
+    P(0)->mine = -1;
+    P(0)->leftAxe = 1;
+    chart->LButtonDblClk(pt);
+    EXPECT_EQ(page.calls, std::vector<std::string>{"input 05"});
+    EXPECT_EQ(chart->m_bCursor, 0);
+    CHisQuotes::s_pMineBar = nullptr;
+}
+
+TEST_F(ChartInputTest, CloseButtonsActOnlyWhileADrawingToolIsCurrent) {
+    const CRect button(600, P(1)->m_rect.top + 2, 610, P(1)->m_rect.top + 12);
+    P(1)->closeBtn = button;
+    P(0)->closeBtn = CRect(600, 2, 610, 12);  // the main pane is never closed
+    chart->LButtonDown(button.CenterPoint());
+    EXPECT_EQ(PaneCount(), 3);
+    chart->m_nToolCmd = 30301;
+    chart->LButtonDown(CPoint(605, 7));
+    EXPECT_EQ(PaneCount(), 3);
+    chart->LButtonDown(button.CenterPoint());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"MA", "MACD"}));
+    EXPECT_EQ(chart->m_nChartNum, 2);
+    EXPECT_EQ(P(1)->m_rect.bottom, chart->m_rcChart.bottom);
+    chart->m_nToolCmd = 0;
+}
+
 TEST_F(ChartInputTest, LayoutButtonsDriveThePageAbove) {
     Window(200, 80, 200);
     chart->m_pPageAbove = &page;
