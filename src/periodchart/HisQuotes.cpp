@@ -80,14 +80,15 @@ CHisQuotes::~CHisQuotes() {
     if (m_layout_view_type == 0 && m_bSettingsRead) WriteSettings();
     if (m_bTimerOn) GetEventCenter().KillTimer(m_nTimerID);
     m_bTimerOn = 0;
-    for (INT_PTR i = 0; i < m_arrChart.GetSize(); ++i) delete Pane(static_cast<int>(i));
-    m_arrChart.RemoveAll();
+    DeleteChart();
     m_RefStocks.RemoveAll(HIS_REF_ALL);
 }
 
 void CHisQuotes::init() {
     if (m_pOwner && m_layout_view_type == 0) ReadSettings();
+    CreateChart();
     LoadTool();
+    InitToolTipCtrl();
 }
 
 void CHisQuotes::ReadSettings() {

@@ -158,6 +158,17 @@ TEST_F(ChartTest, LastIndicatorNeedsTwoPanes) {
     EXPECT_EQ(chart->GetLastInd(), "MACD");
 }
 
+TEST_F(ChartTest, InitBuildsThePanesAndTheTooltips) {
+    Ini().WriteInt("HisQuotes", "ChartNum", 4);
+    chart->init();
+    EXPECT_EQ(Names(), (Panes{"MA", "VOL", "MACD", "RSI"}));
+    for (auto& tip : chart->m_pToolTip) EXPECT_TRUE(tip && tip->HasWindow());
+    // The destructor saves the panes.
+    P(3)->SetIndicator("WR", 0);
+    chart.reset();
+    EXPECT_EQ(std::string(Ini().GetString("HisQuotes", "Chart4", "").GetString()), "WR");
+}
+
 TEST_F(ChartTest, TooltipsAreCreatedOnceWithToolsOneToThree) {
     chart->InitToolTipCtrl();
     chart->InitToolTipCtrl();
