@@ -479,6 +479,43 @@ TEST_F(ChartInputTest, IntervalMenuSendsAtMostTheLast640Bars) {
     EXPECT_EQ(sent.end, chart->m_Drawn[699].m_lDate);
 }
 
+TEST_F(ChartInputTest, ZoomInShowsTheDraggedBarsAtLeastTen) {
+    const struct {
+        short from, to;  // dragged bars, either way round
+        short first, end;
+    } cases[] = {{150, 120, 120, 150},   // wide enough
+                 {190, 185, 185, 195},   // five bars: five more on the right
+                 {196, 199, 189, 199}};  // no room on the right: seven more on the left
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        Window(200, 80, 200);
+        CRect dragged(chart->Pos2X(c.from), 10, chart->Pos2X(c.to), 20);
+        chart->ZoomIn(dragged);
+        EXPECT_EQ(chart->m_nDrawFirst, c.first);
+        EXPECT_EQ(chart->m_nDrawEnd, c.end);
+        EXPECT_EQ(chart->m_nScreenBars, c.end - c.first);
+    }
+    chart->m_nScreenBars = 10;  // ten bars or fewer: no further zoom
+    CRect again(chart->Pos2X(181), 10, chart->Pos2X(185), 20);
+    chart->ZoomIn(again);
+    EXPECT_EQ(chart->m_nScreenBars, 10);
+}
+
+TEST_F(ChartInputTest, IntervalMarkDates) {
+    g_MyCurTradeDate = 20230630;
+    const struct {
+        LONG start, end, markStart, markEnd;
+    } cases[] = {{20230102, 20230201, 20230102, 20230201},
+                 {20230102, 0, 20230102, 20230630},
+                 {0, 20230201, 0, 0},
+                 {20230301, 20230201, 0, 0}};
+    for (const auto& c : cases) {
+        chart->MarkupIntervalDate(c.start, c.end);
+        EXPECT_EQ(chart->m_lMarkStart, c.markStart);
+        EXPECT_EQ(chart->m_lMarkEnd, c.markEnd);
+    }
+}
+
 TEST_F(ChartInputTest, RegressionChannel) {
     LoadDays(10);
     float start = 0, end = 0, up = 0, down = 0;
