@@ -6,6 +6,8 @@
 #include "src/shellhost/PanelView.h"
 
 #include "platform/afx/WindowDc.h"
+#include "src/periodchart/PeriodchartModule.h"
+
 #include "platform/controls/Menu.h"
 
 namespace charttest {
@@ -534,6 +536,50 @@ TEST_F(ChartInputTest, RegressionChannel) {
     EXPECT_EQ(chart->XXHG(2, 2, start, end, up, down), 1);  // one bar: its own extremes
     EXPECT_NEAR(up, 1.0f, 1e-4);
     EXPECT_NEAR(down, -0.25f, 1e-4);
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+// Every command id of a popup and its submenus, in order.
+void Collect(const CMenu& menu, std::vector<UINT>& ids) {
+    for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu.GetSubMenu(static_cast<int>(i)))
+            Collect(*sub, ids);
+        else if (const UINT id = menu.GetMenuItemID(static_cast<int>(i)); id != 0)
+            ids.push_back(id);
+    }
+}
+
+TEST_F(ChartTest, ChartMenuHasSixPopups) {
+    CMenu menu;
+    {
+        const periodchart::CModuleResources resources;
+        ASSERT_TRUE(menu.LoadMenu(40002));
+    }
+    ASSERT_EQ(menu.GetMenuItemCount(), 6u);
+    const struct {
+        int popup;
+        const char* title;
+        size_t commands;
+        UINT first, last;
+    } cases[] = {{0, "CRClick", 28, 30500, 33056},     {1, "HRClick", 50, 30500, 30013},
+                 {2, "BRClick", 12, 32862, 33016},     {3, "自定义模块的右键菜单", 39, 30100, 30029},
+                 {4, "拖动后的菜单", 1, 33017, 33017}, {5, "贵金属菜单", 30, 30008, 30013}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        CString title;
+        menu.GetMenuString(static_cast<UINT>(c.popup), title, MF_BYPOSITION);
+        EXPECT_EQ(title, c.title);
+        std::vector<UINT> ids;
+        Collect(*menu.GetSubMenu(c.popup), ids);
+        ASSERT_EQ(ids.size(), c.commands);
+        EXPECT_EQ(ids.front(), c.first);
+        EXPECT_EQ(ids.back(), c.last);
+    }
 }
 
 }  // namespace
