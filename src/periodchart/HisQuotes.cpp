@@ -680,8 +680,8 @@ void CHisQuotes::Paint(short first, short last, int full, int draw) {
         Redraw();
         return;
     }
-    CWnd* wnd = m_pChildView;
-    if (!wnd || !::IsWindow(wnd->m_hWnd)) return;
+    CWnd* wnd = HostWindow();
+    if (!wnd) return;
     CRect strip(Pos2X(static_cast<short>(first - 1)), m_rect.top, Pos2X(static_cast<short>(last + 1)),
                 m_rect.bottom);
     wnd->InvalidateRect(&strip, FALSE);
