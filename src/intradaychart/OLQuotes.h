@@ -21,6 +21,8 @@
 #include <vector>
 
 class CAxeTipEx;
+class CPanelView;
+class CToolTipCtrl;
 class CField;
 class CWnd;
 class CImageList;
@@ -47,6 +49,7 @@ public:
     virtual void set_flag_of_large_char(int) {}
     virtual int get_flag_of_mid_char() { return 0; }
     virtual void set_flag_of_mid_char(int) {}
+    virtual int get_flag_of_large_char_vert() { return 0; }
     virtual void set_flag_of_large_char_vert(int) {}
     // Lays the page out again over its client rectangle; RequestData asks for its data again;
     // SendLastSize sends it WM_SIZE (SIZE_RESTORED) with the size it last recorded.
@@ -83,9 +86,14 @@ class IOLQuotesMineData {
 public:
     virtual ~IOLQuotesMineData() = default;
     virtual LONG GetStockID() = 0;
+    // Switches the data to another stock (the hosting view does so on every stock change).
+    virtual void SetStockID(LONG id) = 0;
     // Records of list 0 (real-time mines) or 1 (hidden history), and a record's time hhmmss.
     virtual int GetCount(int list) = 0;
     virtual LONG GetTime(int list, int index) = 0;
+    // The tooltip of a record: diary 1 a trade-log record, history 1 a past mine, else a
+    // real-time mine; empty for an index out of range.
+    virtual CString GetMineCaption(int diary, int history, int index) = 0;
 };
 
 class IOLQuotesInfoBar {
@@ -117,10 +125,13 @@ public:
 class IOLQuotesMineBar {
 public:
     virtual ~IOLQuotesMineBar() = default;
+    // The bar's current mine data (not owned; a view clears it when its data goes).
+    virtual IOLQuotesMineData* GetMineData() = 0;
     virtual void SetMineData(IOLQuotesMineData* data) = 0;
     // Its shown flag is on, its client rectangle is not empty and its window is visible.
     virtual bool IsShown() = 0;
     virtual void HiLightItem(int mainType, int dataType, int index) = 0;
+    virtual void Repaint() = 0;
 };
 
 // The multi-stock view the chart may stand in (built elsewhere): its selected tile and the
@@ -334,9 +345,16 @@ public:
     // The markers whose tooltip is shown (-1 none), shared by every intraday chart.
     static inline int s_nMineTip = -1;
     static inline int s_nLogTip = -1;
-    // The host's value tip (right axis) and time tip (under the chart area); null: no tips.
+    // The host's value tip (right axis) and time tip (under the chart area), set by the
+    // intraday panel view; null: a custom layout host's tips, or none.
     CAxeTipEx* m_pValueTip = nullptr;
     CAxeTipEx* m_pTimeTip = nullptr;
+    // The intraday panel view's tooltip (tool 1) carrying the information-mine captions; null
+    // under other hosts.
+    CToolTipCtrl* m_pToolTip = nullptr;
+    // The main quote page behind a panel view, null when the view is not that page (the page's
+    // library installs it; null: no page anywhere).
+    static inline IOLQuotesPage* (*s_pPageOf)(CPanelView* view) = nullptr;
     // Hosts built elsewhere (null: absent).
     static inline IOLQuotesStatDialog* s_pStatDialog = nullptr;
     static inline IOLQuotesMineBar* s_pMineBar = nullptr;
@@ -378,6 +396,14 @@ private:
     void SendPaneViewMsg(int type, void* data);
     // The axis tips for the mouse at pt (hidden outside the chart area).
     void ShowAxisTips(CPoint pt, bool inArea);
+    // Hosts with axis tips and hover linkage: the intraday panel view and the custom layout
+    // page; the host's two tips (null when it has none).
+    bool IsTipHost() const;
+    void HostTips(CAxeTipEx*& value, CAxeTipEx*& time) const;
+    // The information-mine and trade-log captions in the panel view's tooltip for the mouse at pt.
+    void ShowMineTips(CPoint pt);
+    // A mouse move at the pointer's current place, so that the cursor read-out follows new data.
+    void ReplayMouseMove();
     const void* m_pLastReviewHolder = nullptr;
     LONG m_lLastReviewLoad = 0;
 

@@ -7,8 +7,10 @@
 #include "src/intradaychart/OLQuotesView.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/stockdb/Stock.h"
 #include "src/widgets/TabWndMoving.h"
 
+#include "platform/afx/ToolTip.h"
 #include "platform/afx/Wnd.h"
 #include "platform/controls/Menu.h"
 #include "platform/display/Headless.h"
@@ -202,6 +204,130 @@ TEST_F(OLQuotesViewTest, LeavingInCursorModeKeepsTheModeAndMessage1124FreesItsNa
     char* name = new char[8];
     std::strcpy(name, "MACD");
     EXPECT_EQ(view.SendMessage(intraday::kIndicatorNameMsg, reinterpret_cast<WPARAM>(name), 0), 0);
+}
+
+// The information bar as the chart drives it: its current mine data, shown flag and the items
+// it was asked to show.
+struct FakeMineBar : IOLQuotesMineBar {
+    IOLQuotesMineData* GetMineData() override { return data; }
+    void SetMineData(IOLQuotesMineData* d) override { data = d; }
+    bool IsShown() override { return shown; }
+    void HiLightItem(int mainType, int dataType, int index) override {
+        items.push_back(std::to_string(mainType) + " " + std::to_string(dataType) + " " +
+                        std::to_string(index));
+    }
+    void Repaint() override { ++repaints; }
+    IOLQuotesMineData* data = nullptr;
+    bool shown = true;
+    std::vector<std::string> items;
+    int repaints = 0;
+};
+
+class MineTipsTest : public OLQuotesViewTest {
+protected:
+    void SetUp() override {
+        OLQuotesViewTest::SetUp();
+        COLQuotesView::s_pMakeMineData = [](CWnd*) -> std::unique_ptr<IOLQuotesMineData> {
+            return std::make_unique<FakeMines>();
+        };
+        COLQuotes::s_pInfoBar = &m_infoBar;
+        COLQuotes::s_pMineBar = &m_bar;
+        COLQuotes::s_nMineTip = -1;
+        COLQuotes::s_nLogTip = -1;
+    }
+    void TearDown() override {
+        OLQuotesViewTest::TearDown();
+        COLQuotesView::s_pMakeMineData = nullptr;
+        COLQuotes::s_pInfoBar = nullptr;
+        COLQuotes::s_pMineBar = nullptr;
+    }
+    static std::string TipText(COLQuotesView& view) {
+        CString text;
+        view.GetToolTip()->GetText(text, &view, 1);
+        return text.GetString();
+    }
+    static CRect TipRect(COLQuotesView& view) {
+        TOOLINFO ti{};
+        view.GetToolTip()->GetToolInfo(ti, &view, 1);
+        return CRect(ti.rect);
+    }
+    FakeInfoBar m_infoBar;
+    FakeMineBar m_bar;
+};
+
+TEST_F(MineTipsTest, TheViewsMineDataFollowsItsStock) {
+    COLQuotesView& view = View(kShare);
+    ASSERT_NE(view.get_mine_obj(), nullptr);
+    EXPECT_EQ(view.get_mine_obj(), view.GetChart()->m_pMineData);
+    EXPECT_EQ(view.get_mine_obj()->GetStockID(), kShare);
+    view.SetStockID(kOverlay);
+    EXPECT_EQ(view.get_mine_obj()->GetStockID(), kOverlay);
+    // The tooltip: tool 1 over the view, no text yet.
+    ASSERT_NE(view.GetToolTip(), nullptr);
+    EXPECT_EQ(view.GetToolTip()->GetMaxTipWidth(), 500);
+    EXPECT_EQ(view.GetToolTip()->GetDelayTime(TTDT_AUTOPOP), 2000);
+    EXPECT_EQ(TipText(view), "");
+}
+
+TEST_F(MineTipsTest, MarkersPutTheirCaptionsInTheViewsTooltip) {
+    COLQuotesView& view = View(kShare);
+    COLQuotes& chart = *view.GetChart();
+    const CRect& pane = chart.m_PChart.m_rect;
+    const CPoint mine0(chart.Pos2X(CStock::Time2Pos(935, 0)), pane.top + 5);
+    const CPoint mine1(chart.Pos2X(CStock::Time2Pos(1400, 0)), pane.top + 5);
+    const CPoint log0(chart.Pos2X(CStock::Time2Pos(1000, 0)), pane.top + 20);
+    const CPoint empty(chart.Pos2X(CStock::Time2Pos(1100, 0)), pane.top + 60);
+    const CRect none(0, 0, 0, 0);
+    const struct {
+        const char* what;
+        CPoint pt;
+        std::string text;
+        CRect rect;
+    } steps[] = {
+        {"onto a real-time mine", mine0, "mine 0 0", chart.m_rect},
+        {"off every marker", empty, "mine 0 0", none},
+        {"onto another mine", mine1, "mine 0 1", chart.m_rect},
+        {"straight onto a trade-log marker", log0, "mine 1 0", chart.m_rect},
+        {"off again", empty, "mine 1 0", none},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        chart.MouseMove(s.pt);
+        EXPECT_EQ(TipText(view), s.text);
+        EXPECT_EQ(TipRect(view), s.rect);
+    }
+    // No mine tooltips in cursor mode or inside a custom layout.
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode ? "custom layout" : "cursor mode");
+        chart.m_bCursorShown = mode == 0;
+        chart.m_layout_view_type = mode;
+        chart.MouseMove(mine0);
+        EXPECT_EQ(TipText(view), "mine 1 0");
+        EXPECT_EQ(TipRect(view), none);
+    }
+}
+
+TEST_F(MineTipsTest, DoubleClickShowsTheMineInTheBarAndTheViewLetsGoOfTheBar) {
+    COLQuotesView& view = View(kShare);
+    COLQuotes& chart = *view.GetChart();
+    const CRect& pane = chart.m_PChart.m_rect;
+    chart.LButtonDblClk(CPoint(chart.Pos2X(CStock::Time2Pos(1400, 0)), pane.top + 5));
+    chart.LButtonDblClk(CPoint(chart.Pos2X(CStock::Time2Pos(1000, 0)), pane.top + 20));
+    EXPECT_EQ(m_bar.items, (std::vector<std::string>{"0 0 1", "1 0 0"}));
+    EXPECT_EQ(m_bar.data, view.get_mine_obj());
+    EXPECT_EQ(chart.m_bCursorShown, 0);  // a marker's double click is not a cursor click
+
+    // Views going: one whose data the bar does not follow leaves it alone; the followed one
+    // clears the bar and, the bar being shown, repaints it.
+    COLQuotesView& other = View(kOverlay);
+    ASSERT_EQ(m_views.size(), 2u);
+    m_views.pop_back();
+    (void)other;
+    EXPECT_EQ(m_bar.data, view.get_mine_obj());
+    EXPECT_EQ(m_bar.repaints, 0);
+    m_views.clear();
+    EXPECT_EQ(m_bar.data, nullptr);
+    EXPECT_EQ(m_bar.repaints, 1);
 }
 
 TEST_F(OLQuotesViewTest, PictureOfTheView) {
