@@ -259,6 +259,9 @@ public:
     // Image index of bitmap 102 (corner icons) or 192 (markers), drawn transparently at pt.
     void DrawCornerIcon(CDC* pDC, int index, CPoint pt);
     void DrawMarker(CDC* pDC, int index, CPoint pt);
+    // Image index of the formula icon strip (bitmap 103, black transparent) cut into cells of
+    // 18 or 16 pixels, drawn transparently at pt.
+    void DrawFormulaIcon(CDC* pDC, int index, CPoint pt, int cell = 18);
     void adjust_coordinate_max_min() { m_PChart.MakeMaxMin(); }
     // The cursor read-out and the cross-hair at m_CheckPos.
     void DrawCheck(CDC* pDC, int erase);
@@ -289,8 +292,9 @@ public:
     // set them; null means no markers).
     IOLQuotesMineData* m_pMineData = nullptr;
     static inline IOLQuotesInfoBar* s_pInfoBar = nullptr;
-    std::unique_ptr<CImageList> m_pCornerIcons;  // bitmap 102, made on first use
-    std::unique_ptr<CImageList> m_pMarkers;      // bitmap 192, made on first use
+    std::unique_ptr<CImageList> m_pCornerIcons;      // bitmap 102, made on first use
+    std::unique_ptr<CImageList> m_pMarkers;          // bitmap 192, made on first use
+    std::unique_ptr<CImageList> m_pFormulaIcons[2];  // bitmap 103 in 18- and 16-pixel cells
 
     // ---- stock ----
     signed char m_cMarket = 0;
@@ -428,6 +432,8 @@ void FillGaps(Minute* minutes, int count, int first, int end, int dataType, floa
 // The library's bitmaps: the six corner icons and the marker strip (18 pixels a picture).
 constexpr unsigned kCornerIconsBitmap = 102;
 constexpr unsigned kMarkerBitmap = 192;
+// The formula icon strip the formula drawing commands use (the same pictures as the K-line's).
+constexpr unsigned kFormulaIconBitmap = 103;
 
 // The settings file of the chart.
 CString SettingsFilePath();
