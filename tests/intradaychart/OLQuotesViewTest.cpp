@@ -7,6 +7,7 @@
 #include "src/intradaychart/OLQuotesView.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/formulakit/Indicator.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/TabWndMoving.h"
 
@@ -18,6 +19,7 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -339,6 +341,46 @@ TEST_F(OLQuotesViewTest, PictureOfTheView) {
     chart.LButtonDown(CPoint(pane.left + 40, pane.bottom - 30));
     chart.MouseMove(CPoint(pane.left + 300, pane.top + 30));
     chart.LButtonUp(CPoint(pane.left + 300, pane.top + 30));
+    // A formula over the price: a smoothed line over 150 one-minute bars and an entry sign.
+    std::vector<CHisDay> bars(150);
+    for (int i = 0; i < 150; ++i) {
+        const Minute m = DayMinute(i);
+        CHisDay& b = bars[static_cast<size_t>(i)];
+        b.m_lDate = static_cast<LONG>(2401050000u + static_cast<uint32_t>(CStock::Pos2Time(static_cast<short>(i), 0)));
+        b.m_fOpen = b.m_fClose = m.fPrice;
+        b.m_fHigh = m.fPrice + 0.01f;
+        b.m_fLow = m.fPrice - 0.01f;
+    }
+    ASSERT_TRUE(chart.m_1Minute.Place(0, bars));
+    chart.m_1Minute.CalcDrawDays(1, 240, true, 240105);
+    int cursor = -1;
+    chart.m_1Minute.CalcDraw(240, cursor);
+    chart.m_1Minute.BuildDrawn();
+    auto indicator = std::make_unique<CIndicator>();
+    auto* average = new CExpression;
+    average->m_nStyle = 1;
+    average->AllocMem(150);
+    for (int i = 0; i < 150; ++i) {
+        float sum = 0;
+        for (int k = std::max(0, i - 9); k <= i; ++k) sum += bars[static_cast<size_t>(k)].m_fClose;
+        average->m_pValue[i] = sum / static_cast<float>(i - std::max(0, i - 9) + 1);
+    }
+    average->m_bValid = 1;
+    average->m_nFirst = 0;
+    average->m_nEnd = 150;
+    indicator->m_arExp.Add(average);
+    auto* sign = new CExpression;
+    sign->m_nStyle = 29;
+    sign->AllocMem(150);
+    sign->m_bValid = 1;
+    sign->m_nFirst = 0;
+    sign->m_nEnd = 150;
+    sign->m_fExtra[0] = 1;
+    sign->m_strText = "看多";
+    sign->m_pDrawRec[60] = {0, 1, 0, 0};
+    indicator->m_arExp.Add(sign);
+    chart.m_PChart.m_pIndicator = std::move(indicator);
+    chart.m_PChart.m_bFormula = 1;
     view.Invalidate();
     hl::PumpPending();
     const std::string png = (testsupport::PictureFolder() / "intraday_view.png").string();
