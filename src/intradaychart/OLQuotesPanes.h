@@ -16,7 +16,6 @@
 #include <vector>
 
 class CIndicator;
-class CExpression;
 class COLQuotes;
 class CStock;
 
@@ -88,9 +87,6 @@ public:
     // The attached indicator's lines over the price (none when the scope table keeps it off
     // this stock): the n-th line with a style takes scheme colour 23 + n unless it has its own.
     void DrawFormula(CDC* pDC);
-    // DRAWSIGN: the outlook text, the turning price with its marker, entry and exit signs on
-    // the one-minute bars (their boxes become the tips' hit rectangles) and the state icon.
-    void DrawFunc_Sign(CDC* pDC, CExpression* line, COLORREF colour);
 
     // Row of a price; the middle row when the range is 0.01 or less. With clamp the row stays
     // inside the pane (top + 1 .. bottom - 1).
@@ -139,8 +135,6 @@ private:
     // 1 and the index of the first marker of the list whose 16-pixel box, dy below the pane's
     // top, holds the point.
     int MarkerHit(CPoint pt, int list, int dy, int& index);
-    // Every style and drawing command but DRAWSIGN, through the charts' shared formula drawing.
-    void DrawFormulaLine(CDC* pDC, CExpression* line, COLORREF colour);
 };
 
 // The volume pane: one bar per minute, call-auction bars, the volume axis on the right.

@@ -1,131 +1,91 @@
 // The formula indicator's lines over the intraday price: the scope check, the default colours,
-// the expert-system signs (DRAWSIGN) on the pane's marker strip, and every other style and
-// drawing command through the charts' shared formula drawing, with the one-minute groups as
-// its bars (group i at the chart's position i).
+// and every style and drawing command through the charts' shared formula drawing, with the
+// one-minute groups as its bars (group i at the chart's position i), the pane's price scale as
+// its value scale and the pane's marker strip for the signs.
 #include "src/intradaychart/OLQuotes.h"
 
 #include "src/intradaychart/PaneDraw.h"
 
 #include "src/formulakit/Indicator.h"
+#include "src/periodchart/FormulaDraw.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
-#include "platform/gdi/Dc.h"
-
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <vector>
 
 using intraday::Colour;
 
 namespace {
 
-constexpr short kStyleSign = 29;
-constexpr int kFirstDefaultColour = 23;  // indicator line 1; the n-th drawn line takes 23 + n
+constexpr int kFirstDefaultColour = 23;  // indicator line 1; the n-th line with a style takes 23 + n
 
-bool Contains(const CString& text, const char* part) {
-    return std::strstr(text.GetString(), part) != nullptr;
-}
+// The intraday price pane as the shared formula drawing sees it: the one-minute groups are the
+// bars, group i standing at the chart's position i; values map through the price scale (rows
+// kept inside the pane).
+class IntradayFormulaPane : public formuladraw::IFormulaPane {
+public:
+    explicit IntradayFormulaPane(CPChart& pane) : m_pane(pane), m_chart(*pane.m_pChart) {}
 
-int TextHeight(CDC* pDC) {
-    CSize size = pDC->GetTextExtent("0", 1);
-    return size.cy;
-}
+    int FirstBar() const override { return m_chart.m_1Minute.WindowBegin(); }
+    int EndBar() const override { return m_chart.m_1Minute.WindowEnd(); }
+    bool BarShown(int i) const override { return i >= 0 && i < Groups(); }
+    int BarX(int i) const override { return m_chart.Pos2X(static_cast<short>(i)); }
+    int ValueY(float value) const override { return m_pane.Value2Y(value, 1); }
+    CRect PaneRect() const override { return m_pane.m_rect; }
+    float BarWidth() const override { return m_chart.WidthPerPos(); }
+    int ChartWidth() const override { return m_chart.GetChartRect().Width(); }
+    int TextRight() const override { return m_chart.m_rcDraw.right; }
+
+    float ScaleMax() const override { return m_pane.m_fMax; }
+    float ScaleMin() const override { return m_pane.m_fMin; }
+    void SetScale(float maximum, float minimum) override {
+        m_pane.m_fMax = maximum;
+        m_pane.m_fMin = minimum;
+    }
+
+    bool HasBars() const override { return m_chart.m_1Minute.HasBars() && Groups() > 0; }
+    bool Bar(int i, formuladraw::BarPrices& prices) const override {
+        const std::vector<CHisDay>& bars = m_chart.m_1Minute.Drawn();
+        if (!BarShown(i) || i >= static_cast<int>(bars.size())) return false;
+        const CHisDay& b = bars[static_cast<size_t>(i)];
+        prices = {b.m_fOpen, b.m_fHigh, b.m_fLow, b.m_fClose};
+        return true;
+    }
+    bool MetalsContract() const override {
+        const CStock* stock = g_MyGetStock(m_chart.m_lStockID);
+        return stock && (stock->m_dwType & 0x800);
+    }
+
+    CFont* TextFont() const override { return intraday::Metrics().song12; }
+    int LineHeight() const override { return intraday::Metrics().bigLineHeight; }
+    void DrawIcon(CDC* pDC, int image, CPoint topLeft) override {
+        m_chart.DrawFormulaIcon(pDC, image, topLeft);
+    }
+    formuladraw::TipRecords* Tips() override { return &m_pane.m_pIndicator->m_arTechInfo; }
+
+    CFont* SignFont() const override { return intraday::Metrics().axis; }
+    void DrawMark(CDC* pDC, int image, CPoint topLeft) override { m_chart.DrawMarker(pDC, image, topLeft); }
+    float ReferencePrice() const override { return m_chart.m_fDay[0]; }
+
+private:
+    int Groups() const { return m_chart.m_1Minute.GroupCount(); }
+    CPChart& m_pane;
+    COLQuotes& m_chart;
+};
 
 }  // namespace
 
 void CPChart::DrawFormula(CDC* pDC) {
     if (!m_pIndicator || !m_pChart || IndicatorOutOfScope()) return;
     CIndicator& ind = *m_pIndicator;
+    IntradayFormulaPane host(*this);
     int n = 0;  // the default-colour counter: every line with a style counts, drawn or not
     for (INT_PTR k = 0; k < ind.m_arExp.GetSize(); ++k) {
         CExpression* line = ind.m_arExp[k];
         if (!line || line->m_nStyle <= 0) continue;
         const COLORREF colour = Colour(kFirstDefaultColour + n);
         ++n;
-        if (!line->m_bValid || !line->m_pValue) continue;
-        if (line->m_nStyle == kStyleSign)
-            DrawFunc_Sign(pDC, line, colour);
-        else
-            DrawFormulaLine(pDC, line, colour);
+        // The routines take the line's own colour where it has one.
+        if (line->m_bValid && line->m_pValue) formuladraw::DrawOutput(pDC, host, colour, line);
     }
 }
-
-// DRAWSIGN: parameter bytes 0-1 the state icon; extras: signs shown, (unread), state icon
-// shown, turning price; the text the outlook; per bar the tip id and the kind (1 entry, 2 exit).
-void CPChart::DrawFunc_Sign(CDC* pDC, CExpression* line, COLORREF colour) {
-    COLQuotes& c = *m_pChart;
-    const intraday::OneMinuteSeries& series = c.m_1Minute;
-    const intraday::PaneMetrics& pm = intraday::Metrics();
-    CFont* oldFont = pm.axis ? pDC->SelectObject(pm.axis) : nullptr;
-    const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    const int th = TextHeight(pDC);
-    const bool signs = line->m_fExtra[0] == 1.0f;
-    const bool stateIcon = line->m_fExtra[2] == 1.0f;
-    const float turn = line->m_fExtra[3];
-    const CRect& rc = m_rect;
-    const int begin = series.WindowBegin();
-    const int end = series.WindowEnd();
-    const int groups = series.GroupCount();
-    auto& tips = m_pIndicator->m_arTechInfo;
-    auto setTipRect = [&tips](int id, const CRect& r) {
-        if (id <= 0) return;
-        for (INT_PTR t = 0; t < tips.GetSize(); ++t)
-            if (tips[t].nSerial == id) {
-                tips[t].rect = r;
-                return;
-            }
-    };
-
-    if (signs) {
-        const COLORREF outlook = Contains(line->m_strText, "空")   ? Colour(4)
-                                 : Contains(line->m_strText, "多") ? Colour(3)
-                                                                   : colour;
-        const int x0 = static_cast<int>(static_cast<float>(c.GetChartRect().Width()) * 0.01f);
-        pDC->SetTextColor(outlook);
-        pDC->TextOut(x0, rc.top + 20, line->m_strText);
-    }
-    if (end - 1 > 0 && turn > 0) {
-        const int x1 = rc.right - 30;
-        const int y1 = m_fMax <= turn ? rc.top + 20 : Value2Y(turn, 1);
-        c.DrawMarker(pDC, 13, CPoint(x1 + 2, y1 + th + 2));
-        if (tips.GetSize() > 0 && std::strstr(tips[0].szText, "看"))
-            tips[0].rect = CRect(x1 + 2, y1 + th + 2, x1 + 23, y1 + th + 18);
-        char text[32];
-        std::snprintf(text, sizeof text, "%.02f", static_cast<double>(turn));
-        pDC->SetTextColor(Colour(8));
-        pDC->TextOut(x1 + 2, y1, text);
-    }
-    if (signs && line->m_pDrawRec) {
-        const std::vector<CHisDay>& bars = series.Drawn();
-        const int stop = std::min({end, groups, static_cast<int>(line->m_nLen), static_cast<int>(bars.size())});
-        for (int i = std::max<int>({begin, 0, line->m_nFirst}); i < stop; ++i) {
-            const DrawRecord& rec = line->m_pDrawRec[i];
-            const int kind = static_cast<int>(rec.valB);
-            if (kind != 1 && kind != 2) continue;
-            const int x = c.Pos2X(static_cast<short>(i));
-            CRect box;
-            if (kind == 1) {
-                const int y = Value2Y(bars[static_cast<size_t>(i)].m_fHigh, 1);
-                c.DrawMarker(pDC, 11, CPoint(x - 8, y - 16));
-                box = CRect(x - 8, y - 16, x + 13, y);
-            } else {
-                const int y = Value2Y(bars[static_cast<size_t>(i)].m_fLow, 1);
-                c.DrawMarker(pDC, 12, CPoint(x - 8, y + 2));
-                box = CRect(x - 8, y + 2, x + 13, y + 18);
-            }
-            setTipRect(static_cast<int>(rec.valA), box);
-        }
-    }
-    if (stateIcon && end > begin) {
-        int16_t icon = 0;
-        std::memcpy(&icon, line->m_DrawParam, sizeof icon);
-        if (icon > 17) icon = static_cast<int16_t>(icon % 17);
-        c.DrawFormulaIcon(pDC, icon, CPoint(c.Pos2X(static_cast<short>(end - 1)) - 16, Value2Y(c.m_fDay[0], 1)),
-                          16);
-    }
-    pDC->SetBkMode(oldMode);
-    if (oldFont) pDC->SelectObject(oldFont);
-}
-
-void CPChart::DrawFormulaLine(CDC*, CExpression*, COLORREF) {}

@@ -817,6 +817,14 @@ TEST_F(IntradayDrawnDayTest, AFirstIndicatorAsksForOneMinuteBarsAndIsDrawnAfterT
     EXPECT_EQ(line->m_nEnd, groups);
     EXPECT_FLOAT_EQ(line->m_pValue[groups - 1],
                     chart->m_1Minute.Drawn()[static_cast<size_t>(groups - 1)].m_fClose);
+    charttest::Canvas drawn(960, 600);
+    chart->m_PChart.DrawFormula(&drawn.dc);
+    int lines = 0;
+    for (const auto& call : drawn.rec->Calls())
+        if ((call.kind == platform::DrawKind::Line || call.kind == platform::DrawKind::Polyline) &&
+            call.penColor == g_MyUiColor[23])
+            ++lines;
+    EXPECT_GT(lines, 0) << drawn.rec->Dump();
     CPChart::s_pChooseIndicator = nullptr;
     chart.reset();
     g_MyRemoveIndicators();

@@ -346,7 +346,8 @@ TEST_F(OLQuotesViewTest, PictureOfTheView) {
     for (int i = 0; i < 150; ++i) {
         const Minute m = DayMinute(i);
         CHisDay& b = bars[static_cast<size_t>(i)];
-        b.m_lDate = static_cast<LONG>(2401050000u + static_cast<uint32_t>(CStock::Pos2Time(static_cast<short>(i), 0)));
+        b.m_lDate = static_cast<LONG>(2401050000u +
+                                      static_cast<uint32_t>(CStock::Pos2Time(static_cast<short>(i), 0)));
         b.m_fOpen = b.m_fClose = m.fPrice;
         b.m_fHigh = m.fPrice + 0.01f;
         b.m_fLow = m.fPrice - 0.01f;
@@ -359,6 +360,7 @@ TEST_F(OLQuotesViewTest, PictureOfTheView) {
     auto indicator = std::make_unique<CIndicator>();
     auto* average = new CExpression;
     average->m_nStyle = 1;
+    average->m_nColor = RGB(255, 0, 255);  // its own colour (the first default is the price line's)
     average->AllocMem(150);
     for (int i = 0; i < 150; ++i) {
         float sum = 0;
