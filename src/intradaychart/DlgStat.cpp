@@ -38,20 +38,24 @@ void RegisterTemplate() {
         t.fontSize = 10;
         const DWORD text = WS_CHILD | WS_VISIBLE | SS_LEFT;
         auto label = [&](const char* caption, int x, int y) {
-            t.items.push_back(DialogItemTemplate{"Static", 0xFFFF, caption, RECT{x, y, x + 42, y + 10}, text, 0});
+            t.items.push_back(
+                DialogItemTemplate{"Static", 0xFFFF, caption, RECT{x, y, x + 42, y + 10}, text, 0});
         };
         auto value = [&](int id, int x, int y, int width) {
-            t.items.push_back(
-                DialogItemTemplate{"Static", static_cast<UINT>(id), "", RECT{x, y, x + width, y + 10}, text, 0});
+            t.items.push_back(DialogItemTemplate{"Static", static_cast<UINT>(id), "",
+                                                 RECT{x, y, x + width, y + 10}, text, 0});
         };
         auto arrow = [&](int id, const char* caption, int x, int y) {
-            t.items.push_back(DialogItemTemplate{"Button", static_cast<UINT>(id), caption, RECT{x, y - 1, x + 12, y + 10},
+            t.items.push_back(DialogItemTemplate{"Button", static_cast<UINT>(id), caption,
+                                                 RECT{x, y - 1, x + 12, y + 10},
                                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0});
         };
         // Left column: the interval and its prices; right column: averages and totals.
-        const char* leftLabels[] = {"起始时间:", "终止时间:", "统计个数:", "开盘价:", "最高价:", "最低价:", "收盘价:"};
+        const char* leftLabels[] = {
+            "起始时间:", "终止时间:", "统计个数:", "开盘价:", "最高价:", "最低价:", "收盘价:"};
         const int leftIds[] = {1144, 1145, 1146, 1151, 1152, 1153, 1154};
-        const char* rightLabels[] = {"均  价:", "涨跌幅:", "成交量:", "流通股:", "换手率:", "成交金额:", "振  幅:"};
+        const char* rightLabels[] = {
+            "均  价:", "涨跌幅:", "成交量:", "流通股:", "换手率:", "成交金额:", "振  幅:"};
         const int rightIds[] = {1155, 1156, 1157, 1158, 1159, 1160, 1161};
         for (int row = 0; row < 7; ++row) {
             const int y = 6 + row * 11;
@@ -67,8 +71,8 @@ void RegisterTemplate() {
         for (int id : {1162, 1163, 1164}) value(id, 10, 90 + (id - 1162) * 10, 300);
         t.items.push_back(DialogItemTemplate{"Button", IDOK, "返回", RECT{262, 106, 312, 120},
                                              WS_CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0});
-        platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kLibrary), MAKEINTRESOURCE(CDlgStat::IDD),
-                                        std::move(t));
+        platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kLibrary),
+                                        MAKEINTRESOURCE(CDlgStat::IDD), std::move(t));
     });
 }
 
@@ -143,8 +147,10 @@ std::array<CString, 14> StatTexts(const StatInput& in) {
     text(1152) = PriceText(high, in.price3Decimal);
     text(1153) = PriceText(low, in.price3Decimal);
     if (low != 0) text(1161).Format("%.02f％", (static_cast<double>(high) / low - 1) * 100);
-    const double volume = static_cast<double>(in.minutes[end].fVolume) - (start > 0 ? in.minutes[start - 1].fVolume : 0);
-    const double amount = static_cast<double>(in.minutes[end].fAmount) - (start > 0 ? in.minutes[start - 1].fAmount : 0);
+    const double volume =
+        static_cast<double>(in.minutes[end].fVolume) - (start > 0 ? in.minutes[start - 1].fVolume : 0);
+    const double amount =
+        static_cast<double>(in.minutes[end].fAmount) - (start > 0 ? in.minutes[start - 1].fAmount : 0);
     if (in.handUnit)
         text(1157).Format("%.02f手", volume);
     else if (in.bond)
@@ -186,12 +192,14 @@ BOOL CDlgStat::OnInitDialog() {
     // Three quarters of the height: the spare lines and the button at the bottom are cut off.
     CRect window;
     GetWindowRect(&window);
-    SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() * 3 / 4, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() * 3 / 4,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowText("盘口统计");
     Refresh();
     CClientDC dc(this);
     LOGBRUSH current{};
-    if (CBrush* brush = dc.GetCurrentBrush(); brush && brush->GetLogBrush(&current)) m_brush.CreateBrushIndirect(&current);
+    if (CBrush* brush = dc.GetCurrentBrush(); brush && brush->GetLogBrush(&current))
+        m_brush.CreateBrushIndirect(&current);
     return TRUE;
 }
 

@@ -41,8 +41,8 @@ bool ReadDayTicksReply(std::string_view body, DayTicksReply& reply) {
     float refPrice = 0;
     int16_t total = 0, first = 0;
     uint16_t count = 0;
-    if (!head.I32(stockId) || !head.I32(date) || !head.F32(refPrice) || !head.I16(total) || !head.I16(first) ||
-        !head.U16(count))
+    if (!head.I32(stockId) || !head.I32(date) || !head.F32(refPrice) || !head.I16(total) ||
+        !head.I16(first) || !head.U16(count))
         return false;
     if (total < 0 || total > kMaxDayTicks || first < 0) return false;
     if (size_t{count} * kDayTickBytes > body.size() - kReplyHeadBytes) return false;
@@ -337,8 +337,8 @@ void CHisBarModule::DrawLine(CDC* pDC, int index, int first) {
         else
             hands = static_cast<int>(tick.volume / 100 + 0.05f);
         const int colourEntry = (hands > kBigOrderHands && !hongKong) ? kBigOrderColour : kVolumeColour;
-        CField::DrawBS(pDC, tick.volume, static_cast<char>(tick.side), volumeCell, intraday::Colour(colourEntry),
-                       font, m_bHandUnit, m_bBond, hongKong);
+        CField::DrawBS(pDC, tick.volume, static_cast<char>(tick.side), volumeCell,
+                       intraday::Colour(colourEntry), font, m_bHandUnit, m_bBond, hongKong);
     }
     if (old) pDC->SelectObject(old);
 }

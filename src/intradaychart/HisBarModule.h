@@ -25,10 +25,10 @@ constexpr int kMaxDayTicks = 32767 - 50;
 
 // One trade as the server sends it (16 bytes, little-endian inside the big-endian body).
 struct DayTick {
-    int32_t time = 0;    // hhmmss
-    float price = 0;     //
-    float volume = 0;    // shares, or hands when the stock counts in hands
-    uint8_t side = 0;    // buy/sell flag handed to the volume cell
+    int32_t time = 0;  // hhmmss
+    float price = 0;   //
+    float volume = 0;  // shares, or hands when the stock counts in hands
+    uint8_t side = 0;  // buy/sell flag handed to the volume cell
 };
 constexpr size_t kDayTickBytes = 16;
 
@@ -85,22 +85,22 @@ public:
     void DrawNow();
 
     DWORD m_dwDataID;
-    LONG m_lDate = 0;           // yyyymmdd; 0 none yet
-    float m_fRefPrice = 1.0f;   // the prices are coloured against it
-    int m_nCapacity = 0;        // records allocated
-    int m_nTotal = -1;          // trades of the day; -1 not known yet
-    int m_nLowest = 0;          // lowest index received
-    int m_nLoadedEnd = 0;       // one past the highest index received
-    int m_nFirst = 0;           // index in the top row
-    int m_nEnd = 0;             // one past the index in the bottom row
+    LONG m_lDate = 0;          // yyyymmdd; 0 none yet
+    float m_fRefPrice = 1.0f;  // the prices are coloured against it
+    int m_nCapacity = 0;       // records allocated
+    int m_nTotal = -1;         // trades of the day; -1 not known yet
+    int m_nLowest = 0;         // lowest index received
+    int m_nLoadedEnd = 0;      // one past the highest index received
+    int m_nFirst = 0;          // index in the top row
+    int m_nEnd = 0;            // one past the index in the bottom row
     int m_bPrice3Decimal = 0;
     int m_bHandUnit = 0;
     int m_bBond = 0;
     std::vector<intraday::DayTick> m_Ticks;  // m_nCapacity records, by trade index
     int m_nRowHeight = 8;
     int m_nRows = 1;
-    int m_nWanted = 1;          // trades counted back from the last that the next request asks for
-    LONG m_lLocateTime = 0;     // hhmmss to scroll to once loaded; 0 none
+    int m_nWanted = 1;       // trades counted back from the last that the next request asks for
+    LONG m_lLocateTime = 0;  // hhmmss to scroll to once loaded; 0 none
 
 private:
     // Whether the pending locate time lies before what has arrived (more must be asked for).

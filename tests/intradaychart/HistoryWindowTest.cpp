@@ -89,7 +89,8 @@ protected:
         charttest::InstallScheme();
         std::lock_guard<std::mutex> lock(market.Mutex());
         for (const quotesim::SimStock& s : market.Stocks())
-            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai && stock == 0) stock = static_cast<LONG>(s.id);
+            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai && stock == 0)
+                stock = static_cast<LONG>(s.id);
         ASSERT_NE(stock, 0);
     }
     void TearDown() override {
@@ -249,7 +250,8 @@ TEST_F(HistoryWindowTest, MalformedAnswersLeaveTheBarAsItWas) {
         EXPECT_EQ(bar->m_nLowest, 991) << c.what;
         EXPECT_EQ(bar->m_nLoadedEnd, 1000) << c.what;
         EXPECT_EQ(bar->m_nCapacity, 1050) << c.what;
-        EXPECT_EQ(0, std::memcmp(bar->m_Ticks.data(), before.data(), before.size() * sizeof before[0])) << c.what;
+        EXPECT_EQ(0, std::memcmp(bar->m_Ticks.data(), before.data(), before.size() * sizeof before[0]))
+            << c.what;
     }
 }
 
@@ -314,8 +316,8 @@ TEST_F(HistoryWindowTest, RepliesReachOnlyTheWindowThroughTheSessionHook) {
     const int broadcasts = view->procData;
     window->SetStockID(stock);
     window->ChangeHisDate(kDay);
-    ASSERT_TRUE(PumpUntil([&] { return window->m_pBar->m_nLoadedEnd > 0 && window->m_pChart->m_nReceived > 0; },
-                          3000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return window->m_pBar->m_nLoadedEnd > 0 && window->m_pChart->m_nReceived > 0; }, 3000));
     EXPECT_EQ(view->procData, broadcasts);
     // The trades and the minutes are those of the simulator's day.
     quotesim::SimStock sim;
@@ -346,7 +348,8 @@ TEST_F(HistoryWindowTest, RepliesReachOnlyTheWindowThroughTheSessionHook) {
     window->UpdateWindow();
     window->RedrawWindow();
     PumpUntil([] { return false; }, 50);
-    EXPECT_TRUE(platform::display::headless::SaveWindowPng(window->m_hWnd, shelltest::PngFolder() + "/history_intraday_window.png"));
+    EXPECT_TRUE(platform::display::headless::SaveWindowPng(
+        window->m_hWnd, shelltest::PngFolder() + "/history_intraday_window.png"));
 }
 
 TEST_F(HistoryWindowTest, PagingKeysGoToTheReturnWindowWhileItExists) {
@@ -377,7 +380,8 @@ TEST_F(HistoryWindowTest, EscapeOrEnterOutsideCursorModeCancelsBothRequests) {
         window->PreTranslateMessage(&msg);
         ASSERT_TRUE(PumpUntil([&] { return Frames(0).size() >= before + 2; }, 3000)) << key;
         std::vector<DWORD> cancelled;
-        for (size_t i = before; i < Frames(0).size(); ++i) cancelled.push_back(Frames(0)[i].frame.head.dataId);
+        for (size_t i = before; i < Frames(0).size(); ++i)
+            cancelled.push_back(Frames(0)[i].frame.head.dataId);
         EXPECT_NE(std::find(cancelled.begin(), cancelled.end(), window->m_dwTickID), cancelled.end()) << key;
         EXPECT_NE(std::find(cancelled.begin(), cancelled.end(), window->m_dwChartID), cancelled.end()) << key;
         window->ChangeHisDate(key == VK_ESCAPE ? 20240103 : kDay);  // requests again

@@ -36,7 +36,8 @@ std::vector<SimDayTick> DayTicks(const SimStock& stock, uint32_t date) {
     float volumeBefore = 0;
     for (size_t p = 0; p < day.minutes.size(); ++p) {
         const SimMinute& m = day.minutes[p];
-        const int n = 1 + static_cast<int>(SeededBits((uint64_t{stock.id} << 32) ^ (uint64_t{date} * 977 + p)) % 4);
+        const int n =
+            1 + static_cast<int>(SeededBits((uint64_t{stock.id} << 32) ^ (uint64_t{date} * 977 + p)) % 4);
         // The minute's volume in whole lots, shared out: the last trade takes what is left.
         const double lots = std::max(0.0, std::round((m.volume - volumeBefore) / unit));
         const double share = std::floor(lots / n);
