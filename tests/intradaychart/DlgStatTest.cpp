@@ -82,18 +82,55 @@ TEST_F(DlgStatTest, RefreshTexts) {
         int hand, bond;
         std::vector<std::pair<int, const char*>> want;
     } cases[] = {
-        {"one minute", &day, 5, 5, kShare, 0, 0,
-         {{1144, "09:35"}, {1145, "09:35"}, {1146, "0"}, {1151, "10.05"}, {1152, "10.05"}, {1153, "10.05"},
-          {1154, "10.05"}, {1156, "0.00％"}, {1161, "0.00％"}, {1157, "1.00手"}, {1160, "10.00万元"},
-          {1155, "1000.00"}, {1158, "2.50亿股"}, {1159, "0.00%"}}},
-        {"from minute 0", &day, 0, 9, kShare, 0, 0,
-         {{1144, "09:30"}, {1145, "09:39"}, {1146, "9"}, {1157, "10.00手"}, {1160, "100.00万元"},
-          {1152, "10.09"}, {1153, "10.00"}, {1156, "0.90％"}, {1161, "0.90％"}}},
+        {"one minute",
+         &day,
+         5,
+         5,
+         kShare,
+         0,
+         0,
+         {{1144, "09:35"},
+          {1145, "09:35"},
+          {1146, "0"},
+          {1151, "10.05"},
+          {1152, "10.05"},
+          {1153, "10.05"},
+          {1154, "10.05"},
+          {1156, "0.00％"},
+          {1161, "0.00％"},
+          {1157, "1.00手"},
+          {1160, "10.00万元"},
+          {1155, "1000.00"},
+          {1158, "2.50亿股"},
+          {1159, "0.00%"}}},
+        {"from minute 0",
+         &day,
+         0,
+         9,
+         kShare,
+         0,
+         0,
+         {{1144, "09:30"},
+          {1145, "09:39"},
+          {1146, "9"},
+          {1157, "10.00手"},
+          {1160, "100.00万元"},
+          {1152, "10.09"},
+          {1153, "10.00"},
+          {1156, "0.90％"},
+          {1161, "0.90％"}}},
         {"afternoon", &day, 0, 99, kShare, 0, 0, {{1145, "11:09"}, {1146, "99"}}},
         {"hand unit", &handDay, 5, 5, kBond, 1, 0, {{1157, "1234.00手"}}},
         {"shares in lots", &lotsDay, 5, 5, kShare, 0, 0, {{1157, "1234.00手"}}},
         {"bond", &lotsDay, 5, 5, kBond, 0, 1, {{1157, "12340.0手"}}},
-        {"a zero price", &zeroDay, 3, 6, kShare, 0, 0, {{1156, ""}, {1161, ""}, {1151, "0.00"}, {1153, "0.00"}}},
+        {"a zero price",
+         &zeroDay,
+         3,
+         6,
+         kShare,
+         0,
+         0,
+         {{1156, ""}, {1161, ""}, {1151, "0.00"}, {1153, "0.00"}}},
         {"no volume", &stillDay, 2, 6, kShare, 0, 0, {{1155, ""}, {1157, "0.00手"}, {1160, "0.00万元"}}},
         {"unknown stock", &day, 2, 6, 600999, 0, 0, {{1158, ""}, {1159, ""}}},
         {"index: no finance values", &day, 2, 6, kIndex, 0, 0, {{1158, ""}, {1159, ""}}},
@@ -150,7 +187,8 @@ TEST_F(DlgStatTest, ArrowButtonsKeepTheIntervalInsideTheMinutes) {
     }
     auto click = [&](int id, int times) {
         for (int i = 0; i < times; ++i)
-            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dialog.GetDlgItem(id)->m_hWnd));
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                               reinterpret_cast<LPARAM>(dialog.GetDlgItem(id)->m_hWnd));
     };
     auto text = [&](int id) {
         CString s;
@@ -206,7 +244,8 @@ TEST_F(DlgStatTest, TheDialogIsCutToThreeQuartersAndRetitled) {
     EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowVisible());
     dialog.ShowWindow(SW_SHOW);
     dialog.UpdateWindow();
-    EXPECT_TRUE(platform::display::headless::SaveWindowPng(dialog.m_hWnd, shelltest::PngFolder() + "/interval_statistics_dialog.png"));
+    EXPECT_TRUE(platform::display::headless::SaveWindowPng(
+        dialog.m_hWnd, shelltest::PngFolder() + "/interval_statistics_dialog.png"));
 }
 
 TEST_F(DlgStatTest, TheStatisticsCommandOpensTheDialogOnACopyOfTheMinutes) {
