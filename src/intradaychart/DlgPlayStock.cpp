@@ -38,9 +38,12 @@ struct ButtonSpec {
     UINT bitmap;
 };
 constexpr ButtonSpec kButtons[6] = {
-    {CDlgPlayStock::kPlay, 5, "replay_play.bmp", 2641},       {CDlgPlayStock::kPause, 5, "replay_pause.bmp", 2642},
-    {CDlgPlayStock::kRestart, 54, "replay_restart.bmp", 2643}, {CDlgPlayStock::kBack, 103, "replay_back.bmp", 2644},
-    {CDlgPlayStock::kForward, 152, "replay_forward.bmp", 2645}, {CDlgPlayStock::kToEnd, 201, "replay_end.bmp", 2646},
+    {CDlgPlayStock::kPlay, 5, "replay_play.bmp", 2641},
+    {CDlgPlayStock::kPause, 5, "replay_pause.bmp", 2642},
+    {CDlgPlayStock::kRestart, 54, "replay_restart.bmp", 2643},
+    {CDlgPlayStock::kBack, 103, "replay_back.bmp", 2644},
+    {CDlgPlayStock::kForward, 152, "replay_forward.bmp", 2645},
+    {CDlgPlayStock::kToEnd, 201, "replay_end.bmp", 2646},
 };
 
 void RegisterResources() {
@@ -69,7 +72,8 @@ void RegisterResources() {
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(CDlgPlayStock::IDD), std::move(t));
         const std::string folder = platform::ProgramFolder() + "\\definesys\\intradaychart\\";
         for (const ButtonSpec& b : kButtons)
-            platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(b.bitmap), folder + b.face);
+            platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(b.bitmap),
+                                               folder + b.face);
     });
 }
 
@@ -155,7 +159,8 @@ BOOL CDlgPlayStock::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CDlgPlayStock::Send(UINT message, LPARAM lParam) {
-    if (m_pOwnerWnd && ::IsWindow(m_pOwnerWnd->m_hWnd)) ::SendMessage(m_pOwnerWnd->m_hWnd, message, 0, lParam);
+    if (m_pOwnerWnd && ::IsWindow(m_pOwnerWnd->m_hWnd))
+        ::SendMessage(m_pOwnerWnd->m_hWnd, message, 0, lParam);
 }
 
 // ---- buttons --------------------------------------------------------------------------------
@@ -288,7 +293,8 @@ void CDlgPlayStock::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
 LRESULT CDlgPlayStock::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kSetPlayPos) {
         m_nSliderPos = TimeToSliderPos(static_cast<LONG>(lParam));
-        if (HWND slider = ::GetDlgItem(m_hWnd, kSlider)) ::SendMessage(slider, TBM_SETPOS, TRUE, m_nSliderPos);
+        if (HWND slider = ::GetDlgItem(m_hWnd, kSlider))
+            ::SendMessage(slider, TBM_SETPOS, TRUE, m_nSliderPos);
         return 0;
     }
     if (message == kSetPlayTime) {

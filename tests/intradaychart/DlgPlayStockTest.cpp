@@ -57,7 +57,8 @@ protected:
     void SetUp() override {
         platform::display::InstallHeadless();
         testsupport::InstallSkinImages();
-        ASSERT_TRUE(owner.CreateEx(0, "Static", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+        ASSERT_TRUE(
+            owner.CreateEx(0, "Static", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
     }
     void TearDown() override { platform::display::headless::DestroyThreadWindows(); }
 
@@ -69,7 +70,8 @@ protected:
         owner.Take();
     }
     void Click(UINT id) {
-        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog.m_hWnd, id)));
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog.m_hWnd, id)));
     }
     void Scroll(int pos, UINT code) {
         HWND slider = ::GetDlgItem(dialog.m_hWnd, CDlgPlayStock::kSlider);
@@ -77,7 +79,8 @@ protected:
         dialog.SendMessage(WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(slider));
     }
     int SliderPos() {
-        return static_cast<int>(::SendMessage(::GetDlgItem(dialog.m_hWnd, CDlgPlayStock::kSlider), TBM_GETPOS, 0, 0));
+        return static_cast<int>(
+            ::SendMessage(::GetDlgItem(dialog.m_hWnd, CDlgPlayStock::kSlider), TBM_GETPOS, 0, 0));
     }
     CString SpeedText() {
         CString s;
@@ -106,7 +109,8 @@ TEST_F(DlgPlayStockTest, ButtonsSendTheirMessageSequences) {
     } steps[] = {
         {"play", [&] { Click(CDlgPlayStock::kPlay); }, {{2044, 93000}, {3055, 10}, {3055, 10}, {2035, 0}}},
         {"pause", [&] { Click(CDlgPlayStock::kPause); }, {{2044, 93000}, {3055, 10}, {3055, 10}, {2039, 0}}},
-        {"restart", [&] { Click(CDlgPlayStock::kRestart); },
+        {"restart",
+         [&] { Click(CDlgPlayStock::kRestart); },
          {{2040, 0}, {2039, 0}, {2044, 93000}, {3055, 10}, {3055, 10}}},
         {"back", [&] { Click(CDlgPlayStock::kBack); }, {{2037, 0}}},
         {"forward", [&] { Click(CDlgPlayStock::kForward); }, {{2038, 0}}},
@@ -160,7 +164,8 @@ TEST_F(DlgPlayStockTest, EscapeCloseAndExitEndTheReplay) {
         owner.Take();
         c.act(d);
         EXPECT_EQ(owner.Take(), ending) << c.what;
-        EXPECT_TRUE(platform::display::headless::PumpUntil([&] { return !::IsWindowVisible(d.m_hWnd); }, 1000))
+        EXPECT_TRUE(
+            platform::display::headless::PumpUntil([&] { return !::IsWindowVisible(d.m_hWnd); }, 1000))
             << c.what;
     }
 }
@@ -172,9 +177,15 @@ TEST_F(DlgPlayStockTest, TheSliderCountsTradingMinutes) {
         UINT code;
         LPARAM sent;  // 0: nothing
     } cases[] = {
-        {119, TB_THUMBPOSITION, 112900}, {120, TB_THUMBTRACK, 130000}, {240, TB_LINEDOWN, 150000},
-        {0, TB_LINEUP, 93000},           {45, TB_PAGEDOWN, 101500},    {30, TB_TOP, 100000},
-        {60, TB_PAGEUP, 0},              {60, TB_BOTTOM, 0},           {60, TB_ENDTRACK, 0},
+        {119, TB_THUMBPOSITION, 112900},
+        {120, TB_THUMBTRACK, 130000},
+        {240, TB_LINEDOWN, 150000},
+        {0, TB_LINEUP, 93000},
+        {45, TB_PAGEDOWN, 101500},
+        {30, TB_TOP, 100000},
+        {60, TB_PAGEUP, 0},
+        {60, TB_BOTTOM, 0},
+        {60, TB_ENDTRACK, 0},
     };
     for (const Case& c : cases) {
         owner.report = nullptr;
@@ -241,7 +252,8 @@ TEST_F(DlgPlayStockTest, TheDialogStandsAtItsPlaceWithItsSixButtons) {
     CString caption;
     dialog.GetWindowText(caption);
     EXPECT_EQ(caption, "分时回放");
-    const std::pair<UINT, int> buttons[] = {{800, 5}, {799, 5}, {801, 54}, {802, 103}, {803, 152}, {804, 201}};
+    const std::pair<UINT, int> buttons[] = {{800, 5},   {799, 5},   {801, 54},
+                                            {802, 103}, {803, 152}, {804, 201}};
     for (const auto& [id, x] : buttons) {
         CWnd* button = dialog.GetDlgItem(id);
         ASSERT_NE(button, nullptr) << id;
@@ -261,7 +273,8 @@ TEST_F(DlgPlayStockTest, TheDialogStandsAtItsPlaceWithItsSixButtons) {
     dialog.SendMessage(CDlgPlayStock::kSetPlayPos, 0, 103000);
     dialog.SendMessage(CDlgPlayStock::kSetPlayTime, 0, 103000);
     dialog.UpdateWindow();
-    EXPECT_TRUE(platform::display::headless::SaveWindowPng(dialog.m_hWnd, shelltest::PngFolder() + "/replay_dialog.png"));
+    EXPECT_TRUE(platform::display::headless::SaveWindowPng(dialog.m_hWnd,
+                                                           shelltest::PngFolder() + "/replay_dialog.png"));
 }
 
 TEST_F(DlgPlayStockTest, TheTerminalRunsItModally) {
@@ -282,7 +295,9 @@ TEST_F(DlgPlayStockTest, TheTerminalRunsItModally) {
     ::KillTimer(nullptr, timer);
     Stepper::s_steps = nullptr;
     Stepper::s_next = 0;
-    EXPECT_EQ(owner.Take(), (Sent{{2044, 93000}, {3055, 10}, {3055, 10}, {2035, 0}, {2039, 0}, {2041, 0}, {2039, 0}, {3058, 0}}));
+    EXPECT_EQ(
+        owner.Take(),
+        (Sent{{2044, 93000}, {3055, 10}, {3055, 10}, {2035, 0}, {2039, 0}, {2041, 0}, {2039, 0}, {3058, 0}}));
 }
 
 }  // namespace
