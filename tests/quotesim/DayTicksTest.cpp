@@ -76,7 +76,8 @@ TEST(DayTicksTest, AnswersCountBackFromTheLastTradeAndCarryTheFaultyForms) {
         float ref = 0;
         int16_t t = 0, first = 0;
         uint16_t count = 0;
-        ASSERT_TRUE(r.U32(id) && r.U32(date) && r.F32(ref) && r.I16(t) && r.I16(first) && r.U16(count)) << c.what;
+        ASSERT_TRUE(r.U32(id) && r.U32(date) && r.F32(ref) && r.I16(t) && r.I16(first) && r.U16(count))
+            << c.what;
         EXPECT_EQ(id, s.id) << c.what;
         EXPECT_EQ(date, kDay) << c.what;
         EXPECT_FLOAT_EQ(ref, quotesim::MinuteDay(s, kDay, 0).prevClose) << c.what;
