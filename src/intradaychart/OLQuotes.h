@@ -103,8 +103,8 @@ public:
     virtual short get_data_type() = 0;
 };
 
-// The interval statistics dialog (built elsewhere): it is shown modal with a copy of the
-// day's minutes and the interval the user chose.
+// The interval statistics dialog: it is shown modal with a copy of the day's minutes and the
+// interval the user chose (CDlgStat unless COLQuotes::s_pStatDialog names another).
 class IOLQuotesStatDialog {
 public:
     struct Request {

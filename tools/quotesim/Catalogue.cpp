@@ -3,6 +3,7 @@
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
 #include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/FrameServer.h"
@@ -41,6 +42,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallPriceLevels(server, market);
     // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
     InstallMinutes(server, market);
+    // The history window's trades of a past day (2110), answered once.
+    InstallDayTicks(server, market);
     // The K-line chart's period data (2012): day and five-minute pages, then pushes.
     InstallPeriodData(server, market);
 }
