@@ -1,5 +1,6 @@
 #include "src/mktdesk/BuiltPages.h"
 
+#include "src/holderstats/SMAnalysisMng.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BarPVView.h"
@@ -21,6 +22,7 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CBargainView", [] { return new CBargainView; });
     shellhost::RegisterPageClass("CBarPVView", [] { return new CBarPVView; });
     shellhost::RegisterPageClass("CDayView", [] { return new CDayView; });
+    shellhost::RegisterPageClass("CSMAnalysisMng", [] { return new CSMAnalysisMng; });
     // The child view's web pages are of kind -1.
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });
