@@ -2,7 +2,8 @@
 
 #include <string>
 
-CFundsStatCoreMngView::CFundsStatCoreMngView() : CPlaceholderPage("盘口分析", "CFundsStatCoreMngView", "capflowbase") {}
+CFundsStatCoreMngView::CFundsStatCoreMngView()
+    : CPlaceholderPage("盘口分析", "CFundsStatCoreMngView", "capflowbase") {}
 
 void CFundsStatCoreMngView::RemoveData() {
     Record("RemoveData");
@@ -16,4 +17,5 @@ void CInduStatView::UpdateIndusStat(LONG a, int b, int c) {
     Record("UpdateIndusStat " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
 }
 
-CRtimeHqBroadCastView::CRtimeHqBroadCastView() : CPlaceholderPage("实时播报", "CRtimeHqBroadCastView", "capflowbase") {}
+CRtimeHqBroadCastView::CRtimeHqBroadCastView()
+    : CPlaceholderPage("实时播报", "CRtimeHqBroadCastView", "capflowbase") {}

@@ -10,6 +10,7 @@ void CFundsPanelPlaceholder::SetDateBeginEnd(LONG a, LONG b, LONG c) {
     Record("SetDateBeginEnd " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
 }
 
-CNewFundsStatMngView::CNewFundsStatMngView() : CFundsPanelPlaceholder("资金分析", "CNewFundsStatMngView", "capflow") {}
+CNewFundsStatMngView::CNewFundsStatMngView()
+    : CFundsPanelPlaceholder("资金分析", "CNewFundsStatMngView", "capflow") {}
 
 CFundLeftView::CFundLeftView() : CFundsPanelPlaceholder("资金流向", "CFundLeftView", "capflow") {}

@@ -106,30 +106,42 @@ BOOL CL1TabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 
 CL1TabMoudle::Panel CL1TabMoudle::PanelOfTab(int tab) const {
     switch (tab) {
-    case 0: return kTrades;
-    case 1: return kVolumeByPrice;
-    case 2: return kTrend;
-    case 3: return kIndexChart;
-    case 4: return m_bIndexLike ? kFinance : kBigOrders;
-    case 5: return m_bIndexLike ? kNone : kFinance;
-    default: return kNone;
+        case 0:
+            return kTrades;
+        case 1:
+            return kVolumeByPrice;
+        case 2:
+            return kTrend;
+        case 3:
+            return kIndexChart;
+        case 4:
+            return m_bIndexLike ? kFinance : kBigOrders;
+        case 5:
+            return m_bIndexLike ? kNone : kFinance;
+        default:
+            return kNone;
     }
 }
 
 CPanelView* CL1TabMoudle::MakePanel(Panel panel) {
     using quoteviews::MakeSidePanel;
     switch (panel) {
-    case kTrades: return MakeSidePanel<CSBarView>("CSBarView");
-    case kVolumeByPrice: {
-        CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
-        if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
-        return view;
-    }
-    case kTrend:
-    case kIndexChart: return MakeSidePanel<OLQuotesView_force_and_index>("OLQuotesView_force_and_index");
-    case kBigOrders: return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
-    case kFinance: return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
-    default: return nullptr;
+        case kTrades:
+            return MakeSidePanel<CSBarView>("CSBarView");
+        case kVolumeByPrice: {
+            CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
+            if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
+            return view;
+        }
+        case kTrend:
+        case kIndexChart:
+            return MakeSidePanel<OLQuotesView_force_and_index>("OLQuotesView_force_and_index");
+        case kBigOrders:
+            return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
+        case kFinance:
+            return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
+        default:
+            return nullptr;
     }
 }
 
@@ -261,21 +273,22 @@ void CL1TabMoudle::ApplyConfig() {
 int CL1TabMoudle::KeyDown(UINT nChar) {
     const int count = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
     switch (nChar) {
-    case VK_ADD:
-    case VK_SUBTRACT:
-        if (count <= 0) return 1;
-        if (nChar == VK_ADD)
-            m_nCurTab = static_cast<short>(m_nCurTab + 1 >= count ? 0 : m_nCurTab + 1);
-        else
-            m_nCurTab = static_cast<short>(m_nCurTab - 1 < 0 ? count - 1 : m_nCurTab - 1);
-        SwitchPanel();
-        m_wndTab.SetCurSel(m_nCurTab);
-        return 1;
-    case VK_UP:
-    case VK_DOWN:
-        if (m_nCurTab == 0 && m_pCurPanel) return m_pCurPanel->KeyDown(nChar);
-        return 0;
-    default: return 0;
+        case VK_ADD:
+        case VK_SUBTRACT:
+            if (count <= 0) return 1;
+            if (nChar == VK_ADD)
+                m_nCurTab = static_cast<short>(m_nCurTab + 1 >= count ? 0 : m_nCurTab + 1);
+            else
+                m_nCurTab = static_cast<short>(m_nCurTab - 1 < 0 ? count - 1 : m_nCurTab - 1);
+            SwitchPanel();
+            m_wndTab.SetCurSel(m_nCurTab);
+            return 1;
+        case VK_UP:
+        case VK_DOWN:
+            if (m_nCurTab == 0 && m_pCurPanel) return m_pCurPanel->KeyDown(nChar);
+            return 0;
+        default:
+            return 0;
     }
 }
 

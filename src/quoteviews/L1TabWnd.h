@@ -41,7 +41,16 @@ class CL1TabMoudle : public CModuleWnd {
 
 public:
     // Which panel a position of the strip shows.
-    enum Panel { kNone = -1, kTrades, kVolumeByPrice, kTrend, kIndexChart, kBigOrders, kFinance, kPanelCount };
+    enum Panel {
+        kNone = -1,
+        kTrades,
+        kVolumeByPrice,
+        kTrend,
+        kIndexChart,
+        kBigOrders,
+        kFinance,
+        kPanelCount
+    };
     static constexpr int kStripHeight = 17;
 
     CL1TabMoudle();

@@ -26,8 +26,8 @@ LONG MarketIndexOf(LONG stockId) {
 CRect SideInnerRect(CPanelView* view) {
     CRect client;
     view->GetClientRect(&client);
-    return CRect(client.left + view->m_nOffset1, client.top + view->m_nOffset2, client.right - view->m_nOffset3,
-                 client.bottom - view->m_nOffset4);
+    return CRect(client.left + view->m_nOffset1, client.top + view->m_nOffset2,
+                 client.right - view->m_nOffset3, client.bottom - view->m_nOffset4);
 }
 
 void PaintSideMargins(CPanelView* view, CBrush* brush) {

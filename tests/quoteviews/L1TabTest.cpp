@@ -186,7 +186,8 @@ TEST_F(L1TabTest, KeysStepTheTabsWithWrapAndScrollTradesOnTabZeroOnly) {
         int result;
         int tabAfter;
     } cases[] = {
-        {VK_SUBTRACT, 1, 5}, {VK_ADD, 1, 0}, {VK_ADD, 1, 1}, {VK_UP, 0, 1}, {VK_SUBTRACT, 1, 0}, {VK_HOME, 0, 0},
+        {VK_SUBTRACT, 1, 5}, {VK_ADD, 1, 0},      {VK_ADD, 1, 1},
+        {VK_UP, 0, 1},       {VK_SUBTRACT, 1, 0}, {VK_HOME, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(view->KeyDown(c.key), c.result) << c.key;
@@ -266,9 +267,9 @@ TEST_F(L1TabPictureTest, EachTabPicture) {
         view.SetCurSel(tab);
         view.RDNew();
         hl::PumpPending();
-        EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() /
-                                                        ("level1_side_tab_" + std::to_string(tab) + ".png"))
-                                                           .string()));
+        EXPECT_TRUE(hl::SaveWindowPng(
+            pageHost.m_hWnd,
+            (testsupport::PictureFolder() / ("level1_side_tab_" + std::to_string(tab) + ".png")).string()));
     }
     view.DestroyWindow();
 }

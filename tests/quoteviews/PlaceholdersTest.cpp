@@ -67,7 +67,8 @@ TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
     cost.MouseMove(12, 10.5f);
     cost.OnSizeChange();
     cost.SetHistoryQuote(nullptr);
-    EXPECT_EQ(cost.Calls(), (Strings{"SetHistoryQuote 1", "MouseMove 12 10.50", "OnSizeChange", "SetHistoryQuote 0"}));
+    EXPECT_EQ(cost.Calls(),
+              (Strings{"SetHistoryQuote 1", "MouseMove 12 10.50", "OnSizeChange", "SetHistoryQuote 0"}));
     EXPECT_EQ(cost.HistoryQuote(), nullptr);
 
     CFundLeftView funds;
@@ -98,7 +99,10 @@ TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
                                       "layout_load unit3"}));
 }
 
-class PlaceholderPictureTest : public sidetest::SideTabsFixture {};
+class PlaceholderPictureTest : public sidetest::SideTabsFixture {
+protected:
+    bool UsePlaceholders() const override { return false; }
+};
 
 TEST_F(PlaceholderPictureTest, APlaceholderShowsWhatItStandsForAndItsStock) {
     CCostMngView cost;
@@ -106,7 +110,8 @@ TEST_F(PlaceholderPictureTest, APlaceholderShowsWhatItStandsForAndItsStock) {
     cost.SetStockID(600036);
     cost.Invalidate();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "placeholder_panel.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
+                                  (testsupport::PictureFolder() / "placeholder_panel.png").string()));
     cost.DestroyWindow();
 }
 
