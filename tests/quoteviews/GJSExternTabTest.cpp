@@ -101,7 +101,8 @@ TEST_F(GJSExternTabPictureTest, APicture) {
     ASSERT_TRUE(view.Create(CRect(0, 0, 240, 300), &pageHost, 9));
     view.SetStockID(kMetal);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "metals_side_panel.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
+                                  (testsupport::PictureFolder() / "metals_side_panel.png").string()));
     view.DestroyWindow();
 }
 
