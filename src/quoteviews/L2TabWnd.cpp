@@ -102,30 +102,43 @@ void CL2TabMoudle::OnLButtonDblClk(UINT nFlags, CPoint point) {
 
 CL2TabMoudle::Panel CL2TabMoudle::PanelOfTab(int tab) const {
     switch (tab) {
-    case 0: return kTicks;
-    case 1: return kVolumeByPrice;
-    case 2: return kIndexChart;
-    case 3: return m_bIndexLike ? kFinance : kQueue;
-    case 4: return m_bIndexLike ? kNone : kBigOrders;
-    case 5: return m_bIndexLike ? kNone : kFinance;
-    default: return kNone;
+        case 0:
+            return kTicks;
+        case 1:
+            return kVolumeByPrice;
+        case 2:
+            return kIndexChart;
+        case 3:
+            return m_bIndexLike ? kFinance : kQueue;
+        case 4:
+            return m_bIndexLike ? kNone : kBigOrders;
+        case 5:
+            return m_bIndexLike ? kNone : kFinance;
+        default:
+            return kNone;
     }
 }
 
 CPanelView* CL2TabMoudle::MakePanel(Panel panel) {
     using quoteviews::MakeSidePanel;
     switch (panel) {
-    case kTicks: return MakeSidePanel<CSBarViewL2>("CSBarViewL2");
-    case kVolumeByPrice: {
-        CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
-        if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
-        return view;
-    }
-    case kIndexChart: return MakeSidePanel<COLQuotesView>("COLQuotesView");
-    case kQueue: return MakeSidePanel<CL2QueueOrderView>("CL2QueueOrderView");
-    case kBigOrders: return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
-    case kFinance: return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
-    default: return nullptr;
+        case kTicks:
+            return MakeSidePanel<CSBarViewL2>("CSBarViewL2");
+        case kVolumeByPrice: {
+            CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
+            if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
+            return view;
+        }
+        case kIndexChart:
+            return MakeSidePanel<COLQuotesView>("COLQuotesView");
+        case kQueue:
+            return MakeSidePanel<CL2QueueOrderView>("CL2QueueOrderView");
+        case kBigOrders:
+            return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
+        case kFinance:
+            return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
+        default:
+            return nullptr;
     }
 }
 

@@ -61,10 +61,14 @@ TEST_F(L2TabTest, EachPositionShowsItsPanel) {
         int id;
         LONG panelStock;
     } cases[] = {
-        {600036, 0, "CSBarViewL2", 106, 600036},      {600036, 1, "CBarPVView", 10001, 600036},
-        {600036, 2, "COLQuotesView", 103, 1},         {1000002, 2, "COLQuotesView", 103, 1399001},
-        {600036, 3, "CL2QueueOrderView", 105, 600036}, {600036, 4, "CStockBigBarView", 101, 600036},
-        {600036, 5, "CStockFinanceView", 103, 600036}, {1, 3, "CStockFinanceView", 103, 1},
+        {600036, 0, "CSBarViewL2", 106, 600036},
+        {600036, 1, "CBarPVView", 10001, 600036},
+        {600036, 2, "COLQuotesView", 103, 1},
+        {1000002, 2, "COLQuotesView", 103, 1399001},
+        {600036, 3, "CL2QueueOrderView", 105, 600036},
+        {600036, 4, "CStockBigBarView", 101, 600036},
+        {600036, 5, "CStockFinanceView", 103, 600036},
+        {1, 3, "CStockFinanceView", 103, 1},
         {1, 4, "", 0, 0},
     };
     for (const Case& c : cases) {
@@ -136,7 +140,8 @@ TEST_F(L2TabPictureTest, APicture) {
     view.Module()->m_nCurTab = 3;
     view.SetCurSel(3);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "level2_side_tab.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "level2_side_tab.png").string()));
     view.DestroyWindow();
 }
 

@@ -4,17 +4,21 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/UiColor.h"
+#include "src/holderstats/SMAnalysisMng.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/TabWnd.h"
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace sidetest {
 
 namespace {
 
 CPanelView* MakePlaceholder(const char* className) {
+    // Panels that are placeholders already come as themselves, with their own operations.
+    if (std::string_view(className) == "CSMAnalysisMng") return new CSMAnalysisMng;
     return new Placeholder(className);
 }
 
