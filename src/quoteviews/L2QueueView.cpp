@@ -89,7 +89,8 @@ int CL2QueueMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!quoteviews::CreateSideStrip(m_wndTab, this)) return 0;
     m_ImageList.Create(13, 16, ILC_MASK | ILC_COLOR4, 3, 0);
     if (auto* icon = static_cast<HICON>(::LoadImage(quoteviews::ResourceModule(),
-                                                     MAKEINTRESOURCE(quoteviews::kLinkedTabIcon), IMAGE_ICON, 13, 16, 0))) {
+                                                    MAKEINTRESOURCE(quoteviews::kLinkedTabIcon), IMAGE_ICON,
+                                                    13, 16, 0))) {
         m_ImageList.Add(icon);
         ::DestroyIcon(icon);
     }
@@ -139,16 +140,21 @@ void CL2QueueMoudle::ChooseTab() {
 CPanelView* CL2QueueMoudle::MakePanel(int index) {
     using quoteviews::MakeSidePanel;
     switch (index + 1) {
-    case kTicks: return MakeSidePanel<CL2TickView>("CL2TickView");
-    case kLinked: return MakeSidePanel<CStockLinker>("CStockLinker");
-    case kPrivateFunds: {
-        CPanelView* view = MakeSidePanel<CSMAnalysisMng>("CSMAnalysisMng");
-        if (auto* holders = dynamic_cast<CSMAnalysisMng*>(view)) holders->set_show_in_flag(1);
-        return view;
-    }
-    case kFinanceAnalysis: return MakeSidePanel<CStockFinanceAnalView>("CStockFinanceAnalView");
-    case kValuation: return MakeSidePanel<CDynamicValueView>("CDynamicValueView");
-    default: return nullptr;
+        case kTicks:
+            return MakeSidePanel<CL2TickView>("CL2TickView");
+        case kLinked:
+            return MakeSidePanel<CStockLinker>("CStockLinker");
+        case kPrivateFunds: {
+            CPanelView* view = MakeSidePanel<CSMAnalysisMng>("CSMAnalysisMng");
+            if (auto* holders = dynamic_cast<CSMAnalysisMng*>(view)) holders->set_show_in_flag(1);
+            return view;
+        }
+        case kFinanceAnalysis:
+            return MakeSidePanel<CStockFinanceAnalView>("CStockFinanceAnalView");
+        case kValuation:
+            return MakeSidePanel<CDynamicValueView>("CDynamicValueView");
+        default:
+            return nullptr;
     }
 }
 

@@ -154,12 +154,14 @@ void CPlaceholderPage::OnPaint() {
     const CString lines[4] = {m_strTitle, second, m_strClass + " (尚未接入)", stock};
     const COLORREF colors[4] = {kTitleColor, kTextColor, kTextColor, kTitleColor};
     const int count = stock.IsEmpty() ? 3 : 4;
-    int y = client.top + std::max(0, (client.Height() - count * kLineHeight) / 2);
+    // Short panes (bands of a few text rows) get tighter lines, so every line still shows.
+    const int lineHeight = std::clamp(client.Height() / count, 16, kLineHeight);
+    int y = client.top + std::max(0, (client.Height() - count * lineHeight) / 2);
     for (int i = 0; i < count; ++i) {
-        CRect line(client.left, y, client.right, y + kLineHeight);
+        CRect line(client.left, y, client.right, y + lineHeight);
         dc.SetTextColor(colors[i]);
         dc.DrawText(lines[i], &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        y += kLineHeight;
+        y += lineHeight;
     }
     dc.SelectObject(oldFont);
 }

@@ -64,14 +64,15 @@ TEST_F(L2QueueTest, TabListsByStockKindAndQuoteMode) {
         LONG stock;
         Strings tabs;
     } cases[] = {
-        {1, 600036, shareL1},       {1, 1000002, shareL1},         {1, 510050, {"关联股票"}},
-        {1, kBond, {"关联股票"}},   {2, 600036, shareL2},          {2, 510050, {"关联股票", "逐笔成交"}},
-        {2, 1, {"关联股票"}},       {2, 3880001, {"关联股票"}},
+        {1, 600036, shareL1},     {1, 1000002, shareL1},      {1, 510050, {"关联股票"}},
+        {1, kBond, {"关联股票"}}, {2, 600036, shareL2},       {2, 510050, {"关联股票", "逐笔成交"}},
+        {2, 1, {"关联股票"}},     {2, 3880001, {"关联股票"}},
     };
     for (const Case& c : cases) {
         g_MyHQType = c.hqType;
         Strings got;
-        for (const CQuoteTableTabItem& item : CL2QueueMoudle::TabsFor(g_MyGetStock(c.stock))) got.push_back(item.text);
+        for (const CQuoteTableTabItem& item : CL2QueueMoudle::TabsFor(g_MyGetStock(c.stock)))
+            got.push_back(item.text);
         EXPECT_EQ(got, c.tabs) << c.hqType << " " << c.stock;
     }
 }
@@ -82,9 +83,9 @@ TEST_F(L2QueueTest, TheRebuildRule) {
         LONG to;
         bool rebuild;
     } cases[] = {
-        {-1, 600036, true},     {600036, 600000, false}, {600036, 1, true},      {1, 600036, true},
-        {600036, 510050, true}, {510050, kBond, false},  {3880001, 510050, false},  // neither an index
-        {600036, 999999, false},                                                      // unknown stock
+        {-1, 600036, true},      {600036, 600000, false}, {600036, 1, true},        {1, 600036, true},
+        {600036, 510050, true},  {510050, kBond, false},  {3880001, 510050, false},  // neither an index
+        {600036, 999999, false},                                                     // unknown stock
     };
     for (const Case& c : cases)
         EXPECT_EQ(CL2QueueMoudle::NeedsRebuild(g_MyGetStock(c.from), g_MyGetStock(c.to)), c.rebuild)
@@ -143,7 +144,8 @@ TEST_F(L2QueuePictureTest, APicture) {
     ASSERT_TRUE(view.Create(CRect(0, 0, 300, 300), &pageHost, 9));
     view.SetStockID(600036);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "linked_stock_side_tab.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
+                                  (testsupport::PictureFolder() / "linked_stock_side_tab.png").string()));
     view.DestroyWindow();
 }
 
