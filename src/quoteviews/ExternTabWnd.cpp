@@ -51,9 +51,10 @@ IMPLEMENT_DYNAMIC(CExternTabMoudle, CModuleWnd)
 CExternTabMoudle::CExternTabMoudle() = default;
 
 CExternTabMoudle::~CExternTabMoudle() {
-    for (CPanelView* pane : {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
-                             static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
-                             static_cast<CPanelView*>(m_pNewFunds.get())}) {
+    for (CPanelView* pane :
+         {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
+          static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
+          static_cast<CPanelView*>(m_pNewFunds.get())}) {
         if (pane) pane->RemoveData(1);
     }
     if (m_pCore) m_pCore->RemoveData();
@@ -66,11 +67,12 @@ CExternTabMoudle::~CExternTabMoudle() {
 
 std::vector<CPanelView*> CExternTabMoudle::Panes() const {
     std::vector<CPanelView*> panes;
-    for (CPanelView* pane : {static_cast<CPanelView*>(m_pCost.get()), static_cast<CPanelView*>(m_pNewFunds.get()),
-                             static_cast<CPanelView*>(m_pFundLeft.get()), static_cast<CPanelView*>(m_pCore.get()),
-                             static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
-                             static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pTactics.get()),
-                             static_cast<CPanelView*>(m_pTheme.get())}) {
+    for (CPanelView* pane :
+         {static_cast<CPanelView*>(m_pCost.get()), static_cast<CPanelView*>(m_pNewFunds.get()),
+          static_cast<CPanelView*>(m_pFundLeft.get()), static_cast<CPanelView*>(m_pCore.get()),
+          static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
+          static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pTactics.get()),
+          static_cast<CPanelView*>(m_pTheme.get())}) {
         if (pane) panes.push_back(pane);
     }
     return panes;
@@ -78,8 +80,10 @@ std::vector<CPanelView*> CExternTabMoudle::Panes() const {
 
 std::vector<CQuoteTableTabItem> CExternTabMoudle::ItemsFor(LONG hqType) {
     if (hqType == 1)
-        return {Item("资金分析", 1), Item("资金统计", 7), Item("策略", 2), Item("题材", 3), Item(kChipCaption, 4)};
-    return {Item("盘口", 5), Item("统计", 1), Item("策略", 2), Item("题材", 3), Item("委托", 6), Item(kChipCaption, 4)};
+        return {Item("资金分析", 1), Item("资金统计", 7), Item("策略", 2), Item("题材", 3),
+                Item(kChipCaption, 4)};
+    return {Item("盘口", 5), Item("统计", 1), Item("策略", 2),
+            Item("题材", 3), Item("委托", 6), Item(kChipCaption, 4)};
 }
 
 int CExternTabMoudle::ShowModeOf(LONG stockId) {
@@ -98,7 +102,8 @@ int CExternTabMoudle::ChipTabIndex() const {
 
 void CExternTabMoudle::FillTabs() {
     m_wndTab.DeleteAllItems();
-    for (int i = 0; i + 1 < static_cast<int>(m_arrItems.size()); ++i) m_wndTab.InsertItem(i, m_arrItems[i].text);
+    for (int i = 0; i + 1 < static_cast<int>(m_arrItems.size()); ++i)
+        m_wndTab.InsertItem(i, m_arrItems[i].text);
 }
 
 int CExternTabMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -217,13 +222,20 @@ void CExternTabMoudle::Layout() {
 
 CPanelView* CExternTabMoudle::PaneOfCode(int code) const {
     switch (code) {
-    case 1: return m_bKLine ? static_cast<CPanelView*>(m_pFundLeft.get()) : m_pNewFunds.get();
-    case 2: return m_pTactics.get();
-    case 3: return m_pTheme.get();
-    case 5: return m_pCore.get();
-    case 6: return m_pEntrusted;
-    case 7: return m_bKLine ? static_cast<CPanelView*>(m_pCost.get()) : m_pFundLeft.get();
-    default: return nullptr;
+        case 1:
+            return m_bKLine ? static_cast<CPanelView*>(m_pFundLeft.get()) : m_pNewFunds.get();
+        case 2:
+            return m_pTactics.get();
+        case 3:
+            return m_pTheme.get();
+        case 5:
+            return m_pCore.get();
+        case 6:
+            return m_pEntrusted;
+        case 7:
+            return m_bKLine ? static_cast<CPanelView*>(m_pCost.get()) : m_pFundLeft.get();
+        default:
+            return nullptr;
     }
 }
 
@@ -238,7 +250,8 @@ bool CExternTabMoudle::StripHasChipTab() {
     for (int i = 0; i < m_wndTab.GetItemCount(); ++i) {
         TCITEM item{};
         item.mask = TCIF_TEXT;
-        if (m_wndTab.GetItem(i, &item) && item.pszText && std::strcmp(item.pszText, kChipCaption) == 0) return true;
+        if (m_wndTab.GetItem(i, &item) && item.pszText && std::strcmp(item.pszText, kChipCaption) == 0)
+            return true;
     }
     return false;
 }
@@ -387,10 +400,11 @@ void CExternTabMoudle::SetStockID(LONG lStockID) {
 
 void CExternTabMoudle::RequestData() {
     const bool level2 = g_MyHQType == 2;
-    for (CPanelView* pane : {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
-                             static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
-                             static_cast<CPanelView*>(m_pNewFunds.get()), static_cast<CPanelView*>(m_pTheme.get()),
-                             static_cast<CPanelView*>(m_pTactics.get()), static_cast<CPanelView*>(m_pFundLeft.get())}) {
+    for (CPanelView* pane :
+         {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
+          static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
+          static_cast<CPanelView*>(m_pNewFunds.get()), static_cast<CPanelView*>(m_pTheme.get()),
+          static_cast<CPanelView*>(m_pTactics.get()), static_cast<CPanelView*>(m_pFundLeft.get())}) {
         if (pane) pane->RequestData();
     }
     if (m_pGauge) m_pGauge->RequestData();
@@ -399,10 +413,11 @@ void CExternTabMoudle::RequestData() {
 }
 
 void CExternTabMoudle::RemoveData(int nFlag) {
-    for (CPanelView* pane : {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
-                             static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
-                             static_cast<CPanelView*>(m_pNewFunds.get()), static_cast<CPanelView*>(m_pTheme.get()),
-                             static_cast<CPanelView*>(m_pTactics.get()), static_cast<CPanelView*>(m_pFundLeft.get())}) {
+    for (CPanelView* pane :
+         {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
+          static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
+          static_cast<CPanelView*>(m_pNewFunds.get()), static_cast<CPanelView*>(m_pTheme.get()),
+          static_cast<CPanelView*>(m_pTactics.get()), static_cast<CPanelView*>(m_pFundLeft.get())}) {
         if (pane) pane->RemoveData(nFlag);
     }
     if (m_pGauge) m_pGauge->RemoveData(nFlag);
@@ -412,10 +427,11 @@ void CExternTabMoudle::RemoveData(int nFlag) {
 
 void CExternTabMoudle::ProcData(int nFlag) {
     const bool level2 = g_MyHQType == 2;
-    for (CPanelView* pane : {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
-                             static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
-                             static_cast<CPanelView*>(m_pNewFunds.get()), static_cast<CPanelView*>(m_pTheme.get()),
-                             static_cast<CPanelView*>(m_pTactics.get()), static_cast<CPanelView*>(m_pFundLeft.get())}) {
+    for (CPanelView* pane :
+         {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
+          static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
+          static_cast<CPanelView*>(m_pNewFunds.get()), static_cast<CPanelView*>(m_pTheme.get()),
+          static_cast<CPanelView*>(m_pTactics.get()), static_cast<CPanelView*>(m_pFundLeft.get())}) {
         if (pane) pane->ProcData(nFlag);
     }
     if (m_pGauge) m_pGauge->ProcData(nFlag);
@@ -424,10 +440,11 @@ void CExternTabMoudle::ProcData(int nFlag) {
 }
 
 void CExternTabMoudle::ApplyConfig() {
-    for (CPanelView* pane : {static_cast<CPanelView*>(m_pFundStat.get()), static_cast<CPanelView*>(m_pInduStat.get()),
-                             static_cast<CPanelView*>(m_pCost.get()), static_cast<CPanelView*>(m_pNewFunds.get()),
-                             static_cast<CPanelView*>(m_pFundLeft.get()), static_cast<CPanelView*>(m_pCore.get()),
-                             static_cast<CPanelView*>(m_pTheme.get()), static_cast<CPanelView*>(m_pTactics.get())}) {
+    for (CPanelView* pane :
+         {static_cast<CPanelView*>(m_pFundStat.get()), static_cast<CPanelView*>(m_pInduStat.get()),
+          static_cast<CPanelView*>(m_pCost.get()), static_cast<CPanelView*>(m_pNewFunds.get()),
+          static_cast<CPanelView*>(m_pFundLeft.get()), static_cast<CPanelView*>(m_pCore.get()),
+          static_cast<CPanelView*>(m_pTheme.get()), static_cast<CPanelView*>(m_pTactics.get())}) {
         if (pane) pane->ApplyConfig();
     }
 }

@@ -88,9 +88,9 @@ TEST_F(ExternTabTest, TabsByQuoteTypeAndPaneIdsFromTwoThousand) {
     Make(1);
     EXPECT_EQ(Captions(m->m_wndTab), (Strings{"资金分析", "资金统计", "策略", "题材"}));
     const std::pair<CPanelView*, int> ids[] = {
-        {m->m_pCost.get(), 2000},    {m->m_pNewFunds.get(), 2001}, {m->m_pFundLeft.get(), 2002},
-        {m->m_pCore.get(), 2003},    {m->m_pMonitor.get(), 2004},  {m->m_pFundStat.get(), 2005},
-        {m->m_pInduStat.get(), 2006}, {m->m_pTactics.get(), 2007}, {m->m_pTheme.get(), 2008},
+        {m->m_pCost.get(), 2000},     {m->m_pNewFunds.get(), 2001}, {m->m_pFundLeft.get(), 2002},
+        {m->m_pCore.get(), 2003},     {m->m_pMonitor.get(), 2004},  {m->m_pFundStat.get(), 2005},
+        {m->m_pInduStat.get(), 2006}, {m->m_pTactics.get(), 2007},  {m->m_pTheme.get(), 2008},
     };
     for (const auto& [pane, id] : ids) {
         ASSERT_NE(pane, nullptr);
@@ -152,9 +152,11 @@ TEST_F(ExternTabTest, EachTabShowsItsPaneWithEitherChart) {
         int tab;
         const char* pane;
     } cases[] = {
-        {1, 0, 0, "CNewFundsStatMngView"}, {1, 1, 0, "CFundLeftView"}, {1, 0, 1, "CFundLeftView"},
-        {1, 1, 1, "CCostMngView"},         {1, 0, 2, "CStockTacticsView"}, {1, 0, 3, "CStockThemeView"},
-        {2, 0, 0, "CFundsStatCoreMngView"}, {2, 0, 4, ""},                 {2, 0, 1, "CNewFundsStatMngView"},
+        {1, 0, 0, "CNewFundsStatMngView"},  {1, 1, 0, "CFundLeftView"},
+        {1, 0, 1, "CFundLeftView"},         {1, 1, 1, "CCostMngView"},
+        {1, 0, 2, "CStockTacticsView"},     {1, 0, 3, "CStockThemeView"},
+        {2, 0, 0, "CFundsStatCoreMngView"}, {2, 0, 4, ""},
+        {2, 0, 1, "CNewFundsStatMngView"},
     };
     for (const Case& c : cases) {
         Make(c.hqType);
@@ -217,7 +219,8 @@ TEST_F(ExternTabTest, ForwardingByQuoteType) {
     for (const Case& c : cases) {
         Make(c.hqType);
         view->SetStockID(kShare);
-        for (CPanelView* p : {static_cast<CPanelView*>(m->m_pCore.get()), static_cast<CPanelView*>(m->m_pMonitor.get())})
+        for (CPanelView* p :
+             {static_cast<CPanelView*>(m->m_pCore.get()), static_cast<CPanelView*>(m->m_pMonitor.get())})
             dynamic_cast<CPlaceholderPage*>(p)->ClearCalls();
         view->RequestData();
         view->ProcData(1);
