@@ -41,15 +41,24 @@ int16_t Saturated(int count) {
 // The value a column sorts by.
 double SortValue(const GROUPSTAT& row, int column) {
     switch (column) {
-    case 1: return row.fAvgRise;
-    case 2: return row.fWeightedRise;
-    case 3: return row.nUpCount;
-    case 4: return row.fVolume;
-    case 5: return row.fAmount;
-    case 6: return row.fMarketRatio;
-    case 7: return row.fTurnover;
-    case 8: return row.fPE;
-    default: return 0;
+        case 1:
+            return row.fAvgRise;
+        case 2:
+            return row.fWeightedRise;
+        case 3:
+            return row.nUpCount;
+        case 4:
+            return row.fVolume;
+        case 5:
+            return row.fAmount;
+        case 6:
+            return row.fMarketRatio;
+        case 7:
+            return row.fTurnover;
+        case 8:
+            return row.fPE;
+        default:
+            return 0;
     }
 }
 
@@ -148,7 +157,8 @@ GROUPSTAT GroupStatRow(const CString& className, const CString& groupName, const
 
     double shares = 0;
     for (int i = 0; i < n; ++i) {
-        if (const auto* stock = static_cast<const CStock*>(members[i])) shares += stock->m_fValue[kSharesField];
+        if (const auto* stock = static_cast<const CStock*>(members[i]))
+            shares += stock->m_fValue[kSharesField];
     }
     int valid = 0, up = 0;
     double riseSum = 0, weighted = 0, volume = 0, amount = 0, pe = 0, turnover = 0, best = 0;
@@ -234,48 +244,57 @@ void SortGroupStats(std::vector<GROUPSTAT>& rows, int column, bool ascending) {
     if (ascending)
         std::stable_sort(rows.begin(), rows.end(), less);
     else
-        std::stable_sort(rows.begin(), rows.end(), [&less](const GROUPSTAT& a, const GROUPSTAT& b) { return less(b, a); });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&less](const GROUPSTAT& a, const GROUPSTAT& b) { return less(b, a); });
 }
 
 GroupStatCell GroupStatCellOf(const GROUPSTAT& row, int index, int column, bool favouriteLeader) {
     GroupStatCell cell{CString(), g_MyUiColor[10], g_MyUiColor[0]};
     char text[128];
     switch (column) {
-    case 0:
-        std::snprintf(text, sizeof text, "%3d  %s", index + 1, row.szName);
-        cell.text = text;
-        cell.crText = g_MyUiColor[8];
-        break;
-    case 1:
-        cell.text = Format("%.2f", row.fAvgRise * 100.0);
-        cell.crText = RiseColour(row.fAvgRise);
-        break;
-    case 2:
-        cell.text = row.fWeightedRise == 0 && row.fAvgRise != 0 ? CString("－")
-                                                               : Format("%.2f", row.fWeightedRise * 100.0);
-        cell.crText = RiseColour(row.fWeightedRise);
-        break;
-    case 3:
-        std::snprintf(text, sizeof text, "%d/%d", row.nUpCount, row.nStockCount);
-        cell.text = text;
-        break;
-    case 4:
-        cell.text = g_MyformatVolume(1, 0, row.fVolume);
-        cell.crText = g_MyUiColor[8];
-        break;
-    case 5:
-        cell.text = g_MyformatVolume(1, 0, row.fAmount);
-        cell.crText = g_MyUiColor[8];
-        break;
-    case 6: cell.text = Format("%.2f", row.fMarketRatio * 100.0); break;
-    case 7: cell.text = Format("%.2f", row.fTurnover); break;
-    case 8: cell.text = Format("%.2f", row.fPE); break;
-    case 9:
-        std::snprintf(text, sizeof text, "  %s", row.szLeaderName);
-        cell.text = text;
-        if (favouriteLeader) cell.crText = g_MyUiColor[2];
-        break;
-    default: break;
+        case 0:
+            std::snprintf(text, sizeof text, "%3d  %s", index + 1, row.szName);
+            cell.text = text;
+            cell.crText = g_MyUiColor[8];
+            break;
+        case 1:
+            cell.text = Format("%.2f", row.fAvgRise * 100.0);
+            cell.crText = RiseColour(row.fAvgRise);
+            break;
+        case 2:
+            cell.text = row.fWeightedRise == 0 && row.fAvgRise != 0
+                            ? CString("－")
+                            : Format("%.2f", row.fWeightedRise * 100.0);
+            cell.crText = RiseColour(row.fWeightedRise);
+            break;
+        case 3:
+            std::snprintf(text, sizeof text, "%d/%d", row.nUpCount, row.nStockCount);
+            cell.text = text;
+            break;
+        case 4:
+            cell.text = g_MyformatVolume(1, 0, row.fVolume);
+            cell.crText = g_MyUiColor[8];
+            break;
+        case 5:
+            cell.text = g_MyformatVolume(1, 0, row.fAmount);
+            cell.crText = g_MyUiColor[8];
+            break;
+        case 6:
+            cell.text = Format("%.2f", row.fMarketRatio * 100.0);
+            break;
+        case 7:
+            cell.text = Format("%.2f", row.fTurnover);
+            break;
+        case 8:
+            cell.text = Format("%.2f", row.fPE);
+            break;
+        case 9:
+            std::snprintf(text, sizeof text, "  %s", row.szLeaderName);
+            cell.text = text;
+            if (favouriteLeader) cell.crText = g_MyUiColor[2];
+            break;
+        default:
+            break;
     }
     return cell;
 }

@@ -40,7 +40,7 @@ struct Column {
     int width;
 };
 constexpr Column kColumns[quoteviews::kGroupStatColumns] = {
-    {"板块", 1, 180},     {"涨幅", 2, 70},     {"加权涨幅%", 2, 100}, {"涨股比", 2, 80},  {"成交量", 2, 100},
+    {"板块", 1, 180},     {"涨幅", 2, 70},    {"加权涨幅%", 2, 100}, {"涨股比", 2, 80}, {"成交量", 2, 100},
     {"成交金额", 2, 100}, {"市场比%", 2, 80}, {"换手率%", 2, 80},    {"市盈率", 2, 80}, {"领涨股票", 2, 100},
 };
 
@@ -82,8 +82,9 @@ int CGroupStatModule::Input(CString) {
 void CGroupStatModule::RequestData() {
     CClientSocket* session = QuoteSession();
     // Without a connection nothing goes out; the next tick or request tries again.
-    CCommData* slot = session ? quotepanels::FindOrAddSlot(*session, m_dwDataID, quoteviews::kGroupStatType, false)
-                              : nullptr;
+    CCommData* slot =
+        session ? quotepanels::FindOrAddSlot(*session, m_dwDataID, quoteviews::kGroupStatType, false)
+                : nullptr;
     if (!slot) return;
     quotepanels::SendBody(*session, slot, m_dwDataID, quoteviews::GroupStatRequestBody());
 }
@@ -190,14 +191,17 @@ void CGroupStatModule::OnTimer(UINT_PTR nIDEvent) {
 
 void CGroupStatModule::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     switch (nChar) {
-    case VK_UP:
-    case VK_DOWN:
-    case VK_PRIOR:
-    case VK_NEXT:
-        if (m_Grid.GetSafeHwnd()) m_Grid.PostMessage(WM_KEYDOWN, nChar, 0);
-        break;
-    case VK_RETURN: OpenRow(m_Grid.m_nCurRow); break;
-    default: break;
+        case VK_UP:
+        case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
+            if (m_Grid.GetSafeHwnd()) m_Grid.PostMessage(WM_KEYDOWN, nChar, 0);
+            break;
+        case VK_RETURN:
+            OpenRow(m_Grid.m_nCurRow);
+            break;
+        default:
+            break;
     }
     CModuleWnd::OnKeyDown(nChar, nRepCnt, nFlags);
 }
@@ -217,8 +221,8 @@ void CGroupStatModule::OnRButtonUp(UINT nFlags, CPoint point) {
                                  MF_BYCOMMAND | (m_bLinkStock ? MF_CHECKED : MF_UNCHECKED));
             CPoint screen;
             ::GetCursorPos(&screen);
-            const UINT chosen = static_cast<UINT>(popup->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                                                        screen.x, screen.y, this));
+            const UINT chosen = static_cast<UINT>(popup->TrackPopupMenu(
+                TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, this));
             if (chosen == quoteviews::ID_LINK_PANEL_STOCK) ToggleLinkStock();
         }
     }
@@ -283,18 +287,23 @@ BOOL CGroupStatModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
     if (hdr->idFrom == kGridId) {
         auto* n = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
         switch (hdr->code) {
-        case kGridCellText: OnCellText(n); break;
-        case kGridHeaderClick:
-            s_nSortColumn = n->A;
-            s_nSortAscending = (n->C & 0xFF) == 1 ? 1 : 0;
-            quoteviews::SortGroupStats(m_arrShown, s_nSortColumn, s_nSortAscending != 0);
-            m_Grid.Invalidate();
-            break;
-        case kGridRowActivate: OpenRow(n->A); break;
-        case kGridRowChanged:
-            if (m_pView && m_pView->get_layout_view_type() == 1) SendRowMessage(0, n->A);
-            break;
-        default: return CModuleWnd::OnNotify(wParam, lParam, pResult);
+            case kGridCellText:
+                OnCellText(n);
+                break;
+            case kGridHeaderClick:
+                s_nSortColumn = n->A;
+                s_nSortAscending = (n->C & 0xFF) == 1 ? 1 : 0;
+                quoteviews::SortGroupStats(m_arrShown, s_nSortColumn, s_nSortAscending != 0);
+                m_Grid.Invalidate();
+                break;
+            case kGridRowActivate:
+                OpenRow(n->A);
+                break;
+            case kGridRowChanged:
+                if (m_pView && m_pView->get_layout_view_type() == 1) SendRowMessage(0, n->A);
+                break;
+            default:
+                return CModuleWnd::OnNotify(wParam, lParam, pResult);
         }
         if (pResult) *pResult = 0;
         return TRUE;

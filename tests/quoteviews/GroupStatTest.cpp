@@ -73,7 +73,8 @@ public:
 };
 
 // A stock's quote values: previous close, price, volume, amount, P/E, turnover, shares.
-void Quote(LONG id, float prev, float price, float volume, float amount, float pe, float turnover, float shares) {
+void Quote(LONG id, float prev, float price, float volume, float amount, float pe, float turnover,
+           float shares) {
     CStock* s = g_MyGetStock(id);
     ASSERT_NE(s, nullptr) << id;
     s->m_fValue[0] = prev;
@@ -86,8 +87,8 @@ void Quote(LONG id, float prev, float price, float volume, float amount, float p
 }
 
 // A 2118 reply body.
-std::string Reply(int total, int first, int fields, const std::vector<std::pair<LONG, std::vector<float>>>& rows,
-                  int announced = -1) {
+std::string Reply(int total, int first, int fields,
+                  const std::vector<std::pair<LONG, std::vector<float>>>& rows, int announced = -1) {
     std::string body = paneltest::Be(0, 1) + paneltest::Be(total, 2) + paneltest::Be(first, 2) +
                        paneltest::Be(announced < 0 ? static_cast<int>(rows.size()) : announced, 2) +
                        paneltest::Be(fields, 2);
@@ -228,14 +229,10 @@ TEST_F(GroupStatTest, CellTextsAndColours) {
         const char* text;
         COLORREF colour;
     } cases[] = {
-        {&banks, 0, false, "  1  银行", g_MyUiColor[8]},
-        {&banks, 1, false, "4.33", g_MyUiColor[3]},
-        {&steel, 1, false, "-5.00", g_MyUiColor[4]},
-        {&index, 2, false, "－", g_MyUiColor[5]},
-        {&banks, 3, false, "2/4", g_MyUiColor[10]},
-        {&banks, 6, false, "54.26", g_MyUiColor[10]},
-        {&banks, 9, true, "  招商银行", g_MyUiColor[2]},
-        {&banks, 9, false, "  招商银行", g_MyUiColor[10]},
+        {&banks, 0, false, "  1  银行", g_MyUiColor[8]}, {&banks, 1, false, "4.33", g_MyUiColor[3]},
+        {&steel, 1, false, "-5.00", g_MyUiColor[4]},     {&index, 2, false, "－", g_MyUiColor[5]},
+        {&banks, 3, false, "2/4", g_MyUiColor[10]},      {&banks, 6, false, "54.26", g_MyUiColor[10]},
+        {&banks, 9, true, "  招商银行", g_MyUiColor[2]}, {&banks, 9, false, "  招商银行", g_MyUiColor[10]},
     };
     for (const Case& c : cases) {
         const auto cell = quoteviews::GroupStatCellOf(*c.row, 0, c.column, c.favourite);
@@ -285,7 +282,12 @@ TEST_F(GroupStatTest, RepliesAreTakenWholeAndRebuildAfterTheLastPacketOnly) {
         {"past the total", Reply(1, 1, 6, {{600000, six}}), false, false},
         {"total over the cap", Reply(40000, 39999, 6, {{600000, six}}), false, false},
         {"head cut", std::string("\0\0\1", 3), false, false},
-        {"last of two", Reply(2, 1, 6, {{600000, six}, }), true, true},
+        {"last of two",
+         Reply(2, 1, 6,
+               {
+                   {600000, six},
+               }),
+         true, true},
     };
     int expected = rebuilds;
     for (const Case& c : cases) {
@@ -304,7 +306,8 @@ TEST_F(GroupStatTest, RepliesAreTakenWholeAndRebuildAfterTheLastPacketOnly) {
 class FakeTable : public CPanelView, public CGroupShowTarget {
 public:
     void OnSelNonSystemGroup(CString cls, CString grp, LONG id) override {
-        calls.push_back("group " + std::string(cls.GetString()) + "/" + grp.GetString() + " " + std::to_string(id));
+        calls.push_back("group " + std::string(cls.GetString()) + "/" + grp.GetString() + " " +
+                        std::to_string(id));
     }
     void OnSelStrategyGroup(CString& cls, CString& grp, LONG id) override {
         calls.push_back("strategy " + std::string(cls.GetString()) + "/" + grp.GetString() + " " +
@@ -340,7 +343,8 @@ TEST_F(GroupStatTest, OpeningARowInAndOutOfLayouts) {
     view->set_layout_view_type(1);
     GridNotify(kGridRowActivate, banks);
     GridNotify(kGridRowChanged, banks);
-    EXPECT_EQ(table.calls, (Strings{"msg 1 1 0 行业/银行 600036 from view", "msg 0 1 0 行业/银行 600036 from view"}));
+    EXPECT_EQ(table.calls,
+              (Strings{"msg 1 1 0 行业/银行 600036 from view", "msg 0 1 0 行业/银行 600036 from view"}));
     m->m_pChildView = nullptr;
 }
 
@@ -430,7 +434,8 @@ TEST_F(GroupStatTest, APicture) {
     pageHost.MoveWindow(0, 0, 560, 300);
     view->MoveWindow(0, 0, 560, 300);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "hot_sector_report.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
+                                  (testsupport::PictureFolder() / "hot_sector_report.png").string()));
 }
 
 // ---- Against the simulator --------------------------------------------------------------------
@@ -504,7 +509,8 @@ TEST_F(GroupStatLoopbackTest, TheWholeMarketArrivesInPacketsAndBuildsTheRows) {
 
 TEST_F(GroupStatLoopbackTest, BrokenRepliesDoNoHarmAndSplitOrSlowOnesArrive) {
     MarketBlocks blocks(whole);
-    for (const char* rule : {"garbage 40 times=1", "truncate 30 times=1", "drop times=1", "oversize 106497 times=1"}) {
+    for (const char* rule :
+         {"garbage 40 times=1", "truncate 30 times=1", "drop times=1", "oversize 106497 times=1"}) {
         SCOPED_TRACE(rule);
         Reconnect();
         server.ClearFaults();
