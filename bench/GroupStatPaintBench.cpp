@@ -129,9 +129,9 @@ struct World {
                 const auto cell = quoteviews::GroupStatCellOf(m.m_arrShown[r], r, c, false);
                 const CRect column = m.m_Grid.ColumnRect(c);
                 const CRect row = m.m_Grid.RowRect(r);
-                plain.texts.push_back(Text{CRect(column.left + 3, row.top, column.right - 3, row.bottom),
-                                           cell.text.GetString(), cell.crText,
-                                           (c == 0 ? DT_LEFT : DT_RIGHT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX});
+                plain.texts.push_back(Text{
+                    CRect(column.left + 3, row.top, column.right - 3, row.bottom), cell.text.GetString(),
+                    cell.crText, (c == 0 ? DT_LEFT : DT_RIGHT) | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX});
             }
         }
         plain.font = &font;

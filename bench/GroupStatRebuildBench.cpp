@@ -66,7 +66,8 @@ Blocks& TheBlocks() {
             stock->m_fValue[71] = 1.5f;
             stock->m_fValue[90] = 1e8f + static_cast<float>(s.code % 977) * 1e6f;
             g_MyInsetStock(stock);
-            if (!s.isIndex) byPrefix[s.codeText.substr(0, 3)].push_back(g_MyGetStock(static_cast<LONG>(s.id)));
+            if (!s.isIndex)
+                byPrefix[s.codeText.substr(0, 3)].push_back(g_MyGetStock(static_cast<LONG>(s.id)));
         }
         // Each prefix block under the first class, and again split in halves under the second.
         for (const auto& [prefix, stocks] : byPrefix) {
