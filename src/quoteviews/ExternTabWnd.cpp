@@ -66,16 +66,16 @@ CExternTabMoudle::~CExternTabMoudle() {
 }
 
 std::vector<CPanelView*> CExternTabMoudle::Panes() const {
-    std::vector<CPanelView*> panes;
-    for (CPanelView* pane :
-         {static_cast<CPanelView*>(m_pCost.get()), static_cast<CPanelView*>(m_pNewFunds.get()),
-          static_cast<CPanelView*>(m_pFundLeft.get()), static_cast<CPanelView*>(m_pCore.get()),
-          static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
-          static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pTactics.get()),
-          static_cast<CPanelView*>(m_pTheme.get())}) {
-        if (pane) panes.push_back(pane);
-    }
+    std::vector<CPanelView*> panes{m_pCost.get(),     m_pNewFunds.get(), m_pFundLeft.get(),
+                                   m_pCore.get(),     m_pMonitor.get(),  m_pFundStat.get(),
+                                   m_pInduStat.get(), m_pTactics.get(),  m_pTheme.get()};
+    std::erase(panes, nullptr);
     return panes;
+}
+
+std::vector<CPanelView*> CExternTabMoudle::DataPanes() const {
+    return {m_pMonitor.get(),  m_pFundStat.get(), m_pInduStat.get(), m_pCost.get(),
+            m_pNewFunds.get(), m_pTheme.get(),    m_pTactics.get(),  m_pFundLeft.get()};
 }
 
 std::vector<CQuoteTableTabItem> CExternTabMoudle::ItemsFor(LONG hqType) {
@@ -400,11 +400,7 @@ void CExternTabMoudle::SetStockID(LONG lStockID) {
 
 void CExternTabMoudle::RequestData() {
     const bool level2 = g_MyHQType == 2;
-    for (CPanelView* pane :
-         {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
-          static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
-          static_cast<CPanelView*>(m_pNewFunds.get()), static_cast<CPanelView*>(m_pTheme.get()),
-          static_cast<CPanelView*>(m_pTactics.get()), static_cast<CPanelView*>(m_pFundLeft.get())}) {
+    for (CPanelView* pane : DataPanes()) {
         if (pane) pane->RequestData();
     }
     if (m_pGauge) m_pGauge->RequestData();
@@ -413,11 +409,7 @@ void CExternTabMoudle::RequestData() {
 }
 
 void CExternTabMoudle::RemoveData(int nFlag) {
-    for (CPanelView* pane :
-         {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
-          static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
-          static_cast<CPanelView*>(m_pNewFunds.get()), static_cast<CPanelView*>(m_pTheme.get()),
-          static_cast<CPanelView*>(m_pTactics.get()), static_cast<CPanelView*>(m_pFundLeft.get())}) {
+    for (CPanelView* pane : DataPanes()) {
         if (pane) pane->RemoveData(nFlag);
     }
     if (m_pGauge) m_pGauge->RemoveData(nFlag);
@@ -427,11 +419,7 @@ void CExternTabMoudle::RemoveData(int nFlag) {
 
 void CExternTabMoudle::ProcData(int nFlag) {
     const bool level2 = g_MyHQType == 2;
-    for (CPanelView* pane :
-         {static_cast<CPanelView*>(m_pMonitor.get()), static_cast<CPanelView*>(m_pFundStat.get()),
-          static_cast<CPanelView*>(m_pInduStat.get()), static_cast<CPanelView*>(m_pCost.get()),
-          static_cast<CPanelView*>(m_pNewFunds.get()), static_cast<CPanelView*>(m_pTheme.get()),
-          static_cast<CPanelView*>(m_pTactics.get()), static_cast<CPanelView*>(m_pFundLeft.get())}) {
+    for (CPanelView* pane : DataPanes()) {
         if (pane) pane->ProcData(nFlag);
     }
     if (m_pGauge) m_pGauge->ProcData(nFlag);

@@ -114,6 +114,10 @@ protected:
 private:
     // Every created pane (the gauge is a module window, apart), in creation order.
     std::vector<CPanelView*> Panes() const;
+    // The panes the data protocol always reaches (null entries for panes not made): the market
+    // monitor, the two statistics panes, the chip pane, fund-flow analysis, theme, strategy and
+    // fund-flow summary.
+    std::vector<CPanelView*> DataPanes() const;
     void FillTabs();
     bool StripHasChipTab();
     void ShowChipFull();

@@ -24,12 +24,8 @@ IMPLEMENT_DYNAMIC(CGJSExternTabMoudle, CModuleWnd)
 CGJSExternTabMoudle::CGJSExternTabMoudle() = default;
 
 CGJSExternTabMoudle::~CGJSExternTabMoudle() {
-    for (auto* panel : {&m_pBoard, &m_pTrades}) {
-        if (!*panel) continue;
-        (*panel)->RemoveData(1);
-        if ((*panel)->GetSafeHwnd()) (*panel)->DestroyWindow();
-        panel->reset();
-    }
+    quoteviews::DestroySidePanel(m_pBoard);
+    quoteviews::DestroySidePanel(m_pTrades);
 }
 
 int CGJSExternTabMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -44,12 +44,7 @@ IMPLEMENT_DYNAMIC(CL1TabMoudle, CModuleWnd)
 CL1TabMoudle::CL1TabMoudle() = default;
 
 CL1TabMoudle::~CL1TabMoudle() {
-    for (auto& panel : m_pPanels) {
-        if (!panel) continue;
-        panel->RemoveData(1);
-        if (panel->GetSafeHwnd()) panel->DestroyWindow();
-        panel.reset();
-    }
+    for (auto& panel : m_pPanels) quoteviews::DestroySidePanel(panel);
     m_pCurPanel = nullptr;
 }
 

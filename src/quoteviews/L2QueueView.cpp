@@ -53,12 +53,7 @@ CL2QueueMoudle::CL2QueueMoudle() = default;
 
 CL2QueueMoudle::~CL2QueueMoudle() {
     if (m_pCurPanel) m_pCurPanel->RemoveData(1);
-    for (auto& panel : m_pPanels) {
-        if (!panel) continue;
-        panel->RemoveData(1);
-        if (panel->GetSafeHwnd()) panel->DestroyWindow();
-        panel.reset();
-    }
+    for (auto& panel : m_pPanels) quoteviews::DestroySidePanel(panel);
     m_pCurPanel = nullptr;
 }
 

@@ -36,12 +36,7 @@ IMPLEMENT_DYNAMIC(CL2TabMoudle, CModuleWnd)
 CL2TabMoudle::CL2TabMoudle() = default;
 
 CL2TabMoudle::~CL2TabMoudle() {
-    for (auto& panel : m_pPanels) {
-        if (!panel) continue;
-        panel->RemoveData(1);
-        if (panel->GetSafeHwnd()) panel->DestroyWindow();
-        panel.reset();
-    }
+    for (auto& panel : m_pPanels) quoteviews::DestroySidePanel(panel);
     m_pCurPanel = nullptr;
 }
 

@@ -61,6 +61,13 @@ bool CreateSideStrip(CTabWnd& strip, CWnd* parent) {
     return true;
 }
 
+void DestroySidePanel(std::unique_ptr<CPanelView>& panel) {
+    if (!panel) return;
+    panel->RemoveData(1);
+    if (panel->GetSafeHwnd()) panel->DestroyWindow();
+    panel.reset();
+}
+
 void MakeCompactChart(COLQuotesView* chart) {
     COLQuotes* module = chart ? chart->GetChart() : nullptr;
     if (!module) return;

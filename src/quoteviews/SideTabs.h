@@ -7,6 +7,8 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/WinDef.h"
 
+#include <memory>
+
 class CBrush;
 class COLQuotesView;
 class CPanelView;
@@ -39,6 +41,9 @@ bool CreateSideStrip(CTabWnd& strip, CWnd* parent);
 // Switches an intraday chart to the compact form of the side tabs: frame inset by one pixel,
 // no right price axis, no bottom time axis, the plain intraday chart.
 void MakeCompactChart(COLQuotesView* chart);
+
+// Cancels a panel's data (RemoveData(1)), destroys its window and deletes it; nothing for null.
+void DestroySidePanel(std::unique_ptr<CPanelView>& panel);
 
 // Tests replace the side tabs' panels through this hook: given the panel's class name
 // ("CSBarView", "CL2TickView", ...), it returns a new panel without a window, or null to have

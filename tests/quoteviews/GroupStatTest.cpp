@@ -216,6 +216,25 @@ TEST_F(GroupStatTest, RowsOverTheFixture) {
     EXPECT_EQ(std::string(quoteviews::GroupStatCellOf(*noClose, 0, 3, false).text.GetString()), "0/2");
 }
 
+TEST_F(GroupStatTest, LongNamesAreCutOnACharacterAndCountsSaturate) {
+    // Two-byte characters only: 63 bytes would end in half a character, so 62 are kept.
+    std::string name;
+    for (int i = 0; i < 40; ++i) name += "银";
+    CPtrArray members;
+    for (int i = 0; i < 40000; ++i) members.Add(nullptr);
+    members.Add(g_MyGetStock(600036));
+    const GROUPSTAT row = quoteviews::GroupStatRow(name.c_str(), name.c_str(), members, 0);
+    EXPECT_EQ(std::strlen(row.szName), 62u);
+    EXPECT_EQ(std::strlen(row.szClass), 62u);
+    EXPECT_EQ(std::string(row.szName), name.substr(0, 62));
+    EXPECT_EQ(row.nStockCount, 32767);
+    EXPECT_EQ(row.nUpCount, 1);
+
+    g_MyGetStock(600036)->SetName("ＡＢＣＤＥＦＧＨＩＪＫ");  // 22 bytes: whole in 31
+    const GROUPSTAT one = quoteviews::GroupStatRow("c", "b", members, 0);
+    EXPECT_STREQ(one.szLeaderName, "ＡＢＣＤＥＦＧＨＩＪＫ");
+}
+
 TEST_F(GroupStatTest, CellTextsAndColours) {
     std::vector<GROUPSTAT> rows;
     quoteviews::BuildGroupStats(groups, 100000, rows);
