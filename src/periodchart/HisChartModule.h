@@ -29,11 +29,23 @@ class CHisQuotes;
 class CExpression;
 class CIndicator;
 class CMenu;
+class CPanelView;
 struct CHisDay;
 struct DrawRecord;
 namespace Gdiplus {
 class Image;
 }
+
+// The information-mine data of the chart's host view as far as the main pane's marks read it
+// (built elsewhere): the security whose records it holds (-1 for none) and the dates
+// (yyyymmdd) of its history records (list 0) and its diary records (list 1).
+class IHisMineData {
+public:
+    virtual ~IHisMineData() = default;
+    virtual LONG GetStockID() = 0;
+    virtual int GetCount(int list) = 0;
+    virtual LONG GetDate(int list, int index) = 0;
+};
 
 class CHisChartModule : public CModule, public formuladraw::IFormulaPane {
 public:
@@ -118,6 +130,10 @@ public:
     void DrawMark(CDC* pDC, int image, CPoint topLeft) override;
     float ReferencePrice() const override;
 
+    // The mine data of a host view that is a period-chart view; null for any other host or a
+    // view without mine data (no marks then).
+    static inline std::function<IHisMineData*(CPanelView* host)> s_fnMineData;
+
     // Hook that shows the usage-tips dialog (indicator name, usage text); null shows nothing.
     static inline std::function<void(const CString&, const CString&)> s_fnTipsDialog;
 
@@ -193,6 +209,11 @@ protected:
     // column is not strictly inside the pane.
     bool get_mine_point_by_date(LONG date, POINT& pt);
     bool get_MineDiraryRecord_point_by_date(LONG date, POINT& pt);
+    // Asterisks of the host's information-mine history records along the top edge (none for
+    // precious metals), and the icons of its diary records above the bottom edge (only while the
+    // host window is visible); nothing when the mine data hold another security.
+    void DrawMineHisRecord(CDC* pDC);
+    void DrawMineDiraryRecord(CDC* pDC);
     // An ex-rights record's date on the bar axis: yyyymmdd for day periods, yymmdd0930 or (bars
     // without the year) mmdd0930 for minute periods; false ends the walk (a year before now).
     bool CQEventDate(LONG yyyymmdd, int64_t& date) const;
