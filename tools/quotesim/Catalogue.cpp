@@ -6,6 +6,7 @@
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
 #include "tools/quotesim/FieldValues.h"
+#include "tools/quotesim/GroupStat.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
@@ -46,6 +47,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallDayTicks(server, market);
     // The K-line chart's period data (2012): day and five-minute pages, then pushes.
     InstallPeriodData(server, market);
+    // The values of chosen fields for every stock (2118), in packets of 500 rows.
+    InstallGroupStat(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
