@@ -1,5 +1,7 @@
 #include "src/mktdesk/ChildViewDialogs.h"
 
+#include "src/mktdesk/SettingLayoutEnterDlg.h"
+
 #include "src/blocksets/AppendStockToGroupDlg.h"
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/DlgInGroup.h"
@@ -62,9 +64,16 @@ public:
         dialog.DoModal();
     }
 
-    // Not built yet: the start-up layout dialog, the replay dialog, the stock-selection
-    // manager, the market monitor and the pop-up message service.
-    bool RunStartLayout(CWnd*, StartLayoutChoice&) override { return false; }
+    bool RunStartLayout(CWnd* parent, StartLayoutChoice& chosen) override {
+        CSettingLayoutEnterDlg dialog(parent);
+        if (dialog.DoModal() != IDOK) return false;
+        chosen.useAtStartUp = dialog.m_nUseLayout != 0;
+        chosen.shortcut = dialog.m_strShortCut;
+        return true;
+    }
+
+    // Not built yet: the replay dialog, the stock-selection manager, the market monitor and
+    // the pop-up message service.
     CDialog* MakeReplayDialog(CWnd*) override { return nullptr; }
     CDialog* MakeStockSelectionManager(CWnd*) override { return nullptr; }
     CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }

@@ -14,6 +14,7 @@
 #include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
+#include "src/mktdesk/PromptExitDlg.h"
 #include "src/shellhost/ModuleMsgQueue.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/TabBarWnd.h"
@@ -121,6 +122,7 @@ CFrameWnd* ProgramServices::ConstructFrame() {
         g_MyScrollInfoStatus = bar;
         return bar;
     };
+    parts.makeExitPrompt = &MakeExitPrompt;
     parts.closeInstanceMutex = &ProgramServices::CloseInstanceMutex;
     parts.saveSettings = [] {
         g_MySaveIndicator();

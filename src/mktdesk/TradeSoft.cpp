@@ -42,7 +42,8 @@ CString ReadField(const char* ini, const char* key, int i) {
 
 bool EndsWith(const CString& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
-    return static_cast<size_t>(text.GetLength()) >= n && std::strcmp(text.GetString() + text.GetLength() - n, suffix) == 0;
+    return static_cast<size_t>(text.GetLength()) >= n &&
+           std::strcmp(text.GetString() + text.GetLength() - n, suffix) == 0;
 }
 
 bool EndsWithIgnoringCase(const CString& text, const char* suffix) {
@@ -157,7 +158,8 @@ CString TradeSoftList::InstalledPath(int i) {
     char value[kInstallValueBytes + 1] = {};
     DWORD size = kInstallValueBytes;
     DWORD type = 0;
-    const LONG read = RegQueryValueEx(key, entry.install, nullptr, &type, reinterpret_cast<LPBYTE>(value), &size);
+    const LONG read =
+        RegQueryValueEx(key, entry.install, nullptr, &type, reinterpret_cast<LPBYTE>(value), &size);
     RegCloseKey(key);
     if (read != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return CString();
     const CString folder(value);
@@ -236,7 +238,8 @@ std::optional<bool> TradeSoftList::InstallDownloaded(const CString& file, const 
 
 CString TradeSoftList::ProgramFolder() {
     CString folder = util::GetModulePath();
-    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '\\') folder.Delete(folder.GetLength() - 1);
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '\\')
+        folder.Delete(folder.GetLength() - 1);
     return folder;
 }
 

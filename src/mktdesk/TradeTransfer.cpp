@@ -5,7 +5,6 @@
 #include "platform/net/WinInet.h"
 #include "platform/user/MessageLoop.h"
 
-
 namespace mktdesk {
 
 namespace {
@@ -42,7 +41,8 @@ CString DescribeTransferFailure(const TransferReport& report) {
 }
 
 TransferReport TradeTransfer::Run(const char* url, const char* file, const util::FileHash& expected,
-                                  const platform::HttpCancelToken& cancel, const std::function<void(int)>& percent) {
+                                  const platform::HttpCancelToken& cancel,
+                                  const std::function<void(int)>& percent) {
     TransferReport report;
     const std::string temporary = std::string(file) + ".download";
     util::Sha256Stream hash;
@@ -101,15 +101,16 @@ TradeTransfer::~TradeTransfer() {
     if (m_worker.joinable()) m_worker.join();
 }
 
-bool TradeTransfer::Start(const CString& url, const CString& file, const util::FileHash& expected, HWND notify) {
+bool TradeTransfer::Start(const CString& url, const CString& file, const util::FileHash& expected,
+                          HWND notify) {
     if (m_worker.joinable()) return false;
     m_state = std::make_shared<State>();
     std::shared_ptr<State> state = m_state;
-    m_worker = std::thread([state, address = std::string(url.GetString()), target = std::string(file.GetString()),
-                            expected, notify] {
-        state->report = Run(
-            address.c_str(), target.c_str(), expected, state->cancel,
-            [notify](int percent) { ::PostMessage(notify, kMsgProgress, static_cast<WPARAM>(percent), 0); });
+    m_worker = std::thread([state, address = std::string(url.GetString()),
+                            target = std::string(file.GetString()), expected, notify] {
+        state->report = Run(address.c_str(), target.c_str(), expected, state->cancel, [notify](int percent) {
+            ::PostMessage(notify, kMsgProgress, static_cast<WPARAM>(percent), 0);
+        });
         ::PostMessage(notify, kMsgFinished, static_cast<WPARAM>(state->report.outcome), 0);
     });
     return true;

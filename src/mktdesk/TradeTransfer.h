@@ -61,7 +61,8 @@ public:
     // The transfer itself, on the calling thread: percent(p) for every change of the whole
     // percentage while the length is known; the token stops it from any thread.
     static TransferReport Run(const char* url, const char* file, const util::FileHash& expected,
-                              const platform::HttpCancelToken& cancel, const std::function<void(int)>& percent);
+                              const platform::HttpCancelToken& cancel,
+                              const std::function<void(int)>& percent);
 
 private:
     struct State;

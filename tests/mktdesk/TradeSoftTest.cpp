@@ -42,8 +42,8 @@ std::string Win(const fs::path& native) {
 
 void SetInstallValue(const std::string& guid, const std::string& name, const std::string& value) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (kUninstall + guid).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, (kUninstall + guid).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueEx(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                   static_cast<DWORD>(value.size() + 1));
@@ -136,7 +136,8 @@ protected:
     quotesim::HttpServer http;
     fs::path dir;
     TradeSoftList list;
-    platform::ui::ScopedMessageBoxResponder answerOk{[](const platform::ui::MessageBoxInfo&) { return IDOK; }};
+    platform::ui::ScopedMessageBoxResponder answerOk{
+        [](const platform::ui::MessageBoxInfo&) { return IDOK; }};
 };
 
 // ---- the list and the installed programs ----
@@ -332,7 +333,8 @@ protected:
 };
 
 TEST_F(TradeSoftTest, ClosingTheDialogMidwayCancelsAndLeavesNoFile) {
-    const std::string program = quotesim::TradePackProgram(Marker("cancel").string()) + std::string(4000, '#');
+    const std::string program =
+        quotesim::TradePackProgram(Marker("cancel").string()) + std::string(4000, '#');
     IniEntry e = Served("slow.exe", program);
     e.pack = "slow";
     http.SetFault(quotesim::TradePackRoute("slow.exe"), {.pieceBytes = 100, .pieceDelayMs = 50});
@@ -413,11 +415,16 @@ TEST_F(TradeSoftTest, DownloadAddressesAreHttpsOrLoopbackHttp) {
         const char* url;
         bool ok;
     } cases[] = {
-        {"https://example.com/a.exe", true},   {"HTTPS://example.com/a.exe", true},
-        {"http://127.0.0.1:8080/a.exe", true}, {"http://localhost/a.exe", true},
-        {"http://[::1]:80/a.exe", true},       {"http://example.com/a.exe", false},
-        {"http://127.0.0.1.example.com/a", false}, {"ftp://127.0.0.1/a.exe", false},
-        {"", false},                           {"https://", false},
+        {"https://example.com/a.exe", true},
+        {"HTTPS://example.com/a.exe", true},
+        {"http://127.0.0.1:8080/a.exe", true},
+        {"http://localhost/a.exe", true},
+        {"http://[::1]:80/a.exe", true},
+        {"http://example.com/a.exe", false},
+        {"http://127.0.0.1.example.com/a", false},
+        {"ftp://127.0.0.1/a.exe", false},
+        {"", false},
+        {"https://", false},
     };
     for (const Case& c : cases) EXPECT_EQ(mktdesk::IsDownloadAddress(c.url), c.ok) << c.url;
 }

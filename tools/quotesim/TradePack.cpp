@@ -24,7 +24,8 @@ std::string TradePackProgram(const std::string& markerPath) {
 void InstallTradePack(HttpServer& server, const std::vector<TradePackFile>& files) {
     for (const TradePackFile& file : files) {
         server.Route(TradePackRoute(file.name), [file](const HttpRequestInfo&) {
-            if (file.status != 200) return HttpReply{file.status, "error " + std::to_string(file.status), "text/plain"};
+            if (file.status != 200)
+                return HttpReply{file.status, "error " + std::to_string(file.status), "text/plain"};
             return HttpReply{200, file.bytes};
         });
     }
