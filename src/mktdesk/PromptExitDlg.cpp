@@ -1,14 +1,13 @@
 #include "src/mktdesk/PromptExitDlg.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/basekit/PathUtil.h"
 #include "src/basekit/TextUtil.h"
+#include "src/mktdesk/FrameCommands.h"
 #include "src/mktdesk/MainFrame.h"
 #include "outside/webhost/MyWebBrowser2.h"
 
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Button.h"
-#include "platform/core/Profile.h"
 
 #include <cstring>
 
@@ -53,10 +52,7 @@ CString CPromptExitDlg::m_strExitPageUrl;
 CPromptExitDlg::CPromptExitDlg(CWnd* pParent) {
     m_pParentWnd = pParent;
     m_lpDialogTemplate = &PromptTemplate();
-    char base[MAX_PATH] = {};
-    GetPrivateProfileString("INTERFACE_SVR", "UC", "", base, MAX_PATH - 1,
-                            util::GetModulePathEx("vexourl.ini").c_str());
-    m_strExitPageUrl.Format("%s%s", base, kExitPagePath);
+    m_strExitPageUrl = mktdesk::ServiceBaseAddress() + kExitPagePath;
     m_pBrowser = new CmyWebBrowser2;
 }
 
