@@ -143,7 +143,8 @@ bool FrameCommands::Run(UINT id) {
             std::unique_ptr<CWnd>& slot = id == kCombinedSelection ? m_pCombined : m_pCondition;
             // The dialog open before goes first: at most one of each.
             if (slot && slot->GetSafeHwnd()) slot->DestroyWindow();
-            slot.reset(m_target.MakeSelectionDialog(id == kCombinedSelection ? kCombinedTemplate : kConditionTemplate));
+            slot.reset(m_target.MakeSelectionDialog(id == kCombinedSelection ? kCombinedTemplate
+                                                                             : kConditionTemplate));
             return true;
         }
         case kPackageReadme: {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class CMainFrame;
 class CWnd;
 
 namespace mktdesk {
@@ -56,11 +57,11 @@ public:
     virtual void HighlightInfoBar(int mainType, int dataType, int index) = 0;
 
     // The desktop.
-    virtual void Tell(const CString& text) = 0;             // information icon
-    virtual bool AskYesNo(const CString& text) = 0;         // true for Yes
+    virtual void Tell(const CString& text) = 0;                                // information icon
+    virtual bool AskYesNo(const CString& text) = 0;                            // true for Yes
     virtual std::optional<CString> ChooseProgram(const CString& current) = 0;  // the file-open dialog
-    virtual bool StartProgram(const CString& path) = 0;     // by absolute path, no arguments
-    virtual void OpenWebAddress(const CString& url) = 0;    // the desktop's browser
+    virtual bool StartProgram(const CString& path) = 0;   // by absolute path, no arguments
+    virtual void OpenWebAddress(const CString& url) = 0;  // the desktop's browser
     virtual CRect WorkArea() = 0;
     virtual WINDOWPLACEMENT Placement() = 0;
 
@@ -127,5 +128,8 @@ private:
 CString ServiceBaseAddress();
 // The disclaimer page of the service (without its query).
 CString DisclaimerAddress();
+
+// The main frame as the commands' target.
+std::unique_ptr<FrameCommandTarget> MakeMainFrameCommandTarget(CMainFrame& frame);
 
 }  // namespace mktdesk

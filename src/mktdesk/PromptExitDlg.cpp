@@ -37,7 +37,8 @@ const DialogTemplate& PromptTemplate() {
         d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
         const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
         d.items.push_back(DialogItemTemplate{"Button", IDOK, "退出", DlgRect(252, 206, 49, 15), button, 0});
-        d.items.push_back(DialogItemTemplate{"Button", IDCANCEL, "取消", DlgRect(318, 206, 49, 15), button, 0});
+        d.items.push_back(
+            DialogItemTemplate{"Button", IDCANCEL, "取消", DlgRect(318, 206, 49, 15), button, 0});
         d.items.push_back(DialogItemTemplate{"Button", CPromptExitDlg::kRelogin, "重新登录",
                                              DlgRect(186, 206, 49, 15), button, 0});
         return d;
@@ -63,8 +64,9 @@ CPromptExitDlg::~CPromptExitDlg() {
 
 CString CPromptExitDlg::MakePageAddress() {
     CString address;
-    address.Format("%s?prd=%d&comp=%d&lid=%s", m_strExitPageUrl.GetString(), g_MySysVerType, g_MyAgentID,
-                   util::UrlEncode(std::string(g_MyUserCode, strnlen(g_MyUserCode, sizeof g_MyUserCode))).c_str());
+    address.Format(
+        "%s?prd=%d&comp=%d&lid=%s", m_strExitPageUrl.GetString(), g_MySysVerType, g_MyAgentID,
+        util::UrlEncode(std::string(g_MyUserCode, strnlen(g_MyUserCode, sizeof g_MyUserCode))).c_str());
     return address;
 }
 
@@ -77,7 +79,8 @@ void CPromptExitDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CPromptExitDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!m_pBrowser || !m_pBrowser->Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kBrowserId))
+    if (!m_pBrowser ||
+        !m_pBrowser->Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kBrowserId))
         return FALSE;
     m_pBrowser->SetSilent(1);
     m_pBrowser->Navigate(MakePageAddress());

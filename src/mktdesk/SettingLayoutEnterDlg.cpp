@@ -22,14 +22,13 @@ const DialogTemplate& LayoutTemplate() {
         d.fontSize = 9;
         d.rect = RECT{0, 0, 206, 238};
         d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-        d.items.push_back(DialogItemTemplate{"Button", CSettingLayoutEnterDlg::kCheckId, "以定制版面为初始进入版面",
-                                             DlgRect(7, 7, 192, 12), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                                             0});
-        d.items.push_back(DialogItemTemplate{"SysListView32", CSettingLayoutEnterDlg::kListId, "",
-                                             DlgRect(7, 23, 192, 186),
-                                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT |
-                                                 LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                                             0});
+        d.items.push_back(DialogItemTemplate{"Button", CSettingLayoutEnterDlg::kCheckId,
+                                             "以定制版面为初始进入版面", DlgRect(7, 7, 192, 12),
+                                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0});
+        d.items.push_back(DialogItemTemplate{
+            "SysListView32", CSettingLayoutEnterDlg::kListId, "", DlgRect(7, 23, 192, 186),
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+            0});
         d.items.push_back(DialogItemTemplate{"Button", IDOK, "确定", DlgRect(88, 217, 50, 14),
                                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0});
         d.items.push_back(DialogItemTemplate{"Button", IDCANCEL, "取消", DlgRect(149, 217, 50, 14),
@@ -67,7 +66,8 @@ BOOL CSettingLayoutEnterDlg::OnInitDialog() {
     const CString current = g_MyGetEnteryLayout();
     m_listLayouts.InsertColumn(0, "名称", LVCFMT_LEFT, 180);
     m_listLayouts.InsertColumn(1, "快捷键", LVCFMT_LEFT, 100);
-    m_listLayouts.SetExtendedStyle(m_listLayouts.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_listLayouts.SetExtendedStyle(m_listLayouts.GetExtendedStyle() | LVS_EX_FULLROWSELECT |
+                                   LVS_EX_GRIDLINES);
     m_listLayouts.SetFont(m_pFont);
     m_chkUseLayout.SetFont(m_pFont);
     int chosen = -1;

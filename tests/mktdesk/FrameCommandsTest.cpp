@@ -1,14 +1,19 @@
 // The main frame's own commands as tables over a recording target.
 #include "src/mktdesk/FrameCommands.h"
 
+#include "FrameFixture.h"
+
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/appstate/WordLists.h"
 #include "src/mktdesk/MainFrame.h"
+#include "outside/htmlpanes/WebPageMngCtrl.h"
 
 #include "platform/afx/Wnd.h"
 #include "platform/core/Path.h"
+#include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +74,8 @@ public:
     void ShowInfoBar(bool shown) override { log.push_back(shown ? "bar shown" : "bar hidden"); }
     void SwitchMineWindow(bool on) override { log.push_back(on ? "mine on" : "mine off"); }
     void HighlightInfoBar(int main, int data, int index) override {
-        log.push_back("highlight " + std::to_string(main) + " " + std::to_string(data) + " " + std::to_string(index));
+        log.push_back("highlight " + std::to_string(main) + " " + std::to_string(data) + " " +
+                      std::to_string(index));
     }
     void Tell(const CString& text) override { log.push_back("tell " + Str(text)); }
     bool AskYesNo(const CString& text) override {
@@ -131,10 +137,24 @@ TEST_F(FrameCommandsTest, InfoMineAndTradeLogSwitches) {
     } cases[] = {
         {"mine opens", 30044, 3, 600000, false, 0, true, {"bar shown", "mine on", "highlight 0 5 -1"}},
         {"mine closes", 30044, 3, 600000, true, 0, false, {"bar hidden", "mine off", "focus"}},
-        {"mine turns the log page", 30044, 3, 600000, true, 1, true, {"bar shown", "mine on", "highlight 0 5 -1"}},
+        {"mine turns the log page",
+         30044,
+         3,
+         600000,
+         true,
+         1,
+         true,
+         {"bar shown", "mine on", "highlight 0 5 -1"}},
         {"mine on a layout", 30044, 9, 600000, false, 0, true, {"bar shown", "mine on", "highlight 0 1 -1"}},
         {"log opens", 32774, 3, 600000, false, 0, true, {"bar shown", "mine on", "highlight 1 1 -1"}},
-        {"log turns the mine page", 32774, 9, 600000, true, 0, true, {"bar shown", "mine on", "highlight 1 1 -1"}},
+        {"log turns the mine page",
+         32774,
+         9,
+         600000,
+         true,
+         0,
+         true,
+         {"bar shown", "mine on", "highlight 1 1 -1"}},
         {"log closes", 32774, 3, 600000, true, 1, false, {"bar hidden", "mine off", "focus"}},
         {"Hong Kong hides whatever the flag", 30044, 3, 2000700, false, 0, true, {"bar hidden", "mine off"}},
         {"other pages do nothing", 30044, 0, 600000, false, 0, false, {}},
@@ -191,10 +211,12 @@ TEST_F(FrameCommandsTest, CustomLayoutsWithinTheList) {
 }
 
 TEST_F(FrameCommandsTest, DisclaimerReloadsWhenAlreadyCurrent) {
-    testsupport::WriteBytes(testsupport::ProgramFolder() / "vexourl.ini", "[INTERFACE_SVR]\r\nUC=https://uc.example\r\n");
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "vexourl.ini",
+                            "[INTERFACE_SVR]\r\nUC=https://uc.example\r\n");
     g_MyAgentID = 12;
     g_MySysVerType = 3;
-    const std::string open = "web 2 https://uc.example/zhongduan/index.php/index/dmrsubpage/disclaimer?comp=12&prd=3 免责条款";
+    const std::string open =
+        "web 2 https://uc.example/zhongduan/index.php/index/dmrsubpage/disclaimer?comp=12&prd=3 免责条款";
     target.viewType = 3;
     commands.Run(57664);
     EXPECT_EQ(target.log, (std::vector<std::string>{"activate 30", "tab 免责声明", open}));
@@ -224,7 +246,8 @@ TEST_F(FrameCommandsTest, ChoosingAMissingProgramKeepsTheIniAndTheNextStartFails
     target.log.clear();
     target.startOk = false;
     commands.Run(30041);
-    EXPECT_EQ(target.log, (std::vector<std::string>{"start " + missing, "tell 无法启动交易委托(" + missing + ")"}));
+    EXPECT_EQ(target.log,
+              (std::vector<std::string>{"start " + missing, "tell 无法启动交易委托(" + missing + ")"}));
 
     // A cancelled chooser changes nothing; the spot program has its own key and message.
     target.chosen.reset();
@@ -246,9 +269,12 @@ TEST_F(FrameCommandsTest, PackageLaunchersStartOrAsk) {
         bool yes;
         std::vector<std::string> log;
     } cases[] = {
-        {33068, 2, false, true, {quotes, "package 2"}}, {33069, 1, false, true, {trading, "package 1"}},
-        {33070, 4, false, false, {trading}},            {33072, 3, false, true, {quotes, "package 3"}},
-        {33068, 2, true, true, {"package 2"}},          {33070, 4, true, false, {"package 4"}},
+        {33068, 2, false, true, {quotes, "package 2"}},
+        {33069, 1, false, true, {trading, "package 1"}},
+        {33070, 4, false, false, {trading}},
+        {33072, 3, false, true, {quotes, "package 3"}},
+        {33068, 2, true, true, {"package 2"}},
+        {33070, 4, true, false, {"package 4"}},
     };
     for (const Case& c : cases) {
         target.log.clear();
@@ -261,9 +287,12 @@ TEST_F(FrameCommandsTest, PackageLaunchersStartOrAsk) {
 }
 
 TEST_F(FrameCommandsTest, OnlyWebAddressesAreOpened) {
-    for (const auto& [readme, opened] : std::vector<std::pair<const char*, bool>>{
-             {"https://help.example/trade.html", true}, {"http://127.0.0.1/r", true},
-             {"C:\\\\readme.txt", false}, {"javascript:alert(1)", false}, {"", false}}) {
+    for (const auto& [readme, opened] :
+         std::vector<std::pair<const char*, bool>>{{"https://help.example/trade.html", true},
+                                                   {"http://127.0.0.1/r", true},
+                                                   {"C:\\\\readme.txt", false},
+                                                   {"javascript:alert(1)", false},
+                                                   {"", false}}) {
         target.log.clear();
         target.readme = readme;
         commands.Run(33071);
@@ -279,7 +308,8 @@ TEST_F(FrameCommandsTest, SelectionDialogsAreReplacedWhenGivenAgain) {
     EXPECT_NE(commands.ConditionDialog(), nullptr);
     commands.Run(32943);
     commands.Run(32952);
-    EXPECT_EQ(target.log, (std::vector<std::string>{"dialog 403", "dialog 403", "dialog 403", "dialog 6005"}));
+    EXPECT_EQ(target.log,
+              (std::vector<std::string>{"dialog 403", "dialog 403", "dialog 403", "dialog 6005"}));
     EXPECT_NE(commands.CombinedDialog(), nullptr);
     EXPECT_EQ(target.dialogsMade, 4);
 }
@@ -298,9 +328,36 @@ TEST_F(FrameCommandsTest, FullScreenStoresPlacementsAndShowsNothing) {
 TEST_F(FrameCommandsTest, PagesAndForwardedCommands) {
     CMainFrame::m_strChangePasswordUrl = "https://uc.example/pwd";
     for (UINT id : {30025u, 30027u, 30042u, 30091u, 33983u}) EXPECT_TRUE(commands.Run(id));
-    EXPECT_EQ(target.log, (std::vector<std::string>{"contact", "formula manager", "password https://uc.example/pwd",
-                                                    "module 33983"}));
+    EXPECT_EQ(target.log, (std::vector<std::string>{"contact", "formula manager",
+                                                    "password https://uc.example/pwd", "module 33983"}));
     EXPECT_FALSE(commands.Run(30001));
+}
+
+}  // namespace
+
+namespace {
+
+// The real frame runs its own commands once the child view has passed on them.
+class FrameOwnCommandsTest : public frametest::FrameWindowTest {};
+
+TEST_F(FrameOwnCommandsTest, TheDisclaimerOpensInTheCurrentWebView) {
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "vexourl.ini",
+                            "[INTERFACE_SVR]\r\nUC=https://uc.example\r\n");
+    g_MyAgentID = 5;
+    g_MySysVerType = 2;
+    MakeFrame();
+    CWebPageMngCtrlEx page;
+    ASSERT_TRUE(page.Create(CRect(0, 0, 200, 100), frame->ChildView(), 600));
+    frame->ChildView()->m_pCurView = &page;
+    frame->ChildView()->m_nViewType = 30;
+    frametest::g_log.clear();
+    ::SendMessage(hwnd, WM_COMMAND, 57664, 0);
+    EXPECT_TRUE(frametest::g_log.empty());  // already the web view: nothing activated
+    EXPECT_EQ(std::string(page.GetPageAddress().GetString()),
+              "https://uc.example/zhongduan/index.php/index/dmrsubpage/disclaimer?comp=5&prd=2");
+    EXPECT_EQ(page.GetOpenKind(), 2);
+    frame->ChildView()->m_pCurView = nullptr;
+    page.DestroyWindow();
 }
 
 }  // namespace

@@ -117,38 +117,39 @@ TEST_F(ExitPromptTest, ShowsTheExitPageAboveThreeButtonsAndClosesOnAPageRequest)
     std::string address, caption;
     std::vector<CRect> buttons;
     CRect window, browser;
-    DialogDriver driver(kCaption, hwnd,
-                        {[&](HWND dialog) {
-                             hl::PumpPending(200);
-                             hl::SaveWindowPng(dialog, Picture("prompt_exit_dlg.png"));
-                             for (HWND child = ::GetWindow(dialog, GW_CHILD); child;
-                                  child = ::GetWindow(child, GW_HWNDNEXT))
-                                 if (auto* b = dynamic_cast<CmyWebBrowser2*>(CWnd::FromHandlePermanent(child))) {
-                                     address = b->GetLocationURL().GetString();
-                                     browser = ChildRect(dialog, static_cast<UINT>(::GetDlgCtrlID(child)));
-                                 }
-                             for (UINT id : {3u, 1u, 2u}) buttons.push_back(ChildRect(dialog, id));
-                             char text[64] = {};
-                             ::GetWindowText(dialog, text, sizeof text);
-                             caption = text;
-                             ::GetWindowRect(dialog, &window);
-                             return true;
-                         },
-                         [&](HWND) {
-                             // A page of the service asks for a web address while the prompt is open.
-                             std::vector<char> bytes(offsetof(mktdesk::WebPageRequest, title) + 16, '\0');
-                             auto* request = reinterpret_cast<mktdesk::WebPageRequest*>(bytes.data());
-                             request->kind = 2;
-                             std::strcpy(request->url, "https://service.example/news");
-                             std::strcpy(request->title, "新闻");
-                             ::SendMessage(hwnd, 1148, reinterpret_cast<WPARAM>(request), 0);
-                             return true;
-                         }});
+    DialogDriver driver(
+        kCaption, hwnd,
+        {[&](HWND dialog) {
+             hl::PumpPending(200);
+             hl::SaveWindowPng(dialog, Picture("prompt_exit_dlg.png"));
+             for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+                 if (auto* b = dynamic_cast<CmyWebBrowser2*>(CWnd::FromHandlePermanent(child))) {
+                     address = b->GetLocationURL().GetString();
+                     browser = ChildRect(dialog, static_cast<UINT>(::GetDlgCtrlID(child)));
+                 }
+             for (UINT id : {3u, 1u, 2u}) buttons.push_back(ChildRect(dialog, id));
+             char text[64] = {};
+             ::GetWindowText(dialog, text, sizeof text);
+             caption = text;
+             ::GetWindowRect(dialog, &window);
+             return true;
+         },
+         [&](HWND) {
+             // A page of the service asks for a web address while the prompt is open.
+             std::vector<char> bytes(offsetof(mktdesk::WebPageRequest, title) + 16, '\0');
+             auto* request = reinterpret_cast<mktdesk::WebPageRequest*>(bytes.data());
+             request->kind = 2;
+             std::strcpy(request->url, "https://service.example/news");
+             std::strcpy(request->title, "新闻");
+             ::SendMessage(hwnd, 1148, reinterpret_cast<WPARAM>(request), 0);
+             return true;
+         }});
     ::SendMessage(hwnd, WM_CLOSE, 0, 0);
     EXPECT_TRUE(driver.Finished());
     EXPECT_TRUE(::IsWindow(hwnd));  // the prompt ended as Cancel: the terminal keeps running
     EXPECT_EQ(address,
-              "https://uc.example.com/zhongduan/index.php/index/dmrsubpage/exitad?prd=7&comp=1203&lid=a%26b+%E7%94%A8%E6%88%B7");
+              "https://uc.example.com/zhongduan/index.php/index/dmrsubpage/"
+              "exitad?prd=7&comp=1203&lid=a%26b+%E7%94%A8%E6%88%B7");
     EXPECT_EQ(caption, kCaption);
     EXPECT_EQ(window.Width(), 610);
     EXPECT_EQ(window.Height(), 360);
@@ -207,21 +208,21 @@ protected:
         return ::SendMessage(::GetDlgItem(dialog, CSettingLayoutEnterDlg::kCheckId), BM_GETCHECK, 0, 0) ==
                BST_CHECKED;
     }
-    platform::ui::ScopedMessageBoxResponder answerOk{[](const platform::ui::MessageBoxInfo&) { return IDOK; }};
+    platform::ui::ScopedMessageBoxResponder answerOk{
+        [](const platform::ui::MessageBoxInfo&) { return IDOK; }};
 };
 
 TEST_F(StartLayoutTest, EnterTakesTheCurrentLayoutAgain) {
     g_MySetEnteryLayout(".02");
     bool enabled = false, checked = false;
-    DialogDriver driver("设置初始化版面", nullptr,
-                        {[&](HWND dialog) {
-                             hl::PumpPending(200);
-                             hl::SaveWindowPng(dialog, Picture("setting_layout_enter_dlg.png"));
-                             enabled = ListEnabled(dialog);
-                             checked = Checked(dialog);
-                             hl::PressKey(VK_RETURN);
-                             return true;
-                         }});
+    DialogDriver driver("设置初始化版面", nullptr, {[&](HWND dialog) {
+                            hl::PumpPending(200);
+                            hl::SaveWindowPng(dialog, Picture("setting_layout_enter_dlg.png"));
+                            enabled = ListEnabled(dialog);
+                            checked = Checked(dialog);
+                            hl::PressKey(VK_RETURN);
+                            return true;
+                        }});
     mktdesk::StartLayoutChoice choice;
     EXPECT_TRUE(mktdesk::MakeRealChildViewDialogs()->RunStartLayout(nullptr, choice));
     EXPECT_TRUE(enabled);
