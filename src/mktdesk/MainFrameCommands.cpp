@@ -79,9 +79,12 @@ public:
     }
 
     void Tell(const CString& text) override { AfxMessageBox(text, MB_OK | MB_ICONINFORMATION); }
-    bool AskYesNo(const CString& text) override { return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES; }
+    bool AskYesNo(const CString& text) override {
+        return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
     std::optional<CString> ChooseProgram(const CString& current) override {
-        CFileDialog dialog(TRUE, "*.exe", current, 0, "可执行文件 (*.exe)|*.exe|所有文件 (*.*)|*.*||", &m_frame);
+        CFileDialog dialog(TRUE, "*.exe", current, 0, "可执行文件 (*.exe)|*.exe|所有文件 (*.*)|*.*||",
+                           &m_frame);
         if (dialog.DoModal() != IDOK) return std::nullopt;
         return dialog.GetPathName();
     }
@@ -107,7 +110,8 @@ public:
     CWnd* MakeSelectionDialog(UINT templateId) override {
         ChildViewDialogs* dialogs = Dialogs();
         if (!dialogs) return nullptr;
-        return templateId == 6005 ? dialogs->MakeCombinedSelection(&m_frame) : dialogs->MakeConditionSelection(&m_frame);
+        return templateId == 6005 ? dialogs->MakeCombinedSelection(&m_frame)
+                                  : dialogs->MakeConditionSelection(&m_frame);
     }
     void RunContactPage() override {
         CPopDlgForPaneView dialog(new CWebPageMngCtrl(kContactPageKind), "联系我们", &m_frame);
@@ -124,7 +128,9 @@ public:
     }
 
     CString InstalledPackage(int entry) override { return TradeSoftList::Instance().InstalledPath(entry); }
-    void DownloadAndInstallPackage(int entry) override { TradeSoftList::Instance().DownloadAndInstall(entry); }
+    void DownloadAndInstallPackage(int entry) override {
+        TradeSoftList::Instance().DownloadAndInstall(entry);
+    }
     CString PackageReadme() override { return TradeSoftList::Instance().Readme(); }
 
 private:
