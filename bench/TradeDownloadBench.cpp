@@ -91,7 +91,8 @@ void BM_Downloader(benchmark::State& state) {
         mktdesk::TradeTransfer transfer;
         transfer.Start(f.url.c_str(), f.target.c_str(), f.expected, window.GetSafeHwnd());
         platform::ui::PumpUntil([&] { return window.finished; }, 600000);
-        if (transfer.Wait().outcome != mktdesk::TransferOutcome::Verified) state.SkipWithError("not verified");
+        if (transfer.Wait().outcome != mktdesk::TransferOutcome::Verified)
+            state.SkipWithError("not verified");
     }
     if (window.lastPercent != 100) state.SkipWithError("progress did not reach 100");
     state.counters["progress_posts"] = window.progress;
