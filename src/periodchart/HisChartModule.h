@@ -29,11 +29,24 @@ class CHisQuotes;
 class CExpression;
 class CIndicator;
 class CMenu;
+class CPanelView;
 struct CHisDay;
 struct DrawRecord;
+struct tagHisTechInfoFile;
 namespace Gdiplus {
 class Image;
 }
+
+// The information-mine data of the chart's host view as far as the main pane's marks read it
+// (built elsewhere): the security whose records it holds (-1 for none) and the dates
+// (yyyymmdd) of its history records (list 0) and its diary records (list 1).
+class IHisMineData {
+public:
+    virtual ~IHisMineData() = default;
+    virtual LONG GetStockID() = 0;
+    virtual int GetCount(int list) = 0;
+    virtual LONG GetDate(int list, int index) = 0;
+};
 
 class CHisChartModule : public CModule, public formuladraw::IFormulaPane {
 public:
@@ -94,6 +107,25 @@ public:
     void GetScaledVal(float maximum, float minimum, short rows, float& base, float& step);
     void GetAdjustValue(float& value);
 
+    // ---- hit tests the controller asks while the pointer moves (codes of PtInChart: 0 nowhere,
+    // 1 chart area, 2 title bar, 3 axis title row, 4 right button, 7 middle button); the plain
+    // answers here stand until the pane answers them itself ----
+    virtual int PtInChart(CPoint pt) { return m_rect.PtInRect(pt) ? 1 : 0; }
+    virtual int PtInCloseBtn(CPoint) { return 0; }
+    virtual int PtInTipsBtn(CPoint) { return 0; }
+    virtual int PtInLeftAxe(CPoint) { return 0; }
+    virtual int PtIsInKLine(CPoint, short& index) { return index = -1, 0; }
+    virtual int PtInTechSelLine(CPoint) { return 0; }
+    virtual void ClearSelLineFlag() {}
+    virtual int PtInCQ(CPoint, int&) { return 0; }
+    virtual int PtInJYXT(CPoint, int&, CString&) { return 0; }
+    virtual bool PtInInfoMine(CPoint, int&) { return false; }
+    virtual int PtInMineDiraryRecord(CPoint, int& index) { return index = -1, 0; }
+    virtual int PtInTechTipInfo(CPoint, tagHisTechInfoFile&) { return 0; }
+    virtual CString GetYAxeTip(int) { return CString(); }
+    int m_bSelected = 0;   // the pane typed indicator names go to
+    int m_bNotesDown = 0;  // the notes button is held down
+
     // ---- coordinate host of the formula drawing: the controller's shown bars, this pane's rows ----
     int FirstBar() const override;
     int EndBar() const override;
@@ -117,6 +149,10 @@ public:
     CFont* SignFont() const override;
     void DrawMark(CDC* pDC, int image, CPoint topLeft) override;
     float ReferencePrice() const override;
+
+    // The mine data of a host view that is a period-chart view; null for any other host or a
+    // view without mine data (no marks then).
+    static inline std::function<IHisMineData*(CPanelView* host)> s_fnMineData;
 
     // Hook that shows the usage-tips dialog (indicator name, usage text); null shows nothing.
     static inline std::function<void(const CString&, const CString&)> s_fnTipsDialog;
@@ -193,6 +229,11 @@ protected:
     // column is not strictly inside the pane.
     bool get_mine_point_by_date(LONG date, POINT& pt);
     bool get_MineDiraryRecord_point_by_date(LONG date, POINT& pt);
+    // Asterisks of the host's information-mine history records along the top edge (none for
+    // precious metals), and the icons of its diary records above the bottom edge (only while the
+    // host window is visible); nothing when the mine data hold another security.
+    void DrawMineHisRecord(CDC* pDC);
+    void DrawMineDiraryRecord(CDC* pDC);
     // An ex-rights record's date on the bar axis: yyyymmdd for day periods, yymmdd0930 or (bars
     // without the year) mmdd0930 for minute periods; false ends the walk (a year before now).
     bool CQEventDate(LONG yyyymmdd, int64_t& date) const;

@@ -129,6 +129,10 @@ void CHisChartModule::Draw(CDC* pDC, int erase) {
     }
     DrawCheckLine(pDC, cursor, cursorY);
     DrawCheck(pDC, cursor, erase);
+    if (is_need_show_mine_icon()) {
+        DrawMineHisRecord(pDC);
+        DrawMineDiraryRecord(pDC);
+    }
     // The title-bar buttons: close on sub panes, tips on every pane.
     Gdiplus::Graphics graphics(pDC->m_hDC);
     auto button = [&graphics](Gdiplus::Image* image, const CRect& rc) {
