@@ -515,6 +515,25 @@ BOOL SetFileAttributes(LPCSTR path, DWORD attributes) {
     return TRUE;
 }
 
+BOOL platform::MakeOwnerProgram(LPCSTR path) {
+    std::string native = platform::MapPath(path);
+    if (native.empty()) return FALSE;
+    struct stat st;
+    if (lstat(native.c_str(), &st) != 0) {
+        platform::SetLastErrorForPath(errno, native);
+        return FALSE;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (chmod(native.c_str(), S_IRWXU) != 0) {
+        SetLastError(platform::ErrnoToWin32(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // ---- C runtime ----
 
 int _stat(const char* path, struct _stat* buffer) {

@@ -152,6 +152,12 @@ DWORD GetFileAttributes(LPCSTR path);
 // the other attributes have no native form and are accepted without effect.
 BOOL SetFileAttributes(LPCSTR path, DWORD attributes);
 
+namespace platform {
+// Makes a regular file (not a link) a program only its owner may read, write and run (0700),
+// for a downloaded program that has been verified. FALSE with the last error otherwise.
+BOOL MakeOwnerProgram(LPCSTR path);
+}  // namespace platform
+
 // ---- C runtime ----
 // Windows' struct _stat (64-bit times, 32-bit size), _stat32 (32-bit both) and _stat64 (64-bit
 // both). The time members are st_atim/st_mtim/st_ctim holding tv_sec, so that the C library's

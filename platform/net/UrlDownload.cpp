@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,9 +104,15 @@ DownloadResult DownloadUrlToFile(const char* url, const char* windowsPath, const
     }
     // mkstemp makes the file private; the downloaded file gets the usual permissions.
     ::fchmod(fd, 0644 & ~CurrentUmask());
+    const uint64_t announced = transfer.ContentLength().value_or(0);
     std::vector<char> buffer(kChunk);
     for (;;) {
-        long n = transfer.Read(buffer.data(), buffer.size());
+        // Whatever has arrived is written at once (a read of a whole chunk would wait for it),
+        // so a slow answer still reports its pieces as they come.
+        const long available = transfer.WaitAvailable();
+        long n = available <= 0
+                     ? available
+                     : transfer.Read(buffer.data(), std::min(buffer.size(), static_cast<size_t>(available)));
         if (n < 0) {
             result.error = transfer.Error();
             break;
@@ -116,6 +123,7 @@ DownloadResult DownloadUrlToFile(const char* url, const char* windowsPath, const
             break;
         }
         result.bytes += static_cast<uint64_t>(n);
+        if (options.onPiece) options.onPiece(buffer.data(), static_cast<size_t>(n), result.bytes, announced);
     }
     if (result.error == 0 && ::fsync(fd) != 0) result.error = FileErrorFromErrno(errno);
     if (::close(fd) != 0 && result.error == 0) result.error = FileErrorFromErrno(errno);

@@ -9,6 +9,7 @@
 #include "platform/net/HttpCancel.h"
 
 #include <cstdint>
+#include <functional>
 
 using LPUNKNOWN = void*;
 using LPBINDSTATUSCALLBACK = void*;
@@ -39,6 +40,10 @@ struct DownloadOptions {
     DWORD receiveTimeoutMs = 30000;  // the longest silence while waiting for data
     uint64_t maxBytes = 0;           // 0: no limit
     HttpCancelToken cancel;
+    // Called on the downloading thread after each piece of the body is written: the piece,
+    // the bytes written so far and the announced length (0 when the answer announced none).
+    // A caller hashes the body or reports progress here without reading the file again.
+    std::function<void(const char* piece, size_t size, uint64_t written, uint64_t announced)> onPiece;
 };
 
 struct DownloadResult {

@@ -3,6 +3,8 @@
 
 #include "src/mktdesk/ChildViewCommands.h"
 
+#include "src/mktdesk/FrameCommands.h"
+
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/appstate/WordLists.h"
@@ -545,6 +547,14 @@ public:
                            nullptr, SW_SHOW));
     }
     void ShowInformation(const CString& text) override { AfxMessageBox(text, MB_ICONINFORMATION); }
+    void ShowInfoMine() override {
+        if (CMainFrame* frame = Frame()) frame->Commands()->ShowInfoMine(true);
+    }
+    void HighlightInfoBar(int mainType, int dataType) override {
+        CMainFrame* frame = Frame();
+        if (mktdesk::InfoBar* bar = frame ? frame->InformationBar() : nullptr)
+            bar->HighlightItem(mainType, dataType, -1);
+    }
 
 private:
     CMainFrame* Frame() const { return dynamic_cast<CMainFrame*>(m_pView->GetParent()); }

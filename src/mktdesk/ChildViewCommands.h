@@ -53,8 +53,7 @@ public:
     // A message box with the information icon.
     virtual void ShowInformation(const CString& text) = 0;
     // Typed input's information mine: the frame's information-mine display switched on, and the
-    // information bar's highlight of a main and a data type with no record chosen. Nothing until
-    // the frame's information bar is joined.
+    // information bar's highlight of a main and a data type with no record chosen.
     virtual void ShowInfoMine() {}
     virtual void HighlightInfoBar(int /*mainType*/, int /*dataType*/) {}
 };

@@ -1,5 +1,7 @@
 #include "src/mktdesk/ChildViewDialogs.h"
 
+#include "src/mktdesk/SettingLayoutEnterDlg.h"
+
 #include "src/blocksets/AppendStockToGroupDlg.h"
 #include "src/intradaychart/DlgPlayStock.h"
 #include "src/blocksets/BlocksetsModule.h"
@@ -66,9 +68,16 @@ public:
     // The intraday replay dialog, owned by the main quote page it steers.
     CDialog* MakeReplayDialog(CWnd* pageWnd) override { return new CDlgPlayStock(pageWnd); }
 
-    // Not built yet: the start-up layout dialog, the stock-selection manager, the market
-    // monitor and the pop-up message service.
-    bool RunStartLayout(CWnd*, StartLayoutChoice&) override { return false; }
+    bool RunStartLayout(CWnd* parent, StartLayoutChoice& chosen) override {
+        CSettingLayoutEnterDlg dialog(parent);
+        if (dialog.DoModal() != IDOK) return false;
+        chosen.useAtStartUp = dialog.m_nUseLayout != 0;
+        chosen.shortcut = dialog.m_strShortCut;
+        return true;
+    }
+
+    // Not built yet: the stock-selection manager, the market monitor and the pop-up message
+    // service.
     CDialog* MakeStockSelectionManager(CWnd*) override { return nullptr; }
     CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }
     void StartPopupMessages() override {}

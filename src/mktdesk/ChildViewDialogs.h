@@ -73,6 +73,13 @@ public:
     // The pop-up message service: creates its hidden window once; shows it.
     virtual void StartPopupMessages() = 0;
     virtual void ShowPopupMessages() = 0;
+
+    // The frame's formula manager (modal) and its condition (template 403) and combined
+    // (template 6005) selection dialogs, modeless, created, centred and shown; the caller owns
+    // them. Not built yet: nothing, and null.
+    virtual void RunFormulaManager(CWnd* /*parent*/) {}
+    virtual CDialog* MakeConditionSelection(CWnd* /*parent*/) { return nullptr; }
+    virtual CDialog* MakeCombinedSelection(CWnd* /*parent*/) { return nullptr; }
 };
 
 // The dialogs of the built libraries; the others answer as cancelled.

@@ -9,6 +9,7 @@
 #include "src/datalink/DataHead.h"
 #include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/Config.h"
+#include "src/mktdesk/FrameCommands.h"
 #include "src/mktdesk/FrameLayout.h"
 #include "src/mktdesk/KeyRouting.h"
 #include "src/mktdesk/MktdeskResources.h"
@@ -234,6 +235,8 @@ private:
 
 CMainFrame::CMainFrame(mktdesk::FrameParts parts)
     : m_parts(std::move(parts)), m_dwHeartbeatID(static_cast<DWORD>(g_MyGetControlID())) {
+    m_pCommandTarget = mktdesk::MakeMainFrameCommandTarget(*this);
+    m_pCommands = std::make_unique<mktdesk::FrameCommands>(*m_pCommandTarget);
     if (!m_parts.startProgram)
         m_parts.startProgram = [](const char* path) {
             ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOW);
@@ -382,6 +385,12 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     LayoutParts(cx, cy);
 }
 
+void CMainFrame::RelayoutParts() {
+    CRect rc;
+    GetClientRect(&rc);
+    LayoutParts(rc.Width(), rc.Height());
+}
+
 void CMainFrame::LayoutParts(int cx, int cy) {
     if (!m_pMiniToolBar || !m_pMiniToolBar->GetHWND() || !m_pChildView || !m_pChildView->GetSafeHwnd())
         return;
@@ -464,6 +473,12 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (nID != 30027 && nID != 30025 && m_pChildView && m_pChildView->GetSafeHwnd() &&
         m_pChildView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
+    if (nCode == CN_COMMAND && !pHandlerInfo && m_pCommands->Run(nID)) return TRUE;
+    if (bool enabled = false;
+        nCode == CN_UPDATE_COMMAND_UI && pExtra && m_pCommands->UpdateEnabled(nID, enabled)) {
+        static_cast<CCmdUI*>(pExtra)->Enable(enabled);
+        return TRUE;
+    }
     return mySdiFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -47,7 +47,16 @@ public:
     virtual ~InfoBar() = default;
     virtual CWnd* Window() = 0;
     virtual void SwitchMineOff() = 0;
+    // The bar's main page (0 information mine, 1 trade log) and data kind, its mine window, and
+    // the highlight of a record (-1: none); a bar without them keeps these defaults.
+    virtual int MainType() { return 0; }
+    virtual int DataType() { return 0; }
+    virtual void ShowMineWnd(int /*on*/) {}
+    virtual void HighlightItem(int /*mainType*/, int /*dataType*/, int /*index*/) {}
 };
+
+class FrameCommands;
+class FrameCommandTarget;
 
 struct FrameParts {
     std::function<CChildView*()> makeChildView;                    // required
@@ -137,6 +146,11 @@ public:
     bool DrawToolBarVisible() const;
     void HideDrawToolBar();
     void SetInfoBarSwitchedOn(bool on) { m_bInfoBarOn = on; }
+    mktdesk::InfoBar* InformationBar() const { return m_pInfoBar; }
+    // Lays the parts out again in the current client area.
+    void RelayoutParts();
+    // The frame's own commands (FrameCommands.h).
+    mktdesk::FrameCommands* Commands() const { return m_pCommands.get(); }
 
     // The web login's user id and token, and the addresses built from them.
     static CString m_strWebUserId;
@@ -201,4 +215,6 @@ private:
     CPoint m_ptValueBar;             // the floating value bar's remembered screen position
     CWnd* m_pDrawToolBar = nullptr;  // floating windows (not owned)
     CWnd* m_pValueBar = nullptr;
+    std::unique_ptr<mktdesk::FrameCommandTarget> m_pCommandTarget;
+    std::unique_ptr<mktdesk::FrameCommands> m_pCommands;
 };

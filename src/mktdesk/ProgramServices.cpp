@@ -15,6 +15,7 @@
 #include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
+#include "src/mktdesk/PromptExitDlg.h"
 #include "src/shellhost/ModuleMsgQueue.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/TabBarWnd.h"
@@ -124,6 +125,7 @@ CFrameWnd* ProgramServices::ConstructFrame() {
     };
     // The one history-intraday window, hidden until the period chart shows it.
     parts.makeSmallHistoryWindow = [](CWnd*) -> CWnd* { return g_MyCreateSmallHisQuotesDlg(); };
+    parts.makeExitPrompt = &MakeExitPrompt;
     parts.closeInstanceMutex = &ProgramServices::CloseInstanceMutex;
     parts.saveSettings = [] {
         g_MySaveIndicator();

@@ -2,6 +2,7 @@
 
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
+#include "src/basekit/FileHash.h"
 
 #include <sys/stat.h>
 
@@ -20,29 +21,7 @@ bool LstatNative(const std::string& native, struct stat& st) {
 }  // namespace
 
 std::optional<std::vector<std::string>> SplitServerPath(std::string_view path) {
-    if (path.empty()) return std::nullopt;
-    std::vector<std::string> parts;
-    std::string current;
-    // Scan by character: a GBK trail byte equal to '\\' is not a separator.
-    for (size_t i = 0; i < path.size(); ++i) {
-        const auto c = static_cast<unsigned char>(path[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) {
-            current += path[i];
-            current += path[++i];
-            continue;
-        }
-        if (c == '/' || c == '\\') {
-            // A leading separator (absolute path) or a doubled one both give an empty part.
-            if (current.empty() || !platform::IsSafeName(current)) return std::nullopt;
-            parts.push_back(std::move(current));
-            current.clear();
-            continue;
-        }
-        current += static_cast<char>(c);
-    }
-    if (current.empty() || !platform::IsSafeName(current)) return std::nullopt;
-    parts.push_back(std::move(current));
-    return parts;
+    return util::SplitRelativePath(path);
 }
 
 std::string JoinWindows(const std::vector<std::string>& components, size_t count) {

@@ -11,6 +11,8 @@
 //     "<path as listed>=<size in bytes>,<SHA-256 as 64 hexadecimal digits>"; '\\' and '/' in
 //     the path are the same.
 
+#include "src/basekit/FileHash.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,21 +40,12 @@ SignatureCheck VerifyListSignature(std::string_view listBytes, std::string_view 
 // The configured public key text of programFolder\config_keys.ini (trimmed; empty when absent).
 std::string ReadUpdatePublicKey(const char* programFolderWithBackslash);
 
-struct FileHash {
-    uint64_t size = 0;
-    std::string sha256;  // 64 lower-case hexadecimal digits
-};
-
-// "<size>,<64 hex digits>"; std::nullopt when malformed.
-std::optional<FileHash> ParseFileHash(std::string_view value);
-
-// The SHA-256 of bytes, as lower-case hexadecimal.
-std::string Sha256Hex(std::string_view bytes);
-// The size and SHA-256 of a file (Windows-style path); std::nullopt when it cannot be read.
-std::optional<FileHash> HashFile(const char* windowsPath);
-
-// Text bytes -> lower-case hexadecimal, and back (std::nullopt for odd length or non-hex).
-std::string ToHex(std::string_view bytes);
-std::optional<std::string> FromHex(std::string_view hex);
+// The hash lines and their helpers are the base library's (src/basekit/FileHash.h).
+using util::FileHash;
+using util::FromHex;
+using util::HashFile;
+using util::ParseFileHash;
+using util::Sha256Hex;
+using util::ToHex;
 
 }  // namespace patcher

@@ -142,7 +142,8 @@ CLoginDlgBase* LoginDialog() {
 
 // The user's part, step by step: while the login dialog runs and the quote session has its first
 // data, the login page tells its web user and the end of the web login, as the web layer
-// delivers them; when the dialog is over, the main window is closed.
+// delivers them; when the dialog is over, the main window is closed and its exit prompt
+// answered with "退出".
 void CALLBACK LogInThenClose(HWND, UINT, UINT_PTR id, DWORD) {
     static bool webLoginDone = false;
     if (!g_Skinshell) return;
@@ -159,9 +160,25 @@ void CALLBACK LogInThenClose(HWND, UINT, UINT_PTR id, DWORD) {
             _exit(4);
         return;
     }
-    if (!dialogOpen && webLoginDone) {
-        KillTimer(nullptr, id);
+    static bool closeAsked = false;
+    if (!dialogOpen && webLoginDone && !closeAsked) {
+        closeAsked = true;
         ::PostMessage(g_Skinshell->m_hWnd, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (closeAsked) {
+        // The exit prompt, which takes the main window's caption, is answered with "退出".
+        const HWND frame = g_Skinshell->m_hWnd;
+        char caption[256] = {};
+        ::GetWindowText(frame, caption, sizeof caption);
+        HWND prompt = nullptr;
+        while ((prompt = ::FindWindowEx(nullptr, prompt, nullptr, caption)) != nullptr) {
+            if (prompt != frame && ::IsWindowVisible(prompt)) {
+                KillTimer(nullptr, id);
+                ::PostMessage(prompt, WM_COMMAND, IDOK, 0);
+                return;
+            }
+        }
     }
 }
 

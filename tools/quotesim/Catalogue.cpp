@@ -19,6 +19,7 @@
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/QuoteSession.h"
+#include "tools/quotesim/TradePack.h"
 #include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/Ticks.h"
 #include "tools/quotesim/WebPages.h"
@@ -78,6 +79,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallWebPages(server);
     // The news list of the information bar's ticker.
     InstallNewsList(server);
+    // The trading-software packages of the terminal's downloader.
+    InstallDemoTradePacks(server);
 }
 
 }  // namespace quotesim

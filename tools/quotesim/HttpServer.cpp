@@ -142,20 +142,31 @@ void HttpServer::Impl::Handle(const httplib::Request& req, httplib::Response& re
     auto body = std::make_shared<std::string>(std::move(reply.body));
     bool filler = reply.fillerBytes != 0;
     const StopSignal* stopSignal = &stop;
-    res.set_content_provider(
-        static_cast<size_t>(announced), reply.contentType.c_str(),
-        [=](size_t offset, size_t length, httplib::DataSink& sink) {
-            if (f.dropAfterHead || offset >= sendUpTo) return false;  // ends the connection early
-            if (f.pieceDelayMs && offset > 0 && stopSignal->WaitFor(f.pieceDelayMs)) return false;
-            size_t count = static_cast<size_t>(std::min<uint64_t>(length, sendUpTo - offset));
-            count = std::min(count, f.pieceBytes ? static_cast<size_t>(f.pieceBytes) : kProviderChunk);
-            if (filler) {
-                std::string chunk(count, '\0');
-                for (size_t i = 0; i < count; ++i) chunk[i] = FillerByte(offset + i);
-                return sink.write(chunk.data(), chunk.size());
-            }
-            return sink.write(body->data() + offset, count);
-        });
+    auto provide = [=](size_t offset, size_t length, httplib::DataSink& sink) {
+        if (f.dropAfterHead || offset >= sendUpTo) return false;  // ends the connection early
+        if (f.pieceDelayMs && offset > 0 && stopSignal->WaitFor(f.pieceDelayMs)) return false;
+        size_t count = static_cast<size_t>(std::min<uint64_t>(length, sendUpTo - offset));
+        count = std::min(count, f.pieceBytes ? static_cast<size_t>(f.pieceBytes) : kProviderChunk);
+        if (filler) {
+            std::string chunk(count, '\0');
+            for (size_t i = 0; i < count; ++i) chunk[i] = FillerByte(offset + i);
+            return sink.write(chunk.data(), chunk.size());
+        }
+        return sink.write(body->data() + offset, count);
+    };
+    if (f.chunked) {
+        res.set_chunked_content_provider(
+            reply.contentType.c_str(), [=](size_t offset, httplib::DataSink& sink) {
+                if (offset >= sendUpTo) {
+                    if (sendUpTo < realLength) return false;  // a cut body: no closing chunk
+                    sink.done();
+                    return true;
+                }
+                return provide(offset, static_cast<size_t>(sendUpTo - offset), sink);
+            });
+        return;
+    }
+    res.set_content_provider(static_cast<size_t>(announced), reply.contentType.c_str(), provide);
 }
 
 HttpServer::HttpServer(HttpScheme scheme) : m_impl(std::make_unique<Impl>(scheme)) {

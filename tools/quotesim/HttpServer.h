@@ -51,6 +51,7 @@ struct HttpFault {
     uint64_t announceLength = 0;  // announce this Content-Length (bigger than the body: close after it)
     uint32_t pieceBytes = 0;      // send the body in pieces of this size ...
     uint32_t pieceDelayMs = 0;    // ... with this pause before each piece after the first
+    bool chunked = false;         // no Content-Length: the body goes in chunks
 };
 
 using HttpHandler = std::function<HttpReply(const HttpRequestInfo& request)>;

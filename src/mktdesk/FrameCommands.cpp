@@ -1,0 +1,276 @@
+#include "src/mktdesk/FrameCommands.h"
+
+#include "src/appstate/FilePaths.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
+#include "src/appstate/WordLists.h"
+#include "src/basekit/PathUtil.h"
+#include "src/mktdesk/MainFrame.h"
+
+#include "platform/afx/Wnd.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/Profile.h"
+#include "platform/user/Msg.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace mktdesk {
+
+namespace {
+
+constexpr UINT kContact = 30025;
+constexpr UINT kOnlineHelp = 30027;
+constexpr UINT kChooseTrade = 30040;
+constexpr UINT kStartTrade = 30041;
+constexpr UINT kFormulaManager = 30042;
+constexpr UINT kInfoMine = 30044;
+constexpr UINT kFullScreen = 30046;
+constexpr UINT kChangePassword = 30091;
+constexpr UINT kTradeLog = 32774;
+constexpr UINT kOfficialSite = 32854;
+constexpr UINT kStartSpot = 32917;
+constexpr UINT kChooseSpot = 32920;
+constexpr UINT kConditionSelection = 32943;
+constexpr UINT kCombinedSelection = 32952;
+constexpr UINT kSmartSelection = 33054;
+constexpr UINT kPackageReadme = 33071;
+constexpr UINT kModuleCommand = 33983;
+constexpr UINT kDisclaimer = 57664;
+
+constexpr int kMainQuotePage = 3;
+constexpr int kCustomLayoutPage = 9;
+constexpr int kWebView = 30;
+constexpr UINT kConditionTemplate = 403;
+constexpr UINT kCombinedTemplate = 6005;
+constexpr int kFullScreenTopOffset = 23;
+constexpr const char* kDisclaimerPath = "/zhongduan/index.php/index/dmrsubpage/disclaimer";
+constexpr const char* kDefaultOfficialSite = "https://www.example.com/";
+
+// The package entry each launcher starts: 33068 entry 2, 33069 entry 1, 33070 entry 4, 33072
+// entry 3. Entries 2 and 3 are quote programs, 1 and 4 trading programs.
+struct PackageCommand {
+    UINT id;
+    int entry;
+};
+constexpr PackageCommand kPackages[] = {{33068, 2}, {33069, 1}, {33070, 4}, {33072, 3}};
+
+bool IsQuotePackage(int entry) {
+    return entry == 2 || entry == 3;
+}
+
+bool CanOpenForReading(const char* path) {
+    FILE* file = platform::OpenCFile(path, "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+}  // namespace
+
+CString ServiceBaseAddress() {
+    char base[MAX_PATH] = {};
+    GetPrivateProfileString("INTERFACE_SVR", "UC", "", base, MAX_PATH - 1,
+                            util::GetModulePathEx("vexourl.ini").c_str());
+    return base;
+}
+
+CString DisclaimerAddress() {
+    return ServiceBaseAddress() + kDisclaimerPath;
+}
+
+FrameCommands::FrameCommands(FrameCommandTarget& target) : m_target(target) {}
+
+FrameCommands::~FrameCommands() {
+    // The selection dialogs end with the frame.
+    for (std::unique_ptr<CWnd>* dialog : {&m_pCondition, &m_pCombined})
+        if (*dialog && (*dialog)->GetSafeHwnd()) (*dialog)->DestroyWindow();
+}
+
+bool FrameCommands::Run(UINT id) {
+    if (id >= kFirstLayout && id <= kLastLayout) {
+        OpenCustomLayout(static_cast<int>(id - kFirstLayout));
+        return true;
+    }
+    for (const PackageCommand& package : kPackages) {
+        if (package.id == id) {
+            RunPackage(package.entry, IsQuotePackage(package.entry));
+            return true;
+        }
+    }
+    switch (id) {
+        case kContact:
+            m_target.RunContactPage();
+            return true;
+        case kOnlineHelp:
+            return true;
+        case kChooseTrade:
+            ChooseExternal(g_MyExternalTradeExe, sizeof g_MyExternalTradeExe, "现货委托");
+            return true;
+        case kStartTrade:
+            StartExternal(g_MyExternalTradeExe, "无法启动交易委托(%s)");
+            return true;
+        case kChooseSpot:
+            ChooseExternal(g_MyExternalSpotPriceExe, sizeof g_MyExternalSpotPriceExe, "现货行情");
+            return true;
+        case kStartSpot:
+            StartExternal(g_MyExternalSpotPriceExe, "无法启动现货行情(%s)");
+            return true;
+        case kFormulaManager:
+            m_target.RunFormulaManager();
+            return true;
+        case kInfoMine:
+            InfoBarSwitch(false, std::nullopt);
+            return true;
+        case kTradeLog:
+            SwitchTradeLog();
+            return true;
+        case kFullScreen:
+            ToggleFullScreen();
+            return true;
+        case kChangePassword:
+            m_target.RunChangePasswordPage(CMainFrame::m_strChangePasswordUrl);
+            return true;
+        case kOfficialSite: {
+            const CString site = CINIOperater(util::GetModulePathEx("config_main.ini").c_str())
+                                     .GetString("网页配置", "官方主页", kDefaultOfficialSite);
+            if (IsWebAddress(site, kMaxWebAddress)) m_target.OpenWebAddress(site);
+            return true;
+        }
+        case kConditionSelection:
+        case kSmartSelection:
+        case kCombinedSelection: {
+            std::unique_ptr<CWnd>& slot = id == kCombinedSelection ? m_pCombined : m_pCondition;
+            // The dialog open before goes first: at most one of each.
+            if (slot && slot->GetSafeHwnd()) slot->DestroyWindow();
+            slot.reset(m_target.MakeSelectionDialog(id == kCombinedSelection ? kCombinedTemplate
+                                                                             : kConditionTemplate));
+            return true;
+        }
+        case kPackageReadme: {
+            const CString readme = m_target.PackageReadme();
+            if (IsWebAddress(readme, kMaxWebAddress)) m_target.OpenWebAddress(readme);
+            return true;
+        }
+        case kModuleCommand:
+            m_target.ForwardToModuleChildView(id);
+            return true;
+        case kDisclaimer:
+            OpenDisclaimer();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool FrameCommands::UpdateEnabled(UINT id, bool& enabled) {
+    if (id != kInfoMine && id != kTradeLog) return false;
+    const int type = m_target.CurrentViewType();
+    enabled = type == kMainQuotePage || type == kCustomLayoutPage;
+    return true;
+}
+
+void FrameCommands::StartExternal(const char* path, const char* failure) {
+    CString text;
+    text.Format(failure, path);
+    if (text.GetLength() > MAX_PATH - 1) text = text.Left(MAX_PATH - 1);
+    // Configured programs are started by absolute path only: a bare or relative name fails the
+    // same way a missing file does.
+    if (path[0] != '\\' || !m_target.StartProgram(path)) m_target.Tell(text);
+}
+
+void FrameCommands::ChooseExternal(char* path, size_t size, const char* key) {
+    const std::optional<CString> chosen = m_target.ChooseProgram(path);
+    if (!chosen) return;
+    std::snprintf(path, size, "%s", chosen->GetString());
+    if (!CanOpenForReading(path)) {
+        m_target.Tell("文件不存在！");
+        return;
+    }
+    CINIOperater(util::GetModulePathEx("config_custom.ini").c_str()).WriteString("基本配置", key, path);
+}
+
+void FrameCommands::RunPackage(int entry, bool quotes) {
+    if (!m_target.InstalledPackage(entry).IsEmpty()) {
+        m_target.DownloadAndInstallPackage(entry);  // starts the installed program
+        return;
+    }
+    const char* question = quotes ? "发现当前没有安装该行情软件，是否需要下载安装？"
+                                  : "发现当前没有安装该交易软件，是否需要下载安装？";
+    if (m_target.AskYesNo(question)) m_target.DownloadAndInstallPackage(entry);
+}
+
+void FrameCommands::OpenDisclaimer() {
+    if (m_target.CurrentViewType() != kWebView) m_target.ActivateView(kWebView);
+    m_target.SetActiveTabText("免责声明");
+    CString url;
+    url.Format("%s?comp=%d&prd=%d", DisclaimerAddress().GetString(), g_MyAgentID, g_MySysVerType);
+    m_target.OpenInCurrentWebView(2, url, "免责条款");
+}
+
+void FrameCommands::OpenCustomLayout(int index) {
+    if (index < 0 || index >= g_MyLayoutItemArray.GetSize()) return;
+    m_target.ActivateView(kCustomLayoutPage);
+    const CString name = g_MyLayoutItemArray[index].m_strName;
+    CString path;
+    path.Format("%s%s.ws", g_MyGetFilePath(14).GetString(), name.GetString());
+    m_target.LoadCurrentLayout(path, name);
+}
+
+void FrameCommands::ShowInfoMine(bool on) {
+    InfoBarSwitch(false, on);
+}
+
+void FrameCommands::SwitchTradeLog() {
+    InfoBarSwitch(true, std::nullopt);
+}
+
+void FrameCommands::InfoBarSwitch(bool tradeLog, std::optional<bool> forced) {
+    const int type = m_target.CurrentViewType();
+    if (type != kMainQuotePage && type != kCustomLayoutPage) return;
+    bool flag = m_target.InfoBarFlag();
+    if (forced) {
+        flag = *forced;
+    } else {
+        // A switch whose page is not the one shown turns the bar to its page instead of
+        // closing it.
+        const int otherPage = tradeLog ? 0 : 1;
+        if (!(flag && m_target.InfoBarMainType() == otherPage)) flag = !flag;
+    }
+    m_target.SetInfoBarFlag(flag);
+    if (m_target.CurrentStockId() / 1000000 == 2) {
+        // Hong Kong securities have no information mine.
+        m_target.ShowInfoBar(false);
+        m_target.SwitchMineWindow(false);
+        return;
+    }
+    if (!flag) {
+        m_target.ShowInfoBar(false);
+        m_target.SwitchMineWindow(false);
+        m_target.FocusChildView();
+        return;
+    }
+    m_target.ShowInfoBar(true);
+    m_target.SwitchMineWindow(true);
+    if (tradeLog)
+        m_target.HighlightInfoBar(1, m_target.MainQuoteChartType(), -1);
+    else
+        m_target.HighlightInfoBar(0, type == kCustomLayoutPage ? 1 : m_target.InfoBarDataType(), -1);
+}
+
+void FrameCommands::ToggleFullScreen() {
+    // The placements are worked out and kept; neither is applied to the window.
+    if (!m_bFullScreen) {
+        m_savedPlacement = m_target.Placement();
+        m_fullPlacement = m_savedPlacement;
+        CRect area = m_target.WorkArea();
+        area.top += kFullScreenTopOffset;
+        m_fullPlacement.rcNormalPosition = area;
+        m_fullPlacement.showCmd = SW_SHOWNORMAL;
+    } else {
+        m_fullPlacement = m_savedPlacement;
+    }
+    m_bFullScreen = !m_bFullScreen;
+}
+
+}  // namespace mktdesk

@@ -1,0 +1,94 @@
+#include "src/mktdesk/TradeDownloadDlg.h"
+
+#include "platform/afx/MessageBox.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Progress.h"
+
+namespace {
+
+using platform::ui::DialogItemTemplate;
+using platform::ui::DialogTemplate;
+using platform::ui::DlgRect;
+
+const DialogTemplate& DownloadTemplate() {
+    static const DialogTemplate t = [] {
+        DialogTemplate d;
+        d.caption = "安装程序下载";
+        d.fontName = "宋体";
+        d.fontSize = 9;
+        d.rect = RECT{0, 0, 316, 65};
+        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+        // OK and Cancel are there for the keyboard (Escape cancels) but never shown.
+        d.items.push_back(DialogItemTemplate{"Button", IDOK, "确定", DlgRect(205, 44, 50, 14),
+                                             WS_CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP, 0});
+        d.items.push_back(DialogItemTemplate{"Button", IDCANCEL, "取消", DlgRect(259, 44, 50, 14),
+                                             WS_CHILD | BS_PUSHBUTTON | WS_TABSTOP, 0});
+        d.items.push_back(DialogItemTemplate{"msctls_progress32", trade_download_dlg::kProgressId, "",
+                                             DlgRect(7, 25, 302, 14), WS_CHILD | WS_VISIBLE | WS_BORDER, 0});
+        return d;
+    }();
+    return t;
+}
+
+}  // namespace
+
+trade_download_dlg::trade_download_dlg(CWnd* pParent) : CDialog() {
+    m_pParentWnd = pParent;
+    m_lpDialogTemplate = &DownloadTemplate();
+}
+
+trade_download_dlg::~trade_download_dlg() = default;
+
+BOOL trade_download_dlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_progress.SubclassDlgItem(kProgressId, this);
+    return TRUE;
+}
+
+void trade_download_dlg::OnCancel() {
+    // The worker removes what it wrote once it sees the cancel; the destructor waits for it.
+    m_downloader.Cancel();
+    CDialog::OnCancel();
+}
+
+void trade_download_dlg::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CDialog::OnShowWindow(bShow, nStatus);
+    if (bShow && !m_bStarted) SetTimer(kStartTimer, kStartDelayMs, nullptr);
+}
+
+void trade_download_dlg::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kStartTimer) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kStartTimer);
+    if (m_bStarted) return;
+    m_bStarted = true;
+    m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    m_downloader.Start(m_strUrl, m_strFile, m_expected, GetSafeHwnd());
+}
+
+BOOL trade_download_dlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == mktdesk::TradeTransfer::kMsgProgress) {
+        m_progress.SendMessage(PBM_SETPOS, wParam, 0);
+        *pResult = 0;
+        return TRUE;
+    }
+    if (message == mktdesk::TradeTransfer::kMsgFinished) {
+        OnFinished();
+        *pResult = 0;
+        return TRUE;
+    }
+    return CDialog::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+void trade_download_dlg::OnFinished() {
+    m_report = m_downloader.Wait();
+    if (m_report.outcome == mktdesk::TransferOutcome::Verified) {
+        m_progress.SendMessage(PBM_SETPOS, 100, 0);
+        m_bDone = 1;
+    } else if (m_report.outcome != mktdesk::TransferOutcome::Cancelled) {
+        AfxMessageBox(mktdesk::DescribeTransferFailure(m_report), MB_OK | MB_ICONINFORMATION);
+    }
+    PostMessage(WM_CLOSE, 0, 0);
+}

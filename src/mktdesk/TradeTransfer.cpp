@@ -1,0 +1,128 @@
+#include "src/mktdesk/TradeTransfer.h"
+
+#include "platform/core/FileSystem.h"
+#include "platform/net/UrlDownload.h"
+#include "platform/net/WinInet.h"
+#include "platform/user/MessageLoop.h"
+
+namespace mktdesk {
+
+namespace {
+constexpr DWORD kConnectTimeoutMs = 30000;
+constexpr DWORD kReceiveTimeoutMs = 30000;
+}  // namespace
+
+struct TradeTransfer::State {
+    platform::HttpCancelToken cancel;
+    TransferReport report;
+};
+
+CString DescribeTransferFailure(const TransferReport& report) {
+    CString text;
+    switch (report.outcome) {
+        case TransferOutcome::Verified:
+        case TransferOutcome::Cancelled:
+            break;
+        case TransferOutcome::HttpStatus:
+            text.Format("下载安装程序失败：服务器返回错误(%ld)。", report.status);
+            break;
+        case TransferOutcome::Failed:
+            text = "下载安装程序失败：网络错误或文件不完整。";
+            break;
+        case TransferOutcome::WrongSize:
+        case TransferOutcome::WrongHash:
+            text = "下载的安装程序未通过校验，已删除，不会运行。";
+            break;
+        case TransferOutcome::FileError:
+            text = "下载安装程序失败：无法写入下载文件夹。";
+            break;
+    }
+    return text;
+}
+
+TransferReport TradeTransfer::Run(const char* url, const char* file, const util::FileHash& expected,
+                                  const platform::HttpCancelToken& cancel,
+                                  const std::function<void(int)>& percent) {
+    TransferReport report;
+    const std::string temporary = std::string(file) + ".download";
+    util::Sha256Stream hash;
+    int lastPercent = -1;
+    platform::DownloadOptions options;
+    options.connectTimeoutMs = kConnectTimeoutMs;
+    options.receiveTimeoutMs = kReceiveTimeoutMs;
+    options.cancel = cancel;
+    // A body longer than listed is cut off at once rather than stored.
+    options.maxBytes = expected.size == 0 ? 1 : expected.size;
+    options.onPiece = [&](const char* piece, size_t size, uint64_t written, uint64_t announced) {
+        hash.Update(piece, size);
+        if (announced == 0 || !percent) return;
+        const int now = static_cast<int>(written >= announced ? 100 : written * 100 / announced);
+        if (now != lastPercent) percent(now);
+        lastPercent = now;
+    };
+    const platform::DownloadResult result = platform::DownloadUrlToFile(url, temporary.c_str(), options);
+    report.status = result.status;
+    report.bytes = result.bytes;
+    report.error = result.error;
+    const util::FileHash got = hash.Finish();
+    if (!result.Succeeded()) {
+        DeleteFile(temporary.c_str());
+        if (result.error == ERROR_INTERNET_OPERATION_CANCELLED)
+            report.outcome = TransferOutcome::Cancelled;
+        else if (result.error == ERROR_INTERNET_HTTP_STATUS)
+            report.outcome = TransferOutcome::HttpStatus;
+        else if (result.error == ERROR_ACCESS_DENIED || result.error == ERROR_PATH_NOT_FOUND ||
+                 result.error == ERROR_DISK_FULL || result.error == ERROR_WRITE_FAULT ||
+                 result.error == ERROR_INVALID_NAME)
+            report.outcome = TransferOutcome::FileError;
+        else
+            report.outcome = TransferOutcome::Failed;
+        return report;
+    }
+    if (got.size != expected.size || got.sha256 != expected.sha256) {
+        DeleteFile(temporary.c_str());
+        report.outcome = got.size != expected.size ? TransferOutcome::WrongSize : TransferOutcome::WrongHash;
+        return report;
+    }
+    if (!MoveFileEx(temporary.c_str(), file, MOVEFILE_REPLACE_EXISTING)) {
+        report.error = GetLastError();
+        DeleteFile(temporary.c_str());
+        report.outcome = TransferOutcome::FileError;
+        return report;
+    }
+    report.outcome = TransferOutcome::Verified;
+    return report;
+}
+
+TradeTransfer::TradeTransfer() = default;
+
+TradeTransfer::~TradeTransfer() {
+    Cancel();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+bool TradeTransfer::Start(const CString& url, const CString& file, const util::FileHash& expected,
+                          HWND notify) {
+    if (m_worker.joinable()) return false;
+    m_state = std::make_shared<State>();
+    std::shared_ptr<State> state = m_state;
+    m_worker = std::thread([state, address = std::string(url.GetString()),
+                            target = std::string(file.GetString()), expected, notify] {
+        state->report = Run(address.c_str(), target.c_str(), expected, state->cancel, [notify](int percent) {
+            ::PostMessage(notify, kMsgProgress, static_cast<WPARAM>(percent), 0);
+        });
+        ::PostMessage(notify, kMsgFinished, static_cast<WPARAM>(state->report.outcome), 0);
+    });
+    return true;
+}
+
+void TradeTransfer::Cancel() {
+    if (m_state) m_state->cancel.Cancel();
+}
+
+TransferReport TradeTransfer::Wait() {
+    if (m_worker.joinable()) m_worker.join();
+    return m_state ? m_state->report : TransferReport{};
+}
+
+}  // namespace mktdesk
