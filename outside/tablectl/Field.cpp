@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiClasses.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 CChildView* CField::m_pChildView = nullptr;
@@ -56,10 +57,13 @@ FieldKind KindOfField(short id) {
 CString VolumeText(double units) {
     CString text;
     const double magnitude = std::fabs(units);
+    // At most seven characters, so the number fits a column of eight.
     if (magnitude < 1e5)
         text.Format("%.0f", units);
-    else if (magnitude < 1e8)
+    else if (magnitude < 1e7)
         text.Format("%.2f万", units / 1e4);
+    else if (magnitude < 1e8)
+        text.Format("%.1f万", units / 1e4);
     else
         text.Format("%.2f亿", units / 1e8);
     return text;
@@ -195,7 +199,12 @@ void CField::Draw(CDC* pDC, int fill, int code) {
             break;
         }
         case FieldKind::Code:
-            if (std::isfinite(v) && v >= 0) text.Format("%06.0f", static_cast<double>(v));
+            // The row's stock id holds the code (market x 1000000 + code); a cell without a
+            // stock shows its value as the code.
+            if (m_lStockID != 0)
+                text.Format("%06ld", std::labs(m_lStockID) % 1000000);
+            else if (std::isfinite(v) && v >= 0)
+                text.Format("%06.0f", static_cast<double>(v));
             colour = tablectl::kNameColour;
             align = DT_LEFT;
             if (m_nL2Status) {

@@ -36,7 +36,7 @@ namespace tablectl {
 // How the painter formats and colours a field, by field id.
 enum class FieldKind {
     Name,     // -1, -21: the stock's name, then its user mark
-    Code,     // -2, -22: the value as a six-digit code, then the level-2 status
+    Code,     // -2, -22: the six-digit code of the row's stock (or the value), then the level-2 status
     Price,    // prices: coloured against the reference price, two or three decimals
     Change,   // signed differences: coloured by sign, "+" before a rise
     Percent,  // signed percentages: coloured by sign, "%" after

@@ -503,9 +503,12 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) {
 
 BOOL CMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     // The tab bar (control 1000) reports a new selection with the view type of the selected
-    // tab in the header's sender-id field.
+    // tab in the header's sender-id field; its wParam is the code, not its control id, so the
+    // bar is known by the header's window.
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (wParam == kTabBarId && header && static_cast<int>(header->code) == kTabSelectionChanged) {
+    const bool fromTabBar = header && header->hwndFrom && ::GetParent(header->hwndFrom) == m_hWnd &&
+                            ::GetDlgCtrlID(header->hwndFrom) == static_cast<int>(kTabBarId);
+    if (fromTabBar && static_cast<int>(header->code) == kTabSelectionChanged) {
         if (m_pChildView) m_pChildView->ActivePanelView(static_cast<int>(header->idFrom), 1);
         *pResult = 0;
         return TRUE;

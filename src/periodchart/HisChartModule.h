@@ -7,8 +7,11 @@
 //
 // The operations the controller calls while it rebuilds bars (SetDataType, Change, AllocMem,
 // Calc, MakeMaxMin, AddStrengeIndSig) are virtual so the controller's tests can put recording
-// panes in its place. User-interface thread only.
+// panes in its place. The pane is the coordinate host of the shared formula drawing
+// (FormulaDraw.h): output styles and drawing commands are drawn by those routines over it.
+// User-interface thread only.
 
+#include "src/periodchart/FormulaDraw.h"
 #include "src/shellhost/Module.h"
 
 #include "platform/controls/ImageList.h"
@@ -26,13 +29,25 @@ class CHisQuotes;
 class CExpression;
 class CIndicator;
 class CMenu;
+class CPanelView;
 struct CHisDay;
 struct DrawRecord;
 namespace Gdiplus {
 class Image;
 }
 
-class CHisChartModule : public CModule {
+// The information-mine data of the chart's host view as far as the main pane's marks read it
+// (built elsewhere): the security whose records it holds (-1 for none) and the dates
+// (yyyymmdd) of its history records (list 0) and its diary records (list 1).
+class IHisMineData {
+public:
+    virtual ~IHisMineData() = default;
+    virtual LONG GetStockID() = 0;
+    virtual int GetCount(int list) = 0;
+    virtual LONG GetDate(int list, int index) = 0;
+};
+
+class CHisChartModule : public CModule, public formuladraw::IFormulaPane {
 public:
     CHisChartModule();
     ~CHisChartModule() override;
@@ -85,11 +100,39 @@ public:
 
     // ---- value rows (exported: other views convert rows and prices of the main pane) ----
     float Y2Value(int y);
-    int Value2Y(float value, int clamp);
+    int Value2Y(float value, int clamp) const;
 
     // ---- grid step ----
     void GetScaledVal(float maximum, float minimum, short rows, float& base, float& step);
     void GetAdjustValue(float& value);
+
+    // ---- coordinate host of the formula drawing: the controller's shown bars, this pane's rows ----
+    int FirstBar() const override;
+    int EndBar() const override;
+    bool BarShown(int i) const override;
+    int BarX(int i) const override;
+    int ValueY(float value) const override;
+    CRect PaneRect() const override;
+    float BarWidth() const override;
+    int ChartWidth() const override;
+    int TextRight() const override;
+    float ScaleMax() const override;
+    float ScaleMin() const override;
+    void SetScale(float maximum, float minimum) override;
+    bool HasBars() const override;
+    bool Bar(int i, formuladraw::BarPrices& prices) const override;
+    bool MetalsContract() const override;
+    CFont* TextFont() const override;
+    int LineHeight() const override;
+    void DrawIcon(CDC* pDC, int image, CPoint topLeft) override;
+    formuladraw::TipRecords* Tips() override;
+    CFont* SignFont() const override;
+    void DrawMark(CDC* pDC, int image, CPoint topLeft) override;
+    float ReferencePrice() const override;
+
+    // The mine data of a host view that is a period-chart view; null for any other host or a
+    // view without mine data (no marks then).
+    static inline std::function<IHisMineData*(CPanelView* host)> s_fnMineData;
 
     // Hook that shows the usage-tips dialog (indicator name, usage text); null shows nothing.
     static inline std::function<void(const CString&, const CString&)> s_fnTipsDialog;
@@ -166,6 +209,11 @@ protected:
     // column is not strictly inside the pane.
     bool get_mine_point_by_date(LONG date, POINT& pt);
     bool get_MineDiraryRecord_point_by_date(LONG date, POINT& pt);
+    // Asterisks of the host's information-mine history records along the top edge (none for
+    // precious metals), and the icons of its diary records above the bottom edge (only while the
+    // host window is visible); nothing when the mine data hold another security.
+    void DrawMineHisRecord(CDC* pDC);
+    void DrawMineDiraryRecord(CDC* pDC);
     // An ex-rights record's date on the bar axis: yyyymmdd for day periods, yymmdd0930 or (bars
     // without the year) mmdd0930 for minute periods; false ends the walk (a year before now).
     bool CQEventDate(LONG yyyymmdd, int64_t& date) const;
@@ -187,6 +235,7 @@ protected:
     void DrawFunc_Text_Fix(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_Number_Fix(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_HitTipInfo(CDC* pDC, unsigned long colour, CExpression* line);
+    void DrawFunc_Sign(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_Bmp(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_Gbk(CDC* pDC, unsigned long colour, CExpression* line);
     void DrawFunc_Fillrgn(CDC* pDC, unsigned long colour, CExpression* line);
@@ -211,12 +260,6 @@ protected:
 private:
     // Half the body width of a candle or bar: pixels per bar / 2.75.
     int HalfBody() const;
-    // Selection dots fall on bars i with i mod step = 1.
-    int SelectionStep() const;
-    static void SetHit(CExpression* output, int i, int x, int y1, int y2);
-    // A conditional command draws at bar i: its condition is exactly 1 from its first valid bar.
-    bool Drawn(const CExpression* line, int i) const;
-    const DrawRecord* Record(const CExpression* line, int i) const;
     // One overlay bar matched to a shown bar: the overlay's index, the column and the rows.
     struct OverlayBar {
         int overlay;
@@ -227,14 +270,8 @@ private:
     // Walks every overlay's bars in step with the shown bars, with its pen selected; candles of
     // minute periods start at the overlay's bar of the first shown date or not at all.
     void ForEachOverlayBar(CDC* pDC, bool candles, const OverlayBarFn& draw);
-    // The bars of a dot style: with a value, from the first to the last valid bar; records hits.
-    void ForEachDot(CExpression* output, const std::function<void(int i, int x, int y)>& draw);
-    // Filled circles outlined with a pen of the style (point dots and dotted dots).
-    void DrawDots(CDC* pDC, unsigned long colour, CExpression* output, int penStyle);
     // Tells the hosting panel view (message 1124) which indicator the pane now shows.
     void NotifyIndicatorChosen(const CString& name);
-    // A range of 0..0 becomes 0.01..0.03 before fixed texts are placed.
-    void DegenerateRangeToDefault();
     // The colour K-line indicator's first drawable output, or null.
     const CExpression* ColourKLineOutput() const;
     bool SecurityIs(DWORD typeBits) const;
@@ -246,4 +283,7 @@ private:
     bool LogAxis() const;
     void DrawGridLine(CDC* pDC, const CRect& plot, int y);
     void DrawLabel(CDC* pDC, const CString& text, CRect rc, UINT format);
+
+    std::unique_ptr<CImageList> m_pFormulaIcons;  // the formula icon strip, loaded on first use
+    bool m_bFormulaIconsTried = false;
 };

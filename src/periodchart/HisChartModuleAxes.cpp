@@ -52,7 +52,7 @@ bool CHisChartModule::LogAxis() const {
     return m_bMainChart && m_pHisQuotes && m_pHisQuotes->m_nAxisType == 2;
 }
 
-int CHisChartModule::Value2Y(float value, int clamp) {
+int CHisChartModule::Value2Y(float value, int clamp) const {
     int top = 0;
     int bottom = 0;
     ValueRows(top, bottom);

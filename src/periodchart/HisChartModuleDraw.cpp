@@ -56,66 +56,11 @@ const char* CHisChartModule::RestrictionMessage() const {
 }
 
 bool CHisChartModule::DrawOutput(CDC* pDC, COLORREF colour, CExpression* e) {
-    switch (e->m_nStyle) {
-        case 1:
-            DrawLine(pDC, colour, e->m_pValue, e->m_nFirst, e);
-            return true;
-        case 2:
-            DrawVolumn(pDC, e->m_pValue, e->m_nFirst, e);
-            return true;
-        case 3:
-            DrawColorStick(pDC, e->m_pValue, e->m_nFirst, e);
-            return true;
-        case 4:
-            DrawStick(pDC, colour, e->m_pValue, e->m_nFirst, e);
-            return true;
-        case 5:
-            DrawTWR(pDC, e->m_pValue, e->m_nFirst, e);
-            return true;
-        case 6:
-            DrawCircle(pDC, colour, e);
-            return true;
-        case 7:
-            DrawCrossDot(pDC, colour, e);
-            return true;
-        case 8:
-            DrawPointDot(pDC, colour, e);
-            return true;
-        case 9:
-            DrawLineStick(pDC, colour, e);
-            return true;
-        case 10:
-            DrawPosStick(pDC, e->m_pValue, e->m_nFirst, e);
-            return true;
-        case 11:
-            DrawColorBar(pDC, colour, e);
-            return true;
-        case 13:
-            DrawLineDot(pDC, colour, e);
-            return true;
-        default:
-            break;
-    }
-    using Command = void (CHisChartModule::*)(CDC*, unsigned long, CExpression*);
-    struct Entry {
-        short style;
-        Command draw;
-    };
-    static constexpr Entry kCommands[] = {
-        {20, &CHisChartModule::DrawFunc_PolyLine},   {21, &CHisChartModule::DrawFunc_Line},
-        {22, &CHisChartModule::DrawFunc_KLine},      {23, &CHisChartModule::DrawFunc_StickLine},
-        {24, &CHisChartModule::DrawFunc_Band},       {25, &CHisChartModule::DrawFunc_ICon},
-        {26, &CHisChartModule::DrawFunc_Text},       {27, &CHisChartModule::DrawFunc_Text_Fix},
-        {28, &CHisChartModule::DrawFunc_HitTipInfo}, {30, &CHisChartModule::DrawFunc_Bmp},
-        {31, &CHisChartModule::DrawFunc_Gbk},        {33, &CHisChartModule::DrawFunc_Number_Fix},
-        {40, &CHisChartModule::DrawFunc_Fillrgn},
-    };
-    for (const Entry& c : kCommands) {
-        if (c.style != e->m_nStyle) continue;
-        (this->*c.draw)(pDC, colour, e);
+    if (e->m_nStyle == 5) {
+        DrawTWR(pDC, e->m_pValue, e->m_nFirst, e);
         return true;
     }
-    return false;
+    return formuladraw::DrawOutput(pDC, *this, colour, e);
 }
 
 void CHisChartModule::Draw(CDC* pDC, int erase) {
@@ -184,6 +129,10 @@ void CHisChartModule::Draw(CDC* pDC, int erase) {
     }
     DrawCheckLine(pDC, cursor, cursorY);
     DrawCheck(pDC, cursor, erase);
+    if (is_need_show_mine_icon()) {
+        DrawMineHisRecord(pDC);
+        DrawMineDiraryRecord(pDC);
+    }
     // The title-bar buttons: close on sub panes, tips on every pane.
     Gdiplus::Graphics graphics(pDC->m_hDC);
     auto button = [&graphics](Gdiplus::Image* image, const CRect& rc) {

@@ -1,10 +1,11 @@
 // The main pane's marks: ex-rights icons along the bottom edge, the labelled highest and lowest
-// prices of the shown bars, and the positions of the information-mine and diary marks.
+// prices of the shown bars, and the information-mine asterisks and diary icons.
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelView.h"
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
@@ -16,6 +17,12 @@ namespace {
 COLORREF Palette(int i) {
     return g_MyUiColor[i];
 }
+
+constexpr int kMineHistory = 0;
+constexpr int kMineDiary = 1;
+constexpr int kDiaryIcon = 6;
+constexpr int kMetalsMarketA = 3;
+constexpr int kMetalsMarketB = 4;
 
 int CurrentYear() {
     const std::time_t now = std::time(nullptr);
@@ -123,4 +130,34 @@ bool CHisChartModule::get_MineDiraryRecord_point_by_date(LONG date, POINT& pt) {
     if (x <= m_rect.left || x >= m_rect.right) return false;
     pt = POINT{x - 8, m_rect.bottom - 17};
     return true;
+}
+
+// ---- information mine ---------------------------------------------------------------------------
+
+void CHisChartModule::DrawMineHisRecord(CDC* pDC) {
+    if (!m_pHisQuotes || !s_fnMineData) return;
+    const int market = m_pHisQuotes->m_lStockID / 1000000;
+    if (market == kMetalsMarketA || market == kMetalsMarketB) return;
+    IHisMineData* mine = s_fnMineData(m_pHisQuotes->m_pView);
+    if (!mine || mine->GetStockID() != m_pHisQuotes->m_lStockID) return;
+    pDC->SetTextColor(Palette(25));
+    const int n = mine->GetCount(kMineHistory);
+    for (int k = 0; k < n; ++k) {
+        POINT pt;
+        if (get_mine_point_by_date(mine->GetDate(kMineHistory, k), pt)) pDC->TextOut(pt.x, pt.y, "*");
+    }
+}
+
+void CHisChartModule::DrawMineDiraryRecord(CDC* pDC) {
+    if (!m_pHisQuotes || !s_fnMineData) return;
+    CPanelView* host = m_pHisQuotes->m_pView;
+    IHisMineData* mine = s_fnMineData(host);
+    if (!mine || !host || !host->GetSafeHwnd() || !host->IsWindowVisible()) return;
+    if (mine->GetStockID() != m_pHisQuotes->m_lStockID) return;
+    const int n = mine->GetCount(kMineDiary);
+    for (int k = 0; k < n; ++k) {
+        POINT pt;
+        if (get_MineDiraryRecord_point_by_date(mine->GetDate(kMineDiary, k), pt))
+            m_ImageList.Draw(pDC, kDiaryIcon, CPoint(pt), ILD_TRANSPARENT);
+    }
 }

@@ -1,6 +1,6 @@
 // The K-line pane's price series (candles, bars with a close tick, close line, trend candles and
-// their arrows) and the plain output styles (lines, volume bars, red/green sticks, sticks,
-// line-break boxes, circles, position bars) with the selection dots.
+// their arrows) and the line-break boxes, the one output style that reads the controller's
+// calculators; the other styles are the shared formula drawing's.
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/PaneScale.h"
@@ -24,10 +24,6 @@ COLORREF Palette(int i) {
     return g_MyUiColor[i];
 }
 
-bool HasValue(const CExpression* e, int i) {
-    return i < e->m_nLen && e->m_pValue[i] > kNoValue;
-}
-
 // Rising and falling pens and brushes of one call: scheme entries 1 and 2.
 struct Colours {
     CPen upPen{PS_SOLID, 1, Palette(1)};
@@ -47,31 +43,12 @@ void Body(CDC* pDC, int x, int w, int top, int bottom, CBrush& brush, bool fill)
         pDC->FrameRect(&rc, &brush);
 }
 
-// Pen width of a line output: width codes 2..10 are pixels, others 1.
-int PenWidth(const CExpression* e) {
-    return e && e->m_nWidth >= 2 && e->m_nWidth <= 10 ? e->m_nWidth : 1;
-}
-
-COLORREF OutputColour(const CExpression* e, COLORREF fallback) {
-    return e && e->m_nColor >= 0 ? static_cast<COLORREF>(e->m_nColor) : fallback;
-}
-
 }  // namespace
 
 // ---- shared geometry ----------------------------------------------------------------------------
 
 int CHisChartModule::HalfBody() const {
-    return m_pHisQuotes ? static_cast<int>(m_pHisQuotes->WidthPerPos() / 2.75f) : 0;
-}
-
-int CHisChartModule::SelectionStep() const {
-    const int n = (m_pHisQuotes->m_nDrawEnd - m_pHisQuotes->m_nDrawFirst) / 10;
-    return n < 4 ? 4 : n;
-}
-
-void CHisChartModule::SetHit(CExpression* e, int i, int x, int y1, int y2) {
-    if (!e || !e->m_bHitTest || !e->m_pHitRec || i >= e->HitLen()) return;
-    e->m_pHitRec[i] = HitRecord{x, y1, y2};
+    return formuladraw::HalfBody(*this);
 }
 
 const CExpression* CHisChartModule::ColourKLineOutput() const {
@@ -118,7 +95,7 @@ void CHisChartModule::DrawKLine(CDC* pDC) {
     if (q.m_bKLineSel != 1) return;
     CPen white(PS_SOLID, 5, kWhite);
     old = pDC->SelectObject(&white);
-    const int n = SelectionStep();
+    const int n = formuladraw::SelectionStep(*this);
     for (int i = std::max<int>(q.m_nDrawFirst, 0); i < q.m_nDrawEnd; ++i) {
         if (!ValidBar(i) || i % n != 1) continue;
         pDC->MoveTo(q.m_KHit[i].x, q.m_KHit[i].top);
@@ -247,77 +224,6 @@ void CHisChartModule::DrawChannelCostLine(CDC* pDC, float* values, short first) 
 
 // ---- output styles ------------------------------------------------------------------------------
 
-void CHisChartModule::DrawLine(CDC* pDC, unsigned long colour, float* values, short first, CExpression* e) {
-    if (!values || !m_pHisQuotes) return;
-    if (e && e->m_nWidth < 1) return;
-    CHisQuotes& q = *m_pHisQuotes;
-    CPen pen(PS_SOLID, PenWidth(e), OutputColour(e, static_cast<COLORREF>(colour)));
-    CPen* old = pDC->SelectObject(&pen);
-    periodchart::Polyline line;
-    for (int i = std::max<int>(q.m_nDrawFirst, first); i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
-        const int x = q.Pos2X(static_cast<short>(i));
-        const int y = Value2Y(values[i], 1);
-        line.To(pDC, x, y);
-        SetHit(e, i, x, y, y + 10);
-    }
-    pDC->SelectObject(old);
-    DrawSelLine(pDC, e);
-}
-
-void CHisChartModule::DrawVolumn(CDC* pDC, float* values, short, CExpression* e) {
-    if (!values || !m_pHisQuotes || !Bars() || SecurityIs(STOCK_GJS)) return;
-    CHisQuotes& q = *m_pHisQuotes;
-    Colours c;
-    const int w = HalfBody();
-    for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i) || (e && i >= e->m_nLen)) continue;
-        const int x = q.Pos2X(static_cast<short>(i));
-        const int y = Value2Y(values[i], 1);
-        const bool falling = Bars()[i].m_fOpen > Bars()[i].m_fClose;
-        Body(pDC, x, w, y, m_rect.bottom - 1, c.Brush(!falling), falling);
-        SetHit(e, i, x, y, m_rect.bottom);
-    }
-    DrawSelLine(pDC, e);
-}
-
-void CHisChartModule::DrawColorStick(CDC* pDC, float* values, short first, CExpression* e) {
-    if (!values || !m_pHisQuotes) return;
-    CHisQuotes& q = *m_pHisQuotes;
-    Colours c;
-    CPen* old = pDC->SelectObject(&c.upPen);
-    const int zero = Value2Y(0, 1);
-    for (int i = std::max<int>(q.m_nDrawFirst, first); i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
-        const int x = q.Pos2X(static_cast<short>(i));
-        const int y = Value2Y(values[i], 1);
-        pDC->SelectObject(&c.Pen(values[i] > 0));
-        pDC->MoveTo(x, y);
-        pDC->LineTo(x, zero);
-        SetHit(e, i, x, y, y + 10);
-    }
-    pDC->SelectObject(old);
-    DrawSelLine(pDC, e);
-}
-
-void CHisChartModule::DrawStick(CDC* pDC, unsigned long colour, float* values, short first, CExpression* e) {
-    if (!values || !m_pHisQuotes) return;
-    CHisQuotes& q = *m_pHisQuotes;
-    CPen pen(PS_SOLID, 1, static_cast<COLORREF>(colour));
-    CPen* old = pDC->SelectObject(&pen);
-    const int zero = Value2Y(0, 1);
-    for (int i = std::max<int>(q.m_nDrawFirst, first); i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
-        const int x = q.Pos2X(static_cast<short>(i));
-        const int y = Value2Y(values[i], 1);
-        pDC->MoveTo(x, y);
-        pDC->LineTo(x, zero);
-        SetHit(e, i, x, y, y + 10);
-    }
-    pDC->SelectObject(old);
-    DrawSelLine(pDC, e);
-}
-
 void CHisChartModule::DrawTWR(CDC* pDC, float* values, short first, CExpression* e) {
     if (!values || !m_pHisQuotes) return;
     CHisQuotes& q = *m_pHisQuotes;
@@ -341,61 +247,7 @@ void CHisChartModule::DrawTWR(CDC* pDC, float* values, short first, CExpression*
             Body(pDC, x, w, t, m - 1, c.upBrush, false);
             Body(pDC, x, w, m, l, c.downBrush, true);
         }
-        SetHit(e, i, x, t, l);
+        RecordHit(e, i, x, t, l);
     }
     DrawSelLine(pDC, e);
-}
-
-void CHisChartModule::DrawCircle(CDC* pDC, unsigned long colour, CExpression* e) {
-    if (!e || !pDC || !m_pHisQuotes || !e->m_pValue || e->m_nWidth <= 0) return;
-    CHisQuotes& q = *m_pHisQuotes;
-    const int r = e->m_nWidth >= 2 && e->m_nWidth <= 10 ? e->m_nWidth : 3;
-    CPen pen(PS_SOLID, 1, OutputColour(e, static_cast<COLORREF>(colour)));
-    CPen* oldPen = pDC->SelectObject(&pen);
-    // CIRCLEDOT circles are hollow.
-    CBrush* oldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
-    for (int i = std::max<int>(q.m_nDrawFirst, e->m_nFirst); i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i) || i > e->m_nEnd || !HasValue(e, i)) continue;
-        const int x = q.Pos2X(static_cast<short>(i));
-        const int y = Value2Y(e->m_pValue[i], 1);
-        pDC->Ellipse(x - r, y - r, x + r, y + r);
-        SetHit(e, i, x, y, y + 10);
-    }
-    pDC->SelectObject(oldBrush);
-    pDC->SelectObject(oldPen);
-    DrawSelLine(pDC, e);
-}
-
-void CHisChartModule::DrawPosStick(CDC* pDC, float* values, short, CExpression* e) {
-    if (!values || !m_pHisQuotes || !Bars()) return;
-    CHisQuotes& q = *m_pHisQuotes;
-    CBrush green(RGB(0, 128, 0));
-    CBrush blue(RGB(0, 0, 255));
-    CBrush yellow(RGB(255, 255, 0));
-    CBrush red(RGB(255, 0, 0));
-    const int w = HalfBody();
-    for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i) || (e && i >= e->m_nLen)) continue;
-        const float v = values[i];
-        CBrush& band = v >= 0 && v <= 25   ? green
-                       : v > 25 && v <= 50 ? blue
-                       : v > 50 && v <= 75 ? yellow
-                                           : red;
-        const int x = q.Pos2X(static_cast<short>(i));
-        Body(pDC, x, w, Value2Y(v, 1), m_rect.bottom - 1, band, true);
-    }
-}
-
-void CHisChartModule::DrawSelLine(CDC* pDC, CExpression* e) {
-    if (!e || e->m_bSelected != 1 || !e->m_pValue || !e->m_pHitRec || !m_pHisQuotes) return;
-    CHisQuotes& q = *m_pHisQuotes;
-    CPen white(PS_SOLID, 5, kWhite);
-    CPen* old = pDC->SelectObject(&white);
-    const int n = SelectionStep();
-    for (int i = std::max<int>(q.m_nDrawFirst, 0); i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i) || i % n != 1 || !HasValue(e, i) || i >= e->HitLen()) continue;
-        pDC->MoveTo(e->m_pHitRec[i].x, e->m_pHitRec[i].top);
-        pDC->LineTo(e->m_pHitRec[i].x, e->m_pHitRec[i].top);
-    }
-    pDC->SelectObject(old);
 }

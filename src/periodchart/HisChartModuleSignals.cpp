@@ -1,6 +1,5 @@
-// The K-line pane's dot styles (cross dots, point dots, dotted dots, line-and-stick, up/down
-// bars), the trade system's entry and exit marks, the strength-signal switch with its coloured
-// candles and US bars, and the help button.
+// The K-line pane's trade-system entry and exit marks, the strength-signal switch with its
+// coloured candles and US bars, and the help button.
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/PaneScale.h"
@@ -49,105 +48,6 @@ struct TradeLines {
 };
 
 }  // namespace
-
-// ---- dot styles ---------------------------------------------------------------------------------
-
-void CHisChartModule::ForEachDot(CExpression* e, const std::function<void(int i, int x, int y)>& draw) {
-    if (!m_pHisQuotes || !e->m_pValue) return;
-    CHisQuotes& q = *m_pHisQuotes;
-    for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i) || i < e->m_nFirst || i > e->m_nEnd || i >= e->m_nLen || e->m_pValue[i] <= kNoValue)
-            continue;
-        const int x = q.Pos2X(static_cast<short>(i));
-        const int y = Value2Y(e->m_pValue[i], 1);
-        draw(i, x, y);
-        SetHit(e, i, x, y, y + 10);
-    }
-}
-
-namespace {
-int DotWidth(const CExpression* e) {
-    return e->m_nWidth >= 2 && e->m_nWidth <= 10 ? e->m_nWidth : 1;
-}
-COLORREF DotColour(const CExpression* e, unsigned long fallback) {
-    return e->m_nColor >= 0 ? static_cast<COLORREF>(e->m_nColor) : static_cast<COLORREF>(fallback);
-}
-}  // namespace
-
-void CHisChartModule::DrawCrossDot(CDC* pDC, unsigned long colour, CExpression* e) {
-    if (!pDC || !e || e->m_nWidth <= 0) return;
-    CPen pen(PS_SOLID, DotWidth(e), DotColour(e, colour));
-    CPen* old = pDC->SelectObject(&pen);
-    ForEachDot(e, [pDC](int, int x, int y) {
-        pDC->MoveTo(x - 3, y - 3);
-        pDC->LineTo(x + 3, y + 3);
-        pDC->MoveTo(x + 3, y - 3);
-        pDC->LineTo(x - 3, y + 3);
-    });
-    pDC->SelectObject(old);
-    DrawSelLine(pDC, e);
-}
-
-void CHisChartModule::DrawDots(CDC* pDC, unsigned long colour, CExpression* e, int penStyle) {
-    if (!pDC || !e || e->m_nWidth <= 0) return;
-    const COLORREF c = DotColour(e, colour);
-    const int r = DotWidth(e);
-    CPen pen(penStyle, 1, c);
-    CBrush brush(c);
-    CPen* oldPen = pDC->SelectObject(&pen);
-    CBrush* oldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
-    ForEachDot(e, [&](int, int x, int y) {
-        CRgn inside;
-        if (inside.CreateEllipticRgn(x - r, y - r, x + r, y + r)) pDC->FillRgn(&inside, &brush);
-        pDC->Ellipse(x - r, y - r, x + r, y + r);
-    });
-    pDC->SelectObject(oldBrush);
-    pDC->SelectObject(oldPen);
-    DrawSelLine(pDC, e);
-}
-
-void CHisChartModule::DrawPointDot(CDC* pDC, unsigned long colour, CExpression* e) {
-    DrawDots(pDC, colour, e, PS_SOLID);
-}
-
-void CHisChartModule::DrawLineDot(CDC* pDC, unsigned long colour, CExpression* e) {
-    DrawDots(pDC, colour, e, PS_DOT);
-}
-
-void CHisChartModule::DrawLineStick(CDC* pDC, unsigned long colour, CExpression* e) {
-    if (!pDC || !e || e->m_nWidth <= 0) return;
-    CPen pen(PS_SOLID, DotWidth(e), DotColour(e, colour));
-    CPen* old = pDC->SelectObject(&pen);
-    const int zero = Value2Y(0, 1);
-    bool previous = false;
-    CPoint last;
-    ForEachDot(e, [&](int, int x, int y) {
-        pDC->MoveTo(x, zero);
-        pDC->LineTo(x, y);
-        if (previous) {
-            pDC->MoveTo(last);
-            pDC->LineTo(x, y);
-        }
-        last = CPoint(x, y);
-        previous = true;
-    });
-    pDC->SelectObject(old);
-    DrawSelLine(pDC, e);
-}
-
-void CHisChartModule::DrawColorBar(CDC* pDC, unsigned long, CExpression* e) {
-    if (!pDC || !e || !e->m_pValue) return;
-    CBrush up(Palette(1));
-    CBrush down(Palette(2));
-    const int w = HalfBody();
-    const int zero = Value2Y(0, 1);
-    ForEachDot(e, [&](int i, int x, int y) {
-        const bool above = e->m_pValue[i] > 0;
-        const CRect rc(x - w, above ? y : zero, x + w + 1, above ? zero : y);
-        pDC->FillRect(&rc, above ? &up : &down);
-    });
-    DrawSelLine(pDC, e);
-}
 
 // ---- trade system ------------------------------------------------------------------------------
 

@@ -141,31 +141,4 @@ int DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
     return fitted;
 }
 
-void DrawCandle(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill) {
-    const CRect body(x - w, fill ? open : close, x + w + 1, (fill ? close : open) + 1);
-    if (fill)
-        pDC->FillRect(&body, &brush);
-    else
-        pDC->FrameRect(&body, &brush);
-    pDC->MoveTo(x, close);
-    pDC->LineTo(x, high);
-    pDC->MoveTo(x, open);
-    pDC->LineTo(x, low);
-}
-
-void DrawBar(CDC* pDC, int x, int low, int high, int close, int tick) {
-    pDC->MoveTo(x, low);
-    pDC->LineTo(x, high - 1);
-    pDC->MoveTo(x, close);
-    pDC->LineTo(x + tick, close);
-}
-
-void Polyline::To(CDC* pDC, int x, int y) {
-    if (started)
-        pDC->LineTo(x, y);
-    else
-        pDC->MoveTo(x, y);
-    started = true;
-}
-
 }  // namespace periodchart

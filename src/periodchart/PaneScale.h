@@ -1,6 +1,8 @@
 #pragma once
-// Pieces shared by the full and the reduced K-line pane: the range-widening rule, the grid step
-// and the sub-pane grid anchored at zero.
+// Pieces shared by the full and the reduced K-line pane: the range-widening rule, the grid step,
+// the sub-pane grid anchored at zero, and the axes.
+#include "src/periodchart/FormulaDraw.h"
+
 #include "platform/core/Geometry.h"
 #include "platform/core/WinDef.h"
 
@@ -80,16 +82,9 @@ struct PriceAxis {
 // Draws the axis with the context's font; returns the rows that fit before the cap of 10.
 int DrawPriceAxis(CDC* pDC, const PriceAxis& axis);
 
-// A candle at column x with half body width w and the rows of its prices: the body between
-// open and close filled (fill) or outlined with the brush, then the shadows with the selected
-// pen from the close up to the high and from the open down to the low.
-void DrawCandle(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill);
-// A bar from the low's row up to the high's (that row left out) and the close tick to its right.
-void DrawBar(CDC* pDC, int x, int low, int high, int close, int tick);
-// Joins points in order: a move to the first, lines to the others.
-struct Polyline {
-    bool started = false;
-    void To(CDC* pDC, int x, int y);
-};
+// Candles, bars and polylines are the formula drawing's.
+using formuladraw::DrawBar;
+using formuladraw::DrawCandle;
+using formuladraw::Polyline;
 
 }  // namespace periodchart

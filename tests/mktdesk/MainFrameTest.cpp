@@ -14,6 +14,7 @@
 #include "src/mktdesk/MyStatusBar.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/PanelView.h"
+#include "src/shellhost/TabBarWnd.h"
 #include "src/skinshell/DuiMiniToolBar.h"
 #include "src/stockdb/StockTable.h"
 #include "outside/bcmenu/BCMenu.h"
@@ -377,14 +378,26 @@ namespace {
 TEST_F(FrameWindowTest, SmallMessages) {
     MakeFrame();
     g_log.clear();
-    // The tab bar's selection change activates the tab's view type and asks for data.
-    NMHDR header{};
-    header.idFrom = 4;
-    header.code = static_cast<UINT>(-551);
-    ::SendMessage(hwnd, WM_NOTIFY, CMainFrame::kTabBarId, reinterpret_cast<LPARAM>(&header));
-    EXPECT_EQ(g_log, std::vector<std::string>{"activate 4 1"});
-    ::SendMessage(hwnd, WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&header));
-    EXPECT_EQ(g_log.size(), 1u);
+    // A click on a tab of the real tab bar (control 1000) activates the tab's view type and asks
+    // for data; the same notice from another window is not the tab bar's.
+    {
+        CTabBarWnd bar;
+        ASSERT_TRUE(bar.Create(CRect(0, 0, 600, 26), frame, CMainFrame::kTabBarId));
+        bar.ActivationTab("报价表格", 0);
+        bar.ActivationTab("个人主页", 20);
+        g_log.clear();
+        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        EXPECT_EQ(g_log, std::vector<std::string>{"activate 0 1"});
+        g_log.clear();
+        CWnd other;
+        ASSERT_TRUE(other.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), frame, 1001));
+        NMHDR header{other.m_hWnd, 4, static_cast<UINT>(-551)};
+        ::SendMessage(hwnd, WM_NOTIFY, static_cast<WPARAM>(-551), reinterpret_cast<LPARAM>(&header));
+        EXPECT_TRUE(g_log.empty());
+        other.DestroyWindow();
+        bar.DestroyWindow();
+    }
 
     int closes = 0;
     g_cbWebClose = [&closes] { ++closes; };
@@ -402,7 +415,7 @@ TEST_F(FrameWindowTest, SmallMessages) {
 
     // Messages without an effect leave the frame as it is.
     for (UINT message : {1223u, 1227u, 1228u, 1229u, 1233u}) EXPECT_EQ(::SendMessage(hwnd, message, 1, 1), 0);
-    EXPECT_EQ(g_log.size(), 1u);
+    EXPECT_TRUE(g_log.empty());
     EXPECT_TRUE(::IsWindow(hwnd));
 }
 

@@ -122,6 +122,7 @@ TEST_F(FieldDrawTest, CellsFormatAndColourByFieldId) {
         {5, 12345.0f, 0, 0, 0, 1, "1234", kVolumeColour},
         {9, 99999.0f, 0, 0, 1, 0, "99999", kVolumeColour},
         {5, 123456700.0f, 0, 0, 0, 0, U8(u8"123.46万"), kVolumeColour},
+        {6, 10667300.0f, 0, 0, 0, 0, U8(u8"1066.7万"), kFlatColour},
         {5, 5e9f, 0, 0, 1, 0, U8(u8"50.00亿"), kVolumeColour},
         {5, 3e12f, 0, 0, 0, 0, U8(u8"300.00亿"), kVolumeColour},  // beyond an int
         {19, -100.0f, 0, 0, 0, 0, "-", kFlatColour},
@@ -199,6 +200,16 @@ TEST_F(FieldDrawTest, NameCarriesItsMarkAndCodeItsStatus) {
     ASSERT_EQ(recorder->Texts(), (std::vector<std::string>{"L2", "600000"}));
     EXPECT_EQ(code.m_rcSecond.right, 98);
     EXPECT_TRUE(code.m_rcMark.IsRectEmpty());
+
+    // A quote-table row's code comes from its stock id (the server's rows carry no code value),
+    // with the leading zeros of a Shenzhen code.
+    CField row;
+    row.m_nFieldID = -22;
+    row.m_lStockID = 1 * 1000000 + 2;
+    row.Size(CRect(0, 0, 100, 20));
+    recorder->Clear();
+    row.Draw(&dc, 0, 0);
+    EXPECT_EQ(recorder->Texts(), (std::vector<std::string>{"000002"}));
 }
 
 TEST_F(FieldDrawTest, FillAndEmphasisCodes) {
@@ -273,7 +284,7 @@ TEST_F(FieldDrawTest, StaticPaintersDrawNumbersMarksAndSides) {
          {colour}},
         {"hands big",
          [&] { CField::DrawBS(&dc, 2.5e7f, 'B', rc, colour, nullptr, 1, 0, 0); },
-         {U8(u8"2500.00万"), "B"},
+         {U8(u8"2500.0万"), "B"},
          {colour, kRiseColour}},
         {"negative", [&] { CField::DrawBS(&dc, -5, 'B', rc, colour, nullptr, 0, 0, 0); }, {"-"}, {colour}},
     };

@@ -642,6 +642,34 @@ TEST_F(PaneDrawTest, StrengthSignalSwitch) {
     EXPECT_EQ(pane->m_strIndName, "MA");
 }
 
+TEST_F(PaneDrawTest, TheStrengthSwitchPostsTheChosenIndicatorToTheHostView) {
+    Load(Bars({10, 10.5f, 10.2f}));
+    for (const char* name : {"MA", "BSL"})
+        ASSERT_GE(g_MyAddIndicator(MakeIndicator(name, {{1, {1, 2, 3}}}, {}, 1)), 0);
+    HostView view;
+    ASSERT_TRUE(view.Make());
+    chart->m_pView = &view;
+    auto pane = RangedPane(1, 12, 9);
+    pane->SetIndicator("MA", 0);
+    pane->AllocMem();
+    pane->Calc(0, 3);
+    pane->AddStrengeIndSig(0, -1);
+    pane->AddStrengeIndSig(0, -1);
+    platform::display::headless::PumpPending();
+    EXPECT_EQ(view.names, (std::vector<std::string>{"BSL", "MA"}));
+    // Inside a custom layout the view is not told.
+    chart->m_layout_view_type = 2;
+    pane->AddStrengeIndSig(0, -1);
+    platform::display::headless::PumpPending();
+    EXPECT_EQ(view.names.size(), 2u);
+    // A view without its window gets nothing; the name is not left behind.
+    chart->m_layout_view_type = 0;
+    view.DestroyWindow();
+    pane->AddStrengeIndSig(0, -1);
+    EXPECT_EQ(view.names.size(), 2u);
+    chart->m_pView = nullptr;
+}
+
 // ---- overlays ---------------------------------------------------------------------------------------
 
 // An overlay's bars on the given dates, flat at price.

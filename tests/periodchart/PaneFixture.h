@@ -4,7 +4,10 @@
 // choice and recorded repaints.
 #include "PaneTestSupport.h"
 
+#include "ShellhostTest.h"
+
 #include "src/periodchart/HisChartModule.h"
+#include "src/shellhost/PanelView.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/UiColor.h"
@@ -15,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace panetest {
 
@@ -34,6 +39,8 @@ public:
     using CHisChartModule::DrawHRLine;
     using CHisChartModule::DrawKLine;
     using CHisChartModule::DrawLine;
+    using CHisChartModule::DrawMineDiraryRecord;
+    using CHisChartModule::DrawMineHisRecord;
     using CHisChartModule::DrawMinMax;
     using CHisChartModule::DrawPLine;
     using CHisChartModule::DrawPosStick;
@@ -62,6 +69,25 @@ public:
     std::function<void()> onRepaint;
 };
 
+// The chart's host view: a visible window that keeps the indicator names posted to it (message
+// 1124) and frees them as the real view does.
+class HostView : public CPanelView {
+public:
+    ~HostView() override {
+        if (GetSafeHwnd()) DestroyWindow();
+    }
+    bool Make() { return host.Make(RECT{0, 0, 300, 200}) && Create(CRect(0, 0, 300, 200), &host, 7); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message != WM_USER + 100) return CPanelView::WindowProc(message, wParam, lParam);
+        char* name = reinterpret_cast<char*>(wParam);
+        names.emplace_back(name);
+        delete[] name;
+        return 0;
+    }
+    std::vector<std::string> names;
+    shelltest::HostWnd host;
+};
+
 class PaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -85,6 +111,7 @@ protected:
         g_MyRemoveIndicators();
         g_MyRemoveStocks();
         CHisChartModule::s_fnTipsDialog = nullptr;
+        CHisChartModule::s_fnMineData = nullptr;
     }
     // Puts bars into the controller, all of them shown.
     void Load(const std::vector<CHisDay>& bars) {

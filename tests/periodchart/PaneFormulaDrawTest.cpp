@@ -3,12 +3,16 @@
 #include "PaneFixture.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Process.h"
 #include "platform/gdi/DcRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +36,40 @@ void PutText(CExpression& e, const char* text) {
     std::strncpy(reinterpret_cast<char*>(e.m_DrawParam), text, sizeof e.m_DrawParam - 1);
 }
 
+// A 24-bit picture "defineuser\\picture\\<name>.bmp" of the program folder, its pixels given by
+// colour(x, y) with y counted from the top.
+void WritePicture(const char* name, int w, int h, const std::function<COLORREF(int, int)>& colour) {
+    const std::filesystem::path folder =
+        std::filesystem::path(platform::NativeProgramFolder()) / "defineuser" / "picture";
+    std::filesystem::create_directories(folder);
+    const int row = (w * 3 + 3) & ~3;
+    std::string bytes(static_cast<size_t>(54 + row * h), '\0');
+    auto put = [&](size_t at, uint32_t v, int n) {
+        for (int k = 0; k < n; ++k) bytes[at + static_cast<size_t>(k)] = static_cast<char>(v >> (8 * k));
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put(2, static_cast<uint32_t>(bytes.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(w), 4);
+    put(22, static_cast<uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = colour(x, h - 1 - y);  // rows are stored bottom up
+            const size_t at = static_cast<size_t>(54 + y * row + x * 3);
+            put(at, GetBValue(c), 1);
+            put(at + 1, GetGValue(c), 1);
+            put(at + 2, GetRValue(c), 1);
+        }
+    std::ofstream(folder / (std::string(name) + ".bmp"), std::ios::binary) << bytes;
+}
+
+constexpr COLORREF kLeftHalf = RGB(220, 0, 0);
+constexpr COLORREF kRightHalf = RGB(0, 0, 220);
+
 class Pane2 : public Pane {
 public:
     using CHisChartModule::DrawFunc_Band;
@@ -44,6 +82,7 @@ public:
     using CHisChartModule::DrawFunc_Line;
     using CHisChartModule::DrawFunc_Number_Fix;
     using CHisChartModule::DrawFunc_PolyLine;
+    using CHisChartModule::DrawFunc_Sign;
     using CHisChartModule::DrawFunc_StickLine;
     using CHisChartModule::DrawFunc_Text;
     using CHisChartModule::DrawFunc_Text_Fix;
@@ -300,6 +339,145 @@ TEST_F(FormulaDrawTest, IconsAndPictures) {
     EXPECT_EQ(rec->Size(), 0u);
 }
 
+TEST_F(FormulaDrawTest, PicturesOfTheProgramFolderInPixels) {
+    // Left half red, right half blue: a 6 x 4 picture fits the pane, a 500 x 8 one does not.
+    auto halves = [](int w) { return [w](int x, int) { return x < w / 2 ? kLeftHalf : kRightHalf; }; };
+    WritePicture("halves", 6, 4, halves(6));
+    WritePicture("wide", 500, 8, halves(500));
+    const CRect area = pane->m_rect;  // (0, 20) .. (400, 220)
+
+    // DRAWBMP: the whole picture with its top-left at (x - width / 2, row of the price).
+    CExpression* e = Command(30, {0, 1}, {{}, {10, 0, 0, 0}});
+    e->m_strText = "halves";
+    pane->DrawFunc_Bmp(&canvas->dc, 0, e);
+    EXPECT_EQ(canvas->dc.GetPixel(X(1) - 3, Row(10)), kLeftHalf);
+    EXPECT_EQ(canvas->dc.GetPixel(X(1) + 2, Row(10) + 3), kRightHalf);
+    EXPECT_NE(canvas->dc.GetPixel(X(1) - 4, Row(10)), kLeftHalf);
+    EXPECT_NE(canvas->dc.GetPixel(X(1), Row(10) + 4), kRightHalf);
+
+    struct Case {
+        const char* what;
+        const char* name;
+        float stretch;
+        CPoint left, right;  // pixels that must show the left and the right half
+        CPoint outside;      // a pixel the picture leaves alone
+    };
+    const Case cases[] = {
+        {"fits: centred",
+         "halves",
+         0,
+         {area.left + 197, area.top + 98},
+         {area.left + 202, area.top + 101},
+         {area.left + 196, area.top + 98}},
+        {"stretched over the pane",
+         "halves",
+         1,
+         {area.left + 5, area.top + 5},
+         {area.right - 2, area.bottom - 2},
+         {area.left + 5, area.top - 1}},
+        {"too wide: at the top-left corner",
+         "wide",
+         0,
+         {area.left, area.top},
+         {area.right - 1, area.top + 7},
+         {area.left, area.top + 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas->dc.FillSolidRect(0, 0, 460, 300, RGB(0, 0, 0));
+        e = Command(31, {});
+        e->m_fExtra[0] = 1;
+        e->m_fExtra[2] = c.stretch;
+        e->m_strText = c.name;
+        pane->DrawFunc_Gbk(&canvas->dc, 0, e);
+        EXPECT_EQ(canvas->dc.GetPixel(c.left.x, c.left.y), kLeftHalf);
+        EXPECT_EQ(canvas->dc.GetPixel(c.right.x, c.right.y), kRightHalf);
+        EXPECT_EQ(canvas->dc.GetPixel(c.outside.x, c.outside.y), RGB(0, 0, 0));
+    }
+    // With a colour the picture is ignored: the gradient runs from it to black.
+    canvas->dc.FillSolidRect(0, 0, 460, 300, RGB(0, 0, 0));
+    e = Command(31, {});
+    e->m_fExtra[0] = 1;
+    e->m_strText = "halves";
+    PutParam<int32_t>(*e, 0, static_cast<int32_t>(RGB(0, 90, 0)));
+    pane->DrawFunc_Gbk(&canvas->dc, 0, e);
+    EXPECT_EQ(canvas->dc.GetPixel(area.left + 197, area.top + 98), RGB(0, 90 * (200 - 98) / 200, 0));
+}
+
+TEST_F(FormulaDrawTest, TradeSignHeadlineTagMarksAndTipRectangles) {
+    std::vector<DrawRecord> recs(10, DrawRecord{0, 0, 0, 0});
+    recs[2] = DrawRecord{7, 1, 0, 0};   // entry, tip 7
+    recs[5] = DrawRecord{8, 2, 0, 0};   // exit, tip 8
+    recs[6] = DrawRecord{99, 1, 0, 0};  // entry without a tip record
+    recs[7] = DrawRecord{8, 3, 0, 0};   // no sign
+    struct Case {
+        const char* headline;
+        COLORREF colour;
+    };
+    const COLORREF line = RGB(5, 6, 7);
+    const Case cases[] = {
+        {"看多, 明天开盘价在9.50以下看空", g_MyUiColor[4]},  // both: the falling colour
+        {"看多", g_MyUiColor[3]},
+        {"该股不适合本系统的的优化模型!", line},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headline);
+        rec->Clear();
+        CExpression* e = Command(29, {}, recs);
+        e->m_fExtra[0] = 1;
+        e->m_fExtra[3] = 9.5f;
+        e->m_strText = c.headline;
+        auto tip = [&](int id, const char* text) {
+            tagHisTechInfoFile record{};
+            record.nSerial = id;
+            std::snprintf(record.szText, sizeof record.szText, "%s", text);
+            pane->m_pInd->m_arTechInfo.Add(record);
+        };
+        tip(3, "看多,多转空转价位:9.50");
+        tip(7, "入场价位:9.80");
+        tip(8, "出场价位:10.20");
+        pane->DrawFunc_Sign(&canvas->dc, line, e);
+        const auto texts = Calls(DrawKind::Text);
+        ASSERT_EQ(texts.size(), 2u) << rec->Dump();
+        EXPECT_EQ(platform::Utf8ToGbk(texts[0].text), c.headline);
+        EXPECT_EQ(texts[0].textColor, c.colour);
+        const int x0 = static_cast<int>(static_cast<float>(chart->GetChartRect().Width()) * 0.01f);
+        EXPECT_EQ(texts[0].rect.left, x0);
+        EXPECT_EQ(texts[0].rect.top, pane->m_rect.top + 20);
+        const int h = texts[0].rect.bottom - texts[0].rect.top;
+        // The turning price, in the volume colour, right of the pane at its row.
+        const int xr = pane->m_rect.right - 30;
+        EXPECT_EQ(texts[1].text, "9.50");
+        EXPECT_EQ(texts[1].textColor, g_MyUiColor[8]);
+        EXPECT_EQ(texts[1].rect.left, xr + 2);
+        EXPECT_EQ(texts[1].rect.top, Row(9.5f));
+        const auto& tips = pane->m_pInd->m_arTechInfo;
+        EXPECT_EQ(tips[0].rect.left, xr + 2);
+        EXPECT_EQ(tips[0].rect.top, Row(9.5f) + h + 2);
+        EXPECT_EQ(tips[0].rect.right, xr + 23);
+        EXPECT_EQ(tips[0].rect.bottom, Row(9.5f) + h + 18);
+        const int high = Row(chart->m_Drawn[2].m_fHigh);
+        const int low = Row(chart->m_Drawn[5].m_fLow);
+        EXPECT_EQ(CRect(tips[1].rect), CRect(X(2) - 8, high - 16, X(2) + 13, high));
+        EXPECT_EQ(CRect(tips[2].rect), CRect(X(5) - 8, low + 2, X(5) + 13, low + 18));
+        // The faces of the title icons fill the marks' squares.
+        EXPECT_NE(canvas->dc.GetPixel(X(2), high - 8), g_MyUiColor[0]);
+        EXPECT_NE(canvas->dc.GetPixel(X(5), low + 10), g_MyUiColor[0]);
+    }
+    // Without the headline flag only the final mark is drawn: formula icon 1 left of the last
+    // bar at the reference price's row; tip rectangles stay.
+    rec->Clear();
+    CExpression* e = Command(29, {}, recs);
+    e->m_fExtra[2] = 1;
+    PutParam<int16_t>(*e, 0, 1);
+    chart->m_fPreClose = 10;
+    const COLORREF before = canvas->dc.GetPixel(X(9) - 16 + 9, Row(10) + 9);
+    pane->DrawFunc_Sign(&canvas->dc, line, e);
+    EXPECT_TRUE(Calls(DrawKind::Text).empty());
+    EXPECT_NE(canvas->dc.GetPixel(X(9) - 16 + 9, Row(10) + 9), before);
+    EXPECT_EQ(pane->m_pInd->m_arTechInfo.GetSize(), 0);
+}
+
 TEST_F(FormulaDrawTest, GradientBackgroundInPixels) {
     struct Case {
         bool horizontal;
@@ -445,6 +623,15 @@ TEST_F(FormulaDrawTest, PictureOfEveryCommand) {
     for (int i = 14; i < 18; ++i) rgn[i] = DrawRecord{5, 1, 7, 0};
     CExpression* r = add(40, {}, rgn);
     PutParam<int32_t>(*r, 0, static_cast<int32_t>(RGB(0, 180, 255)));
+    std::vector<DrawRecord> signs(20, DrawRecord{0, 0, 0, 0});
+    signs[3].valB = 1;
+    signs[11].valB = 2;
+    CExpression* sign = add(29, {}, signs);
+    sign->m_fExtra[0] = 1;
+    sign->m_fExtra[2] = 1;
+    sign->m_fExtra[3] = 13;
+    sign->m_strText = "看多, 明天开盘价在13.00以下看空";
+    PutParam<int16_t>(*sign, 0, 1);
     auto full = std::make_unique<Pane2>();
     full->m_pHisQuotes = chart.get();
     full->Size(CRect(0, 0, 430, 260));

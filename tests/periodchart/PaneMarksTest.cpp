@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -156,6 +158,95 @@ TEST_F(PaneMarksTest, MineAndDiaryPositionsInsideThePaneOnly) {
     EXPECT_FALSE(pane->get_mine_point_by_date(20230309, pt));  // no bar: column -1
     pane->Size(CRect(chart->Pos2X(1), 20, 400, 250));          // the column on the left edge
     EXPECT_FALSE(pane->get_mine_point_by_date(20230302, pt));
+}
+
+// The host view's mine data: the security and the dates of the history (0) and diary (1) lists.
+class FakeMine : public IHisMineData {
+public:
+    LONG GetStockID() override { return stock; }
+    int GetCount(int list) override { return static_cast<int>(dates[list].size()); }
+    LONG GetDate(int list, int index) override { return dates[list][static_cast<size_t>(index)]; }
+    LONG stock = kStock;
+    std::vector<LONG> dates[2];
+};
+
+TEST_F(PaneMarksTest, MineAsterisksAndDiaryIconsOfTheHostViewsMineData) {
+    LoadDates({20230301, 20230302, 20230303, 20230306});
+    chart->m_lStockID = kStock;
+    HostView view;
+    ASSERT_TRUE(view.Make());
+    chart->m_pView = &view;
+    FakeMine mine;
+    mine.dates[0] = {20230302, 20230306, 20230228};  // the last has no bar
+    mine.dates[1] = {20230301, 20230303};
+    bool periodView = true;
+    CHisChartModule::s_fnMineData = [&](CPanelView* host) -> IHisMineData* {
+        return periodView && host == &view ? &mine : nullptr;
+    };
+    auto pane = MakePane(1, CRect(0, 20, 400, 250));
+    g_MyUiColor[25] = RGB(250, 200, 0);
+    g_MyUiColor[0] = RGB(0, 0, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        size_t stars, diaries;
+    };
+    const Case cases[] = {
+        {"the stock's mine data", [] {}, 2, 2},
+        {"precious metals: diaries only", [&] { chart->m_lStockID = mine.stock = 3000005; }, 0, 2},
+        {"mine data of another security", [&] { mine.stock = kStockSz; }, 0, 0},
+        {"a host that is no period-chart view", [&] { periodView = false; }, 0, 0},
+        {"a hidden host: asterisks only", [&] { view.ShowWindow(SW_HIDE); }, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chart->m_lStockID = mine.stock = kStock;
+        periodView = true;
+        view.ShowWindow(SW_SHOW);
+        c.set();
+        rec->Clear();
+        canvas->dc.FillSolidRect(0, 0, 460, 300, RGB(0, 0, 0));
+        pane->DrawMineHisRecord(&canvas->dc);
+        pane->DrawMineDiraryRecord(&canvas->dc);
+        const auto texts = rec->CallsOf(DrawKind::Text);
+        ASSERT_EQ(texts.size(), c.stars);
+        for (size_t k = 0; k < texts.size(); ++k) {
+            EXPECT_EQ(texts[k].text, "*");
+            EXPECT_EQ(texts[k].textColor, RGB(250, 200, 0));
+            EXPECT_EQ(texts[k].points[0].x, chart->Pos2X(k == 0 ? 1 : 3) - 8);
+            EXPECT_EQ(texts[k].points[0].y, 20 + kTitle + 1);
+        }
+        // Diary icons: image 6 of the title icons standing 17 pixels above the bottom.
+        size_t diaries = 0;
+        for (int bar : {0, 2})
+            if (canvas->dc.GetPixel(chart->Pos2X(static_cast<short>(bar)), 250 - 17 + 8) != RGB(0, 0, 0))
+                ++diaries;
+        EXPECT_EQ(diaries, c.diaries);
+    }
+    chart->m_pView = nullptr;
+}
+
+TEST_F(PaneMarksTest, TheDrawingPassMarksTheMineOnTheMainPaneOnly) {
+    LoadDates({20230301, 20230302, 20230303});
+    chart->m_lStockID = kStock;
+    HostView view;
+    ASSERT_TRUE(view.Make());
+    chart->m_pView = &view;
+    FakeMine mine;
+    mine.dates[0] = {20230302};
+    CHisChartModule::s_fnMineData = [&](CPanelView*) -> IHisMineData* { return &mine; };
+    for (int main : {1, 0}) {
+        SCOPED_TRACE(main);
+        rec->Clear();
+        auto pane = MakePane(main, CRect(0, 20, 400, 250));
+        pane->m_pInd = MakeIndicator("MA", {{1, {10, 10, 10}}}, {}, main ? 1 : 0);
+        pane->m_fMax = 12;
+        pane->m_fMin = 8;
+        pane->Draw(&canvas->dc, 0);
+        const auto texts = rec->Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "*"), main);
+    }
+    chart->m_pView = nullptr;
 }
 
 }  // namespace

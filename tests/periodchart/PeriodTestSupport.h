@@ -11,6 +11,7 @@
 #include "tools/quotesim/Frame.h"
 
 #include <chrono>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -32,6 +33,23 @@ inline CStock* AddStock(LONG id, DWORD type = 0, float preClose = 10.0f) {
     stock->m_fValue[0] = preClose;
     g_MyInsetStock(stock);
     return g_MyGetStock(id);
+}
+
+// A bar with every field the value bar and the interval statistics read; float shares (units of
+// 10 000 shares) in its last field.
+inline CHisDay FullBar(LONG date, float open, float high, float low, float close, float preClose,
+                       float volume = 1000, float amount = 10000, float floatShares = 0) {
+    CHisDay d{};
+    d.m_lDate = date;
+    d.m_fOpen = open;
+    d.m_fHigh = high;
+    d.m_fLow = low;
+    d.m_fClose = close;
+    d.m_fPreClose = preClose;
+    d.m_fVolume = volume;
+    d.m_fAmount = amount;
+    std::memcpy(&d.m_dwReserved, &floatShares, sizeof floatShares);
+    return d;
 }
 
 // The standard table: indexes 1 and 1399001, stocks of both markets, an industry index.

@@ -1,6 +1,7 @@
 // The snapshot request (2004) over the whole market: kinds 1, 16 and 256, the server sort and
 // paging, echoes and total, the formula sort's empty answer, update frames after a step, the
 // block files, and requests that are not answered.
+#include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Snapshot.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +247,40 @@ TEST_F(SnapshotTest, RequestsNotAnsweredAndBlockFiles) {
     const std::string bytes = quotesim::BlockFileBytes(blocks.front());
     EXPECT_EQ(bytes.substr(0, 4), "myok");
     EXPECT_EQ(bytes.size(), 84 + 4 * blocks.front().ids.size());
+}
+
+}  // namespace
+
+namespace {
+
+// What a quote table shows of the simulated market must look like a market: the book brackets
+// the last price, the imbalance is a share of the book, inner and outer volume make up the
+// day's volume, and the derived ratios stay in the ranges a person expects; both replies (2004
+// rows and 2003 field values) give the same numbers.
+TEST(SnapshotValues, AMarketAPersonWouldBelieve) {
+    quotesim::Market market{3, 300};
+    for (int step = 0; step < 5; ++step) market.Step();
+    for (const quotesim::SimStock& s : market.Stocks()) {
+        if (s.isIndex || s.last <= 0) continue;
+        auto v = [&](int16_t f) { return quotesim::SnapshotValue(s, f); };
+        SCOPED_TRACE(s.codeText);
+        for (int level = 0; level < 5; ++level) {
+            EXPECT_LT(v(static_cast<int16_t>(8 + 2 * level)), s.last);   // bids below
+            EXPECT_GT(v(static_cast<int16_t>(18 + 2 * level)), s.last);  // asks above
+            EXPECT_GT(v(static_cast<int16_t>(9 + 2 * level)), 0.0f);     // with volume
+        }
+        EXPECT_LT(v(28), v(16));  // bid 6 below bid 5
+        EXPECT_GT(v(38), v(26));  // ask 6 above ask 5
+        EXPECT_LE(std::abs(v(64)), 100.0f);
+        EXPECT_FLOAT_EQ(v(51) + v(66), static_cast<float>(s.volume));
+        EXPECT_GE(v(51), 0.0f);
+        EXPECT_GT(v(61), 0.0f);
+        EXPECT_LT(v(61), 5.0f);
+        EXPECT_LT(std::abs(v(69)), 1.0f);
+        EXPECT_GE(v(71), 0.0f);
+        EXPECT_LT(v(71), 10.0f);
+        for (int16_t f : {8, 18, 48, 61, 64, 69}) EXPECT_EQ(quotesim::FieldValue(market, s.id, f), v(f)) << f;
+    }
 }
 
 }  // namespace

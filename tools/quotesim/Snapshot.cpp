@@ -8,6 +8,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -186,7 +187,41 @@ uint32_t SnapshotTypeBits(const SimStock& s) {
     }
 }
 
+namespace {
+
+// The price step of the order book: a cent below 10 yuan, two cents above.
+float LevelStep(const SimStock& s) {
+    return s.last < 10.0f ? 0.01f : 0.02f;
+}
+
+// Order-book levels around the last price (ids 8 to 47): bids 1-5 at 8-17 and 6-10 at 28-37,
+// asks 1-5 at 18-27 and 6-10 at 38-47; even ids prices, odd ids volumes (lots) that follow the
+// day's volume.
+float LevelValue(const SimStock& s, int16_t field) {
+    const int block = (field - 8) / 10;  // 0 bids 1-5, 1 asks 1-5, 2 bids 6-10, 3 asks 6-10
+    const bool ask = block % 2 == 1;
+    const int level = (field - 8) % 10 / 2 + (block >= 2 ? 5 : 0);  // 0 = the best
+    if (field % 2 == 0) {
+        const float step = LevelStep(s) * static_cast<float>(level + 1);
+        return ask ? s.last + step : std::max(0.0f, s.last - step);
+    }
+    return static_cast<float>(100 *
+                              (1 + (s.volume / 7 + s.id * 13 + static_cast<uint32_t>(field) * 31) % 90));
+}
+
+// Bid (false) or ask (true) volume of the five best levels.
+float BookVolume(const SimStock& s, bool ask) {
+    float sum = 0;
+    for (int16_t f = ask ? 19 : 9; f <= (ask ? 27 : 17); f += 2) sum += LevelValue(s, f);
+    return sum;
+}
+
+}  // namespace
+
 float SnapshotValue(const SimStock& s, int16_t field) {
+    if (field >= 8 && field <= 47) return LevelValue(s, field);
+    // A stable share of the stock in [0, 1) for the values the market does not model.
+    const float share = Fixed(s.id, field) / 1000.0f;
     switch (field) {
         case 0:
             return s.prevClose;
@@ -202,14 +237,40 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return static_cast<float>(s.volume);
         case 6:
             return static_cast<float>(s.amount);
+        case 48:  // the last trade's volume
+            return static_cast<float>(100 * (1 + (s.volume + s.id) % 40));
+        case 51:  // inner (sell-side) volume: part of the day's volume
+            return std::floor(static_cast<float>(s.volume) * (0.35f + 0.3f * share));
+        case 66:  // outer volume: the rest of it
+            return static_cast<float>(s.volume) - SnapshotValue(s, 51);
         case 60:
             return s.volume > 0 ? static_cast<float>(s.amount / (100.0 * s.volume)) : s.last;
+        case 61:  // volume ratio
+            return 0.4f + 2.6f * share;
         case 62:
             return s.last - s.prevClose;
         case 63:
             return s.prevClose > 0 ? (s.last - s.prevClose) * 100.0f / s.prevClose : 0.0f;
+        case 64: {  // order imbalance in percent, from the five best levels
+            const float bid = BookVolume(s, false), ask = BookVolume(s, true);
+            return bid + ask > 0 ? (bid - ask) * 100.0f / (bid + ask) : 0.0f;
+        }
+        case 65:  // order imbalance in lots
+            return BookVolume(s, false) - BookVolume(s, true);
         case 67:
             return s.prevClose > 0 ? (s.high - s.low) * 100.0f / s.prevClose : 0.0f;
+        case 68:  // the rise of the last five minutes, within a third of a percent
+            return s.prevClose * (share - 0.5f) * 0.0066f;
+        case 69:
+            return s.prevClose > 0 ? SnapshotValue(s, 68) * 100.0f / s.prevClose : 0.0f;
+        case 70:  // price-earnings ratio
+            return s.isIndex ? 0.0f : 8.0f + 60.0f * share;
+        case 71:  // turnover in percent
+            return s.isIndex ? 0.0f : 0.2f + 6.0f * share;
+        case 73:
+            return BookVolume(s, false);
+        case 74:
+            return BookVolume(s, true);
         default:
             return (field >= 0 && field < 200) ? Fixed(s.id, field) : 0.0f;
     }

@@ -34,8 +34,11 @@ constexpr uint16_t kSnapshotType = 2004;
 
 // The type bits of a code, as the terminal's stock table gives them (0 Shanghai, 1 Shenzhen).
 uint32_t SnapshotTypeBits(const SimStock& stock);
-// The value of a field id 0-199 for a stock: the prices, volume and amount as the market holds
-// them, fields derived from them, and a fixed value for every other id.
+// The value of a field id 0-199 for a stock, the one definition both the snapshot and the
+// field-value replies use: the prices, volume and amount as the market holds them, the order
+// book around the last price, fields derived from them (inner and outer volume, volume ratio,
+// order imbalance, five-minute rise, turnover, price-earnings ratio), and a fixed value for
+// every other id.
 float SnapshotValue(const SimStock& stock, int16_t field);
 // A named block: the shares of one industry, region or concept index. Each A share of the
 // market is in one block of 行业 and one of 地区, every third one also in one of 概念.

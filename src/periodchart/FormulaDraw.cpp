@@ -1,0 +1,379 @@
+// The value styles of an indicator's output lines, their selection dots, the shapes they share
+// with the price series, and the dispatch of a line by its style.
+#include "src/periodchart/FormulaDraw.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/formulakit/Indicator.h"
+
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/GdiClasses.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace formuladraw {
+
+namespace {
+
+constexpr float kNoValue = formulakit::kNoValue;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+COLORREF Palette(int i) {
+    return g_MyUiColor[i];
+}
+
+bool HasValue(const CExpression* e, int i) {
+    return i < e->m_nLen && e->m_pValue[i] > kNoValue;
+}
+
+// Rising and falling pens and brushes of one call: scheme entries 1 and 2.
+struct Colours {
+    CPen upPen{PS_SOLID, 1, Palette(1)};
+    CPen downPen{PS_SOLID, 1, Palette(2)};
+    CBrush upBrush{Palette(1)};
+    CBrush downBrush{Palette(2)};
+    CPen& Pen(bool up) { return up ? upPen : downPen; }
+    CBrush& Brush(bool up) { return up ? upBrush : downBrush; }
+};
+
+// A body between two rows: filled, or outlined one pixel wide.
+void Body(CDC* pDC, int x, int w, int top, int bottom, CBrush& brush, bool fill) {
+    const CRect rc(x - w, top, x + w + 1, bottom + 1);
+    if (fill)
+        pDC->FillRect(&rc, &brush);
+    else
+        pDC->FrameRect(&rc, &brush);
+}
+
+// Pen width of a line output: width codes 2..10 are pixels, others 1.
+int PenWidth(const CExpression* e) {
+    return e && e->m_nWidth >= 2 && e->m_nWidth <= 10 ? e->m_nWidth : 1;
+}
+
+COLORREF OutputColour(const CExpression* e, COLORREF fallback) {
+    return e && e->m_nColor >= 0 ? static_cast<COLORREF>(e->m_nColor) : fallback;
+}
+
+// The bars of a dot style: with a value, from the first to the last valid bar; records hits.
+template <class Fn>
+void ForEachDot(IFormulaPane& p, CExpression* e, Fn&& draw) {
+    if (!e->m_pValue) return;
+    for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
+        if (!p.BarShown(i) || i < e->m_nFirst || i > e->m_nEnd || i >= e->m_nLen ||
+            e->m_pValue[i] <= kNoValue)
+            continue;
+        const int x = p.BarX(i);
+        const int y = p.ValueY(e->m_pValue[i]);
+        draw(i, x, y);
+        p.RecordHit(e, i, x, y, y + 10);
+    }
+}
+
+int DotWidth(const CExpression* e) {
+    return e->m_nWidth >= 2 && e->m_nWidth <= 10 ? e->m_nWidth : 1;
+}
+
+// Filled circles outlined with a pen of the style (point dots and dotted dots).
+void DrawDots(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e, int penStyle) {
+    if (!pDC || !e || e->m_nWidth <= 0) return;
+    const COLORREF c = OutputColour(e, colour);
+    const int r = DotWidth(e);
+    CPen pen(penStyle, 1, c);
+    CBrush brush(c);
+    CPen* oldPen = pDC->SelectObject(&pen);
+    CBrush* oldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
+    ForEachDot(p, e, [&](int, int x, int y) {
+        CRgn inside;
+        if (inside.CreateEllipticRgn(x - r, y - r, x + r, y + r)) pDC->FillRgn(&inside, &brush);
+        pDC->Ellipse(x - r, y - r, x + r, y + r);
+    });
+    pDC->SelectObject(oldBrush);
+    pDC->SelectObject(oldPen);
+    DrawSelLine(pDC, p, e);
+}
+
+}  // namespace
+
+void IFormulaPane::RecordHit(CExpression* e, int i, int x, int y1, int y2) {
+    if (!e || !e->m_bHitTest || !e->m_pHitRec || i < 0 || i >= e->HitLen()) return;
+    e->m_pHitRec[i] = HitRecord{x, y1, y2};
+}
+
+int HalfBody(const IFormulaPane& p) {
+    return static_cast<int>(p.BarWidth() / 2.75f);
+}
+
+int SelectionStep(const IFormulaPane& p) {
+    const int n = (p.EndBar() - p.FirstBar()) / 10;
+    return n < 4 ? 4 : n;
+}
+
+// ---- shapes -------------------------------------------------------------------------------------
+
+void DrawCandle(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill) {
+    const CRect body(x - w, fill ? open : close, x + w + 1, (fill ? close : open) + 1);
+    if (fill)
+        pDC->FillRect(&body, &brush);
+    else
+        pDC->FrameRect(&body, &brush);
+    pDC->MoveTo(x, close);
+    pDC->LineTo(x, high);
+    pDC->MoveTo(x, open);
+    pDC->LineTo(x, low);
+}
+
+void DrawBar(CDC* pDC, int x, int low, int high, int close, int tick) {
+    pDC->MoveTo(x, low);
+    pDC->LineTo(x, high - 1);
+    pDC->MoveTo(x, close);
+    pDC->LineTo(x + tick, close);
+}
+
+void Polyline::To(CDC* pDC, int x, int y) {
+    if (started)
+        pDC->LineTo(x, y);
+    else
+        pDC->MoveTo(x, y);
+    started = true;
+}
+
+// ---- dispatch -----------------------------------------------------------------------------------
+
+bool DrawOutput(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
+    if (!e) return false;
+    switch (e->m_nStyle) {
+        case 1:
+            DrawLine(pDC, p, colour, e->m_pValue, e->m_nFirst, e);
+            return true;
+        case 2:
+            DrawVolumn(pDC, p, e->m_pValue, e);
+            return true;
+        case 3:
+            DrawColorStick(pDC, p, e->m_pValue, e->m_nFirst, e);
+            return true;
+        case 4:
+            DrawStick(pDC, p, colour, e->m_pValue, e->m_nFirst, e);
+            return true;
+        case 6:
+            DrawCircle(pDC, p, colour, e);
+            return true;
+        case 7:
+            DrawCrossDot(pDC, p, colour, e);
+            return true;
+        case 8:
+            DrawPointDot(pDC, p, colour, e);
+            return true;
+        case 9:
+            DrawLineStick(pDC, p, colour, e);
+            return true;
+        case 10:
+            DrawPosStick(pDC, p, e->m_pValue, e);
+            return true;
+        case 11:
+            DrawColorBar(pDC, p, e);
+            return true;
+        case 13:
+            DrawLineDot(pDC, p, colour, e);
+            return true;
+        default:
+            break;
+    }
+    using Command = void (*)(CDC*, IFormulaPane&, COLORREF, CExpression*);
+    struct Entry {
+        short style;
+        Command draw;
+    };
+    static constexpr Entry kCommands[] = {
+        {20, &DrawFunc_PolyLine},   {21, &DrawFunc_Line},    {22, &DrawFunc_KLine}, {23, &DrawFunc_StickLine},
+        {24, &DrawFunc_Band},       {25, &DrawFunc_ICon},    {26, &DrawFunc_Text},  {27, &DrawFunc_Text_Fix},
+        {28, &DrawFunc_HitTipInfo}, {29, &DrawFunc_Sign},    {30, &DrawFunc_Bmp},   {31, &DrawFunc_Gbk},
+        {33, &DrawFunc_Number_Fix}, {40, &DrawFunc_Fillrgn},
+    };
+    for (const Entry& c : kCommands) {
+        if (c.style != e->m_nStyle) continue;
+        c.draw(pDC, p, colour, e);
+        return true;
+    }
+    return false;
+}
+
+// ---- value styles ---------------------------------------------------------------------------------
+
+void DrawLine(CDC* pDC, IFormulaPane& p, COLORREF colour, const float* values, short first, CExpression* e) {
+    if (!values) return;
+    if (e && e->m_nWidth < 1) return;
+    CPen pen(PS_SOLID, PenWidth(e), OutputColour(e, colour));
+    CPen* old = pDC->SelectObject(&pen);
+    Polyline line;
+    for (int i = std::max<int>(p.FirstBar(), first); i < p.EndBar(); ++i) {
+        if (!p.BarShown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
+        const int x = p.BarX(i);
+        const int y = p.ValueY(values[i]);
+        line.To(pDC, x, y);
+        p.RecordHit(e, i, x, y, y + 10);
+    }
+    pDC->SelectObject(old);
+    DrawSelLine(pDC, p, e);
+}
+
+void DrawVolumn(CDC* pDC, IFormulaPane& p, const float* values, CExpression* e) {
+    if (!values || !p.HasBars() || p.MetalsContract()) return;
+    Colours c;
+    const int w = HalfBody(p);
+    const int bottom = p.PaneRect().bottom;
+    for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
+        BarPrices bar;
+        if (!p.BarShown(i) || (e && i >= e->m_nLen) || !p.Bar(i, bar)) continue;
+        const int x = p.BarX(i);
+        const int y = p.ValueY(values[i]);
+        const bool falling = bar.open > bar.close;
+        Body(pDC, x, w, y, bottom - 1, c.Brush(!falling), falling);
+        p.RecordHit(e, i, x, y, bottom);
+    }
+    DrawSelLine(pDC, p, e);
+}
+
+void DrawColorStick(CDC* pDC, IFormulaPane& p, const float* values, short first, CExpression* e) {
+    if (!values) return;
+    Colours c;
+    CPen* old = pDC->SelectObject(&c.upPen);
+    const int zero = p.ValueY(0);
+    for (int i = std::max<int>(p.FirstBar(), first); i < p.EndBar(); ++i) {
+        if (!p.BarShown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
+        const int x = p.BarX(i);
+        const int y = p.ValueY(values[i]);
+        pDC->SelectObject(&c.Pen(values[i] > 0));
+        pDC->MoveTo(x, y);
+        pDC->LineTo(x, zero);
+        p.RecordHit(e, i, x, y, y + 10);
+    }
+    pDC->SelectObject(old);
+    DrawSelLine(pDC, p, e);
+}
+
+void DrawStick(CDC* pDC, IFormulaPane& p, COLORREF colour, const float* values, short first, CExpression* e) {
+    if (!values) return;
+    CPen pen(PS_SOLID, 1, colour);
+    CPen* old = pDC->SelectObject(&pen);
+    const int zero = p.ValueY(0);
+    for (int i = std::max<int>(p.FirstBar(), first); i < p.EndBar(); ++i) {
+        if (!p.BarShown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
+        const int x = p.BarX(i);
+        const int y = p.ValueY(values[i]);
+        pDC->MoveTo(x, y);
+        pDC->LineTo(x, zero);
+        p.RecordHit(e, i, x, y, y + 10);
+    }
+    pDC->SelectObject(old);
+    DrawSelLine(pDC, p, e);
+}
+
+void DrawCircle(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
+    if (!e || !pDC || !e->m_pValue || e->m_nWidth <= 0) return;
+    const int r = e->m_nWidth >= 2 && e->m_nWidth <= 10 ? e->m_nWidth : 3;
+    CPen pen(PS_SOLID, 1, OutputColour(e, colour));
+    CPen* oldPen = pDC->SelectObject(&pen);
+    // CIRCLEDOT circles are hollow.
+    CBrush* oldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
+    for (int i = std::max<int>(p.FirstBar(), e->m_nFirst); i < p.EndBar(); ++i) {
+        if (!p.BarShown(i) || i > e->m_nEnd || !HasValue(e, i)) continue;
+        const int x = p.BarX(i);
+        const int y = p.ValueY(e->m_pValue[i]);
+        pDC->Ellipse(x - r, y - r, x + r, y + r);
+        p.RecordHit(e, i, x, y, y + 10);
+    }
+    pDC->SelectObject(oldBrush);
+    pDC->SelectObject(oldPen);
+    DrawSelLine(pDC, p, e);
+}
+
+void DrawCrossDot(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
+    if (!pDC || !e || e->m_nWidth <= 0) return;
+    CPen pen(PS_SOLID, DotWidth(e), OutputColour(e, colour));
+    CPen* old = pDC->SelectObject(&pen);
+    ForEachDot(p, e, [pDC](int, int x, int y) {
+        pDC->MoveTo(x - 3, y - 3);
+        pDC->LineTo(x + 3, y + 3);
+        pDC->MoveTo(x + 3, y - 3);
+        pDC->LineTo(x - 3, y + 3);
+    });
+    pDC->SelectObject(old);
+    DrawSelLine(pDC, p, e);
+}
+
+void DrawPointDot(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
+    DrawDots(pDC, p, colour, e, PS_SOLID);
+}
+
+void DrawLineDot(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
+    DrawDots(pDC, p, colour, e, PS_DOT);
+}
+
+void DrawLineStick(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
+    if (!pDC || !e || e->m_nWidth <= 0) return;
+    CPen pen(PS_SOLID, DotWidth(e), OutputColour(e, colour));
+    CPen* old = pDC->SelectObject(&pen);
+    const int zero = p.ValueY(0);
+    bool previous = false;
+    CPoint last;
+    ForEachDot(p, e, [&](int, int x, int y) {
+        pDC->MoveTo(x, zero);
+        pDC->LineTo(x, y);
+        if (previous) {
+            pDC->MoveTo(last);
+            pDC->LineTo(x, y);
+        }
+        last = CPoint(x, y);
+        previous = true;
+    });
+    pDC->SelectObject(old);
+    DrawSelLine(pDC, p, e);
+}
+
+void DrawPosStick(CDC* pDC, IFormulaPane& p, const float* values, CExpression* e) {
+    if (!values || !p.HasBars()) return;
+    CBrush green(RGB(0, 128, 0));
+    CBrush blue(RGB(0, 0, 255));
+    CBrush yellow(RGB(255, 255, 0));
+    CBrush red(RGB(255, 0, 0));
+    const int w = HalfBody(p);
+    const int bottom = p.PaneRect().bottom;
+    for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
+        if (!p.BarShown(i) || (e && i >= e->m_nLen)) continue;
+        const float v = values[i];
+        CBrush& band = v >= 0 && v <= 25   ? green
+                       : v > 25 && v <= 50 ? blue
+                       : v > 50 && v <= 75 ? yellow
+                                           : red;
+        Body(pDC, p.BarX(i), w, p.ValueY(v), bottom - 1, band, true);
+    }
+}
+
+void DrawColorBar(CDC* pDC, IFormulaPane& p, CExpression* e) {
+    if (!pDC || !e || !e->m_pValue) return;
+    CBrush up(Palette(1));
+    CBrush down(Palette(2));
+    const int w = HalfBody(p);
+    const int zero = p.ValueY(0);
+    ForEachDot(p, e, [&](int i, int x, int y) {
+        const bool above = e->m_pValue[i] > 0;
+        const CRect rc(x - w, above ? y : zero, x + w + 1, above ? zero : y);
+        pDC->FillRect(&rc, above ? &up : &down);
+    });
+    DrawSelLine(pDC, p, e);
+}
+
+void DrawSelLine(CDC* pDC, IFormulaPane& p, CExpression* e) {
+    if (!e || e->m_bSelected != 1 || !e->m_pValue || !e->m_pHitRec) return;
+    CPen white(PS_SOLID, 5, kWhite);
+    CPen* old = pDC->SelectObject(&white);
+    const int n = SelectionStep(p);
+    for (int i = std::max<int>(p.FirstBar(), 0); i < p.EndBar(); ++i) {
+        if (!p.BarShown(i) || i % n != 1 || !HasValue(e, i) || i >= e->HitLen()) continue;
+        pDC->MoveTo(e->m_pHitRec[i].x, e->m_pHitRec[i].top);
+        pDC->LineTo(e->m_pHitRec[i].x, e->m_pHitRec[i].top);
+    }
+    pDC->SelectObject(old);
+}
+
+}  // namespace formuladraw

@@ -1,0 +1,142 @@
+#pragma once
+// How a chart pane draws an indicator's output lines: the value styles 1 to 13 (line, volume
+// bars, red/green sticks, sticks, circles, cross dots, point dots, line-and-stick, position bars,
+// up/down bars, dotted dots) with their selection dots, and the formula drawing commands 20 to 40
+// (PLOYLINE ... FILLRGN) from what the formula engine left in the line. One implementation for
+// every pane that shows formula outputs: the K-line pane and the intraday price pane.
+//
+// A caller implements IFormulaPane for its pane and provides:
+//   - the bar window: FirstBar() .. EndBar() (end excluded) and BarShown(i), whether bar i is
+//     inside the pane's series (0 <= i < count);
+//   - coordinates: BarX(i), the column of bar i; ValueY(v), the clamped pixel row of a value;
+//     PaneRect(), the pane rectangle; BarWidth(), pixels per bar; ChartWidth() and TextRight(),
+//     the chart's width and the right edge that DRAWTEXT may not cross;
+//   - the value scale ScaleMax()/ScaleMin() and SetScale (DRAWTEXT_FIX and DRAWNUMBER repair a
+//     0..0 scale);
+//   - the pane's bars through Bar(i, prices) (volume colours, position bars) and
+//     HasBars(); MetalsContract() (no volume bars for precious-metals contracts);
+//   - text: TextFont() (the 12-pixel song font, may be null) and LineHeight() (the large-font
+//     line height that keeps numbers inside the pane);
+//   - DrawIcon(pDC, image, topLeft): image (from 0) of the formula icon strip, transparent;
+//   - Tips(): the indicator's tip records whose rectangles DRAWHITTIP fills (may be null);
+//   - RecordHit: the hit-record sink; the default writes the line's own hit records;
+//   - for DRAWSIGN: SignFont() (the K-line pane's 12-pixel Arial font), DrawMark(pDC, image,
+//     topLeft), an image of the pane's 16-pixel mark strip (11 entry, 12 exit, 13 turning
+//     price), and ReferencePrice(), the row of the final mark. Their defaults: the text font,
+//     no marks, 0.
+// Colours 1 and 2 of the scheme (g_MyUiColor) draw rising and falling parts.
+// User-interface thread only.
+#include "platform/core/Collections.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/WinDef.h"
+
+class CBrush;
+class CDC;
+class CFont;
+class CExpression;
+struct tagHisTechInfoFile;
+
+namespace formuladraw {
+
+struct BarPrices {
+    float open = 0;
+    float high = 0;
+    float low = 0;
+    float close = 0;
+};
+
+using TipRecords = CArray<tagHisTechInfoFile, const tagHisTechInfoFile&>;
+
+class IFormulaPane {
+public:
+    virtual ~IFormulaPane() = default;
+
+    virtual int FirstBar() const = 0;
+    virtual int EndBar() const = 0;
+    virtual bool BarShown(int i) const = 0;
+    virtual int BarX(int i) const = 0;
+    virtual int ValueY(float value) const = 0;
+    virtual CRect PaneRect() const = 0;
+    virtual float BarWidth() const = 0;
+    virtual int ChartWidth() const = 0;
+    virtual int TextRight() const = 0;
+
+    virtual float ScaleMax() const = 0;
+    virtual float ScaleMin() const = 0;
+    virtual void SetScale(float maximum, float minimum) = 0;
+
+    virtual bool HasBars() const = 0;
+    virtual bool Bar(int i, BarPrices& prices) const = 0;
+    virtual bool MetalsContract() const = 0;
+
+    virtual CFont* TextFont() const = 0;
+    virtual int LineHeight() const = 0;
+    virtual void DrawIcon(CDC* pDC, int image, CPoint topLeft) = 0;
+    virtual TipRecords* Tips() = 0;
+
+    // Stores bar i's hit position (x, y1, y2) in the line when it keeps hit positions.
+    virtual void RecordHit(CExpression* line, int i, int x, int y1, int y2);
+
+    virtual CFont* SignFont() const { return TextFont(); }
+    virtual void DrawMark(CDC*, int, CPoint) {}
+    virtual float ReferencePrice() const { return 0; }
+};
+
+// Half the body width of a candle or bar: pixels per bar / 2.75.
+int HalfBody(const IFormulaPane& pane);
+// Selection dots fall on the shown bars i with i mod step = 1: a tenth of the shown bars, at
+// least 4.
+int SelectionStep(const IFormulaPane& pane);
+
+// A candle at column x with half body width w and the rows of its prices: the body between
+// open and close filled (fill) or outlined with the brush, then the shadows with the selected
+// pen from the close up to the high and from the open down to the low.
+void DrawCandle(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill);
+// A bar from the low's row up to the high's (that row left out) and the close tick to its right.
+void DrawBar(CDC* pDC, int x, int low, int high, int close, int tick);
+// Joins points in order: a move to the first, lines to the others.
+struct Polyline {
+    bool started = false;
+    void To(CDC* pDC, int x, int y);
+};
+
+// Draws one output by its style in the line colour; false for a style drawn elsewhere (5, the
+// line-break boxes) or not at all.
+bool DrawOutput(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+
+// ---- value styles ----
+void DrawLine(CDC* pDC, IFormulaPane& pane, COLORREF colour, const float* values, short first,
+              CExpression* line);
+void DrawVolumn(CDC* pDC, IFormulaPane& pane, const float* values, CExpression* line);
+void DrawColorStick(CDC* pDC, IFormulaPane& pane, const float* values, short first, CExpression* line);
+void DrawStick(CDC* pDC, IFormulaPane& pane, COLORREF colour, const float* values, short first,
+               CExpression* line);
+void DrawCircle(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawCrossDot(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawPointDot(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawLineDot(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawLineStick(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawPosStick(CDC* pDC, IFormulaPane& pane, const float* values, CExpression* line);
+void DrawColorBar(CDC* pDC, IFormulaPane& pane, CExpression* line);
+// White dots at the recorded hit positions of every step-th bar of a selected line.
+void DrawSelLine(CDC* pDC, IFormulaPane& pane, CExpression* line);
+
+// ---- drawing commands ----
+void DrawFunc_PolyLine(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_Line(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_KLine(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_StickLine(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_Band(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_ICon(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_Text(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_Text_Fix(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_Number_Fix(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_HitTipInfo(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+// The trade sign: headline, turning-price tag, entry and exit marks with their tip rectangles,
+// and the final mark.
+void DrawFunc_Sign(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_Bmp(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_Gbk(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+void DrawFunc_Fillrgn(CDC* pDC, IFormulaPane& pane, COLORREF colour, CExpression* line);
+
+}  // namespace formuladraw

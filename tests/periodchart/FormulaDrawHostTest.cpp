@@ -1,0 +1,142 @@
+// The shared formula drawing over a host that is not the K-line pane: everything it draws comes
+// from the host's columns, rows, bars, icons and hit sink, so another chart pane draws the same
+// outputs through the same routines.
+#include "PaneTestSupport.h"
+
+#include "src/periodchart/FormulaDraw.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/UiColor.h"
+#include "src/formulakit/Indicator.h"
+
+#include "platform/display/Headless.h"
+#include "platform/gdi/DcRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+using namespace panetest;
+using platform::DrawKind;
+
+namespace {
+
+// Ten bars, bar i at column 100 + 7 i, value v at row 300 - 2 v; bars 0 and 1 lie outside the
+// host's series; opens above closes on odd bars.
+class Host : public formuladraw::IFormulaPane {
+public:
+    int FirstBar() const override { return 0; }
+    int EndBar() const override { return 10; }
+    bool BarShown(int i) const override { return i >= 2 && i < 10; }
+    int BarX(int i) const override { return 100 + 7 * i; }
+    int ValueY(float v) const override { return 300 - static_cast<int>(2 * v); }
+    CRect PaneRect() const override { return CRect(90, 100, 190, 310); }
+    float BarWidth() const override { return 11; }
+    int ChartWidth() const override { return 100; }
+    int TextRight() const override { return 190; }
+    float ScaleMax() const override { return max; }
+    float ScaleMin() const override { return min; }
+    void SetScale(float maximum, float minimum) override {
+        max = maximum;
+        min = minimum;
+    }
+    bool HasBars() const override { return true; }
+    bool Bar(int i, formuladraw::BarPrices& p) const override {
+        p = formuladraw::BarPrices{i % 2 ? 12.0f : 10.0f, 13, 9, i % 2 ? 10.0f : 12.0f};
+        return BarShown(i);
+    }
+    bool MetalsContract() const override { return metals; }
+    CFont* TextFont() const override { return nullptr; }
+    int LineHeight() const override { return 12; }
+    void DrawIcon(CDC*, int image, CPoint at) override { icons.emplace_back(image, at.x, at.y); }
+    formuladraw::TipRecords* Tips() override { return &tips; }
+    void RecordHit(CExpression*, int i, int x, int y1, int y2) override { hits.push_back({i, x, y1, y2}); }
+
+    float max = 100;
+    float min = 0;
+    bool metals = false;
+    std::vector<std::tuple<int, int, int>> icons;
+    std::vector<std::vector<int>> hits;
+    formuladraw::TipRecords tips;
+};
+
+class FormulaDrawHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::display::InstallHeadless();
+        g_MyGetDefaultUiColor(g_MyUiColor);
+        g_MyUiColor[1] = RGB(255, 0, 0);
+        g_MyUiColor[2] = RGB(0, 255, 0);
+        canvas = std::make_unique<Canvas>(200, 320, RGB(0, 0, 0));
+        canvas->dc.SetRecorder(rec);
+    }
+    CExpression* Line(short style, std::vector<float> values, std::vector<DrawRecord> records = {}) {
+        values.resize(10, 0);
+        records.resize(10, DrawRecord{0, 0, 0, 0});
+        ind.reset(MakeIndicator("H", {{style, values, records}}));
+        return ind->m_arExp[0];
+    }
+    Host host;
+    std::shared_ptr<platform::DcRecorder> rec = std::make_shared<platform::DcRecorder>();
+    std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<CIndicator> ind;
+};
+
+TEST_F(FormulaDrawHostTest, ALineFollowsTheHostsColumnsRowsAndSeriesAndHitsGoToItsSink) {
+    CExpression* e = Line(1, {1, 2, 3, 4, formulakit::kNoValue, 6, 7, 8, 9, 10});
+    ASSERT_TRUE(formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e));
+    const auto lines = rec->CallsOf(DrawKind::Line);
+    ASSERT_FALSE(lines.empty());
+    // The first point is bar 2 (bars 0 and 1 are outside the series); bar 4 has no value.
+    EXPECT_EQ(lines[0].points[0].x, 114);
+    EXPECT_EQ(lines[0].points[0].y, 294);
+    ASSERT_EQ(host.hits.size(), 7u);
+    EXPECT_EQ(host.hits[0], (std::vector<int>{2, 114, 294, 304}));
+    EXPECT_EQ(host.hits[2][0], 5);
+    EXPECT_EQ(lines.back().points.back().x, 163);
+    EXPECT_EQ(lines.back().points.back().y, 280);
+}
+
+TEST_F(FormulaDrawHostTest, VolumeBarsTakeTheHostsBarsAndNoneForAMetalsContract) {
+    CExpression* e = Line(2, std::vector<float>(10, 20));
+    formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e);
+    // Rising bars (even) are framed in colour 1, falling ones (odd) filled in colour 2, from the
+    // value's row to the pane bottom; half width 11 / 2.75 = 4.
+    const auto frames = rec->CallsOf(DrawKind::FrameRect);
+    const auto fills = rec->CallsOf(DrawKind::FillRect);
+    ASSERT_EQ(frames.size(), 4u);
+    ASSERT_EQ(fills.size(), 4u);
+    EXPECT_EQ(frames[0].brushColor, RGB(255, 0, 0));
+    EXPECT_EQ(fills[0].brushColor, RGB(0, 255, 0));
+    EXPECT_EQ(frames[0].rect.left, 114 - 4);
+    EXPECT_EQ(frames[0].rect.right, 114 + 5);
+    EXPECT_EQ(frames[0].rect.top, 260);
+    EXPECT_EQ(frames[0].rect.bottom, 310);
+    rec->Clear();
+    host.metals = true;
+    formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e);
+    EXPECT_EQ(rec->Size(), 0u);
+}
+
+TEST_F(FormulaDrawHostTest, IconsComeFromTheHostsStrip) {
+    // DRAWICON number 3 at bar 5, price 10: image 2 with its top-left at (x - 9, row).
+    CExpression* e = Line(25, {0, 0, 0, 0, 0, 1}, {{}, {}, {}, {}, {}, {10, 0, 0, 0}});
+    const int16_t type = 3;
+    std::memcpy(e->m_DrawParam, &type, sizeof type);
+    formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e);
+    ASSERT_EQ(host.icons.size(), 1u);
+    EXPECT_EQ(host.icons[0], std::make_tuple(2, 135 - 9, 280));
+}
+
+TEST_F(FormulaDrawHostTest, StylesDrawnElsewhereOrNowhereAreRefused) {
+    for (short style : {0, 5, 12, 32, 34, 41}) {
+        SCOPED_TRACE(style);
+        CExpression* e = Line(style, std::vector<float>(10, 1));
+        EXPECT_FALSE(formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The value bar: the texts of a bar's rows, its creation over the main frame, repaints only on
+// change, and pictures of both forms.
+#include "PaneTestSupport.h"
+
+#include "src/periodchart/ValueBar.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/UiColor.h"
+
+#include "ShellhostTest.h"
+
+#include "platform/afx/Frame.h"
+#include "platform/display/Headless.h"
+#include "platform/gdi/Dc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+using namespace periodtest;
+namespace hl = platform::display::headless;
+
+namespace {
+
+std::string Text(const CString& gbk) {
+    return gbk.GetString();
+}
+
+class ValueBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::display::InstallHeadless();
+        g_MyGetDefaultUiColor(g_MyUiColor);
+    }
+    void TearDown() override {
+        if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
+        frame = nullptr;
+        g_Skinshell = nullptr;
+        delete g_MypWndValueBar;
+        g_MypWndValueBar = nullptr;
+        hl::DestroyThreadWindows();
+    }
+    CFrameWnd* frame = nullptr;
+};
+
+TEST_F(ValueBarTest, RowTexts) {
+    struct Case {
+        const char* what;
+        int mode;
+        float reference;
+        int handUnit, bond;
+        CHisDay bar;
+        int row;
+        const char* text;
+    };
+    const CHisDay plain = FullBar(20000229, 10, 11, 9, 10.5f, 10, 123456789, 123456789, 5000);
+    const Case cases[] = {
+        {"a leap day's weekday", 101, 0, 0, 0, plain, 0, "2000/02/29/二"},
+        {"month 13: no weekday", 101, 0, 0, 0, FullBar(20001301, 10, 11, 9, 10, 10, 0, 0, 0), 0,
+         "2000/13/01"},
+        {"minute bars: yy/mm/dd:hh", 106, 0, 0, 0,
+         FullBar(static_cast<LONG>(2403151030u), 10, 11, 9, 10, 10, 0, 0, 0), 0, "03/15/10:30"},
+        {"open against the previous close", 101, 0, 0, 0, FullBar(20230103, 10.5f, 11, 9, 10, 10, 0, 0, 0), 1,
+         "10.50(5.00%)"},
+        {"no previous close nor reference: the own open", 101, 0, 0, 0,
+         FullBar(20230103, 10.5f, 11, 9, 10, 0, 0, 0, 0), 1, "10.50(0.00%)"},
+        {"the stored reference without a previous close", 101, 10, 0, 0,
+         FullBar(20230103, 10.5f, 11, 9, 10, 0, 0, 0, 0), 1, "10.50(5.00%)"},
+        {"change", 101, 0, 0, 0, plain, 5, "0.50(5.00%)"},
+        {"amplitude", 101, 0, 0, 0, plain, 6, "20.00%"},
+        {"hands", 101, 0, 0, 0, plain, 7, "123.46万手"},
+        {"hand-unit shares", 101, 0, 1, 0, plain, 7, "1.23亿股"},
+        {"bond", 101, 0, 0, 1, FullBar(20230103, 10, 11, 9, 10, 10, 12345, 0, 0), 7, "1235"},
+        {"few hands", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 5000, 0, 0), 7, "50手"},
+        {"amount in hundred millions", 101, 0, 0, 0, plain, 8, "1.23亿"},
+        {"amount in ten thousands", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 12345600, 0), 8,
+         "1234.56万"},
+        {"turnover", 101, 0, 0, 0, plain, 9, "246.91%"},
+        {"float shares in ten thousands", 101, 0, 0, 0, plain, 10, "5000.00万"},
+        {"float shares in hundred millions", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 0, 25000),
+         10, "2.50亿"},
+        {"float shares of 0.04: no turnover", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 0, 0.04f),
+         9, "－"},
+        {"float shares of 0.04: none", 101, 0, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 0, 0.04f), 10,
+         "－"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto rows = periodchart::BarValueRows(c.mode, c.reference, 0, c.handUnit, c.bond, c.bar);
+        EXPECT_EQ(Text(rows[static_cast<size_t>(c.row)].text), c.text);
+    }
+    // Prices are coloured against the reference: rising, falling, unchanged.
+    const auto rows =
+        periodchart::BarValueRows(101, 0, 1, 0, 0, FullBar(20230103, 10, 11, 9, 10, 10, 0, 0, 0));
+    EXPECT_EQ(rows[1].colour, g_MyUiColor[5]);
+    EXPECT_EQ(rows[2].colour, g_MyUiColor[3]);
+    EXPECT_EQ(rows[3].colour, g_MyUiColor[4]);
+    EXPECT_EQ(rows[3].price, 9.0f);
+    EXPECT_EQ(Text(rows[1].text), "10.000(0.00%)");
+}
+
+TEST_F(ValueBarTest, CreatedOnceOverTheMainFrameFloatingOnly) {
+    frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400)));
+    g_Skinshell = frame;
+    CValueBar* bar = g_MyCreateWndValueBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(g_MyCreateWndValueBar(), bar);
+    ASSERT_TRUE(bar->GetSafeHwnd());
+    EXPECT_EQ(bar->GetDlgCtrlID(), 3007);
+    EXPECT_EQ(bar->GetDockStyle(), 0u);
+    EXPECT_EQ(bar->GetBarStyle() & 0xFFFF, 0x1442u);
+    CString text;
+    bar->GetWindowText(text);
+    EXPECT_EQ(Text(text), "查价");
+    EXPECT_FALSE(bar->IsVisible());
+    // The fixed size is the template's until the title line sets another.
+    EXPECT_GT(bar->GetSize().cx, 0);
+    EXPECT_EQ(bar->CalcDynamicLayout(0, 0), bar->GetSize());
+    EXPECT_EQ(bar->GetMaxX(1, 1, CHisDay{}), 20);
+    bar->Relayout(130, 150, "浦发银行", 1, kStock);
+    EXPECT_EQ(bar->GetSize(), CSize(130, 150));
+    EXPECT_EQ(Text(bar->GetCaption()), "浦发银行");
+    EXPECT_TRUE(bar->IsVisible());
+    bar->Hide();
+    EXPECT_FALSE(bar->IsVisible());
+}
+
+// A value bar counting its paints.
+class CountingBar : public CValueBar {
+public:
+    int paints = 0;
+
+protected:
+    void OnPaint() override {
+        ++paints;
+        CValueBar::OnPaint();
+    }
+};
+
+TEST_F(ValueBarTest, RepaintsOnlyWhenAValueChanged) {
+    shelltest::HostWnd host;
+    ASSERT_TRUE(host.Make(RECT{0, 0, 200, 220}));
+    CountingBar bar;
+    ASSERT_TRUE(
+        bar.Create(&host, periodchart::IDD_VALUE_BAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, 3007, FALSE));
+    bar.MoveWindow(0, 0, 150, 200);
+    hl::PumpPending();
+    const CHisDay day = FullBar(20230103, 10, 11, 9, 10.5f, 10, 1000, 10000, 50);
+    bar.CheckValue(short{101}, 10, 2, 0, 0, 0, day);
+    const int after = bar.paints;
+    EXPECT_GT(after, 0);
+    bar.CheckValue(short{101}, 10, 2, 0, 0, 0, day);
+    EXPECT_EQ(bar.paints, after);
+    CHisDay other = day;
+    other.m_dwRiseFall = 1;  // any byte of the bar counts
+    bar.CheckValue(short{101}, 10, 2, 0, 0, 0, other);
+    EXPECT_EQ(bar.paints, after + 1);
+    bar.CheckValue(short{101}, 10, 3, 0, 0, 0, other);  // the finance value too
+    EXPECT_EQ(bar.paints, after + 2);
+    bar.DestroyWindow();
+}
+
+TEST_F(ValueBarTest, PicturesOfBothForms) {
+    shelltest::TestChildView view;
+    view.CreateFonts();
+    {
+        // The metrics the child view measures when it is first sized.
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* old = dc.SelectObject(&view.m_fontSys1);
+        const CSize wide = dc.GetTextExtent("测试");
+        dc.SelectObject(&view.m_fontSys2);
+        const CSize digit = dc.GetTextExtent("0");
+        dc.SelectObject(old);
+        view.m_nCharWidth = std::max<int>((wide.cx + 3) / 4, digit.cx);
+        view.m_nCharHeight = std::max<int>(wide.cy, digit.cy);
+    }
+    shelltest::HostWnd host;
+    ASSERT_TRUE(host.Make(RECT{0, 0, 170, 200}));
+    CValueBar bar;
+    bar.m_pChildView = &view;
+    ASSERT_TRUE(
+        bar.Create(&host, periodchart::IDD_VALUE_BAR, WS_CHILD | WS_VISIBLE | CBRS_LEFT, 3007, FALSE));
+    const int width = view.m_nCharWidth * 20 + 4;
+    const int height = view.m_nCharHeight * 11 + 11;
+    bar.MoveWindow(0, 0, width, height);
+    hl::PumpPending();
+    const CHisDay day = FullBar(20000229, 10.1f, 10.8f, 9.9f, 10.5f, 10.2f, 123456789, 1.3e9f, 52000);
+    bar.CheckValue(101, 10.2f, 0, 0, 0, 0, &day);
+    hl::PumpPending();
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "value_bar_day.png").string()));
+    Minute m{};
+    m.fPrice = 10.6f;
+    m.fAvgPrice = 10.4f;
+    m.fMinVolume = 35000;
+    m.fStrength = -1.25f;
+    m.fValueA = 63.5f;
+    bar.CheckValue(6, 10.5f, 0, 0, 0, 0, short{30}, &m);
+    hl::PumpPending();
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "value_bar_minute.png").string()));
+    bar.DestroyWindow();
+}
+
+}  // namespace
