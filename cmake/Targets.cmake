@@ -2,8 +2,10 @@
 #
 #   mk_library(<name> STATIC|SHARED|MODULE [DIR <dir>] [SOURCES ...] [LINKS ...] [PRIVATE_LINKS ...])
 #     Sources default to every *.cpp / *.c in DIR (the calling folder when omitted).
-#   mk_test(<name> [DIR <dir>] [SOURCES ...] [LINKS ...])
+#   mk_test(<name> [DIR <dir>] [SOURCES ...] [LINKS ...] [SEPARATE <File> ...])
 #     A GoogleTest executable registered with CTest; sources default to the calling folder.
+#     The suite compiles in unity batches (see MK_UNITY_TESTS); a file named in SEPARATE (File
+#     for File.cpp) compiles on its own.
 #     When MK_TEST_SUITES is set (a sanitizer build), only the suites it names are declared;
 #     an entry "<suite>:<File>,<File>" builds only those test files of the suite (File for
 #     File.cpp) with its support files (every source whose name does not end in "Test").
@@ -62,19 +64,19 @@ endfunction()
 
 # Test suites compile in batches of their sources (unity build): a batch parses GoogleTest and
 # the headers its files share once instead of once per file, which is most of a test file's
-# compile time. Files of one batch share a translation unit, so two files of a suite may not
-# both define a helper of the same name in their anonymous namespaces; a suite whose files
-# do (the compiler says "redefinition"), or whose batches draw GCC's -Wsubobject-linkage (a
-# fixture in an anonymous namespace: the warning takes every batched file for a header), is
-# listed in MK_UNITY_SEPARATE and compiles file by file. -DMK_UNITY_TESTS=OFF batches no suite.
-# Off for now: about half of the suites still have such clashes (the list below is not complete).
-option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" OFF)
-set(MK_UNITY_BATCH 8)
-set(MK_UNITY_SEPARATE test_appstate test_blocksets test_datalink test_duilib test_legacyctl test_periodchart
-  test_platform_core test_platform_ui test_quotepanels test_quotesim)
+# compile time. Small batches keep both cores of a CI machine busy to the end of the build.
+# Files of one suite may share a translation unit, so no two files of a suite may define
+# same-named helpers in their anonymous namespaces (or static functions, or file-level macros
+# left defined); when they do, the compiler says "redefinition". Rename one of the helpers, or
+# name the file in the suite's SEPARATE list (mk_test) so it compiles on its own.
+# GCC's -Wsubobject-linkage takes every batched file for a header, so it is off in batches.
+# -DMK_UNITY_TESTS=OFF compiles every test file on its own; -DMK_UNITY_BATCH=0 puts each
+# whole suite in one batch (that shows every clash at once).
+option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" ON)
+set(MK_UNITY_BATCH 6 CACHE STRING "Test files per unity batch (0: the whole suite)")
 
 function(mk_test name)
-  cmake_parse_arguments(ARG "" "DIR" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "SOURCES;LINKS;SEPARATE" ${ARGN})
   if(NOT MK_BUILD_TESTS)
     return()
   endif()
@@ -93,6 +95,11 @@ function(mk_test name)
   if(NOT ARG_SOURCES)
     mk_collect_sources(ARG_SOURCES ${ARG_DIR})
   endif()
+  foreach(stem IN LISTS ARG_SEPARATE)
+    if(NOT ARG_SOURCES MATCHES "/${stem}\\.c")
+      message(FATAL_ERROR "${name}: SEPARATE names ${stem}, which is not one of its files")
+    endif()
+  endforeach()
   foreach(link IN LISTS ARG_LINKS)
     if(TARGET ${link})
       get_target_property(fixture_sources ${link} MK_FIXTURE_SOURCES)
@@ -118,8 +125,15 @@ function(mk_test name)
   add_executable(${name} ${ARG_SOURCES})
   mk_apply_flags(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} mk_test_support GTest::gtest GTest::gmock)
-  if(MK_UNITY_TESTS AND NOT name IN_LIST MK_UNITY_SEPARATE)
+  if(MK_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MK_UNITY_BATCH})
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    foreach(src IN LISTS ARG_SOURCES)
+      get_filename_component(stem ${src} NAME_WE)
+      if(stem IN_LIST ARG_SEPARATE)
+        set_source_files_properties(${src} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES
