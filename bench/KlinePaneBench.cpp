@@ -1,6 +1,6 @@
-// The K-line chart's panes at 1600 x 900: 1,000 day bars as candles with three moving averages,
-// a volume pane and a MACD pane (the indicators' values computed first), each pane painted by
-// its drawing pass into one memory context as the controller paints them, beside a bare
+// The K-line chart at 1600 x 900: 1,000 day bars as candles with three moving averages, a volume
+// pane and a MACD pane (the indicators' values computed first), painted by the controller's Draw
+// (the panes' drawing passes, the date strip and the tags) into one memory context, beside a bare
 // Cairo/Pango drawing of the same rectangles, lines, dots and texts (the calls of one recorded
 // frame replayed straight onto an image surface). And one cursor move: the cross-hair erased and
 // drawn again in the three panes and the three title lines redrawn through memory contexts.
@@ -90,6 +90,9 @@ struct World {
         stock->Init();
         g_MyInsetStock(stock);
         view.CreateFonts();
+        // The metrics the child view measures when it is first sized.
+        view.m_nCharWidth = view.m_nDigitWidth = 7;
+        view.m_nCharHeight = view.m_nDigitHeight = 14;
         CModule::m_pChildView = &view;
 
         CHisQuotes& q = *chart;
@@ -146,28 +149,27 @@ struct World {
         macd->m_arExp.Add(Output(1, dea));
         macd->m_arExp.Add(Output(3, bar));
 
-        const CRect rects[] = {CRect(0, 0, kWidth - 60, 500), CRect(0, 500, kWidth - 60, 700),
-                               CRect(0, 700, kWidth - 60, kHeight)};
         CIndicator* inds[] = {ma, vol, macd};
+        const int weights[] = {500, 200, 200};
         for (int k = 0; k < 3; ++k) {
             auto* pane = new CHisChartModule;
             pane->m_pHisQuotes = &q;
             pane->m_bMainChart = k == 0;
             pane->m_pInd = inds[k];
-            pane->Size(rects[k]);
-            pane->MakeMaxMin();
+            pane->m_nHeight = weights[k];
             q.m_arrChart.Add(pane);
             panes.push_back(pane);
         }
+        q.m_nLoadEnd = kBars;  // the date strip labels loaded bars
+        q.Size(CRect(0, 0, kWidth, kHeight));
+        for (CHisChartModule* pane : panes) pane->MakeMaxMin();
         frame.CreateCompatibleDC(nullptr);
         bitmap.CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
         frame.SelectObject(&bitmap);
     }
 
-    // The panes one after the other, as the controller paints them.
-    void Paint(CDC* dc) {
-        for (CHisChartModule* pane : panes) pane->Draw(dc, 1);
-    }
+    // The whole chart through the controller: panes, date strip, tags.
+    void Paint(CDC* dc) { chart->Draw(dc, 1); }
 };
 
 World& TheWorld() {
@@ -270,24 +272,11 @@ BENCHMARK(BM_BareCairoFrame)->Unit(benchmark::kMillisecond);
 
 void CursorMove(World& w, short to) {
     CHisQuotes& q = *w.chart;
-    for (CHisChartModule* pane : w.panes) pane->DrawCheckLine(&w.frame, q.m_nCursorPos, q.m_nCursorY);
+    q.DrawCheckLine(&w.frame);
     q.m_nCursorPos = to;
     q.m_nCursorY = 100 + to % 300;
-    for (CHisChartModule* pane : w.panes) pane->DrawCheckLine(&w.frame, to, q.m_nCursorY);
-    for (CHisChartModule* pane : w.panes) {
-        const CRect& rc = pane->m_rect;
-        const int height = w.view.m_nDigitHeight + 2;
-        CDC mem;
-        mem.CreateCompatibleDC(&w.frame);
-        CBitmap strip;
-        strip.CreateCompatibleBitmap(&w.frame, kWidth, height);
-        CBitmap* old = mem.SelectObject(&strip);
-        mem.SetViewportOrg(0, -rc.top);
-        pane->DrawCheck(&mem, to, 1);
-        mem.SetViewportOrg(0, 0);
-        w.frame.BitBlt(0, rc.top, kWidth, height, &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(old);
-    }
+    q.DrawCheckLine(&w.frame);
+    q.DrawCheck(&w.frame);
 }
 
 void BM_CursorMove(benchmark::State& state) {

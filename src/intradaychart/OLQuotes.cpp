@@ -141,6 +141,14 @@ COLQuotes::COLQuotes() {
     m_dw1MinID = static_cast<DWORD>(g_MyGetControlID());
     m_dwMetalsSnapID = static_cast<DWORD>(g_MyGetControlID());
     InitHisData();
+    // Standing in the main quote page, the chart starts with the page's chart-size flags.
+    if (m_pChildView && m_pChildView->m_pCurView && s_pPageOf) {
+        if (IOLQuotesPage* page = s_pPageOf(m_pChildView->m_pCurView)) {
+            m_bLargeChart = page->get_flag_of_large_char();
+            m_bMiddleChart = page->get_flag_of_mid_char();
+            m_bLargeChartVert = page->get_flag_of_large_char_vert();
+        }
+    }
     Init_1Minute();
 }
 
@@ -572,10 +580,12 @@ void COLQuotes::Fresh(short first, short end, int redraw) {
         m_bNeedRedraw = 1;
         return;
     }
-    if (changed)
+    if (changed) {
         Redraw();
-    else
+        if (m_bSettingsOwner) ReplayMouseMove();
+    } else {
         InvalidateStrip(first, end);
+    }
 }
 
 COLQuotesPane* COLQuotes::SubChart() {
@@ -771,9 +781,10 @@ void COLQuotes::Fresh1Minute(short first, short end, int force, int redraw) {
     m_1Minute.BuildDrawn();
     const int changed = m_PChart.Calc1Minute(0, static_cast<short>(m_1Minute.GroupCount()));
     if (!redraw || m_bHide) return;
-    if (changed || force)
+    if (changed || force) {
         Redraw();
-    else if (m_bCanPaint)
+        if (m_bCanPaint) ReplayMouseMove();
+    } else if (m_bCanPaint)
         InvalidateStrip(first, end);
     else
         m_bNeedRedraw = 1;

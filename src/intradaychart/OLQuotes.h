@@ -21,6 +21,8 @@
 #include <vector>
 
 class CAxeTipEx;
+class CPanelView;
+class CToolTipCtrl;
 class CField;
 class CWnd;
 class CImageList;
@@ -47,6 +49,7 @@ public:
     virtual void set_flag_of_large_char(int) {}
     virtual int get_flag_of_mid_char() { return 0; }
     virtual void set_flag_of_mid_char(int) {}
+    virtual int get_flag_of_large_char_vert() { return 0; }
     virtual void set_flag_of_large_char_vert(int) {}
     // Lays the page out again over its client rectangle; RequestData asks for its data again;
     // SendLastSize sends it WM_SIZE (SIZE_RESTORED) with the size it last recorded.
@@ -83,9 +86,14 @@ class IOLQuotesMineData {
 public:
     virtual ~IOLQuotesMineData() = default;
     virtual LONG GetStockID() = 0;
+    // Switches the data to another stock (the hosting view does so on every stock change).
+    virtual void SetStockID(LONG id) = 0;
     // Records of list 0 (real-time mines) or 1 (hidden history), and a record's time hhmmss.
     virtual int GetCount(int list) = 0;
     virtual LONG GetTime(int list, int index) = 0;
+    // The tooltip of a record: diary 1 a trade-log record, history 1 a past mine, else a
+    // real-time mine; empty for an index out of range.
+    virtual CString GetMineCaption(int diary, int history, int index) = 0;
 };
 
 class IOLQuotesInfoBar {
@@ -95,8 +103,8 @@ public:
     virtual short get_data_type() = 0;
 };
 
-// The interval statistics dialog (built elsewhere): it is shown modal with a copy of the
-// day's minutes and the interval the user chose.
+// The interval statistics dialog: it is shown modal with a copy of the day's minutes and the
+// interval the user chose (CDlgStat unless COLQuotes::s_pStatDialog names another).
 class IOLQuotesStatDialog {
 public:
     struct Request {
@@ -117,10 +125,13 @@ public:
 class IOLQuotesMineBar {
 public:
     virtual ~IOLQuotesMineBar() = default;
+    // The bar's current mine data (not owned; a view clears it when its data goes).
+    virtual IOLQuotesMineData* GetMineData() = 0;
     virtual void SetMineData(IOLQuotesMineData* data) = 0;
     // Its shown flag is on, its client rectangle is not empty and its window is visible.
     virtual bool IsShown() = 0;
     virtual void HiLightItem(int mainType, int dataType, int index) = 0;
+    virtual void Repaint() = 0;
 };
 
 // The multi-stock view the chart may stand in (built elsewhere): its selected tile and the
@@ -248,6 +259,9 @@ public:
     // Image index of bitmap 102 (corner icons) or 192 (markers), drawn transparently at pt.
     void DrawCornerIcon(CDC* pDC, int index, CPoint pt);
     void DrawMarker(CDC* pDC, int index, CPoint pt);
+    // Image index of the formula icon strip (bitmap 103, black transparent) cut into cells of
+    // 18 or 16 pixels, drawn transparently at pt.
+    void DrawFormulaIcon(CDC* pDC, int index, CPoint pt, int cell = 18);
     void adjust_coordinate_max_min() { m_PChart.MakeMaxMin(); }
     // The cursor read-out and the cross-hair at m_CheckPos.
     void DrawCheck(CDC* pDC, int erase);
@@ -278,8 +292,9 @@ public:
     // set them; null means no markers).
     IOLQuotesMineData* m_pMineData = nullptr;
     static inline IOLQuotesInfoBar* s_pInfoBar = nullptr;
-    std::unique_ptr<CImageList> m_pCornerIcons;  // bitmap 102, made on first use
-    std::unique_ptr<CImageList> m_pMarkers;      // bitmap 192, made on first use
+    std::unique_ptr<CImageList> m_pCornerIcons;      // bitmap 102, made on first use
+    std::unique_ptr<CImageList> m_pMarkers;          // bitmap 192, made on first use
+    std::unique_ptr<CImageList> m_pFormulaIcons[2];  // bitmap 103 in 18- and 16-pixel cells
 
     // ---- stock ----
     signed char m_cMarket = 0;
@@ -334,9 +349,16 @@ public:
     // The markers whose tooltip is shown (-1 none), shared by every intraday chart.
     static inline int s_nMineTip = -1;
     static inline int s_nLogTip = -1;
-    // The host's value tip (right axis) and time tip (under the chart area); null: no tips.
+    // The host's value tip (right axis) and time tip (under the chart area), set by the
+    // intraday panel view; null: a custom layout host's tips, or none.
     CAxeTipEx* m_pValueTip = nullptr;
     CAxeTipEx* m_pTimeTip = nullptr;
+    // The intraday panel view's tooltip (tool 1) carrying the information-mine captions; null
+    // under other hosts.
+    CToolTipCtrl* m_pToolTip = nullptr;
+    // The main quote page behind a panel view, null when the view is not that page (the page's
+    // library installs it; null: no page anywhere).
+    static inline IOLQuotesPage* (*s_pPageOf)(CPanelView* view) = nullptr;
     // Hosts built elsewhere (null: absent).
     static inline IOLQuotesStatDialog* s_pStatDialog = nullptr;
     static inline IOLQuotesMineBar* s_pMineBar = nullptr;
@@ -378,6 +400,14 @@ private:
     void SendPaneViewMsg(int type, void* data);
     // The axis tips for the mouse at pt (hidden outside the chart area).
     void ShowAxisTips(CPoint pt, bool inArea);
+    // Hosts with axis tips and hover linkage: the intraday panel view and the custom layout
+    // page; the host's two tips (null when it has none).
+    bool IsTipHost() const;
+    void HostTips(CAxeTipEx*& value, CAxeTipEx*& time) const;
+    // The information-mine and trade-log captions in the panel view's tooltip for the mouse at pt.
+    void ShowMineTips(CPoint pt);
+    // A mouse move at the pointer's current place, so that the cursor read-out follows new data.
+    void ReplayMouseMove();
     const void* m_pLastReviewHolder = nullptr;
     LONG m_lLastReviewLoad = 0;
 
@@ -402,6 +432,8 @@ void FillGaps(Minute* minutes, int count, int first, int end, int dataType, floa
 // The library's bitmaps: the six corner icons and the marker strip (18 pixels a picture).
 constexpr unsigned kCornerIconsBitmap = 102;
 constexpr unsigned kMarkerBitmap = 192;
+// The formula icon strip the formula drawing commands use (the same pictures as the K-line's).
+constexpr unsigned kFormulaIconBitmap = 103;
 
 // The settings file of the chart.
 CString SettingsFilePath();

@@ -2,6 +2,8 @@
 // information-mine link.
 #include "src/intradaychart/OLQuotes.h"
 
+#include "src/intradaychart/DlgStat.h"
+
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/SelStockDlg.h"
 #include "src/shellhost/ChildView.h"
@@ -203,7 +205,7 @@ void COLQuotes::ShowStat(CRect& rc) {
         if (last < first) std::swap(first, last);
         if (first < 0 || first > n - 1) first = 0;
         if (last < 0 || last > n - 1) last = n - 1;
-        if (s_pStatDialog) {
+        if (IOLQuotesStatDialog* dialog = s_pStatDialog ? s_pStatDialog : intraday::DefaultStatDialog()) {
             IOLQuotesStatDialog::Request request;
             request.minutes.assign(m_Minutes.begin(),
                                    m_Minutes.begin() + std::min<size_t>(size_t(n), m_Minutes.size()));
@@ -213,7 +215,7 @@ void COLQuotes::ShowStat(CRect& rc) {
             request.price3Decimal = stock && stock->IsPrice3Decimal();
             request.handUnit = stock && stock->IsHandUnit();
             request.bond = stock && stock->IsZQ();
-            s_pStatDialog->ShowModal(request);
+            dialog->ShowModal(request);
         }
     } else {
         m_nStatLink = 0;

@@ -186,6 +186,9 @@ const char* ResourceLibraryName() {
                                            folder + "corner_icons.bmp");
         platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(intraday::kMarkerBitmap),
                                            folder + "markers.bmp");
+        platform::ui::SetImageResourceFile(
+            library, RT_BITMAP, MAKEINTRESOURCE(intraday::kFormulaIconBitmap),
+            platform::ProgramFolder() + "\\definesys\\periodchart\\formula_icons.bmp");
         return "intradaychart.dll";
     }();
     return name;
@@ -193,11 +196,12 @@ const char* ResourceLibraryName() {
 
 // An image list of one of the library's bitmaps, cut into 18-pixel images with the key colour
 // RGB(128,0,0) left out; made on first use, empty when the bitmap is missing.
-CImageList& ImageStrip(std::unique_ptr<CImageList>& list, UINT id) {
+CImageList& ImageStrip(std::unique_ptr<CImageList>& list, UINT id, int cell = 18,
+                       COLORREF key = RGB(128, 0, 0)) {
     if (!list) {
         list = std::make_unique<CImageList>();
         platform::ui::ScopedResourceLibrary library(ResourceLibraryName());
-        list->Create(id, 18, 0, RGB(128, 0, 0));
+        list->Create(id, cell, 0, key);
     }
     return *list;
 }
@@ -212,6 +216,13 @@ void COLQuotes::DrawCornerIcon(CDC* pDC, int index, CPoint pt) {
 void COLQuotes::DrawMarker(CDC* pDC, int index, CPoint pt) {
     CImageList& list = ImageStrip(m_pMarkers, intraday::kMarkerBitmap);
     if (list.GetSafeHandle()) list.Draw(pDC, index, pt, ILD_TRANSPARENT);
+}
+
+void COLQuotes::DrawFormulaIcon(CDC* pDC, int index, CPoint pt, int cell) {
+    const int small = cell == 16 ? 1 : 0;
+    CImageList& list =
+        ImageStrip(m_pFormulaIcons[small], intraday::kFormulaIconBitmap, small ? 16 : 18, RGB(0, 0, 0));
+    if (list.GetSafeHandle() && index >= 0) list.Draw(pDC, index, pt, ILD_TRANSPARENT);
 }
 
 void COLQuotes::DrawTitle(CDC* pDC) {

@@ -3,18 +3,22 @@
 // and the drawing tools' share of the mouse.
 #include "src/intradaychart/OLQuotes.h"
 
+#include "src/intradaychart/OLQuotesView.h"
 #include "src/intradaychart/PaneDraw.h"
 
 #include "src/appstate/NumberFormat.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/LayoutView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/AxeTip.h"
 #include "src/shellhost/PanelView.h"
 
+#include "platform/afx/ToolTip.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Process.h"
 #include "platform/user/Input.h"
+#include "platform/user/Window.h"
 
 #include <algorithm>
 
@@ -199,22 +203,39 @@ void COLQuotes::LButtonUp(CPoint pt) {
     if (m_nToolCmd != 0) CToolChart::LButtonUp(pt);
 }
 
+bool COLQuotes::IsTipHost() const {
+    if (!m_pOwner) return false;
+    return dynamic_cast<COLQuotesView*>(m_pOwner) || m_pOwner->IsKindOf(RUNTIME_CLASS(CLayoutView));
+}
+
+void COLQuotes::HostTips(CAxeTipEx*& value, CAxeTipEx*& time) const {
+    value = m_pValueTip;
+    time = m_pTimeTip;
+    if (value || time || !m_pOwner || !m_pOwner->IsKindOf(RUNTIME_CLASS(CLayoutView))) return;
+    auto* layout = static_cast<CLayoutView*>(m_pOwner);
+    value = &layout->m_ValueTip;
+    time = &layout->m_TimeTip;
+}
+
 void COLQuotes::ShowAxisTips(CPoint pt, bool inArea) {
+    CAxeTipEx* valueTip = nullptr;
+    CAxeTipEx* timeTip = nullptr;
+    HostTips(valueTip, timeTip);
     if (!inArea || m_nHostMode != kHostPanel) {
-        if (m_pTimeTip) m_pTimeTip->Hide();
-        if (m_pValueTip) m_pValueTip->Hide();
+        if (timeTip) timeTip->Hide();
+        if (valueTip) valueTip->Hide();
         return;
     }
     const intraday::PaneMetrics& metrics = intraday::Metrics();
     const int pos = X2Pos(pt.x);
-    if (m_pTimeTip && m_bTimeAxis && pos >= 0 && !m_Minutes.empty() && m_nDayPos > 0) {
+    if (timeTip && m_bTimeAxis && pos >= 0 && !m_Minutes.empty() && m_nDayPos > 0) {
         const LONG t = CStock::Pos2Time(static_cast<short>(pos % m_nDayPos), m_cMarket);
         CString text;
         text.Format("%d:%02d", static_cast<int>(t / 100), static_cast<int>(t % 100));
         const int width = (text.GetLength() + 2) * metrics.digitWidth;
-        m_pTimeTip->Draw(text, pt.x - width / 2, m_rcDraw.bottom, width, metrics.digitHeight + 1);
+        timeTip->Draw(text, pt.x - width / 2, m_rcDraw.bottom, width, metrics.digitHeight + 1);
     }
-    if (!m_pValueTip) return;
+    if (!valueTip) return;
     const CStock* stock = g_MyGetStock(m_lStockID);
     const int handUnit = stock && stock->IsHandUnit() ? 1 : 0;
     const int bond = stock && stock->IsZQ() ? 1 : 0;
@@ -250,17 +271,18 @@ void COLQuotes::ShowAxisTips(CPoint pt, bool inArea) {
         }
     }
     if (text.IsEmpty()) {
-        m_pValueTip->Hide();
+        valueTip->Hide();
         return;
     }
     const int height = metrics.digitHeight + 1;
-    m_pValueTip->Draw(text, m_rcDraw.right, pt.y - height / 2, m_rect.right - m_rcDraw.right + 1, height);
+    valueTip->Draw(text, m_rcDraw.right, pt.y - height / 2, m_rect.right - m_rcDraw.right + 1, height);
 }
 
 void COLQuotes::MouseMove(CPoint pt) {
     const bool inArea = m_rcDraw.PtInRect(pt) != FALSE;
-    ShowAxisTips(pt, inArea);
-    if (m_nStatLink == 0) {
+    const bool tipHost = IsTipHost();
+    if (tipHost) ShowAxisTips(pt, inArea);
+    if (tipHost && m_nStatLink == 0) {
         int p = inArea ? X2Pos(pt.x) : -1;
         if (p < 0 || p > m_nReceived - 1) p = m_nReceived - 1;
         ST_PANEVIEW_INTERVAL hover{1, 1, p, p, 1};
@@ -268,7 +290,10 @@ void COLQuotes::MouseMove(CPoint pt) {
     }
     if (m_bDrawing || (m_pSelTool && m_nSelPoints > 0) || (m_nToolCmd != 0 && m_PChart.m_rect.PtInRect(pt)))
         CToolChart::MouseMove(pt);
-    if (!m_bCursorShown) return;
+    if (!m_bCursorShown) {
+        ShowMineTips(pt);
+        return;
+    }
     COLQuotesPane* sub = SubChart();
     const bool inPane =
         m_PChart.m_rect.PtInRect(pt) || m_VChart.m_rect.PtInRect(pt) || (sub && sub->m_rect.PtInRect(pt));
@@ -290,6 +315,45 @@ void COLQuotes::MouseMove(CPoint pt) {
     TraceCursor("MouseMove m_CheckPos = %d\n", m_CheckPos);
     DrawCheckLine(&dc);
     DrawCheck(&dc, 1);
+}
+
+void COLQuotes::ReplayMouseMove() {
+    if (!m_pOwner || !::IsWindow(m_pOwner->m_hWnd)) return;
+    POINT at{};
+    ::GetCursorPos(&at);
+    m_pOwner->ScreenToClient(&at);
+    MouseMove(CPoint(at.x, at.y));
+}
+
+void COLQuotes::ShowMineTips(CPoint pt) {
+    // Only the intraday panel view has the tooltip, and only outside custom layouts.
+    if (m_layout_view_type != 0 || !m_pToolTip || !m_pToolTip->GetSafeHwnd() || !m_pMineData) return;
+    if (!dynamic_cast<COLQuotesView*>(m_pOwner)) return;
+    struct Marker {
+        int& shown;  // the marker whose caption the tooltip carries, -1 none
+        int diary;   // the caption's list: 0 real-time mines, 1 trade log
+        int (CPChart::*hit)(CPoint, int&);
+    };
+    const Marker markers[] = {{s_nMineTip, 0, &CPChart::PtInInfoMine},
+                              {s_nLogTip, 1, &CPChart::PtInHideInfo}};
+    bool onMarker = false, left = false;
+    for (const Marker& m : markers) {
+        int index = -1;
+        if ((m_PChart.*m.hit)(pt, index)) {
+            onMarker = true;
+            if (m.shown == index) continue;
+            m.shown = index;
+            m_pToolTip->UpdateTipText(m_pMineData->GetMineCaption(m.diary, 0, index), m_pOwner, 1);
+            m_pToolTip->SetToolRect(m_pOwner, 1, &m_rect);
+        } else if (m.shown != -1) {
+            m.shown = -1;
+            left = true;
+        }
+    }
+    if (left && !onMarker) {
+        const CRect none(0, 0, 0, 0);
+        m_pToolTip->SetToolRect(m_pOwner, 1, &none);
+    }
 }
 
 void COLQuotes::LButtonDblClk(CPoint pt) {

@@ -84,6 +84,9 @@ public:
     int Calc1Minute(short first, short end);
     // Recomputes the price range after an overlay changed.
     void adjust_coordinate_max_min();
+    // The attached indicator's lines over the price (none when the scope table keeps it off
+    // this stock): the n-th line with a style takes scheme colour 23 + n unless it has its own.
+    void DrawFormula(CDC* pDC);
 
     // Row of a price; the middle row when the range is 0.01 or less. With clamp the row stays
     // inside the pane (top + 1 .. bottom - 1).

@@ -12,6 +12,7 @@
 #include "src/widgets/TabWndMoving.h"
 
 #include "platform/afx/Frame.h"
+#include "platform/afx/ToolTip.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/TabCtrl.h"
 #include "platform/core/Path.h"
@@ -116,6 +117,14 @@ COLQuotesView::COLQuotesView() {
 COLQuotesView::~COLQuotesView() {
     if (m_pChart) m_pChart->m_pTabRow = nullptr;
     m_pModule = nullptr;
+    m_pChart.reset();
+    m_pToolTip.reset();
+    // The information bar must not keep following data that is going.
+    IOLQuotesMineBar* bar = COLQuotes::s_pMineBar;
+    if (bar && m_pMineData && bar->GetMineData() == m_pMineData.get()) {
+        bar->SetMineData(nullptr);
+        if (bar->IsShown()) bar->Repaint();
+    }
 }
 
 bool COLQuotesView::is_can_deal_common_id(UINT id) {
@@ -186,6 +195,15 @@ void COLQuotesView::TabIndexChange(int index) {
 
 int COLQuotesView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
+    m_pToolTip = std::make_unique<CToolTipCtrl>();
+    if (m_pToolTip->Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) {
+        m_pToolTip->SetMaxTipWidth(500);
+        m_pToolTip->SetDelayTime(TTDT_AUTOPOP, 2000);
+        m_pToolTip->Activate(TRUE);
+        CRect view;
+        GetClientRect(&view);
+        m_pToolTip->AddTool(this, "", &view, 1);
+    }
     m_ValueTip.m_pOwner = this;
     m_TimeTip.m_pOwner = this;
     m_pChart = std::make_unique<COLQuotes>();
@@ -207,6 +225,9 @@ int COLQuotesView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pTabWnd->SetCurSel(0);
     m_pChart->m_bSettingsOwner = get_layout_view_type() == 0 ? 1 : 0;
     if (m_bBorderBottom) m_pTabWnd->set_border_bottom(true);
+    if (s_pMakeMineData) m_pMineData = s_pMakeMineData(this);
+    m_pChart->m_pMineData = m_pMineData.get();
+    m_pChart->m_pToolTip = m_pToolTip->GetSafeHwnd() ? m_pToolTip.get() : nullptr;
     return 0;
 }
 
@@ -252,6 +273,7 @@ void COLQuotesView::ApplyConfig() {
 
 void COLQuotesView::SetStockID(LONG id) {
     if (id == m_lStockID) return;
+    if (m_pMineData) m_pMineData->SetStockID(id);
     CStock* stock = g_MyGetStock(id);
     if (!stock) return;
     const bool hadStock = m_bHaveStock != 0;
@@ -501,6 +523,11 @@ BOOL COLQuotesView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
         return TRUE;
     }
     return CPanelView::OnNotify(wParam, lParam, pResult);
+}
+
+BOOL COLQuotesView::PreTranslateMessage(MSG* pMsg) {
+    if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->RelayEvent(pMsg);
+    return CPanelView::PreTranslateMessage(pMsg);
 }
 
 LRESULT COLQuotesView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

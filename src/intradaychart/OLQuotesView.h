@@ -3,7 +3,8 @@
 // protocol, the mouse and the keys to its chart, paints it through an off-screen bitmap, owns
 // the tab row (control id 1, 18 pixels at the bottom) that selects the sub-chart, the axis tips
 // and the right-click menu (resource 40002), and says which common commands the intraday chart
-// takes (is_can_deal_common_id).
+// takes (is_can_deal_common_id). It also owns the tooltip that carries the information-mine
+// captions and the information-mine data of its stock.
 //
 // Messages: WM_CREATE, WM_DESTROY, WM_PAINT, WM_SIZE, the mouse buttons and moves,
 // WM_MOUSELEAVE, WM_KEYDOWN, TCN_SELCHANGE from the tab row, and 1124 (its first parameter is a
@@ -18,6 +19,7 @@
 class BCMenu;
 class CTabWnd_Moving;
 class CMenu;
+class CToolTipCtrl;
 
 namespace intraday {
 constexpr int kTabRowHeight = 18;
@@ -67,8 +69,16 @@ public:
     // ---- CWnd ----
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The view's information-mine data (null until created, or when no maker is installed).
+    IOLQuotesMineData* get_mine_obj() const { return m_pMineData.get(); }
+    // Makes the information-mine data of a view (the information-mine library installs it; null:
+    // the view has none).
+    static inline std::unique_ptr<IOLQuotesMineData> (*s_pMakeMineData)(CWnd* owner) = nullptr;
 
     COLQuotes* GetChart() const { return m_pChart.get(); }
+    CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
     CTabWnd_Moving* GetTabRow() const { return m_pTabWnd.get(); }
     int GetTabCount() const { return m_nTabCount; }
 
@@ -97,6 +107,8 @@ private:
     void ShowTabWnd(int show);
     bool IsSpecialIndex(LONG id) const;
 
+    std::unique_ptr<IOLQuotesMineData> m_pMineData;
+    std::unique_ptr<CToolTipCtrl> m_pToolTip;
     std::unique_ptr<COLQuotes> m_pChart;
     std::unique_ptr<CTabWnd_Moving> m_pTabWnd;
     std::unique_ptr<BCMenu> m_pMenu;

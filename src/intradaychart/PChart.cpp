@@ -234,6 +234,7 @@ void CPChart::Draw(CDC* pDC, int erase) {
     DrawCheckLine(pDC, static_cast<short>(c.m_CheckPos), c.m_nCursorY);
     DrawCheck(pDC, static_cast<short>(c.m_CheckPos), erase);
     if (c.m_bSettingsOwner) DrawMineRealRecord(pDC);
+    DrawFormula(pDC);
 }
 
 void CPChart::DrawFrame(CDC* pDC, int frame, int erase) {

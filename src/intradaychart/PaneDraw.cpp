@@ -25,6 +25,8 @@ const PaneMetrics& Metrics() {
         metrics.charWidth = view->m_nCharWidth;
         metrics.digitWidth = view->m_nDigitWidth;
         metrics.digitHeight = view->m_nDigitHeight;
+        metrics.song12 = &view->m_fontSong12;
+        metrics.bigLineHeight = view->m_nBigCharHeight;
         return metrics;
     }
     // Without a measured child view (a chart drawn on its own): fonts of the same kinds and the
@@ -35,7 +37,7 @@ const PaneMetrics& Metrics() {
         axis.CreateFont(-12, 0, 0, 0, 200, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
         read.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
     }
-    metrics = PaneMetrics{&chart, &axis, &read, &read, 14, 7, 7, 12};
+    metrics = PaneMetrics{&chart, &axis, &read, &read, 14, 7, 7, 12, &chart, 16};
     return metrics;
 }
 

@@ -29,6 +29,8 @@ struct PaneMetrics {
     int charWidth = 0;       // character unit width
     int digitWidth = 0;
     int digitHeight = 0;
+    CFont* song12 = nullptr;  // 宋体 12 px (formula texts)
+    int bigLineHeight = 0;    // the large font's text height
 };
 const PaneMetrics& Metrics();
 

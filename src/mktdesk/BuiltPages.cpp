@@ -1,10 +1,12 @@
 #include "src/mktdesk/BuiltPages.h"
 
+#include "src/holderstats/SMAnalysisMng.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BarPVView.h"
 #include "src/quotepanels/BargainView.h"
 #include "src/quotepanels/DayView.h"
+#include "src/quoteviews/GroupStatView.h"
 #include "src/shellhost/PageRegistry.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
@@ -21,6 +23,8 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CBargainView", [] { return new CBargainView; });
     shellhost::RegisterPageClass("CBarPVView", [] { return new CBarPVView; });
     shellhost::RegisterPageClass("CDayView", [] { return new CDayView; });
+    shellhost::RegisterPageClass("CSMAnalysisMng", [] { return new CSMAnalysisMng; });
+    shellhost::RegisterPageClass("CGroupStatView", [] { return new CGroupStatView; });
     // The child view's web pages are of kind -1.
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });

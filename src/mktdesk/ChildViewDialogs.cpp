@@ -1,6 +1,7 @@
 #include "src/mktdesk/ChildViewDialogs.h"
 
 #include "src/blocksets/AppendStockToGroupDlg.h"
+#include "src/intradaychart/DlgPlayStock.h"
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/DlgInGroup.h"
 #include "src/blocksets/InputBarDlg.h"
@@ -62,10 +63,12 @@ public:
         dialog.DoModal();
     }
 
-    // Not built yet: the start-up layout dialog, the replay dialog, the stock-selection
-    // manager, the market monitor and the pop-up message service.
+    // The intraday replay dialog, owned by the main quote page it steers.
+    CDialog* MakeReplayDialog(CWnd* pageWnd) override { return new CDlgPlayStock(pageWnd); }
+
+    // Not built yet: the start-up layout dialog, the stock-selection manager, the market
+    // monitor and the pop-up message service.
     bool RunStartLayout(CWnd*, StartLayoutChoice&) override { return false; }
-    CDialog* MakeReplayDialog(CWnd*) override { return nullptr; }
     CDialog* MakeStockSelectionManager(CWnd*) override { return nullptr; }
     CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }
     void StartPopupMessages() override {}

@@ -10,6 +10,7 @@
 #include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/formulakit/FunctionCatalogue.h"
 #include "src/formulakit/IndicatorRegistry.h"
+#include "src/intradaychart/SmallHisQuotesDlg.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MktdeskResources.h"
@@ -121,6 +122,8 @@ CFrameWnd* ProgramServices::ConstructFrame() {
         g_MyScrollInfoStatus = bar;
         return bar;
     };
+    // The one history-intraday window, hidden until the period chart shows it.
+    parts.makeSmallHistoryWindow = [](CWnd*) -> CWnd* { return g_MyCreateSmallHisQuotesDlg(); };
     parts.closeInstanceMutex = &ProgramServices::CloseInstanceMutex;
     parts.saveSettings = [] {
         g_MySaveIndicator();

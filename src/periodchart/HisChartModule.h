@@ -32,6 +32,7 @@ class CMenu;
 class CPanelView;
 struct CHisDay;
 struct DrawRecord;
+struct tagHisTechInfoFile;
 namespace Gdiplus {
 class Image;
 }
@@ -105,6 +106,25 @@ public:
     // ---- grid step ----
     void GetScaledVal(float maximum, float minimum, short rows, float& base, float& step);
     void GetAdjustValue(float& value);
+
+    // ---- hit tests the controller asks while the pointer moves (codes of PtInChart: 0 nowhere,
+    // 1 chart area, 2 title bar, 3 axis title row, 4 right button, 7 middle button); the plain
+    // answers here stand until the pane answers them itself ----
+    virtual int PtInChart(CPoint pt) { return m_rect.PtInRect(pt) ? 1 : 0; }
+    virtual int PtInCloseBtn(CPoint) { return 0; }
+    virtual int PtInTipsBtn(CPoint) { return 0; }
+    virtual int PtInLeftAxe(CPoint) { return 0; }
+    virtual int PtIsInKLine(CPoint, short& index) { return index = -1, 0; }
+    virtual int PtInTechSelLine(CPoint) { return 0; }
+    virtual void ClearSelLineFlag() {}
+    virtual int PtInCQ(CPoint, int&) { return 0; }
+    virtual int PtInJYXT(CPoint, int&, CString&) { return 0; }
+    virtual bool PtInInfoMine(CPoint, int&) { return false; }
+    virtual int PtInMineDiraryRecord(CPoint, int& index) { return index = -1, 0; }
+    virtual int PtInTechTipInfo(CPoint, tagHisTechInfoFile&) { return 0; }
+    virtual CString GetYAxeTip(int) { return CString(); }
+    int m_bSelected = 0;   // the pane typed indicator names go to
+    int m_bNotesDown = 0;  // the notes button is held down
 
     // ---- coordinate host of the formula drawing: the controller's shown bars, this pane's rows ----
     int FirstBar() const override;

@@ -73,20 +73,22 @@ CHisQuotes::CHisQuotes() {
 }
 
 CHisQuotes::~CHisQuotes() {
+    EndZoomDrag();  // never leave the pointer confined to a strip that is gone
     HideValueBar();
     // Only a chart that read the file writes it back: one that never did would put its defaults
     // over the user's settings.
     if (m_layout_view_type == 0 && m_bSettingsRead) WriteSettings();
     if (m_bTimerOn) GetEventCenter().KillTimer(m_nTimerID);
     m_bTimerOn = 0;
-    for (INT_PTR i = 0; i < m_arrChart.GetSize(); ++i) delete Pane(static_cast<int>(i));
-    m_arrChart.RemoveAll();
+    DeleteChart();
     m_RefStocks.RemoveAll(HIS_REF_ALL);
 }
 
 void CHisQuotes::init() {
     if (m_pOwner && m_layout_view_type == 0) ReadSettings();
+    CreateChart();
     LoadTool();
+    InitToolTipCtrl();
 }
 
 void CHisQuotes::ReadSettings() {
@@ -678,31 +680,12 @@ void CHisQuotes::Paint(short first, short last, int full, int draw) {
         Redraw();
         return;
     }
-    CWnd* wnd = m_pChildView;
-    if (!wnd || !::IsWindow(wnd->m_hWnd)) return;
+    CWnd* wnd = HostWindow();
+    if (!wnd) return;
     CRect strip(Pos2X(static_cast<short>(first - 1)), m_rect.top, Pos2X(static_cast<short>(last + 1)),
                 m_rect.bottom);
     wnd->InvalidateRect(&strip, FALSE);
     wnd->UpdateWindow();
-}
-
-void CHisQuotes::Redraw() {
-    if (m_bHide) return;
-    if (!m_bCanPaint) {
-        m_bNeedRedraw = 1;
-        return;
-    }
-    CWnd* wnd = m_pChildView;
-    if (!wnd || !::IsWindow(wnd->m_hWnd)) return;
-    wnd->InvalidateRect(&m_rect, FALSE);
-}
-
-float CHisQuotes::WidthPerPos() const {
-    return static_cast<float>(m_rect.Width() - 25) / static_cast<float>(std::max<short>(m_nScreenBars, 1));
-}
-
-int CHisQuotes::Pos2X(short pos) {
-    return m_rect.left + static_cast<int>(WidthPerPos() * (pos - m_nDrawFirst + 0.5f)) + 1;
 }
 
 // ---- requests -------------------------------------------------------------------------------------

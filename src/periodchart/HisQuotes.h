@@ -9,6 +9,7 @@
 // reply that fails its checks is dropped and leaves the chart as it was.
 
 #include "src/periodchart/HisChartModule.h"
+#include "src/periodchart/HisQuotesHost.h"
 #include "src/periodchart/HisQuotesRefStocks.h"
 #include "src/periodchart/PeriodWire.h"
 
@@ -17,6 +18,8 @@
 #include "src/stockdb/StockRecords.h"
 
 #include "outside/sketchpad/ToolChart.h"
+
+#include "src/widgets/SplitBar.h"
 
 #include "platform/controls/ImageList.h"
 #include "platform/core/Collections.h"
@@ -27,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+class CAxeTipEx;
 class CClientSocket;
 class CEventBack;
 class CStock;
@@ -84,6 +88,19 @@ struct CandleHit {
 // The settings file of the chart.
 CString SettingsFilePath();
 
+// Which subject each tooltip of the K-line charts showed last (-1 none).
+struct TipState {
+    int cq = -1;
+    int jyxt = -1;
+    int mine = -1;
+    int diary = -1;
+    int mineShown = 0;
+    int tech = -1;
+    int techShown = 0;
+    int bar = -1;
+    int barShown = 0;
+};
+
 }  // namespace periodchart
 
 // The floating value bar as the controller sees it (g_MypWndValueBar shown or hidden through the
@@ -93,6 +110,7 @@ public:
     virtual ~IHisValueBar() = default;
     virtual bool IsVisible() = 0;
     virtual void Hide() = 0;
+    virtual void Show() {}
     // What the main pane's title line keeps in step with the cursor bar: the widest row (in
     // characters) for the bar, the bar's values, the bar's size and caption, and a new layout
     // (hidden through the main frame, sized, captioned with its parent's title, shown again).
@@ -113,9 +131,7 @@ public:
     CHisQuotes(const CHisQuotes&) = delete;
     CHisQuotes& operator=(const CHisQuotes&) = delete;
 
-    // ---- the module's slots, in order. Drawing, sizing, keys, mouse, menus, tips and the
-    // coordinate slots other than Pos2X belong to the chart's drawing and input; until they come
-    // each answers as the base does. ----
+    // ---- the module's slots, in order ----
     void init() override;
     void Draw(CDC* pDC, int erase) override;
     void Size(CRect rc) override;
@@ -152,6 +168,72 @@ public:
     void ZoomIn(CRect& rc) override;
 
     int IsFixedMode() const { return 0; }
+
+    // ---- panes (HisQuotesChart.cpp) ----
+    // Deletes the panes (saving them) and builds m_nChartNum panes from [HisQuotes].
+    void CreateChart();
+    // Ends a zoom, forgets the context pane, writes each pane's keys (layout view type 0 only)
+    // and destroys every pane.
+    void DeleteChart();
+    // Lays the panes out in the chart area by their weights and rebuilds the split bars.
+    void SizeChart();
+    // Ends the zoomed state (the full pane list back); no layout, no repaint.
+    void move_hide_chat_to_show_queue();
+    // The double-click zoom of a sub pane; true when pt lies on a sub pane and it toggled.
+    bool chat_number_switch(CPoint pt);
+    // Mode 1 with index >= 0 applies indicator template index; anything else returns to the
+    // panes of [HisQuotes].
+    void ChangeIndModel(int mode, int index);
+    void InitLayout();
+    void InitToolTipCtrl();
+    // The last pane's indicator name with two panes or more, else empty.
+    CString GetLastInd() const;
+    // Makes a pane; tests put recording panes in its place. Null leaves the pane out.
+    std::function<CHisChartModule*()> m_fnMakePane;
+
+    // ---- geometry, painting, cursor (HisQuotesChart.cpp) ----
+    int Pos2Y(short pos);
+    void DrawCheck(CDC* pDC);
+    void DrawCheckLine(CDC* pDC);
+    void ResetCursorPos();
+    void MarkupIntervalDate(LONG start, LONG end);
+    // The square at the date strip's right end (the layout arrow).
+    CRect get_arrow_up_down_rc() const;
+    // The width unit of the axis strip: a quarter of "测试", at least a digit.
+    int CharUnit() const;
+    int DigitHeight() const;
+    int TextHeight() const;
+    // The window the chart paints on and takes its mouse in (the host window, else the child view).
+    CWnd* HostWindow() const;
+
+    // ---- keys and mouse (HisQuotesInput.cpp) ----
+    // Moves the keyboard cursor by key (VK_LEFT, VK_RIGHT, VK_HOME, VK_END), scrolling the window.
+    void MoveCursor(UINT key, bool ctrl);
+    void EnterCursorMode(short pos);
+    void LeaveCursorMode();
+    // Repaints one pane through a memory context over rc.
+    void RedrawPane(CHisChartModule* pane, CRect rc);
+    // Tells the child view's current panel view a date interval (pane-view message type 4).
+    void SendDateInterval(LONG start, LONG end, int count);
+    // Releases a confined pointer (zoom drag); safe to call at any time.
+    void EndZoomDrag();
+
+    // ---- date strip and tags (HisQuotesDateStrip.cpp) ----
+    void DrawAxe(CDC* pDC, int erase);
+    void DrawMouseMoveInfo(CDC* pDC, int erase);
+
+    // ---- commands (HisQuotesCommands.cpp) ----
+    // The overlay commands 30014, 30015, 30016, 33067.
+    int OverlayCommand(UINT id);
+    // The interval statistics dialog over drawn positions first..last for the stock name.
+    void ShowStatDialog(short first, short last, const CString& name);
+
+    // ---- bar texts and tooltips (HisQuotesTips.cpp) ----
+    CString turn_date_to_str(int period, LONG key) const;
+    CString GetTooKlineTipInfo(int index) const;
+    CString GetToolTipText_CQ(int index) const;
+    // The three tooltips for a pointer move at pt.
+    void UpdateToolTips(CPoint pt);
 
     // ---- periods ----
     static CString GetPeriodName(short period);
@@ -281,11 +363,42 @@ public:
 
     // ---- presentation state ----
     short m_nCursorPos = -1;  // cursor bar, negative for none
-    int m_nCursorY = 0;       // cursor pixel row
-    int m_bCursor = 0;
+    int m_nCursorY = -1;      // cursor pixel row, -1 none
+    int m_bCursor = 0;        // keyboard cross-hair mode
     short m_nMouseBar = -1;
     int m_nDragSplit = -1;
-    CPtrArray m_arrChart;  // CHisChartModule*, owned
+    CPtrArray m_arrChart;                     // CHisChartModule*, owned; the panes on screen, 0 the main pane
+    CPtrArray m_arrAllChart;                  // every pane in order while one sub pane is zoomed, else empty
+    int m_nZoomWeight = 0;                    // the zoomed pane's weight before the zoom
+    int m_nSelChart = 0;                      // the pane typed indicator names go to
+    CHisChartModule* m_pMenuChart = nullptr;  // the pane under the last right click
+    int m_nTemplateMode = 0;                  // 1 while an indicator template is shown
+    CArray<CSplitBar, const CSplitBar&> m_arrSplitBar;
+    CRect m_rcChart;      // the panes' area
+    CRect m_rcDateAxe;    // the date strip under the panes
+    CRect m_rcPeriodBtn;  // the period name (its release opens the period menu)
+    CRect m_rcDateTag;
+    CRect m_rcValueTag;
+    CString m_strValueTag;
+    int m_bZoomDrag = 0;
+    CPoint m_ptZoomDrag;
+    int m_nMouseState = 0;  // 0 normal, 1 interval menu open, 2 after an interval fund request
+    int m_bRButton = 0;     // set by the panel view while it handles a right-button release
+    int m_nSelLine = 0;     // the technical selection line's answer
+    LONG m_lMarkStart = 0;  // interval mark dates, 0 none
+    LONG m_lMarkEnd = 0;
+    int m_bLargeChartVert = 0;
+    // Hosts (null: absent); only consulted with layout view type 0.
+    IHisQuotesPage* m_pHostPage = nullptr;   // the main quote page hosting the chart
+    IHisQuotesPage* m_pPageAbove = nullptr;  // the main quote page above the panel view
+    IHisQuotesPanel* m_pPanel = nullptr;     // the K-line panel view
+    static inline IHisStatDialog* s_pStatDialog = nullptr;
+    static inline IHisIndicatorChooser* s_pIndicatorChooser = nullptr;
+    static inline IHisMineBar* s_pMineBar = nullptr;
+    // The three tooltips: ex-rights, signals and mine items (tool 1), indicator tips (2), bars (3).
+    std::unique_ptr<IHisToolTip> m_pToolTip[3];
+    // Tooltip state shared by every K-line chart of the process.
+    static inline periodchart::TipState s_tip;
     // Per drawn bar the candle's column and rows (x, top, bottom), written as the candles are drawn.
     std::vector<periodchart::CandleHit> m_KHit;
     int m_bKLineSel = 0;  // 1 while the user has selected the price series

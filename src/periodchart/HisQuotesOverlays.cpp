@@ -103,7 +103,7 @@ void CHisQuotes::SwapMarketIndex(LONG oldId) {
     AddOverlay(index, HIS_REF_MARKET_INDEX);
 }
 
-int CHisQuotes::OnCmdMsg(UINT id) {
+int CHisQuotes::OverlayCommand(UINT id) {
     switch (id) {
         case 30014: {
             m_bRefGrial = !m_bRefGrial;
@@ -169,8 +169,6 @@ int CHisQuotes::OnCmdMsg(UINT id) {
             turn_normal_coordinate();
             return 1;
         default:
-            // Commands of the panes, menus and periods arrive with the controller's commands later;
-            // every id counts as handled.
             return 1;
     }
 }

@@ -19,6 +19,7 @@ HINSTANCE Register() {
     platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_MARKS), folder + "marks.bmp");
     platform::ui::SetImageResourceFile(library, RT_BITMAP, MAKEINTRESOURCE(IDB_FORMULA_ICONS),
                                        folder + "formula_icons.bmp");
+    RegisterChartMenu(library);
     return library;
 }
 

@@ -19,6 +19,8 @@ constexpr int kTitleIconCell = 16;
 constexpr int kButtonCell = 18;
 
 HINSTANCE ModuleHandle();
+// Menu 40002 of the library (the K-line chart's menus) registered in library.
+void RegisterChartMenu(HINSTANCE library);
 
 class CModuleResources {
 public:

@@ -107,7 +107,7 @@ public:
     // Strategy groups: class "决策", the strategy column set, optionally positioned on a stock
     // (remembered for the next two-argument call, which returns to it once).
     void OnSelStrategyGroup(CString& cls, CString& grp);
-    void OnSelStrategyGroup(CString& cls, CString& grp, LONG stockId);
+    void OnSelStrategyGroup(CString& cls, CString& grp, LONG stockId) override;
     void AddStartegyTemplate(const CString& title);
     void DelStrategyTemplate();
     void OnSelDDEGroup(int column, int order);

@@ -4,13 +4,21 @@
 // view's current page is a layout). The layout page itself derives from it.
 
 #include "src/shellhost/PanelView.h"
+#include "src/widgets/AxeTip.h"
 
 class CLayoutView : public CPanelView {
     DECLARE_DYNAMIC(CLayoutView)
 
 public:
-    CLayoutView() = default;
+    CLayoutView() {
+        m_ValueTip.m_pOwner = this;
+        m_TimeTip.m_pOwner = this;
+    }
     ~CLayoutView() override = default;
+
+    // The value and time tips an intraday chart placed directly on the layout draws on.
+    CAxeTipEx m_ValueTip;
+    CAxeTipEx m_TimeTip;
 
     // How a click switches the stock inside a layout: 40007 (double click) or 40008 (single
     // click, double click opens the stock), kept in config_custom.ini; 0, absent or any other

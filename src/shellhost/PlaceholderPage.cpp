@@ -1,6 +1,8 @@
 #include "src/shellhost/PlaceholderPage.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/GdiClasses.h"
@@ -23,6 +25,12 @@ std::vector<std::string>* CPlaceholderPage::s_pJournal = nullptr;
 
 CPlaceholderPage::CPlaceholderPage(int viewType, const char* className, const char* title)
     : m_nViewType(viewType), m_strClass(className ? className : ""), m_strTitle(title ? title : "") {}
+
+CPlaceholderPage::CPlaceholderPage(const char* caption, const char* className, const char* library)
+    : m_nViewType(-1),
+      m_strClass(className ? className : ""),
+      m_strTitle(caption ? caption : ""),
+      m_strLibrary(library ? library : "") {}
 
 CPlaceholderPage::~CPlaceholderPage() = default;
 
@@ -70,6 +78,36 @@ int CPlaceholderPage::KeyDown(UINT nChar) {
     return 0;
 }
 
+void CPlaceholderPage::EndReview() {
+    Record("EndReview");
+    CPanelView::EndReview();
+}
+
+void CPlaceholderPage::StartReview() {
+    Record("StartReview");
+    CPanelView::StartReview();
+}
+
+void CPlaceholderPage::Review(LONG lTime) {
+    Record("Review " + std::to_string(lTime));
+}
+
+void CPlaceholderPage::ApplyConfig() {
+    Record("ApplyConfig");
+}
+
+void CPlaceholderPage::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
+    Record("DoPaneViewMsg " + std::to_string(msg ? msg->type : -1));
+}
+
+void CPlaceholderPage::layout_save(const char*, const char* section) {
+    Record(std::string("layout_save ") + (section ? section : ""));
+}
+
+void CPlaceholderPage::layout_load(const char*, const char* section) {
+    Record(std::string("layout_load ") + (section ? section : ""));
+}
+
 LRESULT CPlaceholderPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN || message == WM_KEYUP) {
         Record(std::string(message == WM_KEYDOWN ? "WM_KEYDOWN " : "WM_KEYUP ") + std::to_string(wParam) +
@@ -100,16 +138,30 @@ void CPlaceholderPage::OnPaint() {
     font.CreatePointFont(120, "宋体");
     CFont* oldFont = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
-    char type[32];
-    std::snprintf(type, sizeof type, "视图类型 %d", m_nViewType);
-    const CString lines[3] = {m_strTitle, type, m_strClass + " (尚未接入)"};
-    const COLORREF colors[3] = {kTitleColor, kTextColor, kTextColor};
-    int y = client.top + std::max(0, (client.Height() - 3 * kLineHeight) / 2);
-    for (int i = 0; i < 3; ++i) {
-        CRect line(client.left, y, client.right, y + kLineHeight);
+    // Second line: the view type of a child-view page, the library of a panel.
+    CString second;
+    if (m_strLibrary.IsEmpty()) {
+        char type[32];
+        std::snprintf(type, sizeof type, "视图类型 %d", m_nViewType);
+        second = type;
+    } else {
+        second = m_strLibrary;
+    }
+    // Last line: the stock the page holds, when the stock table knows it.
+    CString stock;
+    if (const CStock* pStock = m_lStockID > 0 ? g_MyGetStock(m_lStockID) : nullptr)
+        stock = pStock->GetCode() + " " + pStock->GetName();
+    const CString lines[4] = {m_strTitle, second, m_strClass + " (尚未接入)", stock};
+    const COLORREF colors[4] = {kTitleColor, kTextColor, kTextColor, kTitleColor};
+    const int count = stock.IsEmpty() ? 3 : 4;
+    // Short panes (bands of a few text rows) get tighter lines, so every line still shows.
+    const int lineHeight = std::clamp(client.Height() / count, 16, kLineHeight);
+    int y = client.top + std::max(0, (client.Height() - count * lineHeight) / 2);
+    for (int i = 0; i < count; ++i) {
+        CRect line(client.left, y, client.right, y + lineHeight);
         dc.SetTextColor(colors[i]);
         dc.DrawText(lines[i], &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        y += kLineHeight;
+        y += lineHeight;
     }
     dc.SelectObject(oldFont);
 }

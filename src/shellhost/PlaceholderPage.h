@@ -1,13 +1,19 @@
 #pragma once
-// CPlaceholderPage: the page the child view shows for a view type whose page class no library
-// has registered yet (PageRegistry.h). It paints what it stands for (the view type, the class
-// and the title), keeps its stock id like every panel view, and records every protocol call it
-// gets, so page switching, closing and the data fan-out can be watched on it.
+// CPlaceholderPage: a page or pane whose real class is not built yet. The child view shows one
+// for a view type whose page class no library has registered (PageRegistry.h); panel classes
+// of libraries still to come (chip distribution, fund flow, the outside level-2 and valuation
+// panels, ...) derive from it, declaring the operations their callers use. It paints what it
+// stands for (caption, class, and the view type or the library) with the code and name of its
+// stock, keeps its stock id like every panel view, and records every protocol call it gets, so
+// page switching, closing and the data fan-out can be watched on it.
 //
 // Records read "RequestData", "RemoveData 1", "ProcData 1", "SetStockID 600000", "Input text",
-// "KeyDown 65", "SetGroup 3", "MouseWheel 120" and "WM_KEYDOWN 65 0" / "WM_KEYUP 65 0" (key
-// messages with wParam and lParam). When a shared journal is set, each record also goes there
-// as "<title>: <record>", so the order across several pages shows.
+// "KeyDown 65", "SetGroup 3", "MouseWheel 120", "ApplyConfig", "StartReview", "EndReview",
+// "Review 93000", "DoPaneViewMsg 0"
+// (the message type), "layout_save <section>", "layout_load <section>" and
+// "WM_KEYDOWN 65 0" / "WM_KEYUP 65 0" (key messages with wParam and lParam); derived panels add
+// records of their own operations through Record. When a shared journal is set, each record
+// also goes there as "<title>: <record>", so the order across several pages shows.
 
 #include "src/shellhost/PanelView.h"
 
@@ -20,7 +26,10 @@ class CPlaceholderPage : public CPanelView {
     DECLARE_DYNAMIC(CPlaceholderPage)
 
 public:
+    // A page of the child view: view type, the class its factory names, the tab title.
     CPlaceholderPage(int viewType, const char* className, const char* title);
+    // A panel of a library not built yet: its caption, class and library (view type -1).
+    CPlaceholderPage(const char* caption, const char* className, const char* library);
     ~CPlaceholderPage() override;
 
     // CPanelView overrides
@@ -32,10 +41,18 @@ public:
     void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     int Input(CString text) override;  // recorded; 0 (not taken)
     int KeyDown(UINT nChar) override;  // recorded; 0 (not handled)
+    void EndReview() override;         // recorded, then the base's
+    void StartReview() override;       // recorded, then the base's
+    void Review(LONG lTime) override;
+    void ApplyConfig() override;
+    void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override;  // recorded with its type (-1 for null)
+    void layout_save(const char* file, const char* section) override;
+    void layout_load(const char* file, const char* section) override;
 
     int ViewType() const { return m_nViewType; }
     const CString& ClassName() const { return m_strClass; }
     const CString& Title() const { return m_strTitle; }
+    const CString& Library() const { return m_strLibrary; }
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
     // Counts the records equal to call.
@@ -45,16 +62,18 @@ public:
     static std::vector<std::string>* s_pJournal;
 
 protected:
+    // Adds one record (and its journal line).
+    void Record(std::string call);
+
     // CWnd overrides
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
 private:
-    void Record(std::string call);
-
     int m_nViewType;
     CString m_strClass;
     CString m_strTitle;
+    CString m_strLibrary;
     std::vector<std::string> m_calls;
 };

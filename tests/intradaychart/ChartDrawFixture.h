@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CStock;
 typedef struct _cairo_surface cairo_surface_t;
@@ -47,6 +48,30 @@ public:
 
 private:
     cairo_surface_t* m_surface;
+};
+
+// The information bar's mode as the price pane's markers read it.
+struct FakeInfoBar : IOLQuotesInfoBar {
+    short get_main_type() override { return mainType; }
+    short get_data_type() override { return dataType; }
+    short mainType = 0, dataType = 0;
+};
+
+// Mine data of one stock: list 0 real-time mines, list 1 the trade log (times hhmmss); a
+// caption names its list and index ("mine 0 2" is the third real-time mine).
+struct FakeMines : IOLQuotesMineData {
+    LONG GetStockID() override { return stock; }
+    void SetStockID(LONG id) override { stock = id; }
+    int GetCount(int list) override { return static_cast<int>(times[list].size()); }
+    LONG GetTime(int list, int index) override { return times[list][static_cast<size_t>(index)]; }
+    CString GetMineCaption(int diary, int history, int index) override {
+        CString s;
+        if (index >= 0 && index < GetCount(diary))
+            s.Format("%s %d %d", history ? "past" : "mine", diary, index);
+        return s;
+    }
+    LONG stock = kShare;
+    std::vector<LONG> times[2] = {{93500, 140000}, {100000}};
 };
 
 class ChartDrawTest : public ::testing::Test {

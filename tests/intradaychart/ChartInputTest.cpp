@@ -20,8 +20,10 @@
 
 #include "tests/support/TestSupport.h"
 #include "ChildViewFixture.h"
+#include "src/shellhost/LayoutView.h"
 #include "src/shellhost/PanelView.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,7 +33,8 @@ namespace {
 
 namespace hl = platform::display::headless;
 
-class Host : public CWnd {
+// The charts here stand directly on a custom layout page, a host with axis tips and linkage.
+class Host : public CLayoutView {
 public:
     bool Make() {
         return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr) != FALSE;
@@ -574,6 +577,138 @@ TEST_F(ChartInputTest, AxisTipTextsPerPaneAndDataType) {
         EXPECT_STREQ(valueTip.m_strTip.GetString(), c.expected(*chart, pt.y).GetString());
         EXPECT_EQ(valueTip.m_x, chart->m_rcDraw.right);
     }
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+// A host window that is neither the intraday panel view nor a layout page.
+class PlainHost : public CWnd {
+public:
+    bool Make() {
+        return CreateEx(0, nullptr, "plain", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr) !=
+               FALSE;
+    }
+};
+
+TEST_F(ChartInputTest, TipsAndHoverLinkageOnlyUnderHostsWithTips) {
+    shelltest::TestChildView childView;
+    LinkedView linked;
+    childView.m_pCurView = &linked;
+    PlainHost plain;
+    ASSERT_TRUE(plain.Make());
+    const struct {
+        const char* what;
+        CWnd* host;
+        int hostMode;
+        bool tips, linkage;
+    } cases[] = {
+        {"a layout page: its own tips", &m_host, COLQuotes::kHostPanel, true, true},
+        {"another window", &plain, COLQuotes::kHostPanel, false, false},
+        {"the small history window", &plain, COLQuotes::kHostHistoryWindow, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_host.m_ValueTip.m_strTip.Empty();
+        m_host.m_TimeTip.m_strTip.Empty();
+        linked.intervals.clear();
+        auto chart = Hosted(100);
+        chart->m_pOwner = c.host;
+        chart->m_nHostMode = c.hostMode;
+        chart->MouseMove(CPoint(chart->Pos2X(30), chart->m_PChart.m_rect.top + 20));
+        EXPECT_EQ(!m_host.m_TimeTip.m_strTip.IsEmpty(), c.tips);
+        EXPECT_EQ(!m_host.m_ValueTip.m_strTip.IsEmpty(), c.tips);
+        EXPECT_EQ(linked.intervals.size(), c.linkage ? 1u : 0u);
+    }
+    plain.DestroyWindow();
+    childView.m_pCurView = nullptr;
+}
+
+// New data that rescales the chart replays a mouse move at the pointer, so that the cursor
+// read-out follows; the history window's chart (not the settings owner) does not.
+TEST_F(ChartInputTest, RescalingDataReplaysTheMouseAtThePointer) {
+    const struct {
+        const char* what;
+        int owner;
+        bool replay;  // through Review instead of a live refresh
+        bool follows;
+    } cases[] = {
+        {"settings owner, live minute", 1, false, true},
+        {"not the owner, live minute", 0, false, false},
+        {"settings owner, replay step", 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chart = Hosted(100);
+        chart->m_bSettingsOwner = c.owner;
+        chart->m_bCursorShown = 1;
+        chart->m_CheckPos = 10;
+        chart->m_nCursorY = chart->m_PChart.m_rect.top + 30;
+        POINT at{chart->Pos2X(60), chart->m_PChart.m_rect.top + 40};
+        m_host.ClientToScreen(&at);
+        hl::MouseMove(at);
+        hl::PumpPending();
+        CReviewData holder;
+        if (c.replay) {
+            // A replay step far above the day's prices at 10:00.
+            std::array<char, 208> r{};
+            const int32_t t = 100000;
+            const float price = 30.0f, volume = 1e6f;
+            std::memcpy(r.data(), &t, 4);
+            for (int off : {4, 8, 12}) std::memcpy(r.data() + off, &price, 4);
+            std::memcpy(r.data() + 16, &volume, 4);
+            holder.Add(r.data());
+            chart->m_pReviewData = &holder;
+            chart->m_bReview = 1;
+            chart->Review(100000);
+            chart->m_pReviewData = nullptr;
+        } else {
+            chart->m_Minutes[100] = DayMinute(100);
+            chart->m_Minutes[100].fPrice = 30.0f;
+            chart->m_nReceived = 101;
+            chart->Fresh(100, 101, 1);
+        }
+        EXPECT_EQ(chart->m_CheckPos, c.follows ? chart->X2Pos(chart->Pos2X(60)) : 10);
+    }
+}
+
+// Standing in the main quote page, a new chart starts with the page's chart-size flags.
+TEST_F(ChartInputTest, ANewChartTakesTheMainQuotePagesFlags) {
+    shelltest::TestChildView childView;
+    LinkedView current;
+    FakePage page;
+    page.large = 2;
+    page.middle = 1;
+    struct VerticalPage : FakePage {
+        int get_flag_of_large_char_vert() override { return 1; }
+    } vertical;
+    const struct {
+        const char* what;
+        CPanelView* view;
+        FakePage* page;
+        int large, middle, vert;
+    } cases[] = {
+        {"the page is current", &current, &page, 2, 1, 0},
+        {"the vertical page is current", &current, &vertical, 0, 0, 1},
+        {"another view is current", &current, nullptr, 0, 0, 0},
+        {"no current view", nullptr, &page, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        childView.m_pCurView = c.view;
+        static FakePage* s_page;
+        s_page = c.page;
+        COLQuotes::s_pPageOf = [](CPanelView*) -> IOLQuotesPage* { return s_page; };
+        COLQuotes chart;
+        EXPECT_EQ(chart.m_bLargeChart, c.large);
+        EXPECT_EQ(chart.m_bMiddleChart, c.middle);
+        EXPECT_EQ(chart.m_bLargeChartVert, c.vert);
+    }
+    COLQuotes::s_pPageOf = nullptr;
+    childView.m_pCurView = nullptr;
 }
 
 }  // namespace

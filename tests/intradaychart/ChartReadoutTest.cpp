@@ -166,23 +166,9 @@ TEST_F(ChartDrawTest, TheCrossHairDrawnTwiceRestoresThePicture) {
     EXPECT_EQ(canvas.rec->Size(), 0u);
 }
 
-struct FakeBar : IOLQuotesInfoBar {
-    short get_main_type() override { return mainType; }
-    short get_data_type() override { return dataType; }
-    short mainType = 0, dataType = 0;
-};
-
-struct FakeMines : IOLQuotesMineData {
-    LONG GetStockID() override { return stock; }
-    int GetCount(int list) override { return static_cast<int>(times[list].size()); }
-    LONG GetTime(int list, int index) override { return times[list][static_cast<size_t>(index)]; }
-    LONG stock = kShare;
-    std::vector<LONG> times[2] = {{93500, 140000}, {100000}};
-};
-
 TEST_F(ChartDrawTest, InformationMineMarkersAreHitByTheirBoxes) {
     auto chart = Chart(kShare, CRect(0, 0, 800, 600));
-    FakeBar bar;
+    FakeInfoBar bar;
     FakeMines mines;
     chart->m_pMineData = &mines;
     const CRect& rc = chart->m_PChart.m_rect;
@@ -311,7 +297,7 @@ TEST_F(ChartDrawTest, TheOwnerDrawsItsCornerIconsAndMineMarkersWithoutTheKeyColo
     auto chart = Chart(kShare, CRect(0, 0, 400, 300));
     chart->m_bSettingsOwner = 1;
     chart->Size(CRect(0, 0, 400, 300));
-    FakeBar bar;
+    FakeInfoBar bar;
     FakeMines mines;
     COLQuotes::s_pInfoBar = &bar;
     chart->m_pMineData = &mines;

@@ -10,6 +10,8 @@
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
+#include "src/formulakit/Indicator.h"
+#include "src/formulakit/IndicatorRegistry.h"
 #include "src/shellhost/PanelView.h"
 #include "src/stockdb/Sessions.h"
 #include "src/stockdb/Stock.h"
@@ -776,6 +778,56 @@ TEST_F(IntradayDrawnDayTest, ASimulatorDayDrawnThroughRedraw) {
     EXPECT_GT(lit, 50);
     EXPECT_TRUE(platform::display::headless::SaveWindowPng(
         host.m_hWnd, (testsupport::PictureFolder() / "intraday_quotesim_day.png").string()));
+}
+
+// The first indicator chosen over the price asks for the one-minute bars; its line is
+// evaluated and drawn only once they have arrived.
+TEST_F(IntradayDrawnDayTest, AFirstIndicatorAsksForOneMinuteBarsAndIsDrawnAfterTheirEvaluation) {
+    charttest::InstallScheme();
+    auto* registered = new CIndicator;
+    registered->m_strName = "CLOSEX";
+    registered->m_nPlace = 1;
+    auto* close = new CExpression("C", "CLOSE");
+    close->m_nStyle = 1;
+    registered->m_arExp.Add(close);
+    g_MyAddIndicator(registered);
+    CPChart::s_pChooseIndicator = [](CWnd*, CString& name, short& type) {
+        name = "CLOSEX";
+        type = 0;
+        return true;
+    };
+    Show(stock);
+    chart->Size(CRect(0, 0, 960, 600));
+    ASSERT_TRUE(Deliver(chart->m_dwLiveID));
+    const size_t before = Frames(2115).size();
+    chart->OnCmdMsg(40011);
+    ASSERT_TRUE(PumpUntil([&] { return Frames(2115).size() > before; }, 3000));
+    CIndicator* attached = chart->m_PChart.GetIndicator();
+    ASSERT_NE(attached, nullptr);
+    const CExpression* line = attached->m_arExp[0];
+    EXPECT_FALSE(line->m_bValid);  // nothing to evaluate yet
+    charttest::Canvas early(960, 600);
+    chart->m_PChart.DrawFormula(&early.dc);
+    EXPECT_EQ(early.rec->Size(), 0u);
+
+    ASSERT_TRUE(Deliver(chart->m_dw1MinID));
+    const int groups = chart->m_1Minute.GroupCount();
+    ASSERT_GT(groups, 0);
+    ASSERT_TRUE(line->m_bValid);
+    EXPECT_EQ(line->m_nEnd, groups);
+    EXPECT_FLOAT_EQ(line->m_pValue[groups - 1],
+                    chart->m_1Minute.Drawn()[static_cast<size_t>(groups - 1)].m_fClose);
+    charttest::Canvas drawn(960, 600);
+    chart->m_PChart.DrawFormula(&drawn.dc);
+    int lines = 0;
+    for (const auto& call : drawn.rec->Calls())
+        if ((call.kind == platform::DrawKind::Line || call.kind == platform::DrawKind::Polyline) &&
+            call.penColor == g_MyUiColor[23])
+            ++lines;
+    EXPECT_GT(lines, 0) << drawn.rec->Dump();
+    CPChart::s_pChooseIndicator = nullptr;
+    chart.reset();
+    g_MyRemoveIndicators();
 }
 
 }  // namespace

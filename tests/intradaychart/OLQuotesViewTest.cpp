@@ -7,8 +7,11 @@
 #include "src/intradaychart/OLQuotesView.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/formulakit/Indicator.h"
+#include "src/stockdb/Stock.h"
 #include "src/widgets/TabWndMoving.h"
 
+#include "platform/afx/ToolTip.h"
 #include "platform/afx/Wnd.h"
 #include "platform/controls/Menu.h"
 #include "platform/display/Headless.h"
@@ -16,6 +19,7 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -204,6 +208,130 @@ TEST_F(OLQuotesViewTest, LeavingInCursorModeKeepsTheModeAndMessage1124FreesItsNa
     EXPECT_EQ(view.SendMessage(intraday::kIndicatorNameMsg, reinterpret_cast<WPARAM>(name), 0), 0);
 }
 
+// The information bar as the chart drives it: its current mine data, shown flag and the items
+// it was asked to show.
+struct FakeMineBar : IOLQuotesMineBar {
+    IOLQuotesMineData* GetMineData() override { return data; }
+    void SetMineData(IOLQuotesMineData* d) override { data = d; }
+    bool IsShown() override { return shown; }
+    void HiLightItem(int mainType, int dataType, int index) override {
+        items.push_back(std::to_string(mainType) + " " + std::to_string(dataType) + " " +
+                        std::to_string(index));
+    }
+    void Repaint() override { ++repaints; }
+    IOLQuotesMineData* data = nullptr;
+    bool shown = true;
+    std::vector<std::string> items;
+    int repaints = 0;
+};
+
+class MineTipsTest : public OLQuotesViewTest {
+protected:
+    void SetUp() override {
+        OLQuotesViewTest::SetUp();
+        COLQuotesView::s_pMakeMineData = [](CWnd*) -> std::unique_ptr<IOLQuotesMineData> {
+            return std::make_unique<FakeMines>();
+        };
+        COLQuotes::s_pInfoBar = &m_infoBar;
+        COLQuotes::s_pMineBar = &m_bar;
+        COLQuotes::s_nMineTip = -1;
+        COLQuotes::s_nLogTip = -1;
+    }
+    void TearDown() override {
+        OLQuotesViewTest::TearDown();
+        COLQuotesView::s_pMakeMineData = nullptr;
+        COLQuotes::s_pInfoBar = nullptr;
+        COLQuotes::s_pMineBar = nullptr;
+    }
+    static std::string TipText(COLQuotesView& view) {
+        CString text;
+        view.GetToolTip()->GetText(text, &view, 1);
+        return text.GetString();
+    }
+    static CRect TipRect(COLQuotesView& view) {
+        TOOLINFO ti{};
+        view.GetToolTip()->GetToolInfo(ti, &view, 1);
+        return CRect(ti.rect);
+    }
+    FakeInfoBar m_infoBar;
+    FakeMineBar m_bar;
+};
+
+TEST_F(MineTipsTest, TheViewsMineDataFollowsItsStock) {
+    COLQuotesView& view = View(kShare);
+    ASSERT_NE(view.get_mine_obj(), nullptr);
+    EXPECT_EQ(view.get_mine_obj(), view.GetChart()->m_pMineData);
+    EXPECT_EQ(view.get_mine_obj()->GetStockID(), kShare);
+    view.SetStockID(kOverlay);
+    EXPECT_EQ(view.get_mine_obj()->GetStockID(), kOverlay);
+    // The tooltip: tool 1 over the view, no text yet.
+    ASSERT_NE(view.GetToolTip(), nullptr);
+    EXPECT_EQ(view.GetToolTip()->GetMaxTipWidth(), 500);
+    EXPECT_EQ(view.GetToolTip()->GetDelayTime(TTDT_AUTOPOP), 2000);
+    EXPECT_EQ(TipText(view), "");
+}
+
+TEST_F(MineTipsTest, MarkersPutTheirCaptionsInTheViewsTooltip) {
+    COLQuotesView& view = View(kShare);
+    COLQuotes& chart = *view.GetChart();
+    const CRect& pane = chart.m_PChart.m_rect;
+    const CPoint mine0(chart.Pos2X(CStock::Time2Pos(935, 0)), pane.top + 5);
+    const CPoint mine1(chart.Pos2X(CStock::Time2Pos(1400, 0)), pane.top + 5);
+    const CPoint log0(chart.Pos2X(CStock::Time2Pos(1000, 0)), pane.top + 20);
+    const CPoint empty(chart.Pos2X(CStock::Time2Pos(1100, 0)), pane.top + 60);
+    const CRect none(0, 0, 0, 0);
+    const struct {
+        const char* what;
+        CPoint pt;
+        std::string text;
+        CRect rect;
+    } steps[] = {
+        {"onto a real-time mine", mine0, "mine 0 0", chart.m_rect},
+        {"off every marker", empty, "mine 0 0", none},
+        {"onto another mine", mine1, "mine 0 1", chart.m_rect},
+        {"straight onto a trade-log marker", log0, "mine 1 0", chart.m_rect},
+        {"off again", empty, "mine 1 0", none},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        chart.MouseMove(s.pt);
+        EXPECT_EQ(TipText(view), s.text);
+        EXPECT_EQ(TipRect(view), s.rect);
+    }
+    // No mine tooltips in cursor mode or inside a custom layout.
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode ? "custom layout" : "cursor mode");
+        chart.m_bCursorShown = mode == 0;
+        chart.m_layout_view_type = mode;
+        chart.MouseMove(mine0);
+        EXPECT_EQ(TipText(view), "mine 1 0");
+        EXPECT_EQ(TipRect(view), none);
+    }
+}
+
+TEST_F(MineTipsTest, DoubleClickShowsTheMineInTheBarAndTheViewLetsGoOfTheBar) {
+    COLQuotesView& view = View(kShare);
+    COLQuotes& chart = *view.GetChart();
+    const CRect& pane = chart.m_PChart.m_rect;
+    chart.LButtonDblClk(CPoint(chart.Pos2X(CStock::Time2Pos(1400, 0)), pane.top + 5));
+    chart.LButtonDblClk(CPoint(chart.Pos2X(CStock::Time2Pos(1000, 0)), pane.top + 20));
+    EXPECT_EQ(m_bar.items, (std::vector<std::string>{"0 0 1", "1 0 0"}));
+    EXPECT_EQ(m_bar.data, view.get_mine_obj());
+    EXPECT_EQ(chart.m_bCursorShown, 0);  // a marker's double click is not a cursor click
+
+    // Views going: one whose data the bar does not follow leaves it alone; the followed one
+    // clears the bar and, the bar being shown, repaints it.
+    COLQuotesView& other = View(kOverlay);
+    ASSERT_EQ(m_views.size(), 2u);
+    m_views.pop_back();
+    (void)other;
+    EXPECT_EQ(m_bar.data, view.get_mine_obj());
+    EXPECT_EQ(m_bar.repaints, 0);
+    m_views.clear();
+    EXPECT_EQ(m_bar.data, nullptr);
+    EXPECT_EQ(m_bar.repaints, 1);
+}
+
 TEST_F(OLQuotesViewTest, PictureOfTheView) {
     COLQuotesView& view = View(kShare);
     COLQuotes& chart = *view.GetChart();
@@ -213,6 +341,48 @@ TEST_F(OLQuotesViewTest, PictureOfTheView) {
     chart.LButtonDown(CPoint(pane.left + 40, pane.bottom - 30));
     chart.MouseMove(CPoint(pane.left + 300, pane.top + 30));
     chart.LButtonUp(CPoint(pane.left + 300, pane.top + 30));
+    // A formula over the price: a smoothed line over 150 one-minute bars and an entry sign.
+    std::vector<CHisDay> bars(150);
+    for (int i = 0; i < 150; ++i) {
+        const Minute m = DayMinute(i);
+        CHisDay& b = bars[static_cast<size_t>(i)];
+        b.m_lDate = static_cast<LONG>(2401050000u +
+                                      static_cast<uint32_t>(CStock::Pos2Time(static_cast<short>(i), 0)));
+        b.m_fOpen = b.m_fClose = m.fPrice;
+        b.m_fHigh = m.fPrice + 0.01f;
+        b.m_fLow = m.fPrice - 0.01f;
+    }
+    ASSERT_TRUE(chart.m_1Minute.Place(0, bars));
+    chart.m_1Minute.CalcDrawDays(1, 240, true, 240105);
+    int cursor = -1;
+    chart.m_1Minute.CalcDraw(240, cursor);
+    chart.m_1Minute.BuildDrawn();
+    auto indicator = std::make_unique<CIndicator>();
+    auto* average = new CExpression;
+    average->m_nStyle = 1;
+    average->m_nColor = RGB(255, 0, 255);  // its own colour (the first default is the price line's)
+    average->AllocMem(150);
+    for (int i = 0; i < 150; ++i) {
+        float sum = 0;
+        for (int k = std::max(0, i - 9); k <= i; ++k) sum += bars[static_cast<size_t>(k)].m_fClose;
+        average->m_pValue[i] = sum / static_cast<float>(i - std::max(0, i - 9) + 1);
+    }
+    average->m_bValid = 1;
+    average->m_nFirst = 0;
+    average->m_nEnd = 150;
+    indicator->m_arExp.Add(average);
+    auto* sign = new CExpression;
+    sign->m_nStyle = 29;
+    sign->AllocMem(150);
+    sign->m_bValid = 1;
+    sign->m_nFirst = 0;
+    sign->m_nEnd = 150;
+    sign->m_fExtra[0] = 1;
+    sign->m_strText = "看多";
+    sign->m_pDrawRec[60] = {0, 1, 0, 0};
+    indicator->m_arExp.Add(sign);
+    chart.m_PChart.m_pIndicator = std::move(indicator);
+    chart.m_PChart.m_bFormula = 1;
     view.Invalidate();
     hl::PumpPending();
     const std::string png = (testsupport::PictureFolder() / "intraday_view.png").string();

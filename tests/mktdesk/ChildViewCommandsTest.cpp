@@ -5,6 +5,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/blocksets/Group.h"
+#include "src/intradaychart/DlgPlayStock.h"
 #include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/ChildViewDialogs.h"
 #include "src/mktdesk/Config.h"
@@ -16,6 +17,7 @@
 #include "outside/bcmenu/BCMenu.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "tests/blocksets/GroupTestUtil.h"
+#include "tests/blocksets/UiTestUtil.h"
 #include "tests/mktdesk/ChildViewCommandsFakes.h"
 #include "tests/mktdesk/ChildViewFixture.h"
 
@@ -319,6 +321,30 @@ TEST_F(ChildViewCommandsTest, TheReplayDialogIsTakenBackFromThePageBeforeItIsDel
     g_journal.clear();
     Command(30034);
     EXPECT_TRUE(g_journal.empty());
+}
+
+// The terminal's own dialogs: the replay dialog runs modally over the main quote page, which
+// gets it while it runs; closing it ends the replay at the page.
+TEST_F(ChildViewCommandsTest, TheRealReplayDialogRunsModallyOnTheMainQuotePage) {
+    view->m_pDialogs = mktdesk::MakeRealChildViewDialogs();
+    FakeMainPage* main = OnMainPage(0);
+    CDlgPlayStock* shown = nullptr;
+    CWnd* owner = nullptr;
+    bool visible = false;
+    uitest::Until steps({[&] {
+        shown = static_cast<CDlgPlayStock*>(static_cast<CWnd*>(main->playDialog));
+        if (!shown || !::IsWindowVisible(shown->m_hWnd)) return false;
+        owner = shown->m_pOwnerWnd;
+        visible = true;
+        shown->SendMessage(WM_CLOSE);
+        return true;
+    }});
+    Command(30034);
+    EXPECT_TRUE(steps.Done());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(owner, static_cast<CWnd*>(main));
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(main->playDialog, nullptr);
 }
 
 TEST_F(ChildViewCommandsTest, MainQuotePageVariantsSetTheirSortMode) {

@@ -11,6 +11,8 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/BuiltPages.h"
+#include "src/holderstats/SMAnalysisMng.h"
+#include "src/quoteviews/GroupStatView.h"
 #include "tests/mktdesk/ChildViewFixture.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
@@ -799,8 +801,9 @@ protected:
     void BeforeView() override { mktdesk::RegisterBuiltPages(); }
     void TearDown() override {
         ChildViewTest::TearDown();
-        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
-                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx"})
+        for (const char* name :
+             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
+              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView"})
             shellhost::UnregisterPageClass(name);
     }
 };
@@ -816,6 +819,15 @@ TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {
     hl::PumpPending(200);
     const std::string png = (testsupport::PictureFolder() / "mktdesk_child_view_quote_table.png").string();
     EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, png));
+}
+
+TEST_F(ChildViewRealPagesTest, TheHotSectorReportAndTheHolderAnalysisArePagesOfTheirOwn) {
+    ASSERT_EQ(view->ActivePanelView(26, 0), 1);
+    EXPECT_NE(dynamic_cast<CGroupStatView*>(view->m_pCurView), nullptr);
+    ASSERT_EQ(view->ActivePanelView(17, 0), 1);
+    auto* holders = dynamic_cast<CSMAnalysisMng*>(view->m_pCurView);
+    ASSERT_NE(holders, nullptr);
+    EXPECT_EQ(std::string(holders->Library().GetString()), "holderstats");
 }
 
 }  // namespace

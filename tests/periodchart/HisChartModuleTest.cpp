@@ -561,7 +561,7 @@ TEST_F(PaneFrameTest, DaySeparatorsOnlyForOneAndFiveMinutePeriods) {
     const uint32_t keys[] = {2301030930u, 2301031500u, 2301040930u, 2301041000u, 2301050930u, 2301051500u};
     for (size_t i = 0; i < bars.size(); ++i) bars[i].m_lDate = static_cast<LONG>(keys[i]);
     Load(bars);
-    chart->m_rect = CRect(0, 0, 400, 220);
+    chart->m_rect = chart->m_rcChart = CRect(0, 0, 400, 220);
     struct Case {
         short period;
         size_t lines;

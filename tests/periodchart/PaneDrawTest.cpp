@@ -120,7 +120,7 @@ TEST_F(PaneDrawTest, CandleGeometryAndHitRecords) {
               Day(10.2f, 10.2f, 10.2f, 10.2f),  // high and low on one row
               Day(10, 11, 9.8f, 11)});          // rising: outlined
         chart->m_nScreenBars = 10;
-        chart->m_rect = CRect(0, 0, c.width, 400);
+        chart->m_rect = chart->m_rcChart = CRect(0, 0, c.width, 400);
         auto pane = RangedPane(1, 12, 9);
         pane->DrawKLine(&canvas->dc);
         const auto fills = Calls(DrawKind::FillRect);
@@ -199,7 +199,7 @@ TEST_F(PaneDrawTest, SelectedPriceSeriesGetsDotsOnEveryNthBar) {
 TEST_F(PaneDrawTest, BarsAndCloseLine) {
     Load({Day(11, 11.5f, 9.5f, 10), Day(10, 11, 9.8f, 11)});
     chart->m_nScreenBars = 10;
-    chart->m_rect = CRect(0, 0, 135, 400);  // 11 pixels per bar: ticks 5 long
+    chart->m_rect = chart->m_rcChart = CRect(0, 0, 135, 400);  // 11 pixels per bar: ticks 5 long
     auto pane = RangedPane(1, 12, 9);
     auto row = [&](float v) { return pane->Value2Y(v, 1); };
     pane->DrawBLine(&canvas->dc);
@@ -363,7 +363,7 @@ TEST_F(PaneDrawTest, SelectionDotsEveryTenthOrFourthBar) {
         SCOPED_TRACE(c.shown);
         rec->Clear();
         Load(Bars(std::vector<float>(c.shown, 10.0f)));
-        chart->m_rect = CRect(0, 0, 25 + 4 * c.shown, 400);
+        chart->m_rect = chart->m_rcChart = CRect(0, 0, 25 + 4 * c.shown, 400);
         auto pane = RangedPane(0, 20, 0);
         pane->m_pInd = MakeIndicator("L", {{1, std::vector<float>(c.shown, 5.0f)}});
         CExpression* e = pane->m_pInd->m_arExp[0];

@@ -103,6 +103,7 @@ protected:
         CModule::m_pChildView = view.get();
         chart = std::make_unique<CHisQuotes>();
         chart->m_rect = CRect(0, 0, 460, 400);
+        chart->m_rcChart = chart->m_rect;  // the panes read the chart area
     }
     void TearDown() override {
         chart.reset();

@@ -225,7 +225,7 @@ TEST_F(FormulaDrawTest, StickLineWidthsAndEmptyModes) {
         int wide;  // pixels of the stick, for fills and frames
     };
     // 1000 bars on 16 pixels per bar: WidthPerPos / 3.75 = 4.
-    chart->m_rect = CRect(0, 0, 25 + 16 * 10, 300);
+    chart->m_rect = chart->m_rcChart = CRect(0, 0, 25 + 16 * 10, 300);
     chart->m_nScreenBars = 10;
     const Case cases[] = {
         {0, 0, DrawKind::FillRect, 1},   {2, 0, DrawKind::FillRect, 9}, {-1, 0, DrawKind::FillRect, 9},
@@ -251,7 +251,8 @@ TEST_F(FormulaDrawTest, StickLineWidthsAndEmptyModes) {
 }
 
 TEST_F(FormulaDrawTest, TextsAreCutAtTheChartEdgeAndKeptInsideThePane) {
-    chart->m_rect = CRect(0, 0, 300, 300);  // bars closer together, the chart's right edge at 300
+    chart->m_rect = chart->m_rcChart =
+        CRect(0, 0, 300, 300);  // bars closer together, the chart's right edge at 300
     chart->m_nScreenBars = 10;
     std::vector<float> cond(10, 0);
     std::vector<DrawRecord> recs(10, DrawRecord{10, 0, 0, 0});
@@ -566,7 +567,7 @@ TEST_F(FormulaDrawTest, BandsAndRegionsAndHitTipRecords) {
 TEST_F(FormulaDrawTest, PictureOfEveryCommand) {
     Canvas picture(460, 260, RGB(0, 0, 0));
     Load(Bars(std::vector<float>(20, 10.0f)));
-    chart->m_rect = CRect(0, 0, 460, 260);
+    chart->m_rect = chart->m_rcChart = CRect(0, 0, 460, 260);
     auto* ind = new CIndicator;
     ind->m_strName = "ALL";
     auto add = [&](short style, std::vector<float> cond, std::vector<DrawRecord> recs, int colour = -1) {

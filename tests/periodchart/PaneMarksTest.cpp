@@ -43,7 +43,7 @@ protected:
     void SetUp() override {
         PaneTest::SetUp();
         chart = std::make_unique<DatedChart>();
-        chart->m_rect = CRect(0, 0, 460, 400);
+        chart->m_rect = chart->m_rcChart = CRect(0, 0, 460, 400);
         canvas = std::make_unique<Canvas>(460, 300, RGB(0, 0, 0));
         canvas->dc.SetRecorder(rec);
     }

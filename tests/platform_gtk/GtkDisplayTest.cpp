@@ -1,11 +1,13 @@
 // The GTK display on an Xvfb server: windows the server shows, input the server sends (XTest)
 // reaching the controls as on the headless display, input-method text, pop-up menus with
-// pointer grabs, caption drags through the window-manager path, pixels and idle cost.
+// pointer grabs, caption drags through the window-manager path, message boxes opened from
+// commands and timers, pixels and idle cost.
 #include "GtkTestSupport.h"
 
 #include "platform/afx/Button.h"
 #include "platform/afx/Edit.h"
 #include "platform/controls/Menu.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
@@ -15,6 +17,7 @@
 #include "platform/user/ThreadQueue.h"
 #include "platform_ui/DialogTestSupport.h"
 #include "platform_ui/Gallery.h"
+#include "support/TestSupport.h"
 
 #include <X11/keysym.h>
 #include <cairo.h>
@@ -37,23 +40,6 @@ protected:
         uitest::Log::Get().Clear();
     }
 };
-
-// The pixels of a top-level window's surface (0x00RRGGBB), as the window layer drew them.
-std::vector<uint32_t> SurfacePixels(HWND top) {
-    std::vector<uint32_t> px;
-    cairo_surface_t* s = ui::WindowSurfaceOf(top);
-    if (!s) return px;
-    cairo_surface_flush(s);
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = row[x] & 0xFFFFFF;
-    }
-    return px;
-}
 
 int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     if (a.size() != b.size()) return -1;
@@ -518,6 +504,82 @@ TEST_F(GtkDisplayTest, IdleWindowWithOneSecondTimerUsesAlmostNoCpu) {
     EXPECT_GE(uitest::Log::Get().Count(top, WM_TIMER), 4);
     EXPECT_LT(cpu, 0.02 * static_cast<double>(wall)) << cpu << " ms of CPU in " << wall << " ms";
     RecordProperty("cpu_ms", std::to_string(cpu));
+}
+
+// A window whose menu command and timer open a message box, as a program's handlers do.
+class BoxOpener : public CWnd {
+public:
+    HWND owner = nullptr;
+    int result = 0;
+    void Open() {
+        result = ::MessageBox(owner ? owner : m_hWnd, "行情服务器登录失败", nullptr, MB_RETRYCANCEL);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        if (LOWORD(wParam) != kOpenCommand) return CWnd::OnCommand(wParam, lParam);
+        Open();
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TIMER && wParam == kOpenTimer) {
+            KillTimer(kOpenTimer);
+            Open();
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    static constexpr UINT kOpenCommand = 40001;
+    static constexpr UINT_PTR kOpenTimer = 9;
+};
+
+TEST_F(GtkDisplayTest, MessageBoxesFromCommandsAndTimersShowTheirPixelsAndTakeClicksAndKeys) {
+    BoxOpener opener;
+    ASSERT_TRUE(opener.CreateEx(0, AfxRegisterWndClass(0), "opener", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                                100, 600, 400, nullptr, nullptr));
+    // A caption-less owned pop-up (a GTK pop-up window) as the box's owner.
+    HWND popup = CreateWindowEx(0, "Static", "pop-up", WS_POPUP | WS_VISIBLE | WS_BORDER, 150, 150, 500, 300,
+                                opener.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(opener.m_hWnd) && Viewable(popup); }));
+    struct Case {
+        const char* name;
+        bool timer;        // opened from WM_TIMER, else from a menu command
+        bool popupOwner;   // owned by the pop-up, else by the opener
+        bool clickCancel;  // answered by a click on Cancel, else by Enter (the default Retry)
+        int expected;
+    } cases[] = {
+        {"menu command, Enter", false, false, false, IDRETRY},
+        {"menu command, click", false, false, true, IDCANCEL},
+        {"timer, click", true, false, true, IDCANCEL},
+        {"timer over a pop-up owner, Enter", true, true, false, IDRETRY},
+        {"menu command over a pop-up owner, click", false, true, true, IDCANCEL},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opener.owner = c.popupOwner ? popup : nullptr;
+        opener.result = 0;
+        std::string picture =
+            (testsupport::PictureFolder() / ("gtk_message_box_" + std::to_string(n++) + ".png")).string();
+        ModalAnswer answer([&](HWND box) {
+            RECT r{};
+            GetWindowRect(box, &r);
+            EXPECT_TRUE(SaveScreenPng(r, picture));
+            if (c.clickCancel)
+                ClickControlOf(box, IDCANCEL);
+            else
+                FakeKeyPress(XK_Return);
+        });
+        if (c.timer)
+            opener.SetTimer(BoxOpener::kOpenTimer, 10, nullptr);
+        else
+            opener.PostMessage(WM_COMMAND, BoxOpener::kOpenCommand, 0);
+        ASSERT_TRUE(PumpUntil([&] { return opener.result != 0; }, 30000));
+        EXPECT_TRUE(answer.opened) << "no box opened";
+        EXPECT_EQ(answer.seen, answer.opened)
+            << answer.unlike << " pixels on the server differ from the box's";
+        EXPECT_EQ(opener.result, c.expected);
+    }
+    DestroyWindow(popup);
+    opener.DestroyWindow();
 }
 
 // Last in the file: it ends the X server of the test program.

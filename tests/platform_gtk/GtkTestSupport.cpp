@@ -1,5 +1,7 @@
 #include "GtkTestSupport.h"
 
+#include "platform/controls/ControlBase.h"
+#include "platform/user/Display.h"
 #include "platform/user/ThreadQueue.h"
 #include "platform_ui/UiTestSupport.h"
 
@@ -7,6 +9,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
+#include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -210,6 +213,96 @@ bool Viewable(HWND topLevel) {
     XWindowAttributes attrs{};
     if (!XGetWindowAttributes(s.x, xid, &attrs)) return false;
     return attrs.map_state == IsViewable;
+}
+
+std::vector<uint32_t> SurfacePixels(HWND top) {
+    std::vector<uint32_t> px;
+    cairo_surface_t* s = platform::ui::WindowSurfaceOf(top);
+    if (!s) return px;
+    cairo_surface_flush(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    px.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y * w + x)] = row[x] & 0xFFFFFF;
+    }
+    return px;
+}
+
+int PixelsUnlikeSurface(HWND top) {
+    RECT r{};
+    if (!GetWindowRect(top, &r)) return -1;
+    std::vector<uint32_t> drawn = SurfacePixels(top), screen;
+    if (drawn.empty() || !ScreenPixels(r, &screen) || screen.size() != drawn.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) n += drawn[i] != screen[i];
+    return n;
+}
+
+bool SaveScreenPng(const RECT& r, const std::string& path) {
+    std::vector<uint32_t> px;
+    if (!ScreenPixels(r, &px)) return false;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(data + y * stride, &px[static_cast<size_t>(y * w)], static_cast<size_t>(w) * 4);
+    cairo_surface_mark_dirty(s);
+    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+namespace {
+ModalAnswer* g_answer = nullptr;
+}
+
+ModalAnswer::ModalAnswer(std::function<void(HWND)> answer, int timeoutMs)
+    : m_answer(std::move(answer)),
+      m_before(GetActiveWindow()),
+      m_deadline(platform::ui::MonotonicMs() + static_cast<uint64_t>(timeoutMs)) {
+    g_answer = this;
+    m_timer = SetTimer(nullptr, 0, 20, &ModalAnswer::Tick);
+}
+
+ModalAnswer::~ModalAnswer() {
+    if (m_timer) KillTimer(nullptr, m_timer);
+    if (g_answer == this) g_answer = nullptr;
+}
+
+void ModalAnswer::Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_answer) g_answer->Look();
+}
+
+void ModalAnswer::Look() {
+    if (m_done) return;
+    HWND active = GetActiveWindow();
+    bool fresh = active && active != m_before;
+    if (fresh) {
+        opened = active;
+        unlike = Viewable(active) ? PixelsUnlikeSurface(active) : -1;
+    }
+    bool late = platform::ui::MonotonicMs() >= m_deadline;
+    if (!(fresh && unlike == 0) && !late) return;
+    m_done = true;  // the answer pumps messages: no second look from inside it
+    KillTimer(nullptr, m_timer);
+    m_timer = 0;
+    if (fresh && unlike == 0) {
+        seen = active;
+        m_answer(active);
+    } else if (fresh) {
+        PostMessage(active, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+void ClickControlOf(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    RECT r{};
+    GetWindowRect(control, &r);
+    FakeClick(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {

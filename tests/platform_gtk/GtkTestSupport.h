@@ -46,6 +46,43 @@ void StopServer();
 // Whether the X server shows `hwnd`'s top-level window (mapped and viewable).
 bool Viewable(HWND topLevel);
 
+// The pixels of a top-level window's surface (0x00RRGGBB, row by row), as the window layer drew
+// them.
+std::vector<uint32_t> SurfacePixels(HWND topLevel);
+// How many of the server's pixels over a top-level window differ from its surface (-1 when
+// they cannot be read): 0 once the server shows what the window drew.
+int PixelsUnlikeSurface(HWND topLevel);
+// Writes the screen's pixels in `rect` as a PNG.
+bool SaveScreenPng(const RECT& rect, const std::string& path);
+
+// Answers the next modal window (a message box) that becomes active as a user would, from a
+// thread timer, so it acts inside whatever loop the thread runs then (the box's own). It
+// waits until the server shows the box with the box's own pixels, then lets `answer` act on
+// it (a click through the server, a key). After `timeoutMs` the box is cancelled without
+// being seen, so a box that never shows fails the test instead of hanging it. One at a time.
+class ModalAnswer {
+public:
+    ModalAnswer(std::function<void(HWND box)> answer, int timeoutMs = 20000);
+    ~ModalAnswer();
+    ModalAnswer(const ModalAnswer&) = delete;
+    ModalAnswer& operator=(const ModalAnswer&) = delete;
+
+    HWND seen = nullptr;    // the box, once the server showed it as drawn
+    HWND opened = nullptr;  // the active window that was not there before
+    int unlike = -1;        // its server pixels unlike its surface when last looked
+
+private:
+    static void Tick(HWND, UINT, UINT_PTR, DWORD);
+    void Look();
+    std::function<void(HWND)> m_answer;
+    HWND m_before;
+    uint64_t m_deadline;
+    UINT_PTR m_timer = 0;
+    bool m_done = false;
+};
+// A click on a dialog's control (by id) through the server.
+void ClickControlOf(HWND dialog, int id);
+
 // Runs the loop until `done` holds or timeoutMs passes; returns done().
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 // Runs the loop for about `ms` milliseconds (lets the X server and GTK settle).

@@ -1,7 +1,8 @@
 // The embedded browser on the GTK display under Xvfb: a dialog-like window hosts a page of the
 // loopback web service; the page loads in WebKit (sandboxed), its title arrives, keys typed
 // into it reach it, its login button posts the login requests to the window, and the page
-// follows the window as it moves and hides. Every wait is on an event with a time limit.
+// follows the window as it moves and hides; a message box opened while a page message is being
+// delivered shows and answers. Every wait is on an event with a time limit.
 #include "platform_gtk/GtkTestSupport.h"
 
 #include "outside/webhost/MyWebBrowser2.h"
@@ -11,13 +12,13 @@
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/display/PageView.h"
 #include "support/TestSupport.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/WebPages.h"
 
 #include <X11/keysym.h>
-#include <cairo.h>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -71,21 +72,6 @@ uint32_t PixelAt(POINT pt) {
     std::vector<uint32_t> px;
     if (!ScreenPixels(RECT{pt.x, pt.y, pt.x + 1, pt.y + 1}, &px)) return 0xFFFFFFFF;
     return px[0];
-}
-
-bool SavePng(const RECT& r, const std::string& path) {
-    std::vector<uint32_t> px;
-    if (!ScreenPixels(r, &px)) return false;
-    int w = r.right - r.left, h = r.bottom - r.top;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(data + y * stride, &px[static_cast<size_t>(y * w)], static_cast<size_t>(w) * 4);
-    cairo_surface_mark_dirty(s);
-    bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    return ok;
 }
 
 // Whether a bubblewrap sandbox runs below this process (WebKit's sandboxed web processes).
@@ -200,7 +186,7 @@ TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDia
     EXPECT_EQ(dialog.requests, expected);
 
     const std::string picture = (testsupport::PictureFolder() / "webhost_gtk_login.png").string();
-    EXPECT_TRUE(SavePng(RECT{100, 100, 740, 520}, picture));
+    EXPECT_TRUE(SaveScreenPng(RECT{100, 100, 740, 520}, picture));
 
     // Focus back in one of our windows: typed keys go there, not to the page.
     FakeClick(POINT{100 + 100, 100 + 343});
@@ -316,6 +302,66 @@ TEST_F(WebhostGtkTest, ADialogDragsItselfByThePagesTopStrip) {
     ::SetWindowLongPtr(content, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_oldContentProc));
     g_dragTarget = nullptr;
     dialog.DestroyWindow();
+}
+
+// A login dialog whose page reports the end of the login, and the host answers with a message
+// box while the report is being delivered (the dialog's modal loop, the page's event delivery,
+// the handler, the box's own loop, nested in that order).
+class LoginFailDialog : public HostDialog {
+public:
+    int boxResult = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == 1226) {
+            boxResult = ::MessageBox(m_hWnd, "行情服务器登录失败", nullptr, MB_RETRYCANCEL);
+            EndModalLoop(boxResult);
+            return 0;
+        }
+        return HostDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(WebhostGtkTest, AMessageBoxOpenedWhileAPageMessageIsDeliveredShowsAndAnswers) {
+    HostDialog frame;
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 675,
+                               nullptr, nullptr));
+    LoginFailDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 100, 100, 640, 420,
+                                frame.GetSafeHwnd(), nullptr));
+    manager.SetWndPtr(&dialog);
+    RecordingBrowser browser;
+    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &dialog, 152));
+    dialog.SetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+    browser.Navigate((server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
+    ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0; }, kLoadTimeoutMs));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return PixelAt(POINT{100 + 600, 100 + 250}) == kPageColour;
+        },
+        kEventTimeoutMs));
+
+    // Inside the dialog's loop the page's login button is pressed; the box that opens is
+    // answered with a click on its Cancel button once the server shows it as drawn.
+    std::string picture = (testsupport::PictureFolder() / "webhost_gtk_box_from_page.png").string();
+    ModalAnswer answer([&](HWND box) {
+        RECT r{};
+        ::GetWindowRect(box, &r);
+        EXPECT_TRUE(SaveScreenPng(r, picture));
+        ClickControlOf(box, IDCANCEL);
+    });
+    UINT_PTR press = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        FakeClick(POINT{100 + 96, 100 + 160});
+    });
+    ASSERT_TRUE(press);
+    int result = dialog.RunModalLoop();
+    EXPECT_TRUE(answer.opened) << "no box opened";
+    EXPECT_EQ(answer.seen, answer.opened)
+        << "the server never showed the box as drawn; " << answer.unlike << " pixels differ";
+    EXPECT_EQ(result, IDCANCEL) << "the click on Cancel reached the box";
+    EXPECT_EQ(dialog.boxResult, IDCANCEL);
+    dialog.DestroyWindow();
+    frame.DestroyWindow();
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
 #include "tools/quotesim/FieldValues.h"
+#include "tools/quotesim/GroupStat.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
@@ -41,8 +43,12 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallPriceLevels(server, market);
     // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
     InstallMinutes(server, market);
+    // The history window's trades of a past day (2110), answered once.
+    InstallDayTicks(server, market);
     // The K-line chart's period data (2012): day and five-minute pages, then pushes.
     InstallPeriodData(server, market);
+    // The values of chosen fields for every stock (2118), in packets of 500 rows.
+    InstallGroupStat(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {

@@ -1,0 +1,3 @@
+#include "outside/tapewatch/TapeWatch.h"
+
+CMarketMonitorMng::CMarketMonitorMng() : CPlaceholderPage("盘中监控", "CMarketMonitorMng", "tapewatch") {}

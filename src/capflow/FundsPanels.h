@@ -1,0 +1,25 @@
+#pragma once
+// The fund-flow panel views CNewFundsStatMngView (analysis) and CFundLeftView (summary). Built
+// for now as placeholder panels that record their calls, their own operations included:
+// "SetShowType <type>" and "SetDateBeginEnd <a> <b> <c>".
+
+#include "src/shellhost/PlaceholderPage.h"
+
+// The operations both fund-flow panels share.
+class CFundsPanelPlaceholder : public CPlaceholderPage {
+public:
+    using CPlaceholderPage::CPlaceholderPage;
+
+    void SetShowType(int type);
+    void SetDateBeginEnd(LONG a, LONG b, LONG c);
+};
+
+class CNewFundsStatMngView : public CFundsPanelPlaceholder {
+public:
+    CNewFundsStatMngView();
+};
+
+class CFundLeftView : public CFundsPanelPlaceholder {
+public:
+    CFundLeftView();
+};

@@ -1,0 +1,389 @@
+#include "src/quoteviews/L1TabWnd.h"
+
+#include "src/quoteviews/SideTabs.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/quotepanels/BarPVView.h"
+#include "src/quotepanels/SBarView.h"
+#include "src/quotepanels/StockFinanceView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+#include "src/widgets/TabWndMoving.h"
+
+#include "platform/afx/WindowDc.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kStandardCaptions[] = {"笔", "价", "势", "指", "个", "值"};
+constexpr const char* kIndexCaptions[] = {"笔", "价", "势", "指", "值"};
+constexpr int kSortKindTab = 6;  // SetHQTypeSort(2): a position no panel belongs to
+
+// Control ids of the panels, by CL1TabMoudle::Panel.
+constexpr UINT kPanelIds[CL1TabMoudle::kPanelCount] = {101, 102, 103, 104, 105, 106};
+
+}  // namespace
+
+// ---- OLQuotesView_force_and_index -------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(OLQuotesView_force_and_index, CPanelView)
+
+OLQuotesView_force_and_index::OLQuotesView_force_and_index() = default;
+OLQuotesView_force_and_index::~OLQuotesView_force_and_index() = default;
+
+BOOL OLQuotesView_force_and_index::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_RBUTTONDOWN || pMsg->message == WM_RBUTTONUP) return TRUE;
+    return COLQuotesView::PreTranslateMessage(pMsg);
+}
+
+// ---- CL1TabMoudle -----------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CL1TabMoudle, CModuleWnd)
+
+CL1TabMoudle::CL1TabMoudle() = default;
+
+CL1TabMoudle::~CL1TabMoudle() {
+    for (auto& panel : m_pPanels) quoteviews::DestroySidePanel(panel);
+    m_pCurPanel = nullptr;
+}
+
+int CL1TabMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CModuleWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    if (quoteviews::CreateSideStrip(m_wndTab, this)) {
+        m_wndTab.border_left = true;
+        m_wndTab.border_top = false;
+        m_wndTab.border_right = false;
+        m_wndTab.border_bottom = false;
+        FillStrip(false);
+        m_wndTab.SetCurSel(0);
+    }
+    return 0;
+}
+
+void CL1TabMoudle::FillStrip(bool indexLike) {
+    m_wndTab.DeleteAllItems();
+    if (indexLike) {
+        for (const char* caption : kIndexCaptions) m_wndTab.InsertItem(m_wndTab.GetItemCount(), caption);
+        return;
+    }
+    // The new fund mode has no finance tab.
+    const int count = g_UseNewFundMode == 1 ? 5 : 6;
+    for (int i = 0; i < count; ++i) m_wndTab.InsertItem(i, kStandardCaptions[i]);
+}
+
+void CL1TabMoudle::OnSize(UINT nType, int cx, int cy) {
+    CModuleWnd::OnSize(nType, cx, cy);
+    m_rcPanel = CRect(0, 0, cx, cy - kStripHeight);
+    if (m_pCurPanel && m_pCurPanel->GetSafeHwnd()) m_pCurPanel->MoveWindow(&m_rcPanel, TRUE);
+    if (m_wndTab.GetSafeHwnd()) m_wndTab.MoveWindow(0, cy - kStripHeight, cx, kStripHeight, TRUE);
+}
+
+void CL1TabMoudle::OnPaint() {
+    // The panels and the strip paint themselves.
+    CPaintDC dc(this);
+}
+
+BOOL CL1TabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
+        const int sel = m_wndTab.GetCurSel();
+        if (sel != m_nCurTab) {
+            m_nCurTab = static_cast<short>(sel);
+            SwitchPanel();
+            RequestData();
+        }
+        if (pResult) *pResult = 0;
+        return TRUE;
+    }
+    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+}
+
+CL1TabMoudle::Panel CL1TabMoudle::PanelOfTab(int tab) const {
+    switch (tab) {
+        case 0:
+            return kTrades;
+        case 1:
+            return kVolumeByPrice;
+        case 2:
+            return kTrend;
+        case 3:
+            return kIndexChart;
+        case 4:
+            return m_bIndexLike ? kFinance : kBigOrders;
+        case 5:
+            return m_bIndexLike ? kNone : kFinance;
+        default:
+            return kNone;
+    }
+}
+
+CPanelView* CL1TabMoudle::MakePanel(Panel panel) {
+    using quoteviews::MakeSidePanel;
+    switch (panel) {
+        case kTrades:
+            return MakeSidePanel<CSBarView>("CSBarView");
+        case kVolumeByPrice: {
+            CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
+            if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
+            return view;
+        }
+        case kTrend:
+        case kIndexChart:
+            return MakeSidePanel<OLQuotesView_force_and_index>("OLQuotesView_force_and_index");
+        case kBigOrders:
+            return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
+        case kFinance:
+            return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
+        default:
+            return nullptr;
+    }
+}
+
+void CL1TabMoudle::SwitchPanel() {
+    RemoveData(0);
+    if (m_pCurPanel && m_pCurPanel->GetSafeHwnd() && m_pCurPanel->IsWindowVisible())
+        m_pCurPanel->ShowWindow(SW_HIDE);
+    m_pCurPanel = nullptr;
+
+    const Panel which = PanelOfTab(m_nCurTab);
+    if (which == kNone) return;
+    const bool chart = which == kTrend || which == kIndexChart;
+    std::unique_ptr<CPanelView>& slot = m_pPanels[which];
+    if (!slot) {
+        slot.reset(MakePanel(which));
+        if (!slot) return;
+        BOOL created = FALSE;
+        if (chart) {
+            created = slot->Create(CRect(0, 0, 0, 0), this, kPanelIds[which]);
+            if (created) {
+                slot->set_layout_view_type(1);
+                auto* view = dynamic_cast<COLQuotesView*>(slot.get());
+                if (view && !m_bIndexLike && view->GetTabRow()) {
+                    view->GetTabRow()->set_border_top(false);
+                    view->GetTabRow()->set_border_bottom(true);
+                }
+            }
+        } else {
+            const int left = m_pView ? m_pView->m_bBorderLeft : 1;
+            const int top = m_pView ? m_pView->m_bBorderTop : 1;
+            const int right = m_pView ? m_pView->m_bBorderRight : 1;
+            slot->SetBorderLineEnable(left, top, right, 1);
+            created = slot->Create(m_rcPanel, this, kPanelIds[which]);
+        }
+        // A panel that cannot be made stays null and its tab shows nothing.
+        if (!created) {
+            slot.reset();
+            return;
+        }
+    }
+
+    CPanelView* panel = slot.get();
+    m_pCurPanel = panel;
+    if (!chart) {
+        panel->SetStockID(m_lStockID);
+        const LONG stock = m_lStockID;
+        m_lStockID = -1;
+        SetStockID(stock);
+        RequestData();
+        Invalidate(TRUE);
+    } else {
+        panel->SetStockID(which == kTrend ? m_lStockID : quoteviews::MarketIndexOf(m_lStockID));
+        quoteviews::MakeCompactChart(dynamic_cast<COLQuotesView*>(panel));
+    }
+    // SetStockID above may have switched panels itself; place what is current now.
+    if (m_pCurPanel && m_pCurPanel->GetSafeHwnd()) {
+        m_pCurPanel->MoveWindow(&m_rcPanel, TRUE);
+        if (!m_pCurPanel->IsWindowVisible()) m_pCurPanel->ShowWindow(SW_SHOW);
+    }
+}
+
+void CL1TabMoudle::SetStockID(LONG lStockID) {
+    m_lStockID = lStockID;
+    m_bRequest = 1;
+    m_bIndexLike = 0;
+    const int count = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
+    if (quoteviews::IsIndexLike(g_MyGetStock(lStockID))) {
+        m_bIndexLike = 1;
+        if (count == 6) FillStrip(true);
+    } else if (count == 5) {
+        FillStrip(false);
+    }
+
+    const int items = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
+    const int d = std::max(0, m_nCurTab < items ? static_cast<int>(m_nCurTab) : items - 1);
+    if (d >= 4 && m_bIndexLike != m_bPrevIndexLike) {
+        m_bPrevIndexLike = m_bIndexLike;
+        m_nCurTab = static_cast<short>(d);
+        m_wndTab.SetCurSel(d);
+        SwitchPanel();
+    }
+
+    if (m_pCurPanel) {
+        if (m_nCurTab == 3) {
+            const LONG index = quoteviews::MarketIndexOf(lStockID);
+            // The index chart already shows this index: no new request.
+            if (m_pCurPanel->GetStockID() == index) m_bRequest = 0;
+            m_pCurPanel->SetStockID(index);
+        } else {
+            m_pCurPanel->SetStockID(lStockID);
+        }
+        if (m_pCurPanel->GetSafeHwnd()) Invalidate(TRUE);
+    }
+    m_bPrevIndexLike = m_bIndexLike;
+}
+
+void CL1TabMoudle::RequestData() {
+    if (m_pCurPanel && m_bRequest) m_pCurPanel->RequestData();
+}
+
+void CL1TabMoudle::RemoveData(int nFlag) {
+    if (m_pCurPanel) m_pCurPanel->RemoveData(nFlag);
+}
+
+void CL1TabMoudle::ProcData(int nFlag) {
+    if (m_pCurPanel) m_pCurPanel->ProcData(nFlag);
+}
+
+void CL1TabMoudle::Review(LONG lTime) {
+    CModuleWnd::Review(lTime);
+    if (m_nCurTab == 0 && m_pCurPanel) m_pCurPanel->Review(lTime);
+}
+
+void CL1TabMoudle::StartReview() {
+    if (m_nCurTab == 0) return;
+    m_nCurTab = 0;
+    m_wndTab.SetCurSel(0);
+    SwitchPanel();
+}
+
+void CL1TabMoudle::EndReview() {
+    if (m_pCurPanel) m_pCurPanel->EndReview();
+}
+
+void CL1TabMoudle::ApplyConfig() {
+    if (m_pCurPanel) m_pCurPanel->ApplyConfig();
+}
+
+int CL1TabMoudle::KeyDown(UINT nChar) {
+    const int count = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
+    switch (nChar) {
+        case VK_ADD:
+        case VK_SUBTRACT:
+            if (count <= 0) return 1;
+            if (nChar == VK_ADD)
+                m_nCurTab = static_cast<short>(m_nCurTab + 1 >= count ? 0 : m_nCurTab + 1);
+            else
+                m_nCurTab = static_cast<short>(m_nCurTab - 1 < 0 ? count - 1 : m_nCurTab - 1);
+            SwitchPanel();
+            m_wndTab.SetCurSel(m_nCurTab);
+            return 1;
+        case VK_UP:
+        case VK_DOWN:
+            if (m_nCurTab == 0 && m_pCurPanel) return m_pCurPanel->KeyDown(nChar);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+// ---- CL1TabWnd --------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CL1TabWnd, CPanelView)
+
+CL1TabWnd::CL1TabWnd() : m_pTabModule(std::make_unique<CL1TabMoudle>()) {
+    m_brMargin.CreateSolidBrush(g_MyUiColor[6]);
+    m_pTabModule->m_pView = this;
+    m_pTabModule->m_pOwner = this;
+    m_pModule = m_pTabModule.get();
+}
+
+CL1TabWnd::~CL1TabWnd() {
+    m_pModule = nullptr;
+    m_pTabModule.reset();
+}
+
+int CL1TabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
+    m_pTabModule->Create(CRect(0, 0, 0, 0), this, quoteviews::kSideModuleId);
+    return 0;
+}
+
+void CL1TabWnd::OnSize(UINT nType, int cx, int cy) {
+    CPanelView::OnSize(nType, cx, cy);
+    const CRect inner = quoteviews::SideInnerRect(this);
+    if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
+}
+
+void CL1TabWnd::OnPaint() {
+    quoteviews::PaintSideMargins(this, &m_brMargin);
+}
+
+void CL1TabWnd::RequestData() {
+    m_pTabModule->RequestData();
+}
+void CL1TabWnd::RemoveData(int nFlag) {
+    m_pTabModule->RemoveData(nFlag);
+}
+void CL1TabWnd::ProcData(int nFlag) {
+    m_pTabModule->ProcData(nFlag);
+}
+int CL1TabWnd::KeyDown(UINT nChar) {
+    return m_pTabModule->KeyDown(nChar);
+}
+void CL1TabWnd::EndReview() {
+    m_pTabModule->EndReview();
+}
+void CL1TabWnd::StartReview() {
+    m_pTabModule->StartReview();
+}
+void CL1TabWnd::Review(LONG lTime) {
+    m_pTabModule->Review(lTime);
+}
+
+void CL1TabWnd::SetStockID(LONG lStockID) {
+    if (lStockID == m_lStockID) return;
+    m_lStockID = lStockID;
+    m_pTabModule->SetStockID(lStockID);
+}
+
+void CL1TabWnd::ApplyConfig() {
+    m_brMargin.DeleteObject();
+    m_brMargin.CreateSolidBrush(g_MyUiColor[6]);
+    m_pTabModule->ApplyConfig();
+}
+
+void CL1TabWnd::RDNew() {
+    m_pTabModule->SwitchPanel();
+}
+
+int CL1TabWnd::SetCurSel(int index) {
+    CmyGridTab& strip = m_pTabModule->m_wndTab;
+    const int count = strip.GetSafeHwnd() ? strip.GetItemCount() : 0;
+    return strip.SetCurSel(std::max(0, std::min(index, count - 1)));
+}
+
+short CL1TabWnd::get_TabType() {
+    return m_pTabModule->m_nCurTab;
+}
+
+void CL1TabWnd::LocateBargins(LONG time) {
+    CL1TabMoudle& m = *m_pTabModule;
+    if (!m.m_pCurPanel || m.m_nCurTab != 0) return;
+    if (auto* trades = dynamic_cast<CSBarView*>(m.m_pCurPanel)) trades->LocateBargins(time);
+}
+
+int CL1TabWnd::SetHQTypeSort(int kind) {
+    CL1TabMoudle& m = *m_pTabModule;
+    const int count = m.m_wndTab.GetSafeHwnd() ? m.m_wndTab.GetItemCount() : 0;
+    if (kind != 2 || count < 6 || m.m_bIndexLike) return 1;
+    const short before = m.m_nCurTab;
+    m.m_nCurTab = kSortKindTab;
+    m.SwitchPanel();
+    if (before != m.m_nCurTab) {
+        m.RequestData();
+        m.m_wndTab.SetCurSel(kSortKindTab);
+        m.Invalidate(FALSE);
+    }
+    return 1;
+}

@@ -1,0 +1,296 @@
+#include "src/quoteviews/L2TabWnd.h"
+
+#include "src/quoteviews/SBarViewL2.h"
+#include "src/quoteviews/SideTabs.h"
+
+#include "outside/depthpanels/DepthPanels.h"
+#include "src/appstate/GlobalState.h"
+#include "src/intradaychart/OLQuotesView.h"
+#include "src/quotepanels/BarPVView.h"
+#include "src/quotepanels/SBarView.h"
+#include "src/quotepanels/StockFinanceView.h"
+#include "src/shellhost/ChildView.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/controls/TabCtrl.h"
+#include "platform/gdi/GdiClasses.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kStandardCaptions[] = {"笔", "价", "指", "队", "个", "值"};
+constexpr const char* kIndexCaptions[] = {"笔", "价", "指", "值"};
+constexpr int kTickPage = 6;
+
+// Control ids by CL2TabMoudle::Panel. The index chart and the finance panel share 103.
+constexpr UINT kPanelIds[CL2TabMoudle::kPanelCount] = {106, 10001, 103, 105, 101, 103};
+
+}  // namespace
+
+// ---- CL2TabMoudle -----------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CL2TabMoudle, CModuleWnd)
+
+CL2TabMoudle::CL2TabMoudle() = default;
+
+CL2TabMoudle::~CL2TabMoudle() {
+    for (auto& panel : m_pPanels) quoteviews::DestroySidePanel(panel);
+    m_pCurPanel = nullptr;
+}
+
+int CL2TabMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CModuleWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    m_pChildView = g_MyChildView;
+    if (quoteviews::CreateSideStrip(m_wndTab, this)) {
+        FillStrip(false);
+        m_wndTab.SetCurSel(0);
+    }
+    SwitchPanel();
+    return 0;
+}
+
+void CL2TabMoudle::FillStrip(bool indexLike) {
+    m_wndTab.DeleteAllItems();
+    if (indexLike) {
+        for (const char* caption : kIndexCaptions) m_wndTab.InsertItem(m_wndTab.GetItemCount(), caption);
+    } else {
+        for (const char* caption : kStandardCaptions) m_wndTab.InsertItem(m_wndTab.GetItemCount(), caption);
+    }
+}
+
+void CL2TabMoudle::OnSize(UINT nType, int cx, int cy) {
+    CModuleWnd::OnSize(nType, cx, cy);
+    m_rect = CRect(0, 0, cx, cy);
+    m_rcPanel = CRect(0, 0, cx, cy - kStripTop);
+    if (m_pCurPanel && m_pCurPanel->GetSafeHwnd()) m_pCurPanel->MoveWindow(&m_rcPanel, TRUE);
+    if (m_wndTab.GetSafeHwnd()) m_wndTab.MoveWindow(0, cy - kStripTop, cx, kStripHeight, TRUE);
+}
+
+void CL2TabMoudle::OnPaint() {
+    CPaintDC dc(this);
+}
+
+BOOL CL2TabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
+        const int sel = m_wndTab.GetCurSel();
+        if (sel != m_nCurTab) {
+            m_nCurTab = static_cast<short>(sel);
+            SwitchPanel();
+            RequestData();
+        }
+        if (pResult) *pResult = 0;
+        return TRUE;
+    }
+    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+}
+
+void CL2TabMoudle::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    if (m_nCurTab == 0 && m_pChildView) {
+        m_pChildView->ActivePanelView(kTickPage, 0);
+        if (m_pChildView->m_pCurView) m_pChildView->m_pCurView->SetStockID(m_lStockID);
+    }
+    CModuleWnd::OnLButtonDblClk(nFlags, point);
+}
+
+CL2TabMoudle::Panel CL2TabMoudle::PanelOfTab(int tab) const {
+    switch (tab) {
+        case 0:
+            return kTicks;
+        case 1:
+            return kVolumeByPrice;
+        case 2:
+            return kIndexChart;
+        case 3:
+            return m_bIndexLike ? kFinance : kQueue;
+        case 4:
+            return m_bIndexLike ? kNone : kBigOrders;
+        case 5:
+            return m_bIndexLike ? kNone : kFinance;
+        default:
+            return kNone;
+    }
+}
+
+CPanelView* CL2TabMoudle::MakePanel(Panel panel) {
+    using quoteviews::MakeSidePanel;
+    switch (panel) {
+        case kTicks:
+            return MakeSidePanel<CSBarViewL2>("CSBarViewL2");
+        case kVolumeByPrice: {
+            CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
+            if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
+            return view;
+        }
+        case kIndexChart:
+            return MakeSidePanel<COLQuotesView>("COLQuotesView");
+        case kQueue:
+            return MakeSidePanel<CL2QueueOrderView>("CL2QueueOrderView");
+        case kBigOrders:
+            return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
+        case kFinance:
+            return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
+        default:
+            return nullptr;
+    }
+}
+
+void CL2TabMoudle::SwitchPanel() {
+    RemoveData(0);
+    if (m_pCurPanel && m_pCurPanel->GetSafeHwnd() && m_pCurPanel->IsWindowVisible())
+        m_pCurPanel->ShowWindow(SW_HIDE);
+    m_pCurPanel = nullptr;
+
+    const Panel which = PanelOfTab(m_nCurTab);
+    if (which == kNone) return;
+    const bool chart = which == kIndexChart;
+    std::unique_ptr<CPanelView>& slot = m_pPanels[which];
+    if (!slot) {
+        slot.reset(MakePanel(which));
+        if (!slot) return;
+        const BOOL created = slot->Create(chart ? CRect(0, 0, 0, 0) : m_rcPanel, this, kPanelIds[which]);
+        // A panel that cannot be made stays null and its tab shows nothing.
+        if (!created) {
+            slot.reset();
+            return;
+        }
+        if (chart) slot->set_layout_view_type(1);
+    }
+    CPanelView* panel = slot.get();
+    m_pCurPanel = panel;
+    if (!chart) {
+        panel->SetStockID(m_lStockID);
+        panel->RequestData();
+    } else {
+        panel->SetStockID(quoteviews::MarketIndexOf(m_lStockID));
+        quoteviews::MakeCompactChart(dynamic_cast<COLQuotesView*>(panel));
+    }
+    if (panel->GetSafeHwnd()) {
+        panel->MoveWindow(&m_rcPanel, TRUE);
+        if (!panel->IsWindowVisible()) panel->ShowWindow(SW_SHOW);
+    }
+}
+
+void CL2TabMoudle::SetStockID(LONG lStockID) {
+    m_lStockID = lStockID;
+    m_bIndexLike = 0;
+    const int count = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
+    if (quoteviews::IsIndexLike(g_MyGetStock(lStockID))) {
+        m_bIndexLike = 1;
+        if (count == 6) FillStrip(true);
+    } else if (count == 4) {
+        FillStrip(false);
+    }
+
+    const int items = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
+    const int d = std::max(0, m_nCurTab < items ? static_cast<int>(m_nCurTab) : items - 1);
+    if (d >= 3 && m_bIndexLike != m_bPrevIndexLike) {
+        m_bPrevIndexLike = m_bIndexLike;
+        m_nCurTab = static_cast<short>(d);
+        m_wndTab.SetCurSel(d);
+        SwitchPanel();
+    }
+    if (m_pCurPanel) {
+        m_pCurPanel->SetStockID(m_nCurTab == 2 ? quoteviews::MarketIndexOf(lStockID) : lStockID);
+        if (m_pCurPanel->GetSafeHwnd()) Invalidate(TRUE);
+    }
+    m_bPrevIndexLike = m_bIndexLike;
+}
+
+void CL2TabMoudle::RequestData() {
+    if (m_pCurPanel) m_pCurPanel->RequestData();
+}
+
+void CL2TabMoudle::RemoveData(int nFlag) {
+    if (m_pCurPanel) m_pCurPanel->RemoveData(nFlag);
+}
+
+void CL2TabMoudle::ProcData(int nFlag) {
+    if (m_pCurPanel) m_pCurPanel->ProcData(nFlag);
+}
+
+// Review mode is the modules' own; the panels are not told.
+void CL2TabMoudle::Review(LONG lTime) {
+    CModuleWnd::Review(lTime);
+}
+void CL2TabMoudle::StartReview() {
+    CModuleWnd::StartReview();
+}
+void CL2TabMoudle::EndReview() {
+    CModuleWnd::EndReview();
+}
+
+// ---- CL2TabWnd --------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CL2TabWnd, CPanelView)
+
+CL2TabWnd::CL2TabWnd() : m_pTabModule(std::make_unique<CL2TabMoudle>()) {
+    m_pModule = m_pTabModule.get();
+}
+
+CL2TabWnd::~CL2TabWnd() {
+    m_pModule = nullptr;
+    m_pTabModule.reset();
+}
+
+int CL2TabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
+    m_pTabModule->Create(CRect(0, 0, 0, 0), this, quoteviews::kSideModuleId);
+    m_pTabModule->m_pOwner = this;
+    return 0;
+}
+
+void CL2TabWnd::OnSize(UINT nType, int cx, int cy) {
+    CPanelView::OnSize(nType, cx, cy);
+    const CRect inner = quoteviews::SideInnerRect(this);
+    if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
+}
+
+void CL2TabWnd::OnPaint() {
+    CBrush brush(g_MyUiColor[6]);
+    quoteviews::PaintSideMargins(this, &brush);
+}
+
+void CL2TabWnd::RequestData() {
+    m_pTabModule->RequestData();
+}
+void CL2TabWnd::RemoveData(int nFlag) {
+    m_pTabModule->RemoveData(nFlag);
+}
+void CL2TabWnd::ProcData(int nFlag) {
+    m_pTabModule->ProcData(nFlag);
+}
+void CL2TabWnd::ApplyConfig() {
+    m_pTabModule->ApplyConfig();
+}
+
+void CL2TabWnd::SetStockID(LONG lStockID) {
+    m_lStockID = lStockID;
+    m_pTabModule->SetStockID(lStockID);
+}
+
+void CL2TabWnd::EndReview() {
+    CPanelView::EndReview();
+    m_pTabModule->EndReview();
+}
+void CL2TabWnd::StartReview() {
+    CPanelView::StartReview();
+    m_pTabModule->StartReview();
+}
+void CL2TabWnd::Review(LONG lTime) {
+    CPanelView::Review(lTime);
+    m_pTabModule->Review(lTime);
+}
+
+void CL2TabWnd::SetCurSel(int index) {
+    CTabWnd& strip = m_pTabModule->m_wndTab;
+    const int count = strip.GetSafeHwnd() ? strip.GetItemCount() : 0;
+    strip.SetCurSel(std::max(0, std::min(index, count - 1)));
+    m_pTabModule->SwitchPanel();
+}
+
+short CL2TabWnd::get_type() {
+    return m_pTabModule->m_nCurTab;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// CL2TabWnd: the level-2 side tab under the level-2 quote board: one-character tabs along the
+// bottom and one panel of the current stock above them. As in the level-1 side tab the view
+// forwards to its module window CL2TabMoudle, which owns the strip and the panels (made when
+// first chosen, then only hidden and shown); the tick grid exists from the start.
+//
+// Tabs: "笔" the level-2 tick grid, "价" volume by price, "指" the market index chart, "队" the
+// order queue, "个" big orders, "值" finance; an index-like stock shows "笔", "价", "指", "值".
+// The view handles no key; a left double-click on tab 0 opens the full tick page (view type 6).
+
+#include "src/shellhost/ModuleWnd.h"
+#include "src/shellhost/PanelView.h"
+#include "src/widgets/TabWnd.h"
+
+#include <memory>
+
+class CChildView;
+
+class CL2TabMoudle : public CModuleWnd {
+    DECLARE_DYNAMIC(CL2TabMoudle)
+
+public:
+    enum Panel { kNone = -1, kTicks, kVolumeByPrice, kIndexChart, kQueue, kBigOrders, kFinance, kPanelCount };
+    static constexpr int kStripTop = 17;     // the strip starts this far above the bottom
+    static constexpr int kStripHeight = 18;  // and reaches one pixel below it
+
+    CL2TabMoudle();
+    ~CL2TabMoudle() override;
+
+    // CModule overrides
+    void RequestData() override;  // the current panel, whenever one is shown
+    void RemoveData(int nFlag) override;
+    void ProcData(int nFlag) override;
+    void SetStockID(LONG lStockID) override;
+    void Review(LONG lTime) override;
+    void StartReview() override;
+    void EndReview() override;
+    void ApplyConfig() override {}
+
+    void SwitchPanel();
+    Panel PanelOfTab(int tab) const;
+
+    CTabWnd m_wndTab;
+    CChildView* m_pChildView = nullptr;  // taken when the window is created; not owned
+    CPanelView* m_pCurPanel = nullptr;
+    short m_nCurTab = 0;
+    CRect m_rcPanel;
+    std::unique_ptr<CPanelView> m_pPanels[kPanelCount];
+    int m_bIndexLike = 0;
+    int m_bPrevIndexLike = 0;
+
+protected:
+    // CWnd overrides
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+
+private:
+    void FillStrip(bool indexLike);
+    CPanelView* MakePanel(Panel panel);
+};
+
+class CL2TabWnd : public CPanelView {
+    DECLARE_DYNAMIC(CL2TabWnd)
+
+public:
+    CL2TabWnd();
+    ~CL2TabWnd() override;
+
+    // CPanelView overrides
+    void RequestData() override;
+    void RemoveData(int nFlag) override;
+    void ProcData(int nFlag) override;
+    void SetStockID(LONG lStockID) override;  // always passed on
+    void EndReview() override;                // the base's, then the module's
+    void StartReview() override;
+    void Review(LONG lTime) override;
+    void ApplyConfig() override;
+
+    // Highlights the tab, clamped to the strip, and shows the panel of the current tab (which
+    // this call does not change).
+    void SetCurSel(int index);
+    short get_type();
+    void LocateBargins(LONG) {}
+
+    CL2TabMoudle* Module() const { return m_pTabModule.get(); }
+
+protected:
+    // CWnd overrides
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+
+private:
+    std::unique_ptr<CL2TabMoudle> m_pTabModule;
+};

@@ -1,0 +1,270 @@
+// The extended analysis strip: the show mode by stock kind, the items and tabs by quote type,
+// the layout of each mode (the 6r + 2 band, the 375-pixel gauge, the monitor's band), the pane
+// of each tab code with either chart, the strip flipping with the chart type (and the level-2
+// captions that do not match their panes), the chip pane's stock, chart, cursor and price, the
+// forwarding, window ids from 2000; pictures of modes 0 (both charts), 1 and 2.
+#include "SideTabsFixture.h"
+
+#include "src/quoteviews/ExternTabWnd.h"
+
+#include "outside/capflowbase/CapflowBase.h"
+#include "outside/tapewatch/TapeWatch.h"
+#include "src/appstate/GlobalState.h"
+#include "src/capflow/FundsPanels.h"
+#include "src/chipdist/CostMngView.h"
+#include "src/newsmarks/MinePanels.h"
+#include "src/pricegrid/QuoteTableView.h"
+#include "src/quotepanels/DaPanMaLiBiao.h"
+#include "src/shellhost/ChildView.h"
+
+#include "platform/display/Headless.h"
+
+#include "support/TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace hl = platform::display::headless;
+using sidetest::Captions;
+using Strings = std::vector<std::string>;
+
+constexpr int kW = 300;
+constexpr int kH = 600;
+constexpr LONG kShare = 600036;
+constexpr LONG kMetal = 4000001;
+
+class ExternTabTest : public sidetest::SideTabsFixture {
+protected:
+    void SetUp() override {
+        SideTabsFixture::SetUp();
+        g_MyChildView->m_nCharHeight = 12;  // r = 15
+        pageHost.MoveWindow(0, 0, kW, kH);
+    }
+    void TearDown() override {
+        if (view) {
+            view->DestroyWindow();
+            delete view;
+        }
+        SideTabsFixture::TearDown();
+    }
+    void Make(LONG hqType) {
+        g_MyHQType = hqType;
+        view = new CExternTabWnd;
+        ASSERT_TRUE(view->Create(CRect(0, 0, kW, kH), &pageHost, 9));
+        m = view->Module();
+    }
+    CRect Place(CWnd* w) const {
+        if (!w || !w->GetSafeHwnd() || !w->IsWindowVisible()) return CRect(0, 0, 0, 0);
+        CRect rc;
+        w->GetWindowRect(&rc);
+        m->ScreenToClient(&rc);
+        return rc;
+    }
+    void Pick(int tab) {
+        m->m_wndTab.SetCurSel(tab);
+        NMHDR hdr{m->m_wndTab.m_hWnd, 1, TCN_SELCHANGE};
+        m->SendMessage(WM_NOTIFY, TCN_SELCHANGE, reinterpret_cast<LPARAM>(&hdr));
+    }
+    std::string Current() const {
+        auto* page = dynamic_cast<CPlaceholderPage*>(m->m_pCurView);
+        return page ? std::string(page->ClassName().GetString()) : "";
+    }
+
+    CExternTabWnd* view = nullptr;
+    CExternTabMoudle* m = nullptr;
+};
+
+TEST_F(ExternTabTest, ShowModeByStockKind) {
+    struct Case {
+        LONG id;
+        int mode;
+    } cases[] = {{kShare, 0}, {1, 1}, {3880001, 1}, {510050, 2}, {kMetal, 3}, {999999, 0}};
+    for (const Case& c : cases) EXPECT_EQ(CExternTabMoudle::ShowModeOf(c.id), c.mode) << c.id;
+}
+
+TEST_F(ExternTabTest, TabsByQuoteTypeAndPaneIdsFromTwoThousand) {
+    Make(1);
+    EXPECT_EQ(Captions(m->m_wndTab), (Strings{"资金分析", "资金统计", "策略", "题材"}));
+    const std::pair<CPanelView*, int> ids[] = {
+        {m->m_pCost.get(), 2000},     {m->m_pNewFunds.get(), 2001}, {m->m_pFundLeft.get(), 2002},
+        {m->m_pCore.get(), 2003},     {m->m_pMonitor.get(), 2004},  {m->m_pFundStat.get(), 2005},
+        {m->m_pInduStat.get(), 2006}, {m->m_pTactics.get(), 2007},  {m->m_pTheme.get(), 2008},
+    };
+    for (const auto& [pane, id] : ids) {
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->GetDlgCtrlID(), id);
+        EXPECT_EQ(pane->m_bDragLeft, id == 2007 || id == 2008 ? 0 : 1) << id;
+    }
+    EXPECT_EQ(m->m_pGauge->GetDlgCtrlID(), 0);
+    view->DestroyWindow();
+    delete view;
+    Make(2);
+    EXPECT_EQ(Captions(m->m_wndTab), (Strings{"盘口", "统计", "策略", "题材", "委托"}));
+}
+
+TEST_F(ExternTabTest, LayoutOfEachMode) {
+    Make(1);
+    struct Case {
+        LONG stock;
+        int kline;
+        CRect fundStat, induStat, gauge, monitor, strip;
+        int top;
+    } cases[] = {
+        {1, 0, {0, 0, kW, 92}, {0, 92, kW, kH}, {}, {}, {}, 92},
+        {1, 1, {0, 0, kW, 92}, {0, 92, kW, kH - 375}, {0, kH - 375, kW, kH}, {}, {}, 92},
+        {510050, 0, {}, {}, {}, {0, 152, kW, kH}, {}, 152},
+        {kShare, 0, {}, {}, {}, {}, {0, kH - 17, kW, kH}, 0},
+        {kMetal, 0, {}, {}, {}, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        m->m_bKLine = c.kline;
+        view->SetStockID(c.stock);
+        m->Layout();
+        const std::string at = std::to_string(c.stock) + "/" + std::to_string(c.kline);
+        EXPECT_EQ(Place(m->m_pFundStat.get()), c.fundStat) << at;
+        EXPECT_EQ(Place(m->m_pInduStat.get()), c.induStat) << at;
+        EXPECT_EQ(Place(m->m_pGauge.get()), c.gauge) << at;
+        EXPECT_EQ(Place(m->m_pMonitor.get()), c.monitor) << at;
+        EXPECT_EQ(Place(&m->m_wndTab), c.strip) << at;
+        if (c.stock != kMetal) {
+            EXPECT_EQ(m->m_nTopOffset, c.top) << at;
+        }
+        view->SetStockID(-1);
+    }
+    // Precious metals hide every pane.
+    view->SetStockID(kMetal);
+    for (CWnd* w : {static_cast<CWnd*>(m->m_pCore.get()), static_cast<CWnd*>(m->m_pNewFunds.get())})
+        EXPECT_FALSE(w->IsWindowVisible());
+}
+
+TEST_F(ExternTabTest, TheFundMonitorBandIsTallerInLevelTwo) {
+    Make(2);
+    view->SetStockID(510050);
+    EXPECT_EQ(Place(m->m_pMonitor.get()), CRect(0, 182, kW, kH));
+}
+
+TEST_F(ExternTabTest, EachTabShowsItsPaneWithEitherChart) {
+    struct Case {
+        LONG hqType;
+        int kline;
+        int tab;
+        const char* pane;
+    } cases[] = {
+        {1, 0, 0, "CNewFundsStatMngView"},  {1, 1, 0, "CFundLeftView"},
+        {1, 0, 1, "CFundLeftView"},         {1, 1, 1, "CCostMngView"},
+        {1, 0, 2, "CStockTacticsView"},     {1, 0, 3, "CStockThemeView"},
+        {2, 0, 0, "CFundsStatCoreMngView"}, {2, 0, 4, ""},
+        {2, 0, 1, "CNewFundsStatMngView"},
+    };
+    for (const Case& c : cases) {
+        Make(c.hqType);
+        view->SetStockID(kShare);
+        m->m_bKLine = c.kline;
+        Pick(c.tab);
+        EXPECT_EQ(Current(), c.pane) << c.hqType << "/" << c.kline << "/" << c.tab;
+        if (m->m_pCurView) {
+            EXPECT_EQ(Place(m->m_pCurView), CRect(0, 0, kW, kH - 17));
+        }
+        view->DestroyWindow();
+        delete view;
+        view = nullptr;
+    }
+}
+
+TEST_F(ExternTabTest, TheChartTypeFlipsTheStripAndLevelTwoCaptionsDoNotMatchTheirPanes) {
+    Make(2);
+    view->SetStockID(kShare);
+    view->SetCharType(1);
+    EXPECT_EQ(Captions(m->m_wndTab), (Strings{"资金统计", "筹码"}));
+    view->SetCharType(0);
+    EXPECT_EQ(Captions(m->m_wndTab), (Strings{"资金分析", "资金统计"}));
+    Pick(0);
+    EXPECT_EQ(Current(), "CFundsStatCoreMngView");  // code 5 under "资金分析"
+    Pick(1);
+    EXPECT_EQ(Current(), "CNewFundsStatMngView");  // code 1 under "资金统计"
+}
+
+TEST_F(ExternTabTest, TheChipPaneGetsTheStockChartCursorAndPrice) {
+    Make(1);
+    view->SetStockID(kShare);
+    auto* chart = reinterpret_cast<CHisQuotes*>(0x1000);
+    view->SetCharType(1);
+    view->SetHistoryQuote(chart);
+    view->MouseMove(42, 10.25);
+    m->m_pCost->ClearCalls();
+    Pick(1);  // code 7 with the period chart: the chip pane
+    EXPECT_EQ(Current(), "CCostMngView");
+    EXPECT_EQ(m->m_bCostShown, 1);
+    EXPECT_EQ(m->m_pCost->Calls(), (Strings{"SetStockID 600036", "SetHistoryQuote 1", "MouseMove 42 10.25"}));
+    m->m_pCost->ClearCalls();
+    view->MouseMove(43, 10.5);
+    view->OnSizeChange();
+    EXPECT_EQ(m->m_pCost->Calls(), (Strings{"MouseMove 43 10.50", "OnSizeChange"}));
+    // Back on the intraday chart the chart is forgotten and the chip pane is told nothing more.
+    view->SetCharType(0);
+    view->SetHistoryQuote(chart);
+    EXPECT_EQ(m->m_pHisQuotes, nullptr);
+    m->m_pCost->ClearCalls();
+    view->MouseMove(44, 11.0);
+    EXPECT_TRUE(m->m_pCost->Calls().empty());
+}
+
+TEST_F(ExternTabTest, ForwardingByQuoteType) {
+    struct Case {
+        LONG hqType;
+        int coreRequests;
+    } cases[] = {{1, 0}, {2, 1}};
+    for (const Case& c : cases) {
+        Make(c.hqType);
+        view->SetStockID(kShare);
+        for (CPanelView* p :
+             {static_cast<CPanelView*>(m->m_pCore.get()), static_cast<CPanelView*>(m->m_pMonitor.get())})
+            dynamic_cast<CPlaceholderPage*>(p)->ClearCalls();
+        view->RequestData();
+        view->ProcData(1);
+        view->RemoveData(0);
+        view->ApplyConfig();
+        EXPECT_EQ(m->m_pCore->CountCalls("RequestData"), c.coreRequests);
+        EXPECT_EQ(m->m_pCore->CountCalls("ProcData 1"), c.coreRequests);
+        EXPECT_EQ(m->m_pCore->CountCalls("RemoveData"), 1);
+        EXPECT_EQ(m->m_pCore->CountCalls("ApplyConfig"), 1);
+        EXPECT_EQ(m->m_pMonitor->Calls(), (Strings{"RequestData", "ProcData 1", "RemoveData 0"}));
+        // The same stock again changes nothing.
+        m->m_pMonitor->ClearCalls();
+        view->SetStockID(kShare);
+        EXPECT_TRUE(m->m_pMonitor->Calls().empty());
+        view->UpdateIndusStat(1, 2, 3);
+        EXPECT_EQ(m->m_pInduStat->CountCalls("UpdateIndusStat 1 2 3"), 1);
+        view->DestroyWindow();
+        delete view;
+        view = nullptr;
+    }
+}
+
+class ExternTabPictureTest : public ExternTabTest {};
+
+TEST_F(ExternTabPictureTest, ModesZeroWithBothChartsOneAndTwo) {
+    Make(1);
+    struct Shot {
+        LONG stock;
+        int kline;
+        const char* file;
+    } shots[] = {
+        {kShare, 0, "extended_strip_mode0_intraday.png"},
+        {kShare, 1, "extended_strip_mode0_kline.png"},
+        {1, 1, "extended_strip_mode1.png"},
+        {510050, 0, "extended_strip_mode2.png"},
+    };
+    for (const Shot& s : shots) {
+        view->SetStockID(s.stock);
+        view->SetCharType(s.kline);
+        if (s.kline && s.stock == kShare) view->SetCurSel(1);
+        m->ShowSelected();
+        hl::PumpPending();
+        EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / s.file).string()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The panels of libraries still to come, made as placeholder panels: what each names itself,
+// the records of their own operations and of the panel-view protocol, and a picture.
+#include "SideTabsFixture.h"
+
+#include "outside/auxfeed/AuxfeedPanels.h"
+#include "outside/capflowbase/CapflowBase.h"
+#include "outside/depthpanels/DepthPanels.h"
+#include "outside/tapewatch/TapeWatch.h"
+#include "outside/worthscope/WorthPanels.h"
+#include "src/capflow/FundsPanels.h"
+#include "src/chipdist/CostMngView.h"
+#include "src/holderstats/SMAnalysisMng.h"
+#include "src/newsmarks/MinePanels.h"
+
+#include "platform/display/Headless.h"
+
+#include "support/TestSupport.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace hl = platform::display::headless;
+using Strings = std::vector<std::string>;
+
+TEST(Placeholders, EachNamesItsClassAndLibrary) {
+    struct Case {
+        std::function<CPlaceholderPage*()> make;
+        const char* className;
+        const char* library;
+    } cases[] = {
+        {[] { return new CCostMngView; }, "CCostMngView", "chipdist"},
+        {[] { return new CNewFundsStatMngView; }, "CNewFundsStatMngView", "capflow"},
+        {[] { return new CFundLeftView; }, "CFundLeftView", "capflow"},
+        {[] { return new CStockTacticsView; }, "CStockTacticsView", "newsmarks"},
+        {[] { return new CStockThemeView; }, "CStockThemeView", "newsmarks"},
+        {[] { return new CSMAnalysisMng; }, "CSMAnalysisMng", "holderstats"},
+        {[] { return new CL2QuoteView; }, "CL2QuoteView", "depthpanels"},
+        {[] { return new CL2TickView; }, "CL2TickView", "depthpanels"},
+        {[] { return new CL2QueueOrderView; }, "CL2QueueOrderView", "depthpanels"},
+        {[] { return new CL2EachOrderView; }, "CL2EachOrderView", "depthpanels"},
+        {[] { return new CL1QuoteViewG; }, "CL1QuoteViewG", "auxfeed"},
+        {[] { return new CSBarViewG; }, "CSBarViewG", "auxfeed"},
+        {[] { return new CStockFinanceAnalView; }, "CStockFinanceAnalView", "worthscope"},
+        {[] { return new CDynamicValueView; }, "CDynamicValueView", "worthscope"},
+        {[] { return new CFundsStatCoreMngView; }, "CFundsStatCoreMngView", "capflowbase"},
+        {[] { return new CFundsStatView; }, "CFundsStatView", "capflowbase"},
+        {[] { return new CInduStatView; }, "CInduStatView", "capflowbase"},
+        {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
+        {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CPlaceholderPage> page(c.make());
+        EXPECT_EQ(std::string(page->ClassName().GetString()), c.className);
+        EXPECT_EQ(std::string(page->Library().GetString()), c.library) << c.className;
+        EXPECT_FALSE(page->Title().IsEmpty()) << c.className;
+        EXPECT_EQ(page->ViewType(), -1) << c.className;
+    }
+}
+
+TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
+    CCostMngView cost;
+    cost.SetHistoryQuote(reinterpret_cast<CHisQuotes*>(&cost));
+    cost.MouseMove(12, 10.5f);
+    cost.OnSizeChange();
+    cost.SetHistoryQuote(nullptr);
+    EXPECT_EQ(cost.Calls(),
+              (Strings{"SetHistoryQuote 1", "MouseMove 12 10.50", "OnSizeChange", "SetHistoryQuote 0"}));
+    EXPECT_EQ(cost.HistoryQuote(), nullptr);
+
+    CFundLeftView funds;
+    funds.SetShowType(2);
+    funds.SetDateBeginEnd(20260101, 20261215, 3);
+    EXPECT_EQ(funds.Calls(), (Strings{"SetShowType 2", "SetDateBeginEnd 20260101 20261215 3"}));
+
+    CFundsStatCoreMngView core;
+    core.RemoveData();
+    core.RemoveData(1);
+    CInduStatView industry;
+    industry.UpdateIndusStat(3880001, 1, 2);
+    EXPECT_EQ(core.Calls(), (Strings{"RemoveData", "RemoveData 1"}));
+    EXPECT_EQ(industry.Calls(), (Strings{"UpdateIndusStat 3880001 1 2"}));
+
+    CSMAnalysisMng holders;
+    holders.set_show_in_flag(1);
+    EXPECT_EQ(holders.get_show_in_flag(), 1);
+
+    CL2TickView ticks;
+    ST_PANEVIEW_MSG msg{nullptr, 1, nullptr};
+    ticks.ApplyConfig();
+    ticks.Review(93000);
+    ticks.DoPaneViewMsg(&msg);
+    ticks.layout_save("a.wsp", "unit3");
+    ticks.layout_load("a.wsp", "unit3");
+    EXPECT_EQ(ticks.Calls(), (Strings{"ApplyConfig", "Review 93000", "DoPaneViewMsg 1", "layout_save unit3",
+                                      "layout_load unit3"}));
+}
+
+class PlaceholderPictureTest : public sidetest::SideTabsFixture {
+protected:
+    bool UsePlaceholders() const override { return false; }
+};
+
+TEST_F(PlaceholderPictureTest, APlaceholderShowsWhatItStandsForAndItsStock) {
+    CCostMngView cost;
+    ASSERT_TRUE(cost.Create(CRect(0, 0, 240, 300), &pageHost, 9));
+    cost.SetStockID(600036);
+    cost.Invalidate();
+    hl::PumpPending();
+    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
+                                  (testsupport::PictureFolder() / "placeholder_panel.png").string()));
+    cost.DestroyWindow();
+}
+
+}  // namespace
