@@ -12,7 +12,7 @@ namespace quotesim {
 
 namespace {
 
-constexpr float kBigVolume = 50000.0f;  // 500 lots
+constexpr double kBigLots = 500;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ std::string BigOrdersBody(const SimStock& s, uint64_t steps, uint32_t date, int 
     std::vector<int> big;
     const int total = TickCountAt(s, steps);
     for (int i = 0; i < total; ++i)
-        if (TickAt(s, i).volume >= kBigVolume) big.push_back(i);
+        if (LotsOf(s, TickAt(s, i).volume) >= kBigLots) big.push_back(i);
     const int n = std::clamp(std::min<int>(most, static_cast<int>(big.size())), 0, kMaxBigOrders);
     BodyWriter w(ByteOrder::Big);
     w.U32(s.id).U32(date).U16(static_cast<uint16_t>(n));

@@ -2,7 +2,7 @@
 // The quote server's big orders of one stock (type 2014): request u32 stock id, u32 date
 // yyyymmdd (0: the current trade date), u16 most records; answer u32 stock id, u32 date,
 // u16 n, then n records of 17 bytes (i32 hhmmss, f32 reference price, f32 trade price, f32
-// volume in shares, i8 side), big-endian.
+// volume in the wire unit (WireVolume), i8 side), big-endian.
 //
 // A stock's big orders are its day's trades (Ticks.h) of at least 500 lots, the reference
 // price being the trade before; the answer carries the newest `most` of them (at most 200).

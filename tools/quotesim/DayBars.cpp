@@ -32,8 +32,9 @@ SimDayBar DayBarAt(const SimStock& s, int i) {
     b.close = price(static_cast<float>(i) * 0.07f + 0.04f);
     b.high = std::max(b.open, b.close) + std::round(base * 1.5f) / 100.0f;
     b.low = std::min(b.open, b.close) - std::round(base * 1.0f) / 100.0f;
-    b.volume = static_cast<float>(100 * (5000 + (s.id * 31 + static_cast<uint32_t>(i) * 97) % 90000));
-    b.amount = b.volume * b.close;
+    const uint32_t lots = 5000 + (s.id * 31 + static_cast<uint32_t>(i) * 97) % 90000;
+    b.volume = static_cast<float>(WireVolume(s, lots));
+    b.amount = static_cast<float>(lots * 100.0 * b.close);
     return b;
 }
 

@@ -2,7 +2,8 @@
 // The quote server's day bars of one stock (type 2008): request u32 stock id, i16 kind, i16
 // count (the newest bars wanted), i16 second count; answer u32 stock id, i16 kind, u8 flag
 // (0), i16 total, i16 first, i16 count, then the bars (i32 yyyymmdd, open, high, low, close as
-// i16 hundredths for A shares or f32 otherwise, f32 amount, f32 volume in shares), big-endian.
+// i16 hundredths for A shares or f32 otherwise, f32 amount, f32 volume in the wire unit (WireVolume)),
+// big-endian.
 //
 // Every stock has years of deterministic bars on weekdays from 2021-01-04, bar i the same on
 // every run; an answer carries at most kMaxDayBarsPerAnswer of the newest `count`.

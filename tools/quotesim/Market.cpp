@@ -124,7 +124,7 @@ void Market::Step() {
         s.high = std::max(s.high, price);
         s.low = std::min(s.low, price);
         uint32_t lots = 1 + static_cast<uint32_t>(Next() % (s.isIndex ? 500000 : 5000));
-        s.volume += lots;
+        s.volume += static_cast<uint64_t>(WireVolume(s, lots));
         s.amount += static_cast<double>(lots) * 100.0 * price;
     }
 }

@@ -31,9 +31,19 @@ struct SimStock {
     float high = 0;
     float low = 0;
     float last = 0;
-    uint32_t volume = 0;  // lots (indices: 100 million yuan units are not modelled; same field)
-    double amount = 0;    // yuan
+    uint64_t volume = 0;  // the day's volume in the wire unit (WireVolume)
+    double amount = 0;    // yuan: lots x 100 x price
 };
+
+// Volumes travel in the unit the terminal reads for each security: lots for hand-unit securities
+// (the indices), shares for stocks and funds. Every reply derives its volumes from lots through
+// WireVolume and turns them back with LotsOf, so all replies agree.
+inline double WireVolume(const SimStock& s, double lots) {
+    return s.isIndex ? lots : lots * 100.0;
+}
+inline double LotsOf(const SimStock& s, double wireVolume) {
+    return s.isIndex ? wireVolume : wireVolume / 100.0;
+}
 
 class Market {
 public:

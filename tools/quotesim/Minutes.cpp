@@ -146,8 +146,6 @@ SimMinuteDay MinuteDay(const SimStock& s, uint32_t date, int daysBack) {
     std::vector<double> walk(kDayPositions, 0.0);
     for (int k = 1; k < kDayPositions; ++k)
         walk[k] = walk[k - 1] + (Unit(Key(s.id, day.date, 100 + k)) - 0.5) * 0.004;
-    // Volumes as the terminal counts them: an index in lots, a stock in shares.
-    const double unit = s.isIndex ? 1.0 : 100.0;
     double lotsSoFar = 0;
     double volume = 0;
     double amount = 0;
@@ -161,7 +159,7 @@ SimMinuteDay MinuteDay(const SimStock& s, uint32_t date, int daysBack) {
         const uint64_t h = Mix(Key(s.id, day.date, 1000 + k));
         const double lots = 1 + static_cast<double>(h % (s.isIndex ? 500000 : 5000));
         lotsSoFar += lots;
-        volume += lots * unit;
+        volume += WireVolume(s, lots);
         amount += lots * 100.0 * m.price;
         weighted += lots * m.price;
         m.volume = static_cast<float>(volume);
@@ -230,7 +228,7 @@ std::string OneMinuteReplyBody(const SimStock& s, const SimMinuteDay& day, uint8
         PutPrice(w, shortPrice, std::min(prev, m.price));
         PutPrice(w, shortPrice, m.price);
         const float volume = m.volume - (k > 0 ? day.minutes[static_cast<size_t>(k - 1)].volume : 0.0f);
-        w.F32(volume * (s.isIndex ? 100.0f : 1.0f) * m.price).F32(volume);
+        w.F32(static_cast<float>(LotsOf(s, volume) * 100.0 * m.price)).F32(volume);
     }
     return w.Take();
 }

@@ -136,8 +136,9 @@ SimDayBar FiveMinuteBar(const SimStock& s, uint32_t tradeDate, int i) {
     b.close = Round2(base * (1.0f + 0.05f * std::sin(x + 0.05f)));
     b.high = std::max(b.open, b.close) + Round2(base * 0.002f);
     b.low = std::min(b.open, b.close) - Round2(base * 0.002f);
-    b.volume = static_cast<float>(100 * (50 + (s.id * 7 + static_cast<uint32_t>(i) * 13) % 900));
-    b.amount = b.volume * b.close;
+    const uint32_t lots = 50 + (s.id * 7 + static_cast<uint32_t>(i) * 13) % 900;
+    b.volume = static_cast<float>(WireVolume(s, lots));
+    b.amount = static_cast<float>(lots * 100.0 * b.close);
     return b;
 }
 

@@ -36,7 +36,7 @@ void FillFields(const GjsContract& c, const Market& market, size_t index, float*
     if (!stocks.empty()) {
         const SimStock& s = stocks[(index * 7 + 3) % stocks.size()];
         if (s.prevClose > 0) ratio = s.last / s.prevClose;
-        volume = s.volume;
+        volume = static_cast<uint32_t>(LotsOf(s, static_cast<double>(s.volume)));
     }
     const float prev = c.prevClose;
     const float last = prev * ratio;

@@ -195,7 +195,7 @@ float LevelStep(const SimStock& s) {
 }
 
 // Order-book levels around the last price (ids 8 to 47): bids 1-5 at 8-17 and 6-10 at 28-37,
-// asks 1-5 at 18-27 and 6-10 at 38-47; even ids prices, odd ids volumes (lots) that follow the
+// asks 1-5 at 18-27 and 6-10 at 38-47; even ids prices, odd ids volumes (WireVolume) that follow the
 // day's volume.
 float LevelValue(const SimStock& s, int16_t field) {
     const int block = (field - 8) / 10;  // 0 bids 1-5, 1 asks 1-5, 2 bids 6-10, 3 asks 6-10
@@ -205,8 +205,9 @@ float LevelValue(const SimStock& s, int16_t field) {
         const float step = LevelStep(s) * static_cast<float>(level + 1);
         return ask ? s.last + step : std::max(0.0f, s.last - step);
     }
-    return static_cast<float>(100 *
-                              (1 + (s.volume / 7 + s.id * 13 + static_cast<uint32_t>(field) * 31) % 90));
+    const auto lots = static_cast<uint64_t>(LotsOf(s, static_cast<double>(s.volume)));
+    return static_cast<float>(WireVolume(
+        s, static_cast<double>(1 + (lots / 7 + s.id * 13 + static_cast<uint32_t>(field) * 31) % 90)));
 }
 
 // Bid (false) or ask (true) volume of the five best levels.
@@ -238,13 +239,17 @@ float SnapshotValue(const SimStock& s, int16_t field) {
         case 6:
             return static_cast<float>(s.amount);
         case 48:  // the last trade's volume
-            return static_cast<float>(100 * (1 + (s.volume + s.id) % 40));
+            return static_cast<float>(WireVolume(
+                s, static_cast<double>(
+                       1 + (static_cast<uint64_t>(LotsOf(s, static_cast<double>(s.volume))) + s.id) % 40)));
         case 51:  // inner (sell-side) volume: part of the day's volume
             return std::floor(static_cast<float>(s.volume) * (0.35f + 0.3f * share));
         case 66:  // outer volume: the rest of it
             return static_cast<float>(s.volume) - SnapshotValue(s, 51);
         case 60:
-            return s.volume > 0 ? static_cast<float>(s.amount / (100.0 * s.volume)) : s.last;
+            return s.volume > 0
+                       ? static_cast<float>(s.amount / (100.0 * LotsOf(s, static_cast<double>(s.volume))))
+                       : s.last;
         case 61:  // volume ratio
             return 0.4f + 2.6f * share;
         case 62:
@@ -255,7 +260,7 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             const float bid = BookVolume(s, false), ask = BookVolume(s, true);
             return bid + ask > 0 ? (bid - ask) * 100.0f / (bid + ask) : 0.0f;
         }
-        case 65:  // order imbalance in lots
+        case 65:  // order imbalance, in the levels' unit
             return BookVolume(s, false) - BookVolume(s, true);
         case 67:
             return s.prevClose > 0 ? (s.high - s.low) * 100.0f / s.prevClose : 0.0f;

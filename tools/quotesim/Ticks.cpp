@@ -27,8 +27,8 @@ SimTick TickAt(const SimStock& s, int i) {
     const float base = s.prevClose > 0 ? s.prevClose : 10.0f;
     t.price = std::round(base * (1.0f + 0.02f * std::sin(static_cast<float>(i) * 0.05f)) * 100.0f) / 100.0f;
     // Every 37th trade is a big one (600 lots).
-    t.volume = i % 37 == 0 ? 60000.0f
-                           : static_cast<float>(100 * (1 + (s.id * 7 + static_cast<uint32_t>(i) * 13) % 60));
+    const uint32_t lots = i % 37 == 0 ? 600u : 1 + (s.id * 7 + static_cast<uint32_t>(i) * 13) % 60;
+    t.volume = static_cast<float>(WireVolume(s, lots));
     t.side = static_cast<int8_t>(i % 3 == 0 ? -1 : (i % 3 == 1 ? 1 : 0));
     t.count = static_cast<int16_t>(1 + (i * 5) % 9);
     return t;

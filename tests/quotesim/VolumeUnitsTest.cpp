@@ -1,0 +1,82 @@
+// Volumes reach the terminal in its own units: shares for stocks, lots for indices, so that the
+// quote table's amount, volume and average price agree (amount = shares x average price), and
+// every reply counts the same security in the same unit.
+#include "tools/quotesim/DayBars.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/Minutes.h"
+#include "tools/quotesim/PeriodBars.h"
+#include "tools/quotesim/Snapshot.h"
+#include "tools/quotesim/Ticks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct Security {
+    uint32_t id;
+    double sharesPerUnit;  // how the terminal turns one volume unit into shares
+};
+
+// The average price of `amount` yuan over `volume` wire units must lie within the day's range.
+void ExpectAveragePrice(double amount, double volume, const Security& sec, float low, float high,
+                        const char* what) {
+    ASSERT_GT(volume, 0) << what << ' ' << sec.id;
+    const double average = amount / (volume * sec.sharesPerUnit);
+    EXPECT_GE(average, low - 0.011) << what << ' ' << sec.id;
+    EXPECT_LE(average, high + 0.011) << what << ' ' << sec.id;
+}
+
+TEST(VolumeUnitsTest, EveryReplyCountsASecurityInTheTerminalsUnit) {
+    quotesim::Market market(7, 40);
+    for (int i = 0; i < 30; ++i) market.Step();
+    const Security cases[] = {
+        {600000, 1},   // Shanghai stock: shares
+        {1000001, 1},  // Shenzhen stock: shares
+        {1, 100},      // Shanghai composite: lots
+        {1399001, 100},
+    };
+    for (const Security& sec : cases) {
+        const quotesim::SimStock* s = market.Find(sec.id);
+        ASSERT_NE(s, nullptr) << sec.id;
+        auto v = [s](int16_t f) { return static_cast<double>(quotesim::SnapshotValue(*s, f)); };
+
+        // Snapshot: amount over volume is the average price (field 60), inside the day's range.
+        ExpectAveragePrice(v(6), v(5), sec, s->low, s->high, "snapshot");
+        EXPECT_NEAR(v(6) / (v(5) * sec.sharesPerUnit), v(60), 0.01) << sec.id;
+        EXPECT_FLOAT_EQ(static_cast<float>(v(51) + v(66)), static_cast<float>(v(5))) << sec.id;
+        // The last trade and the book levels are counted like the day's volume: a stock's in
+        // whole lots of shares, and never more than the day's volume.
+        for (int16_t f : {int16_t(48), int16_t(9), int16_t(19), int16_t(47)}) {
+            EXPECT_LE(v(f), v(5)) << sec.id << " field " << f;
+            if (sec.sharesPerUnit == 1) {
+                EXPECT_EQ(std::fmod(v(f), 100.0), 0.0) << sec.id << " field " << f;
+            }
+        }
+
+        // The day's minutes: running amount over running volume is the minute average price.
+        const quotesim::SimMinuteDay day = quotesim::MinuteDay(*s, 20240105, 0);
+        const quotesim::SimMinute& last = day.minutes.back();
+        float low = day.prevClose * 0.9f, high = day.prevClose * 1.1f;
+        ExpectAveragePrice(last.amount, last.volume, sec, low, high, "minutes");
+        if (!s->isIndex) {
+            EXPECT_NEAR(last.amount / last.volume, last.average, 0.02) << sec.id;
+        }
+
+        // Day, five-minute bars and ticks.
+        const quotesim::SimDayBar bar = quotesim::DayBarAt(*s, 10);
+        ExpectAveragePrice(bar.amount, bar.volume, sec, bar.close, bar.close, "day bar");
+        const quotesim::SimDayBar five = quotesim::FiveMinuteBar(*s, 20240105, 3);
+        ExpectAveragePrice(five.amount, five.volume, sec, five.close, five.close, "five-minute bar");
+        for (int i : {0, 1, 37}) {
+            const float volume = quotesim::TickAt(*s, i).volume;
+            if (sec.sharesPerUnit == 1) {
+                EXPECT_EQ(std::fmod(volume, 100.0f), 0.0f) << sec.id << " tick " << i;
+            }
+            EXPECT_LE(volume * sec.sharesPerUnit, 60000.0) << sec.id << " tick " << i;
+        }
+    }
+}
+
+}  // namespace
