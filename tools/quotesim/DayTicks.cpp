@@ -31,7 +31,6 @@ void PutLittle32(std::string& out, uint32_t v) {
 std::vector<SimDayTick> DayTicks(const SimStock& stock, uint32_t date) {
     const SimMinuteDay day = MinuteDay(stock, date, 0);
     std::vector<SimDayTick> ticks;
-    const double unit = stock.isIndex ? 1.0 : 100.0;
     float before = day.prevClose;
     float volumeBefore = 0;
     for (size_t p = 0; p < day.minutes.size(); ++p) {
@@ -39,7 +38,7 @@ std::vector<SimDayTick> DayTicks(const SimStock& stock, uint32_t date) {
         const int n =
             1 + static_cast<int>(SeededBits((uint64_t{stock.id} << 32) ^ (uint64_t{date} * 977 + p)) % 4);
         // The minute's volume in whole lots, shared out: the last trade takes what is left.
-        const double lots = std::max(0.0, std::round((m.volume - volumeBefore) / unit));
+        const double lots = std::max(0.0, std::round(LotsOf(stock, m.volume - volumeBefore)));
         const double share = std::floor(lots / n);
         // Position 0 is the opening minute (its trades at 9:30:00 and just after); the others
         // trade inside the minute that ends at their clock time.
@@ -51,7 +50,7 @@ std::vector<SimDayTick> DayTicks(const SimStock& stock, uint32_t date) {
             const float step = (m.price - before) * static_cast<float>(j + 1) / static_cast<float>(n);
             t.price = j == n - 1 ? m.price : std::round((before + step) * 100.0f) / 100.0f;
             const double tradeLots = j == n - 1 ? lots - share * (n - 1) : share;
-            t.volume = static_cast<float>(tradeLots * unit);
+            t.volume = static_cast<float>(WireVolume(stock, tradeLots));
             t.side = static_cast<uint8_t>(t.price > before ? 'B' : (t.price < before ? 'S' : 0));
             ticks.push_back(t);
         }
