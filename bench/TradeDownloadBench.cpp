@@ -75,6 +75,9 @@ struct Fixture {
         http.Start();
         url = http.BaseUrl() + quotesim::TradePackRoute("big.zip");
         target = platform::FromNativePath((home / "tradepack" / "big.zip").string());
+        // One transfer before any is timed, so that whichever benchmark runs first does not pay
+        // for the server's first answer and the file's first allocation alone.
+        platform::DownloadUrlToFile(url.c_str(), target.c_str());
     }
 };
 
