@@ -26,25 +26,6 @@ bool HasValue(const CExpression* e, int i) {
     return i < e->m_nLen && e->m_pValue[i] > kNoValue;
 }
 
-// Rising and falling pens and brushes of one call: scheme entries 1 and 2.
-struct Colours {
-    CPen upPen{PS_SOLID, 1, Palette(1)};
-    CPen downPen{PS_SOLID, 1, Palette(2)};
-    CBrush upBrush{Palette(1)};
-    CBrush downBrush{Palette(2)};
-    CPen& Pen(bool up) { return up ? upPen : downPen; }
-    CBrush& Brush(bool up) { return up ? upBrush : downBrush; }
-};
-
-// A body between two rows: filled, or outlined one pixel wide.
-void Body(CDC* pDC, int x, int w, int top, int bottom, CBrush& brush, bool fill) {
-    const CRect rc(x - w, top, x + w + 1, bottom + 1);
-    if (fill)
-        pDC->FillRect(&rc, &brush);
-    else
-        pDC->FrameRect(&rc, &brush);
-}
-
 // Pen width of a line output: width codes 2..10 are pixels, others 1.
 int PenWidth(const CExpression* e) {
     return e && e->m_nWidth >= 2 && e->m_nWidth <= 10 ? e->m_nWidth : 1;
@@ -93,6 +74,20 @@ void DrawDots(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e, int pe
 }
 
 }  // namespace
+
+RiseFallColours::RiseFallColours()
+    : upPen(PS_SOLID, 1, Palette(1)),
+      downPen(PS_SOLID, 1, Palette(2)),
+      upBrush(Palette(1)),
+      downBrush(Palette(2)) {}
+
+void DrawBody(CDC* pDC, int x, int w, int top, int bottom, CBrush& brush, bool fill) {
+    const CRect rc(x - w, top, x + w + 1, bottom + 1);
+    if (fill)
+        pDC->FillRect(&rc, &brush);
+    else
+        pDC->FrameRect(&rc, &brush);
+}
 
 void IFormulaPane::RecordHit(CExpression* e, int i, int x, int y1, int y2) {
     if (!e || !e->m_bHitTest || !e->m_pHitRec || i < 0 || i >= e->HitLen()) return;
@@ -218,7 +213,7 @@ void DrawLine(CDC* pDC, IFormulaPane& p, COLORREF colour, const float* values, s
 
 void DrawVolumn(CDC* pDC, IFormulaPane& p, const float* values, CExpression* e) {
     if (!values || !p.HasBars() || p.MetalsContract()) return;
-    Colours c;
+    RiseFallColours c;
     const int w = HalfBody(p);
     const int bottom = p.PaneRect().bottom;
     for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
@@ -227,7 +222,7 @@ void DrawVolumn(CDC* pDC, IFormulaPane& p, const float* values, CExpression* e) 
         const int x = p.BarX(i);
         const int y = p.ValueY(values[i]);
         const bool falling = bar.open > bar.close;
-        Body(pDC, x, w, y, bottom - 1, c.Brush(!falling), falling);
+        DrawBody(pDC, x, w, y, bottom - 1, c.Brush(!falling), falling);
         p.RecordHit(e, i, x, y, bottom);
     }
     DrawSelLine(pDC, p, e);
@@ -235,7 +230,7 @@ void DrawVolumn(CDC* pDC, IFormulaPane& p, const float* values, CExpression* e) 
 
 void DrawColorStick(CDC* pDC, IFormulaPane& p, const float* values, short first, CExpression* e) {
     if (!values) return;
-    Colours c;
+    RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
     const int zero = p.ValueY(0);
     for (int i = std::max<int>(p.FirstBar(), first); i < p.EndBar(); ++i) {
@@ -345,7 +340,7 @@ void DrawPosStick(CDC* pDC, IFormulaPane& p, const float* values, CExpression* e
                        : v > 25 && v <= 50 ? blue
                        : v > 50 && v <= 75 ? yellow
                                            : red;
-        Body(pDC, p.BarX(i), w, p.ValueY(v), bottom - 1, band, true);
+        DrawBody(pDC, p.BarX(i), w, p.ValueY(v), bottom - 1, band, true);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinDef.h"
+#include "platform/gdi/GdiClasses.h"
 
 class CBrush;
 class CDC;
@@ -92,6 +93,18 @@ int SelectionStep(const IFormulaPane& pane);
 // open and close filled (fill) or outlined with the brush, then the shadows with the selected
 // pen from the close up to the high and from the open down to the low.
 void DrawCandle(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill);
+// Rising and falling pens and brushes of one call: scheme entries 1 and 2.
+struct RiseFallColours {
+    RiseFallColours();
+    CPen upPen;
+    CPen downPen;
+    CBrush upBrush;
+    CBrush downBrush;
+    CPen& Pen(bool up) { return up ? upPen : downPen; }
+    CBrush& Brush(bool up) { return up ? upBrush : downBrush; }
+};
+// A body at column x with half width w between two rows: filled, or outlined one pixel wide.
+void DrawBody(CDC* pDC, int x, int w, int top, int bottom, CBrush& brush, bool fill);
 // A bar from the low's row up to the high's (that row left out) and the close tick to its right.
 void DrawBar(CDC* pDC, int x, int low, int high, int close, int tick);
 // Joins points in order: a move to the first, lines to the others.

@@ -24,25 +24,6 @@ COLORREF Palette(int i) {
     return g_MyUiColor[i];
 }
 
-// Rising and falling pens and brushes of one call: scheme entries 1 and 2.
-struct Colours {
-    CPen upPen{PS_SOLID, 1, Palette(1)};
-    CPen downPen{PS_SOLID, 1, Palette(2)};
-    CBrush upBrush{Palette(1)};
-    CBrush downBrush{Palette(2)};
-    CPen& Pen(bool up) { return up ? upPen : downPen; }
-    CBrush& Brush(bool up) { return up ? upBrush : downBrush; }
-};
-
-// A body between two rows: filled, or outlined one pixel wide.
-void Body(CDC* pDC, int x, int w, int top, int bottom, CBrush& brush, bool fill) {
-    const CRect rc(x - w, top, x + w + 1, bottom + 1);
-    if (fill)
-        pDC->FillRect(&rc, &brush);
-    else
-        pDC->FrameRect(&rc, &brush);
-}
-
 }  // namespace
 
 // ---- shared geometry ----------------------------------------------------------------------------
@@ -71,7 +52,7 @@ void CHisChartModule::DrawKLine(CDC* pDC) {
     if (!m_pHisQuotes || !Bars()) return;
     CHisQuotes& q = *m_pHisQuotes;
     if (q.m_KHit.size() < q.m_Drawn.size()) q.m_KHit.resize(q.m_Drawn.size());
-    Colours c;
+    formuladraw::RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
     const CExpression* colour = ColourKLineOutput();
     const int w = HalfBody();
@@ -107,7 +88,7 @@ void CHisChartModule::DrawKLine(CDC* pDC) {
 void CHisChartModule::DrawBLine(CDC* pDC) {
     if (!m_pHisQuotes || !Bars()) return;
     CHisQuotes& q = *m_pHisQuotes;
-    Colours c;
+    formuladraw::RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
     const CExpression* colour = ColourKLineOutput();
     const int tick = static_cast<int>(q.WidthPerPos() / 2);
@@ -148,7 +129,7 @@ void CHisChartModule::DrawHRLine(CDC* pDC) {
         ma5 = have ? dplx.m_pDPLX5[i] : 0;
         ma10 = have ? dplx.m_pDPLX10[i] : 0;
     };
-    Colours c;
+    formuladraw::RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
     const int w = HalfBody();
     bool rising = score(0) > 0;
@@ -203,7 +184,7 @@ void CHisChartModule::DrawChannelCostLine(CDC* pDC, float* values, short first) 
     if (!values || !m_pHisQuotes || !Bars()) return;
     CHisQuotes& q = *m_pHisQuotes;
     const signed char* states = q.m_CalcHRK.m_pSarState;
-    Colours c;
+    formuladraw::RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
     bool started = false;
     for (int i = std::max<int>(q.m_nDrawFirst, first); i < q.m_nDrawEnd; ++i) {
@@ -229,7 +210,7 @@ void CHisChartModule::DrawTWR(CDC* pDC, float* values, short first, CExpression*
     CHisQuotes& q = *m_pHisQuotes;
     const CCalcTWR& twr = q.m_CalcTWR;
     if (!twr.m_pUpper || !twr.m_pLower || !twr.m_pReversal || !twr.m_pDirection) return;
-    Colours c;
+    formuladraw::RiseFallColours c;
     const int w = HalfBody();
     for (int i = std::max<int>(q.m_nDrawFirst, first); i < q.m_nDrawEnd; ++i) {
         if (!ValidBar(i) || i >= twr.m_nSize) continue;
@@ -241,11 +222,11 @@ void CHisChartModule::DrawTWR(CDC* pDC, float* values, short first, CExpression*
         const int l = Value2Y(lower, 1);
         if (middle == upper || middle == lower) {
             const bool up = twr.m_pDirection[i] == 1;
-            Body(pDC, x, w, t, l, c.Brush(up), !up);
+            formuladraw::DrawBody(pDC, x, w, t, l, c.Brush(up), !up);
         } else {
             const int m = Value2Y(middle, 1);
-            Body(pDC, x, w, t, m - 1, c.upBrush, false);
-            Body(pDC, x, w, m, l, c.downBrush, true);
+            formuladraw::DrawBody(pDC, x, w, t, m - 1, c.upBrush, false);
+            formuladraw::DrawBody(pDC, x, w, m, l, c.downBrush, true);
         }
         RecordHit(e, i, x, t, l);
     }
