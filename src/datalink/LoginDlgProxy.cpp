@@ -60,8 +60,11 @@ CLoginDlgProxy::CLoginDlgProxy() {
 }
 
 CLoginDlgProxy::~CLoginDlgProxy() {
-    delete m_pLoginDlg;
+    // The window's last messages can bring the session's reports here while the dialog is being
+    // destroyed: they find no dialog.
+    CLoginDlgBase* dialog = m_pLoginDlg;
     m_pLoginDlg = nullptr;
+    delete dialog;
 }
 
 void CLoginDlgProxy::set_child_view(CChildView* view) {
