@@ -47,8 +47,8 @@ HMENU LoadLibraryMenu(const char* library, UINT id) {
 }  // namespace
 
 const CMainHQTopTab::PeriodOption CMainHQTopTab::kPeriods[kPeriodCount] = {
-    {"fenshi", ID_INTRADAY},  {"Kline1min", 30213},  {"Kline5min", 30214}, {"Kline15min", 30215},
-    {"Kline30min", 30216},    {"Kline60min", 30217}, {"KlineDay", 30218},  {"KlineMon", 30220},
+    {"fenshi", ID_INTRADAY}, {"Kline1min", 30213},  {"Kline5min", 30214}, {"Kline15min", 30215},
+    {"Kline30min", 30216},   {"Kline60min", 30217}, {"KlineDay", 30218},  {"KlineMon", 30220},
 };
 
 CMainHQTopTab::CMainHQTopTab(IMainHQTopTabHost* host) : m_pHost(host) {
@@ -219,6 +219,7 @@ void CMainHQTopTab::ShowMorePeriodsMenu() {
     if (!periods) return;
     if (!m_pOptions[0] || !m_pOptions[0]->IsSelected())
         for (UINT id = ID_FIRST_PERIOD; id <= ID_LAST_PERIOD; ++id)
-            periods->CheckMenuItem(id, MF_BYCOMMAND | (static_cast<LONG>(id) == g_MyPeriod ? MF_CHECKED : MF_UNCHECKED));
+            periods->CheckMenuItem(
+                id, MF_BYCOMMAND | (static_cast<LONG>(id) == g_MyPeriod ? MF_CHECKED : MF_UNCHECKED));
     TrackAtButton(periods->GetSafeHmenu(), m_pMoreBtn);
 }

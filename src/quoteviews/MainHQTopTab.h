@@ -78,13 +78,13 @@ private:
     void TrackAtButton(HMENU popup, DuiLib::CControlUI* button);
     HWND ModuleWindow() const;
 
-    IMainHQTopTabHost* m_pHost;  // not owned
-    DuiLib::CControlUI* m_pPowerBtn = nullptr;     // "fuquan"
-    DuiLib::CControlUI* m_pOverlayBtn = nullptr;   // "diejiapinzhong"
-    DuiLib::CControlUI* m_pFavouriteBtn = nullptr; // "zixuan"
-    DuiLib::CControlUI* m_pDrawBtn = nullptr;      // "huaxian"
-    DuiLib::CControlUI* m_pSizeBtn = nullptr;      // "yincang"
-    DuiLib::CControlUI* m_pMoreBtn = nullptr;      // "moreKlineTime"
+    IMainHQTopTabHost* m_pHost;                     // not owned
+    DuiLib::CControlUI* m_pPowerBtn = nullptr;      // "fuquan"
+    DuiLib::CControlUI* m_pOverlayBtn = nullptr;    // "diejiapinzhong"
+    DuiLib::CControlUI* m_pFavouriteBtn = nullptr;  // "zixuan"
+    DuiLib::CControlUI* m_pDrawBtn = nullptr;       // "huaxian"
+    DuiLib::CControlUI* m_pSizeBtn = nullptr;       // "yincang"
+    DuiLib::CControlUI* m_pMoreBtn = nullptr;       // "moreKlineTime"
     DuiLib::COptionUI* m_pOptions[kPeriodCount] = {};
     bool m_bCompact = false;
     // While the bar itself selects the page's state, the selection sends no command back.

@@ -30,8 +30,8 @@
 namespace {
 
 namespace hl = platform::display::headless;
-using DuiLib::COptionUI;
 using DuiLib::CControlUI;
+using DuiLib::COptionUI;
 
 // What the fake page, its module window and the main frame were asked, in order.
 using Events = std::vector<std::string>;
@@ -91,7 +91,8 @@ private:
 };
 
 // A test skin with the bar's control names, options 40 pixels wide.
-const char8_t* kTestSkin = u8R"(<Window>
+const char8_t* kTestSkin =
+    u8R"(<Window>
   <Default name="Option" value="width=&quot;40&quot; group=&quot;KLineTime&quot; selectedbkcolor=&quot;0xFF9A1E1E&quot;"/>
   <HorizontalLayout bkcolor="0xFF1A1A1A">
     <Option name="fenshi" text="分时"/><Option name="Kline1min" text="1分"/><Option name="Kline5min" text="5分"/>
@@ -118,7 +119,8 @@ void RegisterPeriodMenu() {
     before.emplace_back("指标窗口个数", std::vector<Item>{Item("一个窗口", 30235)});
     platform::ui::MenuTemplate menu;
     menu.items = {Item("CRClick", {Item("上一股票", 30500)}), Item("HRClick", before)};
-    platform::ui::SetMenuResource(platform::ui::ResourceLibrary("periodchart.dll"), MAKEINTRESOURCE(40002), menu);
+    platform::ui::SetMenuResource(platform::ui::ResourceLibrary("periodchart.dll"), MAKEINTRESOURCE(40002),
+                                  menu);
 }
 
 class MainHQTopTabTest : public ::testing::Test {
@@ -135,7 +137,8 @@ protected:
         ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
         m_previousMain = AfxGetApp()->m_pMainWnd;
         AfxGetApp()->m_pMainWnd = &frame;
-        ASSERT_TRUE(module.CreateEx(0, nullptr, "module", WS_POPUP | WS_VISIBLE, 0, 200, 1200, 60, nullptr, nullptr));
+        ASSERT_TRUE(
+            module.CreateEx(0, nullptr, "module", WS_POPUP | WS_VISIBLE, 0, 200, 1200, 60, nullptr, nullptr));
         m_savedPeriod = g_MyPeriod;
         m_savedPower = g_MyFuQuanType;
     }
@@ -245,10 +248,10 @@ TEST_F(MainHQTopTabTest, PeriodMessageSelectsTheOptionOfThePagesStateWithoutSend
         int selectedBefore;
         int selectedAfter;
     } cases[] = {
-        {0, 30215, 3, 0},   // the intraday chart whatever the period
-        {1, 30213, 0, 1},   {1, 30217, -1, 5}, {1, 30218, 6, 6}, {1, 30220, 2, 7},
-        {1, 30008, 0, -1},  // the intraday command is no period
-        {1, 30219, 6, -1},  // week bars: no option for them, the group is cleared
+        {0, 30215, 3, 0},  // the intraday chart whatever the period
+        {1, 30213, 0, 1},  {1, 30217, -1, 5}, {1, 30218, 6, 6},
+        {1, 30220, 2, 7},  {1, 30008, 0, -1},  // the intraday command is no period
+        {1, 30219, 6, -1},                     // week bars: no option for them, the group is cleared
         {1, 30222, 7, -1},
     };
     for (const Case& c : cases) {
@@ -314,9 +317,9 @@ TEST_F(MainHQTopTabTest, MenusCheckThePagesStateAndPutTheResourceModuleBack) {
     struct Case {
         const char* button;
         std::function<void()> state;
-        std::vector<UINT> items;    // the pop-up's commands in order
-        std::set<UINT> checked;     // those checked
-        UINT choice;                // the user's choice, sent to the module window
+        std::vector<UINT> items;  // the pop-up's commands in order
+        std::set<UINT> checked;   // those checked
+        UINT choice;              // the user's choice, sent to the module window
     } cases[] = {
         {"fuquan", [] { g_MyFuQuanType = 30212; }, {30210, 30212, 30211}, {30212}, 30211},
         {"fuquan", [] { g_MyFuQuanType = 30210; }, {30210, 30212, 30211}, {30210}, 0},
@@ -404,7 +407,8 @@ TEST_F(MainHQTopTabTest, NoCallbackOnceTheBarOrItsWindowIsGone) {
     bar.reset();
 
     // The bar deleted: its registrations went with it.
-    ASSERT_TRUE(module.CreateEx(0, nullptr, "module", WS_POPUP | WS_VISIBLE, 0, 200, 1200, 60, nullptr, nullptr));
+    ASSERT_TRUE(
+        module.CreateEx(0, nullptr, "module", WS_POPUP | WS_VISIBLE, 0, 200, 1200, 60, nullptr, nullptr));
     MakeBar();
     MsgCenter::SendMsg(MsgCenter::MCT_PERIOD_CHANGED);
     const int asked = page.modeAsks;
@@ -423,7 +427,8 @@ TEST_F(MainHQTopTabTest, ShippedSkinPictures) {
     for (int width : {1000, 700}) {
         SCOPED_TRACE(width);
         CommandWnd column(events, "column");
-        ASSERT_TRUE(column.CreateEx(0, nullptr, "column", WS_POPUP | WS_VISIBLE, 0, 0, width, 40, nullptr, nullptr));
+        ASSERT_TRUE(
+            column.CreateEx(0, nullptr, "column", WS_POPUP | WS_VISIBLE, 0, 0, width, 40, nullptr, nullptr));
         CMainHQTopTab shipped(&page);
         ASSERT_TRUE(shipped.CreateBar(column.m_hWnd));
         ::MoveWindow(shipped.GetHWND(), 0, 0, width, CMainHQTopTab::kHeight, TRUE);
@@ -446,8 +451,8 @@ TEST_F(MainHQTopTabTest, ShippedSkinPictures) {
             EXPECT_EQ(control->GetPos().bottom - control->GetPos().top, CMainHQTopTab::kHeight) << name;
             EXPECT_LE(control->GetPos().right, width) << name;
         }
-        for (const char* image : {"tab_normal", "tab_hot", "tab_selected", "fuquan", "diejia", "zixuan", "huaxian",
-                                  "size", "more"})
+        for (const char* image : {"tab_normal", "tab_hot", "tab_selected", "fuquan", "diejia", "zixuan",
+                                  "huaxian", "size", "more"})
             EXPECT_NE(pm.GetImage((std::string("MainHqToptab/") + image + ".png").c_str()), nullptr) << image;
 
         page.mode = 1;
@@ -461,7 +466,8 @@ TEST_F(MainHQTopTabTest, ShippedSkinPictures) {
         ::ClientToScreen(shipped.GetHWND(), &over);
         platform::ui::InputMouseMove(over);
         Pump();
-        const std::string name = "quoteviews_toptab_" + std::string(width > 750 ? "wide" : "compact") + ".png";
+        const std::string name =
+            "quoteviews_toptab_" + std::string(width > 750 ? "wide" : "compact") + ".png";
         EXPECT_TRUE(hl::SaveWindowPng(column.m_hWnd, (testsupport::PictureFolder() / name).string()));
         platform::ui::InputMouseMove(POINT{1900, 1060});
         column.DestroyWindow();
