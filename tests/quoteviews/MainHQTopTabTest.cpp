@@ -209,6 +209,28 @@ private:
     LONG m_savedPower = 0;
 };
 
+// The page's call: a visible child "DUIWnd" of the module window at its top left, 24 pixels high,
+// at first 0 wide, so compact.
+TEST_F(MainHQTopTabTest, CreateBarMakesTheVisibleChildOfTheModuleWindow) {
+    bar = std::make_unique<CMainHQTopTab>(&page);
+    ASSERT_TRUE(bar->CreateBar(module.m_hWnd));
+    const HWND hwnd = bar->GetHWND();
+    EXPECT_EQ(::GetParent(hwnd), module.m_hWnd);
+    char name[32] = {};
+    ::GetWindowText(hwnd, name, sizeof name);
+    EXPECT_STREQ(name, "DUIWnd");
+    EXPECT_EQ(static_cast<DWORD>(::GetWindowLong(hwnd, GWL_STYLE)) & 0x56000000u, 0x56000000u);
+    EXPECT_TRUE(::IsWindowVisible(hwnd));
+    RECT rc{};
+    ::GetWindowRect(hwnd, &rc);
+    ::MapWindowPoints(nullptr, module.m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+    EXPECT_EQ(rc.left, 0);
+    EXPECT_EQ(rc.top, 0);
+    EXPECT_EQ(rc.right, 0);
+    EXPECT_EQ(rc.bottom, CMainHQTopTab::kHeight);
+    EXPECT_TRUE(bar->IsCompact());
+}
+
 TEST_F(MainHQTopTabTest, ChoosingAnOptionSwitchesTheChartFirstThenSendsThePeriod) {
     MakeBar();
     struct Case {
