@@ -37,11 +37,19 @@ constexpr bool KeptWhenCompact(int index) {
     return index == 0 || index == 2 || index == 6 || index == 7;
 }
 
-// Loads a menu resource from the named library, which is the current resource module for the
-// load only (the previous one is back on every way out). Null when the library has no such menu.
-HMENU LoadLibraryMenu(const char* library, UINT id) {
-    platform::ui::ScopedResourceLibrary scope(library);
-    return ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+// Loads menu `id` of the named library into `menu` and gives its pop-up `popup`; null when the
+// library has no such menu or pop-up. The library is the current resource module for the load
+// only: the previous one is back on every way out.
+CMenu* LoadPopup(CMenu& menu, const char* library, UINT id, int popup) {
+    quoteviews::ResourceModule();  // this library's menus are registered on first use
+    HMENU loaded = nullptr;
+    {
+        platform::ui::ScopedResourceLibrary scope(library);
+        loaded = ::LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+    }
+    if (!loaded) return nullptr;
+    menu.Attach(loaded);
+    return menu.GetSubMenu(popup);
 }
 
 }  // namespace
@@ -183,12 +191,8 @@ void CMainHQTopTab::TrackAtButton(HMENU popup, CControlUI* button) {
 }
 
 void CMainHQTopTab::ShowPowerMenu() {
-    quoteviews::ResourceModule();  // fills the library's menus
-    HMENU loaded = LoadLibraryMenu("quoteviews.dll", quoteviews::kContextMenu);
-    if (!loaded) return;
     CMenu menu;
-    menu.Attach(loaded);
-    CMenu* popup = menu.GetSubMenu(kPowerPopup);
+    CMenu* popup = LoadPopup(menu, "quoteviews.dll", quoteviews::kContextMenu, kPowerPopup);
     if (!popup) return;
     popup->CheckMenuItem(static_cast<UINT>(g_MyFuQuanType), MF_BYCOMMAND | MF_CHECKED);
     TrackAtButton(popup->GetSafeHmenu(), m_pPowerBtn);
@@ -197,12 +201,8 @@ void CMainHQTopTab::ShowPowerMenu() {
 void CMainHQTopTab::ShowOverlayMenu() {
     bool market = false, industry = false;
     if (!m_pHost || !m_pHost->TopTabOverlayFlags(market, industry)) return;
-    quoteviews::ResourceModule();
-    HMENU loaded = LoadLibraryMenu("quoteviews.dll", quoteviews::kContextMenu);
-    if (!loaded) return;
     CMenu menu;
-    menu.Attach(loaded);
-    CMenu* popup = menu.GetSubMenu(kOverlayPopup);
+    CMenu* popup = LoadPopup(menu, "quoteviews.dll", quoteviews::kContextMenu, kOverlayPopup);
     if (!popup) return;
     popup->CheckMenuItem(ID_OVERLAY_MARKET, MF_BYCOMMAND | (market ? MF_CHECKED : MF_UNCHECKED));
     popup->CheckMenuItem(ID_OVERLAY_INDUSTRY, MF_BYCOMMAND | (industry ? MF_CHECKED : MF_UNCHECKED));
@@ -210,11 +210,8 @@ void CMainHQTopTab::ShowOverlayMenu() {
 }
 
 void CMainHQTopTab::ShowMorePeriodsMenu() {
-    HMENU loaded = LoadLibraryMenu("periodchart.dll", kPeriodMenu);
-    if (!loaded) return;
     CMenu menu;
-    menu.Attach(loaded);
-    CMenu* chart = menu.GetSubMenu(kPeriodMenuPopup);
+    CMenu* chart = LoadPopup(menu, "periodchart.dll", kPeriodMenu, kPeriodMenuPopup);
     CMenu* periods = chart ? chart->GetSubMenu(kPeriodMenuPeriods) : nullptr;
     if (!periods) return;
     if (!m_pOptions[0] || !m_pOptions[0]->IsSelected())
