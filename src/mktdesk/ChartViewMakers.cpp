@@ -29,7 +29,8 @@ public:
         return view;
     }
     void RegCbProcNewDataYy(CPanelView* view, std::function<void()> callback) override {
-        if (auto* period = dynamic_cast<CHisQuotesView*>(view)) period->RegCbProcNewDataYy(std::move(callback));
+        if (auto* period = dynamic_cast<CHisQuotesView*>(view))
+            period->RegCbProcNewDataYy(std::move(callback));
     }
 };
 

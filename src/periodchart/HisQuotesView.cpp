@@ -80,7 +80,8 @@ CHisQuotesView::CHisQuotesView() {
 
 CHisQuotesView::~CHisQuotesView() {
     if (!m_strLayoutFile.IsEmpty()) layout_save(m_strLayoutFile, m_strLayoutSection);
-    if (m_TabWnd.GetSafeHwnd())
+    // The strip keeps its selection after its window is gone (the page may be destroyed first).
+    if (m_pHisQuotes)
         CINIOperater(SettingsFilePath()).WriteInt(kViewSection, kTabItemKey, m_TabWnd.GetCurSel());
     m_pModule = nullptr;
     m_pHisQuotes.reset();

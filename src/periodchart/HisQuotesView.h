@@ -36,8 +36,8 @@ constexpr UINT kTechSelMsg = 1124;  // WM_USER + 100
 constexpr UINT kViewMenu = 40002;
 constexpr LONG kMetalsMonitorStock = 4395001;  // what a "gjs_Monitor" layout shows instead
 // Tab positions of the strip.
-constexpr int kTabIndicators = 0;  // "指标"
-constexpr int kTabTemplates = 1;   // "模板"
+constexpr int kTabIndicators = 0;   // "指标"
+constexpr int kTabTemplates = 1;    // "模板"
 constexpr int kTabAllOrManage = 2;  // "全部" in indicator mode, "管理" in template mode
 constexpr int kTabFirstUsed = 3;    // the first used indicator; "另存为" in template mode
 constexpr int kTabFirstTemplate = 4;

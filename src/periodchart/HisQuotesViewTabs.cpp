@@ -42,13 +42,14 @@ struct TemplateGroups {
     const char* names[6];
 };
 constexpr TemplateGroups kBasicGroups{{"趋势跟踪", "波段操作", "短线捕捉", "资金追踪", "量能研判", nullptr}};
-constexpr TemplateGroups kFullGroups{{"趋势跟踪", "波段操作", "短线捕捉", "资金追踪", "量能研判", "综合研判"}};
+constexpr TemplateGroups kFullGroups{
+    {"趋势跟踪", "波段操作", "短线捕捉", "资金追踪", "量能研判", "综合研判"}};
 constexpr int kBasicEditions[] = {1, 2};
 
 const char* TemplateGroupName(int edition, int group) {
     if (group < 1 || group > 6) return nullptr;
-    const bool basic = std::find(std::begin(kBasicEditions), std::end(kBasicEditions), edition) !=
-                       std::end(kBasicEditions);
+    const bool basic =
+        std::find(std::begin(kBasicEditions), std::end(kBasicEditions), edition) != std::end(kBasicEditions);
     return (basic ? kBasicGroups : kFullGroups).names[group - 1];
 }
 

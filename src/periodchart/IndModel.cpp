@@ -46,17 +46,28 @@ CString Cut(const CString& text, int size) {
 
 const char* PeriodText(int period) {
     switch (period) {
-        case 1: return "周期:日线 ";
-        case 2: return "周期:周线 ";
-        case 3: return "周期:月线 ";
-        case 4: return "周期:季线";
-        case 5: return "周期:年线 ";
-        case 6: return "周期:1分钟线 ";
-        case 7: return "周期:5分钟线 ";
-        case 8: return "周期:15分钟线 ";
-        case 9: return "周期:30分钟线 ";
-        case 10: return "周期:60分钟线 ";
-        default: return "";
+        case 1:
+            return "周期:日线 ";
+        case 2:
+            return "周期:周线 ";
+        case 3:
+            return "周期:月线 ";
+        case 4:
+            return "周期:季线";
+        case 5:
+            return "周期:年线 ";
+        case 6:
+            return "周期:1分钟线 ";
+        case 7:
+            return "周期:5分钟线 ";
+        case 8:
+            return "周期:15分钟线 ";
+        case 9:
+            return "周期:30分钟线 ";
+        case 10:
+            return "周期:60分钟线 ";
+        default:
+            return "";
     }
 }
 

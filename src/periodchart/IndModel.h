@@ -14,13 +14,13 @@ class CHisQuotes;
 
 // One template as the template manager keeps it (fixed size, zero-filled before use).
 struct tagTechModeMng {
-    int32_t nNumber;         // section number when read; the list row's item data holds it too
-    char szName[64];         // at most 63 bytes
-    int32_t nPeriod;         // 绑定周期
-    int32_t nWndNum;         // 当前窗口数 (the manager keeps at most six panes)
-    char szIndName[6][64];   // 子图%d指标名称
-    int32_t nWndHeight[6];   // 子图%d窗口高度
-    int32_t bUse;            // 1 for every record read
+    int32_t nNumber;        // section number when read; the list row's item data holds it too
+    char szName[64];        // at most 63 bytes
+    int32_t nPeriod;        // 绑定周期
+    int32_t nWndNum;        // 当前窗口数 (the manager keeps at most six panes)
+    char szIndName[6][64];  // 子图%d指标名称
+    int32_t nWndHeight[6];  // 子图%d窗口高度
+    int32_t bUse;           // 1 for every record read
 };
 
 namespace periodchart {

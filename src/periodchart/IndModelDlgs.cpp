@@ -22,7 +22,8 @@ using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
 constexpr DWORD kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-constexpr DWORD kReport = WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+constexpr DWORD kReport =
+    WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
 constexpr DWORD kEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr const char* kAskReplace = "确定要替换吗?";
 constexpr const char* kNoName = "请填写要存的指标模板名称!";
@@ -194,11 +195,20 @@ void CIndModelMangeDlg::OnOK() {
 BOOL CIndModelMangeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
         switch (LOWORD(wParam)) {
-            case IDC_MODEL_RENAME: OnRename(); return TRUE;
-            case IDC_MODEL_DELETE: OnDelete(); return TRUE;
-            case IDC_MODEL_UP: OnMoveUp(); return TRUE;
-            case IDC_MODEL_DOWN: OnMoveDown(); return TRUE;
-            default: break;
+            case IDC_MODEL_RENAME:
+                OnRename();
+                return TRUE;
+            case IDC_MODEL_DELETE:
+                OnDelete();
+                return TRUE;
+            case IDC_MODEL_UP:
+                OnMoveUp();
+                return TRUE;
+            case IDC_MODEL_DOWN:
+                OnMoveDown();
+                return TRUE;
+            default:
+                break;
         }
     }
     return CMyDialog::OnCommand(wParam, lParam);

@@ -182,8 +182,8 @@ platform::ui::ScopedPopupMenuResponder Track(Shown& shown, std::vector<UINT> wat
             for (UINT i = 0; i < templates->GetMenuItemCount(); ++i) {
                 CString text;
                 templates->GetMenuString(i, text, MF_BYPOSITION);
-                shown.templateItems.push_back(std::to_string(templates->GetMenuItemID(static_cast<int>(i))) + " " +
-                                              text.GetString());
+                shown.templateItems.push_back(std::to_string(templates->GetMenuItemID(static_cast<int>(i))) +
+                                              " " + text.GetString());
             }
         }
         return answer;
@@ -213,8 +213,8 @@ TEST_F(ViewTest, MenuMarksAndTemplateItems) {
     q.m_bRefIndust = 1;
     q.Pane(0)->m_bBSL = 1;
     Shown shown;
-    const std::vector<UINT> watched = {30210, 30211, 30212, 30219, 30218, 30227, 30225, 30232, 30230,
-                                       30237, 30236, 30014, 33067, 32793};
+    const std::vector<UINT> watched = {30210, 30211, 30212, 30219, 30218, 30227, 30225,
+                                       30232, 30230, 30237, 30236, 30014, 33067, 32793};
     {
         auto responder = Track(shown, watched);
         view.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(100, 100));
@@ -223,13 +223,13 @@ TEST_F(ViewTest, MenuMarksAndTemplateItems) {
     const struct {
         UINT id;
         bool on;
-    } marks[] = {{30210, false}, {30211, false}, {30212, true},  {30219, true},  {30218, false},
-                 {30227, true},  {30225, false}, {30232, true},  {30230, false}, {30237, true},
-                 {30236, false}, {30014, false}, {33067, true},  {32793, true}};
+    } marks[] = {{30210, false}, {30211, false}, {30212, true}, {30219, true},  {30218, false},
+                 {30227, true},  {30225, false}, {30232, true}, {30230, false}, {30237, true},
+                 {30236, false}, {30014, false}, {33067, true}, {32793, true}};
     for (const auto& m : marks) EXPECT_EQ(Checked(shown, m.id), m.on) << m.id;
     EXPECT_EQ(shown.templateItems,
-              (std::vector<std::string>{"100 指标模板管理", "101 当前组合另存为模板", "102 模板0", "103 模板1",
-                                        "104 模板2", "105 模板3", "106 模板4"}));
+              (std::vector<std::string>{"100 指标模板管理", "101 当前组合另存为模板", "102 模板0",
+                                        "103 模板1", "104 模板2", "105 模板3", "106 模板4"}));
     EXPECT_EQ(q.m_bRButton, 1);
     g_SysDrawLeaderType = 0;
 }
@@ -292,8 +292,8 @@ TEST_F(ViewTest, CommandRouting) {
     EXPECT_TRUE(view.OnCmdMsg(30305, 0, nullptr, nullptr));  // a drawing tool
     EXPECT_TRUE(view.OnCmdMsg(30013, 0, nullptr, nullptr));
     EXPECT_TRUE(view.OnCmdMsg(32798, 0, nullptr, nullptr));
-    EXPECT_EQ(q.log, (std::vector<std::string>{"cmd 30226", "menu 30305", "cmd 30305", "menu 30013", "cmd 30013",
-                                               "cmd 32798"}));
+    EXPECT_EQ(q.log, (std::vector<std::string>{"cmd 30226", "menu 30305", "cmd 30305", "menu 30013",
+                                               "cmd 30013", "cmd 32798"}));
     g_shareWindow = {};
     EXPECT_TRUE(view.OnCmdMsg(32799, 0, nullptr, nullptr));  // no cursor bar: nothing, still handled
     EXPECT_TRUE(parent.typed.empty());
@@ -309,11 +309,12 @@ TEST_F(ViewTest, CommonCommandsThePeriodChartTakes) {
     const struct {
         UINT id;
         bool taken;
-    } cases[] = {{30012, false}, {30013, true},  {30016, true},  {30017, false}, {30099, false}, {30100, true},
-                 {30102, true},  {30103, false}, {30209, false}, {30210, true},  {30222, true},  {30223, false},
-                 {30225, true},  {30228, true},  {30229, false}, {30232, true},  {30234, false}, {30235, true},
-                 {30240, true},  {30241, false}, {30301, true},  {30319, true},  {30320, false}, {32779, false},
-                 {32781, true},  {32793, true},  {32798, false}, {32799, false}, {33019, true},  {33061, true},
+    } cases[] = {{30012, false}, {30013, true},  {30016, true},  {30017, false}, {30099, false},
+                 {30100, true},  {30102, true},  {30103, false}, {30209, false}, {30210, true},
+                 {30222, true},  {30223, false}, {30225, true},  {30228, true},  {30229, false},
+                 {30232, true},  {30234, false}, {30235, true},  {30240, true},  {30241, false},
+                 {30301, true},  {30319, true},  {30320, false}, {32779, false}, {32781, true},
+                 {32793, true},  {32798, false}, {32799, false}, {33019, true},  {33061, true},
                  {33063, true},  {33064, false}, {33067, true}};
     for (const auto& c : cases) EXPECT_EQ(CHisQuotesView::is_can_deal_common_id(c.id), c.taken) << c.id;
 }

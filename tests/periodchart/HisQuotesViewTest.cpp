@@ -78,8 +78,8 @@ TEST_F(ViewTest, EnterOpensTheDayWindowOfTheCursorBarOrSends05) {
     }
     // The share's window: caption, centred, shown, owned by the view's parent, stock and date.
     const CStock* stock = g_MyGetStock(kStock);
-    const std::string caption = std::string(stock->GetName().GetString()) + "(" + stock->GetCode().GetString() +
-                                ")\t 分时走势    2023-01-06";
+    const std::string caption = std::string(stock->GetName().GetString()) + "(" +
+                                stock->GetCode().GetString() + ")\t 分时走势    2023-01-06";
     View(kStock);
     CHisQuotes& q = *views.back()->GetChart();
     Bars(q, 10);
@@ -87,7 +87,7 @@ TEST_F(ViewTest, EnterOpensTheDayWindowOfTheCursorBarOrSends05) {
     g_shareWindow = {};
     views.back()->KeyDown(VK_RETURN);
     EXPECT_EQ(g_shareWindow.calls, (std::vector<std::string>{"caption " + caption, "center", "show", "owner",
-                                                              "stock 600000", "date 20230106"}));
+                                                             "stock 600000", "date 20230106"}));
     EXPECT_EQ(g_shareWindow.owner, &parent);
     // A cursor outside the shown bars counts as none.
     parent.typed.clear();
@@ -139,6 +139,7 @@ TEST_F(ViewTest, LayoutLoadTypesTheChartKindAndKeepsMonitorFilesOnMetals) {
         ini.WriteInt("pane", "StockID", c.stored);
         ini.WriteInt("pane", "CQ", 2);
         ini.WriteString("pane", "CHART1", "RSI");
+        ini.WriteInt("pane", "PERIOD", periodchart::kPeriodMonth);  // not restored
         CHisQuotesView& view = View(600002);
         view.Input("B");
         ASSERT_EQ(view.GetChart()->m_nKLineType, 2);
@@ -147,6 +148,7 @@ TEST_F(ViewTest, LayoutLoadTypesTheChartKindAndKeepsMonitorFilesOnMetals) {
         EXPECT_EQ(view.GetStockID(), c.shown);
         EXPECT_EQ(view.GetChart()->m_cPowerType, 2);
         EXPECT_EQ(PaneNames(view)[1], "RSI");
+        EXPECT_EQ(view.GetDataType(), periodchart::kPeriodDay);
     }
 }
 
@@ -169,6 +171,12 @@ TEST_F(ViewTest, ALoadedViewWritesItsLayoutAndTabBackWhenDestroyed) {
     // A new view selects the remembered tab without putting it into the pane.
     CHisQuotesView& again = View();
     EXPECT_EQ(again.GetTabWnd().GetCurSel(), 4);
+    EXPECT_EQ(PaneNames(again).back(), "MACD");
+    // A page whose window is destroyed before the object still remembers its tab.
+    again.GetTabWnd().SetCurSel(3);
+    again.DestroyWindow();
+    views.clear();
+    EXPECT_EQ(Ini().GetInt("HisQuotes", "TABITEM", -1), 3);
 }
 
 TEST_F(ViewTest, TheSameStockTwiceDoesNotReachTheControllerOrTheMineData) {

@@ -53,8 +53,8 @@ TEST_F(TemplateTest, AnUnnamedTemplateEndsTheViewsListButNotTheDialogs) {
     manage.m_pView = &view;
     Open(manage, periodchart::IDD_IND_MODEL_MANAGE);
     EXPECT_EQ(Column(manage.m_List, 0), (std::vector<std::string>{"甲", "", "丙"}));
-    EXPECT_EQ(Column(manage.m_List, 1), (std::vector<std::string>{"周期:日线 主:MA 副:VOL,MACD,", "主:MA 副:KDJ,",
-                                                                  "周期:周线 主:BIAS 副:"}));
+    EXPECT_EQ(Column(manage.m_List, 1), (std::vector<std::string>{"周期:日线 主:MA 副:VOL,MACD,",
+                                                                  "主:MA 副:KDJ,", "周期:周线 主:BIAS 副:"}));
     EXPECT_EQ(manage.m_arrModel.size(), 3u);
     CIndModelSaveDlg save;
     save.m_pView = &view;
@@ -64,7 +64,8 @@ TEST_F(TemplateTest, AnUnnamedTemplateEndsTheViewsListButNotTheDialogs) {
 
 TEST_F(TemplateTest, ApplyingTemplatesClampsCountsAndBindsPeriods) {
     std::vector<std::pair<const char*, int>> eight;
-    for (const char* n : {"MA", "VOL", "MACD", "RSI", "KDJ", "BIAS", "WR", "DPCW"}) eight.emplace_back(n, 300);
+    for (const char* n : {"MA", "VOL", "MACD", "RSI", "KDJ", "BIAS", "WR", "DPCW"})
+        eight.emplace_back(n, 300);
     SetTemplate(0, "八", -1, eight);
     SetTemplate(1, "空", -1, {{"MA", 500}}, 0);
     SetTemplate(2, "周", 2, {{"MA", 500}, {"KDJ", 300}});
@@ -122,6 +123,26 @@ TEST_F(TemplateTest, ManagerDeleteAndMoveUpRewriteTheListInOrder) {
     EXPECT_EQ(Key(1, "名称"), "甲");
     EXPECT_EQ(Key(1, "子图2指标名称"), "MACD");
     EXPECT_EQ(Key(2, "名称"), "丙");  // beyond the count: stays, unread
+}
+
+TEST_F(TemplateTest, ManagerWritesATemplateTooLargeForItsRecordCut) {
+    std::vector<std::pair<const char*, int>> eight;
+    for (const char* n : {"MA", "VOL", "MACD", "RSI", "KDJ", "BIAS", "WR", "DPCW"})
+        eight.emplace_back(n, 300);
+    // 31 two-byte characters and "ab": the 63-byte cut falls inside the next character.
+    std::string longName = "ab";
+    for (int i = 0; i < 31; ++i) longName += "指";
+    longName += "标";
+    SetTemplate(0, longName.c_str(), -1, eight);
+    SetCount(1);
+    CIndModelMangeDlg dlg;
+    Open(dlg, periodchart::IDD_IND_MODEL_MANAGE);
+    Pick(dlg.m_List, 0);
+    dlg.OnMoveUp();  // marks the list changed
+    dlg.OnOK();
+    EXPECT_EQ(Key(0, "名称"), longName.substr(0, 62));
+    EXPECT_EQ(Key(0, "当前窗口数"), "6");
+    EXPECT_EQ(Key(0, "子图5指标名称"), "BIAS");
 }
 
 TEST_F(TemplateTest, ManagerChangedFlagRules) {

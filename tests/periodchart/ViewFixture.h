@@ -44,7 +44,10 @@ struct FakeDayWindow : IHisDayWindow {
     void SetCaption(const CString& c) override { calls.push_back(std::string("caption ") + c.GetString()); }
     void Center() override { calls.emplace_back("center"); }
     void Show() override { calls.emplace_back("show"); }
-    void SetOwner(CWnd* w) override { owner = w; calls.emplace_back("owner"); }
+    void SetOwner(CWnd* w) override {
+        owner = w;
+        calls.emplace_back("owner");
+    }
     void SetStockID(LONG id) override { calls.push_back("stock " + std::to_string(id)); }
     void ChangeHisDate(LONG d) override { calls.push_back("date " + std::to_string(d)); }
     std::vector<std::string> calls;
@@ -147,8 +150,8 @@ protected:
         }
     }
     // Template j with name, binding and panes (name, weight).
-    static void SetTemplate(int j, const char* name, int period, std::vector<std::pair<const char*, int>> panes,
-                            int count = -1) {
+    static void SetTemplate(int j, const char* name, int period,
+                            std::vector<std::pair<const char*, int>> panes, int count = -1) {
         CString section;
         section.Format("指标模板%d", j);
         if (name) Ini().WriteString(section, "名称", name);
@@ -195,7 +198,8 @@ protected:
     static std::vector<std::string> PaneNames(CHisQuotesView& view) {
         std::vector<std::string> out;
         CHisQuotes& q = *view.GetChart();
-        for (int i = 0; i < q.m_arrChart.GetSize(); ++i) out.emplace_back(q.Pane(i)->m_strIndName.GetString());
+        for (int i = 0; i < q.m_arrChart.GetSize(); ++i)
+            out.emplace_back(q.Pane(i)->m_strIndName.GetString());
         return out;
     }
     // n daily bars from 2023-01-02, all shown.
