@@ -53,7 +53,7 @@ int FakeMaker(CLayoutBiTree& tree, LAYOUT_UNIT* unit, UINT code) {
         if (unit->chart_type == code) return 1;
         tree.DelNodeChart(unit);
     }
-    if (code == 0 || code >= kNoPaneCode) return 1;
+    if (code == 0 || code == kNoPaneCode) return 1;
     FakePane* pane = code == 1 ? new FakeTable : new FakePane(code);
     tree.InstallPane(unit, pane);
     pane->SetStockID(tree.stock_id);

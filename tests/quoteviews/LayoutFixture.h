@@ -18,7 +18,7 @@
 namespace layouttest {
 
 constexpr COLORREF kPaneColour = RGB(30, 90, 200);
-constexpr UINT kNoPaneCode = 900;  // the maker makes no pane for codes from here on
+constexpr UINT kNoPaneCode = 999;  // a code the maker makes no pane for
 
 // A pane that records what the tree tells it, keeps one key of its own in the workspace file
 // and fills its window with kPaneColour.
@@ -61,8 +61,8 @@ public:
     std::vector<std::string> groups;
 };
 
-// The maker the tests install: a FakeTable for code 1, a FakePane for other codes below
-// kNoPaneCode, nothing for 0 and from kNoPaneCode on; the same code twice changes nothing.
+// The maker the tests install: a FakeTable for code 1, a FakePane for other codes, nothing for
+// 0 and kNoPaneCode; the same code twice changes nothing.
 int FakeMaker(CLayoutBiTree& tree, LAYOUT_UNIT* unit, UINT code);
 extern int g_made;
 

@@ -352,17 +352,20 @@ TEST_F(LayoutTreeTest, PreciousMetalsLayoutsReplaceShareStocks) {
     MakeOwner();
     paneltest::AddStock(600000, "浦发银行", STOCK_SH_A);
     paneltest::AddStock(4395001, "黄金T+D", STOCK_GJS);
-    const std::string body = "[WORKSPACE]\r\nUNITS=1\r\n[UNIT0]\r\nCHARTTYPE=11\r\nStockID=";
+    const std::string head = "[WORKSPACE]\r\nUNITS=1\r\n[UNIT0]\r\nCHARTTYPE=";
     struct Case {
         const char* name;
+        const char* code;
         const char* stock;
-        LONG shown;
+        LONG shown;  // the file's tree holds stock 1: a pane not told keeps it
     };
-    for (const Case& c : {Case{"gjs_Monitor", "600000", 4395001}, Case{"gjs_Monitor", "777777", 777777},
-                          Case{"gjs_Monitor", "4395001", 4395001}, Case{"shares", "600000", 600000}}) {
-        const std::string path = WriteWorkspace(c.name, body + c.stock + "\r\n");
+    for (const Case& c : {Case{"gjs_Monitor", "11", "600000", 4395001}, Case{"gjs_Monitor", "11", "777777", 777777},
+                          Case{"gjs_Monitor", "11", "4395001", 4395001}, Case{"shares", "11", "600000", 600000},
+                          Case{"my_gjs_Monitor_2", "11", "600000", 4395001}, Case{"shares", "11", "0", 1},
+                          Case{"gjs_Monitor", "96", "600000", 600000}, Case{"gjs_Monitor", "96", "0", 1}}) {
+        const std::string path = WriteWorkspace(c.name, head + c.code + "\r\nStockID=" + c.stock + "\r\n");
         ASSERT_EQ(tree->Load(path.c_str()), 1);
-        EXPECT_EQ(Pane(tree->GetRootNode())->GetStockID(), c.shown) << c.name << " " << c.stock;
+        EXPECT_EQ(Pane(tree->GetRootNode())->GetStockID(), c.shown) << c.name << " " << c.code << " " << c.stock;
     }
 }
 
@@ -413,6 +416,32 @@ TEST_F(LayoutTreeTest, ShortcutsGoToTheChildViewAndZeroFiveOpensTheQuotePage) {
     EXPECT_EQ(child.calls, (std::vector<std::string>{"Input(811)", "Input(81)", "Input(812)", "Input(89)",
                                                      "ActivePanelView(3,0)"}));
     EXPECT_EQ(page.calls, (std::vector<std::string>{"SetStockID(600000)", "RequestData"}));
+
+    // A main quote page showing its period chart is also asked to switch back.
+    struct QuotePage : paneltest::RecordingPage, CMainQuotePage {
+        short get_chart_type() override { return chartType; }
+        void set_play_dlg(CWnd*) override {}
+        void SetHQTypeSort(int) override {}
+        void OnUpdateMenu(CCmdUI*) override {}
+        int GetMainChartStyle() override { return -1; }
+        int Input(CString text) override {
+            calls.push_back("Input(" + std::string(text) + ")");
+            return 1;
+        }
+        short chartType = 0;
+    };
+    for (short chartType : {0, 1}) {
+        QuotePage quotePage;
+        quotePage.chartType = chartType;
+        child.m_pCurView = &quotePage;
+        g_MyChildView = &child;
+        EXPECT_EQ(tree->Input("05"), 1);
+        g_MyChildView = saved;
+        const std::vector<std::string> expected =
+            chartType ? std::vector<std::string>{"SetStockID(600000)", "Input(05)", "RequestData"}
+                      : std::vector<std::string>{"SetStockID(600000)", "RequestData"};
+        EXPECT_EQ(quotePage.calls, expected) << chartType;
+    }
 }
 
 TEST_F(LayoutTreeTest, DataTrafficKeysAndVisibilityReachEveryPane) {
@@ -516,5 +545,34 @@ TEST_F(LayoutTreeTest, PicturesOfARunningAndAnEditingLayout) {
         EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() /
                                                     (running ? "layout_running.png" : "layout_editing.png"))
                                                        .string()));
+    }
+}
+
+// ---- The shipped layouts ----------------------------------------------------------------------
+
+TEST_F(LayoutTreeTest, TheShippedLayoutsLoadWithTheirPanes) {
+    MakeOwner(1200, 800);
+    struct Case {
+        const char* file;
+        std::vector<UINT> codes;  // the leaves, in pre-order
+    };
+    for (const Case& c : {Case{"market_hot.ws", {1, 28, 32, 11}}, Case{"Block_Monitor.ws", {30067, 30069, 28, 50}}}) {
+        const std::string path = (testsupport::SourceDir() / "resources/definesys/workspace" / c.file).string();
+        ASSERT_EQ(tree->Load(path.c_str()), 1) << c.file;
+        std::vector<UINT> codes;
+        for (LAYOUT_UNIT* leaf : Leaves(tree->GetRootNode())) {
+            codes.push_back(leaf->chart_type);
+            EXPECT_NE(leaf->view, nullptr) << c.file;
+            EXPECT_EQ(leaf->module_id, 1) << c.file;
+            EXPECT_GE(Rect(leaf).Width(), 400) << c.file;
+            EXPECT_GE(Rect(leaf).Height(), 250) << c.file;
+        }
+        EXPECT_EQ(codes, c.codes) << c.file;
+        // Written again, the file reads back to the same tree.
+        const std::string copy = WorkspacePath("copy");
+        ASSERT_EQ(tree->Save(copy.c_str(), ""), 1);
+        for (const char* section : {"UNIT0", "UNIT1", "UNIT2", "UNIT3", "UNIT6"})
+            for (const char* key : {"SPLIT_HORIZ", "SPLIT_RATIO", "CHARTTYPE", "ModuleID"})
+                EXPECT_EQ(ReadIni(copy, section, key), ReadIni(path, section, key)) << c.file << " " << section;
     }
 }
