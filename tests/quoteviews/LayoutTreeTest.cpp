@@ -4,6 +4,8 @@
 #include "LayoutFixture.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/quotepanels/SBarModules.h"
+#include "src/quotepanels/SBarView.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/SplitBar.h"
 
@@ -575,4 +577,54 @@ TEST_F(LayoutTreeTest, TheShippedLayoutsLoadWithTheirPanes) {
             for (const char* key : {"SPLIT_HORIZ", "SPLIT_RATIO", "CHARTTYPE", "ModuleID"})
                 EXPECT_EQ(ReadIni(copy, section, key), ReadIni(path, section, key)) << c.file << " " << section;
     }
+}
+
+// ---- Big-order panes take the mouse from the tree ---------------------------------------------
+
+namespace {
+
+// A big-order module that records the mouse calls its view passes on.
+class RecordingBigBar : public CStockBigBarModule {
+public:
+    void LButtonUp(CPoint pt) override { calls.push_back("up " + std::to_string(pt.x) + "," + std::to_string(pt.y)); }
+    void MouseMove(CPoint pt) override {
+        calls.push_back("move " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+    }
+    void RequestData() override {}
+    void RemoveData(int) override {}
+    std::vector<std::string> calls;
+};
+
+RecordingBigBar* g_bigBar = nullptr;
+
+int MakerWithBigOrders(CLayoutBiTree& tree, LAYOUT_UNIT* unit, UINT code) {
+    if (code != 14) return FakeMaker(tree, unit, code);
+    g_bigBar = new RecordingBigBar;
+    auto* pane = new CStockBigBarView(g_bigBar);
+    tree.InstallPane(unit, pane);
+    tree.SetUnitChart(unit, code);
+    return 1;
+}
+
+}  // namespace
+
+TEST_F(LayoutTreeTest, BigOrderPanesFollowTheMouseOverTheTree) {
+    MakeOwner();
+    quoteviews::SetNodeChartMaker(MakerWithBigOrders);
+    LAYOUT_UNIT* root = tree->GetRootNode();
+    tree->SetNodeChart(root, 11);
+    ASSERT_EQ(tree->InsertNode(root, LAYOUT_INSERT_LEFT), 1);
+    tree->SetNodeChart(root->left, 14);
+    ASSERT_NE(g_bigBar, nullptr);
+    // Entering a pane other than the last one hovered releases every big-order pane first.
+    tree->MouseMove(500, 300);
+    tree->MouseMove(100, 100);
+    tree->MouseMove(120, 100);
+    tree->LButtonUp(130, 140);
+    tree->MouseMove(600, 100);
+    tree->MouseLeave(0, 0);
+    EXPECT_EQ(g_bigBar->calls, (std::vector<std::string>{"up 0,0", "up 0,0", "move 100,100", "move 120,100",
+                                                         "up 130,140", "up 0,0", "up 0,0"}));
+    tree.reset();
+    g_bigBar = nullptr;
 }
