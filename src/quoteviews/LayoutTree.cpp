@@ -31,6 +31,13 @@ CStockBigBarView* BigOrderPane(const LAYOUT_UNIT* unit) {
     return dynamic_cast<CStockBigBarView*>(unit->view);
 }
 
+// The child of unit whose rectangle holds pt; null in the gap, outside, or for a leaf.
+LAYOUT_UNIT* ChildAt(const LAYOUT_UNIT* unit, const CPoint& pt) {
+    if (unit->left && CRect(unit->left->rect).PtInRect(pt)) return unit->left;
+    if (unit->right && CRect(unit->right->rect).PtInRect(pt)) return unit->right;
+    return nullptr;
+}
+
 bool IsLeaf(const LAYOUT_UNIT* unit) {
     return !unit->left && !unit->right && !unit->split_bar;
 }
@@ -233,17 +240,10 @@ void CLayoutBiTree::DeleteSubtree(LAYOUT_UNIT* unit) {
 }
 
 LAYOUT_UNIT* CLayoutBiTree::FindNode(int x, int y) {
-    LAYOUT_UNIT* unit = root;
     const CPoint pt(x, y);
-    if (!unit || !CRect(unit->rect).PtInRect(pt)) return nullptr;
-    while (unit->left || unit->right) {
-        if (unit->left && CRect(unit->left->rect).PtInRect(pt))
-            unit = unit->left;
-        else if (unit->right && CRect(unit->right->rect).PtInRect(pt))
-            unit = unit->right;
-        else
-            return nullptr;
-    }
+    if (!root || !CRect(root->rect).PtInRect(pt)) return nullptr;
+    LAYOUT_UNIT* unit = root;
+    while (unit && (unit->left || unit->right)) unit = ChildAt(unit, pt);
     return unit;
 }
 
@@ -263,14 +263,8 @@ LAYOUT_UNIT* CLayoutBiTree::FindNode(UINT code, int group) {
 
 CSplitBar* CLayoutBiTree::FindSplitBar(int x, int y) {
     const CPoint pt(x, y);
-    for (LAYOUT_UNIT* unit = root; unit;) {
+    for (LAYOUT_UNIT* unit = root; unit; unit = ChildAt(unit, pt)) {
         if (unit->split_bar && unit->split_bar->PtInSplitBar(pt)) return unit->split_bar;
-        if (unit->left && CRect(unit->left->rect).PtInRect(pt))
-            unit = unit->left;
-        else if (unit->right && CRect(unit->right->rect).PtInRect(pt))
-            unit = unit->right;
-        else
-            return nullptr;
     }
     return nullptr;
 }

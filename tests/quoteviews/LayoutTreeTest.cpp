@@ -361,13 +361,15 @@ TEST_F(LayoutTreeTest, PreciousMetalsLayoutsReplaceShareStocks) {
         const char* stock;
         LONG shown;  // the file's tree holds stock 1: a pane not told keeps it
     };
-    for (const Case& c : {Case{"gjs_Monitor", "11", "600000", 4395001}, Case{"gjs_Monitor", "11", "777777", 777777},
-                          Case{"gjs_Monitor", "11", "4395001", 4395001}, Case{"shares", "11", "600000", 600000},
-                          Case{"my_gjs_Monitor_2", "11", "600000", 4395001}, Case{"shares", "11", "0", 1},
-                          Case{"gjs_Monitor", "96", "600000", 600000}, Case{"gjs_Monitor", "96", "0", 1}}) {
+    for (const Case& c :
+         {Case{"gjs_Monitor", "11", "600000", 4395001}, Case{"gjs_Monitor", "11", "777777", 777777},
+          Case{"gjs_Monitor", "11", "4395001", 4395001}, Case{"shares", "11", "600000", 600000},
+          Case{"my_gjs_Monitor_2", "11", "600000", 4395001}, Case{"shares", "11", "0", 1},
+          Case{"gjs_Monitor", "96", "600000", 600000}, Case{"gjs_Monitor", "96", "0", 1}}) {
         const std::string path = WriteWorkspace(c.name, head + c.code + "\r\nStockID=" + c.stock + "\r\n");
         ASSERT_EQ(tree->Load(path.c_str()), 1);
-        EXPECT_EQ(Pane(tree->GetRootNode())->GetStockID(), c.shown) << c.name << " " << c.code << " " << c.stock;
+        EXPECT_EQ(Pane(tree->GetRootNode())->GetStockID(), c.shown)
+            << c.name << " " << c.code << " " << c.stock;
     }
 }
 
@@ -558,8 +560,10 @@ TEST_F(LayoutTreeTest, TheShippedLayoutsLoadWithTheirPanes) {
         const char* file;
         std::vector<UINT> codes;  // the leaves, in pre-order
     };
-    for (const Case& c : {Case{"market_hot.ws", {1, 28, 32, 11}}, Case{"Block_Monitor.ws", {30067, 30069, 28, 50}}}) {
-        const std::string path = (testsupport::SourceDir() / "resources/definesys/workspace" / c.file).string();
+    for (const Case& c :
+         {Case{"market_hot.ws", {1, 28, 32, 11}}, Case{"Block_Monitor.ws", {30067, 30069, 28, 50}}}) {
+        const std::string path =
+            (testsupport::SourceDir() / "resources/definesys/workspace" / c.file).string();
         ASSERT_EQ(tree->Load(path.c_str()), 1) << c.file;
         std::vector<UINT> codes;
         for (LAYOUT_UNIT* leaf : Leaves(tree->GetRootNode())) {
@@ -575,7 +579,8 @@ TEST_F(LayoutTreeTest, TheShippedLayoutsLoadWithTheirPanes) {
         ASSERT_EQ(tree->Save(copy.c_str(), ""), 1);
         for (const char* section : {"UNIT0", "UNIT1", "UNIT2", "UNIT3", "UNIT6"})
             for (const char* key : {"SPLIT_HORIZ", "SPLIT_RATIO", "CHARTTYPE", "ModuleID"})
-                EXPECT_EQ(ReadIni(copy, section, key), ReadIni(path, section, key)) << c.file << " " << section;
+                EXPECT_EQ(ReadIni(copy, section, key), ReadIni(path, section, key))
+                    << c.file << " " << section;
     }
 }
 
@@ -586,7 +591,9 @@ namespace {
 // A big-order module that records the mouse calls its view passes on.
 class RecordingBigBar : public CStockBigBarModule {
 public:
-    void LButtonUp(CPoint pt) override { calls.push_back("up " + std::to_string(pt.x) + "," + std::to_string(pt.y)); }
+    void LButtonUp(CPoint pt) override {
+        calls.push_back("up " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+    }
     void MouseMove(CPoint pt) override {
         calls.push_back("move " + std::to_string(pt.x) + "," + std::to_string(pt.y));
     }
