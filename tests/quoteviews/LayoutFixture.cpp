@@ -45,6 +45,11 @@ void FakePane::OnPaint() {
     CRect rc;
     GetClientRect(&rc);
     dc.FillSolidRect(&rc, kPaneColour);
+    // The pane's code in the middle, so a picture shows which pane is where.
+    const std::string text = "pane " + std::to_string(code);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(RGB(255, 255, 255));
+    dc.DrawText(text.c_str(), static_cast<int>(text.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 int FakeMaker(CLayoutBiTree& tree, LAYOUT_UNIT* unit, UINT code) {

@@ -219,7 +219,9 @@ TEST_F(LayoutTreeTest, ResizingKeepsTheRatiosNotThePixels) {
 // ---- The workspace file -----------------------------------------------------------------------
 
 TEST_F(LayoutTreeTest, ASingleEmptyPaneSavesOneUnit) {
-    const std::string path = WorkspacePath("empty");
+    // The file replaces an older one whole: none of its sections survive.
+    const std::string path =
+        WriteWorkspace("empty", "[WORKSPACE]\r\nUNITS=15\r\n[UNIT9]\r\nCHARTTYPE=11\r\n");
     ASSERT_EQ(tree->Save(path.c_str(), ".001"), 1);
     EXPECT_EQ(SectionNames(path), (std::vector<std::string>{"WORKSPACE", "UNIT0"}));
     EXPECT_EQ(ReadIni(path, "WORKSPACE", "UNITS"), "1");
@@ -229,6 +231,12 @@ TEST_F(LayoutTreeTest, ASingleEmptyPaneSavesOneUnit) {
     EXPECT_EQ(ReadIni(path, "UNIT0", "ModuleID"), "1");
     EXPECT_EQ(ReadIni(path, "UNIT0", "StockID"), "<none>");
     EXPECT_FALSE(PathFileExists((path + ".saving").c_str()));
+
+    // A folder that does not exist: nothing is written and the save fails.
+    const std::string nowhere = WorkspacePath("missing\\folder\\x");
+    EXPECT_EQ(tree->Save(nowhere.c_str(), ".001"), 0);
+    EXPECT_FALSE(PathFileExists(nowhere.c_str()));
+    EXPECT_FALSE(PathFileExists((nowhere + ".saving").c_str()));
 }
 
 TEST_F(LayoutTreeTest, FilesRoundTripInHeapNumbering) {
