@@ -104,7 +104,6 @@ struct World {
         quoteviews::SetNodeChartMaker(MakeSimplePane);
         host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
         page.Create(CRect(0, 0, kWidth, kHeight), &host, 1);
-        page.m_rcClient = CRect(0, 0, kWidth, kHeight);
         a = SixPanes(page, 11);
         b = SixPanes(page, 21);
         b->ShowTreeNode(false, 1);

@@ -314,7 +314,10 @@ void CLayoutBiTree::Travel_PreOrder(LAYOUT_UNIT* unit, LAYOUT_UNIT** units, int 
 
 CRect CLayoutBiTree::PaneArea() const {
     if (!owner || !owner->GetSafeHwnd()) return CRect(0, 0, 0, 0);
-    return owner->m_rcClient;
+    if (pane_area) return pane_area(owner);
+    CRect client;
+    owner->GetClientRect(&client);
+    return client;
 }
 
 void CLayoutBiTree::Size(int left, int top, int right, int bottom) {

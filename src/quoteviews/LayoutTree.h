@@ -16,8 +16,9 @@
 // at most kMaxLayoutSlots slots, no unit without a splitting parent, ratios inside 0..1.
 //
 // The owner is the layout page (a CPanelView): the parent of every pane window and of the bars'
-// drawing. Its m_rcClient is the pane area the root is laid out in (empty while the owner has
-// no window), and its running flag chooses the text of empty panes.
+// drawing. Its pane area, where the root is laid out, is its client rectangle unless the page
+// installs pane_area (its area below the tab strip); its running flag chooses the text of empty
+// panes.
 //
 // Panes are made by the pane factory installed with quoteviews::SetNodeChartMaker (the
 // terminal's code -> class table; tests install their own). Everything runs on the
@@ -126,7 +127,8 @@ public:
 
     // ---- Layout and painting ------------------------------------------------------------------
     void Size(int left, int top, int right, int bottom);
-    // The owner's pane area: its m_rcClient, empty while it has no window.
+    // The owner's pane area: pane_area's answer, else its client rectangle; empty while the
+    // owner has no window.
     CRect PaneArea() const;
     // Paints the bars, gaps and empty panes; pane windows paint themselves.
     void Draw(CDC* pDC);
@@ -171,6 +173,9 @@ public:
 
     // ---- State --------------------------------------------------------------------------------
     CPanelView* owner = nullptr;
+    // The owner's pane area when it is not the whole client rectangle.
+    using PaneAreaFn = CRect (*)(CPanelView* owner);
+    PaneAreaFn pane_area = nullptr;
     LAYOUT_UNIT* root = nullptr;
     LAYOUT_UNIT* focus = nullptr;
     CSplitBar* drag_bar = nullptr;

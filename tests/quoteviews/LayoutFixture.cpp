@@ -70,7 +70,6 @@ int FakeMaker(CLayoutBiTree& tree, LAYOUT_UNIT* unit, UINT code) {
 
 void OwnerView::OnSize(UINT nType, int cx, int cy) {
     CPanelView::OnSize(nType, cx, cy);
-    m_rcClient = CRect(0, 0, cx, cy);
     if (tree) tree->Size(0, 0, cx, cy);
 }
 

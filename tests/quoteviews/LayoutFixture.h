@@ -66,7 +66,8 @@ public:
 int FakeMaker(CLayoutBiTree& tree, LAYOUT_UNIT* unit, UINT code);
 extern int g_made;
 
-// The layout page stand-in: the tree's owner; its client area is the pane area.
+// The layout page stand-in: the tree's owner; its client area is the pane area unless a test
+// installs the tree's pane_area.
 class OwnerView : public CPanelView {
 public:
     CLayoutBiTree* tree = nullptr;

@@ -216,6 +216,34 @@ TEST_F(LayoutTreeTest, ResizingKeepsTheRatiosNotThePixels) {
     EXPECT_EQ(tree->FindSplitBar(600, 300), root->right->split_bar);
 }
 
+TEST_F(LayoutTreeTest, ThePagesPaneAreaIsWhereTheTreeIsLaidOutAgain) {
+    MakeOwner(800, 600);
+    // A page with a tab strip keeps its top 22 pixels.
+    tree->pane_area = [](CPanelView* page) {
+        CRect rc;
+        page->GetClientRect(&rc);
+        rc.top = 22;
+        return rc;
+    };
+    EXPECT_EQ(tree->PaneArea(), CRect(0, 22, 800, 600));
+    tree->DelAllSubNode();
+    EXPECT_EQ(Rect(tree->GetRootNode()), CRect(0, 22, 800, 600));
+    ASSERT_EQ(tree->InsertNode(tree->GetRootNode(), LAYOUT_INSERT_TOP), 1);
+    EXPECT_EQ(tree->GetRootNode()->split_bar->m_nY, 311);
+    ASSERT_EQ(tree->DelNode(tree->GetRootNode()->left), 1);
+    EXPECT_EQ(Rect(tree->GetRootNode()), CRect(0, 22, 800, 600));
+    const std::string path = WriteWorkspace("two",
+                                            "[WORKSPACE]\r\nUNITS=3\r\n[UNIT0]\r\nSPLIT_HORIZ=1\r\n"
+                                            "SPLIT_RATIO=0.5\r\nCHARTTYPE=0\r\n[UNIT1]\r\nCHARTTYPE=11\r\n"
+                                            "[UNIT2]\r\nCHARTTYPE=32\r\n");
+    ASSERT_EQ(tree->Load(path.c_str()), 1);
+    EXPECT_EQ(Rect(tree->GetRootNode()->left), CRect(0, 22, 800, 311));
+    CRect pane;
+    Pane(tree->GetRootNode()->right)->GetWindowRect(&pane);
+    owner.ScreenToClient(&pane);
+    EXPECT_EQ(pane, CRect(0, 313, 800, 600)) << "panes made with an empty rectangle are moved into place";
+}
+
 // ---- The workspace file -----------------------------------------------------------------------
 
 TEST_F(LayoutTreeTest, ASingleEmptyPaneSavesOneUnit) {
