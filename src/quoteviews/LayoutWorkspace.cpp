@@ -1,0 +1,204 @@
+// The workspace file of a layout tree: CLayoutBiTree::Load and CLayoutBiTree::Save.
+
+#include "src/quoteviews/LayoutTree.h"
+
+#include "src/pricegrid/QuoteTableView.h"
+#include "src/shellhost/PanelView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+#include "src/widgets/SplitBar.h"
+
+#include "platform/core/FileSystem.h"
+#include "platform/core/Process.h"
+#include "platform/core/Profile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+using namespace quoteviews;
+
+namespace {
+
+constexpr const char* kWorkspace = "WORKSPACE";
+constexpr UINT kGjsBoardCode = 96;
+
+std::string ReadKey(const char* section, const char* key, const char* fallback, const char* path) {
+    char value[64] = {};
+    GetPrivateProfileString(section, key, fallback, value, sizeof(value), path);
+    return value;
+}
+
+std::string SectionName(int index) {
+    return "UNIT" + std::to_string(index);
+}
+
+// A split ratio as the file gives it; anything but a number inside 0..1 reads as an even split.
+float ReadRatio(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(value) || value < 0.0 || value > 1.0) return 0.5f;
+    return static_cast<float>(value);
+}
+
+// The stock a precious-metals layout shows: an A share (any stock without the metals bit) known
+// to the stock table gives way to the default contract.
+LONG GjsStock(LONG id) {
+    const CStock* stock = g_MyGetStock(id);
+    if (stock && (stock->m_dwType & STOCK_GJS) == 0) return kGjsDefaultStock;
+    return id;
+}
+
+}  // namespace
+
+int CLayoutBiTree::Load(const char* path) {
+    if (!path) return 0;
+    const int slots = std::atoi(ReadKey(kWorkspace, "UNITS", "", path).c_str());
+    if (slots <= 0 || slots > kMaxLayoutSlots) {
+        if (slots > kMaxLayoutSlots)
+            TRACE("quoteviews: workspace %s announces %d units, not loaded\n", path, slots);
+        return 1;
+    }
+    const std::string stocks = ReadKey(kWorkspace, "Stocks", "", path);
+    if (!stocks.empty()) stock_id = std::atoi(stocks.c_str());
+
+    // The index array is made before the tree is emptied, so a failure leaves the tree whole.
+    std::vector<LAYOUT_UNIT*> units;
+    try {
+        units.assign(static_cast<size_t>(slots), nullptr);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    RemoveAll();
+
+    const bool gjsMonitor = std::strstr(path, "gjs_Monitor") != nullptr;
+    for (int i = 0; i < slots; ++i) {
+        const std::string section = SectionName(i);
+        const std::string chart = ReadKey(section.c_str(), "CHARTTYPE", "", path);
+        if (chart.empty()) continue;
+        // A unit lives only under a parent that splits: anything else would be an orphan.
+        if (i > 0) {
+            const LAYOUT_UNIT* parent = units[static_cast<size_t>((i - 1) / 2)];
+            if (!parent || !parent->split_bar) {
+                TRACE("quoteviews: workspace %s unit %d has no splitting parent\n", path, i);
+                continue;
+            }
+        }
+        auto* unit = new LAYOUT_UNIT;
+        units[static_cast<size_t>(i)] = unit;
+        unit->chart_type = static_cast<uint32_t>(std::atoi(chart.c_str()));
+        unit->module_id = std::atoi(ReadKey(section.c_str(), "ModuleID", "1", path).c_str());
+        const int direction = std::atoi(ReadKey(section.c_str(), "SPLIT_HORIZ", "-1", path).c_str());
+        if (direction >= 0) {
+            // An inner unit holds no pane.
+            auto* bar = new CSplitBar;
+            bar->m_nDirection = direction;
+            bar->m_fRatio = ReadRatio(ReadKey(section.c_str(), "SPLIT_RATIO", "0.5", path));
+            bar->m_pWnd = owner;
+            unit->split_bar = bar;
+            unit->chart_type = 0;
+            continue;
+        }
+        SetNodeChart(unit, unit->chart_type);
+        if (unit->view) unit->view->set_runing_layout_flag(1);
+        if (unit->chart_type == 0 || !unit->view) continue;
+        unit->view->layout_load(path, section.c_str());
+        const std::string stock = ReadKey(section.c_str(), "StockID", "", path);
+        if (stock.empty()) continue;
+        LONG id = std::atoi(stock.c_str());
+        if (unit->chart_type == kGjsBoardCode) {
+            if (id <= 0) continue;
+            if (auto* board = dynamic_cast<CQuoteTableView*>(unit->view)) board->set_quotetable_nodeGjs();
+        } else if (gjsMonitor) {
+            id = GjsStock(id);
+        }
+        if (id > 0) {
+            unit->view->SetStockID(id);
+            unit->view->RequestData();
+        }
+    }
+
+    // Link by heap numbering; a splitting unit short of a child gets an empty one.
+    for (int i = 0; i < slots; ++i) {
+        LAYOUT_UNIT* unit = units[static_cast<size_t>(i)];
+        if (!unit || !unit->split_bar) continue;
+        for (int side = 1; side <= 2; ++side) {
+            const int childIndex = 2 * i + side;
+            LAYOUT_UNIT* child = childIndex < slots ? units[static_cast<size_t>(childIndex)] : nullptr;
+            if (!child) child = new LAYOUT_UNIT;
+            child->parent = unit;
+            (side == 1 ? unit->left : unit->right) = child;
+        }
+    }
+    root = units[0] ? units[0] : new LAYOUT_UNIT;
+    const CRect area = PaneArea();
+    Size(area.left, area.top, area.right, area.bottom);
+    return 1;
+}
+
+int CLayoutBiTree::Save(const char* path, const char* shortcut) {
+    if (!path) return 0;
+    int unitCount = 0;
+    int leaves = 0;
+    Travel_PreOrder(root, unitCount, leaves);
+    const int leafCount = unitCount / 2 + 1;
+    if (leafCount > kMaxLayoutLeaves) {
+        Warn("单元数量超过上限!");
+        return 0;
+    }
+    // Written beside the target and renamed over it: a failed save leaves the old file whole.
+    const std::string temp = std::string(path) + ".saving";
+    ::DeleteFile(temp.c_str());
+    if (!WriteSections(temp.c_str(), shortcut ? shortcut : "")) {
+        ::DeleteFile(temp.c_str());
+        return 0;
+    }
+    if (!::MoveFileEx(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
+        TRACE("quoteviews: workspace %s could not be replaced\n", path);
+        ::DeleteFile(temp.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+bool CLayoutBiTree::WriteSections(const char* path, const char* shortcut) {
+    int unitCount = 0;
+    int leaves = 0;
+    Travel_PreOrder(root, unitCount, leaves);
+    const int leafCount = unitCount / 2 + 1;
+    const int slots = (1 << leafCount) - 1;
+    std::vector<LAYOUT_UNIT*> units(static_cast<size_t>(slots), nullptr);
+    Travel_PreOrder(root, units.data(), 0);
+
+    char number[32];
+    bool ok = WritePrivateProfileString(kWorkspace, "UNITS", std::to_string(slots).c_str(), path);
+    ok = ok && WritePrivateProfileString(kWorkspace, "SHORTCUT", shortcut, path);
+    ok = ok && WritePrivateProfileString(kWorkspace, "Stocks", std::to_string(stock_id).c_str(), path);
+    for (int i = 0; i < slots && ok; ++i) {
+        LAYOUT_UNIT* unit = units[static_cast<size_t>(i)];
+        if (!unit) continue;
+        const std::string section = SectionName(i);
+        const char* name = section.c_str();
+        if (unit->split_bar) {
+            ok = ok && WritePrivateProfileString(name, "SPLIT_HORIZ",
+                                                 std::to_string(unit->split_bar->m_nDirection).c_str(), path);
+            std::snprintf(number, sizeof(number), "%.4f", static_cast<double>(unit->split_bar->m_fRatio));
+            ok = ok && WritePrivateProfileString(name, "SPLIT_RATIO", number, path);
+        }
+        ok = ok &&
+             WritePrivateProfileString(name, "CHARTTYPE", std::to_string(unit->chart_type).c_str(), path);
+        ok = ok && WritePrivateProfileString(name, "ModuleID", std::to_string(unit->module_id).c_str(), path);
+        if (unit->chart_type != 0 && unit->view) {
+            unit->view->layout_save(path, name);
+            const LONG id = unit->view->GetStockID();
+            if (id > 0)
+                ok = ok && WritePrivateProfileString(name, "StockID", std::to_string(id).c_str(), path);
+        }
+    }
+    return ok;
+}
