@@ -184,7 +184,8 @@ void CGetbjDlg::Download(const Job& job) {
     for (;;) {
         if (Stopping()) return;
         char stored[16] = {};
-        GetPrivateProfileString(kSection, job.key.c_str(), "", stored, sizeof(stored), job.settingsFile.c_str());
+        GetPrivateProfileString(kSection, job.key.c_str(), "", stored, sizeof(stored),
+                                job.settingsFile.c_str());
         const int start = StartDate(stored);
         int startDays = 0;
         ToDays(start, startDays);
@@ -202,11 +203,10 @@ void CGetbjDlg::Download(const Job& job) {
 
 bool CGetbjDlg::DownloadRange(const Job& job, int from, int to) {
     char url[260];
-    const int written =
-        std::snprintf(url, sizeof(url), "http://%s:%d%sGetHisDayByDate&%01d%06ld&%d%02d%02d&%d%02d%02d&%d",
-                      job.host.c_str(), job.port, fetchpack::kIsapiPath, job.market, job.code, from / 10000,
-                      from / 100 % 100, from % 100, to / 10000, to / 100 % 100, to % 100,
-                      static_cast<int>(GetTickCount()));
+    const int written = std::snprintf(
+        url, sizeof(url), "http://%s:%d%sGetHisDayByDate&%01d%06ld&%d%02d%02d&%d%02d%02d&%d",
+        job.host.c_str(), job.port, fetchpack::kIsapiPath, job.market, job.code, from / 10000,
+        from / 100 % 100, from % 100, to / 10000, to / 100 % 100, to % 100, static_cast<int>(GetTickCount()));
     // A cut address would ask for another range or stock.
     if (written < 0 || written >= static_cast<int>(sizeof(url))) return false;
 

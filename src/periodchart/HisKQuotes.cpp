@@ -169,9 +169,10 @@ void CHisKQuotes::RequestDataGjs() {
 }
 
 void CHisKQuotes::RequestData_1Minute() {
-    intraday::SendRequest(QuoteSocket(), m_dw1MinID, intraday::kOneMinuteType,
-                          intraday::EncodeOneMinuteRequest(CModule::m_lStockID, static_cast<int32_t>(m_dwOldest1Min),
-                                                           m_dwOldest1Min > 0 ? 1 : 0));
+    intraday::SendRequest(
+        QuoteSocket(), m_dw1MinID, intraday::kOneMinuteType,
+        intraday::EncodeOneMinuteRequest(CModule::m_lStockID, static_cast<int32_t>(m_dwOldest1Min),
+                                         m_dwOldest1Min > 0 ? 1 : 0));
 }
 
 void CHisKQuotes::RemoveData(int all) {
@@ -238,7 +239,8 @@ bool CHisKQuotes::TakeGjsDayReply(const char* body, size_t length, int redraw) {
     const int16_t total = Be16(p + 7);
     const int16_t start = Be16(p + 9);
     const int16_t count = Be16(p + 11);
-    if (count < 0 || static_cast<size_t>(count) > (length - kPeriodReplyHeadSize) / kMetalsRecordSize) return false;
+    if (count < 0 || static_cast<size_t>(count) > (length - kPeriodReplyHeadSize) / kMetalsRecordSize)
+        return false;
     const int16_t expected = CHisKOwner::m_nPeriod <= kPeriod1Min ? kDayKind : kFiveMinuteKind;
     if (stock != CModule::m_lStockID || kind != expected) return false;
 
@@ -263,9 +265,11 @@ bool CHisKQuotes::TakeGjsDayReply(const char* body, size_t length, int redraw) {
             fill = b.m_fClose;
             continue;
         }
-        for (size_t n = r + 1; fill < 0 && n < bars.size(); ++n) {
-            fill = bars[n].m_fOpen;
-            if (fill > 0) break;
+        if (fill < 0) {
+            for (size_t n = r + 1; n < bars.size(); ++n) {
+                fill = bars[n].m_fOpen;
+                if (fill > 0) break;
+            }
         }
         if (fill < 0 && m_fPreClose > 0) fill = m_fPreClose;
         if (fill > 0) b.m_fOpen = b.m_fHigh = b.m_fLow = b.m_fClose = fill;
@@ -333,14 +337,16 @@ bool CHisKQuotes::StoreDayRecords(int16_t total, int16_t start, bool update, con
             }
         }
         m_nValidFirst = static_cast<short>(std::min<int>(m_nValidFirst, m_nLoadFirst + m_nShift));
-        m_nValidEnd = static_cast<short>(std::min<int>(std::max<int>(m_nValidEnd, m_nLoadEnd + m_nShift), m_nTotal));
+        m_nValidEnd =
+            static_cast<short>(std::min<int>(std::max<int>(m_nValidEnd, m_nLoadEnd + m_nShift), m_nTotal));
     }
     for (int i = start; i < end; ++i) {
         const int at = m_nShift + i;
         const size_t r = static_cast<size_t>(i - start);
         if (r >= bars.size() || at < 0 || at >= static_cast<int>(m_Source.size())) continue;
         m_Source[static_cast<size_t>(at)] = bars[r];
-        if (metals) m_Source[static_cast<size_t>(at)].m_fAmount = m_Source[static_cast<size_t>(at)].m_fVolume = 0;
+        if (metals)
+            m_Source[static_cast<size_t>(at)].m_fAmount = m_Source[static_cast<size_t>(at)].m_fVolume = 0;
     }
 
     CalcDrawDays();
@@ -373,15 +379,19 @@ bool CHisKQuotes::TakeOneMinuteReply(const char* body, size_t length) {
     if (!intraday::ReadOneMinuteReply(body, length, ShortPrices(), head, bars)) return false;
     if (head.stockId != CModule::m_lStockID) return false;
     if (!head.update && m_bLoading) m_bLoading = 0;
+    const int n = static_cast<int>(bars.size());
+    // An answer longer than one day is ignored before it moves anything (redraw only).
+    if (n > kMaxMinuteRecords) {
+        Redraw();
+        return false;
+    }
     const auto time = static_cast<uint32_t>(head.date);
     if (!(head.update || m_dwOldest1Min == 0 || time < m_dwOldest1Min)) return false;
     if (!head.update) m_dwOldest1Min = time;
-    const int n = static_cast<int>(bars.size());
-    // An answer longer than one day is treated as an empty one.
-    if (n < 1 || n > kMaxMinuteRecords) {
-        if (n < 1 && m_nTotal > 0 && !head.update) m_nLoadFirst = 0;
+    if (n < 1) {
+        if (m_nTotal > 0 && !head.update) m_nLoadFirst = 0;
         Redraw();
-        return n < 1;
+        return true;
     }
     if (m_nSaveEnd == 0 && m_nSaveCount == 0) {
         m_nSaveEnd = CHisKOwner::m_nDrawEnd;
@@ -521,7 +531,8 @@ bool CHisKQuotes::IsSamePeriod(int64_t t1, int64_t t2) const {
             const CStock* stock = g_MyGetStock(CModule::m_lStockID);
             const int kind = CHisKOwner::m_nPeriod - kPeriod5Min;
             if (!stock) return true;  // both map to 0
-            return CStock::Time2Time(t1, kind, stock->m_cMarket) == CStock::Time2Time(t2, kind, stock->m_cMarket);
+            return CStock::Time2Time(t1, kind, stock->m_cMarket) ==
+                   CStock::Time2Time(t2, kind, stock->m_cMarket);
         }
     }
 }
@@ -544,7 +555,8 @@ void CHisKQuotes::ChangeDataType(short period) {
     if (m_bLoading) return;
     const short old = CHisKOwner::m_nPeriod;
     CHisKOwner::m_nPeriod = period;
-    if (old != period && ((old <= kPeriodYear && period <= kPeriodYear) || (old > kPeriod1Min && period > kPeriod1Min))) {
+    if (old != period &&
+        ((old <= kPeriodYear && period <= kPeriodYear) || (old > kPeriod1Min && period > kPeriod1Min))) {
         // The same source bars regrouped.
         const short total = m_nTotal;
         const short want = m_nWant;
@@ -609,8 +621,8 @@ void CHisKQuotes::Fresh(short, short, int force, int redraw) {
         CHisDay& d = m_Drawn[static_cast<size_t>(g)];
         d = m_Source[static_cast<size_t>(run.first)];
         if (period >= kPeriod15Min)
-            d.m_lDate = static_cast<LONG>(
-                CStock::Time2Time(KeyOf(m_Source[static_cast<size_t>(run.first)]), period - kPeriod5Min, stock->m_cMarket));
+            d.m_lDate = static_cast<LONG>(CStock::Time2Time(KeyOf(m_Source[static_cast<size_t>(run.first)]),
+                                                            period - kPeriod5Min, stock->m_cMarket));
         for (int i = run.first + 1; i <= run.last; ++i) {
             const CHisDay& s = m_Source[static_cast<size_t>(i)];
             if (period <= kPeriod1Min) d.m_lDate = s.m_lDate;

@@ -28,7 +28,7 @@ public:
     static constexpr short kStartBars = 40;
     static constexpr short kMinZoomBars = 25;
     static constexpr short kMaxZoomStepBars = 40;
-    static constexpr short kExtraBars = 210;      // bars asked beyond those on screen
+    static constexpr short kExtraBars = 210;  // bars asked beyond those on screen
     static constexpr short kMetalsExtraBars = 200;
     static constexpr int kMaxMinuteRecords = 241;
     static constexpr int kMainWeight = 550;

@@ -60,10 +60,12 @@ std::vector<std::pair<LONG, float>> DatesAndTags(const std::string& bytes) {
 
 int DayAfter(LONG date) {
     using namespace std::chrono;
-    const year_month_day ymd{year{static_cast<int>(date / 10000)}, month{static_cast<unsigned>(date / 100 % 100)},
+    const year_month_day ymd{year{static_cast<int>(date / 10000)},
+                             month{static_cast<unsigned>(date / 100 % 100)},
                              day{static_cast<unsigned>(date % 100)}};
     const year_month_day next{sys_days{ymd} + days{1}};
-    return static_cast<int>(next.year()) * 10000 + static_cast<int>(static_cast<unsigned>(next.month())) * 100 +
+    return static_cast<int>(next.year()) * 10000 +
+           static_cast<int>(static_cast<unsigned>(next.month())) * 100 +
            static_cast<int>(static_cast<unsigned>(next.day()));
 }
 
@@ -73,7 +75,8 @@ std::string SettingsFile() {
 
 std::string DayItem(const CStock* stock) {
     char value[32] = {};
-    GetPrivateProfileString("DayItem", stock->GetSHSZCode(), "", value, sizeof(value), SettingsFile().c_str());
+    GetPrivateProfileString("DayItem", stock->GetSHSZCode(), "", value, sizeof(value),
+                            SettingsFile().c_str());
     return value;
 }
 
@@ -135,8 +138,9 @@ TEST(DayDownloaderRules, StartDatePlausibleDatesAndAcceptedRecords) {
     const struct {
         const char* stored;
         int start;
-    } starts[] = {{"", 19900101},         {"20240105", 20240105}, {"2024010", 19900101}, {"2024O105", 19900101},
-                  {"20240230", 19900101}, {"19691231", 19900101}, {"21000101", 21000101}, {"21010101", 19900101}};
+    } starts[] = {{"", 19900101},         {"20240105", 20240105}, {"2024010", 19900101},
+                  {"2024O105", 19900101}, {"20240230", 19900101}, {"19691231", 19900101},
+                  {"21000101", 21000101}, {"21010101", 19900101}};
     for (const auto& c : starts) EXPECT_EQ(CGetbjDlg::StartDate(c.stored), c.start) << c.stored;
 
     auto record = [](LONG date, float open, float close, float volume = 1) {
@@ -163,7 +167,8 @@ TEST(DayDownloaderRules, StartDatePlausibleDatesAndAcceptedRecords) {
         {std::string(), false, "empty"},
     };
     for (const auto& c : answers)
-        EXPECT_EQ(CGetbjDlg::AcceptableRecords(c.bytes.data(), c.bytes.size(), 20240103, 20240108), c.accepted)
+        EXPECT_EQ(CGetbjDlg::AcceptableRecords(c.bytes.data(), c.bytes.size(), 20240103, 20240108),
+                  c.accepted)
             << c.what;
 }
 
@@ -213,7 +218,13 @@ TEST_F(DayDownloaderTest, MergeTables) {
          "20240103",
          Days({20240103, 20240104, 20240105, 20240106, 20240107, 20240108}, 2),
          20240108,
-         {{20240101, 1}, {20240102, 1}, {20240103, 2}, {20240104, 2}, {20240105, 2}, {20240106, 2}, {20240107, 2},
+         {{20240101, 1},
+          {20240102, 1},
+          {20240103, 2},
+          {20240104, 2},
+          {20240105, 2},
+          {20240106, 2},
+          {20240107, 2},
           {20240108, 2}},
          "20240109"},
         // Local 6..9, downloaded 3..7: 3..7 downloaded, then 8, 9 local.
@@ -221,7 +232,13 @@ TEST_F(DayDownloaderTest, MergeTables) {
          "20240103",
          Days({20240103, 20240104, 20240105, 20240106, 20240107}, 2),
          20240109,
-         {{20240103, 2}, {20240104, 2}, {20240105, 2}, {20240106, 2}, {20240107, 2}, {20240108, 1}, {20240109, 1}},
+         {{20240103, 2},
+          {20240104, 2},
+          {20240105, 2},
+          {20240106, 2},
+          {20240107, 2},
+          {20240108, 1},
+          {20240109, 1}},
          "20240110"},
         // Local 1..5 and 9 (days after the download stay), downloaded 3..6.
         {Days({20240101, 20240105, 20240109}, 1),
@@ -231,8 +248,12 @@ TEST_F(DayDownloaderTest, MergeTables) {
          {{20240101, 1}, {20240103, 2}, {20240106, 2}, {20240109, 1}},
          "20240110"},
         // A local file whose first record is no date is replaced by the download.
-        {Days({5, 20240102}, 1), "20240103", Days({20240103, 20240104}, 2), 20240108,
-         {{20240103, 2}, {20240104, 2}}, "20240105"},
+        {Days({5, 20240102}, 1),
+         "20240103",
+         Days({20240103, 20240104}, 2),
+         20240108,
+         {{20240103, 2}, {20240104, 2}},
+         "20240105"},
     };
     Start();
     LONG id = kA;
@@ -265,17 +286,22 @@ TEST_F(DayDownloaderTest, BrokenAnswersLeaveFileAndKey) {
         const char* what;
         std::function<void(int field)> script;
     } cases[] = {
-        {"server error", [&](int f) { ScriptBrokenDayAnswer(data, http, f, BrokenDayAnswer::ServerError, fresh); }},
-        {"short body", [&](int f) { ScriptBrokenDayAnswer(data, http, f, BrokenDayAnswer::ShortBody, fresh); }},
-        {"nothing new", [&](int f) { ScriptBrokenDayAnswer(data, http, f, BrokenDayAnswer::NothingNew, fresh); }},
+        {"server error",
+         [&](int f) { ScriptBrokenDayAnswer(data, http, f, BrokenDayAnswer::ServerError, fresh); }},
+        {"short body",
+         [&](int f) { ScriptBrokenDayAnswer(data, http, f, BrokenDayAnswer::ShortBody, fresh); }},
+        {"nothing new",
+         [&](int f) { ScriptBrokenDayAnswer(data, http, f, BrokenDayAnswer::NothingNew, fresh); }},
         {"partial record",
          [&](int f) { ScriptBrokenDayAnswer(data, http, f, BrokenDayAnswer::PartialRecord, fresh); }},
-        {"oversized", [&](int f) { ScriptBrokenDayAnswer(data, http, f, BrokenDayAnswer::Oversized, fresh); }},
+        {"oversized",
+         [&](int f) { ScriptBrokenDayAnswer(data, http, f, BrokenDayAnswer::Oversized, fresh); }},
         {"date outside the range",
          [&](int f) { data.SetRawAnswer("GetHisDayByDate", std::to_string(f), raw(Days({20240201}, 2))); }},
         {"NaN price",
          [&](int f) {
-             data.SetRawAnswer("GetHisDayByDate", std::to_string(f), raw(Bytes(std::vector<CHisDay>{nanBar})));
+             data.SetRawAnswer("GetHisDayByDate", std::to_string(f),
+                               raw(Bytes(std::vector<CHisDay>{nanBar})));
          }},
         {"not inflatable",
          [&](int f) {

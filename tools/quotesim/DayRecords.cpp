@@ -18,7 +18,8 @@ std::string TradedDayRecords(const SimStock& stock) {
     for (int i = 0; i < count; ++i) {
         const SimDayBar b = TradedDayBar(stock, i);
         char record[40] = {};
-        const float values[7] = {b.open, b.high, b.low, b.close, b.amount, b.volume, i == 0 ? b.open : previous};
+        const float values[7] = {
+            b.open, b.high, b.low, b.close, b.amount, b.volume, i == 0 ? b.open : previous};
         std::memcpy(record, &b.date, 4);
         std::memcpy(record + 4, values, sizeof(values));
         out.append(record, sizeof(record));

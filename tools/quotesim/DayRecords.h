@@ -23,12 +23,12 @@ std::string TradedDayRecords(const SimStock& stock);
 void InstallDayRecords(DataServer& data, const Market& market);
 
 enum class BrokenDayAnswer {
-    ServerError,     // status 500
-    ShortBody,       // fewer compressed bytes than announced
-    NothingNew,      // compressed and raw size 0
-    PartialRecord,   // raw size not a multiple of 40
-    Oversized,       // sizes above 50,000,000
-    SlowBody,        // the body in 64-byte pieces 200 ms apart
+    ServerError,    // status 500
+    ShortBody,      // fewer compressed bytes than announced
+    NothingNew,     // compressed and raw size 0
+    PartialRecord,  // raw size not a multiple of 40
+    Oversized,      // sizes above 50,000,000
+    SlowBody,       // the body in 64-byte pieces 200 ms apart
 };
 // Makes the day requests of one stock (stock field: market digit * 1000000 + code) answer so.
 // ShortBody and SlowBody are faults of the transfer and hold for every request of the path.
