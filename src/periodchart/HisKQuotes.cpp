@@ -8,6 +8,7 @@
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/DataHead.h"
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
@@ -25,6 +26,20 @@ namespace {
 
 constexpr const char* kSection = "HisKQuotes";
 constexpr uint16_t kMetalsDayType = 3808;
+constexpr uint16_t kMetalsOneMinuteType = 3809;
+constexpr uint16_t kMetalsFiveMinuteType = 38013;
+
+// A request on the precious-metals connection: a raw header with the markers 0x0443 and 1.
+bool SendMetalsRequest(CClientSocket* socket, DWORD id, WORD type, const std::string& body) {
+    CCommData* slot = intraday::PrepareSlot(socket, id, type, true);
+    if (!slot) return false;
+    datalink::PutLeU16(slot->m_RawHead, 0x0443);
+    datalink::PutLeU16(slot->m_RawHead + 2, 1);
+    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
+    slot->m_nSendLen = static_cast<LONG>(body.size());
+    socket->Add2SendQueue(id);
+    return true;
+}
 constexpr size_t kMetalsRecordSize = 28;
 
 // yyyymmdd -> days since 1970 for the week test; false unless a date of 1970 or later.
@@ -142,8 +157,12 @@ bool CHisKQuotes::ShortPrices() const {
 void CHisKQuotes::RequestData() {
     const short period = CHisKOwner::m_nPeriod;
     if (m_bGjs) {
-        // The metals minute series are asked through their own requests; day-based periods here.
-        if (period < kPeriod1Min) RequestDataGjs();
+        if (period == kPeriod1Min)
+            RequestData_1MinuteGjs();
+        else if (period > kPeriod1Min)
+            RequestData_5MinuteGjs();
+        else
+            RequestDataGjs();
         return;
     }
     if (period == kPeriod1Min)
@@ -163,9 +182,31 @@ void CHisKQuotes::RequestPeriodData() {
 void CHisKQuotes::RequestDataGjs() {
     const int16_t kind = CHisKOwner::m_nPeriod <= kPeriodYear ? kDayKind : kFiveMinuteKind;
     const auto count = static_cast<int16_t>(m_nScreenBars + kMetalsExtraBars);
-    if (intraday::SendRequest(MetalsSocket(), m_dwGjsDayID, kMetalsDayType,
-                              EncodePeriodRequest(CModule::m_lStockID, kind, count, m_nWant)))
+    if (SendMetalsRequest(MetalsSocket(), m_dwGjsDayID, kMetalsDayType,
+                          EncodePeriodRequest(CModule::m_lStockID, kind, count, m_nWant)))
         m_bLoading = 1;
+}
+
+void CHisKQuotes::RequestData_1MinuteGjs() {
+    SendMetalsRequest(
+        MetalsSocket(), m_dwGjs1MinID, kMetalsOneMinuteType,
+        intraday::EncodeOneMinuteRequest(CModule::m_lStockID, static_cast<int32_t>(m_dwOldest1Min),
+                                         m_dwOldest1Min > 0 ? 1 : 0));
+}
+
+void CHisKQuotes::RequestData_5MinuteGjs() {
+    SendMetalsRequest(
+        MetalsSocket(), m_dwGjs5MinID, kMetalsFiveMinuteType,
+        intraday::EncodeOneMinuteRequest(CModule::m_lStockID, static_cast<int32_t>(m_dwOldest1Min),
+                                         m_dwOldest1Min > 0 ? 1 : 0));
+}
+
+void CHisKQuotes::RemoveData_GJS1Minute(int cancel) {
+    if (cancel) intraday::CancelRequest(MetalsSocket(), m_dwGjs1MinID, true);
+}
+
+void CHisKQuotes::RemoveData_GJS5Minute(int cancel) {
+    if (cancel) intraday::CancelRequest(MetalsSocket(), m_dwGjs5MinID, true);
 }
 
 void CHisKQuotes::RequestData_1Minute() {
@@ -177,7 +218,7 @@ void CHisKQuotes::RequestData_1Minute() {
 
 void CHisKQuotes::RemoveData(int all) {
     intraday::CancelRequest(QuoteSocket(), m_dwPeriodID);
-    if (all) intraday::CancelRequest(MetalsSocket(), m_dwGjsDayID);
+    if (all) intraday::CancelRequest(MetalsSocket(), m_dwGjsDayID, true);
 }
 
 void CHisKQuotes::RemoveData_1Minute() {

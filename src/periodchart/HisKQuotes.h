@@ -85,7 +85,12 @@ public:
     void RequestPeriodData();
     void RequestDataGjs();
     void RequestData_1Minute();
+    // The separate precious-metals minute series (3809 one minute, 38013 five minutes).
+    void RequestData_1MinuteGjs();
+    void RequestData_5MinuteGjs();
     void RemoveData_1Minute();
+    void RemoveData_GJS1Minute(int cancel);
+    void RemoveData_GJS5Minute(int cancel);
     // Replies read from a body: the slot readers below hand theirs in; false when dropped.
     bool TakePeriodReply(const char* body, size_t length, int redraw);
     bool TakeGjsDayReply(const char* body, size_t length, int redraw);

@@ -18,6 +18,7 @@
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/PeriodBars.h"
 
 #include <gtest/gtest.h>
 
@@ -175,23 +176,38 @@ TEST(DayDownloaderRules, StartDatePlausibleDatesAndAcceptedRecords) {
 // A stock never downloaded asks from 1990-01-01 and gets the history the quote server's day bars
 // show; the key then holds the day after the last record, and the next request starts there.
 TEST_F(DayDownloaderTest, FirstDownloadThenResumesAtTheStoredDay) {
-    quotesim::Market market(1, 3);
-    const quotesim::SimStock& sim = market.Stocks()[0];
-    const std::string history = quotesim::TradedDayRecords(sim);
+    quotesim::Market market(1, 6);
+    quotesim::InstallDayRecords(data, market);
+    const quotesim::SimStock* sim = nullptr;
+    for (const quotesim::SimStock& s : market.Stocks())
+        if (!s.isIndex && !sim) sim = &s;
+    ASSERT_NE(sim, nullptr);
+    CStock* stock = g_MyGetStock(static_cast<LONG>(sim->id)) ? g_MyGetStock(static_cast<LONG>(sim->id))
+                                                             : Insert(static_cast<LONG>(sim->id));
+    const std::string history = quotesim::TradedDayRecords(*sim);
     ASSERT_GE(history.size(), 400u);
     const std::vector<CHisDay> bars = Records<CHisDay>(history);
+    // The records are the quote server's day bars as traded, ex-rights gaps included.
+    for (int i : {0, 1, static_cast<int>(bars.size()) - 1}) {
+        const quotesim::SimDayBar b = quotesim::TradedDayBar(*sim, i);
+        EXPECT_EQ(bars[static_cast<size_t>(i)].m_lDate, b.date);
+        EXPECT_FLOAT_EQ(bars[static_cast<size_t>(i)].m_fClose, b.close);
+    }
     const LONG last = bars[bars.size() - 5].m_lDate;
     g_MyCurTradeDate = last;
-    data.SetHistory(DataServer::kDay, static_cast<int>(kA), history);
     Start();
-    ASSERT_TRUE(DownloadAndWait(kA));
+    ASSERT_TRUE(DownloadAndWait(static_cast<LONG>(sim->id)));
     std::vector<std::string> queries = DayQueries();
     ASSERT_GE(queries.size(), 1u);
-    EXPECT_EQ(queries[0].rfind("GetHisDayByDate&0600000&19900101&" + std::to_string(last) + "&", 0), 0u)
-        << queries[0];
-    EXPECT_EQ(ReadFile(a->GetDayFilePath()), history.substr(0, (bars.size() - 4) * 40));
-    EXPECT_EQ(DayItem(a), std::to_string(DayAfter(last)));
-    EXPECT_EQ(notices, std::vector<LONG>{kA});
+    char prefix[80];
+    std::snprintf(prefix, sizeof(prefix), "GetHisDayByDate&%01d%06d&19900101&%d&",
+                  static_cast<int>(sim->id / 1000000), static_cast<int>(sim->id % 1000000),
+                  static_cast<int>(last));
+    EXPECT_EQ(queries[0].rfind(prefix, 0), 0u) << queries[0];
+    EXPECT_EQ(ReadFile(stock->GetDayFilePath()), history.substr(0, (bars.size() - 4) * 40));
+    EXPECT_EQ(DayItem(stock), std::to_string(DayAfter(last)));
+    EXPECT_EQ(notices, std::vector<LONG>{static_cast<LONG>(sim->id)});
+    RemoveFile(stock->GetDayFilePath());
 
     // A stored 5 January asks from 5 January.
     SetDayItem(b, "20240105");

@@ -21,7 +21,8 @@ namespace {
 
 uint32_t BigAt(const std::string& body, size_t offset, int bytes) {
     uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(body[offset + static_cast<size_t>(i)]);
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | static_cast<unsigned char>(body[offset + static_cast<size_t>(i)]);
     return v;
 }
 
@@ -38,7 +39,8 @@ protected:
         };
         std::lock_guard<std::mutex> lock(market.Mutex());
         for (const quotesim::SimStock& s : market.Stocks())
-            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai && stock == 0) stock = static_cast<LONG>(s.id);
+            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai && stock == 0)
+                stock = static_cast<LONG>(s.id);
         ASSERT_NE(stock, 0);
     }
     void TearDown() override {
@@ -84,7 +86,8 @@ TEST_F(HisKQuotesLoopbackTest, PeriodDataAsksForTwoHundredTenMoreAndLoads) {
 
     // The one-minute period cancels the period data and asks for the minutes.
     chart->ChangeDataType(6);
-    ASSERT_TRUE(PumpUntil([&] { return !Bodies(intraday::kOneMinuteType, chart->m_dw1MinID).empty(); }, 3000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !Bodies(intraday::kOneMinuteType, chart->m_dw1MinID).empty(); }, 3000));
     const std::string minute = Bodies(intraday::kOneMinuteType, chart->m_dw1MinID)[0];
     EXPECT_EQ(BigAt(minute, 0, 4), static_cast<uint32_t>(stock));
     EXPECT_EQ(BigAt(minute, 4, 4), 0u);

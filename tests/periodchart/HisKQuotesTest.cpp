@@ -8,6 +8,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/appstate/UiColor.h"
+#include "src/basekit/MsgCenter.h"
 
 #include "platform/display/Headless.h"
 
@@ -42,7 +43,9 @@ std::string MetalsDayBody(LONG stock, uint8_t update, int16_t total, int16_t sta
                           const std::vector<MetalsRecord>& records) {
     quotesim::BodyWriter w(quotesim::ByteOrder::Big);
     w.U32(static_cast<uint32_t>(stock)).U16(1).U8(update);
-    w.U16(static_cast<uint16_t>(total)).U16(static_cast<uint16_t>(start)).U16(static_cast<uint16_t>(records.size()));
+    w.U16(static_cast<uint16_t>(total))
+        .U16(static_cast<uint16_t>(start))
+        .U16(static_cast<uint16_t>(records.size()));
     for (const auto& r : records) {
         w.U32(r.date);
         for (float p : {r.open, r.high, r.low, r.close}) w.F32(p);
@@ -97,7 +100,8 @@ protected:
         std::vector<periodtest::Bar> bars;
         const std::vector<LONG> dates = Weekdays(n);
         for (int i = 0; i < n; ++i)
-            bars.push_back(Flat(static_cast<uint32_t>(dates[static_cast<size_t>(i)]), price + 0.01f * (i % 30)));
+            bars.push_back(
+                Flat(static_cast<uint32_t>(dates[static_cast<size_t>(i)]), price + 0.01f * (i % 30)));
         const std::string body = PeriodBody(kStock, 1, 0, static_cast<int16_t>(n), 0, bars);
         return chart->TakePeriodReply(body.data(), body.size(), 0);
     }
@@ -178,6 +182,10 @@ TEST_F(HisKQuotesTest, FortyBarsAfterEveryChangeAndTheZoomSteps) {
 TEST_F(HisKQuotesTest, TypingZeroEightStepsThroughThePeriods) {
     chart->init();
     chart->SetStockID(kStock);
+    int changes = 0;
+    int listener = 0;
+    MsgCenter::GetMsgCenter()->RegCallBack(MsgCenter::MCT_PERIOD_CHANGED, &listener,
+                                           [&changes](MsgCenter::e_MCT) { ++changes; });
     const struct {
         short from;
         short to;
@@ -186,10 +194,13 @@ TEST_F(HisKQuotesTest, TypingZeroEightStepsThroughThePeriods) {
         SCOPED_TRACE(s.from);
         chart->m_bLoading = 0;
         chart->m_nPeriod = s.from;
+        chart->m_nScreenBars = 60;
         EXPECT_EQ(chart->Input("08"), 1);
         EXPECT_EQ(chart->m_nPeriod, s.to);
         EXPECT_EQ(chart->m_nScreenBars, 40);
     }
+    MsgCenter::GetMsgCenter()->UnRegCallBack(MsgCenter::MCT_PERIOD_CHANGED, &listener);
+    EXPECT_EQ(changes, 5);  // every period change is announced
     EXPECT_EQ(chart->Input("05"), 0);
     chart->m_bLoading = 1;  // a period change waits for the outstanding answer
     EXPECT_EQ(chart->Input("08"), 1);
@@ -253,9 +264,18 @@ TEST_F(HisKQuotesTest, MetalsDayAnswersRepairNegativePrices) {
         int at;
         float expect;
     } cases[] = {
-        {"after a 10.00 close", {{20240102, 10, 10, 10, 10}, {20240103, -1, 2, 2, 2}, {20240104, 11, 11, 11, 11}}, 1, 10},
-        {"first: the next positive open", {{20240102, -1, 1, 1, 1}, {20240103, 0, 0, 0, 0}, {20240104, 12, 12, 12, 12}}, 0, 12},
-        {"nothing positive after it: the previous close", {{20240102, -1, 1, 1, 1}, {20240103, -2, 1, 1, 1}}, 0, 9.5f},
+        {"after a 10.00 close",
+         {{20240102, 10, 10, 10, 10}, {20240103, -1, 2, 2, 2}, {20240104, 11, 11, 11, 11}},
+         1,
+         10},
+        {"first: the next positive open",
+         {{20240102, -1, 1, 1, 1}, {20240103, 0, 0, 0, 0}, {20240104, 12, 12, 12, 12}},
+         0,
+         12},
+        {"nothing positive after it: the previous close",
+         {{20240102, -1, 1, 1, 1}, {20240103, -2, 1, 1, 1}},
+         0,
+         9.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,8 +333,9 @@ TEST_F(HisKQuotesTest, ReducedChartPicture) {
     float price = 12;
     for (int i = 0; i < 80; ++i) {
         const float close = price * (1.0f + 0.03f * std::sin(i * 0.31f) + 0.01f * std::cos(i * 1.3f));
-        bars.push_back({static_cast<uint32_t>(dates[static_cast<size_t>(i)]), price, std::max(price, close) * 1.01f,
-                        std::min(price, close) * 0.99f, close, close * 1e5f, 1e5f * (2 + std::sin(i * 0.2f)), 0});
+        bars.push_back({static_cast<uint32_t>(dates[static_cast<size_t>(i)]), price,
+                        std::max(price, close) * 1.01f, std::min(price, close) * 0.99f, close, close * 1e5f,
+                        1e5f * (2 + std::sin(i * 0.2f)), 0});
         price = close;
     }
     const std::string body = PeriodBody(kStock, 1, 0, 80, 0, bars);

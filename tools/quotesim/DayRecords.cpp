@@ -7,6 +7,7 @@
 #include "tools/quotesim/PeriodBars.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace quotesim {
 
@@ -28,9 +29,18 @@ std::string TradedDayRecords(const SimStock& stock) {
     return out;
 }
 
-void InstallDayRecords(DataServer& data, const Market& market) {
-    for (const SimStock& stock : market.Stocks())
-        data.SetHistory(DataServer::kDay, static_cast<int>(stock.id), TradedDayRecords(stock));
+void InstallDayRecords(DataServer& data, Market& market) {
+    data.SetHistorySource([&market](int kind, int stockField) {
+        if (kind != DataServer::kDay) return std::string();
+        SimStock stock;
+        {
+            std::lock_guard<std::mutex> lock(market.Mutex());
+            const SimStock* found = market.Find(static_cast<uint32_t>(stockField));
+            if (!found) return std::string();
+            stock = *found;
+        }
+        return TradedDayRecords(stock);
+    });
 }
 
 void ScriptBrokenDayAnswer(DataServer& data, HttpServer& http, int stockField, BrokenDayAnswer kind,

@@ -19,8 +19,9 @@ struct SimStock;
 
 // All day records of the stock, oldest first.
 std::string TradedDayRecords(const SimStock& stock);
-// Stores the day records of every stock of the market on the data server.
-void InstallDayRecords(DataServer& data, const Market& market);
+// Answers the day requests of every stock of the market with its records (made per request;
+// stored records and scripted answers still come first). The market must outlive the server.
+void InstallDayRecords(DataServer& data, Market& market);
 
 enum class BrokenDayAnswer {
     ServerError,    // status 500
