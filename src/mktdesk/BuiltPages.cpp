@@ -1,6 +1,8 @@
 #include "src/mktdesk/BuiltPages.h"
 
 #include "src/holderstats/SMAnalysisMng.h"
+#include "src/mktdesk/ChartViewMakers.h"
+#include "src/periodchart/HisQuotesView.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BarPVView.h"
@@ -28,6 +30,8 @@ void RegisterBuiltPages() {
     // The child view's web pages are of kind -1.
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });
+    shellhost::RegisterPageClass("CHisQuotesView", [] { return new CHisQuotesView; });
+    InstallChartViewMakers();
 }
 
 LONG QuoteTableSelectedStock(CPanelView* page) {

@@ -11,6 +11,11 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/ChartViewMakers.h"
+#include "src/intradaychart/OLQuotesView.h"
+#include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/HisQuotesView.h"
+#include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/quoteviews/GroupStatView.h"
 #include "tests/mktdesk/ChildViewFixture.h"
@@ -803,10 +808,42 @@ protected:
         ChildViewTest::TearDown();
         for (const char* name :
              {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView"})
+              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView"})
             shellhost::UnregisterPageClass(name);
+        pricegrid::SetRankingChartFactory(nullptr);
+        CHisChartModule::s_fnMineData = nullptr;
     }
 };
+
+TEST_F(ChildViewRealPagesTest, TheKLineViewIsAPageAndTheRankingPacksPeriodChart) {
+    std::unique_ptr<CPanelView> page(shellhost::MakeRegisteredPage("CHisQuotesView"));
+    auto* his = dynamic_cast<CHisQuotesView*>(page.get());
+    ASSERT_NE(his, nullptr);
+    ASSERT_TRUE(his->Create(CRect(0, 0, 600, 400), &parent, 77));
+    EXPECT_NE(his->GetChart(), nullptr);
+    // The panes reach the mine data of a K-line view only.
+    EXPECT_EQ(CHisChartModule::s_fnMineData(his), his->get_mine_obj());
+    EXPECT_EQ(CHisChartModule::s_fnMineData(view->m_pCurView), nullptr);
+
+    pricegrid::RankingChartFactory& charts = mktdesk::RankingCharts();
+    std::unique_ptr<CPanelView> period(charts.NewPeriodView());
+    auto* periodView = dynamic_cast<CHisQuotesView*>(period.get());
+    ASSERT_NE(periodView, nullptr);
+    ASSERT_TRUE(periodView->Create(CRect(0, 0, 0, 0), &parent, 0));
+    EXPECT_EQ(periodView->get_layout_view_type(), 1);
+    EXPECT_EQ(periodView->GetRightMenu()->GetMenuItemID(0), 30100u);  // the custom-layout popup
+    int calls = 0;
+    charts.RegCbProcNewDataYy(periodView, [&calls] { ++calls; });
+    ASSERT_TRUE(periodView->GetChart()->m_cbNewDataYy);
+    periodView->GetChart()->m_cbNewDataYy();
+    EXPECT_EQ(calls, 1);
+    std::unique_ptr<CPanelView> intraday(charts.NewIntradayView());
+    auto* intradayView = dynamic_cast<COLQuotesView*>(intraday.get());
+    ASSERT_NE(intradayView, nullptr);
+    ASSERT_TRUE(intradayView->Create(CRect(0, 0, 0, 0), &parent, 0));
+    charts.IntradayCreated(intradayView);
+    EXPECT_EQ(intradayView->GetChart()->m_bSettingsOwner, 0);
+}
 
 TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {
     auto* table = dynamic_cast<CQuoteTableView*>(view->m_pCurView);

@@ -1,0 +1,176 @@
+// The K-line panel view's right-button menu (popup 1 on a page, 3 in a custom layout, 5 for a
+// precious-metals contract) with its check marks and template items, and the routing of the
+// commands the view receives: its own tab logic, the controller, or the main frame.
+#include "src/periodchart/HisQuotesView.h"
+
+#include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/IndModelDlgs.h"
+#include "src/periodchart/PeriodchartModule.h"
+
+#include "outside/bcmenu/BCMenu.h"
+#include "src/appstate/GlobalState.h"
+
+#include "platform/afx/Dialog.h"
+#include "platform/afx/Frame.h"
+#include "platform/controls/Menu.h"
+#include "platform/user/Window.h"
+
+namespace {
+
+using namespace periodchart;
+
+constexpr int kPopupPage = 1;
+constexpr int kPopupLayout = 3;
+constexpr int kPopupMetals = 5;
+constexpr int kTemplatePopupPos = 5;  // "指标模板" of the page popup
+constexpr UINT kCmdTemplateManage = 100;
+constexpr UINT kCmdTemplateSaveAs = 101;
+constexpr UINT kCmdFirstTemplate = 102;
+constexpr UINT kCmdLastTemplate = 200;
+
+void CheckRange(CMenu* menu, UINT first, UINT last, UINT checked) {
+    for (UINT id = first; id <= last; ++id)
+        menu->CheckMenuItem(id, MF_BYCOMMAND | (id == checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void Check(CMenu* menu, UINT id, bool on) {
+    menu->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+}
+
+bool IsControllerCommand(UINT id) {
+    return (id >= 30014 && id <= 30016) || (id >= 30100 && id <= 30102) || (id >= 30210 && id <= 30222) ||
+           (id >= 30225 && id <= 30228) || (id >= 30230 && id <= 30232) || (id >= 30235 && id <= 30240) ||
+           id == 32779 || id == 32781 || id == 32793 || id == 32798 || (id >= 33061 && id <= 33063) ||
+           id == 33067;
+}
+
+}  // namespace
+
+CMenu* CHisQuotesView::LoadSubMenu(int position) {
+    if (!m_pMenu) {
+        const CModuleResources resources;
+        auto menu = std::make_unique<BCMenu>();
+        if (!menu->LoadMenu(kViewMenu)) return nullptr;
+        m_pMenu = std::move(menu);
+    }
+    return m_pMenu->GetSubMenu(position);
+}
+
+void CHisQuotesView::set_right_menu_ptr() {
+    const bool first = !m_pMenu;
+    const int position = m_bGjs ? kPopupMetals : get_layout_view_type() == 1 ? kPopupLayout : kPopupPage;
+    m_pSubMenu = LoadSubMenu(position);
+    if (!first || !m_pMenu) return;
+    // The item pictures are the terminal program's menu bitmaps (the resource module now).
+    m_pMenu->SetBitmapBackground(RGB(255, 255, 255));
+    static const std::pair<UINT, int> kPictures[] = {{30008, 238}, {30009, 237}, {30012, 239},
+                                                     {30015, 347}, {30031, 271}, {30028, 350},
+                                                     {30029, 272}, {30034, 348}, {30042, 230}};
+    for (const auto& [id, bitmap] : kPictures) m_pMenu->ModifyODMenu(nullptr, id, bitmap);
+    m_pMenu->HighlightMenuItem(30028);
+    m_pMenu->UnSetBitmapBackground();
+}
+
+void CHisQuotesView::InitGjs() {
+    const int position = m_bGjs ? kPopupMetals : get_layout_view_type() == 0 ? kPopupPage : kPopupLayout;
+    m_pSubMenu = LoadSubMenu(position);
+}
+
+void CHisQuotesView::OnMenuGjs(UINT, CPoint pt) {
+    if (!m_pSubMenu) return;
+    CPoint screen = pt;
+    ClientToScreen(&screen);
+    m_pSubMenu->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+}
+
+void CHisQuotesView::SetMenuMarks(CMenu* menu) {
+    CheckRange(menu, 30210, 30212, static_cast<UINT>(g_MyFuQuanType));
+    CheckRange(menu, 30213, 30222, static_cast<UINT>(g_MyPeriod));
+    if (!m_pHisQuotes) return;
+    const CHisQuotes& q = *m_pHisQuotes;
+    CheckRange(menu, 30225, 30228, static_cast<UINT>(30224 + q.m_nKLineType));
+    CheckRange(menu, 30230, 30232, static_cast<UINT>(30230 + q.m_nAxisType));
+    CheckRange(menu, 30235, 30240, static_cast<UINT>(30234 + q.m_arrChart.GetSize()));
+    Check(menu, 30014, q.m_bRefGrial != 0);
+    Check(menu, 33067, q.m_bRefIndust != 0);
+    if (q.m_arrChart.GetSize() > 0 && q.Pane(0)->m_bMainChart) Check(menu, 32779, q.Pane(0)->m_bBSL == 1);
+    Check(menu, 32793, g_SysDrawLeaderType == 1);
+}
+
+void CHisQuotesView::FillTemplatePopup(CMenu* popup) {
+    if (!popup) return;
+    while (popup->GetMenuItemCount() > 0) popup->DeleteMenu(0, MF_BYPOSITION);
+    popup->AppendMenu(MF_STRING, kCmdTemplateManage, "指标模板管理");
+    popup->AppendMenu(MF_STRING, kCmdTemplateSaveAs, "当前组合另存为模板");
+    LoadUserTechModel();
+    for (int j = 0; j < m_arrModelNames.GetSize() && kCmdFirstTemplate + j <= kCmdLastTemplate; ++j)
+        popup->AppendMenu(MF_STRING, kCmdFirstTemplate + static_cast<UINT>(j), m_arrModelNames[j]);
+}
+
+void CHisQuotesView::OnMyRButtonUp(UINT nFlags, CPoint pt) {
+    if (m_pHisQuotes) {
+        m_pHisQuotes->m_bRButton = 1;
+        if (m_pHisQuotes->RButtonUp(pt)) {
+            CPanelView::OnRButtonUp(nFlags, pt);
+            return;
+        }
+    }
+    if (m_lStockID / 1000000 == 2) return;  // Hong Kong: no menu at all
+    if (m_bGjs) {
+        if (m_pHisQuotes && m_pSubMenu) m_pHisQuotes->AddMenu(m_pSubMenu, pt);
+        OnMenuGjs(nFlags, pt);
+        return;
+    }
+    if (CMenu* menu = m_pSubMenu) {
+        if (m_pHisQuotes) m_pHisQuotes->AddMenu(menu, pt);
+        SetMenuMarks(menu);
+        if (get_layout_view_type() == 0) FillTemplatePopup(menu->GetSubMenu(kTemplatePopupPos));
+        CPoint screen = pt;
+        ClientToScreen(&screen);
+        menu->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    }
+    CPanelView::OnRButtonUp(nFlags, pt);
+}
+
+BOOL CHisQuotesView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (nCode != 0 || pHandlerInfo) return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (nID >= kCmdTemplateManage && nID <= kCmdLastTemplate) {
+        // Every template command works on the template strip; switch to it first.
+        if (m_nTabMode == 0) ChangeIndex(kTabTemplates);
+        if (nID == kCmdTemplateManage) {
+            ChangeIndex(kTabAllOrManage);
+        } else if (nID == kCmdTemplateSaveAs) {
+            ChangeIndex(kTabFirstUsed);
+        } else {
+            const int position = static_cast<int>(nID) - 98;
+            ChangeIndex(position);
+            if (m_nTabMode == 1 && position < m_TabWnd.GetItemCount()) m_TabWnd.SetCurSel(position);
+        }
+        return TRUE;
+    }
+    if (IsControllerCommand(nID)) {
+        if (m_pHisQuotes) m_pHisQuotes->OnCmdMsg(nID);
+        return TRUE;
+    }
+    if (nID == 30013 || (nID >= 30301 && nID <= 30319)) {
+        if (m_pHisQuotes) m_pHisQuotes->OnMenu(nID);
+        return TRUE;
+    }
+    if (nID == 32799) {
+        if (m_pHisQuotes && m_pHisQuotes->m_nCursorPos >= 0) KeyDown(VK_RETURN);
+        return TRUE;
+    }
+    if (nID == 33019) {
+        Invalidate(FALSE);
+        return TRUE;
+    }
+    if (g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
+        return g_Skinshell->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+INT_PTR CHisQuotesView::RunDialog(CDialog& dialog) {
+    const CModuleResources resources;
+    if (s_fnRunDialog) return s_fnRunDialog(dialog);
+    return dialog.DoModal();
+}
