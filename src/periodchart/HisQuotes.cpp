@@ -1,4 +1,5 @@
 #include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/DayDownloader.h"
 
 #include "src/periodchart/PeriodchartModule.h"
 
@@ -82,6 +83,7 @@ CHisQuotes::~CHisQuotes() {
     m_bTimerOn = 0;
     DeleteChart();
     m_RefStocks.RemoveAll(HIS_REF_ALL);
+    m_pDayLoader.reset();  // stops the worker and joins it
 }
 
 void CHisQuotes::init() {
@@ -160,7 +162,10 @@ void CHisQuotes::SetStockID(LONG id) {
         }
     }
     LoadTool();
-    if (m_arrChart.GetSize() > 0) Pane(0)->m_bSignReady = 0;
+    if (m_arrChart.GetSize() > 0) {
+        Pane(0)->m_bSignReady = 0;
+        if (Pane(0)->m_bMainChart && Pane(0)->m_bBSL) RequestDayDownload();
+    }
     if (oldId / 1000000 != id / 1000000) SwapMarketIndex(oldId);
     if (m_bRefIndust) add_ref_stock_indust(id);
     RequestData_CF();

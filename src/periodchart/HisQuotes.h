@@ -122,6 +122,10 @@ public:
     virtual void Relayout(int width, int height, const CString& caption, int shanghai, LONG stockId) = 0;
 };
 
+namespace periodchart {
+class CGetbjDlg;
+}
+
 class CHisQuotes : public CToolChart {
 public:
     static inline IHisValueBar* s_pValueBar = nullptr;
@@ -227,6 +231,14 @@ public:
     int OverlayCommand(UINT id);
     // The interval statistics dialog over drawn positions first..last for the stock name.
     void ShowStatDialog(short first, short last, const CString& name);
+
+    // ---- single-stock day download (HisQuotesDayDownload.cpp) ----
+    // The panel view's answer to the download's type-6 notice: recalculates the main pane's
+    // signals when the notice is for the shown stock.
+    void RecveHisDayBySing(LONG stockId);
+    // Hands the shown stock to the day downloader (made on first use), with the host window as
+    // the notice target.
+    void RequestDayDownload();
 
     // ---- bar texts and tooltips (HisQuotesTips.cpp) ----
     CString turn_date_to_str(int period, LONG key) const;
@@ -356,6 +368,8 @@ public:
     // ---- timer and callbacks ----
     uint32_t m_nTimerID = 0;
     std::unique_ptr<CEventBack> m_pTimerEvent;
+    // The single-stock day downloader, made when the buy/sell signals first ask for it.
+    std::unique_ptr<periodchart::CGetbjDlg> m_pDayLoader;
     int m_bTimerOn = 0;
     std::function<void()> m_cbNewDataYy;
     void RegCbProcNewDataYy(std::function<void()> callback) { m_cbNewDataYy = std::move(callback); }

@@ -115,6 +115,7 @@ int CHisQuotes::OnCmdMsg(UINT id) {
             return 1;
         case 32779:
             if (main) main->AddStrengeIndSig(0, -1);
+            RequestDayDownload();
             return 1;
         case 32793:
             g_SysDrawLeaderType = g_SysDrawLeaderType ? 0 : 1;

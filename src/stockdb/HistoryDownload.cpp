@@ -1,7 +1,6 @@
 #include "src/stockdb/HistoryDownload.h"
 
-#include "src/stockdb/FileBytes.h"
-#include "src/stockdb/RecordMerge.h"
+#include "src/stockdb/RecordFileMerge.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -9,11 +8,8 @@
 #include "src/fetchpack/DataServerFetch.h"
 #include "src/fetchpack/Downloaders.h"
 
-#include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/user/MessageLoop.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -215,60 +211,23 @@ bool CGetbjDlg::RecordDateToTime(uint32_t value, CTime& result) const {
 }
 
 int CGetbjDlg::MergeToFile(char* records, int length, const char* path) {
-    const int size = RecordSize();
-    // An answer that is not a whole number of records is damaged: nothing is written.
-    if (!records || !path || !*path || length <= 0 || length % size != 0) return -3;
-    const std::string native = platform::ToNativePath(path);
-    if (native.empty()) return kLocalFileFailed;
-    // Something other than a file in the way cannot be replaced (nor read as records).
-    struct stat st;
-    if (::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kLocalFileFailed;
-
     // Day dates compare signed; extended day dates and minute stamps (past the signed range from
     // 2022 on) unsigned.
-    const detail::RecordKeyFn key = m_nKind == kDay ? detail::SignedRecordKey : detail::UnsignedRecordKey;
-    const size_t recordSize = static_cast<size_t>(size);
-
-    // The downloaded records in ascending order, sorted into a buffer of the list when the server
-    // sent them out of order (equal dates keep the server's order).
-    CHisBufList::Node* node = m_bufList.GetFree();
-    struct NodeRelease {
-        CHisBufList& list;
-        CHisBufList::Node* node;
-        ~NodeRelease() { list.Release(node); }
-    } release{m_bufList, node};
-    std::string_view fresh(records, static_cast<size_t>(length));
-    if (!detail::RecordsSorted(fresh, recordSize, key)) {
-        if (!CHisBufList::Reserve(node, length)) return kLocalFileFailed;
-        detail::SortRecords(fresh, recordSize, key, node->buffer);
-        fresh = std::string_view(node->buffer, static_cast<size_t>(length));
-    }
-
-    // The local records, whole ones only, in ascending order too: the merge keeps the local
-    // records outside the downloaded range by comparing dates, which holds only for sorted
-    // records. A local file that cannot be read, or whose first record has an impossible year,
-    // counts as holding none: it is replaced by the downloaded records alone.
-    std::string local = detail::ReadFileBytes(path).value_or(std::string());
-    local.resize(local.size() / recordSize * recordSize);
-    if (!local.empty()) {
-        const int year = RecordYear(FirstField(local.data()));
-        if (year < 1970 || year > 2030) local.clear();
-    }
-    if (!detail::RecordsSorted(local, recordSize, key)) {
-        std::string sorted(local.size(), '\0');
-        detail::SortRecords(local, recordSize, key, sorted.data());
-        local.swap(sorted);
-    }
-
-    const std::string merged =
-        local.empty() ? std::string(fresh) : detail::MergeRecords(local, fresh, recordSize, key);
-    if (!detail::ReplaceFileBytes(path, merged)) return kLocalFileFailed;
+    stockdb::RecordFileMerge how;
+    how.recordSize = static_cast<size_t>(RecordSize());
+    how.key = m_nKind == kDay ? detail::SignedRecordKey : detail::UnsignedRecordKey;
+    how.localPlausible = [this](const char* first) {
+        const int year = RecordYear(FirstField(first));
+        return year >= 1970 && year <= 2030;
+    };
+    uint32_t newest = 0;
+    const int result = stockdb::MergeRecordsIntoFile(records, length, path, how, m_bufList, &newest);
+    if (result != stockdb::kMergeDone) return result;
 
     // The next start is the day after the newest record now in the file (day and extended day).
     if (m_nKind != kMin5) {
         CTime date;
-        if (RecordDateToTime(FirstField(merged.data() + merged.size() - recordSize), date))
-            m_tmNextStart = CTime(date.GetTime() + kOneDay);
+        if (RecordDateToTime(newest, date)) m_tmNextStart = CTime(date.GetTime() + kOneDay);
     }
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
 #include "tools/quotesim/FieldValues.h"
@@ -69,6 +70,7 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     // The data server: synthetic day records for every stock; files are added by the caller.
     static DataServer dataServer;
     dataServer.SetSyntheticDays(true);
+    InstallDayRecords(dataServer, market);  // the market's stocks as their day bars show them
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     // With the market's ex-rights events and tradable shares.

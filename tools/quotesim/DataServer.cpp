@@ -174,10 +174,13 @@ std::pair<int, std::string> DataServer::Answer(const std::string& query) {
     const long long to = std::atoll(parts[3].c_str());
     const size_t size = kind == kDayExt ? 260 : 40;
     std::string stored;
-    if (auto h = m_history.find({kind, stock}); h != m_history.end())
+    if (auto h = m_history.find({kind, stock}); h != m_history.end()) {
         stored = h->second;
-    else if (m_synthetic && kind == kDay)
-        stored = SyntheticDays(stock, static_cast<int>(from), static_cast<int>(to));
+    } else {
+        if (m_historySource) stored = m_historySource(kind, stock);
+        if (stored.empty() && m_synthetic && kind == kDay)
+            stored = SyntheticDays(stock, static_cast<int>(from), static_cast<int>(to));
+    }
     std::string picked;
     for (size_t pos = 0; pos + size <= stored.size(); pos += size) {
         const long long date = RecordDate(kind, stored.data() + pos);

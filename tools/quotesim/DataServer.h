@@ -17,6 +17,7 @@
 // transfer itself (short body, slow pieces) are HttpServer faults on kPath.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -46,6 +47,11 @@ public:
     // Deterministic day records for every weekday in [from, to] (yyyymmdd) of every stock
     // without stored records (used by the quotesim program).
     void SetSyntheticDays(bool on) { m_synthetic = on; }
+    // Records of a stock without stored ones, made on request (kind, stock field); an empty
+    // answer falls through to the synthetic days. Called under the server's lock.
+    void SetHistorySource(std::function<std::string(int kind, int stockField)> source) {
+        m_historySource = std::move(source);
+    }
 
     // The queries received, raw (undecoded), oldest first.
     std::vector<std::string> Queries() const;
@@ -73,6 +79,7 @@ private:
     std::map<std::pair<std::string, std::string>, std::pair<int, std::string>> m_raw;
     std::vector<std::string> m_queries;
     bool m_synthetic = false;
+    std::function<std::string(int, int)> m_historySource;
 };
 
 }  // namespace quotesim

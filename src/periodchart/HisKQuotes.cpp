@@ -1,0 +1,718 @@
+#include "src/periodchart/HisKQuotes.h"
+
+#include "src/periodchart/PeriodWire.h"
+
+#include "src/appstate/ControlId.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
+#include "src/basekit/MsgCenter.h"
+#include "src/datalink/ClientSocket.h"
+#include "src/datalink/CommData.h"
+#include "src/datalink/DataHead.h"
+#include "src/intradaychart/MinuteWire.h"
+#include "src/intradaychart/RequestSlots.h"
+#include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstring>
+
+using namespace periodchart;
+
+namespace {
+
+constexpr const char* kSection = "HisKQuotes";
+constexpr uint16_t kMetalsDayType = 3808;
+constexpr uint16_t kMetalsOneMinuteType = 3809;
+constexpr uint16_t kMetalsFiveMinuteType = 38013;
+
+// A request on the precious-metals connection: a raw header with the markers 0x0443 and 1.
+bool SendMetalsRequest(CClientSocket* socket, DWORD id, WORD type, const std::string& body) {
+    CCommData* slot = intraday::PrepareSlot(socket, id, type, true);
+    if (!slot) return false;
+    datalink::PutLeU16(slot->m_RawHead, 0x0443);
+    datalink::PutLeU16(slot->m_RawHead + 2, 1);
+    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
+    slot->m_nSendLen = static_cast<LONG>(body.size());
+    socket->Add2SendQueue(id);
+    return true;
+}
+constexpr size_t kMetalsRecordSize = 28;
+
+// yyyymmdd -> days since 1970 for the week test; false unless a date of 1970 or later.
+bool WeekDays(int64_t date, int64_t& days) {
+    using namespace std::chrono;
+    const int y = static_cast<int>(date / 10000);
+    const int m = static_cast<int>(date / 100 % 100);
+    const int d = static_cast<int>(date % 100);
+    if (y < 1970 || m <= 0 || d <= 0) return false;
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
+    if (!ymd.ok()) return false;
+    days = sys_days{ymd}.time_since_epoch().count();
+    return true;
+}
+
+int32_t Be32(const unsigned char* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+                                static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]));
+}
+
+int16_t Be16(const unsigned char* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] << 8 | p[1]));
+}
+
+float BeFloat(const unsigned char* p) {
+    return std::bit_cast<float>(static_cast<uint32_t>(Be32(p)));
+}
+
+}  // namespace
+
+CHisKQuotes::CHisKQuotes() {
+    m_dwPeriodID = static_cast<DWORD>(g_MyGetControlID());
+    m_dw1MinID = static_cast<DWORD>(g_MyGetControlID());
+    m_dwGjsDayID = static_cast<DWORD>(g_MyGetControlID());
+    m_dwGjs1MinID = static_cast<DWORD>(g_MyGetControlID());
+    m_dwGjs5MinID = static_cast<DWORD>(g_MyGetControlID());
+    CHisKOwner::m_nPeriod = kPeriodDay;
+}
+
+CHisKQuotes::~CHisKQuotes() {
+    // Only a chart that read its settings writes them back: one that never did would put its
+    // defaults over the user's.
+    if (m_bSettingsRead) {
+        const CINIOperater ini(SettingsFilePath());
+        ini.WriteInt(kSection, "KLineType", m_nKLineType);
+        ini.WriteInt(kSection, "ChartNum", m_nChartNum);
+    }
+    DeleteChart();
+    RemoveData_1Minute();
+}
+
+void CHisKQuotes::init() {
+    const CINIOperater ini(SettingsFilePath());
+    m_bSettingsRead = 1;
+    m_nKLineType = ini.GetInt(kSection, "KLineType", 1);
+    m_cKLineType = static_cast<BYTE>(std::clamp(m_nKLineType, 0, 255));
+    m_nChartNum = ini.GetInt(kSection, "ChartNum", 3);
+    CreateChart();
+    LoadTool();
+}
+
+// ---- panes ---------------------------------------------------------------------------------------
+
+void CHisKQuotes::CreateChart() {
+    DeleteChart();
+    m_nChartNum = 2;
+    const CINIOperater ini(SettingsFilePath());
+    const struct {
+        const char* key;
+        const char* fallback;
+        int main;
+    } panes[] = {{"Chart1", "MA", 1}, {"Chart2", "VOL", 0}};
+    for (const auto& p : panes) {
+        auto* pane = new CHisKModule;
+        pane->m_pHisKQuotes = this;
+        pane->m_bMainChart = p.main;
+        pane->CModule::m_lStockID = CModule::m_lStockID;
+        pane->m_pOwner = m_pOwner;
+        pane->SetIndicator(ini.GetString(kSection, p.key, p.fallback));
+        m_panes.push_back(pane);
+    }
+    SizeChart();
+}
+
+void CHisKQuotes::DeleteChart() {
+    if (m_panes.empty()) return;
+    const CINIOperater ini(SettingsFilePath());
+    const int height = m_rcArea.Height();
+    for (size_t i = 0; i < m_panes.size(); ++i) {
+        CHisKModule* pane = m_panes[i];
+        CString key;
+        key.Format("Chart%d", static_cast<int>(i + 1));
+        ini.WriteString(kSection, key, pane->m_strIndName);
+        if (height > 0) ini.WriteInt(kSection, key + "H", pane->m_rect.Height() * 1000 / height);
+        delete pane;
+    }
+    m_panes.clear();
+}
+
+// ---- requests ------------------------------------------------------------------------------------
+
+CClientSocket* CHisKQuotes::QuoteSocket() const {
+    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
+}
+
+CClientSocket* CHisKQuotes::MetalsSocket() const {
+    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
+}
+
+bool CHisKQuotes::ShortPrices() const {
+    const CStock* stock = g_MyGetStock(CModule::m_lStockID);
+    return stock && (stock->m_dwType & 0x2002) != 0;
+}
+
+void CHisKQuotes::RequestData() {
+    const short period = CHisKOwner::m_nPeriod;
+    if (m_bGjs) {
+        if (period == kPeriod1Min)
+            RequestData_1MinuteGjs();
+        else if (period > kPeriod1Min)
+            RequestData_5MinuteGjs();
+        else
+            RequestDataGjs();
+        return;
+    }
+    if (period == kPeriod1Min)
+        RequestData_1Minute();
+    else
+        RequestPeriodData();
+}
+
+void CHisKQuotes::RequestPeriodData() {
+    const int16_t kind = CHisKOwner::m_nPeriod <= kPeriodYear ? kDayKind : kFiveMinuteKind;
+    const auto count = static_cast<int16_t>(m_nScreenBars + kExtraBars);
+    if (intraday::SendRequest(QuoteSocket(), m_dwPeriodID, kPeriodDataType,
+                              EncodePeriodRequest(CModule::m_lStockID, kind, count, m_nWant)))
+        m_bLoading = 1;
+}
+
+void CHisKQuotes::RequestDataGjs() {
+    const int16_t kind = CHisKOwner::m_nPeriod <= kPeriodYear ? kDayKind : kFiveMinuteKind;
+    const auto count = static_cast<int16_t>(m_nScreenBars + kMetalsExtraBars);
+    if (SendMetalsRequest(MetalsSocket(), m_dwGjsDayID, kMetalsDayType,
+                          EncodePeriodRequest(CModule::m_lStockID, kind, count, m_nWant)))
+        m_bLoading = 1;
+}
+
+void CHisKQuotes::RequestData_1MinuteGjs() {
+    SendMetalsRequest(
+        MetalsSocket(), m_dwGjs1MinID, kMetalsOneMinuteType,
+        intraday::EncodeOneMinuteRequest(CModule::m_lStockID, static_cast<int32_t>(m_dwOldest1Min),
+                                         m_dwOldest1Min > 0 ? 1 : 0));
+}
+
+void CHisKQuotes::RequestData_5MinuteGjs() {
+    SendMetalsRequest(
+        MetalsSocket(), m_dwGjs5MinID, kMetalsFiveMinuteType,
+        intraday::EncodeOneMinuteRequest(CModule::m_lStockID, static_cast<int32_t>(m_dwOldest1Min),
+                                         m_dwOldest1Min > 0 ? 1 : 0));
+}
+
+void CHisKQuotes::RemoveData_GJS1Minute(int cancel) {
+    if (cancel) intraday::CancelRequest(MetalsSocket(), m_dwGjs1MinID, true);
+}
+
+void CHisKQuotes::RemoveData_GJS5Minute(int cancel) {
+    if (cancel) intraday::CancelRequest(MetalsSocket(), m_dwGjs5MinID, true);
+}
+
+void CHisKQuotes::RequestData_1Minute() {
+    intraday::SendRequest(
+        QuoteSocket(), m_dw1MinID, intraday::kOneMinuteType,
+        intraday::EncodeOneMinuteRequest(CModule::m_lStockID, static_cast<int32_t>(m_dwOldest1Min),
+                                         m_dwOldest1Min > 0 ? 1 : 0));
+}
+
+void CHisKQuotes::RemoveData(int all) {
+    intraday::CancelRequest(QuoteSocket(), m_dwPeriodID);
+    if (all) intraday::CancelRequest(MetalsSocket(), m_dwGjsDayID, true);
+}
+
+void CHisKQuotes::RemoveData_1Minute() {
+    intraday::CancelRequest(QuoteSocket(), m_dw1MinID);
+}
+
+// ---- replies -------------------------------------------------------------------------------------
+
+void CHisKQuotes::ProcData(int redraw) {
+    ProcDataGjs(redraw);
+    if (CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dwPeriodID)) {
+        TakePeriodReply(slot->m_pRecvBuf, static_cast<size_t>(std::max<LONG>(slot->m_nRecvLen, 0)), redraw);
+        Redraw();
+    }
+    Data_1Minute();
+}
+
+void CHisKQuotes::ProcDataGjs(int redraw) {
+    CCommData* slot = intraday::TakeReply(MetalsSocket(), m_dwGjsDayID);
+    if (!slot) return;
+    TakeGjsDayReply(slot->m_pRecvBuf, static_cast<size_t>(std::max<LONG>(slot->m_nRecvLen, 0)), redraw);
+    Redraw();
+}
+
+void CHisKQuotes::Data_1Minute() {
+    CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dw1MinID);
+    if (!slot) return;
+    TakeOneMinuteReply(slot->m_pRecvBuf, static_cast<size_t>(std::max<LONG>(slot->m_nRecvLen, 0)));
+}
+
+bool CHisKQuotes::TakePeriodReply(const char* body, size_t length, int redraw) {
+    PeriodReplyHead head;
+    std::vector<PeriodRecord> records;
+    if (!ReadPeriodReply(body, length, ShortPrices(), head, records)) return false;
+    const int16_t expected = CHisKOwner::m_nPeriod <= kPeriod1Min ? kDayKind : kFiveMinuteKind;
+    if (head.stockId != CModule::m_lStockID || head.kind != expected) return false;
+    std::vector<CHisDay> bars;
+    bars.reserve(records.size());
+    for (const PeriodRecord& rec : records) {
+        CHisDay b = SourceBar(rec);
+        if (m_bIndex) {
+            b.m_dwRiseFall = rec.extra;
+        } else {
+            const float extra = std::bit_cast<float>(rec.extra);
+            b.m_fPreClose = (extra >= rec.close / 10 && extra <= rec.close * 10) ? extra : 0.0f;
+        }
+        bars.push_back(b);
+    }
+    return StoreDayRecords(head.total, head.start, head.update == 1, bars, kExtraBars, redraw, false);
+}
+
+bool CHisKQuotes::TakeGjsDayReply(const char* body, size_t length, int redraw) {
+    // Head as the period data's: stock, kind, update, total, start, count; 28-byte records.
+    if (!body || length < kPeriodReplyHeadSize) return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(body);
+    const int32_t stock = Be32(p);
+    const int16_t kind = Be16(p + 4);
+    const uint8_t update = p[6];
+    const int16_t total = Be16(p + 7);
+    const int16_t start = Be16(p + 9);
+    const int16_t count = Be16(p + 11);
+    if (count < 0 || static_cast<size_t>(count) > (length - kPeriodReplyHeadSize) / kMetalsRecordSize)
+        return false;
+    const int16_t expected = CHisKOwner::m_nPeriod <= kPeriod1Min ? kDayKind : kFiveMinuteKind;
+    if (stock != CModule::m_lStockID || kind != expected) return false;
+
+    std::vector<CHisDay> bars(static_cast<size_t>(count), CHisDay{});
+    for (int i = 0; i < count; ++i) {
+        const unsigned char* r = p + kPeriodReplyHeadSize + static_cast<size_t>(i) * kMetalsRecordSize;
+        CHisDay& b = bars[static_cast<size_t>(i)];
+        b.m_lDate = Be32(r);
+        b.m_fOpen = BeFloat(r + 4);
+        b.m_fHigh = BeFloat(r + 8);
+        b.m_fLow = BeFloat(r + 12);
+        b.m_fClose = BeFloat(r + 16);
+        b.m_dwRiseFall = static_cast<DWORD>(Be32(r + 20));
+        b.m_dwReserved = static_cast<DWORD>(Be32(r + 24));
+    }
+    // A record with a negative price takes a fill price: the last good close of the answer, else
+    // the first later open above 0, else the previous close.
+    float fill = -1.0f;
+    for (size_t r = 0; r < bars.size(); ++r) {
+        CHisDay& b = bars[r];
+        if (b.m_fOpen >= 0 && b.m_fHigh >= 0 && b.m_fLow >= 0 && b.m_fClose >= 0) {
+            fill = b.m_fClose;
+            continue;
+        }
+        if (fill < 0) {
+            for (size_t n = r + 1; n < bars.size(); ++n) {
+                fill = bars[n].m_fOpen;
+                if (fill > 0) break;
+            }
+        }
+        if (fill < 0 && m_fPreClose > 0) fill = m_fPreClose;
+        if (fill > 0) b.m_fOpen = b.m_fHigh = b.m_fLow = b.m_fClose = fill;
+    }
+    return StoreDayRecords(total, start, update == 1, bars, kMetalsExtraBars, redraw, true);
+}
+
+bool CHisKQuotes::StoreDayRecords(int16_t total, int16_t start, bool update, const std::vector<CHisDay>& bars,
+                                  int extra, int redraw, bool metals) {
+    // A negative total is refused before anything changes.
+    if (total < 0) return false;
+    const int count = static_cast<int>(bars.size());
+    if (!metals) {
+        if (CHisKOwner::m_nCount > total) CHisKOwner::m_nCount = total;
+        if (m_nValidEnd > total) m_nValidEnd = total;
+    }
+    int restart = 0;
+    bool shrunk = false;
+    int newTotal = m_nTotal;
+    if (m_nTotal == -1) {
+        newTotal = total;
+        restart = 1;
+    } else if (m_nTotal > total + m_nShift) {
+        shrunk = true;
+    } else {
+        newTotal = total + m_nShift;
+    }
+    if (newTotal > kMaxTotal) return false;
+    m_nTotal = static_cast<short>(newTotal);
+    if (!update) {
+        if (!metals) {
+            m_nSaveEnd = CHisKOwner::m_nDrawEnd;
+            m_nSaveCount = CHisKOwner::m_nCount;
+        }
+        restart = 1;
+    } else if (metals) {
+        restart = 1;
+    }
+    if (CHisKOwner::m_nSize < m_nTotal) AllocMem();
+    if (start < 0) return false;
+
+    const int end = std::min<int>(start + count, m_nTotal);
+    if (m_nLoadEnd == 0 || start < m_nLoadFirst) m_nLoadFirst = start;
+    if (end > m_nLoadEnd) m_nLoadEnd = static_cast<short>(end);
+    if (m_nValidFirst == -1 || m_nValidEnd == -1) {
+        m_nValidFirst = m_nLoadFirst;
+        m_nValidEnd = m_nLoadEnd;
+    } else {
+        if (shrunk && start < end && !bars.empty()) {
+            // The server's series shrank: find where the answer's first date sits in what is held.
+            const LONG first = bars.front().m_lDate;
+            for (int i = m_nValidEnd - 1; i >= m_nValidFirst && i >= 0; --i) {
+                if (i >= static_cast<int>(m_Source.size())) continue;
+                const LONG held = m_Source[static_cast<size_t>(i)].m_lDate;
+                if (held > first) continue;
+                if (i > start) {
+                    const int shift = i - start + (held == first ? 0 : 1);
+                    if (shift + count > kMaxTotal) return false;
+                    m_nShift = static_cast<short>(shift);
+                    m_nTotal = static_cast<short>(shift + count);
+                    if (CHisKOwner::m_nSize < m_nTotal) AllocMem();
+                    m_nValidEnd = m_nTotal;
+                }
+                break;
+            }
+        }
+        m_nValidFirst = static_cast<short>(std::min<int>(m_nValidFirst, m_nLoadFirst + m_nShift));
+        m_nValidEnd =
+            static_cast<short>(std::min<int>(std::max<int>(m_nValidEnd, m_nLoadEnd + m_nShift), m_nTotal));
+    }
+    for (int i = start; i < end; ++i) {
+        const int at = m_nShift + i;
+        const size_t r = static_cast<size_t>(i - start);
+        if (r >= bars.size() || at < 0 || at >= static_cast<int>(m_Source.size())) continue;
+        m_Source[static_cast<size_t>(at)] = bars[r];
+        if (metals)
+            m_Source[static_cast<size_t>(at)].m_fAmount = m_Source[static_cast<size_t>(at)].m_fVolume = 0;
+    }
+
+    CalcDrawDays();
+    if (update) {
+        CalcDraw();
+        Fresh(0, CHisKOwner::m_nCount, restart, redraw);
+        return true;
+    }
+    const int loaded = m_nLoadEnd - m_nLoadFirst;
+    const int need = m_nScreenBars + extra;
+    if ((loaded >= need && CHisKOwner::m_nCount >= m_nScreenBars) || m_nLoadFirst <= 0) {
+        if (m_nWant <= 0 || loaded >= m_nWant + need || m_nLoadFirst <= 0) {
+            m_bLoading = 0;
+            CalcDraw();
+            Fresh(0, CHisKOwner::m_nCount, 1, redraw);
+        }
+    } else if (loaded >= need && m_nLoadFirst <= m_nTotal - m_nWant - need) {
+        CalcWant();
+        if (metals)
+            RequestDataGjs();
+        else
+            RequestData();
+    }
+    return true;
+}
+
+bool CHisKQuotes::TakeOneMinuteReply(const char* body, size_t length) {
+    intraday::OneMinuteReplyHead head;
+    std::vector<CHisDay> bars;
+    if (!intraday::ReadOneMinuteReply(body, length, ShortPrices(), head, bars)) return false;
+    if (head.stockId != CModule::m_lStockID) return false;
+    if (!head.update && m_bLoading) m_bLoading = 0;
+    const int n = static_cast<int>(bars.size());
+    // An answer longer than one day is ignored before it moves anything (redraw only).
+    if (n > kMaxMinuteRecords) {
+        Redraw();
+        return false;
+    }
+    const auto time = static_cast<uint32_t>(head.date);
+    if (!(head.update || m_dwOldest1Min == 0 || time < m_dwOldest1Min)) return false;
+    if (!head.update) m_dwOldest1Min = time;
+    if (n < 1) {
+        if (m_nTotal > 0 && !head.update) m_nLoadFirst = 0;
+        Redraw();
+        return true;
+    }
+    if (m_nSaveEnd == 0 && m_nSaveCount == 0) {
+        m_nSaveEnd = CHisKOwner::m_nDrawEnd;
+        m_nSaveCount = CHisKOwner::m_nCount;
+    }
+    // Here m_nLoadEnd is the index of the newest bar held.
+    if (m_nTotal < 0) {
+        m_nTotal = kOneMinuteTotal;
+        AllocMem();
+        if (m_Source.empty()) return false;
+        m_nLoadEnd = kOneMinuteNewest;
+        m_nLoadFirst = static_cast<short>(kOneMinuteNewest - n + 1);
+        std::copy(bars.begin(), bars.end(), m_Source.begin() + m_nLoadFirst);
+    } else if (!head.update) {
+        if (KeyOf(m_Source[static_cast<size_t>(m_nLoadFirst)]) < KeyOf(bars.back())) return false;
+        int first = m_nLoadFirst - n;
+        int skip = 0;
+        if (first < 0) {
+            skip = -first;
+            first = 0;
+        }
+        std::copy(bars.begin() + skip, bars.end(), m_Source.begin() + first);
+        m_nLoadFirst = static_cast<short>(first);
+    } else if (KeyOf(m_Source[static_cast<size_t>(m_nLoadEnd)]) < KeyOf(bars.front())) {
+        if (m_nTotal <= m_nLoadEnd + n || m_nLoadEnd + n >= static_cast<int>(m_Source.size())) return false;
+        std::copy(bars.begin(), bars.end(), m_Source.begin() + m_nLoadEnd + 1);
+        m_nLoadEnd = static_cast<short>(m_nLoadEnd + n);
+    } else {
+        int k = m_nLoadEnd;
+        for (; k >= m_nLoadFirst; --k)
+            if (KeyOf(m_Source[static_cast<size_t>(k)]) == KeyOf(bars.front())) break;
+        if (k < m_nLoadFirst) return false;
+        const int room = std::min<int>(m_nTotal, static_cast<int>(m_Source.size())) - k;
+        const int put = std::min(n, room);
+        std::copy(bars.begin(), bars.begin() + put, m_Source.begin() + k);
+        m_nLoadEnd = static_cast<short>(std::max(k + put - 1, static_cast<int>(m_nLoadEnd)));
+    }
+    m_nValidFirst = m_nLoadFirst;
+    m_nValidEnd = static_cast<short>(m_nLoadEnd + 1);
+    CalcDrawDays();
+    CalcDraw();
+    Fresh(0, CHisKOwner::m_nCount, 1, 1);
+    return true;
+}
+
+// ---- series --------------------------------------------------------------------------------------
+
+void CHisKQuotes::SyncOwner() {
+    CHisKOwner::m_pBars = m_Drawn.empty() ? nullptr : m_Drawn.data();
+    CHisKOwner::m_nSize = static_cast<short>(m_Source.size());
+}
+
+void CHisKQuotes::AllocMem() {
+    const int capacity = std::clamp<int>(m_nTotal + kSpareBars, 0, 32767);
+    std::vector<CHisDay> source(static_cast<size_t>(capacity), CHisDay{});
+    std::copy_n(m_Source.begin(), std::min(m_Source.size(), source.size()), source.begin());
+    m_Source = std::move(source);
+    m_Map.assign(m_Source.size(), PeriodRun{});
+    m_Drawn.assign(m_Source.size(), CHisDay{});
+    SyncOwner();
+    for (CHisKModule* pane : m_panes) pane->AllocMem();
+}
+
+void CHisKQuotes::Change() {
+    m_dwOldest1Min = 0;
+    m_fPreClose = 1.0f;
+    m_nTotal = -1;
+    CHisKOwner::m_nCount = 0;
+    m_nScreenBars = kStartBars;
+    m_nRightMargin = 3;
+    m_nWant = 0;
+    m_nLoadFirst = m_nLoadEnd = 0;
+    CHisKOwner::m_nDrawFirst = CHisKOwner::m_nDrawEnd = 0;
+    m_nShift = 0;
+    m_nValidFirst = m_nValidEnd = -1;
+    for (CHisKModule* pane : m_panes) {
+        pane->SetDataType(CHisKOwner::m_nPeriod);
+        pane->Change();
+    }
+}
+
+void CHisKQuotes::CalcWant() {
+    const short period = CHisKOwner::m_nPeriod;
+    if (period == kPeriodMonth || period == kPeriodQuarter || period == kPeriodYear) {
+        m_nWant = m_nLoadEnd;
+        return;
+    }
+    if (m_nTotal < 0) {
+        m_nWant = 0;
+        return;
+    }
+    const int want = (m_nLoadEnd - m_nLoadFirst) + m_nScreenBars * CHisQuotes::WantFactor(period);
+    m_nWant = static_cast<short>(std::min<int>(want, m_nLoadEnd));
+}
+
+void CHisKQuotes::CalcDraw() {
+    const int count = CHisKOwner::m_nCount;
+    const int bars = m_nScreenBars;
+    int drawEnd = CHisKOwner::m_nDrawEnd;
+    if (m_nSaveEnd > 0 && m_nSaveCount > 0) {
+        drawEnd = count + m_nSaveEnd - m_nSaveCount;
+        m_nSaveEnd = m_nSaveCount = 0;
+    }
+    drawEnd = std::min(drawEnd, count);
+    if (CHisKOwner::m_nDrawFirst == 0 && drawEnd == 0) drawEnd = count;
+    int drawFirst = drawEnd - bars;
+    if (drawFirst < 0) {
+        drawFirst = 0;
+        drawEnd = std::min(bars, count);
+    }
+    if (bars - m_nRightMargin >= count) m_nRightMargin = 0;
+    drawFirst += m_nRightMargin;
+    CHisKOwner::m_nDrawFirst = static_cast<short>(drawFirst);
+    CHisKOwner::m_nDrawEnd = static_cast<short>(drawEnd);
+}
+
+bool CHisKQuotes::IsSamePeriod(int64_t t1, int64_t t2) const {
+    switch (CHisKOwner::m_nPeriod) {
+        case kPeriodDay:
+        case kPeriod1Min:
+            return t1 == t2;
+        case kPeriodWeek: {
+            int64_t d1 = 0;
+            int64_t d2 = 0;
+            if (!WeekDays(t1, d1) || !WeekDays(t2, d2)) return false;
+            // 1970-01-01 was a Thursday: weekday Sunday 1 .. Saturday 7.
+            auto weekday = [](int64_t days) { return static_cast<int>(((days + 4) % 7 + 7) % 7) + 1; };
+            return weekday(d1) < weekday(d2) && d2 - d1 < 7;
+        }
+        case kPeriodMonth:
+            return t1 / 10000 == t2 / 10000 && t1 / 100 % 100 == t2 / 100 % 100;
+        case kPeriodQuarter:
+            return t1 / 10000 == t2 / 10000 && (t1 / 100 % 100 - 1) / 3 == (t2 / 100 % 100 - 1) / 3;
+        case kPeriodYear:
+            return t1 / 10000 == t2 / 10000;
+        default: {
+            const CStock* stock = g_MyGetStock(CModule::m_lStockID);
+            const int kind = CHisKOwner::m_nPeriod - kPeriod5Min;
+            if (!stock) return true;  // both map to 0
+            return CStock::Time2Time(t1, kind, stock->m_cMarket) ==
+                   CStock::Time2Time(t2, kind, stock->m_cMarket);
+        }
+    }
+}
+
+void CHisKQuotes::CalcDrawDays() {
+    const short period = CHisKOwner::m_nPeriod;
+    int groups = 0;
+    const int end = std::min<int>(m_nValidEnd, static_cast<int>(m_Source.size()));
+    for (int i = std::max<int>(m_nValidFirst, 0); i < end; ++i) {
+        const bool fresh = i == m_nValidFirst || period == kPeriodDay || period == kPeriod5Min ||
+                           !IsSamePeriod(KeyOf(m_Source[static_cast<size_t>(i - 1)]),
+                                         KeyOf(m_Source[static_cast<size_t>(i)]));
+        if (fresh) m_Map[static_cast<size_t>(groups++)].first = static_cast<short>(i);
+        if (groups > 0) m_Map[static_cast<size_t>(groups - 1)].last = static_cast<short>(i);
+    }
+    CHisKOwner::m_nCount = static_cast<short>(groups);
+}
+
+void CHisKQuotes::ChangeDataType(short period) {
+    if (m_bLoading) return;
+    const short old = CHisKOwner::m_nPeriod;
+    CHisKOwner::m_nPeriod = period;
+    if (old != period &&
+        ((old <= kPeriodYear && period <= kPeriodYear) || (old > kPeriod1Min && period > kPeriod1Min))) {
+        // The same source bars regrouped.
+        const short total = m_nTotal;
+        const short want = m_nWant;
+        const short loadFirst = m_nLoadFirst;
+        const short loadEnd = m_nLoadEnd;
+        const short validFirst = m_nValidFirst;
+        const short validEnd = m_nValidEnd;
+        Change();
+        m_nTotal = total;
+        m_nWant = want;
+        m_nLoadFirst = loadFirst;
+        m_nLoadEnd = loadEnd;
+        m_nValidFirst = validFirst;
+        m_nValidEnd = validEnd;
+        CalcDrawDays();
+        if (CHisKOwner::m_nCount > 0 && m_nTotal >= 0) {
+            if (CHisKOwner::m_nCount < m_nScreenBars && m_Map[0].first > 0) {
+                CalcWant();
+                RequestData();
+            } else {
+                CHisKOwner::m_nDrawEnd = CHisKOwner::m_nCount;
+                CalcDraw();
+                MakeMaxMin();
+                Fresh(CHisKOwner::m_nDrawFirst, CHisKOwner::m_nDrawEnd, 1, 1);
+            }
+        }
+    } else {
+        if (old == kPeriod1Min && period != kPeriod1Min) RemoveData_1Minute();
+        if (period == kPeriod1Min && old != kPeriod1Min) RemoveData(1);
+        Change();
+        RequestData();
+    }
+    MsgCenter::SendMsg(MsgCenter::MCT_PERIOD_CHANGED);
+}
+
+void CHisKQuotes::SetStockID(LONG id) {
+    CModule::SetStockID(id);
+    CHisKOwner::m_lStockID = id;
+    const CStock* stock = g_MyGetStock(id);
+    m_bPrice3Decimal = stock && stock->IsPrice3Decimal() ? 1 : 0;
+    m_bHandUnit = stock && stock->IsHandUnit() ? 1 : 0;
+    m_bZQ = stock && stock->IsZQ() ? 1 : 0;
+    m_bIndex = stock && stock->IsIndex() ? 1 : 0;
+    m_bGjs = stock && (stock->m_dwType & 0x800) != 0 ? 1 : 0;
+    for (CHisKModule* pane : m_panes) pane->CModule::m_lStockID = id;
+    Change();
+    LoadTool();
+}
+
+void CHisKQuotes::Fresh(short, short, int force, int redraw) {
+    const CStock* stock = g_MyGetStock(CModule::m_lStockID);
+    if (CHisKOwner::m_nCount < 0 || CHisKOwner::m_nDrawEnd < CHisKOwner::m_nDrawFirst || !stock) return;
+    if (m_Source.empty() || m_Drawn.empty()) return;
+    const short period = CHisKOwner::m_nPeriod;
+    const int count = std::min<int>(CHisKOwner::m_nCount, static_cast<int>(m_Drawn.size()));
+    std::fill_n(m_Drawn.begin(), count, CHisDay{});
+    const int size = static_cast<int>(m_Source.size());
+    int built = 0;
+    for (int g = 0; g < count; ++g) {
+        const PeriodRun run = m_Map[static_cast<size_t>(g)];
+        if (run.first < 0 || run.last < 0 || run.last > m_nTotal + 2 || run.last >= size) break;
+        CHisDay& d = m_Drawn[static_cast<size_t>(g)];
+        d = m_Source[static_cast<size_t>(run.first)];
+        if (period >= kPeriod15Min)
+            d.m_lDate = static_cast<LONG>(CStock::Time2Time(KeyOf(m_Source[static_cast<size_t>(run.first)]),
+                                                            period - kPeriod5Min, stock->m_cMarket));
+        for (int i = run.first + 1; i <= run.last; ++i) {
+            const CHisDay& s = m_Source[static_cast<size_t>(i)];
+            if (period <= kPeriod1Min) d.m_lDate = s.m_lDate;
+            d.m_fHigh = std::max(d.m_fHigh, s.m_fHigh);
+            d.m_fLow = std::min(d.m_fLow, s.m_fLow);
+            d.m_fClose = s.m_fClose;
+            d.m_fAmount += s.m_fAmount;
+            d.m_fVolume += s.m_fVolume;
+        }
+        d.m_fPreClose = g == 0 ? d.m_fOpen : m_Drawn[static_cast<size_t>(g - 1)].m_fClose;
+        built = g + 1;
+    }
+    for (int g = 1; g < built; ++g) {
+        CHisDay& d = m_Drawn[static_cast<size_t>(g)];
+        const float previous = m_Drawn[static_cast<size_t>(g - 1)].m_fClose;
+        for (float* price : {&d.m_fOpen, &d.m_fHigh, &d.m_fLow, &d.m_fClose})
+            if (*price == 0.0f) *price = previous;
+    }
+    const int changed = Calc(0, CHisKOwner::m_nCount);
+    if ((changed || force) && redraw && !m_bHide) Redraw();
+}
+
+int CHisKQuotes::GetStartCQ(LONG, CPowerData&) {
+    return -1;  // this chart never loads ex-rights records
+}
+
+int CHisKQuotes::GetNextCQ(int, CPowerData&, int) {
+    return -1;
+}
+
+int CHisKQuotes::Calc(short first, short end) {
+    int changed = 0;
+    for (CHisKModule* pane : m_panes)
+        if (pane->Calc(first, end)) changed = 1;
+    return changed;
+}
+
+void CHisKQuotes::MakeMaxMin() {
+    for (CHisKModule* pane : m_panes) pane->MakeMaxMin();
+}
+
+void CHisKQuotes::ChangeInd() {
+    for (CHisKModule* pane : m_panes) {
+        pane->SetIndicator(pane->m_strIndName);
+        pane->AllocMem();
+        pane->Calc(0, CHisKOwner::m_nCount);
+    }
+}
+
+int CHisKQuotes::IsFixedMode() {
+    return m_bLoading;
+}
