@@ -33,15 +33,16 @@ public:
     // The offset of the next page, or false when the whole series has been received.
     bool NextOffset(short& offset) const;
     // Adapts one period answer. False (nothing changed) when it is malformed.
-    bool Adapt(const periodchart::GjsPeriodAnswer& head, const std::vector<periodchart::GjsPeriodRecord>& records,
-               KlineDataAck& ack, std::vector<KLineDayData>& bars);
+    bool Adapt(const periodchart::GjsPeriodAnswer& head,
+               const std::vector<periodchart::GjsPeriodRecord>& records, KlineDataAck& ack,
+               std::vector<KLineDayData>& bars);
     // The live bar of a latest quote; false when no history is held yet or the quote is not
     // later than the newest bar received.
     bool LiveBar(const periodchart::GjsLatestQuote& quote, KlineDataAck& ack, KLineDayData& bar);
 
     int m_nReceived = 0;
     int m_nTotal = 0;
-    int m_nExtra = 0;     // 1 once a live bar has been appended
-    short m_nKind = 1;    // the position of the last answer's code in the code table, 0 none
+    int m_nExtra = 0;         // 1 once a live bar has been appended
+    short m_nKind = 1;        // the position of the last answer's code in the code table, 0 none
     int64_t m_lLastTime = 0;  // seconds since 1970 of the newest bar received
 };

@@ -56,8 +56,8 @@ void SendPeriodRequest(CHisQuotes& chart, DWORD id, WORD type) {
     short offset = 0;
     if (!chart.m_Adapter.NextOffset(offset)) return;
     const int16_t code = GjsPeriodCode(chart.m_nPeriod);
-    if (!intraday::SendRequest(chart.MetalsSocket(), id, type, EncodeGjsPeriodRequest(chart.m_lStockID, code, offset),
-                               true))
+    if (!intraday::SendRequest(chart.MetalsSocket(), id, type,
+                               EncodeGjsPeriodRequest(chart.m_lStockID, code, offset), true))
         return;
     chart.m_lLastStock = chart.m_lStockID;
     chart.m_nLastCount = static_cast<short>(chart.m_nScreenBars + 200);
@@ -70,8 +70,8 @@ void SendSeriesRequest(CClientSocket* socket, DWORD id, WORD type, LONG stock, u
     if (!slot) return;
     slot->m_Head.wMark = datalink::kGjsLoginMark;
     slot->m_Head.wMark2 = datalink::kGjsLoginMark2;
-    const std::string body =
-        intraday::EncodeOneMinuteRequest(stock, static_cast<int32_t>(oldest), static_cast<int16_t>(oldest > 0 ? 1 : 0));
+    const std::string body = intraday::EncodeOneMinuteRequest(stock, static_cast<int32_t>(oldest),
+                                                              static_cast<int16_t>(oldest > 0 ? 1 : 0));
     std::copy(body.begin(), body.end(), slot->m_pSendBuf);
     slot->m_nSendLen = static_cast<LONG>(body.size());
     socket->Add2SendQueue(id);
@@ -100,7 +100,8 @@ void CHisQuotes::RequestDataGjs_min() {
 }
 
 void CHisQuotes::RequestNewDataYy() {
-    intraday::SendRequest(MetalsSocket(), m_dwGjsQuoteID, kGjsQuoteType, EncodeGjsQuoteRequest(m_lStockID), true);
+    intraday::SendRequest(MetalsSocket(), m_dwGjsQuoteID, kGjsQuoteType, EncodeGjsQuoteRequest(m_lStockID),
+                          true);
 }
 
 void CHisQuotes::cbTime() {
@@ -148,7 +149,8 @@ bool CHisQuotes::TakeGjsPeriodAnswer(const char* frame, size_t length, int draw)
     if (!ReadGjsPeriodAnswer(frame, length, head, records)) return false;
     // An answer of another stock or of the period shown before a change never reaches the
     // adapter: its counts would place the next page wrongly.
-    if (head.stockId != m_lStockID || head.code != GjsPeriodCode(m_nPeriod) || head.total > kMaxTotal) return false;
+    if (head.stockId != m_lStockID || head.code != GjsPeriodCode(m_nPeriod) || head.total > kMaxTotal)
+        return false;
     KlineDataAck ack;
     std::vector<KLineDayData> bars;
     if (!m_Adapter.Adapt(head, records, ack, bars)) return false;
@@ -193,7 +195,8 @@ void CHisQuotes::ProcDataGjs(int draw, KlineDataAck& ack, std::vector<KLineDayDa
             m_nValidEnd = m_nLoadEnd;
         } else {
             m_nValidFirst = static_cast<short>(std::min<int>(m_nValidFirst, m_nLoadFirst + m_nShift));
-            m_nValidEnd = static_cast<short>(std::min<int>(std::max<int>(m_nValidEnd, m_nLoadEnd + m_nShift), m_nTotal));
+            m_nValidEnd = static_cast<short>(
+                std::min<int>(std::max<int>(m_nValidEnd, m_nLoadEnd + m_nShift), m_nTotal));
         }
         const int room = std::min<int>(m_nTotal, m_nSize);
         for (int i = 0; i < end - ack.nStart; ++i) {

@@ -73,7 +73,8 @@ std::string EncodeGjsQuoteRequest(int32_t stockId) {
     std::string out(kGjsQuoteRequestSize, '\0');
     datalink::PutLeU16(out.data(), 3);
     datalink::PutLeU32(out.data() + 2, kGjsLatestKind);
-    datalink::PutLeU16(out.data() + 6, static_cast<uint16_t>(static_cast<uint32_t>(stockId - kGjsQuoteIdBase)));
+    datalink::PutLeU16(out.data() + 6,
+                       static_cast<uint16_t>(static_cast<uint32_t>(stockId - kGjsQuoteIdBase)));
     datalink::PutLeU16(out.data() + 8, 1);
     return out;
 }
@@ -121,7 +122,8 @@ bool ReadGjsLatestQuotes(const char* frame, size_t length, std::vector<GjsLatest
     n = std::min(n, (size - kGjsQuoteBlockSize) / kGjsQuoteRecordSize);
     std::vector<GjsLatestQuote> out(n);
     for (size_t i = 0; i < n; ++i) {
-        ByteReader r(body + kGjsQuoteBlockSize + i * kGjsQuoteRecordSize, kGjsQuoteRecordSize, ByteOrder::Little);
+        ByteReader r(body + kGjsQuoteBlockSize + i * kGjsQuoteRecordSize, kGjsQuoteRecordSize,
+                     ByteOrder::Little);
         GjsLatestQuote& q = out[i];
         r.I32(q.stockId);
         r.U32(q.time);
@@ -138,7 +140,8 @@ bool ReadGjsLatestQuotes(const char* frame, size_t length, std::vector<GjsLatest
     return true;
 }
 
-bool ReadGjsSeries(const char* frame, size_t length, GjsSeriesHead& head, std::vector<GjsSeriesRecord>& records) {
+bool ReadGjsSeries(const char* frame, size_t length, GjsSeriesHead& head,
+                   std::vector<GjsSeriesRecord>& records) {
     const char* body = nullptr;
     size_t size = 0;
     if (!FrameBody(frame, length, body, size)) return false;

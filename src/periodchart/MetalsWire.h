@@ -98,7 +98,8 @@ struct GjsSeriesRecord {
     uint32_t key = 0;  // yymmddhhmm
     float open = 0, high = 0, low = 0, close = 0;
 };
-bool ReadGjsSeries(const char* frame, size_t length, GjsSeriesHead& head, std::vector<GjsSeriesRecord>& records);
+bool ReadGjsSeries(const char* frame, size_t length, GjsSeriesHead& head,
+                   std::vector<GjsSeriesRecord>& records);
 
 struct GjsDayHead {
     int32_t stockId = 0;

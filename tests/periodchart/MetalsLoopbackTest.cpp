@@ -60,7 +60,8 @@ protected:
         s.m_hNotifyWnd = notify.m_hWnd;
         s.SetAddress("127.0.0.1", static_cast<short>(metals.Port()));
         s.ConnectSvr();
-        ASSERT_TRUE(PumpUntil([&] { return s.m_bConnected == 1 && g_MyGetStock(kCrudeOil) != nullptr; }, 5000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return s.m_bConnected == 1 && g_MyGetStock(kCrudeOil) != nullptr; }, 5000));
         contract = *quotesim::FindGjsContract(kCrudeOil);
         this->options = options;
         chart = std::make_unique<CHisQuotes>();
@@ -141,13 +142,15 @@ TEST_F(MetalsLoopbackTest, DayPagesComeNewestFirstAndTheLatestQuoteLivesAfterThe
 
     const std::vector<std::string> pages = Requests(2012, chart->m_dwGjsPeriodID);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], std::string("\x03\x00\x00\x00\x00\x00\x41\xE1\x33\x00\x64\x00\x00\x00\x00\x00\x00\x00", 18));
+    EXPECT_EQ(pages[0],
+              std::string("\x03\x00\x00\x00\x00\x00\x41\xE1\x33\x00\x64\x00\x00\x00\x00\x00\x00\x00", 18));
     const std::vector<quotesim::Frame> latest = FramesOf(2004);
     ASSERT_FALSE(latest.empty());
     EXPECT_EQ(latest[0].order, quotesim::ByteOrder::Little);
     EXPECT_EQ(latest[0].head.mark, 0x0111);
     EXPECT_EQ(latest[0].head.mark2, 0x4000);
-    EXPECT_EQ(latest[0].body, std::string("\x03\x00\x25\x03\x00\x00\x40\xB4\x01\x00", 10) + std::string(11, '\0'));
+    EXPECT_EQ(latest[0].body,
+              std::string("\x03\x00\x25\x03\x00\x00\x40\xB4\x01\x00", 10) + std::string(11, '\0'));
 
     // The newest 500 of 1000 days at 500 .. 999, the live bar of Monday's quote at 1000.
     const std::vector<quotesim::MetalsBar> days = Series(100);
@@ -186,7 +189,8 @@ TEST_F(MetalsLoopbackTest, DayPagesComeNewestFirstAndTheLatestQuoteLivesAfterThe
         const int before = quotes;
         market.Advance();
         const float close = Quote().close;
-        ASSERT_TRUE(PumpUntil([&] { return quotes > before && chart->m_Source[1000].m_fClose == close; }, 3000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return quotes > before && chart->m_Source[1000].m_fClose == close; }, 3000));
         EXPECT_EQ(chart->m_nTotal, 1001);
     }
 }
@@ -198,7 +202,8 @@ TEST_F(MetalsLoopbackTest, SmallPagesAreAskedForUntilTheChartHolds350Bars) {
     ASSERT_TRUE(PumpUntil([&] { return chart->m_nCount == 451; }, 5000));
     PumpUntil([] { return false; }, 100);
     std::vector<uint32_t> offsets;
-    for (const std::string& body : Requests(2012, chart->m_dwGjsPeriodID)) offsets.push_back(LeField(body, 16, 2));
+    for (const std::string& body : Requests(2012, chart->m_dwGjsPeriodID))
+        offsets.push_back(LeField(body, 16, 2));
     EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 150, 300}));
     EXPECT_EQ(chart->m_nLoadFirst, 550);
     EXPECT_EQ(chart->m_nLoadEnd, 1001);
@@ -235,7 +240,8 @@ TEST_F(MetalsLoopbackTest, TheTimerFetchesTheNewestMinutePageAgain) {
     for (int tick = 1; tick <= 2; ++tick) {
         chart->m_pTimerEvent->Process();
         EXPECT_EQ(chart->m_Adapter.m_nTotal, 0);  // reset with the request
-        ASSERT_TRUE(PumpUntil([&] { return Requests(2115, chart->m_dwGjsMinuteID).size() == size_t(1 + tick); }, 3000));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return Requests(2115, chart->m_dwGjsMinuteID).size() == size_t(1 + tick); }, 3000));
         const std::string body = Requests(2115, chart->m_dwGjsMinuteID).back();
         EXPECT_EQ(LeField(body, 10, 2), 15u);
         EXPECT_EQ(LeField(body, 16, 2), 0u);
@@ -301,10 +307,12 @@ TEST_F(MetalsLoopbackTest, MalformedAnswersAreDroppedAndTheNextGoodOneLoads) {
     } cases[] = {
         {"count beyond the body",
          [](int32_t stock) { return PeriodAnswer(stock, 100, 1000, DayRecs(20000, 20), 5).substr(20); }},
-        {"negative total", [](int32_t stock) { return PeriodAnswer(stock, 100, -1, DayRecs(20000, 20)).substr(20); }},
+        {"negative total",
+         [](int32_t stock) { return PeriodAnswer(stock, 100, -1, DayRecs(20000, 20)).substr(20); }},
         {"another contract",
          [](int32_t) { return PeriodAnswer(4395001, 100, 1000, DayRecs(20000, 20)).substr(20); }},
-        {"another period", [](int32_t stock) { return PeriodAnswer(stock, 15, 1000, DayRecs(20000, 20)).substr(20); }},
+        {"another period",
+         [](int32_t stock) { return PeriodAnswer(stock, 15, 1000, DayRecs(20000, 20)).substr(20); }},
         {"cut in the head", [](int32_t) { return std::string(12, '\x01'); }},
     };
     size_t which = 0;
@@ -331,7 +339,8 @@ TEST_F(MetalsLoopbackTest, MalformedAnswersAreDroppedAndTheNextGoodOneLoads) {
 TEST_F(MetalsLoopbackTest, TheSeparateMinuteSeries) {
     Open();
     takeReplies = false;
-    const std::vector<quotesim::MetalsSeriesRecord> minutes = quotesim::MetalsSeries(contract, 1, Clock(), options);
+    const std::vector<quotesim::MetalsSeriesRecord> minutes =
+        quotesim::MetalsSeries(contract, 1, Clock(), options);
     // Today's newest page is placed at once, its newest minute at 4323.
     g_MySystemDate = 20261214;
     chart->RequestData_1MinuteGjs();

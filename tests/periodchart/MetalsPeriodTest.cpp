@@ -61,9 +61,7 @@ protected:
     bool Period(const std::string& frame) {
         return chart->TakeGjsPeriodAnswer(frame.data(), frame.size(), 0);
     }
-    bool Latest(const std::string& frame) {
-        return chart->TakeGjsLatestQuote(frame.data(), frame.size(), 0);
-    }
+    bool Latest(const std::string& frame) { return chart->TakeGjsLatestQuote(frame.data(), frame.size(), 0); }
     bool Series(const std::string& frame, bool oneMinute) {
         return chart->TakeGjsSeries(frame.data(), frame.size(), oneMinute);
     }
@@ -109,6 +107,64 @@ TEST(MetalsWireTest, PeriodCodesAndSlotKeys) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CHisQuotes::GjsTime2Time(c.key, c.kind, 3), c.slot) << c.key << " kind " << c.kind;
+}
+
+TEST(MetalsWireTest, DayRecordsAreReadWithinTheirBody) {
+    auto frame = [](int countExtra, size_t cut) {
+        BodyWriter w(ByteOrder::Big);
+        w.I32(kCrude).U16(1).U8(0).U16(700).U16(698).U16(static_cast<uint16_t>(2 + countExtra));
+        for (int32_t date : {20261210, 20261211})
+            w.I32(date).F32(80).F32(81.5f).F32(79).F32(80.5f).U32(1234).U32(99000);
+        std::string body = w.Take();
+        body.resize(body.size() - cut);
+        return InSlot(body, periodchart::kGjsDayType);
+    };
+    periodchart::GjsDayHead head;
+    std::vector<periodchart::GjsDayRecord> days;
+    const std::string good = frame(0, 0);
+    ASSERT_TRUE(periodchart::ReadGjsDays(good.data(), good.size(), head, days));
+    EXPECT_EQ(head.stockId, kCrude);
+    EXPECT_EQ(head.total, 700);
+    EXPECT_EQ(head.start, 698);
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[1].date, 20261211);
+    EXPECT_FLOAT_EQ(days[1].high, 81.5f);
+    EXPECT_FLOAT_EQ(days[1].low, 79);
+    EXPECT_EQ(days[1].value1, 1234u);
+    EXPECT_EQ(days[1].value2, 99000u);
+    for (const std::string& bad : {frame(1, 0), frame(0, 3), frame(0, 60), good.substr(0, good.size() - 1)}) {
+        days.clear();
+        EXPECT_FALSE(periodchart::ReadGjsDays(bad.data(), bad.size(), head, days));
+        EXPECT_TRUE(days.empty());
+    }
+}
+
+TEST_F(MetalsPeriodTest, TimedPeriodsKeyEachBarByTheStartOfItsSlot) {
+    struct Case {
+        short period;
+        int64_t t1, t2;
+        bool same;
+    } cases[] = {
+        {periodchart::kPeriod15Min, 2612141431, 2612141444, true},
+        {periodchart::kPeriod15Min, 2612141429, 2612141431, false},
+        {periodchart::kPeriod60Min, 2612141401, 2612141459, true},
+        {periodchart::kPeriod5Min, 2612141434, 2612141435, false},
+        {periodchart::kPeriod30Min, -1, 2612141435, true},
+    };
+    for (const Case& c : cases) {
+        chart->m_nPeriod = c.period;
+        EXPECT_EQ(chart->IsSamePeriod(c.t1, c.t2), c.same) << c.t1 << " " << c.t2;
+    }
+    // A bar the server stamps 14:37 is drawn as the 14:30 slot of fifteen minutes.
+    chart->m_nPeriod = periodchart::kPeriod15Min;
+    chart->Change();
+    const int32_t base = 1797235200;  // a whole hour
+    const uint32_t at = static_cast<uint32_t>(base + 37 * 60);
+    ASSERT_TRUE(Period(PeriodAnswer(kCrude, 15, 1, {{at, 50, 51, 49, 50.5f, 10, 100}})));
+    ASSERT_EQ(chart->m_nCount, 1);
+    const int64_t key = periodchart::KeyOf(chart->m_Source[0]);
+    EXPECT_EQ(key % 100, 37);
+    EXPECT_EQ(periodchart::KeyOf(chart->m_Drawn[0]), key - 7);
 }
 
 TEST_F(MetalsPeriodTest, DayPagesArePlacedBackwardsFromTheEnd) {
@@ -164,16 +220,21 @@ TEST_F(MetalsPeriodTest, LatestQuotesKeepALiveBarAfterTheSeries) {
     struct Step {
         const char* what;
         std::vector<Quote> quotes;
-        short total;     // the series' length after the answer
-        float lastClose; // the close of its last source bar
+        short total;      // the series' length after the answer
+        float lastClose;  // the close of its last source bar
     } steps[] = {
         {"older than the newest bar", {{kCrude, newest - 3600, 1, 2, 0.5f, 1.5f, 9, 99}}, 400, 83.99f},
         {"as old as the newest bar", {{kCrude, newest, 1, 2, 0.5f, 1.5f, 9, 99}}, 400, 83.99f},
         {"another stock", {{4395001, monday, 1, 2, 0.5f, 1.5f, 9, 99}}, 400, 83.99f},
-        {"two records", {{kCrude, monday, 1, 2, 0.5f, 1.5f, 9, 99}, {kCrude, monday, 1, 2, 0.5f, 1.5f, 9, 99}}, 400,
+        {"two records",
+         {{kCrude, monday, 1, 2, 0.5f, 1.5f, 9, 99}, {kCrude, monday, 1, 2, 0.5f, 1.5f, 9, 99}},
+         400,
          83.99f},
         {"newer: a live bar", {{kCrude, monday, 84, 86, 83, 85, 500, 42500}}, 401, 85},
-        {"newer again: the live bar in place", {{kCrude, monday + 60, 84, 87, 83, 86.5f, 600, 51900}}, 401, 86.5f},
+        {"newer again: the live bar in place",
+         {{kCrude, monday + 60, 84, 87, 83, 86.5f, 600, 51900}},
+         401,
+         86.5f},
         {"between the two: nothing", {{kCrude, monday + 30, 84, 87, 83, 70, 600, 51900}}, 401, 86.5f},
     };
     for (const Step& s : steps) {
@@ -232,7 +293,8 @@ TEST_F(MetalsPeriodTest, MalformedAnswersAreDroppedWhole) {
         EXPECT_EQ(chart->m_Adapter.m_nReceived, 500) << c.what;
         EXPECT_EQ(chart->m_nTotal, 1000) << c.what;
         EXPECT_EQ(chart->m_nLoadFirst, 500) << c.what;
-        EXPECT_EQ(std::memcmp(before.data(), chart->m_Source.data(), before.size() * sizeof(CHisDay)), 0) << c.what;
+        EXPECT_EQ(std::memcmp(before.data(), chart->m_Source.data(), before.size() * sizeof(CHisDay)), 0)
+            << c.what;
     }
     const std::string quote = QuoteAnswer({{kCrude, 1797235200, 84, 86, 83, 85, 500, 42500}});
     EXPECT_FALSE(Latest(InSlot(quote.substr(20), periodchart::kGjsQuoteType, 400)));
@@ -249,9 +311,9 @@ TEST_F(MetalsPeriodTest, SeriesDropTheNightHoursAndRepairEmptyRecords) {
     struct Case {
         bool oneMinute;
         int32_t kind;
-        int nightKept;    // records kept from 03:50 on before the gap
-        int64_t dayFirst;    // the first record kept after the gap
-        int dayKept;      // records kept from there to 07:09
+        int nightKept;     // records kept from 03:50 on before the gap
+        int64_t dayFirst;  // the first record kept after the gap
+        int dayKept;       // records kept from there to 07:09
     } cases[] = {
         {false, 7, 6, 2612140700, 10},
         {false, 6, 6, 2612140600, 70},
@@ -261,7 +323,8 @@ TEST_F(MetalsPeriodTest, SeriesDropTheNightHoursAndRepairEmptyRecords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.oneMinute ? "1 minute" : "5 minutes") << ", kind " << c.kind);
         chart->Change();
-        ASSERT_TRUE(Series(SeriesAnswer(kCrude, 20261214, c.kind, 0, Minutes(261214, 350, 200)), c.oneMinute));
+        ASSERT_TRUE(
+            Series(SeriesAnswer(kCrude, 20261214, c.kind, 0, Minutes(261214, 350, 200)), c.oneMinute));
         const int newest = c.oneMinute ? 4323 : 5400;
         EXPECT_EQ(chart->m_nTotal, c.oneMinute ? 7205 : 6000);
         EXPECT_EQ(chart->m_nLoadEnd, newest);
@@ -309,7 +372,8 @@ TEST_F(MetalsPeriodTest, APastDaysMinutesArePlacedWithTheirFourthPage) {
         for (int page = 0; page < 4; ++page) {
             EXPECT_EQ(chart->m_nTotal, -1) << "placed before the fourth page";
             const std::vector<SeriesRec> all = DayTimeMinutes(261214, 4 * c.perPage);
-            const std::vector<SeriesRec> part(all.end() - (page + 1) * c.perPage, all.end() - page * c.perPage);
+            const std::vector<SeriesRec> part(all.end() - (page + 1) * c.perPage,
+                                              all.end() - page * c.perPage);
             ASSERT_TRUE(Series(SeriesAnswer(kCrude, 20261214, c.kind, 0, part), true));
         }
         EXPECT_EQ(chart->m_nTotal, 7205);

@@ -74,13 +74,14 @@ TEST(MetalsPeriodsTest, PagesComeNewestFirstForEveryCode) {
     const quotesim::MetalsPeriodOptions options;
     for (int16_t code : {100, 200, 300, 400, 500, 1, 5, 15, 30, 60}) {
         SCOPED_TRACE(code);
-        const std::vector<quotesim::MetalsBar> series = quotesim::MetalsPeriodSeries(crude, code, clock, options);
+        const std::vector<quotesim::MetalsBar> series =
+            quotesim::MetalsPeriodSeries(crude, code, clock, options);
         ASSERT_FALSE(series.empty());
         const int total = static_cast<int>(series.size());
         int held = 0;
         for (int page = 0; held < total; ++page) {
-            const Page p = ReadPage(*quotesim::MetalsPeriodAnswer(PeriodRequest(kCrude, code, static_cast<int16_t>(held)),
-                                                                  clock, options));
+            const Page p = ReadPage(*quotesim::MetalsPeriodAnswer(
+                PeriodRequest(kCrude, code, static_cast<int16_t>(held)), clock, options));
             EXPECT_EQ(p.id, kCrude);
             EXPECT_EQ(p.code, code);
             EXPECT_EQ(p.total, total);
@@ -90,8 +91,8 @@ TEST(MetalsPeriodsTest, PagesComeNewestFirstForEveryCode) {
             EXPECT_FLOAT_EQ(p.bars.front().close, series[static_cast<size_t>(total - held - p.count)].close);
             held += p.count;
         }
-        EXPECT_EQ(ReadPage(*quotesim::MetalsPeriodAnswer(PeriodRequest(kCrude, code, static_cast<int16_t>(total)),
-                                                          clock, options))
+        EXPECT_EQ(ReadPage(*quotesim::MetalsPeriodAnswer(
+                               PeriodRequest(kCrude, code, static_cast<int16_t>(total)), clock, options))
                       .count,
                   0);
         for (const quotesim::MetalsBar& b : series) {
@@ -116,7 +117,7 @@ TEST(MetalsPeriodsTest, LongerPeriodsGatherTheDays) {
     const auto weeks = quotesim::MetalsPeriodSeries(crude, 200, 0, options);
     const auto months = quotesim::MetalsPeriodSeries(crude, 300, 0, options);
     ASSERT_EQ(days.size(), 30u);
-    ASSERT_EQ(weeks.size(), 6u);  // six Monday-to-Friday weeks
+    ASSERT_EQ(weeks.size(), 6u);   // six Monday-to-Friday weeks
     ASSERT_EQ(months.size(), 2u);  // November and December
     for (size_t w = 0; w < weeks.size(); ++w) {
         float volume = 0;
@@ -151,7 +152,8 @@ public:
             head.mark2 = quotesim::kGjsLoginMark2;
         }
         ASSERT_TRUE(quotesim::SendAll(
-            m_fd, quotesim::EncodeFrame(head, body, bigWithGjsMarks ? ByteOrder::Big : ByteOrder::Little), m_stop));
+            m_fd, quotesim::EncodeFrame(head, body, bigWithGjsMarks ? ByteOrder::Big : ByteOrder::Little),
+            m_stop));
     }
     std::optional<quotesim::Frame> Next() {
         const std::string head = Read(quotesim::kHeaderSize);
@@ -169,7 +171,8 @@ private:
         char buffer[4096];
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWait);
         while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
-            const long n = quotesim::ReadSome(m_fd, buffer, std::min(sizeof buffer, count - out.size()), 50, m_stop);
+            const long n =
+                quotesim::ReadSome(m_fd, buffer, std::min(sizeof buffer, count - out.size()), 50, m_stop);
             if (n == 0) break;
             if (n > 0) out.append(buffer, static_cast<size_t>(n));
         }
@@ -257,8 +260,8 @@ TEST_F(MetalsServerTest, SeriesPagesStayWithinOneDayAndGoBackByTheOldestKey) {
     const auto contract = *quotesim::FindGjsContract(kCrude);
     for (uint16_t type : {quotesim::kMetals1MinSeriesType, quotesim::kMetals5MinSeriesType}) {
         SCOPED_TRACE(type);
-        const auto series = quotesim::MetalsSeries(contract, type == quotesim::kMetals1MinSeriesType ? 1 : 5, clock,
-                                                   options);
+        const auto series =
+            quotesim::MetalsSeries(contract, type == quotesim::kMetals1MinSeriesType ? 1 : 5, clock, options);
         uint32_t oldest = 0;
         size_t seen = 0;
         bool crossed = false;

@@ -123,7 +123,8 @@ uint32_t KeyOf(int64_t time) {
     const int64_t local = time + kShanghai;
     const int32_t date = DateOf(local / kDay);
     const int64_t minute = local % kDay / 60;
-    return static_cast<uint32_t>(date % 1000000) * 10000 + static_cast<uint32_t>(minute / 60 * 100 + minute % 60);
+    return static_cast<uint32_t>(date % 1000000) * 10000 +
+           static_cast<uint32_t>(minute / 60 * 100 + minute % 60);
 }
 
 std::optional<GjsContract> ContractOf(int32_t id) {
@@ -156,7 +157,8 @@ std::vector<MetalsBar> MetalsPeriodSeries(const GjsContract& c, int16_t code, ui
             std::vector<MetalsBar> out;
             for (int i = o.minuteBars - 1; i >= 0; --i) {
                 const int64_t end = newestEnd - i * length;
-                out.push_back(BarAt(c, static_cast<uint64_t>(code), end / length, static_cast<uint32_t>(end)));
+                out.push_back(
+                    BarAt(c, static_cast<uint64_t>(code), end / length, static_cast<uint32_t>(end)));
             }
             return out;
         }
@@ -200,7 +202,8 @@ std::vector<MetalsSeriesRecord> MetalsSeries(const GjsContract& c, int step, uin
     const int64_t first = (local / kDay - 2) * kDay - kShanghai;
     std::vector<MetalsSeriesRecord> out;
     for (int64_t t = first; t <= static_cast<int64_t>(clock); t += length) {
-        const MetalsBar b = BarAt(c, 1000 + static_cast<uint64_t>(step), t / length, static_cast<uint32_t>(t));
+        const MetalsBar b =
+            BarAt(c, 1000 + static_cast<uint64_t>(step), t / length, static_cast<uint32_t>(t));
         out.push_back({KeyOf(t), b.open, b.high, b.low, b.close});
     }
     return out;
@@ -263,7 +266,8 @@ void InstallMetalsPeriods(FrameServer& server, Market& market, MetalsPeriodOptio
                 clock = MetalsClock(market);
             }
             const bool oneMinute = type == kMetals1MinSeriesType;
-            const std::vector<MetalsSeriesRecord> series = MetalsSeries(*c, oneMinute ? 1 : 5, clock, options);
+            const std::vector<MetalsSeriesRecord> series =
+                MetalsSeries(*c, oneMinute ? 1 : 5, clock, options);
             size_t end = series.size();
             if (older)
                 end = static_cast<size_t>(std::lower_bound(series.begin(), series.end(), oldest,
