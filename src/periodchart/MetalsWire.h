@@ -22,6 +22,8 @@
 //   2012 head (i32 stock, i16 kind, u8 update, i16 total, i16 start, i16 count) and records of
 //   28 bytes (i32 yyyymmdd, f32 open, high, low, close, two 32-bit values).
 
+#include "src/periodchart/PeriodWire.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -101,14 +103,8 @@ struct GjsSeriesRecord {
 bool ReadGjsSeries(const char* frame, size_t length, GjsSeriesHead& head,
                    std::vector<GjsSeriesRecord>& records);
 
-struct GjsDayHead {
-    int32_t stockId = 0;
-    int16_t kind = 0;
-    uint8_t update = 0;
-    int16_t total = 0;
-    int16_t start = 0;
-    int16_t count = 0;
-};
+// The day records' head is the quote server's 2012 head.
+using GjsDayHead = PeriodReplyHead;
 struct GjsDayRecord {
     int32_t date = 0;  // yyyymmdd
     float open = 0, high = 0, low = 0, close = 0;
