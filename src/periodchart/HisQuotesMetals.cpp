@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 using namespace periodchart;
 
@@ -135,11 +136,13 @@ void CHisQuotes::ProcDataGjs_min() {
 void CHisQuotes::ProcNewDataYy(int draw) {
     CCommData* slot = intraday::TakeReply(MetalsSocket(), m_dwGjsQuoteID);
     if (!slot) return;
+    // The callback may cancel the slot or register another callback: both are copied first.
+    const std::string frame(slot->m_pRecvBuf, slot->m_nRecvLen);
     if (m_cbNewDataYy) {
-        const std::function<void()> callback = m_cbNewDataYy;  // it may register another
+        const std::function<void()> callback = m_cbNewDataYy;
         callback();
     }
-    if (!TakeGjsLatestQuote(slot->m_pRecvBuf, slot->m_nRecvLen, draw))
+    if (!TakeGjsLatestQuote(frame.data(), frame.size(), draw))
         Trace("period chart: precious-metals latest quote dropped\n");
 }
 
@@ -147,8 +150,8 @@ bool CHisQuotes::TakeGjsPeriodAnswer(const char* frame, size_t length, int draw)
     GjsPeriodAnswer head;
     std::vector<GjsPeriodRecord> records;
     if (!ReadGjsPeriodAnswer(frame, length, head, records)) return false;
-    // An answer of another stock or of the period shown before a change never reaches the
-    // adapter: its counts would place the next page wrongly.
+    // An answer of another stock, of the period shown before a change or with a total the
+    // series cannot hold never reaches the adapter: its counts would place the next page wrongly.
     if (head.stockId != m_lStockID || head.code != GjsPeriodCode(m_nPeriod) || head.total > kMaxTotal)
         return false;
     KlineDataAck ack;
