@@ -216,6 +216,7 @@ bool CHisQuotes::IsSamePeriod(int64_t t1, int64_t t2) const {
             const CStock* stock = g_MyGetStock(m_lStockID);
             if (!stock) return false;
             const int kind = m_nPeriod - kPeriod5Min;
+            if (m_bGjs) return t1 < 0 || t2 < 0 || GjsTime2Time(t1, kind, 0) == GjsTime2Time(t2, kind, 0);
             return CStock::Time2Time(t1, kind, stock->m_cMarket) ==
                    CStock::Time2Time(t2, kind, stock->m_cMarket);
         }
@@ -225,10 +226,6 @@ bool CHisQuotes::IsSamePeriod(int64_t t1, int64_t t2) const {
 void CHisQuotes::ClampScreenBars() {
     m_nScreenBars = std::clamp<short>(m_nScreenBars, 5, 300);
     if (m_bGjs) m_nScreenBars = IsDayBased() ? 380 : static_cast<short>((20 - m_nPeriod) * 10);
-}
-
-void CHisQuotes::cbTime() {
-    // The precious-metals minute refresh runs here once that data path exists.
 }
 
 void CHisQuotes::ChangeDataType(short period) {
@@ -248,9 +245,7 @@ void CHisQuotes::ChangeDataType(short period) {
     }
     const bool hk = m_lStockID / 1000000 == 2;
     if (m_bGjs) {
-        Change();
-        ClampScreenBars();
-        RequestData();
+        if (!ChangeDataTypeGjs(old, period)) return;
     } else if (old == period) {
         // nothing more
     } else if ((old <= kPeriodYear && period <= kPeriodYear) ||
@@ -301,6 +296,7 @@ void CHisQuotes::ChangeDataType(short period) {
 // ---- series --------------------------------------------------------------------------------------
 
 void CHisQuotes::Change() {
+    m_Adapter.Reset();
     m_nMouseBar = -1;
     m_fPreClose = 1.0f;
     m_nTotal = -1;
@@ -318,6 +314,7 @@ void CHisQuotes::Change() {
     ClampScreenBars();
     m_nRightMargin = 3;
     m_dwOldest1Min = 0;
+    m_dwOldestGjs1Min = m_dwOldestGjs5Min = 0;
     m_CalcHRK.m_nPeriod = m_CalcTWR.m_nPeriod = m_nPeriod;
     m_CalcHRK.m_nFirst = m_CalcTWR.m_nFirst = 0;
     m_CalcHRK.m_nCount = m_CalcTWR.m_nCount = m_nCount;
@@ -525,6 +522,9 @@ void CHisQuotes::FreshBars() {
     };
     auto drawnKey = [&](const CHisDay& b) -> LONG {
         if (!timed) return b.m_lDate;
+        if (m_bGjs)
+            return static_cast<LONG>(
+                static_cast<uint32_t>(GjsTime2Time(KeyOf(b), m_nPeriod - kPeriod5Min, 0)));
         return static_cast<LONG>(
             static_cast<uint32_t>(CStock::Time2Time(KeyOf(b), m_nPeriod - kPeriod5Min, market)));
     };
@@ -705,7 +705,14 @@ bool CHisQuotes::ShortPrices() const {
 }
 
 void CHisQuotes::RequestData() {
-    if (m_bGjs) return;  // the precious-metals connection answers these stocks
+    if (m_bGjs) {  // the precious-metals connection answers these stocks
+        if (IsDataTypeMin(GjsPeriodCode(m_nPeriod)))
+            RequestDataGjs_min();
+        else
+            RequestDataGjs();
+        RequestNewDataYy();
+        return;
+    }
     if (m_nPeriod == kPeriod1Min) {
         RequestData_1Minute();
         m_nLastWant = -1;
@@ -763,6 +770,9 @@ void CHisQuotes::RemoveData_CF(int cancel) {
 // ---- replies ----------------------------------------------------------------------------------------
 
 void CHisQuotes::ProcData(int draw) {
+    ProcDataGjs(draw);
+    ProcDataGjs_min();
+    ProcNewDataYy(draw);
     if (CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dwPeriodID)) {
         if (!TakePeriodReply(slot->m_pRecvBuf, slot->m_nRecvLen, draw))
             ::OutputDebugStringA("period chart: period-data reply dropped\n");
@@ -896,9 +906,13 @@ bool CHisQuotes::TakeOneMinuteReply(const char* body, size_t length) {
     const uint32_t time = static_cast<uint32_t>(head.date);
     if (!(head.update || m_dwOldest1Min == 0 || time < m_dwOldest1Min)) return false;
     if (!head.update) m_dwOldest1Min = time;
+    return PlaceMinutePage(head.update != 0, bars, kOneMinuteTotal, kOneMinuteNewest);
+}
+
+bool CHisQuotes::PlaceMinutePage(bool update, const std::vector<CHisDay>& bars, int windowTotal, int newest) {
     const int n = static_cast<int>(bars.size());
     if (n < 1) {
-        if (m_nTotal > 0 && !head.update) m_nLoadFirst = 0;
+        if (m_nTotal > 0 && !update) m_nLoadFirst = 0;
         Redraw();
         return true;
     }
@@ -906,15 +920,15 @@ bool CHisQuotes::TakeOneMinuteReply(const char* body, size_t length) {
     m_nSaveEnd = m_nDrawEnd;
     // Here m_nLoadEnd is the index of the newest bar held.
     if (m_nTotal < 0) {
-        m_nTotal = kOneMinuteTotal;
+        m_nTotal = static_cast<short>(windowTotal);
         AllocMem();
         if (m_Source.empty()) return false;
         // An oversized first answer keeps the newest bars that fit.
-        const int keep = std::min(n, kOneMinuteNewest + 1);
-        m_nLoadEnd = kOneMinuteNewest;
-        m_nLoadFirst = static_cast<short>(kOneMinuteNewest - keep + 1);
+        const int keep = std::min(n, newest + 1);
+        m_nLoadEnd = static_cast<short>(newest);
+        m_nLoadFirst = static_cast<short>(newest - keep + 1);
         std::copy(bars.end() - keep, bars.end(), m_Source.begin() + m_nLoadFirst);
-    } else if (!head.update) {
+    } else if (!update) {
         if (KeyOf(m_Source[static_cast<size_t>(m_nLoadFirst)]) < KeyOf(bars.back())) return false;
         int first = m_nLoadFirst - n;
         int skip = 0;

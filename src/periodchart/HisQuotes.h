@@ -9,6 +9,7 @@
 // reply that fails its checks is dropped and leaves the chart as it was.
 
 #include "src/periodchart/HisChartModule.h"
+#include "src/periodchart/HisOilDataAdapter.h"
 #include "src/periodchart/HisQuotesHost.h"
 #include "src/periodchart/HisQuotesRefStocks.h"
 #include "src/periodchart/PeriodWire.h"
@@ -291,8 +292,43 @@ public:
     bool TakePeriodReply(const char* body, size_t length, int draw);
     // The one-minute reply in body; false when it was dropped.
     bool TakeOneMinuteReply(const char* body, size_t length);
+    // Places a page of minute bars (oldest first) in a window of windowTotal bars whose newest
+    // bar stands at index newest; false when it was dropped.
+    bool PlaceMinutePage(bool update, const std::vector<CHisDay>& bars, int windowTotal, int newest);
     CClientSocket* QuoteSocket() const;
     bool ShortPrices() const;
+
+    // ---- precious metals (HisQuotesMetals.cpp) ----
+    void RequestDataGjs();
+    void RequestDataGjs_min();
+    void RequestNewDataYy();
+    void ProcDataGjs(int draw);
+    void ProcDataGjs_min();
+    void ProcNewDataYy(int draw);
+    // Merges adapted bars; live marks the live bar of a latest quote.
+    void ProcDataGjs(int draw, KlineDataAck& ack, std::vector<KLineDayData>& bars, int live);
+    // The start of the 5-, 15-, 30- or 60-minute slot (kind 0..3) of a yymmddhhmm key.
+    static int64_t GjsTime2Time(int64_t key, int kind, char market);
+    // The period change of a precious metal after the timer step; false when it ended early.
+    bool ChangeDataTypeGjs(short old, short period);
+    void RemoveData_GJS1Minute(int cancel);
+    void RemoveData_GJS5Minute(int cancel);
+    void RequestData_1MinuteGjs();
+    void RequestData_5MinuteGjs();
+    void ProcData_1MinuteGjs();
+    void ProcData_5MinuteGjs();
+    // The answers in a slot's frame (header and body); false when dropped.
+    bool TakeGjsPeriodAnswer(const char* frame, size_t length, int draw);
+    bool TakeGjsLatestQuote(const char* frame, size_t length, int draw);
+    bool TakeGjsSeries(const char* frame, size_t length, bool oneMinute);
+    CClientSocket* MetalsSocket() const;
+    CHisOilDataAdapter m_Adapter;
+    // The 1-minute series' pages of a past day, collected until the fourth has arrived.
+    std::vector<CHisDay> m_GjsWork;
+    int m_nGjsWorkPages = 0;
+    LONG m_lGjsWorkDay = 0;
+    uint32_t m_dwOldestGjs1Min = 0;
+    uint32_t m_dwOldestGjs5Min = 0;
 
     // ---- overlays ----
     int RefStocks_Add(LONG id);

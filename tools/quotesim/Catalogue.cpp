@@ -13,6 +13,7 @@
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/MetalsMinutes.h"
+#include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
 #include "tools/quotesim/PeriodBars.h"
@@ -64,6 +65,8 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallMetalsMinutes(server, market);
     // The volume-by-price levels (2011); the 807 quote after them is a 2004 kind above.
     InstallGjsPriceLevels(server, market);
+    // The K-line chart's period pages (2012, 2115), day records (3808) and series (3809, 38013).
+    InstallMetalsPeriods(server, market);
 }
 
 void InstallHttpRoutes(HttpServer& server, Market& market) {

@@ -3,6 +3,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/PriceLevels.h"
@@ -76,7 +77,8 @@ std::optional<std::string> GjsQuoteReply(const std::vector<GjsContract>& contrac
         return Head(marketField, kind) + GjsQuoteRecord(contracts[*index], market, *index);
     }
     if (kind == kLevelQuoteKind) return GjsLevelQuoteReply(contracts, market, requestBody);
-    if (kind == kGjsPushKind || kind == kGjsCompactPushKind) {
+    // The K-line chart's latest quote is the push record too.
+    if (kind == kGjsPushKind || kind == kGjsCompactPushKind || kind == kGjsLatestKind) {
         for (size_t i = 0; i < contracts.size(); ++i) {
             if (static_cast<uint16_t>(static_cast<uint32_t>(contracts[i].id - 20000001)) != contractField)
                 continue;
