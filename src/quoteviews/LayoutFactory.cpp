@@ -59,25 +59,21 @@ PaneMaker MakeVolumeByPrice(int showIn) {
 
 // The period chart comes from a library above this one; the terminal installs its maker.
 PaneMaker MakeMetalsHistoryPlaceholder() {
-    return [] { return static_cast<CPanelView*>(new CPlaceholderPage("贵金属走势图", "CHisQuotesView", "periodchart")); };
+    return [] {
+        return static_cast<CPanelView*>(
+            new CPlaceholderPage("贵金属走势图", "CHisQuotesView", "periodchart"));
+    };
 }
 
 std::vector<PaneEntry> DefaultEntries() {
     std::vector<PaneEntry> entries = {
-        {1, "所用市场报价", Make<CQuoteTableView>()},
-        {30056, "A股", Make<CQuoteTableView>()},
-        {30050, "上证A股", Make<CQuoteTableView>()},
-        {30051, "上证B股", Make<CQuoteTableView>()},
-        {30052, "深证A股", Make<CQuoteTableView>()},
-        {30053, "深证B股", Make<CQuoteTableView>()},
-        {30062, "中小板", Make<CQuoteTableView>()},
-        {30065, "创业板", Make<CQuoteTableView>()},
-        {30067, "行业", Make<CQuoteTableView>()},
-        {30068, "地区", Make<CQuoteTableView>()},
-        {30069, "概念", Make<CQuoteTableView>()},
-        {30070, "Talmere行业", Make<CQuoteTableView>()},
-        {30071, "概念指数", Make<CQuoteTableView>()},
-        {10, "综合排名", Make<CSortGridView>()},
+        {1, "所用市场报价", Make<CQuoteTableView>()}, {30056, "A股", Make<CQuoteTableView>()},
+        {30050, "上证A股", Make<CQuoteTableView>()},  {30051, "上证B股", Make<CQuoteTableView>()},
+        {30052, "深证A股", Make<CQuoteTableView>()},  {30053, "深证B股", Make<CQuoteTableView>()},
+        {30062, "中小板", Make<CQuoteTableView>()},   {30065, "创业板", Make<CQuoteTableView>()},
+        {30067, "行业", Make<CQuoteTableView>()},     {30068, "地区", Make<CQuoteTableView>()},
+        {30069, "概念", Make<CQuoteTableView>()},     {30070, "Talmere行业", Make<CQuoteTableView>()},
+        {30071, "概念指数", Make<CQuoteTableView>()}, {10, "综合排名", Make<CSortGridView>()},
     };
     int count = 0;
     const WrapIndexItem* items = WrapIndexItems(&count);

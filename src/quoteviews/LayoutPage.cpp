@@ -132,7 +132,8 @@ int CLayoutPage::Load(CString path, CString name, bool system) {
     }
     m_strName = name;
     Cache& cache = system ? m_SystemCache : m_UserCache;
-    auto cached = std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.second == name; });
+    auto cached =
+        std::find_if(cache.begin(), cache.end(), [&](const auto& entry) { return entry.second == name; });
     if (cached != cache.end()) {
         m_pTree = std::move(cached->first);
         cache.erase(cached);
@@ -148,9 +149,7 @@ int CLayoutPage::Load(CString path, CString name, bool system) {
         } else if (name == "特色红图") {
             m_lStockID = kRedChartStock;
         }
-        const LONG stock = m_lStockID;
-        m_lStockID = -1;  // the tree hears of the stock below even when the page had it already
-        SetStockID(stock);
+        SetStockID(m_lStockID);
         RequestData();
     }
     m_bNewLayout = false;
@@ -395,12 +394,15 @@ void CLayoutPage::BuildEditMenu(CMenu* menu, const LayoutMenuState& state) {
     AppendSubMenu(menu, "设置单元类型", [&](CMenu* types) {
         AppendSubMenu(types, "行情报价", [&](CMenu* quotes) {
             AppendCode(quotes, 1, checked);
-            AppendSubMenu(quotes, "固定市场报价",
-                          [&](CMenu* boards) { CQuoteTableView::set_quotetable_node(boards, static_cast<int>(checked)); });
+            AppendSubMenu(quotes, "固定市场报价", [&](CMenu* boards) {
+                CQuoteTableView::set_quotetable_node(boards, static_cast<int>(checked));
+            });
         });
         AppendCode(types, 10, checked);
-        AppendSubMenu(types, "分时图", [&](CMenu* m) { CWrap_OLQuotesView().AddIndexMenu(m, static_cast<int>(checked)); });
-        AppendSubMenu(types, "分析图", [&](CMenu* m) { CWrap_HisQuotes().AddIndexMenu(m, static_cast<int>(checked)); });
+        AppendSubMenu(types, "分时图",
+                      [&](CMenu* m) { CWrap_OLQuotesView().AddIndexMenu(m, static_cast<int>(checked)); });
+        AppendSubMenu(types, "分析图",
+                      [&](CMenu* m) { CWrap_HisQuotes().AddIndexMenu(m, static_cast<int>(checked)); });
         AppendSubMenu(types, "分时成交明细", [&](CMenu* m) { AppendCodes(m, {6, 7}, checked); });
         AppendSubMenu(types, "分价表", [&](CMenu* m) { AppendCodes(m, {8, 9}, checked); });
         AppendCodes(types, {11, 72, 12, 14, 22, 26, 70, 73, 90, 91, 92}, checked);
@@ -410,7 +412,9 @@ void CLayoutPage::BuildEditMenu(CMenu* menu, const LayoutMenuState& state) {
         }
         AppendSubMenu(types, "优化的股票池", [&](CMenu* m) { AppendCodes(m, {85, 86, 87, 88}, checked); });
         types->AppendMenu(MF_SEPARATOR);
-        AppendSubMenu(types, "深度分析组件", [&](CMenu* m) { AppendCodes(m, {25, 78, 28, 24, 76}, checked); });
+        AppendSubMenu(types, "深度分析组件", [&](CMenu* m) {
+            AppendCodes(m, {25, 78, 28, 24, 76}, checked);
+        });
         AppendSubMenu(types, "研究终端组件", [&](CMenu* m) { AppendCodes(m, {23, 83, 75, 77}, checked); });
         AppendSubMenu(types, "Level2", [&](CMenu* m) { AppendCodes(m, {15, 17, 18, 27}, checked); });
     });
@@ -424,8 +428,8 @@ void CLayoutPage::BuildEditMenu(CMenu* menu, const LayoutMenuState& state) {
         for (int group = 1; group <= 5; ++group) {
             char text[16];
             std::snprintf(text, sizeof text, "分组%d", group);
-            groups->AppendMenu(MF_STRING | (group == state.moduleId ? MF_CHECKED : MF_UNCHECKED), kGroupBase + group,
-                               text);
+            groups->AppendMenu(MF_STRING | (group == state.moduleId ? MF_CHECKED : MF_UNCHECKED),
+                               kGroupBase + group, text);
         }
     });
     const UINT unitState = state.unitDeletable ? MF_ENABLED : MF_GRAYED;
@@ -527,7 +531,8 @@ void CLayoutPage::OnSize(UINT nType, int cx, int cy) {
     const CRect client = m_rcPanes;
     if (is_need_show_bar()) {
         if (m_pTab && m_pTab->GetSafeHwnd())
-            m_pTab->MoveWindow(client.left, client.top, client.right - client.left, kLayoutTabHeight - client.top);
+            m_pTab->MoveWindow(client.left, client.top, client.right - client.left,
+                               kLayoutTabHeight - client.top);
         if (m_pTree) m_pTree->Size(client.left, kLayoutPaneTop, client.right, client.bottom);
         m_rcPanes.top = kLayoutPaneTop;
     } else {
@@ -598,8 +603,7 @@ void CLayoutPage::OnLButtonDblClk(UINT nFlags, CPoint point) {
 
 void CLayoutPage::OnRButtonUp(UINT nFlags, CPoint point) {
     if (!get_runing_layout_flag()) RunEditMenu(point);
-    // A layout keeps its right clicks (the base would hand them to the parent).
-    (void)nFlags;
+    CLayoutView::OnRButtonUp(nFlags, point);
 }
 
 void CLayoutPage::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
@@ -656,7 +660,8 @@ void CLayoutPage::OnTabPicked(int index) {
     if (CWnd* frame = MainFrame()) {
         CRect strip;
         m_pTab->GetWindowRect(&strip);
-        frame->SendMessage(kLayoutMenuMsg, static_cast<WPARAM>(strip.left), static_cast<LPARAM>(strip.bottom));
+        frame->SendMessage(kLayoutMenuMsg, static_cast<WPARAM>(strip.left),
+                           static_cast<LPARAM>(strip.bottom));
     }
     Invalidate();
 }

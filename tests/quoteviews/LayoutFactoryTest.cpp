@@ -92,7 +92,8 @@ public:
     explicit ScopedFakeMakers(const std::map<UINT, const char*>& codes) {
         for (const auto& [code, className] : codes) {
             const char* name = className;
-            m_saved[code] = qv::SetPaneMaker(code, [name] { return static_cast<CPanelView*>(new RecPane(name)); });
+            m_saved[code] =
+                qv::SetPaneMaker(code, [name] { return static_cast<CPanelView*>(new RecPane(name)); });
         }
         Family(qv::PaneFamily::QuoteTable, "CQuoteTableView");
         Family(qv::PaneFamily::Intraday, "CWrap_OLQuotesView");
@@ -109,10 +110,11 @@ private:
     void Family(qv::PaneFamily family, const char* className) {
         std::string name = className;
         m_families[family] = qv::SetPaneFamilyHooks(
-            family, {[name](CPanelView* p) { return Rec(p) && name == Rec(p)->ClassName().GetString(); },
-                     [this](UINT code, CPanelView* p) {
-                         applied.push_back(std::string(Rec(p)->ClassName().GetString()) + " " + std::to_string(code));
-                     }});
+            family,
+            {[name](CPanelView* p) { return Rec(p) && name == Rec(p)->ClassName().GetString(); },
+             [this](UINT code, CPanelView* p) {
+                 applied.push_back(std::string(Rec(p)->ClassName().GetString()) + " " + std::to_string(code));
+             }});
     }
     std::map<UINT, qv::PaneMaker> m_saved;
     std::map<qv::PaneFamily, qv::PaneFamilyHooks> m_families;
@@ -141,7 +143,8 @@ private:
 
 // The class a pane is, by the names of the classes the factory makes.
 std::string ClassOf(CPanelView* pane) {
-    if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(pane)) return placeholder->ClassName().GetString();
+    if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(pane))
+        return placeholder->ClassName().GetString();
     if (dynamic_cast<CQuoteTableView*>(pane)) return "CQuoteTableView";
     if (dynamic_cast<CWrap_OLQuotesView*>(pane)) return "CWrap_OLQuotesView";
     if (dynamic_cast<CWrap_HisQuotes*>(pane)) return "CWrap_HisQuotes";
@@ -158,20 +161,47 @@ std::string ClassOf(CPanelView* pane) {
 
 TEST_F(FactoryTest, EveryCodeMakesItsClassOnce) {
     std::map<UINT, std::string> want = {
-        {1, "CQuoteTableView"},          {10, "CSortGridView"},         {6, "CSBarView"},
-        {7, "CBargainView"},             {8, "CBarPVView"},             {9, "CBarPVView"},
-        {11, "CL1QuoteView"},            {72, "CTxtView"},              {12, "CFundsStatMngView"},
-        {14, "CStockBigBarView"},        {22, "CStockFinanceView"},     {26, "CommonViewerView"},
-        {70, "CCostMngView"},            {73, "CStockLinker"},          {90, "CBlockBarView"},
-        {91, "CBlockRoundView"},         {92, "CRtimeHqBroadCastView"}, {93, "CL1QuoteViewG"},
-        {94, "COLQuotesG"},              {95, "CSBarViewG"},            {97, "CHisQuotesView"},
-        {96, "CQuoteTableView"},         {85, "COptPoolView"},          {86, "COptPool_block_view"},
-        {87, "COptPool_shortterm_View"}, {88, "COptPool_recent_view"},  {25, "CFundsStatCoreMngView"},
-        {78, "CStarView"},               {28, "CGroupStatView"},        {24, "CFundsStatMngView"},
-        {76, "CNewFundsStatMngView"},    {23, "CSMAnalysisMng"},        {83, "CStockThemeView"},
-        {75, "CStockFinanceAnalView"},   {77, "CDynamicValueView"},     {15, "CL2QuoteView"},
-        {17, "CL2TickView"},             {18, "CL2QueueOrderView"},     {27, "CL2EachOrderView"},
-        {29, "CDynamicValueView"},       {84, "COptPoolView"},
+        {1, "CQuoteTableView"},
+        {10, "CSortGridView"},
+        {6, "CSBarView"},
+        {7, "CBargainView"},
+        {8, "CBarPVView"},
+        {9, "CBarPVView"},
+        {11, "CL1QuoteView"},
+        {72, "CTxtView"},
+        {12, "CFundsStatMngView"},
+        {14, "CStockBigBarView"},
+        {22, "CStockFinanceView"},
+        {26, "CommonViewerView"},
+        {70, "CCostMngView"},
+        {73, "CStockLinker"},
+        {90, "CBlockBarView"},
+        {91, "CBlockRoundView"},
+        {92, "CRtimeHqBroadCastView"},
+        {93, "CL1QuoteViewG"},
+        {94, "COLQuotesG"},
+        {95, "CSBarViewG"},
+        {97, "CHisQuotesView"},
+        {96, "CQuoteTableView"},
+        {85, "COptPoolView"},
+        {86, "COptPool_block_view"},
+        {87, "COptPool_shortterm_View"},
+        {88, "COptPool_recent_view"},
+        {25, "CFundsStatCoreMngView"},
+        {78, "CStarView"},
+        {28, "CGroupStatView"},
+        {24, "CFundsStatMngView"},
+        {76, "CNewFundsStatMngView"},
+        {23, "CSMAnalysisMng"},
+        {83, "CStockThemeView"},
+        {75, "CStockFinanceAnalView"},
+        {77, "CDynamicValueView"},
+        {15, "CL2QuoteView"},
+        {17, "CL2TickView"},
+        {18, "CL2QueueOrderView"},
+        {27, "CL2EachOrderView"},
+        {29, "CDynamicValueView"},
+        {84, "COptPoolView"},
     };
     for (UINT code : {30056, 30050, 30051, 30052, 30053, 30062, 30065, 30067, 30068, 30069, 30070, 30071})
         want[code] = "CQuoteTableView";
@@ -310,7 +340,8 @@ TEST_F(FactoryTest, QuoteTypeAndPreciousMetalsRules) {
         }
         ASSERT_NE(site.pane, nullptr);
         EXPECT_EQ(ClassOf(site.pane), c.made);
-        EXPECT_EQ(Rec(site.pane)->Calls(), (Strings{"SetStockID " + std::to_string(c.treeStock), "RequestData"}));
+        EXPECT_EQ(Rec(site.pane)->Calls(),
+                  (Strings{"SetStockID " + std::to_string(c.treeStock), "RequestData"}));
     }
     // A code without a class empties the leaf too.
     FakeSite site(&host);
@@ -388,8 +419,8 @@ TEST_F(WrapperTest, IndexItemsGiveTheirStocks) {
     struct Case {
         int offset;
         LONG stock;
-    } cases[] = {{1, 1},        {2, 1399106}, {3, 1399001}, {4, 10},       {5, 1399300},
-                 {6, 1395003},  {7, 2},       {8, 3},       {9, 1399107},  {10, 1399108}};
+    } cases[] = {{1, 1},       {2, 1399106}, {3, 1399001}, {4, 10},      {5, 1399300},
+                 {6, 1395003}, {7, 2},       {8, 3},       {9, 1399107}, {10, 1399108}};
     for (const Case& c : cases) {
         CWrap_HisQuotes history;
         history.OnIndexMenu(50 + c.offset);
@@ -416,7 +447,8 @@ TEST_F(WrapperTest, TheIndexMenuListsTheItemsAndChecksTheCurrentOne) {
     menu.CreatePopupMenu();
     w.AddIndexMenu(&menu, 36);
     std::vector<int> ids;
-    for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(static_cast<int>(menu.GetMenuItemID(static_cast<int>(i))));
+    for (UINT i = 0; i < menu.GetMenuItemCount(); ++i)
+        ids.push_back(static_cast<int>(menu.GetMenuItemID(static_cast<int>(i))));
     // Separators read as id 0.
     EXPECT_EQ(ids, (std::vector<int>{32, 0, 33, 34, 0, 35, 36, 37, 38, 0, 39, 40, 0, 41, 42}));
     EXPECT_EQ(menu.GetMenuState(36, MF_BYCOMMAND) & MF_CHECKED, static_cast<UINT>(MF_CHECKED));

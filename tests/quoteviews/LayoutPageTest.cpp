@@ -8,7 +8,11 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/intradaychart/OLQuotesView.h"
+#include "src/pricegrid/QuoteTableView.h"
+#include "src/quotepanels/SBarView.h"
+#include "src/quoteviews/LayoutFactory.h"
 #include "src/quoteviews/LayoutPage.h"
+#include "src/quoteviews/WrapPanes.h"
 #include "src/shellhost/LayoutView.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/TabWnd.h"
@@ -220,7 +224,8 @@ protected:
         host.DestroyWindow();
         hl::PumpPending();
         g_MyLayoutItemArray.RemoveAll();
-        for (const auto& entry : std::filesystem::directory_iterator(workspace)) std::filesystem::remove(entry);
+        for (const auto& entry : std::filesystem::directory_iterator(workspace))
+            std::filesystem::remove(entry);
         qv::TheLayoutPageHooks() = m_savedHooks;
         g_show_layoutview_bar = m_savedBar;
         g_UseGJSHQ = m_savedGjs;
@@ -269,7 +274,7 @@ TEST_F(LayoutPageTest, TheSameLayoutIsNotReadTwiceAndEarlierOnesComeFromTheCache
     page->SetStockID(600000);
     Journal();
     ASSERT_EQ(page->Load(Path("A"), "A", false), 1);
-    EXPECT_EQ(Journal(), (Strings{"1: ShowTreeNode 0 600000", "2: Load A.ws", "2: SetStockID 600000", "2: RequestData",
+    EXPECT_EQ(Journal(), (Strings{"1: ShowTreeNode 0 600000", "2: Load A.ws", "2: RequestData",
                                   "2: SetStockID 600000"}));
     // The first tree had no name: it is let go, not cached.
     EXPECT_EQ(page->CachedCount(false), 0u);
@@ -285,8 +290,8 @@ TEST_F(LayoutPageTest, TheSameLayoutIsNotReadTwiceAndEarlierOnesComeFromTheCache
     ASSERT_EQ(page->Load(Path("A"), "A", false), 1);
     const CRect panes = page->get_tree_rect();
     EXPECT_EQ(panes, CRect(0, 22, 400, 300));
-    EXPECT_EQ(Journal(), (Strings{"3: ShowTreeNode 0 600036", "2: Size 0 22 400 300", "2: ShowTreeNode 1 600036",
-                                  "2: SetStockID 600036"}));
+    EXPECT_EQ(Journal(), (Strings{"3: ShowTreeNode 0 600036", "2: Size 0 22 400 300",
+                                  "2: ShowTreeNode 1 600036", "2: SetStockID 600036"}));
     EXPECT_EQ(page->CachedCount(false), 1u);
     EXPECT_EQ(g_treeCount, 3);
     EXPECT_EQ(page->Tree()->FindNode(CPoint()), Unit(1));
@@ -306,11 +311,9 @@ TEST_F(LayoutPageTest, FixedStocksOfTwoLayoutsOnTheirFirstLoad) {
         LONG current;
         LONG shown;
     } cases[] = {
-        {"gjs_Monitor", 600000, 4395001},
-        {"gjs_Monitor", 4000001, 4000001},
+        {"gjs_Monitor", 600000, 4395001}, {"gjs_Monitor", 4000001, 4000001},
         {"gjs_Monitor", 777, 777},  // unknown to the stock table: kept
-        {"特色红图", 600000, 600475},
-        {"other", 600000, 600000},
+        {"特色红图", 600000, 600475},     {"other", 600000, 600000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + std::to_string(c.current));
@@ -482,13 +485,13 @@ TEST_F(LayoutPageTest, TheEditingMenuGreysChecksAndOffersMetalsOnlyWithTheirSour
         state.unitDeletable = c.deletable;
         state.named = c.named;
         auto menu = build(state);
-        EXPECT_EQ(captions(menu.get()), (Strings{"设置单元类型", "", "左插入", "右插入", "上插入", "下插入", "",
-                                                 "加入分组", "删除当前单元", "删除所有单元", "", "保存当前版面",
-                                                 "修改版面名称", "删除当前版面"}));
+        EXPECT_EQ(captions(menu.get()), (Strings{"设置单元类型", "", "左插入", "右插入", "上插入", "下插入",
+                                                 "", "加入分组", "删除当前单元", "删除所有单元", "",
+                                                 "保存当前版面", "修改版面名称", "删除当前版面"}));
         CMenu* types = menu->GetSubMenu(0);
-        Strings want = {"行情报价", "综合排名", "分时图", "分析图", "分时成交明细", "分价表", "普通行情信息",
-                        "基本数据", "成交统计", "个股大单", "值", "通用数据", "移动筹码", "关联股票", "板块监控",
-                        "板块轮动", "实时行情播报"};
+        Strings want = {"行情报价",     "综合排名", "分时图",   "分析图",   "分时成交明细", "分价表",
+                        "普通行情信息", "基本数据", "成交统计", "个股大单", "值",           "通用数据",
+                        "移动筹码",     "关联股票", "板块监控", "板块轮动", "实时行情播报"};
         if (c.gjs) want.insert(want.end(), {"贵金属", ""});
         want.insert(want.end(), {"优化的股票池", "", "深度分析组件", "研究终端组件", "Level2"});
         EXPECT_EQ(captions(types), want);
@@ -505,7 +508,8 @@ TEST_F(LayoutPageTest, TheEditingMenuGreysChecksAndOffersMetalsOnlyWithTheirSour
         EXPECT_EQ(menu->GetMenuState(201, MF_BYCOMMAND) & MF_CHECKED, 0u);
         CMenu* level2 = types->GetSubMenu(static_cast<int>(want.size()) - 1);
         ASSERT_NE(level2, nullptr);
-        EXPECT_EQ(captions(level2), (Strings{"十档买卖盘", "Level2逐笔成交", "Level2委托队列", "深圳个股逐笔委托"}));
+        EXPECT_EQ(captions(level2),
+                  (Strings{"十档买卖盘", "Level2逐笔成交", "Level2委托队列", "深圳个股逐笔委托"}));
         menu->DestroyMenu();
     }
 }
@@ -631,17 +635,124 @@ TEST_F(LayoutPageTest, TheLayoutPageIsTheLayoutViewOthersLookFor) {
     EXPECT_NE(dynamic_cast<CCustomLayoutPage*>(page.get()), nullptr);
 }
 
+TEST_F(LayoutPageTest, AQuoteTableKeepsItsLeftTabsInsideTheLayoutPage) {
+    // The quote table reads its saved left-tab mode only outside a layout page.
+    const CString file = Path("keys");
+    ::WritePrivateProfileString("UNIT1", "MODE_LEFT", "0", file);
+    CPanelView plain;
+    struct Case {
+        CPanelView* current;
+        int leftMode;
+    } cases[] = {{&plain, 0}, {page.get(), 1}};
+    for (const Case& c : cases) {
+        view->m_pCurView = c.current;
+        CQuoteTableView table;
+        table.layout_load(file, "UNIT1");
+        EXPECT_EQ(table.LeftTableMode(), c.leftMode);
+    }
+    view->m_pCurView = nullptr;
+}
+
+// A tree of one leaf that makes its pane with the real factory.
+class OneLeafTree : public FakeTree, public qv::ILayoutPaneSite {
+public:
+    ~OneLeafTree() override { DestroyPane(); }
+
+    // FakeTree overrides
+    int SetNodeChart(LAYOUT_UNIT*, UINT code) override { return qv::SetNodeChart(this, code); }
+    void Size(int l, int t, int r, int b) override {
+        m_rc = CRect(l, t, r, b);
+        if (pane && pane->GetSafeHwnd()) pane->MoveWindow(m_rc);
+    }
+    std::vector<CPanelView*> WindowPanes() override { return pane ? std::vector<CPanelView*>{pane} : panes; }
+
+    // ILayoutPaneSite overrides
+    CPanelView* GetPane() override { return pane; }
+    UINT GetChartType() override { return chartType; }
+    CRect GetRect() override { return m_rc; }
+    void SetPane(CPanelView* p, UINT code) override {
+        pane = p;
+        chartType = code;
+    }
+    void DestroyPane() override {
+        if (!pane) return;
+        if (pane->GetSafeHwnd()) pane->DestroyWindow();
+        delete pane;
+        pane = nullptr;
+    }
+    CWnd* GetOwner() override { return owner; }
+    LONG GetTreeStockID() override { return stock; }
+    void SetTreeStockID(LONG id) override { stock = id; }
+    int NextChildID() override { return nextId++; }
+
+    CPanelView* pane = nullptr;
+    LONG stock = 600000;
+    int nextId = 0;
+
+private:
+    CRect m_rc;
+};
+
+std::unique_ptr<qv::ILayoutTree> MakeOneLeafTree() {
+    return std::make_unique<OneLeafTree>();
+}
+
+TEST_F(LayoutPageTest, RealPanesComeAndGoInsideThePage) {
+    qv::TheLayoutPageHooks().makeTree = MakeOneLeafTree;
+    page = std::make_unique<CLayoutPage>();
+    host.MoveWindow(0, 0, 640, 480);
+    ASSERT_TRUE(page->Create(CRect(0, 0, 640, 480), &host, 9));
+    page->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(640, 480));
+    auto* tree = static_cast<OneLeafTree*>(page->Tree());
+    ASSERT_NE(tree, nullptr);
+
+    // The intraday wrapper: its chart view stands in the leaf, the wrapper takes no room.
+    page->DoMenuCommand(36, Unit(1));
+    auto* wrapper = dynamic_cast<CWrap_OLQuotesView*>(tree->pane);
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_TRUE(wrapper->View()->GetSafeHwnd());
+    EXPECT_EQ(wrapper->View()->GetParent(), page.get());
+    EXPECT_EQ(wrapper->View()->GetDlgCtrlID(), static_cast<int>(qv::kWrappedChartId));
+    CRect chart;
+    wrapper->View()->GetWindowRect(&chart);
+    page->ScreenToClient(&chart);
+    EXPECT_EQ(chart.top, qv::kLayoutPaneTop);
+    EXPECT_EQ(chart.Width(), 640);
+    EXPECT_EQ(wrapper->GetStockID(), 10);
+    CRect own;
+    wrapper->GetWindowRect(&own);
+    EXPECT_TRUE(own.IsRectEmpty());
+    host.ShowWindow(SW_SHOW);
+    hl::PumpPending();
+    EXPECT_TRUE(hl::SaveWindowPng(
+        host.m_hWnd, (testsupport::PictureFolder() / "quoteviews_layout_intraday_pane.png").string()));
+
+    // Another kind replaces it, and the chart view goes with its wrapper.
+    const HWND chartWindow = wrapper->View()->m_hWnd;
+    page->DoMenuCommand(14, Unit(1));
+    EXPECT_FALSE(::IsWindow(chartWindow));
+    EXPECT_NE(dynamic_cast<CStockBigBarView*>(tree->pane), nullptr);
+    EXPECT_EQ(tree->pane->GetDlgCtrlID(), 1);
+    page->DestroyWindow();
+}
+
 // ---- pictures ----
 
-void PictureWithMenu(CWnd& top, const std::string& name, const std::function<void()>& open) {
+// Runs open (which tracks a menu), walks into it with keys and writes the picture.
+void PictureWithMenu(CWnd& top, const std::string& name, const std::vector<UINT>& keys,
+                     const std::function<void()>& open) {
     bool saved = false;
     UINT_PTR timer = 0;
     static std::function<void()> s_tick;
     s_tick = [&] {
         ::KillTimer(nullptr, timer);
         hl::PumpPending(200);
+        for (UINT key : keys) {
+            hl::PressKey(key);
+            hl::PumpPending(200);
+        }
         saved = hl::SaveWindowPngWithPopups(top.m_hWnd, (testsupport::PictureFolder() / name).string());
-        hl::PressKey(VK_ESCAPE);
+        for (size_t i = 0; i <= keys.size(); ++i) hl::PressKey(VK_ESCAPE);
     };
     timer = ::SetTimer(nullptr, 0, 80, [](HWND, UINT, UINT_PTR, DWORD) { s_tick(); });
     open();
@@ -660,9 +771,9 @@ TEST_F(LayoutPageTest, PictureOfTheEditingMenu) {
     Tree()->chartType = 30050;
     host.ShowWindow(SW_SHOW);
     hl::PumpPending();
-    PictureWithMenu(host, "quoteviews_layout_menu.png", [&] {
-        page->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(40, 60));
-    });
+    // The pane types, with the intraday chart's index items open.
+    PictureWithMenu(host, "quoteviews_layout_menu.png", {VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT},
+                    [&] { page->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(40, 60)); });
 }
 
 }  // namespace
