@@ -22,6 +22,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include "support/TestSupport.h"
 
@@ -738,21 +739,16 @@ TEST_F(LayoutPageTest, RealPanesComeAndGoInsideThePage) {
 
 // ---- pictures ----
 
-// Runs open (which tracks a menu), walks into it with keys and writes the picture.
-void PictureWithMenu(CWnd& top, const std::string& name, const std::vector<UINT>& keys,
-                     const std::function<void()>& open) {
+// Runs open (which tracks a menu) and writes the picture while the menu is up.
+void PictureWithMenu(CWnd& top, const std::string& name, const std::function<void()>& open) {
     bool saved = false;
     UINT_PTR timer = 0;
     static std::function<void()> s_tick;
     s_tick = [&] {
         ::KillTimer(nullptr, timer);
         hl::PumpPending(200);
-        for (UINT key : keys) {
-            hl::PressKey(key);
-            hl::PumpPending(200);
-        }
         saved = hl::SaveWindowPngWithPopups(top.m_hWnd, (testsupport::PictureFolder() / name).string());
-        for (size_t i = 0; i <= keys.size(); ++i) hl::PressKey(VK_ESCAPE);
+        hl::PressKey(VK_ESCAPE);
     };
     timer = ::SetTimer(nullptr, 0, 80, [](HWND, UINT, UINT_PTR, DWORD) { s_tick(); });
     open();
@@ -771,8 +767,7 @@ TEST_F(LayoutPageTest, PictureOfTheEditingMenu) {
     Tree()->chartType = 30050;
     host.ShowWindow(SW_SHOW);
     hl::PumpPending();
-    // The pane types, with the intraday chart's index items open.
-    PictureWithMenu(host, "quoteviews_layout_menu.png", {VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RIGHT},
+    PictureWithMenu(host, "quoteviews_layout_menu.png",
                     [&] { page->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(40, 60)); });
 }
 
