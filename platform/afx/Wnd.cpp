@@ -24,6 +24,7 @@
 #include "platform/user/WindowTable.h"
 
 #include <cstdio>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -218,10 +219,39 @@ using platform::ui::WindowData;
 // ---------------------------------------------------------------------------------------
 // The window procedure.
 
+namespace {
+
+// Windows whose object went away while another procedure was chained above the object's: the
+// procedure the object had replaced. It goes on getting the window's messages through the
+// chain, so the window's class still frees its state at WM_NCDESTROY (a dialog its dialog data).
+std::mutex& OrphanMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<HWND, WNDPROC>& OrphanSupers() {
+    static std::unordered_map<HWND, WNDPROC> supers;
+    return supers;
+}
+
+WNDPROC OrphanSuper(HWND hwnd, bool last) {
+    std::lock_guard guard(OrphanMutex());
+    auto it = OrphanSupers().find(hwnd);
+    if (it == OrphanSupers().end()) return nullptr;
+    WNDPROC super = it->second;
+    if (last) OrphanSupers().erase(it);
+    return super;
+}
+
+}  // namespace
+
 LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_QUERYAFXWNDPROC) return 1;
     CWnd* wnd = CWnd::FromHandlePermanent(hWnd);
-    if (!wnd) return ::DefWindowProc(hWnd, message, wParam, lParam);
+    if (!wnd) {
+        if (WNDPROC super = OrphanSuper(hWnd, message == WM_NCDESTROY))
+            return ::CallWindowProc(super, hWnd, message, wParam, lParam);
+        return ::DefWindowProc(hWnd, message, wParam, lParam);
+    }
     CurrentMessageScope scope(hWnd, message, wParam, lParam);
     LRESULT result = 0;
     try {
@@ -275,8 +305,15 @@ CWnd::~CWnd() {
     if (!permanent) return;
     // The window keeps the procedure it had before the object subclassed it, so a control's
     // own procedure still sees WM_NCDESTROY (and frees its state) when the window goes.
-    if (m_pfnSuper && reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc)
-        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+    // With another procedure chained above ours, ours stays in the chain and hands the messages on.
+    if (m_pfnSuper) {
+        if (reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) == &AfxWndProc) {
+            ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuper));
+        } else {
+            std::lock_guard guard(OrphanMutex());
+            OrphanSupers()[m_hWnd] = m_pfnSuper;
+        }
+    }
     m_pfnSuper = nullptr;
     // The window outlives its object otherwise; MFC destroys it here too.
     if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId()) {

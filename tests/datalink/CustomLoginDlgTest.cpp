@@ -504,3 +504,35 @@ TEST_F(CustomLoginDlgTest, WebPopupsPointThePageRequestsAtTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the bridge deletes its dialog, the window's last messages can still bring the session's
+// reports (a progress text, an enable) to the bridge: they must find no dialog rather than call
+// into one that is half destroyed.
+CLoginDlgProxy* g_reportingBridge = nullptr;
+WNDPROC g_dialogProc = nullptr;
+int g_reportsWhileDestroyed = 0;
+LRESULT CALLBACK ReportOnDestroy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY && g_reportingBridge) {
+        ++g_reportsWhileDestroyed;
+        g_reportingBridge->setProgressState("正在连接服务器...");
+        g_reportingBridge->InitEnableState();
+    }
+    return ::CallWindowProc(g_dialogProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(CustomLoginDlgTest, ReportsWhileTheDialogIsDeletedFindNoDialog) {
+    StartServer();
+    SearchAtStart(false);
+    CCustomLoginDlg& dialog = Open();
+    g_dialogProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(dialog.m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ReportOnDestroy)));
+    g_reportingBridge = m_bridge.get();
+    g_reportsWhileDestroyed = 0;
+    m_bridge.reset();
+    g_reportingBridge = nullptr;
+    EXPECT_EQ(g_reportsWhileDestroyed, 1);
+}
+
+}  // namespace

@@ -302,6 +302,27 @@ TEST_F(WindowTest, AWindowWhoseObjectDiesFirstStillReachesItsClassProcedure) {
         EXPECT_EQ(Log::Get().Count(h, WM_NCDESTROY), 1);
     }
 
+    // A procedure chained above the object's (a window subclassed again by someone else): the
+    // object's goes but hands the window's last messages on to the class procedure.
+    static WNDPROC below = nullptr;
+    static int aboveSaw = 0;
+    aboveSaw = 0;
+    auto* wnd = new CWnd;
+    ASSERT_TRUE(
+        wnd->Create(TestClass(), "chained", WS_VISIBLE, CRect(0, 0, 50, 50), CWnd::FromHandle(parent), 9));
+    HWND chained = wnd->m_hWnd;
+    Log::Get().Watch({WM_DESTROY, WM_NCDESTROY});
+    below = reinterpret_cast<WNDPROC>(::SetWindowLongPtr(
+        chained, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_NCDESTROY) ++aboveSaw;
+            return ::CallWindowProc(below, h, m, w, l);
+        })));
+    delete wnd;
+    EXPECT_FALSE(IsWindow(chained));
+    EXPECT_EQ(aboveSaw, 1);
+    EXPECT_EQ(Log::Get().Count(chained, WM_DESTROY), 1);
+    EXPECT_EQ(Log::Get().Count(chained, WM_NCDESTROY), 1);
+
     // A control of the library, for the leak checker: its state is freed with the window.
     auto* edit = new CWnd;
     ASSERT_TRUE(edit->Create("Edit", "text", WS_VISIBLE, CRect(0, 0, 80, 20), CWnd::FromHandle(parent), 8));
