@@ -14,3 +14,5 @@ CNewFundsStatMngView::CNewFundsStatMngView()
     : CFundsPanelPlaceholder("资金分析", "CNewFundsStatMngView", "capflow") {}
 
 CFundLeftView::CFundLeftView() : CFundsPanelPlaceholder("资金流向", "CFundLeftView", "capflow") {}
+
+CFundsStatMngView::CFundsStatMngView() : CPlaceholderPage("主力资金", "CFundsStatMngView", "capflow") {}

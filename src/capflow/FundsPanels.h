@@ -1,7 +1,8 @@
 #pragma once
-// The fund-flow panel views CNewFundsStatMngView (analysis) and CFundLeftView (summary). Built
-// for now as placeholder panels that record their calls, their own operations included:
-// "SetShowType <type>" and "SetDateBeginEnd <a> <b> <c>".
+// The fund-flow panel views CNewFundsStatMngView (analysis), CFundLeftView (summary) and
+// CFundsStatMngView (main funds, a layout pane). Built for now as placeholder panels that record
+// their calls, the first two their own operations too: "SetShowType <type>" and
+// "SetDateBeginEnd <a> <b> <c>".
 
 #include "src/shellhost/PlaceholderPage.h"
 
@@ -22,4 +23,9 @@ public:
 class CFundLeftView : public CFundsPanelPlaceholder {
 public:
     CFundLeftView();
+};
+
+class CFundsStatMngView : public CPlaceholderPage {
+public:
+    CFundsStatMngView();
 };

@@ -9,6 +9,8 @@
 #include "src/quotepanels/BargainView.h"
 #include "src/quotepanels/DayView.h"
 #include "src/quoteviews/GroupStatView.h"
+#include "src/quoteviews/LayoutPage.h"
+#include "src/mktdesk/Config.h"
 #include "src/shellhost/PageRegistry.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
@@ -27,6 +29,9 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CDayView", [] { return new CDayView; });
     shellhost::RegisterPageClass("CSMAnalysisMng", [] { return new CSMAnalysisMng; });
     shellhost::RegisterPageClass("CGroupStatView", [] { return new CGroupStatView; });
+    quoteviews::TheLayoutPageHooks().getEntryLayout = [] { return g_MyGetEnteryLayout(); };
+    quoteviews::TheLayoutPageHooks().setEntryLayout = [](const CString& name) { g_MySetEnteryLayout(name); };
+    shellhost::RegisterPageClass("CLayoutView", [] { return new CLayoutPage; });
     // The child view's web pages are of kind -1.
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });

@@ -21,8 +21,10 @@ public:
     CAxeTipEx m_TimeTip;
 
     // How a click switches the stock inside a layout: 40007 (double click) or 40008 (single
-    // click, double click opens the stock), kept in config_custom.ini; 0, absent or any other
-    // value reads as 40007.
+    // click, double click opens the stock), kept in config_custom.ini; 0 or absent reads as
+    // 40007, which is then written back. Read once, written through on every change.
     static int get_intra_swith_type();
     static void set_intra_swith_type(int type);
+    // Forgets the value read, so the next get reads the file again (after the settings changed).
+    static void reread_intra_swith_type();
 };

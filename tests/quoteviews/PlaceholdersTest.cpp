@@ -6,11 +6,18 @@
 #include "outside/capflowbase/CapflowBase.h"
 #include "outside/depthpanels/DepthPanels.h"
 #include "outside/tapewatch/TapeWatch.h"
+#include "outside/genericpane/CommonViewerView.h"
+#include "outside/rankboard/SortGridView.h"
+#include "outside/ratingboard/StarView.h"
+#include "outside/sectorwatch/BlockViews.h"
 #include "outside/worthscope/WorthPanels.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/holderstats/SMAnalysisMng.h"
+#include "src/infodoc/TxtView.h"
 #include "src/newsmarks/MinePanels.h"
+#include "src/pickpool/OptPoolViews.h"
+#include "src/spotintraday/OLQuotesG.h"
 
 #include "platform/display/Headless.h"
 
@@ -51,6 +58,18 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CInduStatView; }, "CInduStatView", "capflowbase"},
         {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
         {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
+        {[] { return new CFundsStatMngView; }, "CFundsStatMngView", "capflow"},
+        {[] { return new COLQuotesG; }, "COLQuotesG", "spotintraday"},
+        {[] { return new COptPoolView; }, "COptPoolView", "pickpool"},
+        {[] { return new COptPool_block_view; }, "COptPool_block_view", "pickpool"},
+        {[] { return new COptPool_shortterm_View; }, "COptPool_shortterm_View", "pickpool"},
+        {[] { return new COptPool_recent_view; }, "COptPool_recent_view", "pickpool"},
+        {[] { return new CTxtView(false); }, "CTxtView", "infodoc"},
+        {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
+        {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
+        {[] { return new CStarView; }, "CStarView", "ratingboard"},
+        {[] { return new CBlockBarView; }, "CBlockBarView", "sectorwatch"},
+        {[] { return new CBlockRoundView; }, "CBlockRoundView", "sectorwatch"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CPlaceholderPage> page(c.make());
@@ -87,6 +106,11 @@ TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
     CSMAnalysisMng holders;
     holders.set_show_in_flag(1);
     EXPECT_EQ(holders.get_show_in_flag(), 1);
+
+    // The ranking stand-in names no ranking.
+    CSortGridView ranking;
+    EXPECT_EQ(ranking.MakeGroupByInputStr("81"), 0);
+    EXPECT_EQ(ranking.Calls(), Strings{"MakeGroupByInputStr 81"});
 
     CL2TickView ticks;
     ST_PANEVIEW_MSG msg{nullptr, 1, nullptr};

@@ -1,0 +1,3 @@
+#include "outside/ratingboard/StarView.h"
+
+CStarView::CStarView() : CPlaceholderPage("星空图", "CStarView", "ratingboard") {}
