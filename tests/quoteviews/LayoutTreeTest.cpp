@@ -6,10 +6,12 @@
 #include "src/appstate/GlobalState.h"
 #include "src/quotepanels/SBarModules.h"
 #include "src/quotepanels/SBarView.h"
+#include "src/shellhost/PageInterfaces.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/SplitBar.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/Path.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/GdiClasses.h"
 #include "support/TestSupport.h"
