@@ -1,12 +1,14 @@
 #include "src/mktdesk/BuiltPages.h"
 
 #include "src/holderstats/SMAnalysisMng.h"
+#include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BarPVView.h"
 #include "src/quotepanels/BargainView.h"
 #include "src/quotepanels/DayView.h"
 #include "src/quoteviews/GroupStatView.h"
+#include "src/quoteviews/MainHQView.h"
 #include "src/shellhost/PageRegistry.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
@@ -25,6 +27,15 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CDayView", [] { return new CDayView; });
     shellhost::RegisterPageClass("CSMAnalysisMng", [] { return new CSMAnalysisMng; });
     shellhost::RegisterPageClass("CGroupStatView", [] { return new CGroupStatView; });
+    shellhost::RegisterPageClass("CMainHQView", [] { return new CMainHQView; });
+    // The quote table hands the main quote page its group and asks for the group's sort values.
+    pricegrid::SetMainQuotePageCalls({[](CPanelView* page, CGroup& group) {
+                                          if (auto* main = dynamic_cast<CMainHQView*>(page)) main->SetGroup(group);
+                                      },
+                                      [](CPanelView* page) {
+                                          if (auto* main = dynamic_cast<CMainHQView*>(page))
+                                              main->Request_QueryValueByFields();
+                                      }});
     // The child view's web pages are of kind -1.
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });

@@ -11,6 +11,8 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/BuiltPages.h"
+#include "src/pricegrid/PageCalls.h"
+#include "src/quoteviews/MainHQView.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/quoteviews/GroupStatView.h"
 #include "tests/mktdesk/ChildViewFixture.h"
@@ -803,8 +805,9 @@ protected:
         ChildViewTest::TearDown();
         for (const char* name :
              {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView"})
+              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CMainHQView"})
             shellhost::UnregisterPageClass(name);
+        pricegrid::SetMainQuotePageCalls({});
     }
 };
 
@@ -819,6 +822,23 @@ TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {
     hl::PumpPending(200);
     const std::string png = (testsupport::PictureFolder() / "mktdesk_child_view_quote_table.png").string();
     EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, png));
+}
+
+TEST_F(ChildViewRealPagesTest, TheMainQuotePageIsViewTypeThreeAndTakesTheTablesGroup) {
+    ASSERT_EQ(view->ActivePanelView(3, 0), 1);
+    auto* page = dynamic_cast<CMainHQView*>(view->m_pCurView);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->get_chart_type(), 0);
+    ASSERT_NE(page->get_main_char(), nullptr) << "the intraday chart";
+    CGroup group;
+    group.m_strClassName = CGroup::kSystemClass;
+    group.m_dwType = 0x2;
+    group.m_nSortID = 2;
+    pricegrid::MainQuotePage().setGroup(page, group);
+    EXPECT_EQ(page->Module()->m_Group.m_nSortID, 2);
+    EXPECT_EQ(page->Module()->m_bValuesPending, 1);
+    pricegrid::MainQuotePage().queryValueByFields(page);
+    EXPECT_EQ(page->Module()->m_bValuesPending, 0);
 }
 
 TEST_F(ChildViewRealPagesTest, TheHotSectorReportAndTheHolderAnalysisArePagesOfTheirOwn) {
