@@ -30,7 +30,8 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CMainHQView", [] { return new CMainHQView; });
     // The quote table hands the main quote page its group and asks for the group's sort values.
     pricegrid::SetMainQuotePageCalls({[](CPanelView* page, CGroup& group) {
-                                          if (auto* main = dynamic_cast<CMainHQView*>(page)) main->SetGroup(group);
+                                          if (auto* main = dynamic_cast<CMainHQView*>(page))
+                                              main->SetGroup(group);
                                       },
                                       [](CPanelView* page) {
                                           if (auto* main = dynamic_cast<CMainHQView*>(page))

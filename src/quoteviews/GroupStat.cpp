@@ -105,8 +105,8 @@ std::string GroupStatRequestBody() {
     return ValuesByFieldsBody(kGroupStatFields, kFieldCount);
 }
 
-std::optional<GroupStatPacket> ReadValuesByFieldsReply(const char* body, size_t length, const int16_t* fieldIds,
-                                                       int fieldCount) {
+std::optional<GroupStatPacket> ReadValuesByFieldsReply(const char* body, size_t length,
+                                                       const int16_t* fieldIds, int fieldCount) {
     platform::ByteReader r(body, length, platform::ByteOrder::Big);
     uint8_t unused = 0;
     uint16_t total = 0, first = 0, count = 0, fields = 0;

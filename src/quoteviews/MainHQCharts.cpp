@@ -38,11 +38,15 @@ public:
         COLQuotes* chart = m_view.GetChart();
         return chart && chart->m_bCursorShown ? static_cast<short>(chart->m_CheckPos) : -1;
     }
-    int RefStocksAdd(LONG id) override { return m_view.GetChart() ? m_view.GetChart()->RefStocks_Add(id) : 0; }
+    int RefStocksAdd(LONG id) override {
+        return m_view.GetChart() ? m_view.GetChart()->RefStocks_Add(id) : 0;
+    }
     int RefStocksRemove(LONG id) override {
         return m_view.GetChart() ? m_view.GetChart()->RefStocks_Remove(id) : 0;
     }
-    int RefStocksFind(LONG id) override { return m_view.GetChart() ? m_view.GetChart()->RefStocks_Find(id) : 0; }
+    int RefStocksFind(LONG id) override {
+        return m_view.GetChart() ? m_view.GetChart()->RefStocks_Find(id) : 0;
+    }
     void RefStocksRemoveAll() override {
         if (COLQuotes* chart = m_view.GetChart()) chart->RefStocks_RemoveAll();
     }
@@ -61,11 +65,14 @@ public:
         COLQuotes* chart = m_view.GetChart();
         if (!chart || !chart->m_bReview || !chart->m_pReviewData) return 0;
         const CDataMng* holder = chart->m_pReviewData;
-        const size_t bytes = static_cast<size_t>(std::max(holder->m_nCapacity, 0)) * stockdb::kReplayRecordSize;
+        const size_t bytes =
+            static_cast<size_t>(std::max(holder->m_nCapacity, 0)) * stockdb::kReplayRecordSize;
         return LastReplayRecordTime(holder->m_pData, bytes, holder->m_nCount);
     }
     int OnMenu(UINT id) override { return m_view.GetChart() ? m_view.GetChart()->OnMenu(id) : 0; }
-    int OnUpdateMenu(CCmdUI* ui) override { return m_view.GetChart() ? m_view.GetChart()->OnUpdateMenu(ui) : 0; }
+    int OnUpdateMenu(CCmdUI* ui) override {
+        return m_view.GetChart() ? m_view.GetChart()->OnUpdateMenu(ui) : 0;
+    }
 
 private:
     COLQuotesView m_view;

@@ -176,7 +176,8 @@ void CMainHQMoudle::Request_QueryValueByFields() {
 
 void CMainHQMoudle::Remove_QueryValueByFields() {
     CChildView* view = m_pPageChildView ? m_pPageChildView : m_pChildView;
-    if (view && view->m_DataSocket.GetCommDataByID(m_dwDataID)) quotepanels::CancelSlot(view->m_DataSocket, m_dwDataID);
+    if (view && view->m_DataSocket.GetCommDataByID(m_dwDataID))
+        quotepanels::CancelSlot(view->m_DataSocket, m_dwDataID);
 }
 
 void CMainHQMoudle::Proc_QueryValueByFields(int) {
@@ -194,7 +195,10 @@ bool CMainHQMoudle::TakeValuesReply(const char* body, size_t length) {
     const int16_t stored = field < kStoredFieldLimit ? field : -1;
     const auto packet = quoteviews::ReadValuesByFieldsReply(body, length, &stored, 1);
     if (!packet) return false;
-    if (packet->last()) m_Group.init();
+    if (packet->last()) {
+        m_Group.init();
+        ++m_nValueRefills;
+    }
     return true;
 }
 

@@ -71,9 +71,15 @@ MainHQRects LayoutMainHQ(const MainHQLayoutInput& in) {
     int m = 0;
     if (in.hasL1Board) {
         switch (in.stockKind) {
-            case 1: m = level1 ? 15 * r : 15 * r + 2; break;
-            case 2: m = level1 ? 10 * r + 2 : 22 * r + 2; break;
-            default: m = 20 * r + 2; break;
+            case 1:
+                m = level1 ? 15 * r : 15 * r + 2;
+                break;
+            case 2:
+                m = level1 ? 10 * r + 2 : 22 * r + 2;
+                break;
+            default:
+                m = 20 * r + 2;
+                break;
         }
         out.board = CRect(right.left, right.top, right.right, m);
     } else if (in.hasL2Board) {

@@ -54,8 +54,8 @@ struct MainHQLayoutInput {
     MainHQSizes sizes;
     int stockKind = 0;
     int market = 0;
-    LONG hqType = 1;       // 1 level-1 panels, 2 level-2 panels
-    int rowHeight = 15;    // the child view's text line height + 3
+    LONG hqType = 1;          // 1 level-1 panels, 2 level-2 panels
+    int rowHeight = 15;       // the child view's text line height + 3
     bool hasL1Board = true;   // the level-1 board is placed first when it exists
     bool hasL2Board = false;  // else the level-2 board
     bool hasFinance = true;

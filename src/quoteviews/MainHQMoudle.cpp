@@ -50,7 +50,8 @@ bool Visible(const CPanelView* view) {
 }
 
 void ShowIfChanged(CPanelView* view, bool show) {
-    if (HasWindow(view) && (view->IsWindowVisible() != FALSE) != show) view->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (HasWindow(view) && (view->IsWindowVisible() != FALSE) != show)
+        view->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void MoveTo(CPanelView* view, const CRect& rc) {
@@ -212,8 +213,8 @@ void CMainHQMoudle::SetChartMode(short mode) {
 void CMainHQMoudle::RemoveSidePanelData() {
     if (CL1TabWnd* side = L1TabWnd()) m_nSideTab = side->get_TabType();
     if (CL2TabWnd* side = L2TabWnd()) m_nSideTab = side->get_type();
-    for (CPanelView* part : {m_pL1Board.get(), m_pL1Side.get(), m_pQueue.get(), m_pL2Board.get(), m_pL2Side.get(),
-                             m_pFinance.get(), m_pExtern.get(), m_pGJSExtern.get()}) {
+    for (CPanelView* part : {m_pL1Board.get(), m_pL1Side.get(), m_pQueue.get(), m_pL2Board.get(),
+                             m_pL2Side.get(), m_pFinance.get(), m_pExtern.get(), m_pGJSExtern.get()}) {
         if (part) part->RemoveData(0);
     }
 }
@@ -398,8 +399,9 @@ void CMainHQMoudle::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CMainHQMoudle::ApplyConfig() {
-    for (CPanelView* part : {m_pMainChart, m_pL1Side.get(), m_pL2Board.get(), m_pL1Board.get(), m_pQueue.get(),
-                             m_pL2Side.get(), m_pExtern.get(), m_pGJSExtern.get(), m_pFinance.get()}) {
+    for (CPanelView* part :
+         {m_pMainChart, m_pL1Side.get(), m_pL2Board.get(), m_pL1Board.get(), m_pQueue.get(), m_pL2Side.get(),
+          m_pExtern.get(), m_pGJSExtern.get(), m_pFinance.get()}) {
         if (part) part->ApplyConfig();
     }
     if (::IsWindow(m_hWnd)) Invalidate(FALSE);
@@ -427,8 +429,8 @@ void CMainHQMoudle::SetStockID(LONG lStockID) {
         if (chart->OverlaySwitch()) chart->RefStocksRemoveAll();
         m_pMainChart->SetStockID(lStockID);
     }
-    for (CPanelView* part : {m_pL1Board.get(), m_pFinance.get(), m_pL1Side.get(), m_pQueue.get(), m_pL2Board.get(),
-                             m_pL2Side.get(), m_pExtern.get()}) {
+    for (CPanelView* part : {m_pL1Board.get(), m_pFinance.get(), m_pL1Side.get(), m_pQueue.get(),
+                             m_pL2Board.get(), m_pL2Side.get(), m_pExtern.get()}) {
         if (part) part->SetStockID(lStockID);
     }
     if (m_nChartMode == 1) FollowLastBar();
@@ -455,16 +457,17 @@ void CMainHQMoudle::RequestData() {
 }
 
 void CMainHQMoudle::RequestDataOnResize() {
-    for (CPanelView* part :
-         {m_pL1Board.get(), m_pFinance.get(), m_pL2Board.get(), m_pQueue.get(), m_pL2Side.get(), m_pExtern.get()}) {
+    for (CPanelView* part : {m_pL1Board.get(), m_pFinance.get(), m_pL2Board.get(), m_pQueue.get(),
+                             m_pL2Side.get(), m_pExtern.get()}) {
         if (Visible(part)) part->RequestData();
     }
     if (m_pL1Side) m_pL1Side->RequestData();
 }
 
 void CMainHQMoudle::RemoveData(int nFlag) {
-    for (CPanelView* part : {m_pMainChart, m_pL1Board.get(), m_pFinance.get(), m_pL1Side.get(), m_pQueue.get(),
-                             m_pL2Side.get(), m_pL2Board.get(), m_pExtern.get(), m_pGJSExtern.get()}) {
+    for (CPanelView* part :
+         {m_pMainChart, m_pL1Board.get(), m_pFinance.get(), m_pL1Side.get(), m_pQueue.get(), m_pL2Side.get(),
+          m_pL2Board.get(), m_pExtern.get(), m_pGJSExtern.get()}) {
         if (part) part->RemoveData(nFlag);
     }
     if (nFlag) Remove_QueryValueByFields();
@@ -475,7 +478,8 @@ void CMainHQMoudle::ProcData(int nFlag) {
     if (HasWindow(m_pL1Board.get())) m_pL1Board->ProcData(nFlag);
     if (Visible(m_pFinance.get())) m_pFinance->ProcData(nFlag);
     if (m_pL1Side) m_pL1Side->ProcData(nFlag);
-    for (CPanelView* part : {m_pQueue.get(), m_pL2Side.get(), m_pL2Board.get(), m_pExtern.get(), m_pGJSExtern.get()}) {
+    for (CPanelView* part :
+         {m_pQueue.get(), m_pL2Side.get(), m_pL2Board.get(), m_pExtern.get(), m_pGJSExtern.get()}) {
         if (Visible(part)) part->ProcData(nFlag);
     }
     Proc_QueryValueByFields(nFlag);

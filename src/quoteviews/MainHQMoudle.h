@@ -121,6 +121,7 @@ public:
     int m_bReplayMode = 0;
     CChildView* m_pPageChildView = nullptr;
     int m_bValuesPending = 0;
+    int m_nValueRefills = 0;  // groups filled again after a whole 2118 reply
     DWORD m_dwDataID = 0;
     quoteviews::MainHQSizes m_sizes;
     short m_nChartMode = 0;

@@ -84,8 +84,8 @@ void CMainHQMoudle::EndReplay() {
             }
         }
     }
-    for (CPanelView* part :
-         {m_pL1Board.get(), m_pL1Side.get(), m_pFinance.get(), m_pQueue.get(), m_pL2Side.get(), m_pL2Board.get()}) {
+    for (CPanelView* part : {m_pL1Board.get(), m_pL1Side.get(), m_pFinance.get(), m_pQueue.get(),
+                             m_pL2Side.get(), m_pL2Board.get()}) {
         if (part) {
             part->Review(m_nReplayTime);
             part->EndReview();
@@ -109,7 +109,9 @@ void CMainHQMoudle::FocusPage() {
 }
 
 LRESULT CMainHQMoudle::OnReplayCommand(UINT message, LPARAM lParam) {
-    auto advance = [this](int seconds) { m_nReplayTime = quoteviews::AdvanceReplayTime(m_nReplayTime, seconds); };
+    auto advance = [this](int seconds) {
+        m_nReplayTime = quoteviews::AdvanceReplayTime(m_nReplayTime, seconds);
+    };
     switch (message) {
         case 2035:  // start
             StopReplayTimer();

@@ -45,7 +45,8 @@ void CMainHQMoudle_Navigation::SetActiveChart(short mode) {
 // ---- view ---------------------------------------------------------------------------------------
 
 CMainHQView::CMainHQView()
-    : m_pPage(std::make_unique<CMainHQMoudle>()), m_pNavigation(std::make_unique<CMainHQMoudle_Navigation>()) {
+    : m_pPage(std::make_unique<CMainHQMoudle>()),
+      m_pNavigation(std::make_unique<CMainHQMoudle_Navigation>()) {
     m_pPage->m_pNavigation = m_pNavigation.get();
     m_pPage->m_pOwnerView = this;
     m_pNavigation->m_pPage = m_pPage.get();
@@ -82,7 +83,8 @@ void CMainHQView::OnSize(UINT nType, int cx, int cy) {
         return;
     }
     const int strip = CMainHQMoudle_Navigation::kWidth;
-    if (::IsWindow(m_pNavigation->GetSafeHwnd())) m_pNavigation->MoveWindow(rc.left, rc.top, strip - rc.left, rc.Height());
+    if (::IsWindow(m_pNavigation->GetSafeHwnd()))
+        m_pNavigation->MoveWindow(rc.left, rc.top, strip - rc.left, rc.Height());
     if (::IsWindow(m_pPage->GetSafeHwnd())) m_pPage->MoveWindow(strip, rc.top, rc.right - strip, rc.Height());
     m_pPage->LayoutPage(rc.right - strip, rc.bottom - rc.top);
 }

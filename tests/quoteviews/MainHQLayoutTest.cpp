@@ -37,13 +37,15 @@ MainHQLayoutInput Input(int large, int mid, int largeVer, int kind, int market, 
 // 1600 x 900, bar 262, quote 226, queue 150, rows of 15 pixels.
 const CRect kNone(0, 0, 0, 0);
 const LayoutCase kLayouts[] = {
-    {"share level-1", Input(0, 0, 0, 0, 1, 1, true, false, true), CRect(0, 24, 1112, 750), CRect(0, 750, 1112, 900),
-     CRect(1112, 0, 1374, 900), CRect(1374, 0, 1600, 302), kNone, CRect(1374, 302, 1600, 900)},
-    {"mid chart: no extended column, the right bar takes the bar width", Input(0, 1, 0, 0, 1, 1, true, false, true),
+    {"share level-1", Input(0, 0, 0, 0, 1, 1, true, false, true), CRect(0, 24, 1112, 750),
+     CRect(0, 750, 1112, 900), CRect(1112, 0, 1374, 900), CRect(1374, 0, 1600, 302), kNone,
+     CRect(1374, 302, 1600, 900)},
+    {"mid chart: no extended column, the right bar takes the bar width",
+     Input(0, 1, 0, 0, 1, 1, true, false, true), CRect(0, 24, 1338, 750), CRect(0, 750, 1338, 900), kNone,
+     CRect(1338, 0, 1600, 302), kNone, CRect(1338, 302, 1600, 900)},
+    {"precious metals with both flags clear", Input(0, 0, 0, 0, 3, 1, true, false, true),
      CRect(0, 24, 1338, 750), CRect(0, 750, 1338, 900), kNone, CRect(1338, 0, 1600, 302), kNone,
      CRect(1338, 302, 1600, 900)},
-    {"precious metals with both flags clear", Input(0, 0, 0, 0, 3, 1, true, false, true), CRect(0, 24, 1338, 750),
-     CRect(0, 750, 1338, 900), kNone, CRect(1338, 0, 1600, 302), kNone, CRect(1338, 302, 1600, 900)},
     {"large chart fills the page", Input(2, 0, 0, 0, 1, 1, true, false, true), CRect(0, 24, 1600, 750),
      CRect(0, 750, 1600, 900), kNone, kNone, kNone, kNone},
     {"vertical large: chart to the bottom, no strip", Input(0, 0, 1, 0, 1, 1, true, false, true),
@@ -59,13 +61,14 @@ const LayoutCase kLayouts[] = {
      CRect(0, 750, 1112, 900), CRect(1112, 0, 1374, 900), CRect(1374, 0, 1600, 152), kNone,
      CRect(1374, 152, 1600, 900)},
     {"fund under level-2 with the level-1 board: 22 rows + 2", Input(0, 0, 0, 2, 1, 2, true, false, false),
-     CRect(0, 24, 1112, 750), CRect(0, 750, 1112, 900), CRect(1112, 0, 1374, 900), CRect(1374, 0, 1600, 332), kNone,
-     CRect(1374, 332, 1600, 900)},
+     CRect(0, 24, 1112, 750), CRect(0, 750, 1112, 900), CRect(1112, 0, 1374, 900), CRect(1374, 0, 1600, 332),
+     kNone, CRect(1374, 332, 1600, 900)},
     {"share level-2: level-2 board on top, side tab the rest", Input(0, 0, 0, 0, 1, 2, false, true, false),
-     CRect(0, 24, 1112, 750), CRect(0, 750, 1112, 900), CRect(1112, 0, 1374, 900), CRect(1374, 0, 1600, 302), kNone,
-     CRect(1374, 302, 1600, 900)},
-    {"no board: the side tab from the top", Input(0, 0, 0, 0, 1, 1, false, false, false), CRect(0, 24, 1112, 750),
-     CRect(0, 750, 1112, 900), CRect(1112, 0, 1374, 900), kNone, kNone, CRect(1374, 0, 1600, 900)},
+     CRect(0, 24, 1112, 750), CRect(0, 750, 1112, 900), CRect(1112, 0, 1374, 900), CRect(1374, 0, 1600, 302),
+     kNone, CRect(1374, 302, 1600, 900)},
+    {"no board: the side tab from the top", Input(0, 0, 0, 0, 1, 1, false, false, false),
+     CRect(0, 24, 1112, 750), CRect(0, 750, 1112, 900), CRect(1112, 0, 1374, 900), kNone, kNone,
+     CRect(1374, 0, 1600, 900)},
 };
 
 TEST(MainHQLayout, PlacesEveryPartByModeKindAndQuoteType) {
@@ -97,7 +100,8 @@ TEST(MainHQLayout, NothingIsPlacedInAnEmptyArea) {
 TEST(MainHQLayout, LayoutModeFromFlagsAndMarket) {
     struct {
         int large, mid, market, mode;
-    } cases[] = {{0, 0, 1, 0}, {0, 1, 1, 1}, {2, 0, 1, 2}, {2, 1, 1, 1}, {0, 0, 3, 1}, {0, 0, 4, 1}, {1, 0, 4, 2}};
+    } cases[] = {{0, 0, 1, 0}, {0, 1, 1, 1}, {2, 0, 1, 2}, {2, 1, 1, 1},
+                 {0, 0, 3, 1}, {0, 0, 4, 1}, {1, 0, 4, 2}};
     for (const auto& c : cases) {
         EXPECT_EQ(quoteviews::MainHQLayoutMode({c.large, c.mid, 0}, c.market), c.mode)
             << c.large << " " << c.mid << " " << c.market;
@@ -131,10 +135,11 @@ TEST(MainHQLayout, TabKeyLargeFlagByQuoteTypeAndChart) {
         int large;
         LONG hq;
         int mode, next;
-    } cases[] = {{0, 1, 0, 2}, {2, 1, 0, 0}, {1, 1, 0, 0}, {0, 2, 0, 1}, {1, 2, 0, 2}, {2, 2, 0, 0},
-                 {0, 2, 1, 2}, {1, 2, 1, 2}, {2, 2, 1, 0}, {0, 1, 1, 2}};
+    } cases[] = {{0, 1, 0, 2}, {2, 1, 0, 0}, {1, 1, 0, 0}, {0, 2, 0, 1}, {1, 2, 0, 2},
+                 {2, 2, 0, 0}, {0, 2, 1, 2}, {1, 2, 1, 2}, {2, 2, 1, 0}, {0, 1, 1, 2}};
     for (const auto& c : cases)
-        EXPECT_EQ(quoteviews::NextTabLargeFlag(c.large, c.hq, c.mode), c.next) << c.large << " " << c.hq << " " << c.mode;
+        EXPECT_EQ(quoteviews::NextTabLargeFlag(c.large, c.hq, c.mode), c.next)
+            << c.large << " " << c.hq << " " << c.mode;
 }
 
 TEST(MainHQLayout, FirstRunSizesFromTheScreen) {
@@ -153,10 +158,10 @@ TEST(MainHQReplayClock, AdvanceKeepsToTheSession) {
     struct {
         int time, seconds, expected;
     } cases[] = {
-        {112950, 30, 130000},  // over the midday break going forward
-        {130010, -30, 113000}, // back into the morning
-        {130000, -1, 113000},  {112959, 1, 130000},  {113000, -10, 112950}, {93010, -30, 93000},
-        {92000, 5, 93000},     {145950, 30, 150000}, {150000, 10, 150000},  {100000, 60, 100100},
+        {112950, 30, 130000},   // over the midday break going forward
+        {130010, -30, 113000},  // back into the morning
+        {130000, -1, 113000},  {112959, 1, 130000},     {113000, -10, 112950}, {93010, -30, 93000},
+        {92000, 5, 93000},     {145950, 30, 150000},    {150000, 10, 150000},  {100000, 60, 100100},
         {105959, 1, 110000},   {140000, -3600, 130000},
     };
     for (const auto& c : cases)
@@ -181,7 +186,8 @@ TEST(MainHQReplayClock, LastRecordOnlyWhenHeldAndInSession) {
     const auto day = records({93000, 113000, 130000, 141500});
     EXPECT_EQ(quoteviews::LastReplayRecordTime(day.data(), day.size(), 4), 141500);
     EXPECT_EQ(quoteviews::LastReplayRecordTime(day.data(), day.size(), 2), 113000);
-    EXPECT_EQ(quoteviews::LastReplayRecordTime(day.data(), day.size(), 5), 0) << "count beyond the bytes held";
+    EXPECT_EQ(quoteviews::LastReplayRecordTime(day.data(), day.size(), 5), 0)
+        << "count beyond the bytes held";
     EXPECT_EQ(quoteviews::LastReplayRecordTime(day.data(), day.size() - 1, 4), 0);
     EXPECT_EQ(quoteviews::LastReplayRecordTime(day.data(), day.size(), 0), 0);
     EXPECT_EQ(quoteviews::LastReplayRecordTime(nullptr, 0, 1), 0);
