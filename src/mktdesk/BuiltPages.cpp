@@ -1,6 +1,7 @@
 #include "src/mktdesk/BuiltPages.h"
 
 #include "src/holderstats/SMAnalysisMng.h"
+#include "src/intradaychart/OLQuotes.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
@@ -28,6 +29,8 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CSMAnalysisMng", [] { return new CSMAnalysisMng; });
     shellhost::RegisterPageClass("CGroupStatView", [] { return new CGroupStatView; });
     shellhost::RegisterPageClass("CMainHQView", [] { return new CMainHQView; });
+    // The intraday chart reaches the page it stands in.
+    COLQuotes::s_pPageOf = CMainHQView::IntradayHostOf;
     // The quote table hands the main quote page its group and asks for the group's sort values.
     pricegrid::SetMainQuotePageCalls({[](CPanelView* page, CGroup& group) {
                                           if (auto* main = dynamic_cast<CMainHQView*>(page))

@@ -4,6 +4,9 @@
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
+#include "src/appstate/UiColor.h"
+#include "src/intradaychart/OLQuotes.h"
+#include "src/intradaychart/OLQuotesView.h"
 #include "src/quotepanels/L1QuoteView.h"
 #include "src/quotepanels/StockFinanceView.h"
 #include "src/quoteviews/ExternTabWnd.h"
@@ -19,6 +22,7 @@
 #include "src/stockdb/StockTable.h"
 #include "outside/depthpanels/DepthPanels.h"
 
+#include "platform/afx/WindowDc.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Process.h"
 #include "platform/user/SysMetrics.h"
@@ -174,6 +178,10 @@ void CMainHQMoudle::EnsureChart(short mode) {
         return;
     }
     chart->SetOverlaySwitch(1);
+    if (auto* intraday = dynamic_cast<COLQuotesView*>(chart->View())) {
+        if (intraday->GetChart() && m_pOwnerView)
+            intraday->GetChart()->m_pPage = m_pOwnerView->IntradayHost();
+    }
     if (mode == 1) {
         chart->View()->layout_load(ConfigPath(), "kline_data");
         chart->SetHQTypeSort(StockKind() ? 1 : 5);
@@ -382,7 +390,13 @@ BOOL CMainHQMoudle::OnEraseBkgnd(CDC*) {
 }
 
 void CMainHQMoudle::OnPaint() {
-    ValidateRect(nullptr);
+    // The parts paint themselves; only the band of a missing top tab bar is filled here.
+    if (m_pTopBar || m_rects.topBar.IsRectEmpty()) {
+        ValidateRect(nullptr);
+        return;
+    }
+    CPaintDC dc(this);
+    dc.FillSolidRect(&m_rects.topBar, g_MyUiColor[0]);
 }
 
 void CMainHQMoudle::OnTimer(UINT_PTR nIDEvent) {

@@ -3,6 +3,8 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/SysConfig.h"
+#include "src/intradaychart/OLQuotes.h"
+#include "src/quoteviews/L1TabWnd.h"
 
 #include "platform/controls/TabCtrl.h"
 
@@ -44,12 +46,61 @@ void CMainHQMoudle_Navigation::SetActiveChart(short mode) {
 
 // ---- view ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The page as its intraday chart sees it.
+class PageForIntradayChart final : public IOLQuotesPage {
+public:
+    explicit PageForIntradayChart(CMainHQView* view) : m_view(view) {}
+    void LocateBargins(LONG t) override {
+        if (CL1TabWnd* side = m_view->get_L1TabWnd()) side->LocateBargins(t);
+    }
+    void UseVerticalLargeChart() override {
+        m_view->set_flag_of_large_char_vert(2);
+        ResizeToClient();
+        m_view->RequestData();
+    }
+    int Input(CString text) override { return m_view->Input(text); }
+    int get_flag_of_large_char() override { return m_view->get_flag_of_large_chart(); }
+    void set_flag_of_large_char(int flag) override { m_view->set_flag_of_large_char(flag); }
+    int get_flag_of_mid_char() override { return m_view->get_flag_of_mid_chart(); }
+    void set_flag_of_mid_char(int flag) override { m_view->set_flag_of_mid_char(flag); }
+    int get_flag_of_large_char_vert() override { return m_view->get_flag_of_large_chart_vert(); }
+    void set_flag_of_large_char_vert(int flag) override { m_view->set_flag_of_large_char_vert(flag); }
+    void ResizeToClient() override {
+        CMainHQMoudle* page = m_view->Module();
+        if (!::IsWindow(page->GetSafeHwnd())) return;
+        CRect rc;
+        page->GetClientRect(&rc);
+        page->LayoutPage(rc.Width(), rc.Height());
+    }
+    void RequestData() override { m_view->RequestDataOnResize(); }
+    void SendLastSize() override {
+        CMainHQMoudle* page = m_view->Module();
+        if (!::IsWindow(page->GetSafeHwnd())) return;
+        CRect rc;
+        page->GetClientRect(&rc);
+        page->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.Width(), rc.Height()));
+    }
+
+private:
+    CMainHQView* m_view;
+};
+
+}  // namespace
+
+IOLQuotesPage* CMainHQView::IntradayHostOf(CPanelView* view) {
+    auto* page = dynamic_cast<CMainHQView*>(view);
+    return page ? page->IntradayHost() : nullptr;
+}
+
 CMainHQView::CMainHQView()
     : m_pPage(std::make_unique<CMainHQMoudle>()),
       m_pNavigation(std::make_unique<CMainHQMoudle_Navigation>()) {
     m_pPage->m_pNavigation = m_pNavigation.get();
     m_pPage->m_pOwnerView = this;
     m_pNavigation->m_pPage = m_pPage.get();
+    m_pIntradayHost = std::make_unique<PageForIntradayChart>(this);
 }
 
 CMainHQView::~CMainHQView() {

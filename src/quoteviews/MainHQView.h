@@ -17,6 +17,7 @@
 #include <memory>
 
 class CGroup;
+class IOLQuotesPage;
 class CL1TabWnd;
 class CL2TabWnd;
 
@@ -108,6 +109,11 @@ public:
     int KeyUp(unsigned nChar);
     int OnMenu(unsigned id);
 
+    // The page as the intraday chart calls it (its flags, layout and side tab).
+    IOLQuotesPage* IntradayHost() const { return m_pIntradayHost.get(); }
+    // The intraday chart's way to its page: the host of a main quote page, else null.
+    static IOLQuotesPage* IntradayHostOf(CPanelView* view);
+
     CMainHQMoudle* Module() const { return m_pPage.get(); }
     CMainHQMoudle_Navigation* Navigation() const { return m_pNavigation.get(); }
 
@@ -121,4 +127,5 @@ protected:
 private:
     std::unique_ptr<CMainHQMoudle> m_pPage;
     std::unique_ptr<CMainHQMoudle_Navigation> m_pNavigation;
+    std::unique_ptr<IOLQuotesPage> m_pIntradayHost;
 };

@@ -3,6 +3,7 @@
 // whose module records the replay calls, and a replay dialog that records the times it is sent.
 // Everything writes to one journal so the order across parts shows.
 
+#include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQParts.h"
 #include "src/shellhost/Module.h"
 #include "src/shellhost/PlaceholderPage.h"
