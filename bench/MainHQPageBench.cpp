@@ -35,6 +35,8 @@ struct World {
 
     World() {
         platform::display::InstallHeadless();
+        // The panels load their images from the program folder: a private one with them.
+        benchsupport::UseProgramFolderWithSkins("mktdesk_main_hq_page_bench", MK_BIN_DIR);
         child = new benchsupport::BenchChildView;  // publishes itself to the modules
         child->CreateFonts();
         g_MyHQType = 1;
@@ -57,8 +59,15 @@ struct World {
             std::fprintf(stderr, "the page has no intraday chart or side tab\n");
             std::abort();
         }
+        page.KeyDown(VK_NEXT);
+        if (page.Module()->GetStockID() == 600000 || page.get_main_char()->GetStockID() == 600000) {
+            std::fprintf(stderr, "Page Down does not move through the %d stocks\n", kStocks);
+            std::abort();
+        }
     }
-    void Repaint() { RedrawWindow(host.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
+    void Repaint() {
+        RedrawWindow(host.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
 };
 
 World& TheWorld() {
