@@ -37,14 +37,6 @@ bool CtrlHeld() {
     return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
 }
 
-bool HasWindow(const CPanelView* view) {
-    return view && ::IsWindow(view->GetSafeHwnd());
-}
-
-bool Visible(const CPanelView* view) {
-    return HasWindow(view) && view->IsWindowVisible();
-}
-
 }  // namespace
 
 // ---- keys ---------------------------------------------------------------------------------------

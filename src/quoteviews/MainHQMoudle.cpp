@@ -45,21 +45,13 @@ constexpr UINT kFinanceId = 106;
 constexpr UINT kExternId = 2000;
 constexpr UINT kGJSExternId = 2001;
 
-bool HasWindow(const CPanelView* view) {
-    return view && ::IsWindow(view->GetSafeHwnd());
-}
-
-bool Visible(const CPanelView* view) {
-    return HasWindow(view) && view->IsWindowVisible();
-}
-
 void ShowIfChanged(CPanelView* view, bool show) {
-    if (HasWindow(view) && (view->IsWindowVisible() != FALSE) != show)
+    if (CMainHQMoudle::HasWindow(view) && (view->IsWindowVisible() != FALSE) != show)
         view->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
 void MoveTo(CPanelView* view, const CRect& rc) {
-    if (HasWindow(view)) view->MoveWindow(&rc);
+    if (CMainHQMoudle::HasWindow(view)) view->MoveWindow(&rc);
 }
 
 }  // namespace
@@ -92,6 +84,14 @@ CMainHQMoudle::~CMainHQMoudle() {
         if (chart && HasWindow(chart->View())) chart->View()->DestroyWindow();
         chart.reset();
     }
+}
+
+bool CMainHQMoudle::HasWindow(const CWnd* part) {
+    return part && ::IsWindow(part->GetSafeHwnd());
+}
+
+bool CMainHQMoudle::Visible(const CWnd* part) {
+    return HasWindow(part) && part->IsWindowVisible();
 }
 
 // ---- settings -----------------------------------------------------------------------------------
@@ -235,10 +235,9 @@ void EnsureSidePanel(std::unique_ptr<CPanelView>& part, const char* className, C
                      bool queue) {
     if (part) return;
     part.reset(quoteviews::MakeSidePanel<T>(className));
-    if (queue)
-        part->SetBorderLineEnable(0, 1, 0, 0);
-    else if (id == kL1SideId)
-        part->SetBorderLineEnable(0, 1, 0, 0);
+    // What the panels draw while they are created; the page's own border lines follow.
+    if (queue) part->m_bBorderBottom = 0;
+    if (id == kL1SideId) part->SetBorderLineEnable(0, 1, 0, 0);
     if (!part->Create(CRect(0, 0, 100, 100), parent, id)) {
         part.reset();
         return;

@@ -144,6 +144,9 @@ public:
     static int RowHeight();
     // The program folder's "config_hq.ini".
     static CString ConfigPath();
+    // A part that has a window; one that has a visible window.
+    static bool HasWindow(const CWnd* part);
+    static bool Visible(const CWnd* part);
 
 protected:
     // CWnd overrides

@@ -7,14 +7,6 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 
-namespace {
-
-bool HasWindow(const CWnd* wnd) {
-    return wnd && ::IsWindow(wnd->GetSafeHwnd());
-}
-
-}  // namespace
-
 int CMainHQMoudle::ClampedReplayTime() {
     quoteviews::IMainHQChart* chart = m_nChartMode == 0 && m_bReplayActive ? Chart() : nullptr;
     m_nReplayTime = quoteviews::ClampReplayTime(m_nReplayTime, chart ? chart->LastReplayTime() : 0);

@@ -20,11 +20,11 @@ TEST(WebPagesTest, LoginAndAccountPagesOfferTheirRequests) {
         const char* title;  // GBK, as the page is
         bool closes;        // offers 1126
     };
-    for (const Case& c : {Case{"/index/user/login/theme/rwpm", "行情终端登录", false},
-                          Case{"/index/page/kind/7&uid=u1", "修改密码", true},
-                          Case{"/index/page/kind/27&uid=u1", "忘记密码", true},
-                          Case{"/index/page/kind/73", "三秒注册", true},
-                          Case{"/index/api/index/id/u1/rnd/t/resetPwd/t", "修改密码", true}}) {
+    for (const Case& c :
+         {Case{"/index/user/login/theme/rwpm", "行情终端登录", false},
+          Case{"/index/page/kind/7&uid=u1", "修改密码", true},
+          Case{"/index/page/kind/27&uid=u1", "忘记密码", true}, Case{"/index/page/kind/73", "三秒注册", true},
+          Case{"/index/api/index/id/u1/rnd/t/resetPwd/t", "修改密码", true}}) {
         SCOPED_TRACE(c.query);
         auto reply = client.Get(std::string("/zhongduan/index.php?s=") + c.query);
         ASSERT_TRUE(reply);

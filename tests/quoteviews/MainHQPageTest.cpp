@@ -7,6 +7,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/appstate/SysConfig.h"
+#include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/quoteviews/MainHQView.h"
@@ -554,6 +555,67 @@ TEST_F(MainHQPageTest, CommonCommandsAndMenus) {
     page->OnCmdMsg(30501, 0, nullptr, nullptr);
     EXPECT_NE(M().GetStockID(), before);
     EXPECT_GE(Count("COLQuotesView: RequestData"), 1) << "30501 is Page Down pressed and released";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace mainhqtest;
+
+// Listens to the message centre as the top tab bar does.
+struct TopBarListener {
+    std::vector<int> got;
+    MsgCenter::CTransfer transfer{this};
+    void On(MsgCenter::e_MCT type) { got.push_back(static_cast<int>(type)); }
+    TopBarListener() {
+        transfer.RegMemberCallBack(MsgCenter::MCT_PERIOD_CHANGED, &TopBarListener::On);
+        transfer.RegMemberCallBack(MsgCenter::MCT_CHART_SWITCHED, &TopBarListener::On);
+    }
+};
+
+class MainHQCodesTest : public MainHQPageTest {};
+
+TEST_F(MainHQCodesTest, SwitchingTellsTheTopBarChartFirstThenPeriod) {
+    page->SetStockID(600036);
+    TopBarListener bar;
+    page->Input("05");
+    EXPECT_EQ(bar.got, (std::vector<int>{2, 1}));
+}
+
+TEST_F(MainHQCodesTest, CodesOpenPagesOfTheChildView) {
+    page->SetStockID(600036);
+    CChildView* const fixtureView = CModule::m_pChildView;
+    auto recorder = std::make_unique<paneltest::PageRecordingChildView>();
+    CModule::m_pChildView = fixtureView;  // the recorder is only the page's
+    auto& pages = *recorder;
+    paneltest::RecordingPage opened;
+    pages.m_pCurView = &opened;
+    M().m_pPageChildView = &pages;
+    struct {
+        const char* code;
+        short chart;
+        const char* activated;
+        bool requested;
+    } cases[] = {{"01", 0, "ActivePanelView(6,1)", false},
+                 {"01", 1, "ActivePanelView(8,1)", false},
+                 {"02", 0, "ActivePanelView(7,1)", false},
+                 {"10", 0, "ActivePanelView(5,1)", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        if (page->get_chart_type() != c.chart) page->Input("05");
+        pages.calls.clear();
+        opened.calls.clear();
+        EXPECT_EQ(page->Input(c.code), 1);
+        EXPECT_EQ(pages.calls, std::vector<std::string>{c.activated});
+        std::vector<std::string> told{"SetStockID(600036)"};
+        if (c.requested) told.push_back("RequestData");
+        EXPECT_EQ(opened.calls, told);
+    }
+    M().m_pPageChildView = view;
+    pages.m_pCurView = nullptr;
+    recorder.reset();
+    CModule::m_pChildView = fixtureView;
 }
 
 }  // namespace
