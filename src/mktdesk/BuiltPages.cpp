@@ -3,6 +3,8 @@
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/mktdesk/ChartViewMakers.h"
 #include "src/periodchart/HisQuotesView.h"
+#include "src/intradaychart/OLQuotes.h"
+#include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BarPVView.h"
@@ -11,6 +13,7 @@
 #include "src/quoteviews/GroupStatView.h"
 #include "src/quoteviews/LayoutPage.h"
 #include "src/mktdesk/Config.h"
+#include "src/quoteviews/MainHQView.h"
 #include "src/shellhost/PageRegistry.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
@@ -32,6 +35,18 @@ void RegisterBuiltPages() {
     quoteviews::TheLayoutPageHooks().getEntryLayout = [] { return g_MyGetEnteryLayout(); };
     quoteviews::TheLayoutPageHooks().setEntryLayout = [](const CString& name) { g_MySetEnteryLayout(name); };
     shellhost::RegisterPageClass("CLayoutView", [] { return new CLayoutPage; });
+    shellhost::RegisterPageClass("CMainHQView", [] { return new CMainHQView; });
+    // The intraday chart reaches the page it stands in.
+    COLQuotes::s_pPageOf = CMainHQView::IntradayHostOf;
+    // The quote table hands the main quote page its group and asks for the group's sort values.
+    pricegrid::SetMainQuotePageCalls({[](CPanelView* page, CGroup& group) {
+                                          if (auto* main = dynamic_cast<CMainHQView*>(page))
+                                              main->SetGroup(group);
+                                      },
+                                      [](CPanelView* page) {
+                                          if (auto* main = dynamic_cast<CMainHQView*>(page))
+                                              main->Request_QueryValueByFields();
+                                      }});
     // The child view's web pages are of kind -1.
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });

@@ -92,16 +92,21 @@ void GroupStatSource::Members(const CString& className, const CString& groupName
 
 // ---- Request and reply --------------------------------------------------------------------------
 
-std::string GroupStatRequestBody() {
-    std::string body(3 + 2 * kFieldCount, '\0');
+std::string ValuesByFieldsBody(const int16_t* fields, int count) {
+    std::string body(3 + 2 * static_cast<size_t>(count), '\0');
     body[0] = static_cast<char>(kGroupStatSelector);
-    const int16_t count = kFieldCount;
-    int at = 1 + g_MyInt2Buf(body.data() + 1, &count, 2);
-    for (int16_t field : kGroupStatFields) at += g_MyInt2Buf(body.data() + at, &field, 2);
+    const int16_t n = static_cast<int16_t>(count);
+    int at = 1 + g_MyInt2Buf(body.data() + 1, &n, 2);
+    for (int i = 0; i < count; ++i) at += g_MyInt2Buf(body.data() + at, &fields[i], 2);
     return body;
 }
 
-std::optional<GroupStatPacket> ReadGroupStatReply(const char* body, size_t length) {
+std::string GroupStatRequestBody() {
+    return ValuesByFieldsBody(kGroupStatFields, kFieldCount);
+}
+
+std::optional<GroupStatPacket> ReadValuesByFieldsReply(const char* body, size_t length,
+                                                       const int16_t* fieldIds, int fieldCount) {
     platform::ByteReader r(body, length, platform::ByteOrder::Big);
     uint8_t unused = 0;
     uint16_t total = 0, first = 0, count = 0, fields = 0;
@@ -109,8 +114,8 @@ std::optional<GroupStatPacket> ReadGroupStatReply(const char* body, size_t lengt
         TRACE("quoteviews: 2118 reply shorter than its head (%zu bytes)\n", length);
         return std::nullopt;
     }
-    if (fields != kFieldCount) {
-        TRACE("quoteviews: 2118 reply with %u fields per row, not %d\n", fields, kFieldCount);
+    if (fields != fieldCount) {
+        TRACE("quoteviews: 2118 reply with %u fields per row, not %d\n", fields, fieldCount);
         return std::nullopt;
     }
     const size_t rowBytes = 4 + 4 * static_cast<size_t>(fields);
@@ -126,14 +131,18 @@ std::optional<GroupStatPacket> ReadGroupStatReply(const char* body, size_t lengt
         int32_t id = 0;
         r.I32(id);
         CStock* stock = g_MyGetStock(id);
-        for (int f = 0; f < kFieldCount; ++f) {
+        for (int f = 0; f < fieldCount; ++f) {
             float value = 0;
             r.F32(value);
-            const int field = kGroupStatFields[f];
+            const int field = fieldIds[f];
             if (stock && field >= 0 && field < kStoredFields) stock->m_fValue[field] = value;
         }
     }
     return GroupStatPacket{total, first, count};
+}
+
+std::optional<GroupStatPacket> ReadGroupStatReply(const char* body, size_t length) {
+    return ReadValuesByFieldsReply(body, length, kGroupStatFields, kFieldCount);
 }
 
 // ---- Rows ---------------------------------------------------------------------------------------

@@ -57,7 +57,10 @@ public:
     virtual void Members(const CString& className, const CString& groupName, CPtrArray& out);
 };
 
-// The 15-byte request body: 0xFF, 6, the six field ids (big-endian).
+// The request body of chosen fields: 0xFF, the field count and the field ids (big-endian),
+// 3 + 2 x count bytes.
+std::string ValuesByFieldsBody(const int16_t* fields, int count);
+// The report's 15-byte request body: 0xFF, 6, the six field ids.
 std::string GroupStatRequestBody();
 
 // What a reply packet said.
@@ -67,8 +70,11 @@ struct GroupStatPacket {
     int count = 0;
     bool last() const { return first + count >= total; }
 };
-// Checks a reply body and, when it is whole, stores each row's values in the known stocks
-// (fields 0 to 199). Nothing for a body that fails a check.
+// Checks a reply body to a request of `count` fields and, when it is whole, stores each row's
+// values in the known stocks (fields 0 to 199). Nothing for a body that fails a check.
+std::optional<GroupStatPacket> ReadValuesByFieldsReply(const char* body, size_t length, const int16_t* fields,
+                                                       int count);
+// The same for the report's six fields.
 std::optional<GroupStatPacket> ReadGroupStatReply(const char* body, size_t length);
 
 // The amount (field 6) of the Shanghai composite plus that of the Shenzhen component index.

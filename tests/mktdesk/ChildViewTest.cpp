@@ -16,6 +16,8 @@
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/HisQuotesView.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
+#include "src/pricegrid/PageCalls.h"
+#include "src/quoteviews/MainHQView.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/quoteviews/GroupStatView.h"
 #include "tests/mktdesk/ChildViewFixture.h"
@@ -806,12 +808,13 @@ protected:
     void BeforeView() override { mktdesk::RegisterBuiltPages(); }
     void TearDown() override {
         ChildViewTest::TearDown();
-        for (const char* name :
-             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView"})
+        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
+                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng",
+                                 "CGroupStatView", "CHisQuotesView", "CMainHQView"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
+        pricegrid::SetMainQuotePageCalls({});
     }
 };
 
@@ -856,6 +859,23 @@ TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {
     hl::PumpPending(200);
     const std::string png = (testsupport::PictureFolder() / "mktdesk_child_view_quote_table.png").string();
     EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, png));
+}
+
+TEST_F(ChildViewRealPagesTest, TheMainQuotePageIsViewTypeThreeAndTakesTheTablesGroup) {
+    ASSERT_EQ(view->ActivePanelView(3, 0), 1);
+    auto* page = dynamic_cast<CMainHQView*>(view->m_pCurView);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->get_chart_type(), 0);
+    ASSERT_NE(page->get_main_char(), nullptr) << "the intraday chart";
+    CGroup group;
+    group.m_strClassName = CGroup::kSystemClass;
+    group.m_dwType = 0x2;
+    group.m_nSortID = 2;
+    pricegrid::MainQuotePage().setGroup(page, group);
+    EXPECT_EQ(page->Module()->m_Group.m_nSortID, 2);
+    EXPECT_EQ(page->Module()->m_bValuesPending, 1);
+    pricegrid::MainQuotePage().queryValueByFields(page);
+    EXPECT_EQ(page->Module()->m_bValuesPending, 0);
 }
 
 TEST_F(ChildViewRealPagesTest, TheHotSectorReportAndTheHolderAnalysisArePagesOfTheirOwn) {

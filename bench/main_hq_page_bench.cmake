@@ -1,0 +1,5 @@
+mk_bench(bench_main_hq_page SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/MainHQPageBench.cpp LINKS quoteviews quotepanels shellhost platform_display)
+if(TARGET bench_main_hq_page)
+  target_compile_definitions(bench_main_hq_page PRIVATE MK_BIN_DIR="${MK_BIN_DIR}")
+  add_dependencies(bench_main_hq_page skin_images)
+endif()
