@@ -224,6 +224,10 @@ void CValueBar::Hide() {
     ShowThroughFrame(false);
 }
 
+void CValueBar::Show() {
+    ShowThroughFrame(true);
+}
+
 void CValueBar::ShowThroughFrame(bool show) {
     if (!GetSafeHwnd()) return;
     if (CFrameWnd* frame = g_Skinshell)
@@ -407,3 +411,20 @@ CValueBar* g_MyCreateWndValueBar() {
     }
     return g_MypWndValueBar;
 }
+
+namespace periodchart {
+
+CValueBar* MakeFloatingValueBar(CFrameWnd* frame, CPoint position) {
+    CValueBar* bar = g_MyCreateWndValueBar();
+    if (!bar || !bar->GetSafeHwnd()) return nullptr;
+    if (frame) {
+        frame->FloatControlBar(bar, position, CBRS_ALIGN_TOP);
+        frame->ShowControlBar(bar, FALSE, FALSE);
+    } else {
+        bar->ShowWindow(SW_HIDE);
+    }
+    CHisQuotes::s_pValueBar = bar;
+    return bar;
+}
+
+}  // namespace periodchart
