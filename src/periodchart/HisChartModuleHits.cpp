@@ -34,7 +34,8 @@ int MineSquareAt(IHisMineData& mine, int list, CPoint pt, Where where) {
     const int n = mine.GetCount(list);
     for (int k = 0; k < n; ++k) {
         POINT p;
-        if (where(mine.GetDate(list, k), p) && CRect(p.x, p.y, p.x + kMineSquare, p.y + kMineSquare).PtInRect(pt))
+        if (where(mine.GetDate(list, k), p) &&
+            CRect(p.x, p.y, p.x + kMineSquare, p.y + kMineSquare).PtInRect(pt))
             return k;
     }
     return -1;

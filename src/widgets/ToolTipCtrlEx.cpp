@@ -63,7 +63,8 @@ CRect CToolTipCtrlEx::Place(int top, int cursorX, int width, int lines, int text
     return rc;
 }
 
-void CToolTipCtrlEx::FillBand(CDC* pDC, int left, int right, int top, int height, COLORREF from, COLORREF to) {
+void CToolTipCtrlEx::FillBand(CDC* pDC, int left, int right, int top, int height, COLORREF from,
+                              COLORREF to) {
     if (height <= 0) return;
     int r = GetRValue(from), g = GetGValue(from), b = GetBValue(from);
     const int tr = GetRValue(to), tg = GetGValue(to), tb = GetBValue(to);
@@ -107,8 +108,8 @@ void CToolTipCtrlEx::OnPaint() {
     CMemDC mem(&dc, client);
     FillBand(&mem, client.left, client.right, client.top, bandHeight, kBandTop, kBandTarget);
     if (client.bottom > client.top + bandHeight)
-        mem.FillSolidRect(client.left, client.top + bandHeight, client.Width(), client.bottom - client.top - bandHeight,
-                          kBody);
+        mem.FillSolidRect(client.left, client.top + bandHeight, client.Width(),
+                          client.bottom - client.top - bandHeight, kBody);
     oldFont = mem.SelectObject(&m_font);
     mem.SetBkMode(TRANSPARENT);
     mem.SetTextColor(kText);

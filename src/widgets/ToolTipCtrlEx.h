@@ -22,10 +22,10 @@ public:
 
     // What one paint of a text lays out, measured in the tip's font.
     struct Layout {
-        int lines = 0;   // lines of the text
-        int width = 0;   // the widest line (the whole text for one line) + 7
-        CString title;   // the first non-empty line
-        CString body;    // the text after the title's line (several lines only)
+        int lines = 0;  // lines of the text
+        int width = 0;  // the widest line (the whole text for one line) + 7
+        CString title;  // the first non-empty line
+        CString body;   // the text after the title's line (several lines only)
     };
     Layout Measure(CDC* pDC, CString text);
     // The window rectangle for a tip of width and lines at the pointer's column cursorX, the

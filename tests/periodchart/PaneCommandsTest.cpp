@@ -203,7 +203,8 @@ TEST_F(PaneCommandsTest, ChangedParametersReachTheRegistry) {
     script.edit = [](CIndicator& ind) { ind.m_strDesc = "改过"; };
     script.answer = IDCANCEL;
     EXPECT_EQ(pane->OnCmdMsg(30102), 1);
-    EXPECT_EQ(std::string(pane->m_pInd->m_strDesc.GetString()), "描述") << "a cancelled dialog changes nothing";
+    EXPECT_EQ(std::string(pane->m_pInd->m_strDesc.GetString()), "描述")
+        << "a cancelled dialog changes nothing";
     script.answer = IDOK;
     const int repaints = pane->repaints;
     EXPECT_EQ(pane->OnCmdMsg(30102), 1);
@@ -278,8 +279,8 @@ TEST_F(PaneCommandsTest, MenuItemsOfThePane) {
     auto pane = MakePane(0);
     EXPECT_EQ(items(*pane), (std::vector<std::string>{"0 ", "34310 分析指标\tCtrl+I"}));
     pane->SetIndicator("VOL", 0);
-    EXPECT_EQ(items(*pane),
-              (std::vector<std::string>{"0 ", "34301 设置VOL", "34302 设置VOL参数", "0 ", "34310 分析指标\tCtrl+I"}));
+    EXPECT_EQ(items(*pane), (std::vector<std::string>{"0 ", "34301 设置VOL", "34302 设置VOL参数", "0 ",
+                                                      "34310 分析指标\tCtrl+I"}));
     ASSERT_TRUE(pane->m_pMenu);
     EXPECT_EQ(pane->m_pMenu->GetMenuItemCount(), 0u) << "the pane's own menu is renewed empty";
 }

@@ -136,7 +136,8 @@ TEST_F(PaneHitsTest, CandleBodiesAgainstTheTenPixelSelectionColumn) {
 TEST_F(PaneHitsTest, OutputsSelectedByTheirTitleOrNearTheirLine) {
     LoadCandles();
     auto pane = MakePane(0, CRect(0, 212, 400, 300));
-    pane->m_pInd = MakeIndicator("MACD", {Line{1, std::vector<float>(10, 1.0f)}, Line{1, std::vector<float>(10, 2.0f)}});
+    pane->m_pInd =
+        MakeIndicator("MACD", {Line{1, std::vector<float>(10, 1.0f)}, Line{1, std::vector<float>(10, 2.0f)}});
     CExpression* first = HitLine(*pane->m_pInd, CRect(10, 212, 60, 224));
     CExpression* second = pane->m_pInd->m_arExp[1];  // drawn without hit positions: never selected
     second->m_rcTitle = CRect(70, 212, 120, 224);
@@ -244,8 +245,8 @@ TEST_F(PaneHitsTest, TipLinesOfBarsButtonsAndExRights) {
     const int y = pane->Value2Y(12.0f, 1);
     CStringArray lines;
     ASSERT_EQ(pane->GetTip(CPoint(x, y), lines), 1);
-    EXPECT_EQ(Lines(lines), (std::vector<std::string>{"2023/01/04", "开:11.90", "高:12.20", "低:11.70", "收:12.00",
-                                                       "量:1234.56", "额:500.0"}));
+    EXPECT_EQ(Lines(lines), (std::vector<std::string>{"2023/01/04", "开:11.90", "高:12.20", "低:11.70",
+                                                      "收:12.00", "量:1234.56", "额:500.0"}));
 
     struct Case {
         const char* what;

@@ -28,7 +28,8 @@ public:
 class Parent : public CWnd {
 public:
     bool Make() {
-        return CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr) != FALSE;
+        return CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr) !=
+               FALSE;
     }
 };
 
@@ -102,8 +103,7 @@ TEST_F(ToolTipCtrlExTest, PlacedAtThePointerAndShiftedBeforeTheScreenEdge) {
         {"past it: shifted left", 760, 80, CRect(695, 50, 775, 80)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CToolTipCtrlEx::Place(50, c.cursorX, c.width, 2, 12, 800), c.placed)
-            << c.what;
+        EXPECT_EQ(CToolTipCtrlEx::Place(50, c.cursorX, c.width, 2, 12, 800), c.placed) << c.what;
 }
 
 TEST_F(ToolTipCtrlExTest, BandGradientRunsLinearlyTowardsItsTarget) {
@@ -145,7 +145,8 @@ TEST_F(ToolTipCtrlExTest, PaintsItselfAtThePointerWithBandBodyAndBorder) {
     tip.GetClientRect(&client);
     int ink = 0;  // text drawn into the body
     for (int y = band + 1; y < client.bottom; ++y)
-        for (int x = 2; x < client.right; ++x) ink += hl::ClientPixel(tip.m_hWnd, {x, y}) != CToolTipCtrlEx::kBody;
+        for (int x = 2; x < client.right; ++x)
+            ink += hl::ClientPixel(tip.m_hWnd, {x, y}) != CToolTipCtrlEx::kBody;
     EXPECT_GT(ink, 50);
     CWindowDC window(&tip);
     EXPECT_EQ(window.GetPixel(0, 0), CToolTipCtrlEx::kBorder);
@@ -153,7 +154,8 @@ TEST_F(ToolTipCtrlExTest, PaintsItselfAtThePointerWithBandBodyAndBorder) {
 
     // A picture of a multi-line tip, border included.
     Show("2023/01/04\n开盘:11.90\n最高:12.20\n最低:11.70\n收盘:12.00\n成交量:1234手", 40, 40);
-    EXPECT_TRUE(hl::SaveWindowPng(tip.m_hWnd, (testsupport::PictureFolder() / "tooltip_multi_line.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(tip.m_hWnd, (testsupport::PictureFolder() / "tooltip_multi_line.png").string()));
 }
 
 }  // namespace
