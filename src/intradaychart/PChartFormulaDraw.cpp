@@ -58,14 +58,15 @@ public:
 
     CFont* TextFont() const override { return intraday::Metrics().song12; }
     int LineHeight() const override { return intraday::Metrics().bigLineHeight; }
-    void DrawIcon(CDC* pDC, int image, CPoint topLeft) override {
-        m_chart.DrawFormulaIcon(pDC, image, topLeft);
+    void DrawIcon(CDC* pDC, int image, CPoint topLeft, int cell) override {
+        m_chart.DrawFormulaIcon(pDC, image, topLeft, cell);
     }
     formuladraw::TipRecords* Tips() override { return &m_pane.m_pIndicator->m_arTechInfo; }
 
     CFont* SignFont() const override { return intraday::Metrics().axis; }
     void DrawMark(CDC* pDC, int image, CPoint topLeft) override { m_chart.DrawMarker(pDC, image, topLeft); }
     float ReferencePrice() const override { return m_chart.m_fDay[0]; }
+    const formuladraw::DrawRules& Rules() const override { return formuladraw::IntradayRules(); }
 
 private:
     int Groups() const { return m_chart.m_1Minute.GroupCount(); }

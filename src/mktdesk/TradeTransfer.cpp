@@ -5,11 +5,81 @@
 #include "platform/net/WinInet.h"
 #include "platform/user/MessageLoop.h"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace mktdesk {
 
 namespace {
 constexpr DWORD kConnectTimeoutMs = 30000;
 constexpr DWORD kReceiveTimeoutMs = 30000;
+
+// Hashes the body on a thread of its own while the transfer goes on receiving and writing: the
+// pieces are gathered into blocks, and a full block is hashed while the next one fills.
+class BackgroundHash {
+public:
+    BackgroundHash() : m_thread([this] { Loop(); }) { m_filling.reserve(kBlock); }
+    ~BackgroundHash() { Finish(); }
+    BackgroundHash(const BackgroundHash&) = delete;
+    BackgroundHash& operator=(const BackgroundHash&) = delete;
+
+    void Update(const char* data, size_t size) {
+        m_filling.append(data, size);
+        if (m_filling.size() >= kBlock) HandOver();
+    }
+    // The hash of everything given; the thread has ended.
+    util::FileHash Finish() {
+        if (!m_thread.joinable()) return m_result;
+        HandOver();
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cv.wait(lock, [this] { return !m_busy; });
+            m_done = true;
+        }
+        m_cv.notify_all();
+        m_thread.join();
+        m_result = m_hash.Finish();
+        return m_result;
+    }
+
+private:
+    static constexpr size_t kBlock = 1024 * 1024;
+
+    void HandOver() {
+        if (m_filling.empty()) return;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_cv.wait(lock, [this] { return !m_busy; });
+            m_hashing.swap(m_filling);
+            m_busy = true;
+        }
+        m_cv.notify_all();
+        m_filling.clear();
+    }
+    void Loop() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_cv.wait(lock, [this] { return m_busy || m_done; });
+            if (!m_busy) return;
+            lock.unlock();
+            m_hash.Update(m_hashing.data(), m_hashing.size());
+            lock.lock();
+            m_busy = false;
+            m_cv.notify_all();
+        }
+    }
+
+    util::Sha256Stream m_hash;
+    std::string m_filling;
+    std::string m_hashing;  // the thread's block while m_busy
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_busy = false;
+    bool m_done = false;
+    util::FileHash m_result;
+    std::thread m_thread;  // last: started once everything it uses exists
+};
+
 }  // namespace
 
 struct TradeTransfer::State {
@@ -45,7 +115,7 @@ TransferReport TradeTransfer::Run(const char* url, const char* file, const util:
                                   const std::function<void(int)>& percent) {
     TransferReport report;
     const std::string temporary = std::string(file) + ".download";
-    util::Sha256Stream hash;
+    BackgroundHash hash;
     int lastPercent = -1;
     platform::DownloadOptions options;
     options.connectTimeoutMs = kConnectTimeoutMs;

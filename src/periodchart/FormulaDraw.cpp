@@ -94,6 +94,27 @@ void IFormulaPane::RecordHit(CExpression* e, int i, int x, int y1, int y2) {
     e->m_pHitRec[i] = HitRecord{x, y1, y2};
 }
 
+const DrawRules& IFormulaPane::Rules() const {
+    static const DrawRules kKLine;
+    return kKLine;
+}
+
+const DrawRules& IntradayRules() {
+    static const DrawRules kIntraday = [] {
+        DrawRules r;
+        r.stickDivisor = 2.75f;
+        r.stickDefaultWidth = true;
+        r.clipTextAtRight = false;
+        r.textRise = 0;
+        r.centreBitmap = false;
+        r.steppedGradient = true;
+        r.turningPriceWithHeadline = false;
+        r.markIconCell = 16;
+        return r;
+    }();
+    return kIntraday;
+}
+
 int HalfBody(const IFormulaPane& p) {
     return static_cast<int>(p.BarWidth() / 2.75f);
 }

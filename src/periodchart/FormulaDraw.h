@@ -17,13 +17,16 @@
 //     HasBars(); MetalsContract() (no volume bars for precious-metals contracts);
 //   - text: TextFont() (the 12-pixel song font, may be null) and LineHeight() (the large-font
 //     line height that keeps numbers inside the pane);
-//   - DrawIcon(pDC, image, topLeft): image (from 0) of the formula icon strip, transparent;
+//   - DrawIcon(pDC, image, topLeft, cell): image (from 0) of the formula icon strip cut into
+//     cells of the size, transparent;
 //   - Tips(): the indicator's tip records whose rectangles DRAWHITTIP fills (may be null);
 //   - RecordHit: the hit-record sink; the default writes the line's own hit records;
 //   - for DRAWSIGN: SignFont() (the K-line pane's 12-pixel Arial font), DrawMark(pDC, image,
 //     topLeft), an image of the pane's 16-pixel mark strip (11 entry, 12 exit, 13 turning
 //     price), and ReferencePrice(), the row of the final mark. Their defaults: the text font,
-//     no marks, 0.
+//     no marks, 0;
+//   - Rules(): where the K-line pane and the intraday pane draw a command differently (see
+//     DrawRules); the default is the K-line pane's.
 // Colours 1 and 2 of the scheme (g_MyUiColor) draw rising and falling parts.
 // User-interface thread only.
 #include "platform/core/Collections.h"
@@ -47,6 +50,31 @@ struct BarPrices {
 };
 
 using TipRecords = CArray<tagHisTechInfoFile, const tagHisTechInfoFile&>;
+
+// The few places where the two charts draw a command differently. The defaults are the K-line
+// pane's; IntradayRules() gives the intraday price pane's.
+struct DrawRules {
+    // STICKLINE half width: pixels per bar / stickDivisor, times factor / 2 for a positive factor.
+    float stickDivisor = 3.75f;
+    // Intraday: a factor of 0 or below takes the plain width and a width truncated to 0 is one
+    // pixel; K-line: a factor of 0 gives a one-column stick, a negative one the plain width.
+    bool stickDefaultWidth = false;
+    // DRAWTEXT: cut at the chart's right edge (K-line) or not drawn at a bar where it would cross
+    // it (intraday); its top stands textRise rows above the price's row.
+    bool clipTextAtRight = true;
+    int textRise = 6;
+    // DRAWBMP: the picture centred on the bar (K-line) or with its left edge on it (intraday).
+    bool centreBitmap = true;
+    // DRAWGBK with colours: K-line, a vertical gradient (horizontal with the flag) interpolated
+    // per strip; intraday, one colour without the flag and a horizontal gradient stepped column
+    // by column with it.
+    bool steppedGradient = false;
+    // DRAWSIGN's turning price only with the headline shown (K-line) or always (intraday).
+    bool turningPriceWithHeadline = true;
+    // Cell size of the formula icon strip for DRAWHITTIP's icon and DRAWSIGN's final mark.
+    int markIconCell = 18;
+};
+const DrawRules& IntradayRules();
 
 class IFormulaPane {
 public:
@@ -72,7 +100,8 @@ public:
 
     virtual CFont* TextFont() const = 0;
     virtual int LineHeight() const = 0;
-    virtual void DrawIcon(CDC* pDC, int image, CPoint topLeft) = 0;
+    // Image of the formula icon strip cut into cells of the size (18 or 16 pixels).
+    virtual void DrawIcon(CDC* pDC, int image, CPoint topLeft, int cell) = 0;
     virtual TipRecords* Tips() = 0;
 
     // Stores bar i's hit position (x, y1, y2) in the line when it keeps hit positions.
@@ -81,6 +110,8 @@ public:
     virtual CFont* SignFont() const { return TextFont(); }
     virtual void DrawMark(CDC*, int, CPoint) {}
     virtual float ReferencePrice() const { return 0; }
+
+    virtual const DrawRules& Rules() const;
 };
 
 // Half the body width of a candle or bar: pixels per bar / 2.75.

@@ -206,9 +206,15 @@ void DrawFunc_StickLine(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression*
     CPen dotted(PS_DOT, 1, c);
     const float width = Param<float>(e, 0);
     const int16_t empty = Param<int16_t>(e, 4);
-    const float perBar = p.BarWidth() / 3.75f;
-    int w = width == 0 ? 0 : static_cast<int>(width < 0 ? perBar : perBar * width / 2);
-    if (w < 0) w = 0;
+    const DrawRules& rules = p.Rules();
+    const float perBar = p.BarWidth() / rules.stickDivisor;
+    int w = 0;
+    if (rules.stickDefaultWidth) {
+        w = std::max(1, static_cast<int>(width <= 0 ? perBar : perBar * width / 2));
+    } else {
+        w = width == 0 ? 0 : static_cast<int>(width < 0 ? perBar : perBar * width / 2);
+        if (w < 0) w = 0;
+    }
     CPen* old = pDC->SelectObject(&dotted);
     for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
         const DrawRecord* d = Record(e, i);
@@ -277,7 +283,7 @@ void DrawFunc_ICon(CDC* pDC, IFormulaPane& p, COLORREF, CExpression* e) {
     for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
         const DrawRecord* d = Record(e, i);
         if (!p.BarShown(i) || !d || !Drawn(e, i)) continue;
-        p.DrawIcon(pDC, image, CPoint(p.BarX(i) - 9, p.ValueY(d->valA)));
+        p.DrawIcon(pDC, image, CPoint(p.BarX(i) - 9, p.ValueY(d->valA)), 18);
     }
 }
 
@@ -290,13 +296,14 @@ void DrawFunc_Text(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
     const int offset = static_cast<int>(e->m_fExtra[0]);
     const int edge = p.TextRight();
     const CRect pane = p.PaneRect();
+    const DrawRules& rules = p.Rules();
     for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
         const DrawRecord* d = Record(e, i);
         if (!p.BarShown(i) || !d || !Drawn(e, i)) continue;
         const int x = p.BarX(i);
-        if (x > edge) continue;
+        if (x > edge || (!rules.clipTextAtRight && x + size.cx > edge)) continue;
         const int w = x + size.cx > edge ? edge - x : size.cx;
-        const int top = p.ValueY(d->valA) + offset - 6;
+        const int top = p.ValueY(d->valA) + offset - rules.textRise;
         if (top < pane.top || top + size.cy > pane.bottom) continue;
         CRect rc(x, top, x + w, top + size.cy);
         pDC->DrawText(text, &rc, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
@@ -344,13 +351,54 @@ void DrawFunc_Bmp(CDC* pDC, IFormulaPane& p, COLORREF, CExpression* e) {
     if (!e || !e->m_pValue) return;
     Picture picture(pDC, e->m_strText);
     if (!picture.ok) return;
+    const int shift = p.Rules().centreBitmap ? picture.size.cx / 2 : 0;
     for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
         const DrawRecord* d = Record(e, i);
         if (!p.BarShown(i) || !d || !Drawn(e, i)) continue;
-        pDC->BitBlt(p.BarX(i) - picture.size.cx / 2, p.ValueY(d->valA), picture.size.cx, picture.size.cy,
-                    &picture.dc, 0, 0, SRCCOPY);
+        pDC->BitBlt(p.BarX(i) - shift, p.ValueY(d->valA), picture.size.cx, picture.size.cy, &picture.dc, 0, 0,
+                    SRCCOPY);
     }
 }
+
+namespace {
+
+// One channel's move toward its target with d columns still to paint: the distance / d rounded
+// to the nearest step, halves away from zero. (Adding d / 2 before a truncating division rounds
+// only rising channels; a falling one would stay put over most of the pane and drop at its end.)
+int ChannelStep(int current, int target, int d) {
+    const int distance = target - current;
+    return distance >= 0 ? (distance + d / 2) / d : -((d / 2 - distance) / d);
+}
+
+// The intraday pane's background: without the gradient flag one colour (the first, or the
+// second when the first is 0); with it, columns from left to right in a memory bitmap where each
+// channel moves after a column by its rounded share of what is left, so the last column has the
+// second colour.
+void SteppedGradient(CDC* pDC, const CRect& pane, COLORREF from, COLORREF to, bool gradient) {
+    if (!gradient) {
+        pDC->FillSolidRect(&pane, from != 0 ? from : to);
+        return;
+    }
+    CDC mem;
+    mem.CreateCompatibleDC(pDC);
+    CBitmap strip;
+    strip.CreateCompatibleBitmap(pDC, pane.Width(), pane.Height());
+    CBitmap* old = mem.SelectObject(&strip);
+    int r = GetRValue(from), g = GetGValue(from), b = GetBValue(from);
+    const int tr = GetRValue(to), tg = GetGValue(to), tb = GetBValue(to);
+    for (int k = 0; k < pane.Width(); ++k) {
+        mem.FillSolidRect(CRect(k, 0, k + 1, pane.Height()), RGB(r, g, b));
+        const int d = pane.Width() - k - 1;
+        if (d <= 0) break;
+        r += ChannelStep(r, tr, d);
+        g += ChannelStep(g, tg, d);
+        b += ChannelStep(b, tb, d);
+    }
+    pDC->BitBlt(pane.left, pane.top, pane.Width(), pane.Height(), &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+}
+
+}  // namespace
 
 void DrawFunc_Gbk(CDC* pDC, IFormulaPane& p, COLORREF, CExpression* e) {
     if (!e || e->m_fExtra[0] != 1) return;
@@ -359,6 +407,10 @@ void DrawFunc_Gbk(CDC* pDC, IFormulaPane& p, COLORREF, CExpression* e) {
     const CRect pane = p.PaneRect();
     if (from != 0 || to != 0) {
         if (pane.Height() <= 0 || pane.Width() <= 0) return;
+        if (p.Rules().steppedGradient) {
+            SteppedGradient(pDC, pane, from, to, e->m_fExtra[1] == 1);
+            return;
+        }
         const bool horizontal = e->m_fExtra[1] == 1;
         const int n = horizontal ? pane.Width() : pane.Height();
         CDC mem;
@@ -440,7 +492,7 @@ void DrawFunc_HitTipInfo(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression
             pDC->TextOut(x, y, text);
         } else if (mode == 3) {
             if (id <= 0) continue;
-            p.DrawIcon(pDC, 2, CPoint(x - 8, y));
+            p.DrawIcon(pDC, 2, CPoint(x - 8, y), p.Rules().markIconCell);
         } else {
             if (id <= 0) continue;
             tip = CPoint(x, p.ValueY(d->valB));
@@ -484,9 +536,9 @@ void DrawFunc_Sign(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
     const float* f = e->m_fExtra;
     TipRecords* tips = p.Tips();
     const bool shown = f[0] == 1;
+    const CString& headline = e->m_strText;
+    const CSize size = pDC->GetTextExtent(headline);
     if (shown) {
-        const CString& headline = e->m_strText;
-        const CSize size = pDC->GetTextExtent(headline);
         const COLORREF c = headline.Find("空") >= 0   ? Palette(4)
                            : headline.Find("多") >= 0 ? Palette(3)
                                                       : colour;
@@ -494,24 +546,26 @@ void DrawFunc_Sign(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
         const int x0 = static_cast<int>(static_cast<float>(p.ChartWidth()) * 0.01f);
         CRect head(x0, pane.top + 20, x0 + size.cx, pane.top + 20 + size.cy);
         pDC->DrawText(headline, &head, DT_SINGLELINE | DT_VCENTER);
-        const float turning = f[3];
-        if (p.EndBar() - 1 > 0 && turning > 0) {
-            const int xr = pane.right - 30;
-            const int yr = p.ScaleMax() > turning ? p.ValueY(turning) : pane.top + 20;
-            const CPoint mark(xr + 2, yr + size.cy + 2);
-            p.DrawMark(pDC, kTurningMark, mark);
-            if (tips && tips->GetSize() > 0 && std::strstr(tips->GetAt(0).szText, "看")) {
-                tagHisTechInfoFile record = tips->GetAt(0);
-                record.rect = RECT{mark.x, mark.y, xr + 23, yr + size.cy + 18};
-                tips->SetAt(0, record);
-            }
-            CString price;
-            price.Format("%.02f", turning);
-            const CSize priceSize = pDC->GetTextExtent(price);
-            pDC->SetTextColor(Palette(8));
-            CRect tag(xr + 2, yr, xr + 2 + priceSize.cx, yr + priceSize.cy);
-            pDC->DrawText(price, &tag, DT_SINGLELINE | DT_VCENTER);
+    }
+    const float turning = f[3];
+    if ((shown || !p.Rules().turningPriceWithHeadline) && p.EndBar() - 1 > 0 && turning > 0) {
+        const int xr = pane.right - 30;
+        const int yr = p.ScaleMax() > turning ? p.ValueY(turning) : pane.top + 20;
+        const CPoint mark(xr + 2, yr + size.cy + 2);
+        p.DrawMark(pDC, kTurningMark, mark);
+        if (tips && tips->GetSize() > 0 && std::strstr(tips->GetAt(0).szText, "看")) {
+            tagHisTechInfoFile record = tips->GetAt(0);
+            record.rect = RECT{mark.x, mark.y, xr + 23, yr + size.cy + 18};
+            tips->SetAt(0, record);
         }
+        CString price;
+        price.Format("%.02f", turning);
+        const CSize priceSize = pDC->GetTextExtent(price);
+        pDC->SetTextColor(Palette(8));
+        CRect tag(xr + 2, yr, xr + 2 + priceSize.cx, yr + priceSize.cy);
+        pDC->DrawText(price, &tag, DT_SINGLELINE | DT_VCENTER);
+    }
+    if (shown) {
         pDC->SetTextColor(colour);
         for (int i = std::max<int>(p.FirstBar(), e->m_nFirst); i < p.EndBar(); ++i) {
             const DrawRecord* d = Record(e, i);
@@ -538,7 +592,7 @@ void DrawFunc_Sign(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
     if (f[2] == 1 && last >= p.FirstBar() && p.BarShown(last)) {
         int n = Param<int16_t>(e, 0);
         if (n > 17) n %= 17;
-        p.DrawIcon(pDC, n, CPoint(p.BarX(last) - 16, p.ValueY(p.ReferencePrice())));
+        p.DrawIcon(pDC, n, CPoint(p.BarX(last) - 16, p.ValueY(p.ReferencePrice())), p.Rules().markIconCell);
     }
     if (oldFont) pDC->SelectObject(oldFont);
 }

@@ -165,7 +165,7 @@ public:
     bool MetalsContract() const override;
     CFont* TextFont() const override;
     int LineHeight() const override;
-    void DrawIcon(CDC* pDC, int image, CPoint topLeft) override;
+    void DrawIcon(CDC* pDC, int image, CPoint topLeft, int cell) override;
     formuladraw::TipRecords* Tips() override;
     CFont* SignFont() const override;
     void DrawMark(CDC* pDC, int image, CPoint topLeft) override;

@@ -91,7 +91,8 @@ int CHisChartModule::LineHeight() const {
     return m_pChildView ? m_pChildView->m_nDigitHeight : 0;
 }
 
-void CHisChartModule::DrawIcon(CDC* pDC, int image, CPoint topLeft) {
+// The K-line pane draws every formula icon from the strip of 18-pixel cells.
+void CHisChartModule::DrawIcon(CDC* pDC, int image, CPoint topLeft, int /*cell*/) {
     if (!m_bFormulaIconsTried) {
         m_bFormulaIconsTried = true;
         const periodchart::CModuleResources resources;

@@ -202,13 +202,17 @@ TEST_F(FormulaDrawTest, SignsTurningPriceAndTheirTipRectangles) {
               static_cast<int>(static_cast<float>(chart->GetChartRect().Width()) * 0.01f));
     EXPECT_EQ(outlook[0].points[0].y, rc.top + 20);
 
-    // Signs switched off: no text (the turning price goes with the signs) and no rectangle changes.
+    // Signs switched off: no outlook and no sign rectangles, but the turning price stays (on this
+    // chart it does not go with the signs).
     for (INT_PTR t = 0; t < ind.m_arTechInfo.GetSize(); ++t) ind.m_arTechInfo[t].rect = RECT{};
     line->m_fExtra[0] = 0;
     Canvas quiet(800, 600);
     pane.DrawFormula(&quiet.dc);
-    EXPECT_EQ(quiet.rec->CallsOf(DrawKind::Text).size(), 0u) << quiet.rec->Dump();
+    const auto texts = quiet.rec->CallsOf(DrawKind::Text);
+    ASSERT_EQ(texts.size(), 1u) << quiet.rec->Dump();
+    EXPECT_EQ(texts[0].text, "10.10");
     EXPECT_EQ(box(ind.m_arTechInfo[1].rect), CRect(0, 0, 0, 0));
+    EXPECT_EQ(box(ind.m_arTechInfo[0].rect), CRect(rc.right - 28, y1 + th + 2, rc.right - 7, y1 + th + 18));
 }
 
 // IKDJ and IMACD are calculated over the market index's day bars, aligned by time to the
@@ -308,7 +312,7 @@ TEST_F(FormulaDrawTest, StickLineModesAtTheChartsPositions) {
     }
 }
 
-TEST_F(FormulaDrawTest, DrawTextStopsAtTheTimeAreasRightEdge) {
+TEST_F(FormulaDrawTest, DrawTextIsLeftOutWhereItWouldCrossTheTimeAreasRightEdge) {
     auto chart = WithBars(kShare, 240);
     CExpression* line = AddLine(*chart, 26);
     std::snprintf(reinterpret_cast<char*>(line->m_DrawParam), sizeof line->m_DrawParam, "%s", "A LONG NOTE");
@@ -319,12 +323,13 @@ TEST_F(FormulaDrawTest, DrawTextStopsAtTheTimeAreasRightEdge) {
     Canvas canvas(800, 600);
     chart->m_PChart.DrawFormula(&canvas.dc);
     const auto texts = TextsAt(canvas, "A LONG NOTE");
-    ASSERT_EQ(texts.size(), 2u) << canvas.rec->Dump();
+    // Near the end of the day the text would cross the time area's right edge: it is left out
+    // there, not cut. The text stands on the price's row.
+    ASSERT_EQ(texts.size(), 1u) << canvas.rec->Dump();
     EXPECT_EQ(CRect(texts[0].rect).left, chart->Pos2X(100));
     EXPECT_GT(CRect(texts[0].rect).right, chart->Pos2X(101));
-    // Near the end of the day the text is cut at the time area's right edge.
-    EXPECT_EQ(CRect(texts[1].rect).left, chart->Pos2X(238));
-    EXPECT_EQ(CRect(texts[1].rect).right, chart->m_rcDraw.right);
+    EXPECT_EQ(CRect(texts[0].rect).top, chart->m_PChart.Value2Y(10.0f, 1));
+    ASSERT_GT(chart->Pos2X(238) + CRect(texts[0].rect).Width(), chart->m_rcDraw.right);
 }
 
 TEST_F(FormulaDrawTest, DrawLineExtendsToThePaneRight) {
@@ -415,6 +420,7 @@ TEST_F(FormulaDrawTest, PicturesByBareNameOnlyAndTheGradientBackground) {
             const RECT at = canvas.rec->CallsOf(DrawKind::Blit)[0].rect;
             EXPECT_EQ(canvas.Pixel(at.left, at.top), RGB(255, 0, 255));
             EXPECT_EQ(at.top, chart->m_PChart.Value2Y(10.0f, 1));
+            EXPECT_EQ(at.left, chart->Pos2X(12));  // the picture's left edge on the bar
         }
     }
     std::filesystem::remove(folder / "dot.bmp");
@@ -435,9 +441,15 @@ TEST_F(FormulaDrawTest, PicturesByBareNameOnlyAndTheGradientBackground) {
     const COLORREF right = canvas.Pixel(rc.right - 1, y);
     EXPECT_LE(GetRValue(right), 2);
     EXPECT_GE(GetBValue(right), 198);
+    // Falling red mirrors rising blue column by column (each channel's step is rounded alike),
+    // and both move within the pane's first half.
+    for (int x = rc.left; x < rc.right; ++x) {
+        const COLORREF c = canvas.Pixel(x, y);
+        ASSERT_EQ(GetRValue(c) + GetBValue(c), 200) << x;
+    }
     const COLORREF middle = canvas.Pixel(rc.left + rc.Width() / 2, y);
-    EXPECT_NEAR(GetRValue(middle), 100, 3);
-    EXPECT_NEAR(GetBValue(middle), 100, 3);
+    EXPECT_LT(GetRValue(middle), 200);
+    EXPECT_GT(GetBValue(middle), 0);
 }
 
 }  // namespace

@@ -51,14 +51,22 @@ public:
     bool MetalsContract() const override { return metals; }
     CFont* TextFont() const override { return nullptr; }
     int LineHeight() const override { return 12; }
-    void DrawIcon(CDC*, int image, CPoint at) override { icons.emplace_back(image, at.x, at.y); }
+    void DrawIcon(CDC*, int image, CPoint at, int cell) override {
+        icons.emplace_back(image, at.x, at.y);
+        cells.push_back(cell);
+    }
     formuladraw::TipRecords* Tips() override { return &tips; }
     void RecordHit(CExpression*, int i, int x, int y1, int y2) override { hits.push_back({i, x, y1, y2}); }
+    const formuladraw::DrawRules& Rules() const override {
+        return intraday ? formuladraw::IntradayRules() : IFormulaPane::Rules();
+    }
 
     float max = 100;
     float min = 0;
     bool metals = false;
+    bool intraday = false;  // draws by the intraday pane's rules instead of the K-line pane's
     std::vector<std::tuple<int, int, int>> icons;
+    std::vector<int> cells;
     std::vector<std::vector<int>> hits;
     formuladraw::TipRecords tips;
 };
@@ -136,6 +144,120 @@ TEST_F(FormulaDrawHostTest, StylesDrawnElsewhereOrNowhereAreRefused) {
         SCOPED_TRACE(style);
         CExpression* e = Line(style, std::vector<float>(10, 1));
         EXPECT_FALSE(formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e));
+    }
+}
+
+// Where the two charts differ, each host's rules decide; everything else is drawn alike.
+TEST_F(FormulaDrawHostTest, TheIntradayRulesChangeStickWidthTextBackgroundAndSigns) {
+    // STICKLINE at bar 5 (x 135) by its width factor; 11 pixels a bar.
+    const struct {
+        float factor;
+        int kline;     // half width: 11 / 3.75 = 2.93 (0 for a factor of 0)
+        int intraday;  // 11 / 2.75 = 4, the plain width for 0 and below, at least 1
+    } sticks[] = {{0, 0, 4}, {-1, 2, 4}, {2, 2, 4}, {4, 5, 8}, {0.1f, 0, 1}};
+    for (const auto& c : sticks) {
+        for (bool intraday : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "factor " << c.factor << (intraday ? " intraday" : " K-line"));
+            host.intraday = intraday;
+            rec->Clear();
+            CExpression* e = Line(23, {0, 0, 0, 0, 0, 1}, {{}, {}, {}, {}, {}, {50, 40, 0, 0}});
+            std::memcpy(e->m_DrawParam, &c.factor, sizeof c.factor);
+            formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e);
+            const auto fills = rec->CallsOf(DrawKind::FillRect);
+            ASSERT_EQ(fills.size(), 1u);
+            const int w = intraday ? c.intraday : c.kline;
+            EXPECT_EQ(CRect(fills[0].rect), CRect(135 - w, 200, 135 + w + 1, 220));
+        }
+    }
+
+    // DRAWTEXT at bars 2 and 9 (x 114 and 163, right edge 190): the K-line pane raises the text
+    // 6 rows and cuts it at the edge; the intraday pane puts it on the row and leaves out a text
+    // that would cross the edge.
+    const int width = canvas->dc.GetTextExtent(CString("NOTE")).cx;
+    ASSERT_GT(163 + width, 190);
+    ASSERT_LE(114 + width, 190);
+    for (bool intraday : {false, true}) {
+        SCOPED_TRACE(intraday ? "intraday text" : "K-line text");
+        host.intraday = intraday;
+        rec->Clear();
+        CExpression* e = Line(26, {0, 0, 1, 0, 0, 0, 0, 0, 0, 1},
+                              {{}, {}, {50, 0, 0, 0}, {}, {}, {}, {}, {}, {}, {50, 0, 0, 0}});
+        std::snprintf(reinterpret_cast<char*>(e->m_DrawParam), sizeof e->m_DrawParam, "NOTE");
+        formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e);
+        const auto texts = rec->CallsOf(DrawKind::Text);
+        ASSERT_EQ(texts.size(), intraday ? 1u : 2u);
+        EXPECT_EQ(CRect(texts[0].rect).left, 114);
+        EXPECT_EQ(CRect(texts[0].rect).top, intraday ? 200 : 194);
+        if (!intraday) {
+            EXPECT_EQ(CRect(texts[1].rect).right, 190);
+        }
+    }
+
+    // DRAWGBK with colours over the pane (90, 100) - (190, 310).
+    const COLORREF from = RGB(200, 0, 0), to = RGB(0, 0, 200);
+    auto background = [&](bool intraday, bool gradient, COLORREF first) {
+        host.intraday = intraday;
+        canvas = std::make_unique<Canvas>(200, 320, RGB(0, 0, 0));
+        CExpression* e = Line(31, {});
+        e->m_fExtra[0] = 1;
+        e->m_fExtra[1] = gradient ? 1 : 0;
+        std::memcpy(e->m_DrawParam, &first, 4);
+        std::memcpy(e->m_DrawParam + 4, &to, 4);
+        formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e);
+    };
+    // Intraday without the flag: one colour, the second when the first is 0.
+    background(true, false, from);
+    EXPECT_EQ(canvas->dc.GetPixel(91, 101), from);
+    EXPECT_EQ(canvas->dc.GetPixel(189, 309), from);
+    background(true, false, 0);
+    EXPECT_EQ(canvas->dc.GetPixel(140, 200), to);
+    // Intraday with the flag: left to right, every channel moving toward the second colour and the
+    // last column reaching it exactly.
+    background(true, true, from);
+    int red = 255;
+    for (int x = 90; x < 190; ++x) {
+        const COLORREF c = canvas->dc.GetPixel(x, 200);
+        ASSERT_LE(GetRValue(c), red) << x;
+        red = GetRValue(c);
+        EXPECT_EQ(canvas->dc.GetPixel(x, 101), c) << x;  // a column is one colour
+    }
+    EXPECT_EQ(canvas->dc.GetPixel(90, 200), from);
+    EXPECT_EQ(canvas->dc.GetPixel(189, 200), to);
+    // The K-line pane without the flag: top to bottom.
+    background(false, false, from);
+    EXPECT_EQ(canvas->dc.GetPixel(90, 100), from);
+    EXPECT_EQ(canvas->dc.GetPixel(189, 100), from);
+    EXPECT_NE(canvas->dc.GetPixel(90, 309), from);
+
+    // DRAWSIGN with its signs off and a turning price: only the intraday pane shows the price.
+    // Its final mark and DRAWHITTIP's icon are 18-pixel cells on the K-line pane, 16 intraday.
+    for (bool intraday : {false, true}) {
+        SCOPED_TRACE(intraday ? "intraday sign" : "K-line sign");
+        host.intraday = intraday;
+        host.cells.clear();
+        canvas = std::make_unique<Canvas>(200, 320, RGB(0, 0, 0));
+        canvas->dc.SetRecorder(rec);
+        rec->Clear();
+        CExpression* e = Line(29, {});
+        e->m_fExtra[2] = 1;  // the final mark
+        e->m_fExtra[3] = 30;
+        formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e);
+        const auto texts = rec->CallsOf(DrawKind::Text);
+        if (intraday) {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].text, "30.00");
+        } else {
+            EXPECT_TRUE(texts.empty());
+        }
+        host.tips.RemoveAll();
+        tagHisTechInfoFile tip{};
+        tip.nSerial = 4;
+        host.tips.Add(tip);
+        CExpression* hit = Line(28, {}, {{}, {}, {}, {4, 20, 0, 0}});
+        hit->m_fExtra[0] = 3;
+        formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), hit);
+        EXPECT_EQ(host.cells, (std::vector<int>(2, intraday ? 16 : 18)));
     }
 }
 

@@ -131,15 +131,16 @@ void HttpServer::Impl::Handle(const httplib::Request& req, httplib::Response& re
     res.status = reply.status;
     for (const auto& [key, value] : reply.headers) res.set_header(key.c_str(), value);
 
-    if (!fault && reply.fillerBytes == 0) {
+    if (!fault && reply.fillerBytes == 0 && !reply.sharedBody) {
         res.set_content(reply.body, reply.contentType.c_str());
         return;
     }
     HttpFault f = fault.value_or(HttpFault{});
-    uint64_t realLength = reply.fillerBytes ? reply.fillerBytes : reply.body.size();
+    std::shared_ptr<const std::string> body =
+        reply.sharedBody ? reply.sharedBody : std::make_shared<const std::string>(std::move(reply.body));
+    uint64_t realLength = reply.fillerBytes ? reply.fillerBytes : body->size();
     uint64_t announced = f.announceLength ? f.announceLength : realLength;
     uint64_t sendUpTo = std::min(realLength, f.cutAfter.value_or(realLength));
-    auto body = std::make_shared<std::string>(std::move(reply.body));
     bool filler = reply.fillerBytes != 0;
     const StopSignal* stopSignal = &stop;
     auto provide = [=](size_t offset, size_t length, httplib::DataSink& sink) {

@@ -23,10 +23,14 @@ std::string TradePackProgram(const std::string& markerPath) {
 
 void InstallTradePack(HttpServer& server, const std::vector<TradePackFile>& files) {
     for (const TradePackFile& file : files) {
-        server.Route(TradePackRoute(file.name), [file](const HttpRequestInfo&) {
-            if (file.status != 200)
-                return HttpReply{file.status, "error " + std::to_string(file.status), "text/plain"};
-            return HttpReply{200, file.bytes};
+        // Packages are large and fetched again and again: one copy, shared by every answer.
+        auto bytes = std::make_shared<const std::string>(file.bytes);
+        const int status = file.status;
+        server.Route(TradePackRoute(file.name), [bytes, status](const HttpRequestInfo&) {
+            if (status != 200) return HttpReply{status, "error " + std::to_string(status), "text/plain"};
+            HttpReply reply;
+            reply.sharedBody = bytes;
+            return reply;
         });
     }
 }
