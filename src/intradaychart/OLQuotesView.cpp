@@ -195,7 +195,7 @@ void COLQuotesView::TabIndexChange(int index) {
 
 int COLQuotesView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pToolTip = std::make_unique<CToolTipCtrl>();
+    m_pToolTip = std::make_unique<CToolTipCtrlEx>();
     if (m_pToolTip->Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) {
         m_pToolTip->SetMaxTipWidth(500);
         m_pToolTip->SetDelayTime(TTDT_AUTOPOP, 2000);

@@ -13,13 +13,13 @@
 #include "src/intradaychart/OLQuotes.h"
 #include "src/shellhost/PanelView.h"
 #include "src/widgets/AxeTip.h"
+#include "src/widgets/ToolTipCtrlEx.h"
 
 #include <memory>
 
 class BCMenu;
 class CTabWnd_Moving;
 class CMenu;
-class CToolTipCtrl;
 
 namespace intraday {
 constexpr int kTabRowHeight = 18;
@@ -78,7 +78,7 @@ public:
     static inline std::unique_ptr<IOLQuotesMineData> (*s_pMakeMineData)(CWnd* owner) = nullptr;
 
     COLQuotes* GetChart() const { return m_pChart.get(); }
-    CToolTipCtrl* GetToolTip() const { return m_pToolTip.get(); }
+    CToolTipCtrlEx* GetToolTip() const { return m_pToolTip.get(); }
     CTabWnd_Moving* GetTabRow() const { return m_pTabWnd.get(); }
     int GetTabCount() const { return m_nTabCount; }
 
@@ -108,7 +108,7 @@ private:
     bool IsSpecialIndex(LONG id) const;
 
     std::unique_ptr<IOLQuotesMineData> m_pMineData;
-    std::unique_ptr<CToolTipCtrl> m_pToolTip;
+    std::unique_ptr<CToolTipCtrlEx> m_pToolTip;  // the owner-drawn tip
     std::unique_ptr<COLQuotes> m_pChart;
     std::unique_ptr<CTabWnd_Moving> m_pTabWnd;
     std::unique_ptr<BCMenu> m_pMenu;

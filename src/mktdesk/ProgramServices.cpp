@@ -15,6 +15,7 @@
 #include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
+#include "src/mktdesk/PeriodChartJoins.h"
 #include "src/mktdesk/PromptExitDlg.h"
 #include "src/shellhost/ModuleMsgQueue.h"
 #include "src/shellhost/MyScrollInfoBar.h"
@@ -125,6 +126,7 @@ CFrameWnd* ProgramServices::ConstructFrame() {
     };
     // The one history-intraday window, hidden until the period chart shows it.
     parts.makeSmallHistoryWindow = [](CWnd*) -> CWnd* { return g_MyCreateSmallHisQuotesDlg(); };
+    JoinPeriodCharts(parts);
     parts.makeExitPrompt = &MakeExitPrompt;
     parts.closeInstanceMutex = &ProgramServices::CloseInstanceMutex;
     parts.saveSettings = [] {
@@ -240,8 +242,10 @@ void ProgramServices::DeleteDownloadThreads() {
     }
 }
 
-// The history window and the value bar come with the charts; until then there is none.
-void ProgramServices::DeleteFloatingWindows() {}
+// The history window comes with the intraday charts; until then there is none.
+void ProgramServices::DeleteFloatingWindows() {
+    DeleteValueBar();
+}
 
 void ProgramServices::FreeSharedData() {
     g_MyRemoveWords();

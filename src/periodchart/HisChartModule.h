@@ -74,6 +74,14 @@ public:
     void OpenTipsDlg();
     bool is_need_show_mine_icon() const;
 
+    // ---- menu commands (HisChartModuleMenu.cpp) ----
+    // 30100 choose the main indicator (1 when one was set), 32781 its usage notes, 30102 its
+    // parameters, 30101 its formula (0 when the password step fails); 0 for other ids.
+    int OnCmdMsg(UINT id) override;
+    // Appends the pane's items (the two settings items only with a main indicator) and renews
+    // the pane's own empty pop-up menu.
+    void AddMenu(CMenu* menu, CPoint pt) override;
+
     // ---- indicator slots ----
     // Replaces the main indicator by a copy of the registered one; an unknown name changes nothing.
     void SetIndicator(CString name, short type);
@@ -107,22 +115,35 @@ public:
     void GetScaledVal(float maximum, float minimum, short rows, float& base, float& step);
     void GetAdjustValue(float& value);
 
-    // ---- hit tests the controller asks while the pointer moves (codes of PtInChart: 0 nowhere,
-    // 1 chart area, 2 title bar, 3 axis title row, 4 right button, 7 middle button); the plain
-    // answers here stand until the pane answers them itself ----
-    virtual int PtInChart(CPoint pt) { return m_rect.PtInRect(pt) ? 1 : 0; }
-    virtual int PtInCloseBtn(CPoint) { return 0; }
-    virtual int PtInTipsBtn(CPoint) { return 0; }
-    virtual int PtInLeftAxe(CPoint) { return 0; }
-    virtual int PtIsInKLine(CPoint, short& index) { return index = -1, 0; }
-    virtual int PtInTechSelLine(CPoint) { return 0; }
-    virtual void ClearSelLineFlag() {}
-    virtual int PtInCQ(CPoint, int&) { return 0; }
-    virtual int PtInJYXT(CPoint, int&, CString&) { return 0; }
-    virtual bool PtInInfoMine(CPoint, int&) { return false; }
-    virtual int PtInMineDiraryRecord(CPoint, int& index) { return index = -1, 0; }
-    virtual int PtInTechTipInfo(CPoint, tagHisTechInfoFile&) { return 0; }
-    virtual CString GetYAxeTip(int) { return CString(); }
+    // ---- hit tests the controller asks while the pointer moves (HisChartModuleHits.cpp). Codes
+    // of PtInChart: 0 nowhere, 1 chart area, 2 title bar, 3 title row of the axis strip, 4 right
+    // title button, 7 middle title button. The questions about bars, lines, marks and tips
+    // answer only while the chart is hosted by a period-chart view; otherwise nothing was hit ----
+    virtual int PtInChart(CPoint pt);
+    virtual int PtInCloseBtn(CPoint pt);
+    virtual int PtInTipsBtn(CPoint pt);
+    // The axis strip beside the pane: seven characters wide.
+    virtual int PtInLeftAxe(CPoint pt);
+    // The candle whose body (2w + 1 pixels) holds pt; index -1 when none.
+    virtual int PtIsInKLine(CPoint pt, short& index);
+    // Selects the price series (10 pixels around a bar's column) or an output line (its title
+    // rectangle or 10 pixels around its hit positions); other selections are left as they are.
+    virtual int PtInTechSelLine(CPoint pt);
+    virtual void ClearSelLineFlag();
+    // The ex-rights mark (16 pixels square on the bottom edge) under pt, walked as it is drawn.
+    virtual int PtInCQ(CPoint pt, int& index);
+    // A trade-system mark: code 1000/2000/3000/4000 by signal kind plus its index, and its text.
+    virtual int PtInJYXT(CPoint pt, int& code, CString& text);
+    virtual bool PtInInfoMine(CPoint pt, int& index);
+    virtual int PtInMineDiraryRecord(CPoint pt, int& index);
+    virtual int PtInTechTipInfo(CPoint pt, tagHisTechInfoFile& record);
+    // Bar lines (date, prices, volume, amount), the title-button tips and the ex-rights tips.
+    int GetTip(CPoint pt, CStringArray& lines) override;
+    // The value at pixel row y as the axis tip shows it; a negative zero loses its sign.
+    virtual CString GetYAxeTip(int y);
+    // Whether a host window is a period-chart view; null asks its run-time class. Tests put a
+    // predicate of their own here.
+    static inline std::function<bool(CPanelView* host)> s_fnIsChartView;
     int m_bSelected = 0;   // the pane typed indicator names go to
     int m_bNotesDown = 0;  // the notes button is held down
 
@@ -276,6 +297,11 @@ protected:
     CRect PlotRect() const;
     bool ValidBar(int i) const;
     const CHisDay* Bars() const;
+    // The chart is hosted by a period-chart view (see s_fnIsChartView).
+    bool HostIsChartView() const;
+    // Walks the ex-rights records whose marks are drawn, with each one's column strictly inside
+    // the pane, in the drawing's order; visit returns false to stop.
+    void ForEachShownCQ(const std::function<bool(int record, int x)>& visit);
 
 private:
     // Half the body width of a candle or bar: pixels per bar / 2.75.
@@ -290,6 +316,10 @@ private:
     // Walks every overlay's bars in step with the shown bars, with its pen selected; candles of
     // minute periods start at the overlay's bar of the first shown date or not at all.
     void ForEachOverlayBar(CDC* pDC, bool candles, const OverlayBarFn& draw);
+    // Writes the main indicator over the registered technical indicator of its name.
+    void UpdateRegisteredIndicator();
+    // Sizes and recalculates the indicators, then repaints the pane (or the whole child view).
+    void Refresh(bool wholeView);
     // Tells the hosting panel view (message 1124) which indicator the pane now shows.
     void NotifyIndicatorChosen(const CString& name);
     // The colour K-line indicator's first drawable output, or null.

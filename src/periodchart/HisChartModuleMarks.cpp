@@ -51,7 +51,7 @@ bool CHisChartModule::CQEventDate(LONG yyyymmdd, int64_t& date) const {
     return true;
 }
 
-void CHisChartModule::DrawCQ(CDC* pDC) {
+void CHisChartModule::ForEachShownCQ(const std::function<bool(int record, int x)>& visit) {
     if (!m_pHisQuotes || !Bars()) return;
     CHisQuotes& q = *m_pHisQuotes;
     for (INT_PTR k = 0; k < q.m_Power.GetSize(); ++k) {
@@ -61,9 +61,17 @@ void CHisChartModule::DrawCQ(CDC* pDC) {
         if (date < periodchart::KeyOf(Bars()[q.m_nDrawFirst])) return;  // all further records are older
         if (date > periodchart::KeyOf(Bars()[q.m_nDrawEnd - 1])) continue;
         const int x = q.Time2X(static_cast<LONG>(date));
-        if (x > m_rect.left && x < m_rect.right)
-            m_ImageList.Draw(pDC, q.m_cPowerType, CPoint(x - 8, m_rect.bottom - 16), ILD_TRANSPARENT);
+        if (x > m_rect.left && x < m_rect.right && !visit(static_cast<int>(k), x)) return;
     }
+}
+
+void CHisChartModule::DrawCQ(CDC* pDC) {
+    if (!m_pHisQuotes) return;
+    const BYTE image = m_pHisQuotes->m_cPowerType;
+    ForEachShownCQ([&](int, int x) {
+        m_ImageList.Draw(pDC, image, CPoint(x - 8, m_rect.bottom - 16), ILD_TRANSPARENT);
+        return true;
+    });
 }
 
 void CHisChartModule::DrawMinMax(CDC* pDC) {

@@ -103,8 +103,8 @@ public:
 
 namespace periodchart {
 
-// The tooltip the controller makes for each of its three tools: the platform tooltip unless a
-// host or a test installs another maker.
+// The tooltip the controller makes for each of its three tools: the owner-drawn tooltip
+// (CToolTipCtrlEx) unless a test installs another maker.
 using ToolTipMaker = std::function<std::unique_ptr<IHisToolTip>()>;
 void SetToolTipMaker(ToolTipMaker maker);
 std::unique_ptr<IHisToolTip> MakeToolTip();

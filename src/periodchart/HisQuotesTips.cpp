@@ -5,6 +5,7 @@
 #include "src/periodchart/HisQuotes.h"
 
 #include "src/formulakit/Indicator.h"
+#include "src/widgets/ToolTipCtrlEx.h"
 
 #include "platform/afx/ToolTip.h"
 #include "platform/afx/Wnd.h"
@@ -20,8 +21,8 @@ namespace periodchart {
 
 namespace {
 
-// The platform tooltip behind the controller's tools until the owner-drawn one takes its place.
-class PlatformToolTip : public IHisToolTip {
+// The owner-drawn tooltip behind each of the controller's tools.
+class OwnerDrawnToolTip : public IHisToolTip {
 public:
     bool HasWindow() override { return ::IsWindow(m_tip.m_hWnd) != FALSE; }
     void Create(CWnd* parent, const CRect& rc, UINT toolId) override {
@@ -42,7 +43,7 @@ public:
     }
 
 private:
-    CToolTipCtrl m_tip;
+    CToolTipCtrlEx m_tip;
 };
 
 ToolTipMaker& Maker() {
@@ -58,7 +59,7 @@ void SetToolTipMaker(ToolTipMaker maker) {
 
 std::unique_ptr<IHisToolTip> MakeToolTip() {
     if (Maker()) return Maker()();
-    return std::make_unique<PlatformToolTip>();
+    return std::make_unique<OwnerDrawnToolTip>();
 }
 
 }  // namespace periodchart

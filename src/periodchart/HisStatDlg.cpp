@@ -281,3 +281,28 @@ void CHisStatDlg::OnDeltaposSpin2(int delta) {
     }
     ShowStat();
 }
+
+namespace periodchart {
+
+namespace {
+
+class StatDialogRunner : public IHisStatDialog {
+public:
+    void DoModal(const HisStatRequest& request) override {
+        CHisStatDlg dialog(request.chart ? request.chart->HostWindow() : nullptr);
+        dialog.m_pHisQuotes = request.chart;
+        dialog.m_nStart = request.first;
+        dialog.m_nEnd = request.last;
+        dialog.m_strCaption = request.caption;
+        dialog.DoModal();
+    }
+};
+
+}  // namespace
+
+IHisStatDialog* StatDialog() {
+    static StatDialogRunner runner;
+    return &runner;
+}
+
+}  // namespace periodchart

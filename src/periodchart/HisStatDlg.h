@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class CHisQuotes;
+class IHisStatDialog;
 struct CHisDay;
 
 namespace periodchart {
@@ -49,6 +50,10 @@ struct IntervalStats {
 
 // False (nothing computed) without bars or with an index outside them.
 bool ComputeIntervalStats(const IntervalInput& in, IntervalStats& out);
+
+// The period chart's statistics dialog (CHisQuotes::s_pStatDialog): runs CHisStatDlg modally over
+// the request's chart, bars and caption, owned by the chart's window.
+IHisStatDialog* StatDialog();
 
 }  // namespace periodchart
 

@@ -224,6 +224,10 @@ void CValueBar::Hide() {
     ShowThroughFrame(false);
 }
 
+void CValueBar::Show() {
+    ShowThroughFrame(true);
+}
+
 void CValueBar::ShowThroughFrame(bool show) {
     if (!GetSafeHwnd()) return;
     if (CFrameWnd* frame = g_Skinshell)
@@ -296,7 +300,16 @@ void CValueBar::PaintBar(CDC* pDC, const CRect& client) {
     pDC->SetTextColor(g_MyUiColor[10]);
     for (int row = 0; row < 11; ++row) {
         CRect rc(client.left, client.top + 4 + row * h, labelRight, client.top + 4 + (row + 1) * h);
-        pDC->DrawText(kLabels[row], -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        // A label wider than its column (three wide characters are six character widths) would
+        // be centred past the bar's left edge: it starts one pixel inside the edge instead.
+        const int width = pDC->GetTextExtent(kLabels[row]).cx;
+        UINT align = DT_CENTER;
+        if (width > rc.Width()) {
+            rc.left = client.left + 1;
+            rc.right = rc.left + width;
+            align = DT_LEFT;
+        }
+        pDC->DrawText(kLabels[row], -1, &rc, DT_SINGLELINE | DT_VCENTER | align);
     }
     const auto rows =
         periodchart::BarValueRows(m_nMode, m_fReference, m_bPrice3Decimal, m_bHandUnit, m_bZQ, m_Day);
@@ -407,3 +420,20 @@ CValueBar* g_MyCreateWndValueBar() {
     }
     return g_MypWndValueBar;
 }
+
+namespace periodchart {
+
+CValueBar* MakeFloatingValueBar(CFrameWnd* frame, CPoint position) {
+    CValueBar* bar = g_MyCreateWndValueBar();
+    if (!bar || !bar->GetSafeHwnd()) return nullptr;
+    if (frame) {
+        frame->FloatControlBar(bar, position, CBRS_ALIGN_TOP);
+        frame->ShowControlBar(bar, FALSE, FALSE);
+    } else {
+        bar->ShowWindow(SW_HIDE);
+    }
+    CHisQuotes::s_pValueBar = bar;
+    return bar;
+}
+
+}  // namespace periodchart

@@ -16,6 +16,7 @@
 #include <array>
 
 class CChildView;
+class CFrameWnd;
 
 namespace periodchart {
 
@@ -62,6 +63,7 @@ public:
     // ---- IHisValueBar ----
     bool IsVisible() override;
     void Hide() override;
+    void Show() override;
     // The widest row in characters: "流通股: 1000000.00万", whatever the arguments.
     int GetMaxX(int handUnit, int bond, const CHisDay& bar) override;
     void CheckValue(short kind, float reference, float finance, int threeDecimals, int handUnit, int bond,
@@ -104,3 +106,11 @@ private:
 // Creates the value bar on the first call (floating only, hidden, captioned "查价") over the main
 // frame and keeps it in g_MypWndValueBar; returns it on every call.
 CValueBar* g_MyCreateWndValueBar();
+
+namespace periodchart {
+
+// The terminal's value bar: made once over frame, floated with its top at position and hidden,
+// and given to the period charts (CHisQuotes::s_pValueBar). Null when it could not be created.
+CValueBar* MakeFloatingValueBar(CFrameWnd* frame, CPoint position);
+
+}  // namespace periodchart

@@ -266,6 +266,8 @@ TEST_F(MineTipsTest, TheViewsMineDataFollowsItsStock) {
     EXPECT_EQ(view.get_mine_obj()->GetStockID(), kOverlay);
     // The tooltip: tool 1 over the view, no text yet.
     ASSERT_NE(view.GetToolTip(), nullptr);
+    EXPECT_TRUE(view.GetToolTip()->IsKindOf(RUNTIME_CLASS(CToolTipCtrlEx))) << "the owner-drawn tip";
+    EXPECT_TRUE(view.GetToolTip()->GetStyle() & WS_BORDER);
     EXPECT_EQ(view.GetToolTip()->GetMaxTipWidth(), 500);
     EXPECT_EQ(view.GetToolTip()->GetDelayTime(TTDT_AUTOPOP), 2000);
     EXPECT_EQ(TipText(view), "");

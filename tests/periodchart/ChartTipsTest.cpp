@@ -2,7 +2,11 @@
 // the date strip's labels, and whole charts drawn through the controller.
 #include "ChartFixture.h"
 
+#include "src/widgets/ToolTipCtrlEx.h"
+
+#include "platform/core/Thread.h"
 #include "platform/gdi/DcRecorder.h"
+#include "platform/user/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +109,42 @@ TEST_F(ChartTipsTest, BarTooltipIsSentOnlyWhenTheBarChanges) {
     EXPECT_EQ(std::count(tips.begin(), tips.end(), "3 hide"), 1);
     EXPECT_EQ(CHisQuotes::s_tip.bar, -1);
     EXPECT_EQ(CHisQuotes::s_tip.barShown, 0);
+}
+
+// The tooltip windows of the calling thread owned by owner.
+std::vector<CToolTipCtrlEx*> OwnerDrawnTips(HWND owner) {
+    struct Walk {
+        HWND owner;
+        std::vector<CToolTipCtrlEx*> found;
+    } walk{owner, {}};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM p) -> BOOL {
+            auto* w = reinterpret_cast<Walk*>(p);
+            CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+            if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CToolTipCtrlEx)) &&
+                ::GetWindow(hwnd, GW_OWNER) == w->owner)
+                w->found.push_back(static_cast<CToolTipCtrlEx*>(wnd));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return walk.found;
+}
+
+TEST_F(ChartTipsTest, TheThreeTooltipsAreOwnerDrawn) {
+    periodchart::SetToolTipMaker(nullptr);  // what the terminal runs with
+    chart->CreateChart();
+    chart->Size(CRect(0, 0, 700, 420));
+    chart->InitToolTipCtrl();
+    const std::vector<CToolTipCtrlEx*> found = OwnerDrawnTips(m_host.m_hWnd);
+    ASSERT_EQ(found.size(), 3u);
+    for (CToolTipCtrlEx* tip : found) {
+        EXPECT_EQ(tip->GetStyle() & (TTS_ALWAYSTIP | TTS_NOPREFIX),
+                  static_cast<DWORD>(TTS_ALWAYSTIP | TTS_NOPREFIX));
+        EXPECT_EQ(tip->GetMaxTipWidth(), 500);
+        EXPECT_EQ(tip->GetDelayTime(TTDT_AUTOPOP), 30000);
+        EXPECT_EQ(tip->GetToolCount(), 1);
+    }
 }
 
 TEST_F(ChartTipsTest, TooltipStateIsSharedByEveryChart) {

@@ -88,6 +88,16 @@ public:
     shelltest::HostWnd host;
 };
 
+// The host view's mine data: the security and the dates of the history (0) and diary (1) lists.
+class FakeMine : public IHisMineData {
+public:
+    LONG GetStockID() override { return stock; }
+    int GetCount(int list) override { return static_cast<int>(dates[list].size()); }
+    LONG GetDate(int list, int index) override { return dates[list][static_cast<size_t>(index)]; }
+    LONG stock = kStock;
+    std::vector<LONG> dates[2];
+};
+
 class PaneTest : public ::testing::Test {
 protected:
     void SetUp() override {

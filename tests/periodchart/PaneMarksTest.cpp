@@ -160,16 +160,6 @@ TEST_F(PaneMarksTest, MineAndDiaryPositionsInsideThePaneOnly) {
     EXPECT_FALSE(pane->get_mine_point_by_date(20230302, pt));
 }
 
-// The host view's mine data: the security and the dates of the history (0) and diary (1) lists.
-class FakeMine : public IHisMineData {
-public:
-    LONG GetStockID() override { return stock; }
-    int GetCount(int list) override { return static_cast<int>(dates[list].size()); }
-    LONG GetDate(int list, int index) override { return dates[list][static_cast<size_t>(index)]; }
-    LONG stock = kStock;
-    std::vector<LONG> dates[2];
-};
-
 TEST_F(PaneMarksTest, MineAsterisksAndDiaryIconsOfTheHostViewsMineData) {
     LoadDates({20230301, 20230302, 20230303, 20230306});
     chart->m_lStockID = kStock;

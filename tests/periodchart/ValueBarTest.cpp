@@ -194,6 +194,11 @@ TEST_F(ValueBarTest, PicturesOfBothForms) {
     hl::PumpPending();
     EXPECT_TRUE(
         hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "value_bar_day.png").string()));
+    // The labels are wider than their column: none is cut at the bar's left edge.
+    int cut = 0;
+    for (int y = 4; y < 4 + 11 * view.m_nCharHeight; ++y)
+        cut += hl::ClientPixel(bar.m_hWnd, {0, y}) != g_MyUiColor[0];
+    EXPECT_EQ(cut, 0);
     Minute m{};
     m.fPrice = 10.6f;
     m.fAvgPrice = 10.4f;

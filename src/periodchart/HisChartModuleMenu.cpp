@@ -1,0 +1,172 @@
+// The pane's indicator commands from the chart's right-button menu: choose the main indicator,
+// show its usage notes, adjust its parameters, edit its formula; and the items the pane adds to
+// a menu. The formula library's dialogs run with its resources current. A changed indicator is
+// written over the registered one of its name (technical type 0), so later panes start with it.
+#include "src/periodchart/HisChartModule.h"
+#include "src/periodchart/HisQuotes.h"
+
+#include "src/formulakit/FormulaDialogs.h"
+#include "src/formulakit/Indicator.h"
+#include "src/formulakit/IndicatorRegistry.h"
+#include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelView.h"
+
+#include "platform/controls/Menu.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/user/Resources.h"
+#include "platform/user/Window.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kCmdSelectIndicator = 30100;
+constexpr UINT kCmdEditFormula = 30101;
+constexpr UINT kCmdAdjustParams = 30102;
+constexpr UINT kCmdUsageNotes = 32781;
+constexpr UINT kMenuSetIndicator = 34301;
+constexpr UINT kMenuSetParams = 34302;
+constexpr UINT kMenuAnalysis = 34310;
+
+// The formula library's resources for the lifetime of one dialog.
+class FormulaResources : public platform::ui::ScopedResourceLibrary {
+public:
+    FormulaResources() : ScopedResourceLibrary("formulakit") {}
+};
+
+bool IsIndexIndicator(const CString& name) {
+    return name == "IKDJ" || name == "IMACD";
+}
+
+// Overwrites a typed secret before its buffer goes back to the heap.
+void Wipe(CString& text) {
+    const int n = text.GetLength();
+    volatile char* p = text.GetBuffer(n);
+    for (int i = 0; i < n; ++i) p[i] = '\0';
+    text.ReleaseBuffer(0);
+}
+
+}  // namespace
+
+void CHisChartModule::UpdateRegisteredIndicator() {
+    if (!m_pInd) return;
+    CIndicator* registered = g_MyGetIndicator(m_pInd->m_strName, 0);
+    if (registered && registered != m_pInd) *registered = *m_pInd;
+}
+
+void CHisChartModule::Refresh(bool wholeView) {
+    if (m_pHisQuotes) {
+        AllocMem();
+        Calc(0, m_pHisQuotes->m_nCount);
+    }
+    if (!m_pInd) return;
+    if (!wholeView) {
+        Repaint();
+        return;
+    }
+    CChildView* view = m_pChildView;
+    if (!view || !view->GetSafeHwnd()) return;
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+}
+
+int CHisChartModule::OnCmdMsg(UINT id) {
+    formulakit::FormulaDialogMakers& dialogs = formulakit::FormulaDialogs();
+    switch (id) {
+        case kCmdSelectIndicator: {
+            if (!dialogs.selectIndicator) return 0;
+            CString name;
+            short type = 0;
+            {
+                const FormulaResources resources;
+                std::unique_ptr<CDlgSelectIndicator> dialog = dialogs.selectIndicator();
+                if (!dialog || dialog->DoModal(m_bMainChart != 0, name, type) != IDOK) return 0;
+            }
+            for (INT_PTR k = 0; k < g_MyIndicatorArray.GetSize(); ++k) {
+                CIndicator* ind = g_MyIndicatorArray[k];
+                if (m_bMainChart && ind->m_nPlace == 0) continue;
+                ind->m_bIndexData = IsIndexIndicator(ind->m_strName) ? 1 : 0;
+                if (ind->m_strName != name) continue;
+                SetIndicator(name, type);
+                Refresh(true);
+                if (m_pHisQuotes && m_pHisQuotes->m_layout_view_type == 0 && HostIsChartView())
+                    NotifyIndicatorChosen(name);
+                return 1;
+            }
+            return 0;
+        }
+        case kCmdUsageNotes: {
+            if (!m_pInd) return 1;
+            CString usage = m_pInd->m_strUsage;
+            usage.TrimRight();
+            if (usage.IsEmpty()) return 1;
+            const CString caption = m_pInd->m_strName + " - " + m_pInd->m_strDesc;
+            CWnd* host = m_pHisQuotes ? m_pHisQuotes->m_pView : nullptr;
+            if (host && host->GetSafeHwnd())
+                host->MessageBox(usage, caption, MB_OK);
+            else
+                ::MessageBox(nullptr, usage, caption, MB_OK);
+            return 1;
+        }
+        case kCmdAdjustParams: {
+            if (!m_pInd || !dialogs.setParam) return 1;
+            CIndicator edited;
+            edited = *m_pInd;
+            {
+                const FormulaResources resources;
+                std::unique_ptr<CSetParamDlg> dialog = dialogs.setParam();
+                if (!dialog || dialog->DoModal(m_pChildView, edited) != IDOK) return 1;
+            }
+            *m_pInd = edited;
+            UpdateRegisteredIndicator();
+            Refresh(false);
+            return 1;
+        }
+        case kCmdEditFormula: {
+            if (!m_pInd || m_pInd->m_arExp.GetSize() == 0) return 1;  // nothing to edit
+            if (!m_pInd->m_strPassword.IsEmpty()) {
+                CString typed;
+                INT_PTR answer = IDCANCEL;
+                {
+                    const FormulaResources resources;
+                    std::unique_ptr<CDlgInputPassword> dialog =
+                        dialogs.password ? dialogs.password() : nullptr;
+                    if (dialog) answer = dialog->DoModal(typed);
+                }
+                const bool accepted = answer == IDOK && m_pInd->CheckPassword(typed);
+                Wipe(typed);
+                if (answer != IDOK) return 0;
+                if (!accepted) {
+                    ::MessageBox(nullptr, "密码错误!", "提示", MB_OK | MB_ICONERROR);
+                    return 0;
+                }
+            }
+            {
+                const FormulaResources resources;
+                std::unique_ptr<CFormulaDialog> dialog = dialogs.formula ? dialogs.formula() : nullptr;
+                if (!dialog) return 1;
+                dialog->SetTarget(m_pInd);
+                if (dialog->DoModal() != IDOK) return 1;
+            }
+            UpdateRegisteredIndicator();
+            Refresh(false);
+            return 1;
+        }
+        default:
+            return 0;
+    }
+}
+
+void CHisChartModule::AddMenu(CMenu* menu, CPoint) {
+    if (m_pMenu && m_pMenu->GetSafeHmenu()) m_pMenu->DestroyMenu();
+    m_pMenu = std::make_unique<CMenu>();
+    m_pMenu->CreatePopupMenu();
+    if (!menu) return;
+    if (m_pInd) {
+        menu->AppendMenu(MF_SEPARATOR);
+        menu->AppendMenu(MF_STRING, kMenuSetIndicator, "设置" + m_strIndName);
+        menu->AppendMenu(MF_STRING, kMenuSetParams, "设置" + m_strIndName + "参数");
+    }
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, kMenuAnalysis, "分析指标\tCtrl+I");
+}
