@@ -17,7 +17,8 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
-#include "platform/core/Time.h"
+#include "platform/controls/TabCtrl.h"
+#include "platform//core/Time.h"
 #include "platform/user/Msg.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
