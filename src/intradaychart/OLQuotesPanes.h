@@ -121,8 +121,8 @@ public:
     int m_nFormulaCapacity = 0;
     CString m_strIndicator;
     std::unique_ptr<CIndicator> m_pIndicator;
-    // The indicator chooser of command 40011: true with the chosen name and type. Null: none
-    // is shown (the formula library's selection dialog joins here).
+    // The indicator chooser of command 40011: true with the chosen name and type. Null: the
+    // formula library's selection dialog (formulakit::FormulaDialogs), for the main chart.
     static inline bool (*s_pChooseIndicator)(CWnd* parent, CString& name, short& type) = nullptr;
     float m_fPreClose = 1.0f;
     float m_fMax = 1.5f;

@@ -7,6 +7,7 @@
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
+#include "src/formulakit/FormulaDialogs.h"
 #include "src/stockdb/StockTable.h"
 
 #include "platform/user/Window.h"
@@ -27,6 +28,15 @@ struct ScopeRow {
     int32_t scope;
 };
 constexpr ScopeRow kScope[] = {{"BSL", 2}, {"IKDJ", 1}, {"IMACD", 1}, {"ADL", 1}};
+
+// The formula library's indicator chooser, for the main chart; false when there is none or the
+// user cancels.
+bool ChooseThroughFormulaDialogs(CString& name, short& type) {
+    const auto& make = formulakit::FormulaDialogs().selectIndicator;
+    if (!make) return false;
+    std::unique_ptr<CDlgSelectIndicator> dialog = make();
+    return dialog && dialog->DoModal(true, name, type) == IDOK;
+}
 
 bool IsIndexIndicator(const CString& name) {
     return name == "IKDJ" || name == "IMACD";
@@ -92,7 +102,9 @@ int CPChart::OnCmdMsg(UINT nID) {
     if (nID == kChooseIndicator && chart) {
         CString name;
         short type = 0;
-        if (!s_pChooseIndicator || !s_pChooseIndicator(m_pChildView, name, type)) return 0;
+        const bool chosen = s_pChooseIndicator ? s_pChooseIndicator(m_pChildView, name, type)
+                                               : ChooseThroughFormulaDialogs(name, type);
+        if (!chosen) return 0;
         for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i) {
             CIndicator* ind = g_MyIndicatorArray[i];
             if (!ind || ind->m_nPlace == 0) continue;  // main-chart indicators only

@@ -13,6 +13,8 @@
 #include "src/quoteviews/GroupStatView.h"
 #include "src/quoteviews/LayoutPage.h"
 #include "src/mktdesk/Config.h"
+#include "src/quoteviews/MainHQParts.h"
+#include "src/quoteviews/MainHQTopTab.h"
 #include "src/quoteviews/MainHQView.h"
 #include "src/shellhost/PageRegistry.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
@@ -36,6 +38,8 @@ void RegisterBuiltPages() {
     quoteviews::TheLayoutPageHooks().setEntryLayout = [](const CString& name) { g_MySetEnteryLayout(name); };
     shellhost::RegisterPageClass("CLayoutView", [] { return new CLayoutPage; });
     shellhost::RegisterPageClass("CMainHQView", [] { return new CMainHQView; });
+    // The page's top tab bar (periods, ex-rights, overlays, favourites, drawing, chart size).
+    quoteviews::g_pMainHQTopBarMaker = quoteviews::MakeMainHQTopBar;
     // The intraday chart reaches the page it stands in.
     COLQuotes::s_pPageOf = CMainHQView::IntradayHostOf;
     // The quote table hands the main quote page its group and asks for the group's sort values.

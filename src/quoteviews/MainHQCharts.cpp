@@ -21,6 +21,13 @@ public:
     CModule* Module() override { return m_view.GetChart(); }
     void SetOverlaySwitch(int on) override { m_nOverlay = on; }
     int OverlaySwitch() override { return m_nOverlay; }
+    bool OverlayFlags(bool& market, bool& industry) override {
+        COLQuotes* chart = m_view.GetChart();
+        if (!chart) return false;
+        market = chart->m_bMarketIndexRef != 0;
+        industry = chart->m_bIndustryRef != 0;
+        return true;
+    }
     void SetSizeFlags(int large, int largeVer, int) override {
         if (COLQuotes* chart = m_view.GetChart()) {
             chart->m_bLargeChart = large;

@@ -1,6 +1,8 @@
 #include "src/quoteviews/MainHQTopTab.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/quoteviews/MainHQMoudle.h"
+#include "src/quoteviews/MainHQParts.h"
 #include "src/quoteviews/QuoteviewsResources.h"
 
 #include "platform/afx/Wnd.h"
@@ -220,3 +222,40 @@ void CMainHQTopTab::ShowMorePeriodsMenu() {
                 id, MF_BYCOMMAND | (static_cast<LONG>(id) == g_MyPeriod ? MF_CHECKED : MF_UNCHECKED));
     TrackAtButton(periods->GetSafeHmenu(), m_pMoreBtn);
 }
+
+namespace quoteviews {
+
+namespace {
+
+// The tab bar as the page's top bar, the page answering its questions.
+class TopTabBar final : public IMainHQTopBar, public IMainHQTopTabHost {
+public:
+    explicit TopTabBar(CMainHQMoudle* page) : m_page(page) {}
+    bool Create(CWnd* parent) { return parent && m_bar.CreateBar(parent->GetSafeHwnd()); }
+
+    void Resize(int width) override {
+        ::MoveWindow(m_bar.GetHWND(), 0, 0, width, CMainHQTopTab::kHeight, TRUE);
+    }
+    int TopTabChartMode() const override { return m_page->m_nChartMode; }
+    void TopTabInput(const char* code) override { m_page->Input(code); }
+    bool TopTabOverlayFlags(bool& market, bool& industry) const override {
+        const int mode = m_page->m_nChartMode;
+        if (mode < 0 || mode > 1 || !m_page->m_pCharts[mode]) return false;
+        return m_page->m_pCharts[mode]->OverlayFlags(market, industry);
+    }
+    void TopTabCycleChartSize() override { m_page->CycleChartSize(); }
+
+private:
+    CMainHQMoudle* m_page;
+    CMainHQTopTab m_bar{this};
+};
+
+}  // namespace
+
+std::unique_ptr<IMainHQTopBar> MakeMainHQTopBar(CMainHQMoudle* page, CWnd* parent) {
+    auto bar = std::make_unique<TopTabBar>(page);
+    if (!page || !bar->Create(parent)) return nullptr;
+    return bar;
+}
+
+}  // namespace quoteviews

@@ -11,6 +11,7 @@
 // MCT_CHART_SWITCHED shows the ex-rights button with the period chart only. At 750 pixels wide
 // or less only the options "fenshi", "Kline5min", "KlineDay" and "KlineMon" show.
 
+#include <memory>
 #include "duilib/UIlib.h"
 #include "src/basekit/MsgCenter.h"
 
@@ -92,3 +93,13 @@ private:
     // Last member: destroyed first, so no message reaches a bar being taken down.
     MsgCenter::CTransfer m_transfer{this};
 };
+
+class CMainHQMoudle;
+class CWnd;
+namespace quoteviews {
+class IMainHQTopBar;
+// The main quote page's top bar: this tab bar on the page's module window, answering for the
+// page; null when the skin cannot be loaded (the page goes on without it). The terminal installs
+// it as the page's top-bar maker.
+std::unique_ptr<IMainHQTopBar> MakeMainHQTopBar(CMainHQMoudle* page, CWnd* parent);
+}  // namespace quoteviews

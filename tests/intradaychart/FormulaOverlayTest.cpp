@@ -4,6 +4,7 @@
 // scope table per stock kind.
 #include "ChartDrawFixture.h"
 
+#include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
@@ -115,6 +116,41 @@ TEST_F(FormulaOverlayTest, ChoosingAndRemovingThroughTheCommands) {
     chart->OnCmdMsg(40012);
     EXPECT_EQ(pane.GetIndicator(), nullptr);
     EXPECT_FALSE(pane.HasFormula());
+}
+
+// Without a chooser of its own the chart asks the formula library's selection dialog, for a
+// main-chart indicator; no dialog or a cancel changes nothing.
+TEST_F(FormulaOverlayTest, TheFormulaLibrarysChooserPicksTheIndicator) {
+    struct Chooser : CDlgSelectIndicator {
+        INT_PTR result;
+        bool* askedMain;
+        Chooser(INT_PTR r, bool* main) : result(r), askedMain(main) {}
+        INT_PTR DoModal(bool mainChart, CString& name, short& type) override {
+            *askedMain = mainChart;
+            name = "MA5";
+            type = 0;
+            return result;
+        }
+    };
+    auto chart = Chart(kShare, CRect(0, 0, 800, 600));
+    chart->m_pOwner = &m_sink;
+    CPChart& pane = chart->m_PChart;
+    auto& makers = formulakit::FormulaDialogs();
+    const auto saved = makers.selectIndicator;
+    makers.selectIndicator = nullptr;
+    chart->OnCmdMsg(40011);
+    EXPECT_EQ(pane.GetIndicator(), nullptr);
+    bool askedMain = false;
+    for (INT_PTR result : {IDCANCEL, IDOK}) {
+        makers.selectIndicator = [result, &askedMain] {
+            return std::make_unique<Chooser>(result, &askedMain);
+        };
+        chart->OnCmdMsg(40011);
+        EXPECT_TRUE(askedMain);
+        EXPECT_EQ(pane.GetIndicator() != nullptr, result == IDOK);
+    }
+    EXPECT_TRUE(pane.GetIndicator()->m_strName == "MA5");
+    makers.selectIndicator = saved;
 }
 
 TEST_F(FormulaOverlayTest, ScopeTablePerStockKind) {

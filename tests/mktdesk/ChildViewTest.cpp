@@ -867,6 +867,16 @@ TEST_F(ChildViewRealPagesTest, TheMainQuotePageIsViewTypeThreeAndTakesTheTablesG
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->get_chart_type(), 0);
     ASSERT_NE(page->get_main_char(), nullptr) << "the intraday chart";
+    // The skinned top tab bar stands on the page's module window above the chart, 24 high.
+    ASSERT_NE(page->Module()->m_pTopBar, nullptr);
+    HWND bar = ::FindWindowEx(page->Module()->m_hWnd, nullptr, "MainHqToptab", "DUIWnd");
+    ASSERT_NE(bar, nullptr);
+    CRect barRect, pageRect;
+    ::GetClientRect(bar, &barRect);
+    ::GetClientRect(page->Module()->m_hWnd, &pageRect);
+    EXPECT_EQ(barRect.Height(), 24);
+    EXPECT_GT(barRect.Width(), pageRect.Width() / 2);
+    EXPECT_LE(barRect.Width(), pageRect.Width());
     CGroup group;
     group.m_strClassName = CGroup::kSystemClass;
     group.m_dwType = 0x2;
