@@ -9,6 +9,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <ctime>
 #include <vector>
 
 namespace platform::display {
@@ -102,9 +104,26 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     return ui::PumpUntil(done, timeoutMs);
 }
 
+namespace {
+
+// Milliseconds of processor time the calling thread has used.
+uint64_t ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+}  // namespace
+
+// The time limit only guards against messages that keep making new ones; it counts the thread's
+// own processor time, so a loaded machine that runs the thread slowly still empties the queue
+// (counting wall time, work that was waiting could be left undone and a test read stale pixels).
+// A wall-clock limit twenty times as long stays as the last guard.
 void PumpPending(int timeoutMs) {
-    uint64_t deadline = ui::MonotonicMs() + static_cast<uint64_t>(timeoutMs);
-    while (ui::MonotonicMs() < deadline) {
+    const uint64_t budget = static_cast<uint64_t>(std::max(timeoutMs, 0));
+    const uint64_t cpuDeadline = ThreadCpuMs() + budget;
+    const uint64_t wallDeadline = ui::MonotonicMs() + 20 * budget;
+    while (ThreadCpuMs() < cpuDeadline && ui::MonotonicMs() < wallDeadline) {
         if (!ui::PumpOneMessage(false)) {
             MSG probe;
             if (!PeekMessage(&probe, nullptr, 0, 0, PM_NOREMOVE)) break;

@@ -62,7 +62,8 @@ void TypeUtf8(std::string_view utf8);
 
 // Runs the calling thread's loop until `done` holds or timeoutMs passes; returns done().
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000);
-// Runs the loop until nothing is waiting (posted, sent, paint; timers not yet due are left).
+// Runs the loop until nothing is waiting (posted, sent, paint; timers not yet due are left), or
+// until the thread has spent timeoutMs of processor time on it.
 void PumpPending(int timeoutMs = 2000);
 
 // Ends a test's windows: releases the capture, destroys every window the calling thread still
