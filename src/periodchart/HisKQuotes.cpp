@@ -42,19 +42,6 @@ bool SendMetalsRequest(CClientSocket* socket, DWORD id, WORD type, const std::st
 }
 constexpr size_t kMetalsRecordSize = 28;
 
-// yyyymmdd -> days since 1970 for the week test; false unless a date of 1970 or later.
-bool WeekDays(int64_t date, int64_t& days) {
-    using namespace std::chrono;
-    const int y = static_cast<int>(date / 10000);
-    const int m = static_cast<int>(date / 100 % 100);
-    const int d = static_cast<int>(date % 100);
-    if (y < 1970 || m <= 0 || d <= 0) return false;
-    const year_month_day ymd{year{y}, month{static_cast<unsigned>(m)}, day{static_cast<unsigned>(d)}};
-    if (!ymd.ok()) return false;
-    days = sys_days{ymd}.time_since_epoch().count();
-    return true;
-}
-
 int32_t Be32(const unsigned char* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
                                 static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]));
@@ -550,32 +537,12 @@ void CHisKQuotes::CalcDraw() {
 }
 
 bool CHisKQuotes::IsSamePeriod(int64_t t1, int64_t t2) const {
-    switch (CHisKOwner::m_nPeriod) {
-        case kPeriodDay:
-        case kPeriod1Min:
-            return t1 == t2;
-        case kPeriodWeek: {
-            int64_t d1 = 0;
-            int64_t d2 = 0;
-            if (!WeekDays(t1, d1) || !WeekDays(t2, d2)) return false;
-            // 1970-01-01 was a Thursday: weekday Sunday 1 .. Saturday 7.
-            auto weekday = [](int64_t days) { return static_cast<int>(((days + 4) % 7 + 7) % 7) + 1; };
-            return weekday(d1) < weekday(d2) && d2 - d1 < 7;
-        }
-        case kPeriodMonth:
-            return t1 / 10000 == t2 / 10000 && t1 / 100 % 100 == t2 / 100 % 100;
-        case kPeriodQuarter:
-            return t1 / 10000 == t2 / 10000 && (t1 / 100 % 100 - 1) / 3 == (t2 / 100 % 100 - 1) / 3;
-        case kPeriodYear:
-            return t1 / 10000 == t2 / 10000;
-        default: {
-            const CStock* stock = g_MyGetStock(CModule::m_lStockID);
-            const int kind = CHisKOwner::m_nPeriod - kPeriod5Min;
-            if (!stock) return true;  // both map to 0
-            return CStock::Time2Time(t1, kind, stock->m_cMarket) ==
-                   CStock::Time2Time(t2, kind, stock->m_cMarket);
-        }
-    }
+    // Weeks only from 1970.
+    if (const std::optional<bool> same = SameDatePeriod(CHisKOwner::m_nPeriod, t1, t2, 1970)) return *same;
+    const CStock* stock = g_MyGetStock(CModule::m_lStockID);
+    const int kind = CHisKOwner::m_nPeriod - kPeriod5Min;
+    if (!stock) return true;  // both map to 0
+    return CStock::Time2Time(t1, kind, stock->m_cMarket) == CStock::Time2Time(t2, kind, stock->m_cMarket);
 }
 
 void CHisKQuotes::CalcDrawDays() {

@@ -31,23 +31,46 @@ namespace {
 
 const char* const kSection = "HisQuotes";
 
-// Days since 1970-01-01 of a valid yyyymmdd date, or false.
-bool CivilDays(int64_t date, int64_t& days) {
-    using namespace std::chrono;
-    const int y = static_cast<int>(date / 10000);
-    const unsigned m = static_cast<unsigned>(date / 100 % 100);
-    const unsigned d = static_cast<unsigned>(date % 100);
-    if (y <= 0 || m < 1 || m > 12 || d < 1 || d > 31) return false;
-    const year_month_day ymd{year{y}, month{m}, day{d}};
-    if (!ymd.ok()) return false;
-    days = sys_days{ymd}.time_since_epoch().count();
-    return true;
-}
-
 }  // namespace
 
 CString SettingsFilePath() {
     return CString(g_MyExePath) + "config_HisQuotes.ini";
+}
+
+std::optional<bool> SameDatePeriod(short period, int64_t t1, int64_t t2, int firstWeekYear) {
+    // Days since 1970-01-01 of a valid yyyymmdd date of firstWeekYear or later.
+    auto days = [firstWeekYear](int64_t date, int64_t& out) {
+        using namespace std::chrono;
+        const int y = static_cast<int>(date / 10000);
+        const unsigned m = static_cast<unsigned>(date / 100 % 100);
+        const unsigned d = static_cast<unsigned>(date % 100);
+        if (y < std::max(firstWeekYear, 1) || m < 1 || m > 12 || d < 1 || d > 31) return false;
+        const year_month_day ymd{year{y}, month{m}, day{d}};
+        if (!ymd.ok()) return false;
+        out = sys_days{ymd}.time_since_epoch().count();
+        return true;
+    };
+    switch (period) {
+        case kPeriodDay:
+        case kPeriod1Min:
+            return t1 == t2;
+        case kPeriodWeek: {
+            int64_t d1 = 0;
+            int64_t d2 = 0;
+            if (!days(t1, d1) || !days(t2, d2)) return false;
+            // 1970-01-01 was a Thursday: weekday Sunday 1 .. Saturday 7.
+            auto weekday = [](int64_t n) { return static_cast<int>(((n + 4) % 7 + 7) % 7) + 1; };
+            return weekday(d1) < weekday(d2) && d2 - d1 < 7;
+        }
+        case kPeriodMonth:
+            return t1 / 10000 == t2 / 10000 && t1 / 100 % 100 == t2 / 100 % 100;
+        case kPeriodQuarter:
+            return t1 / 10000 == t2 / 10000 && (t1 / 100 % 100 - 1) / 3 == (t2 / 100 % 100 - 1) / 3;
+        case kPeriodYear:
+            return t1 / 10000 == t2 / 10000;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace periodchart
@@ -194,33 +217,12 @@ LONG CHisQuotes::InConvertOutType(short period) {
 }
 
 bool CHisQuotes::IsSamePeriod(int64_t t1, int64_t t2) const {
-    switch (m_nPeriod) {
-        case kPeriodDay:
-        case kPeriod1Min:
-            return t1 == t2;
-        case kPeriodWeek: {
-            int64_t d1 = 0;
-            int64_t d2 = 0;
-            if (!CivilDays(t1, d1) || !CivilDays(t2, d2)) return false;
-            // 1970-01-01 was a Thursday: weekday Sunday 1 .. Saturday 7.
-            auto weekday = [](int64_t days) { return static_cast<int>(((days + 4) % 7 + 7) % 7) + 1; };
-            return weekday(d1) < weekday(d2) && d2 - d1 < 7;
-        }
-        case kPeriodMonth:
-            return t1 / 10000 == t2 / 10000 && t1 / 100 % 100 == t2 / 100 % 100;
-        case kPeriodQuarter:
-            return t1 / 10000 == t2 / 10000 && (t1 / 100 % 100 - 1) / 3 == (t2 / 100 % 100 - 1) / 3;
-        case kPeriodYear:
-            return t1 / 10000 == t2 / 10000;
-        default: {
-            const CStock* stock = g_MyGetStock(m_lStockID);
-            if (!stock) return false;
-            const int kind = m_nPeriod - kPeriod5Min;
-            if (m_bGjs) return t1 < 0 || t2 < 0 || GjsTime2Time(t1, kind, 0) == GjsTime2Time(t2, kind, 0);
-            return CStock::Time2Time(t1, kind, stock->m_cMarket) ==
-                   CStock::Time2Time(t2, kind, stock->m_cMarket);
-        }
-    }
+    if (const std::optional<bool> same = SameDatePeriod(m_nPeriod, t1, t2, 1)) return *same;
+    const CStock* stock = g_MyGetStock(m_lStockID);
+    if (!stock) return false;
+    const int kind = m_nPeriod - kPeriod5Min;
+    if (m_bGjs) return t1 < 0 || t2 < 0 || GjsTime2Time(t1, kind, 0) == GjsTime2Time(t2, kind, 0);
+    return CStock::Time2Time(t1, kind, stock->m_cMarket) == CStock::Time2Time(t2, kind, stock->m_cMarket);
 }
 
 void CHisQuotes::ClampScreenBars() {

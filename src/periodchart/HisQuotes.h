@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CAxeTipEx;
@@ -88,6 +89,11 @@ struct CandleHit {
 
 // The settings file of the chart.
 CString SettingsFilePath();
+
+// Whether two bar keys fall in one bar of a date-based period: day and 1-minute keys compare
+// whole, weeks (a later weekday within 7 days; dates from firstWeekYear on), months, quarters
+// and years by their yyyymmdd fields. Null for the timed periods (5 to 60 minutes).
+std::optional<bool> SameDatePeriod(short period, int64_t t1, int64_t t2, int firstWeekYear);
 
 // Which subject each tooltip of the K-line charts showed last (-1 none).
 struct TipState {
