@@ -16,6 +16,8 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/Process.h"
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -409,21 +411,7 @@ bool CHisKQuotes::PlaceMinutes(bool update, const std::vector<CHisDay>& bars, in
         m_nSaveEnd = CHisKOwner::m_nDrawEnd;
         m_nSaveCount = CHisKOwner::m_nCount;
     }
-    MinuteSeries series{m_nTotal, m_nLoadFirst,          m_nLoadEnd, m_nValidFirst, m_nValidEnd,
-                        m_Source, [this] { AllocMem(); }};
-    switch (PlaceMinutePage(series, update, bars, windowTotal, newest)) {
-        case MinutePage::Dropped:
-            return false;
-        case MinutePage::Empty:
-            Redraw();
-            return true;
-        case MinutePage::Placed:
-            break;
-    }
-    CalcDrawDays();
-    CalcDraw();
-    Fresh(0, CHisKOwner::m_nCount, 1, 1);
-    return true;
+    return PlaceChartMinutePage(*this, CHisKOwner::m_nCount, update, bars, windowTotal, newest);
 }
 
 // ---- series --------------------------------------------------------------------------------------
@@ -526,7 +514,10 @@ void CHisKQuotes::ChangeDataType(short period) {
     CHisKOwner::m_nPeriod = period;
     if (old != period &&
         ((old <= kPeriodYear && period <= kPeriodYear) || (old > kPeriod1Min && period > kPeriod1Min))) {
-        // The same source bars regrouped.
+        // The same source bars regrouped. The oldest minute held stays with them, so that older
+        // precious-metals minutes asked for below continue the series rather than repeat its
+        // newest page.
+        const DWORD oldest = m_dwOldest1Min;
         const short total = m_nTotal;
         const short want = m_nWant;
         const short loadFirst = m_nLoadFirst;
@@ -540,6 +531,7 @@ void CHisKQuotes::ChangeDataType(short period) {
         m_nLoadEnd = loadEnd;
         m_nValidFirst = validFirst;
         m_nValidEnd = validEnd;
+        m_dwOldest1Min = oldest;
         CalcDrawDays();
         if (CHisKOwner::m_nCount > 0 && m_nTotal >= 0) {
             if (CHisKOwner::m_nCount < m_nScreenBars && m_Map[0].first > 0) {

@@ -913,21 +913,7 @@ bool CHisQuotes::PlaceMinutePage(bool update, const std::vector<CHisDay>& bars, 
         m_nSaveFirst = m_nDrawFirst;
         m_nSaveEnd = m_nDrawEnd;
     }
-    MinuteSeries series{m_nTotal, m_nLoadFirst,          m_nLoadEnd, m_nValidFirst, m_nValidEnd,
-                        m_Source, [this] { AllocMem(); }};
-    switch (periodchart::PlaceMinutePage(series, update, bars, windowTotal, newest)) {
-        case MinutePage::Dropped:
-            return false;
-        case MinutePage::Empty:
-            Redraw();
-            return true;
-        case MinutePage::Placed:
-            break;
-    }
-    CalcDrawDays();
-    CalcDraw();
-    Fresh(0, m_nCount, 1, 1);
-    return true;
+    return PlaceChartMinutePage(*this, m_nCount, update, bars, windowTotal, newest);
 }
 
 void CHisQuotes::ProcData_CF() {

@@ -64,25 +64,25 @@ std::vector<CHisDay> SeriesBars(const GjsSeriesHead& head, const std::vector<Gjs
 
 }  // namespace
 
-MinutePage PlaceMinutePage(MinuteSeries& s, bool update, const std::vector<CHisDay>& bars, int windowTotal,
-                           int newest) {
+bool PlaceMinutePage(MinuteSeries& s, bool update, const std::vector<CHisDay>& bars, int windowTotal,
+                     int newest) {
     const int n = static_cast<int>(bars.size());
     if (n < 1) {
         if (s.total > 0 && !update) s.loadFirst = 0;
-        return MinutePage::Empty;
+        if (s.redraw) s.redraw();
+        return true;
     }
     if (s.total < 0) {
         s.total = static_cast<short>(windowTotal);
         if (s.allocate) s.allocate();
-        if (static_cast<int>(s.source.size()) <= newest) return MinutePage::Dropped;
+        if (static_cast<int>(s.source.size()) <= newest) return false;
         // An oversized first page keeps the newest bars that fit.
         const int keep = std::min(n, newest + 1);
         s.loadEnd = static_cast<short>(newest);
         s.loadFirst = static_cast<short>(newest - keep + 1);
         std::copy(bars.end() - keep, bars.end(), s.source.begin() + s.loadFirst);
     } else if (!update) {
-        if (KeyOf(s.source[static_cast<size_t>(s.loadFirst)]) < KeyOf(bars.back()))
-            return MinutePage::Dropped;
+        if (KeyOf(s.source[static_cast<size_t>(s.loadFirst)]) < KeyOf(bars.back())) return false;
         int first = s.loadFirst - n;
         int skip = 0;
         if (first < 0) {
@@ -92,15 +92,14 @@ MinutePage PlaceMinutePage(MinuteSeries& s, bool update, const std::vector<CHisD
         std::copy(bars.begin() + skip, bars.end(), s.source.begin() + first);
         s.loadFirst = static_cast<short>(first);
     } else if (KeyOf(s.source[static_cast<size_t>(s.loadEnd)]) < KeyOf(bars.front())) {
-        if (s.total <= s.loadEnd + n || s.loadEnd + n >= static_cast<int>(s.source.size()))
-            return MinutePage::Dropped;
+        if (s.total <= s.loadEnd + n || s.loadEnd + n >= static_cast<int>(s.source.size())) return false;
         std::copy(bars.begin(), bars.end(), s.source.begin() + s.loadEnd + 1);
         s.loadEnd = static_cast<short>(s.loadEnd + n);
     } else {
         int k = s.loadEnd;
         for (; k >= s.loadFirst; --k)
             if (KeyOf(s.source[static_cast<size_t>(k)]) == KeyOf(bars.front())) break;
-        if (k < s.loadFirst) return MinutePage::Dropped;
+        if (k < s.loadFirst) return false;
         const int room = std::min<int>(s.total, static_cast<int>(s.source.size())) - k;
         const int put = std::min(n, room);
         std::copy(bars.begin(), bars.begin() + put, s.source.begin() + k);
@@ -108,7 +107,8 @@ MinutePage PlaceMinutePage(MinuteSeries& s, bool update, const std::vector<CHisD
     }
     s.validFirst = s.loadFirst;
     s.validEnd = static_cast<short>(s.loadEnd + 1);
-    return MinutePage::Placed;
+    if (s.regroup) s.regroup();
+    return true;
 }
 
 OneMinuteAnswer TakeOneMinuteAnswer(const char* body, size_t length, bool shortPrices, LONG stockId,

@@ -17,8 +17,9 @@
 
 namespace periodchart {
 
-// The fields of a controller's source series a minute page moves. While minute bars are shown
-// the loaded end is the index of the newest bar held (inclusive).
+// The fields of a controller's source series a minute page moves, and what the controller does
+// after one. While minute bars are shown the loaded end is the index of the newest bar held
+// (inclusive).
 struct MinuteSeries {
     short& total;
     short& loadFirst;
@@ -26,22 +27,42 @@ struct MinuteSeries {
     short& validFirst;
     short& validEnd;
     std::vector<CHisDay>& source;
-    std::function<void()> allocate;  // the controller's AllocMem: room for the total
+    std::function<void()> allocate;  // room for the total (the controller's AllocMem)
+    std::function<void()> regroup;   // after a placed page: groups, draw window, drawn bars
+    std::function<void()> redraw;    // after a page without bars
 };
 
-enum class MinutePage {
-    Dropped,  // the page fits nowhere in what is held; nothing changed
-    Empty,    // no bars: an older page marks the series loaded back to its start
-    Placed,   // placed; the valid range is the loaded bars
-};
+// Places a page of minute bars (oldest first); false when it fits nowhere in what is held
+// (nothing changed). The first page opens a window of windowTotal bars with its newest bar at
+// index `newest` (an oversized page keeps its newest bars); an older page goes before the first
+// held bar, keeping the newest of it that fit; an update appends when it starts after the
+// newest held bar and there is room, else overwrites from the held bar of its first minute.
+// A placed page makes the loaded bars the valid range. A page without bars marks the series
+// loaded back to its start unless it was an update.
+bool PlaceMinutePage(MinuteSeries& s, bool update, const std::vector<CHisDay>& bars, int windowTotal,
+                     int newest);
 
-// Places a page of minute bars (oldest first). The first page opens a window of windowTotal
-// bars with its newest bar at index `newest` (an oversized page keeps its newest bars); an older
-// page goes before the first held bar, keeping the newest of it that fit; an update appends
-// when it starts after the newest held bar and there is room, else overwrites from the held bar
-// of its first minute.
-MinutePage PlaceMinutePage(MinuteSeries& s, bool update, const std::vector<CHisDay>& bars, int windowTotal,
-                           int newest);
+// The same for a K-line controller, whose series members carry these names; `count` is its
+// number of drawn bars. A placed page is regrouped and rebuilt, an empty one redrawn.
+template <class Chart>
+bool PlaceChartMinutePage(Chart& c, const short& count, bool update, const std::vector<CHisDay>& bars,
+                          int windowTotal, int newest) {
+    MinuteSeries s{.total = c.m_nTotal,
+                   .loadFirst = c.m_nLoadFirst,
+                   .loadEnd = c.m_nLoadEnd,
+                   .validFirst = c.m_nValidFirst,
+                   .validEnd = c.m_nValidEnd,
+                   .source = c.m_Source,
+                   .allocate = [&c] { c.AllocMem(); },
+                   .regroup =
+                       [&c, &count] {
+                           c.CalcDrawDays();
+                           c.CalcDraw();
+                           c.Fresh(0, count, 1, 1);
+                       },
+                   .redraw = [&c] { c.Redraw(); }};
+    return PlaceMinutePage(s, update, bars, windowTotal, newest);
+}
 
 // The one-minute answer's outcome for a controller.
 enum class OneMinuteAnswer {

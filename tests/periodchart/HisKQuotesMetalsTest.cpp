@@ -3,7 +3,6 @@
 // (38013) series, their answers read into bars, "08" walking the periods over them, a past
 // day's 1-minute pages gathered, and answers that must be dropped without changing anything.
 #include "MetalsTestSupport.h"
-#include "PeriodTestSupport.h"
 #include "TickerFixture.h"
 
 #include "src/periodchart/HisKQuotes.h"
@@ -12,6 +11,7 @@
 #include "src/datalink/GJSDataSocket.h"
 
 #include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/PreciousMetals.h"
 
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,12 +176,13 @@ TEST_F(HisKQuotesMetalsTest, EachPeriodAsksItsSeriesAndReadsTheAnswerIntoBars) {
         short total;   // the window the answer opens
         short newest;  // index of the newest bar
         int step;      // minutes per record, 0 for days
+        int days;      // days loaded: 40 on screen + 200, or all when they make too few months
     } cases[] = {
-        {periodchart::kPeriod1Min, 3809, 0, 7205, 4323, 1},
-        {periodchart::kPeriod5Min, 38013, 0, 6000, 5400, 5},
-        {periodchart::kPeriod60Min, 38013, 0, 6000, 5400, 5},
-        {periodchart::kPeriodDay, 3808, 1, 1000, 999, 0},
-        {periodchart::kPeriodMonth, 3808, 1, 1000, 999, 0},
+        {periodchart::kPeriod1Min, 3809, 0, 7205, 4323, 1, 0},
+        {periodchart::kPeriod5Min, 38013, 0, 6000, 5400, 5, 0},
+        {periodchart::kPeriod60Min, 38013, 0, 6000, 5400, 5, 0},
+        {periodchart::kPeriodDay, 3808, 1, 1000, 999, 0, 240},
+        {periodchart::kPeriodMonth, 3808, 1, 1000, 999, 0, 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period);
@@ -198,8 +200,11 @@ TEST_F(HisKQuotesMetalsTest, EachPeriodAsksItsSeriesAndReadsTheAnswerIntoBars) {
             // Stock, kind, 40 bars on screen + 200, want 0.
             EXPECT_EQ(request.body, std::string("\x00\x33\xE1\x41\x00\x01\x00\xF0\x00\x00", 10));
         }
-        ASSERT_TRUE(
-            PumpUntil([&] { return chart->m_nTotal == c.total && chart->CHisKOwner::m_nCount > 0; }, 5000));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return chart->m_nTotal == c.total && chart->CHisKOwner::m_nCount > 0 && !chart->m_bLoading;
+            },
+            5000));
         EXPECT_EQ(chart->m_bLoading, 0);
         const CHisDay& newest = chart->m_Source[static_cast<size_t>(c.newest)];
         if (c.step) {
@@ -218,7 +223,7 @@ TEST_F(HisKQuotesMetalsTest, EachPeriodAsksItsSeriesAndReadsTheAnswerIntoBars) {
             EXPECT_EQ(newest.m_lDate, 20261211);
             EXPECT_FLOAT_EQ(newest.m_fClose, days.back().close);
             EXPECT_FLOAT_EQ(newest.m_fVolume, 0);
-            EXPECT_EQ(chart->m_nLoadEnd - chart->m_nLoadFirst, 240);
+            EXPECT_EQ(chart->m_nLoadEnd - chart->m_nLoadFirst, c.days);
         }
         // The last drawn bar closes with the newest source bar, and 40 bars are on screen.
         const int count = chart->CHisKOwner::m_nCount;
@@ -229,7 +234,15 @@ TEST_F(HisKQuotesMetalsTest, EachPeriodAsksItsSeriesAndReadsTheAnswerIntoBars) {
             EXPECT_GT(count, 1);
             EXPECT_LT(count, static_cast<int>(NewestPage(5).size()) / 6);
         }
-        if (c.period == periodchart::kPeriodMonth) EXPECT_LE(count, 13);
+        if (c.period == periodchart::kPeriodMonth) {
+            // Too few months for the screen at first: older days were asked until all were held.
+            std::vector<LONG> months;
+            for (int i = chart->m_nLoadFirst; i < chart->m_nLoadEnd; ++i)
+                months.push_back(chart->m_Source[static_cast<size_t>(i)].m_lDate / 100);
+            months.erase(std::unique(months.begin(), months.end()), months.end());
+            EXPECT_EQ(count, static_cast<int>(months.size()));
+            EXPECT_GT(FramesOf(3808).size(), asked + 1);
+        }
     }
 }
 
@@ -249,15 +262,27 @@ TEST_F(HisKQuotesMetalsTest, TypingZeroEightWalksFromYearsIntoTheMinuteSeries) {
     EXPECT_EQ(FramesOf(38013).size(), 1u);
     const int fives = static_cast<int>(NewestPage(5).size());
     EXPECT_EQ(chart->CHisKOwner::m_nCount, fives);
-    // Five to fifteen minutes: the same bars regrouped.
+    // Five to fifteen minutes: the same bars regrouped; when they make fewer than the bars on
+    // screen, older minutes are asked for (after the oldest held, not the newest page again).
     EXPECT_EQ(chart->Input("08"), 1);
     EXPECT_EQ(chart->CHisKOwner::m_nPeriod, periodchart::kPeriod15Min);
+    const float newest = Series(5).back().close;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const int count = chart->CHisKOwner::m_nCount;
+            return count > 0 && chart->m_Drawn[static_cast<size_t>(count - 1)].m_fClose == newest;
+        },
+        3000));
+    PumpUntil([] { return false; }, 100);
+    const std::vector<quotesim::Frame> fiveMinutes = FramesOf(38013);
+    for (size_t i = 1; i < fiveMinutes.size(); ++i)
+        EXPECT_EQ(fiveMinutes[i].body.substr(8, 2), std::string("\x00\x01", 2)) << i;
     EXPECT_EQ(chart->m_nTotal, 6000);
     EXPECT_EQ(chart->m_nLoadEnd, 5400);
-    EXPECT_LT(chart->CHisKOwner::m_nCount, fives / 2);
-    EXPECT_GT(chart->CHisKOwner::m_nCount, fives / 4);
-    EXPECT_FLOAT_EQ(chart->m_Drawn[static_cast<size_t>(chart->CHisKOwner::m_nCount - 1)].m_fClose,
-                    Series(5).back().close);
+    const int held = chart->m_nLoadEnd - chart->m_nLoadFirst + 1;
+    EXPECT_GE(held, fives);
+    EXPECT_LT(chart->CHisKOwner::m_nCount, held / 2);
+    EXPECT_GT(chart->CHisKOwner::m_nCount, held / 4);
 }
 
 TEST_F(HisKQuotesMetalsTest, APastDaysOneMinutePagesArePlacedWithTheFourth) {
@@ -272,7 +297,9 @@ TEST_F(HisKQuotesMetalsTest, APastDaysOneMinutePagesArePlacedWithTheFourth) {
         ASSERT_TRUE(WaitSlot(chart->m_dwGjs1MinID));
         EXPECT_EQ(chart->m_nTotal, -1);
         chart->ProcData(1);
-        if (page > 1) EXPECT_EQ(FramesOf(3809).back().body.substr(8, 2), std::string("\x00\x01", 2));
+        if (page > 1) {
+            EXPECT_EQ(FramesOf(3809).back().body.substr(8, 2), std::string("\x00\x01", 2));
+        }
     }
     int today = 0;
     int night = 0;
