@@ -2,13 +2,10 @@
 // precious-metals server: the request bytes of its day (3808), 1-minute (3809) and 5-minute
 // (38013) series, their answers read into bars, "08" walking the periods over them, a past
 // day's 1-minute pages gathered, and answers that must be dropped without changing anything.
+#include "MetalsServerFixture.h"
 #include "MetalsTestSupport.h"
-#include "TickerFixture.h"
 
 #include "src/periodchart/HisKQuotes.h"
-
-#include "src/datalink/CommData.h"
-#include "src/datalink/GJSDataSocket.h"
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/MetalsMinutes.h"
@@ -81,18 +78,15 @@ struct Held {
     }
 };
 
-class HisKQuotesMetalsTest : public shelltest::TickerFixture {
+class HisKQuotesMetalsTest : public metalstest::MetalsServerFixture {
 protected:
     void SetUp() override {
-        TickerFixture::SetUp();
-        ASSERT_TRUE(Connect());
-        savedDate = g_MySystemDate;
+        MetalsServerFixture::SetUp();
+        if (HasFatalFailure()) return;
         g_MySystemDate = kToday;
-        CModule::m_pChildView = view;
-        quotesim::InstallPreciousMetalsMessages(metals, market);
         quotesim::InstallMetalsPeriods(metals, market);
-        ASSERT_TRUE(metals.Start());
-        ConnectMetals();
+        StartMetals(kOil);
+        if (HasFatalFailure()) return;
         contract = *quotesim::FindGjsContract(kOil);
         chart = std::make_unique<CHisKQuotes>();
         view->onProcData = [this] {
@@ -104,24 +98,7 @@ protected:
     void TearDown() override {
         view->onProcData = nullptr;
         chart.reset();
-        view->m_GJSDataSocket.DisConnectImpl();
-        metals.Stop();
-        CModule::m_pChildView = nullptr;
-        g_MySystemDate = savedDate;
-        TickerFixture::TearDown();
-    }
-    void ConnectMetals() {
-        CGJSDataSocket& s = view->m_GJSDataSocket;
-        s.m_hNotifyWnd = notify.m_hWnd;
-        s.SetAddress("127.0.0.1", static_cast<short>(metals.Port()));
-        s.ConnectSvr();
-        ASSERT_TRUE(PumpUntil([&] { return s.m_bConnected == 1 && g_MyGetStock(kOil) != nullptr; }, 5000));
-    }
-    std::vector<quotesim::Frame> FramesOf(uint16_t type) const {
-        std::vector<quotesim::Frame> out;
-        for (const quotesim::ReceivedFrame& f : metals.Received())
-            if (f.frame.head.type == type && !f.frame.body.empty()) out.push_back(f.frame);
-        return out;
+        MetalsServerFixture::TearDown();
     }
     std::vector<quotesim::MetalsSeriesRecord> Series(int step) {
         std::lock_guard<std::mutex> lock(market.Mutex());
@@ -147,25 +124,15 @@ protected:
         });
         return out;
     }
-    bool WaitSlot(DWORD id, int timeoutMs = 3000) {
-        return PumpUntil(
-            [&] {
-                CCommData* slot = view->m_GJSDataSocket.GetCommDataByID(id);
-                return slot && slot->m_bRecv;
-            },
-            timeoutMs);
-    }
     void Show(short period) {
         chart->CHisKOwner::m_nPeriod = period;
         chart->Change();
         chart->RequestData();
     }
 
-    quotesim::FrameServer metals{quotesim::FrameFlavor::PreciousMetals};
     quotesim::GjsContract contract;
     std::unique_ptr<CHisKQuotes> chart;
     bool takeReplies = true;
-    LONG savedDate = 0;
 };
 
 TEST_F(HisKQuotesMetalsTest, EachPeriodAsksItsSeriesAndReadsTheAnswerIntoBars) {
@@ -371,7 +338,7 @@ TEST_F(HisKQuotesMetalsTest, TruncatedAndOversizedAnswersNeverReachTheChart) {
         PumpUntil([] { return false; }, 50);
         EXPECT_TRUE(Held(*chart) == before);
         view->m_GJSDataSocket.DisConnectImpl();
-        ConnectMetals();
+        ConnectMetals(kOil);
     }
     // Connected again, the next answer loads as before.
     chart->Change();
