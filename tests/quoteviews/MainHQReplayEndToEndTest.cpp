@@ -234,7 +234,12 @@ TEST_F(MainHQReplayEndToEndTest, BrokenReviewAnswersChangeNothing) {
         Start();
         ASSERT_NE(Holder(), nullptr);
         Holder()->GetData();
-        PumpUntil([&] { return Holder()->m_nCount == kDayRecords; }, c.records ? 5000 : 600);
+        if (c.records) {
+            EXPECT_TRUE(PumpUntil([&] { return Holder()->m_nCount == kDayRecords; }, 5000));
+        } else {
+            // The broken answer ends the connection; nothing of it reached the holder.
+            EXPECT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected == 0; }, 5000));
+        }
         EXPECT_EQ(Holder()->m_nCount, c.records);
         Tick();
         EXPECT_EQ(Chart()->m_nReviewPos, c.records ? RecordsUpTo(100001) : 0);
