@@ -95,10 +95,16 @@ public:
         if (body.size() < h.length) return std::nullopt;
         return ParseReview(h.dataId, body);
     }
-    // Every review frame until nothing more comes for `quietMs`.
-    std::vector<ReviewFrame> Drain(uint32_t quietMs = 300) {
+    // Up to `n` review frames (each given the whole wait), then a short wait for any extra one,
+    // which is kept too: a surplus frame shows in the result.
+    std::vector<ReviewFrame> Take(size_t n) {
         std::vector<ReviewFrame> frames;
-        while (std::optional<ReviewFrame> f = Next(quietMs)) frames.push_back(*f);
+        while (frames.size() < n) {
+            std::optional<ReviewFrame> f = Next();
+            if (!f) return frames;
+            frames.push_back(*f);
+        }
+        if (std::optional<ReviewFrame> extra = Next(300)) frames.push_back(*extra);
         return frames;
     }
 
@@ -194,11 +200,11 @@ TEST(ReplayDayTest, AnswersThePagesInOrderWithTheHead) {
         ReviewClient client(server.Port());
         ASSERT_TRUE(client.Connected());
         client.Send(quotesim::kReviewDataType, 41, ReviewRequest(s.id));
-        std::vector<ReviewFrame> frames = client.Drain();
-        std::vector<size_t> sizes;
-        for (const ReviewFrame& f : frames) sizes.push_back(f.times.size());
         std::vector<size_t> want = c.frames;
         if (c.minutes >= 241) want.push_back(19);
+        std::vector<ReviewFrame> frames = client.Take(want.size());
+        std::vector<size_t> sizes;
+        for (const ReviewFrame& f : frames) sizes.push_back(f.times.size());
         EXPECT_EQ(sizes, want) << c.what;
 
         int index = 0;
@@ -227,10 +233,12 @@ TEST(ReplayDayTest, LiveDayGrowsWithTheStepsUntilTheCancel) {
     ASSERT_TRUE(client.Connected());
 
     client.Send(quotesim::kReviewDataType, 7, ReviewRequest(s.id));
-    int held = 0;
-    for (const ReviewFrame& f : client.Drain()) held += static_cast<int>(f.times.size());
     quotesim::MinuteOptions live;
-    EXPECT_EQ(held, quotesim::ReplayRecordCount(quotesim::LiveMinuteCount(market, live)));
+    const int out = quotesim::ReplayRecordCount(quotesim::LiveMinuteCount(market, live));
+    int held = 0;
+    for (const ReviewFrame& f : client.Take(static_cast<size_t>(out + 48) / 49))
+        held += static_cast<int>(f.times.size());
+    EXPECT_EQ(held, out);
 
     // A step adds a minute: its six snapshots follow the ones held.
     market.Advance();
