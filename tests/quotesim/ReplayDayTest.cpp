@@ -53,7 +53,8 @@ std::optional<ReviewFrame> ParseReview(uint32_t dataId, const std::string& body)
     BodyReader r(body.data(), body.size(), platform::ByteOrder::Big);
     uint32_t head[4] = {};
     uint16_t n = 0;
-    if (!r.U32(f.stockId) || !r.U32(head[0]) || !r.U32(head[1]) || !r.U32(head[2]) || !r.U32(head[3]) || !r.U16(n))
+    if (!r.U32(f.stockId) || !r.U32(head[0]) || !r.U32(head[1]) || !r.U32(head[2]) || !r.U32(head[3]) ||
+        !r.U16(n))
         return std::nullopt;
     std::memcpy(&f.prevClose, &head[0], 4);
     std::memcpy(&f.open, &head[1], 4);
@@ -168,7 +169,8 @@ TEST(ReplayDayTest, SnapshotsFollowTheMinutePathAndSkipTheMiddayBreak) {
             EXPECT_FLOAT_EQ(v[0], m.price) << i;
             EXPECT_FLOAT_EQ(v[3], m.volume) << i;
         }
-        const float previous = i == 0 ? day.minutes[0].price : quotesim::ReplayRecordAt(s, day, i - 1).values[0];
+        const float previous =
+            i == 0 ? day.minutes[0].price : quotesim::ReplayRecordAt(s, day, i - 1).values[0];
         EXPECT_EQ(rec.side, v[0] > previous ? 1 : v[0] < previous ? -1 : 0) << i;
     }
 }

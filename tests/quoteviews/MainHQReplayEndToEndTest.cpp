@@ -172,7 +172,8 @@ TEST_F(MainHQReplayEndToEndTest, ReplaysTheDayAcrossTheMiddayBreakAndReturnsToLi
     EXPECT_EQ(Chart()->m_nReceived, 152);  // 13:30:00 belongs to the minute 13:31
     RedrawWindow(pageHost.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     hl::PumpPending(100);
-    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "main_hq_replay.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / "main_hq_replay.png").string()));
 
     // The quick step from "Review_Pos" over the same data: 1 and 11 give 10 s, 4 gives 120 s.
     for (auto [pos, step] : {std::pair{1, 10}, std::pair{4, 120}, std::pair{11, 10}}) {

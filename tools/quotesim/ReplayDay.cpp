@@ -65,7 +65,8 @@ SimReplayRecord ReplayRecordAt(const SimStock& stock, const SimMinuteDay& day, i
     SimReplayRecord rec;
     const int position = 1 + index / kReplaySnapshotsPerMinute;
     const int snapshot = index % kReplaySnapshotsPerMinute;
-    if (index < 0 || position > kLastPosition || static_cast<size_t>(position) >= day.minutes.size()) return rec;
+    if (index < 0 || position > kLastPosition || static_cast<size_t>(position) >= day.minutes.size())
+        return rec;
     const SimMinute& before = day.minutes[static_cast<size_t>(position - 1)];
     const SimMinute& minute = day.minutes[static_cast<size_t>(position)];
     rec.time = SnapshotTime(position, snapshot);
@@ -87,7 +88,8 @@ SimReplayRecord ReplayRecordAt(const SimStock& stock, const SimMinuteDay& day, i
     v[4] = static_cast<float>(Between(before.amount, minute.amount, snapshot + 1));
     v[5] = static_cast<float>(std::floor(volume / DealSize(stock)));
     if (!stock.isIndex) {
-        const uint64_t bits = SeededBits((static_cast<uint64_t>(stock.id) << 20) ^ static_cast<uint64_t>(index));
+        const uint64_t bits =
+            SeededBits((static_cast<uint64_t>(stock.id) << 20) ^ static_cast<uint64_t>(index));
         for (int k = 0; k < kLevels; ++k) {
             const float size = static_cast<float>(1 + (bits >> (6 * k)) % 50);
             v[6 + 2 * k] = Round2(price - 0.01 * (k + 1));  // bid k + 1
@@ -139,8 +141,8 @@ void InstallReplayDay(FrameServer& server, Market& market, ReplayDayOptions opti
 
         // The pushes: the snapshots each step added, one frame at most; while the first answer
         // is still going out they wait, so the client sees the day in order.
-        Subscriptions::Answer pushes = [feed, day, stock, options](const Market& m,
-                                                                   const std::string&) -> std::optional<std::string> {
+        Subscriptions::Answer pushes =
+            [feed, day, stock, options](const Market& m, const std::string&) -> std::optional<std::string> {
             std::lock_guard<std::mutex> lock(feed->mutex);
             const int total = ReplayRecordCount(MinutesOut(m, options));
             if (feed->answering || total <= feed->sent) return std::nullopt;
