@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr LONG kContract = 4395003;
-constexpr float kBase = 80.0f;
+constexpr LONG kGold = 4395003;
+constexpr float kGoldBase = 80.0f;
 
 class Canvas {
 public:
@@ -79,14 +79,14 @@ protected:
         g_MyUiColor[24] = RGB(255, 255, 0);
         g_MyUiColor[25] = RGB(255, 0, 255);
         auto* stock = new CStock;
-        stock->m_cMarket = static_cast<signed char>(kContract / 1000000);
-        stock->m_lCode = kContract % 1000000;
+        stock->m_cMarket = static_cast<signed char>(kGold / 1000000);
+        stock->m_lCode = kGold % 1000000;
         stock->SetName("黄金延期");
         stock->Init();
-        stock->m_fValue[0] = kBase;
+        stock->m_fValue[0] = kGoldBase;
         g_MyInsetStock(stock);
         chart = std::make_unique<COLQuotesModuleG>();
-        chart->SetStockID(kContract);
+        chart->SetStockID(kGold);
         chart->Size(CRect(0, 0, 800, 480));
     }
     void TearDown() override {
@@ -98,15 +98,15 @@ protected:
         GjsDayData& day = chart->m_Days[static_cast<size_t>(d)];
         day.kind = kind;
         day.date = date;
-        day.base = kBase;
+        day.base = kGoldBase;
         const int s = day.Offset();
         for (int i = 0; i < n; ++i)
-            day.prices[s + i] = kBase + 1.6f * std::sin(static_cast<float>(i + d * 50) / 90.0f) +
+            day.prices[s + i] = kGoldBase + 1.6f * std::sin(static_cast<float>(i + d * 50) / 90.0f) +
                                 0.3f * std::sin(static_cast<float>(i) / 7.0f);
         day.count = static_cast<short>(s + n);
         if (d == 0) chart->CalcMacd();
-        chart->m_fMax = kBase + 2;
-        chart->m_fMin = kBase - 2;
+        chart->m_fMax = kGoldBase + 2;
+        chart->m_fMin = kGoldBase - 2;
         chart->m_fPosMax = static_cast<float>(day.Length());
     }
     static std::vector<std::string> Strings(const std::vector<platform::DrawCall>& calls) {
@@ -134,7 +134,7 @@ TEST_F(ChartDrawTest, SixteenAxisRowsOnEachSideColouredAroundTheBase) {
         const auto& l = left[static_cast<size_t>(i - 1)];
         const auto& r = right[static_cast<size_t>(i - 1)];
         char want[32];
-        std::snprintf(want, sizeof want, "%.02f", kBase - 2 + i * 4.0 / 16);
+        std::snprintf(want, sizeof want, "%.02f", kGoldBase - 2 + i * 4.0 / 16);
         EXPECT_EQ(l.text, want) << i;
         const int colour = i < 8 ? 4 : i == 8 ? 5 : 3;
         EXPECT_EQ(l.textColor, g_MyUiColor[colour]) << i;
@@ -150,7 +150,7 @@ TEST_F(ChartDrawTest, SixteenAxisRowsOnEachSideColouredAroundTheBase) {
 
     const auto titles = canvas.TextsAt(70, 792);
     ASSERT_EQ(titles.size(), 1u);
-    EXPECT_EQ(titles[0].text, "黄金延期  分时 ");
+    EXPECT_EQ(titles[0].text, testsupport::U8(u8"黄金延期  分时 "));
 }
 
 TEST_F(ChartDrawTest, TheTimeAxisStartsAtTheDaysOpening) {
@@ -204,21 +204,21 @@ TEST_F(ChartDrawTest, TheInformationBoxShowsTheMinuteUnderTheCursor) {
         int32_t date;
         float base;
         float pos;
-        std::vector<std::string> rows;
+        std::vector<std::u8string_view> rows;
     };
     const Case cases[] = {
         {"a rise in the morning", 600, 20261214, 80, 100,
-         {"12/14,一", "07:40", "价格", "81.00", "涨跌", "1.00", "涨幅", "1.25%", "成交量", "-", "持仓量", "-"}},
+         {u8"12/14,一", u8"07:40", u8"价格", u8"81.00", u8"涨跌", u8"1.00", u8"涨幅", u8"1.25%", u8"成交量", u8"-", u8"持仓量", u8"-"}},
         {"a base of 0 has no change", 600, 20261214, 0, 100,
-         {"12/14,一", "07:40", "价格", "81.00", "涨跌", "-", "涨幅", "-", "成交量", "-", "持仓量", "-"}},
+         {u8"12/14,一", u8"07:40", u8"价格", u8"81.00", u8"涨跌", u8"-", u8"涨幅", u8"-", u8"成交量", u8"-", u8"持仓量", u8"-"}},
         {"after midnight the date rolls over", 600, 20261214, 80, 1100,
-         {"12/15,二", "00:20", "价格", "81.00", "涨跌", "1.00", "涨幅", "1.25%", "成交量", "-", "持仓量", "-"}},
+         {u8"12/15,二", u8"00:20", u8"价格", u8"81.00", u8"涨跌", u8"1.00", u8"涨幅", u8"1.25%", u8"成交量", u8"-", u8"持仓量", u8"-"}},
         {"a kind-700 day before midnight", 700, 20261214, 82, 1000,
-         {"12/14,一", "23:40", "价格", "81.00", "涨跌", "-1.00", "涨幅", "-1.22%", "成交量", "-", "持仓量", "-"}},
+         {u8"12/14,一", u8"23:40", u8"价格", u8"81.00", u8"涨跌", u8"-1.00", u8"涨幅", u8"-1.22%", u8"成交量", u8"-", u8"持仓量", u8"-"}},
         {"a kind-700 day after midnight at the year's end", 700, 20261231, 81, 1030,
-         {"01/01,五", "00:10", "价格", "81.00", "涨跌", "0.00", "涨幅", "0.00%", "成交量", "-", "持仓量", "-"}},
+         {u8"01/01,五", u8"00:10", u8"价格", u8"81.00", u8"涨跌", u8"0.00", u8"涨幅", u8"0.00%", u8"成交量", u8"-", u8"持仓量", u8"-"}},
         {"a date of 0 reads as the first of 2013", 600, 0, 80, 10,
-         {"01/01,二", "06:10", "价格", "81.00", "涨跌", "1.00", "涨幅", "1.25%", "成交量", "-", "持仓量", "-"}},
+         {u8"01/01,二", u8"06:10", u8"价格", u8"81.00", u8"涨跌", u8"1.00", u8"涨幅", u8"1.25%", u8"成交量", u8"-", u8"持仓量", u8"-"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +234,9 @@ TEST_F(ChartDrawTest, TheInformationBoxShowsTheMinuteUnderTheCursor) {
         Canvas canvas(800, 480);
         chart->Draw(&canvas.dc, 1);
         const auto rows = canvas.TextsAt(4, 66);
-        EXPECT_EQ(Strings(rows), c.rows);
+        std::vector<std::string> want;
+        for (std::u8string_view r : c.rows) want.push_back(testsupport::U8(r));
+        EXPECT_EQ(Strings(rows), want);
         if (rows.size() == 12) {
             const int colour = c.base > 81 ? 4 : c.base < 81 ? 3 : 5;
             EXPECT_EQ(rows[3].textColor, g_MyUiColor[colour]);
@@ -300,12 +302,13 @@ TEST_F(ChartDrawTest, PicturesOfOneDayWithMacdAndOfSeveralDays) {
     std::vector<std::string> dates;
     for (const auto& t : canvas.rec->CallsOf(platform::DrawKind::Text))
         if (t.rect.top == 480 - 43) dates.push_back(t.text);
-    EXPECT_EQ(dates, (std::vector<std::string>{"12/10", "12/11", "12/14", "03:59"}));
+    // The dates under the columns, and the crosshair's minute: 15:11 of the newest day.
+    EXPECT_EQ(dates, (std::vector<std::string>{"12/10", "12/11", "12/14", "03:59", "15:11"}));
     EXPECT_LT(chart->m_Days[2].priceColumn.left, chart->m_Days[1].priceColumn.left);
     EXPECT_EQ(chart->m_Days[0].priceColumn.right, 730);
     const auto titles = canvas.TextsAt(70, 792);
     ASSERT_EQ(titles.size(), 1u);
-    EXPECT_EQ(titles[0].text, "黄金延期  最近3日分时 ");
+    EXPECT_EQ(titles[0].text, testsupport::U8(u8"黄金延期  最近3日分时 "));
 }
 
 }  // namespace

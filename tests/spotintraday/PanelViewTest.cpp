@@ -30,20 +30,35 @@ using namespace spottest;
 
 namespace {
 
+// The application's main window: records the commands it is sent.
+class MainWnd : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_COMMAND) commands.push_back(wParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<WPARAM> commands;
+};
+
 class PanelViewTest : public SpotFixture {
 protected:
     void SetUp() override {
         SpotFixture::SetUp();
         if (!AfxGetApp()) app = std::make_unique<CWinApp>("spotintradaytest");
-        ASSERT_TRUE(mainWnd.Make(RECT{0, 0, 50, 50}));
+        ASSERT_TRUE(mainWnd.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
         previousMain = AfxGetApp()->m_pMainWnd;
         AfxGetApp()->m_pMainWnd = &mainWnd;
+        if (CWinThread* thread = AfxGetThread()) {
+            previousThreadMain = thread->m_pMainWnd;
+            thread->m_pMainWnd = &mainWnd;
+        }
     }
     void TearDown() override {
         view->onProcData = nullptr;
         if (panel) panel->DestroyWindow();
         panel.reset();
         AfxGetApp()->m_pMainWnd = previousMain;
+        if (CWinThread* thread = AfxGetThread()) thread->m_pMainWnd = previousThreadMain;
         mainWnd.DestroyWindow();
         SpotFixture::TearDown();
     }
@@ -54,14 +69,11 @@ protected:
             if (panel) panel->ProcData(1);
         };
     }
-    std::vector<WPARAM> Commands() const {
-        std::vector<WPARAM> out;
-        for (const auto& m : mainWnd.Of(WM_COMMAND)) out.push_back(m.wParam);
-        return out;
-    }
+    std::vector<WPARAM> Commands() const { return mainWnd.commands; }
 
-    shelltest::HostWnd mainWnd;
+    MainWnd mainWnd;
     CWnd* previousMain = nullptr;
+    CWnd* previousThreadMain = nullptr;
     std::unique_ptr<CWinApp> app;
     std::unique_ptr<COLQuotesG> panel;
 };
@@ -87,9 +99,10 @@ TEST_F(PanelViewTest, TheDayMenuTicksTheShownDaysAndReloadsWithTheChosenNumber) 
     EXPECT_EQ(checked, (std::vector<UINT>{spotintraday::kMenuOneDay + 2})) << "3日分时 ticked";
     EXPECT_EQ(panel->Module()->m_nDays, 4);
     EXPECT_EQ(panel->Module()->m_fPosMax, 5 * 1320.0f);
-    const auto history = Requests(panel->Module()->m_nHistoryID, 2);
-    ASSERT_GE(history.size(), 2u);
-    EXPECT_EQ(Decode(history.back()).index, 0) << "the chain starts again";
+    EXPECT_EQ(panel->Module()->m_nNextHisDay, 0) << "the chain starts again";
+    const auto history = Requests(panel->Module()->m_nHistoryID, 1);
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(Decode(history.back()).index, 0);
 
     struct Choice {
         UINT id;
@@ -104,7 +117,7 @@ TEST_F(PanelViewTest, TheDayMenuTicksTheShownDaysAndReloadsWithTheChosenNumber) 
     };
     for (const Choice& c : choices) {
         SCOPED_TRACE(c.id);
-        mainWnd.Forget();
+        mainWnd.commands.clear();
         platform::ui::ScopedPopupMenuResponder answer([&](const CMenu&) { return c.id; });
         panel->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(200, 200));
         EXPECT_EQ(Commands(), c.commands);
@@ -118,10 +131,10 @@ TEST_F(PanelViewTest, EnterAndDoubleClicksOpenTheAnalysisChartAndCommandsStopHer
     panel->SetStockID(kContract);
     EXPECT_EQ(panel->KeyDown(VK_RETURN), 1);
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{30009}));
-    mainWnd.Forget();
+    mainWnd.commands.clear();
     panel->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(300, 200));
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{30009}));
-    mainWnd.Forget();
+    mainWnd.commands.clear();
     EXPECT_EQ(panel->KeyDown(VK_LEFT), 1) << "arrows go to the chart";
     EXPECT_EQ(panel->KeyDown('Q'), 0);
     EXPECT_TRUE(Commands().empty());
