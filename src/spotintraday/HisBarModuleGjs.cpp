@@ -96,7 +96,8 @@ void CHisBarModuleGjs::ChangeHisDate(LONG date) {
 
 void CHisBarModuleGjs::RequestData() {
     CClientSocket* socket = Socket();
-    CCommData* slot = intraday::PrepareSlot(socket, static_cast<DWORD>(m_nRequestID), spotintraday::kGjsTickType);
+    CCommData* slot =
+        intraday::PrepareSlot(socket, static_cast<DWORD>(m_nRequestID), spotintraday::kGjsTickType);
     if (!slot) return;
     slot->m_Head.wMark = datalink::kGjsLoginMark;
     slot->m_Head.wMark2 = datalink::kGjsLoginMark2;
@@ -149,12 +150,14 @@ void CHisBarModuleGjs::ProcData(int flag) {
     }
     if (reply.first < 0) return;
     const int end = std::min<int>(reply.first + static_cast<int>(reply.ticks.size()), m_nTotal);
-    for (int i = reply.first; i < end; ++i) m_Ticks[static_cast<size_t>(i)] = reply.ticks[static_cast<size_t>(i - reply.first)];
+    for (int i = reply.first; i < end; ++i)
+        m_Ticks[static_cast<size_t>(i)] = reply.ticks[static_cast<size_t>(i - reply.first)];
     m_nFirstLoaded = std::min<short>(m_nFirstLoaded, reply.first);
     m_nEndLoaded = static_cast<short>(std::max<int>(m_nEndLoaded, end));
     if (ShownLoaded() && flag != 0 && !m_bHide) DrawNow();
     if (m_lLocateTime != 0) {
-        if (m_nFirstLoaded < m_nEndLoaded && m_lLocateTime < m_Ticks[static_cast<size_t>(m_nFirstLoaded)].time) {
+        if (m_nFirstLoaded < m_nEndLoaded &&
+            m_lLocateTime < m_Ticks[static_cast<size_t>(m_nFirstLoaded)].time) {
             KeyDown(VK_UP);
         } else {
             LocateDraw();

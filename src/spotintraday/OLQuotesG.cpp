@@ -181,7 +181,8 @@ void COLQuotesG::OnMouseMove(UINT nFlags, CPoint point) {
 void COLQuotesG::OnRButtonUp(UINT, CPoint point) {
     CMenu* popup = m_pMenu ? m_pMenu->GetSubMenu(0) : nullptr;
     if (!popup || !m_pChart) return;
-    for (UINT id = kMenuOneDay; id < kMenuOneDay + 5; ++id) popup->CheckMenuItem(id, MF_BYCOMMAND | MF_UNCHECKED);
+    for (UINT id = kMenuOneDay; id < kMenuOneDay + 5; ++id)
+        popup->CheckMenuItem(id, MF_BYCOMMAND | MF_UNCHECKED);
     const int n = m_pChart->m_nDays;
     if (n >= 0) popup->CheckMenuItem(kMenuOneDay + static_cast<UINT>(n), MF_BYCOMMAND | MF_CHECKED);
     CPoint screen = point;

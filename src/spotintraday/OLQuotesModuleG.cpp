@@ -311,7 +311,8 @@ void COLQuotesModuleG::InvalidateTitle() {
 int COLQuotesModuleG::PosToX(float pos) const {
     const float span = m_fPosMax - m_fPosMin;
     if (span <= 0) return m_rcPrice.left;
-    return m_rcPrice.left + static_cast<int>((pos - m_fPosMin) * static_cast<float>(m_rcPrice.Width()) / span);
+    return m_rcPrice.left +
+           static_cast<int>((pos - m_fPosMin) * static_cast<float>(m_rcPrice.Width()) / span);
 }
 
 int COLQuotesModuleG::PriceToY(float price) const {
@@ -336,13 +337,15 @@ void COLQuotesModuleG::OnMouseMove(CPoint pt) {
     else if (x >= pane.right)
         m_fCursorPos = m_fPosMax;
     else
-        m_fCursorPos = m_fPosMin + static_cast<float>(x - pane.left) * posSpan / static_cast<float>(pane.Width());
+        m_fCursorPos =
+            m_fPosMin + static_cast<float>(x - pane.left) * posSpan / static_cast<float>(pane.Width());
     const float hi = inSub ? m_fMacdMax : m_fMax;
     const float lo = inSub ? m_fMacdMin : m_fMin;
     if (hi - lo < 0.001f || y >= pane.bottom || y < 0)
         m_fCursorValue = lo;
     else
-        m_fCursorValue = hi - static_cast<float>(y - pane.top) * (hi - lo) / static_cast<float>(pane.Height());
+        m_fCursorValue =
+            hi - static_cast<float>(y - pane.top) * (hi - lo) / static_cast<float>(pane.Height());
     InvalidateModule();
 }
 

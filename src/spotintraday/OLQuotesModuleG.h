@@ -38,8 +38,8 @@ struct GjsDayData {
     static constexpr int kPositions = 1441;
     static constexpr short kCapacity = 1320;
 
-    int kind = 600;  // 600: 06:00 to 04:00; 700: 07:00 to 04:00
-    int date = 0;    // yyyymmdd
+    int kind = 600;                   // 600: 06:00 to 04:00; 700: 07:00 to 04:00
+    int date = 0;                     // yyyymmdd
     std::unique_ptr<float[]> prices;  // kPositions minute prices (0: no trade yet)
     uint32_t dayValue1 = 0;
     float base = 0;  // the day's reference price
@@ -47,8 +47,8 @@ struct GjsDayData {
     short count = 0;  // positions filled, counted from position 0
     short capacity = kCapacity;
     std::unique_ptr<double[]> dif, dea, macd;  // kPositions each; day 0 only is computed
-    CRect priceColumn;  // this day's column of the price pane (several days)
-    CRect subColumn;    // and of the sub-chart pane
+    CRect priceColumn;                         // this day's column of the price pane (several days)
+    CRect subColumn;                           // and of the sub-chart pane
 
     int Offset() const { return kind == 700 ? 60 : 0; }
     int Length() const { return kind == 700 ? 1260 : 1320; }
@@ -110,7 +110,7 @@ public:
     short m_nWord = 0;     // written into every request body
     int m_bHistory = 0;    // 1 once a past date was set
     int m_nNextHisDay = 1;
-    float m_fMax = 1, m_fMin = 0;          // price range
+    float m_fMax = 1, m_fMin = 0;           // price range
     float m_fPosMax = 1260, m_fPosMin = 0;  // position range
     float m_fMacdMax = 0, m_fMacdMin = 0;
     std::array<GjsDayData, kDays> m_Days;

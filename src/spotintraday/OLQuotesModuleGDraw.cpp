@@ -31,10 +31,14 @@ enum class FontKind { Arial, Song, SongBold, System };
 CFont* ChartFont(FontKind kind) {
     if (CChildView* view = CModule::m_pChildView) {
         switch (kind) {
-            case FontKind::Arial: return &view->m_fontArial12;
-            case FontKind::Song: return &view->m_fontSong12;
-            case FontKind::SongBold: return &view->m_fontSong12Bold;
-            case FontKind::System: return &view->m_fontSys1;
+            case FontKind::Arial:
+                return &view->m_fontArial12;
+            case FontKind::Song:
+                return &view->m_fontSong12;
+            case FontKind::SongBold:
+                return &view->m_fontSong12Bold;
+            case FontKind::System:
+                return &view->m_fontSys1;
         }
     }
     static CFont fonts[4];
@@ -210,7 +214,8 @@ void COLQuotesModuleG::NdayDrawFrame(CDC* dc) {
     for (int i = 1; i <= 16; ++i) {
         const int y = RowY(p, i);
         const float price = m_fMin + static_cast<float>(i) * span / 16;
-        Text(dc, CRect(L, y - 14, p.left - 2, y + 6), Format("%.02f", price), RowColour(i, baseRow), DT_RIGHT);
+        Text(dc, CRect(L, y - 14, p.left - 2, y + 6), Format("%.02f", price), RowColour(i, baseRow),
+             DT_RIGHT);
         const float pct = base > 0 ? (price - base) / base * 100 : 0;
         CString text = i == baseRow ? CString("0.00") : Format(i == 16 ? "%.02f(%%)" : "%.02f", pct);
         Text(dc, CRect(R - 66, y - 14, R, y + 6), text, RowColour(i, baseRow), DT_LEFT);
@@ -302,7 +307,8 @@ void COLQuotesModuleG::DrawIntechFrame(CDC* dc) {
         const int y = plot.top + k * plot.Height() / 3;
         if (k > 0) Line(dc, plot.left, y, plot.right, y);
         const float v = hi - static_cast<float>(k) * range / 3;
-        Text(dc, CRect(plot.left - kAxisWidth, y - 6, plot.left - 2, y + 10), Format("%.02f", v), 10, DT_RIGHT);
+        Text(dc, CRect(plot.left - kAxisWidth, y - 6, plot.left - 2, y + 10), Format("%.02f", v), 10,
+             DT_RIGHT);
     }
     // The caption and the values under the cursor.
     const GjsDayData& d = m_Days[0];
@@ -432,7 +438,8 @@ void COLQuotesModuleG::DrawCrossLabels(CDC* dc, int day) {
     CString time;
     time.Format("%.02d:%.02d", minute / 60, minute % 60);
     const int tw = dc->GetTextExtent(time).cx + 4;
-    label(CRect(m_nMouseX - tw / 2, m_rcSub.bottom, m_nMouseX - tw / 2 + tw, m_rcSub.bottom + m_nLabelHeight), time);
+    label(CRect(m_nMouseX - tw / 2, m_rcSub.bottom, m_nMouseX - tw / 2 + tw, m_rcSub.bottom + m_nLabelHeight),
+          time);
     const CString price = Format("%.2f", m_fCursorValue);
     const int pw = dc->GetTextExtent(price).cx + 4;
     const int top = m_nMouseY - m_nLabelHeight / 2;
@@ -480,8 +487,8 @@ void COLQuotesModuleG::DrawLeftCheckInfo(CDC* dc, int index) {
     CString dateText;
     if (date.ok()) {
         const unsigned wd = weekday(sys_days(date)).c_encoding();
-        dateText.Format("%.2d/%.02d,%s", static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                        kWeekdays[wd]);
+        dateText.Format("%.2d/%.02d,%s", static_cast<unsigned>(date.month()),
+                        static_cast<unsigned>(date.day()), kWeekdays[wd]);
     } else {
         dateText.Format("%.2d/%.02d", stored / 100 % 100, stored % 100);
     }

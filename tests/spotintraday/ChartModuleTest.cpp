@@ -107,42 +107,89 @@ TEST_F(ChartModuleTest, MinuteRepliesFillTheDayByTheRules) {
     };
     const Case cases[] = {
         {"a kind-700 day fills from position 60",
-         [&] { return std::vector<Reply>{reply(7, 0, 0, {P + 1, P + 2})}; }, 700, 62,
+         [&] {
+             return std::vector<Reply>{reply(7, 0, 0, {P + 1, P + 2})};
+         },
+         700,
+         62,
          {{0, -P}, {59, -P}, {60, 1}, {61, 2}}},
         {"a kind-600 day fills from position 0",
-         [&] { return std::vector<Reply>{reply(6, 0, 0, {P + 1, P + 2})}; }, 600, 2, {{0, 1}, {1, 2}}},
+         [&] {
+             return std::vector<Reply>{reply(6, 0, 0, {P + 1, P + 2})};
+         },
+         600,
+         2,
+         {{0, 1}, {1, 2}}},
         {"a zero price takes the previous price of the reply",
-         [&] { return std::vector<Reply>{reply(6, 0, 0, {P + 1, 0, P + 3})}; }, 600, 3, {{1, 1}, {2, 3}}},
+         [&] {
+             return std::vector<Reply>{reply(6, 0, 0, {P + 1, 0, P + 3})};
+         },
+         600,
+         3,
+         {{1, 1}, {2, 3}}},
         {"a leading zero price takes the received base",
-         [&] { return std::vector<Reply>{reply(6, 0, 0, {0, P + 1}, P - 0.5f)}; }, 600, 2, {{0, -0.5f}, {1, 1}}},
+         [&] {
+             return std::vector<Reply>{reply(6, 0, 0, {0, P + 1}, P - 0.5f)};
+         },
+         600,
+         2,
+         {{0, -0.5f}, {1, 1}}},
         {"a zero price first takes the minute stored before it",
          [&] {
              return std::vector<Reply>{reply(6, 0, 0, {P + 1, P + 2, P + 3}), reply(6, 1, 3, {0, P + 5})};
          },
-         600, 5, {{0, 1}, {3, 3}, {4, 5}}},
+         600,
+         5,
+         {{0, 1}, {3, 3}, {4, 5}}},
         {"the stored minute before a kind-700 reply sits past the offset",
-         [&] { return std::vector<Reply>{reply(7, 0, 0, {P + 1, P + 2}), reply(7, 1, 2, {0})}; }, 700, 63,
+         [&] {
+             return std::vector<Reply>{reply(7, 0, 0, {P + 1, P + 2}), reply(7, 1, 2, {0})};
+         },
+         700,
+         63,
          {{62, 2}}},
         {"continue flag 0 empties the day first",
-         [&] { return std::vector<Reply>{reply(6, 0, 0, {P + 1, P + 2, P + 3}), reply(6, 0, 0, {P + 4})}; },
-         600, 1, {{0, 4}, {1, -P}, {2, -P}}},
+         [&] {
+             return std::vector<Reply>{reply(6, 0, 0, {P + 1, P + 2, P + 3}), reply(6, 0, 0, {P + 4})};
+         },
+         600,
+         1,
+         {{0, 4}, {1, -P}, {2, -P}}},
         {"continue flag 1 adds to the day",
-         [&] { return std::vector<Reply>{reply(6, 0, 0, {P + 1, P + 2, P + 3}), reply(6, 1, 3, {P + 4})}; },
-         600, 4, {{0, 1}, {3, 4}}},
+         [&] {
+             return std::vector<Reply>{reply(6, 0, 0, {P + 1, P + 2, P + 3}), reply(6, 1, 3, {P + 4})};
+         },
+         600,
+         4,
+         {{0, 1}, {3, 4}}},
         {"a negative first index counts as 0",
-         [&] { return std::vector<Reply>{reply(6, 0, -5, {P + 1})}; }, 600, 1, {{0, 1}}},
+         [&] { return std::vector<Reply>{reply(6, 0, -5, {P + 1})}; },
+         600,
+         1,
+         {{0, 1}}},
         {"minutes past the capacity are not stored",
-         [&] { return std::vector<Reply>{reply(6, 0, 1318, {P + 1, P + 2, P + 3, P + 4})}; }, 600, 1320,
+         [&] {
+             return std::vector<Reply>{reply(6, 0, 1318, {P + 1, P + 2, P + 3, P + 4})};
+         },
+         600,
+         1320,
          {{1318, 1}, {1319, 2}, {1320, -P}, {1321, -P}}},
         {"a base of 0 in the reply is the contract's reference price",
-         [&] { return std::vector<Reply>{reply(6, 0, 0, {0, P + 1}, 0)}; }, 600, 2, {{0, 0}, {1, 1}}},
+         [&] {
+             return std::vector<Reply>{reply(6, 0, 0, {0, P + 1}, 0)};
+         },
+         600,
+         2,
+         {{0, 0}, {1, 1}}},
         {"a reply for another contract is ignored",
          [&] {
              Reply other = reply(6, 0, 0, {P + 1});
              other.stock = kContract + 1;
              return std::vector<Reply>{other};
          },
-         700, 0, {{0, -P}}},
+         700,
+         0,
+         {{0, -P}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +290,8 @@ TEST_F(ChartModuleTest, MacdFollowsTheExponentialAveragesOfTheMinutes) {
         Reply r;
         r.base = P;
         r.code = code;
-        for (int i = 0; i < 40; ++i) r.prices.push_back(i == 12 ? 0.0f : P + std::sin(i * 0.4f) * 2 + i * 0.05f);
+        for (int i = 0; i < 40; ++i)
+            r.prices.push_back(i == 12 ? 0.0f : P + std::sin(i * 0.4f) * 2 + i * 0.05f);
         Deliver(chart->m_nMinuteID, r);
         const int s = code == 7 ? 60 : 0;
         // The reference: averages over the stored minutes from the base.
@@ -333,8 +381,7 @@ TEST_F(ChartModuleTest, CrosshairAndArrowKeysMapBetweenPixelsAndMinutes) {
     EXPECT_EQ(chart->m_fCursorPos, 1.0f);
     EXPECT_FLOAT_EQ(chart->m_fCursorValue, Day(0).prices[1]);
     EXPECT_EQ(chart->m_nMouseX, 70 + 660 / 1320);
-    EXPECT_EQ(chart->m_nMouseY,
-              23 + static_cast<int>((chart->m_fMax - Day(0).prices[1]) * 414 / span));
+    EXPECT_EQ(chart->m_nMouseY, 23 + static_cast<int>((chart->m_fMax - Day(0).prices[1]) * 414 / span));
     EXPECT_EQ(chart->KeyDown('A'), 0);
     chart->m_fCursorPos = 1319.5f;
     chart->KeyDown(VK_RIGHT);
@@ -383,7 +430,8 @@ TEST_F(ChartModuleTest, RemoveDataCancelsBothSlots) {
     EXPECT_TRUE(PumpUntil(
         [&] {
             for (const quotesim::ReceivedFrame& f : metals.Received())
-                if (f.frame.head.type == 0 && f.frame.head.dataId == static_cast<uint32_t>(chart->m_nHistoryID))
+                if (f.frame.head.type == 0 &&
+                    f.frame.head.dataId == static_cast<uint32_t>(chart->m_nHistoryID))
                     return true;
             return false;
         },

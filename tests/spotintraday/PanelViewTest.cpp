@@ -139,7 +139,8 @@ TEST_F(PanelViewTest, EnterAndDoubleClicksOpenTheAnalysisChartAndCommandsStopHer
     EXPECT_EQ(panel->KeyDown('Q'), 0);
     EXPECT_TRUE(Commands().empty());
     for (UINT id : {1u, 30009u, 32789u, 57600u}) EXPECT_TRUE(panel->OnCmdMsg(id, 0, nullptr, nullptr)) << id;
-    EXPECT_TRUE(panel->GetRuntimeClass() && std::string(panel->GetRuntimeClass()->m_lpszClassName) == "COLQuotesG");
+    EXPECT_TRUE(panel->GetRuntimeClass() &&
+                std::string(panel->GetRuntimeClass()->m_lpszClassName) == "COLQuotesG");
     EXPECT_EQ(panel->SendMessage(WM_ERASEBKGND, 0, 0), 1) << "the background is never erased";
 }
 
@@ -153,7 +154,8 @@ TEST_F(PanelViewTest, APanelShowsTheDaysMinutesFromTheServer) {
     const quotesim::GjsContract contract = *quotesim::FindGjsContract(kContract);
     const auto minutes = quotesim::MetalsMinutes(contract, chart.m_Days[0].count, {});
     ASSERT_EQ(static_cast<int>(minutes.size()), chart.m_Days[0].count);
-    for (size_t i = 0; i < minutes.size(); ++i) EXPECT_FLOAT_EQ(chart.m_Days[0].prices[i], minutes[i].price) << i;
+    for (size_t i = 0; i < minutes.size(); ++i)
+        EXPECT_FLOAT_EQ(chart.m_Days[0].prices[i], minutes[i].price) << i;
     EXPECT_EQ(chart.m_Days[0].date, quotesim::kMetalsToday);
     EXPECT_EQ(chart.m_Days[0].kind, 600);
     EXPECT_FLOAT_EQ(chart.m_Days[0].base, contract.prevClose);

@@ -85,7 +85,8 @@ void SpotFixture::Deliver(int dataId, const std::string& frame) {
 std::vector<std::string> SpotFixture::RequestsNow(int dataId) const {
     std::vector<std::string> out;
     for (const quotesim::ReceivedFrame& f : metals.Received())
-        if (f.frame.head.type == spotintraday::kGjsMinuteType && f.frame.head.dataId == static_cast<uint32_t>(dataId))
+        if (f.frame.head.type == spotintraday::kGjsMinuteType &&
+            f.frame.head.dataId == static_cast<uint32_t>(dataId))
             out.push_back(f.frame.body);
     return out;
 }

@@ -24,7 +24,8 @@ int32_t MetalsTradingDay(int32_t today, int back) {
         if (wd != 0 && wd != 6) --back;
     }
     const year_month_day ymd(day);
-    return static_cast<int32_t>(static_cast<int>(ymd.year()) * 10000 + static_cast<int>(unsigned(ymd.month())) * 100 +
+    return static_cast<int32_t>(static_cast<int>(ymd.year()) * 10000 +
+                                static_cast<int>(unsigned(ymd.month())) * 100 +
                                 static_cast<int>(unsigned(ymd.day())));
 }
 
@@ -34,9 +35,9 @@ std::vector<float> MetalsPastDayPrices(const GjsContract& c, int32_t date) {
     out.reserve(kMetalsPastDayMinutes);
     double ratio = 0;
     for (int k = 0; k < kMetalsPastDayMinutes; ++k) {
-        const uint64_t h = SeededBits((static_cast<uint64_t>(static_cast<uint32_t>(c.id)) << 32) +
-                                      (static_cast<uint64_t>(static_cast<uint32_t>(date)) << 11) +
-                                      static_cast<uint64_t>(k));
+        const uint64_t h =
+            SeededBits((static_cast<uint64_t>(static_cast<uint32_t>(c.id)) << 32) +
+                       (static_cast<uint64_t>(static_cast<uint32_t>(date)) << 11) + static_cast<uint64_t>(k));
         ratio = std::clamp(ratio + (static_cast<double>(h % 1001) / 1000.0 - 0.5) * 0.002, -0.09, 0.09);
         out.push_back(static_cast<float>(std::round(base * (1 + ratio) * 100) / 100));
     }
