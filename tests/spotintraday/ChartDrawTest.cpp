@@ -1,6 +1,8 @@
 // The chart's drawing, recorded: the panes, the sixteen axis rows and their colours, the time
 // axis of both kinds of day, where a kind-700 day's line starts, the information box texts
 // (a base of 0, the date after midnight), the MACD captions; and pictures of the chart.
+#include "SpotFixture.h"
+
 #include "src/spotintraday/OLQuotesModuleG.h"
 
 #include "src/appstate/GlobalState.h"
@@ -64,20 +66,7 @@ protected:
     void SetUp() override {
         platform::display::InstallHeadless();
         g_MyRemoveStocks();
-        for (int i = 0; i < 64; ++i)
-            g_MyUiColor[i] = RGB((i * 4 + 3) & 0xFF, (255 - i * 3) & 0xFF, (i * 7) & 0xFF);
-        g_MyUiColor[0] = RGB(0, 0, 0);
-        g_MyUiColor[1] = RGB(255, 60, 60);
-        g_MyUiColor[2] = RGB(0, 200, 200);
-        g_MyUiColor[3] = RGB(255, 60, 60);
-        g_MyUiColor[4] = RGB(0, 220, 0);
-        g_MyUiColor[5] = RGB(230, 230, 230);
-        g_MyUiColor[6] = RGB(150, 0, 0);
-        g_MyUiColor[10] = RGB(192, 192, 192);
-        g_MyUiColor[11] = RGB(0, 0, 96);
-        g_MyUiColor[23] = RGB(255, 255, 255);
-        g_MyUiColor[24] = RGB(255, 255, 0);
-        g_MyUiColor[25] = RGB(255, 0, 255);
+        spottest::InstallScheme();
         auto* stock = new CStock;
         stock->m_cMarket = static_cast<signed char>(kGold / 1000000);
         stock->m_lCode = kGold % 1000000;

@@ -1,5 +1,6 @@
 #include "SpotFixture.h"
 
+#include "src/appstate/GlobalState.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
 #include "src/stockdb/StockTable.h"
@@ -31,6 +32,17 @@ std::string InSlot(const std::string& body, int64_t bodyLength) {
     return w.Take() + body;
 }
 
+void InstallScheme() {
+    for (int i = 0; i < 64; ++i)
+        g_MyUiColor[i] = RGB((i * 4 + 3) & 0xFF, (255 - i * 3) & 0xFF, (i * 7) & 0xFF);
+    const std::pair<int, COLORREF> named[] = {
+        {0, RGB(0, 0, 0)},   {1, RGB(255, 60, 60)},    {2, RGB(0, 200, 200)},  {3, RGB(255, 60, 60)},
+        {4, RGB(0, 220, 0)}, {5, RGB(230, 230, 230)},  {6, RGB(150, 0, 0)},    {10, RGB(192, 192, 192)},
+        {11, RGB(0, 0, 96)}, {23, RGB(255, 255, 255)}, {24, RGB(255, 255, 0)}, {25, RGB(255, 0, 255)},
+    };
+    for (const auto& [index, colour] : named) g_MyUiColor[index] = colour;
+}
+
 RequestFields Decode(const std::string& body) {
     platform::ByteReader r(body, platform::ByteOrder::Big);
     RequestFields f;
@@ -45,6 +57,7 @@ void SpotFixture::SetUp() {
     TickerFixture::SetUp();
     ASSERT_TRUE(Connect());
     CModule::m_pChildView = view;
+    InstallScheme();
 }
 
 void SpotFixture::TearDown() {

@@ -55,6 +55,9 @@ protected:
     std::unique_ptr<COLQuotesModuleG> chart;
 };
 
+// A colour scheme with the entries the chart uses readable on black.
+void InstallScheme();
+
 // A request body as fields.
 struct RequestFields {
     int32_t stock = 0;

@@ -76,7 +76,8 @@ protected:
         return out;
     }
     static int16_t Wanted(const std::string& body) {
-        return static_cast<int16_t>((static_cast<unsigned char>(body[8]) << 8) | static_cast<unsigned char>(body[9]));
+        return static_cast<int16_t>((static_cast<unsigned char>(body[8]) << 8) |
+                                    static_cast<unsigned char>(body[9]));
     }
     void Answer(const std::string& body, int flag = 1) {
         CCommData* slot = view->m_GJSDataSocket.GetCommDataByID(static_cast<DWORD>(list->m_nRequestID));
@@ -166,10 +167,10 @@ TEST_F(TickListTest, LocatingATimeShowsItsFirstTickAndPagesUpWhenOlder) {
         short first;
     };
     const Case cases[] = {
-        {933, 99},                                    // 09:33:00
-        {900, 0},                                     // the first tick
-        {1035, static_cast<short>(300 - rows)},       // too near the end: the last page
-        {2359, static_cast<short>(300 - rows)},       // after every tick: the last page
+        {933, 99},                               // 09:33:00
+        {900, 0},                                // the first tick
+        {1035, static_cast<short>(300 - rows)},  // too near the end: the last page
+        {2359, static_cast<short>(300 - rows)},  // after every tick: the last page
     };
     for (const Case& c : cases) {
         list->LocateTicks(c.hhmm);

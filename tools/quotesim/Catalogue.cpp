@@ -68,7 +68,8 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallGjsPriceLevels(server, market);
     // The K-line chart's period pages (2012, 2115), day records (3808) and series (3809, 38013).
     InstallMetalsPeriods(server, market);
-    // The spot intraday chart's minute prices of one trading day (3806), today or earlier.
+    // The spot intraday chart's minute prices of one trading day (3806) and a past day's ticks
+    // (3812).
     InstallMetalsDayMinutes(server, market);
 }
 

@@ -53,6 +53,16 @@ std::string MetalsDayMinutesAnswer(int32_t id, int32_t date, float base, int16_t
     return w.Take();
 }
 
+int32_t MetalsTickTime(int i) {
+    const int seconds = 9 * 3600 + i * 20;
+    return seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60;
+}
+
+float MetalsTickPrice(const std::vector<float>& dayPrices, int i) {
+    // Three ticks a minute from 09:00, the 180th minute of the day.
+    return dayPrices[static_cast<size_t>((180 + i / 3) % kMetalsPastDayMinutes)];
+}
+
 void InstallMetalsDayMinutes(FrameServer& server, Market& market, MetalsDayMinuteOptions options) {
     server.OnMessage(kMetalsDayMinutesType, [&market, options](Session& s, const Frame& request) {
         BodyReader r(request.body, ByteOrder::Big);
@@ -78,6 +88,29 @@ void InstallMetalsDayMinutes(FrameServer& server, Market& market, MetalsDayMinut
             prices = MetalsPastDayPrices(*c, day);
         }
         s.Reply(request, MetalsDayMinutesAnswer(id, day, c->prevClose, options.periodCode, prices));
+    });
+    server.OnMessage(kMetalsDayTicksType, [](Session& s, const Frame& request) {
+        BodyReader r(request.body, ByteOrder::Big);
+        int32_t id = 0, date = 0;
+        int16_t wanted = 0;
+        r.I32(id);
+        r.I32(date);
+        r.I16(wanted);
+        const std::optional<GjsContract> c = FindGjsContract(id);
+        if (!r.Ok() || !c) return;
+        const int first = std::max(0, kMetalsDayTicks - std::max<int>(wanted, 0));
+        const std::vector<float> prices = MetalsPastDayPrices(*c, date);
+        BodyWriter w(ByteOrder::Big);
+        w.I32(id).I32(date).F32(c->prevClose).U16(kMetalsDayTicks).U16(static_cast<uint16_t>(first));
+        w.U16(static_cast<uint16_t>(kMetalsDayTicks - first));
+        std::string body = w.Take();
+        for (int i = first; i < kMetalsDayTicks; ++i) {
+            BodyWriter le(ByteOrder::Little);
+            le.I32(MetalsTickTime(i)).F32(MetalsTickPrice(prices, i));
+            le.U32(0).U32(0);
+            body += le.Take();
+        }
+        s.Reply(request, body);
     });
 }
 
