@@ -87,7 +87,8 @@ void CGjsHistoryMinuteDlg::Size() {
     if (!m_hWnd) return;
     CRect client;
     GetClientRect(&client);
-    m_rcChart = CRect(client.left, client.top, std::max(client.left, client.right - kTickListWidth), client.bottom);
+    m_rcChart =
+        CRect(client.left, client.top, std::max(client.left, client.right - kTickListWidth), client.bottom);
     m_rcTicks = CRect(m_rcChart.right, client.top, client.right, client.bottom);
     if (m_pChart) m_pChart->Size(m_rcChart);
     if (m_pTicks) m_pTicks->Size(m_rcTicks);

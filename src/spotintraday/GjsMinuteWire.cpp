@@ -11,21 +11,17 @@ namespace spotintraday {
 using platform::ByteOrder;
 using platform::ByteReader;
 
-namespace {
-
-void PutBe(std::string& out, uint32_t v, int bytes) {
+void AppendBe(std::string& out, uint32_t v, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
-
-}  // namespace
 
 std::string EncodeGjsMinuteRequest(const GjsMinuteRequest& r) {
     std::string out;
     out.reserve(kGjsMinuteRequestSize);
-    PutBe(out, static_cast<uint32_t>(r.stockId), 4);
-    PutBe(out, static_cast<uint16_t>(r.word), 2);
-    PutBe(out, static_cast<uint32_t>(r.date), 4);
-    PutBe(out, static_cast<uint16_t>(r.dayIndex), 2);
+    AppendBe(out, static_cast<uint32_t>(r.stockId), 4);
+    AppendBe(out, static_cast<uint16_t>(r.word), 2);
+    AppendBe(out, static_cast<uint32_t>(r.date), 4);
+    AppendBe(out, static_cast<uint16_t>(r.dayIndex), 2);
     return out;
 }
 

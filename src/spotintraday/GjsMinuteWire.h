@@ -45,6 +45,9 @@ struct GjsMinuteReply {
 // False (reply untouched) for a frame that does not hold a whole answer.
 bool ReadGjsMinuteReply(const char* frame, size_t length, GjsMinuteReply& reply);
 
+// Appends the low `bytes` bytes of v, most significant first.
+void AppendBe(std::string& out, uint32_t v, int bytes);
+
 // The body of a frame held in a slot: its length from the header, never past what arrived.
 bool GjsFrameBody(const char* frame, size_t length, const char*& body, size_t& bodyLength);
 

@@ -11,12 +11,9 @@ using platform::ByteReader;
 
 std::string EncodeGjsTickRequest(int32_t stockId, int32_t date, int16_t wanted) {
     std::string out;
-    auto put = [&out](uint32_t v, int bytes) {
-        for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    put(static_cast<uint32_t>(stockId), 4);
-    put(static_cast<uint32_t>(date), 4);
-    put(static_cast<uint16_t>(wanted), 2);
+    AppendBe(out, static_cast<uint32_t>(stockId), 4);
+    AppendBe(out, static_cast<uint32_t>(date), 4);
+    AppendBe(out, static_cast<uint16_t>(wanted), 2);
     return out;
 }
 

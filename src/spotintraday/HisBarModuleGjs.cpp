@@ -1,5 +1,7 @@
 #include "src/spotintraday/HisBarModuleGjs.h"
 
+#include "src/spotintraday/OLQuotesModuleG.h"
+
 #include "src/intradaychart/RequestSlots.h"
 
 #include "outside/tablectl/Field.h"
@@ -16,7 +18,6 @@
 #include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
-#include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
 
 #include <algorithm>
@@ -154,7 +155,7 @@ void CHisBarModuleGjs::ProcData(int flag) {
         m_Ticks[static_cast<size_t>(i)] = reply.ticks[static_cast<size_t>(i - reply.first)];
     m_nFirstLoaded = std::min<short>(m_nFirstLoaded, reply.first);
     m_nEndLoaded = static_cast<short>(std::max<int>(m_nEndLoaded, end));
-    if (ShownLoaded() && flag != 0 && !m_bHide) DrawNow();
+    if (ShownLoaded() && flag != 0 && !m_bHide) spotintraday::DrawNow(*this);
     if (m_lLocateTime != 0) {
         if (m_nFirstLoaded < m_nEndLoaded &&
             m_lLocateTime < m_Ticks[static_cast<size_t>(m_nFirstLoaded)].time) {
@@ -186,7 +187,7 @@ int CHisBarModuleGjs::KeyDown(UINT key) {
         m_nWanted = wanted;
         RequestData();
     } else if (ShownLoaded()) {
-        DrawNow();
+        spotintraday::DrawNow(*this);
     }
     return 1;
 }
@@ -211,22 +212,10 @@ void CHisBarModuleGjs::LocateDraw() {
         }
     m_nFirstShown = static_cast<short>(found >= 0 ? found : m_nTotal);
     FixShown();
-    if (ShownLoaded()) DrawNow();
+    if (ShownLoaded()) spotintraday::DrawNow(*this);
 }
 
 // ---- drawing ------------------------------------------------------------------------------------
-
-void CHisBarModuleGjs::DrawNow() {
-    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || m_rect.IsRectEmpty()) return;
-    CDC* window = m_pOwner->GetDC();
-    if (!window) return;
-    {
-        CMemDC mem(window, m_rect);
-        mem->SetBkMode(TRANSPARENT);
-        Draw(&mem, 1);
-    }
-    m_pOwner->ReleaseDC(window);
-}
 
 void CHisBarModuleGjs::Draw(CDC* dc, int erase) {
     if (m_bHide || !dc) return;

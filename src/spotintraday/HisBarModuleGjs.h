@@ -60,5 +60,4 @@ private:
     void FixShown();
     short WantedCount() const;
     bool ShownLoaded() const;
-    void DrawNow();
 };

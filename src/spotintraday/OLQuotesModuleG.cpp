@@ -293,7 +293,7 @@ void COLQuotesModuleG::ChangeHisDate(LONG date) {
     ResetRanges(1260);
     for (GjsDayData& d : m_Days) d.count = 0;
     RequestData();
-    Redraw();
+    spotintraday::DrawNow(*this);
 }
 
 // ---- host ---------------------------------------------------------------------------------------

@@ -31,7 +31,11 @@ class CPen;
 
 namespace spotintraday {
 struct GjsMinuteReply;
-}
+// Paints the module at once into its owner's window through an off-screen copy of its
+// rectangle (transparent text background), without waiting for a paint message; nothing
+// without an owner window or its window context.
+void DrawNow(CModule& module);
+}  // namespace spotintraday
 
 // One trading day of the chart.
 struct GjsDayData {
@@ -154,6 +158,9 @@ private:
     void DrawTitle(CDC* dc);
     void DrawFrame(CDC* dc);
     void NdayDrawFrame(CDC* dc);
+    // The sixteen price rows on the left and their percentages of day 0's base on the right;
+    // the base row shows baseRowPrice and "0.00" in colour 5, rows below it colour 4, above 3.
+    void DrawAxisRows(CDC* dc, int baseRow, float baseRowPrice);
     void DrawPriceLine(CDC* dc, int day, const CRect& pane);
     void DrawIntechFrame(CDC* dc);
     void NdayDrawIntechFrame(CDC* dc, int day, bool labels);
@@ -162,7 +169,6 @@ private:
     void DrawCrossLines(CDC* dc);
     void DrawLeftCheckInfo(CDC* dc, int day);
     void MyLineToY(CDC* dc, int x, int y1, int y2);
-    void Redraw();
 
     std::unique_ptr<CPen> m_pPen;
 };

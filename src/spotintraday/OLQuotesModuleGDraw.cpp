@@ -158,26 +158,7 @@ void COLQuotesModuleG::DrawFrame(CDC* dc) {
     for (int i = 0; i <= 16; ++i) Line(dc, p.left, RowY(p, i), p.right, RowY(p, i));
 
     CFont* oldFont = dc->SelectObject(ChartFont(FontKind::SongBold));
-    const float base = m_Days[0].base;
-    const float span = m_fMax - m_fMin;
-    float pctMax = m_fMax, pctMin = m_fMin;
-    if (base > 0) {
-        pctMax = (m_fMax - base) / base * 100;
-        pctMin = (m_fMin - base) / base * 100;
-    }
-    for (int i = 1; i <= 16; ++i) {
-        const int y = RowY(p, i);
-        const float price = i == 8 ? base : m_fMin + static_cast<float>(i) * span / 16;
-        Text(dc, CRect(L, y - 14, p.left - 2, y + 6), Format("%.02f", price), RowColour(i, 8), DT_RIGHT);
-        CString pct;
-        if (i == 8)
-            pct = "0.00";
-        else if (i == 16)
-            pct = Format("%.02f(%%)", pctMax);
-        else
-            pct = Format("%.02f", pctMin + static_cast<float>(i) * (pctMax - pctMin) / 16);
-        Text(dc, CRect(R - 66, y - 14, R, y + 6), pct, RowColour(i, 8), DT_LEFT);
-    }
+    DrawAxisRows(dc, 8, m_Days[0].base);
 
     // Time axis: seven lines three hours apart from the day's start.
     const bool late = m_Days[0].kind == 700;
@@ -196,6 +177,27 @@ void COLQuotesModuleG::DrawFrame(CDC* dc) {
     dc->SelectObject(oldPen);
 }
 
+void COLQuotesModuleG::DrawAxisRows(CDC* dc, int baseRow, float baseRowPrice) {
+    const CRect& p = m_rcPrice;
+    const int L = m_rect.left, R = m_rect.right;
+    const float base = m_Days[0].base;
+    const float span = m_fMax - m_fMin;
+    float pctMax = m_fMax, pctMin = m_fMin;
+    if (base > 0) {
+        pctMax = (m_fMax - base) / base * 100;
+        pctMin = (m_fMin - base) / base * 100;
+    }
+    for (int i = 1; i <= 16; ++i) {
+        const int y = RowY(p, i);
+        const float price = i == baseRow ? baseRowPrice : m_fMin + static_cast<float>(i) * span / 16;
+        Text(dc, CRect(L, y - 14, p.left - 2, y + 6), Format("%.02f", price), RowColour(i, baseRow),
+             DT_RIGHT);
+        const float pct = pctMin + static_cast<float>(i) * (pctMax - pctMin) / 16;
+        const CString text = i == baseRow ? CString("0.00") : Format(i == 16 ? "%.02f(%%)" : "%.02f", pct);
+        Text(dc, CRect(R - 66, y - 14, R, y + 6), text, RowColour(i, baseRow), DT_LEFT);
+    }
+}
+
 void COLQuotesModuleG::NdayDrawFrame(CDC* dc) {
     const CRect& p = m_rcPrice;
     const int L = m_rect.left, R = m_rect.right;
@@ -206,20 +208,12 @@ void COLQuotesModuleG::NdayDrawFrame(CDC* dc) {
     for (int i = 0; i <= 16; ++i) Line(dc, p.left, RowY(p, i), p.right, RowY(p, i));
 
     CFont* oldFont = dc->SelectObject(ChartFont(FontKind::System));
+    // The row nearest to day 0's base is the base row; the others show their own prices.
     const float base = m_Days[0].base;
     const float span = m_fMax - m_fMin;
-    // The row nearest to day 0's base is the base row; the others show their own prices.
     int baseRow = 8;
     if (span > 0) baseRow = std::clamp(static_cast<int>(std::lround((base - m_fMin) / span * 16)), 1, 16);
-    for (int i = 1; i <= 16; ++i) {
-        const int y = RowY(p, i);
-        const float price = m_fMin + static_cast<float>(i) * span / 16;
-        Text(dc, CRect(L, y - 14, p.left - 2, y + 6), Format("%.02f", price), RowColour(i, baseRow),
-             DT_RIGHT);
-        const float pct = base > 0 ? (price - base) / base * 100 : 0;
-        CString text = i == baseRow ? CString("0.00") : Format(i == 16 ? "%.02f(%%)" : "%.02f", pct);
-        Text(dc, CRect(R - 66, y - 14, R, y + 6), text, RowColour(i, baseRow), DT_LEFT);
-    }
+    DrawAxisRows(dc, baseRow, m_fMin + static_cast<float>(baseRow) * span / 16);
 
     // Columns, oldest day at the left, in proportion to their hours.
     int units = 0;
@@ -529,14 +523,15 @@ void COLQuotesModuleG::DrawLeftCheckInfo(CDC* dc, int index) {
 
 // ---- immediate repaint --------------------------------------------------------------------------
 
-void COLQuotesModuleG::Redraw() {
-    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || m_rect.IsRectEmpty()) return;
-    CDC* window = m_pOwner->GetDC();
+void spotintraday::DrawNow(CModule& module) {
+    CWnd* owner = module.m_pOwner;
+    if (!owner || !owner->GetSafeHwnd() || module.m_rect.IsRectEmpty()) return;
+    CDC* window = owner->GetDC();
     if (!window) return;
     {
-        CMemDC mem(window, m_rect);
+        CMemDC mem(window, module.m_rect);
         mem->SetBkMode(TRANSPARENT);
-        Draw(&mem, 1);
+        module.Draw(&mem, 1);
     }
-    m_pOwner->ReleaseDC(window);
+    owner->ReleaseDC(window);
 }

@@ -119,8 +119,8 @@ TEST_F(HistoryDialogTest, APastDaysMinutesAndTicksArriveAndShow) {
     dialog->m_pChart->LButtonDblClk(CPoint(300, 150));
     dialog->Invalidate();
     dialog->UpdateWindow();
-    EXPECT_TRUE(platform::display::headless::SaveWindowPng(dialog->m_hWnd,
-                                                 (testsupport::PictureFolder() / "spot_history_minute.png").string()));
+    EXPECT_TRUE(platform::display::headless::SaveWindowPng(
+        dialog->m_hWnd, (testsupport::PictureFolder() / "spot_history_minute.png").string()));
 }
 
 TEST_F(HistoryDialogTest, PageKeysStepTheKeyOwnerAndEscapeCancelsBothRequests) {
