@@ -12,6 +12,7 @@
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsDayMinutes.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/Minutes.h"
@@ -70,6 +71,9 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallGjsPriceLevels(server, market);
     // The K-line chart's period pages (2012, 2115), day records (3808) and series (3809, 38013).
     InstallMetalsPeriods(server, market);
+    // The spot intraday chart's minute prices of one trading day (3806) and a past day's ticks
+    // (3812).
+    InstallMetalsDayMinutes(server, market);
 }
 
 void InstallHttpRoutes(HttpServer& server, Market& market) {
