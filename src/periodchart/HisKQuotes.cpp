@@ -1,5 +1,7 @@
 #include "src/periodchart/HisKQuotes.h"
 
+#include "src/periodchart/MetalsWire.h"
+#include "src/periodchart/MinutePages.h"
 #include "src/periodchart/PeriodWire.h"
 
 #include "src/appstate/ControlId.h"
@@ -8,53 +10,23 @@
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
-#include "src/datalink/DataHead.h"
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/Process.h"
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <cstring>
 
 using namespace periodchart;
 
 namespace {
 
 constexpr const char* kSection = "HisKQuotes";
-constexpr uint16_t kMetalsDayType = 3808;
-constexpr uint16_t kMetalsOneMinuteType = 3809;
-constexpr uint16_t kMetalsFiveMinuteType = 38013;
-
-// A request on the precious-metals connection: a raw header with the markers 0x0443 and 1.
-bool SendMetalsRequest(CClientSocket* socket, DWORD id, WORD type, const std::string& body) {
-    CCommData* slot = intraday::PrepareSlot(socket, id, type, true);
-    if (!slot) return false;
-    datalink::PutLeU16(slot->m_RawHead, 0x0443);
-    datalink::PutLeU16(slot->m_RawHead + 2, 1);
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = static_cast<LONG>(body.size());
-    socket->Add2SendQueue(id);
-    return true;
-}
-constexpr size_t kMetalsRecordSize = 28;
-
-int32_t Be32(const unsigned char* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-                                static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]));
-}
-
-int16_t Be16(const unsigned char* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] << 8 | p[1]));
-}
-
-float BeFloat(const unsigned char* p) {
-    return std::bit_cast<float>(static_cast<uint32_t>(Be32(p)));
-}
-
 }  // namespace
 
 CHisKQuotes::CHisKQuotes() {
@@ -169,31 +141,27 @@ void CHisKQuotes::RequestPeriodData() {
 void CHisKQuotes::RequestDataGjs() {
     const int16_t kind = CHisKOwner::m_nPeriod <= kPeriodYear ? kDayKind : kFiveMinuteKind;
     const auto count = static_cast<int16_t>(m_nScreenBars + kMetalsExtraBars);
-    if (SendMetalsRequest(MetalsSocket(), m_dwGjsDayID, kMetalsDayType,
-                          EncodePeriodRequest(CModule::m_lStockID, kind, count, m_nWant)))
+    if (SendGjsMarkedRequest(MetalsSocket(), m_dwGjsDayID, kGjsDayType,
+                             EncodePeriodRequest(CModule::m_lStockID, kind, count, m_nWant)))
         m_bLoading = 1;
 }
 
 void CHisKQuotes::RequestData_1MinuteGjs() {
-    SendMetalsRequest(
-        MetalsSocket(), m_dwGjs1MinID, kMetalsOneMinuteType,
-        intraday::EncodeOneMinuteRequest(CModule::m_lStockID, static_cast<int32_t>(m_dwOldest1Min),
-                                         m_dwOldest1Min > 0 ? 1 : 0));
+    SendGjsMarkedRequest(MetalsSocket(), m_dwGjs1MinID, kGjs1MinType,
+                         EncodeGjsSeriesRequest(CModule::m_lStockID, m_dwOldest1Min));
 }
 
 void CHisKQuotes::RequestData_5MinuteGjs() {
-    SendMetalsRequest(
-        MetalsSocket(), m_dwGjs5MinID, kMetalsFiveMinuteType,
-        intraday::EncodeOneMinuteRequest(CModule::m_lStockID, static_cast<int32_t>(m_dwOldest1Min),
-                                         m_dwOldest1Min > 0 ? 1 : 0));
+    SendGjsMarkedRequest(MetalsSocket(), m_dwGjs5MinID, kGjs5MinType,
+                         EncodeGjsSeriesRequest(CModule::m_lStockID, m_dwOldest1Min));
 }
 
 void CHisKQuotes::RemoveData_GJS1Minute(int cancel) {
-    if (cancel) intraday::CancelRequest(MetalsSocket(), m_dwGjs1MinID, true);
+    if (cancel) intraday::CancelRequest(MetalsSocket(), m_dwGjs1MinID);
 }
 
 void CHisKQuotes::RemoveData_GJS5Minute(int cancel) {
-    if (cancel) intraday::CancelRequest(MetalsSocket(), m_dwGjs5MinID, true);
+    if (cancel) intraday::CancelRequest(MetalsSocket(), m_dwGjs5MinID);
 }
 
 void CHisKQuotes::RequestData_1Minute() {
@@ -205,7 +173,7 @@ void CHisKQuotes::RequestData_1Minute() {
 
 void CHisKQuotes::RemoveData(int all) {
     intraday::CancelRequest(QuoteSocket(), m_dwPeriodID);
-    if (all) intraday::CancelRequest(MetalsSocket(), m_dwGjsDayID, true);
+    if (all) intraday::CancelRequest(MetalsSocket(), m_dwGjsDayID);
 }
 
 void CHisKQuotes::RemoveData_1Minute() {
@@ -216,6 +184,8 @@ void CHisKQuotes::RemoveData_1Minute() {
 
 void CHisKQuotes::ProcData(int redraw) {
     ProcDataGjs(redraw);
+    ProcData_1MinuteGjs();
+    ProcData_5MinuteGjs();
     if (CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dwPeriodID)) {
         TakePeriodReply(slot->m_pRecvBuf, static_cast<size_t>(std::max<LONG>(slot->m_nRecvLen, 0)), redraw);
         Redraw();
@@ -228,6 +198,18 @@ void CHisKQuotes::ProcDataGjs(int redraw) {
     if (!slot) return;
     TakeGjsDayReply(slot->m_pRecvBuf, static_cast<size_t>(std::max<LONG>(slot->m_nRecvLen, 0)), redraw);
     Redraw();
+}
+
+void CHisKQuotes::ProcData_1MinuteGjs() {
+    CCommData* slot = intraday::TakeReply(MetalsSocket(), m_dwGjs1MinID);
+    if (slot && !TakeGjsSeries(slot->m_pRecvBuf, slot->m_nRecvLen, true))
+        ::OutputDebugStringA("reduced K-line chart: precious-metals 1-minute answer dropped\n");
+}
+
+void CHisKQuotes::ProcData_5MinuteGjs() {
+    CCommData* slot = intraday::TakeReply(MetalsSocket(), m_dwGjs5MinID);
+    if (slot && !TakeGjsSeries(slot->m_pRecvBuf, slot->m_nRecvLen, false))
+        ::OutputDebugStringA("reduced K-line chart: precious-metals 5-minute answer dropped\n");
 }
 
 void CHisKQuotes::Data_1Minute() {
@@ -257,32 +239,27 @@ bool CHisKQuotes::TakePeriodReply(const char* body, size_t length, int redraw) {
     return StoreDayRecords(head.total, head.start, head.update == 1, bars, kExtraBars, redraw, false);
 }
 
-bool CHisKQuotes::TakeGjsDayReply(const char* body, size_t length, int redraw) {
-    // Head as the period data's: stock, kind, update, total, start, count; 28-byte records.
-    if (!body || length < kPeriodReplyHeadSize) return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(body);
-    const int32_t stock = Be32(p);
-    const int16_t kind = Be16(p + 4);
-    const uint8_t update = p[6];
-    const int16_t total = Be16(p + 7);
-    const int16_t start = Be16(p + 9);
-    const int16_t count = Be16(p + 11);
-    if (count < 0 || static_cast<size_t>(count) > (length - kPeriodReplyHeadSize) / kMetalsRecordSize)
-        return false;
+bool CHisKQuotes::TakeGjsDayReply(const char* frame, size_t length, int redraw) {
+    GjsDayHead head;
+    std::vector<GjsDayRecord> records;
+    if (!ReadGjsDays(frame, length, head, records)) return false;
     const int16_t expected = CHisKOwner::m_nPeriod <= kPeriod1Min ? kDayKind : kFiveMinuteKind;
-    if (stock != CModule::m_lStockID || kind != expected) return false;
+    if (head.stockId != CModule::m_lStockID || head.kind != expected) return false;
+    const int16_t total = head.total;
+    const int16_t start = head.start;
+    const uint8_t update = head.update;
 
-    std::vector<CHisDay> bars(static_cast<size_t>(count), CHisDay{});
-    for (int i = 0; i < count; ++i) {
-        const unsigned char* r = p + kPeriodReplyHeadSize + static_cast<size_t>(i) * kMetalsRecordSize;
-        CHisDay& b = bars[static_cast<size_t>(i)];
-        b.m_lDate = Be32(r);
-        b.m_fOpen = BeFloat(r + 4);
-        b.m_fHigh = BeFloat(r + 8);
-        b.m_fLow = BeFloat(r + 12);
-        b.m_fClose = BeFloat(r + 16);
-        b.m_dwRiseFall = static_cast<DWORD>(Be32(r + 20));
-        b.m_dwReserved = static_cast<DWORD>(Be32(r + 24));
+    std::vector<CHisDay> bars(records.size(), CHisDay{});
+    for (size_t i = 0; i < records.size(); ++i) {
+        const GjsDayRecord& rec = records[i];
+        CHisDay& b = bars[i];
+        b.m_lDate = rec.date;
+        b.m_fOpen = rec.open;
+        b.m_fHigh = rec.high;
+        b.m_fLow = rec.low;
+        b.m_fClose = rec.close;
+        b.m_dwRiseFall = rec.value1;
+        b.m_dwReserved = rec.value2;
     }
     // A record with a negative price takes a fill price: the last good close of the answer, else
     // the first later open above 0, else the previous close.
@@ -402,67 +379,39 @@ bool CHisKQuotes::StoreDayRecords(int16_t total, int16_t start, bool update, con
 }
 
 bool CHisKQuotes::TakeOneMinuteReply(const char* body, size_t length) {
-    intraday::OneMinuteReplyHead head;
+    bool update = false;
     std::vector<CHisDay> bars;
-    if (!intraday::ReadOneMinuteReply(body, length, ShortPrices(), head, bars)) return false;
-    if (head.stockId != CModule::m_lStockID) return false;
-    if (!head.update && m_bLoading) m_bLoading = 0;
-    const int n = static_cast<int>(bars.size());
-    // An answer longer than one day is ignored before it moves anything (redraw only).
-    if (n > kMaxMinuteRecords) {
-        Redraw();
+    switch (TakeOneMinuteAnswer(body, length, ShortPrices(), CModule::m_lStockID, kMaxMinuteRecords,
+                                m_bLoading, m_dwOldest1Min, update, bars)) {
+        case OneMinuteAnswer::Dropped:
+            return false;
+        case OneMinuteAnswer::TooLong:
+            // An answer longer than one day is ignored before it moves anything (redraw only).
+            Redraw();
+            return false;
+        case OneMinuteAnswer::Accepted:
+            break;
+    }
+    return PlaceMinutes(update, bars, kOneMinuteTotal, kOneMinuteNewest, true);
+}
+
+bool CHisKQuotes::TakeGjsSeries(const char* frame, size_t length, bool oneMinute) {
+    GjsSeriesPage page;
+    if (!TakeGjsSeriesAnswer(frame, length, oneMinute, CModule::m_lStockID, g_MySystemDate, m_fPreClose,
+                             m_dwOldest1Min, m_GjsWork, page))
         return false;
-    }
-    const auto time = static_cast<uint32_t>(head.date);
-    if (!(head.update || m_dwOldest1Min == 0 || time < m_dwOldest1Min)) return false;
-    if (!head.update) m_dwOldest1Min = time;
-    if (n < 1) {
-        if (m_nTotal > 0 && !head.update) m_nLoadFirst = 0;
-        Redraw();
-        return true;
-    }
-    if (m_nSaveEnd == 0 && m_nSaveCount == 0) {
+    if (!page.ready) return true;
+    // Unlike the one-minute answer, these keep no view anchor.
+    return PlaceMinutes(page.update, page.bars, page.windowTotal, page.newest, false);
+}
+
+bool CHisKQuotes::PlaceMinutes(bool update, const std::vector<CHisDay>& bars, int windowTotal, int newest,
+                               bool keepAnchor) {
+    if (keepAnchor && !bars.empty() && m_nSaveEnd == 0 && m_nSaveCount == 0) {
         m_nSaveEnd = CHisKOwner::m_nDrawEnd;
         m_nSaveCount = CHisKOwner::m_nCount;
     }
-    // Here m_nLoadEnd is the index of the newest bar held.
-    if (m_nTotal < 0) {
-        m_nTotal = kOneMinuteTotal;
-        AllocMem();
-        if (m_Source.empty()) return false;
-        m_nLoadEnd = kOneMinuteNewest;
-        m_nLoadFirst = static_cast<short>(kOneMinuteNewest - n + 1);
-        std::copy(bars.begin(), bars.end(), m_Source.begin() + m_nLoadFirst);
-    } else if (!head.update) {
-        if (KeyOf(m_Source[static_cast<size_t>(m_nLoadFirst)]) < KeyOf(bars.back())) return false;
-        int first = m_nLoadFirst - n;
-        int skip = 0;
-        if (first < 0) {
-            skip = -first;
-            first = 0;
-        }
-        std::copy(bars.begin() + skip, bars.end(), m_Source.begin() + first);
-        m_nLoadFirst = static_cast<short>(first);
-    } else if (KeyOf(m_Source[static_cast<size_t>(m_nLoadEnd)]) < KeyOf(bars.front())) {
-        if (m_nTotal <= m_nLoadEnd + n || m_nLoadEnd + n >= static_cast<int>(m_Source.size())) return false;
-        std::copy(bars.begin(), bars.end(), m_Source.begin() + m_nLoadEnd + 1);
-        m_nLoadEnd = static_cast<short>(m_nLoadEnd + n);
-    } else {
-        int k = m_nLoadEnd;
-        for (; k >= m_nLoadFirst; --k)
-            if (KeyOf(m_Source[static_cast<size_t>(k)]) == KeyOf(bars.front())) break;
-        if (k < m_nLoadFirst) return false;
-        const int room = std::min<int>(m_nTotal, static_cast<int>(m_Source.size())) - k;
-        const int put = std::min(n, room);
-        std::copy(bars.begin(), bars.begin() + put, m_Source.begin() + k);
-        m_nLoadEnd = static_cast<short>(std::max(k + put - 1, static_cast<int>(m_nLoadEnd)));
-    }
-    m_nValidFirst = m_nLoadFirst;
-    m_nValidEnd = static_cast<short>(m_nLoadEnd + 1);
-    CalcDrawDays();
-    CalcDraw();
-    Fresh(0, CHisKOwner::m_nCount, 1, 1);
-    return true;
+    return PlaceChartMinutePage(*this, CHisKOwner::m_nCount, update, bars, windowTotal, newest);
 }
 
 // ---- series --------------------------------------------------------------------------------------
@@ -565,7 +514,10 @@ void CHisKQuotes::ChangeDataType(short period) {
     CHisKOwner::m_nPeriod = period;
     if (old != period &&
         ((old <= kPeriodYear && period <= kPeriodYear) || (old > kPeriod1Min && period > kPeriod1Min))) {
-        // The same source bars regrouped.
+        // The same source bars regrouped. The oldest minute held stays with them, so that older
+        // precious-metals minutes asked for below continue the series rather than repeat its
+        // newest page.
+        const DWORD oldest = m_dwOldest1Min;
         const short total = m_nTotal;
         const short want = m_nWant;
         const short loadFirst = m_nLoadFirst;
@@ -579,6 +531,7 @@ void CHisKQuotes::ChangeDataType(short period) {
         m_nLoadEnd = loadEnd;
         m_nValidFirst = validFirst;
         m_nValidEnd = validEnd;
+        m_dwOldest1Min = oldest;
         CalcDrawDays();
         if (CHisKOwner::m_nCount > 0 && m_nTotal >= 0) {
             if (CHisKOwner::m_nCount < m_nScreenBars && m_Map[0].first > 0) {

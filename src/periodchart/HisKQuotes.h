@@ -12,6 +12,7 @@
 
 #include "src/periodchart/HisKModule.h"
 #include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/MinutePages.h"
 
 #include "outside/sketchpad/ToolChart.h"
 
@@ -91,11 +92,16 @@ public:
     void RemoveData_1Minute();
     void RemoveData_GJS1Minute(int cancel);
     void RemoveData_GJS5Minute(int cancel);
-    // Replies read from a body: the slot readers below hand theirs in; false when dropped.
+    // Replies as the slots hold them (quote server: the body; precious metals: the whole frame
+    // from its header on); false when dropped.
     bool TakePeriodReply(const char* body, size_t length, int redraw);
-    bool TakeGjsDayReply(const char* body, size_t length, int redraw);
+    bool TakeGjsDayReply(const char* frame, size_t length, int redraw);
     bool TakeOneMinuteReply(const char* body, size_t length);
+    // A 3809 (oneMinute) or 38013 answer.
+    bool TakeGjsSeries(const char* frame, size_t length, bool oneMinute);
     void ProcDataGjs(int redraw);
+    void ProcData_1MinuteGjs();
+    void ProcData_5MinuteGjs();
     void Data_1Minute();
 
     // ---- series ----
@@ -146,6 +152,8 @@ public:
     int m_bGjs = 0;
     CRect m_rcArea;  // the panes' area, without the price strip at the right
     int m_bSettingsRead = 0;
+    // The precious-metals 1-minute pages of a past day, gathered until the fourth has arrived.
+    periodchart::GjsMinuteWork m_GjsWork;
 
 private:
     CClientSocket* QuoteSocket() const;
@@ -154,6 +162,9 @@ private:
     // Keeps CHisKOwner's view of the drawn bars in step with the arrays.
     void SyncOwner();
     // The common tail of the period and metals day replies (steps 5 to 8).
+    // Places a page of minute bars and regroups; keepAnchor saves the view anchor first.
+    bool PlaceMinutes(bool update, const std::vector<CHisDay>& bars, int windowTotal, int newest,
+                      bool keepAnchor);
     bool StoreDayRecords(int16_t total, int16_t start, bool update, const std::vector<CHisDay>& bars,
                          int extra, int redraw, bool metals);
 };

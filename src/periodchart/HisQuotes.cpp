@@ -900,68 +900,20 @@ void CHisQuotes::ProcData_1Minute() {
 }
 
 bool CHisQuotes::TakeOneMinuteReply(const char* body, size_t length) {
-    intraday::OneMinuteReplyHead head;
+    bool update = false;
     std::vector<CHisDay> bars;
-    if (!intraday::ReadOneMinuteReply(body, length, ShortPrices(), head, bars)) return false;
-    if (head.stockId != m_lStockID) return false;
-    if (!head.update && m_bLoading) m_bLoading = 0;
-    const uint32_t time = static_cast<uint32_t>(head.date);
-    if (!(head.update || m_dwOldest1Min == 0 || time < m_dwOldest1Min)) return false;
-    if (!head.update) m_dwOldest1Min = time;
-    return PlaceMinutePage(head.update != 0, bars, kOneMinuteTotal, kOneMinuteNewest);
+    if (TakeOneMinuteAnswer(body, length, ShortPrices(), m_lStockID, 0, m_bLoading, m_dwOldest1Min, update,
+                            bars) != OneMinuteAnswer::Accepted)
+        return false;
+    return PlaceMinutePage(update, bars, kOneMinuteTotal, kOneMinuteNewest);
 }
 
 bool CHisQuotes::PlaceMinutePage(bool update, const std::vector<CHisDay>& bars, int windowTotal, int newest) {
-    const int n = static_cast<int>(bars.size());
-    if (n < 1) {
-        if (m_nTotal > 0 && !update) m_nLoadFirst = 0;
-        Redraw();
-        return true;
+    if (!bars.empty()) {
+        m_nSaveFirst = m_nDrawFirst;
+        m_nSaveEnd = m_nDrawEnd;
     }
-    m_nSaveFirst = m_nDrawFirst;
-    m_nSaveEnd = m_nDrawEnd;
-    // Here m_nLoadEnd is the index of the newest bar held.
-    if (m_nTotal < 0) {
-        m_nTotal = static_cast<short>(windowTotal);
-        AllocMem();
-        if (m_Source.empty()) return false;
-        // An oversized first answer keeps the newest bars that fit.
-        const int keep = std::min(n, newest + 1);
-        m_nLoadEnd = static_cast<short>(newest);
-        m_nLoadFirst = static_cast<short>(newest - keep + 1);
-        std::copy(bars.end() - keep, bars.end(), m_Source.begin() + m_nLoadFirst);
-    } else if (!update) {
-        if (KeyOf(m_Source[static_cast<size_t>(m_nLoadFirst)]) < KeyOf(bars.back())) return false;
-        int first = m_nLoadFirst - n;
-        int skip = 0;
-        if (first < 0) {
-            skip = -first;
-            first = 0;
-        }
-        std::copy(bars.begin() + skip, bars.end(), m_Source.begin() + first);
-        m_nLoadFirst = static_cast<short>(first);
-    } else {
-        if (KeyOf(m_Source[static_cast<size_t>(m_nLoadEnd)]) < KeyOf(bars.front())) {
-            if (m_nTotal <= m_nLoadEnd + n || m_nLoadEnd + n >= m_nSize) return false;
-            std::copy(bars.begin(), bars.end(), m_Source.begin() + m_nLoadEnd + 1);
-            m_nLoadEnd = static_cast<short>(m_nLoadEnd + n);
-        } else {
-            int k = m_nLoadEnd;
-            for (; k >= m_nLoadFirst; --k)
-                if (KeyOf(m_Source[static_cast<size_t>(k)]) == KeyOf(bars.front())) break;
-            if (k < m_nLoadFirst) return false;
-            const int room = std::min<int>(m_nTotal, m_nSize) - k;
-            const int put = std::min(n, room);
-            std::copy(bars.begin(), bars.begin() + put, m_Source.begin() + k);
-            m_nLoadEnd = static_cast<short>(std::max(k + put - 1, static_cast<int>(m_nLoadEnd)));
-        }
-    }
-    m_nValidFirst = m_nLoadFirst;
-    m_nValidEnd = static_cast<short>(m_nLoadEnd + 1);
-    CalcDrawDays();
-    CalcDraw();
-    Fresh(0, m_nCount, 1, 1);
-    return true;
+    return PlaceChartMinutePage(*this, m_nCount, update, bars, windowTotal, newest);
 }
 
 void CHisQuotes::ProcData_CF() {

@@ -12,6 +12,7 @@
 #include "src/periodchart/HisOilDataAdapter.h"
 #include "src/periodchart/HisQuotesHost.h"
 #include "src/periodchart/HisQuotesRefStocks.h"
+#include "src/periodchart/MinutePages.h"
 #include "src/periodchart/PeriodWire.h"
 
 #include "src/appstate/FinanceData.h"
@@ -330,9 +331,7 @@ public:
     CClientSocket* MetalsSocket() const;
     CHisOilDataAdapter m_Adapter;
     // The 1-minute series' pages of a past day, collected until the fourth has arrived.
-    std::vector<CHisDay> m_GjsWork;
-    int m_nGjsWorkPages = 0;
-    LONG m_lGjsWorkDay = 0;
+    periodchart::GjsMinuteWork m_GjsWork;
     uint32_t m_dwOldestGjs1Min = 0;
     uint32_t m_dwOldestGjs5Min = 0;
 

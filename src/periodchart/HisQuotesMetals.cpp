@@ -12,13 +12,10 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/shellhost/ChildView.h"
-#include "src/stockdb/Stock.h"
-#include "src/stockdb/StockTable.h"
 
 #include "platform/core/Process.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 using namespace periodchart;
@@ -28,18 +25,6 @@ namespace {
 // A series of the precious-metals server answers this many bars before the controller stops
 // asking for older pages (unless it wants more).
 constexpr int kGjsMinimumBars = 350;
-
-// The 1-minute and 5-minute series windows: first total and index of the newest bar.
-constexpr int k1MinWindow = 7205;
-constexpr int k1MinNewest = 4323;
-constexpr int k5MinWindow = 6000;
-constexpr int k5MinNewest = 5400;
-// A past day's 1-minute pages are placed once this many have arrived; of more than
-// kWorkLimit records the newest kWorkKeep7 (kind 7) or kWorkKeep are kept.
-constexpr int kWorkPages = 4;
-constexpr size_t kWorkLimit = 1400;
-constexpr size_t kWorkKeep7 = 1259;
-constexpr size_t kWorkKeep = 1319;
 
 bool DayBased(short period) {
     return period >= kPeriodDay && period <= kPeriodYear;
@@ -63,19 +48,6 @@ void SendPeriodRequest(CHisQuotes& chart, DWORD id, WORD type) {
     chart.m_lLastStock = chart.m_lStockID;
     chart.m_nLastCount = static_cast<short>(chart.m_nScreenBars + 200);
     chart.m_nLastPeriod = chart.m_nPeriod;
-}
-
-// A series request (3809, 38013): header marks 0x0443/0x0001, the big-endian 2115 body.
-void SendSeriesRequest(CClientSocket* socket, DWORD id, WORD type, LONG stock, uint32_t oldest) {
-    CCommData* slot = intraday::PrepareSlot(socket, id, type);
-    if (!slot) return;
-    slot->m_Head.wMark = datalink::kGjsLoginMark;
-    slot->m_Head.wMark2 = datalink::kGjsLoginMark2;
-    const std::string body = intraday::EncodeOneMinuteRequest(stock, static_cast<int32_t>(oldest),
-                                                              static_cast<int16_t>(oldest > 0 ? 1 : 0));
-    std::copy(body.begin(), body.end(), slot->m_pSendBuf);
-    slot->m_nSendLen = static_cast<LONG>(body.size());
-    socket->Add2SendQueue(id);
 }
 
 }  // namespace
@@ -283,11 +255,13 @@ void CHisQuotes::RemoveData_GJS5Minute(int cancel) {
 }
 
 void CHisQuotes::RequestData_1MinuteGjs() {
-    SendSeriesRequest(MetalsSocket(), m_dwGjs1MinID, kGjs1MinType, m_lStockID, m_dwOldestGjs1Min);
+    SendGjsMarkedRequest(MetalsSocket(), m_dwGjs1MinID, kGjs1MinType,
+                         EncodeGjsSeriesRequest(m_lStockID, m_dwOldestGjs1Min));
 }
 
 void CHisQuotes::RequestData_5MinuteGjs() {
-    SendSeriesRequest(MetalsSocket(), m_dwGjs5MinID, kGjs5MinType, m_lStockID, m_dwOldestGjs5Min);
+    SendGjsMarkedRequest(MetalsSocket(), m_dwGjs5MinID, kGjs5MinType,
+                         EncodeGjsSeriesRequest(m_lStockID, m_dwOldestGjs5Min));
 }
 
 void CHisQuotes::ProcData_1MinuteGjs() {
@@ -303,66 +277,10 @@ void CHisQuotes::ProcData_5MinuteGjs() {
 }
 
 bool CHisQuotes::TakeGjsSeries(const char* frame, size_t length, bool oneMinute) {
-    GjsSeriesHead head;
-    std::vector<GjsSeriesRecord> records;
-    if (!ReadGjsSeries(frame, length, head, records)) return false;
-    if (head.stockId != m_lStockID) return false;
-    if (const CStock* stock = g_MyGetStock(m_lStockID)) m_fPreClose = stock->GetValue(0);
-
-    // The hours between the night and the day session carry no trading: their records go.
-    const int from = oneMinute ? 360 : 356;
-    const int to = head.kind == 7 ? 699 : 599;
-    std::vector<GjsSeriesRecord> kept;
-    kept.reserve(records.size());
-    for (const GjsSeriesRecord& rec : records) {
-        const int hhmm = static_cast<int>(rec.key % 10000);
-        if (hhmm < from || hhmm > to) kept.push_back(rec);
-    }
-    std::vector<CHisDay> bars(kept.size(), CHisDay{});
-    float lastGood = -1.0f;
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const GjsSeriesRecord& rec = kept[i];
-        CHisDay& b = bars[i];
-        b.m_lDate = static_cast<LONG>(rec.key);
-        if (std::fabs(rec.open) >= 1e-6f) {
-            b.m_fOpen = rec.open;
-            b.m_fHigh = rec.high;
-            b.m_fLow = rec.low;
-            b.m_fClose = rec.close;
-            lastGood = rec.close;
-            continue;
-        }
-        float price = lastGood;
-        for (size_t n = i + 1; price <= 0 && n < kept.size(); ++n)
-            if (kept[n].open > 0.0001f) price = kept[n].open;
-        if (price <= 0) price = m_fPreClose;
-        b.m_fOpen = b.m_fHigh = b.m_fLow = b.m_fClose = price;
-    }
-    if (!bars.empty()) {
-        uint32_t& oldest = oneMinute ? m_dwOldestGjs1Min : m_dwOldestGjs5Min;
-        const uint32_t first = static_cast<uint32_t>(bars.front().m_lDate);
-        if (!head.update && (oldest == 0 || first < oldest)) oldest = first;
-    }
-
-    if (oneMinute && head.time != g_MySystemDate) {
-        // A past day: its pages (each older than the one before) are gathered until the fourth.
-        if (head.time != m_lGjsWorkDay) {
-            m_GjsWork.clear();
-            m_nGjsWorkPages = 0;
-            m_lGjsWorkDay = head.time;
-        }
-        m_GjsWork.insert(m_GjsWork.begin(), bars.begin(), bars.end());
-        if (++m_nGjsWorkPages < kWorkPages) return true;
-        if (m_GjsWork.size() > kWorkLimit) {
-            const size_t keep = head.kind == 7 ? kWorkKeep7 : kWorkKeep;
-            m_GjsWork.erase(m_GjsWork.begin(), m_GjsWork.end() - static_cast<std::ptrdiff_t>(keep));
-        }
-        const std::vector<CHisDay> work = std::move(m_GjsWork);
-        m_GjsWork.clear();
-        m_nGjsWorkPages = 0;
-        m_lGjsWorkDay = 0;
-        return PlaceMinutePage(false, work, k1MinWindow, k1MinNewest);
-    }
-    return PlaceMinutePage(head.update != 0, bars, oneMinute ? k1MinWindow : k5MinWindow,
-                           oneMinute ? k1MinNewest : k5MinNewest);
+    GjsSeriesPage page;
+    if (!TakeGjsSeriesAnswer(frame, length, oneMinute, m_lStockID, g_MySystemDate, m_fPreClose,
+                             oneMinute ? m_dwOldestGjs1Min : m_dwOldestGjs5Min, m_GjsWork, page))
+        return false;
+    if (!page.ready) return true;
+    return PlaceMinutePage(page.update, page.bars, page.windowTotal, page.newest);
 }

@@ -1,5 +1,10 @@
 #include "src/periodchart/MetalsWire.h"
 
+#include "src/intradaychart/MinuteWire.h"
+#include "src/intradaychart/RequestSlots.h"
+
+#include "src/datalink/ClientSocket.h"
+#include "src/datalink/CommData.h"
 #include "src/datalink/DataHead.h"
 
 #include "platform/core/ByteReader.h"
@@ -53,6 +58,22 @@ int GjsCodeSeconds(int16_t code) {
         default:
             return 0;
     }
+}
+
+bool SendGjsMarkedRequest(CClientSocket* socket, DWORD id, WORD type, const std::string& body) {
+    CCommData* slot = intraday::PrepareSlot(socket, id, type);
+    if (!slot) return false;
+    slot->m_Head.wMark = datalink::kGjsLoginMark;
+    slot->m_Head.wMark2 = datalink::kGjsLoginMark2;
+    std::copy(body.begin(), body.end(), slot->m_pSendBuf);
+    slot->m_nSendLen = static_cast<LONG>(body.size());
+    socket->Add2SendQueue(id);
+    return true;
+}
+
+std::string EncodeGjsSeriesRequest(int32_t stockId, uint32_t oldest) {
+    return intraday::EncodeOneMinuteRequest(stockId, static_cast<int32_t>(oldest),
+                                            static_cast<int16_t>(oldest > 0 ? 1 : 0));
 }
 
 void PutGjsPeriodRequest(char* body, int32_t stockId, int16_t code, int16_t offset) {

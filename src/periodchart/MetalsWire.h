@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+class CClientSocket;
+
 namespace periodchart {
 
 constexpr uint16_t kGjsPeriodType = 2012;
@@ -61,6 +63,14 @@ int GjsCodeIndex(int16_t code);
 bool IsDataTypeMin(int16_t code);
 // The length in seconds of a minute code's bar (60 .. 3600), 0 for the day-based codes.
 int GjsCodeSeconds(int16_t code);
+
+// Sends a request of the big-endian family (3808, 3809, 38013) on a slot of the precious-metals
+// connection: the header carries the marks 0x0443/0x0001 and is written big-endian, as the
+// server reads frames with those marks. False when the connection takes no slot.
+bool SendGjsMarkedRequest(CClientSocket* socket, DWORD id, WORD type, const std::string& body);
+// The 3809/38013 request body: the 2115 body of the quote server (stock, oldest key held,
+// older-page flag set when a key is held).
+std::string EncodeGjsSeriesRequest(int32_t stockId, uint32_t oldest);
 
 std::string EncodeGjsPeriodRequest(int32_t stockId, int16_t code, int16_t offset);
 std::string EncodeGjsQuoteRequest(int32_t stockId);

@@ -1,6 +1,7 @@
 // The reduced K-line controller driven as a plain module: its settings and two panes, zoom and
 // period keys, the period-data, one-minute and metals day answers, the week grouping, the title
 // strip, and a picture of the chart.
+#include "MetalsTestSupport.h"
 #include "PaneTestSupport.h"
 
 #include "src/periodchart/HisKQuotes.h"
@@ -33,14 +34,14 @@ using periodtest::Weekdays;
 constexpr LONG kStock = 600000;
 constexpr LONG kMetal = 3000101;
 
-// A 3808 answer: the period-data head, then records of date and four float prices with two
-// further 32-bit values.
+// A 3808 answer as its slot holds it (the frame's header, then the body): the period-data head,
+// then records of date and four float prices with two further 32-bit values.
 struct MetalsRecord {
     uint32_t date;
     float open, high, low, close;
 };
-std::string MetalsDayBody(LONG stock, uint8_t update, int16_t total, int16_t start,
-                          const std::vector<MetalsRecord>& records) {
+std::string MetalsDayFrame(LONG stock, uint8_t update, int16_t total, int16_t start,
+                           const std::vector<MetalsRecord>& records) {
     quotesim::BodyWriter w(quotesim::ByteOrder::Big);
     w.U32(static_cast<uint32_t>(stock)).U16(1).U8(update);
     w.U16(static_cast<uint16_t>(total))
@@ -51,7 +52,7 @@ std::string MetalsDayBody(LONG stock, uint8_t update, int16_t total, int16_t sta
         for (float p : {r.open, r.high, r.low, r.close}) w.F32(p);
         w.U32(7).U32(8);
     }
-    return w.Take();
+    return metalstest::InSlot(w.Take(), periodchart::kGjsDayType);
 }
 
 // A 2115 answer of n minutes, float prices.
@@ -282,7 +283,7 @@ TEST_F(HisKQuotesTest, MetalsDayAnswersRepairNegativePrices) {
         chart->SetStockID(kMetal);
         chart->m_fPreClose = 9.5f;
         const int16_t n = static_cast<int16_t>(c.records.size());
-        const std::string body = MetalsDayBody(kMetal, 0, n, 0, c.records);
+        const std::string body = MetalsDayFrame(kMetal, 0, n, 0, c.records);
         ASSERT_TRUE(chart->TakeGjsDayReply(body.data(), body.size(), 0));
         const CHisDay& d = chart->m_Source[static_cast<size_t>(c.at)];
         for (float v : {d.m_fOpen, d.m_fHigh, d.m_fLow, d.m_fClose}) EXPECT_FLOAT_EQ(v, c.expect);
@@ -290,12 +291,17 @@ TEST_F(HisKQuotesTest, MetalsDayAnswersRepairNegativePrices) {
         EXPECT_EQ(d.m_dwRiseFall, 7u);
         EXPECT_EQ(d.m_dwReserved, 8u);
     }
-    // A count the body does not hold is refused whole.
-    std::string cut = MetalsDayBody(kMetal, 0, 2, 0, {{20240102, 1, 1, 1, 1}, {20240103, 1, 1, 1, 1}});
-    cut.resize(cut.size() - 1);
-    chart->SetStockID(kMetal);
-    EXPECT_FALSE(chart->TakeGjsDayReply(cut.data(), cut.size(), 0));
-    EXPECT_EQ(chart->m_nTotal, -1);
+    // A count the body does not hold, or a frame cut short, is refused whole.
+    const std::string whole =
+        MetalsDayFrame(kMetal, 0, 2, 0, {{20240102, 1, 1, 1, 1}, {20240103, 1, 1, 1, 1}});
+    std::string body = whole.substr(periodchart::kGjsFrameHead);
+    body.resize(body.size() - 1);
+    for (const std::string& cut :
+         {metalstest::InSlot(body, periodchart::kGjsDayType), whole.substr(0, whole.size() - 1)}) {
+        chart->SetStockID(kMetal);
+        EXPECT_FALSE(chart->TakeGjsDayReply(cut.data(), cut.size(), 0));
+        EXPECT_EQ(chart->m_nTotal, -1);
+    }
 }
 
 TEST_F(HisKQuotesTest, TitleTexts) {

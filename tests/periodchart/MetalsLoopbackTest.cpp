@@ -2,9 +2,9 @@
 // the request bytes, day pages newest first, paging until the chart holds enough bars, the
 // live bar of the latest quote, the 30-second refresh of minute periods, period changes, the
 // separate 1- and 5-minute series, and answers that must be dropped.
+#include "MetalsServerFixture.h"
 #include "MetalsTestSupport.h"
 #include "PeriodTestSupport.h"
-#include "TickerFixture.h"
 
 #include "src/basekit/EventCenter.h"
 #include "src/basekit/MsgCenter.h"
@@ -43,25 +43,13 @@ uint32_t LeField(const std::string& body, size_t offset, int bytes) {
     return v;
 }
 
-class MetalsLoopbackTest : public shelltest::TickerFixture {
+class MetalsLoopbackTest : public metalstest::MetalsServerFixture {
 protected:
-    void SetUp() override {
-        TickerFixture::SetUp();
-        ASSERT_TRUE(Connect());
-        savedDate = g_MySystemDate;
-        CModule::m_pChildView = view;
-        quotesim::InstallPreciousMetalsMessages(metals, market);
-    }
     // Starts the server (after a test's own answers) and shows the contract.
     void Open(const quotesim::MetalsPeriodOptions& options = {}) {
         quotesim::InstallMetalsPeriods(metals, market, options);
-        ASSERT_TRUE(metals.Start());
-        CGJSDataSocket& s = view->m_GJSDataSocket;
-        s.m_hNotifyWnd = notify.m_hWnd;
-        s.SetAddress("127.0.0.1", static_cast<short>(metals.Port()));
-        s.ConnectSvr();
-        ASSERT_TRUE(
-            PumpUntil([&] { return s.m_bConnected == 1 && g_MyGetStock(kCrudeOil) != nullptr; }, 5000));
+        StartMetals(kCrudeOil);
+        if (HasFatalFailure()) return;
         contract = *quotesim::FindGjsContract(kCrudeOil);
         this->options = options;
         chart = std::make_unique<CHisQuotes>();
@@ -76,23 +64,13 @@ protected:
     void TearDown() override {
         view->onProcData = nullptr;
         chart.reset();
-        view->m_GJSDataSocket.DisConnectImpl();
-        metals.Stop();
-        CModule::m_pChildView = nullptr;
-        g_MySystemDate = savedDate;
-        TickerFixture::TearDown();
+        MetalsServerFixture::TearDown();
     }
     // The bodies of the requests of one type on one slot, in order.
     std::vector<std::string> Requests(uint16_t type, DWORD id) const {
         std::vector<std::string> out;
-        for (const quotesim::ReceivedFrame& f : metals.Received())
-            if (f.frame.head.type == type && f.frame.head.dataId == id) out.push_back(f.frame.body);
-        return out;
-    }
-    std::vector<quotesim::Frame> FramesOf(uint16_t type) const {
-        std::vector<quotesim::Frame> out;
-        for (const quotesim::ReceivedFrame& f : metals.Received())
-            if (f.frame.head.type == type) out.push_back(f.frame);
+        for (const quotesim::Frame& f : FramesOf(type))
+            if (f.head.dataId == id) out.push_back(f.body);
         return out;
     }
     uint32_t Clock() {
@@ -116,21 +94,11 @@ protected:
         }
         return {};
     }
-    bool WaitSlot(DWORD id, int timeoutMs = 3000) {
-        return PumpUntil(
-            [&] {
-                CCommData* slot = view->m_GJSDataSocket.GetCommDataByID(id);
-                return slot && slot->m_bRecv;
-            },
-            timeoutMs);
-    }
 
-    quotesim::FrameServer metals{quotesim::FrameFlavor::PreciousMetals};
     quotesim::GjsContract contract;
     quotesim::MetalsPeriodOptions options;
     std::unique_ptr<CHisQuotes> chart;
     bool takeReplies = true;
-    LONG savedDate = 0;
 };
 
 TEST_F(MetalsLoopbackTest, DayPagesComeNewestFirstAndTheLatestQuoteLivesAfterThem) {
