@@ -97,10 +97,12 @@ CEventCenter& GetEventCenter() {
     static CEventCenter center;
     static const bool created = [] {
         g_center = &center;
+        center.m_ownerThread = GetCurrentThreadId();
         center._CreateWIndow();
         return true;
     }();
     (void)created;
+    if (!center.m_hWnd && center.m_ownerThread == GetCurrentThreadId()) center._CreateWIndow();
     return center;
 }
 
@@ -115,8 +117,6 @@ void CEventCenter::_CreateWIndow() {
     m_hWnd = CreateWindowEx(0, kWindowClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr, nullptr, instance,
                             nullptr);
     if (!m_hWnd) TRACE("event centre: the hidden window could not be created (error %u)\n", GetLastError());
-    m_nNextTimerId = 0;
-    m_timers.clear();
 }
 
 CEventCenter::~CEventCenter() {
@@ -168,6 +168,12 @@ LRESULT CEventCenter::WinProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
             if (!event->IsInvalid()) ProcessGuarded(event);
             event->Release();  // the reference that travelled with the message
         }
+    } else if (message == WM_NCDESTROY && hwnd == m_hWnd) {
+        // Destroyed from outside: the window's timers are gone with it, and so are their events.
+        m_hWnd = nullptr;
+        std::vector<std::pair<uint32_t, IEvent*>> timers;
+        timers.swap(m_timers);
+        for (auto& entry : timers) entry.second->Release();
     } else if (message == WM_TIMER) {
         const uint32_t id = static_cast<uint32_t>(wParam);
         for (const auto& entry : m_timers) {

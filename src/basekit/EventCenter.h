@@ -153,9 +153,12 @@ private:
     void _CreateWIndow();
 
     HWND m_hWnd = nullptr;
+    DWORD m_ownerThread = 0;  // the thread of the first call, which owns the window for good
     uint32_t m_nNextTimerId = 0;
     std::vector<std::pair<uint32_t, IEvent*>> m_timers;  // each entry owns one reference
 };
 
-// The one centre of the process, constructed (with its window) on the first call.
+// The one centre of the process, constructed (with its window) on the first call. When the
+// window was destroyed from outside (a test ending its thread's windows), the owner thread's next
+// call makes a new one; the timers did not survive the old window.
 CEventCenter& GetEventCenter();

@@ -5,6 +5,7 @@
 #include "platform/core/Thread.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Msg.h"
+#include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -236,3 +237,27 @@ TEST_F(EventCenterTest, LongLivedOwnerDoesNotAccumulateDeliveredEvents) {
 }
 
 }  // namespace
+
+// A test ending its thread's windows destroys the hidden window too: its timers end with it
+// (their events released), and the owner thread's next call makes a new window that delivers.
+TEST_F(EventCenterTest, AWindowDestroyedFromOutsideIsMadeAgainOnTheOwnerThread) {
+    LifeWatch timerWatch;
+    const uint32_t id = GetEventCenter().GetUniqueTimeID();
+    GetEventCenter().SetTimer(id, 10, new CEventBack([t = timerWatch.Take()] {}, 1));
+    const HWND old = GetEventCenter().GetWindowHandle();
+    ASSERT_TRUE(DestroyWindow(old));
+    EXPECT_TRUE(timerWatch.Deleted());
+
+    int runs = 0;
+    GetEventCenter().PostEvent(new CEventBack([&runs] { ++runs; }, 1), nullptr);
+    EXPECT_TRUE(IsWindow(GetEventCenter().GetWindowHandle()));
+    EXPECT_TRUE(PumpUntil([&] { return runs == 1; }));
+    EXPECT_EQ(GetEventCenter().GetUniqueTimeID(), id + 1);  // ids go on counting
+
+    // Another thread never makes the window its own.
+    DestroyWindow(GetEventCenter().GetWindowHandle());
+    HWND seenThere = reinterpret_cast<HWND>(1);
+    std::thread([&] { seenThere = GetEventCenter().GetWindowHandle(); }).join();
+    EXPECT_EQ(seenThere, nullptr);
+    EXPECT_TRUE(IsWindow(GetEventCenter().GetWindowHandle()));
+}
