@@ -11,6 +11,8 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/UiColor.h"
 #include "src/appstate/WordLists.h"
+#include "src/blocksets/BlockFile.h"
+#include "src/blocksets/Group.h"
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/mktdesk/BuiltPages.h"
 #include "src/mktdesk/MainFrame.h"
@@ -20,7 +22,6 @@
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/L1QuoteView.h"
-#include "src/quoteviews/GroupStat.h"
 #include "src/quoteviews/GroupStatView.h"
 #include "src/quoteviews/LayoutFactory.h"
 #include "src/quoteviews/LayoutJoins.h"
@@ -31,12 +32,14 @@
 #include "src/periodchart/HisChartModule.h"
 #include "src/shellhost/LayoutView.h"
 #include "src/shellhost/PageRegistry.h"
+#include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/SplitBar.h"
 #include "outside/tablectl/DataGrid.h"
 
 #include "platform/afx/Dialog.h"
 #include "platform/afx/Frame.h"
+#include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Thread.h"
 #include "platform/display/Headless.h"
@@ -78,26 +81,28 @@ public:
     }
 };
 
-// Sectors over the simulator's market: its shares by the first three digits of their code.
-class CodeBlocks : public qv::GroupStatSource {
-public:
-    explicit CodeBlocks(quotesim::Market& market) {
+// Two sectors of class 行业 written as the terminal's block files: five shares of the simulator
+// each. Returns the members by sector name.
+std::map<std::string, std::vector<LONG>> WriteSectors(quotesim::Market& market) {
+    std::vector<LONG> shares;
+    {
         std::lock_guard<std::mutex> lock(market.Mutex());
-        for (const quotesim::SimStock& s : market.Stocks()) {
-            if (!s.isIndex) m_blocks[s.codeText.substr(0, 3)].push_back(static_cast<LONG>(s.id));
-        }
+        for (const quotesim::SimStock& s : market.Stocks())
+            if (!s.isIndex && shares.size() < 10) shares.push_back(static_cast<LONG>(s.id));
     }
-    void Classes(CStringArray& out) override { out.Add("代码段"); }
-    void Groups(const CString&, CStringArray& out) override {
-        for (const auto& [name, ids] : m_blocks) out.Add(name.c_str());
+    std::map<std::string, std::vector<LONG>> sectors{
+        {"银行", {shares.begin(), shares.begin() + 5}},
+        {"钢铁", {shares.begin() + 5, shares.end()}},
+    };
+    ::MakeSureDirectoryPathExists(blocksets::ClassFolderPath("行业"));
+    for (const auto& [name, ids] : sectors) {
+        std::vector<DWORD> members(ids.begin(), ids.end());
+        blocksets::WriteBlockFile(blocksets::BlockFilePath("行业", name.c_str()),
+                                  blocksets::MakeBlockHeader("行业", name.c_str()), members.data(),
+                                  members.size());
     }
-    void Members(const CString&, const CString& name, CPtrArray& out) override {
-        for (LONG id : m_blocks[name.GetString()]) out.Add(g_MyGetStock(id));
-    }
-
-private:
-    std::map<std::string, std::vector<LONG>> m_blocks;
-};
+    return sectors;
+}
 
 // Answers the next modal dialog of this thread from a timer: runs act on it, then presses OK.
 class DialogAnswer {
@@ -338,13 +343,7 @@ TEST_F(LayoutEndToEndTest, TheStartUpJoinsGiveThePageItsRealTreeAndPanes) {
 }
 
 TEST_F(LayoutEndToEndTest, ADoubleClickInTheHotSectorReportShowsTheSectorInTheQuoteTable) {
-    CodeBlocks blocks(market);
-    // The report reads its sectors from the test's blocks; everything else is the terminal's.
-    qv::PaneMaker saved = qv::SetPaneMaker(28, [&blocks] {
-        auto* report = new CGroupStatView;
-        report->Module()->m_pSource = &blocks;
-        return static_cast<CPanelView*>(report);
-    });
+    const std::map<std::string, std::vector<LONG>> sectors = WriteSectors(market);
     CLayoutView::set_intra_swith_type(40007);
     CLayoutPage* page = NewLayout();
     ASSERT_NE(page, nullptr);
@@ -357,22 +356,37 @@ TEST_F(LayoutEndToEndTest, ADoubleClickInTheHotSectorReportShowsTheSectorInTheQu
     ASSERT_NE(report, nullptr);
     ASSERT_NE(intraday, nullptr);
     page->set_runing_layout_flag(1);
-    ASSERT_TRUE(
-        Until([&] { return report->Module()->m_nRebuilds > 0 && !report->Module()->m_arrShown.empty(); }));
+    // The report's 行业 tab, as the user picks it.
+    CGroupStatModule* module = report->Module();
+    const auto industry = std::find(module->m_arrClass.begin(), module->m_arrClass.end(), CString("行业"));
+    ASSERT_NE(industry, module->m_arrClass.end());
+    module->m_TabWnd.SetCurSel(static_cast<int>(industry - module->m_arrClass.begin()));
+    NMHDR picked{module->m_TabWnd.m_hWnd, CGroupStatModule::kTabId, TCN_SELCHANGE};
+    module->SendMessage(WM_NOTIFY, CGroupStatModule::kTabId, reinterpret_cast<LPARAM>(&picked));
+    ASSERT_TRUE(Until([&] { return module->m_nRebuilds > 0 && module->m_arrShown.size() == 2; }));
+    ASSERT_TRUE(Until([&] { return intraday->View()->GetChart()->m_nReceived > 0; }));
     Picture("mktdesk_layout_running.png");
 
-    const std::string sector = report->Module()->m_arrShown[0].szName;
-    CDataGrid& grid = report->Module()->m_Grid;
+    const std::string sector = module->m_arrShown[0].szName;
+    ASSERT_EQ(sectors.count(sector), 1u) << sector;
+    CDataGrid& grid = module->m_Grid;
     const CRect row = grid.RowRect(grid.m_nStartRow);
     hl::DoubleClick(hl::ClientToScreenPt(grid.m_hWnd, row.CenterPoint()));
     ASSERT_TRUE(Until([&] { return std::string(table->m_Grid.m_Group.m_strGroupName) == sector; }, 3000))
         << "the table shows " << table->m_Grid.m_Group.m_strGroupName.GetString();
-    EXPECT_EQ(std::string(table->m_Grid.m_Group.m_strClassName), "代码段");
+    EXPECT_EQ(std::string(table->m_Grid.m_Group.m_strClassName), "行业");
+    std::vector<LONG> shown;
+    for (INT_PTR i = 0; i < table->m_Grid.m_Group.m_arrStock.GetSize(); ++i)
+        shown.push_back(table->m_Grid.m_Group.m_arrStock[i]->GetID());
+    std::sort(shown.begin(), shown.end());
+    std::vector<LONG> members = sectors.at(sector);
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(shown, members);
     // The report's click made it the focus; the charts of the group stay on their stock.
     EXPECT_EQ(TreeOf(page)->focus, root->left->right);
     EXPECT_EQ(intraday->View()->GetStockID(), kStock);
+    Until([&] { return table->m_Grid.m_nShowRows > 0; }, 2000);
     Picture("mktdesk_layout_sector_shown.png");
-    qv::SetPaneMaker(28, saved);
 }
 
 TEST_F(LayoutEndToEndTest, SavedThroughTheDialogAndLoadedTheLayoutIsTheSame) {
@@ -383,6 +397,9 @@ TEST_F(LayoutEndToEndTest, SavedThroughTheDialogAndLoadedTheLayoutIsTheSame) {
     // A fixed index on the chart and link group 2 on the board, so the panes' own keys count.
     page->DoMenuCommand(36, root->right->left);
     page->DoMenuCommand(qv::kGroupBase + 2, root->right->right);
+    auto* fixedChart = dynamic_cast<CWrap_OLQuotesView*>(root->right->left->view);
+    ASSERT_NE(fixedChart, nullptr);
+    EXPECT_TRUE(Until([&] { return fixedChart->View()->GetChart()->m_nReceived > 0; }));
     Picture("mktdesk_layout_editing.png");
 
     // The editing menu over the quote table, pictured while it is up.
