@@ -342,6 +342,26 @@ TEST_F(LayoutEndToEndTest, TheStartUpJoinsGiveThePageItsRealTreeAndPanes) {
     EXPECT_TRUE(page->Tree()->WindowPanes().empty());
 }
 
+TEST_F(LayoutEndToEndTest, TheShippedHotMarketLayoutOpensWithItsFourPanes) {
+    view->SendMessage(WM_COMMAND, 35114, 0);
+    auto* page = dynamic_cast<CLayoutPage*>(view->m_pCurView);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsSystem());
+    EXPECT_EQ(std::string(page->Name()), "market_hot");
+    CLayoutBiTree* tree = TreeOf(page);
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::string> units;
+    Describe(tree->GetRootNode(), 0, units);
+    EXPECT_EQ(units, (std::vector<std::string>{"0: split v 0.55", "1: split h 0.60", "3: 1 group 1 table",
+                                               "4: 28 group 1 report", "2: split h 0.62",
+                                               "5: 32 group 1 intraday/32", "6: 11 group 1 level1"}));
+    // A system layout has no tab strip: the panes start at the top.
+    EXPECT_EQ(tree->GetRootNode()->rect.top, 0);
+    auto* intraday = dynamic_cast<CWrap_OLQuotesView*>(tree->GetRootNode()->right->left->view);
+    ASSERT_NE(intraday, nullptr);
+    EXPECT_TRUE(Until([&] { return intraday->View()->GetChart()->m_nReceived > 0; }));
+}
+
 TEST_F(LayoutEndToEndTest, ADoubleClickInTheHotSectorReportShowsTheSectorInTheQuoteTable) {
     const std::map<std::string, std::vector<LONG>> sectors = WriteSectors(market);
     CLayoutView::set_intra_swith_type(40007);
