@@ -16,6 +16,7 @@
 #include "src/widgets/SplitBar.h"
 
 #include "platform/afx/Dialog.h"
+#include "platform/core/FileSystem.h"
 #include "platform/display/Headless.h"
 
 #include <gtest/gtest.h>
