@@ -11,6 +11,7 @@
 #include "src/quotepanels/BargainView.h"
 #include "src/quotepanels/DayView.h"
 #include "src/quoteviews/GroupStatView.h"
+#include "src/quoteviews/LayoutJoins.h"
 #include "src/quoteviews/LayoutPage.h"
 #include "src/mktdesk/Config.h"
 #include "src/quoteviews/MainHQParts.h"
@@ -36,6 +37,8 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CGroupStatView", [] { return new CGroupStatView; });
     quoteviews::TheLayoutPageHooks().getEntryLayout = [] { return g_MyGetEnteryLayout(); };
     quoteviews::TheLayoutPageHooks().setEntryLayout = [](const CString& name) { g_MySetEnteryLayout(name); };
+    // The layout page's tree, pane factory and save dialog.
+    quoteviews::InstallLayoutJoins();
     shellhost::RegisterPageClass("CLayoutView", [] { return new CLayoutPage; });
     shellhost::RegisterPageClass("CMainHQView", [] { return new CMainHQView; });
     // The page's top tab bar (periods, ex-rights, overlays, favourites, drawing, chart size).

@@ -1,5 +1,7 @@
 #include "src/mktdesk/ChartViewMakers.h"
 
+#include "src/mktdesk/LayoutKlinePane.h"
+
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotesView.h"
@@ -47,6 +49,7 @@ void InstallChartViewMakers() {
         auto* view = dynamic_cast<CHisQuotesView*>(host);
         return view ? view->get_mine_obj() : nullptr;
     };
+    InstallLayoutKlinePane();
 }
 
 }  // namespace mktdesk

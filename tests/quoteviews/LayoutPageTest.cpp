@@ -14,6 +14,7 @@
 #include "src/quoteviews/LayoutPage.h"
 #include "src/quoteviews/WrapPanes.h"
 #include "src/shellhost/LayoutView.h"
+#include "src/shellhost/PlaceholderPage.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/TabWnd.h"
 

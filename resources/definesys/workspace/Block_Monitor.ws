@@ -29,3 +29,5 @@ ModuleID=1
 [UNIT6]
 CHARTTYPE=50
 ModuleID=1
+HisQuotes_type=50
+HisQuotes_stock=1

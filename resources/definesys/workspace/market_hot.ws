@@ -26,6 +26,8 @@ ModuleID=1
 [UNIT5]
 CHARTTYPE=32
 ModuleID=1
+olquotes_type=32
+olquotes_stock=1
 [UNIT6]
 CHARTTYPE=11
 ModuleID=1
