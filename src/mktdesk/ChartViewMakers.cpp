@@ -1,5 +1,7 @@
 #include "src/mktdesk/ChartViewMakers.h"
 
+#include "src/mktdesk/MainHQPeriodChart.h"
+
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotesView.h"
@@ -47,6 +49,8 @@ void InstallChartViewMakers() {
         auto* view = dynamic_cast<CHisQuotesView*>(host);
         return view ? view->get_mine_obj() : nullptr;
     };
+    // The main quote page's K-line chart.
+    InstallMainHQCharts();
 }
 
 }  // namespace mktdesk
