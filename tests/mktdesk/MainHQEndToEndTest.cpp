@@ -44,10 +44,10 @@ namespace {
 
 using namespace childviewtest;
 
-constexpr LONG kShare = 600000;       // a Shanghai A share of the simulated market
-constexpr LONG kOverlay = 1;          // the Shanghai composite
-constexpr short kRiseField = 353;     // 涨幅
-constexpr int kPeriodDay = 1;         // the K-line controller's day period
+constexpr LONG kShare = 600000;    // a Shanghai A share of the simulated market
+constexpr LONG kOverlay = 1;       // the Shanghai composite
+constexpr short kRiseField = 353;  // 涨幅
+constexpr int kPeriodDay = 1;      // the K-line controller's day period
 
 // The day window the Enter key opens on a day bar, recording what it is shown.
 class RecordingDayWindow final : public IHisDayWindow {
@@ -68,7 +68,8 @@ protected:
     void BeforeView() override {
         mktdesk::RegisterBuiltPages();
         // The indicators the K-line panes show by default: the main pane's over the candles.
-        for (const auto& [name, place] : {std::pair{"MA", 1}, {"VOL", 0}, {"MACD", 0}, {"KDJ", 0}, {"RSI", 0}}) {
+        for (const auto& [name, place] :
+             {std::pair{"MA", 1}, {"VOL", 0}, {"MACD", 0}, {"KDJ", 0}, {"RSI", 0}}) {
             auto* indicator = new CIndicator;
             indicator->m_strName = name;
             indicator->m_nPlace = static_cast<BYTE>(place);
@@ -174,7 +175,9 @@ protected:
         for (const quotesim::ReceivedFrame& r : server.Received()) {
             const std::string& b = r.frame.body;
             if (r.frame.head.type != quotesim::kPeriodDataType || b.size() < 6) continue;
-            const auto byte = [&b](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[i])); };
+            const auto byte = [&b](size_t i) {
+                return static_cast<uint32_t>(static_cast<unsigned char>(b[i]));
+            };
             const uint32_t id = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
             if (id == static_cast<uint32_t>(stock)) kinds.push_back(static_cast<int>(byte(4) << 8 | byte(5)));
         }
@@ -242,8 +245,7 @@ TEST_F(MainHQEndToEndTest, ThePageDrivesItsKLineChartThroughTheAdapter) {
         std::function<bool()> holds;
     };
     const std::vector<Case> cases = {
-        {"size flags reach the controller",
-         [&] { chart->SetSizeFlags(2, 1, 1); },
+        {"size flags reach the controller", [&] { chart->SetSizeFlags(2, 1, 1); },
          [&] { return q.m_bBigChart == 2 && q.m_bLargeChartVert == 1 && q.m_bMidChart == 1; }},
         {"the large flag alone", [&] { chart->SetLargeFlag(0); },
          [&] { return q.m_bBigChart == 0 && q.m_bLargeChartVert == 1 && q.m_bMidChart == 1; }},
