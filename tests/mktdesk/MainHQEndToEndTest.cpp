@@ -7,6 +7,7 @@
 #include "src/blocksets/Group.h"
 #include "src/datalink/CommData.h"
 #include "src/formulakit/IndicatorRegistry.h"
+#include "src/appstate/UiColor.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/mktdesk/BuiltPages.h"
@@ -33,6 +34,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/user/Msg.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -67,6 +69,9 @@ class MainHQEndToEndTest : public ChildViewTest {
 protected:
     void BeforeView() override {
         mktdesk::RegisterBuiltPages();
+        // The charts draw in the colours of the default scheme.
+        std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_savedColours));
+        g_MyLoadUIColor("传统配色", g_MyUiColor);
         // The indicators the K-line panes show by default: the main pane's over the candles.
         for (const auto& [name, place] :
              {std::pair{"MA", 1}, {"VOL", 0}, {"MACD", 0}, {"KDJ", 0}, {"RSI", 0}}) {
@@ -114,6 +119,7 @@ protected:
         COLQuotes::s_pPageOf = nullptr;
         fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
         g_MyRemoveIndicators();
+        std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));
     }
 
     // The main quote page of the child view showing the stock, in that quote type.
@@ -208,6 +214,7 @@ protected:
     quotesim::FrameServer server;
     int m_savedHQType = 1;
     std::map<HWND, int> paints;
+    DWORD m_savedColours[kUiColorSlots] = {};
     // The chart's questions (an overlay asks for the percentage axis) are answered "no".
     platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
 };
