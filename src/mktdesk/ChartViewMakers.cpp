@@ -1,6 +1,7 @@
 #include "src/mktdesk/ChartViewMakers.h"
 
 #include "src/mktdesk/LayoutKlinePane.h"
+#include "src/mktdesk/MainHQPeriodChart.h"
 
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/periodchart/HisChartModule.h"
@@ -50,6 +51,8 @@ void InstallChartViewMakers() {
         return view ? view->get_mine_obj() : nullptr;
     };
     InstallLayoutKlinePane();
+    // The main quote page's K-line chart.
+    InstallMainHQCharts();
 }
 
 }  // namespace mktdesk

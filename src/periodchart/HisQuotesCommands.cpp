@@ -75,6 +75,8 @@ int CHisQuotes::OnCmdMsg(UINT id) {
         Redraw();
         return 1;
     }
+    // The drawing tools (30301 pointer, then one id per tool) are the drawing base's.
+    if (id >= 30301 && id <= 30319) return CToolChart::OnCmdMsg(id);
     if (id >= 30225 && id <= 30227) {
         static const char* const letters[] = {"K", "B", "P"};
         Input(letters[id - 30225]);

@@ -94,6 +94,7 @@ platform::ui::MenuTemplate ChartMenu() {
                   Item("选择指标(&I)...", 30100),
                   Item("当前指标", CurrentIndicator()),
                   Item("指标模板", {Item("模板保留", 32788)}),
+                  sep,
                   Item("专家绘图", 32793),
                   Item("区间统计", 32798),
                   Item("历史同步回忆", 32799),

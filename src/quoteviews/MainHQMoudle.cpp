@@ -389,13 +389,10 @@ BOOL CMainHQMoudle::OnEraseBkgnd(CDC*) {
 }
 
 void CMainHQMoudle::OnPaint() {
-    // The parts paint themselves; only the band of a missing top tab bar is filled here.
-    if (m_pTopBar || m_rects.topBar.IsRectEmpty()) {
-        ValidateRect(nullptr);
-        return;
-    }
+    // The parts paint themselves; only the band of a missing top tab bar is filled here. The
+    // paint cycle is always ended through the paint context.
     CPaintDC dc(this);
-    dc.FillSolidRect(&m_rects.topBar, g_MyUiColor[0]);
+    if (!m_pTopBar && !m_rects.topBar.IsRectEmpty()) dc.FillSolidRect(&m_rects.topBar, g_MyUiColor[0]);
 }
 
 void CMainHQMoudle::OnTimer(UINT_PTR nIDEvent) {

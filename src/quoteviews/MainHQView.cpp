@@ -6,6 +6,7 @@
 #include "src/intradaychart/OLQuotes.h"
 #include "src/quoteviews/L1TabWnd.h"
 
+#include "platform/afx/WindowDc.h"
 #include "platform/controls/TabCtrl.h"
 
 IMPLEMENT_DYNAMIC(CMainHQMoudle_Navigation, CModuleWnd)
@@ -145,7 +146,8 @@ BOOL CMainHQView::OnEraseBkgnd(CDC*) {
 }
 
 void CMainHQView::OnPaint() {
-    ValidateRect(nullptr);
+    // The parts paint themselves; the paint cycle still has to be ended here.
+    const CPaintDC dc(this);
 }
 
 LRESULT CMainHQView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

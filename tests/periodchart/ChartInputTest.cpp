@@ -582,5 +582,32 @@ TEST_F(ChartTest, ChartMenuHasSixPopups) {
     }
 }
 
+// Other code opens submenus of this menu by position: the view fills the page popup's templates,
+// the controller offers the custom popup's periods, and the main quote page's top tab bar lists
+// the page popup's periods.
+TEST_F(ChartTest, SubmenusStandWhereTheirUsersOpenThem) {
+    CMenu menu;
+    {
+        const periodchart::CModuleResources resources;
+        ASSERT_TRUE(menu.LoadMenu(40002));
+    }
+    const struct {
+        int popup, position;
+        const char* title;
+        UINT first;
+    } cases[] = {{1, 5, "指标模板", 32788}, {1, 11, "分析周期", 30213}, {3, 7, "分析周期", 30213}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        CMenu* popup = menu.GetSubMenu(c.popup);
+        ASSERT_NE(popup, nullptr);
+        CString title;
+        popup->GetMenuString(static_cast<UINT>(c.position), title, MF_BYPOSITION);
+        EXPECT_EQ(title, c.title);
+        CMenu* sub = popup->GetSubMenu(c.position);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->GetMenuItemID(0), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace charttest

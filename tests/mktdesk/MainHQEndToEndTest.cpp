@@ -1,0 +1,444 @@
+// The main quote page in the terminal's child view against the quote simulator: its K-line
+// chart as the page drives it, an A share in both quote types from the intraday chart to the
+// K-line chart, Page Down through a board sorted by 涨幅, and broken replies that leave the page
+// working.
+#include "ChildViewFixture.h"
+
+#include "src/blocksets/Group.h"
+#include "src/datalink/CommData.h"
+#include "src/formulakit/IndicatorRegistry.h"
+#include "src/appstate/UiColor.h"
+#include "src/intradaychart/OLQuotes.h"
+#include "src/intradaychart/OLQuotesView.h"
+#include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/MainHQPeriodChart.h"
+#include "src/periodchart/HisChartModule.h"
+#include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/HisQuotesView.h"
+#include "src/pricegrid/PageCalls.h"
+#include "src/pricegrid/QuoteTablePackingView.h"
+#include "src/quoteviews/MainHQMoudle.h"
+#include "src/quoteviews/MainHQParts.h"
+#include "src/quoteviews/MainHQView.h"
+#include "src/shellhost/PageRegistry.h"
+#include "src/stockdb/DataMng.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/PeriodBars.h"
+
+#include "platform/afx/CmdTarget.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/user/Msg.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace childviewtest;
+
+constexpr LONG kShare = 600000;    // a Shanghai A share of the simulated market
+constexpr LONG kOverlay = 1;       // the Shanghai composite
+constexpr short kRiseField = 353;  // 涨幅
+constexpr int kPeriodDay = 1;      // the K-line controller's day period
+
+// The day window the Enter key opens on a day bar, recording what it is shown.
+class RecordingDayWindow final : public IHisDayWindow {
+public:
+    void SetCaption(const CString&) override {}
+    void Center() override {}
+    void Show() override {}
+    void SetOwner(CWnd*) override {}
+    void SetStockID(LONG id) override { stock = id; }
+    void ChangeHisDate(LONG yyyymmdd) override { date = yyyymmdd; }
+    LONG stock = 0;
+    LONG date = 0;
+};
+RecordingDayWindow g_dayWindow;
+
+class MainHQEndToEndTest : public ChildViewTest {
+protected:
+    void BeforeView() override {
+        mktdesk::RegisterBuiltPages();
+        // The charts draw in the colours of the default scheme.
+        std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_savedColours));
+        g_MyLoadUIColor("传统配色", g_MyUiColor);
+        // The indicators the K-line panes show by default: the main pane's over the candles.
+        for (const auto& [name, place] :
+             {std::pair{"MA", 1}, {"VOL", 0}, {"MACD", 0}, {"KDJ", 0}, {"RSI", 0}}) {
+            auto* indicator = new CIndicator;
+            indicator->m_strName = name;
+            indicator->m_nPlace = static_cast<BYTE>(place);
+            g_MyAddIndicator(indicator);
+        }
+        quotesim::InstallQuoteMessages(server, market);
+        ASSERT_TRUE(server.Start());
+        testsupport::WriteBytes(
+            testsupport::ProgramFolder() / "config_custom.ini",
+            "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(server.Port()) + "\n");
+        g_IniChangeDayFlag = 0;
+        mktdesk::g_bQuoteInitialDataReceived = false;
+    }
+
+    void SetUp() override {
+        ChildViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The test reconnects by itself after a broken frame.
+        for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
+        ASSERT_TRUE(hl::PumpUntil([] { return mktdesk::g_bQuoteInitialDataReceived; }, 10000));
+        ASSERT_NE(g_MyGetStock(kShare), nullptr);
+        m_savedHQType = g_MyHQType;
+        g_dayWindow = {};
+        CHisQuotesView::s_pDayWindow = [](bool) -> IHisDayWindow* { return &g_dayWindow; };
+    }
+
+    void TearDown() override {
+        server.Stop();
+        ChildViewTest::TearDown();
+        g_MyHQType = m_savedHQType;
+        CHisQuotesView::s_pDayWindow = nullptr;
+        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
+                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng",
+                                 "CGroupStatView", "CHisQuotesView", "CMainHQView", "CLayoutView"})
+            shellhost::UnregisterPageClass(name);
+        pricegrid::SetRankingChartFactory(nullptr);
+        CHisChartModule::s_fnMineData = nullptr;
+        pricegrid::SetMainQuotePageCalls({});
+        quoteviews::g_pMainHQChartMaker = nullptr;
+        quoteviews::g_pPeriodChartCanDeal = nullptr;
+        quoteviews::g_pMainHQTopBarMaker = nullptr;
+        COLQuotes::s_pPageOf = nullptr;
+        fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
+        g_MyRemoveIndicators();
+        std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));
+    }
+
+    // The main quote page of the child view showing the stock, in that quote type.
+    CMainHQView* OpenPage(int hqType, LONG stock) {
+        g_MyHQType = hqType;
+        if (view->ActivePanelView(3, 0) != 1) return nullptr;
+        auto* page = dynamic_cast<CMainHQView*>(view->m_pCurView);
+        if (!page) return nullptr;
+        page->SetStockID(stock);
+        page->RequestData();
+        return page;
+    }
+    static CHisQuotesView* KLineView(CMainHQView* page) {
+        return dynamic_cast<CHisQuotesView*>(page->get_main_char());
+    }
+    static CHisQuotes* KLine(CMainHQView* page) {
+        CHisQuotesView* kline = KLineView(page);
+        return kline ? kline->GetChart() : nullptr;
+    }
+    // Switches the page to its K-line chart (F5) and waits for the drawn day bars of its stock.
+    bool ShowKLine(CMainHQView* page) {
+        if (page->get_chart_type() != 1) page->Input("05");
+        return WaitForBars(page);
+    }
+    // Runs the thread's messages until done or until the time is up, looking at the clock after
+    // every message, and counts the paint messages each window got meanwhile.
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            MSG msg;
+            if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_PAINT) ++paints[msg.hwnd];
+                ::TranslateMessage(&msg);
+                ::DispatchMessage(&msg);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        return true;
+    }
+    bool WaitForBars(CMainHQView* page, int timeoutMs = 10000) {
+        const bool arrived = RunUntil(
+            [&] {
+                CHisQuotes* chart = KLine(page);
+                return chart && chart->m_lStockID == page->Module()->GetStockID() && chart->m_nCount > 0;
+            },
+            timeoutMs);
+        Repaint();
+        return arrived;
+    }
+    void Repaint() {
+        parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        hl::PumpPending(200);
+    }
+    // The period requests (2012) the server received for a stock, as their bar kinds.
+    std::vector<int> PeriodRequestKinds(LONG stock) const {
+        std::vector<int> kinds;
+        for (const quotesim::ReceivedFrame& r : server.Received()) {
+            const std::string& b = r.frame.body;
+            if (r.frame.head.type != quotesim::kPeriodDataType || b.size() < 6) continue;
+            const auto byte = [&b](size_t i) {
+                return static_cast<uint32_t>(static_cast<unsigned char>(b[i]));
+            };
+            const uint32_t id = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+            if (id == static_cast<uint32_t>(stock)) kinds.push_back(static_cast<int>(byte(4) << 8 | byte(5)));
+        }
+        return kinds;
+    }
+    void Reconnect() {
+        if (view->m_DataSocket.m_bConnected) return;
+        view->m_DataSocket.ConnectSvr();
+        ASSERT_TRUE(hl::PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000));
+    }
+    // The table's board of Shanghai A shares sorted by a field, descending, handed to the page.
+    static void GiveBoard(CMainHQView* page, short field) {
+        CGroup board;
+        board.m_dwType = STOCK_SH_A;
+        board.m_strClassName = CGroup::kSystemClass;
+        board.m_nSortID = field;
+        board.m_cSortDir = -1;
+        board.init();
+        page->SetGroup(board);
+        page->Request_QueryValueByFields();
+    }
+    bool SavePicture(const char* name) {
+        Repaint();
+        return hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / name).string());
+    }
+
+    quotesim::Market market{quotesim::Market::Full{}, 11};
+    quotesim::FrameServer server;
+    int m_savedHQType = 1;
+    std::map<HWND, int> paints;
+    DWORD m_savedColours[kUiColorSlots] = {};
+    // The chart's questions (an overlay asks for the percentage axis) are answered "no".
+    platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
+};
+
+// ---- the K-line chart as the page drives it ----
+
+TEST_F(MainHQEndToEndTest, ThePageDrivesItsKLineChartThroughTheAdapter) {
+    CMainHQView* page = OpenPage(1, kShare);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowKLine(page));
+    CMainHQMoudle& module = *page->Module();
+    quoteviews::IMainHQChart* chart = module.m_pCharts[1].get();
+    ASSERT_NE(chart, nullptr);
+    CHisQuotesView* kline = KLineView(page);
+    ASSERT_NE(kline, nullptr);
+    EXPECT_EQ(chart->View(), kline);
+    EXPECT_EQ(chart->Module(), kline->GetChart());
+    EXPECT_EQ(chart->HistoryQuote(), kline->GetChart());
+    CHisQuotes& q = *kline->GetChart();
+    // The page made it with the overlay switch on and shows its day bars.
+    EXPECT_EQ(chart->OverlaySwitch(), 1);
+    EXPECT_EQ(chart->GetDataType(), kPeriodDay);
+    EXPECT_EQ(chart->BarCount(), q.m_nCount);
+    EXPECT_FALSE(q.m_KHit.empty()) << "candles drawn";
+
+    auto* host = dynamic_cast<mktdesk::MainHQPeriodChart*>(chart);
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->Host(), nullptr) << "the controller reaches the page";
+    EXPECT_EQ(q.m_pHostPage, host->Host());
+    EXPECT_EQ(q.m_pPageAbove, host->Host());
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<bool()> holds;
+    };
+    const std::vector<Case> cases = {
+        {"size flags reach the controller", [&] { chart->SetSizeFlags(2, 1, 1); },
+         [&] { return q.m_bBigChart == 2 && q.m_bLargeChartVert == 1 && q.m_bMidChart == 1; }},
+        {"the large flag alone", [&] { chart->SetLargeFlag(0); },
+         [&] { return q.m_bBigChart == 0 && q.m_bLargeChartVert == 1 && q.m_bMidChart == 1; }},
+        {"no cursor", [&] { q.LeaveCursorMode(); }, [&] { return chart->CursorPos() == -1; }},
+        {"the keyboard cursor on the last bar", [&] { kline->KeyDown(VK_LEFT); },
+         [&] { return chart->CursorPos() >= 0 && chart->CursorPos() == q.m_nCursorPos; }},
+        {"Enter with the cursor opens the bar's day", [&] { page->KeyDown(VK_RETURN); },
+         [&] { return page->get_chart_type() == 1 && g_dayWindow.stock == kShare && g_dayWindow.date > 0; }},
+        {"an overlay added", [&] { chart->RefStocksAdd(kOverlay); },
+         [&] { return chart->RefStocksFind(kOverlay) == 1 && q.RefStocks_Find(kOverlay) == 1; }},
+        {"the overlay removed", [&] { chart->RefStocksRemove(kOverlay); },
+         [&] { return chart->RefStocksFind(kOverlay) == 0; }},
+        {"all overlays removed",
+         [&] {
+             chart->RefStocksAdd(kOverlay);
+             chart->RefStocksRemoveAll();
+         },
+         [&] { return chart->RefStocksFind(kOverlay) == 0; }},
+        {"the automatic overlays as flags", [&] { q.m_bRefGrial = 1, q.m_bRefIndust = 0; },
+         [&] {
+             bool marketIndex = false, industry = true;
+             return chart->OverlayFlags(marketIndex, industry) && marketIndex && !industry;
+         }},
+        {"week bars", [&] { page->OnCmdMsg(30219, CN_COMMAND, nullptr, nullptr); },
+         [&] { return chart->GetDataType() == q.m_nPeriod && chart->GetDataType() != kPeriodDay; }},
+        {"the template tab for an index's sort", [&] { chart->SetHQTypeSort(1); },
+         [&] { return kline->GetTabMode() == 1; }},
+        {"a drawing tool chosen from the page's menu", [&] { page->OnMenu(30305); },
+         [&] {
+             CCmdUI ui;
+             ui.m_nID = 30305;
+             return chart->OnUpdateMenu(&ui) == 1 && ui.m_nCheck == 1;
+         }},
+        {"replay data taken from the stock", [&] { chart->EnterReplayData(kShare); },
+         [&] { return q.m_pReviewData != nullptr; }},
+        {"and given back", [&] { chart->LeaveReplayData(); },
+         [&] { return q.m_pReviewData == nullptr && q.m_bReview == 0 && chart->LastReplayTime() == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_TRUE(c.holds());
+    }
+}
+
+TEST_F(MainHQEndToEndTest, TheControllerChangesThePageThroughItsHost) {
+    CMainHQView* page = OpenPage(1, kShare);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowKLine(page));
+    CMainHQMoudle& module = *page->Module();
+    IHisQuotesPage* host = KLine(page)->m_pHostPage;
+    ASSERT_NE(host, nullptr);
+    CRect client;
+    module.GetClientRect(&client);
+    EXPECT_EQ(host->GetClientRect(), client);
+
+    // The size buttons: the large and the middle chart exclude each other on the page.
+    host->set_flag_of_mid_char(1);
+    host->set_flag_of_large_char(2);
+    EXPECT_EQ(module.m_flags.large, 2);
+    EXPECT_EQ(module.m_flags.mid, 0);
+    EXPECT_EQ(host->get_flag_of_large_chart(), 2);
+    host->Resize(client.Width(), client.Height());
+    EXPECT_EQ(module.Rects().chart.Width(), client.Width()) << "the large chart fills the page";
+    host->set_flag_of_large_char(0);
+    host->set_flag_of_large_char_vert(2);
+    EXPECT_EQ(module.m_flags.largeVer, 2);
+    host->Resize(client.Width(), client.Height());
+    EXPECT_EQ(module.Rects().chart.bottom, client.bottom) << "no linked-stock strip under the chart";
+    host->set_flag_of_large_char_vert(0);
+    host->Resize(client.Width(), client.Height());
+
+    // "05" typed into the chart goes back to the intraday chart.
+    EXPECT_EQ(host->Input("05"), 1);
+    EXPECT_EQ(page->get_chart_type(), 0);
+    EXPECT_NE(dynamic_cast<COLQuotesView*>(page->get_main_char()), nullptr);
+}
+
+// ---- an A share end to end ----
+
+class MainHQQuoteTypeTest : public MainHQEndToEndTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MainHQQuoteTypeTest, AnAShareFromTheIntradayChartToItsDayBars) {
+    const int hqType = GetParam();
+    CMainHQView* page = OpenPage(hqType, kShare);
+    ASSERT_NE(page, nullptr);
+    CMainHQMoudle& module = *page->Module();
+    EXPECT_EQ(module.L1TabWnd() != nullptr, hqType == 1);
+    EXPECT_EQ(module.L2TabWnd() != nullptr, hqType == 2);
+    auto* intraday = dynamic_cast<COLQuotesView*>(page->get_main_char());
+    ASSERT_NE(intraday, nullptr);
+    ASSERT_TRUE(hl::PumpUntil([&] { return module.m_pCharts[0]->BarCount() > 1; }, 10000))
+        << "the intraday minutes arrive";
+    if (hqType == 1) {
+        EXPECT_TRUE(SavePicture("mktdesk_mainhq_intraday_level1.png"));
+    }
+
+    // F5: the K-line chart asks for its day page and draws the bars.
+    ASSERT_TRUE(ShowKLine(page));
+    EXPECT_EQ(page->get_chart_type(), 1);
+    EXPECT_FALSE(intraday->IsWindowVisible());
+    CHisQuotesView* kline = KLineView(page);
+    ASSERT_NE(kline, nullptr);
+    EXPECT_TRUE(kline->IsWindowVisible());
+    CRect shown;
+    kline->GetWindowRect(&shown);
+    module.ScreenToClient(&shown);
+    EXPECT_EQ(shown, module.Rects().chart);
+    EXPECT_EQ(PeriodRequestKinds(kShare).front(), 1) << "day bars";
+    EXPECT_FALSE(KLine(page)->m_KHit.empty());
+    if (hqType == 2) {
+        EXPECT_TRUE(SavePicture("mktdesk_mainhq_period_level2.png"));
+    }
+
+    // And back to the intraday chart.
+    page->Input("05");
+    EXPECT_EQ(page->get_chart_type(), 0);
+    EXPECT_TRUE(intraday->IsWindowVisible());
+    EXPECT_FALSE(kline->IsWindowVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(QuoteTypes, MainHQQuoteTypeTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
+
+TEST_F(MainHQEndToEndTest, PageDownWalksABoardSortedByRiseOnTheKLineChart) {
+    CMainHQView* page = OpenPage(1, kShare);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowKLine(page));
+    GiveBoard(page, kRiseField);
+    const CGroup& group = page->Module()->m_Group;
+    ASSERT_TRUE(hl::PumpUntil([&] { return page->Module()->m_nValueRefills > 0; }, 10000));
+    ASSERT_GE(group.m_arrStock.GetSize(), 3);
+
+    page->SetStockID(group.m_arrStock[0]->GetID());
+    ASSERT_TRUE(WaitForBars(page));
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page->KeyDown(VK_NEXT), 1);
+        page->KeyUp(VK_NEXT);
+        const LONG stock = group.m_arrStock[i]->GetID();
+        EXPECT_EQ(page->Module()->GetStockID(), stock);
+        // The K-line chart follows with the new stock's day bars.
+        ASSERT_TRUE(WaitForBars(page));
+        EXPECT_EQ(KLine(page)->m_lStockID, stock);
+        EXPECT_FALSE(PeriodRequestKinds(stock).empty());
+    }
+}
+
+TEST_F(MainHQEndToEndTest, BrokenRepliesLeaveThePageWorking) {
+    CMainHQView* page = OpenPage(1, kShare);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowKLine(page));
+    const LONG others[] = {600004, 600006};
+    ASSERT_NE(g_MyGetStock(others[0]), nullptr);
+    ASSERT_NE(g_MyGetStock(others[1]), nullptr);
+    const struct {
+        const char* rule;
+        LONG stock;
+    } cases[] = {{"ignore times=1 type=2012", others[0]}, {"garbage 64 times=1 type=2012", others[1]}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        server.ClearFaults();
+        ASSERT_TRUE(server.AddFault(c.rule));
+        page->SetStockID(c.stock);
+        page->RequestData();
+        // No bars of the new stock arrive; what is shown keeps working.
+        paints.clear();
+        EXPECT_FALSE(WaitForBars(page, 800));
+        // Waiting, the page paints only what changed: no window of it keeps asking for paint.
+        for (const auto& [hwnd, count] : paints) EXPECT_LT(count, 50) << "window " << hwnd;
+        EXPECT_EQ(page->get_chart_type(), 1);
+        Reconnect();
+        // Asked again, the day bars come.
+        page->RemoveData(1);
+        page->RequestData();
+        EXPECT_TRUE(WaitForBars(page));
+        EXPECT_EQ(KLine(page)->m_lStockID, c.stock);
+    }
+    server.ClearFaults();
+    // The page still switches and navigates.
+    page->Input("05");
+    EXPECT_EQ(page->get_chart_type(), 0);
+    page->Input("05");
+    EXPECT_TRUE(WaitForBars(page));
+}
+
+}  // namespace
