@@ -5,6 +5,7 @@
 #include "platform/net/WinInet.h"
 #include "platform/user/MessageLoop.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -85,6 +86,20 @@ private:
 struct TradeTransfer::State {
     platform::HttpCancelToken cancel;
     TransferReport report;
+    std::atomic<int> percent{-1};     // the newest percentage
+    std::atomic<bool> posted{false};  // a progress message waits to be taken
+
+    // Worker side. The percentage is stored before the flag is looked at, and the window
+    // clears the flag before it reads the percentage: a value stored after that read always
+    // finds the flag clear (or a message already on its way) and is never left unread.
+    void Progress(HWND notify, int now) {
+        percent.store(now);
+        if (!posted.exchange(true)) ::PostMessage(notify, kMsgProgress, 0, 0);
+    }
+    int Take() {
+        posted.store(false);
+        return percent.load();
+    }
 };
 
 CString DescribeTransferFailure(const TransferReport& report) {
@@ -178,9 +193,8 @@ bool TradeTransfer::Start(const CString& url, const CString& file, const util::F
     std::shared_ptr<State> state = m_state;
     m_worker = std::thread([state, address = std::string(url.GetString()),
                             target = std::string(file.GetString()), expected, notify] {
-        state->report = Run(address.c_str(), target.c_str(), expected, state->cancel, [notify](int percent) {
-            ::PostMessage(notify, kMsgProgress, static_cast<WPARAM>(percent), 0);
-        });
+        state->report = Run(address.c_str(), target.c_str(), expected, state->cancel,
+                            [&state = *state, notify](int percent) { state.Progress(notify, percent); });
         ::PostMessage(notify, kMsgFinished, static_cast<WPARAM>(state->report.outcome), 0);
     });
     return true;
@@ -188,6 +202,10 @@ bool TradeTransfer::Start(const CString& url, const CString& file, const util::F
 
 void TradeTransfer::Cancel() {
     if (m_state) m_state->cancel.Cancel();
+}
+
+int TradeTransfer::TakeProgress() {
+    return m_state ? m_state->Take() : -1;
 }
 
 TransferReport TradeTransfer::Wait() {
