@@ -5,8 +5,10 @@
 #include "platform/net/WinInet.h"
 #include "platform/user/MessageLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 namespace mktdesk {
@@ -16,25 +18,39 @@ constexpr DWORD kConnectTimeoutMs = 30000;
 constexpr DWORD kReceiveTimeoutMs = 30000;
 
 // Hashes the body on a thread of its own while the transfer goes on receiving and writing: the
-// pieces are gathered into blocks, and a full block is hashed while the next one fills.
+// pieces are copied into one of two fixed blocks, and a full block is hashed while the other
+// fills. The blocks are allocated once and never grow, and are small enough to stay in the
+// processor's cache between the copy and the hash.
 class BackgroundHash {
 public:
-    BackgroundHash() : m_thread([this] { Loop(); }) { m_filling.reserve(kBlock); }
+    BackgroundHash()
+        : m_filling(std::make_unique<char[]>(kBlock)),
+          m_hashing(std::make_unique<char[]>(kBlock)),
+          m_thread([this] { Loop(); }) {}
     ~BackgroundHash() { Finish(); }
     BackgroundHash(const BackgroundHash&) = delete;
     BackgroundHash& operator=(const BackgroundHash&) = delete;
 
     void Update(const char* data, size_t size) {
-        m_filling.append(data, size);
-        if (m_filling.size() >= kBlock) HandOver();
+        while (size > 0) {
+            const size_t take = std::min(size, kBlock - m_filled);
+            std::memcpy(m_filling.get() + m_filled, data, take);
+            m_filled += take;
+            data += take;
+            size -= take;
+            if (m_filled == kBlock) HandOver();
+        }
     }
+    // Hands over what has gathered without waiting for a full block: the body's last piece has
+    // arrived, and its hash can run while the file is flushed to disk.
+    void Flush() { HandOver(); }
     // The hash of everything given; the thread has ended.
     util::FileHash Finish() {
         if (!m_thread.joinable()) return m_result;
         HandOver();
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [this] { return !m_busy; });
+            m_cv.wait(lock, [this] { return m_hashingSize == 0; });
             m_done = true;
         }
         m_cv.notify_all();
@@ -47,35 +63,36 @@ private:
     static constexpr size_t kBlock = 1024 * 1024;
 
     void HandOver() {
-        if (m_filling.empty()) return;
+        if (m_filled == 0) return;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [this] { return !m_busy; });
+            m_cv.wait(lock, [this] { return m_hashingSize == 0; });
             m_hashing.swap(m_filling);
-            m_busy = true;
+            m_hashingSize = m_filled;
         }
         m_cv.notify_all();
-        m_filling.clear();
+        m_filled = 0;
     }
     void Loop() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_cv.wait(lock, [this] { return m_busy || m_done; });
-            if (!m_busy) return;
+            m_cv.wait(lock, [this] { return m_hashingSize != 0 || m_done; });
+            if (m_hashingSize == 0) return;
             lock.unlock();
-            m_hash.Update(m_hashing.data(), m_hashing.size());
+            m_hash.Update(m_hashing.get(), m_hashingSize);
             lock.lock();
-            m_busy = false;
+            m_hashingSize = 0;
             m_cv.notify_all();
         }
     }
 
     util::Sha256Stream m_hash;
-    std::string m_filling;
-    std::string m_hashing;  // the thread's block while m_busy
+    std::unique_ptr<char[]> m_filling;
+    size_t m_filled = 0;
+    std::unique_ptr<char[]> m_hashing;  // the thread's block while m_hashingSize is not 0
+    size_t m_hashingSize = 0;
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    bool m_busy = false;
     bool m_done = false;
     util::FileHash m_result;
     std::thread m_thread;  // last: started once everything it uses exists
@@ -140,6 +157,7 @@ TransferReport TradeTransfer::Run(const char* url, const char* file, const util:
     options.maxBytes = expected.size == 0 ? 1 : expected.size;
     options.onPiece = [&](const char* piece, size_t size, uint64_t written, uint64_t announced) {
         hash.Update(piece, size);
+        if (announced != 0 && written >= announced) hash.Flush();
         if (announced == 0 || !percent) return;
         const int now = static_cast<int>(written >= announced ? 100 : written * 100 / announced);
         if (now != lastPercent) percent(now);
