@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -103,15 +104,21 @@ private:
 struct TradeTransfer::State {
     platform::HttpCancelToken cancel;
     TransferReport report;
-    std::atomic<int> percent{-1};     // the newest percentage
-    std::atomic<bool> posted{false};  // a progress message waits to be taken
+    std::atomic<int> percent{-1};                    // the newest percentage
+    std::atomic<bool> posted{false};                 // a progress message waits to be taken
+    std::chrono::steady_clock::time_point lastPost;  // the worker's own
 
     // Worker side. The percentage is stored before the flag is looked at, and the window
     // clears the flag before it reads the percentage: a value stored after that read always
     // finds the flag clear (or a message already on its way) and is never left unread.
     void Progress(HWND notify, int now) {
         percent.store(now);
-        if (!posted.exchange(true)) ::PostMessage(notify, kMsgProgress, 0, 0);
+        const auto at = std::chrono::steady_clock::now();
+        if (now < 100 && at - lastPost < std::chrono::milliseconds(kProgressGapMs)) return;
+        if (!posted.exchange(true)) {
+            lastPost = at;
+            ::PostMessage(notify, kMsgProgress, 0, 0);
+        }
     }
     int Take() {
         posted.store(false);

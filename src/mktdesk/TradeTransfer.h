@@ -8,9 +8,11 @@
 // when the whole percentage changes (only when the answer announced its length), then
 // kMsgFinished once. Progress messages are coalesced: while one is posted and not yet taken
 // (TakeProgress) no other is posted, so a busy window gets at most one waiting message however
-// fast the body arrives, and the window always reads the newest percentage. Every progress
-// message precedes kMsgFinished, so the last percentage (100 for a complete body) is always
-// read before the end. Cancel (or destruction) stops the transfer within about 50 ms.
+// fast the body arrives, and the window always reads the newest percentage. Within
+// kProgressGapMs of the last progress message only 100 is posted: waking the window for every
+// percent of a fast body costs the transfer more than a bar can show. Every progress message
+// precedes kMsgFinished, so the last percentage (100 for a complete body) is always read
+// before the end. Cancel (or destruction) stops the transfer within about 50 ms.
 
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
@@ -49,6 +51,7 @@ class TradeTransfer {
 public:
     static constexpr UINT kMsgProgress = WM_USER + 0x1BA;  // read the percentage with TakeProgress
     static constexpr UINT kMsgFinished = WM_USER + 0x1BB;  // wParam: TransferOutcome
+    static constexpr DWORD kProgressGapMs = 25;
 
     TradeTransfer();
     ~TradeTransfer();

@@ -389,8 +389,8 @@ private:
     DWORD m_busyMs;
 };
 
-TEST_F(TradeSoftTest, ProgressToABusyWindowWaitsOneAtATimeGrowsAndEndsAtHundred) {
-    // The body arrives in far more pieces than the window can take while it is busy.
+TEST_F(TradeSoftTest, ProgressWaitsOneAtATimeIsSpacedGrowsAndEndsAtHundred) {
+    // The body arrives in far more pieces than the bar has percentages.
     std::string body(2 * 1024 * 1024, '\0');
     for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 % 251);
     quotesim::InstallTradePack(http, {{"fast.exe", body}});
@@ -398,20 +398,30 @@ TEST_F(TradeSoftTest, ProgressToABusyWindowWaitsOneAtATimeGrowsAndEndsAtHundred)
     const auto expected = *util::ParseFileHash(quotesim::TradePackHashLine(body));
     const std::string file = Win(dir / "fast.exe");
 
-    SlowProgressWindow window(15);
-    ASSERT_TRUE(window.transfer.Start(Url("fast.exe").c_str(), file.c_str(), expected, window.GetSafeHwnd()));
-    ASSERT_TRUE(platform::ui::PumpUntil([&] { return window.finished; }, 30000));
-    EXPECT_EQ(window.transfer.Wait().outcome, mktdesk::TransferOutcome::Verified);
-    EXPECT_EQ(window.queuedBehind, 0);
-    ASSERT_FALSE(window.shown.empty());
-    EXPECT_GE(window.shown.front(), 0);
-    EXPECT_TRUE(std::is_sorted(window.shown.begin(), window.shown.end()));
-    EXPECT_EQ(window.shown.back(), 100);
-    // Nothing is left to take after the end.
-    EXPECT_EQ(window.transfer.TakeProgress(), 100);
-    MSG stray;
-    EXPECT_FALSE(::PeekMessage(&stray, window.GetSafeHwnd(), mktdesk::TradeTransfer::kMsgProgress,
-                               mktdesk::TradeTransfer::kMsgFinished, PM_NOREMOVE));
+    for (DWORD busyMs : {0u, 15u}) {
+        SCOPED_TRACE(busyMs);
+        SlowProgressWindow window(busyMs);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(
+            window.transfer.Start(Url("fast.exe").c_str(), file.c_str(), expected, window.GetSafeHwnd()));
+        ASSERT_TRUE(platform::ui::PumpUntil([&] { return window.finished; }, 30000));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(window.transfer.Wait().outcome, mktdesk::TransferOutcome::Verified);
+        EXPECT_EQ(window.queuedBehind, 0);
+        ASSERT_FALSE(window.shown.empty());
+        EXPECT_GE(window.shown.front(), 0);
+        EXPECT_TRUE(std::is_sorted(window.shown.begin(), window.shown.end()));
+        EXPECT_EQ(window.shown.back(), 100);
+        // At most one message per gap, and the final one.
+        const auto gaps = took / std::chrono::milliseconds(mktdesk::TradeTransfer::kProgressGapMs);
+        EXPECT_LE(static_cast<long>(window.shown.size()), static_cast<long>(gaps) + 2);
+        // Nothing is left to take after the end.
+        EXPECT_EQ(window.transfer.TakeProgress(), 100);
+        MSG stray;
+        EXPECT_FALSE(::PeekMessage(&stray, window.GetSafeHwnd(), mktdesk::TradeTransfer::kMsgProgress,
+                                   mktdesk::TradeTransfer::kMsgFinished, PM_NOREMOVE));
+        fs::remove(dir / "fast.exe");
+    }
 }
 
 TEST_F(TradeSoftTest, ACancelFromABusyWindowEndsPromptlyAndLeavesNoFile) {
