@@ -27,9 +27,10 @@ namespace {
 
 constexpr size_t kPackageBytes = 20 * 1024 * 1024;
 
-// Counts what the transfer posts.
+// Counts what the transfer posts and takes the percentage as the download dialog does.
 class ProgressWindow : public CWnd {
 public:
+    mktdesk::TradeTransfer* transfer = nullptr;
     int progress = 0;
     int lastPercent = 0;
     bool finished = false;
@@ -41,7 +42,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == mktdesk::TradeTransfer::kMsgProgress) {
             ++progress;
-            lastPercent = static_cast<int>(wParam);
+            lastPercent = transfer->TakeProgress();
             return 0;
         }
         if (message == mktdesk::TradeTransfer::kMsgFinished) {
@@ -92,6 +93,7 @@ void BM_Downloader(benchmark::State& state) {
     for (auto _ : state) {
         window.finished = false;
         mktdesk::TradeTransfer transfer;
+        window.transfer = &transfer;
         transfer.Start(f.url.c_str(), f.target.c_str(), f.expected, window.GetSafeHwnd());
         platform::ui::PumpUntil([&] { return window.finished; }, 600000);
         if (transfer.Wait().outcome != mktdesk::TransferOutcome::Verified)

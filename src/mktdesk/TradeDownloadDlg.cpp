@@ -70,7 +70,8 @@ void trade_download_dlg::OnTimer(UINT_PTR nIDEvent) {
 
 BOOL trade_download_dlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     if (message == mktdesk::TradeTransfer::kMsgProgress) {
-        m_progress.SendMessage(PBM_SETPOS, wParam, 0);
+        const int percent = m_downloader.TakeProgress();
+        if (percent >= 0) m_progress.SendMessage(PBM_SETPOS, static_cast<WPARAM>(percent), 0);
         *pResult = 0;
         return TRUE;
     }

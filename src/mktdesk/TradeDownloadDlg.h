@@ -3,10 +3,11 @@
 // units; OK and Cancel hidden; progress bar 1005).
 //
 // When shown it waits 200 ms (timer 111), then sets the bar's range to 0-100 and starts the
-// transfer on a worker (TradeTransfer). Progress messages move the bar; a verified end puts
-// the bar at 100, sets the done flag and closes the dialog. A transfer that does not verify
-// shows why and closes the dialog without the done flag; closing it earlier (Escape, the
-// close box) cancels the transfer and leaves no file behind.
+// transfer on a worker (TradeTransfer). Progress messages move the bar to the transfer's
+// newest percentage; a verified end puts the bar at 100, sets the done flag and closes the
+// dialog. A transfer that does not verify shows why and closes the dialog without the done
+// flag; closing it earlier (Escape, the close box) cancels the transfer and leaves no file
+// behind.
 
 #include "platform/afx/Dialog.h"
 #include "platform/afx/Progress.h"

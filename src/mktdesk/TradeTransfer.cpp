@@ -5,7 +5,11 @@
 #include "platform/net/WinInet.h"
 #include "platform/user/MessageLoop.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 namespace mktdesk {
@@ -15,25 +19,39 @@ constexpr DWORD kConnectTimeoutMs = 30000;
 constexpr DWORD kReceiveTimeoutMs = 30000;
 
 // Hashes the body on a thread of its own while the transfer goes on receiving and writing: the
-// pieces are gathered into blocks, and a full block is hashed while the next one fills.
+// pieces are copied into one of two fixed blocks, and a full block is hashed while the other
+// fills. The blocks are allocated once and never grow, and are small enough to stay in the
+// processor's cache between the copy and the hash.
 class BackgroundHash {
 public:
-    BackgroundHash() : m_thread([this] { Loop(); }) { m_filling.reserve(kBlock); }
+    BackgroundHash()
+        : m_filling(std::make_unique<char[]>(kBlock)),
+          m_hashing(std::make_unique<char[]>(kBlock)),
+          m_thread([this] { Loop(); }) {}
     ~BackgroundHash() { Finish(); }
     BackgroundHash(const BackgroundHash&) = delete;
     BackgroundHash& operator=(const BackgroundHash&) = delete;
 
     void Update(const char* data, size_t size) {
-        m_filling.append(data, size);
-        if (m_filling.size() >= kBlock) HandOver();
+        while (size > 0) {
+            const size_t take = std::min(size, kBlock - m_filled);
+            std::memcpy(m_filling.get() + m_filled, data, take);
+            m_filled += take;
+            data += take;
+            size -= take;
+            if (m_filled == kBlock) HandOver();
+        }
     }
+    // Hands over what has gathered without waiting for a full block: the body's last piece has
+    // arrived, and its hash can run while the file is flushed to disk.
+    void Flush() { HandOver(); }
     // The hash of everything given; the thread has ended.
     util::FileHash Finish() {
         if (!m_thread.joinable()) return m_result;
         HandOver();
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [this] { return !m_busy; });
+            m_cv.wait(lock, [this] { return m_hashingSize == 0; });
             m_done = true;
         }
         m_cv.notify_all();
@@ -46,35 +64,36 @@ private:
     static constexpr size_t kBlock = 1024 * 1024;
 
     void HandOver() {
-        if (m_filling.empty()) return;
+        if (m_filled == 0) return;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [this] { return !m_busy; });
+            m_cv.wait(lock, [this] { return m_hashingSize == 0; });
             m_hashing.swap(m_filling);
-            m_busy = true;
+            m_hashingSize = m_filled;
         }
         m_cv.notify_all();
-        m_filling.clear();
+        m_filled = 0;
     }
     void Loop() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_cv.wait(lock, [this] { return m_busy || m_done; });
-            if (!m_busy) return;
+            m_cv.wait(lock, [this] { return m_hashingSize != 0 || m_done; });
+            if (m_hashingSize == 0) return;
             lock.unlock();
-            m_hash.Update(m_hashing.data(), m_hashing.size());
+            m_hash.Update(m_hashing.get(), m_hashingSize);
             lock.lock();
-            m_busy = false;
+            m_hashingSize = 0;
             m_cv.notify_all();
         }
     }
 
     util::Sha256Stream m_hash;
-    std::string m_filling;
-    std::string m_hashing;  // the thread's block while m_busy
+    std::unique_ptr<char[]> m_filling;
+    size_t m_filled = 0;
+    std::unique_ptr<char[]> m_hashing;  // the thread's block while m_hashingSize is not 0
+    size_t m_hashingSize = 0;
     std::mutex m_mutex;
     std::condition_variable m_cv;
-    bool m_busy = false;
     bool m_done = false;
     util::FileHash m_result;
     std::thread m_thread;  // last: started once everything it uses exists
@@ -85,6 +104,26 @@ private:
 struct TradeTransfer::State {
     platform::HttpCancelToken cancel;
     TransferReport report;
+    std::atomic<int> percent{-1};                    // the newest percentage
+    std::atomic<bool> posted{false};                 // a progress message waits to be taken
+    std::chrono::steady_clock::time_point lastPost;  // the worker's own
+
+    // Worker side. The percentage is stored before the flag is looked at, and the window
+    // clears the flag before it reads the percentage: a value stored after that read always
+    // finds the flag clear (or a message already on its way) and is never left unread.
+    void Progress(HWND notify, int now) {
+        percent.store(now);
+        const auto at = std::chrono::steady_clock::now();
+        if (now < 100 && at - lastPost < std::chrono::milliseconds(kProgressGapMs)) return;
+        if (!posted.exchange(true)) {
+            lastPost = at;
+            ::PostMessage(notify, kMsgProgress, 0, 0);
+        }
+    }
+    int Take() {
+        posted.store(false);
+        return percent.load();
+    }
 };
 
 CString DescribeTransferFailure(const TransferReport& report) {
@@ -125,6 +164,7 @@ TransferReport TradeTransfer::Run(const char* url, const char* file, const util:
     options.maxBytes = expected.size == 0 ? 1 : expected.size;
     options.onPiece = [&](const char* piece, size_t size, uint64_t written, uint64_t announced) {
         hash.Update(piece, size);
+        if (announced != 0 && written >= announced) hash.Flush();
         if (announced == 0 || !percent) return;
         const int now = static_cast<int>(written >= announced ? 100 : written * 100 / announced);
         if (now != lastPercent) percent(now);
@@ -178,9 +218,8 @@ bool TradeTransfer::Start(const CString& url, const CString& file, const util::F
     std::shared_ptr<State> state = m_state;
     m_worker = std::thread([state, address = std::string(url.GetString()),
                             target = std::string(file.GetString()), expected, notify] {
-        state->report = Run(address.c_str(), target.c_str(), expected, state->cancel, [notify](int percent) {
-            ::PostMessage(notify, kMsgProgress, static_cast<WPARAM>(percent), 0);
-        });
+        state->report = Run(address.c_str(), target.c_str(), expected, state->cancel,
+                            [&state = *state, notify](int percent) { state.Progress(notify, percent); });
         ::PostMessage(notify, kMsgFinished, static_cast<WPARAM>(state->report.outcome), 0);
     });
     return true;
@@ -188,6 +227,10 @@ bool TradeTransfer::Start(const CString& url, const CString& file, const util::F
 
 void TradeTransfer::Cancel() {
     if (m_state) m_state->cancel.Cancel();
+}
+
+int TradeTransfer::TakeProgress() {
+    return m_state ? m_state->Take() : -1;
 }
 
 TransferReport TradeTransfer::Wait() {

@@ -5,9 +5,14 @@
 // target only when the answer had a 2xx status, the body was complete and its size and SHA-256
 // equal the listed ones; in every other case nothing is left under either name. The body is
 // hashed as it arrives. Progress reaches the notify window as posted messages: kMsgProgress
-// with the whole percentage (only when the answer announced its length, and only when the
-// percentage changes), then kMsgFinished once. Cancel (or destruction) stops the transfer
-// within about 50 ms.
+// when the whole percentage changes (only when the answer announced its length), then
+// kMsgFinished once. Progress messages are coalesced: while one is posted and not yet taken
+// (TakeProgress) no other is posted, so a busy window gets at most one waiting message however
+// fast the body arrives, and the window always reads the newest percentage. Within
+// kProgressGapMs of the last progress message only 100 is posted: waking the window for every
+// percent of a fast body costs the transfer more than a bar can show. Every progress message
+// precedes kMsgFinished, so the last percentage (100 for a complete body) is always read
+// before the end. Cancel (or destruction) stops the transfer within about 50 ms.
 
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
@@ -44,8 +49,9 @@ CString DescribeTransferFailure(const TransferReport& report);
 
 class TradeTransfer {
 public:
-    static constexpr UINT kMsgProgress = WM_USER + 0x1BA;  // wParam: percentage
+    static constexpr UINT kMsgProgress = WM_USER + 0x1BA;  // read the percentage with TakeProgress
     static constexpr UINT kMsgFinished = WM_USER + 0x1BB;  // wParam: TransferOutcome
+    static constexpr DWORD kProgressGapMs = 25;
 
     TradeTransfer();
     ~TradeTransfer();
@@ -57,6 +63,9 @@ public:
     void Cancel();
     // Waits for the worker and gives its report.
     TransferReport Wait();
+    // On kMsgProgress: the newest whole percentage (-1 before any), and allows the next
+    // progress message. The values only grow.
+    int TakeProgress();
 
     // The transfer itself, on the calling thread: percent(p) for every change of the whole
     // percentage while the length is known; the token stops it from any thread.

@@ -23,6 +23,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -345,6 +347,99 @@ TEST_F(TradeSoftTest, ClosingTheDialogMidwayCancelsAndLeavesNoFile) {
     EXPECT_TRUE(TradePackFiles().empty());
     EXPECT_TRUE(Messages().empty());  // a cancel is the user's choice, not an error
     EXPECT_FALSE(fs::exists(Marker("cancel")));
+}
+
+// Takes the transfer's progress as the download dialog does, but stays busy after each
+// message, as a window repainting on a loaded machine would.
+class SlowProgressWindow : public CWnd {
+public:
+    explicit SlowProgressWindow(DWORD busyMs) : m_busyMs(busyMs) {
+        CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 1, 1), nullptr, 0);
+    }
+    ~SlowProgressWindow() override { DestroyWindow(); }
+
+    mktdesk::TradeTransfer transfer;
+    std::vector<int> shown;  // every percentage taken, in order
+    int queuedBehind = 0;    // progress messages found waiting behind the one being handled
+    bool finished = false;
+    bool cancelOnFirst = false;
+    std::chrono::steady_clock::time_point cancelledAt;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == mktdesk::TradeTransfer::kMsgProgress) {
+            MSG next;
+            if (::PeekMessage(&next, GetSafeHwnd(), message, message, PM_NOREMOVE)) ++queuedBehind;
+            shown.push_back(transfer.TakeProgress());
+            if (cancelOnFirst && shown.size() == 1) {
+                transfer.Cancel();
+                cancelledAt = std::chrono::steady_clock::now();
+            }
+            Sleep(m_busyMs);
+            return 0;
+        }
+        if (message == mktdesk::TradeTransfer::kMsgFinished) {
+            finished = true;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    DWORD m_busyMs;
+};
+
+TEST_F(TradeSoftTest, ProgressWaitsOneAtATimeIsSpacedGrowsAndEndsAtHundred) {
+    // The body arrives in far more pieces than the bar has percentages.
+    std::string body(2 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 131 % 251);
+    quotesim::InstallTradePack(http, {{"fast.exe", body}});
+    http.SetFault(quotesim::TradePackRoute("fast.exe"), {.pieceBytes = 4096});
+    const auto expected = *util::ParseFileHash(quotesim::TradePackHashLine(body));
+    const std::string file = Win(dir / "fast.exe");
+
+    for (DWORD busyMs : {0u, 15u}) {
+        SCOPED_TRACE(busyMs);
+        SlowProgressWindow window(busyMs);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(
+            window.transfer.Start(Url("fast.exe").c_str(), file.c_str(), expected, window.GetSafeHwnd()));
+        ASSERT_TRUE(platform::ui::PumpUntil([&] { return window.finished; }, 30000));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(window.transfer.Wait().outcome, mktdesk::TransferOutcome::Verified);
+        EXPECT_EQ(window.queuedBehind, 0);
+        ASSERT_FALSE(window.shown.empty());
+        EXPECT_GE(window.shown.front(), 0);
+        EXPECT_TRUE(std::is_sorted(window.shown.begin(), window.shown.end()));
+        EXPECT_EQ(window.shown.back(), 100);
+        // At most one message per gap, and the final one.
+        const auto gaps = took / std::chrono::milliseconds(mktdesk::TradeTransfer::kProgressGapMs);
+        EXPECT_LE(static_cast<long>(window.shown.size()), static_cast<long>(gaps) + 2);
+        // Nothing is left to take after the end.
+        EXPECT_EQ(window.transfer.TakeProgress(), 100);
+        MSG stray;
+        EXPECT_FALSE(::PeekMessage(&stray, window.GetSafeHwnd(), mktdesk::TradeTransfer::kMsgProgress,
+                                   mktdesk::TradeTransfer::kMsgFinished, PM_NOREMOVE));
+        fs::remove(dir / "fast.exe");
+    }
+}
+
+TEST_F(TradeSoftTest, ACancelFromABusyWindowEndsPromptlyAndLeavesNoFile) {
+    const std::string body(200 * 1000, 'b');
+    quotesim::InstallTradePack(http, {{"slow.exe", body}});
+    // About four seconds of body.
+    http.SetFault(quotesim::TradePackRoute("slow.exe"), {.pieceBytes = 1000, .pieceDelayMs = 20});
+    const auto expected = *util::ParseFileHash(quotesim::TradePackHashLine(body));
+    const std::string file = Win(dir / "slow.exe");
+
+    SlowProgressWindow window(50);
+    window.cancelOnFirst = true;
+    ASSERT_TRUE(window.transfer.Start(Url("slow.exe").c_str(), file.c_str(), expected, window.GetSafeHwnd()));
+    ASSERT_TRUE(platform::ui::PumpUntil([&] { return window.finished; }, 30000));
+    const auto took = std::chrono::steady_clock::now() - window.cancelledAt;
+    EXPECT_EQ(window.transfer.Wait().outcome, mktdesk::TransferOutcome::Cancelled);
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    for (const auto& item : fs::directory_iterator(dir)) ADD_FAILURE() << "left behind: " << item.path();
 }
 
 TEST_F(TradeSoftTest, UnsafeOrUnverifiableEntriesAreRefusedBeforeDownloading) {
