@@ -22,10 +22,14 @@ void ColorEditWnd::CreateEditFont() {
 
 COLORREF ColorEditWnd::GetColor(int colourClass) const {
     switch (colourClass) {
-    case 1: return m_crNumber;
-    case 2: return m_crKeyword;
-    case 3: return m_crFunction;
-    default: return m_crText;
+        case 1:
+            return m_crNumber;
+        case 2:
+            return m_crKeyword;
+        case 3:
+            return m_crFunction;
+        default:
+            return m_crText;
     }
 }
 
@@ -39,7 +43,8 @@ int ColorEditWnd::IsFunName(const std::string& word) const {
     return g_MyFunsMng.FindFun(word.c_str(), 0) != nullptr ? 1 : 0;
 }
 
-CIndicator* ColorEditWnd::IsIndicatorName(const char* text, char& form, std::string& name, std::string& lineName) {
+CIndicator* ColorEditWnd::IsIndicatorName(const char* text, char& form, std::string& name,
+                                          std::string& lineName) {
     std::string upper = text ? text : "";
     SynUpperGbk(upper);
     lineName.clear();
@@ -86,23 +91,27 @@ std::vector<ColorEditWnd::ColorRun> ColorEditWnd::ColorLine(std::string line, bo
                                              static_cast<size_t>(std::min(t.nLength, size - t.nStart)));
         COLORREF colour = m_crText;
         switch (t.nType) {
-        case TokenKind::Name:
-        case TokenKind::Keyword: {
-            if (IsKeyWord(text))
-                colour = m_crKeyword;
-            else if (IsFunName(text))
-                colour = m_crFunction;
-            char form = 0;
-            std::string name, lineName;
-            if (IsIndicatorName(text.c_str(), form, name, lineName)) colour = m_crFunction;
-            break;
-        }
-        case TokenKind::Number: colour = m_crNumber; break;
-        case TokenKind::Comment:
-            colour = m_crComment;
-            continuing = text.find('}') == std::string::npos;
-            break;
-        default: continuing = false; break;
+            case TokenKind::Name:
+            case TokenKind::Keyword: {
+                if (IsKeyWord(text))
+                    colour = m_crKeyword;
+                else if (IsFunName(text))
+                    colour = m_crFunction;
+                char form = 0;
+                std::string name, lineName;
+                if (IsIndicatorName(text.c_str(), form, name, lineName)) colour = m_crFunction;
+                break;
+            }
+            case TokenKind::Number:
+                colour = m_crNumber;
+                break;
+            case TokenKind::Comment:
+                colour = m_crComment;
+                continuing = text.find('}') == std::string::npos;
+                break;
+            default:
+                continuing = false;
+                break;
         }
         runs.push_back({offset + t.nStart, text, colour});
     }
@@ -118,12 +127,13 @@ void ColorEditWnd::DrawColorText(CDC* pDC, CRect& rect, const std::string& text,
 
 void ColorEditWnd::DrawSingleLineColorText(CDC* pDC, const std::string& line, CRect lineRect, int lineIndex,
                                            int firstColumn) {
-    if (!m_paint) return;
+    // Without the colouring scan the cells (and so the selection) still show, the text does not.
     for (int i = 0; i < static_cast<int>(line.size()); ++i) {
         const bool selected = m_edit.IsSelected(i + firstColumn, lineIndex);
         pDC->FillSolidRect(lineRect.left + i * m_nCharWidth, lineRect.top, m_nCharWidth, m_nLineHeight,
                            selected ? m_crSelection : m_crBackground);
     }
+    if (!m_paint) return;
     for (const ColorRun& run : ColorLine(line, m_bCommentContinues)) {
         // Runs stand on the character grid, so a gap the scan leaves never shifts what follows.
         CRect at(lineRect.left + run.start * m_nCharWidth, lineRect.top, lineRect.right, lineRect.bottom);
@@ -149,9 +159,11 @@ void ColorEditWnd::PaintContent(CDC* pDC, const CRect& client) {
                 ++first;
                 left = m_nCharWidth;
             }
-            text = first < static_cast<int>(text.size()) ? text.substr(static_cast<size_t>(first)) : std::string();
+            text = first < static_cast<int>(text.size()) ? text.substr(static_cast<size_t>(first))
+                                                         : std::string();
         }
-        DrawSingleLineColorText(pDC, text, CRect(client.left + left, y, client.right, y + m_nLineHeight), l, first);
+        DrawSingleLineColorText(pDC, text, CRect(client.left + left, y, client.right, y + m_nLineHeight), l,
+                                first);
     }
     if (old) pDC->SelectObject(old);
 }

@@ -41,11 +41,20 @@ BOOL ColorEditWnd::PreTranslateMessage(MSG* pMsg) {
     }
     if (pMsg->message == WM_KEYDOWN && ControlHeld() && (pMsg->hwnd == m_hWnd || forList)) {
         switch (pMsg->wParam) {
-        case 'C': OnCommand(ID_EDIT_COPY_FORMULA, 0); break;
-        case 'X': OnCommand(ID_EDIT_CUT_FORMULA, 0); break;
-        case 'V': OnCommand(ID_EDIT_PASTE_FORMULA, 0); break;
-        case 'A': OnCommand(ID_EDIT_SELECTALL_FORMULA, 0); break;
-        default: break;
+            case 'C':
+                OnCommand(ID_EDIT_COPY_FORMULA, 0);
+                break;
+            case 'X':
+                OnCommand(ID_EDIT_CUT_FORMULA, 0);
+                break;
+            case 'V':
+                OnCommand(ID_EDIT_PASTE_FORMULA, 0);
+                break;
+            case 'A':
+                OnCommand(ID_EDIT_SELECTALL_FORMULA, 0);
+                break;
+            default:
+                break;
         }
     }
     if (m_pTip) m_pTip->RelayEvent(pMsg);
@@ -78,61 +87,63 @@ void ColorEditWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     const bool control = ControlHeld();
     try {
         switch (nChar) {
-        case VK_BACK:
-            HideEditCaret();
-            if (!m_edit.RemoveSelected()) m_edit.DeletePrevCharacter();
-            AfterEdit();
-            UpdateScrollBars();
-            Invalidate(FALSE);
-            break;
-        case VK_DELETE:
-            HideEditCaret();
-            if (!m_edit.RemoveSelected()) m_edit.DeleteNextChar();
-            AfterEdit();
-            UpdateScrollBars();
-            Invalidate(FALSE);
-            break;
-        case VK_PRIOR:
-            HideEditCaret();
-            KeyboardAnchorUpdate();
-            ScrollToLine(m_edit.PageUp(VisibleLines(true)));
-            break;
-        case VK_NEXT:
-            HideEditCaret();
-            KeyboardAnchorUpdate();
-            ScrollToLine(m_edit.PageDown(VisibleLines(true)));
-            break;
-        case VK_END:
-            HideEditCaret();
-            m_edit.MoveEnd(control);
-            break;
-        case VK_HOME:
-            HideEditCaret();
-            m_edit.MoveHome(control);
-            break;
-        case VK_LEFT:
-            HideEditCaret();
-            KeyboardAnchorUpdate();
-            m_edit.MoveLeft(control);
-            break;
-        case VK_RIGHT:
-            HideEditCaret();
-            KeyboardAnchorUpdate();
-            m_edit.MoveRight(control);
-            break;
-        case VK_UP:
-            HideEditCaret();
-            KeyboardAnchorUpdate();
-            m_edit.MoveUp();
-            HandRefTipMsg(VK_UP);
-            break;
-        case VK_DOWN:
-            HideEditCaret();
-            KeyboardAnchorUpdate();
-            m_edit.MoveDown();
-            HandRefTipMsg(VK_DOWN);
-            break;
-        default: CWnd::OnKeyDown(nChar, nRepCnt, nFlags); return;
+            case VK_BACK:
+                HideEditCaret();
+                if (!m_edit.RemoveSelected()) m_edit.DeletePrevCharacter();
+                AfterEdit();
+                UpdateScrollBars();
+                Invalidate(FALSE);
+                break;
+            case VK_DELETE:
+                HideEditCaret();
+                if (!m_edit.RemoveSelected()) m_edit.DeleteNextChar();
+                AfterEdit();
+                UpdateScrollBars();
+                Invalidate(FALSE);
+                break;
+            case VK_PRIOR:
+                HideEditCaret();
+                KeyboardAnchorUpdate();
+                ScrollToLine(m_edit.PageUp(VisibleLines(true)));
+                break;
+            case VK_NEXT:
+                HideEditCaret();
+                KeyboardAnchorUpdate();
+                ScrollToLine(m_edit.PageDown(VisibleLines(true)));
+                break;
+            case VK_END:
+                HideEditCaret();
+                m_edit.MoveEnd(control);
+                break;
+            case VK_HOME:
+                HideEditCaret();
+                m_edit.MoveHome(control);
+                break;
+            case VK_LEFT:
+                HideEditCaret();
+                KeyboardAnchorUpdate();
+                m_edit.MoveLeft(control);
+                break;
+            case VK_RIGHT:
+                HideEditCaret();
+                KeyboardAnchorUpdate();
+                m_edit.MoveRight(control);
+                break;
+            case VK_UP:
+                HideEditCaret();
+                KeyboardAnchorUpdate();
+                m_edit.MoveUp();
+                HandRefTipMsg(VK_UP);
+                break;
+            case VK_DOWN:
+                HideEditCaret();
+                KeyboardAnchorUpdate();
+                m_edit.MoveDown();
+                HandRefTipMsg(VK_DOWN);
+                break;
+            default:
+                CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+                return;
         }
     } catch (const std::exception&) {
         // The key is cut short; the editor stays usable.
@@ -173,22 +184,25 @@ void ColorEditWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
     try {
         switch (nChar) {
-        case 8: ScrollToCursor(); break;
-        case 9:
-            m_edit.RemoveSelected();
-            m_edit.InsertString(m_edit.MakeTab(m_edit.m_cursor.x));
-            break;
-        case 13:
-            m_edit.RemoveSelected();
-            m_edit.DoEnter();
-            break;
-        case 27: break;
-        default:
-            if (c >= 0x20 && c != 0x7F) {
+            case 8:
+                ScrollToCursor();
+                break;
+            case 9:
                 m_edit.RemoveSelected();
-                m_edit.InsertString(std::string(1, static_cast<char>(c)));
-            }
-            break;
+                m_edit.InsertString(m_edit.MakeTab(m_edit.m_cursor.x));
+                break;
+            case 13:
+                m_edit.RemoveSelected();
+                m_edit.DoEnter();
+                break;
+            case 27:
+                break;
+            default:
+                if (c >= 0x20 && c != 0x7F) {
+                    m_edit.RemoveSelected();
+                    m_edit.InsertString(std::string(1, static_cast<char>(c)));
+                }
+                break;
         }
         AfterEdit();
         UpdateScrollBars();
@@ -270,17 +284,22 @@ void ColorEditWnd::RefreshDialog() {
 BOOL ColorEditWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     try {
         switch (LOWORD(wParam)) {
-        case ID_EDIT_COPY_FORMULA: DoCopy(); return TRUE;
-        case ID_EDIT_CUT_FORMULA:
-            DoCut();
-            RefreshDialog();
-            return TRUE;
-        case ID_EDIT_PASTE_FORMULA:
-            DoPaste();
-            RefreshDialog();
-            return TRUE;
-        case ID_EDIT_SELECTALL_FORMULA: SelectAll(); return TRUE;
-        default: break;
+            case ID_EDIT_COPY_FORMULA:
+                DoCopy();
+                return TRUE;
+            case ID_EDIT_CUT_FORMULA:
+                DoCut();
+                RefreshDialog();
+                return TRUE;
+            case ID_EDIT_PASTE_FORMULA:
+                DoPaste();
+                RefreshDialog();
+                return TRUE;
+            case ID_EDIT_SELECTALL_FORMULA:
+                SelectAll();
+                return TRUE;
+            default:
+                break;
         }
     } catch (const std::exception&) {
         return TRUE;  // the clipboard operation is cut short

@@ -132,7 +132,8 @@ void ColorEditText::InsertString(const std::string& text) {
         m_cursor.x = static_cast<int>(text.size());
     } else {
         std::string line = Line(m_cursor.y);
-        const size_t at = std::min(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), line.size());
+        const size_t at =
+            std::min(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), line.size());
         line.insert(at, text);
         SetLine(m_cursor.y, line);
         m_cursor.x = static_cast<int>(at + text.size());
@@ -170,7 +171,8 @@ bool ColorEditText::DeletePrevCharacter() {
     // character ending at the cursor has two bytes; its trail byte may be any value from 0x40.
     const std::string line = Line(m_cursor.y);
     const bool twoBytes = m_cursor.y < LineCount() && m_cursor.x >= 2 &&
-                          m_cursor.x <= static_cast<int>(line.size()) && !IsCharBoundary(line, m_cursor.x - 1);
+                          m_cursor.x <= static_cast<int>(line.size()) &&
+                          !IsCharBoundary(line, m_cursor.x - 1);
     const bool joined = DeletePrevChar();
     if (twoBytes) DeletePrevChar();
     return joined;
@@ -237,7 +239,8 @@ void ColorEditText::ReplaceSelText(const char* text) {
         if (c == '\r') continue;
         if (c == '\t') {
             // The blanks run to the tab stop of the column where the tab lands.
-            const int column = static_cast<int>(piece.size()) + (sawLineFeed ? 0 : static_cast<int>(m_cursor.x));
+            const int column =
+                static_cast<int>(piece.size()) + (sawLineFeed ? 0 : static_cast<int>(m_cursor.x));
             piece += MakeTab(column);
             continue;
         }
@@ -247,7 +250,8 @@ void ColorEditText::ReplaceSelText(const char* text) {
         }
         if (!sawLineFeed && m_cursor.y < LineCount()) {
             const std::string line = Line(m_cursor.y);
-            const size_t at = std::min(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), line.size());
+            const size_t at =
+                std::min(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), line.size());
             tail = line.substr(at);
             SetLine(m_cursor.y, line.substr(0, at) + piece);
         } else {
@@ -266,7 +270,8 @@ void ColorEditText::ReplaceSelText(const char* text) {
     } else if (!part.empty()) {
         if (m_cursor.y < LineCount()) {
             std::string line = Line(m_cursor.y);
-            const size_t at = std::min(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), line.size());
+            const size_t at =
+                std::min(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), line.size());
             line.insert(at, piece);
             SetLine(m_cursor.y, line);
             m_cursor.x = static_cast<int>(at + piece.size());
@@ -333,14 +338,16 @@ void ColorEditText::MoveUp() {
     if (m_cursor.y <= 0) return;
     m_cursor.y = std::min(static_cast<int>(m_cursor.y), LineCount()) - 1;
     const std::string line = Line(m_cursor.y);
-    m_cursor.x = MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1);
+    m_cursor.x =
+        MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1);
 }
 
 void ColorEditText::MoveDown() {
     if (m_cursor.y + 1 >= LineCount()) return;
     ++m_cursor.y;
     const std::string line = Line(m_cursor.y);
-    m_cursor.x = MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1);
+    m_cursor.x =
+        MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1);
 }
 
 void ColorEditText::MoveHome(bool wholeText) {
@@ -355,16 +362,19 @@ void ColorEditText::MoveEnd(bool wholeText) {
 int ColorEditText::PageUp(int visibleLines) {
     const int target = std::max(0, static_cast<int>(m_cursor.y) - visibleLines);
     const std::string line = Line(target);
-    m_cursor = CPoint(MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1),
-                      target);
+    m_cursor = CPoint(
+        MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1),
+        target);
     return target;
 }
 
 int ColorEditText::PageDown(int visibleLines) {
-    const int target = m_cursor.y + visibleLines < LineCount() - 1 ? m_cursor.y + visibleLines : LineCount() - 1;
+    const int target =
+        m_cursor.y + visibleLines < LineCount() - 1 ? m_cursor.y + visibleLines : LineCount() - 1;
     const std::string line = Line(target);
-    m_cursor = CPoint(MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1),
-                      target);
+    m_cursor = CPoint(
+        MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1),
+        target);
     return target;
 }
 

@@ -16,7 +16,8 @@
 namespace {
 
 std::string TipWithExample(const FUN_ITEM& f) {
-    return std::string(f.brief) + "\r\n用法\r\n" + f.usage.GetString() + "\r\n  例如:" + f.example.GetString();
+    return std::string(f.brief) + "\r\n用法\r\n" + f.usage.GetString() +
+           "\r\n  例如:" + f.example.GetString();
 }
 
 std::string TipWithoutExample(const FUN_ITEM& f) {
@@ -40,11 +41,13 @@ void ColorEditWnd::UpdateFunctionTip() {
     scan(buffer.data(), &sink);
     const std::string scanned(buffer.data());
     const int size = static_cast<int>(scanned.size());
-    CPoint caret((m_edit.m_cursor.x - m_nFirstColumn) * m_nCharWidth - 1, (m_edit.m_cursor.y - m_nFirstLine) * m_nLineHeight);
+    CPoint caret((m_edit.m_cursor.x - m_nFirstColumn) * m_nCharWidth - 1,
+                 (m_edit.m_cursor.y - m_nFirstLine) * m_nLineHeight);
     ClientToScreen(&caret);
     auto tokenText = [&](const LexToken& t) {
         if (t.nStart < 0 || t.nLength <= 0 || t.nStart >= size) return std::string();
-        return scanned.substr(static_cast<size_t>(t.nStart), static_cast<size_t>(std::min(t.nLength, size - t.nStart)));
+        return scanned.substr(static_cast<size_t>(t.nStart),
+                              static_cast<size_t>(std::min(t.nLength, size - t.nStart)));
     };
     for (int i = 0; i < sink.Count(); ++i) {
         const LexToken t = sink.TokenAt(i);
@@ -69,7 +72,8 @@ void ColorEditWnd::UpdateFunctionTip() {
         int from = last.nStart;
         if (n >= 3 && last.nType == TokenKind::Name) {
             const LexToken dot = sink.TokenAt(n - 2), base = sink.TokenAt(n - 3);
-            if (tokenText(dot) == "." && dot.nStart + 1 == last.nStart && base.nStart + base.nLength == dot.nStart &&
+            if (tokenText(dot) == "." && dot.nStart + 1 == last.nStart &&
+                base.nStart + base.nLength == dot.nStart &&
                 (base.nType == TokenKind::Name || base.nType == TokenKind::Keyword))
                 from = base.nStart;
         }
@@ -127,22 +131,27 @@ void ColorEditWnd::HandRefTipMsg(UINT key) {
     if (!m_pRefList || !m_pRefList->m_hWnd || !m_pRefList->IsWindowVisible()) return;
     const int count = m_pRefList->GetItemCount();
     switch (key) {
-    case VK_UP:
-    case VK_DOWN: {
-        m_pRefList->SetFocus();
-        if (count <= 0) return;
-        const int selected = m_pRefList->GetNextItem(-1, LVNI_SELECTED);
-        int next = 0;
-        if (selected >= 0) {
-            m_pRefList->SetItemState(selected, 0, LVIS_SELECTED);
-            next = key == VK_UP ? (selected + count - 1) % count : (selected + 1) % count;
+        case VK_UP:
+        case VK_DOWN: {
+            m_pRefList->SetFocus();
+            if (count <= 0) return;
+            const int selected = m_pRefList->GetNextItem(-1, LVNI_SELECTED);
+            int next = 0;
+            if (selected >= 0) {
+                m_pRefList->SetItemState(selected, 0, LVIS_SELECTED);
+                next = key == VK_UP ? (selected + count - 1) % count : (selected + 1) % count;
+            }
+            m_pRefList->SetItemState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            break;
         }
-        m_pRefList->SetItemState(next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        break;
-    }
-    case VK_RETURN: ChooseRefItem(); break;
-    case VK_ESCAPE: HiddRefTip(); break;
-    default: break;
+        case VK_RETURN:
+            ChooseRefItem();
+            break;
+        case VK_ESCAPE:
+            HiddRefTip();
+            break;
+        default:
+            break;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/controls/ImageList.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/core/Module.h"
+#include "platform/core/Process.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/gdi/Icon.h"
 #include "platform/user/Caret.h"
@@ -22,9 +23,20 @@
 IMPLEMENT_DYNAMIC(ColorEditWnd, CWnd)
 
 namespace {
-// The line-name list's icon, drawn by the build into the library's resources.
+// The line-name list's icon, drawn by the build into the program folder.
 constexpr UINT kRefListIcon = 399;
 constexpr int kWheelLines = 5;
+
+HINSTANCE EditorResources() {
+    static const HINSTANCE library = [] {
+        HINSTANCE lib = platform::ui::ResourceLibrary("formulakit.dll");
+        platform::ui::SetImageResourceFile(
+            lib, RT_ICON, MAKEINTRESOURCE(kRefListIcon),
+            platform::ProgramFolder() + "\\definesys\\formulakit\\line_name.png");
+        return lib;
+    }();
+    return library;
+}
 }  // namespace
 
 ColorEditWnd::ColorEditWnd() {
@@ -59,14 +71,15 @@ void ColorEditWnd::InitDefaults(int tabSize, int id) {
     m_edit.Reset();
 }
 
-BOOL ColorEditWnd::Create(DWORD style, CWnd* parent, const CRect& rect, int id, int /*size*/, int /*reserved*/,
-                          const char* /*face*/) {
+BOOL ColorEditWnd::Create(DWORD style, CWnd* parent, const CRect& rect, int id, int /*size*/,
+                          int /*reserved*/, const char* /*face*/) {
     CreateEditFont();
     m_keyWords = CFormulaSyntax::LoadKeyWord();
     // The checker already holds the tokenizer module (loaded from the program folder by full
     // path); the painter takes the colouring entry from the same module.
     if (m_syntax.Module())
-        m_paint = reinterpret_cast<MyPainLexicalAnalysisFn>(GetProcAddress(m_syntax.Module(), "MyPainLexicalAnalysis"));
+        m_paint = reinterpret_cast<MyPainLexicalAnalysisFn>(
+            GetProcAddress(m_syntax.Module(), "MyPainLexicalAnalysis"));
     m_nId = id;
     return CWnd::Create(nullptr, nullptr, style, rect, parent, static_cast<UINT>(id));
 }
@@ -80,7 +93,7 @@ int ColorEditWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pRefList->Create(WS_CHILD | WS_BORDER | WS_THICKFRAME | LVS_SMALLICON, CRect(0, 0, 0, 0), this, 0);
     m_pRefImages = std::make_unique<CImageList>();
     m_pRefImages->Create(13, 16, ILC_MASK | ILC_COLOR4, 3, 0);
-    if (HICON icon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(kRefListIcon))) m_pRefImages->Add(icon);
+    if (HICON icon = ::LoadIcon(EditorResources(), MAKEINTRESOURCE(kRefListIcon))) m_pRefImages->Add(icon);
     m_pRefList->SetImageList(m_pRefImages.get(), LVSIL_SMALL);
     m_bPendingLead = false;
     m_pendingLead = 0;
@@ -194,7 +207,8 @@ CRect ColorEditWnd::GetLineRect(int a, int b) const {
     CRect rc;
     GetClientRect(&rc);
     const int first = std::min(a, b), last = std::max(a, b);
-    return CRect(rc.left, (first - m_nFirstLine) * m_nLineHeight, rc.right, (last - m_nFirstLine + 1) * m_nLineHeight);
+    return CRect(rc.left, (first - m_nFirstLine) * m_nLineHeight, rc.right,
+                 (last - m_nFirstLine + 1) * m_nLineHeight);
 }
 
 void ColorEditWnd::SetFirstLine(int line) {
@@ -329,17 +343,30 @@ void ColorEditWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/
     const int bottom = std::max(0, lines - fit);
     int first = m_nFirstLine;
     switch (nSBCode) {
-    case SB_LINEUP: first = std::max(0, first - 1); break;
-    case SB_LINEDOWN:
-        if (first < bottom) ++first;
-        break;
-    case SB_PAGEUP: first = std::max(0, first - fit * 3 / 4); break;
-    case SB_PAGEDOWN: first = std::min(bottom, first + fit * 3 / 4); break;
-    case SB_TOP: first = 0; break;
-    case SB_BOTTOM: first = bottom; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: first = std::min(static_cast<int>(nPos), std::max(0, lines - 1)); break;
-    default: return;
+        case SB_LINEUP:
+            first = std::max(0, first - 1);
+            break;
+        case SB_LINEDOWN:
+            if (first < bottom) ++first;
+            break;
+        case SB_PAGEUP:
+            first = std::max(0, first - fit * 3 / 4);
+            break;
+        case SB_PAGEDOWN:
+            first = std::min(bottom, first + fit * 3 / 4);
+            break;
+        case SB_TOP:
+            first = 0;
+            break;
+        case SB_BOTTOM:
+            first = bottom;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            first = std::min(static_cast<int>(nPos), std::max(0, lines - 1));
+            break;
+        default:
+            return;
     }
     SetFirstLine(first);
     UpdateWindow();
@@ -354,26 +381,33 @@ void ColorEditWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/
     const int page = rc.Width() / std::max(1, m_nCharWidth) * 3 / 4;
     int first = m_nFirstColumn;
     switch (nSBCode) {
-    case SB_LINELEFT:
-        first = first - 1;
-        if (first > 0 && CutsDoubleByte(first)) --first;
-        first = std::max(0, first);
-        break;
-    case SB_LINERIGHT:
-        if (first < right) {
-            ++first;
+        case SB_LINELEFT:
+            first = first - 1;
+            if (first > 0 && CutsDoubleByte(first)) --first;
+            first = std::max(0, first);
+            break;
+        case SB_LINERIGHT:
+            if (first < right) {
+                ++first;
+                if (CutsDoubleByte(first)) ++first;
+            }
+            break;
+        case SB_PAGELEFT:
+            first = std::max(0, first - page);
+            break;
+        case SB_PAGERIGHT:
+            first = std::min(right, first + page);
+            break;
+        case SB_LEFT:
+            first = 0;
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            first = std::min(static_cast<int>(nPos), right);
             if (CutsDoubleByte(first)) ++first;
-        }
-        break;
-    case SB_PAGELEFT: first = std::max(0, first - page); break;
-    case SB_PAGERIGHT: first = std::min(right, first + page); break;
-    case SB_LEFT: first = 0; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        first = std::min(static_cast<int>(nPos), right);
-        if (CutsDoubleByte(first)) ++first;
-        break;
-    default: break;  // the right end only repaints
+            break;
+        default:
+            break;  // the right end only repaints
     }
     SetFirstColumn(first);
     Invalidate(FALSE);

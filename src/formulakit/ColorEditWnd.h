@@ -54,11 +54,13 @@ public:
     // Creates the window as a visible child of parent (vertical scroll bar, and a horizontal
     // one when hScroll). size and face are accepted and ignored: the editor always uses its
     // own fixed-pitch font. A parent that is a CFormulaDialog is refreshed after edits.
-    ColorEditWnd(CWnd* parent, const CRect& rect, int id, int tabSize, int size, const char* face, bool hScroll);
+    ColorEditWnd(CWnd* parent, const CRect& rect, int id, int tabSize, int size, const char* face,
+                 bool hScroll);
     ~ColorEditWnd() override;
 
     // Loads the tokenizer module and creates the window (default class, no caption).
-    BOOL Create(DWORD style, CWnd* parent, const CRect& rect, int id, int size, int reserved, const char* face);
+    BOOL Create(DWORD style, CWnd* parent, const CRect& rect, int id, int size, int reserved,
+                const char* face);
 
     // ---- Text -----------------------------------------------------------------------------
     CString GetText() const;  // lines joined by " \r\n"
@@ -177,11 +179,13 @@ private:
 
     // Drawing.
     void CreateEditFont();
-    void DrawSingleLineColorText(CDC* pDC, const std::string& line, CRect lineRect, int lineIndex, int firstColumn);
+    void DrawSingleLineColorText(CDC* pDC, const std::string& line, CRect lineRect, int lineIndex,
+                                 int firstColumn);
     void DrawColorText(CDC* pDC, CRect& rect, const std::string& text, COLORREF colour);
     int IsKeyWord(const std::string& word) const;
     int IsFunName(const std::string& word) const;
-    static CIndicator* IsIndicatorName(const char* text, char& form, std::string& name, std::string& lineName);
+    static CIndicator* IsIndicatorName(const char* text, char& form, std::string& name,
+                                       std::string& lineName);
 
     // Tips and the line-name list.
     void UpdateFunctionTip();

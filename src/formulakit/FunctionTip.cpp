@@ -44,7 +44,8 @@ BOOL CToolTipEx::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CToolTipEx::Create(CWnd* parent) {
     m_pParent = parent;
-    return CreateEx(0, kTipClass, nullptr, WS_POPUP, 0, 0, 0, 0, parent ? parent->GetSafeHwnd() : nullptr, nullptr);
+    return CreateEx(0, kTipClass, nullptr, WS_POPUP, 0, 0, 0, 0, parent ? parent->GetSafeHwnd() : nullptr,
+                    nullptr);
 }
 
 void CToolTipEx::SetDelayTime(UINT initialDelay, UINT displayTime) {
@@ -71,13 +72,16 @@ void CToolTipEx::DelTool(CWnd* window) {
 void CToolTipEx::RelayEvent(MSG* message) {
     if (!message || !m_hWnd) return;
     switch (message->message) {
-    case WM_MOUSEMOVE:
-        if (!m_pParent || message->hwnd != m_pParent->GetSafeHwnd()) Hide();
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: ShowWindow(SW_HIDE); break;
-    default: break;
+        case WM_MOUSEMOVE:
+            if (!m_pParent || message->hwnd != m_pParent->GetSafeHwnd()) Hide();
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            ShowWindow(SW_HIDE);
+            break;
+        default:
+            break;
     }
 }
 

@@ -21,9 +21,10 @@ const platform::ui::DialogTemplate& UsageTemplate() {
         d.fontSize = 8;
         d.items.push_back({"Button", IDCANCEL, "关闭", platform::ui::DlgRect(199, 131, 50, 14),
                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0});
-        d.items.push_back({RICHEDIT_CLASS, CIndicatorUseDlg::IDC_USAGE_TEXT, "", platform::ui::DlgRect(7, 2, 242, 130),
-                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_NUMBER,
-                           WS_EX_CLIENTEDGE});
+        d.items.push_back(
+            {RICHEDIT_CLASS, CIndicatorUseDlg::IDC_USAGE_TEXT, "", platform::ui::DlgRect(7, 2, 242, 130),
+             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_NUMBER,
+             WS_EX_CLIENTEDGE});
         return d;
     }();
     return t;

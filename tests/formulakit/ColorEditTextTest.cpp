@@ -43,7 +43,9 @@ TEST(ColorEditTextTest, ResetLeavesOneEmptyLineAndTextJoinsWithBlankCrLf) {
 
 TEST(ColorEditTextTest, LoadTextExpandsTabsAndDropsControlBytes) {
     ColorEditText t;
-    t.LoadText("A\tB\r\n\tC\x01" "D\n中文");
+    t.LoadText(
+        "A\tB\r\n\tC\x01"
+        "D\n中文");
     EXPECT_EQ(LinesOf(t), (Lines{"A   B", "    CD", "中文"}));
     EXPECT_EQ(t.m_text.m_nMaxLineLen, 6);
     EXPECT_EQ(t.m_cursor, CPoint(0, 0));
@@ -58,8 +60,8 @@ TEST(ColorEditTextTest, CharacterBoundaries) {
         int column;
         bool boundary;
     } cases[] = {
-        {line, 0, true}, {line, 1, true}, {line, 2, false}, {line, 3, true}, {line, 4, true}, {line, 9, true},
-        {"\x81\x40x", 1, false}, {"\x81\x40x", 2, true}, {"", 0, true}, {line, -3, true},
+        {line, 0, true}, {line, 1, true},         {line, 2, false},       {line, 3, true}, {line, 4, true},
+        {line, 9, true}, {"\x81\x40x", 1, false}, {"\x81\x40x", 2, true}, {"", 0, true},   {line, -3, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formulakit::IsCharBoundary(c.line, c.column), c.boundary) << c.line << " @" << c.column;
@@ -106,7 +108,15 @@ TEST(ColorEditTextTest, EditsTable) {
         {"backspace joins lines", "AB\nCD", {0, 1}, {0, 1}, Backspace, "", {"ABCD"}, {2, 0}},
         {"backspace at start does nothing", "AB", {0, 0}, {0, 0}, Backspace, "", {"AB"}, {0, 0}},
         {"backspace removes selection", "ABCD", {3, 0}, {1, 0}, Backspace, "", {"AD"}, {1, 0}},
-        {"delete before double-byte removes one byte", "中B", {0, 0}, {0, 0}, Delete, "", {"\xD0" "B"}, {0, 0}},
+        {"delete before double-byte removes one byte",
+         "中B",
+         {0, 0},
+         {0, 0},
+         Delete,
+         "",
+         {"\xD0"
+          "B"},
+         {0, 0}},
         {"delete at line end joins", "AB\nCD", {2, 0}, {2, 0}, Delete, "", {"ABCD"}, {2, 0}},
         {"delete at text end does nothing", "AB", {2, 0}, {2, 0}, Delete, "", {"AB"}, {2, 0}},
         {"enter splits", "ABCD", {1, 0}, {1, 0}, Enter, "", {"A", "BCD"}, {0, 1}},
@@ -119,22 +129,26 @@ TEST(ColorEditTextTest, EditsTable) {
     for (const Case& c : cases) {
         ColorEditText t = Loaded(c.text, c.cursor, c.anchor);
         switch (c.op) {
-        case Insert: t.InsertString(c.arg); break;
-        case Backspace:
-            if (!t.RemoveSelected()) t.DeletePrevCharacter();
-            break;
-        case Delete:
-            if (!t.RemoveSelected()) t.DeleteNextChar();
-            break;
-        case Enter:
-            t.RemoveSelected();
-            t.DoEnter();
-            break;
-        case RemoveSel: t.RemoveSelected(); break;
-        case Tab:
-            t.RemoveSelected();
-            t.InsertString(t.MakeTab(t.m_cursor.x));
-            break;
+            case Insert:
+                t.InsertString(c.arg);
+                break;
+            case Backspace:
+                if (!t.RemoveSelected()) t.DeletePrevCharacter();
+                break;
+            case Delete:
+                if (!t.RemoveSelected()) t.DeleteNextChar();
+                break;
+            case Enter:
+                t.RemoveSelected();
+                t.DoEnter();
+                break;
+            case RemoveSel:
+                t.RemoveSelected();
+                break;
+            case Tab:
+                t.RemoveSelected();
+                t.InsertString(t.MakeTab(t.m_cursor.x));
+                break;
         }
         EXPECT_EQ(LinesOf(t), c.lines) << c.name;
         EXPECT_EQ(t.m_cursor, c.after) << c.name;
@@ -151,7 +165,13 @@ TEST(ColorEditTextTest, ReplaceSelTextTable) {
         Lines lines;
         CPoint after;
     } cases[] = {
-        {"three lines into the middle keep the tail", "XY", {1, 0}, {1, 0}, "a\r\nb\r\nc", {"Xa", "b", "cY"}, {2, 2}},
+        {"three lines into the middle keep the tail",
+         "XY",
+         {1, 0},
+         {1, 0},
+         "a\r\nb\r\nc",
+         {"Xa", "b", "cY"},
+         {2, 2}},
         {"trailing line feed at line end adds no line", "XY", {2, 0}, {2, 0}, "ab\n", {"XYab"}, {0, 1}},
         {"single line replaces selection", "ABCD", {1, 0}, {3, 0}, "xyz", {"AxyzD"}, {4, 0}},
         {"selection over lines then two lines", "AB\nCD", {1, 1}, {1, 0}, "1\n2", {"A1", "2D"}, {2, 1}},
@@ -205,18 +225,39 @@ TEST(ColorEditTextTest, CursorWalksTable) {
     for (const Case& c : cases) {
         ColorEditText t = Loaded(c.text, c.from, c.from);
         switch (c.walk) {
-        case Left: t.MoveLeft(false); break;
-        case Right: t.MoveRight(false); break;
-        case WordLeft: t.MoveLeft(true); break;
-        case WordRight: t.MoveRight(true); break;
-        case Up: t.MoveUp(); break;
-        case Down: t.MoveDown(); break;
-        case Home: t.MoveHome(false); break;
-        case End: t.MoveEnd(false); break;
-        case CtrlHome: t.MoveHome(true); break;
-        case CtrlEnd: t.MoveEnd(true); break;
+            case Left:
+                t.MoveLeft(false);
+                break;
+            case Right:
+                t.MoveRight(false);
+                break;
+            case WordLeft:
+                t.MoveLeft(true);
+                break;
+            case WordRight:
+                t.MoveRight(true);
+                break;
+            case Up:
+                t.MoveUp();
+                break;
+            case Down:
+                t.MoveDown();
+                break;
+            case Home:
+                t.MoveHome(false);
+                break;
+            case End:
+                t.MoveEnd(false);
+                break;
+            case CtrlHome:
+                t.MoveHome(true);
+                break;
+            case CtrlEnd:
+                t.MoveEnd(true);
+                break;
         }
-        EXPECT_EQ(t.m_cursor, c.to) << c.text << " from " << c.from.x << "," << c.from.y << " walk " << c.walk;
+        EXPECT_EQ(t.m_cursor, c.to) << c.text << " from " << c.from.x << "," << c.from.y << " walk "
+                                    << c.walk;
     }
 }
 

@@ -2,6 +2,8 @@
 // the clipboard, painting with token colours, the function tip and the line-name list.
 #include "src/formulakit/ColorEditWnd.h"
 
+#include "src/formulakit/FormulaDialogs.h"
+
 #include "src/formulakit/FunctionCatalogue.h"
 #include "src/formulakit/FunctionTip.h"
 #include "src/formulakit/Indicator.h"
@@ -9,6 +11,8 @@
 
 #include "platform/afx/ListCtrl.h"
 #include "platform/afx/WindowDc.h"
+#include "platform/controls/ImageList.h"
+#include "platform/controls/Menu.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/core/Process.h"
 #include "platform/display/Headless.h"
@@ -43,7 +47,8 @@ void PutTokenizerInProgramFolder() {
 class EditorHost : public CWnd {
 public:
     bool Make() {
-        return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 100, 100, 420, 220, nullptr, nullptr) != FALSE;
+        return CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 100, 100, 420, 220, nullptr, nullptr) !=
+               FALSE;
     }
     std::vector<std::pair<int, int>> notices;  // (code, id)
 
@@ -63,6 +68,7 @@ protected:
         platform::display::InstallHeadless();
         if (g_MyFunsMng.GetCount() == 0) g_MyFunsMng.LoadFun();
         PutTokenizerInProgramFolder();
+        testsupport::InstallSkinImages();
         g_MyRemoveIndicators();
         g_MyAddIndicator(formulatest::NewIndicator("KDJ", {{"K", "C*2"}, {"D", "C*3"}, {"J", "C*4"}}));
         ASSERT_TRUE(host.Make());
@@ -79,7 +85,8 @@ protected:
 
     std::string Text() const { return editor->GetText().GetString(); }
     POINT Cell(int column, int line, int dx = 0) const {
-        return POINT{column * editor->CharWidth() + dx, line * editor->LineHeight() + editor->LineHeight() / 2};
+        return POINT{column * editor->CharWidth() + dx,
+                     line * editor->LineHeight() + editor->LineHeight() / 2};
     }
     void Ctrl(UINT key) {
         hl::KeyDown(VK_CONTROL);
@@ -290,10 +297,10 @@ TEST_F(ColorEditWndTest, LinesAreColouredByTokenKind) {
         const char* text;
         COLORREF colour;
     } const want[] = {
-        {"A", black},    {":", black},       {"MA", function}, {"(", black},     {"CLOSE", keyword},
-        {",", black},    {"5.5", number},    {")", black},     {"AND", black},   {"\"S\"", black},
-        {";", black},    {"{ONE", comment},  {"TWO}", comment}, {"KDJ", function}, {"+", black},
-        {"1", number},
+        {"A", black},       {":", black},      {"MA", function}, {"(", black},
+        {"CLOSE", keyword}, {",", black},      {"5.5", number},  {")", black},
+        {"AND", black},     {"\"S\"", black},  {";", black},     {"{ONE", comment},
+        {"TWO}", comment},  {"KDJ", function}, {"+", black},     {"1", number},
     };
     ASSERT_EQ(runs.size(), std::size(want));
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -323,8 +330,8 @@ TEST_F(ColorEditWndTest, FunctionTipFollowsTheInnermostOpenCall) {
     ASSERT_TRUE(cross && ma);
     Type("cross(");
     EXPECT_TRUE(tip->IsWindowVisible());
-    EXPECT_EQ(tip->TipText(), std::string(cross->brief) + "\r\n用法\r\n" + cross->usage.GetString() + "\r\n  例如:" +
-                                  cross->example.GetString());
+    EXPECT_EQ(tip->TipText(), std::string(cross->brief) + "\r\n用法\r\n" + cross->usage.GetString() +
+                                  "\r\n  例如:" + cross->example.GetString());
     Type("a,b)");
     EXPECT_FALSE(tip->IsWindowVisible());
     Press(VK_RETURN);
@@ -343,7 +350,9 @@ TEST_F(ColorEditWndTest, LineNameListCompletesAnIndicatorReference) {
     Type("x:kdj");
     ASSERT_TRUE(list->IsWindowVisible());
     ASSERT_EQ(list->GetItemCount(), 3);
-    EXPECT_EQ(list->GetItemText(0, 0), CString("J"));  // last line first
+    ASSERT_NE(list->GetImageList(LVSIL_SMALL), nullptr);
+    EXPECT_EQ(list->GetImageList(LVSIL_SMALL)->GetImageCount(), 1);  // the icon beside every name
+    EXPECT_EQ(list->GetItemText(0, 0), CString("J"));                // last line first
     EXPECT_EQ(list->GetItemText(2, 0), CString("K"));
     Press(VK_DOWN);
     EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
@@ -419,4 +428,138 @@ TEST_F(ColorEditWndTest, PictureOfAColouredFormulaWithSelectionAndTip) {
     // A selected cell is navy, the unselected background white.
     EXPECT_EQ(hl::ClientPixel(editor->m_hWnd, POINT{2, editor->LineHeight() + 2}), RGB(0, 0, 128));
     EXPECT_EQ(hl::ClientPixel(editor->m_hWnd, POINT{300, 3 * editor->LineHeight() + 2}), RGB(255, 255, 255));
+}
+
+namespace {
+
+// A formula dialog stand-in: the window that owns the editor, recording the refreshes.
+class RecordingFormulaDialog : public EditorHost, public CFormulaDialog {
+public:
+    void SetTarget(CIndicator*) override {}
+    INT_PTR DoModal() override { return IDCANCEL; }
+    void SetButtonStyle(int style) override { styles.push_back(style); }
+    void SetExplanationText(const char* text) override { explanation = text; }
+    std::vector<int> styles;
+    std::string explanation;
+};
+
+}  // namespace
+
+TEST_F(ColorEditWndTest, OwningDialogGetsTheTranslationAfterEditsAndTestsTheText) {
+    RecordingFormulaDialog dialog;
+    ASSERT_TRUE(dialog.Make());
+    ColorEditWnd owned(&dialog, CRect(0, 0, 300, 150), 222, 4, 100, "Fixedsys", true);
+    owned.SetFocus();
+    hl::TypeGbk("a:c>o;");
+    hl::PumpPending(500);
+    ASSERT_FALSE(dialog.styles.empty());
+    EXPECT_EQ(dialog.styles.back(), 1);
+    EXPECT_EQ(dialog.explanation, std::string(owned.GetTranslate().GetString()));
+    EXPECT_FALSE(dialog.explanation.empty());
+    // Paste refreshes it too; copy does not.
+    dialog.styles.clear();
+    owned.SendMessage(WM_COMMAND, ID_EDIT_COPY_FORMULA);
+    EXPECT_TRUE(dialog.styles.empty());
+    platform::ui::SetClipboardText("b:h;");
+    owned.SendMessage(WM_COMMAND, ID_EDIT_PASTE_FORMULA);
+    EXPECT_EQ(dialog.styles, std::vector<int>{1});
+    // The checker runs on the editor's text.
+    std::vector<CParam> params;
+    const SYNTestResult passed = owned.GetTestResult(params);
+    EXPECT_EQ(passed.code, SYN_OK);
+    ASSERT_EQ(passed.items.size(), 2u);
+    EXPECT_EQ(passed.items[1].name, "B");
+    owned.LoadText("");
+    EXPECT_EQ(owned.GetTestResult(params).code, SYN_EMPTY);
+    owned.LoadText("a:ma(c);");
+    EXPECT_EQ(owned.GetTestResult(params).code, SYN_BAD_ARGUMENTS);
+}
+
+TEST_F(ColorEditWndTest, LongLinesScrollSidewaysAndNeverStartInsideACharacter) {
+    std::string line = "A";
+    for (int i = 0; i < 60; ++i) line += "中";
+    editor->LoadText((line + "\nB").c_str());
+    Press(VK_END);
+    const int v = editor->VisibleColumns();
+    ASSERT_GT(v, 0);
+    EXPECT_EQ(editor->GetCursorPos(), CPoint(121, 0));
+    // The first column is the cursor's less the visible columns, moved off a cut character.
+    const int first = editor->FirstVisibleColumn();
+    EXPECT_GE(first, 121 - v);
+    EXPECT_LE(first, 122 - v);
+    EXPECT_TRUE(formulakit::IsCharBoundary(line, first));
+    // The bar's position is the first column, as far as its range lets it go.
+    EXPECT_NEAR(editor->GetScrollPos(SB_HORZ), first, 1);
+    Press(VK_HOME);
+    EXPECT_EQ(editor->FirstVisibleColumn(), 0);
+    // One column right from 0 would cut every double-byte character of the line: two columns.
+    editor->SendMessage(WM_HSCROLL, SB_LINERIGHT);
+    EXPECT_EQ(editor->FirstVisibleColumn(), 1);
+    editor->SendMessage(WM_HSCROLL, SB_LINERIGHT);
+    EXPECT_EQ(editor->FirstVisibleColumn(), 3);
+    editor->SendMessage(WM_HSCROLL, SB_LINELEFT);
+    EXPECT_EQ(editor->FirstVisibleColumn(), 1);
+}
+
+TEST_F(ColorEditWndTest, WithoutTheTokenizerOnlyBackgroundAndSelectionArePainted) {
+    editor.reset();
+    const std::filesystem::path module =
+        std::filesystem::path(platform::NativeProgramFolder()) / "tokenizer.so";
+    std::filesystem::remove(module);
+    ColorEditWnd bare(&host, CRect(0, 0, 400, 200), 7, 4, 100, "Fixedsys", true);
+    bare.LoadText("a:ma(c,5);");
+    bare.SetSelection(0, 0, 3, 0);
+    std::vector<platform::DrawCall> fills;
+    EXPECT_TRUE(PaintRuns(bare, &fills).empty());
+    int navy = 0;
+    for (const platform::DrawCall& f : fills) navy += f.color == RGB(0, 0, 128);
+    EXPECT_EQ(navy, 3);
+    // Typing still edits (here over the selection); no tip follows.
+    bare.SetFocus();
+    hl::TypeGbk("cross(");
+    hl::PumpPending(500);
+    EXPECT_FALSE(bare.FunctionTip()->IsWindowVisible());
+    EXPECT_EQ(std::string(bare.GetText().GetString()), "cross(a(c,5);");
+    PutTokenizerInProgramFolder();
+}
+
+TEST_F(ColorEditWndTest, ContextMenuGreysCutAndCopyWithoutASelection) {
+    struct Seen {
+        std::vector<std::string> texts;
+        std::vector<bool> grey;
+    };
+    auto menuOf = [](const CMenu& menu) {
+        Seen seen;
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString text;
+            menu.GetMenuString(i, text, MF_BYPOSITION);
+            seen.texts.push_back(text.GetString());
+            seen.grey.push_back((menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) != 0);
+        }
+        return seen;
+    };
+    editor->LoadText("ABC");
+    Seen seen;
+    {
+        platform::ui::ScopedPopupMenuResponder answer([&](const CMenu& menu) {
+            seen = menuOf(menu);
+            return 0u;
+        });
+        editor->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor->m_hWnd), MAKELPARAM(150, 150));
+        hl::PumpPending(500);
+    }
+    EXPECT_EQ(seen.texts, (std::vector<std::string>{"剪切", "复制", "粘贴", "", "全选"}));
+    EXPECT_EQ(seen.grey, (std::vector<bool>{true, true, false, false, false}));
+    // With a selection, choosing cut takes it out.
+    editor->SetSelection(0, 0, 2, 0);
+    {
+        platform::ui::ScopedPopupMenuResponder answer([&](const CMenu& menu) {
+            seen = menuOf(menu);
+            return ID_EDIT_CUT_FORMULA;
+        });
+        editor->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor->m_hWnd), MAKELPARAM(150, 150));
+        hl::PumpPending(500);
+    }
+    EXPECT_EQ(seen.grey, (std::vector<bool>{false, false, false, false, false}));
+    EXPECT_EQ(Text(), "C");
 }

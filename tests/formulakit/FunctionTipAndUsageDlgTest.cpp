@@ -19,7 +19,8 @@ namespace {
 class TipOwner : public CWnd {
 public:
     bool Make() {
-        return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr) != FALSE;
+        return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, nullptr, nullptr) !=
+               FALSE;
     }
 };
 
@@ -98,8 +99,9 @@ TEST(IndicatorUseDlgTest, CaptionReadOnlyBoxAndText) {
         bool scrolls;
     } const cases[] = {{"MACD", "1.DIFF上穿DEA买入\r\n2.DIFF下穿DEA卖出", false},
                        {"KDJ", "", false},
-                       {"LONG", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n"
-                                "16\r\n17\r\n18\r\n19\r\n20\r\n21\r\n22\r\n23\r\n24\r\n25",
+                       {"LONG",
+                        "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n"
+                        "16\r\n17\r\n18\r\n19\r\n20\r\n21\r\n22\r\n23\r\n24\r\n25",
                         true}};
     for (const Case& c : cases) {
         CIndicatorUseDlg dlg;
