@@ -183,10 +183,12 @@ void ColorEditWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
         return;
     }
     try {
+        bool edited = true;
         switch (nChar) {
             case 8:
-                ScrollToCursor();
-                break;
+            case 27:
+                edited = false;
+                break;  // Backspace deleted on its key-down; Escape types nothing
             case 9:
                 m_edit.RemoveSelected();
                 m_edit.InsertString(m_edit.MakeTab(m_edit.m_cursor.x));
@@ -195,25 +197,26 @@ void ColorEditWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
                 m_edit.RemoveSelected();
                 m_edit.DoEnter();
                 break;
-            case 27:
-                break;
             default:
-                if (c >= 0x20 && c != 0x7F) {
+                edited = c >= 0x20 && c != 0x7F;
+                if (edited) {
                     m_edit.RemoveSelected();
                     m_edit.InsertString(std::string(1, static_cast<char>(c)));
                 }
                 break;
         }
-        AfterEdit();
-        UpdateScrollBars();
+        if (edited) {
+            AfterEdit();
+            UpdateScrollBars();
+            Invalidate(FALSE);
+        }
         ScrollToCursor();
-        Invalidate(FALSE);
     } catch (const std::exception&) {
         // The character is dropped; the editor stays usable.
     }
     ShowEditCaret();
     CWnd::OnChar(nChar, nRepCnt, nFlags);
-    if (nChar != 27) UpdateFunctionTip();
+    UpdateFunctionTip();
 }
 
 // ---- Clipboard ----------------------------------------------------------------------------
