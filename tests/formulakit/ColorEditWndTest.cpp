@@ -35,14 +35,6 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-void PutTokenizerInProgramFolder() {
-    namespace fs = std::filesystem;
-    const fs::path folder = platform::NativeProgramFolder();
-    std::error_code ec;
-    if (!fs::exists(folder / "tokenizer.so", ec))
-        fs::create_symlink(fs::path(MK_BIN_DIR) / "tokenizer.so", folder / "tokenizer.so", ec);
-}
-
 // A top-level window that records the editor's WM_COMMAND notifications.
 class EditorHost : public CWnd {
 public:
@@ -67,7 +59,7 @@ protected:
     void SetUp() override {
         platform::display::InstallHeadless();
         if (g_MyFunsMng.GetCount() == 0) g_MyFunsMng.LoadFun();
-        PutTokenizerInProgramFolder();
+        formulatest::InstallTokenizer();
         testsupport::InstallSkinImages();
         g_MyRemoveIndicators();
         g_MyAddIndicator(formulatest::NewIndicator("KDJ", {{"K", "C*2"}, {"D", "C*3"}, {"J", "C*4"}}));
@@ -520,7 +512,7 @@ TEST_F(ColorEditWndTest, WithoutTheTokenizerOnlyBackgroundAndSelectionArePainted
     hl::PumpPending(500);
     EXPECT_FALSE(bare.FunctionTip()->IsWindowVisible());
     EXPECT_EQ(std::string(bare.GetText().GetString()), "cross(a(c,5);");
-    PutTokenizerInProgramFolder();
+    formulatest::InstallTokenizer();
 }
 
 TEST_F(ColorEditWndTest, ContextMenuGreysCutAndCopyWithoutASelection) {
@@ -562,4 +554,46 @@ TEST_F(ColorEditWndTest, ContextMenuGreysCutAndCopyWithoutASelection) {
     }
     EXPECT_EQ(seen.grey, (std::vector<bool>{false, false, false, false, false}));
     EXPECT_EQ(Text(), "C");
+}
+
+TEST_F(ColorEditWndTest, CursorKeysMoveAndShiftExtendsTheSelection) {
+    struct Case {
+        const char* name;
+        CPoint from;
+        bool shift;
+        bool control;
+        UINT key;
+        CPoint cursor;
+        CPoint anchor;
+    } const cases[] = {
+        {"left", {3, 1}, false, false, VK_LEFT, {2, 1}, {2, 1}},
+        {"shift left", {3, 1}, true, false, VK_LEFT, {2, 1}, {3, 1}},
+        {"shift right over a double-byte character", {0, 2}, true, false, VK_RIGHT, {2, 2}, {0, 2}},
+        {"shift up", {3, 1}, true, false, VK_UP, {3, 0}, {3, 1}},
+        {"shift down", {3, 1}, true, false, VK_DOWN, {2, 2}, {3, 1}},
+        {"shift end", {1, 1}, true, false, VK_END, {11, 1}, {1, 1}},
+        {"shift home", {4, 1}, true, false, VK_HOME, {0, 1}, {4, 1}},
+        {"control home", {4, 1}, false, true, VK_HOME, {0, 0}, {0, 0}},
+        {"shift page down", {1, 0}, true, false, VK_NEXT, {0, 2}, {1, 0}},
+        {"shift page up", {1, 2}, true, false, VK_PRIOR, {1, 0}, {1, 2}},
+        {"control right: word", {0, 1}, false, true, VK_RIGHT, {5, 1}, {5, 1}},
+    };
+    editor->LoadText("ABCDEF\nHELLO WORLD\n中文");
+    for (const Case& c : cases) {
+        editor->SetSelection(c.from.x, c.from.y, c.from.x, c.from.y);
+        if (c.shift) hl::KeyDown(VK_SHIFT);
+        if (c.control) hl::KeyDown(VK_CONTROL);
+        hl::PressKey(c.key);
+        if (c.control) hl::KeyUp(VK_CONTROL);
+        if (c.shift) hl::KeyUp(VK_SHIFT);
+        hl::PumpPending(500);
+        EXPECT_EQ(editor->GetCursorPos(), c.cursor) << c.name;
+        EXPECT_EQ(editor->GetAnchorPos(), c.anchor) << c.name;
+    }
+    // Escape keeps a selection; Delete removes it.
+    editor->SetSelection(0, 1, 5, 1);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(editor->GetAnchorPos(), CPoint(0, 1));
+    Press(VK_DELETE);
+    EXPECT_EQ(editor->GetLine(1), CString(" WORLD"));
 }
