@@ -21,6 +21,7 @@
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/QuoteSession.h"
+#include "tools/quotesim/ReplayDay.h"
 #include "tools/quotesim/TradePack.h"
 #include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/Ticks.h"
@@ -52,6 +53,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallPeriodData(server, market);
     // The values of chosen fields for every stock (2118), in packets of 500 rows.
     InstallGroupStat(server, market);
+    // 3203: the day's snapshots for the replay
+    InstallReplayDay(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
