@@ -38,6 +38,11 @@ public:
     virtual ~CFormulaDialog() = default;
     virtual void SetTarget(CIndicator* target) = 0;
     virtual INT_PTR DoModal() = 0;
+    // Called by the formula editor window it owns after each edit: style 1 marks the first
+    // information button active and makes the explanation box read-only; the explanation box
+    // then receives the formula's translation.
+    virtual void SetButtonStyle(int /*style*/) {}
+    virtual void SetExplanationText(const char* /*text*/) {}
 };
 
 // The password prompt of a protected formula (no parent window); IDOK leaves the typed text.

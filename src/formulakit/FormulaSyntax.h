@@ -98,6 +98,10 @@ public:
     CFormulaSyntax& operator=(const CFormulaSyntax&) = delete;
 
     bool IsReady() const { return m_check != nullptr; }
+    // The loaded tokenizer module (null when it could not be loaded), for the editor's
+    // colouring entry, and the checking entry.
+    HMODULE Module() const { return m_module; }
+    MyLexicalAnalysisFn CheckEntry() const { return m_check; }
     // The editor's keyword list (the bar fields and time words it colours as keywords); the
     // object starts with LoadKeyWord's list.
     void SetKeyWords(std::vector<std::string> words) { m_keyWords = std::move(words); }

@@ -18,13 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Puts the tokenizer module into the program folder, where the checker looks for it.
-void InstallTokenizer() {
-    const fs::path folder = platform::NativeProgramFolder();
-    std::error_code ec;
-    if (!fs::exists(folder / "tokenizer.so", ec))
-        fs::create_symlink(fs::path(MK_BIN_DIR) / "tokenizer.so", folder / "tokenizer.so", ec);
-}
+using formulatest::InstallTokenizer;
 
 class FormulaSyntaxTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/Path.h"
+#include "platform/core/Process.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -24,6 +25,16 @@
 #include <vector>
 
 namespace formulatest {
+
+// Puts the tokenizer module of the build into the program folder, where the checker and the
+// editor load it from.
+inline void InstallTokenizer() {
+    namespace fs = std::filesystem;
+    const fs::path folder = platform::NativeProgramFolder();
+    std::error_code ec;
+    if (!fs::exists(folder / "tokenizer.so", ec))
+        fs::create_symlink(fs::path(MK_BIN_DIR) / "tokenizer.so", folder / "tokenizer.so", ec);
+}
 
 inline CHisDay Bar(int32_t date, float open, float high, float low, float close, float volume = 1000,
                    float amount = 10000) {
