@@ -425,8 +425,10 @@ TEST_F(DialogChain, CancellingASlowServerListEndsAtOnce) {
             patchertest::ClickItem(IDD_CHECK_SERVER, IDCANCEL);
         });
     ASSERT_TRUE(RunChain(script)) << script.Failure();
+    // Well before the server's answer would come: the chain did not wait for it (the bound leaves
+    // room for a loaded machine's scheduling).
     const auto took = std::chrono::steady_clock::now() - pressed;
-    EXPECT_LT(took, std::chrono::milliseconds(100));
+    EXPECT_LT(took, std::chrono::milliseconds(m_config.listDelayMs / 2));
     EXPECT_EQ(RunningWorkers(), 0);
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
