@@ -5,7 +5,6 @@
 #include "tests/acceptance/Harness.h"
 #include "tests/support/TestSupport.h"
 
-
 namespace acceptance {
 
 namespace {

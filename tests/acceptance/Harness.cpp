@@ -71,24 +71,42 @@ unsigned long KeySymOf(unsigned vk) {
     if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
     if (vk >= 0x70 && vk <= 0x7B) return XK_F1 + (vk - 0x70);
     switch (vk) {
-        case 0x08: return XK_BackSpace;
-        case 0x09: return XK_Tab;
-        case 0x0D: return XK_Return;
-        case 0x10: return XK_Shift_L;
-        case 0x11: return XK_Control_L;
-        case 0x12: return XK_Alt_L;
-        case 0x1B: return XK_Escape;
-        case 0x20: return XK_space;
-        case 0x21: return XK_Page_Up;
-        case 0x22: return XK_Page_Down;
-        case 0x23: return XK_End;
-        case 0x24: return XK_Home;
-        case 0x25: return XK_Left;
-        case 0x26: return XK_Up;
-        case 0x27: return XK_Right;
-        case 0x28: return XK_Down;
-        case 0x2E: return XK_Delete;
-        default: return 0;
+        case 0x08:
+            return XK_BackSpace;
+        case 0x09:
+            return XK_Tab;
+        case 0x0D:
+            return XK_Return;
+        case 0x10:
+            return XK_Shift_L;
+        case 0x11:
+            return XK_Control_L;
+        case 0x12:
+            return XK_Alt_L;
+        case 0x1B:
+            return XK_Escape;
+        case 0x20:
+            return XK_space;
+        case 0x21:
+            return XK_Page_Up;
+        case 0x22:
+            return XK_Page_Down;
+        case 0x23:
+            return XK_End;
+        case 0x24:
+            return XK_Home;
+        case 0x25:
+            return XK_Left;
+        case 0x26:
+            return XK_Up;
+        case 0x27:
+            return XK_Right;
+        case 0x28:
+            return XK_Down;
+        case 0x2E:
+            return XK_Delete;
+        default:
+            return 0;
     }
 }
 
@@ -168,7 +186,8 @@ void Acceptance::PrepareFolder() {
     for (const auto& entry : fs::directory_iterator(MK_BIN_DIR)) {
         const std::string name = entry.path().filename().string();
         if (name == "mktdesk" || name == "patcher" || name == "quotesim") continue;
-        fs::copy(entry.path(), m_folder / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(entry.path(), m_folder / name,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     for (const auto& entry : fs::directory_iterator(m_folder)) {
         if (entry.path().extension() != ".ini") continue;
@@ -222,6 +241,30 @@ bool Acceptance::StartProgram() {
         return false;
     }
     return true;
+}
+
+bool Acceptance::LogIn() {
+    if (!StartProgram()) return false;
+    Window dialog;
+    if (!WaitFor([&] { return bool(dialog = LoginDialog()); }, 20000)) {
+        ADD_FAILURE() << "no login dialog";
+        return false;
+    }
+    // The page's sign-in takes longer than the quote session's start (up to the code list).
+    const size_t mark = m_trace.size();
+    if (!WaitFor([&] { return TraceHas("the code list is complete", mark); }, 20000)) {
+        ADD_FAILURE() << "the quote session did not start";
+        return false;
+    }
+    if (!SignInOnPage(dialog)) {
+        ADD_FAILURE() << "no sign-in page";
+        return false;
+    }
+    if (!WaitFor([&] { return bool(MainFrame()); }, 20000)) {
+        ADD_FAILURE() << "no main window after the sign-in";
+        return false;
+    }
+    return Idle();
 }
 
 bool Acceptance::Running() {
@@ -383,8 +426,9 @@ std::optional<uint32_t> Acceptance::Pixel(const Window& window, int x, int y) {
 }
 
 std::string Acceptance::Digest(const Window& window, const Rect& area) {
-    Answer a = Command("digest " + window.handle + " " + std::to_string(area.left) + " " + std::to_string(area.top) +
-                       " " + std::to_string(area.Width()) + " " + std::to_string(area.Height()));
+    Answer a =
+        Command("digest " + window.handle + " " + std::to_string(area.left) + " " + std::to_string(area.top) +
+                " " + std::to_string(area.Width()) + " " + std::to_string(area.Height()));
     return a.ok ? a.value : std::string();
 }
 
@@ -416,7 +460,8 @@ std::vector<Window> Acceptance::StatusBars() {
     for (const Window& w : Children(frame))
         if (w.id == kStatusBarId && w.visible && w.parent == frame.handle) bars.push_back(w);
     // Top to bottom.
-    std::sort(bars.begin(), bars.end(), [](const Window& a, const Window& b) { return a.rect.top < b.rect.top; });
+    std::sort(bars.begin(), bars.end(),
+              [](const Window& a, const Window& b) { return a.rect.top < b.rect.top; });
     return bars;
 }
 
@@ -510,7 +555,8 @@ void Expect(const Answer& a, const std::string& what) {
 
 void Acceptance::Click(const Window& window, int x, int y) {
     if (!IsGtk()) {
-        Expect(Command("click " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)), "click");
+        Expect(Command("click " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)),
+               "click");
         return;
     }
     int sx, sy;
@@ -526,7 +572,8 @@ void Acceptance::ClickCentre(const Window& window) {
 
 void Acceptance::DoubleClick(const Window& window, int x, int y) {
     if (!IsGtk()) {
-        Expect(Command("dblclick " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)), "dblclick");
+        Expect(Command("dblclick " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)),
+               "dblclick");
         return;
     }
     Click(window, x, y);
@@ -535,7 +582,8 @@ void Acceptance::DoubleClick(const Window& window, int x, int y) {
 
 void Acceptance::RightClick(const Window& window, int x, int y) {
     if (!IsGtk()) {
-        Expect(Command("rclick " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)), "rclick");
+        Expect(Command("rclick " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)),
+               "rclick");
         return;
     }
     int sx, sy;
@@ -620,7 +668,8 @@ bool Acceptance::SignInOnPage(const Window& loginDialog, const std::string& user
     // The page's content window: the dialog's web content child.
     for (const Window& w : Children(loginDialog)) {
         if (w.cls != "Internet Explorer_Server") continue;
-        Answer step = Command("pagepost " + w.handle + " {\"msg\":1230,\"data\":\"ok\",\"userid\":\"" + user + "\"}");
+        Answer step =
+            Command("pagepost " + w.handle + " {\"msg\":1230,\"data\":\"ok\",\"userid\":\"" + user + "\"}");
         if (!step.ok) continue;
         return Command("pagepost " + w.handle + " {\"msg\":1226,\"ok\":1,\"token\":\"tk" + user + "\"}").ok;
     }
@@ -642,7 +691,8 @@ void Acceptance::KillProgram() {
 Window Acceptance::ExitPrompt() {
     const Window frame = MainFrame();
     for (const Window& w : Windows())
-        if (w.visible && w.enabled && w.cls == "#32770" && w.caption == kMainCaption && w.handle != frame.handle)
+        if (w.visible && w.enabled && w.cls == "#32770" && w.caption == kMainCaption &&
+            w.handle != frame.handle)
             return w;
     return {};
 }
@@ -661,7 +711,6 @@ bool Acceptance::ExitProgram(int timeoutMs) {
         WaitFor([&] { return bool(prompt = ExitPrompt()); }, timeoutMs);
         // "退出" (IDOK) is clicked as a person does.
         if (const Window exit = prompt ? Child(prompt, "Button", 1) : Window{}) ClickCentre(exit);
-
     }
     while (Running() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (Running()) {

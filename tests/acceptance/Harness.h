@@ -9,9 +9,9 @@
 // arrives; the channel then only answers questions and takes screenshots).
 //
 // Texts given to and taken from the harness are UTF-8 (tests write u8"..." through
-// testsupport::U8, since plain literals are GBK). Handles of the program's windows are its own (hexadecimal text); points are client
-// coordinates of the named window. Every wait has a time limit and ends as soon as its
-// condition holds.
+// testsupport::U8, since plain literals are GBK). Handles of the program's windows are its own (hexadecimal
+// text); points are client coordinates of the named window. Every wait has a time limit and ends as soon as
+// its condition holds.
 
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/HttpServer.h"
@@ -100,6 +100,9 @@ protected:
     void PrepareFolder();
     // Starts the program and connects to its channel; false (with a failure) when it cannot.
     bool StartProgram();
+    // Starts the program and logs in as a person does: the login dialog, the quote session's
+    // start, the sign-in on the page; true once the main window shows and the loop is idle.
+    bool LogIn();
     // Ends the program: WM_CLOSE to the main window, the exit prompt answered "退出", a wait
     // for the process to end; killed after the time limit. Returns whether it ended by itself
     // with status 0.
