@@ -5,7 +5,6 @@
 #include "tests/acceptance/Harness.h"
 
 #include "platform/core/CodePage.h"
-#include "tests/support/TestSupport.h"
 
 #include <sys/stat.h>
 
@@ -16,7 +15,6 @@ namespace acceptance {
 
 namespace {
 
-using testsupport::U8;
 namespace fs = std::filesystem;
 
 struct FileState {
@@ -92,7 +90,8 @@ TEST_P(Acceptance, ExitPromptSavesAndASecondStartFindsTheSettings) {
     for (const Window& w : Windows())
         if (w.caption == U8(u8"查价")) valueBar = w;
     ASSERT_TRUE(valueBar);
-    const std::string place = "Left=" + std::to_string(valueBar.rect.left) + "\r?\nTop=" + std::to_string(valueBar.rect.top);
+    const std::string place =
+        "Left=" + std::to_string(valueBar.rect.left) + "\r?\nTop=" + std::to_string(valueBar.rect.top);
     EXPECT_TRUE(std::regex_search(custom, std::regex(place))) << place << "\n" << custom;
     Png(again, "second_start");
 }

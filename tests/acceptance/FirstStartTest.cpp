@@ -3,17 +3,8 @@
 // its status bars (connection, clock, index tickers that follow the pushed quotes).
 
 #include "tests/acceptance/Harness.h"
-#include "tests/support/TestSupport.h"
 
 namespace acceptance {
-
-namespace {
-
-using testsupport::U8;
-constexpr unsigned kEnter = 0x0D;
-constexpr unsigned kEscape = 0x1B;
-
-}  // namespace
 
 TEST_P(Acceptance, FirstStartRefusedLoginShowsTheServersText) {
     servers->quote.AddFault("refuse type=1800 times=1");
@@ -25,7 +16,7 @@ TEST_P(Acceptance, FirstStartRefusedLoginShowsTheServersText) {
     ASSERT_TRUE(WaitFor([&] { return bool(refused = MessageBox(U8(u8"用户名或密码错误"))); }, 20000));
     EXPECT_TRUE(LoginDialog());
     Png(refused, "refused");
-    Key(kEnter);
+    Key(keys::Enter);
     ASSERT_TRUE(WaitFor([&] { return !MessageBox(U8(u8"用户名或密码错误")); }));
     Window dialog = LoginDialog();
     ASSERT_TRUE(dialog);
@@ -34,7 +25,7 @@ TEST_P(Acceptance, FirstStartRefusedLoginShowsTheServersText) {
     // ends when the offer to try again is declined.
     ASSERT_TRUE(SignInOnPage(dialog));
     ASSERT_TRUE(WaitFor([&] { return bool(MessageBox(U8(u8"行情服务器登录失败"))); }));
-    Key(kEscape);
+    Key(keys::Escape);
     ASSERT_TRUE(WaitFor([&] { return !Running(); }));
 }
 
@@ -72,7 +63,5 @@ TEST_P(Acceptance, FirstStartLogsInToTheMainFrame) {
     EXPECT_TRUE(WaitFor([&] { return Digest(tickers, shanghai) != before; }, 5000));
     Png(frame, "main_after_push");
 }
-
-INSTANTIATE_TEST_SUITE_P(Displays, Acceptance, ::testing::Values(Display::Headless), DisplayName);
 
 }  // namespace acceptance

@@ -116,6 +116,10 @@ std::string DisplayName(const ::testing::TestParamInfo<Display>& info) {
     return info.param == Display::Gtk ? "Gtk" : "Headless";
 }
 
+// Every scenario (TEST_P of Acceptance, in any file of the suite) runs on both displays.
+INSTANTIATE_TEST_SUITE_P(Displays, Acceptance, ::testing::Values(Display::Headless, Display::Gtk),
+                         DisplayName);
+
 // ---- Servers -----------------------------------------------------------------------------------
 
 Servers::Servers(size_t stocks)
@@ -444,12 +448,6 @@ std::string Acceptance::Png(const Window& window, const std::string& name) {
     if (!a.ok) {
         ADD_FAILURE() << "no screenshot " << name << ": " << a.value;
         return {};
-    }
-    if (IsGtk()) {
-        // What the X server shows, beside what the program drew.
-        const fs::path screen = folder / (test + "_" + name + "_screen.png");
-        const Rect& r = window.rect;
-        gtktest::SaveScreenPng(RECT{r.left, r.top, r.right, r.bottom}, screen.string());
     }
     return path.string();
 }

@@ -3,7 +3,8 @@
 // its own, against the loopback servers of quotesim started in this test process, driven only
 // by a person's input and checked by what a person sees.
 //
-// Each scenario is a test of the fixture `Acceptance`, parameterised by the display: headless
+// Each scenario is a TEST_P of the fixture `Acceptance` (instantiated once, in Harness.cpp, for
+// both displays), parameterised by the display: headless
 // (input through the program's control channel, which queues it as the display does) and GTK
 // on an Xvfb server of this process (input through the X server with XTest, as a person's
 // arrives; the channel then only answers questions and takes screenshots).
@@ -13,6 +14,7 @@
 // text); points are client coordinates of the named window. Every wait has a time limit and ends as soon as
 // its condition holds.
 
+#include "tests/support/TestSupport.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
@@ -30,6 +32,16 @@
 #include <vector>
 
 namespace acceptance {
+
+// UTF-8 text from u8"..." literals (plain literals are GBK in this build).
+using testsupport::U8;
+
+// Virtual-key codes a person presses.
+namespace keys {
+constexpr unsigned Back = 0x08, Tab = 0x09, Enter = 0x0D, Shift = 0x10, Control = 0x11, Escape = 0x1B,
+                   PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26,
+                   Right = 0x27, Down = 0x28, Delete = 0x2E, F1 = 0x70, F5 = 0x74, F10 = 0x79;
+}  // namespace keys
 
 enum class Display { Headless, Gtk };
 std::string DisplayName(const ::testing::TestParamInfo<Display>& info);
