@@ -9,6 +9,7 @@
 #include "platform/gdi/DcRecorder.h"
 #include "platform/user/Display.h"
 #include "platform/user/FdWatch.h"
+#include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/PaintRecording.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -35,9 +37,9 @@ namespace platform::display {
 
 namespace {
 
-constexpr size_t kMaxLine = 8192;          // a longer command is refused whole
+constexpr size_t kMaxLine = 8192;               // a longer command is refused whole
 constexpr size_t kMaxPendingOutput = 8u << 20;  // a client that stops reading is dropped
-constexpr int kCoordinateLimit = 100000;   // points beyond any screen are refused
+constexpr int kCoordinateLimit = 100000;        // points beyond any screen are refused
 constexpr long long kMaxDigestPixels = 4000000;
 constexpr int kDefaultIdleMs = 5000;
 constexpr int kMaxIdleMs = 600000;
@@ -68,6 +70,7 @@ private:
     void Input(std::string_view verb, std::string_view args);
 
     static void CALLBACK IdleTimer(HWND, UINT, UINT_PTR, DWORD);
+    void EndIdle(bool idle);
 
     std::string m_path;
     int m_listen = -1;
@@ -79,7 +82,10 @@ private:
     bool m_discarding = false;  // inside a line longer than kMaxLine
     bool m_paused = false;      // an "idle" waits: no further command is read
     UINT_PTR m_idleTimer = 0;
-    std::chrono::steady_clock::time_point m_idleDeadline;
+    // The idle wait's time limit: a descriptor, so that it ends even while messages keep the
+    // loop from ever reaching its timers.
+    int m_deadlineFd = -1;
+    FdWatchId m_deadlineWatch = 0;
 };
 
 Channel* g_channel = nullptr;
@@ -163,7 +169,8 @@ bool Channel::Open(const char* path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (!path || path[0] != '/' || std::strlen(path) >= sizeof address.sun_path) {
-        OutputDebugString("control channel: MKTDESK_CONTROL must be an absolute socket path of at most 107 bytes");
+        OutputDebugString(
+            "control channel: MKTDESK_CONTROL must be an absolute socket path of at most 107 bytes");
         return false;
     }
     std::memcpy(address.sun_path, path, std::strlen(path));
@@ -211,7 +218,8 @@ void Channel::Drop() {
 
 void Channel::Pause(bool paused) {
     m_paused = paused;
-    if (m_clientWatch) UpdateFdWatch(m_clientWatch, (paused ? 0u : uint32_t{FdRead}) | (m_out.empty() ? 0u : FdWrite));
+    if (m_clientWatch)
+        UpdateFdWatch(m_clientWatch, (paused ? 0u : uint32_t{FdRead}) | (m_out.empty() ? 0u : FdWrite));
 }
 
 void Channel::OnClient(uint32_t ready) {
@@ -273,7 +281,8 @@ void Channel::Flush() {
         Drop();
         return;
     }
-    if (m_clientWatch) UpdateFdWatch(m_clientWatch, (m_paused ? 0u : uint32_t{FdRead}) | (m_out.empty() ? 0u : FdWrite));
+    if (m_clientWatch)
+        UpdateFdWatch(m_clientWatch, (m_paused ? 0u : uint32_t{FdRead}) | (m_out.empty() ? 0u : FdWrite));
 }
 
 void Channel::Serve(std::string_view line) {
@@ -287,6 +296,8 @@ void Channel::Serve(std::string_view line) {
     };
     if (verb == "ping") {
         Reply("ok");
+    } else if (verb == "focus") {
+        Reply("ok " + Hex(GetFocus()) + " " + Hex(GetActiveWindow()));
     } else if (verb == "windows") {
         Windows();
     } else if (verb == "children") {
@@ -342,8 +353,8 @@ void Channel::Windows() {
         },
         reinterpret_cast<LPARAM>(&tops));
     for (HWND hwnd : tops) {
-        Reply("window\t" + Hex(hwnd) + "\t" + ClassOf(hwnd) + "\t" + (IsWindowVisible(hwnd) ? "1" : "0") + "\t" +
-              (IsWindowEnabled(hwnd) ? "1" : "0") + "\t" + RectText(hwnd) + "\t" + TextOf(hwnd));
+        Reply("window\t" + Hex(hwnd) + "\t" + ClassOf(hwnd) + "\t" + (IsWindowVisible(hwnd) ? "1" : "0") +
+              "\t" + (IsWindowEnabled(hwnd) ? "1" : "0") + "\t" + RectText(hwnd) + "\t" + TextOf(hwnd));
     }
     Reply("ok");
 }
@@ -368,7 +379,8 @@ void Channel::Children(HWND parent) {
 void Channel::Find(HWND parent, std::string_view cls, std::string_view idText) {
     int id = 0;
     const bool anyId = idText == "*";
-    if (cls.empty() || (!anyId && !ParseInt(idText, id, -65536, 65535))) return Reply("error bad class or id");
+    if (cls.empty() || (!anyId && !ParseInt(idText, id, -65536, 65535)))
+        return Reply("error bad class or id");
     struct Search {
         std::string cls;
         bool anyClass;
@@ -408,8 +420,8 @@ void Channel::Drawn(HWND hwnd) {
         if (call.text.empty()) continue;
         const POINT at = call.points.empty() ? POINT{call.rect.left, call.rect.top} : call.points[0];
         char head[96];
-        std::snprintf(head, sizeof head, "text\t%ld\t%ld\t%06X\t", static_cast<long>(at.x), static_cast<long>(at.y),
-                      static_cast<unsigned>(call.textColor & 0xFFFFFF));
+        std::snprintf(head, sizeof head, "text\t%ld\t%ld\t%06X\t", static_cast<long>(at.x),
+                      static_cast<long>(at.y), static_cast<unsigned>(call.textColor & 0xFFFFFF));
         std::string text = call.text;
         for (char& c : text)
             if (c == '\t' || c == '\n' || c == '\r') c = ' ';
@@ -421,7 +433,8 @@ void Channel::Drawn(HWND hwnd) {
 void Channel::Png(HWND hwnd, std::string_view path) {
     if (!PngPathAllowed(path)) return Reply("error bad path");
     HWND top = GetAncestor(hwnd, GA_ROOT);
-    if (!headless::SaveWindowPngWithPopups(top ? top : hwnd, std::string(path))) return Reply("error not written");
+    if (!headless::SaveWindowPngWithPopups(top ? top : hwnd, std::string(path)))
+        return Reply("error not written");
     Reply("ok");
 }
 
@@ -454,23 +467,38 @@ void Channel::Digest(HWND hwnd, int x, int y, int width, int height) {
 
 // A thread timer comes only when nothing else waits in the loop: its arrival is the idle point.
 void Channel::Idle(int timeoutMs) {
-    m_idleDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     m_idleTimer = SetTimer(nullptr, 0, 1, &Channel::IdleTimer);
     if (!m_idleTimer) return Reply("error no timer");
+    if (m_deadlineFd < 0) {
+        m_deadlineFd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+        if (m_deadlineFd >= 0)
+            m_deadlineWatch = WatchFd(m_deadlineFd, FdRead, [this](uint32_t) {
+                uint64_t expired = 0;
+                if (read(m_deadlineFd, &expired, sizeof expired) > 0 && m_idleTimer) EndIdle(false);
+            });
+    }
+    itimerspec when{};
+    when.it_value.tv_sec = timeoutMs / 1000;
+    when.it_value.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000L + 1;
+    if (m_deadlineFd >= 0) timerfd_settime(m_deadlineFd, 0, &when, nullptr);
     Pause(true);
 }
 
 void CALLBACK Channel::IdleTimer(HWND, UINT, UINT_PTR, DWORD) {
     Channel* c = g_channel;
     if (!c || !c->m_idleTimer) return;
-    const DWORD waiting = GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_PAINT | QS_SENDMESSAGE);
-    const bool late = std::chrono::steady_clock::now() > c->m_idleDeadline;
-    if (HIWORD(waiting) != 0 && !late) return;
-    KillTimer(nullptr, c->m_idleTimer);
-    c->m_idleTimer = 0;
-    c->Reply(HIWORD(waiting) != 0 ? "error busy" : "ok");
-    c->Pause(false);
-    c->ServeBuffered();
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_PAINT | QS_SENDMESSAGE)) != 0) return;
+    c->EndIdle(true);
+}
+
+void Channel::EndIdle(bool idle) {
+    KillTimer(nullptr, m_idleTimer);
+    m_idleTimer = 0;
+    itimerspec off{};
+    if (m_deadlineFd >= 0) timerfd_settime(m_deadlineFd, 0, &off, nullptr);
+    Reply(idle ? "ok" : "error busy");
+    Pause(false);
+    ServeBuffered();
 }
 
 void Channel::Input(std::string_view verb, std::string_view rest) {
@@ -493,7 +521,8 @@ void Channel::Input(std::string_view verb, std::string_view rest) {
     HWND hwnd = nullptr;
     if (!ParseWindow(Word(rest), hwnd)) return Reply("error no such window");
     if (verb == "pagepost") {
-        if (rest.empty() || !headless::PostFromPage(hwnd, std::string(rest))) return Reply("error no page there");
+        if (rest.empty() || !headless::PostFromPage(hwnd, std::string(rest)))
+            return Reply("error no page there");
         return Reply("ok");
     }
     int x = 0;

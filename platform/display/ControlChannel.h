@@ -11,12 +11,13 @@
 // in UTF-8, points in client coordinates of the named window.
 //
 //   ping                               ok
-//   windows                            "window\t<hwnd>\t<class>\t<visible>\t<enabled>\t<l>,<t>,<r>,<b>\t<caption>"
+//   windows "window\t<hwnd>\t<class>\t<visible>\t<enabled>\t<l>,<t>,<r>,<b>\t<caption>"
 //                                      per top-level window (screen rectangles)
-//   children <hwnd>                    "child\t<hwnd>\t<parent>\t<class>\t<id>\t<visible>\t<enabled>\t<rect>\t<text>"
+//   children <hwnd> "child\t<hwnd>\t<parent>\t<class>\t<id>\t<visible>\t<enabled>\t<rect>\t<text>"
 //                                      per descendant, parents before their children
 //   find <hwnd> <class|*> <id|*>       ok <hwnd> of the first matching descendant
 //   text <hwnd>                        ok <window text>
+//   focus                              ok <focus window> <active window> (0 for none)
 //   drawn <hwnd>                       repaints the window and its children and answers
 //                                      "text\t<x>\t<y>\t<colour>\t<text>" per non-empty text they
 //                                      drew (device coordinates of the top-level window)

@@ -397,7 +397,7 @@ Window Acceptance::TopLevel(const std::string& text) {
 
 Window Acceptance::Child(const Window& parent, const std::string& cls, int id) {
     for (const Window& w : Children(parent))
-        if (w.cls == cls && (id == -1 || w.id == id)) return w;
+        if ((cls == "*" || w.cls == cls) && (id == -1 || w.id == id)) return w;
     return {};
 }
 
@@ -643,7 +643,21 @@ void Acceptance::KeyUp(unsigned vk) {
 
 void Acceptance::Type(const std::string& utf8) {
     if (!IsGtk()) {
-        Expect(Command("type " + utf8), "type");
+        // One keystroke at a time, each handled before the next, as a person types: a key that
+        // opens a window (the search bar) sends the following ones there.
+        for (size_t i = 0; i < utf8.size();) {
+            size_t n = 1;
+            const auto lead = static_cast<unsigned char>(utf8[i]);
+            if (lead >= 0xF0)
+                n = 4;
+            else if (lead >= 0xE0)
+                n = 3;
+            else if (lead >= 0xC0)
+                n = 2;
+            Expect(Command("type " + utf8.substr(i, n)), "type");
+            Idle(1000);
+            i += n;
+        }
         return;
     }
     // Letters, digits and spaces as keys of the keyboard.

@@ -134,7 +134,7 @@ protected:
     std::vector<Window> Children(const Window& parent);
     // The first visible top-level window whose class or caption contains `text`.
     Window TopLevel(const std::string& text);
-    // The first descendant of the given class (and id, unless -1).
+    // The first descendant of the given class ("*": any) and id (-1: any).
     Window Child(const Window& parent, const std::string& cls, int id = -1);
     std::vector<DrawnText> Drawn(const Window& window);
     // Every text the window drew, joined by "|".
