@@ -6,7 +6,9 @@
 
 #include "platform/core/CodePage.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <regex>
@@ -40,11 +42,8 @@ std::map<std::string, FileState> Snapshot(const fs::path& folder) {
 TEST_P(Acceptance, ExitPromptSavesAndASecondStartFindsTheSettings) {
     ASSERT_TRUE(servers->Start());
     keepFolder = true;
-    PrepareFolder();
-    const auto shipped = Snapshot(Folder());
     ASSERT_TRUE(LogIn());
     const Window frame = MainFrame();
-    const auto before = Snapshot(Folder());
 
     // Cancel keeps the program running.
     ASSERT_TRUE(AskToExit());
@@ -63,17 +62,37 @@ TEST_P(Acceptance, ExitPromptSavesAndASecondStartFindsTheSettings) {
     EXPECT_TRUE(Running());
     EXPECT_TRUE(MainFrame());
 
+    // The settings files as they are before the exit, held open: their old contents stay
+    // readable, and their numbers cannot pass to the files that replace them.
+    struct Held {
+        const char* name;
+        int fd;
+        std::string bytes;
+    };
+    std::vector<Held> held;
+    for (const char* file : {"config_custom.ini", "config_sys.ini"}) {
+        const fs::path path = Folder() / file;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << file;
+        held.push_back(Held{file, fd, testsupport::ReadBytes(path)});
+    }
+
     // "退出" ends it with status 0 (ExitProgram asks and answers the prompt the same way).
     ASSERT_TRUE(ExitProgram());
-    const auto after = Snapshot(Folder());
     // The settings were written on the way out, each file replaced whole (a new file renamed
-    // over the old one), and no temporary file is left behind.
-    for (const char* file : {"config_custom.ini", "config_sys.ini"}) {
-        ASSERT_TRUE(after.count(file)) << file;
-        ASSERT_TRUE(before.count(file)) << file;
-        EXPECT_NE(after.at(file).inode, before.at(file).inode) << file << " was not replaced on exit";
+    // over the old one, which was never written into), and no temporary file is left behind.
+    for (Held& h : held) {
+        struct stat old {};
+        struct stat now {};
+        ASSERT_EQ(fstat(h.fd, &old), 0);
+        ASSERT_EQ(stat((Folder() / h.name).c_str(), &now), 0);
+        EXPECT_NE(old.st_ino, now.st_ino) << h.name << " was not replaced on exit";
+        std::string kept(static_cast<size_t>(old.st_size), '\0');
+        EXPECT_EQ(pread(h.fd, kept.data(), kept.size(), 0), static_cast<ssize_t>(kept.size()));
+        EXPECT_EQ(kept, h.bytes) << h.name << " was written in place";
+        close(h.fd);
     }
-    for (const auto& [path, state] : after) EXPECT_FALSE(path.ends_with(".tmp")) << path;
+    for (const auto& [path, state] : Snapshot(Folder())) EXPECT_FALSE(path.ends_with(".tmp")) << path;
     const std::string custom = platform::GbkToUtf8(testsupport::ReadBytes(Folder() / "config_custom.ini"));
     // The server's trading date (the shipped file has none) and the value bar's place.
     EXPECT_NE(custom.find(U8(u8"交易日期=20240105")), std::string::npos) << custom;

@@ -551,17 +551,23 @@ void Expect(const Answer& a, const std::string& what) {
 }
 }  // namespace
 
-void Acceptance::Click(const Window& window, int x, int y) {
-    if (!IsGtk()) {
-        Expect(Command("click " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)),
-               "click");
-        return;
-    }
+void Acceptance::PointInput(const char* verb, const Window& window, int x, int y, const std::string& more) {
+    const std::string line = std::string(verb) + " " + window.handle + " " + std::to_string(x) + " " +
+                             std::to_string(y) + (more.empty() ? "" : " " + more);
+    Expect(Command(line), verb);
+}
+
+void Acceptance::ServerClick(const Window& window, int x, int y, unsigned button) {
     int sx, sy;
     ScreenPoint(window, x, y, sx, sy);
     gtktest::FakeMove(POINT{sx, sy});
-    gtktest::FakeButton(1, true);
-    gtktest::FakeButton(1, false);
+    gtktest::FakeButton(button, true);
+    gtktest::FakeButton(button, false);
+}
+
+void Acceptance::Click(const Window& window, int x, int y) {
+    if (!IsGtk()) return PointInput("click", window, x, y);
+    ServerClick(window, x, y, 1);
 }
 
 void Acceptance::ClickCentre(const Window& window) {
@@ -569,45 +575,25 @@ void Acceptance::ClickCentre(const Window& window) {
 }
 
 void Acceptance::DoubleClick(const Window& window, int x, int y) {
-    if (!IsGtk()) {
-        Expect(Command("dblclick " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)),
-               "dblclick");
-        return;
-    }
+    if (!IsGtk()) return PointInput("dblclick", window, x, y);
     Click(window, x, y);
     Click(window, x, y);
 }
 
 void Acceptance::RightClick(const Window& window, int x, int y) {
-    if (!IsGtk()) {
-        Expect(Command("rclick " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)),
-               "rclick");
-        return;
-    }
-    int sx, sy;
-    ScreenPoint(window, x, y, sx, sy);
-    gtktest::FakeMove(POINT{sx, sy});
-    gtktest::FakeButton(3, true);
-    gtktest::FakeButton(3, false);
+    if (!IsGtk()) return PointInput("rclick", window, x, y);
+    ServerClick(window, x, y, 3);
 }
 
 void Acceptance::Move(const Window& window, int x, int y) {
-    if (!IsGtk()) {
-        Expect(Command("move " + window.handle + " " + std::to_string(x) + " " + std::to_string(y)), "move");
-        return;
-    }
+    if (!IsGtk()) return PointInput("move", window, x, y);
     int sx, sy;
     ScreenPoint(window, x, y, sx, sy);
     gtktest::FakeMove(POINT{sx, sy});
 }
 
 void Acceptance::Wheel(const Window& window, int x, int y, int delta) {
-    if (!IsGtk()) {
-        Expect(Command("wheel " + window.handle + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-                       std::to_string(delta)),
-               "wheel");
-        return;
-    }
+    if (!IsGtk()) return PointInput("wheel", window, x, y, std::to_string(delta));
     Move(window, x, y);
     // One button press of 4 (up) or 5 (down) per notch of 120.
     const unsigned button = delta > 0 ? 4 : 5;

@@ -197,6 +197,9 @@ private:
     bool Connect(int timeoutMs);
     void ReadTrace();
     void ScreenPoint(const Window& window, int x, int y, int& sx, int& sy);
+    // A pointer command of the channel (headless) and a click through the X server (GTK).
+    void PointInput(const char* verb, const Window& window, int x, int y, const std::string& more = {});
+    void ServerClick(const Window& window, int x, int y, unsigned button);
 
     std::filesystem::path m_folder;
     std::filesystem::path m_runtime;
