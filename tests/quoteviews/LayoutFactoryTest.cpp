@@ -18,6 +18,7 @@
 #include "src/quoteviews/LayoutFactory.h"
 #include "src/quoteviews/WrapPanes.h"
 #include "src/shellhost/PlaceholderPage.h"
+#include "src/spotintraday/OLQuotesG.h"
 #include "src/stockdb/Stock.h"
 #include "outside/genericpane/CommonViewerView.h"
 
@@ -156,6 +157,7 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CStockFinanceView*>(pane)) return "CStockFinanceView";
     if (dynamic_cast<CStockLinker*>(pane)) return "CStockLinker";
     if (dynamic_cast<CGroupStatView*>(pane)) return "CGroupStatView";
+    if (dynamic_cast<COLQuotesG*>(pane)) return "COLQuotesG";
     return "?";
 }
 

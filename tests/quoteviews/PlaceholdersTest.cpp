@@ -17,7 +17,6 @@
 #include "src/infodoc/TxtView.h"
 #include "src/newsmarks/MinePanels.h"
 #include "src/pickpool/OptPoolViews.h"
-#include "src/spotintraday/OLQuotesG.h"
 
 #include "platform/display/Headless.h"
 
@@ -59,7 +58,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
         {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
         {[] { return new CFundsStatMngView; }, "CFundsStatMngView", "capflow"},
-        {[] { return new COLQuotesG; }, "COLQuotesG", "spotintraday"},
         {[] { return new COptPoolView; }, "COptPoolView", "pickpool"},
         {[] { return new COptPool_block_view; }, "COptPool_block_view", "pickpool"},
         {[] { return new COptPool_shortterm_View; }, "COptPool_shortterm_View", "pickpool"},

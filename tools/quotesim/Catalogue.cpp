@@ -12,6 +12,7 @@
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsDayMinutes.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/Minutes.h"
@@ -21,6 +22,7 @@
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/QuoteSession.h"
+#include "tools/quotesim/ReplayDay.h"
 #include "tools/quotesim/TradePack.h"
 #include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/Ticks.h"
@@ -52,6 +54,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallPeriodData(server, market);
     // The values of chosen fields for every stock (2118), in packets of 500 rows.
     InstallGroupStat(server, market);
+    // 3203: the day's snapshots for the replay
+    InstallReplayDay(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
@@ -67,6 +71,9 @@ void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     InstallGjsPriceLevels(server, market);
     // The K-line chart's period pages (2012, 2115), day records (3808) and series (3809, 38013).
     InstallMetalsPeriods(server, market);
+    // The spot intraday chart's minute prices of one trading day (3806) and a past day's ticks
+    // (3812).
+    InstallMetalsDayMinutes(server, market);
 }
 
 void InstallHttpRoutes(HttpServer& server, Market& market) {
