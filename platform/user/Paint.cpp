@@ -1,4 +1,5 @@
 #include "platform/user/Paint.h"
+#include "platform/user/PaintRecording.h"
 
 #include "platform/user/Caret.h"
 #include "platform/gdi/DcDevice.h"
@@ -63,6 +64,11 @@ std::mutex& DcMutex() {
 }
 std::unordered_map<HDC, DcRecord>& DcRecords() {
     static auto* map = new std::unordered_map<HDC, DcRecord>;
+    return *map;
+}
+// Windows whose device contexts record their drawing. Guarded by DcMutex.
+std::unordered_map<HWND, std::shared_ptr<platform::DcRecorder>>& RecordedWindows() {
+    static auto* map = new std::unordered_map<HWND, std::shared_ptr<platform::DcRecorder>>;
     return *map;
 }
 
@@ -172,6 +178,10 @@ HDC MakeDc(HWND hwnd, bool clientArea, const Region* clientClip) {
     dev->BindSurface(place.surface, place.origin, place.clip);
     cairo_surface_reference(place.surface);
     std::lock_guard guard(DcMutex());
+    if (hwnd) {
+        auto recorded = RecordedWindows().find(hwnd);
+        if (recorded != RecordedWindows().end()) dev->SetRecorder(recorded->second);
+    }
     DcRecords()[hdc] = DcRecord{hwnd, place.top, place.surface, place.clip.Bounds()};
     return hdc;
 }
@@ -451,6 +461,14 @@ bool ServiceNcPaint(HWND hwnd) {
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(hwnd);
     return w && (!w->updateRgn.IsEmpty() || w->internalPaint);
+}
+
+void RecordWindowDrawing(HWND hwnd, std::shared_ptr<platform::DcRecorder> recorder) {
+    std::lock_guard guard(DcMutex());
+    if (recorder)
+        RecordedWindows()[hwnd] = std::move(recorder);
+    else
+        RecordedWindows().erase(hwnd);
 }
 
 }  // namespace platform::ui

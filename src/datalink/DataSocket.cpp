@@ -197,6 +197,7 @@ void CDataSocket::AfterReceive() {
             break;
         case kTypeCodeList:
             if (ProcCodeListDataExt(body, length) == 1) {
+                OutputDebugString("CDataSocket: the code list is complete");
                 DeletePackData(static_cast<DWORD>(m_nCodeListID));
                 if (datalink::ChildViewLink* view = datalink::ChildViewOf(m_pChildView))
                     view->ChildViewsRequestData();

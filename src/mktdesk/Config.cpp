@@ -10,6 +10,7 @@
 
 #include "platform/afx/App.h"
 #include "platform/core/ByteReader.h"
+#include "platform/core/Mbcs.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Time.h"
 #include "platform/user/Input.h"
@@ -189,10 +190,9 @@ int ReadStartupConfig(CWinApp* app) {
     configMain.Replace("\\\\", "\\");
     CopyToField(g_MyConfigFile, sizeof g_MyConfigFile, configMain.GetString());
     if (app) {
-        // The application keeps a copy of the profile name for its whole life.
-        static CString profileName;
-        profileName = g_MyConfigFile;
-        app->m_pszProfileName = profileName.GetString();
+        // The application owns its profile name as a C-runtime copy and frees it when it ends.
+        std::free(const_cast<LPTSTR>(app->m_pszProfileName));
+        app->m_pszProfileName = _strdup(g_MyConfigFile);
     }
 
     SYSTEMTIME now{};

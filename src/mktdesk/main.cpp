@@ -2,7 +2,9 @@
 //
 // The updater is started first, silently and without waiting; then the application object runs
 // start-up, the message loop and the exit on the display back end chosen for this machine.
+// MKTDESK_CONTROL turns on the test control channel (platform/display/ControlChannel.h).
 
+#include "platform/display/ControlChannel.h"
 #include "platform/display/DisplayChoice.h"
 #include "src/mktdesk/MktdeskApp.h"
 #include "src/mktdesk/ProgramServices.h"
@@ -14,6 +16,8 @@ const INT_PTR g_updaterStarted = RunUpdater(1, nullptr);
 int main(int argc, char** argv) {
     (void)g_updaterStarted;
     platform::display::InstallChosenDisplay();
+    // Acceptance tests look at and drive the program through it; off unless MKTDESK_CONTROL is set.
+    platform::display::InstallControlChannel();
     static mktdesk::ProgramServices services;
     static CMktdeskApp theApp(&services);
     return platform::ui::RunApplication(argc, argv);

@@ -6,6 +6,7 @@
 #include "src/datalink/LoginSettings.h"
 #include "src/mktdesk/Config.h"
 
+#include "platform/afx/App.h"
 #include "platform/core/Path.h"
 #include "support/TestSupport.h"
 
@@ -51,6 +52,18 @@ TEST_F(ConfigTest, MissingFilesGiveTheDefaults) {
     EXPECT_EQ(std::string(g_MyConfigFile), Exe() + "config_main.ini");
     EXPECT_GT(g_MySystemDate, 20000101);
     EXPECT_NE(g_MyCursorArrow, nullptr);
+}
+
+// The application frees its profile name when it ends (the program's application object is a
+// static, ended at exit): the name must be its own copy, and a second reading replaces it.
+TEST_F(ConfigTest, TheApplicationOwnsItsProfileName) {
+    {
+        CWinApp app;
+        ASSERT_EQ(mktdesk::ReadStartupConfig(&app), 1);
+        ASSERT_EQ(mktdesk::ReadStartupConfig(&app), 1);
+        EXPECT_STREQ(app.m_pszProfileName, g_MyConfigFile);
+        EXPECT_NE(static_cast<const void*>(app.m_pszProfileName), static_cast<const void*>(g_MyConfigFile));
+    }  // ends here, freeing the name
 }
 
 TEST_F(ConfigTest, UserProxyAndProfileValues) {

@@ -1,0 +1,724 @@
+#include "tests/acceptance/Harness.h"
+
+#include "tests/platform_gtk/GtkTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/DemoLogin.h"
+
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace acceptance {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (true) {
+        size_t end = line.find('\t', start);
+        fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return fields;
+}
+
+Rect ParseRect(const std::string& text) {
+    Rect r;
+    std::sscanf(text.c_str(), "%d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom);
+    return r;
+}
+
+// Replaces every `from` in `text` by `to`.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The shipped settings name the loopback servers by their usual ports; a test's servers have
+// ports of their own.
+constexpr const char* kShippedQuotePort = "17709";
+constexpr const char* kShippedGjsPort = "17710";
+constexpr const char* kShippedHttpPort = "18080";
+
+// The main frame's status bars (the frame's standard status-bar id).
+constexpr int kStatusBarId = 59393;
+// The main window's caption (the edition's product name).
+constexpr const char* kMainCaption = "Orlanto";
+
+// The keys the GTK display understands as a person types them: virtual-key code to key symbol.
+unsigned long KeySymOf(unsigned vk) {
+    if (vk >= '0' && vk <= '9') return XK_0 + (vk - '0');
+    if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
+    if (vk >= 0x70 && vk <= 0x7B) return XK_F1 + (vk - 0x70);
+    switch (vk) {
+        case 0x08:
+            return XK_BackSpace;
+        case 0x09:
+            return XK_Tab;
+        case 0x0D:
+            return XK_Return;
+        case 0x10:
+            return XK_Shift_L;
+        case 0x11:
+            return XK_Control_L;
+        case 0x12:
+            return XK_Alt_L;
+        case 0x1B:
+            return XK_Escape;
+        case 0x20:
+            return XK_space;
+        case 0x21:
+            return XK_Page_Up;
+        case 0x22:
+            return XK_Page_Down;
+        case 0x23:
+            return XK_End;
+        case 0x24:
+            return XK_Home;
+        case 0x25:
+            return XK_Left;
+        case 0x26:
+            return XK_Up;
+        case 0x27:
+            return XK_Right;
+        case 0x28:
+            return XK_Down;
+        case 0x2E:
+            return XK_Delete;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::string DisplayName(const ::testing::TestParamInfo<Display>& info) {
+    return info.param == Display::Gtk ? "Gtk" : "Headless";
+}
+
+// Every scenario (TEST_P of Acceptance, in any file of the suite) runs on both displays.
+INSTANTIATE_TEST_SUITE_P(Displays, Acceptance, ::testing::Values(Display::Headless, Display::Gtk),
+                         DisplayName);
+
+// ---- Servers -----------------------------------------------------------------------------------
+
+Servers::Servers(size_t stocks)
+    : market(stocks == 0 ? quotesim::Market(quotesim::Market::Full{}) : quotesim::Market(1, stocks)),
+      quote(quotesim::FrameFlavor::Quote),
+      gjs(quotesim::FrameFlavor::PreciousMetals) {
+    quotesim::InstallQuoteMessages(quote, market);
+    quotesim::InstallPreciousMetalsMessages(gjs, market);
+    quotesim::InstallHttpRoutes(http, market);
+    quotesim::InstallDemoLogin(http);
+}
+
+Servers::~Servers() {
+    Stop();
+}
+
+bool Servers::Start() {
+    return quote.Start() && gjs.Start() && http.Start();
+}
+
+void Servers::Stop() {
+    http.Stop();
+    gjs.Stop();
+    quote.Stop();
+}
+
+bool Servers::QuoteReceived(uint16_t type) const {
+    for (const auto& r : quote.Received())
+        if (r.frame.head.type == type) return true;
+    return false;
+}
+
+// ---- The fixture -------------------------------------------------------------------------------
+
+void Acceptance::SetUp() {
+    if (IsGtk()) {
+        if (gtktest::XvfbMissing()) GTEST_SKIP() << gtktest::Unavailable();
+        ASSERT_EQ(gtktest::Unavailable(), "");
+    }
+    servers = std::make_unique<Servers>();
+}
+
+void Acceptance::TearDown() {
+    if (m_child > 0) {
+        if (HasFailure()) {
+            // What the program said before it was ended, for the failure's reader.
+            ReadTrace();
+            std::string last;
+            for (size_t i = m_trace.size() > 40 ? m_trace.size() - 40 : 0; i < m_trace.size(); ++i)
+                last += m_trace[i] + "\n";
+            ADD_FAILURE() << "the program's last trace lines:\n" << last;
+            KillProgram();
+        } else if (!ExitProgram()) {
+            ADD_FAILURE() << "the program did not end through its exit prompt";
+        }
+    }
+    if (m_channel >= 0) close(m_channel);
+    m_channel = -1;
+    if (servers) servers->Stop();
+}
+
+void Acceptance::PrepareFolder() {
+    if (keepFolder && !m_folder.empty() && fs::exists(m_folder)) return;
+    m_folder = testsupport::MakeTempDir("program");
+    m_runtime = testsupport::MakeTempDir("runtime");
+    fs::permissions(m_runtime, fs::perms::owner_all, fs::perm_options::replace);
+    // The build's program folder as the install step lays it out, without the programs.
+    for (const auto& entry : fs::directory_iterator(MK_BIN_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "mktdesk" || name == "patcher" || name == "quotesim") continue;
+        fs::copy(entry.path(), m_folder / name,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    for (const auto& entry : fs::directory_iterator(m_folder)) {
+        if (entry.path().extension() != ".ini") continue;
+        std::string text = testsupport::ReadBytes(entry.path());
+        ReplaceAll(text, kShippedQuotePort, std::to_string(servers->quote.Port()));
+        ReplaceAll(text, kShippedGjsPort, std::to_string(servers->gjs.Port()));
+        ReplaceAll(text, kShippedHttpPort, std::to_string(servers->http.Port()));
+        testsupport::WriteBytes(entry.path(), text);
+    }
+}
+
+bool Acceptance::StartProgram() {
+    if (m_folder.empty() || !keepFolder) PrepareFolder();
+    m_socket = m_runtime / "control";
+    fs::remove(m_socket);
+    m_errors = m_runtime / ("trace-" + std::to_string(m_traceRead) + ".txt");
+    m_trace.clear();
+    m_traceRead = 0;
+    m_traceTail.clear();
+    m_errors = m_runtime / "trace.txt";
+    fs::remove(m_errors);
+    const std::string program = MK_MKTDESK_PROGRAM;
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    if (child == 0) {
+        const int err = open(m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (err < 0) _exit(126);
+        dup2(err, STDERR_FILENO);
+        dup2(err, STDOUT_FILENO);
+        setenv("MKTDESK_HOME", m_folder.c_str(), 1);
+        setenv("MKTDESK_DISPLAY", IsGtk() ? "gtk" : "headless", 1);
+        setenv("MKTDESK_CONTROL", m_socket.c_str(), 1);
+        setenv("MKTDESK_DEBUG", "1", 1);
+        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        setenv("TZ", "Asia/Shanghai", 1);
+        for (const std::string& e : extraEnvironment) putenv(const_cast<char*>(e.c_str()));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    m_child = child;
+    m_status = -1;
+    if (!Connect(20000)) {
+        ReadTrace();
+        std::string all;
+        for (const auto& l : m_trace) all += l + "\n";
+        ADD_FAILURE() << "no control channel from the program; its output:\n" << all;
+        KillProgram();
+        return false;
+    }
+    return true;
+}
+
+bool Acceptance::LogIn() {
+    if (!StartProgram()) return false;
+    Window dialog;
+    if (!WaitFor([&] { return bool(dialog = LoginDialog()); }, 20000)) {
+        ADD_FAILURE() << "no login dialog";
+        return false;
+    }
+    // The page's sign-in takes longer than the quote session's start (up to the code list).
+    const size_t mark = m_trace.size();
+    if (!WaitFor([&] { return TraceHas("the code list is complete", mark); }, 20000)) {
+        ADD_FAILURE() << "the quote session did not start";
+        return false;
+    }
+    if (!SignInOnPage(dialog)) {
+        ADD_FAILURE() << "no sign-in page";
+        return false;
+    }
+    if (!WaitFor([&] { return bool(MainFrame()); }, 20000)) {
+        ADD_FAILURE() << "no main window after the sign-in";
+        return false;
+    }
+    return Idle();
+}
+
+bool Acceptance::Running() {
+    if (m_child <= 0) return false;
+    int status = 0;
+    if (waitpid(m_child, &status, WNOHANG) == m_child) {
+        m_status = status;
+        m_child = -1;
+        return false;
+    }
+    return true;
+}
+
+bool Acceptance::Connect(int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        if (!Running()) return false;
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_socket.c_str());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            m_channel = fd;
+            m_pending.clear();
+            return Command("ping").ok;
+        }
+        close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+Answer Acceptance::Command(const std::string& line, int timeoutMs) {
+    Answer answer;
+    if (m_channel < 0) {
+        answer.value = "no channel";
+        return answer;
+    }
+    const std::string out = line + "\n";
+    if (send(m_channel, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) {
+        answer.value = "send failed";
+        return answer;
+    }
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (true) {
+        size_t nl;
+        while ((nl = m_pending.find('\n')) != std::string::npos) {
+            std::string reply = m_pending.substr(0, nl);
+            m_pending.erase(0, nl + 1);
+            if (reply == "ok" || reply.rfind("ok ", 0) == 0) {
+                answer.ok = true;
+                answer.value = reply.size() > 3 ? reply.substr(3) : "";
+                return answer;
+            }
+            if (reply.rfind("error", 0) == 0) {
+                answer.value = reply.size() > 6 ? reply.substr(6) : "";
+                return answer;
+            }
+            answer.lines.push_back(reply);
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) {
+            answer.value = "no answer in time";
+            // The late answer would be taken for the next one's: this channel is done.
+            close(m_channel);
+            m_channel = -1;
+            return answer;
+        }
+        pollfd p{m_channel, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(std::min<long long>(left, 100))) <= 0) continue;
+        char buffer[65536];
+        const ssize_t n = recv(m_channel, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            answer.value = "channel closed";
+            close(m_channel);
+            m_channel = -1;
+            return answer;
+        }
+        m_pending.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+std::vector<Window> Acceptance::Windows() {
+    std::vector<Window> list;
+    for (const std::string& line : Command("windows").lines) {
+        auto f = SplitTabs(line);
+        if (f.size() < 7 || f[0] != "window") continue;
+        Window w;
+        w.handle = f[1];
+        w.cls = f[2];
+        w.visible = f[3] == "1";
+        w.enabled = f[4] == "1";
+        w.rect = ParseRect(f[5]);
+        w.caption = f[6];
+        list.push_back(w);
+    }
+    return list;
+}
+
+std::vector<Window> Acceptance::Children(const Window& parent) {
+    std::vector<Window> list;
+    if (!parent) return list;
+    for (const std::string& line : Command("children " + parent.handle).lines) {
+        auto f = SplitTabs(line);
+        if (f.size() < 9 || f[0] != "child") continue;
+        Window w;
+        w.handle = f[1];
+        w.parent = f[2];
+        w.cls = f[3];
+        w.id = std::atoi(f[4].c_str());
+        w.visible = f[5] == "1";
+        w.enabled = f[6] == "1";
+        w.rect = ParseRect(f[7]);
+        w.caption = f[8];
+        list.push_back(w);
+    }
+    return list;
+}
+
+Window Acceptance::TopLevel(const std::string& text) {
+    for (const Window& w : Windows())
+        if (w.visible && (w.cls.find(text) != std::string::npos || w.caption.find(text) != std::string::npos))
+            return w;
+    return {};
+}
+
+Window Acceptance::Child(const Window& parent, const std::string& cls, int id) {
+    for (const Window& w : Children(parent))
+        if ((cls == "*" || w.cls == cls) && (id == -1 || w.id == id)) return w;
+    return {};
+}
+
+std::vector<DrawnText> Acceptance::Drawn(const Window& window) {
+    std::vector<DrawnText> texts;
+    if (!window) return texts;
+    for (const std::string& line : Command("drawn " + window.handle).lines) {
+        auto f = SplitTabs(line);
+        if (f.size() < 5 || f[0] != "text") continue;
+        DrawnText t;
+        t.x = std::atoi(f[1].c_str());
+        t.y = std::atoi(f[2].c_str());
+        t.colour = static_cast<uint32_t>(std::strtoul(f[3].c_str(), nullptr, 16));
+        t.text = f[4];
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+std::string Acceptance::DrawnJoined(const Window& window) {
+    std::string all;
+    for (const DrawnText& t : Drawn(window)) all += t.text + "|";
+    return all;
+}
+
+std::optional<uint32_t> Acceptance::Pixel(const Window& window, int x, int y) {
+    Answer a = Command("pixel " + window.handle + " " + std::to_string(x) + " " + std::to_string(y));
+    if (!a.ok) return std::nullopt;
+    return static_cast<uint32_t>(std::strtoul(a.value.c_str(), nullptr, 16));
+}
+
+std::string Acceptance::Digest(const Window& window, const Rect& area) {
+    Answer a =
+        Command("digest " + window.handle + " " + std::to_string(area.left) + " " + std::to_string(area.top) +
+                " " + std::to_string(area.Width()) + " " + std::to_string(area.Height()));
+    return a.ok ? a.value : std::string();
+}
+
+std::string Acceptance::Png(const Window& window, const std::string& name) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string test = info ? info->name() : "test";
+    for (char& c : test)
+        if (c == '/') c = '_';
+    const fs::path folder = testsupport::PictureFolder() / "acceptance";
+    fs::create_directories(folder);
+    const fs::path path = folder / (test + "_" + name + ".png");
+    Answer a = Command("png " + window.handle + " " + path.string());
+    if (!a.ok) {
+        ADD_FAILURE() << "no screenshot " << name << ": " << a.value;
+        return {};
+    }
+    return path.string();
+}
+
+std::vector<Window> Acceptance::StatusBars() {
+    std::vector<Window> bars;
+    const Window frame = MainFrame();
+    for (const Window& w : Children(frame))
+        if (w.id == kStatusBarId && w.visible && w.parent == frame.handle) bars.push_back(w);
+    // Top to bottom.
+    std::sort(bars.begin(), bars.end(),
+              [](const Window& a, const Window& b) { return a.rect.top < b.rect.top; });
+    return bars;
+}
+
+std::string Acceptance::StatusText() {
+    std::string all;
+    for (const Window& bar : StatusBars()) all += DrawnJoined(bar);
+    return all;
+}
+
+Window Acceptance::MainFrame() {
+    for (const Window& w : Windows())
+        if (w.visible && w.caption == kMainCaption && w.cls != "#32770") return w;
+    return {};
+}
+
+Window Acceptance::LoginDialog() {
+    for (const Window& w : Windows())
+        if (w.visible && w.cls == "#32770" && Child(w, "Internet Explorer_Server")) return w;
+    return {};
+}
+
+Window Acceptance::MessageBox(const std::string& text) {
+    for (const Window& w : Windows()) {
+        if (!w.visible || w.cls != "#32770") continue;
+        for (const Window& c : Children(w))
+            if (c.cls == "Static" && c.visible && c.caption.find(text) != std::string::npos) return w;
+    }
+    return {};
+}
+
+bool Acceptance::Idle(int timeoutMs) {
+    return Command("idle " + std::to_string(timeoutMs), timeoutMs + 5000).ok;
+}
+
+bool Acceptance::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (Clock::now() > end || m_channel < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// ---- Trace ---------------------------------------------------------------------------------------
+
+void Acceptance::ReadTrace() {
+    std::ifstream in(m_errors, std::ios::binary);
+    if (!in) return;
+    in.seekg(static_cast<std::streamoff>(m_traceRead));
+    std::string chunk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    m_traceRead += chunk.size();
+    m_traceTail += chunk;
+    size_t nl;
+    while ((nl = m_traceTail.find('\n')) != std::string::npos) {
+        m_trace.push_back(m_traceTail.substr(0, nl));
+        m_traceTail.erase(0, nl + 1);
+    }
+}
+
+size_t Acceptance::TraceMark() {
+    ReadTrace();
+    return m_trace.size();
+}
+
+std::vector<std::string> Acceptance::Trace(size_t mark) {
+    ReadTrace();
+    if (mark >= m_trace.size()) return {};
+    return {m_trace.begin() + static_cast<std::ptrdiff_t>(mark), m_trace.end()};
+}
+
+bool Acceptance::TraceHas(const std::string& text, size_t mark) {
+    for (const std::string& line : Trace(mark))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// ---- Input ---------------------------------------------------------------------------------------
+
+void Acceptance::ScreenPoint(const Window& window, int x, int y, int& sx, int& sy) {
+    // Client coordinates of a child are its window rectangle's; a top-level window's client
+    // area is the whole window (the program draws its own frame).
+    sx = window.rect.left + x;
+    sy = window.rect.top + y;
+}
+
+namespace {
+void Expect(const Answer& a, const std::string& what) {
+    EXPECT_TRUE(a.ok) << what << ": " << a.value;
+}
+}  // namespace
+
+void Acceptance::PointInput(const char* verb, const Window& window, int x, int y, const std::string& more) {
+    const std::string line = std::string(verb) + " " + window.handle + " " + std::to_string(x) + " " +
+                             std::to_string(y) + (more.empty() ? "" : " " + more);
+    Expect(Command(line), verb);
+}
+
+void Acceptance::ServerClick(const Window& window, int x, int y, unsigned button) {
+    int sx, sy;
+    ScreenPoint(window, x, y, sx, sy);
+    gtktest::FakeMove(POINT{sx, sy});
+    gtktest::FakeButton(button, true);
+    gtktest::FakeButton(button, false);
+}
+
+void Acceptance::Click(const Window& window, int x, int y) {
+    if (!IsGtk()) return PointInput("click", window, x, y);
+    ServerClick(window, x, y, 1);
+}
+
+void Acceptance::ClickCentre(const Window& window) {
+    Click(window, window.rect.Width() / 2, window.rect.Height() / 2);
+}
+
+void Acceptance::DoubleClick(const Window& window, int x, int y) {
+    if (!IsGtk()) return PointInput("dblclick", window, x, y);
+    Click(window, x, y);
+    Click(window, x, y);
+}
+
+void Acceptance::RightClick(const Window& window, int x, int y) {
+    if (!IsGtk()) return PointInput("rclick", window, x, y);
+    ServerClick(window, x, y, 3);
+}
+
+void Acceptance::Move(const Window& window, int x, int y) {
+    if (!IsGtk()) return PointInput("move", window, x, y);
+    int sx, sy;
+    ScreenPoint(window, x, y, sx, sy);
+    gtktest::FakeMove(POINT{sx, sy});
+}
+
+void Acceptance::Wheel(const Window& window, int x, int y, int delta) {
+    if (!IsGtk()) return PointInput("wheel", window, x, y, std::to_string(delta));
+    Move(window, x, y);
+    // One button press of 4 (up) or 5 (down) per notch of 120.
+    const unsigned button = delta > 0 ? 4 : 5;
+    for (int n = std::max(1, std::abs(delta) / 120); n > 0; --n) {
+        gtktest::FakeButton(button, true);
+        gtktest::FakeButton(button, false);
+    }
+}
+
+void Acceptance::Key(unsigned vk) {
+    if (!IsGtk()) {
+        Expect(Command("key " + std::to_string(vk)), "key");
+        return;
+    }
+    gtktest::FakeKeyPress(KeySymOf(vk));
+}
+
+void Acceptance::KeyDown(unsigned vk) {
+    if (!IsGtk()) {
+        Expect(Command("keydown " + std::to_string(vk)), "keydown");
+        return;
+    }
+    gtktest::FakeKey(KeySymOf(vk), true);
+}
+
+void Acceptance::KeyUp(unsigned vk) {
+    if (!IsGtk()) {
+        Expect(Command("keyup " + std::to_string(vk)), "keyup");
+        return;
+    }
+    gtktest::FakeKey(KeySymOf(vk), false);
+}
+
+void Acceptance::Type(const std::string& utf8) {
+    if (!IsGtk()) {
+        // One keystroke at a time, each handled before the next, as a person types: a key that
+        // opens a window (the search bar) sends the following ones there.
+        for (size_t i = 0; i < utf8.size();) {
+            size_t n = 1;
+            const auto lead = static_cast<unsigned char>(utf8[i]);
+            if (lead >= 0xF0)
+                n = 4;
+            else if (lead >= 0xE0)
+                n = 3;
+            else if (lead >= 0xC0)
+                n = 2;
+            Expect(Command("type " + utf8.substr(i, n)), "type");
+            Idle(1000);
+            i += n;
+        }
+        return;
+    }
+    // Letters, digits and spaces as keys of the keyboard.
+    for (char c : utf8) {
+        if (c >= 'a' && c <= 'z')
+            gtktest::FakeKeyPress(XK_a + static_cast<unsigned long>(c - 'a'));
+        else if (c >= 'A' && c <= 'Z')
+            gtktest::FakeKeyPress(XK_a + static_cast<unsigned long>(c - 'A'));
+        else if (c >= '0' && c <= '9')
+            gtktest::FakeKeyPress(XK_0 + static_cast<unsigned long>(c - '0'));
+        else if (c == ' ')
+            gtktest::FakeKeyPress(XK_space);
+        else
+            ADD_FAILURE() << "no key for '" << c << "' on the GTK display";
+    }
+}
+
+bool Acceptance::SignInOnPage(const Window& loginDialog, const std::string& user) {
+    if (IsGtk()) return true;  // the demonstration page signs in by itself
+    // The page's content window: the dialog's web content child.
+    for (const Window& w : Children(loginDialog)) {
+        if (w.cls != "Internet Explorer_Server") continue;
+        Answer step =
+            Command("pagepost " + w.handle + " {\"msg\":1230,\"data\":\"ok\",\"userid\":\"" + user + "\"}");
+        if (!step.ok) continue;
+        return Command("pagepost " + w.handle + " {\"msg\":1226,\"ok\":1,\"token\":\"tk" + user + "\"}").ok;
+    }
+    return false;
+}
+
+// ---- Ending ----------------------------------------------------------------------------------------
+
+void Acceptance::KillProgram() {
+    if (m_child > 0) {
+        kill(m_child, SIGKILL);
+        waitpid(m_child, &m_status, 0);
+        m_child = -1;
+    }
+    if (m_channel >= 0) close(m_channel);
+    m_channel = -1;
+}
+
+Window Acceptance::ExitPrompt() {
+    const Window frame = MainFrame();
+    for (const Window& w : Windows())
+        if (w.visible && w.enabled && w.cls == "#32770" && w.caption == kMainCaption &&
+            w.handle != frame.handle)
+            return w;
+    return {};
+}
+
+bool Acceptance::AskToExit() {
+    const Window frame = MainFrame();
+    if (!frame) return false;
+    return Command("close " + frame.handle).ok;
+}
+
+bool Acceptance::ExitProgram(int timeoutMs) {
+    if (m_child <= 0) return false;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (m_channel >= 0 && AskToExit()) {
+        Window prompt;
+        WaitFor([&] { return bool(prompt = ExitPrompt()); }, timeoutMs);
+        // "退出" (IDOK) is clicked as a person does.
+        if (const Window exit = prompt ? Child(prompt, "Button", 1) : Window{}) ClickCentre(exit);
+    }
+    while (Running() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (Running()) {
+        KillProgram();
+        return false;
+    }
+    if (m_channel >= 0) close(m_channel);
+    m_channel = -1;
+    ReadTrace();
+    return WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
+}
+
+}  // namespace acceptance

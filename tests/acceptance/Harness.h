@@ -1,0 +1,217 @@
+#pragma once
+// The acceptance harness: the real terminal program as a child process in a program folder of
+// its own, against the loopback servers of quotesim started in this test process, driven only
+// by a person's input and checked by what a person sees.
+//
+// Each scenario is a TEST_P of the fixture `Acceptance` (instantiated once, in Harness.cpp, for
+// both displays), parameterised by the display: headless
+// (input through the program's control channel, which queues it as the display does) and GTK
+// on an Xvfb server of this process (input through the X server with XTest, as a person's
+// arrives; the channel then only answers questions and takes screenshots).
+//
+// Texts given to and taken from the harness are UTF-8 (tests write u8"..." through
+// testsupport::U8, since plain literals are GBK). Handles of the program's windows are its own (hexadecimal
+// text); points are client coordinates of the named window. Every wait has a time limit and ends as soon as
+// its condition holds.
+
+#include "tests/support/TestSupport.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/Market.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace acceptance {
+
+// UTF-8 text from u8"..." literals (plain literals are GBK in this build).
+using testsupport::U8;
+
+// Virtual-key codes a person presses.
+namespace keys {
+constexpr unsigned Back = 0x08, Tab = 0x09, Enter = 0x0D, Shift = 0x10, Control = 0x11, Escape = 0x1B,
+                   PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26,
+                   Right = 0x27, Down = 0x28, Delete = 0x2E, F1 = 0x70, F5 = 0x74, F10 = 0x79;
+}  // namespace keys
+
+enum class Display { Headless, Gtk };
+std::string DisplayName(const ::testing::TestParamInfo<Display>& info);
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+};
+
+// A window of the program as the channel lists it (texts in UTF-8).
+struct Window {
+    std::string handle;  // "" when there is none
+    std::string cls;
+    bool visible = false;
+    bool enabled = false;
+    Rect rect;  // screen coordinates
+    std::string caption;
+    // Children only:
+    std::string parent;
+    int id = 0;
+    explicit operator bool() const { return !handle.empty(); }
+};
+
+// A text a window drew (device coordinates of its top-level window, colour 0xRRGGBB).
+struct DrawnText {
+    int x = 0, y = 0;
+    uint32_t colour = 0;
+    std::string text;
+};
+
+// The loopback servers: quote, precious-metals and HTTP (data server, web services, update
+// server), each on a free port, with the demonstration sign-in page.
+class Servers {
+public:
+    // stocks: how many the market has; 0 is the full market of about 6,000.
+    explicit Servers(size_t stocks = 300);
+    ~Servers();
+    bool Start();
+    void Stop();
+
+    quotesim::Market market;
+    quotesim::FrameServer quote;
+    quotesim::FrameServer gjs;
+    quotesim::HttpServer http;
+
+    // Steps the market once: every standing request is answered again (pushes).
+    void Advance() { market.Advance(); }
+    // Whether the quote server received a frame of `type` (since the start).
+    bool QuoteReceived(uint16_t type) const;
+};
+
+// The channel's answer to one command: data lines and the final status line.
+struct Answer {
+    bool ok = false;
+    std::string value;  // after "ok " or "error "
+    std::vector<std::string> lines;
+};
+
+class Acceptance : public ::testing::TestWithParam<Display> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // ---- The program -------------------------------------------------------------------------
+    // Lays out a fresh program folder (the build's program folder copied, server settings
+    // pointed at `servers`), unless keepFolder and one exists from an earlier start.
+    void PrepareFolder();
+    // Starts the program and connects to its channel; false (with a failure) when it cannot.
+    bool StartProgram();
+    // Starts the program and logs in as a person does: the login dialog, the quote session's
+    // start, the sign-in on the page; true once the main window shows and the loop is idle.
+    bool LogIn();
+    // Ends the program: WM_CLOSE to the main window, the exit prompt answered "退出", a wait
+    // for the process to end; killed after the time limit. Returns whether it ended by itself
+    // with status 0.
+    bool ExitProgram(int timeoutMs = 15000);
+    // Closes the main window as the window manager's close button does (the exit prompt shows).
+    bool AskToExit();
+    // The exit prompt (it takes the main window's caption), empty when not shown.
+    Window ExitPrompt();
+    // Kills the program at once (teardown of a failed test).
+    void KillProgram();
+    bool Running();
+    std::filesystem::path Folder() const { return m_folder; }
+
+    // ---- Questions ---------------------------------------------------------------------------
+    Answer Command(const std::string& line, int timeoutMs = 10000);
+    std::vector<Window> Windows();
+    std::vector<Window> Children(const Window& parent);
+    // The first visible top-level window whose class or caption contains `text`.
+    Window TopLevel(const std::string& text);
+    // The first descendant of the given class ("*": any) and id (-1: any).
+    Window Child(const Window& parent, const std::string& cls, int id = -1);
+    std::vector<DrawnText> Drawn(const Window& window);
+    // Every text the window drew, joined by "|".
+    std::string DrawnJoined(const Window& window);
+    // 0xRRGGBB, or nullopt outside the window.
+    std::optional<uint32_t> Pixel(const Window& window, int x, int y);
+    // A hash of the pixels of an area of the window's client area ("" on failure): whether it
+    // changed.
+    std::string Digest(const Window& window, const Rect& area);
+    // Writes the top-level window of `window` (with its popups) into the test output folder as
+    // <suite>_<display>_<name>.png; returns the path ("" on failure, which also fails the test).
+    std::string Png(const Window& window, const std::string& name);
+    // The main frame's status bars (top to bottom) and every text they drew, joined by "|".
+    std::vector<Window> StatusBars();
+    std::string StatusText();
+    // The main window (visible), the login dialog (the one with the sign-in page), a message box
+    // showing `text`; empty when not shown.
+    Window MainFrame();
+    Window LoginDialog();
+    Window MessageBox(const std::string& text);
+    // Waits until the program's loop has nothing waiting.
+    bool Idle(int timeoutMs = 5000);
+    // Runs `done` until it holds or timeoutMs passes; returns done().
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+
+    // ---- The program's debug trace ------------------------------------------------------------
+    // A mark in the trace; Trace(mark) gives the lines written after it.
+    size_t TraceMark();
+    std::vector<std::string> Trace(size_t mark = 0);
+    bool TraceHas(const std::string& text, size_t mark = 0);
+
+    // ---- A person's input --------------------------------------------------------------------
+    void Click(const Window& window, int x, int y);
+    void ClickCentre(const Window& window);
+    void DoubleClick(const Window& window, int x, int y);
+    void RightClick(const Window& window, int x, int y);
+    void Move(const Window& window, int x, int y);
+    void Wheel(const Window& window, int x, int y, int delta);
+    // Virtual-key codes (VK_RETURN, VK_ESCAPE, VK_F5, '0'..'9', 'A'..'Z').
+    void Key(unsigned vk);
+    void KeyDown(unsigned vk);
+    void KeyUp(unsigned vk);
+    // Typed text, UTF-8.
+    void Type(const std::string& utf8);
+
+    // ---- The web sign-in page ----------------------------------------------------------------
+    // What the sign-in page sends when the person has signed in on it (the user and the end of
+    // the web login). On the headless display the page is the channel's; on GTK the demo page of
+    // the web service signs in by itself.
+    bool SignInOnPage(const Window& loginDialog, const std::string& user = "demo");
+
+    Display Kind() const { return GetParam(); }
+    bool IsGtk() const { return GetParam() == Display::Gtk; }
+
+    std::unique_ptr<Servers> servers;
+    bool keepFolder = false;  // a restart keeps the program folder of the first start
+    std::vector<std::string> extraEnvironment;
+
+private:
+    bool Connect(int timeoutMs);
+    void ReadTrace();
+    void ScreenPoint(const Window& window, int x, int y, int& sx, int& sy);
+    // A pointer command of the channel (headless) and a click through the X server (GTK).
+    void PointInput(const char* verb, const Window& window, int x, int y, const std::string& more = {});
+    void ServerClick(const Window& window, int x, int y, unsigned button);
+
+    std::filesystem::path m_folder;
+    std::filesystem::path m_runtime;
+    std::filesystem::path m_socket;
+    std::filesystem::path m_errors;
+    pid_t m_child = -1;
+    int m_status = -1;
+    int m_channel = -1;
+    std::string m_pending;
+    std::vector<std::string> m_trace;
+    size_t m_traceRead = 0;
+    std::string m_traceTail;
+};
+
+}  // namespace acceptance
