@@ -40,7 +40,7 @@ namespace hl = platform::display::headless;
 constexpr LONG kShare = 600000;
 constexpr int kDayRecords = 1440;  // 9:30:00 to 11:29:50 and 13:00:00 to 14:59:50, every 10 s
 
-std::unique_ptr<quoteviews::IMainHQChart> PeriodOnly(int mode) {
+std::unique_ptr<quoteviews::IMainHQChart> ReplayPagePeriodOnly(int mode) {
     return mode == 1 ? MakeFakeChart(mode) : nullptr;
 }
 
@@ -63,7 +63,7 @@ protected:
         // No replay file of an earlier test: the holder starts empty.
         DeleteFile(g_MyGetStock(kShare)->GetReplayFilePath());
         CDataMng::m_pChildView = view;
-        quoteviews::g_pMainHQChartMaker = PeriodOnly;
+        quoteviews::g_pMainHQChartMaker = ReplayPagePeriodOnly;
         g_MyHQType = 1;
         CINIOperater(CMainHQMoudle::ConfigPath()).WriteInt("HQ", "Review_Pos", 1);
         ASSERT_TRUE(pageHost.Make(RECT{0, 0, 1600, 900}));
