@@ -4,6 +4,8 @@
 
 #include "tests/acceptance/Harness.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace acceptance {
@@ -12,6 +14,12 @@ namespace {
 
 constexpr int kChartsTabBarId = 1000;
 constexpr int kChartsChildViewId = 1;
+// The period tabs above the K-line chart (client coordinates of the child view): the days and
+// months tabs, the row through their texts and the row of the chosen tab's underline.
+constexpr int kChartsDaysTab = 330;
+constexpr int kChartsMonthsTab = 374;
+constexpr int kChartsTabMiddle = 14;
+constexpr int kChartsTabUnderline = 22;
 
 }  // namespace
 
@@ -34,8 +42,9 @@ TEST_P(Acceptance, TableToCharts) {
     ASSERT_TRUE(Idle());
     Key(keys::Enter);
     std::string shown;
-    ASSERT_TRUE(WaitFor([&] { return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos; }))
-        << shown.substr(0, 600);
+    ASSERT_TRUE(WaitFor([&] {
+        return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos;
+    })) << shown.substr(0, 600);
     Png(frame, "intraday");
 
     // F5: the K-line chart (with the K-line fund panel).
@@ -43,24 +52,43 @@ TEST_P(Acceptance, TableToCharts) {
     ASSERT_TRUE(WaitFor([&] { return !Digest(view, chart).empty(); }));
     const std::string intraday = Digest(view, chart);
     Key(keys::F5);
-    ASSERT_TRUE(WaitFor([&] { return (shown = DrawnJoined(view)).find(U8(u8"资金流向")) != std::string::npos; }))
-        << shown.substr(0, 600);
+    ASSERT_TRUE(WaitFor([&] {
+        return (shown = DrawnJoined(view)).find(U8(u8"资金流向")) != std::string::npos;
+    })) << shown.substr(0, 600);
     ASSERT_TRUE(WaitFor([&] { return Digest(view, chart) != intraday; }));
     Png(frame, "kline_days");
 
-    // The period tabs above the chart: months, then days again.
+    // The chart as it stays once its data are in: the same picture over several looks in a row.
+    auto steady = [&](std::string& digest) {
+        int same = 0;
+        return WaitFor(
+            [&] {
+                const std::string now = Digest(view, chart);
+                same = !now.empty() && now == digest ? same + 1 : 0;
+                digest = now;
+                return same >= 8;
+            },
+            20000);
+    };
+    // The period tabs above the chart: the chosen one is underlined in red.
+    auto chosen = [&](int x) {
+        const std::optional<uint32_t> colour = Pixel(view, x, kChartsTabUnderline);
+        return colour && (*colour >> 16) > 0x70 && ((*colour >> 8) & 0xFF) < 0x40;
+    };
+    ASSERT_TRUE(WaitFor([&] { return chosen(kChartsDaysTab); }));
+    EXPECT_FALSE(chosen(kChartsMonthsTab));
     std::string days;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::string a = Digest(view, chart);
-        days = Digest(view, chart);
-        return a == days;
-    }));
-    Click(view, 374, 16);  // "月线"
+    ASSERT_TRUE(steady(days));
+    // Months, then days again.
+    Click(view, kChartsMonthsTab, kChartsTabMiddle);
+    ASSERT_TRUE(WaitFor([&] { return chosen(kChartsMonthsTab) && !chosen(kChartsDaysTab); }));
     std::string months;
-    ASSERT_TRUE(WaitFor([&] { return !(months = Digest(view, chart)).empty() && months != days; }));
+    ASSERT_TRUE(WaitFor([&] { return steady(months) && months != days; }));
     Png(frame, "kline_months");
-    Click(view, 335, 16);  // "日线"
-    ASSERT_TRUE(WaitFor([&] { return Digest(view, chart) != months; }));
+    Click(view, kChartsDaysTab, kChartsTabMiddle);
+    ASSERT_TRUE(WaitFor([&] { return chosen(kChartsDaysTab) && !chosen(kChartsMonthsTab); }));
+    std::string plain;
+    ASSERT_TRUE(WaitFor([&] { return steady(plain) && plain != months; }));
     Png(frame, "kline_days_again");
 
     // The cross-hair: Right shows it on the first bar with the value bar; Right again and the
@@ -70,16 +98,7 @@ TEST_P(Acceptance, TableToCharts) {
             if (w.caption == U8(u8"查价") && w.visible) return w;
         return Window{};
     };
-    auto steady = [&](std::string& digest) {
-        return WaitFor([&] {
-            const std::string a = Digest(view, chart);
-            digest = Digest(view, chart);
-            return !a.empty() && a == digest;
-        });
-    };
     EXPECT_FALSE(valueBar());
-    std::string plain;
-    ASSERT_TRUE(steady(plain));
     Key(keys::Right);
     Window bar;
     ASSERT_TRUE(WaitFor([&] { return bool(bar = valueBar()); }));
