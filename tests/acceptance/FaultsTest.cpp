@@ -86,28 +86,30 @@ FaultsLamp FaultsLampOf(const FaultsPixelReader& pixel, const Rect& lamp) {
 }  // namespace
 
 // The quote table, opened by its tab, and the view that shows it.
-#define FAULTS_OPEN_TABLE()                                                                   \
-    const Window frame = MainFrame();                                                         \
-    const Window tabs = Child(frame, "*", kFaultsTabBarId);                                   \
-    ASSERT_TRUE(tabs);                                                                        \
-    Click(tabs, 69, 10);                                                                      \
-    ASSERT_TRUE(Idle());                                                                      \
-    Window view;                                                                              \
-    for (const Window& c : Children(frame))                                                   \
-        if (c.id == kFaultsChildViewId && c.visible && c.parent == frame.handle) view = c;    \
-    ASSERT_TRUE(view);                                                                        \
-    const Rect table{0, 0, view.rect.Width(), view.rect.Height()}
+#define FAULTS_OPEN_TABLE()                                                                \
+    const Window frame = MainFrame();                                                      \
+    const Window tabs = Child(frame, "*", kFaultsTabBarId);                                \
+    ASSERT_TRUE(tabs);                                                                     \
+    Click(tabs, 69, 10);                                                                   \
+    ASSERT_TRUE(Idle());                                                                   \
+    Window view;                                                                           \
+    for (const Window& c : Children(frame))                                                \
+        if (c.id == kFaultsChildViewId && c.visible && c.parent == frame.handle) view = c; \
+    ASSERT_TRUE(view);                                                                     \
+    const Rect table {                                                                     \
+        0, 0, view.rect.Width(), view.rect.Height()                                        \
+    }
 
 // The information bar's connection icon, its lamp found while on line, and lamp() reading it.
-#define FAULTS_FIND_LAMP()                                                                    \
-    const std::vector<Window> bars = StatusBars();                                            \
-    ASSERT_EQ(bars.size(), 2u);                                                               \
-    const Window icon = Child(bars[1], "*", kFaultsConnectionButtonId);                       \
-    ASSERT_TRUE(icon);                                                                        \
-    const FaultsPixelReader pixel = [&](int x, int y) { return Pixel(icon, x, y); };          \
-    std::optional<Rect> box;                                                                  \
-    ASSERT_TRUE(WaitFor(                                                                      \
-        [&] { return bool(box = FaultsFindLamp(pixel, icon.rect.Width(), icon.rect.Height())); })); \
+#define FAULTS_FIND_LAMP()                                                                                  \
+    const std::vector<Window> bars = StatusBars();                                                          \
+    ASSERT_EQ(bars.size(), 2u);                                                                             \
+    const Window icon = Child(bars[1], "*", kFaultsConnectionButtonId);                                     \
+    ASSERT_TRUE(icon);                                                                                      \
+    const FaultsPixelReader pixel = [&](int x, int y) { return Pixel(icon, x, y); };                        \
+    std::optional<Rect> box;                                                                                \
+    ASSERT_TRUE(                                                                                            \
+        WaitFor([&] { return bool(box = FaultsFindLamp(pixel, icon.rect.Width(), icon.rect.Height())); })); \
     auto lamp = [&] { return FaultsLampOf(pixel, *box); }
 
 // The quote server goes away mid-session and stays away a while: the connection icon goes off
@@ -134,19 +136,21 @@ TEST_P(Acceptance, FaultsDroppedConnectionReconnectsAndTheTableGoesOn) {
     servers->quote.RefuseConnections(false);
     ASSERT_TRUE(WaitFor([&] { return servers->quote.ConnectionCount() > connections; }, kFaultsReconnectMs));
     // Logged in again on the new connection, and the table's page asked for again there.
-    ASSERT_TRUE(WaitFor([&] {
-        const std::vector<quotesim::ReceivedFrame> all = servers->quote.Received();
-        uint64_t session = 0;
-        bool page = false;
-        for (size_t i = received; i < all.size(); ++i) {
-            if (all[i].frame.head.type == 1800) {
-                session = all[i].session;
-                page = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<quotesim::ReceivedFrame> all = servers->quote.Received();
+            uint64_t session = 0;
+            bool page = false;
+            for (size_t i = received; i < all.size(); ++i) {
+                if (all[i].frame.head.type == 1800) {
+                    session = all[i].session;
+                    page = false;
+                }
+                if (session && all[i].session == session && all[i].frame.head.type == 2004) page = true;
             }
-            if (session && all[i].session == session && all[i].frame.head.type == 2004) page = true;
-        }
-        return page;
-    }, kFaultsReconnectMs));
+            return page;
+        },
+        kFaultsReconnectMs));
     ASSERT_TRUE(WaitFor([&] { return lamp() == FaultsLamp::Online; }, kFaultsReconnectMs));
     EXPECT_TRUE(WaitFor([&] { return Idle() && Digest(view, table) == shown; }));
     Png(frame, "reconnected");
@@ -188,7 +192,8 @@ TEST_P(Acceptance, FaultsBadFramesAreSurvivedAndTraced) {
         servers->quote.Broadcast(kFaultsUnaskedType, 0, std::string(64, 'x'));
         ASSERT_TRUE(WaitFor([&] { return TraceHas(c.traced, mark); }, kFaultsReconnectMs));
         ASSERT_TRUE(Running());
-        ASSERT_TRUE(WaitFor([&] { return servers->quote.ConnectionCount() > connections; }, kFaultsReconnectMs));
+        ASSERT_TRUE(
+            WaitFor([&] { return servers->quote.ConnectionCount() > connections; }, kFaultsReconnectMs));
         ASSERT_TRUE(WaitFor([&] { return TraceHas("the code list is complete", mark); }, kFaultsReconnectMs));
         EXPECT_TRUE(WaitFor([&] { return Idle() && Digest(view, table) == shown; }));
     }
