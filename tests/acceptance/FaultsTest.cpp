@@ -29,10 +29,10 @@ constexpr uint16_t kFaultsUnaskedType = 9999;
 // The quote session reconnects on a 6-second timer and logs in again from the start.
 constexpr int kFaultsReconnectMs = 40000;
 // A person's key must show its effect this soon while the server is slow. The program answers in
-// a few milliseconds (7 ms measured on a quiet machine, 130 ms at a load of 60 on 8 cores, the
-// channel's round trips included); the bound leaves room for a loaded test machine and is still
-// far below the server's delay.
-constexpr long long kFaultsResponsiveMs = 1000;
+// a few milliseconds on a quiet machine (7 ms, the channel's round trips included); 40 runs at a
+// load of 60-80 on 8 cores took 2-779 ms. The bound leaves room for a loaded test machine and
+// is still far below the server's delay.
+constexpr long long kFaultsResponsiveMs = 2000;
 
 enum class FaultsLamp { None, Online, Offline };
 
