@@ -145,7 +145,8 @@ void CmyF10BtnBar::CreateBtns(CWnd* parent, int firstId) {
 }
 
 RECT CmyF10BtnBar::Band(const RECT& client, int width, int height) const {
-    RECT band{width + 6, client.top, m_bEmbedded ? client.right - 4 : client.right - width - 10, 2 * height + 8};
+    RECT band{width + 6, client.top, m_bEmbedded ? client.right - 4 : client.right - width - 10,
+              2 * height + 8};
     return band;
 }
 

@@ -23,8 +23,8 @@ CWnd* g_AttachSkinScroll(CWnd* window) {
     window->GetWindowRect(&rect);
     parent->ScreenToClient(&rect);
     auto* frame = new CSkinScrollWnd;
-    if (!frame->Create(nullptr, CSkinScrollWnd::kWindowText, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect, parent,
-                       static_cast<UINT>(window->GetDlgCtrlID()))) {
+    if (!frame->Create(nullptr, CSkinScrollWnd::kWindowText, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rect,
+                       parent, static_cast<UINT>(window->GetDlgCtrlID()))) {
         delete frame;
         return nullptr;
     }
@@ -37,6 +37,7 @@ CWnd* g_AttachSkinScroll(CWnd* window) {
 
 CWnd* g_GetSkinScrollFrame(CWnd* window) {
     if (!window || !window->GetSafeHwnd()) return nullptr;
-    auto* frame = dynamic_cast<CSkinScrollWnd*>(CWnd::FromHandlePermanent(::GetParent(window->GetSafeHwnd())));
+    auto* frame =
+        dynamic_cast<CSkinScrollWnd*>(CWnd::FromHandlePermanent(::GetParent(window->GetSafeHwnd())));
     return frame && frame->m_pHosted == window ? frame : nullptr;
 }

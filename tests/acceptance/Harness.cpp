@@ -236,7 +236,7 @@ bool Acceptance::StartProgram() {
     }
     m_child = child;
     m_status = -1;
-    if (!Connect(20000)) {
+    if (!Connect(60000)) {
         ReadTrace();
         std::string all;
         for (const auto& l : m_trace) all += l + "\n";

@@ -64,7 +64,8 @@ F10Files MakeF10(const std::vector<Category>& categories) {
     f.index = IndexHead(static_cast<int16_t>(categories.size()));
     f.text = "HEAD";
     for (const Category& c : categories) {
-        PutRecord(f.index, c.title, static_cast<int32_t>(f.text.size()), static_cast<int32_t>(c.text.size() + 1));
+        PutRecord(f.index, c.title, static_cast<int32_t>(f.text.size()),
+                  static_cast<int32_t>(c.text.size() + 1));
         f.text += c.text + "\n";
     }
     return f;
@@ -94,11 +95,11 @@ TEST_F(F10StoreTest, LoadsTheRecordsTheFilesHoldAndNeverReadsOutside) {
     const F10Files three = MakeF10({{"A", "alpha"}, {"B", "beta"}, {"C", "gamma"}});
     std::string cutIndex = three.index.substr(0, 16 + 256 * 2 + 100);  // declares 3, holds 2 whole
     std::string oddRecords = IndexHead(5);
-    PutRecord(oddRecords, "one", 0, 1);          // length 1: an empty text
-    PutRecord(oddRecords, "neg", 2, -7);         // negative length
-    PutRecord(oddRecords, "far", 1000, 10);      // wholly past the end
-    PutRecord(oddRecords, "tail", 6, 100);       // runs past the end: cut
-    PutRecord(oddRecords, "back", -50, 4);       // before the start of the file
+    PutRecord(oddRecords, "one", 0, 1);      // length 1: an empty text
+    PutRecord(oddRecords, "neg", 2, -7);     // negative length
+    PutRecord(oddRecords, "far", 1000, 10);  // wholly past the end
+    PutRecord(oddRecords, "tail", 6, 100);   // runs past the end: cut
+    PutRecord(oddRecords, "back", -50, 4);   // before the start of the file
     const std::string oddText = "xyzABCDEFGH";
     struct Case {
         const char* name;
@@ -250,7 +251,8 @@ protected:
         g_MyUiColor[17] = RGB(16, 16, 24);
         g_MyUiColor[18] = RGB(210, 210, 210);
 
-        files = MakeF10({{"最新提示", "最新提示的内容"}, {"公司概况", "公司概况的内容"}, {"财务分析", "财务分析的内容"}});
+        files = MakeF10(
+            {{"最新提示", "最新提示的内容"}, {"公司概况", "公司概况的内容"}, {"财务分析", "财务分析的内容"}});
         data.SetFile("f10-web/history/shase/base/600000.f10", files.index, 1700000000);
         data.SetFile("f10-web/history/shase/base/600000.txt", files.text, 1700000000);
         const F10Files two = MakeF10({{"最新提示", "平安的提示"}, {"公司概况", "平安的概况"}});
@@ -263,7 +265,8 @@ protected:
         g_MyThreadDownFileF10 = &loader;
         g_MyIsConnectedInfoSvr = 1;
 
-        ASSERT_TRUE(child.CreateEx(0, nullptr, "child view", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 640, nullptr, nullptr));
+        ASSERT_TRUE(child.CreateEx(0, nullptr, "child view", WS_POPUP | WS_VISIBLE, 0, 0, 1000, 640, nullptr,
+                                   nullptr));
         child.m_arrPages.Add(&table);
         g_MyChildView = &child;
     }
@@ -324,7 +327,8 @@ TEST_F(TxtViewTest, BothFilesShowTheCategoriesAndTheChosenText) {
     EXPECT_EQ(ShownTitles(), (std::vector<std::string>{"最新提示", "公司概况", "财务分析"}));
     EXPECT_EQ(view->GetButtonBar()->GetSelected(), 0);
     EXPECT_FALSE(view->GetButtonBar()->GetButton(3)->IsWindowVisible());
-    EXPECT_EQ(std::string(view->get_local_file_for_f10()), std::string(g_MyExePath) + "data\\f10\\sh\\600000.f10");
+    EXPECT_EQ(std::string(view->get_local_file_for_f10()),
+              std::string(g_MyExePath) + "data\\f10\\sh\\600000.f10");
     EXPECT_EQ(testsupport::ReadBytes(platform::ToNativePath(view->get_local_file_for_txt())), files.text);
     // The rich edit stands in its frame below the buttons.
     CWnd* frame = g_GetSkinScrollFrame(view->GetRichEdit());
@@ -340,7 +344,8 @@ TEST_F(TxtViewTest, BothFilesShowTheCategoriesAndTheChosenText) {
     EXPECT_EQ(view->GetCurrentCategory(), 2);
     EXPECT_EQ(view->GetButtonBar()->GetSelected(), 2);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(child.m_hWnd, (testsupport::PictureFolder() / "f10_text_page.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(child.m_hWnd, (testsupport::PictureFolder() / "f10_text_page.png").string()));
 
     // The space bar's release steps through the shown categories.
     std::vector<int> seen;

@@ -18,7 +18,8 @@ struct SimStock;
 // The categories of one stock: (title, text), GBK.
 std::vector<std::pair<std::string, std::string>> F10Categories(const SimStock& stock);
 // The index and text file of those categories.
-std::pair<std::string, std::string> BuildF10Files(const std::vector<std::pair<std::string, std::string>>& categories);
+std::pair<std::string, std::string> BuildF10Files(
+    const std::vector<std::pair<std::string, std::string>>& categories);
 // The server path of a stock's index (".f10") or texts (".txt").
 std::string F10ServerPath(const SimStock& stock, const char* extension);
 // Stores both files of every share (not the indices) on the data server.
