@@ -10,7 +10,6 @@
 #include "src/formulakit/FunctionCatalogue.h"
 #include "src/appstate/FilePaths.h"
 
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -37,11 +36,12 @@ struct ShippedIndicator {
     std::vector<int> axes;
 };
 const ShippedIndicator kShippedIndicators[] = {
-    {"MA", 1, {}},         {"VOL", 0, {}},     {"MACD", 0, {0}},     {"KDJ", 0, {20, 80}}, {"RSI", 0, {20, 80}},
-    {"WR", 0, {20, 80}},   {"BOLL", 1, {}},    {"BIAS", 0, {0}},     {"CCI", 0, {-100, 100}},
-    {"DMI", 0, {}},        {"OBV", 0, {}},     {"ROC", 0, {0}},      {"PSY", 0, {25, 75}}, {"SAR", 1, {}},
-    {"BBI", 1, {}},        {"DMA", 0, {}},     {"TRIX", 0, {}},      {"MTM", 0, {0}},      {"EXPMA", 1, {}},
-    {"VR", 0, {70, 150, 450}}, {"ARBR", 0, {100}},
+    {"MA", 1, {}},           {"VOL", 0, {}},      {"MACD", 0, {0}}, {"KDJ", 0, {20, 80}},
+    {"RSI", 0, {20, 80}},    {"WR", 0, {20, 80}}, {"BOLL", 1, {}},  {"BIAS", 0, {0}},
+    {"CCI", 0, {-100, 100}}, {"DMI", 0, {}},      {"OBV", 0, {}},   {"ROC", 0, {0}},
+    {"PSY", 0, {25, 75}},    {"SAR", 1, {}},      {"BBI", 1, {}},   {"DMA", 0, {}},
+    {"TRIX", 0, {}},         {"MTM", 0, {0}},     {"EXPMA", 1, {}}, {"VR", 0, {70, 150, 450}},
+    {"ARBR", 0, {100}},
 };
 
 class SystemIndicatorFileTest : public ::testing::Test {
@@ -83,8 +83,8 @@ std::vector<CHisDay> SwingingBars() {
     for (int k = 0; k < 150; ++k) {
         const float close = 10.0f + 2.0f * std::sin(k / 7.0f) + 0.3f * std::sin(k / 2.3f);
         const int date = 20230000 + (1 + k / 28) * 100 + 1 + k % 28;
-        bars.push_back(Bar(date, previous, std::max(previous, close) + 0.2f, std::min(previous, close) - 0.2f, close,
-                           1000.0f + 500.0f * std::fabs(std::sin(k / 3.0f))));
+        bars.push_back(Bar(date, previous, std::max(previous, close) + 0.2f, std::min(previous, close) - 0.2f,
+                           close, 1000.0f + 500.0f * std::fabs(std::sin(k / 3.0f))));
         previous = close;
     }
     return bars;
@@ -92,8 +92,8 @@ std::vector<CHisDay> SwingingBars() {
 
 // The record size of an indicator with 2048-byte formula fields.
 size_t ShortRecordSize(const CIndicator& ind) {
-    return 4013 + 552 * static_cast<size_t>(ind.m_arExp.GetSize()) + 58 * static_cast<size_t>(ind.m_arParam.GetSize()) +
-           2 * static_cast<size_t>(ind.m_arAxe.GetSize());
+    return 4013 + 552 * static_cast<size_t>(ind.m_arExp.GetSize()) +
+           58 * static_cast<size_t>(ind.m_arParam.GetSize()) + 2 * static_cast<size_t>(ind.m_arAxe.GetSize());
 }
 
 TEST_F(SystemIndicatorFileTest, TheShippedFileIsThePlainSystemFileOfEveryIndicator) {
@@ -109,11 +109,13 @@ TEST_F(SystemIndicatorFileTest, TheShippedFileIsThePlainSystemFileOfEveryIndicat
 
     // Every record has the short formula field: the file is exactly the header and the records.
     size_t expected = 12;
-    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i) expected += ShortRecordSize(*g_MyIndicatorArray[i]);
+    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i)
+        expected += ShortRecordSize(*g_MyIndicatorArray[i]);
     EXPECT_EQ(bytes.size(), expected);
 
     std::set<std::string> names;
-    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i) names.insert(g_MyIndicatorArray[i]->m_strName.GetString());
+    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i)
+        names.insert(g_MyIndicatorArray[i]->m_strName.GetString());
     for (const ShippedIndicator& s : kShippedIndicators) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(names.count(s.name), 1u);
@@ -243,12 +245,12 @@ TEST_F(SystemIndicatorFileTest, ValuesMatchTheUsualDefinitions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.indicator) + "." + c.line + " at bar " + std::to_string(c.bar));
         std::unique_ptr<CIndicator> ind = Calculated(c.indicator, bars);
-        ASSERT_NE(ind, nullptr);
-        const CExpression* line = ind->Find(c.line);
-        ASSERT_NE(line, nullptr);
-        ASSERT_EQ(line->m_bValid, 1);
-        ASSERT_LE(line->m_nFirst, c.bar);
-        ASSERT_GT(line->m_nEnd, c.bar);
+        const CExpression* line = ind ? ind->Find(c.line) : nullptr;
+        // Every case is checked even when one fails.
+        if (!line || line->m_bValid != 1 || line->m_nFirst > c.bar || line->m_nEnd <= c.bar) {
+            ADD_FAILURE() << "no value at the bar";
+            continue;
+        }
         EXPECT_NEAR(line->m_pValue[c.bar], c.value, 1e-4 * std::max(1.0, std::fabs(c.value)));
     }
     // Windows longer than the history leave their lines undrawn instead of failing the others.
@@ -267,7 +269,8 @@ TEST_F(SystemIndicatorFileTest, EveryNameTheShippedTemplatesUseResolves) {
     const std::string head = "子图";
     const std::string key = "指标名称=";
     std::vector<fs::path> files = {fs::path(MK_BIN_DIR) / "config_HisQuotes.ini"};
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(MK_BIN_DIR) / "definesys" / "workspace"))
+    for (const fs::directory_entry& e :
+         fs::directory_iterator(fs::path(MK_BIN_DIR) / "definesys" / "workspace"))
         if (e.path().extension() == ".ws") files.push_back(e.path());
     int templateNames = 0;
     for (const fs::path& file : files) {
@@ -334,8 +337,9 @@ TEST(SystemIndicatorBuildTest, LaterFormulasMayNameEarlierIndicators) {
     std::vector<sysindi::IndicatorSource> sources;
     std::string error;
     // The table is UTF-8 text.
-    ASSERT_TRUE(sysindi::ParseTable(testsupport::U8(u8"[AAA]\ndesc=甲\nsource:\nX:MA(CLOSE,3);\n\n[BBB]\nsource:\nY:AAA.X*2;\n"),
-                                    sources, error))
+    ASSERT_TRUE(sysindi::ParseTable(
+        testsupport::U8(u8"[AAA]\ndesc=甲\nsource:\nX:MA(CLOSE,3);\n\n[BBB]\nsource:\nY:AAA.X*2;\n"), sources,
+        error))
         << error;
     std::string bytes;
     ASSERT_TRUE(sysindi::BuildFile(sources, bytes, error)) << error;
