@@ -91,10 +91,11 @@ const char* CodeText(int code) {
     }
 }
 
-bool FitText(const IndicatorSource& s, const char* what, const std::string& gbk, size_t field, std::string& error) {
+bool FitText(const IndicatorSource& s, const char* what, const std::string& gbk, size_t field,
+             std::string& error) {
     if (gbk.size() < field) return true;
-    error = At(s.line) + s.name + ": " + what + " is " + std::to_string(gbk.size()) + " bytes in GBK; the field holds " +
-            std::to_string(field - 1);
+    error = At(s.line) + s.name + ": " + what + " is " + std::to_string(gbk.size()) +
+            " bytes in GBK; the field holds " + std::to_string(field - 1);
     return false;
 }
 
@@ -118,12 +119,6 @@ bool ParseTable(const std::string& text, std::vector<IndicatorSource>& out, std:
             IndicatorSource s;
             s.line = lineNo;
             s.name = line.substr(1, line.size() - 2);
-            for (const IndicatorSource& other : out) {
-                if (other.name == s.name && other.type == 0) {
-                    error = At(lineNo) + "indicator " + s.name + " is defined twice";
-                    return false;
-                }
-            }
             out.push_back(s);
             inSource = false;
             continue;
@@ -179,12 +174,13 @@ bool ParseTable(const std::string& text, std::vector<IndicatorSource>& out, std:
         } else if (key == "param") {
             const std::vector<std::string> f = Split(value, ',');
             ParamSource p;
-            ok = f.size() == 4 && !Trim(f[0]).empty() && ReadShort(f[1], p.minimum) && ReadShort(f[2], p.maximum) &&
-                 ReadShort(f[3], p.value);
+            ok = f.size() == 4 && !Trim(f[0]).empty() && ReadShort(f[1], p.minimum) &&
+                 ReadShort(f[2], p.maximum) && ReadShort(f[3], p.value);
             if (ok) p.name = Trim(f[0]);
             // The rules of the formula editor's parameter check.
             if (ok && (p.minimum >= p.maximum || p.value < p.minimum || p.value > p.maximum)) {
-                error = At(lineNo) + s.name + ": parameter " + p.name + " needs minimum < maximum and a default between";
+                error = At(lineNo) + s.name + ": parameter " + p.name +
+                        " needs minimum < maximum and a default between";
                 return false;
             }
             if (ok && s.params.size() >= kMaxParams) {
@@ -199,6 +195,15 @@ bool ParseTable(const std::string& text, std::vector<IndicatorSource>& out, std:
         if (!ok) {
             error = At(lineNo) + "bad value for " + key;
             return false;
+        }
+    }
+    // The registry keeps one indicator per name and type.
+    for (size_t i = 0; i < out.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (out[j].name == out[i].name && out[j].type == out[i].type) {
+                error = At(out[i].line) + "indicator " + out[i].name + " is defined twice";
+                return false;
+            }
         }
     }
     for (IndicatorSource& s : out) {
@@ -234,7 +239,8 @@ CIndicator* Compile(const IndicatorSource& s, std::string& error) {
     const std::string desc = platform::Utf8ToGbk(s.desc);
     const std::string usage = platform::Utf8ToGbk(s.usage);
     const std::string source = platform::Utf8ToGbk(s.source);
-    if (!FitText(s, "the name", name, kNameField, error) || !FitText(s, "the description", desc, kDescField, error) ||
+    if (!FitText(s, "the name", name, kNameField, error) ||
+        !FitText(s, "the description", desc, kDescField, error) ||
         !FitText(s, "the usage notes", usage, kUsageField, error) ||
         !FitText(s, "the formula", source, kShortSourceField, error) ||
         !FitText(s, "the axis text", s.axes, kAxeTextField, error))
@@ -255,7 +261,8 @@ CIndicator* Compile(const IndicatorSource& s, std::string& error) {
     CFormulaSyntax syntax;
     const SYNTestResult result = syntax.GetTestResult(source, params);
     if (result.code != SYN_OK) {
-        error = At(s.line) + s.name + ": " + CodeText(result.code) + " (code " + std::to_string(result.code) + ")";
+        error = At(s.line) + s.name + ": " + CodeText(result.code) + " (code " + std::to_string(result.code) +
+                ")";
         if (!result.errorWord.empty()) error += " at \"" + platform::GbkToUtf8(result.errorWord) + "\"";
         if (result.errorPos >= 0) error += ", byte " + std::to_string(result.errorPos) + " of the formula";
         return nullptr;
@@ -301,7 +308,8 @@ bool BuildFile(const std::vector<IndicatorSource>& sources, std::string& bytes, 
             ok = false;
             break;
         }
-        if (g_MyAddIndicator(indicator) < 0 || g_MyGetIndicator(indicator->m_strName, indicator->m_MainType) != indicator) {
+        if (g_MyAddIndicator(indicator) < 0 ||
+            g_MyGetIndicator(indicator->m_strName, indicator->m_MainType) != indicator) {
             delete indicator;
             error = At(s.line) + s.name + ": registered twice";
             ok = false;
