@@ -51,7 +51,8 @@ protected:
         std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_colours));
         const fs::path schemes = testsupport::ProgramFolder() / "defineuser" / "uic";
         fs::create_directories(schemes);
-        for (const fs::directory_entry& e : fs::directory_iterator(fs::path(MK_BIN_DIR) / "defineuser" / "uic"))
+        for (const fs::directory_entry& e :
+             fs::directory_iterator(fs::path(MK_BIN_DIR) / "defineuser" / "uic"))
             fs::copy_file(e.path(), schemes / e.path().filename(), fs::copy_options::overwrite_existing);
         g_MyLoadUIColor("传统配色", g_MyUiColor);
         // The shipped file where the terminal reads it, read as at start-up.
@@ -133,8 +134,8 @@ TEST_F(SystemIndicatorMainPageTest, TheKLineChartDrawsTheShippedIndicatorsOverTh
     ASSERT_NE(kline, nullptr);
     CHisQuotes& q = *kline->GetChart();
     EXPECT_FALSE(q.m_KHit.empty()) << "candles drawn";
-    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd,
-                                  (testsupport::PictureFolder() / "mktdesk_mainhq_system_indicators.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(
+        parent.m_hWnd, (testsupport::PictureFolder() / "mktdesk_mainhq_system_indicators.png").string()));
 
     std::vector<std::string> panes;
     for (int i = 0; i < q.m_arrChart.GetSize(); ++i) panes.emplace_back(q.Pane(i)->m_strIndName.GetString());
@@ -162,7 +163,8 @@ TEST_F(SystemIndicatorMainPageTest, TheKLineChartDrawsTheShippedIndicatorsOverTh
             for (int b = std::max<int>(pane.FirstBar(), line.m_nFirst); b <= last; ++b) {
                 if (!pane.BarShown(b)) continue;
                 ++shown;
-                if (hl::ClientPixel(kline->m_hWnd, {pane.BarX(b), pane.ValueY(line.m_pValue[b])}) != g_MyUiColor[0])
+                if (hl::ClientPixel(kline->m_hWnd, {pane.BarX(b), pane.ValueY(line.m_pValue[b])}) !=
+                    g_MyUiColor[0])
                     ++seen;
             }
             EXPECT_GE(seen * 10, shown * 8) << line.m_strName.GetString() << ": " << seen << " of " << shown;

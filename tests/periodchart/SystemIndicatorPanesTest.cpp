@@ -23,7 +23,8 @@ protected:
         ViewTest::SetUp();
         testsupport::InstallSkinImages();
         // The shipped file in place of the fixture's empty indicators, read as at start-up.
-        const std::filesystem::path shipped = std::filesystem::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
+        const std::filesystem::path shipped =
+            std::filesystem::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
         ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
         m_sindi = platform::ToNativePath(g_MyGetFilePath(FILE_SINDI).GetString());
         std::filesystem::create_directories(m_sindi.parent_path());
@@ -58,11 +59,12 @@ protected:
 
     // How many shown bars of the line have a pixel of one of the colours where the line's value
     // puts it, out of the shown bars with a value.
-    static std::pair<int, int> PixelsOnLine(CHisQuotesView& view, CHisChartModule& pane, const CExpression& line,
-                                            std::vector<COLORREF> colours) {
+    static std::pair<int, int> PixelsOnLine(CHisQuotesView& view, CHisChartModule& pane,
+                                            const CExpression& line, std::vector<COLORREF> colours) {
         int on = 0;
         int shown = 0;
-        for (int i = std::max<int>(pane.FirstBar(), line.m_nFirst); i < pane.EndBar() && i < line.m_nEnd; ++i) {
+        for (int i = std::max<int>(pane.FirstBar(), line.m_nFirst); i < pane.EndBar() && i < line.m_nEnd;
+             ++i) {
             if (!pane.BarShown(i)) continue;
             ++shown;
             const COLORREF c = hl::ClientPixel(view.m_hWnd, {pane.BarX(i), pane.ValueY(line.m_pValue[i])});
@@ -79,8 +81,8 @@ TEST_F(SystemIndicatorPanesTest, CandlesWithMovingAveragesOverVolumeAndMacd) {
     CHisQuotes& q = *view.GetChart();
     ASSERT_EQ(PaneNames(view), (std::vector<std::string>{"MA", "VOL", "MACD"}));
     EXPECT_FALSE(q.m_KHit.empty()) << "candles drawn";
-    EXPECT_TRUE(hl::SaveWindowPng(m_host.GetSafeHwnd(),
-                                  (testsupport::PictureFolder() / "periodchart_system_indicators.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(
+        m_host.GetSafeHwnd(), (testsupport::PictureFolder() / "periodchart_system_indicators.png").string()));
 
     // Each drawn line takes the next line colour of the scheme; volume and MACD sticks are red
     // and green.
