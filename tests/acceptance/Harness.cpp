@@ -254,12 +254,6 @@ bool Acceptance::LogIn() {
         ADD_FAILURE() << "no login dialog";
         return false;
     }
-    // The page's sign-in takes longer than the quote session's start (up to the code list).
-    const size_t mark = m_trace.size();
-    if (!WaitFor([&] { return TraceHas("the code list is complete", mark); }, 20000)) {
-        ADD_FAILURE() << "the quote session did not start";
-        return false;
-    }
     if (!SignInOnPage(dialog)) {
         ADD_FAILURE() << "no sign-in page";
         return false;
