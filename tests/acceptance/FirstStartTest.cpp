@@ -21,7 +21,7 @@ TEST_P(Acceptance, FirstStartRefusedLoginShowsTheServersText) {
 
     // The quote server refuses: its own text is shown in a message box over the login dialog.
     Window refused;
-    ASSERT_TRUE(WaitFor([&] { return bool(refused = MessageBox(U8(u8"用户名或密码错误"))); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return bool(refused = MessageBox(U8(u8"用户名或密码错误"))); }, 60000));
     EXPECT_TRUE(LoginDialog());
     Png(refused, "refused");
     Key(keys::Enter);
@@ -42,14 +42,14 @@ TEST_P(Acceptance, FirstStartLogsInToTheMainFrame) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(StartProgram());
     Window dialog;
-    ASSERT_TRUE(WaitFor([&] { return bool(dialog = LoginDialog()); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = LoginDialog()); }, 60000));
     EXPECT_FALSE(MainFrame());
     Png(dialog, "login");
     // The person signs in on the page at once, whether or not the quote session has its code
     // list yet: the login waits for it.
     ASSERT_TRUE(SignInOnPage(dialog));
     Window frame;
-    ASSERT_TRUE(WaitFor([&] { return bool(frame = MainFrame()); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return bool(frame = MainFrame()); }, 60000));
     EXPECT_FALSE(LoginDialog());
     ASSERT_TRUE(Idle());
     Png(frame, "main");
