@@ -112,8 +112,9 @@ protected:
     void PrepareFolder();
     // Starts the program and connects to its channel; false (with a failure) when it cannot.
     bool StartProgram();
-    // Starts the program and logs in as a person does: the login dialog, the quote session's
-    // start, the sign-in on the page; true once the main window shows and the loop is idle.
+    // Starts the program and logs in as a person does: the login dialog, then the sign-in on the
+    // page at once (the login waits for the quote session's code list); true once the main
+    // window shows and the loop is idle.
     bool LogIn();
     // Ends the program: WM_CLOSE to the main window, the exit prompt answered "退出", a wait
     // for the process to end; killed after the time limit (generous: a loaded machine shows the
