@@ -1,6 +1,7 @@
 #include "platform/display/Headless.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Process.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
@@ -126,10 +127,15 @@ void PumpPending(int timeoutMs) {
     while (ThreadCpuMs() < cpuDeadline && ui::MonotonicMs() < wallDeadline) {
         if (!ui::PumpOneMessage(false)) {
             MSG probe;
-            if (!PeekMessage(&probe, nullptr, 0, 0, PM_NOREMOVE)) break;
-            if (probe.message == WM_QUIT) break;
+            if (!PeekMessage(&probe, nullptr, 0, 0, PM_NOREMOVE)) return;
+            if (probe.message == WM_QUIT) return;
         }
     }
+    // Out of time with work still waiting: something keeps making new messages.
+    MSG probe;
+    if (platform::DebugOutputEnabled() && PeekMessage(&probe, nullptr, 0, 0, PM_NOREMOVE))
+        TRACE("PumpPending: the loop is still busy after %d ms (message %04x to %p)\n", timeoutMs,
+              static_cast<unsigned>(probe.message), static_cast<void*>(probe.hwnd));
 }
 
 void DestroyThreadWindows() {

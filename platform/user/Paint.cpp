@@ -407,6 +407,12 @@ void InvalidateExposedLocked(WindowData* w, const RECT& rectInParent) {
     }
 }
 
+void ClipUpdateToClientLocked(WindowData* w) {
+    const RECT client = ClientBounds(w);
+    w->updateRgn.IntersectRect(client);
+    w->eraseRgn.IntersectRect(client);
+}
+
 void EnsureSurfaceLocked(WindowData* w) {
     if (w->parent) {
         w->surface.reset();
@@ -499,7 +505,13 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(hwnd);
     if (!w) return FALSE;
-    if (!rect) w->internalPaint = false;
+    if (!rect) {
+        // The whole window: nothing of the update stays, whatever it held.
+        w->internalPaint = false;
+        w->updateRgn.SetEmpty();
+        w->eraseRgn.SetEmpty();
+        return TRUE;
+    }
     ValidateRegionLocked(w, AreaOf(w, rect, nullptr), false);
     return TRUE;
 }
@@ -508,7 +520,12 @@ BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(hwnd);
     if (!w) return FALSE;
-    if (!rgn) w->internalPaint = false;
+    if (!rgn) {
+        w->internalPaint = false;
+        w->updateRgn.SetEmpty();
+        w->eraseRgn.SetEmpty();
+        return TRUE;
+    }
     ValidateRegionLocked(w, AreaOf(w, nullptr, rgn), false);
     return TRUE;
 }

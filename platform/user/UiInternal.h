@@ -39,6 +39,9 @@ void FlushPresents();
 // Marks a rectangle of a window's parent (or, for top-level windows, nothing) invalid,
 // children included, after the window moved, resized or was hidden.
 void InvalidateExposedLocked(WindowData* w, const RECT& rectInParent);
+// Cuts the window's update and erase areas to its client area (after its size changed): no
+// part outside it can be painted, so none may stay pending.
+void ClipUpdateToClientLocked(WindowData* w);
 // Resizes a top-level window's surface to its window rectangle, keeping the old pixels.
 void EnsureSurfaceLocked(WindowData* w);
 void AfterPaintDispatch(HWND hwnd);

@@ -544,6 +544,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         WindowData* w = LookupWindow(hwnd);
         if (!w) return nullptr;
         w->client = client;
+        ClipUpdateToClientLocked(w);
         EnsureSurfaceLocked(w);
     }
     if (!child) CurrentDisplay().TopLevelCreated(hwnd);
@@ -1181,6 +1182,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (wasVisible && (moved || sized) && !(pos.flags & SWP_NOREDRAW) && child)
             InvalidateExposedLocked(w, oldRect);
         w->client = newClient;
+        // Whatever was invalid beyond a shrunk client area can never be painted.
+        ClipUpdateToClientLocked(w);
         if (pos.flags & SWP_SHOWWINDOW) {
             w->style |= WS_VISIBLE;
             showing = true;

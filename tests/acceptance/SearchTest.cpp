@@ -1,5 +1,6 @@
 // Keyboard search: typed digits open the search bar over the quote table; Escape closes it and
-// leaves the table, Enter takes its choice (the stock's page).
+// leaves the table, Enter takes its choice (the stock's page), from where the exit prompt ends
+// the program.
 
 #include "tests/acceptance/Harness.h"
 
@@ -53,9 +54,10 @@ TEST_P(Acceptance, KeyboardSearch) {
     ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000 ") != std::string::npos; }))
         << DrawnJoined(view).substr(0, 400);
     Png(frame, "opened_600000");
-    // The stock's page keeps the loop painting without pause, and the exit prompt does not end
-    // the program from there yet: this scenario ends it itself.
-    KillProgram();
+    // The stock's page lets the loop come to rest, and the exit prompt ends the program from
+    // there: "退出" answered, status 0.
+    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(ExitProgram());
 }
 
 }  // namespace acceptance

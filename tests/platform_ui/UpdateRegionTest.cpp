@@ -1,6 +1,7 @@
 // Exact repainting: update areas as regions, erasing only what was asked for, scrolling that
 // moves pixels and repaints only the uncovered part, RedrawWindow's flags, LockWindowUpdate,
-// and one present per top-level window per paint pass.
+// one present per top-level window per paint pass, and update areas that follow a window's
+// size.
 #include "UiTestSupport.h"
 
 #include "platform/afx/WindowDc.h"
@@ -9,6 +10,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace uitest;
@@ -63,6 +65,31 @@ public:
         pDC->GetClipBox(&lastEraseClip);
         return TRUE;
     }
+};
+
+// "left,top,right,bottom", for readable failures.
+std::string UpdateBoxText(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// Paints by drawing through a client DC and ending the paint cycle with ValidateRect(null), as
+// views that draw their parts themselves do.
+class ValidatingWnd : public CWnd {
+public:
+    int paints = 0;
+
+    void OnPaint() override {
+        ++paints;
+        {
+            CClientDC dc(this);
+            CRect client;
+            GetClientRect(&client);
+            dc.FillSolidRect(&client, RGB(0, 0, 128));
+        }
+        ValidateRect(nullptr);
+    }
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
 };
 
 class UpdateRegionTest : public UiTest {
@@ -296,6 +323,119 @@ TEST_F(UpdateRegionTest, OnePresentPerTopLevelWindowPerPaintPass) {
     Drain();
     EXPECT_EQ(w.paints, 1);
     EXPECT_EQ(platform::display::InstallHeadless().PresentCount(), presents + 1);
+}
+
+// A size change cuts the update and erase areas to the new client area: nothing outside it
+// is ever painted, erased or left pending, and validating the whole window empties them.
+TEST_F(UpdateRegionTest, UpdateAreasFollowTheClientAreaThroughSizeChanges) {
+    enum class Then { Nothing, ValidateRectNull, ValidateRgnNull, InvalidateInsideWithoutErase };
+    struct Case {
+        const char* name;
+        RECT pending;  // invalidated on the 200 x 200 window before the size change
+        BOOL erase;
+        int size;    // the new width and height
+        UINT flags;  // SWP_NOREDRAW or 0
+        Then then;
+        RECT update;  // the update area then (bounds; empty: none, and no WM_PAINT)
+        RECT erased;  // the clip of the one WM_ERASEBKGND the loop sends (empty: none)
+    };
+    const RECT none{0, 0, 0, 0}, whole{0, 0, 200, 200}, outside{150, 150, 200, 200};
+    const RECT small{20, 20, 60, 60}, across{50, 50, 150, 150}, inside{10, 10, 50, 50};
+    const RECT shrunk{0, 0, 100, 100}, grown{0, 0, 300, 300}, kept{50, 50, 100, 100};
+    const UINT quiet = SWP_NOREDRAW;
+    const Case cases[] = {
+        {"shrunk, then ValidateRect(null)", whole, TRUE, 100, 0, Then::ValidateRectNull, none, none},
+        {"shrunk, then ValidateRgn(null)", whole, TRUE, 100, 0, Then::ValidateRgnNull, none, none},
+        {"shrunk unredrawn, then ValidateRect(null)", whole, TRUE, 100, quiet, Then::ValidateRectNull, none,
+         none},
+        {"grown unredrawn keeps the old area", small, FALSE, 300, quiet, Then::Nothing, small, none},
+        {"grown and redrawn", small, FALSE, 300, 0, Then::Nothing, grown, grown},
+        {"invalid outside, shrunk unredrawn", outside, TRUE, 100, quiet, Then::Nothing, none, none},
+        {"invalid outside, shrunk", outside, TRUE, 100, 0, Then::Nothing, shrunk, shrunk},
+        {"invalid across the new edge, shrunk unredrawn", across, TRUE, 100, quiet, Then::Nothing, kept,
+         kept},
+        {"erase outside, then a plain invalidation inside", outside, TRUE, 100, quiet,
+         Then::InvalidateInsideWithoutErase, inside, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowsWnd w;
+        Make(w);
+        HWND h = w.GetSafeHwnd();
+        InvalidateRect(h, &c.pending, c.erase);
+        ASSERT_TRUE(::SetWindowPos(h, nullptr, 0, 0, c.size, c.size,
+                                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | c.flags));
+        switch (c.then) {
+            case Then::Nothing:
+                break;
+            case Then::ValidateRectNull:
+                EXPECT_TRUE(ValidateRect(h, nullptr));
+                break;
+            case Then::ValidateRgnNull:
+                EXPECT_TRUE(ValidateRgn(h, nullptr));
+                break;
+            case Then::InvalidateInsideWithoutErase:
+                InvalidateRect(h, &inside, FALSE);
+                break;
+        }
+        const bool due = !IsRectEmpty(&c.update);
+        RECT update{};
+        EXPECT_EQ(GetUpdateRect(h, &update, FALSE) != FALSE, due);
+        EXPECT_EQ(UpdateBoxText(update), UpdateBoxText(c.update));
+        MSG msg;
+        EXPECT_EQ(PeekMessage(&msg, h, WM_PAINT, WM_PAINT, PM_NOREMOVE) != FALSE, due);
+
+        Drain();
+        EXPECT_EQ(w.paints, due ? 1 : 0);
+        if (due) {
+            EXPECT_EQ(UpdateBoxText(w.lastPaint), UpdateBoxText(c.update));
+        }
+        EXPECT_EQ(w.erases, IsRectEmpty(&c.erased) ? 0 : 1);
+        if (w.erases) {
+            EXPECT_EQ(UpdateBoxText(w.lastEraseClip), UpdateBoxText(c.erased));
+        }
+        EXPECT_FALSE(GetUpdateRect(h, &update, FALSE));
+        w.DestroyWindow();
+    }
+}
+
+// A window that ends its paint with ValidateRect(null) and had an update pending when it shrank
+// is painted once, and the loop goes idle.
+TEST_F(UpdateRegionTest, AValidatingPainterIsPaintedOnceAfterAShrink) {
+    const struct {
+        const char* name;
+        bool child;
+        bool moveWindow;  // MoveWindow, else SetWindowPos
+    } cases[] = {
+        {"top-level, SetWindowPos", false, false},
+        {"top-level, MoveWindow", false, true},
+        {"child, MoveWindow", true, true},
+        {"child, SetWindowPos", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND parent = c.child ? CreateTop(RECT{50, 50, 350, 350}, WS_POPUP | WS_VISIBLE) : nullptr;
+        ValidatingWnd w;
+        ASSERT_TRUE(w.CreateEx(0, nullptr, "validating", (c.child ? WS_CHILD : WS_POPUP) | WS_VISIBLE, 20, 20,
+                               200, 200, parent, nullptr));
+        HWND h = w.GetSafeHwnd();
+        PumpFor([&] { return w.paints > 0; });
+        Drain();
+        w.paints = 0;
+        w.Invalidate(TRUE);
+        if (c.moveWindow)
+            w.MoveWindow(20, 20, 120, 80);
+        else
+            w.SetWindowPos(nullptr, 0, 0, 120, 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Drain();
+        EXPECT_EQ(w.paints, 1);
+        RECT update{};
+        EXPECT_FALSE(GetUpdateRect(h, &update, FALSE)) << UpdateBoxText(update);
+        MSG msg;
+        EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+        w.DestroyWindow();
+        if (parent) DestroyWindow(parent);
+    }
 }
 
 }  // namespace
