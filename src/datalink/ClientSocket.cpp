@@ -475,6 +475,15 @@ void CClientSocket::OnConnect(int nErrorCode) {
 }
 
 void CClientSocket::OnClose(int nErrorCode) {
+    // Bytes of an unfinished frame are lost with the connection; the trace says how far it got.
+    if (m_nRecvLen > 0 && m_nFrameLen > 0)
+        AfxTrace("CClientSocket: the connection ended inside a frame (%d of %d bytes)", m_nRecvLen,
+                 m_nFrameLen);
+    else if (m_nRecvLen > 0)
+        AfxTrace("CClientSocket: the connection ended inside a frame header (%d of %d bytes)", m_nRecvLen,
+                 kHeadSize);
+    else
+        AfxTrace("CClientSocket: the server closed the connection (error %d)", nErrorCode);
     DisConnect();
     CAsyncSocket::OnClose(nErrorCode);
 }

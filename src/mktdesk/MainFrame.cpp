@@ -37,6 +37,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/SysMetrics.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -536,6 +537,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
         SendHeartbeat();
         return;
     }
+    if (nIDEvent == kCodeListWaitTimer) {
+        CheckCodeListWait();
+        return;
+    }
     Default();
 }
 
@@ -629,12 +634,54 @@ void CMainFrame::Restart() {
 }
 
 void CMainFrame::OnLoginFinished(WPARAM success, const char* token) {
-    CLoginDlgBase* dialog = m_pChildView ? m_pChildView->m_LoginProxy.m_pLoginDlg : nullptr;
+    std::optional<CString> copy;
+    if (token) copy = CString(token);
     if (success == 0) {
+        // A refusal also ends a wait for the code list.
+        m_bWaitingForCodeList = false;
+        m_waitingToken.reset();
+        KillTimer(kCodeListWaitTimer);
+        CLoginDlgBase* dialog = m_pChildView ? m_pChildView->m_LoginProxy.m_pLoginDlg : nullptr;
         if (dialog && dialog->GetSafeHwnd()) dialog->EndDialog(IDCANCEL);
-    } else if (mktdesk::g_bQuoteInitialDataReceived) {
-        if (dialog && dialog->GetSafeHwnd()) dialog->EndDialog(IDOK);
-    } else {
+        if (copy) TakeWebToken(*copy);
+        m_bRestarting = true;
+        PostMessage(WM_CLOSE, 0, 0);
+        return;
+    }
+    if (mktdesk::g_bQuoteInitialDataReceived) {
+        FinishWebLogin(true, copy);
+        return;
+    }
+    // The quote session is still on its way to the code list: the login waits for it. A second
+    // answer while waiting replaces the first one's token and keeps the first one's time limit.
+    if (!m_bWaitingForCodeList) {
+        m_bWaitingForCodeList = true;
+        m_codeListDeadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(m_parts.codeListWaitMs);
+        SetTimer(kCodeListWaitTimer, kCodeListCheckMs, nullptr);
+        OutputDebugString("CMainFrame: the web login waits for the code list");
+    }
+    m_waitingToken = copy;
+}
+
+void CMainFrame::CheckCodeListWait() {
+    if (!m_bWaitingForCodeList) {
+        KillTimer(kCodeListWaitTimer);
+        return;
+    }
+    const bool there = mktdesk::g_bQuoteInitialDataReceived;
+    if (!there && std::chrono::steady_clock::now() < m_codeListDeadline) return;
+    KillTimer(kCodeListWaitTimer);
+    m_bWaitingForCodeList = false;
+    const std::optional<CString> token = std::move(m_waitingToken);
+    m_waitingToken.reset();
+    if (!there) OutputDebugString("CMainFrame: no code list within the wait; the login failed");
+    FinishWebLogin(there, token);
+}
+
+void CMainFrame::FinishWebLogin(bool codeListThere, const std::optional<CString>& token) {
+    CLoginDlgBase* dialog = m_pChildView ? m_pChildView->m_LoginProxy.m_pLoginDlg : nullptr;
+    if (!codeListThere) {
         if (AfxMessageBox("行情服务器登录失败", MB_RETRYCANCEL) == IDRETRY) {
             if (dialog && dialog->GetSafeHwnd()) dialog->SendMessage(WM_COMMAND, kLoginSpeedTestCommand, 0);
             Restart();
@@ -643,26 +690,25 @@ void CMainFrame::OnLoginFinished(WPARAM success, const char* token) {
         m_parts.endProcess(0);
         return;
     }
-    if (token) {
-        m_strWebToken = token;
-        char base[260] = {};
-        CString vexo = CString(g_MyExePath) + "vexourl.ini";
-        // No built-in message server: these addresses carry the session token, so they are only
-        // made for a server the installation names.
-        GetPrivateProfileString("VEXOURL", "MSGSERVER", "", base, sizeof base, vexo.GetString());
-        if (base[0]) {
-            const mktdesk::WebLoginAddresses urls =
-                mktdesk::MakeWebLoginAddresses(base, m_strWebUserId, m_strWebToken);
-            m_strPersonalPageUrl = urls.personalPage;
-            m_strChangePasswordUrl = urls.changePassword;
-        } else {
-            m_strPersonalPageUrl.Empty();
-            m_strChangePasswordUrl.Empty();
-        }
-    }
-    if (success == 0) {
-        m_bRestarting = true;
-        PostMessage(WM_CLOSE, 0, 0);
+    if (dialog && dialog->GetSafeHwnd()) dialog->EndDialog(IDOK);
+    if (token) TakeWebToken(*token);
+}
+
+void CMainFrame::TakeWebToken(const CString& token) {
+    m_strWebToken = token;
+    char base[260] = {};
+    CString vexo = CString(g_MyExePath) + "vexourl.ini";
+    // No built-in message server: these addresses carry the session token, so they are only
+    // made for a server the installation names.
+    GetPrivateProfileString("VEXOURL", "MSGSERVER", "", base, sizeof base, vexo.GetString());
+    if (base[0]) {
+        const mktdesk::WebLoginAddresses urls =
+            mktdesk::MakeWebLoginAddresses(base, m_strWebUserId, m_strWebToken);
+        m_strPersonalPageUrl = urls.personalPage;
+        m_strChangePasswordUrl = urls.changePassword;
+    } else {
+        m_strPersonalPageUrl.Empty();
+        m_strChangePasswordUrl.Empty();
     }
 }
 

@@ -13,17 +13,24 @@
 // stock on the main quote page, 1225 minimise the login dialog, 1226 login finished, 1230 login
 // step (user id), 1231 restart, 1232 user code, 1234 restart through the speed test, 1378 title
 // text, 1379 hide the information bar, 2589-2591/2593 socket work, 2592 start the heartbeat,
-// 1380 layouts changed (menu rebuilt), 1381 layouts context menu, WM_TIMER 9963 heartbeat, WM_NOTIFY -551
-// from the tab bar (activate a view type).
+// 1380 layouts changed (menu rebuilt), 1381 layouts context menu, WM_TIMER 9963 heartbeat, WM_TIMER
+// 9965 the wait of a finished web login for the code list, WM_NOTIFY -551 from the tab bar
+// (activate a view type).
+//
+// The web login often finishes before the quote session has its code list: the frame then
+// checks again every 250 ms and ends the login dialog once the list is there; only when it
+// has not come within FrameParts::codeListWaitMs does the login fail.
 
 #include "src/skinshell/SkinFrameWnd.h"
 
 #include "platform/core/CString.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CChildView;
 class CClientSocket;
@@ -78,6 +85,9 @@ struct FrameParts {
     std::function<void()> saveSettings;
     // Ends the process at once (login refused); the default is ExitProcess(0).
     std::function<void(int code)> endProcess;
+    // How long a successful web login waits for the quote session's code list before the login
+    // counts as failed.
+    int codeListWaitMs = 30000;
 };
 
 // Set once the quote session has processed its code list after the login.
@@ -122,6 +132,8 @@ class CMainFrame : public mySdiFrameWnd {
 public:
     static constexpr UINT kHeartbeatTimer = 9963;
     static constexpr UINT kHeartbeatMs = 30000;
+    static constexpr UINT kCodeListWaitTimer = 9965;
+    static constexpr UINT kCodeListCheckMs = 250;
     static constexpr UINT kTabBarId = 1000;
     static constexpr UINT kChildViewId = 1;
     static constexpr UINT kBottomBarId = 59393;
@@ -192,6 +204,11 @@ private:
     void OpenWebPage(const mktdesk::WebPageRequest* request);
     void OpenLiveQuotes(const char* address);
     void OnLoginFinished(WPARAM success, const char* token);
+    // A successful web login once the code list is there (or the wait for it is over).
+    void FinishWebLogin(bool codeListThere, const std::optional<CString>& token);
+    void CheckCodeListWait();
+    // The web session's token, and the addresses built from it and the user id.
+    void TakeWebToken(const CString& token);
     void Restart();
     void DisconnectAndSave();
     void RestartAfterSaving();
@@ -217,4 +234,9 @@ private:
     CWnd* m_pValueBar = nullptr;
     std::unique_ptr<mktdesk::FrameCommandTarget> m_pCommandTarget;
     std::unique_ptr<mktdesk::FrameCommands> m_pCommands;
+    // A successful web login waiting for the code list: its token (kept as a copy, the sender's
+    // text lives only as long as its message) and when the wait gives up.
+    bool m_bWaitingForCodeList = false;
+    std::optional<CString> m_waitingToken;
+    std::chrono::steady_clock::time_point m_codeListDeadline;
 };

@@ -236,7 +236,8 @@ bool Acceptance::StartProgram() {
     }
     m_child = child;
     m_status = -1;
-    if (!Connect(20000)) {
+    // A start on a loaded machine (the GTK display above all) can take well over 20 s.
+    if (!Connect(60000)) {
         ReadTrace();
         std::string all;
         for (const auto& l : m_trace) all += l + "\n";
@@ -250,21 +251,15 @@ bool Acceptance::StartProgram() {
 bool Acceptance::LogIn() {
     if (!StartProgram()) return false;
     Window dialog;
-    if (!WaitFor([&] { return bool(dialog = LoginDialog()); }, 20000)) {
+    if (!WaitFor([&] { return bool(dialog = LoginDialog()); }, 60000)) {
         ADD_FAILURE() << "no login dialog";
-        return false;
-    }
-    // The page's sign-in takes longer than the quote session's start (up to the code list).
-    const size_t mark = m_trace.size();
-    if (!WaitFor([&] { return TraceHas("the code list is complete", mark); }, 20000)) {
-        ADD_FAILURE() << "the quote session did not start";
         return false;
     }
     if (!SignInOnPage(dialog)) {
         ADD_FAILURE() << "no sign-in page";
         return false;
     }
-    if (!WaitFor([&] { return bool(MainFrame()); }, 20000)) {
+    if (!WaitFor([&] { return bool(MainFrame()); }, 60000)) {
         ADD_FAILURE() << "no main window after the sign-in";
         return false;
     }

@@ -112,13 +112,14 @@ protected:
     void PrepareFolder();
     // Starts the program and connects to its channel; false (with a failure) when it cannot.
     bool StartProgram();
-    // Starts the program and logs in as a person does: the login dialog, the quote session's
-    // start, the sign-in on the page; true once the main window shows and the loop is idle.
+    // Starts the program and logs in as a person does: the login dialog, then the sign-in on the
+    // page at once (the login waits for the quote session's code list); true once the main
+    // window shows and the loop is idle.
     bool LogIn();
     // Ends the program: WM_CLOSE to the main window, the exit prompt answered "退出", a wait
-    // for the process to end; killed after the time limit. Returns whether it ended by itself
-    // with status 0.
-    bool ExitProgram(int timeoutMs = 15000);
+    // for the process to end; killed after the time limit (generous: a loaded machine shows the
+    // prompt slowly). Returns whether it ended by itself with status 0.
+    bool ExitProgram(int timeoutMs = 45000);
     // Closes the main window as the window manager's close button does (the exit prompt shows).
     bool AskToExit();
     // The exit prompt (it takes the main window's caption), empty when not shown.

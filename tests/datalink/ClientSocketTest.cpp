@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -255,6 +257,45 @@ TEST_F(ClientSocketTest, PeerCloseDisconnects) {
     ASSERT_TRUE(Pump([&] { return !Received(CDataSocket::kTypeTime).empty() && socket->m_bConnected == 0; }));
     EXPECT_EQ(socket->m_hSocket, INVALID_SOCKET);
     EXPECT_GE(env.view.bridge.enables, 1);
+}
+
+// A connection that ends says so in the debug trace, and when it ends inside a frame, how much of
+// the frame had come: the cut frame is dropped with the connection, never handed to a view.
+TEST_F(ClientSocketTest, AConnectionEndingInsideAFrameIsTraced) {
+    struct Case {
+        const char* rule;
+        const char* traced;
+    } cases[] = {
+        {"truncate 30 type=5000 times=1", "the connection ended inside a frame (30 of 120 bytes)"},
+        {"truncate 12 type=5000 times=1", "the connection ended inside a frame header (12 of 20 bytes)"},
+        {"close type=5000 times=1", "the server closed the connection"},
+    };
+    server.OnMessage(kViewType, [](quotesim::Session& s, const quotesim::Frame& request) {
+        s.Reply(request, std::string(100, 'x'));
+    });
+    Start();
+    const char* was = std::getenv("MKTDESK_DEBUG");
+    const std::string before = was ? was : "";
+    setenv("MKTDESK_DEBUG", "1", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        server.ClearFaults();
+        ASSERT_TRUE(server.AddFault(c.rule));
+        ASSERT_TRUE(LogIn());
+        const size_t told = s_told.size();
+        ::testing::internal::CaptureStderr();
+        Request(g_MyGetControlID(), kViewType);
+        const bool down = Pump([&] { return socket->m_bConnected == 0; });
+        const std::string trace = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(down);
+        EXPECT_NE(trace.find(c.traced), std::string::npos) << trace;
+        const bool cut = std::string(c.rule).rfind("truncate", 0) == 0;
+        EXPECT_EQ(s_told.size(), told + (cut ? 0 : 1));
+    }
+    if (was)
+        setenv("MKTDESK_DEBUG", before.c_str(), 1);
+    else
+        unsetenv("MKTDESK_DEBUG");
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ void FrameWindowTest::TearDown() {
     if (hwnd && ::IsWindow(hwnd)) ::DestroyWindow(hwnd);
     PumpPending();
     g_MyChildView = nullptr;
+    mktdesk::g_bQuoteInitialDataReceived = false;
 }
 
 void FrameWindowTest::MakeFrame(int promptResult, bool show) {
@@ -98,6 +99,7 @@ void FrameWindowTest::MakeFrame(int promptResult, bool show) {
     parts.makeValueBar = valueBarFactory;
     parts.makeDrawToolBar = drawToolBarFactory;
     parts.makeScrollInfoBar = scrollInfoBarFactory;
+    parts.codeListWaitMs = codeListWaitMs;
     parts.startProgram = [](const char* path) { g_log.push_back(std::string("start ") + path); };
     parts.closeInstanceMutex = [] { g_log.push_back("release lock"); };
     parts.saveSettings = [] { g_log.push_back("save"); };

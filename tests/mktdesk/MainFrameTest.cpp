@@ -6,6 +6,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
+#include "src/datalink/LoginDlgProxy.h"
 #include "src/shellhost/PlaceholderPage.h"
 #include "src/shellhost/PageInterfaces.h"
 #include "src/blocksets/Group.h"
@@ -26,10 +27,12 @@
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -174,10 +177,11 @@ TEST_F(FrameWindowTest, LoginFinishedMessages) {
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_EQ(g_log, std::vector<std::string>{"save"});
 
-    // Accepted before the quote server sent its initial data: the process ends, restarting
-    // first when Retry is chosen; nothing is saved either way.
+    // Accepted, and the quote server's code list does not come within the wait: the process
+    // ends, restarting first when Retry is chosen; nothing is saved either way.
     for (int button : {IDRETRY, IDCANCEL}) {
         SetUp();
+        codeListWaitMs = 300;
         MakeFrame(1);
         std::vector<std::string> boxes;
         platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& box) {
@@ -186,6 +190,8 @@ TEST_F(FrameWindowTest, LoginFinishedMessages) {
         });
         g_log.clear();
         ::SendMessage(hwnd, 1226, 1, 0);
+        EXPECT_TRUE(boxes.empty()) << "the login failed before waiting for the code list";
+        ASSERT_TRUE(Pump([&] { return !boxes.empty(); }, 10000));
         EXPECT_EQ(boxes, std::vector<std::string>{"行情服务器登录失败"});
         if (button == IDRETRY) {
             ASSERT_EQ(g_log.size(), 3u);
@@ -197,6 +203,111 @@ TEST_F(FrameWindowTest, LoginFinishedMessages) {
         EXPECT_EQ(g_log.back(), "end 0");
         TearDown();
     }
+
+    // A refusal while the login waits for the code list closes the terminal quietly.
+    SetUp();
+    codeListWaitMs = 300;
+    MakeFrame(1);
+    {
+        std::vector<std::string> boxes;
+        platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& box) {
+            boxes.push_back(box.text);
+            return IDCANCEL;
+        });
+        g_log.clear();
+        ::SendMessage(hwnd, 1226, 1, 0);
+        ::SendMessage(hwnd, 1226, 0, 0);
+        EXPECT_TRUE(Pump([&] { return !::IsWindow(hwnd); }, 10000));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(g_log, std::vector<std::string>{"save"});
+    }
+    codeListWaitMs = 30000;
+    fs::remove(testsupport::ProgramFolder() / "vexourl.ini");
+}
+
+// A login dialog of the test: when it opens, the web login answers at once (the token given in
+// a buffer the sender overwrites after the message); the quote session's code list only comes
+// `codeListAfter` later. A dialog still open after `giveUp` ends itself with kGaveUp.
+class EarlyWebLoginDialog : public CLoginDlgBase {
+public:
+    static constexpr int kGaveUp = 77;
+    static constexpr UINT_PTR kStepTimer = 1;
+
+    EarlyWebLoginDialog(CMainFrame* frame, std::chrono::milliseconds codeListAfter)
+        : m_frame(frame), m_codeListAfter(codeListAfter) {
+        m_template.caption = "登录";
+        m_template.rect = RECT{0, 0, 160, 80};
+        m_template.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE;
+        InitModalIndirect(&m_template, frame);
+    }
+    void SetProgressText(CString) override {}
+    void EnableInputs() override {}
+    void StartFastestSearch() override {}
+    void OnSpeedResult(int, int, float) override {}
+    void ShowPrompt(const char*) override {}
+
+    bool openWhenCodeListCame = false;
+    bool codeListCame = false;
+
+protected:
+    BOOL OnInitDialog() override {
+        CLoginDlgBase::OnInitDialog();
+        std::string token = "tk-early";
+        ::SendMessage(m_frame->m_hWnd, 1226, 1, reinterpret_cast<LPARAM>(token.c_str()));
+        token.assign(token.size(), 'x');
+        m_opened = std::chrono::steady_clock::now();
+        SetTimer(kStepTimer, 50, nullptr);
+        return TRUE;
+    }
+    void OnTimer(UINT_PTR id) override {
+        if (id != kStepTimer) return CLoginDlgBase::OnTimer(id);
+        const auto since = std::chrono::steady_clock::now() - m_opened;
+        if (!codeListCame && since >= m_codeListAfter) {
+            codeListCame = true;
+            openWhenCodeListCame = ::IsWindowVisible(m_hWnd) != FALSE;
+            m_frame->ChildView()->ChildViewsRequestData();
+        }
+        if (since >= std::chrono::seconds(15)) EndDialog(kGaveUp);
+    }
+
+private:
+    CMainFrame* m_frame;
+    std::chrono::milliseconds m_codeListAfter;
+    std::chrono::steady_clock::time_point m_opened;
+    platform::ui::DialogTemplate m_template;
+};
+
+// The web login finishes while the quote session is still loading its code list: the login
+// dialog stays until the list is there and then ends with OK, with the token the answer gave.
+TEST_F(FrameWindowTest, WebLoginBeforeTheCodeListWaitsForIt) {
+    testsupport::WriteBytes(testsupport::ProgramFolder() / "vexourl.ini",
+                            "[VEXOURL]\nMSGSERVER=https://msg.test\n");
+    MakeFrame(1);
+    std::vector<std::string> boxes;
+    platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& box) {
+        boxes.push_back(box.text);
+        return IDCANCEL;
+    });
+    CMainFrame::m_strPersonalPageUrl.Empty();
+    ::SendMessage(hwnd, 1230, reinterpret_cast<WPARAM>("step"), reinterpret_cast<LPARAM>("u7"));
+    g_log.clear();
+    CChildView* view = frame->ChildView();
+    CLoginDlgBase* shipped = view->m_LoginProxy.m_pLoginDlg;
+    INT_PTR result = 0;
+    {
+        EarlyWebLoginDialog dialog(frame, std::chrono::milliseconds(700));
+        view->m_LoginProxy.m_pLoginDlg = &dialog;
+        result = dialog.DoModal();
+        view->m_LoginProxy.m_pLoginDlg = shipped;
+        EXPECT_TRUE(dialog.codeListCame);
+        EXPECT_TRUE(dialog.openWhenCodeListCame) << "the login dialog ended before the code list came";
+    }
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(g_log, std::vector<std::string>{"initial data"});
+    EXPECT_EQ(std::string(CMainFrame::m_strPersonalPageUrl.GetString()),
+              "https://msg.test/zhongduan/index.php?s=/Index/index/index/id/u7/rnd/tk-early");
+    EXPECT_TRUE(::IsWindow(hwnd));
     fs::remove(testsupport::ProgramFolder() / "vexourl.ini");
 }
 

@@ -18,6 +18,7 @@
 
 #include "outside/webhost/PageBridge.h"
 #include "platform/afx/Frame.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/display/Headless.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,8 +36,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -140,26 +144,9 @@ CLoginDlgBase* LoginDialog() {
     return view ? view->m_LoginProxy.m_pLoginDlg : nullptr;
 }
 
-// The user's part, step by step: while the login dialog runs and the quote session has its first
-// data, the login page tells its web user and the end of the web login, as the web layer
-// delivers them; when the dialog is over, the main window is closed and its exit prompt
-// answered with "退出".
-void CALLBACK LogInThenClose(HWND, UINT, UINT_PTR id, DWORD) {
-    static bool webLoginDone = false;
-    if (!g_Skinshell) return;
-    CLoginDlgBase* dialog = LoginDialog();
-    const bool dialogOpen = dialog && ::IsWindow(dialog->GetSafeHwnd());
-    if (dialogOpen && !webLoginDone && mktdesk::g_bQuoteInitialDataReceived) {
-        webLoginDone = true;
-        const HWND frame = g_Skinshell->m_hWnd;
-        const std::string origin = "http://127.0.0.1:9";
-        if (webhost::DeliverPageMessage(origin, R"({"msg":1230,"data":"ok","userid":"demo"})", frame) !=
-                webhost::BridgeResult::Sent ||
-            webhost::DeliverPageMessage(origin, R"({"msg":1226,"ok":1,"token":"tkdemo"})", frame) !=
-                webhost::BridgeResult::Sent)
-            _exit(4);
-        return;
-    }
+// Once the login dialog is over after the web login, the main window is closed and its exit
+// prompt, which takes the main window's caption, answered with "退出".
+void CloseWhenLoggedIn(UINT_PTR id, bool dialogOpen, bool webLoginDone) {
     static bool closeAsked = false;
     if (!dialogOpen && webLoginDone && !closeAsked) {
         closeAsked = true;
@@ -167,7 +154,6 @@ void CALLBACK LogInThenClose(HWND, UINT, UINT_PTR id, DWORD) {
         return;
     }
     if (closeAsked) {
-        // The exit prompt, which takes the main window's caption, is answered with "退出".
         const HWND frame = g_Skinshell->m_hWnd;
         char caption[256] = {};
         ::GetWindowText(frame, caption, sizeof caption);
@@ -180,6 +166,55 @@ void CALLBACK LogInThenClose(HWND, UINT, UINT_PTR id, DWORD) {
             }
         }
     }
+}
+
+// The login page's messages as the web layer delivers them: its web user, then the end of the
+// web login; false when the bridge did not pass them on.
+bool DeliverWebLogin() {
+    const HWND frame = g_Skinshell->m_hWnd;
+    const std::string origin = "http://127.0.0.1:9";
+    return webhost::DeliverPageMessage(origin, R"({"msg":1230,"data":"ok","userid":"demo"})", frame) ==
+               webhost::BridgeResult::Sent &&
+           webhost::DeliverPageMessage(origin, R"({"msg":1226,"ok":1,"token":"tkdemo"})", frame) ==
+               webhost::BridgeResult::Sent;
+}
+
+// The user's part, step by step: while the login dialog runs and the quote session has its first
+// data, the login page tells its web user and the end of the web login; when the dialog is
+// over, the main window is closed and its exit prompt answered with "退出".
+void CALLBACK LogInThenClose(HWND, UINT, UINT_PTR id, DWORD) {
+    static bool webLoginDone = false;
+    if (!g_Skinshell) return;
+    CLoginDlgBase* dialog = LoginDialog();
+    const bool dialogOpen = dialog && ::IsWindow(dialog->GetSafeHwnd());
+    if (dialogOpen && !webLoginDone && mktdesk::g_bQuoteInitialDataReceived) {
+        webLoginDone = true;
+        if (!DeliverWebLogin()) _exit(4);
+        return;
+    }
+    CloseWhenLoggedIn(id, dialogOpen, webLoginDone);
+}
+
+// The write end of the pipe on which the child tells the server that the web login is done.
+int g_webLoginDoneFd = -1;
+
+// As LogInThenClose, but the login page answers as soon as the login dialog is open, before the
+// quote session has its code list (which the server holds back until it is told the web login
+// is done).
+void CALLBACK LogInEarlyThenClose(HWND, UINT, UINT_PTR id, DWORD) {
+    static bool webLoginDone = false;
+    if (!g_Skinshell) return;
+    CLoginDlgBase* dialog = LoginDialog();
+    const bool dialogOpen = dialog && ::IsWindow(dialog->GetSafeHwnd());
+    if (dialogOpen && !webLoginDone) {
+        webLoginDone = true;
+        if (mktdesk::g_bQuoteInitialDataReceived) _exit(5);  // not the order under test
+        if (!DeliverWebLogin()) _exit(4);
+        const char done = 1;
+        if (write(g_webLoginDoneFd, &done, 1) != 1) _exit(7);
+        return;
+    }
+    CloseWhenLoggedIn(id, dialogOpen, webLoginDone);
 }
 
 // The whole life of the application object in a child process: start-up with the real
@@ -203,6 +238,8 @@ TEST(TerminalProgram, RunsAndClosesCleanly) {
     if (child == 0) {
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         alarm(30);  // a teardown that hangs ends by the alarm, not by success
+        // As in a fresh process (earlier tests of this one may have left it set).
+        mktdesk::g_bQuoteInitialDataReceived = false;
         platform::display::InstallHeadless();
         {
             mktdesk::ProgramServices services;
@@ -223,6 +260,71 @@ TEST(TerminalProgram, RunsAndClosesCleanly) {
     EXPECT_NE(std::string(ini.GetString("主窗体", "Left", "").GetString()), "");
     EXPECT_TRUE(Received(server, 2002));
     fs::remove(custom);
+    fs::remove(home / "vexourl.ini");
+}
+
+// The web login finishes before the quote session has its code list, as it often does on a fast
+// web service: the login waits for the list and goes on, without the login failure box.
+TEST(TerminalProgram, WebLoginBeforeTheCodeListStillLogsIn) {
+    quotesim::Market market{1, 60};
+    quotesim::FrameServer server;
+    quotesim::InstallQuoteSession(server, market);
+    int gate[2] = {-1, -1};
+    ASSERT_EQ(pipe(gate), 0);
+    // The code list is answered only once the child has finished its web login.
+    server.OnMessage(2002,
+                     [&market, readEnd = gate[0]](quotesim::Session& s, const quotesim::Frame& request) {
+                         pollfd wait{readEnd, POLLIN, 0};
+                         poll(&wait, 1, 30000);
+                         std::vector<quotesim::CodeListRecord> records;
+                         {
+                             std::lock_guard<std::mutex> lock(market.Mutex());
+                             records = quotesim::CodeListRecords(market, 0);
+                         }
+                         for (const std::string& body : quotesim::CodeListBodies(records, 1000))
+                             s.Send(2002, request.head.dataId, quotesim::Compress(body), 1,
+                                    static_cast<uint32_t>(body.size()));
+                     });
+    ASSERT_TRUE(server.Start());
+    testsupport::InstallSkinImages();
+    ASSERT_TRUE(appstate::InitExePath());
+    const fs::path home = testsupport::ProgramFolder();
+    InstallLoginSettings(server.Port(), "[基本配置]\n交易日期=20240105\n");
+    testsupport::WriteBytes(home / "vexourl.ini", std::string("[VEXOURL]\nMSGSERVER=") + kWebService + "\n");
+    const fs::path runtime = PrivateRuntimeFolder();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(gate[0]);
+        g_webLoginDoneFd = gate[1];
+        // As in a fresh process (earlier tests of this one may have left it set).
+        mktdesk::g_bQuoteInitialDataReceived = false;
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        alarm(60);  // a login that hangs ends by the alarm, not by success
+        platform::display::InstallHeadless();
+        {
+            // The login failure box ends the run at once.
+            platform::ui::ScopedMessageBoxResponder failed([](const platform::ui::MessageBoxInfo& box) {
+                if (box.text == "行情服务器登录失败") _exit(6);
+                return IDOK;
+            });
+            mktdesk::ProgramServices services;
+            CMktdeskApp app(&services);
+            SetTimer(nullptr, 0, 50, LogInEarlyThenClose);
+            const int code = platform::ui::RunApplication();
+            if (code != 0) _exit(3);
+        }
+        _exit(0);
+    }
+    close(gate[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(gate[0]);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "4: page messages refused, 5: code list came first, 6: login failed";
+    EXPECT_TRUE(Received(server, 2002));
+    server.Stop();
+    fs::remove(home / "config_custom.ini");
     fs::remove(home / "vexourl.ini");
 }
 

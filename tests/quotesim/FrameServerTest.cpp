@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -285,6 +286,64 @@ TEST(FaultRuleTest, ParsesTheTextForm) {
         EXPECT_EQ(again->param, rule->param);
         EXPECT_EQ(again->pauseMs, rule->pauseMs);
     }
+}
+
+// A server that goes away mid-session: every open connection ends at once, whatever it was
+// doing; while it refuses, new connections end at once; then a client is served as before.
+TEST_F(FrameServerTest, DroppedConnectionsEndAndNewOnesAreServed) {
+    EXPECT_EQ(m_server.DropConnections(), 0u);
+    Client first(m_server.Port());
+    Client second(m_server.Port());
+    ASSERT_TRUE(m_server.WaitForConnections(2, kWaitMs));
+    first.SendFrame(2000, 1, "ab");
+    ASSERT_EQ(first.Read(22).size(), 22u);
+
+    EXPECT_EQ(m_server.DropConnections(), 2u);
+    EXPECT_TRUE(first.WaitClosed());
+    EXPECT_TRUE(second.WaitClosed());
+    EXPECT_EQ(m_server.ProtocolErrors(), 0u);
+
+    // While refusing, a client gets in and is shown out at once, uncounted.
+    m_server.RefuseConnections(true);
+    {
+        Client refused(m_server.Port());
+        ASSERT_TRUE(refused.Connected());
+        EXPECT_TRUE(refused.WaitClosed());
+    }
+    EXPECT_EQ(m_server.ConnectionCount(), 2u);
+    m_server.RefuseConnections(false);
+
+    Client again(m_server.Port());
+    ASSERT_TRUE(again.Connected());
+    again.SendFrame(2000, 2, "cd");
+    std::string reply = again.Read(22);
+    ASSERT_EQ(reply.size(), 22u);
+    EXPECT_EQ(reply.substr(20), "dc");
+}
+
+// The handlers' own time is summed; requests nobody handles add nothing.
+TEST(FrameServerTimeTest, HandlingTimeSumsWhatTheHandlersTook) {
+    FrameServer server;
+    server.OnMessage(2000, [](quotesim::Session& s, const quotesim::Frame& request) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        s.Reply(request, "x");
+    });
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.HandlingTime().count(), 0);
+    Client client(server.Port());
+    client.SendFrame(2999, 1, "");  // no handler
+    ASSERT_TRUE(server.WaitForReceived(1, kWaitMs));
+    EXPECT_EQ(server.HandlingTime().count(), 0);
+    for (uint32_t id = 2; id <= 3; ++id) {
+        client.SendFrame(2000, id, "");
+        ASSERT_EQ(client.Read(21).size(), 21u);
+    }
+    // The sum is added after the reply is sent: wait for it rather than race it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.HandlingTime() < std::chrono::milliseconds(80) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(server.HandlingTime(), std::chrono::milliseconds(80));
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CStockLinker*>(pane)) return "CStockLinker";
     if (dynamic_cast<CGroupStatView*>(pane)) return "CGroupStatView";
     if (dynamic_cast<COLQuotesG*>(pane)) return "COLQuotesG";
+    if (dynamic_cast<CTxtView*>(pane)) return "CTxtView";
     return "?";
 }
 

@@ -199,7 +199,31 @@ size_t FrameServer::Broadcast(uint16_t type, uint32_t dataId, std::string_view b
     return sent;
 }
 
+size_t FrameServer::DropConnections() {
+    std::vector<std::shared_ptr<Session>> sessions;
+    {
+        std::lock_guard<std::mutex> lock(m_sessionMutex);
+        sessions = m_sessions;
+    }
+    size_t dropped = 0;
+    for (auto& s : sessions) {
+        if (s->Closed()) continue;
+        s->Close();
+        ++dropped;
+    }
+    return dropped;
+}
+
+std::chrono::microseconds FrameServer::HandlingTime() const {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_handling;
+}
+
 void FrameServer::Serve(int fd, const StopSignal& stop) {
+    if (m_refusing.load()) {
+        ::shutdown(fd, SHUT_RDWR);
+        return;
+    }
     uint64_t id;
     {
         std::lock_guard<std::mutex> lock(m_logMutex);
@@ -282,12 +306,17 @@ void FrameServer::Dispatch(Session& session, const Frame& frame, const StopSigna
         if (it == m_handlers.end()) return;
         handler = it->second;
     }
+    const auto start = std::chrono::steady_clock::now();
     try {
         handler(session, frame);
     } catch (...) {
         // A failing handler ends its connection, never the simulator.
         session.Close();
     }
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_handling += spent;
 }
 
 }  // namespace quotesim

@@ -19,6 +19,8 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/TcpListener.h"
 
+#include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -122,6 +124,16 @@ public:
     // Sends a frame to every open connection; returns how many got it.
     size_t Broadcast(uint16_t type, uint32_t dataId, std::string_view body);
 
+    // Ends every open connection now, as a server that goes away mid-session does; the server
+    // keeps listening for new ones. Returns how many were ended.
+    size_t DropConnections();
+    // While on, a new connection is closed as soon as it is accepted (a server that is down but
+    // still reachable); it is not counted in ConnectionCount.
+    void RefuseConnections(bool refuse) { m_refusing.store(refuse); }
+    // The time the handlers took to answer the requests received since Start (what the
+    // server itself adds to a client's waiting; the delay rules' pauses are not counted).
+    std::chrono::microseconds HandlingTime() const;
+
 private:
     friend class Session;
 
@@ -147,6 +159,8 @@ private:
     size_t m_protocolErrors = 0;
     size_t m_connections = 0;
     uint64_t m_nextSession = 1;
+    std::chrono::microseconds m_handling{0};
+    std::atomic<bool> m_refusing{false};
 
     std::mutex m_sessionMutex;
     std::vector<std::shared_ptr<Session>> m_sessions;

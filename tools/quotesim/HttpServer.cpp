@@ -87,6 +87,7 @@ struct HttpServer::Impl {
     std::map<std::string, HttpFault> faults;
     std::vector<HttpRequestInfo> requests;
     size_t requestCount = 0;
+    std::chrono::microseconds handling{0};
 
     void Handle(const httplib::Request& req, httplib::Response& res);
 };
@@ -122,11 +123,16 @@ void HttpServer::Impl::Handle(const httplib::Request& req, httplib::Response& re
         reply.body = "not found";
         reply.contentType = "text/plain";
     } else {
+        const auto start = std::chrono::steady_clock::now();
         try {
             reply = handler(info);
         } catch (...) {
             reply = HttpReply{500, "handler failed", "text/plain", {}, 0};
         }
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        std::lock_guard<std::mutex> lock(mutex);
+        handling += spent;
     }
     res.status = reply.status;
     for (const auto& [key, value] : reply.headers) res.set_header(key.c_str(), value);
@@ -244,6 +250,11 @@ bool HttpServer::WaitForRequests(size_t count, uint32_t timeoutMs) const {
     std::unique_lock<std::mutex> lock(m_impl->mutex);
     return m_impl->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                     [&] { return m_impl->requestCount >= count; });
+}
+
+std::chrono::microseconds HttpServer::HandlingTime() const {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->handling;
 }
 
 }  // namespace quotesim

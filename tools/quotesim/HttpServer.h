@@ -15,6 +15,7 @@
 //   http.SetFault("/news/list", {.delayMs = 3000});
 //   http.Start();  // http.BaseUrl() == "http://127.0.0.1:<port>"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +89,9 @@ public:
     std::vector<HttpRequestInfo> Requests() const;
     size_t RequestCount() const;
     bool WaitForRequests(size_t count, uint32_t timeoutMs) const;
+    // The time the handlers took to make their replies since Start (the fault rules' pauses and
+    // the sending not counted).
+    std::chrono::microseconds HandlingTime() const;
 
 private:
     struct Impl;
