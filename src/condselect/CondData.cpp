@@ -220,8 +220,10 @@ void CCondStocks::CalcDrawDays() {
     for (int i = 0; i < m_nSourceCount; ++i) {
         const bool starts = m_nPeriod == kPeriodDay || m_nPeriod == kPeriodMinute5 || i == 0 ||
                             !IsSamePeriod(m_vSource[i - 1].m_lDate, m_vSource[i].m_lDate);
-        if (starts) m_vRanges[periods++] = {i, i};
-        else m_vRanges[periods - 1].second = i;
+        if (starts)
+            m_vRanges[periods++] = {i, i};
+        else
+            m_vRanges[periods - 1].second = i;
     }
     m_nPeriodCount = static_cast<short>(periods);
 }
@@ -330,14 +332,16 @@ void CCondStocks::ChangeDataType() {
                     out.m_fOpen = bar.m_fOpen * f;
                     out.m_fAmount += bar.m_fAmount;
                     out.m_fVolume += bar.m_fVolume;
-                    if (FloatShares(out) == 0 && record >= 0) SetFloatShares(out, m_arrPower[record].m_fFloatShares);
+                    if (FloatShares(out) == 0 && record >= 0)
+                        SetFloatShares(out, m_arrPower[record].m_fFloatShares);
                 }
                 if (record >= 0 && r > 0) {
                     while (record >= 0 && SourceDay(r) >= m_arrPower[record].m_lDate &&
                            SourceDay(r - 1) < m_arrPower[record].m_lDate) {
                         const float before = src[r - 1].m_fClose;
                         const float after = m_arrPower[record].AdjustPrice(before);
-                        if (std::fabs(after - before) > 0.0001f && before != 0) factor = factor * after / before;
+                        if (std::fabs(after - before) > 0.0001f && before != 0)
+                            factor = factor * after / before;
                         record = GetNextCQ();
                     }
                 }
@@ -404,8 +408,8 @@ void CCondStocks::CalcVarPeriod() {
     m_vPeriod[0] = in[0];
     const bool up = !(in[0].m_fOpen > in[0].m_fClose);
     for (int j = 1; j < n; ++j) {
-        const bool continues = (in[j].m_fClose >= in[j - 1].m_fClose && up) ||
-                               (in[j].m_fClose < in[j - 1].m_fClose && !up);
+        const bool continues =
+            (in[j].m_fClose >= in[j - 1].m_fClose && up) || (in[j].m_fClose < in[j - 1].m_fClose && !up);
         if (!continues) {
             CHisDay& bar = m_vPeriod[++out];
             bar = CHisDay{};

@@ -505,7 +505,8 @@ void CCondStocks::Data_RT() {
 }
 
 bool CCondStocks::TakeRealTimePage(const char* body, size_t length) {
-    const auto page = datalink::ReadValuesByFieldsReply(body, length, kEngineStoreFields, kRealTimeFieldCount);
+    const auto page =
+        datalink::ReadValuesByFieldsReply(body, length, kEngineStoreFields, kRealTimeFieldCount);
     if (!page) return false;
     if (page->last()) SetEvent(m_hDataEvent);
     return true;

@@ -109,8 +109,8 @@ public:
     // while the market is open).
     int Play(CPtrArray& conditions, char join, CDWordArray& stockIds, short period, int adjust, int varPeriod,
              LONG startDate, LONG endDate, int refreshThroughDialog);
-    int PlayZongHe(std::vector<IndicatorCondInfo*>& conditions, char join, CDWordArray& stockIds, short period,
-                   int adjust, int varPeriod, LONG endDate, int refreshThroughDialog);
+    int PlayZongHe(std::vector<IndicatorCondInfo*>& conditions, char join, CDWordArray& stockIds,
+                   short period, int adjust, int varPeriod, LONG endDate, int refreshThroughDialog);
     // Asks the worker to stop and returns when it has; always 1.
     int Stop();
     // Copies the status under the lock; 0 for null.

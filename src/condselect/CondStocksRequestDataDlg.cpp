@@ -40,7 +40,8 @@ HINSTANCE RegisterTemplate() {
         t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
     };
     add("Button", IDOK, "取消", DlgRect(153, 23, 50, 14), WS_TABSTOP | BS_DEFPUSHBUTTON);
-    add("Static", CCondStocksRequestDataDlg::IDC_LABEL, "正在刷新当天分时图数据", DlgRect(7, 9, 136, 8), SS_LEFT);
+    add("Static", CCondStocksRequestDataDlg::IDC_LABEL, "正在刷新当天分时图数据", DlgRect(7, 9, 136, 8),
+        SS_LEFT);
     add("msctls_progress32", CCondStocksRequestDataDlg::IDC_PROGRESS, "", DlgRect(7, 22, 135, 15), WS_BORDER);
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(CCondStocksRequestDataDlg::IDD), t);
     return library;
@@ -52,7 +53,7 @@ void RegisterOnce() {
 
 // Where the dialog stores the fourteen real-time values: field 61 takes the thirteenth value
 // and then the fourteenth.
-const int16_t kDialogStoreFields[condselect::kRealTimeFieldCount] = {1,  3,  4,  2,  5,  6, 71,
+const int16_t kDialogStoreFields[condselect::kRealTimeFieldCount] = {1,  3,  4,  2,  5,  6,  71,
                                                                      67, 51, 66, 63, 70, 61, 61};
 
 // Stocks whose 2115 records carry prices as 16-bit hundredths.
@@ -180,7 +181,8 @@ void CCondStocksRequestDataDlg::TakeMinuteReply(const char* body, size_t length)
     std::vector<CHisDay> bars;
     if (ParseMinuteReply(body, length, m_lCurStockId, bars)) {
         if (const CStock* stock = g_MyGetStock(m_lCurStockId)) {
-            const std::string_view bytes(reinterpret_cast<const char*>(bars.data()), bars.size() * sizeof(CHisDay));
+            const std::string_view bytes(reinterpret_cast<const char*>(bars.data()),
+                                         bars.size() * sizeof(CHisDay));
             if (!stockdb::detail::ReplaceFileBytes(stock->GetMinuteFilePath().GetString(), bytes))
                 TRACE("condselect: minute file of %d not written\n", m_lCurStockId);
         }

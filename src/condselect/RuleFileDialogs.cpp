@@ -29,11 +29,13 @@ HINSTANCE RegisterTemplates() {
         t.fontSize = 9;
         return t;
     };
-    auto add = [](platform::ui::DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
+    auto add = [](platform::ui::DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r,
+                  DWORD style) {
         t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
     };
     platform::ui::DialogTemplate save = make("保存条件", 157, 74);
-    add(save, "Static", static_cast<UINT>(-1), "请输入存盘文件名(不带后缀)", DlgRect(12, 12, 133, 8), SS_LEFT);
+    add(save, "Static", static_cast<UINT>(-1), "请输入存盘文件名(不带后缀)", DlgRect(12, 12, 133, 8),
+        SS_LEFT);
     add(save, "Edit", CSaveSelConditonDialog::IDC_NAME, "", DlgRect(12, 26, 133, 14),
         WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
     add(save, "Button", IDOK, "确定", DlgRect(24, 50, 50, 14), WS_TABSTOP | BS_DEFPUSHBUTTON);

@@ -14,7 +14,8 @@ class CondDataTest : public condtest::CondFixture {
 protected:
     // Loads stock 600000 from its day file with today = the last bar's date and the live quote
     // equal to that bar, so today's bar replaces it unchanged.
-    std::vector<CHisDay> Load(const std::vector<CHisDay>& bars, short period, int adjust = 0, int varPeriod = 0) {
+    std::vector<CHisDay> Load(const std::vector<CHisDay>& bars, short period, int adjust = 0,
+                              int varPeriod = 0) {
         CStock* stock = g_MyGetStock(600000);
         if (!stock) stock = condtest::PutStock(600000);
         condtest::WriteBars(stock->GetDayFilePath(), bars);
@@ -57,9 +58,11 @@ TEST_F(CondDataTest, TodaysBarReplacesTheFilesBarOfTodayOrIsAppended) {
 
 TEST_F(CondDataTest, DayBarsGroupIntoWeeksMonthsQuartersAndYears) {
     const std::vector<CHisDay> bars = {
-        DayBar(20160113, 1, 2, 1, 1.5f), DayBar(20160315, 1, 2, 1, 1.6f),  // January and March: one quarter
-        DayBar(20160412, 1, 2, 1, 1.7f),                                   // April: the next quarter
-        DayBar(20160613, 1, 2, 1, 1.8f), DayBar(20160615, 1, 2, 1, 1.9f),  // Monday .. Friday: one week
+        DayBar(20160113, 1, 2, 1, 1.5f),
+        DayBar(20160315, 1, 2, 1, 1.6f),  // January and March: one quarter
+        DayBar(20160412, 1, 2, 1, 1.7f),  // April: the next quarter
+        DayBar(20160613, 1, 2, 1, 1.8f),
+        DayBar(20160615, 1, 2, 1, 1.9f),  // Monday .. Friday: one week
         DayBar(20160617, 1, 3, 1, 2.0f),
         DayBar(20160620, 1, 2, 1, 2.1f),  // Friday to Monday: a new week
         DayBar(20160622, 1, 2, 1, 2.2f),
@@ -111,8 +114,10 @@ TEST_F(CondDataTest, ForwardAdjustmentScalesBarsBeforeABonusOnly) {
     g_MyPowerArray.Add(shares);
     g_MyPowerArray.Add(bonus);
     const std::vector<CHisDay> bars = {
-        DayBar(20240108, 20, 21, 19, 20), DayBar(20240109, 20, 22, 20, 22),
-        DayBar(20240110, 11, 12, 10, 11), DayBar(20240111, 11, 12, 11, 12),
+        DayBar(20240108, 20, 21, 19, 20),
+        DayBar(20240109, 20, 22, 20, 22),
+        DayBar(20240110, 11, 12, 10, 11),
+        DayBar(20240111, 11, 12, 11, 12),
     };
     const std::vector<CHisDay> adjusted = Load(bars, 1, 1);
     ASSERT_EQ(4u, adjusted.size());
@@ -147,8 +152,9 @@ TEST_F(CondDataTest, ForwardAdjustmentScalesBarsBeforeABonusOnly) {
 TEST_F(CondDataTest, VariablePeriodMergesRunsAndDropsTheLastOne) {
     // First bar rises, so every fall starts a new run: runs [0..2], [3], [4..5].
     const std::vector<CHisDay> bars = {
-        DayBar(20240102, 9, 10, 9, 10), DayBar(20240103, 10, 11.5f, 10, 11),  DayBar(20240104, 11, 12, 10.5f, 12),
-        DayBar(20240105, 12, 12, 11, 11), DayBar(20240108, 11, 11, 9.5f, 10), DayBar(20240109, 10, 12.5f, 10, 12),
+        DayBar(20240102, 9, 10, 9, 10),      DayBar(20240103, 10, 11.5f, 10, 11),
+        DayBar(20240104, 11, 12, 10.5f, 12), DayBar(20240105, 12, 12, 11, 11),
+        DayBar(20240108, 11, 11, 9.5f, 10),  DayBar(20240109, 10, 12.5f, 10, 12),
     };
     const std::vector<CHisDay> runs = Load(bars, 1, 0, 1);
     ASSERT_EQ(2u, runs.size());
@@ -161,7 +167,8 @@ TEST_F(CondDataTest, VariablePeriodMergesRunsAndDropsTheLastOne) {
 
 TEST_F(CondDataTest, CalcIndicatorBindsTheNewest280BarsAndExploreCutsADateRange) {
     std::vector<CHisDay> bars;
-    for (int i = 0; i < 300; ++i) bars.push_back(DayBar(20000000 + (i / 28 + 1) * 100 + i % 28 + 1, 1, 2, 1, 1 + i));
+    for (int i = 0; i < 300; ++i)
+        bars.push_back(DayBar(20000000 + (i / 28 + 1) * 100 + i % 28 + 1, 1, 2, 1, 1 + i));
     const std::vector<CHisDay> kept = Load(bars, 1);
     ASSERT_EQ(280u, kept.size());
     EXPECT_FLOAT_EQ(21, kept.front().m_fClose);
@@ -173,10 +180,10 @@ TEST_F(CondDataTest, CalcIndicatorBindsTheNewest280BarsAndExploreCutsADateRange)
         int count;
     };
     const Case cases[] = {
-        {0, 0, 1, 300},                     // no range: every bar
-        {20000201, 20000210, 1, 10},        // both ends inside
-        {20000201, 20991231, 0, 0},         // to after the newest bar
-        {20000210, 20000201, 1, 300},       // from not before to: every bar
+        {0, 0, 1, 300},                // no range: every bar
+        {20000201, 20000210, 1, 10},   // both ends inside
+        {20000201, 20991231, 0, 0},    // to after the newest bar
+        {20000210, 20000201, 1, 300},  // from not before to: every bar
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);

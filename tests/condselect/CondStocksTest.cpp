@@ -38,7 +38,7 @@ TEST(CondRefreshRules, DayAndMinuteRulesAcrossTheDay) {
         bool closed;
     };
     const Minute minutes[] = {
-        {20240119, 91459, false}, {20240119, 100000, false}, {20240119, 120000, true},
+        {20240119, 91459, false},  {20240119, 100000, false}, {20240119, 120000, true},
         {20240119, 130000, false}, {20240119, 151000, true},  {20240120, 100000, true},  // Saturday
         {20240121, 100000, true},                                                        // Sunday
     };
@@ -57,7 +57,8 @@ TEST(CondRefreshRules, DayAndMinuteRulesAcrossTheDay) {
         {20240119, 151000, 20240119, 160000, false},  // already after the close
         {20240119, 151000, 20240122, 120000, true},   // the next trading day at noon
     };
-    for (const Download& d : downloads) EXPECT_EQ(d.due, MinuteDownloadDue(d.lastDate, d.lastTime, d.date, d.time));
+    for (const Download& d : downloads)
+        EXPECT_EQ(d.due, MinuteDownloadDue(d.lastDate, d.lastTime, d.date, d.time));
 }
 
 class CondStocksTest : public condtest::CondFixture {
@@ -80,7 +81,8 @@ protected:
         EXPECT_EQ(0, status.running);
         EXPECT_EQ(status.total, status.done);
         std::vector<LONG> hits;
-        for (INT_PTR i = 0; i < status.arrHits.GetSize(); ++i) hits.push_back(static_cast<LONG>(status.arrHits[i]));
+        for (INT_PTR i = 0; i < status.arrHits.GetSize(); ++i)
+            hits.push_back(static_cast<LONG>(status.arrHits[i]));
         EXPECT_EQ(static_cast<size_t>(status.hits), hits.size());
         return hits;
     }
@@ -88,7 +90,8 @@ protected:
 };
 
 TEST_F(CondStocksTest, ConditionsFoldByAndOrOnTheNewestBar) {
-    const std::vector<CHisDay> history = {DayBar(20240117, 12, 12, 12, 12, 5000), DayBar(20240118, 12, 12, 12, 12, 5000)};
+    const std::vector<CHisDay> history = {DayBar(20240117, 12, 12, 12, 12, 5000),
+                                          DayBar(20240118, 12, 12, 12, 12, 5000)};
     Stock(600001, history, 11, 2000);  // both conditions hold today
     Stock(600002, history, 11, 500);   // only the price
     Stock(600003, history, 9, 2000);   // only the volume
@@ -260,10 +263,10 @@ TEST_F(CondStocksTest, TheRefreshDialogRunsWhenDueAndMinuteRunsWaitForTheClose) 
 
 // Writes a day file without the flush to disk the program's own writes make (6000 of them).
 void WriteQuickly(const CString& windowsPath, const std::vector<CHisDay>& bars) {
-    ASSERT_TRUE(platform::WriteFileAtomically(windowsPath.GetString(),
-                                              std::string_view(reinterpret_cast<const char*>(bars.data()),
-                                                               bars.size() * sizeof(CHisDay)),
-                                              platform::FlushMode::SkipDiskFlush));
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        windowsPath.GetString(),
+        std::string_view(reinterpret_cast<const char*>(bars.data()), bars.size() * sizeof(CHisDay)),
+        platform::FlushMode::SkipDiskFlush));
 }
 
 TEST_F(CondStocksTest, SelectionOverSixThousandStocks) {

@@ -69,7 +69,8 @@ inline CIndicator* Formula(const char* expression, const char* name = "COND") {
     return indicator;
 }
 
-inline void SetQuote(CStock* stock, float open, float close, float high, float low, float volume, float amount) {
+inline void SetQuote(CStock* stock, float open, float close, float high, float low, float volume,
+                     float amount) {
     stock->m_fValue[1] = open;
     stock->m_fValue[2] = close;
     stock->m_fValue[3] = high;

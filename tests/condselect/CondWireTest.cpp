@@ -55,7 +55,7 @@ class CondWireTest : public condtest::CondFixture {};
 
 TEST_F(CondWireTest, RealTimeRequestIsThirtyOneBytes) {
     const std::string body = condselect::RealTimeRequestBody();
-    const unsigned char expected[31] = {255, 0, 14, 0, 1, 0, 3,  0, 4,  0, 2,  0, 5,  0, 6,  0,
+    const unsigned char expected[31] = {255, 0, 14, 0, 1,  0, 3,  0, 4,  0, 2,  0, 5,  0, 6, 0,
                                         71,  0, 67, 0, 51, 0, 66, 0, 63, 0, 70, 0, 61, 0, 61};
     ASSERT_EQ(31u, body.size());
     EXPECT_EQ(0, std::memcmp(expected, body.data(), 31));
@@ -121,19 +121,20 @@ TEST_F(CondWireTest, MinuteRepliesAreCheckedBeforeTheyAreRead) {
         size_t bars;
     };
     const Case cases[] = {
-        {600001, MinuteReply(600001, 241, true), true, 241},   // a whole day
-        {600001, MinuteReply(600001, 242, true), false, 0},    // more than a day
+        {600001, MinuteReply(600001, 241, true), true, 241},  // a whole day
+        {600001, MinuteReply(600001, 242, true), false, 0},   // more than a day
         {600001, MinuteReply(600001, 0, true), false, 0},
-        {600001, MinuteReply(600001, 2, true, 1), false, 0},   // flagged: no data
-        {600001, MinuteReply(600002, 2, true), false, 0},      // another stock
-        {600002, MinuteReply(600002, 2, false), true, 2},      // 28-byte records
-        {600002, MinuteReply(600002, 2, true), false, 0},      // 20-byte records where 28 are due
+        {600001, MinuteReply(600001, 2, true, 1), false, 0},  // flagged: no data
+        {600001, MinuteReply(600002, 2, true), false, 0},     // another stock
+        {600002, MinuteReply(600002, 2, false), true, 2},     // 28-byte records
+        {600002, MinuteReply(600002, 2, true), false, 0},     // 20-byte records where 28 are due
         {600001, MinuteReply(600001, 3, true).substr(0, 40), false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body.size());
         std::vector<CHisDay> bars;
-        EXPECT_EQ(c.taken, CCondStocksRequestDataDlg::ParseMinuteReply(c.body.data(), c.body.size(), c.stock, bars));
+        EXPECT_EQ(c.taken,
+                  CCondStocksRequestDataDlg::ParseMinuteReply(c.body.data(), c.body.size(), c.stock, bars));
         if (!c.taken) continue;
         ASSERT_EQ(c.bars, bars.size());
         EXPECT_EQ(static_cast<LONG>(2401190931LL), bars[0].m_lDate);
@@ -188,12 +189,12 @@ TEST_F(CondWireTest, RuleFilesRoundTrip) {
     std::string afterNul = condselect::RuleFileBytes({"AB"}, 3);
     afterNul[4 + 3] = 'Z';  // bytes after the first NUL do not count
     const Case cases[] = {
-        {std::string("\x01\x00", 2), {}, -1},                                          // shorter than the count
+        {std::string("\x01\x00", 2), {}, -1},  // shorter than the count
         {condselect::RuleFileBytes({"A", "B"}, 1).substr(0, 4 + 256 + 10), {"A", "B"}, -1},  // cut in a name
-        {condselect::RuleFileBytes({"A"}, 1).substr(0, 260), {"A"}, -1},               // no join byte
+        {condselect::RuleFileBytes({"A"}, 1).substr(0, 260), {"A"}, -1},                     // no join byte
         {noNul, {std::string(256, 'N')}, 1},
         {afterNul, {"AB"}, 3},
-        {std::string("\xff\xff\xff\xff", 4), {}, -1},                                  // a negative count
+        {std::string("\xff\xff\xff\xff", 4), {}, -1},  // a negative count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.size());
