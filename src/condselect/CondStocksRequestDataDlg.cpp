@@ -1,0 +1,255 @@
+#include "src/condselect/CondStocksRequestDataDlg.h"
+
+#include "src/condselect/CondStocks.h"
+#include "src/datalink/DataSocket.h"
+#include "src/datalink/SessionLinks.h"
+#include "src/datalink/ValuesByFields.h"
+
+#include "src/appstate/ControlId.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/PacketCodec.h"
+#include "src/stockdb/FileBytes.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockRecords.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/controls/Button.h"
+#include "platform/controls/Dialog.h"
+#include "platform/controls/Progress.h"
+#include "platform/controls/Static.h"
+#include "platform/core/ByteReader.h"
+#include "platform/core/Process.h"
+#include "platform/user/Resources.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+HINSTANCE RegisterTemplate() {
+    using platform::ui::DialogItemTemplate;
+    using platform::ui::DlgRect;
+    HINSTANCE library = platform::ui::ResourceLibrary(CCondStocksRequestDataDlg::kLibraryName);
+    platform::ui::DialogTemplate t;
+    t.caption = "刷新数据";
+    t.rect = DlgRect(0, 0, 210, 46);
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.fontName = "宋体";
+    t.fontSize = 9;
+    auto add = [&](const char* cls, UINT id, const char* text, RECT r, DWORD style) {
+        t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
+    };
+    add("Button", IDOK, "取消", DlgRect(153, 23, 50, 14), WS_TABSTOP | BS_DEFPUSHBUTTON);
+    add("Static", CCondStocksRequestDataDlg::IDC_LABEL, "正在刷新当天分时图数据", DlgRect(7, 9, 136, 8),
+        SS_LEFT);
+    add("msctls_progress32", CCondStocksRequestDataDlg::IDC_PROGRESS, "", DlgRect(7, 22, 135, 15), WS_BORDER);
+    platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(CCondStocksRequestDataDlg::IDD), t);
+    return library;
+}
+
+void RegisterOnce() {
+    [[maybe_unused]] static const HINSTANCE library = RegisterTemplate();
+}
+
+// Where the dialog stores the fourteen real-time values: field 61 takes the thirteenth value
+// and then the fourteenth.
+const int16_t kDialogStoreFields[condselect::kRealTimeFieldCount] = {1,  3,  4,  2,  5,  6,  71,
+                                                                     67, 51, 66, 63, 70, 61, 61};
+
+// Stocks whose 2115 records carry prices as 16-bit hundredths.
+constexpr DWORD kShortPriceTypes = 0x2002;
+
+}  // namespace
+
+CCondStocksRequestDataDlg::CCondStocksRequestDataDlg(CWnd* pParent)
+    : CMyDialog(IDD, pParent),
+      m_dw1MinuteID(static_cast<DWORD>(g_MyGetControlID())),
+      m_dwRTDataID(static_cast<DWORD>(g_MyGetControlID())) {
+    RegisterOnce();
+}
+
+CCondStocksRequestDataDlg::~CCondStocksRequestDataDlg() {
+    RemoveData_1Minute();
+    RemoveData_Strategy();
+    RemoveData_RT();
+}
+
+INT_PTR CCondStocksRequestDataDlg::DoModal() {
+    platform::ui::ScopedResourceLibrary resources(kLibraryName);
+    return CMyDialog::DoModal();
+}
+
+CDataSocket* CCondStocksRequestDataDlg::QuoteSocket() const {
+    // The quote session of the child view, through its session link.
+    datalink::ChildViewLink* link = datalink::ChildViewOf(g_MyChildView);
+    return link ? link->GetDataSocket() : nullptr;
+}
+
+BOOL CCondStocksRequestDataDlg::OnInitDialog() {
+    CMyDialog::OnInitDialog();
+    m_stLabel.SubclassDlgItem(IDC_LABEL, this);
+    m_progress.SubclassDlgItem(IDC_PROGRESS, this);
+    RequestData();
+    return FALSE;
+}
+
+void CCondStocksRequestDataDlg::OnOK() {
+    CMyDialog::OnOK();
+}
+
+void CCondStocksRequestDataDlg::RequestData() {
+    if (m_nMode == 2) {
+        RequestData_RT();
+        return;
+    }
+    if (m_nPos < 0 || m_nPos >= m_arrStockIds.GetSize()) {
+        OnOK();
+        return;
+    }
+    m_lCurStockId = static_cast<LONG>(m_arrStockIds[m_nPos]);
+    RequestData_1Minute(m_lCurStockId);
+    ++m_nPos;
+    SetProgress(static_cast<short>(m_nPos), static_cast<short>(m_arrStockIds.GetSize()));
+}
+
+std::vector<char> CCondStocksRequestDataDlg::MinuteRequestBody(LONG stockId) {
+    std::vector<char> body(10, 0);
+    const int32_t start = 0;
+    const int16_t mode = 0;
+    int at = g_MyInt2Buf(body.data(), &stockId, 4);
+    at += g_MyInt2Buf(body.data() + at, &start, 4);
+    g_MyInt2Buf(body.data() + at, &mode, 2);
+    return body;
+}
+
+void CCondStocksRequestDataDlg::RequestData_1Minute(LONG stockId) {
+    CDataSocket* socket = QuoteSocket();
+    if (!socket) return;
+    CCommData* slot = socket->GetCommDataByID(m_dw1MinuteID);
+    if (!slot) {
+        slot = new CCommData;
+        slot->SetHead(m_dw1MinuteID, kMinuteType);
+        socket->AddCommData(slot);
+        if (!slot) return;
+    }
+    const std::vector<char> body = MinuteRequestBody(stockId);
+    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
+    slot->m_nSendLen = static_cast<LONG>(body.size());
+    socket->Add2SendQueue(m_dw1MinuteID);
+}
+
+bool CCondStocksRequestDataDlg::ParseMinuteReply(const char* body, size_t length, LONG stockId,
+                                                 std::vector<CHisDay>& bars) {
+    bars.clear();
+    platform::ByteReader r(body, length, platform::ByteOrder::Big);
+    int32_t id = 0, date = 0;
+    uint8_t flag = 0;
+    int16_t value = 0, n = 0;
+    if (!r.I32(id) || id != stockId) return false;
+    if (!r.I32(date) || !r.U8(flag) || flag == 1) return false;
+    if (!r.I16(value) || !r.I16(n) || n <= 0 || n > kMaxMinuteBars) return false;
+    const CStock* stock = g_MyGetStock(stockId);
+    const bool shortPrices = stock && (stock->m_dwType & kShortPriceTypes) != 0;
+    const size_t recordBytes = shortPrices ? 20 : 28;
+    if (r.Remaining() < static_cast<size_t>(n) * recordBytes) {
+        TRACE("condselect: 2115 reply announces %d bars, holds %zu bytes\n", n, r.Remaining());
+        return false;
+    }
+    bars.resize(static_cast<size_t>(n));
+    for (CHisDay& bar : bars) {
+        bar = CHisDay{};
+        uint32_t time = 0;
+        r.U32(time);
+        bar.m_lDate = static_cast<LONG>(time);
+        float* prices[4] = {&bar.m_fOpen, &bar.m_fHigh, &bar.m_fLow, &bar.m_fClose};
+        for (float* price : prices) {
+            if (shortPrices) {
+                int16_t hundredths = 0;
+                r.I16(hundredths);
+                *price = hundredths / 100.0f;
+            } else {
+                r.F32(*price);
+            }
+        }
+        r.F32(bar.m_fAmount);
+        r.F32(bar.m_fVolume);
+    }
+    return true;
+}
+
+void CCondStocksRequestDataDlg::TakeMinuteReply(const char* body, size_t length) {
+    std::vector<CHisDay> bars;
+    if (ParseMinuteReply(body, length, m_lCurStockId, bars)) {
+        if (const CStock* stock = g_MyGetStock(m_lCurStockId)) {
+            const std::string_view bytes(reinterpret_cast<const char*>(bars.data()),
+                                         bars.size() * sizeof(CHisDay));
+            if (!stockdb::detail::ReplaceFileBytes(stock->GetMinuteFilePath().GetString(), bytes))
+                TRACE("condselect: minute file of %d not written\n", m_lCurStockId);
+        }
+    }
+    RequestData();
+}
+
+void CCondStocksRequestDataDlg::Data_1Minute() {
+    CDataSocket* socket = QuoteSocket();
+    CCommData* slot = socket ? socket->GetCommDataByID(m_dw1MinuteID) : nullptr;
+    if (!slot || !slot->m_bRecv) return;
+    slot->m_bRecv = 0;
+    TakeMinuteReply(slot->m_pRecvBuf, slot->m_nRecvLen);
+}
+
+void CCondStocksRequestDataDlg::RequestData_RT() {
+    CDataSocket* socket = QuoteSocket();
+    if (!socket) return;
+    CCommData* slot = socket->GetCommDataByID(m_dwRTDataID);
+    if (!slot) {
+        slot = new CCommData;
+        slot->SetHead(m_dwRTDataID, datalink::kValuesByFieldsType);
+        socket->AddCommData(slot);
+        if (!slot) return;
+    }
+    const std::string body = condselect::RealTimeRequestBody();
+    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
+    slot->m_nSendLen = static_cast<LONG>(body.size());
+    socket->Add2SendQueue(m_dwRTDataID);
+}
+
+void CCondStocksRequestDataDlg::TakeRealTimePage(const char* body, size_t length) {
+    const auto page =
+        datalink::ReadValuesByFieldsReply(body, length, kDialogStoreFields, condselect::kRealTimeFieldCount);
+    if (!page) return;
+    m_nPos = page->first + page->count;
+    SetProgress(static_cast<short>(m_nPos), static_cast<short>(page->total));
+    if (page->last()) OnOK();
+}
+
+void CCondStocksRequestDataDlg::Data_RT() {
+    CDataSocket* socket = QuoteSocket();
+    CCommData* slot = socket ? socket->GetCommDataByID(m_dwRTDataID) : nullptr;
+    if (!slot || !slot->m_bRecv) return;
+    slot->m_bRecv = 0;
+    TakeRealTimePage(slot->m_pRecvBuf, slot->m_nRecvLen);
+}
+
+void CCondStocksRequestDataDlg::Cancel(DWORD dataId) {
+    CDataSocket* socket = QuoteSocket();
+    CCommData* slot = socket ? socket->GetCommDataByID(dataId) : nullptr;
+    if (!slot) return;
+    slot->SetHead(dataId, 0);
+    slot->m_nSendLen = 0;
+    socket->Add2SendQueue(dataId);
+}
+
+void CCondStocksRequestDataDlg::RemoveData_1Minute() {
+    Cancel(m_dw1MinuteID);
+}
+
+void CCondStocksRequestDataDlg::RemoveData_RT() {
+    Cancel(m_dwRTDataID);
+}
+
+void CCondStocksRequestDataDlg::SetProgress(short position, short range) {
+    if (!m_progress.GetSafeHwnd()) return;
+    m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, range));
+    m_progress.SendMessage(PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
