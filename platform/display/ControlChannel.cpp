@@ -67,6 +67,9 @@ private:
     void Pixel(HWND hwnd, int x, int y);
     void Digest(HWND hwnd, int x, int y, int width, int height);
     void Idle(int timeoutMs);
+    void Record(HWND hwnd);
+    void Recorded();
+    void StopRecording();
     void Input(std::string_view verb, std::string_view args);
 
     static void CALLBACK IdleTimer(HWND, UINT, UINT_PTR, DWORD);
@@ -86,6 +89,8 @@ private:
     // loop from ever reaching its timers.
     int m_deadlineFd = -1;
     FdWatchId m_deadlineWatch = 0;
+    // "record": what each window of one tree draws until "recorded" asks for it.
+    std::vector<std::pair<HWND, std::shared_ptr<DcRecorder>>> m_recording;
 };
 
 Channel* g_channel = nullptr;
@@ -330,6 +335,10 @@ void Channel::Serve(std::string_view line) {
         int ms = kDefaultIdleMs;
         if (!rest.empty() && !ParseInt(Word(rest), ms, 0, kMaxIdleMs)) return Reply("error bad time");
         Idle(ms);
+    } else if (verb == "record") {
+        if (window()) Record(hwnd);
+    } else if (verb == "recorded") {
+        Recorded();
     } else if (verb == "close") {
         if (!window()) return;
         PostMessage(hwnd, WM_CLOSE, 0, 0);
@@ -427,6 +436,49 @@ void Channel::Drawn(HWND hwnd) {
             if (c == '\t' || c == '\n' || c == '\r') c = ' ';
         Reply(head + text);
     }
+    Reply("ok");
+}
+
+void Channel::StopRecording() {
+    for (const auto& [w, recorder] : m_recording) ui::RecordWindowDrawing(w, nullptr);
+    m_recording.clear();
+}
+
+void Channel::Record(HWND hwnd) {
+    StopRecording();
+    std::vector<HWND> windows{hwnd};
+    EnumChildWindows(
+        hwnd,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND w : windows) {
+        auto recorder = std::make_shared<DcRecorder>();
+        ui::RecordWindowDrawing(w, recorder);
+        m_recording.emplace_back(w, std::move(recorder));
+    }
+    Reply("ok");
+}
+
+// Per call drawn since "record", by the window that drew it (device coordinates of its
+// top-level window): "call\t<hwnd>\t<kind>\t<l>,<t>,<r>,<b>\t<text>"; then the recording stops.
+void Channel::Recorded() {
+    for (const auto& [w, recorder] : m_recording) {
+        for (const DrawCall& call : recorder->Calls()) {
+            char head[160];
+            std::snprintf(head, sizeof head, "call\t%s\t%s\t%ld,%ld,%ld,%ld\t", Hex(w).c_str(),
+                          DrawKindName(call.kind), static_cast<long>(call.rect.left),
+                          static_cast<long>(call.rect.top), static_cast<long>(call.rect.right),
+                          static_cast<long>(call.rect.bottom));
+            std::string text = call.text;
+            for (char& c : text)
+                if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+            Reply(head + text);
+        }
+    }
+    StopRecording();
     Reply("ok");
 }
 

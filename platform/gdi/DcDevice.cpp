@@ -575,6 +575,16 @@ void DcDevice::Emit(DrawCall& call, const gdi::BrushObject* brush) const {
         call.fontWeight = f.tm.tmWeight;
         call.fontItalic = f.tm.tmItalic != 0;
     }
+    if (m_recordShift.x != 0 || m_recordShift.y != 0) {
+        for (POINT& p : call.points) {
+            p.x += m_recordShift.x;
+            p.y += m_recordShift.y;
+        }
+        call.rect.left += m_recordShift.x;
+        call.rect.right += m_recordShift.x;
+        call.rect.top += m_recordShift.y;
+        call.rect.bottom += m_recordShift.y;
+    }
     m_recorder->Add(std::move(call));
 }
 

@@ -96,7 +96,23 @@ public:
     SIZE DeviceSize() const;
 
     // ---- Recording ----------------------------------------------------------------------------
-    void SetRecorder(std::shared_ptr<DcRecorder> recorder) { m_recorder = std::move(recorder); }
+    void SetRecorder(std::shared_ptr<DcRecorder> recorder) {
+        m_recorder = std::move(recorder);
+        m_recordShift = POINT{0, 0};
+        m_recordsForWindow = false;
+    }
+    // Records into a window context's `recorder` with every recorded point and rectangle moved
+    // by `shift`: an off-screen context records in the device space of the context it is
+    // copied to.
+    void SetRecorder(std::shared_ptr<DcRecorder> recorder, POINT shift) {
+        m_recorder = std::move(recorder);
+        m_recordShift = shift;
+        m_recordsForWindow = m_recorder != nullptr;
+    }
+    POINT RecordShift() const { return m_recordShift; }
+    // Whether this context's drawing is recorded as a window's: a recorded window context, or
+    // an off-screen context recording for one.
+    bool RecordsForWindow() const { return m_recorder && (m_type == Type::Surface || m_recordsForWindow); }
     const std::shared_ptr<DcRecorder>& Recorder() const { return m_recorder; }
 
     // ---- State --------------------------------------------------------------------------------
@@ -239,6 +255,8 @@ private:
     POINT m_offset{0, 0};  // logical -> device translation when m_simpleMap
 
     std::shared_ptr<DcRecorder> m_recorder;
+    POINT m_recordShift{0, 0};
+    bool m_recordsForWindow = false;
     cairo_t* m_cairo = nullptr;
     int m_cairoDepth = 0;
 };

@@ -498,6 +498,20 @@ bool Acceptance::WaitFor(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+bool Acceptance::Record(const Window& window) {
+    return Command("record " + window.handle).ok;
+}
+
+std::vector<DrawnCall> Acceptance::Recorded() {
+    std::vector<DrawnCall> calls;
+    for (const std::string& line : Command("recorded").lines) {
+        auto f = SplitTabs(line);
+        if (f.size() < 5 || f[0] != "call") continue;
+        calls.push_back(DrawnCall{f[1], f[2], ParseRect(f[3]), f[4]});
+    }
+    return calls;
+}
+
 // ---- Trace ---------------------------------------------------------------------------------------
 
 void Acceptance::ReadTrace() {
@@ -641,7 +655,7 @@ void Acceptance::Type(const std::string& utf8) {
         }
         return;
     }
-    // Letters, digits and spaces as keys of the keyboard.
+    // Letters, digits, spaces and full stops as keys of the keyboard.
     for (char c : utf8) {
         if (c >= 'a' && c <= 'z')
             gtktest::FakeKeyPress(XK_a + static_cast<unsigned long>(c - 'a'));
@@ -651,6 +665,8 @@ void Acceptance::Type(const std::string& utf8) {
             gtktest::FakeKeyPress(XK_0 + static_cast<unsigned long>(c - '0'));
         else if (c == ' ')
             gtktest::FakeKeyPress(XK_space);
+        else if (c == '.')
+            gtktest::FakeKeyPress(XK_period);
         else
             ADD_FAILURE() << "no key for '" << c << "' on the GTK display";
     }

@@ -73,6 +73,15 @@ struct DrawnText {
     std::string text;
 };
 
+// One drawing call of a recording (device coordinates of the top-level window of `window`;
+// kind as the drawing recorder names it: "Text", "FillRect", "Blit", ...).
+struct DrawnCall {
+    std::string window;
+    std::string kind;
+    Rect rect;
+    std::string text;
+};
+
 // The loopback servers: quote, precious-metals and HTTP (data server, web services, update
 // server), each on a free port, with the demonstration sign-in page.
 class Servers {
@@ -160,6 +169,10 @@ protected:
     bool Idle(int timeoutMs = 5000);
     // Runs `done` until it holds or timeoutMs passes; returns done().
     bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+    // Records what the window and its descendants draw from now on (the paints a person's input
+    // or a push causes), until Recorded() gives the calls and ends the recording.
+    bool Record(const Window& window);
+    std::vector<DrawnCall> Recorded();
 
     // ---- The program's debug trace ------------------------------------------------------------
     // A mark in the trace; Trace(mark) gives the lines written after it.

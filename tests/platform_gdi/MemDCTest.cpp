@@ -98,4 +98,63 @@ TEST_F(MemDCTest, AnEmptyRectangleCopiesNothing) {
     EXPECT_EQ(recorder->CallsOf(platform::DrawKind::Blit).size(), 0u);
 }
 
+TEST_F(MemDCTest, AWindowContextsRecordingHoldsTheDrawingAtThePlaceItIsCopiedTo) {
+    // A window context over the fixture's bitmap whose device (0, 0) is the bitmap's (5, 3),
+    // with its logical origin moved or not: what the off-screen context draws is recorded at
+    // the window context's device coordinates, before the one blit.
+    HDC window = platform::CreateSurfaceDC(platform::BitmapSurface(static_cast<HBITMAP>(bmp.m_hObject)),
+                                           POINT{5, 3}, RECT{0, 0, 60, 40});
+    ASSERT_NE(window, nullptr);
+    CDC wdc;
+    ASSERT_TRUE(wdc.Attach(window));
+    wdc.SetRecorder(recorder);
+    for (const POINT origin : {POINT{0, 0}, POINT{100, 100}}) {
+        recorder->Clear();
+        wdc.SetWindowOrg(origin.x, origin.y);
+        const CRect area(origin.x + 20, origin.y + 10, origin.x + 50, origin.y + 30);
+        {
+            CMemDC mem(&wdc, area);
+            mem.FillSolidRect(&area, kRed);
+            mem.TextOut(origin.x + 25, origin.y + 12, "600000", 6);
+            // A nested off-screen context records for the window as well.
+            CMemDC inner(&mem, CRect(origin.x + 30, origin.y + 20, origin.x + 40, origin.y + 28));
+            inner.TextOut(origin.x + 31, origin.y + 21, "7", 1);
+        }
+        wdc.SetWindowOrg(0, 0);
+        const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(texts.size(), 2u) << recorder->Dump();
+        EXPECT_EQ(texts[0].text, "600000");
+        ASSERT_FALSE(texts[0].points.empty());
+        EXPECT_EQ(texts[0].points[0].x, 25);
+        EXPECT_EQ(texts[0].points[0].y, 12);
+        EXPECT_EQ(texts[1].text, "7");
+        ASSERT_FALSE(texts[1].points.empty());
+        EXPECT_EQ(texts[1].points[0].x, 31);
+        EXPECT_EQ(texts[1].points[0].y, 21);
+        const auto fills = recorder->CallsOf(platform::DrawKind::FillRect);
+        ASSERT_EQ(fills.size(), 1u) << recorder->Dump();
+        EXPECT_EQ(CRect(fills[0].rect), CRect(20, 10, 50, 30));
+        const auto calls = recorder->Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().kind, platform::DrawKind::Blit);
+    }
+    // Once the window context stops recording, the off-screen context records nothing either.
+    wdc.SetRecorder(nullptr);
+    recorder->Clear();
+    {
+        CMemDC mem(&wdc, CRect(0, 0, 10, 10));
+        mem.TextOut(1, 1, "x", 1);
+    }
+    EXPECT_EQ(recorder->Size(), 0u);
+    wdc.DeleteDC();
+
+    // A recorded memory target (a picture being drawn) keeps recording the one blit alone.
+    {
+        CMemDC mem(&target, CRect(0, 0, 10, 10));
+        mem.TextOut(1, 1, "x", 1);
+    }
+    EXPECT_EQ(recorder->CallsOf(platform::DrawKind::Text).size(), 0u);
+    EXPECT_EQ(recorder->CallsOf(platform::DrawKind::Blit).size(), 1u);
+}
+
 }  // namespace

@@ -129,10 +129,16 @@ TEST_F(ControlChannelTest, ServesOneClientAndChecksEveryCommand) {
         {"idle x", "error bad time"},
         {"idle 9999999", "error bad time"},
         {std::string(9000, 'x'), "error line too long"},
-        // Typed input is queued; after the idle wait the edit box holds it.
+        {"record 0", "error no such window"},
+        // Typed input is queued; after the idle wait the edit box holds it, and the recording
+        // holds what the edit box drew for it.
+        {"record " + t, "ok"},
         {"type ab", "ok"},
         {"idle 2000", "ok"},
         {"text " + e, "ok ab"},
+        {"recorded", "ok"},
+        // The recording ended with the answer.
+        {"recorded", "ok"},
         {"windows", "ok"},
         {"close " + t, "ok"},
     };
@@ -169,6 +175,15 @@ TEST_F(ControlChannelTest, ServesOneClientAndChecksEveryCommand) {
         else
             EXPECT_EQ(status, platform::GbkToUtf8(want)) << cases[i].command.substr(0, 60);
     }
+    // The edit box's drawing is named by the edit box; the second "recorded" has nothing.
+    size_t recorded = 0;
+    while (recorded < cases.size() && cases[recorded].command != "recorded") ++recorded;
+    ASSERT_LT(recorded + 1, cases.size());
+    bool editDrew = false;
+    for (const std::string& line : answers[recorded])
+        editDrew = editDrew || line.rfind("call\t" + e + "\t", 0) == 0;
+    EXPECT_TRUE(editDrew);
+    EXPECT_EQ(answers[recorded + 1].size(), 1u);
     // The window list names the top-level window with its caption in UTF-8.
     const auto& list = answers[cases.size() - 2];
     bool listed = false;
