@@ -353,26 +353,15 @@ int CharForKey(UINT vk, const std::array<BYTE, 256>& keys) {
     }
 }
 
-// The window keyboard input goes to: the focus of the foreground window's thread, else the
-// foreground window itself.
-HWND KeyboardTarget(bool* noFocus) {
+// Keyboard and wheel input waits in the queue of the foreground window's thread (else the
+// calling thread's) and finds its window there when the loop takes it: the focus of that
+// moment, else the active window.
+void PostFocusInput(UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND fg = State().foreground;
-    if (!IsWindow(fg)) fg = nullptr;
-    *noFocus = false;
-    if (!fg) {
-        HWND f = ThreadQueue::Current().focus;
-        if (f && IsWindow(f)) return f;
-        *noFocus = true;
-        return ThreadQueue::Current().active;
-    }
-    auto q = ThreadQueue::ForThread(GetWindowThreadProcessId(fg, nullptr));
-    if (q && q.get() == &ThreadQueue::Current() && q->focus && IsWindow(q->focus)) return q->focus;
-    if (q && q.get() != &ThreadQueue::Current()) {
-        // The focus of another thread is only readable by that thread; keys go to its window.
-        return fg;
-    }
-    *noFocus = true;
-    return fg;
+    std::shared_ptr<ThreadQueue> q;
+    if (fg && IsWindow(fg)) q = ThreadQueue::ForThread(GetWindowThreadProcessId(fg, nullptr));
+    if (!q) q = ThreadQueue::CurrentShared();
+    q->Post(MSG{FocusInputWindow(), msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), State().cursor});
 }
 
 }  // namespace
@@ -565,11 +554,8 @@ void InputMouseButton(int button, bool down, POINT pt) {
 void InputMouseWheel(int delta, POINT pt) {
     InputState& s = State();
     if (pt.x != s.cursor.x || pt.y != s.cursor.y) InputMouseMove(pt);
-    bool noFocus;
-    HWND target = KeyboardTarget(&noFocus);
-    if (!target) return;
-    PostInput(target, WM_MOUSEWHEEL,
-              MAKEWPARAM(MouseKeyFlags(), static_cast<WORD>(static_cast<SHORT>(delta))), PackPoint(s.cursor));
+    PostFocusInput(WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(), static_cast<WORD>(static_cast<SHORT>(delta))),
+                   PackPoint(s.cursor));
 }
 
 void InputKey(UINT vk, bool down) {
@@ -582,13 +568,11 @@ void InputKey(UINT vk, bool down, KeyText text) {
     SetKey(static_cast<int>(vk), down);
     UINT general = GeneralKey(vk);
     if (general != vk) SetKey(static_cast<int>(general), down);
-    bool noFocus;
-    HWND target = KeyboardTarget(&noFocus);
-    if (!target) return;
     bool alt = IsDown(VK_MENU);
     bool ctrl = IsDown(VK_CONTROL);
-    // Alt combinations (without Ctrl), F10 and keys with no focus window are system keys.
-    bool sys = (alt && !ctrl) || general == VK_F10 || (general == VK_MENU && !ctrl) || noFocus;
+    // Alt combinations (without Ctrl) and F10 are system keys; so are keys that find no focus
+    // window when they are taken from the queue.
+    bool sys = (alt && !ctrl) || general == VK_F10 || (general == VK_MENU && !ctrl);
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lp = 1 | (static_cast<LPARAM>(ScanCode(general)) << 16);
     if (IsExtendedKey(vk)) lp |= 1L << 24;
@@ -596,18 +580,15 @@ void InputKey(UINT vk, bool down, KeyText text) {
     if (down ? wasDown : true) lp |= 1L << 30;
     if (!down) lp |= 1L << 31;
     if (text == KeyText::ByHost) lp |= kHostTextBit;
-    PostInput(target, msg, vk == general ? vk : general, lp);
+    PostFocusInput(msg, vk == general ? vk : general, lp);
 }
 
 void InputText(const char* gbk, size_t length) {
     if (!gbk) return;
-    bool noFocus;
-    HWND target = KeyboardTarget(&noFocus);
-    if (!target) return;
     for (size_t i = 0; i < length; ++i) {
         auto byte = static_cast<unsigned char>(gbk[i]);
         if (!byte) break;
-        PostInput(target, WM_CHAR, byte, 1);
+        PostFocusInput(WM_CHAR, byte, 1);
     }
 }
 

@@ -338,15 +338,36 @@ bool ThreadQueue::PeekPosted(MSG* msg, HWND hwndFilter, UINT minFilter, UINT max
                 stack.insert(stack.end(), w->children.begin(), w->children.end());
         }
     }
+    // Queued keyboard and wheel input takes the focus (or the active window) of this moment.
+    HWND focusNow = nullptr;
+    HWND activeNow = nullptr;
+    {
+        std::lock_guard guard(TableMutex());
+        if (focus && LookupWindow(focus)) focusNow = focus;
+        if (active && LookupWindow(active)) activeNow = active;
+    }
     std::lock_guard guard(m_mutex);
-    for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
-        if (!InRange(it->message, minFilter, maxFilter)) continue;
-        if (specificWindow) {
-            if (!accepted.count(it->hwnd)) continue;
-        } else if (hwndFilter && it->hwnd) {
+    for (auto it = m_posted.begin(); it != m_posted.end();) {
+        if (!InRange(it->message, minFilter, maxFilter)) {
+            ++it;
             continue;
         }
-        *msg = *it;
+        MSG m = *it;
+        if (m.hwnd == FocusInputWindow()) {
+            m.hwnd = focusNow ? focusNow : activeNow;
+            if (!m.hwnd) {
+                it = m_posted.erase(it);  // no window of this thread takes keys
+                continue;
+            }
+            if (!focusNow && m.message == WM_KEYDOWN) m.message = WM_SYSKEYDOWN;
+            if (!focusNow && m.message == WM_KEYUP) m.message = WM_SYSKEYUP;
+        }
+        bool wanted = specificWindow ? accepted.count(m.hwnd) != 0 : !(hwndFilter && m.hwnd);
+        if (!wanted) {
+            ++it;
+            continue;
+        }
+        *msg = m;
         if (remove) m_posted.erase(it);
         return true;
     }

@@ -163,6 +163,13 @@ private:
     uint64_t m_lastWatchPoll = 0;
 };
 
+// The window of keyboard and wheel input while it waits in a queue: such input goes to the
+// thread's focus of the moment the loop takes it (else to its active window, keys then as
+// system keys), so keys typed ahead of a focus change land where the change put the focus.
+inline HWND FocusInputWindow() {
+    return reinterpret_cast<HWND>(static_cast<intptr_t>(-2));
+}
+
 // Whether `hwnd` passes a GetMessage/PeekMessage window filter: null takes everything,
 // (HWND)-1 only thread messages, otherwise the window and its descendants.
 bool MatchesWindowFilter(HWND msgHwnd, HWND filter);

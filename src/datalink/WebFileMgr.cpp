@@ -40,10 +40,24 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 }
 
 // g_MyWebAddr with the package's path and a query that no cache answers. An address without a
-// scheme is taken as http.
+// scheme is taken as http; an address without a port takes the configured web port (g_MyWebPort)
+// unless that is unset or the scheme's usual 80.
 CString PackageUrl() {
-    CString url = CString(g_MyWebAddr) + kPackagePath;
-    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) url = "http://" + url;
+    CString address = g_MyWebAddr;
+    if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://"))
+        address = "http://" + address;
+    const int hostStart = address.Find("//") + 2;
+    const int pathStart = address.Find('/', hostStart);
+    const CString host =
+        pathStart < 0 ? address.Mid(hostStart) : address.Mid(hostStart, pathStart - hostStart);
+    // The port is kept in a signed 16-bit field: ports above 32767 read back negative.
+    const unsigned webPort = static_cast<unsigned short>(g_MyWebPort);
+    if (host.Find(':') < 0 && webPort != 0 && webPort != 80) {
+        CString port;
+        port.Format(":%u", webPort);
+        address.Insert(pathStart < 0 ? address.GetLength() : pathStart, port);
+    }
+    CString url = address + kPackagePath;
     CString query;
     query.Format("?tparam=%lu", static_cast<unsigned long>(GetTickCount()));
     return url + query;

@@ -1,6 +1,7 @@
 #include "src/mktdesk/BuiltPages.h"
 
 #include "src/holderstats/SMAnalysisMng.h"
+#include "src/infodoc/TxtView.h"
 #include "src/mktdesk/ChartViewMakers.h"
 #include "src/periodchart/HisQuotesView.h"
 #include "src/intradaychart/OLQuotes.h"
@@ -33,6 +34,7 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CBargainView", [] { return new CBargainView; });
     shellhost::RegisterPageClass("CBarPVView", [] { return new CBarPVView; });
     shellhost::RegisterPageClass("CDayView", [] { return new CDayView; });
+    shellhost::RegisterPageClass("CTxtView", [] { return new CTxtView(false); });
     shellhost::RegisterPageClass("CSMAnalysisMng", [] { return new CSMAnalysisMng; });
     shellhost::RegisterPageClass("CGroupStatView", [] { return new CGroupStatView; });
     quoteviews::TheLayoutPageHooks().getEntryLayout = [] { return g_MyGetEnteryLayout(); };

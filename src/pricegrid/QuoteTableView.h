@@ -175,6 +175,7 @@ public:
     int LastTab() const { return m_nLastTab; }
     CString CurClass() const override { return m_strCurClass; }
     CString CurGroup() const override { return m_strCurGroup; }
+    const CGroup* ShownGroup() const override { return &m_Grid.m_Group; }
     DWORD GetGroupKind() const override;
     LONG SelectedStock() const override;
     // The first tab of the class becomes the last tab and is selected; its index or -1.

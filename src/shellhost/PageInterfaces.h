@@ -11,6 +11,7 @@
 #include "platform/core/WinDef.h"
 
 class CCmdUI;
+class CGroup;
 class CWnd;
 
 // The quote table (view type 0).
@@ -44,6 +45,8 @@ public:
     virtual CString CurGroup() const = 0;
     // The stock of the selected row, -1 without rows or selection.
     virtual LONG SelectedStock() const = 0;
+    // The group the table shows (the stocks other pages page through); null when none.
+    virtual const CGroup* ShownGroup() const { return nullptr; }
 
 protected:
     ~CQuoteTablePage() = default;

@@ -173,4 +173,21 @@ TEST_F(WebFileMgrTest, FirstAcceptedLoginOfTheRunFetchesThePackage) {
     EXPECT_EQ(http.RequestCount(), 1u);
 }
 
+TEST_F(WebFileMgrTest, AnAddressWithoutAPortTakesTheConfiguredWebPort) {
+    Serve(quotesim::DefaultBaseDataPackage());
+    const SHORT savedPort = g_MyWebPort;
+    // The settings give the web server's address and its port apart.
+    for (const char* form : {"127.0.0.1", "http://127.0.0.1"}) {
+        SCOPED_TRACE(form);
+        std::snprintf(g_MyWebAddr, sizeof g_MyWebAddr, "%s", form);
+        g_MyWebPort = static_cast<SHORT>(http.Port());
+        const size_t before = http.RequestCount();
+        RunUpdate();
+        EXPECT_EQ(http.RequestCount(), before + 1);
+        EXPECT_TRUE(Posted1122());
+        env.view.posted.clear();
+    }
+    g_MyWebPort = savedPort;
+}
+
 }  // namespace

@@ -267,6 +267,60 @@ TEST_F(InputTest, ARightClickAsksForAContextMenuThatClimbsToTheParent) {
     EXPECT_EQ(GET_X_LPARAM(menus[1].lParam), 130);  // screen coordinates
 }
 
+// Keys typed faster than the program handles them wait in the queue; the first one may move
+// the focus (a digit opening a search box), and the rest must reach the new focus, not the
+// window that had it when they were typed.
+TEST_F(InputTest, QueuedInputGoesToTheFocusOfTheMomentItIsTaken) {
+    HWND view = CreateChild(a, RECT{10, 10, 100, 100}, 1);
+    HWND box = CreateChild(a, RECT{10, 110, 100, 130}, 2);
+    SetFocus(view);
+    Drain();
+    Log::Get().Clear();
+    Log::Get().Watch({WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_MOUSEWHEEL});
+    Log::Get().SetHandler(view, [&](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_CHAR && wp == '6') SetFocus(box);
+        return std::nullopt;
+    });
+    hl::TypeUtf8("600");
+    hl::Wheel(POINT{150, 150}, 120);
+    Drain();
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        HWND hwnd;
+    };
+    std::vector<Case> expected{{WM_CHAR, '6', view},
+                               {WM_CHAR, '0', box},
+                               {WM_CHAR, '0', box},
+                               {WM_MOUSEWHEEL, 0, box},
+                               {WM_MOUSEWHEEL, 0, a}};
+    auto got = Log::Get().Entries();
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].message, expected[i].message);
+        if (expected[i].message == WM_CHAR) EXPECT_EQ(got[i].wParam, expected[i].wParam);
+        EXPECT_EQ(got[i].hwnd, expected[i].hwnd);
+    }
+
+    // With nobody focused when the loop takes them, keys go to the active window as system keys.
+    Log::Get().Clear();
+    Log::Get().Watch({WM_KEYDOWN, WM_SYSKEYDOWN});
+    Log::Get().SetHandler(box, [&](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_KEYDOWN && wp == 'A') SetFocus(nullptr);
+        return std::nullopt;
+    });
+    SetFocus(box);
+    HWND active = GetActiveWindow();
+    ASSERT_EQ(active, a);
+    hl::PressKey('A');
+    hl::PressKey('B');
+    Drain();
+    std::vector<std::pair<HWND, UINT>> keys;
+    for (const Logged& e : Log::Get().Entries()) keys.emplace_back(e.hwnd, e.message);
+    EXPECT_EQ(keys, (std::vector<std::pair<HWND, UINT>>{{box, WM_KEYDOWN}, {active, WM_SYSKEYDOWN}}));
+}
+
 TEST_F(InputTest, TheWheelGoesToTheFocusAndUnhandledItClimbsToTheParent) {
     HWND child = CreateChild(a, RECT{10, 10, 100, 100}, 1);
     SetFocus(child);

@@ -14,7 +14,6 @@
 #include "src/capflow/FundsPanels.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/holderstats/SMAnalysisMng.h"
-#include "src/infodoc/TxtView.h"
 #include "src/newsmarks/MinePanels.h"
 #include "src/pickpool/OptPoolViews.h"
 
@@ -62,7 +61,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new COptPool_block_view; }, "COptPool_block_view", "pickpool"},
         {[] { return new COptPool_shortterm_View; }, "COptPool_shortterm_View", "pickpool"},
         {[] { return new COptPool_recent_view; }, "COptPool_recent_view", "pickpool"},
-        {[] { return new CTxtView(false); }, "CTxtView", "infodoc"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},

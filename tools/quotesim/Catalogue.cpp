@@ -3,6 +3,7 @@
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/F10Texts.h"
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
@@ -81,6 +82,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     static DataServer dataServer;
     dataServer.SetSyntheticDays(true);
     InstallDayRecords(dataServer, market);  // the market's stocks as their day bars show them
+    // The company-information texts of every share.
+    InstallF10Texts(dataServer, market);
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     // With the market's ex-rights events and tradable shares.

@@ -1,0 +1,133 @@
+// From the table to charts: Enter on a row of the quote table opens the stock's intraday chart,
+// F5 its K-line chart; the period tabs change the bars; the arrow keys and the mouse move the
+// cross-hair with the value bar (查价) shown, Escape hides both.
+
+#include "tests/acceptance/Harness.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace acceptance {
+
+namespace {
+
+constexpr int kChartsTabBarId = 1000;
+constexpr int kChartsChildViewId = 1;
+// The period tabs above the K-line chart (client coordinates of the child view): the days and
+// months tabs, the row through their texts and the row of the chosen tab's underline.
+constexpr int kChartsDaysTab = 330;
+constexpr int kChartsMonthsTab = 374;
+constexpr int kChartsTabMiddle = 14;
+constexpr int kChartsTabUnderline = 22;
+
+}  // namespace
+
+TEST_P(Acceptance, TableToCharts) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window frame = MainFrame();
+    const Window tabs = Child(frame, "*", kChartsTabBarId);
+    ASSERT_TRUE(tabs);
+    Click(tabs, 69, 10);
+    ASSERT_TRUE(Idle());
+    Window view;
+    for (const Window& c : Children(frame))
+        if (c.id == kChartsChildViewId && c.visible && c.parent == frame.handle) view = c;
+    ASSERT_TRUE(view);
+
+    // A row of the table, clicked, then Enter: the stock's page with its intraday chart (the
+    // intraday fund panel beside it).
+    Click(view, 60, 20);
+    ASSERT_TRUE(Idle());
+    Key(keys::Enter);
+    std::string shown;
+    ASSERT_TRUE(WaitFor([&] {
+        return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos;
+    })) << shown.substr(0, 600);
+    Png(frame, "intraday");
+
+    // F5: the K-line chart (with the K-line fund panel).
+    const Rect chart{60, 20, 1380, 530};
+    ASSERT_TRUE(WaitFor([&] { return !Digest(view, chart).empty(); }));
+    const std::string intraday = Digest(view, chart);
+    Key(keys::F5);
+    ASSERT_TRUE(WaitFor([&] {
+        return (shown = DrawnJoined(view)).find(U8(u8"资金流向")) != std::string::npos;
+    })) << shown.substr(0, 600);
+    ASSERT_TRUE(WaitFor([&] { return Digest(view, chart) != intraday; }));
+    Png(frame, "kline_days");
+
+    // The chart as it stays once its data are in: the same picture over several looks in a row.
+    auto steady = [&](std::string& digest) {
+        int same = 0;
+        return WaitFor(
+            [&] {
+                const std::string now = Digest(view, chart);
+                same = !now.empty() && now == digest ? same + 1 : 0;
+                digest = now;
+                return same >= 8;
+            },
+            20000);
+    };
+    // The period tabs above the chart: the chosen one is underlined in red.
+    auto chosen = [&](int x) {
+        const std::optional<uint32_t> colour = Pixel(view, x, kChartsTabUnderline);
+        return colour && (*colour >> 16) > 0x70 && ((*colour >> 8) & 0xFF) < 0x40;
+    };
+    ASSERT_TRUE(WaitFor([&] { return chosen(kChartsDaysTab); }));
+    EXPECT_FALSE(chosen(kChartsMonthsTab));
+    std::string days;
+    ASSERT_TRUE(steady(days));
+    // Months, then days again.
+    Click(view, kChartsMonthsTab, kChartsTabMiddle);
+    ASSERT_TRUE(WaitFor([&] { return chosen(kChartsMonthsTab) && !chosen(kChartsDaysTab); }));
+    std::string months;
+    ASSERT_TRUE(WaitFor([&] { return steady(months) && months != days; }));
+    Png(frame, "kline_months");
+    Click(view, kChartsDaysTab, kChartsTabMiddle);
+    ASSERT_TRUE(WaitFor([&] { return chosen(kChartsDaysTab) && !chosen(kChartsMonthsTab); }));
+    std::string plain;
+    ASSERT_TRUE(WaitFor([&] { return steady(plain) && plain != months; }));
+    Png(frame, "kline_days_again");
+
+    // The cross-hair: Right shows it on the first bar with the value bar; Right again and the
+    // mouse move it over the chart; Escape hides both.
+    auto valueBar = [&] {
+        for (const Window& w : Windows())
+            if (w.caption == U8(u8"查价") && w.visible) return w;
+        return Window{};
+    };
+    EXPECT_FALSE(valueBar());
+    Key(keys::Right);
+    Window bar;
+    ASSERT_TRUE(WaitFor([&] { return bool(bar = valueBar()); }));
+    std::string onFirst;
+    ASSERT_TRUE(WaitFor([&] { return (onFirst = Digest(view, chart)) != plain; }));
+    Png(frame, "cross_hair_first_bar");
+    if (IsGtk()) {
+        // On GTK the value bar, once shown, takes the keyboard focus from the chart (the GTK
+        // display activates the floating window it shows), so the following keys would go to
+        // it: the rest is checked on the headless display until that is mended.
+        KillProgram();
+        return;
+    }
+    Key(keys::Right);
+    ASSERT_TRUE(WaitFor([&] { return Digest(view, chart) != onFirst; }));
+    std::string onSecond;
+    ASSERT_TRUE(steady(onSecond));
+    // The pointer moved over the chart as a person moves it, in small steps.
+    int step = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        Move(view, 700 + (step++ % 4) * 12, 300);
+        return Digest(view, chart) != onSecond;
+    }));
+    Png(frame, "cross_hair_mouse");
+    Key(keys::Escape);
+    ASSERT_TRUE(WaitFor([&] { return !valueBar(); }));
+
+    // The stock's page keeps its loop busy: this scenario ends the program itself.
+    KillProgram();
+}
+
+}  // namespace acceptance

@@ -1,0 +1,27 @@
+#pragma once
+// The company-information (F10) files of the data server: for every share of the two stock
+// exchanges an index "f10-web/history/<shase|sznse>/base/<code>.f10" and its texts ".txt"
+// (the layout the terminal's text page reads: 16-byte head with the record count at byte 10,
+// then 256-byte records with the title at 11, the text's offset at 155 and its length, with one
+// closing byte, at 159).
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quotesim {
+
+class DataServer;
+class Market;
+struct SimStock;
+
+// The categories of one stock: (title, text), GBK.
+std::vector<std::pair<std::string, std::string>> F10Categories(const SimStock& stock);
+// The index and text file of those categories.
+std::pair<std::string, std::string> BuildF10Files(const std::vector<std::pair<std::string, std::string>>& categories);
+// The server path of a stock's index (".f10") or texts (".txt").
+std::string F10ServerPath(const SimStock& stock, const char* extension);
+// Stores both files of every share (not the indices) on the data server.
+void InstallF10Texts(DataServer& data, const Market& market);
+
+}  // namespace quotesim
