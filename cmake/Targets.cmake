@@ -76,7 +76,7 @@ option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" ON)
 set(MK_UNITY_BATCH 6 CACHE STRING "Test files per unity batch (0: the whole suite)")
 
 function(mk_test name)
-  cmake_parse_arguments(ARG "" "DIR" "SOURCES;LINKS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "DIR" "SOURCES;LINKS;SEPARATE" ${ARGN})
   if(NOT MK_BUILD_TESTS)
     return()
   endif()
@@ -139,10 +139,16 @@ function(mk_test name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${MK_BIN_DIR}")
-  # Each test is labelled with its suite, so that a run can choose suites (ctest -L).
+  # Each test is labelled with its suite, so that a run can choose suites (ctest -L). SERIAL
+  # suites run alone: each of their tests drives whole programs and displays, and a machine
+  # crowded by other tests slows them past what a person would wait for.
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" LABELS ${name})
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" LABELS ${name} RUN_SERIAL ${serial})
 endfunction()
 
 function(mk_test_fixture name)
