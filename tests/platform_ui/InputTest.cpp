@@ -299,7 +299,9 @@ TEST_F(InputTest, QueuedInputGoesToTheFocusOfTheMomentItIsTaken) {
     for (size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i].message, expected[i].message);
-        if (expected[i].message == WM_CHAR) EXPECT_EQ(got[i].wParam, expected[i].wParam);
+        if (expected[i].message == WM_CHAR) {
+            EXPECT_EQ(got[i].wParam, expected[i].wParam);
+        }
         EXPECT_EQ(got[i].hwnd, expected[i].hwnd);
     }
 
