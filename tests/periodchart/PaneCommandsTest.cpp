@@ -41,7 +41,7 @@ void NoteResources(Script& s) {
     if (AfxGetResourceHandle() != platform::ui::ResourceLibrary("formulakit")) s.formulaResources = false;
 }
 
-struct SelectFake : CDlgSelectIndicator {
+struct SelectFake : IDlgSelectIndicator {
     explicit SelectFake(Script& s) : s(s) {}
     INT_PTR DoModal(bool mainChart, CString& name, short& type) override {
         NoteResources(s);
@@ -54,7 +54,7 @@ struct SelectFake : CDlgSelectIndicator {
     Script& s;
 };
 
-struct ParamFake : CSetParamDlg {
+struct ParamFake : ISetParamDlg {
     explicit ParamFake(Script& s) : s(s) {}
     INT_PTR DoModal(CWnd*, CIndicator& indicator) override {
         NoteResources(s);
@@ -77,7 +77,7 @@ struct FormulaFake : CFormulaDialog {
     Script& s;
 };
 
-struct PasswordFake : CDlgInputPassword {
+struct PasswordFake : IDlgInputPassword {
     explicit PasswordFake(Script& s) : s(s) {}
     INT_PTR DoModal(CString& typed) override {
         NoteResources(s);
