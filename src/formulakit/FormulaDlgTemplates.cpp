@@ -41,7 +41,8 @@ void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT rec
 
 DialogTemplate MakeSelectIndicator() {
     DialogTemplate t = Frame("选择指标", 190, 222);
-    Add(t, "SysTreeView32", 1282, "", DlgRect(7, 7, 176, 186), kChild | WS_TABSTOP | WS_BORDER | TVS_SHOWSELALWAYS);
+    Add(t, "SysTreeView32", 1282, "", DlgRect(7, 7, 176, 186),
+        kChild | WS_TABSTOP | WS_BORDER | TVS_SHOWSELALWAYS);
     Add(t, "Button", 1281, "用法", DlgRect(7, 201, 50, 14), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON);
     Add(t, "Button", IDOK, "确定", DlgRect(78, 201, 50, 14), kDefPush);
     Add(t, "Button", IDCANCEL, "取消", DlgRect(133, 201, 50, 14), kPush);
@@ -78,8 +79,8 @@ DialogTemplate MakeExpression() {
     for (int i = 0; i < 5; ++i) {
         DWORD style = kChild | BS_AUTORADIOBUTTON;
         if (i == 0) style |= WS_GROUP | WS_TABSTOP;
-        Add(t, "Button", static_cast<UINT>(1032 + i), styles[i], DlgRect(15 + (i % 3) * 75, 53 + (i / 3) * 14, 70, 10),
-            style);
+        Add(t, "Button", static_cast<UINT>(1032 + i), styles[i],
+            DlgRect(15 + (i % 3) * 75, 53 + (i / 3) * 14, 70, 10), style);
     }
     Add(t, "Button", IDOK, "确定", DlgRect(138, 92, 50, 14), kDefPush | WS_GROUP);
     Add(t, "Button", IDCANCEL, "取消", DlgRect(193, 92, 50, 14), kPush);
@@ -87,30 +88,32 @@ DialogTemplate MakeExpression() {
 }
 
 // Three lists with add, edit and delete buttons beside each.
+// Three lists with add, edit and delete buttons beside each. The lists are wide enough for the
+// output lines' two columns (60 and 340 pixels) and tall enough for a few rows each.
 DialogTemplate MakeFormulaProperty() {
-    DialogTemplate t = Frame("指标属性", 300, 256);
+    DialogTemplate t = Frame("指标属性", 340, 290);
     Add(t, "Static", 0xFFFF, "名称:", DlgRect(7, 9, 26, 8), kLabel);
     Add(t, "Edit", 1007, "", DlgRect(35, 7, 80, 12), kEdit | ES_UPPERCASE);
     Add(t, "Static", 0xFFFF, "描述:", DlgRect(122, 9, 26, 8), kLabel);
-    Add(t, "Edit", 1008, "", DlgRect(150, 7, 143, 12), kEdit);
+    Add(t, "Edit", 1008, "", DlgRect(150, 7, 183, 12), kEdit);
     Add(t, "Button", 1023, "主图叠加", DlgRect(35, 24, 60, 10), kChild | WS_TABSTOP | BS_AUTOCHECKBOX);
     Add(t, "Button", 1024, "显示小数", DlgRect(105, 24, 60, 10), kChild | WS_TABSTOP | BS_AUTOCHECKBOX);
     struct Block {
         const char* label;
         UINT list, add, edit, del;
-        int y, height;
-    } const blocks[] = {{"参数:", 1011, 1012, 1013, 1020, 40, 58},
-                        {"坐标线:", 1014, 1015, 1021, 1016, 102, 58},
-                        {"输出线:", 1017, 1018, 1022, 1019, 164, 66}};
+        int y;
+    } const blocks[] = {{"参数:", 1011, 1012, 1013, 1020, 40},
+                        {"坐标线:", 1014, 1015, 1021, 1016, 116},
+                        {"输出线:", 1017, 1018, 1022, 1019, 192}};
     for (const Block& b : blocks) {
         Add(t, "Static", 0xFFFF, b.label, DlgRect(7, b.y, 40, 8), kLabel);
-        Add(t, "SysListView32", b.list, "", DlgRect(7, b.y + 10, 230, b.height - 10), kReport);
-        Add(t, "Button", b.add, "增加", DlgRect(243, b.y + 10, 50, 13), kPush);
-        Add(t, "Button", b.edit, "修改", DlgRect(243, b.y + 26, 50, 13), kPush);
-        Add(t, "Button", b.del, "删除", DlgRect(243, b.y + 42, 50, 13), kPush);
+        Add(t, "SysListView32", b.list, "", DlgRect(7, b.y + 10, 270, 60), kReport);
+        Add(t, "Button", b.add, "增加", DlgRect(283, b.y + 10, 50, 13), kPush);
+        Add(t, "Button", b.edit, "修改", DlgRect(283, b.y + 26, 50, 13), kPush);
+        Add(t, "Button", b.del, "删除", DlgRect(283, b.y + 42, 50, 13), kPush);
     }
-    Add(t, "Button", IDOK, "确定", DlgRect(187, 236, 50, 14), kDefPush);
-    Add(t, "Button", IDCANCEL, "取消", DlgRect(243, 236, 50, 14), kPush);
+    Add(t, "Button", IDOK, "确定", DlgRect(227, 270, 50, 14), kDefPush);
+    Add(t, "Button", IDCANCEL, "取消", DlgRect(283, 270, 50, 14), kPush);
     return t;
 }
 

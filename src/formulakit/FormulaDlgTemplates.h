@@ -13,7 +13,7 @@ const platform::ui::DialogTemplate& FormulaPropertyTemplate();  // 135
 const platform::ui::DialogTemplate& ParamTemplate();            // 137
 // The parameter pages: rows labelled from firstRow (1 on page 382, 5 on page 384).
 const platform::ui::DialogTemplate& ParamPageTemplate(int firstRow);
-const platform::ui::DialogTemplate& EmptyPageTemplate();     // 385
-const platform::ui::DialogTemplate& SetParamTemplate();      // 141
+const platform::ui::DialogTemplate& EmptyPageTemplate();  // 385
+const platform::ui::DialogTemplate& SetParamTemplate();   // 141
 
 }  // namespace formulakit

@@ -1,6 +1,7 @@
 #include "src/formulakit/FormulaPropertyDlgs.h"
 
 #include "src/formulakit/FormulaDlgTemplates.h"
+#include "src/formulakit/FormulaResources.h"
 #include "src/formulakit/SmallFormulaDlgs.h"
 
 #include "platform/afx/DataExchange.h"
@@ -64,8 +65,9 @@ void CFormulaDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_LIST_PARAM, m_listParam);
     DDX_Control(pDX, IDC_LIST_AXE, m_listAxe);
     DDX_Control(pDX, IDC_LIST_EXP, m_listExp);
-    const UINT buttons[11] = {IDC_PARAM_ADD, IDC_PARAM_DEL, IDC_PARAM_EDIT, IDC_AXE_ADD, IDC_AXE_DEL, IDC_AXE_EDIT,
-                              IDC_EXP_ADD,   IDC_EXP_DEL,   IDC_EXP_EDIT,   IDOK,        IDCANCEL};
+    const UINT buttons[11] = {IDC_PARAM_ADD, IDC_PARAM_DEL, IDC_PARAM_EDIT, IDC_AXE_ADD,
+                              IDC_AXE_DEL,   IDC_AXE_EDIT,  IDC_EXP_ADD,    IDC_EXP_DEL,
+                              IDC_EXP_EDIT,  IDOK,          IDCANCEL};
     for (int i = 0; i < 11; ++i) DDX_Control(pDX, static_cast<int>(buttons[i]), m_buttons[i]);
     DDX_Text(pDX, IDC_EDIT_NAME, m_strText1);
     DDX_Text(pDX, IDC_EDIT_DESC, m_strText2);
@@ -281,8 +283,11 @@ BOOL CParamDlg::OnInitDialog() {
 
 // ---- parameter pages ------------------------------------------------------------------------
 
-CParamPageBase::CParamPageBase(UINT nIDTemplate, int firstRow, CWnd* pParent) : CDialog(nIDTemplate, pParent) {
+CParamPageBase::CParamPageBase(UINT nIDTemplate, int firstRow, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent) {
     m_lpDialogTemplate = &formulakit::ParamPageTemplate(firstRow);
+    // The owner creates the page by its number: the library's templates must be registered.
+    formulakit::ResourceModule();
 }
 
 CParamPageBase::~CParamPageBase() = default;

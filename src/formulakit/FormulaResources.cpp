@@ -1,5 +1,7 @@
 #include "src/formulakit/FormulaResources.h"
 
+#include "src/formulakit/FormulaDlgTemplates.h"
+
 #include "platform/core/Process.h"
 #include "platform/user/Resources.h"
 
@@ -20,6 +22,17 @@ HINSTANCE ResourceModule() {
                      {IDI_LINE_NAME, "line_name.png"}};
         for (const auto& icon : icons)
             platform::ui::SetImageResourceFile(lib, RT_ICON, MAKEINTRESOURCE(icon.id), folder + icon.file);
+        // The dialog templates, so that an owner can create a page by its number (the formula
+        // editor places the parameter pages in its tab control that way).
+        const struct {
+            UINT id;
+            const platform::ui::DialogTemplate& dialog;
+        } dialogs[] = {{343, SelectIndicatorTemplate()}, {401, InputPasswordTemplate()},
+                       {152, AxeValueTemplate()},        {139, ExpressionTemplate()},
+                       {135, FormulaPropertyTemplate()}, {137, ParamTemplate()},
+                       {382, ParamPageTemplate(1)},      {384, ParamPageTemplate(5)},
+                       {385, EmptyPageTemplate()},       {141, SetParamTemplate()}};
+        for (const auto& d : dialogs) platform::ui::SetDialogTemplate(lib, MAKEINTRESOURCE(d.id), d.dialog);
         return lib;
     }();
     return library;

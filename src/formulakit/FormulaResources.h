@@ -1,6 +1,7 @@
 #pragma once
 // The formula library's resource module ("formulakit.dll") and its images, drawn by the build
-// into the program folder: the editor's line-name icon and the indicator trees' icons.
+// into the program folder (the editor's line-name icon and the indicator trees' icons), and the
+// templates of its dialogs.
 
 #include "platform/core/WinDef.h"
 
@@ -12,7 +13,7 @@ constexpr UINT IDI_TREE_SYSTEM = 310;
 // The user formula of the trees and the editor's line-name list share this icon.
 constexpr UINT IDI_LINE_NAME = 399;
 
-// The module, its images registered on first use.
+// The module, its images and dialog templates registered on first use.
 HINSTANCE ResourceModule();
 
 }  // namespace formulakit

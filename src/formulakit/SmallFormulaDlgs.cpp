@@ -125,7 +125,8 @@ void CDlgSelectIndicator::InitIndicatorTree() {
             const short subType = g_MyGetIndicatorType(label);
             for (INT_PTR k = 0; k < g_MyIndicatorArray.GetSize(); ++k) {
                 CIndicator* ind = g_MyIndicatorArray[k];
-                if (ind->m_IsEditable && ind->m_MainType == 0 && ind->m_SubType == subType && ind->m_nPlace != 1)
+                if (ind->m_IsEditable && ind->m_MainType == 0 && ind->m_SubType == subType &&
+                    ind->m_nPlace != 1)
                     addFormula(ind, group);
             }
         }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -32,11 +33,14 @@ namespace {
 namespace hl = platform::display::headless;
 
 // Runs checks from a thread timer while a modal loop turns; each is repeated until it gives
-// true, then the next one runs.
+// true, then the next one runs. A step that does not come true within the limit fails the test
+// and closes every window of the thread, which ends the modal loops, so a script that went
+// wrong cannot hang the run.
 class FormulaDlgScript {
 public:
     explicit FormulaDlgScript(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps)) {
         s_current = this;
+        m_stepStart = std::chrono::steady_clock::now();
         m_timer = ::SetTimer(nullptr, 0, 5, &FormulaDlgScript::Tick);
     }
     ~FormulaDlgScript() {
@@ -48,18 +52,38 @@ public:
     bool Done() const { return m_next >= m_steps.size(); }
 
 private:
+    static constexpr auto kStepLimit = std::chrono::seconds(10);
+
     static void Tick(HWND, UINT, UINT_PTR, DWORD) {
         FormulaDlgScript* s = s_current;
-        if (!s || s->Done() || s->m_running) return;
+        if (!s || s->m_running || s->m_gaveUp) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (s->Done()) {
+            // The last step should have ended the dialog under test.
+            if (now - s->m_stepStart > kStepLimit) s->GiveUp("the dialog stayed open after the last step");
+            return;
+        }
         s->m_running = true;
-        if (s->m_steps[s->m_next]()) ++s->m_next;
+        if (s->m_steps[s->m_next]()) {
+            ++s->m_next;
+            s->m_stepStart = std::chrono::steady_clock::now();
+        } else if (now - s->m_stepStart > kStepLimit) {
+            s->GiveUp("step " + std::to_string(s->m_next) + " did not come true");
+        }
         s->m_running = false;
+    }
+    void GiveUp(const std::string& why) {
+        ADD_FAILURE() << "dialog script: " << why;
+        m_gaveUp = true;
+        hl::DestroyThreadWindows();
     }
     static inline FormulaDlgScript* s_current = nullptr;
     std::vector<std::function<bool()>> m_steps;
     size_t m_next = 0;
     bool m_running = false;
+    bool m_gaveUp = false;
     UINT_PTR m_timer = 0;
+    std::chrono::steady_clock::time_point m_stepStart;
 };
 
 std::string DlgPng(const std::string& name) {
@@ -85,22 +109,27 @@ void ClickControl(HWND dlg, int id) {
     hl::ClickClient(control, POINT{rc.right / 2, rc.bottom / 2});
 }
 
-// Replaces a field's text by typing.
+// Replaces a field's text by typing. Typed keys go to the window that has the focus when they
+// are taken from the queue, so they are delivered before the focus may move on.
 void TypeInto(HWND dlg, int id, const char* text) {
     HWND edit = ::GetDlgItem(dlg, id);
     ::SetFocus(edit);
     ::SendMessage(edit, EM_SETSEL, 0, -1);
     hl::PressKey(VK_DELETE);
     hl::TypeGbk(text);
+    hl::PumpPending();
 }
 
+// A click on a row, scrolled into view first as a person would.
 void ClickListRow(CListCtrl& list, int row) {
+    list.EnsureVisible(row, FALSE);
     CRect rc;
     ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_BOUNDS));
     hl::ClickClient(list.m_hWnd, POINT{rc.left + 8, rc.CenterPoint().y});
 }
 
 void DoubleClickListRow(CListCtrl& list, int row) {
+    list.EnsureVisible(row, FALSE);
     CRect rc;
     ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_BOUNDS));
     hl::DoubleClick(hl::ClientToScreenPt(list.m_hWnd, POINT{rc.left + 8, rc.CenterPoint().y}));
@@ -135,7 +164,7 @@ protected:
     static void AddPickerFixture() {
         g_MyAddIndicator(MakeFormula("MACD", "平滑异同平均", 0, 1, 0, 1, 1));
         g_MyAddIndicator(MakeFormula("KDJ", "随机指标", 0, 2, 0, 1, 0));
-        g_MyAddIndicator(MakeFormula("MA", "均线", 0, 1, 1, 1, 1));       // over the price chart
+        g_MyAddIndicator(MakeFormula("MA", "均线", 0, 1, 1, 1, 1));        // over the price chart
         g_MyAddIndicator(MakeFormula("HIDE", "不可编辑", 0, 1, 0, 0, 1));  // never in the technical tree
         g_MyAddIndicator(MakeFormula("ODD", "组外", 0, 12, 0, 1, 1));      // group outside 0 to 8
         g_MyAddIndicator(MakeFormula("BOLL", "布林线", 0, 5, 1, 0, 1));    // overlay, not editable
@@ -185,9 +214,11 @@ TEST_F(FormulaDialogsTest, PickerTreeOffersTheFormulasOfItsMode) {
           "    KDJ 随机指标(用户) #3 *", "  能量指标 #1", "  量价指标 #1", "  压力支撑 #1", "  特色指标 #1",
           "  " + index + " #1", "  自定指标 #1"}},
         // Any type other than 2 and 3 is the technical tree.
-        {0, 1, {"技术指标 #0", "  大盘指标 #1", "  趋向指标 #1", "    MACD 平滑异同平均 #2 *", "  反趋向指标 #1",
-                "    KDJ 随机指标(用户) #3 *", "  能量指标 #1", "  量价指标 #1", "  压力支撑 #1", "  特色指标 #1",
-                "  " + index + " #1", "  自定指标 #1"}},
+        {0,
+         1,
+         {"技术指标 #0", "  大盘指标 #1", "  趋向指标 #1", "    MACD 平滑异同平均 #2 *", "  反趋向指标 #1",
+          "    KDJ 随机指标(用户) #3 *", "  能量指标 #1", "  量价指标 #1", "  压力支撑 #1", "  特色指标 #1",
+          "  " + index + " #1", "  自定指标 #1"}},
     };
     for (const Case& c : cases) {
         CDlgSelectIndicator dlg;
@@ -378,7 +409,8 @@ TEST_F(FormulaDialogsTest, AxisValueUpToTenThousandIsAccepted) {
             },
             [&] {
                 if (DlgText(dlg.m_hWnd, CAxeValueDlg::IDC_EDIT_VALUE) != c.typed) return false;
-                if (c.tickCritical && !::IsDlgButtonChecked(dlg.m_hWnd, CAxeValueDlg::IDC_CHECK_CRITICAL)) return false;
+                if (c.tickCritical && !::IsDlgButtonChecked(dlg.m_hWnd, CAxeValueDlg::IDC_CHECK_CRITICAL))
+                    return false;
                 if (c.value == 50) {
                     EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, DlgPng("axis_value_dialog")));
                 }
@@ -507,8 +539,9 @@ TEST_F(FormulaDialogsTest, PropertyListsShowParametersAxisAndOutputLines) {
     ASSERT_TRUE(dlg.CreateIndirect(dlg.m_lpDialogTemplate));
     EXPECT_EQ(ListRows(dlg.m_listParam, 2), (std::vector<std::string>{"N|12", "M|-5"}));
     EXPECT_EQ(ListRows(dlg.m_listAxe, 1), (std::vector<std::string>{"_50", "20", "_-100"}));
-    EXPECT_EQ(ListRows(dlg.m_listExp, 2),
-              (std::vector<std::string>{"DIF|: EMA(C,12)-EMA(C,26)", "DEA|: ", "MACD|= ", "K|= SMA(RSV,3,1)"}));
+    EXPECT_EQ(
+        ListRows(dlg.m_listExp, 2),
+        (std::vector<std::string>{"DIF|: EMA(C,12)-EMA(C,26)", "DEA|: ", "MACD|= ", "K|= SMA(RSV,3,1)"}));
     // Columns from the list widths: two thirds and a third; the whole width; 60 and 340.
     CRect rc;
     dlg.m_listParam.GetWindowRect(&rc);
@@ -521,6 +554,8 @@ TEST_F(FormulaDialogsTest, PropertyListsShowParametersAxisAndOutputLines) {
     // The exchanged values keep their construction values.
     EXPECT_EQ(::IsDlgButtonChecked(dlg.m_hWnd, 1023), 0u);
     EXPECT_EQ(::IsDlgButtonChecked(dlg.m_hWnd, 1024), 1u);
+    dlg.ShowWindow(SW_SHOW);
+    hl::PumpPending();
     EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, DlgPng("formula_property_dialog")));
     dlg.DestroyWindow();
 }
@@ -664,7 +699,8 @@ TEST_F(FormulaDialogsTest, PropertyButtonsAddEditAndDeleteInPlace) {
                  }),
         OnNested(CExpressionDlg::IDC_RADIO_STYLE,
                  [&](HWND e) -> bool {
-                     if (DlgText(e, CExpressionDlg::IDC_EDIT_EXPRESSION) != "3*K-2*D" || !::IsDlgButtonChecked(e, 1033))
+                     if (DlgText(e, CExpressionDlg::IDC_EDIT_EXPRESSION) != "3*K-2*D" ||
+                         !::IsDlgButtonChecked(e, 1033))
                          return false;
                      ClickControl(e, IDOK);
                      return true;
@@ -734,7 +770,8 @@ TEST_F(FormulaDialogsTest, ParameterDialogRefusesWhatIsNoSixteenBitNumber) {
         bool accepted;
         short value;
     } const cases[] = {
-        {"32767", true, 32767}, {"-32768", true, -32768}, {"32768", false, 0}, {"7x", false, 0}, {"", false, 0},
+        {"32767", true, 32767}, {"-32768", true, -32768}, {"32768", false, 0},
+        {"7x", false, 0},       {"", false, 0},
     };
     for (const Case& c : cases) {
         std::vector<std::string> boxes;
@@ -780,7 +817,7 @@ TEST_F(FormulaDialogsTest, ParameterDialogRefusesWhatIsNoSixteenBitNumber) {
 
 TEST_F(FormulaDialogsTest, ParameterPageKeyFilter) {
     CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 40, 40, 520, 220, nullptr, nullptr));
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 40, 40, 370, 250, nullptr, nullptr));
     CParamPage1 page1(&host);
     CParamPage2 page2(&host);
     ASSERT_TRUE(page1.Create(CParamPage1::IDD, &host));
@@ -788,50 +825,53 @@ TEST_F(FormulaDialogsTest, ParameterPageKeyFilter) {
     page2.SetWindowPos(nullptr, 0, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     page1.ShowWindow(SW_SHOW);
     page2.ShowWindow(SW_SHOW);
-    for (CParamPageBase* page : {static_cast<CParamPageBase*>(&page1), static_cast<CParamPageBase*>(&page2)}) {
+    for (CParamPageBase* page :
+         {static_cast<CParamPageBase*>(&page1), static_cast<CParamPageBase*>(&page2)}) {
         for (int r = 0; r < 4; ++r) {
             EXPECT_EQ(page->m_edits[r].GetDlgCtrlID(), 4286 + r);
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(page->m_edits[4 + 3 * r + c].GetDlgCtrlID(), 1297 + 3 * r + c);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(page->m_edits[4 + 3 * r + c].GetDlgCtrlID(), 1297 + 3 * r + c);
         }
     }
-    const HWND number = page1.m_edits[4].m_hWnd;   // minimum of row 1
-    const HWND last = page2.m_edits[15].m_hWnd;    // default of row 8
-    const HWND name = page1.m_edits[0].m_hWnd;     // name of row 1
+    const HWND number = page1.m_edits[4].m_hWnd;  // minimum of row 1
+    const HWND last = page2.m_edits[15].m_hWnd;   // default of row 8
+    const HWND name = page1.m_edits[0].m_hWnd;    // name of row 1
+    // Typed through the message loop: what each field shows afterwards. "\b" stands for the
+    // Backspace key.
     struct Case {
         HWND to;
-        UINT message;
-        WPARAM key;
-        bool consumed;
+        std::string typed;
+        std::string shown;
     } const cases[] = {
-        {number, WM_CHAR, '7', false},     {number, WM_CHAR, '0', false},     {number, WM_CHAR, '-', false},
-        {number, WM_CHAR, '.', false},     {number, WM_CHAR, VK_BACK, false}, {number, WM_CHAR, 'a', true},
-        {number, WM_CHAR, '+', true},      {number, WM_CHAR, ' ', true},      {last, WM_CHAR, 'Z', true},
-        {last, WM_CHAR, '5', false},       {name, WM_CHAR, 'a', false},       {name, WM_CHAR, '-', false},
-        {number, WM_KEYDOWN, VK_RETURN, true}, {name, WM_KEYDOWN, VK_ESCAPE, true},
-        {number, WM_KEYDOWN, VK_LEFT, false},  {number, WM_KEYUP, VK_RETURN, false},
-        {number, WM_CHAR, 0xB0, true},  // a lead byte of typed Chinese text
+        {number, "7a0+-. x", "70-."},
+        {number, "12\b3", "13"},
+        {last, "Z5", "5"},
+        {name, "a-1", "A-1"},  // the name fields are not filtered
+        {number,
+         "1\xca\xfd"
+         "2",
+         "12"},  // typed Chinese text does not reach a numeric field
+        {name, "\xca\xfd", "\xca\xfd"},
     };
     for (const Case& c : cases) {
-        CParamPageBase* page = c.to == last ? static_cast<CParamPageBase*>(&page2) : &page1;
-        MSG msg{c.to, c.message, c.key, 0, 0, {}};
-        EXPECT_EQ(page->PreTranslateMessage(&msg) != FALSE, c.consumed)
-            << "message " << c.message << " key " << c.key;
+        ::SetWindowText(c.to, "");
+        ::SetFocus(c.to);
+        for (char ch : c.typed) {
+            if (ch == '\b')
+                hl::PressKey(VK_BACK);
+            else
+                hl::TypeGbk(std::string(1, ch));
+        }
+        hl::PumpPending();
+        char text[32] = {};
+        ::GetWindowText(c.to, text, sizeof text);
+        EXPECT_EQ(std::string(text), c.shown) << c.typed;
     }
-    // Typed into a numeric field, letters never appear.
-    ::SetFocus(number);
-    for (char ch : std::string("1a2-.b3")) {
-        MSG msg{number, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), 0, 0, {}};
-        if (!page1.PreTranslateMessage(&msg)) ::DispatchMessage(&msg);
-    }
-    MSG back{number, WM_CHAR, VK_BACK, 0, 0, {}};
-    if (!page1.PreTranslateMessage(&back)) ::DispatchMessage(&back);
-    char text[32] = {};
-    ::GetWindowText(number, text, sizeof text);
-    EXPECT_STREQ(text, "12-.");
     ::SetWindowText(page1.m_edits[0].m_hWnd, "N");
     ::SetWindowText(page1.m_edits[4].m_hWnd, "1");
     ::SetWindowText(page1.m_edits[5].m_hWnd, "100");
     ::SetWindowText(page1.m_edits[6].m_hWnd, "12");
+    hl::PumpPending();
     EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, DlgPng("param_pages")));
     host.DestroyWindow();
 }
@@ -855,6 +895,8 @@ TEST_F(FormulaDialogsTest, EnterAndEscapeInAPageDoNotEndItsOwner) {
         [&] {
             if (DlgText(page.m_hWnd, 1298) != "9") return false;
             openAfterKeys = ::IsWindowVisible(owner.m_hWnd) != FALSE;
+            // The page covers the owner's buttons.
+            page.ShowWindow(SW_HIDE);
             ClickControl(owner.m_hWnd, IDCANCEL);
             return true;
         },
@@ -870,10 +912,8 @@ TEST_F(FormulaDialogsTest, SetParamCurrentValueColumnPerSlot) {
         short period;
         std::vector<std::string> rows;
     } const cases[] = {
-        {1, {"N|12|12", "M|26|5", "Z|9|0", "NEG|3|0"}},
-        {2, {"N|12|12", "M|26|26", "Z|9|9", "NEG|3|3"}},
-        {10, {"N|12|40", "M|26|26", "Z|9|9", "NEG|3|3"}},
-        {0, {"N|12|12", "M|26|26", "Z|9|9", "NEG|3|3"}},
+        {1, {"N|12|12", "M|26|5", "Z|9|0", "NEG|3|0"}},   {2, {"N|12|12", "M|26|26", "Z|9|9", "NEG|3|3"}},
+        {10, {"N|12|40", "M|26|26", "Z|9|9", "NEG|3|3"}}, {0, {"N|12|12", "M|26|26", "Z|9|9", "NEG|3|3"}},
         {11, {"N|12|12", "M|26|26", "Z|9|9", "NEG|3|3"}},
     };
     for (const Case& c : cases) {
@@ -897,6 +937,8 @@ TEST_F(FormulaDialogsTest, SetParamCurrentValueColumnPerSlot) {
         EXPECT_EQ(dlg.m_listParam.GetColumnWidth(1), a);
         EXPECT_EQ(dlg.m_listParam.GetColumnWidth(2), a);
         if (c.period == 1) {
+            dlg.ShowWindow(SW_SHOW);
+            hl::PumpPending();
             EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, DlgPng("set_param_dialog")));
         }
         dlg.DestroyWindow();
@@ -915,10 +957,8 @@ TEST_F(FormulaDialogsTest, SetParamEditStoresTheSlotValue) {
         const char* shown;
         const char* startsAt;  // what the parameter dialog shows first
     } const cases[] = {
-        {1, false, "7", false, 7, "7", "12"},
-        {1, true, "0", false, -1, "0", "12"},
-        {3, false, "-4", false, -4, "0", "12"},
-        {1, false, "99", true, 0, "12", "12"},
+        {1, false, "7", false, 7, "7", "12"},   {1, true, "0", false, -1, "0", "12"},
+        {3, false, "-4", false, -4, "0", "12"}, {1, false, "99", true, 0, "12", "12"},
         {11, false, "7", false, 0, "12", "12"},  // a slot outside 1 to 10 is not stored
     };
     for (const Case& c : cases) {
