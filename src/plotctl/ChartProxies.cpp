@@ -7,6 +7,7 @@
 #include "src/plotctl/MyTabControl.h"
 #include "src/plotctl/PieChartCtrl.h"
 #include "src/plotctl/PositionBar.h"
+#include "src/plotctl/PriceRadarCtrl.h"
 #include "src/plotctl/PrssureSupportCtrl.h"
 
 #include <new>
@@ -537,45 +538,76 @@ void CProxy_PointStartCtrl::SetBorderColor(COLORREF) {}
 
 void CProxy_PointStartCtrl::SetTitle(CString&) {}
 
-CProxy_PriceRadarCtrl::CProxy_PriceRadarCtrl() = default;
+CProxy_PriceRadarCtrl::CProxy_PriceRadarCtrl() : m_pCtrl(new (std::nothrow) CPriceRadarCtrl) {}
 
-CProxy_PriceRadarCtrl::~CProxy_PriceRadarCtrl() = default;
-
-int CProxy_PriceRadarCtrl::Create(CWnd*, CRect, UINT) {
-    return 0;
+CProxy_PriceRadarCtrl::~CProxy_PriceRadarCtrl() {
+    delete m_pCtrl;
+    m_pCtrl = nullptr;
 }
 
-void CProxy_PriceRadarCtrl::Init() {}
-
-int CProxy_PriceRadarCtrl::SetData(tagPriceRadarItemData) {
-    return 0;
+int CProxy_PriceRadarCtrl::Create(CWnd* parent, CRect rect, UINT id) {
+    return m_pCtrl ? m_pCtrl->Create(parent, rect, id) : 0;
 }
 
-void CProxy_PriceRadarCtrl::SetTitleText(char*) {}
+void CProxy_PriceRadarCtrl::Init() {
+    if (m_pCtrl) m_pCtrl->Init();
+}
 
-void CProxy_PriceRadarCtrl::SetTitleFontColor(COLORREF) {}
+int CProxy_PriceRadarCtrl::SetData(tagPriceRadarItemData item) {
+    return m_pCtrl ? m_pCtrl->SetData(item) : 0;
+}
 
-void CProxy_PriceRadarCtrl::SetBackColor(COLORREF) {}
+void CProxy_PriceRadarCtrl::SetTitleText(char* text) {
+    if (m_pCtrl) m_pCtrl->SetTitleText(text);
+}
 
-void CProxy_PriceRadarCtrl::SetTitleFontSize(int) {}
+void CProxy_PriceRadarCtrl::SetTitleFontColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetTitleFontColor(color);
+}
 
-void CProxy_PriceRadarCtrl::SetTitleHeight(int) {}
+void CProxy_PriceRadarCtrl::SetBackColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetBackColor(color);
+}
 
-void CProxy_PriceRadarCtrl::SetTitleBackColor(COLORREF) {}
+void CProxy_PriceRadarCtrl::SetTitleFontSize(int size) {
+    if (m_pCtrl) m_pCtrl->SetTitleFontSize(size);
+}
 
-void CProxy_PriceRadarCtrl::SetLabelHeight(int) {}
+void CProxy_PriceRadarCtrl::SetTitleHeight(int height) {
+    if (m_pCtrl) m_pCtrl->SetTitleHeight(height);
+}
 
-void CProxy_PriceRadarCtrl::SetSelectId(int) {}
+void CProxy_PriceRadarCtrl::SetTitleBackColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetTitleBackColor(color);
+}
 
-void CProxy_PriceRadarCtrl::Play() {}
+void CProxy_PriceRadarCtrl::SetLabelHeight(int height) {
+    if (m_pCtrl) m_pCtrl->SetLabelHeight(height);
+}
 
-void CProxy_PriceRadarCtrl::SetLeftBorderColor(COLORREF) {}
+void CProxy_PriceRadarCtrl::SetSelectId(int id) {
+    if (m_pCtrl) m_pCtrl->SetSelectId(id);
+}
 
-void CProxy_PriceRadarCtrl::SetRightBorderColor(COLORREF) {}
+void CProxy_PriceRadarCtrl::Play() {
+    if (m_pCtrl) m_pCtrl->Play();
+}
 
-void CProxy_PriceRadarCtrl::SetTopBorderColor(COLORREF) {}
+void CProxy_PriceRadarCtrl::SetLeftBorderColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetLeftBorderColor(color);
+}
 
-void CProxy_PriceRadarCtrl::SetBottomBorderColor(COLORREF) {}
+void CProxy_PriceRadarCtrl::SetRightBorderColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetRightBorderColor(color);
+}
+
+void CProxy_PriceRadarCtrl::SetTopBorderColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetTopBorderColor(color);
+}
+
+void CProxy_PriceRadarCtrl::SetBottomBorderColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetBottomBorderColor(color);
+}
 
 CProxy_RoePointCtrl::CProxy_RoePointCtrl() = default;
 

@@ -5,9 +5,8 @@
 // control, calls with an int result give 0 (-1 for CProxy_TabCtrl::AddItem and GetActiveId) and
 // the others do nothing. Facades are not copied: two facades never own one control.
 //
-// The scatter and radar facades (CProxy_PointRadarCtrl, CProxy_PointStartCtrl,
-// CProxy_PriceRadarCtrl, CProxy_RoePointCtrl) hold no control in this build and give those null
-// results.
+// The scatter facades (CProxy_PointRadarCtrl, CProxy_PointStartCtrl, CProxy_RoePointCtrl) hold
+// no control in this build and give those null results.
 
 #include "src/plotctl/ChartRecords.h"
 

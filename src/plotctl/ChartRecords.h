@@ -15,9 +15,9 @@ static_assert(sizeof(tagmyBRData) == 36);
 
 // The block group: copied whole into the chart and out again.
 struct tagBlocksInfo {
-    int32_t nReserved;       // kept, not read
-    char szTitle[32];        // at most 31 characters
-    char szSelectName[60];   // block to select at Init; empty for none
+    int32_t nReserved;      // kept, not read
+    char szTitle[32];       // at most 31 characters
+    char szSelectName[60];  // block to select at Init; empty for none
 };
 static_assert(sizeof(tagBlocksInfo) == 96);
 
@@ -40,13 +40,13 @@ static_assert(sizeof(tagStockItem) == 56);
 
 // One minute of the minute line chart.
 struct tagmyMinuteData {
-    uint32_t nId;      // must be non-zero
-    uint32_t nTime;    // HHMMSS; must be non-zero
+    uint32_t nId;    // must be non-zero
+    uint32_t nTime;  // HHMMSS; must be non-zero
     char reserved[12];
     float fPrice;
-    float fVolume;     // cumulative volume of the day, shares
+    float fVolume;  // cumulative volume of the day, shares
     uint32_t nReserved;
-    float fMark;       // non-zero: a mark is drawn on the price line
+    float fMark;  // non-zero: a mark is drawn on the price line
 };
 static_assert(sizeof(tagmyMinuteData) == 36);
 
@@ -87,9 +87,9 @@ static_assert(sizeof(tagTabCtrlStyle) == 4);
 
 // One slice of the pie chart.
 struct tagPieChartData {
-    double dValue;      // not negative
-    char szName[200];   // not empty
-    int32_t nId;        // shared by an item's inflow and outflow slices
-    int32_t nPie;       // 0: upper (inflow) pie; else lower (outflow)
+    double dValue;     // not negative
+    char szName[200];  // not empty
+    int32_t nId;       // shared by an item's inflow and outflow slices
+    int32_t nPie;      // 0: upper (inflow) pie; else lower (outflow)
 };
 static_assert(sizeof(tagPieChartData) == 216);

@@ -104,8 +104,10 @@ void myHistogramCtrl::DrawChart(CDC* pDC, const CRect& client) {
     }
     const int bottom = kOrigin + ch;
     if (m_bGrid) {
-        for (int k = 0; k <= 5; ++k) DrawDashLine(pDC, 1, m_crGrid, kOrigin, kOrigin + k * (ch / 5), W - 3, kOrigin + k * (ch / 5));
-        for (int k = 0; k <= 5; ++k) DrawDashLine(pDC, 1, m_crGrid, kOrigin + k * (cw / 5), 0, kOrigin + k * (cw / 5), bottom);
+        for (int k = 0; k <= 5; ++k)
+            DrawDashLine(pDC, 1, m_crGrid, kOrigin, kOrigin + k * (ch / 5), W - 3, kOrigin + k * (ch / 5));
+        for (int k = 0; k <= 5; ++k)
+            DrawDashLine(pDC, 1, m_crGrid, kOrigin + k * (cw / 5), 0, kOrigin + k * (cw / 5), bottom);
     }
     if (!(W - 50 > 30 && H - 50 > 30)) return;
 
@@ -132,14 +134,16 @@ void myHistogramCtrl::DrawChart(CDC* pDC, const CRect& client) {
                              DT_SINGLELINE | DT_CENTER | DT_END_ELLIPSIS, 13, true, m_crNumbers);
     }
     const SIZE ySize = plotctl::CaptionExtent(pDC, m_yTitle.c_str(), 13, true);
-    plotctl::DrawCaption(pDC, m_yTitle.c_str(), CRect(kOrigin - ySize.cx, 5, kOrigin, 5 + ySize.cy), DT_SINGLELINE, 13,
-                         true, m_crTitles);
-    const SIZE xSize = plotctl::CaptionExtent(pDC, m_xTitle.c_str(), 13, true);
-    plotctl::DrawCaption(pDC, m_xTitle.c_str(), CRect(W - 5 - xSize.cx, bottom + 5, W - 5, bottom + 5 + xSize.cy),
+    plotctl::DrawCaption(pDC, m_yTitle.c_str(), CRect(kOrigin - ySize.cx, 5, kOrigin, 5 + ySize.cy),
                          DT_SINGLELINE, 13, true, m_crTitles);
+    const SIZE xSize = plotctl::CaptionExtent(pDC, m_xTitle.c_str(), 13, true);
+    plotctl::DrawCaption(pDC, m_xTitle.c_str(),
+                         CRect(W - 5 - xSize.cx, bottom + 5, W - 5, bottom + 5 + xSize.cy), DT_SINGLELINE, 13,
+                         true, m_crTitles);
     for (int i = 0; i < n && m_dLargest > 0; ++i) {
         const BarSpan bar = BarAt(i, n, cw);
         const int top = static_cast<int>(kOrigin + ch - ch * m_bars[i].dY / m_dLargest);
-        pDC->FillSolidRect(CRect(bar.left, top, bar.right, bottom), i == m_nHighlight ? m_crHighlight : m_crBar);
+        pDC->FillSolidRect(CRect(bar.left, top, bar.right, bottom),
+                           i == m_nHighlight ? m_crHighlight : m_crBar);
     }
 }

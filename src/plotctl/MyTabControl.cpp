@@ -149,13 +149,13 @@ void CMyTabControl::DrawTab(CDC* pDC, int i, const CRect& tab, const CRect& clie
     const UINT format = DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS;
     const int l = tab.left, t = tab.top, r = tab.right, b = tab.bottom;
 
-    auto shape = [&](POINT (&pts)[7]) {
+    auto shape = [&](POINT(&pts)[7]) {
         CRgn region;
         region.CreatePolygonRgn(pts, 6, ALTERNATE);
         CBrush brush(back);
         pDC->FillRgn(&region, &brush);
     };
-    auto outline = [&](const POINT (&pts)[7]) {
+    auto outline = [&](const POINT(&pts)[7]) {
         CPen pen(PS_SOLID, 1, m_crOutline);
         CPen* oldPen = pDC->SelectObject(&pen);
         pDC->Polyline(pts, 7);
@@ -167,7 +167,8 @@ void CMyTabControl::DrawTab(CDC* pDC, int i, const CRect& tab, const CRect& clie
             const int dy = b - 10 > 5 ? 5 : 1;
             const int dx = (r - l) - 10 > 5 ? 5 : 0;
             const int right = last ? client.right - 1 : r;
-            POINT pts[7] = {{l, t}, {l, b - dy}, {l + dx, b - 1}, {r - dx, b - 1}, {right, b - dy}, {right, t}, {l, t}};
+            POINT pts[7] = {{l, t},          {l, b - dy}, {l + dx, b - 1}, {r - dx, b - 1},
+                            {right, b - dy}, {right, t},  {l, t}};
             shape(pts);
             plotctl::DrawCaption(pDC, caption, tab, format, m_nFontHeight, m_bBold, font);
             outline(pts);
@@ -186,7 +187,8 @@ void CMyTabControl::DrawTab(CDC* pDC, int i, const CRect& tab, const CRect& clie
             const int dx = r - 10 > 5 ? 5 : 0;
             const int dy = b - 10 > 5 ? 5 : 0;
             const int bottom = last ? client.bottom - 1 : b;
-            POINT pts[7] = {{r - 2, t}, {l + dx, t}, {l, t + dy}, {l, b - dy}, {l + dx, bottom}, {r - 2, bottom}, {r - 2, t}};
+            POINT pts[7] = {{r - 2, t},       {l + dx, t},     {l, t + dy}, {l, b - dy},
+                            {l + dx, bottom}, {r - 2, bottom}, {r - 2, t}};
             shape(pts);
             DrawVerticalCaption(pDC, caption, tab, font);
             outline(pts);
@@ -207,6 +209,7 @@ void CMyTabControl::DrawVerticalCaption(CDC* pDC, const char* caption, const CRe
     for (size_t k = 0; k < lines.size(); ++k) {
         const int top = start + static_cast<int>(k) * line;
         plotctl::DrawCaption(pDC, lines[k].c_str(), CRect(rc.left, top, rc.right, top + line),
-                             DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS, m_nFontHeight, true, color);
+                             DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS, m_nFontHeight, true,
+                             color);
     }
 }

@@ -58,9 +58,10 @@ BYTE MixChannel(BYTE present, BYTE colour, double cover) {
 // One point of an outline shared between two pixels by its fractional distance.
 void ShadePixel(CDC* dc, int x, int y, COLORREF colour, double cover) {
     const COLORREF p = dc->GetPixel(x, y);
-    dc->SetPixel(x, y, RGB(MixChannel(GetRValue(p), GetRValue(colour), cover),
-                           MixChannel(GetGValue(p), GetGValue(colour), cover),
-                           MixChannel(GetBValue(p), GetBValue(colour), cover)));
+    dc->SetPixel(x, y,
+                 RGB(MixChannel(GetRValue(p), GetRValue(colour), cover),
+                     MixChannel(GetGValue(p), GetGValue(colour), cover),
+                     MixChannel(GetBValue(p), GetBValue(colour), cover)));
 }
 
 // An antialiased circle outline (Wu) of radius r round the centre of the square at (left, top):
@@ -290,7 +291,8 @@ bool CPieChartCtrl::SliceRegion(const tagPieData& s, CRgn* region) {
 
 std::string CPieChartCtrl::MoneyText(double value) {
     char text[200];
-    if (value < 10000 || !g_MyFormatBigNumber(text, 199, value)) std::snprintf(text, sizeof text, "%0.2lf", value);
+    if (value < 10000 || !g_MyFormatBigNumber(text, 199, value))
+        std::snprintf(text, sizeof text, "%0.2lf", value);
     return text;
 }
 
@@ -370,10 +372,12 @@ void CPieChartCtrl::DrawChart(CDC* pDC, const CRect& client) {
     } captions[2] = {{upper, m_topTitle, m_dInflow}, {lower, m_bottomTitle, m_dOutflow}};
     for (const auto& cap : captions) {
         const CRect& h = cap.half;
-        plotctl::DrawCaption(pDC, cap.title.c_str(), CRect(h.right - 120, h.bottom - 46, h.right - 5, h.bottom - 23),
-                             format, 13, false, m_crSumTitle);
-        plotctl::DrawCaption(pDC, MoneyText(cap.total).c_str(), CRect(h.right - 120, h.bottom - 23, h.right - 5, h.bottom),
-                             format, 13, false, m_crSumValue);
+        plotctl::DrawCaption(pDC, cap.title.c_str(),
+                             CRect(h.right - 120, h.bottom - 46, h.right - 5, h.bottom - 23), format, 13,
+                             false, m_crSumTitle);
+        plotctl::DrawCaption(pDC, MoneyText(cap.total).c_str(),
+                             CRect(h.right - 120, h.bottom - 23, h.right - 5, h.bottom), format, 13, false,
+                             m_crSumValue);
     }
     DrawOutlines(pDC);
 }
@@ -417,8 +421,8 @@ void CPieChartCtrl::ShowTip(int id) {
     wc.lpszClassName = kTipClass;
     if (!::RegisterClass(&wc)) return;
     m_tip = std::make_unique<CInfoTipWnd>(this);
-    if (!m_tip->CreateEx(WS_EX_TOPMOST, kTipClass, "InfoTip", WS_POPUP | WS_BORDER, 0, 0, m_nTipWidth, m_nTipHeight,
-                         m_hWnd, nullptr)) {
+    if (!m_tip->CreateEx(WS_EX_TOPMOST, kTipClass, "InfoTip", WS_POPUP | WS_BORDER, 0, 0, m_nTipWidth,
+                         m_nTipHeight, m_hWnd, nullptr)) {
         m_tip.reset();
         return;
     }
@@ -429,15 +433,20 @@ void CPieChartCtrl::ShowTip(int id) {
     CPoint at(client.right - m_nTipWidth - 3, client.top + 3);
     const int cw = client.Width(), ch = client.Height();
     if (m_nTipWidth < cw) {
-        if (at.x > m_nTipWidth && at.x + m_nTipWidth > cw) at.x -= m_nTipWidth;
-        else if (at.x <= m_nTipWidth && at.x + m_nTipWidth > cw) at.x = cw - m_nTipWidth;
+        if (at.x > m_nTipWidth && at.x + m_nTipWidth > cw)
+            at.x -= m_nTipWidth;
+        else if (at.x <= m_nTipWidth && at.x + m_nTipWidth > cw)
+            at.x = cw - m_nTipWidth;
     }
     if (m_nTipHeight < ch) {
-        if (at.y > m_nTipHeight && at.y + m_nTipHeight > ch) at.y -= m_nTipHeight;
-        else if (at.y <= m_nTipHeight && at.y + m_nTipHeight > ch) at.y = ch - m_nTipHeight;
+        if (at.y > m_nTipHeight && at.y + m_nTipHeight > ch)
+            at.y -= m_nTipHeight;
+        else if (at.y <= m_nTipHeight && at.y + m_nTipHeight > ch)
+            at.y = ch - m_nTipHeight;
     }
     ClientToScreen(&at);
-    ::SetWindowPos(m_tip->m_hWnd, HWND_TOPMOST, at.x, at.y, m_nTipWidth, m_nTipHeight, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ::SetWindowPos(m_tip->m_hWnd, HWND_TOPMOST, at.x, at.y, m_nTipWidth, m_nTipHeight,
+                   SWP_NOACTIVATE | SWP_SHOWWINDOW);
     m_tip->SetCapture();
 }
 

@@ -99,7 +99,7 @@ private:
     void DrawOutlines(CDC* pDC);
 
     COLORREF m_crBack = RGB(0, 0, 0);
-    COLORREF m_crBorder = RGB(182, 0, 0);        // kept for clients; nothing draws a frame
+    COLORREF m_crBorder = RGB(182, 0, 0);  // kept for clients; nothing draws a frame
     COLORREF m_crSeparator = RGB(255, 0, 0);
     COLORREF m_crCircleBorder = RGB(0, 255, 255);  // kept for clients; outlines are black
     COLORREF m_crCircleBack = RGB(182, 0, 0);

@@ -7,9 +7,9 @@
 namespace plotctl {
 
 enum PlotResourceId : UINT {
-    IDB_BR_MARKER = 3002,   // holding-ratio chart marker, 14 x 14, white key
-    IDB_MINUTE_MARK = 3006, // minute line mark, 12 x 10, white key
-    IDC_PLOT_HAND = 3008,   // the hand over a clickable block
+    IDB_BR_MARKER = 3002,    // holding-ratio chart marker, 14 x 14, white key
+    IDB_MINUTE_MARK = 3006,  // minute line mark, 12 x 10, white key
+    IDC_PLOT_HAND = 3008,    // the hand over a clickable block
 };
 
 // The library's module; its images are registered on the first call.

@@ -174,13 +174,16 @@ void plotctlBR::DrawChart(CDC* pDC, const CRect& client) {
 void plotctlBR::DrawRows(CDC* pDC) {
     const std::string title(m_info.szTitle, strnlen(m_info.szTitle, sizeof m_info.szTitle));
     const int w = plotctl::AxisExtent(pDC, title.c_str(), 16).cx;
-    plotctl::DrawCaption(pDC, title.c_str(), CRect(m_rcTitle.left, m_rcTitle.top, m_rcTitle.left + w + 15, m_rcTitle.bottom),
+    plotctl::DrawCaption(pDC, title.c_str(),
+                         CRect(m_rcTitle.left, m_rcTitle.top, m_rcTitle.left + w + 15, m_rcTitle.bottom),
                          kRowFormat, 16, true, kTitleColor);
     if (m_bTimeSet) {
         char text[64];
         std::snprintf(text, sizeof text, "更新时间:%04d-%02d-%02d %02d:%02d", m_updateTime.GetYear(),
-                      m_updateTime.GetMonth(), m_updateTime.GetDay(), m_updateTime.GetHour(), m_updateTime.GetMinute());
-        plotctl::DrawCaption(pDC, text, CRect(m_rcTitle.left + w + 25, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom),
+                      m_updateTime.GetMonth(), m_updateTime.GetDay(), m_updateTime.GetHour(),
+                      m_updateTime.GetMinute());
+        plotctl::DrawCaption(pDC, text,
+                             CRect(m_rcTitle.left + w + 25, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom),
                              kRowFormat, 12, false, kTitleColor);
     }
     char line[128];
@@ -233,11 +236,16 @@ void plotctlBR::DrawCircle(CDC* pDC) {
         const int x = end.x, y = end.y, w = ext.cx;
         UINT align = TA_LEFT;
         CPoint at, topLeft;
-        if (a <= 45) at = topLeft = CPoint(x, y - e - 5);
-        else if (a < 90) at = topLeft = CPoint(x + 8, y - e);
-        else if (a == 90) at = topLeft = CPoint(x + 8, y - e / 2);
-        else if (a <= 135) at = topLeft = CPoint(x + 8, y);
-        else if (a <= 165) at = topLeft = CPoint(x, y + e / 2);
+        if (a <= 45)
+            at = topLeft = CPoint(x, y - e - 5);
+        else if (a < 90)
+            at = topLeft = CPoint(x + 8, y - e);
+        else if (a == 90)
+            at = topLeft = CPoint(x + 8, y - e / 2);
+        else if (a <= 135)
+            at = topLeft = CPoint(x + 8, y);
+        else if (a <= 165)
+            at = topLeft = CPoint(x, y + e / 2);
         else if (a <= 180) {
             align = TA_CENTER;
             at = CPoint(x, y + e / 2);
@@ -315,8 +323,8 @@ void plotctlBR::DrawCircle(CDC* pDC) {
             m_markerAreas[j].data = m_blocks[j];
             m_markerAreas[j].rc = CRect(p.x - 6, p.y - 6, p.x + 6, p.y + 6);
             if (m_pMarker && m_pMarker->GetSafeHandle())
-                DrawMaskedBitmap(pDC->GetSafeHdc(), p.x - 7, p.y - 8, static_cast<HBITMAP>(m_pMarker->GetSafeHandle()),
-                                 kMarkerKey);
+                DrawMaskedBitmap(pDC->GetSafeHdc(), p.x - 7, p.y - 8,
+                                 static_cast<HBITMAP>(m_pMarker->GetSafeHandle()), kMarkerKey);
         }
     }
     pDC->SelectObject(oldPen);

@@ -75,11 +75,16 @@ int plotctlOL::SlotIndex(uint32_t t) {
     const uint32_t v = (t / 10000) * 10000 + ((t % 10000) / 100) * 100;
     const int hh = static_cast<int>(v / 10000), mm = static_cast<int>((v % 10000) / 100);
     int slot = 0;
-    if (v <= 93100) slot = 0;
-    else if (v <= 113000) slot = (hh - 9) * 60 + mm - 30;
-    else if (v <= 130000) slot = 120;
-    else if (v <= 150000) slot = (hh - 13) * 60 + mm + 120;
-    else slot = 239;
+    if (v <= 93100)
+        slot = 0;
+    else if (v <= 113000)
+        slot = (hh - 9) * 60 + mm - 30;
+    else if (v <= 130000)
+        slot = 120;
+    else if (v <= 150000)
+        slot = (hh - 13) * 60 + mm + 120;
+    else
+        slot = 239;
     return std::min(slot, kSlots - 1);
 }
 
@@ -169,7 +174,8 @@ void plotctlOL::DrawTimeAxis(CDC* pDC) {
 void plotctlOL::DrawCodeName(CDC* pDC) {
     if (!m_stock.szCode[0] || !m_stock.szName[0]) return;
     plotctl::DrawAxisText(pDC, m_stock.szCode, m_rcText.left, m_rcText.top, 12, TA_CENTER, RGB(255, 255, 0));
-    plotctl::DrawAxisText(pDC, m_stock.szName, m_rcText.left + 50, m_rcText.top, 12, TA_CENTER, RGB(2, 226, 244));
+    plotctl::DrawAxisText(pDC, m_stock.szName, m_rcText.left + 50, m_rcText.top, 12, TA_CENTER,
+                          RGB(2, 226, 244));
 }
 
 void plotctlOL::DrawGridAndLines(CDC* pDC) {
@@ -214,8 +220,10 @@ void plotctlOL::DrawGridAndLines(CDC* pDC) {
     const int pw = m_rcPrice.Width();
     for (int k = 0; k <= 8; ++k) {
         const int x = m_rcPrice.left + pw * k / 8;
-        if (k % 2 == 0) DrawSolidLine(pDC, 1, kGrid, x, m_rcPrice.top, x, m_rcVolume.bottom);
-        else DrawDashLine(pDC, 1, kGrid, x, m_rcPrice.top, x, m_rcVolume.bottom);
+        if (k % 2 == 0)
+            DrawSolidLine(pDC, 1, kGrid, x, m_rcPrice.top, x, m_rcVolume.bottom);
+        else
+            DrawDashLine(pDC, 1, kGrid, x, m_rcPrice.top, x, m_rcVolume.bottom);
     }
 
     // Price and change labels.
@@ -241,8 +249,10 @@ void plotctlOL::DrawGridAndLines(CDC* pDC) {
     pDC->SetTextAlign(TA_LEFT);
     for (int k = 1; k <= m; ++k) {
         const double value = k * (vmax / 100) / m;
-        if (value < 1000000) std::snprintf(text, sizeof text, "%.0f", value);
-        else if (!g_MyFormatBigNumber(text, 8, value)) std::snprintf(text, sizeof text, "%.0f", value);
+        if (value < 1000000)
+            std::snprintf(text, sizeof text, "%.0f", value);
+        else if (!g_MyFormatBigNumber(text, 8, value))
+            std::snprintf(text, sizeof text, "%.0f", value);
         TextAt(pDC, m_rcVolume.right + 2, m_rcVolume.top + (m - k) * vh / m - 7, text);
     }
     pDC->SetTextColor(oldColor);
@@ -364,8 +374,10 @@ void plotctlOL::OnLButtonDblClk(UINT nFlags, CPoint point) {
 void plotctlOL::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (nChar == VK_LEFT || nChar == VK_RIGHT) {
         int minute = m_nCursor;
-        if (minute < 0 || minute >= kSlots) minute = nChar == VK_LEFT ? kSlots - 1 : 0;
-        else minute += nChar == VK_LEFT ? -1 : 1;
+        if (minute < 0 || minute >= kSlots)
+            minute = nChar == VK_LEFT ? kSlots - 1 : 0;
+        else
+            minute += nChar == VK_LEFT ? -1 : 1;
         m_nCursor = std::clamp(minute, 0, kSlots - 1);
         m_mouse.x = m_rcPrice.left + m_rcPrice.Width() * m_nCursor / kSlots;
         Invalidate();

@@ -102,7 +102,8 @@ void CPositionBar::DrawChart(CDC* pDC, const CRect& client) {
         const CRect col(ch.left + (2 * k + 1) * w, ch.top + 30, ch.left + (2 * k + 2) * w, ch.bottom);
         CBrush frame(m_crScale);
         pDC->FrameRect(&col, &frame);
-        plotctl::DrawCaption(pDC, kLabels[k], CRect(col.left - 15, ch.bottom + 5, col.right + 15, client.bottom),
+        plotctl::DrawCaption(pDC, kLabels[k],
+                             CRect(col.left - 15, ch.bottom + 5, col.right + 15, client.bottom),
                              DT_SINGLELINE | DT_CENTER, 12, false, m_crText);
         const int p = m_nPositions[k];
         if (p >= 0) {
@@ -118,7 +119,9 @@ void CPositionBar::DrawChart(CDC* pDC, const CRect& client) {
             // Row by row through an off-screen bitmap, then copied in one piece.
             CDC mem;
             CBitmap bitmap;
-            if (!mem.CreateCompatibleDC(pDC) || !bitmap.CreateCompatibleBitmap(pDC, fill.Width(), fill.Height())) continue;
+            if (!mem.CreateCompatibleDC(pDC) ||
+                !bitmap.CreateCompatibleBitmap(pDC, fill.Width(), fill.Height()))
+                continue;
             CBitmap* old = mem.SelectObject(&bitmap);
             const std::vector<COLORREF> rows = GradientRows(m_crColumns[k], kGradientEnd, fill.Height());
             for (int y = 0; y < fill.Height(); ++y) mem.FillSolidRect(0, y, fill.Width(), 1, rows[y]);

@@ -78,7 +78,8 @@ void CPrssureSupportCtrl::DrawChart(CDC* pDC, const CRect& client) {
         const CRect& z = m_rcZones[k];
         pDC->FillSolidRect(&z, m_crZones[k]);
         DrawSolidLine(pDC, 1, m_crSeparator, z.right, t + 1, z.right, b - 1);
-        plotctl::DrawCaption(pDC, kZoneLetters[k], CRect(z.left, z.bottom - client.Height() / 3, z.right, z.bottom),
+        plotctl::DrawCaption(pDC, kZoneLetters[k],
+                             CRect(z.left, z.bottom - client.Height() / 3, z.right, z.bottom),
                              DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS, 12, false, m_crText);
     }
 
@@ -105,10 +106,11 @@ void CPrssureSupportCtrl::DrawChart(CDC* pDC, const CRect& client) {
     for (int k = 0; k < 5; ++k) {
         const UINT format = DT_SINGLELINE | DT_RIGHT | DT_END_ELLIPSIS | rows[k].valign;
         std::snprintf(text, sizeof text, "%.02f元", m_fPrices[k]);
-        plotctl::DrawCaption(pDC, text, CRect(m_rcText.left, rows[k].top, right, rows[k].bottom), format, 12, false,
-                             m_crText);
-        plotctl::DrawCaption(pDC, kLevelLabels[k], CRect(m_rcText.left, rows[k].top, right - w, rows[k].bottom), format,
-                             12, false, m_crLabels[k]);
+        plotctl::DrawCaption(pDC, text, CRect(m_rcText.left, rows[k].top, right, rows[k].bottom), format, 12,
+                             false, m_crText);
+        plotctl::DrawCaption(pDC, kLevelLabels[k],
+                             CRect(m_rcText.left, rows[k].top, right - w, rows[k].bottom), format, 12, false,
+                             m_crLabels[k]);
     }
 
     if (!std::all_of(std::begin(m_fPrices), std::end(m_fPrices), [](float p) { return p > 0; })) return;
@@ -122,5 +124,6 @@ void CPrssureSupportCtrl::DrawChart(CDC* pDC, const CRect& client) {
     tops[4] = static_cast<int>(t + 3 * q - 10);
     tops[3] = tops[4] - e - 1;
     for (int k = 0; k < 5; ++k)
-        pDC->FillSolidRect(CRect(static_cast<int>(X - L * m_fPrices[k] / M), tops[k], X, tops[k] + 5), m_crBars[k]);
+        pDC->FillSolidRect(CRect(static_cast<int>(X - L * m_fPrices[k] / M), tops[k], X, tops[k] + 5),
+                           m_crBars[k]);
 }

@@ -39,7 +39,8 @@ private:
     float m_fPrices[5] = {0, 0, 0, 0, 0};
     COLORREF m_crBack = RGB(255, 255, 255);
     COLORREF m_crText = RGB(0, 0, 0);
-    COLORREF m_crBars[5] = {RGB(86, 196, 2), RGB(86, 196, 2), RGB(244, 208, 55), RGB(59, 144, 255), RGB(59, 144, 255)};
+    COLORREF m_crBars[5] = {RGB(86, 196, 2), RGB(86, 196, 2), RGB(244, 208, 55), RGB(59, 144, 255),
+                            RGB(59, 144, 255)};
     COLORREF m_crLabels[5] = {RGB(52, 41, 251), RGB(52, 41, 251), RGB(192, 192, 192), RGB(52, 41, 251),
                               RGB(52, 41, 251)};
     COLORREF m_crZones[3] = {RGB(255, 153, 0), RGB(255, 233, 56), RGB(219, 239, 2)};

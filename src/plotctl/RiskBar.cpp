@@ -15,8 +15,11 @@ constexpr char kShortText[] = "短期风险区间";
 plotctlRiskBar::plotctlRiskBar()
     : CChartWnd("__plotctlRiskBar__", "__plotctlRiskBar__", true),
       m_strTitle("大盘风险分析"),
-      m_strComment("   该刻度从左至右，标识大盘的风险程序，绿色为风险度低，红色为风险度高区域，两个箭头分别代表中长期风险区间和"
-                   "短期风险区间，投资者可按照自己的投资风险选取适合自己的操作方式"),
+      m_strComment(
+          "   "
+          "该刻度从左至右，标识大盘的风险程序，绿色为风险度低，红色为风险度高区域，两个箭头分别代表中长期风险"
+          "区间和"
+          "短期风险区间，投资者可按照自己的投资风险选取适合自己的操作方式"),
       m_crZones{RGB(104, 207, 0), RGB(180, 225, 12), RGB(228, 193, 7), RGB(245, 127, 1), RGB(252, 59, 1)},
       m_crBorders{RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0)} {}
 
@@ -33,8 +36,10 @@ void plotctlRiskBar::ReDraw() {
 
 void plotctlRiskBar::SetData(int level, int which) {
     if (level < 0 || level > 100) return;
-    if (which == 1) m_nLong = level;
-    else if (which == 2) m_nShort = level;
+    if (which == 1)
+        m_nLong = level;
+    else if (which == 2)
+        m_nShort = level;
 }
 
 void plotctlRiskBar::SetColor(COLORREF background, COLORREF commentText) {
@@ -43,8 +48,10 @@ void plotctlRiskBar::SetColor(COLORREF background, COLORREF commentText) {
 }
 
 void plotctlRiskBar::SetLineColor(COLORREF color, int which) {
-    if (which == 1) m_crLongArrow = color;
-    else if (which == 2) m_crShortArrow = color;
+    if (which == 1)
+        m_crLongArrow = color;
+    else if (which == 2)
+        m_crShortArrow = color;
 }
 
 void plotctlRiskBar::SetBorderColor(COLORREF color, int side) {
@@ -118,11 +125,13 @@ void plotctlRiskBar::DrawGauge(CDC* pDC) {
         pDC->SelectObject(oldBrush);
         pDC->SelectObject(oldPen);
     };
-    if (m_nLong >= 1 && m_nLong <= 5) arrow(m_nLong, m_crLongArrow, x0, m_rcStrip.top + e1.cy / 2, y - 11, y - 2);
+    if (m_nLong >= 1 && m_nLong <= 5)
+        arrow(m_nLong, m_crLongArrow, x0, m_rcStrip.top + e1.cy / 2, y - 11, y - 2);
 
     pDC->SetTextAlign(TA_RIGHT | TA_BOTTOM);
     pDC->TextOut(m_rcStrip.right, m_rcStrip.bottom, kShortText, static_cast<int>(std::strlen(kShortText)));
     pDC->SetTextAlign(TA_LEFT);
     if (m_nShort >= 1 && m_nShort <= 5)
-        arrow(m_nShort, m_crShortArrow, m_rcStrip.right - e2.cx, m_rcStrip.bottom - e2.cy / 2, y + 21, y + 12);
+        arrow(m_nShort, m_crShortArrow, m_rcStrip.right - e2.cx, m_rcStrip.bottom - e2.cy / 2, y + 21,
+              y + 12);
 }

@@ -13,6 +13,7 @@
 #include "src/plotctl/PlotctlBR.h"
 #include "src/plotctl/PlotctlOL.h"
 #include "src/plotctl/PositionBar.h"
+#include "src/plotctl/PriceRadarCtrl.h"
 #include "src/plotctl/PrssureSupportCtrl.h"
 #include "src/plotctl/RiskBar.h"
 
@@ -108,8 +109,9 @@ TEST_F(FacadeTest, ScatterAndRadarFacadesHoldNoControl) {
     EXPECT_EQ(star.Init(), 0);
     EXPECT_EQ(star.SetData(tagmyStarData{}), 0);
     star.SetTitle(title);
-    CProxy_PriceRadarCtrl price;
-    EXPECT_EQ(price.SetData(tagPriceRadarItemData{}), 0);
+    WithoutControl<CProxy_PriceRadarCtrl> price;
+    tagPriceRadarItemData item{1, 1, 0, 0, 20261215};
+    EXPECT_EQ(price.SetData(item), 0);
     price.Init();
     price.Play();
     CProxy_RoePointCtrl roe;

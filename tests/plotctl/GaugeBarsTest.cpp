@@ -46,7 +46,8 @@ TEST_F(GaugeBarsTest, RiskArrowsOnlyForLevelsOneToFive) {
         bar.SetData(c.shortLevel, 2);
         Canvas canvas(400, 200);
         canvas.Draw(bar);
-        EXPECT_EQ(canvas.Calls(platform::DrawKind::Polygon).size(), c.arrows) << c.longLevel << "/" << c.shortLevel;
+        EXPECT_EQ(canvas.Calls(platform::DrawKind::Polygon).size(), c.arrows)
+            << c.longLevel << "/" << c.shortLevel;
     }
     plotctlRiskBar bar;
     bar.SetData(101, 1);
@@ -66,7 +67,8 @@ TEST_F(GaugeBarsTest, RiskArrowSitsOverTheMiddleOfItsZone) {
     canvas.Draw(bar);
     // Zone rectangles: the five fills between the two texts.
     std::vector<RECT> zones;
-    for (COLORREF zone : {RGB(104, 207, 0), RGB(180, 225, 12), RGB(228, 193, 7), RGB(245, 127, 1), RGB(252, 59, 1)}) {
+    for (COLORREF zone :
+         {RGB(104, 207, 0), RGB(180, 225, 12), RGB(228, 193, 7), RGB(245, 127, 1), RGB(252, 59, 1)}) {
         auto fills = FillsOf(canvas, zone);
         ASSERT_EQ(fills.size(), 1u) << canvas.Dump();
         zones.push_back(fills[0].rect);
@@ -76,8 +78,8 @@ TEST_F(GaugeBarsTest, RiskArrowSitsOverTheMiddleOfItsZone) {
     const int longTip = arrows[0].points[2].x, shortTip = arrows[1].points[2].x;
     EXPECT_NEAR(longTip, (zones[2].left + zones[2].right) / 2, 1);
     EXPECT_NEAR(shortTip, (zones[4].left + zones[4].right) / 2, 1);
-    EXPECT_LT(arrows[0].points[2].y, zones[2].top);      // pointing down onto the strip
-    EXPECT_GT(arrows[1].points[2].y, zones[4].bottom);   // pointing up from below
+    EXPECT_LT(arrows[0].points[2].y, zones[2].top);     // pointing down onto the strip
+    EXPECT_GT(arrows[1].points[2].y, zones[4].bottom);  // pointing up from below
 }
 
 TEST_F(GaugeBarsTest, PositionTextsAndFills) {
@@ -137,11 +139,11 @@ TEST_F(GaugeBarsTest, PressureBarsNeedAllFivePricesAndScaleToTheHighest) {
     const auto pressure = FillsOf(canvas, RGB(86, 196, 2));
     ASSERT_EQ(pressure.size(), 2u) << canvas.Dump();
     EXPECT_EQ(pressure[0].rect.right, 300);
-    EXPECT_EQ(pressure[0].rect.left, 300 - 282);         // the highest: full length
+    EXPECT_EQ(pressure[0].rect.left, 300 - 282);  // the highest: full length
     EXPECT_EQ(pressure[0].rect.bottom - pressure[0].rect.top, 5);
     const auto support = FillsOf(canvas, RGB(59, 144, 255));
     ASSERT_EQ(support.size(), 2u);
-    EXPECT_EQ(support[1].rect.left, 300 - 141);          // half the highest: half the length
+    EXPECT_EQ(support[1].rect.left, 300 - 141);  // half the highest: half the length
     bar.SetPriceData(1000, 1);
     EXPECT_FLOAT_EQ(bar.Price(1), 1000);
 }

@@ -145,12 +145,9 @@ TEST_F(TabTest, TabRectanglesPerStyle) {
         int index;
         std::optional<CRect> rect;
     } cases[] = {
-        {TabStyleHorzTab, 0, CRect(0, 0, 33, 40)},
-        {TabStyleHorzTab, 2, CRect(66, 0, 99, 40)},
-        {TabStyleHorzFrame, 1, CRect(33, 0, 66, 40)},
-        {TabStyleVertTab, 1, CRect(0, 13, 100, 26)},
-        {TabStyleVertNone, 2, CRect(0, 26, 100, 39)},
-        {static_cast<tagTabCtrlStyle>(7), 0, std::nullopt},
+        {TabStyleHorzTab, 0, CRect(0, 0, 33, 40)},    {TabStyleHorzTab, 2, CRect(66, 0, 99, 40)},
+        {TabStyleHorzFrame, 1, CRect(33, 0, 66, 40)}, {TabStyleVertTab, 1, CRect(0, 13, 100, 26)},
+        {TabStyleVertNone, 2, CRect(0, 26, 100, 39)}, {static_cast<tagTabCtrlStyle>(7), 0, std::nullopt},
         {TabStyleHorzTab, 3, std::nullopt},
     };
     for (const Case& c : cases) {

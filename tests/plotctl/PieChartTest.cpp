@@ -72,7 +72,7 @@ TEST(PieMathTest, TotallingNeedsTwoSlicesAndBothTotals) {
     EXPECT_EQ(pie.Play(), 1);
     EXPECT_DOUBLE_EQ(pie.Inflow(), 400);
     EXPECT_DOUBLE_EQ(pie.Outflow(), 100);
-    EXPECT_EQ(pie.Play(), 0);  // nothing changed since
+    EXPECT_EQ(pie.Play(), 0);            // nothing changed since
     EXPECT_EQ(pie.SelectPieById(1), 0);  // nothing drawn yet
     for (int i = 3; i < CPieChartCtrl::kMaxSlices; ++i) {
         tagPieChartData s = Slice(1, "C", i, 1);
@@ -92,11 +92,11 @@ TEST(PieMathTest, SliceRegionsCoverTheirSweep) {
         POINT inside;
         POINT outside;
     } cases[] = {
-        {0, pi / 2, {180, 140}, {140, 140}},            // quarter: top right only
-        {0, pi, {190, 160}, {130, 160}},                 // half: the right half
-        {pi, 2 * pi, {130, 170}, {190, 150}},            // the other half
-        {0, 3 * pi / 2, {140, 180}, {140, 140}},         // three quarters: all but top left
-        {pi / 4, pi / 2, {190, 150}, {170, 120}},        // an eighth right of 45 degrees
+        {0, pi / 2, {180, 140}, {140, 140}},       // quarter: top right only
+        {0, pi, {190, 160}, {130, 160}},           // half: the right half
+        {pi, 2 * pi, {130, 170}, {190, 150}},      // the other half
+        {0, 3 * pi / 2, {140, 180}, {140, 140}},   // three quarters: all but top left
+        {pi / 4, pi / 2, {190, 150}, {170, 120}},  // an eighth right of 45 degrees
     };
     for (const Case& c : cases) {
         CRgn region;
@@ -107,7 +107,8 @@ TEST(PieMathTest, SliceRegionsCoverTheirSweep) {
     }
     CRgn whole;
     ASSERT_TRUE(CPieChartCtrl::SliceRegion(Drawn(0, 6.2831852), &whole));
-    for (POINT p : {POINT{160, 102}, POINT{102, 160}, POINT{217, 160}, POINT{160, 160}}) EXPECT_TRUE(whole.PtInRegion(p));
+    for (POINT p : {POINT{160, 102}, POINT{102, 160}, POINT{217, 160}, POINT{160, 160}})
+        EXPECT_TRUE(whole.PtInRegion(p));
     EXPECT_FALSE(whole.PtInRegion(POINT{105, 105}));
     CRgn nothing;
     EXPECT_FALSE(CPieChartCtrl::SliceRegion(Drawn(1, 1), &nothing));
@@ -145,7 +146,8 @@ TEST_F(PieChartTest, ClickOpensTheTipAndAClickOutsideClosesIt) {
     CPieChartCtrl pie;
     ASSERT_EQ(pie.Create(&host, CRect(10, 10, 310, 310), 3), 1);
     EXPECT_EQ(plottest::ClassOf(pie.m_hWnd), "__PieChartCtrl__");
-    for (auto s : {Slice(300, "银行", 1, 0), Slice(100, "煤炭", 2, 0), Slice(150, "银行", 1, 1), Slice(50, "煤炭", 2, 1)})
+    for (auto s : {Slice(300, "银行", 1, 0), Slice(100, "煤炭", 2, 0), Slice(150, "银行", 1, 1),
+                   Slice(50, "煤炭", 2, 1)})
         pie.SetData(s);
     ASSERT_EQ(pie.Play(), 1);
     Pump();

@@ -63,9 +63,9 @@ TEST(PlotDrawTest, SmoothLineBlendsBetweenTheTwoNearestPixels) {
         int x, y;
         int level;
     } expected[] = {
-        {0, 0, 255}, {4, 2, 255},                 // both ends full
-        {1, 0, 127}, {1, 1, 127},                 // f = 0.5 shared evenly
-        {2, 1, 255}, {2, 2, 0},                   // f = 0: all on row 1
+        {0, 0, 255}, {4, 2, 255},  // both ends full
+        {1, 0, 127}, {1, 1, 127},  // f = 0.5 shared evenly
+        {2, 1, 255}, {2, 2, 0},    // f = 0: all on row 1
         {3, 1, 127}, {3, 2, 127},
     };
     for (const Expect& e : expected)
@@ -103,8 +103,8 @@ TEST(PlotDrawTest, MaskedBitmapLeavesKeyPixelsAlone) {
         COLORREF key;
         COLORREF left, right;
     } cases[] = {
-        {RGB(255, 255, 255), RGB(0, 0, 80), RGB(255, 0, 0)},       // key pixels show the ground
-        {RGB(1, 2, 3), RGB(255, 255, 255), RGB(255, 0, 0)},         // no key pixel: all covered
+        {RGB(255, 255, 255), RGB(0, 0, 80), RGB(255, 0, 0)},  // key pixels show the ground
+        {RGB(1, 2, 3), RGB(255, 255, 255), RGB(255, 0, 0)},   // no key pixel: all covered
     };
     for (const Case& c : cases) {
         Canvas canvas(10, 10, RGB(0, 0, 80));
@@ -147,7 +147,7 @@ TEST(BigNumberTest, UnitsRangesAndWidth) {
         {-50000, 8, std::nullopt},
         {10000, 8, "1.00万"},
         {12345, 8, "1.23万"},
-        {99999999, 8, "10000万"},    // 2 and 1 decimals are too long for 8 bytes
+        {99999999, 8, "10000万"},  // 2 and 1 decimals are too long for 8 bytes
         {99999999, 9, "10000.0万"},
         {123456789, 8, "1.23亿"},
         {999999995904.0, 8, "1.00万亿"},

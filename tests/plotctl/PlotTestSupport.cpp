@@ -64,8 +64,8 @@ const platform::DrawCall* FindText(const std::vector<platform::DrawCall>& calls,
 
 bool SavePicture(CWnd& host, const std::string& name) {
     platform::display::headless::PumpPending(500);
-    return platform::display::headless::SaveWindowPng(host.m_hWnd,
-                                                      (testsupport::PictureFolder() / ("plotctl_" + name + ".png")).string());
+    return platform::display::headless::SaveWindowPng(
+        host.m_hWnd, (testsupport::PictureFolder() / ("plotctl_" + name + ".png")).string());
 }
 
 std::string ClassOf(HWND hwnd) {

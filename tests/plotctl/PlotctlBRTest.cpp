@@ -48,13 +48,10 @@ TEST(PlotctlBRMathTest, SpokeAnglesAccumulateInSinglePrecision) {
         int blocks;
         std::vector<UINT> angles;
     } cases[] = {
-        {0, {}},
-        {1, {}},
-        {2, {180}},
-        {4, {90, 180, 270}},
-        {7, {51, 102, 154, 205, 257, 308}},
+        {0, {}}, {1, {}}, {2, {180}}, {4, {90, 180, 270}}, {7, {51, 102, 154, 205, 257, 308}},
     };
-    for (const Case& c : cases) EXPECT_EQ(plotctlBR::SpokeAngles(c.blocks), c.angles) << c.blocks << " blocks";
+    for (const Case& c : cases)
+        EXPECT_EQ(plotctlBR::SpokeAngles(c.blocks), c.angles) << c.blocks << " blocks";
 }
 
 TEST(PlotctlBRMathTest, PolarPointsClockwiseFromTheTop) {
@@ -146,7 +143,8 @@ TEST_F(PlotctlBRTest, OneBlockDrawsRingsAndNameButNoScaleOrMarker) {
 
 TEST_F(PlotctlBRTest, FourBlocksPlaceNamesAndMarkersAndHitThem) {
     plotctlBR chart;
-    InitBlocks(chart, {Block("east", 10), Block("south", 20), Block("west", 30), Block("north", 50)}, Group("t", ""));
+    InitBlocks(chart, {Block("east", 10), Block("south", 20), Block("west", 30), Block("north", 50)},
+               Group("t", ""));
     Canvas canvas(kW, kH);
     canvas.Draw(chart);
     const CPoint c(180, 215);
@@ -167,7 +165,9 @@ TEST_F(PlotctlBRTest, FourBlocksPlaceNamesAndMarkersAndHitThem) {
     EXPECT_EQ(north.top, c.y - R - 6);
     const RECT eastMarker = chart.MarkerAreas()[0].rc;
     EXPECT_EQ(eastMarker.left, c.x - 6);  // ratio 10 is the minimum: the centre
-    EXPECT_EQ(canvas.Calls(platform::DrawKind::Blit).size() + canvas.Calls(platform::DrawKind::AlphaBlend).size(), 4u)
+    EXPECT_EQ(
+        canvas.Calls(platform::DrawKind::Blit).size() + canvas.Calls(platform::DrawKind::AlphaBlend).size(),
+        4u)
         << canvas.Dump();
     // The scale writes 7 values; none within 0.005 of zero here.
     EXPECT_TRUE(plottest::HasText(canvas.Texts(), "45.00"));

@@ -50,9 +50,9 @@ TEST(PlotctlOLMathTest, SlotIndexOfTimeStamps) {
         uint32_t time;
         int slot;
     } cases[] = {
-        {92500, 0},   {93059, 0},   {93100, 0},   {93159, 0},   {93200, 2},   {103000, 60}, {113000, 120},
-        {113100, 120}, {125959, 120}, {130000, 120}, {130100, 121}, {145800, 238}, {145900, 239}, {150000, 239},
-        {150100, 239}, {235959, 239},
+        {92500, 0},    {93059, 0},    {93100, 0},    {93159, 0},    {93200, 2},    {103000, 60},
+        {113000, 120}, {113100, 120}, {125959, 120}, {130000, 120}, {130100, 121}, {145800, 238},
+        {145900, 239}, {150000, 239}, {150100, 239}, {235959, 239},
     };
     for (const Case& c : cases) EXPECT_EQ(plotctlOL::SlotIndex(c.time), c.slot) << c.time;
 }
@@ -65,7 +65,12 @@ TEST(PlotctlOLMathTest, RefusedRecordsStoreNothing) {
         tagmyMinuteData minute;
         int result;
     } cases[] = {
-        {[] { auto m = Minute(93500, 10, 100); m.nId = 0; return m; }(), 0},
+        {[] {
+             auto m = Minute(93500, 10, 100);
+             m.nId = 0;
+             return m;
+         }(),
+         0},
         {Minute(0, 10, 100), 0},
         {Minute(93500, 0.00005f, 100), 0},
         {Minute(93500, 10, -1), 0},
@@ -99,7 +104,7 @@ TEST(PlotctlOLMathTest, GapsFillFromTheCarryUpToTheSlotAfterTheLast) {
     tagmyMinuteData close = Minute(150000, 9.8f, 5000);
     day.SetData(close);
     day.Play();
-    EXPECT_FLOAT_EQ(day.Slot(0).fPrice, 10.0f);    // the previous close carried in
+    EXPECT_FLOAT_EQ(day.Slot(0).fPrice, 10.0f);  // the previous close carried in
     EXPECT_FLOAT_EQ(day.Slot(238).fPrice, 10.0f);
     EXPECT_FLOAT_EQ(day.Slot(239).fPrice, 9.8f);
 }
@@ -111,13 +116,14 @@ TEST(PlotctlOLMathTest, HalfRangeWidensToWholeGridSteps) {
         double u;
         double widened;
     } cases[] = {
-        {0.05, 8, 0.01, 0.08},   // n·u covers it
-        {0.10, 8, 0.01, 0.16},   // 2n·u
-        {0.20, 8, 0.01, 0.24},   // 3n·u
-        {0.30, 8, 0.01, 0.30},   // kept
+        {0.05, 8, 0.01, 0.08},  // n·u covers it
+        {0.10, 8, 0.01, 0.16},  // 2n·u
+        {0.20, 8, 0.01, 0.24},  // 3n·u
+        {0.30, 8, 0.01, 0.30},  // kept
         {0.0, 4, 0.001, 0.004},
     };
-    for (const Case& c : cases) EXPECT_NEAR(plotctlOL::WidenHalfRange(c.r, c.n, c.u), c.widened, 1e-12) << c.r;
+    for (const Case& c : cases)
+        EXPECT_NEAR(plotctlOL::WidenHalfRange(c.r, c.n, c.u), c.widened, 1e-12) << c.r;
 }
 
 class PlotctlOLTest : public PlotTest {};
