@@ -8,6 +8,7 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
 
@@ -177,6 +178,11 @@ TEST_F(PieChartTest, ClickOpensTheTipAndAClickOutsideClosesIt) {
     EXPECT_EQ(pie.SelectPieById(2), 1);
     ASSERT_TRUE(hl::PumpUntil([&] { return pie.TipWindow() != nullptr; }));
     EXPECT_EQ(pie.TipTitle(), "煤炭");
+    // The application losing the activation closes the tip too.
+    const HWND second = pie.TipWindow();
+    ::SendMessage(second, WM_ACTIVATEAPP, FALSE, 0);
+    ASSERT_TRUE(hl::PumpUntil([&] { return !::IsWindow(second); }));
+    EXPECT_EQ(pie.SelectPieById(1), 1);
     pie.Init();
     EXPECT_EQ(pie.TipWindow(), nullptr);
 }
