@@ -92,7 +92,7 @@ int plotctlBR::Init(CArray<tagmyBRData>& blocks, const tagBlocksInfo& info) {
     m_markerAreas.assign(m_blocks.size(), tagmyBRAreaInfo{});
     m_nameAreas.assign(m_blocks.size(), tagmyBRAreaInfo{});
     if (!m_pMarker) {
-        if (HBITMAP marker = plotctl::LoadPlotBitmap(plotctl::IDB_BR_MARKER)) {
+        if (HBITMAP marker = plotctl::LoadPlotBitmap(plotctl::IDB_DISC_UP_BIG)) {
             m_pMarker = new CBitmap;
             m_pMarker->Attach(marker);
         }

@@ -30,7 +30,7 @@ void TextAt(CDC* pDC, int x, int y, const char* text) {
 
 plotctlOL::plotctlOL() : CChartWnd(nullptr, "__plotctlOL__", true) {
     ResetSlots();
-    if (HBITMAP mark = plotctl::LoadPlotBitmap(plotctl::IDB_MINUTE_MARK)) {
+    if (HBITMAP mark = plotctl::LoadPlotBitmap(plotctl::IDB_DISC_ACTIVE_BIG)) {
         m_pMark = new CBitmap;
         m_pMark->Attach(mark);
     }

@@ -99,7 +99,8 @@ void CPriceRadarCtrl::BuildSegments() {
         c.nUpperRadius = c.nLowerRadius = 0;
         // A column without items has no pies (its radii would be 0 / 0).
         if (c.items.empty()) continue;
-        for (const tagPriceRadarItemData& item : c.items) (item.side == 0 ? c.dUpperTotal : c.dLowerTotal) += item.amount;
+        for (const tagPriceRadarItemData& item : c.items)
+            (item.side == 0 ? c.dUpperTotal : c.dLowerTotal) += item.amount;
         const double total = c.dUpperTotal + c.dLowerTotal;
         c.nUpperRadius = static_cast<int>(m_nRadius * c.dUpperTotal / total);
         c.nLowerRadius = static_cast<int>(m_nRadius * c.dLowerTotal / total);
@@ -195,7 +196,8 @@ void CPriceRadarCtrl::DrawColumn(CDC* pDC, const Column& c) {
         plotctl::DrawCaption(pDC, text, c.rcTopLabel, kLabelFormat, kLabelFontHeight, false, kLabel);
     }
     const std::string difference = DifferenceText(c.dUpperTotal - c.dLowerTotal);
-    plotctl::DrawCaption(pDC, difference.c_str(), c.rcBottomLabel, kLabelFormat, kLabelFontHeight, false, kLabel);
+    plotctl::DrawCaption(pDC, difference.c_str(), c.rcBottomLabel, kLabelFormat, kLabelFontHeight, false,
+                         kLabel);
 
     CPen outline(PS_SOLID, 3, RGB(0, 0, 0));
     pDC->SelectObject(&outline);

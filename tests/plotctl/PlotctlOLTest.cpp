@@ -183,7 +183,8 @@ TEST_F(PlotctlOLTest, CursorMinuteFollowsMouseAndKeys) {
     tagStockItem stock = Stock("600000", "浦发银行", 10, 2);
     chart.Init(stock);
     for (uint32_t t : {93100u, 93500u, 100000u, 133000u}) {
-        tagmyMinuteData m = Minute(t, t == 100000u ? 10.3f : 9.9f, static_cast<float>(t));
+        tagmyMinuteData m =
+            Minute(t, t == 100000u ? 10.3f : 9.9f, static_cast<float>(t), t == 133000u ? 1.0f : 0.0f);
         chart.SetData(m);
     }
     chart.Play();

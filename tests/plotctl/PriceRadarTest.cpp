@@ -67,7 +67,7 @@ TEST(PriceRadarMathTest, RefusalsLayoutAndSegments) {
     EXPECT_TRUE(radar.ColumnAt(5).segments.empty());
     EXPECT_EQ(radar.ColumnAt(5).nUpperRadius, 0);
 
-    EXPECT_FALSE(radar.Layout(CRect(0, 0, 800, 30)));   // no room under the title
+    EXPECT_FALSE(radar.Layout(CRect(0, 0, 800, 30)));  // no room under the title
     EXPECT_FALSE(radar.Layout(CRect(0, 0, 800, 90)));  // h / 2 = 30 is not above the labels
 }
 

@@ -1,6 +1,7 @@
-// The chart-control library's images: the marker of the holding-ratio chart (a gold ball), the
-// mark on the minute line (a small red flag) and the hand cursor over a clickable block. The
-// bitmaps sit on white, the key colour the controls leave out.
+// The chart-control library's images: the eight discs of the scatter charts (up, down,
+// unchanged and active block, big and small), which the holding-ratio chart and the minute line
+// also use as markers, and the hand cursor over a clickable block. Discs sit on white, the key
+// colour the charts leave out (the unchanged ones on black).
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
@@ -11,41 +12,26 @@
 namespace skinart {
 namespace {
 
-void WhiteGround(cairo_t* cr, int width, int height) {
-    cairo_set_source_rgb(cr, 1, 1, 1);
+// A disc of `diameter` pixels centred in the image, drawn without antialiasing so that the
+// key colour around it stays exact.
+void Disc(cairo_t* cr, int width, int height, unsigned ground, unsigned face, int diameter) {
+    const Rgb g = Hex(ground), f = Hex(face);
+    cairo_set_source_rgb(cr, g.r, g.g, g.b);
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_fill(cr);
-    // Exact key pixels: nothing antialiased may blend into the white.
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-}
-
-void Marker(cairo_t* cr, int width, int height) {
-    WhiteGround(cr, width, height);
-    const Rgb rim = Hex(0x8A5A00), face = Hex(0xF0C020), shine = Hex(0xFFF0A0);
-    cairo_set_source_rgb(cr, rim.r, rim.g, rim.b);
-    cairo_arc(cr, width / 2.0, height / 2.0, width / 2.0 - 1, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, face.r, face.g, face.b);
-    cairo_arc(cr, width / 2.0, height / 2.0, width / 2.0 - 2.5, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, shine.r, shine.g, shine.b);
-    cairo_arc(cr, width / 2.0 - 2, height / 2.0 - 2, 2, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, f.r, f.g, f.b);
+    cairo_arc(cr, width / 2.0, height / 2.0, diameter / 2.0, 0, 2 * M_PI);
     cairo_fill(cr);
 }
 
-void MinuteMark(cairo_t* cr, int width, int height) {
-    WhiteGround(cr, width, height);
-    const Rgb pole = Hex(0xC0C0C0), flag = Hex(0xE02020);
-    cairo_set_source_rgb(cr, pole.r, pole.g, pole.b);
-    cairo_rectangle(cr, 1, 0, 1, height);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, flag.r, flag.g, flag.b);
-    cairo_move_to(cr, 2, 0);
-    cairo_line_to(cr, width, height / 3.0);
-    cairo_line_to(cr, 2, 2 * height / 3.0);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+template <unsigned ground, unsigned face, int diameter>
+void DiscImage(cairo_t* cr, int width, int height) {
+    Disc(cr, width, height, ground, face, diameter);
 }
+
+constexpr unsigned kWhite = 0xFFFFFF, kBlack = 0x000000;
+constexpr unsigned kRed = 0xE02020, kGreen = 0x20C020, kGrey = 0xC8C8C8, kYellow = 0xE8E020;
 
 // A pointing hand: white with a black outline, the finger tip at the hot spot.
 void Hand(cairo_t* cr, int, int) {
@@ -76,9 +62,17 @@ void Hand(cairo_t* cr, int, int) {
 }
 
 void AddPlotctlImages(std::vector<ImageSpec>& out) {
+    // The scatter discs, 16 x 16: big ones 10 pixels across, small ones 6. The holding-ratio
+    // chart marks its blocks with the big red disc, the minute line its marks with the big yellow.
     const ImageSpec specs[] = {
-        {"plotctl", "definesys/plotctl/br_marker.bmp", 14, 14, 24, Marker},
-        {"plotctl", "definesys/plotctl/minute_mark.bmp", 12, 10, 24, MinuteMark},
+        {"plotctl", "definesys/plotctl/disc_down_big.bmp", 16, 16, 24, DiscImage<kWhite, kGreen, 10>},
+        {"plotctl", "definesys/plotctl/disc_down_small.bmp", 16, 16, 24, DiscImage<kWhite, kGreen, 6>},
+        {"plotctl", "definesys/plotctl/disc_up_big.bmp", 16, 16, 24, DiscImage<kWhite, kRed, 10>},
+        {"plotctl", "definesys/plotctl/disc_up_small.bmp", 16, 16, 24, DiscImage<kWhite, kRed, 6>},
+        {"plotctl", "definesys/plotctl/disc_flat_big.bmp", 16, 16, 24, DiscImage<kBlack, kGrey, 10>},
+        {"plotctl", "definesys/plotctl/disc_flat_small.bmp", 16, 16, 24, DiscImage<kBlack, kGrey, 6>},
+        {"plotctl", "definesys/plotctl/disc_active_big.bmp", 16, 16, 24, DiscImage<kWhite, kYellow, 10>},
+        {"plotctl", "definesys/plotctl/disc_active_small.bmp", 16, 16, 24, DiscImage<kWhite, kYellow, 6>},
         {"plotctl", "definesys/plotctl/hand.cur", 32, 32, 32, Hand, 12, 1},
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
