@@ -6,6 +6,7 @@
 #include "src/plotctl/HistogramCtrl.h"
 #include "src/plotctl/MyTabControl.h"
 #include "src/plotctl/PieChartCtrl.h"
+#include "src/plotctl/PointRadarCtrl.h"
 #include "src/plotctl/PositionBar.h"
 #include "src/plotctl/PriceRadarCtrl.h"
 #include "src/plotctl/PrssureSupportCtrl.h"
@@ -460,47 +461,72 @@ void CProxy_PrssureSupportCtrl::SerSeparLineColor(COLORREF color) {
     if (m_pCtrl) m_pCtrl->SerSeparLineColor(color);
 }
 
-CProxy_PointRadarCtrl::CProxy_PointRadarCtrl() = default;
+CProxy_PointRadarCtrl::CProxy_PointRadarCtrl() : m_pCtrl(new (std::nothrow) CPointRadarCtrl) {}
 
-CProxy_PointRadarCtrl::~CProxy_PointRadarCtrl() = default;
+CProxy_PointRadarCtrl::~CProxy_PointRadarCtrl() {
+    delete m_pCtrl;
+    m_pCtrl = nullptr;
+}
 
-int CProxy_PointRadarCtrl::Create(CWnd*, CRect, UINT) {
-    return 0;
+int CProxy_PointRadarCtrl::Create(CWnd* parent, CRect rect, UINT id) {
+    return m_pCtrl ? m_pCtrl->Create(parent, rect, id) : 0;
 }
 
 int CProxy_PointRadarCtrl::Init() {
-    return 0;
+    return m_pCtrl ? m_pCtrl->Init() : 0;
 }
 
 int CProxy_PointRadarCtrl::Play() {
-    return 0;
+    return m_pCtrl ? m_pCtrl->Play() : 0;
 }
 
-void CProxy_PointRadarCtrl::ActiveBlockByInfo(int, const char*) {}
-
-void CProxy_PointRadarCtrl::ClearData() {}
-
-int CProxy_PointRadarCtrl::SetData(tagPointRadarItemData) {
-    return 0;
+void CProxy_PointRadarCtrl::ActiveBlockByInfo(int blockId, const char* info) {
+    if (m_pCtrl) m_pCtrl->ActiveBlockByInfo(blockId, info);
 }
 
-void CProxy_PointRadarCtrl::SetGirdVisble(bool) {}
+void CProxy_PointRadarCtrl::ClearData() {
+    if (m_pCtrl) m_pCtrl->ClearData();
+}
 
-void CProxy_PointRadarCtrl::SetCoordinateShaftFontSize(int) {}
+int CProxy_PointRadarCtrl::SetData(tagPointRadarItemData item) {
+    return m_pCtrl ? m_pCtrl->SetData(item) : 0;
+}
 
-void CProxy_PointRadarCtrl::SetSouthGate(double, double) {}
+void CProxy_PointRadarCtrl::SetGirdVisble(bool visible) {
+    if (m_pCtrl) m_pCtrl->SetGirdVisble(visible);
+}
 
-void CProxy_PointRadarCtrl::SetGateBkColor(COLORREF) {}
+void CProxy_PointRadarCtrl::SetCoordinateShaftFontSize(int size) {
+    if (m_pCtrl) m_pCtrl->SetCoordinateShaftFontSize(size);
+}
 
-void CProxy_PointRadarCtrl::SetWestGate(double, double) {}
+void CProxy_PointRadarCtrl::SetSouthGate(double x, double y) {
+    if (m_pCtrl) m_pCtrl->SetSouthGate(x, y);
+}
 
-void CProxy_PointRadarCtrl::SetCoordinateShaftLineColor(COLORREF) {}
+void CProxy_PointRadarCtrl::SetGateBkColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetGateBkColor(color);
+}
 
-void CProxy_PointRadarCtrl::SetFontColor(COLORREF) {}
+void CProxy_PointRadarCtrl::SetWestGate(double x, double y) {
+    if (m_pCtrl) m_pCtrl->SetWestGate(x, y);
+}
 
-void CProxy_PointRadarCtrl::SetUpdateTime(CTime&) {}
+void CProxy_PointRadarCtrl::SetCoordinateShaftLineColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetCoordinateShaftLineColor(color);
+}
 
-void CProxy_PointRadarCtrl::SetBorderColor(COLORREF) {}
+void CProxy_PointRadarCtrl::SetFontColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetFontColor(color);
+}
+
+void CProxy_PointRadarCtrl::SetUpdateTime(CTime& time) {
+    if (m_pCtrl) m_pCtrl->SetUpdateTime(time);
+}
+
+void CProxy_PointRadarCtrl::SetBorderColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetBorderColor(color);
+}
 
 CProxy_PointStartCtrl::CProxy_PointStartCtrl() = default;
 

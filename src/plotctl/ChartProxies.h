@@ -5,8 +5,8 @@
 // control, calls with an int result give 0 (-1 for CProxy_TabCtrl::AddItem and GetActiveId) and
 // the others do nothing. Facades are not copied: two facades never own one control.
 //
-// The scatter facades (CProxy_PointRadarCtrl, CProxy_PointStartCtrl, CProxy_RoePointCtrl) hold
-// no control in this build and give those null results.
+// The facades of the energy star map and the value radar scatter (CProxy_PointStartCtrl,
+// CProxy_RoePointCtrl) hold no control in this build and give those null results.
 
 #include "src/plotctl/ChartRecords.h"
 
@@ -277,9 +277,9 @@ public:
     int SetData(tagPointRadarItemData item);
     void SetGirdVisble(bool visible);
     void SetCoordinateShaftFontSize(int size);
-    void SetSouthGate(double low, double high);
+    void SetSouthGate(double x, double y);
     void SetGateBkColor(COLORREF color);
-    void SetWestGate(double low, double high);
+    void SetWestGate(double x, double y);
     void SetCoordinateShaftLineColor(COLORREF color);
     void SetFontColor(COLORREF color);
     void SetUpdateTime(CTime& time);

@@ -10,6 +10,7 @@
 #include "src/plotctl/PlotResources.h"
 #include "src/plotctl/MyTabControl.h"
 #include "src/plotctl/PieChartCtrl.h"
+#include "src/plotctl/PointRadarCtrl.h"
 #include "src/plotctl/PlotctlBR.h"
 #include "src/plotctl/PlotctlOL.h"
 #include "src/plotctl/PositionBar.h"
@@ -94,13 +95,13 @@ TEST_F(FacadeTest, NullControlsGiveNullResults) {
     pressure.SetPriceData(1, 1);
 }
 
-TEST_F(FacadeTest, ScatterAndRadarFacadesHoldNoControl) {
+TEST_F(FacadeTest, FacadesWithoutControlsDoNothing) {
     PlotHost host;
     ASSERT_TRUE(host.MakeTopLevel(CRect(0, 0, 300, 300)));
     const CRect rect(0, 0, 100, 100);
     CString title("t");
     CTime now = CTime::GetCurrentTime();
-    CProxy_PointRadarCtrl radar;
+    WithoutControl<CProxy_PointRadarCtrl> radar;
     EXPECT_EQ(radar.Create(&host, rect, 1), 0);
     EXPECT_EQ(radar.SetData(tagPointRadarItemData{}), 0);
     EXPECT_EQ(radar.Play(), 0);
