@@ -30,13 +30,22 @@ void LocalDate(int64_t time, int* year, int* month, int* day) {
 }
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// printf into a string of whatever length the text needs (names come from the client).
 std::string Format(const char* format, ...) {
-    char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    return buffer;
+    std::string out;
+    if (length > 0) {
+        out.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(out.data(), out.size(), format, again);
+        out.resize(static_cast<size_t>(length));
+    }
+    va_end(again);
+    return out;
 }
 
 CSize Extent(CDC* dc, const std::string& text) {
@@ -45,7 +54,7 @@ CSize Extent(CDC* dc, const std::string& text) {
 
 // A record index from an axis value: truncated, plus one when the fraction passes a half.
 int RoundIndex(double v) {
-    const int r = static_cast<int>(v);
+    const int r = ValueAxis::Truncate(v);
     return v - r > 0.5 ? r + 1 : r;
 }
 
@@ -358,13 +367,13 @@ void CDynamicValue_wnd::DrawPriceLines(CDC* dc) {
         {&DYNAMIC_VALUE_DATA::undervalued_price, 1, m_attr.undervalued_color},
         {&DYNAMIC_VALUE_DATA::close_price, 2, m_attr.close_color},
     };
-    const int bottom = static_cast<int>(m_yAxis.origin);
+    const int bottom = ValueAxis::Truncate(m_yAxis.origin);
     for (const Line& line : lines) {
         CPen pen(PS_SOLID, line.width, line.color);
         CPen* old = dc->SelectObject(&pen);
         for (int i = first; i <= last; ++i) {
-            const int x = static_cast<int>(m_xAxis.ValueToPixel(i));
-            int y = static_cast<int>(m_yAxis.ValueToPixel(m_pCurrent->records[i].*line.price));
+            const int x = ValueAxis::Truncate(m_xAxis.ValueToPixel(i));
+            int y = ValueAxis::Truncate(m_yAxis.ValueToPixel(m_pCurrent->records[i].*line.price));
             if (y >= bottom) y -= 1;  // keeps the line off the date axis
             if (i == first)
                 dc->MoveTo(x, y);
@@ -384,7 +393,7 @@ void CDynamicValue_wnd::DrawPriceAxis(CDC* dc) {
     dc->SetTextColor(m_attr.axis_color);
     valueplots::SelectChartFont(dc, m_attr.value_font);
     for (int k = 0; k <= m_yAxis.count; ++k) {
-        const int y = static_cast<int>(m_yAxis.Tick(k));
+        const int y = ValueAxis::Truncate(m_yAxis.Tick(k));
         dc->MoveTo(65, y);
         dc->LineTo(62, y);
         const std::string label = Format("%.0f", m_yAxis.start + k * m_yAxis.step);
@@ -408,7 +417,7 @@ void CDynamicValue_wnd::DrawDateAxis(CDC* dc) {
         std::string label;  // the previous tick's, for ticks that fall on no record
         for (int k = 0; k <= m_xAxis.count; ++k) {
             const int r = RoundIndex(m_xAxis.PixelToValue(m_xAxis.Tick(k)));
-            const int x = static_cast<int>(m_xAxis.ValueToPixel(r));
+            const int x = ValueAxis::Truncate(m_xAxis.ValueToPixel(r));
             dc->MoveTo(x, H - 22);
             dc->LineTo(x, H - 19);
             if (r >= 0 && r < n) {

@@ -123,7 +123,7 @@ int CGrowup_wnd::FirstYear() const {
 }
 
 int CGrowup_wnd::YearX(int i) const {
-    return static_cast<int>(m_xAxis.ValueToPixel(i) + 5);
+    return ValueAxis::Truncate(m_xAxis.ValueToPixel(i) + 5);
 }
 
 void CGrowup_wnd::DrawContent(CDC* dc) {
@@ -212,7 +212,7 @@ void CGrowup_wnd::DrawPercentAxis(CDC* dc) {
     dc->SetTextColor(m_attr.axis_color);
     valueplots::SelectChartFont(dc, m_attr.value_font);
     for (int k = 0; k <= 6; ++k) {
-        const int y = static_cast<int>(m_yAxis.Tick(k));
+        const int y = ValueAxis::Truncate(m_yAxis.Tick(k));
         dc->MoveTo(65, y);
         dc->LineTo(62, y);
         char label[64];
@@ -233,7 +233,7 @@ void CGrowup_wnd::DrawYearAxis(CDC* dc) {
     valueplots::SelectChartFont(dc, m_attr.year_font);
     dc->SetTextColor(m_attr.axis_color);
     if (m_revenue.empty() && m_netProfit.empty()) {
-        TextAt(dc, static_cast<int>(m_xAxis.origin + 15), H - 78, "时间");
+        TextAt(dc, ValueAxis::Truncate(m_xAxis.origin + 15), H - 78, "时间");
         dc->SelectObject(old);
         return;
     }
@@ -274,7 +274,7 @@ void CGrowup_wnd::DrawSeries(CDC* dc, const std::vector<GROWUP_RATE>& series, CO
     for (int i = 0; i <= m_xAxis.count && record != series.rend(); ++i) {
         if (record->year != first + i) continue;
         const int x = YearX(i);
-        const int y = static_cast<int>(m_yAxis.ValueToPixel(record->rate));
+        const int y = ValueAxis::Truncate(m_yAxis.ValueToPixel(record->rate));
         dc->Ellipse(x - 5, y - 5, x + 5, y + 5);
         if (previous < 0) {
             dc->MoveTo(x, y);

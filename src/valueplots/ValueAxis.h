@@ -20,4 +20,9 @@ struct ValueAxis {
     void SetRange(double newStart, double newStep);
     // Stores both only when origin >= 0 and extent >= 1 (a window too small keeps the old ones).
     void SetPixels(double newOrigin, double newExtent);
+
+    // A pixel coordinate for drawing: truncated toward zero. Values from a client's data may be
+    // absurd (infinite, not a number); they are held to a million pixels either way, and a value
+    // that is not a number gives 0, so every drawing call gets a sound coordinate.
+    static int Truncate(double pixel);
 };

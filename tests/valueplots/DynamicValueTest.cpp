@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -382,6 +383,32 @@ TEST_F(DynamicValueTest, TrackingShowsTheRecordUnderTheMouseAndTheCrosshair) {
     Pump();
     EXPECT_FALSE(chart_.Series(1).tracking);
     EXPECT_EQ(chart_.Series(1).shown.time, records[2].time) << "the shown record stays";
+}
+
+TEST_F(DynamicValueTest, AbsurdPricesAndLongNamesStillDrawSoundly) {
+    MakeChart();
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<DYNAMIC_VALUE_DATA> records = DailyRecords(6);
+    records[1] = {kMay22Noon + 86400, nan, 1e300, inf, -1e300};
+    records[4].time = std::numeric_limits<int64_t>::max();  // no local date: shown as 0-0-0
+    chart_.SetSeries(1, records);
+    const std::string name(600, 'N');
+    chart_.SetSeriesName(1, name.c_str());
+    RecordingCanvas canvas(600, 300);
+    chart_.DrawAll(&canvas.dc);
+    for (platform::DrawKind kind : {platform::DrawKind::Line, platform::DrawKind::Text})
+        for (const auto& call : canvas.Calls(kind))
+            for (const POINT& p : call.points) {
+                EXPECT_LE(std::abs(p.x), 1000000) << canvas.recorder->Dump();
+                EXPECT_LE(std::abs(p.y), 1000000);
+            }
+    bool ellipsised = false;
+    for (const auto& call : canvas.Calls(platform::DrawKind::Text))
+        if (call.text.rfind(std::string(10, 'N'), 0) == 0) ellipsised = call.text.ends_with("...");
+    EXPECT_TRUE(ellipsised) << "the long name ends in an ellipsis before the icons\n"
+                            << canvas.recorder->Dump();
+    EXPECT_NE(canvas.FindText(" 0-0-0 "), nullptr) << "the latest record has no local date";
 }
 
 TEST_F(DynamicValueTest, PictureOfAStockWithNames) {
