@@ -119,6 +119,7 @@ TEST_F(BaseCtrlTest, FlowBorderSidesLieInsideTheClientArea) {
     {
         RecordingCanvas canvas(100, 60);
         ctrl.DrawAll(&canvas.dc);
+        EXPECT_EQ(ctrl.ContentRect(), CRect(5, 5, 95, 55)) << "the fund-flow flavour lays out as it draws";
         std::vector<RECT> lines = valuetest::LinesOf(canvas.Calls(platform::DrawKind::Line), RGB(1, 2, 3));
         ASSERT_EQ(lines.size(), 4u);
         const RECT expected[] = {{0, 0, 0, 60}, {0, 0, 100, 0}, {99, 0, 99, 60}, {0, 59, 100, 59}};
@@ -158,6 +159,8 @@ TEST_F(BaseCtrlTest, ValueFlavourDrawsNoBorderAndKeepsItsBackgroundAfterSizing) 
     })) << std::hex
         << hl::ClientPixel(ctrl.m_hWnd, POINT{190, 110});
     EXPECT_EQ(hl::ClientPixel(ctrl.m_hWnd, POINT{0, 0}), RGB(0, 0, 0));
+    EXPECT_EQ(ctrl.ContentRect(), CRect(25 + 5, 15 + 5, 200 - 21 - 5, 120 - 26 - 5))
+        << "the value flavour lays out at every paint";
 }
 
 }  // namespace

@@ -144,6 +144,16 @@ TEST_F(ProfitTest, StarCountFollowsTheLevel) {
     }
 }
 
+TEST_F(ProfitTest, WithoutStarImagesOnlyTheTitleIsDrawn) {
+    MakeChart();
+    chart_.SetCompanyRate(-1, 3);
+    chart_.m_attr.star_on.DeleteObject();
+    RecordingCanvas canvas(400, 300);
+    chart_.DrawAll(&canvas.dc);
+    EXPECT_NE(canvas.FindText(U8(u8"盈利能力")), nullptr);
+    for (const auto& b : canvas.Calls(platform::DrawKind::Blit)) EXPECT_GE(b.rect.top, 32) << "no star";
+}
+
 TEST_F(ProfitTest, Picture) {
     MakeChart(520, 320);
     int labels[] = {-10, -5, 0, 5, 10, 15, 20, 25, 30};
