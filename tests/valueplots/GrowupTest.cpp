@@ -155,6 +155,22 @@ TEST_F(GrowupTest, YearLabelsAndPercentLabels) {
         << "centred on the axis bottom";
 }
 
+TEST_F(GrowupTest, OnANarrowChartYearLabelsSkipRatherThanOverlap) {
+    MakeChart(260, 240);
+    chart_.SetGrowthData(Years(2008, 2015, 5, 3), Years(2008, 2015, 8, 1));
+    RecordingCanvas canvas(260, 240);
+    chart_.DrawAll(&canvas.dc);
+    std::vector<platform::DrawCall> labels;
+    for (const auto& call : canvas.Calls(platform::DrawKind::Text))
+        if (call.points[0].y == 240 - 74) labels.push_back(call);
+    ASSERT_GE(labels.size(), 2u) << canvas.recorder->Dump();
+    EXPECT_LT(labels.size(), 8u) << "eight labels do not fit in 165 pixels";
+    EXPECT_EQ(labels.front().text, "08-12");
+    EXPECT_EQ(labels.back().text, "15-12") << "the last year is always labelled";
+    for (size_t i = 1; i + 1 < labels.size(); ++i)
+        EXPECT_GE(labels[i].rect.left, labels[i - 1].rect.right + 8) << labels[i].text;
+}
+
 TEST_F(GrowupTest, AnEmptyChartShowsZeroToSixtyPercentAndTime) {
     MakeChart(400, 260);
     RecordingCanvas canvas(400, 260);
