@@ -6,10 +6,13 @@
 
 namespace valuetest {
 
-void ChartTest::SetUp() {
+ChartTest::ChartTest() {
     platform::display::InstallHeadless();
-    platform::display::headless::MouseMove(POINT{1900, 1060});
     testsupport::InstallSkinImages();
+}
+
+void ChartTest::SetUp() {
+    platform::display::headless::MouseMove(POINT{1900, 1060});
     ASSERT_TRUE(
         host_.CreateEx(0, nullptr, "charts", WS_POPUP | WS_VISIBLE, 100, 100, 640, 340, nullptr, nullptr));
 }

@@ -19,6 +19,8 @@ namespace valuetest {
 
 class ChartTest : public ::testing::Test {
 protected:
+    // The display and the images are ready before a derived fixture's chart members load them.
+    ChartTest();
     void SetUp() override;
     void TearDown() override;
     static void Pump() { platform::display::headless::PumpPending(1000); }
