@@ -66,7 +66,8 @@ void CPointRadarCtrl::CCursor::Create(HBITMAP bitmap, COLORREF transparent, int 
     mask.SelectObject(oldMask);
     colour.SelectObject(oldColour);
     ICONINFO icon{FALSE, static_cast<DWORD>(hotX), static_cast<DWORD>(hotY),
-                  static_cast<HBITMAP>(maskBitmap.GetSafeHandle()), static_cast<HBITMAP>(colourBitmap.GetSafeHandle())};
+                  static_cast<HBITMAP>(maskBitmap.GetSafeHandle()),
+                  static_cast<HBITMAP>(colourBitmap.GetSafeHandle())};
     m_hCursor = reinterpret_cast<HCURSOR>(::CreateIconIndirect(&icon));
 }
 
@@ -313,7 +314,8 @@ CPoint CPointRadarCtrl::ClampToPlot(CPoint p) const {
 
 CRect CPointRadarCtrl::CrosshairRegion(CPoint p) const {
     const CPoint c = ClampToPlot(p);
-    CRect band(m_rcAxis.left, c.y - 1, m_rcAxis.right, c.y + 1), column(c.x - 1, m_rcAxis.top, c.x + 1, m_rcAxis.bottom);
+    CRect band(m_rcAxis.left, c.y - 1, m_rcAxis.right, c.y + 1),
+        column(c.x - 1, m_rcAxis.top, c.x + 1, m_rcAxis.bottom);
     CRect all;
     all.UnionRect(&band, &column);
     return all;
@@ -370,18 +372,21 @@ void CPointRadarCtrl::DrawChart(CDC* pDC, const CRect& client) {
         DrawSolidLine(pDC, 1, m_crCross, m_rcAxis.left, c.y, m_rcAxis.right, c.y);
     }
 
-    plotctl::DrawCaption(pDC, "涨幅-涨停系数", CRect(m_rcAxis.left + 5, m_rcTitle.top, m_rcAxis.left + 125, m_rcTitle.bottom),
+    plotctl::DrawCaption(pDC, "涨幅-涨停系数",
+                         CRect(m_rcAxis.left + 5, m_rcTitle.top, m_rcAxis.left + 125, m_rcTitle.bottom),
                          kCaptionFlags, 16, true, m_crFont);
     if (m_bTimeSet) {
         char text[64];
-        std::snprintf(text, sizeof text, "更新时间:%04d-%02d-%02d %02d:%02d", m_updateTime.GetYear(), m_updateTime.GetMonth(),
-                      m_updateTime.GetDay(), m_updateTime.GetHour(), m_updateTime.GetMinute());
-        plotctl::DrawCaption(pDC, text, CRect(m_rcAxis.left + 125, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom),
+        std::snprintf(text, sizeof text, "更新时间:%04d-%02d-%02d %02d:%02d", m_updateTime.GetYear(),
+                      m_updateTime.GetMonth(), m_updateTime.GetDay(), m_updateTime.GetHour(),
+                      m_updateTime.GetMinute());
+        plotctl::DrawCaption(pDC, text,
+                             CRect(m_rcAxis.left + 125, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom),
                              kCaptionFlags, 12, false, m_crFont);
     }
     const int half = m_rcInfo.top + m_rcInfo.Height() / 2;
-    plotctl::DrawCaption(pDC, m_info.c_str(), CRect(m_rcAxis.left + 5, m_rcInfo.top, m_rcInfo.right, half), kCaptionFlags,
-                         12, false, m_crFont);
+    plotctl::DrawCaption(pDC, m_info.c_str(), CRect(m_rcAxis.left + 5, m_rcInfo.top, m_rcInfo.right, half),
+                         kCaptionFlags, 12, false, m_crFont);
     const std::string block = std::string("当前选中版块为:") + m_blockName;
     plotctl::DrawCaption(pDC, block.c_str(), CRect(m_rcAxis.left + 5, half, m_rcInfo.right, m_rcInfo.bottom),
                          kCaptionFlags, 12, false, m_crBlock);
@@ -422,7 +427,8 @@ void CPointRadarCtrl::DrawPoints(CDC* pDC, const CRect& client) {
             discs[k].GetBitmap(&info);
             const COLORREF key = discDC[k].GetPixel(1, 1);
             m_layerDC->TransparentBlt(ScreenX(item.x) - info.bmWidth / 2, ScreenY(item.y) - info.bmHeight / 2,
-                                      info.bmWidth, info.bmHeight, &discDC[k], 0, 0, info.bmWidth, info.bmHeight, key);
+                                      info.bmWidth, info.bmHeight, &discDC[k], 0, 0, info.bmWidth,
+                                      info.bmHeight, key);
         }
         for (int k = 0; k < 4; ++k)
             if (loaded[k]) discDC[k].SelectObject(oldDisc[k]);
@@ -442,8 +448,8 @@ void CPointRadarCtrl::DrawAxes(CDC* pDC, const CRect& client) {
         if (span > 0)
             for (int i = 0; i <= n; ++i) {
                 const std::string text = AxisNumber(m_yMin + i * (m_yMax - m_yMin) / n, precision);
-                plotctl::DrawAxisText(pDC, text.c_str(), a.left - 5 - 1, top + (n - i) * span / n - 7, m_nAxisFont,
-                                      TA_RIGHT | TA_TOP, numbers);
+                plotctl::DrawAxisText(pDC, text.c_str(), a.left - 5 - 1, top + (n - i) * span / n - 7,
+                                      m_nAxisFont, TA_RIGHT | TA_TOP, numbers);
             }
     }
     DrawSolidLine(pDC, 1, m_crAxis, a.left, a.bottom, a.right, a.bottom);
@@ -460,17 +466,18 @@ void CPointRadarCtrl::DrawAxes(CDC* pDC, const CRect& client) {
                 if (value < 1000000 || !g_MyFormatBigNumber(text, 8, value))
                     std::snprintf(text, sizeof text, "%.*f", precision, value);
                 const int cell = span / n;
-                CRect box(left + k * span / n - cell / 2, a.bottom + 3, left + k * span / n - cell / 2 + cell - 3,
-                          a.bottom + 3 + textHeight);
+                CRect box(left + k * span / n - cell / 2, a.bottom + 3,
+                          left + k * span / n - cell / 2 + cell - 3, a.bottom + 3 + textHeight);
                 pDC->DrawText(text, static_cast<int>(std::strlen(text)), &box, 0x8021);
             }
         pDC->SetBkMode(oldMode);
         pDC->SetTextColor(oldColor);
         if (oldFont) pDC->SelectObject(oldFont);
     }
-    plotctl::DrawCaption(pDC, "涨幅(%)", CRect(a.left - 50, a.top, a.left, a.top + 20), 0x8022, 12, false, RGB(192, 192, 192));
-    plotctl::DrawCaption(pDC, "涨停系数", CRect(a.left, a.bottom - 20, client.right - 5, a.bottom), 0x8022, 12, false,
+    plotctl::DrawCaption(pDC, "涨幅(%)", CRect(a.left - 50, a.top, a.left, a.top + 20), 0x8022, 12, false,
                          RGB(192, 192, 192));
+    plotctl::DrawCaption(pDC, "涨停系数", CRect(a.left, a.bottom - 20, client.right - 5, a.bottom), 0x8022,
+                         12, false, RGB(192, 192, 192));
     DrawSolidLine(pDC, 1, m_crAxis, a.right, a.top, a.right, a.bottom);
 }
 
@@ -538,12 +545,14 @@ void CPointRadarCtrl::OnMouseMove(UINT nFlags, CPoint point) {
         for (auto it = m_visible.rbegin(); it != m_visible.rend(); ++it) {
             const int x = ScreenX(it->x), y = ScreenY(it->y);
             if (point.x >= x - 3 && point.x < x + 3 && point.y >= y - 3 && point.y < y + 3) {
-                std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf", it->code,
+                std::snprintf(line, sizeof line,
+                              "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf", it->code,
                               it->name, it->y, it->x);
                 text = line;
                 break;
             }
-            std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf", "", "", 0.0, 0.0);
+            std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf",
+                          "", "", 0.0, 0.0);
             text = line;
         }
         SetInfo(text);
@@ -654,9 +663,9 @@ void CPointRadarCtrl::MakeCursors() {
     make(m_dragCursor, 20, 20, 6, 0, [&](CDC& dc) {
         CBrush fill(m_crBack);
         CBrush* oldBrush = dc.SelectObject(&fill);
-        const POINT pts[24] = {{2, 8},   {2, 13},  {5, 16},  {5, 18}, {16, 18}, {16, 15}, {17, 14}, {17, 6},
-                               {16, 5},  {15, 5},  {14, 6},  {13, 5}, {12, 5},  {11, 6},  {10, 5},  {8, 5},
-                               {8, 1},   {7, 0},   {6, 0},   {5, 1},  {5, 8},   {5, 11},  {5, 8},   {2, 8}};
+        const POINT pts[24] = {{2, 8},  {2, 13}, {5, 16}, {5, 18}, {16, 18}, {16, 15}, {17, 14}, {17, 6},
+                               {16, 5}, {15, 5}, {14, 6}, {13, 5}, {12, 5},  {11, 6},  {10, 5},  {8, 5},
+                               {8, 1},  {7, 0},  {6, 0},  {5, 1},  {5, 8},   {5, 11},  {5, 8},   {2, 8}};
         dc.Polygon(pts, 24);
         dc.SelectObject(oldBrush);
     });

@@ -22,7 +22,13 @@ class CBitmap;
 class CPointRadarCtrl : public plotctl::CChartWnd {
 public:
     static constexpr int kMaxItems = 3000;
-    enum Command : UINT { kShowAll = 103, kZoomMode = 100, kDragMode = 102, kBigPoints = 104, kSmallPoints = 105 };
+    enum Command : UINT {
+        kShowAll = 103,
+        kZoomMode = 100,
+        kDragMode = 102,
+        kBigPoints = 104,
+        kSmallPoints = 105
+    };
 
     // A cursor made from a bitmap with a transparent colour.
     class CCursor {

@@ -22,7 +22,8 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-tagPointRadarItemData RadarStock(char market, const char* code, double x, double y, int block = 0, const char* name = "S") {
+tagPointRadarItemData RadarStock(char market, const char* code, double x, double y, int block = 0,
+                                 const char* name = "S") {
     tagPointRadarItemData item{};
     item.market = market;
     std::snprintf(item.code, sizeof item.code, "%s", code);
@@ -65,7 +66,7 @@ TEST(PointRadarMathTest, LayoutAndTransforms) {
 TEST(PointRadarMathTest, StocksByIdentityAndTheVisibleList) {
     CPointRadarCtrl radar;
     EXPECT_EQ(radar.SetData(RadarStock(1, "600000", 10, 1)), 1);
-    EXPECT_EQ(radar.SetData(RadarStock(0, "600000", 20, 2)), 1);  // another market: another stock
+    EXPECT_EQ(radar.SetData(RadarStock(0, "600000", 20, 2)), 1);     // another market: another stock
     EXPECT_EQ(radar.SetData(RadarStock(1, "600000", 30, 3, 7)), 1);  // replaces the first in place
     ASSERT_EQ(radar.Items().size(), 2u);
     EXPECT_DOUBLE_EQ(radar.Items()[0].x, 30);
@@ -74,12 +75,12 @@ TEST(PointRadarMathTest, StocksByIdentityAndTheVisibleList) {
         std::snprintf(code, sizeof code, "%06d", i);
         ASSERT_EQ(radar.SetData(RadarStock(2, code, 1, 1)), 1);
     }
-    EXPECT_EQ(radar.SetData(RadarStock(3, "999999", 1, 1)), 0);     // a 3001st stock
-    EXPECT_EQ(radar.SetData(RadarStock(0, "600000", 0, -10)), 1);   // replacing still works
+    EXPECT_EQ(radar.SetData(RadarStock(3, "999999", 1, 1)), 0);    // a 3001st stock
+    EXPECT_EQ(radar.SetData(RadarStock(0, "600000", 0, -10)), 1);  // replacing still works
 
     CPointRadarCtrl small;
-    for (auto s : {RadarStock(1, "A", 0, -10, 7), RadarStock(1, "B", 100, 10), RadarStock(1, "C", 100.01, 0), RadarStock(1, "D", 50, -10.5),
-                   RadarStock(1, "E", 50, 0)})
+    for (auto s : {RadarStock(1, "A", 0, -10, 7), RadarStock(1, "B", 100, 10), RadarStock(1, "C", 100.01, 0),
+                   RadarStock(1, "D", 50, -10.5), RadarStock(1, "E", 50, 0)})
         small.SetData(s);
     small.ActiveBlockByInfo(7, "银行");
     small.RebuildVisible();
@@ -126,8 +127,9 @@ TEST_F(PointRadarTest, NumbersLayerMouseAndCommands) {
         const char* name;
         double x, y;
         int block;
-    } stocks[] = {{"600000", "浦发银行", 80, 6.2, 1}, {"000001", "平安银行", 45, -3.1, 1}, {"600519", "贵州茅台", 20, 0, 2},
-                  {"601398", "工商银行", 90, 9.5, 3}, {"000002", "万科A", 66, 2.2, 2},    {"300750", "宁德时代", 30, -7.7, 3},
+    } stocks[] = {{"600000", "浦发银行", 80, 6.2, 1}, {"000001", "平安银行", 45, -3.1, 1},
+                  {"600519", "贵州茅台", 20, 0, 2},   {"601398", "工商银行", 90, 9.5, 3},
+                  {"000002", "万科A", 66, 2.2, 2},    {"300750", "宁德时代", 30, -7.7, 3},
                   {"002594", "比亚迪", 72, 4.4, 1},   {"601318", "中国平安", 55, -0.8, 2}};
     for (const auto& s : stocks) radar.SetData(RadarStock(1, s.code, s.x, s.y, s.block, s.name));
     radar.ActiveBlockByInfo(3, "银行");
