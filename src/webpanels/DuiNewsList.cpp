@@ -112,10 +112,12 @@ int ParseNewsReply(const std::string& text, CRingQueue& queue) {
         const int n = std::min(static_cast<int>(list.size()), kMaxReplyElements);
         for (int i = n - 1; i >= 0; --i) {
             const Json::Value& element = list[i];
-            const int32_t id = static_cast<int32_t>(std::strtol(element["id"].asString().c_str(), nullptr, 10));
+            const int32_t id =
+                static_cast<int32_t>(std::strtol(element["id"].asString().c_str(), nullptr, 10));
             if (queue.HasId(id)) continue;
             t_NewsListData item;
-            item.nClassId = static_cast<int32_t>(std::strtol(element["classid"].asString().c_str(), nullptr, 10));
+            item.nClassId =
+                static_cast<int32_t>(std::strtol(element["classid"].asString().c_str(), nullptr, 10));
             item.nId = id;
             item.strTitle = util::UTF8ToANSI(element["title"].asString()).c_str();
             item.strLink = (host + element["content_url"].asString()).c_str();
@@ -152,14 +154,16 @@ CDuiNewsListDataMananger::~CDuiNewsListDataMananger() {
 
 CString CDuiNewsListDataMananger::NextRequestUrl() {
     CString url = m_strUrl;
-    if (m_nLastRequestTime != 0) url.Format("%s/newstime/%ld", m_strUrl.GetString(), static_cast<long>(m_nLastRequestTime));
+    if (m_nLastRequestTime != 0)
+        url.Format("%s/newstime/%ld", m_strUrl.GetString(), static_cast<long>(m_nLastRequestTime));
     m_nLastRequestTime = webpanels::g_clock();
     return url;
 }
 
 void CDuiNewsListDataMananger::Request() {
     const CString url = NextRequestUrl();
-    http::AsynRequest(url.GetString(), [this](http::HttpResponse& response) { OnReply(response); }, &m_life);
+    http::AsynRequest(
+        url.GetString(), [this](http::HttpResponse& response) { OnReply(response); }, &m_life);
 }
 
 void CDuiNewsListDataMananger::Start() {

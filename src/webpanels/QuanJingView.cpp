@@ -21,8 +21,9 @@ namespace webpanels {
 
 const char* const kPlaceholders[6] = {"FVw_MinuteGraph_1", "FVw_MinuteGraph_2", "FVw_MinuteGraph_3",
                                       "FVw_tls_userStock", "FVw_list_Block",    "FVw_list_BottomRight"};
-const char* const kRankListClasses[8] = {"HuAUpList",   "HuADownList",   "HuA5MinUPList",   "HuA5MinDownList",
-                                         "ShenAUpList", "ShenADownList", "ShenA5MinUPList", "ShenA5MinDownList"};
+const char* const kRankListClasses[8] = {"HuAUpList",       "HuADownList",      "HuA5MinUPList",
+                                         "HuA5MinDownList", "ShenAUpList",      "ShenADownList",
+                                         "ShenA5MinUPList", "ShenA5MinDownList"};
 
 namespace {
 
@@ -107,7 +108,8 @@ CControlUI* CDuiQuanJingView::CreateControl(LPCTSTR pstrClass) {
 }
 
 bool CDuiQuanJingView::OnListDestroyed(void* control) {
-    if (m_pNewsList && static_cast<CControlUI*>(m_pNewsList) == static_cast<CControlUI*>(control)) m_pNewsList = nullptr;
+    if (m_pNewsList && static_cast<CControlUI*>(m_pNewsList) == static_cast<CControlUI*>(control))
+        m_pNewsList = nullptr;
     for (CDuiZongHeList*& list : m_pRankLists) {
         if (static_cast<CControlUI*>(list) != static_cast<CControlUI*>(control)) continue;
         if (m_pOwner) m_pOwner->ForgetRankList(list);
@@ -164,7 +166,8 @@ void CDuiQuanJingView::OnDbClick(TNotifyUI& msg) {
     if (!element || !msg.pSender->GetInterface("ListElement")) return;
     CControlUI* body = msg.pSender->GetParent();
     CControlUI* listControl = body ? body->GetParent() : nullptr;
-    auto* list = listControl ? static_cast<CDuiZongHeList*>(listControl->GetInterface("CDuiZongHeList")) : nullptr;
+    auto* list =
+        listControl ? static_cast<CDuiZongHeList*>(listControl->GetInterface("CDuiZongHeList")) : nullptr;
     const t_ZongHeItem* row = list ? list->GetRow(element->GetIndex()) : nullptr;
     // An empty row names no stock.
     if (!row || row->szName[0] == '\0') return;
@@ -228,7 +231,8 @@ CQuoteTableView* CQuanJIngView::GetTable(int index) const {
 }
 
 std::array<CPanelView*, 6> CQuanJIngView::Views() const {
-    return {m_pMinuteGraphs[0], m_pMinuteGraphs[1], m_pMinuteGraphs[2], m_pTables[0], m_pTables[1], m_pTables[2]};
+    return {m_pMinuteGraphs[0], m_pMinuteGraphs[1], m_pMinuteGraphs[2],
+            m_pTables[0],       m_pTables[1],       m_pTables[2]};
 }
 
 int CQuanJIngView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -285,7 +289,8 @@ void CQuanJIngView::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 void CQuanJIngView::ShowFavourites() {
-    if (m_pTables[0]) m_pTables[0]->OnSelNonSystemGroup(webpanels::kFavouritesClass, webpanels::kFavouritesClass);
+    if (m_pTables[0])
+        m_pTables[0]->OnSelNonSystemGroup(webpanels::kFavouritesClass, webpanels::kFavouritesClass);
 }
 
 LRESULT CQuanJIngView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

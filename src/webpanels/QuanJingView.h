@@ -112,7 +112,9 @@ public:
     CDuiQuanJingView& Window() { return m_wndDui; }
     COLQuotesView* GetMinuteGraph(int n) const;
     CQuoteTableView* GetTable(int index) const;  // 0 favourites, 1 block, 2 index table
-    CZongHeRankData* GetRanking(int index) const { return index == 0 ? m_pShanghai.get() : m_pShenzhen.get(); }
+    CZongHeRankData* GetRanking(int index) const {
+        return index == 0 ? m_pShanghai.get() : m_pShenzhen.get();
+    }
     DWORD GetDataID() const { return m_dwDataID; }
     // Drops a ranking list that is gone.
     void ForgetRankList(const CDuiZongHeList* list);
@@ -131,8 +133,8 @@ private:
     void ShowFavourites();
 
     CDuiQuanJingView m_wndDui;
-    std::array<COLQuotesView*, 3> m_pMinuteGraphs{};   // owned
-    std::array<CQuoteTableView*, 3> m_pTables{};       // owned
+    std::array<COLQuotesView*, 3> m_pMinuteGraphs{};  // owned
+    std::array<CQuoteTableView*, 3> m_pTables{};      // owned
     std::unique_ptr<CZongHeRankData> m_pShanghai;
     std::unique_ptr<CZongHeRankData> m_pShenzhen;
     DWORD m_dwDataID;

@@ -53,8 +53,8 @@ int ListOfGroup(int group) {
 }
 
 DWORD ToArgb(COLORREF color) {
-    return 0xFF000000u | (static_cast<DWORD>(GetRValue(color)) << 16) | (static_cast<DWORD>(GetGValue(color)) << 8) |
-           GetBValue(color);
+    return 0xFF000000u | (static_cast<DWORD>(GetRValue(color)) << 16) |
+           (static_cast<DWORD>(GetGValue(color)) << 8) | GetBValue(color);
 }
 
 DWORD ChangeColor(double change) {
@@ -180,8 +180,8 @@ LPCTSTR CDuiZongHeList::GetItemText(CControlUI*, int iItem, int iSubItem, DWORD&
 
 // ---- CZongHeRankData --------------------------------------------------------------------------
 
-CZongHeRankData::CZongHeRankData(CWnd* owner, CDuiZongHeList* rise, CDuiZongHeList* fall, CDuiZongHeList* rise5,
-                                 CDuiZongHeList* fall5, uint32_t selector)
+CZongHeRankData::CZongHeRankData(CWnd* owner, CDuiZongHeList* rise, CDuiZongHeList* fall,
+                                 CDuiZongHeList* rise5, CDuiZongHeList* fall5, uint32_t selector)
     : m_dwDataID(static_cast<DWORD>(g_MyGetControlID())),
       m_pOwner(owner),
       m_pLists{rise, fall, rise5, fall5},

@@ -37,9 +37,9 @@ protected:
         // The shipped scheme: red rises, green falls on black.
         const std::filesystem::path uic = testsupport::ProgramFolder() / "defineuser" / "uic";
         std::filesystem::create_directories(uic);
-        std::filesystem::copy_file(testsupport::SourceDir() / std::filesystem::path(u8"resources/defineuser/uic/传统配色.uic"),
-                                   uic / std::filesystem::path(u8"传统配色.uic"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            testsupport::SourceDir() / std::filesystem::path(u8"resources/defineuser/uic/传统配色.uic"),
+            uic / std::filesystem::path(u8"传统配色.uic"), std::filesystem::copy_options::overwrite_existing);
         g_MyLoadUIColor("传统配色", g_MyUiColor);
         quotesim::InstallQuoteMessages(server, market);
         ASSERT_TRUE(server.Start());
@@ -65,9 +65,10 @@ protected:
         server.Stop();
         ChildViewTest::TearDown();
         web.Stop();
-        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-                                 "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView",
-                                 "CHisQuotesView", "CMainHQView", "CLayoutView", "CQuanJIngView"})
+        for (const char* name :
+             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
+              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView",
+              "CMainHQView", "CLayoutView", "CQuanJIngView"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetRankingChartFactory(nullptr);
         pricegrid::SetMainQuotePageCalls({});
@@ -99,7 +100,8 @@ TEST_F(QuanJingPageTest, ViewType37OpensThePanoramaAndItsDataArrives) {
     auto* page = dynamic_cast<CQuanJIngView*>(view->m_pCurView);
     ASSERT_NE(page, nullptr);
     page->RequestData();
-    ASSERT_TRUE(hl::PumpUntil([&] { return Filled(page->GetRanking(0)) && Filled(page->GetRanking(1)); }, 10000));
+    ASSERT_TRUE(
+        hl::PumpUntil([&] { return Filled(page->GetRanking(0)) && Filled(page->GetRanking(1)); }, 10000));
     // The Shanghai rise list holds Shanghai shares, largest change first.
     CDuiZongHeList* rise = page->GetRanking(0)->GetList(0);
     for (int row = 0; row < 10; ++row) {
@@ -122,7 +124,8 @@ TEST_F(QuanJingPageTest, ViewType37OpensThePanoramaAndItsDataArrives) {
         EXPECT_TRUE(pageRect.PtInRect(rc.TopLeft()));
     }
     hl::PumpPending(500);
-    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / "panorama_page.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / "panorama_page.png").string()));
 
     // Leaving the page stops the feeds.
     ASSERT_EQ(view->ActivePanelView(0, 0), 1);

@@ -41,7 +41,8 @@ std::string NewsReply(int n, int first = 1, const char* host = "http://news.exam
         if (i) json += ",";
         json += "{\"id\":\"" + std::to_string(first + i) + "\",\"classid\":\"7\",\"title\":\"" +
                 NewsUtf8(u8"标题") + std::to_string(first + i) + "\",\"content_url\":\"/a/" +
-                std::to_string(first + i) + ".html\",\"newstime\":\"" + std::to_string(1700000000 + 60 * i) + "\"}";
+                std::to_string(first + i) + ".html\",\"newstime\":\"" + std::to_string(1700000000 + 60 * i) +
+                "\"}";
     }
     return json + "]}";
 }
@@ -81,8 +82,12 @@ TEST(NewsReplyTest, StripsOnlyTheLeadingMarker) {
     const struct {
         std::string in, out;
     } cases[] = {
-        {"<pre/>{\"a\":1}", "{\"a\":1}"}, {"<pre>{}", "{}"},  {"{\"p\":\"<pre/>\"}", "{\"p\":\"<pre/>\"}"},
-        {"<pre/>", ""},                   {"", ""},           {"  {}", "  {}"},
+        {"<pre/>{\"a\":1}", "{\"a\":1}"},
+        {"<pre>{}", "{}"},
+        {"{\"p\":\"<pre/>\"}", "{\"p\":\"<pre/>\"}"},
+        {"<pre/>", ""},
+        {"", ""},
+        {"  {}", "  {}"},
     };
     for (const auto& c : cases) EXPECT_EQ(webpanels::StripPreMarker(c.in), c.out) << c.in;
 }
@@ -113,7 +118,8 @@ TEST(NewsReplyTest, RepeatedIdsAddNothingAndNewOnesGoOnTop) {
 
 TEST(NewsReplyTest, BadRepliesKeepWhatIsHeld) {
     const std::string wrongTitle =  // element 1 of 3 has an object for a title
-        "{\"host\":\"h\",\"news_list\":[{\"id\":\"101\",\"title\":\"a\"},{\"id\":\"102\",\"title\":{\"x\":1}},"
+        "{\"host\":\"h\",\"news_list\":[{\"id\":\"101\",\"title\":\"a\"},{\"id\":\"102\",\"title\":{\"x\":1}}"
+        ","
         "{\"id\":\"103\",\"title\":\"c\"}]}";
     const struct {
         const char* name;
@@ -141,8 +147,13 @@ TEST(NewsReplyTest, OnlyWebAddressesAreOpened) {
         const char* link;
         bool web;
     } cases[] = {
-        {"http://h/a.html", true}, {"HTTPS://h/a", true},        {"javascript:alert(1)", false},
-        {"file:///etc/passwd", false}, {"/a/1.html", false}, {"http://", false}, {"", false},
+        {"http://h/a.html", true},
+        {"HTTPS://h/a", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"/a/1.html", false},
+        {"http://", false},
+        {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(webpanels::IsWebAddressText(c.link), c.web) << c.link;
 }
@@ -170,7 +181,8 @@ protected:
         UiFixture::TearDown();
     }
     static void SetInfo(const std::string& base) {
-        ::WritePrivateProfileString("INTERFACE_SVR", "INFO", base.c_str(), CString(g_MyExePath) + "vexourl.ini");
+        ::WritePrivateProfileString("INTERFACE_SVR", "INFO", base.c_str(),
+                                    CString(g_MyExePath) + "vexourl.ini");
     }
     static http::HttpResponse Response(int status, const std::string& body) {
         http::HttpResponse r;
@@ -199,7 +211,8 @@ TEST_F(NewsListFixture, FeedUrlsComeFromTheSettingsOrTheTestServer) {
     {
         CDuiNewsList list;
         EXPECT_EQ(std::string(webpanels::FeedUrl(1)),
-                  std::string(webpanels::kTestInfoServer) + "/larkmoor/index.php/home/apijson/get_news_kblist/bname/yb");
+                  std::string(webpanels::kTestInfoServer) +
+                      "/larkmoor/index.php/home/apijson/get_news_kblist/bname/yb");
     }
 }
 
@@ -245,11 +258,12 @@ protected:
     void SetUp() override {
         NewsListFixture::SetUp();
         const auto skins = testsupport::MakeTempDir("newsskin");
-        testsupport::WriteBytes(skins / "NewsListTest.xml",
-                                "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"400,300\">"
-                                "<Font id=\"0\" name=\"宋体\" size=\"12\" default=\"true\"/>"
-                                "<VerticalLayout bkcolor=\"0xFF000000\"><DuiNewsList name=\"news\" itemheight=\"22\"/>"
-                                "</VerticalLayout></Window>");
+        testsupport::WriteBytes(
+            skins / "NewsListTest.xml",
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"400,300\">"
+            "<Font id=\"0\" name=\"宋体\" size=\"12\" default=\"true\"/>"
+            "<VerticalLayout bkcolor=\"0xFF000000\"><DuiNewsList name=\"news\" itemheight=\"22\"/>"
+            "</VerticalLayout></Window>");
         m_previousSkins = DuiLib::CPaintManagerUI::GetResourcePath().GetString();
         DuiLib::CPaintManagerUI::SetResourcePath((skins.string() + "/").c_str());
         ASSERT_TRUE(server.Start());
@@ -322,7 +336,8 @@ TEST_F(NewsListControlTest, ItemsOpenInOnePopupMadeOnce) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(list->GetCurSel(), -1);  // the selection is cleared
     const std::string base = server.BaseUrl().substr(std::string("http://").size());
-    EXPECT_EQ(std::string(list->GetWebPage()->GetPageAddress()), "http://" + base + "/larkmoor/feeds/12.html");
+    EXPECT_EQ(std::string(list->GetWebPage()->GetPageAddress()),
+              "http://" + base + "/larkmoor/feeds/12.html");
     EXPECT_EQ(std::string(list->GetWebPage()->GetTitle()), "新闻");
     ASSERT_TRUE(list->SelectItem(3));
     EXPECT_EQ(list->GetPopup(), popup);

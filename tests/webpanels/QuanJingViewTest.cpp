@@ -44,10 +44,13 @@ std::string PanoRankReply(uint32_t selector, const std::vector<LONG>& ids) {
     std::string body = PanoBe(selector, 4) + std::string(1, '\0') + PanoBe(50, 2);
     for (int i = 0; i < 50; ++i) {
         const int group = i / 10, row = i % 10;
-        const float change = group < 3 ? 9.8f - 0.7f * static_cast<float>(row) : -9.6f + 0.8f * static_cast<float>(row);
+        const float change =
+            group < 3 ? 9.8f - 0.7f * static_cast<float>(row) : -9.6f + 0.8f * static_cast<float>(row);
         const float price = 8.0f + 1.37f * static_cast<float>((i * 7) % 23);
-        body += std::string(1, '\0') + PanoBe(static_cast<uint32_t>(ids[static_cast<size_t>(i) % ids.size()]), 4) +
-                PanoBe(std::bit_cast<uint32_t>(price), 4) + PanoBe(std::bit_cast<uint32_t>(group == 1 || group == 4 ? change / 3 : change), 4);
+        body += std::string(1, '\0') +
+                PanoBe(static_cast<uint32_t>(ids[static_cast<size_t>(i) % ids.size()]), 4) +
+                PanoBe(std::bit_cast<uint32_t>(price), 4) +
+                PanoBe(std::bit_cast<uint32_t>(group == 1 || group == 4 ? change / 3 : change), 4);
     }
     return body;
 }
@@ -93,9 +96,9 @@ protected:
         // The shipped scheme: red rises, green falls on black.
         const std::filesystem::path uic = testsupport::ProgramFolder() / "defineuser" / "uic";
         std::filesystem::create_directories(uic);
-        std::filesystem::copy_file(testsupport::SourceDir() / std::filesystem::path(u8"resources/defineuser/uic/传统配色.uic"),
-                                   uic / std::filesystem::path(u8"传统配色.uic"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            testsupport::SourceDir() / std::filesystem::path(u8"resources/defineuser/uic/传统配色.uic"),
+            uic / std::filesystem::path(u8"传统配色.uic"), std::filesystem::copy_options::overwrite_existing);
         g_MyLoadUIColor("传统配色", g_MyUiColor);
         // The indexes the charts show.
         for (LONG id : {1L, 16L, 300L, 1399001L, 1399005L, 1399006L, 1399106L}) {
@@ -137,7 +140,8 @@ protected:
     static CRect Rect(const RECT& r) { return CRect(r.left, r.top, r.right, r.bottom); }
     POINT CentreOf(CControlUI* c) {
         const RECT r = c->GetPos();
-        return hl::ClientToScreenPt(page->Window().GetHWND(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        return hl::ClientToScreenPt(page->Window().GetHWND(),
+                                    POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
     static CDuiZongHeList* List(CZongHeRankData* ranking, int index) { return ranking->GetList(index); }
 
@@ -158,7 +162,8 @@ TEST_F(QuanJingViewTest, EveryViewLiesOnItsPlaceholderAfterEachResize) {
         for (size_t i = 0; i < views.size(); ++i) {
             CControlUI* placeholder = Control(webpanels::kPlaceholders[i]);
             ASSERT_NE(placeholder, nullptr) << webpanels::kPlaceholders[i];
-            EXPECT_EQ(ViewRect(views[i]), Rect(placeholder->GetPos())) << webpanels::kPlaceholders[i] << " " << size.cx;
+            EXPECT_EQ(ViewRect(views[i]), Rect(placeholder->GetPos()))
+                << webpanels::kPlaceholders[i] << " " << size.cx;
             EXPECT_FALSE(ViewRect(views[i]).IsRectEmpty()) << webpanels::kPlaceholders[i];
         }
     }
@@ -170,7 +175,8 @@ TEST_F(QuanJingViewTest, TabsButtonsAndRowsReachTheirTargets) {
     MakePage();
     // The chart tabs trigger their placeholder with a stock id.
     // The column of chart 1 holds its tab row above the placeholder; its second tab is "上证50".
-    auto* column = static_cast<DuiLib::CContainerUI*>(Control("FVw_MinuteGraph_1")->GetParent()->GetInterface("Container"));
+    auto* column = static_cast<DuiLib::CContainerUI*>(
+        Control("FVw_MinuteGraph_1")->GetParent()->GetInterface("Container"));
     ASSERT_NE(column, nullptr);
     auto* tabs = static_cast<DuiLib::CContainerUI*>(column->GetItemAt(0)->GetInterface("Container"));
     ASSERT_NE(tabs, nullptr);
@@ -184,7 +190,10 @@ TEST_F(QuanJingViewTest, TabsButtonsAndRowsReachTheirTargets) {
     const struct {
         const char* button;
         const char* typed;
-    } buttons[] = {{"FVw_btn_huA", "61"}, {"FVw_btn_huA5Min", "81"}, {"FVw_btn_shenA", "63"}, {"FVw_btn_shenA5Min", "83"}};
+    } buttons[] = {{"FVw_btn_huA", "61"},
+                   {"FVw_btn_huA5Min", "81"},
+                   {"FVw_btn_shenA", "63"},
+                   {"FVw_btn_shenA5Min", "83"}};
     for (const auto& b : buttons) {
         ASSERT_NE(Control(b.button), nullptr) << b.button;
         hl::Click(CentreOf(Control(b.button)));
@@ -223,14 +232,16 @@ TEST_F(QuanJingViewTest, TheWheelScrollsTheNewsListUnderThePointOnly) {
     ASSERT_NE(news, nullptr);
     std::string json = "{\"host\":\"http://h\",\"news_list\":[";
     for (int i = 0; i < 60; ++i)
-        json += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i + 1) + "\",\"title\":\"t\",\"newstime\":\"0\"}";
+        json += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i + 1) +
+                "\",\"title\":\"t\",\"newstime\":\"0\"}";
     http::HttpResponse response;
     response.SetHttpCode(200);
     response.SetBody(json + "]}");
     news->GetLoader(0)->OnReply(response);
     hl::PumpPending();
     const RECT r = news->GetPos();
-    const POINT inside = hl::ClientToScreenPt(page->Window().GetHWND(), POINT{(r.left + r.right) / 2, r.top + 30});
+    const POINT inside =
+        hl::ClientToScreenPt(page->Window().GetHWND(), POINT{(r.left + r.right) / 2, r.top + 30});
     const POINT outside = hl::ClientToScreenPt(page->Window().GetHWND(), POINT{r.left - 20, r.top + 30});
     page->MouseWheel(0, -120, CPoint(outside.x, outside.y));
     EXPECT_EQ(news->GetList()->GetScrollPos().cy, 0);
@@ -263,8 +274,8 @@ TEST_F(QuanJingViewTest, SkinsThatLackOrMisplaceControlsDoNoHarm) {
 }
 
 TEST_F(QuanJingViewTest, APicture) {
-    const char* const names[] = {"浦发银行", "华夏科技", "中信证券", "招商银行", "民生银行", "东方电气", "长江电力",
-                                 "黄河旋风", "金山软件", "银河证券", "天元股份", "海通证券"};
+    const char* const names[] = {"浦发银行", "华夏科技", "中信证券", "招商银行", "民生银行", "东方电气",
+                                 "长江电力", "黄河旋风", "金山软件", "银河证券", "天元股份", "海通证券"};
     std::vector<LONG> sh, sz;
     for (int i = 0; i < 12; ++i) {
         for (int market = 0; market < 2; ++market) {
@@ -282,9 +293,9 @@ TEST_F(QuanJingViewTest, APicture) {
         ASSERT_TRUE(page->GetRanking(m)->TakeReply(reply.data(), reply.size()));
     }
     std::string json = "{\"host\":\"http://h\",\"news_list\":[";
-    const std::u8string_view titles[] = {u8"两市成交额连续放大 科技板块领涨", u8"央行开展逆回购操作 资金面平稳",
-                                         u8"多家上市公司发布年度业绩预告", u8"北向资金午后加速流入",
-                                         u8"新能源汽车产业链走强"};
+    const std::u8string_view titles[] = {u8"两市成交额连续放大 科技板块领涨",
+                                         u8"央行开展逆回购操作 资金面平稳", u8"多家上市公司发布年度业绩预告",
+                                         u8"北向资金午后加速流入", u8"新能源汽车产业链走强"};
     for (int i = 0; i < 14; ++i)
         json += std::string(i ? "," : "") + "{\"id\":\"" + std::to_string(i + 1) + "\",\"title\":\"" +
                 PanoUtf8(titles[i % 5]) + "\",\"content_url\":\"/n\",\"newstime\":\"" +
@@ -294,7 +305,8 @@ TEST_F(QuanJingViewTest, APicture) {
     response.SetBody(json + "]}");
     page->Window().GetNewsList()->GetLoader(0)->OnReply(response);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "market_panorama.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "market_panorama.png").string()));
 }
 
 }  // namespace

@@ -32,12 +32,13 @@ std::string RankBe(uint32_t value, int width) {
 }
 
 std::string RankEntry(int32_t id, float price, float change) {
-    return std::string(1, '\x05') + RankBe(static_cast<uint32_t>(id), 4) + RankBe(std::bit_cast<uint32_t>(price), 4) +
-           RankBe(std::bit_cast<uint32_t>(change), 4);
+    return std::string(1, '\x05') + RankBe(static_cast<uint32_t>(id), 4) +
+           RankBe(std::bit_cast<uint32_t>(price), 4) + RankBe(std::bit_cast<uint32_t>(change), 4);
 }
 
 std::string RankHead(uint32_t selector, uint8_t status, int16_t count) {
-    return RankBe(selector, 4) + std::string(1, static_cast<char>(status)) + RankBe(static_cast<uint16_t>(count), 2);
+    return RankBe(selector, 4) + std::string(1, static_cast<char>(status)) +
+           RankBe(static_cast<uint16_t>(count), 2);
 }
 
 // A reply of n entries: entry i is stock 600000 + i (group 2's are 700000 + i, never added).
@@ -70,7 +71,8 @@ protected:
         std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));
     }
     CZongHeRankData Ranking(uint32_t selector) {
-        return CZongHeRankData(nullptr, lists[0].get(), lists[1].get(), lists[2].get(), lists[3].get(), selector);
+        return CZongHeRankData(nullptr, lists[0].get(), lists[1].get(), lists[2].get(), lists[3].get(),
+                               selector);
     }
     // Marks every row of every list so that rows a reply leaves alone can be told.
     void MarkRows() {

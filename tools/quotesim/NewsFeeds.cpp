@@ -58,16 +58,20 @@ void InstallNewsFeeds(HttpServer& server, const NewsFeedOptions& options) {
         if (slash != std::string_view::npos) {
             const std::string_view tail = rest.substr(slash);
             constexpr std::string_view kSince = "/newstime/";
-            if (tail.substr(0, kSince.size()) != kSince) feed = -1;
-            else since = std::strtoll(std::string(tail.substr(kSince.size())).c_str(), nullptr, 10);
+            if (tail.substr(0, kSince.size()) != kSince)
+                feed = -1;
+            else
+                since = std::strtoll(std::string(tail.substr(kSince.size())).c_str(), nullptr, 10);
         }
         if (feed < 0) return HttpReply{404, "no feed", "text/plain"};
         const std::string host = "http://" + request.Header("Host").value_or("127.0.0.1");
         return HttpReply{200, NewsFeedText(feed, since, host, options), "application/json; charset=utf-8"};
     });
     server.RoutePrefix(kPageRoot, [](const HttpRequestInfo& request) {
-        const std::string page = "<html><head><meta charset=\"utf-8\"></head><body style=\"background:#1e1e1e;color:#ddd\">"
-                                 "<p>" + request.path + "</p></body></html>";
+        const std::string page =
+            "<html><head><meta charset=\"utf-8\"></head><body style=\"background:#1e1e1e;color:#ddd\">"
+            "<p>" +
+            request.path + "</p></body></html>";
         return HttpReply{200, page, "text/html; charset=utf-8"};
     });
 }

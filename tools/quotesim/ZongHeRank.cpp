@@ -28,8 +28,8 @@ double RangePercent(const SimStock& s) {
 }
 
 // The ten stocks with the largest key (descending) or the smallest (ascending); ties by id.
-std::vector<const SimStock*> Top(std::vector<const SimStock*> stocks, const std::function<double(const SimStock&)>& key,
-                                 bool descending) {
+std::vector<const SimStock*> Top(std::vector<const SimStock*> stocks,
+                                 const std::function<double(const SimStock&)>& key, bool descending) {
     std::stable_sort(stocks.begin(), stocks.end(), [&](const SimStock* a, const SimStock* b) {
         const double ka = key(*a), kb = key(*b);
         if (ka != kb) return descending ? ka > kb : ka < kb;
@@ -71,10 +71,11 @@ std::string ZongHeRankReply(const Market& market, const std::string& requestBody
     for (const SimStock& s : market.Stocks())
         if (!s.isIndex && s.market == exchange) shares.push_back(&s);
     const std::vector<const SimStock*> groups[5] = {
-        Top(shares, ChangePercent, true), Top(shares, SinceOpenPercent, true), Top(shares, RangePercent, true),
-        Top(shares, ChangePercent, false), Top(shares, SinceOpenPercent, false)};
+        Top(shares, ChangePercent, true), Top(shares, SinceOpenPercent, true),
+        Top(shares, RangePercent, true), Top(shares, ChangePercent, false),
+        Top(shares, SinceOpenPercent, false)};
     const std::function<double(const SimStock&)> keys[5] = {ChangePercent, SinceOpenPercent, RangePercent,
-                                                             ChangePercent, SinceOpenPercent};
+                                                            ChangePercent, SinceOpenPercent};
     // A market without shares has no entries; one of fewer than ten repeats its last share, so
     // every group keeps its ten rows.
     w.U8(0).U16(shares.empty() ? 0 : 5 * kGroupRows);
