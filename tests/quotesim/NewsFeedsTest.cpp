@@ -27,9 +27,9 @@ TEST(NewsFeedsTest, PrefixRoutesServeWhatLiesUnderThem) {
         int status;
         const char* body;
     } cases[] = {
-        {"/a", 200, "a"},          {"/a/x/y", 200, "a"},           {"/a/b", 200, "ab"},
-        {"/a/b/c", 200, "ab"},     {"/a/b/exact", 200, "exact"},   {"/ab", 404, "not found"},
-        {"/a/bc", 200, "a"},       {"/z", 404, "not found"},
+        {"/a", 200, "a"},      {"/a/x/y", 200, "a"},         {"/a/b", 200, "ab"},
+        {"/a/b/c", 200, "ab"}, {"/a/b/exact", 200, "exact"}, {"/ab", 404, "not found"},
+        {"/a/bc", 200, "a"},   {"/z", 404, "not found"},
     };
     for (const auto& c : cases) {
         auto reply = client.Get(c.path);
@@ -48,8 +48,10 @@ TEST(NewsFeedsTest, FeedsAnswerNewestFirstAndOnlyWhatIsNewer) {
     auto ids = [&](const std::string& path) {
         auto reply = client.Get(path);
         std::string found;
-        if (!reply || reply->status != 200) return std::string("status ") + (reply ? std::to_string(reply->status) : "none");
-        for (size_t at = reply->body.find("\"id\":\""); at != std::string::npos; at = reply->body.find("\"id\":\"", at + 1))
+        if (!reply || reply->status != 200)
+            return std::string("status ") + (reply ? std::to_string(reply->status) : "none");
+        for (size_t at = reply->body.find("\"id\":\""); at != std::string::npos;
+             at = reply->body.find("\"id\":\"", at + 1))
             found += reply->body.substr(at + 6, reply->body.find('"', at + 6) - at - 6) + " ";
         return found;
     };

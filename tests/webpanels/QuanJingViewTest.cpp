@@ -7,6 +7,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/UiColor.h"
+#include "src/blocksets/Group.h"
 #include "src/basekit/HttpRequest.h"
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/pricegrid/QuoteTableView.h"
@@ -185,6 +186,19 @@ TEST_F(QuanJingViewTest, TabsButtonsAndRowsReachTheirTargets) {
     hl::Click(CentreOf(tab));
     hl::PumpPending();
     EXPECT_EQ(page->GetMinuteGraph(1)->GetStockID(), 16);
+
+    // The block tabs trigger the block placeholder with a system group id: 34007, the concepts.
+    auto* blockColumn =
+        static_cast<DuiLib::CContainerUI*>(Control("FVw_list_Block")->GetParent()->GetInterface("Container"));
+    ASSERT_NE(blockColumn, nullptr);
+    auto* blockTabs =
+        static_cast<DuiLib::CContainerUI*>(blockColumn->GetItemAt(0)->GetInterface("Container"));
+    ASSERT_NE(blockTabs, nullptr);
+    const CString industries = page->GetTable(1)->ShownGroup()->GroupName();
+    hl::Click(CentreOf(blockTabs->GetItemAt(1)));
+    hl::PumpPending();
+    EXPECT_STREQ(page->GetTable(1)->ShownGroup()->GroupName(), "概念指数");
+    EXPECT_STRNE(industries, "概念指数");
 
     // The buttons type the ranking codes; the favourites button opens the quote table.
     const struct {
