@@ -1,9 +1,9 @@
 // A long session of the terminal and its memory: the real `mktdesk` logged in against quotesim's
 // whole market (6,000 stocks and funds beside the indices) in this process, two charts open as a
 // person opens them (a stock's intraday chart from the quote table and its K-line chart, shown by
-// turns, with a look at the quote table now and then), and an hour of quotes pushed as fast as the program takes
-// them: quotesim's clock runs 20 market steps to a minute (a real server's push every 3 seconds)
-// and each step's pushes wait for the program's loop to be idle before the next.
+// turns, with a look at the quote table now and then), and an hour of quotes pushed as fast as
+// the program takes them: quotesim's clock runs 20 market steps to a minute (a real server's push
+// every 3 seconds) and each step's pushes wait for the program's loop to be idle before the next.
 //
 // Every simulated minute the program's resident memory is read from /proc/<pid>/status (VmRSS,
 // and the peak VmHWM); the figures are printed (the first minutes, the middle, the end, the
@@ -166,9 +166,10 @@ TEST_P(Acceptance, BenchLongSessionMemory) {
     const MemorySample& warm = samples[kWarmUpMinutes - 1];
     const MemorySample& middle = samples[samples.size() / 2];
     const MemorySample& end = samples.back();
-    std::printf("long session: %d simulated minutes of %zu securities (%zu stocks and funds), %u pushes a "
-                "minute, %zu replies sent, in %.1f s\n",
-                minutes, servers->market.Stocks().size(), traded, kPushesPerMinute, replies, seconds);
+    std::printf(
+        "long session: %d simulated minutes of %zu securities (%zu stocks and funds), %u pushes a "
+        "minute, %zu replies sent, in %.1f s\n",
+        minutes, servers->market.Stocks().size(), traded, kPushesPerMinute, replies, seconds);
     PrintSample("first", samples.front());
     PrintSample("warm", warm);
     PrintSample("middle", middle);

@@ -25,7 +25,8 @@ TEST(PlaceholderRecord, KeepsTheLatestCallsInOrderAndStaysBounded) {
         ASSERT_GE(record.size(), std::min(calls, kept)) << calls;
         // The kept records are the latest, oldest first, none missing in between.
         for (size_t i = 0; i < record.size(); ++i)
-            ASSERT_EQ(record[i], "SetStockID " + std::to_string(calls - record.size() + i)) << calls << " at " << i;
+            ASSERT_EQ(record[i], "SetStockID " + std::to_string(calls - record.size() + i))
+                << calls << " at " << i;
         EXPECT_EQ(page.CountCalls("SetStockID " + std::to_string(calls - 1)), 1) << calls;
     }
 }
