@@ -161,6 +161,9 @@ TEST_P(Acceptance, BenchLongSessionMemory) {
         }
     }
     const double seconds = std::chrono::duration<double>(LongClock::now() - t0).count();
+    // The stock's page as the session leaves it (the quote table may be the one shown).
+    Click(tabs, kStockPageTab, 10);
+    EXPECT_TRUE(showing(kline ? klinePanel.c_str() : intradayPanel.c_str()));
     Png(frame, "end");
 
     const MemorySample& warm = samples[kWarmUpMinutes - 1];
