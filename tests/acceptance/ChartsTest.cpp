@@ -24,9 +24,6 @@ constexpr int kChartsTabUnderline = 22;
 }  // namespace
 
 TEST_P(Acceptance, TableToCharts) {
-    // On the GTK display a click on the months tab is at times not taken within the limit; until
-    // that is found, the scenario runs on the headless display.
-    if (IsGtk()) GTEST_SKIP() << "the months tab click is not always taken on the GTK display";
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window frame = MainFrame();
