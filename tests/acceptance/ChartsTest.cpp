@@ -105,13 +105,6 @@ TEST_P(Acceptance, TableToCharts) {
     std::string onFirst;
     ASSERT_TRUE(WaitFor([&] { return (onFirst = Digest(view, chart)) != plain; }));
     Png(frame, "cross_hair_first_bar");
-    if (IsGtk()) {
-        // On GTK the value bar, once shown, takes the keyboard focus from the chart (the GTK
-        // display activates the floating window it shows), so the following keys would go to
-        // it: the rest is checked on the headless display until that is mended.
-        KillProgram();
-        return;
-    }
     Key(keys::Right);
     ASSERT_TRUE(WaitFor([&] { return Digest(view, chart) != onFirst; }));
     std::string onSecond;
