@@ -164,8 +164,9 @@ struct TopWindow {
     bool hasRequest = false;
     bool visible = false;
     bool popup = false;
-    bool hostDrag = false;  // the window manager is moving or sizing the window
-    guint dragWatch = 0;    // the timer that notices the drag's end
+    bool ownedTool = false;  // WS_EX_TOOLWINDOW with an owner: activated only by the window layer
+    bool hostDrag = false;   // the window manager is moving or sizing the window
+    guint dragWatch = 0;     // the timer that notices the drag's end
 };
 
 // A native widget over a child window, inside a layout of its own (the layout has its own
@@ -514,7 +515,13 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data) {
                 s->deactivateTimer = 0;
                 s->deactivating = nullptr;
             }
-            if (!tw->popup) ui::HostActivated(tw->hwnd, true);
+            // An owned tool window (a floating bar's frame) is activated by the window layer
+            // (a click on it), never by the host: shown without activation, it may still get the
+            // server's focus (X hands it on as windows map and unmap), and taking that as an
+            // activation would take the keyboard from its owner. Keys the server sends to it go
+            // to the platform focus all the same.
+            if (!tw->popup && !(tw->ownedTool && GetActiveWindow() != tw->hwnd))
+                ui::HostActivated(tw->hwnd, true);
         } else {
             if (tw->im) gtk_im_context_focus_out(tw->im);
             if (GetActiveWindow() == tw->hwnd && !s->deactivateTimer) {
@@ -718,6 +725,7 @@ void GtkDisplay::TopLevelCreated(HWND hwnd) {
     HWND owner = GetWindow(hwnd, GW_OWNER);
     tw->popup = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION &&
                 (owner || (exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)));
+    tw->ownedTool = owner && (exStyle & WS_EX_TOOLWINDOW);
     tw->window = gtk_window_new(tw->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(tw->window);
     gtk_window_set_decorated(window, FALSE);

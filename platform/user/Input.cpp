@@ -87,16 +87,23 @@ LPARAM PackPoint(POINT pt) {
     return MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
 }
 
+std::shared_ptr<ThreadQueue> QueueOf(HWND hwnd) {
+    std::lock_guard guard(TableMutex());
+    WindowData* w = LookupWindow(hwnd);
+    return w ? w->queue : nullptr;
+}
+
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    std::shared_ptr<ThreadQueue> q;
-    {
-        std::lock_guard guard(TableMutex());
-        WindowData* w = LookupWindow(hwnd);
-        if (!w) return;
-        q = w->queue;
-    }
-    POINT pt = State().cursor;
-    if (q) q->Post(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), pt});
+    if (std::shared_ptr<ThreadQueue> q = QueueOf(hwnd))
+        q->Post(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), State().cursor});
+}
+
+// Host mouse input for `hwnd`, with how it was routed (the loop routes it again if the capture
+// changed before it is taken).
+void PostMouseInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, const MouseRoute& route) {
+    if (std::shared_ptr<ThreadQueue> q = QueueOf(hwnd))
+        q->PostMouseInput(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), State().cursor},
+                          route);
 }
 
 bool SameThread(HWND hwnd) {
@@ -111,6 +118,31 @@ bool EnabledForInput(HWND hwnd) {
         if (!IsWindowEnabled(h)) return false;
     }
     return true;
+}
+
+// How mouse input at `pt` is routed: when a window has the capture, also the message the window
+// under the pointer would get (clientMsg, or its non-client form), for the loop to deliver
+// instead if the capture ends before the message is taken.
+MouseRoute RouteOf(POINT pt, UINT clientMsg) {
+    InputState& s = State();
+    MouseRoute route;
+    route.keys = MouseKeyFlags();
+    if (!s.captureRoute || !IsWindow(s.captureRoute)) return route;
+    route.viaCapture = s.captureRoute;
+    HWND under = WindowFromPoint(pt);
+    if (!under || !EnabledForInput(under)) return route;
+    const LRESULT hit = SendMessage(under, WM_NCHITTEST, 0, PackPoint(pt));
+    const DWORD time = static_cast<DWORD>(MonotonicMs());
+    if (hit == HTCLIENT) {
+        POINT client = pt;
+        ScreenToClient(under, &client);
+        route.atPoint = MSG{under, clientMsg, route.keys, PackPoint(client), time, pt};
+    } else if (hit != HTNOWHERE && hit != HTERROR) {
+        route.atPoint = MSG{
+            under, clientMsg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PackPoint(pt), time,
+            pt};
+    }
+    return route;
 }
 
 HWND MouseTarget(POINT pt, LRESULT* hit) {
@@ -482,12 +514,13 @@ void InputMouseMove(POINT pt) {
     if (!target) return;
     SendSetCursor(target, hit, WM_MOUSEMOVE);
     if (!s.captureRoute && !EnabledForInput(target)) return;
+    const MouseRoute route = RouteOf(pt, WM_MOUSEMOVE);
     if (hit == HTCLIENT) {
         POINT client = pt;
         ScreenToClient(target, &client);
-        PostInput(target, WM_MOUSEMOVE, MouseKeyFlags(), PackPoint(client));
+        PostMouseInput(target, WM_MOUSEMOVE, MouseKeyFlags(), PackPoint(client), route);
     } else if (hit != HTNOWHERE && hit != HTERROR) {
-        PostInput(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PackPoint(pt));
+        PostMouseInput(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PackPoint(pt), route);
     }
 }
 
@@ -542,12 +575,14 @@ void InputMouseButton(int button, bool down, POINT pt) {
             s.lastClickClient = client;
         }
     }
+    const MouseRoute route = RouteOf(pt, down ? base : base + 1);
     if (client) {
         POINT c = pt;
         ScreenToClient(target, &c);
-        PostInput(target, msg, MouseKeyFlags(), PackPoint(c));
+        PostMouseInput(target, msg, MouseKeyFlags(), PackPoint(c), route);
     } else if (hit != HTNOWHERE && hit != HTERROR) {
-        PostInput(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PackPoint(pt));
+        PostMouseInput(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PackPoint(pt),
+                       route);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/user/ThreadQueue.h"
 
 #include "platform/user/UiInternal.h"
+#include "platform/user/Window.h"
 #include "platform/user/WindowTable.h"
 
 #include "platform/core/Process.h"
@@ -139,19 +140,29 @@ void ThreadQueue::Notify() {
 }
 
 bool ThreadQueue::Post(const MSG& msg) {
+    return PostEntry(PostedMessage{msg, std::nullopt});
+}
+
+bool ThreadQueue::PostMouseInput(const MSG& msg, const MouseRoute& route) {
+    return PostEntry(PostedMessage{msg, route});
+}
+
+bool ThreadQueue::PostEntry(const PostedMessage& entry) {
+    const MSG& msg = entry.msg;
     bool wake;
     {
         std::lock_guard guard(m_mutex);
         if (m_closed) return false;
         // Consecutive mouse moves to the same window collapse into the latest, as Windows does.
         if (msg.message == WM_MOUSEMOVE && !m_posted.empty()) {
-            MSG& last = m_posted.back();
-            if (last.message == WM_MOUSEMOVE && last.hwnd == msg.hwnd && last.wParam == msg.wParam) {
-                last = msg;
+            PostedMessage& last = m_posted.back();
+            if (last.msg.message == WM_MOUSEMOVE && last.msg.hwnd == msg.hwnd &&
+                last.msg.wParam == msg.wParam && last.mouse.has_value() == entry.mouse.has_value()) {
+                last = entry;
                 return true;
             }
         }
-        m_posted.push_back(msg);
+        m_posted.push_back(entry);
         ++m_changeSeq;
         wake = m_sleeping;
         m_sleeping = false;
@@ -167,7 +178,7 @@ bool ThreadQueue::PostFront(const MSG& msg) {
     {
         std::lock_guard guard(m_mutex);
         if (m_closed) return false;
-        m_posted.push_front(msg);
+        m_posted.push_front(PostedMessage{msg, std::nullopt});
     }
     Notify();
     return true;
@@ -246,7 +257,9 @@ bool ThreadQueue::RemoveTimer(HWND hwnd, UINT_PTR id) {
 void ThreadQueue::RemoveWindowTimers(HWND hwnd) {
     std::lock_guard guard(m_mutex);
     std::erase_if(m_timers, [&](const Timer& t) { return t.hwnd == hwnd; });
-    std::erase_if(m_posted, [&](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(m_posted, [&](const PostedMessage& p) {
+        return p.msg.hwnd == hwnd || (p.mouse && p.mouse->atPoint.hwnd == hwnd && p.mouse->viaCapture);
+    });
 }
 
 uint64_t ThreadQueue::ChangeSeq() {
@@ -257,7 +270,8 @@ uint64_t ThreadQueue::ChangeSeq() {
 UINT ThreadQueue::QueueStatus() {
     std::lock_guard guard(m_mutex);
     UINT status = 0;
-    for (const MSG& m : m_posted) {
+    for (const PostedMessage& p : m_posted) {
+        const MSG& m = p.msg;
         if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)
             status |= QS_KEY;
         else if (m.message == WM_MOUSEMOVE)
@@ -323,6 +337,53 @@ bool ThreadQueue::ProcessSentMessages() {
     return any;
 }
 
+namespace {
+
+bool IsNonClientMouse(UINT message) {
+    return message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK;
+}
+
+// A double click only counts on the window that had the first click: moved to another window,
+// it is a plain press.
+UINT WithoutDoubleClick(UINT message) {
+    switch (message) {
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_NCRBUTTONDBLCLK:
+        case WM_NCMBUTTONDBLCLK:
+            return message - 2;
+        default:
+            return message;
+    }
+}
+
+// Routes queued mouse input again by the capture of the moment it is taken (see MouseRoute):
+// while a window has the capture everything goes to it as client messages; once no window has
+// it, input routed to a capture window goes to the window that was under the pointer. False
+// when no window takes it.
+bool RouteQueuedMouse(MSG& m, const MouseRoute& route, HWND captureNow, POINT captureOrigin) {
+    if (captureNow) {
+        if (m.hwnd == captureNow && !IsNonClientMouse(m.message)) return true;
+        UINT message = m.message;
+        if (m.hwnd != captureNow) message = WithoutDoubleClick(message);
+        if (IsNonClientMouse(message)) message = message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;
+        m.hwnd = captureNow;
+        m.message = message;
+        m.wParam = route.keys;
+        m.lParam = MAKELPARAM(static_cast<WORD>(m.pt.x - captureOrigin.x),
+                              static_cast<WORD>(m.pt.y - captureOrigin.y));
+        return true;
+    }
+    if (!route.viaCapture) return true;
+    if (!route.atPoint.hwnd) return false;
+    m = route.atPoint;
+    return true;
+}
+
+}  // namespace
+
 bool ThreadQueue::PeekPosted(MSG* msg, HWND hwndFilter, UINT minFilter, UINT maxFilter, bool remove) {
     // The window filter is resolved before the queue lock (the table lock comes first).
     std::unordered_set<HWND> accepted;
@@ -338,21 +399,32 @@ bool ThreadQueue::PeekPosted(MSG* msg, HWND hwndFilter, UINT minFilter, UINT max
                 stack.insert(stack.end(), w->children.begin(), w->children.end());
         }
     }
-    // Queued keyboard and wheel input takes the focus (or the active window) of this moment.
+    // Queued keyboard and wheel input takes the focus (or the active window) of this moment;
+    // queued mouse input the capture of this moment.
     HWND focusNow = nullptr;
     HWND activeNow = nullptr;
+    HWND captureNow = nullptr;
+    POINT captureOrigin{0, 0};
     {
         std::lock_guard guard(TableMutex());
         if (focus && LookupWindow(focus)) focusNow = focus;
         if (active && LookupWindow(active)) activeNow = active;
+        if (capture && LookupWindow(capture)) captureNow = capture;
     }
+    if (captureNow) ClientToScreen(captureNow, &captureOrigin);
     std::lock_guard guard(m_mutex);
     for (auto it = m_posted.begin(); it != m_posted.end();) {
-        if (!InRange(it->message, minFilter, maxFilter)) {
+        MSG m = it->msg;
+        if (it->mouse) {
+            if (!RouteQueuedMouse(m, *it->mouse, captureNow, captureOrigin)) {
+                it = m_posted.erase(it);  // no window takes it now
+                continue;
+            }
+        }
+        if (!InRange(m.message, minFilter, maxFilter)) {
             ++it;
             continue;
         }
-        MSG m = *it;
         if (m.hwnd == FocusInputWindow()) {
             m.hwnd = focusNow ? focusNow : activeNow;
             if (!m.hwnd) {

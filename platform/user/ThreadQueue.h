@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace platform::ui {
@@ -56,6 +57,16 @@ struct FdWatchEntry {
     bool inCallback = false;
 };
 
+// How a mouse message from the host was routed when it was queued. Windows decides the window
+// of mouse input when the loop takes it, with the capture of that moment; input here is routed
+// when it arrives, so a message whose capture changed while it waited (a press handled after the
+// next click was already queued) is routed again when it is taken, from what is kept here.
+struct MouseRoute {
+    HWND viaCapture = nullptr;  // the capture window it was routed to; null: the window under the pointer
+    MSG atPoint{};              // the message for the window under the pointer (hwnd null: none takes it)
+    WPARAM keys = 0;            // MK_ flags at input time, for a client message to a capture window
+};
+
 class ThreadQueue : public std::enable_shared_from_this<ThreadQueue> {
 public:
     explicit ThreadQueue(uint32_t threadId);
@@ -72,7 +83,9 @@ public:
     uint32_t ThreadId() const { return m_threadId; }
 
     // Cross-thread entry points (any thread).
-    bool Post(const MSG& msg);       // false once the thread has ended
+    bool Post(const MSG& msg);  // false once the thread has ended
+    // Host mouse input routed as `route` says (the owner's capture decides again when it is taken).
+    bool PostMouseInput(const MSG& msg, const MouseRoute& route);
     bool PostFront(const MSG& msg);  // ahead of everything queued (TranslateMessage's WM_CHAR)
     bool EnqueueSend(std::shared_ptr<SentMessage> sm);
     void MarkPaintPending();
@@ -146,7 +159,12 @@ private:
     int m_wakeFd = -1;
 
     std::mutex m_mutex;
-    std::deque<MSG> m_posted;
+    struct PostedMessage {
+        MSG msg;
+        std::optional<MouseRoute> mouse;
+    };
+    bool PostEntry(const PostedMessage& entry);
+    std::deque<PostedMessage> m_posted;
     std::deque<std::shared_ptr<SentMessage>> m_sent;
     std::vector<Timer> m_timers;
     uint64_t m_changeSeq = 0;

@@ -24,9 +24,6 @@ constexpr int kChartsTabUnderline = 22;
 }  // namespace
 
 TEST_P(Acceptance, TableToCharts) {
-    // On the GTK display a click on the months tab is at times not taken within the limit; until
-    // that is found, the scenario runs on the headless display.
-    if (IsGtk()) GTEST_SKIP() << "the months tab click is not always taken on the GTK display";
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window frame = MainFrame();
@@ -108,13 +105,6 @@ TEST_P(Acceptance, TableToCharts) {
     std::string onFirst;
     ASSERT_TRUE(WaitFor([&] { return (onFirst = Digest(view, chart)) != plain; }));
     Png(frame, "cross_hair_first_bar");
-    if (IsGtk()) {
-        // On GTK the value bar, once shown, takes the keyboard focus from the chart (the GTK
-        // display activates the floating window it shows), so the following keys would go to
-        // it: the rest is checked on the headless display until that is mended.
-        KillProgram();
-        return;
-    }
     Key(keys::Right);
     ASSERT_TRUE(WaitFor([&] { return Digest(view, chart) != onFirst; }));
     std::string onSecond;

@@ -204,9 +204,6 @@ TEST_P(Acceptance, FaultsBadFramesAreSurvivedAndTraced) {
 // A slow server: while the quote table's next page waits at the server, a typed digit opens
 // the search bar at once.
 TEST_P(Acceptance, FaultsSlowServerLeavesTheInputResponsive) {
-    // On the GTK display the exit prompt after the slow answer does not always end the program;
-    // until that is found, the scenario runs on the headless display.
-    if (IsGtk()) GTEST_SKIP() << "the exit after a slow answer does not always end on the GTK display";
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     FAULTS_OPEN_TABLE();

@@ -234,6 +234,37 @@ TEST_F(GtkDisplayTest, KeysAndInputMethodTextArriveAsGbkCharsOnce) {
     EXPECT_EQ(LogKeys(top).chars, "xy");
 }
 
+// A floating tool window (a floating control bar's frame) shown without activation beside its
+// active owner, which then gets the server's keyboard focus all the same: the owner stays the
+// active window, and the server's keys reach the owner's focus.
+TEST_F(GtkDisplayTest, AToolWindowGivenTheServersFocusLeavesTheKeyboardToItsOwner) {
+    HWND top = uitest::CreateTop(RECT{100, 100, 700, 500});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
+    SetFocus(top);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(top))); }))
+        << "the window never got the keyboard focus of the server";
+    HWND tool = CreateWindowEx(WS_EX_TOOLWINDOW, uitest::TestClass(), "tool",
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 150, 150, 200, 240, top,
+                               nullptr, nullptr, nullptr);
+    ASSERT_TRUE(tool);
+    ShowWindow(tool, SW_SHOWNA);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(tool); }));
+    FocusOnServer(tool);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(tool))); }));
+    uitest::Log::Get().Watch({WM_KEYDOWN});
+    FakeKeyPress(XK_Right);
+    ASSERT_TRUE(PumpUntil([&] { return !uitest::Log::Get().Entries().empty(); }));
+    EXPECT_EQ(uitest::Log::Get().Entries().front().hwnd, top);
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetFocus(), top);
+
+    // A click on it activates it, as on Windows.
+    RECT r{};
+    GetWindowRect(tool, &r);
+    FakeClick(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == tool; }));
+}
+
 TEST_F(GtkDisplayTest, PopupMenuChosenByMouseAndClosedByAnOutsideClick) {
     HWND top = uitest::CreateTop(RECT{100, 100, 600, 500});
     ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));

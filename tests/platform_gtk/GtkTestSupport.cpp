@@ -215,6 +215,14 @@ bool Viewable(HWND topLevel) {
     return attrs.map_state == IsViewable;
 }
 
+void FocusOnServer(HWND topLevel) {
+    Server& s = TheServer();
+    unsigned long xid = s.gtk ? s.gtk->XidOf(topLevel) : 0;
+    if (!xid) return;
+    XSetInputFocus(s.x, xid, RevertToParent, CurrentTime);
+    XFlush(s.x);
+}
+
 std::vector<uint32_t> SurfacePixels(HWND top) {
     std::vector<uint32_t> px;
     cairo_surface_t* s = platform::ui::WindowSurfaceOf(top);

@@ -45,6 +45,9 @@ POINT ServerPointer();
 void StopServer();
 // Whether the X server shows `hwnd`'s top-level window (mapped and viewable).
 bool Viewable(HWND topLevel);
+// Gives the server's keyboard focus to `hwnd`'s top-level window, as the server or a window
+// manager may do on its own.
+void FocusOnServer(HWND topLevel);
 
 // The pixels of a top-level window's surface (0x00RRGGBB, row by row), as the window layer drew
 // them.

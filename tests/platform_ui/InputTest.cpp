@@ -145,6 +145,65 @@ TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndComeWithinTheTimeAndDistance) 
     EXPECT_EQ(Log::Get().Messages(a), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
 }
 
+// Input that arrives faster than the loop takes it: a press and its release are queued before
+// the press is handled, and the press's handler takes the capture (as a button does). The
+// window of each queued message is the one the capture of the moment it is taken names, as on
+// Windows: no click is lost and no window keeps the capture.
+TEST_F(InputTest, QueuedMouseInputFollowsTheCaptureOfTheMomentItIsTaken) {
+    enum Kind { Down, Up, Move, TakeOne };
+    struct Step {
+        Kind kind;
+        POINT at;
+    };
+    constexpr POINT kOnA{150, 150}, kOnB{400, 150};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<UINT> toA, toB;
+    } cases[] = {
+        // The next click (the pointer's move to it, its press) is queued while a still holds the
+        // capture of the first: it reaches b.
+        {"a click queued behind a click in another window",
+         {{Down, kOnA}, {TakeOne, {}}, {Up, kOnA}, {Down, kOnB}, {TakeOne, {}}, {Up, kOnB}},
+         {WM_LBUTTONDOWN, WM_LBUTTONUP},
+         {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}},
+        // The pointer leaves a before a's press is handled: the capture brings the move and the
+        // release back to a.
+        {"a drag out of the window queued before the press is handled",
+         {{Down, kOnA}, {Move, kOnB}, {Up, kOnB}},
+         {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP},
+         {}},
+    };
+    auto captureWhilePressed = [](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_LBUTTONDOWN) SetCapture(hwnd);
+        if (msg == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
+        return std::nullopt;
+    };
+    Log::Get().SetHandler(a, captureWhilePressed);
+    Log::Get().SetHandler(b, captureWhilePressed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hl::MouseMove(c.steps.front().at);
+        Drain();
+        Log::Get().Watch({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP});
+        for (const Step& step : c.steps) {
+            if (step.kind == Down) hl::MouseDown(step.at);
+            if (step.kind == Up) hl::MouseUp(step.at);
+            if (step.kind == Move) hl::MouseMove(step.at);
+            if (step.kind == TakeOne) {
+                MSG msg{};
+                ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+                DispatchMessage(&msg);
+            }
+        }
+        Drain();
+        EXPECT_EQ(Log::Get().Messages(a), c.toA);
+        EXPECT_EQ(Log::Get().Messages(b), c.toB);
+        EXPECT_EQ(GetCapture(), nullptr);
+        ReleaseCapture();
+    }
+}
+
 TEST_F(InputTest, ClickingAnInactiveWindowActivatesIt) {
     SetActiveWindow(a);
     Drain();
