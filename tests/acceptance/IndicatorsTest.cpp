@@ -1,7 +1,9 @@
-// Indicators on the K-line chart: the built-in MA lines over the candles, the volume and MACD
-// panes below them, each pane's title with its outputs' values and the lines drawn inside the
-// pane; then a person's own formula (already in the user indicator file, as the formula editor
-// leaves it) chosen by typing its name, which takes the lower pane.
+// Indicators on the K-line chart: the shipped MA lines over the candles and the volume pane
+// below, each pane's title with its outputs' values in their line colours and the lines drawn
+// inside the pane in those colours; then MACD, a person's own formula and a formula with a line
+// that no longer calculates, each chosen by typing its name, in the lower pane. The formula
+// dialogs are not built, so the user's formulas are in the user indicator file before the start,
+// as the formula editor stores them; the checker's messages are checked with the checker.
 
 #include "tests/acceptance/Harness.h"
 
@@ -11,6 +13,7 @@
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -40,22 +43,34 @@ void WithProgramFolder(const std::filesystem::path& folder, Fn work) {
     appstate::InitExePath();
 }
 
-// Writes the user indicator file of the program folder with one formula of the user's, checked
-// and stored as the formula editor stores an accepted formula; empty on success, else why not.
-std::string WriteUserFormula(const std::filesystem::path& folder, const sysindi::IndicatorSource& source) {
+// A formula of the user's. `stored`, when not empty, replaces its first line's expression after
+// the check: a line the file holds that no longer calculates (it names an indicator since
+// deleted), as an older file can hold.
+struct UserFormula {
+    sysindi::IndicatorSource source;
+    std::string stored;
+};
+
+// Writes the user indicator file of the program folder with the user's formulas, checked and
+// stored as the formula editor stores accepted formulas; empty on success, else why not.
+std::string WriteUserFormulas(const std::filesystem::path& folder, const std::vector<UserFormula>& formulas) {
     std::string error;
     WithProgramFolder(folder, [&] {
-        CIndicator* indicator = sysindi::Compile(source, error);
-        if (!indicator) return;
-        indicator->m_SysIndex = 0;
-        indicator->m_IsEditable = 1;
         g_MyInitIndicator();
-        if (g_MyIndicatorArray[g_MyAddIndicator(indicator)] != indicator) {
-            delete indicator;
-            error = "the name is taken";
-        } else {
-            g_MySaveIndicator();
+        for (const UserFormula& f : formulas) {
+            CIndicator* indicator = sysindi::Compile(f.source, error);
+            if (!indicator) break;
+            indicator->m_SysIndex = 0;
+            indicator->m_IsEditable = 1;
+            if (!f.stored.empty() && indicator->m_arExp.GetSize() > 0)
+                indicator->m_arExp[0]->m_strExp = f.stored.c_str();
+            if (g_MyIndicatorArray[g_MyAddIndicator(indicator)] != indicator) {
+                delete indicator;
+                error = f.source.name + ": the name is taken";
+                break;
+            }
         }
+        if (error.empty()) g_MySaveIndicator();
         g_MyRemoveIndicators();
         if (error.empty() && !std::filesystem::exists(folder / "defineuser" / "indi" / "uindi.dat"))
             error = "no user indicator file written";
@@ -122,13 +137,17 @@ std::string Summary(const std::vector<DrawnCall>& calls) {
 TEST_P(Acceptance, Indicators) {
     ASSERT_TRUE(servers->Start());
     PrepareFolder();
-    sysindi::IndicatorSource mine;
-    mine.name = "HLMID";
-    mine.desc = U8(u8"高低中值");
-    mine.place = 0;
-    mine.params = {{"N", 1, 100, 5}};
-    mine.source = "MID:(HIGH+LOW)/2;\r\nAVG:MA(MID,N);";
-    ASSERT_EQ(WriteUserFormula(Folder(), mine), "");
+    UserFormula mine;
+    mine.source.name = "HLMID";
+    mine.source.desc = U8(u8"高低中值");
+    mine.source.params = {{"N", 1, 100, 5}};
+    mine.source.source = "MID:(HIGH+LOW)/2;\r\nAVG:MA(MID,N);";
+    UserFormula broken;
+    broken.source.name = "BROKEN";
+    broken.source.desc = U8(u8"失效公式");
+    broken.source.source = "GONE:MA(CLOSE,5);\r\nHALF:CLOSE/2;";
+    broken.stored = "QQQQ.X+1";
+    ASSERT_EQ(WriteUserFormulas(Folder(), {mine, broken}), "");
     keepFolder = true;
     ASSERT_TRUE(LogIn());
 
@@ -147,8 +166,9 @@ TEST_P(Acceptance, Indicators) {
     ASSERT_TRUE(Idle());
     Key(keys::Enter);
     std::string shown;
-    ASSERT_TRUE(WaitFor([&] { return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos; }))
-        << shown.substr(0, 600);
+    ASSERT_TRUE(WaitFor([&] {
+        return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos;
+    })) << shown.substr(0, 600);
     Key(keys::F5);
 
     // What the chart draws when it draws itself whole: Up and Down (zoom in, zoom out) in turn,
@@ -183,9 +203,10 @@ TEST_P(Acceptance, Indicators) {
     // title to the volume pane's title, the volume pane's from its title down.
     EXPECT_GT(LinesBetween(calls, maTitle.window, maTitle.rect.bottom, volTitle.rect.top), 100);
     EXPECT_GT(LinesBetween(calls, volTitle.window, volTitle.rect.bottom, volTitle.rect.bottom + 1000), 50);
-    ExpectLinesInTitleColours(calls, {"MA5=", "MA10=", "MA20=", "MA60="}, maTitle.rect.bottom, volTitle.rect.top,
-                              40);
-    ExpectLinesInTitleColours(calls, {"MAVOL1=", "MAVOL2="}, volTitle.rect.bottom, volTitle.rect.bottom + 1000, 40);
+    ExpectLinesInTitleColours(calls, {"MA5=", "MA10=", "MA20=", "MA60="}, maTitle.rect.bottom,
+                              volTitle.rect.top, 40);
+    ExpectLinesInTitleColours(calls, {"MAVOL1=", "MAVOL2="}, volTitle.rect.bottom,
+                              volTitle.rect.bottom + 1000, 40);
 
     // MACD typed on the chart: the search bar offers it, Enter puts it into the lower pane.
     auto searchBar = [&] {
@@ -218,6 +239,19 @@ TEST_P(Acceptance, Indicators) {
     EXPECT_TRUE(TextsStartingWith(calls, "DIF=").empty());
     EXPECT_EQ(TextsStartingWith(calls, "MID=").front().rect.top, volTitle.rect.top);
     ExpectLinesInTitleColours(calls, {"MID=", "AVG="}, volTitle.rect.bottom, volTitle.rect.bottom + 1000, 40);
+
+    // A formula whose line no longer calculates: that line shows no value and draws nothing,
+    // the formula's other line still draws.
+    ASSERT_TRUE(choose("BROKEN"));
+    ASSERT_TRUE(drawnWith({"GONE=", "HALF="}, calls)) << Summary(calls);
+    Png(frame, "kline_broken_formula");
+    const std::vector<DrawnCall> gone = TextsStartingWith(calls, "GONE=");
+    EXPECT_EQ(gone.front().text.find("---"), 5u) << gone.front().text;
+    ExpectValues(calls, {"HALF="});
+    ExpectLinesInTitleColours(calls, {"HALF="}, volTitle.rect.bottom, volTitle.rect.bottom + 1000, 40);
+    EXPECT_EQ(LinesBetween(calls, gone.front().window, volTitle.rect.bottom, volTitle.rect.bottom + 1000,
+                           gone.front().colour),
+              0);
 
     // The stock's page keeps its loop busy: this scenario ends the program itself.
     KillProgram();
