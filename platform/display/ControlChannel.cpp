@@ -134,6 +134,17 @@ std::string Field(std::string_view gbk) {
     return text;
 }
 
+// Appends every descendant window of parent, in the order EnumChildWindows gives them.
+void AppendChildren(HWND parent, std::vector<HWND>& out) {
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+}
+
 std::string ClassOf(HWND hwnd) {
     char name[256] = {};
     GetClassName(hwnd, name, sizeof name);
@@ -371,13 +382,7 @@ void Channel::Windows() {
 
 void Channel::Children(HWND parent) {
     std::vector<HWND> all;
-    EnumChildWindows(
-        parent,
-        [](HWND hwnd, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&all));
+    AppendChildren(parent, all);
     for (HWND hwnd : all) {
         Reply("child\t" + Hex(hwnd) + "\t" + Hex(GetParent(hwnd)) + "\t" + ClassOf(hwnd) + "\t" +
               std::to_string(GetDlgCtrlID(hwnd)) + "\t" + (IsWindowVisible(hwnd) ? "1" : "0") + "\t" +
@@ -416,13 +421,7 @@ void Channel::Find(HWND parent, std::string_view cls, std::string_view idText) {
 void Channel::Drawn(HWND hwnd) {
     auto recorder = std::make_shared<DcRecorder>();
     std::vector<HWND> windows{hwnd};
-    EnumChildWindows(
-        hwnd,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
+    AppendChildren(hwnd, windows);
     for (HWND w : windows) ui::RecordWindowDrawing(w, recorder);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     for (HWND w : windows) ui::RecordWindowDrawing(w, nullptr);
@@ -448,13 +447,7 @@ void Channel::StopRecording() {
 void Channel::Record(HWND hwnd) {
     StopRecording();
     std::vector<HWND> windows{hwnd};
-    EnumChildWindows(
-        hwnd,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
+    AppendChildren(hwnd, windows);
     for (HWND w : windows) {
         auto recorder = std::make_shared<DcRecorder>();
         ui::RecordWindowDrawing(w, recorder);
