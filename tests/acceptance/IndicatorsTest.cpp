@@ -14,7 +14,6 @@
 #include "src/formulakit/IndicatorRegistry.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,22 +26,6 @@ namespace {
 constexpr int kIndicatorsTabBarId = 1000;
 constexpr int kIndicatorsChildViewId = 1;
 
-// Runs `work` with the process's program folder set to `folder` (the file helpers of the
-// formula engine work on the program folder), then restores it.
-template <class Fn>
-void WithProgramFolder(const std::filesystem::path& folder, Fn work) {
-    const char* was = std::getenv("MKTDESK_HOME");
-    const std::optional<std::string> before = was ? std::optional<std::string>(was) : std::nullopt;
-    setenv("MKTDESK_HOME", folder.c_str(), 1);
-    appstate::InitExePath();
-    work();
-    if (before)
-        setenv("MKTDESK_HOME", before->c_str(), 1);
-    else
-        unsetenv("MKTDESK_HOME");
-    appstate::InitExePath();
-}
-
 // A formula of the user's. `stored`, when not empty, replaces its first line's expression after
 // the check: a line the file holds that no longer calculates (it names an indicator since
 // deleted), as an older file can hold.
@@ -52,30 +35,42 @@ struct UserFormula {
 };
 
 // Writes the user indicator file of the program folder with the user's formulas, checked and
-// stored as the formula editor stores accepted formulas; empty on success, else why not.
+// stored as the formula editor stores accepted formulas; empty on success, else why not. The
+// formula engine works in this test process's own program folder (which gets the tokenizer module
+// and the keys file of `folder`); the file written there is then copied into `folder`.
 std::string WriteUserFormulas(const std::filesystem::path& folder, const std::vector<UserFormula>& formulas) {
+    namespace fs = std::filesystem;
+    const fs::path own = testsupport::ProgramFolder();
+    std::error_code ec;
+    // The prepared program folder holds the build's tokenizer module and keys file; a module
+    // copied by an earlier scenario stays (it may be loaded).
+    for (const char* name : {"tokenizer.so", "config_keys.ini"})
+        fs::copy_file(folder / name, own / name, fs::copy_options::skip_existing, ec);
+    fs::create_directories(own / "defineuser" / "indi", ec);
+    fs::remove(own / "defineuser" / "indi" / "uindi.dat", ec);
+    if (!appstate::InitExePath()) return "the test's program folder cannot be used";
     std::string error;
-    WithProgramFolder(folder, [&] {
-        g_MyInitIndicator();
-        for (const UserFormula& f : formulas) {
-            CIndicator* indicator = sysindi::Compile(f.source, error);
-            if (!indicator) break;
-            indicator->m_SysIndex = 0;
-            indicator->m_IsEditable = 1;
-            if (!f.stored.empty() && indicator->m_arExp.GetSize() > 0)
-                indicator->m_arExp[0]->m_strExp = f.stored.c_str();
-            if (g_MyIndicatorArray[g_MyAddIndicator(indicator)] != indicator) {
-                delete indicator;
-                error = f.source.name + ": the name is taken";
-                break;
-            }
+    g_MyInitIndicator();
+    for (const UserFormula& f : formulas) {
+        CIndicator* indicator = sysindi::Compile(f.source, error);
+        if (!indicator) break;
+        indicator->m_SysIndex = 0;
+        indicator->m_IsEditable = 1;
+        if (!f.stored.empty() && indicator->m_arExp.GetSize() > 0)
+            indicator->m_arExp[0]->m_strExp = f.stored.c_str();
+        if (g_MyIndicatorArray[g_MyAddIndicator(indicator)] != indicator) {
+            delete indicator;
+            error = f.source.name + ": the name is taken";
+            break;
         }
-        if (error.empty()) g_MySaveIndicator();
-        g_MyRemoveIndicators();
-        if (error.empty() && !std::filesystem::exists(folder / "defineuser" / "indi" / "uindi.dat"))
-            error = "no user indicator file written";
-    });
-    return error;
+    }
+    if (error.empty()) g_MySaveIndicator();
+    g_MyRemoveIndicators();
+    if (!error.empty()) return error;
+    fs::create_directories(folder / "defineuser" / "indi", ec);
+    fs::copy_file(own / "defineuser" / "indi" / "uindi.dat", folder / "defineuser" / "indi" / "uindi.dat",
+                  fs::copy_options::overwrite_existing, ec);
+    return ec ? "no user indicator file written: " + ec.message() : std::string();
 }
 
 // The texts drawn that begin with `head`, in the order drawn.
