@@ -21,7 +21,8 @@
 
 namespace acceptance {
 
-namespace {
+// The scenario's helpers have a namespace of their own: the suite's files are compiled together.
+namespace indicatorscenario {
 
 constexpr int kIndicatorsTabBarId = 1000;
 constexpr int kIndicatorsChildViewId = 1;
@@ -127,9 +128,10 @@ std::string Summary(const std::vector<DrawnCall>& calls) {
     return all;
 }
 
-}  // namespace
+}  // namespace indicatorscenario
 
 TEST_P(Acceptance, Indicators) {
+    using namespace indicatorscenario;
     ASSERT_TRUE(servers->Start());
     PrepareFolder();
     UserFormula mine;
@@ -224,8 +226,8 @@ TEST_P(Acceptance, Indicators) {
     EXPECT_EQ(TextsStartingWith(calls, "DIF=").front().rect.top, volTitle.rect.top);
     ExpectLinesInTitleColours(calls, {"DIF=", "DEA="}, volTitle.rect.bottom, volTitle.rect.bottom + 1000, 40);
 
-    // The person's own formula, typed the same way: its description, parameter and both
-    // outputs' values in the lower pane's title.
+    // The person's own formula, typed the same way: its description and both outputs' values in
+    // the lower pane's title, its lines in their colours.
     ASSERT_TRUE(choose("HLMID"));
     ASSERT_TRUE(drawnWith({"MID=", "AVG="}, calls)) << Summary(calls);
     Png(frame, "kline_user_formula");
