@@ -113,6 +113,7 @@ TEST_P(Acceptance, TableToCharts) {
     std::string onFirst;
     ASSERT_TRUE(WaitFor([&] { return (onFirst = Digest(view, chart)) != plain; }));
     Png(frame, "cross_hair_first_bar");
+    Png(bar, "value_bar");
     if (IsGtk()) {
         // On GTK the value bar, once shown, takes the keyboard focus from the chart (the GTK
         // display activates the floating window it shows), so the following keys would go to
