@@ -22,6 +22,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -456,19 +457,40 @@ void Channel::Record(HWND hwnd) {
 }
 
 // Per call drawn since "record", by the window that drew it (device coordinates of its
-// top-level window): "call\t<hwnd>\t<kind>\t<l>,<t>,<r>,<b>\t<text>"; then the recording stops.
+// top-level window): "call\t<hwnd>\t<kind>\t<l>,<t>,<r>,<b>\t<text>\t<colour>"; then the
+// recording stops. A call drawn through points (lines, polylines, polygons) gives their bounds;
+// the colour (RRGGBB) is the text colour of a text, the pen's of a line or outline, else the
+// fill colour.
 void Channel::Recorded() {
     for (const auto& [w, recorder] : m_recording) {
         for (const DrawCall& call : recorder->Calls()) {
+            RECT area = call.rect;
+            if (!call.points.empty()) {
+                area = RECT{call.points[0].x, call.points[0].y, call.points[0].x, call.points[0].y};
+                for (const POINT& p : call.points) {
+                    area.left = std::min(area.left, p.x);
+                    area.top = std::min(area.top, p.y);
+                    area.right = std::max(area.right, p.x);
+                    area.bottom = std::max(area.bottom, p.y);
+                }
+            }
+            COLORREF colour = call.color;
+            if (call.kind == DrawKind::Text)
+                colour = call.textColor;
+            else if (call.kind == DrawKind::Line || call.kind == DrawKind::Polyline ||
+                     call.kind == DrawKind::Polygon)
+                colour = call.penColor;
             char head[160];
             std::snprintf(head, sizeof head, "call\t%s\t%s\t%ld,%ld,%ld,%ld\t", Hex(w).c_str(),
-                          DrawKindName(call.kind), static_cast<long>(call.rect.left),
-                          static_cast<long>(call.rect.top), static_cast<long>(call.rect.right),
-                          static_cast<long>(call.rect.bottom));
+                          DrawKindName(call.kind), static_cast<long>(area.left), static_cast<long>(area.top),
+                          static_cast<long>(area.right), static_cast<long>(area.bottom));
             std::string text = call.text;
             for (char& c : text)
                 if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-            Reply(head + text);
+            char tail[16];
+            std::snprintf(tail, sizeof tail, "\t%02X%02X%02X", GetRValue(colour), GetGValue(colour),
+                          GetBValue(colour));
+            Reply(head + text + tail);
         }
     }
     StopRecording();

@@ -93,9 +93,14 @@ TEST_P(Acceptance, TableToCharts) {
 
     // The cross-hair: Right shows it on the first bar with the value bar; Right again and the
     // mouse move it over the chart; Escape hides both.
+    // The value bar floats in a window of its own, which takes the stock's name as its title
+    // once the bar shows values; the bar inside it keeps the text 查价.
     auto valueBar = [&] {
-        for (const Window& w : Windows())
-            if (w.caption == U8(u8"查价") && w.visible) return w;
+        for (const Window& w : Windows()) {
+            if (!w.visible) continue;
+            for (const Window& c : Children(w))
+                if (c.caption == U8(u8"查价") && c.visible) return w;
+        }
         return Window{};
     };
     EXPECT_FALSE(valueBar());
@@ -105,6 +110,7 @@ TEST_P(Acceptance, TableToCharts) {
     std::string onFirst;
     ASSERT_TRUE(WaitFor([&] { return (onFirst = Digest(view, chart)) != plain; }));
     Png(frame, "cross_hair_first_bar");
+    Png(bar, "value_bar");
     Key(keys::Right);
     ASSERT_TRUE(WaitFor([&] { return Digest(view, chart) != onFirst; }));
     std::string onSecond;

@@ -507,7 +507,9 @@ std::vector<DrawnCall> Acceptance::Recorded() {
     for (const std::string& line : Command("recorded").lines) {
         auto f = SplitTabs(line);
         if (f.size() < 5 || f[0] != "call") continue;
-        calls.push_back(DrawnCall{f[1], f[2], ParseRect(f[3]), f[4]});
+        DrawnCall call{f[1], f[2], ParseRect(f[3]), f[4]};
+        if (f.size() > 5) call.colour = static_cast<uint32_t>(std::strtoul(f[5].c_str(), nullptr, 16));
+        calls.push_back(call);
     }
     return calls;
 }

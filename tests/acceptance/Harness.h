@@ -78,8 +78,9 @@ struct DrawnText {
 struct DrawnCall {
     std::string window;
     std::string kind;
-    Rect rect;
+    Rect rect;  // a line's or polyline's: the bounds of its points
     std::string text;
+    uint32_t colour = 0;  // 0xRRGGBB: a text's colour, a line's pen, else the fill
 };
 
 // The loopback servers: quote, precious-metals and HTTP (data server, web services, update

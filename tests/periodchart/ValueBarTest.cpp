@@ -1,5 +1,5 @@
-// The value bar: the texts of a bar's rows, its creation over the main frame, repaints only on
-// change, and pictures of both forms.
+// The value bar: the texts of a bar's rows, its creation over the main frame, its floating
+// window's title, repaints only on change, and pictures of both forms.
 #include "PaneTestSupport.h"
 
 #include "src/periodchart/ValueBar.h"
@@ -39,6 +39,7 @@ protected:
         if (frame && frame->GetSafeHwnd()) frame->DestroyWindow();
         frame = nullptr;
         g_Skinshell = nullptr;
+        CHisQuotes::s_pValueBar = nullptr;
         delete g_MypWndValueBar;
         g_MypWndValueBar = nullptr;
         hl::DestroyThreadWindows();
@@ -127,6 +128,33 @@ TEST_F(ValueBarTest, CreatedOnceOverTheMainFrameFloatingOnly) {
     EXPECT_TRUE(bar->IsVisible());
     bar->Hide();
     EXPECT_FALSE(bar->IsVisible());
+}
+
+// Floated as the terminal floats it, the bar's window takes the stock's name as its title when
+// the title line lays the bar out, stays shown, and the bar keeps its own text 查价.
+TEST_F(ValueBarTest, FloatingWindowTakesTheStocksNameAndStaysShown) {
+    frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400)));
+    g_Skinshell = frame;
+    CValueBar* bar = periodchart::MakeFloatingValueBar(frame, CPoint(20, 30));
+    ASSERT_NE(bar, nullptr);
+    CWnd* floating = bar->GetParent();
+    ASSERT_NE(floating, nullptr);
+    ASSERT_NE(floating, frame);
+    EXPECT_FALSE(bar->IsVisible());
+    bar->Show();
+    EXPECT_TRUE(bar->IsVisible());
+    bar->Relayout(130, 150, "浦发银行", 1, kStock);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_TRUE(floating->IsWindowVisible());
+    CString title;
+    floating->GetWindowText(title);
+    EXPECT_EQ(Text(title), "浦发银行");
+    CString own;
+    bar->GetWindowText(own);
+    EXPECT_EQ(Text(own), "查价");
+    bar->Hide();
+    EXPECT_FALSE(floating->IsWindowVisible());
 }
 
 // A value bar counting its paints.

@@ -180,8 +180,17 @@ TEST_F(ControlChannelTest, ServesOneClientAndChecksEveryCommand) {
     while (recorded < cases.size() && cases[recorded].command != "recorded") ++recorded;
     ASSERT_LT(recorded + 1, cases.size());
     bool editDrew = false;
-    for (const std::string& line : answers[recorded])
+    for (const std::string& line : answers[recorded]) {
+        if (line.rfind("call\t", 0) != 0) continue;
         editDrew = editDrew || line.rfind("call\t" + e + "\t", 0) == 0;
+        // call, window, kind, bounds, text, colour (RRGGBB).
+        size_t tabs = 0;
+        for (char c : line) tabs += c == '\t';
+        EXPECT_EQ(tabs, 5u) << line;
+        const std::string colour = line.substr(line.rfind('\t') + 1);
+        EXPECT_EQ(colour.size(), 6u) << line;
+        EXPECT_EQ(colour.find_first_not_of("0123456789ABCDEF"), std::string::npos) << line;
+    }
     EXPECT_TRUE(editDrew);
     EXPECT_EQ(answers[recorded + 1].size(), 1u);
     // The window list names the top-level window with its caption in UTF-8.

@@ -1,0 +1,178 @@
+// The main quote page's K-line chart against the quote simulator with the system indicators
+// the build ships (defineuser\indi\sindi.dat), read at start-up as the terminal reads them: the
+// candles with the moving averages over them, and the volume and MACD panes, calculated from the
+// server's day bars and drawn.
+#include "ChildViewFixture.h"
+
+#include "src/appstate/FilePaths.h"
+#include "src/appstate/UiColor.h"
+#include "src/blocksets/Group.h"
+#include "src/datalink/CommData.h"
+#include "src/formulakit/IndicatorRegistry.h"
+#include "src/intradaychart/OLQuotes.h"
+#include "src/intradaychart/OLQuotesView.h"
+#include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/MainHQPeriodChart.h"
+#include "src/periodchart/HisChartModule.h"
+#include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/HisQuotesView.h"
+#include "src/pricegrid/PageCalls.h"
+#include "src/pricegrid/QuoteTablePackingView.h"
+#include "src/quoteviews/MainHQMoudle.h"
+#include "src/quoteviews/MainHQParts.h"
+#include "src/quoteviews/MainHQView.h"
+#include "src/shellhost/PageRegistry.h"
+#include "src/stockdb/DataMng.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+
+#include "platform/controls/MessageBox.h"
+#include "platform/core/Path.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace childviewtest;
+
+constexpr LONG kShanghaiShare = 600000;
+
+class SystemIndicatorMainPageTest : public ChildViewTest {
+protected:
+    void BeforeView() override {
+        mktdesk::RegisterBuiltPages();
+        // The charts draw in the shipped default scheme.
+        std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_colours));
+        const fs::path schemes = testsupport::ProgramFolder() / "defineuser" / "uic";
+        fs::create_directories(schemes);
+        for (const fs::directory_entry& e :
+             fs::directory_iterator(fs::path(MK_BIN_DIR) / "defineuser" / "uic"))
+            fs::copy_file(e.path(), schemes / e.path().filename(), fs::copy_options::overwrite_existing);
+        g_MyLoadUIColor("传统配色", g_MyUiColor);
+        // The shipped file where the terminal reads it, read as at start-up.
+        const fs::path shipped = fs::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
+        ASSERT_TRUE(fs::exists(shipped)) << shipped;
+        m_sindi = platform::ToNativePath(g_MyGetFilePath(FILE_SINDI).GetString());
+        fs::create_directories(m_sindi.parent_path());
+        testsupport::WriteBytes(m_sindi, testsupport::ReadBytes(shipped));
+        g_MyRemoveIndicators();
+        g_MyInitIndicator();
+        quotesim::InstallQuoteMessages(server, market);
+        ASSERT_TRUE(server.Start());
+        testsupport::WriteBytes(
+            testsupport::ProgramFolder() / "config_custom.ini",
+            "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(server.Port()) + "\n");
+        g_IniChangeDayFlag = 0;
+        mktdesk::g_bQuoteInitialDataReceived = false;
+    }
+    void SetUp() override {
+        ChildViewTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
+        ASSERT_TRUE(hl::PumpUntil([] { return mktdesk::g_bQuoteInitialDataReceived; }, 10000));
+        m_hqType = g_MyHQType;
+    }
+    void TearDown() override {
+        server.Stop();
+        ChildViewTest::TearDown();
+        g_MyHQType = m_hqType;
+        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
+                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng",
+                                 "CGroupStatView", "CHisQuotesView", "CMainHQView", "CLayoutView"})
+            shellhost::UnregisterPageClass(name);
+        pricegrid::SetRankingChartFactory(nullptr);
+        CHisChartModule::s_fnMineData = nullptr;
+        pricegrid::SetMainQuotePageCalls({});
+        quoteviews::g_pMainHQChartMaker = nullptr;
+        quoteviews::g_pPeriodChartCanDeal = nullptr;
+        quoteviews::g_pMainHQTopBarMaker = nullptr;
+        COLQuotes::s_pPageOf = nullptr;
+        fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
+        fs::remove(m_sindi);
+        g_MyRemoveIndicators();
+        std::copy(std::begin(m_colours), std::end(m_colours), std::begin(g_MyUiColor));
+    }
+
+    // The main quote page of the stock on its K-line chart once the stock's day bars are drawn.
+    CHisQuotesView* KLineOfPage(LONG stock) {
+        g_MyHQType = 1;
+        if (view->ActivePanelView(3, 0) != 1) return nullptr;
+        auto* page = dynamic_cast<CMainHQView*>(view->m_pCurView);
+        if (!page) return nullptr;
+        page->SetStockID(stock);
+        page->RequestData();
+        if (page->get_chart_type() != 1) page->Input("05");
+        CHisQuotesView* kline = nullptr;
+        const bool drawn = hl::PumpUntil(
+            [&] {
+                kline = dynamic_cast<CHisQuotesView*>(page->get_main_char());
+                return kline && kline->GetChart() && kline->GetChart()->m_lStockID == stock &&
+                       kline->GetChart()->m_nCount > 0;
+            },
+            10000);
+        parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        hl::PumpPending(200);
+        return drawn ? kline : nullptr;
+    }
+
+    quotesim::Market market{quotesim::Market::Full{}, 11};
+    quotesim::FrameServer server;
+    fs::path m_sindi;
+    int m_hqType = 1;
+    DWORD m_colours[kUiColorSlots] = {};
+    platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
+};
+
+TEST_F(SystemIndicatorMainPageTest, TheKLineChartDrawsTheShippedIndicatorsOverTheServersBars) {
+    CHisQuotesView* kline = KLineOfPage(kShanghaiShare);
+    ASSERT_NE(kline, nullptr);
+    CHisQuotes& q = *kline->GetChart();
+    EXPECT_FALSE(q.m_KHit.empty()) << "candles drawn";
+    EXPECT_TRUE(hl::SaveWindowPng(
+        parent.m_hWnd, (testsupport::PictureFolder() / "mktdesk_mainhq_system_indicators.png").string()));
+
+    std::vector<std::string> panes;
+    for (int i = 0; i < q.m_arrChart.GetSize(); ++i) panes.emplace_back(q.Pane(i)->m_strIndName.GetString());
+    ASSERT_GE(panes.size(), 3u);
+    EXPECT_EQ(panes[0], "MA");
+    // Each pane's lines are calculated over the bars on screen and land inside the pane.
+    for (int i = 0; i < q.m_arrChart.GetSize(); ++i) {
+        CHisChartModule& pane = *q.Pane(i);
+        SCOPED_TRACE(pane.m_strIndName.GetString());
+        ASSERT_NE(pane.m_pInd, nullptr);
+        EXPECT_EQ(pane.m_pInd->m_SysIndex, 1);
+        int drawn = 0;
+        for (INT_PTR k = 0; k < pane.m_pInd->m_arExp.GetSize(); ++k) {
+            const CExpression& line = *pane.m_pInd->m_arExp[k];
+            if (line.m_nStyle <= 0 || !line.m_bValid) continue;
+            ++drawn;
+            const int last = std::min<int>(pane.EndBar(), line.m_nEnd) - 1;
+            ASSERT_GE(last, line.m_nFirst) << line.m_strName.GetString();
+            const int y = pane.ValueY(line.m_pValue[last]);
+            EXPECT_GE(y, pane.PaneRect().top) << line.m_strName.GetString();
+            EXPECT_LE(y, pane.PaneRect().bottom) << line.m_strName.GetString();
+            // The line shows against the background where its values put it.
+            int shown = 0;
+            int seen = 0;
+            for (int b = std::max<int>(pane.FirstBar(), line.m_nFirst); b <= last; ++b) {
+                if (!pane.BarShown(b)) continue;
+                ++shown;
+                if (hl::ClientPixel(kline->m_hWnd, {pane.BarX(b), pane.ValueY(line.m_pValue[b])}) !=
+                    g_MyUiColor[0])
+                    ++seen;
+            }
+            EXPECT_GE(seen * 10, shown * 8) << line.m_strName.GetString() << ": " << seen << " of " << shown;
+        }
+        EXPECT_GE(drawn, 2);
+    }
+    EXPECT_NE(std::find(panes.begin(), panes.end(), "VOL"), panes.end());
+    EXPECT_NE(std::find(panes.begin(), panes.end(), "MACD"), panes.end());
+}
+
+}  // namespace
