@@ -360,7 +360,9 @@ TEST_P(Acceptance, QuoteTablePagesSortsPushesAndKeepsTheFavourites) {
     const int titleY = first.titleY + 4;
     const std::vector<std::string> directions = {U8(u8"↓"), U8(u8"↑")};
     for (size_t click = 0; click < directions.size(); ++click) {
-        Click(frame, riseX, titleY);
+        // The second click lands a little further along the title, as a person's does: at the
+        // same point so soon after, it would be the second half of a double click.
+        Click(frame, riseX + static_cast<int>(click) * 14, titleY);
         const std::string& arrow = directions[click];
         ASSERT_TRUE(pageWhere([&](const GridPage& p) {
             return p.sortedColumn == riseColumn && p.arrow == arrow;
