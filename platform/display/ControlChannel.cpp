@@ -133,6 +133,17 @@ std::string Field(std::string_view gbk) {
     return text;
 }
 
+// Appends every descendant window of parent, in the order EnumChildWindows gives them.
+void AppendChildren(HWND parent, std::vector<HWND>& out) {
+    EnumChildWindows(
+        parent,
+        [](HWND hwnd, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&out));
+}
+
 std::string ClassOf(HWND hwnd) {
     char name[256] = {};
     GetClassName(hwnd, name, sizeof name);
@@ -164,13 +175,7 @@ bool Headless() {
 // A window and its descendants, parents first.
 std::vector<HWND> WindowTree(HWND hwnd) {
     std::vector<HWND> windows{hwnd};
-    EnumChildWindows(
-        hwnd,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&windows));
+    AppendChildren(hwnd, windows);
     return windows;
 }
 
@@ -395,13 +400,7 @@ void Channel::Windows() {
 
 void Channel::Children(HWND parent) {
     std::vector<HWND> all;
-    EnumChildWindows(
-        parent,
-        [](HWND hwnd, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&all));
+    AppendChildren(parent, all);
     for (HWND hwnd : all) {
         Reply("child\t" + Hex(hwnd) + "\t" + Hex(GetParent(hwnd)) + "\t" + ClassOf(hwnd) + "\t" +
               std::to_string(GetDlgCtrlID(hwnd)) + "\t" + (IsWindowVisible(hwnd) ? "1" : "0") + "\t" +

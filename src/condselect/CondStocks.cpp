@@ -2,6 +2,7 @@
 
 #include "src/condselect/CondStocksRequestDataDlg.h"
 #include "src/datalink/DataSocket.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/datalink/SessionLinks.h"
 #include "src/datalink/ValuesByFields.h"
 #include "src/shellhost/ClockModule.h"
@@ -470,38 +471,16 @@ const int16_t kEngineStoreFields[kRealTimeFieldCount] = {1, 3, 4, 2, 5, 6, 71, 6
 }  // namespace
 
 void CCondStocks::AddRTData() {
-    CDataSocket* socket = QuoteSocket();
-    if (!socket) return;
-    CCommData* slot = socket->GetCommDataByID(m_dwRTDataID);
-    if (!slot) {
-        slot = new CCommData;
-        slot->SetHead(m_dwRTDataID, datalink::kValuesByFieldsType);
-        socket->AddCommData(slot);
-        if (!slot) return;
-    }
-    const std::string body = RealTimeRequestBody();
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = static_cast<LONG>(body.size());
-    socket->Add2SendQueue(m_dwRTDataID);
+    datalink::SendRequest(QuoteSocket(), m_dwRTDataID, datalink::kValuesByFieldsType, RealTimeRequestBody());
 }
 
 void CCondStocks::RemoveData() {
-    CDataSocket* socket = QuoteSocket();
-    if (!socket) return;
-    CCommData* slot = socket->GetCommDataByID(m_dwRTDataID);
-    if (!slot) return;
-    slot->SetHead(m_dwRTDataID, 0);
-    slot->m_nSendLen = 0;
-    socket->Add2SendQueue(m_dwRTDataID);
+    datalink::CancelRequest(QuoteSocket(), m_dwRTDataID);
 }
 
 void CCondStocks::Data_RT() {
-    CDataSocket* socket = QuoteSocket();
-    if (!socket) return;
-    CCommData* slot = socket->GetCommDataByID(m_dwRTDataID);
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
-    TakeRealTimePage(slot->m_pRecvBuf, slot->m_nRecvLen);
+    if (CCommData* slot = datalink::TakeReply(QuoteSocket(), m_dwRTDataID))
+        TakeRealTimePage(slot->m_pRecvBuf, slot->m_nRecvLen);
 }
 
 bool CCondStocks::TakeRealTimePage(const char* body, size_t length) {

@@ -2,6 +2,7 @@
 
 #include "src/condselect/CondStocks.h"
 #include "src/datalink/DataSocket.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/datalink/SessionLinks.h"
 #include "src/datalink/ValuesByFields.h"
 
@@ -124,18 +125,9 @@ std::vector<char> CCondStocksRequestDataDlg::MinuteRequestBody(LONG stockId) {
 
 void CCondStocksRequestDataDlg::RequestData_1Minute(LONG stockId) {
     CDataSocket* socket = QuoteSocket();
-    if (!socket) return;
-    CCommData* slot = socket->GetCommDataByID(m_dw1MinuteID);
-    if (!slot) {
-        slot = new CCommData;
-        slot->SetHead(m_dw1MinuteID, kMinuteType);
-        socket->AddCommData(slot);
-        if (!slot) return;
-    }
     const std::vector<char> body = MinuteRequestBody(stockId);
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = static_cast<LONG>(body.size());
-    socket->Add2SendQueue(m_dw1MinuteID);
+    datalink::SendBody(socket, datalink::PrepareSlot(socket, m_dw1MinuteID, kMinuteType), m_dw1MinuteID,
+                       body.data(), body.size());
 }
 
 bool CCondStocksRequestDataDlg::ParseMinuteReply(const char* body, size_t length, LONG stockId,
@@ -191,27 +183,13 @@ void CCondStocksRequestDataDlg::TakeMinuteReply(const char* body, size_t length)
 }
 
 void CCondStocksRequestDataDlg::Data_1Minute() {
-    CDataSocket* socket = QuoteSocket();
-    CCommData* slot = socket ? socket->GetCommDataByID(m_dw1MinuteID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
-    TakeMinuteReply(slot->m_pRecvBuf, slot->m_nRecvLen);
+    if (CCommData* slot = datalink::TakeReply(QuoteSocket(), m_dw1MinuteID))
+        TakeMinuteReply(slot->m_pRecvBuf, slot->m_nRecvLen);
 }
 
 void CCondStocksRequestDataDlg::RequestData_RT() {
-    CDataSocket* socket = QuoteSocket();
-    if (!socket) return;
-    CCommData* slot = socket->GetCommDataByID(m_dwRTDataID);
-    if (!slot) {
-        slot = new CCommData;
-        slot->SetHead(m_dwRTDataID, datalink::kValuesByFieldsType);
-        socket->AddCommData(slot);
-        if (!slot) return;
-    }
-    const std::string body = condselect::RealTimeRequestBody();
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = static_cast<LONG>(body.size());
-    socket->Add2SendQueue(m_dwRTDataID);
+    datalink::SendRequest(QuoteSocket(), m_dwRTDataID, datalink::kValuesByFieldsType,
+                          condselect::RealTimeRequestBody());
 }
 
 void CCondStocksRequestDataDlg::TakeRealTimePage(const char* body, size_t length) {
@@ -224,20 +202,12 @@ void CCondStocksRequestDataDlg::TakeRealTimePage(const char* body, size_t length
 }
 
 void CCondStocksRequestDataDlg::Data_RT() {
-    CDataSocket* socket = QuoteSocket();
-    CCommData* slot = socket ? socket->GetCommDataByID(m_dwRTDataID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
-    TakeRealTimePage(slot->m_pRecvBuf, slot->m_nRecvLen);
+    if (CCommData* slot = datalink::TakeReply(QuoteSocket(), m_dwRTDataID))
+        TakeRealTimePage(slot->m_pRecvBuf, slot->m_nRecvLen);
 }
 
 void CCondStocksRequestDataDlg::Cancel(DWORD dataId) {
-    CDataSocket* socket = QuoteSocket();
-    CCommData* slot = socket ? socket->GetCommDataByID(dataId) : nullptr;
-    if (!slot) return;
-    slot->SetHead(dataId, 0);
-    slot->m_nSendLen = 0;
-    socket->Add2SendQueue(dataId);
+    datalink::CancelRequest(QuoteSocket(), dataId);
 }
 
 void CCondStocksRequestDataDlg::RemoveData_1Minute() {

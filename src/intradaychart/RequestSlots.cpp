@@ -1,61 +1,11 @@
 #include "src/intradaychart/RequestSlots.h"
 
-#include "src/datalink/ClientSocket.h"
-#include "src/datalink/CommData.h"
 #include "src/datalink/DataHead.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace intraday {
-
-CCommData* PrepareSlot(CClientSocket* socket, DWORD id, WORD type, bool rawHead) {
-    if (!socket) return nullptr;
-    CCommData* slot = socket->GetCommDataByID(id);
-    if (!slot) {
-        slot = new CCommData;
-        socket->AddCommData(slot);  // deleted and nulled without a connection
-        if (!slot) return nullptr;
-    }
-    slot->SetHead(id, type);
-    if (rawHead) {
-        slot->m_bRawHead = 1;
-        datalink::PutLeU16(slot->m_RawHead, datalink::kHeadMark);
-        datalink::PutLeU16(slot->m_RawHead + 2, datalink::kHeadMark2);
-        datalink::PutLeU32(slot->m_RawHead + datalink::kOffDataId, id);
-        datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, type);
-    }
-    return slot;
-}
-
-bool SendRequest(CClientSocket* socket, DWORD id, WORD type, const std::string& body, bool rawHead) {
-    CCommData* slot = PrepareSlot(socket, id, type, rawHead);
-    if (!slot) return false;
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = static_cast<LONG>(body.size());
-    socket->Add2SendQueue(id);
-    return true;
-}
-
-void CancelRequest(CClientSocket* socket, DWORD id, bool rawHead) {
-    CCommData* slot = socket ? socket->GetCommDataByID(id) : nullptr;
-    if (!slot) return;
-    slot->m_Head.wType = 0;
-    slot->m_Head.dwLength = 0;
-    slot->m_nSendLen = 0;
-    if (rawHead) {
-        datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, 0);
-        datalink::PutLeU32(slot->m_RawHead + datalink::kOffLength, 0);
-    }
-    socket->Add2SendQueue(id);
-}
-
-CCommData* TakeReply(CClientSocket* socket, DWORD id) {
-    CCommData* slot = socket ? socket->GetCommDataByID(id) : nullptr;
-    if (!slot || !slot->m_bRecv) return nullptr;
-    slot->m_bRecv = 0;
-    return slot;
-}
 
 std::unique_ptr<tagHISMINUTE> MakePastDay(const MinuteReplyHead& head, const std::vector<Minute>& records,
                                           int first, int end) {

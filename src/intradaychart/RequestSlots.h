@@ -1,9 +1,7 @@
 #pragma once
-// The request slots of the intraday chart and its overlays on a quote connection: one slot per
-// data id, made and registered on the first request; a request writes its body and queues the
-// id; a cancel sets the message type and length to 0 and queues it again; a reply is taken by
-// testing and clearing the slot's received flag.
+// What the intraday chart and its overlays make of the replies in their request slots.
 
+#include "src/datalink/RequestSlots.h"
 #include "src/intradaychart/MinuteData.h"
 #include "src/intradaychart/MinuteWire.h"
 
@@ -13,20 +11,14 @@
 #include <string>
 #include <vector>
 
-class CClientSocket;
-class CCommData;
-
 namespace intraday {
 
-// The slot of id, made when there is none, its header set to type (and, for the
-// precious-metals connection, its raw header copy). Null without a connection.
-CCommData* PrepareSlot(CClientSocket* socket, DWORD id, WORD type, bool rawHead = false);
-// Writes the body into the slot and queues it; false when there is no slot.
-bool SendRequest(CClientSocket* socket, DWORD id, WORD type, const std::string& body, bool rawHead = false);
-// Cancels the slot's standing request; nothing when the connection holds no such slot.
-void CancelRequest(CClientSocket* socket, DWORD id, bool rawHead = false);
-// The slot when it holds a reply (its received flag is cleared), else null.
-CCommData* TakeReply(CClientSocket* socket, DWORD id);
+// The connection's request slots (see src/datalink/RequestSlots.h).
+using datalink::CancelRequest;
+using datalink::PrepareSlot;
+using datalink::SendRequest;
+using datalink::TakeReply;
+
 // A past day from a reply: its day values, date and the records of positions first to end - 1.
 std::unique_ptr<tagHISMINUTE> MakePastDay(const MinuteReplyHead& head, const std::vector<Minute>& records,
                                           int first, int end);

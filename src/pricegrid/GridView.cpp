@@ -5,6 +5,7 @@
 #include "src/blocksets/Group.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Index.h"
 #include "src/stockdb/StockTable.h"
@@ -569,19 +570,10 @@ void grid_view::req_data(const req_params& params) {
     CGJSDataSocket* session = Session();
     if (!session) return;
     const DWORD id = static_cast<DWORD>(m_nDataID);
-    CCommData* slot = session->GetCommDataByID(id);
-    if (!slot) {
-        slot = new CCommData;
-        slot->m_bRawHead = 1;
-        datalink::PutLeU16(slot->m_RawHead, datalink::kHeadMark);
-        datalink::PutLeU16(slot->m_RawHead + 2, datalink::kHeadMark2);
-        datalink::PutLeU32(slot->m_RawHead + 4, id);
-        datalink::PutLeU16(slot->m_RawHead + 8, kRankMessageType);
-        slot->SetHead(id, kRankMessageType);
-        session->AddCommData(slot);
-        if (!slot) return;  // refused: the list keeps what it shows
-        data_id_to_hwnd[m_nDataID] = m_hWnd;
-    }
+    const bool fresh = !session->GetCommDataByID(id);
+    CCommData* slot = datalink::PrepareSlot(session, id, kRankMessageType, true);
+    if (!slot) return;  // refused: the list keeps what it shows
+    if (fresh) data_id_to_hwnd[m_nDataID] = m_hWnd;
     RankRequest request;
     request.market = static_cast<uint16_t>(params.market);
     request.first = static_cast<uint16_t>(std::max(0, params.first));
@@ -589,9 +581,7 @@ void grid_view::req_data(const req_params& params) {
     request.sortField = static_cast<uint16_t>(params.sortField + 1);
     request.ascending = static_cast<uint8_t>(params.ascending ? 1 : 0);
     const std::string body = EncodeRankRequest(request);
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = kRankRequestSize;
-    session->Add2SendQueue(id);
+    datalink::SendBody(session, slot, id, body);
 }
 
 void grid_view::RemoveData(int) {

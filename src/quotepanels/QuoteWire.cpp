@@ -4,6 +4,7 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/DataHead.h"
+#include "src/datalink/RequestSlots.h"
 
 #include "platform/core/ByteReader.h"
 
@@ -138,40 +139,16 @@ std::string GjsTickRequestBody(LONG stockId, int32_t remaining) {
 }
 
 CCommData* FindOrAddSlot(CClientSocket& session, DWORD dataId, WORD type, bool raw) {
-    CCommData* slot = session.GetCommDataByID(dataId);
-    if (slot) return slot;
-    slot = new CCommData;
-    slot->SetHead(dataId, type);
-    if (raw) {
-        slot->m_bRawHead = 1;
-        datalink::PutLeU16(slot->m_RawHead, datalink::kHeadMark);
-        datalink::PutLeU16(slot->m_RawHead + 2, datalink::kHeadMark2);
-        datalink::PutLeU32(slot->m_RawHead + datalink::kOffDataId, dataId);
-        datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, type);
-    }
-    session.AddCommData(slot);  // deleted and nulled without a connection
-    return slot;
+    if (CCommData* slot = session.GetCommDataByID(dataId)) return slot;
+    return datalink::PrepareSlot(&session, dataId, type, raw);
 }
 
 void SendBody(CClientSocket& session, CCommData* slot, DWORD dataId, const std::string& body) {
-    if (!slot) return;
-    const size_t n = std::min<size_t>(body.size(), datalink::kPacketBufferSize);
-    std::memcpy(slot->m_pSendBuf, body.data(), n);
-    slot->m_nSendLen = static_cast<LONG>(n);
-    session.Add2SendQueue(dataId);
+    datalink::SendBody(&session, slot, dataId, body);
 }
 
 void CancelSlot(CClientSocket& session, DWORD dataId) {
-    CCommData* slot = session.GetCommDataByID(dataId);
-    if (!slot) return;
-    slot->m_Head.wType = 0;
-    slot->m_Head.dwLength = 0;
-    slot->m_nSendLen = 0;
-    if (slot->m_bRawHead) {
-        datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, 0);
-        datalink::PutLeU32(slot->m_RawHead + datalink::kOffLength, 0);
-    }
-    session.Add2SendQueue(dataId);
+    datalink::CancelRequest(&session, dataId);
 }
 
 }  // namespace quotepanels

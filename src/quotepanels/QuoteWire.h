@@ -96,7 +96,7 @@ std::string GjsTickRequestBody(LONG stockId, int32_t remaining);
 // (marks, data id and type little-endian in the raw header and the same values in the header)
 // when raw is set. Null when the session refused it (not connected).
 CCommData* FindOrAddSlot(CClientSocket& session, DWORD dataId, WORD type, bool raw);
-// Copies a body into the slot and queues the data id.
+// Copies a body into the slot and queues the data id; a body larger than a slot is refused.
 void SendBody(CClientSocket& session, CCommData* slot, DWORD dataId, const std::string& body);
 // Type 0 and length 0 in the header (and the raw header): the cancel; then queued. Nothing
 // without the slot.

@@ -104,9 +104,7 @@ void CHisBarModuleGjs::RequestData() {
     slot->m_Head.wMark2 = datalink::kGjsLoginMark2;
     const std::string body = spotintraday::EncodeGjsTickRequest(static_cast<int32_t>(m_lStockID),
                                                                 static_cast<int32_t>(m_lDate), m_nWanted);
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = static_cast<LONG>(body.size());
-    socket->Add2SendQueue(static_cast<DWORD>(m_nRequestID));
+    datalink::SendBody(socket, slot, static_cast<DWORD>(m_nRequestID), body);
 }
 
 void CHisBarModuleGjs::RemoveData() {

@@ -87,9 +87,7 @@ void COLQuotesModuleG::SendRequest(int id, short dayIndex) {
     request.date = static_cast<int32_t>(m_lHisDate);
     request.dayIndex = dayIndex;
     const std::string body = spotintraday::EncodeGjsMinuteRequest(request);
-    std::memcpy(slot->m_pSendBuf, body.data(), body.size());
-    slot->m_nSendLen = static_cast<LONG>(body.size());
-    socket->Add2SendQueue(static_cast<DWORD>(id));
+    datalink::SendBody(socket, slot, static_cast<DWORD>(id), body);
 }
 
 void COLQuotesModuleG::RequestData() {

@@ -6,15 +6,21 @@
 
 #include "src/intradaychart/MinuteWire.h"
 
+#include "src/appstate/FilePaths.h"
+#include "src/appstate/FinanceData.h"
 #include "src/datalink/CommData.h"
 
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/PeriodBars.h"
 
+#include "platform/core/Path.h"
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -326,27 +332,21 @@ TEST_F(PeriodLoopbackTest, ADroppedRequestLeavesTheChartLoading) {
 
 class PeriodExRightsTest : public PeriodLoopbackTest {
 protected:
-    // The package's "base/power.dat" and "base/Finance.dat" read as the loaders read them.
+    // The package's "base/power.dat" and "base/Finance.dat", written where the terminal
+    // unpacks them and read by its loaders (a file of the wrong size is deleted, not read).
     void LoadShippedFiles() {
         std::vector<quotesim::PackageEntry> package;
         quotesim::AddExRightsFiles(package, market);
         for (const quotesim::PackageEntry& e : package) {
-            if (e.name == "base/power.dat") {
-                ASSERT_EQ(e.data.size() % sizeof(CPowerData), 0u);
-                for (size_t at = 0; at < e.data.size(); at += sizeof(CPowerData)) {
-                    CPowerData r{};
-                    std::memcpy(&r, e.data.data() + at, sizeof r);
-                    g_MyPowerArray.Add(r);
-                }
-            } else if (e.name == "base/Finance.dat") {
-                ASSERT_EQ((e.data.size() - 8) % sizeof(FinanceData_t), 0u);
-                for (size_t at = 8; at < e.data.size(); at += sizeof(FinanceData_t)) {
-                    FinanceData_t row{};
-                    std::memcpy(&row, e.data.data() + at, sizeof row);
-                    g_MymapFinanceData.SetAt(row.m_lStockID, row);
-                }
-            }
+            const FILE_TYPE type = e.name == "base/power.dat" ? FILE_POWER : FILE_FINANCE;
+            const std::filesystem::path path(platform::ToNativePath(g_MyGetFilePath(type).GetString()));
+            std::filesystem::create_directories(path.parent_path());
+            testsupport::WriteBytes(path, e.data);
         }
+        g_MyLoadPower();
+        g_MyLoadFinance();
+        ASSERT_GT(g_MyPowerArray.GetSize(), 0);
+        ASSERT_GT(g_MymapFinanceData.GetCount(), 0);
     }
     void TearDown() override {
         g_MyPowerArray.RemoveAll();

@@ -170,7 +170,8 @@ std::string PeriodReplyBody(const SimStock& s, int16_t kind, uint32_t tradeDate,
 }
 
 void AddExRightsFiles(std::vector<PackageEntry>& package, const Market& market) {
-    std::string power;
+    // Both files open with an 8-byte head the terminal skips.
+    std::string power(8, '\0');
     std::string finance(8, '\0');
     auto put32 = [](std::string& out, uint32_t v) {
         for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));

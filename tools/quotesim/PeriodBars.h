@@ -21,8 +21,9 @@
 // Ex-rights events (stocks of both exchanges, not indices), at fixed places of the day series:
 // a 10-for-10 bonus, a rights issue, a cash dividend, a bonus and a cash dividend on the
 // Saturday and Sunday before a Monday bar (two events between two bars), and a record that
-// only changes the share capital. They ship as "base/power.dat" (40-byte little-endian
-// records, ascending by stock and date) with "base/Finance.dat" (the tradable shares).
+// only changes the share capital. They ship as "base/power.dat" (an 8-byte head, then 40-byte
+// little-endian records, ascending by stock and date) with "base/Finance.dat" (the tradable
+// shares).
 
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/DayBars.h"
