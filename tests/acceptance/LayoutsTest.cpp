@@ -6,6 +6,7 @@
 
 #include "tests/acceptance/Harness.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,23 +50,48 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
         return Window{};
     };
 
-    // An item of an open popup menu, found by the text it begins with, clicked as a person does.
+    // An item of an open popup menu, found by the text it begins with, clicked as a person does:
+    // the click is taken once that menu closes or another opens (its sub-menu). A menu shown
+    // but not yet taking input (on GTK just after it maps) is clicked again, as a person would.
     auto choose = [&](const std::string& text) {
-        Window menu;
-        DrawnText item;
-        const bool shown = WaitFor([&] {
-            for (const Window& popup : LayoutPopups(Windows()))
-                for (const DrawnText& t : Drawn(popup))
-                    if (t.text.rfind(text, 0) == 0) {
-                        menu = popup;
-                        item = t;
-                    }
-            return bool(menu);
-        });
-        EXPECT_TRUE(shown) << "no menu item " << text;
-        if (!shown) return false;
-        Click(menu, item.x + 8, item.y + 6);
-        return Idle();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Window menu;
+            DrawnText item;
+            size_t before = 0;
+            const bool shown = WaitFor([&] {
+                const std::vector<Window> popups = LayoutPopups(Windows());
+                before = popups.size();
+                for (const Window& popup : popups)
+                    for (const DrawnText& t : Drawn(popup))
+                        if (t.text.rfind(text, 0) == 0) {
+                            menu = popup;
+                            item = t;
+                        }
+                return bool(menu);
+            });
+            if (!shown) break;
+            Click(menu, item.x + 8, item.y + 6);
+            const bool taken = WaitFor(
+                [&] {
+                    const std::vector<Window> popups = LayoutPopups(Windows());
+                    bool still = false;
+                    for (const Window& popup : popups) still = still || popup.handle == menu.handle;
+                    return !still || popups.size() > before;
+                },
+                5000);
+            if (taken) return true;
+        }
+        ADD_FAILURE() << "menu item " << text << " not shown or not taken";
+        return false;
+    };
+    // A click a person repeats when the first one was not taken (a window of the GTK display
+    // just shown may not take input yet); whether `taken` came to hold.
+    auto clickUntil = [&](const Window& window, int x, int y, const std::function<bool()>& taken) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(window, x, y);
+            if (WaitFor(taken, 5000)) return true;
+        }
+        return false;
     };
     auto menusClosed = [&] { return WaitFor([&] { return LayoutPopups(Windows()).empty(); }); };
     // A menu of the frame's menu bar (its buttons, by the menu's caption), opened by a click.
@@ -137,12 +163,16 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
     ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"保存版面"))); }));
     Png(dialog, "save_dialog");
     const std::string name = "desk7";
+    // The name is typed once the dialog has put the keyboard in its name box.
+    const Window nameEdit = Child(dialog, "Edit", kLayoutNameEdit);
+    ASSERT_TRUE(nameEdit);
+    ASSERT_TRUE(WaitFor([&] { return Command("focus").value.rfind(nameEdit.handle + " ", 0) == 0; }));
     Type(name);
     ASSERT_TRUE(WaitFor([&] { return Child(dialog, "Edit", kLayoutNameEdit).caption == name; }))
         << Child(dialog, "Edit", kLayoutNameEdit).caption;
-    ClickCentre(Child(dialog, "Button", 1));
-    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"保存版面")); }));
-    ASSERT_TRUE(Idle());
+    const Window ok = Child(dialog, "Button", 1);
+    ASSERT_TRUE(clickUntil(ok, ok.rect.Width() / 2, ok.rect.Height() / 2,
+                           [&] { return !TopLevel(U8(u8"保存版面")); }));
     // The layout runs on with both panes.
     ASSERT_TRUE(bothPanes()) << DrawnJoined(view).substr(0, 600);
     Png(frame, "saved_layout");
@@ -150,17 +180,15 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
     // To the quote table and back to the layout through the layouts menu.
     const Window tabs = Child(frame, "*", kLayoutsTabBarId);
     ASSERT_TRUE(tabs);
-    Click(tabs, 69, 10);
-    ASSERT_TRUE(Idle());
-    ASSERT_TRUE(WaitFor([&] { return !layoutPage(); }));
+    ASSERT_TRUE(clickUntil(tabs, 69, 10, [&] { return !layoutPage(); }));
     // The quote table, a page of rows with their prices.
     ASSERT_TRUE(WaitFor(
         [&] {
             size_t rows = 0, prices = 0;
             for (const DrawnText& t : Drawn(view)) {
                 rows += t.text.size() == 6 && t.text.find_first_not_of("0123456789") == std::string::npos;
-                prices += t.text.find('.') != std::string::npos && t.text.find_first_not_of("0123456789.") == std::string::npos &&
-                          t.text != "0.00";
+                prices += t.text.find('.') != std::string::npos &&
+                          t.text.find_first_not_of("0123456789.") == std::string::npos && t.text != "0.00";
             }
             return rows > 10 && prices > 10;
         },
@@ -182,6 +210,8 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
     ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
     ASSERT_TRUE(bothPanes()) << DrawnJoined(view).substr(0, 600);
     Png(frame, "layout_after_restart");
+    // The exit through the prompt was taken before the restart: this start ends here.
+    KillProgram();
 }
 
 }  // namespace acceptance

@@ -426,6 +426,8 @@ TEST_P(Acceptance, QuoteTablePagesSortsPushesAndKeepsTheFavourites) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(favouritesShow(chosen.code)) << DescribePage(page);
     Png(frame, "favourites_after_restart");
+    // The exit through the prompt was taken before the restart: this start ends here.
+    KillProgram();
 }
 
 }  // namespace acceptance
