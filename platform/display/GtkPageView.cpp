@@ -4,13 +4,15 @@
 // written to disk) with WebKit's process sandbox on. Each view has its own content manager
 // with exactly one script message handler ("mktdesk", the page-to-host bridge); no script is
 // injected. Every navigation the page starts itself is checked with PageUrlAllowed, and pages
-// open no windows of their own.
+// open no windows of their own. The engine is loaded with the first view (WebKitLoader.h); where
+// it cannot be, views know only their address.
 
 #include "platform/display/PageViewBackEnds.h"
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Process.h"
 #include "platform/display/GtkDisplay.h"
+#include "platform/display/WebKitLoader.h"
 #include "platform/user/Display.h"
 
 #include <webkit2/webkit2.h>
@@ -206,11 +208,12 @@ private:
 }  // namespace
 
 std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host) {
+    if (!LoadWebKit()) return CreateAddressOnlyPageView(content, host);
     return std::make_unique<GtkPageView>(content, host);
 }
 
 bool GtkPageEngineBuilt() {
-    return true;
+    return LoadWebKit();
 }
 
 }  // namespace platform::display

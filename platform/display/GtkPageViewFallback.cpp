@@ -1,6 +1,6 @@
-// The GTK page view of a build without WebKitGTK: the page knows its address and reports each
-// load as finished; the content window paints the address and a notice, and the rest of the
-// program works as usual.
+// The GTK page view without a web engine (a build without WebKitGTK, or a machine where it cannot
+// be loaded): the page knows its address and reports each load as finished; the content window
+// paints the address and a notice, and the rest of the program works as usual.
 
 #include "platform/display/PageViewBackEnds.h"
 
@@ -33,12 +33,18 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host) {
+std::unique_ptr<PageView> CreateAddressOnlyPageView(HWND content, PageHost* host) {
     return std::make_unique<AddressOnlyPageView>(content, host);
+}
+
+#ifdef MK_PAGES_WITHOUT_WEBKIT
+std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host) {
+    return CreateAddressOnlyPageView(content, host);
 }
 
 bool GtkPageEngineBuilt() {
     return false;
 }
+#endif
 
 }  // namespace platform::display

@@ -6,9 +6,10 @@
 namespace platform::display {
 
 std::unique_ptr<PageView> CreateHeadlessPageView(HWND content, PageHost* host);
-// WebKitGTK when the build found it (GtkPageView.cpp), else a page that only knows its
-// address (GtkPageViewFallback.cpp).
+// WebKitGTK when the build found it and it loads (GtkPageView.cpp), else a page that only knows
+// its address (GtkPageViewFallback.cpp).
 std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host);
 bool GtkPageEngineBuilt();
+std::unique_ptr<PageView> CreateAddressOnlyPageView(HWND content, PageHost* host);
 
 }  // namespace platform::display

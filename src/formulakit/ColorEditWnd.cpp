@@ -2,6 +2,7 @@
 #include "src/formulakit/ColorEditWnd.h"
 
 #include "src/formulakit/FormulaDialogs.h"
+#include "src/formulakit/FormulaResources.h"
 #include "src/formulakit/FunctionTip.h"
 #include "src/formulakit/Indicator.h"
 
@@ -23,20 +24,7 @@
 IMPLEMENT_DYNAMIC(ColorEditWnd, CWnd)
 
 namespace {
-// The line-name list's icon, drawn by the build into the program folder.
-constexpr UINT kRefListIcon = 399;
 constexpr int kWheelLines = 5;
-
-HINSTANCE EditorResources() {
-    static const HINSTANCE library = [] {
-        HINSTANCE lib = platform::ui::ResourceLibrary("formulakit.dll");
-        platform::ui::SetImageResourceFile(
-            lib, RT_ICON, MAKEINTRESOURCE(kRefListIcon),
-            platform::ProgramFolder() + "\\definesys\\formulakit\\line_name.png");
-        return lib;
-    }();
-    return library;
-}
 }  // namespace
 
 ColorEditWnd::ColorEditWnd() {
@@ -93,7 +81,8 @@ int ColorEditWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pRefList->Create(WS_CHILD | WS_BORDER | WS_THICKFRAME | LVS_SMALLICON, CRect(0, 0, 0, 0), this, 0);
     m_pRefImages = std::make_unique<CImageList>();
     m_pRefImages->Create(13, 16, ILC_MASK | ILC_COLOR4, 3, 0);
-    if (HICON icon = ::LoadIcon(EditorResources(), MAKEINTRESOURCE(kRefListIcon))) m_pRefImages->Add(icon);
+    if (HICON icon = ::LoadIcon(formulakit::ResourceModule(), MAKEINTRESOURCE(formulakit::IDI_LINE_NAME)))
+        m_pRefImages->Add(icon);
     m_pRefList->SetImageList(m_pRefImages.get(), LVSIL_SMALL);
     m_bPendingLead = false;
     m_pendingLead = 0;

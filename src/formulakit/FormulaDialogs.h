@@ -17,18 +17,18 @@ class CIndicator;
 class CWnd;
 
 // The indicator choice over the registered indicators (without a parent window).
-class CDlgSelectIndicator {
+class IDlgSelectIndicator {
 public:
-    virtual ~CDlgSelectIndicator() = default;
+    virtual ~IDlgSelectIndicator() = default;
     // mainChart: the choice is for the price pane. IDOK leaves the chosen name and type.
     virtual INT_PTR DoModal(bool mainChart, CString& name, short& type) = 0;
 };
 
 // The parameter dialog over its own copy of an indicator: on IDOK indicator holds the edited
 // copy, on cancel it is left as it came.
-class CSetParamDlg {
+class ISetParamDlg {
 public:
-    virtual ~CSetParamDlg() = default;
+    virtual ~ISetParamDlg() = default;
     virtual INT_PTR DoModal(CWnd* parent, CIndicator& indicator) = 0;
 };
 
@@ -46,19 +46,19 @@ public:
 };
 
 // The password prompt of a protected formula (no parent window); IDOK leaves the typed text.
-class CDlgInputPassword {
+class IDlgInputPassword {
 public:
-    virtual ~CDlgInputPassword() = default;
+    virtual ~IDlgInputPassword() = default;
     virtual INT_PTR DoModal(CString& typed) = 0;
 };
 
 namespace formulakit {
 
 struct FormulaDialogMakers {
-    std::function<std::unique_ptr<CDlgSelectIndicator>()> selectIndicator;
-    std::function<std::unique_ptr<CSetParamDlg>()> setParam;
+    std::function<std::unique_ptr<IDlgSelectIndicator>()> selectIndicator;
+    std::function<std::unique_ptr<ISetParamDlg>()> setParam;
     std::function<std::unique_ptr<CFormulaDialog>()> formula;
-    std::function<std::unique_ptr<CDlgInputPassword>()> password;
+    std::function<std::unique_ptr<IDlgInputPassword>()> password;
 };
 
 inline FormulaDialogMakers& FormulaDialogs() {

@@ -34,7 +34,7 @@ constexpr ScopeRow kScope[] = {{"BSL", 2}, {"IKDJ", 1}, {"IMACD", 1}, {"ADL", 1}
 bool ChooseThroughFormulaDialogs(CString& name, short& type) {
     const auto& make = formulakit::FormulaDialogs().selectIndicator;
     if (!make) return false;
-    std::unique_ptr<CDlgSelectIndicator> dialog = make();
+    std::unique_ptr<IDlgSelectIndicator> dialog = make();
     return dialog && dialog->DoModal(true, name, type) == IDOK;
 }
 

@@ -19,6 +19,7 @@
 #include "src/quoteviews/MainHQTopTab.h"
 #include "src/quoteviews/MainHQView.h"
 #include "src/shellhost/PageRegistry.h"
+#include "src/webpanels/QuanJingView.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
 namespace mktdesk {
@@ -60,6 +61,7 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });
     shellhost::RegisterPageClass("CHisQuotesView", [] { return new CHisQuotesView; });
+    shellhost::RegisterPageClass("CQuanJIngView", [] { return new CQuanJIngView; });
     InstallChartViewMakers();
 }
 

@@ -3,6 +3,7 @@
 #include "src/mktdesk/LayoutKlinePane.h"
 #include "src/mktdesk/MainHQPeriodChart.h"
 
+#include "src/formulakit/SetParamDlg.h"
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotesView.h"
@@ -53,6 +54,8 @@ void InstallChartViewMakers() {
     InstallLayoutKlinePane();
     // The main quote page's K-line chart.
     InstallMainHQCharts();
+    // The charts' indicator choice, parameter and password dialogs.
+    formulakit::InstallFormulaDialogMakers();
 }
 
 }  // namespace mktdesk

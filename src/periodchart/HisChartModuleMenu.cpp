@@ -79,7 +79,7 @@ int CHisChartModule::OnCmdMsg(UINT id) {
             short type = 0;
             {
                 const FormulaResources resources;
-                std::unique_ptr<CDlgSelectIndicator> dialog = dialogs.selectIndicator();
+                std::unique_ptr<IDlgSelectIndicator> dialog = dialogs.selectIndicator();
                 if (!dialog || dialog->DoModal(m_bMainChart != 0, name, type) != IDOK) return 0;
             }
             for (INT_PTR k = 0; k < g_MyIndicatorArray.GetSize(); ++k) {
@@ -114,7 +114,7 @@ int CHisChartModule::OnCmdMsg(UINT id) {
             edited = *m_pInd;
             {
                 const FormulaResources resources;
-                std::unique_ptr<CSetParamDlg> dialog = dialogs.setParam();
+                std::unique_ptr<ISetParamDlg> dialog = dialogs.setParam();
                 if (!dialog || dialog->DoModal(m_pChildView, edited) != IDOK) return 1;
             }
             *m_pInd = edited;
@@ -129,7 +129,7 @@ int CHisChartModule::OnCmdMsg(UINT id) {
                 INT_PTR answer = IDCANCEL;
                 {
                     const FormulaResources resources;
-                    std::unique_ptr<CDlgInputPassword> dialog =
+                    std::unique_ptr<IDlgInputPassword> dialog =
                         dialogs.password ? dialogs.password() : nullptr;
                     if (dialog) answer = dialog->DoModal(typed);
                 }

@@ -36,6 +36,9 @@ CPlaceholderPage::~CPlaceholderPage() = default;
 
 void CPlaceholderPage::Record(std::string call) {
     if (s_pJournal) s_pJournal->push_back(std::string(m_strTitle.GetString()) + ": " + call);
+    if (m_calls.size() >= 2 * kKeptCalls)
+        m_calls.erase(m_calls.begin(),
+                      m_calls.begin() + static_cast<std::ptrdiff_t>(m_calls.size() - kKeptCalls + 1));
     m_calls.push_back(std::move(call));
 }
 

@@ -14,6 +14,9 @@
 // "WM_KEYDOWN 65 0" / "WM_KEYUP 65 0" (key messages with wParam and lParam); derived panels add
 // records of their own operations through Record. When a shared journal is set, each record
 // also goes there as "<title>: <record>", so the order across several pages shows.
+//
+// A page stays up all session and every push reaches it, so its record keeps only the latest
+// calls: at least kKeptCalls, older ones are dropped in batches.
 
 #include "src/shellhost/PanelView.h"
 
@@ -53,9 +56,11 @@ public:
     const CString& ClassName() const { return m_strClass; }
     const CString& Title() const { return m_strTitle; }
     const CString& Library() const { return m_strLibrary; }
+    static constexpr size_t kKeptCalls = 1024;
+    // The latest records, oldest first (at least the last kKeptCalls, at most twice as many).
     const std::vector<std::string>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
-    // Counts the records equal to call.
+    // Counts the records equal to call (among those kept).
     int CountCalls(const std::string& call) const;
 
     // The journal every placeholder also writes to; null (the default) for none.

@@ -136,6 +136,8 @@ protected:
     // Kills the program at once (teardown of a failed test).
     void KillProgram();
     bool Running();
+    // The program's process id, -1 when it is not running (benchmarks read its /proc figures).
+    pid_t ProgramPid() const { return m_child; }
     std::filesystem::path Folder() const { return m_folder; }
 
     // ---- Questions ---------------------------------------------------------------------------

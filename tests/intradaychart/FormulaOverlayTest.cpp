@@ -121,7 +121,7 @@ TEST_F(FormulaOverlayTest, ChoosingAndRemovingThroughTheCommands) {
 // Without a chooser of its own the chart asks the formula library's selection dialog, for a
 // main-chart indicator; no dialog or a cancel changes nothing.
 TEST_F(FormulaOverlayTest, TheFormulaLibrarysChooserPicksTheIndicator) {
-    struct Chooser : CDlgSelectIndicator {
+    struct Chooser : IDlgSelectIndicator {
         INT_PTR result;
         bool* askedMain;
         Chooser(INT_PTR r, bool* main) : result(r), askedMain(main) {}

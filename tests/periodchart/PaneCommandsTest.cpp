@@ -1,18 +1,26 @@
 // The pane's indicator commands with scripted formula dialogs: choosing the main indicator,
 // usage notes, parameters and the formula with its password, the registry kept in step, the
-// tab bar told through message 1124, and the pane's menu items.
+// tab bar told through message 1124, and the pane's menu items; and the formula library's own
+// indicator picker worked by the mouse.
 #include "PaneFixture.h"
 
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
+#include "src/formulakit/SetParamDlg.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/controls/TreeCtrl.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/Resources.h"
+#include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +49,7 @@ void NoteResources(Script& s) {
     if (AfxGetResourceHandle() != platform::ui::ResourceLibrary("formulakit")) s.formulaResources = false;
 }
 
-struct SelectFake : CDlgSelectIndicator {
+struct SelectFake : IDlgSelectIndicator {
     explicit SelectFake(Script& s) : s(s) {}
     INT_PTR DoModal(bool mainChart, CString& name, short& type) override {
         NoteResources(s);
@@ -54,7 +62,7 @@ struct SelectFake : CDlgSelectIndicator {
     Script& s;
 };
 
-struct ParamFake : CSetParamDlg {
+struct ParamFake : ISetParamDlg {
     explicit ParamFake(Script& s) : s(s) {}
     INT_PTR DoModal(CWnd*, CIndicator& indicator) override {
         NoteResources(s);
@@ -77,7 +85,7 @@ struct FormulaFake : CFormulaDialog {
     Script& s;
 };
 
-struct PasswordFake : CDlgInputPassword {
+struct PasswordFake : IDlgInputPassword {
     explicit PasswordFake(Script& s) : s(s) {}
     INT_PTR DoModal(CString& typed) override {
         NoteResources(s);
@@ -171,6 +179,155 @@ TEST_F(PaneCommandsTest, ChoosingTheMainIndicator) {
         EXPECT_EQ(host.names, c.posted) << c.what;
     }
     EXPECT_TRUE(script.formulaResources);
+}
+
+// Works the formula library's indicator picker as a person would, from a thread timer while
+// the picker's modal loop turns: in the picker (the active window with the tree 1282) the item
+// whose label starts with `label` is double-clicked, or selected and confirmed with OK, or the
+// picker is cancelled (null label). A picker that is still open after the limit is closed and
+// the test fails.
+class PickerHand {
+public:
+    PickerHand(const char* label, bool doubleClick) : m_label(label), m_double(doubleClick) {
+        s_hand = this;
+        m_start = std::chrono::steady_clock::now();
+        m_timer = ::SetTimer(nullptr, 0, 5, &PickerHand::Tick);
+    }
+    ~PickerHand() {
+        ::KillTimer(nullptr, m_timer);
+        s_hand = nullptr;
+    }
+    PickerHand(const PickerHand&) = delete;
+    PickerHand& operator=(const PickerHand&) = delete;
+    std::vector<std::string> labels;  // the tree's labels as the picker showed them
+
+private:
+    static constexpr int kTree = 1282;
+
+    static HTREEITEM Next(HWND tree, UINT code, HTREEITEM item) {
+        return reinterpret_cast<HTREEITEM>(
+            ::SendMessage(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+    }
+    static std::string Label(HWND tree, HTREEITEM item) {
+        char text[128] = {};
+        TVITEM tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = item;
+        tv.pszText = text;
+        tv.cchTextMax = sizeof text;
+        ::SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+        return text;
+    }
+    static HTREEITEM Find(HWND tree, HTREEITEM item, const std::string& label) {
+        for (; item; item = Next(tree, TVGN_NEXT, item)) {
+            if (Label(tree, item).rfind(label, 0) == 0) return item;
+            if (HTREEITEM found = Find(tree, Next(tree, TVGN_CHILD, item), label)) return found;
+        }
+        return nullptr;
+    }
+    static void Collect(HWND tree, HTREEITEM item, std::vector<std::string>& out) {
+        for (; item; item = Next(tree, TVGN_NEXT, item)) {
+            out.push_back(Label(tree, item));
+            Collect(tree, Next(tree, TVGN_CHILD, item), out);
+        }
+    }
+    static void ClickAt(HWND wnd, POINT pt, bool twice) {
+        const POINT screen = hl::ClientToScreenPt(wnd, pt);
+        if (twice)
+            hl::DoubleClick(screen);
+        else
+            hl::Click(screen);
+    }
+    static void Tick(HWND, UINT, UINT_PTR, DWORD) {
+        PickerHand* h = s_hand;
+        if (!h || h->m_gaveUp) return;
+        HWND picker = ::GetActiveWindow();
+        HWND tree = picker ? ::GetDlgItem(picker, kTree) : nullptr;
+        const bool open = tree && ::IsWindowVisible(picker);
+        if (std::chrono::steady_clock::now() - h->m_start > std::chrono::seconds(10) &&
+            (open || !h->m_acted)) {
+            ADD_FAILURE() << (h->m_acted ? "the picker stayed open" : "the picker did not open");
+            h->m_gaveUp = true;
+            if (open) ::PostMessage(picker, WM_CLOSE, 0, 0);
+            return;
+        }
+        if (!open || h->m_acted) return;
+        h->m_acted = true;
+        h->m_start = std::chrono::steady_clock::now();
+        Collect(tree, Next(tree, TVGN_ROOT, nullptr), h->labels);
+        if (!h->m_label) {
+            RECT rc{};
+            ::GetClientRect(::GetDlgItem(picker, IDCANCEL), &rc);
+            ClickAt(::GetDlgItem(picker, IDCANCEL), POINT{rc.right / 2, rc.bottom / 2}, false);
+            return;
+        }
+        HTREEITEM item = Find(tree, Next(tree, TVGN_ROOT, nullptr), h->m_label);
+        if (!item) {
+            ADD_FAILURE() << "no item " << h->m_label;
+            ::PostMessage(picker, WM_CLOSE, 0, 0);
+            return;
+        }
+        ::SendMessage(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+        RECT rc{};
+        std::memcpy(&rc, &item, sizeof item);  // the item goes in, its rectangle comes out
+        ::SendMessage(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc));
+        ClickAt(tree, POINT{rc.left + 4, (rc.top + rc.bottom) / 2}, h->m_double);
+        if (!h->m_double) {
+            RECT ok{};
+            ::GetClientRect(::GetDlgItem(picker, IDOK), &ok);
+            ClickAt(::GetDlgItem(picker, IDOK), POINT{ok.right / 2, ok.bottom / 2}, false);
+        }
+    }
+    static inline PickerHand* s_hand = nullptr;
+    const char* m_label;
+    bool m_double;
+    bool m_acted = false;
+    bool m_gaveUp = false;
+    UINT_PTR m_timer = 0;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// The pane's "choose indicator" command through the formula library's own picker: the built-in
+// indicator the user picks becomes the pane's indicator, and the tab bar hears its name.
+TEST_F(PaneCommandsTest, ThePickerChoosesABuiltInIndicatorForThePane) {
+    formulakit::InstallFormulaDialogMakers();
+    CIndicator* kdj = Register("KDJ", 0);
+    kdj->m_strDesc = "随机指标";
+    kdj->m_SysIndex = 1;
+    kdj->m_SubType = 2;  // the counter-trend group
+    CIndicator* boll = Register("BOLL", 1);
+    boll->m_strDesc = "布林线";
+    boll->m_SysIndex = 1;
+    struct Case {
+        const char* what;
+        int main;
+        const char* label;  // picked, or null to cancel
+        bool doubleClick;
+        int result;
+        const char* shown;
+        const char* offered;  // a label the picker shows
+    } const cases[] = {
+        {"double click in a sub pane", 0, "KDJ", true, 1, "KDJ", "KDJ 随机指标"},
+        {"selected and confirmed in a sub pane", 0, "KDJ", false, 1, "KDJ", "反趋向指标"},
+        {"an overlay for the main pane", 1, "BOLL", true, 1, "BOLL", "主图指标"},
+        {"cancelled", 0, nullptr, false, 0, "", "技术指标"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pane = MakePane(c.main);
+        host.names.clear();
+        PickerHand hand(c.label, c.doubleClick);
+        EXPECT_EQ(pane->OnCmdMsg(30100), c.result);
+        EXPECT_EQ(std::string(pane->m_pInd ? pane->m_pInd->m_strName.GetString() : ""), c.shown);
+        if (pane->m_pInd) {
+            EXPECT_NE(pane->m_pInd, g_MyGetIndicator(c.shown, 0)) << "the pane works on its own copy";
+        }
+        bool offered = false;
+        for (const std::string& label : hand.labels) offered = offered || label.rfind(c.offered, 0) == 0;
+        EXPECT_TRUE(offered) << c.offered;
+        hl::PumpPending();
+        EXPECT_EQ(host.names, c.result ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(PaneCommandsTest, IndexIndicatorsAreComputedOverTheMarketIndex) {

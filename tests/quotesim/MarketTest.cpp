@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -65,6 +67,53 @@ TEST(MarketTest, IdsNamesAndPricesFollowTheMarketRules) {
     EXPECT_EQ(shanghai + shenzhen, 400u);
     EXPECT_GT(shanghai, 150u);
     EXPECT_GT(shenzhen, 150u);
+}
+
+}  // namespace
+
+namespace {
+
+// Stocks added to a listed market: distinct ids and names, Shanghai A codes, the same on every
+// run, and priced like the rest; when the names run out, fewer are added, never a repeated one.
+TEST(MarketTest, AddedStocksJoinTheMarketWithoutClashes) {
+    struct Case {
+        const char* what;
+        bool full;
+        size_t add;
+        size_t added;
+    } cases[] = {{"whole market", true, 500, 500},
+                 {"small market", false, 400, 400},
+                 {"small market, more than the names", false, 1000, 36 * 20 - 300}};
+    for (const Case& c : cases) {
+        Market a = c.full ? Market(Market::Full{}) : Market(1, 300);
+        Market b = c.full ? Market(Market::Full{}) : Market(1, 300);
+        const size_t before = a.Stocks().size();
+        ASSERT_EQ(a.AddStocks(c.add), c.added) << c.what;
+        ASSERT_EQ(b.AddStocks(c.add), c.added) << c.what;
+        ASSERT_EQ(a.Stocks().size(), before + c.added) << c.what;
+        std::set<uint32_t> ids;
+        std::set<std::string> names;
+        for (const quotesim::SimStock& s : a.Stocks()) {
+            EXPECT_TRUE(ids.insert(s.id).second) << c.what << " id " << s.id;
+            EXPECT_TRUE(names.insert(s.name).second) << c.what << " name of " << s.id;
+        }
+        for (size_t i = before; i < a.Stocks().size(); ++i) {
+            const quotesim::SimStock& s = a.Stocks()[i];
+            EXPECT_EQ(s.market, Exchange::Shanghai);
+            EXPECT_GE(s.code, 603000u);
+            EXPECT_LE(s.code, 603999u);
+            EXPECT_LE(s.name.size(), 8u);
+            EXPECT_EQ(s.name, b.Stocks()[i].name);
+            EXPECT_EQ(s.last, b.Stocks()[i].last);
+            EXPECT_GT(s.prevClose, 0.f);
+            EXPECT_LE(std::abs(s.open - s.prevClose), s.prevClose * 0.031f + 0.01f) << s.codeText;
+            EXPECT_EQ(a.Find(s.id), &s);
+        }
+        // The steps move the added stocks as the others.
+        const float first = a.Stocks().back().last;
+        for (int i = 0; i < 20; ++i) a.Step();
+        EXPECT_NE(a.Stocks().back().last, first) << c.what;
+    }
 }
 
 }  // namespace

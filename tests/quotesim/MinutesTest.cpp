@@ -72,4 +72,33 @@ TEST(MinutesTest, MinutesComeOutAsTheMarketSteps) {
     EXPECT_EQ(minutes[0].time, 6u * 3600u);
 }
 
+// A compressed clock: several price steps make one minute; the minutes out move only on whole
+// minutes, the prices on every step.
+TEST(MinutesTest, MinutesFollowTheStepsPerMinute) {
+    quotesim::Market market(3, 20);
+    market.SetStepsPerMinute(20);
+    const float first = market.Stocks().back().last;
+    bool priceMoved = false;
+    struct Case {
+        int steps;  // steps taken so far after the constructor's
+        int stock;  // minutes out then
+        int metals;
+    } cases[] = {{0, 30, 60},  {1, 30, 60},  {19, 30, 60},   {20, 31, 61},
+                 {39, 31, 61}, {40, 32, 62}, {1200, 90, 120}};
+    int taken = 0;
+    for (const Case& c : cases) {
+        for (; taken < c.steps; ++taken) {
+            market.Step();
+            priceMoved = priceMoved || market.Stocks().back().last != first;
+        }
+        EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), c.stock) << c.steps;
+        EXPECT_EQ(quotesim::MetalsLiveMinuteCount(market, {}), c.metals) << c.steps;
+    }
+    EXPECT_TRUE(priceMoved);
+    // Zero is no clock: one step a minute again.
+    market.SetStepsPerMinute(0);
+    EXPECT_EQ(market.StepsPerMinute(), 1u);
+    EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), 240);
+}
+
 }  // namespace

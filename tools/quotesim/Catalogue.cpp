@@ -16,6 +16,7 @@
 #include "tools/quotesim/MetalsDayMinutes.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/MetalsPeriods.h"
+#include "tools/quotesim/NewsFeeds.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
 #include "tools/quotesim/PeriodBars.h"
@@ -28,6 +29,7 @@
 #include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/Ticks.h"
 #include "tools/quotesim/WebPages.h"
+#include "tools/quotesim/ZongHeRank.h"
 
 namespace quotesim {
 
@@ -57,6 +59,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallGroupStat(server, market);
     // 3203: the day's snapshots for the replay
     InstallReplayDay(server, market);
+    // The market panorama's rankings (2010).
+    InstallZongHeRank(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
@@ -94,6 +98,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallWebPages(server);
     // The news list of the information bar's ticker.
     InstallNewsList(server);
+    // The market panorama's three news feeds.
+    InstallNewsFeeds(server);
     // The trading-software packages of the terminal's downloader.
     InstallDemoTradePacks(server);
 }

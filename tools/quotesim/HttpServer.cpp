@@ -84,6 +84,7 @@ struct HttpServer::Impl {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::map<std::string, HttpHandler> routes;
+    std::map<std::string, HttpHandler> prefixRoutes;
     std::map<std::string, HttpFault> faults;
     std::vector<HttpRequestInfo> requests;
     size_t requestCount = 0;
@@ -108,7 +109,19 @@ void HttpServer::Impl::Handle(const httplib::Request& req, httplib::Response& re
         ++requestCount;
         if (requests.size() < kMaxRecordedRequests) requests.push_back(info);
         auto route = routes.find(info.path);
-        if (route != routes.end()) handler = route->second;
+        if (route != routes.end()) {
+            handler = route->second;
+        } else {
+            size_t longest = 0;
+            for (const auto& [prefix, candidate] : prefixRoutes) {
+                const bool under = info.path.compare(0, prefix.size(), prefix) == 0 &&
+                                   (info.path.size() == prefix.size() || info.path[prefix.size()] == '/');
+                if (under && prefix.size() >= longest) {
+                    longest = prefix.size();
+                    handler = candidate;
+                }
+            }
+        }
         auto f = faults.find(info.path);
         if (f == faults.end()) f = faults.find("");
         if (f != faults.end()) fault = f->second;
@@ -194,6 +207,11 @@ HttpServer::~HttpServer() {
 void HttpServer::Route(const std::string& path, HttpHandler handler) {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->routes[path] = std::move(handler);
+}
+
+void HttpServer::RoutePrefix(const std::string& prefix, HttpHandler handler) {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->prefixRoutes[prefix] = std::move(handler);
 }
 
 void HttpServer::SetFault(const std::string& path, const HttpFault& fault) {

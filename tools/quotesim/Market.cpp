@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace quotesim {
 namespace {
@@ -104,6 +106,40 @@ Market::Market(uint64_t seed, size_t stockCount) : m_seed(seed), m_state(seed) {
         s.amount = 0;
     }
     Step();
+}
+
+size_t Market::AddStocks(size_t count) {
+    std::set<uint32_t> ids;
+    std::set<std::string> names;
+    for (const SimStock& s : m_stocks) {
+        ids.insert(s.id);
+        names.insert(s.name);
+    }
+    size_t added = 0;
+    uint32_t code = 603000;
+    size_t pair = 0;
+    while (added < count && code <= 603999) {
+        SimStock s;
+        s.market = Exchange::Shanghai;
+        s.code = code++;
+        s.id = MakeId(s.market, s.code);
+        if (ids.count(s.id)) continue;
+        // Head and tail pairs in a fixed order; a name already listed is passed over.
+        for (; pair < kHeadCount * kTailCount; ++pair) {
+            s.name = std::string(kNameHeads[pair % kHeadCount]) + kNameTails[pair / kHeadCount];
+            if (!names.count(s.name)) break;
+        }
+        if (pair == kHeadCount * kTailCount) break;
+        ++pair;
+        names.insert(s.name);
+        s.codeText = SixDigits(s.code);
+        s.prevClose = RoundPrice(2.0 + 78.0 * Unit() * Unit());
+        s.open = RoundPrice(s.prevClose * (1.0 + (Unit() - 0.5) * 0.06));
+        s.last = s.high = s.low = s.open;
+        m_stocks.push_back(s);
+        ++added;
+    }
+    return added;
 }
 
 const SimStock* Market::Find(uint32_t id) const {

@@ -55,6 +55,11 @@ public:
     struct Full {};
     Market(Full, uint64_t seed = 1);
 
+    // Lists `count` more Shanghai A shares (codes from 603000 up, names unlike any listed), for
+    // a market of a given size: a long session runs over 6,000 stocks. Call before the servers
+    // start. Returns how many were added (fewer only when the names run out).
+    size_t AddStocks(size_t count);
+
     const std::vector<SimStock>& Stocks() const { return m_stocks; }
     const SimStock* Find(uint32_t id) const;
     uint64_t Seed() const { return m_seed; }
@@ -66,6 +71,14 @@ public:
     void Step();
     // Steps taken since construction (the constructor takes the first).
     uint64_t Steps() const { return m_steps; }
+
+    // The simulated clock: how many steps make one minute of the trading day (1 unless set; a
+    // long session at a real server's push rate of one step every 3 seconds takes 20). The
+    // minute data (the live minute count of the day) follow MinutesOut, the prices every step.
+    void SetStepsPerMinute(uint32_t steps) { m_stepsPerMinute = steps == 0 ? 1 : steps; }
+    uint32_t StepsPerMinute() const { return m_stepsPerMinute; }
+    // Whole minutes the clock has moved since the constructor's step.
+    uint64_t MinutesOut() const { return (m_steps > 0 ? m_steps - 1 : 0) / m_stepsPerMinute; }
 
     // Counts of the stocks (indices left out) of one exchange that are above, below and at
     // their previous close.
@@ -97,6 +110,7 @@ private:
     uint64_t m_seed;
     uint64_t m_state;
     uint64_t m_steps = 0;
+    uint32_t m_stepsPerMinute = 1;
     std::vector<SimStock> m_stocks;
     Subscriptions m_subscriptions;
 };

@@ -63,7 +63,7 @@ std::vector<MetalsSimMinute> MetalsMinutes(const GjsContract& c, int count, cons
 }
 
 int MetalsLiveMinuteCount(const Market& market, const MetalsMinuteOptions& o) {
-    const uint64_t steps = market.Steps() > 0 ? market.Steps() - 1 : 0;
+    const uint64_t steps = market.MinutesOut();
     return static_cast<int>(std::min<uint64_t>(kMetalsDayMinutes, o.openingMinutes + steps));
 }
 

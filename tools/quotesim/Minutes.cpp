@@ -187,7 +187,7 @@ SimMinuteDay MinuteDay(const SimStock& s, uint32_t date, int daysBack) {
 }
 
 int LiveMinuteCount(const Market& market, const MinuteOptions& options) {
-    const uint64_t steps = market.Steps() > 0 ? market.Steps() - 1 : 0;
+    const uint64_t steps = market.MinutesOut();
     return static_cast<int>(std::min<uint64_t>(kDayPositions - 1, options.openingMinutes + steps));
 }
 

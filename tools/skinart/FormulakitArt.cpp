@@ -1,5 +1,7 @@
-// The formula editor's image: the icon beside each name of its line-name list (icon 399), a
-// small chart line on a sheet, 13 x 16 pixels.
+// The formula library's images: the icon beside each name of the editor's line-name list (icon
+// 399, a small chart line on a sheet, 13 x 16 pixels; the indicator trees show it for user
+// formulas) and the indicator trees' icons, 16 x 16: the root (216, a stack of sheets), a
+// group (309, a folder) and a system formula (310, a sheet with a blue band).
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
@@ -28,9 +30,47 @@ void LineNameIcon(cairo_t* cr, int, int) {
     cairo_stroke(cr);
 }
 
+void Stroke(cairo_t* cr, Rgb c, double width) {
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void TreeRootIcon(cairo_t* cr, int, int) {
+    Fill(cr, 4, 1, 11, 11, Hex(0x404040));
+    Fill(cr, 5, 2, 9, 9, Hex(0xDCE6F2));
+    Fill(cr, 1, 4, 11, 11, Hex(0x404040));
+    Fill(cr, 2, 5, 9, 9, Hex(0xFFFFFF));
+    cairo_move_to(cr, 3, 12);
+    cairo_line_to(cr, 5.5, 8);
+    cairo_line_to(cr, 7.5, 10);
+    cairo_line_to(cr, 10, 6.5);
+    Stroke(cr, Hex(0xC04000), 1.5);
+}
+
+void TreeGroupIcon(cairo_t* cr, int, int) {
+    Fill(cr, 1, 3, 6, 2, Hex(0xB08820));
+    Fill(cr, 1, 4, 14, 10, Hex(0xB08820));
+    Fill(cr, 2, 6, 12, 7, Hex(0xF5D36A));
+}
+
+void TreeSystemIcon(cairo_t* cr, int, int) {
+    Fill(cr, 2, 1, 12, 14, Hex(0x404040));
+    Fill(cr, 3, 2, 10, 12, Hex(0xFFFFFF));
+    Fill(cr, 3, 2, 10, 3, Hex(0x2E64A8));
+    cairo_move_to(cr, 4, 12.5);
+    cairo_line_to(cr, 6.5, 8.5);
+    cairo_line_to(cr, 8.5, 10.5);
+    cairo_line_to(cr, 12, 6.5);
+    Stroke(cr, Hex(0x0080C0), 1.5);
+}
+
 void AddFormulakitImages(std::vector<ImageSpec>& out) {
     const ImageSpec specs[] = {
         {"formulakit", "definesys/formulakit/line_name.png", 13, 16, 32, LineNameIcon},
+        {"formulakit", "definesys/formulakit/tree_root.png", 16, 16, 32, TreeRootIcon},
+        {"formulakit", "definesys/formulakit/tree_group.png", 16, 16, 32, TreeGroupIcon},
+        {"formulakit", "definesys/formulakit/tree_system.png", 16, 16, 32, TreeSystemIcon},
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
 }

@@ -1,0 +1,115 @@
+// The WebKit functions the GTK page view calls, each an entry point of the same name and type
+// (the engine's headers check both) that calls the engine's own function, found on the first
+// call after LoadWebKit has loaded the engine.
+
+#include "platform/display/WebKitLoader.h"
+
+#include "platform/core/Process.h"
+
+#include <dlfcn.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// Return type, name, parameters, arguments.
+#define MK_WEBKIT_CALLS(X)                                                                                \
+    X(WebKitWebContext*, webkit_web_context_new_ephemeral, (void), ())                                    \
+    X(void, webkit_web_context_set_sandbox_enabled, (WebKitWebContext * c, gboolean on), (c, on))         \
+    X(void, webkit_web_context_set_cache_model, (WebKitWebContext * c, WebKitCacheModel m), (c, m))       \
+    X(WebKitUserContentManager*, webkit_user_content_manager_new, (void), ())                             \
+    X(GType, webkit_web_view_get_type, (void), ())                                                        \
+    X(GType, webkit_navigation_policy_decision_get_type, (void), ())                                      \
+    X(WebKitSettings*, webkit_web_view_get_settings, (WebKitWebView * v), (v))                            \
+    X(void, webkit_settings_set_javascript_can_open_windows_automatically,                                \
+      (WebKitSettings * s, gboolean on), (s, on))                                                         \
+    X(void, webkit_settings_set_allow_file_access_from_file_urls, (WebKitSettings * s, gboolean on),      \
+      (s, on))                                                                                            \
+    X(void, webkit_settings_set_allow_universal_access_from_file_urls, (WebKitSettings * s, gboolean on), \
+      (s, on))                                                                                            \
+    X(void, webkit_settings_set_enable_developer_extras, (WebKitSettings * s, gboolean on), (s, on))      \
+    X(gboolean, webkit_user_content_manager_register_script_message_handler,                              \
+      (WebKitUserContentManager * m, const gchar* name), (m, name))                                       \
+    X(void, webkit_user_content_manager_unregister_script_message_handler,                                \
+      (WebKitUserContentManager * m, const gchar* name), (m, name))                                       \
+    X(void, webkit_user_content_manager_add_style_sheet,                                                  \
+      (WebKitUserContentManager * m, WebKitUserStyleSheet * s), (m, s))                                   \
+    X(void, webkit_user_content_manager_remove_all_style_sheets, (WebKitUserContentManager * m), (m))     \
+    X(WebKitUserStyleSheet*, webkit_user_style_sheet_new,                                                 \
+      (const gchar* source, WebKitUserContentInjectedFrames frames, WebKitUserStyleLevel level,           \
+       const gchar* const* allow, const gchar* const* block),                                             \
+      (source, frames, level, allow, block))                                                              \
+    X(void, webkit_user_style_sheet_unref, (WebKitUserStyleSheet * s), (s))                               \
+    X(const gchar*, webkit_web_view_get_title, (WebKitWebView * v), (v))                                  \
+    X(const gchar*, webkit_web_view_get_uri, (WebKitWebView * v), (v))                                    \
+    X(void, webkit_web_view_load_html, (WebKitWebView * v, const gchar* content, const gchar* base),      \
+      (v, content, base))                                                                                 \
+    X(void, webkit_web_view_load_uri, (WebKitWebView * v, const gchar* uri), (v, uri))                    \
+    X(JSCValue*, webkit_javascript_result_get_js_value, (WebKitJavascriptResult * r), (r))                \
+    X(WebKitURIRequest*, webkit_navigation_action_get_request, (WebKitNavigationAction * a), (a))         \
+    X(WebKitNavigationAction*, webkit_navigation_policy_decision_get_navigation_action,                   \
+      (WebKitNavigationPolicyDecision * d), (d))                                                          \
+    X(void, webkit_policy_decision_ignore, (WebKitPolicyDecision * d), (d))                               \
+    X(void, webkit_script_dialog_confirm_set_confirmed, (WebKitScriptDialog * d, gboolean on), (d, on))   \
+    X(WebKitScriptDialogType, webkit_script_dialog_get_dialog_type, (WebKitScriptDialog * d), (d))        \
+    X(const gchar*, webkit_uri_request_get_uri, (WebKitURIRequest * r), (r))                              \
+    X(gboolean, jsc_value_is_object, (JSCValue * v), (v))                                                 \
+    X(gboolean, jsc_value_is_string, (JSCValue * v), (v))                                                 \
+    X(char*, jsc_value_to_json, (JSCValue * v, guint indent), (v, indent))                                \
+    X(char*, jsc_value_to_string, (JSCValue * v), (v))
+
+namespace platform::display {
+
+namespace {
+
+// The engine's shared library (it brings its JavaScript engine, whose functions are found
+// through it too).
+constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
+
+void* g_engine = nullptr;
+
+void* EngineFunction(const char* name) {
+    void* f = g_engine ? dlsym(g_engine, name) : nullptr;
+    if (!f) {
+        // Reached only through a page view, which is made only after LoadWebKit succeeded.
+        std::fprintf(stderr, "mktdesk: the web engine has no %s\n", name);
+        std::abort();
+    }
+    return f;
+}
+
+}  // namespace
+
+bool LoadWebKit() {
+    static const bool loaded = [] {
+        void* engine = dlopen(kWebKitLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!engine) {
+            ::OutputDebugString((std::string("page view: no web engine: ") + dlerror() + "\n").c_str());
+            return false;
+        }
+#define MK_WEBKIT_NAME(ret, name, params, args) #name,
+        for (const char* name : {MK_WEBKIT_CALLS(MK_WEBKIT_NAME)}) {
+            if (!dlsym(engine, name)) {
+                ::OutputDebugString((std::string("page view: the web engine has no ") + name + "\n").c_str());
+                dlclose(engine);
+                return false;
+            }
+        }
+#undef MK_WEBKIT_NAME
+        g_engine = engine;
+        return true;
+    }();
+    return loaded;
+}
+
+}  // namespace platform::display
+
+#define MK_WEBKIT_ENTRY(ret, name, params, args)                                         \
+    extern "C" ret name params {                                                         \
+        static const auto engine =                                                       \
+            reinterpret_cast<decltype(&name)>(platform::display::EngineFunction(#name)); \
+        return engine args;                                                              \
+    }
+MK_WEBKIT_CALLS(MK_WEBKIT_ENTRY)
+#undef MK_WEBKIT_ENTRY

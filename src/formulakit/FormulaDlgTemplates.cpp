@@ -1,0 +1,203 @@
+#include "src/formulakit/FormulaDlgTemplates.h"
+
+#include "platform/controls/Button.h"
+#include "platform/controls/Dialog.h"
+#include "platform/controls/Edit.h"
+#include "platform/controls/ListCtrl.h"
+#include "platform/controls/Static.h"
+#include "platform/controls/TreeCtrl.h"
+
+#include <string>
+
+namespace formulakit {
+
+namespace {
+
+using platform::ui::DialogTemplate;
+using platform::ui::DlgRect;
+
+constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kEdit = kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD kPush = kChild | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kDefPush = kChild | WS_TABSTOP | BS_DEFPUSHBUTTON;
+constexpr DWORD kLabel = kChild | SS_LEFTNOWORDWRAP;
+constexpr DWORD kReport = kChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+
+DialogTemplate Frame(const char* caption, int cx, int cy, DWORD style = kPopup) {
+    DialogTemplate t;
+    t.caption = caption;
+    t.rect = DlgRect(0, 0, cx, cy);
+    t.style = style;
+    t.fontName = "宋体";
+    t.fontSize = 9;
+    return t;
+}
+
+void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT rect, DWORD style,
+         DWORD exStyle = 0) {
+    t.items.push_back({cls, id, text, rect, style, exStyle});
+}
+
+DialogTemplate MakeSelectIndicator() {
+    DialogTemplate t = Frame("选择指标", 190, 222);
+    Add(t, "SysTreeView32", 1282, "", DlgRect(7, 7, 176, 186),
+        kChild | WS_TABSTOP | WS_BORDER | TVS_SHOWSELALWAYS);
+    Add(t, "Button", 1281, "用法", DlgRect(7, 201, 50, 14), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON);
+    Add(t, "Button", IDOK, "确定", DlgRect(78, 201, 50, 14), kDefPush);
+    Add(t, "Button", IDCANCEL, "取消", DlgRect(133, 201, 50, 14), kPush);
+    return t;
+}
+
+DialogTemplate MakeInputPassword() {
+    DialogTemplate t = Frame("请输入密码", 130, 46);
+    Add(t, "Edit", 1340, "", DlgRect(7, 7, 116, 13), kEdit | ES_PASSWORD);
+    Add(t, "Button", IDOK, "确定", DlgRect(17, 26, 45, 14), kDefPush);
+    Add(t, "Button", IDCANCEL, "取消", DlgRect(68, 26, 45, 14), kPush);
+    return t;
+}
+
+DialogTemplate MakeAxeValue() {
+    DialogTemplate t = Frame("坐标线位置", 118, 53);
+    Add(t, "Static", 0xFFFF, "位置:", DlgRect(7, 9, 26, 8), kLabel);
+    Add(t, "Edit", 1017, "", DlgRect(35, 7, 76, 12), kEdit | ES_NUMBER);
+    Add(t, "Button", 1025, "临界线", DlgRect(35, 22, 60, 10), kChild | WS_TABSTOP | BS_AUTOCHECKBOX);
+    Add(t, "Button", IDOK, "&K确认", DlgRect(7, 35, 50, 13), kDefPush);
+    Add(t, "Button", IDCANCEL, "&C取消", DlgRect(61, 35, 50, 13), kPush);
+    return t;
+}
+
+DialogTemplate MakeExpression() {
+    DialogTemplate t = Frame("表达式", 250, 112);
+    Add(t, "Static", 0xFFFF, "名称:", DlgRect(7, 9, 30, 8), kLabel);
+    Add(t, "Edit", 1007, "", DlgRect(40, 7, 80, 12), kEdit | ES_UPPERCASE);
+    Add(t, "Static", 0xFFFF, "表达式:", DlgRect(7, 26, 30, 8), kLabel);
+    Add(t, "Edit", 1008, "", DlgRect(40, 24, 203, 12), kEdit);
+    Add(t, "Button", 0xFFFF, "画法", DlgRect(7, 41, 236, 44), kChild | BS_GROUPBOX);
+    // The style codes 0 to 4 of an output line, in this order.
+    const char* const styles[] = {"不画线", "曲线", "成交量柱", "彩色柱线", "柱状线"};
+    for (int i = 0; i < 5; ++i) {
+        DWORD style = kChild | BS_AUTORADIOBUTTON;
+        if (i == 0) style |= WS_GROUP | WS_TABSTOP;
+        Add(t, "Button", static_cast<UINT>(1032 + i), styles[i],
+            DlgRect(15 + (i % 3) * 75, 53 + (i / 3) * 14, 70, 10), style);
+    }
+    Add(t, "Button", IDOK, "确定", DlgRect(138, 92, 50, 14), kDefPush | WS_GROUP);
+    Add(t, "Button", IDCANCEL, "取消", DlgRect(193, 92, 50, 14), kPush);
+    return t;
+}
+
+// Three lists with add, edit and delete buttons beside each.
+// Three lists with add, edit and delete buttons beside each. The lists are wide enough for the
+// output lines' two columns (60 and 340 pixels) and tall enough for a few rows each.
+DialogTemplate MakeFormulaProperty() {
+    DialogTemplate t = Frame("指标属性", 340, 290);
+    Add(t, "Static", 0xFFFF, "名称:", DlgRect(7, 9, 26, 8), kLabel);
+    Add(t, "Edit", 1007, "", DlgRect(35, 7, 80, 12), kEdit | ES_UPPERCASE);
+    Add(t, "Static", 0xFFFF, "描述:", DlgRect(122, 9, 26, 8), kLabel);
+    Add(t, "Edit", 1008, "", DlgRect(150, 7, 183, 12), kEdit);
+    Add(t, "Button", 1023, "主图叠加", DlgRect(35, 24, 60, 10), kChild | WS_TABSTOP | BS_AUTOCHECKBOX);
+    Add(t, "Button", 1024, "显示小数", DlgRect(105, 24, 60, 10), kChild | WS_TABSTOP | BS_AUTOCHECKBOX);
+    struct Block {
+        const char* label;
+        UINT list, add, edit, del;
+        int y;
+    } const blocks[] = {{"参数:", 1011, 1012, 1013, 1020, 40},
+                        {"坐标线:", 1014, 1015, 1021, 1016, 116},
+                        {"输出线:", 1017, 1018, 1022, 1019, 192}};
+    for (const Block& b : blocks) {
+        Add(t, "Static", 0xFFFF, b.label, DlgRect(7, b.y, 40, 8), kLabel);
+        Add(t, "SysListView32", b.list, "", DlgRect(7, b.y + 10, 270, 60), kReport);
+        Add(t, "Button", b.add, "增加", DlgRect(283, b.y + 10, 50, 13), kPush);
+        Add(t, "Button", b.edit, "修改", DlgRect(283, b.y + 26, 50, 13), kPush);
+        Add(t, "Button", b.del, "删除", DlgRect(283, b.y + 42, 50, 13), kPush);
+    }
+    Add(t, "Button", IDOK, "确定", DlgRect(227, 270, 50, 14), kDefPush);
+    Add(t, "Button", IDCANCEL, "取消", DlgRect(283, 270, 50, 14), kPush);
+    return t;
+}
+
+DialogTemplate MakeParam() {
+    DialogTemplate t = Frame("变量", 150, 82);
+    Add(t, "Static", 0xFFFF, "参数名称:", DlgRect(7, 9, 40, 8), kLabel);
+    Add(t, "Edit", 1007, "", DlgRect(50, 7, 93, 12), kEdit | ES_UPPERCASE);
+    Add(t, "Static", 0xFFFF, "缺省值:", DlgRect(7, 26, 40, 8), kLabel);
+    Add(t, "Edit", 1010, "", DlgRect(50, 24, 93, 12), kEdit);
+    Add(t, "Static", 0xFFFF, "当前值:", DlgRect(7, 43, 40, 8), kLabel);
+    Add(t, "Edit", 1011, "", DlgRect(50, 41, 93, 12), kEdit);
+    Add(t, "Button", IDOK, "&K确认", DlgRect(38, 61, 50, 14), kDefPush);
+    Add(t, "Button", IDCANCEL, "&C取消", DlgRect(93, 61, 50, 14), kPush);
+    return t;
+}
+
+DialogTemplate MakeParamPage(int firstRow) {
+    DialogTemplate t = Frame("", 236, 76, WS_CHILD | DS_CONTROL | DS_SETFONT);
+    Add(t, "Static", 0xFFFF, "  参数\t     最小值\t 最大值\t     缺省值", DlgRect(14, 3, 215, 8), kLabel);
+    for (int r = 0; r < 4; ++r) {
+        const int y = 14 + r * 15;
+        Add(t, "Static", 0xFFFF, std::to_string(firstRow + r).c_str(), DlgRect(3, y + 2, 9, 8), kLabel);
+        Add(t, "Edit", static_cast<UINT>(4286 + r), "", DlgRect(14, y, 64, 12), kEdit | ES_UPPERCASE);
+        Add(t, "Edit", static_cast<UINT>(1297 + 3 * r), "", DlgRect(82, y, 46, 12), kEdit);
+        Add(t, "Edit", static_cast<UINT>(1298 + 3 * r), "", DlgRect(132, y, 46, 12), kEdit);
+        Add(t, "Edit", static_cast<UINT>(1299 + 3 * r), "", DlgRect(182, y, 46, 12), kEdit);
+    }
+    return t;
+}
+
+DialogTemplate MakeEmptyPage() {
+    DialogTemplate t = Frame("Dialog", 186, 95);
+    Add(t, "Button", IDOK, "OK", DlgRect(129, 7, 50, 14), kDefPush);
+    Add(t, "Button", IDCANCEL, "Cancel", DlgRect(129, 24, 50, 14), kPush);
+    return t;
+}
+
+DialogTemplate MakeSetParam() {
+    DialogTemplate t = Frame("", 236, 118, WS_POPUP | WS_BORDER | DS_MODALFRAME | DS_SETFONT);
+    Add(t, "SysListView32", 1011, "", DlgRect(7, 7, 166, 104), kReport);
+    Add(t, "Button", 1007, "修改(E)", DlgRect(179, 7, 50, 14), kPush);
+    Add(t, "Button", IDOK, "确认(&K)", DlgRect(179, 79, 50, 14), kDefPush);
+    Add(t, "Button", IDCANCEL, "取消(C)", DlgRect(179, 97, 50, 14), kPush);
+    return t;
+}
+
+}  // namespace
+
+const DialogTemplate& SelectIndicatorTemplate() {
+    static const DialogTemplate t = MakeSelectIndicator();
+    return t;
+}
+const DialogTemplate& InputPasswordTemplate() {
+    static const DialogTemplate t = MakeInputPassword();
+    return t;
+}
+const DialogTemplate& AxeValueTemplate() {
+    static const DialogTemplate t = MakeAxeValue();
+    return t;
+}
+const DialogTemplate& ExpressionTemplate() {
+    static const DialogTemplate t = MakeExpression();
+    return t;
+}
+const DialogTemplate& FormulaPropertyTemplate() {
+    static const DialogTemplate t = MakeFormulaProperty();
+    return t;
+}
+const DialogTemplate& ParamTemplate() {
+    static const DialogTemplate t = MakeParam();
+    return t;
+}
+const DialogTemplate& ParamPageTemplate(int firstRow) {
+    static const DialogTemplate first = MakeParamPage(1);
+    static const DialogTemplate second = MakeParamPage(5);
+    return firstRow >= 5 ? second : first;
+}
+const DialogTemplate& EmptyPageTemplate() {
+    static const DialogTemplate t = MakeEmptyPage();
+    return t;
+}
+const DialogTemplate& SetParamTemplate() {
+    static const DialogTemplate t = MakeSetParam();
+    return t;
+}
+
+}  // namespace formulakit

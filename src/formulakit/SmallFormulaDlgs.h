@@ -1,0 +1,140 @@
+#pragma once
+// The small modal dialogs of the formula library. Callers construct them, set the public
+// members, run DoModal and read the members back after IDOK.
+//
+//   CDlgSelectIndicator  "选择指标": one formula of the registry from a tree (technical
+//                        indicators by group, main-chart overlays, trading systems or
+//                        coloured-candle formulas)
+//   CDlgInputPassword    "请输入密码": the typed text of a formula's password
+//   CAxeValueDlg         "坐标线位置": one axis-line value (0 to 10000) and its critical mark
+//   CExpressionDlg       one output line: name, expression and drawing style
+
+#include "src/formulakit/FormulaDialogs.h"
+
+#include "outside/deskcore/MyTreeCtrl.h"
+#include "outside/deskcore/XPButton.h"
+#include "outside/deskcore/XPEditBox.h"
+#include "outside/viewkit/MyDialog.h"
+#include "platform/controls/ImageList.h"
+#include "platform/core/CString.h"
+
+class CIndicator;
+
+class CDlgSelectIndicator : public CMyDialog, public IDlgSelectIndicator {
+    DECLARE_DYNAMIC(CDlgSelectIndicator)
+
+public:
+    static constexpr UINT IDD = 343;
+    static constexpr UINT IDC_TREE_INDICATOR = 1282;
+    static constexpr UINT IDC_BUTTON_USAGE = 1281;
+
+    explicit CDlgSelectIndicator(CWnd* pParent = nullptr);
+    ~CDlgSelectIndicator() override;
+
+    using CMyDialog::DoModal;
+    // The charts' entry: mode from mainChart and type; IDOK leaves the chosen name and type.
+    INT_PTR DoModal(bool mainChart, CString& name, short& type) override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+
+    // Refills the tree for the current type and main-chart flag.
+    void InitIndicatorTree();
+    // The formula an item carries (null for the root and the groups).
+    CIndicator* ItemIndicator(HTREEITEM item) const;
+
+    CString m_strSelName;    // out: the chosen formula's name, empty when none
+    int m_bMainChart = 0;    // in: offer the formulas drawn over the price chart
+    short m_nType = 0;       // in: 3 coloured candles, 2 trading systems; out: the chosen type
+    CImageList m_imageList;  // root, group, system formula, user formula
+    CMyTreeCtrl m_tree;
+    CmyXPButton m_btnOK;
+    CmyXPButton m_btnCancel;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnDblclkTreeIndicator(NMHDR* pNMHDR, LRESULT* pResult);
+};
+
+class CDlgInputPassword : public CMyDialog, public IDlgInputPassword {
+    DECLARE_DYNAMIC(CDlgInputPassword)
+
+public:
+    static constexpr UINT IDD = 401;
+    static constexpr UINT IDC_EDIT_PASSWORD = 1340;
+
+    explicit CDlgInputPassword(CWnd* pParent = nullptr);
+    // Overwrites the typed text before it is freed.
+    ~CDlgInputPassword() override;
+
+    using CMyDialog::DoModal;
+    // IDOK leaves the typed text in typed; the dialog keeps no copy afterwards.
+    INT_PTR DoModal(CString& typed) override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    CString m_strPassword;  // the typed text (at most 128 bytes)
+    CXPEditBox m_edit;
+    CmyXPButton m_btnOK;
+    CmyXPButton m_btnCancel;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+class CAxeValueDlg : public CMyDialog {
+    DECLARE_DYNAMIC(CAxeValueDlg)
+
+public:
+    static constexpr UINT IDD = 152;
+    static constexpr UINT IDC_EDIT_VALUE = 1017;
+    static constexpr UINT IDC_CHECK_CRITICAL = 1025;
+    static constexpr int kMaxValue = 10000;
+
+    explicit CAxeValueDlg(CWnd* pParent = nullptr);
+    ~CAxeValueDlg() override;
+
+    BOOL OnInitDialog() override;
+    // Values above 10000 are refused with a message and end the dialog with IDCANCEL.
+    void OnOK() override;
+
+    int m_nValue = 0;
+    int m_bCritical = 0;
+    CString m_strTitle;
+    CXPEditBox m_edit;
+    CmyXPButton m_btnOK;
+    CmyXPButton m_btnCancel;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+class CExpressionDlg : public CMyDialog {
+    DECLARE_DYNAMIC(CExpressionDlg)
+
+public:
+    static constexpr UINT IDD = 139;
+    static constexpr UINT IDC_EDIT_NAME = 1007;
+    static constexpr UINT IDC_EDIT_EXPRESSION = 1008;
+    static constexpr UINT IDC_RADIO_STYLE = 1032;  // first of the style group (codes 0 to 4)
+    static constexpr int kStyleCount = 5;
+
+    explicit CExpressionDlg(CWnd* pParent = nullptr);
+    ~CExpressionDlg() override;
+
+    BOOL OnInitDialog() override;
+
+    CString m_strName;
+    CString m_strExpression;
+    int m_nStyle = 0;
+    CString m_strTitle;
+    CXPEditBox m_editName;
+    CXPEditBox m_editExpression;
+    CmyXPButton m_btnOK;
+    CmyXPButton m_btnCancel;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
