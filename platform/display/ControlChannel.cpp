@@ -173,6 +173,25 @@ bool Headless() {
     return std::string_view(ui::CurrentDisplay().Name()) == "headless";
 }
 
+// A window and its descendants, parents first.
+std::vector<HWND> WindowTree(HWND hwnd) {
+    std::vector<HWND> windows{hwnd};
+    AppendChildren(hwnd, windows);
+    return windows;
+}
+
+// A window's drawing is recorded in its own device space (its client area); the client sees
+// it in the device space of the top-level window, where the window's picture is, so that the
+// texts of several windows of one tree compare and the points are those a person clicks.
+POINT TopLevelShift(HWND hwnd) {
+    POINT client{0, 0};
+    ClientToScreen(hwnd, &client);
+    RECT top{};
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    GetWindowRect(root ? root : hwnd, &top);
+    return POINT{client.x - top.left, client.y - top.top};
+}
+
 // A path the client wants a picture written to: absolute, a .png name, no control bytes.
 bool PngPathAllowed(std::string_view path) {
     if (path.size() < 6 || path.size() > 1024 || path.front() != '/') return false;
@@ -419,22 +438,28 @@ void Channel::Find(HWND parent, std::string_view cls, std::string_view idText) {
 }
 
 void Channel::Drawn(HWND hwnd) {
-    auto recorder = std::make_shared<DcRecorder>();
-    std::vector<HWND> windows{hwnd};
-    AppendChildren(hwnd, windows);
-    for (HWND w : windows) ui::RecordWindowDrawing(w, recorder);
+    const std::vector<HWND> windows = WindowTree(hwnd);
+    std::vector<std::shared_ptr<DcRecorder>> recorders;
+    for (HWND w : windows) {
+        recorders.push_back(std::make_shared<DcRecorder>());
+        ui::RecordWindowDrawing(w, recorders.back());
+    }
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     for (HWND w : windows) ui::RecordWindowDrawing(w, nullptr);
-    for (const DrawCall& call : recorder->CallsOf(DrawKind::Text)) {
-        if (call.text.empty()) continue;
-        const POINT at = call.points.empty() ? POINT{call.rect.left, call.rect.top} : call.points[0];
-        char head[96];
-        std::snprintf(head, sizeof head, "text\t%ld\t%ld\t%06X\t", static_cast<long>(at.x),
-                      static_cast<long>(at.y), static_cast<unsigned>(call.textColor & 0xFFFFFF));
-        std::string text = call.text;
-        for (char& c : text)
-            if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-        Reply(head + text);
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const POINT shift = TopLevelShift(windows[i]);
+        for (const DrawCall& call : recorders[i]->CallsOf(DrawKind::Text)) {
+            if (call.text.empty()) continue;
+            const POINT at = call.points.empty() ? POINT{call.rect.left, call.rect.top} : call.points[0];
+            char head[96];
+            std::snprintf(head, sizeof head, "text\t%ld\t%ld\t%06X\t", static_cast<long>(at.x + shift.x),
+                          static_cast<long>(at.y + shift.y),
+                          static_cast<unsigned>(call.textColor & 0xFFFFFF));
+            std::string text = call.text;
+            for (char& c : text)
+                if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+            Reply(head + text);
+        }
     }
     Reply("ok");
 }
@@ -446,9 +471,7 @@ void Channel::StopRecording() {
 
 void Channel::Record(HWND hwnd) {
     StopRecording();
-    std::vector<HWND> windows{hwnd};
-    AppendChildren(hwnd, windows);
-    for (HWND w : windows) {
+    for (HWND w : WindowTree(hwnd)) {
         auto recorder = std::make_shared<DcRecorder>();
         ui::RecordWindowDrawing(w, recorder);
         m_recording.emplace_back(w, std::move(recorder));
@@ -463,6 +486,8 @@ void Channel::Record(HWND hwnd) {
 // fill colour.
 void Channel::Recorded() {
     for (const auto& [w, recorder] : m_recording) {
+        // A window destroyed since keeps its calls, unshifted: nothing places them any more.
+        const POINT shift = IsWindow(w) ? TopLevelShift(w) : POINT{0, 0};
         for (const DrawCall& call : recorder->Calls()) {
             RECT area = call.rect;
             if (!call.points.empty()) {
@@ -482,8 +507,9 @@ void Channel::Recorded() {
                 colour = call.penColor;
             char head[160];
             std::snprintf(head, sizeof head, "call\t%s\t%s\t%ld,%ld,%ld,%ld\t", Hex(w).c_str(),
-                          DrawKindName(call.kind), static_cast<long>(area.left), static_cast<long>(area.top),
-                          static_cast<long>(area.right), static_cast<long>(area.bottom));
+                          DrawKindName(call.kind), static_cast<long>(area.left + shift.x),
+                          static_cast<long>(area.top + shift.y), static_cast<long>(area.right + shift.x),
+                          static_cast<long>(area.bottom + shift.y));
             std::string text = call.text;
             for (char& c : text)
                 if (c == '\t' || c == '\n' || c == '\r') c = ' ';

@@ -341,6 +341,14 @@ POINT DcDevice::ToDevicePoint(int x, int y) const {
     return POINT{static_cast<LONG>(std::floor(d.x + 0.5)), static_cast<LONG>(std::floor(d.y + 0.5))};
 }
 
+void DcDevice::RecordOnto(const DcDevice& target, int x, int y) {
+    if (!target.RecordsForWindow()) return;
+    const POINT there = target.ToDevicePoint(x, y);
+    const POINT here = ToDevicePoint(x, y);
+    const POINT shift = target.RecordShift();
+    SetRecorder(target.Recorder(), POINT{there.x + shift.x - here.x, there.y + shift.y - here.y});
+}
+
 DPoint DcDevice::ToLogical(double x, double y) const {
     if (m_simpleMap) return DPoint{x - m_offset.x, y - m_offset.y};
     double sx = 1, sy = 1;

@@ -110,6 +110,11 @@ public:
         m_recordsForWindow = m_recorder != nullptr;
     }
     POINT RecordShift() const { return m_recordShift; }
+    // For an off-screen context whose logical point (x, y) is copied to the same logical point
+    // of `target`: when the target's drawing is recorded as a window's, this context records
+    // into the same recorder, at the place its drawing lands (also through nested off-screen
+    // contexts). A plain memory target records the copy alone.
+    void RecordOnto(const DcDevice& target, int x, int y);
     // Whether this context's drawing is recorded as a window's: a recorded window context, or
     // an off-screen context recording for one.
     bool RecordsForWindow() const { return m_recorder && (m_type == Type::Surface || m_recordsForWindow); }

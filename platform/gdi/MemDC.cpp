@@ -16,17 +16,11 @@ CMemDC::CMemDC(CDC* target, const CRect& rect) {
     if (!m_rect.IsRectEmpty()) m_bitmap->CreateCompatibleBitmap(target, m_rect.Width(), m_rect.Height());
     if (m_bitmap->GetSafeHandle()) m_oldBitmap = SelectObject(m_bitmap);
     SetWindowOrg(m_rect.left, m_rect.top);
-    // A recorded window context records what is drawn here too (also through nested off-screen
-    // contexts), at the place it is copied to, so the window's recording shows its texts and
-    // shapes rather than one blit. A plain memory target keeps recording the blit alone.
+    // A recorded window context records what is drawn here too, at the place it is copied to,
+    // so the window's recording shows its texts and shapes rather than one blit.
     platform::DcDevice* to = platform::DcDevice::FromHandle(target->m_hDC);
     platform::DcDevice* from = platform::DcDevice::FromHandle(m_hDC);
-    if (to && from && to->RecordsForWindow()) {
-        const POINT there = to->ToDevicePoint(m_rect.left, m_rect.top);
-        const POINT here = from->ToDevicePoint(m_rect.left, m_rect.top);
-        const POINT shift = to->RecordShift();
-        from->SetRecorder(to->Recorder(), POINT{there.x + shift.x - here.x, there.y + shift.y - here.y});
-    }
+    if (to && from) from->RecordOnto(*to, m_rect.left, m_rect.top);
 }
 
 CMemDC::~CMemDC() {

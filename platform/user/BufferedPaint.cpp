@@ -1,5 +1,6 @@
 #include "platform/user/BufferedPaint.h"
 
+#include "platform/gdi/DcDevice.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
@@ -22,6 +23,10 @@ bool PaintThroughMemory(HDC target, const RECT& area, ClientPainter painter, voi
     HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
     ::BitBlt(mem, 0, 0, width, height, target, area.left, area.top, SRCCOPY);
     ::SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
+    // A recorded window records the painter's own calls, where they land, not just the copy.
+    DcDevice* to = DcDevice::FromHandle(target);
+    DcDevice* from = DcDevice::FromHandle(mem);
+    if (to && from) from->RecordOnto(*to, area.left, area.top);
     painter(context, mem, area);
     ::SetViewportOrgEx(mem, 0, 0, nullptr);
     ::BitBlt(target, area.left, area.top, width, height, mem, 0, 0, SRCCOPY);

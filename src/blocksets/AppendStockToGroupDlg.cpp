@@ -111,7 +111,7 @@ void CAppendStockToGroupDlg::OnOK() {
     m_strChosenGroup = m_arrGroupName[row];
     const CString cls = m_strChosenGroup == kFavourites ? CString(kFavourites) : CString(kUserClass);
     const CString path = blocksets::BlockFilePath(cls, m_strChosenGroup);
-    if (!path.IsEmpty() && !CanOpen(path)) blocksets::ReplaceBlockFile(path, {});
+    if (!path.IsEmpty()) blocksets::CreateBlockFileIfMissing(path);
     if (m_nMode == 2)
         SaveMultiStockID(cls, m_strChosenGroup);
     else

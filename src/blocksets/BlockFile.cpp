@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace blocksets {
@@ -136,6 +137,16 @@ bool WriteBlockFile(const char* path, const BlockFileHeader& header, const DWORD
 
 bool ReplaceBlockFile(const char* path, std::string_view bytes) {
     return platform::WriteFileAtomically(path, bytes);
+}
+
+bool CreateBlockFileIfMissing(const char* path) {
+    if (!path || !*path) return false;
+    if (ReadBlockFile(path)) return true;
+    // The class folder: everything up to the last backslash (a double-byte character's trail
+    // byte is never taken for one).
+    if (const char* slash = _mbsrchr(path, '\\'))
+        ::MakeSureDirectoryPathExists(std::string(path, static_cast<size_t>(slash - path) + 1).c_str());
+    return ReplaceBlockFile(path, {}) && ReadBlockFile(path).has_value();
 }
 
 AppendResult AppendBlockId(const char* path, const char* className, const char* groupName, DWORD id) {

@@ -68,6 +68,10 @@ bool BlockFileListsId(const char* path, DWORD id);
 bool WriteBlockFile(const char* path, const BlockFileHeader& header, const DWORD* ids, size_t count);
 // Replaces the file with exactly these bytes, atomically.
 bool ReplaceBlockFile(const char* path, std::string_view bytes);
+// A group that is to receive stocks: when its file cannot be opened for reading, it is
+// created empty (0 bytes), with its class folder when that is missing too. Whether the file
+// can be opened afterwards.
+bool CreateBlockFileIfMissing(const char* path);
 
 // What AppendBlockId did.
 enum class AppendResult {

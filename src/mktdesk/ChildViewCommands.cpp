@@ -9,6 +9,7 @@
 #include "src/appstate/INIOperater.h"
 #include "src/appstate/WordLists.h"
 #include "src/blocksets/AppendStockToGroupDlg.h"
+#include "src/blocksets/BlockFile.h"
 #include "src/blocksets/Group.h"
 #include "src/mktdesk/ChildViewDialogs.h"
 #include "src/mktdesk/Config.h"
@@ -352,6 +353,10 @@ void Favourites(CMyChildView& v) {
 void AddToFavourites(CMyChildView& v) {
     const LONG stock = v.GetStockID();
     if (CStock* s = g_MyGetStock(stock)) s->m_lColorFlag = 1;
+    // Save appends only to a group file that exists; on a fresh program folder nothing has
+    // made the favourites' file yet, and the stock would be dropped without a word.
+    blocksets::CreateBlockFileIfMissing(
+        blocksets::BlockFilePath(CGroup::kFavouritesClass, CGroup::kFavouritesClass));
     CAppendStockToGroupDlg saver;
     saver.m_lStockID = stock;
     saver.Save(CGroup::kFavouritesClass, CGroup::kFavouritesClass);

@@ -720,8 +720,12 @@ bool Acceptance::ExitProgram(int timeoutMs) {
     if (m_channel >= 0 && AskToExit()) {
         Window prompt;
         WaitFor([&] { return bool(prompt = ExitPrompt()); }, timeoutMs);
-        // "退出" (IDOK) is clicked as a person does.
-        if (const Window exit = prompt ? Child(prompt, "Button", 1) : Window{}) ClickCentre(exit);
+        // "退出" (IDOK) is clicked as a person does, and again when the prompt stays: a click on
+        // a prompt the GTK display has only just shown may not be taken yet.
+        for (int attempt = 0; prompt && attempt < 3 && Running(); ++attempt) {
+            if (const Window exit = Child(prompt, "Button", 1)) ClickCentre(exit);
+            if (WaitFor([&] { return !Running() || !ExitPrompt(); }, 8000)) break;
+        }
     }
     while (Running() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (Running()) {

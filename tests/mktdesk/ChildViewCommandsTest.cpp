@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -649,6 +651,30 @@ TEST_F(ChildViewGroupCommandsTest, AddingToTheFavouritesWritesTheGroupAndReadsIt
     // Again: the file already holds it.
     Command(30028);
     EXPECT_EQ(grouptest::IdsOf(grouptest::ReadBlock("自选", "自选")).size(), 2u);
+}
+
+TEST_F(ChildViewGroupCommandsTest, TheFirstFavouriteOnAFreshProgramFolderIsKept) {
+    // However little of the favourites' group is on disk yet, the first addition lands in the
+    // group file and in the favourites read again.
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"no group folder", [] {}},
+        {"the class folder without its file", [] { grouptest::MakeClassFolder("自选"); }},
+        {"an empty file", [] { grouptest::WriteBlock("自选", "自选", ""); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(grouptest::Native(grouptest::GroupFolder()));
+        c.prepare();
+        g_MyReadAllZXG();
+        Command(30028);
+        ASSERT_TRUE(grouptest::BlockExists("自选", "自选")) << c.what;
+        EXPECT_EQ(grouptest::IdsOf(grouptest::ReadBlock("自选", "自选")), std::vector<DWORD>{kShanghaiStock})
+            << c.what;
+        EXPECT_EQ(grouptest::IdList(g_MyZXGGroup), std::vector<LONG>{kShanghaiStock}) << c.what;
+    }
 }
 
 TEST_F(ChildViewGroupCommandsTest, GroupDialogsGetTheCurrentStock) {

@@ -136,6 +136,7 @@ TEST_F(ControlChannelTest, ServesOneClientAndChecksEveryCommand) {
         {"type ab", "ok"},
         {"idle 2000", "ok"},
         {"text " + e, "ok ab"},
+        {"drawn " + t, "ok"},
         {"recorded", "ok"},
         // The recording ended with the answer.
         {"recorded", "ok"},
@@ -193,6 +194,26 @@ TEST_F(ControlChannelTest, ServesOneClientAndChecksEveryCommand) {
     }
     EXPECT_TRUE(editDrew);
     EXPECT_EQ(answers[recorded + 1].size(), 1u);
+    // Drawing is given in the top-level window's coordinates, where the person sees it: the
+    // edit box's text and calls lie within the box at (10, 10)-(200, 40), not at its own origin.
+    auto inEdit = [](long x, long y) { return x >= 10 && x < 200 && y >= 10 && y < 40; };
+    bool textSeen = false;
+    for (const std::string& line : answers[recorded - 1]) {
+        long x = -1, y = -1;
+        char text[16] = {};
+        if (std::sscanf(line.c_str(), "text\t%ld\t%ld\t%*x\t%15s", &x, &y, text) != 3) continue;
+        if (std::string(text) != "ab") continue;
+        textSeen = true;
+        EXPECT_TRUE(inEdit(x, y)) << line;
+    }
+    EXPECT_TRUE(textSeen);
+    for (const std::string& line : answers[recorded]) {
+        long l = 0, tp = 0, r = 0, b = 0;
+        if (std::sscanf(line.c_str(), ("call\t" + e + "\t%*s\t%ld,%ld,%ld,%ld").c_str(), &l, &tp, &r, &b) !=
+            4)
+            continue;
+        EXPECT_TRUE(inEdit(l, tp) && r <= 200 && b <= 40) << line;
+    }
     // The window list names the top-level window with its caption in UTF-8.
     const auto& list = answers[cases.size() - 2];
     bool listed = false;

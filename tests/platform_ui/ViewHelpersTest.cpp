@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/user/BufferedPaint.h"
+#include "platform/user/PaintRecording.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/Dc.h"
@@ -11,6 +12,8 @@
 #include "platform/afx/OwnerDraw.h"
 #include "platform/controls/TestResponder.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,50 @@ TEST_F(ViewHelpersTest, PaintGoesThroughAMemoryContextOverTheUpdateRectangle) {
     ASSERT_EQ(p.areas.size(), 3u);
     EXPECT_TRUE(::IsRectEmpty(&p.areas[2]));
     EXPECT_EQ(hl::ClientPixel(top, POINT{20, 20}), kRed);
+    ::DestroyWindow(top);
+}
+
+TEST_F(ViewHelpersTest, ARecordedWindowSeesThePaintersOwnCallsWhereTheyLand) {
+    // A child window painting through the memory context: its recording holds the painter's
+    // own calls at the window's coordinates, whatever part of it is updated (the memory
+    // context's origin follows the update rectangle), and not merely the copy to the window.
+    HWND top = CreateTop(RECT{0, 0, 200, 160}, WS_POPUP | WS_VISIBLE);
+    HWND child = CreateChild(top, RECT{40, 30, 140, 110}, 7);
+    const RECT cell{10, 10, 30, 30};
+    Log::Get().SetHandler(child, [&](HWND h, UINT msg, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (msg != WM_PAINT && msg != WM_PRINTCLIENT) return std::nullopt;
+        return platform::ui::PaintClient(h, msg, wParam, [&](HDC dc, const RECT&) {
+            HBRUSH brush = ::CreateSolidBrush(kRed);
+            ::FillRect(dc, &cell, brush);
+            ::DeleteObject(brush);
+            ::TextOut(dc, 12, 40, "600000", 6);
+        });
+    });
+    ::UpdateWindow(top);
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    platform::ui::RecordWindowDrawing(child, recorder);
+    const RECT areas[] = {{0, 0, 100, 80}, {5, 35, 60, 70}, {20, 20, 25, 25}};
+    for (const RECT& area : areas) {
+        recorder->Clear();
+        ::InvalidateRect(child, &area, TRUE);
+        ::UpdateWindow(top);
+        size_t cells = 0;
+        for (const auto& fill : recorder->CallsOf(platform::DrawKind::FillRect))
+            cells += Same(fill.rect, cell);
+        EXPECT_EQ(cells, 1u) << recorder->Dump();
+        std::vector<POINT> at;
+        for (const auto& text : recorder->CallsOf(platform::DrawKind::Text))
+            if (text.text == "600000" && !text.points.empty()) at.push_back(text.points[0]);
+        ASSERT_EQ(at.size(), 1u) << recorder->Dump();
+        EXPECT_EQ(at[0].x, 12);
+        EXPECT_EQ(at[0].y, 40);
+    }
+    // Once the window stops recording, nothing more is recorded.
+    platform::ui::RecordWindowDrawing(child, nullptr);
+    recorder->Clear();
+    ::InvalidateRect(child, nullptr, TRUE);
+    ::UpdateWindow(top);
+    EXPECT_EQ(recorder->Size(), 0u);
     ::DestroyWindow(top);
 }
 

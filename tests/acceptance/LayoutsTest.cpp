@@ -1,0 +1,217 @@
+// Custom layouts as a person makes them: a new empty layout from the features menu, split in
+// two through the pane menu, a quote table on the left and the quote board on the right, saved
+// through the save dialog under a name of the person's; the quote table and the saved layout
+// switched between (the layout comes back with its panes), and after a restart on the same
+// program folder the layouts menu still lists it and opens it as it was saved.
+
+#include "tests/acceptance/Harness.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace acceptance {
+
+namespace {
+
+constexpr int kLayoutsTabBarId = 1000;
+constexpr int kLayoutsChildViewId = 1;
+// The save dialog's name edit box.
+constexpr int kLayoutNameEdit = 1007;
+// The layout page within the child view.
+constexpr int kLayoutPageId = 30;
+
+// The visible popup menus, in the order the program lists them.
+std::vector<Window> LayoutPopups(const std::vector<Window>& windows) {
+    std::vector<Window> popups;
+    for (const Window& w : windows)
+        if (w.visible && w.cls == "#32768") popups.push_back(w);
+    return popups;
+}
+
+}  // namespace
+
+TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
+    keepFolder = true;
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    Window frame = MainFrame();
+    Window view;
+    auto findView = [&] {
+        for (const Window& c : Children(frame))
+            if (c.id == kLayoutsChildViewId && c.visible && c.parent == frame.handle) view = c;
+        return bool(view);
+    };
+    ASSERT_TRUE(findView());
+    // The layout page inside the child view.
+    auto layoutPage = [&] {
+        for (const Window& c : Children(view))
+            if (c.id == kLayoutPageId && c.visible && c.parent == view.handle) return c;
+        return Window{};
+    };
+
+    // An item of an open popup menu, found by the text it begins with, clicked as a person does:
+    // the click is taken once that menu closes or another opens (its sub-menu). A menu shown
+    // but not yet taking input (on GTK just after it maps) is clicked again, as a person would.
+    auto choose = [&](const std::string& text) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Window menu;
+            DrawnText item;
+            size_t before = 0;
+            const bool shown = WaitFor([&] {
+                const std::vector<Window> popups = LayoutPopups(Windows());
+                before = popups.size();
+                for (const Window& popup : popups)
+                    for (const DrawnText& t : Drawn(popup))
+                        if (t.text.rfind(text, 0) == 0) {
+                            menu = popup;
+                            item = t;
+                        }
+                return bool(menu);
+            });
+            if (!shown) break;
+            Click(menu, item.x + 8, item.y + 6);
+            const bool taken = WaitFor(
+                [&] {
+                    const std::vector<Window> popups = LayoutPopups(Windows());
+                    bool still = false;
+                    for (const Window& popup : popups) still = still || popup.handle == menu.handle;
+                    return !still || popups.size() > before;
+                },
+                5000);
+            if (taken) return true;
+        }
+        ADD_FAILURE() << "menu item " << text << " not shown or not taken";
+        return false;
+    };
+    // A click a person repeats when the first one was not taken (a window of the GTK display
+    // just shown may not take input yet); whether `taken` came to hold.
+    auto clickUntil = [&](const Window& window, int x, int y, const std::function<bool()>& taken) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Click(window, x, y);
+            if (WaitFor(taken, 5000)) return true;
+        }
+        return false;
+    };
+    auto menusClosed = [&] { return WaitFor([&] { return LayoutPopups(Windows()).empty(); }); };
+    // A menu of the frame's menu bar (its buttons, by the menu's caption), opened by a click.
+    auto openMenuBar = [&](const std::string& title) {
+        Window button;
+        for (const Window& c : Children(frame))
+            if (c.cls == "Button" && c.visible && c.caption == title) button = c;
+        EXPECT_TRUE(button) << "no menu " << title;
+        if (button) ClickCentre(button);
+        return bool(button);
+    };
+    // The layouts sub-menu of the features menu, and one of its items.
+    auto layoutsMenu = [&](const std::string& item) {
+        return openMenuBar(U8(u8"特色")) && choose(U8(u8"定制面板")) && choose(item) && menusClosed();
+    };
+    // The pane menu of the layout being edited, at a point of the child view.
+    auto paneMenu = [&](int x, int y, const std::vector<std::string>& path) {
+        RightClick(view, x, y);
+        for (const std::string& item : path)
+            if (!choose(item)) return false;
+        return menusClosed();
+    };
+    std::string shown;
+    auto viewShows = [&](const std::vector<std::string>& texts) {
+        return WaitFor(
+            [&] {
+                shown = DrawnJoined(view);
+                for (const std::string& t : texts)
+                    if (shown.find(t) == std::string::npos) return false;
+                return true;
+            },
+            15000);
+    };
+    // The two panes of the saved layout: the quote table's column titles in the left half and
+    // the quote board's labels (a stock's or an index's) in the right half.
+    auto bothPanes = [&] {
+        return WaitFor(
+            [&] {
+                bool table = false, board = false;
+                const int middle = view.rect.left - frame.rect.left + view.rect.Width() / 2;
+                for (const DrawnText& t : Drawn(view)) {
+                    table = table || (t.text == U8(u8"代码") && t.x < middle);
+                    board = board || (t.x > middle && (t.text == U8(u8"委比") || t.text == U8(u8"昨收") ||
+                                                       t.text == U8(u8"昨日收盘")));
+                }
+                return table && board;
+            },
+            15000);
+    };
+
+    // A new empty layout: one pane that asks for the right button.
+    ASSERT_TRUE(layoutsMenu(U8(u8"新建空白版面")));
+    ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
+    ASSERT_TRUE(findView());
+    Png(frame, "new_layout");
+
+    // Split it, then give each half its pane.
+    const int w = view.rect.Width(), h = view.rect.Height();
+    ASSERT_TRUE(paneMenu(w / 2, h / 2, {U8(u8"右插入")}));
+    ASSERT_TRUE(paneMenu(w / 4, h / 2, {U8(u8"设置单元类型"), U8(u8"行情报价"), U8(u8"所用市场报价")}));
+    ASSERT_TRUE(paneMenu(3 * w / 4, h / 2, {U8(u8"设置单元类型"), U8(u8"普通行情信息")}));
+    ASSERT_TRUE(bothPanes()) << DrawnJoined(view).substr(0, 600);
+    Png(frame, "edited_layout");
+
+    // Saved under a name typed into the save dialog (its shortcut proposed).
+    RightClick(view, 3 * w / 4, h / 2);
+    ASSERT_TRUE(choose(U8(u8"保存当前版面")));
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"保存版面"))); }));
+    Png(dialog, "save_dialog");
+    const std::string name = "desk7";
+    // The name is typed once the dialog has put the keyboard in its name box.
+    const Window nameEdit = Child(dialog, "Edit", kLayoutNameEdit);
+    ASSERT_TRUE(nameEdit);
+    ASSERT_TRUE(WaitFor([&] { return Command("focus").value.rfind(nameEdit.handle + " ", 0) == 0; }));
+    Type(name);
+    ASSERT_TRUE(WaitFor([&] { return Child(dialog, "Edit", kLayoutNameEdit).caption == name; }))
+        << Child(dialog, "Edit", kLayoutNameEdit).caption;
+    const Window ok = Child(dialog, "Button", 1);
+    ASSERT_TRUE(clickUntil(ok, ok.rect.Width() / 2, ok.rect.Height() / 2,
+                           [&] { return !TopLevel(U8(u8"保存版面")); }));
+    // The layout runs on with both panes.
+    ASSERT_TRUE(bothPanes()) << DrawnJoined(view).substr(0, 600);
+    Png(frame, "saved_layout");
+
+    // To the quote table and back to the layout through the layouts menu.
+    const Window tabs = Child(frame, "*", kLayoutsTabBarId);
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(clickUntil(tabs, 69, 10, [&] { return !layoutPage(); }));
+    // The quote table, a page of rows with their prices.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            size_t rows = 0, prices = 0;
+            for (const DrawnText& t : Drawn(view)) {
+                rows += t.text.size() == 6 && t.text.find_first_not_of("0123456789") == std::string::npos;
+                prices += t.text.find('.') != std::string::npos &&
+                          t.text.find_first_not_of("0123456789.") == std::string::npos && t.text != "0.00";
+            }
+            return rows > 10 && prices > 10;
+        },
+        15000))
+        << DrawnJoined(view).substr(0, 600);
+    Png(frame, "table_between");
+    ASSERT_TRUE(layoutsMenu(name));
+    ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
+    ASSERT_TRUE(bothPanes()) << DrawnJoined(view).substr(0, 600);
+    Png(frame, "layout_again");
+
+    // A second start on the same program folder: the layouts menu still has it, as it was saved.
+    ASSERT_TRUE(ExitProgram());
+    ASSERT_TRUE(LogIn());
+    frame = MainFrame();
+    view = {};
+    ASSERT_TRUE(findView());
+    ASSERT_TRUE(layoutsMenu(name));
+    ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
+    ASSERT_TRUE(bothPanes()) << DrawnJoined(view).substr(0, 600);
+    Png(frame, "layout_after_restart");
+    // The exit through the prompt was taken before the restart: this start ends here.
+    KillProgram();
+}
+
+}  // namespace acceptance

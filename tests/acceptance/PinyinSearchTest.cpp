@@ -1,0 +1,104 @@
+// Keyboard search by pinyin initials over the whole market: the initials of a stock's name list
+// it in the search bar (typed letters shown upper-cased) and Enter opens its page; the bar keeps
+// at most six characters, and a backspace over an empty text closes it without opening anything.
+
+#include "tests/acceptance/Harness.h"
+
+#include "platform/core/CodePage.h"
+#include "tools/quotesim/Market.h"
+
+#include <string>
+#include <vector>
+
+namespace acceptance {
+
+namespace {
+
+// The main window's tab bar and its child view (the pages).
+constexpr int kPinyinTabBarId = 1000;
+constexpr int kPinyinChildViewId = 1;
+
+// A search bar: the visible dialog that is not the main window.
+Window PinyinSearchBar(const std::vector<Window>& windows, const Window& frame) {
+    for (const Window& w : windows)
+        if (w.visible && w.cls == "#32770" && w.handle != frame.handle) return w;
+    return {};
+}
+
+}  // namespace
+
+TEST_P(Acceptance, KeyboardSearchByPinyinInitials) {
+    servers = std::make_unique<Servers>(0);
+    // 瑞安股份: R and A begin no other character of the market's names, so its initials RAGF
+    // name it alone.
+    const quotesim::SimStock* wanted = nullptr;
+    for (const quotesim::SimStock& s : servers->market.Stocks())
+        if (platform::GbkToUtf8(s.name) == U8(u8"瑞安股份")) wanted = &s;
+    ASSERT_NE(wanted, nullptr);
+    const std::string code = wanted->codeText;
+
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window frame = MainFrame();
+    const Window tabs = Child(frame, "*", kPinyinTabBarId);
+    ASSERT_TRUE(tabs);
+    Click(tabs, 69, 10);  // the quote table's tab
+    ASSERT_TRUE(Idle());
+    Window view;
+    for (const Window& c : Children(frame))
+        if (c.id == kPinyinChildViewId && c.visible && c.parent == frame.handle) view = c;
+    ASSERT_TRUE(view);
+    Click(view, 400, 300);
+    ASSERT_TRUE(Idle());
+    auto bar = [&] { return PinyinSearchBar(Windows(), frame); };
+    auto barEdit = [&](const Window& b) { return Child(b, "Edit"); };
+
+    // Seven digits: the bar keeps six; backspaces take them off one by one, and one more on the
+    // empty text closes the bar with nothing opened.
+    Type("6000001");
+    Window search;
+    ASSERT_TRUE(WaitFor([&] { return bool(search = bar()); }));
+    ASSERT_TRUE(WaitFor([&] { return barEdit(search).caption == "600000"; })) << barEdit(search).caption;
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(barEdit(search).caption, "600000");
+    for (int left = 5; left >= 0; --left) {
+        Key(keys::Back);
+        ASSERT_TRUE(WaitFor([&] { return barEdit(search).caption.size() == static_cast<size_t>(left); }))
+            << left << ": " << barEdit(search).caption;
+    }
+    EXPECT_TRUE(bar());
+    Key(keys::Back);
+    ASSERT_TRUE(WaitFor([&] { return !bar(); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(DrawnJoined(view).find(code + " "), std::string::npos);
+
+    // The initials, typed in lower case, show upper-cased; the stock is the list's only line.
+    Type("ragf");
+    ASSERT_TRUE(WaitFor([&] { return bool(search = bar()); }));
+    ASSERT_TRUE(WaitFor([&] { return barEdit(search).caption == "RAGF"; })) << barEdit(search).caption;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(WaitFor([&] {
+        lines.clear();
+        for (const DrawnText& t : Drawn(search))
+            if (t.text.find(U8(u8"股份")) != std::string::npos) lines.push_back(t.text);
+        return !lines.empty();
+    }));
+    std::string all;
+    for (const std::string& l : lines) all += l + " | ";
+    ASSERT_EQ(lines.size(), 1u) << all;
+    EXPECT_EQ(lines[0].rfind("RAGF", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(U8(u8"瑞安股份")), std::string::npos) << lines[0];
+    Png(search, "search_ragf");
+
+    // Enter opens the stock's page.
+    Key(keys::Enter);
+    ASSERT_TRUE(WaitFor([&] { return !bar(); }));
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(code + " ") != std::string::npos; }))
+        << DrawnJoined(view).substr(0, 400);
+    Png(frame, "opened_" + code);
+    // The stock's page keeps the loop painting without pause (as in the search by code): this
+    // scenario ends the program itself.
+    KillProgram();
+}
+
+}  // namespace acceptance
