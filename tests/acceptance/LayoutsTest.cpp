@@ -114,17 +114,6 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
             if (!choose(item)) return false;
         return menusClosed();
     };
-    std::string shown;
-    auto viewShows = [&](const std::vector<std::string>& texts) {
-        return WaitFor(
-            [&] {
-                shown = DrawnJoined(view);
-                for (const std::string& t : texts)
-                    if (shown.find(t) == std::string::npos) return false;
-                return true;
-            },
-            15000);
-    };
     // The two panes of the saved layout: the quote table's column titles in the left half and
     // the quote board's labels (a stock's or an index's) in the right half.
     auto bothPanes = [&] {
