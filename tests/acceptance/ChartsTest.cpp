@@ -12,8 +12,6 @@ namespace acceptance {
 
 namespace {
 
-constexpr int kChartsTabBarId = 1000;
-constexpr int kChartsChildViewId = 1;
 // The period tabs above the K-line chart (client coordinates of the child view): the days and
 // months tabs, the row through their texts and the row of the chosen tab's underline.
 constexpr int kChartsDaysTab = 330;
@@ -27,24 +25,12 @@ TEST_P(Acceptance, TableToCharts) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window frame = MainFrame();
-    const Window tabs = Child(frame, "*", kChartsTabBarId);
-    ASSERT_TRUE(tabs);
-    Click(tabs, 69, 10);
-    ASSERT_TRUE(Idle());
-    Window view;
-    for (const Window& c : Children(frame))
-        if (c.id == kChartsChildViewId && c.visible && c.parent == frame.handle) view = c;
-    ASSERT_TRUE(view);
-
     // A row of the table, clicked, then Enter: the stock's page with its intraday chart (the
     // intraday fund panel beside it).
-    Click(view, 60, 20);
-    ASSERT_TRUE(Idle());
-    Key(keys::Enter);
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(OpenFirstRowCharts(view));
     std::string shown;
-    ASSERT_TRUE(WaitFor([&] {
-        return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos;
-    })) << shown.substr(0, 600);
     Png(frame, "intraday");
 
     // F5: the K-line chart (with the K-line fund panel).

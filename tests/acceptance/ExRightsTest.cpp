@@ -9,13 +9,6 @@
 
 namespace acceptance {
 
-namespace {
-
-constexpr int kExRightsTabBarId = 1000;
-constexpr int kExRightsChildViewId = 1;
-
-}  // namespace
-
 TEST_P(Acceptance, ExRightsAdjustment) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
@@ -25,23 +18,11 @@ TEST_P(Acceptance, ExRightsAdjustment) {
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(power); }, 30000));
 
     const Window frame = MainFrame();
-    const Window tabs = Child(frame, "*", kExRightsTabBarId);
-    ASSERT_TRUE(tabs);
-    Click(tabs, 69, 10);
-    ASSERT_TRUE(Idle());
-    Window view;
-    for (const Window& c : Children(frame))
-        if (c.id == kExRightsChildViewId && c.visible && c.parent == frame.handle) view = c;
-    ASSERT_TRUE(view);
-
     // The first stock of the table, its intraday chart, then its K-line chart.
-    Click(view, 60, 20);
-    ASSERT_TRUE(Idle());
-    Key(keys::Enter);
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(OpenFirstRowCharts(view));
     std::string shown;
-    ASSERT_TRUE(WaitFor([&] {
-        return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos;
-    })) << shown.substr(0, 600);
     Key(keys::F5);
     ASSERT_TRUE(WaitFor([&] {
         return (shown = DrawnJoined(view)).find(U8(u8"资金流向")) != std::string::npos;
@@ -59,17 +40,19 @@ TEST_P(Acceptance, ExRightsAdjustment) {
             },
             20000);
     };
-    // Ctrl with a letter; the texts the chart drew meanwhile are kept.
-    std::string titles;
+    // Ctrl with a letter, with what the chart draws from then on recorded.
     auto ctrl = [&](unsigned letter) {
         ASSERT_TRUE(Record(view));
         KeyDown(keys::Control);
         Key(letter);
         KeyUp(keys::Control);
-        ASSERT_TRUE(Idle());
-        titles.clear();
+    };
+    // The main pane's titles drawn since the last Ctrl (the recording ends).
+    auto titles = [&] {
+        std::string drawn;
         for (const DrawnCall& c : Recorded())
-            if (c.kind == "Text" && c.text.find(U8(u8"日线")) != std::string::npos) titles += c.text + "|";
+            if (c.kind == "Text" && c.text.find(U8(u8"日线")) != std::string::npos) drawn += c.text + "|";
+        return drawn;
     };
 
     std::string traded;
@@ -82,7 +65,8 @@ TEST_P(Acceptance, ExRightsAdjustment) {
     ASSERT_TRUE(WaitFor([&] { return steady(adjusted) && adjusted != traded; }, 30000));
     Png(frame, "kline_adjusted");
     // The main pane's title says how the prices are adjusted.
-    EXPECT_NE(titles.find(U8(u8"后复权")), std::string::npos) << titles;
+    const std::string adjustedTitles = titles();
+    EXPECT_NE(adjustedTitles.find(U8(u8"后复权")), std::string::npos) << adjustedTitles;
 
     // Again: the prices as traded.
     ctrl('B');
@@ -90,8 +74,9 @@ TEST_P(Acceptance, ExRightsAdjustment) {
     ASSERT_TRUE(WaitFor([&] { return steady(again) && again != adjusted; }, 30000));
     Png(frame, "kline_as_traded_again");
     EXPECT_EQ(again, traded);
-    EXPECT_NE(titles.find(U8(u8"日线")), std::string::npos);
-    EXPECT_EQ(titles.find(U8(u8"复权")), std::string::npos) << titles;
+    const std::string tradedTitles = titles();
+    EXPECT_NE(tradedTitles.find(U8(u8"日线")), std::string::npos);
+    EXPECT_EQ(tradedTitles.find(U8(u8"复权")), std::string::npos) << tradedTitles;
 
     KillProgram();
 }

@@ -62,6 +62,8 @@ constexpr const char* kShippedHttpPort = "18080";
 
 // The main frame's status bars (the frame's standard status-bar id).
 constexpr int kStatusBarId = 59393;
+constexpr int kFrameTabBarId = 1000;
+constexpr int kChildViewId = 1;
 // The main window's caption (the edition's product name).
 constexpr const char* kMainCaption = "Orlanto";
 
@@ -672,6 +674,28 @@ void Acceptance::Type(const std::string& utf8) {
         else
             ADD_FAILURE() << "no key for '" << c << "' on the GTK display";
     }
+}
+
+Window Acceptance::QuoteTableView() {
+    const Window frame = MainFrame();
+    const Window tabs = Child(frame, "*", kFrameTabBarId);
+    if (!tabs) return {};
+    Click(tabs, 69, 10);
+    if (!Idle()) return {};
+    for (const Window& c : Children(frame))
+        if (c.id == kChildViewId && c.visible && c.parent == frame.handle) return c;
+    return {};
+}
+
+bool Acceptance::OpenFirstRowCharts(const Window& view) {
+    Click(view, 60, 20);
+    if (!Idle()) return false;
+    Key(keys::Enter);
+    std::string shown;
+    const bool open =
+        WaitFor([&] { return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos; });
+    if (!open) ADD_FAILURE() << "no intraday chart; the view drew: " << shown.substr(0, 600);
+    return open;
 }
 
 bool Acceptance::SignInOnPage(const Window& loginDialog, const std::string& user) {

@@ -197,6 +197,13 @@ protected:
     // Typed text, UTF-8.
     void Type(const std::string& utf8);
 
+    // ---- Common steps ------------------------------------------------------------------------
+    // The frame's first tab clicked: the child view showing the quote table (empty when none).
+    Window QuoteTableView();
+    // A click on the table's first row, then Enter: the stock's page with its intraday chart
+    // (the intraday fund panel beside it); whether it showed.
+    bool OpenFirstRowCharts(const Window& view);
+
     // ---- The web sign-in page ----------------------------------------------------------------
     // What the sign-in page sends when the person has signed in on it (the user and the end of
     // the web login). On the headless display the page is the channel's; on GTK the demo page of

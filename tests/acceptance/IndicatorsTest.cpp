@@ -24,9 +24,6 @@ namespace acceptance {
 // The scenario's helpers have a namespace of their own: the suite's files are compiled together.
 namespace indicatorscenario {
 
-constexpr int kIndicatorsTabBarId = 1000;
-constexpr int kIndicatorsChildViewId = 1;
-
 // A formula of the user's. `stored`, when not empty, replaces its first line's expression after
 // the check: a line the file holds that no longer calculates (it names an indicator since
 // deleted), as an older file can hold.
@@ -149,23 +146,10 @@ TEST_P(Acceptance, Indicators) {
     ASSERT_TRUE(LogIn());
 
     const Window frame = MainFrame();
-    const Window tabs = Child(frame, "*", kIndicatorsTabBarId);
-    ASSERT_TRUE(tabs);
-    Click(tabs, 69, 10);
-    ASSERT_TRUE(Idle());
-    Window view;
-    for (const Window& c : Children(frame))
-        if (c.id == kIndicatorsChildViewId && c.visible && c.parent == frame.handle) view = c;
-    ASSERT_TRUE(view);
-
     // A row of the quote table, Enter (the intraday chart), F5: the K-line chart.
-    Click(view, 60, 20);
-    ASSERT_TRUE(Idle());
-    Key(keys::Enter);
-    std::string shown;
-    ASSERT_TRUE(WaitFor([&] {
-        return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos;
-    })) << shown.substr(0, 600);
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(OpenFirstRowCharts(view));
     Key(keys::F5);
 
     // What the chart draws when it draws itself whole: Up and Down (zoom in, zoom out) in turn,
