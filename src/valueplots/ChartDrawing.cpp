@@ -69,6 +69,18 @@ void DrawTitleWithStars(CDC* dc, const char* title, CBitmap& starOn, CBitmap& st
     mem.SelectObject(old);
 }
 
+void FillChartBands(CDC* dc, const CRect& client, COLORREF back, COLORREF body, COLORREF panel) {
+    dc->FillSolidRect(&client, back);
+    dc->FillSolidRect(CRect(client.left, client.top + 32, client.right, client.bottom - 40), body);
+    dc->FillSolidRect(CRect(client.left + 5, client.top + 37, client.right - 5, client.bottom - 40), panel);
+}
+
+void DrawExplanation(CDC* dc, const char* text, const CRect& client) {
+    if (!text) return;
+    CRect rc(client.left + 5, client.bottom - 36, client.right - 5, client.bottom - 2);
+    dc->DrawText(text, -1, &rc, DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS);
+}
+
 void DrawVerticalCaption(CDC* dc, const char* text, const CRect& column, int lift) {
     if (!dc || !text) return;
     const CSize one = dc->GetTextExtent("分", 2);

@@ -29,6 +29,15 @@ void FillStepGradient(CDC* dc, const CRect& rc, COLORREF from, COLORREF to, Grad
 void DrawTitleWithStars(CDC* dc, const char* title, CBitmap& starOn, CBitmap& starOff, int level,
                         const CRect& band);
 
+// The bands of a value chart over `client`: the background, the body between the 32-pixel
+// title band and the 40-pixel explanation band, and the panel inset 5 pixels into the body.
+void FillChartBands(CDC* dc, const CRect& client, COLORREF back, COLORREF body, COLORREF panel);
+
+// The explanation text in the bottom band of `client` (5 pixels in from the sides, from 36 to 2
+// pixels above the bottom), word-wrapped and cut with an ellipsis, in the font and colour
+// selected into dc. Nothing for a null text.
+void DrawExplanation(CDC* dc, const char* text, const CRect& client);
+
 // An upright caption in the left column, one character a line, in the font and colour selected
 // into dc: the rectangle is one character ("分") wide at the column's right edge, its top at
 // column.top + (column height - 2 character heights) / 2 - lift.

@@ -137,9 +137,8 @@ void CGrowup_wnd::DrawContent(CDC* dc) {
     m_pRect->GetLowerBand(&lower);
     const CRect plot(column.right + 40, column.top + 3, lower.right - 25, lower.top - 20);
 
-    dc->FillSolidRect(CRect(0, 0, W, H), m_attr.back_color);
-    dc->FillSolidRect(CRect(0, 32, W, H - 40), m_attr.body_color);
-    dc->FillSolidRect(CRect(5, 37, W - 5, H - 40), m_attr.panel_color);
+    valueplots::FillChartBands(dc, CRect(0, 0, W, H), m_attr.back_color, m_attr.body_color,
+                               m_attr.panel_color);
     // The plot fill reaches ten pixels past the plot, as far as the year axis line.
     dc->FillSolidRect(CRect(plot.left, plot.top, plot.right + 10, plot.bottom), m_attr.plot_color);
     m_xAxis.SetPixels(plot.left, plot.right - plot.left);
@@ -154,10 +153,7 @@ void CGrowup_wnd::DrawContent(CDC* dc) {
 
     valueplots::SelectChartFont(dc, m_attr.explain_font);
     dc->SetTextColor(m_attr.explain_color);
-    if (m_growthText.Text()) {
-        CRect rc(5, H - 36, W - 5, H - 2);
-        dc->DrawText(m_growthText.Text(), -1, &rc, DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS);
-    }
+    valueplots::DrawExplanation(dc, m_growthText.Text(), CRect(0, 0, W, H));
 
     DrawPercentAxis(dc);
     DrawYearAxis(dc);

@@ -108,9 +108,7 @@ void CStrong_wnd::DrawContent(CDC* dc) {
     const CRect client(m_pRect->m_rect);
     const int L = client.left, T = client.top, R = client.right, B = client.bottom;
     dc->SetBkMode(TRANSPARENT);
-    dc->FillSolidRect(&client, m_attr.back_color);
-    dc->FillSolidRect(CRect(L, T + 32, R, B - 40), m_attr.body_color);
-    dc->FillSolidRect(CRect(L + 5, T + 37, R - 5, B - 40), m_attr.panel_color);
+    valueplots::FillChartBands(dc, client, m_attr.back_color, m_attr.body_color, m_attr.panel_color);
     const CRect plot(L + 65, T + 55, R - 20, B - 80);
     dc->FillSolidRect(&plot, m_attr.plot_color);
     m_xAxis.SetPixels(plot.left, plot.Width());
@@ -123,10 +121,7 @@ void CStrong_wnd::DrawContent(CDC* dc) {
 
     valueplots::SelectChartFont(dc, m_attr.explain_font);
     dc->SetTextColor(m_attr.explain_color);
-    if (m_explainText.Text()) {
-        CRect rc(L + 5, B - 36, R - 5, B - 2);
-        dc->DrawText(m_explainText.Text(), -1, &rc, DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS);
-    }
+    valueplots::DrawExplanation(dc, m_explainText.Text(), client);
 
     DrawLegend(dc, client);
     RECT column;
