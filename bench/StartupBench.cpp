@@ -30,9 +30,6 @@ using BenchClock = std::chrono::steady_clock;
 constexpr int kRounds = 5;
 constexpr double kStartBudgetMs = 1000;
 constexpr double kChartBudgetMs = 100;
-// The main window's tab bar and its child view (the pages).
-constexpr int kBenchTabBarId = 1000;
-constexpr int kBenchChildViewId = 1;
 
 double Ms(BenchClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -95,23 +92,12 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
 
         // The quote table, then a code typed into it.
         const Window frame = MainFrame();
-        const Window tabs = Child(frame, "*", kBenchTabBarId);
-        ASSERT_TRUE(tabs);
-        Click(tabs, 69, 10);
-        ASSERT_TRUE(Idle());
-        Window view;
-        for (const Window& c : Children(frame))
-            if (c.id == kBenchChildViewId && c.visible && c.parent == frame.handle) view = c;
+        const Window view = QuoteTableView();
         ASSERT_TRUE(view);
         Click(view, 400, 300);
         ASSERT_TRUE(Idle());
-        auto searchBar = [&] {
-            for (const Window& w : Windows())
-                if (w.visible && w.cls == "#32770" && w.handle != frame.handle) return w;
-            return Window{};
-        };
         Type("600000");
-        ASSERT_TRUE(WaitFor([&] { return bool(searchBar()); }));
+        ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
         ASSERT_TRUE(Idle());
 
         const auto server1 = serverTime();

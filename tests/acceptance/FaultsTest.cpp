@@ -19,10 +19,7 @@ namespace acceptance {
 
 namespace {
 
-// The main window's tab bar and its child view (the pages); the information bar's connection
-// button.
-constexpr int kFaultsTabBarId = 1000;
-constexpr int kFaultsChildViewId = 1;
+// The information bar's connection button.
 constexpr int kFaultsConnectionButtonId = 4;
 // A message type the terminal does not know: a frame of it is dropped when it is sound.
 constexpr uint16_t kFaultsUnaskedType = 9999;
@@ -86,18 +83,12 @@ FaultsLamp FaultsLampOf(const FaultsPixelReader& pixel, const Rect& lamp) {
 }  // namespace
 
 // The quote table, opened by its tab, and the view that shows it.
-#define FAULTS_OPEN_TABLE()                                                                \
-    const Window frame = MainFrame();                                                      \
-    const Window tabs = Child(frame, "*", kFaultsTabBarId);                                \
-    ASSERT_TRUE(tabs);                                                                     \
-    Click(tabs, 69, 10);                                                                   \
-    ASSERT_TRUE(Idle());                                                                   \
-    Window view;                                                                           \
-    for (const Window& c : Children(frame))                                                \
-        if (c.id == kFaultsChildViewId && c.visible && c.parent == frame.handle) view = c; \
-    ASSERT_TRUE(view);                                                                     \
-    const Rect table {                                                                     \
-        0, 0, view.rect.Width(), view.rect.Height()                                        \
+#define FAULTS_OPEN_TABLE()                         \
+    const Window frame = MainFrame();               \
+    const Window view = QuoteTableView();           \
+    ASSERT_TRUE(view);                              \
+    const Rect table {                              \
+        0, 0, view.rect.Width(), view.rect.Height() \
     }
 
 // The information bar's connection icon, its lamp found while on line, and lamp() reading it.
@@ -207,11 +198,6 @@ TEST_P(Acceptance, FaultsSlowServerLeavesTheInputResponsive) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     FAULTS_OPEN_TABLE();
-    auto searchBar = [&] {
-        for (const Window& w : Windows())
-            if (w.visible && w.cls == "#32770" && w.handle != frame.handle) return w;
-        return Window{};
-    };
     Click(view, 400, 300);
     ASSERT_TRUE(Idle());
     const std::string firstPage = Digest(view, table);
@@ -228,7 +214,7 @@ TEST_P(Acceptance, FaultsSlowServerLeavesTheInputResponsive) {
     const auto typed = std::chrono::steady_clock::now();
     Type("6");
     Window bar;
-    ASSERT_TRUE(WaitFor([&] { return bool(bar = searchBar()); }));
+    ASSERT_TRUE(WaitFor([&] { return bool(bar = SearchBar()); }));
     const auto seen = std::chrono::steady_clock::now();
     const long long tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(seen - typed).count();
     const long long waitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(seen - asked).count();
@@ -238,7 +224,7 @@ TEST_P(Acceptance, FaultsSlowServerLeavesTheInputResponsive) {
     EXPECT_LE(tookMs, kFaultsResponsiveMs);
     Png(bar, "search_while_slow");
     Key(keys::Escape);
-    ASSERT_TRUE(WaitFor([&] { return !searchBar(); }));
+    ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
 
     // The slow answer comes: the table shows its next page.
     EXPECT_TRUE(WaitFor([&] { return Idle() && Digest(view, table) != firstPage; }, 30000));

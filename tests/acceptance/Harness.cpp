@@ -687,6 +687,13 @@ Window Acceptance::QuoteTableView() {
     return {};
 }
 
+Window Acceptance::SearchBar() {
+    const Window frame = MainFrame();
+    for (const Window& w : Windows())
+        if (w.visible && w.cls == "#32770" && w.handle != frame.handle) return w;
+    return {};
+}
+
 bool Acceptance::OpenFirstRowCharts(const Window& view) {
     Click(view, 60, 20);
     if (!Idle()) return false;

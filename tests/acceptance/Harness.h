@@ -203,6 +203,8 @@ protected:
     // A click on the table's first row, then Enter: the stock's page with its intraday chart
     // (the intraday fund panel beside it); whether it showed.
     bool OpenFirstRowCharts(const Window& view);
+    // The keyboard search bar: the visible dialog that is not the main window (empty when none).
+    Window SearchBar();
 
     // ---- The web sign-in page ----------------------------------------------------------------
     // What the sign-in page sends when the person has signed in on it (the user and the end of

@@ -190,17 +190,12 @@ TEST_P(Acceptance, Indicators) {
                               volTitle.rect.bottom + 1000, 40);
 
     // MACD typed on the chart: the search bar offers it, Enter puts it into the lower pane.
-    auto searchBar = [&] {
-        for (const Window& w : Windows())
-            if (w.visible && w.cls == "#32770" && w.handle != frame.handle) return w;
-        return Window{};
-    };
     auto choose = [&](const std::string& name) {
         Type(name);
         Window bar;
-        if (!WaitFor([&] { return bool(bar = searchBar()); })) return false;
+        if (!WaitFor([&] { return bool(bar = SearchBar()); })) return false;
         Key(keys::Enter);
-        return WaitFor([&] { return !searchBar(); });
+        return WaitFor([&] { return !SearchBar(); });
     };
     ASSERT_TRUE(choose("MACD"));
     ASSERT_TRUE(drawnWith({"DIF=", "DEA=", "MACD=", "MA5="}, calls)) << Summary(calls);

@@ -12,21 +12,6 @@
 
 namespace acceptance {
 
-namespace {
-
-// The main window's tab bar and its child view (the pages).
-constexpr int kPinyinTabBarId = 1000;
-constexpr int kPinyinChildViewId = 1;
-
-// A search bar: the visible dialog that is not the main window.
-Window PinyinSearchBar(const std::vector<Window>& windows, const Window& frame) {
-    for (const Window& w : windows)
-        if (w.visible && w.cls == "#32770" && w.handle != frame.handle) return w;
-    return {};
-}
-
-}  // namespace
-
 TEST_P(Acceptance, KeyboardSearchByPinyinInitials) {
     servers = std::make_unique<Servers>(0);
     // 瑞安股份: R and A begin no other character of the market's names, so its initials RAGF
@@ -40,24 +25,17 @@ TEST_P(Acceptance, KeyboardSearchByPinyinInitials) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window frame = MainFrame();
-    const Window tabs = Child(frame, "*", kPinyinTabBarId);
-    ASSERT_TRUE(tabs);
-    Click(tabs, 69, 10);  // the quote table's tab
-    ASSERT_TRUE(Idle());
-    Window view;
-    for (const Window& c : Children(frame))
-        if (c.id == kPinyinChildViewId && c.visible && c.parent == frame.handle) view = c;
+    const Window view = QuoteTableView();
     ASSERT_TRUE(view);
     Click(view, 400, 300);
     ASSERT_TRUE(Idle());
-    auto bar = [&] { return PinyinSearchBar(Windows(), frame); };
     auto barEdit = [&](const Window& b) { return Child(b, "Edit"); };
 
     // Seven digits: the bar keeps six; backspaces take them off one by one, and one more on the
     // empty text closes the bar with nothing opened.
     Type("6000001");
     Window search;
-    ASSERT_TRUE(WaitFor([&] { return bool(search = bar()); }));
+    ASSERT_TRUE(WaitFor([&] { return bool(search = SearchBar()); }));
     ASSERT_TRUE(WaitFor([&] { return barEdit(search).caption == "600000"; })) << barEdit(search).caption;
     ASSERT_TRUE(Idle());
     EXPECT_EQ(barEdit(search).caption, "600000");
@@ -66,15 +44,15 @@ TEST_P(Acceptance, KeyboardSearchByPinyinInitials) {
         ASSERT_TRUE(WaitFor([&] { return barEdit(search).caption.size() == static_cast<size_t>(left); }))
             << left << ": " << barEdit(search).caption;
     }
-    EXPECT_TRUE(bar());
+    EXPECT_TRUE(SearchBar());
     Key(keys::Back);
-    ASSERT_TRUE(WaitFor([&] { return !bar(); }));
+    ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(DrawnJoined(view).find(code + " "), std::string::npos);
 
     // The initials, typed in lower case, show upper-cased; the stock is the list's only line.
     Type("ragf");
-    ASSERT_TRUE(WaitFor([&] { return bool(search = bar()); }));
+    ASSERT_TRUE(WaitFor([&] { return bool(search = SearchBar()); }));
     ASSERT_TRUE(WaitFor([&] { return barEdit(search).caption == "RAGF"; })) << barEdit(search).caption;
     std::vector<std::string> lines;
     ASSERT_TRUE(WaitFor([&] {
@@ -92,7 +70,7 @@ TEST_P(Acceptance, KeyboardSearchByPinyinInitials) {
 
     // Enter opens the stock's page.
     Key(keys::Enter);
-    ASSERT_TRUE(WaitFor([&] { return !bar(); }));
+    ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
     ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(code + " ") != std::string::npos; }))
         << DrawnJoined(view).substr(0, 400);
     Png(frame, "opened_" + code);

@@ -27,9 +27,6 @@ namespace acceptance {
 
 namespace {
 
-constexpr int kTableTabBarId = 1000;
-constexpr int kTableChildViewId = 1;
-
 // One page of the grid as a person reads it: the column titles left to right (the sorted one
 // carries an arrow) and the rows, each cell under the title whose column it is drawn in.
 struct GridPage {
@@ -201,28 +198,18 @@ TEST_P(Acceptance, QuoteTablePagesSortsPushesAndKeepsTheFavourites) {
     ASSERT_TRUE(LogIn());
     Window frame = MainFrame();
     auto openTable = [&](Window& view) {
-        const Window tabs = Child(frame, "*", kTableTabBarId);
-        ASSERT_TRUE(tabs);
-        Click(tabs, 69, 10);  // the quote table's tab
-        ASSERT_TRUE(Idle());
-        for (const Window& c : Children(frame))
-            if (c.id == kTableChildViewId && c.visible && c.parent == frame.handle) view = c;
+        view = QuoteTableView();
         ASSERT_TRUE(view);
         Click(view, 400, 300);  // the keyboard's focus in the table
         ASSERT_TRUE(Idle());
     };
-    auto searchBar = [&] {
-        for (const Window& w : Windows())
-            if (w.visible && w.cls == "#32770" && w.handle != frame.handle) return w;
-        return Window{};
-    };
     // A typed code taken with Enter from the search bar.
     auto typeCode = [&](const std::string& code) {
         Type(code);
-        ASSERT_TRUE(WaitFor([&] { return bool(searchBar()); })) << code;
-        ASSERT_TRUE(WaitFor([&] { return Child(searchBar(), "Edit").caption == code; })) << code;
+        ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); })) << code;
+        ASSERT_TRUE(WaitFor([&] { return Child(SearchBar(), "Edit").caption == code; })) << code;
         Key(keys::Enter);
-        ASSERT_TRUE(WaitFor([&] { return !searchBar(); })) << code;
+        ASSERT_TRUE(WaitFor([&] { return !SearchBar(); })) << code;
         ASSERT_TRUE(Idle());
     };
     Window view;
@@ -441,21 +428,10 @@ TEST_P(Acceptance, TypedBoardCodesSwitchTheQuoteTable) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window frame = MainFrame();
-    const Window tabs = Child(frame, "*", kTableTabBarId);
-    ASSERT_TRUE(tabs);
-    Click(tabs, 69, 10);
-    ASSERT_TRUE(Idle());
-    Window view;
-    for (const Window& c : Children(frame))
-        if (c.id == kTableChildViewId && c.visible && c.parent == frame.handle) view = c;
+    const Window view = QuoteTableView();
     ASSERT_TRUE(view);
     Click(view, 400, 300);
     ASSERT_TRUE(Idle());
-    auto searchBar = [&] {
-        for (const Window& w : Windows())
-            if (w.visible && w.cls == "#32770" && w.handle != frame.handle) return w;
-        return Window{};
-    };
 
     // The Shanghai A shares' rises, highest first, as the market holds them.
     std::vector<double> shanghaiRises;
@@ -476,10 +452,10 @@ TEST_P(Acceptance, TypedBoardCodesSwitchTheQuoteTable) {
     };
     for (const Case& c : cases) {
         Type(c.code);
-        ASSERT_TRUE(WaitFor([&] { return bool(searchBar()); })) << c.code;
-        ASSERT_TRUE(WaitFor([&] { return Child(searchBar(), "Edit").caption == c.code; })) << c.code;
+        ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); })) << c.code;
+        ASSERT_TRUE(WaitFor([&] { return Child(SearchBar(), "Edit").caption == c.code; })) << c.code;
         Key(keys::Enter);
-        ASSERT_TRUE(WaitFor([&] { return !searchBar(); })) << c.code;
+        ASSERT_TRUE(WaitFor([&] { return !SearchBar(); })) << c.code;
         GridPage page;
         std::string why;
         auto fits = [&](const GridPage& p) {

@@ -6,51 +6,31 @@
 
 namespace acceptance {
 
-namespace {
-
-// The main window's tab bar and its child view (the pages).
-constexpr int kTabBarId = 1000;
-constexpr int kChildViewId = 1;
-
-}  // namespace
-
 TEST_P(Acceptance, KeyboardSearch) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window frame = MainFrame();
-    const Window tabs = Child(frame, "*", kTabBarId);
-    ASSERT_TRUE(tabs);
     // The quote table's tab (the first), then a click into the table.
-    Click(tabs, 69, 10);
-    ASSERT_TRUE(Idle());
-    Window view;
-    for (const Window& c : Children(frame))
-        if (c.id == kChildViewId && c.visible && c.parent == frame.handle) view = c;
+    const Window view = QuoteTableView();
     ASSERT_TRUE(view);
     Click(view, 400, 300);
     ASSERT_TRUE(Idle());
-
-    auto searchBar = [&] {
-        for (const Window& w : Windows())
-            if (w.visible && w.cls == "#32770" && w.handle != frame.handle) return w;
-        return Window{};
-    };
 
     // Digits open the search bar; Escape closes it and the table stays.
     const std::string table = DrawnJoined(view);
     Type("600");
     Window bar;
-    ASSERT_TRUE(WaitFor([&] { return bool(bar = searchBar()); }));
+    ASSERT_TRUE(WaitFor([&] { return bool(bar = SearchBar()); }));
     Key(keys::Escape);
-    ASSERT_TRUE(WaitFor([&] { return !searchBar(); }));
+    ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
     EXPECT_EQ(DrawnJoined(view).find("600000"), std::string::npos);
 
     // Enter takes the bar's choice: the stock's page.
     Type("600000");
-    ASSERT_TRUE(WaitFor([&] { return bool(bar = searchBar()); }));
+    ASSERT_TRUE(WaitFor([&] { return bool(bar = SearchBar()); }));
     Png(bar, "search_600000");
     Key(keys::Enter);
-    ASSERT_TRUE(WaitFor([&] { return !searchBar(); }));
+    ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
     ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000 ") != std::string::npos; }))
         << DrawnJoined(view).substr(0, 400);
     Png(frame, "opened_600000");
