@@ -4,6 +4,7 @@
 #include "PanelsFixture.h"
 #include "ShellhostTest.h"
 
+#include "src/chipdist/CostMngView.h"
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/infodoc/TxtView.h"
@@ -159,6 +160,7 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CGroupStatView*>(pane)) return "CGroupStatView";
     if (dynamic_cast<COLQuotesG*>(pane)) return "COLQuotesG";
     if (dynamic_cast<CTxtView*>(pane)) return "CTxtView";
+    if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     return "?";
 }
 
