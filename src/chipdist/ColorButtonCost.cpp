@@ -17,16 +17,16 @@ struct NamedColor {
 };
 
 constexpr NamedColor kPalette[CColorWnd::kColorCount] = {
-    {"黑色", RGB(0, 0, 0)},       {"藏青", RGB(0, 0, 128)},       {"墨绿", RGB(0, 128, 0)},
-    {"深青", RGB(0, 128, 128)},   {"红褐", RGB(128, 0, 0)},       {"紫红", RGB(128, 0, 128)},
-    {"褐绿", RGB(128, 128, 0)},   {"浅灰", RGB(192, 192, 192)},   {"灰色", RGB(128, 128, 128)},
-    {"蓝色", RGB(0, 0, 255)},     {"绿色", RGB(0, 255, 0)},       {"艳青", RGB(0, 255, 255)},
-    {"红色", RGB(255, 0, 0)},     {"品红", RGB(255, 0, 255)},     {"黄色", RGB(255, 255, 0)},
-    {"白色", RGB(255, 255, 255)}, {"蓝灰", RGB(128, 128, 255)},   {"藏蓝", RGB(88, 48, 224)},
-    {"嫩绿", RGB(128, 224, 0)},   {"青绿", RGB(0, 224, 128)},     {"黄褐", RGB(192, 96, 0)},
-    {"粉红", RGB(255, 168, 255)}, {"嫩黄", RGB(216, 216, 0)},     {"银白", RGB(236, 236, 236)},
-    {"紫色", RGB(144, 0, 255)},   {"天蓝", RGB(0, 136, 255)},     {"灰绿", RGB(128, 160, 128)},
-    {"青蓝", RGB(0, 96, 192)},    {"橙黄", RGB(255, 128, 0)},     {"桃红", RGB(255, 80, 128)},
+    {"黑色", RGB(0, 0, 0)},       {"藏青", RGB(0, 0, 128)},     {"墨绿", RGB(0, 128, 0)},
+    {"深青", RGB(0, 128, 128)},   {"红褐", RGB(128, 0, 0)},     {"紫红", RGB(128, 0, 128)},
+    {"褐绿", RGB(128, 128, 0)},   {"浅灰", RGB(192, 192, 192)}, {"灰色", RGB(128, 128, 128)},
+    {"蓝色", RGB(0, 0, 255)},     {"绿色", RGB(0, 255, 0)},     {"艳青", RGB(0, 255, 255)},
+    {"红色", RGB(255, 0, 0)},     {"品红", RGB(255, 0, 255)},   {"黄色", RGB(255, 255, 0)},
+    {"白色", RGB(255, 255, 255)}, {"蓝灰", RGB(128, 128, 255)}, {"藏蓝", RGB(88, 48, 224)},
+    {"嫩绿", RGB(128, 224, 0)},   {"青绿", RGB(0, 224, 128)},   {"黄褐", RGB(192, 96, 0)},
+    {"粉红", RGB(255, 168, 255)}, {"嫩黄", RGB(216, 216, 0)},   {"银白", RGB(236, 236, 236)},
+    {"紫色", RGB(144, 0, 255)},   {"天蓝", RGB(0, 136, 255)},   {"灰绿", RGB(128, 160, 128)},
+    {"青蓝", RGB(0, 96, 192)},    {"橙黄", RGB(255, 128, 0)},   {"桃红", RGB(255, 80, 128)},
     {"芙红", RGB(255, 128, 192)}, {"深灰", RGB(96, 96, 96)},
 };
 
@@ -85,7 +85,8 @@ BOOL CColorWnd::Show(CColorButtonCost* owner, COLORREF colour) {
     } else {
         RECT work{};
         SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-        place.OffsetRect((work.left + work.right - kClientWidth) / 2, (work.top + work.bottom - kClientHeight) / 2);
+        place.OffsetRect((work.left + work.right - kClientWidth) / 2,
+                         (work.top + work.bottom - kClientHeight) / 2);
     }
     LPCTSTR cls = AfxRegisterWndClass(CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
     if (!CreateEx(0, cls, "", WS_POPUP | WS_DLGFRAME, place, owner, 0)) return FALSE;
@@ -94,7 +95,8 @@ BOOL CColorWnd::Show(CColorButtonCost* owner, COLORREF colour) {
     GetWindowRect(&window);
     GetClientRect(&client);
     SetWindowPos(nullptr, 0, 0, window.Width() + kClientWidth - client.Width(),
-                 window.Height() + kClientHeight - client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 window.Height() + kClientHeight - client.Height(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (m_tip.Create(this)) m_tip.Activate(TRUE);
 
     for (int i = 0; i < kColorCount; ++i) AddColor(kPalette[i].color, i);
@@ -196,7 +198,8 @@ void CColorWnd::DrawItem(int i, bool copy) {
 }
 
 void CColorWnd::CopyImage(CDC* pDC, const CRect& rc) {
-    if (m_dcImage.GetSafeHdc()) pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &m_dcImage, rc.left, rc.top, SRCCOPY);
+    if (m_dcImage.GetSafeHdc())
+        pDC->BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &m_dcImage, rc.left, rc.top, SRCCOPY);
 }
 
 void CColorWnd::FreeImage() {
@@ -302,7 +305,8 @@ void CColorButtonCost::SetColor(COLORREF colour) {
     if (!GetSafeHwnd()) return;
     RepaintNow();
     if (CWnd* parent = GetParent())
-        parent->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kColorChanged), reinterpret_cast<LPARAM>(m_hWnd));
+        parent->PostMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kColorChanged),
+                            reinterpret_cast<LPARAM>(m_hWnd));
 }
 
 void CColorButtonCost::RepaintNow() {

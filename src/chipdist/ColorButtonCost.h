@@ -101,7 +101,7 @@ class CColorButtonCost : public CButton {
     DECLARE_DYNAMIC(CColorButtonCost)
 
 public:
-    static constexpr UINT kColorChanged = 100;          // notification code of a new colour
+    static constexpr UINT kColorChanged = 100;              // notification code of a new colour
     static constexpr UINT kOpenColorDialog = WM_APP + 100;  // from the pop-up's last entry
 
     CColorButtonCost();

@@ -26,8 +26,8 @@ constexpr COLORREF kButtonColors[3] = {RGB(255, 239, 219), RGB(160, 0, 0), RGB(1
 constexpr COLORREF kButtonColorAfterReset = RGB(0, 160, 160);
 constexpr COLORREF kTextGrey = RGB(128, 128, 128);
 constexpr COLORREF kModeFrame = RGB(255, 0, 0);
-constexpr int kMinWindow = 100;   // bars the window reaches left of the first visible one
-constexpr int kLegendBar = 30;    // pixels of a legend bar at 100 %
+constexpr int kMinWindow = 100;      // bars the window reaches left of the first visible one
+constexpr int kLegendBar = 30;       // pixels of a legend bar at 100 %
 constexpr float kFloatUnit = 10000;  // finance field 91 is in units of 10 000 shares
 constexpr short kFloatSharesField = 91;
 
@@ -287,8 +287,8 @@ void CCostMode::LayoutPoints() {
     const int rows = m_yBottom - m_yTop;
     if (rows <= 0) return;  // no band to lay out on
     const float f = (top - bottom) / static_cast<float>(rows);
-    const float* dists[kPointLists] = {m_calc.distAll, m_calc.distRecent1, m_calc.distRecent2, m_calc.distRecent3,
-                                       m_calc.distEarlier};
+    const float* dists[kPointLists] = {m_calc.distAll, m_calc.distRecent1, m_calc.distRecent2,
+                                       m_calc.distRecent3, m_calc.distEarlier};
 
     auto addRow = [&](int row, float price) {
         if (price < m_calc.lowestLow || price > m_calc.highestHigh) return;
@@ -418,7 +418,8 @@ void CCostMode::DrawDistribution(CDC* pDC) {
     if (!earlier.empty()) {
         std::vector<POINT> line;
         line.reserve(earlier.size());
-        for (const tagPointInfoCost& p : earlier) line.push_back({static_cast<LONG>(p.x), static_cast<LONG>(p.y)});
+        for (const tagPointInfoCost& p : earlier)
+            line.push_back({static_cast<LONG>(p.x), static_cast<LONG>(p.y)});
         CPen pen(PS_SOLID, 2, static_cast<COLORREF>(m_config.colDay4));
         CPen* old = pDC->SelectObject(&pen);
         pDC->Polyline(line.data(), static_cast<int>(line.size()));
@@ -430,9 +431,12 @@ void CCostMode::DrawDistribution(CDC* pDC) {
     if (m_yCur >= 0) DrawMarker(pDC, PS_DOT, 1, cur, 0, right, m_yCur);
     if (m_yRef >= 0) DrawMarker(pDC, PS_DOT, 1, cur, 0, right / 2, m_yRef);
     const int from = right * 2 / 3;
-    if (m_y20 >= 0) DrawMarker(pDC, PS_SOLID, 2, static_cast<COLORREF>(m_config.col20pes), from, right, m_y20);
-    if (m_y50 >= 0) DrawMarker(pDC, PS_SOLID, 1, static_cast<COLORREF>(m_config.col50pes), from, right, m_y50);
-    if (m_y80 >= 0) DrawMarker(pDC, PS_SOLID, 2, static_cast<COLORREF>(m_config.col80pes), from, right, m_y80);
+    if (m_y20 >= 0)
+        DrawMarker(pDC, PS_SOLID, 2, static_cast<COLORREF>(m_config.col20pes), from, right, m_y20);
+    if (m_y50 >= 0)
+        DrawMarker(pDC, PS_SOLID, 1, static_cast<COLORREF>(m_config.col50pes), from, right, m_y50);
+    if (m_y80 >= 0)
+        DrawMarker(pDC, PS_SOLID, 2, static_cast<COLORREF>(m_config.col80pes), from, right, m_y80);
 }
 
 void CCostMode::DrawLegend(CDC* pDC) {
@@ -503,7 +507,8 @@ void CCostMode::DrawLegend(CDC* pDC) {
         pDC->DrawText(lines[i].text, &rc, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
         if (!lines[i].bar) continue;
         const int x1 = static_cast<int>(static_cast<float>(x0) + lines[i].below * kLegendBar / 100);
-        const int x2 = static_cast<int>(static_cast<float>(x1) + (lines[i].whole - lines[i].below) * kLegendBar / 100);
+        const int x2 =
+            static_cast<int>(static_cast<float>(x1) + (lines[i].whole - lines[i].below) * kLegendBar / 100);
         if (x1 > x0) pDC->FillSolidRect(CRect(x0, rc.top + 2, x1, rc.bottom - 2), g_MyUiColor[kFall]);
         if (x2 > x1) pDC->FillSolidRect(CRect(x1, rc.top + 2, x2, rc.bottom - 2), g_MyUiColor[kRise]);
     }

@@ -70,11 +70,11 @@ public:
     void DrawLegend(CDC* pDC);
 
     // ---- state ----
-    CHisQuotes* m_pHisQuotes = nullptr;  // bound controller, not owned
+    CHisQuotes* m_pHisQuotes = nullptr;   // bound controller, not owned
     CHisChartModule* m_pChart = nullptr;  // its first pane, not owned
     CRITICAL_SECTION m_lock;
-    CRect m_rcText;        // legend area: the module rectangle as last sized
-    CRect m_rcButton[3];   // the header buttons
+    CRect m_rcText;       // legend area: the module rectangle as last sized
+    CRect m_rcButton[3];  // the header buttons
     COLORREF m_btnColor[3];
     int m_nMode = 0;  // 0 distribution view, 1 profit/loss view
     CStock* m_pStock = nullptr;

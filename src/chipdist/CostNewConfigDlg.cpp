@@ -17,10 +17,14 @@ struct Label {
 
 // The dialog's statics (x, y, w, h in dialog units, turned into rectangles below).
 constexpr Label kLabels[] = {
-    {"天数", {184, 33, 22, 8}},          {"近期颜色", {181, 55, 36, 8}},
-    {"当前价格线颜色", {19, 88, 58, 8}},  {"20%获利筹码线颜色", {19, 110, 73, 8}},
-    {"50%获利筹码线颜色", {19, 132, 75, 8}}, {"80%获利筹码线颜色", {19, 154, 75, 8}},
-    {"获利盘颜色", {152, 110, 44, 8}},   {"亏损盘颜色", {152, 132, 50, 8}},
+    {"天数", {184, 33, 22, 8}},
+    {"近期颜色", {181, 55, 36, 8}},
+    {"当前价格线颜色", {19, 88, 58, 8}},
+    {"20%获利筹码线颜色", {19, 110, 73, 8}},
+    {"50%获利筹码线颜色", {19, 132, 75, 8}},
+    {"80%获利筹码线颜色", {19, 154, 75, 8}},
+    {"获利盘颜色", {152, 110, 44, 8}},
+    {"亏损盘颜色", {152, 132, 50, 8}},
 };
 
 struct ColorButtonPlace {
@@ -28,9 +32,12 @@ struct ColorButtonPlace {
     RECT rect;
 };
 constexpr ColorButtonPlace kColorButtons[] = {
-    {CCostNewConfigDlg::IDC_COLOR_DAY, {227, 52, 35, 14}},   {CCostNewConfigDlg::IDC_COLOR_PRICE, {107, 84, 33, 14}},
-    {CCostNewConfigDlg::IDC_COLOR_20, {107, 106, 33, 14}},   {CCostNewConfigDlg::IDC_COLOR_50, {107, 128, 33, 14}},
-    {CCostNewConfigDlg::IDC_COLOR_80, {107, 150, 33, 14}},   {CCostNewConfigDlg::IDC_COLOR_WIN, {213, 106, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_DAY, {227, 52, 35, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_PRICE, {107, 84, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_20, {107, 106, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_50, {107, 128, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_80, {107, 150, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_WIN, {213, 106, 33, 14}},
     {CCostNewConfigDlg::IDC_COLOR_LOST, {213, 128, 33, 14}},
 };
 
@@ -55,8 +62,8 @@ void RegisterTemplate() {
                                         LBS_HASSTRINGS | LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT});
         dialog.items.push_back(Item{"Edit", CCostNewConfigDlg::IDC_EDIT_DAYS, "", Box({212, 31, 30, 14}),
                                     child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL});
-        dialog.items.push_back(
-            Item{"Button", CCostNewConfigDlg::IDC_UPDATE, "更新", Box({255, 31, 35, 14}), child | WS_TABSTOP});
+        dialog.items.push_back(Item{"Button", CCostNewConfigDlg::IDC_UPDATE, "更新", Box({255, 31, 35, 14}),
+                                    child | WS_TABSTOP});
         for (const Label& label : kLabels)
             dialog.items.push_back(Item{"Static", static_cast<UINT>(-1), label.text, Box(label.rect), child});
         for (const ColorButtonPlace& b : kColorButtons)
@@ -110,7 +117,8 @@ BOOL CCostNewConfigDlg::OnInitDialog() {
     m_list.SubclassDlgItem(IDC_LIST_DAYS, this);
     // The list was measured before it became ours: give it the height of its own measure.
     m_list.SetItemHeight(0, static_cast<UINT>(m_list.ItemHeight()));
-    CColorButtonCost* buttons[] = {&m_btnDay, &m_btnPrice, &m_btn20, &m_btn50, &m_btn80, &m_btnWin, &m_btnLost};
+    CColorButtonCost* buttons[] = {&m_btnDay, &m_btnPrice, &m_btn20,  &m_btn50,
+                                   &m_btn80,  &m_btnWin,   &m_btnLost};
     for (size_t i = 0; i < std::size(buttons); ++i) buttons[i]->SubclassDlgItem(kColorButtons[i].id, this);
 
     BuildList();

@@ -93,6 +93,7 @@ LRESULT CListBoxEBX::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return CListBox::WindowProc(message, wParam, lParam);
     }
     const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-    if (message == WM_SYSCOLORCHANGE) RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+    if (message == WM_SYSCOLORCHANGE)
+        RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
     return result;
 }

@@ -26,8 +26,8 @@ public:
     ~CListBoxEBX() override;
 
     // Inserts at index (0 .. count); the index, or -1 when the index is outside or a step fails.
-    int InsertItem(LPCTSTR text, int index, COLORREF background, COLORREF textColor, UINT format1, UINT format2,
-                   BOOL enabled, DWORD_PTR value);
+    int InsertItem(LPCTSTR text, int index, COLORREF background, COLORREF textColor, UINT format1,
+                   UINT format2, BOOL enabled, DWORD_PTR value);
     // Index -1 is the selection; 1 when an item was removed, else 0.
     int DeleteItem(int index);
     using CListBox::DeleteItem;

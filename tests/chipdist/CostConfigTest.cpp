@@ -39,8 +39,19 @@ protected:
 
 TEST_F(CostConfigTest, DefaultsAreTheBuiltInValuesAndTheSchemeColours) {
     const tagCostConfig d = CostConfigDefaults();
-    const int32_t want[14] = {100,     255,      50,       8421631,  20,      8388863, 100, 8552960,
-                              14778496, 1973990, 7242470, 12607488, static_cast<int32_t>(RGB(9, 90, 190)),
+    const int32_t want[14] = {100,
+                              255,
+                              50,
+                              8421631,
+                              20,
+                              8388863,
+                              100,
+                              8552960,
+                              14778496,
+                              1973990,
+                              7242470,
+                              12607488,
+                              static_cast<int32_t>(RGB(9, 90, 190)),
                               static_cast<int32_t>(RGB(7, 70, 170))};
     const int32_t* got = &d.nDay1;
     for (int i = 0; i < 14; ++i) EXPECT_EQ(got[i], want[i]) << i;

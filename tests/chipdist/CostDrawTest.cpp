@@ -49,8 +49,9 @@ TEST_F(CostDrawTest, WithoutAResultTheLegendShowsItsPlaceholders) {
     DrawInto(canvas);
     const std::vector<DrawCall> lines = LegendTexts(canvas);
     const std::vector<std::string> want = {
-        "+-15  ---", "+-10 ---", "+-5 ---", U8(u8"所有:  ---"), U8(u8"100天: ---"), U8(u8"50天:--- "),
-        U8(u8"20天:--- "), U8(u8"价位:--- "), U8(u8"成交分布---, 日期:--- "),
+        "+-15  ---",        "+-10 ---",         "+-5 ---",
+        U8(u8"所有:  ---"), U8(u8"100天: ---"), U8(u8"50天:--- "),
+        U8(u8"20天:--- "),  U8(u8"价位:--- "),  U8(u8"成交分布---, 日期:--- "),
     };
     ASSERT_EQ(lines.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
@@ -91,7 +92,8 @@ TEST_F(CostDrawTest, LegendLinesStackUpwardsWithTheirShareBars) {
     // then the rest in the rising colour; 100 % is 30 pixels.
     std::vector<DrawCall> bars;
     for (const DrawCall& fill : canvas.Calls(DrawKind::FillRect))
-        if (fill.rect.top == lines[3].rect.top + 2 && fill.rect.bottom == lines[3].rect.bottom - 2) bars.push_back(fill);
+        if (fill.rect.top == lines[3].rect.top + 2 && fill.rect.bottom == lines[3].rect.bottom - 2)
+            bars.push_back(fill);
     ASSERT_EQ(bars.size(), 2u);
     const int x1 = static_cast<int>(120 + c.profitAll * 30 / 100);
     EXPECT_EQ(bars[0].rect.left, 120);
@@ -117,13 +119,14 @@ TEST_F(CostDrawTest, EachViewDrawsItsRowsAndMarkers) {
     auto rowsIn = [&](COLORREF pen) {
         int n = 0;
         for (const DrawCall& line : canvas.Calls(DrawKind::Line))
-            if (line.penColor == pen && line.penStyle == PS_SOLID && line.penWidth == 1 && line.points[0].x == 0 &&
-                line.points[0].y == line.points[1].y && line.points[0].y >= m.m_yTop)
+            if (line.penColor == pen && line.penStyle == PS_SOLID && line.penWidth == 1 &&
+                line.points[0].x == 0 && line.points[0].y == line.points[1].y && line.points[0].y >= m.m_yTop)
                 ++n;
         return n;
     };
     const tagCostConfig& cfg = m.m_config;
-    ASSERT_EQ(cfg.colDay1, static_cast<int32_t>(RGB(255, 0, 0))) << "the first window shares the all-chips red";
+    ASSERT_EQ(cfg.colDay1, static_cast<int32_t>(RGB(255, 0, 0)))
+        << "the first window shares the all-chips red";
     EXPECT_EQ(rowsIn(RGB(255, 0, 0)), static_cast<int>(m.m_points[CCostMode::kPointsAll].size() +
                                                        m.m_points[CCostMode::kPointsRecent1].size()));
     EXPECT_EQ(rowsIn(static_cast<COLORREF>(cfg.colDay3)),

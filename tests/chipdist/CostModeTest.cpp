@@ -38,12 +38,12 @@ TEST_F(CostModeTest, EachCursorMoveComputesTheWindowEndingAtItsBar) {
         size_t units;   // bars in the window
         unsigned date;  // the date of its last bar
     } cases[] = {
-        {0, 300, 250, 251, 20200101 + 250},  // far from the edge: from the first visible bar
+        {0, 300, 250, 251, 20200101 + 250},    // far from the edge: from the first visible bar
         {150, 250, 240, 191, 20200101 + 240},  // 90 bars in: from bar 50
         {150, 250, 249, 200, 20200101 + 249},  // 99 bars in: from bar 50
         {150, 350, 250, 101, 20200101 + 250},  // exactly 100 bars in: from the first visible bar
-        {50, 150, 60, 61, 20200101 + 60},    // the reach stops at bar 0
-        {0, 100, -5, 1, 20200101},           // a negative bar is bar 0
+        {50, 150, 60, 61, 20200101 + 60},      // the reach stops at bar 0
+        {0, 100, -5, 1, 20200101},             // a negative bar is bar 0
         {300, 400, 450, 200, 20200101 + 399},  // past the end: the last visible bar
     };
     for (const auto& c : cases) {
@@ -124,8 +124,9 @@ TEST_F(CostModeTest, TheBandIsReadFromTheChartPane) {
     EXPECT_EQ(Mode().m_yBottom, 200 - h);
 }
 
-// Rows of every list lie in the band and within 1/1.2 of the width; every band row whose price the bars traded at has an earlier-distribution point; rows
-// above the close are marked as loss; the marker rows follow the prices downward.
+// Rows of every list lie in the band and within 1/1.2 of the width; every band row whose price the bars
+// traded at has an earlier-distribution point; rows above the close are marked as loss; the marker rows
+// follow the prices downward.
 TEST_F(CostModeTest, RowsAndMarkersFollowTheDistributionsOwnScale) {
     SetBars(chiptest::WaveBars(300));
     Show(100, 300);

@@ -87,7 +87,8 @@ TEST_F(CostViewTest, TheModuleFollowsTheViewAndTheChart) {
     EXPECT_EQ(m.m_yBottom, 300 - CharHeight());
 
     // A click on the second header button switches to the profit/loss view.
-    view->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(m.m_rcButton[1].CenterPoint().x, m.m_rcButton[1].CenterPoint().y));
+    view->SendMessage(WM_LBUTTONDOWN, 0,
+                      MAKELPARAM(m.m_rcButton[1].CenterPoint().x, m.m_rcButton[1].CenterPoint().y));
     EXPECT_EQ(m.m_nMode, 1);
     view->RemoveData(0);
     EXPECT_EQ(m.m_nMode, 0);
@@ -105,11 +106,13 @@ TEST_F(CostViewTest, PictureOfADistribution) {
     v.MouseMove(260, 0.0f);
     v.Invalidate();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(frame.m_hWnd, (testsupport::PictureFolder() / "chip_distribution.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(frame.m_hWnd, (testsupport::PictureFolder() / "chip_distribution.png").string()));
     v.Module()->m_nMode = 1;
     v.Invalidate();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(frame.m_hWnd, (testsupport::PictureFolder() / "chip_profit_loss.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(frame.m_hWnd, (testsupport::PictureFolder() / "chip_profit_loss.png").string()));
 }
 
 }  // namespace
