@@ -101,8 +101,9 @@ void WuLine(CDC* dc, int x0, int y0, int x1, int y1, COLORREF colour) {
         const COLORREF old = dc->GetPixel(x, y);
         if (old == CLR_INVALID) return;
         auto mix = [f](int c, int o) { return static_cast<BYTE>(static_cast<int>(c * (1 - f) + o * f)); };
-        dc->SetPixel(x, y, RGB(mix(GetRValue(colour), GetRValue(old)), mix(GetGValue(colour), GetGValue(old)),
-                               mix(GetBValue(colour), GetBValue(old))));
+        dc->SetPixel(x, y,
+                     RGB(mix(GetRValue(colour), GetRValue(old)), mix(GetGValue(colour), GetGValue(old)),
+                         mix(GetBValue(colour), GetBValue(old))));
     };
     dc->SetPixel(x0, y0, colour);
     dc->SetPixel(x1, y1, colour);
@@ -231,8 +232,8 @@ void CBigStockOwnerRatioChart::RequestData() {
         LONG size = 0, mtime = 0;
         GetLocalFileInfo(LocalPath(), size, mtime);
         if (g_MyThreadDownFileHQ && GetSafeHwnd())
-            g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), ServerPath(), LocalPath(), size,
-                                                                      mtime, kRatioRequestKey, false, true, 0);
+            g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(
+                GetSafeHwnd(), ServerPath(), LocalPath(), size, mtime, kRatioRequestKey, false, true, 0);
     }
     LoadLocal();
 }
@@ -324,7 +325,8 @@ void CBigStockOwnerRatioChart::Paint(CDC* dc, int width, int height) {
         CPen line(PS_SOLID, 1, g_MyUiColor[4]);
         dc->SelectObject(&line);
         for (int i = 0; i < n; ++i) {
-            const CPoint p(x0 + i * xStep, RowOf(m_points[static_cast<size_t>(i)].ratio, plot.top, plot.bottom));
+            const CPoint p(x0 + i * xStep,
+                           RowOf(m_points[static_cast<size_t>(i)].ratio, plot.top, plot.bottom));
             if (i > 0) WuLine(dc, at.back().x, at.back().y, p.x, p.y, g_MyUiColor[4]);
             at.push_back(p);
             dc->SelectObject(&m_penDot);
@@ -333,8 +335,9 @@ void CBigStockOwnerRatioChart::Paint(CDC* dc, int width, int height) {
             dc->SelectObject(&line);
         }
         CFont dateFont;
-        dateFont.CreateFont(12, 0, 900, 900, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "@ HelveticaNeueLT Pro 55 Roman");
+        dateFont.CreateFont(12, 0, 900, 900, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                            "@ HelveticaNeueLT Pro 55 Roman");
         CFont* old = dc->SelectObject(&dateFont);
         const COLORREF text = dc->SetTextColor(g_MyUiColor[4]);
         for (int i = 0; i < n; ++i) {

@@ -3,8 +3,8 @@
 // at each notice date, as a line of points with each value written beside it.
 //
 // Its data is a per-stock database the data server provides (in the program folder's
-// data\info\perd\tenstockholderzpb folder as <stem>.db; table tenstockholderzpb: tsr_zpb the ratio in per cent,
-// tsr_noticedate yyyymmdd), with the stem "B" + code for Shanghai and "A" + code for Shenzhen.
+// data\info\perd\tenstockholderzpb folder as <stem>.db; table tenstockholderzpb: tsr_zpb the ratio in per
+// cent, tsr_noticedate yyyymmdd), with the stem "B" + code for Shanghai and "A" + code for Shenzhen.
 // SetStockID loads what is on disk; RequestData asks the quote-data download thread for a
 // newer copy (request key 27, replacing a queued one) and loads the local file again; message
 // 7024 with result 1 for the current file reloads it. A file that cannot be opened or read

@@ -6,6 +6,7 @@
 #include "src/holderstats/BigStockOwnerRatioChart.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/appstate/UiColor.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/stockdb/Stock.h"
 
@@ -34,8 +35,8 @@ using holderstats::LoadRatioPoints;
 constexpr const char* kKey = "tqxwnfhz_jrkvsle";
 
 // Writes a ratio database: (date, ratio) rows in the given order.
-void WriteRatioDb(const CString& path, const std::vector<std::pair<int, double>>& rows, const char* key = kKey,
-                  const char* table = "tenstockholderzpb") {
+void WriteRatioDb(const CString& path, const std::vector<std::pair<int, double>>& rows,
+                  const char* key = kKey, const char* table = "tenstockholderzpb") {
     DeleteFile(path);
     CRecordstoreDB db;
     ASSERT_TRUE(db.open(path, key));
@@ -110,7 +111,8 @@ TEST_F(RatioChartTest, PointsComeInDateOrderWithAWidenedRange) {
     };
     for (const auto& r : ranges) {
         WriteRatioDb(FileOf("B600000"), r.rows);
-        ASSERT_EQ(LoadRatioPoints(FileOf("B600000"), kKey, points, top, bottom), holderstats::kRatioLoaded) << r.what;
+        ASSERT_EQ(LoadRatioPoints(FileOf("B600000"), kKey, points, top, bottom), holderstats::kRatioLoaded)
+            << r.what;
         EXPECT_EQ(points.size(), r.rows.size()) << r.what;
         EXPECT_DOUBLE_EQ(top, r.top) << r.what;
         EXPECT_DOUBLE_EQ(bottom, r.bottom) << r.what;
@@ -138,9 +140,8 @@ TEST_F(RatioChartTest, TheStemFollowsTheStocksMarket) {
         const char* previous;
         const char* stem;
     } cases[] = {
-        {600000, "A000002", "B600000"},
-        {1000001, "B600000", "A000001"},
-        {1, "B600000", "A000001"},  // the Shanghai index: the Shenzhen security of the same code
+        {600000, "A000002", "B600000"},  {1000001, "B600000", "A000001"},
+        {1, "B600000", "A000001"},        // the Shanghai index: the Shenzhen security of the same code
         {2000700, "B600000", "B600000"},  // Hong Kong keeps the previous file
         {999999, "A000001", "A000001"},   // unknown
     };
@@ -197,8 +198,8 @@ TEST_F(RatioChartTest, AxisLabelsPointsAndValues) {
     paneltest::Canvas canvas(420, 320);
     chart.Paint(&canvas.dc, 420, 320);
     const std::vector<std::string> texts = Labels(canvas);
-    for (const char* label : {"8.95", "14.46", "19.98", "25.49", "31.00", "2023.12.31", "2024.06.30", "2024.12.31",
-                              "10.00", "20.00", "30.00"})
+    for (const char* label : {"8.95", "14.46", "19.98", "25.49", "31.00", "2023.12.31", "2024.06.30",
+                              "2024.12.31", "10.00", "20.00", "30.00"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), label), texts.end()) << label;
     EXPECT_NE(std::find(texts.begin(), texts.end(), testsupport::U8(u8"十大流通股东占盘比")), texts.end());
     // The points: 8-pixel dots from x = 80 in steps of (plot width - 50) / 2, on the value scale.
@@ -210,7 +211,8 @@ TEST_F(RatioChartTest, AxisLabelsPointsAndValues) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(dots[static_cast<size_t>(i)].x, 80 + i * ((plotWidth - 50) / 2)) << i;
         const double ratio = 10.0 * (i + 1);
-        EXPECT_EQ(dots[static_cast<size_t>(i)].y, static_cast<int>(plotBottom - (ratio - 8.95) / (31 - 8.95) * plotHeight))
+        EXPECT_EQ(dots[static_cast<size_t>(i)].y,
+                  static_cast<int>(plotBottom - (ratio - 8.95) / (31 - 8.95) * plotHeight))
             << i;
     }
 }
@@ -239,6 +241,7 @@ TEST_F(RatioChartTest, EqualRatiosSitInTheMiddleAndAnEmptyChartKeepsItsFrame) {
 }
 
 TEST_F(RatioChartTest, Picture) {
+    g_MyLoadUIColor("传统配色", g_MyUiColor);  // the shipped colours, as a person sees them
     WriteRatioDb(FileOf("B600000"), {{20220331, 41.2},
                                      {20220630, 43.8},
                                      {20220930, 42.1},
@@ -252,7 +255,8 @@ TEST_F(RatioChartTest, Picture) {
     chart.SetStockID(600000);
     chart.Invalidate();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_ratio_chart.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_ratio_chart.png").string()));
     chart.DestroyWindow();
 }
 
