@@ -385,5 +385,5 @@ void CBigStockOwnerRatioChart::OnLButtonDblClk(UINT nFlags, CPoint point) {
         CModuleWnd::OnLButtonDblClk(nFlags, point);
         return;
     }
-    if (g_MyChildView) g_MyChildView->RemovePanelView(0);
+    m_pChildView->RemovePanelView(0);
 }

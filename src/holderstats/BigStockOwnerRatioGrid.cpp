@@ -39,8 +39,8 @@ void TraceDbError(int code, const char* message) {
     OutputDebugString(text);
 }
 
-void CreateHolderGrid(CDataGrid& grid, CWnd* parent, const char* const* titles, const int* widths, int columns,
-                      int setting, int sortCol, int sortDir) {
+void CreateHolderGrid(CDataGrid& grid, CWnd* parent, const char* const* titles, const int* widths,
+                      int columns, int setting, int sortCol, int sortDir) {
     grid.Create(CRect(0, 0, 100, 100), parent, 1);
     for (int i = 0; i < columns; ++i) grid.InsertColumn(i, titles[i], 2, widths[i]);
     grid.SetStyle(0x40011111);
@@ -117,8 +117,9 @@ void SortHolders(std::vector<BIGSTOCKOWNERRATIO>& holders, int column, int asc) 
     if (asc)
         std::stable_sort(holders.begin(), holders.end(), less);
     else
-        std::stable_sort(holders.begin(), holders.end(),
-                         [&less](const BIGSTOCKOWNERRATIO& a, const BIGSTOCKOWNERRATIO& b) { return less(b, a); });
+        std::stable_sort(
+            holders.begin(), holders.end(),
+            [&less](const BIGSTOCKOWNERRATIO& a, const BIGSTOCKOWNERRATIO& b) { return less(b, a); });
 }
 
 CString HolderCellText(const BIGSTOCKOWNERRATIO& h, int column, int* colourEntry) {
@@ -220,8 +221,8 @@ void CBigStockOwnerRatioGrid::RequestData() {
     LONG size = 0, mtime = 0;
     GetLocalFileInfo(LocalPath(), size, mtime);
     if (g_MyThreadDownFileHQ && GetSafeHwnd())
-        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), ServerPath(), LocalPath(), size, mtime,
-                                                                  kHolderRequestKey, false, true, 0);
+        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(
+            GetSafeHwnd(), ServerPath(), LocalPath(), size, mtime, kHolderRequestKey, false, true, 0);
 }
 
 void CBigStockOwnerRatioGrid::Load() {
@@ -255,7 +256,8 @@ void CBigStockOwnerRatioGrid::SelectRow(int row) {
     if (row < 0 || row >= static_cast<int>(m_holders.size())) return;
     const BIGSTOCKOWNERRATIO& h = m_holders[static_cast<size_t>(row)];
     const int year = h.date / 10000;
-    std::snprintf(m_szDate, sizeof m_szDate, "数据日期：%d-%02d-%02d", year, h.date / 100 - year * 100, h.date % 100);
+    std::snprintf(m_szDate, sizeof m_szDate, "数据日期：%d-%02d-%02d", year, h.date / 100 - year * 100,
+                  h.date % 100);
     std::snprintf(m_szChange, sizeof m_szChange, "%s", HolderChangeCaption(h).GetString());
     TellInvestWindow(h);
     if (GetSafeHwnd()) {

@@ -47,8 +47,8 @@ CString HolderChangeCaption(const BIGSTOCKOWNERRATIO& h);
 
 // Creates a holders grid as control 1 of parent with right-aligned columns and the given
 // setting, the shared sort state as its indicator and the scheme background.
-void CreateHolderGrid(CDataGrid& grid, CWnd* parent, const char* const* titles, const int* widths, int columns,
-                      int setting, int sortCol, int sortDir);
+void CreateHolderGrid(CDataGrid& grid, CWnd* parent, const char* const* titles, const int* widths,
+                      int columns, int setting, int sortCol, int sortDir);
 // Puts a holders grid under a caption band of the window's width and height.
 void PlaceHolderGrid(CDataGrid& grid, const int* widths, int columns, int band, int cx, int cy);
 // Paints a holders window's frame and caption band background into dc.

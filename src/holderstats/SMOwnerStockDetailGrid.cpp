@@ -24,8 +24,8 @@ namespace holderstats {
 namespace {
 
 constexpr int kColumnWidths[6] = {100, 120, 120, 120, 150, 150};
-constexpr const char* kColumnTitles[6] = {"序号", "股票代码", "股票名称", "所属行业", "持股市值(万元)",
-                                          "公告日-投资回报(%)"};
+constexpr const char* kColumnTitles[6] = {"序号",     "股票代码",       "股票名称",
+                                          "所属行业", "持股市值(万元)", "公告日-投资回报(%)"};
 constexpr int kCaptionBand = 26;
 
 }  // namespace
@@ -100,8 +100,9 @@ void SortHoldings(std::vector<BIGSTOCKOWNERDETAIL>& rows, int column, int asc) {
     if (asc)
         std::stable_sort(rows.begin(), rows.end(), less);
     else
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&less](const BIGSTOCKOWNERDETAIL& a, const BIGSTOCKOWNERDETAIL& b) { return less(b, a); });
+        std::stable_sort(
+            rows.begin(), rows.end(),
+            [&less](const BIGSTOCKOWNERDETAIL& a, const BIGSTOCKOWNERDETAIL& b) { return less(b, a); });
 }
 
 CString HoldingCellText(const BIGSTOCKOWNERDETAIL& row, int column, int* colourEntry) {
@@ -171,9 +172,9 @@ void CSMOwnerStockDetailGrid::RequestData() {
     LONG size = 0, mtime = 0;
     GetLocalFileInfo(LocalPath(), size, mtime);
     if (g_MyThreadDownFileHQ && GetSafeHwnd())
-        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), "\\data\\perd\\peholdingstocks.db",
-                                                                  LocalPath(), size, mtime, kHoldingsRequestKey, false,
-                                                                  true, 0);
+        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(
+            GetSafeHwnd(), "\\data\\perd\\peholdingstocks.db", LocalPath(), size, mtime, kHoldingsRequestKey,
+            false, true, 0);
 }
 
 void CSMOwnerStockDetailGrid::SetOwnerID(int holderId) {

@@ -46,9 +46,11 @@ void WriteHolderDb(const CString& path, const std::vector<HolderRow>& rows) {
     CRecordstoreDB db;
     ASSERT_TRUE(db.open(path, kHolderKey));
     db.execDML(
-        "create table tenstockholderInfo (ts_orders integer, ts_name text, ts_peid integer, ts_holdcount float, "
+        "create table tenstockholderInfo (ts_orders integer, ts_name text, ts_peid integer, ts_holdcount "
+        "float, "
         "ts_changecount float, ts_date integer)");
-    CRecordstoreStatement st = db.compileStatement("insert into tenstockholderInfo values (?, ?, ?, ?, ?, ?)");
+    CRecordstoreStatement st =
+        db.compileStatement("insert into tenstockholderInfo values (?, ?, ?, ?, ?, ?)");
     for (const HolderRow& r : rows) {
         st.bind(1, r.rank);
         st.bind(2, r.name);
@@ -175,8 +177,10 @@ TEST_F(HolderGridTest, CellTextsAndChangeCaptions) {
         const char* text;
         int entry;
     } cells[] = {
-        {&fund, 0, "3", 8},    {&fund, 1, "华夏成长私募基金", 8}, {&fund, 2, "私募", 1}, {&cut, 2, "--", 5},
-        {&fund, 3, "加仓", 3}, {&cut, 3, "减仓", 4},             {&same, 3, "不变", 5}, {&same, 4, "5200.50", 5},
+        {&fund, 0, "3", 8},    {&fund, 1, "华夏成长私募基金", 8},
+        {&fund, 2, "私募", 1}, {&cut, 2, "--", 5},
+        {&fund, 3, "加仓", 3}, {&cut, 3, "减仓", 4},
+        {&same, 3, "不变", 5}, {&same, 4, "5200.50", 5},
         {&same, 9, "", 10},
     };
     for (const auto& c : cells) {
@@ -224,7 +228,8 @@ TEST_F(HolderGridTest, Picture) {
     grid.Invalidate();
     grid.m_grid.Invalidate();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_top_ten.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_top_ten.png").string()));
     grid.DestroyWindow();
 }
 

@@ -45,7 +45,9 @@ void WriteHoldingsDb(const CString& path, const std::vector<HoldingRow>& rows) {
     DeleteFile(path);
     CRecordstoreDB db;
     ASSERT_TRUE(db.open(path, kHoldingsKey));
-    db.execDML("create table peholdingstocks (bsa_stock text, bsa_peid integer, bsa_stockvalue float, bsa_yield float)");
+    db.execDML(
+        "create table peholdingstocks (bsa_stock text, bsa_peid integer, bsa_stockvalue float, bsa_yield "
+        "float)");
     CRecordstoreStatement st = db.compileStatement("insert into peholdingstocks values (?, ?, ?, ?)");
     for (const HoldingRow& r : rows) {
         st.bind(1, r.stock);
@@ -60,7 +62,9 @@ void WriteHoldingsDb(const CString& path, const std::vector<HoldingRow>& rows) {
 }
 
 const std::vector<HoldingRow> kHoldings = {
-    {"B600000", 7788, 1520.5, 0.1234}, {"A000001", 7788, 830, -0.0512}, {"B688999", 7788, 95, 0},
+    {"B600000", 7788, 1520.5, 0.1234},
+    {"A000001", 7788, 830, -0.0512},
+    {"B688999", 7788, 95, 0},
     {"A000002", 9911, 400, 0.02},
 };
 
@@ -172,7 +176,8 @@ TEST_F(HoldingsGridTest, TheTopTenGridDrivesItAndPicture) {
     DeleteFile(top);
     ASSERT_TRUE(db.open(top, kHoldingsKey));
     db.execDML(
-        "create table tenstockholderInfo (ts_orders integer, ts_name text, ts_peid integer, ts_holdcount float, "
+        "create table tenstockholderInfo (ts_orders integer, ts_name text, ts_peid integer, ts_holdcount "
+        "float, "
         "ts_changecount float, ts_date integer)");
     db.execDML("insert into tenstockholderInfo values (1, '华夏成长私募基金', 7788, 1200, 300, 20240930)");
     db.execDML("insert into tenstockholderInfo values (2, '香港中央结算有限公司', 0, 900, -50, 20240930)");

@@ -7,6 +7,7 @@
 #include "src/chipdist/CostMngView.h"
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
+#include "src/holderstats/SMAnalysisMng.h"
 #include "src/infodoc/TxtView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BarPVView.h"
@@ -161,6 +162,7 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<COLQuotesG*>(pane)) return "COLQuotesG";
     if (dynamic_cast<CTxtView*>(pane)) return "CTxtView";
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
+    if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     return "?";
 }
 
