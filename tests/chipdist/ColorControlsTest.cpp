@@ -49,7 +49,8 @@ protected:
     void SetUp() override {
         ChipFixture::SetUp();
         ASSERT_TRUE(sink.Make(RECT{200, 200, 420, 260}));
-        ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 60, 34), &sink, kButtonId));
+        ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 60, 34), &sink,
+                                  kButtonId));
         hl::PumpPending();
     }
     void TearDown() override {
@@ -118,9 +119,9 @@ TEST_F(ColorControlsTest, TheGridLaysOutSevenCellsARowWithTheOtherEntryBelow) {
         CPoint pt;
         int hit;
     } hits[] = {
-        {{0, 0}, 0},    {{17, 17}, 0},   {{18, 0}, 1},    {{125, 0}, 6},  {{0, 18}, 7},   {{55, 73}, 31},
-        {{90, 72}, -1},  // row 5 holds four colours only
-        {{126, 0}, -1}, {{60, 100}, 32}, {{0, 100}, -1},  // the entry starts at x = 1
+        {{0, 0}, 0},      {{17, 17}, 0},    {{18, 0}, 1},   {{125, 0}, 6},
+        {{0, 18}, 7},     {{55, 73}, 31},   {{90, 72}, -1},  // row 5 holds four colours only
+        {{126, 0}, -1},   {{60, 100}, 32},  {{0, 100}, -1},  // the entry starts at x = 1
         {{124, 117}, 32}, {{124, 118}, -1},
     };
     for (const auto& h : hits) EXPECT_EQ(g.HitTest(h.pt), h.hit) << h.pt.x << "," << h.pt.y;
@@ -187,9 +188,7 @@ TEST_F(ColorControlsTest, TheOtherEntryAsksTheStandardColourDialog) {
 }
 
 TEST_F(ColorControlsTest, TheButtonShowsItsStateSwatchAndArrow) {
-    const struct {
-        BYTE disabled, pressed, hover;
-    } cases[] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    const struct { BYTE disabled, pressed, hover; } cases[] = {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}};
     button.m_crColor = RGB(0, 128, 0);
     for (const auto& c : cases) {
         button.m_bDisabled = c.disabled;
@@ -200,12 +199,15 @@ TEST_F(ColorControlsTest, TheButtonShowsItsStateSwatchAndArrow) {
         // The swatch: white, framed, then the colour 2 pixels inside.
         bool swatch = false;
         for (const auto& fill : canvas.Calls(platform::DrawKind::FillRect))
-            if (fill.color == RGB(0, 128, 0)) swatch = fill.rect.left == 6 && fill.rect.top == 6 && fill.rect.right == 31 && fill.rect.bottom == 18;
+            if (fill.color == RGB(0, 128, 0))
+                swatch = fill.rect.left == 6 && fill.rect.top == 6 && fill.rect.right == 31 &&
+                         fill.rect.bottom == 18;
         EXPECT_TRUE(swatch);
         // The arrow: 7, 5, 3 and 1 pixels from (36, 10), each one lower and further right.
         std::vector<std::pair<LONG, LONG>> arrow;
         for (const auto& line : canvas.Calls(platform::DrawKind::Line))
-            if (line.points[0].x >= 36 && line.points[0].y == line.points[1].y) arrow.emplace_back(line.points[0].x, line.points[1].x - line.points[0].x);
+            if (line.points[0].x >= 36 && line.points[0].y == line.points[1].y)
+                arrow.emplace_back(line.points[0].x, line.points[1].x - line.points[0].x);
         ASSERT_EQ(arrow.size(), 4u);
         EXPECT_EQ(arrow, (std::vector<std::pair<LONG, LONG>>{{36, 7}, {37, 5}, {38, 3}, {39, 1}}));
     }
@@ -213,8 +215,10 @@ TEST_F(ColorControlsTest, TheButtonShowsItsStateSwatchAndArrow) {
     button.SetColor(RGB(0, 96, 192));
     button.OnClicked();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(sink.m_hWnd, (testsupport::PictureFolder() / "chip_colour_button.png").string()));
-    EXPECT_TRUE(hl::SaveWindowPng(Grid().m_hWnd, (testsupport::PictureFolder() / "chip_colour_grid.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(sink.m_hWnd, (testsupport::PictureFolder() / "chip_colour_button.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(Grid().m_hWnd, (testsupport::PictureFolder() / "chip_colour_grid.png").string()));
 }
 
 // ---- the coloured list ----
@@ -224,8 +228,9 @@ protected:
     void SetUp() override {
         ChipFixture::SetUp();
         ASSERT_TRUE(sink.Make(RECT{200, 200, 420, 360}));
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
-                                CRect(0, 0, 200, 150), &sink, 60038));
+        ASSERT_TRUE(
+            list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
+                        CRect(0, 0, 200, 150), &sink, 60038));
     }
     void TearDown() override {
         hl::DestroyThreadWindows();
@@ -244,7 +249,8 @@ TEST_F(ColouredListTest, ItemsCarryTheirOwnRecords) {
         {"b", 0, 0}, {"a", 0, 0}, {"c", 2, 2}, {"x", 4, -1}, {"y", -1, -1},  // past the count, negative
     };
     for (const auto& in : inserts)
-        EXPECT_EQ(list.InsertItem(in.text, in.index, RGB(1, 1, 1), RGB(2, 2, 2), DT_VCENTER, 0, TRUE, 7), in.result)
+        EXPECT_EQ(list.InsertItem(in.text, in.index, RGB(1, 1, 1), RGB(2, 2, 2), DT_VCENTER, 0, TRUE, 7),
+                  in.result)
             << in.text;
     ASSERT_EQ(list.GetCount(), 3);
     CString text;

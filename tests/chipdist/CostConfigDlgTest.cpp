@@ -64,7 +64,8 @@ protected:
         hl::PumpPending();
     }
     void Press(UINT id) {
-        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.GetDlgItem(id)->m_hWnd));
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(dlg.GetDlgItem(id)->m_hWnd));
         hl::PumpPending();
     }
 
@@ -96,7 +97,8 @@ TEST_F(CostConfigDlgTest, TheListAndButtonsShowTheRecord) {
     Select(2);
     EXPECT_EQ(EditText(), "20");
     EXPECT_EQ(dlg.m_btnDay.GetColor(), RGB(0, 0, 0));
-    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, (testsupport::PictureFolder() / "chip_settings_dialog.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(dlg.m_hWnd, (testsupport::PictureFolder() / "chip_settings_dialog.png").string()));
 }
 
 TEST_F(CostConfigDlgTest, UpdateAcceptsOneTo1999) {
@@ -112,7 +114,7 @@ TEST_F(CostConfigDlgTest, UpdateAcceptsOneTo1999) {
         int32_t nDay2;
         size_t boxes;
     } cases[] = {
-        {"0", 50, 1}, {"2000", 50, 2}, {"-3", 50, 3}, {"abc", 50, 4},
+        {"0", 50, 1}, {"2000", 50, 2},   {"-3", 50, 3},  {"abc", 50, 4},
         {"1", 1, 4},  {"1999", 1999, 4}, {"75x", 75, 4},  // atoi reads the leading digits
     };
     for (const auto& k : cases) {
@@ -141,6 +143,19 @@ TEST_F(CostConfigDlgTest, ColourNoticesGoIntoTheRecord) {
     EXPECT_EQ(dlg.m_list.GetCurSel(), 3);
     EXPECT_EQ(dlg.m_config.col50pes, static_cast<int32_t>(RGB(6, 5, 4)));
     EXPECT_EQ(dlg.m_config.colLost, static_cast<int32_t>(RGB(3, 2, 1)));
+
+    // A click on a colour button of the dialog opens its grid; a choice there reaches the record.
+    CRect button;
+    dlg.m_btn80.GetClientRect(&button);
+    hl::ClickClient(dlg.m_btn80.m_hWnd, button.CenterPoint());
+    hl::PumpPending();
+    ASSERT_NE(dlg.m_btn80.m_wndColor.GetSafeHwnd(), nullptr);
+    CColorWnd& grid = dlg.m_btn80.m_wndColor;
+    const CPoint green = grid.m_items[10].rect.CenterPoint();
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(green.x, green.y));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(green.x, green.y));
+    hl::PumpPending();
+    EXPECT_EQ(dlg.m_config.col80pes, static_cast<int32_t>(RGB(0, 255, 0)));
 }
 
 TEST_F(CostConfigDlgTest, RestoringTheDefaultsClosesTheDialog) {
