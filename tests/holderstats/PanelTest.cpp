@@ -50,9 +50,7 @@ protected:
 };
 
 TEST_F(HoldersPanelTest, TheFullPageStacksTheThreeModules) {
-    const struct {
-        int height;
-    } heights[] = {{400}, {333}, {101}};
+    const struct { int height; } heights[] = {{400}, {333}, {101}};
     for (const auto& h : heights) {
         Make(0, CRect(0, 0, 500, h.height));
         ASSERT_EQ(panel->m_modules.size(), 3u);
@@ -69,8 +67,9 @@ TEST_F(HoldersPanelTest, TheFullPageStacksTheThreeModules) {
         EXPECT_EQ(invest.bottom, h.height) << "the last cell reaches the bottom whatever the rounding";
         EXPECT_EQ(invest.Width(), 500);
         // The top-ten grid tells the investments grid of its holder.
-        EXPECT_EQ(static_cast<CBigStockOwnerRatioGrid*>(panel->ModuleOf(CSMAnalysisMng::kTopTen))->m_hInvestWnd,
-                  panel->ModuleOf(CSMAnalysisMng::kInvestments)->m_hWnd);
+        EXPECT_EQ(
+            static_cast<CBigStockOwnerRatioGrid*>(panel->ModuleOf(CSMAnalysisMng::kTopTen))->m_hInvestWnd,
+            panel->ModuleOf(CSMAnalysisMng::kInvestments)->m_hWnd);
         panel->DestroyWindow();
     }
 }
@@ -127,7 +126,8 @@ TEST_F(HoldersPanelTest, Picture) {
     Make(0, CRect(0, 0, 700, 600));
     panel->Invalidate();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_panel_empty.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_panel_empty.png").string()));
 }
 
 }  // namespace

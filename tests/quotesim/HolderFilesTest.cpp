@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 // Opens served bytes as a database and counts the rows of a table.
 int RowsOf(const std::string& bytes, const char* key, const char* table) {
-    const fs::path file = fs::temp_directory_path() / ("holderfiles_test_" + std::to_string(::getpid()) + ".db");
+    const fs::path file =
+        fs::temp_directory_path() / ("holderfiles_test_" + std::to_string(::getpid()) + ".db");
     {
         std::ofstream out(file, std::ios::binary);
         out << bytes;
@@ -43,7 +44,7 @@ TEST(HolderFiles, EachShareHasItsRatiosAndHoldersAndOneFileHoldsTheInvestments) 
     const auto files = quotesim::BuildHolderFiles(market, "k3y", 3);
     ASSERT_EQ(files.size(), 3u * 2 + 1);
     ASSERT_TRUE(files.count("\\data\\perd\\peholdingstocks.db"));
-    EXPECT_EQ(RowsOf(files.at("\\data\\perd\\peholdingstocks.db"), "k3y", "peholdingstocks"), 3);
+    EXPECT_EQ(RowsOf(files.at("\\data\\perd\\peholdingstocks.db"), "k3y", "peholdingstocks"), 3 * 5);
     int ratios = 0, holders = 0;
     for (const auto& [path, bytes] : files) {
         if (path.find("tenstockholderzpb\\") != std::string::npos) {
