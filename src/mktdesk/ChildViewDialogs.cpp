@@ -4,6 +4,7 @@
 
 #include "src/blocksets/AppendStockToGroupDlg.h"
 #include "src/intradaychart/DlgPlayStock.h"
+#include "src/pickpool/SelStockMngView.h"
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/DlgInGroup.h"
 #include "src/blocksets/InputBarDlg.h"
@@ -76,9 +77,10 @@ public:
         return true;
     }
 
-    // Not built yet: the stock-selection manager, the market monitor and the pop-up message
-    // service.
-    CDialog* MakeStockSelectionManager(CWnd*) override { return nullptr; }
+    // The stock selection manager: modeless and without a parent, made with its library's
+    // resources current.
+    CDialog* MakeStockSelectionManager(CWnd*) override { return pickpool::MakeSelStockMngDlg(); }
+    // Not built yet: the market monitor and the pop-up message service.
     CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }
     void StartPopupMessages() override {}
     void ShowPopupMessages() override {}

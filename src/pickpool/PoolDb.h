@@ -48,14 +48,14 @@ CString PoolServerPath(int kind, int date);
 
 // The columns every pool record starts with. Texts are zero-terminated GBK.
 struct POOLSTOCKHEAD {
-    int32_t id;          // market x 1000000 + code
-    char code[32];       // six digits
-    char market[32];     // one letter: "B" Shanghai, any other Shenzhen
-    char name[32];       // from the stock table, empty when the stock is not in it
-    char industry[32];   // the stock's industry block, empty when none
-    char date[32];       // "yyyy-mm-dd"
-    char time[32];       // "hh:mm"
-    double zf;           // change, percent
+    int32_t id;         // market x 1000000 + code
+    char code[32];      // six digits
+    char market[32];    // one letter: "B" Shanghai, any other Shenzhen
+    char name[32];      // from the stock table, empty when the stock is not in it
+    char industry[32];  // the stock's industry block, empty when none
+    char date[32];      // "yyyy-mm-dd"
+    char time[32];      // "hh:mm"
+    double zf;          // change, percent
 };
 struct HOTSTOCKPOOLDATA : POOLSTOCKHEAD {
     double hsl;    // turnover, percent

@@ -42,16 +42,18 @@ struct Column {
     int width;
 };
 // Columns 0 to 6 of kinds 0 to 3, then 7 to 9 per kind.
-constexpr Column kHeadColumns[7] = {{"序号", 60},     {"股票代码", 80}, {"股票名称", 100}, {"所属行业", 100},
-                                    {"入选日期", 100}, {"入选时间", 100}, {"涨幅", 100}};
+constexpr Column kHeadColumns[7] = {{"序号", 60},      {"股票代码", 80},  {"股票名称", 100},
+                                    {"所属行业", 100}, {"入选日期", 100}, {"入选时间", 100},
+                                    {"涨幅", 100}};
 constexpr Column kKindColumns[4][3] = {
     {{"换手率", 150}, {"振幅", 120}, {"热点渗透度", 80}},
     {{"资金净流入(百万)", 130}, {"资金净流入比", 120}, {"动力能量", 120}},
     {{"共振类型", 150}, {"支撑位", 120}, {"压力位", 80}},
     {{"评级", 150}, {"关注度", 120}, {"EPS预测", 80}},
 };
-constexpr Column kCompositeColumns[8] = {{"序号", 60},        {"股票代码", 80}, {"股票名称", 100}, {"所属行业", 100},
-                                         {"最早入选日期", 100}, {"涨幅", 100},    {"入选次数", 100}, {"现价", 100}};
+constexpr Column kCompositeColumns[8] = {{"序号", 60},      {"股票代码", 80},      {"股票名称", 100},
+                                         {"所属行业", 100}, {"最早入选日期", 100}, {"涨幅", 100},
+                                         {"入选次数", 100}, {"现价", 100}};
 constexpr const char* kCountMessages[kPoolKinds] = {"热点股票池为你选出%d只股票", "资金异动为你选出%d只股票",
                                                     "多头共振为你选出%d只股票", "机构评测为你选出%d只股票",
                                                     "综合选股为你选出%d只股票"};
@@ -67,61 +69,83 @@ int Compare(const char* a, const char* b) {
 // Columns 1 to 6 of kinds 0 to 3 (column 5 the time, 6 the change).
 int CompareHead(const POOLSTOCKHEAD& a, const POOLSTOCKHEAD& b, int column) {
     switch (column) {
-        case 1: return Compare(a.code, b.code);
-        case 2: return Compare(a.name, b.name);
+        case 1:
+            return Compare(a.code, b.code);
+        case 2:
+            return Compare(a.name, b.name);
         case 3: {
             const int c = Compare(a.industry, b.industry);
             return c ? c : Compare(a.code, b.code);
         }
-        case 4: return Compare(a.date, b.date);
-        case 5: return Compare(a.time, b.time);
-        case 6: return Compare(a.zf, b.zf);
-        default: return 0;
+        case 4:
+            return Compare(a.date, b.date);
+        case 5:
+            return Compare(a.time, b.time);
+        case 6:
+            return Compare(a.zf, b.zf);
+        default:
+            return 0;
     }
 }
 // The last three numbers of the three-number kinds.
 template <class R>
 int CompareTail(const R& a, const R& b, int column, double R::*x, double R::*y, double R::*z) {
     switch (column) {
-        case 7: return Compare(a.*x, b.*x);
-        case 8: return Compare(a.*y, b.*y);
-        case 9: return Compare(a.*z, b.*z);
-        default: return CompareHead(a, b, column);
+        case 7:
+            return Compare(a.*x, b.*x);
+        case 8:
+            return Compare(a.*y, b.*y);
+        case 9:
+            return Compare(a.*z, b.*z);
+        default:
+            return CompareHead(a, b, column);
     }
 }
 int CompareRows(const HOTSTOCKPOOLDATA& a, const HOTSTOCKPOOLDATA& b, int column) {
-    return CompareTail(a, b, column, &HOTSTOCKPOOLDATA::hsl, &HOTSTOCKPOOLDATA::zhenf, &HOTSTOCKPOOLDATA::std);
+    return CompareTail(a, b, column, &HOTSTOCKPOOLDATA::hsl, &HOTSTOCKPOOLDATA::zhenf,
+                       &HOTSTOCKPOOLDATA::std);
 }
 int CompareRows(const FINSTOCKPOOLDATA& a, const FINSTOCKPOOLDATA& b, int column) {
-    return CompareTail(a, b, column, &FINSTOCKPOOLDATA::jlr, &FINSTOCKPOOLDATA::jlrb, &FINSTOCKPOOLDATA::dlnl);
+    return CompareTail(a, b, column, &FINSTOCKPOOLDATA::jlr, &FINSTOCKPOOLDATA::jlrb,
+                       &FINSTOCKPOOLDATA::dlnl);
 }
 int CompareRows(const OrgSTOCKPOOLDATA& a, const OrgSTOCKPOOLDATA& b, int column) {
     return CompareTail(a, b, column, &OrgSTOCKPOOLDATA::zhpj, &OrgSTOCKPOOLDATA::gzd, &OrgSTOCKPOOLDATA::eps);
 }
 int CompareRows(const KLineSTOCKPOOLDATA& a, const KLineSTOCKPOOLDATA& b, int column) {
     switch (column) {
-        case 7: return Compare(a.type, b.type);
-        case 8: return Compare(a.zcw, b.zcw);
-        case 9: return Compare(a.ylw, b.ylw);
-        default: return CompareHead(a, b, column);
+        case 7:
+            return Compare(a.type, b.type);
+        case 8:
+            return Compare(a.zcw, b.zcw);
+        case 9:
+            return Compare(a.ylw, b.ylw);
+        default:
+            return CompareHead(a, b, column);
     }
 }
 int CompareRows(const SynSTOCKPOOLDATA& a, const SynSTOCKPOOLDATA& b, int column) {
     switch (column) {
-        case 1: return Compare(a.code, b.code);
-        case 2: return Compare(a.name, b.name);
+        case 1:
+            return Compare(a.code, b.code);
+        case 2:
+            return Compare(a.name, b.name);
         case 3: {
             const int c = Compare(a.industry, b.industry);
             return c ? c : Compare(a.code, b.code);
         }
-        case 4: return Compare(a.date, b.date);
-        case 5: return Compare(a.zf, b.zf);
+        case 4:
+            return Compare(a.date, b.date);
+        case 5:
+            return Compare(a.zf, b.zf);
         case 6: {
             const int c = Compare(static_cast<double>(a.count), static_cast<double>(b.count));
             return c ? c : Compare(a.code, b.code);
         }
-        case 7: return Compare(a.price, b.price);
-        default: return 0;
+        case 7:
+            return Compare(a.price, b.price);
+        default:
+            return 0;
     }
 }
 
@@ -151,12 +175,25 @@ bool IsFavourite(int id) {
 template <class R>
 bool HeadCell(const R& r, int row, int column, CString& text, COLORREF& colour) {
     switch (column) {
-        case 0: text.Format("%d", row + 1); return true;
-        case 1: text = r.code; colour = g_MyUiColor[8]; return true;
-        case 2: text = r.name; colour = g_MyUiColor[IsFavourite(r.id) ? 2 : 8]; return true;
-        case 3: text = r.industry; return true;
-        case 4: text = r.date; return true;
-        default: return false;
+        case 0:
+            text.Format("%d", row + 1);
+            return true;
+        case 1:
+            text = r.code;
+            colour = g_MyUiColor[8];
+            return true;
+        case 2:
+            text = r.name;
+            colour = g_MyUiColor[IsFavourite(r.id) ? 2 : 8];
+            return true;
+        case 3:
+            text = r.industry;
+            return true;
+        case 4:
+            text = r.date;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -301,7 +338,8 @@ void CSelStockMngMode::InsertColumns(int kind) {
             m_Grid.InsertColumn(i, kCompositeColumns[i].title, i == 0 ? 1 : 2, kCompositeColumns[i].width);
         return;
     }
-    for (int i = 0; i < 7; ++i) m_Grid.InsertColumn(i, kHeadColumns[i].title, i == 0 ? 1 : 2, kHeadColumns[i].width);
+    for (int i = 0; i < 7; ++i)
+        m_Grid.InsertColumn(i, kHeadColumns[i].title, i == 0 ? 1 : 2, kHeadColumns[i].width);
     for (int i = 0; i < 3; ++i)
         m_Grid.InsertColumn(7 + i, kKindColumns[kind][i].title, 2, kKindColumns[kind][i].width);
 }
@@ -363,12 +401,23 @@ void CSelStockMngMode::ApplyFirstSort(int kind, int column) {
 void CSelStockMngMode::SortList(int kind) {
     const int column = s_nSortColumn[kind], ascending = s_nSortAscending[kind];
     switch (kind) {
-        case kHotPool: SortRows(m_arrHot, column, ascending); break;
-        case kFundPool: SortRows(m_arrFund, column, ascending); break;
-        case kKLinePool: SortRows(m_arrKLine, column, ascending); break;
-        case kOrgPool: SortRows(m_arrOrg, column, ascending); break;
-        case kCompositePool: SortRows(m_arrComposite, column, ascending); break;
-        default: break;
+        case kHotPool:
+            SortRows(m_arrHot, column, ascending);
+            break;
+        case kFundPool:
+            SortRows(m_arrFund, column, ascending);
+            break;
+        case kKLinePool:
+            SortRows(m_arrKLine, column, ascending);
+            break;
+        case kOrgPool:
+            SortRows(m_arrOrg, column, ascending);
+            break;
+        case kCompositePool:
+            SortRows(m_arrComposite, column, ascending);
+            break;
+        default:
+            break;
     }
 }
 
@@ -388,12 +437,18 @@ void CSelStockMngMode::SortBy(int column, int ascending) {
 
 int CSelStockMngMode::RowCount() const {
     switch (CurrentKind()) {
-        case kHotPool: return static_cast<int>(m_arrHot.size());
-        case kFundPool: return static_cast<int>(m_arrFund.size());
-        case kKLinePool: return static_cast<int>(m_arrKLine.size());
-        case kOrgPool: return static_cast<int>(m_arrOrg.size());
-        case kCompositePool: return static_cast<int>(m_arrComposite.size());
-        default: return 0;
+        case kHotPool:
+            return static_cast<int>(m_arrHot.size());
+        case kFundPool:
+            return static_cast<int>(m_arrFund.size());
+        case kKLinePool:
+            return static_cast<int>(m_arrKLine.size());
+        case kOrgPool:
+            return static_cast<int>(m_arrOrg.size());
+        case kCompositePool:
+            return static_cast<int>(m_arrComposite.size());
+        default:
+            return 0;
     }
 }
 
@@ -448,7 +503,8 @@ bool CSelStockMngMode::CellText(int row, int column, CString& text, COLORREF& co
             }
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -467,10 +523,17 @@ BOOL CSelStockMngMode::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
     if (header->idFrom == kGridId) {
         auto* n = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
         switch (header->code) {
-            case kGridCellText: OnGridCell(n); break;
-            case kGridHeaderClick: SortBy(n->A, n->C & 0xFF); break;
-            case kGridRowActivate: ActivateRow(n->A); break;
-            default: return CModuleWnd::OnNotify(wParam, lParam, pResult);
+            case kGridCellText:
+                OnGridCell(n);
+                break;
+            case kGridHeaderClick:
+                SortBy(n->A, n->C & 0xFF);
+                break;
+            case kGridRowActivate:
+                ActivateRow(n->A);
+                break;
+            default:
+                return CModuleWnd::OnNotify(wParam, lParam, pResult);
         }
         if (pResult) *pResult = 0;
         return TRUE;
@@ -526,11 +589,20 @@ void CSelStockMngMode::LoadCurrentModel(const char* file, int loaded) {
         bool read = false;
         int count = 0;
         switch (kind) {
-            case kHotPool: read = ReadPoolDb(local, m_arrHot), count = static_cast<int>(m_arrHot.size()); break;
-            case kFundPool: read = ReadPoolDb(local, m_arrFund), count = static_cast<int>(m_arrFund.size()); break;
-            case kKLinePool: read = ReadPoolDb(local, m_arrKLine), count = static_cast<int>(m_arrKLine.size()); break;
-            case kOrgPool: read = ReadPoolDb(local, m_arrOrg), count = static_cast<int>(m_arrOrg.size()); break;
-            default: break;
+            case kHotPool:
+                read = ReadPoolDb(local, m_arrHot), count = static_cast<int>(m_arrHot.size());
+                break;
+            case kFundPool:
+                read = ReadPoolDb(local, m_arrFund), count = static_cast<int>(m_arrFund.size());
+                break;
+            case kKLinePool:
+                read = ReadPoolDb(local, m_arrKLine), count = static_cast<int>(m_arrKLine.size());
+                break;
+            case kOrgPool:
+                read = ReadPoolDb(local, m_arrOrg), count = static_cast<int>(m_arrOrg.size());
+                break;
+            default:
+                break;
         }
         if (kind != kCompositePool) {
             if (read) {
@@ -549,8 +621,8 @@ void CSelStockMngMode::RequestFile(int kind, int date, bool replaceSameKey) {
     const CString local = PoolLocalPath(kind, date), server = PoolServerPath(kind, date);
     LONG size = 0, time = 0;
     CModule::GetLocalFileInfo(local, size, time);
-    g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), server, local, size, time,
-                                                             ModelOf(kind).downloadKey, false, replaceSameKey, 0);
+    g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(
+        GetSafeHwnd(), server, local, size, time, ModelOf(kind).downloadKey, false, replaceSameKey, 0);
 }
 
 void CSelStockMngMode::RequestPoolFile() {
@@ -603,7 +675,8 @@ void CSelStockMngMode::ProcData(int) {
     CCommData* slot = datalink::TakeReply(&m_pChildView->m_DataSocket, m_dwDataID);
     if (!slot) return;
     const auto page = datalink::ReadValuesByFieldsReply(
-        slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), kFields, kFieldCount);
+        slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), kFields,
+        kFieldCount);
     if (!page || !page->last()) return;
     RefreshPoolValues();
 }
@@ -625,9 +698,15 @@ void CSelStockMngMode::RefreshPoolValues() {
                 }
             }
             break;
-        case kFundPool: live(m_arrFund); break;
-        case kKLinePool: live(m_arrKLine); break;
-        case kOrgPool: live(m_arrOrg); break;
+        case kFundPool:
+            live(m_arrFund);
+            break;
+        case kKLinePool:
+            live(m_arrKLine);
+            break;
+        case kOrgPool:
+            live(m_arrOrg);
+            break;
         case kCompositePool: {
             const size_t before = m_arrComposite.size();
             CSynPoolArray kept;
@@ -647,7 +726,8 @@ void CSelStockMngMode::RefreshPoolValues() {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     SortList(kind);
     if (!m_Grid.GetSafeHwnd()) return;
@@ -763,12 +843,23 @@ void CSelStockMngMode::ActivateRow(int row) {
     if (row < 0 || row >= RowCount() || !m_pChildView || !m_pChildView->GetSafeHwnd()) return;
     int id = 0;
     switch (CurrentKind()) {
-        case kHotPool: id = m_arrHot[row].id; break;
-        case kFundPool: id = m_arrFund[row].id; break;
-        case kKLinePool: id = m_arrKLine[row].id; break;
-        case kOrgPool: id = m_arrOrg[row].id; break;
-        case kCompositePool: id = m_arrComposite[row].id; break;
-        default: return;
+        case kHotPool:
+            id = m_arrHot[row].id;
+            break;
+        case kFundPool:
+            id = m_arrFund[row].id;
+            break;
+        case kKLinePool:
+            id = m_arrKLine[row].id;
+            break;
+        case kOrgPool:
+            id = m_arrOrg[row].id;
+            break;
+        case kCompositePool:
+            id = m_arrComposite[row].id;
+            break;
+        default:
+            return;
     }
     m_pChildView->PostMessage(CMyStockStatusBar::kOpenStockMessage, static_cast<WPARAM>(id), 0);
     if (g_UseGJSHQ == 1) m_pChildView->PostMessage(kMsgGjsOpened, 0, 0);

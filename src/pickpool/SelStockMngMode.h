@@ -33,11 +33,12 @@ public:
     static constexpr UINT kGridId = 1;
     static constexpr UINT kTabId = 2;
     static constexpr UINT kDateId = 100;
-    static constexpr UINT kReloadTimer = 1;   // 5 s: local file and live values
-    static constexpr UINT kStartTimer = 2;    // 500 ms after being shown
-    static constexpr UINT kDownloadTimer = 3; // 30 s: a newer file from the data server
+    static constexpr UINT kReloadTimer = 1;    // 5 s: local file and live values
+    static constexpr UINT kStartTimer = 2;     // 500 ms after being shown
+    static constexpr UINT kDownloadTimer = 3;  // 30 s: a newer file from the data server
     static constexpr int kFieldCount = 5;
-    static constexpr int16_t kFields[kFieldCount] = {63, 71, 67, 2, 0};  // change, turnover, amplitude, price, previous close
+    static constexpr int16_t kFields[kFieldCount] = {
+        63, 71, 67, 2, 0};  // change, turnover, amplitude, price, previous close
     static constexpr double kCompositeMaxClose = 25.0;
 
     // Per model kind: the sort column (-1 none chosen yet) and direction (1 ascending).

@@ -32,7 +32,8 @@ std::string WritePoolDb(int kind, const std::vector<quotesim::PoolPick>& picks, 
     return path.string();
 }
 
-quotesim::PoolPick Pick(const char* code, int date, int time, double zf, double a, double b, double c, int type = 0) {
+quotesim::PoolPick Pick(const char* code, int date, int time, double zf, double a, double b, double c,
+                        int type = 0) {
     quotesim::PoolPick p;
     p.obCode = code;
     p.date = date;
@@ -54,7 +55,8 @@ TEST_F(PoolDbTest, EveryModelGivesItsColumns) {
     // Stocks outside the stock table keep the file's numbers.
     {
         CHotPoolArray hot;
-        ASSERT_TRUE(ReadPoolDb(WritePoolDb(0, {Pick("B600000", 20130325, 930, 1.5, 2.5, 3.5, 87.6)}, PoolKey(0)).c_str(), hot));
+        ASSERT_TRUE(ReadPoolDb(
+            WritePoolDb(0, {Pick("B600000", 20130325, 930, 1.5, 2.5, 3.5, 87.6)}, PoolKey(0)).c_str(), hot));
         ASSERT_EQ(hot.size(), 1u);
         EXPECT_EQ(hot[0].id, 600000);
         EXPECT_STREQ(hot[0].code, "600000");
@@ -69,7 +71,8 @@ TEST_F(PoolDbTest, EveryModelGivesItsColumns) {
     }
     {
         CFinPoolArray fund;
-        ASSERT_TRUE(ReadPoolDb(WritePoolDb(1, {Pick("A000001", 20240105, 1455, -2, 12.5, 0.25, 3)}, PoolKey(1)).c_str(), fund));
+        ASSERT_TRUE(ReadPoolDb(
+            WritePoolDb(1, {Pick("A000001", 20240105, 1455, -2, 12.5, 0.25, 3)}, PoolKey(1)).c_str(), fund));
         ASSERT_EQ(fund.size(), 1u);
         EXPECT_EQ(fund[0].id, 1000001);
         EXPECT_STREQ(fund[0].market, "A");
@@ -80,8 +83,9 @@ TEST_F(PoolDbTest, EveryModelGivesItsColumns) {
     }
     {
         CKLinePoolArray kline;
-        ASSERT_TRUE(ReadPoolDb(WritePoolDb(2, {Pick("B600001", 20240105, 1000, 0, 9.5, 11.25, 0, 399),
-                                              Pick("B600002", 20240105, 1000, 0, 1, 2, 0, 313)},
+        ASSERT_TRUE(ReadPoolDb(WritePoolDb(2,
+                                           {Pick("B600001", 20240105, 1000, 0, 9.5, 11.25, 0, 399),
+                                            Pick("B600002", 20240105, 1000, 0, 1, 2, 0, 313)},
                                            PoolKey(2))
                                    .c_str(),
                                kline));
@@ -93,7 +97,8 @@ TEST_F(PoolDbTest, EveryModelGivesItsColumns) {
     }
     {
         COrgPoolArray org;
-        ASSERT_TRUE(ReadPoolDb(WritePoolDb(3, {Pick("B600003", 20240105, 1000, 0, 4.0, 7.5, 0.125)}, PoolKey(3)).c_str(), org));
+        ASSERT_TRUE(ReadPoolDb(
+            WritePoolDb(3, {Pick("B600003", 20240105, 1000, 0, 4.0, 7.5, 0.125)}, PoolKey(3)).c_str(), org));
         ASSERT_EQ(org.size(), 1u);
         EXPECT_DOUBLE_EQ(org[0].zhpj, 4.0);
         EXPECT_DOUBLE_EQ(org[0].gzd, 7.5);
@@ -110,11 +115,13 @@ TEST_F(PoolDbTest, FilesThatCannotBeReadKeepOrCutTheList) {
     EXPECT_FALSE(std::filesystem::exists(missing)) << "a missing file is not made";
     EXPECT_EQ(held.size(), 2u);
     // Written under another key: cannot be opened, the list stays, success.
-    EXPECT_TRUE(ReadPoolDb(WritePoolDb(0, {Pick("B600000", 20240105, 930, 1, 1, 1, 1)}, "some-other-key").c_str(), held));
+    EXPECT_TRUE(ReadPoolDb(
+        WritePoolDb(0, {Pick("B600000", 20240105, 930, 1, 1, 1, 1)}, "some-other-key").c_str(), held));
     EXPECT_EQ(held.size(), 2u);
     // Opened, but the model's table is not there: the query fails, the list stays, failure.
     CFinPoolArray fund(1);
-    EXPECT_FALSE(ReadPoolDb(WritePoolDb(0, {Pick("B600000", 20240105, 930, 1, 1, 1, 1)}, PoolKey(1)).c_str(), fund));
+    EXPECT_FALSE(
+        ReadPoolDb(WritePoolDb(0, {Pick("B600000", 20240105, 930, 1, 1, 1, 1)}, PoolKey(1)).c_str(), fund));
     EXPECT_EQ(fund.size(), 1u);
     EXPECT_STREQ(held[0].code, "kept");
 }
@@ -129,10 +136,10 @@ TEST(PoolDatesTest, ShiftingSkipsWeekendsAndRefusesBadInput) {
         {20240110, 2, 20240108},  // Wednesday by 2: Monday
         {20240301, 1, 20240229},  // across a leap month
         {20240102, 3, 20231229},  // across the year, off the weekend
-        {20240108, -1, 0},
-        {18991231, 1, 0},
+        {20240108, -1, 0},       {18991231, 1, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(ShiftDateSkipWeekend(c.date, c.days), c.expected) << c.date << " " << c.days;
+    for (const auto& c : cases)
+        EXPECT_EQ(ShiftDateSkipWeekend(c.date, c.days), c.expected) << c.date << " " << c.days;
 }
 
 TEST(PoolDatesTest, IdsAndPatternNames) {

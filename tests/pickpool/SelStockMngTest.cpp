@@ -109,14 +109,16 @@ TEST_F(SelStockMngTest, TheModelsAreDownloadedListedAndKeptLive) {
     ASSERT_NE(m, nullptr);
 
     // The first showing finds no local file: it waits for the download, then lists it.
-    ASSERT_TRUE(PumpUntil([&] { return std::string(m->Message()) == "正在根据模型为你刷选数据，请稍候..."; }, 5000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return std::string(m->Message()) == "正在根据模型为你刷选数据，请稍候..."; }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return m->RowCount() > 0; }, 15000)) << m->Message();
     const int rows = m->RowCount();
     char expected[64];
     std::snprintf(expected, sizeof expected, "热点股票池为你选出%d只股票", rows);
     EXPECT_STREQ(m->Message(), expected);
     EXPECT_EQ(m->m_Grid.GetItemCount(), rows);
-    EXPECT_TRUE(std::filesystem::exists(testsupport::ProgramFolder() / "data" / "info" / "stockpool" / "20240105_hot.db"));
+    EXPECT_TRUE(std::filesystem::exists(testsupport::ProgramFolder() / "data" / "info" / "stockpool" /
+                                        "20240105_hot.db"));
     // Highest change first; the market's stocks carry their names, the outside one none.
     for (int r = 1; r < rows; ++r) EXPECT_GE(m->m_arrHot[r - 1].zf, m->m_arrHot[r].zf) << r;
     EXPECT_EQ(Cell(0, 0), "1");
@@ -204,7 +206,8 @@ TEST_F(SelStockMngTest, TheCompositeKeepsStocksPickedTwiceAtMost25) {
         for (int date : {20240103, 20240104, 20240105})
             for (int kind = 0; kind < 3; ++kind)
                 for (const auto& p : quotesim::PoolPicks(market, kind, date))
-                    picks += MakePoolStockId(p.obCode.substr(0, 1).c_str(), p.obCode.substr(1).c_str()) == r.id;
+                    picks +=
+                        MakePoolStockId(p.obCode.substr(0, 1).c_str(), p.obCode.substr(1).c_str()) == r.id;
         EXPECT_EQ(r.count, picks) << r.id;
         EXPECT_GE(r.count, 2) << r.id;
     }
@@ -214,7 +217,8 @@ TEST_F(SelStockMngTest, TheCompositeKeepsStocksPickedTwiceAtMost25) {
 
     dialog->UpdateWindow();
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(dialog->GetSafeHwnd(), (testsupport::PictureFolder() / "pickpool_sel_stock_mng.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(dialog->GetSafeHwnd(),
+                                  (testsupport::PictureFolder() / "pickpool_sel_stock_mng.png").string()));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ std::vector<PoolPick> PoolPicks(const Market& market, int kind, int date) {
         PoolPick p;
         p.obCode = std::string(s.market == Exchange::Shanghai ? "B" : "A") + s.codeText;
         p.date = date;
-        p.time = 930 + (n % 5) * 100 + n % 50;
+        p.time = 930 + (n % 5) * 100 + n % 30;  // 09:30 to 13:59
         p.zf = s.prevClose > 0 ? (s.last - s.prevClose) / s.prevClose * 100 : 0;
         p.a = 1.5 + n % 17 * 0.37;
         p.b = 2.25 + n % 11 * 0.41;
@@ -110,8 +110,8 @@ std::string BuildPoolDatabase(int kind, const std::vector<PoolPick>& picks, cons
     try {
         CRecordstoreDB db;
         if (!db.open(path.string().c_str(), key.c_str())) return {};
-        std::string create = std::string("create table ") + m.table +
-                             " (ob_code text, ob_date text, ob_time text, ob_zf real";
+        std::string create =
+            std::string("create table ") + m.table + " (ob_code text, ob_date text, ob_time text, ob_zf real";
         for (const char* c : m.columns)
             if (c) create += std::string(", ") + c + " real";
         if (kind == 2) create += ", ob_type integer";
@@ -149,11 +149,13 @@ std::string BuildPoolDatabase(int kind, const std::vector<PoolPick>& picks, cons
 
 void InstallPoolDatabases(DataServer& data, const Market& market, int tradeDate) {
     // Made when first asked for: each database costs a key derivation.
-    data.SetFileSource("pool databases", [&market, tradeDate](const std::string& path, std::string& bytes, int32_t& fileTime) {
+    data.SetFileSource("pool databases", [&market, tradeDate](const std::string& path, std::string& bytes,
+                                                              int32_t& fileTime) {
         for (int back = 0; back < 3; ++back) {
             const int date = WeekdayBefore(tradeDate, back);
             for (int kind = 0; kind < 4; ++kind) {
-                if (path != "\\data\\blockfile\\" + std::to_string(date) + "\\" + kModels[kind].serverFile) continue;
+                if (path != "\\data\\blockfile\\" + std::to_string(date) + "\\" + kModels[kind].serverFile)
+                    continue;
                 bytes = BuildPoolDatabase(kind, PoolPicks(market, kind, date), KeyOf(kind));
                 fileTime = kFileTime;
                 return !bytes.empty();

@@ -19,9 +19,9 @@ class DataServer;
 class Market;
 
 struct PoolPick {
-    std::string obCode;  // "B600000" / "A000001"
-    int date = 0;        // yyyymmdd
-    int time = 0;        // hhmm
+    std::string obCode;                  // "B600000" / "A000001"
+    int date = 0;                        // yyyymmdd
+    int time = 0;                        // hhmm
     double zf = 0, a = 0, b = 0, c = 0;  // change and the model's three numbers
     int type = 0;                        // K-line pattern code
 };
