@@ -30,7 +30,9 @@ public:
     CFlowProxy& operator=(const CFlowProxy&) = delete;
 
     // The chart's window, a child of parent at rect with control id `id`; 1 when it was made.
-    int Create(CWnd* parent, CRect rect, UINT id) { return m_pChart ? m_pChart->Create(parent, rect, id) : 0; }
+    int Create(CWnd* parent, CRect rect, UINT id) {
+        return m_pChart ? m_pChart->Create(parent, rect, id) : 0;
+    }
     int Init() { return m_pChart ? m_pChart->Init() : 0; }
     int Play() { return m_pChart ? m_pChart->Play() : 0; }
     int Stop() { return m_pChart ? m_pChart->Stop() : 0; }

@@ -154,12 +154,14 @@ void CFundParticipation::DrawContent(CDC* dc) {
     if (m_fRetail > 0 || noLeft) {
         dc->SetTextColor(onSlice);
         flowplots::DrawLine(dc, m_strRetail, c.left, c.top, x1, y1 - 3, DT_RIGHT | DT_BOTTOM);
-        flowplots::DrawLine(dc, flowplots::Percent(m_fRetail), c.left, y1, x1 - 4, c.bottom, DT_RIGHT | DT_TOP);
+        flowplots::DrawLine(dc, flowplots::Percent(m_fRetail), c.left, y1, x1 - 4, c.bottom,
+                            DT_RIGHT | DT_TOP);
     }
     if (mainFigure > 0) {
         dc->SetTextColor(onSlice);
         flowplots::DrawLine(dc, m_strMain, x1 + r1 / 4, c.top, x1 + r1, y1 - 3, DT_LEFT | DT_BOTTOM);
-        flowplots::DrawLine(dc, flowplots::Percent(m_fMain), x1 + r1 / 4, y1, x1 + r1, c.bottom, DT_LEFT | DT_TOP);
+        flowplots::DrawLine(dc, flowplots::Percent(m_fMain), x1 + r1 / 4, y1, x1 + r1, c.bottom,
+                            DT_LEFT | DT_TOP);
     }
     if (shortFigure > 0) {
         dc->SetTextColor(m_crTitle);

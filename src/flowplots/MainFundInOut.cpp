@@ -132,7 +132,9 @@ void CMainFundInOut::DrawContent(CDC* dc) {
     int inLength, outLength;
     BarLengths(m_dInflow, m_dOutflow, space, inLength, outLength);
     const int barHeight = static_cast<int>(0.9 * lh) - 1;
-    if (inLength > 0) DrawRaisedBar(dc, CRect(barLeft, row(0), barLeft + inLength, row(0) + barHeight), m_crBuyInside, m_crBuyOutside);
+    if (inLength > 0)
+        DrawRaisedBar(dc, CRect(barLeft, row(0), barLeft + inLength, row(0) + barHeight), m_crBuyInside,
+                      m_crBuyOutside);
     if (outLength > 0)
         DrawRaisedBar(dc, CRect(barLeft, row(1), barLeft + outLength, row(1) + barHeight), m_crSellInside,
                       m_crSellOutside);

@@ -81,13 +81,15 @@ void CMainFundPosition::DrawContent(CDC* dc) {
     const int middle = m_rcTitle.top + m_rcTitle.Height() / 2;
     dc->SelectObject(&titleFont);
     dc->SetTextColor(m_crTitle);
-    flowplots::DrawLine(dc, m_strTitle, m_rcTitle.left, m_rcTitle.top, m_rcTitle.right, middle, DT_LEFT | DT_TOP);
+    flowplots::DrawLine(dc, m_strTitle, m_rcTitle.left, m_rcTitle.top, m_rcTitle.right, middle,
+                        DT_LEFT | DT_TOP);
     dc->SelectObject(&font);
     if (m_nStart > 19000101 && m_nStart < 22001230 && m_nEnd > 19000101 && m_nEnd < 22001230) {
         CString dates;
-        dates.Format("%d/%d/%d - %d/%d/%d", int(m_nStart / 10000), int(m_nStart / 100 % 100), int(m_nStart % 100),
-                     int(m_nEnd / 10000), int(m_nEnd / 100 % 100), int(m_nEnd % 100));
-        flowplots::DrawLine(dc, dates, m_rcTitle.left, middle, m_rcTitle.right, m_rcTitle.bottom, DT_RIGHT | DT_TOP);
+        dates.Format("%d/%d/%d - %d/%d/%d", int(m_nStart / 10000), int(m_nStart / 100 % 100),
+                     int(m_nStart % 100), int(m_nEnd / 10000), int(m_nEnd / 100 % 100), int(m_nEnd % 100));
+        flowplots::DrawLine(dc, dates, m_rcTitle.left, middle, m_rcTitle.right, m_rcTitle.bottom,
+                            DT_RIGHT | DT_TOP);
     }
     DrawChart(dc);
     dc->SelectObject(oldFont);
@@ -156,7 +158,8 @@ void CMainFundPosition::DrawChart(CDC* dc) {
     };
     float holdings = 0, prices = 0;
     for (const tagPositionData& r : m_records) {
-        holdings = std::max({holdings, std::fabs(r.mainTotal), std::fabs(r.longTerm), std::fabs(r.shortTerm)});
+        holdings =
+            std::max({holdings, std::fabs(r.mainTotal), std::fabs(r.longTerm), std::fabs(r.shortTerm)});
         prices = std::max(prices, std::fabs(r.price));
     }
     if (holdings > 0 && space > 0) {
@@ -167,8 +170,8 @@ void CMainFundPosition::DrawChart(CDC* dc) {
     if (prices > 0 && space > 0) line(&tagPositionData::price, prices, m_crPrice, 2, false);
 
     dc->SetTextColor(m_crText);
-    flowplots::DrawLine(dc, IntervalText(m_records.back().price), plot.left, plot.top, int(rightX) - 5, plot.bottom,
-                        DT_RIGHT | DT_TOP);
+    flowplots::DrawLine(dc, IntervalText(m_records.back().price), plot.left, plot.top, int(rightX) - 5,
+                        plot.bottom, DT_RIGHT | DT_TOP);
 }
 
 void CMainFundPosition::DrawLegend(CDC* dc, const CRect& strip) {

@@ -12,9 +12,9 @@
 
 // One point of the chart.
 struct tagPositionData {
-    uint32_t key;      // the client's (its date, say); not read by the chart
-    float price;       // price change of the interval, percent
-    float mainTotal;   // change of the main force's holdings
+    uint32_t key;     // the client's (its date, say); not read by the chart
+    float price;      // price change of the interval, percent
+    float mainTotal;  // change of the main force's holdings
     float longTerm;
     float shortTerm;
 };

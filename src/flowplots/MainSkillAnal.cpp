@@ -110,11 +110,14 @@ void CMainSkillAnal::DrawContent(CDC* dc) {
                         DT_LEFT | DT_TOP);
     const int after = m_rcTitle.left + dc->GetTextExtent(m_strTitle).cx;
     dc->SetTextColor(m_crUnit);
-    flowplots::DrawLine(dc, "   (万元)", after, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom, DT_LEFT | DT_TOP);
+    flowplots::DrawLine(dc, "   (万元)", after, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom,
+                        DT_LEFT | DT_TOP);
 
     const bool any = m_dPendingSell != 0 || m_dInstantSell != 0 || m_dPendingBuy != 0 || m_dInstantBuy != 0;
-    const COLORREF lines[4] = {m_crPendingSellLine, m_crInstantSellLine, m_crPendingBuyLine, m_crInstantBuyLine};
-    const COLORREF fills[4] = {m_crPendingSellFill, m_crInstantSellFill, m_crPendingBuyFill, m_crInstantBuyFill};
+    const COLORREF lines[4] = {m_crPendingSellLine, m_crInstantSellLine, m_crPendingBuyLine,
+                               m_crInstantBuyLine};
+    const COLORREF fills[4] = {m_crPendingSellFill, m_crInstantSellFill, m_crPendingBuyFill,
+                               m_crInstantBuyFill};
     {
         Gdiplus::Graphics g(dc->GetSafeHdc());
         g.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
@@ -125,7 +128,8 @@ void CMainSkillAnal::DrawContent(CDC* dc) {
             path.AddLine(s.corners[3][0], s.corners[3][1], s.corners[0][0], s.corners[0][1]);
             path.AddArc(s.cx - s.outer, s.cy - s.outer, 2 * s.outer, 2 * s.outer, s.start, s.sweep);
             path.AddLine(s.corners[1][0], s.corners[1][1], s.corners[2][0], s.corners[2][1]);
-            path.AddArc(s.cx - s.inner, s.cy - s.inner, 2 * s.inner, 2 * s.inner, s.start + s.sweep, -s.sweep);
+            path.AddArc(s.cx - s.inner, s.cy - s.inner, 2 * s.inner, 2 * s.inner, s.start + s.sweep,
+                        -s.sweep);
             path.CloseFigure();
             Gdiplus::Pen pen(Solid(lines[i]), 1);
             if (any) {
@@ -151,16 +155,20 @@ void CMainSkillAnal::DrawContent(CDC* dc) {
     };
     dc->SetTextColor(m_crInstantBuyFill);
     flowplots::DrawLine(dc, m_strInstantBuy, c.left, c.top, x - gap, y, DT_RIGHT | DT_VCENTER);
-    flowplots::DrawLine(dc, figure(m_dInstantBuy), x - gap - tw, c.top + th, x - gap, y + th, DT_CENTER | DT_VCENTER);
+    flowplots::DrawLine(dc, figure(m_dInstantBuy), x - gap - tw, c.top + th, x - gap, y + th,
+                        DT_CENTER | DT_VCENTER);
     dc->SetTextColor(m_crPendingBuyLine);
     flowplots::DrawLine(dc, m_strPendingBuy, c.left, y - th, x - gap, c.bottom - th, DT_RIGHT | DT_VCENTER);
-    flowplots::DrawLine(dc, figure(m_dPendingBuy), x - gap - tw, y, x - gap, c.bottom, DT_CENTER | DT_VCENTER);
+    flowplots::DrawLine(dc, figure(m_dPendingBuy), x - gap - tw, y, x - gap, c.bottom,
+                        DT_CENTER | DT_VCENTER);
     dc->SetTextColor(m_crInstantSellFill);
     flowplots::DrawLine(dc, m_strInstantSell, x + gap, y - th, c.right, c.bottom - th, DT_LEFT | DT_VCENTER);
-    flowplots::DrawLine(dc, figure(m_dInstantSell), x + gap, y, x + gap + tw, c.bottom, DT_CENTER | DT_VCENTER);
+    flowplots::DrawLine(dc, figure(m_dInstantSell), x + gap, y, x + gap + tw, c.bottom,
+                        DT_CENTER | DT_VCENTER);
     dc->SetTextColor(m_crPendingSellFill);
     flowplots::DrawLine(dc, m_strPendingSell, x + gap, c.top, c.right, y, DT_LEFT | DT_VCENTER);
-    flowplots::DrawLine(dc, figure(m_dPendingSell), x + gap, c.top + th, x + gap + tw, y + th, DT_CENTER | DT_VCENTER);
+    flowplots::DrawLine(dc, figure(m_dPendingSell), x + gap, c.top + th, x + gap + tw, y + th,
+                        DT_CENTER | DT_VCENTER);
 
     dc->SelectObject(oldFont);
     dc->SetTextColor(oldColor);

@@ -14,7 +14,7 @@ public:
         float start = 0, sweep = 0;  // degrees, clockwise from the positive x axis
         float cx = 0, cy = 0;        // centre, moved outward along the bisector
         float outer = 0, inner = 0;
-        float corners[4][2] = {};    // outer start, outer end, inner end, inner start
+        float corners[4][2] = {};  // outer start, outer end, inner end, inner start
     };
     // In drawing order, clockwise from the top.
     enum SegmentIndex { kPendingSell, kInstantSell, kPendingBuy, kInstantBuy };

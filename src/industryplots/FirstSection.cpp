@@ -22,7 +22,8 @@ CmyFirstSection::~CmyFirstSection() {
 
 int CmyFirstSection::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CBaseCtrl::OnCreate(lpCreateStruct) == -1) return -1;
-    m_combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, CRect(5, 9, 105, 509), this, kComboId);
+    m_combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, CRect(5, 9, 105, 509), this,
+                   kComboId);
     if (m_combo.m_hWnd) m_combo.ShowWindow(m_bMonitorShown ? SW_SHOW : SW_HIDE);
     if (m_tip.Create(this)) {
         m_tip.Activate(TRUE);
@@ -58,7 +59,8 @@ void CmyFirstSection::OnMouseMove(UINT nFlags, CPoint point) {
         msg.time = ::GetTickCount();
         msg.pt = point;
         m_tip.RelayEvent(&msg);
-        m_tip.UpdateTipText(m_bMonitorShown ? "" : static_cast<LPCTSTR>(m_list.TipText(point.x, point.y)), this);
+        m_tip.UpdateTipText(m_bMonitorShown ? "" : static_cast<LPCTSTR>(m_list.TipText(point.x, point.y)),
+                            this);
     }
     CBaseCtrl::OnMouseMove(nFlags, point);
 }

@@ -45,8 +45,8 @@ protected:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
 
 private:
-    CmyMonitor_rect* m_pMonitorRect;   // owned
-    CIndustryInfo_rect* m_pListRect;   // owned
+    CmyMonitor_rect* m_pMonitorRect;  // owned
+    CIndustryInfo_rect* m_pListRect;  // owned
     bool m_bMonitorShown = false;
     CComboBox m_combo;
     CIndustryMonitor m_monitor;

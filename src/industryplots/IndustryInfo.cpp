@@ -20,8 +20,8 @@ constexpr int kCellWidth = 46;
 constexpr int kCellHeight = 28;
 constexpr int kBoxSize = 15;
 constexpr COLORREF kBoxKey = RGB(255, 255, 255);
-constexpr const char* kFilterLabels[CIndustryInfo::kFilters] = {"全部", "涨跌幅前三", "涨跌幅后三", "资金流前三",
-                                                                 "资金流后三"};
+constexpr const char* kFilterLabels[CIndustryInfo::kFilters] = {"全部", "涨跌幅前三", "涨跌幅后三",
+                                                                "资金流前三", "资金流后三"};
 
 std::string NameOf(const ST_IndustryInfo& info) {
     return std::string(info.name, strnlen(info.name, sizeof info.name));
@@ -324,7 +324,9 @@ void CIndustryInfo::DrawPercentAxis(CDC* dc, const CRect& plot) {
         const double value = i * m_dDivision + m_dBottom;
         char label[64];
         const int n = snprintf(label, sizeof label, "%.2f%%", value);
-        dc->SetTextColor(value > 0.005 ? m_attr.rise_color : value < -0.005 ? m_attr.fall_color : m_attr.flat_color);
+        dc->SetTextColor(value > 0.005    ? m_attr.rise_color
+                         : value < -0.005 ? m_attr.fall_color
+                                          : m_attr.flat_color);
         const CSize size = dc->GetTextExtent(label, n);
         dc->TextOut(plot.left - 27 - size.cx / 2, y - size.cy / 2, label, n);
     }
@@ -394,7 +396,8 @@ void CIndustryInfo::DrawBottomBand(CDC* dc) {
         const std::string name = NameOf(info);
         dc->TextOut(left + 22, top + 3, name.c_str(), static_cast<int>(name.size()));
         int width = cell.Width();
-        if (range >= 0.005) width = static_cast<int>(5 + (cell.Width() - 5) * (info.value - m_dSmallest) / range);
+        if (range >= 0.005)
+            width = static_cast<int>(5 + (cell.Width() - 5) * (info.value - m_dSmallest) / range);
         const CRect bar(left, cell.bottom - 8, left + width, cell.bottom);
         CBrush brush(info.color);
         dc->FillRect(&bar, &brush);
@@ -407,7 +410,8 @@ void CIndustryInfo::DrawBottomBand(CDC* dc) {
         CFuncCheckbox& filter = *m_filters[e];
         const int left = band.left + h * (2 * e + 1) + 92 * e;
         DrawKeyed(dc, filter.m_bChecked ? m_checkOn : m_checkOff, left, filterTop, kBoxSize, kBoxSize);
-        dc->TextOut(left + kBoxSize + 4, filterTop + 2, filter.m_label, static_cast<int>(strlen(filter.m_label)));
+        dc->TextOut(left + kBoxSize + 4, filterTop + 2, filter.m_label,
+                    static_cast<int>(strlen(filter.m_label)));
         filter.m_rect = RECT{left, filterTop, left + kBoxSize, filterTop + kBoxSize};
     }
     // The clear button shows pressed while the button is held over it.
@@ -469,7 +473,8 @@ void CIndustryInfo::DrawLine(CDC* dc, const ST_IndustryInfo& info, int width) {
             started = true;
         } else {
             if (minute != previous + 1)
-                dc->LineTo(static_cast<int>(MinuteToX(minute - 1)), static_cast<int>(ValueToY(previousValue)));
+                dc->LineTo(static_cast<int>(MinuteToX(minute - 1)),
+                           static_cast<int>(ValueToY(previousValue)));
             dc->LineTo(x, y);
         }
         previous = minute;

@@ -78,7 +78,9 @@ public:
 
     const std::vector<ST_IndustryInfo>& Industries() const { return m_industries; }
     const CFuncCheckbox& Filter(int i) const { return *m_filters[i]; }
-    const ST_IndustryInfo* Selected() const { return m_nSelected >= 0 ? &m_industries[m_nSelected] : nullptr; }
+    const ST_IndustryInfo* Selected() const {
+        return m_nSelected >= 0 ? &m_industries[m_nSelected] : nullptr;
+    }
     double AxisBottom() const { return m_dBottom; }
     double AxisDivision() const { return m_dDivision; }
     double LargestValue() const { return m_dLargest; }
@@ -107,7 +109,7 @@ private:
     // Value axis: 10 divisions.
     double m_dBottom = -1, m_dDivision = 0.2;
     double m_dYOrigin = 0, m_dYSpan = 0;
-    int m_nSelected = -1;  // index of the selected industry, or -1
+    int m_nSelected = -1;           // index of the selected industry, or -1
     CIndustryInfo_rect* m_pLayout;  // owned by the panel
     double m_dLargest = 0, m_dSmallest = 0;
 };

@@ -52,7 +52,8 @@ CRect CmyMonitor_rect::GetPlotRect(LPRECT rc) {
 
 // ---- CIndustryMonitor -----------------------------------------------------------------------------
 
-CIndustryMonitor::CIndustryMonitor(CmyMonitor_rect* layout, CComboBox* combo) : m_pLayout(layout), m_pCombo(combo) {
+CIndustryMonitor::CIndustryMonitor(CmyMonitor_rect* layout, CComboBox* combo)
+    : m_pLayout(layout), m_pCombo(combo) {
     MonitorAttr::SetDefaults(m_attr);
 }
 
@@ -181,7 +182,8 @@ void CIndustryMonitor::Draw(CDC* dc) {
     m_pLayout->GetLeftColumn(&column);
     CSize glyph = dc->GetTextExtent("文", 2);
     const int titleLength = FieldLength(m_pCurrent->title, sizeof m_pCurrent->title);
-    dc->TextOut(column.right + 20, column.top + (column.bottom - titleLength * glyph.cy / 2 - column.top) / 2 + 5,
+    dc->TextOut(column.right + 20,
+                column.top + (column.bottom - titleLength * glyph.cy / 2 - column.top) / 2 + 5,
                 m_pCurrent->title, titleLength);
 
     // Value axis with the zero line; labels step away from zero both ways.

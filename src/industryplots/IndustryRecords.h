@@ -11,8 +11,8 @@
 
 // One bar of the industry monitor.
 struct ST_Monitor_Item {
-    int key;          // posted to the parent when the bar is clicked
-    char name[20];    // short name, drawn in the bar's column
+    int key;        // posted to the parent when the bar is clicked
+    char name[20];  // short name, drawn in the bar's column
     double value;
 };
 static_assert(sizeof(ST_Monitor_Item) == 32);
@@ -26,24 +26,24 @@ struct ST_Monitor_Node {
 
 // One minute of an industry's day.
 struct ST_MinuteData {
-    int64_t time;      // seconds since 1970, local time
-    double other[2];   // the client's; not read by the panel
-    double value;      // change in percent
+    int64_t time;     // seconds since 1970, local time
+    double other[2];  // the client's; not read by the panel
+    double value;     // change in percent
 };
 static_assert(sizeof(ST_MinuteData) == 32);
 
 // One industry of the industry list.
 struct ST_IndustryInfo {
-    int id;                 // posted to the parent on selection
-    COLORREF color;         // its line and market-value bar
-    char name[50];          // the key by which the client addresses it
-    double value;           // float market value in units of 100 million
+    int id;          // posted to the parent on selection
+    COLORREF color;  // its line and market-value bar
+    char name[50];   // the key by which the client addresses it
+    double value;    // float market value in units of 100 million
     std::vector<ST_MinuteData> minutes;
     double lastclose;
-    RECT barRect;           // set by drawing
-    RECT checkRect;         // set by drawing
-    RECT cellRect;          // set by drawing
-    bool shown;             // its line is drawn (its check box is checked)
+    RECT barRect;    // set by drawing
+    RECT checkRect;  // set by drawing
+    RECT cellRect;   // set by drawing
+    bool shown;      // its line is drawn (its check box is checked)
 };
 
 // Drawing attributes of the industry monitor. Fields marked "spare" are kept for the client but

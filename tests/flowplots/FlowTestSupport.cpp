@@ -13,7 +13,8 @@ FlowChartTest::FlowChartTest() {
 
 void FlowChartTest::SetUp() {
     platform::display::headless::MouseMove(POINT{1900, 1060});
-    ASSERT_TRUE(host_.CreateEx(0, nullptr, "flows", WS_POPUP | WS_VISIBLE, 100, 100, 840, 440, nullptr, nullptr));
+    ASSERT_TRUE(
+        host_.CreateEx(0, nullptr, "flows", WS_POPUP | WS_VISIBLE, 100, 100, 840, 440, nullptr, nullptr));
 }
 
 void FlowChartTest::TearDown() {

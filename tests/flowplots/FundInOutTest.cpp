@@ -93,7 +93,8 @@ TEST_F(FundInOutTest, AWideInflowWidensTheLabelColumn) {
     chart.DrawAll(&canvas.dc);
     const int wide = TextWidth(canvas, "主力流入：2000000");
     EXPECT_GT(wide, TextWidth(canvas, "主力流入：999999"));
-    EXPECT_EQ(FilledWith(canvas, 0x0000F0).left, chart.ChartRect().left + wide) << "the bars start after the widest label";
+    EXPECT_EQ(FilledWith(canvas, 0x0000F0).left, chart.ChartRect().left + wide)
+        << "the bars start after the widest label";
 }
 
 TEST_F(FundInOutTest, RanksAndRangesBeforeAndAfterClearing) {

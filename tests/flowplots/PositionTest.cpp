@@ -48,8 +48,12 @@ TEST(PositionRecordsTest, IntervalChangeRoundsHalvesAwayFromZero) {
     struct Case {
         double price;
         const char* text;
-    } cases[] = {{-1.125, "区间涨幅 -1.13%"}, {2.5, "区间涨幅 2.50%"}, {0.125, "区间涨幅 0.13%"}, {0, "区间涨幅 0.00%"}};
-    for (const Case& c : cases) EXPECT_STREQ(static_cast<LPCTSTR>(CMainFundPosition::IntervalText(c.price)), c.text);
+    } cases[] = {{-1.125, "区间涨幅 -1.13%"},
+                 {2.5, "区间涨幅 2.50%"},
+                 {0.125, "区间涨幅 0.13%"},
+                 {0, "区间涨幅 0.00%"}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(static_cast<LPCTSTR>(CMainFundPosition::IntervalText(c.price)), c.text);
 }
 
 TEST_F(PositionTest, ZeroLineSitsWhereTheDataLeavesRoom) {
@@ -57,10 +61,10 @@ TEST_F(PositionTest, ZeroLineSitsWhereTheDataLeavesRoom) {
         std::vector<tagPositionData> records;
         bool ticksAbove, ticksBelow;
     } cases[] = {
-        {{Point(1, 2, 3, 4), Point(2, 3, 1, 1)}, true, false},     // all positive: near the bottom
+        {{Point(1, 2, 3, 4), Point(2, 3, 1, 1)}, true, false},          // all positive: near the bottom
         {{Point(-1, -2, -3, -4), Point(-2, -1, -1, -1)}, false, true},  // all negative: at the top
-        {{Point(-1, 2, 3, -4)}, true, true},                        // both sides: in the middle
-        {{}, true, true},                                           // none: in the middle
+        {{Point(-1, 2, 3, -4)}, true, true},                            // both sides: in the middle
+        {{}, true, true},                                               // none: in the middle
     };
     for (const Case& c : cases) {
         CMainFundPosition chart;
@@ -82,8 +86,8 @@ TEST_F(PositionTest, TextsLegendAndManyRecords) {
     chart.SetShortExplain("短期");
     for (int i = 0; i < 1500; ++i) {
         const float t = i / 1500.0f;
-        tagPositionData r = Point(8 * std::sin(t * 6) - 1.125f * t, 6 * std::sin(t * 4 + 1), 4 * std::cos(t * 5),
-                                  3 * std::sin(t * 9 + 2));
+        tagPositionData r = Point(8 * std::sin(t * 6) - 1.125f * t, 6 * std::sin(t * 4 + 1),
+                                  4 * std::cos(t * 5), 3 * std::sin(t * 9 + 2));
         chart.AddPositionData(r);
     }
     tagPositionData last = Point(-1.125f, 1, 1, 1);
@@ -100,8 +104,8 @@ TEST_F(PositionTest, TextsLegendAndManyRecords) {
     // A fresh chart with a readable number of records for the picture.
     chart.RemoveAll();
     for (int i = 0; i < 40; ++i) {
-        tagPositionData r = Point(0.4f * i - 3 + 2 * std::sin(i / 3.0f), 5 * std::sin(i / 7.0f), 3 * std::sin(i / 5.0f),
-                                  2 * std::cos(i / 4.0f));
+        tagPositionData r = Point(0.4f * i - 3 + 2 * std::sin(i / 3.0f), 5 * std::sin(i / 7.0f),
+                                  3 * std::sin(i / 5.0f), 2 * std::cos(i / 4.0f));
         chart.AddPositionData(r);
     }
     chart.ReDraw();

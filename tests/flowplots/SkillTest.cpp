@@ -74,8 +74,8 @@ TEST_F(SkillTest, RadiusFitsTheChartHeight) {
         int w, h;
         float radius;
     } cases[] = {
-        {400, 300, 58.5f},     // 0.15 x 390
-        {800, 200, 57.0f},     // 0.9 x 171 < 2 x 118.5: a third of 171
+        {400, 300, 58.5f},  // 0.15 x 390
+        {800, 200, 57.0f},  // 0.9 x 171 < 2 x 118.5: a third of 171
     };
     for (const Case& c : cases) {
         CMainSkillAnal chart;

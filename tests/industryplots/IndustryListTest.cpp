@@ -92,8 +92,8 @@ TEST(IndustryListAxisTest, TradingMinutesOfTheDay) {
     struct Case {
         int hour, minute, index;
     } cases[] = {
-        {9, 30, 0}, {10, 0, 30}, {11, 29, 119}, {11, 30, 120}, {11, 31, -1}, {12, 0, -1},
-        {13, 0, 120}, {13, 1, 121}, {14, 59, 239}, {15, 0, 240}, {15, 1, -1}, {9, 0, -1},
+        {9, 30, 0},   {10, 0, 30},  {11, 29, 119}, {11, 30, 120}, {11, 31, -1}, {12, 0, -1},
+        {13, 0, 120}, {13, 1, 121}, {14, 59, 239}, {15, 0, 240},  {15, 1, -1},  {9, 0, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CIndustryInfo::MinuteOf(LocalTime(2026, 3, 16, c.hour, c.minute), kDay930), c.index)
@@ -218,8 +218,9 @@ TEST(IndustryListDrawTest, TimeLabelsAndLines) {
     }
     auto px = [&](int m) { return static_cast<int>(l.list.MinuteToX(m)); };
     auto py = [&](double v) { return static_cast<int>(l.list.ValueToY(v)); };
-    const std::vector<POINT> expected = {{px(0), py(0)},  {px(5), py(0)},   {px(5), py(1.0)}, {px(6), py(2.0)},
-                                         {px(7), py(1.5)}, {px(9), py(1.5)}, {px(10), py(-1.0)}};
+    const std::vector<POINT> expected = {{px(0), py(0)},    {px(5), py(0)},   {px(5), py(1.0)},
+                                         {px(6), py(2.0)},  {px(7), py(1.5)}, {px(9), py(1.5)},
+                                         {px(10), py(-1.0)}};
     ASSERT_EQ(path.size(), expected.size());
     for (size_t i = 0; i < path.size(); ++i) {
         EXPECT_EQ(path[i].x, expected[i].x) << i;
@@ -253,7 +254,8 @@ TEST(IndustryListClickTest, AClickNearALineSelectsItsIndustry) {
     EXPECT_EQ(l.list.Selected()->id, 2);
     EXPECT_FALSE(l.list.OnLButtonUp(x, yb + 3)) << "the selected line again: nothing";
     // After the last record the line is not there.
-    EXPECT_FALSE(l.list.OnLButtonUp(static_cast<int>(l.list.MinuteToX(50)), static_cast<int>(l.list.ValueToY(1.0))));
+    EXPECT_FALSE(
+        l.list.OnLButtonUp(static_cast<int>(l.list.MinuteToX(50)), static_cast<int>(l.list.ValueToY(1.0))));
     // Hidden industries are not hit.
     l.list.check_functon_box(0, false);
     EXPECT_FALSE(l.list.OnLButtonUp(x, static_cast<int>(l.list.ValueToY(1.0))));
@@ -266,7 +268,8 @@ TEST(IndustryListTipTest, TheTooltipNamesTheMarketValueUnderTheMouse) {
     PanelCanvas canvas(800, 400);
     l.list.Draw(&canvas.dc);
     const RECT bar = l.list.Industries()[0].barRect;
-    EXPECT_STREQ(static_cast<LPCTSTR>(l.list.TipText(bar.left + 1, bar.top + 1)), "银行行业流通市值1234.50亿");
+    EXPECT_STREQ(static_cast<LPCTSTR>(l.list.TipText(bar.left + 1, bar.top + 1)),
+                 "银行行业流通市值1234.50亿");
     EXPECT_STREQ(static_cast<LPCTSTR>(l.list.TipText(bar.left + 1, bar.top - 1)), "");
 }
 
@@ -276,7 +279,7 @@ TEST_F(IndustryListPanelTest, SelectionsArePostedToTheParent) {
     CProxy_FristSecton proxy;
     ASSERT_EQ(proxy.Create(&host_, CRect(0, 0, 760, 420), 9), 1);
     const char* names[] = {"银行", "地产", "煤炭", "医药", "电子", "汽车"};
-    const COLORREF colors[] = {RGB(230, 60, 60), RGB(240, 200, 40), RGB(80, 160, 255),
+    const COLORREF colors[] = {RGB(230, 60, 60),  RGB(240, 200, 40),  RGB(80, 160, 255),
                                RGB(90, 220, 120), RGB(220, 110, 240), RGB(255, 140, 40)};
     for (int i = 0; i < 6; ++i) {
         ST_IndustryInfo info = MakeIndustry(100 + i, names[i], colors[i], 400.0 + 350 * i);

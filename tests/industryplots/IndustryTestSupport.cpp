@@ -22,7 +22,8 @@ PanelTest::PanelTest() {
 
 void PanelTest::SetUp() {
     platform::display::headless::MouseMove(POINT{1900, 1060});
-    ASSERT_TRUE(host_.CreateEx(0, nullptr, "panels", WS_POPUP | WS_VISIBLE, 100, 100, 760, 420, nullptr, nullptr));
+    ASSERT_TRUE(
+        host_.CreateEx(0, nullptr, "panels", WS_POPUP | WS_VISIBLE, 100, 100, 760, 420, nullptr, nullptr));
 }
 
 void PanelTest::TearDown() {
@@ -54,7 +55,8 @@ ST_Monitor_Node MakeNode(const char* name, const char* title, std::vector<std::p
     strncpy(node.name, name, sizeof node.name - 1);
     strncpy(node.title, title, sizeof node.title - 1);
     // Short names of two to four characters, as the client sends them.
-    static const char* const kNames[] = {"招商银行", "平安", "兴业银行", "工行", "宁波银行", "建行", "浦发", "中信银行"};
+    static const char* const kNames[] = {"招商银行", "平安", "兴业银行", "工行",
+                                         "宁波银行", "建行", "浦发",     "中信银行"};
     size_t n = 0;
     for (const auto& [key, value] : items) {
         ST_Monitor_Item item{};

@@ -58,10 +58,10 @@ TEST(MonitorScaleTest, ScaleSpansTheNodeInSixDivisions) {
         std::vector<std::pair<int, double>> items;
         double bottom, division;
     } cases[] = {
-        {{{1, 5}, {2, 3}, {3, 1}}, 0, 5.5 / 6},            // all positive: from 0
-        {{{1, -1}, {2, -4}}, -4.4, (1 + 4.4) / 6},         // all negative: up to 1
-        {{{1, 2}, {2, -3}}, -3.3, (2.2 + 3.3) / 6},        // both sides
-        {{{1, 0}, {2, 0}}, 0, 1.0},                        // flat at 0: no division, the scale stays
+        {{{1, 5}, {2, 3}, {3, 1}}, 0, 5.5 / 6},      // all positive: from 0
+        {{{1, -1}, {2, -4}}, -4.4, (1 + 4.4) / 6},   // all negative: up to 1
+        {{{1, 2}, {2, -3}}, -3.3, (2.2 + 3.3) / 6},  // both sides
+        {{{1, 0}, {2, 0}}, 0, 1.0},                  // flat at 0: no division, the scale stays
     };
     for (const Case& c : cases) {
         BareMonitor m;
@@ -124,12 +124,12 @@ TEST(MonitorScaleTest, DrawingMovesTheZeroLineOffTheEdges) {
         std::vector<std::pair<int, double>> items;
         int offset;
     } cases[] = {
-        {{{1, 5}, {2, 3}}, -32},        // zero at the plot bottom: the bottom moves up 32
-        {{{1, 0}, {2, -3}}, 40},        // zero at the plot top: the top moves down 40
-        {{{1, -5}, {2, -3}}, 0},        // all negative: the scale reaches up to 1
-        {{{1, 1}, {2, -26}}, 30},       // zero 10 below the top
-        {{{1, 26}, {2, -1}}, -22},      // zero 10 above the bottom
-        {{{1, 5}, {2, -5}}, 0},         // in the middle: stays
+        {{{1, 5}, {2, 3}}, -32},    // zero at the plot bottom: the bottom moves up 32
+        {{{1, 0}, {2, -3}}, 40},    // zero at the plot top: the top moves down 40
+        {{{1, -5}, {2, -3}}, 0},    // all negative: the scale reaches up to 1
+        {{{1, 1}, {2, -26}}, 30},   // zero 10 below the top
+        {{{1, 26}, {2, -1}}, -22},  // zero 10 above the bottom
+        {{{1, 5}, {2, -5}}, 0},     // in the middle: stays
     };
     for (const Case& c : cases) {
         BareMonitor m;

@@ -36,8 +36,8 @@ void LoadModuleBitmaps(const char* library, std::initializer_list<std::pair<CBit
 }
 
 void CreateChartFont(CFont& font, int height, int escapement, const char* face, BYTE quality) {
-    font.CreateFont(height, 0, escapement, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH | FF_DONTCARE, face);
+    font.CreateFont(height, 0, escapement, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
 void SelectChartFont(CDC* dc, CFont& font) {
