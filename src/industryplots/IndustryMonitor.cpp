@@ -20,6 +20,36 @@ bool SameName(const char* field, size_t width, const char* name) {
            (strlen(name) == width || field[strlen(name)] == '\0');
 }
 
+// Text written downward from (x, y) in a font turned by 270 degrees. A vertical face (its name
+// starts with '@') keeps each CJK character upright, one under the other, as such faces do; the
+// characters are then drawn one per line in the same face unturned, in the column left of x where
+// the turned text would stand. Any other font draws the text turned.
+void DrawVerticalText(CDC* dc, CFont& font, int x, int y, const char* text, int length, int lineHeight) {
+    LOGFONT lf{};
+    const bool upright =
+        font.GetSafeHandle() && font.GetLogFont(&lf) && lf.lfFaceName[0] == '@' && lf.lfEscapement == 2700;
+    if (!upright) {
+        dc->TextOut(x, y, text, length);
+        return;
+    }
+    const char* face = lf.lfFaceName + 1;
+    while (*face == ' ') ++face;
+    memmove(lf.lfFaceName, face, strlen(face) + 1);
+    lf.lfEscapement = lf.lfOrientation = 0;
+    CFont flat;
+    if (!flat.CreateFontIndirect(&lf)) return;
+    CFont* old = dc->SelectObject(&flat);
+    for (int i = 0; i < length;) {
+        // A byte from 0x81 on leads a two-byte character.
+        const int n = static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < length ? 2 : 1;
+        const CSize size = dc->GetTextExtent(text + i, n);
+        dc->TextOut(x - (lineHeight + size.cx) / 2, y, text + i, n);
+        y += lineHeight;
+        i += n;
+    }
+    dc->SelectObject(old);
+}
+
 int FieldLength(const char* field, size_t width) {
     return static_cast<int>(strnlen(field, width));
 }
@@ -182,9 +212,9 @@ void CIndustryMonitor::Draw(CDC* dc) {
     m_pLayout->GetLeftColumn(&column);
     CSize glyph = dc->GetTextExtent("文", 2);
     const int titleLength = FieldLength(m_pCurrent->title, sizeof m_pCurrent->title);
-    dc->TextOut(column.right + 20,
-                column.top + (column.bottom - titleLength * glyph.cy / 2 - column.top) / 2 + 5,
-                m_pCurrent->title, titleLength);
+    DrawVerticalText(dc, m_attr.title_font, column.right + 20,
+                     column.top + (column.bottom - titleLength * glyph.cy / 2 - column.top) / 2 + 5,
+                     m_pCurrent->title, titleLength, glyph.cy);
 
     // Value axis with the zero line; labels step away from zero both ways.
     CPen axisPen(PS_SOLID, 1, m_attr.axis_line_color);

@@ -200,7 +200,19 @@ TEST(MonitorDrawTest, BarsStandOnTheZeroLineInTheirColours) {
     // Value labels: 0.00 on the zero line, steps of one division either way.
     std::vector<std::string> texts = canvas.Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "0.00"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), Utf8("标题")), texts.end()) << "the node's title";
+    // The node's title in its vertical face: upright characters one under the other.
+    const platform::DrawCall* first = nullptr;
+    const platform::DrawCall* second = nullptr;
+    const std::vector<platform::DrawCall> calls = canvas.Calls(platform::DrawKind::Text);
+    for (const auto& call : calls) {
+        if (call.text == Utf8("标")) first = &call;
+        if (call.text == Utf8("题")) second = &call;
+    }
+    ASSERT_TRUE(first && second) << canvas.recorder->Dump();
+    EXPECT_EQ(first->fontFace, "HelveticaNeueLT Pro 55 Roman") << "the face without its vertical mark";
+    EXPECT_EQ(first->points[0].x, second->points[0].x);
+    EXPECT_GT(second->points[0].y, first->points[0].y);
+    EXPECT_LT(first->points[0].x, 45) << "left of the turned text's reference line";
 }
 
 class MonitorPanelTest : public PanelTest {};
@@ -236,6 +248,8 @@ TEST_F(MonitorPanelTest, ClickingABarSelectsItAndTellsTheParent) {
     EXPECT_EQ(host_.notices[0].message, static_cast<UINT>(WM_USER + 1));
     EXPECT_EQ(host_.notices[0].wParam, 102u);
     EXPECT_EQ(panel->Monitor().SelectedItem()->key, 102);
+
+    SavePicture("industryplots_monitor_bars");
 
     // Choosing the second node in the combo box posts the key of its first item.
     host_.notices.clear();
