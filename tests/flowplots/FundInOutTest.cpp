@@ -83,6 +83,14 @@ TEST_F(FundInOutTest, RowsShowTheFlowsInTheirColours) {
     chart.DrawAll(&canvas.dc);
     EXPECT_TRUE(canvas.HasText("净流出平均价："));
     EXPECT_EQ(canvas.Text("-200").textColor, 0xC8C800u);
+
+    // Flows are rounded half up before they are shown and subtracted.
+    chart.SetFundData(299.5, 99.4);
+    canvas.recorder->Clear();
+    chart.DrawAll(&canvas.dc);
+    EXPECT_TRUE(canvas.HasText("300"));
+    EXPECT_TRUE(canvas.HasText("99"));
+    EXPECT_TRUE(canvas.HasText("201"));
 }
 
 TEST_F(FundInOutTest, AWideInflowWidensTheLabelColumn) {
