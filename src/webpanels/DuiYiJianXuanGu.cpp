@@ -30,7 +30,9 @@ constexpr int kLeftTabGrowth = 16;  // pixels per UTF-16 unit beyond the third
 std::array<int, kStarCount> StarStates(int level) {
     std::array<int, kStarCount> states{};
     for (int j = 0; j < kStarCount; ++j)
-        states[static_cast<size_t>(j)] = level >= 2 * j + 2 ? kStarFull : level == 2 * j + 1 ? kStarHalf : kStarEmpty;
+        states[static_cast<size_t>(j)] = level >= 2 * j + 2   ? kStarFull
+                                         : level == 2 * j + 1 ? kStarHalf
+                                                              : kStarEmpty;
     return states;
 }
 
@@ -76,7 +78,7 @@ void CYJXGStar::SetState(int state) {
 }
 
 void CYJXGStar::PaintBkImage(HDC hDC) {
-    const CDuiString* image = m_nState == webpanels::kStarFull   ? &m_sFull
+    const CDuiString* image = m_nState == webpanels::kStarFull    ? &m_sFull
                               : m_nState == webpanels::kStarHalf  ? &m_sHalf
                               : m_nState == webpanels::kStarEmpty ? &m_sEmpty
                                                                   : nullptr;
@@ -202,7 +204,8 @@ void CDuiYiJianXuanGu::OnLeftTabs(std::vector<t_YJXGLeftData>& tabs) {
 
 void CDuiYiJianXuanGu::SelectBigType(CControlUI* option) {
     m_pMiddleLoader = std::make_unique<CYJXGMiddleTabParse>(
-        [this](std::vector<t_YJXGMiddleData>& strategies) { OnMiddleTabs(strategies); }, option->GetUserData());
+        [this](std::vector<t_YJXGMiddleData>& strategies) { OnMiddleTabs(strategies); },
+        option->GetUserData());
     m_pMiddleLoader->Request();
     if (m_pMiddleTabParent) m_pMiddleTabParent->RemoveAll();
     ClearRight();
@@ -229,8 +232,8 @@ void CDuiYiJianXuanGu::OnMiddleTabs(std::vector<t_YJXGMiddleData>& strategies) {
 void CDuiYiJianXuanGu::SelectStrategy(int row) {
     CControlUI* element = m_pMiddleTabParent ? m_pMiddleTabParent->GetItemAt(row) : nullptr;
     if (!element) return;
-    m_pStockLoader = std::make_unique<CYJXGStockListParse>([this](t_YJXGListData& list) { OnStockList(list); },
-                                                           element->GetUserData());
+    m_pStockLoader = std::make_unique<CYJXGStockListParse>(
+        [this](t_YJXGListData& list) { OnStockList(list); }, element->GetUserData());
     m_pStockLoader->Request();
     ClearRight();
     if (m_pOwner) m_pOwner->PlayWait(2);
@@ -259,10 +262,12 @@ void CDuiYiJianXuanGu::Notify(TNotifyUI& msg) {
         // Only the option that became selected loads (a skin without an option group also
         // reports the one that lost the selection).
         auto* option = static_cast<COptionUI*>(msg.pSender->GetInterface("Option"));
-        if (m_pLeftTabParent && msg.pSender->GetParent() == m_pLeftTabParent && option && option->IsSelected())
+        if (m_pLeftTabParent && msg.pSender->GetParent() == m_pLeftTabParent && option &&
+            option->IsSelected())
             SelectBigType(msg.pSender);
     } else if (msg.sType == DUI_MSGTYPE_ITEMSELECT) {
-        if (m_pMiddleTabParent && msg.pSender == m_pMiddleTabParent) SelectStrategy(static_cast<int>(msg.wParam));
+        if (m_pMiddleTabParent && msg.pSender == m_pMiddleTabParent)
+            SelectStrategy(static_cast<int>(msg.wParam));
     } else if (msg.sType == DUI_MSGTYPE_CLICK) {
         if (m_pHide && msg.pSender == m_pHide && m_pRightContainer)
             m_pRightContainer->SetVisible(!m_pRightContainer->IsVisible());

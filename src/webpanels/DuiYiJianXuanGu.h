@@ -36,7 +36,8 @@ class IYJXGHost {
 public:
     virtual ~IYJXGHost() = default;
     // The picked stocks (codes as the service sends them) and their add-on values (may be null).
-    virtual void ShowStockList(const std::vector<int32_t>& codes, const std::map<uint32_t, addon_value_s>* addon) = 0;
+    virtual void ShowStockList(const std::vector<int32_t>& codes,
+                               const std::map<uint32_t, addon_value_s>* addon) = 0;
     virtual void EmptyStockList() = 0;
     // Wait picture 1 (over the middle list) or 2 (over the stock list).
     virtual void PlayWait(int picture) = 0;

@@ -194,7 +194,8 @@ bool CYJXGLoaderBase::Request() {
         return false;
     }
     return http::AsynRequest(
-               m_strUrl.GetString(), [this](http::HttpResponse& response) { OnReply(response); }, &m_life) != 0;
+               m_strUrl.GetString(), [this](http::HttpResponse& response) { OnReply(response); }, &m_life) !=
+           0;
 }
 
 void CYJXGLoaderBase::OnReply(const http::HttpResponse& response) {

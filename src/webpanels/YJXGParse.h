@@ -53,8 +53,8 @@ struct t_YJXGMiddleData {
 };
 
 struct t_YJXGListData {
-    CString strTypeName;  // GBK
-    CString strTitle;     // GBK
+    CString strTypeName;       // GBK
+    CString strTitle;          // GBK
     uint32_t nChooseDate = 0;  // seconds since 1970
     std::vector<int32_t> codes;
     std::map<uint32_t, addon_value_s> addon;  // keyed by the code as sent; the first of a code kept

@@ -205,7 +205,8 @@ void CYiJianXuanGu::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
     }
 }
 
-void CYiJianXuanGu::ShowStockList(const std::vector<int32_t>& codes, const std::map<uint32_t, addon_value_s>* addon) {
+void CYiJianXuanGu::ShowStockList(const std::vector<int32_t>& codes,
+                                  const std::map<uint32_t, addon_value_s>* addon) {
     if (!m_pTable) return;
     const std::vector<uint32_t> ids = webpanels::PickedIds(codes);
     CDWordArray group;
@@ -216,7 +217,8 @@ void CYiJianXuanGu::ShowStockList(const std::vector<int32_t>& codes, const std::
     if (addon) m_pTable->m_Grid.set_addon(webpanels::PickedAddons(codes, *addon));
     if (ids.empty()) return;
     const LONG first = static_cast<LONG>(ids.front());
-    for (CPanelView* chart : {static_cast<CPanelView*>(m_pOLQuotes), static_cast<CPanelView*>(m_pHisQuotes)}) {
+    for (CPanelView* chart :
+         {static_cast<CPanelView*>(m_pOLQuotes), static_cast<CPanelView*>(m_pHisQuotes)}) {
         if (!chart) continue;
         chart->SetStockID(first);
         chart->RequestData();

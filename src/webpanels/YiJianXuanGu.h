@@ -64,7 +64,8 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // IYJXGHost overrides
-    void ShowStockList(const std::vector<int32_t>& codes, const std::map<uint32_t, addon_value_s>* addon) override;
+    void ShowStockList(const std::vector<int32_t>& codes,
+                       const std::map<uint32_t, addon_value_s>* addon) override;
     void EmptyStockList() override;
     void PlayWait(int picture) override;
     void StopWait(int picture) override;
