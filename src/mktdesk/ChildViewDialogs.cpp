@@ -8,6 +8,7 @@
 #include "src/blocksets/DlgInGroup.h"
 #include "src/blocksets/InputBarDlg.h"
 #include "src/blocksets/SelectGroupDlg.h"
+#include "src/notices/PopMsgDlg.h"
 #include "src/stockdb/AfterDownDataDialog.h"
 #include "src/sysdialogs/SysConfigDlg.h"
 #include "src/sysdialogs/SysDialogsModule.h"
@@ -76,12 +77,14 @@ public:
         return true;
     }
 
-    // Not built yet: the stock-selection manager, the market monitor and the pop-up message
-    // service.
+    // Not built yet: the stock-selection manager and the market monitor.
     CDialog* MakeStockSelectionManager(CWnd*) override { return nullptr; }
     CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }
-    void StartPopupMessages() override {}
-    void ShowPopupMessages() override {}
+    void StartPopupMessages() override { CPopMsgDlg::start_pop_msg(); }
+    void ShowPopupMessages() override { CPopMsgDlg::show_pop_mag_window(); }
+
+    // The pop-up message service goes with the child view: its worker stops here.
+    ~RealChildViewDialogs() override { CPopMsgDlg::delete_this(); }
 };
 
 }  // namespace
