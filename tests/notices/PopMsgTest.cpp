@@ -78,7 +78,8 @@ TEST(PopReplyTest, ThePrefixGoesBeforeParsing) {
 
 TEST(PopReplyTest, OnlyTheFirstMessageCountsAndEveryKeyMustBeAString) {
     std::string list;
-    for (int i = 0; i < 25; ++i) list += (i ? "," : "") + PopElement("", "\"" + std::to_string(100 - i) + "\"");
+    for (int i = 0; i < 25; ++i)
+        list += (i ? "," : "") + PopElement("", "\"" + std::to_string(100 - i) + "\"");
     notices::PopMessage message;
     ASSERT_TRUE(notices::ParsePopMessage("{\"host\":\"http://h:9\",\"news_list\":[" + list + "]}", message));
     EXPECT_EQ(message.id, 100);
@@ -124,7 +125,8 @@ TEST(PopReplyTest, QueriesEncodeEveryText) {
               "http://s/a?prd=3&comp=1201&lib=%E5%BC%A0a+b&tm=1765760000&id=42&nt=1765760000");
     // A time sent by the service cannot add parameters of its own.
     values.time = "1&id=0";
-    EXPECT_EQ(notices::BuildApiQuery("u", values).substr(std::string("u?prd=3&comp=1201&lib=%E5%BC%A0a+b&tm=1765760000&id=42").size()),
+    EXPECT_EQ(notices::BuildApiQuery("u", values)
+                  .substr(std::string("u?prd=3&comp=1201&lib=%E5%BC%A0a+b&tm=1765760000&id=42").size()),
               "&nt=1%26id%3D0");
 }
 
@@ -168,7 +170,8 @@ protected:
             const size_t at = query.find("&id=");
             const int after = at == std::string::npos ? 0 : std::atoi(query.c_str() + at + 4);
             return quotesim::HttpReply{
-                200, quotesim::PopMessageText(after, "http://" + request.Header("Host").value_or(""), options),
+                200,
+                quotesim::PopMessageText(after, "http://" + request.Header("Host").value_or(""), options),
                 "application/json"};
         });
         ASSERT_TRUE(server.Start());
@@ -222,7 +225,8 @@ TEST_F(PopServiceTest, TheNewestMessageIsShownRememberedAndAskedPast) {
     EXPECT_EQ(ticks[2], 125);
 
     phl::PumpPending(300);
-    EXPECT_TRUE(phl::SaveWindowPng(toast->m_hWnd, (testsupport::PictureFolder() / "popmsg_toast.png").string()));
+    EXPECT_TRUE(
+        phl::SaveWindowPng(toast->m_hWnd, (testsupport::PictureFolder() / "popmsg_toast.png").string()));
 }
 
 TEST_F(PopServiceTest, AFirstRunStartsFromTheStoredMessage) {
@@ -262,14 +266,15 @@ TEST_F(PopServiceTest, ThePageWindowOpensOnlyWebAddresses) {
     // Before any message: the page query built at construction.
     CPopMsgDlg::show_pop_mag_window();
     ASSERT_NE(service->PageWindow(), nullptr);
-    EXPECT_EQ(std::string(service->PageControl()->GetPageAddress()),
-              std::string(service->PageUrl()));
-    EXPECT_EQ(std::string(service->PageUrl()).rfind(server.BaseUrl() + "/zhongduan/index.php/index/api/xms_new_content?", 0),
+    EXPECT_EQ(std::string(service->PageControl()->GetPageAddress()), std::string(service->PageUrl()));
+    EXPECT_EQ(std::string(service->PageUrl())
+                  .rfind(server.BaseUrl() + "/zhongduan/index.php/index/api/xms_new_content?", 0),
               0u);
     service->show_msg_windows("javascript:alert(1)");
     EXPECT_EQ(std::string(service->PageControl()->GetPageAddress()), "");
     service->show_msg_windows((server.BaseUrl() + "/zhongduan/msg/2.html").c_str());
-    EXPECT_EQ(std::string(service->PageControl()->GetPageAddress()), server.BaseUrl() + "/zhongduan/msg/2.html");
+    EXPECT_EQ(std::string(service->PageControl()->GetPageAddress()),
+              server.BaseUrl() + "/zhongduan/msg/2.html");
     EXPECT_TRUE(service->PageWindow()->IsWindowVisible());
 }
 
@@ -296,7 +301,8 @@ TEST(PopToastRulesTest, SummariesWrapByCharacterWidthAndEndInDots) {
         {"too narrow for a character", "abc", 4, 80, {}},
         {"too low for a line", "abc", 60, 16, {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(notices::WrapSummary(c.text, c.width, c.height, m), c.lines) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(notices::WrapSummary(c.text, c.width, c.height, m), c.lines) << c.name;
 }
 
 TEST(PopToastRulesTest, TheToastSitsFivePixelsInFromTheWorkAreasCorner) {
@@ -324,8 +330,9 @@ TEST_F(PopToastTest, AMessageReplacesTheLastAndTheCaptionBandDrags) {
     ASSERT_TRUE(toast.Create(CMiniPopWnd::IDD, CWnd::GetDesktopWindow()));
     EXPECT_FALSE(toast.IsWindowVisible());
     toast.show_message("第一条", "摘要", "http://h/1.html");
-    toast.show_message("第二条", "两市昨日小幅收涨，成交额温和放大；今日关注科技板块与北向资金的动向，注意控制仓位，"
-                                 "理性投资。两市昨日小幅收涨，成交额温和放大；今日关注科技板块与北向资金的动向。",
+    toast.show_message("第二条",
+                       "两市昨日小幅收涨，成交额温和放大；今日关注科技板块与北向资金的动向，注意控制仓位，"
+                       "理性投资。两市昨日小幅收涨，成交额温和放大；今日关注科技板块与北向资金的动向。",
                        "http://h/2.html");
     EXPECT_TRUE(toast.IsWindowVisible());
     EXPECT_STREQ(toast.TitleText(), "第二条");
@@ -336,16 +343,20 @@ TEST_F(PopToastTest, AMessageReplacesTheLastAndTheCaptionBandDrags) {
     ASSERT_TRUE(::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_EQ(rc, CRect(work.right - 267 - 5, work.bottom - 170 - 5, work.right - 5, work.bottom - 5));
     // The top 30 pixels drag the toast; below them is the toast itself.
-    EXPECT_EQ(::SendMessage(toast.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 100, rc.top + 29)), HTCAPTION);
-    EXPECT_NE(::SendMessage(toast.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 100, rc.top + 30)), HTCAPTION);
+    EXPECT_EQ(::SendMessage(toast.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 100, rc.top + 29)),
+              HTCAPTION);
+    EXPECT_NE(::SendMessage(toast.m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 100, rc.top + 30)),
+              HTCAPTION);
     // Closing only hides it.
     ::SendMessage(toast.m_hWnd, WM_COMMAND, MAKEWPARAM(CMiniPopWnd::kCloseId, BN_CLICKED), 0);
     EXPECT_FALSE(toast.IsWindowVisible());
-    toast.show_message("第二条", "两市昨日小幅收涨，成交额温和放大；今日关注科技板块与北向资金的动向，注意控制仓位，"
-                                 "理性投资。两市昨日小幅收涨，成交额温和放大；今日关注科技板块与北向资金的动向。",
+    toast.show_message("第二条",
+                       "两市昨日小幅收涨，成交额温和放大；今日关注科技板块与北向资金的动向，注意控制仓位，"
+                       "理性投资。两市昨日小幅收涨，成交额温和放大；今日关注科技板块与北向资金的动向。",
                        "http://h/2.html");
     phl::PumpPending(300);
-    EXPECT_TRUE(phl::SaveWindowPng(toast.m_hWnd, (testsupport::PictureFolder() / "popmsg_toast_long.png").string()));
+    EXPECT_TRUE(
+        phl::SaveWindowPng(toast.m_hWnd, (testsupport::PictureFolder() / "popmsg_toast_long.png").string()));
     toast.DestroyWindow();
 }
 
