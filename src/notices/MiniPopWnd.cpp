@@ -23,8 +23,8 @@ constexpr size_t kMaxLineBytes = 499;
 
 }  // namespace
 
-std::vector<std::string> WrapSummary(const std::string& text, int width, int height, const WrapMetrics& metrics,
-                                     int gap) {
+std::vector<std::string> WrapSummary(const std::string& text, int width, int height,
+                                     const WrapMetrics& metrics, int gap) {
     std::vector<std::string> lines;
     const size_t n = text.size();
     auto charAt = [&](size_t i, int& cw) {
@@ -85,10 +85,10 @@ CMiniPopWnd::CMiniPopWnd(CWnd* pParent) : CDialog(IDD, pParent) {
         m_bmpBack.LoadBitmap(notices::IDB_TOAST_BACK);
     }
     const char* face = "HelveticaNeueLT Pro 55 Roman";
-    m_fontSmall.CreateFont(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           PROOF_QUALITY, DEFAULT_PITCH, face);
-    m_fontBold.CreateFont(14, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                          PROOF_QUALITY, DEFAULT_PITCH, face);
+    m_fontSmall.CreateFont(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH, face);
+    m_fontBold.CreateFont(14, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH, face);
 }
 
 CMiniPopWnd::~CMiniPopWnd() {

@@ -31,8 +31,8 @@ struct WrapMetrics {
 };
 // The lines of a summary in a rectangle of width x height with a gap of `gap` pixels between
 // lines (see the file comment).
-std::vector<std::string> WrapSummary(const std::string& text, int width, int height, const WrapMetrics& metrics,
-                                     int gap = 5);
+std::vector<std::string> WrapSummary(const std::string& text, int width, int height,
+                                     const WrapMetrics& metrics, int gap = 5);
 // The toast's top-left corner in a work area.
 POINT ToastPlace(const RECT& workArea, SIZE size);
 // The summary's rectangle in a client area of that size.

@@ -42,7 +42,8 @@ void RegisterTemplates() {
         toast.fontName = "MS Shell Dlg";
         toast.fontSize = 8;
         toast.items.push_back({"Static", CMiniPopWnd::kTitleId, "标题", RECT{6, 22, 180, 35},
-                               WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOTIFY | SS_ENDELLIPSIS, WS_EX_TRANSPARENT});
+                               WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOTIFY | SS_ENDELLIPSIS,
+                               WS_EX_TRANSPARENT});
         toast.items.push_back({"Button", CMiniPopWnd::kCloseId, "Button1", RECT{158, 3, 183, 18},
                                WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0});
         toast.items.push_back({"Button", CMiniPopWnd::kViewId, "查看", RECT{144, 90, 173, 102},

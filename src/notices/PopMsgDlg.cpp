@@ -5,6 +5,7 @@
 #include "src/basekit/MiscUtil.h"
 #include "src/basekit/TextUtil.h"
 #include "src/notices/MiniPopWnd.h"
+#include "src/notices/MsgListWnd.h"
 #include "src/notices/NoticesResources.h"
 #include "src/notices/PopMsgFilterRule.h"
 #include "src/shellhost/ChildView.h"
@@ -18,12 +19,14 @@
 #include "platform/display/PageView.h"
 #include "platform/net/HttpFile.h"
 #include "platform/net/InternetSession.h"
+#include "platform/controls/ScrollBar.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,7 +164,8 @@ void SetTickFunction(TickFunction tick) {
 CPopMsgDlg::CPopMsgDlg(CWnd* pParent, UINT) : CDialog(notices::kServiceTemplate, pParent) {
     notices::RegisterTemplates();
     char server[260] = {};
-    ::GetPrivateProfileString("VEXOURL", "MSGSERVER", notices::kDefaultServer, server, sizeof server, notices::VexoIni());
+    ::GetPrivateProfileString("VEXOURL", "MSGSERVER", notices::kDefaultServer, server, sizeof server,
+                              notices::VexoIni());
     notices::ApiUrl() = CString(server) + notices::kApiPath;
     notices::PageBaseUrl() = CString(server) + notices::kPagePath;
     const CINIOperater ini(notices::CustomIni());
@@ -171,6 +175,8 @@ CPopMsgDlg::CPopMsgDlg(CWnd* pParent, UINT) : CDialog(notices::kServiceTemplate,
     m_pMiniPop = new CMiniPopWnd(nullptr);
     m_pFilterRule = new CPopMsgFilterRule;
     m_pMiniPop->SetFilterRule(m_pFilterRule);
+    m_pList = new notices::CWndWithMyScroll;
+    m_pReading = new notices::CRichEditWithMyScroll;
 }
 
 CPopMsgDlg::~CPopMsgDlg() {
@@ -178,6 +184,10 @@ CPopMsgDlg::~CPopMsgDlg() {
     if (m_hWnd) DestroyWindow();
     delete m_pFilterRule;
     m_pFilterRule = nullptr;
+    delete m_pList;
+    m_pList = nullptr;
+    delete m_pReading;
+    m_pReading = nullptr;
     delete m_pMiniPop;
     m_pMiniPop = nullptr;
     if (m_pPageWnd) {
@@ -234,28 +244,47 @@ BOOL CPopMsgDlg::PreTranslateMessage(MSG* pMsg) {
 
 std::string CPopMsgDlg::GetMsgApiURL() const {
     CMutexlock hold(m_lock);
-    notices::QueryValues values{g_VEXO_LEVEL, g_MyAgentID, g_MyUserCode,
-                                static_cast<uint32_t>(std::strtoul(m_strLastTime.GetString(), nullptr, 10)),
-                                m_nLastId, m_strLastTime.GetString()};
+    notices::QueryValues values{
+        g_VEXO_LEVEL, g_MyAgentID,
+        g_MyUserCode, static_cast<uint32_t>(std::strtoul(m_strLastTime.GetString(), nullptr, 10)),
+        m_nLastId,    m_strLastTime.GetString()};
     return notices::BuildApiQuery(notices::ApiUrl().GetString(), values);
 }
 
 std::string CPopMsgDlg::GetMsgPageURL() const {
     CMutexlock hold(m_lock);
-    notices::QueryValues values{g_VEXO_LEVEL, g_MyAgentID, g_MyUserCode,
-                                static_cast<uint32_t>(std::strtoul(m_strLastTime.GetString(), nullptr, 10)),
-                                m_nLastId, m_strLastTime.GetString()};
+    notices::QueryValues values{
+        g_VEXO_LEVEL, g_MyAgentID,
+        g_MyUserCode, static_cast<uint32_t>(std::strtoul(m_strLastTime.GetString(), nullptr, 10)),
+        m_nLastId,    m_strLastTime.GetString()};
     return notices::BuildPageQuery(notices::PageBaseUrl().GetString(), values);
 }
 
 int CPopMsgDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CDialog::OnCreate(lpCreateStruct) == -1) return -1;
     SetWindowText(notices::kCaption);
+    m_pList->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED,
+                    CRect(0, 0, 0, 0), this, notices::kListId);
+    m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_pReading->Create(
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
+        CRect(0, 0, 0, 0), this, notices::kReadingId);
+    PARAFORMAT2 paragraph{};
+    paragraph.cbSize = sizeof paragraph;
+    paragraph.dwMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_SPACEAFTER | PFM_LINESPACING;
+    paragraph.dxStartIndent = 240;
+    paragraph.dxRightIndent = 240;
+    paragraph.bLineSpacingRule = 4;
+    paragraph.dyLineSpacing = 350;
+    m_pReading->SetParaFormat(paragraph);
+    m_pReading->SetBackgroundColor(FALSE, m_crReading);
     {
         platform::ui::ScopedResourceLibrary resources(notices::kModuleName);
         m_pMiniPop->Create(CMiniPopWnd::IDD, CWnd::GetDesktopWindow());
     }
     m_pMiniPop->SetService(this);
+    m_pList->InsertColumn(0, "时间", LVCFMT_LEFT);
+    m_pList->InsertColumn(1, "标题", LVCFMT_LEFT);
     // The announcement database is fetched again when wanted: what an earlier run left is gone.
     ::DeleteFile(CPopMsgFilterRule::AnnouncementPath().c_str());
     SetTimer(notices::kStartTimer, notices::kStartDelayMs, nullptr);
@@ -287,6 +316,11 @@ void CPopMsgDlg::OnDestroy() {
 LRESULT CPopMsgDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == notices::kNewReplyMessage) {
         TakeReply();
+        return 0;
+    }
+    if (message == notices::kDownloadDoneMessage) {
+        // wParam: the downloaded file's path; lParam: 1 when it arrived.
+        if (wParam && lParam == 1 && IsWindowVisible()) update_list_from_db();
         return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);
@@ -329,8 +363,9 @@ std::string CPopMsgDlg::RequestData() {
     std::string text;
     CHttpFile* file = nullptr;
     try {
-        file = session.OpenURL(url.c_str(), 1,
-                               INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY);
+        file = session.OpenURL(
+            url.c_str(), 1,
+            INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY);
         CString line;
         while (file && file->ReadString(line)) {
             text.append(line.GetString(), static_cast<size_t>(line.GetLength()));
@@ -412,4 +447,127 @@ void CPopMsgDlg::show_msg_windows(const char* url) {
         m_pPageWnd->ShowWindow(SW_SHOW);
         m_pPageWnd->BringWindowToTop();
     }
+}
+
+// ---- The list window --------------------------------------------------------------------------
+
+void CPopMsgDlg::OnSize(UINT nType, int cx, int cy) {
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_pList || !m_pList->GetSafeHwnd()) return;
+    m_pList->MoveWindow(0, 0, cx, cy);
+    m_pList->SetColumnWidth(0, 150);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    const bool scrolls = m_pList->GetScrollInfo(SB_VERT, &info) &&
+                         info.nMax - info.nMin + 1 > static_cast<int>(info.nPage) && info.nPage > 0;
+    m_pList->SetColumnWidth(1, cx - (scrolls ? 168 : 150));
+    if (m_pReading && m_pReading->GetSafeHwnd()) m_pReading->MoveWindow(0, 233, cx, std::max(0, cy - 233));
+    m_pList->set_row_height(25);
+}
+
+void CPopMsgDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
+    lpMMI->ptMinTrackSize = POINT{400, 500};
+    CDialog::OnGetMinMaxInfo(lpMMI);
+}
+
+BOOL CPopMsgDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) == notices::kCloseId && HIWORD(wParam) == BN_CLICKED) {
+        ShowWindow(SW_HIDE);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CPopMsgDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->idFrom == notices::kListId && header->code == NM_CLICK) {
+        OnNMClickTitle();
+        if (pResult) *pResult = 0;
+        return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam, pResult);
+}
+
+void CPopMsgDlg::clear_list_line_data() {
+    if (!m_pList || !m_pList->GetSafeHwnd()) return;
+    const int count = m_pList->GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        delete reinterpret_cast<tagPubInfo*>(m_pList->GetItemData(0));
+        m_pList->DeleteItem(0);
+    }
+}
+
+void CPopMsgDlg::update_list_from_db() {
+    if (!m_pList || !m_pList->GetSafeHwnd()) return;
+    m_pList->SetRedraw(FALSE);
+    clear_list_line_data();
+    if (m_pFilterRule && m_pFilterRule->load_recent()) {
+        for (;;) {
+            auto record = std::make_unique<tagPubInfo>();
+            if (!m_pFilterRule->take_record(*record)) break;
+            const int row = m_pList->InsertItem(
+                m_pList->GetItemCount(), notices::ListTimeText(record->pub_date, record->pub_time).c_str());
+            m_pList->SetItemText(row, 1, record->pub_title);
+            m_pList->SetItemData(row, reinterpret_cast<DWORD_PTR>(record.release()));
+        }
+    }
+    m_pList->SetRedraw(TRUE);
+    m_pList->Invalidate();
+}
+
+void CPopMsgDlg::OnNMClickTitle() {
+    if (!m_pList) return;
+    POSITION position = m_pList->GetFirstSelectedItemPosition();
+    if (!position) return;
+    const int row = m_pList->GetNextSelectedItem(position);
+    const auto* record = reinterpret_cast<const tagPubInfo*>(m_pList->GetItemData(row));
+    if (!record) return;
+    ShowRecord(*record);
+    if (m_pFilterRule) m_pFilterRule->mark_opened(*record);
+}
+
+void CPopMsgDlg::ShowRecord(const tagPubInfo& record) {
+    if (!m_pReading || !m_pReading->GetSafeHwnd()) return;
+    m_pReading->SetRedraw(FALSE);
+    PARAFORMAT2 paragraph{};
+    paragraph.cbSize = sizeof paragraph;
+    paragraph.dwMask =
+        PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_SPACEAFTER | PFM_LINESPACING | PFM_OFFSETINDENT;
+    paragraph.dxStartIndent = 140;
+    paragraph.dxRightIndent = 140;
+    m_pReading->SetParaFormat(paragraph);
+    m_pReading->SetWindowText("");
+    const size_t title = ::strnlen(record.pub_title, sizeof record.pub_title);
+    const size_t text = ::strnlen(record.pub_text, sizeof record.pub_text);
+    if (m_readBuffer.capacity() < title + text + 200) m_readBuffer.reserve(title + text + 200);
+    m_readBuffer.assign("\n");
+    m_readBuffer.append(record.pub_title, title);
+    m_readBuffer.append("\n\n");
+    m_readBuffer.append(record.pub_text, text);
+    m_readBuffer.append("\n");
+    m_pReading->SetWindowText(m_readBuffer.c_str());
+    // The title's characters: a double-byte character counts once.
+    long characters = 1;
+    for (size_t i = 0; i < title; ++i, ++characters)
+        if (static_cast<unsigned char>(record.pub_title[i]) > 0x80 && i + 1 < title) ++i;
+    CHARFORMAT2 heading{};
+    heading.cbSize = sizeof heading;
+    heading.dwMask = CFM_BOLD | CFM_COLOR | CFM_SIZE;
+    heading.dwEffects = CFE_BOLD;
+    heading.crTextColor = RGB(192, 0, 0);
+    heading.yHeight = 300;
+    m_pReading->SetSel(0, characters);
+    m_pReading->SetSelectionCharFormat(heading);
+    CHARFORMAT2 body{};
+    body.cbSize = sizeof body;
+    body.dwMask = CFM_BOLD | CFM_COLOR | CFM_SIZE;
+    body.dwEffects = 0;
+    body.crTextColor = RGB(0, 0, 0);
+    body.yHeight = 192;
+    m_pReading->SetSel(characters, -1);
+    m_pReading->SetSelectionCharFormat(body);
+    m_pReading->SetSel(0, 0);
+    m_pReading->SetRedraw(TRUE);
+    m_pReading->Invalidate();
 }

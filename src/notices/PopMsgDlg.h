@@ -34,6 +34,11 @@
 
 class CMiniPopWnd;
 class CPopDlgForPaneView;
+struct tagPubInfo;
+namespace notices {
+class CWndWithMyScroll;
+class CRichEditWithMyScroll;
+}  // namespace notices
 class CPopMsgFilterRule;
 class CWebPageMngCtrlEx;
 
@@ -43,6 +48,10 @@ constexpr UINT kServiceTemplate = 5101;
 constexpr UINT_PTR kStartTimer = 101;
 constexpr UINT kStartDelayMs = 3000;
 constexpr UINT kNewReplyMessage = WM_USER + 123;  // 1147
+constexpr UINT kDownloadDoneMessage = 7024;       // a downloader's file arrived
+constexpr UINT kListId = 1001;
+constexpr UINT kReadingId = 1002;
+constexpr UINT kCloseId = 1003;
 constexpr int kFirstWaitTicks = 5;
 constexpr int kLaterWaitTicks = 60;
 constexpr DWORD kTickMs = 500;
@@ -74,12 +83,12 @@ bool ParsePopMessage(const std::string& text, PopMessage& message);
 
 // The query values of the service.
 struct QueryValues {
-    int level = 0;      // g_VEXO_LEVEL
-    int agent = 0;      // g_MyAgentID
-    std::string user;   // g_MyUserCode (GBK)
-    uint32_t tm = 0;    // the newest message's time as a number
-    int32_t id = 0;     // the newest message's id
-    std::string time;   // the newest message's time as text
+    int level = 0;     // g_VEXO_LEVEL
+    int agent = 0;     // g_MyAgentID
+    std::string user;  // g_MyUserCode (GBK)
+    uint32_t tm = 0;   // the newest message's time as a number
+    int32_t id = 0;    // the newest message's id
+    std::string time;  // the newest message's time as text
 };
 // "<api>?prd=..&comp=..&lib=..&tm=..&id=..&nt=.." and the page's query without "nt"; every text
 // value is percent-encoded (the user code from UTF-8).
@@ -112,6 +121,14 @@ public:
     virtual void RemoveData();
     virtual void ProcData(int);
 
+    // The list window: the announcements of the last 15 days, and the chosen one's text.
+    void update_list_from_db();
+    void clear_list_line_data();
+    // Shows a record in the reading pane.
+    void ShowRecord(const tagPubInfo& record);
+    notices::CWndWithMyScroll* List() const { return m_pList; }
+    notices::CRichEditWithMyScroll* ReadingPane() const { return m_pReading; }
+
     // Parses the stored reply (what 1147 does).
     void TakeReply();
     // The query of the next request.
@@ -140,6 +157,10 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // CSimpleThread overrides
     void Run() override;
@@ -147,9 +168,12 @@ protected:
 private:
     void StopWorker();
     void Apply(const notices::PopMessage& message);
+    void OnNMClickTitle();
 
-    CPopMsgFilterRule* m_pFilterRule = nullptr;  // owned
-    CMiniPopWnd* m_pMiniPop = nullptr;           // owned
+    notices::CWndWithMyScroll* m_pList = nullptr;          // owned
+    notices::CRichEditWithMyScroll* m_pReading = nullptr;  // owned
+    CPopMsgFilterRule* m_pFilterRule = nullptr;            // owned
+    CMiniPopWnd* m_pMiniPop = nullptr;                     // owned
     std::atomic<int32_t> m_nRun{1};
     CString m_strLastTime;
     CString m_strTitle;
@@ -164,4 +188,6 @@ private:
     CString m_strOpenedUrl;                    // the page the page window shows
     platform::HttpCancelToken m_cancel;
     int m_nHanded = 0;
+    COLORREF m_crReading = RGB(231, 231, 231);
+    std::string m_readBuffer;  // grown and reused for the reading pane's text
 };

@@ -112,7 +112,8 @@ bool CPopMsgDbQuery::open_existing() {
 }
 
 void CPopMsgDbQuery::create_if_missing() {
-    if (::GetFileAttributes(m_strPath.c_str()) != INVALID_FILE_ATTRIBUTES || m_bOpen || m_strKey.empty()) return;
+    if (::GetFileAttributes(m_strPath.c_str()) != INVALID_FILE_ATTRIBUTES || m_bOpen || m_strKey.empty())
+        return;
     m_bOpen = m_db.open(m_strPath.c_str(), m_strKey.c_str());
 }
 
@@ -164,11 +165,16 @@ bool CPopMsgFilterRule::Load(time_t since) {
         for (; !rows.eof(); rows.nextRow()) {
             auto record = std::make_unique<tagPubInfo>();
             record->pub_id = rows.getIntField("pub_id", 0);
-            notices::CopyField(record->pub_title, sizeof record->pub_title, rows.getStringField("pub_title", ""));
-            notices::CopyField(record->pub_author, sizeof record->pub_author, rows.getStringField("pub_author", ""));
-            notices::CopyField(record->pub_date, sizeof record->pub_date, rows.getStringField("pub_date", ""));
-            notices::CopyField(record->pub_time, sizeof record->pub_time, rows.getStringField("pub_time", ""));
-            notices::CopyField(record->pub_text, sizeof record->pub_text, rows.getStringField("pub_text", ""));
+            notices::CopyField(record->pub_title, sizeof record->pub_title,
+                               rows.getStringField("pub_title", ""));
+            notices::CopyField(record->pub_author, sizeof record->pub_author,
+                               rows.getStringField("pub_author", ""));
+            notices::CopyField(record->pub_date, sizeof record->pub_date,
+                               rows.getStringField("pub_date", ""));
+            notices::CopyField(record->pub_time, sizeof record->pub_time,
+                               rows.getStringField("pub_time", ""));
+            notices::CopyField(record->pub_text, sizeof record->pub_text,
+                               rows.getStringField("pub_text", ""));
             m_loaded.push_back(std::move(record));
         }
         rows.finalize();
@@ -217,15 +223,16 @@ void CPopMsgFilterRule::mark_opened(const tagPubInfo& record) {
         rows.finalize();
         lookup.finalize();
         if (!found) {
-            CRecordstoreStatement add =
-                db.compileStatement("INSERT INTO jiadfjll(pub_id,veiwflag,SEND_TIME) VALUES (?,?,datetime(?))");
+            CRecordstoreStatement add = db.compileStatement(
+                "INSERT INTO jiadfjll(pub_id,veiwflag,SEND_TIME) VALUES (?,?,datetime(?))");
             add.bind(1, record.pub_id);
             add.bind(2, 0);
             const time_t now = notices::Now();
             add.bind(3, notices::FormatDateTime(notices::ReadDateTime(record.pub_date, now)).c_str());
             add.execDML();
         } else {
-            CRecordstoreStatement update = db.compileStatement("UPDATE  jiadfjll SET veiwflag=?  WHERE pub_id=?");
+            CRecordstoreStatement update =
+                db.compileStatement("UPDATE  jiadfjll SET veiwflag=?  WHERE pub_id=?");
             update.bind(1, 0);
             update.bind(2, record.pub_id);
             update.execDML();
@@ -272,8 +279,8 @@ void CPopMsgFilterRule::add_to_show(const std::vector<int32_t>& ids) {
         const bool open = OpenHistory(session);
         for (const int32_t id : ids) {
             if (open) {
-                CRecordstoreStatement add =
-                    session.Db().compileStatement("INSERT INTO jiadfjll(pub_id,veiwflag,SEND_TIME) VALUES (?,?,?)");
+                CRecordstoreStatement add = session.Db().compileStatement(
+                    "INSERT INTO jiadfjll(pub_id,veiwflag,SEND_TIME) VALUES (?,?,?)");
                 add.bind(1, id);
                 add.bind(2, 1);
                 add.bind(3, notices::FormatDateTime(notices::Now()).c_str());

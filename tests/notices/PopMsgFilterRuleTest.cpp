@@ -127,7 +127,8 @@ protected:
         CRecordstoreDB db;
         if (!std::filesystem::exists(Native(CPopMsgFilterRule::HistoryPath()))) return rows;
         EXPECT_TRUE(db.open(CPopMsgFilterRule::HistoryPath().c_str(), m_historyKey.c_str()));
-        CRecordstoreQuery q = db.execQuery("select pub_id, veiwflag, SEND_TIME from jiadfjll order by pub_id");
+        CRecordstoreQuery q =
+            db.execQuery("select pub_id, veiwflag, SEND_TIME from jiadfjll order by pub_id");
         for (; !q.eof(); q.nextRow())
             rows.emplace_back(q.getIntField(0), q.getIntField(1), q.getStringField("SEND_TIME"));
         q.finalize();
@@ -137,7 +138,8 @@ protected:
     void AddHistory(int id, int flag, int days) {
         CRecordstoreDB db;
         ASSERT_TRUE(db.open(CPopMsgFilterRule::HistoryPath().c_str(), m_historyKey.c_str()));
-        CRecordstoreStatement add = db.compileStatement("INSERT INTO jiadfjll(pub_id,veiwflag,SEND_TIME) VALUES (?,?,?)");
+        CRecordstoreStatement add =
+            db.compileStatement("INSERT INTO jiadfjll(pub_id,veiwflag,SEND_TIME) VALUES (?,?,?)");
         add.bind(1, id);
         add.bind(2, flag);
         add.bind(3, DaysAgo(days).c_str());
