@@ -61,8 +61,9 @@ constexpr size_t kMaxReplyBytes = 1 << 20;
 constexpr const char* kCaption = "小秘书消息";
 constexpr const char* kApiPath = "/zhongduan/index.php/index/apijson/func_lkvmq";
 constexpr const char* kPagePath = "/zhongduan/index.php/index/api/xms_new_content";
-// The service of an installation whose "vexourl.ini" names none.
-constexpr const char* kDefaultServer = "http://127.0.0.1:18080";
+// The service of an installation whose "vexourl.ini" names none: none, so the worker's
+// requests fail at once without any traffic (the shipped "vexourl.ini" names the service).
+constexpr const char* kDefaultServer = "";
 
 // The newest message of a reply.
 struct PopMessage {

@@ -98,7 +98,8 @@ TEST_F(YiJianXuanGuPageTest, ViewType36PicksTheFirstStrategysStocks) {
     auto* page = dynamic_cast<CYiJianXuanGu*>(view->m_pCurView);
     ASSERT_NE(page, nullptr);
     CDuiYiJianXuanGu& window = page->Window();
-    ASSERT_TRUE(hl::PumpUntil([&] { return window.TimeLabel() && !window.TimeLabel()->GetText().IsEmpty(); }, 10000));
+    ASSERT_TRUE(
+        hl::PumpUntil([&] { return window.TimeLabel() && !window.TimeLabel()->GetText().IsEmpty(); }, 10000));
     EXPECT_STREQ(window.TitleLabel()->GetText(), "均线多头排列");
     EXPECT_EQ(window.LeftTabParent()->GetCount(), quotesim::OneClickBigTypeCount());
 
@@ -116,8 +117,7 @@ TEST_F(YiJianXuanGuPageTest, ViewType36PicksTheFirstStrategysStocks) {
     EXPECT_EQ(page->GetIntraday()->GetStockID(), first);
     EXPECT_EQ(page->GetPeriod()->GetStockID(), first);
     hl::PumpPending(1500);
-    EXPECT_TRUE(
-        hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / "yjxg_page.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / "yjxg_page.png").string()));
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ protected:
         std::string key;
         ASSERT_TRUE(util::GetConfigKey("notices", "AnnouncementKey", key));
         std::filesystem::create_directories(
-            std::filesystem::path(platform::ToNativePath(CPopMsgFilterRule::AnnouncementPath())).parent_path());
+            std::filesystem::path(platform::ToNativePath(CPopMsgFilterRule::AnnouncementPath()))
+                .parent_path());
         CRecordstoreDB db;
         ASSERT_TRUE(db.open(CPopMsgFilterRule::AnnouncementPath().c_str(), key.c_str()));
         db.execDML(
@@ -80,7 +81,8 @@ protected:
             const char* title;
             int days;
             const char* time;
-        } rows[] = {{31, "系统维护通知", 1, "0930"}, {32, "节假日休市安排", 3, "1500"}, {30, "旧公告", 30, "0800"}};
+        } rows[] = {
+            {31, "系统维护通知", 1, "0930"}, {32, "节假日休市安排", 3, "1500"}, {30, "旧公告", 30, "0800"}};
         for (const auto& row : rows) {
             CRecordstoreStatement add = db.compileStatement("insert into tab_pubinfo values (?,?,?,?,?,?)");
             add.bind(1, row.id);
@@ -140,7 +142,8 @@ TEST_F(MsgListWindowTest, RowsShowRecentAnnouncementsAndAClickReadsOne) {
     EXPECT_EQ(limits.ptMinTrackSize.x, 400);
     EXPECT_EQ(limits.ptMinTrackSize.y, 500);
     lhl::PumpPending(300);
-    EXPECT_TRUE(lhl::SaveWindowPng(service->m_hWnd, (testsupport::PictureFolder() / "popmsg_list.png").string()));
+    EXPECT_TRUE(
+        lhl::SaveWindowPng(service->m_hWnd, (testsupport::PictureFolder() / "popmsg_list.png").string()));
 }
 
 }  // namespace

@@ -64,14 +64,16 @@ TEST(YJXGParseTest, BigTypesKeepTheServiceSpellingAndJoinHostAndClickUrl) {
         std::string text;
     } refused[] = {
         {"not JSON", "<html>502</html>"},
-        {"correctly spelt key", "{\"host\":\"h\",\"bigtype_list\":[{\"type_name\":\"A\",\"click_url\":\"/a\"}]}"},
+        {"correctly spelt key",
+         "{\"host\":\"h\",\"bigtype_list\":[{\"type_name\":\"A\",\"click_url\":\"/a\"}]}"},
         {"number for a name", "{\"host\":\"h\",\"bigtype_list\":[{\"tpye_name\":7,\"click_url\":\"/a\"}]}"},
         {"no host", "{\"bigtype_list\":[{\"tpye_name\":\"A\",\"click_url\":\"/a\"}]}"},
         {"list is an object", "{\"host\":\"h\",\"bigtype_list\":{\"tpye_name\":\"A\",\"click_url\":\"/a\"}}"},
         {"root is an array", "[{\"tpye_name\":\"A\"}]"},
         // The first element is good; the second spoils the whole reply.
         {"bad second element",
-         "{\"host\":\"h\",\"bigtype_list\":[{\"tpye_name\":\"A\",\"click_url\":\"/a\"},{\"tpye_name\":\"B\"}]}"},
+         "{\"host\":\"h\",\"bigtype_list\":[{\"tpye_name\":\"A\",\"click_url\":\"/"
+         "a\"},{\"tpye_name\":\"B\"}]}"},
     };
     for (const auto& c : refused) {
         std::vector<t_YJXGLeftData> kept(1);
@@ -118,8 +120,8 @@ std::string YjxgCode(const char* code, const char* most, const char* total, cons
 TEST(YJXGParseTest, StockListKeepsReplyOrderAndTheFirstAddOnOfARepeatedCode) {
     t_YJXGListData list;
     ASSERT_TRUE(webpanels::ParseYJXGStockList(
-        YjxgStockReply("1765762200", YjxgCode("600000", "5.5", "1.25") + "," + YjxgCode("002594", "3", "-2") + "," +
-                                         YjxgCode("600000", "9", "9", "7")),
+        YjxgStockReply("1765762200", YjxgCode("600000", "5.5", "1.25") + "," + YjxgCode("002594", "3", "-2") +
+                                         "," + YjxgCode("600000", "9", "9", "7")),
         list));
     EXPECT_STREQ(list.strTypeName, "业绩预增");
     EXPECT_STREQ(list.strTitle, "净利润增长");
@@ -138,8 +140,10 @@ TEST(YJXGParseTest, StockListKeepsReplyOrderAndTheFirstAddOnOfARepeatedCode) {
         {"date as a string", YjxgStockReply("\"1765762200\"", YjxgCode("600000", "1", "1"))},
         {"negative date", YjxgStockReply("-5", YjxgCode("600000", "1", "1"))},
         {"date past 32 bits", YjxgStockReply("5000000000", YjxgCode("600000", "1", "1"))},
-        {"number for a code", YjxgStockReply("1", "{\"stock_code\":600000,\"most_rise\":\"1\",\"total_rise\":\"1\","
-                                                  "\"updateDateTime\":\"1\"}")},
+        {"number for a code",
+         YjxgStockReply("1",
+                        "{\"stock_code\":600000,\"most_rise\":\"1\",\"total_rise\":\"1\","
+                        "\"updateDateTime\":\"1\"}")},
         {"no info", "{\"code_list\":[]}"},
         {"no list", "{\"smalltype_info\":{\"type_name\":\"a\",\"fititle\":\"b\",\"choose_date\":1}}"},
     };
@@ -167,9 +171,8 @@ TEST(YJXGRulesTest, StarsFollowTheLevelInHalfStars) {
         int level;
         const char* stars;
     } cases[] = {
-        {0, "EEEEE"}, {1, "HEEEE"}, {2, "FEEEE"}, {3, "FHEEE"}, {4, "FFEEE"},  {5, "FFHEE"},
-        {6, "FFFEE"}, {7, "FFFHE"}, {8, "FFFFE"}, {9, "FFFFH"}, {10, "FFFFF"}, {12, "FFFFF"},
-        {-3, "EEEEE"},
+        {0, "EEEEE"}, {1, "HEEEE"}, {2, "FEEEE"}, {3, "FHEEE"},  {4, "FFEEE"},  {5, "FFHEE"},  {6, "FFFEE"},
+        {7, "FFFHE"}, {8, "FFFFE"}, {9, "FFFFH"}, {10, "FFFFF"}, {12, "FFFFF"}, {-3, "EEEEE"},
     };
     for (const auto& c : cases) EXPECT_EQ(YjxgStarText(c.level), c.stars) << c.level;
 }
@@ -179,8 +182,7 @@ TEST(YJXGRulesTest, LeftTabsGrowByUtf16UnitsNotBytes) {
         const char* name;
         int extra;
     } cases[] = {
-        {"", 0},           {"热点", 0},        {"ABC", 0},
-        {"技术选股", 16},  {"基本面选股", 32}, {"六个字的名字", 48},
+        {"", 0},          {"热点", 0}, {"ABC", 0}, {"技术选股", 16}, {"基本面选股", 32}, {"六个字的名字", 48},
         {"MACD选股", 48},  // 6 characters in 8 GBK bytes
         {"ABCDEFGH", 80},
     };
@@ -193,11 +195,11 @@ TEST(YJXGRulesTest, SplitterReleaseSetsAClampedProportion) {
         int x;
         std::optional<int> percent;
     } cases[] = {
-        {800, 25},           // 300 x 34 / 400 = 25.5, cut toward zero
-        {900, 20},           // 17, raised to the least
-        {0, 60},             // far left: 93, cut to the most
-        {-500, 60},          //
-        {1099, 20},          // one pixel wide
+        {800, 25},             // 300 x 34 / 400 = 25.5, cut toward zero
+        {900, 20},             // 17, raised to the least
+        {0, 60},               // far left: 93, cut to the most
+        {-500, 60},            //
+        {1099, 20},            // one pixel wide
         {1100, std::nullopt},  // on the right edge: nothing
         {1300, std::nullopt},  // right of it: nothing
     };
@@ -229,7 +231,8 @@ protected:
         UiFixture::TearDown();
     }
     static void SetFunc(const std::string& base) {
-        ::WritePrivateProfileString("INTERFACE_SVR", "FUNC", base.c_str(), CString(g_MyExePath) + "vexourl.ini");
+        ::WritePrivateProfileString("INTERFACE_SVR", "FUNC", base.c_str(),
+                                    CString(g_MyExePath) + "vexourl.ini");
     }
     static void AddStock(LONG id) {
         auto* stock = new CStock;
@@ -252,12 +255,14 @@ TEST_F(YJXGSettingsTest, ServiceUrlComesFromTheSettingsOrTheTestServer) {
               std::string("http://func.example:82") + webpanels::kBigTypePath);
     g_IsTesting = 1;
     webpanels::BuildYJXGServiceUrl();
-    EXPECT_EQ(std::string(webpanels::YJXGServiceUrl()), std::string(webpanels::kTestFuncServer) + webpanels::kBigTypePath);
+    EXPECT_EQ(std::string(webpanels::YJXGServiceUrl()),
+              std::string(webpanels::kTestFuncServer) + webpanels::kBigTypePath);
 }
 
 TEST_F(YJXGSettingsTest, LoadersAskOnlyTheConfiguredServices) {
     SetFunc("http://func.example:82");
-    ::WritePrivateProfileString("INTERFACE_SVR", "INFO", "http://info.example", CString(g_MyExePath) + "vexourl.ini");
+    ::WritePrivateProfileString("INTERFACE_SVR", "INFO", "http://info.example",
+                                CString(g_MyExePath) + "vexourl.ini");
     webpanels::BuildYJXGServiceUrl();
     const struct {
         const char* url;
@@ -308,7 +313,8 @@ TEST(YJXGRulesTest, WaitPicturesAreCentredCutTowardZero) {
 
 class RecordingPickHost : public IYJXGHost {
 public:
-    void ShowStockList(const std::vector<int32_t>& codes, const std::map<uint32_t, addon_value_s>* addon) override {
+    void ShowStockList(const std::vector<int32_t>& codes,
+                       const std::map<uint32_t, addon_value_s>* addon) override {
         shown.push_back(codes);
         addons = addon ? *addon : std::map<uint32_t, addon_value_s>{};
     }
@@ -346,7 +352,8 @@ protected:
     void MakeWindow() {
         window = std::make_unique<CDuiYiJianXuanGu>();
         window->SetOwner(&pickHost);
-        ASSERT_NE(window->Create(host.m_hWnd, "pick", WS_CHILD | WS_VISIBLE, 0, 0, 0, kWidth, kHeight), nullptr);
+        ASSERT_NE(window->Create(host.m_hWnd, "pick", WS_CHILD | WS_VISIBLE, 0, 0, 0, kWidth, kHeight),
+                  nullptr);
         Drain();
     }
     std::string PathOf(size_t request) const { return server.Requests().at(request).path; }
@@ -434,7 +441,8 @@ TEST_F(YJXGWindowTest, AnotherChoiceClearsTheRightSideAndDropsTheOlderReply) {
     EXPECT_STREQ(window->TitleLabel()->GetText(), "放量突破");
 
     // Another big type: its strategies replace the rows, the first is chosen again.
-    static_cast<DuiLib::COptionUI*>(window->LeftTabParent()->GetItemAt(2)->GetInterface("Option"))->Selected(true);
+    static_cast<DuiLib::COptionUI*>(window->LeftTabParent()->GetItemAt(2)->GetInterface("Option"))
+        ->Selected(true);
     EXPECT_TRUE(pickHost.playing[1]);
     EXPECT_EQ(window->MiddleTabParent()->GetCount(), 0);
     ASSERT_TRUE(PumpUntil([&] { return pickHost.shown.size() == 3; }, 10000));
@@ -447,8 +455,9 @@ TEST_F(YJXGWindowTest, AFailedRequestIsAskedAgainAfterAPauseAndABadReplyIsNot) {
     int calls = 0;
     server.Route(quotesim::kOneClickBigTypePath, [&calls](const quotesim::HttpRequestInfo& request) {
         if (++calls == 1) return quotesim::HttpReply{503, "busy", "text/plain"};
-        return quotesim::HttpReply{200, quotesim::OneClickBigTypes("http://" + request.Header("Host").value_or("")),
-                                   "application/json"};
+        return quotesim::HttpReply{
+            200, quotesim::OneClickBigTypes("http://" + request.Header("Host").value_or("")),
+            "application/json"};
     });
     MakeWindow();
     CYJXGLeftTabParse* loader = window->LeftLoader();
@@ -469,7 +478,8 @@ TEST_F(YJXGWindowTest, AFailedRequestIsAskedAgainAfterAPauseAndABadReplyIsNot) {
     });
     ASSERT_TRUE(PumpUntil([&] { return pickHost.shown.size() == 1; }, 10000));
     const size_t requests = server.RequestCount();
-    static_cast<DuiLib::COptionUI*>(window->LeftTabParent()->GetItemAt(1)->GetInterface("Option"))->Selected(true);
+    static_cast<DuiLib::COptionUI*>(window->LeftTabParent()->GetItemAt(1)->GetInterface("Option"))
+        ->Selected(true);
     // The strategies of type 1, then the stocks of its first strategy.
     ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() >= requests + 2; }, 10000));
     PumpUntil([&] { return window->StockLoader()->IsRetryPending(); }, 1000);
@@ -598,7 +608,8 @@ protected:
     }
     // The ids a group file holds (after its 84-byte header); nullopt when it is missing.
     static std::optional<std::vector<uint32_t>> GroupIds(const char* group) {
-        const std::string path = platform::ToNativePath(blocksets::BlockFilePath("自定义", group).GetString());
+        const std::string path =
+            platform::ToNativePath(blocksets::BlockFilePath("自定义", group).GetString());
         if (!std::filesystem::exists(path)) return std::nullopt;
         const std::string bytes = testsupport::ReadBytes(path);
         if (bytes.size() < 84 || (bytes.size() - 84) % 4 != 0) return std::nullopt;
@@ -644,9 +655,9 @@ TEST_F(YJXGPageTest, ViewsAndWaitPicturesStandOnTheSkinsPlaceholders) {
         const CRect middle = PlaceOf("MiddleTabParent");
         page->PlayWait(1);
         EXPECT_TRUE(page->Wait(1).IsWindowVisible());
-        EXPECT_EQ(ViewRect(&page->Wait(1)),
-                  CRect(CPoint(middle.left + (middle.Width() - 30) / 2, middle.top + (middle.Height() - 30) / 2),
-                        CSize(30, 30)));
+        EXPECT_EQ(ViewRect(&page->Wait(1)), CRect(CPoint(middle.left + (middle.Width() - 30) / 2,
+                                                         middle.top + (middle.Height() - 30) / 2),
+                                                  CSize(30, 30)));
         page->StopWait(1);
         EXPECT_FALSE(page->Wait(1).IsWindowVisible());
     }
@@ -696,12 +707,9 @@ TEST_F(YJXGPageTest, PaneMessagesMoveTheChartsOrOpenTheMainQuotePage) {
         LONG chartStock;
         std::vector<int> activated;
     } cases[] = {
-        {"from itself", {page, 0, &chosen}, -1, {}},
-        {"no sender", {nullptr, 0, &chosen}, -1, {}},
-        {"no data", {&other, 0, nullptr}, -1, {}},
-        {"flag byte 0", {&other, 0, &notAStock}, -1, {}},
-        {"another kind", {&other, 4, &chosen}, -1, {}},
-        {"chosen", {&other, 0, &chosen}, 600000, {}},
+        {"from itself", {page, 0, &chosen}, -1, {}},    {"no sender", {nullptr, 0, &chosen}, -1, {}},
+        {"no data", {&other, 0, nullptr}, -1, {}},      {"flag byte 0", {&other, 0, &notAStock}, -1, {}},
+        {"another kind", {&other, 4, &chosen}, -1, {}}, {"chosen", {&other, 0, &chosen}, 600000, {}},
         {"opened", {&other, 1, &opened}, 600000, {3}},
     };
     for (const auto& c : cases) {

@@ -20,7 +20,6 @@
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
 #include "tools/quotesim/OneClickPicks.h"
-#include "tools/quotesim/PopMessages.h"
 #include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
@@ -104,8 +103,6 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallNewsFeeds(server);
     // The three levels of one-click stock picking.
     InstallOneClickPicks(server);
-    // The pop-up messages' service.
-    InstallPopMessages(server);
     // The trading-software packages of the terminal's downloader.
     InstallDemoTradePacks(server);
 }

@@ -38,8 +38,7 @@ const BigType kTypes[] = {
       {u8"低估值蓝筹", u8"市盈率低于行业均值的大盘股", 6},
       {u8"高股息", u8"近三年股息率持续高于四厘", 10}},
      3},
-    {u8"热点",
-     {{u8"主力资金流入", u8"连续三日大单净买入", 4}, {u8"涨停揭秘", u8"今日涨停且封单坚决", 1}}, 2},
+    {u8"热点", {{u8"主力资金流入", u8"连续三日大单净买入", 4}, {u8"涨停揭秘", u8"今日涨停且封单坚决", 1}}, 2},
 };
 constexpr int kTypeCount = static_cast<int>(std::size(kTypes));
 constexpr long kChooseDate = 1765762200;  // 2025-12-15 09:30 in Shanghai
@@ -84,8 +83,9 @@ std::string OneClickBigTypes(const std::string& host) {
     std::string json = "{\"host\":" + Quote(host) + ",\"bigtype_list\":[";
     for (int b = 0; b < kTypeCount; ++b) {
         if (b) json += ",";
-        json += "{\"tpye_name\":" + Quote(Utf8(kTypes[b].name)) + ",\"click_url\":" +
-                Quote(std::string(kOneClickRoot) + "/smalltype/" + std::to_string(b)) + "}";
+        json += "{\"tpye_name\":" + Quote(Utf8(kTypes[b].name)) +
+                ",\"click_url\":" + Quote(std::string(kOneClickRoot) + "/smalltype/" + std::to_string(b)) +
+                "}";
     }
     return json + "]}";
 }
@@ -100,7 +100,8 @@ std::string OneClickStrategies(int bigType, const std::string& host) {
         json += "{\"type_name\":" + Quote(Utf8(st.name)) + ",\"choose_name\":" + Quote(Utf8(st.choice)) +
                 ",\"stock_num\":" + Quote(std::to_string(StockCount(bigType, s))) +
                 ",\"start_lv\":" + Quote(std::to_string(st.stars)) + ",\"click_url\":" +
-                Quote(std::string(kOneClickRoot) + "/stocks/" + std::to_string(bigType) + "/" + std::to_string(s)) +
+                Quote(std::string(kOneClickRoot) + "/stocks/" + std::to_string(bigType) + "/" +
+                      std::to_string(s)) +
                 "}";
     }
     return json + "]}";
@@ -120,8 +121,9 @@ std::string OneClickStocks(int bigType, int strategy) {
         std::snprintf(most, sizeof most, "%.2f", 2.0 + ((bigType * 5 + strategy * 3 + k * 7) % 90) / 10.0);
         std::snprintf(total, sizeof total, "%.2f", -3.0 + ((bigType * 11 + strategy + k * 13) % 150) / 10.0);
         json += "{\"stock_code\":" + Quote(CodeText(bigType, strategy, k)) + ",\"most_rise\":" + Quote(most) +
-                ",\"total_rise\":" + Quote(total) + ",\"updateDateTime\":" +
-                Quote(std::to_string(kChooseDate - 86400L * (bigType + strategy))) + "}";
+                ",\"total_rise\":" + Quote(total) +
+                ",\"updateDateTime\":" + Quote(std::to_string(kChooseDate - 86400L * (bigType + strategy))) +
+                "}";
     }
     return json + "]}";
 }
