@@ -316,7 +316,8 @@ void CDuiYiJianXuanGu::SplitterDown() {
 
 void CDuiYiJianXuanGu::SplitterUp() {
     if (!m_bDragging) return;
-    if (m_pRightContainer) {
+    // A press and release without a move drew no line and moves nothing.
+    if (m_pRightContainer && m_nDragX != 0) {
         if (const auto percent = webpanels::SplitterProportion(m_pRightContainer->GetPos(),
                                                                m_pRightContainer->GetProportion(), m_nDragX))
             m_pRightContainer->SetProportion(*percent);

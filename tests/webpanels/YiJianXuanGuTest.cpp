@@ -513,6 +513,13 @@ TEST_F(YJXGWindowTest, TheSplitterSetsTheChartsWidthAndLeavesNoLine) {
     EXPECT_FALSE(window->IsDragging());
     EXPECT_EQ(part->GetProportion(), proportion);
 
+    // A click on the grip without a move changes nothing.
+    ::SendMessage(hwnd, WM_MOUSEMOVE, 0, At(gx, gy));
+    ::SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, At(gx, gy));
+    ::SendMessage(hwnd, WM_LBUTTONUP, 0, At(gx, gy));
+    EXPECT_FALSE(window->IsDragging());
+    EXPECT_EQ(part->GetProportion(), proportion);
+
     // Far left: the most the charts may take. While dragging, a line shows at the mouse.
     ::SendMessage(hwnd, WM_MOUSEMOVE, 0, At(gx, gy));
     ::SendMessage(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, At(gx, gy));
