@@ -3,6 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/basekit/MiscUtil.h"
+#include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/basekit/TextUtil.h"
 #include "src/notices/MiniPopWnd.h"
 #include "src/notices/MsgListWnd.h"
@@ -231,7 +232,11 @@ void CPopMsgDlg::show_pub_content(int) {
     show_msg_windows(nullptr);
 }
 
-void CPopMsgDlg::RemoveData() {}
+void CPopMsgDlg::RemoveData() {
+    // Queued news-file requests that would report to this window.
+    if (g_MyThreadDownFileNews && m_hWnd)
+        g_MyThreadDownFileNews->RemoveDownLoadFileToList_GetFileByPath(m_hWnd);
+}
 
 void CPopMsgDlg::ProcData(int) {}
 
