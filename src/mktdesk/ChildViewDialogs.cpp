@@ -9,6 +9,7 @@
 #include "src/blocksets/DlgInGroup.h"
 #include "src/blocksets/InputBarDlg.h"
 #include "src/blocksets/SelectGroupDlg.h"
+#include "src/notices/PopMsgDlg.h"
 #include "src/stockdb/AfterDownDataDialog.h"
 #include "src/sysdialogs/SysConfigDlg.h"
 #include "src/sysdialogs/SysDialogsModule.h"
@@ -80,10 +81,13 @@ public:
     // The stock selection manager: modeless and without a parent, made with its library's
     // resources current.
     CDialog* MakeStockSelectionManager(CWnd*) override { return pickpool::MakeSelStockMngDlg(); }
-    // Not built yet: the market monitor and the pop-up message service.
+    // Not built yet: the market monitor.
     CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }
-    void StartPopupMessages() override {}
-    void ShowPopupMessages() override {}
+    void StartPopupMessages() override { CPopMsgDlg::start_pop_msg(); }
+    void ShowPopupMessages() override { CPopMsgDlg::show_pop_mag_window(); }
+
+    // The pop-up message service goes with the child view: its worker stops here.
+    ~RealChildViewDialogs() override { CPopMsgDlg::delete_this(); }
 };
 
 }  // namespace

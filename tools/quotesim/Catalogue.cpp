@@ -20,6 +20,7 @@
 #include "tools/quotesim/NewsFeeds.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
+#include "tools/quotesim/OneClickPicks.h"
 #include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
@@ -103,6 +104,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallNewsList(server);
     // The market panorama's three news feeds.
     InstallNewsFeeds(server);
+    // The three levels of one-click stock picking.
+    InstallOneClickPicks(server);
     // The trading-software packages of the terminal's downloader.
     InstallDemoTradePacks(server);
 }
