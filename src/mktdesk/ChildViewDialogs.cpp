@@ -2,6 +2,8 @@
 
 #include "src/mktdesk/SettingLayoutEnterDlg.h"
 
+#include "src/formulakit/FormulaManagerDialog.h"
+
 #include "src/blocksets/AppendStockToGroupDlg.h"
 #include "src/intradaychart/DlgPlayStock.h"
 #include "src/blocksets/BlocksetsModule.h"
@@ -74,6 +76,11 @@ public:
         chosen.useAtStartUp = dialog.m_nUseLayout != 0;
         chosen.shortcut = dialog.m_strShortCut;
         return true;
+    }
+
+    void RunFormulaManager(CWnd* parent) override {
+        CFormulaManagerDialog dialog(parent);
+        dialog.DoModal();
     }
 
     // Not built yet: the stock-selection manager, the market monitor and the pop-up message
