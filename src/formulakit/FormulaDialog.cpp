@@ -28,7 +28,8 @@ namespace {
 // The groups of the two types that have them, in list order.
 const char* const kTechnicalGroups[] = {"大盘指标", "趋向指标", "反趋向指标", "能量指标", "量价指标",
                                         "压力支撑", "特色指标", nullptr,      "自定指标"};
-const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情选股", "K 线选股", "综合选股", "自定选股"};
+const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情选股",
+                                        "K 线选股", "综合选股", "自定选股"};
 constexpr int kSelectionGroupBase = 20;
 
 const char* const kCaptions[] = {"指标公式编辑器", "条件选股编辑器", "交易系统编辑器", "五彩K线编辑器"};
@@ -84,10 +85,12 @@ CString TestReport(int code, const CString& name, const std::string& token) {
         case 0:
             return "通过测试";
         case -1:
-            return "当前公式: 请写公式名字.\r\n错误句: \r\n详细信息: 公式没有名字\r\n错误起始位置: 0 长度: 0\r\n";
+            return "当前公式: 请写公式名字.\r\n错误句: \r\n详细信息: 公式没有名字\r\n错误起始位置: 0 长度: "
+                   "0\r\n";
         case -2:
             return head +
-                   "错误句: \r\n详细信息: 新建的公式，名称与已有的公式名称重名,请修改.\r\n错误起始位置: 0 长度: 0\r\n";
+                   "错误句: \r\n详细信息: 新建的公式，名称与已有的公式名称重名,请修改.\r\n错误起始位置: 0 "
+                   "长度: 0\r\n";
         case -3:
             return head + "无编译内容\r\n";
         case -4:
@@ -182,8 +185,8 @@ void CFormulaDialog::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_COMBO_DRAW, m_comboDraw);
     DDX_Control(pDX, IDC_TAB_PARAM, m_tab);
     DDX_Control(pDX, IDC_NOTES, m_notes);
-    const UINT buttons[] = {IDC_OK,          IDCANCEL,        IDC_INSERT_FUNCTION, IDC_TEST_FORMULA,
-                            IDC_TRANSLATE,   IDC_TEST_RESULT, IDC_PARAM_TIP,       IDC_USAGE_TIP};
+    const UINT buttons[] = {IDC_OK,        IDCANCEL,        IDC_INSERT_FUNCTION, IDC_TEST_FORMULA,
+                            IDC_TRANSLATE, IDC_TEST_RESULT, IDC_PARAM_TIP,       IDC_USAGE_TIP};
     for (int i = 0; i < 8; ++i) DDX_Control(pDX, static_cast<int>(buttons[i]), m_buttons[i]);
     DDX_Text(pDX, IDC_EDIT_NAME, m_strName);
     DDX_Text(pDX, IDC_EDIT_DESC, m_strDesc);

@@ -99,7 +99,8 @@ inline void Click(HWND dlg, int id) {
 
 // A button's click, queued: what it opens runs after the step has returned.
 inline void PostClick(HWND dlg, int id) {
-    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dlg, id)));
+    ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dlg, id)));
 }
 
 // Replaces a field's text by typing.
@@ -115,7 +116,8 @@ inline void Type(HWND dlg, int id, const char* text) {
 // The visible top-level window with that control, other than except.
 inline HWND OpenDialogWith(int controlId, HWND except = nullptr) {
     HWND active = ::GetActiveWindow();
-    if (active && active != except && ::IsWindowVisible(active) && ::GetDlgItem(active, controlId)) return active;
+    if (active && active != except && ::IsWindowVisible(active) && ::GetDlgItem(active, controlId))
+        return active;
     return nullptr;
 }
 

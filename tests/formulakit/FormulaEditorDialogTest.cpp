@@ -32,9 +32,11 @@ TEST(FormulaEditorRules, TestReportTexts) {
         const char* text;
     } const cases[] = {
         {0, "", "通过测试"},
-        {-1, "", "当前公式: 请写公式名字.\r\n错误句: \r\n详细信息: 公式没有名字\r\n错误起始位置: 0 长度: 0\r\n"},
+        {-1, "",
+         "当前公式: 请写公式名字.\r\n错误句: \r\n详细信息: 公式没有名字\r\n错误起始位置: 0 长度: 0\r\n"},
         {-2, "",
-         "当前公式: KDJ\r\n错误句: \r\n详细信息: 新建的公式，名称与已有的公式名称重名,请修改.\r\n错误起始位置: 0 "
+         "当前公式: KDJ\r\n错误句: \r\n详细信息: "
+         "新建的公式，名称与已有的公式名称重名,请修改.\r\n错误起始位置: 0 "
          "长度: 0\r\n"},
         {-3, "X", "当前公式: KDJ\r\n无编译内容\r\n"},
         {-4, "MAA", "当前公式: KDJ\r\nMAA函数名错误\r\n"},
@@ -61,10 +63,19 @@ TEST(FormulaEditorRules, NumbersAreLongConversionsKeptIn16Bits) {
         const char* text;
         short value;
     } const cases[] = {
-        {"5", 5},          {"  -12", -12},   {"+7", 7},          {"12abc", 12},        {"abc", 0},
-        {"", 0},           {"70000", 4464},  {"-40000", 25536},  {"32767", 32767},     {"32768", -32768},
-        {"1.9", 1},        {"99999999999", -1},  // a 32-bit long saturates at 2147483647
-        {"-99999999999", 0},                      // ... and at -2147483648
+        {"5", 5},
+        {"  -12", -12},
+        {"+7", 7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"70000", 4464},
+        {"-40000", 25536},
+        {"32767", 32767},
+        {"32768", -32768},
+        {"1.9", 1},
+        {"99999999999", -1},  // a 32-bit long saturates at 2147483647
+        {"-99999999999", 0},  // ... and at -2147483648
     };
     for (const Case& c : cases) EXPECT_EQ(formulakit::ParseDialogNumber(c.text), c.value) << c.text;
 
@@ -72,7 +83,11 @@ TEST(FormulaEditorRules, NumbersAreLongConversionsKeptIn16Bits) {
         const char* text;
         std::vector<short> values;
     } const axes[] = {
-        {";;20;;50;", {20, 50}}, {"", {}}, {";;;", {}}, {"80", {80}}, {"70000;x;-5", {4464, 0, -5}},
+        {";;20;;50;", {20, 50}},
+        {"", {}},
+        {";;;", {}},
+        {"80", {80}},
+        {"70000;x;-5", {4464, 0, -5}},
         {"1;2;3;4;5;6;7;8;9", {1, 2, 3, 4, 5, 6, 7, 8, 9}},  // not limited to seven
     };
     for (const Axis& a : axes) EXPECT_EQ(formulakit::SplitAxisText(a.text), a.values) << a.text;
@@ -95,12 +110,15 @@ TEST(FormulaEditorRules, ParameterCheckNamesTheFirstFailure) {
     };
     const Case cases[] = {
         {"none", {}, 0},
-        {"default at the minimum and at the maximum", {EditorParam("A", 1, 9, 1), EditorParam("B", 1, 9, 9)}, 0},
+        {"default at the minimum and at the maximum",
+         {EditorParam("A", 1, 9, 1), EditorParam("B", 1, 9, 9)},
+         0},
         {"minimum equal to maximum", {EditorParam("A", 5, 5, 5)}, -21},
         {"minimum above maximum", {EditorParam("A", 6, 5, 5)}, -21},
         {"default below", {EditorParam("A", 1, 9, 0)}, -22},
         {"default above", {EditorParam("A", 1, 9, 10)}, -22},
-        {"the first failure decides", {EditorParam("A", 1, 9, 3), EditorParam("B", 1, 9, 20), EditorParam("C", 4, 2, 3)},
+        {"the first failure decides",
+         {EditorParam("A", 1, 9, 3), EditorParam("B", 1, 9, 20), EditorParam("C", 4, 2, 3)},
          -22},
         {"... either way", {EditorParam("A", 4, 2, 3), EditorParam("B", 1, 9, 20)}, -21},
     };
@@ -129,8 +147,8 @@ protected:
     static bool Ready(CFormulaDialog& dlg) {
         return dlg.m_hWnd && dlg.Editor() && ::IsWindowVisible(dlg.m_hWnd);
     }
-    static void SetRow(CFormulaDialog& dlg, int page, int row, const char* name, const char* min, const char* max,
-                       const char* def) {
+    static void SetRow(CFormulaDialog& dlg, int page, int row, const char* name, const char* min,
+                       const char* max, const char* def) {
         CParamPageBase& p = dlg.Page(page);
         p.SetDlgItemText(static_cast<int>(CParamPageBase::IDC_NAME_FIRST + row), name);
         const char* numbers[] = {min, max, def};
@@ -141,7 +159,8 @@ protected:
         CParamPageBase& p = dlg.Page(page);
         std::string out = formuladlg::Text(p.m_hWnd, static_cast<int>(CParamPageBase::IDC_NAME_FIRST + row));
         for (int c = 0; c < 3; ++c)
-            out += " " + formuladlg::Text(p.m_hWnd, static_cast<int>(CParamPageBase::IDC_NUMBER_FIRST + 3 * row + c));
+            out += " " + formuladlg::Text(p.m_hWnd,
+                                          static_cast<int>(CParamPageBase::IDC_NUMBER_FIRST + 3 * row + c));
         return out;
     }
     static std::vector<std::string> Params(const CIndicator& ind) {
@@ -161,7 +180,8 @@ protected:
     static std::vector<std::string> Lines(const CIndicator& ind) {
         std::vector<std::string> out;
         for (INT_PTR i = 0; i < ind.m_arExp.GetSize(); ++i)
-            out.push_back(std::string(ind.m_arExp[i]->m_strName.GetString()) + ":" + ind.m_arExp[i]->m_strExp.GetString());
+            out.push_back(std::string(ind.m_arExp[i]->m_strName.GetString()) + ":" +
+                          ind.m_arExp[i]->m_strExp.GetString());
         return out;
     }
     static std::vector<std::string> BoxTexts() {
@@ -235,8 +255,16 @@ TEST_F(FormulaEditorDialogTest, FailedChecksKeepTheDialogOpenAndChangeNothing) {
     };
     const Case cases[] = {
         {"no name", "", "A:C;", {}, "当前公式: 请写公式名字."},
-        {"name of a formula of the same type", "KDJ", "A:C;", {}, "当前公式: KDJ\r\n错误句: \r\n详细信息: 新建的公式"},
-        {"minimum not below maximum", "NEWF", "A:C;", {"P", "5", "5", "5"}, "当前公式: NEWF\r\n参数最小值应小于最大值!"},
+        {"name of a formula of the same type",
+         "KDJ",
+         "A:C;",
+         {},
+         "当前公式: KDJ\r\n错误句: \r\n详细信息: 新建的公式"},
+        {"minimum not below maximum",
+         "NEWF",
+         "A:C;",
+         {"P", "5", "5", "5"},
+         "当前公式: NEWF\r\n参数最小值应小于最大值!"},
         {"default out of range", "NEWF", "A:C;", {"P", "1", "5", "6"}, "当前公式: NEWF\r\n缺省值超出范围!"},
         {"no text", "NEWF", "", {}, "当前公式: NEWF\r\n无编译内容"},
     };
@@ -297,7 +325,8 @@ TEST_F(FormulaEditorDialogTest, SourceLengthLimitCountsBytes) {
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         EXPECT_EQ(length, size);
         const std::vector<std::string> boxes = BoxTexts();
-        const bool refused = !boxes.empty() && boxes[0] == "公式源码过长,请精简，本源码支持最多大约150行指标源码!";
+        const bool refused =
+            !boxes.empty() && boxes[0] == "公式源码过长,请精简，本源码支持最多大约150行指标源码!";
         EXPECT_EQ(refused, size > 10000) << size;
     }
 }
@@ -393,7 +422,8 @@ TEST_F(FormulaEditorDialogTest, EditModeRefusalsLeaveTheTargetAlone) {
         INT_PTR result;
     } const cases[] = {
         {"a system formula", 1, "MYIND", false, "系统公式不能更改，只能修改自定义公式!", nullptr, IDCANCEL},
-        {"renamed onto another formula of its type", 0, "OTHER", false, nullptr, "当前公式: OTHER\r\n错误句: ", IDCANCEL},
+        {"renamed onto another formula of its type", 0, "OTHER", false, nullptr,
+         "当前公式: OTHER\r\n错误句: ", IDCANCEL},
         {"renamed onto a name of another type", 0, "TYPE1", false, nullptr, nullptr, IDOK},
         {"tick cleared: the password goes", 0, "MYIND", true, nullptr, nullptr, IDOK},
     };

@@ -47,7 +47,8 @@ std::string RecordText(const CIndicator& ind) {
                       ind.m_strUsage.GetString() + "|" + ind.m_strAxeText.GetString() + "|" +
                       std::to_string(ind.m_strSource.GetLength());
     for (INT_PTR i = 0; i < ind.m_arExp.GetSize(); ++i)
-        out += "|" + std::string(ind.m_arExp[i]->m_strName.GetString()) + ":" + ind.m_arExp[i]->m_strExp.GetString();
+        out += "|" + std::string(ind.m_arExp[i]->m_strName.GetString()) + ":" +
+               ind.m_arExp[i]->m_strExp.GetString();
     for (INT_PTR i = 0; i < ind.m_arParam.GetSize(); ++i)
         out += "|" + std::string(ind.m_arParam[i]->m_strName.GetString()) + "=" +
                std::to_string(ind.m_arParam[i]->m_nDefault);
@@ -64,11 +65,13 @@ protected:
     }
     std::string WindowsPath(const char* name) const { return (folder / name).string(); }
     std::string Bytes(const char* name) const { return testsupport::ReadBytes(folder / name); }
-    void Write(const char* name, const std::string& bytes) const { testsupport::WriteBytes(folder / name, bytes); }
+    void Write(const char* name, const std::string& bytes) const {
+        testsupport::WriteBytes(folder / name, bytes);
+    }
 
     // A body: layout word, count, signature, then the given records (narrow).
-    static std::string Body(int16_t count, const char* signature, const std::vector<const CIndicator*>& records,
-                            uint16_t layout = 1) {
+    static std::string Body(int16_t count, const char* signature,
+                            const std::vector<const CIndicator*>& records, uint16_t layout = 1) {
         cParodyFile stream;
         stream.Write(&layout, sizeof layout);
         stream.Write(&count, sizeof count);
@@ -93,7 +96,8 @@ TEST_F(FormulaExportFileTest, ExportedFormulasComeBackWhole) {
     for (const int bytes : {0, 4, 2047, 2048, 9000}) {
         SCOPED_TRACE(bytes);
         std::unique_ptr<CIndicator> ind(ExportSample(bytes));
-        ASSERT_EQ(formulakit::ExportFormulaFile(*ind, WindowsPath("one.dat").c_str()), formulakit::ExportResult::Written);
+        ASSERT_EQ(formulakit::ExportFormulaFile(*ind, WindowsPath("one.dat").c_str()),
+                  formulakit::ExportResult::Written);
         const std::string file = Bytes("one.dat");
         ASSERT_GE(file.size(), 8u);
         EXPECT_EQ(file.substr(0, 4), std::string("qvm\0", 4));
@@ -112,7 +116,8 @@ TEST_F(FormulaExportFileTest, ExportedFormulasComeBackWhole) {
         EXPECT_EQ(layout, bytes > 2047 ? 2 : 1);
         EXPECT_EQ(count, 1);
         EXPECT_EQ(check.m_strBuf.size(),
-                  12u + (bytes > 2047 ? formulakit::kRecordBaseLong : formulakit::kRecordBaseShort) + 2 * 552 + 58 + 2 * 2);
+                  12u + (bytes > 2047 ? formulakit::kRecordBaseLong : formulakit::kRecordBaseShort) +
+                      2 * 552 + 58 + 2 * 2);
         opened.Close();
 
         formulakit::ImportedFormulas back = formulakit::ReadFormulaFile(WindowsPath("one.dat").c_str());
@@ -150,7 +155,10 @@ TEST_F(FormulaExportFileTest, HeaderRulesDecideWhatIsRead) {
         {"wide layout", Enciphered(wideOne), formulakit::ImportStatus::Read, {"EXP1"}},
         {"count 0", Enciphered(Body(0, "myok", {})), formulakit::ImportStatus::Read, {}},
         {"negative count", Body(-3, "myok", {}), formulakit::ImportStatus::Read, {}},
-        {"two records", Enciphered(Body(2, "myok", {first.get(), second.get()})), formulakit::ImportStatus::Invalid, {}},
+        {"two records",
+         Enciphered(Body(2, "myok", {first.get(), second.get()})),
+         formulakit::ImportStatus::Invalid,
+         {}},
         {"bad signature", Enciphered(Body(1, "mynk", {first.get()})), formulakit::ImportStatus::Invalid, {}},
         {"record cut short", cutShort, formulakit::ImportStatus::Invalid, {}},
         {"plain body cut short", one.substr(0, 500), formulakit::ImportStatus::Invalid, {}},
@@ -178,7 +186,8 @@ TEST_F(FormulaExportFileTest, ExportFailuresAreReported) {
     EXPECT_EQ(formulakit::ExportFormulaFile(*ind, WindowsPath("nofolder/x.dat").c_str()),
               formulakit::ExportResult::WriteFailed);
     std::filesystem::remove(testsupport::ProgramFolder() / "config_keys.ini");
-    EXPECT_EQ(formulakit::ExportFormulaFile(*ind, WindowsPath("nokey.dat").c_str()), formulakit::ExportResult::NoKey);
+    EXPECT_EQ(formulakit::ExportFormulaFile(*ind, WindowsPath("nokey.dat").c_str()),
+              formulakit::ExportResult::NoKey);
     EXPECT_FALSE(std::filesystem::exists(folder / "nokey.dat"));
     formulatest::WriteConfigKeys();
 }

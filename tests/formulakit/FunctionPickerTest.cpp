@@ -134,8 +134,7 @@ TEST_F(FunctionPickerTest, HeaderClicksFollowTheStoredSortState) {
         {1, 1, 1, true},   // the first click on the second column uses the stored descending order
         {1, 1, 0, false},  // the same column again flips
         {0, 0, 0, false},  // another column keeps the direction
-        {0, 0, 1, true},
-        {1, 1, 1, true},
+        {0, 0, 1, true},  {1, 1, 1, true},
     };
     EXPECT_EQ(Property(CFunctionDialog::kSortColumn), 0);
     EXPECT_EQ(Property(CFunctionDialog::kSortDirection), 1);
@@ -159,8 +158,8 @@ TEST_F(FunctionPickerTest, OkNeedsASelectedFunction) {
     dlg.DestroyWindow();
     struct Case {
         const char* what;
-        int row;       // row selected before OK, -1 none
-        bool twice;    // double-click that row instead of OK
+        int row;     // row selected before OK, -1 none
+        bool twice;  // double-click that row instead of OK
         bool cancel;
         INT_PTR result;
     } const cases[] = {
