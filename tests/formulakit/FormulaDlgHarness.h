@@ -2,6 +2,7 @@
 // Driving the formula library's modal dialogs on the headless display: a script of steps run
 // from a thread timer while the modal loop turns, and the small actions a person takes.
 
+#include "platform/controls/Button.h"
 #include "platform/controls/Edit.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
