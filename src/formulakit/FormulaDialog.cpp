@@ -524,8 +524,11 @@ void CFormulaDialog::OnOK() {
 
     if (m_nTargetMode == 1 && m_pTarget) {
         CIndicator& target = *m_pTarget;
+        const bool renamed = target.m_strName != m_strName;
         target.m_strSource = result.text.c_str();
         target.m_strName = m_strName;
+        // A registered formula keeps the registry in key order under its new name.
+        if (renamed) formulakit::ResortIndicator(&target);
         target.m_strDesc = m_strDesc;
         target.m_nPlace = static_cast<BYTE>(place);
         ApplyPassword(target);

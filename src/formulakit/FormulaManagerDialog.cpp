@@ -35,13 +35,15 @@ namespace {
 
 const char* const kTabs[] = {"公式组", "全  部", "系  统", "用  户"};
 const char* const kTypeRoots[] = {"技术指标", "条件选股", "交易系统", "五彩K线"};
-const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情选股", "K 线选股", "综合选股", "自定选股"};
+const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情选股",
+                                        "K 线选股", "综合选股", "自定选股"};
 constexpr const char* kFileFilter = "指标文件 (*.dat)|*.dat|所有文件 (*.*)|*.*||";
 
 std::vector<const char*> GroupsOf(short type) {
     if (type == 0)
-        return {"大盘指标", "趋向指标", "反趋向指标", "能量指标", "量价指标", "压力支撑", "特色指标",
-                formulakit::kIndexFamilyGroupName, "自定指标"};
+        return {"大盘指标", "趋向指标", "反趋向指标", "能量指标",
+                "量价指标", "压力支撑", "特色指标",   formulakit::kIndexFamilyGroupName,
+                "自定指标"};
     if (type == 1) return {std::begin(kSelectionGroups), std::end(kSelectionGroups)};
     return {};
 }
@@ -136,7 +138,8 @@ void CFormulaManagerDialog::FillTree(Fill fill) {
         if (fill == Fill::User) return ind->m_SysIndex == 0;
         return true;
     };
-    for (m_hTypeItem = m_tree.GetRootItem(); m_hTypeItem; m_hTypeItem = m_tree.GetNextSiblingItem(m_hTypeItem)) {
+    for (m_hTypeItem = m_tree.GetRootItem(); m_hTypeItem;
+         m_hTypeItem = m_tree.GetNextSiblingItem(m_hTypeItem)) {
         const short type = g_MyGetIndicatorType(m_tree.GetItemText(m_hTypeItem));
         const std::vector<const char*> groups = GroupsOf(type);
         if (fill == Fill::All || groups.empty()) {
@@ -154,8 +157,8 @@ void CFormulaManagerDialog::FillTree(Fill fill) {
                 if (fill == Fill::User && type == 0) {
                     CString line;
                     line.Format("\r\n %s m_MainType= %d m_IsEditable  = %d  m_SubType = %d m_SysIndex = %d",
-                                ind->m_strName.GetString(), ind->m_MainType, ind->m_IsEditable, ind->m_SubType,
-                                ind->m_SysIndex);
+                                ind->m_strName.GetString(), ind->m_MainType, ind->m_IsEditable,
+                                ind->m_SubType, ind->m_SysIndex);
                     ::OutputDebugString(line);
                 }
                 if (shown(ind, type) && ind->m_SubType == code) InsertFormula(ind, m_hGroupItem, fill);
@@ -195,10 +198,12 @@ void CFormulaManagerDialog::FullFormulaCurTab(short type, short group) {
             break;
     }
     HTREEITEM root = m_tree.GetRootItem();
-    while (root && g_MyGetIndicatorType(m_tree.GetItemText(root)) != type) root = m_tree.GetNextSiblingItem(root);
+    while (root && g_MyGetIndicatorType(m_tree.GetItemText(root)) != type)
+        root = m_tree.GetNextSiblingItem(root);
     if (!root) return;
     HTREEITEM child = m_tree.GetChildItem(root);
-    while (child && g_MyGetIndicatorType(m_tree.GetItemText(child)) != group) child = m_tree.GetNextSiblingItem(child);
+    while (child && g_MyGetIndicatorType(m_tree.GetItemText(child)) != group)
+        child = m_tree.GetNextSiblingItem(child);
     m_tree.Expand(root, TVE_EXPAND);
     if (child) {
         m_tree.Expand(child, TVE_EXPAND);

@@ -42,7 +42,8 @@ public:
     std::vector<UINT> commands;
 };
 
-CIndicator* TreeFormula(const char* name, const char* desc, short type, short group, BYTE system, int editable) {
+CIndicator* TreeFormula(const char* name, const char* desc, short type, short group, BYTE system,
+                        int editable) {
     CIndicator* ind = formulatest::NewIndicator(name, {{"A", "C"}}, type);
     ind->m_strDesc = desc;
     ind->m_SubType = group;
@@ -56,23 +57,25 @@ protected:
     void SetUp() override {
         platform::display::InstallHeadless();
         platform::ui::InputMouseMove(POINT{1900, 1060});
-        // The shipped skin, from the build's program folder.
+        // The shipped skin.
         const std::filesystem::path skins = testsupport::ProgramFolder() / "definesys/DuiSkins";
         std::filesystem::create_directories(skins);
         const std::filesystem::path shipped =
-            std::filesystem::path(MK_BIN_DIR) / "definesys/DuiSkins/DuiEmbedFormulaWnd.xml";
+            testsupport::SourceDir() / "resources/definesys/DuiSkins/DuiEmbedFormulaWnd.xml";
         ASSERT_TRUE(std::filesystem::exists(shipped));
         std::filesystem::copy_file(shipped, skins / "DuiEmbedFormulaWnd.xml",
                                    std::filesystem::copy_options::overwrite_existing);
         DuiLib::CPaintManagerUI::SetResourcePath(
             (testsupport::ProgramFolder().string() + "/definesys\\DuiSkins\\").c_str());
         g_MyRemoveIndicators();
-        for (CIndicator* ind : {TreeFormula("MACD", "平滑", 0, 1, 1, 1), TreeFormula("KDJ", "随机", 0, 2, 0, 1),
-                                TreeFormula("HIDE", "隐藏", 0, 1, 1, 0), TreeFormula("ODD", "组外", 0, 12, 0, 1),
-                                TreeFormula("SEL", "条件", 1, 1, 1, 1), TreeFormula("BRAND", "品牌", 0, 7, 1, 1),
-                                TreeFormula("MINE", "", 0, 8, 0, 1)})
+        for (CIndicator* ind :
+             {TreeFormula("MACD", "平滑", 0, 1, 1, 1), TreeFormula("KDJ", "随机", 0, 2, 0, 1),
+              TreeFormula("HIDE", "隐藏", 0, 1, 1, 0), TreeFormula("ODD", "组外", 0, 12, 0, 1),
+              TreeFormula("SEL", "条件", 1, 1, 1, 1), TreeFormula("BRAND", "品牌", 0, 7, 1, 1),
+              TreeFormula("MINE", "", 0, 8, 0, 1)})
             g_MyAddIndicator(ind);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 420), nullptr, 0));
+        ASSERT_TRUE(
+            host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 420), nullptr, 0));
         ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 420), &host, 1));
         ASSERT_TRUE(page.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &view, 2));
         view.m_pCurView = &page;
@@ -120,10 +123,19 @@ TEST_F(EmbedFormulaTreeTest, GroupsHoldTheEditableTechnicalFormulas) {
     EXPECT_EQ(tree.Tree()->GetCount(), 0);
     tree.FreshFormulaTree();
     const std::string index = formulakit::kIndexFamilyGroupName;
-    const std::vector<std::string> expected = {
-        "大盘指标 +", "趋向指标 +",  "  MACD 平滑(系统) [MACD]", "反趋向指标 +", "  KDJ 随机(用户) [KDJ]",
-        "能量指标 +", "量价指标 +",  "压力支撑 +",               "特色指标 +",   index + " +",
-        "  BRAND 品牌(系统) [BRAND]", "自定指标 +", "  MINE (用户) [MINE]"};
+    const std::vector<std::string> expected = {"大盘指标 +",
+                                               "趋向指标 +",
+                                               "  MACD 平滑(系统) [MACD]",
+                                               "反趋向指标 +",
+                                               "  KDJ 随机(用户) [KDJ]",
+                                               "能量指标 +",
+                                               "量价指标 +",
+                                               "压力支撑 +",
+                                               "特色指标 +",
+                                               index + " +",
+                                               "  BRAND 品牌(系统) [BRAND]",
+                                               "自定指标 +",
+                                               "  MINE (用户) [MINE]"};
     EXPECT_EQ(Rows(), expected);
     // Refilling starts afresh and takes what the registry holds now.
     g_MyRemoveIndicatorByPos("KDJ", 0);

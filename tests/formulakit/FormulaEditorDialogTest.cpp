@@ -459,6 +459,10 @@ TEST_F(FormulaEditorDialogTest, EditModeRefusalsLeaveTheTargetAlone) {
         if (c.report) EXPECT_EQ(report.rfind(c.report, 0), 0u) << report;
         const bool changed = c.result == IDOK;
         EXPECT_EQ(std::string(target->m_strName.GetString()), changed ? c.newName : "MYIND");
+        // The registry finds it under the name it has, and finds the others still.
+        EXPECT_EQ(g_MyGetIndicator(target->m_strName, 0), target);
+        EXPECT_NE(g_MyGetIndicator("OTHER", 0), nullptr);
+        EXPECT_NE(g_MyGetIndicator("TYPE1", 1), nullptr);
         EXPECT_EQ(target->m_arParam.GetSize(), changed ? 8 : 9);
         EXPECT_EQ(target->CheckPassword("secret"), !c.untick);
         EXPECT_EQ(target->m_bPassword, c.untick ? 0 : 1);

@@ -113,18 +113,19 @@ protected:
         return out;
     }
     static void AnswerBoxes(int answer) {
-        platform::ui::SetMessageBoxResponder([answer](const platform::ui::MessageBoxInfo&) { return answer; });
+        platform::ui::SetMessageBoxResponder(
+            [answer](const platform::ui::MessageBoxInfo&) { return answer; });
     }
     static void ChooseFile(const std::string& path) {
-        platform::ui::SetCommonDialogResponder(
-            [path](const platform::ui::CommonDialogRequest&) -> std::optional<platform::ui::CommonDialogReply> {
-                platform::ui::CommonDialogReply reply;
-                if (path.empty())
-                    reply.cancel = true;
-                else
-                    reply.answer.paths = {path};
-                return reply;
-            });
+        platform::ui::SetCommonDialogResponder([path](const platform::ui::CommonDialogRequest&)
+                                                   -> std::optional<platform::ui::CommonDialogReply> {
+            platform::ui::CommonDialogReply reply;
+            if (path.empty())
+                reply.cancel = true;
+            else
+                reply.answer.paths = {path};
+            return reply;
+        });
     }
 
     CFormulaManagerDialog dlg;
@@ -142,27 +143,85 @@ TEST_F(FormulaManagerTest, FourFillsShowTheEditableFormulas) {
     };
     const Case cases[] = {
         {0,
-         {"技术指标 #0", "  大盘指标 #1", "  趋向指标 #1", "    MACD 平滑(系统) #2 *", "  反趋向指标 #1",
-          "    KDJ 随机(用户) #4 *", "  能量指标 #1", "  量价指标 #1", "  压力支撑 #1", "  特色指标 #1",
-          "  " + index + " #1", "  自定指标 #1", "    NODESC (用户) #3 *", "条件选股 #0", "  指标选股 #1",
-          "  财务选股 #1", "    SEL 条件(系统) #2 *", "  行情选股 #1", "  K 线选股 #1", "  综合选股 #1",
-          "  自定选股 #1", "    SELU 用户条件(用户) #3 *", "交易系统 #0", "  TSA 系统甲(系统) #2 *",
-          "  TSB 系统乙(系统) #4 *", "五彩K线 #0", "  CDL 五彩(用户) #3 *"}},
+         {"技术指标 #0",
+          "  大盘指标 #1",
+          "  趋向指标 #1",
+          "    MACD 平滑(系统) #2 *",
+          "  反趋向指标 #1",
+          "    KDJ 随机(用户) #4 *",
+          "  能量指标 #1",
+          "  量价指标 #1",
+          "  压力支撑 #1",
+          "  特色指标 #1",
+          "  " + index + " #1",
+          "  自定指标 #1",
+          "    NODESC (用户) #3 *",
+          "条件选股 #0",
+          "  指标选股 #1",
+          "  财务选股 #1",
+          "    SEL 条件(系统) #2 *",
+          "  行情选股 #1",
+          "  K 线选股 #1",
+          "  综合选股 #1",
+          "  自定选股 #1",
+          "    SELU 用户条件(用户) #3 *",
+          "交易系统 #0",
+          "  TSA 系统甲(系统) #2 *",
+          "  TSB 系统乙(系统) #4 *",
+          "五彩K线 #0",
+          "  CDL 五彩(用户) #3 *"}},
         {1,
          {"技术指标 #0", "  KDJ 随机(用户) #4 *", "  MACD 平滑(系统) #2 *", "  NODESC (用户) #3 *",
           "  ODD 组外(用户) #3 *", "条件选股 #0", "  SEL 条件(系统) #2 *", "  SELU 用户条件(用户) #3 *",
-          "交易系统 #0", "  TSA 系统甲(系统) #2 *", "  TSB 系统乙(系统) #4 *", "五彩K线 #0", "  CDL 五彩(用户) #3 *"}},
+          "交易系统 #0", "  TSA 系统甲(系统) #2 *", "  TSB 系统乙(系统) #4 *", "五彩K线 #0",
+          "  CDL 五彩(用户) #3 *"}},
         {2,
-         {"技术指标 #0", "  大盘指标 #1", "  趋向指标 #1", "    MACD 平滑(系统) #2 *", "  反趋向指标 #1",
-          "  能量指标 #1", "  量价指标 #1", "  压力支撑 #1", "  特色指标 #1", "  " + index + " #1", "  自定指标 #1",
-          "条件选股 #0", "  指标选股 #1", "  财务选股 #1", "    SEL 条件(系统) #2 *", "  行情选股 #1", "  K 线选股 #1",
-          "  综合选股 #1", "  自定选股 #1", "交易系统 #0", "  TSA 系统甲(系统) #2 *", "  TSB 系统乙(系统) #4 *",
+         {"技术指标 #0",
+          "  大盘指标 #1",
+          "  趋向指标 #1",
+          "    MACD 平滑(系统) #2 *",
+          "  反趋向指标 #1",
+          "  能量指标 #1",
+          "  量价指标 #1",
+          "  压力支撑 #1",
+          "  特色指标 #1",
+          "  " + index + " #1",
+          "  自定指标 #1",
+          "条件选股 #0",
+          "  指标选股 #1",
+          "  财务选股 #1",
+          "    SEL 条件(系统) #2 *",
+          "  行情选股 #1",
+          "  K 线选股 #1",
+          "  综合选股 #1",
+          "  自定选股 #1",
+          "交易系统 #0",
+          "  TSA 系统甲(系统) #2 *",
+          "  TSB 系统乙(系统) #4 *",
           "五彩K线 #0"}},
         {3,
-         {"技术指标 #0", "  大盘指标 #1", "  趋向指标 #1", "  反趋向指标 #1", "    KDJ 随机(用户) #4 *",
-          "  能量指标 #1", "  量价指标 #1", "  压力支撑 #1", "  特色指标 #1", "  " + index + " #1", "  自定指标 #1",
-          "    NODESC (用户) #3 *", "条件选股 #0", "  指标选股 #1", "  财务选股 #1", "  行情选股 #1", "  K 线选股 #1",
-          "  综合选股 #1", "  自定选股 #1", "    SELU 用户条件(用户) #3 *", "交易系统 #0", "五彩K线 #0",
+         {"技术指标 #0",
+          "  大盘指标 #1",
+          "  趋向指标 #1",
+          "  反趋向指标 #1",
+          "    KDJ 随机(用户) #4 *",
+          "  能量指标 #1",
+          "  量价指标 #1",
+          "  压力支撑 #1",
+          "  特色指标 #1",
+          "  " + index + " #1",
+          "  自定指标 #1",
+          "    NODESC (用户) #3 *",
+          "条件选股 #0",
+          "  指标选股 #1",
+          "  财务选股 #1",
+          "  行情选股 #1",
+          "  K 线选股 #1",
+          "  综合选股 #1",
+          "  自定选股 #1",
+          "    SELU 用户条件(用户) #3 *",
+          "交易系统 #0",
+          "五彩K线 #0",
           "  CDL 五彩(用户) #3 *"}},
     };
     EXPECT_EQ(dlg.m_tab.GetItemCount(), 4);
@@ -221,8 +280,8 @@ TEST_F(FormulaManagerTest, SelectionDecidesUpdateAndDelete) {
         bool update;
         bool remove;
     } const cases[] = {
-        {"MACD", true, false}, {"KDJ", true, true}, {"趋向指标", false, false}, {"技术指标", false, false},
-        {"TSA", true, false},  {"SELU", true, true},
+        {"MACD", true, false},      {"KDJ", true, true},  {"趋向指标", false, false},
+        {"技术指标", false, false}, {"TSA", true, false}, {"SELU", true, true},
     };
     for (const Case& c : cases) {
         Select(c.item);
@@ -329,8 +388,10 @@ TEST_F(FormulaManagerTest, UpdateAsksForThePasswordFirst) {
             });
         }
         steps.push_back([&] {
-            auto* form = dynamic_cast<CFormulaDialog*>(CWnd::FromHandle(formuladlg::OpenDialogWith(CFormulaDialog::IDC_OK)));
-            if (!form || !form->Editor()) return !c.editorOpens && formuladlg::OpenDialogWith(1340) == nullptr;
+            auto* form = dynamic_cast<CFormulaDialog*>(
+                CWnd::FromHandle(formuladlg::OpenDialogWith(CFormulaDialog::IDC_OK)));
+            if (!form || !form->Editor())
+                return !c.editorOpens && formuladlg::OpenDialogWith(1340) == nullptr;
             editorOpened = true;
             editedName = formuladlg::Text(form->m_hWnd, 1007);
             formuladlg::Click(form->m_hWnd, IDCANCEL);
@@ -347,7 +408,8 @@ TEST_F(FormulaManagerTest, UpdateAsksForThePasswordFirst) {
     dlg.m_btnUpdate.EnableWindow(FALSE);
     bool opened = false;
     formuladlg::Script script({[&] {
-        auto* form = dynamic_cast<CFormulaDialog*>(CWnd::FromHandle(formuladlg::OpenDialogWith(CFormulaDialog::IDC_OK)));
+        auto* form = dynamic_cast<CFormulaDialog*>(
+            CWnd::FromHandle(formuladlg::OpenDialogWith(CFormulaDialog::IDC_OK)));
         if (!form || !form->Editor()) return false;
         opened = formuladlg::Text(form->m_hWnd, 1007) == "TSA";
         formuladlg::Click(form->m_hWnd, IDCANCEL);
