@@ -194,8 +194,6 @@ protected:
 TEST_F(FormulaEditorDialogTest, NewFormulaIsAddedWithWhatThePagesAndBoxesHold) {
     g_MyAddIndicator(formulatest::NewIndicator("TWIN", {{"A", "C"}}, 1));  // same name, other type
     CFormulaDialog dlg;
-    IFormulaDialog& seam = dlg;
-    (void)seam;
     dlg.SetTarget(0, 3);
     std::string caption;
     int groupShown = -2;

@@ -134,9 +134,6 @@ protected:
 TEST_F(FormulaManagerTest, FourFillsShowTheEditableFormulas) {
     Open();
     const std::string index = formulakit::kIndexFamilyGroupName;
-    const std::vector<std::string> emptyTechnical = {"  大盘指标 #1", "  能量指标 #1", "  量价指标 #1",
-                                                     "  压力支撑 #1", "  特色指标 #1", "  " + index + " #1"};
-    (void)emptyTechnical;
     struct Case {
         int tab;
         std::vector<std::string> tree;

@@ -28,7 +28,8 @@ TEST(FormulaPaneTest, TheTreeWindowStandsInForTheFormulaWindow) {
     g_MyAddIndicator(ind);
 
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 0));
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 600, 400), nullptr, 0));
     mktdesk::CEmbedFormulaPane pane;
     EXPECT_EQ(pane.Window(), nullptr);
     ASSERT_TRUE(pane.Create(&parent));
@@ -50,8 +51,8 @@ TEST(FormulaPaneTest, TheTreeWindowStandsInForTheFormulaWindow) {
     window->ShowWindow(SW_SHOW);
     platform::display::headless::PumpPending();
     const RECT close = pane.Tree().GetPaintManager().FindControl("closebtn")->GetPos();
-    platform::display::headless::ClickClient(window->m_hWnd,
-                                             POINT{(close.left + close.right) / 2, (close.top + close.bottom) / 2});
+    platform::display::headless::ClickClient(
+        window->m_hWnd, POINT{(close.left + close.right) / 2, (close.top + close.bottom) / 2});
     platform::display::headless::PumpPending();
     EXPECT_EQ(closes, 1);
     g_MyRemoveIndicators();
