@@ -2,6 +2,8 @@
 
 #include "src/mktdesk/SettingLayoutEnterDlg.h"
 
+#include "src/formulakit/FormulaManagerDialog.h"
+
 #include "src/blocksets/AppendStockToGroupDlg.h"
 #include "src/intradaychart/DlgPlayStock.h"
 #include "src/pickpool/SelStockMngView.h"
@@ -76,6 +78,11 @@ public:
         chosen.useAtStartUp = dialog.m_nUseLayout != 0;
         chosen.shortcut = dialog.m_strShortCut;
         return true;
+    }
+
+    void RunFormulaManager(CWnd* parent) override {
+        CFormulaManagerDialog dialog(parent);
+        dialog.DoModal();
     }
 
     // The stock selection manager: modeless and without a parent, made with its library's
