@@ -5,6 +5,7 @@
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/F10Texts.h"
 #include "tools/quotesim/HolderFiles.h"
+#include "tools/quotesim/PoolDatabases.h"
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
@@ -20,6 +21,7 @@
 #include "tools/quotesim/NewsFeeds.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
+#include "tools/quotesim/OneClickPicks.h"
 #include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
@@ -89,8 +91,10 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallDayRecords(dataServer, market);  // the market's stocks as their day bars show them
     // The company-information texts of every share.
     InstallF10Texts(dataServer, market);
-    // The shareholder databases, under the key of the config_keys.ini beside the program.
-    InstallHolderFiles(dataServer, market, HolderKeyBesideProgram());
+    // The shareholder databases of the first shares, under the installation's key.
+    InstallHolderFiles(dataServer, market, HolderDbKey());
+    // The stock-pool databases of the selection models.
+    InstallPoolDatabases(dataServer, market);
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     // With the market's ex-rights events and tradable shares.
@@ -103,6 +107,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallNewsList(server);
     // The market panorama's three news feeds.
     InstallNewsFeeds(server);
+    // The three levels of one-click stock picking.
+    InstallOneClickPicks(server);
     // The trading-software packages of the terminal's downloader.
     InstallDemoTradePacks(server);
 }

@@ -5,6 +5,8 @@
 
 #include "outside/recordstore/Recordstore.h"
 
+#include "platform/core/Profile.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -142,23 +144,10 @@ void InstallHolderFiles(DataServer& data, const Market& market, const std::strin
         data.SetFile(path, std::move(bytes), kHolderFileTime);
 }
 
-std::string HolderKeyBesideProgram() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    std::ifstream in(self.parent_path() / "config_keys.ini");
-    std::string line;
-    bool inSection = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty() && line[0] == '[') {
-            inSection = line == "[holderstats]";
-            continue;
-        }
-        const std::string name = "ShareholderDbKey=";
-        if (inSection && line.compare(0, name.size(), name) == 0) return line.substr(name.size());
-    }
-    return {};
+std::string HolderDbKey() {
+    char value[256] = {};
+    GetPrivateProfileString("holderstats", "ShareholderDbKey", "", value, sizeof value, QUOTESIM_KEYS_FILE);
+    return value;
 }
 
 }  // namespace quotesim

@@ -17,9 +17,9 @@ class Market;
 // The files for at most `shares` shares of the market, by server path.
 std::map<std::string, std::string> BuildHolderFiles(const Market& market, const std::string& key, int shares);
 // Stores them on the data server.
-void InstallHolderFiles(DataServer& data, const Market& market, const std::string& key, int shares = 10);
-// The database key from "[holderstats] ShareholderDbKey" of the config_keys.ini beside this
-// program; empty when there is none (no files are served then).
-std::string HolderKeyBesideProgram();
+void InstallHolderFiles(DataServer& data, const Market& market, const std::string& key, int shares = 6);
+// The database key, "[holderstats] ShareholderDbKey" of the installation's config_keys.ini;
+// empty when there is none (no files are served then).
+std::string HolderDbKey();
 
 }  // namespace quotesim
