@@ -40,9 +40,10 @@ protected:
     void SetUp() override {
         PanelsFixture::SetUp();
         g_MyLoadUIColor("传统配色", g_MyUiColor);
-        WritePrivateProfileString("holderstats", "ShareholderDbKey", kPageKey, CString(g_MyExePath) + "config_keys.ini");
-        for (const char* dir : {"data", "data\\info", "data\\info\\perd", "data\\info\\perd\\tenstockholderzpb",
-                                "data\\info\\perd\\tenstockholder"})
+        WritePrivateProfileString("holderstats", "ShareholderDbKey", kPageKey,
+                                  CString(g_MyExePath) + "config_keys.ini");
+        for (const char* dir : {"data", "data\\info", "data\\info\\perd",
+                                "data\\info\\perd\\tenstockholderzpb", "data\\info\\perd\\tenstockholder"})
             CreateDirectory(CString(g_MyExePath) + dir, nullptr);
         // Files other tests of this program folder left behind are not the simulator's.
         DeleteFile(CString(g_MyExePath) + "data\\info\\perd\\peholdingstocks.db");
@@ -93,7 +94,8 @@ TEST_F(HoldersPageLoopbackTest, ThePageFetchesAndShowsTheStocksDatabases) {
     auto* chart = panel->Chart();
     auto* top = static_cast<CBigStockOwnerRatioGrid*>(panel->ModuleOf(CSMAnalysisMng::kTopTen));
     auto* invest = static_cast<CSMOwnerStockDetailGrid*>(panel->ModuleOf(CSMAnalysisMng::kInvestments));
-    ASSERT_TRUE(hl::PumpUntil([&] { return chart->m_points.size() == 8 && top->m_holders.size() == 10; }, 15000))
+    ASSERT_TRUE(
+        hl::PumpUntil([&] { return chart->m_points.size() == 8 && top->m_holders.size() == 10; }, 15000))
         << chart->m_points.size() << " " << top->m_holders.size();
     // The investments file arrives too; choosing a private fund lists what it holds.
     int fundRow = -1;
@@ -101,8 +103,8 @@ TEST_F(HoldersPageLoopbackTest, ThePageFetchesAndShowsTheStocksDatabases) {
         if (top->m_holders[i].holderId != 0) fundRow = static_cast<int>(i);
     ASSERT_GE(fundRow, 0);
     LONG size = 0, mtime = 0;
-    ASSERT_TRUE(hl::PumpUntil([&] { return CModule::GetLocalFileInfo(invest->LocalPath(), size, mtime) && size > 0; },
-                              15000));
+    ASSERT_TRUE(hl::PumpUntil(
+        [&] { return CModule::GetLocalFileInfo(invest->LocalPath(), size, mtime) && size > 0; }, 15000));
     hl::PumpPending();
     top->SelectRow(fundRow);
     EXPECT_EQ(invest->m_nOwnerID, top->m_holders[static_cast<size_t>(fundRow)].holderId);
@@ -112,7 +114,8 @@ TEST_F(HoldersPageLoopbackTest, ThePageFetchesAndShowsTheStocksDatabases) {
     panel->Invalidate();
     panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_page_loopback.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_page_loopback.png").string()));
 }
 
 }  // namespace
