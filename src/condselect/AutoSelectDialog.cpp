@@ -30,8 +30,8 @@ namespace {
 constexpr int kPanelX = 240;
 constexpr int kPanelY = 18;
 
-constexpr UINT kButtonIds[8] = {kIdAddCondition, kIdDelCondition, kIdAndButton,  kIdOrButton,
-                                kIdRun,          kIdRunIntoGroup, kIdSaveRule,   kIdLoadRule};
+constexpr UINT kButtonIds[8] = {kIdAddCondition, kIdDelCondition, kIdAndButton, kIdOrButton,
+                                kIdRun,          kIdRunIntoGroup, kIdSaveRule,  kIdLoadRule};
 
 void Tell(CWnd* owner, const char* text, const char* caption = "提示") {
     ::MessageBox(owner->GetSafeHwnd(), text, caption, MB_OK);
@@ -235,7 +235,8 @@ void CAutoSelectDialog::OnDelcondition() {
     if (row < 0 || row >= m_arrConditions.GetSize()) return;
     m_arrConditions.RemoveAt(row);
     m_lstConditions.DeleteAllItems();
-    for (INT_PTR i = 0; i < m_arrConditions.GetSize(); ++i) AppendRow(static_cast<CIndicator*>(m_arrConditions[i]));
+    for (INT_PTR i = 0; i < m_arrConditions.GetSize(); ++i)
+        AppendRow(static_cast<CIndicator*>(m_arrConditions[i]));
     RefreshJoin();
 }
 
@@ -342,15 +343,15 @@ void CAutoSelectDialog::StartRun(bool intoGroup) {
 
     const int index = m_cmbPeriod.GetCurSel();
     const std::optional<DataQuestion> question =
-        LocalDataQuestion(intoGroup ? RunButton::IntoGroup : RunButton::Select, index, m_bHisDate != 0, begin, end,
-                          today, ReadMainIni);
+        LocalDataQuestion(intoGroup ? RunButton::IntoGroup : RunButton::Select, index, m_bHisDate != 0, begin,
+                          end, today, ReadMainIni);
     if (question && ::MessageBox(GetSafeHwnd(), question->text, question->caption, MB_YESNO) == IDYES) {
         if (const auto& download = SelHooks().downloadHistory) download();
     }
     m_nPeriod = PeriodCodeFromIndex(index);
     m_progress.SetRange(0, static_cast<short>(m_arrStockIds.GetSize()));
-    if (!m_CondStocks.Play(m_arrConditions, m_cJoin, m_arrStockIds, m_nPeriod, m_bFuquan, m_bVarPeriod, m_lStartDate,
-                           m_lEndDate, 0))
+    if (!m_CondStocks.Play(m_arrConditions, m_cJoin, m_arrStockIds, m_nPeriod, m_bFuquan, m_bVarPeriod,
+                           m_lStartDate, m_lEndDate, 0))
         return;
     SetTimer(kPollTimer, kPollMs, nullptr);
 }

@@ -67,7 +67,7 @@ public:
     int m_bHisDate = 0;    // 历史阶段选股
     CImageList m_ImageList;
     CIndicator* m_pCurIndicator = nullptr;
-    char m_cJoin = 1;  // 1 AND, 2 OR
+    char m_cJoin = 1;           // 1 AND, 2 OR
     CPtrArray m_arrConditions;  // the registry's indicators, one per row (not owned)
     CDWordArray m_arrStockIds;
     CDWordArray m_arrHits;

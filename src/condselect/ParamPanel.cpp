@@ -115,12 +115,14 @@ void ParamSlots::Place(int slot, const LayoutPiece& piece, const CIndicator* ind
     CString value;
     value.Format("%d", param->m_nDefault);
     if (Text(slot) != value) edit->SetWindowText(value);
-    PlaceChild(spin, CRect(CPoint(piece.x + piece.width - kSpinWidth, piece.y - 2), CSize(kSpinWidth, kSlotHeight)));
+    PlaceChild(
+        spin, CRect(CPoint(piece.x + piece.width - kSpinWidth, piece.y - 2), CSize(kSpinWidth, kSlotHeight)));
     spin->SetRange(param->m_nMin, param->m_nMax);
     spin->SetPos(param->m_nDefault);
 }
 
-void ParamSlots::DrawLine(CDC* dc, int x, int y, const CString& line, int& slot, const CIndicator* indicator) {
+void ParamSlots::DrawLine(CDC* dc, int x, int y, const CString& line, int& slot,
+                          const CIndicator* indicator) {
     auto measure = [dc](const CString& text) { return dc->GetTextExtent(text).cx; };
     for (const LayoutPiece& piece : SplitLayoutLine(line, x, y, m_slotWidth, measure)) {
         if (piece.kind == LayoutPiece::Text) {

@@ -7,9 +7,9 @@ namespace condselect {
 
 constexpr const char* kLibraryName = "condselect.dll";
 
-constexpr UINT kSmartTemplate = 403;      // CAutoSelectDialog
-constexpr UINT kNarrowTemplate = 6004;    // CAutoSelectDialog2
-constexpr UINT kCompositeTemplate = 6005; // CSynthesisDialog
+constexpr UINT kSmartTemplate = 403;       // CAutoSelectDialog
+constexpr UINT kNarrowTemplate = 6004;     // CAutoSelectDialog2
+constexpr UINT kCompositeTemplate = 6005;  // CSynthesisDialog
 
 constexpr UINT kIdPeriod = 1054;
 constexpr UINT kIdConditionTree = 1197;

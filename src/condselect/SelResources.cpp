@@ -38,7 +38,8 @@ struct Builder {
         t.fontSize = size;
     }
     void Add(const char* cls, UINT id, const char* text, int x, int y, int cx, int cy, DWORD style) {
-        t.items.push_back(DialogItemTemplate{cls, id, text, DlgRect(x, y, cx, cy), style | WS_CHILD | WS_VISIBLE, 0});
+        t.items.push_back(
+            DialogItemTemplate{cls, id, text, DlgRect(x, y, cx, cy), style | WS_CHILD | WS_VISIBLE, 0});
     }
     void Button(UINT id, const char* text, int x, int y, int cx, int cy, DWORD style = BS_PUSHBUTTON) {
         Add("Button", id, text, x, y, cx, cy, style | WS_TABSTOP);
@@ -46,7 +47,9 @@ struct Builder {
     void Group(const char* text, int x, int y, int cx, int cy) {
         Add("Button", kNoId, text, x, y, cx, cy, BS_GROUPBOX);
     }
-    void Label(const char* text, int x, int y, int cx, int cy) { Add("Static", kNoId, text, x, y, cx, cy, SS_LEFT); }
+    void Label(const char* text, int x, int y, int cx, int cy) {
+        Add("Static", kNoId, text, x, y, cx, cy, SS_LEFT);
+    }
     void Tree(UINT id, int x, int y, int cx, int cy) {
         Add("SysTreeView32", id, "", x, y, cx, cy, WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS);
     }
@@ -133,7 +136,8 @@ DialogTemplate CompositeTemplate() {
     b.Add("Edit", kIdResultText, "", 349, 131, 104, 19, WS_BORDER | ES_MULTILINE | ES_READONLY);
     b.Add("Button", kIdAllAnd, "全部条件相与", 261, 106, 64, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
     b.Add("Button", kIdAllOr, "全部条件相或", 329, 106, 64, 10, BS_AUTORADIOBUTTON);
-    b.Add("Static", kIdNote, "选股在下载的本地数据中进行，请确保数据完整", 262, 118, 182, 10, SS_LEFT | WS_GROUP);
+    b.Add("Static", kIdNote, "选股在下载的本地数据中进行，请确保数据完整", 262, 118, 182, 10,
+          SS_LEFT | WS_GROUP);
     return b.t;
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 constexpr UINT kIconIds[] = {217, 216, 309, 399, 400};
 
-const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情选股", "K 线选股", "综合选股", "自定选股"};
+const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情选股",
+                                        "K 线选股", "综合选股", "自定选股"};
 
 const char* TechnicalGroup(int code) {
     static const char* const labels[] = {"大盘指标", "趋向指标", "反趋向指标", "能量指标", "量价指标",

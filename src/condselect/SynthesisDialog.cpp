@@ -237,9 +237,10 @@ void CSynthesisDialog::DrawParam(CDC* dc) {
             const CParam* param = formula->m_arParam[i];
             if (!param) continue;
             CString line;
-            line.Format("Param#%d:%s (%d--%d)", static_cast<int>(i + 1), param->m_strName.GetString(), param->m_nMin,
-                        param->m_nMax);
-            m_slots.DrawLine(dc, kOriginX, kOriginY + kParamLineStep * static_cast<int>(i), line, slot, formula);
+            line.Format("Param#%d:%s (%d--%d)", static_cast<int>(i + 1), param->m_strName.GetString(),
+                        param->m_nMin, param->m_nMax);
+            m_slots.DrawLine(dc, kOriginX, kOriginY + kParamLineStep * static_cast<int>(i), line, slot,
+                             formula);
         }
     } else {
         dc->TextOut(kOriginX, kOriginY, kNoParamsText);
@@ -303,8 +304,8 @@ void CSynthesisDialog::OnBnClickedAddcondition() {
     CString number;
     number.Format("%d", row + 1);
     m_lstConditions.InsertItem(row, number);
-    m_lstConditions.SetItemText(row, 1,
-                                ConditionRowLabel(record->m_lStartDate, record->m_strName, values, first, compare, second));
+    m_lstConditions.SetItemText(
+        row, 1, ConditionRowLabel(record->m_lStartDate, record->m_strName, values, first, compare, second));
     m_vConditions.push_back(std::move(record));
 }
 

@@ -3,6 +3,8 @@
 #include "src/mktdesk/SettingLayoutEnterDlg.h"
 
 #include "src/blocksets/AppendStockToGroupDlg.h"
+#include "src/condselect/AutoSelectDialog.h"
+#include "src/condselect/SynthesisDialog.h"
 #include "src/intradaychart/DlgPlayStock.h"
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/DlgInGroup.h"
@@ -65,6 +67,14 @@ public:
         dialog.DoModal();
     }
 
+    // The modeless selection dialogs, created over the frame, centred and shown.
+    CDialog* MakeConditionSelection(CWnd* parent) override {
+        return ShowSelection(new CAutoSelectDialog(parent), parent);
+    }
+    CDialog* MakeCombinedSelection(CWnd* parent) override {
+        return ShowSelection(new CSynthesisDialog(parent), parent);
+    }
+
     // The intraday replay dialog, owned by the main quote page it steers.
     CDialog* MakeReplayDialog(CWnd* pageWnd) override { return new CDlgPlayStock(pageWnd); }
 
@@ -82,6 +92,18 @@ public:
     CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }
     void StartPopupMessages() override {}
     void ShowPopupMessages() override {}
+
+private:
+    template <class Dialog>
+    static CDialog* ShowSelection(Dialog* dialog, CWnd* parent) {
+        if (!dialog->Create(parent)) {
+            delete dialog;
+            return nullptr;
+        }
+        dialog->ShowWindow(SW_SHOW);
+        dialog->CenterWindow();
+        return dialog;
+    }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "src/condselect/SelCommon.h"
 #include "src/condselect/SelDialogHooks.h"
 #include "src/condselect/SelDialogIds.h"
+#include "src/condselect/SelRuleFile.h"
 #include "src/condselect/SelTrees.h"
 #include "src/condselect/SynthesisDialog.h"
 
@@ -64,13 +65,15 @@ CIndicator* Register(const char* name, short type, short group, bool system, con
 
 std::vector<CString> ChildTexts(const CTreeCtrl& tree, HTREEITEM parent) {
     std::vector<CString> out;
-    for (HTREEITEM c = tree.GetChildItem(parent); c; c = tree.GetNextSiblingItem(c)) out.push_back(tree.GetItemText(c));
+    for (HTREEITEM c = tree.GetChildItem(parent); c; c = tree.GetNextSiblingItem(c))
+        out.push_back(tree.GetItemText(c));
     return out;
 }
 
 // The item under `parent` whose text starts with `prefix` (depth first), or null.
 HTREEITEM FindNode(const CTreeCtrl& tree, HTREEITEM parent, const char* prefix) {
-    for (HTREEITEM c = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); c; c = tree.GetNextSiblingItem(c)) {
+    for (HTREEITEM c = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); c;
+         c = tree.GetNextSiblingItem(c)) {
         if (tree.GetItemText(c).Find(prefix) == 0) return c;
         if (HTREEITEM found = FindNode(tree, c, prefix)) return found;
     }
@@ -81,7 +84,8 @@ std::vector<DWORD> StoredGroup(const char* name) {
     CPtrArray stocks;
     CGroup::GetStock(kResultClass, name, stocks);
     std::vector<DWORD> ids;
-    for (INT_PTR i = 0; i < stocks.GetSize(); ++i) ids.push_back(static_cast<DWORD>(static_cast<CStock*>(stocks[i])->GetID()));
+    for (INT_PTR i = 0; i < stocks.GetSize(); ++i)
+        ids.push_back(static_cast<DWORD>(static_cast<CStock*>(stocks[i])->GetID()));
     return ids;
 }
 
@@ -110,7 +114,8 @@ protected:
         // Two stocks: 600001 closes above 10 today, 600002 below.
         for (const auto& [id, close] : {std::pair<LONG, float>{600001, 12}, {600002, 9}}) {
             CStock* stock = condtest::PutStock(id, 0x2);
-            condtest::WriteBars(stock->GetDayFilePath(), {condtest::DayBar(20240118, close, close, close, close)});
+            condtest::WriteBars(stock->GetDayFilePath(),
+                                {condtest::DayBar(20240118, close, close, close, close)});
             condtest::SetQuote(stock, close, close, close, close, 1000, 1000 * close);
         }
         // Condition formulas: a user one with a two-line layout and a locked system one.
@@ -277,7 +282,8 @@ TEST_F(SelDialogsTest, SmartRunStoresTheHitsAndReportsThem) {
     // Nothing ticked in the scope: refused.
     const HTREEITEM system = dialog.m_treeScope.GetRootItem();
     dialog.m_treeScope.SetCheck(system, FALSE);
-    for (HTREEITEM c = dialog.m_treeScope.GetChildItem(system); c; c = dialog.m_treeScope.GetNextSiblingItem(c))
+    for (HTREEITEM c = dialog.m_treeScope.GetChildItem(system); c;
+         c = dialog.m_treeScope.GetNextSiblingItem(c))
         dialog.m_treeScope.SetCheck(c, FALSE);
     dialog.OnExcuselStock();
     EXPECT_TRUE(Asked("请选择选股票范围"));
@@ -331,6 +337,47 @@ TEST_F(SelDialogsTest, SmartRunIntoAChosenGroupAndClosingDuringARun) {
     EXPECT_EQ(TextOf(dialog.m_editResult), "");
 }
 
+TEST_F(SelDialogsTest, RulesAreSavedAndLoadedBehindTheList) {
+    namespace fs = std::filesystem;
+    fs::remove_all(testsupport::ProgramFolder() / "data" / "autostock");
+    CAutoSelectDialog dialog;
+    Show(dialog);
+    dialog.OnSaverule();
+    EXPECT_TRUE(Asked("选股条件列表中无条件,请先加入条件"));
+    CTreeCtrl& tree = dialog.m_treeCondition;
+    for (const char* name : {"JXDT", "PX"}) {
+        tree.SelectItem(FindNode(tree, nullptr, name));
+        dialog.UpdateWindow();
+        dialog.OnAddcondition();
+    }
+    dialog.OnOrButton();
+    CString proposed;
+    SelHooks().saveRuleName = [&](CWnd*, const CString& name) -> std::optional<CString> {
+        proposed = name;
+        return CString("均线");
+    };
+    dialog.OnSaverule();  // the folder is made on demand
+    EXPECT_EQ(proposed, "JXDT_PX");
+    const std::string bytes = testsupport::ReadBytes(testsupport::ProgramFolder() / "data" / "autostock" /
+                                                     testsupport::U8(u8"均线.ast"));
+    ASSERT_EQ(5u + 2 * 256, bytes.size());
+    EXPECT_EQ(2, bytes.back());
+
+    // Loading appends: the old rows stay, a name that is no condition formula is skipped, and a
+    // join byte other than 1 or 2 is taken without changing the expression text.
+    std::string rule = RuleFileBytes({"PX", "MACD", "SYSP"}, 3);
+    testsupport::WriteBytes(
+        testsupport::ProgramFolder() / "data" / "autostock" / testsupport::U8(u8"混合.ast"), rule);
+    SelHooks().pickRuleName = [](CWnd*) -> std::optional<CString> { return CString("混合"); };
+    dialog.OnLoadrule();
+    ASSERT_EQ(4, dialog.m_lstConditions.GetItemCount());
+    EXPECT_EQ(dialog.m_lstConditions.GetItemText(2, 0), "3");
+    EXPECT_EQ(dialog.m_lstConditions.GetItemText(2, 1), "PX");
+    EXPECT_EQ(dialog.m_lstConditions.GetItemText(3, 1), "SYSP");
+    EXPECT_EQ(3, dialog.m_cJoin);
+    EXPECT_EQ(TextOf(dialog.m_editJoin), "{1}OR{2}");
+}
+
 TEST_F(SelDialogsTest, NarrowFormPreparesTreesAndPeriodsOnly) {
     CAutoSelectDialog2 dialog;
     Show(dialog);
@@ -366,7 +413,8 @@ TEST_F(SynthesisDialogTest, FormulaTabsAndConditionBoxes) {
     EXPECT_EQ(4, dialog.m_tab.GetItemCount());
     CTreeCtrl& tree = dialog.m_treeFormula;
     std::vector<CString> roots;
-    for (HTREEITEM r = tree.GetRootItem(); r; r = tree.GetNextSiblingItem(r)) roots.push_back(tree.GetItemText(r));
+    for (HTREEITEM r = tree.GetRootItem(); r; r = tree.GetNextSiblingItem(r))
+        roots.push_back(tree.GetItemText(r));
     EXPECT_EQ((std::vector<CString>{"技术指标", "条件选股", "交易系统", "五彩K线"}), roots);
     EXPECT_EQ(9u, ChildTexts(tree, tree.GetRootItem()).size());
     EXPECT_NE(nullptr, FindNode(tree, nullptr, "MACD 说明(系统)"));
@@ -541,7 +589,8 @@ TEST_F(SynthesisDialogTest, ViewFormulaAsksThePasswordAndOpensTheEditor) {
     dialog.OnBnClickedButtonFormula();
     EXPECT_EQ(1, opened);
     EXPECT_EQ(g_MyGetIndicator("SYSP", 1), target);
-    EXPECT_NE(nullptr, FindNode(dialog.m_treeFormula, nullptr, "SYSP 说明(系统)"));  // the tab was filled again
+    EXPECT_NE(nullptr,
+              FindNode(dialog.m_treeFormula, nullptr, "SYSP 说明(系统)"));  // the tab was filled again
     formulakit::FormulaDialogs().formula = nullptr;
     Select(dialog, "MACD");
     dialog.OnBnClickedButtonFormula();  // no editor installed: nothing happens

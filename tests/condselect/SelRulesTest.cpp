@@ -32,8 +32,10 @@ TEST(SelRules, JoinExpressionNumbersTheRows) {
         int rows;
         int join;
         const char* text;
-    } cases[] = {{0, 1, "{1}"},         {1, 2, "{1}"},
-                 {2, 2, "{1}OR{2}"},    {3, 1, "{1}AND{2}AND{3}"},
+    } cases[] = {{0, 1, "{1}"},
+                 {1, 2, "{1}"},
+                 {2, 2, "{1}OR{2}"},
+                 {3, 1, "{1}AND{2}AND{3}"},
                  {2, 7, "{1}OR{2}"}};  // any join but 1 reads as OR
     for (const auto& c : cases) EXPECT_EQ(JoinExpression(c.rows, c.join), c.text) << c.rows << " " << c.join;
 }
@@ -43,9 +45,18 @@ TEST(SelRules, TypedParameterKeepsTheLow16BitsOfA32BitLong) {
         const char* text;
         short value;
     } cases[] = {
-        {"12", 12},          {"  12x", 12},     {"", 0},        {"abc", 0},
-        {"-5", -5},          {"--3", 3},        {"70000", 4464}, {"-70000", -4464},
-        {"+7", 7},           {"65536", 0},      {"99999999999", -1},  // saturates at 2147483647
+        {"12", 12},
+        {"  12x", 12},
+        {"", 0},
+        {"abc", 0},
+        {"-5", -5},
+        {"--3", 3},
+        {"70000", 4464},
+        {"-70000", -4464},
+        {"+7", 7},
+        {"65536", 0},
+        {"99999999999", -1},  // saturates at
+                              // 2147483647
         {"-99999999999", 1},  // minus the saturated value: 0x80000001
     };
     for (const auto& c : cases) EXPECT_EQ(c.value, ParseParamText(c.text)) << '"' << c.text << '"';
@@ -56,7 +67,8 @@ TEST(SelRules, StoredParameterIsKeptWithinItsLimits) {
         short typed;
         short stored;
         bool corrected;
-    } cases[] = {{50, 50, false}, {0, 1, true}, {150, 100, true}, {4464, 100, true}, {1, 1, false}, {100, 100, false}};
+    } cases[] = {{50, 50, false},   {0, 1, true},  {150, 100, true},
+                 {4464, 100, true}, {1, 1, false}, {100, 100, false}};
     for (const auto& c : cases) {
         CParam param;
         param.m_nMin = 1;
@@ -70,8 +82,13 @@ TEST(SelRules, StoredDateTextIsReadByItsFields) {
     const struct {
         const char* text;
         LONG date;
-    } cases[] = {{"20120101", 20120101}, {"", 0}, {"2012", 0}, {"20121340", 0}, {"20240229", 20240229},
-                 {"20230229", 0},        {"2012010199", 20120101}};
+    } cases[] = {{"20120101", 20120101},
+                 {"", 0},
+                 {"2012", 0},
+                 {"20121340", 0},
+                 {"20240229", 20240229},
+                 {"20230229", 0},
+                 {"2012010199", 20120101}};
     for (const auto& c : cases) EXPECT_EQ(c.date, StoredDate(c.text)) << c.text;
     EXPECT_EQ(1, DaysBetween(20240301, 20240229));
     EXPECT_EQ(-366, DaysBetween(20230119, 20240120));
@@ -102,31 +119,105 @@ TEST(SelRules, LocalDataQuestionFollowsButtonPeriodAndHistory) {
         const char* text;  // null: no question
         const char* caption;
     } cases[] = {
-        {"minutes up to yesterday", run, kMinute, false, 0, 0, {{"Min5Item/EndTime", "20240118"}}, nullptr, nullptr},
-        {"minutes two days old", run, kMinute, false, 0, 0, {{"Min5Item/EndTime", "20240117"}}, kAskDayData, "提示"},
+        {"minutes up to yesterday",
+         run,
+         kMinute,
+         false,
+         0,
+         0,
+         {{"Min5Item/EndTime", "20240118"}},
+         nullptr,
+         nullptr},
+        {"minutes two days old",
+         run,
+         kMinute,
+         false,
+         0,
+         0,
+         {{"Min5Item/EndTime", "20240117"}},
+         kAskDayData,
+         "提示"},
         {"minutes key missing: 2007", run, kMinute, false, 0, 0, {}, kAskDayData, "提示"},
         {"minutes stored empty", run, kMinute, false, 0, 0, {{"Min5Item/EndTime", ""}}, kAskDayData, "提示"},
         {"days two days old", run, kDay, false, 0, 0, {{"DayItem/EndTime", "20240117"}}, kAskDayData, ""},
         {"days up to today", run, kDay, false, 0, 0, {{"DayItem/EndTime", "20240119"}}, nullptr, nullptr},
         {"into group, minutes, missing", into, kMinute, false, 0, 0, {}, kAskData, ""},
-        {"into group, minutes, fresh", into, kMinute, false, 0, 0, {{"Min5Item/EndTime", "20240119"}}, nullptr, nullptr},
+        {"into group, minutes, fresh",
+         into,
+         kMinute,
+         false,
+         0,
+         0,
+         {{"Min5Item/EndTime", "20240119"}},
+         nullptr,
+         nullptr},
         {"into group, days, missing", into, kDay, false, 0, 0, {}, kAskDayData, ""},
         {"history of today only", run, kDay, true, kToday, kToday, {}, nullptr, nullptr},
         {"history of today, into group", into, kDay, true, kToday, kToday, {}, kAskDayData, ""},
-        {"history covered", run, kDay, true, 20230101, 20240110,
-         {{"DayItem/EndTime", "20240109"}, {"DayItem/BeginTime", "20220101"}}, nullptr, nullptr},
-        {"history begins before the data", run, kDay, true, 20230101, 20240110,
-         {{"DayItem/EndTime", "20240109"}, {"DayItem/BeginTime", "20230601"}}, kAskDayData, ""},
-        {"history ends after the data", run, kDay, true, 20230101, 20240110,
-         {{"DayItem/EndTime", "20240105"}, {"DayItem/BeginTime", "20220101"}}, kAskDayData, ""},
+        {"history covered",
+         run,
+         kDay,
+         true,
+         20230101,
+         20240110,
+         {{"DayItem/EndTime", "20240109"}, {"DayItem/BeginTime", "20220101"}},
+         nullptr,
+         nullptr},
+        {"history begins before the data",
+         run,
+         kDay,
+         true,
+         20230101,
+         20240110,
+         {{"DayItem/EndTime", "20240109"}, {"DayItem/BeginTime", "20230601"}},
+         kAskDayData,
+         ""},
+        {"history ends after the data",
+         run,
+         kDay,
+         true,
+         20230101,
+         20240110,
+         {{"DayItem/EndTime", "20240105"}, {"DayItem/BeginTime", "20220101"}},
+         kAskDayData,
+         ""},
         {"history with day defaults (2007)", run, kDay, true, 20230101, 20240110, {}, kAskDayData, ""},
-        {"minute history: end missing", run, kMinute, true, 20240102, 20240110, {{"DayItem/BeginTime", "20000101"}},
-         kAskDayData, ""},
-        {"minute history: begin missing", run, kMinute, true, 20240102, 20240110, {{"Min5Item/EndTime", "20240110"}},
-         kAskDayData, ""},
-        {"minute history covered", run, kMinute, true, 20240102, 20240110,
-         {{"Min5Item/EndTime", "20240110"}, {"DayItem/BeginTime", "20000101"}}, nullptr, nullptr},
-        {"a stored value that is no date", run, kDay, false, 0, 0, {{"DayItem/EndTime", "2024-1-19"}}, kAskDayData, ""},
+        {"minute history: end missing",
+         run,
+         kMinute,
+         true,
+         20240102,
+         20240110,
+         {{"DayItem/BeginTime", "20000101"}},
+         kAskDayData,
+         ""},
+        {"minute history: begin missing",
+         run,
+         kMinute,
+         true,
+         20240102,
+         20240110,
+         {{"Min5Item/EndTime", "20240110"}},
+         kAskDayData,
+         ""},
+        {"minute history covered",
+         run,
+         kMinute,
+         true,
+         20240102,
+         20240110,
+         {{"Min5Item/EndTime", "20240110"}, {"DayItem/BeginTime", "20000101"}},
+         nullptr,
+         nullptr},
+        {"a stored value that is no date",
+         run,
+         kDay,
+         false,
+         0,
+         0,
+         {{"DayItem/EndTime", "2024-1-19"}},
+         kAskDayData,
+         ""},
         {"no period selected", run, -1, false, 0, 0, {}, nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -156,15 +247,16 @@ TEST(SelRules, ConditionTextOfEachComparison) {
         int compare;
         const char* second;
         const char* text;
-    } cases[] = {{0, "B", "A=B"},          {1, "B", "A>B"},          {2, "20", "A<20"},
-                 {3, "B", "CROSS(A,B)"},   {4, "B", "CROSS(B,A)"},   {5, "B", ""}, {-1, "B", ""}};
+    } cases[] = {{0, "B", "A=B"},        {1, "B", "A>B"}, {2, "20", "A<20"}, {3, "B", "CROSS(A,B)"},
+                 {4, "B", "CROSS(B,A)"}, {5, "B", ""},    {-1, "B", ""}};
     for (const auto& c : cases) EXPECT_EQ(ConditionText("A", c.second, c.compare), c.text) << c.compare;
     EXPECT_STREQ("上穿", kCompareTexts[3]);
     EXPECT_STREQ("下破", kCompareTexts[4]);
 }
 
 TEST(SelRules, ConditionRowLabels) {
-    EXPECT_EQ(ConditionRowLabel(20140307, "MACD", {12, 26, 9}, "DIF", "上穿", "DEA"), "14-03-7 MACD(12,26,9):DIF上穿DEA");
+    EXPECT_EQ(ConditionRowLabel(20140307, "MACD", {12, 26, 9}, "DIF", "上穿", "DEA"),
+              "14-03-7 MACD(12,26,9):DIF上穿DEA");
     EXPECT_EQ(ConditionRowLabel(20051120, "X", {}, "A", "大于", "20"), "05-11-20 X:A大于20");
     EXPECT_EQ(ConditionRowLabel(20240101, "Y", {-5}, "A", "等于", "B"), "24-01-1 Y(-5):A等于B");
     EXPECT_EQ(ConditionListText("MA", {5, 10}), "MA(5,10)");
@@ -172,7 +264,8 @@ TEST(SelRules, ConditionRowLabels) {
 }
 
 // A composite record: formula name, parameter defaults, start date and condition line.
-std::unique_ptr<IndicatorCondInfo> Record(const char* name, std::vector<short> values, LONG date, const char* line) {
+std::unique_ptr<IndicatorCondInfo> Record(const char* name, std::vector<short> values, LONG date,
+                                          const char* line) {
     auto record = std::make_unique<IndicatorCondInfo>();
     record->m_strName = name;
     record->m_lStartDate = date;

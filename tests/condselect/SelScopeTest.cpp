@@ -99,7 +99,8 @@ TEST_F(SelScopeTest, TicksBecomeAscendingUniqueIds) {
              t.system[2] = true;
          },
          allA},
-        {"one industry group, its bond included", [](ScopeTicks& t) { t.classes[0].groups[1].second = true; },
+        {"one industry group, its bond included",
+         [](ScopeTicks& t) { t.classes[0].groups[1].second = true; },
          {600002, 600010}},
         {"overlapping groups of two classes",
          [](ScopeTicks& t) {
@@ -136,11 +137,11 @@ protected:
     void SetUp() override {
         SelScopeTest::SetUp();
         platform::display::InstallHeadless();
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 240, 320),
-                                    nullptr, 0));
-        ASSERT_TRUE(m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                                      TVS_CHECKBOXES,
-                                  CRect(0, 0, 220, 300), &m_host, 1340));
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE,
+                                    CRect(0, 0, 240, 320), nullptr, 0));
+        ASSERT_TRUE(m_tree.Create(
+            WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES,
+            CRect(0, 0, 220, 300), &m_host, 1340));
         FillSelScopeTree(m_tree, 1);
     }
     void TearDown() override {
