@@ -337,6 +337,39 @@ TEST_F(SelDialogsTest, SmartRunIntoAChosenGroupAndClosingDuringARun) {
     EXPECT_EQ(TextOf(dialog.m_editResult), "");
 }
 
+TEST_F(SelDialogsTest, HistoryRangeIsCheckedAndKeptUpToToday) {
+    CAutoSelectDialog dialog;
+    Show(dialog);
+    CTreeCtrl& tree = dialog.m_treeCondition;
+    tree.SelectItem(FindNode(tree, nullptr, "PX"));
+    dialog.OnAddcondition();
+    dialog.OnHisdate();
+    const LONG today = LocalToday();
+    // An end before the begin is refused before anything starts.
+    SYSTEMTIME begin = Midnight(20240110), end = Midnight(20240105);
+    dialog.m_dateBegin.SetTime(&begin);
+    dialog.m_dateEnd.SetTime(&end);
+    dialog.OnExcuselStock();
+    EXPECT_TRUE(Asked("起始日期应在终止日期之前"));
+    EXPECT_FALSE(::KillTimer(dialog.GetSafeHwnd(), kPollTimer));
+    // Dates after today are moved to today, and the pickers show it; a range of today alone
+    // asks no download question.
+    begin = end = Midnight(20991231);
+    dialog.m_dateBegin.SetTime(&begin);
+    dialog.m_dateEnd.SetTime(&end);
+    m_boxes.clear();
+    dialog.OnExcuselStock();
+    EXPECT_TRUE(m_boxes.empty());
+    SYSTEMTIME shown{};
+    dialog.m_dateBegin.GetTime(&shown);
+    EXPECT_EQ(today, DateOf(shown));
+    dialog.m_dateEnd.GetTime(&shown);
+    EXPECT_EQ(today, DateOf(shown));
+    EXPECT_EQ(today, dialog.m_lStartDate);
+    EXPECT_EQ(today, dialog.m_lEndDate);
+    PollUntilReported(dialog);
+}
+
 TEST_F(SelDialogsTest, RulesAreSavedAndLoadedBehindTheList) {
     namespace fs = std::filesystem;
     fs::remove_all(testsupport::ProgramFolder() / "data" / "autostock");
