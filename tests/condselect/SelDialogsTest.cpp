@@ -269,6 +269,30 @@ TEST_F(SelDialogsTest, SmartDialogPanelAndConditionList) {
     EXPECT_TRUE(hl::SaveWindowPng(dialog.GetSafeHwnd(), Png("smart_dialog")));
 }
 
+TEST_F(SelDialogsTest, PlaceholdersWithoutAParameterStayText) {
+    // One parameter, three placeholders: only the first gets an edit; the eleventh parameter of
+    // another formula has no edit and keeps its value when the condition is added.
+    CIndicator* over = Register("OVER", 1, 21, false);
+    over->m_arParam.Add(SelParam("N", 1, 9, 4));
+    over->m_strParamTip = "Param01 Param02\nParam03";
+    CIndicator* many = Register("MANY", 1, 21, false);
+    for (int i = 0; i < 11; ++i) many->m_arParam.Add(SelParam("P", 0, 99, static_cast<short>(50 + i)));
+    CAutoSelectDialog dialog;
+    Show(dialog);
+    CTreeCtrl& tree = dialog.m_treeCondition;
+    tree.SelectItem(FindNode(tree, nullptr, "MANY"));
+    dialog.UpdateWindow();  // no layout: the edits stay hidden and, never filled, read as 0
+    dialog.OnAddcondition();
+    EXPECT_EQ(0, many->m_arParam[0]->m_nDefault);
+    EXPECT_EQ(60, many->m_arParam[10]->m_nDefault);  // beyond the ten edits: kept
+    tree.SelectItem(FindNode(tree, nullptr, "OVER"));
+    dialog.UpdateWindow();
+    EXPECT_TRUE(dialog.m_slots.Edit(0)->IsWindowVisible());
+    EXPECT_FALSE(dialog.m_slots.Edit(1)->IsWindowVisible());
+    EXPECT_FALSE(dialog.m_slots.Edit(2)->IsWindowVisible());
+    EXPECT_TRUE(hl::SaveWindowPng(dialog.GetSafeHwnd(), Png("smart_extra_placeholders")));
+}
+
 TEST_F(SelDialogsTest, SmartRunStoresTheHitsAndReportsThem) {
     CAutoSelectDialog dialog;
     Show(dialog);
