@@ -587,6 +587,24 @@ TEST_F(SynthesisDialogTest, RunStoresTheHitsAndFreesTheRunButton) {
     EXPECT_TRUE(StoredGroup(kResultGroup).empty());
 }
 
+TEST_F(SynthesisDialogTest, ClosingDuringARunStopsItAndHidesTheDialog) {
+    CSynthesisDialog dialog;
+    Show(dialog);
+    Select(dialog, "PX");
+    dialog.m_cmbCompare.SetCurSel(1);
+    dialog.m_cmbVar2.SetWindowText("10");
+    dialog.OnBnClickedAddcondition();
+    dialog.OnBnClickedExcuselstock();
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);  // 关闭
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_NE(nullptr, dialog.GetSafeHwnd());  // hidden, not destroyed
+    dialog.Poll();
+    EXPECT_EQ(0, dialog.m_bResultShown);
+    EXPECT_TRUE(StoredGroup(kResultGroup).empty());
+    EXPECT_EQ(TextOf(dialog.m_editResult), "");
+    EXPECT_FALSE(::KillTimer(dialog.GetSafeHwnd(), kPollTimer));
+}
+
 TEST_F(SynthesisDialogTest, ARefusedRunStartsNoPollAndKeepsTheStoredGroup) {
     CDWordArray earlier;
     earlier.Add(600002);
