@@ -4,6 +4,7 @@
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/F10Texts.h"
+#include "tools/quotesim/PoolStocks.h"
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
@@ -88,6 +89,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallDayRecords(dataServer, market);  // the market's stocks as their day bars show them
     // The company-information texts of every share.
     InstallF10Texts(dataServer, market);
+    // The stock pool's file, dated on the sessions' trading date.
+    InstallPoolStocks(dataServer, market, QuoteSessionOptions{}.tradeDate);
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     // With the market's ex-rights events and tradable shares.
