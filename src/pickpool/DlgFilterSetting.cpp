@@ -62,7 +62,8 @@ DialogTemplate FilterSettingTemplate() {
         const char* title;
         UINT check, days;
     };
-    const DateRow dates[] = {{121, "入选日期", 5018, 5027}, {135, "机构日期", 5019, 5034}, {150, "热点日期", 5020, 5035}};
+    const DateRow dates[] = {
+        {121, "入选日期", 5018, 5027}, {135, "机构日期", 5019, 5034}, {150, "热点日期", 5020, 5035}};
     for (const DateRow& d : dates) {
         Label(t, d.title, 45, d.y);
         Add(t, "Button", d.check, "忽略", DlgRect(113, d.y, 40, 12), kCheck);
@@ -111,14 +112,15 @@ void CDlgFilterSetting::DoDataExchange(CDataExchange* pDX) {
     DDX_Check(pDX, 5020, m_nHotIgnore);
     DDX_Check(pDX, 5022, m_nIndustryIgnore);
     DDX_Check(pDX, 5023, m_nConceptIgnore);
-    const std::pair<UINT, int*> ints[] = {{5012, &m_nDaysMax}, {5013, &m_nDaysMin}, {5015, &m_nCountMax}, {5016, &m_nCountMin}};
+    const std::pair<UINT, int*> ints[] = {
+        {5012, &m_nDaysMax}, {5013, &m_nDaysMin}, {5015, &m_nCountMax}, {5016, &m_nCountMin}};
     for (const auto& [id, value] : ints) {
         DDX_Text(pDX, static_cast<int>(id), *value);
         DDV_MinMaxInt(pDX, *value, -10000, 10000);
     }
-    const std::pair<UINT, float*> floats[] = {{5000, &m_fRiseMax},   {5001, &m_fRiseMin},   {5003, &m_fVolMax},
-                                              {5004, &m_fVolMin},    {5006, &m_fTurnMax},   {5007, &m_fTurnMin},
-                                              {5009, &m_fProfitMax}, {5010, &m_fProfitMin}};
+    const std::pair<UINT, float*> floats[] = {
+        {5000, &m_fRiseMax}, {5001, &m_fRiseMin}, {5003, &m_fVolMax},    {5004, &m_fVolMin},
+        {5006, &m_fTurnMax}, {5007, &m_fTurnMin}, {5009, &m_fProfitMax}, {5010, &m_fProfitMin}};
     for (const auto& [id, value] : floats) {
         DDX_Text(pDX, static_cast<int>(id), *value);
         DDV_MinMaxFloat(pDX, *value, -10000.0f, 10000.0f);
@@ -142,14 +144,15 @@ void CDlgFilterSetting::Bind(PoolFilter& f) {
         {&m_nConceptIgnore, &f.ignore[kPoolConcept]},
     };
     m_floatBinds = {
-        {&m_fRiseMax, &f.upper.rise},          {&m_fRiseMin, &f.lower.rise},
-        {&m_fVolMax, &f.upper.volumeRatio},    {&m_fVolMin, &f.lower.volumeRatio},
-        {&m_fTurnMax, &f.upper.turnover},      {&m_fTurnMin, &f.lower.turnover},
-        {&m_fProfitMax, &f.upper.profit},      {&m_fProfitMin, &f.lower.profit},
+        {&m_fRiseMax, &f.upper.rise},       {&m_fRiseMin, &f.lower.rise},
+        {&m_fVolMax, &f.upper.volumeRatio}, {&m_fVolMin, &f.lower.volumeRatio},
+        {&m_fTurnMax, &f.upper.turnover},   {&m_fTurnMin, &f.lower.turnover},
+        {&m_fProfitMax, &f.upper.profit},   {&m_fProfitMin, &f.lower.profit},
     };
     m_intBinds = {
-        {&m_nDaysMax, &f.upper.daysLong}, {&m_nDaysMin, &f.lower.daysLong}, {&m_nCountMax, &f.upper.orgCount},
-        {&m_nCountMin, &f.lower.orgCount}, {&m_nHotDays, &f.hotDateDays},   {&m_nOrgDays, &f.orgDateDays},
+        {&m_nDaysMax, &f.upper.daysLong},    {&m_nDaysMin, &f.lower.daysLong},
+        {&m_nCountMax, &f.upper.orgCount},   {&m_nCountMin, &f.lower.orgCount},
+        {&m_nHotDays, &f.hotDateDays},       {&m_nOrgDays, &f.orgDateDays},
         {&m_nSelectDays, &f.selectDateDays},
     };
 }

@@ -56,13 +56,15 @@ bool CDetailTable_FilterBtn::FilterRow(const PoolRow* row) {
 
 void CDetailTable_FilterBtn::OnClicked(COptPool_detail_table*) {}
 
-CDetailTable_FilterBtn_optimise::CDetailTable_FilterBtn_optimise() : CDetailTable_FilterBtn("自动最优化过滤条件", 0) {}
+CDetailTable_FilterBtn_optimise::CDetailTable_FilterBtn_optimise()
+    : CDetailTable_FilterBtn("自动最优化过滤条件", 0) {}
 
 void CDetailTable_FilterBtn_optimise::OnClicked(COptPool_detail_table* table) {
     if (table) table->ApplyFilter(this);
 }
 
-CDetailTable_FilterBtn_custom::CDetailTable_FilterBtn_custom() : CDetailTable_FilterBtn("自定义过滤条件", 1) {}
+CDetailTable_FilterBtn_custom::CDetailTable_FilterBtn_custom()
+    : CDetailTable_FilterBtn("自定义过滤条件", 1) {}
 
 void CDetailTable_FilterBtn_custom::OnClicked(COptPool_detail_table* table) {
     if (!table) return;
@@ -73,7 +75,8 @@ void CDetailTable_FilterBtn_custom::OnClicked(COptPool_detail_table* table) {
     if (g_filterDialogRunner(this) == IDOK) table->ApplyFilter(this);
 }
 
-CDetailTable_FilterBtn_save_to_block::CDetailTable_FilterBtn_save_to_block() : CDetailTable_FilterBtn("保存到板块", 1) {}
+CDetailTable_FilterBtn_save_to_block::CDetailTable_FilterBtn_save_to_block()
+    : CDetailTable_FilterBtn("保存到板块", 1) {}
 
 bool CDetailTable_FilterBtn_save_to_block::IsFilterChoice() {
     return false;

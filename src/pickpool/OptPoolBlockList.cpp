@@ -62,10 +62,14 @@ int CompareBlockRows(const BlockListRow& a, const BlockListRow& b, int column) {
             const int c = std::strncmp(a.text, b.text, sizeof(a.text));  // unsigned bytes
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
-        case 1: return CompareFloat4(a.rise, b.rise);
-        case 2: return CompareFloat4(a.volumeRatio, b.volumeRatio);
-        case 3: return CompareFloat4(a.longShort, b.longShort);
-        default: return 0;
+        case 1:
+            return CompareFloat4(a.rise, b.rise);
+        case 2:
+            return CompareFloat4(a.volumeRatio, b.volumeRatio);
+        case 3:
+            return CompareFloat4(a.longShort, b.longShort);
+        default:
+            return 0;
     }
 }
 
@@ -157,7 +161,8 @@ void COptPool_BlockListMode::RequestData() {
     if (m_fields.empty()) m_fields = {61, 53, 63};
     std::string body = datalink::ValuesByFieldsBody(m_fields.data(), static_cast<int>(m_fields.size()));
     body[0] = static_cast<char>(pickpool::kSectorSelector);
-    datalink::SendRequest(pickpool::Session(), static_cast<DWORD>(m_blockDataId), datalink::kValuesByFieldsType, body);
+    datalink::SendRequest(pickpool::Session(), static_cast<DWORD>(m_blockDataId),
+                          datalink::kValuesByFieldsType, body);
     COptPool_tab_moudleBase::RequestData();
 }
 
@@ -210,7 +215,8 @@ bool COptPool_BlockListMode::TakeBlockReply(const char* body, size_t length) {
         CString text;
         text.Format("%s / %s", image.kindText, image.name);
         shellhost::SafeStrCopy(image.text, sizeof(image.text), text);
-        auto found = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& row) { return row->id == id; });
+        auto found =
+            std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& row) { return row->id == id; });
         if (found == m_rows.end()) {
             m_rows.push_back(std::make_unique<BlockListRow>());
             found = m_rows.end() - 1;
@@ -231,10 +237,18 @@ void COptPool_BlockListMode::SortRows() {
         // Exact values order the rows; the tolerance only decides equal display colours.
         int c = 0;
         switch (state.column) {
-            case 1: c = a->rise < b->rise ? -1 : a->rise > b->rise; break;
-            case 2: c = a->volumeRatio < b->volumeRatio ? -1 : a->volumeRatio > b->volumeRatio; break;
-            case 3: c = a->longShort < b->longShort ? -1 : a->longShort > b->longShort; break;
-            default: c = pickpool::CompareBlockRows(*a, *b, state.column); break;
+            case 1:
+                c = a->rise < b->rise ? -1 : a->rise > b->rise;
+                break;
+            case 2:
+                c = a->volumeRatio < b->volumeRatio ? -1 : a->volumeRatio > b->volumeRatio;
+                break;
+            case 3:
+                c = a->longShort < b->longShort ? -1 : a->longShort > b->longShort;
+                break;
+            default:
+                c = pickpool::CompareBlockRows(*a, *b, state.column);
+                break;
         }
         return state.ascending ? c < 0 : c > 0;
     });
@@ -249,9 +263,12 @@ void COptPool_BlockListMode::UpdateMemberCounts() {
             CStock* stock = group.m_arrStock[i];
             if (!stock) continue;
             const float v = stock->m_fValue[53];
-            if (std::fabs(v - 1.0f) < 0.001f) ++longCount;
-            else if (std::fabs(v - 2.0f) < 0.001f) ++shortCount;
-            else ++neither;
+            if (std::fabs(v - 1.0f) < 0.001f)
+                ++longCount;
+            else if (std::fabs(v - 2.0f) < 0.001f)
+                ++shortCount;
+            else
+                ++neither;
         }
         CString counts;
         counts.Format("%d/%d/%d", longCount, shortCount, neither);
@@ -264,7 +281,8 @@ void COptPool_BlockListMode::UpdateMemberCounts() {
 void COptPool_BlockListMode::AnnounceRow(int row) {
     if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
     pickpool::LoadBlockGroup(m_group, *m_rows[static_cast<size_t>(row)]);
-    if (CWnd* parent = GetParent()) parent->SendMessage(pickpool::kBlockChosenMessage, reinterpret_cast<WPARAM>(&m_group), 0);
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(pickpool::kBlockChosenMessage, reinterpret_cast<WPARAM>(&m_group), 0);
 }
 
 BOOL COptPool_BlockListMode::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -290,9 +308,13 @@ BOOL COptPool_BlockListMode::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pRe
             SortRows();
             m_grid.Invalidate();
             break;
-        case kGridRowActivate: break;
-        case kGridRowChanged: AnnounceRow(record->A); break;
-        default: return CModuleWnd::OnNotify(wParam, lParam, pResult);
+        case kGridRowActivate:
+            break;
+        case kGridRowChanged:
+            AnnounceRow(record->A);
+            break;
+        default:
+            return CModuleWnd::OnNotify(wParam, lParam, pResult);
     }
     if (pResult) *pResult = 0;
     return TRUE;

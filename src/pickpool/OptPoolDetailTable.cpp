@@ -28,10 +28,10 @@ struct DetailColumn {
     int width;
 };
 constexpr DetailColumn kColumns[] = {
-    {"序号", 2, 40},      {"股票代码", 2, 80},  {"股票名称", 2, 110}, {"涨幅", 2, 80},
-    {"量比", 2, 80},      {"换手%", 2, 80},     {"多空状态", 2, 80},  {"转多天数", 2, 100},
-    {"机构次数", 2, 80},  {"机构日期", 2, 80},  {"热点日期", 2, 80},  {"入选日期", 2, 100},
-    {"入选时间", 2, 100}, {"行业", 2, 100},     {"风格", 1, 500},     {"概念", 1, 500},
+    {"序号", 2, 40},      {"股票代码", 2, 80}, {"股票名称", 2, 110}, {"涨幅", 2, 80},
+    {"量比", 2, 80},      {"换手%", 2, 80},    {"多空状态", 2, 80},  {"转多天数", 2, 100},
+    {"机构次数", 2, 80},  {"机构日期", 2, 80}, {"热点日期", 2, 80},  {"入选日期", 2, 100},
+    {"入选时间", 2, 100}, {"行业", 2, 100},    {"风格", 1, 500},     {"概念", 1, 500},
 };
 constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
 
@@ -157,21 +157,36 @@ bool DetailCellText(const PoolRow& row, int gridRow, int column, DetailCell& cel
 
 int CompareDetailRows(const PoolRow& a, const PoolRow& b, int column) {
     switch (column) {
-        case 0: return CompareValues(a.position, b.position);
-        case 1: return CompareValues(a.stockId, b.stockId);
-        case 2: return CompareBytes(Text(a.name, sizeof(a.name)), Text(b.name, sizeof(b.name)));
-        case 13: return CompareBytes(Text(a.industry, sizeof(a.industry)), Text(b.industry, sizeof(b.industry)));
-        case 14: return CompareBytes(Text(a.style, sizeof(a.style)), Text(b.style, sizeof(b.style)));
-        case 15: return CompareBytes(Text(a.concepts, sizeof(a.concepts)), Text(b.concepts, sizeof(b.concepts)));
-        case 3: return CompareFloat(a.rise, b.rise);
-        case 4: return CompareFloat(a.volumeRatio, b.volumeRatio);
-        case 5: return CompareFloat(a.turnover, b.turnover);
-        case 6: return CompareValues(a.longShort, b.longShort);
-        case 7: return CompareValues(a.daysLong, b.daysLong);
-        case 8: return CompareValues(a.orgCount, b.orgCount);
-        case 9: return CompareValues(a.orgDate, b.orgDate);
-        case 10: return CompareValues(a.hotDate, b.hotDate);
-        default: return 0;
+        case 0:
+            return CompareValues(a.position, b.position);
+        case 1:
+            return CompareValues(a.stockId, b.stockId);
+        case 2:
+            return CompareBytes(Text(a.name, sizeof(a.name)), Text(b.name, sizeof(b.name)));
+        case 13:
+            return CompareBytes(Text(a.industry, sizeof(a.industry)), Text(b.industry, sizeof(b.industry)));
+        case 14:
+            return CompareBytes(Text(a.style, sizeof(a.style)), Text(b.style, sizeof(b.style)));
+        case 15:
+            return CompareBytes(Text(a.concepts, sizeof(a.concepts)), Text(b.concepts, sizeof(b.concepts)));
+        case 3:
+            return CompareFloat(a.rise, b.rise);
+        case 4:
+            return CompareFloat(a.volumeRatio, b.volumeRatio);
+        case 5:
+            return CompareFloat(a.turnover, b.turnover);
+        case 6:
+            return CompareValues(a.longShort, b.longShort);
+        case 7:
+            return CompareValues(a.daysLong, b.daysLong);
+        case 8:
+            return CompareValues(a.orgCount, b.orgCount);
+        case 9:
+            return CompareValues(a.orgDate, b.orgDate);
+        case 10:
+            return CompareValues(a.hotDate, b.hotDate);
+        default:
+            return 0;
     }
 }
 
@@ -183,10 +198,14 @@ void SortDetailRows(std::vector<PoolRow>& rows) {
     // the tolerance calls equal is merely kept stable.
     auto exact = [&](const PoolRow& a, const PoolRow& b) {
         switch (state.column) {
-            case 3: return CompareValues(a.rise, b.rise);
-            case 4: return CompareValues(a.volumeRatio, b.volumeRatio);
-            case 5: return CompareValues(a.turnover, b.turnover);
-            default: return CompareDetailRows(a, b, state.column);
+            case 3:
+                return CompareValues(a.rise, b.rise);
+            case 4:
+                return CompareValues(a.volumeRatio, b.volumeRatio);
+            case 5:
+                return CompareValues(a.turnover, b.turnover);
+            default:
+                return CompareDetailRows(a, b, state.column);
         }
     };
     std::stable_sort(rows.begin(), rows.end(), [&](const PoolRow& a, const PoolRow& b) {
@@ -256,7 +275,8 @@ void COptPool_detail_table::OnSize(UINT nType, int cx, int cy) {
     if (!m_grid.GetSafeHwnd()) return;
     CRect rc;
     GetClientRect(&rc);
-    m_grid.MoveWindow(rc.left, kStripHeight, rc.Width(), std::max(0, static_cast<int>(rc.bottom) - kStripHeight), TRUE);
+    m_grid.MoveWindow(rc.left, kStripHeight, rc.Width(),
+                      std::max(0, static_cast<int>(rc.bottom) - kStripHeight), TRUE);
 }
 
 BOOL COptPool_detail_table::OnEraseBkgnd(CDC*) {
@@ -306,8 +326,8 @@ void COptPool_detail_table::OnPaint() {
         if (const int32_t* header = PoolStockFile::Instance().GetHeader()) {
             const int d = header[0], t = header[1];
             CString updated;
-            updated.Format("更新日期:%02d-%02d-%02d %02d:%02d", d / 10000, (d % 10000) / 100, d % 100, t / 10000,
-                           (t % 10000) / 100);
+            updated.Format("更新日期:%02d-%02d-%02d %02d:%02d", d / 10000, (d % 10000) / 100, d % 100,
+                           t / 10000, (t % 10000) / 100);
             text.left += mem.GetTextExtent(m_pSource->m_caption).cx + 10;
             mem.DrawText(updated, &text, DT_LEFT | DT_TOP | DT_NOPREFIX);
             text.left += mem.GetTextExtent(updated).cx + 10;
@@ -401,11 +421,20 @@ BOOL COptPool_detail_table::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pRes
     if (!hdr || hdr->idFrom != pickpool::kGridId) return CModuleWnd::OnNotify(wParam, lParam, pResult);
     auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
     switch (hdr->code) {
-        case kGridCellText: OnCellText(*record); break;
-        case kGridHeaderClick: OnHeaderClick(record->A, record->C & 0xFF); break;
-        case kGridRowActivate: OnRowOpen(record->A); break;
-        case kGridRowChanged: OnRowClick(record->A); break;
-        default: return CModuleWnd::OnNotify(wParam, lParam, pResult);
+        case kGridCellText:
+            OnCellText(*record);
+            break;
+        case kGridHeaderClick:
+            OnHeaderClick(record->A, record->C & 0xFF);
+            break;
+        case kGridRowActivate:
+            OnRowOpen(record->A);
+            break;
+        case kGridRowChanged:
+            OnRowClick(record->A);
+            break;
+        default:
+            return CModuleWnd::OnNotify(wParam, lParam, pResult);
     }
     if (pResult) *pResult = 0;
     return TRUE;

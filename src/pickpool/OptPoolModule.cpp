@@ -140,8 +140,8 @@ void COptPoolModule::RequestPoolFile() {
     const CString local = PoolStockFile::GetLocalPath();
     LONG size = 0, time = 0;
     CModule::GetLocalFileInfo(local, size, time);
-    g_MyThreadDownFileWebData->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), PoolStockFile::GetServerPath(), local,
-                                                                   size, time, 1, false, false, 0);
+    g_MyThreadDownFileWebData->AddDownLoadFileToList_GetFileByPath(
+        GetSafeHwnd(), PoolStockFile::GetServerPath(), local, size, time, 1, false, false, 0);
 }
 
 void COptPoolModule::OnPoolFileDownloaded(const char* path, int result) {

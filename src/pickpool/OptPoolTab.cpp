@@ -36,7 +36,8 @@ void LoadStyleLists() {
 
 // ---- COptPool_tab_moudleBase ------------------------------------------------------------------
 
-COptPool_tab_moudleBase::COptPool_tab_moudleBase(CString name, bool createTable, CWnd* parent, CPanelView* ownerView)
+COptPool_tab_moudleBase::COptPool_tab_moudleBase(CString name, bool createTable, CWnd* parent,
+                                                 CPanelView* ownerView)
     : m_name(name), m_dataId(g_MyGetControlID()), m_ownsTable(createTable) {
     if (!createTable) return;
     m_table = new COptPool_detail_table;
@@ -54,7 +55,8 @@ COptPool_tab_moudleBase::~COptPool_tab_moudleBase() {
 
 void COptPool_tab_moudleBase::RequestData() {
     m_fieldIds.assign(std::begin(pickpool::kRowFields), std::end(pickpool::kRowFields));
-    const std::string body = datalink::ValuesByFieldsBody(m_fieldIds.data(), static_cast<int>(m_fieldIds.size()));
+    const std::string body =
+        datalink::ValuesByFieldsBody(m_fieldIds.data(), static_cast<int>(m_fieldIds.size()));
     datalink::SendRequest(QuoteSession(), static_cast<DWORD>(m_dataId), datalink::kValuesByFieldsType, body);
 }
 
@@ -71,7 +73,8 @@ void COptPool_tab_moudleBase::ProcData(int) {
 
 bool COptPool_tab_moudleBase::TakeReply(const char* body, size_t length) {
     if (m_fieldIds.empty()) return false;
-    if (!datalink::ReadValuesByFieldsReply(body, length, m_fieldIds.data(), static_cast<int>(m_fieldIds.size())))
+    if (!datalink::ReadValuesByFieldsReply(body, length, m_fieldIds.data(),
+                                           static_cast<int>(m_fieldIds.size())))
         return false;
     CopyLiveValues();
     if (m_table) m_table->Refresh();
@@ -127,7 +130,8 @@ void COptPool_tab_moudleBase::ShowInTable() {
 
 // ---- COptPool_StockListMode -------------------------------------------------------------------
 
-COptPool_StockListMode::COptPool_StockListMode(CString name, bool createTable, CWnd* parent, CPanelView* ownerView)
+COptPool_StockListMode::COptPool_StockListMode(CString name, bool createTable, CWnd* parent,
+                                               CPanelView* ownerView)
     : COptPool_tab_moudleBase(name, createTable, parent, ownerView) {}
 
 COptPool_StockListMode::~COptPool_StockListMode() = default;

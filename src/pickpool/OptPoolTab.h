@@ -83,7 +83,8 @@ public:
 
 class COptPool_servicer_stocklist : public COptPool_tab_moudleBase {
 public:
-    COptPool_servicer_stocklist(CString name, bool allDates, bool createTable, CWnd* parent, CPanelView* ownerView);
+    COptPool_servicer_stocklist(CString name, bool allDates, bool createTable, CWnd* parent,
+                                CPanelView* ownerView);
     ~COptPool_servicer_stocklist() override;
 
     // Rows of the pool file's stocks (no index, no fund, a selection date; only today's when

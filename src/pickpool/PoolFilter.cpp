@@ -27,10 +27,9 @@ struct PoolTitle {
 };
 // Scanned from the first entry, in this order.
 constexpr PoolTitle kTitles[kPoolKeyCount] = {
-    {0, "序号"},     {1, "股票代码"},     {2, "股票名称"}, {3, "涨幅"},     {4, "量比"},     {5, "换手率"},
-    {7, "天数"},     {8, "次数"},         {9, "最近机构日期"}, {10, "热点日期"}, {11, "入选日期"},
-    {12, "入选时间"}, {13, "行业"},       {14, "风格"},     {15, "概念"},     {6, "多空状态"}, {16, "形态分析"},
-    {17, "获利"},
+    {0, "序号"},  {1, "股票代码"}, {2, "股票名称"},     {3, "涨幅"},      {4, "量比"},      {5, "换手率"},
+    {7, "天数"},  {8, "次数"},     {9, "最近机构日期"}, {10, "热点日期"}, {11, "入选日期"}, {12, "入选时间"},
+    {13, "行业"}, {14, "风格"},    {15, "概念"},        {6, "多空状态"},  {16, "形态分析"}, {17, "获利"},
 };
 
 bool IsFloatKey(int key) {
@@ -93,12 +92,18 @@ float* PoolFilter::FloatField(PoolRow& row, int key) {
 }
 const float* PoolFilter::FloatField(const PoolRow& row, int key) {
     switch (key) {
-        case kPoolRise: return &row.rise;
-        case kPoolVolumeRatio: return &row.volumeRatio;
-        case kPoolTurnover: return &row.turnover;
-        case kPoolStage: return &row.stage;
-        case kPoolProfit: return &row.profit;
-        default: return nullptr;
+        case kPoolRise:
+            return &row.rise;
+        case kPoolVolumeRatio:
+            return &row.volumeRatio;
+        case kPoolTurnover:
+            return &row.turnover;
+        case kPoolStage:
+            return &row.stage;
+        case kPoolProfit:
+            return &row.profit;
+        default:
+            return nullptr;
     }
 }
 int32_t* PoolFilter::IntField(PoolRow& row, int key) {
@@ -106,15 +111,24 @@ int32_t* PoolFilter::IntField(PoolRow& row, int key) {
 }
 const int32_t* PoolFilter::IntField(const PoolRow& row, int key) {
     switch (key) {
-        case kPoolSerial: return &row.position;
-        case kPoolCode: return &row.stockId;
-        case kPoolDays: return &row.daysLong;
-        case kPoolOrgCount: return &row.orgCount;
-        case kPoolOrgDate: return &row.orgDate;
-        case kPoolHotDate: return &row.hotDate;
-        case kPoolSelectDate: return &row.selectDate;
-        case kPoolSelectTime: return &row.selectTime;
-        default: return nullptr;
+        case kPoolSerial:
+            return &row.position;
+        case kPoolCode:
+            return &row.stockId;
+        case kPoolDays:
+            return &row.daysLong;
+        case kPoolOrgCount:
+            return &row.orgCount;
+        case kPoolOrgDate:
+            return &row.orgDate;
+        case kPoolHotDate:
+            return &row.hotDate;
+        case kPoolSelectDate:
+            return &row.selectDate;
+        case kPoolSelectTime:
+            return &row.selectTime;
+        default:
+            return nullptr;
     }
 }
 
@@ -143,7 +157,9 @@ void PoolFilter::Load() {
             case kPoolOrgDate:
             case kPoolHotDate:
             case kPoolSelectDate: {
-                int32_t& days = key == kPoolOrgDate ? orgDateDays : key == kPoolHotDate ? hotDateDays : selectDateDays;
+                int32_t& days = key == kPoolOrgDate   ? orgDateDays
+                                : key == kPoolHotDate ? hotDateDays
+                                                      : selectDateDays;
                 days = ToInt(maxText);
                 *IntField(lower, key) = ToInt(minText);
                 break;
@@ -184,7 +200,9 @@ void PoolFilter::Save() const {
         write(key, "_ignore", number("%d", ignore[key]));
     }
     for (int key : {kPoolOrgDate, kPoolHotDate, kPoolSelectDate}) {
-        const int32_t days = key == kPoolOrgDate ? orgDateDays : key == kPoolHotDate ? hotDateDays : selectDateDays;
+        const int32_t days = key == kPoolOrgDate   ? orgDateDays
+                             : key == kPoolHotDate ? hotDateDays
+                                                   : selectDateDays;
         write(key, "_max", number("%d", days));
         write(key, "_min", number("%d", *IntField(lower, key)));
         write(key, "_ignore", number("%d", ignore[key]));
@@ -278,7 +296,8 @@ bool PoolFilter::Accepts(const PoolRow& row) const {
     return true;
 }
 
-bool PoolFilter::ParseBlockIdList(const char* text, std::vector<int32_t>& list, BlockKind kind, CString& rejected) {
+bool PoolFilter::ParseBlockIdList(const char* text, std::vector<int32_t>& list, BlockKind kind,
+                                  CString& rejected) {
     list.clear();
     rejected.Empty();
     if (!text) return true;

@@ -65,7 +65,8 @@ public:
     static CString GetPoolTitle(int key);
     // Replaces list by the ids of text. On failure list keeps the ids before the bad entry and
     // rejected holds the digits of the bad number.
-    static bool ParseBlockIdList(const char* text, std::vector<int32_t>& list, BlockKind kind, CString& rejected);
+    static bool ParseBlockIdList(const char* text, std::vector<int32_t>& list, BlockKind kind,
+                                 CString& rejected);
     // The known ids of list, "%d" joined by ";".
     static CString FormatBlockIdList(const std::vector<int32_t>& list);
     // A window of 0 takes every date; otherwise DateMinusDays(trade date, days) <= date <= trade date.

@@ -52,7 +52,9 @@ PoolStockFile::LoadResult PoolStockFile::Parse(std::string_view bytes) {
     }
     const size_t count = (bytes.size() - pickpool::kPoolHeaderBytes) / sizeof(PoolStockRecord);
     std::vector<PoolStockRecord> records(count);
-    if (count) std::memcpy(records.data(), bytes.data() + pickpool::kPoolHeaderBytes, count * sizeof(PoolStockRecord));
+    if (count)
+        std::memcpy(records.data(), bytes.data() + pickpool::kPoolHeaderBytes,
+                    count * sizeof(PoolStockRecord));
     std::memcpy(m_header, bytes.data(), sizeof(m_header));
     m_records = std::move(records);
     m_loaded = true;

@@ -19,7 +19,8 @@ using namespace pooltest;
 class PoolFileTest : public PoolFixture {};
 
 TEST_F(PoolFileTest, WholeFilesAreTakenOthersRefusedWithoutChangingTheCache) {
-    const std::string good = PoolFileBytes(20140310, 150000, {Record(kBank, 20140310), Record(kSteel, 20140307)});
+    const std::string good =
+        PoolFileBytes(20140310, 150000, {Record(kBank, 20140310), Record(kSteel, 20140307)});
     struct Case {
         const char* what;
         std::string bytes;
@@ -56,7 +57,8 @@ TEST_F(PoolFileTest, HeaderAndLookups) {
     EXPECT_EQ(file.GetRecords(), nullptr);
     EXPECT_EQ(file.FindRecord(kBank), nullptr);
 
-    WritePoolFile(PoolFileBytes(20140310, 150500, {Record(kBank, 20140310, 93500), Record(kBank, 20140301, 100000)}));
+    WritePoolFile(
+        PoolFileBytes(20140310, 150500, {Record(kBank, 20140310, 93500), Record(kBank, 20140301, 100000)}));
     // The first getter loads; the first record of a stock wins.
     const int32_t* header = file.GetHeader();
     ASSERT_NE(header, nullptr);
@@ -77,8 +79,14 @@ TEST_F(PoolFileTest, FloatsAreTruncatedTowardZeroAndUnrepresentableOnesGiveZero)
     const struct {
         float in;
         int32_t out;
-    } cases[] = {{1.9f, 1},   {-1.9f, -1}, {2.0f, 2},  {0.99f, 0},  {20140306.0f, 20140306},
-                 {3e9f, 0},   {-3e9f, 0},  {std::numeric_limits<float>::quiet_NaN(), 0},
+    } cases[] = {{1.9f, 1},
+                 {-1.9f, -1},
+                 {2.0f, 2},
+                 {0.99f, 0},
+                 {20140306.0f, 20140306},
+                 {3e9f, 0},
+                 {-3e9f, 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0},
                  {std::numeric_limits<float>::infinity(), 0}};
     for (const auto& c : cases) EXPECT_EQ(pickpool::TruncateToInt(c.in), c.out) << c.in;
 }

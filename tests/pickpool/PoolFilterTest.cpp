@@ -53,40 +53,109 @@ TEST_F(PoolFilterTest, AcceptsTable) {
         PoolRow row;
         bool passes;
     } cases[] = {
-        {"rise at the lower end", [](PoolFilter& f) { f.ignore[kPoolRise] = 0; f.lower.rise = -2; f.upper.rise = 5; },
+        {"rise at the lower end",
+         [](PoolFilter& f) {
+             f.ignore[kPoolRise] = 0;
+             f.lower.rise = -2;
+             f.upper.rise = 5;
+         },
          MakeRow(-2.0f), true},
-        {"rise at the upper end", [](PoolFilter& f) { f.ignore[kPoolRise] = 0; f.lower.rise = -2; f.upper.rise = 5; },
+        {"rise at the upper end",
+         [](PoolFilter& f) {
+             f.ignore[kPoolRise] = 0;
+             f.lower.rise = -2;
+             f.upper.rise = 5;
+         },
          MakeRow(5.0f), true},
-        {"rise past the upper end", [](PoolFilter& f) { f.ignore[kPoolRise] = 0; f.lower.rise = -2; f.upper.rise = 5; },
+        {"rise past the upper end",
+         [](PoolFilter& f) {
+             f.ignore[kPoolRise] = 0;
+             f.lower.rise = -2;
+             f.upper.rise = 5;
+         },
          MakeRow(5.001f), false},
-        {"ignored rise range", [](PoolFilter& f) { f.lower.rise = -2; f.upper.rise = 5; }, MakeRow(50.0f), true},
-        {"days outside", [](PoolFilter& f) { f.ignore[kPoolDays] = 0; f.lower.daysLong = 6; f.upper.daysLong = 9; },
+        {"ignored rise range",
+         [](PoolFilter& f) {
+             f.lower.rise = -2;
+             f.upper.rise = 5;
+         },
+         MakeRow(50.0f), true},
+        {"days outside",
+         [](PoolFilter& f) {
+             f.ignore[kPoolDays] = 0;
+             f.lower.daysLong = 6;
+             f.upper.daysLong = 9;
+         },
          MakeRow(0), false},
-        {"days inside", [](PoolFilter& f) { f.ignore[kPoolDays] = 0; f.lower.daysLong = 5; f.upper.daysLong = 5; },
+        {"days inside",
+         [](PoolFilter& f) {
+             f.ignore[kPoolDays] = 0;
+             f.lower.daysLong = 5;
+             f.upper.daysLong = 5;
+         },
          MakeRow(0), true},
-        {"profit kept in memory", [](PoolFilter& f) { f.ignore[kPoolProfit] = 0; f.lower.profit = 1; f.upper.profit = 2; },
+        {"profit kept in memory",
+         [](PoolFilter& f) {
+             f.ignore[kPoolProfit] = 0;
+             f.lower.profit = 1;
+             f.upper.profit = 2;
+         },
          MakeRow(0), false},
-        {"selection date in a 5-day window", [](PoolFilter& f) { f.ignore[kPoolSelectDate] = 0; f.selectDateDays = 5; },
+        {"selection date in a 5-day window",
+         [](PoolFilter& f) {
+             f.ignore[kPoolSelectDate] = 0;
+             f.selectDateDays = 5;
+         },
          MakeRow(0), true},
         {"selection date outside a 1-day window",
-         [](PoolFilter& f) { f.ignore[kPoolSelectDate] = 0; f.selectDateDays = 1; }, MakeRow(0), false},
+         [](PoolFilter& f) {
+             f.ignore[kPoolSelectDate] = 0;
+             f.selectDateDays = 1;
+         },
+         MakeRow(0), false},
         {"industry listed, other letter case irrelevant",
-         [](PoolFilter& f) { f.ignore[kPoolIndustry] = 0; f.industryIds = {kSteelBlock, kBankBlock}; },
+         [](PoolFilter& f) {
+             f.ignore[kPoolIndustry] = 0;
+             f.industryIds = {kSteelBlock, kBankBlock};
+         },
          MakeRow(0, "银行"), true},
-        {"industry not listed", [](PoolFilter& f) { f.ignore[kPoolIndustry] = 0; f.industryIds = {kSteelBlock}; },
+        {"industry not listed",
+         [](PoolFilter& f) {
+             f.ignore[kPoolIndustry] = 0;
+             f.industryIds = {kSteelBlock};
+         },
          MakeRow(0, "银行"), false},
-        {"industry with an empty list", [](PoolFilter& f) { f.ignore[kPoolIndustry] = 0; }, MakeRow(0, "银行"), false},
-        {"industry list of unknown ids", [](PoolFilter& f) { f.ignore[kPoolIndustry] = 0; f.industryIds = {9393999}; },
+        {"industry with an empty list", [](PoolFilter& f) { f.ignore[kPoolIndustry] = 0; },
+         MakeRow(0, "银行"), false},
+        {"industry list of unknown ids",
+         [](PoolFilter& f) {
+             f.ignore[kPoolIndustry] = 0;
+             f.industryIds = {9393999};
+         },
          MakeRow(0, "银行"), false},
         {"one concept word of several",
-         [](PoolFilter& f) { f.ignore[kPoolConcept] = 0; f.conceptIds = {kNewEnergy}; },
+         [](PoolFilter& f) {
+             f.ignore[kPoolConcept] = 0;
+             f.conceptIds = {kNewEnergy};
+         },
          MakeRow(0, "银行", " 锂电池  新能源 "), true},
-        {"no concept word listed", [](PoolFilter& f) { f.ignore[kPoolConcept] = 0; f.conceptIds = {kReformBlock}; },
+        {"no concept word listed",
+         [](PoolFilter& f) {
+             f.ignore[kPoolConcept] = 0;
+             f.conceptIds = {kReformBlock};
+         },
          MakeRow(0, "银行", "锂电池 新能源"), false},
-        {"empty concept text", [](PoolFilter& f) { f.ignore[kPoolConcept] = 0; f.conceptIds = {kNewEnergy}; },
+        {"empty concept text",
+         [](PoolFilter& f) {
+             f.ignore[kPoolConcept] = 0;
+             f.conceptIds = {kNewEnergy};
+         },
          MakeRow(0, "银行", ""), false},
         {"a word that only starts like a listed concept",
-         [](PoolFilter& f) { f.ignore[kPoolConcept] = 0; f.conceptIds = {kNewEnergy}; },
+         [](PoolFilter& f) {
+             f.ignore[kPoolConcept] = 0;
+             f.conceptIds = {kNewEnergy};
+         },
          MakeRow(0, "银行", "新能源车"), false},
     };
     for (const Case& c : cases) {
@@ -170,13 +239,15 @@ TEST_F(PoolFilterTest, DateMinusDaysUnderFixedTimeZones) {
     };
     for (const Case& c : cases) {
         SetTimeZone(c.zone);
-        EXPECT_EQ(PoolFilter::DateMinusDays(c.date, c.days), c.result) << c.zone << " " << c.date << " " << c.days;
+        EXPECT_EQ(PoolFilter::DateMinusDays(c.date, c.days), c.result)
+            << c.zone << " " << c.date << " " << c.days;
     }
     SetTimeZone("Asia/Shanghai");
 }
 
 TEST_F(PoolFilterTest, DayWindowAroundTheTradingDate) {
-    for (int32_t date : {20140305, 20140308, 20140310}) EXPECT_TRUE(PoolFilter::IsInDayWindow(date, 5)) << date;
+    for (int32_t date : {20140305, 20140308, 20140310})
+        EXPECT_TRUE(PoolFilter::IsInDayWindow(date, 5)) << date;
     for (int32_t date : {20140304, 20140311, 0}) EXPECT_FALSE(PoolFilter::IsInDayWindow(date, 5)) << date;
     for (int32_t date : {0, 19990101, 20991231}) EXPECT_TRUE(PoolFilter::IsInDayWindow(date, 0)) << date;
 }
@@ -255,8 +326,9 @@ TEST_F(PoolFilterTest, LoadCutsLongValuesAndReadsBadNumbersAsZero) {
     PoolFilter f(0);
     std::string ids = "9393001";
     while (ids.size() < 300) ids += ";9393002";
-    const std::string text = "[过滤条件]\n涨幅_max=abc\n涨幅_min=-1.5\n涨幅_ignore=0\n天数_max=99999999999\n行业_ids=" +
-                             ids + "\n行业_ignore=0\n";
+    const std::string text =
+        "[过滤条件]\n涨幅_max=abc\n涨幅_min=-1.5\n涨幅_ignore=0\n天数_max=99999999999\n行业_ids=" + ids +
+        "\n行业_ignore=0\n";
     testsupport::WriteBytes(platform::ToNativePath(f.GetFilePath().GetString()), text);
     f.Load();
     EXPECT_EQ(f.ignore[kPoolRise], 0);

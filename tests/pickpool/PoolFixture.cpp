@@ -99,6 +99,8 @@ void WriteBlock(const char* className, const char* groupName, const std::vector<
 
 void PoolFixture::SetUp() {
     ChildViewFixture::SetUp();
+    ASSERT_TRUE(MakeView(RECT{0, 0, 800, 600}));
+    view->CreateFonts();
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
     appstate::InitExePath();
