@@ -32,16 +32,15 @@ std::vector<int32_t> PositionsOf(const std::vector<PoolRow>& rows) {
 }
 
 TEST_F(PoolListsTest, PoolsKeepSharesWithASelectionDateAndTheRecentPoolOnlyToday) {
-    WritePoolFile(PoolFileBytes(kTradeDate, 150000,
-                                {
-                                    Record(kBank, kTradeDate),
-                                    Record(kSteel, 0),              // no selection date
-                                    Record(kIndex, kTradeDate),     // an index
-                                    Record(kFund, kTradeDate),      // a fund
-                                    Record(kUnknownStock, kTradeDate),
-                                    Record(kMotor, 20140305),       // an earlier day
-                                    Record(kBank, 20140301, 100000),  // listed twice
-                                }));
+    WritePoolFile(
+        PoolFileBytes(kTradeDate, 150000,
+                      {
+                          Record(kBank, kTradeDate), Record(kSteel, 0),                 // no selection date
+                          Record(kIndex, kTradeDate),                                   // an index
+                          Record(kFund, kTradeDate),                                    // a fund
+                          Record(kUnknownStock, kTradeDate), Record(kMotor, 20140305),  // an earlier day
+                          Record(kBank, 20140301, 100000),                              // listed twice
+                      }));
     COptPool_servicer_stocklist shortTerm("短线股票池", true, false, nullptr, nullptr);
     COptPool_servicer_stocklist recent("近期股票池", false, false, nullptr, nullptr);
     EXPECT_EQ(IdsOf(shortTerm.m_allRows), (std::vector<int32_t>{kBank, kMotor, kBank}));

@@ -138,15 +138,33 @@ TEST_F(PoolTableTest, CellTextsAndColours) {
         const char* text;
         int colour;
     } cases[] = {
-        {&bank, 4, 0, "5", 10},        {&bank, 0, 1, "600036", 14},     {&flat, 0, 1, "", 14},
-        {&bank, 0, 2, "招商银行", 14}, {&steel, 0, 2, "宝钢股份", 2},   {&bank, 0, 3, "1.23", 3},
-        {&steel, 0, 3, "-0.50", 4},    {&flat, 0, 3, "0.00", 5},        {&bank, 0, 4, "1.20", 3},
-        {&bank, 0, 5, "3.46", 5},      {&bank, 0, 6, "多头", 3},        {&steel, 0, 6, "空头", 4},
-        {&flat, 0, 6, "-", 5},         {&bank, 0, 7, "4", 10},          {&steel, 0, 7, "-", 10},
-        {&bank, 0, 8, "2", 10},        {&steel, 0, 8, "-", 10},         {&bank, 0, 9, "20140304", 10},
-        {&steel, 0, 10, "-", 10},      {&bank, 0, 11, "20140310", 10},  {&steel, 0, 11, "-", 10},
-        {&bank, 0, 12, "09:35", 10},   {&flat, 0, 12, "10:15", 10},     {&steel, 0, 12, "-", 10},
-        {&bank, 0, 13, "银行", 10},    {&bank, 0, 14, " 大盘 价值 ", 10}, {&bank, 0, 15, " 金融改革 沪股通 ", 10},
+        {&bank, 4, 0, "5", 10},
+        {&bank, 0, 1, "600036", 14},
+        {&flat, 0, 1, "", 14},
+        {&bank, 0, 2, "招商银行", 14},
+        {&steel, 0, 2, "宝钢股份", 2},
+        {&bank, 0, 3, "1.23", 3},
+        {&steel, 0, 3, "-0.50", 4},
+        {&flat, 0, 3, "0.00", 5},
+        {&bank, 0, 4, "1.20", 3},
+        {&bank, 0, 5, "3.46", 5},
+        {&bank, 0, 6, "多头", 3},
+        {&steel, 0, 6, "空头", 4},
+        {&flat, 0, 6, "-", 5},
+        {&bank, 0, 7, "4", 10},
+        {&steel, 0, 7, "-", 10},
+        {&bank, 0, 8, "2", 10},
+        {&steel, 0, 8, "-", 10},
+        {&bank, 0, 9, "20140304", 10},
+        {&steel, 0, 10, "-", 10},
+        {&bank, 0, 11, "20140310", 10},
+        {&steel, 0, 11, "-", 10},
+        {&bank, 0, 12, "09:35", 10},
+        {&flat, 0, 12, "10:15", 10},
+        {&steel, 0, 12, "-", 10},
+        {&bank, 0, 13, "银行", 10},
+        {&bank, 0, 14, " 大盘 价值 ", 10},
+        {&bank, 0, 15, " 金融改革 沪股通 ", 10},
     };
     for (const Case& c : cases) {
         pickpool::DetailCell cell;
@@ -264,7 +282,7 @@ TEST_F(PoolTableTest, FilterButtonClicksChooseTheCurrentFilter) {
     EXPECT_EQ(table->GetCurrentFilter(), custom);
     EXPECT_EQ(g_filterDialogRuns, 2);
     EXPECT_EQ(ShownIds(*list), (std::vector<int32_t>{kSteel}));  // cancelled: rows as they were
-    EXPECT_EQ(optimise->switchedOn, 1);  // the previous button keeps its flag
+    EXPECT_EQ(optimise->switchedOn, 1);                          // the previous button keeps its flag
     Click(1);
     EXPECT_EQ(table->GetCurrentFilter(), optimise);
     EXPECT_EQ(g_filterDialogRuns, 2);
