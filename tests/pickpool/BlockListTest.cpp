@@ -49,7 +49,8 @@ protected:
 };
 
 TEST_F(BlockListTest, ReplyRowsAreUpdatedInPlaceAndBadRepliesIgnored) {
-    ASSERT_TRUE(Reply({{kBankBlock, {1.1f, 1.0f, 2.5f}}, {9399999, {5, 5, 5}}, {kReformBlock, {0.9f, 2.0f, -1.5f}}}));
+    ASSERT_TRUE(
+        Reply({{kBankBlock, {1.1f, 1.0f, 2.5f}}, {9399999, {5, 5, 5}}, {kReformBlock, {0.9f, 2.0f, -1.5f}}}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"行业 / 银行", "概念 / 金融改革"}));
     const BlockListRow& bank = *blocks->Rows()[0];
     EXPECT_EQ(bank.kind, 1);
@@ -79,8 +80,8 @@ TEST_F(BlockListTest, CellTextsAndColours) {
         const char* text;
         int colour;
     } cases[] = {
-        {0, 1, 0, "行业 / 银行", 9},   {1, 1, 0.00005f, "0.00", 5}, {1, 1, -0.000005f, "-0.00", 5},
-        {1, 1, -0.00002f, "-0.00", 4}, {1, 1, 1.5f, "1.50", 3},     {3, 1.0005f, 0, "多 (0/0/0)", 3},
+        {0, 1, 0, "行业 / 银行", 9},   {1, 1, 0.00005f, "0.00", 5},    {1, 1, -0.000005f, "-0.00", 5},
+        {1, 1, -0.00002f, "-0.00", 4}, {1, 1, 1.5f, "1.50", 3},        {3, 1.0005f, 0, "多 (0/0/0)", 3},
         {3, 2.0f, 0, " 空(0/0/0)", 4}, {3, 1.002f, 0, "- (0/0/0)", 5},
     };
     ASSERT_TRUE(Reply({{kBankBlock, {1.0f, 1.0f, 0.0f}}}));
@@ -113,7 +114,8 @@ TEST_F(BlockListTest, SortIsSharedAndTolerant) {
     const BlockListRow b{kSteelBlock, "b", "行业", "b", 1, 1.00005f, 0, 0, ""};
     EXPECT_EQ(pickpool::CompareBlockRows(a, b, 1), 0);
     EXPECT_EQ(pickpool::CompareBlockRows(a, b, 0), -1);
-    ASSERT_TRUE(Reply({{kBankBlock, {1, 1, 1.0f}}, {kSteelBlock, {1, 1, 3.0f}}, {kReformBlock, {1, 1, 2.0f}}}));
+    ASSERT_TRUE(
+        Reply({{kBankBlock, {1, 1, 1.0f}}, {kSteelBlock, {1, 1, 3.0f}}, {kReformBlock, {1, 1, 2.0f}}}));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"行业 / 钢铁", "概念 / 金融改革", "行业 / 银行"}));
     // A header click with the ascending flag orders smallest first, for every block list.
     DATAGRIDNOTIFY record{};

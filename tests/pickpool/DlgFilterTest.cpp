@@ -63,25 +63,64 @@ TEST_F(DlgFilterTest, ConfirmStepChecksBeforeAnythingChanges) {
         std::function<void(CDlgFilterSetting&)> set;
         const char* message;  // null: accepted
     } cases[] = {
-        {"rise out of order", [](CDlgFilterSetting& d) { d.m_nRiseIgnore = 0; d.m_fRiseMax = -1; d.m_fRiseMin = 2; },
+        {"rise out of order",
+         [](CDlgFilterSetting& d) {
+             d.m_nRiseIgnore = 0;
+             d.m_fRiseMax = -1;
+             d.m_fRiseMin = 2;
+         },
          "涨幅 参数填写错误，请检查"},
-        {"ignored rise out of order", [](CDlgFilterSetting& d) { d.m_fRiseMax = -1; d.m_fRiseMin = 2; }, nullptr},
-        {"equal bounds", [](CDlgFilterSetting& d) { d.m_nRiseIgnore = 0; d.m_fRiseMax = 2; d.m_fRiseMin = 2; }, nullptr},
-        {"days named by the title table", [](CDlgFilterSetting& d) { d.m_nDaysIgnore = 0; d.m_nDaysMin = 3; },
+        {"ignored rise out of order",
+         [](CDlgFilterSetting& d) {
+             d.m_fRiseMax = -1;
+             d.m_fRiseMin = 2;
+         },
+         nullptr},
+        {"equal bounds",
+         [](CDlgFilterSetting& d) {
+             d.m_nRiseIgnore = 0;
+             d.m_fRiseMax = 2;
+             d.m_fRiseMin = 2;
+         },
+         nullptr},
+        {"days named by the title table",
+         [](CDlgFilterSetting& d) {
+             d.m_nDaysIgnore = 0;
+             d.m_nDaysMin = 3;
+         },
          "天数 参数填写错误，请检查"},
-        {"counts", [](CDlgFilterSetting& d) { d.m_nCountIgnore = 0; d.m_nCountMin = 3; }, "次数 参数填写错误，请检查"},
-        {"profit", [](CDlgFilterSetting& d) { d.m_nProfitIgnore = 0; d.m_fProfitMin = 0.5f; },
+        {"counts",
+         [](CDlgFilterSetting& d) {
+             d.m_nCountIgnore = 0;
+             d.m_nCountMin = 3;
+         },
+         "次数 参数填写错误，请检查"},
+        {"profit",
+         [](CDlgFilterSetting& d) {
+             d.m_nProfitIgnore = 0;
+             d.m_fProfitMin = 0.5f;
+         },
          "获利 参数填写错误，请检查"},
         {"industry id then letters",
-         [](CDlgFilterSetting& d) { d.m_nIndustryIgnore = 0; d.m_strIndustry = "9393001;abc"; },
+         [](CDlgFilterSetting& d) {
+             d.m_nIndustryIgnore = 0;
+             d.m_strIndustry = "9393001;abc";
+         },
          "行业:,输入有误，请重新输入"},
-        {"industry 12x", [](CDlgFilterSetting& d) { d.m_nIndustryIgnore = 0; d.m_strIndustry = "12x"; },
+        {"industry 12x",
+         [](CDlgFilterSetting& d) {
+             d.m_nIndustryIgnore = 0;
+             d.m_strIndustry = "12x";
+         },
          "行业:12,输入有误，请重新输入"},
         {"concept given an industry",
-         [](CDlgFilterSetting& d) { d.m_nConceptIgnore = 0; d.m_strConcept = "9392001;9393001"; },
+         [](CDlgFilterSetting& d) {
+             d.m_nConceptIgnore = 0;
+             d.m_strConcept = "9392001;9393001";
+         },
          "概念:9393001,输入有误，请重新输入"},
-        {"bad industry text while ignored",
-         [](CDlgFilterSetting& d) { d.m_strIndustry = "9393001;x"; }, nullptr},
+        {"bad industry text while ignored", [](CDlgFilterSetting& d) { d.m_strIndustry = "9393001;x"; },
+         nullptr},
     };
     for (const Case& c : cases) {
         PoolFilter& user = g_PoolFilterUser();
@@ -161,7 +200,8 @@ TEST_F(DlgFilterTest, ModalRunFromTheCustomButton) {
         d->GetDlgItemText(5025, text, sizeof text);
         shown.push_back(text);
         shown.push_back(d->IsDlgButtonChecked(5002) ? "checked" : "clear");
-        EXPECT_TRUE(hl::SaveWindowPng(d->m_hWnd, (testsupport::PictureFolder() / "pool_filter_dialog.png").string()));
+        EXPECT_TRUE(
+            hl::SaveWindowPng(d->m_hWnd, (testsupport::PictureFolder() / "pool_filter_dialog.png").string()));
         d->CheckDlgButton(5002, 0);
         d->SetDlgItemText(5000, "5");
         d->SetDlgItemText(5001, "0");
