@@ -102,7 +102,8 @@ TEST_F(PoolPageLoopbackTest, ShortTermPageShowsThePoolWithLiveValues) {
     // Every pooled share with a selection date, and the file's date in the strip.
     const std::string file = quotesim::BuildPoolStockFile(market, tradeDate);
     size_t dated = 0;
-    for (size_t at = 8; at + 64 <= file.size(); at += 64) dated += file[at + 4] || file[at + 5] || file[at + 6] || file[at + 7];
+    for (size_t at = 8; at + 64 <= file.size(); at += 64)
+        dated += file[at + 4] || file[at + 5] || file[at + 6] || file[at + 7];
     EXPECT_EQ(list->m_allRows.size(), dated);
     EXPECT_EQ(PoolStockFile::Instance().GetHeader()[0], static_cast<int32_t>(tradeDate));
     EXPECT_EQ(list->GetTable()->Grid().GetItemCount(), static_cast<int>(dated));
@@ -117,8 +118,8 @@ TEST_F(PoolPageLoopbackTest, ShortTermPageShowsThePoolWithLiveValues) {
     p->RemoveData(1);
 
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd,
-                                  (testsupport::PictureFolder() / "pool_shortterm_page.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "pool_shortterm_page.png").string()));
 }
 
 TEST_F(PoolPageLoopbackTest, WholePoolPageAsksTheSectorBlocksAndSwitchesTabs) {
@@ -159,7 +160,8 @@ TEST_F(PoolPageLoopbackTest, WholePoolPageAsksTheSectorBlocksAndSwitchesTabs) {
     module->OnTabChanged();
     EXPECT_EQ(table->GetSource(), module->Tabs()[3]);
     EXPECT_LT(module->Tabs()[3]->m_allRows.size(), shortTerm->m_allRows.size());
-    for (const PoolRow& row : module->Tabs()[3]->m_allRows) EXPECT_EQ(row.selectDate, static_cast<int32_t>(tradeDate));
+    for (const PoolRow& row : module->Tabs()[3]->m_allRows)
+        EXPECT_EQ(row.selectDate, static_cast<int32_t>(tradeDate));
     ASSERT_TRUE(WaitReply(static_cast<DWORD>(module->Tabs()[3]->m_dataId), 5000));
     p->ProcData(0);
     hl::PumpPending();
