@@ -159,4 +159,22 @@ TEST_F(BlockListTest, AChosenBlockGoesToTheParentAsALoadedGroup) {
     host.onMessage = nullptr;
 }
 
+TEST_F(BlockListTest, PictureOfAFilledList) {
+    WriteBlock("行业", "银行", {kBank, kSteel, kMotor});
+    g_MyGetStock(kBank)->m_fValue[53] = 1.0f;
+    g_MyGetStock(kSteel)->m_fValue[53] = 2.0f;
+    ASSERT_TRUE(Reply({{kBankBlock, {1.21f, 1.0f, 2.35f}},
+                       {kSteelBlock, {0.87f, 2.0f, -1.42f}},
+                       {kReformBlock, {1.02f, 0.0f, 0.0f}},
+                       {kNewEnergy, {1.66f, 1.0f, 0.73f}}}));
+    blocks->UpdateMemberCounts();
+    host.MoveWindow(100, 100, 500, 300);
+    hl::PumpPending();
+    // The first row is the largest rise, in the rising colour.
+    EXPECT_STREQ(blocks->Rows()[0]->name, "银行");
+    EXPECT_STREQ(blocks->Rows()[0]->memberCounts, "1/1/1");
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "pool_block_list.png").string()));
+}
+
 }  // namespace
