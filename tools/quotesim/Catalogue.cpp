@@ -4,6 +4,7 @@
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/F10Texts.h"
+#include "tools/quotesim/PoolDatabases.h"
 #include "tools/quotesim/PoolStocks.h"
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
@@ -20,6 +21,7 @@
 #include "tools/quotesim/NewsFeeds.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
+#include "tools/quotesim/OneClickPicks.h"
 #include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
@@ -89,6 +91,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallDayRecords(dataServer, market);  // the market's stocks as their day bars show them
     // The company-information texts of every share.
     InstallF10Texts(dataServer, market);
+    // The stock-pool databases of the selection models.
+    InstallPoolDatabases(dataServer, market);
     // The stock pool's file, dated on the sessions' trading date.
     InstallPoolStocks(dataServer, market, QuoteSessionOptions{}.tradeDate);
     dataServer.Install(server);
@@ -103,6 +107,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallNewsList(server);
     // The market panorama's three news feeds.
     InstallNewsFeeds(server);
+    // The three levels of one-click stock picking.
+    InstallOneClickPicks(server);
     // The trading-software packages of the terminal's downloader.
     InstallDemoTradePacks(server);
 }
