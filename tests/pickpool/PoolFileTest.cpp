@@ -4,6 +4,7 @@
 #include "PoolFixture.h"
 
 #include "src/pickpool/PoolStockFile.h"
+#include "src/appstate/GlobalState.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 

@@ -7,6 +7,7 @@
 #include "src/pickpool/OptPoolTab.h"
 #include "src/pickpool/PoolFilter.h"
 
+#include "src/appstate/GlobalState.h"
 #include "src/blocksets/Group.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
