@@ -5,6 +5,8 @@
 #include "src/formulakit/FormulaManagerDialog.h"
 
 #include "src/blocksets/AppendStockToGroupDlg.h"
+#include "src/condselect/AutoSelectDialog.h"
+#include "src/condselect/SynthesisDialog.h"
 #include "src/intradaychart/DlgPlayStock.h"
 #include "src/pickpool/SelStockMngView.h"
 #include "src/blocksets/BlocksetsModule.h"
@@ -69,6 +71,14 @@ public:
         dialog.DoModal();
     }
 
+    // The modeless selection dialogs, created over the frame, centred and shown.
+    CDialog* MakeConditionSelection(CWnd* parent) override {
+        return ShowSelection(new CAutoSelectDialog(parent), parent);
+    }
+    CDialog* MakeCombinedSelection(CWnd* parent) override {
+        return ShowSelection(new CSynthesisDialog(parent), parent);
+    }
+
     // The intraday replay dialog, owned by the main quote page it steers.
     CDialog* MakeReplayDialog(CWnd* pageWnd) override { return new CDlgPlayStock(pageWnd); }
 
@@ -95,6 +105,18 @@ public:
 
     // The pop-up message service goes with the child view: its worker stops here.
     ~RealChildViewDialogs() override { CPopMsgDlg::delete_this(); }
+
+private:
+    template <class Dialog>
+    static CDialog* ShowSelection(Dialog* dialog, CWnd* parent) {
+        if (!dialog->Create(parent)) {
+            delete dialog;
+            return nullptr;
+        }
+        dialog->ShowWindow(SW_SHOW);
+        dialog->CenterWindow();
+        return dialog;
+    }
 };
 
 }  // namespace

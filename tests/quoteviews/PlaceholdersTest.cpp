@@ -14,7 +14,6 @@
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/newsmarks/MinePanels.h"
-#include "src/pickpool/OptPoolViews.h"
 
 #include "platform/display/Headless.h"
 
@@ -54,10 +53,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
         {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
         {[] { return new CFundsStatMngView; }, "CFundsStatMngView", "capflow"},
-        {[] { return new COptPoolView; }, "COptPoolView", "pickpool"},
-        {[] { return new COptPool_block_view; }, "COptPool_block_view", "pickpool"},
-        {[] { return new COptPool_shortterm_View; }, "COptPool_shortterm_View", "pickpool"},
-        {[] { return new COptPool_recent_view; }, "COptPool_recent_view", "pickpool"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},

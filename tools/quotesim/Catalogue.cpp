@@ -6,6 +6,7 @@
 #include "tools/quotesim/F10Texts.h"
 #include "tools/quotesim/HolderFiles.h"
 #include "tools/quotesim/PoolDatabases.h"
+#include "tools/quotesim/PoolStocks.h"
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
@@ -95,6 +96,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallHolderFiles(dataServer, market, HolderDbKey());
     // The stock-pool databases of the selection models.
     InstallPoolDatabases(dataServer, market);
+    // The stock pool's file, dated on the sessions' trading date.
+    InstallPoolStocks(dataServer, market, QuoteSessionOptions{}.tradeDate);
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     // With the market's ex-rights events and tradable shares.
