@@ -1,27 +1,50 @@
 #pragma once
-// CCostMngView: the chip-distribution panel view. Built for now as a placeholder panel that
-// records its calls; the extended analysis strip binds it to a period chart and feeds it the
-// chart's cursor.
-//
-// Records of its own: "SetHistoryQuote 1" (a chart) / "SetHistoryQuote 0" (none),
-// "MouseMove <position> <price %.2f>", "OnSizeChange".
+// CCostMngView: the chip distribution panel view. It owns one CCostMode module, gives it its
+// client area (moved in by the view's drawing offsets) and paints it through an off-screen
+// context. It has no data of its own: the host binds it to a period chart's controller with
+// SetHistoryQuote and forwards the chart's cursor moves (MouseMove) and resizes (OnSizeChange).
+// The main quote page shows it beside its period chart; custom layouts make it as a chart cell.
 
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/shellhost/PanelView.h"
 
+#include <memory>
+
+class CCostMode;
 class CHisQuotes;
 
-class CCostMngView : public CPlaceholderPage {
+class CCostMngView : public CPanelView {
+    DECLARE_DYNAMIC(CCostMngView)
+
 public:
     CCostMngView();
+    ~CCostMngView() override;
 
-    // The period chart it follows (not owned), or null.
+    // The period chart it follows (not owned); null lets go of it.
     void SetHistoryQuote(CHisQuotes* quotes);
-    // The chart's cursor bar and the price under it.
+    // The chart's cursor moved to this bar (an index into the chart's bars) and price.
     void MouseMove(short position, float price);
+    // The chart changed size: the module re-reads the chart's price band.
     void OnSizeChange();
 
-    CHisQuotes* HistoryQuote() const { return m_pHisQuotes; }
+    // CPanelView overrides
+    void RequestData() override;
+    void RemoveData(int nFlag) override;
+    void ProcData(int nFlag) override;
+    void SetStockID(LONG lStockID) override;
+    void MouseWheel(UINT, short, CPoint) override {}
+    int Input(CString) override { return 0; }
+    void ApplyConfig() override;
+    void OnVKReturn(int) {}
+
+    CCostMode* Module() const { return m_pCost.get(); }
+
+protected:
+    // CWnd overrides
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
 
 private:
-    CHisQuotes* m_pHisQuotes = nullptr;
+    std::unique_ptr<CCostMode> m_pCost;
 };

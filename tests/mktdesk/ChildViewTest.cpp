@@ -894,7 +894,7 @@ TEST_F(ChildViewRealPagesTest, TheHotSectorReportAndTheHolderAnalysisArePagesOfT
     ASSERT_EQ(view->ActivePanelView(17, 0), 1);
     auto* holders = dynamic_cast<CSMAnalysisMng*>(view->m_pCurView);
     ASSERT_NE(holders, nullptr);
-    EXPECT_EQ(std::string(holders->Library().GetString()), "holderstats");
+    EXPECT_EQ(holders->m_modules.size(), 3u) << "the full page: top ten, ratio chart, investments";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "ChildViewFixture.h"
 
 #include "src/blocksets/Group.h"
+#include "src/chipdist/CostMngView.h"
+#include "src/chipdist/CostMode.h"
 #include "src/datalink/CommData.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/appstate/UiColor.h"
@@ -20,6 +22,7 @@
 #include "src/quoteviews/MainHQMoudle.h"
 #include "src/quoteviews/MainHQParts.h"
 #include "src/quoteviews/MainHQView.h"
+#include "src/quoteviews/ExternTabWnd.h"
 #include "src/shellhost/PageRegistry.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
@@ -296,6 +299,46 @@ TEST_F(MainHQEndToEndTest, ThePageDrivesItsKLineChartThroughTheAdapter) {
         c.act();
         EXPECT_TRUE(c.holds());
     }
+}
+
+// The chip tab beside the K-line chart: moving the pointer over the chart's candles shows the
+// distribution of the bar under it, on the simulator's day bars.
+TEST_F(MainHQEndToEndTest, TheChipTabFollowsThePointerOverTheKLineChart) {
+    CMainHQView* page = OpenPage(1, kShare);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowKLine(page));
+    auto* side = dynamic_cast<CExternTabWnd*>(page->Module()->m_pExtern.get());
+    ASSERT_NE(side, nullptr);
+    CExternTabMoudle* tabs = side->Module();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(tabs->m_pCost, nullptr);
+    // On the K-line chart the strip reads "资金统计", "筹码".
+    tabs->m_wndTab.SetCurSel(1);
+    NMHDR hdr{tabs->m_wndTab.m_hWnd, 1, TCN_SELCHANGE};
+    tabs->SendMessage(WM_NOTIFY, TCN_SELCHANGE, reinterpret_cast<LPARAM>(&hdr));
+    CCostMngView& chip = *tabs->m_pCost;
+    EXPECT_TRUE(chip.IsWindowVisible());
+    EXPECT_EQ(tabs->m_pCurView, &chip);
+
+    CHisQuotesView* kline = KLineView(page);
+    CHisQuotes* q = KLine(page);
+    ASSERT_NE(q, nullptr);
+    ASSERT_GT(q->m_arrChart.GetSize(), 0);
+    EXPECT_EQ(chip.Module()->m_pHisQuotes, q);
+    const short bar = static_cast<short>(q->m_nDrawEnd - 8);
+    ASSERT_GE(bar, q->m_nDrawFirst);
+    const CRect main = q->Pane(0)->m_rect;
+    hl::MoveToClient(kline->m_hWnd, POINT{q->Pos2X(bar), (main.top + main.bottom) / 2});
+    const CCostCalc& calc = chip.Module()->m_calc;
+    ASSERT_TRUE(RunUntil(
+        [&] { return calc.date == static_cast<unsigned>(q->m_Drawn[static_cast<size_t>(bar)].m_lDate); },
+        5000))
+        << calc.date;
+    EXPECT_FLOAT_EQ(calc.curPrice, q->m_Drawn[static_cast<size_t>(bar)].m_fClose);
+    EXPECT_GT(calc.total, 0);
+    EXPECT_NEAR(calc.shareAll, 100, 0.01);
+    EXPECT_TRUE(SavePicture("mktdesk_mainhq_chip.png"));
+    EXPECT_FALSE(chip.Module()->m_points[CCostMode::kPointsAll].empty()) << "rows laid out when painted";
 }
 
 TEST_F(MainHQEndToEndTest, TheControllerChangesThePageThroughItsHost) {

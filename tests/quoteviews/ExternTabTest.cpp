@@ -12,6 +12,9 @@
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/chipdist/CostMngView.h"
+#include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/HisChartModule.h"
+#include "src/chipdist/CostMode.h"
 #include "src/newsmarks/MinePanels.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/DaPanMaLiBiao.h"
@@ -68,6 +71,7 @@ protected:
         m->SendMessage(WM_NOTIFY, TCN_SELCHANGE, reinterpret_cast<LPARAM>(&hdr));
     }
     std::string Current() const {
+        if (dynamic_cast<CCostMngView*>(m->m_pCurView)) return "CCostMngView";
         auto* page = dynamic_cast<CPlaceholderPage*>(m->m_pCurView);
         return page ? std::string(page->ClassName().GetString()) : "";
     }
@@ -189,26 +193,48 @@ TEST_F(ExternTabTest, TheChartTypeFlipsTheStripAndLevelTwoCaptionsDoNotMatchThei
 TEST_F(ExternTabTest, TheChipPaneGetsTheStockChartCursorAndPrice) {
     Make(1);
     view->SetStockID(kShare);
-    auto* chart = reinterpret_cast<CHisQuotes*>(0x1000);
+    // A period chart of the stock with one pane and a few bars.
+    CHisQuotes chart;
+    chart.m_lStockID = kShare;
+    chart.m_nValidFirst = 0;
+    auto* pane = new CHisChartModule;  // owned by the chart
+    pane->m_rect = CRect(0, 0, 300, 200);
+    chart.m_arrChart.Add(pane);
+    chart.m_Drawn.resize(60);
+    for (int i = 0; i < 50; ++i) {
+        CHisDay& d = chart.m_Drawn[static_cast<size_t>(i)];
+        d.m_lDate = 20240101 + i;
+        d.m_fOpen = d.m_fLow = 10.0f;
+        d.m_fHigh = d.m_fClose = 10.5f;
+        d.m_fVolume = 1000;
+    }
+    chart.m_nCount = 50;
+    chart.m_nDrawEnd = 50;
     view->SetCharType(1);
-    view->SetHistoryQuote(chart);
+    view->SetHistoryQuote(&chart);
     view->MouseMove(42, 10.25);
-    m->m_pCost->ClearCalls();
+    CCostMode& chip = *m->m_pCost->Module();
+    EXPECT_EQ(chip.m_pHisQuotes, nullptr) << "not fed before its tab shows";
     Pick(1);  // code 7 with the period chart: the chip pane
     EXPECT_EQ(Current(), "CCostMngView");
     EXPECT_EQ(m->m_bCostShown, 1);
-    EXPECT_EQ(m->m_pCost->Calls(), (Strings{"SetStockID 600036", "SetHistoryQuote 1", "MouseMove 42 10.25"}));
-    m->m_pCost->ClearCalls();
+    EXPECT_EQ(chip.GetStockID(), kShare);
+    EXPECT_EQ(chip.m_pHisQuotes, &chart);
+    EXPECT_EQ(chip.m_nLastBar, 42);
+    EXPECT_FLOAT_EQ(chip.m_fLastPrice, 10.25f);
+    EXPECT_EQ(chip.m_calc.date, 20240101u + 42);
     view->MouseMove(43, 10.5);
+    EXPECT_EQ(chip.m_nLastBar, 43);
+    pane->m_rect.bottom = 150;
     view->OnSizeChange();
-    EXPECT_EQ(m->m_pCost->Calls(), (Strings{"MouseMove 43 10.50", "OnSizeChange"}));
+    EXPECT_LT(chip.m_yBottom, 150) << "the chart's band is read again";
     // Back on the intraday chart the chart is forgotten and the chip pane is told nothing more.
     view->SetCharType(0);
-    view->SetHistoryQuote(chart);
+    view->SetHistoryQuote(&chart);
     EXPECT_EQ(m->m_pHisQuotes, nullptr);
-    m->m_pCost->ClearCalls();
     view->MouseMove(44, 11.0);
-    EXPECT_TRUE(m->m_pCost->Calls().empty());
+    EXPECT_EQ(chip.m_nLastBar, 43);
+    chip.BindHisQuotes(nullptr);
 }
 
 TEST_F(ExternTabTest, ForwardingByQuoteType) {

@@ -41,6 +41,7 @@ protected:
         SideTabsFixture::TearDown();
     }
     std::string Shown() const {
+        if (dynamic_cast<CSMAnalysisMng*>(m->m_pCurPanel)) return "CSMAnalysisMng";
         auto* page = dynamic_cast<CPlaceholderPage*>(m->m_pCurPanel);
         return page ? std::string(page->ClassName().GetString()) : "";
     }
@@ -116,12 +117,14 @@ TEST_F(L2QueueTest, TheFirstStockShowsTheLinkedStocksAndAShareKeepsItsPanel) {
 TEST_F(L2QueueTest, ChoosingTheShownTabAgainSendsNoRequest) {
     view.SetStockID(600036);
     Pick(1);
-    CPlaceholderPage* holders = Current();
+    auto* holders = dynamic_cast<sidetest::RecordingHolders*>(m->m_pCurPanel);
     ASSERT_NE(holders, nullptr);
-    EXPECT_EQ(holders->CountCalls("set_show_in_flag 1"), 1);
-    EXPECT_EQ(holders->CountCalls("RequestData"), 1);
+    EXPECT_EQ(holders->get_show_in_flag(), 1);
+    ASSERT_EQ(holders->m_modules.size(), 1u) << "the embedded panel holds the ratio chart alone";
+    EXPECT_EQ(holders->m_modules[0].second, CSMAnalysisMng::kRatioChart);
+    EXPECT_EQ(holders->requests, 1);
     Pick(1);
-    EXPECT_EQ(holders->CountCalls("RequestData"), 1);
+    EXPECT_EQ(holders->requests, 1);
     // SetCurSel ignores its argument and re-runs the choice of the highlighted tab.
     EXPECT_EQ(view.SetCurSel(3), 0);
     EXPECT_EQ(Shown(), "CSMAnalysisMng");

@@ -4,8 +4,10 @@
 #include "PanelsFixture.h"
 #include "ShellhostTest.h"
 
+#include "src/chipdist/CostMngView.h"
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
+#include "src/holderstats/SMAnalysisMng.h"
 #include "src/infodoc/TxtView.h"
 #include "src/pickpool/OptPoolViews.h"
 #include "src/pricegrid/QuoteTableView.h"
@@ -164,6 +166,8 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<COptPool_shortterm_View*>(pane)) return "COptPool_shortterm_View";
     if (dynamic_cast<COptPool_recent_view*>(pane)) return "COptPool_recent_view";
     if (dynamic_cast<CTxtView*>(pane)) return "CTxtView";
+    if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
+    if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     return "?";
 }
 

@@ -12,7 +12,6 @@
 #include "outside/sectorwatch/BlockViews.h"
 #include "outside/worthscope/WorthPanels.h"
 #include "src/capflow/FundsPanels.h"
-#include "src/chipdist/CostMngView.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/newsmarks/MinePanels.h"
 
@@ -36,12 +35,10 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         const char* className;
         const char* library;
     } cases[] = {
-        {[] { return new CCostMngView; }, "CCostMngView", "chipdist"},
         {[] { return new CNewFundsStatMngView; }, "CNewFundsStatMngView", "capflow"},
         {[] { return new CFundLeftView; }, "CFundLeftView", "capflow"},
         {[] { return new CStockTacticsView; }, "CStockTacticsView", "newsmarks"},
         {[] { return new CStockThemeView; }, "CStockThemeView", "newsmarks"},
-        {[] { return new CSMAnalysisMng; }, "CSMAnalysisMng", "holderstats"},
         {[] { return new CL2QuoteView; }, "CL2QuoteView", "depthpanels"},
         {[] { return new CL2TickView; }, "CL2TickView", "depthpanels"},
         {[] { return new CL2QueueOrderView; }, "CL2QueueOrderView", "depthpanels"},
@@ -72,15 +69,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
 }
 
 TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
-    CCostMngView cost;
-    cost.SetHistoryQuote(reinterpret_cast<CHisQuotes*>(&cost));
-    cost.MouseMove(12, 10.5f);
-    cost.OnSizeChange();
-    cost.SetHistoryQuote(nullptr);
-    EXPECT_EQ(cost.Calls(),
-              (Strings{"SetHistoryQuote 1", "MouseMove 12 10.50", "OnSizeChange", "SetHistoryQuote 0"}));
-    EXPECT_EQ(cost.HistoryQuote(), nullptr);
-
     CFundLeftView funds;
     funds.SetShowType(2);
     funds.SetDateBeginEnd(20260101, 20261215, 3);
@@ -120,14 +108,14 @@ protected:
 };
 
 TEST_F(PlaceholderPictureTest, APlaceholderShowsWhatItStandsForAndItsStock) {
-    CCostMngView cost;
-    ASSERT_TRUE(cost.Create(CRect(0, 0, 240, 300), &pageHost, 9));
-    cost.SetStockID(600036);
-    cost.Invalidate();
+    CL2QuoteView panel;
+    ASSERT_TRUE(panel.Create(CRect(0, 0, 240, 300), &pageHost, 9));
+    panel.SetStockID(600036);
+    panel.Invalidate();
     hl::PumpPending();
     EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
                                   (testsupport::PictureFolder() / "placeholder_panel.png").string()));
-    cost.DestroyWindow();
+    panel.DestroyWindow();
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace sidetest {
 namespace {
 
 CPanelView* MakePlaceholder(const char* className) {
-    // Panels that are placeholders already come as themselves, with their own operations.
-    if (std::string_view(className) == "CSMAnalysisMng") return new CSMAnalysisMng;
+    // The shareholder panel comes as itself, so that its own operations are reached.
+    if (std::string_view(className) == "CSMAnalysisMng") return new RecordingHolders;
     return new Placeholder(className);
 }
 

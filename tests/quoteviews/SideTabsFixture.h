@@ -6,6 +6,7 @@
 #include "PanelsFixture.h"
 #include "ShellhostTest.h"
 
+#include "src/holderstats/SMAnalysisMng.h"
 #include "src/shellhost/PlaceholderPage.h"
 
 #include <string>
@@ -19,6 +20,16 @@ namespace sidetest {
 class Placeholder : public CPlaceholderPage {
 public:
     explicit Placeholder(const char* className) : CPlaceholderPage("panel", className, "test") {}
+};
+
+// The shareholder panel as itself, counting the data requests it is given.
+class RecordingHolders : public CSMAnalysisMng {
+public:
+    void RequestData() override {
+        ++requests;
+        CSMAnalysisMng::RequestData();
+    }
+    int requests = 0;
 };
 
 // The strip's captions (GBK, as the literals of the tests).

@@ -4,6 +4,7 @@
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/F10Texts.h"
+#include "tools/quotesim/HolderFiles.h"
 #include "tools/quotesim/PoolDatabases.h"
 #include "tools/quotesim/PoolStocks.h"
 #include "tools/quotesim/DayRecords.h"
@@ -91,6 +92,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallDayRecords(dataServer, market);  // the market's stocks as their day bars show them
     // The company-information texts of every share.
     InstallF10Texts(dataServer, market);
+    // The shareholder databases of the first shares, under the installation's key.
+    InstallHolderFiles(dataServer, market, HolderDbKey());
     // The stock-pool databases of the selection models.
     InstallPoolDatabases(dataServer, market);
     // The stock pool's file, dated on the sessions' trading date.

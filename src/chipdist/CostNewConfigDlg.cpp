@@ -1,0 +1,223 @@
+#include "src/chipdist/CostNewConfigDlg.h"
+
+#include "platform/afx/Button.h"
+#include "platform/afx/Edit.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/user/Resources.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Label {
+    const char* text;
+    RECT rect;
+};
+
+// The dialog's statics (x, y, w, h in dialog units, turned into rectangles below).
+constexpr Label kLabels[] = {
+    {"天数", {184, 33, 22, 8}},
+    {"近期颜色", {181, 55, 36, 8}},
+    {"当前价格线颜色", {19, 88, 58, 8}},
+    {"20%获利筹码线颜色", {19, 110, 73, 8}},
+    {"50%获利筹码线颜色", {19, 132, 75, 8}},
+    {"80%获利筹码线颜色", {19, 154, 75, 8}},
+    {"获利盘颜色", {152, 110, 44, 8}},
+    {"亏损盘颜色", {152, 132, 50, 8}},
+};
+
+struct ColorButtonPlace {
+    UINT id;
+    RECT rect;
+};
+constexpr ColorButtonPlace kColorButtons[] = {
+    {CCostNewConfigDlg::IDC_COLOR_DAY, {227, 52, 35, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_PRICE, {107, 84, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_20, {107, 106, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_50, {107, 128, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_80, {107, 150, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_WIN, {213, 106, 33, 14}},
+    {CCostNewConfigDlg::IDC_COLOR_LOST, {213, 128, 33, 14}},
+};
+
+RECT Box(const RECT& xywh) {
+    return RECT{xywh.left, xywh.top, xywh.left + xywh.right, xywh.top + xywh.bottom};
+}
+
+void RegisterTemplate() {
+    static const bool done = [] {
+        using Item = platform::ui::DialogItemTemplate;
+        platform::ui::DialogTemplate dialog;
+        dialog.caption = "成本分布设置";
+        dialog.rect = RECT{0, 0, 316, 209};
+        dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+        dialog.fontName = "MS Shell Dlg";
+        dialog.fontSize = 8;
+        const DWORD child = WS_CHILD | WS_VISIBLE;
+        dialog.items.push_back(Item{"Button", static_cast<UINT>(-1), "当前成本统计", Box({21, 10, 281, 70}),
+                                    child | BS_GROUPBOX});
+        dialog.items.push_back(Item{"ListBox", CCostNewConfigDlg::IDC_LIST_DAYS, "", Box({31, 20, 135, 56}),
+                                    child | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_OWNERDRAWFIXED |
+                                        LBS_HASSTRINGS | LBS_SORT | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT});
+        dialog.items.push_back(Item{"Edit", CCostNewConfigDlg::IDC_EDIT_DAYS, "", Box({212, 31, 30, 14}),
+                                    child | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL});
+        dialog.items.push_back(Item{"Button", CCostNewConfigDlg::IDC_UPDATE, "更新", Box({255, 31, 35, 14}),
+                                    child | WS_TABSTOP});
+        for (const Label& label : kLabels)
+            dialog.items.push_back(Item{"Static", static_cast<UINT>(-1), label.text, Box(label.rect), child});
+        for (const ColorButtonPlace& b : kColorButtons)
+            dialog.items.push_back(Item{"Button", b.id, "", Box(b.rect), child | WS_TABSTOP});
+        dialog.items.push_back(Item{"Button", CCostNewConfigDlg::IDC_DEFAULTS, "恢复默认并保存",
+                                    Box({212, 151, 73, 14}), child | WS_TABSTOP});
+        dialog.items.push_back(
+            Item{"Button", IDOK, "确定", Box({48, 183, 50, 14}), child | WS_TABSTOP | BS_DEFPUSHBUTTON});
+        dialog.items.push_back(Item{"Button", IDCANCEL, "取消", Box({189, 182, 50, 14}), child | WS_TABSTOP});
+        platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary("chipdist.dll"),
+                                        MAKEINTRESOURCE(CCostNewConfigDlg::IDD), dialog);
+        return true;
+    }();
+    (void)done;
+}
+
+constexpr const char* kDaySuffix[4] = {"天前成本分布", "天内成本分布", "天内成本分布", "天内成本分布"};
+
+}  // namespace
+
+CCostNewConfigDlg::CCostNewConfigDlg(CWnd* pParent)
+    : CDialog(IDD, pParent), m_config(chipdist::CostConfigDefaults()) {
+    RegisterTemplate();
+}
+
+CCostNewConfigDlg::~CCostNewConfigDlg() = default;
+
+int32_t* CCostNewConfigDlg::DayOf(int i) {
+    int32_t* days[4] = {&m_config.nDay1, &m_config.nDay2, &m_config.nDay3, &m_config.nDay4};
+    return i >= 0 && i < 4 ? days[i] : nullptr;
+}
+
+int32_t* CCostNewConfigDlg::DayColorOf(int i) {
+    int32_t* colours[4] = {&m_config.colDay1, &m_config.colDay2, &m_config.colDay3, &m_config.colDay4};
+    return i >= 0 && i < 4 ? colours[i] : nullptr;
+}
+
+void CCostNewConfigDlg::BuildList() {
+    if (!m_list.GetSafeHwnd()) return;
+    m_list.RemoveAll();
+    for (int i = 0; i < 4; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d%s", static_cast<int>(*DayOf(i)), kDaySuffix[i]);
+        const auto colour = static_cast<COLORREF>(*DayColorOf(i));
+        m_list.InsertItem(text, i, colour, colour ^ 0xFFFFFF, DT_VCENTER, 0, TRUE, 0);
+    }
+}
+
+BOOL CCostNewConfigDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_list.SubclassDlgItem(IDC_LIST_DAYS, this);
+    // The list was measured before it became ours: give it the height of its own measure.
+    m_list.SetItemHeight(0, static_cast<UINT>(m_list.ItemHeight()));
+    CColorButtonCost* buttons[] = {&m_btnDay, &m_btnPrice, &m_btn20,  &m_btn50,
+                                   &m_btn80,  &m_btnWin,   &m_btnLost};
+    for (size_t i = 0; i < std::size(buttons); ++i) buttons[i]->SubclassDlgItem(kColorButtons[i].id, this);
+
+    BuildList();
+    m_list.SetCurSel(0);
+    m_btnDay.SetColor(static_cast<COLORREF>(m_config.colDay1));
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(m_config.nDay1));
+    SetDlgItemText(IDC_EDIT_DAYS, text);
+    m_btn20.SetColor(static_cast<COLORREF>(m_config.col20pes));
+    m_btn50.SetColor(static_cast<COLORREF>(m_config.col50pes));
+    m_btn80.SetColor(static_cast<COLORREF>(m_config.col80pes));
+    m_btnPrice.SetColor(static_cast<COLORREF>(m_config.colPriceCur));
+    m_btnLost.SetColor(static_cast<COLORREF>(m_config.colLost));
+    m_btnWin.SetColor(static_cast<COLORREF>(m_config.colWin));
+    return TRUE;
+}
+
+BOOL CCostNewConfigDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (code == CColorButtonCost::kColorChanged && id >= IDC_COLOR_DAY && id <= IDC_COLOR_LOST &&
+        id != IDC_EDIT_DAYS && id != IDC_LIST_DAYS) {
+        OnColorChanged(id);
+        return TRUE;
+    }
+    if (id == IDC_LIST_DAYS && code == LBN_SELCHANGE) {
+        OnSelChange();
+        return TRUE;
+    }
+    if (id == IDC_UPDATE && code == BN_CLICKED) {
+        OnUpdateDays();
+        return TRUE;
+    }
+    if (id == IDC_DEFAULTS && code == BN_CLICKED) {
+        OnDefaults();
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CCostNewConfigDlg::OnSelChange() {
+    const int i = m_list.GetCurSel();
+    if (!DayOf(i)) return;
+    m_btnDay.SetColor(static_cast<COLORREF>(*DayColorOf(i)));
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(*DayOf(i)));
+    SetDlgItemText(IDC_EDIT_DAYS, text);
+    m_btnDay.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void CCostNewConfigDlg::OnColorChanged(UINT id) {
+    switch (id) {
+        case IDC_COLOR_DAY: {
+            const int i = m_list.GetCurSel();
+            if (!DayColorOf(i)) return;
+            *DayColorOf(i) = static_cast<int32_t>(m_btnDay.GetColor());
+            BuildList();
+            m_list.SetCurSel(i);
+            return;
+        }
+        case IDC_COLOR_PRICE:
+            m_config.colPriceCur = static_cast<int32_t>(m_btnPrice.GetColor());
+            return;
+        case IDC_COLOR_20:
+            m_config.col20pes = static_cast<int32_t>(m_btn20.GetColor());
+            return;
+        case IDC_COLOR_50:
+            m_config.col50pes = static_cast<int32_t>(m_btn50.GetColor());
+            return;
+        case IDC_COLOR_80:
+            m_config.col80pes = static_cast<int32_t>(m_btn80.GetColor());
+            return;
+        case IDC_COLOR_WIN:
+            m_config.colWin = static_cast<int32_t>(m_btnWin.GetColor());
+            return;
+        case IDC_COLOR_LOST:
+            m_config.colLost = static_cast<int32_t>(m_btnLost.GetColor());
+            return;
+        default:
+            return;
+    }
+}
+
+void CCostNewConfigDlg::OnUpdateDays() {
+    char text[256] = {};
+    GetDlgItemText(IDC_EDIT_DAYS, text, sizeof text);
+    const int days = std::atoi(text);
+    if (days <= 0 || days >= 2000) {
+        MessageBox("请输入一个在0-2000的值!", nullptr, MB_OK);
+        return;
+    }
+    const int i = m_list.GetCurSel();
+    if (!DayOf(i)) return;
+    *DayOf(i) = days;
+    BuildList();
+    m_list.SetCurSel(i);
+}
+
+void CCostNewConfigDlg::OnDefaults() {
+    m_config = chipdist::CostConfigDefaults();
+    EndDialog(IDOK);
+}

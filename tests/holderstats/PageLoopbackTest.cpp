@@ -1,0 +1,121 @@
+// The shareholder analysis page against the simulator's data server: the three databases are
+// downloaded for the stock and shown; a picture of the page as a person sees it.
+#include "PanelsFixture.h"
+
+#include "src/holderstats/BigStockOwnerRatioChart.h"
+#include "src/holderstats/BigStockOwnerRatioGrid.h"
+#include "src/holderstats/SMAnalysisMng.h"
+#include "src/holderstats/SMOwnerStockDetailGrid.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/UiColor.h"
+#include "src/fetchpack/ThreadDownLoadFile.h"
+#include "src/stockdb/Stock.h"
+
+#include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/HolderFiles.h"
+#include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/Market.h"
+
+#include "platform/core/FileSystem.h"
+#include "platform/core/Profile.h"
+#include "platform/display/Headless.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+namespace hl = platform::display::headless;
+
+constexpr const char* kPageKey = "tqxwnfhz_jrkvsle";
+
+class HoldersPageLoopbackTest : public paneltest::PanelsFixture {
+protected:
+    void SetUp() override {
+        PanelsFixture::SetUp();
+        g_MyLoadUIColor("传统配色", g_MyUiColor);
+        WritePrivateProfileString("holderstats", "ShareholderDbKey", kPageKey,
+                                  CString(g_MyExePath) + "config_keys.ini");
+        for (const char* dir : {"data", "data\\info", "data\\info\\perd",
+                                "data\\info\\perd\\tenstockholderzpb", "data\\info\\perd\\tenstockholder"})
+            CreateDirectory(CString(g_MyExePath) + dir, nullptr);
+        // Files other tests of this program folder left behind are not the simulator's.
+        DeleteFile(CString(g_MyExePath) + "data\\info\\perd\\peholdingstocks.db");
+        {
+            std::lock_guard<std::mutex> lock(market.Mutex());
+            for (const quotesim::SimStock& s : market.Stocks()) {
+                if (s.isIndex || s.market == quotesim::Exchange::Sector) continue;
+                const LONG id = static_cast<LONG>(s.id);
+                paneltest::AddStock(id, s.name.c_str(), id >= 1000000 ? STOCK_SZ_A : STOCK_SH_A);
+                if (!first) first = id;
+            }
+        }
+        const CString stem = holderstats::RatioStemOf(first, "");
+        DeleteFile(CString(g_MyExePath) + "data\\info\\perd\\tenstockholderzpb\\" + stem + ".db");
+        DeleteFile(CString(g_MyExePath) + "data\\info\\perd\\tenstockholder\\" + stem + ".db");
+        quotesim::InstallHolderFiles(data, market, kPageKey, 4);
+        data.Install(http);
+        ASSERT_TRUE(http.Start());
+        loader.InitServerInfo("127.0.0.1", http.Port());
+        loader.ResumeDownLoad();
+        g_MyThreadDownFileHQ = &loader;
+        g_MyIsConnectedInfoSvr = 1;
+    }
+    void TearDown() override {
+        if (panel && panel->GetSafeHwnd()) panel->DestroyWindow();
+        panel.reset();
+        g_MyThreadDownFileHQ = nullptr;
+        g_MyIsConnectedInfoSvr = 0;
+        hl::DestroyThreadWindows();
+        http.Stop();
+        PanelsFixture::TearDown();
+    }
+
+    quotesim::Market market{1, 20};
+    quotesim::DataServer data;
+    quotesim::HttpServer http;
+    CProxy_CThreadDownLoadFile loader;
+    std::unique_ptr<CSMAnalysisMng> panel;
+    LONG first = 0;
+};
+
+TEST_F(HoldersPageLoopbackTest, ThePageFetchesAndShowsTheStocksDatabases) {
+    ASSERT_NE(first, 0);
+    panel = std::make_unique<CSMAnalysisMng>();
+    ASSERT_TRUE(panel->Create(CRect(0, 0, 800, 640), &host, 17));
+    panel->SetStockID(first);
+    panel->RequestData();
+    auto* chart = panel->Chart();
+    auto* top = static_cast<CBigStockOwnerRatioGrid*>(panel->ModuleOf(CSMAnalysisMng::kTopTen));
+    auto* invest = static_cast<CSMOwnerStockDetailGrid*>(panel->ModuleOf(CSMAnalysisMng::kInvestments));
+    ASSERT_TRUE(
+        hl::PumpUntil([&] { return chart->m_points.size() == 8 && top->m_holders.size() == 10; }, 15000))
+        << chart->m_points.size() << " " << top->m_holders.size();
+    // The investments file arrives too; choosing a private fund lists what it holds.
+    int fundRow = -1;
+    for (size_t i = 0; i < top->m_holders.size() && fundRow < 0; ++i)
+        if (top->m_holders[i].holderId != 0) fundRow = static_cast<int>(i);
+    ASSERT_GE(fundRow, 0);
+    LONG size = 0, mtime = 0;
+    ASSERT_TRUE(hl::PumpUntil(
+        [&] { return CModule::GetLocalFileInfo(invest->LocalPath(), size, mtime) && size > 0; }, 15000));
+    hl::PumpPending();
+    top->SelectRow(fundRow);
+    EXPECT_EQ(invest->m_nOwnerID, top->m_holders[static_cast<size_t>(fundRow)].holderId);
+    // The list is read again when the downloaded file lands, whichever comes first.
+    EXPECT_TRUE(hl::PumpUntil([&] { return invest->m_rows.size() == 4; }, 15000))
+        << "the fund holds every share the simulator serves: " << invest->m_rows.size();
+    panel->Invalidate();
+    panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hl::PumpPending();
+    EXPECT_TRUE(
+        hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_page_loopback.png").string()));
+}
+
+}  // namespace

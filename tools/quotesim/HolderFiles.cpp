@@ -1,0 +1,153 @@
+#include "tools/quotesim/HolderFiles.h"
+
+#include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/Market.h"
+
+#include "outside/recordstore/Recordstore.h"
+
+#include "platform/core/Profile.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace quotesim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kHolderFileTime = 1700000000;
+// Private funds of the synthetic holders; every share has two of them among its ten.
+constexpr int kFunds[] = {7701, 7702, 7703, 7704, 7705};
+constexpr const char* kFundNames[] = {"华岳成长私募基金", "青松价值私募基金", "远川稳健私募基金",
+                                      "东方红阳私募基金", "明泽量化私募基金"};
+constexpr const char* kHolderNames[] = {"中央汇金资产管理有限责任公司", "香港中央结算有限公司",
+                                        "全国社保基金一零八组合",       "中国证券金融股份有限公司",
+                                        "基本养老保险基金八零二组合",   "大成中证金融资产管理计划",
+                                        "工银瑞信中证金融资产管理计划", "易方达中证金融资产管理计划"};
+
+std::string Stem(const SimStock& s) {
+    return std::string(s.market == Exchange::Shanghai ? "B" : "A") + s.codeText;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes one database with fill(db) into a scratch file and returns its bytes ("" on failure).
+template <class Fill>
+std::string MakeDb(const fs::path& scratch, const std::string& key, Fill fill) {
+    fs::remove(scratch);
+    std::string bytes;
+    try {
+        CRecordstoreDB db;
+        if (!db.open(scratch.string().c_str(), key.c_str())) return {};
+        fill(db);
+        db.close();
+        bytes = ReadAll(scratch);
+    } catch (const CRecordstoreException& e) {
+        std::fprintf(stderr, "quotesim: a shareholder database could not be written: %s\n", e.errorMessage());
+        bytes.clear();
+    }
+    fs::remove(scratch);
+    return bytes;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> BuildHolderFiles(const Market& market, const std::string& key,
+                                                    int shares) {
+    std::map<std::string, std::string> files;
+    if (key.empty()) return files;
+    std::vector<SimStock> stocks;
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        for (const SimStock& s : market.Stocks())
+            if (!s.isIndex && (s.market == Exchange::Shanghai || s.market == Exchange::Shenzhen) &&
+                static_cast<int>(stocks.size()) < shares)
+                stocks.push_back(s);
+    }
+    const fs::path scratch =
+        fs::temp_directory_path() / ("quotesim_holders_" + std::to_string(::getpid()) + ".db");
+    for (const SimStock& s : stocks) {
+        const uint32_t seed = s.code % 97;
+        files["\\data\\perd\\tenstockholderzpb\\" + Stem(s) + ".db"] =
+            MakeDb(scratch, key, [&](CRecordstoreDB& db) {
+                db.execDML("create table tenstockholderzpb (tsr_noticedate integer, tsr_zpb float)");
+                CRecordstoreStatement st = db.compileStatement("insert into tenstockholderzpb values (?, ?)");
+                const int dates[] = {20230331, 20230630, 20230930, 20231231,
+                                     20240331, 20240630, 20240930, 20241231};
+                for (int i = 0; i < 8; ++i) {
+                    st.bind(1, dates[i]);
+                    st.bind(2, 35.0 + (seed % 20) + ((i * 7 + static_cast<int>(seed)) % 9) - 4 + i * 0.6);
+                    st.execDML();
+                    st.reset();
+                }
+                st.finalize();
+            });
+        files["\\data\\perd\\tenstockholder\\" + Stem(s) + ".db"] =
+            MakeDb(scratch, key, [&](CRecordstoreDB& db) {
+                db.execDML(
+                    "create table tenstockholderInfo (ts_orders integer, ts_name text, ts_peid integer, "
+                    "ts_holdcount float, ts_changecount float, ts_date integer)");
+                CRecordstoreStatement st =
+                    db.compileStatement("insert into tenstockholderInfo values (?, ?, ?, ?, ?, ?)");
+                for (int rank = 1; rank <= 10; ++rank) {
+                    const bool fund = rank == 4 || rank == 7;
+                    const int f = static_cast<int>((seed + static_cast<uint32_t>(rank)) % 5);
+                    st.bind(1, rank);
+                    st.bind(2, fund ? kFundNames[f] : kHolderNames[(rank + static_cast<int>(seed)) % 8]);
+                    st.bind(3, fund ? kFunds[f] : 0);
+                    const double hold = 9000.0 / rank + seed;
+                    st.bind(4, hold);
+                    st.bind(5, (rank % 3 == 0) ? 0.0 : (rank % 3 == 1 ? hold * 0.05 : -hold * 0.04));
+                    st.bind(6, 20240930);
+                    st.execDML();
+                    st.reset();
+                }
+                st.finalize();
+            });
+    }
+    files["\\data\\perd\\peholdingstocks.db"] = MakeDb(scratch, key, [&](CRecordstoreDB& db) {
+        db.execDML(
+            "create table peholdingstocks (bsa_stock text, bsa_peid integer, bsa_stockvalue float, bsa_yield "
+            "float)");
+        CRecordstoreStatement st = db.compileStatement("insert into peholdingstocks values (?, ?, ?, ?)");
+        // Every fund holds every share served, each with its own value and return.
+        for (const SimStock& s : stocks) {
+            for (int k = 0; k < 5; ++k) {
+                st.bind(1, Stem(s).c_str());
+                st.bind(2, kFunds[k]);
+                st.bind(3, 300.0 + static_cast<double>(s.code % 1000) + 57.0 * k);
+                st.bind(4, (static_cast<int>((s.code + 13 * static_cast<uint32_t>(k)) % 41) - 20) / 100.0);
+                st.execDML();
+                st.reset();
+            }
+        }
+        st.finalize();
+    });
+    for (auto it = files.begin(); it != files.end();)
+        it = it->second.empty() ? files.erase(it) : std::next(it);
+    return files;
+}
+
+void InstallHolderFiles(DataServer& data, const Market& market, const std::string& key, int shares) {
+    for (auto& [path, bytes] : BuildHolderFiles(market, key, shares))
+        data.SetFile(path, std::move(bytes), kHolderFileTime);
+}
+
+std::string HolderDbKey() {
+    char value[256] = {};
+    GetPrivateProfileString("holderstats", "ShareholderDbKey", "", value, sizeof value, QUOTESIM_KEYS_FILE);
+    return value;
+}
+
+}  // namespace quotesim

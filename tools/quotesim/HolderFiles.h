@@ -1,0 +1,25 @@
+#pragma once
+// The shareholder databases of the data server: per share the float-holder ratios
+// ("\data\perd\tenstockholderzpb\<stem>.db") and the ten largest holders
+// ("\data\perd\tenstockholder\<stem>.db"), and one file of the holders' investments
+// ("\data\perd\peholdingstocks.db"), with the stem "B" + code for Shanghai, "A" + code for
+// Shenzhen. Each is a small database written with recordstore under the key the terminal opens
+// it with; the contents follow from the codes alone, so every run serves the same rows.
+
+#include <map>
+#include <string>
+
+namespace quotesim {
+
+class DataServer;
+class Market;
+
+// The files for at most `shares` shares of the market, by server path.
+std::map<std::string, std::string> BuildHolderFiles(const Market& market, const std::string& key, int shares);
+// Stores them on the data server.
+void InstallHolderFiles(DataServer& data, const Market& market, const std::string& key, int shares = 6);
+// The database key, "[holderstats] ShareholderDbKey" of the installation's config_keys.ini;
+// empty when there is none (no files are served then).
+std::string HolderDbKey();
+
+}  // namespace quotesim
