@@ -13,7 +13,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -140,8 +143,19 @@ std::map<std::string, std::string> BuildHolderFiles(const Market& market, const 
 }
 
 void InstallHolderFiles(DataServer& data, const Market& market, const std::string& key, int shares) {
-    for (auto& [path, bytes] : BuildHolderFiles(market, key, shares))
-        data.SetFile(path, std::move(bytes), kHolderFileTime);
+    // Made when one of them is first asked for: each database costs a key derivation.
+    auto made = std::make_shared<std::optional<std::map<std::string, std::string>>>();
+    data.SetFileSource(
+        "holder databases",
+        [&market, key, shares, made](const std::string& path, std::string& bytes, int32_t& fileTime) {
+            if (path.rfind("\\data\\perd\\", 0) != 0) return false;
+            if (!*made) *made = BuildHolderFiles(market, key, shares);
+            const auto file = (*made)->find(path);
+            if (file == (*made)->end()) return false;
+            bytes = file->second;
+            fileTime = kHolderFileTime;
+            return true;
+        });
 }
 
 std::string HolderDbKey() {
