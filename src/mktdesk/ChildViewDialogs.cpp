@@ -16,6 +16,8 @@
 #include "src/notices/PopMsgDlg.h"
 #include "src/stockdb/AfterDownDataDialog.h"
 #include "src/sysdialogs/SysConfigDlg.h"
+
+#include "outside/tapewatch/MarketMonitorDlg.h"
 #include "src/sysdialogs/SysDialogsModule.h"
 
 namespace mktdesk {
@@ -98,8 +100,8 @@ public:
     // The stock selection manager: modeless and without a parent, made with its library's
     // resources current.
     CDialog* MakeStockSelectionManager(CWnd*) override { return pickpool::MakeSelStockMngDlg(); }
-    // Not built yet: the market monitor.
-    CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }
+    // The market monitor's window, from its outside library.
+    CDialog* MakeMarketMonitor(CWnd* parent) override { return CMarketMonitorMngDlg::Make(parent); }
     void StartPopupMessages() override { CPopMsgDlg::start_pop_msg(); }
     void ShowPopupMessages() override { CPopMsgDlg::show_pop_mag_window(); }
 
