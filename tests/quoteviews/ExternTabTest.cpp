@@ -68,6 +68,8 @@ protected:
         m->SendMessage(WM_NOTIFY, TCN_SELCHANGE, reinterpret_cast<LPARAM>(&hdr));
     }
     std::string Current() const {
+        if (dynamic_cast<CNewFundsStatMngView*>(m->m_pCurView)) return "CNewFundsStatMngView";
+        if (dynamic_cast<CFundLeftView*>(m->m_pCurView)) return "CFundLeftView";
         auto* page = dynamic_cast<CPlaceholderPage*>(m->m_pCurView);
         return page ? std::string(page->ClassName().GetString()) : "";
     }

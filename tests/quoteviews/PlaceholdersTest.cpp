@@ -38,8 +38,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         const char* library;
     } cases[] = {
         {[] { return new CCostMngView; }, "CCostMngView", "chipdist"},
-        {[] { return new CNewFundsStatMngView; }, "CNewFundsStatMngView", "capflow"},
-        {[] { return new CFundLeftView; }, "CFundLeftView", "capflow"},
         {[] { return new CStockTacticsView; }, "CStockTacticsView", "newsmarks"},
         {[] { return new CStockThemeView; }, "CStockThemeView", "newsmarks"},
         {[] { return new CSMAnalysisMng; }, "CSMAnalysisMng", "holderstats"},
@@ -85,11 +83,6 @@ TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
     EXPECT_EQ(cost.Calls(),
               (Strings{"SetHistoryQuote 1", "MouseMove 12 10.50", "OnSizeChange", "SetHistoryQuote 0"}));
     EXPECT_EQ(cost.HistoryQuote(), nullptr);
-
-    CFundLeftView funds;
-    funds.SetShowType(2);
-    funds.SetDateBeginEnd(20260101, 20261215, 3);
-    EXPECT_EQ(funds.Calls(), (Strings{"SetShowType 2", "SetDateBeginEnd 20260101 20261215 3"}));
 
     CFundsStatCoreMngView core;
     core.RemoveData();
