@@ -158,7 +158,8 @@ TEST_F(MarketStatsTest, Captions) {
 TEST_F(MarketStatsTest, RequestsRepliesAndACoveredDayRange) {
     module->SetStockID(kShare);
     module->RequestData();
-    ASSERT_TRUE(Fetch(module->m_nSeriesID));
+    // Both replies are waited for before the module reads: ProcData reads every slot at once.
+    ASSERT_TRUE(WaitReply(static_cast<DWORD>(module->m_nSeriesID)));
     ASSERT_TRUE(Fetch(module->m_nFieldID));
     EXPECT_GT(module->m_nSeriesCount, 0);
     EXPECT_GT(module->m_arrSeries[static_cast<size_t>(module->m_nSeriesCount - 1)].Slot(3), 0);
