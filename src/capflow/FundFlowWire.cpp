@@ -74,8 +74,8 @@ bool ReadSeriesReply(const char* body, size_t length, int16_t ownKind, bool shor
     }
     out.first = std::max<int>(first, 0);
     out.count = count;
-    out.stored = out.kind == ownKind && !isIndex &&
-                 (ownKind == kMarketSeriesKind || ownKind == kStockSeriesKind);
+    out.stored =
+        out.kind == ownKind && !isIndex && (ownKind == kMarketSeriesKind || ownKind == kStockSeriesKind);
     const size_t priceBytes = shortPrice ? 2 : 4;
     const size_t valueBytes = !out.stored ? 0 : (ownKind == kMarketSeriesKind ? 32 : 28);
     const size_t recordBytes = priceBytes + valueBytes;
@@ -178,7 +178,8 @@ bool UsesShortPrice(const CStock* stock) {
 int StoreSeries(const SeriesReply& reply, FundFlowRecord* records, int limit) {
     const int end = std::min(reply.first + reply.count, limit);
     if (reply.stored && records) {
-        for (int p = reply.first; p < end; ++p) records[p] = reply.records[static_cast<size_t>(p - reply.first)];
+        for (int p = reply.first; p < end; ++p)
+            records[p] = reply.records[static_cast<size_t>(p - reply.first)];
     }
     return std::max(end, 0);
 }

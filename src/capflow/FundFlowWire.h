@@ -111,7 +111,8 @@ int AppendDaily(const DailyReply& reply, FundFlowRecord* records, int held, int 
 // The indexes of a date range among held daily records: first takes the first record with a
 // date, then the record dated beginDate; last the record dated endDate, else held - 1; both -1
 // when no record has a date.
-void LocateDays(const FundFlowRecord* records, int held, int32_t beginDate, int32_t endDate, int& first, int& last);
+void LocateDays(const FundFlowRecord* records, int held, int32_t beginDate, int32_t endDate, int& first,
+                int& last);
 
 // ---- sending ---------------------------------------------------------------------------------
 

@@ -25,7 +25,8 @@ FundStatResult ResultFromAccumulators(const float acc[8]) {
     r.mainBuyShare = (a2 > 0 && t > 0) ? a2 / t : kNoShare;
     r.mainSellShare = (a3 > 0 && t > 0) ? a3 / t : kNoShare;
     r.retailBuyShare = (a0 > 0 && t > 0) ? a0 / t - (r.mainBuyShare > 0 ? r.mainBuyShare : 0.0f) : kNoShare;
-    r.retailSellShare = (a1 > 0 && t > 0) ? a1 / t - (r.mainSellShare > 0 ? r.mainSellShare : 0.0f) : kNoShare;
+    r.retailSellShare =
+        (a1 > 0 && t > 0) ? a1 / t - (r.mainSellShare > 0 ? r.mainSellShare : 0.0f) : kNoShare;
     r.buyOrders = acc[4];
     r.sellOrders = acc[5];
     r.mainBuyOrders = acc[6];

@@ -4,11 +4,5 @@
 // CFundsStatMngView (the older fund statistics pane of the custom layouts).
 
 #include "src/capflow/FundSideViews.h"
+#include "src/capflow/FundsStatMngView.h"
 #include "src/capflow/NewFundsStatMngView.h"
-
-#include "src/shellhost/PlaceholderPage.h"
-
-class CFundsStatMngView : public CPlaceholderPage {
-public:
-    CFundsStatMngView();
-};

@@ -71,11 +71,12 @@ public:
     }
 
     void Text(const CString& text, float x, float y, float w, float h, gp::ARGB color, bool right) {
-        const std::u16string wide = platform::GbkToUtf16(std::string_view(text.GetString(), text.GetLength()));
+        const std::u16string wide =
+            platform::GbkToUtf16(std::string_view(text.GetString(), text.GetLength()));
         m_format.SetAlignment(right ? gp::StringAlignmentFar : gp::StringAlignmentNear);
         m_brush.SetColor(gp::Color(color));
-        m_graphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &m_font, gp::RectF(x, y, w, h), &m_format,
-                              &m_brush);
+        m_graphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &m_font, gp::RectF(x, y, w, h),
+                              &m_format, &m_brush);
     }
     void Frame(float x, float y, float w, float h) { m_graphics.DrawRectangle(&m_pen, x, y, w, h); }
     void Fill(float x, float y, float w, float h, gp::ARGB color) {
@@ -215,7 +216,8 @@ void CNewFundsStatMngMoudle::ProcDailySeries() {
     const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
     capflow::DailyReply reply;
     if (!capflow::ReadDailyReply(slot->m_pRecvBuf, length, reply)) return;
-    if (reply.stockId != m_lStockID || reply.owner != capflow::kMarketOwner || reply.beginDate != m_nBeginDate) {
+    if (reply.stockId != m_lStockID || reply.owner != capflow::kMarketOwner ||
+        reply.beginDate != m_nBeginDate) {
         OutputDebugString("capflow: daily fund flow of another stock or range, dropped");
         return;
     }
@@ -274,7 +276,8 @@ void CNewFundsStatMngMoudle::SetDateBeginEnd(LONG begin, LONG end, LONG count) {
         m_nDailyCount = 0;
     }
     if (m_nDailyCount > 0 && static_cast<uint32_t>(m_arrDaily.front().date) <= static_cast<uint32_t>(begin) &&
-        static_cast<uint32_t>(end) <= static_cast<uint32_t>(m_arrDaily[static_cast<size_t>(m_nDailyCount - 1)].date)) {
+        static_cast<uint32_t>(end) <=
+            static_cast<uint32_t>(m_arrDaily[static_cast<size_t>(m_nDailyCount - 1)].date)) {
         int first = -1;
         int last = -1;
         capflow::LocateDays(m_arrDaily.data(), m_nDailyCount, m_nBeginDate, m_nEndDate, first, last);
@@ -340,7 +343,8 @@ void CNewFundsStatMngMoudle::CalcDateRange() {
     if (m_nFirst == -1 || m_nLast == -1 || m_arrDaily.empty()) return;
     std::fill(std::begin(m_fAcc), std::end(m_fAcc), 0.0f);
     const int last = std::min<int>(m_nLast, m_nDailyCount - 1);
-    for (int i = std::max<int>(m_nFirst, 0); i <= last; ++i) TakeValues(m_fAcc, m_arrDaily[static_cast<size_t>(i)]);
+    for (int i = std::max<int>(m_nFirst, 0); i <= last; ++i)
+        TakeValues(m_fAcc, m_arrDaily[static_cast<size_t>(i)]);
     m_result = capflow::ResultFromAccumulators(m_fAcc);
 }
 
@@ -396,12 +400,13 @@ CString CNewFundsStatMngMoudle::RangeCaption() const {
     auto ymd = [](int32_t d) { return std::array<int, 3>{d / 10000, d / 100 % 100, d % 100}; };
     if (m_nShowType == 2) {
         const int capacity = static_cast<int>(m_arrDaily.size());
-        if (!m_arrDaily.empty() && m_nFirst >= 0 && m_nLast >= 0 && m_nFirst < capacity && m_nLast < capacity) {
+        if (!m_arrDaily.empty() && m_nFirst >= 0 && m_nLast >= 0 && m_nFirst < capacity &&
+            m_nLast < capacity) {
             const auto d1 = ymd(m_arrDaily[static_cast<size_t>(m_nFirst)].date);
             const auto d2 = ymd(m_arrDaily[static_cast<size_t>(m_nLast)].date);
             if (m_nBeginDate == m_nEndDate) return Format("统计区间: %04d/%02d/%02d", d1[0], d1[1], d1[2]);
-            return Format("统计区间: %04d/%02d/%02d 至 %04d/%02d/%02d(共%d个)", d1[0], d1[1], d1[2], d2[0], d2[1],
-                          d2[2], m_nLast - m_nFirst + 1);
+            return Format("统计区间: %04d/%02d/%02d 至 %04d/%02d/%02d(共%d个)", d1[0], d1[1], d1[2], d2[0],
+                          d2[1], d2[2], m_nLast - m_nFirst + 1);
         }
         return m_nBeginDate == g_MySystemDate ? CString("统计区间:  最新") : CString("统计区间:  历史");
     }
@@ -441,7 +446,7 @@ void CNewFundsStatMngMoudle::DrawFundRings(CDC* pDC, const CRect& p, const FundR
         CString value;
         gp::ARGB valueColor;
     };
-    auto legend = [&](float top, const Item (&rows)[3][2]) {
+    auto legend = [&](float top, const Item(&rows)[3][2]) {
         for (int row = 0; row < 3; ++row) {
             const float y = top + 20.0f * row;
             for (int side = 0; side < 2; ++side) {
@@ -527,14 +532,18 @@ void CNewFundsStatMngMoudle::DrawIndustryQuote(CDC* pDC, const CRect& rc) {
     const float rise = industry->GetValue(63);
     figure(l + 10, t + 110, t + 142, "涨幅:", Format("%.02f%%", rise),
            g_MyUiColor[rise > 0 ? 3 : (rise < 0 ? 4 : 5)], 5);
-    figure(midX + 20, t + 110, t + 142, "振幅:", Format("%.02f%%", industry->GetValue(67)), g_MyUiColor[10], 15);
+    figure(midX + 20, t + 110, t + 142, "振幅:", Format("%.02f%%", industry->GetValue(67)), g_MyUiColor[10],
+           15);
     const float ratio = industry->GetValue(61) * 100.0f;
     const long k = std::isfinite(ratio) && std::fabs(ratio) < 2.0e9f ? static_cast<long>(ratio) : 0;
     figure(l + 10, t + 130, t + 162, "量比:", Format("%.02f", k / 100.0),
            g_MyUiColor[k > 100 ? 3 : (k < 100 ? 4 : 5)], 5);
-    figure(midX + 20, t + 130, t + 162, "换手率:", Format("%.02f%%", industry->GetValue(71)), g_MyUiColor[10], 5);
-    figure(l + 10, t + 150, t + 182, "总成交额:", capflow::FormatTurnover(industry->GetValue(6)), g_MyUiColor[8], 5);
-    figure(midX + 20, t + 150, t + 182, "市盈率:", Format("%.02f", industry->GetValue(70)), g_MyUiColor[10], 5);
+    figure(midX + 20, t + 130, t + 162, "换手率:", Format("%.02f%%", industry->GetValue(71)), g_MyUiColor[10],
+           5);
+    figure(l + 10, t + 150, t + 182, "总成交额:", capflow::FormatTurnover(industry->GetValue(6)),
+           g_MyUiColor[8], 5);
+    figure(midX + 20, t + 150, t + 182, "市盈率:", Format("%.02f", industry->GetValue(70)), g_MyUiColor[10],
+           5);
 }
 
 void CNewFundsStatMngMoudle::DrawRiseFallBars(CDC* pDC, const CRect& rc, const int counts[3]) {

@@ -178,8 +178,7 @@ void PaintStockFund(CDC* pDC, const CRect& q, CModuleWnd* module, const CString&
 
 // ==== CStockLeftModule ==========================================================================
 
-CStockLeftModule::CStockLeftModule()
-    : m_nDayRequestId(g_MyGetControlID()), m_days(capflow::kDailyCapacity) {}
+CStockLeftModule::CStockLeftModule() : m_nDayRequestId(g_MyGetControlID()), m_days(capflow::kDailyCapacity) {}
 
 CStockLeftModule::~CStockLeftModule() {
     RemoveData(1);
@@ -226,7 +225,8 @@ void CStockLeftModule::ProcDailySeries() {
     const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
     capflow::DailyReply reply;
     if (!capflow::ReadDailyReply(slot->m_pRecvBuf, length, reply)) return;
-    if (reply.stockId != m_lStockID || reply.owner != capflow::kStockOwner || reply.beginDate != m_nDateBegin) {
+    if (reply.stockId != m_lStockID || reply.owner != capflow::kStockOwner ||
+        reply.beginDate != m_nDateBegin) {
         OutputDebugString("capflow: stock daily fund flow of another stock or range, dropped");
         return;
     }
@@ -264,8 +264,8 @@ void CStockLeftModule::SetShowType(int type) {
 
 void CStockLeftModule::SetDateBeginEnd(LONG begin, LONG end, LONG count) {
     if (m_nShowType == 1) {
-        const bool changed = m_nRangeBegin != begin || m_nRangeEnd != end || m_nBeginIndex != begin ||
-                             m_nEndIndex != end;
+        const bool changed =
+            m_nRangeBegin != begin || m_nRangeEnd != end || m_nBeginIndex != begin || m_nEndIndex != end;
         m_nRangeBegin = begin;
         m_nRangeEnd = end;
         m_nBeginIndex = static_cast<short>(begin);
@@ -281,8 +281,10 @@ void CStockLeftModule::SetDateBeginEnd(LONG begin, LONG end, LONG count) {
         m_days.assign(static_cast<size_t>(count), FundFlowRecord{});
         m_nDayCount = 0;
     }
-    if (m_nDayCount > 0 && static_cast<uint32_t>(m_days.front().date) <= static_cast<uint32_t>(m_nDateBegin) &&
-        static_cast<uint32_t>(m_days[static_cast<size_t>(m_nDayCount - 1)].date) >= static_cast<uint32_t>(m_nDateEnd)) {
+    if (m_nDayCount > 0 &&
+        static_cast<uint32_t>(m_days.front().date) <= static_cast<uint32_t>(m_nDateBegin) &&
+        static_cast<uint32_t>(m_days[static_cast<size_t>(m_nDayCount - 1)].date) >=
+            static_cast<uint32_t>(m_nDateEnd)) {
         LocateRange();
     } else {
         m_nBeginIndex = m_nEndIndex = -1;
@@ -359,8 +361,8 @@ CString CStockLeftModule::HeaderText() const {
             std::snprintf(buf, sizeof buf, "统计区间: %04d/%02d/%02d", d1[0], d1[1], d1[2]);
         } else {
             const auto d2 = ymd(m_days[static_cast<size_t>(m_nEndIndex)].date);
-            std::snprintf(buf, sizeof buf, "统计区间: %04d/%02d/%02d 至 %04d/%02d/%02d(共%d个)", d1[0], d1[1], d1[2],
-                          d2[0], d2[1], d2[2], m_nEndIndex - m_nBeginIndex + 1);
+            std::snprintf(buf, sizeof buf, "统计区间: %04d/%02d/%02d 至 %04d/%02d/%02d(共%d个)", d1[0], d1[1],
+                          d1[2], d2[0], d2[1], d2[2], m_nEndIndex - m_nBeginIndex + 1);
         }
         return CString(buf);
     }
@@ -368,8 +370,8 @@ CString CStockLeftModule::HeaderText() const {
     if (m_nShowType == 1 && m_pStock && m_nBeginIndex >= 0 && m_nEndIndex >= m_nBeginIndex) {
         const short t1 = CStock::Pos2Time(m_nBeginIndex, m_pStock->m_cMarket);
         const short t2 = CStock::Pos2Time(m_nEndIndex, m_pStock->m_cMarket);
-        std::snprintf(buf, sizeof buf, "统计区间: %02d:%02d 至 %02d:%02d(共%d个)", t1 / 100, t1 % 100, t2 / 100,
-                      t2 % 100, m_nEndIndex - m_nBeginIndex + 1);
+        std::snprintf(buf, sizeof buf, "统计区间: %02d:%02d 至 %02d:%02d(共%d个)", t1 / 100, t1 % 100,
+                      t2 / 100, t2 % 100, m_nEndIndex - m_nBeginIndex + 1);
         return CString(buf);
     }
     return CString("统计区间:");
@@ -387,8 +389,12 @@ void CStockLeftModule::Paint(CDC* pDC, const CRect& client) {
     ComputeSums();
     capflow::PaintStockFund(
         pDC, client, this, HeaderText(), false,
-        [](CModuleWnd* m, CDC* dc, const CRect& rc) { static_cast<CStockLeftModule*>(m)->DrawClassified(dc, rc); },
-        [](CModuleWnd* m, CDC* dc, const CRect& rc) { static_cast<CStockLeftModule*>(m)->DrawTotal(dc, rc); });
+        [](CModuleWnd* m, CDC* dc, const CRect& rc) {
+            static_cast<CStockLeftModule*>(m)->DrawClassified(dc, rc);
+        },
+        [](CModuleWnd* m, CDC* dc, const CRect& rc) {
+            static_cast<CStockLeftModule*>(m)->DrawTotal(dc, rc);
+        });
 }
 
 void CStockLeftModule::DrawClassified(CDC* pDC, const CRect& rc) {
@@ -455,11 +461,13 @@ void CStockLeftModule::DrawTotal(CDC* pDC, const CRect& rc) {
         const int labelWidth = pDC->GetTextExtent(rl).cx;
         Text(pDC, rl, CRect(right - valueWidth - labelWidth, y, right - valueWidth, y + 20),
              DT_SINGLELINE | DT_VCENTER, kWhite);
-        Text(pDC, rightValue, CRect(right - valueWidth, y, right, y + 20), DT_SINGLELINE | DT_VCENTER, rightColor);
+        Text(pDC, rightValue, CRect(right - valueWidth, y, right, y + 20), DT_SINGLELINE | DT_VCENTER,
+             rightColor);
     };
-    line(top, "净流入：", g_MyformatAmount(in - out), SignEntry(in - out), "成交额：", FormatFlowRounded(in + out),
-         g_MyUiColor[8]);
-    line(top + 30, "买单数：", Int(m_sums.buys), g_MyUiColor[3], "卖单数：", Int(m_sums.sells), g_MyUiColor[4]);
+    line(top, "净流入：", g_MyformatAmount(in - out), SignEntry(in - out), "成交额：",
+         FormatFlowRounded(in + out), g_MyUiColor[8]);
+    line(top + 30, "买单数：", Int(m_sums.buys), g_MyUiColor[3], "卖单数：", Int(m_sums.sells),
+         g_MyUiColor[4]);
 
     const int areaLeft = left + 20, areaTop = top + 80, areaRight = right - 20, areaBottom = B - 10;
     if (areaBottom <= areaTop) return;
@@ -511,8 +519,12 @@ void CStockRightModule::OnPaint() {
 void CStockRightModule::Paint(CDC* pDC, const CRect& client) {
     capflow::PaintStockFund(
         pDC, client, this, CString("最新数据"), true,
-        [](CModuleWnd* m, CDC* dc, const CRect& rc) { static_cast<CStockRightModule*>(m)->DrawClassified(dc, rc); },
-        [](CModuleWnd* m, CDC* dc, const CRect& rc) { static_cast<CStockRightModule*>(m)->DrawTotal(dc, rc); });
+        [](CModuleWnd* m, CDC* dc, const CRect& rc) {
+            static_cast<CStockRightModule*>(m)->DrawClassified(dc, rc);
+        },
+        [](CModuleWnd* m, CDC* dc, const CRect& rc) {
+            static_cast<CStockRightModule*>(m)->DrawTotal(dc, rc);
+        });
 }
 
 void CStockRightModule::DrawClassified(CDC* pDC, const CRect& rc) {
@@ -539,8 +551,8 @@ void CStockRightModule::DrawClassified(CDC* pDC, const CRect& rc) {
             if (side == 0) {
                 const CString name(kCategories[k]);
                 const int w = pDC->GetTextExtent(name).cx;
-                Text(pDC, name, CRect(x0 + (c - 12) / 2 - w / 2 + 2, base, R, areaBottom), DT_SINGLELINE | DT_VCENTER,
-                     g_MyUiColor[9]);
+                Text(pDC, name, CRect(x0 + (c - 12) / 2 - w / 2 + 2, base, R, areaBottom),
+                     DT_SINGLELINE | DT_VCENTER, g_MyUiColor[9]);
             }
             if (!(value > 0)) continue;
             const int left = side == 0 ? x0 + 6 : x0 + (c - 12) / 2 + 6;
@@ -601,8 +613,8 @@ void CStockRightModule::DrawTotal(CDC* pDC, const CRect& rc) {
     Text(pDC, netLabel, CRect(L + 13, B - 20, R - 8, B), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS,
          g_MyUiColor[8]);
     const int nx = L + 13 + pDC->GetTextExtent(netLabel).cx + 5;
-    Text(pDC, g_MyformatAmount(in - out), CRect(nx, B - 20, R - 8, B), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS,
-         SignEntry(in - out));
+    Text(pDC, g_MyformatAmount(in - out), CRect(nx, B - 20, R - 8, B),
+         DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, SignEntry(in - out));
 
     const int x = (R - L) * 3 / 5 + 10;
     const int y0 = T + h + 21;

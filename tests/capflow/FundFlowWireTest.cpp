@@ -30,7 +30,8 @@ std::string BeFloat(float v) {
 }
 
 // A series reply head: stock, kind, date, five day values, complete, first, count.
-std::string SeriesHead(int32_t stock, int16_t kind, int32_t date, int complete, int16_t first, uint16_t count) {
+std::string SeriesHead(int32_t stock, int16_t kind, int32_t date, int complete, int16_t first,
+                       uint16_t count) {
     return BeInt(stock, 4) + BeInt(kind, 2) + BeInt(date, 4) + std::string(20, '\0') + BeInt(complete, 1) +
            BeInt(first, 2) + BeInt(count, 2);
 }
@@ -43,7 +44,8 @@ std::string MarketRecord(float base) {
 }
 
 TEST(FundFlowWire, RequestBodies) {
-    EXPECT_EQ(capflow::EncodeSeriesRequest(600000, 12, 0), Bytes({0, 0x09, 0x27, 0xC0, 0, 12, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(capflow::EncodeSeriesRequest(600000, 12, 0),
+              Bytes({0, 0x09, 0x27, 0xC0, 0, 12, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(capflow::EncodeSeriesRequest(1000001, 13, 0),
               Bytes({0, 0x0F, 0x42, 0x41, 0, 13, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(capflow::EncodeDailyRequest(600000, 1, 20240105),
@@ -51,8 +53,8 @@ TEST(FundFlowWire, RequestBodies) {
     // The market module's nine fields, for a stock without an industry index (-1).
     const std::vector<int16_t> fields{-3, -5, -4, 6, 67, 63, 61, 70, 71};
     EXPECT_EQ(capflow::EncodeFieldRequest(-1, fields),
-              Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 9, 0xFF, 0xFD, 0xFF, 0xFB, 0xFF, 0xFC, 0, 6, 0, 67, 0, 63, 0, 61,
-                     0, 70, 0, 71}));
+              Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 9,  0xFF, 0xFD, 0xFF, 0xFB, 0xFF, 0xFC,
+                     0,    6,    0,    67,   0, 63, 0,    61,   0,    70,   0,    71}));
     EXPECT_EQ(capflow::EncodeFieldRequest(600000, std::vector<int16_t>(34, 131)).size(), 74u);
 }
 

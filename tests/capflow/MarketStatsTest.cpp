@@ -85,7 +85,8 @@ protected:
 
 TEST_F(MarketStatsTest, TheRangesOfTheStatistics) {
     module->SetStockID(kShare);
-    for (int p = 0; p <= 10; ++p) module->m_arrSeries[static_cast<size_t>(p)] = MarketRecordOf(100.0f * (p + 1));
+    for (int p = 0; p <= 10; ++p)
+        module->m_arrSeries[static_cast<size_t>(p)] = MarketRecordOf(100.0f * (p + 1));
     module->m_nSeriesCount = 11;
     const struct {
         int showType;
@@ -180,7 +181,8 @@ TEST_F(MarketStatsTest, RequestsRepliesAndACoveredDayRange) {
     EXPECT_EQ(module->m_nDailyCount, 7);  // 2023-12-28 .. 2024-01-05, weekdays
     EXPECT_EQ(module->m_nFirst, 0);
     EXPECT_EQ(module->m_nLast, 6);
-    EXPECT_EQ(Frames(capflow::kDailyType).back().frame.body, capflow::EncodeDailyRequest(kShare, 0, 20231228));
+    EXPECT_EQ(Frames(capflow::kDailyType).back().frame.body,
+              capflow::EncodeDailyRequest(kShare, 0, 20231228));
     const size_t sent = Frames(capflow::kDailyType).size();
     module->SetDateBeginEnd(20240102, 20240104, 3);
     EXPECT_EQ(module->m_nFirst, 3);
@@ -246,7 +248,8 @@ TEST_F(MarketStatsTest, IndustryCountsFollowTheIndex) {
     // A stock of the same index keeps the counts; one without an index clears them.
     CStock* other = nullptr;
     for (const quotesim::SimStock& s : market.Stocks())
-        if (!s.isIndex && static_cast<LONG>(s.id) != kShare && !other) other = g_MyGetStock(static_cast<LONG>(s.id));
+        if (!s.isIndex && static_cast<LONG>(s.id) != kShare && !other)
+            other = g_MyGetStock(static_cast<LONG>(s.id));
     ASSERT_NE(other, nullptr);
     const LONG otherId = other->GetID();
     other->m_lIndustryID = stock->m_lIndustryID;
@@ -329,7 +332,8 @@ TEST_F(MarketStatsTest, APictureAgainstTheSimulator) {
     ASSERT_TRUE(WaitReply(static_cast<DWORD>(view.Module()->m_nFieldID)));
     view.ProcData(0);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(page.m_hWnd, (testsupport::PictureFolder() / "market_fund_stats.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(page.m_hWnd, (testsupport::PictureFolder() / "market_fund_stats.png").string()));
     view.RemoveData(1);
 }
 

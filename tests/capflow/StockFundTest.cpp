@@ -80,7 +80,8 @@ protected:
 
 TEST_F(StockFundTest, SumsOfEachRange) {
     left.SetStockID(kStockShare);
-    for (int p = 0; p < 10; ++p) left.m_series.minutes[static_cast<size_t>(p)] = StockRecordOf(10.0f * (p + 1));
+    for (int p = 0; p < 10; ++p)
+        left.m_series.minutes[static_cast<size_t>(p)] = StockRecordOf(10.0f * (p + 1));
     left.m_series.count = 10;
     for (int d = 0; d < 4; ++d) {
         left.m_days[static_cast<size_t>(d)] = StockRecordOf(1);
@@ -94,13 +95,13 @@ TEST_F(StockFundTest, SumsOfEachRange) {
         int32_t dateBegin;
         float institutionIn, sells;
     } cases[] = {
-        {1, 0, 9, 0, 100, 200},     // from the open: the running totals at the end
-        {1, 5, 9, 0, 50, 100},      // less the totals at minute 4
-        {1, -1, 9, 0, 0, 0},        // no range
-        {1, 3, 300, 0, 70, 140},    // an end past the held records stops at the last one
-        {0, -1, -1, 0, 100, 200},   // latest: today's running totals
-        {2, 1, 3, 20240103, 3, 6},  // three stored days
-        {2, 3, 1, 20240103, 0, 0},  // backwards: nothing
+        {1, 0, 9, 0, 100, 200},         // from the open: the running totals at the end
+        {1, 5, 9, 0, 50, 100},          // less the totals at minute 4
+        {1, -1, 9, 0, 0, 0},            // no range
+        {1, 3, 300, 0, 70, 140},        // an end past the held records stops at the last one
+        {0, -1, -1, 0, 100, 200},       // latest: today's running totals
+        {2, 1, 3, 20240103, 3, 6},      // three stored days
+        {2, 3, 1, 20240103, 0, 0},      // backwards: nothing
         {2, 0, 3, 20240105, 100, 200},  // starting today: the running totals
     };
     for (const auto& c : cases) {
@@ -109,7 +110,8 @@ TEST_F(StockFundTest, SumsOfEachRange) {
         left.m_nEndIndex = c.end;
         left.m_nDateBegin = c.dateBegin;
         left.ComputeSums();
-        EXPECT_FLOAT_EQ(left.m_sums.amounts[0], c.institutionIn) << c.showType << " " << c.begin << ".." << c.end;
+        EXPECT_FLOAT_EQ(left.m_sums.amounts[0], c.institutionIn)
+            << c.showType << " " << c.begin << ".." << c.end;
         EXPECT_FLOAT_EQ(left.m_sums.sells, c.sells) << c.showType << " " << c.begin << ".." << c.end;
     }
     EXPECT_FLOAT_EQ(left.m_sums.Inflow(), 100 * (1 + 3 + 5));
@@ -149,7 +151,8 @@ TEST_F(StockFundTest, DayRangesRequestOnlyWhatTheStoreLacks) {
     left.SetShowType(2);
     left.SetDateBeginEnd(20231229, 20240105, 5);
     ASSERT_TRUE(FetchLeft(left.m_nDayRequestId));
-    EXPECT_EQ(Frames(capflow::kDailyType).back().frame.body, capflow::EncodeDailyRequest(kStockShare, 1, 20231229));
+    EXPECT_EQ(Frames(capflow::kDailyType).back().frame.body,
+              capflow::EncodeDailyRequest(kStockShare, 1, 20231229));
     ASSERT_EQ(left.m_nDayCount, 6);  // 2023-12-29 .. 2024-01-05, weekdays
     EXPECT_EQ(left.m_nBeginIndex, 0);
     EXPECT_EQ(left.m_nEndIndex, 5);
@@ -179,7 +182,8 @@ TEST_F(StockFundTest, SeriesRepliesOfShareAndIndex) {
     left.SetStockID(kStockShare);
     left.RequestStockSeries();
     ASSERT_TRUE(FetchLeft(left.m_series.requestId));
-    EXPECT_EQ(Frames(capflow::kSeriesType).back().frame.body, capflow::EncodeSeriesRequest(kStockShare, 13, 0));
+    EXPECT_EQ(Frames(capflow::kSeriesType).back().frame.body,
+              capflow::EncodeSeriesRequest(kStockShare, 13, 0));
     ASSERT_GT(left.m_series.count, 0);
     const FundFlowRecord& last = left.m_series.minutes[static_cast<size_t>(left.m_series.count - 1)];
     EXPECT_GT(last.Slot(3), 0);
@@ -259,7 +263,8 @@ TEST_F(StockFundTest, PicturesAgainstTheSimulator) {
     rightView.ProcData(0);
     ASSERT_GT(leftView.GetModule()->m_series.count, 0);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(page.m_hWnd, (testsupport::PictureFolder() / "stock_fund_flow.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(page.m_hWnd, (testsupport::PictureFolder() / "stock_fund_flow.png").string()));
     leftView.RemoveData(1);
     capflow::Cancel(static_cast<DWORD>(rightView.GetModule()->m_series.requestId));
 }

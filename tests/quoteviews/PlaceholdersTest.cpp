@@ -54,7 +54,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CInduStatView; }, "CInduStatView", "capflowbase"},
         {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
         {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
-        {[] { return new CFundsStatMngView; }, "CFundsStatMngView", "capflow"},
         {[] { return new COptPoolView; }, "COptPoolView", "pickpool"},
         {[] { return new COptPool_block_view; }, "COptPool_block_view", "pickpool"},
         {[] { return new COptPool_shortterm_View; }, "COptPool_shortterm_View", "pickpool"},

@@ -15,8 +15,8 @@ namespace quotesim {
 namespace {
 
 double FlowUnit(uint32_t stock, uint32_t date, uint32_t salt) {
-    const uint64_t key =
-        (static_cast<uint64_t>(stock) << 32) ^ (static_cast<uint64_t>(date) * 40503u) ^ (uint64_t{salt} << 52);
+    const uint64_t key = (static_cast<uint64_t>(stock) << 32) ^ (static_cast<uint64_t>(date) * 40503u) ^
+                         (uint64_t{salt} << 52);
     return static_cast<double>(SeededBits(key) >> 11) / static_cast<double>(1ull << 53);
 }
 
@@ -46,7 +46,8 @@ FlowTotals FlowAt(const SimStock& s, const SimMinuteDay& day, int upTo) {
         for (int side = 0; side < 2; ++side) {
             const double part = amount * sides[side];
             const double partVolume = volume * sides[side];
-            const double shares[3] = {mainShare * institution, mainShare * (1.0 - institution), 1.0 - mainShare};
+            const double shares[3] = {mainShare * institution, mainShare * (1.0 - institution),
+                                      1.0 - mainShare};
             float* amounts = side == 0 ? t.inflow : t.outflow;
             float* volumes = side == 0 ? t.buyVolume : t.sellVolume;
             for (int c = 0; c < 3; ++c) {
@@ -74,7 +75,8 @@ std::vector<float> FlowValues(const FlowTotals& t, int owner) {
                 t.mainBuyOrders,
                 t.mainSellOrders};
     }
-    return {t.inflow[0], t.outflow[0], t.inflow[1], t.outflow[1], t.inflow[2], t.outflow[2], t.buyOrders, t.sellOrders};
+    return {t.inflow[0], t.outflow[0], t.inflow[1], t.outflow[1],
+            t.inflow[2], t.outflow[2], t.buyOrders, t.sellOrders};
 }
 
 void PutFlowRecord(BodyWriter& w, const SimStock& s, const SimMinuteDay& day, int position, int16_t kind) {
@@ -89,7 +91,8 @@ void PutFlowRecord(BodyWriter& w, const SimStock& s, const SimMinuteDay& day, in
     w.U16(static_cast<uint16_t>(Count16(v[6]))).U16(static_cast<uint16_t>(Count16(v[7])));
 }
 
-std::optional<std::string> FlowDailyReply(const Market& market, const std::string& requestBody, uint32_t tradeDate) {
+std::optional<std::string> FlowDailyReply(const Market& market, const std::string& requestBody,
+                                          uint32_t tradeDate) {
     BodyReader r(requestBody.data(), requestBody.size(), platform::ByteOrder::Big);
     uint32_t stockId = 0;
     uint16_t owner = 0;
@@ -110,7 +113,8 @@ std::optional<std::string> FlowDailyReply(const Market& market, const std::strin
         const int back = static_cast<int>(dates.size() - 1 - i);
         const SimMinuteDay day = MinuteDay(*s, tradeDate, back);
         w.U32(dates[i]);
-        const FlowTotals t = s->isIndex ? FlowTotals{} : FlowAt(*s, day, static_cast<int>(day.minutes.size()) - 1);
+        const FlowTotals t =
+            s->isIndex ? FlowTotals{} : FlowAt(*s, day, static_cast<int>(day.minutes.size()) - 1);
         for (float v : FlowValues(t, owner == 0 ? 0 : 1)) w.F32(v);
     }
     return w.Take();
@@ -123,11 +127,11 @@ std::vector<float> StatFieldValues(const Market& market, uint32_t stockId, uint3
     const SimMinuteDay day = MinuteDay(*s, tradeDate, 0);
     const FlowTotals t = FlowAt(*s, day, static_cast<int>(day.minutes.size()) - 1);
     // Each group: retail 1, retail 2, private funds, institutions; block 1 takes 60 %.
-    const float* groups[4][2] = {{t.inflow, nullptr}, {t.outflow, nullptr}, {t.buyVolume, nullptr}, {t.sellVolume, nullptr}};
+    const float* groups[4][2] = {
+        {t.inflow, nullptr}, {t.outflow, nullptr}, {t.buyVolume, nullptr}, {t.sellVolume, nullptr}};
     for (int g = 0; g < 4; ++g) {
         const float* v = groups[g][0];
-        const bool amount = g < 2;
-        const float unit = amount ? 10000.0f : 1.0f;
+        const float unit = 10000.0f;  // amounts in 万 yuan, volumes in 万 shares
         const float parts[4] = {v[2] * 0.5f / unit, v[2] * 0.5f / unit, v[1] / unit, v[0] / unit};
         for (int i = 0; i < 4; ++i) {
             out[static_cast<size_t>(g * 4 + i)] = parts[i] * 0.6f;
