@@ -120,8 +120,8 @@ void CFundsStatMngMoudle::MouseMove(short from, short to, const tagMfStatData* r
         if (from == to)
             std::snprintf(m_szTip, sizeof m_szTip, "时间：%d", records[from].date);
         else
-            std::snprintf(m_szTip, sizeof m_szTip, "时间: %d - %d (共%d天)", records[from].date, records[to].date,
-                          to - from);
+            std::snprintf(m_szTip, sizeof m_szTip, "时间: %d - %d (共%d天)", records[from].date,
+                          records[to].date, to - from);
     } else if (kind == 1) {
         m_latestStats = tagMfStatData{};
         for (int k = 0; k < 32; ++k) m_latestStats.values[k] += records[from].values[k];
@@ -161,9 +161,11 @@ void CFundsStatMngMoudle::Paint(CDC* pDC, const CRect& rc) {
     const int h = (B - T - 47) / 3;
     const double floatShares = FloatShares();
     for (int c = 0; c < 2; ++c) {
-        const capflow::MfFigures f = capflow::DeriveFigures(c == 0 ? m_intervalStats : m_latestStats, floatShares);
+        const capflow::MfFigures f =
+            capflow::DeriveFigures(c == 0 ? m_intervalStats : m_latestStats, floatShares);
         for (int r = 0; r < 3; ++r) {
-            const CRect cell(L + c * g, T + 47 + r * h, c == 0 ? R - g : R - 1, B - (2 - r) * h - (r < 2 ? 1 : 0));
+            const CRect cell(L + c * g, T + 47 + r * h, c == 0 ? R - g : R - 1,
+                             B - (2 - r) * h - (r < 2 ? 1 : 0));
             if (r == 0) DrawShareCell(pDC, cell, f);
             if (r == 1) DrawFlowCell(pDC, cell, f);
             if (r == 2) DrawMainCell(pDC, cell, f);
@@ -205,7 +207,8 @@ void CFundsStatMngMoudle::DrawShareCell(CDC* pDC, const CRect& cell, const capfl
     Text(pDC, CString("占盘比(1/1000000)"), L + 3, T + h1 + 7, R, T + 2 * h1 + 8, DT_LEFT, g_MyUiColor[20]);
     const int top = T + 4 * h1 + 14, bottom = B - h1 - 10;
     if (bottom <= top) return;
-    const double m = Scale({f.buyShare[0], f.sellShare[0], f.buyShare[1], f.sellShare[1], f.buyShare[2], f.sellShare[2]});
+    const double m =
+        Scale({f.buyShare[0], f.sellShare[0], f.buyShare[1], f.sellShare[1], f.buyShare[2], f.sellShare[2]});
     const int cw = (R - L) / 3;
     for (int c = 0; c < 3; ++c) {
         const CRect col(L + c * cw, top, c == 2 ? R : L + (c + 1) * cw, bottom);
@@ -220,8 +223,8 @@ void CFundsStatMngMoudle::DrawFlowCell(CDC* pDC, const CRect& cell, const capflo
     Text(pDC, CString("分类资金流向"), L, T + 4, R, T + h1 + 5, DT_CENTER, g_MyUiColor[20]);
     const int top = T + 3 * h1 + 11, bottom = B - 4 * h1 - 16;
     if (bottom <= top) return;
-    const double m =
-        Scale({f.buyAmount[0], f.sellAmount[0], f.buyAmount[1], f.sellAmount[1], f.buyAmount[2], f.sellAmount[2]});
+    const double m = Scale(
+        {f.buyAmount[0], f.sellAmount[0], f.buyAmount[1], f.sellAmount[1], f.buyAmount[2], f.sellAmount[2]});
     const int cw = (R - L) / 3;
     for (int c = 0; c < 3; ++c) {
         const CRect col(L + c * cw, top, c == 2 ? R : L + (c + 1) * cw, bottom);
@@ -233,8 +236,8 @@ void CFundsStatMngMoudle::DrawFlowCell(CDC* pDC, const CRect& cell, const capflo
         Text(pDC, CString(label), L + 3, y, L + 63, y + h1, DT_LEFT, g_MyUiColor[20]);
         for (int c = 0; c < 3; ++c) {
             const int x = L + 63 + c * (colWidth + 1);
-            Text(pDC, wan ? capflow::FormatWan(values[c]) : Printf("%.1f", values[c]), x, y, x + colWidth, y + h1,
-                 DT_CENTER, g_MyUiColor[20]);
+            Text(pDC, wan ? capflow::FormatWan(values[c]) : Printf("%.1f", values[c]), x, y, x + colWidth,
+                 y + h1, DT_CENTER, g_MyUiColor[20]);
         }
     };
     const int y = bottom + h1 + 4;
@@ -279,12 +282,14 @@ void CFundsStatMngMoudle::DrawMainCell(CDC* pDC, const CRect& cell, const capflo
             inBottom = outBottom - d - 2;
     }
     Text(pDC, capflow::FormatWan(f.mainIn), inLeft, inBottom - d, R, inBottom, DT_LEFT, g_MyUiColor[18]);
-    Text(pDC, capflow::FormatWan(f.mainOut), L, outBottom - d, outLeft + w, outBottom, DT_RIGHT, g_MyUiColor[13]);
+    Text(pDC, capflow::FormatWan(f.mainOut), L, outBottom - d, outLeft + w, outBottom, DT_RIGHT,
+         g_MyUiColor[13]);
 }
 
 // ==== CFundsStatMngView =========================================================================
 
-CFundsStatMngView::CFundsStatMngView() : m_pLayout(new CmyLayout(nullptr)), m_pRequester(new CFieldValueRequester) {}
+CFundsStatMngView::CFundsStatMngView()
+    : m_pLayout(new CmyLayout(nullptr)), m_pRequester(new CFieldValueRequester) {}
 
 CFundsStatMngView::~CFundsStatMngView() {
     delete m_pLayout;
@@ -339,7 +344,8 @@ void CFundsStatMngView::SetStockID(LONG lStockID) {
 
 void CFundsStatMngView::RequestData() {
     if (m_pRequester) {
-        if (CStock* stock = capflow::g_GetDisplayStock(m_lStockID)) m_pRequester->RequestValues(stock->GetID());
+        if (CStock* stock = capflow::g_GetDisplayStock(m_lStockID))
+            m_pRequester->RequestValues(stock->GetID());
     }
     for (auto& [module, id] : m_arrModules) module->RequestData();
 }

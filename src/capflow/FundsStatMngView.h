@@ -83,8 +83,8 @@ private:
     void DrawShareCell(CDC* pDC, const CRect& cell, const capflow::MfFigures& f);
     void DrawFlowCell(CDC* pDC, const CRect& cell, const capflow::MfFigures& f);
     void DrawMainCell(CDC* pDC, const CRect& cell, const capflow::MfFigures& f);
-    void DrawCategoryPair(CDC* pDC, const CRect& column, double first, double second, double m, const char* name,
-                          bool amount, int h1);
+    void DrawCategoryPair(CDC* pDC, const CRect& column, double first, double second, double m,
+                          const char* name, bool amount, int h1);
     double FloatShares() const;
 };
 
@@ -117,7 +117,7 @@ protected:
 
 private:
     std::vector<std::pair<CFundsStatMngMoudle*, UINT>> m_arrModules;
-    CmyLayout* m_pLayout = nullptr;              // owned
+    CmyLayout* m_pLayout = nullptr;                // owned
     CFieldValueRequester* m_pRequester = nullptr;  // owned
     CFundsStatMngMoudle* m_pModule = nullptr;      // owned (through m_arrModules)
 };

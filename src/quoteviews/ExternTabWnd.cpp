@@ -376,6 +376,7 @@ void CExternTabMoudle::UpdateIndusStat(LONG a, int b, int c) {
 }
 
 void CExternTabMoudle::SetShowType(int type) {
+    if (type < 0 || type > 2) return;  // the fund-flow panes know ranges 0, 1 and 2 only
     if (Visible(m_pNewFunds.get())) m_pNewFunds->SetShowType(type);
     if (Visible(m_pFundLeft.get())) m_pFundLeft->SetShowType(type);
 }

@@ -52,10 +52,10 @@ TEST(OlderStats, StatValueAddsBothBlocksByCategory) {
         int category, side, kind;
         double value;
     } cases[] = {
-        {0, 1, 1, 3 + 19},             // institutions, buy amount
-        {1, 0, 1, 6 + 22},             // private funds, sell amount
-        {2, 1, 0, 8 + 9 + 24 + 25},    // retail, buy volume: both retail parts of both blocks
-        {0, 0, 0, 15 + 31},            // institutions, sell volume
+        {0, 1, 1, 3 + 19},           // institutions, buy amount
+        {1, 0, 1, 6 + 22},           // private funds, sell amount
+        {2, 1, 0, 8 + 9 + 24 + 25},  // retail, buy volume: both retail parts of both blocks
+        {0, 0, 0, 15 + 31},          // institutions, sell volume
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(capflow::StatValue(d, c.category, c.side, c.kind), c.value)
@@ -119,7 +119,8 @@ TEST_F(OlderStatsTest, TheStatisticsRequestAndItsReplies) {
     const auto frames = Frames(capflow::kFieldValueType);
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back().frame.body.size(), 74u);
-    EXPECT_EQ(frames.back().frame.body, capflow::EncodeFieldRequest(kOlderShare, std::vector<int16_t>(34, 131)));
+    EXPECT_EQ(frames.back().frame.body,
+              capflow::EncodeFieldRequest(kOlderShare, std::vector<int16_t>(34, 131)));
     tagMfStatData record;
     EXPECT_FALSE(requester.ProcValues(nullptr, &record));  // a null stock takes nothing (flag cleared)
     EXPECT_EQ(Slot(requester.DataId())->m_bRecv, 0);
@@ -184,7 +185,8 @@ TEST_F(OlderStatsTest, APictureAgainstTheSimulator) {
     view.ProcData(0);
     EXPECT_GT(view.Module()->m_latestStats.values[3], 0);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(page.m_hWnd, (testsupport::PictureFolder() / "older_fund_stats.png").string()));
+    EXPECT_TRUE(
+        hl::SaveWindowPng(page.m_hWnd, (testsupport::PictureFolder() / "older_fund_stats.png").string()));
     view.RemoveData();
     g_MymapFinanceData.RemoveKey(kOlderShare);
 }
