@@ -198,9 +198,9 @@ void CStockLeftModule::RequestStockSeries() {
 }
 
 void CStockLeftModule::RequestDailySeries() {
-    const int32_t begin = m_nDateBegin != 0 ? m_nDateBegin : g_MyCurTradeDate;
+    m_nSentBegin = m_nDateBegin != 0 ? m_nDateBegin : g_MyCurTradeDate;
     capflow::Send(static_cast<DWORD>(m_nDayRequestId), capflow::kDailyType,
-                  capflow::EncodeDailyRequest(m_lStockID, capflow::kStockOwner, begin));
+                  capflow::EncodeDailyRequest(m_lStockID, capflow::kStockOwner, m_nSentBegin));
 }
 
 void CStockLeftModule::RemoveData(int nFlag) {
@@ -225,8 +225,10 @@ void CStockLeftModule::ProcDailySeries() {
     const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
     capflow::DailyReply reply;
     if (!capflow::ReadDailyReply(slot->m_pRecvBuf, length, reply)) return;
+    // The echo is compared with the begin date sent: before any day range that is the trading
+    // date, not the 0 the range holds.
     if (reply.stockId != m_lStockID || reply.owner != capflow::kStockOwner ||
-        reply.beginDate != m_nDateBegin) {
+        reply.beginDate != m_nSentBegin) {
         OutputDebugString("capflow: stock daily fund flow of another stock or range, dropped");
         return;
     }

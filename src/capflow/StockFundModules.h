@@ -91,6 +91,7 @@ public:
     short m_nDayCount = 0;
     int32_t m_nDateBegin = 0;
     int32_t m_nDateEnd = 0;
+    int32_t m_nSentBegin = 0;  // the begin date of the last daily request
     short m_nBeginIndex = -1;
     short m_nEndIndex = -1;
     capflow::StockSeries m_series;

@@ -172,9 +172,20 @@ TEST_F(StockFundTest, DayRangesRequestOnlyWhatTheStoreLacks) {
 
     // A reply for another begin date changes nothing.
     ASSERT_TRUE(WaitReply(static_cast<DWORD>(left.m_nDayRequestId), 5000));
-    left.m_nDateBegin = 20220101;
+    left.m_nSentBegin = 20220101;
     left.ProcData(0);
     EXPECT_EQ(left.m_nDayCount, 0);
+    left.RemoveData(1);
+}
+
+TEST_F(StockFundTest, TheFirstDailyRequestAsksForTheTradingDayAndKeepsItsReply) {
+    left.SetStockID(kStockShare);
+    left.RequestDailySeries();
+    EXPECT_EQ(left.m_nSentBegin, g_MyCurTradeDate);
+    ASSERT_TRUE(FetchLeft(left.m_nDayRequestId));
+    EXPECT_EQ(Frames(capflow::kDailyType).back().frame.body,
+              capflow::EncodeDailyRequest(kStockShare, 1, g_MyCurTradeDate));
+    EXPECT_EQ(left.m_nDayCount, 1);  // today's record
     left.RemoveData(1);
 }
 
