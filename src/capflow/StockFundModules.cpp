@@ -492,7 +492,13 @@ void CStockLeftModule::DrawTotal(CDC* pDC, const CRect& rc) {
 
 // ==== CStockRightModule =========================================================================
 
-CStockRightModule::~CStockRightModule() = default;
+CStockRightModule::~CStockRightModule() {
+    RemoveData(1);
+}
+
+void CStockRightModule::RemoveData(int nFlag) {
+    if (nFlag) capflow::Cancel(static_cast<DWORD>(m_series.requestId));
+}
 
 void CStockRightModule::RequestData() {
     m_series.Request(m_lStockID);

@@ -115,11 +115,14 @@ class CStockRightModule : public CModuleWnd {
 
 public:
     CStockRightModule() = default;
+    // Cancels the series request.
     ~CStockRightModule() override;
 
     // CModule overrides
     void RequestData() override;
-    void RemoveData(int) override {}  // the standing series is left to the session
+    // With a non-zero flag cancels the series, as the left module does: a standing request
+    // left behind would be answered for as long as the session lives.
+    void RemoveData(int nFlag) override;
     void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
 

@@ -209,7 +209,9 @@ TEST_F(StockFundTest, SeriesRepliesOfShareAndIndex) {
     EXPECT_GT(right.m_series.count, 0);
     EXPECT_FLOAT_EQ(right.m_series.minutes[0].Slot(3), 0);
     left.RemoveData(1);
-    capflow::Cancel(static_cast<DWORD>(right.m_series.requestId));
+    right.RemoveData(1);
+    EXPECT_TRUE(
+        PumpUntil([&] { return Slot(static_cast<DWORD>(right.m_series.requestId)) == nullptr; }, 5000));
 }
 
 TEST_F(StockFundTest, EmptySectionsDrawShortBarsAndNames) {
@@ -277,7 +279,7 @@ TEST_F(StockFundTest, PicturesAgainstTheSimulator) {
     EXPECT_TRUE(
         hl::SaveWindowPng(page.m_hWnd, (testsupport::PictureFolder() / "stock_fund_flow.png").string()));
     leftView.RemoveData(1);
-    capflow::Cancel(static_cast<DWORD>(rightView.GetModule()->m_series.requestId));
+    rightView.RemoveData(1);
 }
 
 }  // namespace
