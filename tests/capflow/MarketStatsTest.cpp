@@ -14,6 +14,9 @@
 
 #include "platform/core/CodePage.h"
 #include "platform/display/Headless.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/GdiClasses.h"
 
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
@@ -126,6 +129,29 @@ TEST_F(MarketStatsTest, TheRangesOfTheStatistics) {
     module->m_nBeginDate = g_MySystemDate = 20240105;
     module->RunStatistics(ring);
     EXPECT_FLOAT_EQ(module->m_fAcc[0], 1100);
+}
+
+TEST_F(MarketStatsTest, RiseFallBarTops) {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateBitmap(300, 200, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bmp);
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    dc.SetRecorder(recorder);
+    // A block of height 70 whose axis lies at y = 100.
+    const int counts[3] = {10, 5, 0};
+    module->DrawRiseFallBars(&dc, CRect(0, 55, 300, 125), counts);
+    std::vector<LONG> tops;
+    for (const auto& c : recorder->CallsOf(platform::DrawKind::FillRect)) {
+        EXPECT_EQ(c.rect.bottom, 100);
+        tops.push_back(c.rect.top);
+    }
+    ASSERT_GE(tops.size(), 2u);
+    EXPECT_EQ(tops[0], 43);
+    EXPECT_EQ(tops[1], 71);
+    dc.SetRecorder(nullptr);
+    dc.SelectObject(old);
 }
 
 TEST_F(MarketStatsTest, Captions) {

@@ -245,6 +245,30 @@ TEST_F(StockFundTest, EmptySectionsDrawShortBarsAndNames) {
     EXPECT_EQ(std::count(texts1.begin(), texts1.end(), platform::GbkToUtf8("流入")), 0);  // totals need two
 }
 
+TEST_F(StockFundTest, ALargeNegativeValueSuppressesTheClassifiedBars) {
+    left.SetStockID(kStockShare);
+    left.m_nShowType = 0;
+    const float amounts[6] = {10, -1000, 20, 30, 40, 50};
+    left.m_series.minutes[0] = FundFlowRecord{};
+    const int slots[6] = {3, 4, 5, 6, 9, 10};
+    for (int i = 0; i < 6; ++i) left.m_series.minutes[0].SetSlot(slots[i], amounts[i]);
+    left.m_series.count = 1;
+    left.ComputeSums();
+    RecordedDc after(300, 700);
+    left.DrawClassified(&after.dc, CRect(3, 25, 297, 362));
+    for (const auto& c : after.recorder->CallsOf(platform::DrawKind::FillRect))
+        EXPECT_NE(c.rect.bottom - c.rect.top, 30) << "a bar was drawn";
+    // The same values with the negative one small: six bars.
+    left.m_series.minutes[0].SetSlot(4, -1);
+    left.ComputeSums();
+    RecordedDc drawn(300, 700);
+    left.DrawClassified(&drawn.dc, CRect(3, 25, 297, 362));
+    int bars = 0;
+    for (const auto& c : drawn.recorder->CallsOf(platform::DrawKind::FillRect))
+        if (c.rect.bottom - c.rect.top == 30) ++bars;
+    EXPECT_EQ(bars, 6);
+}
+
 TEST_F(StockFundTest, PicturesAgainstTheSimulator) {
     g_MyUiColor[3] = RGB(255, 60, 60);
     g_MyUiColor[4] = RGB(0, 230, 0);
