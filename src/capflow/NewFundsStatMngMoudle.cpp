@@ -224,7 +224,9 @@ void CNewFundsStatMngMoudle::ProcDailySeries() {
     if (reply.count < 0) return;
     m_nDailyCount = static_cast<short>(
         capflow::AppendDaily(reply, m_arrDaily.data(), m_nDailyCount, static_cast<int>(m_arrDaily.size())));
-    if (m_nDailyCount > 0) {
+    // The range indexes are day indexes only in a day range; a reply that arrives after the
+    // owner moved to a minute range leaves the positions alone.
+    if (m_nDailyCount > 0 && m_nShowType == 2) {
         int first = -1;
         int last = -1;
         capflow::LocateDays(m_arrDaily.data(), m_nDailyCount, m_nBeginDate, m_nEndDate, first, last);

@@ -235,7 +235,9 @@ void CStockLeftModule::ProcDailySeries() {
     if (reply.count < 0) return;
     m_nDayCount = static_cast<short>(capflow::AppendDaily(reply, m_days.data(), m_nDayCount, DayCapacity()));
     if (m_nDayCount > 0) {
-        LocateRange();
+        // The indexes are day indexes only in a day range; in a minute range they are the
+        // chart's positions and stay.
+        if (m_nShowType == 2) LocateRange();
         Repaint(TRUE);
     }
 }

@@ -216,6 +216,15 @@ TEST_F(MarketStatsTest, RequestsRepliesAndACoveredDayRange) {
     Drain();
     EXPECT_EQ(Frames(capflow::kDailyType).size(), sent);
 
+    // A day reply that comes after the owner moved to a minute range keeps the positions.
+    module->SetDateBeginEnd(20231201, 20240105, 30);
+    module->SetShowType(1);
+    module->SetDateBeginEnd(5, 20, 16);
+    ASSERT_TRUE(Fetch(module->m_nDailyID));
+    EXPECT_GT(module->m_nDailyCount, 0);
+    EXPECT_EQ(module->m_nFirst, 5);
+    EXPECT_EQ(module->m_nLast, 20);
+
     // Cancelling with flag 0 leaves the slots; flag 1 sends type-0 frames for all three.
     module->RemoveData(0);
     EXPECT_NE(Slot(static_cast<DWORD>(module->m_nSeriesID)), nullptr);

@@ -186,6 +186,17 @@ TEST_F(StockFundTest, TheFirstDailyRequestAsksForTheTradingDayAndKeepsItsReply) 
     EXPECT_EQ(Frames(capflow::kDailyType).back().frame.body,
               capflow::EncodeDailyRequest(kStockShare, 1, g_MyCurTradeDate));
     EXPECT_EQ(left.m_nDayCount, 1);  // today's record
+
+    // In a minute range the reply keeps the chart's positions.
+    left.SetStockID(kStockShare + 3);
+    left.SetStockID(kStockShare);
+    left.SetShowType(1);
+    left.SetDateBeginEnd(0, 60, 61);
+    left.RequestDailySeries();
+    ASSERT_TRUE(FetchLeft(left.m_nDayRequestId));
+    EXPECT_EQ(left.m_nDayCount, 1);
+    EXPECT_EQ(left.m_nBeginIndex, 0);
+    EXPECT_EQ(left.m_nEndIndex, 60);
     left.RemoveData(1);
 }
 
