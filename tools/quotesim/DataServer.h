@@ -53,6 +53,14 @@ public:
         m_historySource = std::move(source);
     }
 
+    // Makes files on request: a GetFileByPath for a path not stored asks each source in turn
+    // (under the server's lock); the first that gives the file's bytes and time has them stored.
+    // For files that are costly to make and seldom asked for. Setting a source under a name
+    // again replaces it and forgets the files the old one made.
+    using FileSource =
+        std::function<bool(const std::string& serverPath, std::string& bytes, int32_t& fileTime)>;
+    void SetFileSource(const std::string& name, FileSource source);
+
     // The queries received, raw (undecoded), oldest first.
     std::vector<std::string> Queries() const;
 
@@ -80,6 +88,11 @@ private:
     std::vector<std::string> m_queries;
     bool m_synthetic = false;
     std::function<std::string(int, int)> m_historySource;
+    struct MadeFiles {
+        FileSource source;
+        std::vector<std::string> made;
+    };
+    std::map<std::string, MadeFiles> m_fileSources;
 };
 
 }  // namespace quotesim
