@@ -36,6 +36,11 @@ void Show(CWnd* wnd, bool show) {
     if (show != (wnd->IsWindowVisible() != FALSE)) wnd->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
+// The fund-flow panes take range selections only while they are shown.
+bool Visible(CWnd* wnd) {
+    return wnd && wnd->GetSafeHwnd() && wnd->IsWindowVisible();
+}
+
 void Place(CWnd* wnd, const CRect& rc) {
     if (!wnd || !wnd->GetSafeHwnd()) return;
     wnd->MoveWindow(&rc, TRUE);
@@ -371,17 +376,14 @@ void CExternTabMoudle::UpdateIndusStat(LONG a, int b, int c) {
 }
 
 void CExternTabMoudle::SetShowType(int type) {
-    for (CFundsPanelPlaceholder* pane : {static_cast<CFundsPanelPlaceholder*>(m_pNewFunds.get()),
-                                         static_cast<CFundsPanelPlaceholder*>(m_pFundLeft.get())}) {
-        if (pane && pane->GetSafeHwnd() && pane->IsWindowVisible()) pane->SetShowType(type);
-    }
+    if (type < 0 || type > 2) return;  // the fund-flow panes know ranges 0, 1 and 2 only
+    if (Visible(m_pNewFunds.get())) m_pNewFunds->SetShowType(type);
+    if (Visible(m_pFundLeft.get())) m_pFundLeft->SetShowType(type);
 }
 
 void CExternTabMoudle::SetDateBeginEnd(LONG a, LONG b, LONG c) {
-    for (CFundsPanelPlaceholder* pane : {static_cast<CFundsPanelPlaceholder*>(m_pNewFunds.get()),
-                                         static_cast<CFundsPanelPlaceholder*>(m_pFundLeft.get())}) {
-        if (pane && pane->GetSafeHwnd() && pane->IsWindowVisible()) pane->SetDateBeginEnd(a, b, c);
-    }
+    if (Visible(m_pNewFunds.get())) m_pNewFunds->SetDateBeginEnd(a, b, c);
+    if (Visible(m_pFundLeft.get())) m_pFundLeft->SetDateBeginEnd(a, b, c);
 }
 
 void CExternTabMoudle::SetStockID(LONG lStockID) {

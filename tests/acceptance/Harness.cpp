@@ -754,8 +754,9 @@ bool Acceptance::OpenFirstRowCharts(const Window& view) {
     if (!Idle()) return false;
     Key(keys::Enter);
     std::string shown;
+    // The page is open once the fund statistics pane beside the intraday chart names its range.
     const bool open =
-        WaitFor([&] { return (shown = DrawnJoined(view)).find(U8(u8"资金分析")) != std::string::npos; });
+        WaitFor([&] { return (shown = DrawnJoined(view)).find(U8(u8"统计区间")) != std::string::npos; });
     if (!open) ADD_FAILURE() << "no intraday chart; the view drew: " << shown.substr(0, 600);
     return open;
 }

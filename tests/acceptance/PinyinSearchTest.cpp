@@ -71,7 +71,8 @@ TEST_P(Acceptance, KeyboardSearchByPinyinInitials) {
     // Enter opens the stock's page.
     Key(keys::Enter);
     ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
-    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(code + " ") != std::string::npos; }))
+    // The page is open once its quote board writes the code (a text of its own).
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(code + "|") != std::string::npos; }))
         << DrawnJoined(view).substr(0, 400);
     Png(frame, "opened_" + code);
     // The stock's page keeps the loop painting without pause (as in the search by code): this

@@ -31,7 +31,8 @@ TEST_P(Acceptance, KeyboardSearch) {
     Png(bar, "search_600000");
     Key(keys::Enter);
     ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
-    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000 ") != std::string::npos; }))
+    // The page is open once its quote board writes the code (a text of its own).
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000|") != std::string::npos; }))
         << DrawnJoined(view).substr(0, 400);
     Png(frame, "opened_600000");
     // The stock's page lets the loop come to rest, and the exit prompt ends the program from

@@ -52,7 +52,7 @@ TEST_P(Acceptance, SelectionManagerListsAModelsPicksAndOpensOne) {
         [&] {
             const std::string shown = DrawnJoined(view);
             for (const std::string& code : codes)
-                if (shown.find(code + " ") != std::string::npos) opened = code;
+                if (shown.find(code + "|") != std::string::npos) opened = code;
             return !opened.empty();
         },
         15000))

@@ -11,6 +11,8 @@
 #include "outside/tapewatch/TapeWatch.h"
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
+#include "src/capflow/NewFundsStatMngMoudle.h"
+#include "src/capflow/StockFundModules.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/HisChartModule.h"
@@ -72,6 +74,8 @@ protected:
     }
     std::string Current() const {
         if (dynamic_cast<CCostMngView*>(m->m_pCurView)) return "CCostMngView";
+        if (dynamic_cast<CNewFundsStatMngView*>(m->m_pCurView)) return "CNewFundsStatMngView";
+        if (dynamic_cast<CFundLeftView*>(m->m_pCurView)) return "CFundLeftView";
         auto* page = dynamic_cast<CPlaceholderPage*>(m->m_pCurView);
         return page ? std::string(page->ClassName().GetString()) : "";
     }
@@ -188,6 +192,26 @@ TEST_F(ExternTabTest, TheChartTypeFlipsTheStripAndLevelTwoCaptionsDoNotMatchThei
     EXPECT_EQ(Current(), "CFundsStatCoreMngView");  // code 5 under "资金分析"
     Pick(1);
     EXPECT_EQ(Current(), "CNewFundsStatMngView");  // code 1 under "资金统计"
+}
+
+TEST_F(ExternTabTest, RangeSelectionsReachOnlyTheShownFundPaneAndKnownRanges) {
+    Make(2);
+    view->SetStockID(kShare);
+    view->SetCharType(0);
+    Pick(1);
+    ASSERT_EQ(Current(), "CNewFundsStatMngView");
+    CNewFundsStatMngMoudle* shown = m->m_pNewFunds->Module();
+    CStockLeftModule* hidden = m->m_pFundLeft->GetModule();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(m->m_pFundLeft->IsWindowVisible());
+    hidden->m_nShowType = 0;
+    view->SetShowType(1);
+    view->SetDateBeginEnd(3, 40, 38);
+    EXPECT_EQ(shown->m_nShowType, 1);
+    EXPECT_EQ(shown->m_nLast, 40);
+    EXPECT_EQ(hidden->m_nShowType, 0);  // a hidden pane keeps its old range
+    view->SetShowType(3);               // no such range: nothing changes
+    EXPECT_EQ(shown->m_nShowType, 1);
 }
 
 TEST_F(ExternTabTest, TheChipPaneGetsTheStockChartCursorAndPrice) {

@@ -149,6 +149,8 @@ private:
 std::string ClassOf(CPanelView* pane) {
     if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(pane))
         return placeholder->ClassName().GetString();
+    if (dynamic_cast<CNewFundsStatMngView*>(pane)) return "CNewFundsStatMngView";
+    if (dynamic_cast<CFundsStatMngView*>(pane)) return "CFundsStatMngView";
     if (dynamic_cast<CQuoteTableView*>(pane)) return "CQuoteTableView";
     if (dynamic_cast<CWrap_OLQuotesView*>(pane)) return "CWrap_OLQuotesView";
     if (dynamic_cast<CWrap_HisQuotes*>(pane)) return "CWrap_HisQuotes";

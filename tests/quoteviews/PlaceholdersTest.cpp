@@ -35,8 +35,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         const char* className;
         const char* library;
     } cases[] = {
-        {[] { return new CNewFundsStatMngView; }, "CNewFundsStatMngView", "capflow"},
-        {[] { return new CFundLeftView; }, "CFundLeftView", "capflow"},
         {[] { return new CStockTacticsView; }, "CStockTacticsView", "newsmarks"},
         {[] { return new CStockThemeView; }, "CStockThemeView", "newsmarks"},
         {[] { return new CL2QuoteView; }, "CL2QuoteView", "depthpanels"},
@@ -52,7 +50,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CInduStatView; }, "CInduStatView", "capflowbase"},
         {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
         {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
-        {[] { return new CFundsStatMngView; }, "CFundsStatMngView", "capflow"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},
@@ -69,10 +66,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
 }
 
 TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
-    CFundLeftView funds;
-    funds.SetShowType(2);
-    funds.SetDateBeginEnd(20260101, 20261215, 3);
-    EXPECT_EQ(funds.Calls(), (Strings{"SetShowType 2", "SetDateBeginEnd 20260101 20261215 3"}));
 
     CFundsStatCoreMngView core;
     core.RemoveData();

@@ -11,6 +11,7 @@
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
 #include "tools/quotesim/FieldValues.h"
+#include "tools/quotesim/FundFlow.h"
 #include "tools/quotesim/GroupStat.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
@@ -55,6 +56,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallPriceLevels(server, market);
     // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
     InstallMinutes(server, market);
+    // The fund-flow daily records (2203); their series ride on 2006 with kinds 12 and 13.
+    InstallFundFlow(server, market);
     // The history window's trades of a past day (2110), answered once.
     InstallDayTicks(server, market);
     // The K-line chart's period data (2012): day and five-minute pages, then pushes.

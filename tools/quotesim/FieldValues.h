@@ -6,7 +6,8 @@
 // prices, volume and amount as they stand, the ten order-book levels around the last price
 // (ask 1 to 5: 18/19 ... 26/27, bid 1 to 5: 8/9 ... 16/17), the last trade's volume (48) and
 // the snapshot's values for the rest; -3/-4/-5 are the numbers of rising, falling and
-// unchanged stocks of the stock's exchange. Any other id, and every id of an unknown stock, is
+// unchanged stocks of the stock's exchange; a request of 34 ids 131 gets the fund statistics of
+// FundFlow.h. Any other id, and every id of an unknown stock, is
 // 0 (an empty name). A request shorter than its head is not answered; ids beyond the bytes
 // held or beyond kMaxFields are left out (the reply's count says how many came).
 

@@ -1,5 +1,7 @@
 #include "tools/quotesim/Minutes.h"
 
+#include "tools/quotesim/FundFlow.h"
+
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
@@ -206,8 +208,11 @@ std::string MinuteReplyBody(const SimStock& s, const SimMinuteDay& day, int16_t 
     w.U32(s.id).U16(static_cast<uint16_t>(dataType)).U32(dateField);
     w.F32(day.prevClose).F32(day.open).F32(high).F32(low).F32(day.volumeBase);
     w.U8(update).U16(static_cast<uint16_t>(first)).U16(static_cast<uint16_t>(count + extraCount));
-    for (int k = first; k < first + count; ++k)
+    for (int k = first; k < first + count; ++k) {
         PutRecord(w, s, day.minutes[static_cast<size_t>(k)], dataType, pastDay);
+        // The fund-flow series carry their running totals after the price.
+        if (dataType == kMarketFlowKind || dataType == kStockFlowKind) PutFlowRecord(w, s, day, k, dataType);
+    }
     return w.Take();
 }
 
@@ -323,7 +328,9 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
                             uint8_t update, int first, int count) {
                       const int16_t t = static_cast<int16_t>((static_cast<unsigned char>(body[4]) << 8) |
                                                              static_cast<unsigned char>(body[5]));
-                      return MinuteReplyBody(s, today, t, 0, update, first, count, false,
+                      // Every fund-flow answer is whole: its complete flag is set.
+                      const bool flow = t == kMarketFlowKind || t == kStockFlowKind;
+                      return MinuteReplyBody(s, today, t, 0, flow ? 1 : update, first, count, false,
                                              options.countBeyondBody);
                   });
     });
