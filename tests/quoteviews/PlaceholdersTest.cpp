@@ -66,7 +66,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
 }
 
 TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
-
     CFundsStatCoreMngView core;
     core.RemoveData();
     core.RemoveData(1);
