@@ -66,9 +66,9 @@ TEST(SkinBarGeometry, HitTestFindsEachPart) {
     const struct {
         int along;
         int part;
-    } cases[] = {{-1, kNoPart}, {0, kFirstArrow},  {17, kFirstArrow}, {18, kTrackBefore}, {91, kTrackBefore},
-                 {92, kThumb},  {107, kThumb},     {108, kTrackAfter}, {181, kTrackAfter}, {182, kSecondArrow},
-                 {199, kSecondArrow}, {250, kSecondArrow}};
+    } cases[] = {{-1, kNoPart},      {0, kFirstArrow},    {17, kFirstArrow},   {18, kTrackBefore},
+                 {91, kTrackBefore}, {92, kThumb},        {107, kThumb},       {108, kTrackAfter},
+                 {181, kTrackAfter}, {182, kSecondArrow}, {199, kSecondArrow}, {250, kSecondArrow}};
     for (const auto& c : cases) EXPECT_EQ(HitTest(200, kThickness, mid, c.along), c.part) << c.along;
 
     // With nothing to scroll the hit test still finds a thumb in the middle (only a short track
@@ -83,10 +83,11 @@ TEST(SkinBarGeometry, DragPositionIsScaledAndKeptInRange) {
     const SCROLLINFO si = Info(0, 99, 10, 0);  // free track 148 pixels for a range of 90
     const struct {
         int startPos, offset, pos;
-    } cases[] = {{0, 0, 0},    {0, 74, 45},  {0, 148, 90}, {0, 500, 90}, {45, -74, 0},
-                 {45, -200, 0}, {45, 1, 45}, {45, 2, 46}};
+    } cases[] = {{0, 0, 0},    {0, 74, 45},   {0, 148, 90}, {0, 500, 90},
+                 {45, -74, 0}, {45, -200, 0}, {45, 1, 45},  {45, 2, 46}};
     for (const auto& c : cases)
-        EXPECT_EQ(DragPosition(200, kThickness, si, c.startPos, c.offset), c.pos) << c.startPos << "+" << c.offset;
+        EXPECT_EQ(DragPosition(200, kThickness, si, c.startPos, c.offset), c.pos)
+            << c.startPos << "+" << c.offset;
     // No free track (a 6-pixel track is all thumb): the position stays.
     EXPECT_EQ(DragPosition(42, kThickness, si, 7, 30), 7);
 }
@@ -111,8 +112,13 @@ public:
 
     void SetVert(int max, int page_, int pos, UINT extra = 0) {
         page = page_;
-        SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | extra, 0, max, static_cast<UINT>(page_),
-                      pos, 0};
+        SCROLLINFO si{sizeof(SCROLLINFO),
+                      SIF_RANGE | SIF_PAGE | SIF_POS | extra,
+                      0,
+                      max,
+                      static_cast<UINT>(page_),
+                      pos,
+                      0};
         SetScrollInfo(SB_VERT, &si, TRUE);
     }
 
@@ -127,13 +133,24 @@ protected:
             int pos = si.nPos;
             const int last = si.nMax - std::max<int>(static_cast<int>(si.nPage) - 1, 0);
             switch (code) {
-                case SB_LINEUP: --pos; break;
-                case SB_LINEDOWN: ++pos; break;
-                case SB_PAGEUP: pos -= static_cast<int>(si.nPage); break;
-                case SB_PAGEDOWN: pos += static_cast<int>(si.nPage); break;
+                case SB_LINEUP:
+                    --pos;
+                    break;
+                case SB_LINEDOWN:
+                    ++pos;
+                    break;
+                case SB_PAGEUP:
+                    pos -= static_cast<int>(si.nPage);
+                    break;
+                case SB_PAGEDOWN:
+                    pos += static_cast<int>(si.nPage);
+                    break;
                 case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: pos = HIWORD(wParam); break;
-                default: break;
+                case SB_THUMBPOSITION:
+                    pos = HIWORD(wParam);
+                    break;
+                default:
+                    break;
             }
             pos = std::clamp(pos, si.nMin, std::max(si.nMin, last));
             ::SetScrollPos(m_hWnd, bar, pos, TRUE);
@@ -165,9 +182,10 @@ protected:
 
     void SetUp() override {
         platform::display::InstallHeadless();
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 50, 50, 400, 300, nullptr, nullptr));
-        ASSERT_TRUE(pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(20, 30, 20 + kW, 30 + kH),
-                                &host, 77));
+        ASSERT_TRUE(
+            host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 50, 50, 400, 300, nullptr, nullptr));
+        ASSERT_TRUE(pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                                CRect(20, 30, 20 + kW, 30 + kH), &host, 77));
         pane.SetVert(99, 10, 0);
     }
     void TearDown() override {
@@ -291,9 +309,8 @@ TEST_F(SkinScrollTest, ClicksBecomeScrollMessagesForTheWindow) {
     hl::Click(BarPoint(bar, 5));       // first arrow
     hl::PumpPending(200);
     // The frame passes each on with lParam 0 and reads the window's new state into the bar.
-    const std::vector<ScrollMsg> expected = {{WM_VSCROLL, SB_LINEDOWN, 0, 0},
-                                             {WM_VSCROLL, SB_PAGEDOWN, 0, 0},
-                                             {WM_VSCROLL, SB_LINEUP, 0, 0}};
+    const std::vector<ScrollMsg> expected = {
+        {WM_VSCROLL, SB_LINEDOWN, 0, 0}, {WM_VSCROLL, SB_PAGEDOWN, 0, 0}, {WM_VSCROLL, SB_LINEUP, 0, 0}};
     EXPECT_EQ(pane.got, expected);
     EXPECT_EQ(PanePos(), 10);
     EXPECT_EQ(bar.m_si.nPos, 10);
@@ -415,7 +432,8 @@ TEST_F(SkinScrollTest, UnwrappingPutsTheWindowBackInTheFramesPlace) {
     EXPECT_EQ(::GetDlgItem(host.GetSafeHwnd(), 77), nullptr);
 
     // Destroying the parent with a wrapped window inside leaves nothing behind.
-    ASSERT_TRUE(pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 100, 100), &host, 78));
+    ASSERT_TRUE(
+        pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 100, 100), &host, 78));
     ASSERT_NE(Attach(), nullptr);
     host.DestroyWindow();
     EXPECT_FALSE(::IsWindow(pane.GetSafeHwnd()));
@@ -448,8 +466,10 @@ TEST_F(SkinScrollTest, BothBarsAndTheirPicture) {
     EXPECT_EQ(hl::ClientPixel(frame->GetSafeHwnd(), POINT{kW - 5, kH - 5}), RGB(0, 0, 0));
     // Nothing of the window's own bar shows through.
     for (int y : {5, 60, 150})
-        EXPECT_NE(hl::ClientPixel(frame->GetSafeHwnd(), POINT{kW - kThickness - 1, y}), RGB(255, 255, 255)) << y;
-    EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(), (testsupport::PictureFolder() / "newsmarks_skinscroll.png").string()));
+        EXPECT_NE(hl::ClientPixel(frame->GetSafeHwnd(), POINT{kW - kThickness - 1, y}), RGB(255, 255, 255))
+            << y;
+    EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(),
+                                  (testsupport::PictureFolder() / "newsmarks_skinscroll.png").string()));
 }
 
 }  // namespace
