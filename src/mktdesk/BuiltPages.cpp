@@ -2,6 +2,7 @@
 
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/infodoc/TxtView.h"
+#include "src/mktdesk/ChartMineData.h"
 #include "src/mktdesk/ChartViewMakers.h"
 #include "src/periodchart/HisQuotesView.h"
 #include "src/intradaychart/OLQuotes.h"
@@ -63,6 +64,7 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CHisQuotesView", [] { return new CHisQuotesView; });
     shellhost::RegisterPageClass("CQuanJIngView", [] { return new CQuanJIngView; });
     InstallChartViewMakers();
+    InstallChartMineData();
 }
 
 LONG QuoteTableSelectedStock(CPanelView* page) {

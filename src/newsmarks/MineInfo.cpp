@@ -27,7 +27,8 @@ constexpr UINT kMsgDownloadDone = 7024;
 bool SafeCode(const CStock& stock, CString& code) {
     code = stock.GetCode();
     if (platform::IsSafeName(std::string_view(code.GetString(), code.GetLength()))) return true;
-    TRACE("information mine: stock %ld has a code that cannot name a file\n", static_cast<long>(stock.GetID()));
+    TRACE("information mine: stock %ld has a code that cannot name a file\n",
+          static_cast<long>(stock.GetID()));
     return false;
 }
 
@@ -43,7 +44,8 @@ void FillRecord(MINE_INDEX_RECORD& r, const CRecordstoreQuery& q) {
     std::snprintf(r.server_path, sizeof r.server_path, "data\\new_data\\Context\\%s\\%d.txt", folder.c_str(),
                   q.getIntField("ob_id", 0));
     CString local;
-    local.Format("%sdata\\mine\\his\\sh\\content\\%s\\%d.txt", g_MyExePath, folder.c_str(), q.getIntField("ob_id", 0));
+    local.Format("%sdata\\mine\\his\\sh\\content\\%s\\%d.txt", g_MyExePath, folder.c_str(),
+                 q.getIntField("ob_id", 0));
     CopyMineField(r.local_path, sizeof r.local_path - 1, local.GetString());
 }
 
@@ -200,8 +202,8 @@ void CMineInfoDownload::QueueDownload(const MINE_STOCK_ENTRY& entry) {
     if (server.IsEmpty() || local.IsEmpty()) return;
     LONG size = 0, time = 0;
     g_GetFileSizeAndTime(local, size, time);
-    g_MyThreadDownFileNews->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), server, local, size, time, 1, true,
-                                                               false, 0);
+    g_MyThreadDownFileNews->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), server, local, size, time, 1,
+                                                                true, false, 0);
 }
 
 void CMineInfoDownload::Subscribe(LONG oldId, LONG newId, CMineInfoDataObj* object) {
@@ -340,7 +342,7 @@ CString CMineInfoDataObj::GetMineCaption(int tradeLog, int history, int index) c
     const MINE_INDEX_RECORD& at = (*list)[static_cast<size_t>(index)];
     if (!head) {
         const int hour = at.pub_time / 10000, minute = at.pub_time / 100 % 100;
-        const char hhmm[6] = {static_cast<char>('0' + hour / 10), static_cast<char>('0' + hour % 10), ':',
+        const char hhmm[6] = {static_cast<char>('0' + hour / 10),   static_cast<char>('0' + hour % 10),   ':',
                               static_cast<char>('0' + minute / 10), static_cast<char>('0' + minute % 10), 0};
         char title[129] = {};
         std::memcpy(title, at.title, sizeof at.title);

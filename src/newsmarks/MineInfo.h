@@ -76,7 +76,8 @@ public:
     void DeleteTradeLog(LONG id, const MINE_INDEX_RECORD& record);
     void DeleteAllTradeLog(LONG id);
     void AddTradeLog(LONG id, const char* title, const char* text, int64_t time);
-    void ModifyTradeLog(LONG id, const char* title, const char* text, int64_t time, const MINE_INDEX_RECORD& record);
+    void ModifyTradeLog(LONG id, const char* title, const char* text, int64_t time,
+                        const MINE_INDEX_RECORD& record);
     void GetTradeLogTitleAndText(LONG id, CString& title, CString& text, const MINE_INDEX_RECORD& record);
     CString MakeTradeLogPage(LONG id, const MINE_INDEX_RECORD& record);
 

@@ -117,10 +117,10 @@ std::optional<int64_t> ParseLogTime(const char* text) {
     for (int& n : v) {
         if (!ReadNextNumber(p, n)) return std::nullopt;
     }
-    if (v[0] < 1950 || v[0] > 3000 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 ||
-        v[4] < 0 || v[4] > 59 || v[5] < 0 || v[5] > 59)
+    if (v[0] < 1950 || v[0] > 3000 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 ||
+        v[3] > 23 || v[4] < 0 || v[4] > 59 || v[5] < 0 || v[5] > 59)
         return std::nullopt;
-    struct tm tm{};
+    struct tm tm {};
     tm.tm_year = v[0] - 1900;
     tm.tm_mon = v[1] - 1;
     tm.tm_mday = v[2];
@@ -135,11 +135,11 @@ std::optional<int64_t> ParseLogTime(const char* text) {
 
 CString FormatLogTime(int64_t time) {
     const time_t t = static_cast<time_t>(time);
-    struct tm tm{};
+    struct tm tm {};
     localtime_r(&t, &tm);
     CString s;
-    s.Format("%d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-             tm.tm_sec);
+    s.Format("%d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+             tm.tm_min, tm.tm_sec);
     return s;
 }
 
@@ -283,8 +283,8 @@ bool CTradeLogStore::GetLogByIndex(int index, TRADELOG_RECORD& out) {
     CRecordstoreQuery q;
     try {
         char sql[160];
-        std::snprintf(sql, sizeof sql, "select * from  %s order by %s desc limit 1 OFFSET  %d", kTable, "LOG_TIME",
-                      index);
+        std::snprintf(sql, sizeof sql, "select * from  %s order by %s desc limit 1 OFFSET  %d", kTable,
+                      "LOG_TIME", index);
         q = m_db.execQuery(sql);
         if (q.eof()) {
             q.finalize();
@@ -342,8 +342,8 @@ bool CTradeLogStore::InsertLog(TRADELOG_RECORD& record) {
     if (!m_open) return false;
     ReplaceDoubleQuotes(record.title);
     try {
-        CRecordstoreStatement st =
-            m_db.compileStatement("insert into TRADELOG_TAB(TITLE, START_POS, END_POS, LOG_TIME) values(?, ?, ?, ?)");
+        CRecordstoreStatement st = m_db.compileStatement(
+            "insert into TRADELOG_TAB(TITLE, START_POS, END_POS, LOG_TIME) values(?, ?, ?, ?)");
         st.bind(1, record.title);
         st.bind(2, static_cast<int>(record.start_pos));
         st.bind(3, static_cast<int>(record.end_pos));
@@ -387,7 +387,8 @@ void CTradeLogStore::AddLog(const char* title, const char* text, int64_t time) {
     if (AppendLogText(record, title, text, time)) InsertLog(record);
 }
 
-void CTradeLogStore::ModifyLog(const char* title, const char* text, int64_t time, const MINE_INDEX_RECORD& mine) {
+void CTradeLogStore::ModifyLog(const char* title, const char* text, int64_t time,
+                               const MINE_INDEX_RECORD& mine) {
     TRADELOG_RECORD record{};
     if (!AppendLogText(record, title, text, time)) return;
     char id[sizeof mine.server_path - kTradeLogIdOffset + 1] = {};
@@ -437,7 +438,7 @@ void CTradeLogStore::FillMineRecords(std::vector<MINE_INDEX_RECORD>& list) {
         TRADELOG_RECORD e{};
         if (!GetLogByIndex(i, e)) continue;
         const time_t t = static_cast<time_t>(e.log_time);
-        struct tm tm{};
+        struct tm tm {};
         localtime_r(&t, &tm);
         r.pub_date = (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
         r.pub_time = tm.tm_hour * 10000 + tm.tm_min * 100 + tm.tm_sec;
@@ -445,7 +446,8 @@ void CTradeLogStore::FillMineRecords(std::vector<MINE_INDEX_RECORD>& list) {
         CopyMineField(r.title, 127, e.title);
         std::memset(r.server_path, 0, sizeof r.server_path);
         std::snprintf(r.server_path, kTradeLogIdOffset, "%d_%d", e.start_pos, e.end_pos);
-        std::snprintf(r.server_path + kTradeLogIdOffset, sizeof r.server_path - kTradeLogIdOffset, "%d", e.id);
+        std::snprintf(r.server_path + kTradeLogIdOffset, sizeof r.server_path - kTradeLogIdOffset, "%d",
+                      e.id);
         list.push_back(r);
     }
 }
@@ -467,9 +469,11 @@ const char* CTradeLogStore::ReadLogText(const MINE_INDEX_RECORD& record) {
     if (path.IsEmpty()) return nullptr;
     FILE* f = platform::OpenCFile(path, "rb");
     if (!f) return nullptr;
-    if (g_textBuffer.size() < static_cast<size_t>(length) + 1) g_textBuffer.resize(static_cast<size_t>(length) + 1);
+    if (g_textBuffer.size() < static_cast<size_t>(length) + 1)
+        g_textBuffer.resize(static_cast<size_t>(length) + 1);
     size_t got = 0;
-    if (std::fseek(f, start, SEEK_SET) == 0) got = std::fread(g_textBuffer.data(), 1, static_cast<size_t>(length), f);
+    if (std::fseek(f, start, SEEK_SET) == 0)
+        got = std::fread(g_textBuffer.data(), 1, static_cast<size_t>(length), f);
     std::fclose(f);
     g_textBuffer[got] = '\0';
     return g_textBuffer.data();
@@ -488,7 +492,8 @@ CString CTradeLogStore::MakeLogHtmlPage(const MINE_INDEX_RECORD& record) {
         "<html><head><meta http-equiv='Content-Type' content='text/html; charset=gb2312'><link href=\"";
     page += TradeLogCssPath().GetString();
     page +=
-        "\" rel=\"stylesheet\" type=\"text/css\"><style type=\"text/css\">body{margin-top:5px;}</style></head><body "
+        "\" rel=\"stylesheet\" type=\"text/css\"><style "
+        "type=\"text/css\">body{margin-top:5px;}</style></head><body "
         "><font face=\"宋体\" style=\"font-size:14px;line-height:22px;\">";
     if (const char* text = ReadLogText(record)) page += text;
     page += "</body></html>";

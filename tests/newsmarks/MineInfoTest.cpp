@@ -11,6 +11,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/HotNews.h"
 #include "tools/quotesim/HttpServer.h"
 
 #include "outside/recordstore/Recordstore.h"
@@ -176,7 +177,8 @@ protected:
     }
     static std::vector<std::string> Titles(const std::vector<MINE_INDEX_RECORD>& list) {
         std::vector<std::string> titles;
-        for (const MINE_INDEX_RECORD& r : list) titles.emplace_back(r.title, strnlen(r.title, sizeof r.title));
+        for (const MINE_INDEX_RECORD& r : list)
+            titles.emplace_back(r.title, strnlen(r.title, sizeof r.title));
         return titles;
     }
 
@@ -189,8 +191,10 @@ TEST_F(MineInfoTest, PathsOfTheNewsDatabases) {
         LONG id;
         std::string local, server;
     } cases[] = {
-        {kSh, home + "\\data\\mine\\his\\SH\\B600000_hotnews.db", "data/news/stocknews/SH/B600000_hotnews.db"},
-        {kSz, home + "\\data\\mine\\his\\SZ\\A000001_hotnews.db", "data/news/stocknews/SZ/A000001_hotnews.db"},
+        {kSh, home + "\\data\\mine\\his\\SH\\B600000_hotnews.db",
+         "data/news/stocknews/SH/B600000_hotnews.db"},
+        {kSz, home + "\\data\\mine\\his\\SZ\\A000001_hotnews.db",
+         "data/news/stocknews/SZ/A000001_hotnews.db"},
         // An index reads its own file but downloads its market's stock file into it.
         {kShIndex, home + "\\data\\mine\\his\\index\\1.db", "data/news/stocknews/SH/B000001_hotnews.db"},
         {kUnknown, "", ""},
@@ -224,7 +228,8 @@ TEST_F(MineInfoTest, NewsDatabaseFillsHistoryAndTodaysRecords) {
     EXPECT_STREQ(r.author, "记者");
     EXPECT_STREQ(r.first_pub, "证券时报");
     EXPECT_STREQ(r.server_path, "data\\new_data\\Context\\20130325\\7.txt");
-    EXPECT_EQ(std::string(r.local_path), std::string(g_MyExePath) + "data\\mine\\his\\sh\\content\\20130325\\7.txt");
+    EXPECT_EQ(std::string(r.local_path),
+              std::string(g_MyExePath) + "data\\mine\\his\\sh\\content\\20130325\\7.txt");
     // A field filled to its size is not terminated; the byte behind it is the next field's.
     const MINE_INDEX_RECORD& first = obj.m_hisRecords[0];
     EXPECT_EQ(std::string(first.author, 64), std::string(64, 'A'));
@@ -302,12 +307,13 @@ TEST_F(MineInfoTest, DownloadReportsReloadOnlyForANewFileOfAnEntry) {
     WriteHotNews(LocalDb(kSh), {{"2013-03-25 10:30", "", "", "旧的", 1}});
     CMineInfoDataObj obj;
     obj.SetStockID(kSh);
-    WriteHotNews(LocalDb(kSh), {{"2013-03-25 10:30", "", "", "旧的", 1}, {"2013-03-25 11:00", "", "", "新的", 2}});
+    WriteHotNews(LocalDb(kSh),
+                 {{"2013-03-25 10:30", "", "", "旧的", 1}, {"2013-03-25 11:00", "", "", "新的", 2}});
     CMineInfoDownload& mine = g_MineInfoDownload();
     ASSERT_TRUE(::IsWindow(mine.GetSafeHwnd()));
     const std::string path = LocalDb(kSh).GetString();
     const std::string other = LocalDb(kSz).GetString();
-    mine.SendMessage(7024, reinterpret_cast<WPARAM>(path.c_str()), 0);  // no newer file
+    mine.SendMessage(7024, reinterpret_cast<WPARAM>(path.c_str()), 0);   // no newer file
     mine.SendMessage(7024, reinterpret_cast<WPARAM>(path.c_str()), -3);  // failed
     mine.SendMessage(7024, reinterpret_cast<WPARAM>(other.c_str()), 1);  // no entry
     mine.SendMessage(7024, 0, 1);
@@ -317,13 +323,10 @@ TEST_F(MineInfoTest, DownloadReportsReloadOnlyForANewFileOfAnEntry) {
 }
 
 TEST_F(MineInfoTest, NewsDatabaseIsDownloadedFromTheDataServer) {
-    // The server's file, written with the shipped key.
-    const CString scratch = CString(g_MyExePath) + "scratch.db";
-    WriteHotNews(scratch, {{"2013-03-25 13:05", "", "", "服务器的新闻", 9}});
+    // The simulator's databases, made on request under the shipped key.
     quotesim::DataServer data;
     quotesim::HttpServer http;
-    data.SetFile("data/news/stocknews/SZ/A000001_hotnews.db",
-                 testsupport::ReadBytes(platform::ToNativePath(std::string(scratch.GetString()))), 1700000000);
+    quotesim::InstallHotNews(data, g_MyCurTradeDate);
     data.Install(http);
     ASSERT_TRUE(http.Start());
     CProxy_CThreadDownLoadFile loader;
@@ -342,9 +345,15 @@ TEST_F(MineInfoTest, NewsDatabaseIsDownloadedFromTheDataServer) {
     g_MyIsConnectedInfoSvr = 1;
     CMineInfoDataObj obj;
     obj.SetStockID(kSz);
-    ASSERT_TRUE(hl::PumpUntil([&] { return obj.m_realRecords.size() == 1; }, 15000));
-    EXPECT_STREQ(obj.m_realRecords[0].title, "服务器的新闻");
-    EXPECT_EQ(obj.m_realRecords[0].pub_time, 130500);
+    ASSERT_TRUE(hl::PumpUntil([&] { return obj.m_realRecords.size() == 2; }, 15000));
+    EXPECT_EQ(Titles(obj.m_realRecords),
+              (std::vector<std::string>{"000001 盘中异动", "000001 公告：重大合同"}));
+    EXPECT_EQ(obj.m_realRecords[0].pub_time, 93500);
+    ASSERT_EQ(obj.m_hisRecords.size(), 5u);
+    EXPECT_EQ(obj.m_hisRecords[0].pub_date, 20130223);  // a month before
+    EXPECT_EQ(obj.m_hisRecords[2].pub_date, 20130324);
+    // The database was asked for once: by the first chart of the stock while connected.
+    EXPECT_EQ(data.Queries().size(), 1u);
     obj.SetStockID(kSh);
     loader.RemoveDownLoadFileToList_GetFileByPath(g_MineInfoDownload().GetSafeHwnd());
     g_MyThreadDownFileNews = nullptr;
@@ -366,9 +375,11 @@ TEST_F(MineInfoTest, CaptionsOfTheMarkers) {
     EXPECT_EQ(std::string(obj.GetMineCaption(0, 1, 6).GetString()), expected);
     EXPECT_EQ(std::string(obj.GetMineCaption(0, 1, 7).GetString()), "历史信息地雷(双击进入查看)\nother day");
     EXPECT_EQ(std::string(obj.GetMineCaption(1, 0, 1).GetString()), "投资日志(双击进入查看)\n日志一\n日志二");
-    EXPECT_EQ(std::string(obj.GetMineCaption(0, 0, 0).GetString()), "实时信息地雷(双击进入查看)\n09:35  盘中消息");
+    EXPECT_EQ(std::string(obj.GetMineCaption(0, 0, 0).GetString()),
+              "实时信息地雷(双击进入查看)\n09:35  盘中消息");
     // The history flag must be exactly 1: any other value picks today's list.
-    EXPECT_EQ(std::string(obj.GetMineCaption(0, 2, 0).GetString()), "实时信息地雷(双击进入查看)\n09:35  盘中消息");
+    EXPECT_EQ(std::string(obj.GetMineCaption(0, 2, 0).GetString()),
+              "实时信息地雷(双击进入查看)\n09:35  盘中消息");
     for (auto [log, his, index] : {std::tuple{0, 1, 8}, std::tuple{1, 0, -1}, std::tuple{0, 0, 1}})
         EXPECT_TRUE(obj.GetMineCaption(log, his, index).IsEmpty()) << log << his << index;
 }

@@ -33,10 +33,11 @@ TEST(TradeLogTexts, ColoursAndTimes) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"2014-03-05 10:00:00", true},  {"2014/3/5 9:7:6", true},    {"1950-01-01 00:00:00", true},
-        {"2014-13-05 10:00:00", false}, {"1949-12-31 10:00:00", false}, {"2014-03-05 24:00:00", false},
-        {"2014-03-05 10:60:00", false}, {"2014-03-32 10:00:00", false}, {"2014-03-05 10:00", false},
-        {"", false},
+        {"2014-03-05 10:00:00", true},  {"2014/3/5 9:7:6", true},
+        {"1950-01-01 00:00:00", true},  {"2014-13-05 10:00:00", false},
+        {"1949-12-31 10:00:00", false}, {"2014-03-05 24:00:00", false},
+        {"2014-03-05 10:60:00", false}, {"2014-03-32 10:00:00", false},
+        {"2014-03-05 10:00", false},    {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseLogTime(c.text).has_value(), c.valid) << c.text;
     // Local time (the tests run in Asia/Shanghai) both ways.
@@ -89,7 +90,9 @@ protected:
         g_MyRemoveStocks();
     }
     static int64_t At(const char* text) { return *ParseLogTime(text); }
-    std::string Body() { return testsupport::ReadBytes(platform::ToNativePath(store.GetBodyFilePath().GetString())); }
+    std::string Body() {
+        return testsupport::ReadBytes(platform::ToNativePath(store.GetBodyFilePath().GetString()));
+    }
     bool Exists(const CString& path) { return _access(path, 0) == 0; }
     std::vector<MINE_INDEX_RECORD> List() {
         std::vector<MINE_INDEX_RECORD> list;
@@ -164,9 +167,11 @@ TEST_F(TradeLogStoreTest, EntriesRoundTripThroughTheDatabaseAndTheBodyFile) {
 TEST_F(TradeLogStoreTest, FilesOfEachMarketAndBadRowsAndLocators) {
     const std::string home = g_MyExePath;
     store.SetStockID(kSz);
-    EXPECT_EQ(std::string(store.GetDbFilePath().GetString()), home + "data\\tradelog\\sz\\tradelog_000002.db");
+    EXPECT_EQ(std::string(store.GetDbFilePath().GetString()),
+              home + "data\\tradelog\\sz\\tradelog_000002.db");
     store.SetStockID(kHk);
-    EXPECT_EQ(std::string(store.GetBodyFilePath().GetString()), home + "data\\tradelog\\sz\\HK0700_tradelog.tlog");
+    EXPECT_EQ(std::string(store.GetBodyFilePath().GetString()),
+              home + "data\\tradelog\\sz\\HK0700_tradelog.tlog");
     store.SetStockID(kSh);
     char buffer[20];
     ASSERT_TRUE(store.GetTlogFilePath(buffer, sizeof buffer));
@@ -183,7 +188,7 @@ TEST_F(TradeLogStoreTest, FilesOfEachMarketAndBadRowsAndLocators) {
     const time_t before = std::time(nullptr);
     std::vector<MINE_INDEX_RECORD> list = List();
     ASSERT_EQ(list.size(), 1u);
-    struct tm now{};
+    struct tm now {};
     localtime_r(&before, &now);
     EXPECT_GE(list[0].pub_date, (now.tm_year + 1900) * 10000 + (now.tm_mon + 1) * 100 + now.tm_mday);
 
@@ -215,21 +220,27 @@ TEST_F(TradeLogStoreTest, StylesheetAndPages) {
 
     ResetTradeLogPageNumber();
     const CString page = store.MakeLogHtmlPage(r);
-    EXPECT_EQ(std::string(page.GetString()), std::string(TradeLogWorkFolder().GetString()) + "\\info101.html");
+    EXPECT_EQ(std::string(page.GetString()),
+              std::string(TradeLogWorkFolder().GetString()) + "\\info101.html");
     const std::string css = testsupport::ReadBytes(platform::ToNativePath(TradeLogCssPath().GetString()));
-    EXPECT_EQ(css.rfind("body {background-color:#000000;color:#C0C0C0;scrollbar-face-color:#000000;", 0), 0u) << css;
-    EXPECT_NE(css.find("table {\tbackground-color:#008000;}td {\tbackground-color:#000000;}"), std::string::npos);
+    EXPECT_EQ(css.rfind("body {background-color:#000000;color:#C0C0C0;scrollbar-face-color:#000000;", 0), 0u)
+        << css;
+    EXPECT_NE(css.find("table {\tbackground-color:#008000;}td {\tbackground-color:#000000;}"),
+              std::string::npos);
     EXPECT_EQ(css.find("##"), std::string::npos);
     size_t links = 0;
-    for (size_t at = css.find("color:#00FF00"); at != std::string::npos; at = css.find("color:#00FF00", at + 1))
+    for (size_t at = css.find("color:#00FF00"); at != std::string::npos;
+         at = css.find("color:#00FF00", at + 1))
         ++links;
     EXPECT_EQ(links, 4u);
 
     const std::string html = testsupport::ReadBytes(platform::ToNativePath(page.GetString()));
     const std::string expected =
-        std::string("<html><head><meta http-equiv='Content-Type' content='text/html; charset=gb2312'><link href=\"") +
+        std::string(
+            "<html><head><meta http-equiv='Content-Type' content='text/html; charset=gb2312'><link href=\"") +
         TradeLogCssPath().GetString() +
-        "\" rel=\"stylesheet\" type=\"text/css\"><style type=\"text/css\">body{margin-top:5px;}</style></head><body "
+        "\" rel=\"stylesheet\" type=\"text/css\"><style "
+        "type=\"text/css\">body{margin-top:5px;}</style></head><body "
         "><font face=\"宋体\" style=\"font-size:14px;line-height:22px;\"><b>正文</b>\r\n第二行</body></html>";
     EXPECT_EQ(html, expected);
 

@@ -69,7 +69,9 @@ protected:
     }
     std::string Current() const {
         auto* page = dynamic_cast<CPlaceholderPage*>(m->m_pCurView);
-        return page ? std::string(page->ClassName().GetString()) : "";
+        if (page) return page->ClassName().GetString();
+        // A built panel names its own class.
+        return m->m_pCurView ? m->m_pCurView->GetRuntimeClass()->m_lpszClassName : "";
     }
 
     CExternTabWnd* view = nullptr;

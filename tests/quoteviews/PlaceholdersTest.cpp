@@ -40,7 +40,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CCostMngView; }, "CCostMngView", "chipdist"},
         {[] { return new CNewFundsStatMngView; }, "CNewFundsStatMngView", "capflow"},
         {[] { return new CFundLeftView; }, "CFundLeftView", "capflow"},
-        {[] { return new CStockTacticsView; }, "CStockTacticsView", "newsmarks"},
         {[] { return new CStockThemeView; }, "CStockThemeView", "newsmarks"},
         {[] { return new CSMAnalysisMng; }, "CSMAnalysisMng", "holderstats"},
         {[] { return new CL2QuoteView; }, "CL2QuoteView", "depthpanels"},

@@ -4,6 +4,7 @@
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/F10Texts.h"
+#include "tools/quotesim/HotNews.h"
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
@@ -30,6 +31,8 @@
 #include "tools/quotesim/Ticks.h"
 #include "tools/quotesim/WebPages.h"
 #include "tools/quotesim/ZongHeRank.h"
+
+#include <ctime>
 
 namespace quotesim {
 
@@ -88,6 +91,13 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallDayRecords(dataServer, market);  // the market's stocks as their day bars show them
     // The company-information texts of every share.
     InstallF10Texts(dataServer, market);
+    // The information mine's hot-news databases, dated from today.
+    {
+        const time_t now = std::time(nullptr);
+        struct tm tm {};
+        localtime_r(&now, &tm);
+        InstallHotNews(dataServer, (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday);
+    }
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     // With the market's ex-rights events and tradable shares.

@@ -160,6 +160,12 @@ std::pair<int, std::string> DataServer::Answer(const std::string& query) {
     if (name == "GetFileByPath") {
         if (parts.size() < 6) return {400, ""};
         auto file = m_files.find(key);
+        if (file == m_files.end() && m_fileSource) {
+            std::string bytes;
+            int32_t time = 0;
+            if (m_fileSource(key, bytes, time))
+                file = m_files.emplace(key, std::make_pair(std::move(bytes), time)).first;
+        }
         if (file == m_files.end()) return {404, ""};
         return AnswerStoredFile(file->second, parts[2], parts[3]);
     }

@@ -53,6 +53,13 @@ public:
         m_historySource = std::move(source);
     }
 
+    // Files made on request: for a path with no stored file the source may give its bytes and
+    // time (the answer is then stored as if SetFile had been called). Called under the lock.
+    void SetFileSource(
+        std::function<bool(const std::string& serverPath, std::string& bytes, int32_t& fileTime)> source) {
+        m_fileSource = std::move(source);
+    }
+
     // The queries received, raw (undecoded), oldest first.
     std::vector<std::string> Queries() const;
 
@@ -78,6 +85,7 @@ private:
     std::map<std::pair<int, int>, std::pair<std::string, int32_t>> m_minuteFiles;  // (stock field, date)
     std::map<std::pair<std::string, std::string>, std::pair<int, std::string>> m_raw;
     std::vector<std::string> m_queries;
+    std::function<bool(const std::string&, std::string&, int32_t&)> m_fileSource;
     bool m_synthetic = false;
     std::function<std::string(int, int)> m_historySource;
 };
