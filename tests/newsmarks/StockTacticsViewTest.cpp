@@ -27,7 +27,8 @@ protected:
         g_MyUiColor[0] = RGB(0, 0, 0);
         g_MyUiColor[6] = RGB(128, 0, 0);
         g_MyUiColor[10] = RGB(255, 255, 0);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
+        ASSERT_TRUE(
+            host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
         view = std::make_unique<CStockTacticsView>();
         ASSERT_TRUE(view->Create(CRect(0, 0, 300, 200), &host, 5));
         view->ShowWindow(SW_SHOW);
@@ -80,7 +81,8 @@ TEST_F(StockTacticsViewTest, FramedCaptionFollowsTheSize) {
     }
     EXPECT_EQ(hl::ClientPixel(view->m_pModule->GetSafeHwnd(), POINT{0, 0}), RGB(128, 0, 0));
     EXPECT_EQ(hl::ClientPixel(view->m_pModule->GetSafeHwnd(), POINT{3, 3}), RGB(0, 0, 0));
-    EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(), (testsupport::PictureFolder() / "newsmarks_tactics.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(),
+                                  (testsupport::PictureFolder() / "newsmarks_tactics.png").string()));
 
     // A stock change is kept and draws nothing new.
     const auto before = Paint()->Dump();
