@@ -132,8 +132,9 @@ CString CInfoMineListCtrl::ItemText(int item) const {
         std::snprintf(text, sizeof text, "%04d-%02d-%02d     %s", r.pub_date / 10000, r.pub_date / 100 % 100,
                       r.pub_date % 100, title);
     else
-        std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d     %s", r.pub_date / 10000, r.pub_date / 100 % 100,
-                      r.pub_date % 100, r.pub_time / 10000, r.pub_time / 100 % 100, title);
+        std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d     %s", r.pub_date / 10000,
+                      r.pub_date / 100 % 100, r.pub_date % 100, r.pub_time / 10000, r.pub_time / 100 % 100,
+                      title);
     return text;
 }
 
@@ -144,7 +145,8 @@ BOOL CInfoMineListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam
             auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
             if ((info->item.mask & LVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
                 const CString text = ItemText(info->item.iItem);
-                std::snprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), "%s", text.GetString());
+                std::snprintf(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), "%s",
+                              text.GetString());
             }
             if (pResult) *pResult = 0;
             return TRUE;
@@ -214,7 +216,8 @@ BOOL CInfoMineListCtrl::PreTranslateMessage(MSG* pMsg) {
 CMainInfoBar::CMainInfoBar() {
     m_listFont.CreateFont(-14, 0, 0, 0, 400, FALSE, FALSE, FALSE, 134, 3, 2, 1, 2, "宋体");
     m_captionFont.CreateFont(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH, "HelveticaNeueLT Pro 55 Roman");
+                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH,
+                             "HelveticaNeueLT Pro 55 Roman");
     create_embededBtn();
 }
 
@@ -296,8 +299,9 @@ int CMainInfoBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     set.pBrowser->ShowWindow(SW_SHOW);
 
     set.pText = new CRichEditCtrl;
-    set.pText->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
-                      CRect(0, 0, 0, 0), this, kTextId);
+    set.pText->Create(
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
+        CRect(0, 0, 0, 0), this, kTextId);
     set.pText->SetWindowText("");
     g_AttachSkinScroll(set.pText);
     CHARFORMAT cf{};
@@ -504,7 +508,8 @@ void CMainInfoBar::HiLightItem(int mainType, int dataType, int index) {
 void CMainInfoBar::update_data_from_MineData() {
     if (!m_pMineData || !m_pView || !m_pView->pList) return;
     CInfoMineListCtrl* list = m_pView->pList;
-    if (list->GetItemCount() > 0) list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (list->GetItemCount() > 0)
+        list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     list->DeleteAllItems();
     if (m_bShown) ShowListOrContent(true);
     SyncListCount();
@@ -550,8 +555,8 @@ void CMainInfoBar::OnShowContext(const MINE_INDEX_RECORD& record) {
         if (g_MyIsConnectedInfoSvr && g_MyThreadDownFileHQ) {
             char server[137] = {};
             std::memcpy(server, record.server_path, sizeof record.server_path);
-            g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), server, local, 0, 0, 1, false,
-                                                                     false, 0);
+            g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), server, local, 0, 0, 1,
+                                                                      false, false, 0);
         }
         return;
     }
@@ -631,7 +636,8 @@ void OnDeleteLogButton(CMainInfoBar* bar) {
 void OnClearLogButton(CMainInfoBar* bar) {
     const std::vector<MINE_INDEX_RECORD>* records = bar->get_CurRecord();
     if (!records || bar->m_mainType != 1 || records->empty()) return;
-    if (::MessageBox(bar->GetSafeHwnd(), "你确定删掉这只股票的所有投资日志吗", "提示", MB_YESNO) != IDYES) return;
+    if (::MessageBox(bar->GetSafeHwnd(), "你确定删掉这只股票的所有投资日志吗", "提示", MB_YESNO) != IDYES)
+        return;
     g_MineInfoDownload().DeleteAllTradeLog(*bar->m_pMineData->m_pStockId);
     UpdateLogCount(bar);
     InvalidateMainFrame();
@@ -647,7 +653,7 @@ int64_t DateToTime(int yyyymmdd) {
     if (year < 1900 || year > 3000) year = 2013;
     if (month < 1 || month > 12) month = 1;
     if (day < 1 || day > 31) day = 1;
-    struct tm tm{};
+    struct tm tm {};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
     tm.tm_mday = day;

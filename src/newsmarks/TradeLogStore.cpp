@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,9 +100,137 @@ bool FindColorToken(const std::string& text, size_t pos, int& token, size_t& at)
     return false;
 }
 
+struct AllowedTag {
+    const char* name;
+    std::vector<const char*> attributes;
+};
+
+const AllowedTag* FindAllowedTag(const std::string& name) {
+    static const std::vector<AllowedTag> tags = {
+        {"a", {"href", "title"}},
+        {"img", {"src", "width", "height", "alt", "border"}},
+        {"br", {}},
+        {"p", {"align"}},
+        {"font", {"color", "size", "face"}},
+        {"b", {}},
+        {"i", {}},
+        {"u", {}},
+        {"strong", {}},
+        {"em", {}},
+        {"span", {}},
+        {"div", {"align"}},
+    };
+    for (const AllowedTag& t : tags) {
+        if (name == t.name) return &t;
+    }
+    return nullptr;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return s;
+}
+
+bool IsAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool SafeAddress(const std::string& value) {
+    const std::string v = Lower(value);
+    return v.rfind("http://", 0) == 0 || v.rfind("https://", 0) == 0 || v.rfind("file:", 0) == 0;
+}
+
+std::string Escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Rebuilds one tag (the text between '<' and '>') from its allowed parts; nothing when the tag
+// is not allowed.
+std::optional<std::string> RebuildTag(std::string_view tag) {
+    size_t i = 0;
+    const bool closing = !tag.empty() && tag[0] == '/';
+    if (closing) ++i;
+    size_t start = i;
+    while (i < tag.size() && IsAsciiAlnum(tag[i])) ++i;
+    const std::string name = Lower(std::string(tag.substr(start, i - start)));
+    const AllowedTag* allowed = FindAllowedTag(name);
+    if (!allowed) return std::nullopt;
+    if (closing) return "</" + name + ">";
+    std::string out = "<" + name;
+    while (i < tag.size()) {
+        while (i < tag.size() &&
+               (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n' || tag[i] == '/'))
+            ++i;
+        start = i;
+        while (i < tag.size() && (IsAsciiAlnum(tag[i]) || tag[i] == '-')) ++i;
+        const std::string attr = Lower(std::string(tag.substr(start, i - start)));
+        if (attr.empty()) {
+            if (i < tag.size()) ++i;  // a stray character
+            continue;
+        }
+        std::string value;
+        bool hasValue = false;
+        if (i < tag.size() && tag[i] == '=') {
+            hasValue = true;
+            ++i;
+            if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+                const char quote = tag[i++];
+                start = i;
+                while (i < tag.size() && tag[i] != quote) ++i;
+                value = std::string(tag.substr(start, i - start));
+                if (i < tag.size()) ++i;
+            } else {
+                start = i;
+                while (i < tag.size() && tag[i] != ' ' && tag[i] != '\t') ++i;
+                value = std::string(tag.substr(start, i - start));
+            }
+        }
+        bool keep = false;
+        for (const char* a : allowed->attributes) keep = keep || attr == a;
+        if (!keep || !hasValue) continue;
+        if ((attr == "href" || attr == "src") && !SafeAddress(value)) continue;
+        if (value.find_first_of("\"<>") != std::string::npos) continue;
+        out += " " + attr + "=\"" + value + "\"";
+    }
+    return out + ">";
+}
+
 }  // namespace
 
 // ---- free functions ----
+
+std::string SafeTradeLogHtml(std::string_view text) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t open = text.find('<', i);
+        if (open == std::string_view::npos) {
+            out += Escaped(text.substr(i));
+            break;
+        }
+        out += Escaped(text.substr(i, open - i));
+        const size_t close = text.find('>', open + 1);
+        if (close == std::string_view::npos) {
+            out += Escaped(text.substr(open));
+            break;
+        }
+        const std::optional<std::string> tag = RebuildTag(text.substr(open + 1, close - open - 1));
+        out += tag ? *tag : Escaped(text.substr(open, close - open + 1));
+        i = close + 1;
+    }
+    return out;
+}
 
 CString ColorToHtmlText(COLORREF color) {
     CString s;
@@ -495,7 +624,7 @@ CString CTradeLogStore::MakeLogHtmlPage(const MINE_INDEX_RECORD& record) {
         "\" rel=\"stylesheet\" type=\"text/css\"><style "
         "type=\"text/css\">body{margin-top:5px;}</style></head><body "
         "><font face=\"宋体\" style=\"font-size:14px;line-height:22px;\">";
-    if (const char* text = ReadLogText(record)) page += text;
+    if (const char* text = ReadLogText(record)) page += SafeTradeLogHtml(text);
     page += "</body></html>";
     std::fwrite(page.data(), 1, page.size(), f);
     std::fclose(f);

@@ -20,6 +20,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct TRADELOG_RECORD {
@@ -84,6 +86,11 @@ CString ColorToHtmlText(COLORREF color);
 // field is out of range or the time cannot be represented.
 std::optional<int64_t> ParseLogTime(const char* text);
 CString FormatLogTime(int64_t time);
+// The diary text as the entry page holds it: the editor's markup (links, pictures, line breaks,
+// paragraphs, fonts and emphasis) kept with only its harmless attributes, links and pictures only
+// to http, https or file addresses; every other tag is shown as text, so nothing of a pasted
+// script or style ever runs.
+std::string SafeTradeLogHtml(std::string_view text);
 // Every double quote becomes a single quote.
 void ReplaceDoubleQuotes(char* text);
 // Pages run info101 … info151, then info100, info101, …; this starts the run again (tests).

@@ -109,7 +109,8 @@ protected:
 TEST_F(MainInfoBarTest, ListsNewestFirstAndHighlightsTheChartsRecord) {
     // A chart double-clicks its third-newest history marker: history list, item 2.
     bar->HiLightItem(0, 1, 0);
-    EXPECT_EQ(Items(), (std::vector<std::string>{"2013-03-25     今天", "2013-03-24     昨天", "2013-03-22     三天前"}));
+    EXPECT_EQ(Items(), (std::vector<std::string>{"2013-03-25     今天", "2013-03-24     昨天",
+                                                 "2013-03-22     三天前"}));
     EXPECT_EQ(Selected(), 2);
     bar->HiLightItem(0, 1, 3);  // an index beyond the list: the bottom item
     EXPECT_EQ(Selected(), 2);
@@ -208,7 +209,8 @@ TEST_F(MainInfoBarTest, PictureOfTheBar) {
     // The strip's background and the rightmost button's face.
     EXPECT_EQ(hl::ClientPixel(bar->GetSafeHwnd(), POINT{200, 2}), RGB(40, 40, 48));
     EXPECT_EQ(hl::ClientPixel(bar->GetSafeHwnd(), POINT{364, 8}), RGB(85, 85, 85));
-    EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(), (testsupport::PictureFolder() / "newsmarks_infobar.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(),
+                                  (testsupport::PictureFolder() / "newsmarks_infobar.png").string()));
 }
 
 }  // namespace

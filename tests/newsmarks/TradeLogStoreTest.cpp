@@ -51,6 +51,29 @@ TEST(TradeLogTexts, ColoursAndTimes) {
     EXPECT_STREQ(title, "say 'hi' and 'bye'");
 }
 
+TEST(TradeLogTexts, PageKeepsTheEditorsMarkupAndDisarmsTheRest) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"买入<br>理由<p align=center>一</p>", "买入<br>理由<p align=\"center\">一</p>"},
+        {"<a href=\"http://x.cn/a?b=1\" onclick=\"steal()\">链接</a>",
+         "<a href=\"http://x.cn/a?b=1\">链接</a>"},
+        {"<A HREF='javascript:alert(1)'>x</A>", "<a>x</a>"},
+        {"<img src=file:///tmp/k.png width=20 onerror=alert(1)>",
+         "<img src=\"file:///tmp/k.png\" width=\"20\">"},
+        {"<img src=\"data:image/png;base64,AAA\">", "<img>"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"<style>body{}</style><iframe src=http://x>",
+         "&lt;style&gt;body{}&lt;/style&gt;&lt;iframe src=http://x&gt;"},
+        {"<font color=red style=\"x:expression(1)\">红</font>", "<font color=\"red\">红</font>"},
+        {"a < b and c > d", "a &lt; b and c &gt; d"},
+        {"不完整<b", "不完整&lt;b"},
+        {"&nbsp;1 &amp; 2", "&nbsp;1 &amp; 2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SafeTradeLogHtml(c.in), c.out) << c.in;
+}
+
 void PutLogStock(LONG id, const char* name) {
     auto* stock = new CStock;
     stock->m_cMarket = static_cast<signed char>(id / 1000000);
