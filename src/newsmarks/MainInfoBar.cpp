@@ -2,6 +2,8 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
+#include "src/newsmarks/DlgTradelog.h"
+#include "src/newsmarks/NewsmarksModule.h"
 #include "src/newsmarks/SkinScroll.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -61,8 +63,14 @@ int SelectedItem(CListCtrl* list) {
     return pos ? list->GetNextSelectedItem(pos) : -1;
 }
 
-void SelectItem(CListCtrl* list, int item) {
+// The item becomes the only selected and focused one.
+void ChooseItem(CListCtrl* list, int item) {
+    list->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     list->SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void SelectItem(CListCtrl* list, int item) {
+    ChooseItem(list, item);
     list->EnsureVisible(item, FALSE);
 }
 
@@ -243,6 +251,8 @@ void CMainInfoBar::create_embededBtn() {
         {&m_logButtons, "关闭", OnCloseButton, nullptr},
         {&m_logButtons, "清空", OnClearLogButton, IsRecordListEmpty},
         {&m_logButtons, "删除", OnDeleteLogButton, IsRecordListEmpty},
+        {&m_logButtons, "修改", OnModifyLogButton, IsRecordListEmpty},
+        {&m_logButtons, "撰写", OnWriteLogButton, nullptr},
         {&m_logButtons, "查看", OnViewButton, IsRecordListEmpty},
     };
     for (const Row& row : rows) {
@@ -473,8 +483,10 @@ void CMainInfoBar::SyncListCount() {
     const std::vector<MINE_INDEX_RECORD>* records = get_CurRecord();
     const int n = records ? static_cast<int>(records->size()) : 0;
     if (n == list->GetItemCount()) return;
-    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    // The top item is chosen once the list holds it (an owner-data list keeps no state for items
+    // beyond its count).
     list->SetItemCount(n);
+    if (n > 0) ChooseItem(list, 0);
     if (m_bShown) list->EnsureVisible(0, FALSE);
 }
 
@@ -508,8 +520,7 @@ void CMainInfoBar::HiLightItem(int mainType, int dataType, int index) {
 void CMainInfoBar::update_data_from_MineData() {
     if (!m_pMineData || !m_pView || !m_pView->pList) return;
     CInfoMineListCtrl* list = m_pView->pList;
-    if (list->GetItemCount() > 0)
-        list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (list->GetItemCount() > 0) ChooseItem(list, 0);
     list->DeleteAllItems();
     if (m_bShown) ShowListOrContent(true);
     SyncListCount();
@@ -639,6 +650,31 @@ void OnClearLogButton(CMainInfoBar* bar) {
     if (::MessageBox(bar->GetSafeHwnd(), "你确定删掉这只股票的所有投资日志吗", "提示", MB_YESNO) != IDYES)
         return;
     g_MineInfoDownload().DeleteAllTradeLog(*bar->m_pMineData->m_pStockId);
+    UpdateLogCount(bar);
+    InvalidateMainFrame();
+}
+
+void OnWriteLogButton(CMainInfoBar* bar) {
+    if (!bar->m_pMineData) return;
+    newsmarks::CModuleResources resources;
+    CDlgTradelog dialog(nullptr);
+    if (dialog.DoModal() != IDOK) return;
+    g_MineInfoDownload().AddTradeLog(*bar->m_pMineData->m_pStockId, dialog.m_strTitle, dialog.m_strText,
+                                     dialog.m_time);
+    UpdateLogCount(bar);
+    InvalidateMainFrame();
+}
+
+void OnModifyLogButton(CMainInfoBar* bar) {
+    MINE_INDEX_RECORD r{};
+    if (bar->m_mainType != 1 || !bar->m_pMineData || !bar->get_select_title(r)) return;
+    const LONG stock = *bar->m_pMineData->m_pStockId;
+    CDlgTradelog dialog(nullptr);
+    g_MineInfoDownload().GetTradeLogTitleAndText(stock, dialog.m_strTitle, dialog.m_strText, r);
+    dialog.m_time = DateToTime(r.pub_date);
+    newsmarks::CModuleResources resources;
+    if (dialog.DoModal() != IDOK) return;
+    g_MineInfoDownload().ModifyTradeLog(stock, dialog.m_strTitle, dialog.m_strText, dialog.m_time, r);
     UpdateLogCount(bar);
     InvalidateMainFrame();
 }

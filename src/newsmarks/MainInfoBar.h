@@ -6,7 +6,8 @@
 // "data\mine\his\sh\content\…"), or a trade-log entry as an HTML page in an embedded browser.
 //
 // A 22-pixel caption strip on top names the stock and the list and carries drawn buttons
-// (MINE_BAR_BUTTON, not windows): close, view and, for the trade log, clear all and delete.
+// (MINE_BAR_BUTTON, not windows): close and view, and for the trade log clear all, delete,
+// modify and write (the last two open the editor, CDlgTradelog).
 // A click needs only the release inside a button. The close button posts 1379 to the main frame.
 //
 // The record list (CInfoMineListCtrl) is a virtual report list of one column without header;
@@ -159,6 +160,9 @@ void OnCloseButton(CMainInfoBar* bar);
 void OnViewButton(CMainInfoBar* bar);
 void OnDeleteLogButton(CMainInfoBar* bar);
 void OnClearLogButton(CMainInfoBar* bar);
+// The trade-log editor for a new entry, or for the selected one (its date at 00:00).
+void OnWriteLogButton(CMainInfoBar* bar);
+void OnModifyLogButton(CMainInfoBar* bar);
 bool IsRecordListEmpty(CMainInfoBar* bar);
 // yyyymmdd at 00:00:00 local time; a year outside 1900 … 3000 becomes 2013, a month or day out of
 // range 1.

@@ -139,11 +139,13 @@ TEST_F(MainInfoBarTest, CaptionButtonsLayOutFromTheRightAndDimOnAnEmptyList) {
     EXPECT_EQ(CRect((*bar->m_pView->pButtons)[0]->rect), CRect(360, 3, 392, 20));
     EXPECT_EQ(CRect((*bar->m_pView->pButtons)[1]->rect), CRect(326, 3, 358, 20));
     bar->HiLightItem(1, 1, -1);
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"关闭", "清空", "删除", "查看"}));
-    // The diary is empty: its commands are dim, close is not.
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"关闭", "清空", "删除", "修改", "撰写", "查看"}));
+    // The diary is empty: the commands on entries are dim, close and write are not.
     const std::vector<MINE_BAR_BUTTON*>& buttons = *bar->m_pView->pButtons;
-    EXPECT_EQ(buttons[0]->CurrentColor(), RGB(250, 250, 250));
-    for (size_t i = 1; i < buttons.size(); ++i) EXPECT_EQ(buttons[i]->CurrentColor(), RGB(0, 128, 0)) << i;
+    const bool dim[] = {false, true, true, true, false, true};
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(buttons[i]->CurrentColor(), dim[i] ? RGB(0, 128, 0) : RGB(250, 250, 250))
+            << buttons[i]->caption;
     data.m_logRecords.push_back(BarRec(20130301, 100000, "日志"));
     EXPECT_EQ(buttons[2]->CurrentColor(), RGB(250, 250, 250));
 
