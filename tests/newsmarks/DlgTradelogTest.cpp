@@ -14,6 +14,7 @@
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,12 @@ TEST(TradeLogEditor, OkChecksByteLengths) {
         EXPECT_EQ(std::string(got ? got : ""), std::string(c.message ? c.message : ""))
             << c.title.size() << "/" << c.text.size();
     }
-    EXPECT_EQ(newsmarks::MakeLinkTag("http://a.cn", "看这里"), CString("<a href=\"http://a.cn\" target=_blank >看这里</a>"));
-    EXPECT_EQ(newsmarks::MakePictureTag("c:\\p.png", false, "x"), CString("<img src=\"c:\\p.png\" border=0>"));
-    EXPECT_EQ(newsmarks::MakePictureTag("", true, ""), CString("<a href=\"\" target=_blank ><img src=\"\" border=0></a>"));
+    EXPECT_EQ(newsmarks::MakeLinkTag("http://a.cn", "看这里"),
+              CString("<a href=\"http://a.cn\" target=_blank >看这里</a>"));
+    EXPECT_EQ(newsmarks::MakePictureTag("c:\\p.png", false, "x"),
+              CString("<img src=\"c:\\p.png\" border=0>"));
+    EXPECT_EQ(newsmarks::MakePictureTag("", true, ""),
+              CString("<a href=\"\" target=_blank ><img src=\"\" border=0></a>"));
 }
 
 // Runs steps one by one from a thread timer while modal loops turn.
@@ -83,7 +87,8 @@ private:
 };
 
 void Press(HWND dialog, UINT id) {
-    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, static_cast<int>(id))));
+    ::PostMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  reinterpret_cast<LPARAM>(::GetDlgItem(dialog, static_cast<int>(id))));
 }
 
 void CancelEditorWindows() {
@@ -149,7 +154,13 @@ TEST_F(TradeLogEditorTest, WritingAnEntryWithALinkAndAPicture) {
             Press(pic, 5005);
             Press(pic, IDOK);
         },
-        [&] { Press(editor, IDOK); },
+        [&] {
+            ::RedrawWindow(editor, nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            hl::SaveWindowPng(editor,
+                              (testsupport::PictureFolder() / "newsmarks_tradelog_editor.png").string());
+            Press(editor, IDOK);
+        },
         // Only reached when a step above went wrong: nothing stays open.
         [&] { CancelEditorWindows(); },
     });
