@@ -116,14 +116,16 @@ void CDlgTradelog::OnCheckedOK() {
 void CDlgTradelog::OnInsertLink() {
     newsmarks::CModuleResources resources;
     CDlgInsertLink dialog;
-    if (dialog.DoModal() == IDOK) InsertAtCaret(newsmarks::MakeLinkTag(dialog.m_strAddress, dialog.m_strLinkText));
+    if (dialog.DoModal() == IDOK)
+        InsertAtCaret(newsmarks::MakeLinkTag(dialog.m_strAddress, dialog.m_strLinkText));
 }
 
 void CDlgTradelog::OnInsertPicture() {
     newsmarks::CModuleResources resources;
     CDlgInsertPic dialog;
     if (dialog.DoModal() == IDOK)
-        InsertAtCaret(newsmarks::MakePictureTag(dialog.m_strPicture, dialog.m_bLink != 0, dialog.m_strLinkAddress));
+        InsertAtCaret(
+            newsmarks::MakePictureTag(dialog.m_strPicture, dialog.m_bLink != 0, dialog.m_strLinkAddress));
 }
 
 BOOL CDlgTradelog::OnCommand(WPARAM wParam, LPARAM lParam) {

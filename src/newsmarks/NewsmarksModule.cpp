@@ -62,9 +62,11 @@ DialogTemplate InsertPicTemplate() {
     Add(t, "Static", 0xFFFF, "图片链接", DlgRect(24, 13, 40, 10), SS_LEFT);
     Add(t, "Edit", IDC_PIC_ADDRESS, "", DlgRect(71, 12, 206, 12), WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
     Add(t, "Button", IDC_PIC_BROWSE, "本地...", DlgRect(285, 12, 52, 13), WS_TABSTOP | BS_PUSHBUTTON);
-    Add(t, "Button", IDC_PIC_LINKCHECK, "点击图片进行以下链接", DlgRect(72, 29, 212, 10), WS_TABSTOP | BS_AUTOCHECKBOX);
+    Add(t, "Button", IDC_PIC_LINKCHECK, "点击图片进行以下链接", DlgRect(72, 29, 212, 10),
+        WS_TABSTOP | BS_AUTOCHECKBOX);
     Add(t, "Static", 0xFFFF, "链接地址", DlgRect(26, 48, 40, 10), SS_LEFT);
-    Add(t, "Edit", IDC_PIC_LINKADDRESS, "", DlgRect(72, 44, 264, 12), WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
+    Add(t, "Edit", IDC_PIC_LINKADDRESS, "", DlgRect(72, 44, 264, 12),
+        WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
     Add(t, "Button", IDOK, "确定", DlgRect(104, 64, 51, 13), WS_TABSTOP | BS_DEFPUSHBUTTON);
     Add(t, "Button", IDCANCEL, "取消", DlgRect(168, 64, 50, 13), WS_TABSTOP | BS_PUSHBUTTON);
     Add(t, "Static", 0xFFFF, kHint, DlgRect(61, 81, 235, 12), SS_LEFT);

@@ -74,7 +74,8 @@ TEST_F(ChartMineDataTest, ChartsReadTheirListsThroughTheirInterfaces) {
     EXPECT_EQ(intraday->GetTime(0, 0), 93500);
     EXPECT_EQ(intraday->GetTime(1, 0), 101010);
     EXPECT_EQ(intraday->GetCount(2), 0);
-    EXPECT_EQ(std::string(intraday->GetMineCaption(0, 0, 0).GetString()), "实时信息地雷(双击进入查看)\n09:35  r0");
+    EXPECT_EQ(std::string(intraday->GetMineCaption(0, 0, 0).GetString()),
+              "实时信息地雷(双击进入查看)\n09:35  r0");
     EXPECT_EQ(intraday->GetStockID(), -1);
 }
 

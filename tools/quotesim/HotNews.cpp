@@ -23,7 +23,7 @@ constexpr int32_t kNewsFileTime = 1700000000;
 
 // yyyymmdd moved by `days` calendar days.
 int32_t AddDays(int32_t yyyymmdd, int days) {
-    struct tm tm{};
+    struct tm tm {};
     tm.tm_year = yyyymmdd / 10000 - 1900;
     tm.tm_mon = yyyymmdd / 100 % 100 - 1;
     tm.tm_mday = yyyymmdd % 100 + days;
@@ -64,7 +64,8 @@ bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key,
         CRecordstoreDB db;
         if (db.open(path.c_str(), key.c_str())) {
             db.execDML(
-                "create table _hot_news(Pub_date_time text, news_autor text, news_first_pub text, news_title text, "
+                "create table _hot_news(Pub_date_time text, news_autor text, news_first_pub text, news_title "
+                "text, "
                 "ob_id integer)");
             for (const HotNewsRow& r : rows) {
                 CRecordstoreStatement st = db.compileStatement("insert into _hot_news values(?, ?, ?, ?, ?)");
