@@ -80,12 +80,10 @@ BOOL CDlgTradelog::OnInitDialog() {
     CRect client;
     GetClientRect(&client);
     const int bottom = client.bottom - 9;
-    m_pDatePicker = std::make_unique<CDateTimeCtrl>();
-    m_pDatePicker->Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(335, bottom - 20, 455, bottom), this,
+    m_pDatePicker = std::make_unique<CCustomDateTimeCtrl>();
+    m_pDatePicker->Create(WS_CHILD | WS_VISIBLE, CRect(335, bottom - 20, 455, bottom), this,
                           newsmarks::IDC_LOG_DATE);
-    m_pDatePicker->SetFormat("yyyy-MM-dd HH:mm");
-    const CTime shown(static_cast<time_t>(m_time));
-    m_pDatePicker->SetTime(&shown);
+    m_pDatePicker->SetCurTime(m_time);
     return TRUE;
 }
 
@@ -106,10 +104,7 @@ void CDlgTradelog::OnCheckedOK() {
         MessageBox(message, nullptr, MB_OK);
         return;
     }
-    if (m_pDatePicker && m_pDatePicker->GetSafeHwnd()) {
-        CTime picked;
-        if (m_pDatePicker->GetTime(picked) == GDT_VALID) m_time = static_cast<int64_t>(picked.GetTime());
-    }
+    if (m_pDatePicker) m_time = m_pDatePicker->GetCurTime();
     EndDialog(IDOK);
 }
 

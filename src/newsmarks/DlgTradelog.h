@@ -5,14 +5,13 @@
 // a text over 1200 bytes (GBK byte counts), each with its message, and keeps the dialog open.
 // The dialogs store nothing: the caller reads m_strTitle, m_strText and m_time after IDOK.
 //
-// The date picker is the platform's date-time control (id 121, date and time); the picked time
-// is read into m_time when the dialog ends with OK, so the caller finds it after the window has
-// gone.
+// The date picker (id 121) keeps the picked time after the window has gone: the caller reads it
+// with m_pDatePicker->GetCurTime() (m_time is set to it as well when the dialog ends with OK).
 
+#include "outside/datebook/CustomDateTimeCtrl.h"
 #include "outside/deskcore/XPButton.h"
 #include "outside/deskcore/XPEditBox.h"
 #include "outside/viewkit/MyDialog.h"
-#include "platform/afx/DateTime.h"
 #include "platform/afx/RichEdit.h"
 #include "platform/core/CString.h"
 #include "platform/gdi/GdiClasses.h"
@@ -51,8 +50,8 @@ public:
     CmyXPButton m_btnInsertPic;
     CString m_strText;
     CString m_strTitle;
-    int64_t m_time = 0;  // seconds since 1970; now at construction
-    std::unique_ptr<CDateTimeCtrl> m_pDatePicker;
+    int64_t m_time = 0;                                  // seconds since 1970; now at construction
+    std::unique_ptr<CCustomDateTimeCtrl> m_pDatePicker;  // kept after the window closes
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -674,7 +674,9 @@ void OnModifyLogButton(CMainInfoBar* bar) {
     dialog.m_time = DateToTime(r.pub_date);
     newsmarks::CModuleResources resources;
     if (dialog.DoModal() != IDOK) return;
-    g_MineInfoDownload().ModifyTradeLog(stock, dialog.m_strTitle, dialog.m_strText, dialog.m_time, r);
+    g_MineInfoDownload().ModifyTradeLog(
+        stock, dialog.m_strTitle, dialog.m_strText,
+        dialog.m_pDatePicker ? dialog.m_pDatePicker->GetCurTime() : dialog.m_time, r);
     UpdateLogCount(bar);
     InvalidateMainFrame();
 }
