@@ -3,6 +3,7 @@
 // charts' data objects, the download reports, a real download from the data server, and the
 // markers' captions.
 
+#include "src/newsmarks/MainInfoBar.h"
 #include "src/newsmarks/MineInfo.h"
 
 #include "src/appstate/GlobalState.h"
@@ -354,6 +355,35 @@ TEST_F(MineInfoTest, NewsDatabaseIsDownloadedFromTheDataServer) {
     EXPECT_EQ(obj.m_hisRecords[2].pub_date, 20130324);
     // The database was asked for once: by the first chart of the stock while connected.
     EXPECT_EQ(data.Queries().size(), 1u);
+
+    // The information bar opens today's newest item: its text comes from the same server.
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr));
+    auto infoBar = std::make_unique<CMainInfoBar>();
+    ASSERT_TRUE(infoBar->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &host, 300));
+    infoBar->show_mine_wnd(1);
+    infoBar->m_pMineData = &obj;
+    infoBar->HiLightItem(0, 0, 1);
+    g_MyThreadDownFileHQ = &loader;
+    for (const char* folder :
+         {"data\\mine\\his\\sh", "data\\mine\\his\\sh\\content", "data\\mine\\his\\sh\\content\\20130325"})
+        ::CreateDirectory(CString(g_MyExePath) + folder, nullptr);
+    ::DeleteFile(obj.m_realRecords[1].local_path);
+    OnViewButton(infoBar.get());
+    const std::string expected = quotesim::HotNewsContent(15, "20130325");  // ob_id 1 * 10 + 5
+    auto text = [&] {
+        CString s;
+        infoBar->m_view.pText->GetWindowText(s);
+        return std::string(s.GetString());
+    };
+    EXPECT_EQ(text(), CMainInfoBar::kWaitingText);
+    ASSERT_TRUE(hl::PumpUntil([&] { return text() == expected; }, 15000)) << text();
+    loader.RemoveDownLoadFileToList_GetFileByPath(infoBar->GetSafeHwnd());
+    g_MyThreadDownFileHQ = nullptr;
+    infoBar->m_pMineData = nullptr;
+    infoBar.reset();
+    host.DestroyWindow();
+
     obj.SetStockID(kSh);
     loader.RemoveDownLoadFileToList_GetFileByPath(g_MineInfoDownload().GetSafeHwnd());
     g_MyThreadDownFileNews = nullptr;

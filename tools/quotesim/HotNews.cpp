@@ -52,6 +52,12 @@ std::vector<HotNewsRow> HotNewsRows(const std::string& code, int32_t today) {
     };
 }
 
+std::string HotNewsContent(int obId, const std::string& date) {
+    return "【" + date + "】 资讯编号 " + std::to_string(obId) +
+           "\r\n\r\n    本条为模拟资讯正文：公司公告、机构观点与市场动态的摘要。\r\n    "
+           "投资有风险，入市需谨慎。";
+}
+
 bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key, std::string& bytes) {
     char native[] = "/tmp/quotesim-hotnews-XXXXXX";
     const int fd = mkstemp(native);
@@ -101,7 +107,14 @@ void InstallHotNews(DataServer& data, int32_t today, std::string key) {
     if (key.empty()) return;
     data.SetFileSource([today, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
         static const std::regex kNewsPath("data/news/stocknews/(SH/B|SZ/A)([0-9]{6})_hotnews\\.db");
+        static const std::regex kContentPath(
+            "data[\\\\/]new_data[\\\\/]Context[\\\\/]([0-9]{8})[\\\\/]([0-9]+)\\.txt");
         std::smatch m;
+        if (std::regex_match(path, m, kContentPath)) {
+            bytes = HotNewsContent(std::atoi(m[2].str().c_str()), m[1].str());
+            fileTime = kNewsFileTime;
+            return true;
+        }
         if (!std::regex_match(path, m, kNewsPath)) return false;
         if (!BuildHotNewsDb(HotNewsRows(m[2].str(), today), key, bytes)) return false;
         fileTime = kNewsFileTime;

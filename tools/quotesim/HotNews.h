@@ -1,5 +1,6 @@
 #pragma once
-// The information mine's hot-news databases of the data server: for every share and index a
+// The information mine's hot-news databases of the data server, and the news texts they point
+// at: for every share and index a
 // database "data/news/stocknews/<SH|SZ>/<B|A><code>_hotnews.db" (a recordstore file under the
 // terminal's hot-news key) with a table _hot_news of a few deterministic rows: two of the
 // trading date, one of the day before, one a week and one a month before. Made when first asked
@@ -22,6 +23,9 @@ struct HotNewsRow {
     int obId = 0;
 };
 std::vector<HotNewsRow> HotNewsRows(const std::string& code, int32_t today);
+// The content text of a news item (its ob_id and date folder yyyymmdd), GBK, served at
+// "data\new_data\Context\<date>\<ob_id>.txt".
+std::string HotNewsContent(int obId, const std::string& date);
 // The database file of those rows under the key; false (and a message on standard error) when
 // it cannot be written.
 bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key, std::string& bytes);
