@@ -3,6 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/newsmarks/DlgTradelog.h"
+#include "src/newsmarks/MineFloatDlg.h"
 #include "src/newsmarks/NewsmarksModule.h"
 #include "src/newsmarks/SkinScroll.h"
 #include "src/stockdb/Stock.h"
@@ -231,10 +232,12 @@ CMainInfoBar::CMainInfoBar() {
 
 CMainInfoBar::~CMainInfoBar() {
     if (g_pMineBarLink == this) g_pMineBarLink = nullptr;
+    if (m_pFloatDlg) {
+        if (m_pFloatDlg->GetSafeHwnd()) m_pFloatDlg->DestroyWindow();
+        delete m_pFloatDlg;
+    }
     if (GetSafeHwnd()) DestroyWindow();
-    delete m_view.pList;
-    delete m_view.pText;
-    delete m_view.pBrowser;
+    DestroyViewSet(m_view);
     clear_embededbtn();
 }
 
@@ -248,7 +251,9 @@ void CMainInfoBar::create_embededBtn() {
     const Row rows[] = {
         {&m_mineButtons, "关闭", OnCloseButton, nullptr},
         {&m_mineButtons, "查看", OnViewButton, IsRecordListEmpty},
+        {&m_mineButtons, "浮动", OnFloatButton, nullptr},
         {&m_logButtons, "关闭", OnCloseButton, nullptr},
+        {&m_logButtons, "浮动", OnFloatButton, nullptr},
         {&m_logButtons, "清空", OnClearLogButton, IsRecordListEmpty},
         {&m_logButtons, "删除", OnDeleteLogButton, IsRecordListEmpty},
         {&m_logButtons, "修改", OnModifyLogButton, IsRecordListEmpty},
@@ -290,11 +295,27 @@ const std::vector<MINE_INDEX_RECORD>* CMainInfoBar::get_CurRecord() const {
 int CMainInfoBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_imageList.Create(1, 20, ILC_COLOR32 | ILC_MASK, 2, 0);
-    MINE_VIEW_SET& set = m_view;
+    CreateViewSet(m_view, this);
+    m_pView = &m_view;
+    g_pMineBarLink = this;
+    // The floating window: made once, hidden, 700 x 500 in the middle of the screen.
+    {
+        newsmarks::CModuleResources resources;
+        m_pFloatDlg = new CmyMineFloatDlg(nullptr);
+        m_pFloatDlg->m_pBar = this;
+        if (m_pFloatDlg->Create(newsmarks::IDD_MINEFLOAT, nullptr)) {
+            m_pFloatDlg->MoveWindow(0, 0, 700, 500);
+            m_pFloatDlg->CenterWindow();
+        }
+    }
+    return 0;
+}
+
+void CMainInfoBar::CreateViewSet(MINE_VIEW_SET& set, CWnd* host) {
     set.pList = new CInfoMineListCtrl;
     set.pList->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                           LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_NOCOLUMNHEADER,
-                      CRect(0, 0, 0, 0), this, kListId);
+                      CRect(0, 0, 0, 0), host, kListId);
     set.pList->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_listFont.GetSafeHandle()), 0);
     set.pList->SetExtendedStyle(LVS_EX_FULLROWSELECT);
     set.pList->SetBkColor(g_MyUiColor[17]);
@@ -304,14 +325,14 @@ int CMainInfoBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     set.pList->m_pBar = this;
 
     set.pBrowser = new CmyWebBrowser2;
-    set.pBrowser->Create(nullptr, WS_CHILD, CRect(0, 0, 0, 0), this, kBrowserId);
+    set.pBrowser->Create(nullptr, WS_CHILD, CRect(0, 0, 0, 0), host, kBrowserId);
     set.pBrowser->Navigate("about:blank");
     set.pBrowser->ShowWindow(SW_SHOW);
 
     set.pText = new CRichEditCtrl;
     set.pText->Create(
         WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
-        CRect(0, 0, 0, 0), this, kTextId);
+        CRect(0, 0, 0, 0), host, kTextId);
     set.pText->SetWindowText("");
     g_AttachSkinScroll(set.pText);
     CHARFORMAT cf{};
@@ -323,43 +344,52 @@ int CMainInfoBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     std::snprintf(cf.szFaceName, sizeof cf.szFaceName, "%s", "宋体");
     set.pText->SetDefaultCharFormat(cf);
     set.pText->SetBackgroundColor(FALSE, RGB(0, 0, 0));
-    m_pView = &m_view;
-    g_pMineBarLink = this;
-    return 0;
 }
 
-CRect CMainInfoBar::ContentRect() const {
+void CMainInfoBar::DestroyViewSet(MINE_VIEW_SET& set) {
+    delete set.pList;
+    delete set.pText;
+    delete set.pBrowser;
+    set = MINE_VIEW_SET{};
+}
+
+CWnd* CMainInfoBar::ActiveHost() {
+    if (m_bFloating && m_pFloatDlg && m_pFloatDlg->GetSafeHwnd()) return m_pFloatDlg;
+    return this;
+}
+
+CRect CMainInfoBar::ContentRect(CWnd* host) {
     CRect rc;
-    GetClientRect(&rc);
+    host->GetClientRect(&rc);
     rc.top += kCaptionHeight;
     if (rc.bottom < rc.top) rc.bottom = rc.top;
     return rc;
 }
 
-void CMainInfoBar::LayoutViewSet() {
-    MINE_VIEW_SET& set = m_view;
-    if (!set.pList || !set.pList->GetSafeHwnd()) return;
+void CMainInfoBar::LayoutViewSet(MINE_VIEW_SET& set, CWnd* host) {
+    if (!set.pList || !set.pList->GetSafeHwnd() || !host->GetSafeHwnd()) return;
     CRect client;
-    GetClientRect(&client);
+    host->GetClientRect(&client);
     if (client.Height() == 0) return;
-    const CRect content = ContentRect();
+    const CRect content = ContentRect(host);
     FrameOrSelf(set.pList)->MoveWindow(&content);
     if (set.pText && set.pText->GetSafeHwnd()) FrameOrSelf(set.pText)->MoveWindow(&content);
     // The browser keeps the size it was given unless a trade-log page is shown.
     if (m_mainType != 0 && !FrameOrSelf(set.pList)->IsWindowVisible() && set.pBrowser->GetSafeHwnd())
         set.pBrowser->MoveWindow(&content);
-    LayoutButtons();
+    if (&set == m_pView) LayoutButtons();
 }
 
 void CMainInfoBar::LayoutButtons() {
     if (!m_pView || !m_pView->pList || !m_pView->pList->GetSafeHwnd() || !m_pView->pButtons) return;
+    CWnd* host = ActiveHost();
     CRect client;
-    GetClientRect(&client);
+    host->GetClientRect(&client);
     if (client.Height() == 0) return;
     int x = client.right - 8;
     for (MINE_BAR_BUTTON* b : *m_pView->pButtons) {
         b->rect = RECT{x - 32, client.top + 3, x, client.top + 20};
-        b->pHost = this;
+        b->pHost = host;
         b->Redraw();
         x -= 32 + 2;
     }
@@ -367,7 +397,7 @@ void CMainInfoBar::LayoutButtons() {
 
 void CMainInfoBar::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
-    LayoutViewSet();
+    LayoutViewSet(m_view, this);
     GetClientRect(&m_rcClient);
 }
 
@@ -386,9 +416,9 @@ CString CMainInfoBar::CaptionText() const {
     return s;
 }
 
-void CMainInfoBar::PaintCaption(CDC* dc) {
+void CMainInfoBar::PaintCaption(CDC* dc, CWnd* host, MINE_VIEW_SET& set) {
     CRect client;
-    GetClientRect(&client);
+    host->GetClientRect(&client);
     CRect strip(0, 0, client.Width(), kCaptionHeight);
     CMemDC mem(dc, strip);
     mem.FillSolidRect(&strip, g_MyUiColor[19]);
@@ -399,14 +429,14 @@ void CMainInfoBar::PaintCaption(CDC* dc) {
     const CSize size = mem.GetTextExtent(text);
     mem.TextOut(5, (kCaptionHeight - size.cy) / 2, text);
     mem.SelectObject(old);
-    if (m_pView && m_pView->pButtons) {
-        for (MINE_BAR_BUTTON* b : *m_pView->pButtons) b->Draw(&mem);
+    if (set.pButtons) {
+        for (MINE_BAR_BUTTON* b : *set.pButtons) b->Draw(&mem);
     }
 }
 
 void CMainInfoBar::OnPaint() {
     CPaintDC dc(this);
-    PaintCaption(&dc);
+    PaintCaption(&dc, this, m_view);
 }
 
 BOOL CMainInfoBar::OnEraseBkgnd(CDC*) {
@@ -467,7 +497,7 @@ void CMainInfoBar::ShowListOrContent(bool list) {
     if (m_mainType != 0) {
         textFrame->ShowWindow(SW_HIDE);
         set.pText->ShowWindow(SW_HIDE);
-        const CRect content = ContentRect();
+        const CRect content = ContentRect(ActiveHost());
         set.pBrowser->MoveWindow(&content);
         set.pBrowser->BringWindowToTop();
     } else {
@@ -497,8 +527,9 @@ void CMainInfoBar::HiLightItem(int mainType, int dataType, int index) {
     m_pButtons = mainType != 0 ? &m_logButtons : &m_mineButtons;
     if (m_pView) m_pView->pButtons = m_pButtons;
     LayoutButtons();
-    const bool redrawOff = GetSafeHwnd() && IsWindowVisible();
-    if (redrawOff) SendMessage(WM_SETREDRAW, FALSE, 0);
+    CWnd* host = ActiveHost();
+    const bool redrawOff = host->GetSafeHwnd() && host->IsWindowVisible();
+    if (redrawOff) host->SendMessage(WM_SETREDRAW, FALSE, 0);
     SyncListCount();
     const std::vector<MINE_INDEX_RECORD>* records = get_CurRecord();
     if (index != -1 && records && m_pView && m_pView->pList) {
@@ -511,8 +542,8 @@ void CMainInfoBar::HiLightItem(int mainType, int dataType, int index) {
     }
     ShowListOrContent(true);
     if (redrawOff) {
-        SendMessage(WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        host->SendMessage(WM_SETREDRAW, TRUE, 0);
+        host->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
     if (m_pView && m_pView->pList && m_pView->pList->GetSafeHwnd()) m_pView->pList->Invalidate();
 }
@@ -597,7 +628,50 @@ LRESULT CMainInfoBar::OnDownLoadFileMessage(WPARAM wParam, LPARAM lParam) {
 
 void CMainInfoBar::show_mine_wnd(int show) {
     m_bShown = show;
-    if (GetSafeHwnd()) ShowWindow(show ? SW_SHOW : SW_HIDE);
+    const bool floating = m_bFloating && m_pFloatDlg && m_pFloatDlg->GetSafeHwnd();
+    if (show) {
+        if (floating)
+            m_pFloatDlg->ShowWindow(SW_SHOW);
+        else if (GetSafeHwnd())
+            ShowWindow(SW_SHOW);
+    } else {
+        if (m_pFloatDlg && m_pFloatDlg->GetSafeHwnd()) m_pFloatDlg->ShowWindow(SW_HIDE);
+        if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+    }
+    if (CWnd* frame = MainFrame()) frame->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
+}
+
+void CMainInfoBar::ToggleFloating() {
+    if (!m_pFloatDlg || !m_pFloatDlg->GetSafeHwnd() || !m_pFloatDlg->m_view.pList) return;
+    MINE_VIEW_SET& from = m_bFloating ? m_pFloatDlg->m_view : m_view;
+    MINE_VIEW_SET& to = m_bFloating ? m_view : m_pFloatDlg->m_view;
+    m_pView = &to;
+    to.pButtons = m_pButtons;
+    // The other set takes the selection, the text and the list-or-content state; a diary page is
+    // not carried over.
+    to.pList->SetItemCount(0);
+    SyncListCount();
+    const int item = SelectedItem(from.pList);
+    if (item >= 0) SelectItem(to.pList, item);
+    CString text;
+    from.pText->GetWindowText(text);
+    to.pText->SetWindowText(text);
+    const bool listShown = FrameOrSelf(from.pList)->IsWindowVisible() != FALSE;
+    m_bFloating = !m_bFloating;
+    if (m_bFloating) {
+        LayoutViewSet(to, m_pFloatDlg);
+        ShowWindow(SW_HIDE);
+        m_pFloatDlg->ShowWindow(SW_SHOW);
+    } else {
+        m_pFloatDlg->ShowWindow(SW_HIDE);
+        ShowWindow(SW_SHOW);
+        LayoutViewSet(to, this);
+    }
+    // Both ways the set is shown as the other was.
+    FrameOrSelf(to.pList)->ShowWindow(SW_HIDE);
+    ShowListOrContent(listShown);
+    LayoutButtons();
+    ActiveHost()->Invalidate(TRUE);
     if (CWnd* frame = MainFrame()) frame->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
 }
 
@@ -623,6 +697,10 @@ BOOL CMainInfoBar::PreTranslateMessage(MSG* pMsg) {
 
 void OnCloseButton(CMainInfoBar*) {
     if (CWnd* frame = MainFrame()) frame->PostMessage(CMainInfoBar::kMsgHideBar, 0, 0);
+}
+
+void OnFloatButton(CMainInfoBar* bar) {
+    bar->ToggleFloating();
 }
 
 void OnViewButton(CMainInfoBar* bar) {

@@ -6,8 +6,9 @@
 // "data\mine\his\sh\content\…"), or a trade-log entry as an HTML page in an embedded browser.
 //
 // A 22-pixel caption strip on top names the stock and the list and carries drawn buttons
-// (MINE_BAR_BUTTON, not windows): close and view, and for the trade log clear all, delete,
-// modify and write (the last two open the editor, CDlgTradelog).
+// (MINE_BAR_BUTTON, not windows): close, view and float, and for the trade log clear all,
+// delete, modify and write (the last two open the editor, CDlgTradelog). The float button moves
+// the content into a window of its own (CmyMineFloatDlg) with its own set of controls, and back.
 // A click needs only the release inside a button. The close button posts 1379 to the main frame.
 //
 // The record list (CInfoMineListCtrl) is a virtual report list of one column without header;
@@ -29,6 +30,7 @@
 #include <vector>
 
 class CMainInfoBar;
+class CmyMineFloatDlg;
 class CmyWebBrowser2;
 
 struct MINE_BAR_BUTTON {
@@ -111,8 +113,20 @@ public:
     // Shows the list (true) or the content area.
     void ShowListOrContent(bool list);
     void SyncListCount();
+    // Places the active set's buttons in the active host (the floating window while floating).
     void LayoutButtons();
-    void PaintCaption(CDC* dc);
+    // The caption strip of a host with a set's buttons.
+    void PaintCaption(CDC* dc, CWnd* host, MINE_VIEW_SET& set);
+    // Makes, lays out and frees one set of content controls in a host (the bar or the floating
+    // window).
+    void CreateViewSet(MINE_VIEW_SET& set, CWnd* host);
+    void LayoutViewSet(MINE_VIEW_SET& set, CWnd* host);
+    static void DestroyViewSet(MINE_VIEW_SET& set);
+    // The content area of a host: its client area below the caption strip.
+    static CRect ContentRect(CWnd* host);
+    CWnd* ActiveHost();
+    // Moves the content between the docked bar and the floating window.
+    void ToggleFloating();
     // The caption's text for the current modes and stock.
     CString CaptionText() const;
     // The left-button handling of the caption strip.
@@ -131,6 +145,7 @@ public:
     CImageList m_imageList;
     CFont m_listFont;
     CFont m_captionFont;
+    CmyMineFloatDlg* m_pFloatDlg = nullptr;  // owned
     int m_bFloating = 0;
     RECT m_rcClient{0, 0, 0, 0};
     int m_bShown = 0;
@@ -150,14 +165,13 @@ protected:
 private:
     void create_embededBtn();
     void clear_embededbtn();
-    void LayoutViewSet();
-    CRect ContentRect() const;
     LRESULT OnDownLoadFileMessage(WPARAM wParam, LPARAM lParam);
 };
 
 // Button functions (all take the bar).
 void OnCloseButton(CMainInfoBar* bar);
 void OnViewButton(CMainInfoBar* bar);
+void OnFloatButton(CMainInfoBar* bar);
 void OnDeleteLogButton(CMainInfoBar* bar);
 void OnClearLogButton(CMainInfoBar* bar);
 // The trade-log editor for a new entry, or for the selected one (its date at 00:00).

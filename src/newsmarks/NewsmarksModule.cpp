@@ -73,8 +73,20 @@ DialogTemplate InsertPicTemplate() {
     return t;
 }
 
+// The information bar's floating window: no controls of its own in the template.
+DialogTemplate MineFloatTemplate() {
+    DialogTemplate t;
+    t.caption = "辅助区";
+    t.rect = DlgRect(0, 0, 572, 310);
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    t.fontName = "宋体";
+    t.fontSize = 10;
+    return t;
+}
+
 HINSTANCE Register() {
     HINSTANCE library = platform::ui::ResourceLibrary("newsmarks.dll");
+    platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_MINEFLOAT), MineFloatTemplate());
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_TRADELOG), TradeLogTemplate());
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_INSERTLINK), InsertLinkTemplate());
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(IDD_INSERTPIC), InsertPicTemplate());

@@ -7,6 +7,7 @@
 
 namespace newsmarks {
 
+constexpr UINT IDD_MINEFLOAT = 5008;
 constexpr UINT IDD_TRADELOG = 5009;
 constexpr UINT IDD_INSERTLINK = 5010;
 constexpr UINT IDD_INSERTPIC = 5011;

@@ -3,6 +3,7 @@
 // once, or after its download), Enter and the trade-log page; and a picture of the bar.
 
 #include "src/newsmarks/MainInfoBar.h"
+#include "src/newsmarks/MineFloatDlg.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/newsmarks/SkinScroll.h"
@@ -135,19 +136,19 @@ TEST_F(MainInfoBarTest, ListsNewestFirstAndHighlightsTheChartsRecord) {
 
 TEST_F(MainInfoBarTest, CaptionButtonsLayOutFromTheRightAndDimOnAnEmptyList) {
     bar->HiLightItem(0, 1, -1);
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"关闭", "查看"}));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"关闭", "查看", "浮动"}));
     EXPECT_EQ(CRect((*bar->m_pView->pButtons)[0]->rect), CRect(360, 3, 392, 20));
     EXPECT_EQ(CRect((*bar->m_pView->pButtons)[1]->rect), CRect(326, 3, 358, 20));
     bar->HiLightItem(1, 1, -1);
-    EXPECT_EQ(Captions(), (std::vector<std::string>{"关闭", "清空", "删除", "修改", "撰写", "查看"}));
-    // The diary is empty: the commands on entries are dim, close and write are not.
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"关闭", "浮动", "清空", "删除", "修改", "撰写", "查看"}));
+    // The diary is empty: the commands on entries are dim, close, float and write are not.
     const std::vector<MINE_BAR_BUTTON*>& buttons = *bar->m_pView->pButtons;
-    const bool dim[] = {false, true, true, true, false, true};
+    const bool dim[] = {false, false, true, true, true, false, true};
     for (size_t i = 0; i < buttons.size(); ++i)
         EXPECT_EQ(buttons[i]->CurrentColor(), dim[i] ? RGB(0, 128, 0) : RGB(250, 250, 250))
             << buttons[i]->caption;
     data.m_logRecords.push_back(BarRec(20130301, 100000, "日志"));
-    EXPECT_EQ(buttons[2]->CurrentColor(), RGB(250, 250, 250));
+    EXPECT_EQ(buttons[3]->CurrentColor(), RGB(250, 250, 250));
 
     EXPECT_EQ(DateToTime(0), DateToTime(20130101));
     EXPECT_EQ(DateToTime(20141399), DateToTime(20140101));
@@ -201,6 +202,51 @@ TEST_F(MainInfoBarTest, ViewShowsTheNewsTextOrWaitsForItsDownload) {
     data.m_logRecords.push_back(BarRec(20130301, 100000, "日志"));
     bar->HiLightItem(1, 1, 0);
     EXPECT_TRUE(bar->m_view.pList->PreTranslateMessage(&enter));
+    EXPECT_TRUE(ListShown());
+}
+
+TEST_F(MainInfoBarTest, FloatingMovesTheContentToItsOwnWindowAndBack) {
+    bar->HiLightItem(0, 1, 1);  // item 1 selected in the docked list
+    ASSERT_NE(bar->m_pFloatDlg, nullptr);
+    ASSERT_TRUE(bar->m_pFloatDlg->GetSafeHwnd());
+    EXPECT_FALSE(bar->m_pFloatDlg->IsWindowVisible());
+    CRect floating;
+    bar->m_pFloatDlg->GetWindowRect(&floating);
+    EXPECT_EQ(floating.Size(), CSize(700, 500));
+
+    OnFloatButton(bar.get());
+    EXPECT_EQ(bar->m_bFloating, 1);
+    EXPECT_TRUE(bar->m_pFloatDlg->IsWindowVisible());
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_FALSE(bar->is_show_in_main_wnd());
+    MINE_VIEW_SET& other = bar->m_pFloatDlg->m_view;
+    EXPECT_EQ(bar->m_pView, &other);
+    EXPECT_EQ(other.pList->GetItemCount(), 3);
+    POSITION pos = other.pList->GetFirstSelectedItemPosition();
+    EXPECT_EQ(pos ? other.pList->GetNextSelectedItem(pos) : -1, 1);
+    // Its caption buttons are laid out in the floating window.
+    EXPECT_EQ((*bar->m_pView->pButtons)[0]->pHost, bar->m_pFloatDlg);
+    bar->m_pFloatDlg->RedrawWindow(nullptr, nullptr,
+                                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_TRUE(
+        hl::SaveWindowPng(bar->m_pFloatDlg->GetSafeHwnd(),
+                          (testsupport::PictureFolder() / "newsmarks_infobar_floating.png").string()));
+    // Enter does not close it; hiding and showing the bar shows the floating window again.
+    bar->m_pFloatDlg->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(bar->m_pFloatDlg->IsWindowVisible());
+    bar->show_mine_wnd(0);
+    EXPECT_FALSE(bar->m_pFloatDlg->IsWindowVisible());
+    bar->show_mine_wnd(1);
+    EXPECT_TRUE(bar->m_pFloatDlg->IsWindowVisible());
+    EXPECT_FALSE(bar->IsWindowVisible());
+
+    // Back again: the docked list, with the same item selected.
+    OnFloatButton(bar.get());
+    EXPECT_EQ(bar->m_bFloating, 0);
+    EXPECT_EQ(bar->m_pView, &bar->m_view);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_FALSE(bar->m_pFloatDlg->IsWindowVisible());
+    EXPECT_EQ(Selected(), 1);
     EXPECT_TRUE(ListShown());
 }
 
