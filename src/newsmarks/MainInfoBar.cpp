@@ -329,7 +329,7 @@ void CMainInfoBar::CreateViewSet(MINE_VIEW_SET& set, CWnd* host) {
     set.pBrowser->Navigate("about:blank");
     set.pBrowser->ShowWindow(SW_SHOW);
 
-    set.pText = new CRichEditCtrl;
+    set.pText = new CRichEditCtrlEx;
     set.pText->Create(
         WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
         CRect(0, 0, 0, 0), host, kTextId);
@@ -337,13 +337,12 @@ void CMainInfoBar::CreateViewSet(MINE_VIEW_SET& set, CWnd* host) {
     g_AttachSkinScroll(set.pText);
     CHARFORMAT cf{};
     cf.cbSize = sizeof cf;
-    cf.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_CHARSET;
-    cf.crTextColor = RGB(242, 242, 84);
+    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET;
     cf.yHeight = 14 * 15;
     cf.bCharSet = 134;
     std::snprintf(cf.szFaceName, sizeof cf.szFaceName, "%s", "宋体");
     set.pText->SetDefaultCharFormat(cf);
-    set.pText->SetBackgroundColor(FALSE, RGB(0, 0, 0));
+    set.pText->SetColors(RGB(0, 0, 0), RGB(242, 242, 84));
 }
 
 void CMainInfoBar::DestroyViewSet(MINE_VIEW_SET& set) {

@@ -18,6 +18,7 @@
 // view button, goes back to the list. The list and the text lie in skinned scroll frames.
 
 #include "src/newsmarks/MineInfo.h"
+#include "src/newsmarks/RichEditCtrlEx.h"
 
 #include "platform/afx/ListCtrl.h"
 #include "platform/afx/RichEdit.h"
@@ -77,7 +78,7 @@ protected:
 struct MINE_VIEW_SET {
     CInfoMineListCtrl* pList = nullptr;
     CmyWebBrowser2* pBrowser = nullptr;
-    CRichEditCtrl* pText = nullptr;
+    CRichEditCtrlEx* pText = nullptr;
     std::vector<MINE_BAR_BUTTON*>* pButtons = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "outside/webhost/MyWebBrowser2.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
+#include "platform/controls/Menu.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Window.h"
 
@@ -259,6 +260,56 @@ TEST_F(MainInfoBarTest, PictureOfTheBar) {
     EXPECT_EQ(hl::ClientPixel(bar->GetSafeHwnd(), POINT{364, 8}), RGB(85, 85, 85));
     EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(),
                                   (testsupport::PictureFolder() / "newsmarks_infobar.png").string()));
+}
+
+}  // namespace
+
+namespace {
+
+// The news text's context menu: what it offers and what its commands do.
+TEST(NewsTextMenu, OffersCopyOnlyWithASelectionAndCollapsesAfterEdits) {
+    platform::display::InstallHeadless();
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    CRichEditCtrlEx text;
+    ASSERT_TRUE(text.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 300, 200), &host, 153));
+    text.SetColors(RGB(0, 0, 0), RGB(242, 242, 84));
+    EXPECT_EQ(text.m_textColor, RGB(242, 242, 84));
+    text.SetWindowText("abcdef");
+    std::vector<std::pair<std::string, bool>> offered;
+    UINT choose = 0;
+    platform::ui::ScopedPopupMenuResponder responder([&](const CMenu& menu) {
+        offered.clear();
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+            CString item;
+            menu.GetMenuString(i, item, MF_BYPOSITION);
+            offered.emplace_back(item.GetString(), (menu.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) == 0);
+        }
+        return choose;
+    });
+    text.SetSel(2, 2);
+    text.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(offered, (std::vector<std::pair<std::string, bool>>{{"撤销", true},
+                                                                  {"剪切", true},
+                                                                  {"复制", false},
+                                                                  {"粘贴", true},
+                                                                  {"删除", true},
+                                                                  {"全选", true}}));
+    choose = CRichEditCtrlEx::kSelectAll;
+    text.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    hl::PumpPending(200);  // the chosen command comes as a posted WM_COMMAND
+    long start = -1, end = -1;
+    text.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 6);
+    choose = CRichEditCtrlEx::kUndo;  // nothing is undone: the selection collapses to its end
+    text.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+    hl::PumpPending(200);
+    EXPECT_TRUE(offered[2].second);  // with a selection copy is offered
+    text.GetSel(start, end);
+    EXPECT_EQ(start, 6);
+    EXPECT_EQ(end, 6);
+    host.DestroyWindow();
 }
 
 }  // namespace
