@@ -199,6 +199,10 @@ struct GtkDisplay::State {
     GdkSeat* grabSeat = nullptr;
     guint deactivateTimer = 0;
     HWND deactivating = nullptr;
+    // The top-level window the program itself activated last, and when: the server's focus
+    // changes lag the program's, so a focus-in on another window soon after is a stale one.
+    HWND presented = nullptr;
+    uint64_t presentedAt = 0;
     bool importingClipboard = false;
     bool lost = false;  // the connection to the display is gone
     bool settingClipboard = false;
@@ -520,7 +524,13 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data) {
             // server's focus (X hands it on as windows map and unmap), and taking that as an
             // activation would take the keyboard from its owner. Keys the server sends to it go
             // to the platform focus all the same.
-            if (!tw->popup && !(tw->ownedTool && GetActiveWindow() != tw->hwnd))
+            // A window the program activated just before (a dialog a menu command showed) keeps
+            // the activation when the server's focus comes back late to the window it had
+            // before (the menu's owner, once the menu's grab ends).
+            const bool stale = s->presented && s->presented != tw->hwnd && IsWindowVisible(s->presented) &&
+                               ui::MonotonicMs() - s->presentedAt < kRequestEchoMs;
+            if (s->presented == tw->hwnd) s->presented = nullptr;
+            if (!tw->popup && !(tw->ownedTool && GetActiveWindow() != tw->hwnd) && !stale)
                 ui::HostActivated(tw->hwnd, true);
         } else {
             if (tw->im) gtk_im_context_focus_out(tw->im);
@@ -833,6 +843,7 @@ void GtkDisplay::TopLevelDestroyed(HWND hwnd) {
     std::erase_if(s->natives, [&](const NativeChild& n) { return n.top == hwnd; });
     if (s->pointerTop == hwnd) s->pointerTop = nullptr;
     if (s->deactivating == hwnd) s->deactivating = nullptr;
+    if (s->presented == hwnd) s->presented = nullptr;
     std::unique_ptr<TopWindow> tw = std::move(it->second);
     s->windows.erase(it);
     if (tw->dragWatch) g_source_remove(tw->dragWatch);
@@ -887,6 +898,8 @@ void GtkDisplay::CaptionChanged(HWND hwnd, const char* gbkText) {
 void GtkDisplay::Activated(HWND hwnd) {
     TopWindow* tw = m_state->Find(hwnd);
     if (!tw || tw->popup || !tw->visible) return;
+    m_state->presented = hwnd;
+    m_state->presentedAt = ui::MonotonicMs();
     gtk_window_present_with_time(GTK_WINDOW(tw->window), m_state->lastPressTime);
 }
 

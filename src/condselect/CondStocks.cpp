@@ -119,7 +119,9 @@ CCondStocks::CCondStocks() {
 }
 
 CCondStocks::~CCondStocks() {
-    if (CDataSocket* socket = QuoteSocket()) socket->m_pCondStocks = nullptr;
+    // Another engine may have taken the socket's hook since: only this one is let go.
+    if (CDataSocket* socket = QuoteSocket(); socket && socket->m_pCondStocks == this)
+        socket->m_pCondStocks = nullptr;
     Stop();
     if (m_hThread) CloseHandle(m_hThread);
     Free();
@@ -146,7 +148,18 @@ int CCondStocks::Play(CPtrArray& conditions, char join, CDWordArray& stockIds, s
                       int varPeriod, LONG startDate, LONG endDate, int refreshThroughDialog) {
     if (m_nRunning.load() == 1) return 0;
     if (conditions.GetSize() == 0 || stockIds.GetSize() == 0) return 0;
-    m_arrConditions.Copy(conditions);
+    // The worker judges private copies: the caller's indicators are the registry's own, which
+    // the dialogs and the formula editor change while a run goes on.
+    m_vPlain.clear();
+    m_arrConditions.RemoveAll();
+    for (INT_PTR c = 0; c < conditions.GetSize(); ++c) {
+        const auto* source = static_cast<const CIndicator*>(conditions[c]);
+        if (!source) continue;
+        auto copy = std::make_unique<CIndicator>();
+        copy->Copy(source);
+        m_arrConditions.Add(copy.get());
+        m_vPlain.push_back(std::move(copy));
+    }
     m_arrStockIds.Copy(stockIds);
     m_cJoin = join;
     m_nPeriod = period;
@@ -179,6 +192,9 @@ int CCondStocks::PlayZongHe(std::vector<IndicatorCondInfo*>& conditions, char jo
 }
 
 int CCondStocks::StartRun(int refreshThroughDialog) {
+    // The quote socket hands its replies to one engine: the one that starts a run takes it, so
+    // a second selection dialog opened meanwhile does not cut this run off.
+    if (CDataSocket* socket = QuoteSocket()) socket->m_pCondStocks = this;
     const LONG date = CClockModule::SystemDate();
     const LONG time = CClockModule::SystemTime();
     SetEvent(m_hDataEvent);

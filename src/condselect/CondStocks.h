@@ -48,6 +48,10 @@ struct CondStocksSTATUS {
 // A composite-mode condition: a whole indicator and the first day its bars count.
 class IndicatorCondInfo : public CIndicator {
 public:
+    // The same condition: equal start dates, equal names, equal parameters (CParam ==) and
+    // the same last output line (name and source); a record without lines matches nothing.
+    bool IsSameCondition(const IndicatorCondInfo& other) const;
+
     LONG m_lStartDate = 0;  // yyyymmdd; 0 until set
 };
 
@@ -106,7 +110,7 @@ public:
     void SetNotifyProc(NotifyProc proc) { m_pNotifyProc = proc; }
 
     // 1 when a plain run started, 0 when refused (running, empty lists, minute data asked for
-    // while the market is open).
+    // while the market is open). The run judges copies of the conditions taken here.
     int Play(CPtrArray& conditions, char join, CDWordArray& stockIds, short period, int adjust, int varPeriod,
              LONG startDate, LONG endDate, int refreshThroughDialog);
     int PlayZongHe(std::vector<IndicatorCondInfo*>& conditions, char join, CDWordArray& stockIds,
@@ -212,6 +216,7 @@ private:
     HANDLE m_hStopEvent = nullptr;
     CRITICAL_SECTION m_csStatus;
     CCondStocksRequestDataDlg* m_pRequestDlg = nullptr;
+    std::vector<std::unique_ptr<CIndicator>> m_vPlain;  // the plain run's copies
     std::vector<std::unique_ptr<IndicatorCondInfo>> m_vZongHe;
     int m_bZongHe = 0;
 };

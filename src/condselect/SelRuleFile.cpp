@@ -3,6 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/stockdb/FileBytes.h"
 
+#include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 
@@ -19,6 +20,16 @@ CString RuleFilePath(const CString& name) {
     CString path;
     path.Format("%s\\data\\autostock\\%s.ast", g_MyExePath, name.GetString());
     return path;
+}
+
+bool EnsureRuleFolder() {
+    for (const char* folder : {"%s\\data", "%s\\data\\autostock"}) {
+        CString path;
+        path.Format(folder, g_MyExePath);
+        if (!::CreateDirectory(path.GetString(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    return true;
 }
 
 std::string RuleFileBytes(const std::vector<std::string>& names, unsigned char join) {

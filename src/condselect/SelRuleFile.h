@@ -28,6 +28,8 @@ struct SelRule {
 CString RuleFilePath(const CString& name);
 // The bytes of a rule.
 std::string RuleFileBytes(const std::vector<std::string>& names, unsigned char join);
+// Makes data\autostock under the program folder when it is missing; false when it cannot.
+bool EnsureRuleFolder();
 // Writes a rule, replacing an existing file; the folder is not created. false when the name is
 // not safe or the file cannot be written.
 bool WriteRuleFile(const CString& name, const std::vector<std::string>& names, unsigned char join);

@@ -34,7 +34,7 @@ ColorEditWnd::ColorEditWnd() {
 ColorEditWnd::ColorEditWnd(CWnd* parent, const CRect& rect, int id, int tabSize, int size, const char* face,
                            bool hScroll) {
     InitDefaults(tabSize, id);
-    m_pDialog = dynamic_cast<CFormulaDialog*>(parent);
+    m_pDialog = dynamic_cast<IFormulaDialog*>(parent);
     DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL;
     if (hScroll) style |= WS_HSCROLL;
     Create(style, parent, rect, id, size, 0, face);

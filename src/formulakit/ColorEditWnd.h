@@ -29,7 +29,7 @@
 
 class CDC;
 class CFont;
-class CFormulaDialog;
+class IFormulaDialog;
 class CImageList;
 class CIndicator;
 class CListCtrl;
@@ -211,7 +211,7 @@ private:
     HCURSOR m_hIBeam = nullptr;
     std::vector<std::string> m_keyWords;
     MyPainLexicalAnalysisFn m_paint = nullptr;
-    CFormulaDialog* m_pDialog = nullptr;
+    IFormulaDialog* m_pDialog = nullptr;
     std::unique_ptr<CListCtrl> m_pRefList;
     std::unique_ptr<CImageList> m_pRefImages;
     std::unique_ptr<CToolTipEx> m_pTip;

@@ -32,10 +32,11 @@ public:
     virtual INT_PTR DoModal(CWnd* parent, CIndicator& indicator) = 0;
 };
 
-// The formula editor over the target indicator itself (no parent window).
-class CFormulaDialog {
+// The formula editor over the target indicator itself (no parent window). CFormulaDialog
+// (FormulaDialog.h) is the library's own.
+class IFormulaDialog {
 public:
-    virtual ~CFormulaDialog() = default;
+    virtual ~IFormulaDialog() = default;
     virtual void SetTarget(CIndicator* target) = 0;
     virtual INT_PTR DoModal() = 0;
     // Called by the formula editor window it owns after each edit: style 1 marks the first
@@ -57,7 +58,7 @@ namespace formulakit {
 struct FormulaDialogMakers {
     std::function<std::unique_ptr<IDlgSelectIndicator>()> selectIndicator;
     std::function<std::unique_ptr<ISetParamDlg>()> setParam;
-    std::function<std::unique_ptr<CFormulaDialog>()> formula;
+    std::function<std::unique_ptr<IFormulaDialog>()> formula;
     std::function<std::unique_ptr<IDlgInputPassword>()> password;
 };
 

@@ -1,6 +1,7 @@
 #include "src/formulakit/FormulaDlgTemplates.h"
 
 #include "platform/controls/Button.h"
+#include "platform/controls/ComboBox.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListCtrl.h"
@@ -160,7 +161,85 @@ DialogTemplate MakeSetParam() {
     return t;
 }
 
+// The formula editor: name, description, password and group across the top, the parameter tab
+// with the drawing method and axis lines to its right, the source editor's frame, and the notes
+// area with the four buttons that choose what it shows.
+DialogTemplate MakeFormulaEditor() {
+    DialogTemplate t = Frame("指标公式编辑器", 356, 323);
+    constexpr DWORD kDropList = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+    Add(t, "Static", 0xFFFF, "公式名称", DlgRect(5, 9, 34, 8), kLabel);
+    Add(t, "Edit", 1007, "", DlgRect(41, 7, 80, 12), kEdit | ES_UPPERCASE);
+    Add(t, "Static", 0xFFFF, "公式描述", DlgRect(127, 9, 34, 8), kLabel);
+    Add(t, "Edit", 1297, "", DlgRect(163, 7, 130, 12), kEdit);
+    Add(t, "Button", 1261, "密码保护", DlgRect(5, 26, 44, 10), kChild | WS_TABSTOP | BS_AUTOCHECKBOX);
+    Add(t, "Edit", 1337, "", DlgRect(51, 24, 70, 12), kEdit | ES_PASSWORD);
+    Add(t, "Static", 1335, "公式类型", DlgRect(127, 26, 34, 8), kLabel);
+    Add(t, "ComboBox", 1054, "", DlgRect(163, 24, 90, 120), kDropList);
+    Add(t, "Button", 6002, "确定", DlgRect(300, 6, 50, 14), kDefPush);
+    Add(t, "Button", IDCANCEL, "取消", DlgRect(300, 23, 50, 14), kPush);
+    // The parameter pages are 236 units wide; the tab leaves them room.
+    Add(t, "SysTabControl32", 1316, "", DlgRect(5, 42, 242, 91), kChild | WS_TABSTOP);
+    Add(t, "Static", 1333, "画线方法", DlgRect(253, 46, 34, 8), kLabel);
+    Add(t, "ComboBox", 1332, "", DlgRect(289, 44, 62, 60), kDropList);
+    Add(t, "Static", 1334, "坐标线位置,最多7个,用分号隔开", DlgRect(253, 62, 98, 18), kChild);
+    Add(t, "Edit", 1336, "", DlgRect(253, 82, 98, 12), kEdit);
+    Add(t, "Button", 1319, "插入函数", DlgRect(253, 119, 47, 14), kPush);
+    Add(t, "Button", 1328, "测试公式", DlgRect(304, 119, 47, 14), kPush);
+    Add(t, "Button", 1338, "", DlgRect(2, 136, 351, 110), kChild | BS_GROUPBOX);
+    Add(t, "RichEdit20A", 6001, "", DlgRect(1, 250, 303, 70),
+        kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY |
+            ES_WANTRETURN);
+    Add(t, "Button", 4280, "动态翻译", DlgRect(307, 250, 46, 14), kPush);
+    Add(t, "Button", 4281, "测试结果", DlgRect(307, 268, 46, 14), kPush);
+    Add(t, "Button", 4282, "参数精灵", DlgRect(307, 286, 46, 14), kPush | WS_DISABLED);
+    Add(t, "Button", 4284, "用法注释", DlgRect(307, 304, 46, 14), kPush);
+    return t;
+}
+
+// The function picker: categories on the left, the functions of the chosen one on the right,
+// the explanation below them.
+DialogTemplate MakeFunctionPicker() {
+    DialogTemplate t = Frame("插入函数", 330, 236);
+    Add(t, "SysListView32", 1241, "", DlgRect(7, 7, 80, 222),
+        kChild | WS_TABSTOP | WS_BORDER | LVS_SMALLICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    Add(t, "SysListView32", 1318, "", DlgRect(93, 7, 230, 130), kReport);
+    Add(t, "Edit", 1325, "", DlgRect(93, 142, 230, 66),
+        kChild | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY);
+    Add(t, "Button", IDOK, "确定", DlgRect(217, 215, 50, 14), kDefPush);
+    Add(t, "Button", IDCANCEL, "取消", DlgRect(273, 215, 50, 14), kPush);
+    return t;
+}
+
+// The formula manager: the tabs over the formula tree, the buttons to the right.
+DialogTemplate MakeFormulaManager() {
+    DialogTemplate t = Frame("公式管理器", 272, 262);
+    Add(t, "SysTabControl32", 1327, "", DlgRect(7, 7, 200, 14), kChild | WS_TABSTOP);
+    Add(t, "SysTreeView32", 1197, "", DlgRect(7, 22, 200, 233),
+        kChild | WS_TABSTOP | WS_BORDER | TVS_SHOWSELALWAYS);
+    struct Btn {
+        UINT id;
+        const char* text;
+        int y;
+    } const buttons[] = {{1326, "新建", 22}, {4280, "修改", 40},  {1007, "删除", 58},
+                         {4284, "导入", 86}, {4282, "导出", 104}, {IDCANCEL, "关闭", 241}};
+    for (const Btn& b : buttons) Add(t, "Button", b.id, b.text, DlgRect(215, b.y, 50, 14), kPush);
+    return t;
+}
+
 }  // namespace
+
+const DialogTemplate& FormulaEditorTemplate() {
+    static const DialogTemplate t = MakeFormulaEditor();
+    return t;
+}
+const DialogTemplate& FunctionPickerTemplate() {
+    static const DialogTemplate t = MakeFunctionPicker();
+    return t;
+}
+const DialogTemplate& FormulaManagerTemplate() {
+    static const DialogTemplate t = MakeFormulaManager();
+    return t;
+}
 
 const DialogTemplate& SelectIndicatorTemplate() {
     static const DialogTemplate t = MakeSelectIndicator();

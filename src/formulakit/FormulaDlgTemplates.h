@@ -13,7 +13,10 @@ const platform::ui::DialogTemplate& FormulaPropertyTemplate();  // 135
 const platform::ui::DialogTemplate& ParamTemplate();            // 137
 // The parameter pages: rows labelled from firstRow (1 on page 382, 5 on page 384).
 const platform::ui::DialogTemplate& ParamPageTemplate(int firstRow);
-const platform::ui::DialogTemplate& EmptyPageTemplate();  // 385
-const platform::ui::DialogTemplate& SetParamTemplate();   // 141
+const platform::ui::DialogTemplate& EmptyPageTemplate();       // 385
+const platform::ui::DialogTemplate& SetParamTemplate();        // 141
+const platform::ui::DialogTemplate& FormulaEditorTemplate();   // 381
+const platform::ui::DialogTemplate& FunctionPickerTemplate();  // 386
+const platform::ui::DialogTemplate& FormulaManagerTemplate();  // 392
 
 }  // namespace formulakit

@@ -12,6 +12,8 @@ constexpr UINT IDI_TREE_GROUP = 309;
 constexpr UINT IDI_TREE_SYSTEM = 310;
 // The user formula of the trees and the editor's line-name list share this icon.
 constexpr UINT IDI_LINE_NAME = 399;
+// A formula kept under a password (the formula manager's tree).
+constexpr UINT IDI_TREE_LOCKED = 400;
 
 // The module, its images and dialog templates registered on first use.
 HINSTANCE ResourceModule();

@@ -214,6 +214,26 @@ int g_MyAddIndicator(CIndicator* indicator) {
     return index;
 }
 
+namespace formulakit {
+
+bool ResortIndicator(CIndicator* indicator) {
+    INT_PTR at = -1;
+    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize() && at < 0; ++i)
+        if (g_MyIndicatorArray[i] == indicator) at = i;
+    if (at < 0) return false;
+    g_MyIndicatorArray.RemoveAt(at);
+    const int found = SearchKey(MakeKey(indicator->m_strName, indicator->m_MainType));
+    if (found >= 0) {
+        // The new key is taken: the indicator stays where it was.
+        g_MyIndicatorArray.InsertAt(at, indicator);
+        return false;
+    }
+    g_MyIndicatorArray.InsertAt(-found - 1, indicator);
+    return true;
+}
+
+}  // namespace formulakit
+
 int g_MyGetIndicatorPos(const char* name, short type) {
     const int found = SearchKey(MakeKey(name, type));
     return found >= 0 ? found : -1;

@@ -48,6 +48,10 @@ void g_MyMakeIndicatorPY(CIndicator* indicator);
 
 namespace formulakit {
 
+// Moves a registered indicator whose name changed to the place its key now sorts to. False
+// when it is not registered, or when its new key is another's (it then stays where it was).
+bool ResortIndicator(CIndicator* indicator);
+
 // Display name of group 7, the index family of the formula collection.
 extern const char* const kIndexFamilyGroupName;
 

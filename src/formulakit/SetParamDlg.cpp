@@ -1,5 +1,6 @@
 #include "src/formulakit/SetParamDlg.h"
 
+#include "src/formulakit/FormulaDialog.h"
 #include "src/formulakit/FormulaDlgTemplates.h"
 #include "src/formulakit/FormulaPropertyDlgs.h"
 #include "src/formulakit/SmallFormulaDlgs.h"
@@ -102,6 +103,7 @@ void InstallFormulaDialogMakers() {
     makers.selectIndicator = [] { return std::make_unique<CDlgSelectIndicator>(); };
     makers.setParam = [] { return std::make_unique<CSetParamDlg>(); };
     makers.password = [] { return std::make_unique<CDlgInputPassword>(); };
+    makers.formula = [] { return std::make_unique<CFormulaDialog>(); };
 }
 
 }  // namespace formulakit

@@ -49,8 +49,8 @@ protected:
 
 namespace formulakit {
 
-// Installs the makers of the indicator choice, the parameter dialog and the password prompt;
-// the formula editor's maker is left as it is.
+// Installs the makers of the indicator choice, the parameter dialog, the password prompt and
+// the formula editor.
 void InstallFormulaDialogMakers();
 
 }  // namespace formulakit

@@ -21,6 +21,7 @@
 #include "src/quoteviews/MainHQView.h"
 #include "src/shellhost/PageRegistry.h"
 #include "src/webpanels/QuanJingView.h"
+#include "src/webpanels/YiJianXuanGu.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
 namespace mktdesk {
@@ -63,6 +64,7 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });
     shellhost::RegisterPageClass("CHisQuotesView", [] { return new CHisQuotesView; });
     shellhost::RegisterPageClass("CQuanJIngView", [] { return new CQuanJIngView; });
+    shellhost::RegisterPageClass("CYiJianXuanGu", [] { return new CYiJianXuanGu; });
     InstallChartViewMakers();
     InstallChartMineData();
 }

@@ -16,6 +16,7 @@
 #include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/MyStatusBar.h"
+#include "src/pickpool/SelStockMngView.h"
 #include "src/shellhost/LayoutView.h"
 #include "src/shellhost/PageInterfaces.h"
 #include "src/shellhost/PageRegistry.h"
@@ -478,7 +479,12 @@ void ShowWebPane(CMyChildView& v, const WebPane& p) {
 void ShowModeless(CMyChildView& v, CDialog*& member, bool monitor) {
     if (!member)
         member = monitor ? v.m_pDialogs->MakeMarketMonitor(&v) : v.m_pDialogs->MakeStockSelectionManager(&v);
-    if (HasLiveWindow(member)) member->ShowWindow(SW_SHOW);
+    if (!HasLiveWindow(member)) return;
+    // The selection manager registers its view for replies as it is shown.
+    if (auto* manager = dynamic_cast<CSelStockMngDlg*>(member))
+        manager->ShowWindow(SW_SHOW);
+    else
+        member->ShowWindow(SW_SHOW);
 }
 
 // ---- The table ----------------------------------------------------------------------------------

@@ -2,12 +2,18 @@
 
 #include "src/mktdesk/SettingLayoutEnterDlg.h"
 
+#include "src/formulakit/FormulaManagerDialog.h"
+
 #include "src/blocksets/AppendStockToGroupDlg.h"
+#include "src/condselect/AutoSelectDialog.h"
+#include "src/condselect/SynthesisDialog.h"
 #include "src/intradaychart/DlgPlayStock.h"
+#include "src/pickpool/SelStockMngView.h"
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/DlgInGroup.h"
 #include "src/blocksets/InputBarDlg.h"
 #include "src/blocksets/SelectGroupDlg.h"
+#include "src/notices/PopMsgDlg.h"
 #include "src/stockdb/AfterDownDataDialog.h"
 #include "src/sysdialogs/SysConfigDlg.h"
 #include "src/sysdialogs/SysDialogsModule.h"
@@ -65,6 +71,14 @@ public:
         dialog.DoModal();
     }
 
+    // The modeless selection dialogs, created over the frame, centred and shown.
+    CDialog* MakeConditionSelection(CWnd* parent) override {
+        return ShowSelection(new CAutoSelectDialog(parent), parent);
+    }
+    CDialog* MakeCombinedSelection(CWnd* parent) override {
+        return ShowSelection(new CSynthesisDialog(parent), parent);
+    }
+
     // The intraday replay dialog, owned by the main quote page it steers.
     CDialog* MakeReplayDialog(CWnd* pageWnd) override { return new CDlgPlayStock(pageWnd); }
 
@@ -76,12 +90,33 @@ public:
         return true;
     }
 
-    // Not built yet: the stock-selection manager, the market monitor and the pop-up message
-    // service.
-    CDialog* MakeStockSelectionManager(CWnd*) override { return nullptr; }
+    void RunFormulaManager(CWnd* parent) override {
+        CFormulaManagerDialog dialog(parent);
+        dialog.DoModal();
+    }
+
+    // The stock selection manager: modeless and without a parent, made with its library's
+    // resources current.
+    CDialog* MakeStockSelectionManager(CWnd*) override { return pickpool::MakeSelStockMngDlg(); }
+    // Not built yet: the market monitor.
     CDialog* MakeMarketMonitor(CWnd*) override { return nullptr; }
-    void StartPopupMessages() override {}
-    void ShowPopupMessages() override {}
+    void StartPopupMessages() override { CPopMsgDlg::start_pop_msg(); }
+    void ShowPopupMessages() override { CPopMsgDlg::show_pop_mag_window(); }
+
+    // The pop-up message service goes with the child view: its worker stops here.
+    ~RealChildViewDialogs() override { CPopMsgDlg::delete_this(); }
+
+private:
+    template <class Dialog>
+    static CDialog* ShowSelection(Dialog* dialog, CWnd* parent) {
+        if (!dialog->Create(parent)) {
+            delete dialog;
+            return nullptr;
+        }
+        dialog->ShowWindow(SW_SHOW);
+        dialog->CenterWindow();
+        return dialog;
+    }
 };
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "src/mktdesk/FormulaPane.h"
 
+#include "src/formulakit/DuiEmbedFormulaWnd.h"
+
+#include "platform/user/Window.h"
+
 #include "platform/afx/WindowDc.h"
 #include "platform/core/CString.h"
 #include "platform/gdi/GdiClasses.h"
@@ -38,6 +42,40 @@ void CFakeFormulaWnd::OnPaint() {
     dc.SetTextColor(kTextColor);
     CRect title(client.left, client.top + 8, client.right, client.top + 28);
     dc.DrawText(CString("指标树"), &title, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+}
+
+CEmbedFormulaPane::CEmbedFormulaPane() : m_pWnd(std::make_unique<CDuiEmbedFormulaWnd>()) {}
+
+CEmbedFormulaPane::~CEmbedFormulaPane() = default;
+
+bool CEmbedFormulaPane::Create(CWnd* parent) {
+    if (!parent || !parent->GetSafeHwnd()) return false;
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    // The window takes its own width as it starts.
+    if (!m_pWnd->Create(parent->m_hWnd, "DUIWnd", style, 0, 0, 0, kInitialWidth, 0)) return false;
+    m_pWnd->ShowWindow(false, false);
+    return true;
+}
+
+CWnd* CEmbedFormulaPane::Window() {
+    const HWND wnd = m_pWnd->GetHWND();
+    return wnd && ::IsWindow(wnd) ? CWnd::FromHandle(wnd) : nullptr;
+}
+
+int CEmbedFormulaPane::GetWidth() {
+    return m_pWnd->GetWidth();
+}
+
+void CEmbedFormulaPane::MouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+    m_pWnd->MouseWheel(nFlags, zDelta, pt);
+}
+
+void CEmbedFormulaPane::SetClickCloseBtnCallback(std::function<void()> callback) {
+    m_pWnd->SetClickCloseBtnCallback(std::move(callback));
+}
+
+void CEmbedFormulaPane::FreshFormulaTree() {
+    m_pWnd->FreshFormulaTree();
 }
 
 }  // namespace mktdesk

@@ -7,6 +7,9 @@
 #include "platform/afx/Wnd.h"
 
 #include <functional>
+#include <memory>
+
+class CDuiEmbedFormulaWnd;
 
 namespace mktdesk {
 
@@ -45,6 +48,26 @@ protected:
 private:
     std::function<void()> m_fnClose;
     int m_nWheelTurns = 0;
+};
+
+// The formula library's formula tree (CDuiEmbedFormulaWnd) as the child view's formula window.
+class CEmbedFormulaPane : public FormulaPane {
+public:
+    CEmbedFormulaPane();
+    ~CEmbedFormulaPane() override;
+
+    bool Create(CWnd* parent) override;
+    // The tree's window (a temporary object of the window table); null before Create.
+    CWnd* Window() override;
+    int GetWidth() override;
+    void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void SetClickCloseBtnCallback(std::function<void()> callback) override;
+    void FreshFormulaTree() override;
+
+    CDuiEmbedFormulaWnd& Tree() { return *m_pWnd; }
+
+private:
+    std::unique_ptr<CDuiEmbedFormulaWnd> m_pWnd;
 };
 
 }  // namespace mktdesk

@@ -103,7 +103,7 @@ CMyChildView::CMyChildView()
     : m_pDialogs(mktdesk::MakeRealChildViewDialogs()),
       m_pHost(mktdesk::MakeFrameHost(this)),
       m_pLeftTab(std::make_unique<CDuiSimpleTabWnd>()),
-      m_pFormulaWnd(std::make_unique<mktdesk::CFakeFormulaWnd>()),
+      m_pFormulaWnd(std::make_unique<mktdesk::CEmbedFormulaPane>()),
       m_pTransfer(std::make_unique<MsgCenter::CTransfer>(this)) {
     CDataMng::m_pChildView = this;
     CField::m_pChildView = this;

@@ -143,7 +143,7 @@ int CHisChartModule::OnCmdMsg(UINT id) {
             }
             {
                 const FormulaResources resources;
-                std::unique_ptr<CFormulaDialog> dialog = dialogs.formula ? dialogs.formula() : nullptr;
+                std::unique_ptr<IFormulaDialog> dialog = dialogs.formula ? dialogs.formula() : nullptr;
                 if (!dialog) return 1;
                 dialog->SetTarget(m_pInd);
                 if (dialog->DoModal() != IDOK) return 1;

@@ -7,9 +7,11 @@
 #include "src/plotctl/MyTabControl.h"
 #include "src/plotctl/PieChartCtrl.h"
 #include "src/plotctl/PointRadarCtrl.h"
+#include "src/plotctl/PointStartCtrl.h"
 #include "src/plotctl/PositionBar.h"
 #include "src/plotctl/PriceRadarCtrl.h"
 #include "src/plotctl/PrssureSupportCtrl.h"
+#include "src/plotctl/RoePointCtrl.h"
 
 #include <new>
 
@@ -528,41 +530,60 @@ void CProxy_PointRadarCtrl::SetBorderColor(COLORREF color) {
     if (m_pCtrl) m_pCtrl->SetBorderColor(color);
 }
 
-CProxy_PointStartCtrl::CProxy_PointStartCtrl() = default;
+CProxy_PointStartCtrl::CProxy_PointStartCtrl() : m_pCtrl(new (std::nothrow) CPointStartCtrl) {}
 
-CProxy_PointStartCtrl::~CProxy_PointStartCtrl() = default;
-
-int CProxy_PointStartCtrl::Create(CWnd*, CRect, UINT) {
-    return 0;
+CProxy_PointStartCtrl::~CProxy_PointStartCtrl() {
+    delete m_pCtrl;
+    m_pCtrl = nullptr;
 }
 
-void CProxy_PointStartCtrl::ClearData() {}
+int CProxy_PointStartCtrl::Create(CWnd* parent, CRect rect, UINT id) {
+    return m_pCtrl ? m_pCtrl->Create(parent, rect, id) : 0;
+}
+
+void CProxy_PointStartCtrl::ClearData() {
+    if (m_pCtrl) m_pCtrl->ClearData();
+}
 
 int CProxy_PointStartCtrl::Init() {
-    return 0;
+    return m_pCtrl ? m_pCtrl->Init() : 0;
 }
 
 int CProxy_PointStartCtrl::Play() {
-    return 0;
+    return m_pCtrl ? m_pCtrl->Play() : 0;
 }
 
-void CProxy_PointStartCtrl::SetCoordinateShaftFontSize(int) {}
-
-void CProxy_PointStartCtrl::SetCoordinateShaftLineColor(COLORREF) {}
-
-int CProxy_PointStartCtrl::SetData(tagmyStarData) {
-    return 0;
+void CProxy_PointStartCtrl::SetCoordinateShaftFontSize(int size) {
+    if (m_pCtrl) m_pCtrl->SetCoordinateShaftFontSize(size);
 }
 
-void CProxy_PointStartCtrl::SetFontColor(COLORREF) {}
+void CProxy_PointStartCtrl::SetCoordinateShaftLineColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetCoordinateShaftLineColor(color);
+}
 
-void CProxy_PointStartCtrl::SetGirdVisble(bool) {}
+int CProxy_PointStartCtrl::SetData(tagmyStarData item) {
+    return m_pCtrl ? m_pCtrl->SetData(item) : 0;
+}
 
-void CProxy_PointStartCtrl::SetUpdateTime(CTime&) {}
+void CProxy_PointStartCtrl::SetFontColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetFontColor(color);
+}
 
-void CProxy_PointStartCtrl::SetBorderColor(COLORREF) {}
+void CProxy_PointStartCtrl::SetGirdVisble(bool visible) {
+    if (m_pCtrl) m_pCtrl->SetGirdVisble(visible);
+}
 
-void CProxy_PointStartCtrl::SetTitle(CString&) {}
+void CProxy_PointStartCtrl::SetUpdateTime(CTime& time) {
+    if (m_pCtrl) m_pCtrl->SetUpdateTime(time);
+}
+
+void CProxy_PointStartCtrl::SetBorderColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetBorderColor(color);
+}
+
+void CProxy_PointStartCtrl::SetTitle(CString& title) {
+    if (m_pCtrl) m_pCtrl->SetTitle(title);
+}
 
 CProxy_PriceRadarCtrl::CProxy_PriceRadarCtrl() : m_pCtrl(new (std::nothrow) CPriceRadarCtrl) {}
 
@@ -635,42 +656,64 @@ void CProxy_PriceRadarCtrl::SetBottomBorderColor(COLORREF color) {
     if (m_pCtrl) m_pCtrl->SetBottomBorderColor(color);
 }
 
-CProxy_RoePointCtrl::CProxy_RoePointCtrl() = default;
+CProxy_RoePointCtrl::CProxy_RoePointCtrl() : m_pCtrl(new (std::nothrow) CRoePointCtrl) {}
 
-CProxy_RoePointCtrl::~CProxy_RoePointCtrl() = default;
-
-int CProxy_RoePointCtrl::Create(CWnd*, CRect, UINT) {
-    return 0;
+CProxy_RoePointCtrl::~CProxy_RoePointCtrl() {
+    delete m_pCtrl;
+    m_pCtrl = nullptr;
 }
 
-void CProxy_RoePointCtrl::ActiveBlockByInfo(int, const char*) {}
+int CProxy_RoePointCtrl::Create(CWnd* parent, CRect rect, UINT id) {
+    return m_pCtrl ? m_pCtrl->Create(parent, rect, id) : 0;
+}
+
+void CProxy_RoePointCtrl::ActiveBlockByInfo(int blockId, const char* info) {
+    if (m_pCtrl) m_pCtrl->ActiveBlockByInfo(blockId, info);
+}
 
 int CProxy_RoePointCtrl::Init() {
-    return 0;
+    return m_pCtrl ? m_pCtrl->Init() : 0;
 }
 
 int CProxy_RoePointCtrl::Play() {
-    return 0;
+    return m_pCtrl ? m_pCtrl->Play() : 0;
 }
 
-int CProxy_RoePointCtrl::SetData(tagPointRadarItemData) {
-    return 0;
+int CProxy_RoePointCtrl::SetData(tagPointRadarItemData item) {
+    return m_pCtrl ? m_pCtrl->SetData(item) : 0;
 }
 
-void CProxy_RoePointCtrl::SetGirdVisble(bool) {}
+void CProxy_RoePointCtrl::SetGirdVisble(bool visible) {
+    if (m_pCtrl) m_pCtrl->SetGirdVisble(visible);
+}
 
-void CProxy_RoePointCtrl::SetCoordinateShaftFontSize(int) {}
+void CProxy_RoePointCtrl::SetCoordinateShaftFontSize(int size) {
+    if (m_pCtrl) m_pCtrl->SetCoordinateShaftFontSize(size);
+}
 
-void CProxy_RoePointCtrl::SetGateBkColor(COLORREF) {}
+void CProxy_RoePointCtrl::SetGateBkColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetGateBkColor(color);
+}
 
+// The value radar has no axis line colour of its own: the call changes nothing.
 void CProxy_RoePointCtrl::SetCoordinateShaftLineColor(COLORREF) {}
 
-void CProxy_RoePointCtrl::SetFontColor(COLORREF) {}
+void CProxy_RoePointCtrl::SetFontColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetFontColor(color);
+}
 
-void CProxy_RoePointCtrl::SetGate(double, double) {}
+void CProxy_RoePointCtrl::SetGate(double x, double y) {
+    if (m_pCtrl) m_pCtrl->SetGate(x, y);
+}
 
-void CProxy_RoePointCtrl::SetUpdateTime(CTime&) {}
+void CProxy_RoePointCtrl::SetUpdateTime(CTime& time) {
+    if (m_pCtrl) m_pCtrl->SetUpdateTime(time);
+}
 
-void CProxy_RoePointCtrl::SetBorderColor(COLORREF) {}
+void CProxy_RoePointCtrl::SetBorderColor(COLORREF color) {
+    if (m_pCtrl) m_pCtrl->SetBorderColor(color);
+}
 
-void CProxy_RoePointCtrl::SetTitle(CString&) {}
+void CProxy_RoePointCtrl::SetTitle(CString& title) {
+    if (m_pCtrl) m_pCtrl->SetTitle(title);
+}

@@ -4,9 +4,6 @@
 // allocated) and forwards every call to the control's operation of the same name; with a null
 // control, calls with an int result give 0 (-1 for CProxy_TabCtrl::AddItem and GetActiveId) and
 // the others do nothing. Facades are not copied: two facades never own one control.
-//
-// The facades of the energy star map and the value radar scatter (CProxy_PointStartCtrl,
-// CProxy_RoePointCtrl) hold no control in this build and give those null results.
 
 #include "src/plotctl/ChartRecords.h"
 

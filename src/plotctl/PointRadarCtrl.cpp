@@ -74,7 +74,10 @@ void CPointRadarCtrl::CCursor::Create(HBITMAP bitmap, COLORREF transparent, int 
 // ---- CPointRadarCtrl --------------------------------------------------------------------------
 
 CPointRadarCtrl::CPointRadarCtrl()
-    : CChartWnd("__PointRadarCtrl__", "__myPointRadarCtrl__", false), m_updateTime(CTime::GetCurrentTime()) {}
+    : CPointRadarCtrl("__PointRadarCtrl__", "__myPointRadarCtrl__", Geometry{}) {}
+
+CPointRadarCtrl::CPointRadarCtrl(const char* className, const char* title, const Geometry& geometry)
+    : CChartWnd(className, title, false), m_geometry(geometry), m_updateTime(CTime::GetCurrentTime()) {}
 
 CPointRadarCtrl::~CPointRadarCtrl() {
     if (m_layerDC && m_pOldLayer) m_layerDC->SelectObject(m_pOldLayer);
@@ -113,7 +116,7 @@ int CPointRadarCtrl::SetData(tagPointRadarItemData item) {
             MarkDirty();
             return 1;
         }
-    if (static_cast<int>(m_items.size()) >= kMaxItems) return 0;
+    if (static_cast<int>(m_items.size()) >= m_geometry.maxItems) return 0;
     m_items.push_back(item);
     MarkDirty();
     return 1;
@@ -183,19 +186,20 @@ void CPointRadarCtrl::SetBorderColor(COLORREF color) {
 
 bool CPointRadarCtrl::Layout(const CRect& client) {
     m_rcClient = client;
-    if (client.Height() <= 50) return false;
+    if (client.Height() <= m_geometry.minHeight) return false;
     m_rcTitle = m_rcInfo = m_rcAxis = client;
-    m_rcTitle.bottom = m_rcTitle.top + 30;
-    m_rcInfo.top = client.top + 30;
-    m_rcInfo.bottom = m_rcInfo.top + 50;
-    m_rcAxis.top = client.top + 80;
-    m_rcAxis.left = client.left + 50;
+    m_rcTitle.bottom = m_rcTitle.top + m_geometry.titleHeight;
+    m_rcInfo.top = client.top + m_geometry.titleHeight;
+    m_rcInfo.bottom = client.top + m_geometry.infoBottom;
+    m_rcAxis.top = client.top + m_geometry.infoBottom;
+    m_rcAxis.left = client.left + m_geometry.axisLeft;
     m_rcAxis.bottom = client.bottom - 30;
     m_rcAxis.NormalizeRect();
     const int W = m_rcAxis.Width(), H = m_rcAxis.Height();
     m_origin = CPoint(m_rcAxis.left + W / 10, m_rcAxis.bottom - H / 10);
     m_nHorzLength = W - (W / 10) * 2;
     m_nVertLength = H - (H * 2) / 10;
+    AfterLayout();
     return true;
 }
 
@@ -248,11 +252,15 @@ std::string CPointRadarCtrl::AxisNumber(double value, int precision) {
     return text;
 }
 
-void CPointRadarCtrl::ShowAll() {
+void CPointRadarCtrl::ResetView() {
     m_xMin = 0;
     m_xMax = 100;
     m_yMin = -10;
     m_yMax = 10;
+}
+
+void CPointRadarCtrl::ShowAll() {
+    ResetView();
     MarkDirty();
     Invalidate_();
 }
@@ -284,27 +292,35 @@ void CPointRadarCtrl::DragFrom(CPoint press, CPoint mouse) {
     mouse = ClampToPlot(mouse);
     const int dx = mouse.x - press.x, dy = mouse.y - press.y;
     double xMin = m_dragXMin - dx * (m_dragXWidth / m_nHorzLength);
-    if (xMin <= 0) xMin = 0;
-    if (xMin > 99) xMin = 99;
     double xMax = xMin + m_dragXWidth;
-    if (xMax > 100) {
-        xMax = 100;
-        xMin = 100 - m_dragXWidth;
-    }
     double yMin = m_dragYMin + dy * (m_dragYWidth / m_nVertLength);
-    if (yMin <= -10) yMin = -10;
-    if (yMin > 10) yMin = 10;
     double yMax = yMin + m_dragYWidth;
-    if (yMax > 10) {
-        yMax = 10;
-        yMin = 10 - m_dragYWidth;
-    }
+    LimitDrag(xMin, xMax, yMin, yMax);
     m_xMin = xMin;
     m_xMax = xMax;
     m_yMin = yMin;
     m_yMax = yMax;
     MarkDirty();
     Invalidate_();
+}
+
+void CPointRadarCtrl::LimitDrag(double& xMin, double& xMax, double& yMin, double& yMax) const {
+    // The left end stops at 99, not 100, as the radar always did.
+    const double xWidth = xMax - xMin, yWidth = yMax - yMin;
+    if (xMin <= 0) xMin = 0;
+    if (xMin > 99) xMin = 99;
+    xMax = xMin + xWidth;
+    if (xMax > 100) {
+        xMax = 100;
+        xMin = 100 - xWidth;
+    }
+    if (yMin <= -10) yMin = -10;
+    if (yMin > 10) yMin = 10;
+    yMax = yMin + yWidth;
+    if (yMax > 10) {
+        yMax = 10;
+        yMin = 10 - yWidth;
+    }
 }
 
 CPoint CPointRadarCtrl::ClampToPlot(CPoint p) const {
@@ -327,7 +343,7 @@ void CPointRadarCtrl::SetInfo(const std::string& text) {
     m_info = kept;
     if (m_hWnd) {
         CRect upper = m_rcInfo;
-        upper.bottom = upper.top + upper.Height() / 2;
+        if (m_geometry.infoSplit) upper.bottom = upper.top + upper.Height() / 2;
         InvalidateRect(&upper, FALSE);
     }
 }
@@ -343,26 +359,17 @@ void CPointRadarCtrl::DrawChart(CDC* pDC, const CRect& client) {
     if (!Layout(client)) return;
     pDC->FillSolidRect(&client, m_crBack);
     const CRect plot = PlotRect();
-    {
-        // The gate, cut to the plot area.
-        const std::vector<POINT> gate = GatePolygon();
-        CRgn polygon, area, clipped;
-        polygon.CreatePolygonRgn(gate.data(), static_cast<int>(gate.size()), ALTERNATE);
-        area.CreateRectRgnIndirect(&plot);
-        clipped.CreateRectRgn(0, 0, 0, 0);
-        clipped.CombineRgn(&polygon, &area, RGN_AND);
-        CBrush brush(m_crGate);
-        pDC->FillRgn(&clipped, &brush);
-    }
+    DrawGate(pDC, plot);
     if (m_bGrid) {
         const int W = m_rcAxis.Width(), H = m_rcAxis.Height();
         for (int i = 0; i <= 8; ++i) {
-            const int y = i == 8 ? plot.bottom : plot.top + (H / 10) * i;
+            const int y = i == 8 ? LastGridY(plot) : plot.top + (H / 10) * i;
             DrawDashLine(pDC, 1, m_crGrid, plot.left, y, plot.right, y);
             const int x = plot.left + (W / 10) * i;
             DrawDashLine(pDC, 1, m_crGrid, x, plot.top, x, plot.bottom);
         }
     }
+    DrawFrame(pDC, client);
     DrawPoints(pDC, client);
     DrawAxes(pDC, client);
 
@@ -372,25 +379,88 @@ void CPointRadarCtrl::DrawChart(CDC* pDC, const CRect& client) {
         DrawSolidLine(pDC, 1, m_crCross, m_rcAxis.left, c.y, m_rcAxis.right, c.y);
     }
 
-    plotctl::DrawCaption(pDC, "涨幅-涨停系数",
-                         CRect(m_rcAxis.left + 5, m_rcTitle.top, m_rcAxis.left + 125, m_rcTitle.bottom),
+    DrawTitleLines(pDC, client);
+}
+
+void CPointRadarCtrl::DrawGate(CDC* pDC, const CRect& plot) {
+    // The gate, cut to the plot area.
+    const std::vector<POINT> gate = GatePolygon();
+    CRgn polygon, area, clipped;
+    polygon.CreatePolygonRgn(gate.data(), static_cast<int>(gate.size()), ALTERNATE);
+    area.CreateRectRgnIndirect(&plot);
+    clipped.CreateRectRgn(0, 0, 0, 0);
+    clipped.CombineRgn(&polygon, &area, RGN_AND);
+    CBrush brush(m_crGate);
+    pDC->FillRgn(&clipped, &brush);
+}
+
+void CPointRadarCtrl::DrawFrame(CDC*, const CRect&) {}
+
+int CPointRadarCtrl::LastGridY(const CRect& plot) const {
+    return plot.bottom;
+}
+
+void CPointRadarCtrl::DrawTitleAndTime(CDC* pDC, const char* title) {
+    const int split = m_rcAxis.left + 5 + m_geometry.titleWidth;
+    plotctl::DrawCaption(pDC, title, CRect(m_rcAxis.left + 5, m_rcTitle.top, split, m_rcTitle.bottom),
                          kCaptionFlags, 16, true, m_crFont);
     if (m_bTimeSet) {
         char text[64];
         std::snprintf(text, sizeof text, "更新时间:%04d-%02d-%02d %02d:%02d", m_updateTime.GetYear(),
                       m_updateTime.GetMonth(), m_updateTime.GetDay(), m_updateTime.GetHour(),
                       m_updateTime.GetMinute());
-        plotctl::DrawCaption(pDC, text,
-                             CRect(m_rcAxis.left + 125, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom),
+        plotctl::DrawCaption(pDC, text, CRect(split, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom),
                              kCaptionFlags, 12, false, m_crFont);
     }
+}
+
+void CPointRadarCtrl::DrawBlockCaption(CDC* pDC) {
     const int half = m_rcInfo.top + m_rcInfo.Height() / 2;
     plotctl::DrawCaption(pDC, m_info.c_str(), CRect(m_rcAxis.left + 5, m_rcInfo.top, m_rcInfo.right, half),
                          kCaptionFlags, 12, false, m_crFont);
     const std::string block = std::string("当前选中版块为:") + m_blockName;
     plotctl::DrawCaption(pDC, block.c_str(), CRect(m_rcAxis.left + 5, half, m_rcInfo.right, m_rcInfo.bottom),
                          kCaptionFlags, 12, false, m_crBlock);
+}
+
+void CPointRadarCtrl::DrawInfoRule(CDC* pDC) {
     DrawSolidLine(pDC, 1, m_crAxis, m_rcAxis.left, m_rcInfo.bottom, m_rcInfo.right, m_rcInfo.bottom);
+}
+
+void CPointRadarCtrl::DrawTitleLines(CDC* pDC, const CRect&) {
+    DrawTitleAndTime(pDC, "涨幅-涨停系数");
+    DrawBlockCaption(pDC);
+    DrawInfoRule(pDC);
+}
+
+void CPointRadarCtrl::FitRanges() {
+    if (m_items.empty()) return;
+    double xMin = m_items.front().x, xMax = xMin, yMin = m_items.front().y, yMax = yMin;
+    for (const tagPointRadarItemData& i : m_items) {
+        xMin = std::min(xMin, i.x);
+        xMax = std::max(xMax, i.x);
+        yMin = std::min(yMin, i.y);
+        yMax = std::max(yMax, i.y);
+    }
+    // Each span is at least 5, widened around its middle.
+    auto widen = [](double& lo, double& hi) {
+        if (hi - lo < 5) {
+            const double grow = (5 - (hi - lo)) / 2;
+            lo -= grow;
+            hi += grow;
+        }
+    };
+    widen(xMin, xMax);
+    widen(yMin, yMax);
+    m_fullXMin = m_xMin = xMin;
+    m_fullXMax = m_xMax = xMax;
+    m_fullYMin = m_yMin = yMin;
+    m_fullYMax = m_yMax = yMax;
+    m_bPointsDirty = true;
+}
+
+int CPointRadarCtrl::DiscOf(const tagPointRadarItemData& item) const {
+    return item.blockId == m_nActiveBlock ? 3 : item.y == 0 ? 2 : item.y < 0 ? 1 : 0;
 }
 
 void CPointRadarCtrl::DrawPoints(CDC* pDC, const CRect& client) {
@@ -421,7 +491,7 @@ void CPointRadarCtrl::DrawPoints(CDC* pDC, const CRect& client) {
             loaded[k] = true;
         }
         for (const tagPointRadarItemData& item : m_visible) {
-            const int k = item.blockId == m_nActiveBlock ? 3 : item.y == 0 ? 2 : item.y < 0 ? 1 : 0;
+            const int k = DiscOf(item);
             if (!loaded[k]) continue;
             BITMAP info{};
             discs[k].GetBitmap(&info);
@@ -474,11 +544,16 @@ void CPointRadarCtrl::DrawAxes(CDC* pDC, const CRect& client) {
         pDC->SetTextColor(oldColor);
         if (oldFont) pDC->SelectObject(oldFont);
     }
+    DrawAxisTitles(pDC, client);
+    DrawSolidLine(pDC, 1, m_crAxis, a.right, a.top, a.right, a.bottom);
+}
+
+void CPointRadarCtrl::DrawAxisTitles(CDC* pDC, const CRect& client) {
+    const CRect& a = m_rcAxis;
     plotctl::DrawCaption(pDC, "涨幅(%)", CRect(a.left - 50, a.top, a.left, a.top + 20), 0x8022, 12, false,
                          RGB(192, 192, 192));
     plotctl::DrawCaption(pDC, "涨停系数", CRect(a.left, a.bottom - 20, client.right - 5, a.bottom), 0x8022,
                          12, false, RGB(192, 192, 192));
-    DrawSolidLine(pDC, 1, m_crAxis, a.right, a.top, a.right, a.bottom);
 }
 
 void CPointRadarCtrl::DrawSelection(const CRect& rect, bool replace) {
@@ -539,23 +614,7 @@ void CPointRadarCtrl::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_bButtonDown) {
         DragFrom(m_press, point);
     } else {
-        // The stock under the mouse: the topmost disc wins.
-        std::string text;
-        char line[500];
-        for (auto it = m_visible.rbegin(); it != m_visible.rend(); ++it) {
-            const int x = ScreenX(it->x), y = ScreenY(it->y);
-            if (point.x >= x - 3 && point.x < x + 3 && point.y >= y - 3 && point.y < y + 3) {
-                std::snprintf(line, sizeof line,
-                              "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf", it->code,
-                              it->name, it->y, it->x);
-                text = line;
-                break;
-            }
-            std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf",
-                          "", "", 0.0, 0.0);
-            text = line;
-        }
-        SetInfo(text);
+        SetInfo(HoverText(point));
         m_prevMouse = m_lastMouse;
         m_lastMouse = point;
         CRect both = CrosshairRegion(m_prevMouse), now = CrosshairRegion(point);
@@ -565,6 +624,24 @@ void CPointRadarCtrl::OnMouseMove(UINT nFlags, CPoint point) {
     TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, HOVER_DEFAULT};
     ::TrackMouseEvent(&tme);
     CWnd::OnMouseMove(nFlags, point);
+}
+
+std::string CPointRadarCtrl::HoverText(CPoint point) const {
+    // The stock under the mouse: the topmost disc wins.
+    std::string text;
+    char line[500];
+    for (auto it = m_visible.rbegin(); it != m_visible.rend(); ++it) {
+        const int x = ScreenX(it->x), y = ScreenY(it->y);
+        if (point.x >= x - 3 && point.x < x + 3 && point.y >= y - 3 && point.y < y + 3) {
+            std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf",
+                          it->code, it->name, it->y, it->x);
+            return line;
+        }
+        std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf", "",
+                      "", 0.0, 0.0);
+        text = line;
+    }
+    return text;
 }
 
 void CPointRadarCtrl::OnMouseLeave() {

@@ -95,7 +95,58 @@ public:
     // CChartWnd overrides
     void DrawChart(CDC* pDC, const CRect& client) override;
 
+    // The scatter controls built on this one (the energy star map and the value radar) differ
+    // from it in its geometry and in the virtual steps below.
+    struct Geometry {
+        int minHeight = 50;     // a client this high or lower draws nothing
+        int titleHeight = 30;   // title line from the client top
+        int infoBottom = 80;    // information lines from the title down to here; the axes below
+        int axisLeft = 50;      // the axis rectangle's left from the client left
+        int titleWidth = 120;   // the title's width from axis left + 5
+        int maxItems = 3000;    // SetData refuses a new stock at this count
+        bool infoSplit = true;  // information text in the upper half, the block line below
+    };
+
 protected:
+    CPointRadarCtrl(const char* className, const char* title, const Geometry& geometry);
+
+    // Called at the end of every layout.
+    virtual void AfterLayout() {}
+    // The view "全部显示" and Escape return to.
+    virtual void ResetView();
+    // Bounds a dragged view.
+    virtual void LimitDrag(double& xMin, double& xMax, double& yMin, double& yMax) const;
+    // Painting steps between the background and the points.
+    virtual void DrawGate(CDC* pDC, const CRect& plot);
+    virtual void DrawFrame(CDC* pDC, const CRect& client);
+    // y of the grid's last horizontal line.
+    virtual int LastGridY(const CRect& plot) const;
+    // The axis titles.
+    virtual void DrawAxisTitles(CDC* pDC, const CRect& client);
+    // The title text and the lines under it.
+    virtual void DrawTitleLines(CDC* pDC, const CRect& client);
+    // 0 up, 1 down, 2 unchanged, 3 active block.
+    virtual int DiscOf(const tagPointRadarItemData& item) const;
+    // The information line for the mouse at `point`.
+    virtual std::string HoverText(CPoint point) const;
+
+    // Title line pieces shared by the three scatter controls.
+    void DrawTitleAndTime(CDC* pDC, const char* title);
+    void DrawInfoRule(CDC* pDC);
+    void DrawBlockCaption(CDC* pDC);
+    // Fits both full ranges (and the view) to all items: each span at least 5 around its middle.
+    void FitRanges();
+    void MarkPointsDirty() { m_bPointsDirty = true; }
+    void MarkLayerDirty() { m_bLayerDirty = true; }
+    void InvalidateIfWindow() { Invalidate_(); }
+    void SetInfoText(const std::string& text) { SetInfo(text); }
+    void SetItemLimit(int limit) { m_geometry.maxItems = limit; }
+    std::vector<tagPointRadarItemData>& MutableItems() { return m_items; }
+
+    Geometry m_geometry;
+    double m_fullXMin = 0, m_fullXMax = 100, m_fullYMin = -10, m_fullYMax = 10;
+    bool m_bRangesDirty = false;
+
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
@@ -108,7 +159,7 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-private:
+protected:
     void Invalidate_() {
         if (m_hWnd) Invalidate();
     }

@@ -694,6 +694,61 @@ Window Acceptance::SearchBar() {
     return {};
 }
 
+std::vector<Window> Acceptance::PopupMenus() {
+    std::vector<Window> popups;
+    for (const Window& w : Windows())
+        if (w.visible && w.cls == "#32768") popups.push_back(w);
+    return popups;
+}
+
+bool Acceptance::OpenMenuBar(const std::string& title) {
+    Window button;
+    for (const Window& c : Children(MainFrame()))
+        if (c.cls == "Button" && c.visible && c.caption == title) button = c;
+    if (!button) {
+        ADD_FAILURE() << "no menu " << title;
+        return false;
+    }
+    ClickCentre(button);
+    return true;
+}
+
+bool Acceptance::ChooseMenuItem(const std::string& text) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Window menu;
+        DrawnText item;
+        size_t before = 0;
+        const bool shown = WaitFor([&] {
+            const std::vector<Window> popups = PopupMenus();
+            before = popups.size();
+            for (const Window& popup : popups)
+                for (const DrawnText& t : Drawn(popup))
+                    if (t.text.rfind(text, 0) == 0) {
+                        menu = popup;
+                        item = t;
+                    }
+            return bool(menu);
+        });
+        if (!shown) break;
+        Click(menu, item.x + 8, item.y + 6);
+        const bool taken = WaitFor(
+            [&] {
+                const std::vector<Window> popups = PopupMenus();
+                bool still = false;
+                for (const Window& popup : popups) still = still || popup.handle == menu.handle;
+                return !still || popups.size() > before;
+            },
+            5000);
+        if (taken) return true;
+    }
+    ADD_FAILURE() << "menu item " << text << " not shown or not taken";
+    return false;
+}
+
+bool Acceptance::MenusClosed() {
+    return WaitFor([&] { return PopupMenus().empty(); });
+}
+
 bool Acceptance::OpenFirstRowCharts(const Window& view) {
     Click(view, 60, 20);
     if (!Idle()) return false;

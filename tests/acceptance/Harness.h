@@ -205,6 +205,16 @@ protected:
     bool OpenFirstRowCharts(const Window& view);
     // The keyboard search bar: the visible dialog that is not the main window (empty when none).
     Window SearchBar();
+    // A menu of the frame's menu bar (its button, by the menu's caption), opened by a click.
+    bool OpenMenuBar(const std::string& title);
+    // An item of an open popup menu, found by the text it begins with, clicked as a person does:
+    // the click is taken once that menu closes or another opens (its sub-menu). A menu shown
+    // but not yet taking input (on GTK just after it maps) is clicked again, as a person would.
+    bool ChooseMenuItem(const std::string& text);
+    // Whether every popup menu closed.
+    bool MenusClosed();
+    // The visible popup menus, in the order the program lists them.
+    std::vector<Window> PopupMenus();
 
     // ---- The web sign-in page ----------------------------------------------------------------
     // What the sign-in page sends when the person has signed in on it (the user and the end of

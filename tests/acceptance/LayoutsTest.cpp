@@ -21,14 +21,6 @@ constexpr int kLayoutNameEdit = 1007;
 // The layout page within the child view.
 constexpr int kLayoutPageId = 30;
 
-// The visible popup menus, in the order the program lists them.
-std::vector<Window> LayoutPopups(const std::vector<Window>& windows) {
-    std::vector<Window> popups;
-    for (const Window& w : windows)
-        if (w.visible && w.cls == "#32768") popups.push_back(w);
-    return popups;
-}
-
 }  // namespace
 
 TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
@@ -50,40 +42,7 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
         return Window{};
     };
 
-    // An item of an open popup menu, found by the text it begins with, clicked as a person does:
-    // the click is taken once that menu closes or another opens (its sub-menu). A menu shown
-    // but not yet taking input (on GTK just after it maps) is clicked again, as a person would.
-    auto choose = [&](const std::string& text) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Window menu;
-            DrawnText item;
-            size_t before = 0;
-            const bool shown = WaitFor([&] {
-                const std::vector<Window> popups = LayoutPopups(Windows());
-                before = popups.size();
-                for (const Window& popup : popups)
-                    for (const DrawnText& t : Drawn(popup))
-                        if (t.text.rfind(text, 0) == 0) {
-                            menu = popup;
-                            item = t;
-                        }
-                return bool(menu);
-            });
-            if (!shown) break;
-            Click(menu, item.x + 8, item.y + 6);
-            const bool taken = WaitFor(
-                [&] {
-                    const std::vector<Window> popups = LayoutPopups(Windows());
-                    bool still = false;
-                    for (const Window& popup : popups) still = still || popup.handle == menu.handle;
-                    return !still || popups.size() > before;
-                },
-                5000);
-            if (taken) return true;
-        }
-        ADD_FAILURE() << "menu item " << text << " not shown or not taken";
-        return false;
-    };
+    auto choose = [&](const std::string& text) { return ChooseMenuItem(text); };
     // A click a person repeats when the first one was not taken (a window of the GTK display
     // just shown may not take input yet); whether `taken` came to hold.
     auto clickUntil = [&](const Window& window, int x, int y, const std::function<bool()>& taken) {
@@ -93,16 +52,8 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
         }
         return false;
     };
-    auto menusClosed = [&] { return WaitFor([&] { return LayoutPopups(Windows()).empty(); }); };
-    // A menu of the frame's menu bar (its buttons, by the menu's caption), opened by a click.
-    auto openMenuBar = [&](const std::string& title) {
-        Window button;
-        for (const Window& c : Children(frame))
-            if (c.cls == "Button" && c.visible && c.caption == title) button = c;
-        EXPECT_TRUE(button) << "no menu " << title;
-        if (button) ClickCentre(button);
-        return bool(button);
-    };
+    auto menusClosed = [&] { return MenusClosed(); };
+    auto openMenuBar = [&](const std::string& title) { return OpenMenuBar(title); };
     // The layouts sub-menu of the features menu, and one of its items.
     auto layoutsMenu = [&](const std::string& item) {
         return openMenuBar(U8(u8"特色")) && choose(U8(u8"定制面板")) && choose(item) && menusClosed();

@@ -3,6 +3,9 @@
 
 #include "tests/condselect/CondTestUtil.h"
 
+#include "src/datalink/DataSocket.h"
+#include "src/datalink/SessionLinks.h"
+
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Path.h"
 #include "platform/core/Sync.h"
@@ -294,6 +297,56 @@ TEST_F(CondStocksTest, SelectionOverSixThousandStocks) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("selection over 6000 stocks of 251 bars: %.2f s\n", seconds);
     EXPECT_EQ(3000u, hits.size());
+}
+
+}  // namespace
+
+namespace {
+
+// A child view whose quote session is a socket of the test: the engines register with it.
+class SocketOnlyView final : public datalink::ChildViewLink {
+public:
+    datalink::LoginBridge* GetLoginBridge() override { return nullptr; }
+    HWND GetViewWindow() override { return nullptr; }
+    void ChildViewsRequestData() override {}
+    void ProcData() override {}
+    void SetServerText(const CString&) override {}
+    CGJSDataSocket* GetGJSDataSocket() override { return nullptr; }
+    CDataSocket* GetDataSocket() override { return &socket; }
+    CDataSocket socket;
+};
+
+SocketOnlyView* g_socketView = nullptr;
+
+TEST_F(CondStocksTest, TheQuoteSocketFeedsTheEngineThatRunsAndIsNotCutOffByAnother) {
+    SocketOnlyView view;
+    g_socketView = &view;
+    const datalink::SessionHooks saved = datalink::GetSessionHooks();
+    datalink::SessionHooks hooks = saved;
+    hooks.childView = [](CChildView*) -> datalink::ChildViewLink* { return g_socketView; };
+    datalink::SetSessionHooks(hooks);
+    CChildView* const savedView = g_MyChildView;
+    g_MyChildView = reinterpret_cast<CChildView*>(&view);  // only handed back to the hook
+
+    Stock(600001, {DayBar(20240118, 11, 11, 11, 11)}, 11, 100);
+    std::unique_ptr<CIndicator> price(condtest::Formula("C>10"));
+    CPtrArray conditions;
+    conditions.Add(price.get());
+    {
+        auto first = std::make_unique<CCondStocks>();
+        auto second = std::make_unique<CCondStocks>();  // a second selection dialog's engine
+        EXPECT_EQ(second.get(), view.socket.m_pCondStocks);
+        ASSERT_EQ(1, first->Play(conditions, 1, ids, 1, 0, 0, 0, 0, 0));
+        EXPECT_EQ(first.get(), view.socket.m_pCondStocks);  // the running engine takes the replies
+        EXPECT_EQ((std::vector<LONG>{600001}), WaitForHits(*first));
+        second.reset();  // destroying the other engine leaves the running one registered
+        EXPECT_EQ(first.get(), view.socket.m_pCondStocks);
+        first.reset();
+        EXPECT_EQ(nullptr, view.socket.m_pCondStocks);
+    }
+    g_MyChildView = savedView;
+    datalink::SetSessionHooks(saved);
+    g_socketView = nullptr;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,11 @@ inline CStock* PutStock(LONG id, DWORD type = 0) {
     stock->m_dwType = type;
     g_MyInsetStock(stock);
     return g_MyGetStock(id);
+}
+
+// The program folder's group folder (data\group), which the shipped program folder holds.
+inline void MakeGroupFolder() {
+    std::filesystem::create_directories(testsupport::ProgramFolder() / "data" / "group");
 }
 
 inline CHisDay DayBar(LONG date, float open, float high, float low, float close, float volume = 1000,

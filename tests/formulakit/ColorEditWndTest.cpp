@@ -425,7 +425,7 @@ TEST_F(ColorEditWndTest, PictureOfAColouredFormulaWithSelectionAndTip) {
 namespace {
 
 // A formula dialog stand-in: the window that owns the editor, recording the refreshes.
-class RecordingFormulaDialog : public EditorHost, public CFormulaDialog {
+class RecordingFormulaDialog : public EditorHost, public IFormulaDialog {
 public:
     void SetTarget(CIndicator*) override {}
     INT_PTR DoModal() override { return IDCANCEL; }

@@ -1,5 +1,6 @@
 // The formula library's small dialogs, property dialogs and parameter setting dialog, driven
 // on the headless display through the keyboard and the mouse; a picture of each.
+#include "src/formulakit/FormulaDialog.h"
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/FormulaPropertyDlgs.h"
 #include "src/formulakit/Indicator.h"
@@ -1066,20 +1067,13 @@ TEST_F(FormulaDialogsTest, SetParamCancelLeavesTheCallersIndicator) {
 
 TEST_F(FormulaDialogsTest, MakersOpenTheLibrarysDialogs) {
     formulakit::FormulaDialogs() = {};
-    bool editorMade = false;
-    formulakit::FormulaDialogs().formula = [&editorMade]() -> std::unique_ptr<CFormulaDialog> {
-        editorMade = true;
-        return nullptr;
-    };
     formulakit::InstallFormulaDialogMakers();
     formulakit::FormulaDialogMakers& makers = formulakit::FormulaDialogs();
     ASSERT_TRUE(makers.selectIndicator && makers.setParam && makers.password && makers.formula);
     EXPECT_NE(dynamic_cast<CDlgSelectIndicator*>(makers.selectIndicator().get()), nullptr);
     EXPECT_NE(dynamic_cast<CSetParamDlg*>(makers.setParam().get()), nullptr);
     EXPECT_NE(dynamic_cast<CDlgInputPassword*>(makers.password().get()), nullptr);
-    // The editor's maker is left as it was.
-    makers.formula();
-    EXPECT_TRUE(editorMade);
+    EXPECT_NE(dynamic_cast<CFormulaDialog*>(makers.formula().get()), nullptr);
     formulakit::FormulaDialogs() = {};
 }
 

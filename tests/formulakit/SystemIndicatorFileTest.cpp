@@ -59,8 +59,9 @@ protected:
 
     // A private copy of the registered indicator bound to the bars and calculated over all
     // of them, as a chart pane does it.
-    static std::unique_ptr<CIndicator> Calculated(const char* name, std::vector<CHisDay>& bars) {
-        const CIndicator* registered = g_MyGetIndicator(name, 0);
+    static std::unique_ptr<CIndicator> Calculated(const char* name, std::vector<CHisDay>& bars,
+                                                  short type = 0) {
+        const CIndicator* registered = g_MyGetIndicator(name, type);
         if (!registered) return nullptr;
         auto copy = std::make_unique<CIndicator>();
         *copy = *registered;
@@ -195,7 +196,7 @@ TEST_F(SystemIndicatorFileTest, EveryIndicatorCalculatesOverAYearOfBars) {
     for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i) {
         const std::string name = g_MyIndicatorArray[i]->m_strName.GetString();
         SCOPED_TRACE(name);
-        std::unique_ptr<CIndicator> ind = Calculated(name.c_str(), bars);
+        std::unique_ptr<CIndicator> ind = Calculated(name.c_str(), bars, g_MyIndicatorArray[i]->m_MainType);
         ASSERT_NE(ind, nullptr);
         for (INT_PTR e = 0; e < ind->m_arExp.GetSize(); ++e) {
             const CExpression& line = *ind->m_arExp[e];

@@ -7,6 +7,7 @@
 #include "src/appstate/WordLists.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/mktdesk/MktdeskResources.h"
+#include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/ProgramServices.h"
 #include "src/mktdesk/ViewTypes.h"
@@ -88,6 +89,8 @@ protected:
         ASSERT_TRUE(tabBar().Create(CRect(0, 0, kWidth, kTabBarHeight), &parent, 1000));
         g_TabBar = &tabBar();
         view = new TestChildView;
+        // The stand-in formula window counts the wheel turns it gets.
+        view->m_pFormulaWnd = std::make_unique<mktdesk::CFakeFormulaWnd>();
         // No login dialog: the child view connects to the configured server by itself.
         delete view->m_LoginProxy.m_pLoginDlg;
         view->m_LoginProxy.m_pLoginDlg = nullptr;

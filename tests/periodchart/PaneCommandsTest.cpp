@@ -73,7 +73,7 @@ struct ParamFake : ISetParamDlg {
     Script& s;
 };
 
-struct FormulaFake : CFormulaDialog {
+struct FormulaFake : IFormulaDialog {
     explicit FormulaFake(Script& s) : s(s) {}
     void SetTarget(CIndicator* target) override { s.target = target; }
     INT_PTR DoModal() override {

@@ -5,6 +5,8 @@
 
 #include "PlotTestSupport.h"
 
+#include "src/plotctl/PointStartCtrl.h"
+#include "src/plotctl/RoePointCtrl.h"
 #include "src/plotctl/ChartProxies.h"
 #include "src/plotctl/HistogramCtrl.h"
 #include "src/plotctl/PlotResources.h"
@@ -106,7 +108,7 @@ TEST_F(FacadeTest, FacadesWithoutControlsDoNothing) {
     EXPECT_EQ(radar.SetData(tagPointRadarItemData{}), 0);
     EXPECT_EQ(radar.Play(), 0);
     radar.SetUpdateTime(now);
-    CProxy_PointStartCtrl star;
+    WithoutControl<CProxy_PointStartCtrl> star;
     EXPECT_EQ(star.Init(), 0);
     EXPECT_EQ(star.SetData(tagmyStarData{}), 0);
     star.SetTitle(title);
@@ -115,7 +117,7 @@ TEST_F(FacadeTest, FacadesWithoutControlsDoNothing) {
     EXPECT_EQ(price.SetData(item), 0);
     price.Init();
     price.Play();
-    CProxy_RoePointCtrl roe;
+    WithoutControl<CProxy_RoePointCtrl> roe;
     EXPECT_EQ(roe.Create(&host, rect, 4), 0);
     roe.SetGate(1, 2);
     EXPECT_EQ(::GetWindow(host.m_hWnd, GW_CHILD), nullptr);  // nothing was made

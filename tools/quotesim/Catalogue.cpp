@@ -5,6 +5,7 @@
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/F10Texts.h"
 #include "tools/quotesim/HotNews.h"
+#include "tools/quotesim/PoolDatabases.h"
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
@@ -20,6 +21,7 @@
 #include "tools/quotesim/NewsFeeds.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/NewsList.h"
+#include "tools/quotesim/OneClickPicks.h"
 #include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
@@ -91,6 +93,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallDayRecords(dataServer, market);  // the market's stocks as their day bars show them
     // The company-information texts of every share.
     InstallF10Texts(dataServer, market);
+    // The stock-pool databases of the selection models.
+    InstallPoolDatabases(dataServer, market);
     // The information mine's hot-news databases, dated from today.
     {
         const time_t now = std::time(nullptr);
@@ -110,6 +114,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallNewsList(server);
     // The market panorama's three news feeds.
     InstallNewsFeeds(server);
+    // The three levels of one-click stock picking.
+    InstallOneClickPicks(server);
     // The trading-software packages of the terminal's downloader.
     InstallDemoTradePacks(server);
 }

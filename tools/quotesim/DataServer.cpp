@@ -75,6 +75,14 @@ void DataServer::Install(HttpServer& server) {
     });
 }
 
+void DataServer::SetFileSource(const std::string& name, FileSource source) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    MadeFiles& entry = m_fileSources[name];
+    for (const std::string& path : entry.made) m_files.erase(path);
+    entry.made.clear();
+    entry.source = std::move(source);
+}
+
 void DataServer::SetFile(const std::string& serverPath, std::string bytes, int32_t fileTime) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_files[serverPath] = {std::move(bytes), fileTime};
@@ -160,11 +168,15 @@ std::pair<int, std::string> DataServer::Answer(const std::string& query) {
     if (name == "GetFileByPath") {
         if (parts.size() < 6) return {400, ""};
         auto file = m_files.find(key);
-        if (file == m_files.end() && m_fileSource) {
-            std::string bytes;
-            int32_t time = 0;
-            if (m_fileSource(key, bytes, time))
-                file = m_files.emplace(key, std::make_pair(std::move(bytes), time)).first;
+        if (file == m_files.end()) {
+            for (auto& [name, source] : m_fileSources) {
+                std::string bytes;
+                int32_t fileTime = 0;
+                if (!source.source(key, bytes, fileTime)) continue;
+                file = m_files.emplace(key, std::make_pair(std::move(bytes), fileTime)).first;
+                source.made.push_back(key);
+                break;
+            }
         }
         if (file == m_files.end()) return {404, ""};
         return AnswerStoredFile(file->second, parts[2], parts[3]);

@@ -53,12 +53,13 @@ public:
         m_historySource = std::move(source);
     }
 
-    // Files made on request: for a path with no stored file the source may give its bytes and
-    // time (the answer is then stored as if SetFile had been called). Called under the lock.
-    void SetFileSource(
-        std::function<bool(const std::string& serverPath, std::string& bytes, int32_t& fileTime)> source) {
-        m_fileSource = std::move(source);
-    }
+    // Makes files on request: a GetFileByPath for a path not stored asks each source in turn
+    // (under the server's lock); the first that gives the file's bytes and time has them stored.
+    // For files that are costly to make and seldom asked for. Setting a source under a name
+    // again replaces it and forgets the files the old one made.
+    using FileSource =
+        std::function<bool(const std::string& serverPath, std::string& bytes, int32_t& fileTime)>;
+    void SetFileSource(const std::string& name, FileSource source);
 
     // The queries received, raw (undecoded), oldest first.
     std::vector<std::string> Queries() const;
@@ -85,9 +86,13 @@ private:
     std::map<std::pair<int, int>, std::pair<std::string, int32_t>> m_minuteFiles;  // (stock field, date)
     std::map<std::pair<std::string, std::string>, std::pair<int, std::string>> m_raw;
     std::vector<std::string> m_queries;
-    std::function<bool(const std::string&, std::string&, int32_t&)> m_fileSource;
     bool m_synthetic = false;
     std::function<std::string(int, int)> m_historySource;
+    struct MadeFiles {
+        FileSource source;
+        std::vector<std::string> made;
+    };
+    std::map<std::string, MadeFiles> m_fileSources;
 };
 
 }  // namespace quotesim

@@ -100,26 +100,26 @@ bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key,
 void InstallHotNews(DataServer& data, int32_t today, std::string key) {
     if (key.empty()) {
         char buf[256] = {};
-        const std::string ini = platform::ProgramFolder() + "\\config_keys.ini";
-        GetPrivateProfileString("newsmarks", "HotNewsKey", "", buf, sizeof buf, ini.c_str());
+        GetPrivateProfileString("newsmarks", "HotNewsKey", "", buf, sizeof buf, QUOTESIM_KEYS_FILE);
         key = buf;
     }
     if (key.empty()) return;
-    data.SetFileSource([today, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
-        static const std::regex kNewsPath("data/news/stocknews/(SH/B|SZ/A)([0-9]{6})_hotnews\\.db");
-        static const std::regex kContentPath(
-            "data[\\\\/]new_data[\\\\/]Context[\\\\/]([0-9]{8})[\\\\/]([0-9]+)\\.txt");
-        std::smatch m;
-        if (std::regex_match(path, m, kContentPath)) {
-            bytes = HotNewsContent(std::atoi(m[2].str().c_str()), m[1].str());
+    data.SetFileSource(
+        "hot news", [today, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
+            static const std::regex kNewsPath("data/news/stocknews/(SH/B|SZ/A)([0-9]{6})_hotnews\\.db");
+            static const std::regex kContentPath(
+                "data[\\\\/]new_data[\\\\/]Context[\\\\/]([0-9]{8})[\\\\/]([0-9]+)\\.txt");
+            std::smatch m;
+            if (std::regex_match(path, m, kContentPath)) {
+                bytes = HotNewsContent(std::atoi(m[2].str().c_str()), m[1].str());
+                fileTime = kNewsFileTime;
+                return true;
+            }
+            if (!std::regex_match(path, m, kNewsPath)) return false;
+            if (!BuildHotNewsDb(HotNewsRows(m[2].str(), today), key, bytes)) return false;
             fileTime = kNewsFileTime;
             return true;
-        }
-        if (!std::regex_match(path, m, kNewsPath)) return false;
-        if (!BuildHotNewsDb(HotNewsRows(m[2].str(), today), key, bytes)) return false;
-        fileTime = kNewsFileTime;
-        return true;
-    });
+        });
 }
 
 }  // namespace quotesim

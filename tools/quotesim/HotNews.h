@@ -29,9 +29,9 @@ std::string HotNewsContent(int obId, const std::string& date);
 // The database file of those rows under the key; false (and a message on standard error) when
 // it cannot be written.
 bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key, std::string& bytes);
-// Serves every stock's database for the trading date `today` (yyyymmdd). Without a key (the
-// "[newsmarks] HotNewsKey" setting of the program folder's config_keys.ini when `key` is empty)
-// nothing is served.
+// Serves every stock's database for the trading date `today` (yyyymmdd), and the news texts.
+// Without a key (the "[newsmarks] HotNewsKey" setting of the shipped config_keys.ini when `key`
+// is empty) nothing is served.
 void InstallHotNews(DataServer& data, int32_t today, std::string key = "");
 
 }  // namespace quotesim

@@ -1,7 +1,8 @@
 // The formula library's images: the icon beside each name of the editor's line-name list (icon
 // 399, a small chart line on a sheet, 13 x 16 pixels; the indicator trees show it for user
 // formulas) and the indicator trees' icons, 16 x 16: the root (216, a stack of sheets), a
-// group (309, a folder) and a system formula (310, a sheet with a blue band).
+// group (309, a folder), a system formula (310, a sheet with a blue band) and a formula under a
+// password (400, a sheet with a padlock).
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
@@ -65,12 +66,28 @@ void TreeSystemIcon(cairo_t* cr, int, int) {
     Stroke(cr, Hex(0x0080C0), 1.5);
 }
 
+// A sheet with a padlock in its lower right corner.
+void TreeLockedIcon(cairo_t* cr, int, int) {
+    Fill(cr, 1, 1, 10, 13, Hex(0x404040));
+    Fill(cr, 2, 2, 8, 11, Hex(0xFFFFFF));
+    cairo_move_to(cr, 3, 10);
+    cairo_line_to(cr, 5, 6);
+    cairo_line_to(cr, 7, 8);
+    cairo_line_to(cr, 9, 4);
+    Stroke(cr, Hex(0x0080C0), 1.2);
+    cairo_arc(cr, 11.5, 9.5, 2.2, 3.14159, 0);
+    Stroke(cr, Hex(0x806010), 1.4);
+    Fill(cr, 8, 9.5, 7, 6, Hex(0xC89A28));
+    Fill(cr, 11, 11.5, 1, 2, Hex(0x402800));
+}
+
 void AddFormulakitImages(std::vector<ImageSpec>& out) {
     const ImageSpec specs[] = {
         {"formulakit", "definesys/formulakit/line_name.png", 13, 16, 32, LineNameIcon},
         {"formulakit", "definesys/formulakit/tree_root.png", 16, 16, 32, TreeRootIcon},
         {"formulakit", "definesys/formulakit/tree_group.png", 16, 16, 32, TreeGroupIcon},
         {"formulakit", "definesys/formulakit/tree_system.png", 16, 16, 32, TreeSystemIcon},
+        {"formulakit", "definesys/formulakit/tree_locked.png", 16, 16, 32, TreeLockedIcon},
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));
 }

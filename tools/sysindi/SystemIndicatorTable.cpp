@@ -26,6 +26,7 @@ constexpr size_t kNameField = 32;
 constexpr size_t kDescField = 128;
 constexpr size_t kShortSourceField = 2048;
 constexpr size_t kUsageField = 1024;
+constexpr size_t kTipField = 512;
 constexpr size_t kAxeTextField = 128;
 constexpr size_t kMaxParams = 8;  // what the formula editor's parameter pages hold
 
@@ -150,13 +151,14 @@ bool ParseTable(const std::string& text, std::vector<IndicatorSource>& out, std:
         bool ok = true;
         if (key == "desc") {
             s.desc = value;
-        } else if (key == "usage") {
+        } else if (key == "usage" || key == "tip") {
+            std::string& text = key == "usage" ? s.usage : s.tip;
             for (size_t at = 0; at < value.size(); ++at) {
                 if (value.compare(at, 2, "\\n") == 0) {
-                    s.usage += "\r\n";
+                    text += "\r\n";
                     ++at;
                 } else {
-                    s.usage += value[at];
+                    text += value[at];
                 }
             }
         } else if (key == "type") {
@@ -238,10 +240,12 @@ CIndicator* Compile(const IndicatorSource& s, std::string& error) {
     const std::string name = platform::Utf8ToGbk(s.name);
     const std::string desc = platform::Utf8ToGbk(s.desc);
     const std::string usage = platform::Utf8ToGbk(s.usage);
+    const std::string tip = platform::Utf8ToGbk(s.tip);
     const std::string source = platform::Utf8ToGbk(s.source);
     if (!FitText(s, "the name", name, kNameField, error) ||
         !FitText(s, "the description", desc, kDescField, error) ||
         !FitText(s, "the usage notes", usage, kUsageField, error) ||
+        !FitText(s, "the parameter layout", tip, kTipField, error) ||
         !FitText(s, "the formula", source, kShortSourceField, error) ||
         !FitText(s, "the axis text", s.axes, kAxeTextField, error))
         return nullptr;
@@ -273,6 +277,7 @@ CIndicator* Compile(const IndicatorSource& s, std::string& error) {
     indicator->m_strDesc = desc.c_str();
     indicator->m_strSource = result.text.c_str();
     indicator->m_strUsage = usage.c_str();
+    indicator->m_strParamTip = tip.c_str();
     indicator->m_nPlace = static_cast<BYTE>(s.place);
     indicator->m_MainType = static_cast<short>(s.type);
     indicator->m_SubType = static_cast<short>(s.group);

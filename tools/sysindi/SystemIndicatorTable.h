@@ -21,6 +21,7 @@ struct IndicatorSource {
     std::string name;
     std::string desc;
     std::string usage;
+    std::string tip;  // the parameter layout text, lines joined by CR LF
     int type = 0;
     int group = 0;
     int place = 0;

@@ -53,7 +53,7 @@ int CBaseCtrl::Init() {
 }
 
 int CBaseCtrl::Play() {
-    Invalidate(TRUE);
+    if (m_hWnd) Invalidate(TRUE);
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "tools/quotesim/DemoLogin.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/PopMessages.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/ProxyServer.h"
 
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
     quotesim::InstallPreciousMetalsMessages(gjs, market);
     quotesim::InstallHttpRoutes(http, market);
     quotesim::InstallHttpRoutes(https, market);
+    // The pop-up messages' service: only the program serves it, so that the toast it brings
+    // shows in a demonstration and stays out of the scripted sessions of the tests.
+    quotesim::InstallPopMessages(http);
+    quotesim::InstallPopMessages(https);
     if (options.demoLogin) {
         quotesim::InstallDemoLogin(http);
         quotesim::InstallDemoLogin(https);

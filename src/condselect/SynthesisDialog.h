@@ -1,0 +1,121 @@
+#pragma once
+// CSynthesisDialog: the modeless 综合选股 dialog (template 6005). The user picks any formula of
+// the registry in a tree (four tabs: by group, all, system, user), builds conditions from its
+// output lines (first line, comparison, second line or a number, a start date, the typed
+// parameter values), ticks the scope and runs the engine in composite mode. A one-second poll
+// follows the run; at its end the dialog shows the counts, stores the hits as 自定义\智能选股 and
+// makes the quote table show it. Closing stops the engine and hides the window.
+//
+// A condition is an IndicatorCondInfo owned by the dialog: a copy of the formula with the
+// typed parameter values and one appended output line comparing two of its lines. The engine
+// copies the records when a run starts.
+
+#include "src/condselect/CondStocks.h"
+#include "src/condselect/ParamPanel.h"
+#include "src/condselect/SelDialogIds.h"
+
+#include "outside/deskcore/MyTreeCtrl.h"
+#include "outside/deskcore/StaticBase.h"
+#include "platform/afx/Button.h"
+#include "platform/afx/ComboBox.h"
+#include "platform/afx/DateTime.h"
+#include "platform/afx/Dialog.h"
+#include "platform/afx/Edit.h"
+#include "platform/afx/ListCtrl.h"
+#include "platform/afx/Progress.h"
+#include "platform/afx/TabCtrl.h"
+#include "platform/afx/TreeCtrl.h"
+#include "platform/controls/ImageList.h"
+#include "platform/core/Collections.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class CSynthesisDialog : public CDialog {
+    DECLARE_DYNAMIC(CSynthesisDialog)
+
+public:
+    static constexpr UINT IDD = condselect::kCompositeTemplate;
+
+    explicit CSynthesisDialog(CWnd* pParent = nullptr);
+    ~CSynthesisDialog() override;
+
+    // Creates the modeless window from template 6005 (hidden until shown).
+    BOOL Create(CWnd* pParent);
+    using CDialog::Create;
+
+    // Trees and condition boxes.
+    void FullFormulaGroupTree();
+    void FullFormulaAllTree();
+    void FullFormulaSystemTree();
+    void FullFormulaUserTree();
+    // Refills the tree of the current tab; the type and group codes are not used.
+    void FullFormulaCurTab(short type, short group);
+    void FillSelScope();
+    void GetAllStocks();
+    void InitCond1();
+    void InitCond2();
+    void InitCond3();
+    void CreateParamEdit();
+    void HideAllControl();
+
+    // Handlers (public so that tests drive them as the controls would).
+    void OnSelchangeTab(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnSelchangedSelconditionTree(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnBnClickedButtonUse();
+    void OnBnClickedButtonFormula();
+    void OnBnClickedAddcondition();
+    void OnBnClickedDelcondition();
+    void OnBnClickedExcuselstock();
+    void OnBnClickedFuquan();
+    void OnBnClickedCancel();
+    void OnSelchangeComboVar1();
+    LRESULT NotfifySelOver(WPARAM wParam, LPARAM lParam);
+    // The poll of timer 1, as the timer runs it.
+    void Poll();
+
+    // ---- members, in order ----
+    CTabCtrl m_tab;
+    CMyTreeCtrl m_treeFormula;
+    CTreeCtrl m_treeScope;
+    CImageList m_ImageList;
+    CIndicator* m_pSelIndicator = nullptr;  // the registry's formula, not owned
+    condselect::ParamSlots m_slots{56};
+    CComboBox m_cmbVar1;
+    CComboBox m_cmbVar2;
+    CComboBox m_cmbCompare;
+    std::vector<std::unique_ptr<IndicatorCondInfo>> m_vConditions;
+    CDateTimeCtrl m_date;
+    CCondStocks m_CondStocks;
+    CondStocksSTATUS m_Status;
+    CListCtrl m_lstConditions;
+    CProgressCtrl m_progress;
+    CButton m_btnRun;
+    CDWordArray m_arrHits;
+    CString m_strGroupName;
+    int m_bResultShown = 0;
+    std::set<DWORD> m_setScope;
+    CDWordArray m_arrStockIds;
+    CComboBox m_cmbPeriod;
+    CEdit m_editResult;
+    short m_nPeriod = 1;
+    int m_nCombination = 0;  // 0 every condition (相与), 1 any (相或)
+    int m_bFuquan = 0;
+    CStaticBase m_stNote;
+    int m_bClosing = 0;
+
+protected:
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // CDialog overrides
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // CWnd overrides
+    void OnPaint() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnClose() override;
+
+private:
+    void DrawParam(CDC* dc);
+    void StopForClosing();
+};

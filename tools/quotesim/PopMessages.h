@@ -1,0 +1,34 @@
+#pragma once
+// The message service of the pop-up messages:
+//   GET /zhongduan/index.php/index/apijson/func_lkvmq?prd=..&comp=..&lib=..&tm=..&id=<id>&nt=..
+//       UTF-8 JSON {"host": "http://<Host header>", "news_list": [{"classid", "id", "title",
+//       "content_url", "newstime", "smalltext"}, ...]}, every value a string, newest first, only
+//       the messages whose id is above <id>; message k (1 the oldest) has id k, newstime
+//       firstTime + (k - 1) * timeStep and its page /zhongduan/msg/<k>.html. The body may start
+//       with a byte-order mark and "<pre/>" (options).
+//   GET /zhongduan/index.php/index/api/xms_new_content?...   and   /zhongduan/msg/<k>.html
+//       small HTML pages.
+
+#include <cstdint>
+#include <string>
+
+namespace quotesim {
+
+class HttpServer;
+
+constexpr const char* kPopMessagePath = "/zhongduan/index.php/index/apijson/func_lkvmq";
+
+struct PopMessageOptions {
+    int count = 3;
+    int64_t firstTime = 1765760000;
+    int64_t timeStep = 3600;
+    bool bom = false;
+    bool prePrefix = false;
+};
+
+// The reply for messages newer than `afterId`.
+std::string PopMessageText(int afterId, const std::string& host, const PopMessageOptions& options);
+// Routes the service and its pages; calling it again replaces them.
+void InstallPopMessages(HttpServer& server, const PopMessageOptions& options = {});
+
+}  // namespace quotesim
