@@ -341,7 +341,7 @@ void CSynthesisDialog::OnBnClickedButtonFormula() {
     }
     // The formula editor comes from the formula library; without it the button does nothing.
     const auto& make = formulakit::FormulaDialogs().formula;
-    std::unique_ptr<CFormulaDialog> editor = make ? make() : nullptr;
+    std::unique_ptr<IFormulaDialog> editor = make ? make() : nullptr;
     if (!editor) return;
     editor->SetTarget(formula);
     INT_PTR answer = IDCANCEL;

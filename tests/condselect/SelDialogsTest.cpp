@@ -630,7 +630,7 @@ TEST_F(SynthesisDialogTest, ARefusedRunStartsNoPollAndKeepsTheStoredGroup) {
 }
 
 TEST_F(SynthesisDialogTest, ViewFormulaAsksThePasswordAndOpensTheEditor) {
-    struct FakeEditor : CFormulaDialog {
+    struct FakeEditor : IFormulaDialog {
         int* opened;
         CIndicator** target;
         void SetTarget(CIndicator* t) override { *target = t; }
@@ -641,7 +641,7 @@ TEST_F(SynthesisDialogTest, ViewFormulaAsksThePasswordAndOpensTheEditor) {
     };
     int opened = 0;
     CIndicator* target = nullptr;
-    formulakit::FormulaDialogs().formula = [&]() -> std::unique_ptr<CFormulaDialog> {
+    formulakit::FormulaDialogs().formula = [&]() -> std::unique_ptr<IFormulaDialog> {
         auto editor = std::make_unique<FakeEditor>();
         editor->opened = &opened;
         editor->target = &target;
