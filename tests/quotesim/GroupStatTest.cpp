@@ -1,5 +1,6 @@
 // The values-by-field answer (2118): requests that are not answered, the packets over the whole
-// market (at most 500 rows, first + rows reaching the total), the values in request order.
+// market (at most 500 rows, first + rows reaching the total), the values in request order, and
+// the sector indices alone for selector 9.
 #include "tools/quotesim/GroupStat.h"
 
 #include "tools/quotesim/FieldValues.h"
@@ -65,6 +66,34 @@ TEST(GroupStat, TheWholeMarketInPacketsOfAtMostFiveHundredRows) {
         expectedFirst += n;
     }
     EXPECT_EQ(expectedFirst, total);
+}
+
+TEST(GroupStat, SelectorNineAnswersTheSectorIndicesOnly) {
+    Market full(Market::Full{}, 2);
+    size_t sectors = 0;
+    for (const SimStock& s : full.Stocks()) sectors += s.market == Exchange::Sector;
+    ASSERT_GT(sectors, 0u);
+    size_t rows = 0;
+    for (const std::string& body :
+         GroupStatReplies(full, Request(kGroupStatSectorSelector, std::vector<int16_t>{61, 53, 63}))) {
+        BodyReader r(body, ByteOrder::Big);
+        uint8_t unused = 0;
+        uint16_t total = 0, first = 0, n = 0, perRow = 0;
+        ASSERT_TRUE(r.U8(unused) && r.U16(total) && r.U16(first) && r.U16(n) && r.U16(perRow));
+        EXPECT_EQ(total, sectors);
+        for (uint16_t i = 0; i < n; ++i, ++rows) {
+            uint32_t id = 0;
+            float v = 0;
+            ASSERT_TRUE(r.U32(id) && r.F32(v) && r.F32(v) && r.F32(v));
+            EXPECT_EQ(id / 1000000, 9u) << id;
+        }
+    }
+    EXPECT_EQ(rows, sectors);
+    // A market without sector indices still gets one packet, of no rows.
+    Market small(3, 40);
+    const auto packets = GroupStatReplies(small, Request(kGroupStatSectorSelector, std::vector<int16_t>{61}));
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].size(), 9u);
 }
 
 }  // namespace

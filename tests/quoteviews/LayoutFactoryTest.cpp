@@ -7,6 +7,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/infodoc/TxtView.h"
+#include "src/pickpool/OptPoolViews.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/BarPVView.h"
 #include "src/quotepanels/BargainView.h"
@@ -158,6 +159,10 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CStockLinker*>(pane)) return "CStockLinker";
     if (dynamic_cast<CGroupStatView*>(pane)) return "CGroupStatView";
     if (dynamic_cast<COLQuotesG*>(pane)) return "COLQuotesG";
+    if (dynamic_cast<COptPoolView*>(pane)) return "COptPoolView";
+    if (dynamic_cast<COptPool_block_view*>(pane)) return "COptPool_block_view";
+    if (dynamic_cast<COptPool_shortterm_View*>(pane)) return "COptPool_shortterm_View";
+    if (dynamic_cast<COptPool_recent_view*>(pane)) return "COptPool_recent_view";
     if (dynamic_cast<CTxtView*>(pane)) return "CTxtView";
     return "?";
 }

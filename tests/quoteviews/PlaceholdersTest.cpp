@@ -15,7 +15,6 @@
 #include "src/chipdist/CostMngView.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/newsmarks/MinePanels.h"
-#include "src/pickpool/OptPoolViews.h"
 
 #include "platform/display/Headless.h"
 
@@ -56,10 +55,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
         {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
         {[] { return new CFundsStatMngView; }, "CFundsStatMngView", "capflow"},
-        {[] { return new COptPoolView; }, "COptPoolView", "pickpool"},
-        {[] { return new COptPool_block_view; }, "COptPool_block_view", "pickpool"},
-        {[] { return new COptPool_shortterm_View; }, "COptPool_shortterm_View", "pickpool"},
-        {[] { return new COptPool_recent_view; }, "COptPool_recent_view", "pickpool"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},

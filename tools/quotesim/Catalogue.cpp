@@ -6,6 +6,7 @@
 #include "tools/quotesim/F10Texts.h"
 #include "tools/quotesim/HotNews.h"
 #include "tools/quotesim/PoolDatabases.h"
+#include "tools/quotesim/PoolStocks.h"
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
 #include "tools/quotesim/DayBars.h"
@@ -33,8 +34,6 @@
 #include "tools/quotesim/Ticks.h"
 #include "tools/quotesim/WebPages.h"
 #include "tools/quotesim/ZongHeRank.h"
-
-#include <ctime>
 
 namespace quotesim {
 
@@ -95,13 +94,10 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallF10Texts(dataServer, market);
     // The stock-pool databases of the selection models.
     InstallPoolDatabases(dataServer, market);
-    // The information mine's hot-news databases, dated from today.
-    {
-        const time_t now = std::time(nullptr);
-        struct tm tm {};
-        localtime_r(&now, &tm);
-        InstallHotNews(dataServer, (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday);
-    }
+    // The stock pool's file, dated on the sessions' trading date.
+    InstallPoolStocks(dataServer, market, QuoteSessionOptions{}.tradeDate);
+    // The information mine's hot-news databases and news texts, dated from the same trading date.
+    InstallHotNews(dataServer, static_cast<int32_t>(QuoteSessionOptions{}.tradeDate));
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     // With the market's ex-rights events and tradable shares.

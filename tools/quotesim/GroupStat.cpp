@@ -14,12 +14,16 @@ std::vector<std::string> GroupStatReplies(const Market& market, const std::strin
     BodyReader r(requestBody, ByteOrder::Big);
     uint8_t selector = 0;
     uint16_t n = 0;
-    if (!r.U8(selector) || !r.U16(n) || selector != 0xFF || n == 0 || n > kGroupStatMaxFields) return {};
+    if (!r.U8(selector) || !r.U16(n) || (selector != 0xFF && selector != kGroupStatSectorSelector) ||
+        n == 0 || n > kGroupStatMaxFields)
+        return {};
     std::vector<int16_t> fields(n);
     for (int16_t& field : fields) {
         if (!r.I16(field)) return {};
     }
-    const auto& stocks = market.Stocks();
+    std::vector<SimStock> stocks;
+    for (const SimStock& stock : market.Stocks())
+        if (selector == 0xFF || stock.market == Exchange::Sector) stocks.push_back(stock);
     const size_t total = std::min<size_t>(stocks.size(), 0xFFFF);
     std::vector<std::string> packets;
     // An empty market still gets one packet, which reaches its total of 0.

@@ -1,7 +1,8 @@
 #pragma once
 // The values-by-field request of the quote server (type 2118), asked by the main quote page for
 // one sort field and by the hot-sector report for six: request u8 selector 0xFF, u16 n, n x i16
-// field ids (1 to 16). The reply covers every stock of the market, id then one f32 per field
+// field ids (1 to 16). Selector 9 (the stock pool's block list) asks the same of the sector
+// indices (market 9) only. The reply covers every stock of the market, id then one f32 per field
 // (FieldValue), in packets of at most kGroupStatRowsPerPacket rows: u8 0, u16 total, u16 first,
 // u16 rows in the packet, u16 fields per row, then the rows (all big-endian). A request with
 // another selector, no field or more than 16, or fewer bytes than its ids is not answered.
@@ -19,6 +20,7 @@ class Market;
 constexpr uint16_t kGroupStatType = 2118;
 constexpr size_t kGroupStatRowsPerPacket = 500;
 constexpr size_t kGroupStatMaxFields = 16;
+constexpr uint8_t kGroupStatSectorSelector = 9;
 
 // The reply packets of a request body; none for a request that is not answered.
 std::vector<std::string> GroupStatReplies(const Market& market, const std::string& requestBody);

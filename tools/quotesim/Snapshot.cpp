@@ -270,6 +270,10 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return s.prevClose > 0 ? SnapshotValue(s, 68) * 100.0f / s.prevClose : 0.0f;
         case 70:  // price-earnings ratio
             return s.isIndex ? 0.0f : 8.0f + 60.0f * share;
+        case 53:  // the stock pool's long/short state: 1 long at or above the previous close, 2 short
+            return s.isIndex ? 0.0f : (s.last >= s.prevClose ? 1.0f : 2.0f);
+        case 54:  // the stock pool's pattern stage, 1 to 6
+            return s.isIndex ? 0.0f : static_cast<float>(1 + s.code % 6);
         case 71:  // turnover in percent
             return s.isIndex ? 0.0f : 0.2f + 6.0f * share;
         case 73:

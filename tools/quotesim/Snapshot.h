@@ -37,7 +37,8 @@ uint32_t SnapshotTypeBits(const SimStock& stock);
 // The value of a field id 0-199 for a stock, the one definition both the snapshot and the
 // field-value replies use: the prices, volume and amount as the market holds them, the order
 // book around the last price, fields derived from them (inner and outer volume, volume ratio,
-// order imbalance, five-minute rise, turnover, price-earnings ratio), and a fixed value for
+// order imbalance, five-minute rise, turnover, price-earnings ratio, the stock pool's long/short
+// state and pattern stage), and a fixed value for
 // every other id.
 float SnapshotValue(const SimStock& stock, int16_t field);
 // A named block: the shares of one industry, region or concept index. Each A share of the
