@@ -2,6 +2,7 @@
 
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/infodoc/TxtView.h"
+#include "src/mktdesk/ChartMineData.h"
 #include "src/mktdesk/ChartViewMakers.h"
 #include "src/periodchart/HisQuotesView.h"
 #include "src/intradaychart/OLQuotes.h"
@@ -65,6 +66,7 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CQuanJIngView", [] { return new CQuanJIngView; });
     shellhost::RegisterPageClass("CYiJianXuanGu", [] { return new CYiJianXuanGu; });
     InstallChartViewMakers();
+    InstallChartMineData();
 }
 
 LONG QuoteTableSelectedStock(CPanelView* page) {

@@ -1,6 +1,7 @@
 #include "src/mktdesk/ProgramServices.h"
 
 #include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/ChartMineData.h"
 
 #include "src/appstate/FinanceData.h"
 #include "src/appstate/GlobalState.h"
@@ -127,6 +128,8 @@ CFrameWnd* ProgramServices::ConstructFrame() {
     // The one history-intraday window, hidden until the period chart shows it.
     parts.makeSmallHistoryWindow = [](CWnd*) -> CWnd* { return g_MyCreateSmallHisQuotesDlg(); };
     JoinPeriodCharts(parts);
+    // The information bar under the charts, which the charts' mine marks drive.
+    parts.makeInfoBar = &MakeMineInfoBar;
     parts.makeExitPrompt = &MakeExitPrompt;
     parts.closeInstanceMutex = &ProgramServices::CloseInstanceMutex;
     parts.saveSettings = [] {

@@ -1,13 +1,9 @@
 #pragma once
-// The information mine's strategy and theme panel views. Built for now as placeholder panels
-// that record their calls.
+// The information mine's panel views of the main quote page: the tactics panel, and the theme
+// panel (a placeholder panel that records its calls for now).
 
+#include "src/newsmarks/StockTacticsView.h"
 #include "src/shellhost/PlaceholderPage.h"
-
-class CStockTacticsView : public CPlaceholderPage {
-public:
-    CStockTacticsView();
-};
 
 class CStockThemeView : public CPlaceholderPage {
 public:

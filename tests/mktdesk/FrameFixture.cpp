@@ -99,6 +99,7 @@ void FrameWindowTest::MakeFrame(int promptResult, bool show) {
     parts.makeValueBar = valueBarFactory;
     parts.makeDrawToolBar = drawToolBarFactory;
     parts.makeScrollInfoBar = scrollInfoBarFactory;
+    parts.makeInfoBar = infoBarFactory;
     parts.codeListWaitMs = codeListWaitMs;
     parts.startProgram = [](const char* path) { g_log.push_back(std::string("start ") + path); };
     parts.closeInstanceMutex = [] { g_log.push_back("release lock"); };

@@ -67,6 +67,7 @@ protected:
     std::function<CWnd*(CWnd* frame, CPoint position)> valueBarFactory;
     std::function<CWnd*(CWnd* frame)> drawToolBarFactory;
     std::function<CWnd*(CWnd* frame, UINT id)> scrollInfoBarFactory;
+    std::function<mktdesk::InfoBar*(CWnd* frame)> infoBarFactory;  // none when unset
     // How long a finished web login waits for the code list.
     int codeListWaitMs = 30000;
     CMainFrame* frame = nullptr;  // deletes itself when its window is destroyed

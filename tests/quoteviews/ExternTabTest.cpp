@@ -77,7 +77,9 @@ protected:
         if (dynamic_cast<CNewFundsStatMngView*>(m->m_pCurView)) return "CNewFundsStatMngView";
         if (dynamic_cast<CFundLeftView*>(m->m_pCurView)) return "CFundLeftView";
         auto* page = dynamic_cast<CPlaceholderPage*>(m->m_pCurView);
-        return page ? std::string(page->ClassName().GetString()) : "";
+        if (page) return page->ClassName().GetString();
+        // A built panel names its own class.
+        return m->m_pCurView ? m->m_pCurView->GetRuntimeClass()->m_lpszClassName : "";
     }
 
     CExternTabWnd* view = nullptr;

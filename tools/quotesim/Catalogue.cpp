@@ -5,6 +5,7 @@
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/F10Texts.h"
 #include "tools/quotesim/HolderFiles.h"
+#include "tools/quotesim/HotNews.h"
 #include "tools/quotesim/PoolDatabases.h"
 #include "tools/quotesim/PoolStocks.h"
 #include "tools/quotesim/DayRecords.h"
@@ -101,6 +102,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallPoolDatabases(dataServer, market);
     // The stock pool's file, dated on the sessions' trading date.
     InstallPoolStocks(dataServer, market, QuoteSessionOptions{}.tradeDate);
+    // The information mine's hot-news databases and news texts, dated from the same trading date.
+    InstallHotNews(dataServer, static_cast<int32_t>(QuoteSessionOptions{}.tradeDate));
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     // With the market's ex-rights events and tradable shares.

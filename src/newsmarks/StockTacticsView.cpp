@@ -1,0 +1,85 @@
+#include "src/newsmarks/StockTacticsView.h"
+
+#include "src/appstate/ControlId.h"
+#include "src/appstate/GlobalState.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/gdi/MemDC.h"
+
+IMPLEMENT_DYNAMIC(CStockTacticsModule, CModuleWnd)
+IMPLEMENT_DYNAMIC(CStockTacticsView, CPanelView)
+
+// ---- CStockTacticsModule ----
+
+CStockTacticsModule::CStockTacticsModule() : m_dataId(g_MyGetControlID()) {}
+
+void CStockTacticsModule::SetStockID(LONG lStockID) {
+    if (lStockID != m_lStockID) m_lStockID = lStockID;
+}
+
+void CStockTacticsModule::DrawPanel(CDC* dc, const CRect& client) {
+    dc->FillSolidRect(&client, g_MyUiColor[6]);
+    CRect inner = client;
+    inner.DeflateRect(1, 1);
+    dc->FillSolidRect(&inner, g_MyUiColor[0]);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(g_MyUiColor[10]);
+    dc->DrawText(kCaption, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+void CStockTacticsModule::OnSize(UINT, int, int) {}
+
+void CStockTacticsModule::OnPaint() {
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (client.IsRectEmpty()) return;
+    CMemDC mem(&dc, client);
+    DrawPanel(&mem, client);
+}
+
+BOOL CStockTacticsModule::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+// ---- CStockTacticsView ----
+
+CStockTacticsView::CStockTacticsView() : m_pModule(std::make_unique<CStockTacticsModule>()) {
+    m_pModule->m_pOwner = this;
+}
+
+CStockTacticsView::~CStockTacticsView() {
+    if (m_pModule && m_pModule->GetSafeHwnd()) m_pModule->DestroyWindow();
+}
+
+int CStockTacticsView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
+    m_pModule->Create(CRect(0, 0, 0, 0), this, kModuleId);
+    return 0;
+}
+
+void CStockTacticsView::OnSize(UINT nType, int cx, int cy) {
+    CPanelView::OnSize(nType, cx, cy);
+    if (m_pModule && m_pModule->GetSafeHwnd()) m_pModule->MoveWindow(0, 0, cx, cy);
+}
+
+void CStockTacticsView::OnPaint() {
+    CPaintDC dc(this);  // the module window covers the view
+}
+
+void CStockTacticsView::RequestData() {
+    if (m_pModule) m_pModule->RequestData();
+}
+
+void CStockTacticsView::RemoveData(int nFlag) {
+    if (m_pModule) m_pModule->RemoveData(nFlag);
+}
+
+void CStockTacticsView::ProcData(int nFlag) {
+    if (m_pModule) m_pModule->ProcData(nFlag);
+}
+
+void CStockTacticsView::SetStockID(LONG lStockID) {
+    CPanelView::SetStockID(lStockID);
+    if (m_pModule) m_pModule->SetStockID(lStockID);
+}

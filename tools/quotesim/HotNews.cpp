@@ -1,0 +1,125 @@
+#include "tools/quotesim/HotNews.h"
+
+#include "tools/quotesim/DataServer.h"
+
+#include "outside/recordstore/Recordstore.h"
+#include "platform/core/Process.h"
+#include "platform/core/Profile.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <regex>
+
+#include <unistd.h>
+
+namespace quotesim {
+
+namespace {
+
+constexpr int32_t kNewsFileTime = 1700000000;
+
+// yyyymmdd moved by `days` calendar days.
+int32_t AddDays(int32_t yyyymmdd, int days) {
+    struct tm tm {};
+    tm.tm_year = yyyymmdd / 10000 - 1900;
+    tm.tm_mon = yyyymmdd / 100 % 100 - 1;
+    tm.tm_mday = yyyymmdd % 100 + days;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    mktime(&tm);
+    return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
+std::string When(int32_t date, const char* hhmm) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %s", date / 10000, date / 100 % 100, date % 100, hhmm);
+    return buf;
+}
+
+}  // namespace
+
+std::vector<HotNewsRow> HotNewsRows(const std::string& code, int32_t today) {
+    const int base = std::atoi(code.c_str()) % 100000 * 10;
+    return {
+        {When(AddDays(today, -30), "15:30"), "本报记者", "证券时报", code + " 发布年度报告", base + 1},
+        {When(AddDays(today, -7), "08:45"), "", "上海证券报", code + " 召开股东大会", base + 2},
+        {When(AddDays(today, -1), "19:00"), "", "中国证券报", code + " 获机构调研", base + 3},
+        {When(today, "09:35:12"), "快讯", "", code + " 盘中异动", base + 4},
+        {When(today, "13:05"), "", "", code + " 公告：重大合同", base + 5},
+    };
+}
+
+std::string HotNewsContent(int obId, const std::string& date) {
+    return "【" + date + "】 资讯编号 " + std::to_string(obId) +
+           "\r\n\r\n    本条为模拟资讯正文：公司公告、机构观点与市场动态的摘要。\r\n    "
+           "投资有风险，入市需谨慎。";
+}
+
+bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key, std::string& bytes) {
+    char native[] = "/tmp/quotesim-hotnews-XXXXXX";
+    const int fd = mkstemp(native);
+    if (fd < 0) return false;
+    close(fd);
+    std::remove(native);  // the database library makes a new file
+    const std::string path = platform::ToWindowsPath(native);
+    bool ok = false;
+    try {
+        CRecordstoreDB db;
+        if (db.open(path.c_str(), key.c_str())) {
+            db.execDML(
+                "create table _hot_news(Pub_date_time text, news_autor text, news_first_pub text, news_title "
+                "text, "
+                "ob_id integer)");
+            for (const HotNewsRow& r : rows) {
+                CRecordstoreStatement st = db.compileStatement("insert into _hot_news values(?, ?, ?, ?, ?)");
+                st.bind(1, r.when.c_str());
+                st.bind(2, r.author.c_str());
+                st.bind(3, r.firstPub.c_str());
+                st.bind(4, r.title.c_str());
+                st.bind(5, r.obId);
+                st.execDML();
+            }
+            db.close();
+            ok = true;
+        }
+    } catch (const CRecordstoreException& e) {
+        std::cerr << "quotesim: hot-news database: " << e.errorMessage() << "\n";
+    }
+    if (ok) {
+        std::ifstream in(native, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ok = !bytes.empty();
+    }
+    std::remove(native);
+    return ok;
+}
+
+void InstallHotNews(DataServer& data, int32_t today, std::string key) {
+    if (key.empty()) {
+        char buf[256] = {};
+        GetPrivateProfileString("newsmarks", "HotNewsKey", "", buf, sizeof buf, QUOTESIM_KEYS_FILE);
+        key = buf;
+    }
+    if (key.empty()) return;
+    data.SetFileSource(
+        "hot news", [today, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
+            static const std::regex kNewsPath("data/news/stocknews/(SH/B|SZ/A)([0-9]{6})_hotnews\\.db");
+            static const std::regex kContentPath(
+                "data[\\\\/]new_data[\\\\/]Context[\\\\/]([0-9]{8})[\\\\/]([0-9]+)\\.txt");
+            std::smatch m;
+            if (std::regex_match(path, m, kContentPath)) {
+                bytes = HotNewsContent(std::atoi(m[2].str().c_str()), m[1].str());
+                fileTime = kNewsFileTime;
+                return true;
+            }
+            if (!std::regex_match(path, m, kNewsPath)) return false;
+            if (!BuildHotNewsDb(HotNewsRows(m[2].str(), today), key, bytes)) return false;
+            fileTime = kNewsFileTime;
+            return true;
+        });
+}
+
+}  // namespace quotesim
