@@ -66,8 +66,9 @@ int Compare(const char* a, const char* b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-// Columns 1 to 6 of kinds 0 to 3 (column 5 the time, 6 the change).
-int CompareHead(const POOLSTOCKHEAD& a, const POOLSTOCKHEAD& b, int column) {
+// Columns 1 to 4, which every kind shares (code, name, industry then code, date); 0 for others.
+template <class R>
+int CompareShared(const R& a, const R& b, int column) {
     switch (column) {
         case 1:
             return Compare(a.code, b.code);
@@ -79,12 +80,20 @@ int CompareHead(const POOLSTOCKHEAD& a, const POOLSTOCKHEAD& b, int column) {
         }
         case 4:
             return Compare(a.date, b.date);
+        default:
+            return 0;
+    }
+}
+
+// Columns 1 to 6 of kinds 0 to 3 (column 5 the time, 6 the change).
+int CompareHead(const POOLSTOCKHEAD& a, const POOLSTOCKHEAD& b, int column) {
+    switch (column) {
         case 5:
             return Compare(a.time, b.time);
         case 6:
             return Compare(a.zf, b.zf);
         default:
-            return 0;
+            return CompareShared(a, b, column);
     }
 }
 // The last three numbers of the three-number kinds.
@@ -126,16 +135,6 @@ int CompareRows(const KLineSTOCKPOOLDATA& a, const KLineSTOCKPOOLDATA& b, int co
 }
 int CompareRows(const SynSTOCKPOOLDATA& a, const SynSTOCKPOOLDATA& b, int column) {
     switch (column) {
-        case 1:
-            return Compare(a.code, b.code);
-        case 2:
-            return Compare(a.name, b.name);
-        case 3: {
-            const int c = Compare(a.industry, b.industry);
-            return c ? c : Compare(a.code, b.code);
-        }
-        case 4:
-            return Compare(a.date, b.date);
         case 5:
             return Compare(a.zf, b.zf);
         case 6: {
@@ -145,7 +144,7 @@ int CompareRows(const SynSTOCKPOOLDATA& a, const SynSTOCKPOOLDATA& b, int column
         case 7:
             return Compare(a.price, b.price);
         default:
-            return 0;
+            return CompareShared(a, b, column);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/user/ThreadQueue.h"
 #include "platform/user/Window.h"
 
+#include "tests/formulakit/FormulaDlgHarness.h"
 #include "tests/formulakit/FormulaTestUtil.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,93 +34,7 @@ namespace {
 
 namespace hl = platform::display::headless;
 
-// Runs checks from a thread timer while a modal loop turns; each is repeated until it gives
-// true, then the next one runs. A step that does not come true within the limit fails the test
-// and closes every window of the thread, which ends the modal loops, so a script that went
-// wrong cannot hang the run.
-class FormulaDlgScript {
-public:
-    explicit FormulaDlgScript(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps)) {
-        s_current = this;
-        m_stepStart = std::chrono::steady_clock::now();
-        m_timer = ::SetTimer(nullptr, 0, 5, &FormulaDlgScript::Tick);
-    }
-    ~FormulaDlgScript() {
-        ::KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    FormulaDlgScript(const FormulaDlgScript&) = delete;
-    FormulaDlgScript& operator=(const FormulaDlgScript&) = delete;
-    bool Done() const { return m_next >= m_steps.size(); }
-
-private:
-    static constexpr auto kStepLimit = std::chrono::seconds(10);
-
-    static void Tick(HWND, UINT, UINT_PTR, DWORD) {
-        FormulaDlgScript* s = s_current;
-        if (!s || s->m_running || s->m_gaveUp) return;
-        const auto now = std::chrono::steady_clock::now();
-        if (s->Done()) {
-            // The last step should have ended the dialog under test.
-            if (now - s->m_stepStart > kStepLimit) s->GiveUp("the dialog stayed open after the last step");
-            return;
-        }
-        s->m_running = true;
-        if (s->m_steps[s->m_next]()) {
-            ++s->m_next;
-            s->m_stepStart = std::chrono::steady_clock::now();
-        } else if (now - s->m_stepStart > kStepLimit) {
-            s->GiveUp("step " + std::to_string(s->m_next) + " did not come true");
-        }
-        s->m_running = false;
-    }
-    void GiveUp(const std::string& why) {
-        ADD_FAILURE() << "dialog script: " << why;
-        m_gaveUp = true;
-        hl::DestroyThreadWindows();
-    }
-    static inline FormulaDlgScript* s_current = nullptr;
-    std::vector<std::function<bool()>> m_steps;
-    size_t m_next = 0;
-    bool m_running = false;
-    bool m_gaveUp = false;
-    UINT_PTR m_timer = 0;
-    std::chrono::steady_clock::time_point m_stepStart;
-};
-
-std::string DlgPng(const std::string& name) {
-    return (testsupport::PictureFolder() / ("formulakit_" + name + ".png")).string();
-}
-
-// The active window when it is a dialog with that caption-less id check: a control id exists.
-HWND ActiveWith(int controlId) {
-    HWND active = ::GetActiveWindow();
-    return active && ::GetDlgItem(active, controlId) ? active : nullptr;
-}
-
-std::string DlgText(HWND dlg, int id) {
-    char buffer[512] = {};
-    ::GetDlgItemText(dlg, id, buffer, sizeof buffer);
-    return buffer;
-}
-
-void ClickControl(HWND dlg, int id) {
-    HWND control = ::GetDlgItem(dlg, id);
-    RECT rc{};
-    ::GetClientRect(control, &rc);
-    hl::ClickClient(control, POINT{rc.right / 2, rc.bottom / 2});
-}
-
-// Replaces a field's text by typing. Typed keys go to the window that has the focus when they
-// are taken from the queue, so they are delivered before the focus may move on.
-void TypeInto(HWND dlg, int id, const char* text) {
-    HWND edit = ::GetDlgItem(dlg, id);
-    ::SetFocus(edit);
-    ::SendMessage(edit, EM_SETSEL, 0, -1);
-    hl::PressKey(VK_DELETE);
-    hl::TypeGbk(text);
-    hl::PumpPending();
-}
+using FormulaDlgScript = formuladlg::Script;
 
 // A click on a row, scrolled into view first as a person would.
 void ClickListRow(CListCtrl& list, int row) {
@@ -301,9 +216,9 @@ TEST_F(FormulaDialogsTest, PickerOkAndDoubleClickResults) {
                 openAfterDouble = dlg.m_hWnd && ::IsWindowVisible(dlg.m_hWnd);
                 if (!openAfterDouble) return true;
                 if (c.pressOk)
-                    ClickControl(dlg.m_hWnd, IDOK);
+                    formuladlg::Click(dlg.m_hWnd, IDOK);
                 else if (!c.dbl)
-                    ClickControl(dlg.m_hWnd, IDCANCEL);
+                    formuladlg::Click(dlg.m_hWnd, IDCANCEL);
                 return true;
             },
         });
@@ -342,9 +257,9 @@ TEST_F(FormulaDialogsTest, PasswordPromptHandsBackTheTypedText) {
                 return true;
             },
             [&] {
-                if (DlgText(dlg.m_hWnd, 1340) != c.typed) return false;
+                if (formuladlg::Text(dlg.m_hWnd, 1340) != c.typed) return false;
                 if (c.typed == std::string("abc123")) {
-                    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, DlgPng("password_dialog")));
+                    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, formuladlg::Png("password_dialog")));
                 }
                 hl::PressKey(c.key);
                 return true;
@@ -404,18 +319,18 @@ TEST_F(FormulaDialogsTest, AxisValueUpToTenThousandIsAccepted) {
             [&] { return dlg.m_edit.GetSafeHwnd() && ::IsWindowVisible(dlg.m_hWnd); },
             [&] {
                 dlg.GetWindowText(caption);
-                TypeInto(dlg.m_hWnd, CAxeValueDlg::IDC_EDIT_VALUE, c.typed);
-                if (c.tickCritical) ClickControl(dlg.m_hWnd, CAxeValueDlg::IDC_CHECK_CRITICAL);
+                formuladlg::Type(dlg.m_hWnd, CAxeValueDlg::IDC_EDIT_VALUE, c.typed);
+                if (c.tickCritical) formuladlg::Click(dlg.m_hWnd, CAxeValueDlg::IDC_CHECK_CRITICAL);
                 return true;
             },
             [&] {
-                if (DlgText(dlg.m_hWnd, CAxeValueDlg::IDC_EDIT_VALUE) != c.typed) return false;
+                if (formuladlg::Text(dlg.m_hWnd, CAxeValueDlg::IDC_EDIT_VALUE) != c.typed) return false;
                 if (c.tickCritical && !::IsDlgButtonChecked(dlg.m_hWnd, CAxeValueDlg::IDC_CHECK_CRITICAL))
                     return false;
                 if (c.value == 50) {
-                    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, DlgPng("axis_value_dialog")));
+                    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, formuladlg::Png("axis_value_dialog")));
                 }
-                ClickControl(dlg.m_hWnd, IDOK);
+                formuladlg::Click(dlg.m_hWnd, IDOK);
                 return true;
             },
         });
@@ -445,14 +360,14 @@ TEST_F(FormulaDialogsTest, AxisValueThatIsNoNumberKeepsTheDialogOpen) {
     FormulaDlgScript script({
         [&] { return dlg.m_edit.GetSafeHwnd() && ::IsWindowVisible(dlg.m_hWnd); },
         [&] {
-            EXPECT_EQ(DlgText(dlg.m_hWnd, CAxeValueDlg::IDC_EDIT_VALUE), "30");
+            EXPECT_EQ(formuladlg::Text(dlg.m_hWnd, CAxeValueDlg::IDC_EDIT_VALUE), "30");
             ::SetDlgItemText(dlg.m_hWnd, CAxeValueDlg::IDC_EDIT_VALUE, "");
-            ClickControl(dlg.m_hWnd, IDOK);
+            formuladlg::Click(dlg.m_hWnd, IDOK);
             return true;
         },
         [&] {
             openAfterOk = ::IsWindowVisible(dlg.m_hWnd) != FALSE;
-            ClickControl(dlg.m_hWnd, IDCANCEL);
+            formuladlg::Click(dlg.m_hWnd, IDCANCEL);
             return true;
         },
     });
@@ -474,15 +389,15 @@ TEST_F(FormulaDialogsTest, ExpressionDialogExchangesNameTextAndStyle) {
         [&] {
             dlg.GetWindowText(caption);
             styleShown = ::IsDlgButtonChecked(dlg.m_hWnd, 1033) && !::IsDlgButtonChecked(dlg.m_hWnd, 1032);
-            EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, DlgPng("expression_dialog")));
-            TypeInto(dlg.m_hWnd, CExpressionDlg::IDC_EDIT_NAME, "dea");
-            TypeInto(dlg.m_hWnd, CExpressionDlg::IDC_EDIT_EXPRESSION, "EMA(DIF,9)");
-            ClickControl(dlg.m_hWnd, 1035);
+            EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, formuladlg::Png("expression_dialog")));
+            formuladlg::Type(dlg.m_hWnd, CExpressionDlg::IDC_EDIT_NAME, "dea");
+            formuladlg::Type(dlg.m_hWnd, CExpressionDlg::IDC_EDIT_EXPRESSION, "EMA(DIF,9)");
+            formuladlg::Click(dlg.m_hWnd, 1035);
             return true;
         },
         [&] {
             if (!::IsDlgButtonChecked(dlg.m_hWnd, 1035)) return false;
-            ClickControl(dlg.m_hWnd, IDOK);
+            formuladlg::Click(dlg.m_hWnd, IDOK);
             return true;
         },
     });
@@ -557,7 +472,7 @@ TEST_F(FormulaDialogsTest, PropertyListsShowParametersAxisAndOutputLines) {
     EXPECT_EQ(::IsDlgButtonChecked(dlg.m_hWnd, 1024), 1u);
     dlg.ShowWindow(SW_SHOW);
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, DlgPng("formula_property_dialog")));
+    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, formuladlg::Png("formula_property_dialog")));
     dlg.DestroyWindow();
 }
 
@@ -565,7 +480,7 @@ TEST_F(FormulaDialogsTest, PropertyListsShowParametersAxisAndOutputLines) {
 // gives true.
 std::function<bool()> OnNested(int controlId, std::function<bool(HWND)> act) {
     return [controlId, act = std::move(act)] {
-        HWND nested = ActiveWith(controlId);
+        HWND nested = formuladlg::OpenDialogWith(controlId);
         if (!nested || !::IsWindowVisible(nested)) return false;
         return act(nested);
     };
@@ -580,15 +495,15 @@ TEST_F(FormulaDialogsTest, PropertyButtonsAddEditAndDeleteInPlace) {
         [&] { return dlg.m_listParam.GetSafeHwnd() && ::IsWindowVisible(dlg.m_hWnd); },
         // Edit and delete without a selected row do nothing.
         [&] {
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_PARAM_DEL);
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_AXE_EDIT);
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_EXP_DEL);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_PARAM_DEL);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_AXE_EDIT);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_EXP_DEL);
             return true;
         },
         // A parameter added: name and default.
         [&] {
             if (::GetActiveWindow() != dlg.m_hWnd) return false;
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_PARAM_ADD);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_PARAM_ADD);
             return true;
         },
         OnNested(CParamDlg::IDC_EDIT_DEFAULT,
@@ -597,15 +512,15 @@ TEST_F(FormulaDialogsTest, PropertyButtonsAddEditAndDeleteInPlace) {
                      ::GetWindowText(p, caption, sizeof caption);
                      paramCaption = caption;
                      EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(p, CParamDlg::IDC_EDIT_VALUE)));
-                     TypeInto(p, CParamDlg::IDC_EDIT_NAME, "p");
-                     TypeInto(p, CParamDlg::IDC_EDIT_DEFAULT, "30");
+                     formuladlg::Type(p, CParamDlg::IDC_EDIT_NAME, "p");
+                     formuladlg::Type(p, CParamDlg::IDC_EDIT_DEFAULT, "30");
                      return true;
                  }),
         OnNested(CParamDlg::IDC_EDIT_DEFAULT,
                  [&](HWND p) -> bool {
-                     if (DlgText(p, CParamDlg::IDC_EDIT_DEFAULT) != "30") return false;
-                     EXPECT_TRUE(hl::SaveWindowPng(p, DlgPng("param_dialog")));
-                     ClickControl(p, IDOK);
+                     if (formuladlg::Text(p, CParamDlg::IDC_EDIT_DEFAULT) != "30") return false;
+                     EXPECT_TRUE(hl::SaveWindowPng(p, formuladlg::Png("param_dialog")));
+                     formuladlg::Click(p, IDOK);
                      return true;
                  }),
         // The first parameter edited by a double click.
@@ -616,28 +531,28 @@ TEST_F(FormulaDialogsTest, PropertyButtonsAddEditAndDeleteInPlace) {
         },
         OnNested(CParamDlg::IDC_EDIT_DEFAULT,
                  [&](HWND p) -> bool {
-                     EXPECT_EQ(DlgText(p, CParamDlg::IDC_EDIT_NAME), "N");
-                     EXPECT_EQ(DlgText(p, CParamDlg::IDC_EDIT_DEFAULT), "12");
-                     TypeInto(p, CParamDlg::IDC_EDIT_DEFAULT, "9");
+                     EXPECT_EQ(formuladlg::Text(p, CParamDlg::IDC_EDIT_NAME), "N");
+                     EXPECT_EQ(formuladlg::Text(p, CParamDlg::IDC_EDIT_DEFAULT), "12");
+                     formuladlg::Type(p, CParamDlg::IDC_EDIT_DEFAULT, "9");
                      return true;
                  }),
         OnNested(CParamDlg::IDC_EDIT_DEFAULT,
                  [&](HWND p) -> bool {
-                     if (DlgText(p, CParamDlg::IDC_EDIT_DEFAULT) != "9") return false;
-                     ClickControl(p, IDOK);
+                     if (formuladlg::Text(p, CParamDlg::IDC_EDIT_DEFAULT) != "9") return false;
+                     formuladlg::Click(p, IDOK);
                      return true;
                  }),
         // The second parameter deleted.
         [&] {
             if (::GetActiveWindow() != dlg.m_hWnd) return false;
             ClickListRow(dlg.m_listParam, 1);
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_PARAM_DEL);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_PARAM_DEL);
             return true;
         },
         // An axis line added as a critical line.
         [&] {
             if (dlg.m_listParam.GetItemCount() != 2) return false;
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_AXE_ADD);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_AXE_ADD);
             return true;
         },
         OnNested(CAxeValueDlg::IDC_CHECK_CRITICAL,
@@ -645,16 +560,16 @@ TEST_F(FormulaDialogsTest, PropertyButtonsAddEditAndDeleteInPlace) {
                      char caption[64] = {};
                      ::GetWindowText(a, caption, sizeof caption);
                      axeCaption = caption;
-                     TypeInto(a, CAxeValueDlg::IDC_EDIT_VALUE, "80");
-                     ClickControl(a, CAxeValueDlg::IDC_CHECK_CRITICAL);
+                     formuladlg::Type(a, CAxeValueDlg::IDC_EDIT_VALUE, "80");
+                     formuladlg::Click(a, CAxeValueDlg::IDC_CHECK_CRITICAL);
                      return true;
                  }),
         OnNested(CAxeValueDlg::IDC_CHECK_CRITICAL,
                  [&](HWND a) -> bool {
-                     if (DlgText(a, CAxeValueDlg::IDC_EDIT_VALUE) != "80" ||
+                     if (formuladlg::Text(a, CAxeValueDlg::IDC_EDIT_VALUE) != "80" ||
                          !::IsDlgButtonChecked(a, CAxeValueDlg::IDC_CHECK_CRITICAL))
                          return false;
-                     ClickControl(a, IDOK);
+                     formuladlg::Click(a, IDOK);
                      return true;
                  }),
         // The second axis line edited, then cancelled: nothing changes.
@@ -665,27 +580,27 @@ TEST_F(FormulaDialogsTest, PropertyButtonsAddEditAndDeleteInPlace) {
         },
         OnNested(CAxeValueDlg::IDC_CHECK_CRITICAL,
                  [&](HWND a) -> bool {
-                     EXPECT_EQ(DlgText(a, CAxeValueDlg::IDC_EDIT_VALUE), "20");
-                     TypeInto(a, CAxeValueDlg::IDC_EDIT_VALUE, "77");
+                     EXPECT_EQ(formuladlg::Text(a, CAxeValueDlg::IDC_EDIT_VALUE), "20");
+                     formuladlg::Type(a, CAxeValueDlg::IDC_EDIT_VALUE, "77");
                      return true;
                  }),
         OnNested(CAxeValueDlg::IDC_CHECK_CRITICAL,
                  [&](HWND a) -> bool {
-                     if (DlgText(a, CAxeValueDlg::IDC_EDIT_VALUE) != "77") return false;
-                     ClickControl(a, IDCANCEL);
+                     if (formuladlg::Text(a, CAxeValueDlg::IDC_EDIT_VALUE) != "77") return false;
+                     formuladlg::Click(a, IDCANCEL);
                      return true;
                  }),
         // The first axis line deleted.
         [&] {
             if (::GetActiveWindow() != dlg.m_hWnd) return false;
             ClickListRow(dlg.m_listAxe, 0);
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_AXE_DEL);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_AXE_DEL);
             return true;
         },
         // An output line added, the last one edited, the second deleted.
         [&] {
             if (dlg.m_listAxe.GetItemCount() != 3) return false;
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_EXP_ADD);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_EXP_ADD);
             return true;
         },
         OnNested(CExpressionDlg::IDC_RADIO_STYLE,
@@ -693,42 +608,42 @@ TEST_F(FormulaDialogsTest, PropertyButtonsAddEditAndDeleteInPlace) {
                      char caption[64] = {};
                      ::GetWindowText(e, caption, sizeof caption);
                      expCaption = caption;
-                     TypeInto(e, CExpressionDlg::IDC_EDIT_NAME, "J");
-                     TypeInto(e, CExpressionDlg::IDC_EDIT_EXPRESSION, "3*K-2*D");
-                     ClickControl(e, 1033);
+                     formuladlg::Type(e, CExpressionDlg::IDC_EDIT_NAME, "J");
+                     formuladlg::Type(e, CExpressionDlg::IDC_EDIT_EXPRESSION, "3*K-2*D");
+                     formuladlg::Click(e, 1033);
                      return true;
                  }),
         OnNested(CExpressionDlg::IDC_RADIO_STYLE,
                  [&](HWND e) -> bool {
-                     if (DlgText(e, CExpressionDlg::IDC_EDIT_EXPRESSION) != "3*K-2*D" ||
+                     if (formuladlg::Text(e, CExpressionDlg::IDC_EDIT_EXPRESSION) != "3*K-2*D" ||
                          !::IsDlgButtonChecked(e, 1033))
                          return false;
-                     ClickControl(e, IDOK);
+                     formuladlg::Click(e, IDOK);
                      return true;
                  }),
         [&] {
             if (::GetActiveWindow() != dlg.m_hWnd || dlg.m_listExp.GetItemCount() != 5) return false;
             ClickListRow(dlg.m_listExp, 3);
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_EXP_EDIT);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_EXP_EDIT);
             return true;
         },
         OnNested(CExpressionDlg::IDC_RADIO_STYLE,
                  [&](HWND e) -> bool {
-                     EXPECT_EQ(DlgText(e, CExpressionDlg::IDC_EDIT_EXPRESSION), "SMA(RSV,3,1)");
+                     EXPECT_EQ(formuladlg::Text(e, CExpressionDlg::IDC_EDIT_EXPRESSION), "SMA(RSV,3,1)");
                      EXPECT_TRUE(::IsDlgButtonChecked(e, 1033));
-                     ClickControl(e, 1032);
+                     formuladlg::Click(e, 1032);
                      return true;
                  }),
         OnNested(CExpressionDlg::IDC_RADIO_STYLE,
                  [&](HWND e) -> bool {
                      if (!::IsDlgButtonChecked(e, 1032)) return false;
-                     ClickControl(e, IDOK);
+                     formuladlg::Click(e, IDOK);
                      return true;
                  }),
         [&] {
             if (::GetActiveWindow() != dlg.m_hWnd) return false;
             ClickListRow(dlg.m_listExp, 1);
-            ClickControl(dlg.m_hWnd, CFormulaDlg::IDC_EXP_DEL);
+            formuladlg::Click(dlg.m_hWnd, CFormulaDlg::IDC_EXP_DEL);
             return true;
         },
         [&] { return dlg.m_listExp.GetItemCount() == 4; },
@@ -737,7 +652,7 @@ TEST_F(FormulaDialogsTest, PropertyButtonsAddEditAndDeleteInPlace) {
             axes = ListRows(dlg.m_listAxe, 1);
             lines = ListRows(dlg.m_listExp, 2);
             // Cancel: the changes are in the object all the same.
-            ClickControl(dlg.m_hWnd, IDCANCEL);
+            formuladlg::Click(dlg.m_hWnd, IDCANCEL);
             return true;
         },
     });
@@ -793,12 +708,12 @@ TEST_F(FormulaDialogsTest, ParameterDialogRefusesWhatIsNoSixteenBitNumber) {
                 nameLocked = !dlg.m_editName.IsWindowEnabled() && !dlg.m_editDefault.IsWindowEnabled() &&
                              dlg.m_editValue.IsWindowEnabled();
                 ::SetDlgItemText(dlg.m_hWnd, CParamDlg::IDC_EDIT_VALUE, c.typed);
-                ClickControl(dlg.m_hWnd, IDOK);
+                formuladlg::Click(dlg.m_hWnd, IDOK);
                 return true;
             },
             [&] {
                 openAfterOk = ::IsWindowVisible(dlg.m_hWnd) != FALSE;
-                if (openAfterOk) ClickControl(dlg.m_hWnd, IDCANCEL);
+                if (openAfterOk) formuladlg::Click(dlg.m_hWnd, IDCANCEL);
                 return true;
             },
         });
@@ -873,7 +788,7 @@ TEST_F(FormulaDialogsTest, ParameterPageKeyFilter) {
     ::SetWindowText(page1.m_edits[5].m_hWnd, "100");
     ::SetWindowText(page1.m_edits[6].m_hWnd, "12");
     hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, DlgPng("param_pages")));
+    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, formuladlg::Png("param_pages")));
     host.DestroyWindow();
 }
 
@@ -894,11 +809,11 @@ TEST_F(FormulaDialogsTest, EnterAndEscapeInAPageDoNotEndItsOwner) {
             return true;
         },
         [&] {
-            if (DlgText(page.m_hWnd, 1298) != "9") return false;
+            if (formuladlg::Text(page.m_hWnd, 1298) != "9") return false;
             openAfterKeys = ::IsWindowVisible(owner.m_hWnd) != FALSE;
             // The page covers the owner's buttons.
             page.ShowWindow(SW_HIDE);
-            ClickControl(owner.m_hWnd, IDCANCEL);
+            formuladlg::Click(owner.m_hWnd, IDCANCEL);
             return true;
         },
     });
@@ -940,7 +855,7 @@ TEST_F(FormulaDialogsTest, SetParamCurrentValueColumnPerSlot) {
         if (c.period == 1) {
             dlg.ShowWindow(SW_SHOW);
             hl::PumpPending();
-            EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, DlgPng("set_param_dialog")));
+            EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, formuladlg::Png("set_param_dialog")));
         }
         dlg.DestroyWindow();
     }
@@ -976,7 +891,7 @@ TEST_F(FormulaDialogsTest, SetParamEditStoresTheSlotValue) {
             [&] { return dlg.m_listParam.GetSafeHwnd() && ::IsWindowVisible(dlg.m_hWnd); },
             [&] {
                 // Nothing selected: the button does nothing.
-                ClickControl(dlg.m_hWnd, CSetParamDlg::IDC_BUTTON_EDIT);
+                formuladlg::Click(dlg.m_hWnd, CSetParamDlg::IDC_BUTTON_EDIT);
                 return true;
             },
             [&] {
@@ -985,30 +900,30 @@ TEST_F(FormulaDialogsTest, SetParamEditStoresTheSlotValue) {
                     DoubleClickListRow(dlg.m_listParam, 0);
                 } else {
                     ClickListRow(dlg.m_listParam, 0);
-                    ClickControl(dlg.m_hWnd, CSetParamDlg::IDC_BUTTON_EDIT);
+                    formuladlg::Click(dlg.m_hWnd, CSetParamDlg::IDC_BUTTON_EDIT);
                 }
                 return true;
             },
             OnNested(CParamDlg::IDC_EDIT_DEFAULT,
                      [&](HWND p) -> bool {
-                         start = DlgText(p, CParamDlg::IDC_EDIT_VALUE);
-                         name = DlgText(p, CParamDlg::IDC_EDIT_NAME);
-                         defaultShown = DlgText(p, CParamDlg::IDC_EDIT_DEFAULT);
+                         start = formuladlg::Text(p, CParamDlg::IDC_EDIT_VALUE);
+                         name = formuladlg::Text(p, CParamDlg::IDC_EDIT_NAME);
+                         defaultShown = formuladlg::Text(p, CParamDlg::IDC_EDIT_DEFAULT);
                          locked = !::IsWindowEnabled(::GetDlgItem(p, CParamDlg::IDC_EDIT_NAME)) &&
                                   !::IsWindowEnabled(::GetDlgItem(p, CParamDlg::IDC_EDIT_DEFAULT));
-                         TypeInto(p, CParamDlg::IDC_EDIT_VALUE, c.typed);
+                         formuladlg::Type(p, CParamDlg::IDC_EDIT_VALUE, c.typed);
                          return true;
                      }),
             OnNested(CParamDlg::IDC_EDIT_DEFAULT,
                      [&](HWND p) -> bool {
-                         if (DlgText(p, CParamDlg::IDC_EDIT_VALUE) != c.typed) return false;
-                         ClickControl(p, c.cancel ? IDCANCEL : IDOK);
+                         if (formuladlg::Text(p, CParamDlg::IDC_EDIT_VALUE) != c.typed) return false;
+                         formuladlg::Click(p, c.cancel ? IDCANCEL : IDOK);
                          return true;
                      }),
             [&] {
                 if (::GetActiveWindow() != dlg.m_hWnd) return false;
                 shown = dlg.m_listParam.GetItemText(0, 2).GetString();
-                ClickControl(dlg.m_hWnd, IDOK);
+                formuladlg::Click(dlg.m_hWnd, IDOK);
                 return true;
             },
         });
@@ -1038,18 +953,18 @@ TEST_F(FormulaDialogsTest, SetParamCancelLeavesTheCallersIndicator) {
         [&] { return dlg.m_listParam.GetSafeHwnd() && ::IsWindowVisible(dlg.m_hWnd); },
         [&] {
             ClickListRow(dlg.m_listParam, 0);
-            ClickControl(dlg.m_hWnd, CSetParamDlg::IDC_BUTTON_EDIT);
+            formuladlg::Click(dlg.m_hWnd, CSetParamDlg::IDC_BUTTON_EDIT);
             return true;
         },
         OnNested(CParamDlg::IDC_EDIT_DEFAULT,
                  [&](HWND p) -> bool {
-                     TypeInto(p, CParamDlg::IDC_EDIT_VALUE, "5");
+                     formuladlg::Type(p, CParamDlg::IDC_EDIT_VALUE, "5");
                      return true;
                  }),
         OnNested(CParamDlg::IDC_EDIT_DEFAULT,
                  [&](HWND p) -> bool {
-                     if (DlgText(p, CParamDlg::IDC_EDIT_VALUE) != "5") return false;
-                     ClickControl(p, IDOK);
+                     if (formuladlg::Text(p, CParamDlg::IDC_EDIT_VALUE) != "5") return false;
+                     formuladlg::Click(p, IDOK);
                      return true;
                  }),
         [&] {
@@ -1087,7 +1002,7 @@ TEST_F(FormulaDialogsTest, PickerPicture) {
     dlg.m_tree.Expand(group, TVE_EXPAND);
     dlg.m_tree.SelectItem(FindItem(dlg.m_tree, dlg.m_tree.GetRootItem(), "MACD"));
     hl::PumpPending(200);
-    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, DlgPng("select_indicator_dialog")));
+    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, formuladlg::Png("select_indicator_dialog")));
     dlg.DestroyWindow();
 }
 

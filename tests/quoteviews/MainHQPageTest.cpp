@@ -239,16 +239,19 @@ TEST_F(MainHQPageTest, HoldingPageDownRequestsOnlyAfterTheLastMove) {
     page->SetStockID(600036);
     g_journal.clear();
     std::vector<LONG> seen;
+    std::chrono::steady_clock::time_point lastPress;
     for (int i = 0; i < 3; ++i) {
+        lastPress = std::chrono::steady_clock::now();
         M().SendMessage(WM_KEYDOWN, VK_NEXT, 0);
         seen.push_back(M().GetStockID());
     }
     Drain();
     EXPECT_EQ(Count("COLQuotesView: RequestData"), 0) << "no request while the key repeats";
     EXPECT_EQ(Count("COLQuotesView: SetStockID " + std::to_string(seen.back())), 1);
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(PumpUntil([&] { return Count("COLQuotesView: RequestData") == 1; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+    // The request waits for the timer started by the last press (measured from that press: the
+    // loop may take its time before the wait above begins).
+    EXPECT_GE(std::chrono::steady_clock::now() - lastPress, std::chrono::milliseconds(30));
 
     // Releasing the key requests at once and stops the timer.
     g_journal.clear();
