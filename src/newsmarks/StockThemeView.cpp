@@ -64,8 +64,9 @@ std::vector<CStock*> CollectConceptIndexes() {
 bool BlockFileHolds(const char* path, LONG stockId) {
     const auto file = blocksets::ReadBlockFile(path);
     if (!file) return false;
-    const size_t count = std::min(blocksets::WholeIdCount(file->length),
-                                  (file->bytes.size() > kBlockHeaderBytes ? file->bytes.size() - kBlockHeaderBytes : 0) / 4);
+    const size_t count =
+        std::min(blocksets::WholeIdCount(file->length),
+                 (file->bytes.size() > kBlockHeaderBytes ? file->bytes.size() - kBlockHeaderBytes : 0) / 4);
     const auto* p = reinterpret_cast<const unsigned char*>(file->bytes.data()) + kBlockHeaderBytes;
     for (size_t i = 0; i < count; ++i, p += 4) {
         const int32_t id = static_cast<int32_t>(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24));
@@ -199,9 +200,9 @@ void CStockThemeModule::LoadNews(LONG stockId) {
     entry.stock_id = stockId;
     entry.LoadHotNews();
     m_news = std::move(entry.his_records);
-    std::stable_sort(m_news.begin(), m_news.end(), [](const TOPIC_INDEX_RECORD& a, const TOPIC_INDEX_RECORD& b) {
-        return a.pub_date > b.pub_date;
-    });
+    std::stable_sort(
+        m_news.begin(), m_news.end(),
+        [](const TOPIC_INDEX_RECORD& a, const TOPIC_INDEX_RECORD& b) { return a.pub_date > b.pub_date; });
     if (m_grid.GetSafeHwnd()) m_grid.SetItemCount(static_cast<int>(m_news.size()));
 }
 
@@ -250,8 +251,8 @@ void CStockThemeModule::DownloadHotData() {
     LONG size = 0, time = 0;
     CModule::GetLocalFileInfo(local, size, time);
     if (g_MyIsConnectedInfoSvr && g_MyThreadDownFileHQ && GetSafeHwnd())
-        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), server, local, size, time, 16,
-                                                                  false, false, 0);
+        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), server, local, size, time,
+                                                                  16, false, false, 0);
 }
 
 LRESULT CStockThemeModule::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -270,9 +271,9 @@ int CStockThemeModule::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_grid.SetItemCount(static_cast<int>(m_news.size()));
     if (!m_pContent) {
         m_pContent = new CRichEditCtrl;
-        m_pContent->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_READONLY | ES_AUTOVSCROLL |
-                               ES_MULTILINE,
-                           CRect(0, 0, 0, 0), this, kContentId);
+        m_pContent->Create(
+            WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_READONLY | ES_AUTOVSCROLL | ES_MULTILINE,
+            CRect(0, 0, 0, 0), this, kContentId);
     }
     LayoutNews();
     return 0;
@@ -405,7 +406,8 @@ void CStockThemeModule::DrawPanel(CDC* dc, const CRect& client) {
     };
     auto titles = [&] {
         text("涨幅", CRect(G.left + C, G.top, G.left + C + w + 20, G.bottom), kRight, g_MyUiColor[10]);
-        text("涨速", CRect(G.left + C + w, G.top, G.left + C + 2 * w + 20, G.bottom), kRight, g_MyUiColor[10]);
+        text("涨速", CRect(G.left + C + w, G.top, G.left + C + 2 * w + 20, G.bottom), kRight,
+             g_MyUiColor[10]);
     };
     auto quotedRow = [&](tagStocTacticss* item, int index) {
         const int x = G.left + 20;

@@ -96,7 +96,8 @@ protected:
         PutThemeStock(kBrokerIndex, "券商", newsmarks::kConceptIndexBit);
         PutThemeStock(kThemeStock, "浦发银行", 0, kIndustryIndex);
         PutThemeStock(kOtherStock, "白云机场");
-        for (const char* folder : {"data", "data\\group", "data\\mine", "data\\mine\\his", "data\\mine\\his\\SH"})
+        for (const char* folder :
+             {"data", "data\\group", "data\\mine", "data\\mine\\his", "data\\mine\\his\\SH"})
             ::CreateDirectory(CString(g_MyExePath) + folder, nullptr);
         WriteThemeBlock("地区", "上海", {kOtherStock, kThemeStock});
         WriteThemeBlock("地区", "广东", {kOtherStock});
@@ -118,10 +119,11 @@ TEST_F(StockThemeTest, ThemesComeFromTheBlockFilesAndTheIndustry) {
     const auto items = newsmarks::BuildThemeItems(kThemeStock, indexes);
     std::vector<std::string> got;
     for (const auto& item : items)
-        got.push_back(std::to_string(item.kind) + ":" + ThemeName(item) + ":" + std::to_string(item.block_id));
+        got.push_back(std::to_string(item.kind) + ":" + ThemeName(item) + ":" +
+                      std::to_string(item.block_id));
     std::sort(got.begin(), got.end());  // group order within a class is the folder's
     std::vector<std::string> want = {"0:银行指数:1001", "1:上海:0", "2:券商:1002", "2:雄安:0",
-                                           "3:价值:0",        "3:大盘:0", "3:绩优:0"};
+                                     "3:价值:0",        "3:大盘:0", "3:绩优:0"};
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);
     // The industry comes last.
@@ -182,14 +184,15 @@ TEST_F(StockThemeTest, RepliesAreTakenOrRefused) {
         float industryRise, brokerSpeed;
     } cases[] = {
         {"whole reply", reply([](auto&) {}), R::kUpdated, 1.5f, 0.5f},
-        {"another list", reply([](auto& r) { r.groupName = pricegrid::MakeGroupName("x"); }), R::kIgnored, 0, 0},
+        {"another list", reply([](auto& r) { r.groupName = pricegrid::MakeGroupName("x"); }), R::kIgnored, 0,
+         0},
         {"a later page", reply([](auto& r) { r.firstRow = 1; }), R::kIgnored, 0, 0},
         {"error flag", reply([](auto& r) { r.update = 1; }), R::kIgnored, 0, 0},
         {"2 rows for 3 items", reply([](auto& r) { r.lines.pop_back(); }), R::kRedraw, 0, 0},
-        {"unknown id passed over",
-         reply([](auto& r) { r.lines[2].stockId = 777777; }), R::kUpdated, 1.5f, 0.5f},
-        {"known id of no item ends it",
-         reply([](auto& r) { r.lines[1].stockId = kOtherStock; }), R::kIgnored, 1.5f, 0},
+        {"unknown id passed over", reply([](auto& r) { r.lines[2].stockId = 777777; }), R::kUpdated, 1.5f,
+         0.5f},
+        {"known id of no item ends it", reply([](auto& r) { r.lines[1].stockId = kOtherStock; }), R::kIgnored,
+         1.5f, 0},
     };
     for (const auto& c : cases) {
         auto items = SampleThemeItems();
@@ -218,8 +221,8 @@ TEST_F(StockThemeTest, PanelListsThemesAndNews) {
     ASSERT_TRUE(module.GetSafeHwnd());
     EXPECT_EQ(module.GetDlgCtrlID(), 121);
 
-    const DWORD scheme[][2] = {{0, RGB(0, 0, 0)},       {3, RGB(255, 60, 60)},    {4, RGB(0, 200, 0)},
-                               {5, RGB(200, 200, 200)}, {6, RGB(128, 0, 0)},      {8, RGB(160, 160, 255)},
+    const DWORD scheme[][2] = {{0, RGB(0, 0, 0)},       {3, RGB(255, 60, 60)}, {4, RGB(0, 200, 0)},
+                               {5, RGB(200, 200, 200)}, {6, RGB(128, 0, 0)},   {8, RGB(160, 160, 255)},
                                {10, RGB(255, 255, 0)},  {11, RGB(60, 60, 100)}};
     for (const auto& [entry, colour] : scheme) g_MyUiColor[entry] = colour;
     view->ApplyConfig();
