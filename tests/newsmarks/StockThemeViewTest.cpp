@@ -265,6 +265,30 @@ TEST_F(StockThemeTest, PanelListsThemesAndNews) {
     EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(),
                                   (testsupport::PictureFolder() / "newsmarks_theme.png").string()));
 
+    // Hovering follows the drawn industry and concept names only.
+    const struct {
+        POINT at;
+        int hover;
+    } moves[] = {{CRect(module.m_items[1].rect).CenterPoint(), 1},
+                 {CRect(module.m_items[6].rect).CenterPoint(), 6},
+                 {POINT{2, 2}, -1}};
+    for (const auto& m : moves) {
+        module.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(m.at.x, m.at.y));
+        EXPECT_EQ(module.m_hoverItem, m.hover) << m.at.x << "," << m.at.y;
+    }
+    // Activating a news row swaps the grid for the text box, and back.
+    for (int round = 0; round < 2; ++round) {
+        DATAGRIDNOTIFY n{};
+        n.hdr.idFrom = CStockThemeModule::kGridId;
+        n.hdr.code = kGridRowActivate;
+        module.SendMessage(WM_NOTIFY, CStockThemeModule::kGridId, reinterpret_cast<LPARAM>(&n));
+        const bool content = round == 0;
+        EXPECT_EQ(module.m_showContent, content ? 1 : 0);
+        EXPECT_EQ(module.m_grid.IsWindowVisible() != FALSE, !content);
+        ASSERT_NE(module.m_pContent, nullptr);
+        EXPECT_EQ(module.m_pContent->IsWindowVisible() != FALSE, content);
+    }
+
     // Another stock without news empties the list; one without themes shows the notice.
     view->SetStockID(kOtherStock);
     EXPECT_TRUE(module.m_news.empty());
