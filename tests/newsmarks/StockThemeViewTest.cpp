@@ -10,6 +10,7 @@
 #include "src/blocksets/BlockFile.h"
 #include "src/newsmarks/MineInfo.h"
 #include "src/pricegrid/QuoteSnapshot.h"
+#include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "support/TestSupport.h"
@@ -83,6 +84,32 @@ void WriteThemeNews(LONG id, const std::vector<std::pair<std::string, std::strin
 std::string ThemeName(const tagStocTacticss& item) {
     return std::string(item.name, strnlen(item.name, sizeof item.name));
 }
+
+// The terminal's child view as the panel opens an index through it.
+class ThemeChildView : public CChildView {
+public:
+    void OnKeyboardChar(int) override {}
+    void ClosePanelViewByType(int) override {}
+    std::vector<WPARAM> opened;  // 1376 messages
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == 1376) opened.push_back(wParam);
+        return CChildView::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A linked panel view of a layout.
+class ThemeLinkedView : public CPanelView {
+public:
+    void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override {
+        auto* row = static_cast<ST_PANEVIEW_ROW*>(msg->data);
+        got.push_back({msg->type, row->stockId, row->isStock, row->positionId});
+        senders.push_back(msg->sender);
+    }
+    std::vector<std::vector<int>> got;
+    std::vector<CPanelView*> senders;
+};
 
 class StockThemeTest : public ::testing::Test {
 protected:
@@ -276,6 +303,31 @@ TEST_F(StockThemeTest, PanelListsThemesAndNews) {
         module.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(m.at.x, m.at.y));
         EXPECT_EQ(module.m_hoverItem, m.hover) << m.at.x << "," << m.at.y;
     }
+    // A double-click on a name opens its index: through the terminal, or inside a layout
+    // through the linked views.
+    ThemeChildView terminal;
+    ASSERT_TRUE(terminal.CreateEx(0, nullptr, "terminal", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    ThemeLinkedView linked;
+    CModule::m_pChildView = &terminal;
+    int industry = 0;
+    while (module.m_items[industry].kind != newsmarks::kThemeIndustry) ++industry;
+    const POINT name = CRect(module.m_items[industry].rect).CenterPoint();
+    module.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(name.x, name.y));
+    hl::PumpPending(300);
+    EXPECT_EQ(terminal.opened, (std::vector<WPARAM>{kIndustryIndex}));
+    view->m_layout_view_type = 1;
+    terminal.m_pCurView = &linked;
+    module.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(name.x, name.y));
+    module.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(2, 2));  // on no name
+    hl::PumpPending(300);
+    EXPECT_EQ(linked.got, (std::vector<std::vector<int>>{{1, kIndustryIndex, 1, 1}}));
+    EXPECT_EQ(linked.senders, (std::vector<CPanelView*>{view.get()}));
+    EXPECT_EQ(terminal.opened.size(), 1u);
+    terminal.m_pCurView = nullptr;
+    view->m_layout_view_type = 0;
+    CModule::m_pChildView = nullptr;
+    terminal.DestroyWindow();
+
     // Activating a news row swaps the grid for the text box, and back.
     for (int round = 0; round < 2; ++round) {
         DATAGRIDNOTIFY n{};
