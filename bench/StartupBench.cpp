@@ -103,7 +103,7 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
         const auto server1 = serverTime();
         const auto t2 = BenchClock::now();
         Key(keys::Enter);
-        ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000 ") != std::string::npos; }));
+        ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000|") != std::string::npos; }));
         const auto t3 = BenchClock::now();
         chart.push_back(Ms(t3 - t2));
         chartServer.push_back(Ms(serverTime() - server1));
