@@ -1,6 +1,7 @@
 #include "src/holderstats/BigStockOwnerRatioGrid.h"
 
 #include "src/holderstats/BigStockOwnerRatioChart.h"
+#include "src/holderstats/SortRows.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
@@ -114,12 +115,7 @@ void SortHolders(std::vector<BIGSTOCKOWNERRATIO>& holders, int column, int asc) 
                 return false;
         }
     };
-    if (asc)
-        std::stable_sort(holders.begin(), holders.end(), less);
-    else
-        std::stable_sort(
-            holders.begin(), holders.end(),
-            [&less](const BIGSTOCKOWNERRATIO& a, const BIGSTOCKOWNERRATIO& b) { return less(b, a); });
+    SortRowsBy(holders, less, asc);
 }
 
 CString HolderCellText(const BIGSTOCKOWNERRATIO& h, int column, int* colourEntry) {

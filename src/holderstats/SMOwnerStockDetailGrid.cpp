@@ -2,6 +2,7 @@
 
 #include "src/holderstats/BigStockOwnerRatioChart.h"
 #include "src/holderstats/BigStockOwnerRatioGrid.h"
+#include "src/holderstats/SortRows.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
@@ -97,12 +98,7 @@ void SortHoldings(std::vector<BIGSTOCKOWNERDETAIL>& rows, int column, int asc) {
                 return false;
         }
     };
-    if (asc)
-        std::stable_sort(rows.begin(), rows.end(), less);
-    else
-        std::stable_sort(
-            rows.begin(), rows.end(),
-            [&less](const BIGSTOCKOWNERDETAIL& a, const BIGSTOCKOWNERDETAIL& b) { return less(b, a); });
+    SortRowsBy(rows, less, asc);
 }
 
 CString HoldingCellText(const BIGSTOCKOWNERDETAIL& row, int column, int* colourEntry) {

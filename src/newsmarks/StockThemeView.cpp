@@ -554,46 +554,6 @@ void CStockThemeModule::OnLButtonDblClk(UINT nFlags, CPoint point) {
 
 // ---- CStockThemeView ----
 
-CStockThemeView::CStockThemeView() : m_pModule(std::make_unique<CStockThemeModule>()) {
-    m_pModule->m_pOwner = this;
-}
-
-CStockThemeView::~CStockThemeView() {
-    if (m_pModule && m_pModule->GetSafeHwnd()) m_pModule->DestroyWindow();
-}
-
-int CStockThemeView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pModule->Create(CRect(0, 0, 0, 0), this, kModuleId);
-    return 0;
-}
-
-void CStockThemeView::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    if (m_pModule && m_pModule->GetSafeHwnd()) m_pModule->MoveWindow(0, 0, cx, cy);
-}
-
-void CStockThemeView::OnPaint() {
-    CPaintDC dc(this);  // the module window covers the view
-}
-
-void CStockThemeView::RequestData() {
-    if (m_pModule) m_pModule->RequestData();
-}
-
-void CStockThemeView::RemoveData(int nFlag) {
-    if (m_pModule) m_pModule->RemoveData(nFlag);
-}
-
-void CStockThemeView::ProcData(int nFlag) {
-    if (m_pModule) m_pModule->ProcData(nFlag);
-}
-
-void CStockThemeView::SetStockID(LONG lStockID) {
-    CPanelView::SetStockID(lStockID);
-    if (m_pModule) m_pModule->SetStockID(lStockID);
-}
-
 void CStockThemeView::ApplyConfig() {
     if (m_pModule) m_pModule->ApplyConfig();
 }

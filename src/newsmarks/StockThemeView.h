@@ -7,6 +7,7 @@
 
 #include "src/newsmarks/MineRecord.h"
 #include "src/shellhost/ModuleWnd.h"
+#include "src/newsmarks/ModulePanelView.h"
 #include "src/shellhost/PanelView.h"
 
 #include "outside/tablectl/DataGrid.h"
@@ -123,27 +124,9 @@ private:
     CFont* CommonFont() const;
 };
 
-class CStockThemeView : public CPanelView {
+class CStockThemeView : public CModulePanelView<CStockThemeModule> {
     DECLARE_DYNAMIC(CStockThemeView)
 
 public:
-    static constexpr UINT kModuleId = 121;
-
-    CStockThemeView();
-    ~CStockThemeView() override;
-
-    // CPanelView overrides
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;
     void ApplyConfig() override;
-
-    std::unique_ptr<CStockThemeModule> m_pModule;
-
-protected:
-    // CWnd overrides
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
 };
