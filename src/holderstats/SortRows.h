@@ -11,7 +11,8 @@ void SortRowsBy(std::vector<Row>& rows, Less less, int asc) {
     if (asc)
         std::stable_sort(rows.begin(), rows.end(), less);
     else
-        std::stable_sort(rows.begin(), rows.end(), [&less](const Row& a, const Row& b) { return less(b, a); });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&less](const Row& a, const Row& b) { return less(b, a); });
 }
 
 }  // namespace holderstats
