@@ -41,3 +41,45 @@ void CStockTacticsModule::OnPaint() {
 BOOL CStockTacticsModule::OnEraseBkgnd(CDC*) {
     return TRUE;
 }
+
+// ---- CStockTacticsView ----
+
+CStockTacticsView::CStockTacticsView() : m_pModule(std::make_unique<CStockTacticsModule>()) {
+    m_pModule->m_pOwner = this;
+}
+
+CStockTacticsView::~CStockTacticsView() {
+    if (m_pModule && m_pModule->GetSafeHwnd()) m_pModule->DestroyWindow();
+}
+
+int CStockTacticsView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
+    m_pModule->Create(CRect(0, 0, 0, 0), this, kModuleId);
+    return 0;
+}
+
+void CStockTacticsView::OnSize(UINT nType, int cx, int cy) {
+    CPanelView::OnSize(nType, cx, cy);
+    if (m_pModule && m_pModule->GetSafeHwnd()) m_pModule->MoveWindow(0, 0, cx, cy);
+}
+
+void CStockTacticsView::OnPaint() {
+    CPaintDC dc(this);  // the module window covers the view
+}
+
+void CStockTacticsView::RequestData() {
+    if (m_pModule) m_pModule->RequestData();
+}
+
+void CStockTacticsView::RemoveData(int nFlag) {
+    if (m_pModule) m_pModule->RemoveData(nFlag);
+}
+
+void CStockTacticsView::ProcData(int nFlag) {
+    if (m_pModule) m_pModule->ProcData(nFlag);
+}
+
+void CStockTacticsView::SetStockID(LONG lStockID) {
+    CPanelView::SetStockID(lStockID);
+    if (m_pModule) m_pModule->SetStockID(lStockID);
+}

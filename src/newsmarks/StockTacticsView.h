@@ -4,7 +4,6 @@
 // caption in its middle and follows the current stock without drawing anything of it.
 
 #include "src/shellhost/ModuleWnd.h"
-#include "src/newsmarks/ModulePanelView.h"
 #include "src/shellhost/PanelView.h"
 
 #include <memory>
@@ -35,6 +34,26 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
 };
 
-class CStockTacticsView : public CModulePanelView<CStockTacticsModule> {
+class CStockTacticsView : public CPanelView {
     DECLARE_DYNAMIC(CStockTacticsView)
+
+public:
+    static constexpr UINT kModuleId = 121;
+
+    CStockTacticsView();
+    ~CStockTacticsView() override;
+
+    // CPanelView overrides
+    void RequestData() override;
+    void RemoveData(int nFlag) override;
+    void ProcData(int nFlag) override;
+    void SetStockID(LONG lStockID) override;
+
+    std::unique_ptr<CStockTacticsModule> m_pModule;
+
+protected:
+    // CWnd overrides
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnPaint() override;
 };

@@ -822,7 +822,18 @@ bool Acceptance::ExitProgram(int timeoutMs) {
     if (m_channel >= 0) close(m_channel);
     m_channel = -1;
     ReadTrace();
-    return WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
+    const bool clean = WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
+    if (!clean) {
+        std::string last;
+        for (size_t i = m_trace.size() > 10 ? m_trace.size() - 10 : 0; i < m_trace.size(); ++i)
+            last += m_trace[i] + "\n";
+        ADD_FAILURE() << "the program ended with "
+                      << (WIFSIGNALED(m_status) ? "signal " + std::to_string(WTERMSIG(m_status))
+                                                : "status " + std::to_string(WEXITSTATUS(m_status)))
+                      << "; its last trace lines:\n"
+                      << last;
+    }
+    return clean;
 }
 
 }  // namespace acceptance

@@ -4,7 +4,6 @@
 #include "PanelsFixture.h"
 #include "ShellhostTest.h"
 
-#include "src/newsmarks/MinePanels.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
@@ -171,7 +170,6 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CTxtView*>(pane)) return "CTxtView";
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
-    if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
     return "?";
 }
 

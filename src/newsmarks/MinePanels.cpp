@@ -1,0 +1,3 @@
+#include "src/newsmarks/MinePanels.h"
+
+CStockThemeView::CStockThemeView() : CPlaceholderPage("题材", "CStockThemeView", "newsmarks") {}
