@@ -53,7 +53,8 @@ std::vector<PopAnnouncement> PopAnnouncements(time_t now) {
     return out;
 }
 
-bool BuildPopAnnouncementDb(const std::vector<PopAnnouncement>& rows, const std::string& key, std::string& bytes) {
+bool BuildPopAnnouncementDb(const std::vector<PopAnnouncement>& rows, const std::string& key,
+                            std::string& bytes) {
     return MakeRecordstoreFile(
         key,
         [&rows](CRecordstoreDB& db) {
@@ -61,7 +62,8 @@ bool BuildPopAnnouncementDb(const std::vector<PopAnnouncement>& rows, const std:
                 "create table tab_pubinfo (pub_id INTEGER, pub_title TEXT, pub_author TEXT, pub_date TEXT, "
                 "pub_time TEXT, pub_text TEXT)");
             for (const PopAnnouncement& a : rows) {
-                CRecordstoreStatement st = db.compileStatement("insert into tab_pubinfo values (?, ?, ?, ?, ?, ?)");
+                CRecordstoreStatement st =
+                    db.compileStatement("insert into tab_pubinfo values (?, ?, ?, ?, ?, ?)");
                 st.bind(1, a.id);
                 st.bind(2, a.title.c_str());
                 st.bind(3, a.author.c_str());
@@ -81,15 +83,15 @@ void InstallPopAnnouncements(DataServer& data, time_t now, std::string key) {
         key = buf;
     }
     if (key.empty()) return;
-    data.SetFileSource("pop-up announcements",
-                       [now, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
-                           static const std::regex kPath("data/pop/[0-9]+_[0-9]+\\.db");
-                           if (!std::regex_match(path, kPath)) return false;
-                           if (!BuildPopAnnouncementDb(PopAnnouncements(now ? now : std::time(nullptr)), key, bytes))
-                               return false;
-                           fileTime = kAnnouncementFileTime;
-                           return true;
-                       });
+    data.SetFileSource(
+        "pop-up announcements", [now, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
+            static const std::regex kPath("data/pop/[0-9]+_[0-9]+\\.db");
+            if (!std::regex_match(path, kPath)) return false;
+            if (!BuildPopAnnouncementDb(PopAnnouncements(now ? now : std::time(nullptr)), key, bytes))
+                return false;
+            fileTime = kAnnouncementFileTime;
+            return true;
+        });
 }
 
 }  // namespace quotesim

@@ -28,7 +28,8 @@ struct PopAnnouncement {
 // The announcements dated from `now`, the highest id first.
 std::vector<PopAnnouncement> PopAnnouncements(time_t now);
 // The database of those announcements under `key`; false when it cannot be made.
-bool BuildPopAnnouncementDb(const std::vector<PopAnnouncement>& rows, const std::string& key, std::string& bytes);
+bool BuildPopAnnouncementDb(const std::vector<PopAnnouncement>& rows, const std::string& key,
+                            std::string& bytes);
 // Serves the database: dated from `now` (0: the time of the first request), under `key` (empty:
 // the shipped setting; nothing is served without one).
 void InstallPopAnnouncements(DataServer& data, time_t now = 0, std::string key = "");
