@@ -4,6 +4,8 @@
 // working.
 #include "ChildViewFixture.h"
 
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
 #include "src/blocksets/Group.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/chipdist/CostMode.h"
@@ -19,6 +21,7 @@
 #include "src/periodchart/HisQuotesView.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
+#include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQMoudle.h"
 #include "src/quoteviews/MainHQParts.h"
 #include "src/quoteviews/MainHQView.h"
@@ -36,6 +39,7 @@
 #include "platform/afx/CmdTarget.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/user/Msg.h"
+#include "platform/user/SysMetrics.h"
 
 #include <algorithm>
 #include <chrono>
@@ -107,6 +111,8 @@ protected:
     void TearDown() override {
         server.Stop();
         ChildViewTest::TearDown();
+        if (m_bShippedSettings)
+            for (const char* name : kShippedSettings) fs::remove(testsupport::ProgramFolder() / name);
         g_MyHQType = m_savedHQType;
         CHisQuotesView::s_pDayWindow = nullptr;
         for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
@@ -213,6 +219,8 @@ protected:
         return hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / name).string());
     }
 
+    static constexpr const char* kShippedSettings[] = {"config_hq.ini", "config_HisQuotes.ini"};
+    bool m_bShippedSettings = false;  // a test put the shipped settings into the program folder
     quotesim::Market market{quotesim::Market::Full{}, 11};
     quotesim::FrameServer server;
     int m_savedHQType = 1;
@@ -221,6 +229,54 @@ protected:
     // The chart's questions (an overlay asks for the percentage axis) are answered "no".
     platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
 };
+
+// ---- a first start ----
+
+TEST_F(MainHQEndToEndTest, AFirstStartWithTheShippedSettingsShowsTheFirstRunPanes) {
+    // The program folder as a new installation has it: the shipped settings of the main quote
+    // page and of the period chart (gone again once the page has written its own at the end).
+    m_bShippedSettings = true;
+    for (const char* name : kShippedSettings)
+        fs::copy_file(fs::path(MK_BIN_DIR) / name, testsupport::ProgramFolder() / name,
+                      fs::copy_options::overwrite_existing);
+    // The indicators of the first-run panes, as the program's system indicators have them (the
+    // child view's start left the registry empty).
+    for (const auto& [name, place] : {std::pair{"MA", 1}, {"VOL", 0}, {"MACD", 0}, {"RSI", 0}}) {
+        if (g_MyGetIndicator(name, 0)) continue;
+        auto* indicator = new CIndicator;
+        indicator->m_strName = name;
+        indicator->m_nPlace = static_cast<BYTE>(place);
+        g_MyAddIndicator(indicator);
+    }
+    CMainHQView* page = OpenPage(1, kShare);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowKLine(page));
+    // The page laid itself out from the screen and kept the sizes it chose.
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    const quoteviews::MainHQSizes sizes = quoteviews::FirstRunSizes(cx, cy);
+    EXPECT_EQ(page->Module()->m_sizes.barWidth, sizes.barWidth);
+    const CINIOperater hq(CString(g_MyExePath) + "config_hq.ini");
+    EXPECT_EQ(hq.GetInt("MainHQView", "BARWINWIDTH", -5), sizes.barWidth);
+
+    // The K-line chart shows the four first-run panes in the first-run proportions, whatever
+    // the page's tab type asks of the (empty) template list.
+    CHisQuotes& q = *KLine(page);
+    ASSERT_EQ(q.m_arrChart.GetSize(), 4);
+    const char* const names[] = {"MA", "VOL", "MACD", "RSI"};
+    const quoteviews::FirstRunPanes panes = quoteviews::FirstRunPaneHeights(cy);
+    const int weights[] = {panes.chart1, panes.chart2, panes.chart3, panes.chart4};
+    const int total = q.Pane(3)->m_rect.bottom - q.Pane(0)->m_rect.top;
+    ASSERT_GT(total, 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(q.Pane(i)->m_strIndName, names[i]);
+        const double share = double(q.Pane(i)->m_rect.Height()) / total;
+        EXPECT_NEAR(share, double(weights[i]) / (panes.chart1 + panes.chart2 + panes.chart3 + panes.chart4),
+                    0.02);
+    }
+    EXPECT_EQ(q.m_nTemplateMode, 0);
+    EXPECT_TRUE(SavePicture("main_hq_first_start.png"));
+}
 
 // ---- the K-line chart as the page drives it ----
 
