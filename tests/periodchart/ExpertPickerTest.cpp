@@ -89,20 +89,19 @@ TEST_F(ExpertPickerTest, TheCommandsOpenThePickerOverTheirKindAndSetWhatIsPicked
         const char* what;
         UINT command;
         std::vector<std::string> tree;
-        const char* pick;  // the item clicked, or null
+        const char* pick;  // the item clicked
         UINT button;       // then OK or Cancel
         int result;
         const char* colour;  // the price pane's colour K-line indicator afterwards, "" none
         const char* system;  // and its trading system
     };
+    const std::vector<std::string> colours{"五彩K线", "WCK 五彩甲(系统)", "WCL 五彩乙(系统)"};
+    const std::vector<std::string> systems{"交易系统", "JYX 系统甲(系统)"};
     const Case cases[] = {
-        {"colour K-lines, the second picked", 33061, {"五彩K线", "WCK 五彩甲(系统)", "WCL 五彩乙(系统)"}, "WCL",
-         IDOK, 1, "WCL", ""},
-        {"trading systems, one picked", 33062, {"交易系统", "JYX 系统甲(系统)"}, "JYX", IDOK, 1, "WCL", "JYX"},
-        {"another colour K-line picked, then cancelled", 33061, {"五彩K线", "WCK 五彩甲(系统)", "WCL 五彩乙(系统)"},
-         "WCK", IDCANCEL, 0, "WCL", "JYX"},
-        {"colour K-lines, the first picked", 33061, {"五彩K线", "WCK 五彩甲(系统)", "WCL 五彩乙(系统)"}, "WCK",
-         IDOK, 1, "WCK", "JYX"},
+        {"colour K-lines, the second picked", 33061, colours, "WCL", IDOK, 1, "WCL", ""},
+        {"trading systems, one picked", 33062, systems, "JYX", IDOK, 1, "WCL", "JYX"},
+        {"another colour K-line picked, then cancelled", 33061, colours, "WCK", IDCANCEL, 0, "WCL", "JYX"},
+        {"colour K-lines, the first picked", 33061, colours, "WCK", IDOK, 1, "WCK", "JYX"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
