@@ -1,0 +1,246 @@
+// The main frame made of the parts the program gives it (its pages, information bar, floating
+// windows and joins), with the real child view against the quote simulator: what a person
+// reaches from the frame's menus, its floating drawing tool bar and its splitter.
+#include "FrameFixture.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/UiColor.h"
+#include "src/appstate/WordLists.h"
+#include "src/blocksets/Group.h"
+#include "src/formulakit/IndicatorRegistry.h"
+#include "src/intradaychart/OLQuotes.h"
+#include "src/mktdesk/ChartMineData.h"
+#include "src/mktdesk/MainFrame.h"
+#include "src/mktdesk/MyChildView.h"
+#include "src/mktdesk/PeriodChartJoins.h"
+#include "src/mktdesk/ProgramServices.h"
+#include "src/periodchart/HisChartModule.h"
+#include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/HisQuotesView.h"
+#include "src/pricegrid/PageCalls.h"
+#include "src/quotepanels/StockLinker.h"
+#include "src/quotepanels/StockLinkerMode.h"
+#include "src/quoteviews/MainHQMoudle.h"
+#include "src/quoteviews/MainHQParts.h"
+#include "src/quoteviews/MainHQView.h"
+#include "src/shellhost/PageRegistry.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+#include "src/widgets/DrawToolBar.h"
+#include "outside/sketchpad/BoxTool.h"
+
+#include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+
+#include "platform/afx/Frame.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/display/Headless.h"
+#include "platform/user/Input.h"
+#include "platform/user/SysMetrics.h"
+#include "platform/user/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace {
+
+namespace hl = platform::display::headless;
+
+constexpr LONG kProgramShare = 600000;  // a Shanghai A share of the simulated market
+
+CRect RectInFrame(CWnd& frame, CWnd* wnd) {
+    CRect rc;
+    wnd->GetWindowRect(&rc);
+    frame.ScreenToClient(&rc);
+    return rc;
+}
+
+class ProgramFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frametest::PrepareChildViewProgram();
+        ASSERT_FALSE(HasFatalFailure());
+        g_MyLayoutItemArray.RemoveAll();
+        std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_savedColours));
+        g_MyLoadUIColor("传统配色", g_MyUiColor);
+        for (const auto& [name, place] : {std::pair{"MA", 1}, {"VOL", 0}, {"MACD", 0}}) {
+            auto* indicator = new CIndicator;
+            indicator->m_strName = name;
+            indicator->m_nPlace = static_cast<BYTE>(place);
+            g_MyAddIndicator(indicator);
+        }
+        quotesim::InstallQuoteMessages(m_server, m_market);
+        ASSERT_TRUE(m_server.Start());
+        testsupport::WriteBytes(
+            testsupport::ProgramFolder() / "config_custom.ini",
+            "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(m_server.Port()) + "\n");
+        g_IniChangeDayFlag = 0;
+        mktdesk::g_bQuoteInitialDataReceived = false;
+        m_savedHQType = g_MyHQType;
+        g_MyHQType = 1;
+
+        mktdesk::FrameParts parts = mktdesk::ProgramFrameParts();
+        // No login dialog: the child view connects to the configured server by itself.
+        parts.makeChildView = [] {
+            auto* view = new CMyChildView;
+            delete view->m_LoginProxy.m_pLoginDlg;
+            view->m_LoginProxy.m_pLoginDlg = nullptr;
+            return view;
+        };
+        // Nothing leaves the test process.
+        parts.makeExitPrompt = nullptr;
+        parts.startProgram = [](const char*) {};
+        parts.closeInstanceMutex = [] {};
+        parts.saveSettings = [] {};
+        parts.endProcess = [](int) {};
+        frame = new CMainFrame(std::move(parts));
+        ASSERT_TRUE(frame->Create(nullptr, "mktdesk", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1280, 800)));
+        m_hwnd = frame->m_hWnd;
+        frame->ShowWindow(SW_SHOW);
+        view = dynamic_cast<CMyChildView*>(frame->ChildView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(hl::PumpUntil([] { return mktdesk::g_bQuoteInitialDataReceived; }, 10000));
+        ASSERT_NE(g_MyGetStock(kProgramShare), nullptr);
+    }
+
+    void TearDown() override {
+        m_server.Stop();
+        if (m_hwnd && ::IsWindow(m_hwnd)) ::DestroyWindow(m_hwnd);
+        hl::PumpPending(500);
+        mktdesk::DeleteValueBar();
+        g_MyChildView = nullptr;
+        mktdesk::g_bQuoteInitialDataReceived = false;
+        g_MyHQType = m_savedHQType;
+        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
+                                 "CDayView", "CTxtView", "CSMAnalysisMng", "CGroupStatView", "CLayoutView",
+                                 "CMainHQView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CHisQuotesView",
+                                 "CQuanJIngView", "CYiJianXuanGu"})
+            shellhost::UnregisterPageClass(name);
+        pricegrid::SetMainQuotePageCalls({});
+        quotepanels::SetMainPageSetGroupHook(nullptr);
+        CHisChartModule::s_fnMineData = nullptr;
+        quoteviews::g_pMainHQChartMaker = nullptr;
+        quoteviews::g_pPeriodChartCanDeal = nullptr;
+        quoteviews::g_pMainHQTopBarMaker = nullptr;
+        COLQuotes::s_pPageOf = nullptr;
+        std::filesystem::remove(testsupport::ProgramFolder() / "config_custom.ini");
+        g_MyRemoveIndicators();
+        std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));
+    }
+
+    // The main quote page showing the stock.
+    CMainHQView* OpenMainPage(LONG stock) {
+        if (view->ActivePanelView(3, 0) != 1) return nullptr;
+        auto* page = dynamic_cast<CMainHQView*>(view->m_pCurView);
+        if (!page) return nullptr;
+        page->SetStockID(stock);
+        page->RequestData();
+        hl::PumpPending(200);
+        return page;
+    }
+    static CHisQuotesView* KLineView(CMainHQView* page) {
+        return dynamic_cast<CHisQuotesView*>(page->get_main_char());
+    }
+    // The page's K-line chart (F5) once its stock's day bars are there.
+    CHisQuotes* ShowKLine(CMainHQView* page) {
+        if (page->get_chart_type() != 1) page->Input("05");
+        const bool arrived = hl::PumpUntil(
+            [&] {
+                CHisQuotesView* kline = KLineView(page);
+                CHisQuotes* chart = kline ? kline->GetChart() : nullptr;
+                return chart && chart->m_lStockID == page->Module()->GetStockID() && chart->m_nCount > 0;
+            },
+            10000);
+        return arrived ? KLineView(page)->GetChart() : nullptr;
+    }
+    void Command(UINT id) {
+        frame->SendMessage(WM_COMMAND, id, 0);
+        hl::PumpPending(200);
+    }
+    CRect InFrame(CWnd* wnd) { return RectInFrame(*frame, wnd); }
+    void SavePicture(const char* name) {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        hl::PumpPending(200);
+        EXPECT_TRUE(hl::SaveWindowPngWithPopups(m_hwnd, (testsupport::PictureFolder() / name).string()));
+    }
+
+    quotesim::Market m_market{quotesim::Market::Full{}, 11};
+    quotesim::FrameServer m_server;
+    CMainFrame* frame = nullptr;  // deletes itself with its window
+    HWND m_hwnd = nullptr;
+    CMyChildView* view = nullptr;
+    int m_savedHQType = 1;
+    DWORD m_savedColours[kUiColorSlots] = {};
+    platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
+};
+
+// ---- the drawing tool bar ----
+
+TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
+    CDrawToolBar* bar = g_MypDrawToolBar;
+    ASSERT_NE(bar, nullptr) << "the frame makes the drawing tool bar";
+    ASSERT_TRUE(bar->GetSafeHwnd());
+    EXPECT_TRUE(bar->IsFloating());
+    EXPECT_FALSE(bar->IsWindowVisible()) << "hidden until asked for";
+    for (int i = 0; i < 9; ++i) EXPECT_EQ((bar->GetButtonStyle(i) & TBBS_WRAPPED) != 0, i % 3 == 2) << i;
+    // Floated in the middle of the screen: the main window is not shown yet when it is made,
+    // so centring over it centres over the work area (which the maximised window fills).
+    CWnd* floating = bar->GetParent();
+    ASSERT_NE(floating, nullptr);
+    ASSERT_NE(floating, static_cast<CWnd*>(frame));
+    CRect barRect, work;
+    floating->GetWindowRect(&barRect);
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs(barRect.CenterPoint().x - work.CenterPoint().x), 1);
+    EXPECT_LE(std::abs(barRect.CenterPoint().y - work.CenterPoint().y), 1);
+
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    CHisQuotes* chart = ShowKLine(page);
+    ASSERT_NE(chart, nullptr);
+    const size_t before = chart->Tools().size();
+
+    // "画线工具" from the frame's menu shows the bar and turns drawing on.
+    Command(30013);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(chart->m_nToolCmd, 30301u);
+
+    // The segment button (the second) picks the segment tool.
+    CRect button;
+    bar->GetItemRect(1, &button);
+    bar->ClientToScreen(&button);
+    hl::Click(button.CenterPoint());
+    hl::PumpPending(200);
+    EXPECT_EQ(chart->m_nToolCmd, 30302u);
+
+    // A drag over the price pane draws a segment.
+    CHisQuotesView* kline = KLineView(page);
+    const CRect pane = chart->GetChartRect();
+    const POINT from = hl::ClientToScreenPt(kline->m_hWnd, POINT{pane.left + pane.Width() / 4, pane.top + pane.Height() * 3 / 4});
+    const POINT to = hl::ClientToScreenPt(kline->m_hWnd, POINT{pane.left + pane.Width() * 3 / 4, pane.top + pane.Height() / 4});
+    hl::MouseMove(from);
+    hl::MouseDown(from);
+    hl::MouseMove(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+    hl::MouseMove(to);
+    hl::MouseUp(to);
+    hl::PumpPending(200);
+    ASSERT_EQ(chart->Tools().size(), before + 1);
+    EXPECT_EQ(chart->Tools().back()->m_kind, sketchpad::ToolKind::Segment);
+    SavePicture("program_frame_drawing_tools.png");
+    EXPECT_TRUE(hl::SaveWindowPng(floating->m_hWnd,
+                                  (testsupport::PictureFolder() / "program_frame_drawing_tool_bar.png").string()));
+
+    // Again: the bar goes and drawing is off.
+    Command(30013);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_EQ(chart->m_nToolCmd, 0u);
+}
+
+}  // namespace
