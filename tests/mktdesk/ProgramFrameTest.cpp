@@ -243,4 +243,33 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     EXPECT_EQ(chart->m_nToolCmd, 0u);
 }
 
+// ---- the information bar: the trade log and the splitter ----
+
+TEST_F(ProgramFrameTest, TheTradeLogMenuOpensTheInformationBarAsTheTypedCodeDoes) {
+    ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
+    ASSERT_NE(frame->InformationBar(), nullptr);
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } ways[] = {
+        {"typed 17", [&] { view->Input("17"); }},
+        {"menu 投资日志", [&] { Command(32774); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        frame->SendMessage(1379, 0, 0);  // the bar hidden first
+        ASSERT_FALSE(frame->InfoMineVisible());
+        way.open();
+        hl::PumpPending(200);
+        EXPECT_TRUE(frame->InfoBarSwitchedOn());
+        EXPECT_TRUE(frame->InfoMineVisible());
+    }
+    // Away from the main quote page and the custom layouts the switch does nothing.
+    frame->SendMessage(1379, 0, 0);
+    ASSERT_EQ(view->ActivePanelView(0, 0), 1);
+    Command(32774);
+    EXPECT_FALSE(frame->InfoBarSwitchedOn());
+    EXPECT_FALSE(frame->InfoMineVisible());
+}
+
 }  // namespace
