@@ -272,4 +272,67 @@ TEST_F(ProgramFrameTest, TheTradeLogMenuOpensTheInformationBarAsTheTypedCodeDoes
     EXPECT_FALSE(frame->InfoMineVisible());
 }
 
+TEST_F(ProgramFrameTest, DraggingTheSplitterSetsTheInformationBarsHeightWithinLimits) {
+    ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
+    CWnd* splitter = frame->InfoBarSplitter();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_FALSE(splitter->IsWindowVisible()) << "no splitter without the information bar";
+    Command(32774);
+    ASSERT_TRUE(frame->InfoMineVisible());
+    ASSERT_TRUE(splitter->IsWindowVisible());
+    CWnd* info = frame->InformationBar()->Window();
+    const CRect view0 = InFrame(view), split0 = InFrame(splitter), info0 = InFrame(info);
+    EXPECT_EQ(split0.Height(), 2);
+    EXPECT_EQ(split0.top, view0.bottom);
+    EXPECT_EQ(split0.bottom, info0.top);
+
+    // Pressed on the splitter, dragged by dy and let go.
+    const auto drag = [&](int dy) {
+        CRect rc;
+        splitter->GetWindowRect(&rc);
+        const POINT from{rc.CenterPoint().x, rc.top};
+        hl::MouseMove(from);
+        // Each step is handled before the next, as a person's hand is slower than the loop:
+        // the pointer is confined only once the press has been handled.
+        hl::MouseDown(from);
+        hl::PumpPending(200);
+        hl::MouseMove(POINT{from.x, from.y + dy / 2});
+        hl::PumpPending(200);
+        hl::MouseMove(POINT{from.x, from.y + dy});
+        hl::PumpPending(200);
+        hl::MouseUp(POINT{from.x, from.y + dy});
+        hl::PumpPending(200);
+    };
+    // The splitter goes to the mouse; the child view ends at it, the information bar begins at it
+    // (each reaching a border's width under it) and keeps its bottom.
+    const int border = ::GetSystemMetrics(SM_CXBORDER);
+    drag(-100);
+    CRect split = InFrame(splitter);
+    EXPECT_EQ(split.top, split0.top - 100);
+    EXPECT_EQ(InFrame(view).bottom, split.top + border);
+    EXPECT_EQ(InFrame(info).top, split.bottom - border);
+    EXPECT_EQ(InFrame(info).bottom, info0.bottom);
+
+    // The frame's next layout keeps the new height.
+    frame->RelayoutParts();
+    hl::PumpPending(200);
+    EXPECT_EQ(InFrame(splitter).top, split0.top - 100);
+    EXPECT_EQ(InFrame(view).bottom, split0.top - 100);
+    EXPECT_EQ(InFrame(info), CRect(info0.left, split0.bottom - 100, info0.right, info0.bottom));
+    SavePicture("program_frame_information_bar.png");
+
+    // However far the mouse goes, each side keeps its least height.
+    const int least = CMainFrame::kMinSplitPaneHeight;
+    drag(-2000);
+    frame->RelayoutParts();
+    hl::PumpPending(200);
+    EXPECT_EQ(InFrame(splitter).top, InFrame(view).top + least);
+    drag(2000);
+    frame->RelayoutParts();
+    hl::PumpPending(200);
+    EXPECT_EQ(InFrame(info).Height(), least);
+    EXPECT_EQ(InFrame(info).bottom, info0.bottom);
+    EXPECT_EQ(InFrame(splitter).bottom, InFrame(info).top);
+}
+
 }  // namespace
