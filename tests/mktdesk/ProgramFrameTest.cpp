@@ -335,4 +335,50 @@ TEST_F(ProgramFrameTest, DraggingTheSplitterSetsTheInformationBarsHeightWithinLi
     EXPECT_EQ(InFrame(splitter).bottom, InFrame(info).top);
 }
 
+// ---- the related blocks ----
+
+TEST_F(ProgramFrameTest, OpeningARelatedBlockMemberHandsTheBlockToTheMainPage) {
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    // The page walked the Shanghai A shares until now.
+    CGroup shanghai;
+    shanghai.m_dwType = STOCK_SH_A;
+    shanghai.m_strClassName = CGroup::kSystemClass;
+    shanghai.m_strGroupName = "上证A股";
+    shanghai.init();
+    page->SetGroup(shanghai);
+
+    // A related-blocks panel whose block is the Shenzhen A shares.
+    CStockLinker linker;
+    ASSERT_TRUE(linker.Create(CRect(0, 0, 600, 300), view, 77));
+    CStockLinkerMode& panel = *linker.Module();
+    panel.m_Group.m_dwType = STOCK_SZ_A;
+    panel.m_Group.m_strClassName = CGroup::kSystemClass;
+    panel.m_Group.m_strGroupName = "深证A股";
+    panel.m_Group.init();
+    const auto& block = panel.m_Group.m_arrStock;
+    ASSERT_GE(block.GetSize(), 4);
+    panel.m_bFixedGroup = 0;
+    panel.m_nReceivedFirst = 0;
+    panel.m_Rows.clear();
+    for (int i = 0; i < 4; ++i) {
+        tagGrid_StockLinkerItems row;
+        row.id = block[i]->GetID();
+        panel.m_Rows.push_back(row);
+    }
+
+    // A double click on the second member opens it on the main page with its block.
+    panel.OnGridOpen(1);
+    ASSERT_TRUE(hl::PumpUntil([&] { return page->Module()->GetStockID() == block[1]->GetID(); }, 5000));
+    EXPECT_EQ(std::string(page->Module()->m_Group.m_strGroupName.GetString()), "深证A股");
+    // Page Down walks the block.
+    for (int i = 2; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page->KeyDown(VK_NEXT), 1);
+        page->KeyUp(VK_NEXT);
+        EXPECT_EQ(page->Module()->GetStockID(), block[i]->GetID());
+    }
+    linker.DestroyWindow();
+}
+
 }  // namespace
