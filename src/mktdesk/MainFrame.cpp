@@ -28,6 +28,7 @@
 #include "outside/sweepview/Radar.h"
 #include "outside/webhost/OccManager.h"
 
+#include "platform/afx/ControlBar.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
@@ -513,7 +514,11 @@ bool CMainFrame::DrawToolBarVisible() const {
 }
 
 void CMainFrame::HideDrawToolBar() {
-    if (m_pDrawToolBar) m_pDrawToolBar->ShowWindow(SW_HIDE);
+    // A floating control bar goes with its small frame, or an empty frame would stay behind.
+    if (auto* bar = dynamic_cast<CControlBar*>(m_pDrawToolBar); bar && bar->GetSafeHwnd())
+        ShowControlBar(bar, FALSE, FALSE);
+    else if (m_pDrawToolBar)
+        m_pDrawToolBar->ShowWindow(SW_HIDE);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

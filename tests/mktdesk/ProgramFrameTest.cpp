@@ -114,14 +114,15 @@ protected:
         m_server.Stop();
         if (m_hwnd && ::IsWindow(m_hwnd)) ::DestroyWindow(m_hwnd);
         hl::PumpPending(500);
+        EXPECT_EQ(g_MypDrawToolBar, nullptr) << "the drawing tool bar goes with the frame";
         mktdesk::DeleteValueBar();
         g_MyChildView = nullptr;
         mktdesk::g_bQuoteInitialDataReceived = false;
         g_MyHQType = m_savedHQType;
-        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
-                                 "CDayView", "CTxtView", "CSMAnalysisMng", "CGroupStatView", "CLayoutView",
-                                 "CMainHQView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CHisQuotesView",
-                                 "CQuanJIngView", "CYiJianXuanGu"})
+        for (const char* name :
+             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
+              "CTxtView", "CSMAnalysisMng", "CGroupStatView", "CLayoutView", "CMainHQView", "CWebPageMngCtrl",
+              "CWebPageMngCtrlEx", "CHisQuotesView", "CQuanJIngView", "CYiJianXuanGu"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetMainQuotePageCalls({});
         quotepanels::SetMainPageSetGroupHook(nullptr);
@@ -223,8 +224,10 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     // A drag over the price pane draws a segment.
     CHisQuotesView* kline = KLineView(page);
     const CRect pane = chart->GetChartRect();
-    const POINT from = hl::ClientToScreenPt(kline->m_hWnd, POINT{pane.left + pane.Width() / 4, pane.top + pane.Height() * 3 / 4});
-    const POINT to = hl::ClientToScreenPt(kline->m_hWnd, POINT{pane.left + pane.Width() * 3 / 4, pane.top + pane.Height() / 4});
+    const POINT from = hl::ClientToScreenPt(
+        kline->m_hWnd, POINT{pane.left + pane.Width() / 4, pane.top + pane.Height() * 3 / 4});
+    const POINT to = hl::ClientToScreenPt(
+        kline->m_hWnd, POINT{pane.left + pane.Width() * 3 / 4, pane.top + pane.Height() / 4});
     hl::MouseMove(from);
     hl::MouseDown(from);
     hl::MouseMove(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
@@ -234,13 +237,23 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     ASSERT_EQ(chart->Tools().size(), before + 1);
     EXPECT_EQ(chart->Tools().back()->m_kind, sketchpad::ToolKind::Segment);
     SavePicture("program_frame_drawing_tools.png");
-    EXPECT_TRUE(hl::SaveWindowPng(floating->m_hWnd,
-                                  (testsupport::PictureFolder() / "program_frame_drawing_tool_bar.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(
+        floating->m_hWnd, (testsupport::PictureFolder() / "program_frame_drawing_tool_bar.png").string()));
 
     // Again: the bar goes and drawing is off.
     Command(30013);
     EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_FALSE(floating->IsWindowVisible());
     EXPECT_EQ(chart->m_nToolCmd, 0u);
+
+    // Escape that the page does not take hides the bar with its floating frame.
+    Command(30013);
+    ASSERT_TRUE(floating->IsWindowVisible());
+    ::SetFocus(view->m_hWnd);
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_FALSE(floating->IsWindowVisible());
 }
 
 // ---- the information bar: the trade log and the splitter ----
