@@ -83,6 +83,8 @@ protected:
             "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(m_server.Port()) + "\n");
         g_IniChangeDayFlag = 0;
         mktdesk::g_bQuoteInitialDataReceived = false;
+        // No drawings from before: a press on one would take it instead of drawing.
+        std::filesystem::remove_all(DrawingsFolder());
         m_savedHQType = g_MyHQType;
         g_MyHQType = 1;
 
@@ -132,10 +134,15 @@ protected:
         quoteviews::g_pMainHQTopBarMaker = nullptr;
         COLQuotes::s_pPageOf = nullptr;
         std::filesystem::remove(testsupport::ProgramFolder() / "config_custom.ini");
+        std::filesystem::remove_all(DrawingsFolder());
         g_MyRemoveIndicators();
         std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));
     }
 
+    // Where the charts keep the user's drawings.
+    static std::filesystem::path DrawingsFolder() {
+        return testsupport::ProgramFolder() / "defineuser" / "drawtool";
+    }
     // The main quote page showing the stock.
     CMainHQView* OpenMainPage(LONG stock) {
         if (view->ActivePanelView(3, 0) != 1) return nullptr;
@@ -206,7 +213,7 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     ASSERT_NE(page, nullptr);
     CHisQuotes* chart = ShowKLine(page);
     ASSERT_NE(chart, nullptr);
-    const size_t before = chart->Tools().size();
+    ASSERT_TRUE(chart->Tools().empty());
 
     // "画线工具" from the frame's menu shows the bar and turns drawing on.
     Command(30013);
@@ -234,7 +241,7 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     hl::MouseMove(to);
     hl::MouseUp(to);
     hl::PumpPending(200);
-    ASSERT_EQ(chart->Tools().size(), before + 1);
+    ASSERT_EQ(chart->Tools().size(), 1u);
     EXPECT_EQ(chart->Tools().back()->m_kind, sketchpad::ToolKind::Segment);
     SavePicture("program_frame_drawing_tools.png");
     EXPECT_TRUE(hl::SaveWindowPng(
