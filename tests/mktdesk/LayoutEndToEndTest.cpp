@@ -202,9 +202,15 @@ protected:
         mktdesk::g_bQuoteInitialDataReceived = false;
         m_savedBar = g_show_layoutview_bar;
         g_show_layoutview_bar = true;
-        // The colour scheme the start-up loads: the default palette.
+        // The colour scheme the start-up loads: the shipped "传统配色" (the default palette has no
+        // colours for an indicator's later lines).
         std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), m_savedColours);
-        g_MyLoadUIColor("", g_MyUiColor);
+        const fs::path schemes = testsupport::ProgramFolder() / "defineuser" / "uic";
+        fs::create_directories(schemes);
+        for (const fs::directory_entry& e :
+             fs::directory_iterator(fs::path(MK_BIN_DIR) / "defineuser" / "uic"))
+            fs::copy_file(e.path(), schemes / e.path().filename(), fs::copy_options::overwrite_existing);
+        g_MyLoadUIColor("传统配色", g_MyUiColor);
         // The shipped indicators, read as at start-up: the K-line panes draw their usual ones.
         const fs::path shipped = fs::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
         ASSERT_TRUE(fs::exists(shipped)) << shipped;
