@@ -60,8 +60,8 @@ void RequestShareholderFile(CWnd* wnd, const char* server, const char* local, in
     LONG size = 0, mtime = 0;
     CModule::GetLocalFileInfo(local, size, mtime);
     if (g_MyThreadDownFileHQ && wnd->GetSafeHwnd())
-        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(wnd->GetSafeHwnd(), server, local, size, mtime,
-                                                                  requestKey, false, true, 0);
+        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(wnd->GetSafeHwnd(), server, local, size,
+                                                                  mtime, requestKey, false, true, 0);
 }
 
 void DropShareholderFiles(CWnd* wnd) {
