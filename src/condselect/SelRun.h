@@ -22,19 +22,28 @@ struct SelRun {
     CondStocksSTATUS& status;
     CProgressCtrl& progress;
     CWnd& resultBox;
-    CDWordArray& stockIds;    // the scope's stocks, as readScope collects them
+    CDWordArray& stockIds;  // the scope's stocks, as readScope collects them
     std::function<void()> readScope;
     CDWordArray& hits;
-    const CString& group;     // the target group below 自定义
+    const CString& group;  // the target group below 自定义
     int& resultShown;
-    const int& closing;       // a closing dialog reports nothing
+    const int& closing;  // a closing dialog reports nothing
 };
 
 // The run of a selection dialog, from its members of these names.
 template <class Dialog>
 SelRun RunOf(Dialog& d) {
-    return SelRun{d,         d.m_CondStocks, d.m_Status,       d.m_progress,     d.m_editResult, d.m_arrStockIds,
-                  [&d] { d.GetAllStocks(); }, d.m_arrHits, d.m_strGroupName, d.m_bResultShown, d.m_bClosing};
+    return SelRun{d,
+                  d.m_CondStocks,
+                  d.m_Status,
+                  d.m_progress,
+                  d.m_editResult,
+                  d.m_arrStockIds,
+                  [&d] { d.GetAllStocks(); },
+                  d.m_arrHits,
+                  d.m_strGroupName,
+                  d.m_bResultShown,
+                  d.m_bClosing};
 }
 
 // Whether a run has its inputs: conditions listed, then stocks in the ticked scope (read here);
