@@ -10,6 +10,7 @@
 #include "src/appstate/UiColor.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/mktdesk/BuiltPages.h"
+#include "src/periodchart/HisChartModule.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/quoteviews/MainHQParts.h"
@@ -61,6 +62,7 @@ protected:
               "CMainHQView", "CLayoutView", "CQuanJIngView", "CYiJianXuanGu"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetRankingChartFactory(nullptr);
+        CHisChartModule::s_fnMineData = nullptr;
         pricegrid::SetMainQuotePageCalls({});
         quoteviews::g_pMainHQChartMaker = nullptr;
         quoteviews::g_pPeriodChartCanDeal = nullptr;
