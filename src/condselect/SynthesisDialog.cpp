@@ -10,6 +10,7 @@
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/FormulaResources.h"
 
+#include "platform/core/WipeString.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
@@ -334,7 +335,7 @@ void CSynthesisDialog::OnBnClickedButtonFormula() {
         const auto& ask = SelHooks().askPassword;
         if (!ask || ask(typed) != IDOK) return;
         const bool accepted = formula->CheckPassword(typed.GetString());
-        for (int i = 0; i < typed.GetLength(); ++i) typed.SetAt(i, '\0');
+        platform::WipeString(typed);
         if (!accepted) {
             ::MessageBox(GetSafeHwnd(), "密码错误!", "提示", MB_OK | MB_ICONERROR);
             return;
