@@ -11,8 +11,8 @@
 namespace {
 
 TEST(WipeStringTest, TheBytesAreClearedWhereTheyLieAndTheTextIsEmpty) {
-    for (const std::string& secret : {std::string("pw"), std::string("s3cr3t-passw0rd-longer-than-inline"),
-                                     std::string("密码123")}) {
+    for (const std::string& secret :
+         {std::string("pw"), std::string("s3cr3t-passw0rd-longer-than-inline"), std::string("密码123")}) {
         CString text(secret.c_str());
         const int n = text.GetLength();
         const char* bytes = text.GetBuffer(n);
