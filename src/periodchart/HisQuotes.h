@@ -448,6 +448,7 @@ public:
     IHisQuotesPage* m_pPageAbove = nullptr;  // the main quote page above the panel view
     IHisQuotesPanel* m_pPanel = nullptr;     // the K-line panel view
     static inline IHisStatDialog* s_pStatDialog = nullptr;
+    // Null: the formula library's indicator choice dialog.
     static inline IHisIndicatorChooser* s_pIndicatorChooser = nullptr;
     static inline IHisMineBar* s_pMineBar = nullptr;
     // The three tooltips: ex-rights, signals and mine items (tool 1), indicator tips (2), bars (3).
