@@ -77,7 +77,7 @@ int CHisQuotes::OnCmdMsg(UINT id) {
         SizeChart();
         ChangeInd();
         Redraw();
-        if (m_layout_view_type == 0 && m_pHostPage) {
+        if (m_pHostPage) {
             m_pHostPage->ChaneHisWndNum(0);
             m_pHostPage->OnSizeChange();
             if (m_nCount > 0) m_pHostPage->CostMouseMove(m_nCount - 1, 0.0f);
