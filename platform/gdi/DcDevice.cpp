@@ -557,6 +557,11 @@ void DcDevice::FillDeviceRegion(const Region& device, const gdi::BrushObject& br
 
 // ---- Recording ------------------------------------------------------------------------------
 
+namespace {
+// Calls an off-screen picture holds at most (a full window's paint is a few thousand).
+constexpr size_t kMaxPictureCalls = 50000;
+}  // namespace
+
 void DcDevice::FollowCopiesOf(const DcDevice& reference) {
     if (m_type != Type::Memory || !reference.RecordsForWindow()) return;
     m_recorder = std::make_shared<DcRecorder>();
@@ -620,9 +625,11 @@ void DcDevice::Emit(DrawCall& call, const gdi::BrushObject* brush) const {
         call.fontWeight = f.tm.tmWeight;
         call.fontItalic = f.tm.tmItalic != 0;
     }
-    // A solid fill over the whole bitmap hides everything drawn on it before.
-    if (m_recordsPicture && call.kind == DrawKind::FillRect && call.brushStyle == BS_SOLID &&
-        CoversDevice(call.rect))
+    // A solid fill over the whole bitmap hides everything drawn on it before. A buffer kept
+    // for long and drawn on bit by bit keeps a bounded picture: past the limit it starts afresh.
+    if (m_recordsPicture &&
+        ((call.kind == DrawKind::FillRect && call.brushStyle == BS_SOLID && CoversDevice(call.rect)) ||
+         m_recorder->Size() >= kMaxPictureCalls))
         m_recorder->Clear();
     m_recorder->Add(std::move(call));
 }

@@ -73,28 +73,40 @@ TEST_F(CopiedPictureTest, HandMadeBuffersRecordTheirCallsWhereTheCopyPutsThem) {
     struct Case {
         const char* name;
         std::function<void(CDC& target, CDC& mem)> copy;
-        POINT textAt;     // where the buffer's text at (4, 3) lands, in device coordinates
-        RECT fillAt;      // where its fill of (0, 0, 40, 20) lands
-        bool keyFilled;   // whether the key-coloured fill shows in the recording
+        POINT textAt;    // where the buffer's text at (4, 3) lands, in device coordinates
+        RECT fillAt;     // where its fill of (0, 0, 40, 20) lands
+        bool keyFilled;  // whether the key-coloured fill shows in the recording
     };
     const Case cases[] = {
         {"a plain copy to another place",
-         [](CDC& t, CDC& m) { t.BitBlt(50, 30, 40, 20, &m, 0, 0, SRCCOPY); }, {54, 33}, {50, 30, 90, 50}, true},
+         [](CDC& t, CDC& m) { t.BitBlt(50, 30, 40, 20, &m, 0, 0, SRCCOPY); },
+         {54, 33},
+         {50, 30, 90, 50},
+         true},
         {"a copy of part of the buffer",
-         [](CDC& t, CDC& m) { t.BitBlt(60, 10, 30, 20, &m, 2, 0, SRCCOPY); }, {62, 13}, {58, 10, 98, 30}, true},
+         [](CDC& t, CDC& m) { t.BitBlt(60, 10, 30, 20, &m, 2, 0, SRCCOPY); },
+         {62, 13},
+         {58, 10, 98, 30},
+         true},
         {"a copy at double size",
-         [](CDC& t, CDC& m) { t.StretchBlt(20, 20, 80, 40, &m, 0, 0, 40, 20, SRCCOPY); }, {28, 26},
-         {20, 20, 100, 60}, true},
+         [](CDC& t, CDC& m) { t.StretchBlt(20, 20, 80, 40, &m, 0, 0, 40, 20, SRCCOPY); },
+         {28, 26},
+         {20, 20, 100, 60},
+         true},
         {"a copy leaving out the key colour",
-         [](CDC& t, CDC& m) { t.TransparentBlt(50, 30, 40, 20, &m, 0, 0, 40, 20, kCopiedKey); }, {54, 33},
-         {50, 30, 90, 50}, false},
+         [](CDC& t, CDC& m) { t.TransparentBlt(50, 30, 40, 20, &m, 0, 0, 40, 20, kCopiedKey); },
+         {54, 33},
+         {50, 30, 90, 50},
+         false},
         {"a copy onto a window context whose origin moved",
          [](CDC& t, CDC& m) {
              t.SetWindowOrg(-5, -7);
              t.BitBlt(0, 0, 40, 20, &m, 0, 0, SRCCOPY);
              t.SetWindowOrg(0, 0);
          },
-         {9, 10}, {5, 7, 45, 27}, true},
+         {9, 10},
+         {5, 7, 45, 27},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +195,14 @@ TEST_F(CopiedPictureTest, ABufferDrawnAgainOrGivenAnotherBitmapStartsAfresh) {
     EXPECT_TRUE(Texts().empty()) << recorder->Dump();
     EXPECT_EQ(recorder->CallsOf(platform::DrawKind::Blit).size(), 1u);
     buffer.mem.SelectObject(held);
+    // A buffer drawn on bit by bit for ever keeps a bounded picture, its latest drawing in it.
+    for (int i = 0; i < 60000; ++i) buffer.mem.SetPixel(i % 40, (i / 40) % 20, kCopiedRed);
+    buffer.mem.TextOut(2, 2, "last", 4);
+    recorder->Clear();
+    wdc.BitBlt(0, 0, 40, 20, &buffer.mem, 0, 0, SRCCOPY);
+    EXPECT_LE(recorder->Size(), 50002u);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].text, "last");
 }
 
 TEST_F(CopiedPictureTest, OnlyBuffersMadeForARecordedWindowFollowTheirCopies) {
