@@ -235,10 +235,10 @@ public:
     bool Record() const { return m_recorder != nullptr; }
     // Fills a call's common fields (colours, pen, brush or `brush`, font) and records it.
     void Emit(DrawCall& call, const gdi::BrushObject* brush = nullptr) const;
-    // For a copy from `src`'s device rectangle (sx, sy, sw, sh) to this context's device
-    // rectangle (dx, dy, dw, dh): when `src` records a picture and this context records for a
-    // window, the picture's calls are recorded here where the copy puts them. Fills of
-    // `transparentKey` (a key-colour copy) leave nothing and are left out.
+    // For a copy from `src`'s device rectangle `srcArea` to this context's device rectangle
+    // `destArea` (either may run backwards: a mirrored copy): when `src` records a picture and
+    // this context records for a window, the picture's calls are recorded here where the copy
+    // puts them. Fills of `transparentKey` (a key-colour copy) leave nothing and are left out.
     // A plain copy (SRCCOPY) over this picture's whole bitmap starts the picture afresh.
     void RecordCopiedPicture(const DcDevice& src, RECT srcArea, RECT destArea, DWORD rop3,
                              const COLORREF* transparentKey = nullptr) const;
