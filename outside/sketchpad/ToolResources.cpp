@@ -37,6 +37,14 @@ HINSTANCE Library() {
     return library;
 }
 
+// The frame's drawing tool bar: the global forgets it when it goes with its window.
+class FrameDrawToolBar : public CDrawToolBar {
+public:
+    ~FrameDrawToolBar() override {
+        if (g_MypDrawToolBar == this) g_MypDrawToolBar = nullptr;
+    }
+};
+
 }  // namespace
 
 HCURSOR LoadToolCursor(ToolCursor shape) {
@@ -70,7 +78,7 @@ HBITMAP LoadToolButtons() {
 CDrawToolBar* g_MyCreateDrawToolBar(CFrameWnd* frame) {
     if (!frame || !frame->GetSafeHwnd()) return nullptr;
     // Deleted by its window (m_bAutoDelete) once created.
-    auto* bar = new CDrawToolBar;
+    auto* bar = new sketchpad::FrameDrawToolBar;
     if (!bar->CreateEx(frame, TBSTYLE_FLAT,
                        WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_FIXED)) {
         delete bar;

@@ -224,7 +224,14 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
     if (!pBar || !pBar->GetSafeHwnd()) return;
     pBar->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
     if (pBar->IsFloating()) {
-        if (CWnd* mini = pBar->GetParent()) mini->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+        if (CWnd* mini = pBar->GetParent()) {
+            // A floating bar's docking frame is its small frame: shown again, it takes the size
+            // the bar asks for now (a bar may have changed its fixed size while hidden).
+            if (bShow)
+                if (auto* small = dynamic_cast<CMiniFrameWnd*>(FromHandlePermanent(mini->GetSafeHwnd())))
+                    small->RecalcLayout();
+            mini->ShowWindow(bShow ? SW_SHOWNA : SW_HIDE);
+        }
     }
     if (bDelay)
         m_bDelayedLayout = true;

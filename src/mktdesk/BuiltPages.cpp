@@ -12,6 +12,7 @@
 #include "src/quotepanels/BarPVView.h"
 #include "src/quotepanels/BargainView.h"
 #include "src/quotepanels/DayView.h"
+#include "src/quotepanels/StockLinkerMode.h"
 #include "src/quoteviews/GroupStatView.h"
 #include "src/quoteviews/LayoutJoins.h"
 #include "src/quoteviews/LayoutPage.h"
@@ -59,6 +60,11 @@ void RegisterBuiltPages() {
                                           if (auto* main = dynamic_cast<CMainHQView*>(page))
                                               main->Request_QueryValueByFields();
                                       }});
+    // Opening a member of the related blocks hands the block to the main quote page first, so
+    // that its page keys walk the block.
+    quotepanels::SetMainPageSetGroupHook([](CPanelView* page, CGroup& group) {
+        if (auto* main = dynamic_cast<CMainHQView*>(page)) main->SetGroup(group);
+    });
     // The child view's web pages are of kind -1.
     shellhost::RegisterPageClass("CWebPageMngCtrl", [] { return new CWebPageMngCtrl(-1); });
     shellhost::RegisterPageClass("CWebPageMngCtrlEx", [] { return new CWebPageMngCtrlEx; });

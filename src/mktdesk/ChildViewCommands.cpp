@@ -16,6 +16,7 @@
 #include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/MyStatusBar.h"
+#include "src/newsmarks/MainInfoBar.h"
 #include "src/pickpool/SelStockMngView.h"
 #include "src/shellhost/LayoutView.h"
 #include "src/shellhost/PageInterfaces.h"
@@ -221,7 +222,8 @@ void RunSettings(CMyChildView& v) {
                 page->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
         }
     }
-    // FIXME: the information-mine bar takes the new colours (ApplyColor) once it is built.
+    // The information bar takes the colours of the scheme now chosen, whatever the dialog ended with.
+    if (g_MypMainInfoBar) g_MypMainInfoBar->ApplyColor();
 }
 
 void ConnectPreciousMetals(CMyChildView& v) {

@@ -11,6 +11,7 @@
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FrameCommands.h"
 #include "src/mktdesk/FrameLayout.h"
+#include "src/mktdesk/InfoBarSplitter.h"
 #include "src/mktdesk/KeyRouting.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyStatusBar.h"
@@ -27,6 +28,7 @@
 #include "outside/sweepview/Radar.h"
 #include "outside/webhost/OccManager.h"
 
+#include "platform/afx/ControlBar.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
@@ -273,6 +275,15 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     if (m_parts.makeInfoBar) m_pInfoBar = m_parts.makeInfoBar(this);
 
+    // The splitter between the child view and the information bar; the layout places it.
+    m_pSplitter = std::make_unique<mktdesk::CInfoBarSplitter>();
+    if (m_pSplitter->CreateWnd(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kSplitterId, TRUE)) {
+        m_pSplitter->SetPanes(m_pChildView, m_pInfoBar ? m_pInfoBar->Window() : nullptr);
+        m_pSplitter->m_fnMoved = [this] { OnInfoBarSplitterMoved(); };
+    } else {
+        m_pSplitter.reset();
+    }
+
     if (m_parts.makeScrollInfoBar) {
         m_pScrollInfoBar = m_parts.makeScrollInfoBar(this, kBottomBarId);
         if (!m_pScrollInfoBar) return -1;
@@ -431,8 +442,44 @@ void CMainFrame::LayoutParts(int cx, int cy) {
         if (in.infoBarShown) m_rcInfoBar = out.infoBar;
         if (in.infoBarShown) info->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
     }
+    if (m_pSplitter && m_pSplitter->GetSafeHwnd()) {
+        m_pSplitter->MoveWindow(&out.splitter);
+        m_pSplitter->ShowWindow(in.infoBarShown ? SW_SHOWNA : SW_HIDE);
+        if (in.infoBarShown) {
+            // A drag leaves the child view and the information bar their least height: the
+            // pointer stays between the child view's top and the bottom bars (the limits count
+            // from the frame window's edges, the splitter's top follows the pointer).
+            CRect frameRect;
+            GetWindowRect(&frameRect);
+            CPoint top(0, out.childView.top), bottom(0, out.infoBar.bottom);
+            ClientToScreen(&top);
+            ClientToScreen(&bottom);
+            m_pSplitter->SetMinHeight(
+                top.y - frameRect.top + kMinSplitPaneHeight,
+                frameRect.bottom - (bottom.y - kMinSplitPaneHeight - mktdesk::kSplitterHeight + 1));
+            m_pSplitter->Invalidate(TRUE);
+        }
+    }
     if (in.statusBarVisible)
         m_pStatusBar->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+}
+
+CWnd* CMainFrame::InfoBarSplitter() const {
+    return m_pSplitter.get();
+}
+
+void CMainFrame::OnInfoBarSplitterMoved() {
+    CWnd* info = m_pInfoBar ? m_pInfoBar->Window() : nullptr;
+    if (!info || !info->GetSafeHwnd() || !m_pSplitter) return;
+    CRect bar, rc;
+    m_pSplitter->GetWindowRect(&bar);
+    ScreenToClient(&bar);
+    info->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    // Kept as the layout gives it, from the splitter's bottom edge down (the drag lets the bar
+    // reach a border's width under the splitter), so a later layout puts the splitter where the
+    // user left it.
+    m_rcInfoBar = CRect(rc.left, bar.bottom, rc.right, rc.bottom);
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg) {
@@ -467,7 +514,11 @@ bool CMainFrame::DrawToolBarVisible() const {
 }
 
 void CMainFrame::HideDrawToolBar() {
-    if (m_pDrawToolBar) m_pDrawToolBar->ShowWindow(SW_HIDE);
+    // A floating control bar goes with its small frame, or an empty frame would stay behind.
+    if (auto* bar = dynamic_cast<CControlBar*>(m_pDrawToolBar); bar && bar->GetSafeHwnd())
+        ShowControlBar(bar, FALSE, FALSE);
+    else if (m_pDrawToolBar)
+        m_pDrawToolBar->ShowWindow(SW_HIDE);
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

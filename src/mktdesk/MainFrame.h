@@ -64,6 +64,7 @@ public:
 
 class FrameCommands;
 class FrameCommandTarget;
+class CInfoBarSplitter;
 
 struct FrameParts {
     std::function<CChildView*()> makeChildView;                    // required
@@ -137,6 +138,9 @@ public:
     static constexpr UINT kTabBarId = 1000;
     static constexpr UINT kChildViewId = 1;
     static constexpr UINT kBottomBarId = 59393;
+    static constexpr UINT kSplitterId = 3;
+    // The least height the splitter leaves the child view and the information bar.
+    static constexpr int kMinSplitPaneHeight = 40;
 
     explicit CMainFrame(mktdesk::FrameParts parts);
     ~CMainFrame() override;
@@ -159,6 +163,8 @@ public:
     void HideDrawToolBar();
     void SetInfoBarSwitchedOn(bool on) { m_bInfoBarOn = on; }
     mktdesk::InfoBar* InformationBar() const { return m_pInfoBar; }
+    // The splitter above the information bar (null when it could not be made).
+    CWnd* InfoBarSplitter() const;
     // Lays the parts out again in the current client area.
     void RelayoutParts();
     // The frame's own commands (FrameCommands.h).
@@ -192,6 +198,8 @@ private:
     class KeyTarget;
 
     void LayoutParts(int cx, int cy);
+    // The splitter has been dragged: the information bar's new height is kept for the layouts.
+    void OnInfoBarSplitterMoved();
     void BuildMenus();
     void BuildLayoutsMenu();
     void ShowLayoutsMenu(CPoint at);
@@ -218,6 +226,7 @@ private:
     std::unique_ptr<CDuiMiniToolBar> m_pMiniToolBar;
     CWnd* m_pScrollInfoBar = nullptr;  // owned by its maker (a control bar deletes itself)
     mktdesk::InfoBar* m_pInfoBar = nullptr;
+    std::unique_ptr<mktdesk::CInfoBarSplitter> m_pSplitter;
     CRect m_rcInfoBar;
     bool m_bInfoBarOn = false;
     CChildView* m_pChildView = nullptr;  // a child window; deletes itself when destroyed

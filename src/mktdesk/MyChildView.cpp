@@ -11,6 +11,7 @@
 #include "src/mktdesk/ChildViewDialogs.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
+#include "src/mktdesk/FrameCommands.h"
 #include "src/mktdesk/MainFrame.h"
 #include "src/shellhost/CommandPage.h"
 #include "src/shellhost/MyScrollInfoBar.h"
@@ -114,6 +115,10 @@ CMyChildView::CMyChildView()
     m_nViewType = -1;
     m_pCurView = nullptr;
     m_pTransfer->RegMemberCallBack(MsgCenter::MCT_CHART_SWITCHED, &CMyChildView::OnChartSwitched);
+    // The trade log belongs to the main frame's information bar.
+    m_fnTradeLog = [this] {
+        if (auto* frame = dynamic_cast<CMainFrame*>(GetParent())) frame->Commands()->SwitchTradeLog();
+    };
 }
 
 CMyChildView::~CMyChildView() {

@@ -120,7 +120,7 @@ public:
 
     // Ends the process at once when the login is cancelled; tests replace it.
     void (*m_pfnEndProcess)(UINT code) = nullptr;
-    // The main frame's trade-log command (32774); null until the launcher is joined.
+    // The main frame's trade-log command (32774): the switch of the frame the view lies in.
     std::function<void()> m_fnTradeLog;
     // The dialogs the commands and typed input open (the real ones unless a test put fakes).
     std::unique_ptr<mktdesk::ChildViewDialogs> m_pDialogs;

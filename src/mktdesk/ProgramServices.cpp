@@ -13,6 +13,7 @@
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/SmallHisQuotesDlg.h"
 #include "src/mktdesk/Config.h"
+#include "src/mktdesk/FrameJoins.h"
 #include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
@@ -98,7 +99,7 @@ protected:
 
 }  // namespace
 
-CFrameWnd* ProgramServices::ConstructFrame() {
+FrameParts ProgramFrameParts() {
     RegisterResources();
     RegisterBuiltPages();
     sysdialogs::InstallDownloadPages();
@@ -136,8 +137,13 @@ CFrameWnd* ProgramServices::ConstructFrame() {
         g_MySaveIndicator();
         g_MySaveSysConfig();
     };
+    JoinDrawingTools(parts);
+    return parts;
+}
+
+CFrameWnd* ProgramServices::ConstructFrame() {
     // The frame deletes itself when its window is destroyed.
-    return new CMainFrame(std::move(parts));
+    return new CMainFrame(ProgramFrameParts());
 }
 
 void ProgramServices::CreateRadars() {

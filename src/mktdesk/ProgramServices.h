@@ -8,6 +8,12 @@
 
 namespace mktdesk {
 
+struct FrameParts;
+
+// Registers the program's pages and resources and gives the parts the main frame is made of,
+// as the program makes them.
+FrameParts ProgramFrameParts();
+
 class ProgramServices : public StartupServices {
 public:
     ProgramServices() = default;

@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
     platform::display::InstallChosenDisplay();
     // Acceptance tests look at and drive the program through it; off unless MKTDESK_CONTROL is set.
     platform::display::InstallControlChannel();
-    static mktdesk::ProgramServices services;
-    static CMktdeskApp theApp(&services);
+    // The application and its services end when main returns, before the program's static
+    // objects do: their teardown stops threads (downloads, module messages) that may still be
+    // reporting through those objects.
+    mktdesk::ProgramServices services;
+    CMktdeskApp theApp(&services);
     return platform::ui::RunApplication(argc, argv);
 }

@@ -4,6 +4,7 @@
 // caption in its middle and follows the current stock without drawing anything of it.
 
 #include "src/shellhost/ModuleWnd.h"
+#include "src/newsmarks/ModulePanelView.h"
 #include "src/shellhost/PanelView.h"
 
 #include <memory>
@@ -34,26 +35,6 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
 };
 
-class CStockTacticsView : public CPanelView {
+class CStockTacticsView : public CModulePanelView<CStockTacticsModule> {
     DECLARE_DYNAMIC(CStockTacticsView)
-
-public:
-    static constexpr UINT kModuleId = 121;
-
-    CStockTacticsView();
-    ~CStockTacticsView() override;
-
-    // CPanelView overrides
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;
-
-    std::unique_ptr<CStockTacticsModule> m_pModule;
-
-protected:
-    // CWnd overrides
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
 };

@@ -290,10 +290,32 @@ int CPopMsgDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pMiniPop->SetService(this);
     m_pList->InsertColumn(0, "时间", LVCFMT_LEFT);
     m_pList->InsertColumn(1, "标题", LVCFMT_LEFT);
-    // The announcement database is fetched again when wanted: what an earlier run left is gone.
-    ::DeleteFile(CPopMsgFilterRule::AnnouncementPath().c_str());
+    // What an earlier run left is gone; this run's announcements come from the data server.
+    ::DeleteFile(get_local_popmsg_name().c_str());
+    RequestAnnouncements();
     SetTimer(notices::kStartTimer, notices::kStartDelayMs, nullptr);
     return 0;
+}
+
+std::string CPopMsgDlg::get_local_popmsg_name() const {
+    return CPopMsgFilterRule::AnnouncementPath();
+}
+
+std::string CPopMsgDlg::get_query_str() const {
+    char path[64];
+    std::snprintf(path, sizeof path, "data/pop/%d_%d.db", g_MyAgentID, g_MySysVerType);
+    return path;
+}
+
+void CPopMsgDlg::RequestAnnouncements() {
+    if (!g_MyThreadDownFileNews || !m_hWnd) {
+        TRACE0("pop-up messages: no news downloader, the announcements are not asked for\n");
+        return;
+    }
+    // No local copy (it was just deleted): the server sends its file whole.
+    g_MyThreadDownFileNews->AddDownLoadFileToList_GetFileByPath(m_hWnd, get_query_str().c_str(),
+                                                                get_local_popmsg_name().c_str(), 0, 0,
+                                                                notices::kAnnouncementKey, false, false, 0);
 }
 
 void CPopMsgDlg::OnTimer(UINT_PTR nIDEvent) {
@@ -313,6 +335,7 @@ void CPopMsgDlg::StopWorker() {
 }
 
 void CPopMsgDlg::OnDestroy() {
+    RemoveData();
     StopWorker();
     KillTimer(notices::kStartTimer);
     CDialog::OnDestroy();
@@ -324,8 +347,17 @@ LRESULT CPopMsgDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == notices::kDownloadDoneMessage) {
-        // wParam: the downloaded file's path; lParam: 1 when it arrived.
-        if (wParam && lParam == 1 && IsWindowVisible()) update_list_from_db();
+        // wParam: the downloaded file's path; lParam: 1 when it arrived, 0 unchanged, below 0
+        // failed (the list stays as it is).
+        if (!wParam) return 0;
+        ++m_nDownloadReports;
+        m_nLastDownloadResult = static_cast<int>(lParam);
+        if (lParam == 1) {
+            if (IsWindowVisible()) update_list_from_db();
+        } else if (lParam < 0) {
+            TRACE1("pop-up messages: the announcements did not arrive (result %d)\n",
+                   static_cast<int>(lParam));
+        }
         return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);

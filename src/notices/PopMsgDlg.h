@@ -5,8 +5,10 @@
 // that asks the message web service every 30 s, the toast that shows the newest message at the
 // corner of the screen, the read-flag rule and the page window that shows a message's web page.
 //
-//   start_pop_msg        once, after login: makes the dialog and its window (hidden); timer 101
-//                        starts the worker 3 s later
+//   start_pop_msg        once, after login: makes the dialog and its window (hidden), which
+//                        deletes the announcement database an earlier run left and asks the
+//                        news downloader for the data server's; timer 101 starts the worker
+//                        3 s later
 //   show_pop_mag_window  a menu command: opens the message page window
 //   delete_this          at exit: stops the worker and destroys the dialog
 //
@@ -49,6 +51,7 @@ constexpr UINT_PTR kStartTimer = 101;
 constexpr UINT kStartDelayMs = 3000;
 constexpr UINT kNewReplyMessage = WM_USER + 123;  // 1147
 constexpr UINT kDownloadDoneMessage = 7024;       // a downloader's file arrived
+constexpr int kAnnouncementKey = 5101;            // the announcements' request on the downloader
 constexpr UINT kListId = 1001;
 constexpr UINT kReadingId = 1002;
 constexpr UINT kCloseId = 1003;
@@ -122,6 +125,14 @@ public:
     virtual void RemoveData();
     virtual void ProcData(int);
 
+    // The announcement database: its local file and its path on the data server
+    // ("data/pop/<agent>_<edition>.db").
+    std::string get_local_popmsg_name() const;
+    std::string get_query_str() const;
+    // Asks the news downloader for the announcement database, reporting here (7024); when it
+    // has arrived and the list window is shown, the list is filled from it.
+    void RequestAnnouncements();
+
     // The list window: the announcements of the last 15 days, and the chosen one's text.
     void update_list_from_db();
     void clear_list_line_data();
@@ -149,6 +160,9 @@ public:
     CWebPageMngCtrlEx* PageControl() const { return m_pPage; }
     CPopMsgFilterRule* FilterRule() const { return m_pFilterRule; }
     int HandedReplies() const { return m_nHanded; }
+    // The downloader's reports handled so far, and the result code of the last one.
+    int DownloadReports() const { return m_nDownloadReports; }
+    int LastDownloadResult() const { return m_nLastDownloadResult; }
     bool IsRunning() const { return m_nRun.load() != 0; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -189,6 +203,8 @@ private:
     CString m_strOpenedUrl;                    // the page the page window shows
     platform::HttpCancelToken m_cancel;
     int m_nHanded = 0;
+    int m_nDownloadReports = 0;
+    int m_nLastDownloadResult = 0;
     COLORREF m_crReading = RGB(231, 231, 231);
     std::string m_readBuffer;  // grown and reused for the reading pane's text
 };

@@ -156,7 +156,12 @@ bool CPopMsgFilterRule::load_today() {
 bool CPopMsgFilterRule::Load(time_t since) {
     CPopMsgDbQuery session(AnnouncementPath(), m_strAnnouncementKey);
     try {
-        if (!session.open_existing()) return false;
+        if (!session.open_existing()) {
+            // A file that is there but does not open (cut, or not under our key) is worth a word.
+            if (::GetFileAttributes(AnnouncementPath().c_str()) != INVALID_FILE_ATTRIBUTES)
+                TRACE0("pop-up messages: the announcements cannot be opened\n");
+            return false;
+        }
         CRecordstoreStatement statement = session.Db().compileStatement(
             "select * from tab_pubinfo where pub_date>datetime(?) order by pub_id DESC");
         statement.bind(1, notices::FormatDateTime(since).c_str());

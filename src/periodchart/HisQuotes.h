@@ -443,11 +443,14 @@ public:
     LONG m_lMarkStart = 0;  // interval mark dates, 0 none
     LONG m_lMarkEnd = 0;
     int m_bLargeChartVert = 0;
-    // Hosts (null: absent); only consulted with layout view type 0.
+    // Hosts (null: absent); only consulted with layout view type 0, except the host's chip
+    // notifications (ChaneHisWndNum, OnSizeChange, CostMouseMove): a chart in a custom layout
+    // has a host that takes only those, for the chip cells following it.
     IHisQuotesPage* m_pHostPage = nullptr;   // the main quote page hosting the chart
     IHisQuotesPage* m_pPageAbove = nullptr;  // the main quote page above the panel view
     IHisQuotesPanel* m_pPanel = nullptr;     // the K-line panel view
     static inline IHisStatDialog* s_pStatDialog = nullptr;
+    // Null: the formula library's indicator choice dialog.
     static inline IHisIndicatorChooser* s_pIndicatorChooser = nullptr;
     static inline IHisMineBar* s_pMineBar = nullptr;
     // The three tooltips: ex-rights, signals and mine items (tool 1), indicator tips (2), bars (3).

@@ -87,7 +87,7 @@ void BuildPanes(CHisQuotes& q, const CINIOperater& ini, const PaneKeys& keys) {
 // ---- panes -----------------------------------------------------------------------------------
 
 void CHisQuotes::CreateChart() {
-    if (m_layout_view_type == 0 && m_pHostPage) m_pHostPage->ChaneHisWndNum(1);
+    if (m_pHostPage) m_pHostPage->ChaneHisWndNum(1);
     DeleteChart();
     const CINIOperater ini(SettingsFilePath());
     BuildPanes(*this, ini, PaneKeys{kSection, false});
@@ -226,7 +226,7 @@ void CHisQuotes::ChangeIndModel(int mode, int index) {
     SizeChart();
     ChangeInd();
     Redraw();
-    if (m_layout_view_type == 0 && m_pHostPage) {
+    if (m_pHostPage) {
         m_pHostPage->ChaneHisWndNum(0);
         m_pHostPage->OnSizeChange();
         if (m_nCount > 0) m_pHostPage->CostMouseMove(m_nCount - 1, 0.0f);

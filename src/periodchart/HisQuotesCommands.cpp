@@ -6,6 +6,7 @@
 #include "src/periodchart/PeriodchartModule.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/shellhost/ChildView.h"
@@ -18,9 +19,11 @@
 #include "platform/afx/Wnd.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
+#include "platform/user/Resources.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace periodchart;
@@ -29,6 +32,18 @@ namespace {
 
 constexpr UINT kMenuResource = 40002;
 constexpr int kPopupAfterDrag = 4;  // "拖动后的菜单"
+
+// The formula library's indicator choice dialog over one kind of indicator (2 trading systems,
+// 3 colour K-lines), run with the library's resources; false when the terminal installed no
+// dialog or the user cancelled.
+bool ChooseExpertIndicator(int kind, CString& name) {
+    const auto& make = formulakit::FormulaDialogs().selectIndicator;
+    if (!make) return false;
+    const platform::ui::ScopedResourceLibrary resources("formulakit");
+    std::unique_ptr<IDlgSelectIndicator> dialog = make();
+    short type = static_cast<short>(kind);
+    return dialog && dialog->DoModal(false, name, type) == IDOK;
+}
 
 const char* ModeText(int powerType) {
     return powerType == 2 ? "前复权" : powerType == 1 ? "后复权" : "不复权";
@@ -62,7 +77,7 @@ int CHisQuotes::OnCmdMsg(UINT id) {
         SizeChart();
         ChangeInd();
         Redraw();
-        if (m_layout_view_type == 0 && m_pHostPage) {
+        if (m_pHostPage) {
             m_pHostPage->ChaneHisWndNum(0);
             m_pHostPage->OnSizeChange();
             if (m_nCount > 0) m_pHostPage->CostMouseMove(m_nCount - 1, 0.0f);
@@ -103,7 +118,10 @@ int CHisQuotes::OnCmdMsg(UINT id) {
         case 33061:
         case 33062: {
             CString name;
-            if (!s_pIndicatorChooser || !s_pIndicatorChooser->Choose(id == 33061 ? 3 : 2, name)) return 0;
+            const int kind = id == 33061 ? 3 : 2;
+            const bool chosen = s_pIndicatorChooser ? s_pIndicatorChooser->Choose(kind, name)
+                                                    : ChooseExpertIndicator(kind, name);
+            if (!chosen) return 0;
             if (main) {
                 if (id == 33061)
                     main->SetIndicator_Wckx(name);

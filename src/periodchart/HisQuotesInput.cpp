@@ -455,7 +455,8 @@ void CHisQuotes::MouseMove(CPoint pt) {
             }
         }
     }
-    if (page && drawn) page->CostMouseMove(X2Pos(pt.x), Y2Value(pt.y));
+    // The chip notifications go to any host: the main quote page, or the chip cells of a layout.
+    if (m_pHostPage && drawn) m_pHostPage->CostMouseMove(X2Pos(pt.x), Y2Value(pt.y));
     UpdateToolTips(pt);
 }
 
@@ -524,7 +525,7 @@ void CHisQuotes::LButtonUp(CPoint pt) {
             }
         }
         m_nDragSplit = -1;
-        if (m_layout_view_type == 0 && u == 0 && m_pHostPage) m_pHostPage->OnSizeChange();
+        if (u == 0 && m_pHostPage) m_pHostPage->OnSizeChange();
     } else if (m_arrChart.GetSize() > 0) {
         const int code = Pane(0)->PtInChart(pt);
         if (m_layout_view_type == 0 && m_pPageAbove && (code == 4 || code == 7)) {

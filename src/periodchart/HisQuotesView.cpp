@@ -12,6 +12,7 @@
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/SmallHisQuotesDlg.h"
 #include "src/shellhost/ChildView.h"
+#include "src/spotintraday/GjsHistoryMinuteDlg.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/DrawToolBar.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 IMPLEMENT_DYNAMIC(CHisQuotesView, CPanelView)
 
@@ -51,18 +53,39 @@ private:
     CSmallHisQuotesDlg* m_dlg;
 };
 
-IHisDayWindow* DefaultDayWindow(bool metals) {
-    if (metals) return nullptr;  // the precious-metals window is installed by its library
-    CSmallHisQuotesDlg* dlg = g_MyCreateSmallHisQuotesDlg();
+// The program's precious-metals history-minute window as a day window: its owner gets the
+// stepping keys.
+class GjsHistoryMinuteWindow : public IHisDayWindow {
+public:
+    explicit GjsHistoryMinuteWindow(CGjsHistoryMinuteDlg* dlg) : m_dlg(dlg) {}
+    void SetCaption(const CString& caption) override { m_dlg->SetWindowText(caption); }
+    void Center() override { m_dlg->CenterWindow(); }
+    void Show() override { m_dlg->ShowWindow(SW_SHOW); }
+    void SetOwner(CWnd* owner) override { m_dlg->SetKeyOwner(owner); }
+    void SetStockID(LONG id) override { m_dlg->SetStockID(id); }
+    void ChangeHisDate(LONG yyyymmdd) override { m_dlg->ChangeHisDate(yyyymmdd); }
+
+private:
+    CGjsHistoryMinuteDlg* m_dlg;
+};
+
+// One wrapper per window object; a window made again after the old one went gets a new one.
+template <class Window, class Dialog>
+IHisDayWindow* WrapDayWindow(Dialog* dlg) {
     if (!dlg || !dlg->GetSafeHwnd()) return nullptr;
-    static SmallHisQuotesWindow* window = nullptr;
-    static CSmallHisQuotesDlg* wrapped = nullptr;
-    if (wrapped != dlg) {
-        delete window;
-        window = new SmallHisQuotesWindow(dlg);
+    static std::unique_ptr<Window> window;
+    static Dialog* wrapped = nullptr;
+    if (wrapped != dlg || !window) {
+        window = std::make_unique<Window>(dlg);
         wrapped = dlg;
     }
-    return window;
+    return window.get();
+}
+
+// The program's one window of each kind, made (hidden) the first time it is asked for.
+IHisDayWindow* DefaultDayWindow(bool metals) {
+    if (metals) return WrapDayWindow<GjsHistoryMinuteWindow>(g_MyCreateSmallHisQuotesDlgGjs());
+    return WrapDayWindow<SmallHisQuotesWindow>(g_MyCreateSmallHisQuotesDlg());
 }
 
 bool IsMetals(const CStock* stock) {

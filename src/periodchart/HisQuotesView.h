@@ -71,7 +71,8 @@ public:
 
     // ---- hooks (null: the default) ----
     // The day window for a share (metals false) or a precious-metals contract (true). By default
-    // a share gets the program's history-intraday window and a contract none.
+    // a share gets the program's history-intraday window and a contract its history-minute
+    // window.
     static inline IHisDayWindow* (*s_pDayWindow)(bool metals) = nullptr;
     // Makes the information-mine data of a view (the information-mine library installs it).
     static inline std::unique_ptr<IHisViewMineData> (*s_pMakeMineData)(CWnd* owner) = nullptr;

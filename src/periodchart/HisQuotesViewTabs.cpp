@@ -36,8 +36,8 @@ CString UsedKey(int i) {
 }
 
 // The service-package template groups that SetHQTypeSort shows, per edition: the editions of
-// the first list have no sixth group. The shipped config_HisQuotes.ini holds templates of these
-// names.
+// the first list have no sixth group. A template of such a name is the user's (or a service
+// package's); a new installation has none, so the main quote page keeps its first-run panes.
 struct TemplateGroups {
     const char* names[6];
 };

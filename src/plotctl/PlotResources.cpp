@@ -22,6 +22,7 @@ HINSTANCE ResourceModule() {
             {IDB_DISC_UP_BIG, "disc_up_big.bmp"},         {IDB_DISC_UP_SMALL, "disc_up_small.bmp"},
             {IDB_DISC_FLAT_BIG, "disc_flat_big.bmp"},     {IDB_DISC_FLAT_SMALL, "disc_flat_small.bmp"},
             {IDB_DISC_ACTIVE_BIG, "disc_active_big.bmp"}, {IDB_DISC_ACTIVE_SMALL, "disc_active_small.bmp"},
+            {IDB_DISC_MARK_BIG, "disc_mark_big.bmp"},     {IDB_DISC_MARK_SMALL, "disc_mark_small.bmp"},
         };
         for (const auto& disc : kDiscs)
             platform::ui::SetImageResourceFile(module, RT_BITMAP, MAKEINTRESOURCE(disc.id),

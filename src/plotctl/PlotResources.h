@@ -18,6 +18,10 @@ enum PlotResourceId : UINT {
     IDB_DISC_ACTIVE_BIG = 3006,  // also the minute line's mark
     IDB_DISC_ACTIVE_SMALL = 3007,
     IDC_PLOT_HAND = 3008,  // the hand over a clickable block
+    // A further pair of discs the library carries (blue, big and small) for clients that mark
+    // points of their own; none of the library's controls draws them.
+    IDB_DISC_MARK_BIG = 3011,
+    IDB_DISC_MARK_SMALL = 3012,
 };
 
 // The library's module; its images are registered on the first call.

@@ -1,5 +1,7 @@
 #include "src/quoteviews/LayoutTree.h"
 
+#include "src/quoteviews/LayoutChipLinks.h"
+
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/GroupShowTarget.h"
 #include "src/quotepanels/SBarView.h"
@@ -71,13 +73,17 @@ using namespace quoteviews;
 
 const LAYOUT_UNIT* CLayoutBiTree::s_pLastHover = nullptr;
 
-CLayoutBiTree::CLayoutBiTree() : type_map(10) {
+CLayoutBiTree::CLayoutBiTree() : type_map(10), m_chipLinks(std::make_unique<CLayoutChipLinks>()) {
     type_map.InitHashTable(11);
     root = new LAYOUT_UNIT;
 }
 
 CLayoutBiTree::~CLayoutBiTree() {
     RemoveAll();
+}
+
+void CLayoutBiTree::RelinkChips() {
+    m_chipLinks->Relink(root);
 }
 
 // ---- Structure ------------------------------------------------------------------------------
@@ -147,6 +153,8 @@ int CLayoutBiTree::InsertNode(LAYOUT_UNIT* unit, EM_LAYOUT_INSERTPOS pos) {
     unit->left = first.release();
     unit->right = second.release();
     unit->split_bar = bar.release();
+    // The moved pane's link group is 1 now: a chip pane may follow another chart.
+    RelinkChips();
     return 1;
 }
 
@@ -199,6 +207,7 @@ int CLayoutBiTree::DelNode(LAYOUT_UNIT* unit) {
     Size(area.left, area.top, area.right, area.bottom);
     if (owner && owner->GetSafeHwnd()) owner->InvalidateRect(&parent->rect, TRUE);
     delete unit;
+    RelinkChips();
     return 1;
 }
 
@@ -214,6 +223,8 @@ int CLayoutBiTree::DelAllSubNode() {
 void CLayoutBiTree::DelNodeChart(LAYOUT_UNIT* unit) {
     if (!unit || !unit->view) return;
     CPanelView* pane = unit->view;
+    // No chip pane may keep the controller of a chart that goes, nor a chart its chip panes.
+    m_chipLinks->Forget(pane);
     unit->view = nullptr;
     if (pane->GetSafeHwnd()) pane->DestroyWindow();
     delete pane;
@@ -272,11 +283,15 @@ CSplitBar* CLayoutBiTree::FindSplitBar(int x, int y) {
 int CLayoutBiTree::SetNodeChart(LAYOUT_UNIT* unit, UINT code) {
     if (!unit) return 0;
     if (!g_nodeChartMaker) return 1;
-    return g_nodeChartMaker(*this, unit, code);
+    const int result = g_nodeChartMaker(*this, unit, code);
+    RelinkChips();
+    return result;
 }
 
 void CLayoutBiTree::SetNodeModule(LAYOUT_UNIT* unit, int group) {
-    if (unit) unit->module_id = group;
+    if (!unit) return;
+    unit->module_id = group;
+    RelinkChips();
 }
 
 void CLayoutBiTree::InstallPane(LAYOUT_UNIT* unit, CPanelView* pane) {
@@ -322,6 +337,8 @@ CRect CLayoutBiTree::PaneArea() const {
 
 void CLayoutBiTree::Size(int left, int top, int right, int bottom) {
     Size_PreOrder(root, CRect(left, top, right, bottom));
+    // The chart panes have their new size now: chip panes re-read their price bands.
+    m_chipLinks->OnLaidOut();
 }
 
 void CLayoutBiTree::Size_PreOrder(LAYOUT_UNIT* unit, const CRect& rc) {
@@ -487,6 +504,8 @@ void CLayoutBiTree::ShowTreeNode(bool show, LONG stockId) {
             unit->view->RequestData();
             if (unit->view->GetSafeHwnd()) unit->view->ShowWindow(SW_SHOW);
         });
+        // Chip panes gave up their stock with their data when the tree was put aside.
+        m_chipLinks->Resync();
     } else {
         ForEachPane(root, [](LAYOUT_UNIT* unit) {
             unit->view->RemoveData(1);
@@ -520,6 +539,8 @@ void CLayoutBiTree::SetStockID(LONG stockId) {
         unit->view->RequestData();
         if (unit->view->GetSafeHwnd()) unit->view->Invalidate(TRUE);
     });
+    // A chip pane shows the stock of the chart it follows, which may be of another group.
+    m_chipLinks->Resync();
 }
 
 int CLayoutBiTree::ChangeStockID(LONG stockId) {

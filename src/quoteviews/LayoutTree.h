@@ -21,10 +21,13 @@
 // panes.
 //
 // Panes are made by the pane factory installed with quoteviews::SetNodeChartMaker (the
-// terminal's code -> class table; tests install their own). Everything runs on the
+// terminal's code -> class table; tests install their own). Chip distribution panes follow a
+// K-line chart pane of the tree (LayoutChipLinks.h): the tree relinks them whenever panes or
+// link groups change and unlinks a pane before it destroys it. Everything runs on the
 // user-interface thread.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/Collections.h"
 #include "platform/core/CString.h"
@@ -35,6 +38,10 @@ class CDC;
 class CPanelView;
 class CSplitBar;
 class CLayoutBiTree;
+
+namespace quoteviews {
+class CLayoutChipLinks;
+}
 
 // Where InsertNode puts the new empty pane.
 enum EM_LAYOUT_INSERTPOS {
@@ -186,7 +193,12 @@ public:
     // The pane unit the mouse was last over, for the whole process; only compared.
     static const LAYOUT_UNIT* s_pLastHover;
 
+    // The chip distribution cells and the chart cells they follow (LayoutChipLinks.h).
+    quoteviews::CLayoutChipLinks& ChipLinks() { return *m_chipLinks; }
+
 private:
+    void RelinkChips();
+
     void Size_PreOrder(LAYOUT_UNIT* unit, const CRect& rc);
     void DeleteSubtree(LAYOUT_UNIT* unit);
     LAYOUT_UNIT* ActiveUnit() const;
@@ -194,4 +206,6 @@ private:
     void Warn(const char* text);
     // Writes the tree's sections to path; false when a write fails.
     bool WriteSections(const char* path, const char* shortcut);
+
+    std::unique_ptr<quoteviews::CLayoutChipLinks> m_chipLinks;
 };

@@ -138,6 +138,7 @@ int CLayoutBiTree::Load(const char* path) {
     root = units[0] ? units[0] : new LAYOUT_UNIT;
     const CRect area = PaneArea();
     Size(area.left, area.top, area.right, area.bottom);
+    RelinkChips();
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "src/appstate/UiColor.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
+#include "src/newsmarks/MainInfoBar.h"
 #include "src/quotepanels/L1QuoteView.h"
 #include "src/quotepanels/StockFinanceView.h"
 #include "src/quoteviews/ExternTabWnd.h"
@@ -414,6 +415,8 @@ void CMainHQMoudle::ApplyConfig() {
           m_pExtern.get(), m_pGJSExtern.get(), m_pFinance.get()}) {
         if (part) part->ApplyConfig();
     }
+    // The information bar below the page follows the colour scheme too.
+    if (g_MypMainInfoBar) g_MypMainInfoBar->ApplyColor();
     if (::IsWindow(m_hWnd)) Invalidate(FALSE);
 }
 

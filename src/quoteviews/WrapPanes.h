@@ -25,11 +25,14 @@
 
 #include <memory>
 
+class CHisQuotes;
 class CMenu;
 class COLQuotesView;
 class IOLQuotesMineData;
 
 namespace quoteviews {
+
+class IChartChipFollower;
 
 // The window id of a wrapper's chart view.
 constexpr UINT kWrappedChartId = 1212;
@@ -47,7 +50,8 @@ const WrapIndexItem* WrapIndexItems(int* count);
 // The fixed stock of an item offset 1..10, 0 for any other offset.
 LONG WrapIndexStock(int offset);
 
-// What the history wrapper needs of the period chart view it embeds.
+// What the layouts need of a period chart view: the history wrapper's, and the chip cells' of
+// any period chart pane (LayoutChipLinks.h).
 struct HisChartHooks {
     // A new period chart view (a CPanelView), without a window.
     CPanelView* (*make)() = nullptr;
@@ -55,6 +59,12 @@ struct HisChartHooks {
     void (*afterCreate)(CPanelView* view) = nullptr;
     // The view's information-mine object, or null.
     void* (*mineObj)(CPanelView* view) = nullptr;
+    // The view's controller, null when the view is no period chart or has no window yet.
+    CHisQuotes* (*controller)(CPanelView* view) = nullptr;
+    // The number of bars the view's chart holds.
+    short (*barCount)(CPanelView* view) = nullptr;
+    // Sends the chart's chip notifications to follower from now on (null: to nobody).
+    void (*setChipFollower)(CPanelView* view, IChartChipFollower* follower) = nullptr;
 };
 
 // What the two wrappers share: the index choice, the sibling chart view and its placing.

@@ -1,9 +1,10 @@
-// Indicators on the K-line chart: the shipped MA lines over the candles and the volume pane
-// below, each pane's title with its outputs' values in their line colours and the lines drawn
-// inside the pane in those colours; then MACD, a person's own formula and a formula with a line
-// that no longer calculates, each chosen by typing its name, in the lower pane. The formula
-// dialogs are not built, so the user's formulas are in the user indicator file before the start,
-// as the formula editor stores them; the checker's messages are checked with the checker.
+// Indicators on the K-line chart, left with two panes by an earlier run: the shipped MA lines
+// over the candles and the volume pane below, each pane's title with its outputs' values in their
+// line colours and the lines drawn inside the pane in those colours; then MACD, a person's own
+// formula and a formula with a line that no longer calculates, each chosen by typing its name,
+// in the lower pane. The formula dialogs are not built, so the user's formulas are in the user
+// indicator file before the start, as the formula editor stores them; the checker's messages are
+// checked with the checker.
 
 #include "tests/acceptance/Harness.h"
 
@@ -142,6 +143,11 @@ TEST_P(Acceptance, Indicators) {
     broken.source.source = "GONE:MA(CLOSE,5);\r\nHALF:CLOSE/2;";
     broken.stored = "QQQQ.X+1";
     ASSERT_EQ(WriteUserFormulas(Folder(), {mine, broken}), "");
+    // An earlier run left the main quote page laid out and its K-line chart with two panes, MA
+    // over VOL (a first start gives it four).
+    testsupport::WriteBytes(Folder() / "config_hq.ini", "[MainHQView]\nBARWINWIDTH=262\n");
+    testsupport::WriteBytes(Folder() / "config_HisQuotes.ini",
+                            "[HisQuotes]\nChartNum=2\nChart1=MA\nChart1H=600\nChart2=VOL\nChart2H=400\n");
     keepFolder = true;
     ASSERT_TRUE(LogIn());
 

@@ -23,7 +23,7 @@ TEST_P(Acceptance, KeyboardSearch) {
     ASSERT_TRUE(WaitFor([&] { return bool(bar = SearchBar()); }));
     Key(keys::Escape);
     ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
-    EXPECT_EQ(DrawnJoined(view).find("600000"), std::string::npos);
+    EXPECT_EQ(DrawnJoined(view).find("600000"), std::string::npos) << DrawnJoined(view).substr(0, 400);
 
     // Enter takes the bar's choice: the stock's page.
     Type("600000");

@@ -11,6 +11,7 @@
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/IndustryMarks.h"
+#include "src/newsmarks/MainInfoBar.h"
 #include "src/shellhost/LayoutView.h"
 #include "src/shellhost/PopDlgForPaneView.h"
 #include "src/widgets/DuiSimpleTabWnd.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -463,6 +465,53 @@ TEST_F(ChildViewCommandsTest, SettingsApplyToTheCurrentPageAndResizeLaterChartPa
         EXPECT_EQ(Of("multi"), ok ? Strings{"WM_SIZE 0 0"} : Strings{});
         EXPECT_TRUE(Of("ticks").empty());
     }
+}
+
+// The settings dialog may have switched the colour scheme whether it ends with OK or not: the
+// information bar paints its list in the scheme's background afterwards either way.
+TEST_F(ChildViewCommandsTest, SettingsRepaintTheInformationBarWhateverTheAnswer) {
+    const COLORREF saved = g_MyUiColor[17];
+    g_MyUiColor[17] = RGB(16, 16, 24);
+    CWnd barHost;
+    ASSERT_TRUE(
+        barHost.CreateEx(0, nullptr, "bar host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 220, nullptr, nullptr));
+    CMainInfoBar bar;
+    ASSERT_TRUE(bar.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 220), &barHost, 300));
+    // Shown with a chart's one history record.
+    CMineInfoDataObj data;
+    data.m_stockId = kShanghaiStock;
+    MINE_INDEX_RECORD record{};
+    record.pub_date = 20130322;
+    std::snprintf(record.title, sizeof record.title, "%s", "公告");
+    data.m_hisRecords = {record};
+    bar.m_pMineData = &data;
+    bar.show_mine_wnd(1);
+    bar.HiLightItem(0, 1, 0);
+    CInfoMineListCtrl* list = bar.m_view.pList;
+    CRect inList;
+    list->GetClientRect(&inList);
+    const POINT empty{inList.left + 6, inList.bottom - 6};  // below the row
+    hl::PumpPending();
+    EXPECT_EQ(hl::ClientPixel(list->m_hWnd, empty), RGB(16, 16, 24));
+    g_MypMainInfoBar = &bar;
+    const struct {
+        bool ok;
+        COLORREF scheme;
+    } cases[] = {{false, RGB(120, 40, 40)}, {true, RGB(40, 90, 160)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ok);
+        dialogs->answer = c.ok;
+        g_MyUiColor[17] = c.scheme;
+        Command(30004);
+        hl::PumpPending();
+        EXPECT_EQ(hl::ClientPixel(list->m_hWnd, empty), c.scheme);
+    }
+    g_MypMainInfoBar = nullptr;
+    g_MyUiColor[17] = saved;
+    bar.m_pMineData = nullptr;
+    // Without a bar the command still runs.
+    Command(30004);
+    EXPECT_EQ(Of("dialogs"), (Strings{"settings", "settings", "settings"}));
 }
 
 TEST_F(ChildViewCommandsTest, ProgramsStartThroughTheHostAndAFailureIsShown) {

@@ -2,8 +2,9 @@
 // in, its page registry and start-up joins in place, the page opened with the new-layout command
 // and edited through its menu commands into a layout of real panes. A double click in the
 // hot-sector report shows the sector in the layout's quote table; the layout saved through the
-// save dialog reads back the same; a K-line pane in a layout draws its bars. Pictures of the
-// editing and running layouts, the editing menu and the save dialog.
+// save dialog reads back the same; a K-line pane in a layout draws its bars, and a chip
+// distribution pane follows a K-line pane. Pictures of the editing and running layouts, the
+// editing menu, the save dialog and the chip pane beside its chart.
 
 #include "tests/mktdesk/ChildViewFixture.h"
 
@@ -13,6 +14,8 @@
 #include "src/appstate/WordLists.h"
 #include "src/blocksets/BlockFile.h"
 #include "src/blocksets/Group.h"
+#include "src/chipdist/CostMngView.h"
+#include "src/chipdist/CostMode.h"
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/mktdesk/BuiltPages.h"
 #include "src/mktdesk/MainFrame.h"
@@ -23,6 +26,7 @@
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/L1QuoteView.h"
 #include "src/quoteviews/GroupStatView.h"
+#include "src/quoteviews/LayoutChipLinks.h"
 #include "src/quoteviews/LayoutFactory.h"
 #include "src/quoteviews/LayoutJoins.h"
 #include "src/quoteviews/LayoutPage.h"
@@ -56,6 +60,7 @@
 #include <functional>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -513,6 +518,257 @@ TEST_F(LayoutEndToEndTest, AKLinePaneInALayoutDrawsItsBars) {
     auto* metals = dynamic_cast<CHisQuotesView*>(root->left->view);
     ASSERT_NE(metals, nullptr);
     EXPECT_EQ(metals->GetStockID(), qv::kMetalsDefaultStock);
+}
+
+// ---- the chip distribution pane --------------------------------------------------------------
+
+class LayoutChipTest : public LayoutEndToEndTest {
+protected:
+    static constexpr UINT kChartCode = 50;  // the K-line pane following the layout's stock
+    static constexpr UINT kChipCode = 70;
+
+    // A running layout: a K-line pane on the left, a chip pane on the right, both in group 1.
+    CLayoutPage* ChartAndChip() {
+        CLayoutPage* page = NewLayout();
+        if (!page) return nullptr;
+        LAYOUT_UNIT* root = TreeOf(page)->GetRootNode();
+        page->DoMenuCommand(qv::kInsertRight, root);
+        page->DoMenuCommand(kChartCode, root->left);
+        page->DoMenuCommand(kChipCode, root->right);
+        page->set_runing_layout_flag(1);
+        return page;
+    }
+    static CHisQuotesView* ChartIn(const LAYOUT_UNIT* unit) {
+        return unit ? dynamic_cast<CHisQuotesView*>(qv::LayoutPeriodChart(unit->view)) : nullptr;
+    }
+    static CCostMngView* ChipIn(const LAYOUT_UNIT* unit) {
+        return unit ? dynamic_cast<CCostMngView*>(unit->view) : nullptr;
+    }
+    // True when the chip pane is bound to the chart and shows its distribution at bar.
+    static bool ShowsBar(CCostMngView* chip, CHisQuotesView* chart, int bar) {
+        const CCostMode* module = chip->Module();
+        const CHisQuotes* q = chart->GetChart();
+        return module->m_pHisQuotes == q && q->m_arrChart.GetSize() > 0 && module->m_pChart == q->Pane(0) &&
+               module->m_lStockID == q->m_lStockID && module->m_nLastBar == bar && bar >= 0 &&
+               bar < q->m_nCount && module->m_calc.date != 0 &&
+               module->m_calc.curPrice == q->m_Drawn[static_cast<size_t>(bar)].m_fClose;
+    }
+    static bool ShowsNewest(CCostMngView* chip, CHisQuotesView* chart) {
+        const CHisQuotes* q = chart->GetChart();
+        return q->m_nCount > 0 && ShowsBar(chip, chart, q->m_nCount - 1);
+    }
+    // The first share of the simulator other than kStock.
+    LONG OtherShare() {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        for (const quotesim::SimStock& s : market.Stocks())
+            if (!s.isIndex && static_cast<LONG>(s.id) != kStock) return static_cast<LONG>(s.id);
+        return 0;
+    }
+};
+
+TEST_F(LayoutChipTest, TheChipPaneShowsTheChartsBarsAndFollowsItsPointer) {
+    CLayoutPage* page = ChartAndChip();
+    ASSERT_NE(page, nullptr);
+    CLayoutBiTree* tree = TreeOf(page);
+    LAYOUT_UNIT* root = tree->GetRootNode();
+    CHisQuotesView* chart = ChartIn(root->left);
+    CCostMngView* chip = ChipIn(root->right);
+    ASSERT_NE(chart, nullptr) << "the terminal's period chart view";
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(tree->ChipLinks().ChartOf(chip), chart);
+    CHisQuotes* q = chart->GetChart();
+
+    // Once the bars are in, the chip pane shows the distribution at the newest bar.
+    ASSERT_TRUE(Until([&] { return ShowsNewest(chip, chart); }));
+    EXPECT_EQ(chip->Module()->m_lStockID, kStock);
+    const unsigned newestDate = chip->Module()->m_calc.date;
+    Picture("mktdesk_layout_chip.png");
+    // The rows are drawn on the chart's price rows, in the chip pane's own window.
+    const auto& rows = chip->Module()->m_points[CCostMode::kPointsAll];
+    ASSERT_FALSE(rows.empty());
+    const auto longest =
+        std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    EXPECT_GE(longest->y, q->Pane(0)->m_rect.top);
+    EXPECT_LT(longest->y, q->Pane(0)->m_rect.bottom);
+    EXPECT_NE(hl::ClientPixel(chip->m_hWnd, CPoint(1, static_cast<int>(longest->y))), g_MyUiColor[0]);
+
+    // The pointer over an earlier bar of the chart moves the distribution to that bar.
+    const short bar = static_cast<short>(q->m_nDrawFirst + (q->m_nDrawEnd - q->m_nDrawFirst) / 3);
+    ASSERT_LT(bar, q->m_nCount - 1);
+    hl::MoveToClient(chart->m_hWnd, CPoint(q->Pos2X(bar), q->Pane(0)->m_rect.CenterPoint().y));
+    ASSERT_TRUE(Until([&] { return ShowsBar(chip, chart, bar); }));
+    EXPECT_NE(chip->Module()->m_calc.date, newestDate);
+    Picture("mktdesk_layout_chip_pointer.png");
+
+    // A smaller layout moves the chart's price band; the chip pane reads it again.
+    const LONG bottomBefore = q->Pane(0)->m_rect.bottom;
+    page->MoveWindow(0, 0, 1000, 500);
+    hl::PumpPending(200);
+    ASSERT_NE(q->Pane(0)->m_rect.bottom, bottomBefore);
+    const int margin = chip->Module()->m_nCellMargin;  // a text line and a pixel
+    EXPECT_EQ(chip->Module()->m_yTop, q->Pane(0)->m_rect.top + margin);
+    EXPECT_EQ(chip->Module()->m_yBottom, q->Pane(0)->m_rect.bottom - (margin - 1));
+
+    // Rebuilding the chart's panes binds the chip pane to the new price pane at the newest bar.
+    EXPECT_EQ(q->OnCmdMsg(30236), 1);
+    EXPECT_EQ(q->m_arrChart.GetSize(), 2);
+    EXPECT_TRUE(ShowsNewest(chip, chart));
+}
+
+TEST_F(LayoutChipTest, TheChipPaneShowsTheStockOfTheChartItFollows) {
+    CLayoutPage* page = ChartAndChip();
+    ASSERT_NE(page, nullptr);
+    LAYOUT_UNIT* root = TreeOf(page)->GetRootNode();
+    CHisQuotesView* chart = ChartIn(root->left);
+    CCostMngView* chip = ChipIn(root->right);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chip, nullptr);
+    const CHisQuotes* q = chart->GetChart();
+    ASSERT_TRUE(Until([&] { return ShowsNewest(chip, chart); }));
+
+    // The layout switches its stock: chart and chip pane switch, the chip pane shows the new
+    // stock's newest bar once its bars are in.
+    const LONG other = OtherShare();
+    ASSERT_NE(other, 0);
+    page->SetStockID(other);
+    EXPECT_EQ(chip->Module()->m_lStockID, other);
+    ASSERT_TRUE(Until([&] { return q->m_lStockID == other && ShowsNewest(chip, chart); }));
+
+    // The chart fixed on an index: the chip pane shows the index at once, and keeps it while
+    // the layout's stock changes.
+    page->DoMenuCommand(51, root->left);
+    EXPECT_EQ(chip->Module()->m_lStockID, 1);
+    EXPECT_EQ(chip->GetStockID(), 1);
+    ASSERT_TRUE(Until([&] { return q->m_lStockID == 1 && ShowsNewest(chip, chart); }));
+    page->SetStockID(kStock);
+    EXPECT_EQ(chip->Module()->m_lStockID, 1);
+    EXPECT_EQ(chip->GetStockID(), 1);
+    EXPECT_TRUE(ShowsNewest(chip, chart));
+
+    // Put aside and shown again (another layout in between), the pane gave up its stock with its
+    // data and takes the chart's again.
+    TreeOf(page)->ShowTreeNode(false, kStock);
+    EXPECT_EQ(chip->Module()->m_lStockID, -1);
+    TreeOf(page)->ShowTreeNode(true, kStock);
+    EXPECT_EQ(chip->Module()->m_lStockID, 1);
+}
+
+TEST_F(LayoutChipTest, AChipPaneFollowsTheChartOfItsLinkGroupElseTheFirstChart) {
+    CLayoutPage* page = NewLayout();
+    ASSERT_NE(page, nullptr);
+    CLayoutBiTree* tree = TreeOf(page);
+    LAYOUT_UNIT* root = tree->GetRootNode();
+    // Charts on the left (groups 1 and 2, top to bottom), chips on the right (groups 2 and 3).
+    page->DoMenuCommand(qv::kInsertRight, root);
+    page->DoMenuCommand(qv::kInsertBottom, root->left);
+    page->DoMenuCommand(qv::kInsertBottom, root->right);
+    page->DoMenuCommand(kChartCode, root->left->left);
+    page->DoMenuCommand(kChartCode, root->left->right);
+    page->DoMenuCommand(kChipCode, root->right->left);
+    page->DoMenuCommand(kChipCode, root->right->right);
+    LAYOUT_UNIT* chart1 = root->left->left;
+    LAYOUT_UNIT* chart2 = root->left->right;
+    LAYOUT_UNIT* chipA = root->right->left;
+    LAYOUT_UNIT* chipB = root->right->right;
+    ASSERT_NE(ChartIn(chart1), nullptr);
+    ASSERT_NE(ChartIn(chart2), nullptr);
+    ASSERT_NE(ChipIn(chipA), nullptr);
+    ASSERT_NE(ChipIn(chipB), nullptr);
+
+    struct Step {
+        LAYOUT_UNIT* unit;
+        int group;
+        LAYOUT_UNIT* chartOfA;  // null: follows nothing
+        LAYOUT_UNIT* chartOfB;
+        size_t links;
+    };
+    const Step steps[] = {
+        {chart2, 2, chart1, chart1, 1},  // no chip of group 2 yet: both follow the first chart
+        {chipA, 2, chart2, chart1, 2},   // chip A joins chart 2's group
+        {chipB, 3, chart2, chart1, 2},   // no chart of group 3: the first chart
+        {chart2, 3, chart1, chart2, 2},  // the group-3 chart now is chart 2; chip A falls back
+        {chart1, 4, chart1, chart2, 2},  // the first chart is the fallback whatever its group
+    };
+    for (const Step& step : steps) {
+        page->DoMenuCommand(qv::kGroupBase + step.group, step.unit);
+        EXPECT_EQ(tree->ChipLinks().ChartOf(ChipIn(chipA)), ChartIn(step.chartOfA)) << "group " << step.group;
+        EXPECT_EQ(tree->ChipLinks().ChartOf(ChipIn(chipB)), ChartIn(step.chartOfB)) << "group " << step.group;
+        EXPECT_EQ(ChipIn(chipA)->Module()->m_pHisQuotes, ChartIn(step.chartOfA)->GetChart());
+        EXPECT_EQ(ChipIn(chipB)->Module()->m_pHisQuotes, ChartIn(step.chartOfB)->GetChart());
+        EXPECT_EQ(tree->ChipLinks().LinkCount(), step.links);
+    }
+    // Without a chart pane the chip panes follow nothing.
+    page->DoMenuCommand(qv::kDeleteUnit, chart1);
+    page->DoMenuCommand(qv::kDeleteUnit, root->left);
+    EXPECT_EQ(tree->ChipLinks().LinkCount(), 0u);
+    EXPECT_EQ(ChipIn(root->left)->Module()->m_pHisQuotes, nullptr);
+    EXPECT_EQ(ChipIn(root->right)->Module()->m_pHisQuotes, nullptr);
+}
+
+TEST_F(LayoutChipTest, RemovingTheChartOrTheChipPaneLeavesNoPointerToIt) {
+    CLayoutPage* page = ChartAndChip();
+    ASSERT_NE(page, nullptr);
+    CLayoutBiTree* tree = TreeOf(page);
+    LAYOUT_UNIT* root = tree->GetRootNode();
+    CCostMngView* chip = ChipIn(root->right);
+    ASSERT_NE(chip, nullptr);
+    ASSERT_TRUE(Until([&] { return ShowsNewest(chip, ChartIn(root->left)); }));
+
+    // The chart pane goes: the chip pane lets go of its controller and price pane, and paints
+    // and takes pointer moves on its own.
+    page->DoMenuCommand(qv::kDeleteUnit, root->left);
+    ASSERT_EQ(ChipIn(tree->GetRootNode()), chip);
+    EXPECT_EQ(chip->Module()->m_pHisQuotes, nullptr);
+    EXPECT_EQ(chip->Module()->m_pChart, nullptr);
+    EXPECT_EQ(tree->ChipLinks().LinkCount(), 0u);
+    chip->MouseMove(10, 0.0f);
+    chip->OnSizeChange();
+    chip->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+
+    // A new chart pane beside it: the chip pane follows it.
+    root = tree->GetRootNode();
+    page->DoMenuCommand(qv::kInsertBottom, root);
+    page->DoMenuCommand(kChartCode, root->right);
+    CHisQuotesView* chart = ChartIn(root->right);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(tree->ChipLinks().ChartOf(chip), chart);
+    ASSERT_TRUE(Until([&] { return ShowsNewest(chip, chart); }));
+    EXPECT_NE(chart->GetChart()->m_pHostPage, nullptr);
+
+    // The chip pane goes: the chart no longer has a host to tell of its pointer.
+    page->DoMenuCommand(qv::kDeleteUnit, root->left);
+    EXPECT_EQ(chart->GetChart()->m_pHostPage, nullptr);
+    EXPECT_EQ(tree->ChipLinks().LinkCount(), 0u);
+    hl::MoveToClient(chart->m_hWnd, CPoint(chart->GetChart()->Pos2X(5), 100));
+    hl::PumpPending(100);
+
+    // Emptying the layout leaves no link behind.
+    page->DoMenuCommand(qv::kInsertRight, tree->GetRootNode());
+    page->DoMenuCommand(kChipCode, tree->GetRootNode()->right);
+    EXPECT_EQ(tree->ChipLinks().LinkCount(), 1u);
+    page->DoMenuCommand(qv::kDeleteAllUnits, tree->GetRootNode()->left);
+    EXPECT_EQ(tree->ChipLinks().LinkCount(), 0u);
+}
+
+TEST_F(LayoutChipTest, ALayoutReadFromItsFileLinksItsChipPaneAndClosesCleanly) {
+    CLayoutPage* page = ChartAndChip();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(TreeOf(page)->Save(LayoutPath(), ".001"));
+
+    auto copy = std::make_unique<CLayoutPage>();
+    ASSERT_TRUE(copy->Create(CRect(0, 0, 1200, 700), &parent, 77));
+    copy->SetStockID(kStock);
+    ASSERT_EQ(copy->Load(LayoutPath(), kName, false), 1);
+    LAYOUT_UNIT* root = TreeOf(copy.get())->GetRootNode();
+    CHisQuotesView* chart = ChartIn(root->left);
+    CCostMngView* chip = ChipIn(root->right);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(TreeOf(copy.get())->ChipLinks().ChartOf(chip), chart);
+    EXPECT_EQ(chip->Module()->m_pHisQuotes, chart->GetChart());
+    copy->DestroyWindow();
+    copy.reset();
+    hl::PumpPending(100);
 }
 
 }  // namespace

@@ -4,14 +4,18 @@
 // working.
 #include "ChildViewFixture.h"
 
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/INIOperater.h"
 #include "src/blocksets/Group.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/chipdist/CostMode.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/GJSDataSocket.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/appstate/UiColor.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
+#include "src/intradaychart/SmallHisQuotesDlg.h"
 #include "src/mktdesk/BuiltPages.h"
 #include "src/mktdesk/MainHQPeriodChart.h"
 #include "src/periodchart/HisChartModule.h"
@@ -19,11 +23,15 @@
 #include "src/periodchart/HisQuotesView.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/QuoteTablePackingView.h"
+#include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQMoudle.h"
 #include "src/quoteviews/MainHQParts.h"
 #include "src/quoteviews/MainHQView.h"
 #include "src/quoteviews/ExternTabWnd.h"
 #include "src/shellhost/PageRegistry.h"
+#include "src/spotintraday/GjsHistoryMinuteDlg.h"
+#include "src/spotintraday/HisBarModuleGjs.h"
+#include "src/spotintraday/OLQuotesModuleG.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -31,13 +39,19 @@
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsDayMinutes.h"
+#include "tools/quotesim/MetalsMinutes.h"
+#include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PeriodBars.h"
 
 #include "platform/afx/CmdTarget.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/user/Input.h"
 #include "platform/user/Msg.h"
+#include "platform/user/SysMetrics.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -107,6 +121,8 @@ protected:
     void TearDown() override {
         server.Stop();
         ChildViewTest::TearDown();
+        if (m_bShippedSettings)
+            for (const char* name : kShippedSettings) fs::remove(testsupport::ProgramFolder() / name);
         g_MyHQType = m_savedHQType;
         CHisQuotesView::s_pDayWindow = nullptr;
         for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
@@ -213,6 +229,8 @@ protected:
         return hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / name).string());
     }
 
+    static constexpr const char* kShippedSettings[] = {"config_hq.ini", "config_HisQuotes.ini"};
+    bool m_bShippedSettings = false;  // a test put the shipped settings into the program folder
     quotesim::Market market{quotesim::Market::Full{}, 11};
     quotesim::FrameServer server;
     int m_savedHQType = 1;
@@ -221,6 +239,54 @@ protected:
     // The chart's questions (an overlay asks for the percentage axis) are answered "no".
     platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
 };
+
+// ---- a first start ----
+
+TEST_F(MainHQEndToEndTest, AFirstStartWithTheShippedSettingsShowsTheFirstRunPanes) {
+    // The program folder as a new installation has it: the shipped settings of the main quote
+    // page and of the period chart (gone again once the page has written its own at the end).
+    m_bShippedSettings = true;
+    for (const char* name : kShippedSettings)
+        fs::copy_file(fs::path(MK_BIN_DIR) / name, testsupport::ProgramFolder() / name,
+                      fs::copy_options::overwrite_existing);
+    // The indicators of the first-run panes, as the program's system indicators have them (the
+    // child view's start left the registry empty).
+    for (const auto& [name, place] : {std::pair{"MA", 1}, {"VOL", 0}, {"MACD", 0}, {"RSI", 0}}) {
+        if (g_MyGetIndicator(name, 0)) continue;
+        auto* indicator = new CIndicator;
+        indicator->m_strName = name;
+        indicator->m_nPlace = static_cast<BYTE>(place);
+        g_MyAddIndicator(indicator);
+    }
+    CMainHQView* page = OpenPage(1, kShare);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowKLine(page));
+    // The page laid itself out from the screen and kept the sizes it chose.
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    const quoteviews::MainHQSizes sizes = quoteviews::FirstRunSizes(cx, cy);
+    EXPECT_EQ(page->Module()->m_sizes.barWidth, sizes.barWidth);
+    const CINIOperater hq(CString(g_MyExePath) + "config_hq.ini");
+    EXPECT_EQ(hq.GetInt("MainHQView", "BARWINWIDTH", -5), sizes.barWidth);
+
+    // The K-line chart shows the four first-run panes in the first-run proportions, whatever
+    // the page's tab type asks of the (empty) template list.
+    CHisQuotes& q = *KLine(page);
+    ASSERT_EQ(q.m_arrChart.GetSize(), 4);
+    const char* const names[] = {"MA", "VOL", "MACD", "RSI"};
+    const quoteviews::FirstRunPanes panes = quoteviews::FirstRunPaneHeights(cy);
+    const int weights[] = {panes.chart1, panes.chart2, panes.chart3, panes.chart4};
+    const int total = q.Pane(3)->m_rect.bottom - q.Pane(0)->m_rect.top;
+    ASSERT_GT(total, 0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(q.Pane(i)->m_strIndName, names[i]);
+        const double share = double(q.Pane(i)->m_rect.Height()) / total;
+        EXPECT_NEAR(share, double(weights[i]) / (panes.chart1 + panes.chart2 + panes.chart3 + panes.chart4),
+                    0.02);
+    }
+    EXPECT_EQ(q.m_nTemplateMode, 0);
+    EXPECT_TRUE(SavePicture("main_hq_first_start.png"));
+}
 
 // ---- the K-line chart as the page drives it ----
 
@@ -482,6 +548,128 @@ TEST_F(MainHQEndToEndTest, BrokenRepliesLeaveThePageWorking) {
     EXPECT_EQ(page->get_chart_type(), 0);
     page->Input("05");
     EXPECT_TRUE(WaitForBars(page));
+}
+
+// ---- the day windows Enter opens ----
+
+// A precious-metals contract on the page as the terminal shows it: Enter on a day bar of its
+// K-line chart opens the program's history-minute window on that day, and Page Up and Page Down
+// in the window step the chart's cursor and the window one day back and on.
+class MainHQMetalsDayTest : public MainHQEndToEndTest {
+protected:
+    static constexpr LONG kContract = 3400001;  // 美原油连续 of the simulator's code list
+
+    void SetUp() override {
+        MainHQEndToEndTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The program's own day windows.
+        CHisQuotesView::s_pDayWindow = nullptr;
+        quotesim::InstallPreciousMetalsMessages(metals, market);
+        ASSERT_TRUE(metals.Start());
+        CGJSDataSocket& s = view->m_GJSDataSocket;
+        s.SetAddress("127.0.0.1", static_cast<short>(metals.Port()));
+        s.ConnectSvr();
+        ASSERT_TRUE(
+            hl::PumpUntil([&] { return s.m_bConnected == 1 && g_MyGetStock(kContract) != nullptr; }, 10000));
+    }
+    void TearDown() override {
+        if (CGjsHistoryMinuteDlg* dialog = g_MypGjsHistoryMinuteDlg) {
+            dialog->RemoveData();
+            delete dialog;
+        }
+        view->m_GJSDataSocket.DisConnectImpl();
+        metals.Stop();
+        MainHQEndToEndTest::TearDown();
+    }
+    // The window holds the contract's minutes of that day.
+    static bool ShowsDay(const CGjsHistoryMinuteDlg* dialog, LONG date) {
+        const auto& day = dialog->m_pChart->m_Days[0];
+        return day.date == date && day.count == quotesim::kMetalsPastDayMinutes &&
+               dialog->m_pTicks->m_nTotal > 0;
+    }
+    static std::string Caption(const CWnd* wnd) {
+        CString text;
+        wnd->GetWindowText(text);
+        return text.GetString();
+    }
+
+    quotesim::FrameServer metals{quotesim::FrameFlavor::PreciousMetals};
+};
+
+TEST_F(MainHQMetalsDayTest, EnterOpensTheHistoryMinuteWindowAndPageKeysStepTheDays) {
+    CMainHQView* page = OpenPage(1, kContract);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(ShowKLine(page));
+    CHisQuotesView* kline = KLineView(page);
+    CHisQuotes& q = *KLine(page);
+    ASSERT_EQ(q.m_bGjs, 1);
+    ASSERT_EQ(q.m_nPeriod, kPeriodDay);
+    // Today's live bar comes after the day pages, from the latest quote.
+    ASSERT_TRUE(RunUntil(
+        [&q] {
+            return q.m_nCount > 0 &&
+                   q.m_Drawn[static_cast<size_t>(q.m_nCount - 1)].m_lDate == quotesim::kMetalsToday;
+        },
+        10000));
+    // The keyboard cursor three bars before the newest: a whole past day.
+    for (int i = 0; i < 4; ++i) kline->KeyDown(VK_LEFT);
+    const short pos = q.m_nCursorPos;
+    ASSERT_GT(pos, q.m_nDrawFirst + 2);
+    const auto dateAt = [&q](short at) { return q.m_Drawn[static_cast<size_t>(at)].m_lDate; };
+    const LONG day = dateAt(pos);
+    ASSERT_LT(day, quotesim::kMetalsToday);
+    EXPECT_EQ(g_MypGjsHistoryMinuteDlg, nullptr) << "made when first asked for";
+
+    page->KeyDown(VK_RETURN);
+    CGjsHistoryMinuteDlg* dialog = g_MypGjsHistoryMinuteDlg;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    EXPECT_EQ(g_MypSmallHisQuotesDlg == nullptr || !g_MypSmallHisQuotesDlg->IsWindowVisible(), true)
+        << "not the shares' window";
+    const CStock* stock = g_MyGetStock(kContract);
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "%s(%s)\t 分时走势    %ld-%02ld-%02ld",
+                  stock->GetName().GetString(), stock->GetCode().GetString(), static_cast<long>(day / 10000),
+                  static_cast<long>(day / 100 % 100), static_cast<long>(day % 100));
+    EXPECT_EQ(Caption(dialog), expected);
+    ASSERT_TRUE(RunUntil([&] { return ShowsDay(dialog, day); }, 10000));
+    const auto prices = quotesim::MetalsPastDayPrices(*quotesim::FindGjsContract(kContract), day);
+    EXPECT_FLOAT_EQ(dialog->m_pChart->m_Days[0].prices[700], prices[700]);
+    dialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(hl::SaveWindowPng(
+        dialog->m_hWnd, (testsupport::PictureFolder() / "mktdesk_metals_history_minute.png").string()));
+
+    // The window has the keyboard, as it has for a person once it opened.
+    ASSERT_EQ(::GetActiveWindow(), dialog->m_hWnd);
+    // The keys on the window: released Page Up and Page Down move the chart's cursor one bar and
+    // open the window again on the cursor's day. (The chart's live bar may come meanwhile, so
+    // the bars are followed by their dates.)
+    const auto indexOf = [&q](LONG date) {
+        for (short i = 0; i < static_cast<short>(q.m_Drawn.size()); ++i)
+            if (q.m_Drawn[static_cast<size_t>(i)].m_lDate == date) return i;
+        return short{-1};
+    };
+    LONG shown = day;
+    for (UINT key : {VK_PRIOR, VK_PRIOR, VK_NEXT}) {
+        SCOPED_TRACE(key);
+        const short at = indexOf(shown);
+        ASSERT_GT(at, 0);
+        const LONG next = dateAt(static_cast<short>(key == VK_PRIOR ? at - 1 : at + 1));
+        hl::PressKey(key);
+        hl::PumpPending();
+        EXPECT_EQ(dateAt(q.m_nCursorPos), next);
+        EXPECT_EQ(g_MypGjsHistoryMinuteDlg, dialog) << "the one window";
+        EXPECT_TRUE(dialog->IsWindowVisible());
+        EXPECT_TRUE(RunUntil([&] { return ShowsDay(dialog, next); }, 10000));
+        shown = next;
+    }
+
+    // Escape gives the keys back to the page.
+    CWnd* owner = dialog->GetKeyOwner();
+    ASSERT_NE(owner, nullptr);
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending();
+    EXPECT_EQ(::GetFocus(), owner->m_hWnd);
 }
 
 }  // namespace

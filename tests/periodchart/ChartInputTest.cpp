@@ -325,6 +325,25 @@ TEST_F(ChartInputTest, PointerMoveTellsThePageAndPlacesTheTags) {
     EXPECT_EQ(page.calls.back().rfind("cost 150", 0), 0u);
 }
 
+TEST_F(ChartInputTest, InALayoutTheHostHearsOnlyTheChipNotifications) {
+    // A chart in a custom layout has a host for its chip panes: it hears of the pointer, of
+    // rebuilt panes and of size changes, and of nothing else the main quote page would get.
+    Window(200, 80, 200);
+    chart->m_layout_view_type = 1;
+    chart->m_pHostPage = &page;
+    chart->MouseMove(CPoint(chart->Pos2X(150), P(0)->m_rect.CenterPoint().y));
+    ASSERT_EQ(page.calls.size(), 1u);
+    EXPECT_EQ(page.calls[0].rfind("cost 150", 0), 0u);
+
+    page.calls.clear();
+    P(0)->leftAxe = 1;
+    chart->LButtonDblClk(P(0)->m_rect.CenterPoint());  // the main quote page would get "05"
+    EXPECT_TRUE(page.calls.empty());
+
+    EXPECT_EQ(chart->OnCmdMsg(30236), 1);
+    EXPECT_EQ(page.calls, (std::vector<std::string>{"detach 1", "detach 0", "size change", "cost 199 0"}));
+}
+
 // ---- commands and typed text -------------------------------------------------------------------
 
 TEST_F(ChartInputTest, CommandTable) {

@@ -12,6 +12,9 @@
 #include "platform/afx/Frame.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Dc.h"
+#include "platform/core/CodePage.h"
+#include "platform/user/PaintRecording.h"
+#include "platform/gdi/DcRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,89 @@ TEST_F(ValueBarTest, FloatingWindowTakesTheStocksNameAndStaysShown) {
     EXPECT_EQ(Text(own), "查价");
     bar->Hide();
     EXPECT_FALSE(floating->IsWindowVisible());
+}
+
+// The floating window follows every size the title line gives the bar: the bar shows all of its
+// rows at the character width of the child view's System font, and the date of row 0 stands
+// clear of its label.
+TEST_F(ValueBarTest, TheFloatingWindowTakesEachSizeTheTitleLineGives) {
+    shelltest::TestChildView view;
+    view.CreateFonts();
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* old = dc.SelectObject(&view.m_fontSys1);
+        const CSize wide = dc.GetTextExtent("测试");
+        dc.SelectObject(&view.m_fontSys2);
+        const CSize digit = dc.GetTextExtent("0");
+        dc.SelectObject(old);
+        view.m_nCharWidth = std::max<int>((wide.cx + 3) / 4, digit.cx);
+        view.m_nCharHeight = std::max<int>(wide.cy, digit.cy);
+    }
+    // The System font's cell: 16 pixels for a Chinese character, half for a digit.
+    EXPECT_EQ(view.m_nCharWidth, 8);
+    frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600)));
+    g_Skinshell = frame;
+    CValueBar* bar = periodchart::MakeFloatingValueBar(frame, CPoint(20, 30));
+    ASSERT_NE(bar, nullptr);
+    bar->m_pChildView = &view;
+    CWnd* floating = bar->GetParent();
+    ASSERT_NE(floating, nullptr);
+    bar->Show();
+    const CHisDay day = FullBar(20231013, 2.71f, 2.85f, 2.69f, 2.81f, 2.74f, 2530000, 7.1e6f, 8080);
+    const CSize titleLine(view.m_nCharWidth * bar->GetMaxX(0, 0, day) + 4, view.m_nCharHeight * 11 + 11);
+    // Larger than the template, smaller, and larger again.
+    for (const CSize size : {titleLine, CSize(130, 150), titleLine}) {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        bar->Relayout(size.cx, size.cy, "江南化工", 0, 1);
+        hl::PumpPending();
+        CRect client;
+        bar->GetClientRect(&client);
+        EXPECT_EQ(client.Size(), size);
+        CRect inside, outer;
+        floating->GetClientRect(&inside);
+        floating->ClientToScreen(&inside);
+        bar->GetWindowRect(&outer);
+        EXPECT_EQ(outer, inside) << "the floating window holds just the bar";
+        EXPECT_TRUE(floating->IsWindowVisible());
+    }
+
+    // Row 0 at the title line's size: the label and the date apart.
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    platform::ui::RecordWindowDrawing(bar->m_hWnd, recorder);
+    bar->CheckValue(101, 2.74f, 0, 0, 0, 0, &day);
+    hl::PumpPending();
+    platform::ui::RecordWindowDrawing(bar->m_hWnd, nullptr);
+    // Where each text stands: its box placed in the recorded rectangle as its format says.
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    CFont* oldFont = measure.SelectObject(&view.m_fontSys1);
+    auto placed = [&measure](const platform::DrawCall& c) {
+        const std::string text = platform::Utf8ToGbk(c.text);
+        const int width = measure.GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx;
+        int left = c.rect.left;
+        if (c.flags & DT_RIGHT)
+            left = c.rect.right - width;
+        else if (c.flags & DT_CENTER)
+            left = c.rect.left + (c.rect.right - c.rect.left - width) / 2;
+        return std::pair{left, left + width};
+    };
+    std::pair<int, int> label{0, 0}, date{0, 0};
+    for (const platform::DrawCall& c : recorder->CallsOf(platform::DrawKind::Text)) {
+        const std::string text = platform::Utf8ToGbk(c.text);
+        if (text == "时  间") label = placed(c);
+        if (text == "2023/10/13/五") date = placed(c);
+    }
+    measure.SelectObject(oldFont);
+    ASSERT_GT(label.second, label.first) << recorder->Dump();
+    ASSERT_GT(date.second, date.first) << recorder->Dump();
+    EXPECT_GE(label.first, 0);
+    EXPECT_LT(label.second, date.first);
+    EXPECT_LE(date.second, titleLine.cx - 5);
+    EXPECT_TRUE(hl::SaveWindowPng(floating->m_hWnd,
+                                  (testsupport::PictureFolder() / "value_bar_floating.png").string()));
+    bar->Hide();
 }
 
 // A value bar counting its paints.

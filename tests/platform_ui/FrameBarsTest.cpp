@@ -536,6 +536,33 @@ TEST_F(FrameBarsTest, ADialogBarDocksFloatsInsideTheWorkAreaAndDocksAgain) {
     EXPECT_EQ(dragged.bottom, work.bottom);
 }
 
+// A floating bar that changed the size it asks for while hidden: shown again, its small frame
+// holds just the new size, larger or smaller.
+TEST_F(FrameBarsTest, AFloatingBarShownAgainTakesTheSizeItAsksForNow) {
+    MakeFrame();
+    CDialogBar& db = frame->m_wndDialogBar;
+    frame->FloatControlBar(&db, CPoint(10, 10));
+    ASSERT_TRUE(db.IsFloating());
+    CWnd* mini = db.GetParent();
+    const CSize first = db.m_sizeDefault;
+    for (const CSize size : {CSize(first.cx + 40, first.cy + 10), CSize(first.cx - 20, first.cy - 30)}) {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        frame->ShowControlBar(&db, FALSE, FALSE);
+        EXPECT_FALSE(mini->IsWindowVisible());
+        db.m_sizeDefault = size;
+        frame->ShowControlBar(&db, TRUE, FALSE);
+        EXPECT_TRUE(mini->IsWindowVisible());
+        CRect client;
+        db.GetClientRect(&client);
+        EXPECT_GEOM_EQ(client.Size(), size);
+        CRect inside, bar;
+        mini->GetClientRect(&inside);
+        mini->ClientToScreen(&inside);
+        db.GetWindowRect(&bar);
+        EXPECT_GEOM_EQ(bar, inside);
+    }
+}
+
 TEST_F(FrameBarsTest, RepositionBarsInQueryModeChangesNothing) {
     MakeFrame();
     CRect toolBar = Rect(&frame->m_wndToolBar), statusBar = Rect(&frame->m_wndStatusBar),

@@ -4,6 +4,7 @@
 #include "PanelsFixture.h"
 #include "ShellhostTest.h"
 
+#include "src/newsmarks/MinePanels.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
@@ -170,6 +171,7 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CTxtView*>(pane)) return "CTxtView";
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
+    if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
     return "?";
 }
 

@@ -10,6 +10,7 @@
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
+#include "src/newsmarks/MainInfoBar.h"
 #include "src/quoteviews/MainHQView.h"
 #include "src/quoteviews/SideTabs.h"
 #include "src/shellhost/ChildView.h"
@@ -18,6 +19,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/controls/TabCtrl.h"
+#include "platform/display/Headless.h"
 #include "platform//core/Time.h"
 #include "platform/user/Msg.h"
 #include "platform/user/SysMetrics.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -233,6 +236,53 @@ TEST_F(MainHQPageTest, EnterOnPreciousMetalsSwitchesToThePeriodChart) {
     EXPECT_EQ(page->KeyDown(VK_RETURN), 1);
     EXPECT_EQ(page->get_chart_type(), 1);
     EXPECT_EQ(Count("COLQuotesView: KeyDown 13"), 0);
+}
+
+// A colour-scheme change reaches the page's parts and the information bar below the page, which
+// paints its list in the new background at once.
+TEST_F(MainHQPageTest, AColourSchemeChangeRepaintsTheInformationBar) {
+    page->SetStockID(600036);
+    const COLORREF before = RGB(16, 16, 24);
+    const COLORREF after = RGB(40, 90, 160);
+    const COLORREF saved = g_MyUiColor[17];
+    g_MyUiColor[17] = before;
+    shelltest::HostWnd barHost;
+    ASSERT_TRUE(barHost.Make(RECT{0, 0, 400, 220}));
+    CMainInfoBar bar;
+    ASSERT_TRUE(bar.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 220), &barHost, 300));
+    // Shown with the chart's one history record.
+    CMineInfoDataObj data;
+    data.m_stockId = 600036;
+    MINE_INDEX_RECORD record{};
+    record.pub_date = 20130322;
+    std::snprintf(record.title, sizeof record.title, "%s", "公告");
+    data.m_hisRecords = {record};
+    bar.m_pMineData = &data;
+    bar.show_mine_wnd(1);
+    bar.HiLightItem(0, 1, 0);
+    CInfoMineListCtrl* list = bar.m_view.pList;
+    CRect inList;
+    list->GetClientRect(&inList);
+    const POINT empty{inList.left + 6, inList.bottom - 6};  // below the row
+    Drain();
+    EXPECT_EQ(platform::display::headless::ClientPixel(list->m_hWnd, empty), before);
+
+    g_MypMainInfoBar = &bar;
+    g_MyUiColor[17] = after;
+    g_journal.clear();
+    page->ApplyConfig();
+    Drain();
+    EXPECT_EQ(platform::display::headless::ClientPixel(list->m_hWnd, empty), after);
+    EXPECT_EQ(Count("COLQuotesView: ApplyConfig"), 1);
+    EXPECT_EQ(Count("CL1TabWnd: ApplyConfig"), 1);
+
+    // Without a bar the change still reaches the parts.
+    g_MypMainInfoBar = nullptr;
+    g_journal.clear();
+    page->ApplyConfig();
+    EXPECT_EQ(Count("COLQuotesView: ApplyConfig"), 1);
+    g_MyUiColor[17] = saved;
+    bar.m_pMineData = nullptr;
 }
 
 TEST_F(MainHQPageTest, HoldingPageDownRequestsOnlyAfterTheLastMove) {

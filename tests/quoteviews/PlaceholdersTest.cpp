@@ -35,7 +35,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         const char* className;
         const char* library;
     } cases[] = {
-        {[] { return new CStockThemeView; }, "CStockThemeView", "newsmarks"},
         {[] { return new CL2QuoteView; }, "CL2QuoteView", "depthpanels"},
         {[] { return new CL2TickView; }, "CL2TickView", "depthpanels"},
         {[] { return new CL2QueueOrderView; }, "CL2QueueOrderView", "depthpanels"},

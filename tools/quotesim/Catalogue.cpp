@@ -7,6 +7,7 @@
 #include "tools/quotesim/HolderFiles.h"
 #include "tools/quotesim/HotNews.h"
 #include "tools/quotesim/PoolDatabases.h"
+#include "tools/quotesim/PopAnnouncements.h"
 #include "tools/quotesim/PoolStocks.h"
 #include "tools/quotesim/DayRecords.h"
 #include "tools/quotesim/DayTicks.h"
@@ -104,6 +105,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallPoolStocks(dataServer, market, QuoteSessionOptions{}.tradeDate);
     // The information mine's hot-news databases and news texts, dated from the same trading date.
     InstallHotNews(dataServer, static_cast<int32_t>(QuoteSessionOptions{}.tradeDate));
+    // The pop-up messages' announcement database.
+    InstallPopAnnouncements(dataServer);
     dataServer.Install(server);
     // The base-data package the terminal fetches after its first login.
     // With the market's ex-rights events and tradable shares.

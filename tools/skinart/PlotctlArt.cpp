@@ -1,7 +1,7 @@
 // The chart-control library's images: the eight discs of the scatter charts (up, down,
 // unchanged and active block, big and small), which the holding-ratio chart and the minute line
-// also use as markers, and the hand cursor over a clickable block. Discs sit on white, the key
-// colour the charts leave out (the unchanged ones on black).
+// also use as markers, a spare blue pair of marker discs, and the hand cursor over a clickable
+// block. Discs sit on white, the key colour the charts leave out (the unchanged ones on black).
 #include "tools/skinart/SkinArt.h"
 
 #include <cairo.h>
@@ -32,6 +32,7 @@ void DiscImage(cairo_t* cr, int width, int height) {
 
 constexpr unsigned kWhite = 0xFFFFFF, kBlack = 0x000000;
 constexpr unsigned kRed = 0xE02020, kGreen = 0x20C020, kGrey = 0xC8C8C8, kYellow = 0xE8E020;
+constexpr unsigned kBlue = 0x3C8CE6;
 
 // A pointing hand: white with a black outline, the finger tip at the hot spot.
 void Hand(cairo_t* cr, int, int) {
@@ -73,6 +74,9 @@ void AddPlotctlImages(std::vector<ImageSpec>& out) {
         {"plotctl", "definesys/plotctl/disc_flat_small.bmp", 16, 16, 24, DiscImage<kBlack, kGrey, 6>},
         {"plotctl", "definesys/plotctl/disc_active_big.bmp", 16, 16, 24, DiscImage<kWhite, kYellow, 10>},
         {"plotctl", "definesys/plotctl/disc_active_small.bmp", 16, 16, 24, DiscImage<kWhite, kYellow, 6>},
+        // The library's spare pair of marker discs, for clients' own marks.
+        {"plotctl", "definesys/plotctl/disc_mark_big.bmp", 16, 16, 24, DiscImage<kWhite, kBlue, 10>},
+        {"plotctl", "definesys/plotctl/disc_mark_small.bmp", 16, 16, 24, DiscImage<kWhite, kBlue, 6>},
         {"plotctl", "definesys/plotctl/hand.cur", 32, 32, 32, Hand, 12, 1},
     };
     out.insert(out.end(), std::begin(specs), std::end(specs));

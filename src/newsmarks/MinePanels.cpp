@@ -1,3 +1,0 @@
-#include "src/newsmarks/MinePanels.h"
-
-CStockThemeView::CStockThemeView() : CPlaceholderPage("题材", "CStockThemeView", "newsmarks") {}

@@ -1,0 +1,404 @@
+// The main frame made of the parts the program gives it (its pages, information bar, floating
+// windows and joins), with the real child view against the quote simulator: what a person
+// reaches from the frame's menus, its floating drawing tool bar and its splitter.
+#include "FrameFixture.h"
+
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/UiColor.h"
+#include "src/appstate/WordLists.h"
+#include "src/blocksets/Group.h"
+#include "src/formulakit/IndicatorRegistry.h"
+#include "src/intradaychart/OLQuotes.h"
+#include "src/mktdesk/ChartMineData.h"
+#include "src/mktdesk/MainFrame.h"
+#include "src/mktdesk/MyChildView.h"
+#include "src/mktdesk/PeriodChartJoins.h"
+#include "src/mktdesk/ProgramServices.h"
+#include "src/periodchart/HisChartModule.h"
+#include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/HisQuotesView.h"
+#include "src/pricegrid/PageCalls.h"
+#include "src/quotepanels/StockLinker.h"
+#include "src/quotepanels/StockLinkerMode.h"
+#include "src/quoteviews/MainHQMoudle.h"
+#include "src/quoteviews/MainHQParts.h"
+#include "src/quoteviews/MainHQView.h"
+#include "src/shellhost/PageRegistry.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+#include "src/widgets/DrawToolBar.h"
+#include "outside/sketchpad/BoxTool.h"
+
+#include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
+
+#include "platform/afx/Frame.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/display/Headless.h"
+#include "platform/user/Input.h"
+#include "platform/user/SysMetrics.h"
+#include "platform/user/Window.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace {
+
+namespace hl = platform::display::headless;
+
+constexpr LONG kProgramShare = 600000;  // a Shanghai A share of the simulated market
+
+CRect RectInFrame(CWnd& frame, CWnd* wnd) {
+    CRect rc;
+    wnd->GetWindowRect(&rc);
+    frame.ScreenToClient(&rc);
+    return rc;
+}
+
+class ProgramFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frametest::PrepareChildViewProgram();
+        ASSERT_FALSE(HasFatalFailure());
+        g_MyLayoutItemArray.RemoveAll();
+        std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_savedColours));
+        g_MyLoadUIColor("传统配色", g_MyUiColor);
+        for (const auto& [name, place] : {std::pair{"MA", 1}, {"VOL", 0}, {"MACD", 0}}) {
+            auto* indicator = new CIndicator;
+            indicator->m_strName = name;
+            indicator->m_nPlace = static_cast<BYTE>(place);
+            g_MyAddIndicator(indicator);
+        }
+        quotesim::InstallQuoteMessages(m_server, m_market);
+        ASSERT_TRUE(m_server.Start());
+        testsupport::WriteBytes(
+            testsupport::ProgramFolder() / "config_custom.ini",
+            "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(m_server.Port()) + "\n");
+        g_IniChangeDayFlag = 0;
+        mktdesk::g_bQuoteInitialDataReceived = false;
+        // No drawings from before: a press on one would take it instead of drawing.
+        std::filesystem::remove_all(DrawingsFolder());
+        m_savedHQType = g_MyHQType;
+        g_MyHQType = 1;
+
+        mktdesk::FrameParts parts = mktdesk::ProgramFrameParts();
+        // No login dialog: the child view connects to the configured server by itself.
+        parts.makeChildView = [] {
+            auto* view = new CMyChildView;
+            delete view->m_LoginProxy.m_pLoginDlg;
+            view->m_LoginProxy.m_pLoginDlg = nullptr;
+            return view;
+        };
+        // Nothing leaves the test process.
+        parts.makeExitPrompt = nullptr;
+        parts.startProgram = [](const char*) {};
+        parts.closeInstanceMutex = [] {};
+        parts.saveSettings = [] {};
+        parts.endProcess = [](int) {};
+        frame = new CMainFrame(std::move(parts));
+        ASSERT_TRUE(frame->Create(nullptr, "mktdesk", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1280, 800)));
+        m_hwnd = frame->m_hWnd;
+        frame->ShowWindow(SW_SHOW);
+        view = dynamic_cast<CMyChildView*>(frame->ChildView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(hl::PumpUntil([] { return mktdesk::g_bQuoteInitialDataReceived; }, 10000));
+        ASSERT_NE(g_MyGetStock(kProgramShare), nullptr);
+    }
+
+    void TearDown() override {
+        m_server.Stop();
+        if (m_hwnd && ::IsWindow(m_hwnd)) ::DestroyWindow(m_hwnd);
+        hl::PumpPending(500);
+        EXPECT_EQ(g_MypDrawToolBar, nullptr) << "the drawing tool bar goes with the frame";
+        mktdesk::DeleteValueBar();
+        g_MyChildView = nullptr;
+        mktdesk::g_bQuoteInitialDataReceived = false;
+        g_MyHQType = m_savedHQType;
+        for (const char* name :
+             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
+              "CTxtView", "CSMAnalysisMng", "CGroupStatView", "CLayoutView", "CMainHQView", "CWebPageMngCtrl",
+              "CWebPageMngCtrlEx", "CHisQuotesView", "CQuanJIngView", "CYiJianXuanGu"})
+            shellhost::UnregisterPageClass(name);
+        pricegrid::SetMainQuotePageCalls({});
+        quotepanels::SetMainPageSetGroupHook(nullptr);
+        CHisChartModule::s_fnMineData = nullptr;
+        quoteviews::g_pMainHQChartMaker = nullptr;
+        quoteviews::g_pPeriodChartCanDeal = nullptr;
+        quoteviews::g_pMainHQTopBarMaker = nullptr;
+        COLQuotes::s_pPageOf = nullptr;
+        std::filesystem::remove(testsupport::ProgramFolder() / "config_custom.ini");
+        std::filesystem::remove_all(DrawingsFolder());
+        g_MyRemoveIndicators();
+        std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));
+    }
+
+    // Where the charts keep the user's drawings.
+    static std::filesystem::path DrawingsFolder() {
+        return testsupport::ProgramFolder() / "defineuser" / "drawtool";
+    }
+    // The main quote page showing the stock.
+    CMainHQView* OpenMainPage(LONG stock) {
+        if (view->ActivePanelView(3, 0) != 1) return nullptr;
+        auto* page = dynamic_cast<CMainHQView*>(view->m_pCurView);
+        if (!page) return nullptr;
+        page->SetStockID(stock);
+        page->RequestData();
+        hl::PumpPending(200);
+        return page;
+    }
+    static CHisQuotesView* KLineView(CMainHQView* page) {
+        return dynamic_cast<CHisQuotesView*>(page->get_main_char());
+    }
+    // The page's K-line chart (F5) once its stock's day bars are there.
+    CHisQuotes* ShowKLine(CMainHQView* page) {
+        if (page->get_chart_type() != 1) page->Input("05");
+        const bool arrived = hl::PumpUntil(
+            [&] {
+                CHisQuotesView* kline = KLineView(page);
+                CHisQuotes* chart = kline ? kline->GetChart() : nullptr;
+                return chart && chart->m_lStockID == page->Module()->GetStockID() && chart->m_nCount > 0;
+            },
+            10000);
+        return arrived ? KLineView(page)->GetChart() : nullptr;
+    }
+    void Command(UINT id) {
+        frame->SendMessage(WM_COMMAND, id, 0);
+        hl::PumpPending(200);
+    }
+    CRect InFrame(CWnd* wnd) { return RectInFrame(*frame, wnd); }
+    void SavePicture(const char* name) {
+        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        hl::PumpPending(200);
+        EXPECT_TRUE(hl::SaveWindowPngWithPopups(m_hwnd, (testsupport::PictureFolder() / name).string()));
+    }
+
+    quotesim::Market m_market{quotesim::Market::Full{}, 11};
+    quotesim::FrameServer m_server;
+    CMainFrame* frame = nullptr;  // deletes itself with its window
+    HWND m_hwnd = nullptr;
+    CMyChildView* view = nullptr;
+    int m_savedHQType = 1;
+    DWORD m_savedColours[kUiColorSlots] = {};
+    platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
+};
+
+// ---- the drawing tool bar ----
+
+TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
+    CDrawToolBar* bar = g_MypDrawToolBar;
+    ASSERT_NE(bar, nullptr) << "the frame makes the drawing tool bar";
+    ASSERT_TRUE(bar->GetSafeHwnd());
+    EXPECT_TRUE(bar->IsFloating());
+    EXPECT_FALSE(bar->IsWindowVisible()) << "hidden until asked for";
+    for (int i = 0; i < 9; ++i) EXPECT_EQ((bar->GetButtonStyle(i) & TBBS_WRAPPED) != 0, i % 3 == 2) << i;
+    // Floated in the middle of the screen: the main window is not shown yet when it is made,
+    // so centring over it centres over the work area (which the maximised window fills).
+    CWnd* floating = bar->GetParent();
+    ASSERT_NE(floating, nullptr);
+    ASSERT_NE(floating, static_cast<CWnd*>(frame));
+    CRect barRect, work;
+    floating->GetWindowRect(&barRect);
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs(barRect.CenterPoint().x - work.CenterPoint().x), 1);
+    EXPECT_LE(std::abs(barRect.CenterPoint().y - work.CenterPoint().y), 1);
+
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    CHisQuotes* chart = ShowKLine(page);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(chart->Tools().empty());
+
+    // "画线工具" from the frame's menu shows the bar and turns drawing on.
+    Command(30013);
+    EXPECT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(chart->m_nToolCmd, 30301u);
+
+    // The segment button (the second) picks the segment tool.
+    CRect button;
+    bar->GetItemRect(1, &button);
+    bar->ClientToScreen(&button);
+    hl::Click(button.CenterPoint());
+    hl::PumpPending(200);
+    EXPECT_EQ(chart->m_nToolCmd, 30302u);
+
+    // A drag over the price pane draws a segment.
+    CHisQuotesView* kline = KLineView(page);
+    const CRect pane = chart->GetChartRect();
+    const POINT from = hl::ClientToScreenPt(
+        kline->m_hWnd, POINT{pane.left + pane.Width() / 4, pane.top + pane.Height() * 3 / 4});
+    const POINT to = hl::ClientToScreenPt(
+        kline->m_hWnd, POINT{pane.left + pane.Width() * 3 / 4, pane.top + pane.Height() / 4});
+    hl::MouseMove(from);
+    hl::MouseDown(from);
+    hl::MouseMove(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+    hl::MouseMove(to);
+    hl::MouseUp(to);
+    hl::PumpPending(200);
+    ASSERT_EQ(chart->Tools().size(), 1u);
+    EXPECT_EQ(chart->Tools().back()->m_kind, sketchpad::ToolKind::Segment);
+    SavePicture("program_frame_drawing_tools.png");
+    EXPECT_TRUE(hl::SaveWindowPng(
+        floating->m_hWnd, (testsupport::PictureFolder() / "program_frame_drawing_tool_bar.png").string()));
+
+    // Again: the bar goes and drawing is off.
+    Command(30013);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_FALSE(floating->IsWindowVisible());
+    EXPECT_EQ(chart->m_nToolCmd, 0u);
+
+    // Escape that the page does not take hides the bar with its floating frame.
+    Command(30013);
+    ASSERT_TRUE(floating->IsWindowVisible());
+    ::SetFocus(view->m_hWnd);
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_FALSE(floating->IsWindowVisible());
+}
+
+// ---- the information bar: the trade log and the splitter ----
+
+TEST_F(ProgramFrameTest, TheTradeLogMenuOpensTheInformationBarAsTheTypedCodeDoes) {
+    ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
+    ASSERT_NE(frame->InformationBar(), nullptr);
+    const struct {
+        const char* how;
+        std::function<void()> open;
+    } ways[] = {
+        {"typed 17", [&] { view->Input("17"); }},
+        {"menu 投资日志", [&] { Command(32774); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        frame->SendMessage(1379, 0, 0);  // the bar hidden first
+        ASSERT_FALSE(frame->InfoMineVisible());
+        way.open();
+        hl::PumpPending(200);
+        EXPECT_TRUE(frame->InfoBarSwitchedOn());
+        EXPECT_TRUE(frame->InfoMineVisible());
+    }
+    // Away from the main quote page and the custom layouts the switch does nothing.
+    frame->SendMessage(1379, 0, 0);
+    ASSERT_EQ(view->ActivePanelView(0, 0), 1);
+    Command(32774);
+    EXPECT_FALSE(frame->InfoBarSwitchedOn());
+    EXPECT_FALSE(frame->InfoMineVisible());
+}
+
+TEST_F(ProgramFrameTest, DraggingTheSplitterSetsTheInformationBarsHeightWithinLimits) {
+    ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
+    CWnd* splitter = frame->InfoBarSplitter();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_FALSE(splitter->IsWindowVisible()) << "no splitter without the information bar";
+    Command(32774);
+    ASSERT_TRUE(frame->InfoMineVisible());
+    ASSERT_TRUE(splitter->IsWindowVisible());
+    CWnd* info = frame->InformationBar()->Window();
+    const CRect view0 = InFrame(view), split0 = InFrame(splitter), info0 = InFrame(info);
+    EXPECT_EQ(split0.Height(), 2);
+    EXPECT_EQ(split0.top, view0.bottom);
+    EXPECT_EQ(split0.bottom, info0.top);
+
+    // Pressed on the splitter, dragged by dy and let go.
+    const auto drag = [&](int dy) {
+        CRect rc;
+        splitter->GetWindowRect(&rc);
+        const POINT from{rc.CenterPoint().x, rc.top};
+        hl::MouseMove(from);
+        // Each step is handled before the next, as a person's hand is slower than the loop:
+        // the pointer is confined only once the press has been handled.
+        hl::MouseDown(from);
+        hl::PumpPending(200);
+        hl::MouseMove(POINT{from.x, from.y + dy / 2});
+        hl::PumpPending(200);
+        hl::MouseMove(POINT{from.x, from.y + dy});
+        hl::PumpPending(200);
+        hl::MouseUp(POINT{from.x, from.y + dy});
+        hl::PumpPending(200);
+    };
+    // The splitter goes to the mouse; the child view ends at it, the information bar begins at it
+    // (each reaching a border's width under it) and keeps its bottom.
+    const int border = ::GetSystemMetrics(SM_CXBORDER);
+    drag(-100);
+    CRect split = InFrame(splitter);
+    EXPECT_EQ(split.top, split0.top - 100);
+    EXPECT_EQ(InFrame(view).bottom, split.top + border);
+    EXPECT_EQ(InFrame(info).top, split.bottom - border);
+    EXPECT_EQ(InFrame(info).bottom, info0.bottom);
+
+    // The frame's next layout keeps the new height.
+    frame->RelayoutParts();
+    hl::PumpPending(200);
+    EXPECT_EQ(InFrame(splitter).top, split0.top - 100);
+    EXPECT_EQ(InFrame(view).bottom, split0.top - 100);
+    EXPECT_EQ(InFrame(info), CRect(info0.left, split0.bottom - 100, info0.right, info0.bottom));
+    SavePicture("program_frame_information_bar.png");
+
+    // However far the mouse goes, each side keeps its least height.
+    const int least = CMainFrame::kMinSplitPaneHeight;
+    drag(-2000);
+    frame->RelayoutParts();
+    hl::PumpPending(200);
+    EXPECT_EQ(InFrame(splitter).top, InFrame(view).top + least);
+    drag(2000);
+    frame->RelayoutParts();
+    hl::PumpPending(200);
+    EXPECT_EQ(InFrame(info).Height(), least);
+    EXPECT_EQ(InFrame(info).bottom, info0.bottom);
+    EXPECT_EQ(InFrame(splitter).bottom, InFrame(info).top);
+}
+
+// ---- the related blocks ----
+
+TEST_F(ProgramFrameTest, OpeningARelatedBlockMemberHandsTheBlockToTheMainPage) {
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    // The page walked the Shanghai A shares until now.
+    CGroup shanghai;
+    shanghai.m_dwType = STOCK_SH_A;
+    shanghai.m_strClassName = CGroup::kSystemClass;
+    shanghai.m_strGroupName = "上证A股";
+    shanghai.init();
+    page->SetGroup(shanghai);
+
+    // A related-blocks panel whose block is the Shenzhen A shares.
+    CStockLinker linker;
+    ASSERT_TRUE(linker.Create(CRect(0, 0, 600, 300), view, 77));
+    CStockLinkerMode& panel = *linker.Module();
+    panel.m_Group.m_dwType = STOCK_SZ_A;
+    panel.m_Group.m_strClassName = CGroup::kSystemClass;
+    panel.m_Group.m_strGroupName = "深证A股";
+    panel.m_Group.init();
+    const auto& block = panel.m_Group.m_arrStock;
+    ASSERT_GE(block.GetSize(), 4);
+    panel.m_bFixedGroup = 0;
+    panel.m_nReceivedFirst = 0;
+    panel.m_Rows.clear();
+    for (int i = 0; i < 4; ++i) {
+        tagGrid_StockLinkerItems row;
+        row.id = block[i]->GetID();
+        panel.m_Rows.push_back(row);
+    }
+
+    // A double click on the second member opens it on the main page with its block.
+    panel.OnGridOpen(1);
+    ASSERT_TRUE(hl::PumpUntil([&] { return page->Module()->GetStockID() == block[1]->GetID(); }, 5000));
+    EXPECT_EQ(std::string(page->Module()->m_Group.m_strGroupName.GetString()), "深证A股");
+    // Page Down walks the block.
+    for (int i = 2; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(page->KeyDown(VK_NEXT), 1);
+        page->KeyUp(VK_NEXT);
+        EXPECT_EQ(page->Module()->GetStockID(), block[i]->GetID());
+    }
+    linker.DestroyWindow();
+}
+
+}  // namespace
