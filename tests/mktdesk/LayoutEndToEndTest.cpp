@@ -7,6 +7,7 @@
 // editing menu, the save dialog and the chip pane beside its chart.
 
 #include "tests/mktdesk/ChildViewFixture.h"
+#include "tests/mktdesk/BuiltPagesFixture.h"
 
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
@@ -202,23 +203,12 @@ protected:
         mktdesk::g_bQuoteInitialDataReceived = false;
         m_savedBar = g_show_layoutview_bar;
         g_show_layoutview_bar = true;
-        // The colour scheme the start-up loads: the shipped "传统配色" (the default palette has no
-        // colours for an indicator's later lines).
+        // The colour scheme the start-up loads.
         std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), m_savedColours);
-        const fs::path schemes = testsupport::ProgramFolder() / "defineuser" / "uic";
-        fs::create_directories(schemes);
-        for (const fs::directory_entry& e :
-             fs::directory_iterator(fs::path(MK_BIN_DIR) / "defineuser" / "uic"))
-            fs::copy_file(e.path(), schemes / e.path().filename(), fs::copy_options::overwrite_existing);
-        g_MyLoadUIColor("传统配色", g_MyUiColor);
+        childviewtest::LoadShippedScheme();
         // The shipped indicators, read as at start-up: the K-line panes draw their usual ones.
-        const fs::path shipped = fs::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
-        ASSERT_TRUE(fs::exists(shipped)) << shipped;
-        m_indicators = platform::ToNativePath(g_MyGetFilePath(FILE_SINDI).GetString());
-        fs::create_directories(m_indicators.parent_path());
-        testsupport::WriteBytes(m_indicators, testsupport::ReadBytes(shipped));
-        g_MyRemoveIndicators();
-        g_MyInitIndicator();
+        m_indicators = childviewtest::InstallShippedIndicators();
+        ASSERT_FALSE(m_indicators.empty()) << "the build ships its indicators";
         fs::create_directories(testsupport::ProgramFolder() / "defineuser" / "workspace");
         fs::remove(std::string(LayoutPath().GetString()));
     }
