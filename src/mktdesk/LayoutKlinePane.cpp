@@ -103,8 +103,11 @@ void InstallLayoutKlinePane() {
     quoteviews::HisChartHooks hooks;
     hooks.make = NewPeriodView;
     // The view ties its controller to itself when its window is made and lays it out on every
-    // size; the wrapper places it, so nothing is left to do after creation.
-    hooks.afterCreate = nullptr;
+    // size. A layout's chart is then set up as a layout chart: candles in three panes, whatever
+    // the user's own K-line settings hold (a saved layout may give its own style afterwards).
+    hooks.afterCreate = [](CPanelView* view) {
+        if (CHisQuotes* chart = ControllerOf(view)) chart->InitLayout();
+    };
     // The wrappers hand out the information-mine data as the intraday wrapper does: as the
     // information bar's interface.
     hooks.mineObj = [](CPanelView* view) -> void* {

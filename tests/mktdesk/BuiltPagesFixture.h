@@ -7,7 +7,9 @@
 
 #include "ChildViewFixture.h"
 
+#include "src/appstate/FilePaths.h"
 #include "src/appstate/UiColor.h"
+#include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/mktdesk/BuiltPages.h"
 #include "src/periodchart/HisChartModule.h"
@@ -21,6 +23,7 @@
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
 
+#include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 
 #include <algorithm>
@@ -28,6 +31,29 @@
 #include <string>
 
 namespace childviewtest {
+
+// The shipped colour scheme (red rises, green falls on black), from the repository's copy, as
+// the terminal loads it at start-up.
+inline void LoadShippedScheme() {
+    const fs::path uic = testsupport::ProgramFolder() / "defineuser" / "uic";
+    fs::create_directories(uic);
+    fs::copy_file(testsupport::SourceDir() / fs::path(u8"resources/defineuser/uic/传统配色.uic"),
+                  uic / fs::path(u8"传统配色.uic"), fs::copy_options::overwrite_existing);
+    g_MyLoadUIColor("传统配色", g_MyUiColor);
+}
+
+// The indicators the build ships, put where the terminal reads them and read as at start-up.
+// Returns the file written (to be removed afterwards), empty when the build has none.
+inline fs::path InstallShippedIndicators() {
+    const fs::path shipped = fs::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
+    if (!fs::exists(shipped)) return {};
+    const fs::path file = platform::ToNativePath(g_MyGetFilePath(FILE_SINDI).GetString());
+    fs::create_directories(file.parent_path());
+    testsupport::WriteBytes(file, testsupport::ReadBytes(shipped));
+    g_MyRemoveIndicators();
+    g_MyInitIndicator();
+    return file;
+}
 
 class BuiltPagesTest : public ChildViewTest {
 protected:
@@ -76,13 +102,7 @@ protected:
     virtual void PrepareProgram() {}
 
     // The shipped colour scheme (red rises, green falls on black), from the repository's copy.
-    static void UseShippedScheme() {
-        const fs::path uic = testsupport::ProgramFolder() / "defineuser" / "uic";
-        fs::create_directories(uic);
-        fs::copy_file(testsupport::SourceDir() / fs::path(u8"resources/defineuser/uic/传统配色.uic"),
-                      uic / fs::path(u8"传统配色.uic"), fs::copy_options::overwrite_existing);
-        g_MyLoadUIColor("传统配色", g_MyUiColor);
-    }
+    static void UseShippedScheme() { LoadShippedScheme(); }
 
     quotesim::Market market{quotesim::Market::Full{}, 11};
     quotesim::FrameServer server;

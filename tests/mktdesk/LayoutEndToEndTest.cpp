@@ -7,6 +7,7 @@
 // editing menu, the save dialog and the chip pane beside its chart.
 
 #include "tests/mktdesk/ChildViewFixture.h"
+#include "tests/mktdesk/BuiltPagesFixture.h"
 
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
@@ -16,6 +17,8 @@
 #include "src/blocksets/Group.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/chipdist/CostMode.h"
+#include "src/formulakit/Indicator.h"
+#include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/mktdesk/BuiltPages.h"
 #include "src/mktdesk/MainFrame.h"
@@ -200,9 +203,12 @@ protected:
         mktdesk::g_bQuoteInitialDataReceived = false;
         m_savedBar = g_show_layoutview_bar;
         g_show_layoutview_bar = true;
-        // The colour scheme the start-up loads: the default palette.
+        // The colour scheme the start-up loads.
         std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), m_savedColours);
-        g_MyLoadUIColor("", g_MyUiColor);
+        childviewtest::LoadShippedScheme();
+        // The shipped indicators, read as at start-up: the K-line panes draw their usual ones.
+        m_indicators = childviewtest::InstallShippedIndicators();
+        ASSERT_FALSE(m_indicators.empty()) << "the build ships its indicators";
         fs::create_directories(testsupport::ProgramFolder() / "defineuser" / "workspace");
         fs::remove(std::string(LayoutPath().GetString()));
     }
@@ -240,6 +246,8 @@ protected:
         qv::SetNodeChartMaker(nullptr);
         CWrap_HisQuotes::s_HisChart = m_savedHisChart;
         qv::SetPaneMaker(97, m_savedMetalsChart);
+        if (!m_indicators.empty()) fs::remove(m_indicators);
+        g_MyRemoveIndicators();
     }
 
     static CString LayoutPath() { return g_MyGetFilePath(14) + kName + ".ws"; }
@@ -284,6 +292,7 @@ protected:
 
 private:
     bool m_savedBar = false;
+    fs::path m_indicators;
     DWORD m_savedColours[kUiColorSlots] = {};
     CFrameWnd* m_savedFrame = nullptr;
     qv::LayoutPageHooks m_savedHooks;
@@ -518,6 +527,99 @@ TEST_F(LayoutEndToEndTest, AKLinePaneInALayoutDrawsItsBars) {
     auto* metals = dynamic_cast<CHisQuotesView*>(root->left->view);
     ASSERT_NE(metals, nullptr);
     EXPECT_EQ(metals->GetStockID(), qv::kMetalsDefaultStock);
+}
+
+// A K-line cell is set up as a layout chart (candles in three panes) whatever the user's own
+// K-line settings hold, and leaves those settings as they were, also when its wrapper got its
+// window before the layout type; a layout read from its file gives the cell the style it was
+// saved with.
+TEST_F(LayoutEndToEndTest, AKLineCellIsALayoutChartWhateverTheUsersKLineSettings) {
+    const fs::path settings = testsupport::ProgramFolder() / "config_HisQuotes.ini";
+    // An ordinary chart reading the settings sets the process-wide ex-rights and leader modes.
+    struct RestoredAtEnd {
+        fs::path path;
+        LONG fuQuan = g_MyFuQuanType;
+        LONG leader = g_SysDrawLeaderType;
+        ~RestoredAtEnd() {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+            g_MyFuQuanType = fuQuan;
+            g_SysDrawLeaderType = leader;
+        }
+    } restored{settings};
+    struct UserSettings {
+        int style;
+        int panes;
+    };
+    CLayoutPage* page = NewLayout();
+    ASSERT_NE(page, nullptr);
+    LAYOUT_UNIT* root = TreeOf(page)->GetRootNode();
+    page->DoMenuCommand(qv::kInsertRight, root);
+    page->DoMenuCommand(1, root->right);
+    for (const UserSettings user : {UserSettings{3, 5}, UserSettings{2, 1}, UserSettings{4, 6}}) {
+        SCOPED_TRACE(testing::Message() << "user style " << user.style << ", " << user.panes << " panes");
+        testsupport::WriteBytes(settings, "[HisQuotes]\nKLineType=" + std::to_string(user.style) +
+                                              "\nChartNum=" + std::to_string(user.panes) + "\n");
+        page->DoMenuCommand(50, root->left);
+        auto* wrap = dynamic_cast<CWrap_HisQuotes*>(root->left->view);
+        ASSERT_NE(wrap, nullptr);
+        auto* view = dynamic_cast<CHisQuotesView*>(wrap->Chart());
+        ASSERT_NE(view, nullptr);
+        CHisQuotes* q = view->GetChart();
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->m_layout_view_type, 1);
+        EXPECT_EQ(q->m_nKLineType, 1);
+        ASSERT_EQ(q->m_arrChart.GetSize(), 3);
+        ASSERT_NE(q->Pane(0)->m_pInd, nullptr);
+        EXPECT_EQ(q->Pane(0)->m_pInd->m_nPlace, 1) << "the price pane draws candles";
+        // The panes share the chart area, one below the other.
+        for (int i = 1; i < 3; ++i) EXPECT_LE(q->Pane(i - 1)->m_rect.bottom, q->Pane(i)->m_rect.top);
+        page->DoMenuCommand(1, root->left);  // the cell's chart is destroyed with its wrapper
+
+        // A wrapper given its window before any layout type: its chart starts as an ordinary
+        // one reading the user's settings, and is set up as a layout chart right after.
+        {
+            CWrap_HisQuotes bare;
+            ASSERT_TRUE(bare.Create(CRect(0, 0, 600, 400), &parent, 91));
+            auto* bareView = dynamic_cast<CHisQuotesView*>(bare.Chart());
+            ASSERT_NE(bareView, nullptr);
+            CHisQuotes* bq = bareView->GetChart();
+            ASSERT_NE(bq, nullptr);
+            EXPECT_EQ(bq->m_layout_view_type, 1);
+            EXPECT_EQ(bq->m_nKLineType, 1);
+            ASSERT_EQ(bq->m_arrChart.GetSize(), 3);
+            ASSERT_NE(bq->Pane(0)->m_pInd, nullptr);
+            EXPECT_EQ(bq->Pane(0)->m_pInd->m_nPlace, 1);
+            bare.DestroyWindow();
+        }
+        EXPECT_EQ(::GetPrivateProfileInt("HisQuotes", "KLineType", 0, settings.string().c_str()), user.style);
+        EXPECT_EQ(::GetPrivateProfileInt("HisQuotes", "ChartNum", 0, settings.string().c_str()), user.panes);
+    }
+
+    // Saved with the close-line style (typed "P"), the layout reads back with it.
+    page->DoMenuCommand(50, root->left);
+    auto* wrap = dynamic_cast<CWrap_HisQuotes*>(root->left->view);
+    ASSERT_NE(wrap, nullptr);
+    auto* view = dynamic_cast<CHisQuotesView*>(wrap->Chart());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetChart()->Input("P"), 1);
+    ASSERT_TRUE(TreeOf(page)->Save(LayoutPath(), ".001"));
+    auto copy = std::make_unique<CLayoutPage>();
+    ASSERT_TRUE(copy->Create(CRect(0, 0, 1200, 700), &parent, 77));
+    ASSERT_EQ(copy->Load(LayoutPath(), kName, false), 1);
+    auto* loaded = dynamic_cast<CWrap_HisQuotes*>(TreeOf(copy.get())->GetRootNode()->left->view);
+    ASSERT_NE(loaded, nullptr);
+    auto* loadedView = dynamic_cast<CHisQuotesView*>(loaded->Chart());
+    ASSERT_NE(loadedView, nullptr);
+    CHisQuotes* q = loadedView->GetChart();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->m_nKLineType, 3);
+    ASSERT_EQ(q->m_arrChart.GetSize(), 3);
+    ASSERT_NE(q->Pane(0)->m_pInd, nullptr);
+    EXPECT_EQ(q->Pane(0)->m_pInd->m_nPlace, 3);
+    copy->DestroyWindow();
+    copy.reset();
+    hl::PumpPending(100);
 }
 
 // ---- the chip distribution pane --------------------------------------------------------------

@@ -54,13 +54,8 @@ protected:
             fs::copy_file(e.path(), schemes / e.path().filename(), fs::copy_options::overwrite_existing);
         g_MyLoadUIColor("传统配色", g_MyUiColor);
         // The shipped file where the terminal reads it, read as at start-up.
-        const fs::path shipped = fs::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
-        ASSERT_TRUE(fs::exists(shipped)) << shipped;
-        m_sindi = platform::ToNativePath(g_MyGetFilePath(FILE_SINDI).GetString());
-        fs::create_directories(m_sindi.parent_path());
-        testsupport::WriteBytes(m_sindi, testsupport::ReadBytes(shipped));
-        g_MyRemoveIndicators();
-        g_MyInitIndicator();
+        m_sindi = InstallShippedIndicators();
+        ASSERT_FALSE(m_sindi.empty()) << "the build ships its indicators";
     }
     void SetUp() override {
         BuiltPagesTest::SetUp();
