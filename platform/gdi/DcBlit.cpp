@@ -112,6 +112,8 @@ bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int
     Mapped d = MapRect(*this, x, y, w, h);
     Mapped s = MapRect(*src, sx, sy, sw, sh);
     if (m_recorder) {
+        RecordCopiedPicture(*src, RECT{s.x, s.y, s.x + s.w, s.y + s.h}, RECT{d.x, d.y, d.x + d.w, d.y + d.h},
+                            rop);
         DrawCall call;
         call.kind = DrawKind::Blit;
         call.rect = RECT{std::min(d.x, d.x + d.w), std::min(d.y, d.y + d.h), std::max(d.x, d.x + d.w),
@@ -220,6 +222,8 @@ bool DcDevice::TransparentBlt(int x, int y, int w, int h, DcDevice* src, int sx,
     Mapped d = MapRect(*this, x, y, w, h);
     Mapped s = MapRect(*src, sx, sy, sw, sh);
     if (m_recorder) {
+        RecordCopiedPicture(*src, RECT{s.x, s.y, s.x + s.w, s.y + s.h}, RECT{d.x, d.y, d.x + d.w, d.y + d.h},
+                            0, &key);
         DrawCall call;
         call.kind = DrawKind::Blit;
         call.rect = RECT{d.x, d.y, d.x + d.w, d.y + d.h};
@@ -270,6 +274,8 @@ bool DcDevice::AlphaBlend(int x, int y, int w, int h, DcDevice* src, int sx, int
     SIZE srcSize = src->DeviceSize();
     if (s.x < 0 || s.y < 0 || s.x + s.w > srcSize.cx || s.y + s.h > srcSize.cy) return false;
     if (m_recorder) {
+        RecordCopiedPicture(*src, RECT{s.x, s.y, s.x + s.w, s.y + s.h}, RECT{d.x, d.y, d.x + d.w, d.y + d.h},
+                            0);
         DrawCall call;
         call.kind = DrawKind::AlphaBlend;
         call.rect = RECT{d.x, d.y, d.x + d.w, d.y + d.h};

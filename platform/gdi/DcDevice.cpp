@@ -183,6 +183,8 @@ bool DcDevice::BindSurface(cairo_surface_t* surface, POINT origin, const Region&
 }
 
 void DcDevice::BindBitmap(const std::shared_ptr<gdi::BitmapObject>& bitmap) {
+    // Another bitmap is another picture: nothing recorded so far is on it.
+    if (m_recordsPicture && m_recorder && bitmap != m_attr.bitmap) m_recorder->Clear();
     if (m_attr.bitmap) m_attr.bitmap->selectedIn.fetch_sub(1);
     m_attr.bitmap = bitmap;
     bitmap->selectedIn.fetch_add(1);
@@ -339,14 +341,6 @@ POINT DcDevice::ToDevicePoint(int x, int y) const {
     if (m_simpleMap) return POINT{x + m_offset.x, y + m_offset.y};
     DPoint d = ToDevice(x, y);
     return POINT{static_cast<LONG>(std::floor(d.x + 0.5)), static_cast<LONG>(std::floor(d.y + 0.5))};
-}
-
-void DcDevice::RecordOnto(const DcDevice& target, int x, int y) {
-    if (!target.RecordsForWindow()) return;
-    const POINT there = target.ToDevicePoint(x, y);
-    const POINT here = ToDevicePoint(x, y);
-    const POINT shift = target.RecordShift();
-    SetRecorder(target.Recorder(), POINT{there.x + shift.x - here.x, there.y + shift.y - here.y});
 }
 
 DPoint DcDevice::ToLogical(double x, double y) const {
@@ -563,6 +557,54 @@ void DcDevice::FillDeviceRegion(const Region& device, const gdi::BrushObject& br
 
 // ---- Recording ------------------------------------------------------------------------------
 
+namespace {
+// Calls an off-screen picture holds at most (a full window's paint is a few thousand).
+constexpr size_t kMaxPictureCalls = 50000;
+}  // namespace
+
+void DcDevice::FollowCopiesOf(const DcDevice& reference) {
+    if (m_type != Type::Memory || !reference.RecordsForWindow()) return;
+    m_recorder = std::make_shared<DcRecorder>();
+    m_recordsPicture = true;
+}
+
+bool DcDevice::CoversDevice(const RECT& device) const {
+    const SIZE size = DeviceSize();
+    return device.left <= 0 && device.top <= 0 && device.right >= size.cx && device.bottom >= size.cy;
+}
+
+void DcDevice::RecordCopiedPicture(const DcDevice& src, RECT from, RECT to, DWORD rop3,
+                                   const COLORREF* transparentKey) const {
+    if (!RecordsForWindow()) return;
+    // A plain copy over the whole bitmap replaces the picture that was there.
+    const RECT toNormal{std::min(to.left, to.right), std::min(to.top, to.bottom), std::max(to.left, to.right),
+                        std::max(to.top, to.bottom)};
+    if (m_recordsPicture && rop3 == SRCCOPY && CoversDevice(toNormal)) m_recorder->Clear();
+    if (!src.m_recordsPicture || !src.m_recorder || &src == this) return;
+    const int fromW = from.right - from.left, fromH = from.bottom - from.top;
+    if (fromW == 0 || fromH == 0) return;
+    const double kx = double(to.right - to.left) / fromW, ky = double(to.bottom - to.top) / fromH;
+    auto mapX = [&](LONG x) { return static_cast<LONG>(std::lround(to.left + (x - from.left) * kx)); };
+    auto mapY = [&](LONG y) { return static_cast<LONG>(std::lround(to.top + (y - from.top) * ky)); };
+    for (DrawCall call : src.m_recorder->Calls()) {
+        if (transparentKey && call.kind == DrawKind::FillRect && call.brushStyle == BS_SOLID &&
+            call.brushColor == *transparentKey)
+            continue;
+        if (call.kind == DrawKind::RoundRect) {
+            // Its point is the corners' size, not a place.
+            for (POINT& p : call.points)
+                p = POINT{static_cast<LONG>(std::lround(p.x * std::abs(kx))),
+                          static_cast<LONG>(std::lround(p.y * std::abs(ky)))};
+        } else {
+            for (POINT& p : call.points) p = POINT{mapX(p.x), mapY(p.y)};
+        }
+        const LONG l = mapX(call.rect.left), r = mapX(call.rect.right), t = mapY(call.rect.top),
+                   b = mapY(call.rect.bottom);
+        call.rect = RECT{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+        m_recorder->Add(std::move(call));
+    }
+}
+
 void DcDevice::Emit(DrawCall& call, const gdi::BrushObject* brush) const {
     if (!m_recorder) return;
     const gdi::PenObject& pen = *m_attr.pen;
@@ -583,16 +625,12 @@ void DcDevice::Emit(DrawCall& call, const gdi::BrushObject* brush) const {
         call.fontWeight = f.tm.tmWeight;
         call.fontItalic = f.tm.tmItalic != 0;
     }
-    if (m_recordShift.x != 0 || m_recordShift.y != 0) {
-        for (POINT& p : call.points) {
-            p.x += m_recordShift.x;
-            p.y += m_recordShift.y;
-        }
-        call.rect.left += m_recordShift.x;
-        call.rect.right += m_recordShift.x;
-        call.rect.top += m_recordShift.y;
-        call.rect.bottom += m_recordShift.y;
-    }
+    // A solid fill over the whole bitmap hides everything drawn on it before. A buffer kept
+    // for long and drawn on bit by bit keeps a bounded picture: past the limit it starts afresh.
+    if (m_recordsPicture &&
+        ((call.kind == DrawKind::FillRect && call.brushStyle == BS_SOLID && CoversDevice(call.rect)) ||
+         m_recorder->Size() >= kMaxPictureCalls))
+        m_recorder->Clear();
     m_recorder->Add(std::move(call));
 }
 

@@ -96,28 +96,28 @@ public:
     SIZE DeviceSize() const;
 
     // ---- Recording ----------------------------------------------------------------------------
+    // An explicit recorder: this context's own calls, at its device coordinates.
     void SetRecorder(std::shared_ptr<DcRecorder> recorder) {
         m_recorder = std::move(recorder);
-        m_recordShift = POINT{0, 0};
-        m_recordsForWindow = false;
+        m_recordsPicture = false;
     }
-    // Records into a window context's `recorder` with every recorded point and rectangle moved
-    // by `shift`: an off-screen context records in the device space of the context it is
-    // copied to.
-    void SetRecorder(std::shared_ptr<DcRecorder> recorder, POINT shift) {
-        m_recorder = std::move(recorder);
-        m_recordShift = shift;
-        m_recordsForWindow = m_recorder != nullptr;
+    // Replaces the recorder alone, keeping what it records for (a picture or not); returns the
+    // one it replaces. For drawing that must not show in the recording as calls of its own.
+    std::shared_ptr<DcRecorder> SwapRecorder(std::shared_ptr<DcRecorder> recorder) {
+        m_recorder.swap(recorder);
+        return recorder;
     }
-    POINT RecordShift() const { return m_recordShift; }
-    // For an off-screen context whose logical point (x, y) is copied to the same logical point
-    // of `target`: when the target's drawing is recorded as a window's, this context records
-    // into the same recorder, at the place its drawing lands (also through nested off-screen
-    // contexts). A plain memory target records the copy alone.
-    void RecordOnto(const DcDevice& target, int x, int y);
+    // For a memory context made compatible with `reference`: when the reference's drawing is
+    // recorded as a window's, this context records its own drawing as the picture of its bitmap,
+    // and every copy of that picture onto a context recorded as a window's (a window context or
+    // another such picture) records those calls there, moved (and scaled) to where the copy lands,
+    // before the copy itself. So off-screen drawing, whether through CMemDC or a memory context
+    // and bitmap made by hand, shows in a window's recording as texts and shapes rather than as
+    // one blit. A plain recorded memory context (a test's canvas) records the copies alone.
+    void FollowCopiesOf(const DcDevice& reference);
     // Whether this context's drawing is recorded as a window's: a recorded window context, or
-    // an off-screen context recording for one.
-    bool RecordsForWindow() const { return m_recorder && (m_type == Type::Surface || m_recordsForWindow); }
+    // an off-screen context recording its picture for one.
+    bool RecordsForWindow() const { return m_recorder && (m_type == Type::Surface || m_recordsPicture); }
     const std::shared_ptr<DcRecorder>& Recorder() const { return m_recorder; }
 
     // ---- State --------------------------------------------------------------------------------
@@ -235,9 +235,18 @@ public:
     bool Record() const { return m_recorder != nullptr; }
     // Fills a call's common fields (colours, pen, brush or `brush`, font) and records it.
     void Emit(DrawCall& call, const gdi::BrushObject* brush = nullptr) const;
+    // For a copy from `src`'s device rectangle `srcArea` to this context's device rectangle
+    // `destArea` (either may run backwards: a mirrored copy): when `src` records a picture and
+    // this context records for a window, the picture's calls are recorded here where the copy
+    // puts them. Fills of `transparentKey` (a key-colour copy) leave nothing and are left out.
+    // A plain copy (SRCCOPY) over this picture's whole bitmap starts the picture afresh.
+    void RecordCopiedPicture(const DcDevice& src, RECT srcArea, RECT destArea, DWORD rop3,
+                             const COLORREF* transparentKey = nullptr) const;
 
 private:
     void UpdateClip();
+    // Whether a device rectangle covers the whole drawing area.
+    bool CoversDevice(const RECT& device) const;
     void BindBitmap(const std::shared_ptr<gdi::BitmapObject>& bitmap);
 
     Type m_type;
@@ -260,8 +269,7 @@ private:
     POINT m_offset{0, 0};  // logical -> device translation when m_simpleMap
 
     std::shared_ptr<DcRecorder> m_recorder;
-    POINT m_recordShift{0, 0};
-    bool m_recordsForWindow = false;
+    bool m_recordsPicture = false;  // m_recorder holds the picture of the selected bitmap
     cairo_t* m_cairo = nullptr;
     int m_cairoDepth = 0;
 };

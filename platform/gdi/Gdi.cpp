@@ -568,8 +568,11 @@ BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom) {
 
 // ---- Contexts -----------------------------------------------------------------------------------
 
-HDC CreateCompatibleDC(HDC) {
-    return DcDevice::Create(DcDevice::Type::Memory);
+HDC CreateCompatibleDC(HDC reference) {
+    HDC hdc = DcDevice::Create(DcDevice::Type::Memory);
+    const DcDevice* ref = reference ? DcDevice::FromHandle(reference) : nullptr;
+    if (DcDevice* d = hdc && ref ? DcDevice::FromHandle(hdc) : nullptr) d->FollowCopiesOf(*ref);
+    return hdc;
 }
 
 BOOL DeleteDC(HDC hdc) {

@@ -189,10 +189,9 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT, HBRUSH 
         auto brush =
             platform::gdi::LookupAs<platform::gdi::BrushObject>(flickerFreeBrush, platform::gdi::Kind::Brush);
         if (brush) {
-            auto rec = d->Recorder();
-            d->SetRecorder(nullptr);
+            auto rec = d->SwapRecorder(nullptr);
             d->FillRect(r, brush.get());
-            d->SetRecorder(rec);
+            d->SwapRecorder(std::move(rec));
         }
     }
     cairo_t* cr = d->AcquireCairo();

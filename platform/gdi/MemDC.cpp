@@ -1,6 +1,5 @@
 #include "platform/gdi/MemDC.h"
 
-#include "platform/gdi/DcDevice.h"
 #include "platform/gdi/GdiClasses.h"
 
 CMemDC::CMemDC(CDC* target, const CRect& rect) {
@@ -16,11 +15,8 @@ CMemDC::CMemDC(CDC* target, const CRect& rect) {
     if (!m_rect.IsRectEmpty()) m_bitmap->CreateCompatibleBitmap(target, m_rect.Width(), m_rect.Height());
     if (m_bitmap->GetSafeHandle()) m_oldBitmap = SelectObject(m_bitmap);
     SetWindowOrg(m_rect.left, m_rect.top);
-    // A recorded window context records what is drawn here too, at the place it is copied to,
-    // so the window's recording shows its texts and shapes rather than one blit.
-    platform::DcDevice* to = platform::DcDevice::FromHandle(target->m_hDC);
-    platform::DcDevice* from = platform::DcDevice::FromHandle(m_hDC);
-    if (to && from) from->RecordOnto(*to, m_rect.left, m_rect.top);
+    // Made compatible with the target, the context records for a recorded window what it draws,
+    // at the place the copy at the end puts it (see DcDevice::FollowCopiesOf).
 }
 
 CMemDC::~CMemDC() {

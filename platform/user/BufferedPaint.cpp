@@ -21,12 +21,14 @@ bool PaintThroughMemory(HDC target, const RECT& area, ClientPainter painter, voi
         return false;
     }
     HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
-    ::BitBlt(mem, 0, 0, width, height, target, area.left, area.top, SRCCOPY);
-    ::SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
-    // A recorded window records the painter's own calls, where they land, not just the copy.
-    DcDevice* to = DcDevice::FromHandle(target);
+    // A recorded window records the painter's own calls, where they land, not just the copy
+    // (the memory context made compatible with it records them); the window's own pixels
+    // brought in underneath are no drawing of the painter's.
     DcDevice* from = DcDevice::FromHandle(mem);
-    if (to && from) from->RecordOnto(*to, area.left, area.top);
+    auto recorder = from ? from->SwapRecorder(nullptr) : nullptr;
+    ::BitBlt(mem, 0, 0, width, height, target, area.left, area.top, SRCCOPY);
+    if (from) from->SwapRecorder(std::move(recorder));
+    ::SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
     painter(context, mem, area);
     ::SetViewportOrgEx(mem, 0, 0, nullptr);
     ::BitBlt(target, area.left, area.top, width, height, mem, 0, 0, SRCCOPY);

@@ -3,6 +3,7 @@
 
 #include "platform/user/Caret.h"
 #include "platform/gdi/DcDevice.h"
+#include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/GdiObject.h"
 #include "platform/user/Display.h"
 #include "platform/user/MessageLoop.h"
@@ -475,6 +476,14 @@ void RecordWindowDrawing(HWND hwnd, std::shared_ptr<platform::DcRecorder> record
         RecordedWindows()[hwnd] = std::move(recorder);
     else
         RecordedWindows().erase(hwnd);
+}
+
+std::shared_ptr<platform::DcRecorder> RecordRepaint(HWND hwnd) {
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    RecordWindowDrawing(hwnd, recorder);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RecordWindowDrawing(hwnd, nullptr);
+    return recorder;
 }
 
 }  // namespace platform::ui

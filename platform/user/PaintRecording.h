@@ -14,5 +14,7 @@ namespace platform::ui {
 
 // Starts recording `hwnd`'s drawing into `recorder`; null stops it.
 void RecordWindowDrawing(HWND hwnd, std::shared_ptr<platform::DcRecorder> recorder);
+// Repaints `hwnd` at once (its children not) and returns what that paint drew.
+std::shared_ptr<platform::DcRecorder> RecordRepaint(HWND hwnd);
 
 }  // namespace platform::ui

@@ -99,6 +99,10 @@ public:
     explicit ScopedResourceLibrary(const char* name) : m_previous(AfxGetResourceHandle()) {
         AfxSetResourceHandle(ResourceLibrary(name));
     }
+    // The same for a library's module handle as its own registration gives it.
+    explicit ScopedResourceLibrary(HINSTANCE library) : m_previous(AfxGetResourceHandle()) {
+        AfxSetResourceHandle(library);
+    }
     ~ScopedResourceLibrary() { AfxSetResourceHandle(m_previous); }
     ScopedResourceLibrary(const ScopedResourceLibrary&) = delete;
     ScopedResourceLibrary& operator=(const ScopedResourceLibrary&) = delete;

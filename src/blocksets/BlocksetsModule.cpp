@@ -97,12 +97,4 @@ int ShowPromptBox(const char* text, const char* caption, UINT style) {
     return ::MessageBox(::GetActiveWindow(), text ? text : "", caption ? caption : "信息", style);
 }
 
-CModuleResources::CModuleResources() : m_hOld(AfxGetResourceHandle()) {
-    AfxSetResourceHandle(ModuleHandle());
-}
-
-CModuleResources::~CModuleResources() {
-    AfxSetResourceHandle(m_hOld);
-}
-
 }  // namespace blocksets

@@ -11,6 +11,7 @@
 // CModuleResources makes the library the current resource library for a scope.
 
 #include "platform/core/WinDef.h"
+#include "platform/user/Resources.h"
 
 namespace blocksets {
 
@@ -78,15 +79,9 @@ HINSTANCE ModuleHandle();
 int ShowPromptBox(const char* text, const char* caption, UINT style);
 
 // The library is the current resource library while this lives; the previous one comes back.
-class CModuleResources {
+class CModuleResources : public platform::ui::ScopedResourceLibrary {
 public:
-    CModuleResources();
-    ~CModuleResources();
-    CModuleResources(const CModuleResources&) = delete;
-    CModuleResources& operator=(const CModuleResources&) = delete;
-
-private:
-    HINSTANCE m_hOld;
+    CModuleResources() : ScopedResourceLibrary(ModuleHandle()) {}
 };
 
 }  // namespace blocksets

@@ -3,6 +3,7 @@
 #include "src/condselect/SelCommon.h"
 #include "src/condselect/SelDialogHooks.h"
 #include "src/condselect/SelRuleFile.h"
+#include "src/condselect/SelRun.h"
 #include "src/condselect/SelScope.h"
 #include "src/condselect/SelTrees.h"
 
@@ -305,15 +306,8 @@ void CAutoSelectDialog::StartRun(bool intoGroup) {
     m_chkVarPeriod.SetCheck(m_bVarPeriod);
     m_chkFuquan.SetCheck(m_bFuquan);
     m_chkHisDate.SetCheck(m_bHisDate);
-    if (m_lstConditions.GetItemCount() == 0) {
-        Tell(this, "请加入选股条件");
-        return;
-    }
-    GetAllStocks();
-    if (m_arrStockIds.GetSize() == 0) {
-        Tell(this, "请选择选股票范围");
-        return;
-    }
+    const SelRun run = RunOf(*this);
+    if (!CheckRunInputs(run, m_lstConditions.GetItemCount() != 0)) return;
     const LONG today = LocalToday();
     LONG begin = 0, end = 0;
     if (m_bHisDate) {
@@ -349,11 +343,10 @@ void CAutoSelectDialog::StartRun(bool intoGroup) {
         if (const auto& download = SelHooks().downloadHistory) download();
     }
     m_nPeriod = PeriodCodeFromIndex(index);
-    m_progress.SetRange(0, static_cast<short>(m_arrStockIds.GetSize()));
-    if (!m_CondStocks.Play(m_arrConditions, m_cJoin, m_arrStockIds, m_nPeriod, m_bFuquan, m_bVarPeriod,
-                           m_lStartDate, m_lEndDate, 0))
-        return;
-    SetTimer(kPollTimer, kPollMs, nullptr);
+    PlayAndPoll(run, [this] {
+        return m_CondStocks.Play(m_arrConditions, m_cJoin, m_arrStockIds, m_nPeriod, m_bFuquan, m_bVarPeriod,
+                                 m_lStartDate, m_lEndDate, 0);
+    });
 }
 
 void CAutoSelectDialog::OnTimer(UINT_PTR nIDEvent) {
@@ -367,13 +360,7 @@ void CAutoSelectDialog::Poll() {
 }
 
 LRESULT CAutoSelectDialog::NotfifySelOver(WPARAM, LPARAM) {
-    m_progress.SetPos(m_Status.done);
-    if (m_Status.running != 0 || m_bClosing) return 1;
-    m_arrHits.Copy(m_Status.arrHits);
-    m_editResult.SetWindowText(ResultText(m_Status.hits, m_Status.total));
-    if (StoreResultGroup(this, m_strGroupName, m_arrHits)) ShowResultGroup(m_strGroupName);
-    KillTimer(kPollTimer);
-    m_bResultShown = 1;
+    ShowRunEnd(RunOf(*this));
     return 1;
 }
 

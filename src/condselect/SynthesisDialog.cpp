@@ -3,12 +3,14 @@
 #include "src/condselect/SelCommon.h"
 #include "src/condselect/SelDialogHooks.h"
 #include "src/condselect/SelRules.h"
+#include "src/condselect/SelRun.h"
 #include "src/condselect/SelScope.h"
 #include "src/condselect/SelTrees.h"
 
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/FormulaResources.h"
 
+#include "platform/core/WipeString.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
@@ -333,7 +335,7 @@ void CSynthesisDialog::OnBnClickedButtonFormula() {
         const auto& ask = SelHooks().askPassword;
         if (!ask || ask(typed) != IDOK) return;
         const bool accepted = formula->CheckPassword(typed.GetString());
-        for (int i = 0; i < typed.GetLength(); ++i) typed.SetAt(i, '\0');
+        platform::WipeString(typed);
         if (!accepted) {
             ::MessageBox(GetSafeHwnd(), "密码错误!", "提示", MB_OK | MB_ICONERROR);
             return;
@@ -361,15 +363,8 @@ void CSynthesisDialog::OnBnClickedFuquan() {
 
 void CSynthesisDialog::OnBnClickedExcuselstock() {
     if (m_Status.running == 1) return;
-    if (m_vConditions.empty()) {
-        ::MessageBox(GetSafeHwnd(), "请加入选股条件", "提示", MB_OK);
-        return;
-    }
-    GetAllStocks();
-    if (m_arrStockIds.GetSize() == 0) {
-        ::MessageBox(GetSafeHwnd(), "请选择选股票范围", "提示", MB_OK);
-        return;
-    }
+    const SelRun run = RunOf(*this);
+    if (!CheckRunInputs(run, !m_vConditions.empty())) return;
     m_editResult.SetWindowText("");
     m_strGroupName = kResultGroup;
     const int index = m_cmbPeriod.GetCurSel();
@@ -381,13 +376,14 @@ void CSynthesisDialog::OnBnClickedExcuselstock() {
         if (const auto& download = SelHooks().downloadHistory) download();
     }
     m_nPeriod = PeriodCodeFromIndex(index);
-    m_progress.SetRange(0, static_cast<short>(m_arrStockIds.GetSize()));
     const char join = IsDlgButtonChecked(kIdAllOr) == BST_CHECKED ? 0 : 1;
     std::vector<IndicatorCondInfo*> conditions;
     for (const auto& record : m_vConditions) conditions.push_back(record.get());
-    // A refused run starts nothing: no poll, so no stale result is reported or stored.
-    if (!m_CondStocks.PlayZongHe(conditions, join, m_arrStockIds, m_nPeriod, m_bFuquan, 0, today, 0)) return;
-    SetTimer(kPollTimer, kPollMs, nullptr);
+    if (!PlayAndPoll(run, [&] {
+            return m_CondStocks.PlayZongHe(conditions, join, m_arrStockIds, m_nPeriod, m_bFuquan, 0, today,
+                                           0);
+        }))
+        return;
     m_btnRun.EnableWindow(FALSE);
     m_btnRun.SetWindowText(kRunningText);
 }
@@ -403,13 +399,7 @@ void CSynthesisDialog::Poll() {
 }
 
 LRESULT CSynthesisDialog::NotfifySelOver(WPARAM, LPARAM) {
-    m_progress.SetPos(m_Status.done);
-    if (m_Status.running != 0 || m_bClosing) return 1;
-    m_arrHits.Copy(m_Status.arrHits);
-    m_editResult.SetWindowText(ResultText(m_Status.hits, m_Status.total));
-    if (StoreResultGroup(this, m_strGroupName, m_arrHits)) ShowResultGroup(m_strGroupName);
-    KillTimer(kPollTimer);
-    m_bResultShown = 1;
+    if (!ShowRunEnd(RunOf(*this))) return 1;
     m_btnRun.EnableWindow(TRUE);
     m_btnRun.SetWindowText(kRunText);
     return 1;

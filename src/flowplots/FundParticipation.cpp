@@ -47,8 +47,7 @@ void CFundParticipation::CalcContentRect() {
     CBaseCtrl::CalcContentRect();
     const CRect& c = m_rcContent;
     const int w = c.Width();
-    m_rcTitle.SetRect(c.left, c.top, c.right, c.top + 18);
-    m_rcChart.SetRect(c.left, c.top + 19, c.right, c.bottom);
+    flowplots::SplitTitleBand(c, 18, m_rcTitle, m_rcChart);
     float r1 = 0.2f * w;
     float r2 = 0.125f * w;
     const int h = m_rcChart.Height();
@@ -96,16 +95,8 @@ void CFundParticipation::JoiningLines(double out[8]) const {
 void CFundParticipation::DrawContent(CDC* dc) {
     if (!dc) return;
     ComputeSlices();
-    CFont* oldFont = dc->GetCurrentFont();
-    const COLORREF oldColor = dc->GetTextColor();
-
-    CFont titleFont;
-    flowplots::MakeFont(titleFont, m_nTitleFontHeight, m_strFontName);
-    dc->SelectObject(&titleFont);
-    dc->SetTextColor(m_crTitle);
-    dc->SetBkMode(TRANSPARENT);
-    flowplots::DrawLine(dc, m_strTitle, m_rcTitle.left, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom,
-                        DT_LEFT | DT_TOP);
+    flowplots::ChartText texts(dc, m_nTitleFontHeight, m_nFontHeight, m_strFontName);
+    texts.DrawTitle(m_strTitle, m_rcTitle, m_crTitle, DT_LEFT | DT_TOP);
 
     const bool noLeft = m_fRetail == 0 && m_fMain == 0;
     {
@@ -139,9 +130,7 @@ void CFundParticipation::DrawContent(CDC* dc) {
         }
     }
 
-    CFont font;
-    flowplots::MakeFont(font, m_nFontHeight, m_strFontName);
-    dc->SelectObject(&font);
+    dc->SelectObject(&texts.textFont);
     const COLORREF onSlice = noLeft ? m_crTitle : m_crBack;
     const int x1 = m_nLeftX, y1 = m_nLeftY, x2 = m_nRightX, y2 = m_nRightY;
     const int r1 = static_cast<int>(m_fLeftRadius), r2 = static_cast<int>(m_fRightRadius);
@@ -187,6 +176,4 @@ void CFundParticipation::DrawContent(CDC* dc) {
             flowplots::DrawLine(dc, flowplots::Percent(m_fLong), x2 + 4, c.top, x2 + r2, y2 + h / 2,
                                 DT_LEFT | DT_BOTTOM);
     }
-    dc->SelectObject(oldFont);
-    dc->SetTextColor(oldColor);
 }

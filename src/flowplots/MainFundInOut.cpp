@@ -44,9 +44,7 @@ int CMainFundInOut::ClearData() {
 
 void CMainFundInOut::CalcContentRect() {
     CBaseCtrl::CalcContentRect();
-    const CRect& c = m_rcContent;
-    m_rcTitle.SetRect(c.left, c.top, c.right, c.top + 23);
-    m_rcChart.SetRect(c.left, c.top + 24, c.right, c.bottom);
+    flowplots::SplitTitleBand(m_rcContent, 23, m_rcTitle, m_rcChart);
 }
 
 void CMainFundInOut::BarLengths(double inflow, double outflow, int space, int& inLength, int& outLength) {
@@ -74,19 +72,10 @@ void CMainFundInOut::DrawRaisedBar(CDC* dc, const CRect& r, COLORREF inside, COL
 
 void CMainFundInOut::DrawContent(CDC* dc) {
     if (!dc) return;
-    CFont* oldFont = dc->GetCurrentFont();
-    const COLORREF oldColor = dc->GetTextColor();
-    dc->SetBkMode(TRANSPARENT);
-
-    CFont titleFont, textFont;
-    flowplots::MakeFont(titleFont, m_nTitleFontHeight, m_strFontName);
-    flowplots::MakeFont(textFont, m_nFontHeight, m_strFontName);
+    flowplots::ChartText texts(dc, m_nTitleFontHeight, m_nFontHeight, m_strFontName);
 
     // Title band with a rule across the whole width under it.
-    dc->SelectObject(&titleFont);
-    dc->SetTextColor(m_crText);
-    flowplots::DrawLine(dc, m_strTitle, m_rcTitle.left, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom,
-                        DT_LEFT | DT_VCENTER);
+    texts.DrawTitle(m_strTitle, m_rcTitle, m_crText, DT_LEFT | DT_VCENTER);
     {
         CPen rule(PS_SOLID, 1, m_crBorder);
         CPen* old = dc->SelectObject(&rule);
@@ -102,7 +91,7 @@ void CMainFundInOut::DrawContent(CDC* dc) {
     dc->TextOut(c.left + caption.cx, c.top + 2, "  (万元)");
     const int y0 = c.top + caption.cy + 10;
 
-    dc->SelectObject(&textFont);
+    dc->SelectObject(&texts.textFont);
     const int lh = dc->GetTextExtent("万元", 4).cy + 4;
     auto row = [&](int k) { return y0 + k * lh; };
     // Draws text at x on row k in a colour; the x where it ends.
@@ -170,7 +159,4 @@ void CMainFundInOut::DrawContent(CDC* dc) {
     text.Format("%.0f", m_fControl);
     put(x, 5, text, m_crFigure);
     rank(5, m_nControlRank);
-
-    dc->SelectObject(oldFont);
-    dc->SetTextColor(oldColor);
 }

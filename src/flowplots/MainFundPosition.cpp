@@ -64,26 +64,16 @@ CString CMainFundPosition::IntervalText(double price) {
 
 void CMainFundPosition::CalcContentRect() {
     CBaseCtrl::CalcContentRect();
-    const CRect& c = m_rcContent;
-    m_rcTitle.SetRect(c.left, c.top, c.right, c.top + 30);
-    m_rcChart.SetRect(c.left, c.top + 31, c.right, c.bottom);
+    flowplots::SplitTitleBand(m_rcContent, 30, m_rcTitle, m_rcChart);
 }
 
 void CMainFundPosition::DrawContent(CDC* dc) {
     if (!dc) return;
-    CFont* oldFont = dc->GetCurrentFont();
-    const COLORREF oldColor = dc->GetTextColor();
-    dc->SetBkMode(TRANSPARENT);
-
-    CFont titleFont, font;
-    flowplots::MakeFont(titleFont, m_nTitleFontHeight, m_strFontName);
-    flowplots::MakeFont(font, m_nFontHeight, m_strFontName);
+    flowplots::ChartText texts(dc, m_nTitleFontHeight, m_nFontHeight, m_strFontName);
     const int middle = m_rcTitle.top + m_rcTitle.Height() / 2;
-    dc->SelectObject(&titleFont);
-    dc->SetTextColor(m_crTitle);
-    flowplots::DrawLine(dc, m_strTitle, m_rcTitle.left, m_rcTitle.top, m_rcTitle.right, middle,
-                        DT_LEFT | DT_TOP);
-    dc->SelectObject(&font);
+    texts.DrawTitle(m_strTitle, CRect(m_rcTitle.left, m_rcTitle.top, m_rcTitle.right, middle), m_crTitle,
+                    DT_LEFT | DT_TOP);
+    dc->SelectObject(&texts.textFont);
     if (m_nStart > 19000101 && m_nStart < 22001230 && m_nEnd > 19000101 && m_nEnd < 22001230) {
         CString dates;
         dates.Format("%d/%d/%d - %d/%d/%d", int(m_nStart / 10000), int(m_nStart / 100 % 100),
@@ -92,8 +82,6 @@ void CMainFundPosition::DrawContent(CDC* dc) {
                             DT_RIGHT | DT_TOP);
     }
     DrawChart(dc);
-    dc->SelectObject(oldFont);
-    dc->SetTextColor(oldColor);
 }
 
 void CMainFundPosition::DrawChart(CDC* dc) {

@@ -42,8 +42,7 @@ int CMainSkillAnal::ClearData() {
 void CMainSkillAnal::CalcContentRect() {
     CBaseCtrl::CalcContentRect();
     const CRect& c = m_rcContent;
-    m_rcTitle.SetRect(c.left, c.top, c.right, c.top + 18);
-    m_rcChart.SetRect(c.left, c.top + 19, c.right, c.bottom);
+    flowplots::SplitTitleBand(c, 18, m_rcTitle, m_rcChart);
     const int h = m_rcChart.Height();
     m_fOuter = 0.15f * c.Width();
     if (0.9 * h < 2 * m_fOuter) m_fOuter = static_cast<float>(h / 3);
@@ -97,17 +96,8 @@ void CMainSkillAnal::ComputeSegments() {
 void CMainSkillAnal::DrawContent(CDC* dc) {
     if (!dc) return;
     ComputeSegments();
-    CFont* oldFont = dc->GetCurrentFont();
-    const COLORREF oldColor = dc->GetTextColor();
-    dc->SetBkMode(TRANSPARENT);
-
-    CFont titleFont, font;
-    flowplots::MakeFont(titleFont, m_nTitleFontHeight, m_strFontName);
-    flowplots::MakeFont(font, m_nFontHeight, m_strFontName);
-    dc->SelectObject(&titleFont);
-    dc->SetTextColor(m_crText);
-    flowplots::DrawLine(dc, m_strTitle, m_rcTitle.left, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom,
-                        DT_LEFT | DT_TOP);
+    flowplots::ChartText texts(dc, m_nTitleFontHeight, m_nFontHeight, m_strFontName);
+    texts.DrawTitle(m_strTitle, m_rcTitle, m_crText, DT_LEFT | DT_TOP);
     const int after = m_rcTitle.left + dc->GetTextExtent(m_strTitle).cx;
     dc->SetTextColor(m_crUnit);
     flowplots::DrawLine(dc, "   (万元)", after, m_rcTitle.top, m_rcTitle.right, m_rcTitle.bottom,
@@ -142,7 +132,7 @@ void CMainSkillAnal::DrawContent(CDC* dc) {
         }
     }
 
-    dc->SelectObject(&font);
+    dc->SelectObject(&texts.textFont);
     const CSize t = dc->GetTextExtent(m_strInstantBuy);
     const int tw = t.cx, th = t.cy;
     const int x = m_nCenterX, y = m_nCenterY;
@@ -169,7 +159,4 @@ void CMainSkillAnal::DrawContent(CDC* dc) {
     flowplots::DrawLine(dc, m_strPendingSell, x + gap, c.top, c.right, y, DT_LEFT | DT_VCENTER);
     flowplots::DrawLine(dc, figure(m_dPendingSell), x + gap, c.top + th, x + gap + tw, y + th,
                         DT_CENTER | DT_VCENTER);
-
-    dc->SelectObject(oldFont);
-    dc->SetTextColor(oldColor);
 }

@@ -11,6 +11,7 @@
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/PanelView.h"
 
+#include "platform/core/WipeString.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
@@ -33,14 +34,6 @@ const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情�
 constexpr int kSelectionGroupBase = 20;
 
 const char* const kCaptions[] = {"指标公式编辑器", "条件选股编辑器", "交易系统编辑器", "五彩K线编辑器"};
-
-void WipeString(CString& text) {
-    const int n = text.GetLength();
-    if (n == 0) return;
-    volatile char* p = text.GetBuffer(n);
-    for (int i = 0; i < n; ++i) p[i] = '\0';
-    text.ReleaseBuffer(0);
-}
 
 }  // namespace
 
@@ -495,7 +488,7 @@ void CFormulaDialog::FillParams(CIndicator& indicator) const {
 void CFormulaDialog::ApplyPassword(CIndicator& indicator) const {
     if (!m_bPassword) {
         indicator.m_bPassword = 0;
-        formulakit::WipeString(indicator.m_strPassword);
+        platform::WipeString(indicator.m_strPassword);
         return;
     }
     indicator.m_bPassword = 1;
@@ -589,6 +582,6 @@ void CFormulaDialog::CloseEditor() {
 }
 
 void CFormulaDialog::WipeSecrets() {
-    formulakit::WipeString(m_strPassword);
+    platform::WipeString(m_strPassword);
     if (m_editPassword.m_hWnd) m_editPassword.SetWindowText("");
 }

@@ -15,6 +15,7 @@
 #include "platform/controls/TreeCtrl.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/core/WipeString.h"
 #include "platform/gdi/Icon.h"
 
 #include <memory>
@@ -46,14 +47,6 @@ std::vector<const char*> GroupsOf(short type) {
                 "自定指标"};
     if (type == 1) return {std::begin(kSelectionGroups), std::end(kSelectionGroups)};
     return {};
-}
-
-void WipeTyped(CString& text) {
-    const int n = text.GetLength();
-    if (n == 0) return;
-    volatile char* p = text.GetBuffer(n);
-    for (int i = 0; i < n; ++i) p[i] = '\0';
-    text.ReleaseBuffer(0);
 }
 
 }  // namespace
@@ -240,7 +233,7 @@ bool CFormulaManagerDialog::ConfirmPassword(const CIndicator& indicator) {
         answer = static_cast<IDlgInputPassword&>(prompt).DoModal(typed);
     }
     const bool right = answer == IDOK && indicator.CheckPassword(typed);
-    WipeTyped(typed);
+    platform::WipeString(typed);
     if (answer != IDOK) return false;
     if (!right) {
         MessageBox("密码错误!", nullptr, MB_OK | MB_ICONERROR);

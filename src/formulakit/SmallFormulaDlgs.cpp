@@ -5,6 +5,7 @@
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
+#include "platform/core/WipeString.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
@@ -26,14 +27,6 @@ const char* GroupLabel(int code) {
     static const char* const labels[] = {"大盘指标", "趋向指标", "反趋向指标", "能量指标", "量价指标",
                                          "压力支撑", "特色指标", nullptr,      "自定指标"};
     return code == 7 ? formulakit::kIndexFamilyGroupName : labels[code];
-}
-
-void WipeText(CString& text) {
-    const int n = text.GetLength();
-    if (n == 0) return;
-    volatile char* p = text.GetBuffer(n);
-    for (int i = 0; i < n; ++i) p[i] = '\0';
-    text.ReleaseBuffer(0);
 }
 
 }  // namespace
@@ -182,13 +175,13 @@ CDlgInputPassword::CDlgInputPassword(CWnd* pParent) : CMyDialog(IDD, pParent) {
 }
 
 CDlgInputPassword::~CDlgInputPassword() {
-    WipeText(m_strPassword);
+    platform::WipeString(m_strPassword);
 }
 
 INT_PTR CDlgInputPassword::DoModal(CString& typed) {
     const INT_PTR result = CMyDialog::DoModal();
     if (result == IDOK) typed = m_strPassword;
-    WipeText(m_strPassword);
+    platform::WipeString(m_strPassword);
     return result;
 }
 

@@ -1,8 +1,6 @@
 #include "src/holderstats/BigStockOwnerRatioChart.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/basekit/ConfigKeys.h"
-#include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/PanelView.h"
 #include "src/stockdb/Stock.h"
@@ -12,7 +10,6 @@
 
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Mbcs.h"
-#include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/MemDC.h"
 
@@ -32,16 +29,7 @@ constexpr int kFullPageType = 17;
 
 int LoadRatioPoints(const char* path, const char* key, std::vector<BIGSTOCKOWNERCHART>& points, double& top,
                     double& bottom) {
-    CRecordstoreDB db;
-    try {
-        if (!db.open(path, key)) return kRatioNotOpened;
-    } catch (const CRecordstoreException& e) {
-        char text[600];
-        std::snprintf(text, sizeof text, "errorCode: %d, errorMessage:%s", e.errorCode(), e.errorMessage());
-        OutputDebugString(text);
-        return kRatioNotOpened;
-    }
-    try {
+    const int result = ReadShareholderDb(path, key, [&](CRecordstoreDB& db) {
         CRecordstoreQuery q = db.execQuery(kQuery);
         points.clear();
         top = bottom = 0;
@@ -61,14 +49,8 @@ int LoadRatioPoints(const char* path, const char* key, std::vector<BIGSTOCKOWNER
             q.nextRow();
         }
         q.finalize();
-    } catch (const CRecordstoreException& e) {
-        char text[600];
-        std::snprintf(text, sizeof text, "errorCode: %d, errorMessage:%s", e.errorCode(), e.errorMessage());
-        OutputDebugString(text);
-        db.close();
-        return kRatioReadError;
-    }
-    db.close();
+    });
+    if (result != kRatioLoaded) return result;
     if (top > 0) {
         top += std::fabs((std::fabs(top) - std::fabs(bottom)) / 20);
         bottom -= std::fabs((std::fabs(top) - std::fabs(bottom)) / 20);
@@ -89,10 +71,6 @@ CString RatioStemOf(LONG stockId, const CString& previous) {
     else
         return previous;
     return stem;
-}
-
-bool ShareholderDbKey(std::string& key) {
-    return util::GetConfigKey("holderstats", "ShareholderDbKey", key);
 }
 
 void WuLine(CDC* dc, int x0, int y0, int x1, int y1, COLORREF colour) {
@@ -182,20 +160,15 @@ CBigStockOwnerRatioChart::~CBigStockOwnerRatioChart() {
 }
 
 CString CBigStockOwnerRatioChart::LocalPath() const {
-    CString path;
-    path.Format("%sdata\\info\\perd\\tenstockholderzpb\\%s.db", g_MyExePath, m_szStem);
-    return path;
+    return ShareholderLocalPath(CString("tenstockholderzpb\\") + m_szStem + ".db");
 }
 
 CString CBigStockOwnerRatioChart::ServerPath() const {
-    CString path;
-    path.Format("\\data\\perd\\tenstockholderzpb\\%s.db", m_szStem);
-    return path;
+    return ShareholderServerPath(CString("tenstockholderzpb\\") + m_szStem + ".db");
 }
 
 void CBigStockOwnerRatioChart::ClearData() {
-    if (g_MyIsConnectedInfoSvr && GetSafeHwnd() && g_MyThreadDownFileHQ)
-        g_MyThreadDownFileHQ->RemoveDownLoadFileToList_GetFileByPath(GetSafeHwnd());
+    DropShareholderFiles(this);
     m_points.clear();
 }
 
@@ -228,25 +201,13 @@ void CBigStockOwnerRatioChart::LoadLocal() {
 }
 
 void CBigStockOwnerRatioChart::RequestData() {
-    if (g_MyIsConnectedInfoSvr) {
-        LONG size = 0, mtime = 0;
-        GetLocalFileInfo(LocalPath(), size, mtime);
-        if (g_MyThreadDownFileHQ && GetSafeHwnd())
-            g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(
-                GetSafeHwnd(), ServerPath(), LocalPath(), size, mtime, kRatioRequestKey, false, true, 0);
-    }
-    LoadLocal();
-}
-
-void CBigStockOwnerRatioChart::OnDownloadFinished(const char* path, LPARAM result) {
-    if (!path || result != 1) return;
-    if (LocalPath().CompareNoCase(path) != 0) return;
+    RequestShareholderFile(this, ServerPath(), LocalPath(), kRatioRequestKey);
     LoadLocal();
 }
 
 LRESULT CBigStockOwnerRatioChart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DOWNLOAD_FINISHED) {
-        OnDownloadFinished(reinterpret_cast<const char*>(wParam), lParam);
+        if (IsNewShareholderCopy(LocalPath(), wParam, lParam)) LoadLocal();
         return 0;
     }
     return CModuleWnd::WindowProc(message, wParam, lParam);

@@ -11,6 +11,7 @@
 // changes nothing shown. A double click in the main quote page's tab opens the full
 // shareholder page on the stock; in the full page it goes back.
 
+#include "src/holderstats/ShareholderFiles.h"
 #include "src/shellhost/ModuleWnd.h"
 
 #include "platform/core/CString.h"
@@ -31,21 +32,17 @@ static_assert(sizeof(BIGSTOCKOWNERCHART) == 16, "ratio, date and four spare byte
 
 namespace holderstats {
 
-constexpr UINT WM_DOWNLOAD_FINISHED = 7024;
 constexpr int kRatioRequestKey = 27;
 
 // The ratio points of a database file in notice-date order, with the axis range (the smallest
 // and largest ratio, widened by a margin when the largest is above 0). kRatioNotOpened, with
 // nothing changed, when the file cannot be opened; kRatioReadError keeps the points read before
 // the error.
-enum { kRatioNotOpened = -1, kRatioReadError = 0, kRatioLoaded = 1 };
 int LoadRatioPoints(const char* path, const char* key, std::vector<BIGSTOCKOWNERCHART>& points, double& top,
                     double& bottom);
 // The file stem of a stock ("B" or "A" and the six-digit code); previous for other markets or
 // an unknown stock. A Shanghai index stands for the Shenzhen security of the same code.
 CString RatioStemOf(LONG stockId, const CString& previous);
-// The key of the shareholder databases ("[holderstats] ShareholderDbKey" in config_keys.ini).
-bool ShareholderDbKey(std::string& key);
 // One anti-aliased line (Xiaolin Wu) in colour on the context's pixels.
 void WuLine(CDC* dc, int x0, int y0, int x1, int y1, COLORREF colour);
 
@@ -90,7 +87,4 @@ protected:
     void OnPaint() override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    void OnDownloadFinished(const char* path, LPARAM result);
 };

@@ -1,21 +1,15 @@
 #include "src/holderstats/BigStockOwnerRatioGrid.h"
 
-#include "src/holderstats/BigStockOwnerRatioChart.h"
 #include "src/holderstats/SortRows.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/fetchpack/ThreadDownLoadFile.h"
 
 #include "outside/recordstore/Recordstore.h"
 
-#include "platform/afx/WindowDc.h"
+#include "platform/gdi/Dc.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
-#include "platform/core/Process.h"
-#include "platform/gdi/Dc.h"
-#include "platform/gdi/MemDC.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -27,54 +21,12 @@ constexpr const char* kHolderQuery = "select * from tenstockholderInfo order by 
 constexpr int kColumnWidths[5] = {120, 400, 120, 100, 100};
 constexpr const char* kColumnTitles[5] = {"排名", "股东名称", "标识", "变化", "持股量(万股)"};
 constexpr int kCaptionBand = 45;
-
-void TraceDbError(const CRecordstoreException& e) {
-    holderstats::TraceDbError(e.errorCode(), e.errorMessage());
-}
+constexpr HolderGridSpec kHolderGrid{kColumnTitles, kColumnWidths, 5, 7, kCaptionBand, kHolderRequestKey};
 
 }  // namespace
 
-void TraceDbError(int code, const char* message) {
-    char text[600];
-    std::snprintf(text, sizeof text, "errorCode: %d, errorMessage:%s", code, message);
-    OutputDebugString(text);
-}
-
-void CreateHolderGrid(CDataGrid& grid, CWnd* parent, const char* const* titles, const int* widths,
-                      int columns, int setting, int sortCol, int sortDir) {
-    grid.Create(CRect(0, 0, 100, 100), parent, 1);
-    for (int i = 0; i < columns; ++i) grid.InsertColumn(i, titles[i], 2, widths[i]);
-    grid.SetStyle(0x40011111);
-    grid.SetItemCount(0);
-    grid.m_nSetting = setting;
-    grid.m_nSortCol = sortCol;
-    grid.m_nSortDir = sortDir;
-    grid.m_crBack = g_MyUiColor[0];
-    grid.m_settingList.push_back(GridSettingEntry{1, 1, 0.0f});
-}
-
-void PlaceHolderGrid(CDataGrid& grid, const int* widths, int columns, int band, int cx, int cy) {
-    if (!grid.GetSafeHwnd()) return;
-    for (int i = 0; i < columns; ++i) grid.m_GridModule.SetColumnWidth(i, widths[i]);
-    grid.MoveWindow(1, band, std::max(cx - 2, 0), std::max(cy - band, 0));
-}
-
-void PaintHolderFrame(CDC& dc, const CRect& client) {
-    dc.FillSolidRect(&client, g_MyUiColor[6]);
-    CRect inner = client;
-    inner.DeflateRect(1, 1);
-    dc.FillSolidRect(&inner, g_MyUiColor[0]);
-}
-
 int LoadHolders(const char* path, const char* key, std::vector<BIGSTOCKOWNERRATIO>& holders) {
-    CRecordstoreDB db;
-    try {
-        if (!db.open(path, key)) return kRatioNotOpened;
-    } catch (const CRecordstoreException& e) {
-        TraceDbError(e);
-        return kRatioNotOpened;
-    }
-    try {
+    return ReadShareholderDb(path, key, [&](CRecordstoreDB& db) {
         CRecordstoreQuery q = db.execQuery(kHolderQuery);
         holders.clear();
         while (!q.eof()) {
@@ -89,13 +41,7 @@ int LoadHolders(const char* path, const char* key, std::vector<BIGSTOCKOWNERRATI
             q.nextRow();
         }
         q.finalize();
-    } catch (const CRecordstoreException& e) {
-        TraceDbError(e);
-        db.close();
-        return kRatioReadError;
-    }
-    db.close();
-    return kRatioLoaded;
+    });
 }
 
 void SortHolders(std::vector<BIGSTOCKOWNERRATIO>& holders, int column, int asc) {
@@ -168,11 +114,10 @@ CString HolderChangeCaption(const BIGSTOCKOWNERRATIO& h) {
 
 using namespace holderstats;
 
-IMPLEMENT_DYNAMIC(CBigStockOwnerRatioGrid, CModuleWnd)
+IMPLEMENT_DYNAMIC(CBigStockOwnerRatioGrid, CHolderGridModule)
 
-CBigStockOwnerRatioGrid::CBigStockOwnerRatioGrid() {
+CBigStockOwnerRatioGrid::CBigStockOwnerRatioGrid() : CHolderGridModule(kHolderGrid, s_nSortCol, s_nSortDir) {
     SetModuleID(60010);
-    m_fontCaption.CreatePointFont(100, "宋体");
 }
 
 CBigStockOwnerRatioGrid::~CBigStockOwnerRatioGrid() {
@@ -180,26 +125,15 @@ CBigStockOwnerRatioGrid::~CBigStockOwnerRatioGrid() {
 }
 
 CString CBigStockOwnerRatioGrid::LocalPath() const {
-    CString path;
-    path.Format("%sdata\\info\\perd\\tenstockholder\\%s.db", g_MyExePath, m_szStem);
-    return path;
+    return ShareholderLocalPath(CString("tenstockholder\\") + m_szStem + ".db");
 }
 
 CString CBigStockOwnerRatioGrid::ServerPath() const {
-    CString path;
-    path.Format("\\data\\perd\\tenstockholder\\%s.db", m_szStem);
-    return path;
-}
-
-void CBigStockOwnerRatioGrid::ClearData() {
-    if (g_MyIsConnectedInfoSvr && GetSafeHwnd() && g_MyThreadDownFileHQ)
-        g_MyThreadDownFileHQ->RemoveDownLoadFileToList_GetFileByPath(GetSafeHwnd());
-    m_holders.clear();
-    if (m_grid.GetSafeHwnd()) m_grid.SetItemCount(0);
+    return ShareholderServerPath(CString("tenstockholder\\") + m_szStem + ".db");
 }
 
 void CBigStockOwnerRatioGrid::SetStockID(LONG lStockID) {
-    CModuleWnd::SetStockID(lStockID);
+    CHolderGridModule::SetStockID(lStockID);
     const LONG market = lStockID / 1000000, code = lStockID % 1000000;
     if (market == 0)
         std::snprintf(m_szStem, sizeof m_szStem, "B%06ld", static_cast<long>(code));
@@ -212,34 +146,22 @@ void CBigStockOwnerRatioGrid::SetStockID(LONG lStockID) {
         Load();
 }
 
-void CBigStockOwnerRatioGrid::RequestData() {
-    if (!g_MyIsConnectedInfoSvr) return;
-    LONG size = 0, mtime = 0;
-    GetLocalFileInfo(LocalPath(), size, mtime);
-    if (g_MyThreadDownFileHQ && GetSafeHwnd())
-        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(
-            GetSafeHwnd(), ServerPath(), LocalPath(), size, mtime, kHolderRequestKey, false, true, 0);
+int CBigStockOwnerRatioGrid::ReadRows(const char* path, const char* key) {
+    return LoadHolders(path, key, m_holders);
 }
 
-void CBigStockOwnerRatioGrid::Load() {
-    std::string key;
-    if (!ShareholderDbKey(key)) return;
-    const int result = LoadHolders(LocalPath(), key.c_str(), m_holders);
-    if (result != kRatioLoaded) return;
-    if (s_nSortCol == -1) {
-        s_nSortCol = 0;
-        s_nSortDir = 1;
-    }
-    // The indicator shows the order the rows are in.
-    m_grid.m_nSortCol = s_nSortCol;
-    m_grid.m_nSortDir = s_nSortDir;
-    SortHolders(m_holders, s_nSortCol, s_nSortDir);
-    if (m_grid.GetSafeHwnd()) {
-        m_grid.SetItemCount(static_cast<int>(m_holders.size()));
-        if (!m_holders.empty()) m_grid.m_nCurRow = 0;
-        m_grid.Invalidate();
-    }
-    if (!m_holders.empty()) TellInvestWindow(m_holders[0]);
+void CBigStockOwnerRatioGrid::SortRows(int column, int asc) {
+    SortHolders(m_holders, column, asc);
+}
+
+CString CBigStockOwnerRatioGrid::CellText(int row, int column, int* colourEntry) const {
+    return HolderCellText(m_holders[static_cast<size_t>(row)], column, colourEntry);
+}
+
+void CBigStockOwnerRatioGrid::OnRowsLoaded() {
+    if (m_holders.empty()) return;
+    if (m_grid.GetSafeHwnd()) m_grid.m_nCurRow = 0;
+    TellInvestWindow(m_holders[0]);
 }
 
 void CBigStockOwnerRatioGrid::TellInvestWindow(const BIGSTOCKOWNERRATIO& h) {
@@ -264,74 +186,25 @@ void CBigStockOwnerRatioGrid::SelectRow(int row) {
     }
 }
 
-int CBigStockOwnerRatioGrid::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CModuleWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    CreateHolderGrid(m_grid, this, kColumnTitles, kColumnWidths, 5, 7, s_nSortCol, s_nSortDir);
-    return 0;
-}
-
-void CBigStockOwnerRatioGrid::OnSize(UINT nType, int cx, int cy) {
-    CModuleWnd::OnSize(nType, cx, cy);
-    PlaceHolderGrid(m_grid, kColumnWidths, 5, kCaptionBand, cx, cy);
-}
-
-void CBigStockOwnerRatioGrid::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    if (rc.IsRectEmpty()) return;
-    CMemDC mem(&dc, rc);
-    PaintHolderFrame(mem, rc);
-    CFont* old = mem.SelectObject(&m_fontCaption);
-    mem.SetBkMode(TRANSPARENT);
+void CBigStockOwnerRatioGrid::PaintCaption(CDC& dc, const CRect& client) {
     if (m_szDate[0]) {
-        mem.SetTextColor(g_MyUiColor[7]);
+        dc.SetTextColor(g_MyUiColor[7]);
         CRect r(5, 5, 160, 22);
-        mem.DrawText(m_szDate, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        dc.DrawText(m_szDate, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     }
     if (m_szChange[0]) {
-        mem.SetTextColor(g_MyUiColor[3]);
-        CRect r(5, 26, rc.right, 43);
-        mem.DrawText(m_szChange, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        dc.SetTextColor(g_MyUiColor[3]);
+        CRect r(5, 26, client.right, 43);
+        dc.DrawText(m_szChange, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     }
-    mem.SelectObject(old);
 }
 
 BOOL CBigStockOwnerRatioGrid::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     auto* n = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    if (!n || n->hdr.idFrom != 1) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    if (pResult) *pResult = 0;
-    switch (n->hdr.code) {
-        case kGridCellText: {
-            if (n->C < 0 || n->C >= static_cast<int>(m_holders.size())) return TRUE;
-            int entry = 10;
-            const CString text = HolderCellText(m_holders[static_cast<size_t>(n->C)], n->A, &entry);
-            std::snprintf(n->text, sizeof n->text, "%s", text.GetString());
-            n->crText = g_MyUiColor[entry];
-            n->crBack = g_MyUiColor[0];
-            return TRUE;
-        }
-        case kGridHeaderClick:
-            s_nSortCol = n->A;
-            s_nSortDir = n->C & 0xFF;
-            SortHolders(m_holders, s_nSortCol, s_nSortDir);
-            return TRUE;
-        case kGridRowChanged:
-            SelectRow(n->A);
-            return TRUE;
-        default:
-            return CModuleWnd::OnNotify(wParam, lParam, pResult);
+    if (n && n->hdr.idFrom == 1 && n->hdr.code == kGridRowChanged) {
+        if (pResult) *pResult = 0;
+        SelectRow(n->A);
+        return TRUE;
     }
-}
-
-LRESULT CBigStockOwnerRatioGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DOWNLOAD_FINISHED) {
-        const char* path = reinterpret_cast<const char*>(wParam);
-        if (path && lParam == 1 && LocalPath().CompareNoCase(path) == 0) {
-            LONG size = 0, mtime = 0;
-            if (GetLocalFileInfo(path, size, mtime) && size > 0) Load();
-        }
-        return 0;
-    }
-    return CModuleWnd::WindowProc(message, wParam, lParam);
+    return CHolderGridModule::OnNotify(wParam, lParam, pResult);
 }

@@ -10,12 +10,10 @@
 // quote-data download thread for a newer copy (request key 26); 7024 with result 1 for the
 // current file reloads it. A file that cannot be opened changes nothing.
 
-#include "src/shellhost/ModuleWnd.h"
-
-#include "outside/tablectl/DataGrid.h"
+#include "src/holderstats/HolderGridModule.h"
+#include "src/holderstats/ShareholderFiles.h"
 
 #include "platform/core/CString.h"
-#include "platform/gdi/GdiClasses.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,20 +43,9 @@ CString HolderCellText(const BIGSTOCKOWNERRATIO& h, int column, int* colourEntry
 // The change caption of a holder.
 CString HolderChangeCaption(const BIGSTOCKOWNERRATIO& h);
 
-// Creates a holders grid as control 1 of parent with right-aligned columns and the given
-// setting, the shared sort state as its indicator and the scheme background.
-void CreateHolderGrid(CDataGrid& grid, CWnd* parent, const char* const* titles, const int* widths,
-                      int columns, int setting, int sortCol, int sortDir);
-// Puts a holders grid under a caption band of the window's width and height.
-void PlaceHolderGrid(CDataGrid& grid, const int* widths, int columns, int band, int cx, int cy);
-// Paints a holders window's frame and caption band background into dc.
-void PaintHolderFrame(CDC& dc, const CRect& client);
-// The debugger trace of a database error.
-void TraceDbError(int code, const char* message);
-
 }  // namespace holderstats
 
-class CBigStockOwnerRatioGrid : public CModuleWnd {
+class CBigStockOwnerRatioGrid : public CHolderGridModule {
     DECLARE_DYNAMIC(CBigStockOwnerRatioGrid)
 
 public:
@@ -69,37 +56,36 @@ public:
     ~CBigStockOwnerRatioGrid() override;
 
     // CModule overrides
-    void RequestData() override;
-    void ProcData(int) override {}
     void SetStockID(LONG lStockID) override;
-    virtual void ClearData();
 
     // The window told of the selected holder; null is ignored.
     void SetInvestWindow(HWND hwnd) {
         if (hwnd) m_hInvestWnd = hwnd;
     }
-    CString LocalPath() const;
-    CString ServerPath() const;
-    void Load();
+    // CHolderGridModule overrides
+    CString LocalPath() const override;
+    CString ServerPath() const override;
     // Selects row (the 1128 notice).
     void SelectRow(int row);
 
-    int m_nShowInFlag = 0;
     char m_szStem[10] = {};
-    CDataGrid m_grid;
     std::vector<BIGSTOCKOWNERRATIO> m_holders;
     char m_szDate[32] = {};
     char m_szChange[64] = {};
     HWND m_hInvestWnd = nullptr;
-    CFont m_fontCaption;
 
 protected:
+    // CHolderGridModule overrides
+    int ReadRows(const char* path, const char* key) override;
+    int RowCount() const override { return static_cast<int>(m_holders.size()); }
+    void SortRows(int column, int asc) override;
+    CString CellText(int row, int column, int* colourEntry) const override;
+    void EmptyRows() override { m_holders.clear(); }
+    void OnRowsLoaded() override;
+    void PaintCaption(CDC& dc, const CRect& client) override;
+
     // CWnd overrides
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     void TellInvestWindow(const BIGSTOCKOWNERRATIO& h);

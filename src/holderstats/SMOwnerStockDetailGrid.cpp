@@ -1,21 +1,17 @@
 #include "src/holderstats/SMOwnerStockDetailGrid.h"
 
-#include "src/holderstats/BigStockOwnerRatioChart.h"
 #include "src/holderstats/BigStockOwnerRatioGrid.h"
+#include "src/holderstats/ShareholderFiles.h"
 #include "src/holderstats/SortRows.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
 #include "outside/recordstore/Recordstore.h"
 
-#include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
-#include "platform/gdi/MemDC.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +24,7 @@ constexpr int kColumnWidths[6] = {100, 120, 120, 120, 150, 150};
 constexpr const char* kColumnTitles[6] = {"序号",     "股票代码",       "股票名称",
                                           "所属行业", "持股市值(万元)", "公告日-投资回报(%)"};
 constexpr int kCaptionBand = 26;
+constexpr HolderGridSpec kHoldingsGrid{kColumnTitles, kColumnWidths, 6, 4, kCaptionBand, kHoldingsRequestKey};
 
 }  // namespace
 
@@ -38,14 +35,7 @@ LONG HoldingStockId(const char* text) {
 }
 
 int LoadHoldings(const char* path, const char* key, int holderId, std::vector<BIGSTOCKOWNERDETAIL>& rows) {
-    CRecordstoreDB db;
-    try {
-        if (!db.open(path, key)) return kRatioNotOpened;
-    } catch (const CRecordstoreException& e) {
-        TraceDbError(e.errorCode(), e.errorMessage());
-        return kRatioNotOpened;
-    }
-    try {
+    return ReadShareholderDb(path, key, [&](CRecordstoreDB& db) {
         CRecordstoreStatement st = db.compileStatement("select * from peholdingstocks where bsa_peid = ?");
         st.bind(1, holderId);
         CRecordstoreQuery q = st.execQuery();
@@ -70,13 +60,7 @@ int LoadHoldings(const char* path, const char* key, int holderId, std::vector<BI
         }
         q.finalize();
         st.finalize();
-    } catch (const CRecordstoreException& e) {
-        TraceDbError(e.errorCode(), e.errorMessage());
-        db.close();
-        return kRatioReadError;
-    }
-    db.close();
-    return kRatioLoaded;
+    });
 }
 
 void SortHoldings(std::vector<BIGSTOCKOWNERDETAIL>& rows, int column, int asc) {
@@ -139,11 +123,11 @@ CString HoldingCellText(const BIGSTOCKOWNERDETAIL& row, int column, int* colourE
 
 using namespace holderstats;
 
-IMPLEMENT_DYNAMIC(CSMOwnerStockDetailGrid, CModuleWnd)
+IMPLEMENT_DYNAMIC(CSMOwnerStockDetailGrid, CHolderGridModule)
 
-CSMOwnerStockDetailGrid::CSMOwnerStockDetailGrid() {
+CSMOwnerStockDetailGrid::CSMOwnerStockDetailGrid()
+    : CHolderGridModule(kHoldingsGrid, s_nSortCol, s_nSortDir) {
     SetModuleID(60030);
-    m_fontCaption.CreatePointFont(100, "宋体");
 }
 
 CSMOwnerStockDetailGrid::~CSMOwnerStockDetailGrid() {
@@ -151,26 +135,11 @@ CSMOwnerStockDetailGrid::~CSMOwnerStockDetailGrid() {
 }
 
 CString CSMOwnerStockDetailGrid::LocalPath() const {
-    CString path;
-    path.Format("%sdata\\info\\perd\\peholdingstocks.db", g_MyExePath);
-    return path;
+    return ShareholderLocalPath("peholdingstocks.db");
 }
 
-void CSMOwnerStockDetailGrid::ClearData() {
-    if (g_MyIsConnectedInfoSvr && GetSafeHwnd() && g_MyThreadDownFileHQ)
-        g_MyThreadDownFileHQ->RemoveDownLoadFileToList_GetFileByPath(GetSafeHwnd());
-    m_rows.clear();
-    if (m_grid.GetSafeHwnd()) m_grid.SetItemCount(0);
-}
-
-void CSMOwnerStockDetailGrid::RequestData() {
-    if (!g_MyIsConnectedInfoSvr) return;
-    LONG size = 0, mtime = 0;
-    GetLocalFileInfo(LocalPath(), size, mtime);
-    if (g_MyThreadDownFileHQ && GetSafeHwnd())
-        g_MyThreadDownFileHQ->AddDownLoadFileToList_GetFileByPath(
-            GetSafeHwnd(), "\\data\\perd\\peholdingstocks.db", LocalPath(), size, mtime, kHoldingsRequestKey,
-            false, true, 0);
+CString CSMOwnerStockDetailGrid::ServerPath() const {
+    return ShareholderServerPath("peholdingstocks.db");
 }
 
 void CSMOwnerStockDetailGrid::SetOwnerID(int holderId) {
@@ -181,73 +150,23 @@ void CSMOwnerStockDetailGrid::SetOwnerID(int holderId) {
     if (GetLocalFileInfo(LocalPath(), size, mtime) && size > 0) Load();
 }
 
-void CSMOwnerStockDetailGrid::Load() {
-    std::string key;
-    if (!ShareholderDbKey(key)) return;
-    if (LoadHoldings(LocalPath(), key.c_str(), m_nOwnerID, m_rows) != kRatioLoaded) return;
-    if (s_nSortCol == -1) {
-        s_nSortCol = 0;
-        s_nSortDir = 1;
-    }
-    // The indicator shows the order the rows are in.
-    m_grid.m_nSortCol = s_nSortCol;
-    m_grid.m_nSortDir = s_nSortDir;
-    SortHoldings(m_rows, s_nSortCol, s_nSortDir);
-    if (m_grid.GetSafeHwnd()) {
-        m_grid.SetItemCount(static_cast<int>(m_rows.size()));
-        m_grid.Invalidate();
-    }
+int CSMOwnerStockDetailGrid::ReadRows(const char* path, const char* key) {
+    return LoadHoldings(path, key, m_nOwnerID, m_rows);
 }
 
-int CSMOwnerStockDetailGrid::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CModuleWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    CreateHolderGrid(m_grid, this, kColumnTitles, kColumnWidths, 6, 4, s_nSortCol, s_nSortDir);
-    return 0;
+void CSMOwnerStockDetailGrid::SortRows(int column, int asc) {
+    SortHoldings(m_rows, column, asc);
 }
 
-void CSMOwnerStockDetailGrid::OnSize(UINT nType, int cx, int cy) {
-    CModuleWnd::OnSize(nType, cx, cy);
-    PlaceHolderGrid(m_grid, kColumnWidths, 6, kCaptionBand, cx, cy);
+CString CSMOwnerStockDetailGrid::CellText(int row, int column, int* colourEntry) const {
+    return HoldingCellText(m_rows[static_cast<size_t>(row)], column, colourEntry);
 }
 
-void CSMOwnerStockDetailGrid::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    if (rc.IsRectEmpty()) return;
-    CMemDC mem(&dc, rc);
-    PaintHolderFrame(mem, rc);
+void CSMOwnerStockDetailGrid::PaintCaption(CDC& dc, const CRect& client) {
     if (!m_szCaption[0]) return;
-    CFont* old = mem.SelectObject(&m_fontCaption);
-    mem.SetBkMode(TRANSPARENT);
-    mem.SetTextColor(g_MyUiColor[8]);
-    CRect r(5, 5, rc.right, 22);
-    mem.DrawText(m_szCaption, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    mem.SelectObject(old);
-}
-
-BOOL CSMOwnerStockDetailGrid::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* n = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    if (!n || n->hdr.idFrom != 1) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    if (pResult) *pResult = 0;
-    switch (n->hdr.code) {
-        case kGridCellText: {
-            if (n->C < 0 || n->C >= static_cast<int>(m_rows.size())) return TRUE;
-            int entry = 10;
-            const CString text = HoldingCellText(m_rows[static_cast<size_t>(n->C)], n->A, &entry);
-            std::snprintf(n->text, sizeof n->text, "%s", text.GetString());
-            n->crText = g_MyUiColor[entry];
-            n->crBack = g_MyUiColor[0];
-            return TRUE;
-        }
-        case kGridHeaderClick:
-            s_nSortCol = n->A;
-            s_nSortDir = n->C & 0xFF;
-            SortHoldings(m_rows, s_nSortCol, s_nSortDir);
-            return TRUE;
-        default:
-            return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    }
+    dc.SetTextColor(g_MyUiColor[8]);
+    CRect r(5, 5, client.right, 22);
+    dc.DrawText(m_szCaption, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
 }
 
 LRESULT CSMOwnerStockDetailGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -264,13 +183,5 @@ LRESULT CSMOwnerStockDetailGrid::WindowProc(UINT message, WPARAM wParam, LPARAM 
         if (holder != m_nOwnerID) SetOwnerID(holder);
         return 0;
     }
-    if (message == WM_DOWNLOAD_FINISHED) {
-        const char* path = reinterpret_cast<const char*>(wParam);
-        if (path && lParam == 1 && LocalPath().CompareNoCase(path) == 0) {
-            LONG size = 0, mtime = 0;
-            if (GetLocalFileInfo(path, size, mtime) && size > 0) Load();
-        }
-        return 0;
-    }
-    return CModuleWnd::WindowProc(message, wParam, lParam);
+    return CHolderGridModule::WindowProc(message, wParam, lParam);
 }

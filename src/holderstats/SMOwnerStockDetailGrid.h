@@ -6,12 +6,9 @@
 // direction are shared by every grid of this kind. RequestData asks for a newer copy of the
 // file (request key 25); 7024 with result 1 reloads it for the current holder.
 
-#include "src/shellhost/ModuleWnd.h"
-
-#include "outside/tablectl/DataGrid.h"
+#include "src/holderstats/HolderGridModule.h"
 
 #include "platform/core/CString.h"
-#include "platform/gdi/GdiClasses.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,7 +40,7 @@ CString HoldingCellText(const BIGSTOCKOWNERDETAIL& row, int column, int* colourE
 
 }  // namespace holderstats
 
-class CSMOwnerStockDetailGrid : public CModuleWnd {
+class CSMOwnerStockDetailGrid : public CHolderGridModule {
     DECLARE_DYNAMIC(CSMOwnerStockDetailGrid)
 
 public:
@@ -53,27 +50,25 @@ public:
     CSMOwnerStockDetailGrid();
     ~CSMOwnerStockDetailGrid() override;
 
-    // CModule overrides
-    void RequestData() override;
-    void ProcData(int) override {}
     virtual void SetOwnerID(int holderId);
-    virtual void ClearData();
 
-    CString LocalPath() const;
-    void Load();
+    // CHolderGridModule overrides
+    CString LocalPath() const override;
+    CString ServerPath() const override;
 
-    int m_nShowInFlag = 0;
     int m_nOwnerID = 0;
-    CDataGrid m_grid;
     std::vector<BIGSTOCKOWNERDETAIL> m_rows;
     char m_szCaption[64] = {};
-    CFont m_fontCaption;
 
 protected:
+    // CHolderGridModule overrides
+    int ReadRows(const char* path, const char* key) override;
+    int RowCount() const override { return static_cast<int>(m_rows.size()); }
+    void SortRows(int column, int asc) override;
+    CString CellText(int row, int column, int* colourEntry) const override;
+    void EmptyRows() override { m_rows.clear(); }
+    void PaintCaption(CDC& dc, const CRect& client) override;
+
     // CWnd overrides
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

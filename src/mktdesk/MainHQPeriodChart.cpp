@@ -135,6 +135,10 @@ CHisQuotes* MainHQPeriodChart::HistoryQuote() {
     return m_pView->GetChart();
 }
 
+IOLQuotesMineData* MainHQPeriodChart::MineData() {
+    return m_pView->get_mine_obj();
+}
+
 bool MainHQPeriodChart::OverlayFlags(bool& market, bool& industry) {
     const CHisQuotes* chart = m_pView->GetChart();
     if (!chart) return false;

@@ -33,6 +33,7 @@ public:
     int RefStocksFind(LONG id) override;
     void RefStocksRemoveAll() override;
     CHisQuotes* HistoryQuote() override;
+    IOLQuotesMineData* MineData() override;
     bool OverlayFlags(bool& market, bool& industry) override;
     void SetHQTypeSort(int type) override;
     short GetDataType() override;

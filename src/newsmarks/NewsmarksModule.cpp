@@ -100,12 +100,4 @@ HINSTANCE ModuleHandle() {
     return library;
 }
 
-CModuleResources::CModuleResources() : m_hOld(AfxGetResourceHandle()) {
-    AfxSetResourceHandle(ModuleHandle());
-}
-
-CModuleResources::~CModuleResources() {
-    AfxSetResourceHandle(m_hOld);
-}
-
 }  // namespace newsmarks

@@ -4,6 +4,7 @@
 // current resource library for a scope.
 
 #include "platform/core/WinDef.h"
+#include "platform/user/Resources.h"
 
 namespace newsmarks {
 
@@ -29,15 +30,9 @@ constexpr UINT IDC_PIC_LINKADDRESS = 5007;
 
 HINSTANCE ModuleHandle();
 
-class CModuleResources {
+class CModuleResources : public platform::ui::ScopedResourceLibrary {
 public:
-    CModuleResources();
-    ~CModuleResources();
-    CModuleResources(const CModuleResources&) = delete;
-    CModuleResources& operator=(const CModuleResources&) = delete;
-
-private:
-    HINSTANCE m_hOld;
+    CModuleResources() : ScopedResourceLibrary(ModuleHandle()) {}
 };
 
 }  // namespace newsmarks

@@ -11,6 +11,7 @@
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/PanelView.h"
 
+#include "platform/core/WipeString.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/user/Resources.h"
@@ -36,14 +37,6 @@ public:
 
 bool IsIndexIndicator(const CString& name) {
     return name == "IKDJ" || name == "IMACD";
-}
-
-// Overwrites a typed secret before its buffer goes back to the heap.
-void Wipe(CString& text) {
-    const int n = text.GetLength();
-    volatile char* p = text.GetBuffer(n);
-    for (int i = 0; i < n; ++i) p[i] = '\0';
-    text.ReleaseBuffer(0);
 }
 
 }  // namespace
@@ -134,7 +127,7 @@ int CHisChartModule::OnCmdMsg(UINT id) {
                     if (dialog) answer = dialog->DoModal(typed);
                 }
                 const bool accepted = answer == IDOK && m_pInd->CheckPassword(typed);
-                Wipe(typed);
+                platform::WipeString(typed);
                 if (answer != IDOK) return 0;
                 if (!accepted) {
                     ::MessageBox(nullptr, "密码错误!", "提示", MB_OK | MB_ICONERROR);

@@ -30,12 +30,4 @@ HINSTANCE ModuleHandle() {
     return library;
 }
 
-CModuleResources::CModuleResources() : m_hOld(AfxGetResourceHandle()) {
-    AfxSetResourceHandle(ModuleHandle());
-}
-
-CModuleResources::~CModuleResources() {
-    AfxSetResourceHandle(m_hOld);
-}
-
 }  // namespace periodchart

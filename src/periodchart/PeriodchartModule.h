@@ -6,6 +6,7 @@
 // resource library for a scope.
 
 #include "platform/core/WinDef.h"
+#include "platform/user/Resources.h"
 
 namespace periodchart {
 
@@ -22,15 +23,9 @@ HINSTANCE ModuleHandle();
 // Menu 40002 of the library (the K-line chart's menus) registered in library.
 void RegisterChartMenu(HINSTANCE library);
 
-class CModuleResources {
+class CModuleResources : public platform::ui::ScopedResourceLibrary {
 public:
-    CModuleResources();
-    ~CModuleResources();
-    CModuleResources(const CModuleResources&) = delete;
-    CModuleResources& operator=(const CModuleResources&) = delete;
-
-private:
-    HINSTANCE m_hOld;
+    CModuleResources() : ScopedResourceLibrary(ModuleHandle()) {}
 };
 
 }  // namespace periodchart

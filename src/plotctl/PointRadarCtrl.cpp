@@ -252,7 +252,22 @@ std::string CPointRadarCtrl::AxisNumber(double value, int precision) {
     return text;
 }
 
+void CPointRadarCtrl::FollowDataRanges() {
+    m_bFollowData = true;
+    m_xMin = m_fullXMin = 0.0;
+    m_xMax = m_fullXMax = 27.0;
+    m_yMin = m_fullYMin = 0.76;
+    m_yMax = m_fullYMax = 12.97;
+}
+
 void CPointRadarCtrl::ResetView() {
+    if (m_bFollowData) {
+        m_xMin = m_fullXMin;
+        m_xMax = m_fullXMax;
+        m_yMin = m_fullYMin;
+        m_yMax = m_fullYMax;
+        return;
+    }
     m_xMin = 0;
     m_xMax = 100;
     m_yMin = -10;
@@ -305,6 +320,11 @@ void CPointRadarCtrl::DragFrom(CPoint press, CPoint mouse) {
 }
 
 void CPointRadarCtrl::LimitDrag(double& xMin, double& xMax, double& yMin, double& yMax) const {
+    if (m_bFollowData) {
+        plotctl::LimitToRange(xMin, xMax, m_fullXMin, m_fullXMax);
+        plotctl::LimitToRange(yMin, yMax, m_fullYMin, m_fullYMax);
+        return;
+    }
     // The left end stops at 99, not 100, as the radar always did.
     const double xWidth = xMax - xMin, yWidth = yMax - yMin;
     if (xMin <= 0) xMin = 0;
@@ -747,3 +767,18 @@ void CPointRadarCtrl::MakeCursors() {
         dc.SelectObject(oldBrush);
     });
 }
+
+namespace plotctl {
+
+void LimitToRange(double& lo, double& hi, double fullLo, double fullHi) {
+    const double width = hi - lo;
+    if (lo < fullLo) lo = fullLo;
+    if (lo > fullHi) lo = fullHi;
+    hi = lo + width;
+    if (hi > fullHi) {
+        hi = fullHi;
+        lo = fullHi - width;
+    }
+}
+
+}  // namespace plotctl

@@ -86,6 +86,11 @@ public:
     double XMax() const { return m_xMax; }
     double YMin() const { return m_yMin; }
     double YMax() const { return m_yMax; }
+    // The ranges the data spans (FitRanges); the view's limits where the ranges follow the data.
+    double FullXMin() const { return m_fullXMin; }
+    double FullXMax() const { return m_fullXMax; }
+    double FullYMin() const { return m_fullYMin; }
+    double FullYMax() const { return m_fullYMax; }
     CRect PlotRect() const;
     const std::string& InfoText() const { return m_info; }
     int MouseMode() const { return m_nMode; }
@@ -136,6 +141,10 @@ protected:
     void DrawBlockCaption(CDC* pDC);
     // Fits both full ranges (and the view) to all items: each span at least 5 around its middle.
     void FitRanges();
+    // From here on the ranges follow the data: the view and the full ranges start at 0 to 27
+    // across and 0.76 to 12.97 up, "全部显示" returns to the full ranges and a drag stays
+    // inside them (the controls fit them with FitRanges).
+    void FollowDataRanges();
     void MarkPointsDirty() { m_bPointsDirty = true; }
     void MarkLayerDirty() { m_bLayerDirty = true; }
     void InvalidateIfWindow() { Invalidate_(); }
@@ -145,6 +154,7 @@ protected:
 
     Geometry m_geometry;
     double m_fullXMin = 0, m_fullXMax = 100, m_fullYMin = -10, m_fullYMax = 10;
+    bool m_bFollowData = false;
     bool m_bRangesDirty = false;
 
     // CWnd overrides
@@ -214,3 +224,10 @@ protected:
     CRect m_lastSelection;
     bool m_bSelectionDrawn = false;
 };
+
+namespace plotctl {
+
+// Limits a dragged range to a full range: the low end within it, the high end not past it.
+void LimitToRange(double& lo, double& hi, double fullLo, double fullHi);
+
+}  // namespace plotctl

@@ -20,17 +20,6 @@ void DrawScatterBorder(CDC* pDC, const CRect& client, COLORREF color) {
     pDC->SelectObject(oldPen);
 }
 
-void LimitToRange(double& lo, double& hi, double fullLo, double fullHi) {
-    const double width = hi - lo;
-    if (lo < fullLo) lo = fullLo;
-    if (lo > fullHi) lo = fullHi;
-    hi = lo + width;
-    if (hi > fullHi) {
-        hi = fullHi;
-        lo = fullHi - width;
-    }
-}
-
 }  // namespace plotctl
 
 namespace {
@@ -58,10 +47,7 @@ bool SameStock(const tagmyStarData& a, const tagmyStarData& b) {
 
 CPointStartCtrl::CPointStartCtrl()
     : CPointRadarCtrl("__RosePointCtrl__", "__myRosePointCtrl__", StarGeometry()) {
-    m_xMin = m_fullXMin = 0.0;
-    m_xMax = m_fullXMax = 27.0;
-    m_yMin = m_fullYMin = 0.76;
-    m_yMax = m_fullYMax = 12.97;
+    FollowDataRanges();
 }
 
 int CPointStartCtrl::Init() {
@@ -121,18 +107,6 @@ int CPointStartCtrl::Play() {
 void CPointStartCtrl::AfterLayout() {
     if (m_bRangesDirty) FitRanges();
     m_bRangesDirty = false;
-}
-
-void CPointStartCtrl::ResetView() {
-    m_xMin = m_fullXMin;
-    m_xMax = m_fullXMax;
-    m_yMin = m_fullYMin;
-    m_yMax = m_fullYMax;
-}
-
-void CPointStartCtrl::LimitDrag(double& xMin, double& xMax, double& yMin, double& yMax) const {
-    plotctl::LimitToRange(xMin, xMax, m_fullXMin, m_fullXMax);
-    plotctl::LimitToRange(yMin, yMax, m_fullYMin, m_fullYMax);
 }
 
 void CPointStartCtrl::DrawGate(CDC*, const CRect&) {}

@@ -35,16 +35,10 @@ public:
     const CString& Title() const { return m_title; }
     const CString& AxisTitle() const { return m_axisTitle; }
     const std::vector<tagmyStarData>& Stars() const { return m_stars; }
-    double FullXMin() const { return m_fullXMin; }
-    double FullXMax() const { return m_fullXMax; }
-    double FullYMin() const { return m_fullYMin; }
-    double FullYMax() const { return m_fullYMax; }
 
 protected:
     // CPointRadarCtrl overrides
     void AfterLayout() override;
-    void ResetView() override;
-    void LimitDrag(double& xMin, double& xMax, double& yMin, double& yMax) const override;
     void DrawGate(CDC* pDC, const CRect& plot) override;
     void DrawFrame(CDC* pDC, const CRect& client) override;
     int LastGridY(const CRect& plot) const override;
@@ -69,7 +63,5 @@ namespace plotctl {
 
 // The border of the scatter controls that draw one: a hollow 1-pixel rectangle on the client.
 void DrawScatterBorder(CDC* pDC, const CRect& client, COLORREF color);
-// Limits a dragged range to a full range: the low end within it, the high end not past it.
-void LimitToRange(double& lo, double& hi, double fullLo, double fullHi);
 
 }  // namespace plotctl

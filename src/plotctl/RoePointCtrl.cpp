@@ -25,10 +25,7 @@ CPointRadarCtrl::Geometry RoeGeometry() {
 }  // namespace
 
 CRoePointCtrl::CRoePointCtrl() : CPointRadarCtrl("__RosePointCtrl__", "__myRosePointCtrl__", RoeGeometry()) {
-    m_xMin = m_fullXMin = 0.0;
-    m_xMax = m_fullXMax = 27.0;
-    m_yMin = m_fullYMin = 0.76;
-    m_yMax = m_fullYMax = 12.97;
+    FollowDataRanges();
     m_crGate = RGB(66, 61, 6);
 }
 
@@ -86,18 +83,6 @@ void CRoePointCtrl::AfterLayout() {
         m_gateY = oldYMin;
     }
     m_bRangesDirty = false;
-}
-
-void CRoePointCtrl::ResetView() {
-    m_xMin = m_fullXMin;
-    m_xMax = m_fullXMax;
-    m_yMin = m_fullYMin;
-    m_yMax = m_fullYMax;
-}
-
-void CRoePointCtrl::LimitDrag(double& xMin, double& xMax, double& yMin, double& yMax) const {
-    plotctl::LimitToRange(xMin, xMax, m_fullXMin, m_fullXMax);
-    plotctl::LimitToRange(yMin, yMax, m_fullYMin, m_fullYMax);
 }
 
 CRect CRoePointCtrl::GateRect() const {

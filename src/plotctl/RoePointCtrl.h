@@ -33,18 +33,12 @@ public:
     const CString& Title() const { return m_title; }
     double GateX() const { return m_gateX; }
     double GateY() const { return m_gateY; }
-    double FullXMin() const { return m_fullXMin; }
-    double FullXMax() const { return m_fullXMax; }
-    double FullYMin() const { return m_fullYMin; }
-    double FullYMax() const { return m_fullYMax; }
     // The gate in screen coordinates, cut to the plot (empty when there is none).
     CRect GateRect() const;
 
 protected:
     // CPointRadarCtrl overrides
     void AfterLayout() override;
-    void ResetView() override;
-    void LimitDrag(double& xMin, double& xMax, double& yMin, double& yMax) const override;
     void DrawGate(CDC* pDC, const CRect& plot) override;
     void DrawFrame(CDC* pDC, const CRect& client) override;
     int LastGridY(const CRect& plot) const override;

@@ -69,7 +69,8 @@ public:
 
     // IChartChipFollower
     void ChaneHisWndNum(int detach) override {
-        for (CCostMngView* chip : m_chips) chip->SetHistoryQuote(detach == 1 ? nullptr : ControllerOf(m_chart));
+        for (CCostMngView* chip : m_chips)
+            chip->SetHistoryQuote(detach == 1 ? nullptr : ControllerOf(m_chart));
     }
     void OnSizeChange() override {
         for (CCostMngView* chip : m_chips) {

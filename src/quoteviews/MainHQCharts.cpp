@@ -19,6 +19,7 @@ class IntradayChart final : public IMainHQChart {
 public:
     CPanelView* View() override { return &m_view; }
     CModule* Module() override { return m_view.GetChart(); }
+    IOLQuotesMineData* MineData() override { return m_view.get_mine_obj(); }
     void SetOverlaySwitch(int on) override { m_nOverlay = on; }
     int OverlaySwitch() override { return m_nOverlay; }
     bool OverlayFlags(bool& market, bool& industry) override {

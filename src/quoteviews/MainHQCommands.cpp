@@ -202,7 +202,11 @@ void CMainHQMoudle::SwitchChartMode() {
         if (HasWindow(m_pMainChart)) m_pMainChart->ShowWindow(SW_HIDE);
         m_pMainChart = nullptr;
     }
-    SetChartMode(m_nChartMode == 1 ? 0 : 1);
+    const short next = m_nChartMode == 1 ? 0 : 1;
+    // The chart of the new mode stands before the mode changes, so that the information bar
+    // follows its data from the first switch on (a hidden chart keeps its old stock).
+    EnsureChart(next);
+    SetChartMode(next);
     ShowMainChart();
     MsgCenter::SendMsg(MsgCenter::MCT_CHART_SWITCHED);
     if (m_pMainChart) {

@@ -214,9 +214,22 @@ void CMainHQMoudle::ShowMainChart() {
     }
 }
 
+void CMainHQMoudle::PointInfoBarAt(short mode) {
+    IOLQuotesMineBar* bar = COLQuotes::s_pMineBar;
+    quoteviews::IMainHQChart* chart = m_pCharts[mode == 1 ? 1 : 0].get();
+    if (!bar || !chart || !HasWindow(chart->View())) return;
+    if (IOLQuotesMineData* data = chart->MineData()) bar->SetMineData(data);
+}
+
 void CMainHQMoudle::SetChartMode(short mode) {
     m_nChartMode = mode;
+    PointInfoBarAt(mode);
     if (m_pNavigation) m_pNavigation->SetActiveChart(mode);
+    // The mine page of the bar turns to the list of the chart shown (today's news for the
+    // intraday chart, the history for the period chart); the trade-log page stays.
+    IOLQuotesMineBar* bar = COLQuotes::s_pMineBar;
+    IOLQuotesInfoBar* info = COLQuotes::s_pInfoBar;
+    if (bar && info && info->get_main_type() == 0) bar->HiLightItem(0, mode, -1);
 }
 
 void CMainHQMoudle::RemoveSidePanelData() {
@@ -372,6 +385,7 @@ int CMainHQMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_Group.init();
     ShowMainChart();
     CreateSidePanels();
+    PointInfoBarAt(0);
     if (quoteviews::g_pMainHQTopBarMaker) m_pTopBar = quoteviews::g_pMainHQTopBarMaker(this, this);
     if (!m_pTopBar) TRACE("quoteviews: the main quote page runs without its top tab bar\n");
     return 0;

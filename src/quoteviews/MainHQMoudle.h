@@ -159,6 +159,9 @@ protected:
 private:
     quoteviews::IMainHQChart* Chart() const;  // the chart of the current mode, or null
     void EnsureChart(short mode);
+    // Points the information bar, when there is one, at the mine data of the chart of a mode
+    // when that chart exists.
+    void PointInfoBarAt(short mode);
     CPanelView* Part(UINT id) const;
     void ReadSettings();
     void WriteSettings();

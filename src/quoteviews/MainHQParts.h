@@ -13,6 +13,7 @@
 class CCmdUI;
 class CMainHQMoudle;
 class CHisQuotes;
+class IOLQuotesMineData;
 class CModule;
 class CPanelView;
 class CWnd;
@@ -43,6 +44,8 @@ public:
     virtual void RefStocksRemoveAll() = 0;
     // The period chart's controller for the chip distribution (null for the intraday chart).
     virtual CHisQuotes* HistoryQuote() { return nullptr; }
+    // The chart view's information-mine data, which the information bar follows (null: none).
+    virtual IOLQuotesMineData* MineData() { return nullptr; }
     // The chart's two automatic overlays (market index, industry index); false: it has none.
     virtual bool OverlayFlags(bool& /*market*/, bool& /*industry*/) { return false; }
     // Period chart only: its tab type, its data type (day bars, weeks, ...), its layout load.

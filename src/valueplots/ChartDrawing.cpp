@@ -1,5 +1,7 @@
 #include "src/valueplots/ChartDrawing.h"
 
+#include "src/valueplots/ValueplotsResources.h"
+
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
@@ -87,6 +89,19 @@ void DrawVerticalCaption(CDC* dc, const char* text, const CRect& column, int lif
     CRect rc(column.right - one.cx - 1, column.top + (column.Height() - 2 * one.cy) / 2 - lift, column.right,
              column.bottom);
     dc->DrawText(text, -1, &rc, DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS);
+}
+
+void UseChartText(CDC* dc, CFont& font, COLORREF colour) {
+    SelectChartFont(dc, font);
+    dc->SetTextColor(colour);
+}
+
+void DrawTitleRule(CDC* dc, const CRect& client, COLORREF colour) {
+    CPen line(PS_SOLID, 1, colour);
+    CPen* old = dc->SelectObject(&line);
+    dc->MoveTo(client.left, client.top + 32);
+    dc->LineTo(client.right, client.top + 32);
+    dc->SelectObject(old);
 }
 
 }  // namespace valueplots

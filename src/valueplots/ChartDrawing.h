@@ -6,6 +6,7 @@
 
 class CBitmap;
 class CDC;
+class CFont;
 
 namespace valueplots {
 
@@ -42,5 +43,11 @@ void DrawExplanation(CDC* dc, const char* text, const CRect& client);
 // into dc: the rectangle is one character ("分") wide at the column's right edge, its top at
 // column.top + (column height - 2 character heights) / 2 - lift.
 void DrawVerticalCaption(CDC* dc, const char* text, const CRect& column, int lift);
+
+// Selects a chart font (SelectChartFont) and a text colour for the texts that follow.
+void UseChartText(CDC* dc, CFont& font, COLORREF colour);
+
+// The one-pixel rule under the 32-pixel title band of `client`, across its width.
+void DrawTitleRule(CDC* dc, const CRect& client, COLORREF colour);
 
 }  // namespace valueplots

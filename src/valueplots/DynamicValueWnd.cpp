@@ -297,8 +297,7 @@ void CDynamicValue_wnd::DrawContent(CDC* dc) {
     DrawTitle(dc);
     DrawLegendRow(dc);
 
-    dc->SetTextColor(m_attr.caption_color);
-    valueplots::SelectChartFont(dc, m_attr.caption_font);
+    valueplots::UseChartText(dc, m_attr.caption_font, m_attr.caption_color);
     RECT column;
     m_pRect->GetLeftColumn(&column);
     valueplots::DrawVerticalCaption(dc, "收盘价", CRect(column), 2);
@@ -313,11 +312,7 @@ void CDynamicValue_wnd::DrawContent(CDC* dc) {
         dc->SelectObject(old);
     }
 
-    CPen line(PS_SOLID, 1, m_attr.title_line_color);
-    CPen* old = dc->SelectObject(&line);
-    dc->MoveTo(0, 32);
-    dc->LineTo(W, 32);
-    dc->SelectObject(old);
+    valueplots::DrawTitleRule(dc, CRect(0, 0, W, H), m_attr.title_line_color);
 }
 
 void CDynamicValue_wnd::DrawTitleBand(CDC* dc) {
@@ -390,8 +385,7 @@ void CDynamicValue_wnd::DrawPriceAxis(CDC* dc) {
     CPen* old = dc->SelectObject(&pen);
     dc->MoveTo(65, 39);
     dc->LineTo(65, H - 22);
-    dc->SetTextColor(m_attr.axis_color);
-    valueplots::SelectChartFont(dc, m_attr.value_font);
+    valueplots::UseChartText(dc, m_attr.value_font, m_attr.axis_color);
     for (int k = 0; k <= m_yAxis.count; ++k) {
         const int y = ValueAxis::Truncate(m_yAxis.Tick(k));
         dc->MoveTo(65, y);
@@ -409,8 +403,7 @@ void CDynamicValue_wnd::DrawDateAxis(CDC* dc) {
     CPen* old = dc->SelectObject(&pen);
     dc->MoveTo(65, H - 22);
     dc->LineTo(W - 20, H - 22);
-    valueplots::SelectChartFont(dc, m_attr.date_font);
-    dc->SetTextColor(m_attr.axis_color);
+    valueplots::UseChartText(dc, m_attr.date_font, m_attr.axis_color);
     int first, last;
     if (VisibleRecords(&first, &last)) {
         const int n = static_cast<int>(m_pCurrent->records.size());

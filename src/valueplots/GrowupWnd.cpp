@@ -144,15 +144,13 @@ void CGrowup_wnd::DrawContent(CDC* dc) {
     m_xAxis.SetPixels(plot.left, plot.right - plot.left);
     m_yAxis.SetPixels(plot.bottom, plot.bottom - plot.top);
 
-    valueplots::SelectChartFont(dc, m_attr.title_font);
-    dc->SetTextColor(m_attr.title_color);
+    valueplots::UseChartText(dc, m_attr.title_font, m_attr.title_color);
     valueplots::DrawTitleWithStars(dc, "成长性", m_attr.star_on, m_attr.star_off, m_nStarLevel,
                                    CRect(0, 0, W, 32));
 
     DrawLegend(dc);
 
-    valueplots::SelectChartFont(dc, m_attr.explain_font);
-    dc->SetTextColor(m_attr.explain_color);
+    valueplots::UseChartText(dc, m_attr.explain_font, m_attr.explain_color);
     valueplots::DrawExplanation(dc, m_growthText.Text(), CRect(0, 0, W, H));
 
     DrawPercentAxis(dc);
@@ -160,22 +158,16 @@ void CGrowup_wnd::DrawContent(CDC* dc) {
     DrawSeries(dc, m_netProfit, m_attr.net_profit_color);
     DrawSeries(dc, m_revenue, m_attr.revenue_color);
 
-    dc->SetTextColor(m_attr.caption_color);
-    valueplots::SelectChartFont(dc, m_attr.caption_font);
+    valueplots::UseChartText(dc, m_attr.caption_font, m_attr.caption_color);
     valueplots::DrawVerticalCaption(dc, "增幅", CRect(column), 27);
 
-    CPen line(PS_SOLID, 1, m_attr.title_line_color);
-    CPen* old = dc->SelectObject(&line);
-    dc->MoveTo(0, 32);
-    dc->LineTo(W, 32);
-    dc->SelectObject(old);
+    valueplots::DrawTitleRule(dc, CRect(0, 0, W, H), m_attr.title_line_color);
 }
 
 void CGrowup_wnd::DrawLegend(CDC* dc) {
     const int W = m_pRect->m_rect.right - m_pRect->m_rect.left;
     const int H = m_pRect->m_rect.bottom - m_pRect->m_rect.top;
-    valueplots::SelectChartFont(dc, m_attr.legend_font);
-    dc->SetTextColor(m_attr.legend_color);
+    valueplots::UseChartText(dc, m_attr.legend_font, m_attr.legend_color);
     const CSize a = TextSize(dc, kRevenueLegend);
     const int b = TextSize(dc, kNetProfitLegend).cx;
     const int x0 = (W - 5 - a.cx - b - 40) / 2;
@@ -205,8 +197,7 @@ void CGrowup_wnd::DrawPercentAxis(CDC* dc) {
         m_yAxis.start = 0;
         m_yAxis.step = 10;
     }
-    dc->SetTextColor(m_attr.axis_color);
-    valueplots::SelectChartFont(dc, m_attr.value_font);
+    valueplots::UseChartText(dc, m_attr.value_font, m_attr.axis_color);
     for (int k = 0; k <= 6; ++k) {
         const int y = ValueAxis::Truncate(m_yAxis.Tick(k));
         dc->MoveTo(65, y);
@@ -226,8 +217,7 @@ void CGrowup_wnd::DrawYearAxis(CDC* dc) {
     CPen* old = dc->SelectObject(&pen);
     dc->MoveTo(65, H - 80);
     dc->LineTo(W - 20, H - 80);
-    valueplots::SelectChartFont(dc, m_attr.year_font);
-    dc->SetTextColor(m_attr.axis_color);
+    valueplots::UseChartText(dc, m_attr.year_font, m_attr.axis_color);
     if (m_revenue.empty() && m_netProfit.empty()) {
         TextAt(dc, ValueAxis::Truncate(m_xAxis.origin + 15), H - 78, "时间");
         dc->SelectObject(old);

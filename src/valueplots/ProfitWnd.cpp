@@ -114,17 +114,14 @@ void CProfitWnd::DrawContent(CDC* dc) {
     m_xAxis.SetPixels(plot.left, plot.Width());
     m_yAxis.SetPixels(plot.bottom, plot.Height());
 
-    valueplots::SelectChartFont(dc, m_attr.title_font);
-    dc->SetTextColor(m_attr.explain_color);
+    valueplots::UseChartText(dc, m_attr.title_font, m_attr.explain_color);
     valueplots::DrawTitleWithStars(dc, "盈利能力", m_attr.star_on, m_attr.star_off, m_nStarLevel,
                                    CRect(L, T, R, T + 32));
 
-    valueplots::SelectChartFont(dc, m_attr.explain_font);
-    dc->SetTextColor(m_attr.explain_color);
+    valueplots::UseChartText(dc, m_attr.explain_font, m_attr.explain_color);
     valueplots::DrawExplanation(dc, m_explainText.Text(), client);
 
-    valueplots::SelectChartFont(dc, m_attr.caption_font);
-    dc->SetTextColor(m_attr.caption_color);
+    valueplots::UseChartText(dc, m_attr.caption_font, m_attr.caption_color);
     RECT column;
     m_pRect->GetLeftColumn(&column);
     valueplots::DrawVerticalCaption(dc, "分布率", CRect(column), 27);
@@ -143,17 +140,12 @@ void CProfitWnd::DrawContent(CDC* dc) {
         dc->SelectObject(old);
     }
 
-    CPen line(PS_SOLID, 1, m_attr.title_line_color);
-    CPen* old = dc->SelectObject(&line);
-    dc->MoveTo(L, T + 32);
-    dc->LineTo(R, T + 32);
-    dc->SelectObject(old);
+    valueplots::DrawTitleRule(dc, client, m_attr.title_line_color);
 }
 
 void CProfitWnd::DrawLegend(CDC* dc, const CRect& client) {
     const CRect band(client.left, client.bottom - 60, client.right - 5, client.bottom - 40);
-    valueplots::SelectChartFont(dc, m_attr.legend_font);
-    dc->SetTextColor(m_attr.caption_color);
+    valueplots::UseChartText(dc, m_attr.legend_font, m_attr.caption_color);
     const char* texts[] = {" 行业ROE分布", " 市场ROE分布", " 该股ROE"};
     const COLORREF colors[] = {m_attr.industry_color, m_attr.market_color, m_attr.stock_color};
     int widths[3];
@@ -179,8 +171,7 @@ void CProfitWnd::DrawAxes(CDC* dc, const CRect& plot) {
     CPen* old = dc->SelectObject(&pen);
     dc->MoveTo(plot.left, plot.top);
     dc->LineTo(plot.left, plot.bottom);
-    valueplots::SelectChartFont(dc, m_attr.value_font);
-    dc->SetTextColor(m_attr.axis_color);
+    valueplots::UseChartText(dc, m_attr.value_font, m_attr.axis_color);
     for (int i = 0; i <= 5; ++i) {
         const int y = static_cast<int>(plot.bottom - i * plot.Height() / 5.0 - 1.0);
         dc->MoveTo(plot.left - 2, y);

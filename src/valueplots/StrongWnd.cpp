@@ -114,13 +114,11 @@ void CStrong_wnd::DrawContent(CDC* dc) {
     m_xAxis.SetPixels(plot.left, plot.Width());
     m_yAxis.SetPixels(plot.bottom, plot.Height());
 
-    valueplots::SelectChartFont(dc, m_attr.title_font);
-    dc->SetTextColor(m_attr.title_color);
+    valueplots::UseChartText(dc, m_attr.title_font, m_attr.title_color);
     valueplots::DrawTitleWithStars(dc, "健壮性", m_attr.star_on, m_attr.star_off, m_nStarLevel,
                                    CRect(L, T, R, T + 32));
 
-    valueplots::SelectChartFont(dc, m_attr.explain_font);
-    dc->SetTextColor(m_attr.explain_color);
+    valueplots::UseChartText(dc, m_attr.explain_font, m_attr.explain_color);
     valueplots::DrawExplanation(dc, m_explainText.Text(), client);
 
     DrawLegend(dc, client);
@@ -130,21 +128,15 @@ void CStrong_wnd::DrawContent(CDC* dc) {
     DrawYearAxis(dc, plot);
     DrawBars(dc, plot);
 
-    valueplots::SelectChartFont(dc, m_attr.caption_font);
-    dc->SetTextColor(m_attr.caption_color);
+    valueplots::UseChartText(dc, m_attr.caption_font, m_attr.caption_color);
     valueplots::DrawVerticalCaption(dc, m_unit, CRect(column), 27);
 
-    CPen line(PS_SOLID, 1, m_attr.title_line_color);
-    CPen* old = dc->SelectObject(&line);
-    dc->MoveTo(L, T + 32);
-    dc->LineTo(R, T + 32);
-    dc->SelectObject(old);
+    valueplots::DrawTitleRule(dc, client, m_attr.title_line_color);
 }
 
 void CStrong_wnd::DrawLegend(CDC* dc, const CRect& client) {
     const CRect band(client.left, client.bottom - 60, client.right - 5, client.bottom - 40);
-    valueplots::SelectChartFont(dc, m_attr.legend_font);
-    dc->SetTextColor(m_attr.legend_color);
+    valueplots::UseChartText(dc, m_attr.legend_font, m_attr.legend_color);
     const std::string texts[] = {" 营业收入", " 营业利润", " 总利润"};
     const COLORREF colors[] = {m_attr.revenue_color, m_attr.operating_profit_color,
                                m_attr.total_profit_color};
@@ -164,8 +156,7 @@ void CStrong_wnd::DrawValueAxis(CDC* dc, const CRect& plot, int columnRight) {
     CPen* old = dc->SelectObject(&pen);
     dc->MoveTo(plot.left, plot.top);
     dc->LineTo(plot.left, plot.bottom);
-    valueplots::SelectChartFont(dc, m_attr.value_font);
-    dc->SetTextColor(m_attr.label_color);
+    valueplots::UseChartText(dc, m_attr.value_font, m_attr.label_color);
     for (int i = 0; i <= 5; ++i) {
         const int y = static_cast<int>(plot.bottom - i * plot.Height() / 5.0);
         dc->MoveTo(plot.left, y);
@@ -199,8 +190,7 @@ void CStrong_wnd::DrawValueAxis(CDC* dc, const CRect& plot, int columnRight) {
 void CStrong_wnd::DrawYearAxis(CDC* dc, const CRect& plot) {
     CPen pen(PS_SOLID, 1, m_attr.title_color);
     CPen* old = dc->SelectObject(&pen);
-    valueplots::SelectChartFont(dc, m_attr.year_font);
-    dc->SetTextColor(m_attr.label_color);
+    valueplots::UseChartText(dc, m_attr.year_font, m_attr.label_color);
     if (m_nYear == -1) {
         dc->TextOut(plot.left + 15, plot.bottom + 2, "时间", 4);
         dc->SelectObject(old);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -570,9 +571,62 @@ void Acceptance::PointInput(const char* verb, const Window& window, int x, int y
     Expect(Command(line), verb);
 }
 
+bool Acceptance::Current(const Window& window, Window& now, Window& top) {
+    for (const Window& w : Windows()) {
+        if (!w.visible) continue;
+        if (w.handle == window.handle) {
+            now = top = w;
+            return true;
+        }
+        for (const Window& c : Children(w))
+            if (c.handle == window.handle) {
+                now = c;
+                top = w;
+                return true;
+            }
+    }
+    return false;
+}
+
+bool Acceptance::ClientPointOf(const Window& window, const DrawnText& text, int& x, int& y) {
+    Window now, top;
+    if (!Current(window, now, top)) return false;
+    x = top.rect.left + text.x - now.rect.left;
+    y = top.rect.top + text.y - now.rect.top;
+    return true;
+}
+
+bool Acceptance::ServerShows(const Window& window, int x, int y, int& sx, int& sy, int timeoutMs) {
+    ScreenPoint(window, x, y, sx, sy);
+    auto shown = [&] {
+        Window now, top;
+        if (!Current(window, now, top)) return false;
+        ScreenPoint(now, x, y, sx, sy);
+        RECT server{};
+        if (!gtktest::ServerTopWindowAt(POINT{sx, sy}, &server)) return false;
+        return server.left == top.rect.left && server.top == top.rect.top && server.right == top.rect.right &&
+               server.bottom == top.rect.bottom;
+    };
+    const auto start = Clock::now();
+    if (shown()) return true;
+    if (WaitFor(shown, timeoutMs)) {
+        // The race a click without this wait lost: the program listed the window as visible
+        // before the server showed it there.
+        std::fprintf(
+            stderr, "acceptance: the X server showed window %s at (%d, %d) after %lld ms\n",
+            window.handle.c_str(), sx, sy,
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+        return true;
+    }
+    std::fprintf(stderr, "acceptance: the X server does not show window %s at (%d, %d)\n",
+                 window.handle.c_str(), sx, sy);
+    return false;
+}
+
 void Acceptance::ServerClick(const Window& window, int x, int y, unsigned button) {
     int sx, sy;
-    ScreenPoint(window, x, y, sx, sy);
+    ServerShows(window, x, y, sx, sy);
     gtktest::FakeMove(POINT{sx, sy});
     gtktest::FakeButton(button, true);
     gtktest::FakeButton(button, false);
@@ -589,8 +643,14 @@ void Acceptance::ClickCentre(const Window& window) {
 
 void Acceptance::DoubleClick(const Window& window, int x, int y) {
     if (!IsGtk()) return PointInput("dblclick", window, x, y);
-    Click(window, x, y);
-    Click(window, x, y);
+    // Both presses back to back, well inside the double-click time.
+    int sx, sy;
+    ServerShows(window, x, y, sx, sy);
+    gtktest::FakeMove(POINT{sx, sy});
+    for (int press = 0; press < 2; ++press) {
+        gtktest::FakeButton(1, true);
+        gtktest::FakeButton(1, false);
+    }
 }
 
 void Acceptance::RightClick(const Window& window, int x, int y) {
@@ -676,11 +736,26 @@ void Acceptance::Type(const std::string& utf8) {
     }
 }
 
+bool Acceptance::FirstFrameTab(Window& tabs, int& x, int& y) {
+    tabs = Child(MainFrame(), "*", kFrameTabBarId);
+    if (!tabs) return false;
+    // The leftmost caption the bar drew (a tab's caption is centred over the whole tab, so its
+    // point is the tab's left edge), a little inside the tab, away from the closing cross.
+    std::optional<DrawnText> first;
+    for (const DrawnText& t : Drawn(tabs))
+        if (!first || t.x < first->x) first = t;
+    if (!first || !ClientPointOf(tabs, *first, x, y)) return false;
+    x += 20;
+    y += 6;
+    return true;
+}
+
 Window Acceptance::QuoteTableView() {
     const Window frame = MainFrame();
-    const Window tabs = Child(frame, "*", kFrameTabBarId);
-    if (!tabs) return {};
-    Click(tabs, 69, 10);
+    Window tabs;
+    int x = 0, y = 0;
+    if (!FirstFrameTab(tabs, x, y)) return {};
+    Click(tabs, x, y);
     if (!Idle()) return {};
     for (const Window& c : Children(frame))
         if (c.id == kChildViewId && c.visible && c.parent == frame.handle) return c;
@@ -702,47 +777,49 @@ std::vector<Window> Acceptance::PopupMenus() {
 }
 
 bool Acceptance::OpenMenuBar(const std::string& title) {
-    Window button;
-    for (const Window& c : Children(MainFrame()))
-        if (c.cls == "Button" && c.visible && c.caption == title) button = c;
-    if (!button) {
-        ADD_FAILURE() << "no menu " << title;
-        return false;
+    // The menu bar's button that shows the menu's caption (as a person reads the bar), clicked
+    // in its middle.
+    for (const Window& c : Children(MainFrame())) {
+        if (c.cls != "Button" || !c.visible) continue;
+        for (const DrawnText& t : Drawn(c)) {
+            if (t.text != title) continue;
+            ClickCentre(c);
+            return true;
+        }
     }
-    ClickCentre(button);
-    return true;
+    ADD_FAILURE() << "no menu " << title;
+    return false;
 }
 
 bool Acceptance::ChooseMenuItem(const std::string& text) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        Window menu;
-        DrawnText item;
-        size_t before = 0;
-        const bool shown = WaitFor([&] {
-            const std::vector<Window> popups = PopupMenus();
-            before = popups.size();
-            for (const Window& popup : popups)
-                for (const DrawnText& t : Drawn(popup))
-                    if (t.text.rfind(text, 0) == 0) {
-                        menu = popup;
-                        item = t;
-                    }
-            return bool(menu);
-        });
-        if (!shown) break;
-        Click(menu, item.x + 8, item.y + 6);
-        const bool taken = WaitFor(
-            [&] {
-                const std::vector<Window> popups = PopupMenus();
-                bool still = false;
-                for (const Window& popup : popups) still = still || popup.handle == menu.handle;
-                return !still || popups.size() > before;
-            },
-            5000);
-        if (taken) return true;
+    Window menu;
+    DrawnText item;
+    size_t before = 0;
+    const bool shown = WaitFor([&] {
+        const std::vector<Window> popups = PopupMenus();
+        before = popups.size();
+        for (const Window& popup : popups)
+            for (const DrawnText& t : Drawn(popup))
+                if (t.text.rfind(text, 0) == 0) {
+                    menu = popup;
+                    item = t;
+                }
+        return bool(menu);
+    });
+    if (!shown) {
+        ADD_FAILURE() << "menu item " << text << " not shown";
+        return false;
     }
-    ADD_FAILURE() << "menu item " << text << " not shown or not taken";
-    return false;
+    // On GTK the click waits until the server shows the menu (Click).
+    Click(menu, item.x + 8, item.y + 6);
+    const bool taken = WaitFor([&] {
+        const std::vector<Window> popups = PopupMenus();
+        bool still = false;
+        for (const Window& popup : popups) still = still || popup.handle == menu.handle;
+        return !still || popups.size() > before;
+    });
+    if (!taken) ADD_FAILURE() << "menu item " << text << " not taken";
+    return taken;
 }
 
 bool Acceptance::MenusClosed() {
@@ -807,11 +884,10 @@ bool Acceptance::ExitProgram(int timeoutMs) {
     if (m_channel >= 0 && AskToExit()) {
         Window prompt;
         WaitFor([&] { return bool(prompt = ExitPrompt()); }, timeoutMs);
-        // "退出" (IDOK) is clicked as a person does, and again when the prompt stays: a click on
-        // a prompt the GTK display has only just shown may not be taken yet.
-        for (int attempt = 0; prompt && attempt < 3 && Running(); ++attempt) {
-            if (const Window exit = Child(prompt, "Button", 1)) ClickCentre(exit);
-            if (WaitFor([&] { return !Running() || !ExitPrompt(); }, 8000)) break;
+        // "退出" (IDOK) is clicked as a person does (on GTK once the server shows the prompt).
+        if (const Window exit = prompt ? Child(prompt, "Button", 1) : Window{}) {
+            ClickCentre(exit);
+            WaitFor([&] { return !Running() || !ExitPrompt(); }, timeoutMs);
         }
     }
     while (Running() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));

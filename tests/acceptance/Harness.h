@@ -205,11 +205,16 @@ protected:
     bool OpenFirstRowCharts(const Window& view);
     // The keyboard search bar: the visible dialog that is not the main window (empty when none).
     Window SearchBar();
-    // A menu of the frame's menu bar (its button, by the menu's caption), opened by a click.
+    // A menu of the frame's menu bar (the button that draws the menu's caption), opened by a
+    // click.
     bool OpenMenuBar(const std::string& title);
+    // The frame's tab bar and a client point of its first (leftmost) tab, found by the caption
+    // the bar drew; false when the bar or its captions are not there.
+    bool FirstFrameTab(Window& tabs, int& x, int& y);
+    // Client coordinates in `window` of a text it drew (Drawn gives the top-level window's).
+    bool ClientPointOf(const Window& window, const DrawnText& text, int& x, int& y);
     // An item of an open popup menu, found by the text it begins with, clicked as a person does:
-    // the click is taken once that menu closes or another opens (its sub-menu). A menu shown
-    // but not yet taking input (on GTK just after it maps) is clicked again, as a person would.
+    // the click is taken once that menu closes or another opens (its sub-menu).
     bool ChooseMenuItem(const std::string& text);
     // Whether every popup menu closed.
     bool MenusClosed();
@@ -233,6 +238,16 @@ private:
     bool Connect(int timeoutMs);
     void ReadTrace();
     void ScreenPoint(const Window& window, int x, int y, int& sx, int& sy);
+    // The window as the program lists it now, and its top-level window; false when it is not
+    // shown.
+    bool Current(const Window& window, Window& now, Window& top);
+    // GTK: the screen point of the window's client point (x, y) as the program has the window
+    // now, once the X server shows there the window's top-level window where the program has it
+    // (mapped, on top at that point): input sent through the server then reaches the window, as
+    // a person's click on what they see. A window just shown is mapped by the server a little
+    // after the program says it is visible, and a click before that goes to whatever was there.
+    // False (the point as last known) when the server does not show it within the time limit.
+    bool ServerShows(const Window& window, int x, int y, int& sx, int& sy, int timeoutMs = 10000);
     // A pointer command of the channel (headless) and a click through the X server (GTK).
     void PointInput(const char* verb, const Window& window, int x, int y, const std::string& more = {});
     void ServerClick(const Window& window, int x, int y, unsigned button);

@@ -14,7 +14,6 @@ namespace acceptance {
 
 namespace {
 
-constexpr int kLayoutsTabBarId = 1000;
 constexpr int kLayoutsChildViewId = 1;
 // The save dialog's name edit box.
 constexpr int kLayoutNameEdit = 1007;
@@ -43,14 +42,10 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
     };
 
     auto choose = [&](const std::string& text) { return ChooseMenuItem(text); };
-    // A click a person repeats when the first one was not taken (a window of the GTK display
-    // just shown may not take input yet); whether `taken` came to hold.
-    auto clickUntil = [&](const Window& window, int x, int y, const std::function<bool()>& taken) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            Click(window, x, y);
-            if (WaitFor(taken, 5000)) return true;
-        }
-        return false;
+    // A click and what it does.
+    auto clickTaken = [&](const Window& window, int x, int y, const std::function<bool()>& taken) {
+        Click(window, x, y);
+        return WaitFor(taken);
     };
     auto menusClosed = [&] { return MenusClosed(); };
     auto openMenuBar = [&](const std::string& title) { return OpenMenuBar(title); };
@@ -86,6 +81,10 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
     ASSERT_TRUE(layoutsMenu(U8(u8"新建空白版面")));
     ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
     ASSERT_TRUE(findView());
+    // Its one pane, being edited, invites the right button.
+    ASSERT_TRUE(WaitFor([&] {
+        return DrawnJoined(view).find(U8(u8"空白单元，点击右键进行设置!")) != std::string::npos;
+    })) << DrawnJoined(view).substr(0, 600);
     Png(frame, "new_layout");
 
     // Split it, then give each half its pane.
@@ -111,16 +110,23 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
     ASSERT_TRUE(WaitFor([&] { return Child(dialog, "Edit", kLayoutNameEdit).caption == name; }))
         << Child(dialog, "Edit", kLayoutNameEdit).caption;
     const Window ok = Child(dialog, "Button", 1);
-    ASSERT_TRUE(clickUntil(ok, ok.rect.Width() / 2, ok.rect.Height() / 2,
+    ASSERT_TRUE(clickTaken(ok, ok.rect.Width() / 2, ok.rect.Height() / 2,
                            [&] { return !TopLevel(U8(u8"保存版面")); }));
-    // The layout runs on with both panes.
+    // The layout runs on with both panes, its name on the strip of saved layouts above them.
     ASSERT_TRUE(bothPanes()) << DrawnJoined(view).substr(0, 600);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(layoutPage()))
+            if (t.text == name) return true;
+        return false;
+    })) << DrawnJoined(layoutPage()).substr(0, 600);
     Png(frame, "saved_layout");
 
-    // To the quote table and back to the layout through the layouts menu.
-    const Window tabs = Child(frame, "*", kLayoutsTabBarId);
-    ASSERT_TRUE(tabs);
-    ASSERT_TRUE(clickUntil(tabs, 69, 10, [&] { return !layoutPage(); }));
+    // To the quote table (the frame's first tab) and back to the layout through the layouts
+    // menu.
+    Window tabs;
+    int tabX = 0, tabY = 0;
+    ASSERT_TRUE(FirstFrameTab(tabs, tabX, tabY));
+    ASSERT_TRUE(clickTaken(tabs, tabX, tabY, [&] { return !layoutPage(); }));
     // The quote table, a page of rows with their prices.
     ASSERT_TRUE(WaitFor(
         [&] {

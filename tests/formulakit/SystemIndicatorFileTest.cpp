@@ -262,8 +262,8 @@ TEST_F(SystemIndicatorFileTest, ValuesMatchTheUsualDefinitions) {
     EXPECT_EQ(ma->Find("MA4")->m_bValid, 0);
 }
 
-// The indicator names of the shipped K-line templates and layouts, and those the K-line chart
-// falls back on, are all registered.
+// The indicator names the K-line chart falls back on, and any the shipped settings and layouts
+// name (the shipped settings hold no template: templates are the user's), are all registered.
 TEST_F(SystemIndicatorFileTest, EveryNameTheShippedTemplatesUseResolves) {
     std::set<std::string> wanted = {"MA", "VOL", "MACD", "RSI", "KDJ", "BIAS", "SAR", "PSY"};
     // Texts here and in the files are GBK: "子图<n>指标名称=<name>".
@@ -273,9 +273,10 @@ TEST_F(SystemIndicatorFileTest, EveryNameTheShippedTemplatesUseResolves) {
     for (const fs::directory_entry& e :
          fs::directory_iterator(fs::path(MK_BIN_DIR) / "definesys" / "workspace"))
         if (e.path().extension() == ".ws") files.push_back(e.path());
-    int templateNames = 0;
+    ASSERT_GE(files.size(), 3u);  // the settings and the two shipped layouts
     for (const fs::path& file : files) {
         const std::string text = testsupport::ReadBytes(file);
+        EXPECT_FALSE(text.empty()) << file;
         size_t from = 0;
         while (from < text.size()) {
             size_t end = text.find('\n', from);
@@ -286,10 +287,8 @@ TEST_F(SystemIndicatorFileTest, EveryNameTheShippedTemplatesUseResolves) {
             const size_t at = line.find(key);
             if (line.compare(0, head.size(), head) != 0 || at == std::string::npos) continue;
             wanted.insert(line.substr(at + key.size()));
-            ++templateNames;
         }
     }
-    EXPECT_GE(templateNames, 6);  // the templates were read
     for (const std::string& name : wanted) EXPECT_NE(g_MyGetIndicator(name.c_str(), 0), nullptr) << name;
 }
 

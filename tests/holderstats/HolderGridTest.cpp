@@ -14,6 +14,7 @@
 #include "outside/recordstore/Recordstore.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 #include "platform/display/Headless.h"
 
@@ -216,6 +217,33 @@ TEST_F(HolderGridTest, AStockWithoutAFileAsksForItAndFillsWhenItArrives) {
     EXPECT_EQ(downloads.GetQueuedCount(), 0);
     grid.DestroyWindow();
     g_MyThreadDownFileHQ = nullptr;
+}
+
+// The download notice the holder modules reload on: only a new copy of their own file that is
+// there and not empty.
+TEST_F(HolderGridTest, OnlyANewNonEmptyCopyOfItsOwnFileCountsAsArrived) {
+    const std::string local(HolderFile("B600036").GetString());
+    const std::string other(HolderFile("A000001").GetString());
+    CString upper(local.c_str());
+    upper.MakeUpper();
+    const std::string shouted(upper.GetString());
+    WriteHolderDb(local.c_str(), kTopHolders);
+    const struct {
+        const char* path;
+        LPARAM result;
+        bool arrived;
+    } cases[] = {
+        {local.c_str(), 1, true},   {shouted.c_str(), 1, true},  // paths compare without case
+        {local.c_str(), 0, false},                               // unchanged on the server
+        {local.c_str(), -2, false}, {other.c_str(), 1, false},  {nullptr, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNewShareholderCopy(local.c_str(), reinterpret_cast<WPARAM>(c.path), c.result), c.arrived)
+            << (c.path ? c.path : "(null)") << " " << c.result;
+    testsupport::WriteBytes(platform::ToNativePath(local), "");
+    EXPECT_FALSE(IsNewShareholderCopy(local.c_str(), reinterpret_cast<WPARAM>(local.c_str()), 1)) << "empty";
+    DeleteFile(local.c_str());
+    EXPECT_FALSE(IsNewShareholderCopy(local.c_str(), reinterpret_cast<WPARAM>(local.c_str()), 1)) << "gone";
 }
 
 TEST_F(HolderGridTest, Picture) {

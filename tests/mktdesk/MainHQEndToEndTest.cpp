@@ -2,7 +2,7 @@
 // chart as the page drives it, an A share in both quote types from the intraday chart to the
 // K-line chart, Page Down through a board sorted by 涨幅, and broken replies that leave the page
 // working.
-#include "ChildViewFixture.h"
+#include "BuiltPagesFixture.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
@@ -82,12 +82,10 @@ public:
 };
 RecordingDayWindow g_dayWindow;
 
-class MainHQEndToEndTest : public ChildViewTest {
+class MainHQEndToEndTest : public BuiltPagesTest {
 protected:
-    void BeforeView() override {
-        mktdesk::RegisterBuiltPages();
+    void PrepareProgram() override {
         // The charts draw in the colours of the default scheme.
-        std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_savedColours));
         g_MyLoadUIColor("传统配色", g_MyUiColor);
         // The indicators the K-line panes show by default: the main pane's over the candles.
         for (const auto& [name, place] :
@@ -97,21 +95,11 @@ protected:
             indicator->m_nPlace = static_cast<BYTE>(place);
             g_MyAddIndicator(indicator);
         }
-        quotesim::InstallQuoteMessages(server, market);
-        ASSERT_TRUE(server.Start());
-        testsupport::WriteBytes(
-            testsupport::ProgramFolder() / "config_custom.ini",
-            "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(server.Port()) + "\n");
-        g_IniChangeDayFlag = 0;
-        mktdesk::g_bQuoteInitialDataReceived = false;
     }
 
     void SetUp() override {
-        ChildViewTest::SetUp();
+        BuiltPagesTest::SetUp();
         if (HasFatalFailure()) return;
-        // The test reconnects by itself after a broken frame.
-        for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
-        ASSERT_TRUE(hl::PumpUntil([] { return mktdesk::g_bQuoteInitialDataReceived; }, 10000));
         ASSERT_NE(g_MyGetStock(kShare), nullptr);
         m_savedHQType = g_MyHQType;
         g_dayWindow = {};
@@ -119,26 +107,12 @@ protected:
     }
 
     void TearDown() override {
-        server.Stop();
-        ChildViewTest::TearDown();
+        BuiltPagesTest::TearDown();
         if (m_bShippedSettings)
             for (const char* name : kShippedSettings) fs::remove(testsupport::ProgramFolder() / name);
         g_MyHQType = m_savedHQType;
         CHisQuotesView::s_pDayWindow = nullptr;
-        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
-                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng",
-                                 "CGroupStatView", "CHisQuotesView", "CMainHQView", "CLayoutView"})
-            shellhost::UnregisterPageClass(name);
-        pricegrid::SetRankingChartFactory(nullptr);
-        CHisChartModule::s_fnMineData = nullptr;
-        pricegrid::SetMainQuotePageCalls({});
-        quoteviews::g_pMainHQChartMaker = nullptr;
-        quoteviews::g_pPeriodChartCanDeal = nullptr;
-        quoteviews::g_pMainHQTopBarMaker = nullptr;
-        COLQuotes::s_pPageOf = nullptr;
-        fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
         g_MyRemoveIndicators();
-        std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));
     }
 
     // The main quote page of the child view showing the stock, in that quote type.
@@ -231,11 +205,8 @@ protected:
 
     static constexpr const char* kShippedSettings[] = {"config_hq.ini", "config_HisQuotes.ini"};
     bool m_bShippedSettings = false;  // a test put the shipped settings into the program folder
-    quotesim::Market market{quotesim::Market::Full{}, 11};
-    quotesim::FrameServer server;
     int m_savedHQType = 1;
     std::map<HWND, int> paints;
-    DWORD m_savedColours[kUiColorSlots] = {};
     // The chart's questions (an overlay asks for the percentage axis) are answered "no".
     platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
 };

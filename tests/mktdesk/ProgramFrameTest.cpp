@@ -14,6 +14,8 @@
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/PeriodChartJoins.h"
 #include "src/mktdesk/ProgramServices.h"
+#include "src/newsmarks/MainInfoBar.h"
+#include "src/newsmarks/MineInfo.h"
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/HisQuotesView.h"
@@ -289,6 +291,17 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
 TEST_F(ProgramFrameTest, TheTradeLogMenuOpensTheInformationBarAsTheTypedCodeDoes) {
     ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
     ASSERT_NE(frame->InformationBar(), nullptr);
+    CMainInfoBar* bar = mktdesk::MineInfoBarWindow();
+    ASSERT_NE(bar, nullptr);
+    const CString name = g_MyGetStock(kProgramShare)->GetName();
+    // The bar on its trade-log page for the page's stock: caption, buttons and data.
+    const auto onTradeLog = [&] {
+        EXPECT_EQ(frame->InformationBar()->MainType(), 1);
+        EXPECT_EQ(bar->CaptionText(), "[" + name + "]投资日记");
+        EXPECT_EQ(bar->m_pButtons, &bar->m_logButtons);
+        ASSERT_NE(bar->m_pMineData, nullptr);
+        EXPECT_EQ(*bar->m_pMineData->m_pStockId, kProgramShare);
+    };
     const struct {
         const char* how;
         std::function<void()> open;
@@ -304,7 +317,33 @@ TEST_F(ProgramFrameTest, TheTradeLogMenuOpensTheInformationBarAsTheTypedCodeDoes
         hl::PumpPending(200);
         EXPECT_TRUE(frame->InfoBarSwitchedOn());
         EXPECT_TRUE(frame->InfoMineVisible());
+        onTradeLog();
     }
+    SavePicture("program_frame_trade_log_bar.png");
+    // The menu again closes the bar.
+    Command(32774);
+    EXPECT_FALSE(frame->InfoBarSwitchedOn());
+    EXPECT_FALSE(frame->InfoMineVisible());
+    // On the mine page the menu turns the bar to the trade log instead of closing it.
+    view->Input("16");
+    hl::PumpPending(200);
+    ASSERT_TRUE(frame->InfoMineVisible());
+    EXPECT_EQ(frame->InformationBar()->MainType(), 0);
+    EXPECT_EQ(bar->CaptionText(), "[" + name + "]实时信息地雷");
+    Command(32774);
+    EXPECT_TRUE(frame->InfoBarSwitchedOn());
+    EXPECT_TRUE(frame->InfoMineVisible());
+    onTradeLog();
+    // On the K-line chart the bar follows that chart's data, for the same stock.
+    CMainHQView* page = dynamic_cast<CMainHQView*>(view->m_pCurView);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(ShowKLine(page), nullptr);
+    IOLQuotesMineData* klineMines = KLineView(page)->get_mine_obj();
+    ASSERT_NE(klineMines, nullptr);
+    EXPECT_EQ(bar->m_pMineData, mktdesk::MineObjectOf(klineMines));
+    onTradeLog();
+    Command(32774);
+    EXPECT_FALSE(frame->InfoMineVisible());
     // Away from the main quote page and the custom layouts the switch does nothing.
     frame->SendMessage(1379, 0, 0);
     ASSERT_EQ(view->ActivePanelView(0, 0), 1);

@@ -2,7 +2,7 @@
 // the build ships (defineuser\indi\sindi.dat), read at start-up as the terminal reads them: the
 // candles with the moving averages over them, and the volume and MACD panes, calculated from the
 // server's day bars and drawn.
-#include "ChildViewFixture.h"
+#include "BuiltPagesFixture.h"
 
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/UiColor.h"
@@ -43,12 +43,10 @@ using namespace childviewtest;
 
 constexpr LONG kShanghaiShare = 600000;
 
-class SystemIndicatorMainPageTest : public ChildViewTest {
+class SystemIndicatorMainPageTest : public BuiltPagesTest {
 protected:
-    void BeforeView() override {
-        mktdesk::RegisterBuiltPages();
+    void PrepareProgram() override {
         // The charts draw in the shipped default scheme.
-        std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_colours));
         const fs::path schemes = testsupport::ProgramFolder() / "defineuser" / "uic";
         fs::create_directories(schemes);
         for (const fs::directory_entry& e :
@@ -63,40 +61,17 @@ protected:
         testsupport::WriteBytes(m_sindi, testsupport::ReadBytes(shipped));
         g_MyRemoveIndicators();
         g_MyInitIndicator();
-        quotesim::InstallQuoteMessages(server, market);
-        ASSERT_TRUE(server.Start());
-        testsupport::WriteBytes(
-            testsupport::ProgramFolder() / "config_custom.ini",
-            "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(server.Port()) + "\n");
-        g_IniChangeDayFlag = 0;
-        mktdesk::g_bQuoteInitialDataReceived = false;
     }
     void SetUp() override {
-        ChildViewTest::SetUp();
+        BuiltPagesTest::SetUp();
         if (HasFatalFailure()) return;
-        for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
-        ASSERT_TRUE(hl::PumpUntil([] { return mktdesk::g_bQuoteInitialDataReceived; }, 10000));
         m_hqType = g_MyHQType;
     }
     void TearDown() override {
-        server.Stop();
-        ChildViewTest::TearDown();
+        BuiltPagesTest::TearDown();
         g_MyHQType = m_hqType;
-        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
-                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng",
-                                 "CGroupStatView", "CHisQuotesView", "CMainHQView", "CLayoutView"})
-            shellhost::UnregisterPageClass(name);
-        pricegrid::SetRankingChartFactory(nullptr);
-        CHisChartModule::s_fnMineData = nullptr;
-        pricegrid::SetMainQuotePageCalls({});
-        quoteviews::g_pMainHQChartMaker = nullptr;
-        quoteviews::g_pPeriodChartCanDeal = nullptr;
-        quoteviews::g_pMainHQTopBarMaker = nullptr;
-        COLQuotes::s_pPageOf = nullptr;
-        fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
         fs::remove(m_sindi);
         g_MyRemoveIndicators();
-        std::copy(std::begin(m_colours), std::end(m_colours), std::begin(g_MyUiColor));
     }
 
     // The main quote page of the stock on its K-line chart once the stock's day bars are drawn.
@@ -121,11 +96,8 @@ protected:
         return drawn ? kline : nullptr;
     }
 
-    quotesim::Market market{quotesim::Market::Full{}, 11};
-    quotesim::FrameServer server;
     fs::path m_sindi;
     int m_hqType = 1;
-    DWORD m_colours[kUiColorSlots] = {};
     platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
 };
 

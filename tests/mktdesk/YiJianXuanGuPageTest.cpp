@@ -2,95 +2,32 @@
 // simulator and its picking service: the page opens, the chain of loads reaches the first
 // strategy's stocks, the table shows them with their add-on columns, both charts follow the
 // first stock, and a picture of it.
-#include "ChildViewFixture.h"
+#include "BuiltPagesFixture.h"
 
-#include "src/appstate/UiColor.h"
 #include "src/blocksets/Group.h"
-#include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
-#include "src/mktdesk/BuiltPages.h"
 #include "src/periodchart/HisQuotesView.h"
-#include "src/pricegrid/PageCalls.h"
-#include "src/pricegrid/QuoteTablePackingView.h"
 #include "src/pricegrid/QuoteTableView.h"
-#include "src/quoteviews/MainHQParts.h"
-#include "src/shellhost/PageRegistry.h"
 #include "src/stockdb/Stock.h"
-#include "src/stockdb/StockTable.h"
 #include "src/webpanels/YiJianXuanGu.h"
 
-#include "tools/quotesim/Catalogue.h"
-#include "tools/quotesim/FrameServer.h"
-#include "tools/quotesim/HttpServer.h"
-#include "tools/quotesim/Market.h"
 #include "tools/quotesim/OneClickPicks.h"
 
-#include "platform/core/Profile.h"
-
-#include <algorithm>
 #include <filesystem>
-#include <string>
 
 namespace {
 
 using namespace childviewtest;
 
-class YiJianXuanGuPageTest : public ChildViewTest {
+class YiJianXuanGuPageTest : public WebServicePageTest {
 protected:
-    void BeforeView() override {
-        mktdesk::RegisterBuiltPages();
-        std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_savedColours));
-        const std::filesystem::path uic = testsupport::ProgramFolder() / "defineuser" / "uic";
-        std::filesystem::create_directories(uic);
-        std::filesystem::copy_file(
-            testsupport::SourceDir() / std::filesystem::path(u8"resources/defineuser/uic/传统配色.uic"),
-            uic / std::filesystem::path(u8"传统配色.uic"), std::filesystem::copy_options::overwrite_existing);
-        g_MyLoadUIColor("传统配色", g_MyUiColor);
-        quotesim::InstallQuoteMessages(server, market);
-        ASSERT_TRUE(server.Start());
-        quotesim::InstallOneClickPicks(web);
-        ASSERT_TRUE(web.Start());
-        testsupport::WriteBytes(
-            testsupport::ProgramFolder() / "config_custom.ini",
-            "[基本配置]\n默认服务器IP=127.0.0.1\n默认服务器PORT=" + std::to_string(server.Port()) + "\n");
-        ::WritePrivateProfileString("INTERFACE_SVR", "FUNC", web.BaseUrl().c_str(),
-                                    CString(g_MyExePath) + "vexourl.ini");
+    YiJianXuanGuPageTest() : WebServicePageTest("FUNC") {}
+
+    void InstallWebService(quotesim::HttpServer& service) override {
+        quotesim::InstallOneClickPicks(service);
+        // The picked stocks are stored as a group.
         std::filesystem::create_directories(testsupport::ProgramFolder() / "data" / "group");
-        g_IniChangeDayFlag = 0;
-        mktdesk::g_bQuoteInitialDataReceived = false;
     }
-
-    void SetUp() override {
-        ChildViewTest::SetUp();
-        if (HasFatalFailure()) return;
-        for (UINT_PTR id = 1; id <= 4; ++id) ::KillTimer(view->m_hWnd, id);
-        ASSERT_TRUE(hl::PumpUntil([] { return mktdesk::g_bQuoteInitialDataReceived; }, 10000));
-    }
-
-    void TearDown() override {
-        server.Stop();
-        ChildViewTest::TearDown();
-        web.Stop();
-        for (const char* name :
-             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView",
-              "CMainHQView", "CLayoutView", "CQuanJIngView", "CYiJianXuanGu"})
-            shellhost::UnregisterPageClass(name);
-        pricegrid::SetRankingChartFactory(nullptr);
-        pricegrid::SetMainQuotePageCalls({});
-        quoteviews::g_pMainHQChartMaker = nullptr;
-        quoteviews::g_pPeriodChartCanDeal = nullptr;
-        quoteviews::g_pMainHQTopBarMaker = nullptr;
-        COLQuotes::s_pPageOf = nullptr;
-        fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
-        fs::remove(testsupport::ProgramFolder() / "vexourl.ini");
-        std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));
-    }
-
-    quotesim::Market market{quotesim::Market::Full{}, 11};
-    quotesim::FrameServer server;
-    quotesim::HttpServer web;
-    DWORD m_savedColours[kUiColorSlots] = {};
 };
 
 TEST_F(YiJianXuanGuPageTest, ViewType36PicksTheFirstStrategysStocks) {

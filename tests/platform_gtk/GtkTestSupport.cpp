@@ -215,6 +215,28 @@ bool Viewable(HWND topLevel) {
     return attrs.map_state == IsViewable;
 }
 
+bool ServerTopWindowAt(POINT pt, RECT* out) {
+    ::Display* x = TheServer().x;
+    if (!x) return false;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return false;
+    bool found = false;
+    // Children come bottom to top.
+    for (unsigned i = count; i-- > 0 && !found;) {
+        XWindowAttributes attrs{};
+        if (!XGetWindowAttributes(x, children[i], &attrs) || attrs.map_state != IsViewable) continue;
+        const RECT r{attrs.x, attrs.y, attrs.x + attrs.width + 2 * attrs.border_width,
+                     attrs.y + attrs.height + 2 * attrs.border_width};
+        if (pt.x < r.left || pt.x >= r.right || pt.y < r.top || pt.y >= r.bottom) continue;
+        *out = r;
+        found = true;
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 void FocusOnServer(HWND topLevel) {
     Server& s = TheServer();
     unsigned long xid = s.gtk ? s.gtk->XidOf(topLevel) : 0;

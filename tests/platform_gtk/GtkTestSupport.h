@@ -45,6 +45,10 @@ POINT ServerPointer();
 void StopServer();
 // Whether the X server shows `hwnd`'s top-level window (mapped and viewable).
 bool Viewable(HWND topLevel);
+// The screen rectangle of the window the X server shows on top at `screenPt` (the topmost
+// viewable child of the root window there, any client's); false when there is none. Input
+// through the server at that point goes to that window.
+bool ServerTopWindowAt(POINT screenPt, RECT* out);
 // Gives the server's keyboard focus to `hwnd`'s top-level window, as the server or a window
 // manager may do on its own.
 void FocusOnServer(HWND topLevel);

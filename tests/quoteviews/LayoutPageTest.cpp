@@ -21,8 +21,11 @@
 #include "platform/afx/Frame.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/Profile.h"
+#include "platform/gdi/DcRecorder.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/PaintRecording.h"
 #include "platform/user/Window.h"
 
 #include "support/TestSupport.h"
@@ -375,6 +378,30 @@ TEST_F(LayoutPageTest, TheTabsNameTheLayoutsAndTheStartUpOne) {
     page->Load(Path("market_hot"), "market_hot", true);
     EXPECT_EQ(page->TabStrip()->GetCurSel(), 0);
     EXPECT_FALSE(page->is_need_show_bar());
+}
+
+TEST_F(LayoutPageTest, TheStripAsDrawnNamesEachLayoutOverItsTab) {
+    // The strip paints through an off-screen buffer; its recording names the layouts in order,
+    // each within the tab a click selects, the chosen one in the highlight colour.
+    SetLayouts({"A", "B"});
+    g_entry = "B";
+    ASSERT_TRUE(Create());
+    page->Load(Path("A"), "A", false);
+    CTabWnd* strip = page->TabStrip();
+    ASSERT_TRUE(strip && strip->IsWindowVisible());
+    const auto recorder = platform::ui::RecordRepaint(strip->GetSafeHwnd());
+    const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+    ASSERT_EQ(texts.size(), 3u) << recorder->Dump();
+    const Strings names{"定制面板", "A", "B(初始)"};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(texts[i].text, platform::GbkToUtf8(names[i]));
+        CRect tab;
+        ASSERT_TRUE(strip->GetItemRect(static_cast<int>(i), &tab));
+        ASSERT_FALSE(texts[i].points.empty());
+        EXPECT_TRUE(tab.PtInRect(CPoint(texts[i].points[0].x, tab.CenterPoint().y))) << recorder->Dump();
+        EXPECT_EQ(texts[i].textColor == RGB(255, 255, 255), i == 1) << "only the shown layout is highlighted";
+    }
 }
 
 TEST_F(LayoutPageTest, SavingRenamingAndDeleting) {

@@ -13,7 +13,9 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
 #include "platform/display/Headless.h"
+#include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/GdiClasses.h"
+#include "platform/user/PaintRecording.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -587,6 +589,36 @@ TEST_F(LayoutTreeTest, PicturesOfARunningAndAnEditingLayout) {
         EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() /
                                                     (running ? "layout_running.png" : "layout_editing.png"))
                                                        .string()));
+    }
+}
+
+TEST_F(LayoutTreeTest, TheRecordingHasTheEmptyPanesTextsAndNothingUnderThePanes) {
+    // The tree paints through an off-screen buffer copied with the panes' key colour left out:
+    // a recording of the owner shows one text in each empty leaf, centred there, and no fill
+    // where a pane shows through.
+    MakeOwner(800, 600);
+    LAYOUT_UNIT* root = tree->GetRootNode();
+    ASSERT_EQ(tree->InsertNode(root, LAYOUT_INSERT_RIGHT), 1);
+    ASSERT_EQ(tree->InsertNode(root->right, LAYOUT_INSERT_BOTTOM), 1);
+    tree->SetNodeChart(root->right->left, 32);
+    std::vector<CRect> empty;
+    for (LAYOUT_UNIT* leaf : Leaves(root))
+        if (!leaf->view) empty.push_back(CRect(leaf->rect));
+    ASSERT_EQ(empty.size(), 2u);
+    for (int running : {1, 0}) {
+        SCOPED_TRACE(running);
+        owner.set_runing_layout_flag(running);
+        const auto recorder = platform::ui::RecordRepaint(owner.GetSafeHwnd());
+        const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(texts.size(), empty.size()) << recorder->Dump();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const std::string begins =
+                running ? testsupport::U8(u8"空白单元") : testsupport::U8(u8"空白单元，点击右键");
+            EXPECT_EQ(texts[i].text.rfind(begins, 0), 0u) << texts[i].text;
+            EXPECT_EQ(CRect(texts[i].rect), empty[i]);
+        }
+        for (const auto& fill : recorder->CallsOf(platform::DrawKind::FillRect))
+            EXPECT_NE(fill.color, quoteviews::kLayoutPaneKey) << recorder->Dump();
     }
 }
 

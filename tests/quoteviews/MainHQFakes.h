@@ -3,6 +3,7 @@
 // whose module records the replay calls, and a replay dialog that records the times it is sent.
 // Everything writes to one journal so the order across parts shows.
 
+#include "src/intradaychart/OLQuotes.h"
 #include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQParts.h"
 #include "src/shellhost/Module.h"
@@ -47,12 +48,27 @@ private:
     std::string m_name;
 };
 
+// A chart view's information-mine data: it holds the stock of the view it belongs to.
+class FakeChartMines : public IOLQuotesMineData {
+public:
+    explicit FakeChartMines(CPanelView& view) : m_view(view) {}
+    LONG GetStockID() override { return m_view.GetStockID(); }
+    void SetStockID(LONG) override {}
+    int GetCount(int) override { return 0; }
+    LONG GetTime(int, int) override { return 0; }
+    CString GetMineCaption(int, int, int) override { return CString(); }
+
+private:
+    CPanelView& m_view;
+};
+
 class FakeChart : public quoteviews::IMainHQChart {
 public:
     explicit FakeChart(int mode)
         : view(mode ? "CHisQuotesView" : "COLQuotesView"), module(mode ? "period" : "intraday"), mode(mode) {}
     CPanelView* View() override { return &view; }
     CModule* Module() override { return &module; }
+    IOLQuotesMineData* MineData() override { return &mines; }
     void SetOverlaySwitch(int on) override { overlay = on; }
     int OverlaySwitch() override { return overlay; }
     void SetSizeFlags(int l, int lv, int m) override { flags = {l, m, lv}; }
@@ -77,6 +93,7 @@ public:
 
     NamedPanel view;
     FakeChartModule module;
+    FakeChartMines mines{view};
     int mode;
     int overlay = 0;
     quoteviews::MainHQFlags flags;

@@ -10,6 +10,7 @@
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
+#include "src/intradaychart/OLQuotes.h"
 #include "src/newsmarks/MainInfoBar.h"
 #include "src/quoteviews/MainHQView.h"
 #include "src/quoteviews/SideTabs.h"
@@ -283,6 +284,78 @@ TEST_F(MainHQPageTest, AColourSchemeChangeRepaintsTheInformationBar) {
     EXPECT_EQ(Count("COLQuotesView: ApplyConfig"), 1);
     g_MyUiColor[17] = saved;
     bar.m_pMineData = nullptr;
+}
+
+// The information bar as the page drives it: the data it follows and the lists it is told to show.
+class RecordingMineBar : public IOLQuotesMineBar, public IOLQuotesInfoBar {
+public:
+    IOLQuotesMineData* GetMineData() override { return data; }
+    void SetMineData(IOLQuotesMineData* d) override { data = d; }
+    bool IsShown() override { return false; }
+    void HiLightItem(int mainType, int dataType, int index) override {
+        shown.push_back({mainType, dataType, index});
+    }
+    void Repaint() override {}
+    short get_main_type() override { return mainType; }
+    short get_data_type() override { return 0; }
+
+    IOLQuotesMineData* data = nullptr;
+    short mainType = 0;
+    std::vector<std::vector<int>> shown;
+};
+
+// The bar follows the mine data of the chart the page shows: from the page's creation on, and at
+// every chart switch, the first switch to the period chart included; its mine page turns to the
+// list of that chart, its trade-log page stays.
+TEST_F(MainHQPageTest, TheInformationBarFollowsTheMineDataOfTheChartShown) {
+    RecordingMineBar bar;
+    COLQuotes::s_pMineBar = &bar;
+    COLQuotes::s_pInfoBar = &bar;
+    struct Uninstall {
+        ~Uninstall() {
+            COLQuotes::s_pMineBar = nullptr;
+            COLQuotes::s_pInfoBar = nullptr;
+        }
+    } uninstall;
+    // A page made while the bar exists points it at its intraday chart.
+    page.reset();
+    page = std::make_unique<CMainHQView>();
+    ASSERT_TRUE(page->Create(CRect(0, 0, 1600, 900), &bigHost, 7));
+    ASSERT_NE(g_charts[0], nullptr);
+    EXPECT_EQ(bar.data, &g_charts[0]->mines);
+    EXPECT_TRUE(bar.shown.empty());
+    page->SetStockID(600036);
+
+    const struct {
+        const char* step;
+        short barPage;  // the bar's main page: 0 mine, 1 trade log
+        int mode;       // the chart shown after the switch
+        std::vector<std::vector<int>> shown;
+    } steps[] = {
+        {"first switch to the period chart", 0, 1, {{0, 1, -1}}},
+        {"back to the intraday chart", 0, 0, {{0, 0, -1}}},
+        {"period chart on the trade-log page", 1, 1, {}},
+        {"intraday chart on the trade-log page", 1, 0, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        bar.mainType = step.barPage;
+        bar.shown.clear();
+        EXPECT_EQ(page->Input("05"), 1);
+        ASSERT_EQ(page->get_chart_type(), step.mode);
+        ASSERT_NE(g_charts[step.mode], nullptr);
+        EXPECT_EQ(bar.data, &g_charts[step.mode]->mines);
+        EXPECT_EQ(bar.shown, step.shown);
+        // The data the bar follows holds the page's stock.
+        page->SetStockID(step.mode ? 1 : 600036);
+        EXPECT_EQ(bar.data->GetStockID(), M().GetStockID());
+    }
+
+    // Without a bar the switch works on.
+    COLQuotes::s_pMineBar = nullptr;
+    COLQuotes::s_pInfoBar = nullptr;
+    EXPECT_EQ(page->Input("05"), 1);
+    EXPECT_EQ(page->get_chart_type(), 1);
 }
 
 TEST_F(MainHQPageTest, HoldingPageDownRequestsOnlyAfterTheLastMove) {

@@ -7,10 +7,13 @@
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/TabBarWnd.h"
 
+#include "platform/gdi/DcRecorder.h"
 #include "platform/user/Input.h"
+#include "platform/user/PaintRecording.h"
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace shelltest {
@@ -238,6 +241,32 @@ TEST_F(TabBarTest, DraggingPastHalfATabSwapsAndReleaseSlidesHome) {
     EXPECT_LE(homeSteps, 7);
     EXPECT_EQ(dragged->nOffset, 0);
     EXPECT_FALSE(bar->IsTimerOn());
+}
+
+TEST_F(TabBarTest, TheRecordingNamesEveryTabWhereItIsDrawn) {
+    // Three tabs, the first dragged over the second: the neighbour is drawn sliding home, away
+    // from its slot; the bar paints through a buffer of its own one pixel below its top line.
+    AddTabs(3);
+    Down(CPoint(20, 13));
+    Move(CPoint(100, 13));
+    ASSERT_EQ(Ids(), (std::vector<UINT>{2, 1, 3}));
+    const auto recorder = platform::ui::RecordRepaint(bar->GetSafeHwnd());
+    std::vector<std::string> texts;
+    for (const auto& call : recorder->CallsOf(platform::DrawKind::Text)) {
+        texts.push_back(call.text);
+        const TabInfo* tab = nullptr;
+        for (int i = 0; i < bar->GetTabCount(); ++i)
+            if (std::string(bar->GetTab(i)->strText) == call.text) tab = bar->GetTab(i);
+        ASSERT_NE(tab, nullptr) << call.text;
+        SCOPED_TRACE(call.text);
+        // Centred on the tab as drawn: its slot moved by its offset, one pixel down.
+        const CRect box(call.rect);
+        EXPECT_NEAR(box.CenterPoint().x, tab->rcTab.CenterPoint().x + tab->nOffset, 1);
+        EXPECT_NEAR(box.CenterPoint().y, tab->rcTab.CenterPoint().y + 1, 1);
+    }
+    // Unselected tabs from the right, the selected one last, on top.
+    EXPECT_EQ(texts, (std::vector<std::string>{"page 3", "page 2", "page 1"})) << recorder->Dump();
+    Up(CPoint(100, 13));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Process.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/user/PaintRecording.h"
 #include "platform/user/Resources.h"
 
 #include <string>
@@ -182,6 +184,47 @@ TEST_F(MenuBarTest, MenuButtonsFollowTheTitleOnePerTopLevelItem) {
     EXPECT_EQ(bar.GetMenuEnd(), x);
     // The menu buttons took the class defaults of the shared menu colours.
     EXPECT_EQ(g_get_color_solution()->clrMenuText, RGB(255, 255, 255));
+}
+
+TEST_F(MenuBarTest, EveryButtonsRecordingShowsItsCaptionInItsTextBand) {
+    // The buttons paint through off-screen buffers; a window's recording still has each caption
+    // once, in the button's colour, within the button.
+    using platform::ui::MenuTemplate;
+    using platform::ui::MenuTemplateItem;
+    HINSTANCE lib = platform::ui::ResourceLibrary("skinmenutest.dll");
+    platform::ui::SetMenuResource(lib, MAKEINTRESOURCE(703),
+                                  MenuTemplate{{MenuTemplateItem("File", {MenuTemplateItem("Open", 1)}),
+                                                MenuTemplateItem("Window", {MenuTemplateItem("Tile", 3)})}});
+    const HINSTANCE previous = AfxGetResourceHandle();
+    AfxSetResourceHandle(lib);
+    CMenuBar bar;
+    ASSERT_TRUE(bar.Create(&host_, kBarStyle, kBarId));
+    ASSERT_TRUE(bar.LoadMenu(703));
+    AfxSetResourceHandle(previous);
+    ASSERT_TRUE(bar.AddRightMenuBtn("Help", 2000));
+    bar.LoadTitleBitmap(nullptr, 0);
+    bar.MoveWindow(0, 0, 1000, 30);
+    std::vector<CMenuButton*> buttons = bar.MenuButtons();
+    buttons.insert(buttons.end(), bar.RightButtons().begin(), bar.RightButtons().end());
+    ASSERT_EQ(buttons.size(), 3u);
+    const char* captions[] = {"File", "Window", "Help"};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(captions[i]);
+        CMenuButton& button = *buttons[i];
+        const auto recorder = platform::ui::RecordRepaint(button.GetSafeHwnd());
+        const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(texts.size(), 1u) << recorder->Dump();
+        EXPECT_EQ(texts[0].text, captions[i]);
+        EXPECT_EQ(texts[0].textColor, button.GetTextColor());
+        CRect client;
+        button.GetClientRect(&client);
+        CRect inside;
+        EXPECT_TRUE(inside.IntersectRect(CRect(texts[0].rect), client));
+        EXPECT_EQ(inside, CRect(texts[0].rect)) << recorder->Dump();
+        EXPECT_GT(CRect(texts[0].rect).Height(), 0);
+        // Its text band, not the whole button: the pad above and below.
+        EXPECT_EQ(CRect(texts[0].rect).top, button.GetHeightPad());
+    }
 }
 
 TEST_F(MenuBarTest, ReservedAndRepeatedRightHandIdsAreRefused) {
