@@ -117,8 +117,14 @@ protected:
     void SetUp() override {
         std::remove((testsupport::ProgramFolder() / "config_custom.ini").string().c_str());
         g_MyLayoutItemArray.RemoveAll();
+        m_savedEdition = g_MySysVerType;
     }
-    void TearDown() override { g_MyLayoutItemArray.RemoveAll(); }
+    void TearDown() override {
+        g_MyLayoutItemArray.RemoveAll();
+        g_MySysVerType = m_savedEdition;
+    }
+
+    int m_savedEdition = 0;
 
     FakeTarget target;
     FrameCommands commands{target};

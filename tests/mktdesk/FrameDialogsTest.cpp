@@ -13,6 +13,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Thread.h"
+#include "platform/core/Time.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
@@ -33,6 +34,8 @@ using frametest::FrameWindowTest;
 
 // Runs steps against the shown dialog of that caption, one step per tick of its timer, from
 // inside the dialog's modal loop. A step returns false to be tried again at the next tick.
+// A step that pumps messages itself lets the timer tick inside it: that tick is passed over,
+// so no step runs inside another or twice.
 class DialogDriver : public CWnd {
 public:
     using Step = std::function<bool(HWND dialog)>;
@@ -47,12 +50,15 @@ public:
 
 protected:
     void OnTimer(UINT_PTR) override {
-        if (Finished()) return;
+        if (m_inStep || Finished()) return;
         HWND dialog = nullptr;
         while ((dialog = ::FindWindowEx(nullptr, dialog, nullptr, m_caption.c_str())) != nullptr)
             if (dialog != m_skip && ::IsWindowVisible(dialog)) break;
         if (!dialog) return;
-        if (m_steps[m_next](dialog)) ++m_next;
+        m_inStep = true;
+        const bool done = m_steps[m_next](dialog);
+        m_inStep = false;
+        if (done) ++m_next;
     }
 
 private:
@@ -60,6 +66,7 @@ private:
     HWND m_skip;
     std::vector<Step> m_steps;
     size_t m_next = 0;
+    bool m_inStep = false;
 };
 
 CRect ChildRect(HWND dialog, UINT id) {
@@ -230,6 +237,30 @@ TEST_F(StartLayoutTest, EnterTakesTheCurrentLayoutAgain) {
     EXPECT_TRUE(choice.useAtStartUp);
     EXPECT_EQ(choice.shortcut, ".02");
     EXPECT_EQ(Messages(), std::vector<std::string>{"\r\n提示：需要设置的初始版面下次进入系统后才生效!"});
+}
+
+// A step that runs the loop itself for several ticks of the driver's timer (as one that waits
+// for a picture does on a slow machine) still runs once, and the next step follows it.
+TEST_F(StartLayoutTest, AStepThatRunsTheLoopLongerThanATickRunsOnce) {
+    g_MySetEnteryLayout(".02");
+    int firstRuns = 0, secondRuns = 0;
+    DialogDriver driver("设置初始化版面", nullptr,
+                        {[&](HWND) {
+                             ++firstRuns;
+                             const DWORD start = ::GetTickCount();
+                             hl::PumpUntil([&] { return ::GetTickCount() - start >= 150; }, 5000);
+                             return true;
+                         },
+                         [&](HWND dialog) {
+                             ++secondRuns;
+                             ClickChild(dialog, IDCANCEL);
+                             return true;
+                         }});
+    mktdesk::StartLayoutChoice choice;
+    EXPECT_FALSE(mktdesk::MakeRealChildViewDialogs()->RunStartLayout(nullptr, choice));
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(secondRuns, 1);
+    EXPECT_TRUE(driver.Finished());
 }
 
 TEST_F(StartLayoutTest, UncheckingDisablesTheListAndChoosesNoLayout) {

@@ -80,6 +80,7 @@ void FrameWindowTest::SetUp() {
     mktdesk::ProgramServices().PointDuiLibAtSkins();
     g_log.clear();
     mktdesk::g_bQuoteInitialDataReceived = false;
+    m_savedEdition = g_MySysVerType;
 }
 
 void FrameWindowTest::TearDown() {
@@ -87,6 +88,7 @@ void FrameWindowTest::TearDown() {
     PumpPending();
     g_MyChildView = nullptr;
     mktdesk::g_bQuoteInitialDataReceived = false;
+    g_MySysVerType = m_savedEdition;
 }
 
 void FrameWindowTest::MakeFrame(int promptResult, bool show) {

@@ -72,6 +72,9 @@ protected:
     int codeListWaitMs = 30000;
     CMainFrame* frame = nullptr;  // deletes itself when its window is destroyed
     HWND hwnd = nullptr;
+
+private:
+    int m_savedEdition = 0;  // tests may set the edition; the next test gets it back
 };
 
 }  // namespace frametest

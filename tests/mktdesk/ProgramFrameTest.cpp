@@ -25,6 +25,7 @@
 #include "src/quoteviews/MainHQMoudle.h"
 #include "src/quoteviews/MainHQParts.h"
 #include "src/quoteviews/MainHQView.h"
+#include "src/skinshell/MenuBar.h"
 #include "src/shellhost/PageRegistry.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -89,6 +90,9 @@ protected:
         std::filesystem::remove_all(DrawingsFolder());
         m_savedHQType = g_MyHQType;
         g_MyHQType = 1;
+        // The edition the program runs as: it picks the menu bar's title picture.
+        m_savedEdition = g_MySysVerType;
+        g_MySysVerType = 700;
 
         mktdesk::FrameParts parts = mktdesk::ProgramFrameParts();
         // No login dialog: the child view connects to the configured server by itself.
@@ -123,6 +127,7 @@ protected:
         g_MyChildView = nullptr;
         mktdesk::g_bQuoteInitialDataReceived = false;
         g_MyHQType = m_savedHQType;
+        g_MySysVerType = m_savedEdition;
         for (const char* name :
              {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
               "CTxtView", "CSMAnalysisMng", "CGroupStatView", "CLayoutView", "CMainHQView", "CWebPageMngCtrl",
@@ -180,6 +185,20 @@ protected:
         hl::PumpPending(200);
         EXPECT_TRUE(hl::SaveWindowPngWithPopups(m_hwnd, (testsupport::PictureFolder() / name).string()));
     }
+    // Pixels of the menu bar's title picture that differ from the bar's plain background; the
+    // picture sits left of the first menu button, which starts where the picture ends.
+    int TitlePicturePixels() {
+        CMenuBar* bar = frame->GetMenuBar();
+        if (!bar || bar->MenuButtons().empty()) return 0;
+        const CRect first = RectInFrame(*bar, bar->MenuButtons().front());
+        CRect client;
+        bar->GetClientRect(&client);
+        int marked = 0;
+        for (int y = client.top + 1; y < client.bottom - 2; ++y)
+            for (int x = 1; x < first.left; ++x)
+                if (hl::ClientPixel(bar->m_hWnd, POINT{x, y}) != RGB(57, 57, 57)) ++marked;
+        return marked;
+    }
 
     quotesim::Market m_market{quotesim::Market::Full{}, 11};
     quotesim::FrameServer m_server;
@@ -187,6 +206,7 @@ protected:
     HWND m_hwnd = nullptr;
     CMyChildView* view = nullptr;
     int m_savedHQType = 1;
+    int m_savedEdition = 0;
     DWORD m_savedColours[kUiColorSlots] = {};
     platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
 };
@@ -246,6 +266,7 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     ASSERT_EQ(chart->Tools().size(), 1u);
     EXPECT_EQ(chart->Tools().back()->m_kind, sketchpad::ToolKind::Segment);
     SavePicture("program_frame_drawing_tools.png");
+    EXPECT_GT(TitlePicturePixels(), 100);
     EXPECT_TRUE(hl::SaveWindowPng(
         floating->m_hWnd, (testsupport::PictureFolder() / "program_frame_drawing_tool_bar.png").string()));
 
@@ -379,6 +400,8 @@ TEST_F(ProgramFrameTest, DraggingTheSplitterSetsTheInformationBarsHeightWithinLi
     EXPECT_EQ(InFrame(view).bottom, split0.top - 100);
     EXPECT_EQ(InFrame(info), CRect(info0.left, split0.bottom - 100, info0.right, info0.bottom));
     SavePicture("program_frame_information_bar.png");
+    // The menu bar still shows its title picture after the frame laid out its parts again.
+    EXPECT_GT(TitlePicturePixels(), 100);
 
     // However far the mouse goes, each side keeps its least height.
     const int least = CMainFrame::kMinSplitPaneHeight;
