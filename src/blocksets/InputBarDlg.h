@@ -74,8 +74,8 @@ public:
     CPoint m_ptOffset{-1, -1};
     int m_nWidth = 0;  // the window's size, taken at initialisation
     int m_nHeight = 0;
-    CFont m_font;                // "System", 10 points: the edit box's font
-    CPictureButton m_btnBitmap;  // constructed with the bar; its window is never made
+    CFont m_font;                           // "System", 10 points: the edit box's font
+    blocksets::CPictureButton m_btnBitmap;  // constructed with the bar; its window is never made
 
     // CDialog overrides: the run has the library as its resource library; OK and Cancel end
     // the bar once, whatever comes after (the deactivation while it closes).

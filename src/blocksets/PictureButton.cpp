@@ -1,5 +1,7 @@
 #include "src/blocksets/PictureButton.h"
 
+namespace blocksets {
+
 IMPLEMENT_DYNAMIC(CPictureButton, CFaceButton)
 
 void CPictureButton::SetBitmaps(CBitmap* pNormal, CBitmap* pHover) {
@@ -13,3 +15,5 @@ void CPictureButton::SetTransparentColor(COLORREF clr) {
     m_bTransparent = 1;
     m_clrTransparent = clr;
 }
+
+}  // namespace blocksets

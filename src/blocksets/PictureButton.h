@@ -6,9 +6,12 @@
 // A left-button press moves the button one pixel right and down until the release; resizing
 // fits it to its normal bitmap.
 //
-// The face, hover, press and sizing are CFaceButton's.
+// The face, hover, press and sizing are CFaceButton's. The class lives in the library's namespace:
+// the skinned frame has a picture button of the same name, and the program links both.
 
 #include "src/widgets/FaceButton.h"
+
+namespace blocksets {
 
 class CPictureButton : public CFaceButton {
     DECLARE_DYNAMIC(CPictureButton)
@@ -28,3 +31,5 @@ protected:
         return (hover && m_pBmpHover) ? m_pBmpHover : m_pBmpNormal;
     }
 };
+
+}  // namespace blocksets

@@ -223,7 +223,7 @@ TEST_F(SmallControlsTest, FlatEditFilterBeepsAtRefusedCharacters) {
 // ---- CPictureButton ----
 
 TEST_F(SmallControlsTest, PictureButtonFacesAndPress) {
-    CPictureButton button;
+    blocksets::CPictureButton button;
     ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(30, 30, 60, 50), &m_host, 77));
     // No bitmap: the face is 0x3C3C3C.
     {

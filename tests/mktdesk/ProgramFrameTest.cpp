@@ -211,6 +211,31 @@ protected:
     platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
 };
 
+// ---- the caption buttons ----
+
+// The frame's minimise, maximise and close buttons paint their pictures: a light glyph on the
+// button's face. The program also links the group library, whose picture button has the same
+// name; had the two classes met at link time, the frame's buttons would paint the other one's
+// empty face (a plain fill) and its destructor would free the wrong members.
+TEST_F(ProgramFrameTest, TheCaptionButtonsPaintTheirPictures) {
+    CMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    hl::PumpPending(100);
+    for (CPictureButton* button : {&bar->MinimiseButton(), &bar->MaximiseButton(), &bar->CloseButton()}) {
+        ASSERT_TRUE(::IsWindowVisible(button->m_hWnd));
+        CRect client;
+        button->GetClientRect(&client);
+        ASSERT_GT(client.Width(), 4);
+        int light = 0;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) {
+                const COLORREF c = hl::ClientPixel(button->m_hWnd, POINT{x, y});
+                if (GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) > 180) ++light;
+            }
+        EXPECT_GT(light, 4) << "button " << button->GetDlgCtrlID();
+    }
+}
+
 // ---- the drawing tool bar ----
 
 TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
