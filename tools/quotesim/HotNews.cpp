@@ -1,19 +1,14 @@
 #include "tools/quotesim/HotNews.h"
+#include "tools/quotesim/RecordstoreFile.h"
 
 #include "tools/quotesim/DataServer.h"
 
 #include "outside/recordstore/Recordstore.h"
-#include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <regex>
-
-#include <unistd.h>
 
 namespace quotesim {
 
@@ -59,16 +54,9 @@ std::string HotNewsContent(int obId, const std::string& date) {
 }
 
 bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key, std::string& bytes) {
-    char native[] = "/tmp/quotesim-hotnews-XXXXXX";
-    const int fd = mkstemp(native);
-    if (fd < 0) return false;
-    close(fd);
-    std::remove(native);  // the database library makes a new file
-    const std::string path = platform::ToWindowsPath(native);
-    bool ok = false;
-    try {
-        CRecordstoreDB db;
-        if (db.open(path.c_str(), key.c_str())) {
+    return MakeRecordstoreFile(
+        key,
+        [&rows](CRecordstoreDB& db) {
             db.execDML(
                 "create table _hot_news(Pub_date_time text, news_autor text, news_first_pub text, news_title "
                 "text, "
@@ -82,19 +70,8 @@ bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key,
                 st.bind(5, r.obId);
                 st.execDML();
             }
-            db.close();
-            ok = true;
-        }
-    } catch (const CRecordstoreException& e) {
-        std::cerr << "quotesim: hot-news database: " << e.errorMessage() << "\n";
-    }
-    if (ok) {
-        std::ifstream in(native, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ok = !bytes.empty();
-    }
-    std::remove(native);
-    return ok;
+        },
+        bytes);
 }
 
 void InstallHotNews(DataServer& data, int32_t today, std::string key) {
