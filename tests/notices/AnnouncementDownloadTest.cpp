@@ -3,7 +3,7 @@
 // file the server lacks, a transfer cut short, and a database cut in half leave the list and
 // the program folder as they were and say why on the debug output.
 
-#include "ShellhostTest.h"
+#include "NoticesFixture.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/ConfigKeys.h"
@@ -32,29 +32,10 @@
 
 namespace {
 
-time_t g_announcementNow = 0;
-time_t AnnouncementNow() {
-    return g_announcementNow;
-}
-
-class AnnouncementDownloadTest : public shelltest::UiFixture {
+class AnnouncementDownloadTest : public NoticesFixture {
 protected:
     void SetUp() override {
-        UiFixture::SetUp();
-        testsupport::InstallSkinImages();
-        testsupport::InstallConfigKeys();
-        std::tm parts{};
-        parts.tm_year = 125;
-        parts.tm_mon = 11;
-        parts.tm_mday = 15;
-        parts.tm_hour = 12;
-        parts.tm_isdst = -1;
-        g_announcementNow = std::mktime(&parts);
-        notices::SetClock(AnnouncementNow);
-        // No message service answers: only the data server is asked.
-        const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::RefusingLoopbackPort());
-        ::WritePrivateProfileString("VEXOURL", "MSGSERVER", refused.c_str(),
-                                    (std::string(g_MyExePath) + "vexourl.ini").c_str());
+        NoticesFixture::SetUp();
         m_savedAgent = g_MyAgentID;
         m_savedEdition = g_MySysVerType;
         g_MyAgentID = 1201;
@@ -69,13 +50,9 @@ protected:
         CPopMsgDlg::delete_this();
         g_MyThreadDownFileNews = nullptr;
         http.Stop();
-        notices::SetClock(nullptr);
         g_MyAgentID = m_savedAgent;
         g_MySysVerType = m_savedEdition;
-        std::filesystem::remove(testsupport::ProgramFolder() / "vexourl.ini");
-        std::filesystem::remove(LocalFile());
-        std::filesystem::remove(platform::ToNativePath(CPopMsgFilterRule::HistoryPath()));
-        UiFixture::TearDown();
+        NoticesFixture::TearDown();
     }
     static std::filesystem::path LocalFile() {
         return platform::ToNativePath(CPopMsgFilterRule::AnnouncementPath());
@@ -111,7 +88,7 @@ protected:
 };
 
 TEST_F(AnnouncementDownloadTest, TheServersDatabaseFillsTheShownList) {
-    quotesim::InstallPopAnnouncements(data, g_announcementNow);
+    quotesim::InstallPopAnnouncements(data, FixedNow());
     // What an earlier run left is not shown.
     testsupport::WriteBytes(LocalFile(), "an earlier run's file");
     CPopMsgDlg* service = StartShown();
@@ -130,7 +107,7 @@ TEST_F(AnnouncementDownloadTest, ABadFileChangesNothingAndIsTraced) {
     // The whole database, to cut in the cases that need it.
     std::string key, whole;
     ASSERT_TRUE(util::GetConfigKey("notices", "AnnouncementKey", key));
-    ASSERT_TRUE(quotesim::BuildPopAnnouncementDb(quotesim::PopAnnouncements(g_announcementNow), key, whole));
+    ASSERT_TRUE(quotesim::BuildPopAnnouncementDb(quotesim::PopAnnouncements(FixedNow()), key, whole));
     struct Case {
         const char* name;
         std::function<void()> serve;
@@ -179,7 +156,7 @@ TEST_F(AnnouncementDownloadTest, ABadFileChangesNothingAndIsTraced) {
 
 TEST_F(AnnouncementDownloadTest, NoDownloaderNoRequest) {
     g_MyThreadDownFileNews = nullptr;
-    quotesim::InstallPopAnnouncements(data, g_announcementNow);
+    quotesim::InstallPopAnnouncements(data, FixedNow());
     CPopMsgDlg* service = StartShown();
     ASSERT_NE(service, nullptr);
     platform::display::headless::PumpPending(300);

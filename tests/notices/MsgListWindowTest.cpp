@@ -2,7 +2,7 @@
 // the minimum size, the column widths, and a click that shows the text in the reading pane
 // and marks the announcement read; a picture of it.
 
-#include "ShellhostTest.h"
+#include "NoticesFixture.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/ConfigKeys.h"
@@ -28,42 +28,15 @@ namespace {
 
 namespace lhl = platform::display::headless;
 
-time_t g_listNow = 0;
-time_t ListNow() {
-    return g_listNow;
-}
-
-class MsgListWindowTest : public shelltest::UiFixture {
+class MsgListWindowTest : public NoticesFixture {
 protected:
     void SetUp() override {
-        UiFixture::SetUp();
-        testsupport::InstallSkinImages();
-        testsupport::InstallConfigKeys();
-        std::tm parts{};
-        parts.tm_year = 125;
-        parts.tm_mon = 11;
-        parts.tm_mday = 15;
-        parts.tm_hour = 12;
-        parts.tm_isdst = -1;
-        g_listNow = std::mktime(&parts);
-        notices::SetClock(ListNow);
-        // No service answers: the worker's questions fail quietly.
-        const std::string refused = "http://127.0.0.1:" + std::to_string(testsupport::RefusingLoopbackPort());
-        ::WritePrivateProfileString("VEXOURL", "MSGSERVER", refused.c_str(),
-                                    (std::string(g_MyExePath) + "vexourl.ini").c_str());
+        NoticesFixture::SetUp();
         CPopMsgDlg::start_pop_msg();
         service = CPopMsgDlg::Instance();
         ASSERT_NE(service, nullptr);
         // The service deletes what an earlier run left; the data server's file arrives later.
         MakeAnnouncements();
-    }
-    void TearDown() override {
-        CPopMsgDlg::delete_this();
-        notices::SetClock(nullptr);
-        std::filesystem::remove(testsupport::ProgramFolder() / "vexourl.ini");
-        std::filesystem::remove(platform::ToNativePath(CPopMsgFilterRule::AnnouncementPath()));
-        std::filesystem::remove(platform::ToNativePath(CPopMsgFilterRule::HistoryPath()));
-        UiFixture::TearDown();
     }
     void MakeAnnouncements() {
         std::string key;
@@ -88,7 +61,7 @@ protected:
             add.bind(1, row.id);
             add.bind(2, row.title);
             add.bind(3, "客服");
-            add.bind(4, notices::FormatDateTime(g_listNow - row.days * 24 * 3600).c_str());
+            add.bind(4, notices::FormatDateTime(FixedNow() - row.days * 24 * 3600).c_str());
             add.bind(5, row.time);
             add.bind(6, "本周六晚间将进行系统维护，届时行情服务暂停约两小时，请提前做好安排。");
             add.execDML();
