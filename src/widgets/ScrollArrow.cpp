@@ -3,7 +3,9 @@
 namespace widgets {
 
 void DrawScrollArrowGlyph(CDC* dc, int left, int top, int right, int bottom, bool second, bool vertical) {
-    auto at = [vertical](int across, int along) { return vertical ? CPoint(across, along) : CPoint(along, across); };
+    auto at = [vertical](int across, int along) {
+        return vertical ? CPoint(across, along) : CPoint(along, across);
+    };
     auto line = [&](int a0, int l0, int a1, int l1) {
         dc->MoveTo(at(a0, l0));
         dc->LineTo(at(a1, l1));
@@ -22,7 +24,8 @@ void DrawScrollArrowGlyph(CDC* dc, int left, int top, int right, int bottom, boo
         dc->LineTo(at(cx, bottom - 3));
         dc->LineTo(at(right - 3, top + 3));
         dc->LineTo(at(left + 3, top + 3));
-        for (int k = 4; k < height - 4; k += 2) line(cx - (w - k) / 2 + 1, top + k, cx + (w - k) / 2, top + k);
+        for (int k = 4; k < height - 4; k += 2)
+            line(cx - (w - k) / 2 + 1, top + k, cx + (w - k) / 2, top + k);
     }
 }
 

@@ -83,8 +83,8 @@ BOOL CMyScrollCore::HasVScroll() {
 CRect CMyScrollCore::GetBarRect() {
     CRect window;
     m_self.GetWindowRect(&window);
-    return CRect(window.right - kMyScrollArea - 1, window.top + kMyScrollMargin, window.right - kMyScrollMargin,
-                 window.bottom - kMyScrollMargin);
+    return CRect(window.right - kMyScrollArea - 1, window.top + kMyScrollMargin,
+                 window.right - kMyScrollMargin, window.bottom - kMyScrollMargin);
 }
 
 CRect CMyScrollCore::GetUpArrowRect(const CRect& bar) {
@@ -135,7 +135,8 @@ void CMyScrollCore::DrawVScrollBar() {
     if (HasVScroll() && CanScroll()) {
         // The whole strip is the bar's: its margins too, which nothing else paints.
         mem.FillSolidRect(width - kMyScrollArea, 0, kMyScrollArea, height, m_barColor);
-        const CRect bar(width - kMyScrollArea, kMyScrollMargin, width - kMyScrollMargin, height - kMyScrollMargin);
+        const CRect bar(width - kMyScrollArea, kMyScrollMargin, width - kMyScrollMargin,
+                        height - kMyScrollMargin);
         CalcThumbRect(bar, si);
         CBrush line(m_lineColor);
         mem.FrameRect(&bar, &line);
@@ -227,8 +228,8 @@ bool CMyScrollCore::Press(POINT pt) {
 void CMyScrollCore::Release() {
     const UINT_PTR was = m_pressTimer;
     m_pressTimer = 0;
-    for (UINT_PTR id : {kMyScrollLineUpTimer, kMyScrollLineDownTimer, kMyScrollPageUpTimer, kMyScrollPageDownTimer,
-                        kMyScrollDragTimer})
+    for (UINT_PTR id : {kMyScrollLineUpTimer, kMyScrollLineDownTimer, kMyScrollPageUpTimer,
+                        kMyScrollPageDownTimer, kMyScrollDragTimer})
         m_self.KillTimer(id);
     if (::GetCapture() == m_self.GetSafeHwnd()) ::ReleaseCapture();
     if (was == kMyScrollDragTimer) PostScroll(SB_ENDSCROLL);

@@ -41,9 +41,9 @@ struct MyScrollGeom {
     int thumbLen = 0;
 };
 
-constexpr int kMyScrollArea = 18;    // the non-client strip at the right
-constexpr int kMyScrollArrow = 17;   // each arrow box
-constexpr int kMyScrollMargin = 2;   // the bar's distance from the window's edges
+constexpr int kMyScrollArea = 18;   // the non-client strip at the right
+constexpr int kMyScrollArrow = 17;  // each arrow box
+constexpr int kMyScrollMargin = 2;  // the bar's distance from the window's edges
 constexpr COLORREF kMyScrollKey = RGB(254, 0, 0);
 
 constexpr UINT_PTR kMyScrollLineUpTimer = 1;
@@ -73,7 +73,7 @@ class CMyScrollCore {
 public:
     COLORREF m_barColor = RGB(44, 44, 44);
     COLORREF m_lineColor = RGB(146, 146, 146);
-    MyScrollGeom m_geom;  // of the last computation
+    MyScrollGeom m_geom;   // of the last computation
     int m_dragOffset = 0;  // thumb top less the pointer's y when a drag began
 
     // True when the control has its vertical bar (WS_VSCROLL); the system bar is then put at the
@@ -117,7 +117,7 @@ private:
     UINT_PTR m_pressTimer = 0;  // the timer of the part held, 0 when none
     int m_dragStartPos = 0;     // the position and the thumb's top when the drag began
     int m_dragStartTop = 0;
-    SCROLLINFO m_drawn{};       // the state the bar was last drawn for
+    SCROLLINFO m_drawn{};  // the state the bar was last drawn for
     bool m_drawnValid = false;
     bool m_changingStyle = false;
 };

@@ -66,7 +66,7 @@ TEST(MyScrollGeometry, DragMovesThePositionByTheThumbsTravel) {
     g.thumbLen = widgets::MyThumbLength(g, si);  // 4: a free track of 62 for a range of 90
     const struct {
         int startPos, startTop, thumbTop, pos;
-    } cases[] = {{30, 39, 39, 30}, {0, 19, 50, 45}, {0, 19, 81, 90}, {0, 19, 300, 90},
+    } cases[] = {{30, 39, 39, 30}, {0, 19, 50, 45},  {0, 19, 81, 90},  {0, 19, 300, 90},
                  {45, 50, 19, 0},  {45, 50, -60, 0}, {45, 50, 51, 46}, {29, 39, 39, 29}};
     for (const auto& c : cases)
         EXPECT_EQ(widgets::MyDragPosition(g, si, c.startPos, c.startTop, c.thumbTop), c.pos)
@@ -81,10 +81,10 @@ TEST(MyScrollGeometry, HitTestFindsEachPart) {
     const struct {
         POINT pt;
         P part;
-    } cases[] = {{{99, 50}, P::None},       {{100, 2}, P::UpArrow},     {{116, 18}, P::UpArrow},
-                 {{110, 19}, P::TrackAbove}, {{110, 94}, P::TrackAbove}, {{110, 95}, P::Thumb},
+    } cases[] = {{{99, 50}, P::None},        {{100, 2}, P::UpArrow},      {{116, 18}, P::UpArrow},
+                 {{110, 19}, P::TrackAbove}, {{110, 94}, P::TrackAbove},  {{110, 95}, P::Thumb},
                  {{110, 108}, P::Thumb},     {{110, 109}, P::TrackBelow}, {{110, 184}, P::TrackBelow},
-                 {{110, 185}, P::DownArrow}, {{110, 201}, P::DownArrow}, {{117, 100}, P::None},
+                 {{110, 185}, P::DownArrow}, {{110, 201}, P::DownArrow},  {{117, 100}, P::None},
                  {{110, 202}, P::None}};
     for (const auto& c : cases)
         EXPECT_EQ(widgets::MyScrollHitTest(g, si, c.pt), c.part) << c.pt.x << "," << c.pt.y;
@@ -116,7 +116,8 @@ protected:
 
     void SetUp() override {
         platform::display::InstallHeadless();
-        ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 40, 40, 300, 260, nullptr, nullptr));
+        ASSERT_TRUE(
+            host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 40, 40, 300, 260, nullptr, nullptr));
         ASSERT_TRUE(rows.Create(1, 20, ILC_COLOR32 | ILC_MASK, 2, 0));
         ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS,
                                 CRect(10, 10, 10 + kW, 10 + kH), &host, 1001));
@@ -184,9 +185,11 @@ TEST_F(WithMyScrollTest, SystemBarOutOfSightAndTheStripDrawnAtTheRight) {
     // A press on the strip is a client press; so is one on the list's first pixels, where the
     // system would have its bar.
     for (int x : {kW - 10, kW - 1, 3})
-        EXPECT_EQ(list.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(window.left + x, window.top + 50)), HTCLIENT) << x;
+        EXPECT_EQ(list.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(window.left + x, window.top + 50)), HTCLIENT)
+            << x;
 
-    host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    host.RedrawWindow(nullptr, nullptr,
+                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     hl::PumpPending(300);
     const int top = ThumbTop(list);
     ASSERT_GE(top, 19);
@@ -246,7 +249,8 @@ TEST_F(WithMyScrollTest, HoldingTheTrackPagesUntilTheThumbIsUnderThePointer) {
     EXPECT_FALSE(Contains(list.codes, SB_LINEDOWN));
     // The paging stopped once the thumb had come to the pointer, before the end of the list.
     const MyScrollGeom g = Geom(list);
-    EXPECT_NE(widgets::MyScrollHitTest(g, ScrollOf(list), POINT{kW - 10, 150}), widgets::MyScrollPart::TrackBelow);
+    EXPECT_NE(widgets::MyScrollHitTest(g, ScrollOf(list), POINT{kW - 10, 150}),
+              widgets::MyScrollPart::TrackBelow);
     EXPECT_GE(ThumbTop(list) + g.thumbLen, 150 - 10 * (kH - 4 - 34 - g.thumbLen) / 90);
     EXPECT_LT(list.GetTopIndex(), 90);
     EXPECT_GT(list.GetTopIndex(), 30);
