@@ -413,6 +413,9 @@ TEST_F(QuoteTableMenuTest, TipsOpenToTheRightOfThePointer) {
     CRect table;
     v->GetWindowRect(&table);
     EXPECT_GT(window.left, table.left - 10);
+    hl::PumpPending(50);  // the balloon paints itself
+    EXPECT_TRUE(
+        hl::SaveWindowPng(v->Tip()->m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_table_tip.png"));
 }
 
 TEST_F(QuoteTableMenuTest, TipsOverTheNameAndMarkCells) {
