@@ -100,14 +100,23 @@ void CWndWithMyScroll::AttachHeader() {
         m_header.SubclassWindow(header->GetSafeHwnd());
 }
 
+// The list control paints the part below its last row in its own background colour while it
+// paints (where Windows' list leaves it to the erase above); the list's colour is the rows'
+// grey, so the empty rows below the messages stay grey as well.
+void CWndWithMyScroll::UseRowBackground() {
+    if (GetSafeHwnd()) SetBkColor(kRowColor);
+}
+
 void CWndWithMyScroll::PreSubclassWindow() {
     CListCtrl::PreSubclassWindow();
     AttachHeader();
+    UseRowBackground();
 }
 
 int CWndWithMyScroll::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CListCtrl::OnCreate(lpCreateStruct) == -1) return -1;
     AttachHeader();
+    UseRowBackground();
     return 0;
 }
 

@@ -57,6 +57,7 @@ protected:
 
 private:
     void AttachHeader();
+    void UseRowBackground();
 
     CFont m_font;
     CmyHeadCtrl m_header;

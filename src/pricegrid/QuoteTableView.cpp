@@ -287,12 +287,9 @@ int CQuoteTableView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!m_pRSubMenu) return 0;
     SetMenuImages();
 
-    OnSelNonSystemGroup(m_strCurClass, m_strCurGroup);
-    m_Grid.m_Group.m_nSortID = 63;
-    m_Grid.m_Group.m_cSortDir = static_cast<char>(0xFF);
-    m_Grid.m_nSortCol = 3;
-    m_Grid.m_nSortDir = -1;
-    m_Grid.m_Group.init();
+    // The table opens on the day's gainers. The sort is set before the one request goes out, so
+    // the first rows shown are already the sorted list under its arrow.
+    ShowNonSystemGroup(m_strCurClass, m_strCurGroup, true);
     return 0;
 }
 
@@ -707,6 +704,25 @@ void CQuoteTableView::ResetSort() {
     m_Grid.m_Group.m_cSortDir = 0;
 }
 
+// The gainers' sort: the server sorts the list by 涨幅% descending, and the title arrow and the
+// client's page sort stand on the column that shows 涨幅%, so that the mark, the request and the
+// rows agree. Without such a column no arrow shows and the page keeps the server's order.
+void CQuoteTableView::SortByRise() {
+    constexpr short kRise = 63;
+    m_Grid.m_Group.m_nSortID = kRise;
+    m_Grid.m_Group.m_cSortDir = static_cast<char>(0xFF);
+    m_Grid.m_nSortCol = 0;
+    m_Grid.m_nSortDir = 0;
+    for (int i = 0; i < m_Grid.GetFieldCount(); ++i) {
+        const CGridField* field = m_Grid.GetField(i);
+        if (field && field->m_nFieldID == kRise) {
+            m_Grid.m_nSortCol = static_cast<short>(i);
+            m_Grid.m_nSortDir = -1;
+            break;
+        }
+    }
+}
+
 void CQuoteTableView::RefreshGrid() {
     m_Grid.Size(m_Grid.m_rect);
     m_Grid.Load();
@@ -806,10 +822,7 @@ void CQuoteTableView::MakeGroupSorting(short index) {
             return;
     }
     m_Grid.m_Group.MakeGroup(index);
-    m_Grid.m_Group.m_nSortID = 63;
-    m_Grid.m_Group.m_cSortDir = static_cast<char>(0xFF);
-    m_Grid.m_nSortCol = 3;
-    m_Grid.m_nSortDir = -1;
+    SortByRise();
     m_Grid.m_Group.init();
     m_Grid.m_nFirstRow = 0;
     m_Grid.RequestData();
@@ -928,7 +941,14 @@ int CQuoteTableView::OnMenuBlockExternCmd(UINT id) {
 // ---- groups by name ----
 
 void CQuoteTableView::OnSelNonSystemGroup(CString cls, CString grp) {
-    ResetSort();
+    ShowNonSystemGroup(cls, grp, false);
+}
+
+void CQuoteTableView::ShowNonSystemGroup(const CString& cls, const CString& grp, bool byRise) {
+    if (byRise)
+        SortByRise();
+    else
+        ResetSort();
     m_Grid.m_Group.m_strClassName = cls;
     m_Grid.m_Group.m_strGroupName = grp;
     m_Grid.m_Group.init();
@@ -974,10 +994,7 @@ void CQuoteTableView::OnSelNonSystemGroup(CString cls, CString grp, LONG stockId
 }
 
 void CQuoteTableView::OnSelNonSystemGroupWithSort(CString cls, CString grp) {
-    m_Grid.m_Group.m_nSortID = 63;
-    m_Grid.m_Group.m_cSortDir = static_cast<char>(0xFF);
-    m_Grid.m_nSortCol = 2;
-    m_Grid.m_nSortDir = -1;
+    SortByRise();
     m_Grid.m_Group.m_dwType = 0;
     m_Grid.m_Group.m_strClassName = cls;
     m_Grid.m_Group.m_strGroupName = grp;

@@ -214,6 +214,8 @@ private:
     UINT TrackAboveTab(CMenu* menu, int index);
     void ShowClassMenu(int index);
     void ResetSort();
+    void SortByRise();
+    void ShowNonSystemGroup(const CString& cls, const CString& grp, bool byRise);
     void RefreshGrid();
     void PositionOn(LONG stockId);
     void StrategyPosition(LONG stockId);

@@ -142,6 +142,14 @@ TEST_F(MsgListWindowTest, RowsShowRecentAnnouncementsAndAClickReadsOne) {
     EXPECT_EQ(limits.ptMinTrackSize.x, 400);
     EXPECT_EQ(limits.ptMinTrackSize.y, 500);
     lhl::PumpPending(300);
+    // The empty rows below the messages keep the rows' grey.
+    CRect lastRow;
+    list->GetItemRect(1, &lastRow, LVIR_BOUNDS);
+    CRect listWindow;
+    list->GetWindowRect(&listWindow);
+    ASSERT_LT(lastRow.bottom + 40, 233) << "the points lie above the reading pane";
+    EXPECT_EQ(WindowPixel(*list, 60, lastRow.bottom + 30), RGB(200, 200, 200));
+    EXPECT_EQ(WindowPixel(*list, listWindow.Width() - 40, lastRow.bottom + 30), RGB(200, 200, 200));
     EXPECT_TRUE(
         lhl::SaveWindowPng(service->m_hWnd, (testsupport::PictureFolder() / "popmsg_list.png").string()));
 }

@@ -10,23 +10,28 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/TabWnd.h"
+#include "tests/support/TestSupport.h"
 
 #include "platform/core/Path.h"
+#include "platform/display/Headless.h"
 #include "platform/core/Profile.h"
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Snapshot.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-// The group part and the sort field of a snapshot request body of kind 1.
+// The group part, the sort field and the direction of a snapshot request body of kind 1.
 struct SentRequest {
     int16_t kind = 0;
     int32_t groupId = 0;
     int16_t sortField = 0;
+    int8_t direction = 0;
 };
 
 SentRequest ReadRequest(const quotesim::Frame& frame) {
@@ -45,6 +50,7 @@ SentRequest ReadRequest(const quotesim::Frame& frame) {
     r.kind = u16(0);
     r.groupId = u32(2);
     r.sortField = u16(6);
+    if (frame.body.size() > 8) r.direction = static_cast<int8_t>(p[8]);
     return r;
 }
 
@@ -75,8 +81,9 @@ TEST_F(QuoteTableViewLoopbackTest, RememberedGroupThenTheAShareBoard) {
     const SentRequest first = ReadRequest(Frames(2004).front().frame);
     EXPECT_EQ(first.kind, 1);
     EXPECT_EQ(first.groupId, 2);
-    // The first request goes out unsorted; the sort set after it rides on the next one.
-    EXPECT_EQ(first.sortField, 0);
+    // The first request already carries the gainers' sort, and so does the next one.
+    EXPECT_EQ(first.sortField, 63);
+    EXPECT_EQ(first.direction, -1);
     EXPECT_EQ(table.m_Grid.m_Group.m_nSortID, 63);
     const size_t sent = Frames(2004).size();
     table.MoveWindow(0, 0, 900, 500);
@@ -105,6 +112,58 @@ TEST_F(QuoteTableViewLoopbackTest, RememberedGroupThenTheAShareBoard) {
     EXPECT_EQ(table.m_Grid.m_nShowRows, table.m_Grid.m_nRowsPerPage);
     table.DestroyWindow();
     std::remove(platform::ToNativePath(file.GetString()).c_str());
+}
+
+// The rise values of the page shown, top to bottom.
+std::vector<float> RiseColumn(CQuoteTableView& table) {
+    std::vector<float> out;
+    for (int i = 0; i < table.m_Grid.m_nShowRows; ++i)
+        out.push_back(table.m_Grid.Line(i)->m_fValue[table.m_Grid.m_nSortCol]);
+    return out;
+}
+
+// At its start the table shows the day's gainers: every request carries the sort by 涨幅%
+// descending, the title arrow stands on the 涨幅% column, and the rows fall from the highest
+// rise down, on the first page and across the page break.
+TEST_F(QuoteTableViewLoopbackTest, OpensOnTheGainersUnderTheirArrow) {
+    CQuoteTableView table;
+    ASSERT_TRUE(table.Create(CRect(0, 0, 900, 500), view, 300));
+    auto pageFilled = [&](short first) {
+        return PumpUntil(
+            [&] {
+                table.ProcData(1);
+                return table.m_Grid.m_nFirstRow == first && table.m_Grid.m_nShowRows > 0 &&
+                       table.m_Grid.Line(0)->m_lStockID != 0 &&
+                       table.m_Grid.Line(table.m_Grid.m_nShowRows - 1)->m_lStockID != 0;
+            },
+            5000);
+    };
+    ASSERT_TRUE(pageFilled(0));
+    for (const auto& received : Frames(2004)) {
+        const SentRequest sent = ReadRequest(received.frame);
+        EXPECT_EQ(sent.sortField, 63);
+        EXPECT_EQ(sent.direction, -1);
+    }
+    ASSERT_GE(table.m_Grid.m_nSortCol, 0);
+    EXPECT_EQ(table.m_Grid.GetField(table.m_Grid.m_nSortCol)->m_nFieldID, 63);
+    EXPECT_EQ(table.m_Grid.m_nSortDir, -1);
+    const std::vector<float> first = RiseColumn(table);
+    ASSERT_EQ(static_cast<int>(first.size()), table.m_Grid.m_nRowsPerPage);
+    EXPECT_TRUE(std::is_sorted(first.rbegin(), first.rend()));
+    table.Invalidate();
+    table.UpdateWindow();
+    EXPECT_TRUE(platform::display::headless::SaveWindowPng(
+        ::GetAncestor(table.m_hWnd, GA_ROOT),
+        testsupport::PictureFolder().string() + "/pricegrid_opening_gainers.png"));
+
+    table.m_Grid.KeyDown(VK_NEXT);
+    table.m_Grid.KeyUp(VK_NEXT);
+    const short page = table.m_Grid.m_nRowsPerPage;
+    ASSERT_TRUE(pageFilled(page));
+    const std::vector<float> second = RiseColumn(table);
+    EXPECT_TRUE(std::is_sorted(second.rbegin(), second.rend()));
+    EXPECT_LE(second.front(), first.back()) << "page 2 goes on below page 1";
+    table.DestroyWindow();
 }
 
 }  // namespace

@@ -488,9 +488,10 @@ TEST_F(QuoteTableMenuTest, TypedBoardTextShowsTheBoardSorted) {
         }
         EXPECT_EQ(Str(v->CurClass()), "");
         EXPECT_EQ(v->m_Grid.m_Group.m_dwType, blocksets::SystemGroupOf(c.index).dwType);
+        // The server sorts by 涨幅% and the arrow stands on the 涨幅% column.
         EXPECT_EQ(v->m_Grid.m_Group.m_nSortID, 63);
         EXPECT_EQ(static_cast<unsigned char>(v->m_Grid.m_Group.m_cSortDir), 0xFF);
-        EXPECT_EQ(v->m_Grid.m_nSortCol, 3);
+        EXPECT_EQ(v->m_Grid.GetField(v->m_Grid.m_nSortCol)->m_nFieldID, 63);
         EXPECT_EQ(v->m_Grid.m_nSortDir, -1);
         EXPECT_EQ(v->TabWnd()->GetCurSel(), 0);
     }

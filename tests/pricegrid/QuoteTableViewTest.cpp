@@ -67,11 +67,11 @@ TEST_F(QuoteTableViewTest, TabStripWidthAndDelta) {
     }
 }
 
-TEST_F(QuoteTableViewTest, CreationSortsAfterTheFirstRequest) {
+TEST_F(QuoteTableViewTest, CreationSortsByRiseUnderTheRiseColumnsArrow) {
     CQuoteTableView* v = Make();
     EXPECT_EQ(v->m_Grid.m_Group.m_nSortID, 63);
     EXPECT_EQ(static_cast<unsigned char>(v->m_Grid.m_Group.m_cSortDir), 0xFF);
-    EXPECT_EQ(v->m_Grid.m_nSortCol, 3);
+    ASSERT_EQ(v->m_Grid.GetField(v->m_Grid.m_nSortCol)->m_nFieldID, 63);
     EXPECT_EQ(v->m_Grid.m_nSortDir, -1);
     // No remembered group: the A shares.
     EXPECT_EQ(Str(v->m_Grid.m_Group.m_strClassName), "系统板块类");
