@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+#include <algorithm>
 
 CChildView* CField::m_pChildView = nullptr;
 
@@ -46,12 +48,23 @@ FieldKind KindOfField(short id) {
         case 64:
         case 69:
             return FieldKind::Percent;
+        case 65:
+            return FieldKind::OrderGap;
+        case -3:
+        case -4:
+        case -5:
+            return FieldKind::Count;
         default:
             break;
     }
     // The five-level books: even ids 8..46 prices, odd ids 9..47 volumes.
     if (id >= 8 && id <= 47) return (id % 2 == 0) ? FieldKind::Price : FieldKind::Volume;
+    if (id >= 90 && id <= 94) return FieldKind::Shares;
     return FieldKind::Plain;
+}
+
+bool IsOrderBookField(short id) {
+    return (id >= 8 && id <= 47) || id == 64 || id == 65 || id == 73 || id == 74 || (id <= -6 && id >= -9);
 }
 
 CString VolumeText(double units) {
@@ -69,12 +82,76 @@ CString VolumeText(double units) {
     return text;
 }
 
-CString FloatText(float value, int threeDecimals, int sign) {
+namespace {
+
+// value with the given decimals; a value that rounds to zero is written without a sign, so no
+// "-0.00" appears; with sign a positive value gets "+".
+CString Decimals(double value, int decimals, int sign, const char* tail = "") {
+    const double scale = std::pow(10.0, decimals);
+    if (std::round(std::fabs(value) * scale) == 0) value = 0;
     CString text;
-    const char* format =
-        threeDecimals ? (sign && value > 0 ? "+%.3f" : "%.3f") : (sign && value > 0 ? "+%.2f" : "%.2f");
-    text.Format(format, static_cast<double>(value));
+    text.Format(sign && value > 0 ? "+%.*f%s" : "%.*f%s", decimals, value, tail);
     return text;
+}
+
+}  // namespace
+
+CString FloatText(float value, int threeDecimals, int sign) {
+    return Decimals(value, threeDecimals ? 3 : 2, sign);
+}
+
+std::vector<CString> VolumeForms(double units) {
+    std::vector<CString> out;
+    auto add = [&out](const char* format, double value) {
+        CString text;
+        text.Format(format, value);
+        out.push_back(text);
+    };
+    const double magnitude = std::fabs(units);
+    if (magnitude < 1e5) {
+        add("%.0f", units);
+    } else if (magnitude < 1e7) {
+        add("%.2f万", units / 1e4);
+        add("%.1f万", units / 1e4);
+        add("%.0f万", units / 1e4);
+    } else if (magnitude < 1e8) {
+        add("%.1f万", units / 1e4);
+        add("%.0f万", units / 1e4);
+        add("%.2f亿", units / 1e8);
+        add("%.1f亿", units / 1e8);
+    } else if (magnitude < 1e12) {
+        add("%.2f亿", units / 1e8);
+        add("%.1f亿", units / 1e8);
+        add("%.0f亿", units / 1e8);
+        add("%.2f万亿", units / 1e12);
+        add("%.1f万亿", units / 1e12);
+    } else {
+        add("%.2f万亿", units / 1e12);
+        add("%.1f万亿", units / 1e12);
+        add("%.0f万亿", units / 1e12);
+    }
+    return out;
+}
+
+std::vector<CString> FloatForms(float value, int threeDecimals, int sign) {
+    std::vector<CString> out;
+    for (int decimals = threeDecimals ? 3 : 2; decimals >= 0; --decimals)
+        out.push_back(Decimals(value, decimals, sign));
+    return out;
+}
+
+std::vector<CString> PercentForms(float value, int sign) {
+    std::vector<CString> out;
+    for (int decimals = 2; decimals >= 0; --decimals) out.push_back(Decimals(value, decimals, sign, "%"));
+    return out;
+}
+
+CString FitText(CDC* dc, const std::vector<CString>& forms, int width) {
+    if (forms.empty()) return CString();
+    if (!dc) return forms.front();
+    for (const CString& form : forms)
+        if (dc->GetTextExtent(form).cx <= width) return form;
+    return forms.back();
 }
 
 CString MarkText(int markType) {
@@ -124,6 +201,21 @@ COLORREF ColourAgainst(float value, float reference) {
     return tablectl::kFlatColour;
 }
 
+// The colour of a signed number as it is shown with the given decimals: one that rounds to zero
+// is flat, like the "0.00" it shows.
+COLORREF ColourOfSign(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    if (std::round(std::fabs(value) * scale) == 0) return tablectl::kFlatColour;
+    return value > 0 ? tablectl::kRiseColour : tablectl::kFallColour;
+}
+
+// Draws the first of forms that fits rc, with the given alignment, in colour and font.
+void DrawFitted(CDC* dc, const std::vector<CString>& forms, CRect rc, COLORREF colour, CFont* font,
+                UINT align) {
+    TextState state(dc, font, colour);
+    dc->DrawText(tablectl::FitText(dc, forms, rc.Width()), &rc, align | kOneLine);
+}
+
 }  // namespace
 
 CString CField::StatusBarFloatText(float value, int threeDecimals, int sign) {
@@ -133,14 +225,14 @@ CString CField::StatusBarFloatText(float value, int threeDecimals, int sign) {
 void CField::DrawStatusBarFloat(CDC* pDC, float value, CRect rc, COLORREF colour, CFont* font,
                                 CFont* /*companion*/, int threeDecimals, int sign) {
     if (!pDC) return;
-    DrawLine(pDC, tablectl::FloatText(value, threeDecimals, sign), rc, colour, font, DT_LEFT);
+    DrawFitted(pDC, tablectl::FloatForms(value, threeDecimals, sign), rc, colour, font, DT_LEFT);
 }
 
 void CField::DrawFloat(CDC* pDC, float value, CRect rc, COLORREF colour, CFont* font, CFont* /*companion*/,
                        int threeDecimals, int sign) {
     if (!pDC) return;
     if (!std::isfinite(value)) return DrawZero(pDC, rc, colour, font);
-    DrawLine(pDC, tablectl::FloatText(value, threeDecimals, sign), rc, colour, font, DT_RIGHT);
+    DrawFitted(pDC, tablectl::FloatForms(value, threeDecimals, sign), rc, colour, font, DT_RIGHT);
 }
 
 void CField::DrawZero(CDC* pDC, CRect rc, COLORREF colour, CFont* font) {
@@ -151,9 +243,7 @@ void CField::DrawZero(CDC* pDC, CRect rc, COLORREF colour, CFont* font) {
 void CField::DrawPercent(CDC* pDC, float value, CRect rc, COLORREF colour, CFont* font) {
     if (!pDC) return;
     if (!std::isfinite(value)) return DrawZero(pDC, rc, colour, font);
-    CString text;
-    text.Format("%.2f%%", static_cast<double>(value));
-    DrawLine(pDC, text, rc, colour, font, DT_RIGHT);
+    DrawFitted(pDC, tablectl::PercentForms(value, 0), rc, colour, font, DT_RIGHT);
 }
 
 void CField::DrawBS(CDC* pDC, float volume, char side, CRect rc, COLORREF colour, CFont* font, int handUnit,
@@ -165,7 +255,8 @@ void CField::DrawBS(CDC* pDC, float volume, char side, CRect rc, COLORREF colour
     const int markWidth = pDC->GetTextExtent("B", 1).cx + 2;
     CRect number = rc;
     number.right -= markWidth;
-    pDC->DrawText(tablectl::VolumeText(std::floor(hands)), &number, DT_RIGHT | kOneLine);
+    pDC->DrawText(tablectl::FitText(pDC, tablectl::VolumeForms(std::floor(hands)), number.Width()), &number,
+                  DT_RIGHT | kOneLine);
     if (side != 'B' && side != 'S') return;
     CRect mark(rc.right - markWidth, rc.top, rc.right, rc.bottom);
     pDC->SetTextColor(side == 'B' ? tablectl::kRiseColour : tablectl::kFallColour);
@@ -185,59 +276,81 @@ void CField::Draw(CDC* pDC, int fill, int code) {
     using tablectl::FieldKind;
     const FieldKind kind = tablectl::KindOfField(m_nFieldID);
     CString text;
+    std::vector<CString> forms;  // a number's forms; the first that fits is drawn
     COLORREF colour = m_crText;
     UINT align = DT_RIGHT;
     CString tail;  // the mark after the name or the status after the code
     COLORREF tailColour = tablectl::kMarkColour;
     const float v = m_fValue;
-    switch (kind) {
-        case FieldKind::Name: {
-            text = CString(m_szName, static_cast<int>(strnlen(m_szName, sizeof m_szName)));
-            colour = m_bFavorite ? tablectl::kFavouriteColour : tablectl::kNameColour;
-            align = DT_LEFT;
-            tail = tablectl::MarkText(m_nMarkType);
-            break;
+    // An index has no order book: its bid, ask and order figures show the empty mark.
+    const bool noValue = m_bIndex && tablectl::IsOrderBookField(m_nFieldID);
+    auto hands = [this](double volume) {
+        return m_bHandUnit ? volume : m_bZQ ? volume / 10.0 : volume / 100.0;
+    };
+    if (!noValue) switch (kind) {
+            case FieldKind::Name: {
+                text = CString(m_szName, static_cast<int>(strnlen(m_szName, sizeof m_szName)));
+                colour = m_bFavorite ? tablectl::kFavouriteColour : tablectl::kNameColour;
+                align = DT_LEFT;
+                tail = tablectl::MarkText(m_nMarkType);
+                break;
+            }
+            case FieldKind::Code:
+                // The row's stock id holds the code (market x 1000000 + code); a cell without a
+                // stock shows its value as the code.
+                if (m_lStockID != 0)
+                    text.Format("%06ld", std::labs(m_lStockID) % 1000000);
+                else if (std::isfinite(v) && v >= 0)
+                    text.Format("%06.0f", static_cast<double>(v));
+                colour = tablectl::kNameColour;
+                align = DT_LEFT;
+                if (m_nL2Status) {
+                    tail = "L2";
+                    tailColour = tablectl::kStatusColour;
+                }
+                break;
+            case FieldKind::Price:
+                colour = ColourAgainst(v, m_fPreClose);
+                if (std::isfinite(v) && v > 0) forms = tablectl::FloatForms(v, m_bPrice3Decimal, 0);
+                break;
+            case FieldKind::Change:
+                colour = ColourOfSign(v, m_bPrice3Decimal ? 3 : 2);
+                if (std::isfinite(v)) forms = tablectl::FloatForms(v, m_bPrice3Decimal, 1);
+                break;
+            case FieldKind::Percent:
+                colour = ColourOfSign(v, 2);
+                if (std::isfinite(v)) forms = tablectl::PercentForms(v, 1);
+                break;
+            case FieldKind::Volume:
+                colour = tablectl::kVolumeColour;
+                if (std::isfinite(v) && v >= 0) forms = tablectl::VolumeForms(std::floor(hands(v)));
+                break;
+            case FieldKind::Amount:
+                if (std::isfinite(v) && v >= 0)
+                    forms = tablectl::VolumeForms(std::floor(static_cast<double>(v)));
+                break;
+            case FieldKind::OrderGap:
+                if (std::isfinite(v)) {
+                    const double gap = std::trunc(hands(v));
+                    colour = ColourOfSign(gap, 0);
+                    forms = tablectl::VolumeForms(gap);
+                }
+                break;
+            case FieldKind::Count:
+                colour = m_nFieldID == -3   ? tablectl::kRiseColour
+                         : m_nFieldID == -4 ? tablectl::kFallColour
+                                            : tablectl::kFlatColour;
+                if (std::isfinite(v) && v >= 0)
+                    forms = tablectl::VolumeForms(std::floor(static_cast<double>(v)));
+                break;
+            case FieldKind::Shares:
+                // Kept in 10,000 shares: shown with their unit.
+                if (std::isfinite(v) && v > 0) forms = tablectl::VolumeForms(static_cast<double>(v) * 1e4);
+                break;
+            case FieldKind::Plain:
+                if (std::isfinite(v)) forms = tablectl::FloatForms(v, 0, 0);
+                break;
         }
-        case FieldKind::Code:
-            // The row's stock id holds the code (market x 1000000 + code); a cell without a
-            // stock shows its value as the code.
-            if (m_lStockID != 0)
-                text.Format("%06ld", std::labs(m_lStockID) % 1000000);
-            else if (std::isfinite(v) && v >= 0)
-                text.Format("%06.0f", static_cast<double>(v));
-            colour = tablectl::kNameColour;
-            align = DT_LEFT;
-            if (m_nL2Status) {
-                tail = "L2";
-                tailColour = tablectl::kStatusColour;
-            }
-            break;
-        case FieldKind::Price:
-            colour = ColourAgainst(v, m_fPreClose);
-            if (std::isfinite(v) && v > 0) text = tablectl::FloatText(v, m_bPrice3Decimal, 0);
-            break;
-        case FieldKind::Change:
-            colour = ColourAgainst(v, 0);
-            if (std::isfinite(v)) text = tablectl::FloatText(v, m_bPrice3Decimal, 1);
-            break;
-        case FieldKind::Percent:
-            colour = ColourAgainst(v, 0);
-            if (std::isfinite(v)) text.Format(v > 0 ? "+%.2f%%" : "%.2f%%", static_cast<double>(v));
-            break;
-        case FieldKind::Volume:
-            colour = tablectl::kVolumeColour;
-            if (std::isfinite(v) && v >= 0) {
-                const double hands = m_bHandUnit ? v : m_bZQ ? v / 10.0 : v / 100.0;
-                text = tablectl::VolumeText(std::floor(hands));
-            }
-            break;
-        case FieldKind::Amount:
-            if (std::isfinite(v) && v >= 0) text = tablectl::VolumeText(std::floor(static_cast<double>(v)));
-            break;
-        case FieldKind::Plain:
-            if (std::isfinite(v)) text = tablectl::FloatText(v, 0, 0);
-            break;
-    }
 
     CRect area = m_rect;
     area.DeflateRect(2, 0);
@@ -256,6 +369,7 @@ void CField::Draw(CDC* pDC, int fill, int code) {
             m_rcMark.SetRectEmpty();
         }
     }
+    if (!forms.empty()) text = tablectl::FitText(pDC, forms, area.Width());
     if (text.IsEmpty() && kind != FieldKind::Name && kind != FieldKind::Code) {
         text = "-";
         colour = tablectl::kFlatColour;

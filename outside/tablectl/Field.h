@@ -21,10 +21,14 @@
 // context unless a font is given (then selected for the call only); the context's text colour,
 // background mode and font come back afterwards. Numbers are right-aligned. A value that is not
 // finite (a change percentage over a zero close) and a negative volume draw as the DrawZero mark.
+// A number never loses a digit to its rectangle: where its usual form is too wide the painter
+// takes a shorter one (fewer decimals, then a larger unit), see VolumeForms and FitText.
 
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/WinDef.h"
+
+#include <vector>
 
 class CChildView;
 class CDC;
@@ -35,16 +39,21 @@ namespace tablectl {
 
 // How the painter formats and colours a field, by field id.
 enum class FieldKind {
-    Name,     // -1, -21: the stock's name, then its user mark
-    Code,     // -2, -22: the six-digit code of the row's stock (or the value), then the level-2 status
-    Price,    // prices: coloured against the reference price, two or three decimals
-    Change,   // signed differences: coloured by sign, "+" before a rise
-    Percent,  // signed percentages: coloured by sign, "%" after
-    Volume,   // volumes: in hands by the unit flags, 万/亿 above 100000
-    Amount,   // money: 万/亿 above 100000
-    Plain,    // any other number: two decimals in the cell's text colour
+    Name,      // -1, -21: the stock's name, then its user mark
+    Code,      // -2, -22: the six-digit code of the row's stock (or the value), then the level-2 status
+    Price,     // prices: coloured against the reference price, two or three decimals
+    Change,    // signed differences: coloured by sign, "+" before a rise
+    Percent,   // signed percentages: coloured by sign, "%" after
+    Volume,    // volumes: in hands by the unit flags, 万/亿 above 100000
+    Amount,    // money: 万/亿 above 100000
+    OrderGap,  // 委差: bid minus ask volume, whole hands by the unit flags, coloured by sign
+    Count,     // counts of an index's members: whole numbers (rising red, falling green)
+    Shares,    // share capital, kept in 10,000 shares: with 万 and 亿
+    Plain,     // any other number: two decimals in the cell's text colour
 };
 FieldKind KindOfField(short fieldId);
+// Fields an index has no value of: the order book's levels and sums, 委比 and 委差.
+bool IsOrderBookField(short fieldId);
 
 // The painters' colours.
 inline constexpr COLORREF kRiseColour = RGB(255, 60, 60);
@@ -61,6 +70,16 @@ inline constexpr COLORREF kStatusColour = RGB(0, 200, 255);
 CString VolumeText(double units);
 // Two decimals (three with the flag); with sign, "+" before a positive value.
 CString FloatText(float value, int threeDecimals, int sign);
+
+// The forms a number may take in a cell, the most precise first; each later form is shorter or
+// in a larger unit, and none loses a digit of the number's magnitude. The painters draw the
+// first form that fits their rectangle.
+std::vector<CString> VolumeForms(double units);
+std::vector<CString> FloatForms(float value, int threeDecimals, int sign);
+std::vector<CString> PercentForms(float value, int sign);
+// The first form whose width in dc's selected font is at most width; the last form when none
+// fits; empty without forms.
+CString FitText(CDC* dc, const std::vector<CString>& forms, int width);
 // The glyph of a user mark: 1..6 the circled digits, 7 "T" (a text mark); empty otherwise.
 CString MarkText(int markType);
 
@@ -114,6 +133,7 @@ public:
     int m_bPrice3Decimal = 0;                   // prices with three decimals
     int m_bHandUnit = 0;                        // volumes already in hands
     int m_bZQ = 0;                              // a bond (volumes in tens)
+    int m_bIndex = 0;                           // an index: its order-book fields draw "-"
     int m_bFavorite = 0;                        // the stock is a favourite: its name in the favourites colour
     float m_fValue130 = 0;                      // the line's field-130 value (kept; not drawn)
     int m_bLargeFont = 0;                       // the module's large-font flag (the caller selects the font)

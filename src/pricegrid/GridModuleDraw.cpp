@@ -66,6 +66,7 @@ void CGridLine::Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second) {
     cell.m_bPrice3Decimal = stock ? stock->IsPrice3Decimal() : 0;
     cell.m_bHandUnit = stock ? stock->IsHandUnit() : 0;
     cell.m_bZQ = stock ? stock->IsZQ() : 0;
+    cell.m_bIndex = stock ? stock->IsIndex() : 0;
     cell.m_bFavorite = (m_lStockID > 0 && g_MyZXGGroup.ID2Pos(m_lStockID) >= 0) ? 1 : 0;
     cell.m_fValue130 = m_f130;
     cell.m_bLargeFont = grid->m_bLargeFont;

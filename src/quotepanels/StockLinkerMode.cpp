@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CStockLinkerMode, CModuleWnd)
@@ -44,6 +45,12 @@ CString Fmt(const char* format, double v) {
     CString s;
     s.Format(format, v);
     return s;
+}
+
+// A change in two decimals. A value that rounds to zero is written "0.00" in the flat colour:
+// no "-0.00" appears for a tiny fall.
+float RoundedToHundredths(float v) {
+    return std::round(v * 100.0f) == 0.0f ? 0.0f : v;
 }
 
 // The system groups a command fixes the panel on.
@@ -108,16 +115,16 @@ LinkerCell LinkerCellText(const tagGrid_StockLinkerItems& row, int column, const
             break;
         }
         case 1:
-            cell.text = Fmt("%.02f", v[0]);
-            cell.colour = SignColour(v[0]);
+            cell.text = Fmt("%.02f", RoundedToHundredths(v[0]));
+            cell.colour = SignColour(RoundedToHundredths(v[0]));
             break;
         case 2:
             cell.text = v[1] > 0 ? Fmt("%.02f", v[1]) : CString("-");
-            cell.colour = SignColour(v[0]);
+            cell.colour = SignColour(RoundedToHundredths(v[0]));
             break;
         case 3:
-            cell.text = Fmt("%.02f", v[2]);
-            cell.colour = SignColour(v[2]);
+            cell.text = Fmt("%.02f", RoundedToHundredths(v[2]));
+            cell.colour = SignColour(RoundedToHundredths(v[2]));
             break;
         case 4:
             cell.text = LinkerLargeNumber(v[3] / 100.0, false);

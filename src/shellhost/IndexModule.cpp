@@ -133,6 +133,14 @@ CString CIndexModule::AmountText(float value) {
     return text;
 }
 
+int CIndexModule::AmountRoom(CDC* dc) const {
+    if (!dc || !m_pChildView || !m_pChildView->m_fontSong12Bold.GetSafeHandle()) return 0;
+    CFont* old = dc->SelectObject(&m_pChildView->m_fontSong12Bold);
+    const int width = dc->GetTextExtent("99999.99亿").cx;
+    dc->SelectObject(old);
+    return kAmountOffset + width + 4;
+}
+
 short CIndexModule::CounterValue(float value) {
     if (!std::isfinite(value)) return 0;
     const double whole = std::trunc(static_cast<double>(value));

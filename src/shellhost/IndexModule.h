@@ -61,6 +61,9 @@ public:
     // The text of a non-zero amount: "%.02f亿" or "%.02f万" (value scaled, + 0.005), below
     // 10000 "%.02f" of value + 0.005 without a unit.
     static CString AmountText(float value);
+    // The width a ticker needs to show its amount whole ("99999.99亿" after the amount's offset)
+    // in the ticker's font, measured on dc; 0 without the child view's font.
+    int AmountRoom(CDC* dc) const;
     // A counter value as the index keeps it: truncated, within 0..32767, 0 when not finite.
     static short CounterValue(float value);
 

@@ -16,11 +16,14 @@ namespace {
 constexpr int kTipDelay = 50;
 }  // namespace
 
-CMyStockStatusBar::Layout CMyStockStatusBar::ComputeLayout(const CRect& client, int c, int useGjs) {
+CMyStockStatusBar::Layout CMyStockStatusBar::ComputeLayout(const CRect& client, int c, int useGjs,
+                                                           int minWidth) {
     Layout l;
     const int s = useGjs ? c + 2 : c + 3;
     const int a = static_cast<int>(s * 1.5);
-    l.width = (a + 2) * 5;
+    // The width from the measured characters, widened where the ticker's amount (drawn 210
+    // pixels in) would not fit: an amount is never cut at the ticker's or the bar's edge.
+    l.width = std::max((a + 2) * 5, minWidth);
     const int cw = client.Width();
     auto place = [&](int k) {
         const int left = client.left + k * (l.width + l.gap);
@@ -84,11 +87,13 @@ void CMyStockStatusBar::OnSize(UINT nType, int cx, int cy) {
     CStockStatusBar::OnSize(nType, cx, cy);
     GetClientRect(&m_rcClient);
     int c = 0;
+    int room = 0;
     {
         CClientDC dc(this);
         c = dc.GetTextExtent("天亿").cx;
+        room = m_IndexSH.AmountRoom(&dc);
     }
-    const Layout l = ComputeLayout(m_rcClient, c, g_UseGJSHQ);
+    const Layout l = ComputeLayout(m_rcClient, c, g_UseGJSHQ, room);
     m_bShowFourth = l.fourth;
     m_IndexSH.Size(l.sh);
     m_IndexSZ.Size(l.sz);

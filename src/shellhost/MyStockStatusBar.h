@@ -37,7 +37,8 @@ public:
         CRect sh, sz, cyb;  // Shanghai, Shenzhen, growth board
         CRect zxb;          // small cap, only when fourth
     };
-    static Layout ComputeLayout(const CRect& client, int c, int useGjs);
+    // minWidth: the least ticker width, so that every drawn value fits its ticker.
+    static Layout ComputeLayout(const CRect& client, int c, int useGjs, int minWidth = 0);
 
     CMyStockStatusBar();
     ~CMyStockStatusBar() override;

@@ -128,6 +128,23 @@ TEST_F(FieldDrawTest, CellsFormatAndColourByFieldId) {
         {19, -100.0f, 0, 0, 0, 0, "-", kFlatColour},
         {6, 1.5e9f, 0, 0, 0, 0, U8(u8"15.00亿"), kFlatColour},
         {70, 12.5f, 0, 0, 0, 0, "12.50", kFlatColour},
+        // a value that rounds to zero shows no sign and the flat colour
+        {69, -0.001f, 0, 0, 0, 0, "0.00%", kFlatColour},
+        {62, -0.004f, 0, 0, 0, 0, "0.00", kFlatColour},
+        {62, 0.004f, 0, 1, 0, 0, "+0.004", kRiseColour},
+        // 委差: whole hands by the unit flags, coloured by sign
+        {65, -200000.0f, 0, 0, 0, 0, "-2000", kFallColour},
+        {65, 1250.0f, 0, 0, 0, 1, "125", kRiseColour},
+        {65, 30.0f, 0, 0, 0, 0, "0", kFlatColour},
+        {65, -1.5e8f, 0, 0, 0, 0, U8(u8"-150.00万"), kFallColour},
+        // an index's member counts are whole numbers
+        {-3, 75.0f, 0, 0, 0, 0, "75", kRiseColour},
+        {-4, 1203.0f, 0, 0, 0, 0, "1203", kFallColour},
+        {-5, 8.0f, 0, 0, 0, 0, "8", kFlatColour},
+        // share capital, kept in 10,000 shares, with its unit
+        {90, 13635.0f, 0, 0, 0, 0, U8(u8"1.36亿"), kFlatColour},
+        {94, 8000.0f, 0, 0, 0, 0, U8(u8"8000.0万"), kFlatColour},
+        {94, 9.5f, 0, 0, 0, 0, U8(u8"95000"), kFlatColour},
         {-2, 600000.0f, 0, 0, 0, 0, "600000", kNameColour},
         {-2, 1.0f, 0, 0, 0, 0, "000001", kNameColour},
     };
@@ -242,6 +259,86 @@ TEST_F(FieldDrawTest, FillAndEmphasisCodes) {
             EXPECT_EQ(frames[0].brushColor, kRiseColour);
         }
     }
+}
+
+// A cell or painter too narrow for a number's usual form takes the first shorter form that
+// fits: fewer decimals first, then a larger unit; the number keeps every digit of its size.
+TEST_F(FieldDrawTest, NarrowRectanglesTakeTheFirstShorterFormThatFits) {
+    CFont font;
+    font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+    CFont* before = dc.SelectObject(&font);
+    auto width = [&](const std::string& utf8) {
+        const CString text(platform::Utf8ToGbk(utf8).c_str());
+        return dc.GetTextExtent(text).cx;
+    };
+    struct Case {
+        const char* what;
+        short id;  // a cell of this field id; 0 with painter set
+        float value;
+        std::string fits;  // the form the rectangle is made to hold (UTF-8)
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"amount drops the decimal", 6, 9.0327e7f, U8(u8"9033万"), U8(u8"9033万")},
+        {"amount in a larger unit", 6, 9.9996e7f, U8(u8"1.00亿"), U8(u8"1.00亿")},
+        {"index amount", 6, 9.8766e11f, U8(u8"9877亿"), U8(u8"9877亿")},
+        {"index volume in hands", 5, 1.7e10f, U8(u8"170亿"), U8(u8"170亿")},
+        {"price", 2, 11476.98f, U8(u8"11477.0"), U8(u8"11477.0")},
+        {"price whole", 2, 11476.98f, U8(u8"11477"), U8(u8"11477")},
+        {"change", 62, 196.26f, U8(u8"+196.3"), U8(u8"+196.3")},
+        {"percent", 63, -12.345f, U8(u8"-12.3%"), U8(u8"-12.3%")},
+        {"room for all", 6, 9.0327e7f, U8(u8"9032.7万"), U8(u8"9032.7万")},
+    };
+    for (const Case& c : cases) {
+        CField cell;
+        cell.m_nFieldID = c.id;
+        cell.m_fValue = c.value;
+        cell.m_fPreClose = 10;
+        cell.m_bHandUnit = c.id == 5;
+        cell.Size(CRect(0, 0, width(c.fits) + 4, 20));  // the cell keeps two pixels each side
+        recorder->Clear();
+        cell.Draw(&dc, 0, 0);
+        const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(texts.size(), 1u) << c.what;
+        EXPECT_EQ(texts[0].text, c.shown) << c.what;
+    }
+    // The static painters fit their rectangles the same way.
+    recorder->Clear();
+    CField::DrawFloat(&dc, 11476.98f, CRect(0, 0, width("11477.0"), 20), 0, nullptr, nullptr, 0, 0);
+    CField::DrawPercent(&dc, 123.456f, CRect(0, 0, width("123%"), 20), 0, nullptr);
+    CField::DrawStatusBarFloat(&dc, 10240.06f, CRect(0, 0, width("10240.1"), 20), 0, nullptr, nullptr, 0, 0);
+    const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "11477.0");
+    EXPECT_EQ(texts[1].text, "123%");
+    EXPECT_EQ(texts[2].text, "10240.1");
+    dc.SelectObject(before);
+}
+
+TEST_F(FieldDrawTest, AnIndexShowsNoOrderBook) {
+    for (short id : {8, 9, 18, 19, 64, 65}) {
+        CField cell;
+        cell.m_nFieldID = id;
+        cell.m_fValue = 3110.2f;
+        cell.m_fPreClose = 3070.0f;
+        cell.m_bIndex = 1;
+        cell.Size(CRect(0, 0, 120, 20));
+        recorder->Clear();
+        cell.Draw(&dc, 0, 0);
+        const auto texts = recorder->CallsOf(platform::DrawKind::Text);
+        ASSERT_EQ(texts.size(), 1u) << id;
+        EXPECT_EQ(texts[0].text, "-") << id;
+    }
+    // Its own figures are drawn as for a stock.
+    CField cell;
+    cell.m_nFieldID = 2;
+    cell.m_fValue = 3110.2f;
+    cell.m_fPreClose = 3070.0f;
+    cell.m_bIndex = 1;
+    cell.Size(CRect(0, 0, 120, 20));
+    recorder->Clear();
+    cell.Draw(&dc, 0, 0);
+    EXPECT_EQ(recorder->CallsOf(platform::DrawKind::Text).at(0).text, "3110.20");
 }
 
 TEST_F(FieldDrawTest, StaticPaintersDrawNumbersMarksAndSides) {

@@ -11,7 +11,13 @@
 #include "platform/display/Headless.h"
 #include "platform/user/Window.h"
 
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/Snapshot.h"
+
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
 #include <cstring>
 #include <set>
 
@@ -291,6 +297,126 @@ TEST_F(GridDrawTest, PictureOfAPageWithMarksAFlashingPriceAndTheSelectedBar) {
     EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, POINT{1, grid.Pos2Rect(3).top}), RGB(0, 0, 160));
     EXPECT_TRUE(hl::SaveWindowPng(owner.m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_page.png"));
     g_MySysConfig.IsTableSelBlodBar = saved;
+}
+
+// A number as a cell shows it, read back: the sign, the digits and the unit (万, 亿, 万亿); the
+// place of its last digit gives the rounding it may carry. False for a text that is no number.
+bool ReadShown(std::string text, double& value, double& step) {
+    double unit = 1;
+    for (const auto& [suffix, scale] : {std::pair<std::string, double>{platform::GbkToUtf8("万亿"), 1e12},
+                                        {platform::GbkToUtf8("亿"), 1e8},
+                                        {platform::GbkToUtf8("万"), 1e4}}) {
+        if (text.size() > suffix.size() &&
+            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            text.resize(text.size() - suffix.size());
+            unit = scale;
+            break;
+        }
+    }
+    if (!text.empty() && text.back() == '%') text.pop_back();
+    if (!text.empty() && text.front() == '+') text.erase(0, 1);
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    if (text.empty() || !end || *end != '\0') return false;
+    const size_t dot = text.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+    value *= unit;
+    step = std::pow(10.0, -decimals) * unit;
+    return true;
+}
+
+// The widest numbers the simulator's whole market sends, in the default columns laid out with
+// the list font's own character width: every cell shows its number whole, in a shorter form
+// or a larger unit where the usual one is too wide, and no text runs out of its cell. An
+// index shows the empty mark in its order-book columns.
+TEST_F(GridDrawTest, TheMarketsWidestNumbersKeepEveryDigitInTheirCells) {
+    CDC measure;
+    measure.CreateCompatibleDC(nullptr);
+    CFont* oldFont = measure.SelectObject(&child->m_fontSys1);
+    const int cjk = measure.GetTextExtent("测试", 4).cx;
+    measure.SelectObject(&child->m_fontSys2);
+    const int digit = measure.GetTextExtent("0", 1).cx;
+    measure.SelectObject(&child->m_fontSys1);
+    child->m_nCharWidth = std::max((cjk + 3) / 4, digit);
+
+    grid.SetType(0);
+    grid.Size(CRect(0, 0, 2400, 640));
+    // Per column, the largest and the smallest value of the stocks and of the indices.
+    const quotesim::Market market{quotesim::Market::Full{}, 11};
+    struct Extremes {
+        std::map<int, float> high, low;
+    } stocks, indices;
+    for (const quotesim::SimStock& s : market.Stocks()) {
+        Extremes& e = s.isIndex ? indices : stocks;
+        for (int k = 0; k < grid.GetFieldCount(); ++k) {
+            const short id = grid.GetField(k)->m_nFieldID;
+            if (id < 0 || id > 89) continue;
+            const float v = quotesim::SnapshotValue(s, id);
+            if (!e.high.count(k) || v > e.high[k]) e.high[k] = v;
+            if (!e.low.count(k) || v < e.low[k]) e.low[k] = v;
+        }
+    }
+    Page(2);
+    CStock* index = AddStock(1, 0x1);
+    CStock* second = AddStock(1399001, 0x1000);
+    grid.m_Group.m_arrStock.Add(index);
+    grid.m_Group.m_arrStock.Add(second);
+    grid.Load();
+    ASSERT_EQ(grid.m_nShowRows, 4);
+    const Extremes* source[] = {&stocks, &stocks, &indices, &indices};
+    for (int row = 0; row < 4; ++row) {
+        CGridLine* line = grid.Line(row);
+        line->m_fPreClose = 10;
+        const auto& values = row % 2 == 0 ? source[row]->high : source[row]->low;
+        for (const auto& [k, v] : values) line->m_fValue[k] = v;
+    }
+
+    RecordedDc canvas(2400, 640);
+    grid.Draw(&canvas.dc, 1);
+    int numbers = 0, dashes = 0;
+    for (const DrawCall& call : canvas.recorder->CallsOf(DrawKind::Text)) {
+        const int row = call.rect.top / kRowHeight - 1;
+        if (row < 0 || row > 3) continue;
+        int column = -1;
+        for (int k = 0; k < grid.GetFieldCount(); ++k) {
+            const CGridField* f = grid.GetField(k);
+            if (f->m_bVisible && call.rect.left >= f->m_nLeft && call.rect.left < f->m_nRight) column = k;
+        }
+        ASSERT_GE(column, 0) << call.text;
+        const short id = grid.GetField(column)->m_nFieldID;
+        if (id < 0) continue;  // code and name
+        EXPECT_LE(call.rect.right, grid.GetField(column)->m_nRight)
+            << "the number stays in its column: " << id;
+        const std::string gbk = platform::Utf8ToGbk(call.text);
+        const int width = measure.GetTextExtent(gbk.c_str(), static_cast<int>(gbk.size())).cx;
+        EXPECT_LE(width, call.rect.right - call.rect.left)
+            << "column " << column << " (" << id << ") row " << row << ": " << call.text;
+        const bool isIndex = row >= 2;
+        if (isIndex && ((id >= 8 && id <= 47) || id == 64 || id == 65)) {
+            EXPECT_EQ(call.text, "-") << "an index has no order book: column " << id;
+            ++dashes;
+            continue;
+        }
+        if (call.text == "-") continue;  // no value (a zero price)
+        double shown = 0, step = 0;
+        ASSERT_TRUE(ReadShown(call.text, shown, step)) << id << ": " << call.text;
+        double expected = grid.Line(row)->m_fValue[column];
+        if (id == 0) expected = grid.Line(row)->m_fPreClose;
+        if (id == 5 || id == 48 || id == 51 || id == 66 || (id >= 9 && id <= 47 && id % 2 == 1))
+            expected = std::floor(isIndex ? expected : expected / 100.0);
+        if (id == 6) expected = std::floor(expected);
+        EXPECT_NEAR(shown, expected, step / 2 + std::fabs(expected) * 1e-6)
+            << "column " << column << " (" << id << ") row " << row << ": " << call.text;
+        ++numbers;
+    }
+    int bookColumns = 0;
+    for (int k = 0; k < grid.GetFieldCount(); ++k) {
+        const short id = grid.GetField(k)->m_nFieldID;
+        if (grid.GetField(k)->m_bVisible && ((id >= 8 && id <= 47) || id == 64 || id == 65)) ++bookColumns;
+    }
+    EXPECT_GT(numbers, 40);
+    EXPECT_EQ(dashes, 2 * bookColumns);
+    measure.SelectObject(oldFont);
 }
 
 }  // namespace

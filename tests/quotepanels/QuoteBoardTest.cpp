@@ -283,6 +283,42 @@ TEST_F(QuoteBoardTest, IndexBoardsShowTheirRows) {
     }
 }
 
+// The summary's figures in their own forms: share capital (kept in 10,000 shares) with its
+// unit, 委差 in whole hands, a speed that rounds to zero without a minus sign, and an index's
+// member counts as whole numbers.
+TEST_F(QuoteBoardTest, SummaryFiguresShowInTheirOwnForms) {
+    CQuoteModule m;
+    m.SetStockID(kShare);
+    m.Size(kBoard);
+    auto set = [&m](short id, float value) {
+        for (CField& f : m.m_Fields)
+            if (f.m_nFieldID == id) f.m_fValue = value;
+    };
+    set(90, 13635.0f);
+    set(94, 10100.0f);
+    set(65, -200000.0f);
+    set(69, -0.001f);
+    Canvas canvas(300, 460);
+    m.Draw(&canvas.dc, 1);
+    for (const char8_t* text : {u8"1.36亿", u8"1.01亿", u8"-2000", u8"0.00%"})
+        EXPECT_NE(canvas.FindText(U8(text)), nullptr) << U8(text);
+    for (const char8_t* text : {u8"13635.00", u8"-2000.00", u8"-0.00%"})
+        EXPECT_EQ(canvas.FindText(U8(text)), nullptr) << U8(text);
+
+    AddStock(1, "上证指数", STOCK_SH_INDEX, 3000.0f);
+    CQuoteModule index;
+    index.m_nBoardMode = 3;
+    index.SetStockID(1);
+    index.Size(kBoard);
+    index.m_Fields[0].m_fValue = 75;    // rising
+    index.m_Fields[1].m_fValue = 8;     // unchanged
+    index.m_Fields[2].m_fValue = 1203;  // falling
+    canvas.Clear();
+    index.Draw(&canvas.dc, 1);
+    for (const char* text : {"75", "8", "1203"}) EXPECT_NE(canvas.FindText(text), nullptr) << text;
+    EXPECT_EQ(canvas.FindText("75.00"), nullptr);
+}
+
 TEST_F(QuoteBoardTest, TheMetalsTableFormatsItsOwnValues) {
     AddStock(4395001, "黄金9999", STOCK_GJS, 450.0f);
     CQuoteModule m;

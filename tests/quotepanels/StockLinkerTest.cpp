@@ -436,6 +436,7 @@ TEST_F(StockLinkerTest, CellTexts) {
     const auto typical = row({1.234f, 10.5f, -0.2f, 9.99e8f, 0.0f, 50000, 1.5e8f});
     const auto huge = row({0, 0, 0, 1.5e12f, 0, 0, 1.5e12f});
     const auto flat = row({0, 0, 0, 0, 1.5f, 49900, 0});
+    const auto tiny = row({-0.003f, 10.0f, -0.004f, 0, 0, 0, 0});
     using namespace quotepanels;
     const struct {
         tagGrid_StockLinkerItems r;
@@ -462,6 +463,9 @@ TEST_F(StockLinkerTest, CellTexts) {
         {flat, 6, share, "499", kColVolume},
         {flat, 7, share, "－", kColVolume},
         {flat, 8, share, "－", kColVolume},  // no finance data
+        {tiny, 1, share, "0.00", kColFlat},  // a fall that rounds away shows no "-0.00"
+        {tiny, 2, share, "10.00", kColFlat},
+        {tiny, 3, share, "0.00", kColFlat},
     };
     for (const auto& c : cases) {
         const LinkerCell cell = LinkerCellText(c.r, c.column, c.stock, false, false);

@@ -10,9 +10,16 @@
 
 #include "outside/tablectl/Field.h"
 
+#include "platform/core/CodePage.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/GdiClasses.h"
 #include "platform/user/Window.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace shelltest {
 namespace {
@@ -39,6 +46,15 @@ TEST(MyStockStatusBarLayout, TickerWidthAndGapsForAMeasuredWidthOf24) {
         if (c.fourth) {
             EXPECT_EQ(l.zxb.left, c.left[3]) << c.width;
         }
+    }
+    // A ticker is widened to the room its amount needs, never narrowed below the measured width.
+    const struct {
+        int width, room, tickerWidth, fourth;
+    } widened[] = {{1200, 274, 274, 1}, {1096, 274, 274, 0}, {1200, 150, 210, 1}, {600, 274, 274, 0}};
+    for (const auto& c : widened) {
+        const auto l = CMyStockStatusBar::ComputeLayout(CRect(0, 0, c.width, 24), 24, 0, c.room);
+        EXPECT_EQ(l.width, c.tickerWidth) << c.width << " " << c.room;
+        EXPECT_EQ(l.fourth, c.fourth) << c.width << " " << c.room;
     }
 }
 
@@ -132,6 +148,45 @@ TEST_F(MyStockStatusBarTest, ANarrowedBarNeverOpensTheSmallCapIndex) {
         for (LONG id : opened) EXPECT_NE(id, 1399101) << x;
     }
     view->m_DataSocket.m_bConnected = 0;
+}
+
+// The amount, drawn 210 pixels into each ticker, shows whole in its ticker and inside the bar
+// for the widest amount the simulator's indices reach, at a narrow and at a wide bar.
+TEST_F(MyStockStatusBarTest, TheWidestAmountFitsEveryShownTicker) {
+    for (int width : {1024, 1600, 2560}) {
+        SCOPED_TRACE(width);
+        if (::IsWindow(bar.m_hWnd)) bar.DestroyWindow();
+        MakeBar(width);
+        CRect client;
+        bar.GetClientRect(&client);
+        std::vector<CIndexModule*> shown = {&bar.m_IndexSH, &bar.m_IndexSZ, &bar.m_IndexCYB};
+        if (bar.m_bShowFourth) shown.push_back(&bar.m_IndexZXB);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        bitmap.CreateBitmap(width, 24, 1, 32, nullptr);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        dc.SetRecorder(recorder);
+        for (CIndexModule* t : shown) {
+            t->GetField(CIndexModule::kLast)->m_fValue = 11477.92f;
+            t->GetField(CIndexModule::kAmount)->m_fValue = 1.45514e12f;
+            recorder->Clear();
+            t->Draw(&dc, 1);
+            const platform::DrawCall* amount = nullptr;
+            for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text))
+                if (call.text.find(platform::GbkToUtf8("亿")) != std::string::npos) amount = &call;
+            ASSERT_NE(amount, nullptr) << t->GetStockID();
+            CFont* before = dc.SelectObject(&view->m_fontSong12Bold);
+            const int textWidth = dc.GetTextExtent(platform::Utf8ToGbk(amount->text).c_str()).cx;
+            dc.SelectObject(before);
+            EXPECT_LE(amount->rect.left + textWidth, t->m_rect.right)
+                << t->GetStockID() << " " << amount->text;
+            EXPECT_LE(t->m_rect.right, client.right) << t->GetStockID();
+        }
+        dc.SetRecorder(nullptr);
+        dc.SelectObject(old);
+    }
 }
 
 TEST_F(MyStockStatusBarTest, RepliesReachTheTickersAndThePicture) {
