@@ -21,6 +21,7 @@ constexpr UINT kStyleSort = 0x00010000;
 constexpr UINT kStyleBarAlways = 0x20000000;
 
 constexpr UINT kBarId = 1;
+constexpr UINT kHBarId = 2;
 constexpr UINT kOneLine = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 constexpr int kNarrowColumn = 24;  // narrower columns have their text measured before padding
 
@@ -101,6 +102,7 @@ void CDataGridModule::SetHeadBackCloor(COLORREF top, COLORREF bottom) {
 void CDataGridModule::SetColumnWidth(int column, int width) {
     if (column < 0 || column >= static_cast<int>(m_grid.m_columns.size())) return;
     m_grid.m_columns[column].width = std::max(0, width);
+    m_grid.Layout();
     m_grid.Invalidate(FALSE);
 }
 
@@ -128,6 +130,7 @@ BOOL CDataGrid::Create(const RECT& rect, CWnd* parent, UINT id) {
 int CDataGrid::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_VScroll.Create(nullptr, "", WS_CHILD, CRect(0, 0, m_nScrollWidth, 10), this, kBarId);
+    m_HScroll.Create(nullptr, "", WS_CHILD, CRect(0, 0, 10, m_nScrollWidth), this, kHBarId);
     Layout();
     return 0;
 }
@@ -153,18 +156,61 @@ void CDataGrid::Layout() {
     if (!GetSafeHwnd()) return;
     CRect client;
     GetClientRect(&client);
-    m_nVisibleRows = std::max(0, (client.Height() - HeaderHeight()) / m_nRowHeight);
+    // The two bars take room from each other: the horizontal one shortens the rows, which may
+    // bring the vertical one, which narrows the columns' room. Two passes settle it.
+    for (int pass = 0; pass < 2; ++pass) {
+        const int rowsHeight = client.Height() - HeaderHeight() - (m_bHBarShown ? m_nScrollWidth : 0);
+        m_nVisibleRows = std::max(0, rowsHeight / m_nRowHeight);
+        m_bBarShown = (m_nStyle & kStyleBarAlways) || MaxStartRow() > 0;
+        m_bHBarShown = ColumnsWidth() > DataWidth();
+    }
+    const int rowsHeight = client.Height() - HeaderHeight() - (m_bHBarShown ? m_nScrollWidth : 0);
+    m_nVisibleRows = std::max(0, rowsHeight / m_nRowHeight);
     const int maxStart = MaxStartRow();
     m_nStartRow = std::clamp(m_nStartRow, 0, maxStart);
-    m_bBarShown = (m_nStyle & kStyleBarAlways) || maxStart > 0;
+    m_nColScroll = std::clamp(m_nColScroll, 0, MaxColumnScroll());
     if (m_VScroll.GetSafeHwnd()) {
         m_VScroll.SetScrollRange(0, maxStart, FALSE);
         m_VScroll.SetScrollPos(m_nStartRow, FALSE);
         m_VScroll.MoveWindow(client.right - m_nScrollWidth, HeaderHeight(), m_nScrollWidth,
-                             std::max(0, client.Height() - HeaderHeight()), FALSE);
+                             std::max(0, rowsHeight), FALSE);
         m_VScroll.ShowWindow(m_bBarShown ? SW_SHOWNA : SW_HIDE);
         if (m_bBarShown) m_VScroll.Invalidate(FALSE);
     }
+    if (m_HScroll.GetSafeHwnd()) {
+        m_HScroll.SetScrollRange(0, MaxColumnScroll(), FALSE);
+        m_HScroll.SetScrollPos(m_nColScroll, FALSE);
+        m_HScroll.MoveWindow(0, client.bottom - m_nScrollWidth, DataWidth(), m_nScrollWidth, FALSE);
+        m_HScroll.ShowWindow(m_bHBarShown ? SW_SHOWNA : SW_HIDE);
+        if (m_bHBarShown) m_HScroll.Invalidate(FALSE);
+    }
+}
+
+int CDataGrid::ColumnsWidth() const {
+    int width = 0;
+    for (const Column& c : m_columns) width += c.width;
+    return width;
+}
+
+int CDataGrid::MaxColumnScroll() const {
+    const int n = static_cast<int>(m_columns.size());
+    const int fixed = std::min(m_nFixedColumns, n);
+    int fixedWidth = 0;
+    for (int i = 0; i < fixed; ++i) fixedWidth += m_columns[i].width;
+    const int limit = DataWidth();
+    int rest = 0;  // the width of the columns from fixed + s to the end
+    for (int i = fixed; i < n; ++i) rest += m_columns[i].width;
+    for (int s = 0; fixed + s < n; ++s) {
+        if (fixedWidth + rest <= limit) return s;
+        rest -= m_columns[fixed + s].width;
+    }
+    return std::max(0, n - fixed - 1);
+}
+
+void CDataGrid::ScrollColumnsTo(int scroll) {
+    m_nColScroll = std::clamp(scroll, 0, MaxColumnScroll());
+    if (m_HScroll.GetSafeHwnd()) m_HScroll.SetScrollPos(m_nColScroll, m_bHBarShown);
+    if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
 int CDataGrid::MaxStartRow() const {
@@ -176,6 +222,7 @@ int CDataGrid::InsertColumn(int index, const char* title, UINT format, int width
                        ? static_cast<int>(m_columns.size())
                        : index;
     m_columns.insert(m_columns.begin() + at, Column{CString(title ? title : ""), format, std::max(0, width)});
+    Layout();
     if (GetSafeHwnd()) Invalidate(FALSE);
     return at;
 }
@@ -183,6 +230,7 @@ int CDataGrid::InsertColumn(int index, const char* title, UINT format, int width
 void CDataGrid::DeleteAllColumns() {
     m_columns.clear();
     m_nColScroll = 0;
+    Layout();
     if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
@@ -216,6 +264,7 @@ void CDataGrid::SetScrollWidth(int width) {
 
 void CDataGrid::SetFixedColumn(int count) {
     m_nFixedColumns = std::max(0, count);
+    Layout();
     if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
@@ -250,16 +299,25 @@ CRect CDataGrid::ColumnRect(int column) const {
     CRect client(0, 0, 0, 0);
     if (GetSafeHwnd()) GetClientRect(&client);
     int x = 0;
+    bool scrolledShown = false;
     for (int i = 0; i < n; ++i) {
         const bool fixed = i < m_nFixedColumns;
         if (!fixed && i < m_nFixedColumns + m_nColScroll) {
             if (i == column) return CRect(0, 0, 0, 0);
             continue;
         }
-        const int left = std::min(x, limit);
+        // The first fixed column and the first scrolled one shown.
+        const bool firstOfItsPart = fixed ? i == 0 : !scrolledShown;
+        if (!fixed) scrolledShown = true;
+        const int left = x;
         x += m_columns[i].width;
-        if (i == column)
-            return left >= limit ? CRect(0, 0, 0, 0) : CRect(left, 0, std::min(x, limit), client.bottom);
+        if (i == column) {
+            if (left >= limit) return CRect(0, 0, 0, 0);
+            // A column that does not fit whole is left out, so that no number shows cut; the
+            // first of the fixed and of the scrolled columns still show what fits of them.
+            if (x > limit && !firstOfItsPart) return CRect(0, 0, 0, 0);
+            return CRect(left, 0, std::min(x, limit), client.bottom);
+        }
     }
     return CRect(0, 0, 0, 0);
 }
@@ -502,12 +560,9 @@ void CDataGrid::OnKeyDown(UINT nChar, UINT, UINT) {
             }
             return;
         case VK_LEFT:
-        case VK_RIGHT: {
-            const int scrollable = std::max(0, static_cast<int>(m_columns.size()) - m_nFixedColumns - 1);
-            m_nColScroll = std::clamp(m_nColScroll + (nChar == VK_RIGHT ? 1 : -1), 0, scrollable);
-            Invalidate(FALSE);
+        case VK_RIGHT:
+            ScrollColumnsTo(m_nColScroll + (nChar == VK_RIGHT ? 1 : -1));
             return;
-        }
         default:
             return;
     }
@@ -522,6 +577,13 @@ BOOL CDataGrid::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
     if (nm && nm->idFrom == kBarId && nm->code == WM_VSCROLL) {
         m_nStartRow = std::clamp(m_VScroll.GetScrollPos(), 0, MaxStartRow());
+        Invalidate(FALSE);
+        UpdateWindow();
+        if (pResult) *pResult = 0;
+        return TRUE;
+    }
+    if (nm && nm->idFrom == kHBarId && nm->code == WM_HSCROLL) {
+        m_nColScroll = std::clamp(m_HScroll.GetScrollPos(), 0, MaxColumnScroll());
         Invalidate(FALSE);
         UpdateWindow();
         if (pResult) *pResult = 0;

@@ -49,6 +49,10 @@
 // Keys posted to the grid: Up, Down, Page Up, Page Down, Home, End move the current row and scroll
 // it into view (1128); Enter raises 1127; Left and Right scroll the non-fixed columns by one.
 // Rows asked for always stay below the item count.
+// Columns: a column that does not fit whole is left out (no number shows cut), except the first
+// fixed and the first scrolled column, which show cut when even they do not fit. While the
+// columns are wider than the grid a horizontal bar along the bottom scrolls the non-fixed
+// columns, up to where the last one shows whole.
 
 #include "platform/afx/Wnd.h"
 #include "platform/core/CString.h"
@@ -154,6 +158,7 @@ public:
 
     CDataGridModule m_GridModule;
     CVScrollWnd m_VScroll;
+    CHScrollWnd m_HScroll;
 
     int m_nStartRow = 0;       // first row shown (read; SetStartRow to move)
     int m_nVisibleRows = 0;    // rows that fit (read)
@@ -177,6 +182,10 @@ public:
     const std::vector<Column>& Columns() const { return m_columns; }
     int FixedColumns() const { return m_nFixedColumns; }
     int ColumnScroll() const { return m_nColScroll; }
+    // The largest column scroll: the fewest scrolled-out columns with which the last column
+    // shows whole.
+    int MaxColumnScroll() const;
+    bool HorizontalBarShown() const { return m_bHBarShown; }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -203,6 +212,8 @@ private:
     int HitRow(CPoint point) const;
     int HitColumn(CPoint point) const;
     int DataWidth() const;
+    int ColumnsWidth() const;
+    void ScrollColumnsTo(int scroll);
 
     std::vector<Column> m_columns;
     UINT m_nStyle = 0x00011111;
@@ -214,6 +225,7 @@ private:
     int m_nRowHeight = 20;
     int m_nHeadHeight = 20;
     bool m_bBarShown = false;
+    bool m_bHBarShown = false;
     CFont* m_pDefaultFont = nullptr;
     DATAGRIDNOTIFY m_record{};
 };

@@ -153,10 +153,14 @@ protected:
 TEST_F(GridTest, AsksOnlyForVisibleCellsBelowTheItemCount) {
     const int rows = grid.m_nVisibleRows;
     ASSERT_GT(rows, 5);
-    EXPECT_EQ(rows, (300 - grid.HeaderHeight()) / grid.RowHeight()) << "whole rows under the header";
-    // 500 wide less the 14-pixel bar: columns 0..4 (the fifth cut), column 5 out of sight.
+    // The six columns are wider than the grid: the horizontal bar takes the bottom 14 pixels.
+    EXPECT_TRUE(grid.HorizontalBarShown());
+    EXPECT_EQ(rows, (300 - grid.HeaderHeight() - 14) / grid.RowHeight())
+        << "whole rows between the header and the horizontal bar";
+    // 500 wide less the 14-pixel bar: columns 0..3; the fifth would be cut and is left out,
+    // the sixth is out of sight.
     Repaint();
-    EXPECT_EQ(parent.asked, Expected(0, rows, {0, 1, 2, 3, 4}));
+    EXPECT_EQ(parent.asked, Expected(0, rows, {0, 1, 2, 3}));
     EXPECT_TRUE(parent.clearedRecords);
     EXPECT_EQ(parent.seenText, grid.m_crText) << "records start with the grid's text colour";
     for (const Notice& n : parent.notices) EXPECT_EQ(n.id, 7u);
@@ -172,7 +176,10 @@ TEST_F(GridTest, AsksOnlyForVisibleCellsBelowTheItemCount) {
         grid.SetItemCount(c.count);  // repaints by itself
         Settle();
         EXPECT_EQ(grid.GetItemCount(), c.count < 0 ? 0 : c.count);
-        EXPECT_EQ(parent.asked, Expected(0, c.shown, {0, 1, 2, 3, 4})) << c.count;
+        // Without the vertical bar the fifth column fits whole.
+        const std::vector<int> columns =
+            c.count > rows ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{0, 1, 2, 3, 4};
+        EXPECT_EQ(parent.asked, Expected(0, c.shown, columns)) << c.count;
         EXPECT_EQ(grid.m_VScroll.IsWindowVisible() != FALSE, c.count > rows) << c.count;
     }
     grid.SetItemCount(0);
@@ -213,7 +220,7 @@ TEST_F(GridTest, BarKeysAndScrollOperationsMoveTheStartRow) {
         EXPECT_EQ(grid.m_nStartRow, s.start) << s.what;
         EXPECT_EQ(grid.m_nCurRow, s.current) << s.what;
         EXPECT_EQ(grid.m_VScroll.GetScrollPos(), s.start) << s.what;
-        EXPECT_EQ(parent.asked, Expected(s.start, rows, {0, 1, 2, 3, 4})) << s.what;
+        EXPECT_EQ(parent.asked, Expected(s.start, rows, {0, 1, 2, 3})) << s.what;
     }
     // Every key move was reported with the new row.
     const Notice* last = parent.Last(kGridRowChanged);
@@ -307,7 +314,7 @@ TEST_F(GridTest, FixedColumnsStayUnderHorizontalScroll) {
     EXPECT_TRUE(grid.ColumnRect(2).IsRectEmpty()) << "the first scrolled column is out";
     EXPECT_EQ(grid.ColumnRect(3).left, before2.left);
     const int rows = grid.m_nVisibleRows;
-    EXPECT_EQ(parent.asked, Expected(0, rows, {0, 1, 3, 4, 5}));
+    EXPECT_EQ(parent.asked, Expected(0, rows, {0, 1, 3, 4})) << "column 5 would be cut";
 
     // The cells are drawn where the columns are.
     auto recorder = RecordPaint(grid);
@@ -320,10 +327,11 @@ TEST_F(GridTest, FixedColumnsStayUnderHorizontalScroll) {
     EXPECT_TRUE(sawFixed);
     EXPECT_TRUE(sawScrolled);
 
-    // Scrolling stops with one scrollable column left; Left comes back.
+    // Scrolling stops where the last column shows whole; Left comes back.
     for (int i = 0; i < 10; ++i) Key(VK_RIGHT);
-    EXPECT_EQ(grid.ColumnScroll(), 3);
-    EXPECT_FALSE(grid.ColumnRect(5).IsRectEmpty());
+    EXPECT_EQ(grid.ColumnScroll(), 2);
+    EXPECT_EQ(grid.ColumnRect(5).Width(), 100);
+    EXPECT_LE(grid.ColumnRect(5).right, 486);
     for (int i = 0; i < 10; ++i) Key(VK_LEFT);
     EXPECT_EQ(grid.ColumnRect(2), before2);
 }
@@ -432,7 +440,7 @@ TEST_F(GridTest, EveryCallersStyleGivesAUsableGrid) {
         grid.SetStyle(st.style);
         const int rows = grid.m_nVisibleRows;
         EXPECT_EQ(grid.HeaderHeight() > 0, st.header) << std::hex << st.style;
-        EXPECT_EQ(rows, (300 - grid.HeaderHeight()) / grid.RowHeight()) << std::hex << st.style;
+        EXPECT_EQ(rows, (300 - grid.HeaderHeight() - 14) / grid.RowHeight()) << std::hex << st.style;
         auto recorder = RecordPaint(grid);
         int horizontal = 0, vertical = 0, titles = 0, cells = 0;
         bool currentFilled = false;
@@ -446,10 +454,13 @@ TEST_F(GridTest, EveryCallersStyleGivesAUsableGrid) {
         }
         for (const auto& f : recorder->CallsOf(platform::DrawKind::FillRect))
             currentFilled |= f.color == RGB(0, 0, 90) && f.rect.top == grid.RowRect(1).top;
-        EXPECT_EQ(cells, rows * 5) << std::hex << st.style;
-        EXPECT_EQ(titles, st.header ? 5 : 0) << std::hex << st.style;
+        // Four whole columns fit beside the vertical bar; the fifth would be cut and is left out.
+        const int columns = 4;
+        EXPECT_TRUE(grid.ColumnRect(4).IsRectEmpty()) << std::hex << st.style;
+        EXPECT_EQ(cells, rows * columns) << std::hex << st.style;
+        EXPECT_EQ(titles, st.header ? columns : 0) << std::hex << st.style;
         EXPECT_EQ(horizontal, st.rowLines ? rows : 0) << std::hex << st.style;
-        EXPECT_EQ(vertical, st.columnLines ? 5 : 0) << std::hex << st.style;
+        EXPECT_EQ(vertical, st.columnLines ? columns : 0) << std::hex << st.style;
         EXPECT_EQ(currentFilled, st.currentFilled) << std::hex << st.style;
     }
     // Border lines along the edges asked for.

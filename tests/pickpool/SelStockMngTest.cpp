@@ -175,6 +175,53 @@ TEST_F(SelStockMngTest, TheModelsAreDownloadedListedAndKeptLive) {
     EXPECT_EQ(m->m_arrOrg.size(), 0u) << "the lists are emptied when the view stops";
 }
 
+// The hot-topic list's ten columns are wider than the window: no column shows cut, a bar
+// along the bottom scrolls the columns after the two fixed ones, and at its end the last
+// column (热点渗透度) shows whole with its numbers.
+TEST_F(SelStockMngTest, TheColumnsBeyondTheWindowAreReachedByTheBar) {
+    dialog = pickpool::MakeSelStockMngDlg();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ShowWindow(SW_SHOW);
+    CSelStockMngMode* m = Module();
+    ASSERT_TRUE(PumpUntil([&] { return m->RowCount() > 0; }, 15000)) << m->Message();
+    CDataGrid& grid = m->m_Grid;
+    ASSERT_EQ(grid.Columns().size(), 10u);
+    ASSERT_TRUE(grid.HorizontalBarShown());
+    ASSERT_TRUE(grid.m_HScroll.IsWindowVisible());
+    auto wholeOrHidden = [&grid] {
+        for (int c = 0; c < static_cast<int>(grid.Columns().size()); ++c) {
+            const CRect r = grid.ColumnRect(c);
+            if (!r.IsRectEmpty())
+                EXPECT_EQ(r.Width(), grid.Columns()[c].width) << "column " << c << " is cut";
+        }
+    };
+    wholeOrHidden();
+    EXPECT_TRUE(grid.ColumnRect(9).IsRectEmpty());
+    dialog->UpdateWindow();
+    hl::PumpPending();
+    EXPECT_TRUE(
+        hl::SaveWindowPng(dialog->GetSafeHwnd(),
+                          (testsupport::PictureFolder() / "pickpool_sel_stock_mng_columns.png").string()));
+
+    // Holding the bar's right arrow box scrolls a column at a time, up to the last one.
+    CRect bar;
+    grid.m_HScroll.GetClientRect(&bar);
+    const LPARAM arrow = MAKELPARAM(bar.right - bar.Height() / 2, bar.Height() / 2);
+    grid.m_HScroll.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, arrow);
+    EXPECT_TRUE(PumpUntil([&] { return grid.ColumnScroll() == grid.MaxColumnScroll(); }, 3000));
+    grid.m_HScroll.SendMessage(WM_LBUTTONUP, 0, arrow);
+    EXPECT_GT(grid.ColumnScroll(), 0);
+    wholeOrHidden();
+    EXPECT_EQ(grid.ColumnRect(9).Width(), grid.Columns()[9].width) << "the last column shows whole";
+    EXPECT_FALSE(grid.ColumnRect(0).IsRectEmpty()) << "the fixed columns stay";
+    EXPECT_FALSE(grid.ColumnRect(1).IsRectEmpty());
+    dialog->UpdateWindow();
+    hl::PumpPending();
+    EXPECT_TRUE(
+        hl::SaveWindowPng(dialog->GetSafeHwnd(),
+                          (testsupport::PictureFolder() / "pickpool_sel_stock_mng_scrolled.png").string()));
+}
+
 TEST_F(SelStockMngTest, TheCompositeKeepsStocksPickedTwiceAtMost25) {
     dialog = pickpool::MakeSelStockMngDlg();
     ASSERT_NE(dialog, nullptr);
