@@ -13,6 +13,8 @@
 #include "platform/afx/Wnd.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
@@ -115,7 +117,21 @@ HINSTANCE AfxGetInstanceHandle() {
 }
 
 LPCTSTR AfxGetAppName() {
-    return g_app ? g_app->m_pszAppName : nullptr;
+    if (!g_app) return nullptr;
+    if (g_app->m_pszAppName) return g_app->m_pszAppName;
+    // The title string settles the name for good once the program's resources hold it; until
+    // then the program file's name stands in.
+    CString title;
+    if (title.LoadString(platform::ui::ResourceLibrary(nullptr), AFX_IDS_APP_TITLE) && !title.IsEmpty()) {
+        g_app->m_strAppName = title;
+        g_app->m_pszAppName = g_app->m_strAppName.GetString();
+        return g_app->m_pszAppName;
+    }
+    static CString exeName;
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    exeName = error ? CString() : CString(exe.stem().string().c_str());
+    return exeName.GetString();
 }
 
 namespace platform::ui {

@@ -57,11 +57,18 @@ public:
     HICON LoadIcon(UINT nIDResource) const;
 
 private:
+    friend LPCTSTR AfxGetAppName();
     CString m_strAppName;
 };
 
+// The string resource MFC names an application by when it is constructed without a name.
+constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
+
 CWinApp* AfxGetApp();
 HINSTANCE AfxGetInstanceHandle();
+// The application's name, the caption of its message boxes: the name it was constructed with,
+// else its title string (AFX_IDS_APP_TITLE of the program's resources), else the program file's
+// name without its folder and extension, as MFC settles it. Null without an application.
 LPCTSTR AfxGetAppName();
 
 class CWnd;

@@ -66,21 +66,23 @@ DialogTemplate SelStockTemplate() {
     return t;
 }
 
+// The page is as tall as the settings dialog's other pages (at most 188 units), so that the
+// sheet holding it stays clear of the dialog's 确定 and 取消.
 DialogTemplate SetGroupTemplate() {
-    DialogTemplate t = Frame("板块管理", 300, 210);
+    DialogTemplate t = Frame("板块管理", 300, 186);
     t.style = WS_CHILD | WS_CAPTION;
-    Add(t, "Button", kNoId, "板块目录", DlgRect(6, 4, 120, 178), WS_VISIBLE | BS_GROUPBOX);
-    Add(t, "Button", IDC_SETGROUP_STOCKFRAME, "股票", DlgRect(132, 4, 162, 178), WS_VISIBLE | BS_GROUPBOX);
-    Add(t, "SysListView32", IDC_SETGROUP_STOCKS, "", DlgRect(138, 16, 150, 160),
+    Add(t, "Button", kNoId, "板块目录", DlgRect(6, 4, 120, 158), WS_VISIBLE | BS_GROUPBOX);
+    Add(t, "Button", IDC_SETGROUP_STOCKFRAME, "股票", DlgRect(132, 4, 162, 158), WS_VISIBLE | BS_GROUPBOX);
+    Add(t, "SysListView32", IDC_SETGROUP_STOCKS, "", DlgRect(138, 16, 150, 140),
         WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS);
-    Add(t, "Button", IDC_GROUP_NEW, "新建板块", DlgRect(6, 188, 42, 14), kPush);
-    Add(t, "Button", IDC_GROUP_RENAME, "重命名", DlgRect(50, 188, 36, 14), kPush);
-    Add(t, "Button", IDC_GROUP_DELETE, "删除板块", DlgRect(88, 188, 42, 14), kPush);
-    Add(t, "Button", IDC_SETGROUP_IMPORT, "导入", DlgRect(138, 188, 28, 14), kPush);
-    Add(t, "Button", IDC_SETGROUP_EXPORT, "导出", DlgRect(168, 188, 28, 14), kPush);
-    Add(t, "Button", IDC_SETGROUP_ADD, "增加", DlgRect(200, 188, 28, 14), kPush);
-    Add(t, "Button", IDC_SETGROUP_REMOVE, "删除", DlgRect(230, 188, 28, 14), kPush);
-    Add(t, "Button", IDC_SETGROUP_CLEAR, "清空", DlgRect(260, 188, 28, 14), kPush);
+    Add(t, "Button", IDC_GROUP_NEW, "新建板块", DlgRect(6, 166, 42, 14), kPush);
+    Add(t, "Button", IDC_GROUP_RENAME, "重命名", DlgRect(50, 166, 36, 14), kPush);
+    Add(t, "Button", IDC_GROUP_DELETE, "删除板块", DlgRect(88, 166, 42, 14), kPush);
+    Add(t, "Button", IDC_SETGROUP_IMPORT, "导入", DlgRect(138, 166, 28, 14), kPush);
+    Add(t, "Button", IDC_SETGROUP_EXPORT, "导出", DlgRect(168, 166, 28, 14), kPush);
+    Add(t, "Button", IDC_SETGROUP_ADD, "增加", DlgRect(200, 166, 28, 14), kPush);
+    Add(t, "Button", IDC_SETGROUP_REMOVE, "删除", DlgRect(230, 166, 28, 14), kPush);
+    Add(t, "Button", IDC_SETGROUP_CLEAR, "清空", DlgRect(260, 166, 28, 14), kPush);
     return t;
 }
 

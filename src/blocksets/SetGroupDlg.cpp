@@ -81,7 +81,7 @@ BOOL CSetGroupDlg::OnInitDialog() {
     m_wndList.InsertColumn(0, "股票", LVCFMT_LEFT, client.Width());
 
     // The tree fills the group box "板块目录".
-    CRect tree(6, 16, 120, 178);
+    CRect tree(6, 16, 120, 158);
     MapDialogRect(tree);
     tree.DeflateRect(6, 0, 0, 0);
     m_wndTree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
@@ -323,7 +323,12 @@ void CSetGroupDlg::OnImport() {
 BOOL CSetGroupDlg::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN) {
         const UINT vk = static_cast<UINT>(pMsg->wParam);
-        if (vk == VK_RETURN) return TRUE;
+        // Enter is the page's: it never closes the settings dialog; while a group's or class's
+        // name is typed it commits the name, as the tree's OK does.
+        if (vk == VK_RETURN) {
+            if (m_wndTree.m_nEditState != CGroupTreeBase::kNoEdit) m_wndTree.Enter();
+            return TRUE;
+        }
         const char ch = TypedChar(vk);
         CString cls, group;
         if (ch && m_wndTree.m_nEditState == CGroupTreeBase::kNoEdit && TargetGroup(cls, group) &&

@@ -37,6 +37,8 @@ BOOL ColorEditWnd::PreTranslateMessage(MSG* pMsg) {
         ScrollToCursor();
         Invalidate(FALSE);
         ShowEditCaret();
+        // The new line opens no call: the tip of the line left behind goes.
+        HideFunctionTip();
         return TRUE;
     }
     if (pMsg->message == WM_KEYDOWN && ControlHeld() && (pMsg->hwnd == m_hWnd || forList)) {
@@ -148,6 +150,9 @@ void ColorEditWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     } catch (const std::exception&) {
         // The key is cut short; the editor stays usable.
     }
+    // The tip describes the call being typed; a move or a deletion leaves it, and the next typed
+    // character shows the tip of the call the caret is then in.
+    HideFunctionTip();
     ScrollToCursor();
     KeyboardAnchorUpdate();
     ShowEditCaret();

@@ -30,6 +30,11 @@ constexpr int kRefListHeight = 70;
 
 }  // namespace
 
+void ColorEditWnd::HideFunctionTip() {
+    m_openFunctions.clear();
+    if (m_pTip) m_pTip->Hide();
+}
+
 void ColorEditWnd::UpdateFunctionTip() {
     m_openFunctions.clear();
     const MyLexicalAnalysisFn scan = m_syntax.CheckEntry();

@@ -327,6 +327,7 @@ void ColorEditWnd::AfterEdit() {
 // ---- Scroll bars and the wheel --------------------------------------------------------------
 
 void ColorEditWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/) {
+    HideFunctionTip();  // the tip would stay where the call was
     const int lines = m_edit.LineCount();
     const int fit = VisibleLines(true);
     const int bottom = std::max(0, lines - fit);
@@ -363,6 +364,7 @@ void ColorEditWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/
 }
 
 void ColorEditWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/) {
+    HideFunctionTip();
     const int cols = std::max(0, VisibleColumns());
     const int right = std::max(0, static_cast<int>(m_edit.m_text.m_nMaxLineLen) - cols);
     CRect rc;
@@ -404,6 +406,7 @@ void ColorEditWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* /*pScrollBar*/
 }
 
 BOOL ColorEditWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint /*pt*/) {
+    HideFunctionTip();
     if (nFlags & (MK_SHIFT | MK_CONTROL)) return FALSE;
     if (!(GetStyle() & (WS_VSCROLL | WS_HSCROLL))) return FALSE;
     const int notches = MulDiv(-zDelta, 1, WHEEL_DELTA);
@@ -501,6 +504,8 @@ void ColorEditWnd::OnKillFocus(CWnd* pNewWnd) {
     if (CWnd::GetCapture() == this) ::ReleaseCapture();
     m_bDragging = false;
     HideEditCaret();
+    // No tip is left standing over the dialog once the user works elsewhere.
+    HideFunctionTip();
     Notify(EDN_KILLFOCUS);
 }
 

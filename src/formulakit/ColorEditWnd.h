@@ -189,6 +189,8 @@ private:
 
     // Tips and the line-name list.
     void UpdateFunctionTip();
+    // Hides the function tip: the caret left the call it described, or the editor the focus.
+    void HideFunctionTip();
     void ShowRefTip(CIndicator* indicator, const std::string& prefix);
     void HiddRefTip();
     void HandRefTipMsg(UINT key);

@@ -38,7 +38,9 @@ const char* const kTabs[] = {"公式组", "全  部", "系  统", "用  户"};
 const char* const kTypeRoots[] = {"技术指标", "条件选股", "交易系统", "五彩K线"};
 const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情选股",
                                         "K 线选股", "综合选股", "自定选股"};
-constexpr const char* kFileFilter = "指标文件 (*.dat)|*.dat|所有文件 (*.*)|*.*||";
+// The export writes a name without extension as ".ind"; the filter lists those and the ".dat"
+// files of earlier exports, so that what is exported is offered again by the import.
+constexpr const char* kFileFilter = "指标文件 (*.ind;*.dat)|*.ind;*.dat|所有文件 (*.*)|*.*||";
 
 std::vector<const char*> GroupsOf(short type) {
     if (type == 0)

@@ -1,4 +1,5 @@
 #include "src/mktdesk/MktdeskApp.h"
+#include "src/mktdesk/MktdeskResources.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/mktdesk/Config.h"
@@ -35,7 +36,8 @@ CMktdeskApp::~CMktdeskApp() {
 BOOL CMktdeskApp::InitInstance() {
     mktdesk::StartupServices& s = *m_pServices;
     g_MySysVerType = 700;
-    mktdesk::CopyToField(g_MySysVerName, 31, "Orlanto");
+    mktdesk::CopyToField(g_MySysVerName, 31, mktdesk::kProductName);
+    mktdesk::RegisterTitle();
     if (g_MyExePath[0] == '\0') {
         // Without the program folder every path would be relative to wherever the program was
         // started; nothing is created there.

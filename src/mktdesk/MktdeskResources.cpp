@@ -1,5 +1,7 @@
 #include "src/mktdesk/MktdeskResources.h"
 
+#include "platform/afx/App.h"
+
 #include "src/appstate/GlobalState.h"
 
 #include "platform/controls/Menu.h"
@@ -78,10 +80,15 @@ platform::ui::MenuTemplate ToolBarMenu() {
 
 }  // namespace
 
+void RegisterTitle() {
+    platform::ui::SetStringResource(platform::ui::ResourceLibrary(nullptr), AFX_IDS_APP_TITLE, kProductName);
+}
+
 void RegisterResources() {
     static std::once_flag once;
     std::call_once(once, [] {
         HINSTANCE program = platform::ui::ResourceLibrary(nullptr);
+        RegisterTitle();
         platform::ui::SetMenuResource(program, MAKEINTRESOURCE(kMainMenu), MainMenu());
         platform::ui::SetMenuResource(program, MAKEINTRESOURCE(kToolBarMenu), ToolBarMenu());
         // The pictures and cursors the build draws into the program folder.

@@ -15,6 +15,10 @@ constexpr UINT kToolBarMenu = 147;
 // The number on the menu bar's support button.
 constexpr const char* kSupportTelephone = "400-820-7777";
 
+// The product's display name: the main window's text, and the application's title string
+// (its message boxes' caption).
+constexpr const char* kProductName = "Orlanto";
+
 // The pictures beside main-menu items: command and bitmap resource.
 struct MenuPicture {
     UINT command;
@@ -31,7 +35,10 @@ inline constexpr MenuPicture kMenuPictures[] = {
 inline constexpr int kFirstCursor = 135;
 inline constexpr int kLastCursor = 140;
 
-// Registers the menus with the program's resources (once; later calls do nothing).
+// Registers the menus and the application's title string with the program's resources (once;
+// later calls do nothing).
 void RegisterResources();
+// Registers the application's title string alone (start-up does it before anything can ask).
+void RegisterTitle();
 
 }  // namespace mktdesk

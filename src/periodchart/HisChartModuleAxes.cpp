@@ -109,7 +109,7 @@ void CHisChartModule::DrawGridLine(CDC* pDC, const CRect& plot, int y) {
 }
 
 void CHisChartModule::DrawLabel(CDC* pDC, const CString& text, CRect rc, UINT format) {
-    pDC->DrawText(text, &rc, format);
+    pDC->DrawText(periodchart::FitLabel(pDC, text, rc.Width()), &rc, format);
 }
 
 void CHisChartModule::DrawFrame(CDC* pDC, int drawLines, int erase) {

@@ -118,7 +118,10 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
     }
     const bool ma = m_pInd->m_strName == "MA";
     const INT_PTR params = m_pInd->m_arParam.GetSize();
-    if (!ma) w.Put(params == 0 ? m_pInd->m_strDesc + "  " : m_pInd->m_strDesc, Palette(10));
+    // A formula saved without a description is named by its name, so that its pane is never
+    // left without a title.
+    const CString caption = m_pInd->m_strDesc.IsEmpty() ? m_pInd->m_strName : m_pInd->m_strDesc;
+    if (!ma) w.Put(params == 0 ? caption + "  " : caption, Palette(10));
     pDC->SetBkMode(TRANSPARENT);
     auto param = [this](INT_PTR k) { return m_pInd->m_arParam[k]->GetParam(m_pInd->m_nPeriod); };
     if (params > 0 && !ma) {

@@ -5,6 +5,8 @@
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 
 namespace periodchart {
@@ -84,7 +86,7 @@ int DrawZeroGrid(CDC* pDC, const ZeroGrid& g) {
             rc.OffsetRect(0, g.plot.bottom - rc.bottom);
             align = DT_BOTTOM;
         }
-        pDC->DrawText(text, &rc, DT_SINGLELINE | DT_LEFT | align);
+        pDC->DrawText(FitLabel(pDC, text, rc.Width()), &rc, DT_SINGLELINE | DT_LEFT | align);
         return true;
     };
     const float fm = static_cast<float>(mul);
@@ -120,6 +122,28 @@ CString PriceLabel(float v, bool threeDecimals, const char* lead) {
     return text;
 }
 
+CString FitLabel(CDC* dc, const CString& text, int width) {
+    if (!dc) return text;
+    auto fits = [dc, width](const CString& t) { return dc->GetTextExtent(t).cx <= width; };
+    if (fits(text)) return text;
+    CString shorter = text;
+    shorter.TrimLeft(' ');
+    if (fits(shorter)) return shorter;
+    // A number with decimals, maybe followed by a sign such as "%": fewer decimals, rounded.
+    const std::string plain = shorter.GetString();
+    const size_t dot = plain.find('.');
+    size_t end = dot == std::string::npos ? 0 : dot + 1;
+    while (end < plain.size() && plain[end] >= '0' && plain[end] <= '9') ++end;
+    if (dot == std::string::npos || end == dot + 1) return shorter;
+    const double value = std::strtod(plain.c_str(), nullptr);
+    const std::string tail = plain.substr(end);
+    for (int decimals = static_cast<int>(end - dot - 2); decimals >= 0; --decimals) {
+        shorter.Format("%.*f%s", decimals, value, tail.c_str());
+        if (fits(shorter)) return shorter;
+    }
+    return shorter;
+}
+
 int DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
     const int th = pDC->GetTextExtent("0", 1).cy;
     const int fitted = a.plot.Height() / (th + 5);
@@ -136,7 +160,8 @@ int DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
         if (y < a.plot.top || y > a.plot.bottom - 1) continue;
         a.line(y);
         CRect rc(a.plot.right + 1, y - th / 2, a.labelRight, y - th / 2 + th);
-        pDC->DrawText(PriceLabel(v, a.threeDecimals, a.lead), &rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
+        pDC->DrawText(FitLabel(pDC, PriceLabel(v, a.threeDecimals, a.lead), rc.Width()), &rc,
+                      DT_SINGLELINE | DT_LEFT | DT_VCENTER);
         ++drawn;
     }
     return fitted;

@@ -58,6 +58,11 @@ int DrawZeroGrid(CDC* pDC, const ZeroGrid& grid);
 // in front.
 CString PriceLabel(float v, bool threeDecimals, const char* lead);
 
+// An axis label as it fits width on dc: as given when it fits; otherwise without its leading
+// blanks, then with one decimal fewer at a time (rounded), so that a label too wide for its
+// strip never loses its last digits; the shortest form when none fits.
+CString FitLabel(CDC* dc, const CString& text, int width);
+
 // The linear price axis: one row per text height + 5 of the plot (at most 10), the step from
 // scale, lines at base + k * step above the base up to the maximum, at most rows of them,
 // labels vertically centred in the strip.

@@ -214,6 +214,8 @@ void CGridModule::LButtonDblClk(CPoint pt) {
 int CGridModule::OpenSelected() {
     if (m_nSelRow < 0 || m_nSelRow >= m_nShowRows || !m_pOwner) return 0;
     const LONG stockId = Line(m_nSelRow)->m_lStockID;
+    // A row still waiting for the server's page holds no stock: there is nothing to open.
+    if (stockId <= 0) return 0;
     CChildView* child = g_MyChildView;
     if (!child) return 0;
     auto* view = dynamic_cast<CPanelView*>(m_pOwner);

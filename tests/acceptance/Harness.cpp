@@ -834,6 +834,17 @@ bool Acceptance::MenusClosed() {
 }
 
 bool Acceptance::OpenFirstRowCharts(const Window& view) {
+    // As a person waits for the rows: the table shows a stock's code before its row is chosen.
+    auto rowsShown = [&] {
+        for (const DrawnText& t : Drawn(view))
+            if (t.text.size() == 6 && t.text.find_first_not_of("0123456789") == std::string::npos)
+                return true;
+        return false;
+    };
+    if (!WaitFor(rowsShown)) {
+        ADD_FAILURE() << "the quote table shows no rows";
+        return false;
+    }
     Click(view, 60, 20);
     if (!Idle()) return false;
     Key(keys::Enter);

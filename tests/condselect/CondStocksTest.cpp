@@ -5,12 +5,16 @@
 
 #include "src/datalink/DataSocket.h"
 #include "src/datalink/SessionLinks.h"
+#include "src/appstate/FilePaths.h"
+#include "src/formulakit/IndicatorRegistry.h"
+#include "tests/support/TestSupport.h"
 
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Path.h"
 #include "platform/core/Sync.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -120,6 +124,48 @@ TEST_F(CondStocksTest, ConditionsFoldByAndOrOnTheNewestBar) {
     CCondStocks engine;
     ASSERT_EQ(1, engine.Play(one, 1, ids, 1, 0, 0, 0, 0, 0));
     EXPECT_EQ((std::vector<LONG>{600001, 600002}), WaitForHits(engine));
+}
+
+// The shipped 涨幅选股 condition ("当日涨幅大于N%") judges today's quote: a stock down today is
+// not picked when its local history stops on an older day far below today's previous close,
+// and a stock up by more than N is picked whatever its history.
+TEST_F(CondStocksTest, TheRiseConditionJudgesTodaysQuote) {
+    testsupport::InstallConfigKeys();
+    const std::filesystem::path shipped =
+        std::filesystem::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
+    ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
+    const std::filesystem::path target(platform::ToNativePath(g_MyGetFilePath(FILE_SINDI).GetString()));
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(shipped, target, std::filesystem::copy_options::overwrite_existing);
+    g_MyRemoveIndicators();
+    g_MyInitIndicator();
+    CIndicator* rise = g_MyGetIndicator("ZFXG", 1);
+    ASSERT_NE(rise, nullptr);
+    ASSERT_EQ(rise->m_arParam.GetSize(), 1);
+    EXPECT_EQ(rise->m_arParam[0]->m_nDefault, 2);
+
+    // Histories that stop months ago, at closes far from today's previous closes.
+    const std::vector<CHisDay> stale = {DayBar(20230906, 18, 18.5f, 17.9f, 18.3f),
+                                        DayBar(20230907, 18.3f, 18.4f, 18, 18.2f),
+                                        DayBar(20230908, 18.2f, 18.4f, 18.1f, 18.3f)};
+    struct Today {
+        LONG id;
+        float previousClose, last;
+    };
+    for (const Today& t : {Today{600001, 21.81f, 21.68f}, Today{600002, 10.0f, 10.5f},
+                           Today{600003, 20.0f, 20.3f}, Today{600004, 15.0f, 14.0f}}) {
+        Stock(t.id, stale, t.last, 1000);
+        CStock* stock = g_MyGetStock(t.id);
+        stock->m_fValue[0] = t.previousClose;
+        stock->m_fValue[63] = (t.last - t.previousClose) * 100 / t.previousClose;
+    }
+    CPtrArray conditions;
+    conditions.Add(rise);
+    CCondStocks engine;
+    ASSERT_EQ(1, engine.Play(conditions, 1, ids, 1, 0, 0, 0, 0, 0));
+    EXPECT_EQ(std::vector<LONG>{600002}, WaitForHits(engine)) << "only the stock up 5 % today";
+    g_MyRemoveIndicators();
+    std::filesystem::remove(target);
 }
 
 TEST_F(CondStocksTest, ADateRangeCountsAnyBarInsideIt) {

@@ -383,6 +383,31 @@ TEST_F(ColorEditWndTest, LineNameListCompletesAnIndicatorReference) {
     EXPECT_FALSE(list->IsWindowVisible());
 }
 
+// The function tip follows the call being typed: a caret move takes it away, the next typed
+// character inside a call brings it back, and it leaves with the editor's focus.
+TEST_F(ColorEditWndTest, TheTipLeavesWithTheCallItDescribes) {
+    CToolTipEx* tip = editor->FunctionTip();
+    Type("x:ma(");
+    ASSERT_TRUE(tip->IsWindowVisible());
+    for (UINT key : {VK_HOME, VK_LEFT, VK_UP, VK_NEXT}) {
+        Press(VK_END);
+        Type("c");
+        ASSERT_TRUE(tip->IsWindowVisible()) << key;
+        Press(key);
+        EXPECT_FALSE(tip->IsWindowVisible()) << key;
+    }
+    Press(VK_END);
+    Type(",");
+    ASSERT_TRUE(tip->IsWindowVisible());
+    Press(VK_RETURN);
+    EXPECT_FALSE(tip->IsWindowVisible()) << "a new line leaves the call";
+    Type("y:ma(");
+    ASSERT_TRUE(tip->IsWindowVisible());
+    host.SetFocus();
+    hl::PumpPending();
+    EXPECT_FALSE(tip->IsWindowVisible()) << "the tip goes with the focus";
+}
+
 TEST_F(ColorEditWndTest, PictureOfAColouredFormulaWithSelectionAndTip) {
     Type("{KDJ 的 J 线} ");
     Press(VK_RETURN);

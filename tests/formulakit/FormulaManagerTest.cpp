@@ -11,6 +11,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TreeCtrl.h"
+#include "platform/core/FileFind.h"
 
 #include "tests/formulakit/FormulaDlgHarness.h"
 #include "tests/formulakit/FormulaTestUtil.h"
@@ -466,6 +467,7 @@ TEST_F(FormulaManagerTest, ExportedFormulaImportsBackOnce) {
     EXPECT_EQ(requests[0].initialFile, "SELU");
     EXPECT_EQ(requests[0].defaultExtension, "ind");
     ASSERT_TRUE(std::filesystem::exists(file));
+    // Success shows no message: the file is simply there.
 
     // The same name and type exists: refused with a message.
     dlg.OnImportFormula();
@@ -498,6 +500,45 @@ TEST_F(FormulaManagerTest, ExportedFormulaImportsBackOnce) {
     dlg.OnExportFormula();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(g_MyIndicatorArray.GetSize(), 11);
+}
+
+// The import dialog lists what the export writes: a name typed without extension is saved with
+// the default extension, and the import's first filter takes that extension (and the ".dat" of
+// earlier files); both dialogs offer the same filters.
+TEST_F(FormulaManagerTest, TheImportDialogListsWhatTheExportWrote) {
+    Open();
+    dlg.FullFormulaCurTab(1, 25);
+    Select("SELU");
+    const std::filesystem::path folder = testsupport::ProgramFolder() / "managed";
+    std::filesystem::create_directories(folder);
+    platform::ui::TakeCommonDialogLog();  // what earlier dialogs left
+    ChooseFile((folder / "selu.ind").string());
+    dlg.OnExportFormula();
+    ChooseFile("");
+    dlg.OnImportFormula();
+    const auto requests = platform::ui::TakeCommonDialogLog();
+    ASSERT_EQ(requests.size(), 2u);
+    const auto& save = requests[0];
+    const auto& open = requests[1];
+    EXPECT_EQ(save.filter, open.filter);
+    ASSERT_GE(open.filterIndex, 1);
+    ASSERT_LE(open.filterIndex, static_cast<int>(open.filter.size()));
+    const std::string patterns = open.filter[static_cast<size_t>(open.filterIndex - 1)].second;
+    auto listed = [&patterns](const std::string& name) {
+        size_t start = 0;
+        while (start <= patterns.size()) {
+            const size_t semi = patterns.find(';', start);
+            const std::string one =
+                patterns.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+            if (!one.empty() && platform::MatchesFindMask(name, one)) return true;
+            if (semi == std::string::npos) break;
+            start = semi + 1;
+        }
+        return false;
+    };
+    EXPECT_TRUE(listed("MACD." + save.defaultExtension)) << patterns;
+    EXPECT_TRUE(listed("old.dat")) << patterns;
+    EXPECT_FALSE(listed("notes.txt")) << patterns;
 }
 
 }  // namespace

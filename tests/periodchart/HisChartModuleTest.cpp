@@ -3,6 +3,8 @@
 // three price axes.
 #include "PaneFixture.h"
 
+#include "platform/gdi/DcRecorder.h"
+
 #include "src/periodchart/HisChartModule.h"
 
 #include "src/appstate/GlobalState.h"
@@ -15,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace periodtest;
@@ -470,6 +473,50 @@ TEST_F(PaneFrameTest, LargeValuesGetAMultiplierBox) {
     EXPECT_EQ(canvas.dc.GetPixel(400, 211), kGrid);
     EXPECT_FALSE(GridRows(canvas, 10, 20, 13, 211).empty());
     ASSERT_TRUE(canvas.Save("kline_sub_pane_multiplier.png"));
+}
+
+// The price axis's labels in the strip the chart leaves them (six character units): a label
+// too wide for it drops its leading blank, then its last decimal, and keeps its leading digits,
+// for an index's prices and for three-decimal prices.
+TEST_F(PaneFrameTest, PriceLabelsKeepTheirLeadingDigitsInTheStrip) {
+    Load(Bars({10, 10, 10}));
+    Canvas canvas(460, 220, RGB(0, 0, 0));
+    CFont* oldFont = canvas.dc.SelectObject(&view->m_fontSys1);
+    const int unit =
+        std::max((canvas.dc.GetTextExtent("测试", 4).cx + 3) / 4, canvas.dc.GetTextExtent("0", 1).cx);
+    canvas.dc.SelectObject(oldFont);
+    chart->m_rect = CRect(0, 0, 400 + 6 * unit, 220);
+    const struct {
+        float max, min;
+        int three;
+    } cases[] = {{11520.0f, 11440.0f, 0}, {18.2f, 17.3f, 0}, {12.38f, 12.30f, 1}, {980.5f, 960.5f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.max);
+        chart->m_bPrice3Decimal = c.three;
+        auto pane = MakePane(1, CRect(0, 0, 400, 220));
+        pane->m_pInd = MakeIndicator("MA", {}, {}, 1);
+        pane->m_fMax = c.max;
+        pane->m_fMin = c.min;
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        canvas.dc.SetRecorder(recorder);
+        pane->DrawFrame(&canvas.dc, 1, 1);
+        canvas.dc.SetRecorder(nullptr);
+        int labels = 0;
+        for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text)) {
+            if (call.rect.left <= 400) continue;
+            ++labels;
+            canvas.dc.SelectObject(&view->m_fontSys1);
+            const int width =
+                canvas.dc.GetTextExtent(call.text.c_str(), static_cast<int>(call.text.size())).cx;
+            canvas.dc.SelectObject(oldFont);
+            EXPECT_LE(width, call.rect.right - call.rect.left) << call.text;
+            const double shown = std::strtod(call.text.c_str(), nullptr);
+            EXPECT_GE(shown, c.min - 1) << call.text << " keeps its leading digits";
+            EXPECT_LE(shown, c.max + 1) << call.text;
+        }
+        EXPECT_GT(labels, 2);
+    }
+    canvas.Save("kline_price_axis_labels.png");
 }
 
 TEST_F(PaneFrameTest, PercentAxisStepsAndOverlayWidening) {

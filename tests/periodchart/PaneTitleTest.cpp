@@ -154,6 +154,22 @@ TEST_F(PaneTitleTest, TextsOfTheTitleLine) {
     }
 }
 
+// A user's formula saved without a description is named by its name in its pane's title.
+TEST_F(PaneTitleTest, AFormulaWithoutDescriptionIsNamedByItsName) {
+    auto firstText = [this](std::initializer_list<short> params) {
+        rec->Clear();
+        auto pane = MakePane(0, CRect(0, 0, 400, 150));
+        pane->m_pInd = MakeIndicator("ABC", {{1, {1, 2, 3, 4}}});
+        pane->m_pInd->m_arExp[0]->m_strName = "X";
+        pane->m_pInd->m_nPeriod = 1;
+        AddParams(*pane->m_pInd, params);
+        pane->DrawCheck(&canvas->dc, 1, 1);
+        return Texts().empty() ? std::string() : Texts().front();
+    };
+    EXPECT_EQ(firstText({}), "ABC  ");
+    EXPECT_EQ(firstText({5}), "ABC");
+}
+
 TEST_F(PaneTitleTest, OutputsTakeTheirLineColoursAndRecordTheirRectangles) {
     auto pane = MakePane(0, CRect(0, 0, 400, 150));
     pane->m_pInd =

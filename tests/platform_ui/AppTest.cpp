@@ -7,6 +7,10 @@
 #include "platform/afx/App.h"
 #include "platform/afx/Frame.h"
 #include "platform/afx/Wnd.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/controls/MessageBox.h"
+#include "platform/user/Resources.h"
 
 #include <atomic>
 
@@ -47,6 +51,33 @@ TEST_F(AppTest, RunApplicationRunsInitInstanceTheLoopUntilTheMainWindowClosesThe
     EXPECT_TRUE(app.exited);
     EXPECT_GE(app.idleCalls, 1);
     EXPECT_EQ(app.m_pMainWnd, nullptr);  // cleared when the main window was destroyed
+}
+
+// An application constructed without a name is named as MFC names it: by its title string
+// when its program's resources hold one, else by its program file; the name is the caption
+// of its windows' message boxes.
+TEST_F(AppTest, AnUnnamedApplicationTakesItsTitleStringOrItsProgramName) {
+    {
+        CWinApp named("股票终端");
+        EXPECT_STREQ(AfxGetAppName(), "股票终端");
+    }
+    CWinApp app;
+    EXPECT_STREQ(AfxGetAppName(), "test_platform_ui") << "the program file's name";
+    platform::ui::SetStringResource(platform::ui::ResourceLibrary(nullptr), AFX_IDS_APP_TITLE, "行情终端");
+    EXPECT_STREQ(AfxGetAppName(), "行情终端");
+
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+    platform::ui::ScopedMessageBoxResponder answer([](const platform::ui::MessageBoxInfo&) { return IDOK; });
+    platform::ui::TakeMessageBoxLog();
+    owner.MessageBox("公式源码过长", nullptr, MB_OK);
+    AfxMessageBox("系统公式不能更改", MB_OK);
+    const auto boxes = platform::ui::TakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "行情终端");
+    EXPECT_EQ(boxes[1].caption, "行情终端");
+    owner.DestroyWindow();
+    platform::ui::SetStringResource(platform::ui::ResourceLibrary(nullptr), AFX_IDS_APP_TITLE, "");
 }
 
 constexpr UINT WM_ASK = WM_USER + 20;

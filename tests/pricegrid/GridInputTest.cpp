@@ -292,6 +292,14 @@ TEST_F(GridInputTest, TypedCodesAndEnterOpenTheViewsOnTheSelectedStock) {
     EXPECT_EQ(grid.KeyDown(VK_RETURN), 1);
     EXPECT_EQ(g_calls, Calls({"pane 1 {600004,1,null,null,1}"}));
 
+    // A row still waiting for the server's page holds no stock and opens nothing.
+    owner.set_layout_view_type(0);
+    grid.Line(4)->m_lStockID = 0;
+    g_calls.clear();
+    EXPECT_EQ(grid.KeyDown(VK_RETURN), 0);
+    grid.LButtonDblClk(RowPoint(4));
+    EXPECT_TRUE(g_calls.empty());
+
     grid.m_nShowRows = 0;
     g_calls.clear();
     EXPECT_EQ(grid.Input("01"), 0) << "no row, no view";

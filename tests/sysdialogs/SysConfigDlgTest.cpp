@@ -2,6 +2,15 @@
 // applying none, and a modal run.
 #include "tests/sysdialogs/SettingsFixture.h"
 
+#include "src/appstate/FilePaths.h"
+#include "src/blocksets/BlocksetsModule.h"
+#include "src/blocksets/Group.h"
+#include "src/blocksets/GroupTree.h"
+#include "src/blocksets/SetGroupDlg.h"
+
+#include "platform/afx/Edit.h"
+#include "platform/user/SysMetrics.h"
+
 namespace {
 
 namespace hl = settingstest::hl;
@@ -64,6 +73,67 @@ TEST_F(SysConfigDlgTest, CancelAppliesNothing) {
     EXPECT_EQ(g_MyUiColor[0], 0u);
     EXPECT_EQ(UsedKey(1), "<none>");
     EXPECT_FALSE(std::filesystem::exists(settingstest::Native(CString(g_MyExePath) + "config_custom.ini")));
+}
+
+// Every page stays above the dialog's 确定 and 取消; the group page keeps its stock list and
+// buttons while a new group is named, commits the name on Enter without closing the dialog,
+// and shows whole again when the user comes back to it from another page.
+TEST_F(SysConfigDlgTest, TheGroupPageStaysWholeAndTakesANewNameOnEnter) {
+    std::filesystem::create_directories(settingstest::Native(g_MyGetFilePath(FILE_GROUP_DIR) + "自定义"));
+    CGroup::DeleteGroup("自定义", "新建板块");
+    OpenDialog();
+    CRect ok;
+    m_dlg->GetDlgItem(IDOK)->GetWindowRect(&ok);
+    for (int page = 0; page < 4; ++page) {
+        ShowPage(page);
+        CRect shown;
+        m_dlg->m_sheet.GetActivePage()->GetWindowRect(&shown);
+        EXPECT_LE(shown.bottom, ok.top) << "page " << page << " reaches down to the buttons";
+    }
+    ShowPage(1);
+    CSetGroupDlg& group = m_dlg->m_pageGroup;
+    CGroupTree& tree = group.m_wndTree;
+    HTREEITEM custom = nullptr;
+    for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item))
+        if (tree.GetItemText(item) == "自定义") custom = item;
+    ASSERT_NE(custom, nullptr);
+    tree.FocusSingle(custom);
+    hl::PumpPending();
+    group.SendMessage(WM_COMMAND, MAKEWPARAM(blocksets::IDC_GROUP_NEW, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(group.m_btnNewGroup.GetSafeHwnd()));
+    hl::PumpPending();
+    ASSERT_NE(tree.m_nEditState, CGroupTreeBase::kNoEdit) << "the new group's name is being typed";
+    auto whole = [&](const char* when) {
+        for (CWnd* part : {static_cast<CWnd*>(&group.m_wndList), static_cast<CWnd*>(&group.m_btnImport),
+                           static_cast<CWnd*>(&group.m_btnAdd), static_cast<CWnd*>(&group.m_btnRemove),
+                           static_cast<CWnd*>(&group.m_btnClear), static_cast<CWnd*>(&group.m_btnExport)})
+            EXPECT_TRUE(part->IsWindowVisible()) << when << " " << part->GetDlgCtrlID();
+        // The list paints its own white field, not the page's face.
+        CRect list;
+        group.m_wndList.GetWindowRect(&list);
+        POINT inside{list.left + 20, list.top + 20};
+        m_dlg->ScreenToClient(&inside);
+        EXPECT_EQ(hl::ClientPixel(m_dlg->GetSafeHwnd(), inside), ::GetSysColor(COLOR_WINDOW)) << when;
+    };
+    whole("naming");
+    EXPECT_TRUE(hl::SaveWindowPng(m_dlg->GetSafeHwnd(), settingstest::PngPath("group_page_naming")));
+
+    // Enter commits the name the tree proposes; the dialog stays open.
+    CEdit* edit = tree.GetEditControl();
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    hl::PressKey(VK_RETURN);
+    hl::PumpPending();
+    EXPECT_EQ(tree.m_nEditState, CGroupTreeBase::kNoEdit);
+    EXPECT_TRUE(CGroup::ExistGroup("自定义", "新建板块"));
+    EXPECT_TRUE(m_dlg->IsWindowVisible());
+    EXPECT_TRUE(group.m_btnNewGroup.IsWindowEnabled()) << "the buttons come back after the commit";
+
+    ShowPage(2);
+    ShowPage(1);
+    whole("shown again");
+    EXPECT_TRUE(hl::SaveWindowPng(m_dlg->GetSafeHwnd(), settingstest::PngPath("group_page_again")));
+    CGroup::DeleteGroup("自定义", "新建板块");
 }
 
 }  // namespace
