@@ -376,7 +376,11 @@ LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             NotifyParent(m_hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
-            Redraw();
+            // Only the focused tab's rectangle changes (its focus frame), as with Windows' tab
+            // control: the display area, with a property sheet's page laid over it, is left alone.
+            Layout();
+            if (m_focusItem >= 0 && static_cast<size_t>(m_focusItem) < m_rects.size())
+                ::InvalidateRect(m_hwnd, &m_rects[static_cast<size_t>(m_focusItem)], FALSE);
             return 0;
         case WM_ENABLE:
             Redraw();

@@ -19,6 +19,7 @@ COLORREF Scheme(int i) {
 
 constexpr int kButtonShift = 16;  // the mode image right of the period name
 constexpr int kImageHeight = 18;
+constexpr int kArrowGap = 4;  // between the mode image and the layout arrow
 
 }  // namespace
 
@@ -33,7 +34,9 @@ void CHisQuotes::DrawAxe(CDC* pDC, int erase) {
 
     CRect r = m_rcDateAxe;
     r.OffsetRect(-kButtonShift, 0);
-    if (m_layout_view_type == 0) r.OffsetRect(-get_arrow_up_down_rc().Width(), 0);
+    // With the layout arrow at the strip's end, the mode image keeps a small gap to it, so the
+    // period name and its image never run into the arrow.
+    if (m_layout_view_type == 0) r.OffsetRect(-get_arrow_up_down_rc().Width() - kArrowGap, 0);
     const CString name = GetPeriodName(m_nPeriod);
     pDC->DrawText(name, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     const int nameWidth = pDC->GetTextExtent(name).cx;

@@ -165,6 +165,12 @@ TEST_F(InputBarTest, LinesCarryTheirKindAndPaddedTexts) {
     EXPECT_EQ(Texts(dots)[2], ".203      ");
     EXPECT_EQ(Texts(dots)[3], ".204      ");
 
+    // A line found by pinyin initials shows the initials and the name (not the code), as the
+    // search bar's list gives it.
+    CInputBarDlg initials;
+    Type(initials, "PF");
+    EXPECT_EQ(Texts(initials), (std::vector<std::string>{"PFYH    浦发银行", "PFYX    浦发银行"}));
+
     CInputBarDlg letters;
     Type(letters, "tj");  // upper-cased as typed
     EXPECT_EQ(letters.GetInputText(), "TJ");

@@ -199,6 +199,8 @@ TEST_F(SetGroupDlgTest, AddRemoveAndClear) {
     EXPECT_EQ(ReadBlock("自定义", "A").size(), 84u);
     EXPECT_TRUE(Rows().empty());
     EXPECT_FALSE(m_page.m_btnClear.IsWindowEnabled());
+    // Removing stocks and emptying the group ask nothing: the page writes the group at once.
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST_F(SetGroupDlgTest, IndustryMaintenanceRewritesOnlyAnExistingFile) {

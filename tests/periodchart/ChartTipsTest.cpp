@@ -206,6 +206,22 @@ TEST_F(ChartTipsTest, DayStripShowsTheYearOnTheFirstLabelAndAtAYearChange) {
     ASSERT_GE(labels.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(labels.begin() + 1, labels.end()),
               (std::vector<std::string>{"2013/11", "12", "2014/01", "02", "03"}));
+    // The period name, its mode image and the layout arrow stand apart, in that order.
+    const CRect arrow = chart->get_arrow_up_down_rc();
+    const platform::DrawCall* name = nullptr;
+    std::vector<CRect> images;
+    for (const platform::DrawCall& c : rec->Calls()) {
+        if (c.kind == platform::DrawKind::Text && !name) name = &c;
+        if (c.kind == platform::DrawKind::AlphaBlend || c.kind == platform::DrawKind::Blit)
+            images.emplace_back(c.rect);
+    }
+    ASSERT_NE(name, nullptr);
+    ASSERT_FALSE(images.empty());
+    for (const CRect& image : images) {
+        if (image.left >= arrow.left) continue;  // the arrow itself
+        EXPECT_LE(image.right + 2, arrow.left) << "the mode image keeps clear of the arrow";
+        EXPECT_GE(image.left, name->rect.right) << "the name ends before its image";
+    }
 }
 
 TEST_F(ChartTipsTest, MinuteStripLabelsDayThenTimes) {

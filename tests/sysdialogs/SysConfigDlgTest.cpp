@@ -9,6 +9,7 @@
 #include "src/blocksets/SetGroupDlg.h"
 
 #include "platform/afx/Edit.h"
+#include "platform/afx/TabCtrl.h"
 #include "platform/user/SysMetrics.h"
 
 namespace {
@@ -90,17 +91,29 @@ TEST_F(SysConfigDlgTest, TheGroupPageStaysWholeAndTakesANewNameOnEnter) {
         m_dlg->m_sheet.GetActivePage()->GetWindowRect(&shown);
         EXPECT_LE(shown.bottom, ok.top) << "page " << page << " reaches down to the buttons";
     }
-    ShowPage(1);
+    // The user comes to the page by its tab, which takes the focus.
+    CTabCtrl* tabs = m_dlg->m_sheet.GetTabControl();
+    ASSERT_NE(tabs, nullptr);
+    CRect tab;
+    tabs->GetItemRect(1, &tab);
+    hl::ClickClient(tabs->GetSafeHwnd(), tab.CenterPoint());
+    hl::PumpPending();
+    ASSERT_EQ(m_dlg->m_sheet.GetActiveIndex(), 1);
     CSetGroupDlg& group = m_dlg->m_pageGroup;
     CGroupTree& tree = group.m_wndTree;
     HTREEITEM custom = nullptr;
     for (HTREEITEM item = tree.GetRootItem(); item; item = tree.GetNextSiblingItem(item))
         if (tree.GetItemText(item) == "自定义") custom = item;
     ASSERT_NE(custom, nullptr);
-    tree.FocusSingle(custom);
+    // As the user does it: a click on the class, then on 新建板块.
+    CRect label;
+    tree.GetItemRect(custom, &label, TRUE);
+    hl::ClickClient(tree.GetSafeHwnd(), label.CenterPoint());
     hl::PumpPending();
-    group.SendMessage(WM_COMMAND, MAKEWPARAM(blocksets::IDC_GROUP_NEW, BN_CLICKED),
-                      reinterpret_cast<LPARAM>(group.m_btnNewGroup.GetSafeHwnd()));
+    ASSERT_EQ(tree.GetSelectedItem(), custom);
+    CRect button;
+    group.m_btnNewGroup.GetClientRect(&button);
+    hl::ClickClient(group.m_btnNewGroup.GetSafeHwnd(), button.CenterPoint());
     hl::PumpPending();
     ASSERT_NE(tree.m_nEditState, CGroupTreeBase::kNoEdit) << "the new group's name is being typed";
     auto whole = [&](const char* when) {
@@ -108,12 +121,18 @@ TEST_F(SysConfigDlgTest, TheGroupPageStaysWholeAndTakesANewNameOnEnter) {
                            static_cast<CWnd*>(&group.m_btnAdd), static_cast<CWnd*>(&group.m_btnRemove),
                            static_cast<CWnd*>(&group.m_btnClear), static_cast<CWnd*>(&group.m_btnExport)})
             EXPECT_TRUE(part->IsWindowVisible()) << when << " " << part->GetDlgCtrlID();
-        // The list paints its own white field, not the page's face.
-        CRect list;
-        group.m_wndList.GetWindowRect(&list);
-        POINT inside{list.left + 20, list.top + 20};
-        m_dlg->ScreenToClient(&inside);
-        EXPECT_EQ(hl::ClientPixel(m_dlg->GetSafeHwnd(), inside), ::GetSysColor(COLOR_WINDOW)) << when;
+        // The page's face shows between its controls (no display area painted over it), and a
+        // button shows its face.
+        CRect page;
+        group.GetWindowRect(&page);
+        POINT face{page.left + 4, page.top + 4};
+        m_dlg->ScreenToClient(&face);
+        EXPECT_EQ(hl::ClientPixel(m_dlg->GetSafeHwnd(), face), ::GetSysColor(COLOR_BTNFACE)) << when;
+        CRect add;
+        group.m_btnAdd.GetWindowRect(&add);
+        POINT button{add.left + 3, add.CenterPoint().y};
+        m_dlg->ScreenToClient(&button);
+        EXPECT_NE(hl::ClientPixel(m_dlg->GetSafeHwnd(), button), ::GetSysColor(COLOR_WINDOW)) << when;
     };
     whole("naming");
     EXPECT_TRUE(hl::SaveWindowPng(m_dlg->GetSafeHwnd(), settingstest::PngPath("group_page_naming")));
@@ -129,8 +148,17 @@ TEST_F(SysConfigDlgTest, TheGroupPageStaysWholeAndTakesANewNameOnEnter) {
     EXPECT_TRUE(m_dlg->IsWindowVisible());
     EXPECT_TRUE(group.m_btnNewGroup.IsWindowEnabled()) << "the buttons come back after the commit";
 
-    ShowPage(2);
-    ShowPage(1);
+    for (int page : {2, 1}) {
+        tabs->GetItemRect(page, &tab);
+        hl::ClickClient(tabs->GetSafeHwnd(), tab.CenterPoint());
+        hl::PumpPending();
+    }
+    ASSERT_EQ(m_dlg->m_sheet.GetActiveIndex(), 1);
+    // A click in the page moves the focus off the tabs.
+    CRect root;
+    tree.GetItemRect(tree.GetRootItem(), &root, TRUE);
+    hl::ClickClient(tree.GetSafeHwnd(), root.CenterPoint());
+    hl::PumpPending();
     whole("shown again");
     EXPECT_TRUE(hl::SaveWindowPng(m_dlg->GetSafeHwnd(), settingstest::PngPath("group_page_again")));
     CGroup::DeleteGroup("自定义", "新建板块");
