@@ -54,10 +54,6 @@ public:
         webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
         webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
         webkit_settings_set_enable_developer_extras(settings, FALSE);
-        // Until a page paints its own background the view shows the terminal's dark face, not
-        // the engine's white (a dialog holding a page would flash white as it opens).
-        const GdkRGBA face{0, 0, 0, 1};
-        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_view), &face);
 
         webkit_user_content_manager_register_script_message_handler(m_manager, kBridgeName);
         g_signal_connect(m_manager, "script-message-received::mktdesk", G_CALLBACK(OnScriptMessage), this);

@@ -46,7 +46,6 @@
     X(void, webkit_web_view_load_html, (WebKitWebView * v, const gchar* content, const gchar* base),      \
       (v, content, base))                                                                                 \
     X(void, webkit_web_view_load_uri, (WebKitWebView * v, const gchar* uri), (v, uri))                    \
-    X(void, webkit_web_view_set_background_color, (WebKitWebView * v, const GdkRGBA* c), (v, c))          \
     X(JSCValue*, webkit_javascript_result_get_js_value, (WebKitJavascriptResult * r), (r))                \
     X(WebKitURIRequest*, webkit_navigation_action_get_request, (WebKitNavigationAction * a), (a))         \
     X(WebKitNavigationAction*, webkit_navigation_policy_decision_get_navigation_action,                   \

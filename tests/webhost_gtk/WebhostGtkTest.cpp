@@ -19,9 +19,6 @@
 #include "tools/quotesim/WebPages.h"
 
 #include <X11/keysym.h>
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <dirent.h>
 #include <unistd.h>
 
@@ -241,36 +238,6 @@ TEST_F(WebhostGtkTest, APageInsideAPanelIsCutByThePanelAndFollowsItsSize) {
     EXPECT_EQ(PixelAt(beyond), static_cast<uint32_t>(0x408040)) << "the page stops at the panel's edge";
     panel.MoveWindow(0, 0, 640, 300);
     ASSERT_TRUE(PumpUntil([&] { return PixelAt(beyond) == kPageColour; }, kEventTimeoutMs));
-    dialog.DestroyWindow();
-}
-
-// A page that is still loading shows the terminal's dark face over the window it fills, never
-// the engine's white, so a dialog holding a page does not flash white as it opens.
-TEST_F(WebhostGtkTest, APageStillLoadingShowsTheDarkFaceNotWhite) {
-    std::atomic<bool> release{false};
-    server.Route("/slow.html", [&](const quotesim::HttpRequestInfo&) {
-        for (int i = 0; i < 400 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return quotesim::HttpReply{200, "<html><body style=\"background:#10243e\"></body></html>",
-                                   "text/html"};
-    });
-    HostDialog dialog;
-    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "资讯", WS_POPUP | WS_VISIBLE, 200, 150, 400, 300,
-                                nullptr, nullptr));
-    RecordingBrowser browser;
-    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &dialog, 152));
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
-    browser.Navigate((server.BaseUrl() + "/slow.html").c_str());
-    const POINT inside{200 + 200, 150 + 150};
-    // The view is placed over the window (the host's green gives way) while the page loads.
-    ASSERT_TRUE(PumpUntil([&] { return PixelAt(inside) != 0x408040 && PixelAt(inside) != 0xFFFFFFFF; },
-                          kLoadTimeoutMs));
-    PumpFor(300);
-    EXPECT_EQ(browser.completed, 0) << "the page is still loading";
-    EXPECT_EQ(PixelAt(inside), 0x000000u);
-    EXPECT_TRUE(SaveScreenPng(RECT{200, 150, 600, 450},
-                              (testsupport::PictureFolder() / "webhost_gtk_page_loading.png").string()));
-    release = true;
-    EXPECT_TRUE(PumpUntil([&] { return PixelAt(inside) == kPageColour; }, kLoadTimeoutMs));
     dialog.DestroyWindow();
 }
 
