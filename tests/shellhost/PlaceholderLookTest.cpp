@@ -33,9 +33,12 @@ TEST_F(PlaceholderLookTest, ShowsTheTitleAndOneSentenceWithoutClassNames) {
         const char* library;
         CRect rect;
     } cases[] = {
-        {"placeholder_page_multi_stock.png", 4, "多股同列", "CMultiStockView", nullptr, CRect(0, 0, 800, 500)},
-        {"placeholder_panel_fund_stats.png", -1, "资金统计", "CFundsStatView", "capflowbase", CRect(0, 0, 400, 60)},
-        {"placeholder_panel_monitor.png", -1, "盘中监控", "CMarketMonitorMng", "tapewatch", CRect(0, 0, 600, 300)},
+        {"placeholder_page_multi_stock.png", 4, "多股同列", "CMultiStockView", nullptr,
+         CRect(0, 0, 800, 500)},
+        {"placeholder_panel_fund_stats.png", -1, "资金统计", "CFundsStatView", "capflowbase",
+         CRect(0, 0, 400, 60)},
+        {"placeholder_panel_monitor.png", -1, "盘中监控", "CMarketMonitorMng", "tapewatch",
+         CRect(0, 0, 600, 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.png);
