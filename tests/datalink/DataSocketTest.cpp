@@ -399,7 +399,7 @@ TEST_F(DataSocketTest, EachReplyHasExactlyOneConsumer) {
     g_MypSmallHisQuotesDlg = reinterpret_cast<CSmallHisQuotesDlg*>(&told);
     server.OnMessage(kViewType, [](quotesim::Session& s, const quotesim::Frame& r) { s.Reply(r, "reply"); });
     Start();
-    socket->m_pCondStocks = reinterpret_cast<CCondStocks*>(&told);
+    socket->AddCondStocks(reinterpret_cast<CCondStocks*>(&told));
     ASSERT_TRUE(LogIn());
 
     DWORD even = static_cast<DWORD>(g_MyGetControlID());
