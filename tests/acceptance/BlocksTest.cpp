@@ -29,8 +29,8 @@ TEST_P(Acceptance, BlocksOfTheMarketAndOfAStock) {
     ASSERT_TRUE(LogIn());
     // The first start's base data bring the block files of the market.
     const std::filesystem::path groups = Folder() / "data" / "group";
-    ASSERT_TRUE(WaitFor(
-        [&] { return std::filesystem::exists(groups / U8(u8"行业") / U8(u8"银行.blk")); }, 30000));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::filesystem::exists(groups / U8(u8"行业") / U8(u8"银行.blk")); }, 30000));
 
     std::vector<quotesim::NamedBlock> blocks;
     {

@@ -21,7 +21,8 @@ std::vector<uint32_t> IdsOf(const std::string& bytes) {
     if (bytes.size() < 84 || (bytes.size() - 84) % 4 != 0 || bytes.compare(0, 4, "myok") != 0) return ids;
     for (size_t at = 84; at < bytes.size(); at += 4) {
         uint32_t id = 0;
-        for (int k = 3; k >= 0; --k) id = id << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(k)]);
+        for (int k = 3; k >= 0; --k)
+            id = id << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(k)]);
         ids.push_back(id);
     }
     return ids;
