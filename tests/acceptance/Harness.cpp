@@ -790,6 +790,13 @@ Window Acceptance::QuoteTableView() {
     return {};
 }
 
+Window Acceptance::ChildView() {
+    const Window frame = MainFrame();
+    for (const Window& c : Children(frame))
+        if (c.id == kChildViewId && c.visible && c.parent == frame.handle) return c;
+    return {};
+}
+
 Window Acceptance::SearchBar() {
     const Window frame = MainFrame();
     for (const Window& w : Windows())
