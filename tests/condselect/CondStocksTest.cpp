@@ -9,6 +9,7 @@
 #include "src/formulakit/IndicatorRegistry.h"
 #include "tests/support/TestSupport.h"
 
+#include "platform/controls/ControlBase.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Path.h"
 #include "platform/core/Sync.h"
