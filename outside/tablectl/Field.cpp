@@ -297,10 +297,11 @@ void CField::Draw(CDC* pDC, int fill, int code) {
             }
             case FieldKind::Code:
                 // The row's stock id holds the code (market x 1000000 + code); a cell without a
-                // stock shows its value as the code.
+                // stock shows its value as the code, and a line still waiting for its row (no
+                // stock, no value) shows none.
                 if (m_lStockID != 0)
                     text.Format("%06ld", std::labs(m_lStockID) % 1000000);
-                else if (std::isfinite(v) && v >= 0)
+                else if (std::isfinite(v) && v > 0)
                     text.Format("%06.0f", static_cast<double>(v));
                 colour = tablectl::kNameColour;
                 align = DT_LEFT;

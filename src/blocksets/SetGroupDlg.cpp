@@ -157,6 +157,10 @@ void CSetGroupDlg::RewriteIndustryFile() {
 }
 
 void CSetGroupDlg::OnTreeSelected(HTREEITEM hItem) {
+    // The tree selects a new group just before its name is typed and posts that selection: taken
+    // while the name is typed it would give the buttons back and empty the list of a group that
+    // does not exist yet. The committed name brings the buttons back (message 1224).
+    if (m_wndTree.m_nEditState != CGroupTreeBase::kNoEdit) return;
     if (m_wndTree.CountSelected() >= 2) {
         m_arrShowStock.RemoveAll();
         m_wndList.DeleteAllItems();

@@ -873,7 +873,8 @@ bool Acceptance::OpenFirstRowCharts(const Window& view) {
         ADD_FAILURE() << "the quote table shows no rows";
         return false;
     }
-    Click(view, 60, 20);
+    // The first row, below the title row whatever the font's height.
+    Click(view, 60, 30);
     if (!Idle()) return false;
     Key(keys::Enter);
     std::string shown;

@@ -23,7 +23,11 @@ TEST_P(Acceptance, KeyboardSearch) {
     ASSERT_TRUE(WaitFor([&] { return bool(bar = SearchBar()); }));
     Key(keys::Escape);
     ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
-    EXPECT_EQ(DrawnJoined(view).find("600000"), std::string::npos) << DrawnJoined(view).substr(0, 400);
+    // The table stays: its title row shows and no stock's page opened.
+    EXPECT_NE(DrawnJoined(view).find(U8(u8"代码|名称")), std::string::npos)
+        << DrawnJoined(view).substr(0, 400);
+    EXPECT_EQ(DrawnJoined(view).find(U8(u8"统计区间")), std::string::npos)
+        << DrawnJoined(view).substr(0, 400);
 
     // Enter takes the bar's choice: the stock's page.
     Type("600000");

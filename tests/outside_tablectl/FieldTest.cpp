@@ -315,6 +315,16 @@ TEST_F(FieldDrawTest, NarrowRectanglesTakeTheFirstShorterFormThatFits) {
     dc.SelectObject(before);
 }
 
+// A line still waiting for its row (no stock, no value) shows no code, rather than "000000".
+TEST_F(FieldDrawTest, ALineWithoutAStockShowsNoCode) {
+    CField cell;
+    cell.m_nFieldID = -2;
+    cell.Size(CRect(0, 0, 120, 20));
+    recorder->Clear();
+    cell.Draw(&dc, 0, 0);
+    EXPECT_TRUE(recorder->CallsOf(platform::DrawKind::Text).empty());
+}
+
 TEST_F(FieldDrawTest, AnIndexShowsNoOrderBook) {
     for (short id : {8, 9, 18, 19, 64, 65}) {
         CField cell;

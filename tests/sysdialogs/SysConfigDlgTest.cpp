@@ -116,6 +116,9 @@ TEST_F(SysConfigDlgTest, TheGroupPageStaysWholeAndTakesANewNameOnEnter) {
     hl::ClickClient(group.m_btnNewGroup.GetSafeHwnd(), button.CenterPoint());
     hl::PumpPending();
     ASSERT_NE(tree.m_nEditState, CGroupTreeBase::kNoEdit) << "the new group's name is being typed";
+    for (CWnd* button : {&group.m_btnNewGroup, &group.m_btnRename, &group.m_btnDeleteGroup})
+        EXPECT_FALSE(button->IsWindowEnabled())
+            << "disabled while the name is typed: " << button->GetDlgCtrlID();
     auto whole = [&](const char* when) {
         for (CWnd* part : {static_cast<CWnd*>(&group.m_wndList), static_cast<CWnd*>(&group.m_btnImport),
                            static_cast<CWnd*>(&group.m_btnAdd), static_cast<CWnd*>(&group.m_btnRemove),
