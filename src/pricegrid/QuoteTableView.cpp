@@ -291,6 +291,10 @@ int CQuoteTableView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_Grid.m_nSortCol = 3;
     m_Grid.m_nSortDir = -1;
     m_Grid.m_Group.init();
+    // The page loaded above is the group's own order, laid out before the view had its size
+    // (one row); under the sort it would stand as the top of the ranking until the server's
+    // page comes. Loaded again for the sort, the page waits empty for that reply.
+    m_Grid.Load();
     return 0;
 }
 
