@@ -937,6 +937,13 @@ bool Acceptance::MenusClosed() {
 }
 
 bool Acceptance::OpenFirstRowCharts(const Window& view) {
+    // The first row is the first row of the page the server sent, not a line still waiting
+    // for it.
+    GridPage page;
+    if (!TablePageShown(view, &page)) {
+        ADD_FAILURE() << "the quote table shows no page: " << DescribePage(page);
+        return false;
+    }
     Click(view, 60, 20);
     if (!Idle()) return false;
     Key(keys::Enter);

@@ -227,8 +227,8 @@ protected:
     // ---- Common steps ------------------------------------------------------------------------
     // The frame's first tab clicked: the child view showing the quote table (empty when none).
     Window QuoteTableView();
-    // A click on the table's first row, then Enter: the stock's page with its intraday chart
-    // (the intraday fund panel beside it); whether it showed.
+    // A click on the table's first row once its page came, then Enter: the stock's page with its
+    // intraday chart (the intraday fund panel beside it); whether it showed.
     bool OpenFirstRowCharts(const Window& view);
     // Waits until the quote table shows a page the server sent: rows, one of them with a current
     // price. The table asks for its page when it is made or switched and the program's loop is
