@@ -13,10 +13,11 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/Wnd.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
-#include "platform/afx/Wnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,8 +146,10 @@ void COLQuotesModuleG::Fill(GjsDayData& day, const GjsMinuteReply& reply, bool a
 }
 
 void COLQuotesModuleG::Widen(float base, const GjsDayData& day) {
+    // Position 0 is the day's opening slot, before the first traded minute: the range is taken
+    // from position 1 on.
     float hi = base, lo = base;
-    for (int i = 0; i < day.count; ++i) {
+    for (int i = 1; i < day.count; ++i) {
         const float p = day.prices[i];
         if (p <= 0) continue;
         hi = std::max(hi, p);
@@ -202,7 +205,7 @@ void COLQuotesModuleG::HisData(int) {
         if (m_nDays < 1 || m_nNextHisDay > m_nDays) return;
         GjsDayData& day = m_Days[static_cast<size_t>(m_nNextHisDay)];
         Fill(day, reply, true, false);
-        for (int i = 0; i < day.count; ++i) {
+        for (int i = 1; i < day.count; ++i) {
             const float p = day.prices[i];
             if (p <= 0) continue;
             m_fMax = std::max(m_fMax, p);
@@ -310,13 +313,14 @@ int COLQuotesModuleG::PosToX(float pos) const {
     const float span = m_fPosMax - m_fPosMin;
     if (span <= 0) return m_rcPrice.left;
     return m_rcPrice.left +
-           static_cast<int>((pos - m_fPosMin) * static_cast<float>(m_rcPrice.Width()) / span);
+           platform::PixelOf((pos - m_fPosMin) * static_cast<float>(m_rcPrice.Width()) / span);
 }
 
 int COLQuotesModuleG::PriceToY(float price) const {
     const float span = m_fMax - m_fMin;
     if (span <= 0) return m_rcPrice.top;
-    return m_rcPrice.top + static_cast<int>((m_fMax - price) * static_cast<float>(m_rcPrice.Height()) / span);
+    return m_rcPrice.top +
+           platform::PixelOf((m_fMax - price) * static_cast<float>(m_rcPrice.Height()) / span);
 }
 
 void COLQuotesModuleG::OnMouseMove(CPoint pt) {

@@ -157,25 +157,27 @@ TEST_F(PeriodLoopbackTest, FiveMinuteBarsAndTheirRegrouping) {
     Show(other, 7);
     ASSERT_TRUE(Loaded());
     EXPECT_EQ(BeAt(PeriodRequests()[0], 4, 2), 6u);
-    EXPECT_EQ(chart->m_nTotal, quotesim::FiveMinuteCount());
-    const quotesim::SimDayBar newest =
-        quotesim::FiveMinuteBar(Sim(other), kToday, quotesim::FiveMinuteCount() - 1);
+    const int fives = quotesim::FiveMinuteCount(Sim(other));
+    EXPECT_EQ(chart->m_nTotal, fives);
+    const quotesim::SimDayBar newest = quotesim::FiveMinuteBar(Sim(other), fives - 1);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 1)].m_lDate),
               static_cast<uint32_t>(newest.date));
-    EXPECT_EQ(static_cast<uint32_t>(newest.date), 2401051500u);
+    // The series ends with the trade date's bar that is trading now: the market is at 10:00.
+    EXPECT_EQ(static_cast<uint32_t>(newest.date), 2401051000u);
     // Sixty minutes: the same source regrouped; too few hours for the screen, so older pages
     // follow (held + twelve screens, capped at what the server holds).
     chart->ChangeDataType(10);
     ASSERT_TRUE(PumpUntil([&] { return PeriodRequests().size() == 2 && !chart->m_bLoading; }, 4000));
-    EXPECT_EQ(BeAt(PeriodRequests()[1], 8, 2), static_cast<uint32_t>(quotesim::FiveMinuteCount()));
+    EXPECT_EQ(BeAt(PeriodRequests()[1], 8, 2), static_cast<uint32_t>(fives));
     EXPECT_EQ(chart->m_nLoadFirst, 0);
-    EXPECT_EQ(chart->m_nCount, quotesim::kFiveMinuteDays * 4);
+    // Four hours a past day, and today's first hour, still trading.
+    EXPECT_EQ(chart->m_nCount, (quotesim::kFiveMinuteDays - 1) * 4 + 1);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 1)].m_lDate),
-              2401051500u);
+              2401051030u);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 2)].m_lDate),
-              2401051400u);
+              2401041500u);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 3)].m_lDate),
-              2401051130u);
+              2401041400u);
 }
 
 TEST_F(PeriodLoopbackTest, PushedBarsFollowTheLastPrice) {
@@ -316,14 +318,107 @@ TEST_F(PeriodLoopbackTest, MalformedBodiesThroughTheSocketChangeNothing) {
     (void)sim;
 }
 
-TEST_F(PeriodLoopbackTest, ADroppedRequestLeavesTheChartLoading) {
-    ASSERT_TRUE(server.AddFault("ignore type=2012"));
+// ---- answers without bars, and requests nobody answers ------------------------------------------------
+
+// The keys a person uses on a chart that waits: Up zooms in, and the period menu. Each gives
+// whether it took effect.
+bool Zooms(CHisQuotes& chart) {
+    const short before = chart.m_nScreenBars;
+    chart.KeyDown(VK_UP);
+    return chart.m_nScreenBars != before;
+}
+
+class PeriodWaitTest : public PeriodLoopbackTest {
+protected:
+    void SetUp() override {
+        PeriodLoopbackTest::SetUp();
+        m_savedTimeout = CHisQuotes::s_dwRequestTimeout;
+    }
+    void TearDown() override {
+        CHisQuotes::s_dwRequestTimeout = m_savedTimeout;
+        PeriodLoopbackTest::TearDown();
+    }
+    // The stock's market index, which the chart overlays.
+    LONG IndexOf(LONG id) { return id / 1000000 == 0 ? 1 : 1399001; }
+    std::string NoData(LONG id) { return "nodata " + std::to_string(id) + " type=2012 times=1"; }
+
+private:
+    DWORD m_savedTimeout = 0;
+};
+
+// The server holds no bars of the shown stock: its answer ends the load with the empty chart;
+// zooming works, and the next period asks again.
+TEST_F(PeriodWaitTest, ANoBarsAnswerForTheShownStockEndsTheLoad) {
+    ASSERT_TRUE(server.AddFault(NoData(stock)));
     Show(stock);
-    PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(chart->m_bLoading, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !chart->m_bLoading; }));
     EXPECT_EQ(chart->m_nTotal, -1);
-    chart->ChangeDataType(2);  // refused while loading
+    EXPECT_EQ(chart->m_nCount, 0);
+    EXPECT_TRUE(Zooms(*chart));
+    chart->ChangeDataType(2);
+    EXPECT_EQ(chart->m_nPeriod, 2);
+    ASSERT_TRUE(Loaded());  // the fault is spent: weeks of the stock
+    EXPECT_GE(PeriodRequests().size(), 2u);
+    EXPECT_EQ(chart->m_nTotal, quotesim::DayBarCount(Sim(stock)));
+}
+
+// An overlay the server has no bars for (an index it does not serve) stops waiting: it is not
+// drawn and does not hold the chart's zoom or period keys.
+TEST_F(PeriodWaitTest, ANoBarsAnswerForAnOverlayNeitherBlocksNorDraws) {
+    const LONG index = IndexOf(stock);
+    ASSERT_TRUE(server.AddFault(NoData(index)));
+    Show(stock);
+    chart->AddOverlay(index, HIS_REF_MARKET_INDEX);
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_RefStocks.IsFixedMode() == 0; }));
+    EXPECT_EQ(chart->m_RefStocks.RequestDataSize(0), 0);
+    EXPECT_TRUE(Zooms(*chart));
+    chart->ChangeDataType(7);  // five minutes: the overlay asks again and gets its bars this time
+    EXPECT_EQ(chart->m_nPeriod, 7);
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_RefStocks.RequestDataSize(0) > 0; }));
+    EXPECT_TRUE(Zooms(*chart));
+}
+
+// A request nobody answers holds the keys until its time-out; then the keys work again and the
+// period change asks anew.
+TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
+    CHisQuotes::s_dwRequestTimeout = 400;
+    ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
+    Show(stock);
+    ASSERT_TRUE(PumpUntil([&] { return !PeriodRequests().empty(); }));
+    PumpUntil([] { return false; }, 100);
+    ASSERT_EQ(chart->m_bLoading, 1);
+    chart->ChangeDataType(2);  // still waited for
     EXPECT_EQ(chart->m_nPeriod, 1);
+    EXPECT_FALSE(Zooms(*chart));
+    PumpUntil([] { return false; }, 400);
+    chart->ChangeDataType(2);
+    EXPECT_EQ(chart->m_nPeriod, 2);
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(BeAt(PeriodRequests()[1], 8, 2), 0u);  // the first page again
+    EXPECT_TRUE(Zooms(*chart));
+}
+
+// An overlay whose request nobody answers holds the zoom until the time-out, no longer.
+TEST_F(PeriodWaitTest, AnUnansweredOverlayIsGivenUpAfterItsTimeOut) {
+    CHisQuotes::s_dwRequestTimeout = 400;
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
+    chart->AddOverlay(IndexOf(stock), HIS_REF_MARKET_INDEX);
+    const DWORD overlayId = chart->m_RefStocks.At(0)->m_dwDayID;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const quotesim::ReceivedFrame& f : Frames(periodchart::kPeriodDataType))
+            if (f.frame.head.dataId == overlayId) return true;
+        return false;
+    }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(chart->m_RefStocks.IsFixedMode(), 1);
+    EXPECT_FALSE(Zooms(*chart));
+    PumpUntil([] { return false; }, 400);
+    EXPECT_TRUE(Zooms(*chart));
+    EXPECT_EQ(chart->m_RefStocks.IsFixedMode(), 0);
 }
 
 }  // namespace
@@ -380,8 +475,11 @@ TEST_F(PeriodExRightsTest, ShippedEventsUndoTheGapsOfTheTradedPrices) {
             if (i > 0 && std::abs(traded / quotesim::TradedDayBar(sim, i - 1).close -
                                   smooth / quotesim::DayBarAt(sim, i - 1).close) > 0.05f)
                 ++gaps;
-            // Forward adjustment gives back the series the events were cut from.
-            ASSERT_NEAR(chart->m_Drawn[static_cast<size_t>(i)].m_fClose, smooth, 0.03f) << i;
+            // Forward adjustment gives back the series the events were cut from, within the
+            // rounding of the traded prices to cents.
+            ASSERT_NEAR(chart->m_Drawn[static_cast<size_t>(i)].m_fClose, smooth,
+                        std::max(0.03f, smooth * 0.015f))
+                << i;
         }
         EXPECT_EQ(gaps, 4);  // the share-capital record moves no price
         // Backward adjustment keeps the oldest prices; the float shares walk the records.
