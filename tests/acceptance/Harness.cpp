@@ -879,6 +879,13 @@ bool Acceptance::TablePageShown(const Window& view, GridPage* page, int timeoutM
     return shown;
 }
 
+Window Acceptance::ChildView() {
+    const Window frame = MainFrame();
+    for (const Window& c : Children(frame))
+        if (c.id == kChildViewId && c.visible && c.parent == frame.handle) return c;
+    return {};
+}
+
 Window Acceptance::SearchBar() {
     const Window frame = MainFrame();
     for (const Window& w : Windows())

@@ -227,6 +227,8 @@ protected:
     // ---- Common steps ------------------------------------------------------------------------
     // The frame's first tab clicked: the child view showing the quote table (empty when none).
     Window QuoteTableView();
+    // The child view (the window under the frame's bars that shows the current page), as it is.
+    Window ChildView();
     // A click on the table's first row once its page came, then Enter: the stock's page with its
     // intraday chart (the intraday fund panel beside it); whether it showed.
     bool OpenFirstRowCharts(const Window& view);
