@@ -62,7 +62,8 @@ TEST_P(Acceptance, PreciousMetalsMarketTableIntradayAndKLine) {
         [&] {
             view = ChildView();
             shown = DrawnJoined(view);
-            return shown.find("|CL|") != std::string::npos && shown.find(U8(u8"(日线)")) != std::string::npos &&
+            return shown.find("|CL|") != std::string::npos &&
+                   shown.find(U8(u8"(日线)")) != std::string::npos &&
                    shown.find("MA5=") != std::string::npos && shown.find("|6:00|8:00|") != std::string::npos;
         },
         20000))
