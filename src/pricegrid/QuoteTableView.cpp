@@ -443,10 +443,10 @@ void CQuoteTableView::OnMouseMove(UINT nFlags, CPoint point) {
 
 void CQuoteTableView::OnLButtonDown(UINT nFlags, CPoint point) {
     m_Grid.LButtonDown(point);
-    const int row = m_Grid.m_nSelRow;
-    if (get_layout_view_type() == 1 && row >= 0 && row < m_Grid.m_nShowRows && g_MyChildView) {
+    const LONG stockId = m_Grid.SelectedStock();
+    if (get_layout_view_type() == 1 && stockId != 0 && g_MyChildView) {
         ST_PANEVIEW_ROW payload;
-        payload.stockId = m_Grid.Line(row)->m_lStockID;
+        payload.stockId = stockId;
         payload.isStock = 1;
         payload.positionId = 1;
         ST_PANEVIEW_MSG msg{this, 0, &payload};

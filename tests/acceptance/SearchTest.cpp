@@ -16,18 +16,20 @@ TEST_P(Acceptance, KeyboardSearch) {
     Click(view, 400, 300);
     ASSERT_TRUE(Idle());
 
-    // Digits open the search bar; Escape closes it and the table stays.
-    const std::string table = DrawnJoined(view);
+    // Digits open the search bar; Escape closes it and the table stays with the page it showed.
+    GridPage before;
+    ASSERT_TRUE(TablePageShown(view, &before)) << DescribePage(before);
     Type("600");
     Window bar;
     ASSERT_TRUE(WaitFor([&] { return bool(bar = SearchBar()); }));
     Key(keys::Escape);
     ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
-    // The table stays: its title row shows and no stock's page opened.
-    EXPECT_NE(DrawnJoined(view).find(U8(u8"代码|名称")), std::string::npos)
-        << DrawnJoined(view).substr(0, 400);
+    ASSERT_TRUE(Idle());
+    const GridPage after = ReadGridPage(Drawn(view));
+    EXPECT_EQ(after.titles, before.titles);
+    EXPECT_EQ(after.Codes(), before.Codes()) << DescribePage(before) << "\n" << DescribePage(after);
     EXPECT_EQ(DrawnJoined(view).find(U8(u8"统计区间")), std::string::npos)
-        << DrawnJoined(view).substr(0, 400);
+        << "no stock's page opened: " << DrawnJoined(view).substr(0, 400);
 
     // Enter takes the bar's choice: the stock's page.
     Type("600000");
