@@ -315,7 +315,9 @@ TEST_F(NewsBarTest, ClosingDuringASlowFetchEndsQuickly) {
     const auto start = std::chrono::steady_clock::now();
     bar.reset();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(100));
+    // Waiting for the fetch would take the server's 3 s; a loaded machine may need a good part of
+    // a second to tear the bar down, so the bound lies well between the two.
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
 }
 
 }  // namespace
