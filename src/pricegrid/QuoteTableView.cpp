@@ -643,6 +643,9 @@ void CQuoteTableView::SelectTab(int index) {
         }
         OnSelSystemGroup(choice);
     } else if (m_nBottomTableMode == 0 && index == 6) {
+        // The block files may have come (or changed) since the view was made: on a first start
+        // the base data bring them after the table opens. The menu lists what is there now.
+        LoadBlockMenu();
         CMenu* popup = PopupNamed(m_BlockMenu, "Blockgroup");
         const UINT choice = popup ? TrackAboveTab(popup, index) : 0;
         if (!choice) {

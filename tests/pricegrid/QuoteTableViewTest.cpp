@@ -334,6 +334,38 @@ TEST_F(QuoteTableViewTest, EveryGroupOfALargeBlockClassIsReachable) {
     EXPECT_EQ(v->OnMenuBlockExternCmd(99), 0);
 }
 
+// On a first start the block files come with the base data, after the table was made: the
+// block tab's menu lists the groups that are there when it opens.
+TEST_F(QuoteTableViewTest, TheBlockMenuListsGroupsWrittenAfterTheTableWasMade) {
+    CQuoteTableView* v = Make();
+    WriteGroup("行业", "证券", {600000, 600001});
+    std::vector<std::string> listed;
+    UINT chosen = 0;
+    {
+        platform::ui::ScopedPopupMenuResponder r([&](const CMenu& menu) -> UINT {
+            for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) {
+                CString text;
+                menu.GetMenuString(i, text, MF_BYPOSITION);
+                CMenu* sub = menu.GetSubMenu(static_cast<int>(i));
+                if (text != "行业板块" || !sub) continue;
+                for (UINT k = 0; k < sub->GetMenuItemCount(); ++k) {
+                    CString group;
+                    sub->GetMenuString(k, group, MF_BYPOSITION);
+                    listed.push_back(group.GetString());
+                    if (group == "证券") chosen = sub->GetMenuItemID(static_cast<int>(k));
+                }
+            }
+            return chosen;
+        });
+        v->TabWnd()->SetCurSel(6);
+        v->SelectTab(6);
+    }
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "证券"), listed.end()) << listed.size();
+    EXPECT_EQ(Str(v->CurClass()), "行业");
+    EXPECT_EQ(Str(v->CurGroup()), "证券");
+    EXPECT_EQ(v->LastTab(), 6);
+}
+
 TEST_F(QuoteTableViewTest, PositionedOnAStock) {
     std::vector<DWORD> ids;
     for (int i = 0; i < 30; ++i) ids.push_back(static_cast<DWORD>(600000 + i));
