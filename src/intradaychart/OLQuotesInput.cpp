@@ -93,6 +93,28 @@ void COLQuotes::LeaveCursorMode() {
     m_CheckPos = -1;
     m_nCursorY = -1;
     Redraw();
+    // The keyboard cursor had put the pointer, and so the axis tips, on its minute; they show
+    // again with the next pointer move.
+    CAxeTipEx* valueTip = nullptr;
+    CAxeTipEx* timeTip = nullptr;
+    HostTips(valueTip, timeTip);
+    if (valueTip) valueTip->Hide();
+    if (timeTip) timeTip->Hide();
+}
+
+void COLQuotes::MouseLeft() {
+    if (m_pToolTip && m_pToolTip->GetSafeHwnd()) {
+        m_pToolTip->Pop();
+        const CRect none(0, 0, 0, 0);
+        m_pToolTip->SetToolRect(m_pOwner, 1, &none);
+    }
+    s_nMineTip = s_nLogTip = -1;
+    // As for a pointer outside the chart area: the page's interval returns to the newest minute.
+    // A window hidden with its page leaves the interval to the page shown now.
+    if (!IsTipHost() || m_nStatLink != 0 || m_nReceived <= 0 || !m_pOwner->IsWindowVisible()) return;
+    const int p = m_nReceived - 1;
+    ST_PANEVIEW_INTERVAL hover{1, 1, p, p, 1};
+    SendPaneViewMsg(4, &hover);
 }
 
 // ---- keys ----

@@ -158,6 +158,32 @@ void CHisQuotes::LeaveCursorMode() {
         CClientDC dc(wnd);
         DrawCheck(&dc);
     }
+    // The keyboard cursor had put the pointer, and so the tags, on its bar.
+    ClearMouseTags();
+}
+
+void CHisQuotes::ClearMouseTags() {
+    if (m_nMouseBar < 0 && m_strValueTag.IsEmpty()) return;
+    m_nMouseBar = -1;
+    m_strValueTag.Empty();
+    if (m_pPanel) m_pPanel->HideAxisTip(0);
+    CWnd* wnd = HostWindow();
+    if (!wnd || !::IsWindow(wnd->m_hWnd)) return;
+    CRect strip(m_rect.right - 6 * CharUnit(), m_rect.top, m_rect.right, m_rect.bottom);
+    wnd->InvalidateRect(&strip, TRUE);
+    wnd->InvalidateRect(&m_rcDateAxe, TRUE);
+}
+
+void CHisQuotes::MouseLeft() {
+    HideToolTips();
+    ClearMouseTags();
+    CWnd* wnd = HostWindow();
+    // A window hidden with its page leaves the interval to the page shown now.
+    if (m_layout_view_type != 0 || !m_pHostPage || m_nMouseState != 0 || m_nCount <= 0 || m_Drawn.empty() ||
+        !wnd || !wnd->IsWindowVisible())
+        return;
+    const LONG date = m_Drawn[static_cast<size_t>(m_nCount - 1)].m_lDate;
+    SendDateInterval(date, date, 1);
 }
 
 void CHisQuotes::MoveCursor(UINT key, bool ctrl) {

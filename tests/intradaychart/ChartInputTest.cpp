@@ -517,6 +517,7 @@ TEST_F(ChartInputTest, HoverAndIntervalLinkageMessages) {
         CPoint pt;
         int link;
         std::vector<ST_PANEVIEW_INTERVAL> sent;
+        bool leaves = false;  // the pointer leaves the chart's window instead of moving to pt
     } cases[] = {
         {"a received minute",
          CPoint(chart->Pos2X(30), y),
@@ -526,12 +527,20 @@ TEST_F(ChartInputTest, HoverAndIntervalLinkageMessages) {
         {"outside the chart area", CPoint(2, 2), 0, {{1, 1, 99, 99, 1}}},
         {"while the statistics menu is open", CPoint(chart->Pos2X(30), y), 1, {}},
         {"after the funds statistics", CPoint(chart->Pos2X(30), y), 2, {}},
+        // Leaving the window is leaving the chart area: back to the newest minute.
+        {"off the window", CPoint(), 0, {{1, 1, 99, 99, 1}}, true},
+        {"off the window while the statistics menu is open", CPoint(), 1, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        chart->m_nStatLink = 0;
+        chart->MouseMove(CPoint(chart->Pos2X(30), y));
         linked.intervals.clear();
         chart->m_nStatLink = c.link;
-        chart->MouseMove(c.pt);
+        if (c.leaves)
+            chart->MouseLeft();
+        else
+            chart->MouseMove(c.pt);
         EXPECT_EQ(linked.intervals, c.sent);
     }
     // A press ends the statistics linkage.

@@ -9,6 +9,7 @@
 #include "src/blocksets/Group.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/OLQuotes.h"
+#include "src/intradaychart/OLQuotesView.h"
 #include "src/intradaychart/SmallHisQuotesDlg.h"
 #include "src/mktdesk/ChartMineData.h"
 #include "src/mktdesk/MainFrame.h"
@@ -327,6 +328,44 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     hl::PumpPending(200);
     EXPECT_FALSE(bar->IsWindowVisible());
     EXPECT_FALSE(floating->IsWindowVisible());
+}
+
+// ---- leaving the cursor ----
+
+// Escape on the intraday chart in cursor mode ends the cursor mode and keeps the page: the
+// cross-hair and the value box on the axis go. Escape without cursor mode goes on to close the
+// page's tab, as the frame does with every page.
+TEST_F(ProgramFrameTest, EscapeEndsTheIntradayCursorModeBeforeItClosesThePage) {
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->get_chart_type(), 0);
+    auto* intraday = dynamic_cast<COLQuotesView*>(page->get_main_char());
+    ASSERT_NE(intraday, nullptr);
+    COLQuotes* chart = intraday->GetChart();
+    ASSERT_TRUE(hl::PumpUntil([&] { return chart->m_nReceived > 10; }, 10000));
+    hl::MouseMove(hl::ClientToScreenPt(intraday->m_hWnd, chart->m_PChart.m_rect.CenterPoint()));
+    hl::PumpPending(200);
+    ::SetFocus(view->m_hWnd);
+    hl::PressKey(VK_LEFT);
+    hl::PumpPending(200);
+    ASSERT_EQ(chart->m_bCursorShown, 1);
+    // The keyboard cursor put the pointer on its minute: the value box shows on the right axis.
+    const CAxeTipEx& box = intraday->m_ValueTip;
+    ASSERT_GT(box.m_cx, 2);
+    const POINT inBox{box.m_x + 1, box.m_y + 1};
+    EXPECT_EQ(hl::ClientPixel(intraday->m_hWnd, inBox), g_MyUiColor[11]);
+    SavePicture("program_frame_intraday_cursor.png");
+
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_EQ(chart->m_bCursorShown, 0);
+    EXPECT_EQ(view->m_pCurView, page) << "the page stays";
+    EXPECT_NE(hl::ClientPixel(intraday->m_hWnd, inBox), g_MyUiColor[11]);
+    SavePicture("program_frame_intraday_cursor_ended.png");
+
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_NE(view->m_pCurView, page) << "the page's tab is closed";
 }
 
 // ---- the information bar: the trade log and the splitter ----

@@ -332,10 +332,10 @@ class PeriodWaitTest : public PeriodLoopbackTest {
 protected:
     void SetUp() override {
         PeriodLoopbackTest::SetUp();
-        m_savedTimeout = CHisQuotes::s_dwRequestTimeout;
+        m_savedTimeout = periodchart::RequestWait::s_dwTimeout;
     }
     void TearDown() override {
-        CHisQuotes::s_dwRequestTimeout = m_savedTimeout;
+        periodchart::RequestWait::s_dwTimeout = m_savedTimeout;
         PeriodLoopbackTest::TearDown();
     }
     // The stock's market index, which the chart overlays.
@@ -383,7 +383,7 @@ TEST_F(PeriodWaitTest, ANoBarsAnswerForAnOverlayNeitherBlocksNorDraws) {
 // A request nobody answers holds the keys until its time-out; then the keys work again and the
 // period change asks anew.
 TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
-    CHisQuotes::s_dwRequestTimeout = 400;
+    periodchart::RequestWait::s_dwTimeout = 400;
     ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
     Show(stock);
     ASSERT_TRUE(PumpUntil([&] { return !PeriodRequests().empty(); }));
@@ -402,7 +402,7 @@ TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
 
 // An overlay whose request nobody answers holds the zoom until the time-out, no longer.
 TEST_F(PeriodWaitTest, AnUnansweredOverlayIsGivenUpAfterItsTimeOut) {
-    CHisQuotes::s_dwRequestTimeout = 400;
+    periodchart::RequestWait::s_dwTimeout = 400;
     Show(stock);
     ASSERT_TRUE(Loaded());
     ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
