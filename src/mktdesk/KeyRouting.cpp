@@ -8,6 +8,7 @@ namespace mktdesk {
 namespace {
 
 constexpr UINT kNextPageCommand = 30036;
+constexpr int kQuoteTable = 0;
 constexpr int kMainQuotePage = 3;
 constexpr int kCompanyText = 5;
 constexpr int kCustomLayout = 9;
@@ -78,7 +79,10 @@ bool RouteKeyMessage(KeyRoutingTarget& t, const MSG& msg) {
                 return true;
             if (t.DrawToolBarVisible()) t.HideDrawToolBar();
             if (t.PanelIsLayoutBeingEdited()) t.SaveLayout();
-            t.CloseSelectedTab();
+            if (t.CurrentViewType() == kQuoteTable)
+                t.SelectPreviousTab();
+            else
+                t.CloseSelectedTab();
             return true;
         }
     } else if (msg.message == WM_CHAR) {

@@ -168,6 +168,10 @@ protected:
     Window MainFrame();
     Window LoginDialog();
     Window MessageBox(const std::string& text);
+    // Whether a person sees the top-level window on top at its centre, waiting up to timeoutMs:
+    // on GTK the X server shows it there above every other window; headless, no visible
+    // top-level window above it in the program's z-order covers that point.
+    bool ShownOnTop(const Window& window, int timeoutMs = 5000);
     // Waits until the program's loop has nothing waiting.
     bool Idle(int timeoutMs = 5000);
     // Runs `done` until it holds or timeoutMs passes; returns done().
