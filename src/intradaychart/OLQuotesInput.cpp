@@ -194,6 +194,13 @@ int COLQuotes::KeyDown(UINT nChar) {
 
 void COLQuotes::LButtonDown(CPoint pt) {
     m_nStatLink = 0;
+    if (m_layout_view_type == 0 && (IsDragging() || (m_nToolCmd == 0 && (m_pSelTool || DrawingAt(pt))))) {
+        // The drawings take a channel's third click wherever it lands; and with the drawing tool
+        // bar off as well, a press on a drawing selects it (to move it or delete it) and a press
+        // beside the selection takes it away.
+        CToolChart::LButtonDown(pt);
+        return;
+    }
     if (m_nToolCmd != 0 && m_PChart.m_rect.PtInRect(pt)) CToolChart::LButtonDown(pt);
 }
 
@@ -222,7 +229,7 @@ void COLQuotes::LButtonUp(CPoint pt) {
             return;
         }
     }
-    if (m_nToolCmd != 0) CToolChart::LButtonUp(pt);
+    if (m_nToolCmd != 0 || IsDragging()) CToolChart::LButtonUp(pt);
 }
 
 bool COLQuotes::IsTipHost() const {
@@ -310,7 +317,8 @@ void COLQuotes::MouseMove(CPoint pt) {
         ST_PANEVIEW_INTERVAL hover{1, 1, p, p, 1};
         SendPaneViewMsg(4, &hover);
     }
-    if (m_bDrawing || (m_pSelTool && m_nSelPoints > 0) || (m_nToolCmd != 0 && m_PChart.m_rect.PtInRect(pt)))
+    if (m_bDrawing || (m_pSelTool && m_nSelPoints > 0) || (m_nToolCmd != 0 && m_PChart.m_rect.PtInRect(pt)) ||
+        (m_layout_view_type == 0 && m_nToolCmd == 0 && DrawingAt(pt)))
         CToolChart::MouseMove(pt);
     if (!m_bCursorShown) {
         ShowMineTips(pt);

@@ -333,6 +333,13 @@ void CHisQuotes::LButtonDown(CPoint pt) {
         m_ptZoomDrag = pt;
         return;
     }
+    if (m_layout_view_type == 0 && (IsDragging() || (m_nToolCmd == 0 && (m_pSelTool || DrawingAt(pt))))) {
+        // The drawings take a channel's third click wherever it lands; and with the drawing tool
+        // bar off as well, a press on a drawing selects it (to move it or delete it) and a press
+        // beside the selection takes it away.
+        CToolChart::LButtonDown(pt);
+        return;
+    }
     if (m_nToolCmd == 0) return;
     for (int i = 0; i < static_cast<int>(m_arrChart.GetSize()); ++i) {
         CHisChartModule* pane = Pane(i);
@@ -464,6 +471,8 @@ void CHisQuotes::MouseMove(CPoint pt) {
             if (Pane(i)->PtInChart(pt) == 1) CToolChart::MouseMove(pt);
             if (m_nToolCmd >= 30300) break;
         }
+    } else if (m_layout_view_type == 0 && DrawingAt(pt)) {
+        CToolChart::Cursor(pt);  // a drawing can be taken with the tool bar off too
     } else {
         ::SetCursor(g_MyCursorArrow);
     }
@@ -583,7 +592,7 @@ void CHisQuotes::LButtonUp(CPoint pt) {
         }
     }
     EndZoomDrag();
-    if (m_layout_view_type == 0 && m_nToolCmd != 0) CToolChart::LButtonUp(pt);
+    if (m_layout_view_type == 0 && (m_nToolCmd != 0 || IsDragging())) CToolChart::LButtonUp(pt);
 }
 
 void CHisQuotes::LButtonDblClk(CPoint pt) {

@@ -71,8 +71,8 @@ protected:
             [](HWND hwnd, LPARAM p) -> BOOL {
                 auto* w = reinterpret_cast<Walk*>(p);
                 CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-                if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CToolTipCtrlEx)) && ::GetWindow(hwnd, GW_OWNER) == w->owner &&
-                    ::IsWindowVisible(hwnd))
+                if (wnd && wnd->IsKindOf(RUNTIME_CLASS(CToolTipCtrlEx)) &&
+                    ::GetWindow(hwnd, GW_OWNER) == w->owner && ::IsWindowVisible(hwnd))
                     ++w->shown;
                 return TRUE;
             },
@@ -155,7 +155,8 @@ TEST_F(ViewPointerTest, EscapeEndsCursorModeWithItsTags) {
     ASSERT_EQ(q.m_bCursor, 1);
     hl::PumpPending();
     ASSERT_GE(q.m_nMouseBar, 0);
-    const CString date = q.turn_date_to_str(q.m_nPeriod, q.m_Drawn[static_cast<size_t>(q.m_nMouseBar)].m_lDate);
+    const CString date =
+        q.turn_date_to_str(q.m_nPeriod, q.m_Drawn[static_cast<size_t>(q.m_nMouseBar)].m_lDate);
     EXPECT_TRUE(Has(Painted(q), date));
     EXPECT_EQ(v.KeyDown(VK_ESCAPE), 1);
     EXPECT_EQ(q.m_bCursor, 0);
