@@ -142,8 +142,10 @@ TEST_F(HisKQuotesWaitTest, ANoBarsAnswerEndsTheLoad) {
     EXPECT_EQ(chart->m_nTotal, DayBars());
 }
 
+// The time-out is read when the user acts, so the test shortens it only once the keys were
+// seen held: a slow machine cannot let it run out early.
 TEST_F(HisKQuotesWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
-    periodchart::RequestWait::s_dwTimeout = 400;
+    periodchart::RequestWait::s_dwTimeout = 600000;
     ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
     chart->SetStockID(stock);
     chart->RequestData();
@@ -154,7 +156,8 @@ TEST_F(HisKQuotesWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
     EXPECT_FALSE(Zooms(*chart));  // still waited for
     chart->ChangeDataType(7);
     EXPECT_EQ(chart->m_nPeriod, 1);
-    PumpUntil([] { return false; }, 400);
+    periodchart::RequestWait::s_dwTimeout = 50;
+    PumpUntil([] { return false; }, 100);
     chart->ChangeDataType(7);  // five minutes, after the time-out
     EXPECT_EQ(chart->m_nPeriod, 7);
     ASSERT_TRUE(Loaded());
