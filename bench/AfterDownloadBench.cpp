@@ -122,7 +122,10 @@ void BM_DialogFileRun(benchmark::State& state) {
     dialog.DestroyWindow();
     state.counters["stocks"] = kStocks;
 }
-BENCHMARK(BM_DialogFileRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DialogFileRun)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchsupport::FixedIterations(3));
 
 void BM_FetcherLoop(benchmark::State& state) {
     Fixture& f = Setup();
@@ -137,7 +140,10 @@ void BM_FetcherLoop(benchmark::State& state) {
     }
     state.counters["stocks"] = kStocks;
 }
-BENCHMARK(BM_FetcherLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FetcherLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchsupport::FixedIterations(3));
 
 }  // namespace
 

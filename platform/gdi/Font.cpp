@@ -116,66 +116,130 @@ public:
     PangoContext* Context() const { return m_context; }
 
     PangoLayout* Layout(const ResolvedFont& font, std::string_view text, int charExtra) {
-        return Find(font, text, charExtra).layout;
+        Entry& e = Find(font, text, charExtra, false);
+        return EnsureLayout(e, font);
     }
 
-    // The run's coverage, drawn once per cached layout (see TextMask).
+    // The run's coverage, drawn once per cached text (see TextMask).
     const TextMask& Mask(const ResolvedFont& font, std::string_view text, int charExtra) {
-        Entry& e = Find(font, text, charExtra);
-        if (!e.mask.surface) e.mask = DrawMask(e.layout, font);
+        Entry& e = Find(font, text, charExtra, false);
+        EnsureMask(e, font);
         return e.mask;
     }
 
+    int Width(const ResolvedFont& font, std::string_view text, int charExtra, bool gbk) {
+        Entry& e = Find(font, text, charExtra, gbk);
+        EnsureWidth(e, font);
+        return e.width;
+    }
+
+    GridText Grid(const ResolvedFont& font, std::string_view gbk, int charExtra, bool withMask) {
+        Entry& e = Find(font, gbk, charExtra, true);
+        EnsureWidth(e, font);
+        if (withMask) EnsureMask(e, font);
+        return GridText{e.width, withMask ? &e.mask : nullptr};
+    }
+
+    TextCacheCounters Counters() const {
+        TextCacheCounters c = m_counters;
+        c.entries = m_lru.size();
+        c.capacity = kCapacity;
+        return c;
+    }
+
 private:
+    // Texts are cached under the bytes they were asked with: UTF-8, or GBK for the contexts'
+    // own drawing, so that a text drawn again is neither converted nor shaped again.
     struct Key {
         uint64_t serial = 0;
         int extra = 0;
+        bool gbk = false;
         std::string text;
         bool operator==(const Key& o) const {
-            return serial == o.serial && extra == o.extra && text == o.text;
+            return serial == o.serial && extra == o.extra && gbk == o.gbk && text == o.text;
         }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
             return std::hash<std::string>()(k.text) ^ (k.serial * 0x9E3779B97F4A7C15ull) ^
-                   static_cast<size_t>(k.extra);
+                   (static_cast<size_t>(k.extra) << 1) ^ static_cast<size_t>(k.gbk);
         }
     };
     struct Entry {
         Key key;
-        PangoLayout* layout;
+        // The shaped text; let go once the width is known and the coverage drawn (a repaint
+        // needs only those), shaped again when asked for.
+        PangoLayout* layout = nullptr;
+        int width = -1;
         TextMask mask;  // drawn on first use
     };
-    static constexpr size_t kCapacity = 1024;
+    // Texts held per thread. A full quote-table page of a 3840 x 2160 window is about 5,000
+    // cells; the cache holds that page with the other windows of the thread beside it, so a
+    // repaint finds every text (least recently used texts go first).
+    static constexpr size_t kCapacity = 16384;
 
     static void Free(Entry& e) {
-        g_object_unref(e.layout);
+        if (e.layout) g_object_unref(e.layout);
         if (e.mask.surface) cairo_surface_destroy(e.mask.surface);
     }
 
-    Entry& Find(const ResolvedFont& font, std::string_view text, int charExtra) {
+    Entry& Find(const ResolvedFont& font, std::string_view text, int charExtra, bool gbk) {
+        ++m_counters.lookups;
         m_probe.serial = font.serial;
         m_probe.extra = charExtra;
+        m_probe.gbk = gbk;
         m_probe.text.assign(text.data(), text.size());
         auto it = m_index.find(m_probe);
         if (it != m_index.end()) {
             m_lru.splice(m_lru.begin(), m_lru, it->second);
             return *it->second;
         }
-        PangoLayout* layout = pango_layout_new(m_context);
-        pango_layout_set_font_description(layout, font.desc);
-        pango_layout_set_single_paragraph_mode(layout, TRUE);
-        pango_layout_set_text(layout, m_probe.text.data(), static_cast<int>(m_probe.text.size()));
-        if (font.monoCells || charExtra != 0) FixAdvances(layout, font, charExtra);
         if (m_lru.size() >= kCapacity) {
             Entry& last = m_lru.back();
             m_index.erase(last.key);
             Free(last);
             m_lru.pop_back();
         }
-        m_lru.push_front(Entry{m_probe, layout, {}});
+        m_lru.push_front(Entry{m_probe, nullptr, -1, {}});
         m_index.emplace(m_probe, m_lru.begin());
         return m_lru.front();
+    }
+
+    PangoLayout* EnsureLayout(Entry& e, const ResolvedFont& font) {
+        if (e.layout) return e.layout;
+        ++m_counters.made;
+        const std::string converted = e.key.gbk ? GbkToUtf8(e.key.text) : std::string();
+        const std::string& utf8 = e.key.gbk ? converted : e.key.text;
+        PangoLayout* layout = pango_layout_new(m_context);
+        pango_layout_set_font_description(layout, font.desc);
+        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+        if (font.monoCells || e.key.extra != 0) FixAdvances(layout, font, e.key.extra);
+        e.layout = layout;
+        return layout;
+    }
+
+    void EnsureWidth(Entry& e, const ResolvedFont& font) {
+        if (e.width >= 0) return;
+        if (e.key.text.empty()) {
+            e.width = 0;
+            return;
+        }
+        // Summed from the glyph advances themselves: they may have been put on the cell grid
+        // after shaping, which Pango's cached line extents do not know about.
+        PangoLayout* layout = EnsureLayout(e, font);
+        int width = 0;
+        for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next)
+            width += pango_glyph_string_get_width(static_cast<PangoGlyphItem*>(r->data)->glyphs);
+        e.width = PANGO_PIXELS(width);
+    }
+
+    void EnsureMask(Entry& e, const ResolvedFont& font) {
+        if (e.mask.surface) return;
+        EnsureWidth(e, font);
+        e.mask = DrawMask(EnsureLayout(e, font), font);
+        g_object_unref(e.layout);
+        e.layout = nullptr;
     }
 
     // The ink box of a line in pixels, relative to its origin on the baseline, from each
@@ -267,6 +331,7 @@ private:
     std::list<Entry> m_lru;
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
     Key m_probe;
+    TextCacheCounters m_counters;
 };
 
 TextEngine& Engine() {
@@ -403,13 +468,21 @@ const TextMask& MaskText(const ResolvedFont& font, std::string_view utf8, int ch
 
 int TextWidth(const ResolvedFont& font, std::string_view utf8, int charExtra) {
     if (utf8.empty()) return 0;
-    // Summed from the glyph advances themselves: they may have been put on the cell grid after
-    // shaping, which Pango's cached line extents do not know about.
-    PangoLayout* layout = LayoutText(font, utf8, charExtra);
-    int width = 0;
-    for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next)
-        width += pango_glyph_string_get_width(static_cast<PangoGlyphItem*>(r->data)->glyphs);
-    return PANGO_PIXELS(width);
+    return Engine().Width(font, utf8, charExtra, false);
+}
+
+int TextWidthGbk(const ResolvedFont& font, std::string_view gbk, int charExtra) {
+    if (gbk.empty()) return 0;
+    return Engine().Width(font, gbk, charExtra, true);
+}
+
+GridText GridTextGbk(const ResolvedFont& font, std::string_view gbk, int charExtra, bool withMask) {
+    if (gbk.empty()) return GridText{};
+    return Engine().Grid(font, gbk, charExtra, withMask);
+}
+
+TextCacheCounters TextCacheCountersOfThread() {
+    return Engine().Counters();
 }
 
 std::vector<int> CharacterOffsets(const ResolvedFont& font, std::string_view utf8, int charExtra) {
