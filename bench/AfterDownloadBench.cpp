@@ -54,8 +54,7 @@ struct Fixture {
     std::vector<CStock*> stocks;
 
     Fixture() {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "bench_after_download";
-        std::filesystem::remove_all(home);
+        const std::filesystem::path home = benchsupport::ProcessTempFolder("bench_after_download");
         std::filesystem::create_directories(home / "defineuser" / "blocks");
         setenv("MKTDESK_HOME", home.c_str(), 1);
         appstate::InitExePath();

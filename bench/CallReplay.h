@@ -158,8 +158,8 @@ private:
 
     static bool Replays(platform::DrawKind k) {
         using K = platform::DrawKind;
-        return k == K::Line || k == K::Polyline || k == K::Rectangle || k == K::FillRect || k == K::FrameRect ||
-               k == K::Pixel || k == K::Text;
+        return k == K::Line || k == K::Polyline || k == K::Rectangle || k == K::FillRect ||
+               k == K::FrameRect || k == K::Pixel || k == K::Text;
     }
 
     const platform::gdi::ResolvedFont& Resolved(const platform::DrawCall& c) {
@@ -168,12 +168,12 @@ private:
         auto it = m_fonts.find(key);
         if (it == m_fonts.end()) {
             auto font = std::make_unique<CFont>();
-            font->CreateFont(c.fontHeight, 0, 0, 0, c.fontWeight, c.fontItalic, 0, 0, GB2312_CHARSET, 0, 0, 0, 0,
-                             face.c_str());
+            font->CreateFont(c.fontHeight, 0, 0, 0, c.fontWeight, c.fontItalic, 0, 0, GB2312_CHARSET, 0, 0, 0,
+                             0, face.c_str());
             it = m_fonts.emplace(key, std::move(font)).first;
         }
-        auto object =
-            platform::gdi::LookupAs<platform::gdi::FontObject>(it->second->m_hObject, platform::gdi::Kind::Font);
+        auto object = platform::gdi::LookupAs<platform::gdi::FontObject>(it->second->m_hObject,
+                                                                         platform::gdi::Kind::Font);
         return platform::gdi::Resolve(*object);
     }
 

@@ -78,7 +78,8 @@ public:
             for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
                 const PangoGlyphInfo& g = item->glyphs->glyphs[i];
                 if (!(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) && g.glyph != PANGO_GLYPH_EMPTY)
-                    run.glyphs.push_back(cairo_glyph_t{g.glyph, x + (pen + g.geometry.x_offset) / double(PANGO_SCALE),
+                    run.glyphs.push_back(cairo_glyph_t{g.glyph,
+                                                       x + (pen + g.geometry.x_offset) / double(PANGO_SCALE),
                                                        baseline + g.geometry.y_offset / double(PANGO_SCALE)});
                 pen += g.geometry.width;
             }
@@ -113,7 +114,8 @@ public:
         for (const Text& t : m_texts) {
             cairo_save(cr);
             if (t.clipped) {
-                cairo_rectangle(cr, t.clip.left, t.clip.top, t.clip.right - t.clip.left, t.clip.bottom - t.clip.top);
+                cairo_rectangle(cr, t.clip.left, t.clip.top, t.clip.right - t.clip.left,
+                                t.clip.bottom - t.clip.top);
                 cairo_clip(cr);
             }
             cairo_set_source_rgb(cr, GetRValue(t.colour) / 255.0, GetGValue(t.colour) / 255.0,
@@ -154,7 +156,8 @@ private:
     };
 
     static const platform::gdi::ResolvedFont& Resolved(CFont* font) {
-        auto object = platform::gdi::LookupAs<platform::gdi::FontObject>(font->m_hObject, platform::gdi::Kind::Font);
+        auto object =
+            platform::gdi::LookupAs<platform::gdi::FontObject>(font->m_hObject, platform::gdi::Kind::Font);
         if (!object) {
             std::fprintf(stderr, "the peer was given no font\n");
             std::abort();

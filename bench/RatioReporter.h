@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +22,31 @@ namespace benchsupport {
 inline bool SmokeRun() {
     const char* v = std::getenv("MK_BENCH_SMOKE");
     return v && *v == '1';
+}
+
+namespace detail {
+inline std::vector<std::filesystem::path>& TempFolders() {
+    static auto* folders = new std::vector<std::filesystem::path>;
+    return *folders;
+}
+inline void RemoveTempFolders() {
+    for (const std::filesystem::path& folder : TempFolders()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+}  // namespace detail
+
+// A fresh folder of this process under the temporary folder (<name>_<pid>), removed when the
+// program ends: processes of one benchmark program may run side by side.
+inline std::filesystem::path ProcessTempFolder(const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (detail::TempFolders().empty()) std::atexit(&detail::RemoveTempFolders);
+    detail::TempFolders().push_back(folder);
+    return folder;
 }
 
 // A benchmark's fixed iteration count, one in the smoke run.

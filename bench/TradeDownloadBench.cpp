@@ -60,8 +60,7 @@ struct Fixture {
     util::FileHash expected;
 
     Fixture() {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "bench_trade_download";
-        std::filesystem::remove_all(home);
+        const std::filesystem::path home = benchsupport::ProcessTempFolder("bench_trade_download");
         std::filesystem::create_directories(home / "tradepack");
         setenv("MKTDESK_HOME", home.c_str(), 1);
         platform::display::InstallHeadless();

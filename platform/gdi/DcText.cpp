@@ -421,16 +421,19 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
     const gdi::ResolvedFont& f = Font();
     int lineHeight = f.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? f.tm.tmExternalLeading : 0);
 
-    // One line with nothing to take out or shorten (a table's cell): measured and drawn from one
+    // One line with nothing to take out, break or shorten (a table's cell): measured and drawn from one
     // lookup of the text cache, straight into the pixels. Trail bytes of GBK characters are 0x40
     // and above, so none of the bytes looked for here can be one.
     constexpr UINT kReshaping = DT_CALCRECT | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS;
-    if ((format & DT_SINGLELINE) && !(format & kReshaping) && DrawsTextDirectly(f) &&
+    if (((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) && !(format & kReshaping) &&
+        DrawsTextDirectly(f) &&
         input.find_first_of((format & DT_NOPREFIX) ? "\r\n\t" : "\r\n\t&") == std::string_view::npos) {
+        // Without DT_SINGLELINE the text (with no line breaks) is one line at the top.
+        const UINT single = format & DT_SINGLELINE;
         int top = rect->top;
-        if (format & DT_VCENTER)
+        if (single && (format & DT_VCENTER))
             top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-        else if (format & DT_BOTTOM)
+        else if (single && (format & DT_BOTTOM))
             top = rect->bottom - lineHeight;
         const gdi::GridText run = gdi::GridTextGbk(f, input, m_attr.charExtra, true);
         if (run.mask) {
@@ -448,7 +451,7 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
                               PixelFromColor(m_attr.bkColor));
             PaintCoverage(*run.mask, cx, cy, clip, m_attr.textColor);
         }
-        return (format & (DT_VCENTER | DT_BOTTOM)) ? top - rect->top + lineHeight : lineHeight;
+        return (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - rect->top + lineHeight : lineHeight;
     }
     int extra = m_attr.charExtra;
     auto measure = [&](std::string_view gbk) { return gdi::TextWidthGbk(f, gbk, extra); };

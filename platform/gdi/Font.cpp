@@ -8,8 +8,10 @@
 #include <climits>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -380,10 +382,48 @@ ResolvedFont::~ResolvedFont() {
     if (desc) pango_font_description_free(desc);
 }
 
+namespace {
+
+// Fonts are resolved once per distinct LOGFONT and shared by every font object made from it:
+// views that make their font afresh for every paint (or every row) find it resolved, and its
+// texts in the text cache, which is keyed by the resolved font.
+std::string LogFontKey(const LOGFONT& lf) {
+    std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONT, lfFaceName));
+    key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    return key;
+}
+
+std::shared_ptr<const ResolvedFont> MakeResolved(const LOGFONT& lf);
+
+std::shared_ptr<const ResolvedFont> SharedResolved(const LOGFONT& lf) {
+    // A bound on distinct fonts kept; past it a font is resolved for its object alone.
+    constexpr size_t kMaxShared = 4096;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const ResolvedFont>> shared;
+    const std::string key = LogFontKey(lf);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = shared.find(key);
+        if (it != shared.end()) return it->second;
+    }
+    std::shared_ptr<const ResolvedFont> made = MakeResolved(lf);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (shared.size() >= kMaxShared) return made;
+    return shared.emplace(key, std::move(made)).first->second;
+}
+
+}  // namespace
+
 const ResolvedFont& Resolve(FontObject& font) {
-    std::call_once(font.resolveOnce, [&font] {
-        auto rf = std::make_unique<ResolvedFont>();
-        const LOGFONT& lf = font.lf;
+    std::call_once(font.resolveOnce, [&font] { font.resolved = SharedResolved(font.lf); });
+    return *font.resolved;
+}
+
+namespace {
+
+std::shared_ptr<const ResolvedFont> MakeResolved(const LOGFONT& lf) {
+    {
+        auto rf = std::make_shared<ResolvedFont>();
         std::string_view face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
         FaceMapping map = MapFaceName(face);
         rf->serial = g_fontSerial.fetch_add(1);
@@ -453,10 +493,11 @@ const ResolvedFont& Resolve(FontObject& font) {
         tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
         tm.tmCharSet =
             lf.lfCharSet == DEFAULT_CHARSET || lf.lfCharSet == ANSI_CHARSET ? GB2312_CHARSET : lf.lfCharSet;
-        font.resolved = std::move(rf);
-    });
-    return *font.resolved;
+        return rf;
+    }
 }
+
+}  // namespace
 
 PangoLayout* LayoutText(const ResolvedFont& font, std::string_view utf8, int charExtra) {
     return Engine().Layout(font, utf8, charExtra);

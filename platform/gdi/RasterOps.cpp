@@ -1,6 +1,7 @@
 #include "platform/gdi/RasterOps.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "platform/gdi/GdiDefs.h"
 
@@ -23,6 +24,13 @@ typedef uint32_t Pixels4 __attribute__((vector_size(16)));
 }  // namespace
 
 void FillPixels(uint32_t* dst, int n, uint32_t v) {
+    // Long runs (rows of a page) through the C library's fill of 32-bit words, which uses the
+    // widest stores the processor has.
+    if (n >= 64) {
+        static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+        std::wmemset(reinterpret_cast<wchar_t*>(dst), static_cast<wchar_t>(v), static_cast<size_t>(n));
+        return;
+    }
     const Pixels4 four = {v, v, v, v};
     int i = 0;
     for (; i + 4 <= n; i += 4) std::memcpy(dst + i, &four, sizeof four);
