@@ -631,6 +631,27 @@ bool Acceptance::ServerShows(const Window& window, int x, int y, int& sx, int& s
     return false;
 }
 
+bool Acceptance::ShownOnTop(const Window& window, int timeoutMs) {
+    if (IsGtk()) {
+        int sx = 0, sy = 0;
+        return ServerShows(window, window.rect.Width() / 2, window.rect.Height() / 2, sx, sy, timeoutMs);
+    }
+    return WaitFor(
+        [&] {
+            // The channel lists top-level windows in z-order, topmost first.
+            for (const Window& w : Windows()) {
+                if (!w.visible) continue;
+                const int cx = (window.rect.left + window.rect.right) / 2;
+                const int cy = (window.rect.top + window.rect.bottom) / 2;
+                if (cx < w.rect.left || cx >= w.rect.right || cy < w.rect.top || cy >= w.rect.bottom)
+                    continue;
+                return w.handle == window.handle;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
 void Acceptance::ServerClick(const Window& window, int x, int y, unsigned button) {
     int sx, sy;
     ServerShows(window, x, y, sx, sy);
@@ -764,6 +785,13 @@ Window Acceptance::QuoteTableView() {
     if (!FirstFrameTab(tabs, x, y)) return {};
     Click(tabs, x, y);
     if (!Idle()) return {};
+    for (const Window& c : Children(frame))
+        if (c.id == kChildViewId && c.visible && c.parent == frame.handle) return c;
+    return {};
+}
+
+Window Acceptance::ChildView() {
+    const Window frame = MainFrame();
     for (const Window& c : Children(frame))
         if (c.id == kChildViewId && c.visible && c.parent == frame.handle) return c;
     return {};

@@ -168,6 +168,10 @@ protected:
     Window MainFrame();
     Window LoginDialog();
     Window MessageBox(const std::string& text);
+    // Whether a person sees the top-level window on top at its centre, waiting up to timeoutMs:
+    // on GTK the X server shows it there above every other window; headless, no visible
+    // top-level window above it in the program's z-order covers that point.
+    bool ShownOnTop(const Window& window, int timeoutMs = 5000);
     // Waits until the program's loop has nothing waiting.
     bool Idle(int timeoutMs = 5000);
     // Runs `done` until it holds or timeoutMs passes; returns done().
@@ -200,6 +204,8 @@ protected:
     // ---- Common steps ------------------------------------------------------------------------
     // The frame's first tab clicked: the child view showing the quote table (empty when none).
     Window QuoteTableView();
+    // The child view (the window under the frame's bars that shows the current page), as it is.
+    Window ChildView();
     // A click on the table's first row, then Enter: the stock's page with its intraday chart
     // (the intraday fund panel beside it); whether it showed.
     bool OpenFirstRowCharts(const Window& view);

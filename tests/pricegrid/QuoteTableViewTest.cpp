@@ -388,14 +388,15 @@ TEST_F(QuoteTableViewTest, DeleteOnlyFromUserGroups) {
     EXPECT_EQ(boxes, std::vector<std::string>{"只能删除自定义和自选股的板块股票！"});
     EXPECT_EQ(v->m_Grid.m_Group.m_arrStock.GetSize(), 2);
 
-    // The favourites: the stock leaves the group file; deleting the last shown row of the last
-    // page selects the row above.
+    // The favourites: the stock leaves the group file at once, with no question asked (whatever
+    // the "..." of the menu item suggests); deleting the last shown row of the last page selects
+    // the row above.
     v->OnSelNonSystemGroup("自选", "自选");
     v->m_Grid.m_nShowRows = 3;
     v->m_Grid.Line(2)->m_lStockID = 600002;
     v->m_Grid.m_nSelRow = 2;
     v->OnDeleteStockFromGroup();
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u) << "no message box for the deletion itself";
     CGroup reread;
     reread.m_strClassName = "自选";
     reread.m_strGroupName = "自选";
