@@ -131,14 +131,20 @@ public:
 
     int Width(const ResolvedFont& font, std::string_view text, int charExtra, bool gbk) {
         Entry& e = Find(font, text, charExtra, gbk);
+        const bool shaped = e.layout != nullptr;
         EnsureWidth(e, font);
+        if (!shaped) ReleaseLayout(e);  // shaped for the width alone
         return e.width;
     }
 
     GridText Grid(const ResolvedFont& font, std::string_view gbk, int charExtra, bool withMask) {
         Entry& e = Find(font, gbk, charExtra, true);
+        const bool shaped = e.layout != nullptr;
         EnsureWidth(e, font);
-        if (withMask) EnsureMask(e, font);
+        if (withMask)
+            EnsureMask(e, font);
+        else if (!shaped)
+            ReleaseLayout(e);
         return GridText{e.width, withMask ? &e.mask : nullptr};
     }
 
@@ -146,6 +152,8 @@ public:
         TextCacheCounters c = m_counters;
         c.entries = m_lru.size();
         c.capacity = kCapacity;
+        c.bytes = m_bytes;
+        c.maxBytes = kMaxBytes;
         return c;
     }
 
@@ -173,16 +181,52 @@ private:
         // needs only those), shaped again when asked for.
         PangoLayout* layout = nullptr;
         int width = -1;
-        TextMask mask;  // drawn on first use
+        TextMask mask;     // drawn on first use
+        size_t bytes = 0;  // what the entry holds, as counted against kMaxBytes
     };
-    // Texts held per thread. A full quote-table page of a 3840 x 2160 window is about 5,000
-    // cells; the cache holds that page with the other windows of the thread beside it, so a
-    // repaint finds every text (least recently used texts go first).
-    static constexpr size_t kCapacity = 16384;
+    // Texts held per thread, by count and by the memory they hold (least recently used texts go
+    // first). The largest page of a table in a 3840 x 2160 window (a coloured list of about 6,500
+    // cells; the quote table shows at most 50 rows) fits beside the other windows of the thread,
+    // so a repaint finds every text; a long session's ever-changing prices stay within the bound.
+    static constexpr size_t kCapacity = 8192;
+    static constexpr size_t kMaxBytes = 6u << 20;
+    static constexpr size_t kEntryBytes = 192;    // key, list and index nodes
+    static constexpr size_t kLayoutBytes = 2048;  // a shaped single line, roughly
 
     static void Free(Entry& e) {
         if (e.layout) g_object_unref(e.layout);
         if (e.mask.surface) cairo_surface_destroy(e.mask.surface);
+    }
+
+    static size_t BytesOf(const Entry& e) {
+        size_t bytes = kEntryBytes + e.key.text.size() + (e.layout ? kLayoutBytes : 0);
+        if (e.mask.surface)
+            bytes += static_cast<size_t>(cairo_image_surface_get_stride(e.mask.surface)) *
+                         static_cast<size_t>(cairo_image_surface_get_height(e.mask.surface)) +
+                     256;
+        return bytes;
+    }
+
+    // Counts what `e` holds now and lets the least recently used texts go (never `e`) while the
+    // cache is over its bounds.
+    void Account(Entry& e) {
+        const size_t bytes = BytesOf(e);
+        m_bytes = m_bytes + bytes - e.bytes;
+        e.bytes = bytes;
+        while ((m_lru.size() > kCapacity || m_bytes > kMaxBytes) && m_lru.size() > 1 && &m_lru.back() != &e) {
+            Entry& last = m_lru.back();
+            m_bytes -= last.bytes;
+            m_index.erase(last.key);
+            Free(last);
+            m_lru.pop_back();
+        }
+    }
+
+    void ReleaseLayout(Entry& e) {
+        if (!e.layout) return;
+        g_object_unref(e.layout);
+        e.layout = nullptr;
+        Account(e);
     }
 
     Entry& Find(const ResolvedFont& font, std::string_view text, int charExtra, bool gbk) {
@@ -196,14 +240,9 @@ private:
             m_lru.splice(m_lru.begin(), m_lru, it->second);
             return *it->second;
         }
-        if (m_lru.size() >= kCapacity) {
-            Entry& last = m_lru.back();
-            m_index.erase(last.key);
-            Free(last);
-            m_lru.pop_back();
-        }
-        m_lru.push_front(Entry{m_probe, nullptr, -1, {}});
+        m_lru.push_front(Entry{m_probe, nullptr, -1, {}, 0});
         m_index.emplace(m_probe, m_lru.begin());
+        Account(m_lru.front());
         return m_lru.front();
     }
 
@@ -218,6 +257,7 @@ private:
         pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
         if (font.monoCells || e.key.extra != 0) FixAdvances(layout, font, e.key.extra);
         e.layout = layout;
+        Account(e);
         return layout;
     }
 
@@ -242,6 +282,7 @@ private:
         e.mask = DrawMask(EnsureLayout(e, font), font);
         g_object_unref(e.layout);
         e.layout = nullptr;
+        Account(e);
     }
 
     // The ink box of a line in pixels, relative to its origin on the baseline, from each
@@ -334,6 +375,7 @@ private:
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
     Key m_probe;
     TextCacheCounters m_counters;
+    size_t m_bytes = 0;
 };
 
 TextEngine& Engine() {

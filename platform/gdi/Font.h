@@ -88,12 +88,15 @@ struct GridText {
 GridText GridTextGbk(const ResolvedFont& font, std::string_view gbk, int charExtra, bool withMask);
 
 // The calling thread's text cache: lookups, texts shaped or drawn anew (layouts and coverage
-// made), and entries held of its capacity. A repaint of what was drawn before makes nothing.
+// made), entries held of its capacity and the memory they hold of its bound. A repaint of what
+// was drawn before makes nothing.
 struct TextCacheCounters {
     uint64_t lookups = 0;
     uint64_t made = 0;
     size_t entries = 0;
     size_t capacity = 0;
+    size_t bytes = 0;
+    size_t maxBytes = 0;
 };
 TextCacheCounters TextCacheCountersOfThread();
 

@@ -615,7 +615,8 @@ TEST_F(Text, TextIsCutByEveryClipAsCairoCutsIt) {
 }
 
 // A page of a table is drawn again from the text cache alone, even a page of a 3840 x 2160
-// window: about 5,000 cells of different texts, nothing shaped or drawn anew the second time.
+// window: about 5,000 cells of different texts, nothing shaped or drawn anew the second time; and
+// however many different texts are drawn, the cache stays within its bounds.
 TEST_F(Text, RepaintOfALargePageMakesNoTextAnew) {
     UseFont("宋体", -12);
     dc.SetBkMode(TRANSPARENT);
@@ -634,6 +635,18 @@ TEST_F(Text, RepaintOfALargePageMakesNoTextAnew) {
     const platform::gdi::TextCacheCounters second = platform::gdi::TextCacheCountersOfThread();
     EXPECT_EQ(second.made, first.made);
     EXPECT_EQ(second.lookups - first.lookups, 5200u);
+
+    // Ever-new texts (a long session's prices) keep the cache within its bounds.
+    char text[32];
+    for (int i = 0; i < 40000; ++i) {
+        std::snprintf(text, sizeof text, "%d.%03d", 100 + i / 1000, i % 1000);
+        CRect cell(0, 0, 120, 16);
+        dc.DrawText(text, -1, &cell, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    const platform::gdi::TextCacheCounters full = platform::gdi::TextCacheCountersOfThread();
+    EXPECT_LE(full.entries, full.capacity);
+    EXPECT_LE(full.bytes, full.maxBytes);
+    EXPECT_GT(full.bytes, 0u);
 }
 
 TEST_F(Text, EscapementRotatesText) {
