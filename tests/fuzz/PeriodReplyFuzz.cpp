@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     contract->Init();
     contract->m_fValue[0] = 400.0f;
     g_MyInsetStock(contract);
+    // The stocks leave the table at exit, as the program leaves it.
+    std::atexit([] { g_MyRemoveStocks(); });
     return 0;
 }
 

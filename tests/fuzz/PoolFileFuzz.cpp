@@ -14,6 +14,7 @@
 #include "tools/quotesim/PoolStocks.h"
 
 #include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         stock->Init();
         g_MyInsetStock(stock);
     }
+    // The stocks leave the table at exit, as the program leaves it.
+    std::atexit([] { g_MyRemoveStocks(); });
     return 0;
 }
 

@@ -23,6 +23,7 @@
 #include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/Ticks.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     appstate::InitExePath();
     AddStock(kStock, "浦发银行");
     AddStock(kContract, "黄金9999");
+    // The stocks leave the table at exit, as the program leaves it.
+    std::atexit([] { g_MyRemoveStocks(); });
     return 0;
 }
 

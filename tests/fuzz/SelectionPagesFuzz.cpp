@@ -18,6 +18,7 @@
 #include "tools/quotesim/Minutes.h"
 
 #include <memory>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         g_MyInsetStock(stock);
     }
     g_engine = new CCondStocks;
+    // The stocks leave the table at exit, as the program leaves it.
+    std::atexit([] { delete g_engine; g_MyRemoveStocks(); });
     return 0;
 }
 

@@ -24,6 +24,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ bool WriteDatabase(const CString& path, const Table& table, const std::vector<st
         insert += c ? ", ?" : "?";
     }
     db.execDML((create + ")").c_str());
+    db.execDML("begin");  // one write of the file, not one a row
     CRecordstoreStatement st = db.compileStatement((insert + ")").c_str());
     for (const std::vector<char>& row : rows) {
         size_t at = 0;
@@ -91,6 +93,7 @@ bool WriteDatabase(const CString& path, const Table& table, const std::vector<st
         st.reset();
     }
     st.finalize();
+    db.execDML("commit");
     db.close();
     return true;
 }
@@ -109,6 +112,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         stock->m_lIndustryID = 9880001;
         g_MyInsetStock(stock);
     }
+    // The stocks leave the table at exit, as the program leaves it.
+    std::atexit([] { g_MyRemoveStocks(); });
     return 0;
 }
 

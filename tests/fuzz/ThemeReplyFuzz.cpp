@@ -13,6 +13,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         stock->Init();
         g_MyInsetStock(stock);
     }
+    // The stocks leave the table at exit, as the program leaves it.
+    std::atexit([] { g_MyRemoveStocks(); });
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::create_directories(std::filesystem::path(fuzz::Native(g_store->GetDbFilePath())).parent_path());
     g_store->OpenDB();
     fuzz::Require(g_store->IsOpen(), "the diary's database opens");
+    // The stocks leave the table at exit, as the program leaves it.
+    std::atexit([] { delete g_store; g_MyRemoveStocks(); });
     return 0;
 }
 
