@@ -14,6 +14,7 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/controls/Menu.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
 #include "platform/user/Window.h"
@@ -138,7 +139,7 @@ short CIndexModule::CounterValue(float value) {
     const double whole = std::trunc(static_cast<double>(value));
     if (whole <= 0) return 0;
     if (whole >= 32767.0) return 32767;
-    return static_cast<short>(whole);
+    return platform::ClampedTruncate<short>(whole);
 }
 
 void CIndexModule::SetStockID(LONG lStockID) {

@@ -266,6 +266,13 @@ bool Acceptance::LogIn() {
         ADD_FAILURE() << "no main window after the sign-in";
         return false;
     }
+    // The base-data update of the first login ends before a scenario starts: its reload
+    // re-initialises the quote table, which would otherwise change what a scenario compares.
+    if (!WaitFor([&] { return TraceHas("the base data are reloaded") || TraceHas("CWebFileMgr: "); },
+                 60000)) {
+        ADD_FAILURE() << "the base-data update of the first login did not end";
+        return false;
+    }
     return Idle();
 }
 

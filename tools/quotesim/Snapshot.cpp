@@ -4,6 +4,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/PeriodBars.h"
 
 #include <iconv.h>
 
@@ -239,9 +240,7 @@ float SnapshotValue(const SimStock& s, int16_t field) {
         case 6:
             return static_cast<float>(s.amount);
         case 48:  // the last trade's volume
-            return static_cast<float>(WireVolume(
-                s, static_cast<double>(
-                       1 + (static_cast<uint64_t>(LotsOf(s, static_cast<double>(s.volume))) + s.id) % 40)));
+            return static_cast<float>(WireVolume(s, static_cast<double>(s.tape.lastTradeLots)));
         case 51:  // inner (sell-side) volume: part of the day's volume
             return std::floor(static_cast<float>(s.volume) * (0.35f + 0.3f * share));
         case 66:  // outer volume: the rest of it
@@ -264,8 +263,8 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return BookVolume(s, false) - BookVolume(s, true);
         case 67:
             return s.prevClose > 0 ? (s.high - s.low) * 100.0f / s.prevClose : 0.0f;
-        case 68:  // the rise of the last five minutes, within a third of a percent
-            return s.prevClose * (share - 0.5f) * 0.0066f;
+        case 68:  // the rise of the last five minutes
+            return s.last - PathPrice(s, s.today, std::max(0, s.tape.position - 5));
         case 69:
             return s.prevClose > 0 ? SnapshotValue(s, 68) * 100.0f / s.prevClose : 0.0f;
         case 70:  // price-earnings ratio
@@ -274,13 +273,17 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return s.isIndex ? 0.0f : (s.last >= s.prevClose ? 1.0f : 2.0f);
         case 54:  // the stock pool's pattern stage, 1 to 6
             return s.isIndex ? 0.0f : static_cast<float>(1 + s.code % 6);
-        case 71:  // turnover in percent
-            return s.isIndex ? 0.0f : 0.2f + 6.0f * share;
+        case 71: {  // turnover in percent: the day's shares over the tradable ones
+            const float tradable = FinanceValue(s, 94) * 10000.0f;
+            return tradable > 0 ? static_cast<float>(s.volume) * 100.0f / tradable : 0.0f;
+        }
         case 73:
             return BookVolume(s, false);
         case 74:
             return BookVolume(s, true);
         default:
+            // Share capital and the figures of the finance file (0 for an index).
+            if (field >= 90 && field <= 113) return FinanceValue(s, field);
             return (field >= 0 && field < 200) ? Fixed(s.id, field) : 0.0f;
     }
 }
