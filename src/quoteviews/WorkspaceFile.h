@@ -18,7 +18,7 @@ struct WorkspaceUnit {
     bool present = false;    // a section with a CHARTTYPE whose parent splits (or the root)
     uint32_t chartType = 0;  // 0 for a splitting unit
     int32_t moduleId = 1;
-    int direction = -1;      // 0 or more: the unit splits, with this direction and ratio
+    int direction = -1;  // 0 or more: the unit splits, with this direction and ratio
     float ratio = 0.5f;
     std::string stockText;  // "StockID" as written ("" when absent); leaf units only
 
@@ -26,7 +26,7 @@ struct WorkspaceUnit {
 };
 
 struct WorkspaceFile {
-    std::optional<LONG> stocks;       // "Stocks", when given
+    std::optional<LONG> stocks;        // "Stocks", when given
     std::vector<WorkspaceUnit> units;  // one per slot ("UNITS"), by heap index
 };
 

@@ -34,10 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CmyF10Btns& store = *bar.GetStore();
     const int count = store.GetCount();
     fuzz::Require(count == 0 || (count > 0 && 16 + static_cast<size_t>(count) * sizeof(tagINDEX_RECORD) <=
-                                                       pieces[0].size()),
+                                                  pieces[0].size()),
                   "only whole records of the index");
     for (int i = 0; i < count; ++i) {
-        fuzz::Require(std::strlen(store.Title(i)) < sizeof(tagINDEX_RECORD::szTitle), "a title is terminated");
+        fuzz::Require(std::strlen(store.Title(i)) < sizeof(tagINDEX_RECORD::szTitle),
+                      "a title is terminated");
         fuzz::Require(std::strlen(store.Text(i)) <= pieces[1].size(), "a text lies inside the text file");
     }
     for (int button = -1; button <= CmyF10BtnBar::kButtons; ++button) (void)bar.GetBtnText(button);
@@ -49,7 +50,8 @@ std::vector<std::string> fuzz::SeedInputs() {
     const auto [index, texts] = quotesim::BuildF10Files(quotesim::F10Categories(*market.Find(600000)));
     std::string shortIndex = index.substr(0, 16 + 256 * 2 + 100);
     std::string farText = index;
-    if (farText.size() >= 16 + 256) farText.replace(16 + 155, 4, "\xff\xff\xff\x7f", 4);  // offset past the texts
+    if (farText.size() >= 16 + 256)
+        farText.replace(16 + 155, 4, "\xff\xff\xff\x7f", 4);  // offset past the texts
     return {
         fuzz::JoinPieces({index, texts}),
         fuzz::JoinPieces({shortIndex, texts}),

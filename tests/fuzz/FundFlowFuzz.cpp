@@ -48,8 +48,9 @@ void Daily(const char* body, size_t length, uint8_t heldByte) {
     DailyReply reply;
     if (!ReadDailyReply(body, length, reply)) return;
     fuzz::Require(reply.records.size() * kDailyRecordSize <= length, "daily records lie inside the body");
-    fuzz::Require(reply.count < 0 ? reply.records.empty() : reply.records.size() == static_cast<size_t>(reply.count),
-                  "daily records are the count's");
+    fuzz::Require(
+        reply.count < 0 ? reply.records.empty() : reply.records.size() == static_cast<size_t>(reply.count),
+        "daily records are the count's");
     std::vector<FundFlowRecord> records(kDailyMaxCapacity);
     const int held = std::min<int>(heldByte * 3, kDailyMaxCapacity);
     for (int i = 0; i < held; ++i) records[static_cast<size_t>(i)].date = 20230101 + i;
@@ -94,20 +95,22 @@ std::vector<std::string> fuzz::SeedInputs() {
     const quotesim::Market market;
     const quotesim::SimStock& stock = *market.Find(600000);
     const quotesim::SimStock& index = *market.Find(1);
-    const quotesim::SimMinuteDay day = quotesim::MinuteDay(stock, 20240105, 0);
-    const quotesim::SimMinuteDay indexDay = quotesim::MinuteDay(index, 20240105, 0);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDay(stock, 0);
+    const quotesim::SimMinuteDay indexDay = quotesim::MinuteDay(index, 0);
     const uint8_t priceForm = quotesim::UsesShortPrice(stock) ? 8 : 0;
     auto seed = [](uint8_t mode, uint8_t extra, const std::string& body) {
         return std::string{static_cast<char>(mode), static_cast<char>(extra)} + body;
     };
     std::vector<std::string> seeds;
     seeds.push_back(seed(0 | priceForm, 0, quotesim::MinuteReplyBody(stock, day, 12, 0, 1, 0, 60, false)));
-    seeds.push_back(seed(0 | 4 | priceForm, 0, quotesim::MinuteReplyBody(stock, day, 13, 0, 1, 0, 60, false)));
-    seeds.push_back(seed(0 | 4 | priceForm, 0, quotesim::MinuteReplyBody(stock, day, 13, 0, 1, 230, 11, false)));
+    seeds.push_back(
+        seed(0 | 4 | priceForm, 0, quotesim::MinuteReplyBody(stock, day, 13, 0, 1, 0, 60, false)));
+    seeds.push_back(
+        seed(0 | 4 | priceForm, 0, quotesim::MinuteReplyBody(stock, day, 13, 0, 1, 230, 11, false)));
     seeds.push_back(seed(0 | 16, 0, quotesim::MinuteReplyBody(index, indexDay, 12, 0, 1, 0, 30, false)));
     for (int16_t owner : {kMarketOwner, kStockOwner}) {
         const std::string request = EncodeDailyRequest(600000, owner, 20231101);
-        if (const auto reply = quotesim::FlowDailyReply(market, request, 20240105)) {
+        if (const auto reply = quotesim::FlowDailyReply(market, request)) {
             seeds.push_back(seed(2, 0, *reply));
             seeds.push_back(seed(2, 200, *reply));
         }
@@ -115,7 +118,8 @@ std::vector<std::string> fuzz::SeedInputs() {
     std::string fields;
     fuzz::PutBe(fields, 600000, 4);
     fuzz::PutBe(fields, 34, 2);
-    for (float v : quotesim::StatFieldValues(market, 600000, 20240105)) fuzz::PutBe(fields, std::bit_cast<uint32_t>(v), 4);
+    for (float v : quotesim::StatFieldValues(market, 600000))
+        fuzz::PutBe(fields, std::bit_cast<uint32_t>(v), 4);
     seeds.push_back(seed(3, 34, fields));
     return seeds;
 }

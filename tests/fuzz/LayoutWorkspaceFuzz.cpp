@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Require(parent.present && parent.Splits(), "every unit lies under a parent that splits");
         }
         if (unit.Splits())
-            fuzz::Require(unit.ratio >= 0.0f && unit.ratio <= 1.0f && unit.chartType == 0 && unit.stockText.empty(),
-                          "a splitting unit has a ratio and no pane");
+            fuzz::Require(
+                unit.ratio >= 0.0f && unit.ratio <= 1.0f && unit.chartType == 0 && unit.stockText.empty(),
+                "a splitting unit has a ratio and no pane");
     }
     return 0;
 }
@@ -46,10 +47,12 @@ std::vector<std::string> fuzz::SeedInputs() {
         "[UNIT0]\r\nSPLIT_HORIZ=1\r\nSPLIT_RATIO=0.4000\r\nCHARTTYPE=0\r\nModuleID=1\r\n"
         "[UNIT1]\r\nCHARTTYPE=2\r\nModuleID=1\r\nStockID=600000\r\n"
         "[UNIT2]\r\nSPLIT_HORIZ=0\r\nSPLIT_RATIO=0.5000\r\nCHARTTYPE=0\r\nModuleID=2\r\n"
-        "[UNIT5]\r\nCHARTTYPE=1\r\nModuleID=2\r\n[UNIT6]\r\nCHARTTYPE=96\r\nModuleID=3\r\nStockID=4395001\r\n",
+        "[UNIT5]\r\nCHARTTYPE=1\r\nModuleID=2\r\n[UNIT6]\r\nCHARTTYPE=96\r\nModuleID=3\r\nStockID="
+        "4395001\r\n",
         "[WORKSPACE]\nUNITS=3\n[UNIT1]\nCHARTTYPE=2\n[UNIT0]\nCHARTTYPE=5\n",
         "[WORKSPACE]\nUNITS=1024\n[UNIT0]\nCHARTTYPE=1\n",
-        "[WORKSPACE]\nUNITS=1023\n[UNIT0]\nSPLIT_HORIZ=1\nSPLIT_RATIO=nan\nCHARTTYPE=0\n[UNIT1]\nSPLIT_HORIZ=0\n"
+        "[WORKSPACE]\nUNITS=1023\n[UNIT0]\nSPLIT_HORIZ=1\nSPLIT_RATIO=nan\nCHARTTYPE=0\n[UNIT1]\nSPLIT_HORIZ="
+        "0\n"
         "SPLIT_RATIO=1e9\nCHARTTYPE=0\n[UNIT3]\nCHARTTYPE=7\n[UNIT1022]\nCHARTTYPE=7\n",
     };
 }

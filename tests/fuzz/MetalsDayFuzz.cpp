@@ -63,9 +63,11 @@ std::vector<std::string> fuzz::SeedInputs() {
     const quotesim::GjsContract contract = *quotesim::FindGjsContract(4395001);
     const int32_t past = quotesim::MetalsTradingDay(quotesim::kMetalsToday, 3);
     const std::vector<float> prices = quotesim::MetalsPastDayPrices(contract, past);
-    const std::string minutes = quotesim::MetalsDayMinutesAnswer(contract.id, past, contract.prevClose, 6, prices);
-    const std::string morning = quotesim::MetalsDayMinutesAnswer(
-        contract.id, quotesim::kMetalsToday, contract.prevClose, 7, std::vector<float>(prices.begin(), prices.begin() + 90));
+    const std::string minutes =
+        quotesim::MetalsDayMinutesAnswer(contract.id, past, contract.prevClose, 6, prices);
+    const std::string morning =
+        quotesim::MetalsDayMinutesAnswer(contract.id, quotesim::kMetalsToday, contract.prevClose, 7,
+                                         std::vector<float>(prices.begin(), prices.begin() + 90));
     std::string ticks;
     fuzz::PutBe(ticks, static_cast<uint32_t>(contract.id), 4);
     fuzz::PutBe(ticks, static_cast<uint32_t>(past), 4);

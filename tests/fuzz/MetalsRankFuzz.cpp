@@ -56,7 +56,8 @@ std::vector<std::string> fuzz::SeedInputs() {
         request.first = 0;
         request.count = 20;
         request.sortField = 11;
-        if (const auto reply = quotesim::RankingReply(contracts, market, pricegrid::EncodeRankRequest(request)))
+        if (const auto reply =
+                quotesim::RankingReply(contracts, market, pricegrid::EncodeRankRequest(request)))
             seeds.push_back(*reply);
     }
     pricegrid::RankRequest tail{4, 5, 3, 1, 1};

@@ -141,9 +141,9 @@ std::vector<std::string> fuzz::SeedInputs() {
     const quotesim::Market market;
     const quotesim::SimStock& stock = *market.Find(600000);
     const quotesim::SimStock& index = *market.Find(1);
-    const quotesim::SimMinuteDay today = quotesim::MinuteDay(stock, 20240105, 0);
-    const quotesim::SimMinuteDay past = quotesim::MinuteDay(stock, 20240105, 2);
-    const quotesim::SimMinuteDay indexDay = quotesim::MinuteDay(index, 20240105, 0);
+    const quotesim::SimMinuteDay today = quotesim::MinuteDay(stock, 0);
+    const quotesim::SimMinuteDay past = quotesim::MinuteDay(stock, 2);
+    const quotesim::SimMinuteDay indexDay = quotesim::MinuteDay(index, 0);
     const bool shortPrice = quotesim::UsesShortPrice(stock);
     const uint8_t stockForm = shortPrice ? 1 : 0;
     auto seed = [](uint8_t kind, uint8_t form, uint8_t extra, const std::string& body) {
@@ -158,10 +158,11 @@ std::vector<std::string> fuzz::SeedInputs() {
     seeds.push_back(seed(0, stockForm | (2 << 3), 120,
                          quotesim::MinuteReplyBody(stock, today, 0, 20240105, 1, 28, 5, false)));
     for (int16_t type : {64, 65, 66, 67})
-        seeds.push_back(seed(0, 2, 241, quotesim::MinuteReplyBody(index, indexDay, type, 20240105, 0, 0, 30, false)));
+        seeds.push_back(
+            seed(0, 2, 241, quotesim::MinuteReplyBody(index, indexDay, type, 20240105, 0, 0, 30, false)));
     // A count beyond the body.
-    seeds.push_back(seed(0, stockForm, 241,
-                         quotesim::MinuteReplyBody(stock, today, 0, 20240105, 0, 0, 10, false, 3)));
+    seeds.push_back(
+        seed(0, stockForm, 241, quotesim::MinuteReplyBody(stock, today, 0, 20240105, 0, 0, 10, false, 3)));
 
     const quotesim::GjsContract contract = quotesim::DefaultGjsContracts().front();
     const quotesim::MetalsMinuteOptions metalsOptions;

@@ -33,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CRingQueue queue;
     const int added = webpanels::ParseNewsReply(webpanels::StripPreMarker(text), queue);
-    fuzz::Require(added >= 0 && queue.GetCount() <= CRingQueue::kCapacity, "the ring holds at most its items");
-    for (int i = 0; i < queue.GetCount(); ++i) fuzz::Require(queue.GetAt(i) != nullptr, "every held item is there");
+    fuzz::Require(added >= 0 && queue.GetCount() <= CRingQueue::kCapacity,
+                  "the ring holds at most its items");
+    for (int i = 0; i < queue.GetCount(); ++i)
+        fuzz::Require(queue.GetAt(i) != nullptr, "every held item is there");
     fuzz::Require(queue.GetAt(queue.GetCount()) == nullptr, "nothing is held past the count");
     return 0;
 }

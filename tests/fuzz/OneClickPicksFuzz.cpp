@@ -54,6 +54,7 @@ std::vector<std::string> fuzz::SeedInputs() {
         std::string(1, '\x01') + quotesim::OneClickStrategies(3, host),
         std::string(1, '\x02') + quotesim::OneClickStocks(1, 2),
         std::string(1, '\x02') + quotesim::OneClickStocks(2, 1),
-        std::string(1, '\x02') + R"({"smalltype_info":{"type_name":"a","fititle":"b","choose_date":1},"code_list":[]})",
+        std::string(1, '\x02') +
+            R"({"smalltype_info":{"type_name":"a","fititle":"b","choose_date":1},"code_list":[]})",
     };
 }

@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (selector == webpanels::kOwnSelector) {
         int used = 0;
         if (webpanels::TakeOwnReply(body, size - 1, &used))
-            fuzz::Require(used >= 0 && used <= webpanels::kOwnEntriesUsed, "the own reply sets at most ten stocks");
+            fuzz::Require(used >= 0 && used <= webpanels::kOwnEntriesUsed,
+                          "the own reply sets at most ten stocks");
     } else {
         CDuiZongHeList lists[4];
         CZongHeRankData rank(nullptr, &lists[0], &lists[1], &lists[2], &lists[3], selector);
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int row = 0; row < webpanels::kRankRows; ++row) {
                 const t_ZongHeItem* item = list.GetRow(row);
                 if (item->szName[0] == '\0') continue;
-                fuzz::Require(std::memchr(item->szName, 0, sizeof item->szName) != nullptr, "a row's name is terminated");
+                fuzz::Require(std::memchr(item->szName, 0, sizeof item->szName) != nullptr,
+                              "a row's name is terminated");
                 fuzz::Require(g_MyGetStock(item->lStockID) != nullptr, "a row names a stock of the table");
                 for (int column = 0; column < 3; ++column) {
                     DWORD colour = 0;

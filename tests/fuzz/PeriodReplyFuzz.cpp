@@ -46,23 +46,24 @@ struct Series {
     std::vector<CHisDay> source;
 
     MinuteSeries View() {
-        return MinuteSeries{.total = total,
-                            .loadFirst = loadFirst,
-                            .loadEnd = loadEnd,
-                            .validFirst = validFirst,
-                            .validEnd = validEnd,
-                            .source = source,
-                            .allocate =
-                                [this] {
-                                    source.resize(static_cast<size_t>(
-                                        std::max(0, std::min<int>(total + kSpareBars, 32767))));
-                                },
-                            .regroup = nullptr,
-                            .redraw = nullptr};
+        return MinuteSeries{
+            .total = total,
+            .loadFirst = loadFirst,
+            .loadEnd = loadEnd,
+            .validFirst = validFirst,
+            .validEnd = validEnd,
+            .source = source,
+            .allocate =
+                [this] {
+                    source.resize(static_cast<size_t>(std::max(0, std::min<int>(total + kSpareBars, 32767))));
+                },
+            .regroup = nullptr,
+            .redraw = nullptr};
     }
     void Check() const {
         if (total < 0) return;
-        fuzz::Require(loadFirst >= 0 && loadFirst <= loadEnd + 1, "the loaded range starts inside the series");
+        fuzz::Require(loadFirst >= 0 && loadFirst <= loadEnd + 1,
+                      "the loaded range starts inside the series");
         fuzz::Require(loadEnd < static_cast<int>(source.size()), "the loaded range ends inside the series");
         fuzz::Require(validFirst == loadFirst && validEnd == loadEnd + 1, "placed bars are the valid range");
     }
@@ -74,9 +75,9 @@ void PeriodBars(const char* body, size_t length, bool shortPrice) {
     if (!ReadPeriodReply(body, length, shortPrice, head, records)) return;
     fuzz::Require(head.count >= 0 && records.size() == static_cast<size_t>(head.count),
                   "a period reply gives the records it announces");
-    fuzz::Require(kPeriodReplyHeadSize + records.size() * (shortPrice ? kShortRecordSize : kFloatRecordSize) <=
-                      length,
-                  "period records lie inside the body");
+    fuzz::Require(
+        kPeriodReplyHeadSize + records.size() * (shortPrice ? kShortRecordSize : kFloatRecordSize) <= length,
+        "period records lie inside the body");
     for (const PeriodRecord& record : records) (void)SourceBar(record);
 }
 
@@ -111,12 +112,13 @@ void MetalsSeriesPages(const std::vector<std::vector<char>>& frames, bool oneMin
     GjsMinuteWork work;
     for (const std::vector<char>& frame : frames) {
         GjsSeriesPage page;
-        if (!TakeGjsSeriesAnswer(frame.data(), frame.size(), oneMinute, stockId, today, preClose, oldest, work,
-                                 page) ||
+        if (!TakeGjsSeriesAnswer(frame.data(), frame.size(), oneMinute, stockId, today, preClose, oldest,
+                                 work, page) ||
             !page.ready)
             continue;
         MinuteSeries view = series.View();
-        if (PlaceMinutePage(view, page.update, page.bars, page.windowTotal, page.newest) && !page.bars.empty())
+        if (PlaceMinutePage(view, page.update, page.bars, page.windowTotal, page.newest) &&
+            !page.bars.empty())
             series.Check();
     }
 }
@@ -225,13 +227,13 @@ std::vector<std::string> fuzz::SeedInputs() {
     };
     const uint8_t stockForm = stockShort ? 4 : 0;
     std::vector<std::string> seeds;
-    seeds.push_back(seed(0 | stockForm, 0, quotesim::PeriodReplyBody(stock, 1, 20240105, 0, 100, 50)));
-    seeds.push_back(seed(0 | stockForm, 0, quotesim::PeriodReplyBody(stock, 6, 20240105, 1, 959, 1)));
-    seeds.push_back(seed(0, 0, quotesim::PeriodReplyBody(index, 1, 20240105, 0, 0, 20)));
+    seeds.push_back(seed(0 | stockForm, 0, quotesim::PeriodReplyBody(stock, 1, 0, 100, 50)));
+    seeds.push_back(seed(0 | stockForm, 0, quotesim::PeriodReplyBody(stock, 6, 1, 959, 1)));
+    seeds.push_back(seed(0, 0, quotesim::PeriodReplyBody(index, 1, 0, 0, 20)));
 
     // Today's one-minute bars, a push, then an older day's page.
-    const quotesim::SimMinuteDay today = quotesim::MinuteDay(stock, 20240105, 0);
-    const quotesim::SimMinuteDay earlier = quotesim::MinuteDay(stock, 20240105, 1);
+    const quotesim::SimMinuteDay today = quotesim::MinuteDay(stock, 0);
+    const quotesim::SimMinuteDay earlier = quotesim::MinuteDay(stock, 1);
     seeds.push_back(seed(1 | stockForm, 0,
                          fuzz::JoinPieces({quotesim::OneMinuteReplyBody(stock, today, 0, 0, 60),
                                            quotesim::OneMinuteReplyBody(stock, today, 1, 59, 3),
@@ -248,10 +250,11 @@ std::vector<std::string> fuzz::SeedInputs() {
     const auto fiveMinutes = quotesim::MetalsSeries(contract, 5, clock, options);
     const size_t n1 = oneMinute.size();
     if (n1 >= 800) {
-        seeds.push_back(seed(2, 4,
-                             fuzz::JoinPieces({MetalsFrame(3809, SeriesBody(oneMinute, n1 - 200, n1, 6, 0)),
-                                               MetalsFrame(3809, SeriesBody(oneMinute, n1 - 1, n1, 6, 1)),
-                                               MetalsFrame(3809, SeriesBody(oneMinute, n1 - 400, n1 - 200, 6, 0))})));
+        seeds.push_back(
+            seed(2, 4,
+                 fuzz::JoinPieces({MetalsFrame(3809, SeriesBody(oneMinute, n1 - 200, n1, 6, 0)),
+                                   MetalsFrame(3809, SeriesBody(oneMinute, n1 - 1, n1, 6, 1)),
+                                   MetalsFrame(3809, SeriesBody(oneMinute, n1 - 400, n1 - 200, 6, 0))})));
         std::vector<std::string> pastDay;
         for (int page = 0; page < 4; ++page)
             pastDay.push_back(MetalsFrame(
@@ -260,7 +263,8 @@ std::vector<std::string> fuzz::SeedInputs() {
     }
     const size_t n5 = fiveMinutes.size();
     if (n5 >= 100)
-        seeds.push_back(seed(2, 5, fuzz::JoinPieces({MetalsFrame(38013, SeriesBody(fiveMinutes, n5 - 100, n5, 7, 0))})));
+        seeds.push_back(
+            seed(2, 5, fuzz::JoinPieces({MetalsFrame(38013, SeriesBody(fiveMinutes, n5 - 100, n5, 7, 0))})));
 
     // Metals period answers: day bars and minute bars.
     for (int16_t code : {100, 5}) {

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<PoolRow> rows;
     for (LONG id : kStocks) BuildPoolRow(rows, g_MyGetStock(id));
     for (const PoolRow& row : rows)
-        fuzz::Require(std::memchr(row.name, 0, sizeof row.name) && std::memchr(row.style, 0, sizeof row.style) &&
+        fuzz::Require(std::memchr(row.name, 0, sizeof row.name) &&
+                          std::memchr(row.style, 0, sizeof row.style) &&
                           std::memchr(row.industry, 0, sizeof row.industry),
                       "a row's texts are terminated");
     return 0;

@@ -24,6 +24,7 @@
 #include "tools/quotesim/Ticks.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,13 +52,15 @@ void FieldValues(const char* body, size_t length) {
 
 void QuoteRecord(const char* packet, size_t length) {
     if (ReadGjsQuoteRecord(packet, length))
-        fuzz::Require(length >= kGjsRecordPacketOffset + kGjsPushRecordSize, "a quote record has arrived whole");
+        fuzz::Require(length >= kGjsRecordPacketOffset + kGjsPushRecordSize,
+                      "a quote record has arrived whole");
 }
 
 void Ticks(const char* body, size_t length, bool shortPrices, int knownTotal) {
     const auto reply = ReadTickReply(body, length, shortPrices, knownTotal);
     if (!reply) return;
-    fuzz::Require(11 + reply->records.size() * (shortPrices ? 13 : 15) <= length, "ticks lie inside the body");
+    fuzz::Require(11 + reply->records.size() * (shortPrices ? 13 : 15) <= length,
+                  "ticks lie inside the body");
     fuzz::Require(reply->records.size() <= static_cast<size_t>(std::max<int>(reply->total, knownTotal)),
                   "no more ticks than the list's total");
 }
@@ -75,8 +78,9 @@ void TickRun(const std::vector<std::vector<char>>& pieces) {
         if (!made) continue;
         fuzz::Require(batch.count >= 0 && static_cast<size_t>(batch.count) == ticks.size(),
                       "a batch gives the ticks it counts");
-        fuzz::Require(batch.first >= 0 && batch.first + batch.count <= batch.total && batch.total <= kMaxTicks,
-                      "a batch lies inside the list's index space");
+        fuzz::Require(
+            batch.first >= 0 && batch.first + batch.count <= batch.total && batch.total <= kMaxTicks,
+            "a batch lies inside the list's index space");
         int remaining = 0;
         (void)builder.GetRemaining(remaining);
     }
@@ -89,7 +93,8 @@ void PriceLevels(const char* bytes, size_t length, bool metals) {
         fuzz::Require(reply->total >= 0 && reply->levels.size() <= static_cast<size_t>(reply->total) &&
                           reply->levels.size() <= static_cast<size_t>(kMaxPriceLevels),
                       "no more levels than the total");
-        fuzz::Require(19 + reply->levels.size() * sizeof(PriceLevel) <= length, "price levels lie inside the body");
+        fuzz::Require(19 + reply->levels.size() * sizeof(PriceLevel) <= length,
+                      "price levels lie inside the body");
         return;
     }
     const auto reply = ReadGjsLevelReply(bytes, length);
@@ -171,20 +176,24 @@ std::vector<std::string> fuzz::SeedInputs() {
     fuzz::PutBe(fieldRequest, kStock, 4);
     fuzz::PutBe(fieldRequest, 4, 2);
     for (int16_t id : {1, 2, 7, 63}) fuzz::PutBe(fieldRequest, static_cast<uint16_t>(id), 2);
-    if (const auto reply = quotesim::FieldValuesReply(market, fieldRequest)) seeds.push_back(seed(0, 0, *reply));
+    if (const auto reply = quotesim::FieldValuesReply(market, fieldRequest))
+        seeds.push_back(seed(0, 0, *reply));
 
     const std::string quoteRequest = GjsQuoteRequestBody(4, 0, 0, kContract);
     if (const auto reply = quotesim::GjsQuoteReply(contracts, market, quoteRequest))
         seeds.push_back(seed(1, 0, MetalsPacket(2004, *reply)));
 
-    seeds.push_back(seed(2 | 8, 0xFF, quotesim::TicksBody(stock, false, 120, 100, 20)));
-    seeds.push_back(seed(2, 0xFF, quotesim::TicksBody(stock, false, 120, 100, 20)));
-    seeds.push_back(seed(2 | 8, 10, quotesim::TicksBody(stock, true, 121, 120, 1)));
+    const std::vector<quotesim::SimTick> ticks = quotesim::TicksOf(stock);
+    const int last = static_cast<int>(ticks.size());
+    seeds.push_back(seed(2 | 8, 0xFF, quotesim::TicksBody(stock, ticks, false, std::max(0, last - 20), 20)));
+    seeds.push_back(seed(2, 0xFF, quotesim::TicksBody(stock, ticks, false, std::max(0, last - 20), 20)));
+    seeds.push_back(seed(2 | 8, 10, quotesim::TicksBody(stock, ticks, true, std::max(0, last - 1), 1)));
 
     // Tick answers (oldest pages last) and pushes.
     std::vector<std::string> tickRun;
     for (int32_t remaining : {0, 40}) {
-        if (const auto answer = quotesim::GjsTicksReply(contracts, GjsTickRequestBody(kContract, remaining), 20))
+        if (const auto answer =
+                quotesim::GjsTicksReply(contracts, GjsTickRequestBody(kContract, remaining), 20))
             tickRun.push_back(Kind(0, MetalsPacket(2007, *answer)));
     }
     const std::string record = quotesim::GjsQuoteRecord(contract, market, 0);
@@ -192,8 +201,8 @@ std::vector<std::string> fuzz::SeedInputs() {
     seeds.push_back(seed(3, 0, fuzz::JoinPieces(tickRun)));
 
     // Price levels of both servers.
-    seeds.push_back(seed(4, 0, quotesim::PriceLevelsBody(stock, 1)));
-    seeds.push_back(seed(4, 0, quotesim::PriceLevelsBody(stock, 5).substr(0, 40)));
+    seeds.push_back(seed(4, 0, quotesim::PriceLevelsBody(stock)));
+    seeds.push_back(seed(4, 0, quotesim::PriceLevelsBody(stock).substr(0, 40)));
     if (const auto levels = quotesim::GjsPriceLevelsReply(contracts, market, GjsLevelsRequestBody(kContract)))
         seeds.push_back(seed(5, 0, MetalsPacket(2011, *levels)));
     return seeds;

@@ -35,17 +35,19 @@ void Reply(const char* body, size_t length) {
     for (const QuoteSnapshotRow& line : reply.lines)
         fuzz::Require(line.values.size() == static_cast<size_t>(reply.columnCount), "a row has every column");
     const size_t group = reply.kind == kSystemGroupKind ? 4 : kGroupNameBytes;
-    fuzz::Require(2 + group + 14 + reply.lines.size() * (4 + 4 * static_cast<size_t>(reply.columnCount)) <= length,
-                  "the rows lie inside the body");
+    fuzz::Require(
+        2 + group + 14 + reply.lines.size() * (4 + 4 * static_cast<size_t>(reply.columnCount)) <= length,
+        "the rows lie inside the body");
 
     const std::string again = reply.Bytes();
     QuoteSnapshotReply back;
     fuzz::Require(QuoteSnapshotReply::Read(again.data(), again.size(), back), "an encoded reply reads back");
-    fuzz::Require(back.kind == reply.kind && back.groupId == reply.groupId && back.groupName == reply.groupName &&
-                      back.sortField == reply.sortField && back.direction == reply.direction &&
-                      back.rows == reply.rows && back.firstRow == reply.firstRow &&
-                      back.columnCount == reply.columnCount && back.total == reply.total &&
-                      back.update == reply.update && back.lines.size() == reply.lines.size(),
+    fuzz::Require(back.kind == reply.kind && back.groupId == reply.groupId &&
+                      back.groupName == reply.groupName && back.sortField == reply.sortField &&
+                      back.direction == reply.direction && back.rows == reply.rows &&
+                      back.firstRow == reply.firstRow && back.columnCount == reply.columnCount &&
+                      back.total == reply.total && back.update == reply.update &&
+                      back.lines.size() == reply.lines.size(),
                   "an encoded reply keeps its head");
     for (size_t i = 0; i < reply.lines.size(); ++i) {
         fuzz::Require(back.lines[i].stockId == reply.lines[i].stockId, "an encoded reply keeps its rows");
@@ -63,9 +65,11 @@ void Request(const char* body, size_t length) {
     std::vector<char> buffer(request.Size());
     fuzz::Require(request.Write(buffer.data(), buffer.size()) == static_cast<int>(buffer.size()),
                   "a request fits the bytes it says it takes");
-    fuzz::Require(request.Write(buffer.data(), buffer.size() - 1) == -1, "a request refuses a buffer one byte short");
+    fuzz::Require(request.Write(buffer.data(), buffer.size() - 1) == -1,
+                  "a request refuses a buffer one byte short");
     QuoteSnapshotRequest back;
-    fuzz::Require(QuoteSnapshotRequest::Read(buffer.data(), buffer.size(), back), "an encoded request reads back");
+    fuzz::Require(QuoteSnapshotRequest::Read(buffer.data(), buffer.size(), back),
+                  "an encoded request reads back");
     fuzz::Require(back.formulaSort == request.formulaSort && back.kind == request.kind &&
                       back.groupId == request.groupId && back.groupName == request.groupName &&
                       back.ids == request.ids && back.sortField == request.sortField &&
@@ -118,7 +122,8 @@ std::vector<std::string> fuzz::SeedInputs() {
     std::vector<std::string> seeds;
     for (const QuoteSnapshotRequest& request : requests) {
         seeds.push_back("\x01" + request.Bytes());
-        if (const auto reply = answer(market, request.Bytes())) seeds.push_back(std::string(1, '\0') + *reply);
+        if (const auto reply = answer(market, request.Bytes()))
+            seeds.push_back(std::string(1, '\0') + *reply);
     }
     return seeds;
 }

@@ -43,7 +43,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     g_engine = new CCondStocks;
     // The stocks leave the table at exit, as the program leaves it.
-    std::atexit([] { delete g_engine; g_MyRemoveStocks(); });
+    std::atexit([] {
+        delete g_engine;
+        g_MyRemoveStocks();
+    });
     return 0;
 }
 
@@ -90,11 +93,11 @@ std::vector<std::string> fuzz::SeedInputs() {
         page(4, 0, {600000, 510050}, fields).substr(0, 40),
     };
     const quotesim::SimStock& stock = *market.Find(kStocks[0]);
-    const quotesim::SimMinuteDay day = quotesim::MinuteDay(stock, 20240105, 0);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDay(stock, 0);
     seeds.push_back(std::string(1, '\x01') + quotesim::OneMinuteReplyBody(stock, day, 0, 0, 241));
     seeds.push_back(std::string(1, '\x01') + quotesim::OneMinuteReplyBody(stock, day, 0, 0, 30, 2));
     if (const quotesim::SimStock* fund = market.Find(kStocks[1])) {
-        const quotesim::SimMinuteDay fundDay = quotesim::MinuteDay(*fund, 20240105, 0);
+        const quotesim::SimMinuteDay fundDay = quotesim::MinuteDay(*fund, 0);
         seeds.push_back(std::string(1, '\x03') + quotesim::OneMinuteReplyBody(*fund, fundDay, 0, 0, 120));
     }
     return seeds;

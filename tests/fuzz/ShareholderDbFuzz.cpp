@@ -102,7 +102,8 @@ bool WriteDatabase(const CString& path, const Table& table, const std::vector<st
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     appstate::InitExePath();
-    ::WritePrivateProfileString("holderstats", "ShareholderDbKey", kKey, CString(g_MyExePath) + "config_keys.ini");
+    ::WritePrivateProfileString("holderstats", "ShareholderDbKey", kKey,
+                                CString(g_MyExePath) + "config_keys.ini");
     for (LONG id : {600000, 1000001, 9880001}) {
         CStock* stock = new CStock;
         stock->m_cMarket = static_cast<signed char>(id / 1000000);
@@ -121,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const int which = data[0] % 3;
     const CString path = CString(g_MyExePath) + "holders.db";
-    if (!WriteDatabase(path, kTables[which], fuzz::SplitPieces(fuzz::Bytes(data + 1, size - 1), 24))) return 0;
+    if (!WriteDatabase(path, kTables[which], fuzz::SplitPieces(fuzz::Bytes(data + 1, size - 1), 24)))
+        return 0;
     std::string key;
     fuzz::Require(holderstats::ShareholderDbKey(key), "the key is configured");
     int colour = 0;
@@ -135,7 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int column = 0; column < 5; ++column) {
             for (int asc = 0; asc < 2; ++asc) holderstats::SortHolders(holders, column, asc);
             for (const BIGSTOCKOWNERRATIO& h : holders) {
-                fuzz::Require(std::memchr(h.name, 0, sizeof h.name) != nullptr, "a holder's name is terminated");
+                fuzz::Require(std::memchr(h.name, 0, sizeof h.name) != nullptr,
+                              "a holder's name is terminated");
                 (void)holderstats::HolderCellText(h, column, &colour);
             }
         }
@@ -145,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int column = 0; column < 6; ++column) {
             for (int asc = 0; asc < 2; ++asc) holderstats::SortHoldings(rows, column, asc);
             for (const BIGSTOCKOWNERDETAIL& r : rows) {
-                fuzz::Require(std::memchr(r.code, 0, sizeof r.code) && std::memchr(r.name, 0, sizeof r.name) &&
+                fuzz::Require(std::memchr(r.code, 0, sizeof r.code) &&
+                                  std::memchr(r.name, 0, sizeof r.name) &&
                                   std::memchr(r.industry, 0, sizeof r.industry),
                               "an investment's texts are terminated");
                 (void)holderstats::HoldingCellText(r, column, &colour);
@@ -168,15 +172,20 @@ std::vector<std::string> fuzz::SeedInputs() {
     };
     auto text = [](const std::string& v) { return std::string{3, static_cast<char>(v.size())} + v; };
     const std::string null{0, 0};
-    auto seed = [](char which, const std::vector<std::string>& rows) { return std::string(1, which) + fuzz::JoinPieces(rows); };
+    auto seed = [](char which, const std::vector<std::string>& rows) {
+        return std::string(1, which) + fuzz::JoinPieces(rows);
+    };
     return {
-        seed(0, {integer(20230331) + real(45.5), integer(20230630) + real(47.25), integer(20230930) + real(44.0)}),
+        seed(0, {integer(20230331) + real(45.5), integer(20230630) + real(47.25),
+                 integer(20230930) + real(44.0)}),
         seed(0, {integer(20230331) + text("45.5"), null + real(-3)}),
         seed(1, {integer(1) + text("中央汇金") + integer(0) + real(1234.5) + real(12.5) + integer(20230930),
-                 integer(2) + text("某私募基金") + integer(kHolder) + real(88.8) + real(-3.25) + integer(20230930),
+                 integer(2) + text("某私募基金") + integer(kHolder) + real(88.8) + real(-3.25) +
+                     integer(20230930),
                  integer(3) + null + null + text("many") + null + null}),
         seed(2, {integer(kHolder) + text("B600000") + real(1500.0) + real(0.125),
                  integer(kHolder) + text("A000001") + real(20.5) + real(-0.5),
-                 integer(kHolder) + text("X") + real(1.0) + real(0.0), integer(8) + text("B600036") + real(1) + real(1)}),
+                 integer(kHolder) + text("X") + real(1.0) + real(0.0),
+                 integer(8) + text("B600036") + real(1) + real(1)}),
     };
 }

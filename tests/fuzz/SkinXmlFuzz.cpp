@@ -68,22 +68,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 std::vector<std::string> fuzz::SeedInputs() {
-    auto skins = [](const std::vector<std::string>& files) { return std::string(1, '\0') + fuzz::JoinPieces(files); };
+    auto skins = [](const std::vector<std::string>& files) {
+        return std::string(1, '\0') + fuzz::JoinPieces(files);
+    };
     auto value = [](const std::string& text) { return std::string(1, '\x01') + text; };
     return {
-        skins({R"(<Window size="400,300"><Font id="0" name="宋体" size="12" default="true"/>)"
-               R"(<Default name="Button" value="textcolor=&quot;#FFFFFFFF&quot;"/>)"
-               R"(<VerticalLayout bkcolor="#FF000000" padding="2,2,2,2"><Button name="b" text="确定" width="60" height="24"/>)"
-               R"(<HorizontalLayout height="30" childpadding="4"><Label text="行情" float="true" pos="0,0,50,20"/>)"
-               R"(<Option name="o" group="g" selected="true"/></HorizontalLayout><Include source="b.xml"/></VerticalLayout></Window>)",
-               R"(<Window><List name="list" header="hidden"><ListHeader><ListHeaderItem text="名称" width="80"/></ListHeader>)"
-               R"(<ListTextElement text="浦发"/></List></Window>)"}),
+        skins(
+            {R"(<Window size="400,300"><Font id="0" name="宋体" size="12" default="true"/>)"
+             R"(<Default name="Button" value="textcolor=&quot;#FFFFFFFF&quot;"/>)"
+             R"(<VerticalLayout bkcolor="#FF000000" padding="2,2,2,2"><Button name="b" text="确定" width="60" height="24"/>)"
+             R"(<HorizontalLayout height="30" childpadding="4"><Label text="行情" float="true" pos="0,0,50,20"/>)"
+             R"(<Option name="o" group="g" selected="true"/></HorizontalLayout><Include source="b.xml"/></VerticalLayout></Window>)",
+             R"(<Window><List name="list" header="hidden"><ListHeader><ListHeaderItem text="名称" width="80"/></ListHeader>)"
+             R"(<ListTextElement text="浦发"/></List></Window>)"}),
         skins({R"(<Window><TreeView><TreeNode itemtext="A"><TreeNode itemtext="A1"/></TreeNode></TreeView>)"
                R"(<Container bkimage="file='bk.png' source='0,0,10,10' corner='2,2,2,2'"/></Window>)"}),
         skins({R"(<Window><HorizontalLayout><Include source="b.xml" count="2"/><Include source="../x.xml"/>)"
                R"(</HorizontalLayout></Window>)",
                R"(<Window><Label text="inner"/></Window>)"}),
-        skins({R"(<Window><VerticalLayout width="-5" height="99999" minwidth="10" maxwidth="5" inset="9,9,9,9"/></Window>)"}),
+        skins(
+            {R"(<Window><VerticalLayout width="-5" height="99999" minwidth="10" maxwidth="5" inset="9,9,9,9"/></Window>)"}),
         value("#FF102030"),
         value("0x00FF00"),
         value("1, 2,3 ,4"),

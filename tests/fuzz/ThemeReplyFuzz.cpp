@@ -28,7 +28,9 @@ std::vector<tagStocTacticss> Items(uint8_t bits) {
         const int kind = (bits >> (2 * k)) & 3;
         if (kind == 0) continue;
         tagStocTacticss item{};
-        item.kind = kind == 1 ? newsmarks::kThemeIndustry : kind == 2 ? newsmarks::kThemeConcept : newsmarks::kThemeRegion;
+        item.kind = kind == 1   ? newsmarks::kThemeIndustry
+                    : kind == 2 ? newsmarks::kThemeConcept
+                                : newsmarks::kThemeRegion;
         item.block_id = kind == 3 ? 0 : kIndexes[k];
         items.push_back(item);
     }

@@ -32,7 +32,8 @@ CTradeLogStore* g_store = nullptr;
 
 int32_t Le32(const char* p) {
     return static_cast<int32_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8) |
-                                (static_cast<uint8_t>(p[2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(p[3])) << 24));
+                                (static_cast<uint8_t>(p[2]) << 16) |
+                                (static_cast<uint32_t>(static_cast<uint8_t>(p[3])) << 24));
 }
 
 // Whether every tag of a page is harmless: no script, no event handler, no script address.
@@ -64,11 +65,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_store = new CTradeLogStore;
     g_store->m_stockId = kStock;
     // The database is made once: opening one costs its key derivation.
-    std::filesystem::create_directories(std::filesystem::path(fuzz::Native(g_store->GetDbFilePath())).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::path(fuzz::Native(g_store->GetDbFilePath())).parent_path());
     g_store->OpenDB();
     fuzz::Require(g_store->IsOpen(), "the diary's database opens");
     // The stocks leave the table at exit, as the program leaves it.
-    std::atexit([] { delete g_store; g_MyRemoveStocks(); });
+    std::atexit([] {
+        delete g_store;
+        g_MyRemoveStocks();
+    });
     return 0;
 }
 
@@ -76,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto pieces = fuzz::SplitPieces(fuzz::Bytes(data, size), kMaxRows + 1);
     if (pieces.empty()) return 0;
     const std::vector<char>& body = pieces[0];
-    fuzz::WriteNativeFile(fuzz::Native(g_store->GetBodyFilePath()), std::string_view(body.data(), body.size()));
+    fuzz::WriteNativeFile(fuzz::Native(g_store->GetBodyFilePath()),
+                          std::string_view(body.data(), body.size()));
     if (!g_store->IsOpen()) g_store->OpenDB();
     g_store->m_db.execDML("delete from TRADELOG_TAB");
     for (size_t i = 1; i < pieces.size(); ++i) {
@@ -112,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t end = html.rfind("</body>");
         fuzz::Require(from != std::string::npos && end != std::string::npos && end >= from,
                       "a diary page has its frame");
-        fuzz::Require(HarmlessTags(html.substr(from + 19, end - from - 19)), "a diary page carries no script");
+        fuzz::Require(HarmlessTags(html.substr(from + 19, end - from - 19)),
+                      "a diary page carries no script");
     }
     return 0;
 }
@@ -129,8 +136,9 @@ std::vector<std::string> fuzz::SeedInputs() {
     const std::string body = first + std::string(1, '\0') + second + std::string(1, '\0');
     const auto secondAt = static_cast<int32_t>(first.size() + 1);
     return {
-        fuzz::JoinPieces({body, row(0, static_cast<int32_t>(first.size() + 1), "第一条", "2024-01-05 10:30:00"),
-                          row(secondAt, static_cast<int32_t>(second.size() + 1), "第二条", "2024-01-06 09:00:00")}),
+        fuzz::JoinPieces(
+            {body, row(0, static_cast<int32_t>(first.size() + 1), "第一条", "2024-01-05 10:30:00"),
+             row(secondAt, static_cast<int32_t>(second.size() + 1), "第二条", "2024-01-06 09:00:00")}),
         fuzz::JoinPieces({body, row(0, 0x7FFFFFFF, "太长", "2024-01-05 10:30:00")}),
         fuzz::JoinPieces({body, row(-5, 10, "负数", "not a time")}),
         fuzz::JoinPieces({body.substr(0, 10), row(4, 100, std::string(300, 'T'), "1999-13-40 25:61:61")}),

@@ -423,13 +423,17 @@ TEST_F(WebhostGtkTest, TheLoginPageWorksOverHttpsWithACertificateOfTheTrustedAut
         ASSERT_FALSE(HasFatalFailure());
         const std::string login = tls.BaseUrl() + path;
         browser.Navigate(login.c_str());
-        ASSERT_TRUE(PumpUntil(
-            [&] { return browser.completed > 0 && browser.GetLocationName() == "行情终端登录"; }, kLoadTimeoutMs))
+        ASSERT_TRUE(
+            PumpUntil([&] { return browser.completed > 0 && browser.GetLocationName() == "行情终端登录"; },
+                      kLoadTimeoutMs))
             << "completed " << browser.completed << ", title "
             << static_cast<LPCTSTR>(browser.GetLocationName());
         EXPECT_EQ(std::string(browser.GetLocationURL()), login);
-        ASSERT_TRUE(
-            PumpUntil([&] { return PixelAt(POINT{100 + 600, 100 + 250}) == kPageColour; }, kEventTimeoutMs));
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return PixelAt(POINT{100 + 600, 100 + 250}) == kPageColour;
+            },
+            kEventTimeoutMs));
         FakeClick(POINT{100 + 96, 100 + 160});
         const std::vector<std::pair<UINT, std::string>> expected = {{1230u, "demo"}, {1226u, "tkdemo"}};
         ASSERT_TRUE(PumpUntil([&] { return dialog.requests.size() >= 2; }, kEventTimeoutMs));
