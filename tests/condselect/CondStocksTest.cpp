@@ -6,6 +6,7 @@
 #include "src/datalink/DataSocket.h"
 #include "src/datalink/SessionLinks.h"
 
+#include "platform/controls/ControlBase.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Path.h"
 #include "platform/core/Sync.h"

@@ -112,6 +112,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     // With the market's ex-rights events and tradable shares.
     std::vector<PackageEntry> package = DefaultBaseDataPackage();
     AddExRightsFiles(package, market);
+    // And the market's blocks: industries, regions, concepts and the industry indices.
+    AddBlockFiles(package, market);
     InstallBaseDataPackage(server, BuildZip(package));
     // The web service's pages for the embedded browsers.
     InstallWebPages(server);

@@ -34,7 +34,8 @@ double Unit(uint32_t stock, uint32_t date, uint32_t salt) {
 
 sys_days DaysOf(uint32_t date) {
     using namespace std::chrono;
-    return sys_days{year_month_day{year{static_cast<int>(date / 10000)}, month{date / 100 % 100}, day{date % 100}}};
+    return sys_days{
+        year_month_day{year{static_cast<int>(date / 10000)}, month{date / 100 % 100}, day{date % 100}}};
 }
 
 uint32_t DateOf(sys_days d) {
@@ -62,8 +63,8 @@ double Level(const SimStock& s, uint32_t date) {
     const double fast = 40.0 + static_cast<double>(s.id % 37);
     const double phase1 = kTwoPi * Unit(s.id, 0, 11);
     const double phase2 = kTwoPi * Unit(s.id, 0, 12);
-    return scale * (0.14 * std::sin(kTwoPi * day / slow + phase1) + 0.05 * std::sin(kTwoPi * day / fast + phase2) +
-                    0.04 * (Unit(s.id, date, 13) - 0.5));
+    return scale * (0.14 * std::sin(kTwoPi * day / slow + phase1) +
+                    0.05 * std::sin(kTwoPi * day / fast + phase2) + 0.04 * (Unit(s.id, date, 13) - 0.5));
 }
 
 // The close of the day `back` trading days before the trade date.
@@ -95,7 +96,8 @@ int64_t LotCost(const SimStock&, float price) {
 
 // The seeded share of trade j in its minute's lots: mostly small, now and then a big order.
 int64_t TradeWeight(const SimStock& s, const DayPlan& plan, int position, int j) {
-    const uint64_t h = Mix(Key(s.id, plan.date, 5000 + static_cast<uint32_t>(position) * 32 + static_cast<uint32_t>(j)));
+    const uint64_t h =
+        Mix(Key(s.id, plan.date, 5000 + static_cast<uint32_t>(position) * 32 + static_cast<uint32_t>(j)));
     return h % 29 == 0 ? 24 : 1 + static_cast<int64_t>(h % 4);
 }
 
@@ -125,9 +127,10 @@ PathTrade MakeTrade(const SimStock& s, const DayPlan& plan, int position, int j,
         t.lots = 1 + rest * upTo / weights - rest * (upTo - w) / weights;
     }
     t.side = t.price > previousTrade ? 1 : (t.price < previousTrade ? -1 : 0);
-    t.deals = static_cast<int16_t>(1 + Mix(Key(s.id, plan.date, 9000 + static_cast<uint32_t>(position) * 32 +
-                                                                   static_cast<uint32_t>(j))) %
-                                           9);
+    t.deals = static_cast<int16_t>(
+        1 +
+        Mix(Key(s.id, plan.date, 9000 + static_cast<uint32_t>(position) * 32 + static_cast<uint32_t>(j))) %
+            9);
     return t;
 }
 
@@ -200,10 +203,10 @@ DayPlan PlanOfDay(const SimStock& s, int back) {
     const double down = LimitDown(prev);
     const double close = std::clamp(CloseBack(s, back), down, up);
     const double open = std::clamp(Round2(prev * (1.0 + 0.03 * (Unit(s.id, p.date, 21) - 0.5))), down, up);
-    const double high =
-        std::clamp(Round2(std::max(open, close) * (1.0 + 0.012 * Unit(s.id, p.date, 22))), std::max(open, close), up);
-    const double low = std::clamp(Round2(std::min(open, close) * (1.0 - 0.012 * Unit(s.id, p.date, 23))), down,
-                                  std::min(open, close));
+    const double high = std::clamp(Round2(std::max(open, close) * (1.0 + 0.012 * Unit(s.id, p.date, 22))),
+                                   std::max(open, close), up);
+    const double low = std::clamp(Round2(std::min(open, close) * (1.0 - 0.012 * Unit(s.id, p.date, 23))),
+                                  down, std::min(open, close));
     p.prevClose = static_cast<float>(prev);
     p.open = static_cast<float>(open);
     p.high = static_cast<float>(high);
@@ -224,7 +227,8 @@ float PathPrice(const SimStock& s, const DayPlan& plan, int position) {
         int at;
         double price;
     };
-    Pin pins[4] = {{0, plan.open}, {plan.highAt, plan.high}, {plan.lowAt, plan.low}, {kSessionMinutes, plan.close}};
+    Pin pins[4] = {
+        {0, plan.open}, {plan.highAt, plan.high}, {plan.lowAt, plan.low}, {kSessionMinutes, plan.close}};
     if (pins[1].at > pins[2].at) std::swap(pins[1], pins[2]);
     int segment = 0;
     while (segment < 2 && position > pins[segment + 1].at) ++segment;
@@ -239,7 +243,8 @@ float PathPrice(const SimStock& s, const DayPlan& plan, int position) {
     const double z = Unit(s.id, plan.date, 100 + position) - 0.5;
     const double bump = range * 4.0 * x * (1.0 - x) * (c1 + c2 * (1.0 - 2.0 * x) + 0.12 * z);
     const double price = a.price + (b.price - a.price) * x + bump;
-    return static_cast<float>(Round2(std::clamp(price, static_cast<double>(plan.low), static_cast<double>(plan.high))));
+    return static_cast<float>(
+        Round2(std::clamp(price, static_cast<double>(plan.low), static_cast<double>(plan.high))));
 }
 
 int64_t MinuteLots(const SimStock& s, const DayPlan& plan, int position) {
@@ -249,7 +254,8 @@ int64_t MinuteLots(const SimStock& s, const DayPlan& plan, int position) {
     const double x = static_cast<double>(position) / kSessionMinutes - 0.5;
     const double shape = 0.6 + 3.2 * x * x;
     const double most = base * shape * (position == 0 ? 4.0 : 1.0);
-    return 1 + static_cast<int64_t>(Mix(Key(s.id, plan.date, 1000 + position)) % static_cast<uint64_t>(most + 1));
+    return 1 +
+           static_cast<int64_t>(Mix(Key(s.id, plan.date, 1000 + position)) % static_cast<uint64_t>(most + 1));
 }
 
 int TradesInMinute(const SimStock& s, const DayPlan& plan, int position) {

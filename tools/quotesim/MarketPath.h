@@ -10,9 +10,9 @@
 // path runs from the open (position 0, the opening auction at 9:25) through the high and the
 // low, each reached at a seeded minute, to the close at 15:00 (position 240), never leaving
 // the day's range. Each minute has six to twenty trades (the opening one) that step from the
-// minute before to the minute's own price; the last trade of a minute is at the minute's price. Volumes and amounts
-// are whole: lots, and yuan as lots times the price in cents, summed trade by trade, so that a
-// day bar, the last minute of that day and the trades of that day all add up to the same.
+// minute before to the minute's own price; the last trade of a minute is at the minute's price. Volumes and
+// amounts are whole: lots, and yuan as lots times the price in cents, summed trade by trade, so that a day
+// bar, the last minute of that day and the trades of that day all add up to the same.
 //
 // Today trades as the market clock moves (TapeState): the snapshot of a stock is its trades so
 // far, and the minutes of today are the same trades grouped by minute, the newest minute as far
