@@ -10,8 +10,8 @@
 // whole; the list never holds more than kMaxPriceLevels levels, the precious-metals record
 // list no more than kMaxGjsLevelRecords records.
 
+#include "src/panelbase/Module.h"
 #include "src/quotepanels/QuoteWire.h"
-#include "src/shellhost/Module.h"
 
 #include <array>
 #include <cstddef>
