@@ -12,7 +12,7 @@
 // User-interface thread only.
 
 #include "src/panelbase/Module.h"
-#include "src/periodchart/FormulaDraw.h"
+#include "src/formuladraw/FormulaDraw.h"
 
 #include "platform/controls/ImageList.h"
 #include "platform/core/CString.h"
