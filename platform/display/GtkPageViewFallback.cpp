@@ -49,6 +49,8 @@ bool TrustTestAuthority(const std::string&) {
 bool GtkPageEngineBuilt() {
     return false;
 }
+
+void WarmGtkPageEngine() {}
 #endif
 
 }  // namespace platform::display
