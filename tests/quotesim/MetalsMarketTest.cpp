@@ -45,8 +45,8 @@ struct Quote {
     float prevClose = 0, open = 0, high = 0, low = 0, last = 0, volume = 0, amount = 0;
 };
 Quote QuoteOf(const std::string& record) {
-    return {U32At(record, 4),     FloatAt(record, 36), FloatAt(record, 56), FloatAt(record, 60),
-            FloatAt(record, 64),  FloatAt(record, 68), FloatAt(record, 72), FloatAt(record, 76)};
+    return {U32At(record, 4),    FloatAt(record, 36), FloatAt(record, 56), FloatAt(record, 60),
+            FloatAt(record, 64), FloatAt(record, 68), FloatAt(record, 72), FloatAt(record, 76)};
 }
 
 struct Minute {
@@ -70,8 +70,8 @@ struct Tick {
     float price = 0, volume = 0, price2 = 0, volume2 = 0;
 };
 // Every tick record of today, asked for page by page as the tick list does.
-std::vector<Tick> AllTicks(const std::vector<quotesim::GjsContract>& contracts, const quotesim::Market& market,
-                           int32_t id) {
+std::vector<Tick> AllTicks(const std::vector<quotesim::GjsContract>& contracts,
+                           const quotesim::Market& market, int32_t id) {
     std::vector<Tick> out;
     int32_t remaining = 0;
     for (int page = 0; page < 100; ++page) {
@@ -103,7 +103,13 @@ std::vector<Tick> AllTicks(const std::vector<quotesim::GjsContract>& contracts, 
 
 std::string QuoteRequest(int32_t id) {
     BodyWriter w(ByteOrder::Little);
-    w.U16(static_cast<uint16_t>(id / 1000000)).U32(quotesim::kGjsQuoteKind).U16(0).U16(1).U16(0).U8(0).I32(id);
+    w.U16(static_cast<uint16_t>(id / 1000000))
+        .U32(quotesim::kGjsQuoteKind)
+        .U16(0)
+        .U16(1)
+        .U16(0)
+        .U8(0)
+        .I32(id);
     return w.Take();
 }
 

@@ -32,8 +32,8 @@ inline double MetalsWireAmount(int64_t amount) {
 struct MetalsMinute {
     int position = 0;
     float open = 0, high = 0, low = 0, price = 0;
-    int64_t lots = 0;    // this minute's
-    int64_t amount = 0;  // this minute's, lots x price in cents
+    int64_t lots = 0;                        // this minute's
+    int64_t amount = 0;                      // this minute's, lots x price in cents
     int64_t totalLots = 0, totalAmount = 0;  // the day's up to and with this minute
     float interest = 0;                      // open interest after the minute
 };
