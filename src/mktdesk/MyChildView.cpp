@@ -140,6 +140,9 @@ CMyChildView::~CMyChildView() {
 
 int CMyChildView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CChildView::OnCreate(lpCreateStruct) == -1) return -1;
+    // The first login's base-data update began before this window existed: it reports its new
+    // files here, before any page reads them.
+    CWebFileMgr::SetViewWindow(m_hWnd);
     // The view-type settings, read once the program folder is known.
     m_ViewTypes.Load();
     InitLogin();
