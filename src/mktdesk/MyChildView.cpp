@@ -140,15 +140,16 @@ CMyChildView::~CMyChildView() {
 
 int CMyChildView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CChildView::OnCreate(lpCreateStruct) == -1) return -1;
-    // The first login's base-data update began before this window existed: it reports its new
-    // files here, before any page reads them.
-    CWebFileMgr::SetViewWindow(m_hWnd);
     // The view-type settings, read once the program folder is known.
     m_ViewTypes.Load();
     InitLogin();
     CreateFonts();
     ActivePanelView(0, 0);
     if (!g_MyChildView) g_MyChildView = this;
+    // The first login's base-data update began before the view was known (the login above runs
+    // before it is): a run still going reports its new files here; files in place already are
+    // read by the reload below and by the pages made from here on.
+    CWebFileMgr::SetViewWindow(m_hWnd);
     m_strStartLayout = g_MyGetEnteryLayout();
     EnterStartLayout();
     if (g_MypRadar && g_MypUserRadar) {
