@@ -376,6 +376,9 @@ public:
     void MoveCursor(int pos);
     void EnterCursorMode(int pos);
     void LeaveCursorMode();
+    // The pointer left the chart's window (or the window was hidden under it): the mine tooltip
+    // goes and the main quote page's interval returns to the newest minute.
+    void MouseLeft();
     // The last position the cursor can take: (days - 1) x minutes per day + minutes received - 1.
     int LastCursorPos() const;
 
