@@ -419,8 +419,10 @@ LONG CMyChildView::GetStockID() {
                 id = mktdesk::QuoteTableSelectedStock(page);
                 break;
             case kMainQuotePage:
-            case 5:
                 id = page->m_lStockID;
+                break;
+            case 5:
+                id = mktdesk::TextPageStock(page);
                 break;
             case 4:
             case 6:
