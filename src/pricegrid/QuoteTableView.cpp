@@ -309,6 +309,8 @@ void CQuoteTableView::CreateTabWnd() {
 
 void CQuoteTableView::InitModule() {
     if (m_nBottomTableMode == 0) FillTabItem();
+    // The block groups may have changed with the base data.
+    m_bBlockMenuStale = true;
     CGroup::MakeElfGroup();
     m_bStrategyMode = 0;
     m_Grid.m_Group.m_StrategyData.Load();
@@ -643,9 +645,7 @@ void CQuoteTableView::SelectTab(int index) {
         }
         OnSelSystemGroup(choice);
     } else if (m_nBottomTableMode == 0 && index == 6) {
-        // The block files may have come (or changed) since the view was made: on a first start
-        // the base data bring them after the table opens. The menu lists what is there now.
-        LoadBlockMenu();
+        if (m_bBlockMenuStale) LoadBlockMenu();
         CMenu* popup = PopupNamed(m_BlockMenu, "Blockgroup");
         const UINT choice = popup ? TrackAboveTab(popup, index) : 0;
         if (!choice) {
@@ -897,6 +897,7 @@ void CQuoteTableView::ModuleTypeSwitch(int next) {
 void CQuoteTableView::LoadBlockMenu() {
     if (m_BlockMenu.GetSafeHmenu()) m_BlockMenu.DestroyMenu();
     m_arrBlockItems.clear();
+    m_bBlockMenuStale = false;
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(pricegrid::ResourceModule());
     m_BlockMenu.LoadMenu(213);
