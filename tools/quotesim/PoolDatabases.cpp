@@ -1,11 +1,10 @@
 #include "tools/quotesim/PoolDatabases.h"
 
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/InstallationKeys.h"
 #include "tools/quotesim/Market.h"
 
 #include "outside/recordstore/Recordstore.h"
-
-#include "platform/core/Profile.h"
 
 #include <cstdio>
 #include <ctime>
@@ -33,9 +32,7 @@ constexpr Model kModels[4] = {
 constexpr int32_t kFileTime = 1704416400;  // 2024-01-05 09:00 +08:00
 
 std::string KeyOf(int kind) {
-    char value[256] = {};
-    GetPrivateProfileString("pickpool", kModels[kind].keyEntry, "", value, sizeof value, QUOTESIM_KEYS_FILE);
-    return value;
+    return InstallationKey("pickpool", kModels[kind].keyEntry);
 }
 
 // The weekday `back` weekdays before date.
