@@ -9,8 +9,8 @@
 #include "tools/quotesim/Subscriptions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -37,13 +37,36 @@ float Round2(double v) {
     return static_cast<float>(std::round(v * 100.0) / 100.0);
 }
 
+std::chrono::sys_days CalendarDay(uint32_t date) {
+    using namespace std::chrono;
+    return sys_days{
+        year_month_day{year{static_cast<int>(date / 10000)}, month{date / 100 % 100}, day{date % 100}}};
+}
+
+uint32_t DateNumber(std::chrono::sys_days day) {
+    const std::chrono::year_month_day ymd{day};
+    return static_cast<uint32_t>(static_cast<int>(ymd.year()) * 10000 +
+                                 static_cast<unsigned>(ymd.month()) * 100 + static_cast<unsigned>(ymd.day()));
+}
+
+// The weekday before `day` (Saturdays and Sundays are skipped).
+std::chrono::sys_days PreviousTradingDay(std::chrono::sys_days day) {
+    using namespace std::chrono;
+    do {
+        day -= days{1};
+    } while (weekday{day} == Saturday || weekday{day} == Sunday);
+    return day;
+}
+
 // Previous close of the day n trading days back: today's is the market's, each earlier one a
-// seeded step away from the next.
+// seeded step away from the next. The days are stepped through once (a year of daily records
+// asks for every day of the year).
 double PrevCloseBack(const SimStock& s, uint32_t date, int n) {
     double p = s.prevClose > 0 ? s.prevClose : 10.0;
+    std::chrono::sys_days day = CalendarDay(date);
     for (int k = 1; k <= n; ++k) {
-        const uint32_t d = TradingDaysBack(date, k);
-        p = Round2(p * (1.0 + (Unit(Key(s.id, d, 1)) - 0.5) * 0.06));
+        day = PreviousTradingDay(day);
+        p = Round2(p * (1.0 + (Unit(Key(s.id, DateNumber(day), 1)) - 0.5) * 0.06));
     }
     return p;
 }
@@ -115,17 +138,9 @@ uint64_t SeededBits(uint64_t z) {
 }
 
 uint32_t TradingDaysBack(uint32_t date, int n) {
-    std::tm t{};
-    t.tm_year = static_cast<int>(date / 10000) - 1900;
-    t.tm_mon = static_cast<int>(date / 100 % 100) - 1;
-    t.tm_mday = static_cast<int>(date % 100);
-    t.tm_hour = 12;
-    for (int k = 0; k < n;) {
-        t.tm_mday -= 1;
-        std::mktime(&t);
-        if (t.tm_wday != 0 && t.tm_wday != 6) ++k;
-    }
-    return static_cast<uint32_t>((t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday);
+    std::chrono::sys_days day = CalendarDay(date);
+    for (int k = 0; k < n; ++k) day = PreviousTradingDay(day);
+    return DateNumber(day);
 }
 
 uint32_t PositionTime(int p) {
