@@ -943,9 +943,7 @@ LRESULT EditControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_VSCROLL:
         case WM_HSCROLL: {
             int bar = msg == WM_VSCROLL ? SB_VERT : SB_HORZ;
-            SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-            ::GetScrollInfo(m_hwnd, bar, &si);
-            Scroll(bar, LOWORD(wParam), si.nTrackPos);
+            Scroll(bar, LOWORD(wParam), ThumbPosition(m_hwnd, bar, wParam));
             return 0;
         }
         case WM_CUT:

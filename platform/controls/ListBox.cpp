@@ -599,10 +599,9 @@ LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             SetTop(m_top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
             return 0;
         case WM_VSCROLL: {
-            SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-            ::GetScrollInfo(m_hwnd, SB_VERT, &si);
             if (const std::optional<int> top =
-                    ScrollCodeTarget(LOWORD(wParam), m_top, 1, VisibleCount(), si.nTrackPos, 0, Count()))
+                    ScrollCodeTarget(LOWORD(wParam), m_top, 1, VisibleCount(),
+                                     ThumbPosition(m_hwnd, SB_VERT, wParam), 0, Count()))
                 SetTop(*top);
             return 0;
         }

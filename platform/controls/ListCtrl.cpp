@@ -569,14 +569,15 @@ private:
         ::InvalidateRect(m_hwnd, nullptr, TRUE);
     }
 
-    void OnScroll(bool vertical, UINT code) {
+    void OnScroll(bool vertical, WPARAM wParam) {
+        const int bar = vertical ? SB_VERT : SB_HORZ;
         SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
-        ::GetScrollInfo(m_hwnd, vertical ? SB_VERT : SB_HORZ, &si);
+        ::GetScrollInfo(m_hwnd, bar, &si);
         int page = std::max(1, static_cast<int>(si.nPage));
         int line = vertical ? (Report() ? 1 : std::max(1, m_rowH))
                             : (Report() ? 10 : std::max(1, static_cast<int>(CellSize().cx)));
-        const std::optional<int> target =
-            ScrollCodeTarget(code, si.nPos, line, page, si.nTrackPos, si.nMin, si.nMax);
+        const std::optional<int> target = ScrollCodeTarget(
+            LOWORD(wParam), si.nPos, line, page, ThumbPosition(m_hwnd, bar, wParam), si.nMin, si.nMax);
         if (!target) return;
         const int pos = *target;
         if (vertical) {
@@ -1657,10 +1658,10 @@ LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             OnChar(static_cast<UINT>(wParam));
             return 0;
         case WM_VSCROLL:
-            OnScroll(true, LOWORD(wParam));
+            OnScroll(true, wParam);
             return 0;
         case WM_HSCROLL:
-            OnScroll(false, LOWORD(wParam));
+            OnScroll(false, wParam);
             return 0;
         case WM_NOTIFY: {
             bool handled = false;

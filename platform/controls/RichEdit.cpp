@@ -1437,12 +1437,9 @@ LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
                     ScrollTo(m_contentHeight);
                     break;
                 case SB_THUMBTRACK:
-                case SB_THUMBPOSITION: {
-                    SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-                    ::GetScrollInfo(m_hwnd, SB_VERT, &si);
-                    ScrollTo(si.nTrackPos);
+                case SB_THUMBPOSITION:
+                    ScrollTo(ThumbPosition(m_hwnd, SB_VERT, wParam));
                     break;
-                }
                 default:
                     break;
             }

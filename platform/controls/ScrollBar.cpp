@@ -109,10 +109,14 @@ void WindowBarRects(HWND hwnd, RECT* vbar, RECT* hbar, RECT* corner) {
     RECT c{origin.x - wr.left, origin.y - wr.top, origin.x - wr.left + client.right,
            origin.y - wr.top + client.bottom};
     int cx = ::GetSystemMetrics(SM_CXVSCROLL), cy = ::GetSystemMetrics(SM_CYHSCROLL);
-    if (style & WS_VSCROLL) *vbar = RECT{c.right, c.top, c.right + cx, c.bottom};
+    // The vertical bar beside the client area: at its right, or at its left with
+    // WS_EX_LEFTSCROLLBAR.
+    const bool left = (static_cast<DWORD>(::GetWindowLong(hwnd, GWL_EXSTYLE)) & WS_EX_LEFTSCROLLBAR) != 0;
+    const int barLeft = left ? c.left - cx : c.right;
+    if (style & WS_VSCROLL) *vbar = RECT{barLeft, c.top, barLeft + cx, c.bottom};
     if (style & WS_HSCROLL) *hbar = RECT{c.left, c.bottom, c.right, c.bottom + cy};
     if ((style & WS_VSCROLL) && (style & WS_HSCROLL))
-        *corner = RECT{c.right, c.bottom, c.right + cx, c.bottom + cy};
+        *corner = RECT{barLeft, c.bottom, barLeft + cx, c.bottom + cy};
 }
 
 int PartAt(const ScrollBarLayout& layout, int length, int offset) {
@@ -531,6 +535,19 @@ void PaintWindowScrollBars(HWND hwnd) {
     ::ReleaseDC(hwnd, dc);
 }
 
+int ThumbPosition(HWND hwnd, int bar, WPARAM wParam) {
+    const int word = HIWORD(wParam);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    if (!::GetScrollInfo(hwnd, bar, &si) || (si.nMin >= 0 && si.nMax <= 0xFFFF)) return word;
+    const long long base = si.nTrackPos;
+    long long value = (base & ~0xFFFFLL) | word;
+    if (value - base > 0x8000)
+        value -= 0x10000;
+    else if (base - value > 0x8000)
+        value += 0x10000;
+    return static_cast<int>(std::clamp<long long>(value, si.nMin, si.nMax));
+}
+
 void TrackWindowScrollBar(HWND hwnd, int hitTest, POINT screenPt) {
     int bar = hitTest == HTVSCROLL ? SB_VERT : hitTest == HTHSCROLL ? SB_HORZ : -1;
     if (bar < 0) return;
@@ -605,7 +622,11 @@ BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info) {
     if (bar == SB_CTL)
         return static_cast<BOOL>(::SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(info)));
     if (!IsOwnBar(bar)) return FALSE;
-    SCROLLINFO si = platform::ui::ReadBar(hwnd, bar).si;
+    const platform::ui::WindowBar b = platform::ui::ReadBar(hwnd, bar);
+    SCROLLINFO si = b.si;
+    // The track position is the dragged thumb's only while the thumb is held; otherwise it is the
+    // position, as on Windows.
+    if (b.pressedPart != platform::ui::kThumb) si.nTrackPos = si.nPos;
     if (info->fMask & SIF_RANGE) {
         info->nMin = si.nMin;
         info->nMax = si.nMax;

@@ -11,7 +11,10 @@
 //
 // A window's bar appears when SetScrollInfo/SetScrollRange gives it something to scroll (range
 // wider than the page) and disappears otherwise, unless SIF_DISABLENOSCROLL keeps it shown
-// disabled. ShowScrollBar shows or hides it outright.
+// disabled. ShowScrollBar shows or hides it outright. The vertical bar stands beside the client
+// area as the window's WM_NCCALCSIZE placed it: at its right, or at its left with
+// WS_EX_LEFTSCROLLBAR. GetScrollInfo's track position is the dragged thumb's while the thumb is
+// held, else the position.
 //
 // The control answers SBM_SETPOS, SBM_GETPOS, SBM_SETRANGE, SBM_SETRANGEREDRAW, SBM_GETRANGE,
 // SBM_ENABLE_ARROWS, SBM_SETSCROLLINFO and SBM_GETSCROLLINFO; styles SBS_HORZ and SBS_VERT;
@@ -130,6 +133,14 @@ int ScrollPosFromThumb(const ScrollBarLayout& layout, const SCROLLINFO& info, in
 // thumbOverride: the thumb's start while it is dragged (-1: from the position).
 void DrawScrollBar(HDC dc, const RECT& r, bool vertical, const SCROLLINFO& info, UINT disabledArrows,
                    bool enabled, int pressedPart, int thumbOverride = -1);
+
+// The thumb position of a WM_HSCROLL / WM_VSCROLL with SB_THUMBTRACK or SB_THUMBPOSITION, as
+// Windows controls read it: the high word of wParam, which every sender fills in (the window's
+// own bar, a scroll-bar control, or a frame that draws a bar of its own over the window). The
+// word holds 16 bits; over a wider range of the window's bar `bar` the rest comes from that bar:
+// while its thumb is dragged its 32-bit track position, else the value with those low 16 bits
+// nearest to its position (so a bar drawn over the window can still drag through a long text).
+int ThumbPosition(HWND hwnd, int bar, WPARAM wParam);
 
 // The position a WM_HSCROLL / WM_VSCROLL code asks for, from the current position `pos`: a
 // line or a page back or on, the thumb's track position, or either end (`first`, `last`).

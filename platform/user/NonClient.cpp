@@ -227,11 +227,14 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screenPt) {
     if (f.menu && p.y < top + f.menu) return HTMENU;
     top += f.menu;
     RECT clientArea{f.border + f.edge, top + f.edge, width - f.border - f.edge, height - f.border - f.edge};
-    if (f.vscroll && p.x >= clientArea.right - f.vscroll && p.x < clientArea.right &&
-        p.y < clientArea.bottom - f.hscroll)
-        return HTVSCROLL;
+    // The vertical bar's column: at the right, or at the left with WS_EX_LEFTSCROLLBAR.
+    const bool left = (wi.exStyle & WS_EX_LEFTSCROLLBAR) != 0;
+    const bool inBarColumn =
+        f.vscroll && (left ? p.x >= clientArea.left && p.x < clientArea.left + f.vscroll
+                           : p.x >= clientArea.right - f.vscroll && p.x < clientArea.right);
+    if (inBarColumn && p.y < clientArea.bottom - f.hscroll) return HTVSCROLL;
     if (f.hscroll && p.y >= clientArea.bottom - f.hscroll && p.y < clientArea.bottom) {
-        if (f.vscroll && p.x >= clientArea.right - f.vscroll) return HTGROWBOX;
+        if (inBarColumn) return HTGROWBOX;
         return HTHSCROLL;
     }
     if (In(clientArea, p)) return HTCLIENT;
@@ -332,14 +335,21 @@ void DefaultNcPaint(HWND hwnd, bool active) {
                               GetSysColor(COLOR_3DDKSHADOW));
         }
     }
-    // Scroll-bar areas are left in the face colour for the scroll bars to draw on.
+    // Scroll-bar areas are left in the face colour for the scroll bars to draw on. They lie
+    // beside the client area as the window's WM_NCCALCSIZE placed it: the vertical bar at its
+    // right, or at its left with WS_EX_LEFTSCROLLBAR.
     if (f.vscroll || f.hscroll) {
-        int top = f.border + f.caption + f.menu + f.edge;
-        int right = width - f.border - f.edge, bottom = height - f.border - f.edge;
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        OffsetRect(&client, origin.x - wi.screen.left, origin.y - wi.screen.top);
+        const int barLeft = (wi.exStyle & WS_EX_LEFTSCROLLBAR) ? client.left - f.vscroll : client.right;
         if (f.vscroll)
-            dc->FillSolidRect(RECT{right - f.vscroll, top, right, bottom}, GetSysColor(COLOR_SCROLLBAR));
+            dc->FillSolidRect(RECT{barLeft, client.top, barLeft + f.vscroll, client.bottom + f.hscroll},
+                              GetSysColor(COLOR_SCROLLBAR));
         if (f.hscroll)
-            dc->FillSolidRect(RECT{f.border + f.edge, bottom - f.hscroll, right, bottom},
+            dc->FillSolidRect(RECT{client.left, client.bottom, client.right, client.bottom + f.hscroll},
                               GetSysColor(COLOR_SCROLLBAR));
     }
     ReleaseDC(hwnd, hdc);

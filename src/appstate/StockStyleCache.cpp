@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-CBufGroupOfStock g_buf_group_stock;
+CBufGroupOfStock& g_buf_group_stock = *new CBufGroupOfStock;
 
 namespace {
 
@@ -35,13 +35,14 @@ constexpr ULONGLONG kMaxCacheFileBytes = 64u * 1024 * 1024;
 constexpr const char* kRegionKind = "地区";
 
 // The classes whose cache file this process has built, and the lock that serialises builds.
+// Never destroyed, like the instance they serve.
 std::mutex& BuildMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 std::set<std::string>& BuiltKinds() {
-    static std::set<std::string> kinds;
-    return kinds;
+    static auto* kinds = new std::set<std::string>;
+    return *kinds;
 }
 
 CString CacheFilePath(const CString& kind) {

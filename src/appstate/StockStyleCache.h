@@ -66,8 +66,9 @@ private:
     mutable std::mutex m_mutex;  // guards m_strLastKind and m_listKinds
 };
 
-// The process-wide instance.
-extern CBufGroupOfStock g_buf_group_stock;
+// The process-wide instance. Never destroyed: the base-data worker may still be reloading it
+// while the program exits.
+extern CBufGroupOfStock& g_buf_group_stock;
 
 namespace appstate {
 

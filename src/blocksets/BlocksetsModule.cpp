@@ -9,6 +9,8 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/Static.h"
 #include "platform/core/Process.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/user/Input.h"
 #include "platform/user/Resources.h"
 
@@ -91,6 +93,21 @@ HINSTANCE Register() {
 HINSTANCE ModuleHandle() {
     static HINSTANCE library = Register();
     return library;
+}
+
+HBITMAP LoadGroupImages(COLORREF key) {
+    HBITMAP strip = ::LoadBitmap(ModuleHandle(), MAKEINTRESOURCE(IDB_GROUP_IMAGES));
+    if (!strip || key == kGroupImagesKey) return strip;
+    BITMAP info{};
+    ::GetObject(strip, sizeof info, &info);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, strip);
+    for (int y = 0; y < info.bmHeight; ++y)
+        for (int x = 0; x < info.bmWidth; ++x)
+            if (::GetPixel(dc, x, y) == kGroupImagesKey) ::SetPixel(dc, x, y, key);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return strip;
 }
 
 int ShowPromptBox(const char* text, const char* caption, UINT style) {

@@ -67,6 +67,13 @@ constexpr UINT IDB_GROUP_IMAGES = 3010;
 constexpr UINT IDI_GROUP = 216;
 constexpr int kStockImage = 8;
 constexpr int kCategoryImage = 9;
+constexpr COLORREF kGroupImagesKey = RGB(255, 0, 255);
+// The group maintenance tree takes its images on a green key.
+constexpr COLORREF kGroupTreeKey = RGB(0, 255, 0);
+
+// Bitmap 3010 with its key-coloured background in `key` (a list made with that key colour
+// leaves it out); the caller owns the bitmap. Null when it does not load.
+HBITMAP LoadGroupImages(COLORREF key);
 
 // Adds the group dialogs' templates to the library (ModuleHandle does it).
 void RegisterGroupDialogTemplates(HINSTANCE library);

@@ -242,9 +242,8 @@ void CInputBarDlg::Collect(const char* text, int length) {
             "[指标]" + indicator->m_strName + " " + indicator->m_strDesc);
     }
 
-    // The chart-type letters are shortcuts too: not offered to a stocks-only bar.
-    if (m_nOnlyStock == 0)
-        for (const Shortcut& s : kChartLetters) shortcut(s, kSixBlanks, true);
+    // The chart-type letters, offered to a stocks-only bar as well.
+    for (const Shortcut& s : kChartLetters) shortcut(s, kSixBlanks, true);
 
     // Table order is nearly text order already; equal lines (a stock found twice the same
     // way) are given back.

@@ -64,10 +64,15 @@ BOOL CSetGroupDlg::OnInitDialog() {
     m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "宋体");
     m_wndList.SetFont(&m_font);
-    // Both lists take the strip's own key colour, so no key-coloured square is left around an
-    // image.
-    m_TreeImages.Create(blocksets::IDB_GROUP_IMAGES, 16, 4, RGB(255, 0, 255));
-    m_ListImages.Create(blocksets::IDB_GROUP_IMAGES, 16, 1, RGB(255, 0, 255));
+    // The tree's images stand on green, the list's on the strip's own magenta: each list leaves
+    // its key colour out, so no coloured square is left around an image.
+    m_TreeImages.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4);
+    if (HBITMAP tree = blocksets::LoadGroupImages(blocksets::kGroupTreeKey)) {
+        CBitmap strip;
+        strip.Attach(tree);
+        m_TreeImages.Add(&strip, blocksets::kGroupTreeKey);
+    }
+    m_ListImages.Create(blocksets::IDB_GROUP_IMAGES, 16, 1, blocksets::kGroupImagesKey);
     m_ListImages.SetBkColor(::GetSysColor(COLOR_WINDOW));
     m_wndList.SetImageList(&m_ListImages, LVSIL_SMALL);
     m_wndList.SetExtendedStyle(LVS_EX_FULLROWSELECT);

@@ -185,7 +185,7 @@ BOOL CCustomLoginDlg::OnInitDialog() {
         p.button->m_bTransparent = 0;
         p.button->SizeToBitmap();
     }
-    PrepareInputs();
+    PrepareInputs(AutoChoiceAtStart::Ticked);
 
     m_pBtnRegister->m_pBitmap = &m_bitmaps[4];
     m_pBtnRegister->m_bTransparent = 1;
@@ -235,8 +235,13 @@ BOOL CCustomLoginDlg::OnInitDialog() {
 
 void CCustomLoginDlg::DoLogin() {
     UpdateData(TRUE);
-    CString user, password;
-    if (!datalink::ReadQuoteAccount(user, password)) return;
+    CString user, password, problem;
+    if (!datalink::ReadQuoteAccount(user, password, problem)) {
+        // The page covers the status line: a missing account is said in a message box, as a
+        // refused login is.
+        datalink::ShowMessageBox(problem);
+        return;
+    }
     user.Trim();
     password.Trim();
     if (const char* problem = datalink::AccountLengthProblem(user, password)) {

@@ -95,7 +95,7 @@ BOOL CLoginDlg::OnInitDialog() {
     for (CButtonMyPicture* button : {m_pBtnLogin, m_pBtnClose})
         if (button->m_pBitmap->GetSafeHandle()) button->SizeToBitmap();
 
-    PrepareInputs();
+    PrepareInputs(AutoChoiceAtStart::LeftClear);
 
     const CSize back = BitmapSize(m_bmpBack);
     if (back.cx > 0 && back.cy > 0) SetWindowPos(nullptr, 0, 0, back.cx, back.cy, SWP_NOMOVE | SWP_NOZORDER);

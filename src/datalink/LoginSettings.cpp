@@ -141,14 +141,16 @@ SavedServer ReadFallbackServer() {
     return saved;
 }
 
-bool ReadQuoteAccount(CString& user, CString& password) {
+bool ReadQuoteAccount(CString& user, CString& password, CString& problem) {
     std::string configUser;
     std::string configPassword;
     const bool haveUser = util::GetConfigKey("datalink", "QuoteLoginUser", configUser);
     const bool havePassword = util::GetConfigKey("datalink", "QuoteLoginPassword", configPassword);
     if (!haveUser || !havePassword) {
-        OutputDebugString(haveUser ? "login: config_keys.ini [datalink] QuoteLoginPassword is missing"
-                                   : "login: config_keys.ini [datalink] QuoteLoginUser is missing");
+        const char* key = haveUser ? "QuoteLoginPassword" : "QuoteLoginUser";
+        OutputDebugString((std::string("login: config_keys.ini [datalink] ") + key + " is missing").c_str());
+        problem.Format(
+            "行情登录账号未配置: 程序目录的 config_keys.ini 缺少 [datalink] %s, 无法登录行情服务器!", key);
         return false;
     }
     char buffer[260] = {};

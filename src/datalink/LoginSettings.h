@@ -52,9 +52,9 @@ struct SavedServer {
 SavedServer ReadFallbackServer();
 
 // The quote account of the installation: [datalink] QuoteLoginUser and QuoteLoginPassword of
-// config_keys.ini; vexo.ini's USER/HQ_USERNAME, when present, overrides the user. False (with a
-// debug trace naming the missing entry) when either is missing.
-bool ReadQuoteAccount(CString& user, CString& password);
+// config_keys.ini; vexo.ini's USER/HQ_USERNAME, when present, overrides the user. False when
+// either is missing; problem then holds the text the dialogs show for it, naming the entry.
+bool ReadQuoteAccount(CString& user, CString& password, CString& problem);
 
 // The first failed check of a quote account's lengths (user 3-20, password 3-32 characters),
 // as the text the dialogs show for it; null when both pass.

@@ -101,7 +101,7 @@ void CServerLoginDlg::OnSpeedResult(int, int delay, float load) {
 
 // ---- Initialisation --------------------------------------------------------------------------------
 
-void CServerLoginDlg::PrepareInputs() {
+void CServerLoginDlg::PrepareInputs(AutoChoiceAtStart autoChoice) {
     if (m_pProxy) m_tester.SetCallBack(m_pProxy);
 
     LoadServerList();
@@ -126,7 +126,7 @@ void CServerLoginDlg::PrepareInputs() {
 
     CINIOperater custom(datalink::ProgramFile("config_custom.ini"));
     if (custom.GetInt(datalink::kLoginSection, "查找最快服务器", 1) != 0) {
-        m_chkAutoSelect.SetCheck(1);
+        if (autoChoice == AutoChoiceAtStart::Ticked) m_chkAutoSelect.SetCheck(1);
         m_cmbServer.EnableWindow(FALSE);
         SetProgressText("正在优选主站...");
         SetTimer(kSearchTimer, datalink::kNextTestPauseMs, nullptr);

@@ -71,9 +71,13 @@ public:
     char m_szStatus[800] = {};
 
 protected:
+    // Whether the automatic-choice box shows the search that starts with the dialog. The
+    // customised dialog ticks it (its login writes the box back as the search setting); the
+    // standard dialog starts the search with the box left clear.
+    enum class AutoChoiceAtStart { Ticked, LeftClear };
     // The steps of OnInitDialog both dialogs take: the tester's receiver, the server list, the
     // remembered account, the boxes' colours, the search or the saved server, the remember box.
-    void PrepareInputs();
+    void PrepareInputs(AutoChoiceAtStart autoChoice);
     // Binds the shared controls.
     void DoDataExchange(CDataExchange* pDX) override;
     void SetInputsEnabled(BOOL enable);

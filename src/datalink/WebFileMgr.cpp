@@ -18,7 +18,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -40,27 +44,31 @@ bool StartsWithNoCase(const char* text, const char* prefix) {
 }
 
 // g_MyWebAddr with the package's path and a query that no cache answers. An address without a
-// scheme is taken as http; an address without a port takes the configured web port (g_MyWebPort)
-// unless that is unset or the scheme's usual 80.
+// scheme is taken as http; the web port is never inserted (the address names its own port).
 CString PackageUrl() {
     CString address = g_MyWebAddr;
     if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://"))
         address = "http://" + address;
-    const int hostStart = address.Find("//") + 2;
-    const int pathStart = address.Find('/', hostStart);
-    const CString host =
-        pathStart < 0 ? address.Mid(hostStart) : address.Mid(hostStart, pathStart - hostStart);
-    // The port is kept in a signed 16-bit field: ports above 32767 read back negative.
-    const unsigned webPort = static_cast<unsigned short>(g_MyWebPort);
-    if (host.Find(':') < 0 && webPort != 0 && webPort != 80) {
-        CString port;
-        port.Format(":%u", webPort);
-        address.Insert(pathStart < 0 ? address.GetLength() : pathStart, port);
-    }
-    CString url = address + kPackagePath;
     CString query;
     query.Format("?tparam=%lu", static_cast<unsigned long>(GetTickCount()));
-    return url + query;
+    return address + kPackagePath + query;
+}
+
+// One run of the worker: what it owns, shared with StopAndWait.
+struct UpdateRun {
+    platform::HttpCancelToken cancel;
+    HWND view = nullptr;  // the child view's window, taken on the user-interface thread
+};
+
+// The running worker's state, for StopAndWait. Never destroyed: a worker that outlives the
+// terminal's wait still reaches it during exit.
+std::mutex& RunMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::shared_ptr<UpdateRun>& CurrentRun() {
+    static auto* run = new std::shared_ptr<UpdateRun>;
+    return *run;
 }
 
 // Extracts every entry of the package into folder with the unzip engine. True only when the
@@ -102,11 +110,20 @@ void CopyTree(const CString& source, const CString& destination) {
     FindClose(find);
 }
 
-void RunUpdate(HWND view) {
+bool Stopped(const UpdateRun& run) {
+    if (!run.cancel.IsCancelled()) return false;
+    OutputDebugString("CWebFileMgr: the base-data update was stopped");
+    return true;
+}
+
+void RunUpdate(const UpdateRun& run) {
     const CString package = g_MyGetFilePath(FILE_HQBASE_ZIP);
     g_MyCreateDir("tmpfile");
-    const HRESULT downloaded = URLDownloadToFile(nullptr, PackageUrl(), package, 0, nullptr);
-    if (downloaded != S_OK) {
+    platform::DownloadOptions options;
+    options.cancel = run.cancel;
+    const platform::DownloadResult downloaded = platform::DownloadUrlToFile(PackageUrl(), package, options);
+    if (Stopped(run)) return;
+    if (!downloaded.Succeeded()) {
         OutputDebugString("CWebFileMgr: the base-data package could not be downloaded");
         return;
     }
@@ -120,11 +137,16 @@ void RunUpdate(HWND view) {
         CDataSocket::DeleteDirFile(temp);
         return;
     }
+    if (Stopped(run)) {
+        CDataSocket::DeleteDirFile(temp);
+        return;
+    }
 
     CDataSocket::DeleteDirectory(g_MyGetFilePath(FILE_GROUP_DIR));
     CopyTree(temp, CString(g_MyExePath) + "data");
     CDataSocket::DeleteDirFile(temp);
-    if (view && IsWindow(view)) PostMessage(view, CWebFileMgr::kMsgBaseFilesReady, 0, 0);
+    if (Stopped(run)) return;
+    if (run.view && IsWindow(run.view)) PostMessage(run.view, CWebFileMgr::kMsgBaseFilesReady, 0, 0);
     for (const char* style : {"概念", "风格", "地区"}) g_buf_group_stock.load_style_str(style);
 }
 
@@ -133,19 +155,57 @@ void RunUpdate(HWND view) {
 void CWebFileMgr::InitData() {
     int idle = 0;
     if (!m_bRunning.compare_exchange_strong(idle, 1)) return;
+    auto run = std::make_shared<UpdateRun>();
     // The child view's window is taken here, on the user-interface thread.
     datalink::ChildViewLink* link = datalink::ChildViewOf(g_MyChildView);
-    HWND view = link ? link->GetViewWindow() : nullptr;
+    run->view = link ? link->GetViewWindow() : nullptr;
+    {
+        std::lock_guard<std::mutex> hold(RunMutex());
+        CurrentRun() = run;
+    }
     try {
-        std::thread([view] {
+        std::thread([run] {
             try {
-                RunUpdate(view);
+                RunUpdate(*run);
             } catch (...) {
                 OutputDebugString("CWebFileMgr: the base-data update ended by an exception");
+            }
+            {
+                std::lock_guard<std::mutex> hold(RunMutex());
+                if (CurrentRun() == run) CurrentRun().reset();
             }
             m_bRunning = 0;
         }).detach();
     } catch (...) {
+        std::lock_guard<std::mutex> hold(RunMutex());
+        CurrentRun().reset();
         m_bRunning = 0;
     }
+}
+
+bool CWebFileMgr::StopAndWait(int waitMs) {
+    {
+        std::lock_guard<std::mutex> hold(RunMutex());
+        if (const std::shared_ptr<UpdateRun>& run = CurrentRun()) run->cancel.Cancel();
+    }
+    const auto ended = [] { return m_bRunning.load() == 0; };
+    if (ended()) return true;
+    // Messages are handled while the worker ends, those already waiting first: windows of other
+    // threads may be sending to this thread's windows, and the display keeps being served.
+    constexpr int kPollMs = 10;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, waitMs));
+    platform::ui::PumpUntil([] { return false; }, 0);
+    while (!ended()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= giveUp) {
+            OutputDebugString("CWebFileMgr: the base-data worker still runs; it is left to finish");
+            return false;
+        }
+        // A pending WM_QUIT ends the pump at once (it stays queued for the outer loop): then
+        // only the clock is waited on.
+        if (!platform::ui::PumpUntil(ended, kPollMs) &&
+            std::chrono::steady_clock::now() - now < std::chrono::milliseconds(kPollMs))
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return true;
 }

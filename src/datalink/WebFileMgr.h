@@ -9,6 +9,16 @@
 // extracted tree over data\, removes the temporary folder, posts 1122 to the child view and
 // reloads the stock-style cache. Any failure before the block folders are touched leaves them
 // and data\ as they were. Deletion removes symbolic links as links and never follows them.
+//
+// The web port (g_MyWebPort) is not part of the address: a web server on another port is reached
+// only when g_MyWebAddr carries the port itself.
+//
+// Stopping (StopAndWait, when the terminal closes): the download is cancelled within 50 ms, and
+// the worker looks for the stop before each later step, so nothing more changes on disk once it
+// has seen it; the one step it finishes once begun is the replacement of the block folders and
+// data\, which keeps data\ whole. The worker keeps its own state alive and touches, besides
+// files, only objects that are never destroyed (the platform's tables, the stock-style cache), so
+// even a worker that outlives the wait touches nothing freed at exit.
 
 #include <atomic>
 
@@ -25,6 +35,10 @@ public:
     // Starts the worker unless a run is in progress. The worker does not use the object.
     void InitData();
     void CheckFile() {}
+
+    // Asks a running worker to stop and waits at most waitMs for it to end, handling the calling
+    // thread's messages meanwhile. True when no worker runs any more.
+    static bool StopAndWait(int waitMs);
 
     // 1 from InitData until the worker has finished, else 0.
     static std::atomic<int> m_bRunning;

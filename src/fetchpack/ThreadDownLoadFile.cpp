@@ -148,8 +148,13 @@ private:
     }
 
     int Serve(const tagTDownFile& request, const std::string& host, int port) {
+        // A host that names its own port (the web address of the settings may: "host:port")
+        // keeps it; another port behind it would make the address invalid.
         char base[300];
-        std::snprintf(base, sizeof(base), "http://%s:%d", host.c_str(), port);
+        if (host.find(':') != std::string::npos)
+            std::snprintf(base, sizeof(base), "http://%s", host.c_str());
+        else
+            std::snprintf(base, sizeof(base), "http://%s:%d", host.c_str(), port);
         const std::string url = GetFileByPathUrl(base, request.szServerPath, request.lLocalSize,
                                                  request.lLocalTime, request.nExtra);
         if (url.empty()) return -1;  // the server path does not fit the request

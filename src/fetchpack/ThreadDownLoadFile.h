@@ -53,7 +53,8 @@ public:
     CProxy_CThreadDownLoadFile(const CProxy_CThreadDownLoadFile&) = delete;
     CProxy_CThreadDownLoadFile& operator=(const CProxy_CThreadDownLoadFile&) = delete;
 
-    // The data server for requests that start from now on. The host keeps its full length.
+    // The data server for requests that start from now on. The host keeps its full length; a
+    // host that names its own port ("127.0.0.1:18080") is reached there and port is not used.
     void InitServerInfo(const char* host, int port);
     void AddDownLoadFileToList_GetFileByPath(HWND hWnd, const char* serverPath, const char* localPath,
                                              LONG localSize, LONG localTime, int key, bool atHead,

@@ -190,8 +190,15 @@ bool ColorEditText::DeleteNextChar() {
             joined = true;
         }
     } else {
-        line.erase(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), 1);
+        // Delete removes a whole character, as Backspace does: erasing only the lead byte of a
+        // double-byte character would pair its trail byte with the next byte into another one.
+        int at = std::max(0, static_cast<int>(m_cursor.x));
+        if (!IsCharBoundary(line, at)) --at;
+        const bool twoBytes = IsGbkLead(static_cast<unsigned char>(line[static_cast<size_t>(at)])) &&
+                              at + 1 < static_cast<int>(line.size());
+        line.erase(static_cast<size_t>(at), twoBytes ? 2 : 1);
         SetLine(m_cursor.y, line);
+        m_cursor.x = at;
     }
     Follow();
     return joined;

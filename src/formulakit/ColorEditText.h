@@ -71,8 +71,8 @@ public:
     bool DeletePrevChar();
     // Backspace: removes the character before the cursor (both bytes of a double-byte one).
     bool DeletePrevCharacter();
-    // Removes the byte at the cursor; at the end of a line joins the next line to it. Returns
-    // true when lines were joined.
+    // Delete: removes the character at the cursor (both bytes of a double-byte one); at the end
+    // of a line joins the next line to it. Returns true when lines were joined.
     bool DeleteNextChar();
     // Splits the cursor line at the cursor; the cursor goes to column 0 of the new line.
     void DoEnter();

@@ -22,6 +22,7 @@
 
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Process.h"
+#include "platform/core/Time.h"
 #include "platform/user/Window.h"
 
 #include <algorithm>
@@ -643,6 +644,7 @@ int COLQuotes::CalcHis(tagHISMINUTE* day) {
 // ---- past days -------------------------------------------------------------------------------------
 
 void COLQuotes::AddHisData(short n) {
+    m_dwHisSince = ::GetTickCount();
     const short type = *m_pDataType;
     if (intraday::SendRequest(QuoteSocket(), m_dwHisID, intraday::kMinuteType,
                               intraday::EncodeMinuteRequest({m_lStockID, type, m_lDate, n})))
@@ -660,9 +662,11 @@ void COLQuotes::HisData(int redraw) {
         return;
     }
     if (head.stockId != m_lStockID || m_nDays <= 1) return;
+    // Whatever the answer, the request is answered: a refused one (a day not older than the last
+    // held, a pushed update) ends the chain, and more days may be asked for again.
+    m_bHisOutstanding = 0;
     const LONG newest = m_HisDays.empty() ? g_MyCurTradeDate : m_HisDays.back()->lDate;
     if (head.date >= newest || head.update == 1) return;
-    m_bHisOutstanding = 0;
     const int first = std::clamp<int>(head.first, 0, std::min<int>(m_nDayPos, intraday::kDayMinutesMax));
     const int end = std::min({first + head.count, static_cast<int>(m_nDayPos), intraday::kDayMinutesMax});
     auto block = intraday::MakePastDay(head, records, first, end);
@@ -685,10 +689,16 @@ void COLQuotes::DelHisData() {
 void COLQuotes::HisData_Alt0_9(int days) {
     if (days < 1 || days > intraday::kMaxDays) return;
     m_RefStocks.HisData_Alt0_9(days);
+    if (m_bHisOutstanding && ::GetTickCount() - m_dwHisSince >= s_dwHisTimeout) {
+        OutputDebugString("COLQuotes: past-day request unanswered, no longer waited for");
+        m_bHisOutstanding = 0;
+    }
     if (days > m_nDays) {
         if (!m_bHisOutstanding) {
             const short added = static_cast<short>(days - m_nDays);
-            m_nNextHisDay = m_nDays;
+            // The first day not held: after a chain that stopped early, the missing days come
+            // first, so every block stays in its day's place.
+            m_nNextHisDay = static_cast<short>(m_HisDays.size() + 1);
             m_nDays = static_cast<short>(days);
             m_nDrawPos = static_cast<short>(days * m_nDayPos);
             AddHisData(m_nNextHisDay);

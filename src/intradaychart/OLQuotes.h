@@ -316,6 +316,9 @@ public:
     short m_nDrawPos = kPerDayStock;
     short m_nNextHisDay = 1;
     int m_bHisOutstanding = 0;
+    DWORD m_dwHisSince = 0;  // when the last past-day request was sent
+    // How long a past-day request may go unanswered before more days may be asked for again.
+    static inline DWORD s_dwHisTimeout = 15000;
     std::vector<std::unique_ptr<tagHISMINUTE>> m_HisDays;  // element 0 the previous trading day
 
     // ---- settings ----

@@ -292,8 +292,12 @@ void COLQuotes::Review(LONG lTime) {
         if (t > lTime) break;
         ++m_nReviewPos;
         // A snapshot belongs to the minute that ends after it.
-        const short pos = CStock::Time2Pos(static_cast<short>(t / 100 + 1), m_cMarket);
-        if (pos < 0 || pos >= m_nMinutes || static_cast<size_t>(pos) >= m_Minutes.size()) continue;
+        // The day's closing records (14:59 on, the close itself) belong to the minute ending at
+        // the close, which Time2Pos numbers one past the day's last position: they fold onto that
+        // last position, as the live minutes hold them there.
+        const short pos = std::min<short>(CStock::Time2Pos(static_cast<short>(t / 100 + 1), m_cMarket),
+                                          static_cast<short>(m_nMinutes - 1));
+        if (pos < 0 || static_cast<size_t>(pos) >= m_Minutes.size()) continue;
         Minute& m = m_Minutes[static_cast<size_t>(pos)];
         m.fPrice = RecordFloat(rec, 4);
         m.fVolume = RecordFloat(rec, 16);

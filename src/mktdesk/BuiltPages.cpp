@@ -23,7 +23,10 @@
 #include "src/shellhost/PageRegistry.h"
 #include "src/webpanels/QuanJingView.h"
 #include "src/webpanels/YiJianXuanGu.h"
+#include "outside/genericpane/CommonViewerView.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
+#include "outside/rankboard/SortGridView.h"
+#include "outside/ratingboard/StarView.h"
 
 namespace mktdesk {
 
@@ -71,6 +74,11 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CHisQuotesView", [] { return new CHisQuotesView; });
     shellhost::RegisterPageClass("CQuanJIngView", [] { return new CQuanJIngView; });
     shellhost::RegisterPageClass("CYiJianXuanGu", [] { return new CYiJianXuanGu; });
+    // The pages of the outside view libraries: the ranking grid (also the pop-up pane of the
+    // ranking codes), the star chart and the general data viewer.
+    shellhost::RegisterPageClass("CSortGridView", [] { return new CSortGridView; });
+    shellhost::RegisterPageClass("CStarView", [] { return new CStarView; });
+    shellhost::RegisterPageClass("CommonViewerView", [] { return new CommonViewerView(true); });
     InstallChartViewMakers();
     InstallChartMineData();
 }

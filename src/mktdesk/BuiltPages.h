@@ -1,7 +1,7 @@
 #pragma once
-// The page classes of the view libraries that are built so far, registered with the page
-// registry under the class names the view factory's table uses. The start-up of the program
-// runs it before the child view makes its first page.
+// The page classes of the view libraries and of the outside libraries' stand-ins, registered
+// with the page registry under the class names the view factory's table uses. The start-up of
+// the program runs it before the child view makes its first page.
 
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"

@@ -9,6 +9,8 @@
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/HisQuotesView.h"
+#include "src/quoteviews/LayoutTree.h"
+#include "src/quoteviews/WrapPanes.h"
 
 #include <memory>
 
@@ -162,6 +164,16 @@ void InstallChartMineData() {
         auto* view = dynamic_cast<CHisQuotesView*>(host);
         return view ? view->get_mine_obj() : nullptr;
     };
+    // A custom layout switching a link group to a stock points the information bar at the mine
+    // data of each chart pane that takes the stock, so the bar shows that stock's mines.
+    quoteviews::SetLinkedStockNotice([](LAYOUT_UNIT* unit) {
+        auto* wrap = unit ? dynamic_cast<quoteviews::CLayoutChartWrap*>(unit->view) : nullptr;
+        IOLQuotesMineBar* bar = COLQuotes::s_pMineBar;
+        if (!wrap || !bar) return;
+        // Both wrappers hand out their chart's data as the bar's interface.
+        bar->SetMineData(static_cast<IOLQuotesMineData*>(wrap->get_mine_obj()));
+        if (bar->IsShown()) bar->Repaint();
+    });
 }
 
 }  // namespace mktdesk

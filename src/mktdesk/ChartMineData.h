@@ -15,7 +15,8 @@ namespace mktdesk {
 
 class InfoBar;
 
-// Installs the makers of both chart views and the period chart's look-up of a view's data.
+// Installs the makers of both chart views, the period chart's look-up of a view's data, and the
+// custom layouts' notice that hands the information bar to a chart pane taking a linked stock.
 void InstallChartMineData();
 
 // The mine data object behind a chart's data (null for data of any other kind).

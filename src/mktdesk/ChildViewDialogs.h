@@ -1,11 +1,11 @@
 #pragma once
 // The dialogs the child view's commands and typed input open, behind one factory so that the
-// child view's decisions are tested with fakes and dialogs that are not built yet can join
-// later. The child view holds one (CMyChildView::m_pDialogs, the real one by default); a test
-// replaces it with a fake that records the calls and gives the answers it wants.
+// child view's decisions are tested with fakes. The child view holds one
+// (CMyChildView::m_pDialogs, the real one by default); a test replaces it with a fake that
+// records the calls and gives the answers it wants.
 //
-// A dialog that is not built yet answers as if cancelled (false, null): its command then does
-// nothing.
+// A factory without a dialog answers as if it was cancelled (false, null): its command then
+// does nothing. The real factory has every one of them.
 
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
@@ -76,13 +76,13 @@ public:
 
     // The frame's formula manager (modal) and its condition (template 403) and combined
     // (template 6005) selection dialogs, modeless, created, centred and shown; the caller owns
-    // them. Not built yet: nothing, and null.
+    // them. A factory without them: nothing, and null.
     virtual void RunFormulaManager(CWnd* /*parent*/) {}
     virtual CDialog* MakeConditionSelection(CWnd* /*parent*/) { return nullptr; }
     virtual CDialog* MakeCombinedSelection(CWnd* /*parent*/) { return nullptr; }
 };
 
-// The dialogs of the built libraries; the others answer as cancelled.
+// The dialogs of the terminal's libraries.
 std::unique_ptr<ChildViewDialogs> MakeRealChildViewDialogs();
 
 }  // namespace mktdesk

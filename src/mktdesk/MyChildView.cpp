@@ -38,9 +38,7 @@
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace {
 
@@ -55,7 +53,6 @@ constexpr int kMaxReconnectAttempts = 5;
 constexpr int kPreciousTickPeriod = 4;  // retried when the count exceeds it: every fifth tick
 constexpr int kMaxPreciousRetries = 5;
 constexpr LONG kDayChangeTicks = 60;
-constexpr int kWorkerPollMs = 10;
 
 constexpr const char* kTextBroken = "连接异常断开";
 constexpr const char* kTextRunning = "系统运行正常...";
@@ -197,20 +194,16 @@ void CMyChildView::OnDestroy() {
     KillTimer(kStateTimer);
     KillTimer(kReconnectTimer);
     KillTimer(kSpareTimer);
+    // A base-data update still running is stopped (its download cancelled) and waited for while
+    // messages are handled, before the pages go, so that what those messages reach is still
+    // whole. One that does not end in time must not keep the terminal from closing, and touches
+    // nothing that the exit frees.
+    if (!CWebFileMgr::StopAndWait(kWorkerWaitMs))
+        OutputDebugString("CMyChildView: the base-data worker still runs; teardown goes on");
     DestroyOwnedPages();
     for (CFont* font :
          {&m_fontArial12, &m_fontSys1, &m_fontSys2, &m_fontSys3, &m_fontSong16Bold, &m_fontSystem16})
         font->DeleteObject();
-    // The base-data worker never touches the child view; a worker that hangs must not keep the
-    // terminal from closing.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWorkerWaitMs);
-    while (CWebFileMgr::m_bRunning.load() == 1) {
-        if (std::chrono::steady_clock::now() >= giveUp) {
-            OutputDebugString("CMyChildView: the base-data worker still runs; teardown goes on");
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerPollMs));
-    }
     CChildView::OnDestroy();
 }
 

@@ -58,8 +58,8 @@ public:
     static constexpr UINT kReconnectMs = 6000;
     static constexpr UINT kSelectHostMs = 5000;
     static constexpr int kLeftTabWidth = 70;
-    // The longest teardown waits for the base-data worker before it gives up.
-    static constexpr int kWorkerWaitMs = 30000;
+    // The longest teardown waits, handling messages, for the stopped base-data worker to end.
+    static constexpr int kWorkerWaitMs = 5000;
 
     CMyChildView();
     ~CMyChildView() override;

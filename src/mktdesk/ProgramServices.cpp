@@ -251,8 +251,11 @@ void ProgramServices::DeleteDownloadThreads() {
     }
 }
 
-// The history window comes with the intraday charts; until then there is none.
+// The small history-intraday window the frame made, then the floating value bar.
 void ProgramServices::DeleteFloatingWindows() {
+    // Its destructor destroys its window and clears the global.
+    delete g_MypSmallHisQuotesDlg;
+    g_MypSmallHisQuotesDlg = nullptr;
     DeleteValueBar();
 }
 

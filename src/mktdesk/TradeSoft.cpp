@@ -3,7 +3,6 @@
 #include "src/basekit/FileHash.h"
 #include "src/basekit/PathUtil.h"
 #include "src/datalink/InfoZip.h"
-#include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/TradeDownloadDlg.h"
 
@@ -251,13 +250,11 @@ CString TradeSoftList::DownloadFolder() {
 
 bool TradeSoftList::UnzipTo(const char* archive, const char* folder) {
     if (!archive || !folder || !PathFileExists(archive) || !PathFileExists(folder)) return false;
+    // The base-data update keeps its own running state: a failure here says nothing about it.
     try {
         CInfoZip zip;
-        const bool ok = zip.LoadUnzDll() && zip.ExtractFiles(archive, folder) && zip.FreeUnzDll();
-        if (!ok) CWebFileMgr::m_bRunning = 0;
-        return ok;
+        return zip.LoadUnzDll() && zip.ExtractFiles(archive, folder) && zip.FreeUnzDll();
     } catch (...) {
-        CWebFileMgr::m_bRunning = 0;
         return false;
     }
 }

@@ -12,12 +12,15 @@
 #include "outside/webhost/MyWebBrowser2.h"
 #include "platform/afx/Frame.h"
 #include "platform/afx/WindowDc.h"
+#include "platform/controls/ScrollBar.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Window.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -145,6 +148,34 @@ CString CInfoMineListCtrl::ItemText(int item) const {
                       r.pub_date / 100 % 100, r.pub_date % 100, r.pub_time / 10000, r.pub_time / 100 % 100,
                       title);
     return text;
+}
+
+LRESULT CInfoMineListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const UINT code = LOWORD(wParam);
+    if ((message != WM_VSCROLL && message != WM_HSCROLL) ||
+        (code != SB_THUMBTRACK && code != SB_THUMBPOSITION))
+        return CListCtrl::WindowProc(message, wParam, lParam);
+    const bool vertical = message == WM_VSCROLL;
+    const int bar = vertical ? SB_VERT : SB_HORZ;
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(bar, &si);
+    const int thumb = platform::ui::ThumbPosition(m_hWnd, bar, wParam);
+    CRect client;
+    GetClientRect(&client);
+    // The content's extent in pixels, over max + 1 scroll units. A report list scrolls rows: its
+    // extent is its rows' height (the client extent over the page would count the part row at
+    // the bottom in every row, and a long drag would land rows past the thumb).
+    const long long units = static_cast<long long>(si.nMax) + 1;
+    const int clientExtent = vertical ? client.Height() : client.Width();
+    long long extent = si.nPage ? units * clientExtent / si.nPage : clientExtent;
+    CRect row;
+    if (vertical && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT && GetItemCount() > 0 &&
+        GetItemRect(GetTopIndex(), &row, LVIR_BOUNDS) && row.Height() > 0)
+        extent = units * row.Height();
+    const long long pixels = units > 0 ? (static_cast<long long>(thumb) - si.nPos) * extent / units : 0;
+    const int by = static_cast<int>(std::clamp<long long>(pixels, INT_MIN, INT_MAX));
+    Scroll(vertical ? CSize(0, by) : CSize(by, 0));
+    return 1;
 }
 
 BOOL CInfoMineListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -335,6 +366,16 @@ void CMainInfoBar::CreateViewSet(MINE_VIEW_SET& set, CWnd* host) {
         CRect(0, 0, 0, 0), host, kTextId);
     set.pText->SetWindowText("");
     g_AttachSkinScroll(set.pText);
+    // The text stands 140 twips in from both sides, at one and a half lines; the rest of the
+    // paragraph format stays as the control has it.
+    PARAFORMAT2 pf{};
+    pf.cbSize = sizeof pf;
+    set.pText->GetParaFormat(pf);
+    pf.dwMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_LINESPACING;
+    pf.dxStartIndent = 140;
+    pf.dxRightIndent = 140;
+    pf.bLineSpacingRule = 1;
+    set.pText->SetParaFormat(pf);
     CHARFORMAT cf{};
     cf.cbSize = sizeof cf;
     cf.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET;

@@ -19,6 +19,7 @@
 
 #include "src/newsmarks/MineInfo.h"
 #include "src/newsmarks/RichEditCtrlEx.h"
+#include "src/widgets/WithMyScroll.h"
 
 #include "platform/afx/ListCtrl.h"
 #include "platform/afx/RichEdit.h"
@@ -70,10 +71,17 @@ public:
 
 protected:
     // CWnd overrides
+    // A thumb drag (SB_THUMBTRACK, SB_THUMBPOSITION with the position in the high word, as the
+    // skinned scroll frame sends it) scrolls the list there with LVM_SCROLL.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnSize(UINT nType, int cx, int cy) override;
 };
+
+// A mine list that draws its own dark vertical scroll bar in its non-client area (the bar's lists
+// are wrapped in the skinned scroll frame instead).
+class CWndWithMyScroll : public CWithMyScroll<CInfoMineListCtrl> {};
 
 struct MINE_VIEW_SET {
     CInfoMineListCtrl* pList = nullptr;

@@ -1,13 +1,17 @@
 #include "src/newsmarks/SkinScroll.h"
 
+#include "src/widgets/ScrollArrow.h"
+
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace skinscroll {
 
@@ -114,10 +118,6 @@ public:
         CRect rc(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::max(p0.x, p1.x), std::max(p0.y, p1.y));
         m_dc->FillSolidRect(&rc, color);
     }
-    void Line(int a0, int l0, int a1, int l1) const {
-        m_dc->MoveTo(P(a0, l0));
-        m_dc->LineTo(P(a1, l1));
-    }
     void Poly(std::initializer_list<std::pair<int, int>> pts) const {
         bool first = true;
         for (auto [a, l] : pts) {
@@ -138,6 +138,9 @@ public:
               {left, top + 1}});
     }
 
+    CDC* Dc() const { return m_dc; }
+    bool Vertical() const { return m_vertical; }
+
 private:
     CDC* m_dc;
     bool m_vertical;
@@ -148,17 +151,7 @@ void DrawArrowCell(const AxisPainter& ap, int left, int top, int right, int bott
                    COLORREF back) {
     ap.Fill(left, top, right, bottom, back);
     ap.Outline(left, top, right, bottom);
-    const int cx = left + (right - left) / 2;
-    const int w = right - left;
-    const int height = bottom - top;
-    if (!second) {
-        ap.Poly({{cx, top + 3}, {right - 3, bottom - 3}, {left + 3, bottom - 3}, {cx, top + 3}});
-        for (int k = 4; k < height - 4; k += 2) ap.Line(cx - k / 2 + 1, top + k, cx + k / 2, top + k);
-    } else {
-        ap.Poly({{left + 3, top + 3}, {cx, bottom - 3}, {right - 3, top + 3}, {left + 3, top + 3}});
-        for (int k = 4; k < height - 4; k += 2)
-            ap.Line(cx - (w - k) / 2 + 1, top + k, cx + (w - k) / 2, top + k);
-    }
+    widgets::DrawScrollArrowGlyph(ap.Dc(), left, top, right, bottom, second, ap.Vertical());
 }
 
 }  // namespace
@@ -412,11 +405,24 @@ void CSkinScrollWnd::FollowBar(int bar, bool enable) {
     if (enable) skin.EnableWindow(si.nMax >= static_cast<int>(si.nPage));
 }
 
-void CSkinScrollWnd::ForwardScroll(UINT message, UINT code, UINT pos) {
+void CSkinScrollWnd::ForwardScroll(UINT message, UINT code, int pos) {
     CWnd* hosted = GetHosted();
     if (!hosted) return;
+    const int bar = message == WM_VSCROLL ? SB_VERT : SB_HORZ;
     m_busy = 1;
-    hosted->SendMessage(message, MAKEWPARAM(code, pos), 0);
+    if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+        // The message carries 16 bits of the position; the window takes the rest from where it
+        // stands. Over a range wider than that, a long jump goes in steps the window can follow.
+        const HWND h = hosted->GetSafeHwnd();
+        int at = ::GetScrollPos(h, bar);
+        while (::IsWindow(h) && std::abs(static_cast<long long>(pos) - at) > kThumbStep) {
+            at += pos > at ? kThumbStep : -kThumbStep;
+            ::SendMessage(h, message, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(at)), 0);
+        }
+        if (::IsWindow(h)) ::SendMessage(h, message, MAKEWPARAM(code, static_cast<WORD>(pos)), 0);
+    } else {
+        hosted->SendMessage(message, MAKEWPARAM(code, 0), 0);
+    }
     m_busy = 0;
     if (code == SB_THUMBTRACK || !GetHosted()) return;
     CSkinScrollBar& skin = message == WM_VSCROLL ? m_vBar : m_hBar;
@@ -451,7 +457,12 @@ LRESULT CSkinScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_HSCROLL: {
             const HWND from = reinterpret_cast<HWND>(lParam);
             if (from && (from == m_vBar.GetSafeHwnd() || from == m_hBar.GetSafeHwnd())) {
-                ForwardScroll(message, LOWORD(wParam), HIWORD(wParam));
+                // The bar keeps the whole dragged position; the message has its low 16 bits.
+                const CSkinScrollBar& skin = from == m_vBar.GetSafeHwnd() ? m_vBar : m_hBar;
+                int pos = HIWORD(wParam);
+                if (skin.m_si.nTrackPos >= 0 && (skin.m_si.nTrackPos & 0xFFFF) == pos)
+                    pos = skin.m_si.nTrackPos;
+                ForwardScroll(message, LOWORD(wParam), pos);
                 return 0;
             }
             break;

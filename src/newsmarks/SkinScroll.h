@@ -144,7 +144,9 @@ protected:
     void PostNcDestroy() override;
 
 private:
-    void ForwardScroll(UINT message, UINT code, UINT pos);
+    // Sends a bar's scroll code on to the wrapped window (pos: the whole thumb position).
+    void ForwardScroll(UINT message, UINT code, int pos);
+    static constexpr int kThumbStep = 0x7FFF;  // the farthest a 16-bit thumb message can move
     void Relayout(bool hasVScroll, bool leftScroll);
 
     friend LRESULT SkinScrollSubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -111,6 +111,22 @@ int CWndWithMyScroll::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
+BOOL CWndWithMyScroll::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->hwnd == m_hWnd && pMsg->message == WM_KEYDOWN) {
+        if (pMsg->wParam == VK_DOWN) {
+            PostMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+            SetTimer(widgets::kMyScrollKeyDownTimer, kKeyRepeatMs, nullptr);
+        } else if (pMsg->wParam == VK_UP) {
+            PostMessage(WM_VSCROLL, SB_LINEUP, 0);
+            SetTimer(widgets::kMyScrollKeyUpTimer, kKeyRepeatMs, nullptr);
+        }
+    } else if (pMsg->hwnd == m_hWnd && pMsg->message == WM_KEYUP) {
+        if (pMsg->wParam == VK_UP) KillTimer(widgets::kMyScrollKeyUpTimer);
+        if (pMsg->wParam == VK_DOWN) KillTimer(widgets::kMyScrollKeyDownTimer);
+    }
+    return CListCtrl::PreTranslateMessage(pMsg);
+}
+
 void CWndWithMyScroll::set_row_height(int height) {
     m_nRowHeight = height;
     if (!GetSafeHwnd()) return;

@@ -3,13 +3,16 @@
 // rows drawn by the list itself on grey, a darker grey when selected), its flat header that
 // cannot be resized, and the reading pane. The service dialog lays them out and fills them.
 //
-// The list and the pane keep the platform's own scroll bars here; the classes live in this
-// library's namespace so that other libraries' controls of the same names stay apart.
+// Both draw their vertical scroll bar themselves (CWithMyScroll: dark RGB(44, 44, 44) with
+// RGB(146, 146, 146) lines). In the list the Up and Down keys scroll a line at once and, held,
+// every 500 ms (timers 21 and 22) until the key comes up. The classes live in this library's
+// namespace so that other libraries' controls of the same names stay apart.
 
 #include "platform/afx/Header.h"
 #include "platform/afx/ListCtrl.h"
 #include "platform/afx/RichEdit.h"
 #include "platform/gdi/GdiClasses.h"
+#include "src/widgets/WithMyScroll.h"
 
 // A flat header: grey, its texts 8 pixels in, a light line before the second column, 1.5 times
 // the usual height, and no divider dragging.
@@ -30,10 +33,11 @@ private:
 
 namespace notices {
 
-class CWndWithMyScroll : public CListCtrl {
+class CWndWithMyScroll : public CWithMyScroll<CListCtrl> {
 public:
     static constexpr COLORREF kRowColor = RGB(200, 200, 200);
     static constexpr COLORREF kSelectedColor = RGB(170, 170, 170);
+    static constexpr UINT kKeyRepeatMs = 500;
 
     CWndWithMyScroll();
 
@@ -44,6 +48,7 @@ public:
 
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     void PreSubclassWindow() override;
@@ -58,6 +63,7 @@ private:
     int m_nRowHeight = 0;
 };
 
-class CRichEditWithMyScroll : public CRichEditCtrl {};
+// The reading pane: a read-only rich edit with the drawn bar; no context menu.
+class CRichEditWithMyScroll : public CWithMyScroll<CRichEditCtrl> {};
 
 }  // namespace notices

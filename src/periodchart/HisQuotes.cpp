@@ -19,6 +19,8 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Process.h"
+#include "platform/core/Time.h"
+#include "platform/user/Input.h"
 #include "platform/user/Window.h"
 
 #include <algorithm>
@@ -192,6 +194,8 @@ void CHisQuotes::SetStockID(LONG id) {
     if (oldId / 1000000 != id / 1000000) SwapMarketIndex(oldId);
     if (m_bRefIndust) add_ref_stock_indust(id);
     RequestData_CF();
+    // The panes may differ for the new stock (the market-share pane shows only for indexes).
+    SizeChart();
 }
 
 void CHisQuotes::HideValueBar() {
@@ -230,7 +234,16 @@ void CHisQuotes::ClampScreenBars() {
     if (m_bGjs) m_nScreenBars = IsDayBased() ? 380 : static_cast<short>((20 - m_nPeriod) * 10);
 }
 
+void CHisQuotes::GiveUpUnansweredRequests() {
+    if (m_bLoading && ::GetTickCount() - m_dwLoadingSince >= s_dwRequestTimeout) {
+        ::OutputDebugStringA("period chart: period-data request unanswered, no longer waited for\n");
+        m_bLoading = 0;
+    }
+    m_RefStocks.GiveUpUnansweredRequests();
+}
+
 void CHisQuotes::ChangeDataType(short period) {
+    GiveUpUnansweredRequests();
     if (m_bLoading) return;
     const short old = m_nPeriod;
     m_nPeriod = period;
@@ -268,7 +281,10 @@ void CHisQuotes::ChangeDataType(short period) {
         m_nValidEnd = validEnd;
         m_fPreClose = preClose;
         CalcDrawDays();
-        if (m_nCount < m_nScreenBars && !m_Map.empty() && m_nCount > 0 && m_Map[0].first > 0) {
+        if (m_nTotal < 0) {
+            // Nothing held (the server had no bars, or the request was given up): ask again.
+            RequestData();
+        } else if (m_nCount < m_nScreenBars && !m_Map.empty() && m_nCount > 0 && m_Map[0].first > 0) {
             CalcWant();
             RequestData();
         } else {
@@ -685,6 +701,7 @@ void CHisQuotes::Paint(short first, short last, int full, int draw) {
     }
     if (changed || full) {
         Redraw();
+        ReplayMouseMove();
         return;
     }
     CWnd* wnd = HostWindow();
@@ -693,6 +710,19 @@ void CHisQuotes::Paint(short first, short last, int full, int draw) {
                 m_rect.bottom);
     wnd->InvalidateRect(&strip, FALSE);
     wnd->UpdateWindow();
+}
+
+void CHisQuotes::ReplayMouseMove() {
+    // The title line, the value bar and the tags name the bar under the pointer: after the bars
+    // moved under a pointer that stayed, they are made to follow. A pointer elsewhere is left
+    // alone (the chart must not take the cursor shape or the tips of another window).
+    CWnd* wnd = HostWindow();
+    if (!wnd || !::IsWindow(wnd->m_hWnd)) return;
+    POINT at{};
+    if (!::GetCursorPos(&at)) return;
+    wnd->ScreenToClient(&at);
+    const CPoint pt(at.x, at.y);
+    if (m_rect.PtInRect(pt)) MouseMove(pt);
 }
 
 // ---- requests -------------------------------------------------------------------------------------
@@ -732,6 +762,7 @@ void CHisQuotes::RequestData() {
                                EncodePeriodRequest(m_lStockID, kind, count, m_nWant)))
         return;
     m_bLoading = 1;
+    m_dwLoadingSince = ::GetTickCount();
     m_nLastWant = m_nWant;
     m_lLastStock = m_lStockID;
     m_nLastCount = count;
@@ -790,7 +821,14 @@ bool CHisQuotes::TakePeriodReply(const char* body, size_t length, int draw) {
     std::vector<PeriodRecord> records;
     if (!ReadPeriodReply(body, length, ShortPrices(), head, records)) return false;
     const int16_t expected = m_nPeriod <= kPeriod1Min ? kDayKind : kFiveMinuteKind;
-    if (head.stockId != m_lStockID || head.kind != expected || head.total < 0) return false;
+    if (head.stockId != m_lStockID || head.kind != expected) return false;
+    if (head.total < 0) {
+        // The server holds no bars of the stock: the load ends with what the chart has (nothing
+        // for a new stock, the empty chart), and the next request asks again.
+        m_bLoading = 0;
+        return true;
+    }
+    if (m_bLoading && !head.update) m_dwLoadingSince = ::GetTickCount();
 
     // Totals in 32 bits: a total the 16-bit series cannot hold drops the reply untouched.
     int total = m_nTotal;

@@ -137,6 +137,10 @@ class CGetbjDlg;
 class CHisQuotes : public CToolChart {
 public:
     static inline IHisValueBar* s_pValueBar = nullptr;
+    // How long a period-data request of the chart or of an overlay may go unanswered before the
+    // chart stops waiting for it: its period and zoom keys work again, and the next request asks
+    // anew. Each page that arrives restarts the wait.
+    static inline DWORD s_dwRequestTimeout = 15000;
 
     CHisQuotes();
     ~CHisQuotes() override;
@@ -264,6 +268,9 @@ public:
     // Whether two consecutive source keys (t1 the earlier) fall in one period.
     bool IsSamePeriod(int64_t t1, int64_t t2) const;
     void ChangeDataType(short period);
+    // Gives up the period-data requests of the chart and its overlays that have gone unanswered
+    // for s_dwRequestTimeout (the user acts again meanwhile).
+    void GiveUpUnansweredRequests();
     // Bars on screen clamped to 5..300; precious metals take their fixed counts.
     void ClampScreenBars();
 
@@ -281,6 +288,8 @@ public:
     void Paint(short first, short last, int full, int draw);
     // Repaints the module rectangle (or marks it pending while painting is held back).
     void Redraw();
+    // Passes the pointer's position to MouseMove again when it lies on the chart.
+    void ReplayMouseMove();
     float WidthPerPos() const;
 
     // ---- ex-rights records (walk direction m_nCQDirection) ----
@@ -405,6 +414,7 @@ public:
     short m_nLastCount = -1;
     short m_nLastPeriod = -1;
     uint32_t m_dwOldest1Min = 0;
+    DWORD m_dwLoadingSince = 0;  // when the outstanding period-data request was sent or last answered
 
     // ---- timer and callbacks ----
     uint32_t m_nTimerID = 0;

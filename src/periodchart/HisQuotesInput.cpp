@@ -80,6 +80,7 @@ int CHisQuotes::KeyDown(UINT key) {
     } else if (alt) {
         if (key >= '1' && key <= '6') return OnCmdMsg(30235 + (key - '1'));
     } else if ((key == VK_UP || key == VK_DOWN) && m_nTotal != 0) {
+        GiveUpUnansweredRequests();
         if (m_bLoading == 1 || m_RefStocks.IsFixedMode()) return 1;
         const short old = m_nScreenBars;
         if (key == VK_UP) {

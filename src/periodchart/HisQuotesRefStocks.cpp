@@ -13,6 +13,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Process.h"
+#include "platform/core/Time.h"
 
 #include <algorithm>
 
@@ -61,8 +62,10 @@ void CHisQuotesRefStocks::RequestData() {
     const int16_t kind = m_pOwner->m_nPeriod <= kPeriodYear ? kDayKind : kFiveMinuteKind;
     const auto count = static_cast<int16_t>(m_pOwner->m_nScreenBars + 200);
     if (intraday::SendRequest(SocketOf(m_pChildView), m_dwDayID, kPeriodDataType,
-                              EncodePeriodRequest(m_lStockID, kind, count, m_nWant)))
+                              EncodePeriodRequest(m_lStockID, kind, count, m_nWant))) {
         m_bPending = 1;
+        m_dwPendingSince = ::GetTickCount();
+    }
 }
 
 void CHisQuotesRefStocks::RequestData_1Minute() {
@@ -102,7 +105,13 @@ bool CHisQuotesRefStocks::TakePeriodReply(const char* body, size_t length, int r
     std::vector<PeriodRecord> records;
     if (!ReadPeriodReply(body, length, shortPrice, head, records)) return false;
     const int16_t expected = m_pOwner->m_nPeriod <= kPeriod1Min ? kDayKind : kFiveMinuteKind;
-    if (head.stockId != m_lStockID || head.kind != expected || head.total < 0) return false;
+    if (head.stockId != m_lStockID || head.kind != expected) return false;
+    if (head.total < 0) {
+        // The server holds no bars of this stock (an index it does not serve, say): the overlay
+        // stops waiting, stays empty and so is not drawn; it asks again with the next period.
+        if (!head.update) m_bPending = 0;
+        return true;
+    }
     if (head.total > kMaxTotal) return false;
 
     int restart = 0;
@@ -115,7 +124,12 @@ bool CHisQuotesRefStocks::TakePeriodReply(const char* body, size_t length, int r
         restart = 1;
     }
     if (m_nSize < m_nTotal) AllocMem();
-    if (head.start < 0) return true;
+    if (head.start < 0) {
+        // An answer without bars ends the wait as well.
+        if (!head.update) m_bPending = 0;
+        return true;
+    }
+    if (m_bPending && !head.update) m_dwPendingSince = ::GetTickCount();
 
     const int end = std::min<int>(head.start + head.count, m_nTotal);
     if (m_nLoadEnd == 0 || head.start < m_nLoadFirst) m_nLoadFirst = head.start;
@@ -526,6 +540,15 @@ void CHisQuotesRefStocksMgr::SetAxisRatio(int index, float ratio) {
 float CHisQuotesRefStocksMgr::GetAxisRatio(int index) const {
     const CHisQuotesRefStocks* r = At(index);
     return r ? r->m_fAxisRatio : 1.0f;
+}
+
+void CHisQuotesRefStocksMgr::GiveUpUnansweredRequests() {
+    for (CHisQuotesRefStocks* r : m_Items) {
+        if (!r->m_bPending || ::GetTickCount() - r->m_dwPendingSince < CHisQuotes::s_dwRequestTimeout)
+            continue;
+        ::OutputDebugStringA("period chart: overlay request unanswered, no longer waited for\n");
+        r->m_bPending = 0;
+    }
 }
 
 int CHisQuotesRefStocksMgr::IsFixedMode() const {

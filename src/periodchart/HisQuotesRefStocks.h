@@ -65,6 +65,7 @@ public:
     short m_nCount = 0;
     float m_fAxisRatio = 1.0f;
     int m_bPending = 0;
+    DWORD m_dwPendingSince = 0;  // when the awaited request was sent or last answered
     DWORD m_dwDayID;
     DWORD m_dwMinuteID;
     uint32_t m_dwMinuteSince = 0;
@@ -116,6 +117,9 @@ public:
     void SetAxisRatio(int index, float ratio);
     float GetAxisRatio(int index) const;
     int IsFixedMode() const;
+    // Stops waiting for the overlays whose request has gone unanswered for
+    // CHisQuotes::s_dwRequestTimeout.
+    void GiveUpUnansweredRequests();
     void ChangeDataType(int reload);
     void ChangePowerType();
     CHisQuotesRefStocks* At(int index) const;

@@ -344,10 +344,9 @@ void CHisQuotesView::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
 }
 
 void CHisQuotesView::RecveHisDayBySing(LONG stockId) {
-    // The day bars of the shown stock were refreshed on disk: ask for the chart's data again.
-    if (!m_pHisQuotes || stockId != m_pHisQuotes->m_lStockID) return;
-    m_pHisQuotes->m_lLastStock = -1;  // the next request is not taken for the one already answered
-    m_pHisQuotes->RequestData();
+    // The shown stock's local day file is complete now: the main pane's signals can be worked out
+    // over it (the controller checks the stock).
+    if (m_pHisQuotes) m_pHisQuotes->RecveHisDayBySing(stockId);
 }
 
 void CHisQuotesView::RegCbProcNewDataYy(std::function<void()> callback) {

@@ -275,6 +275,8 @@ int CQuoteTableView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pTip = new CXInfoTip;
     m_pTip->Create(this);
     m_pTip->SetShowDelay(50);
+    // The table's balloons open to the right of the pointer (its cells start at its left edge).
+    m_pTip->SetPointerSide(TipPointer::Left);
 
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(pricegrid::ResourceModule());

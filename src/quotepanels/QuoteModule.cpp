@@ -365,6 +365,10 @@ void CQuoteModule::Review(LONG lTime) {
     };
     stock->m_fValue[0] = headFloat(1);
     stock->m_fValue[1] = headFloat(2);
+    // The head's two further values are kept, bit for bit, in the stock's second and third
+    // auxiliary words.
+    stock->m_dwExtra[1] = holder->m_head[3];
+    stock->m_dwExtra[2] = holder->m_head[4];
     std::memcpy(&stock->m_lTime, rec, 4);
     std::memcpy(&stock->m_fValue[2], rec + 4, 26 * 4);
     float volume = 0, previousVolume = 0;

@@ -6,6 +6,7 @@
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quoteviews/LayoutFactory.h"
+#include "src/quoteviews/MainHQParts.h"
 #include "src/quoteviews/WrapPanes.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -232,7 +233,10 @@ CRect CLayoutPage::get_tree_rect() {
 }
 
 bool CLayoutPage::is_can_deal_common_id(UINT id) {
-    return id == kLayoutStatCommand || COLQuotesView::is_can_deal_common_id(id);
+    // The page takes the charts' commands, so that they stay inside the layout (the child view
+    // would otherwise act on them itself, or open the main quote page for them).
+    return id == kLayoutStatCommand || COLQuotesView::is_can_deal_common_id(id) ||
+           (g_pPeriodChartCanDeal && g_pPeriodChartCanDeal(id));
 }
 
 void CLayoutPage::Relayout() {

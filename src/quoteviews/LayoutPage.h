@@ -20,6 +20,7 @@
 // TCN_SELCHANGE from the tab strip (id 1). PreTranslateMessage sees the presses of every pane.
 
 #include "src/quoteviews/LayoutPageTree.h"
+#include "src/shellhost/CommandPage.h"
 #include "src/shellhost/LayoutView.h"
 #include "src/shellhost/PageInterfaces.h"
 
@@ -70,7 +71,7 @@ struct LayoutMenuState {
 
 }  // namespace quoteviews
 
-class CLayoutPage : public CLayoutView, public CCustomLayoutPage {
+class CLayoutPage : public CLayoutView, public CCustomLayoutPage, public CCommandPage {
 public:
     CLayoutPage();
     ~CLayoutPage() override;
@@ -92,7 +93,11 @@ public:
     bool roll_back_view();
     bool is_need_show_bar() const;
     CRect get_tree_rect();
-    static bool is_can_deal_common_id(UINT id);
+
+    // ---- CCommandPage ----
+    // The layout's statistics command and the intraday and K-line charts' commands: the child
+    // view hands them to the page, which keeps them inside the layout.
+    bool is_can_deal_common_id(UINT id) override;
 
     // ---- CCustomLayoutPage ----
     int Load(CString path, CString name, int fixed) override { return Load(path, name, fixed != 0); }

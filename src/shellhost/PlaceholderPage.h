@@ -1,8 +1,8 @@
 #pragma once
-// CPlaceholderPage: a page or pane whose real class is not built yet. The child view shows one
-// for a view type whose page class no library has registered (PageRegistry.h); panel classes
-// of libraries still to come (chip distribution, fund flow, the outside level-2 and valuation
-// panels, ...) derive from it, declaring the operations their callers use. It paints what it
+// CPlaceholderPage: a page or pane whose content lies outside the terminal. The child view
+// shows one for a view type whose page class no library provides (PageRegistry.h); the panel
+// classes of the outside libraries' stand-ins (level-2, valuation, ranking, ... panels) derive
+// from it, declaring the operations their callers use. It paints what it
 // stands for (caption, class, and the view type or the library) with the code and name of its
 // stock, keeps its stock id like every panel view, and records every protocol call it gets, so
 // page switching, closing and the data fan-out can be watched on it.
@@ -31,7 +31,7 @@ class CPlaceholderPage : public CPanelView {
 public:
     // A page of the child view: view type, the class its factory names, the tab title.
     CPlaceholderPage(int viewType, const char* className, const char* title);
-    // A panel of a library not built yet: its caption, class and library (view type -1).
+    // A panel of an outside library: its caption, class and library (view type -1).
     CPlaceholderPage(const char* caption, const char* className, const char* library);
     ~CPlaceholderPage() override;
 

@@ -145,8 +145,10 @@ void COLQuotesModuleG::Fill(GjsDayData& day, const GjsMinuteReply& reply, bool a
 }
 
 void COLQuotesModuleG::Widen(float base, const GjsDayData& day) {
+    // Position 0 is the day's opening slot, before the first traded minute: the range is taken
+    // from position 1 on.
     float hi = base, lo = base;
-    for (int i = 0; i < day.count; ++i) {
+    for (int i = 1; i < day.count; ++i) {
         const float p = day.prices[i];
         if (p <= 0) continue;
         hi = std::max(hi, p);
@@ -202,7 +204,7 @@ void COLQuotesModuleG::HisData(int) {
         if (m_nDays < 1 || m_nNextHisDay > m_nDays) return;
         GjsDayData& day = m_Days[static_cast<size_t>(m_nNextHisDay)];
         Fill(day, reply, true, false);
-        for (int i = 0; i < day.count; ++i) {
+        for (int i = 1; i < day.count; ++i) {
             const float p = day.prices[i];
             if (p <= 0) continue;
             m_fMax = std::max(m_fMax, p);

@@ -96,4 +96,47 @@ TEST_F(GroupImagesTest, StripAndIconLoadFromTheLibrary) {
     ::DeleteObject(strip);
 }
 
+// The maintenance tree takes the strip on its own key, green, the other lists on magenta: the
+// strip loaded for a key stands on it, and a list made with that key leaves it out, so each
+// image shows on any background without a coloured square.
+TEST_F(GroupImagesTest, EachKeyColourLeavesTheStripsBackgroundOut) {
+    for (COLORREF key : {blocksets::kGroupImagesKey, blocksets::kGroupTreeKey}) {
+        SCOPED_TRACE(key);
+        HBITMAP strip = blocksets::LoadGroupImages(key);
+        ASSERT_NE(strip, nullptr);
+        CDC bits;
+        bits.CreateCompatibleDC(nullptr);
+        HGDIOBJ old = ::SelectObject(bits.GetSafeHdc(), strip);
+        for (int image : {0, blocksets::kStockImage, blocksets::kCategoryImage}) {
+            EXPECT_EQ(bits.GetPixel(image * 16, 0), key);
+            EXPECT_EQ(bits.GetPixel(image * 16 + 15, 15), key);
+        }
+        ::SelectObject(bits.GetSafeHdc(), old);
+
+        CImageList list;
+        ASSERT_TRUE(list.Create(16, 16, ILC_COLOR24 | ILC_MASK, 0, 4));
+        CBitmap bitmap;
+        bitmap.Attach(strip);
+        ASSERT_EQ(list.Add(&bitmap, key), 0);
+        ASSERT_GE(list.GetImageCount(), 10);
+        CDC canvas;
+        canvas.CreateCompatibleDC(nullptr);
+        CBitmap surface;
+        surface.CreateBitmap(16 * list.GetImageCount(), 16, 1, 32, nullptr);
+        HGDIOBJ oldSurface = ::SelectObject(canvas.GetSafeHdc(), surface.GetSafeHandle());
+        canvas.FillSolidRect(0, 0, 16 * list.GetImageCount(), 16, RGB(255, 255, 255));
+        for (int i = 0; i < list.GetImageCount(); ++i)
+            list.Draw(&canvas, i, CPoint(i * 16, 0), ILD_TRANSPARENT);
+        int keyed = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16 * list.GetImageCount(); ++x) {
+                const COLORREF c = canvas.GetPixel(x, y);
+                keyed += c == blocksets::kGroupImagesKey || c == blocksets::kGroupTreeKey;
+            }
+        EXPECT_EQ(keyed, 0);
+        EXPECT_EQ(canvas.GetPixel(0, 0), RGB(255, 255, 255));
+        ::SelectObject(canvas.GetSafeHdc(), oldSurface);
+    }
+}
+
 }  // namespace

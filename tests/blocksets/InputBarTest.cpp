@@ -124,9 +124,10 @@ TEST_F(InputBarTest, EachTypedTextListsItsResultsInOrder) {
         {"TJ", 0, {"4395001", "4395001"}},
         {"LB", 0, {"量比"}},
         {"K", 0, {"K", "KDJ"}},
-        // Stocks only: no shortcut, group, ranking, period or letter lines.
+        // Stocks only: no shortcut, group, ranking or period lines; the chart letters stay.
         {"1", 1, {"1000001", "1000016", "0600016", "0601988", "0000001", "1399001"}},
-        {"K", 1, {"KDJ"}},
+        {"K", 1, {"K", "KDJ"}},
+        {"P", 1, {"P", "PSY", "1000001", "1000001", "0600000", "0600000"}},
         {"Z", 0, {"0601988", "0601988"}},
         {"SZ", 0, {"1399001", "0000001"}},
         {"QQ", 0, {}},

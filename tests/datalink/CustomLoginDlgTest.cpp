@@ -172,6 +172,11 @@ TEST_F(CustomLoginDlgTest, SearchChoosesTheServerForTheNextLogin) {
     EXPECT_EQ(std::string(g_MyEncodePassword), linktest::PasswordDigest("907315"));
     EXPECT_EQ(dialog.m_cmbServer.GetCurSel(), CB_ERR);
     EXPECT_FALSE(dialog.m_cmbServer.IsWindowEnabled());
+    // The automatic-choice box shows the search, so the login keeps the search on.
+    EXPECT_EQ(dialog.m_chkAutoSelect.GetCheck(), 1);
+    EXPECT_EQ(CINIOperater(datalink::ProgramFile("config_custom.ini"))
+                  .GetInt(datalink::kLoginSection, "查找最快服务器", 0),
+              1);
 
     // The search runs 50 ms later and takes the server that answers.
     ASSERT_TRUE(
@@ -242,13 +247,23 @@ TEST_F(CustomLoginDlgTest, AccountLengthsStopOrPass) {
             EXPECT_EQ(std::string(g_MyEncodePassword), linktest::PasswordDigest(password.c_str()));
         }
     }
-    // Without the installation's password the login stops.
-    std::string keys = testsupport::ReadBytes(testsupport::SourceDir() / "resources" / "config_keys.ini");
-    keys.erase(keys.find("QuoteLoginPassword="));
-    testsupport::WriteBytes(testsupport::ProgramFolder() / "config_keys.ini", keys);
-    std::strcpy(g_MyHQUserCode, "before");
-    dialog.DoLogin();
-    EXPECT_STREQ(g_MyHQUserCode, "before");
+    // Without the installation's user or password the login stops, and a message box says which
+    // entry is missing (the page covers the status line).
+    EXPECT_TRUE(linktest::SessionEnvironment::messageBoxes.empty());
+    for (const char* key : {"QuoteLoginUser", "QuoteLoginPassword"}) {
+        SCOPED_TRACE(key);
+        std::string keys = testsupport::ReadBytes(testsupport::SourceDir() / "resources" / "config_keys.ini");
+        const size_t at = keys.find(std::string(key) + "=");
+        keys.erase(at, keys.find('\n', at) + 1 - at);
+        testsupport::WriteBytes(testsupport::ProgramFolder() / "config_keys.ini", keys);
+        linktest::SessionEnvironment::messageBoxes.clear();
+        std::strcpy(g_MyHQUserCode, "before");
+        dialog.DoLogin();
+        EXPECT_STREQ(g_MyHQUserCode, "before");
+        ASSERT_EQ(linktest::SessionEnvironment::messageBoxes.size(), 1u);
+        EXPECT_NE(linktest::SessionEnvironment::messageBoxes[0].find(key), std::string::npos);
+        EXPECT_NE(linktest::SessionEnvironment::messageBoxes[0].find("config_keys.ini"), std::string::npos);
+    }
 }
 
 TEST_F(CustomLoginDlgTest, ChosenServerStoresTheLastExactMatch) {

@@ -181,6 +181,8 @@ TEST_F(LoginDlgTest, SearchTakesTheBestOrFallsBack) {
         CLoginDlg& dialog = Open();
         EXPECT_FALSE(dialog.m_cmbServer.IsWindowEnabled());
         EXPECT_EQ(Status(), "正在优选主站...");
+        // The search starts with the automatic-choice box left clear.
+        EXPECT_EQ(dialog.m_chkAutoSelect.GetCheck(), 0);
         ASSERT_TRUE(hl::PumpUntil([&] { return dialog.m_search.Running(); }));
         EXPECT_FALSE(dialog.m_pLinkSpeed->IsWindowEnabled());  // the list is the search's
         dialog.OnTestResult(0, c.delay, c.load);

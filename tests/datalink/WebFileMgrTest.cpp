@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -173,21 +174,49 @@ TEST_F(WebFileMgrTest, FirstAcceptedLoginOfTheRunFetchesThePackage) {
     EXPECT_EQ(http.RequestCount(), 1u);
 }
 
-TEST_F(WebFileMgrTest, AnAddressWithoutAPortTakesTheConfiguredWebPort) {
+TEST_F(WebFileMgrTest, TheWebPortIsNotPartOfTheAddress) {
     Serve(quotesim::DefaultBaseDataPackage());
     const SHORT savedPort = g_MyWebPort;
-    // The settings give the web server's address and its port apart.
+    // The configured web port is never inserted: an address without a port goes to the scheme's
+    // own port, and one with a port is used as it is whatever the web port says.
+    g_MyWebPort = static_cast<SHORT>(http.Port());
     for (const char* form : {"127.0.0.1", "http://127.0.0.1"}) {
         SCOPED_TRACE(form);
         std::snprintf(g_MyWebAddr, sizeof g_MyWebAddr, "%s", form);
-        g_MyWebPort = static_cast<SHORT>(http.Port());
-        const size_t before = http.RequestCount();
         RunUpdate();
-        EXPECT_EQ(http.RequestCount(), before + 1);
-        EXPECT_TRUE(Posted1122());
-        env.view.posted.clear();
+        EXPECT_EQ(http.RequestCount(), 0u);
+        ExpectUntouched();
     }
+    g_MyWebPort = 8080;
+    std::snprintf(g_MyWebAddr, sizeof g_MyWebAddr, "http://127.0.0.1:%u", static_cast<unsigned>(http.Port()));
+    RunUpdate();
+    EXPECT_EQ(http.RequestCount(), 1u);
+    EXPECT_TRUE(Posted1122());
     g_MyWebPort = savedPort;
+}
+
+TEST_F(WebFileMgrTest, AStoppedUpdateChangesNothingAndTheNextRunsAsUsual) {
+    // Without a run, stopping has nothing to wait for.
+    EXPECT_TRUE(CWebFileMgr::StopAndWait(0));
+
+    Serve(quotesim::DefaultBaseDataPackage());
+    http.SetFault(quotesim::kBaseDataPackagePath, {.delayMs = 20000});
+    CWebFileMgr().InitData();
+    ASSERT_TRUE(http.WaitForRequests(1, 5000));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(CWebFileMgr::StopAndWait(4000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(3));  // cancelled, not waited out
+    EXPECT_EQ(CWebFileMgr::m_bRunning, 0);
+    linktest::PumpFor(20);
+    ExpectUntouched();
+    EXPECT_FALSE(fs::exists(testsupport::ProgramFolder() / "tmpfile" / "HqBaseFile.zip"));
+
+    // The stop belonged to that run: the next one installs the package.
+    http.ClearFaults();
+    RunUpdate();
+    EXPECT_TRUE(Posted1122());
+    EXPECT_FALSE(fs::exists(group / U8(u8"旧板块")));
 }
 
 }  // namespace

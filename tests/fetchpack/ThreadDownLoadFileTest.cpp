@@ -100,6 +100,14 @@ TEST_F(ThreadDownLoadFileTest, ResultCodes) {
     EXPECT_EQ(FetchOne("x.txt", "plain/x.txt").result, -7);
 }
 
+TEST_F(ThreadDownLoadFileTest, AHostThatNamesItsPortIsReachedThere) {
+    // The web address of the settings carries its port; the configured port is not added again.
+    data.SetFile("f10\\600000.txt", "company text", 1700000000);
+    loader.InitServerInfo(("127.0.0.1:" + std::to_string(http.Port())).c_str(), 80);
+    EXPECT_EQ(FetchOne("f10\\600000.txt", "600000.txt").result, 1);
+    EXPECT_EQ(testsupport::ReadBytes(dir / "600000.txt"), "company text");
+}
+
 TEST_F(ThreadDownLoadFileTest, ConnectionRefusedIsOpenFailure) {
     const uint16_t port = http.Port();
     http.Stop();

@@ -136,6 +136,14 @@ TEST_F(ColorEditWndTest, TypingEditsTheText) {
     Press(VK_BACK);
     Press(VK_BACK);
     EXPECT_EQ(editor->GetLine(1).GetString(), std::string("    y"));
+    // Delete before a double-byte character takes the whole character too.
+    Type("中A");
+    Press(VK_LEFT);
+    Press(VK_LEFT);
+    Press(VK_DELETE);
+    EXPECT_EQ(editor->GetLine(1).GetString(), std::string("    yA"));
+    Press(VK_DELETE);
+    EXPECT_EQ(editor->GetLine(1).GetString(), std::string("    y"));
     // Control combinations type nothing.
     Ctrl('Q');
     EXPECT_EQ(Text(), "x:=ma(c,5) \r\n    y");

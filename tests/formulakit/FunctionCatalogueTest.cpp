@@ -1,8 +1,14 @@
 #include "src/formulakit/FunctionCatalogue.h"
 
+#include "src/formulakit/FormulaSyntax.h"
+
+#include "tests/formulakit/FormulaTestUtil.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,6 +178,108 @@ TEST_F(FunctionCatalogueTest, FindFunRules) {
     EXPECT_EQ(catalogue.FindFun(nullptr, 0), nullptr);
     EXPECT_STREQ(catalogue.FindFun("H", 0)->title.GetString(),
                  catalogue.FindFun("HIGH", 0)->title.GetString());
+}
+
+// ---- help texts: every function of the categories with their own texts shows how it is called,
+// with the argument count the checker expects, and every example is a formula that the syntax
+// checker accepts and the engine calculates on a small set of day bars.
+
+constexpr const char* kExampleMeans = "表示";
+
+bool HasOwnHelpTexts(int category) {
+    return (category >= 2 && category <= 9) || category == 11;
+}
+
+std::string HelpText(const CString& s) {
+    return s.GetString();
+}
+
+// The formula of an example: the text before its explanation.
+std::string ExampleFormula(const FUN_ITEM& item) {
+    const std::string example = HelpText(item.example);
+    return example.substr(0, example.find(kExampleMeans));
+}
+
+class CatalogueHelpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        catalogue.LoadFun();
+        if (g_MyFunsMng.GetCount() == 0) g_MyFunsMng.LoadFun();  // the checker looks words up there
+        formulatest::InstallTokenizer();
+        g_MyRemoveIndicators();
+        syntax = std::make_unique<CFormulaSyntax>();
+        ASSERT_TRUE(syntax->IsReady());
+    }
+    void TearDown() override { g_MyRemoveIndicators(); }
+
+    std::vector<const FUN_ITEM*> Rows() const {
+        std::vector<const FUN_ITEM*> rows;
+        for (int i = 0; i < catalogue.GetCount(); ++i)
+            if (HasOwnHelpTexts(catalogue.GetFun(i)->category)) rows.push_back(catalogue.GetFun(i));
+        return rows;
+    }
+
+    CFunctionManager catalogue;
+    std::unique_ptr<CFormulaSyntax> syntax;
+};
+
+TEST_F(CatalogueHelpTest, EveryFunctionShowsItsCallWithTheArgumentsTheCheckerExpects) {
+    const std::vector<const FUN_ITEM*> rows = Rows();
+    ASSERT_EQ(rows.size(), 136u);
+    int examples = 0;
+    for (const FUN_ITEM* item : rows) {
+        const std::string name = HelpText(item->name);
+        const std::string usage = HelpText(item->usage);
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(item->brief.IsEmpty());
+        // The usage begins with the word itself, as it is written in a formula.
+        ASSERT_EQ(usage.rfind(name, 0), 0u) << usage;
+        const std::string rest = usage.substr(name.size());
+        if (item->argCount > 0) {
+            // NAME(A,B,...) with as many arguments as the catalogue counts.
+            ASSERT_EQ(rest.front(), '(') << usage;
+            const std::string arguments = rest.substr(1, rest.find(')') - 1);
+            EXPECT_EQ(1 + std::count(arguments.begin(), arguments.end(), ','), item->argCount) << usage;
+        } else if (rest.empty() || rest.front() != '(') {
+            // A value word: the name on its own line, then what it returns.
+            EXPECT_EQ(rest.rfind("\r\n", 0), 0u) << usage;
+        }
+        if (item->example.IsEmpty()) continue;
+        ++examples;
+        EXPECT_NE(HelpText(item->example).find(kExampleMeans), std::string::npos)
+            << "example without its meaning";
+        EXPECT_NE(ExampleFormula(*item).find(name), std::string::npos) << "example of another function";
+    }
+    EXPECT_EQ(examples, 55);
+}
+
+TEST_F(CatalogueHelpTest, EveryExamplePassesTheCheckerAndCalculates) {
+    int checked = 0;
+    for (const FUN_ITEM* item : Rows()) {
+        if (item->example.IsEmpty()) continue;
+        const std::string formula = ExampleFormula(*item);
+        SCOPED_TRACE(formula);
+        const SYNTestResult result = syntax->GetTestResult(formula, {});
+        ASSERT_EQ(result.code, SYN_OK) << "error word " << result.errorWord << " at " << result.errorPos;
+        ASSERT_FALSE(result.items.empty());
+        ++checked;
+
+        // The statements the checker made, calculated over the fixture's day bars.
+        formulatest::BoundIndicator bound;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < result.items.size(); ++i) {
+            const SYNLineItem& line = result.items[i];
+            names.push_back(line.name.empty() ? "EXAMPLE" + std::to_string(i) : line.name);
+            bound.Add(names.back().c_str(), line.expression.c_str());
+        }
+        for (size_t i = 0; i < names.size(); ++i) {
+            // FORCAL rewrites the lines before it; its own statement yields no line by design.
+            if (result.items[i].expression.rfind("FORCAL(", 0) == 0) continue;
+            const formulatest::LineResult calculated = bound.Calc(names[i].c_str());
+            EXPECT_TRUE(calculated.valid) << names[i] << ": " << result.items[i].expression;
+        }
+    }
+    EXPECT_EQ(checked, 55);
 }
 
 }  // namespace

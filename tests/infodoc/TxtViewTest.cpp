@@ -488,4 +488,39 @@ TEST_F(TxtViewTest, InALayoutPaneThePagingButtonsStayOut) {
     EXPECT_TRUE(child.calls.empty());
 }
 
+TEST_F(TxtViewTest, DraggingTheThumbScrollsALongText) {
+    std::string longText;
+    for (int i = 1; i <= 400; ++i) longText += "第" + std::to_string(i) + "行 主营业务及经营情况\r\n";
+    const F10Files alone = MakeF10({{"公司概况", longText}});
+    data.SetFile("f10-web/history/sznse/base/300001.f10", alone.index, 1700000000);
+    data.SetFile("f10-web/history/sznse/base/300001.txt", alone.text, 1700000000);
+    Open(false, kAlone);
+    ASSERT_TRUE(WaitText(longText)) << Text().substr(0, 80);
+    hl::PumpPending();
+    auto* frame = dynamic_cast<CSkinScrollWnd*>(g_GetSkinScrollFrame(view->GetRichEdit()));
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_TIMER, CSkinScrollWnd::kFollowTimer, 0);
+    CSkinScrollBar& bar = frame->m_vBar;
+    ASSERT_TRUE(bar.IsWindowVisible());
+    ASSERT_EQ(view->GetRichEdit()->GetFirstVisibleLine(), 0);
+    const skinscroll::BarGeometry g =
+        skinscroll::DrawGeometry(bar.m_length, skinscroll::kThickness, bar.m_si);
+    auto at = [&](int along) {
+        return hl::ClientToScreenPt(bar.GetSafeHwnd(), POINT{skinscroll::kThickness / 2, along});
+    };
+    const int grab = g.thumbStart + g.thumb / 2, offset = (g.track - g.thumb) / 2;
+    hl::MouseDown(at(grab));
+    hl::PumpPending(200);
+    hl::MouseMove(at(grab + offset));
+    hl::PumpPending(200);
+    const int middle = skinscroll::DragPosition(bar.m_length, skinscroll::kThickness, bar.m_si, 0, offset);
+    EXPECT_EQ(view->GetRichEdit()->GetScrollPos(SB_VERT), middle);
+    hl::MouseUp(at(grab + offset));
+    hl::PumpPending(200);
+    // The text stays half way down, and so does the thumb.
+    EXPECT_EQ(view->GetRichEdit()->GetScrollPos(SB_VERT), middle);
+    EXPECT_EQ(bar.m_si.nPos, middle);
+    EXPECT_GT(view->GetRichEdit()->GetFirstVisibleLine(), 150);
+}
+
 }  // namespace

@@ -456,6 +456,34 @@ TEST_F(ChartInputTest, ReplayFillsMinutesAndRebuildsWhenTimeGoesBack) {
     chart->m_pReviewData = nullptr;
 }
 
+// The day's last records (14:59 on, and the close at 15:00) belong to the minute ending at the
+// close, one past the day's last position: they show at that last position, as the live minutes
+// hold the close, and the whole day counts as received.
+TEST_F(ChartInputTest, ReplayShowsTheClosingRecordsAtTheDaysLastMinute) {
+    auto chart = Hosted(0);
+    CReviewData holder;
+    for (const auto& r : {Record(145830, 10.0f, 100), Record(145910, 10.1f, 200), Record(150003, 10.2f, 300)})
+        holder.Add(r.data());
+    chart->m_pReviewData = &holder;
+    chart->m_bReview = 1;
+    const short last = static_cast<short>(chart->m_nMinutes - 1);
+    ASSERT_EQ(CStock::Time2Pos(1459, 0), last);
+    ASSERT_EQ(CStock::Time2Pos(1500, 0), last + 1);
+    chart->Review(145840);
+    EXPECT_EQ(chart->m_nReceived, last + 1);
+    EXPECT_FLOAT_EQ(chart->m_Minutes[static_cast<size_t>(last)].fPrice, 10.0f);
+    chart->Review(145920);
+    EXPECT_EQ(chart->m_nReviewPos, 2);
+    EXPECT_FLOAT_EQ(chart->m_Minutes[static_cast<size_t>(last)].fPrice, 10.1f);
+    chart->Review(150010);
+    EXPECT_EQ(chart->m_nReviewPos, 3);
+    EXPECT_EQ(chart->m_nReceived, last + 1);
+    EXPECT_FLOAT_EQ(chart->m_Minutes[static_cast<size_t>(last)].fPrice, 10.2f);
+    EXPECT_FLOAT_EQ(chart->m_Minutes[static_cast<size_t>(last)].fVolume, 300);
+    EXPECT_FLOAT_EQ(chart->m_fDay[2], 11.2f);  // the close's record gives the day's high
+    chart->m_pReviewData = nullptr;
+}
+
 }  // namespace
 }  // namespace charttest
 

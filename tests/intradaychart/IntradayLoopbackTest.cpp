@@ -309,6 +309,35 @@ TEST_F(IntradayLoopbackTest, APastDayThatRepeatsADateStopsTheChain) {
     EXPECT_EQ(chart->m_HisDays.size(), 1u);
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(DaysBackSent(chart->m_dwHisID), (std::vector<int>{1, 2}));
+    // The refused day was answered: one more day (Ctrl+Down) asks again, from the first day
+    // not held.
+    chart->HisData_Alt0_9(4);
+    ASSERT_TRUE(PumpUntil([&] { return DaysBackSent(chart->m_dwHisID).size() == 3; }));
+    EXPECT_EQ(DaysBackSent(chart->m_dwHisID), (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(chart->m_nDays, 4);
+}
+
+// A past-day request nobody answers holds more days back only until its time-out.
+TEST_F(IntradayLoopbackTest, AnUnansweredPastDayIsGivenUpAfterItsTimeOut) {
+    const DWORD saved = COLQuotes::s_dwHisTimeout;
+    COLQuotes::s_dwHisTimeout = 400;
+    Show(stock);
+    ASSERT_TRUE(Deliver(chart->m_dwLiveID));
+    ASSERT_TRUE(server.AddFault("ignore type=2006 times=1"));
+    chart->HisData_Alt0_9(2);
+    ASSERT_TRUE(PumpUntil([&] { return DaysBackSent(chart->m_dwHisID).size() == 1; }));
+    PumpUntil([] { return false; }, 100);
+    chart->HisData_Alt0_9(3);  // still waited for: nothing more is asked
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(DaysBackSent(chart->m_dwHisID), std::vector<int>{1});
+    EXPECT_EQ(chart->m_nDays, 2);
+    PumpUntil([] { return false; }, 400);
+    chart->HisData_Alt0_9(4);
+    EXPECT_EQ(chart->m_nDays, 4);
+    while (chart->m_HisDays.size() < 3) ASSERT_TRUE(Deliver(chart->m_dwHisID));
+    EXPECT_EQ(DaysBackSent(chart->m_dwHisID), (std::vector<int>{1, 1, 2, 3}));
+    EXPECT_EQ(chart->m_HisDays[0]->lDate, 20240104);
+    COLQuotes::s_dwHisTimeout = saved;
 }
 
 TEST_F(IntradayLoopbackTest, OverlaysReadTheirMinutesAndKeepOnePastDayRequestInFlight) {

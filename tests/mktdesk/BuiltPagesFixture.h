@@ -85,7 +85,8 @@ protected:
         for (const char* name :
              {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
               "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView",
-              "CMainHQView", "CLayoutView", "CQuanJIngView", "CYiJianXuanGu"})
+              "CMainHQView", "CLayoutView", "CQuanJIngView", "CYiJianXuanGu", "CSortGridView", "CStarView",
+              "CommonViewerView"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;

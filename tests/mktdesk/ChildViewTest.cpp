@@ -43,13 +43,16 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
+#include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/QuoteSession.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -381,18 +384,38 @@ TEST_F(ChildViewTest, TheLeftTabStripFollowsTheMainQuotePagesChart) {
     EXPECT_EQ(view->m_pLeftTab->GetActive(), 0);  // "分时图"
 }
 
-TEST_F(ChildViewTest, TeardownWaitsForTheBaseDataWorker) {
-    CWebFileMgr::m_bRunning = 1;
-    std::thread worker([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        CWebFileMgr::m_bRunning = 0;
-    });
+TEST_F(ChildViewTest, ClosingDuringTheBaseDataDownloadCancelsItWhileMessagesAreHandled) {
+    // A download that would take 20 s.
+    quotesim::HttpServer http;
+    quotesim::InstallBaseDataPackage(http, quotesim::BuildZip(quotesim::DefaultBaseDataPackage()));
+    http.SetFault(quotesim::kBaseDataPackagePath, {.delayMs = 20000});
+    ASSERT_TRUE(http.Start());
+    std::snprintf(g_MyWebAddr, sizeof g_MyWebAddr, "127.0.0.1:%u", static_cast<unsigned>(http.Port()));
+    const fs::path oldBlock = testsupport::ProgramFolder() / "data" / "group" / "old" / "old.blk";
+    testsupport::WriteBytes(oldBlock, "600001\r\n");
+    CWebFileMgr().InitData();
+    ASSERT_TRUE(http.WaitForRequests(1, 5000));
+
+    // A window of this thread with a message waiting when the terminal closes.
+    struct Recorder : CWnd {
+        std::vector<UINT> got;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_APP + 7) got.push_back(message);
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } recorder;
+    ASSERT_TRUE(recorder.CreateEx(0, nullptr, "recorder", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    recorder.PostMessage(WM_APP + 7, 0, 0);
+
     const auto start = std::chrono::steady_clock::now();
     view->DestroyWindow();
     const auto waited = std::chrono::steady_clock::now() - start;
-    worker.join();
-    EXPECT_GE(waited, std::chrono::milliseconds(50));
+    EXPECT_LT(waited, std::chrono::seconds(4));  // cancelled, not waited out
     EXPECT_EQ(CWebFileMgr::m_bRunning.load(), 0);
+    EXPECT_EQ(recorder.got, std::vector<UINT>{WM_APP + 7});  // handled inside the teardown
+    EXPECT_TRUE(fs::exists(oldBlock));                       // nothing was installed
+    EXPECT_FALSE(fs::exists(testsupport::ProgramFolder() / "tmpfile" / "HqBaseFile.zip"));
+    recorder.DestroyWindow();
 }
 
 TEST(ViewTypes, TokenAddressesOfTheSpecialPageKeys) {

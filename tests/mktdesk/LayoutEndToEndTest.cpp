@@ -21,6 +21,8 @@
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/mktdesk/BuiltPages.h"
+#include "src/mktdesk/ChartMineData.h"
+#include "src/intradaychart/OLQuotes.h"
 #include "src/mktdesk/MainFrame.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/HisQuotesView.h"
@@ -235,9 +237,10 @@ protected:
         fs::remove(std::string(LayoutPath().GetString()));
         fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
         CLayoutView::reread_intra_swith_type();
-        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
-                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng",
-                                 "CGroupStatView", "CHisQuotesView", "CMainHQView", "CLayoutView"})
+        for (const char* name :
+             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
+              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView",
+              "CMainHQView", "CLayoutView", "CSortGridView", "CStarView", "CommonViewerView"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
@@ -527,6 +530,60 @@ TEST_F(LayoutEndToEndTest, AKLinePaneInALayoutDrawsItsBars) {
     auto* metals = dynamic_cast<CHisQuotesView*>(root->left->view);
     ASSERT_NE(metals, nullptr);
     EXPECT_EQ(metals->GetStockID(), qv::kMetalsDefaultStock);
+}
+
+// While a layout is shown the page takes the K-line chart's commands as it takes the intraday
+// chart's: the menu's chart styles do not leave the layout for the main quote page, and the
+// indicator, template and overlay commands do not reach the child view's own handlers.
+TEST_F(LayoutEndToEndTest, TheKLineCommandsStayInsideTheLayout) {
+    CLayoutPage* page = NewLayout();
+    ASSERT_NE(page, nullptr);
+    LAYOUT_UNIT* root = TreeOf(page)->GetRootNode();
+    page->DoMenuCommand(50, root);
+    page->set_runing_layout_flag(1);
+    auto* wrap = dynamic_cast<CWrap_HisQuotes*>(root->view);
+    ASSERT_NE(wrap, nullptr);
+    auto* chart = dynamic_cast<CHisQuotesView*>(wrap->Chart());
+    ASSERT_NE(chart, nullptr);
+    ASSERT_NE(chart->GetChart(), nullptr);
+    const int style = chart->GetChart()->m_nKLineType;
+    const UINT commands[] = {30225, 30226, 30227, 30228, 30100, 30101, 30102, 30230, 30231,
+                             30232, 30235, 30240, 32781, 32793, 33019, 33061, 33062, 33063};
+    for (UINT id : commands) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(page->is_can_deal_common_id(id));
+        view->SendMessage(WM_COMMAND, id, 0);
+        hl::PumpPending(20);
+        ASSERT_EQ(view->m_pCurView, page);
+        EXPECT_EQ(view->m_nViewType, 9);
+    }
+    EXPECT_EQ(chart->GetChart()->m_nKLineType, style);
+    for (INT_PTR i = 0; i < view->m_arrPages.GetSize(); ++i)
+        EXPECT_NE(view->m_arrPages[i]->m_nPageType, 3) << "no main quote page was opened";
+}
+
+// The layout's link group switched to another stock points the information bar at the mine
+// data of the K-line cell that follows it: the bar shows that stock's mines.
+TEST_F(LayoutEndToEndTest, TheInformationBarFollowsAStockSwitchOfAKLineCell) {
+    ASSERT_NE(mktdesk::MakeMineInfoBar(frame), nullptr);
+    IOLQuotesMineBar* bar = COLQuotes::s_pMineBar;
+    ASSERT_NE(bar, nullptr);
+    CLayoutPage* page = NewLayout();
+    ASSERT_NE(page, nullptr);
+    LAYOUT_UNIT* root = TreeOf(page)->GetRootNode();
+    page->DoMenuCommand(qv::kInsertRight, root);
+    page->DoMenuCommand(1, root->left);
+    page->DoMenuCommand(50, root->right);
+    page->set_runing_layout_flag(1);
+    auto* wrap = dynamic_cast<CWrap_HisQuotes*>(root->right->view);
+    ASSERT_NE(wrap, nullptr);
+    ASSERT_NE(wrap->get_mine_obj(), nullptr);
+    bar->SetMineData(nullptr);
+    const LONG other = 600004;
+    ASSERT_NE(g_MyGetStock(other), nullptr);
+    page->SetStockID(other);
+    ASSERT_EQ(bar->GetMineData(), static_cast<IOLQuotesMineData*>(wrap->get_mine_obj()));
+    EXPECT_EQ(bar->GetMineData()->GetStockID(), other);
 }
 
 // A K-line cell is set up as a layout chart (candles in three panes) whatever the user's own

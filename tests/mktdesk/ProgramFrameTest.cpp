@@ -9,6 +9,7 @@
 #include "src/blocksets/Group.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/OLQuotes.h"
+#include "src/intradaychart/SmallHisQuotesDlg.h"
 #include "src/mktdesk/ChartMineData.h"
 #include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/MyChildView.h"
@@ -131,7 +132,8 @@ protected:
         for (const char* name :
              {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
               "CTxtView", "CSMAnalysisMng", "CGroupStatView", "CLayoutView", "CMainHQView", "CWebPageMngCtrl",
-              "CWebPageMngCtrlEx", "CHisQuotesView", "CQuanJIngView", "CYiJianXuanGu"})
+              "CWebPageMngCtrlEx", "CHisQuotesView", "CQuanJIngView", "CYiJianXuanGu", "CSortGridView",
+              "CStarView", "CommonViewerView"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetMainQuotePageCalls({});
         quotepanels::SetMainPageSetGroupHook(nullptr);
@@ -210,6 +212,22 @@ protected:
     DWORD m_savedColours[kUiColorSlots] = {};
     platform::ui::ScopedMessageBoxResponder m_boxes{[](const platform::ui::MessageBoxInfo&) { return IDNO; }};
 };
+
+// ---- teardown ----
+
+// The program's teardown destroys the floating windows the frame made: the small
+// history-intraday window (its window and object) and the value bar.
+TEST_F(ProgramFrameTest, TeardownDestroysTheSmallHistoryWindowAndTheValueBar) {
+    CSmallHisQuotesDlg* small = g_MypSmallHisQuotesDlg;
+    ASSERT_NE(small, nullptr) << "the frame makes the window";
+    const HWND hwnd = small->GetSafeHwnd();
+    ASSERT_TRUE(::IsWindow(hwnd));
+    mktdesk::ProgramServices services;
+    services.DeleteFloatingWindows();
+    EXPECT_EQ(g_MypSmallHisQuotesDlg, nullptr);
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(g_MypWndValueBar, nullptr);
+}
 
 // ---- the caption buttons ----
 

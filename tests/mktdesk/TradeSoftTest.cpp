@@ -2,8 +2,11 @@
 // through the registry, and downloads that are verified before anything runs.
 #include "src/mktdesk/TradeSoft.h"
 
+#include "src/appstate/GlobalState.h"
+#include "src/datalink/WebFileMgr.h"
 #include "src/mktdesk/TradeDownloadDlg.h"
 #include "src/mktdesk/TradeTransfer.h"
+#include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/TradePack.h"
 #include "tools/quotesim/UpdateServer.h"
@@ -25,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -489,6 +493,30 @@ TEST_F(TradeSoftTest, ATraversalArchiveIsRefusedWhole) {
     EXPECT_FALSE(fs::exists(testsupport::ProgramFolder() / "tradepack" / "evil" / "setup"));
     hl::PumpPending(200);
     EXPECT_FALSE(fs::exists(Marker("zip")));
+}
+
+TEST_F(TradeSoftTest, AnArchiveThatDoesNotUnpackLeavesTheBaseDataUpdateRunning) {
+    // A base-data update is downloading from the web server.
+    quotesim::HttpServer web;
+    quotesim::InstallBaseDataPackage(web, quotesim::BuildZip(quotesim::DefaultBaseDataPackage()));
+    web.SetFault(quotesim::kBaseDataPackagePath, {.delayMs = 20000});
+    ASSERT_TRUE(web.Start());
+    std::snprintf(g_MyWebAddr, sizeof g_MyWebAddr, "127.0.0.1:%u", static_cast<unsigned>(web.Port()));
+    CWebFileMgr().InitData();
+    ASSERT_TRUE(web.WaitForRequests(1, 5000));
+
+    IniEntry e = Served("broken.zip", "these bytes are no zip archive");
+    e.pack = "broken";
+    e.setup = "setup\\install.sh";
+    Load({e});
+    EXPECT_FALSE(list.DownloadAndInstall(1).has_value());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"安装包解压失败，无法安装。"});
+    // The update still runs: a second one does not start beside it.
+    EXPECT_EQ(CWebFileMgr::m_bRunning.load(), 1);
+    CWebFileMgr().InitData();
+    hl::PumpPending(100);
+    EXPECT_EQ(web.RequestCount(), 1u);
+    EXPECT_TRUE(CWebFileMgr::StopAndWait(4000));
 }
 
 TEST_F(TradeSoftTest, OnlyExactLowerCaseEndingsAreInstalled) {

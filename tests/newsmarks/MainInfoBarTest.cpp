@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -249,6 +250,149 @@ TEST_F(MainInfoBarTest, FloatingMovesTheContentToItsOwnWindowAndBack) {
     EXPECT_FALSE(bar->m_pFloatDlg->IsWindowVisible());
     EXPECT_EQ(Selected(), 1);
     EXPECT_TRUE(ListShown());
+}
+
+TEST_F(MainInfoBarTest, DraggingTheListsThumbScrollsItsRows) {
+    data.m_hisRecords.clear();
+    for (int i = 0; i < 40; ++i)
+        data.m_hisRecords.push_back(BarRec(20130101 + i / 28 * 100 + i % 28, 0, "历史消息"));
+    bar->HiLightItem(0, 1, -1);
+    CInfoMineListCtrl* list = bar->m_view.pList;
+    auto* frame = dynamic_cast<CSkinScrollWnd*>(g_GetSkinScrollFrame(list));
+    ASSERT_NE(frame, nullptr);
+    hl::PumpPending(300);
+    frame->SendMessage(WM_TIMER, CSkinScrollWnd::kFollowTimer, 0);
+    CSkinScrollBar& vbar = frame->m_vBar;
+    ASSERT_TRUE(vbar.IsWindowVisible());
+    ASSERT_EQ(vbar.m_si.nMax, 39);
+    ASSERT_EQ(list->GetTopIndex(), 0);
+    // Rows are 20 pixels and the list 196 high: a page of 9 rows and a part row, which must not
+    // make the rows run ahead of the thumb.
+    const int length = vbar.m_length;
+    const skinscroll::BarGeometry g = skinscroll::DrawGeometry(length, skinscroll::kThickness, vbar.m_si);
+    auto at = [&](int along) {
+        return hl::ClientToScreenPt(vbar.GetSafeHwnd(), POINT{skinscroll::kThickness / 2, along});
+    };
+    const int grab = g.thumbStart + 2;
+    hl::MouseDown(at(grab));
+    hl::PumpPending(200);
+    for (int offset : {30, 75, 120}) {
+        hl::MouseMove(at(grab + offset));
+        hl::PumpPending(200);
+        const int expected = skinscroll::DragPosition(length, skinscroll::kThickness, vbar.m_si, 0, offset);
+        EXPECT_EQ(vbar.m_si.nTrackPos, expected) << offset;
+        EXPECT_EQ(list->GetTopIndex(), expected) << offset;
+    }
+    hl::MouseUp(at(grab + 120));
+    hl::PumpPending(200);
+    const int dropped = skinscroll::DragPosition(length, skinscroll::kThickness, vbar.m_si, 0, 120);
+    EXPECT_GT(dropped, 9);
+    // The rows stay where the thumb was let go, and the thumb stays there too.
+    EXPECT_EQ(list->GetTopIndex(), dropped);
+    EXPECT_EQ(vbar.m_si.nPos, dropped);
+    EXPECT_EQ(vbar.m_si.nTrackPos, -1);
+    EXPECT_EQ(list->GetScrollPos(SB_VERT), dropped);
+    host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    hl::PumpPending(300);
+    EXPECT_TRUE(hl::SaveWindowPng(
+        host.GetSafeHwnd(), (testsupport::PictureFolder() / "newsmarks_infobar_scrolled.png").string()));
+}
+
+TEST_F(MainInfoBarTest, AMineListWithItsOwnBarScrollsByItsThumb) {
+    data.m_hisRecords.clear();
+    for (int i = 0; i < 40; ++i)
+        data.m_hisRecords.push_back(BarRec(20130101 + i / 28 * 100 + i % 28, 0, "历史消息"));
+    bar->HiLightItem(0, 1, -1);
+    bar->ShowWindow(SW_HIDE);
+    CWndWithMyScroll mine;
+    ASSERT_TRUE(
+        mine.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDATA | LVS_NOCOLUMNHEADER,
+                    CRect(0, 0, 300, 200), &host, 151));
+    mine.SetImageList(&bar->m_imageList, LVSIL_SMALL);
+    mine.m_pBar = bar.get();
+    mine.SetItemCount(40);
+    hl::PumpPending(300);
+    ASSERT_TRUE(mine.GetStyle() & WS_VSCROLL);
+    EXPECT_EQ(mine.ItemText(0), "2013-02-12     历史消息");
+    // The drawn thumb, dragged a third of its free track: the rows follow, by whole rows.
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    mine.GetScrollInfo(SB_VERT, &si);
+    widgets::MyScrollGeom g{300 - 19, 2, 300 - 2, 200 - 2, 0};
+    g.thumbLen = widgets::MyThumbLength(g, si);
+    const int top = widgets::MyThumbTop(g, si);
+    ASSERT_GE(top, 19);
+    const int room = 196 - g.thumbLen - 34;
+    CRect window;
+    mine.GetWindowRect(&window);
+    hl::MouseDown(POINT{window.right - 10, window.top + top + 2});
+    hl::PumpPending(100);
+    hl::MouseMove(POINT{window.right - 10, window.top + top + 2 + room / 3});
+    const int expected = widgets::MyDragPosition(g, si, 0, top, top + room / 3);
+    ASSERT_GT(expected, 5);
+    EXPECT_TRUE(hl::PumpUntil([&] { return mine.GetTopIndex() == expected; }, 2000)) << mine.GetTopIndex();
+    hl::MouseUp(POINT{window.right - 10, window.top + top + 2 + room / 3});
+    hl::PumpPending(200);
+    EXPECT_EQ(mine.GetTopIndex(), expected);
+    EXPECT_EQ(mine.GetScrollPos(SB_VERT), expected);
+    mine.DestroyWindow();
+}
+
+TEST_F(MainInfoBarTest, NewsTextStandsInFromBothSidesAtOneAndAHalfLines) {
+    CRichEditCtrlEx* text = bar->m_view.pText;
+    PARAFORMAT2 pf{};
+    pf.cbSize = sizeof pf;
+    text->GetParaFormat(pf);
+    EXPECT_EQ(pf.dxStartIndent, 140);
+    EXPECT_EQ(pf.dxRightIndent, 140);
+    EXPECT_EQ(pf.bLineSpacingRule, 1);
+
+    // A news text opened from the list: a paragraph long enough to wrap, then short lines.
+    std::string news;
+    for (int i = 0; i < 12; ++i) news += "公司公告称本季度营业收入同比增长";
+    news += "\r\n第二段\r\n第三段\r\n第四段";
+    const std::string file = std::string(g_MyExePath) + "news_paragraph.txt";
+    testsupport::WriteBytes(platform::ToNativePath(file.c_str()), news);
+    data.m_realRecords = {BarRec(20130325, 93500, "营收公告", file.c_str())};
+    bar->HiLightItem(0, 0, 0);
+    bar->OnShowContext(data.m_realRecords[0]);
+    ASSERT_EQ(Text(), news);
+    bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    hl::PumpPending(300);
+    CRect client;
+    text->GetClientRect(&client);
+    ASSERT_GT(client.Width(), 100);
+    // Ink columns of the text (yellow on black) over its lines.
+    int first = client.right, last = -1;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            if (hl::ClientPixel(text->GetSafeHwnd(), POINT{x, y}) != RGB(0, 0, 0)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    // 140 twips are 9 pixels, after the control's 1-pixel inset: nothing left of x 10 or right
+    // of the last 10 columns, and the wrapped paragraph comes close to both.
+    EXPECT_GE(first, 10);
+    EXPECT_LT(first, 14);
+    EXPECT_LT(last, client.right - 10);
+    EXPECT_GT(last, client.right - 10 - 16);
+    // One and a half lines: the text's lines lie 1.5 times as far apart as in a plain control.
+    const int wrapped = text->LineIndex(1), second = text->LineIndex(2), third = text->LineIndex(3);
+    ASSERT_GT(wrapped, 0);
+    const int pitch = text->GetCharPos(third).y - text->GetCharPos(second).y;
+    CRichEditCtrl plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | ES_MULTILINE, CRect(0, 0, 300, 200), &host, 999));
+    CHARFORMAT cf{};
+    cf.cbSize = sizeof cf;
+    text->GetDefaultCharFormat(cf);
+    plain.SetDefaultCharFormat(cf);
+    plain.SetWindowText("第二段\r\n第三段");
+    const int single = plain.GetCharPos(plain.LineIndex(1)).y - plain.GetCharPos(0).y;
+    ASSERT_GT(single, 0);
+    EXPECT_EQ(pitch, single * 3 / 2);
+    EXPECT_EQ(text->GetCharPos(wrapped).x, 1 + 9);
+    EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(),
+                                  (testsupport::PictureFolder() / "newsmarks_infobar_text.png").string()));
+    ::DeleteFile(file.c_str());
 }
 
 TEST_F(MainInfoBarTest, PictureOfTheBar) {

@@ -1,12 +1,16 @@
-// Skinned scroll bars: the bar's geometry, hit test and drag position, and the frame around a
-// scrolling window (its layout, the scroll messages it turns clicks, holds and drags into, the
-// following of the window's scroll state, unwrapping), and a picture of the bars.
+// Skinned scroll bars: the bar's geometry, hit test and drag position, and the frame around the
+// platform's own list and rich edit (its layout, the scroll messages it turns clicks, holds and
+// drags into and what the control makes of them, the following of the control's scroll state,
+// unwrapping), and a picture of the bars.
 
 #include "src/newsmarks/SkinScroll.h"
 
 #include "support/TestSupport.h"
 
+#include "platform/afx/ListCtrl.h"
+#include "platform/afx/RichEdit.h"
 #include "platform/afx/WindowDc.h"
+#include "platform/controls/ImageList.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
 #include "platform/user/SysMetrics.h"
@@ -103,79 +107,21 @@ struct ScrollMsg {
     bool operator==(const ScrollMsg&) const = default;
 };
 
-// A scrolling window: 100 lines of which `page` show, moved by the usual codes. It records the
-// scroll messages it gets.
-class ScrolledPane : public CWnd {
+// The platform's own report list, noting the scroll messages it gets before it handles them.
+class RecordingList : public CListCtrl {
 public:
     std::vector<ScrollMsg> got;
-    int page = 10;
-
-    void SetVert(int max, int page_, int pos, UINT extra = 0) {
-        page = page_;
-        SCROLLINFO si{sizeof(SCROLLINFO),
-                      SIF_RANGE | SIF_PAGE | SIF_POS | extra,
-                      0,
-                      max,
-                      static_cast<UINT>(page_),
-                      pos,
-                      0};
-        SetScrollInfo(SB_VERT, &si, TRUE);
-    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_VSCROLL || message == WM_HSCROLL) {
-            const UINT code = LOWORD(wParam);
-            got.push_back({message, code, HIWORD(wParam), lParam});
-            const int bar = message == WM_VSCROLL ? SB_VERT : SB_HORZ;
-            SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
-            ::GetScrollInfo(m_hWnd, bar, &si);
-            int pos = si.nPos;
-            const int last = si.nMax - std::max<int>(static_cast<int>(si.nPage) - 1, 0);
-            switch (code) {
-                case SB_LINEUP:
-                    --pos;
-                    break;
-                case SB_LINEDOWN:
-                    ++pos;
-                    break;
-                case SB_PAGEUP:
-                    pos -= static_cast<int>(si.nPage);
-                    break;
-                case SB_PAGEDOWN:
-                    pos += static_cast<int>(si.nPage);
-                    break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION:
-                    pos = HIWORD(wParam);
-                    break;
-                default:
-                    break;
-            }
-            pos = std::clamp(pos, si.nMin, std::max(si.nMin, last));
-            ::SetScrollPos(m_hWnd, bar, pos, TRUE);
-            return 0;
-        }
-        if (message == WM_ERASEBKGND) return 1;
-        if (message == WM_PAINT) {
-            CPaintDC dc(this);
-            CRect rc;
-            GetClientRect(&rc);
-            dc.FillSolidRect(&rc, RGB(0, 0, 0));
-            dc.SetTextColor(RGB(255, 255, 0));
-            dc.SetBkMode(TRANSPARENT);
-            SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
-            ::GetScrollInfo(m_hWnd, SB_VERT, &si);
-            for (int i = 0; i * 16 < rc.Height(); ++i) {
-                const std::string line = "第" + std::to_string(si.nPos + i + 1) + "条 信息地雷";
-                dc.TextOut(4, i * 16 + 1, line.c_str(), static_cast<int>(line.size()));
-            }
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
+        if (message == WM_VSCROLL || message == WM_HSCROLL)
+            got.push_back({message, LOWORD(wParam), HIWORD(wParam), lParam});
+        return CListCtrl::WindowProc(message, wParam, lParam);
     }
 };
 
+// The frame over a real list: 100 rows of 20 pixels (a 1 x 20 image list sets the height), 10 of
+// them in the window's 200 pixels, so its bar runs 0 to 99 with a page of 10.
 class SkinScrollTest : public ::testing::Test {
 protected:
     static constexpr int kW = 240, kH = 200;
@@ -184,9 +130,8 @@ protected:
         platform::display::InstallHeadless();
         ASSERT_TRUE(
             host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 50, 50, 400, 300, nullptr, nullptr));
-        ASSERT_TRUE(pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
-                                CRect(20, 30, 20 + kW, 30 + kH), &host, 77));
-        pane.SetVert(99, 10, 0);
+        ASSERT_TRUE(rows.Create(1, 20, ILC_COLOR32 | ILC_MASK, 2, 0));
+        MakeList(77, CRect(20, 30, 20 + kW, 30 + kH));
     }
     void TearDown() override {
         ::ReleaseCapture();
@@ -195,6 +140,13 @@ protected:
         hl::PumpPending(500);
     }
 
+    void MakeList(UINT id, const CRect& rc, int count = 100) {
+        ASSERT_TRUE(pane.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER, rc, &host, id));
+        pane.SetImageList(&rows, LVSIL_SMALL);
+        pane.InsertColumn(0, "信息", LVCFMT_LEFT, 150);
+        for (int i = 0; i < count; ++i)
+            pane.InsertItem(i, ("第" + std::to_string(i + 1) + "条 信息地雷").c_str());
+    }
     CSkinScrollWnd* Attach() {
         CSkinScrollWnd* frame = g_AttachSkinScroll(&pane);
         if (frame) hl::PumpPending(500);  // the posted re-layout
@@ -230,7 +182,8 @@ protected:
     int PanePos() { return pane.GetScrollPos(SB_VERT); }
 
     CWnd host;
-    ScrolledPane pane;
+    CImageList rows;
+    RecordingList pane;
 };
 
 TEST_F(SkinScrollTest, FrameTakesTheWindowsPlaceAndLaysTheBarOverItsOwn) {
@@ -273,7 +226,8 @@ TEST_F(SkinScrollTest, BarFollowsTheWindowsScrollState) {
     EXPECT_EQ(frame->m_vBar.m_si.nPos, 0);
 
     // A scroll the window makes by itself reaches the bar at the next tick.
-    pane.SetScrollPos(SB_VERT, 30);
+    pane.EnsureVisible(39, FALSE);
+    ASSERT_EQ(pane.GetTopIndex(), 30);
     frame->SendMessage(WM_TIMER, CSkinScrollWnd::kFollowTimer, 0);
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
     ASSERT_TRUE(frame->m_vBar.GetScrollInfo(&si));
@@ -281,18 +235,20 @@ TEST_F(SkinScrollTest, BarFollowsTheWindowsScrollState) {
     EXPECT_EQ(si.nTrackPos, -1);
 
     // An erase of the window compares at once, and disables the bar when the page exceeds the
-    // maximum (the window keeps its bar shown for that).
-    pane.SetVert(5, 10, 0, SIF_DISABLENOSCROLL);
+    // maximum (a window may keep its bar shown for that).
+    SCROLLINFO kept{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 5, 10, 0, 0};
+    pane.SetScrollInfo(SB_VERT, &kept, TRUE);
     pane.SendMessage(WM_ERASEBKGND, 0, 0);
     EXPECT_EQ(frame->m_vBar.m_si.nMax, 5);
     EXPECT_FALSE(frame->m_vBar.IsWindowEnabled());
-    pane.SetVert(99, 10, 0);
+    SCROLLINFO back{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 30, 0};
+    pane.SetScrollInfo(SB_VERT, &back, TRUE);
     pane.SendMessage(WM_ERASEBKGND, 0, 0);
     EXPECT_TRUE(frame->m_vBar.IsWindowEnabled());
 
-    // A window that drops its bar (nothing to scroll) drops the skinned one, and the clipping
-    // child takes the whole frame.
-    pane.SetVert(5, 10, 0);
+    // A list that drops its bar (its rows fit) drops the skinned one, and the clipping child
+    // takes the whole frame.
+    while (pane.GetItemCount() > 5) pane.DeleteItem(pane.GetItemCount() - 1);
     hl::PumpPending(500);
     EXPECT_FALSE(frame->m_vBar.IsWindowVisible());
     EXPECT_EQ(RectIn(frame->m_limit, *frame), CRect(0, 0, kW, kH));
@@ -323,7 +279,7 @@ TEST_F(SkinScrollTest, ClicksBecomeScrollMessagesForTheWindow) {
     EXPECT_EQ(Codes(), std::vector<UINT>{SB_LINEDOWN});
 }
 
-TEST_F(SkinScrollTest, DraggingTheThumbTracksThenSetsThePosition) {
+TEST_F(SkinScrollTest, DraggingTheThumbScrollsTheListAndTheThumbStays) {
     CSkinScrollWnd* frame = Attach();
     ASSERT_NE(frame, nullptr);
     CSkinScrollBar& bar = frame->m_vBar;
@@ -332,19 +288,74 @@ TEST_F(SkinScrollTest, DraggingTheThumbTracksThenSetsThePosition) {
     Down(BarPoint(bar, 20));
     EXPECT_EQ(bar.m_dragging, 1);
     EXPECT_EQ(bar.m_si.nTrackPos, 0);
+    // While the thumb moves the list follows it row by row.
     Move(BarPoint(bar, 20 + 74));
+    EXPECT_EQ(pane.GetTopIndex(), 45);
     Move(BarPoint(bar, 20 + 74));  // no change: nothing sent
-    Move(BarPoint(bar, 20 + 500));
-    Up(BarPoint(bar, 20 + 500));
+    Move(BarPoint(bar, 20 + 111));
+    EXPECT_EQ(pane.GetTopIndex(), 67);
+    EXPECT_EQ(DrawGeometry(kH, kThickness, bar.m_si).thumbStart, 18 + 67 * 148 / 90);
+    Up(BarPoint(bar, 20 + 111));
     hl::PumpPending(200);
     const std::vector<ScrollMsg> expected = {{WM_VSCROLL, SB_THUMBTRACK, 45, 0},
-                                             {WM_VSCROLL, SB_THUMBTRACK, 90, 0},
-                                             {WM_VSCROLL, SB_THUMBPOSITION, 90, 0}};
+                                             {WM_VSCROLL, SB_THUMBTRACK, 67, 0},
+                                             {WM_VSCROLL, SB_THUMBPOSITION, 67, 0}};
     EXPECT_EQ(pane.got, expected);
+    // After the release the list stays where the thumb was let go, and so does the thumb: the
+    // frame reads the list's position back into the bar.
+    EXPECT_EQ(pane.GetTopIndex(), 67);
     EXPECT_EQ(bar.m_dragging, 0);
     EXPECT_EQ(bar.m_si.nTrackPos, -1);
-    EXPECT_EQ(bar.m_si.nPos, 90);
+    EXPECT_EQ(bar.m_si.nPos, 67);
+    EXPECT_EQ(DrawGeometry(kH, kThickness, bar.m_si).thumbStart, 18 + 67 * 148 / 90);
     EXPECT_EQ(::GetCapture(), nullptr);
+
+    // Past the end: the last page.
+    Down(BarPoint(bar, 18 + 67 * 148 / 90 + 2));
+    Move(BarPoint(bar, kH + 100));
+    Up(BarPoint(bar, kH + 100));
+    EXPECT_EQ(pane.GetTopIndex(), 90);
+    EXPECT_EQ(bar.m_si.nPos, 90);
+}
+
+TEST_F(SkinScrollTest, DraggingTheThumbScrollsARichEditAlsoBeyondSixteenBits) {
+    // A text of 9,000 lines: far more pixels than the 16 bits of a scroll message hold.
+    CRichEditCtrl text;
+    ASSERT_TRUE(text.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
+                            CRect(300 - kW, 30, 300, 30 + kH), &host, 88));
+    std::string body;
+    for (int i = 1; i <= 9000; ++i) body += "第" + std::to_string(i) + "行 公司资料\r\n";
+    text.SetWindowText(body.c_str());
+    const int lineHeight = text.GetCharPos(text.LineIndex(1)).y - text.GetCharPos(0).y;
+    ASSERT_GT(lineHeight, 0);
+    CSkinScrollWnd* frame = g_AttachSkinScroll(&text);
+    ASSERT_NE(frame, nullptr);
+    hl::PumpPending(500);
+    frame->SendMessage(WM_TIMER, CSkinScrollWnd::kFollowTimer, 0);
+    CSkinScrollBar& bar = frame->m_vBar;
+    ASSERT_GT(bar.m_si.nMax, 0x18000);
+    const int length = bar.m_length;
+
+    // Two thirds of the way down in one move, then to the end.
+    const BarGeometry g = DrawGeometry(length, kThickness, bar.m_si);
+    const int grab = g.thumbStart + g.thumb / 2;
+    Down(BarPoint(bar, grab));
+    const int twoThirds = (g.track - g.thumb) * 2 / 3;
+    Move(BarPoint(bar, grab + twoThirds));
+    const int expected = DragPosition(length, kThickness, bar.m_si, 0, twoThirds);
+    ASSERT_GT(expected, 0xFFFF);
+    EXPECT_EQ(bar.m_si.nTrackPos, expected);
+    EXPECT_EQ(text.GetScrollPos(SB_VERT), expected);
+    EXPECT_EQ(text.GetFirstVisibleLine(), expected / lineHeight);
+    Move(BarPoint(bar, length + 50));
+    Up(BarPoint(bar, length + 50));
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    text.GetScrollInfo(SB_VERT, &si);
+    const int last = si.nMax - static_cast<int>(si.nPage) + 1;
+    EXPECT_EQ(si.nPos, last);
+    EXPECT_EQ(bar.m_si.nPos, last);
+    EXPECT_EQ(text.GetFirstVisibleLine(), last / lineHeight);
+    text.DestroyWindow();
 }
 
 TEST_F(SkinScrollTest, HoldingAnArrowRepeatsAfterTheDelayAndPausesOffIt) {
@@ -376,15 +387,19 @@ TEST_F(SkinScrollTest, HoldingAnArrowRepeatsAfterTheDelayAndPausesOffIt) {
     bar.SendMessage(WM_TIMER, CSkinScrollBar::kRepeatTimer, 0);
     EXPECT_EQ(Codes().size(), 4u);
 
-    // At the end of the range the held arrow stops.
-    pane.SetVert(99, 1, 99);
+    // At the end of the range the held arrow stops: a frame one row high, on the last row.
+    frame->MoveWindow(20, 30, kW, 20);
+    hl::PumpPending(500);
+    pane.EnsureVisible(99, FALSE);
     frame->SendMessage(WM_TIMER, CSkinScrollWnd::kFollowTimer, 0);
+    ASSERT_EQ(bar.m_si.nPage, 1u);
+    ASSERT_EQ(bar.m_si.nPos, 99);
     pane.got.clear();
     // (Sent straight to the bar: through the queue a second press this soon is a double-click.)
-    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(9, kH - 5));
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(9, 15));
     bar.SendMessage(WM_TIMER, CSkinScrollBar::kDelayTimer, 0);
     EXPECT_EQ(pane.got.size(), 1u);  // only the press itself
-    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(9, kH - 5));
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(9, 15));
 }
 
 TEST_F(SkinScrollTest, HoldingTheTrackPagesUntilTheThumbReachesThePointer) {
@@ -432,18 +447,20 @@ TEST_F(SkinScrollTest, UnwrappingPutsTheWindowBackInTheFramesPlace) {
     EXPECT_EQ(::GetDlgItem(host.GetSafeHwnd(), 77), nullptr);
 
     // Destroying the parent with a wrapped window inside leaves nothing behind.
-    ASSERT_TRUE(
-        pane.Create(nullptr, "pane", WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 100, 100), &host, 78));
+    MakeList(78, CRect(0, 0, 100, 100));
     ASSERT_NE(Attach(), nullptr);
     host.DestroyWindow();
     EXPECT_FALSE(::IsWindow(pane.GetSafeHwnd()));
 }
 
 TEST_F(SkinScrollTest, BothBarsAndTheirPicture) {
-    pane.ModifyStyle(0, WS_HSCROLL, SWP_FRAMECHANGED);
-    SCROLLINFO h{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 49, 20, 5, 0};
-    pane.SetScrollInfo(SB_HORZ, &h, TRUE);
-    pane.SetVert(99, 10, 30);
+    // A column wider than the list gives it a horizontal bar too; dark rows as the bar's lists.
+    pane.SetColumnWidth(0, 400);
+    pane.SetBkColor(RGB(0, 0, 0));
+    pane.SetTextBkColor(RGB(0, 0, 0));
+    pane.SetTextColor(RGB(255, 255, 0));
+    pane.Scroll(CSize(0, 30 * 20));
+    ASSERT_EQ(pane.GetTopIndex(), 30);
     CSkinScrollWnd* frame = Attach();
     ASSERT_NE(frame, nullptr);
     frame->SendMessage(WM_TIMER, CSkinScrollWnd::kFollowTimer, 0);
@@ -464,10 +481,9 @@ TEST_F(SkinScrollTest, BothBarsAndTheirPicture) {
     EXPECT_EQ(hl::ClientPixel(bar.GetSafeHwnd(), POINT{9, g.thumbStart - 4}), bar.m_bkColor);
     EXPECT_EQ(hl::ClientPixel(bar.GetSafeHwnd(), POINT{9, 1}), bar.m_lineColor);
     EXPECT_EQ(hl::ClientPixel(frame->GetSafeHwnd(), POINT{kW - 5, kH - 5}), RGB(0, 0, 0));
-    // Nothing of the window's own bar shows through.
+    // Nothing of the window's own bar shows through: the list's background reaches the bar.
     for (int y : {5, 60, 150})
-        EXPECT_NE(hl::ClientPixel(frame->GetSafeHwnd(), POINT{kW - kThickness - 1, y}), RGB(255, 255, 255))
-            << y;
+        EXPECT_EQ(hl::ClientPixel(frame->GetSafeHwnd(), POINT{kW - kThickness - 1, y}), RGB(0, 0, 0)) << y;
     EXPECT_TRUE(hl::SaveWindowPng(host.GetSafeHwnd(),
                                   (testsupport::PictureFolder() / "newsmarks_skinscroll.png").string()));
 }

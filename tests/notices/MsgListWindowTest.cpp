@@ -9,6 +9,7 @@
 #include "src/notices/MsgListWnd.h"
 #include "src/notices/PopMsgDlg.h"
 #include "src/notices/PopMsgFilterRule.h"
+#include "src/widgets/WithMyScroll.h"
 
 #include "outside/recordstore/Recordstore.h"
 #include "tests/support/TestSupport.h"
@@ -23,6 +24,8 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,7 +41,19 @@ protected:
         // The service deletes what an earlier run left; the data server's file arrives later.
         MakeAnnouncements();
     }
+    struct Row {
+        int id;
+        std::string title;
+        int days;
+        const char* time;
+        std::string text = "本周六晚间将进行系统维护，届时行情服务暂停约两小时，请提前做好安排。";
+    };
     void MakeAnnouncements() {
+        AddAnnouncements(
+            {{31, "系统维护通知", 1, "0930"}, {32, "节假日休市安排", 3, "1500"}, {30, "旧公告", 30, "0800"}},
+            true);
+    }
+    void AddAnnouncements(const std::vector<Row>& rows, bool create = false) {
         std::string key;
         ASSERT_TRUE(util::GetConfigKey("notices", "AnnouncementKey", key));
         std::filesystem::create_directories(
@@ -46,27 +61,39 @@ protected:
                 .parent_path());
         CRecordstoreDB db;
         ASSERT_TRUE(db.open(CPopMsgFilterRule::AnnouncementPath().c_str(), key.c_str()));
-        db.execDML(
-            "create table tab_pubinfo (pub_id INTEGER, pub_title TEXT, pub_author TEXT, pub_date TEXT, "
-            "pub_time TEXT, pub_text TEXT)");
-        const struct {
-            int id;
-            const char* title;
-            int days;
-            const char* time;
-        } rows[] = {
-            {31, "系统维护通知", 1, "0930"}, {32, "节假日休市安排", 3, "1500"}, {30, "旧公告", 30, "0800"}};
-        for (const auto& row : rows) {
+        if (create)
+            db.execDML(
+                "create table tab_pubinfo (pub_id INTEGER, pub_title TEXT, pub_author TEXT, pub_date TEXT, "
+                "pub_time TEXT, pub_text TEXT)");
+        for (const Row& row : rows) {
             CRecordstoreStatement add = db.compileStatement("insert into tab_pubinfo values (?,?,?,?,?,?)");
             add.bind(1, row.id);
-            add.bind(2, row.title);
+            add.bind(2, row.title.c_str());
             add.bind(3, "客服");
             add.bind(4, notices::FormatDateTime(FixedNow() - row.days * 24 * 3600).c_str());
             add.bind(5, row.time);
-            add.bind(6, "本周六晚间将进行系统维护，届时行情服务暂停约两小时，请提前做好安排。");
+            add.bind(6, row.text.c_str());
             add.execDML();
         }
         db.close();
+    }
+    // A pixel of a control's window (its non-client strip included), read in the service window.
+    COLORREF WindowPixel(CWnd& wnd, int x, int y) {
+        CRect window;
+        wnd.GetWindowRect(&window);
+        POINT pt{window.left + x, window.top + y};
+        service->ScreenToClient(&pt);
+        return lhl::ClientPixel(service->m_hWnd, pt);
+    }
+    // The drawn bar's thumb top and length for a control, in its window's coordinates.
+    static std::pair<int, int> Thumb(CWnd& wnd) {
+        CRect window;
+        wnd.GetWindowRect(&window);
+        SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+        ::GetScrollInfo(wnd.GetSafeHwnd(), SB_VERT, &si);
+        widgets::MyScrollGeom g{window.Width() - 18, 2, window.Width() - 2, window.Height() - 2, 0};
+        g.thumbLen = widgets::MyThumbLength(g, si);
+        return {widgets::MyThumbTop(g, si), g.thumbLen};
     }
     CPopMsgDlg* service = nullptr;
 };
@@ -117,6 +144,78 @@ TEST_F(MsgListWindowTest, RowsShowRecentAnnouncementsAndAClickReadsOne) {
     lhl::PumpPending(300);
     EXPECT_TRUE(
         lhl::SaveWindowPng(service->m_hWnd, (testsupport::PictureFolder() / "popmsg_list.png").string()));
+}
+
+TEST_F(MsgListWindowTest, ListAndReadingPaneDrawTheirOwnBarsAndTheKeysRepeat) {
+    std::vector<Row> more;
+    std::string longText;
+    for (int i = 1; i <= 60; ++i)
+        longText += "第" + std::to_string(i) + "条：今日开盘前请关注交易所发布的最新公告。\n";
+    for (int i = 0; i < 40; ++i)
+        more.push_back(
+            {100 + i, "公告" + std::to_string(i + 1), 1 + i % 10, "1000", i == 39 ? longText : "短文"});
+    AddAnnouncements(more);
+    service->ShowWindow(SW_SHOW);
+    service->MoveWindow(100, 100, 560, 520);
+    lhl::PumpPending();
+    ::SendMessage(service->m_hWnd, notices::kDownloadDoneMessage, reinterpret_cast<WPARAM>("x"), 1);
+    service->MoveWindow(100, 100, 560, 521);  // laid out again, now that the list scrolls
+    lhl::PumpPending(300);
+    notices::CWndWithMyScroll* list = service->List();
+    ASSERT_EQ(list->GetItemCount(), 42);
+    ASSERT_TRUE(list->GetStyle() & WS_VSCROLL);
+    EXPECT_EQ(list->m_barColor, RGB(44, 44, 44));
+    EXPECT_EQ(list->m_lineColor, RGB(146, 146, 146));
+    CRect client, window;
+    service->GetClientRect(&client);
+    list->GetWindowRect(&window);
+    CRect listClient;
+    list->GetClientRect(&listClient);
+    EXPECT_EQ(listClient.Width(), window.Width() - 18);
+    EXPECT_EQ(list->GetColumnWidth(1), client.Width() - 168);
+
+    // The list's bar at its right edge, above the reading pane: frame, thumb and track.
+    const auto [top, length] = Thumb(*list);
+    ASSERT_GE(top, 19);
+    ASSERT_LT(top + length + 4, 233);
+    const int x = window.Width() - 10;
+    EXPECT_EQ(WindowPixel(*list, x, 2), RGB(146, 146, 146));
+    EXPECT_EQ(WindowPixel(*list, x, top + 2), RGB(146, 146, 146));
+    EXPECT_EQ(WindowPixel(*list, x, top + length + 2), RGB(44, 44, 44));
+
+    // Down scrolls a line at once and, held, a line every 500 ms until it comes up.
+    list->SetFocus();
+    lhl::KeyDown(VK_DOWN);
+    ASSERT_TRUE(lhl::PumpUntil([&] { return list->GetTopIndex() == 1; }, 300));
+    ASSERT_TRUE(lhl::PumpUntil([&] { return list->GetTopIndex() == 3; }, 3000));
+    lhl::KeyUp(VK_DOWN);
+    lhl::PumpUntil([] { return false; }, 700);
+    EXPECT_EQ(list->GetTopIndex(), 3);
+    // The bar was drawn for the new place.
+    EXPECT_EQ(WindowPixel(*list, x, Thumb(*list).first + 2), RGB(146, 146, 146));
+    // Up held runs to the top, where its timer ends by itself.
+    lhl::KeyDown(VK_UP);
+    ASSERT_TRUE(lhl::PumpUntil([&] { return list->GetTopIndex() == 0; }, 3000));
+    lhl::PumpUntil([] { return false; }, 700);
+    EXPECT_FALSE(::KillTimer(list->m_hWnd, widgets::kMyScrollKeyUpTimer));
+    lhl::KeyUp(VK_UP);
+
+    // The reading pane with a long text draws its bar the same way, on its light background.
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    NMHDR click{list->m_hWnd, notices::kListId, NM_CLICK};
+    ::SendMessage(service->m_hWnd, WM_NOTIFY, notices::kListId, reinterpret_cast<LPARAM>(&click));
+    lhl::PumpPending(300);
+    notices::CRichEditWithMyScroll* pane = service->ReadingPane();
+    ASSERT_TRUE(pane->GetStyle() & WS_VSCROLL);
+    CRect paneWindow;
+    pane->GetWindowRect(&paneWindow);
+    const auto [paneTop, paneLength] = Thumb(*pane);
+    ASSERT_GE(paneTop, 19);
+    EXPECT_EQ(WindowPixel(*pane, paneWindow.Width() - 10, paneTop + 2), RGB(146, 146, 146));
+    EXPECT_EQ(WindowPixel(*pane, paneWindow.Width() - 10, paneTop + paneLength + 2), RGB(44, 44, 44));
+    EXPECT_EQ(WindowPixel(*pane, paneWindow.Width() - 30, paneWindow.Height() - 5), RGB(231, 231, 231));
+    EXPECT_TRUE(lhl::SaveWindowPng(service->m_hWnd,
+                                   (testsupport::PictureFolder() / "popmsg_list_scroll.png").string()));
 }
 
 }  // namespace

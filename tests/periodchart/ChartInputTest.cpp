@@ -3,6 +3,8 @@
 // button's menu; then the command table, typed text and the interval menu.
 #include "ChartFixture.h"
 
+#include "platform/core/Time.h"
+
 #include "src/shellhost/PanelView.h"
 
 #include "platform/afx/WindowDc.h"
@@ -68,7 +70,8 @@ TEST_F(ChartInputTest, ZoomKeys) {
 
 TEST_F(ChartInputTest, ZoomKeysWaitWhileLoading) {
     Window(200, 80, 200);
-    chart->m_bLoading = 1;
+    chart->m_bLoading = 1;  // a request just sent
+    chart->m_dwLoadingSince = ::GetTickCount();
     EXPECT_EQ(chart->KeyDown(VK_UP), 1);
     EXPECT_EQ(chart->m_nScreenBars, 80);
 }
@@ -323,6 +326,41 @@ TEST_F(ChartInputTest, PointerMoveTellsThePageAndPlacesTheTags) {
     EXPECT_EQ(chart->m_rcValueTag.right, chart->m_rect.right);
     ASSERT_FALSE(page.calls.empty());
     EXPECT_EQ(page.calls.back().rfind("cost 150", 0), 0u);
+}
+
+// After a full redraw the pointer's position is replayed, so that the read-outs follow the bar
+// now under it: here a pushed new bar moves the window by one bar under a pointer that stays.
+TEST_F(ChartInputTest, AFullRedrawReplaysThePointerSoTheReadOutsFollowTheNewBars) {
+    Window(200, 80, 200);
+    chart->m_pHostPage = &page;
+    CPoint pt(chart->Pos2X(150), P(0)->m_rect.CenterPoint().y);
+    CPoint screen = pt;
+    m_host.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    chart->MouseMove(pt);
+    ASSERT_EQ(chart->m_nMouseBar, 150);
+    page.calls.clear();
+
+    const LONG newest = Weekdays(201).back();
+    const std::string push = periodtest::PeriodBody(kStock, 1, 1, 201, 200,
+                                                    {periodtest::Flat(static_cast<uint32_t>(newest), 10.5f)});
+    ASSERT_TRUE(chart->TakePeriodReply(push.data(), push.size(), 1));
+    ASSERT_EQ(chart->m_nCount, 201);
+    ASSERT_EQ(chart->X2Pos(pt.x), 151);  // the pointer now stands over the next bar
+    EXPECT_EQ(chart->m_nMouseBar, 151);
+    ASSERT_FALSE(page.calls.empty());
+    EXPECT_EQ(page.calls.back().rfind("cost 151", 0), 0u);
+
+    // A pointer outside the chart leaves the read-outs alone.
+    screen = CPoint(chart->m_rect.right + 50, chart->m_rect.bottom + 50);
+    m_host.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    page.calls.clear();
+    const std::string again = periodtest::PeriodBody(
+        kStock, 1, 1, 202, 201, {periodtest::Flat(static_cast<uint32_t>(Weekdays(202).back()), 10.6f)});
+    ASSERT_TRUE(chart->TakePeriodReply(again.data(), again.size(), 1));
+    EXPECT_EQ(chart->m_nMouseBar, 151);
+    EXPECT_TRUE(page.calls.empty());
 }
 
 TEST_F(ChartInputTest, InALayoutTheHostHearsOnlyTheChipNotifications) {

@@ -90,6 +90,24 @@ TEST_F(ChartTest, MarketShareIndicatorCollapsesOutsideIndexes) {
     EXPECT_GT(P(1)->m_rect.Height(), 0);
 }
 
+// The stock switch lays the panes out for the new stock at once: the market-share pane shows
+// for an index and folds away for a share, without waiting for a resize.
+TEST_F(ChartTest, AStockSwitchLaysThePanesOutForTheNewStock) {
+    Ini().WriteString("HisQuotes", "Chart2", "DPCW");
+    chart->m_rcChart = CRect(0, 0, 500, 400);
+    chart->CreateChart();
+    chart->SizeChart();
+    ASSERT_EQ(P(1)->m_strIndName, "DPCW");
+    ASSERT_EQ(P(1)->m_rect.Height(), 0);
+    chart->SetStockID(1);
+    EXPECT_GT(P(1)->m_rect.Height(), 0);
+    EXPECT_EQ(P(1)->m_rect.top, P(0)->m_rect.bottom);
+    chart->SetStockID(kStock);
+    EXPECT_EQ(P(1)->m_rect.Height(), 0);
+    EXPECT_EQ(P(2)->m_rect.top, P(0)->m_rect.bottom);
+    EXPECT_EQ(P(2)->m_rect.bottom, 400);
+}
+
 TEST_F(ChartTest, DoubleClickZoomsOneSubPaneAndBack) {
     chart->m_nChartNum = 4;
     chart->m_rcChart = CRect(0, 0, 500, 400);

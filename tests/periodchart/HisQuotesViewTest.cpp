@@ -193,22 +193,37 @@ TEST_F(ViewTest, TheSameStockTwiceDoesNotReachTheControllerOrTheMineData) {
     EXPECT_EQ(view.IsGjs(), 1);
 }
 
-TEST_F(ViewTest, PaneViewMessage6ReloadsOnlyTheShownStock) {
+// The downloader's notice (type 6) for the shown stock makes the main pane's signals ready and
+// puts its indicator in again, so that "BSL", evaluated only once the stock's days are complete,
+// is worked out; a notice for another stock, or a message of another type, changes nothing.
+TEST_F(ViewTest, PaneViewMessage6MakesTheShownStocksSignalsReady) {
+    ASSERT_GE(g_MyAddIndicator(MakeIndicator("BSL", {}, {}, 1)), 0);
     CHisQuotesView& view = View(kStock);
     CHisQuotes& q = *view.GetChart();
+    Bars(q, 10);
+    ASSERT_GE(q.m_arrChart.GetSize(), 1);
+    CHisChartModule* main = q.Pane(0);
+    ASSERT_EQ(main->m_bMainChart, 1);
+    main->m_bBSL = 1;
+    main->SetIndicator("BSL", 0);
+    main->AllocMem();
+    main->m_bSignReady = 0;   // as after the stock switch
     q.m_lLastStock = kStock;  // as after an answered request
+
     ST_PANEVIEW_ROW other{kStockSz, 1, nullptr, nullptr, 1};
     ST_PANEVIEW_MSG msg{nullptr, 6, &other};
     view.DoPaneViewMsg(&msg);
-    EXPECT_EQ(q.m_lLastStock, kStock);
+    EXPECT_EQ(main->m_bSignReady, 0);
     ST_PANEVIEW_ROW mine{kStock, 1, nullptr, nullptr, 1};
     msg.data = &mine;
     msg.type = 5;
     view.DoPaneViewMsg(&msg);
-    EXPECT_EQ(q.m_lLastStock, kStock);
+    EXPECT_EQ(main->m_bSignReady, 0);
     msg.type = 6;
     view.DoPaneViewMsg(&msg);
-    EXPECT_NE(q.m_lLastStock, kStock);  // asked again
+    EXPECT_EQ(main->m_bSignReady, 1);
+    EXPECT_EQ(main->m_strIndName, "BSL");
+    EXPECT_EQ(q.m_lLastStock, kStock);  // the bars are not asked for again
     msg.data = nullptr;
     view.DoPaneViewMsg(&msg);  // no payload: ignored
 }

@@ -316,14 +316,107 @@ TEST_F(PeriodLoopbackTest, MalformedBodiesThroughTheSocketChangeNothing) {
     (void)sim;
 }
 
-TEST_F(PeriodLoopbackTest, ADroppedRequestLeavesTheChartLoading) {
-    ASSERT_TRUE(server.AddFault("ignore type=2012"));
+// ---- answers without bars, and requests nobody answers ------------------------------------------------
+
+// The keys a person uses on a chart that waits: Up zooms in, and the period menu. Each gives
+// whether it took effect.
+bool Zooms(CHisQuotes& chart) {
+    const short before = chart.m_nScreenBars;
+    chart.KeyDown(VK_UP);
+    return chart.m_nScreenBars != before;
+}
+
+class PeriodWaitTest : public PeriodLoopbackTest {
+protected:
+    void SetUp() override {
+        PeriodLoopbackTest::SetUp();
+        m_savedTimeout = CHisQuotes::s_dwRequestTimeout;
+    }
+    void TearDown() override {
+        CHisQuotes::s_dwRequestTimeout = m_savedTimeout;
+        PeriodLoopbackTest::TearDown();
+    }
+    // The stock's market index, which the chart overlays.
+    LONG IndexOf(LONG id) { return id / 1000000 == 0 ? 1 : 1399001; }
+    std::string NoData(LONG id) { return "nodata " + std::to_string(id) + " type=2012 times=1"; }
+
+private:
+    DWORD m_savedTimeout = 0;
+};
+
+// The server holds no bars of the shown stock: its answer ends the load with the empty chart;
+// zooming works, and the next period asks again.
+TEST_F(PeriodWaitTest, ANoBarsAnswerForTheShownStockEndsTheLoad) {
+    ASSERT_TRUE(server.AddFault(NoData(stock)));
     Show(stock);
-    PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(chart->m_bLoading, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !chart->m_bLoading; }));
     EXPECT_EQ(chart->m_nTotal, -1);
-    chart->ChangeDataType(2);  // refused while loading
+    EXPECT_EQ(chart->m_nCount, 0);
+    EXPECT_TRUE(Zooms(*chart));
+    chart->ChangeDataType(2);
+    EXPECT_EQ(chart->m_nPeriod, 2);
+    ASSERT_TRUE(Loaded());  // the fault is spent: weeks of the stock
+    EXPECT_GE(PeriodRequests().size(), 2u);
+    EXPECT_EQ(chart->m_nTotal, quotesim::DayBarCount(Sim(stock)));
+}
+
+// An overlay the server has no bars for (an index it does not serve) stops waiting: it is not
+// drawn and does not hold the chart's zoom or period keys.
+TEST_F(PeriodWaitTest, ANoBarsAnswerForAnOverlayNeitherBlocksNorDraws) {
+    const LONG index = IndexOf(stock);
+    ASSERT_TRUE(server.AddFault(NoData(index)));
+    Show(stock);
+    chart->AddOverlay(index, HIS_REF_MARKET_INDEX);
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_RefStocks.IsFixedMode() == 0; }));
+    EXPECT_EQ(chart->m_RefStocks.RequestDataSize(0), 0);
+    EXPECT_TRUE(Zooms(*chart));
+    chart->ChangeDataType(7);  // five minutes: the overlay asks again and gets its bars this time
+    EXPECT_EQ(chart->m_nPeriod, 7);
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_RefStocks.RequestDataSize(0) > 0; }));
+    EXPECT_TRUE(Zooms(*chart));
+}
+
+// A request nobody answers holds the keys until its time-out; then the keys work again and the
+// period change asks anew.
+TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
+    CHisQuotes::s_dwRequestTimeout = 400;
+    ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
+    Show(stock);
+    ASSERT_TRUE(PumpUntil([&] { return !PeriodRequests().empty(); }));
+    PumpUntil([] { return false; }, 100);
+    ASSERT_EQ(chart->m_bLoading, 1);
+    chart->ChangeDataType(2);  // still waited for
     EXPECT_EQ(chart->m_nPeriod, 1);
+    EXPECT_FALSE(Zooms(*chart));
+    PumpUntil([] { return false; }, 400);
+    chart->ChangeDataType(2);
+    EXPECT_EQ(chart->m_nPeriod, 2);
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(BeAt(PeriodRequests()[1], 8, 2), 0u);  // the first page again
+    EXPECT_TRUE(Zooms(*chart));
+}
+
+// An overlay whose request nobody answers holds the zoom until the time-out, no longer.
+TEST_F(PeriodWaitTest, AnUnansweredOverlayIsGivenUpAfterItsTimeOut) {
+    CHisQuotes::s_dwRequestTimeout = 400;
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
+    chart->AddOverlay(IndexOf(stock), HIS_REF_MARKET_INDEX);
+    const DWORD overlayId = chart->m_RefStocks.At(0)->m_dwDayID;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const quotesim::ReceivedFrame& f : Frames(periodchart::kPeriodDataType))
+            if (f.frame.head.dataId == overlayId) return true;
+        return false;
+    }));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(chart->m_RefStocks.IsFixedMode(), 1);
+    EXPECT_FALSE(Zooms(*chart));
+    PumpUntil([] { return false; }, 400);
+    EXPECT_TRUE(Zooms(*chart));
+    EXPECT_EQ(chart->m_RefStocks.IsFixedMode(), 0);
 }
 
 }  // namespace

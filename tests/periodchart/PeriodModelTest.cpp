@@ -12,6 +12,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/user/Window.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/Time.h"
 #include "platform/display/Headless.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +368,7 @@ TEST_F(PeriodModelTest, ChangeDataTypeRegroupsOrResets) {
     chart->ChangeDataType(1);
     EXPECT_EQ(chart->m_bTimerOn, 0);
     chart->m_bLoading = 1;  // while a request is outstanding the period stays
+    chart->m_dwLoadingSince = ::GetTickCount();
     chart->ChangeDataType(3);
     EXPECT_EQ(chart->m_nPeriod, 1);
     EXPECT_EQ(messages, 4);
@@ -526,7 +528,8 @@ TEST_F(PeriodModelTest, MainPaneRowsAndPricesForTheChipDistribution) {
     pane->m_pInd = new CIndicator;
     pane->m_pInd->m_nPlace = 1;  // a price indicator: the range follows the bars
     chart->m_arrChart.Add(pane);
-    pane->Size(CRect(0, 0, 400, 300));
+    chart->m_rcChart = CRect(0, 0, 400, 300);  // the chart lays its panes out in it
+    pane->Size(chart->m_rcChart);
     chart->SetStockID(kStock);
     ASSERT_TRUE(Load(*chart, Days({10, 11, 12, 11.5f})));
     ASSERT_FLOAT_EQ(pane->m_fMax, 12.0f);

@@ -8,6 +8,7 @@
 #include "platform/afx/ScrollBar.h"
 #include "platform/afx/Slider.h"
 #include "platform/afx/Spin.h"
+#include "platform/controls/ScrollBar.h"
 
 namespace hl = platform::display::headless;
 using uitest::ClickControl;
@@ -192,6 +193,31 @@ TEST_F(RangeTest, ScrollBarControlLeavesThePositionToItsParent) {
     SCROLLINFO track{sizeof track, SIF_TRACKPOS, 0, 0, 0, 0, 0};
     bar.GetScrollInfo(&track, SIF_TRACKPOS);
     EXPECT_EQ(track.nTrackPos, finalPos);
+}
+
+TEST_F(RangeTest, ThumbMessagesGiveTheirPositionInTheHighWordAndTheBarWidensIt) {
+    // A window's own bar of each range; the high word holds the low 16 bits of the position.
+    const struct {
+        const char* name;
+        int max, pos, word, expected;
+    } cases[] = {
+        {"small range", 1000, 700, 40, 40},
+        {"word as is", 65535, 0, 65000, 65000},
+        {"above 16 bits, near the position", 200000, 130000, 140000 & 0xFFFF, 140000},
+        {"above 16 bits, backwards over a wrap", 200000, 131100, 131000 & 0xFFFF, 131000},
+        {"above 16 bits, from the top", 200000, 0, 30000, 30000},
+        {"kept in the range", 70000, 69000, 5000, 70000},
+    };
+    for (const auto& c : cases) {
+        HWND w = ::CreateWindowEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 100,
+                                  host.m_hWnd, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(w);
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_POS, 0, c.max, 0, c.pos, 0};
+        ::SetScrollInfo(w, SB_VERT, &si, FALSE);
+        EXPECT_EQ(platform::ui::ThumbPosition(w, SB_VERT, MAKEWPARAM(SB_THUMBTRACK, c.word)), c.expected)
+            << c.name;
+        ::DestroyWindow(w);
+    }
 }
 
 }  // namespace

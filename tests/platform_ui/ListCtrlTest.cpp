@@ -416,6 +416,39 @@ TEST_F(ListCtrlTest, ScrollBarsWheelAndScrollCountRows) {
     EXPECT_EQ(moved.left, 100 - 10);
 }
 
+TEST_F(ListCtrlTest, AThumbMessageScrollsToThePositionInItsHighWord) {
+    CListCtrl list;
+    MakeList(list, 100);
+    const int perPage = list.GetCountPerPage();
+    // A drag of the list's own bar leaves its track position behind.
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    list.GetScrollInfo(SB_VERT, &si);
+    CRect window, client;
+    list.GetWindowRect(&window);
+    list.GetClientRect(&client);
+    POINT thumb = headless::ClientToScreenPt(list.m_hWnd, POINT{client.right + 8, 16 + 4});
+    headless::MouseDown(thumb);
+    headless::MouseMove(POINT{thumb.x, thumb.y + 60});
+    headless::MouseUp(POINT{thumb.x, thumb.y + 60});
+    Drain();
+    const int dragged = list.GetTopIndex();
+    ASSERT_GT(dragged, 5);
+    // Outside a drag the track position is the position.
+    SCROLLINFO track{sizeof track, SIF_TRACKPOS | SIF_POS, 0, 0, 0, 0, 0};
+    list.GetScrollInfo(SB_VERT, &track);
+    EXPECT_EQ(track.nTrackPos, track.nPos);
+    // Another sender (a bar drawn over the list) names the position in the high word only.
+    const struct {
+        UINT code;
+        int pos, top;
+    } cases[] = {{SB_THUMBTRACK, 40, 40}, {SB_THUMBPOSITION, 3, 3}, {SB_THUMBTRACK, 99, 100 - perPage}};
+    for (const auto& c : cases) {
+        list.SendMessage(WM_VSCROLL, MAKEWPARAM(c.code, c.pos), 0);
+        EXPECT_EQ(list.GetTopIndex(), c.top) << c.pos;
+        EXPECT_EQ(list.GetScrollPos(SB_VERT), c.top) << c.pos;
+    }
+}
+
 // ---- The header ------------------------------------------------------------------------
 
 TEST_F(ListCtrlTest, HeaderClicksAndDividerDrags) {

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/controls/Menu.h"
+#include "platform/controls/ScrollBar.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/core/Geometry.h"
 
@@ -153,6 +154,51 @@ TEST_F(NonClientTest, TheCloseButtonFollowsTheSystemMenusCloseItem) {
     hl::Click(POINT{488, 112});
     Drain();
     EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(NonClientTest, ALeftScrollBarStandsLeftOfTheClientArea) {
+    // The same window twice, its vertical bar at the right and at the left.
+    HWND right =
+        CreateTop(RECT{100, 100, 300, 200}, WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, "right");
+    HWND left = CreateTop(RECT{400, 100, 600, 200}, WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, "left",
+                          WS_EX_LEFTSCROLLBAR);
+    for (HWND w : {right, left}) {
+        SCROLLINFO v{sizeof v, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+        SetScrollInfo(w, SB_VERT, &v, TRUE);
+        SCROLLINFO h{sizeof h, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 399, 100, 0, 0};
+        SetScrollInfo(w, SB_HORZ, &h, TRUE);
+    }
+    Drain();
+    RECT client;
+    GetClientRect(left, &client);
+    EXPECT_EQ(CRect(client), CRect(0, 0, 184, 84));
+    POINT origin{0, 0};
+    ClientToScreen(left, &origin);
+    EXPECT_EQ(origin.x, 416);
+    const struct {
+        POINT pt;
+        LRESULT hit;
+    } cases[] = {
+        {{405, 150}, HTVSCROLL}, {{595, 150}, HTCLIENT}, {{405, 195}, HTGROWBOX}, {{500, 195}, HTHSCROLL}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SendMessage(left, WM_NCHITTEST, 0, MAKELPARAM(c.pt.x, c.pt.y)), c.hit)
+            << c.pt.x << "," << c.pt.y;
+    // The bar is drawn where the right one is drawn in its window, mirrored: its arrows, track
+    // and thumb pixel for pixel, and the client area where the other has its bar.
+    for (int y : {3, 8, 30, 60, 76}) {
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(hl::ClientPixel(left, POINT{x - 16, y}), hl::ClientPixel(right, POINT{184 + x, y}))
+                << x << "," << y;
+        EXPECT_EQ(hl::ClientPixel(left, POINT{180, y}), GetSysColor(COLOR_WINDOW)) << y;
+    }
+    // A press on its down arrow scrolls the window.
+    Log::Get().Watch({WM_VSCROLL});
+    hl::Click(POINT{408, 100 + 84 - 6});
+    Drain();
+    std::vector<WPARAM> codes;
+    for (const Logged& e : Log::Get().Entries())
+        if (e.hwnd == left) codes.push_back(LOWORD(e.wParam));
+    EXPECT_EQ(codes, (std::vector<WPARAM>{SB_LINEDOWN, SB_ENDSCROLL}));
 }
 
 TEST_F(NonClientTest, TheFrameIsDrawnInTheClassicColours) {

@@ -306,6 +306,27 @@ TEST_F(RichEditTest, ScrollingByLinesWheelAndBar) {
     EXPECT_GT(edit.GetFirstVisibleLine(), 30);
 }
 
+TEST_F(RichEditTest, AThumbMessageScrollsToThePositionInItsHighWord) {
+    CRichEditCtrl edit;
+    Make(edit, ES_MULTILINE | ES_READONLY | WS_VSCROLL, 300, 200);
+    // 6,000 lines: more pixels than 16 bits hold.
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += "第" + std::to_string(i) + "行\r\n";
+    edit.SetWindowText(text.c_str());
+    const int line = edit.GetCharPos(edit.LineIndex(1)).y - edit.GetCharPos(0).y;
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    edit.GetScrollInfo(SB_VERT, &si);
+    ASSERT_GT(si.nMax, 0x14000);
+    // Thumb messages of another sender, each within half the 16-bit span of where the text is.
+    for (int target : {3000, 30000, 60000, 80000, 70000}) {
+        edit.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(target)), 0);
+        EXPECT_EQ(edit.GetScrollPos(SB_VERT), target);
+        EXPECT_EQ(edit.GetFirstVisibleLine(), target / line) << target;
+    }
+    edit.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100), 0);
+    EXPECT_EQ(edit.GetScrollPos(SB_VERT), 65536 + 100);
+}
+
 TEST_F(RichEditTest, NotificationsFollowTheEventMask) {
     CRichEditCtrl edit;
     Make(edit, ES_MULTILINE);

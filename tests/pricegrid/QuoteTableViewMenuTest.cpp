@@ -386,6 +386,38 @@ TEST_F(QuoteTableMenuTest, MarkTextByCommandAndControlQ) {
     }
 }
 
+// The table's tips open to the right of the pointer, with their pointer at the balloon's left
+// end: the tip of a cell at the table's left edge stands over the table, not off its left side.
+TEST_F(QuoteTableMenuTest, TipsOpenToTheRightOfThePointer) {
+    CQuoteTableView* v = MakeRows();
+    ASSERT_NE(v->Tip(), nullptr);
+    CGridLine* line = v->m_Grid.Line(0);
+    const CRect mark(4, 22, 60, 43);
+    line->m_rcMark = mark;
+    CPoint pt = mark.CenterPoint();
+    ASSERT_EQ(v->OnMouseMoveLv2MarkCell(1, 0, pt), 1);
+    CPoint screen = pt;
+    v->ClientToScreen(&screen);
+    platform::ui::InputMouseMove(screen);
+    MSG msg{};
+    msg.hwnd = v->m_hWnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.lParam = MAKELPARAM(pt.x, pt.y);
+    v->Tip()->RelayEvent(&msg);  // as the table's PreTranslateMessage relays it
+    ASSERT_TRUE(hl::PumpUntil([&] { return ::IsWindowVisible(v->Tip()->m_hWnd) != FALSE; }, 3000));
+    CRect window;
+    v->Tip()->GetWindowRect(&window);
+    EXPECT_EQ(window.left, screen.x - 10);
+    EXPECT_EQ(window.bottom - 10, screen.y);
+    EXPECT_GT(window.right, screen.x + 24);
+    CRect table;
+    v->GetWindowRect(&table);
+    EXPECT_GT(window.left, table.left - 10);
+    hl::PumpPending(50);  // the balloon paints itself
+    EXPECT_TRUE(
+        hl::SaveWindowPng(v->Tip()->m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_table_tip.png"));
+}
+
 TEST_F(QuoteTableMenuTest, TipsOverTheNameAndMarkCells) {
     CQuoteTableView* v = MakeRows();
     CGridLine* line = v->m_Grid.Line(0);

@@ -268,9 +268,12 @@ TEST_F(QuoteModuleTest, ReplayStepsApplyTheRecordsUpToTheirTime) {
     CReviewData holder;
     holder.m_pStock = share;
     holder.m_head[0] = 20261214;
-    const float preClose = 9.8f, open = 9.9f;
+    const float preClose = 9.8f, open = 9.9f, third = 12.5f, fourth = -3.25f;
     std::memcpy(&holder.m_head[1], &preClose, 4);
     std::memcpy(&holder.m_head[2], &open, 4);
+    std::memcpy(&holder.m_head[3], &third, 4);
+    std::memcpy(&holder.m_head[4], &fourth, 4);
+    share->m_dwExtra[0] = share->m_dwExtra[3] = 77;
     for (const auto& r : {ReplayRecord(93000, 10.0f, 1000), ReplayRecord(93100, 10.1f, 1600),
                           ReplayRecord(93200, 10.2f, 2500)})
         holder.Add(r.data());
@@ -283,6 +286,16 @@ TEST_F(QuoteModuleTest, ReplayStepsApplyTheRecordsUpToTheirTime) {
     EXPECT_EQ(share->GetValue(2), 10.1f);
     EXPECT_EQ(share->GetValue(48), 600.0f) << "the last trade: this record's volume less the one before";
     EXPECT_EQ(share->GetValue(0), preClose);
+    EXPECT_EQ(share->GetValue(1), open);
+    // The head's two further values go to the stock's second and third auxiliary words, as
+    // stored; the other words stay.
+    float second = 0, third2 = 0;
+    std::memcpy(&second, &share->m_dwExtra[1], 4);
+    std::memcpy(&third2, &share->m_dwExtra[2], 4);
+    EXPECT_EQ(second, third);
+    EXPECT_EQ(third2, fourth);
+    EXPECT_EQ(share->m_dwExtra[0], 77u);
+    EXPECT_EQ(share->m_dwExtra[3], 77u);
     // Earlier than the step before: from the start again.
     m.Review(93000);
     EXPECT_EQ(m.m_nReviewPos, 1);

@@ -238,6 +238,29 @@ TEST_F(FrameServerTest, RefuseIsLeftToTheHandler) {
     EXPECT_EQ(client.Read(22).substr(20), "ok");
 }
 
+// A rule about one subject (the stock a request names) acts only for it; one without a subject
+// acts for any.
+TEST_F(FrameServerTest, NoDataRulesActForTheirSubject) {
+    m_server.OnMessage(2012, [](quotesim::Session& s, const quotesim::Frame& request) {
+        const uint32_t subject = static_cast<uint32_t>(std::stoul(request.body));
+        s.Reply(request,
+                s.TakeFaultFor(quotesim::FaultKind::NoData, request.head.type, subject) ? "--" : "ok");
+    });
+    ASSERT_TRUE(m_server.AddFault("nodata 1399001 type=2012 times=2"));
+    Client client(m_server.Port());
+    const struct {
+        const char* subject;
+        const char* answer;
+    } steps[] = {{"600000", "ok"}, {"1399001", "--"}, {"600000", "ok"}, {"1399001", "--"}, {"1399001", "ok"}};
+    for (const auto& step : steps) {
+        client.SendFrame(2012, 0, step.subject);
+        EXPECT_EQ(client.Read(22).substr(20), step.answer) << step.subject;
+    }
+    ASSERT_TRUE(m_server.AddFault("nodata type=2012 times=1"));
+    client.SendFrame(2012, 0, "600000");
+    EXPECT_EQ(client.Read(22).substr(20), "--");
+}
+
 TEST_F(FrameServerTest, BroadcastReachesEveryConnection) {
     Client first(m_server.Port());
     Client second(m_server.Port());
@@ -265,6 +288,7 @@ TEST(FaultRuleTest, ParsesTheTextForm) {
         {"delay 200 type=1800", true, quotesim::FaultKind::DelayRequest, 1800, 200, -1},
         {"drop type=2002 times=1", true, quotesim::FaultKind::DropOnRequest, 2002, 0, 1},
         {"refuse type=1800", true, quotesim::FaultKind::Refuse, 1800, 0, -1},
+        {"nodata 1399001 type=2012", true, quotesim::FaultKind::NoData, 2012, 1399001, -1},
         {"oversize 106497", true, quotesim::FaultKind::OversizedReply, -1, 106497, -1},
         {"explode", false, {}, 0, 0, 0},
         {"split x", false, {}, 0, 0, 0},

@@ -618,10 +618,10 @@ TEST_F(LayoutPageTest, TheStatisticsCommandShowsItsMessageAndTheCommonIdsAreKnow
     });
     EXPECT_TRUE(page->OnCmdMsg(qv::kLayoutStatCommand, 0, nullptr, nullptr));
     EXPECT_EQ(texts, Strings{"自定义面板的区间统计"});
-    EXPECT_TRUE(CLayoutPage::is_can_deal_common_id(qv::kLayoutStatCommand));
+    EXPECT_TRUE(page->is_can_deal_common_id(qv::kLayoutStatCommand));
     for (UINT id = 30000; id < 34000; ++id)
         if (COLQuotesView::is_can_deal_common_id(id)) {
-            EXPECT_TRUE(CLayoutPage::is_can_deal_common_id(id)) << id;
+            EXPECT_TRUE(page->is_can_deal_common_id(id)) << id;
         }
 }
 

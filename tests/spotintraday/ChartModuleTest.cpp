@@ -260,10 +260,11 @@ TEST_F(ChartModuleTest, ThePriceRangeIsSymmetricAroundTheBaseAndOnlyGrows) {
         float half;                 // expected max - P and P - min
     };
     const Step steps[] = {
-        {0, {1.0f, -0.5f}, 1.0f},
-        {2, {0.5f}, 1.0f},
-        {3, {-3.0f}, 3.0f},
-        {4, {2.0f}, 3.0f},
+        // Position 0, the day's opening slot, takes no part in the range.
+        {0, {5.0f, 1.0f, -0.5f}, 1.0f},
+        {3, {0.5f}, 1.0f},
+        {4, {-3.0f}, 3.0f},
+        {5, {2.0f}, 3.0f},
     };
     for (const Step& s : steps) {
         Reply r;
@@ -280,6 +281,34 @@ TEST_F(ChartModuleTest, ThePriceRangeIsSymmetricAroundTheBaseAndOnlyGrows) {
     EXPECT_EQ(chart->m_fMax, 1.0f);
     EXPECT_EQ(chart->m_fMin, 0.0f);
     EXPECT_EQ(Day(0).count, 0);
+}
+
+// An earlier day widens the range with its prices from position 1 on, directly and then around
+// its base; its opening slot at position 0 is left out as the current day's is.
+TEST_F(ChartModuleTest, AnEarlierDayWidensTheRangeFromItsSecondPosition) {
+    chart->RequestData();
+    ASSERT_EQ(Requests(chart->m_nMinuteID, 1).size(), 1u);
+    Reply today;
+    today.base = P;
+    today.prices = {P, P + 1, P - 1};
+    Deliver(chart->m_nMinuteID, today);
+    ASSERT_NEAR(chart->m_fMax, P + 1, 1e-3);
+    chart->SetDayType(1);  // the range starts again from 1 and 0
+    ASSERT_EQ(Requests(chart->m_nHistoryID, 1).size(), 1u);
+    ASSERT_EQ(Requests(chart->m_nMinuteID, 2).size(), 2u);
+    Deliver(chart->m_nMinuteID, today);
+    ASSERT_NEAR(chart->m_fMin, P - 1, 1e-3);
+    Reply refill = today;  // the first earlier-day request refills day 0
+    Deliver(chart->m_nHistoryID, refill);
+    ASSERT_EQ(Requests(chart->m_nHistoryID, 2).size(), 2u);
+    Reply earlier;
+    earlier.date = 20261211;
+    earlier.base = P;
+    earlier.prices = {P + 8, P + 2, P - 0.5f};
+    Deliver(chart->m_nHistoryID, earlier);
+    ASSERT_EQ(Day(1).date, 20261211);
+    EXPECT_NEAR(chart->m_fMax, P + 2, 1e-3);
+    EXPECT_NEAR(chart->m_fMin, P - 2, 1e-3);
 }
 
 TEST_F(ChartModuleTest, MacdFollowsTheExponentialAveragesOfTheMinutes) {

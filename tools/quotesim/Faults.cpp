@@ -16,7 +16,7 @@ constexpr KindName kKindNames[] = {
     {FaultKind::DropOnRequest, "drop"},     {FaultKind::IgnoreRequest, "ignore"},
     {FaultKind::GarbageReply, "garbage"},   {FaultKind::OversizedReply, "oversize"},
     {FaultKind::TruncateReply, "truncate"}, {FaultKind::CloseAfterReply, "close"},
-    {FaultKind::Refuse, "refuse"},
+    {FaultKind::Refuse, "refuse"},          {FaultKind::NoData, "nodata"},
 };
 
 template <typename T>

@@ -15,6 +15,8 @@
 //   truncate 30           send the first 30 bytes of the reply, then close
 //   close type=1800       close the connection after the reply
 //   refuse type=1800      the handler of 1800 answers with a refusal (it asks TakeFault)
+//   nodata 600000 type=2012  the handler answers that it holds no data for stock 600000 (0 or no
+//                         number: for any stock; it asks TakeFaultFor)
 //   ... times=2           the rule acts twice, then is spent (default: always)
 
 #include <cstdint>
@@ -34,12 +36,13 @@ enum class FaultKind {
     TruncateReply,
     CloseAfterReply,
     Refuse,
+    NoData,
 };
 
 struct FaultRule {
     FaultKind kind = FaultKind::SplitReplies;
     int type = -1;         // message type, -1: any
-    uint32_t param = 0;    // bytes or milliseconds, by kind (0: the kind's default)
+    uint32_t param = 0;    // bytes, milliseconds or a stock id, by kind (0: the kind's default)
     int times = -1;        // how many times it acts, -1: always
     uint32_t pauseMs = 0;  // split: pause between pieces (0: 5 ms)
 };

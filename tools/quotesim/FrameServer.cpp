@@ -94,6 +94,10 @@ bool Session::TakeFault(FaultKind kind, uint16_t type) {
     return m_server.TakeRule(kind, type).has_value();
 }
 
+bool Session::TakeFaultFor(FaultKind kind, uint16_t type, uint32_t subject) {
+    return m_server.TakeRuleFor(kind, type, subject).has_value();
+}
+
 FrameServer::FrameServer(FrameFlavor flavor) : m_flavor(flavor) {}
 
 FrameServer::~FrameServer() {
@@ -126,6 +130,17 @@ std::optional<FaultRule> FrameServer::TakeRule(FaultKind kind, int type) {
     std::lock_guard<std::mutex> lock(m_faultMutex);
     for (FaultRule& rule : m_faults) {
         if (!Matches(rule, kind, type)) continue;
+        FaultRule taken = rule;
+        if (rule.times > 0) --rule.times;
+        return taken;
+    }
+    return std::nullopt;
+}
+
+std::optional<FaultRule> FrameServer::TakeRuleFor(FaultKind kind, int type, uint32_t subject) {
+    std::lock_guard<std::mutex> lock(m_faultMutex);
+    for (FaultRule& rule : m_faults) {
+        if (!Matches(rule, kind, type) || (rule.param != 0 && rule.param != subject)) continue;
         FaultRule taken = rule;
         if (rule.times > 0) --rule.times;
         return taken;

@@ -64,6 +64,8 @@ public:
     bool Closed() const;
     // Consumes one use of a rule of that kind for the type; handlers ask it for Refuse.
     bool TakeFault(FaultKind kind, uint16_t type);
+    // The same for a rule about one subject (a stock id): a rule with parameter 0 is about any.
+    bool TakeFaultFor(FaultKind kind, uint16_t type, uint32_t subject);
 
 private:
     friend class FrameServer;
@@ -140,6 +142,8 @@ private:
     void Serve(int fd, const StopSignal& stop);
     void Dispatch(Session& session, const Frame& frame, const StopSignal& stop);
     std::optional<FaultRule> TakeRule(FaultKind kind, int type);
+    // A rule of that kind and type whose parameter is 0 or the subject.
+    std::optional<FaultRule> TakeRuleFor(FaultKind kind, int type, uint32_t subject);
     void Record(uint64_t session, const Frame& frame);
 
     FrameFlavor m_flavor;

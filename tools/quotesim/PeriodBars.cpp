@@ -207,6 +207,13 @@ void InstallPeriodData(FrameServer& server, Market& market, PeriodDataOptions op
         int16_t kind = 0, count = 0, want = 0;
         if (!r.U32(id) || !r.I16(kind) || !r.I16(count) || !r.I16(want)) return;
         if (kind != 1 && kind != 6) return;
+        if (session.TakeFaultFor(FaultKind::NoData, kPeriodDataType, id)) {
+            // No bars of this stock: total and start -1, no records; nothing is pushed later.
+            BodyWriter w(ByteOrder::Big);
+            w.U32(id).U16(static_cast<uint16_t>(kind)).U8(0).U16(0xFFFF).U16(0xFFFF).U16(0);
+            session.Reply(request, w.Take());
+            return;
+        }
         std::vector<std::string> pages;
         {
             std::lock_guard<std::mutex> lock(market.Mutex());

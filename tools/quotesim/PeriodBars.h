@@ -11,6 +11,8 @@
 //         Reply: u32 stock, i16 kind, u8 update, i16 total, i16 start, i16 count, records of
 //         i32 key, open, high, low, close (i16 hundredths for A shares, else f32), f32 amount,
 //         f32 volume, 4 bytes extra (index: an integer; stock: a price as f32 bits).
+//         Fault "nodata <stock> type=2012": the answer for that stock is total -1, start -1,
+//         count 0 (the server holds no bars of it), and the request does not stand.
 //
 // Day bars are the day series of DayBars.h as traded: prices before each ex-rights event are
 // raised so that the event's reference price of the close before it is the series' own price,
