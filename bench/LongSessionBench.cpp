@@ -106,6 +106,8 @@ TEST_P(Acceptance, BenchLongSessionMemory) {
     for (const Window& c : Children(frame))
         if (c.id == kLongChildViewId && c.visible && c.parent == frame.handle) view = c;
     ASSERT_TRUE(view);
+    // The first row of the page the server sent.
+    ASSERT_TRUE(TablePageShown(view));
     Click(view, 60, 20);
     ASSERT_TRUE(Idle());
     Key(keys::Enter);

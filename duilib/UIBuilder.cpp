@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -86,7 +87,22 @@ CControlUI* CDialogBuilder::Create(LPCTSTR xml, LPCTSTR, IDialogBuilderCallback*
                                    CPaintManagerUI* manager, CControlUI* parent) {
     pugi::xml_document doc;
     if (!xml || !LoadSkin(xml, doc)) return nullptr;
+    m_strPath = CPaintManagerUI::SkinFilePath(xml);
     return Parse(doc.document_element(), callback, manager, parent);
+}
+
+CDialogBuilder& CDialogBuilder::Outermost() {
+    CDialogBuilder* builder = this;
+    while (builder->m_pOuter) builder = const_cast<CDialogBuilder*>(builder->m_pOuter);
+    return *builder;
+}
+
+bool CDialogBuilder::IsOpen(const CDuiString& path) const {
+    // The skin folder is matched without regard to case, so the names are compared the same way.
+    for (const CDialogBuilder* builder = this; builder; builder = builder->m_pOuter)
+        if (!builder->m_strPath.IsEmpty() && builder->m_strPath.CompareNoCase(path.GetString()) == 0)
+            return true;
+    return false;
 }
 
 CControlUI* CDialogBuilder::CreateFromText(const char* text, IDialogBuilderCallback* callback,
@@ -143,12 +159,25 @@ CControlUI* CDialogBuilder::ParseChildren(const pugi::xml_node& node, CControlUI
         if (cls == "Include") {
             // Content from another skin file of the skin folder.
             const std::string source = Gbk(child.attribute("source").value());
-            const int count = std::max(1, child.attribute("count").as_int(1));
-            for (int i = 0; i < count; ++i) {
+            if (m_nDepth >= kMaxIncludeDepth) {
+                Trace("include nested too deep, skipped", source.c_str());
+                continue;
+            }
+            if (IsOpen(CPaintManagerUI::SkinFilePath(source.c_str()))) {
+                Trace("include of a file being built, skipped", source.c_str());
+                continue;
+            }
+            // Without a parent only one root is kept: the content is built once.
+            int count = std::clamp(child.attribute("count").as_int(1), 1, kMaxIncludeCount);
+            if (!parent) count = 1;
+            for (int i = 0; i < count && Outermost().m_nBuilt < kMaxBuiltControls; ++i) {
                 CDialogBuilder inner;
+                inner.m_pOuter = this;
+                inner.m_nDepth = m_nDepth + 1;
                 CControlUI* built = inner.Create(source.c_str(), nullptr, callback, manager, parent);
                 if (!first) first = built;
             }
+            if (!parent && first) break;  // the root: nothing after it has a home
             continue;
         }
         if (cls == "ListHeader" && parent && parent->GetInterface("List")) {
@@ -157,12 +186,17 @@ CControlUI* CDialogBuilder::ParseChildren(const pugi::xml_node& node, CControlUI
             ParseChildren(child, header, callback, manager);
             continue;
         }
+        if (Outermost().m_nBuilt >= kMaxBuiltControls) {
+            Trace("too many controls, the rest skipped", cls.c_str());
+            break;
+        }
         CControlUI* control = callback ? callback->CreateControl(cls.c_str()) : nullptr;
         if (!control) control = MakeKitControl(cls);
         if (!control) {
             Trace("unknown control class skipped", cls.c_str());
             continue;
         }
+        ++Outermost().m_nBuilt;
         if (manager)
             if (LPCTSTR defaults = manager->GetDefaultAttributeList(cls.c_str()))
                 control->ApplyAttributeList(defaults);
@@ -179,8 +213,8 @@ CControlUI* CDialogBuilder::ParseChildren(const pugi::xml_node& node, CControlUI
             continue;
         }
         if (!first) first = control;
-        if (!parent && manager) {
-            // A root stands alone: the rest of a second root would have no home.
+        if (!parent) {
+            // A root stands alone: a second root would have no home.
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "src/appstate/GlobalState.h"
 
 #include "platform/afx/WindowDc.h"
+#include "platform/user/Input.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ constexpr COLORREF kFace = RGB(0, 0, 0);
 constexpr COLORREF kText = RGB(192, 192, 192);
 constexpr COLORREF kOn = RGB(255, 60, 60);
 constexpr COLORREF kOff = RGB(90, 90, 90);
+constexpr UINT kShowRadar = 33034;
+constexpr UINT kShowUserRadar = 33037;
 
 // One state: a lamp (red while on) and its label.
 void DrawState(CDC& dc, int x, int height, const char* label, bool on) {
@@ -47,4 +50,18 @@ void CRadarStatusBar::OnPaint() {
     DrawState(dc, 4, rc.Height(), "市场雷达", g_MypRadar && g_MypRadar->m_bOn);
     DrawState(dc, 4 + rc.Width() / 2, rc.Height(), "条件预警", g_MypUserRadar && g_MypUserRadar->m_bOn);
     dc.SelectObject(old);
+}
+
+void CRadarStatusBar::OnLButtonUp(UINT, CPoint point) {
+    CRect rc;
+    GetClientRect(&rc);
+    const UINT command = point.x < rc.Width() / 2 ? kShowRadar : kShowUserRadar;
+    // The strip lives in the main window's bottom bar; the main window routes the command.
+    if (CWnd* top = GetTopLevelParent(); top && top->GetSafeHwnd()) top->PostMessage(WM_COMMAND, command, 0);
+}
+
+BOOL CRadarStatusBar::OnSetCursor(CWnd*, UINT nHitTest, UINT) {
+    if (nHitTest != HTCLIENT) return FALSE;
+    ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    return TRUE;
 }

@@ -1,17 +1,17 @@
 #include "outside/webhost/PageBridge.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 #include "platform/display/PageView.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace webhost {
@@ -94,24 +94,12 @@ std::optional<PageRequest> ParsePageMessage(std::string_view json) {
         Trace("dropped: too long", 0);
         return std::nullopt;
     }
-    Json::Value message;
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 20;
-    builder["rejectDupKeys"] = true;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    bool parsed = false;
-    try {
-        parsed = reader->parse(json.data(), json.data() + json.size(), &message, &errors);
-    } catch (const Json::Exception&) {
-        // The reader throws for nesting deeper than its stack limit; a page's text never
-        // takes the program down.
-        parsed = false;
-    }
-    if (!parsed || !message.isObject() || !message["msg"].isInt()) {
+    const std::optional<Json::Value> parsed = platform::ParseJsonText(json, {.rejectDuplicateKeys = true});
+    if (!parsed || !parsed->isObject() || !(*parsed)["msg"].isInt()) {
         Trace("dropped: not a message object", 0);
         return std::nullopt;
     }
+    const Json::Value& message = *parsed;
     PageRequest r;
     const int msg = message["msg"].asInt();
     r.message = static_cast<UINT>(msg);

@@ -8,6 +8,7 @@
 #include "platform/core/Process.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
+#include "platform/user/Ownership.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 
@@ -112,6 +113,12 @@ HWND CDialog::PreModal() {
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND owner = SafeHwnd(parent);
     if (owner) owner = ::GetAncestor(owner, GA_ROOT);
+    // Without a parent, a dialog opened while another modal dialog runs over the main window
+    // belongs to that dialog (the class library takes the main window's last active pop-up),
+    // so it stays above it and gives the activation back to it.
+    if (!m_pParentWnd && owner && !::IsWindowEnabled(owner)) {
+        if (HWND popup = platform::ui::EnabledPopupOf(owner)) owner = popup;
+    }
     if (owner == m_hWnd) owner = nullptr;
     m_hWndTop = owner;
     return owner;
@@ -154,6 +161,20 @@ INT_PTR CDialog::DoModal() {
     if (m_hWnd) DestroyWindow();
     PostModal();
     return m_nModalResult;
+}
+
+// A modal dialog (unowned, or its owner disabled) that its initialisation neither showed nor
+// moved opens centred on its owner, as the class library does after WM_INITDIALOG on Windows;
+// a modeless dialog stays where its template puts it.
+static void CenterUnplacedModal(HWND dialog, const RECT& before) {
+    if (!dialog || !::IsWindow(dialog)) return;
+    if (::GetWindowLong(dialog, GWL_STYLE) & (WS_VISIBLE | WS_CHILD)) return;
+    RECT now{};
+    ::GetWindowRect(dialog, &now);
+    if (now.left != before.left || now.top != before.top) return;
+    HWND owner = ::GetWindow(dialog, GW_OWNER);
+    if (owner && ::IsWindowEnabled(owner)) return;
+    platform::ui::CenterWindow(dialog, nullptr);
 }
 
 void CDialog::EndDialog(int nResult) {
@@ -226,9 +247,13 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
 BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     switch (message) {
         case WM_INITDIALOG: {
+            RECT before{};
+            ::GetWindowRect(m_hWnd, &before);
+            const bool wasVisible = (GetStyle() & WS_VISIBLE) != 0;
             PreInitDialog();
             BOOL r = OnInitDialog();
             if (pResult) *pResult = r;
+            if (!wasVisible) CenterUnplacedModal(m_hWnd, before);
             return TRUE;
         }
         case WM_SETFONT: {

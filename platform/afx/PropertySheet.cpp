@@ -378,9 +378,11 @@ bool CPropertySheet::Activate(int index, bool askCurrent) {
         const platform::ui::DialogTemplate* t = page->PageTemplate();
         if (!t) return false;
         platform::ui::DialogTemplate pageTemplate = *t;
+        // Page templates are usually disabled pop-ups; the sheet makes an enabled child of each,
+        // as the common controls do, so its controls take the mouse and keys.
         pageTemplate.style =
             (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE |
-                          WS_BORDER | WS_DLGFRAME | DS_CENTER)) |
+                          WS_BORDER | WS_DLGFRAME | DS_CENTER | WS_DISABLED)) |
             WS_CHILD | DS_CONTROL;
         pageTemplate.exStyle = (t->exStyle & ~WS_EX_DLGMODALFRAME) | WS_EX_CONTROLPARENT;
         pageTemplate.rect = RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top};

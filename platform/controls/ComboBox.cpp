@@ -340,6 +340,14 @@ LRESULT ComboControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCPAINT:
             // The whole window is the field: WS_VSCROLL and WS_HSCROLL are the list's styles.
             return 0;
+        case WM_NCHITTEST: {
+            // No scroll bar of its own either: a press on the drop-down button is the field's,
+            // not a scroll bar's (a box made with WS_VSCROLL for its list has none).
+            RECT w{};
+            ::GetWindowRect(m_hwnd, &w);
+            const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            return ::PtInRect(&w, pt) ? HTCLIENT : HTNOWHERE;
+        }
         case WM_CREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
             DWORD style = Style();

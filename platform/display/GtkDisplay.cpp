@@ -409,11 +409,20 @@ UINT KeyOf(GdkEventKey* e) {
     return VirtualKeyFromKeyval(e->keyval);
 }
 
+bool IsDialogWindow(HWND hwnd) {
+    char name[16] = {};
+    return GetClassName(hwnd, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0;
+}
+
 gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
     auto* tw = static_cast<TopWindow*>(data);
-    // A native child (a web view) with the keyboard focus takes its keys itself.
+    // A native child (a web view) with the keyboard focus takes its keys itself, except Escape
+    // in a dialog: that closes the dialog, as a browser control in a Windows dialog leaves
+    // Escape to the dialog manager.
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(tw->window));
-    if (focus && tw->fixed && gtk_widget_is_ancestor(focus, tw->fixed)) return FALSE;
+    if (focus && tw->fixed && gtk_widget_is_ancestor(focus, tw->fixed) &&
+        !(e->keyval == GDK_KEY_Escape && IsDialogWindow(tw->hwnd)))
+        return FALSE;
     return Guarded([&] {
         State* s = tw->state;
         bool down = e->type == GDK_KEY_PRESS;
@@ -491,6 +500,24 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
         ui::HostMovedSized(tw->hwnd, r);
         return FALSE;
     });
+}
+
+// The host's stacking follows the window layer's z-order, which routes the pointer: owned
+// windows above their owners, the active window brought up. X without a window manager stacks
+// windows only as they are mapped and raised (presenting the main window would put it over its
+// open dialogs), and a manager honours transient-for in its own way; restacking each shown
+// window just below the one above it keeps both in step. A window already in place does not
+// move, so nothing is exposed again.
+void RestackAsWindowLayer(State* s) {
+    GdkWindow* above = nullptr;
+    for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        TopWindow* tw = s->Find(h);
+        if (!tw || !tw->visible) continue;
+        GdkWindow* gw = gtk_widget_get_window(tw->window);
+        if (!gw) continue;
+        if (above) gdk_window_restack(gw, above, FALSE);
+        above = gw;
+    }
 }
 
 gboolean DeactivateLater(gpointer data) {
@@ -821,6 +848,7 @@ void GtkDisplay::TopLevelChanged(HWND hwnd, const RECT& r, bool visible) {
                 g_object_unref(pixbuf);
             }
             gtk_widget_show(tw->window);
+            RestackAsWindowLayer(m_state.get());
         } else
             gtk_widget_hide(tw->window);
     }
@@ -897,10 +925,14 @@ void GtkDisplay::CaptionChanged(HWND hwnd, const char* gbkText) {
 
 void GtkDisplay::Activated(HWND hwnd) {
     TopWindow* tw = m_state->Find(hwnd);
-    if (!tw || tw->popup || !tw->visible) return;
-    m_state->presented = hwnd;
-    m_state->presentedAt = ui::MonotonicMs();
-    gtk_window_present_with_time(GTK_WINDOW(tw->window), m_state->lastPressTime);
+    if (tw && !tw->popup && tw->visible) {
+        m_state->presented = hwnd;
+        m_state->presentedAt = ui::MonotonicMs();
+        gtk_window_present_with_time(GTK_WINDOW(tw->window), m_state->lastPressTime);
+    }
+    // The window layer brought the window up with the windows it owns above it; presenting it
+    // raised it alone.
+    RestackAsWindowLayer(m_state.get());
 }
 
 void GtkDisplay::CaptureChanged(HWND hwnd) {

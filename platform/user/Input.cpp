@@ -1,4 +1,5 @@
 #include "platform/user/Input.h"
+#include "platform/user/Ownership.h"
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Geometry.h"
@@ -539,6 +540,14 @@ void InputMouseButton(int button, bool down, POINT pt) {
     UINT base = downMsgs[button];
     if (down && !s.captureRoute) {
         HWND top = GetAncestor(target, GA_ROOT);
+        if (top && !IsWindowEnabled(top)) {
+            // A press on a window disabled under a modal dialog brings the dialog forward; the
+            // disabled window gets nothing.
+            if (HWND popup = EnabledPopupOf(top); popup && SameThread(popup)) {
+                SetActiveWindow(popup);
+                return;
+            }
+        }
         if (top && top != GetForegroundWindow() && IsWindowEnabled(top)) {
             LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                      MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(hit)), base));
@@ -688,8 +697,12 @@ void HostActivated(HWND topLevel, bool active) {
     if (!IsWindow(topLevel) || !SameThread(topLevel)) return;
     ThreadQueue& q = ThreadQueue::Current();
     if (active) {
-        if (IsWindowEnabled(topLevel) && (q.active != topLevel || State().foreground != topLevel))
-            SetActiveWindow(topLevel);
+        // The host activated a window a modal dialog disabled (a click on it, or X handing it the
+        // focus): the dialog comes forward instead.
+        HWND target = topLevel;
+        if (!IsWindowEnabled(topLevel)) target = EnabledPopupOf(topLevel);
+        if (target && SameThread(target) && (q.active != target || State().foreground != target))
+            SetActiveWindow(target);
         return;
     }
     // Another program took the activation: the window hears it is inactive and the program
@@ -769,6 +782,12 @@ HWND SetActiveWindow(HWND hwnd) {
     if (hwnd) {
         hwnd = GetAncestor(hwnd, GA_ROOT);
         if (!hwnd || !SameThread(hwnd)) return nullptr;
+        // A window disabled under a modal dialog is not activated: the dialog is, as a click
+        // on the disabled owner brings its modal dialog forward on Windows. Keys never reach
+        // the disabled window that way.
+        if (!IsWindowEnabled(hwnd)) {
+            if (HWND popup = EnabledPopupOf(hwnd); popup && SameThread(popup)) hwnd = popup;
+        }
     }
     if (hwnd == old) {
         State().foreground = hwnd;
@@ -802,6 +821,7 @@ HWND SetActiveWindow(HWND hwnd) {
                 }
             }
             order.insert(pos, hwnd);
+            KeepOwnedAboveLocked(hwnd);
         }
     }
     CurrentDisplay().Activated(hwnd);

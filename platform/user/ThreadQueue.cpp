@@ -409,6 +409,13 @@ bool ThreadQueue::PeekPosted(MSG* msg, HWND hwndFilter, UINT minFilter, UINT max
         std::lock_guard guard(TableMutex());
         if (focus && LookupWindow(focus)) focusNow = focus;
         if (active && LookupWindow(active)) activeNow = active;
+        // A window disabled under a modal dialog takes no keys, wherever the focus was left.
+        auto disabledTop = [](HWND h) {
+            WindowData* top = h ? LookupWindow(TopLevelOf(h)) : nullptr;
+            return top && (top->style & WS_DISABLED);
+        };
+        if (disabledTop(focusNow)) focusNow = nullptr;
+        if (disabledTop(activeNow)) activeNow = nullptr;
         if (capture && LookupWindow(capture)) captureNow = capture;
     }
     if (captureNow) ClientToScreen(captureNow, &captureOrigin);

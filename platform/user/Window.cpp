@@ -1,4 +1,5 @@
 #include "platform/user/Window.h"
+#include "platform/user/Ownership.h"
 
 #include "platform/core/Geometry.h"
 #include "platform/user/Display.h"
@@ -87,16 +88,7 @@ LONG_PTR WindowWordLocked(WindowData* w, int index) {
     }
 }
 
-void LinkIntoParentLocked(WindowData* w, HWND insertAfter) {
-    std::vector<HWND>* list;
-    if (w->parent) {
-        WindowData* p = LookupWindow(w->parent);
-        if (!p) return;
-        list = &p->children;
-    } else {
-        list = &TopLevelOrder();
-    }
-    std::erase(*list, w->hwnd);
+void InsertIntoListLocked(WindowData* w, std::vector<HWND>* list, HWND insertAfter) {
     if (insertAfter == HWND_BOTTOM) {
         list->push_back(w->hwnd);
         return;
@@ -119,6 +111,26 @@ void LinkIntoParentLocked(WindowData* w, HWND insertAfter) {
         list->insert(list->begin(), w->hwnd);
     else
         list->insert(it + 1, w->hwnd);
+}
+
+void LinkIntoParentLocked(WindowData* w, HWND insertAfter) {
+    std::vector<HWND>* list;
+    if (w->parent) {
+        WindowData* p = LookupWindow(w->parent);
+        if (!p) return;
+        list = &p->children;
+    } else {
+        list = &TopLevelOrder();
+    }
+    std::erase(*list, w->hwnd);
+    InsertIntoListLocked(w, list, insertAfter);
+    if (w->parent) return;
+    // Owned windows stay above their owners, whichever of them moved.
+    KeepOwnedAboveLocked(w->hwnd);
+    int depth = 0;
+    for (WindowData* o = LookupWindow(w->owner); o && o != w && depth < 64;
+         o = LookupWindow(o->owner), ++depth)
+        KeepOwnedAboveLocked(o->hwnd);
 }
 
 void UnlinkLocked(WindowData* w) {
@@ -648,6 +660,23 @@ BOOL DestroyWindow(HWND hwnd) {
     FreeRecursive(hwnd);
     return TRUE;
 }
+
+namespace platform::ui {
+
+HWND EnabledPopupOf(HWND owner) {
+    std::lock_guard guard(TableMutex());
+    WindowData* w = LookupWindow(owner);
+    if (!w || w->parent) return nullptr;
+    for (HWND h : TopLevelOrder()) {
+        WindowData* o = LookupWindow(h);
+        if (o && h != owner && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED) && !o->destroying &&
+            IsOwnedBy(h, owner))
+            return h;
+    }
+    return nullptr;
+}
+
+}  // namespace platform::ui
 
 BOOL IsWindow(HWND hwnd) {
     std::lock_guard guard(TableMutex());
@@ -1206,6 +1235,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 w->ncPaint = true;
                 MarkPaintPendingLocked(w);
             }
+        } else if (visibleNow && child && (moved || sized) && !(pos.flags & SWP_NOCOPYBITS)) {
+            // Without redrawing, Windows still carries a moved child's pixels to its new place
+            // (it copies its bits); there are no bits to copy here, so the child is drawn again
+            // where it now is. What it uncovered is left to the caller, as on Windows.
+            InvalidateTreeLocked(w);
+            w->ncPaint = true;
+            MarkPaintPendingLocked(w);
         }
     }
     if (hiding) {

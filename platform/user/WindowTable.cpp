@@ -2,6 +2,7 @@
 
 #include "platform/user/ThreadQueue.h"
 
+#include <algorithm>
 #include <cairo.h>
 
 namespace platform::ui {
@@ -87,6 +88,31 @@ void FreeWindow(HWND hwnd) {
 
 std::vector<HWND>& TopLevelOrder() {
     return TheTable().topLevel;
+}
+
+bool IsOwnedBy(HWND hwnd, HWND owner) {
+    WindowData* w = LookupWindow(hwnd);
+    // The owner chain is short; the bound only guards against a cycle made through SetWindowLong.
+    for (int depth = 0; w && w->owner && depth < 64; ++depth) {
+        if (w->owner == owner) return true;
+        w = LookupWindow(w->owner);
+    }
+    return false;
+}
+
+void KeepOwnedAboveLocked(HWND owner) {
+    std::vector<HWND>& order = TheTable().topLevel;
+    auto at = std::find(order.begin(), order.end(), owner);
+    if (at == order.end()) return;
+    // Owned windows found below their owner move to just above it, in their own order.
+    std::vector<HWND> below;
+    for (auto it = at + 1; it != order.end(); ++it) {
+        if (IsOwnedBy(*it, owner)) below.push_back(*it);
+    }
+    if (below.empty()) return;
+    for (HWND h : below) std::erase(order, h);
+    at = std::find(order.begin(), order.end(), owner);
+    order.insert(at, below.begin(), below.end());
 }
 
 std::vector<HWND> WindowsOfThread(uint32_t threadId) {

@@ -102,6 +102,12 @@ void FreeWindow(HWND hwnd);
 
 // Every live top-level window in z-order, topmost first.
 std::vector<HWND>& TopLevelOrder();
+// Whether `owner` is in the owner chain of the top-level window `hwnd` (TableMutex held).
+bool IsOwnedBy(HWND hwnd, HWND owner);
+// Owned top-level windows stay above their owner, as on Windows: every window `owner` owns
+// (directly or through other owned windows) that lies below it moves to just above it, in its
+// own order (TableMutex held).
+void KeepOwnedAboveLocked(HWND owner);
 
 // Every live window owned by a thread, in creation order.
 std::vector<HWND> WindowsOfThread(uint32_t threadId);

@@ -4,6 +4,8 @@
 #include "platform/core/Process.h"
 #include "platform/core/Thread.h"
 
+#include <memory>
+
 CSimpleThread::~CSimpleThread() {
     if (m_hThread) CloseHandle(m_hThread);
     m_hThread = nullptr;
@@ -15,12 +17,30 @@ unsigned CSimpleThread::_ThreadProc(void* parameter) {
     return 0;
 }
 
-void CSimpleThread::CreateAndRunThread() {
+unsigned CSimpleThread::_WorkProc(void* parameter) {
+    const std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(parameter));
+    if (work && *work) (*work)();
+    return 0;
+}
+
+void CSimpleThread::Started(uintptr_t handle, unsigned id) {
     if (m_hThread) CloseHandle(m_hThread);  // an earlier thread keeps running untracked, if it still runs
-    unsigned id = 0;
-    const uintptr_t handle = _beginthreadex(nullptr, 0, &CSimpleThread::_ThreadProc, this, 0, &id);
     m_hThread = reinterpret_cast<HANDLE>(handle);
     m_dwThreadID = handle ? id : 0;
+}
+
+void CSimpleThread::CreateAndRunThread() {
+    unsigned id = 0;
+    const uintptr_t handle = _beginthreadex(nullptr, 0, &CSimpleThread::_ThreadProc, this, 0, &id);
+    Started(handle, id);
+}
+
+void CSimpleThread::CreateAndRunThread(std::function<void()> work) {
+    auto* held = new std::function<void()>(std::move(work));
+    unsigned id = 0;
+    const uintptr_t handle = _beginthreadex(nullptr, 0, &CSimpleThread::_WorkProc, held, 0, &id);
+    if (!handle) delete held;  // no thread took it
+    Started(handle, id);
 }
 
 int CSimpleThread::Wait(int milliseconds) {

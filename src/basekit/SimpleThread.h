@@ -10,10 +10,13 @@
 // one pattern: clear their own running flag (which Run polls), Wait(500), and Destroy only when
 // that wait ran out. Run must therefore poll its running flag (or ThreadStopRequested) often
 // and use bounded blocking calls, and the object must outlive its thread, since the thread
-// calls Run on it.
+// calls Run on it. An owner that cannot promise that starts its thread with a work function
+// instead, which holds what the thread needs (shared with the owner) and nothing of the object.
 
 #include "platform/core/Sync.h"
 #include "platform/core/WinDef.h"
+
+#include <functional>
 
 class CSimpleThread {
 public:
@@ -29,6 +32,9 @@ public:
     // Starts a thread that calls Run. A handle left from an earlier thread is closed first.
     // On failure the handle is null (and Wait reports 1 at once).
     void CreateAndRunThread();
+    // Starts a thread that calls `work` instead of Run: the thread never touches this object,
+    // which may therefore go before the thread has ended. Handle, Wait and Destroy as above.
+    void CreateAndRunThread(std::function<void()> work);
     // 1 when no thread was started or the thread ended within `milliseconds` (0: test only);
     // 0 when the time ran out.
     int Wait(int milliseconds);
@@ -45,6 +51,8 @@ protected:
 
 private:
     static unsigned _ThreadProc(void* parameter);
+    static unsigned _WorkProc(void* parameter);
+    void Started(uintptr_t handle, unsigned id);
 
     HANDLE m_hThread = nullptr;
     DWORD m_dwThreadID = 0;

@@ -7,6 +7,7 @@
 #include "src/datalink/RequestSlots.h"
 #include "src/stockdb/Stock.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ StatFieldEntry g_statFieldTable[kStatFieldCount];
 namespace {
 
 int Truncated(double v) {
-    return std::isfinite(v) && std::fabs(v) < 2.0e9 ? static_cast<int>(v) : 0;
+    return platform::CheckedTruncate<int>(v).value_or(0);
 }
 
 }  // namespace

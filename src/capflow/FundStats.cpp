@@ -1,5 +1,7 @@
 #include "src/capflow/FundStats.h"
 
+#include "platform/core/NumberCast.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -88,7 +90,7 @@ CString FormatTradeCount(double value) {
 CString FormatTurnover(double value) {
     if (value < 100000.0) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(value + 0.5));
+        std::snprintf(buf, sizeof buf, "%ld", platform::ClampedTruncate<long>(value + 0.5));
         return CString(buf);
     }
     if (value < 100000000.0) return Printf("%.02f万", value / 10000.0 + 0.005);
@@ -105,7 +107,7 @@ CString FormatFlowRounded(double value) {
     if (value > 100000000.0 || value < -100000000.0) return Printf("%.2f亿", value / 100000000.0 + 0.005);
     if (value > 10000.0 || value < -10000.0) return Printf("%.1f万", value / 10000.0 + 0.005);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(value + 0.5));
+    std::snprintf(buf, sizeof buf, "%ld", platform::ClampedTruncate<long>(value + 0.5));
     return CString(buf);
 }
 

@@ -9,6 +9,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/afx/WindowDc.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/MemDC.h"
 
 #include <algorithm>
@@ -177,8 +178,8 @@ void CFundsStatMngMoudle::Paint(CDC* pDC, const CRect& rc) {
 void CFundsStatMngMoudle::DrawCategoryPair(CDC* pDC, const CRect& col, double first, double second, double m,
                                            const char* name, bool amount, int h1) {
     const int x0 = col.left, y0 = col.top, x1 = col.right, y1 = col.bottom;
-    const int k1 = static_cast<int>((y1 - y0) * first / m + 2);
-    const int k2 = static_cast<int>((y1 - y0) * second / m + 2);
+    const int k1 = platform::PixelOf((y1 - y0) * first / m + 2);
+    const int k2 = platform::PixelOf((y1 - y0) * second / m + 2);
     auto label = [&](double v) {
         if (!amount) return Printf("%.1f", v);
         if (v > 10000) return Printf("%.1f亿", v / 10000);
@@ -269,8 +270,8 @@ void CFundsStatMngMoudle::DrawMainCell(CDC* pDC, const CRect& cell, const capflo
     if (areaBottom <= areaTop) return;
     const double m = Scale({f.mainIn, f.mainOut});
     const int height = areaBottom - areaTop;
-    const int inTop = areaBottom - static_cast<int>(height * f.mainIn / m) - 2;
-    const int outTop = areaBottom - static_cast<int>(height * f.mainOut / m) - 2;
+    const int inTop = areaBottom - platform::PixelOf(height * f.mainIn / m) - 2;
+    const int outTop = areaBottom - platform::PixelOf(height * f.mainOut / m) - 2;
     Gradient(pDC, g_MyUiColor[59], g_MyUiColor[58], inLeft, inTop, inLeft + w, areaBottom);
     Gradient(pDC, g_MyUiColor[61], g_MyUiColor[60], outLeft, outTop, outLeft + w, areaBottom);
     int inBottom = inTop - 2, outBottom = outTop - 2;

@@ -12,6 +12,7 @@
 
 #include "platform/afx/WindowDc.h"
 #include "platform/core/CodePage.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/Gdiplus.h"
 #include "platform/gdi/MemDC.h"
@@ -187,7 +188,7 @@ void CNewFundsStatMngMoudle::ProcIndustryValues() {
             industry->m_fValue[id] = v;
         } else if (id == -3 || id == -4 || id == -5) {
             // Truncated toward zero; a value no int holds counts 0.
-            const int count = std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<int>(v) : 0;
+            const int count = platform::CheckedTruncate<int>(v).value_or(0);
             (id == -3 ? m_nRising : id == -4 ? m_nFalling : m_nUnchanged) = count;
         }
     }
@@ -537,7 +538,7 @@ void CNewFundsStatMngMoudle::DrawIndustryQuote(CDC* pDC, const CRect& rc) {
     figure(midX + 20, t + 110, t + 142, "振幅:", Format("%.02f%%", industry->GetValue(67)), g_MyUiColor[10],
            15);
     const float ratio = industry->GetValue(61) * 100.0f;
-    const long k = std::isfinite(ratio) && std::fabs(ratio) < 2.0e9f ? static_cast<long>(ratio) : 0;
+    const long k = platform::CheckedTruncate<int32_t>(ratio).value_or(0);
     figure(l + 10, t + 130, t + 162, "量比:", Format("%.02f", k / 100.0),
            g_MyUiColor[k > 100 ? 3 : (k < 100 ? 4 : 5)], 5);
     figure(midX + 20, t + 130, t + 162, "换手率:", Format("%.02f%%", industry->GetValue(71)), g_MyUiColor[10],

@@ -14,6 +14,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/afx/WindowDc.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/MemDC.h"
 
@@ -44,7 +45,7 @@ CFont* ChildFont(bool song) {
 
 CString Int(float v) {
     char buf[32];
-    const long n = std::isfinite(v) && std::fabs(v) < 2.0e9f ? static_cast<long>(v) : 0;
+    const long n = platform::CheckedTruncate<int32_t>(v).value_or(0);
     std::snprintf(buf, sizeof buf, "%ld", n);
     return CString(buf);
 }
@@ -431,7 +432,7 @@ void CStockLeftModule::DrawClassified(CDC* pDC, const CRect& rc) {
         for (int side = 0; side < 2; ++side) {
             const float value = std::fabs(v[row * 2 + side]);
             if (y + 30 > bottom) return;
-            const int length = std::max(2, static_cast<int>((R - L - 80) * value / std::fabs(m)));
+            const int length = std::max(2, platform::PixelOf((R - L - 80) * value / std::fabs(m)));
             pDC->FillSolidRect(L + 21, y, length, 30, side == 0 ? kInBar : kOutBar);
             TextAt(pDC, L + 21 + length + 5, y + 12, FormatFlowShort(value), RGB(188, 188, 188));
             if (side == 0) {
@@ -481,12 +482,12 @@ void CStockLeftModule::DrawTotal(CDC* pDC, const CRect& rc) {
     const int u = mid - (top + 100);
     if (u <= 0) return;
     const int inLeft = areaLeft + 10;
-    const int inTop = mid - static_cast<int>(u * in / m);
+    const int inTop = mid - platform::PixelOf(u * in / m);
     if (in > 0) pDC->FillSolidRect(inLeft, inTop, 65, mid - inTop, kInBar);
     TextAt(pDC, inLeft + 32 - 10, mid, CString("流入"), kWhite);
     TextAt(pDC, inLeft + 32 - 10, std::min(inTop, mid) - 15, g_MyformatAmount(in), g_MyUiColor[3]);
     const int outLeft = inLeft + 100;
-    const int outBottom = mid + static_cast<int>(u * out / m);
+    const int outBottom = mid + platform::PixelOf(u * out / m);
     if (out > 0) pDC->FillSolidRect(outLeft, mid, 65, outBottom - mid, kOutBar);
     TextAt(pDC, outLeft + 32 - 10, mid - 15, CString("流出"), kWhite);
     TextAt(pDC, outLeft + 32 - 10, std::max(outBottom, mid), g_MyformatAmount(out), g_MyUiColor[4]);
@@ -556,7 +557,7 @@ void CStockRightModule::DrawClassified(CDC* pDC, const CRect& rc) {
         for (int side = 0; side < 2; ++side) {
             if (m <= 0) continue;
             const float value = f.amounts[k * 2 + side];
-            const int height = static_cast<int>((areaBottom - areaTop - 40) * value / m);
+            const int height = platform::PixelOf((areaBottom - areaTop - 40) * value / m);
             const int base = areaBottom - 20;
             if (side == 0) {
                 const CString name(kCategories[k]);
@@ -599,7 +600,7 @@ void CStockRightModule::DrawTotal(CDC* pDC, const CRect& rc) {
     CFont* song = ChildFont(true);
     auto bar = [&](float value, bool right) {
         if (m <= 0 || !(value > 0)) return;
-        const int height = static_cast<int>((area.bottom - area.top - 40) * value / m);
+        const int height = platform::PixelOf((area.bottom - area.top - 40) * value / m);
         const int base = area.bottom - 20;
         const int w = (area.right - area.left) * 3 / 5;
         const int g = (w - 16) / 2;

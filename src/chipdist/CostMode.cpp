@@ -9,6 +9,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
@@ -48,9 +49,9 @@ private:
 
 // One row bar of a distribution: a horizontal line from x = 0 to the bar's length + 1.
 void DrawRow(CDC* pDC, const tagPointInfoCost& p) {
-    const int y = static_cast<int>(p.y);
+    const int y = platform::PixelOf(p.y);
     pDC->MoveTo(0, y);
-    pDC->LineTo(static_cast<int>(p.x + 1), y);
+    pDC->LineTo(platform::PixelOf(p.x + 1), y);
 }
 
 void DrawRows(CDC* pDC, const std::vector<tagPointInfoCost>& points, COLORREF color) {
@@ -419,7 +420,7 @@ void CCostMode::DrawDistribution(CDC* pDC) {
         std::vector<POINT> line;
         line.reserve(earlier.size());
         for (const tagPointInfoCost& p : earlier)
-            line.push_back({static_cast<LONG>(p.x), static_cast<LONG>(p.y)});
+            line.push_back({platform::PixelOf(p.x), platform::PixelOf(p.y)});
         CPen pen(PS_SOLID, 2, static_cast<COLORREF>(m_config.colDay4));
         CPen* old = pDC->SelectObject(&pen);
         pDC->Polyline(line.data(), static_cast<int>(line.size()));
@@ -506,9 +507,9 @@ void CCostMode::DrawLegend(CDC* pDC) {
         previousTop = rc.top;
         pDC->DrawText(lines[i].text, &rc, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
         if (!lines[i].bar) continue;
-        const int x1 = static_cast<int>(static_cast<float>(x0) + lines[i].below * kLegendBar / 100);
+        const int x1 = platform::PixelOf(static_cast<float>(x0) + lines[i].below * kLegendBar / 100);
         const int x2 =
-            static_cast<int>(static_cast<float>(x1) + (lines[i].whole - lines[i].below) * kLegendBar / 100);
+            platform::PixelOf(static_cast<float>(x1) + (lines[i].whole - lines[i].below) * kLegendBar / 100);
         if (x1 > x0) pDC->FillSolidRect(CRect(x0, rc.top + 2, x1, rc.bottom - 2), g_MyUiColor[kFall]);
         if (x2 > x1) pDC->FillSolidRect(CRect(x1, rc.top + 2, x2, rc.bottom - 2), g_MyUiColor[kRise]);
     }

@@ -340,7 +340,11 @@ void CCondStocks::ChangeDataType() {
                            SourceDay(r - 1) < m_arrPower[record].m_lDate) {
                         const float before = src[r - 1].m_fClose;
                         const float after = m_arrPower[record].AdjustPrice(before);
-                        if (std::fabs(after - before) > 0.0001f && before != 0)
+                        // Only a real price gives a factor: a close of zero or below (or one that
+                        // is not a number) in a file, or an adjusted price that is none, would turn
+                        // every older price to nonsense.
+                        if (std::fabs(after - before) > 0.0001f && before > 0 && after > 0 &&
+                            std::isfinite(before) && std::isfinite(after))
                             factor = factor * after / before;
                         record = GetNextCQ();
                     }

@@ -112,16 +112,16 @@ CCondStocks::CCondStocks() {
     m_arrPower.m_bAscend = 0;
     m_dwRTDataID = static_cast<DWORD>(g_MyGetControlID());
     InstallReplyHook();
-    if (CDataSocket* socket = QuoteSocket()) socket->m_pCondStocks = this;
-    m_hDataEvent = CreateEvent(nullptr, TRUE, FALSE, kDataEventName);
+    if (CDataSocket* socket = QuoteSocket()) socket->AddCondStocks(this);
+    // Unnamed: a named event would be one for every engine of the process, and one engine's run
+    // start would release another's worker before its own reply has come.
+    m_hDataEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_hStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     InitializeCriticalSection(&m_csStatus);
 }
 
 CCondStocks::~CCondStocks() {
-    // Another engine may have taken the socket's hook since: only this one is let go.
-    if (CDataSocket* socket = QuoteSocket(); socket && socket->m_pCondStocks == this)
-        socket->m_pCondStocks = nullptr;
+    if (CDataSocket* socket = QuoteSocket()) socket->RemoveCondStocks(this);
     Stop();
     if (m_hThread) CloseHandle(m_hThread);
     Free();
@@ -160,6 +160,8 @@ int CCondStocks::Play(CPtrArray& conditions, char join, CDWordArray& stockIds, s
         m_arrConditions.Add(copy.get());
         m_vPlain.push_back(std::move(copy));
     }
+    m_references.Clear();
+    for (const auto& condition : m_vPlain) m_references.Collect(*condition);
     m_arrStockIds.Copy(stockIds);
     m_cJoin = join;
     m_nPeriod = period;
@@ -182,6 +184,8 @@ int CCondStocks::PlayZongHe(std::vector<IndicatorCondInfo*>& conditions, char jo
         copy->m_lStartDate = record->m_lStartDate;
         m_vZongHe.push_back(std::move(copy));
     }
+    m_references.Clear();
+    for (const auto& condition : m_vZongHe) m_references.Collect(*condition);
     m_arrStockIds.Copy(stockIds);
     m_cJoin = join;
     m_nPeriod = period;
@@ -192,9 +196,9 @@ int CCondStocks::PlayZongHe(std::vector<IndicatorCondInfo*>& conditions, char jo
 }
 
 int CCondStocks::StartRun(int refreshThroughDialog) {
-    // The quote socket hands its replies to one engine: the one that starts a run takes it, so
-    // a second selection dialog opened meanwhile does not cut this run off.
-    if (CDataSocket* socket = QuoteSocket()) socket->m_pCondStocks = this;
+    // Registered again in case the quote session was made after the engine (adding twice keeps
+    // one registration).
+    if (CDataSocket* socket = QuoteSocket()) socket->AddCondStocks(this);
     const LONG date = CClockModule::SystemDate();
     const LONG time = CClockModule::SystemTime();
     SetEvent(m_hDataEvent);
@@ -217,7 +221,8 @@ int CCondStocks::StartRun(int refreshThroughDialog) {
             m_lLastUpdateMinuteTime = time;
         }
     } else if (time >= 91500) {
-        ::MessageBox(nullptr, kTextMinuteWhileOpen, "", MB_OK | MB_ICONWARNING);
+        // Owned by the selection dialog, which is modeless: unowned, the box would leave it usable.
+        ::MessageBox(m_hOwner, kTextMinuteWhileOpen, "", MB_OK | MB_ICONWARNING);
         return 0;
     }
 
@@ -238,8 +243,11 @@ int CCondStocks::StartRun(int refreshThroughDialog) {
     m_nRunning = 1;
     m_bStop = 0;
     ResetEvent(m_hStopEvent);
+    // Taken here, before the worker can look a stock up; the worker lets it go when it ends.
+    m_pStockHold = std::make_unique<stockdb::StockHold>();
     m_hThread = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
     if (!m_hThread) {
+        m_pStockHold.reset();
         m_Status.running = 0;
         m_nRunning = 0;
         return 0;
@@ -257,19 +265,24 @@ void CCondStocks::ProcCondPick() {
     const HANDLE waits[2] = {m_hDataEvent, m_hStopEvent};
     WaitForMultipleObjects(2, waits, FALSE, kRealTimeWaitMs);
 
-    const INT_PTR count = m_arrStockIds.GetSize();
-    for (INT_PTR i = 0; i < count && m_bStop.load() == 0; ++i) {
-        const LONG id = static_cast<LONG>(m_arrStockIds[i]);
-        const bool hit = m_bZongHe ? ProcCondPick_Item_Zonghe(id) : ProcCondPick_Item(id);
-        EnterCriticalSection(&m_csStatus);
-        if (hit) {
-            m_Status.arrHits.Add(static_cast<DWORD>(id));
-            ++m_Status.hits;
+    {
+        // Indicators the conditions name are read from the run's copies, never the registry.
+        const formulakit::ScopedIndicatorReferences references(&m_references);
+        const INT_PTR count = m_arrStockIds.GetSize();
+        for (INT_PTR i = 0; i < count && m_bStop.load() == 0; ++i) {
+            const LONG id = static_cast<LONG>(m_arrStockIds[i]);
+            const bool hit = m_bZongHe ? ProcCondPick_Item_Zonghe(id) : ProcCondPick_Item(id);
+            EnterCriticalSection(&m_csStatus);
+            if (hit) {
+                m_Status.arrHits.Add(static_cast<DWORD>(id));
+                ++m_Status.hits;
+            }
+            ++m_Status.done;
+            LeaveCriticalSection(&m_csStatus);
+            Notify();
         }
-        ++m_Status.done;
-        LeaveCriticalSection(&m_csStatus);
-        Notify();
     }
+    m_pStockHold.reset();
     m_Status.running = 0;
     m_nRunning = 0;
     Notify();

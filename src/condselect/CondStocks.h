@@ -16,13 +16,20 @@
 //
 // Threads: Play, Stop, QueryStatus and ProcData run on the user-interface thread (which also
 // runs the quote socket); the worker only loads, judges and updates the status under its lock.
-// The worker waits for the end of the real-time reply on the named manual-reset data event,
-// and for a stop on an event of its own, so Stop never sits out the reply wait.
+// Each engine has its own manual-reset data event, on which its worker waits for the end of its
+// own real-time reply, and a stop event, so Stop never sits out the reply wait; each engine is
+// registered with the quote socket on its own, so two engines running at once each get their
+// replies. Everything the worker reads besides the stocks is the run's own: copies of the
+// conditions and of the registered indicators they name, taken when the run starts. The run
+// holds the stocks (stockdb::StockHold), so none it finds is freed while it runs; of a stock it
+// reads the quote fields without a lock, as they stand.
 
 #include "src/formulakit/Indicator.h"
+#include "src/formulakit/IndicatorReferences.h"
 
 #include "src/appstate/FinanceData.h"
 #include "src/stockdb/StockRecords.h"
+#include "src/stockdb/StockTable.h"
 
 #include "platform/core/Collections.h"
 #include "platform/core/Sync.h"
@@ -69,7 +76,6 @@ constexpr int kCalcIndicatorBars = 280;
 constexpr DWORD kRealTimeWaitMs = 5000;
 // Bars of one stock kept at most (the formula engine counts bars in 16 bits).
 constexpr int kMaxBars = 32000;
-constexpr const char* kDataEventName = "MY_EVENT_CondStocks_ADDRTDATA";
 constexpr const char* kTextMinuteWhileOpen = "分钟数据只能在收盘后进行下载和选股！";
 
 // The quote fields the real-time request asks for, in order; the last one twice.
@@ -108,6 +114,8 @@ public:
 
     void SetZongHe(int zongHe) { m_bZongHe = zongHe; }
     void SetNotifyProc(NotifyProc proc) { m_pNotifyProc = proc; }
+    // The window that owns the engine's message boxes (the selection dialog), or null.
+    void SetOwnerWindow(HWND owner) { m_hOwner = owner; }
 
     // 1 when a plain run started, 0 when refused (running, empty lists, minute data asked for
     // while the market is open). The run judges copies of the conditions taken here.
@@ -139,6 +147,10 @@ public:
     const CHisDay* PeriodBars() const { return m_vPeriod.data(); }
     short PeriodCount() const { return m_nPeriodCount; }
     DWORD RealTimeRequestId() const { return m_dwRTDataID; }
+    // The event the worker waits on for the end of the real-time reply (manual reset).
+    HANDLE DataEvent() const { return m_hDataEvent; }
+    // The registered indicators the last run's conditions name, copied when it started.
+    const formulakit::IndicatorReferences& RunReferences() const { return m_references; }
     CCondStocksRequestDataDlg* RefreshDialog() const { return m_pRequestDlg; }
     // The refresh dialog while it runs modally (its replies are taken by ProcData), else null.
     void SetRefreshDialogForRun(CCondStocksRequestDataDlg* dialog);
@@ -219,4 +231,7 @@ private:
     std::vector<std::unique_ptr<CIndicator>> m_vPlain;  // the plain run's copies
     std::vector<std::unique_ptr<IndicatorCondInfo>> m_vZongHe;
     int m_bZongHe = 0;
+    HWND m_hOwner = nullptr;
+    formulakit::IndicatorReferences m_references;      // the run's copies of named indicators
+    std::unique_ptr<stockdb::StockHold> m_pStockHold;  // while a run goes on
 };

@@ -25,6 +25,8 @@ bool CheckRunInputs(const SelRun& run, bool hasConditions) {
 
 bool PlayAndPoll(const SelRun& run, const std::function<bool()>& play) {
     run.progress.SetRange(0, static_cast<short>(run.stockIds.GetSize()));
+    // What the engine asks while it starts belongs to the dialog, which is modeless.
+    run.engine.SetOwnerWindow(run.dialog.GetSafeHwnd());
     if (!play()) return false;
     run.dialog.SetTimer(kPollTimer, kPollMs, nullptr);
     return true;

@@ -49,8 +49,9 @@ SelRun RunOf(Dialog& d) {
 // Whether a run has its inputs: conditions listed, then stocks in the ticked scope (read here);
 // tells the user what is missing.
 bool CheckRunInputs(const SelRun& run, bool hasConditions);
-// Sets the progress range to the scope's stocks and asks play to start the engine; when it did,
-// starts the poll. A refused run starts no poll, so nothing stale is reported or stored.
+// Sets the progress range to the scope's stocks, makes the dialog the owner of the engine's
+// message boxes and asks play to start the engine; when it did, starts the poll. A refused run
+// starts no poll, so nothing stale is reported or stored.
 bool PlayAndPoll(const SelRun& run, const std::function<bool()>& play);
 // Moves the progress bar; when the run has ended and the dialog is not closing, shows the result
 // and ends the poll, and returns true.

@@ -22,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +97,15 @@ CDataSocket::CDataSocket() : m_nCodeListID(g_MyGetControlID()), m_nTimeID(g_MyGe
 
 CDataSocket::~CDataSocket() {
     datalink::UnregisterQuoteSession(this);
+}
+
+void CDataSocket::AddCondStocks(CCondStocks* engine) {
+    if (engine && std::find(m_vCondStocks.begin(), m_vCondStocks.end(), engine) == m_vCondStocks.end())
+        m_vCondStocks.push_back(engine);
+}
+
+void CDataSocket::RemoveCondStocks(CCondStocks* engine) {
+    m_vCondStocks.erase(std::remove(m_vCondStocks.begin(), m_vCondStocks.end(), engine), m_vCondStocks.end());
 }
 
 // ---- requests ----
@@ -224,7 +234,8 @@ void CDataSocket::ProcViewReply(const tagDataHead& head, const char* body, DWORD
     slot->ProcRecv(body, static_cast<LONG>(length));
 
     // Exactly one consumer is told; the views find the reply by their slots' received flags.
-    datalink::HandReplyToConsumer(m_pChildView, head.dwDataID, {.radars = true, .condStocks = m_pCondStocks});
+    datalink::HandReplyToConsumer(m_pChildView, head.dwDataID,
+                                  {.radars = true, .condStocks = &m_vCondStocks});
 }
 
 void CDataSocket::ProcLoginData(const char* body, DWORD length) {

@@ -16,6 +16,8 @@
 
 #include "src/datalink/ClientSocket.h"
 
+#include <vector>
+
 class CCondStocks;
 
 class CDataSocket : public CClientSocket {
@@ -46,8 +48,14 @@ public:
 
     int m_nCodeListID;
     int m_nTimeID;
-    CCondStocks* m_pCondStocks = nullptr;
     int m_bFirstLogin = 1;
+
+    // The selection engines that take replies: each one registered is told of every ordinary
+    // reply (after the child view), in the order they registered, so that several engines can
+    // run at once. Adding an engine twice keeps one registration.
+    void AddCondStocks(CCondStocks* engine);
+    void RemoveCondStocks(CCondStocks* engine);
+    const std::vector<CCondStocks*>& CondStocksEngines() const { return m_vCondStocks; }
 
     // CClientSocket overrides
     void BeforeConnect() override {}
@@ -68,4 +76,6 @@ private:
     void ProcSvrCmd(const char* body, DWORD length);
     void ProcReviewData(const char* body, DWORD length);
     void ProcViewReply(const tagDataHead& head, const char* body, DWORD length);
+
+    std::vector<CCondStocks*> m_vCondStocks;
 };

@@ -85,6 +85,8 @@ void CGJSDataSocket::BeforeConnect() {
 }
 
 void CGJSDataSocket::AfterConnect(int connected) {
+    OutputDebugString(connected ? "CGJSDataSocket: connected to the precious-metals server"
+                                : "CGJSDataSocket: the precious-metals server cannot be reached");
     if (connected) {
         if (g_MyProxyType == datalink::kProxyNone) {
             RequestInitData();  // directly connected, the code list needs no login

@@ -89,7 +89,14 @@ void HandReplyToConsumer(CChildView* childView, DWORD dataId, const ReplyConsume
         if (g_MypUserRadar && hooks.userRadar && hooks.userRadar(g_MypUserRadar, dataId)) return;
     }
     if (ChildViewLink* view = ChildViewOf(childView)) view->ProcData();
-    if (consumers.condStocks && hooks.condStocks) hooks.condStocks(consumers.condStocks);
+    if (consumers.condStocks && hooks.condStocks) {
+        // A copy: an engine's reply handling may run a dialog that adds or removes engines.
+        const std::vector<CCondStocks*> engines = *consumers.condStocks;
+        for (CCondStocks* engine : engines) {
+            const std::vector<CCondStocks*>& live = *consumers.condStocks;
+            if (std::find(live.begin(), live.end(), engine) != live.end()) hooks.condStocks(engine);
+        }
+    }
 }
 
 }  // namespace datalink

@@ -11,6 +11,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
 
+#include <vector>
+
 class CChildView;
 class CCondStocks;
 class CDataSocket;
@@ -111,14 +113,16 @@ void UnregisterQuoteSession(stockdb::QuoteSocket* session);
 
 // The consumers a session asks beyond the history dialogs and the child view.
 struct ReplyConsumers {
-    bool radars = false;                // the radar and the user radar (quote session)
-    CCondStocks* condStocks = nullptr;  // told after the child view's broadcast, when set
+    bool radars = false;  // the radar and the user radar (quote session)
+    // The selection engines told after the child view's broadcast, each in turn, when set. The
+    // list is the session's own: an engine that leaves it while others are told is not told.
+    const std::vector<CCondStocks*>* condStocks = nullptr;
 };
 
 // Hands a reply that is in its slot to its one consumer: the small history dialog, the
 // history-minute dialog, then (when asked) the radar and the user radar, each taking it when
 // the data id is one of its requests; a reply none of them takes is broadcast to the child
-// view's views, and then condition selection is told when given.
+// view's views, and then the selection engines are told when given.
 void HandReplyToConsumer(CChildView* childView, DWORD dataId, const ReplyConsumers& consumers);
 
 }  // namespace datalink

@@ -3,6 +3,7 @@
 #include "src/flowplots/FlowDrawing.h"
 #include "src/skinshell/base/SkinDraw.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
@@ -50,10 +51,10 @@ void CMainFundInOut::CalcContentRect() {
 void CMainFundInOut::BarLengths(double inflow, double outflow, int space, int& inLength, int& outLength) {
     if (outflow < inflow) {
         inLength = space;
-        outLength = static_cast<int>(space * outflow / inflow);
+        outLength = platform::PixelOf(space * outflow / inflow);
     } else if (outflow > 0) {
         outLength = space;
-        inLength = static_cast<int>(space * inflow / outflow);
+        inLength = platform::PixelOf(space * inflow / outflow);
     } else {
         inLength = outLength = 2;
     }

@@ -24,6 +24,7 @@
 
 #include "src/formulakit/EvalSupport.h"
 #include "src/formulakit/FormulaNames.h"
+#include "src/formulakit/IndicatorReferences.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
 #include "src/stockdb/Index.h"
@@ -898,7 +899,11 @@ BYTE CIndicator::ReadReference(const char* token, int length, float* result, sho
     const CString indicatorName(token, dot ? static_cast<int>(dot - token) : length);
     const CString lineName = dot ? CString(dot + 1, static_cast<int>(token + length - dot - 1)) : CString();
 
-    const CIndicator* registered = g_MyGetIndicator(indicatorName, 0);
+    // A worker's calculation reads the copies its run took; the registry is the user-interface
+    // thread's.
+    const IndicatorReferences* installed = InstalledIndicatorReferences();
+    const CIndicator* registered =
+        installed ? installed->Find(indicatorName) : g_MyGetIndicator(indicatorName, 0);
     if (!registered) return kErrUndefined;
     // An indicator already being calculated on this thread (itself, or one that led here)
     // would recurse without end.

@@ -10,6 +10,7 @@
 
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Mbcs.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/MemDC.h"
 
@@ -38,6 +39,12 @@ int LoadRatioPoints(const char* path, const char* key, std::vector<BIGSTOCKOWNER
             BIGSTOCKOWNERCHART p{};
             p.ratio = q.getFloatField("tsr_zpb", 0.0);
             p.date = q.getIntField("tsr_noticedate", 0);
+            // A ratio that is no number has no place on the scale (and would make the scale
+            // none): the row is left out.
+            if (!std::isfinite(p.ratio)) {
+                q.nextRow();
+                continue;
+            }
             points.push_back(p);
             if (first) {
                 top = bottom = p.ratio;
@@ -232,7 +239,7 @@ int CBigStockOwnerRatioChart::RowOf(double ratio, int plotTop, int plotBottom) c
     const double range = m_dTop - m_dBottom;
     // Every ratio equal: no scale to place them on, so they sit in the middle of the plot.
     if (!(range > 0)) return (plotTop + plotBottom) / 2;
-    return static_cast<int>(plotBottom - (ratio - m_dBottom) / range * (plotBottom - plotTop));
+    return platform::PixelOf(plotBottom - (ratio - m_dBottom) / range * (plotBottom - plotTop));
 }
 
 void CBigStockOwnerRatioChart::Paint(CDC* dc, int width, int height) {

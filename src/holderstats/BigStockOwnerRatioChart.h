@@ -35,7 +35,8 @@ namespace holderstats {
 constexpr int kRatioRequestKey = 27;
 
 // The ratio points of a database file in notice-date order, with the axis range (the smallest
-// and largest ratio, widened by a margin when the largest is above 0). kRatioNotOpened, with
+// and largest ratio, widened by a margin when the largest is above 0); rows whose ratio is no
+// finite number are left out. kRatioNotOpened, with
 // nothing changed, when the file cannot be opened; kRatioReadError keeps the points read before
 // the error.
 int LoadRatioPoints(const char* path, const char* key, std::vector<BIGSTOCKOWNERCHART>& points, double& top,

@@ -4,6 +4,7 @@
 #include "src/valueplots/base/ChartResources.h"
 
 #include "platform/afx/Wnd.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/user/Input.h"
 
@@ -319,7 +320,7 @@ void CIndustryInfo::DrawPercentAxis(CDC* dc, const CRect& plot) {
     SolidLine(dc, plot.left, plot.top, plot.left, plot.bottom, 1, m_attr.axis_color);
     chartpack::SelectChartFont(dc, m_attr.value_font);
     for (int i = 0; i <= 10; ++i) {
-        const int y = static_cast<int>(ValueToY(m_dBottom + i * m_dDivision));
+        const int y = platform::PixelOf(ValueToY(m_dBottom + i * m_dDivision));
         SolidLine(dc, plot.left + 2, y, plot.left, y, 1, m_attr.axis_color);
         const double value = i * m_dDivision + m_dBottom;
         char label[64];
@@ -332,7 +333,7 @@ void CIndustryInfo::DrawPercentAxis(CDC* dc, const CRect& plot) {
     }
     for (int i = 0; i <= 10; ++i) {
         const double value = i * m_dDivision + m_dBottom;
-        const int y = static_cast<int>(ValueToY(value));
+        const int y = platform::PixelOf(ValueToY(value));
         if (std::fabs(value) <= 0.005)
             SolidLine(dc, plot.left, y, plot.right, y, 2, m_attr.axis_color);
         else if (i == 0 || i == 10)
@@ -397,7 +398,7 @@ void CIndustryInfo::DrawBottomBand(CDC* dc) {
         dc->TextOut(left + 22, top + 3, name.c_str(), static_cast<int>(name.size()));
         int width = cell.Width();
         if (range >= 0.005)
-            width = static_cast<int>(5 + (cell.Width() - 5) * (info.value - m_dSmallest) / range);
+            width = platform::PixelOf(5 + (cell.Width() - 5) * (info.value - m_dSmallest) / range);
         const CRect bar(left, cell.bottom - 8, left + width, cell.bottom);
         CBrush brush(info.color);
         dc->FillRect(&bar, &brush);
@@ -459,12 +460,12 @@ void CIndustryInfo::DrawLine(CDC* dc, const ST_IndustryInfo& info, int width) {
     for (const ST_MinuteData& record : info.minutes) {
         const int minute = MinuteOf(record.time, day);
         if (minute < 0) continue;
-        const int x = static_cast<int>(MinuteToX(minute)), y = static_cast<int>(ValueToY(record.value));
+        const int x = platform::PixelOf(MinuteToX(minute)), y = platform::PixelOf(ValueToY(record.value));
         if (!started) {
             if (minute != 0) {
                 // Flat at 0 from the open up to the first minute the industry has.
-                const int zero = static_cast<int>(ValueToY(0));
-                dc->MoveTo(static_cast<int>(MinuteToX(0)), zero);
+                const int zero = platform::PixelOf(ValueToY(0));
+                dc->MoveTo(platform::PixelOf(MinuteToX(0)), zero);
                 dc->LineTo(x, zero);
             } else {
                 dc->MoveTo(x, y);
@@ -473,8 +474,8 @@ void CIndustryInfo::DrawLine(CDC* dc, const ST_IndustryInfo& info, int width) {
             started = true;
         } else {
             if (minute != previous + 1)
-                dc->LineTo(static_cast<int>(MinuteToX(minute - 1)),
-                           static_cast<int>(ValueToY(previousValue)));
+                dc->LineTo(platform::PixelOf(MinuteToX(minute - 1)),
+                           platform::PixelOf(ValueToY(previousValue)));
             dc->LineTo(x, y);
         }
         previous = minute;

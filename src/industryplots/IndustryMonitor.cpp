@@ -4,6 +4,7 @@
 
 #include "platform/afx/ComboBox.h"
 #include "platform/afx/Wnd.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
@@ -190,7 +191,7 @@ void CIndustryMonitor::Draw(CDC* dc) {
     SetAxesFrom(plot);
     if (m_pLayout->m_nOffset == CmyMonitor_rect::kOffsetPending) {
         // Keep the zero line at least 32 pixels away from the top and the bottom of the plot.
-        const int zero = static_cast<int>(ValueToY(0));
+        const int zero = platform::PixelOf(ValueToY(0));
         if (zero - plot.top < 32)
             m_pLayout->m_nOffset = 40 - (zero - plot.top);
         else if (plot.bottom - zero < 32)
@@ -224,11 +225,11 @@ void CIndustryMonitor::Draw(CDC* dc) {
     dc->MoveTo(plot.left, plot.top);
     dc->LineTo(plot.left, plot.bottom);
     const double zero = ValueToY(0);
-    dc->MoveTo(plot.left, static_cast<int>(zero));
-    dc->LineTo(plot.right, static_cast<int>(zero));
+    dc->MoveTo(plot.left, platform::PixelOf(zero));
+    dc->LineTo(plot.right, platform::PixelOf(zero));
     const double step = m_dYSpan / m_nDivisions;
     auto tick = [&](double y) {
-        const int iy = static_cast<int>(y);
+        const int iy = platform::PixelOf(y);
         dc->MoveTo(plot.left - 3, iy);
         dc->LineTo(plot.left, iy);
         double value = m_dBottom + (m_dYOrigin - y) / m_dYSpan * (m_nDivisions * m_dDivision);
@@ -261,20 +262,20 @@ void CIndustryMonitor::Draw(CDC* dc) {
                 if (&item == m_pSelected) color = m_attr.selected_color;
                 CRect bar(static_cast<int>(left + f), 0, static_cast<int>(m_dXOrigin + w * (i + 1) - f), 0);
                 if (negative) {
-                    bar.top = static_cast<int>(z + 1);
-                    bar.bottom = static_cast<int>(ValueToY(item.value));
+                    bar.top = platform::PixelOf(z + 1);
+                    bar.bottom = platform::PixelOf(ValueToY(item.value));
                 } else {
-                    bar.top = static_cast<int>(ValueToY(item.value));
-                    bar.bottom = static_cast<int>(z);
+                    bar.top = platform::PixelOf(ValueToY(item.value));
+                    bar.bottom = platform::PixelOf(z);
                 }
                 const int n = FieldLength(item.name, sizeof item.name);
                 const int textHeight = n / 2 * glyph.cy;
                 CRect text(static_cast<int>(left + d), 0, static_cast<int>(left + d) + glyph.cx, 0);
                 if (negative) {
-                    text.bottom = static_cast<int>(z + 5);
+                    text.bottom = platform::PixelOf(z + 5);
                     text.top = text.bottom - (textHeight + 10);
                 } else {
-                    text.top = static_cast<int>(z + 7);
+                    text.top = platform::PixelOf(z + 7);
                     text.bottom = text.top + textHeight + 20;
                 }
                 dc->SetTextColor(color);

@@ -1,5 +1,7 @@
 #include "src/intradaychart/ChartText.h"
 
+#include "platform/core/NumberCast.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -16,7 +18,7 @@ CString Formatted(const char* format, double v) {
 
 CString Whole(const char* format, double v) {
     CString text;
-    text.Format(format, static_cast<long>(std::trunc(v)));
+    text.Format(format, platform::ClampedTruncate<long>(std::trunc(v)));
     return text;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/afx/WindowDc.h"
 #include "platform/core/ByteReader.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/MemDC.h"
@@ -325,17 +326,17 @@ void CHisBarModule::DrawLine(CDC* pDC, int index, int first) {
 
     const CRect volumeCell(priceCell.right + 1, row.top, row.right, row.bottom);
     if (stock && stock->IsIndex()) {
-        text.Format("%d", static_cast<int>(tick.volume + 0.05f));
+        text.Format("%d", platform::ClampedTruncate<int>(tick.volume + 0.05f));
         intraday::Text(pDC, text, volumeCell, intraday::Colour(kVolumeColour), DT_RIGHT);
     } else {
         const bool hongKong = stock && stock->IsHKStock();
         int hands = 0;
         if (m_bHandUnit)
-            hands = static_cast<int>(tick.volume + 0.05f);
+            hands = platform::ClampedTruncate<int>(tick.volume + 0.05f);
         else if (m_bBond)
-            hands = static_cast<int>(tick.volume / 10 + 0.5f);
+            hands = platform::ClampedTruncate<int>(tick.volume / 10 + 0.5f);
         else
-            hands = static_cast<int>(tick.volume / 100 + 0.05f);
+            hands = platform::ClampedTruncate<int>(tick.volume / 100 + 0.05f);
         const int colourEntry = (hands > kBigOrderHands && !hongKong) ? kBigOrderColour : kVolumeColour;
         CField::DrawBS(pDC, tick.volume, static_cast<char>(tick.side), volumeCell,
                        intraday::Colour(colourEntry), font, m_bHandUnit, m_bBond, hongKong);

@@ -21,6 +21,7 @@
 #include "outside/tablectl/Field.h"
 
 #include "platform/controls/MessageBox.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/core/Time.h"
 #include "platform/user/Window.h"
@@ -529,7 +530,7 @@ void COLQuotes::ProcMetals(int redraw) {
         m.fValueB = r.r[0];
         m.fAvgPrice = (r.r[1] + r.r[0]) / 2;
         m.fMinVolume = r.r[4];
-        m.nWhole = static_cast<int32_t>(r.r[3]);
+        m.nWhole = platform::ClampedTruncate<int32_t>(r.r[3]);
         // A record stands until the position of its own clock minute.
         if (start + j >= get_minute_from_time(0, r.time) + 360) ++rec;
     }

@@ -12,6 +12,7 @@
 #include "outside/sweepview/Radar.h"
 #include "outside/tablectl/Field.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ namespace {
 
 int ScaleRow(const CRect& rc, float max, float min, float v, int clamp) {
     if (std::fabs(max - min) <= 0.01f) return (rc.top + rc.bottom) / 2;
-    int y = rc.top + static_cast<int>((max - v) / (max - min) * (rc.Height() - 1));
+    int y = rc.top + platform::PixelOf((max - v) / (max - min) * (rc.Height() - 1));
     if (clamp) {
         if (y <= rc.top) y = rc.top + 1;
         if (y > rc.bottom - 1) y = rc.bottom - 1;
@@ -254,7 +255,7 @@ void CPChart::DrawFrame(CDC* pDC, int frame, int erase) {
     n = std::min(n - n % 2, 14);
     if (n <= 0) return;
     const double ticks = (m_fMax - m_fMin) * (c.m_bPrice3Decimal ? 1000.0 : 100.0) + 0.5;
-    const int t = static_cast<int>(ticks);
+    const int t = platform::ClampedTruncate<int>(ticks);
     if (t > 0 && t < n) n = t;
     const CStock* s = g_MyGetStock(c.m_lStockID);
     const int threeDecimals = s ? s->IsPrice3Decimal() : c.m_bPrice3Decimal;

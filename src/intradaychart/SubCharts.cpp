@@ -8,6 +8,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ int COLQuotesSubChart::LinearRow(float max, float min, float value, int clamp) c
     const float d = max - min;
     const int top2 = Top2();
     if (d >= -0.01f && d <= 0.01f) return (top2 + m_rect.bottom) / 2;
-    const int y = top2 + static_cast<int>((max - value) / d * H2());
+    const int y = top2 + platform::PixelOf((max - value) / d * H2());
     return clamp ? Clamp(y, top2, m_rect.bottom) : y;
 }
 
@@ -268,7 +269,7 @@ int C2Line_DiffBar_Chart::Diff2Y(float value) const {
     const int b = m_rect.bottom - q;
     const float d = m_fDiffMax - m_fDiffMin;
     if (d < 1) return (a + b) / 2;
-    return a + static_cast<int>((m_fDiffMax - value) / d * (b - a));
+    return a + platform::PixelOf((m_fDiffMax - value) / d * (b - a));
 }
 
 void C2Line_DiffBar_Chart::Draw(CDC* pDC, int erase) {
@@ -290,7 +291,7 @@ void C2Line_DiffBar_Chart::DrawRows(CDC* pDC, int grid) {
     const int h = intraday::Metrics().lineHeight;
     const int h2 = H2();
     int n = h2 / std::max(1, h * 5 / 4);
-    const int m = static_cast<int>(m_fMax);
+    const int m = platform::ClampedTruncate<int>(m_fMax);
     if (m > 0 && m < n) n = m;
     for (int i = 0; i < n; ++i) {
         const int y = Top2() + i * h2 / n;
@@ -421,7 +422,7 @@ void C1Line_Chart::DrawRows(CDC* pDC, int grid) {
     const int h = intraday::Metrics().lineHeight;
     const int h2 = H2();
     int n = h2 / std::max(1, h * 5 / 4);
-    const int m = static_cast<int>((m_fMax - m_fMin) * 100 + 0.5f);
+    const int m = platform::ClampedTruncate<int>((m_fMax - m_fMin) * 100 + 0.5f);
     if (m > 0 && m < n) n = m;
     for (int i = 0; i < n; ++i) {
         const int y = Top2() + i * h2 / n;
@@ -494,7 +495,7 @@ float Increase(const std::vector<Minute>& minutes, int i, float Minute::*field) 
 int MiddleRow(int top2, int h2, int bottom, float max, float value, int clamp, int up) {
     const int mid = top2 + h2 / 2;
     if (max <= 0) return mid;
-    const int d = static_cast<int>(value / max * h2 / 2);
+    const int d = platform::PixelOf(value / max * h2 / 2);
     const int y = up ? mid - d : mid + d;
     return clamp ? Clamp(y, top2, bottom) : y;
 }
@@ -587,7 +588,7 @@ void CBar_1Line_Chart::DrawAll(CDC* pDC) {
     const int bottom = m_rect.bottom;
     SeriesLine(pDC, c, n, D - 1, Colour(23), 1, [&](int i) {
         return (bottom - 1) -
-               static_cast<int>(m_Series[0][static_cast<size_t>(i)] / m_fRatioMax * (bottom - 1 - top2));
+               platform::PixelOf(m_Series[0][static_cast<size_t>(i)] / m_fRatioMax * (bottom - 1 - top2));
     });
 }
 
@@ -671,7 +672,7 @@ std::vector<COLQuotesSubChart::Item> C1Bar_Chart::ReadoutItems(int slot, int min
     COLQuotes& c = *m_pChart;
     if (!TodayMinute(c, slot, minute) || !Computable()) return {};
     CString value;
-    value.Format("%ld", static_cast<long>(SeriesAt(0, minute)));
+    value.Format("%ld", platform::ClampedTruncate<long>(SeriesAt(0, minute)));
     return {{Format1("%s = %s  ", "多空%", value), Colour(3)}};
 }
 
@@ -713,7 +714,7 @@ int CBar_4Line_Chart::Value2Y(float value, int clamp) const {
     const int top2 = Top2();
     const int mid = top2 + H2() / 2;
     if (m_fMax <= 0) return mid;
-    const int y = mid - static_cast<int>(value / m_fMax * H2() / 2);
+    const int y = mid - platform::PixelOf(value / m_fMax * H2() / 2);
     return clamp ? Clamp(y, top2, m_rect.bottom) : y;
 }
 
@@ -721,7 +722,7 @@ int CBar_4Line_Chart::Value2Y_Diff(float value, int clamp) const {
     const int top2 = Top2();
     const int mid = top2 + H2() / 2;
     if (m_fBarMax <= 0) return mid;
-    const int y = mid - static_cast<int>(value / m_fBarMax * H2() / 4);
+    const int y = mid - platform::PixelOf(value / m_fBarMax * H2() / 4);
     return clamp ? Clamp(y, top2, m_rect.bottom) : y;
 }
 

@@ -10,6 +10,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ int CVChart::Value2Y(float value, int clamp) const {
     const float d = m_fMax - m_fMin;
     if (d >= -0.01f && d <= 0.01f) return (m_rect.top + m_rect.bottom) / 2;
     const int h1 = m_rect.bottom - m_rect.top - 1;
-    int y = m_rect.top + static_cast<int>((m_fMax - value) / d * h1);
+    int y = m_rect.top + platform::PixelOf((m_fMax - value) / d * h1);
     if (clamp) {
         if (y <= m_rect.top) y = m_rect.top + 1;
         if (y > m_rect.bottom - 1) y = m_rect.bottom - 1;
@@ -111,7 +112,7 @@ void CVChart::DrawFrame(CDC* pDC, int grid, int erase) {
     const int h1 = rc.bottom - rc.top - 1;
     int n = std::min(h1 / std::max(1, h * 5 / 4), 8);
     if (n <= 0) return;
-    const int m = static_cast<int>(m_fMax);
+    const int m = platform::ClampedTruncate<int>(m_fMax);
     if (m > 0 && m < n) n = m;
     const CStock* s = g_MyGetStock(c.m_lStockID);
     const int asIs = s && s->IsHandUnit();

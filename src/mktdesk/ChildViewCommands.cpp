@@ -32,8 +32,11 @@
 #include "platform/afx/Dialog.h"
 #include "platform/afx/Frame.h"
 #include "platform/afx/MessageBox.h"
+#include "platform/core/Process.h"
 #include "platform/core/Spawn.h"
 #include "platform/user/Window.h"
+
+#include <cstdio>
 
 #include <cstdio>
 #include <cstring>
@@ -229,8 +232,27 @@ void RunSettings(CMyChildView& v) {
 void ConnectPreciousMetals(CMyChildView& v) {
     v.m_GJSDataSocket.m_bAutoConnect = 1;
     if (v.m_GJSDataSocket.m_bConnected) return;
+    // The session goes to the precious-metals station of the settings (config_custom.ini
+    // [基本配置] 贵金属服务器IP and PORT, read at the login); without one there is nothing to
+    // connect to, and the user is told so.
+    if (!g_MyGJSMainSvrIp[0]) {
+        v.m_GJSDataSocket.m_bAutoConnect = 0;
+        OutputDebugString("CMyChildView: no precious-metals server is set; the session is not connected");
+        v.ShowInfoMessage("未设置贵金属行情服务器。");
+        return;
+    }
     v.ClearAllPageExceptShouYe();
     v.m_GJSDataSocket.m_bAutoConnect = 1;
+    v.m_GJSDataSocket.m_nReconnectCount = 0;
+    v.m_GJSDataSocket.SetAddress(g_MyGJSMainSvrIp, g_MyGJSMainSvrPort);
+    // The precious-metals source is in use from now on: the quote session's next login connects
+    // it again, and the views that serve it show their precious-metals forms.
+    g_UseGJSHQ = 1;
+    char trace[96];
+    std::snprintf(trace, sizeof trace, "CMyChildView: connecting the precious-metals session to %s:%d",
+                  g_MyGJSMainSvrIp, static_cast<int>(static_cast<unsigned short>(g_MyGJSMainSvrPort)));
+    OutputDebugString(trace);
+    v.ShowInfoMessage("正在连接贵金属行情服务器...");
     v.m_GJSDataSocket.ConnectSvr();
 }
 
@@ -631,6 +653,7 @@ bool CMyChildView::RunCommand(UINT id) {
         case 32947:
             m_GJSDataSocket.m_bAutoConnect = 0;
             m_GJSDataSocket.DisConnect();
+            g_UseGJSHQ = 0;
             return true;
         case 30003:
             StartUpdater(*this);

@@ -13,6 +13,7 @@
 #include "src/shellhost/PanelView.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Window.h"
@@ -73,6 +74,7 @@ void CMyChildView::ReloadBaseData() {
         if (mktdesk::HasLiveWindow(page)) page->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
         break;
     }
+    OutputDebugString("CMyChildView: the base data are reloaded");
 }
 
 void CMyChildView::OnLeftTabClick(int type, const CString& text) {

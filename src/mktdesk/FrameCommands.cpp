@@ -12,6 +12,7 @@
 #include "platform/core/Profile.h"
 #include "platform/user/Msg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -163,10 +164,30 @@ bool FrameCommands::Run(UINT id) {
     }
 }
 
+bool FrameCommands::Handles(UINT id) {
+    if (id >= kFirstLayout && id <= kLastLayout) return true;
+    for (const PackageCommand& package : kPackages) {
+        if (package.id == id) return true;
+    }
+    static constexpr UINT kCommands[] = {
+        kContact,       kOnlineHelp,    kChooseTrade,        kStartTrade,        kFormulaManager,
+        kInfoMine,      kFullScreen,    kChangePassword,     kTradeLog,          kOfficialSite,
+        kStartSpot,     kChooseSpot,    kConditionSelection, kCombinedSelection, kSmartSelection,
+        kPackageReadme, kModuleCommand, kDisclaimer,
+    };
+    return std::find(std::begin(kCommands), std::end(kCommands), id) != std::end(kCommands);
+}
+
 bool FrameCommands::UpdateEnabled(UINT id, bool& enabled) {
-    if (id != kInfoMine && id != kTradeLog) return false;
-    const int type = m_target.CurrentViewType();
-    enabled = type == kMainQuotePage || type == kCustomLayoutPage;
+    if (!Handles(id)) return false;
+    if (id == kInfoMine || id == kTradeLog) {
+        const int type = m_target.CurrentViewType();
+        enabled = type == kMainQuotePage || type == kCustomLayoutPage;
+    } else if (id == kChangePassword) {
+        enabled = !CMainFrame::m_strChangePasswordUrl.IsEmpty();
+    } else {
+        enabled = true;
+    }
     return true;
 }
 

@@ -91,8 +91,13 @@ public:
 
     // Runs a frame command; false when the id is not one of the frame's.
     bool Run(UINT id);
-    // The menu state of a command that has one: set and true, or false (no state of its own).
+    // The menu state of a frame command: set and true, or false (not one of the frame's). A
+    // command the frame runs is enabled, so its menu item is not greyed as one without a
+    // handler; the information-bar switches only where they act, the change-password page
+    // only once the web login gave its address.
     bool UpdateEnabled(UINT id, bool& enabled);
+    // Whether the id is one of the frame's commands.
+    static bool Handles(UINT id);
 
     // Operations other parts call directly.
     void ShowInfoMine(bool on);

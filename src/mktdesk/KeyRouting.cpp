@@ -8,6 +8,7 @@ namespace mktdesk {
 namespace {
 
 constexpr UINT kNextPageCommand = 30036;
+constexpr int kQuoteTable = 0;
 constexpr int kMainQuotePage = 3;
 constexpr int kCompanyText = 5;
 constexpr int kCustomLayout = 9;
@@ -19,8 +20,9 @@ struct Accelerator {
 };
 
 // F10 and Alt+F4 arrive as system keys, so they reach the table; the routing consumes the
-// other function keys before it is asked.
-constexpr std::array<Accelerator, 8> kAccelerators{{
+// other function keys before it is asked. Ctrl+R is the key the menus name for the groups that
+// hold the stock (所属板块).
+constexpr std::array<Accelerator, 9> kAccelerators{{
     {'F', true, false, false, 30042},
     {'P', true, false, false, 30046},
     {'T', true, false, false, 33054},
@@ -29,6 +31,7 @@ constexpr std::array<Accelerator, 8> kAccelerators{{
     {VK_F12, false, false, true, 30013},
     {VK_F10, false, false, false, 30020},
     {VK_F4, false, false, true, 30005},
+    {'R', true, false, false, 30031},
 }};
 
 }  // namespace
@@ -76,7 +79,10 @@ bool RouteKeyMessage(KeyRoutingTarget& t, const MSG& msg) {
                 return true;
             if (t.DrawToolBarVisible()) t.HideDrawToolBar();
             if (t.PanelIsLayoutBeingEdited()) t.SaveLayout();
-            t.CloseSelectedTab();
+            if (t.CurrentViewType() == kQuoteTable)
+                t.SelectPreviousTab();
+            else
+                t.CloseSelectedTab();
             return true;
         }
     } else if (msg.message == WM_CHAR) {

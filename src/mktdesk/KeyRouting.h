@@ -1,7 +1,9 @@
 #pragma once
 // The main frame's keyboard routing before messages are translated: Ctrl+Tab pages on, the
 // function keys go to the child view (F12 starts the trading program), Escape closes the current
-// tab (saving a custom layout that is being edited) or only hides the information bar, typed
+// tab (saving a custom layout that is being edited) or only hides the information bar; on the
+// quote table, the page every session starts from, Escape goes back to the tab before it and
+// keeps the table with its sort and position (a stray Escape never throws it away); typed
 // characters become the child view's keyboard input except on pages that take text themselves,
 // and the accelerator table gets what is left. The frame supplies the targets; tests record.
 
@@ -32,6 +34,8 @@ public:
     virtual bool PanelIsLayoutBeingEdited() = 0;
     virtual void SaveLayout() = 0;
     virtual void CloseSelectedTab() = 0;
+    // Selects the tab selected before the current one, closing nothing.
+    virtual void SelectPreviousTab() = 0;
     virtual void SendToPanelWindow(const MSG& msg) = 0;
     virtual bool TranslateAccelerators(const MSG& msg) = 0;
 };

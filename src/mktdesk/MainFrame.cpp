@@ -19,6 +19,7 @@
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/PageInterfaces.h"
 #include "src/shellhost/PanelView.h"
+#include "src/shellhost/PopDlgForPaneView.h"
 #include "src/skinshell/DuiMiniToolBar.h"
 #include "outside/bcmenu/BCMenu.h"
 #include "src/stockdb/Sessions.h"
@@ -34,7 +35,9 @@
 #include "platform/controls/Menu.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
+#include "platform/core/KernelObject.h"
 #include "platform/core/Spawn.h"
+#include "platform/core/Thread.h"
 #include "platform/user/Window.h"
 #include "platform/user/Input.h"
 #include "platform/user/SysMetrics.h"
@@ -43,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <strings.h>
 
 namespace mktdesk {
@@ -175,10 +179,11 @@ bool IsShown(HWND hwnd) {
 }
 
 // The running program file, for a restart.
+// The running program file. With MKTDESK_HOME the program folder lies elsewhere and the
+// module file name names a program there that need not exist; a restart starts the file that
+// runs now.
 CString ProgramFile() {
-    char path[MAX_PATH] = {};
-    GetModuleFileName(nullptr, path, sizeof path);
-    return path;
+    return platform::ToWindowsPath(platform::NativeExecutablePath()).c_str();
 }
 
 }  // namespace
@@ -218,6 +223,9 @@ public:
     void CloseSelectedTab() override {
         if (m_frame.m_parts.closeSelectedTab) m_frame.m_parts.closeSelectedTab();
     }
+    void SelectPreviousTab() override {
+        if (m_frame.m_parts.selectPreviousTab) m_frame.m_parts.selectPreviousTab();
+    }
     void SendToPanelWindow(const MSG& msg) override {
         if (Panel() && Panel()->GetSafeHwnd()) Panel()->SendMessage(msg.message, msg.wParam, msg.lParam);
     }
@@ -242,13 +250,47 @@ CMainFrame::CMainFrame(mktdesk::FrameParts parts)
     m_pCommands = std::make_unique<mktdesk::FrameCommands>(*m_pCommandTarget);
     if (!m_parts.startProgram)
         m_parts.startProgram = [](const char* path) {
-            ShellExecute(nullptr, "open", path, nullptr, nullptr, SW_SHOW);
+            // By absolute path, wherever the program file lies; the new process inherits the
+            // environment (the program folder, the display).
+            std::string commandLine = std::string("\"") + path + "\"";
+            STARTUPINFO startup{};
+            startup.cb = sizeof startup;
+            startup.dwFlags = STARTF_USESHOWWINDOW;
+            startup.wShowWindow = SW_SHOW;
+            PROCESS_INFORMATION process{};
+            if (!CreateProcess(path, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process)) {
+                ::OutputDebugString(
+                    (std::string("restart: the program could not be started: ") + path).c_str());
+                return;
+            }
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
         };
     if (!m_parts.endProcess) m_parts.endProcess = [](int code) { ExitProcess(static_cast<UINT>(code)); };
     m_ptValueBar = CPoint(GetSystemMetrics(SM_XVIRTUALSCREEN) + 74, 120);
 }
 
+namespace {
+
+// A web page's close button (message 1126) closes the pop-up the page lives in: the topmost
+// visible pop-up pane of this thread that shows a web page. WM_CLOSE is its Cancel, which ends
+// a modal one and hides a modeless one, as Escape does.
+void CloseTopWebPopup() {
+    const DWORD thread = GetCurrentThreadId();
+    for (HWND h = ::GetTopWindow(nullptr); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(h) || ::GetWindowThreadProcessId(h, nullptr) != thread) continue;
+        auto* pane = dynamic_cast<CPopDlgForPaneView*>(CWnd::FromHandlePermanent(h));
+        if (!pane || !dynamic_cast<CWebPageMngCtrl*>(pane->get_pane_view())) continue;
+        pane->SendMessage(WM_CLOSE, 0, 0);
+        return;
+    }
+}
+
+}  // namespace
+
 CMainFrame::~CMainFrame() {
+    g_cbWebClose = nullptr;
     if (g_Skinshell == this) g_Skinshell = nullptr;
     if (g_MypStockStatusBar == m_pStatusBar.get()) g_MypStockStatusBar = nullptr;
 }
@@ -261,6 +303,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     }
     SetWindowText(g_MySysVerName);
     if (m_pMgr) m_pMgr->SetWndPtr(this);
+    g_cbWebClose = CloseTopWebPopup;
 
     m_pChildView = m_parts.makeChildView ? m_parts.makeChildView() : nullptr;
     if (!m_pChildView ||

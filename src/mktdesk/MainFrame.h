@@ -78,6 +78,7 @@ struct FrameParts {
     std::function<CWnd*(CWnd* frame, CPoint position)> makeValueBar;
     // The tab bar's "close the selected tab and select the previous one".
     std::function<void()> closeSelectedTab;
+    std::function<void()> selectPreviousTab;
     // Starts a program (restart); the default uses the shell with SW_SHOW.
     std::function<void(const char* path)> startProgram;
     // Closes the single-instance lock before a new instance starts.

@@ -45,6 +45,7 @@ namespace {
 constexpr UINT kMsgStartHeartbeat = 2592;
 constexpr UINT kFirstLayoutCommand = 2001;
 constexpr UINT kTradeLogCommand = 32774;
+constexpr UINT kQuoteInformationCommand = 32781;  // 显示 menu 报价信息
 constexpr int kMainQuotePage = 3;
 constexpr int kCustomLayoutPage = 9;
 constexpr int kNothingCreated = 25;
@@ -459,8 +460,13 @@ int CMyChildView::SelectGroup(CString& className, CString& groupName) {
 
 BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     if (nCode == CN_COMMAND) {
-        // The main quote page and the custom layout take the commands of their own first.
-        if ((m_nViewType == kMainQuotePage || m_nViewType == kCustomLayoutPage) && m_pCurView) {
+        // The main quote page and the custom layout take the commands of their own first. 32781
+        // is not one of them when it comes this way: from the main menu it is 报价信息, which the
+        // child view runs; the period chart's indicator notes share the number, but only in the
+        // chart's own menus, which reach the chart directly. Offered to the page, the main menu's
+        // item would open the notes on a K-line and do nothing on an intraday chart.
+        if ((m_nViewType == kMainQuotePage || m_nViewType == kCustomLayoutPage) && m_pCurView &&
+            nID != kQuoteInformationCommand) {
             auto* page = dynamic_cast<CCommandPage*>(m_pCurView);
             if (page && page->is_can_deal_common_id(nID))
                 return m_pCurView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);

@@ -149,9 +149,11 @@ public:
     // Precious-metals retry: timer-1 ticks since the last try.
     int m_nPreciousTicks = 0;
 
-protected:
-    // Where the timers' texts go: the main frame's scrolling information bar, when there is one.
+    // Where the timers' and the connection commands' texts go: the main frame's scrolling
+    // information bar, when there is one.
     virtual void ShowInfoMessage(const CString& text);
+
+protected:
     virtual void ShowServerState(int connected);
 
     // CWnd overrides

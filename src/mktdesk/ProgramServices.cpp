@@ -117,6 +117,9 @@ FrameParts ProgramFrameParts() {
     parts.closeSelectedTab = [] {
         if (g_TabBar) g_TabBar->CloseSelTabAndSelPreTab();
     };
+    parts.selectPreviousTab = [] {
+        if (g_TabBar) g_TabBar->SelectPreviousTab();
+    };
     parts.makeScrollInfoBar = [](CWnd* frame, UINT id) -> CWnd* {
         auto* bar = new MainScrollInfoBar;
         if (!bar->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, id)) {

@@ -15,6 +15,7 @@
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 #include "platform/display/PageView.h"
@@ -25,13 +26,12 @@
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
-#include <json/json.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace notices {
@@ -51,6 +51,13 @@ CString& PageBaseUrl() {
 TickFunction& Tick() {
     static TickFunction tick = [] { ::Sleep(kTickMs); };
     return tick;
+}
+
+constexpr DWORD kWorkerStopWaitMs = 5000;
+
+std::atomic<DWORD>& WorkerStopWait() {
+    static std::atomic<DWORD> wait{kWorkerStopWaitMs};
+    return wait;
 }
 
 CPopMsgDlg*& TheInstance() {
@@ -97,15 +104,12 @@ std::string StripReplyPrefix(const std::string& body) {
 }
 
 bool ParsePopMessage(const std::string& text, PopMessage& message) {
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 20;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    const std::optional<Json::Value> parsed = platform::ParseJsonText(text);
+    if (!parsed) {
         TRACE0("pop-up messages: the reply is not JSON\n");
         return false;
     }
+    const Json::Value& root = *parsed;
     try {
         const std::string host = Text(root, "host");
         const Json::Value& list = root["news_list"];
@@ -158,6 +162,79 @@ void SetTickFunction(TickFunction tick) {
     Tick() = tick ? std::move(tick) : TickFunction([] { ::Sleep(kTickMs); });
 }
 
+void SetWorkerStopWait(DWORD milliseconds) {
+    WorkerStopWait().store(milliseconds ? milliseconds : kWorkerStopWaitMs);
+}
+
+void RunPopWorker(PopWorkerState& state) {
+    int wait = kFirstWaitTicks;
+    for (;;) {
+        for (int i = 0; i < wait; ++i) {
+            if (state.run.load() == 0) return;
+            Tick()();
+        }
+        wait = kLaterWaitTicks;
+        if (state.run.load() == 0) return;
+        const std::string reply = RequestPopReply(state);
+        if (!reply.empty()) {
+            {
+                CMutexlock hold(state.lock);
+                if (reply != state.reply) state.reply = reply;
+            }
+            // Posted: a window being destroyed never waits for this thread and this thread never
+            // waits for it. A window that is gone refuses the message.
+            const HWND hwnd = state.window.load();
+            if (hwnd && state.run.load() != 0) ::PostMessage(hwnd, kNewReplyMessage, 0, 0);
+        }
+        if (state.run.load() == 0) return;
+    }
+}
+
+std::string RequestPopReply(PopWorkerState& state) {
+    std::string url;
+    {
+        CMutexlock hold(state.lock);
+        const QueryValues values{
+            g_VEXO_LEVEL, g_MyAgentID,
+            g_MyUserCode, static_cast<uint32_t>(std::strtoul(state.lastTime.c_str(), nullptr, 10)),
+            state.lastId, state.lastTime};
+        url = BuildApiQuery(state.apiUrl, values);
+    }
+    CInternetSession session;
+    session.SetCancelToken(state.cancel);
+    session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
+    session.SetOption(INTERNET_OPTION_SEND_TIMEOUT, 2000);
+    session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, 5000);
+    session.SetOption(INTERNET_OPTION_DATA_SEND_TIMEOUT, 2000);
+    session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, 5000);
+    session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, 3);
+    std::string text;
+    CHttpFile* file = nullptr;
+    try {
+        file = session.OpenURL(
+            url.c_str(), 1,
+            INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY);
+        CString line;
+        while (file && file->ReadString(line)) {
+            text.append(line.GetString(), static_cast<size_t>(line.GetLength()));
+            if (text.size() > kMaxReplyBytes) {
+                TRACE0("pop-up messages: the reply is too long\n");
+                text.clear();
+                break;
+            }
+        }
+    } catch (CInternetException* e) {
+        e->Delete();
+        text.clear();
+    }
+    if (file) {
+        file->Close();
+        delete file;
+    }
+    session.Close();
+    return StripReplyPrefix(text);
+}
+
 }  // namespace notices
 
 // ---- CPopMsgDlg -------------------------------------------------------------------------------
@@ -172,6 +249,10 @@ CPopMsgDlg::CPopMsgDlg(CWnd* pParent, UINT) : CDialog(notices::kServiceTemplate,
     const CINIOperater ini(notices::CustomIni());
     m_nLastId = ini.GetInt(notices::kIniSection, notices::kIniId, 0);
     m_strLastTime = ini.GetString(notices::kIniSection, notices::kIniTime, "0");
+    m_pWorker = std::make_shared<notices::PopWorkerState>();
+    m_pWorker->apiUrl = notices::ApiUrl().GetString();
+    m_pWorker->lastId = m_nLastId;
+    m_pWorker->lastTime = m_strLastTime.GetString();
     m_strPageUrl = GetMsgPageURL().c_str();
     m_pMiniPop = new CMiniPopWnd(nullptr);
     m_pFilterRule = new CPopMsgFilterRule;
@@ -248,7 +329,6 @@ BOOL CPopMsgDlg::PreTranslateMessage(MSG* pMsg) {
 }
 
 std::string CPopMsgDlg::GetMsgApiURL() const {
-    CMutexlock hold(m_lock);
     notices::QueryValues values{
         g_VEXO_LEVEL, g_MyAgentID,
         g_MyUserCode, static_cast<uint32_t>(std::strtoul(m_strLastTime.GetString(), nullptr, 10)),
@@ -257,7 +337,6 @@ std::string CPopMsgDlg::GetMsgApiURL() const {
 }
 
 std::string CPopMsgDlg::GetMsgPageURL() const {
-    CMutexlock hold(m_lock);
     notices::QueryValues values{
         g_VEXO_LEVEL, g_MyAgentID,
         g_MyUserCode, static_cast<uint32_t>(std::strtoul(m_strLastTime.GetString(), nullptr, 10)),
@@ -320,18 +399,24 @@ void CPopMsgDlg::RequestAnnouncements() {
 
 void CPopMsgDlg::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == notices::kStartTimer) {
-        if (!GetThreadHandle()) CreateAndRunThread();
+        if (!GetThreadHandle()) StartWorker();
         KillTimer(notices::kStartTimer);
     }
     CDialog::OnTimer(nIDEvent);
 }
 
+void CPopMsgDlg::StartWorker() {
+    m_pWorker->window.store(m_hWnd);
+    CreateAndRunThread([state = m_pWorker] { notices::RunPopWorker(*state); });
+}
+
 void CPopMsgDlg::StopWorker() {
-    m_nRun.store(0);
-    m_cancel.Cancel();  // a request in flight ends within about 50 ms
+    m_pWorker->run.store(0);
+    m_pWorker->cancel.Cancel();  // a request in flight ends within about 50 ms
     // A worker that does not end in time (it cannot block for long: every wait is bounded and
-    // cancelled) is left to finish on its own rather than killed.
-    if (!Wait(5000)) Destroy();
+    // cancelled) is left to finish on its own rather than killed; it holds the state it shares
+    // with this dialog, never the dialog.
+    if (!Wait(static_cast<int>(notices::WorkerStopWait().load()))) Destroy();
 }
 
 void CPopMsgDlg::OnDestroy() {
@@ -363,83 +448,28 @@ LRESULT CPopMsgDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CPopMsgDlg::Run() {
-    int wait = notices::kFirstWaitTicks;
-    for (;;) {
-        for (int i = 0; i < wait; ++i) {
-            if (m_nRun.load() == 0) return;
-            notices::Tick()();
-        }
-        wait = notices::kLaterWaitTicks;
-        if (m_nRun.load() == 0) return;
-        const std::string reply = RequestData();
-        if (!reply.empty()) {
-            {
-                CMutexlock hold(m_lock);
-                if (reply != m_strReply) m_strReply = reply;
-            }
-            // Posted: a window being destroyed never waits for this thread and this thread never
-            // waits for it.
-            const HWND hwnd = m_hWnd;
-            if (hwnd) ::PostMessage(hwnd, notices::kNewReplyMessage, 0, 0);
-        }
-        if (m_nRun.load() == 0) return;
-    }
-}
-
 std::string CPopMsgDlg::RequestData() {
-    const std::string url = GetMsgApiURL();
-    CInternetSession session;
-    session.SetCancelToken(m_cancel);
-    session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
-    session.SetOption(INTERNET_OPTION_SEND_TIMEOUT, 2000);
-    session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, 5000);
-    session.SetOption(INTERNET_OPTION_DATA_SEND_TIMEOUT, 2000);
-    session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, 5000);
-    session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, 3);
-    std::string text;
-    CHttpFile* file = nullptr;
-    try {
-        file = session.OpenURL(
-            url.c_str(), 1,
-            INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY);
-        CString line;
-        while (file && file->ReadString(line)) {
-            text.append(line.GetString(), static_cast<size_t>(line.GetLength()));
-            if (text.size() > notices::kMaxReplyBytes) {
-                TRACE0("pop-up messages: the reply is too long\n");
-                text.clear();
-                break;
-            }
-        }
-    } catch (CInternetException* e) {
-        e->Delete();
-        text.clear();
-    }
-    if (file) {
-        file->Close();
-        delete file;
-    }
-    session.Close();
-    return notices::StripReplyPrefix(text);
+    return notices::RequestPopReply(*m_pWorker);
 }
 
 void CPopMsgDlg::TakeReply() {
     ++m_nHanded;
     std::string reply;
     {
-        CMutexlock hold(m_lock);
-        reply = m_strReply;
+        CMutexlock hold(m_pWorker->lock);
+        reply = m_pWorker->reply;
     }
     notices::PopMessage message;
     if (notices::ParsePopMessage(reply, message)) Apply(message);
 }
 
 void CPopMsgDlg::Apply(const notices::PopMessage& message) {
+    m_nLastId = message.id;
+    m_strLastTime = message.time;
     {
-        CMutexlock hold(m_lock);
-        m_nLastId = message.id;
-        m_strLastTime = message.time;
+        CMutexlock hold(m_pWorker->lock);
+        m_pWorker->lastId = message.id;
+        m_pWorker->lastTime = message.time.GetString();
     }
     m_strTitle = message.title;
     m_strContentUrl = message.url;

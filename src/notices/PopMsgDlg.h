@@ -19,6 +19,9 @@
 // "config_custom.ini" [小秘书消息] and the toast shows it. Every query carries the id and time of
 // the newest message. Stopping is cooperative: the run flag is cleared, the request in flight
 // is cancelled through its session's cancel token, and the thread is joined; nothing is killed.
+// The worker never touches the dialog object: it works on a state it shares with the dialog
+// (run flag, cancel token, the window captured when it started, the query values and the
+// reply), so a worker that a stop could not wait for outlives the dialog harmlessly.
 //
 // Addresses: the service is [VEXOURL] MSGSERVER of "vexourl.ini"; a message's page is the
 // reply's "host" + "content_url" and is opened only when it is an http or https address.
@@ -32,6 +35,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CMiniPopWnd;
@@ -106,6 +110,27 @@ const CString& MsgPageUrl();
 // What one worker tick does (500 ms of sleep); tests count ticks instead.
 using TickFunction = std::function<void()>;
 void SetTickFunction(TickFunction tick);
+// How long a stopping dialog waits for its worker before it gives up on it (5000 ms, and the
+// thread's own 500 ms of Destroy); tests shorten it. 0 restores the default.
+void SetWorkerStopWait(DWORD milliseconds);
+
+// What the dialog and its worker share; the worker keeps it alive as long as it runs.
+struct PopWorkerState {
+    std::atomic<int> run{1};
+    platform::HttpCancelToken cancel;
+    std::atomic<HWND> window{nullptr};  // the dialog's window, captured when the worker starts
+    std::string apiUrl;                 // the service's address, fixed before the worker starts
+    CMutable lock;                      // guards the reply and the newest message's id and time
+    std::string reply;
+    int32_t lastId = 0;
+    std::string lastTime;
+};
+
+// The worker's loop: ticks, a request every so often, each new non-empty reply stored and the
+// window told with 1147, until the run flag is cleared.
+void RunPopWorker(PopWorkerState& state);
+// One request of the state's query; the body without its prefix, or "" on any failure.
+std::string RequestPopReply(PopWorkerState& state);
 
 }  // namespace notices
 
@@ -163,7 +188,9 @@ public:
     // The downloader's reports handled so far, and the result code of the last one.
     int DownloadReports() const { return m_nDownloadReports; }
     int LastDownloadResult() const { return m_nLastDownloadResult; }
-    bool IsRunning() const { return m_nRun.load() != 0; }
+    bool IsRunning() const { return m_pWorker->run.load() != 0; }
+    // What the worker works on (it holds a share of it while it runs).
+    std::shared_ptr<notices::PopWorkerState> WorkerState() const { return m_pWorker; }
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -177,10 +204,9 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // CSimpleThread overrides
-    void Run() override;
 
 private:
+    void StartWorker();
     void StopWorker();
     void Apply(const notices::PopMessage& message);
     void OnNMClickTitle();
@@ -189,19 +215,16 @@ private:
     notices::CRichEditWithMyScroll* m_pReading = nullptr;  // owned
     CPopMsgFilterRule* m_pFilterRule = nullptr;            // owned
     CMiniPopWnd* m_pMiniPop = nullptr;                     // owned
-    std::atomic<int32_t> m_nRun{1};
     CString m_strLastTime;
     CString m_strTitle;
     CString m_strSummary;
     CString m_strContentUrl;
     int32_t m_nLastId = 0;
-    mutable CMutable m_lock;  // the reply text and the newest message's id and time
     CString m_strPageUrl;
-    std::string m_strReply;
+    std::shared_ptr<notices::PopWorkerState> m_pWorker;
     CPopDlgForPaneView* m_pPageWnd = nullptr;  // owned
     CWebPageMngCtrlEx* m_pPage = nullptr;      // owned by the page window once it exists
     CString m_strOpenedUrl;                    // the page the page window shows
-    platform::HttpCancelToken m_cancel;
     int m_nHanded = 0;
     int m_nDownloadReports = 0;
     int m_nLastDownloadResult = 0;

@@ -9,6 +9,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/core/Path.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
@@ -163,10 +164,10 @@ void DrawFunc_Line(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
         } else {
             const double slope = static_cast<double>(end.y - start.y) / (end.x - start.x);
             target.y = p.ValueY(end.y < start.y ? p.ScaleMax() : p.ScaleMin());
-            target.x = static_cast<int>((target.y - end.y) / slope + end.x);
+            target.x = platform::PixelOf((target.y - end.y) / slope + end.x);
             if (target.x >= right) {
                 target.x = right - 1;
-                target.y = static_cast<int>(slope * (target.x - end.x)) + end.y;
+                target.y = platform::PixelOf(slope * (target.x - end.x)) + end.y;
             }
         }
         pDC->LineTo(target);
@@ -210,9 +211,9 @@ void DrawFunc_StickLine(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression*
     const float perBar = p.BarWidth() / rules.stickDivisor;
     int w = 0;
     if (rules.stickDefaultWidth) {
-        w = std::max(1, static_cast<int>(width <= 0 ? perBar : perBar * width / 2));
+        w = std::max(1, platform::PixelOf(width <= 0 ? perBar : perBar * width / 2));
     } else {
-        w = width == 0 ? 0 : static_cast<int>(width < 0 ? perBar : perBar * width / 2);
+        w = width == 0 ? 0 : platform::PixelOf(width < 0 ? perBar : perBar * width / 2);
         if (w < 0) w = 0;
     }
     CPen* old = pDC->SelectObject(&dotted);
@@ -293,7 +294,7 @@ void DrawFunc_Text(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
     pDC->SetTextColor(LineColour(e, colour));
     const CString text = ParamText(e);
     const CSize size = pDC->GetTextExtent(text);
-    const int offset = static_cast<int>(e->m_fExtra[0]);
+    const int offset = platform::PixelOf(e->m_fExtra[0]);
     const int edge = p.TextRight();
     const CRect pane = p.PaneRect();
     const DrawRules& rules = p.Rules();
@@ -320,7 +321,7 @@ void DrawFunc_Text_Fix(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* 
     const float* f = e->m_fExtra;
     if (f[0] >= 0) {
         const float width = static_cast<float>(p.ChartWidth());
-        const int x = static_cast<int>(f[3] == 0 ? width * f[1] : (1 - f[1]) * width);
+        const int x = platform::PixelOf(f[3] == 0 ? width * f[1] : (1 - f[1]) * width);
         const int top = p.ValueY(p.ScaleMin() + (1 - f[2]) * (p.ScaleMax() - p.ScaleMin()));
         if (x >= 0 && top > 0) {
             CRect rc(x, top, x + size.cx, top + size.cy);
@@ -462,7 +463,7 @@ void DrawFunc_HitTipInfo(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression
     TipRecords* tips = p.Tips();
     if (!e || !tips) return;
     const COLORREF c = LineColour(e, colour);
-    const int mode = static_cast<int>(e->m_fExtra[0]);
+    const int mode = platform::ClampedTruncate<int>(e->m_fExtra[0]);
     const int digit = p.LineHeight();
     CBrush brush(c);
     CPen pen(PS_SOLID, std::max<int>(e->m_nWidth, 1), c);
@@ -473,7 +474,7 @@ void DrawFunc_HitTipInfo(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression
     for (int i = std::max<int>(p.FirstBar(), e->m_nFirst); i < p.EndBar(); ++i) {
         const DrawRecord* d = Record(e, i);
         if (!p.BarShown(i) || !d || d->valB <= kNoValue) continue;
-        const int id = static_cast<int>(d->valA);
+        const int id = platform::ClampedTruncate<int>(d->valA);
         INT_PTR found = -1;
         for (INT_PTR k = 0; id > 0 && k < records.GetSize() && found < 0; ++k)
             if (records[k].nSerial == id) found = k;
@@ -584,7 +585,7 @@ void DrawFunc_Sign(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
             } else {
                 continue;
             }
-            SetTipRect(tips, static_cast<int>(d->valA), sign);
+            SetTipRect(tips, platform::ClampedTruncate<int>(d->valA), sign);
         }
     }
     pDC->SetTextColor(colour);

@@ -9,6 +9,7 @@
 
 #include "platform/afx/ToolTip.h"
 #include "platform/afx/Wnd.h"
+#include "platform/core/NumberCast.h"
 #include "platform/user/Input.h"
 #include "platform/user/Msg.h"
 #include "platform/user/Window.h"
@@ -131,11 +132,11 @@ CString CHisQuotes::GetTooKlineTipInfo(int index) const {
     text += line;
     const float v = b.m_fVolume;
     if (m_bHandUnit)
-        line.Format("成交量:%ld股\n", static_cast<long>(v));
+        line.Format("成交量:%ld股\n", platform::ClampedTruncate<long>(v));
     else if (m_bZQ)
-        line.Format("成交量:%ld\n", static_cast<long>(v / 10 + 0.5f));
+        line.Format("成交量:%ld\n", platform::ClampedTruncate<long>(v / 10 + 0.5f));
     else
-        line.Format("成交量:%ld手\n", static_cast<long>(v / 100 + 0.05f));
+        line.Format("成交量:%ld手\n", platform::ClampedTruncate<long>(v / 100 + 0.05f));
     text += line;
     const float t = b.m_fAmount / 10000;
     if (t > 10000)

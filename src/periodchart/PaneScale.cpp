@@ -1,6 +1,7 @@
 #include "src/periodchart/PaneScale.h"
 
 #include "platform/core/CString.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ int DrawZeroGrid(CDC* pDC, const ZeroGrid& g) {
         if (g.decimals)
             text.Format(std::fabs(v) >= 1000 ? "%.0f" : std::fabs(v) >= 100 ? "%.1f" : "%.2f", v);
         else
-            text.Format("%ld", static_cast<long>(v));
+            text.Format("%ld", platform::ClampedTruncate<long>(v));
         CRect rc(g.labels.left, y - th / 2, g.labels.right, y - th / 2 + th);
         UINT align = DT_TOP;
         if (rc.bottom > g.plot.bottom) {

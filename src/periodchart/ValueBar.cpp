@@ -11,6 +11,7 @@
 
 #include "platform/afx/Frame.h"
 #include "platform/afx/WindowDc.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Resources.h"
 
@@ -72,9 +73,9 @@ CString VolumeText(float v, int handUnit, int bond) {
         else if (u > 1)
             text.Format("%.02f万股", u);
         else
-            text.Format("%ld股", static_cast<long>(v));
+            text.Format("%ld股", platform::ClampedTruncate<long>(v));
     } else if (bond) {
-        text.Format("%ld", static_cast<long>(v / 10 + 0.5f));
+        text.Format("%ld", platform::ClampedTruncate<long>(v / 10 + 0.5f));
     } else {
         const float h = v / 100 + 0.05f;
         const float u = h / 10000;
@@ -83,7 +84,7 @@ CString VolumeText(float v, int handUnit, int bond) {
         else if (u > 1)
             text.Format("%.02f万手", u);
         else
-            text.Format("%ld手", static_cast<long>(h));
+            text.Format("%ld手", platform::ClampedTruncate<long>(h));
     }
     return text;
 }
@@ -385,7 +386,7 @@ void CValueBar::PaintMinute(CDC* pDC, const CRect& client) {
             case Value::Volume: {
                 const float v = m_Minute.fMinVolume;
                 const float hands = m_bHandUnit ? v + 0.05f : m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f;
-                text.Format("%ld", static_cast<long>(hands));
+                text.Format("%ld", platform::ClampedTruncate<long>(hands));
                 pDC->SetTextColor(g_MyUiColor[8]);
                 break;
             }

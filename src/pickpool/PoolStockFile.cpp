@@ -7,6 +7,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 
 #include <cmath>
@@ -17,8 +18,7 @@
 namespace pickpool {
 
 int32_t TruncateToInt(float value) {
-    if (!std::isfinite(value) || value >= 2147483648.0f || value <= -2147483649.0f) return 0;
-    return static_cast<int32_t>(value);
+    return platform::CheckedTruncate<int32_t>(value).value_or(0);
 }
 
 CBufGroupOfStock& PoolStyleBuffer() {

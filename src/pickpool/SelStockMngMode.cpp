@@ -15,6 +15,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/afx/WindowDc.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/core/Time.h"
 #include "platform/gdi/GdiClasses.h"
@@ -461,7 +462,7 @@ bool CSelStockMngMode::CellText(int row, int column, CString& text, COLORREF& co
             if (PoolCell(r, row, column, text, colour)) return true;
             if (column == 7) text = Number("%.2f", r.hsl);
             if (column == 8) text = Number("%.2f", r.zhenf);
-            if (column == 9) text.Format("%d", static_cast<int>(r.std));
+            if (column == 9) text.Format("%d", platform::ClampedTruncate<int>(r.std));
             return true;
         }
         case kFundPool: {

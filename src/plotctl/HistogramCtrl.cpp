@@ -2,10 +2,12 @@
 
 #include "src/plotctl/PlotDraw.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -33,7 +35,9 @@ int myHistogramCtrl::Init() {
 }
 
 int myHistogramCtrl::SetData(tagHistogramData& bar) {
-    if (static_cast<int>(m_bars.size()) >= kMaxBars || !(bar.dX > 0) || !(bar.dY > 0)) return 0;
+    if (static_cast<int>(m_bars.size()) >= kMaxBars || !(bar.dX > 0) || !(bar.dY > 0) ||
+        !std::isfinite(bar.dX) || !std::isfinite(bar.dY))
+        return 0;
     m_bars.push_back(bar);
     m_bChanged = true;
     return 1;
@@ -142,7 +146,7 @@ void myHistogramCtrl::DrawChart(CDC* pDC, const CRect& client) {
                          true, m_crTitles);
     for (int i = 0; i < n && m_dLargest > 0; ++i) {
         const BarSpan bar = BarAt(i, n, cw);
-        const int top = static_cast<int>(kOrigin + ch - ch * m_bars[i].dY / m_dLargest);
+        const int top = platform::PixelOf(kOrigin + ch - ch * m_bars[i].dY / m_dLargest);
         pDC->FillSolidRect(CRect(bar.left, top, bar.right, bottom),
                            i == m_nHighlight ? m_crHighlight : m_crBar);
     }

@@ -183,7 +183,9 @@ int CPieChartCtrl::Init() {
 }
 
 int CPieChartCtrl::SetData(tagPieChartData slice) {
-    if (static_cast<int>(m_slices.size()) >= kMaxSlices || slice.dValue < 0 || !slice.szName[0]) return 0;
+    if (static_cast<int>(m_slices.size()) >= kMaxSlices || !(slice.dValue >= 0) ||
+        !std::isfinite(slice.dValue) || !slice.szName[0])
+        return 0;
     slice.szName[sizeof slice.szName - 1] = '\0';
     m_slices.push_back(slice);
     m_bChanged = true;
@@ -237,7 +239,8 @@ CPieChartCtrl::PieLayout CPieChartCtrl::LayoutFor(int W, int H, double inflow, d
     PieLayout l;
     const int lowerHeight = H - H / 2;
     l.rMax = std::min(lowerHeight / 2, W / 2);
-    if (inflow > 0 && outflow > 0) {
+    // Sums too large to be a number share nothing out: no pies.
+    if (inflow > 0 && outflow > 0 && std::isfinite(inflow + outflow)) {
         l.rIn = static_cast<int>(l.rMax * inflow / (inflow + outflow));
         l.rOut = static_cast<int>(l.rMax * outflow / (inflow + outflow));
         l.inCorner = POINT{(W - 2 * l.rIn) / 2, (H / 2 - 2 * l.rIn) / 2};
@@ -299,7 +302,7 @@ std::string CPieChartCtrl::MoneyText(double value) {
 void CPieChartCtrl::Rebuild(const CRect& client) {
     m_drawn.clear();
     m_layout = LayoutFor(client.Width(), client.Height(), m_dInflow, m_dOutflow);
-    if (!(m_dInflow > 0 && m_dOutflow > 0)) return;
+    if (!(m_dInflow > 0 && m_dOutflow > 0) || !std::isfinite(m_dInflow + m_dOutflow)) return;
     double sumIn = 0, sumOut = 0;
     for (const tagPieChartData& slice : m_slices) {
         const bool upper = slice.nPie == 0;

@@ -3,6 +3,7 @@
 #include "src/plotctl/PlotDraw.h"
 #include "src/plotctl/PlotResources.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
@@ -101,7 +102,7 @@ int plotctlBR::Init(CArray<tagmyBRData>& blocks, const tagBlocksInfo& info) {
 }
 
 int plotctlBR::SetData(tagmyBRData& block) {
-    if (EmptyName(block)) return 0;
+    if (EmptyName(block) || !std::isfinite(block.fRatio)) return 0;
     for (tagmyBRData& b : m_blocks)
         if (SameName(b.szName, block.szName)) {
             b = block;
@@ -111,7 +112,9 @@ int plotctlBR::SetData(tagmyBRData& block) {
 }
 
 int plotctlBR::SetData(int index, tagmyBRData& block) {
-    if (index < 0 || index >= static_cast<int>(m_blocks.size()) || EmptyName(block)) return 0;
+    if (index < 0 || index >= static_cast<int>(m_blocks.size()) || EmptyName(block) ||
+        !std::isfinite(block.fRatio))
+        return 0;
     m_blocks[index] = block;
     return 1;
 }
@@ -313,7 +316,7 @@ void plotctlBR::DrawCircle(CDC* pDC) {
             }
         }
         for (int j = 0; j < n; ++j) {
-            const int rj = static_cast<int>(R * std::fabs(m_blocks[j].fRatio - min) / (max - min));
+            const int rj = platform::PixelOf(R * std::fabs(m_blocks[j].fRatio - min) / (max - min));
             CPoint p;
             if (j < n - 1) {
                 if (!PolarPoint(c, rj, static_cast<int>(m_angles[j]), &p)) continue;

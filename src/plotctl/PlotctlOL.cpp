@@ -4,6 +4,7 @@
 #include "src/plotctl/PlotDraw.h"
 #include "src/plotctl/PlotResources.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
@@ -89,7 +90,9 @@ int plotctlOL::SlotIndex(uint32_t t) {
 }
 
 int plotctlOL::SetData(tagmyMinuteData& minute) {
-    if (minute.nId == 0 || minute.nTime == 0 || !(minute.fPrice >= 0.0001f) || minute.fVolume < 0) return 0;
+    if (minute.nId == 0 || minute.nTime == 0 || !(minute.fPrice >= 0.0001f) || !(minute.fVolume >= 0) ||
+        !std::isfinite(minute.fPrice) || !std::isfinite(minute.fVolume))
+        return 0;
     const int slot = SlotIndex(minute.nTime);
     m_slots[slot] = minute;
     m_nLast = slot;
@@ -263,7 +266,7 @@ void plotctlOL::DrawGridAndLines(CDC* pDC) {
     if (m_nLast < 1) return;
     const bool spread = max - min > 0.0001;
     auto yOf = [&](double v) {
-        int y = static_cast<int>(ph * (max - v) / (max - min) + m_rcPrice.top);
+        int y = platform::PixelOf(ph * (max - v) / (max - min) + m_rcPrice.top);
         if (y <= m_rcPrice.top) y = m_rcPrice.top + 1;
         if (y >= m_rcPrice.bottom) y = m_rcPrice.bottom - 1;
         return y;
@@ -292,7 +295,7 @@ void plotctlOL::DrawGridAndLines(CDC* pDC) {
         const double v = i == 0 ? 0 : static_cast<double>(m_slots[i].fVolume) - m_slots[i - 1].fVolume;
         if (v >= 0 && v <= vmax && vmax > 0.0001 && inRange)
             DrawSolidLine(pDC, 1, kYellow, x, m_rcVolume.bottom - 1, x,
-                          static_cast<int>(m_rcVolume.bottom - vh * v / vmax));
+                          platform::PixelOf(m_rcVolume.bottom - vh * v / vmax));
         prevX = x;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiClasses.h"
@@ -108,6 +109,8 @@ void CPointRadarCtrl::ClearData() {
 }
 
 int CPointRadarCtrl::SetData(tagPointRadarItemData item) {
+    // A point that is no number has no place on the plot.
+    if (!std::isfinite(item.x) || !std::isfinite(item.y)) return 0;
     item.code[sizeof item.code - 1] = '\0';
     item.name[sizeof item.name - 1] = '\0';
     for (tagPointRadarItemData& known : m_items)
@@ -208,11 +211,11 @@ CRect CPointRadarCtrl::PlotRect() const {
 }
 
 int CPointRadarCtrl::ScreenX(double v) const {
-    return static_cast<int>(m_nHorzLength * ((v - m_xMin) / (m_xMax - m_xMin)) + m_origin.x);
+    return platform::PixelOf(m_nHorzLength * ((v - m_xMin) / (m_xMax - m_xMin)) + m_origin.x);
 }
 
 int CPointRadarCtrl::ScreenY(double v) const {
-    return static_cast<int>(m_origin.y - m_nVertLength * (v - m_yMin) / (m_yMax - m_yMin));
+    return platform::PixelOf(m_origin.y - m_nVertLength * (v - m_yMin) / (m_yMax - m_yMin));
 }
 
 double CPointRadarCtrl::ValueX(int s) const {

@@ -6,6 +6,7 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -64,7 +65,8 @@ void CPointStartCtrl::ClearData() {
 }
 
 int CPointStartCtrl::SetData(tagmyStarData item) {
-    if (m_stars.size() > 3000 || item.checkFlag == 0 || item.checkValue2 < 0 || item.checkValue1 < 0)
+    if (m_stars.size() > 3000 || item.checkFlag == 0 || !(item.checkValue2 >= 0) ||
+        !(item.checkValue1 >= 0) || !std::isfinite(item.energy) || !std::isfinite(item.netBuy))
         return 0;
     item.code[sizeof item.code - 1] = '\0';
     item.name[sizeof item.name - 1] = '\0';

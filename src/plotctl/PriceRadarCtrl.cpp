@@ -3,6 +3,7 @@
 #include "src/newsmarks/BigNumber.h"
 #include "src/plotctl/PlotDraw.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
@@ -24,8 +25,8 @@ constexpr UINT kLabelFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_EL
 
 POINT OnPie(const CPriceRadarCtrl::tagPieData& s, double angle) {
     const int r = s.nRadius;
-    return POINT{static_cast<LONG>(s.nLeft + r + r * std::sin(angle)),
-                 static_cast<LONG>(s.nTop + r - r * std::cos(angle))};
+    return POINT{platform::PixelOf(s.nLeft + r + r * std::sin(angle)),
+                 platform::PixelOf(s.nTop + r - r * std::cos(angle))};
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ void CPriceRadarCtrl::Init() {
 }
 
 int CPriceRadarCtrl::SetData(tagPriceRadarItemData item) {
-    if (!(item.amount > 0) || item.column < 0 || item.column >= kColumns) return 0;
+    if (!(item.amount > 0) || !std::isfinite(item.amount) || item.column < 0 || item.column >= kColumns)
+        return 0;
     m_columns[item.column].items.push_back(item);
     return 1;
 }
@@ -102,8 +104,10 @@ void CPriceRadarCtrl::BuildSegments() {
         for (const tagPriceRadarItemData& item : c.items)
             (item.side == 0 ? c.dUpperTotal : c.dLowerTotal) += item.amount;
         const double total = c.dUpperTotal + c.dLowerTotal;
-        c.nUpperRadius = static_cast<int>(m_nRadius * c.dUpperTotal / total);
-        c.nLowerRadius = static_cast<int>(m_nRadius * c.dLowerTotal / total);
+        // Amounts so large that their sum is no number cannot be shared out: no pies.
+        if (!std::isfinite(total)) continue;
+        c.nUpperRadius = platform::PixelOf(m_nRadius * c.dUpperTotal / total);
+        c.nLowerRadius = platform::PixelOf(m_nRadius * c.dLowerTotal / total);
         double upperSum = 0, lowerSum = 0;
         for (const tagPriceRadarItemData& item : c.items) {
             const bool upper = item.side == 0;

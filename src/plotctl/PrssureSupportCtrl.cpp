@@ -2,6 +2,7 @@
 
 #include "src/plotctl/PlotDraw.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
@@ -124,6 +125,6 @@ void CPrssureSupportCtrl::DrawChart(CDC* pDC, const CRect& client) {
     tops[4] = static_cast<int>(t + 3 * q - 10);
     tops[3] = tops[4] - e - 1;
     for (int k = 0; k < 5; ++k)
-        pDC->FillSolidRect(CRect(static_cast<int>(X - L * m_fPrices[k] / M), tops[k], X, tops[k] + 5),
+        pDC->FillSolidRect(CRect(platform::PixelOf(X - L * m_fPrices[k] / M), tops[k], X, tops[k] + 5),
                            m_crBars[k]);
 }

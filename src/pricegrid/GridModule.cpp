@@ -8,6 +8,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/ScheduleDlg.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "src/stockdb/UserDefMark.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 using pricegrid::QuoteSnapshotReply;
 using pricegrid::QuoteSnapshotRequest;
@@ -173,20 +175,19 @@ QuoteSnapshotRequest CGridModule::BuildRequest() const {
 void CGridModule::RequestData() {
     if (m_bSorting || !m_pChildView) return;
     CDataSocket& socket = m_pChildView->m_DataSocket;
-    CCommData* slot = socket.GetCommDataByID(m_dwDataID);
-    if (!slot) {
-        slot = new CCommData;
-        slot->SetHead(m_dwDataID, pricegrid::kSnapshotType);
-        socket.AddCommData(slot);  // deleted and nulled without a connection
-        if (!slot) return;
-    }
-    const int length = BuildRequest().Write(slot->m_pSendBuf, datalink::kPacketBufferSize);
+    // Written aside first: a request larger than a slot leaves the slot as it was.
+    std::vector<char> body(static_cast<size_t>(datalink::kPacketBufferSize));
+    const int length = BuildRequest().Write(body.data(), body.size());
     if (length < 0) {
         OutputDebugString("CGridModule: snapshot request larger than the slot, not sent");
         return;
     }
-    slot->m_nSendLen = length;
-    socket.Add2SendQueue(m_dwDataID);
+    // The slot's message type is set again on every request: a cancel still queued (the page
+    // hidden and shown again before it left) would otherwise carry this request out as a
+    // cancel, the slot would go with it and the page would never come.
+    CCommData* slot = datalink::PrepareSlot(&socket, m_dwDataID, pricegrid::kSnapshotType);
+    if (!slot) return;  // deleted and nulled without a connection
+    datalink::SendBody(&socket, slot, m_dwDataID, body.data(), static_cast<size_t>(length));
     if (m_nTableType == 0) m_pLv2Mng->RequestData();
 }
 

@@ -158,6 +158,9 @@ public:
     // ---- hit tests ----
     // The page row under the point (two-column mode: the right half adds a page), or -1.
     short Point2Pos(CPoint pt) const;
+    // The stock of the selected row, 0 when the selection is off the page or on an empty line
+    // (a row whose data the server has yet to send): such a line opens nothing.
+    LONG SelectedStock() const;
     // On the title row: the first visible column whose x range holds the point; else -1.
     short Point2Col(CPoint pt) const;
     CRect Pos2Rect(int row) const;

@@ -53,6 +53,9 @@ void CGridLine::Draw(CDC* pDC, BOOL selected, COLORREF first, COLORREF second) {
     if (!pDC || !grid) return;
     const COLORREF back = g_MyUiColor[0];
     pDC->FillSolidRect(&m_rect, back);
+    // An empty line holds the place of a row the server has yet to send: it shows nothing
+    // (no zero code, no zero values) until the reply fills it.
+    if (m_lStockID == 0) return;
     CStock* stock = g_MyGetStock(m_lStockID);
     const bool typeZero = grid->m_nTableType == 0;
     // Cells of the right half of a two-column page take the columns moved by half the width.

@@ -211,9 +211,14 @@ void CGridModule::LButtonDblClk(CPoint pt) {
 
 // ---- Keys and typed codes ------------------------------------------------------------------------
 
+LONG CGridModule::SelectedStock() const {
+    if (m_nSelRow < 0 || m_nSelRow >= m_nShowRows) return 0;
+    return Line(m_nSelRow)->m_lStockID;
+}
+
 int CGridModule::OpenSelected() {
-    if (m_nSelRow < 0 || m_nSelRow >= m_nShowRows || !m_pOwner) return 0;
-    const LONG stockId = Line(m_nSelRow)->m_lStockID;
+    const LONG stockId = SelectedStock();
+    if (stockId == 0 || !m_pOwner) return 0;
     CChildView* child = g_MyChildView;
     if (!child) return 0;
     auto* view = dynamic_cast<CPanelView*>(m_pOwner);
@@ -290,12 +295,12 @@ int CGridModule::Input(CString text) {
         {"01", 6, 1, Code::Stock},     {"02", 7, 1, Code::Stock},      {"05", 3, 0, Code::MainPage},
         {"10", 5, 1, Code::StockData}, {"11", 4, 1, Code::MultiStock},
     };
-    if (m_nSelRow < 0 || m_nSelRow >= m_nShowRows) return 0;
+    const LONG stockId = SelectedStock();
+    if (stockId == 0) return 0;
     CChildView* child = g_MyChildView;
     if (!child) return 0;
     for (const Code& code : kCodes) {
         if (text != code.text) continue;
-        const LONG stockId = Line(m_nSelRow)->m_lStockID;
         child->ActivePanelView(code.viewType, code.flag);
         CPanelView* page = child->m_pCurView;
         if (!page) return 1;

@@ -293,6 +293,10 @@ int CQuoteTableView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_Grid.m_nSortCol = 3;
     m_Grid.m_nSortDir = -1;
     m_Grid.m_Group.init();
+    // The page loaded above is the group's own order, laid out before the view had its size
+    // (one row); under the sort it would stand as the top of the ranking until the server's
+    // page comes. Loaded again for the sort, the page waits empty for that reply.
+    m_Grid.Load();
     return 0;
 }
 
@@ -446,10 +450,10 @@ void CQuoteTableView::OnMouseMove(UINT nFlags, CPoint point) {
 
 void CQuoteTableView::OnLButtonDown(UINT nFlags, CPoint point) {
     m_Grid.LButtonDown(point);
-    const int row = m_Grid.m_nSelRow;
-    if (get_layout_view_type() == 1 && row >= 0 && row < m_Grid.m_nShowRows && g_MyChildView) {
+    const LONG stockId = m_Grid.SelectedStock();
+    if (get_layout_view_type() == 1 && stockId != 0 && g_MyChildView) {
         ST_PANEVIEW_ROW payload;
-        payload.stockId = m_Grid.Line(row)->m_lStockID;
+        payload.stockId = stockId;
         payload.isStock = 1;
         payload.positionId = 1;
         ST_PANEVIEW_MSG msg{this, 0, &payload};

@@ -13,6 +13,7 @@
 
 #include "outside/tablectl/Field.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -157,7 +158,7 @@ void CBarPVModule::DrawRow(CDC* pDC, int index) {
         const double v =
             m_bHandUnit ? level.volume + 0.05 : (m_bZQ ? level.volume / 10 + 0.5 : level.volume / 100 + 0.05);
         char buf[32];
-        std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(v));
+        std::snprintf(buf, sizeof buf, "%ld", platform::ClampedTruncate<long>(v));
         text = buf;
     }
     pDC->SetTextColor(g_MyUiColor[kVolume]);
@@ -168,7 +169,7 @@ void CBarPVModule::DrawRow(CDC* pDC, int index) {
     const double width =
         m_fMaxVolume > 0.0001f ? (cell.Width() - 2) * double(level.volume) / m_fMaxVolume : 0;
     if (level.volume > 0 && width >= 0) {
-        const int w = width < 0.5 ? 1 : static_cast<int>(width);
+        const int w = width < 0.5 ? 1 : platform::PixelOf(width);
         CPen pen(PS_SOLID, 1, colour);
         CBrush brush(colour);
         CPen* oldPen = pDC->SelectObject(&pen);

@@ -11,6 +11,7 @@
 
 #include "outside/tablectl/Field.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -129,8 +130,8 @@ void CBargainModule::DrawRow(CDC* pDC, int index, bool amounts) {
         pDC->DrawText(text, &volume, kLine | DT_RIGHT);
     } else {
         const float v = tick->volume;
-        const int hands =
-            static_cast<int>(m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f));
+        const int hands = platform::ClampedTruncate<int>(
+            m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f));
         const COLORREF colour =
             (hands >= 500 && !stock->IsHKStock()) ? g_MyUiColor[kBigOrder] : g_MyUiColor[kVolume];
         if (v < 0) {

@@ -6,6 +6,7 @@
 
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/SysMetrics.h"
@@ -107,7 +108,7 @@ void MaLiScoreBars(const float* values, int first, int end, std::vector<int>& sc
     int state = 0;
     int previous = 0;
     for (int i = first; i < end; ++i) {
-        const int score = static_cast<int>(values[i]);
+        const int score = platform::ClampedTruncate<int>(values[i]);
         scores[static_cast<size_t>(i)] = score;
         if (i == first) previous = first == 0 ? score : 0;
         if (state == 0 && score < previous)

@@ -13,6 +13,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/ByteReader.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ CString Format(const char* format, double v) {
 CString Scaled(double v, double unit) {
     if (v / 10000 <= 1) {
         char text[32];
-        std::snprintf(text, sizeof text, "%ld", static_cast<long>(v / unit));
+        std::snprintf(text, sizeof text, "%ld", platform::ClampedTruncate<long>(v / unit));
         return CString(text);
     }
     if (v / 10000 <= 10000) return Format("%.02f万", v / 10000 / unit);

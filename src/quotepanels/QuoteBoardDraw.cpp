@@ -10,6 +10,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -293,7 +294,7 @@ void CQuoteModule::DrawLevelBoard(CDC* pDC, const CStock& stock, BoardKind kind)
                     int length = space - 2;
                     if (largest - smallest >= 0.01f)
                         length =
-                            static_cast<int>((space - 2) * (V->m_fValue - smallest) / (largest - smallest));
+                            platform::PixelOf((space - 2) * (V->m_fValue - smallest) / (largest - smallest));
                     int top = rp.top + 3, bottom = rp.bottom - 2;
                     const int height = bottom - top;
                     if (stockMode2) {
@@ -340,7 +341,7 @@ void CQuoteModule::DrawTradeChanges(CDC* pDC, const CStock& stock) {
         float n = m_bHandUnit ? d : (m_bZQ ? d / 10 : d / 100);
         n += d > 0 ? 0.05f : -0.05f;
         char text[32];
-        std::snprintf(text, sizeof text, "%+d", static_cast<int>(n));
+        std::snprintf(text, sizeof text, "%+d", platform::ClampedTruncate<int>(n));
         const int top = RowTop(kind, p);
         CRect rc(m_rect.right - 5 * c, top, m_rect.right - 1, top + h);
         pDC->SetTextColor(d > 0 ? g_MyUiColor[3] : g_MyUiColor[4]);

@@ -12,6 +12,7 @@
 
 #include "outside/tablectl/Field.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <cstdio>
@@ -119,8 +120,8 @@ void CSBarModule::DrawRow(CDC* pDC, int row, const tagBargainTick& tick, bool am
         pDC->DrawText(text, &amount, kLine | DT_RIGHT);
     } else {
         const float v = tick.volume;
-        const int lots =
-            static_cast<int>(m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f));
+        const int lots = platform::ClampedTruncate<int>(
+            m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f));
         const bool hongKong = stock->IsHKStock() != 0;
         const COLORREF colour = (lots >= 500 && !hongKong) ? g_MyUiColor[kBigOrder] : g_MyUiColor[kVolume];
         const char side = tick.side > 0 ? 'B' : (tick.side < 0 ? 'S' : ' ');

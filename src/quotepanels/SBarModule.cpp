@@ -14,6 +14,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/afx/WindowDc.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/MemDC.h"
 
@@ -358,8 +359,8 @@ int quotepanels::ReplayTrades(CDataMng* data, LONG time, LONG previousTime, int&
         const char* before = pos > 0 ? holder->Record(pos - 1) : nullptr;
         t.price = ReplayFloat(rec, kReplayPrice);
         t.volume = ReplayFloat(rec, kReplayVolume) - (before ? ReplayFloat(before, kReplayVolume) : 0);
-        t.count = static_cast<int16_t>(ReplayFloat(rec, kReplayDeals) -
-                                       (before ? ReplayFloat(before, kReplayDeals) : 0));
+        t.count = platform::ClampedTruncate<int16_t>(ReplayFloat(rec, kReplayDeals) -
+                                                     (before ? ReplayFloat(before, kReplayDeals) : 0));
         t.side = static_cast<int8_t>(rec[kReplaySide]);
         if (count >= cap) {
             std::move(ticks.begin() + 1, ticks.begin() + count, ticks.begin());

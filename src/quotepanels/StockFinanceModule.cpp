@@ -9,6 +9,7 @@
 #include "outside/tablectl/DataGrid.h"
 
 #include "platform/afx/WindowDc.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/MemDC.h"
 
 #include <cstdio>
@@ -246,7 +247,7 @@ void CStockFinanceModule::FillStockRows() {
         }
         switch (row.id) {
             case -1: {
-                const int d = static_cast<int>(stock->GetFinanceValue(112));
+                const int d = platform::ClampedTruncate<int>(stock->GetFinanceValue(112));
                 CString text;
                 text.Format("%02d-%02d-%02d", d / 10000, (d % 10000) / 100, d % 100);
                 SetText(row, text);

@@ -14,6 +14,7 @@
 
 #include "outside/tablectl/DataGrid.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ bool LinkerIsBigTrade(const CStock* stock, float lastVolume) {
         hands = lastVolume / 10.0 + 0.5;
     else
         hands = lastVolume / 100.0 + 0.05;
-    return static_cast<long long>(hands) >= 500;
+    return platform::ClampedTruncate<long long>(hands) >= 500;
 }
 
 LinkerCell LinkerCellText(const tagGrid_StockLinkerItems& row, int column, const CStock* stock, bool current,

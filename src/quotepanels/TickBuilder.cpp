@@ -10,11 +10,13 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/ByteReader.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace quotepanels {
 
@@ -157,6 +159,10 @@ int CTickBuilder::FromQuote(int32_t stockId, const char* quote, size_t length, T
     r.Skip(16);
     r.F32(sellVolume);  // 136
     if (!r.Ok()) return 0;
+    // The total is kept as a 32-bit count: one that is no number or beyond that (a NaN would
+    // pass the growth test below) makes the push unusable.
+    const std::optional<int32_t> totalVolume = platform::CheckedTruncate<int32_t>(total);
+    if (!totalVolume) return 0;
     if ((m_nLastTime != 0 && m_nLastTime >= time) || total <= static_cast<float>(m_nLastTotalVolume))
         return 0;
     if (m_nExpectedTicks + m_nQuoteTicks + 3 > kMaxTicks) {
@@ -164,7 +170,7 @@ int CTickBuilder::FromQuote(int32_t stockId, const char* quote, size_t length, T
         return 0;
     }
     m_nLastTime = time;
-    m_nLastTotalVolume = static_cast<int32_t>(total);
+    m_nLastTotalVolume = *totalVolume;
     ticks.clear();
     const int hhmmss = ToHHMMSS(time);
     if (IsIndexByName(stockId)) {
@@ -174,8 +180,12 @@ int CTickBuilder::FromQuote(int32_t stockId, const char* quote, size_t length, T
         }
         m_fLastIndexVolume = total;
     }
-    if (static_cast<int64_t>(buyVolume) > 0) ticks.push_back({hhmmss, buyPrice, buyVolume, 1, 0});
-    if (static_cast<int64_t>(sellVolume) > 0) ticks.push_back({hhmmss, sellPrice, sellVolume, -1, 0});
+    // A side trades whole units; a volume that is no number or beyond a 32-bit count is none.
+    const auto traded = [](float volume) {
+        return platform::CheckedTruncate<int32_t>(volume).value_or(0) > 0;
+    };
+    if (traded(buyVolume)) ticks.push_back({hhmmss, buyPrice, buyVolume, 1, 0});
+    if (traded(sellVolume)) ticks.push_back({hhmmss, sellPrice, sellVolume, -1, 0});
     batch.stockId = stockId;
     batch.count = static_cast<int32_t>(ticks.size());
     batch.first = m_nExpectedTicks + m_nQuoteTicks;

@@ -18,6 +18,7 @@
 #include "platform/controls/TabCtrl.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -244,11 +245,23 @@ CPanelView* CExternTabMoudle::PaneOfCode(int code) const {
     }
 }
 
+namespace {
+
+// The bar the chip pane is asked for: the chart's bar under the pointer, or, while the pointer
+// is on no bar (none yet, or left of the bars), the newest bar on screen. The pane pulls a bar
+// beyond the chart's visible end back to the last visible one; bar 0 would leave it an empty
+// window and a blank distribution.
+short ChipBar(short position) {
+    return position >= 0 ? position : SHRT_MAX;
+}
+
+}  // namespace
+
 void CExternTabMoudle::FeedChip() {
     if (!m_pCost) return;
     m_pCost->SetStockID(m_nStockID);
     m_pCost->SetHistoryQuote(m_pHisQuotes);
-    m_pCost->MouseMove(m_nCursorPos, static_cast<float>(m_dPrice));
+    m_pCost->MouseMove(ChipBar(m_nCursorPos), static_cast<float>(m_nCursorPos >= 0 ? m_dPrice : 0.0));
 }
 
 bool CExternTabMoudle::StripHasChipTab() {
@@ -358,7 +371,8 @@ void CExternTabMoudle::SetHistoryQuote(CHisQuotes* chart) {
 }
 
 void CExternTabMoudle::MouseMove(short position, double price) {
-    if (m_bKLine && m_bCostShown && m_pCost) m_pCost->MouseMove(position, static_cast<float>(price));
+    if (m_bKLine && m_bCostShown && m_pCost)
+        m_pCost->MouseMove(ChipBar(position), static_cast<float>(position >= 0 ? price : 0.0));
     if (m_nShowMode == kIndexOrBlock && m_bKLine && GaugeVisible())
         m_pGauge->MouseMove(position, static_cast<float>(price));
     if (m_bKLine) {

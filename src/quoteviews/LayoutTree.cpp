@@ -12,6 +12,7 @@
 #include "src/widgets/SplitBar.h"
 
 #include "platform/afx/MessageBox.h"
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
@@ -350,12 +351,12 @@ void CLayoutBiTree::Size_PreOrder(LAYOUT_UNIT* unit, const CRect& rc) {
     if (!bar) return;
     bar->m_rcRange = rc;
     if (bar->m_nDirection == 1) {
-        const int y = static_cast<int>(rc.top + bar->m_fRatio * static_cast<double>(rc.bottom - rc.top));
+        const int y = platform::PixelOf(rc.top + bar->m_fRatio * static_cast<double>(rc.bottom - rc.top));
         bar->m_nY = y;
         Size_PreOrder(unit->left, CRect(rc.left, rc.top, rc.right, y));
         Size_PreOrder(unit->right, CRect(rc.left, y + kLayoutGap, rc.right, rc.bottom));
     } else {
-        const int x = static_cast<int>(rc.left + static_cast<double>(rc.right - rc.left) * bar->m_fRatio);
+        const int x = platform::PixelOf(rc.left + static_cast<double>(rc.right - rc.left) * bar->m_fRatio);
         bar->m_nX = x;
         Size_PreOrder(unit->left, CRect(rc.left, rc.top, x, rc.bottom));
         Size_PreOrder(unit->right, CRect(x + kLayoutGap, rc.top, rc.right, rc.bottom));

@@ -13,6 +13,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/afx/WindowDc.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 
 #include <algorithm>
@@ -174,8 +175,8 @@ L2Cell CSBarViewL2Moudle::Cell(int row, int column) const {
             } else if (m_bIndexLike) {
                 cell.text = g_MyformatVolume(1, 0, v);
             } else {
-                const long n =
-                    static_cast<long>(m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.05f : v / 100 + 0.05f));
+                const long n = platform::ClampedTruncate<long>(
+                    m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.05f : v / 100 + 0.05f));
                 cell.text = Printf("%ld", n);
                 if (n >= 500) cell.colour = kBigOrder;
             }

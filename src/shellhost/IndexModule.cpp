@@ -6,6 +6,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/stockdb/Index.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -14,6 +15,7 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/controls/Menu.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
 #include "platform/user/Window.h"
@@ -138,7 +140,7 @@ short CIndexModule::CounterValue(float value) {
     const double whole = std::trunc(static_cast<double>(value));
     if (whole <= 0) return 0;
     if (whole >= 32767.0) return 32767;
-    return static_cast<short>(whole);
+    return platform::ClampedTruncate<short>(whole);
 }
 
 void CIndexModule::SetStockID(LONG lStockID) {
@@ -170,13 +172,10 @@ CCommData* CIndexModule::FindSlot() const {
 void CIndexModule::RequestData() {
     if (!m_pChildView) return;
     CDataSocket& socket = m_pChildView->m_DataSocket;
-    CCommData* slot = socket.GetCommDataByID(m_dwDataID);
-    if (!slot) {
-        slot = new CCommData;
-        slot->SetHead(m_dwDataID, kFieldValueType);
-        socket.AddCommData(slot);  // deleted and nulled without a connection
-        if (!slot) return;
-    }
+    // The message type is set again on every request: a cancel still queued would otherwise
+    // carry this request out as a cancel and take the slot with it.
+    CCommData* slot = datalink::PrepareSlot(&socket, m_dwDataID, kFieldValueType);
+    if (!slot) return;  // deleted and nulled without a connection
     const CStock* stock = g_MyGetStock(m_lStockID);
     for (INT_PTR i = 0; i < m_arrField.GetSize(); ++i) {
         auto* field = static_cast<CField*>(m_arrField.GetAt(i));

@@ -1,14 +1,14 @@
 #include "src/shellhost/PlaceholderPage.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/stockdb/Stock.h"
-#include "src/stockdb/StockTable.h"
 
 #include "platform/afx/WindowDc.h"
+#include "platform/core/Process.h"
 #include "platform/gdi/GdiClasses.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -16,6 +16,8 @@ constexpr COLORREF kFrameColor = RGB(0x80, 0x00, 0x00);
 constexpr COLORREF kTitleColor = RGB(0xFF, 0xFF, 0x00);
 constexpr COLORREF kTextColor = RGB(0xC0, 0xC0, 0xC0);
 constexpr int kLineHeight = 28;
+// The sentence under the title.
+constexpr const char* kNotOfferedText = "本终端不提供此视图。";
 
 }  // namespace
 
@@ -112,6 +114,16 @@ void CPlaceholderPage::layout_load(const char*, const char* section) {
 }
 
 LRESULT CPlaceholderPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        // What the page stands for, for whoever reads the debug trace.
+        std::string trace = "stand-in page \"" + std::string(m_strTitle.GetString()) + "\" for " +
+                            std::string(m_strClass.GetString());
+        if (!m_strLibrary.IsEmpty())
+            trace += " of " + std::string(m_strLibrary.GetString());
+        else
+            trace += ", view type " + std::to_string(m_nViewType);
+        ::OutputDebugString(trace.c_str());
+    }
     if (message == WM_KEYDOWN || message == WM_KEYUP) {
         Record(std::string(message == WM_KEYDOWN ? "WM_KEYDOWN " : "WM_KEYUP ") + std::to_string(wParam) +
                " " + std::to_string(lParam));
@@ -141,26 +153,16 @@ void CPlaceholderPage::OnPaint() {
     font.CreatePointFont(120, "宋体");
     CFont* oldFont = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
-    // Second line: the view type of a child-view page, the library of a panel.
-    CString second;
-    if (m_strLibrary.IsEmpty()) {
-        char type[32];
-        std::snprintf(type, sizeof type, "视图类型 %d", m_nViewType);
-        second = type;
-    } else {
-        second = m_strLibrary;
-    }
-    // Last line: the stock the page holds, when the stock table knows it.
-    CString stock;
-    if (const CStock* pStock = m_lStockID > 0 ? g_MyGetStock(m_lStockID) : nullptr)
-        stock = pStock->GetCode() + " " + pStock->GetName();
-    const CString lines[4] = {m_strTitle, second, m_strClass + " (尚未接入)", stock};
-    const COLORREF colors[4] = {kTitleColor, kTextColor, kTextColor, kTitleColor};
-    const int count = stock.IsEmpty() ? 3 : 4;
+    // A person reads the page's name and that this terminal does not offer it; the class it
+    // stands for goes to the debug trace when the page is made.
+    const CString lines[2] = {m_strTitle, CString(kNotOfferedText)};
+    const COLORREF colors[2] = {kTitleColor, kTextColor};
+    const int first = m_strTitle.IsEmpty() ? 1 : 0;
+    const int count = 2 - first;
     // Short panes (bands of a few text rows) get tighter lines, so every line still shows.
     const int lineHeight = std::clamp(client.Height() / count, 16, kLineHeight);
     int y = client.top + std::max(0, (client.Height() - count * lineHeight) / 2);
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < 2; ++i) {
         CRect line(client.left, y, client.right, y + lineHeight);
         dc.SetTextColor(colors[i]);
         dc.DrawText(lines[i], &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

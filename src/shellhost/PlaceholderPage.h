@@ -2,9 +2,10 @@
 // CPlaceholderPage: a page or pane whose content lies outside the terminal. The child view
 // shows one for a view type whose page class no library provides (PageRegistry.h); the panel
 // classes of the outside libraries' stand-ins (level-2, valuation, ranking, ... panels) derive
-// from it, declaring the operations their callers use. It paints what it
-// stands for (caption, class, and the view type or the library) with the code and name of its
-// stock, keeps its stock id like every panel view, and records every protocol call it gets, so
+// from it, declaring the operations their callers use. A person sees the page's Chinese title
+// and one sentence saying this terminal does not offer the view; the class it stands for (with
+// the view type or the library) goes to the debug trace when its window is made. It keeps its
+// stock id like every panel view and records every protocol call it gets, so
 // page switching, closing and the data fan-out can be watched on it.
 //
 // Records read "RequestData", "RemoveData 1", "ProcData 1", "SetStockID 600000", "Input text",

@@ -7,16 +7,16 @@
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Thread.h"
 #include "platform/net/HttpFile.h"
 #include "platform/net/InternetSession.h"
 #include "platform/user/MessageLoop.h"
 
-#include <json/json.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ctime>
 #include <memory>
 #include <sstream>
@@ -276,9 +276,9 @@ void CScrollNewsBar::Run() {
 // ---- Parsing and scrolling ----------------------------------------------------------------------
 
 void CScrollNewsBar::ParseReply(const std::string& text) {
-    Json::Value root;
-    Json::Reader reader;
-    if (!reader.parse(text, root, true)) return;
+    const std::optional<Json::Value> parsed = platform::ParseJsonText(text);
+    if (!parsed) return;
+    const Json::Value& root = *parsed;
 
     size_t filled = 0;
     bool emptied = false;

@@ -107,6 +107,17 @@ void CTabBarWnd::CloseSelTabAndSelPreTab() {
     CloseTab(index);
 }
 
+void CTabBarWnd::SelectPreviousTab() {
+    if (m_listRecent.empty()) return;
+    const TabInfo* current = m_listRecent.back();
+    for (auto it = m_listRecent.rbegin(); it != m_listRecent.rend(); ++it) {
+        if (*it != current && FindArrayIndex(*it) >= 0) {
+            SelectTab(*it);
+            return;
+        }
+    }
+}
+
 void CTabBarWnd::SetTabText(const char* text, UINT id) {
     if (!text) return;
     const int index = FindArrayIndex(id);

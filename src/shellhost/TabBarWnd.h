@@ -53,6 +53,9 @@ public:
     // without telling the parent.
     void ActivationTab(const char* text, UINT id);
     void CloseSelTabAndSelPreTab();
+    // Selects the tab selected before the current one (the latest other tab of the recent list),
+    // telling the parent as a click does; nothing when there is none. No tab is closed.
+    void SelectPreviousTab();
     void SetTabText(const char* text, UINT id);
     void SetActiveTabText(const char* text);
 

@@ -13,10 +13,11 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/Wnd.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
-#include "platform/afx/Wnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,13 +313,14 @@ int COLQuotesModuleG::PosToX(float pos) const {
     const float span = m_fPosMax - m_fPosMin;
     if (span <= 0) return m_rcPrice.left;
     return m_rcPrice.left +
-           static_cast<int>((pos - m_fPosMin) * static_cast<float>(m_rcPrice.Width()) / span);
+           platform::PixelOf((pos - m_fPosMin) * static_cast<float>(m_rcPrice.Width()) / span);
 }
 
 int COLQuotesModuleG::PriceToY(float price) const {
     const float span = m_fMax - m_fMin;
     if (span <= 0) return m_rcPrice.top;
-    return m_rcPrice.top + static_cast<int>((m_fMax - price) * static_cast<float>(m_rcPrice.Height()) / span);
+    return m_rcPrice.top +
+           platform::PixelOf((m_fMax - price) * static_cast<float>(m_rcPrice.Height()) / span);
 }
 
 void COLQuotesModuleG::OnMouseMove(CPoint pt) {

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -264,7 +265,10 @@ void CAfterDownDataDialog::OnDowndata() {
     m_progress.SetRange32(0, static_cast<int>(m_arrIds.size()));
     m_pTab->EnableWindow(FALSE);
     try {
-        m_worker = std::thread([this] { StartDownload(this); });
+        // The worker looks the stocks up as it goes: it holds them, so none it finds is freed
+        // under it (the hold goes with the thread's function when the thread ends).
+        m_worker =
+            std::thread([this, hold = std::make_shared<stockdb::StockHold>()] { StartDownload(this); });
     } catch (const std::system_error&) {
         // No thread to be had: back to idle, as after a run that could not start.
         m_bDownloading = 0;

@@ -4,12 +4,24 @@
 
 #include "platform/core/ByteReader.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 CTypedPtrArray<CPtrArray, CStock*> g_MyStocksArray;
 
 namespace {
+
+// Other threads (the selection engine's worker, the download workers, the formula engine they
+// run) look stocks up while the user-interface thread changes the table. This lock guards the
+// table's entries and the id copy below: look-ups share it, the table functions take it alone.
+// The user-interface thread, the only one that changes the table, reads the array without it.
+std::shared_mutex& TableLock() {
+    static std::shared_mutex lock;
+    return lock;
+}
 
 // The ids of g_MyStocksArray in its order. The binary search runs over this contiguous copy
 // (6,000 ids stay in the first-level cache) instead of dereferencing a stock at every step.
@@ -18,6 +30,11 @@ namespace {
 // the copy rebuilt, and a table holding a null entry is searched through the stocks themselves.
 std::vector<LONG> g_ids;
 bool g_idsUsable = true;
+
+// Stock holds alive, and the stocks replaced or removed while there were any: a CStock a worker
+// may still hold is never freed under it (see stockdb::StockHold).
+std::atomic<int> g_holds{0};
+std::vector<CStock*> g_retired;
 
 void RebuildIds() {
     g_ids.clear();
@@ -29,6 +46,10 @@ void RebuildIds() {
         }
         g_ids.push_back(static_cast<const CStock*>(p)->GetID());
     }
+}
+
+bool IdsInStep() {
+    return g_idsUsable && g_ids.size() == static_cast<size_t>(g_MyStocksArray.GetSize());
 }
 
 // Binary search over the stocks (low 0, high count - 1, middle (low + high) / 2). Returns true
@@ -56,10 +77,12 @@ bool FindInStocks(LONG id, INT_PTR& index) {
     return false;
 }
 
-// The same search over the id copy.
-bool FindIndex(LONG id, INT_PTR& index) {
-    if (!g_idsUsable || g_ids.size() != static_cast<size_t>(g_MyStocksArray.GetSize())) RebuildIds();
-    if (!g_idsUsable) return FindInStocks(id, index);
+enum class Found { Yes, No, Stale };
+
+// The same search over the id copy, which is in step with the table. Reads only, so it runs
+// under the shared lock; Stale when the entry found holds another id (the table changed
+// without the table functions).
+Found FindInIds(LONG id, INT_PTR& index) {
     const LONG* ids = g_ids.data();
     INT_PTR low = 0;
     INT_PTR high = static_cast<INT_PTR>(g_ids.size()) - 1;
@@ -67,12 +90,10 @@ bool FindIndex(LONG id, INT_PTR& index) {
         const INT_PTR middle = (low + high) / 2;
         const LONG middleId = ids[middle];
         if (middleId == id) {
-            if (static_cast<const CStock*>(g_MyStocksArray.GetData()[middle])->GetID() != id) {
-                RebuildIds();  // the table changed without the table functions
-                return FindInStocks(id, index);
-            }
+            if (static_cast<const CStock*>(g_MyStocksArray.GetData()[middle])->GetID() != id)
+                return Found::Stale;
             index = middle;
-            return true;
+            return Found::Yes;
         }
         if (middleId < id)
             low = middle + 1;
@@ -80,47 +101,97 @@ bool FindIndex(LONG id, INT_PTR& index) {
             high = middle - 1;
     }
     index = low;
-    return false;
+    return Found::No;
+}
+
+// The search with the table lock held alone: the id copy is brought in step first.
+bool FindIndex(LONG id, INT_PTR& index) {
+    if (!IdsInStep()) RebuildIds();
+    if (!g_idsUsable) return FindInStocks(id, index);
+    const Found found = FindInIds(id, index);
+    if (found != Found::Stale) return found == Found::Yes;
+    RebuildIds();
+    return FindInStocks(id, index);
+}
+
+// A stock leaving the table goes to `doomed` (deleted once the lock is let go, so a destructor
+// never runs under it), or is set aside while a hold is alive.
+void Discard(CStock* stock, std::vector<CStock*>& doomed) {
+    if (g_holds.load() > 0)
+        g_retired.push_back(stock);
+    else
+        doomed.push_back(stock);
+}
+
+// The stocks set aside join `doomed` once no hold is left. Called by the table functions, with
+// the lock held alone, on the user-interface thread, where a stock's destruction belongs.
+void TakeRetired(std::vector<CStock*>& doomed) {
+    if (g_retired.empty() || g_holds.load() > 0) return;
+    doomed.insert(doomed.end(), g_retired.begin(), g_retired.end());
+    g_retired.clear();
+}
+
+void Delete(const std::vector<CStock*>& doomed) {
+    for (CStock* stock : doomed) delete stock;
 }
 
 }  // namespace
 
 CStock* g_MyGetStock(LONG id) {
     INT_PTR index = 0;
+    {
+        std::shared_lock lock(TableLock());
+        if (IdsInStep()) {
+            const Found found = FindInIds(id, index);
+            if (found == Found::Yes) return static_cast<CStock*>(g_MyStocksArray.GetData()[index]);
+            if (found == Found::No) return nullptr;
+        }
+    }
+    // The id copy is not in step with the table (changed past the table functions, or holding
+    // a null entry): it is brought in step, or given up, with the lock held alone.
+    std::unique_lock lock(TableLock());
     return FindIndex(id, index) ? static_cast<CStock*>(g_MyStocksArray.GetData()[index]) : nullptr;
 }
 
 int g_MyInsetStock(CStock* stock) {
     if (!stock) return -1;
+    std::vector<CStock*> doomed;
     INT_PTR index = 0;
-    if (FindIndex(stock->GetID(), index)) {
-        CStock* old = g_MyStocksArray[index];
-        if (old != stock) {
-            g_MyStocksArray.SetAt(index, stock);
-            delete old;
+    {
+        std::unique_lock lock(TableLock());
+        TakeRetired(doomed);
+        if (FindIndex(stock->GetID(), index)) {
+            CStock* old = g_MyStocksArray[index];
+            if (old != stock) {
+                g_MyStocksArray.SetAt(index, stock);
+                Discard(old, doomed);
+            }
+        } else {
+            g_MyStocksArray.InsertAt(index, stock);
+            if (g_idsUsable && g_ids.size() + 1 == static_cast<size_t>(g_MyStocksArray.GetSize()))
+                g_ids.insert(g_ids.begin() + index, stock->GetID());
         }
-        return static_cast<int>(index);
     }
-    g_MyStocksArray.InsertAt(index, stock);
-    if (g_idsUsable && g_ids.size() + 1 == static_cast<size_t>(g_MyStocksArray.GetSize())) {
-        g_ids.insert(g_ids.begin() + index, stock->GetID());
-    }
+    Delete(doomed);
     return static_cast<int>(index);
 }
 
 void g_MyRemoveStocks() {
-    // First element first; each entry is cleared before its stock is deleted, so nothing ever
-    // meets a deleted stock in the table, and the array is emptied once at the end (removing
-    // the first element one at a time would move the whole array for every stock).
-    g_ids.clear();
-    g_idsUsable = true;
-    void** data = g_MyStocksArray.GetData();
-    for (INT_PTR i = 0, n = g_MyStocksArray.GetSize(); i < n; ++i) {
-        CStock* stock = static_cast<CStock*>(data[i]);
-        data[i] = nullptr;
-        delete stock;
+    // Every entry leaves the table before any stock is deleted, so nothing ever meets a deleted
+    // stock in the table, and the array is emptied once (removing the first element one at a
+    // time would move the whole array for every stock).
+    std::vector<CStock*> doomed;
+    {
+        std::unique_lock lock(TableLock());
+        g_ids.clear();
+        g_idsUsable = true;
+        doomed.reserve(static_cast<size_t>(g_MyStocksArray.GetSize()));
+        for (void* p : g_MyStocksArray)
+            if (p) Discard(static_cast<CStock*>(p), doomed);
+        g_MyStocksArray.RemoveAll();
+        TakeRetired(doomed);
     }
-    g_MyStocksArray.RemoveAll();
+    Delete(doomed);
 }
 
 void g_MyInitStocks() {
@@ -130,6 +201,19 @@ void g_MyInitStocks() {
 }
 
 namespace stockdb {
+
+StockHold::StockHold() {
+    g_holds.fetch_add(1);
+}
+
+StockHold::~StockHold() {
+    g_holds.fetch_sub(1);
+}
+
+size_t RetiredStockCount() {
+    std::shared_lock lock(TableLock());
+    return g_retired.size();
+}
 
 CStock* ApplyCodeListRecord(LONG id, const char* name, int nameLength, float previousClose) {
     char buffer[23] = {};

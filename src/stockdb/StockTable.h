@@ -1,6 +1,11 @@
 #pragma once
 // The table of all securities: g_MyStocksArray holds every CStock, sorted by ascending stock
-// id, no two with one id. The table owns its stocks. Used on the user-interface thread.
+// id, no two with one id. The table owns its stocks.
+//
+// Threads: the user-interface thread alone changes the table (g_MyInsetStock, g_MyRemoveStocks,
+// g_MyInitStocks, ApplyCodeListRecord) and reads the array directly. Any thread may look a
+// stock up with g_MyGetStock; a thread other than the user-interface thread keeps a
+// stockdb::StockHold alive while it uses the stocks it finds, so that none is freed under it.
 
 #include "platform/core/Collections.h"
 #include "platform/core/WinDef.h"
@@ -16,18 +21,34 @@ class ByteReader;
 
 extern CTypedPtrArray<CPtrArray, CStock*> g_MyStocksArray;
 
-// The stock of that id (binary search), null when absent.
+// The stock of that id (binary search), null when absent. Safe on any thread.
 CStock* g_MyGetStock(LONG id);
 // Inserts stock at its sorted place and returns its index. A stock with the same id is
 // removed and deleted, the new one taking its index: pointers to the old one dangle, so code
 // that updates a known stock changes it in place instead. The table owns stock afterwards.
+// While a stock hold is alive the old stock is deleted later instead (see StockHold).
 int g_MyInsetStock(CStock* stock);
-// Removes and deletes every stock.
+// Removes and deletes every stock (later, for those removed while a stock hold is alive).
 void g_MyRemoveStocks();
 // Zeroes the values of every stock (a new trading day); nothing else changes.
 void g_MyInitStocks();
 
 namespace stockdb {
+
+// While any StockHold is alive, no CStock leaves memory: a stock that g_MyInsetStock replaces
+// or g_MyRemoveStocks removes is set aside, and the table functions delete what was set aside
+// on the user-interface thread once no hold is left. A worker thread's run takes one (on the
+// user-interface thread, before the worker starts) and drops it when the run ends.
+class StockHold {
+public:
+    StockHold();
+    ~StockHold();
+    StockHold(const StockHold&) = delete;
+    StockHold& operator=(const StockHold&) = delete;
+};
+
+// Stocks set aside and not yet deleted.
+size_t RetiredStockCount();
 
 // The table side of one code-list record of the quote server: a known id gets its name and
 // previous close (value 0) updated in place; a new id gets a new stock (market = id / 1000000,

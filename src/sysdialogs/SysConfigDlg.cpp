@@ -1,5 +1,7 @@
 #include "src/sysdialogs/SysConfigDlg.h"
 
+#include <algorithm>
+
 #include "src/sysdialogs/SysDialogsModule.h"
 
 IMPLEMENT_DYNAMIC(CSysConfigDlg, CMyDialog)
@@ -20,7 +22,44 @@ BOOL CSysConfigDlg::OnInitDialog() {
     m_sheet.AddPage(&m_pageTechs);
     m_sheet.Create(this, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT);
     m_sheet.SetWindowPos(nullptr, 5, 10, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    PlaceButtonsBelowSheet();
     return TRUE;
+}
+
+void CSysConfigDlg::PlaceButtonsBelowSheet() {
+    // The sheet's height follows its largest page and the font, so 确定 and 取消 move below
+    // its frame when they would touch it, and the dialog grows to keep its margin under them.
+    constexpr int kGap = 6;
+    CRect sheet;
+    m_sheet.GetWindowRect(&sheet);
+    ScreenToClient(&sheet);
+    int shift = 0;
+    for (CWnd* button : {static_cast<CWnd*>(&m_btnOK), static_cast<CWnd*>(&m_btnCancel)}) {
+        if (!button->GetSafeHwnd()) continue;
+        CRect rc;
+        button->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        shift = std::max<int>(shift, sheet.bottom + kGap - rc.top);
+    }
+    if (shift <= 0) return;
+    int lowest = 0;
+    for (CWnd* button : {static_cast<CWnd*>(&m_btnOK), static_cast<CWnd*>(&m_btnCancel)}) {
+        if (!button->GetSafeHwnd()) continue;
+        CRect rc;
+        button->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        rc.OffsetRect(0, shift);
+        button->MoveWindow(&rc, FALSE);
+        lowest = std::max<int>(lowest, rc.bottom);
+    }
+    CRect client;
+    GetClientRect(&client);
+    if (const int grow = lowest + kGap - client.bottom; grow > 0) {
+        CRect window;
+        GetWindowRect(&window);
+        SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() + grow,
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    }
 }
 
 BOOL CSysConfigDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

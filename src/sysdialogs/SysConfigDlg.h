@@ -39,4 +39,7 @@ public:
 protected:
     // CWnd overrides: button 1017 is the dialog's Cancel.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void PlaceButtonsBelowSheet();
 };

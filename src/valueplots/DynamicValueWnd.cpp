@@ -3,6 +3,7 @@
 #include "src/valueplots/ChartDrawing.h"
 #include "src/valueplots/ValueplotsResources.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 #include "platform/user/Input.h"
 
@@ -54,7 +55,7 @@ CSize Extent(CDC* dc, const std::string& text) {
 
 // A record index from an axis value: truncated, plus one when the fraction passes a half.
 int RoundIndex(double v) {
-    const int r = ValueAxis::Truncate(v);
+    const int r = platform::PixelOf(v);
     return v - r > 0.5 ? r + 1 : r;
 }
 
@@ -362,13 +363,13 @@ void CDynamicValue_wnd::DrawPriceLines(CDC* dc) {
         {&DYNAMIC_VALUE_DATA::undervalued_price, 1, m_attr.undervalued_color},
         {&DYNAMIC_VALUE_DATA::close_price, 2, m_attr.close_color},
     };
-    const int bottom = ValueAxis::Truncate(m_yAxis.origin);
+    const int bottom = platform::PixelOf(m_yAxis.origin);
     for (const Line& line : lines) {
         CPen pen(PS_SOLID, line.width, line.color);
         CPen* old = dc->SelectObject(&pen);
         for (int i = first; i <= last; ++i) {
-            const int x = ValueAxis::Truncate(m_xAxis.ValueToPixel(i));
-            int y = ValueAxis::Truncate(m_yAxis.ValueToPixel(m_pCurrent->records[i].*line.price));
+            const int x = platform::PixelOf(m_xAxis.ValueToPixel(i));
+            int y = platform::PixelOf(m_yAxis.ValueToPixel(m_pCurrent->records[i].*line.price));
             if (y >= bottom) y -= 1;  // keeps the line off the date axis
             if (i == first)
                 dc->MoveTo(x, y);
@@ -387,7 +388,7 @@ void CDynamicValue_wnd::DrawPriceAxis(CDC* dc) {
     dc->LineTo(65, H - 22);
     valueplots::UseChartText(dc, m_attr.value_font, m_attr.axis_color);
     for (int k = 0; k <= m_yAxis.count; ++k) {
-        const int y = ValueAxis::Truncate(m_yAxis.Tick(k));
+        const int y = platform::PixelOf(m_yAxis.Tick(k));
         dc->MoveTo(65, y);
         dc->LineTo(62, y);
         const std::string label = Format("%.0f", m_yAxis.start + k * m_yAxis.step);
@@ -410,7 +411,7 @@ void CDynamicValue_wnd::DrawDateAxis(CDC* dc) {
         std::string label;  // the previous tick's, for ticks that fall on no record
         for (int k = 0; k <= m_xAxis.count; ++k) {
             const int r = RoundIndex(m_xAxis.PixelToValue(m_xAxis.Tick(k)));
-            const int x = ValueAxis::Truncate(m_xAxis.ValueToPixel(r));
+            const int x = platform::PixelOf(m_xAxis.ValueToPixel(r));
             dc->MoveTo(x, H - 22);
             dc->LineTo(x, H - 19);
             if (r >= 0 && r < n) {

@@ -3,6 +3,7 @@
 #include "src/valueplots/ChartDrawing.h"
 #include "src/valueplots/ValueplotsResources.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ int CGrowup_wnd::FirstYear() const {
 }
 
 int CGrowup_wnd::YearX(int i) const {
-    return ValueAxis::Truncate(m_xAxis.ValueToPixel(i) + 5);
+    return platform::PixelOf(m_xAxis.ValueToPixel(i) + 5);
 }
 
 void CGrowup_wnd::DrawContent(CDC* dc) {
@@ -199,7 +200,7 @@ void CGrowup_wnd::DrawPercentAxis(CDC* dc) {
     }
     valueplots::UseChartText(dc, m_attr.value_font, m_attr.axis_color);
     for (int k = 0; k <= 6; ++k) {
-        const int y = ValueAxis::Truncate(m_yAxis.Tick(k));
+        const int y = platform::PixelOf(m_yAxis.Tick(k));
         dc->MoveTo(65, y);
         dc->LineTo(62, y);
         char label[64];
@@ -219,7 +220,7 @@ void CGrowup_wnd::DrawYearAxis(CDC* dc) {
     dc->LineTo(W - 20, H - 80);
     valueplots::UseChartText(dc, m_attr.year_font, m_attr.axis_color);
     if (m_revenue.empty() && m_netProfit.empty()) {
-        TextAt(dc, ValueAxis::Truncate(m_xAxis.origin + 15), H - 78, "时间");
+        TextAt(dc, platform::PixelOf(m_xAxis.origin + 15), H - 78, "时间");
         dc->SelectObject(old);
         return;
     }
@@ -260,7 +261,7 @@ void CGrowup_wnd::DrawSeries(CDC* dc, const std::vector<GROWUP_RATE>& series, CO
     for (int i = 0; i <= m_xAxis.count && record != series.rend(); ++i) {
         if (record->year != first + i) continue;
         const int x = YearX(i);
-        const int y = ValueAxis::Truncate(m_yAxis.ValueToPixel(record->rate));
+        const int y = platform::PixelOf(m_yAxis.ValueToPixel(record->rate));
         dc->Ellipse(x - 5, y - 5, x + 5, y + 5);
         if (previous < 0) {
             dc->MoveTo(x, y);

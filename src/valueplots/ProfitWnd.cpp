@@ -3,6 +3,7 @@
 #include "src/valueplots/ChartDrawing.h"
 #include "src/valueplots/ValueplotsResources.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ void CProfitWnd::DrawContent(CDC* dc) {
     if (m_bMarker) {
         CPen pen(PS_SOLID, 2, m_attr.stock_color);
         CPen* old = dc->SelectObject(&pen);
-        const int x = ValueAxis::Truncate(MarkerX(plot.left, plot.Width()));
+        const int x = platform::PixelOf(MarkerX(plot.left, plot.Width()));
         dc->MoveTo(x, plot.top);
         dc->LineTo(x, plot.bottom);
         dc->SelectObject(old);
@@ -210,7 +211,7 @@ void CProfitWnd::DrawCurve(CDC* dc, const CRect& plot, const std::vector<int>& v
     const int n = m_xAxis.count;
     for (int k = 0; k <= n && k < static_cast<int>(values.size()); ++k) {
         const int x = static_cast<int>(plot.left + static_cast<double>(k) * plot.Width() / n);
-        const int y = ValueAxis::Truncate(m_yAxis.ValueToPixel(values[k]));
+        const int y = platform::PixelOf(m_yAxis.ValueToPixel(values[k]));
         if (k == 0)
             dc->MoveTo(x, y);
         else

@@ -3,6 +3,7 @@
 #include "src/valueplots/ChartDrawing.h"
 #include "src/valueplots/ValueplotsResources.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ void CStrong_wnd::DrawValueAxis(CDC* dc, const CRect& plot, int columnRight) {
         dc->TextOut(plot.left - 6 - width, y - size.cy / 2, label.c_str(), static_cast<int>(label.size()));
     }
 
-    const int y0 = ValueAxis::Truncate(m_yAxis.ValueToPixel(0));
+    const int y0 = platform::PixelOf(m_yAxis.ValueToPixel(0));
     dc->MoveTo(plot.left, y0);
     dc->LineTo(plot.right, y0);
     dc->SelectObject(old);
@@ -218,7 +219,7 @@ void CStrong_wnd::DrawBars(CDC* dc, const CRect& plot) {
     const int w = static_cast<int>((sw - 24) / 3.0);
     if (w <= 0) return;
     const double scale = InYi() ? 10000.0 : 1.0;
-    const int y0 = ValueAxis::Truncate(m_yAxis.ValueToPixel(0));
+    const int y0 = platform::PixelOf(m_yAxis.ValueToPixel(0));
     for (int k = 0; k < kYears; ++k) {
         const STRING_DATA& year = m_years[kYears - 1 - k];  // the oldest year at the left
         if (!year.valid) continue;
@@ -228,7 +229,7 @@ void CStrong_wnd::DrawBars(CDC* dc, const CRect& plot) {
                                                  {year.total_profit, m_attr.total_profit_color}};
         for (int b = 0; b < 3; ++b) {
             const double v = bars[b].first / scale;
-            const int y = ValueAxis::Truncate(m_yAxis.ValueToPixel(v));
+            const int y = platform::PixelOf(m_yAxis.ValueToPixel(v));
             CRect bar;
             if (v > 0)
                 bar.SetRect(0, y, 0, y0);

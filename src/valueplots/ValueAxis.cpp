@@ -1,8 +1,5 @@
 #include "src/valueplots/ValueAxis.h"
 
-#include <algorithm>
-#include <cmath>
-
 double ValueAxis::ValueToPixel(double value) const {
     const double span = step * count;
     if (span == 0) return origin;  // an axis without intervals has every value at its origin
@@ -32,10 +29,4 @@ void ValueAxis::SetPixels(double newOrigin, double newExtent) {
     if (!(newOrigin >= 0) || !(newExtent >= 1)) return;
     origin = newOrigin;
     extent = newExtent;
-}
-
-int ValueAxis::Truncate(double pixel) {
-    constexpr double kLimit = 1e6;
-    if (std::isnan(pixel)) return 0;
-    return static_cast<int>(std::clamp(pixel, -kLimit, kLimit));
 }

@@ -2,7 +2,8 @@
 // ValueAxis maps values to pixels along one axis of a value chart: `count` intervals of `step`
 // from `start`, laid over `extent` pixels from the pixel `origin`. A forward axis grows with
 // the value (left to right); a backward one shrinks (a vertical axis with its origin at the
-// bottom). Charts truncate the pixel results toward zero when they draw.
+// bottom). Charts turn the pixel results into coordinates with platform::PixelOf when they draw:
+// values from a client's data may be absurd (infinite, not a number).
 
 struct ValueAxis {
     int count = 1;
@@ -20,9 +21,4 @@ struct ValueAxis {
     void SetRange(double newStart, double newStep);
     // Stores both only when origin >= 0 and extent >= 1 (a window too small keeps the old ones).
     void SetPixels(double newOrigin, double newExtent);
-
-    // A pixel coordinate for drawing: truncated toward zero. Values from a client's data may be
-    // absurd (infinite, not a number); they are held to a million pixels either way, and a value
-    // that is not a number gives 0, so every drawing call gets a sound coordinate.
-    static int Truncate(double pixel);
 };

@@ -10,13 +10,13 @@
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
 #include "platform/core/Process.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Profile.h"
-
-#include <json/json.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ctime>
 
 using namespace DuiLib;
@@ -98,12 +98,12 @@ std::string StripPreMarker(const std::string& text) {
 }
 
 int ParseNewsReply(const std::string& text, CRingQueue& queue) {
-    Json::Value root;
-    Json::Reader reader;
-    if (!reader.parse(text, root, false)) {
+    const std::optional<Json::Value> parsed = platform::ParseJsonText(text);
+    if (!parsed) {
         TRACE0("news list: the reply is not JSON\n");
         return 0;
     }
+    const Json::Value& root = *parsed;
     int added = 0;
     try {
         const std::string host = root["host"].asString();

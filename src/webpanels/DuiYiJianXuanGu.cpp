@@ -5,6 +5,7 @@
 #include "src/shellhost/PanelView.h"
 #include "src/webpanels/QuanJingView.h"
 
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
@@ -45,7 +46,7 @@ std::optional<int> SplitterProportion(const RECT& container, int proportion, int
     const int width = container.right - container.left;
     const int newWidth = container.right - x;
     if (newWidth <= 0 || width <= 0) return std::nullopt;
-    const int percent = static_cast<int>(static_cast<double>(newWidth) * proportion / width);
+    const int percent = platform::ClampedTruncate<int>(static_cast<double>(newWidth) * proportion / width);
     return std::clamp(percent, kMinRightProportion, kMaxRightProportion);
 }
 

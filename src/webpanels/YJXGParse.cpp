@@ -6,16 +6,16 @@
 
 #include "outside/webhost/PageBridge.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 #include "platform/display/PageView.h"
-
-#include <json/json.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace webpanels {
@@ -55,14 +55,12 @@ float Real(const std::string& text) {
 }
 
 bool ReadJson(const std::string& text, Json::Value& root, const char* what) {
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 20;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    std::optional<Json::Value> parsed = platform::ParseJsonText(text);
+    if (!parsed) {
         TRACE1("one-click picking: the %s reply is not JSON\n", what);
         return false;
     }
+    root = std::move(*parsed);
     return true;
 }
 

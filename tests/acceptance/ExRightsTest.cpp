@@ -55,6 +55,17 @@ TEST_P(Acceptance, ExRightsAdjustment) {
         return drawn;
     };
 
+    // The information mine's marks ("*" over the bars of the stock's news days) come from the
+    // data server by a download of their own, at no fixed time after the bars: the pictures are
+    // compared once they are in.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const DrawnText& t : Drawn(view))
+                if (t.text == "*") return true;
+            return false;
+        },
+        30000))
+        << DrawnJoined(view).substr(0, 600);
     std::string traded;
     ASSERT_TRUE(steady(traded));
     Png(frame, "kline_as_traded");

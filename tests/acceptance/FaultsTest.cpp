@@ -82,11 +82,12 @@ FaultsLamp FaultsLampOf(const FaultsPixelReader& pixel, const Rect& lamp) {
 
 }  // namespace
 
-// The quote table, opened by its tab, and the view that shows it.
+// The quote table, opened by its tab, and the view that shows it, once its page came.
 #define FAULTS_OPEN_TABLE()                         \
     const Window frame = MainFrame();               \
     const Window view = QuoteTableView();           \
     ASSERT_TRUE(view);                              \
+    ASSERT_TRUE(TablePageShown(view));              \
     const Rect table {                              \
         0, 0, view.rect.Width(), view.rect.Height() \
     }

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +115,13 @@ unsigned long KeySymOf(unsigned vk) {
     }
 }
 
+bool IsSixDigitCode(const std::string& text) {
+    if (text.size() != 6) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 std::string DisplayName(const ::testing::TestParamInfo<Display>& info) {
@@ -122,6 +131,91 @@ std::string DisplayName(const ::testing::TestParamInfo<Display>& info) {
 // Every scenario (TEST_P of Acceptance, in any file of the suite) runs on both displays.
 INSTANTIATE_TEST_SUITE_P(Displays, Acceptance, ::testing::Values(Display::Headless, Display::Gtk),
                          DisplayName);
+
+// ---- The quote table's page ---------------------------------------------------------------------
+
+int GridPage::Column(const std::string& title) const {
+    for (size_t i = 0; i < titles.size(); ++i)
+        if (titles[i] == title) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<std::string> GridPage::Codes() const {
+    std::vector<std::string> codes;
+    for (const Row& r : rows) codes.push_back(r.code);
+    return codes;
+}
+
+GridPage ReadGridPage(const std::vector<DrawnText>& texts) {
+    GridPage page;
+    const std::string codeTitle = U8(u8"代码");
+    const std::string nameTitle = U8(u8"名称");
+    std::map<int, std::vector<const DrawnText*>> lines;
+    for (const DrawnText& t : texts) lines[t.y].push_back(&t);
+    for (auto& [y, line] : lines) {
+        bool code = false, name = false;
+        for (const DrawnText* t : line) {
+            code = code || t->text == codeTitle;
+            name = name || t->text == nameTitle;
+        }
+        if (code && name) {
+            page.titleY = y;
+            break;
+        }
+    }
+    if (page.titleY < 0) return page;
+    std::vector<const DrawnText*> titles = lines[page.titleY];
+    std::sort(titles.begin(), titles.end(),
+              [](const DrawnText* a, const DrawnText* b) { return a->x < b->x; });
+    for (const DrawnText* t : titles) {
+        if (t->text == U8(u8"↑") || t->text == U8(u8"↓")) {
+            page.arrow = t->text;
+            page.sortedColumn = static_cast<int>(page.titles.size()) - 1;
+            continue;
+        }
+        page.titles.push_back(t->text);
+        page.titleX.push_back(t->x);
+    }
+    for (auto& [y, line] : lines) {
+        if (y <= page.titleY) continue;
+        GridPage::Row row;
+        row.y = y;
+        row.cells.assign(page.titles.size(), "");
+        std::vector<const DrawnText*> sorted = line;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const DrawnText* a, const DrawnText* b) { return a->x < b->x; });
+        for (const DrawnText* t : sorted) {
+            if (row.code.empty() && IsSixDigitCode(t->text)) row.code = t->text;
+            // The column is the last one whose title starts at or before the text (cells and
+            // titles of a column share its left edge, give or take the margins).
+            int column = -1;
+            for (size_t c = 0; c < page.titleX.size(); ++c)
+                if (page.titleX[c] <= t->x + 4) column = static_cast<int>(c);
+            if (column >= 0 && row.cells[static_cast<size_t>(column)].empty())
+                row.cells[static_cast<size_t>(column)] = t->text;
+        }
+        if (!row.code.empty()) page.rows.push_back(row);
+    }
+    return page;
+}
+
+std::string DescribePage(const GridPage& page) {
+    std::string text = "titles:";
+    for (const std::string& t : page.titles) text += " " + t;
+    text += " sorted " + std::to_string(page.sortedColumn) + page.arrow + "\n";
+    for (size_t i = 0; i < page.rows.size() && i < 6; ++i) {
+        text += page.rows[i].code + ":";
+        for (const std::string& c : page.rows[i].cells) text += " " + c;
+        text += "\n";
+    }
+    return text + std::to_string(page.rows.size()) + " rows";
+}
+
+double CellNumber(const std::string& cell) {
+    char* end = nullptr;
+    const double value = std::strtod(cell.c_str(), &end);
+    return end == cell.c_str() ? std::nan("") : value;
+}
 
 // ---- Servers -----------------------------------------------------------------------------------
 
@@ -264,6 +358,13 @@ bool Acceptance::LogIn() {
     }
     if (!WaitFor([&] { return bool(MainFrame()); }, 60000)) {
         ADD_FAILURE() << "no main window after the sign-in";
+        return false;
+    }
+    // The base-data update of the first login ends before a scenario starts: its reload
+    // re-initialises the quote table, which would otherwise change what a scenario compares.
+    if (!WaitFor([&] { return TraceHas("the base data are reloaded") || TraceHas("CWebFileMgr: "); },
+                 60000)) {
+        ADD_FAILURE() << "the base-data update of the first login did not end";
         return false;
     }
     return Idle();
@@ -624,6 +725,27 @@ bool Acceptance::ServerShows(const Window& window, int x, int y, int& sx, int& s
     return false;
 }
 
+bool Acceptance::ShownOnTop(const Window& window, int timeoutMs) {
+    if (IsGtk()) {
+        int sx = 0, sy = 0;
+        return ServerShows(window, window.rect.Width() / 2, window.rect.Height() / 2, sx, sy, timeoutMs);
+    }
+    return WaitFor(
+        [&] {
+            // The channel lists top-level windows in z-order, topmost first.
+            for (const Window& w : Windows()) {
+                if (!w.visible) continue;
+                const int cx = (window.rect.left + window.rect.right) / 2;
+                const int cy = (window.rect.top + window.rect.bottom) / 2;
+                if (cx < w.rect.left || cx >= w.rect.right || cy < w.rect.top || cy >= w.rect.bottom)
+                    continue;
+                return w.handle == window.handle;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
 void Acceptance::ServerClick(const Window& window, int x, int y, unsigned button) {
     int sx, sy;
     ServerShows(window, x, y, sx, sy);
@@ -762,6 +884,29 @@ Window Acceptance::QuoteTableView() {
     return {};
 }
 
+bool Acceptance::TablePageShown(const Window& view, GridPage* page, int timeoutMs) {
+    GridPage read;
+    const bool shown = WaitFor(
+        [&] {
+            read = ReadGridPage(Drawn(view));
+            const int price = read.Column(U8(u8"现价"));
+            if (price < 0) return false;
+            for (const GridPage::Row& row : read.rows)
+                if (!std::isnan(CellNumber(row.cells[static_cast<size_t>(price)]))) return true;
+            return false;
+        },
+        timeoutMs);
+    if (page) *page = read;
+    return shown;
+}
+
+Window Acceptance::ChildView() {
+    const Window frame = MainFrame();
+    for (const Window& c : Children(frame))
+        if (c.id == kChildViewId && c.visible && c.parent == frame.handle) return c;
+    return {};
+}
+
 Window Acceptance::SearchBar() {
     const Window frame = MainFrame();
     for (const Window& w : Windows())
@@ -827,6 +972,13 @@ bool Acceptance::MenusClosed() {
 }
 
 bool Acceptance::OpenFirstRowCharts(const Window& view) {
+    // The first row is the first row of the page the server sent, not a line still waiting
+    // for it.
+    GridPage page;
+    if (!TablePageShown(view, &page)) {
+        ADD_FAILURE() << "the quote table shows no page: " << DescribePage(page);
+        return false;
+    }
     Click(view, 60, 20);
     if (!Idle()) return false;
     Key(keys::Enter);

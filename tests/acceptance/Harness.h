@@ -83,6 +83,33 @@ struct DrawnCall {
     uint32_t colour = 0;  // 0xRRGGBB: a text's colour, a line's pen, else the fill
 };
 
+// One page of the quote table as a person reads it: the column titles left to right (the sorted
+// one carries an arrow) and the rows, each cell under the title whose column it is drawn in.
+struct GridPage {
+    std::vector<std::string> titles;
+    std::vector<int> titleX;
+    int titleY = -1;
+    int sortedColumn = -1;
+    std::string arrow;  // "↑" or "↓" on the sorted column
+    struct Row {
+        int y = 0;
+        std::string code;
+        std::vector<std::string> cells;  // by column
+    };
+    std::vector<Row> rows;
+
+    int Column(const std::string& title) const;
+    std::vector<std::string> Codes() const;
+};
+
+// The grid's texts read as a page: the title row is the one holding "代码" and "名称"; every lower
+// line with a six-digit code is a row.
+GridPage ReadGridPage(const std::vector<DrawnText>& texts);
+// The titles and the first rows, for a failure's message.
+std::string DescribePage(const GridPage& page);
+// A cell's number ("12.34", "-1.20%", "5.6万"); NaN when it shows none ("-").
+double CellNumber(const std::string& cell);
+
 // The loopback servers: quote, precious-metals and HTTP (data server, web services, update
 // server), each on a free port, with the demonstration sign-in page.
 class Servers {
@@ -168,6 +195,10 @@ protected:
     Window MainFrame();
     Window LoginDialog();
     Window MessageBox(const std::string& text);
+    // Whether a person sees the top-level window on top at its centre, waiting up to timeoutMs:
+    // on GTK the X server shows it there above every other window; headless, no visible
+    // top-level window above it in the program's z-order covers that point.
+    bool ShownOnTop(const Window& window, int timeoutMs = 5000);
     // Waits until the program's loop has nothing waiting.
     bool Idle(int timeoutMs = 5000);
     // Runs `done` until it holds or timeoutMs passes; returns done().
@@ -200,9 +231,16 @@ protected:
     // ---- Common steps ------------------------------------------------------------------------
     // The frame's first tab clicked: the child view showing the quote table (empty when none).
     Window QuoteTableView();
-    // A click on the table's first row, then Enter: the stock's page with its intraday chart
-    // (the intraday fund panel beside it); whether it showed.
+    // The child view (the window under the frame's bars that shows the current page), as it is.
+    Window ChildView();
+    // A click on the table's first row once its page came, then Enter: the stock's page with its
+    // intraday chart (the intraday fund panel beside it); whether it showed.
     bool OpenFirstRowCharts(const Window& view);
+    // Waits until the quote table shows a page the server sent: rows, one of them with a current
+    // price. The table asks for its page when it is made or switched and the program's loop is
+    // idle long before the answer is drawn; what the table shows before is no page to compare
+    // with. The page read last goes to `page`.
+    bool TablePageShown(const Window& view, GridPage* page = nullptr, int timeoutMs = 15000);
     // The keyboard search bar: the visible dialog that is not the main window (empty when none).
     Window SearchBar();
     // A menu of the frame's menu bar (the button that draws the menu's caption), opened by a

@@ -30,6 +30,8 @@ TEST_P(Acceptance, KeyboardSearchByPinyinInitials) {
     Click(view, 400, 300);
     ASSERT_TRUE(Idle());
     auto barEdit = [&](const Window& b) { return Child(b, "Edit"); };
+    GridPage table;
+    ASSERT_TRUE(TablePageShown(view, &table)) << DescribePage(table);
 
     // Seven digits: the bar keeps six; backspaces take them off one by one, and one more on the
     // empty text closes the bar with nothing opened.
@@ -48,6 +50,8 @@ TEST_P(Acceptance, KeyboardSearchByPinyinInitials) {
     Key(keys::Back);
     ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
     ASSERT_TRUE(Idle());
+    const GridPage after = ReadGridPage(Drawn(view));
+    EXPECT_EQ(after.Codes(), table.Codes()) << DescribePage(table) << "\n" << DescribePage(after);
     EXPECT_EQ(DrawnJoined(view).find(code + " "), std::string::npos);
 
     // The initials, typed in lower case, show upper-cased; the stock is the list's only line.

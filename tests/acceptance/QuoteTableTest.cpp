@@ -27,112 +27,11 @@ namespace acceptance {
 
 namespace {
 
-// One page of the grid as a person reads it: the column titles left to right (the sorted one
-// carries an arrow) and the rows, each cell under the title whose column it is drawn in.
-struct GridPage {
-    std::vector<std::string> titles;
-    std::vector<int> titleX;
-    int titleY = -1;
-    int sortedColumn = -1;
-    std::string arrow;  // "↑" or "↓" on the sorted column
-    struct Row {
-        int y = 0;
-        std::string code;
-        std::vector<std::string> cells;  // by column
-    };
-    std::vector<Row> rows;
-
-    int Column(const std::string& title) const {
-        for (size_t i = 0; i < titles.size(); ++i)
-            if (titles[i] == title) return static_cast<int>(i);
-        return -1;
-    }
-    std::vector<std::string> Codes() const {
-        std::vector<std::string> codes;
-        for (const Row& r : rows) codes.push_back(r.code);
-        return codes;
-    }
-};
-
 bool AllDigits(const std::string& text, size_t minLength, size_t maxLength) {
     if (text.size() < minLength || text.size() > maxLength) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
     return true;
-}
-
-// The grid's texts: the title row is the one holding "代码" and "名称"; every lower line with a
-// six-digit code is a row.
-GridPage ReadGridPage(const std::vector<DrawnText>& texts) {
-    GridPage page;
-    const std::string codeTitle = U8(u8"代码");
-    const std::string nameTitle = U8(u8"名称");
-    std::map<int, std::vector<const DrawnText*>> lines;
-    for (const DrawnText& t : texts) lines[t.y].push_back(&t);
-    for (auto& [y, line] : lines) {
-        bool code = false, name = false;
-        for (const DrawnText* t : line) {
-            code = code || t->text == codeTitle;
-            name = name || t->text == nameTitle;
-        }
-        if (code && name) {
-            page.titleY = y;
-            break;
-        }
-    }
-    if (page.titleY < 0) return page;
-    std::vector<const DrawnText*> titles = lines[page.titleY];
-    std::sort(titles.begin(), titles.end(),
-              [](const DrawnText* a, const DrawnText* b) { return a->x < b->x; });
-    for (const DrawnText* t : titles) {
-        if (t->text == U8(u8"↑") || t->text == U8(u8"↓")) {
-            page.arrow = t->text;
-            page.sortedColumn = static_cast<int>(page.titles.size()) - 1;
-            continue;
-        }
-        page.titles.push_back(t->text);
-        page.titleX.push_back(t->x);
-    }
-    for (auto& [y, line] : lines) {
-        if (y <= page.titleY) continue;
-        GridPage::Row row;
-        row.y = y;
-        row.cells.assign(page.titles.size(), "");
-        std::vector<const DrawnText*> sorted = line;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const DrawnText* a, const DrawnText* b) { return a->x < b->x; });
-        for (const DrawnText* t : sorted) {
-            if (row.code.empty() && AllDigits(t->text, 6, 6)) row.code = t->text;
-            // The column is the last one whose title starts at or before the text (cells and
-            // titles of a column share its left edge, give or take the margins).
-            int column = -1;
-            for (size_t c = 0; c < page.titleX.size(); ++c)
-                if (page.titleX[c] <= t->x + 4) column = static_cast<int>(c);
-            if (column >= 0 && row.cells[static_cast<size_t>(column)].empty())
-                row.cells[static_cast<size_t>(column)] = t->text;
-        }
-        if (!row.code.empty()) page.rows.push_back(row);
-    }
-    return page;
-}
-
-std::string DescribePage(const GridPage& page) {
-    std::string text = "titles:";
-    for (const std::string& t : page.titles) text += " " + t;
-    text += " sorted " + std::to_string(page.sortedColumn) + page.arrow + "\n";
-    for (size_t i = 0; i < page.rows.size() && i < 6; ++i) {
-        text += page.rows[i].code + ":";
-        for (const std::string& c : page.rows[i].cells) text += " " + c;
-        text += "\n";
-    }
-    return text + std::to_string(page.rows.size()) + " rows";
-}
-
-// A cell's number ("12.34", "-1.20%", "5.6万"); NaN when it shows none ("-").
-double CellNumber(const std::string& cell) {
-    char* end = nullptr;
-    const double value = std::strtod(cell.c_str(), &end);
-    return end == cell.c_str() ? std::nan("") : value;
 }
 
 // Whether the column's numbers never rise (direction -1) or never fall (1) down the page.

@@ -16,14 +16,18 @@ TEST_P(Acceptance, KeyboardSearch) {
     Click(view, 400, 300);
     ASSERT_TRUE(Idle());
 
-    // Digits open the search bar; Escape closes it and the table stays.
-    const std::string table = DrawnJoined(view);
+    // Digits open the search bar; Escape closes it and the table stays with the page it showed.
+    GridPage before;
+    ASSERT_TRUE(TablePageShown(view, &before)) << DescribePage(before);
     Type("600");
     Window bar;
     ASSERT_TRUE(WaitFor([&] { return bool(bar = SearchBar()); }));
     Key(keys::Escape);
     ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
-    EXPECT_EQ(DrawnJoined(view).find("600000"), std::string::npos) << DrawnJoined(view).substr(0, 400);
+    ASSERT_TRUE(Idle());
+    const GridPage after = ReadGridPage(Drawn(view));
+    EXPECT_EQ(after.titles, before.titles);
+    EXPECT_EQ(after.Codes(), before.Codes()) << DescribePage(before) << "\n" << DescribePage(after);
 
     // Enter takes the bar's choice: the stock's page.
     Type("600000");

@@ -149,6 +149,40 @@ TEST_F(CondDataTest, ForwardAdjustmentScalesBarsBeforeABonusOnly) {
     EXPECT_FLOAT_EQ(0, CCondStocks::FloatShares(none[0]));
 }
 
+TEST_F(CondDataTest, AnExRightsDayAfterACloseThatIsNoPriceScalesNothing) {
+    // A cash dividend of 10 per share on 2024-01-10. The close before it decides the factor:
+    // one below zero (a damaged file), or one the dividend takes below zero, is no price to
+    // scale from, and the older bars stay as they are.
+    CPowerData cash{};
+    cash.m_lStockID = 600000;
+    cash.m_lDate = 20240110;
+    cash.m_fCash = 100;
+    g_MyPowerArray.Add(cash);
+    struct Case {
+        float closeBefore;
+        float factor;  // what the older bars are scaled by
+    };
+    const Case cases[] = {
+        {40, 0.75f},  // (40 - 10) / 40
+        {-20, 1},     // a negative close would give 1.5 and scale the older prices up
+        {5, 1},       // the dividend takes it to -5: a factor of -1 would turn every older price negative
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closeBefore);
+        const std::vector<CHisDay> bars = {
+            DayBar(20240108, 20, 20, 20, 20),
+            DayBar(20240109, 20, 20, 20, c.closeBefore),
+            DayBar(20240110, 11, 12, 10, 11),
+        };
+        const std::vector<CHisDay> adjusted = Load(bars, 1, 1);
+        ASSERT_EQ(3u, adjusted.size());
+        EXPECT_NEAR(20 * c.factor, adjusted[0].m_fClose, 1e-4);
+        EXPECT_NEAR(c.closeBefore * c.factor, adjusted[1].m_fClose, 1e-4);
+        EXPECT_FLOAT_EQ(11, adjusted[2].m_fClose);
+    }
+    g_MyPowerArray.RemoveAll();
+}
+
 TEST_F(CondDataTest, VariablePeriodMergesRunsAndDropsTheLastOne) {
     // First bar rises, so every fall starts a new run: runs [0..2], [3], [4..5].
     const std::vector<CHisDay> bars = {

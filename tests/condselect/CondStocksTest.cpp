@@ -6,6 +6,7 @@
 #include "src/datalink/DataSocket.h"
 #include "src/datalink/SessionLinks.h"
 
+#include "platform/controls/ControlBase.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Path.h"
 #include "platform/core/Sync.h"
@@ -328,7 +329,7 @@ public:
 
 SocketOnlyView* g_socketView = nullptr;
 
-TEST_F(CondStocksTest, TheQuoteSocketFeedsTheEngineThatRunsAndIsNotCutOffByAnother) {
+TEST_F(CondStocksTest, EveryEngineKeepsItsOwnRegistrationWithTheQuoteSocket) {
     SocketOnlyView view;
     g_socketView = &view;
     const datalink::SessionHooks saved = datalink::GetSessionHooks();
@@ -342,17 +343,21 @@ TEST_F(CondStocksTest, TheQuoteSocketFeedsTheEngineThatRunsAndIsNotCutOffByAnoth
     std::unique_ptr<CIndicator> price(condtest::Formula("C>10"));
     CPtrArray conditions;
     conditions.Add(price.get());
+    using Engines = std::vector<CCondStocks*>;
     {
         auto first = std::make_unique<CCondStocks>();
         auto second = std::make_unique<CCondStocks>();  // a second selection dialog's engine
-        EXPECT_EQ(second.get(), view.socket.m_pCondStocks);
+        EXPECT_EQ((Engines{first.get(), second.get()}), view.socket.CondStocksEngines());
+        // Starting a run keeps one registration per engine; the other engine stays registered.
         ASSERT_EQ(1, first->Play(conditions, 1, ids, 1, 0, 0, 0, 0, 0));
-        EXPECT_EQ(first.get(), view.socket.m_pCondStocks);  // the running engine takes the replies
         EXPECT_EQ((std::vector<LONG>{600001}), WaitForHits(*first));
-        second.reset();  // destroying the other engine leaves the running one registered
-        EXPECT_EQ(first.get(), view.socket.m_pCondStocks);
+        EXPECT_EQ((Engines{first.get(), second.get()}), view.socket.CondStocksEngines());
+        // Each engine waits on an event of its own.
+        EXPECT_NE(first->DataEvent(), second->DataEvent());
+        second.reset();
+        EXPECT_EQ((Engines{first.get()}), view.socket.CondStocksEngines());
         first.reset();
-        EXPECT_EQ(nullptr, view.socket.m_pCondStocks);
+        EXPECT_TRUE(view.socket.CondStocksEngines().empty());
     }
     g_MyChildView = savedView;
     datalink::SetSessionHooks(saved);

@@ -5,6 +5,7 @@
 #include "src/condselect/CondStocks.h"
 
 #include "src/appstate/FinanceData.h"
+#include "src/appstate/PacketCodec.h"
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ClockModule.h"
 #include "src/stockdb/FileBytes.h"
@@ -18,10 +19,50 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace condtest {
+// Big-endian writers for reply bodies.
+struct Body {
+    std::string bytes;
+    Body& U8(uint8_t v) {
+        bytes.push_back(static_cast<char>(v));
+        return *this;
+    }
+    Body& I16(int16_t v) {
+        char b[2];
+        g_MyInt2Buf(b, &v, 2);
+        bytes.append(b, 2);
+        return *this;
+    }
+    Body& I32(int32_t v) {
+        char b[4];
+        g_MyInt2Buf(b, &v, 4);
+        bytes.append(b, 4);
+        return *this;
+    }
+    Body& F32(float v) {
+        uint32_t raw = 0;
+        std::memcpy(&raw, &v, 4);
+        return I32(static_cast<int32_t>(raw));
+    }
+};
+
+// A real-time page: rows of (id, value base); value f of a row is base + f.
+inline std::string RealTimePage(int total, int first, std::vector<std::pair<LONG, float>> rows,
+                                int fields = 14) {
+    Body b;
+    b.U8(255).I16(static_cast<int16_t>(total)).I16(static_cast<int16_t>(first));
+    b.I16(static_cast<int16_t>(rows.size())).I16(static_cast<int16_t>(fields));
+    for (const auto& [id, base] : rows) {
+        b.I32(id);
+        for (int f = 0; f < fields; ++f) b.F32(base + static_cast<float>(f));
+    }
+    return b.bytes;
+}
 
 inline CStock* PutStock(LONG id, DWORD type = 0) {
     auto* stock = new CStock;

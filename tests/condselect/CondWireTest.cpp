@@ -13,43 +13,8 @@
 
 namespace {
 
-// Big-endian writers for reply bodies.
-struct Body {
-    std::string bytes;
-    Body& U8(uint8_t v) {
-        bytes.push_back(static_cast<char>(v));
-        return *this;
-    }
-    Body& I16(int16_t v) {
-        char b[2];
-        g_MyInt2Buf(b, &v, 2);
-        bytes.append(b, 2);
-        return *this;
-    }
-    Body& I32(int32_t v) {
-        char b[4];
-        g_MyInt2Buf(b, &v, 4);
-        bytes.append(b, 4);
-        return *this;
-    }
-    Body& F32(float v) {
-        uint32_t raw = 0;
-        std::memcpy(&raw, &v, 4);
-        return I32(static_cast<int32_t>(raw));
-    }
-};
-
-// A real-time page: rows of (id, value base); value f of a row is base + f.
-std::string RealTimePage(int total, int first, std::vector<std::pair<LONG, float>> rows, int fields = 14) {
-    Body b;
-    b.U8(255).I16(static_cast<int16_t>(total)).I16(static_cast<int16_t>(first));
-    b.I16(static_cast<int16_t>(rows.size())).I16(static_cast<int16_t>(fields));
-    for (const auto& [id, base] : rows) {
-        b.I32(id);
-        for (int f = 0; f < fields; ++f) b.F32(base + static_cast<float>(f));
-    }
-    return b.bytes;
-}
+using condtest::Body;
+using condtest::RealTimePage;
 
 class CondWireTest : public condtest::CondFixture {};
 
@@ -67,8 +32,8 @@ TEST_F(CondWireTest, RealTimeRequestIsThirtyOneBytes) {
 TEST_F(CondWireTest, RealTimePagesFillQuoteFieldsAndSignalAfterTheLastPage) {
     CStock* a = condtest::PutStock(600001);
     CStock* b = condtest::PutStock(1000002);
-    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, condselect::kDataEventName);
     CCondStocks engine;
+    HANDLE event = engine.DataEvent();
     ResetEvent(event);
     // The unknown stock 600999 is skipped by its 56 bytes; the next row is still read.
     ASSERT_TRUE(engine.TakeRealTimePage(RealTimePage(3, 0, {{600999, 500}, {600001, 100}}).data(),
@@ -91,7 +56,6 @@ TEST_F(CondWireTest, RealTimePagesFillQuoteFieldsAndSignalAfterTheLastPage) {
     ASSERT_TRUE(engine.TakeRealTimePage(last.data(), last.size()));
     EXPECT_FLOAT_EQ(300, b->m_fValue[1]);
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(event, 0));
-    CloseHandle(event);
 }
 
 // A 2115 reply for stockId with n bars (short prices: hundredths).

@@ -333,6 +333,28 @@ TEST_F(SelDialogsTest, SmartRunStoresTheHitsAndReportsThem) {
     EXPECT_EQ(dialog.m_lstConditions.GetItemText(0, 1), "PX");
 }
 
+TEST_F(SelDialogsTest, TheMinutesWhileOpenWarningIsOwnedByTheDialog) {
+    CAutoSelectDialog dialog;
+    Show(dialog);
+    CTreeCtrl& tree = dialog.m_treeCondition;
+    tree.SelectItem(FindNode(tree, nullptr, "JXDT"));
+    dialog.UpdateWindow();
+    dialog.OnAddcondition();
+    // One-minute bars on a Monday morning, the market open: the run is refused with a warning
+    // that keeps the modeless dialog from being used behind it.
+    dialog.m_cmbPeriod.SetCurSel(0);
+    SetClock(20240122, 100000);
+    std::vector<HWND> owners;
+    platform::ui::SetMessageBoxResponder([&](const platform::ui::MessageBoxInfo& info) {
+        if (info.text == condselect::kTextMinuteWhileOpen) owners.push_back(info.owner);
+        return (info.type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
+    });
+    dialog.OnExcuselStock();
+    ASSERT_EQ(1u, owners.size());
+    EXPECT_EQ(dialog.GetSafeHwnd(), owners[0]);
+    EXPECT_EQ(0, dialog.m_Status.running);
+}
+
 TEST_F(SelDialogsTest, SmartRunIntoAChosenGroupAndClosingDuringARun) {
     CAutoSelectDialog dialog;
     Show(dialog);

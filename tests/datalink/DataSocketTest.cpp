@@ -66,8 +66,9 @@ TEST_F(DataSocketTest, AcceptedLoginLoadsTimeAndCodeList) {
     EXPECT_EQ(g_MySysVerType, 701);
     EXPECT_STREQ(g_MyExtStr, "AID=57|VT=701");
     EXPECT_STREQ(g_MySysPopInfo, "欢迎使用行情系统");
+    // The server's clock: the market's trade date, its time 9:59 (thirty minute positions out).
     EXPECT_EQ(g_MySystemDate, 20240105);
-    EXPECT_EQ(g_MySystemTime, 93000);
+    EXPECT_EQ(g_MySystemTime, 95900);
     EXPECT_EQ(g_MyCurTradeDate, 20240105);
     // The trading dates stay as they were loaded.
     ASSERT_EQ(g_TradeDatesArray.GetSize(), 1);
@@ -398,7 +399,7 @@ TEST_F(DataSocketTest, EachReplyHasExactlyOneConsumer) {
     g_MypSmallHisQuotesDlg = reinterpret_cast<CSmallHisQuotesDlg*>(&told);
     server.OnMessage(kViewType, [](quotesim::Session& s, const quotesim::Frame& r) { s.Reply(r, "reply"); });
     Start();
-    socket->m_pCondStocks = reinterpret_cast<CCondStocks*>(&told);
+    socket->AddCondStocks(reinterpret_cast<CCondStocks*>(&told));
     ASSERT_TRUE(LogIn());
 
     DWORD even = static_cast<DWORD>(g_MyGetControlID());

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CChildView;
+class CDataSocket;
 class CGJSDataSocket;
 
 namespace linktest {
@@ -61,7 +62,8 @@ public:
     int procData = 0;     // ProcData calls
     std::string serverText;
     CGJSDataSocket* metals = nullptr;
-    std::vector<UINT> posted;  // messages posted to the view's window (WM_COMMAND as its id)
+    CDataSocket* quotes = nullptr;  // the quote session the view hands out
+    std::vector<UINT> posted;       // messages posted to the view's window (WM_COMMAND as its id)
 
     datalink::LoginBridge* GetLoginBridge() override { return hasBridge ? &bridge : nullptr; }
     HWND GetViewWindow() override { return m_hwnd; }
@@ -69,6 +71,7 @@ public:
     void ProcData() override { ++procData; }
     void SetServerText(const CString& text) override { serverText = text.GetString(); }
     CGJSDataSocket* GetGJSDataSocket() override { return metals; }
+    CDataSocket* GetDataSocket() override { return quotes; }
 
     CChildView* AsChildView() { return reinterpret_cast<CChildView*>(this); }
 

@@ -80,10 +80,16 @@ protected:
 };
 
 TEST_F(WebFileMgrTest, PackageReplacesTheBlockFoldersButTheUsersOwn) {
-    Serve(quotesim::DefaultBaseDataPackage());
+    const std::vector<quotesim::PackageEntry> package = quotesim::DefaultBaseDataPackage();
+    Serve(package);
     RunUpdate();
     EXPECT_TRUE(Posted1122());
-    EXPECT_EQ(ReadBytes(group / U8(u8"概念") / U8(u8"新能源.blk")), "600000\r\n000001\r\n");
+    // The block file as packed (a block file's head and its ids).
+    const auto packed = std::find_if(package.begin(), package.end(), [](const quotesim::PackageEntry& e) {
+        return e.name == "group/概念/新能源.blk";
+    });
+    ASSERT_NE(packed, package.end());
+    EXPECT_EQ(ReadBytes(group / U8(u8"概念") / U8(u8"新能源.blk")), packed->data);
     EXPECT_EQ(ReadBytes(data / "base" / "cword.dat"), "GPDM\r\n");
     EXPECT_FALSE(fs::exists(group / U8(u8"旧板块")));
     EXPECT_EQ(ReadBytes(group / U8(u8"自选") / "mine.blk"), "600000\r\n");

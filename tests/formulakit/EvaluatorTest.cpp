@@ -4,10 +4,15 @@
 
 #include "FormulaTestUtil.h"
 
+#include "src/formulakit/IndicatorReferences.h"
+
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -369,6 +374,59 @@ TEST_F(EvaluatorTest, SelfAndMutualReferencesFail) {
     // The same indicator used twice in one statement is no cycle.
     const std::vector<float> u = Values("USER.U");
     EXPECT_EQ(u[4], m_bars[4].m_fClose * 2);
+}
+
+TEST_F(EvaluatorTest, AWorkersCopiesOfNamedIndicatorsAnswerInsteadOfTheRegistry) {
+    g_MyAddIndicator(NewIndicator("KDJ", {{"K", "C*2"}, {"D", "C*3"}}));
+    g_MyAddIndicator(NewIndicator("MID", {{"M", "KDJ.K+1"}}));  // names another one
+    g_MyAddIndicator(NewIndicator("A", {{"A", "B.B+1"}}));      // two that name each other
+    g_MyAddIndicator(NewIndicator("B", {{"B", "A.A+1"}}));
+    g_MyAddIndicator(NewIndicator("DERX", {{"X", "5"}}));
+    g_MyAddIndicator(NewIndicator("SPLIT", {{"S", "7"}}));
+    g_MyAddIndicator(NewIndicator("SEL", {{"S", "9"}}, 1));  // a selection formula: never named
+    g_MyAddIndicator(NewIndicator("OTHER", {{"O", "4"}}));   // named by nobody
+
+    struct Case {
+        const char* statement;
+        std::vector<std::string> copied;
+    };
+    const Case cases[] = {
+        {"MID.M*2", {"KDJ", "MID"}},     // and what MID names in turn
+        {"A.A", {"A", "B"}},             // a cycle ends
+        {"C>1 ORDERX", {"DERX"}},        // a name behind an operator word
+        {"SPL\r\nIT.S+SEL", {"SPLIT"}},  // line breaks removed; SEL is of another type
+        {"{OTHER} C", {}},               // comments removed
+        {"NOSUCH.K+OTHERS", {}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CIndicator> condition(NewIndicator("COND", {{"X", c.statement}}, 1));
+        formulakit::IndicatorReferences references;
+        references.Collect(*condition);
+        std::vector<std::string> copied;
+        for (const char* name : {"KDJ", "MID", "A", "B", "DERX", "SPLIT", "SEL", "OTHER"})
+            if (references.Find(name)) copied.push_back(name);
+        std::sort(copied.begin(), copied.end());
+        EXPECT_EQ(c.copied, copied) << c.statement;
+        EXPECT_EQ(c.copied.size(), references.Count()) << c.statement;
+    }
+
+    // Installed on this thread, the copies answer: the registry may change or empty meanwhile,
+    // and a registered indicator the set lacks is undefined.
+    std::unique_ptr<CIndicator> condition(NewIndicator("COND", {{"X", "MID.M"}}, 1));
+    formulakit::IndicatorReferences references;
+    references.Collect(*condition);
+    g_MyGetIndicator("KDJ", 0)->m_arExp[0]->m_strExp = "C*100";
+    {
+        const formulakit::ScopedIndicatorReferences installed(&references);
+        EXPECT_EQ(formulakit::InstalledIndicatorReferences(), &references);
+        g_MyRemoveIndicatorByPos("MID", 0);
+        const std::vector<float> m = Values("MID.M");
+        EXPECT_EQ(m[3], m_bars[3].m_fClose * 2 + 1);
+        EXPECT_EQ(m_bound.Code("OTHER.O"), 7);
+    }
+    EXPECT_EQ(formulakit::InstalledIndicatorReferences(), nullptr);
+    EXPECT_EQ(Values("OTHER.O")[0], 4.0f);
+    EXPECT_EQ(m_bound.Code("MID.M"), 7);
 }
 
 TEST_F(EvaluatorTest, ConditionArguments) {

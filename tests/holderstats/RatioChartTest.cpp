@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,20 +101,27 @@ TEST_F(RatioChartTest, PointsComeInDateOrderWithAWidenedRange) {
     EXPECT_DOUBLE_EQ(top, 31);
     EXPECT_DOUBLE_EQ(bottom, 8.95);
 
+    const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* what;
         std::vector<std::pair<int, double>> rows;
         double top, bottom;
+        size_t kept;
     } ranges[] = {
-        {"one date", {{20240630, 12.5}}, 12.5, 12.5},
-        {"all at or below 0: no margin", {{20240630, -2}, {20241231, 0}}, 0, -2},
-        {"empty table", {}, 0, 0},
+        {"one date", {{20240630, 12.5}}, 12.5, 12.5, 1},
+        {"all at or below 0: no margin", {{20240630, -2}, {20241231, 0}}, 0, -2, 2},
+        {"empty table", {}, 0, 0, 0},
+        {"ratios that are no numbers are left out",
+         {{20240630, inf}, {20241231, 5}, {20250630, -inf}},
+         5,
+         5,
+         1},
     };
     for (const auto& r : ranges) {
         WriteRatioDb(FileOf("B600000"), r.rows);
         ASSERT_EQ(LoadRatioPoints(FileOf("B600000"), kKey, points, top, bottom), holderstats::kRatioLoaded)
             << r.what;
-        EXPECT_EQ(points.size(), r.rows.size()) << r.what;
+        EXPECT_EQ(points.size(), r.kept) << r.what;
         EXPECT_DOUBLE_EQ(top, r.top) << r.what;
         EXPECT_DOUBLE_EQ(bottom, r.bottom) << r.what;
     }

@@ -333,7 +333,7 @@ TEST_F(HistoryWindowTest, RepliesReachOnlyTheWindowThroughTheSessionHook) {
         EXPECT_EQ(bar.m_Ticks[static_cast<size_t>(i)].time, ticks[static_cast<size_t>(i)].time);
         EXPECT_FLOAT_EQ(bar.m_Ticks[static_cast<size_t>(i)].price, ticks[static_cast<size_t>(i)].price);
     }
-    const quotesim::SimMinuteDay day = quotesim::MinuteDay(sim, kDay, 0);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDayOf(sim, static_cast<uint32_t>(kDay));
     EXPECT_FLOAT_EQ(bar.m_fRefPrice, day.prevClose);
     EXPECT_NEAR(ticks.back().price, day.minutes.back().price, 0.001);
     EXPECT_EQ(window->m_pChart->m_nReceived, 240);

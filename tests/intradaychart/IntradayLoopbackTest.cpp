@@ -103,7 +103,7 @@ protected:
     // The live minutes as the simulator made them, per data type.
     void ExpectSimulatorMinutes(LONG id, int type, int count) {
         const quotesim::SimStock s = Sim(id);
-        const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, kToday, 0);
+        const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, 0);
         ASSERT_EQ(chart->m_nReceived, count);
         const bool amount = (!s.isIndex && type <= 3) || (type >= 4 && type != 64);
         for (int k = 0; k < count; ++k) {
@@ -223,7 +223,7 @@ TEST_F(IntradayLoopbackTest, PushedMinutesExtendTheDay) {
         ASSERT_TRUE(Deliver(chart->m_dwLiveID));
     }
     ExpectSimulatorMinutes(stock, 0, first + 2);
-    EXPECT_FLOAT_EQ(chart->m_fDay[0], quotesim::MinuteDay(Sim(stock), kToday, 0).prevClose);
+    EXPECT_FLOAT_EQ(chart->m_fDay[0], quotesim::MinuteDay(Sim(stock), 0).prevClose);
 }
 
 std::string Page(LONG id, uint8_t update, int16_t first, uint16_t count, float firstPrice) {
@@ -278,7 +278,7 @@ TEST_F(IntradayLoopbackTest, PastDaysComeOneAfterTheOtherNewestFirst) {
     EXPECT_EQ(chart->m_HisDays[0]->lDate, 20240104);
     EXPECT_EQ(chart->m_HisDays[1]->lDate, 20240103);
     EXPECT_EQ(chart->m_HisDays[1]->nEnd, 240);
-    const quotesim::SimMinuteDay day = quotesim::MinuteDay(Sim(stock), kToday, 2);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDay(Sim(stock), 2);
     EXPECT_NEAR(chart->m_HisDays[1]->minutes[100].fPrice, day.minutes[100].price, 0.001);
     EXPECT_FLOAT_EQ(chart->m_HisDays[1]->fPreClose, day.prevClose);
 
@@ -299,8 +299,8 @@ TEST_F(IntradayLoopbackTest, APastDayThatRepeatsADateStopsTheChain) {
     server.OnMessage(intraday::kMinuteType, [this](quotesim::Session& s, const quotesim::Frame& request) {
         std::lock_guard<std::mutex> lock(market.Mutex());
         const quotesim::SimStock& sim = *market.Find(static_cast<uint32_t>(stock));
-        s.Reply(request, quotesim::MinuteReplyBody(sim, quotesim::MinuteDay(sim, kToday, 1), 0, 20240104, 0,
-                                                   0, 241, true));
+        s.Reply(request,
+                quotesim::MinuteReplyBody(sim, quotesim::MinuteDay(sim, 1), 0, 20240104, 0, 0, 241, true));
     });
     chart->SetStockID(stock);
     chart->HisData_Alt0_9(3);
@@ -353,8 +353,8 @@ TEST_F(IntradayLoopbackTest, OverlaysReadTheirMinutesAndKeepOnePastDayRequestInF
     const int count = LiveCount();
     ASSERT_EQ(ref->m_nReceived, count);
     ASSERT_EQ(index->m_nReceived, count);
-    const quotesim::SimMinuteDay refDay = quotesim::MinuteDay(Sim(other), kToday, 0);
-    const quotesim::SimMinuteDay indexDay = quotesim::MinuteDay(Sim(1), kToday, 0);
+    const quotesim::SimMinuteDay refDay = quotesim::MinuteDay(Sim(other), 0);
+    const quotesim::SimMinuteDay indexDay = quotesim::MinuteDay(Sim(1), 0);
     EXPECT_FLOAT_EQ(ref->m_pMinutes[5].fAmount, refDay.minutes[5].amount);
     EXPECT_FLOAT_EQ(index->m_pMinutes[5].fVolume, indexDay.minutes[5].volume);
     EXPECT_FLOAT_EQ(index->m_pMinutes[5].fAmount, 0.0f);
@@ -425,7 +425,7 @@ TEST_F(IntradayLoopbackTest, OneMinuteBarsFillTheEndOfTheBufferAndTakePushes) {
     ASSERT_TRUE(Deliver(chart->m_dw1MinID));
     EXPECT_EQ(chart->m_1Minute.LastValid(), 2409);
     EXPECT_EQ(chart->m_1Minute.GroupCount(), n + 1);
-    const quotesim::SimMinuteDay day = quotesim::MinuteDay(Sim(stock), kToday, 0);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDay(Sim(stock), 0);
     EXPECT_NEAR(chart->m_1Minute.Bar(2409).m_fClose, day.minutes[static_cast<size_t>(n)].price, 0.001);
     // Without a formula neither requests nor replies of the series are handled.
     COLQuotes plain;
@@ -451,17 +451,19 @@ TEST_F(IntradayLoopbackTest, MoreDaysAskTheSeriesForEarlierDaysOneCalendarDayAtA
     ASSERT_TRUE(PumpUntil([&] { return Frames(2115).size() >= 2; }, 3000));
     const std::string id = Be(static_cast<uint32_t>(stock), 4);
     EXPECT_EQ(Frames(2115).back().frame.body, id + Be(20240103, 4) + Be(static_cast<uint32_t>(groups), 2));
-    // The simulator answers with the trading day before the date asked: the older day's bars go
-    // before the held ones (an answer for a date the series has passed already is ignored).
+    // The simulator answers with the trading day before the date asked, all 241 minute positions
+    // of it: the older day's bars go before the held ones (an answer for a date the series has
+    // passed already is ignored).
     ASSERT_TRUE(PumpUntil(
         [&] {
             if (Slot(chart->m_dw1MinID)->m_bRecv) chart->ProcData(1);
             return chart->m_1Minute.FirstValid() != firstValid;
         },
         3000));
-    EXPECT_EQ(chart->m_1Minute.FirstValid(), firstValid - 240);
+    EXPECT_EQ(chart->m_1Minute.FirstValid(), firstValid - 241);
     EXPECT_EQ(chart->m_1Minute.m_lSinceDate, 20240102);
-    EXPECT_EQ(static_cast<uint32_t>(chart->m_1Minute.Bar(firstValid - 240).m_lDate), 2401020930u);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_1Minute.Bar(firstValid - 241).m_lDate), 2401020930u);
+    EXPECT_EQ(static_cast<uint32_t>(chart->m_1Minute.Bar(firstValid - 1).m_lDate), 2401021500u);
 }
 
 TEST_F(IntradayLoopbackTest, FieldCellsWriteThroughToTheStockTable) {
@@ -729,9 +731,9 @@ TEST_P(IntradayFaultTest, AFaultyReplyLeavesTheDataAsItWas) {
     } else if (count) {
         // The standing request keeps its old form: the faulty push is sent by hand.
         const quotesim::SimStock sim = Sim(stock);
-        server.Broadcast(intraday::kMinuteType, chart->m_dwLiveID,
-                         quotesim::MinuteReplyBody(sim, quotesim::MinuteDay(sim, kToday, 0), 0, 0, 1,
-                                                   received - 1, 2, false, 3));
+        server.Broadcast(
+            intraday::kMinuteType, chart->m_dwLiveID,
+            quotesim::MinuteReplyBody(sim, quotesim::MinuteDay(sim, 0), 0, 0, 1, received - 1, 2, false, 3));
     } else {
         market.Advance();
     }

@@ -230,7 +230,7 @@ TEST_F(ChildViewTest, PagesGetTheirInputsAfterCreation) {
     };
     const Case cases[] = {
         {1, "CWebPageMngCtrl", {"Input 资讯精选"}, "今日资讯"},
-        {15, "CWebPageMngCtrl", {"Input 财经要闻"}, "财经要闻"},
+        {15, "CWebPageMngCtrl", {"Input 深度资料"}, "深度资料"},
         {16, "CWebPageMngCtrl", {"Input 龙虎榜单"}, "龙虎榜单"},
         {21, "CWebPageMngCtrl", {"Input Quorix操盘策略"}, "Quorix操盘策略"},
         {24,

@@ -179,7 +179,7 @@ TEST_F(FrameCommandsTest, InfoMineAndTradeLogSwitches) {
     }
 }
 
-TEST_F(FrameCommandsTest, SwitchesAreEnabledOnTheMainQuotePageAndLayoutsOnly) {
+TEST_F(FrameCommandsTest, SwitchesActWhereTheyCanAndOtherFrameCommandsAreAlwaysEnabled) {
     for (int type : {0, 1, 3, 9, 30}) {
         target.viewType = type;
         for (UINT id : {30044u, 32774u}) {
@@ -188,8 +188,16 @@ TEST_F(FrameCommandsTest, SwitchesAreEnabledOnTheMainQuotePageAndLayoutsOnly) {
             EXPECT_EQ(enabled, type == 3 || type == 9) << id << " on " << type;
         }
     }
+    // Every other command of the frame is enabled wherever it is asked (a menu item without a
+    // state of its own would be greyed as one without a handler); ids the frame does not run are
+    // left to the class library.
+    for (UINT id : {30025u, 30041u, 30042u, 33054u, 32854u, 57664u, 2001u}) {
+        bool enabled = false;
+        EXPECT_TRUE(commands.UpdateEnabled(id, enabled)) << id;
+        EXPECT_TRUE(enabled) << id;
+    }
     bool enabled = true;
-    EXPECT_FALSE(commands.UpdateEnabled(30041, enabled));
+    EXPECT_FALSE(commands.UpdateEnabled(30035, enabled));
 }
 
 TEST_F(FrameCommandsTest, CustomLayoutsWithinTheList) {

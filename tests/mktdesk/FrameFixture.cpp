@@ -108,6 +108,7 @@ void FrameWindowTest::MakeFrame(int promptResult, bool show) {
     parts.saveSettings = [] { g_log.push_back("save"); };
     parts.endProcess = [](int code) { g_log.push_back("end " + std::to_string(code)); };
     parts.closeSelectedTab = [] { g_log.push_back("close tab"); };
+    parts.selectPreviousTab = [] { g_log.push_back("previous tab"); };
     frame = new CMainFrame(std::move(parts));
     ASSERT_TRUE(frame->Create(nullptr, "Orlanto", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1280, 800)));
     hwnd = frame->m_hWnd;

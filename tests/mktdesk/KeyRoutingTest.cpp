@@ -48,6 +48,7 @@ public:
     bool PanelIsLayoutBeingEdited() override { return m_s.editingLayout; }
     void SaveLayout() override { calls.push_back("save layout"); }
     void CloseSelectedTab() override { calls.push_back("close tab"); }
+    void SelectPreviousTab() override { calls.push_back("previous tab"); }
     void SendToPanelWindow(const MSG& msg) override {
         calls.push_back("panel window " + std::to_string(msg.message) + " " + std::to_string(msg.wParam));
     }
@@ -113,6 +114,11 @@ TEST(KeyRouting, MessageSequences) {
          Msg(WM_KEYDOWN, 'M'),
          {"accel 30017"},
          true},
+        {"Ctrl+R asks for the groups holding the stock",
+         with([](State& s) { s.ctrl = true; }),
+         Msg(WM_KEYDOWN, 'R'),
+         {"accel 30031"},
+         true},
         {"Tab with the information bar on does nothing",
          with([](State& s) { s.infoOn = true; }),
          Msg(WM_KEYDOWN, VK_TAB),
@@ -156,7 +162,16 @@ TEST(KeyRouting, MessageSequences) {
          Msg(WM_KEYDOWN, VK_ESCAPE),
          {"save layout", "close tab"},
          true},
-        {"Escape on the quote table closes its tab", plain, Msg(WM_KEYDOWN, VK_ESCAPE), {"close tab"}, true},
+        {"Escape on the quote table goes back and keeps the table",
+         plain,
+         Msg(WM_KEYDOWN, VK_ESCAPE),
+         {"previous tab"},
+         true},
+        {"Escape on another page closes its tab",
+         with([](State& s) { s.viewType = 6; }),
+         Msg(WM_KEYDOWN, VK_ESCAPE),
+         {"close tab"},
+         true},
         {"Shift+Escape goes on",
          with([](State& s) { s.shift = true; }),
          Msg(WM_KEYDOWN, VK_ESCAPE),

@@ -24,6 +24,7 @@
 
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/core/Process.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
@@ -157,7 +158,11 @@ TEST_F(FrameWindowTest, RestartSavesOnceBeforeTheNewProcessStarts) {
     ASSERT_EQ(g_log.size(), 3u);
     EXPECT_EQ(g_log[0], "save");
     EXPECT_EQ(g_log[1], "release lock");
-    EXPECT_EQ(g_log[2].rfind("start ", 0), 0u);
+    // The running program file itself: the program folder of the tests (MKTDESK_HOME) holds no
+    // program, as a program folder set apart from the program does not.
+    const std::string running = platform::NativeExecutablePath();
+    EXPECT_EQ(g_log[2], "start " + platform::ToWindowsPath(running));
+    EXPECT_TRUE(fs::exists(running));
     EXPECT_FALSE(::IsWindow(hwnd));
 }
 

@@ -28,6 +28,13 @@
 #include "src/quoteviews/MainHQView.h"
 #include "src/skinshell/MenuBar.h"
 #include "src/shellhost/PageRegistry.h"
+#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/shellhost/TabBarWnd.h"
+#include "src/shellhost/MyScrollInfoBar.h"
+#include "outside/sweepview/Radar.h"
+#include "outside/sweepview/RadarStatusBar.h"
+#include "outside/htmlpanes/WebPageMngCtrl.h"
+#include "outside/webhost/OccManager.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/DrawToolBar.h"
@@ -39,8 +46,11 @@
 
 #include "platform/afx/Frame.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/display/PageView.h"
 #include "platform/display/Headless.h"
+#include "platform/core/Time.h"
 #include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
@@ -504,6 +514,331 @@ TEST_F(ProgramFrameTest, OpeningARelatedBlockMemberHandsTheBlockToTheMainPage) {
         EXPECT_EQ(page->Module()->GetStockID(), block[i]->GetID());
     }
     linker.DestroyWindow();
+}
+
+// ---- tabs, Escape, menus and web pop-ups ----
+
+// The main tab bar's tabs as "id text", the selected one marked with '*'.
+std::vector<std::string> Tabs() {
+    std::vector<std::string> out;
+    if (!g_TabBar) return out;
+    for (int i = 0; i < g_TabBar->GetTabCount(); ++i) {
+        const TabInfo* tab = g_TabBar->GetTab(i);
+        out.push_back((i == g_TabBar->GetSelIndex() ? "*" : "") + std::to_string(tab->nID) + " " +
+                      tab->strText.GetString());
+    }
+    return out;
+}
+
+// Runs `open`, which runs a modal loop (a menu, a dialog); `inside` runs once from a timer inside
+// that loop while the window that opened is active. A window `inside` leaves open is cancelled
+// after two seconds and fails the test, so a loop that never ends cannot hang it.
+void InsideModal(const std::function<void()>& open, const std::function<void(HWND)>& inside,
+                 bool menu = false) {
+    static std::function<void()> s_tick;
+    const HWND before = ::GetActiveWindow();
+    HWND opened = nullptr;
+    uint64_t deadline = 0;
+    UINT_PTR timer = 0;
+    s_tick = [&] {
+        if (!opened) {
+            const HWND active = ::GetActiveWindow();
+            if (!menu && (!active || active == before)) return;
+            opened = menu ? before : active;
+            hl::PumpPending(200);
+            inside(opened);
+            deadline = ::GetTickCount64() + 2000;
+            return;
+        }
+        if (!menu && ::IsWindow(opened) && ::IsWindowVisible(opened) && ::GetTickCount64() > deadline) {
+            ADD_FAILURE() << "the modal window stayed open";
+            ::SendMessage(opened, WM_COMMAND, IDCANCEL, 0);
+        }
+    };
+    timer = ::SetTimer(nullptr, 0, 60, [](HWND, UINT, UINT_PTR, DWORD) { s_tick(); });
+    open();
+    ::KillTimer(nullptr, timer);
+    EXPECT_NE(opened, nullptr) << "nothing opened";
+    hl::PumpPending(100);
+}
+
+// The commands of the menus and the tool bar open pages whose tabs read as the commands do, each
+// beside the tabs already open (the quote table's among them). The main quote page's tab takes
+// the name of its stock; shown again from another page it reads "主图-分时及历史", the page's
+// own title, until it gets a stock again.
+TEST_F(ProgramFrameTest, PagesOpenedByCommandsGetTabsNamedAsTheCommands) {
+    ASSERT_EQ(view->ActivePanelView(0, 1), 1);
+    std::vector<std::string> expected = Tabs();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.front(), "*0 报价表格");
+    const struct {
+        UINT command;
+        const char* text;  // the menu or tool-bar text
+        int type;
+    } commands[] = {
+        {32905, "资讯中心", 33},
+        {35103, "深度资料", 15},
+        {35500, "行情直播", 31},
+        {32888, "资讯精选", 28},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.text);
+        Command(c.command);
+        EXPECT_EQ(view->m_nViewType, c.type);
+        for (std::string& tab : expected)
+            if (tab[0] == '*') tab.erase(0, 1);
+        expected.push_back("*" + std::to_string(c.type) + " " + c.text);
+        EXPECT_EQ(Tabs(), expected);
+    }
+    // The personal page (opened at the start) is 个人中心, as its tool-bar button.
+    Command(35109);
+    EXPECT_EQ(view->m_nViewType, 20);
+    EXPECT_NE(std::find(Tabs().begin(), Tabs().end(), "*20 个人中心"), Tabs().end());
+    SavePicture("program_frame_tabs_from_commands.png");
+
+    ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
+    const std::string name = g_MyGetStock(kProgramShare)->GetName().GetString();
+    EXPECT_EQ(Tabs().back(), "*3 " + name);
+    ASSERT_EQ(view->ActivePanelView(0, 1), 1);
+    ASSERT_EQ(view->ActivePanelView(3, 1), 1);
+    EXPECT_EQ(Tabs().back(), "*3 主图-分时及历史");
+    view->m_pCurView->SetStockID(1);
+    EXPECT_EQ(Tabs().back(), "*3 " + std::string(g_MyGetStock(1)->GetName().GetString()));
+}
+
+// The ranking items of the quote menu (沪深综合排名) show the market ranked by the day's gain in
+// the quote table itself, on its own tab; no ranking board opens.
+TEST_F(ProgramFrameTest, TheRankingMenuRanksTheMarketInTheQuoteTable) {
+    ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
+    Command(30084);  // 沪深A股
+    EXPECT_EQ(view->m_nViewType, 0);
+    EXPECT_EQ(Tabs().front(), "*0 报价表格");
+    EXPECT_EQ(view->m_pSortGridPane, nullptr);
+    SavePicture("program_frame_ranking_menu.png");
+}
+
+// Escape closes the tab of the page it is pressed on and goes back to the tab before it, but on
+// the quote table it only goes back: the table, where every session starts, is never thrown away
+// by a stray Escape (one left over from closing a menu, say).
+TEST_F(ProgramFrameTest, EscapeGoesBackAndNeverClosesTheQuoteTable) {
+    ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
+    ASSERT_EQ(view->ActivePanelView(0, 1), 1);
+    CPanelView* table = view->m_pCurView;
+    const auto selected = [] { return g_TabBar->GetTab(g_TabBar->GetSelIndex())->nID; };
+    const auto hasTab = [](UINT id) {
+        for (int i = 0; i < g_TabBar->GetTabCount(); ++i)
+            if (g_TabBar->GetTab(i)->nID == id) return true;
+        return false;
+    };
+    const int tabs = g_TabBar->GetTabCount();
+    view->SetFocus();
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_EQ(view->m_nViewType, 3);
+    EXPECT_EQ(selected(), 3u);
+    EXPECT_EQ(g_TabBar->GetTabCount(), tabs) << "no tab closed";
+    // On the main quote page Escape closes its tab and goes back to the table.
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_EQ(view->m_nViewType, 0);
+    EXPECT_EQ(view->m_pCurView, table);
+    EXPECT_FALSE(hasTab(3));
+    // On the table, Escape goes back to the page before it; the table's tab and page stay.
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_NE(view->m_nViewType, 0);
+    EXPECT_TRUE(hasTab(0));
+    ASSERT_EQ(view->ActivePanelView(0, 1), 1);
+    EXPECT_EQ(view->m_pCurView, table);
+    EXPECT_TRUE(table->IsWindowVisible());
+    SavePicture("program_frame_escape_on_the_quote_table.png");
+}
+
+// The help menu offers its pages, the formula manager and smart selection are enabled where
+// Ctrl+F and Ctrl+T open them, as the menu shows them when it is opened from the menu bar.
+TEST_F(ProgramFrameTest, FrameCommandsAreEnabledInTheMenus) {
+    CMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    myWBCMenu* menu = frame->GetMainMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto positionOf = [&](const char* title) {
+        for (int i = 0; i < static_cast<int>(menu->GetMenuItemCount()); ++i) {
+            CString text;
+            menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            if (text == title) return i;
+        }
+        return -1;
+    };
+    const struct {
+        const char* menu;
+        bool passwordAddress;                      // the web login gave the change-password address
+        std::vector<std::pair<UINT, bool>> items;  // command, enabled
+        const char* png;
+    } menus[] = {
+        {"帮助",
+         false,
+         {{30025, true}, {30091, false}, {32854, true}, {57664, true}},
+         "program_frame_help_menu.png"},
+        {"帮助", true, {{30025, true}, {30091, true}}, nullptr},
+        {"特色", false, {{30042, true}, {33054, true}, {32847, true}}, "program_frame_feature_menu.png"},
+        // 报价信息 acts on the main quote page only, so it is greyed on the quote table.
+        {"显示", false, {{32781, false}, {32778, true}, {32780, true}}, nullptr},
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.menu);
+        CMainFrame::m_strChangePasswordUrl = m.passwordAddress ? "http://127.0.0.1:18080/password" : "";
+        const int position = positionOf(m.menu);
+        ASSERT_GE(position, 0);
+        CMenu* popup = menu->GetSubMenu(position);
+        ASSERT_NE(popup, nullptr);
+        InsideModal([&] { bar->TrackMenu(position); },
+                    [&](HWND) {
+                        for (const auto& [id, enabled] : m.items) {
+                            const UINT state = popup->GetMenuState(id, MF_BYCOMMAND);
+                            EXPECT_NE(state, static_cast<UINT>(-1)) << id << " is not in the menu";
+                            EXPECT_EQ((state & MF_GRAYED) == 0, enabled) << id;
+                        }
+                        if (m.png)
+                            EXPECT_TRUE(hl::SaveWindowPngWithPopups(
+                                m_hwnd, (testsupport::PictureFolder() / m.png).string()));
+                        hl::PressKey(VK_ESCAPE);
+                    },
+                    true);
+    }
+    CMainFrame::m_strChangePasswordUrl.Empty();
+}
+
+// A web pop-up closes by the page's own close button (the page posts message 1126 to the frame)
+// and by Escape, whether it runs modally (联系我们) or stays beside the frame (热点渗透).
+TEST_F(ProgramFrameTest, WebPopUpsCloseByTheirPageAndByEscape) {
+    std::filesystem::copy_file(testsupport::SourceDir() / "resources" / "vexourl.ini",
+                               testsupport::ProgramFolder() / "vexourl.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+    // Pages post to the window the control-site manager names, as the program installs it at its
+    // start and tells it its frame.
+    CmyCustomOccManager manager;
+    AfxEnableControlContainer(&manager);
+    manager.SetWndPtr(frame);
+    const auto contentOf = [](HWND dialog) -> HWND {
+        auto* pane = dynamic_cast<CPopDlgForPaneView*>(CWnd::FromHandlePermanent(dialog));
+        auto* page = pane ? dynamic_cast<CWebPageMngCtrl*>(pane->get_pane_view()) : nullptr;
+        CWnd* content = page ? page->GetBrowser()->GetContentWnd() : nullptr;
+        return content ? content->m_hWnd : nullptr;
+    };
+    for (bool byPage : {true, false}) {
+        SCOPED_TRACE(byPage ? "close button of the page" : "Escape");
+        HWND contact = nullptr;
+        InsideModal(
+            [&] { Command(30025); },
+            [&](HWND dialog) {
+                contact = dialog;
+                CString caption;
+                CWnd::FromHandle(dialog)->GetWindowText(caption);
+                EXPECT_EQ(caption, "联系我们");
+                if (byPage) {
+                    const HWND content = contentOf(dialog);
+                    ASSERT_NE(content, nullptr);
+                    EXPECT_TRUE(hl::SaveWindowPng(
+                        dialog, (testsupport::PictureFolder() / "program_frame_contact_page.png").string()));
+                    EXPECT_TRUE(platform::display::headless::PostFromPage(content, R"({"msg":1126})"));
+                } else {
+                    ::SetFocus(contentOf(dialog));
+                    hl::PressKey(VK_ESCAPE);
+                }
+            });
+        EXPECT_FALSE(::IsWindow(contact));
+        EXPECT_TRUE(::IsWindowEnabled(m_hwnd));
+    }
+    // The modeless hot-spot pane hides and stays for another show.
+    Command(32847);
+    CPopDlgForPaneView* pane = view->m_pHotSpotPane;
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->IsWindowVisible());
+    ASSERT_TRUE(platform::display::headless::PostFromPage(contentOf(pane->m_hWnd), R"({"msg":1126})"));
+    hl::PumpPending(200);
+    EXPECT_FALSE(pane->IsWindowVisible());
+    Command(32847);
+    ASSERT_TRUE(pane->IsWindowVisible());
+    ::SetFocus(contentOf(pane->m_hWnd));
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_FALSE(pane->IsWindowVisible());
+    AfxEnableControlContainer(nullptr);
+    std::filesystem::remove(testsupport::ProgramFolder() / "vexourl.ini");
+}
+
+bool Shown(CWnd* window) {
+    return window && window->GetSafeHwnd() && window->IsWindowVisible();
+}
+
+// The radar strip of the scrolling bar: a click on a state opens its window, asking first to
+// switch it on, as the radar commands of the menus do.
+TEST_F(ProgramFrameTest, TheRadarStripOpensTheRadarWindows) {
+    auto* bar = dynamic_cast<CMyScrollInfoBar*>(frame->ScrollInfoBar());
+    ASSERT_NE(bar, nullptr);
+    // The radars as the program makes them at its start and its child view prepares them.
+    mktdesk::ProgramServices services;
+    services.CreateRadars();
+    g_MypRadar->InitDialog(view);
+    g_MypUserRadar->InitDialog(view);
+    CRadarStatusBar& strip = bar->GetRadarStrip();
+    CRect client;
+    strip.GetClientRect(&client);
+    ASSERT_GT(client.Width(), 40);
+    std::vector<std::string> asked;
+    platform::ui::ScopedMessageBoxResponder boxes([&](const platform::ui::MessageBoxInfo& info) {
+        asked.push_back(info.text);
+        return IDOK;
+    });
+    struct Case {
+        int x;
+        const char* question;
+        int* on;
+        std::function<bool()> shown;
+    } cases[] = {
+        {10, "市场雷达没有打开,你是否打开？", &g_MypRadar->m_bOn,
+         [] { return Shown(g_MypRadar->m_pRadarDlg); }},
+        {client.Width() / 2 + 10, "条件预警没有打开,你是否打开？", &g_MypUserRadar->m_bOn,
+         [] { return Shown(g_MypUserRadar->m_pRadarDlg); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        asked.clear();
+        ASSERT_EQ(*c.on, 0);
+        hl::ClickClient(strip.m_hWnd, POINT{c.x, client.Height() / 2});
+        hl::PumpPending(300);
+        EXPECT_EQ(asked, std::vector<std::string>{c.question});
+        EXPECT_EQ(*c.on, 1);
+        EXPECT_TRUE(c.shown());
+    }
+    SavePicture("program_frame_radar_windows.png");
+    services.DestroyRadars();
+}
+
+// 报价信息 (the display menu) shows and hides the quote information beside the main quote page's
+// chart, as Tab does there: the chart takes the room and gives it back, on the intraday chart
+// and on the K-line alike (whose own menus use the same number for an indicator's notes).
+TEST_F(ProgramFrameTest, TheQuoteInformationItemTogglesThePanelsBesideTheChart) {
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    for (bool kline : {false, true}) {
+        SCOPED_TRACE(kline ? "K-line" : "intraday");
+        if (kline) ASSERT_NE(ShowKLine(page), nullptr);
+        CWnd* chart = page->get_main_char();
+        ASSERT_NE(chart, nullptr);
+        const auto area = [&] {
+            CRect rc;
+            chart->GetWindowRect(&rc);
+            return rc;
+        };
+        const CRect normal = area();
+        Command(32781);
+        const CRect large = area();
+        EXPECT_GT(large.Width() * large.Height(), normal.Width() * normal.Height());
+        if (!kline) SavePicture("program_frame_quote_information_hidden.png");
+        Command(32781);
+        EXPECT_EQ(area(), normal);
+    }
 }
 
 }  // namespace

@@ -26,8 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -101,6 +104,9 @@ TEST(PopReplyTest, OnlyTheFirstMessageCountsAndEveryKeyMustBeAString) {
         {"empty list", "{\"host\":\"h\",\"news_list\":[]}"},
         {"list is an object", "{\"host\":\"h\",\"news_list\":" + PopElement() + "}"},
         {"root is an array", "[" + PopElement() + "]"},
+        // Nesting past the reader's limit is refused, never thrown at the caller.
+        {"twenty open brackets", std::string(20, '[')},
+        {"nested list", "{\"host\":\"h\",\"news_list\":" + std::string(1000, '[') + "}"},
     };
     for (const auto& c : dropped) {
         notices::PopMessage kept;
@@ -256,6 +262,57 @@ TEST_F(PopServiceTest, ATimeOutGivesNothingAndAStopEndsASlowRequest) {
     EXPECT_FALSE(service->IsRunning());
     EXPECT_EQ(service->Wait(0), 1);
     EXPECT_EQ(service->LastId(), 0);
+}
+
+// A tick that waits while the test holds the worker in it.
+std::mutex g_tickMutex;
+std::condition_variable g_tickChanged;
+bool g_holdTick = false;
+bool g_heldInTick = false;
+
+TEST_F(PopServiceTest, AWorkerTheStopCannotWaitForOutlivesItsDialog) {
+    notices::SetTickFunction([] {
+        std::unique_lock<std::mutex> lock(g_tickMutex);
+        if (!g_holdTick) return;
+        g_heldInTick = true;
+        g_tickChanged.notify_all();
+        g_tickChanged.wait(lock, [] { return !g_holdTick; });
+    });
+    notices::SetWorkerStopWait(20);
+    Serve();
+    {
+        std::lock_guard<std::mutex> lock(g_tickMutex);
+        g_holdTick = true;
+        g_heldInTick = false;
+    }
+    CPopMsgDlg::start_pop_msg();
+    CPopMsgDlg* service = CPopMsgDlg::Instance();
+    ASSERT_NE(service, nullptr);
+    const std::shared_ptr<notices::PopWorkerState> state = service->WorkerState();
+    ASSERT_TRUE(PumpUntil(
+        [] {
+            std::lock_guard<std::mutex> lock(g_tickMutex);
+            return g_heldInTick;
+        },
+        10000));
+    // The dialog goes while its worker is stuck: the stop gives up on it.
+    CPopMsgDlg::delete_this();
+    EXPECT_EQ(CPopMsgDlg::Instance(), nullptr);
+    EXPECT_EQ(0, state->run.load());
+    EXPECT_TRUE(state->cancel.IsCancelled());
+    // Let go, the worker sees the stop in what it shares with the dialog and ends, touching
+    // nothing of the dialog; its share of the state is the last thing it lets go.
+    {
+        std::lock_guard<std::mutex> lock(g_tickMutex);
+        g_holdTick = false;
+    }
+    g_tickChanged.notify_all();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (state.use_count() > 1 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(1, state.use_count());
+    EXPECT_EQ(0u, server.RequestCount());
+    notices::SetWorkerStopWait(0);
 }
 
 TEST_F(PopServiceTest, ThePageWindowOpensOnlyWebAddresses) {

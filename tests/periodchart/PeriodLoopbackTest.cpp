@@ -157,25 +157,27 @@ TEST_F(PeriodLoopbackTest, FiveMinuteBarsAndTheirRegrouping) {
     Show(other, 7);
     ASSERT_TRUE(Loaded());
     EXPECT_EQ(BeAt(PeriodRequests()[0], 4, 2), 6u);
-    EXPECT_EQ(chart->m_nTotal, quotesim::FiveMinuteCount());
-    const quotesim::SimDayBar newest =
-        quotesim::FiveMinuteBar(Sim(other), kToday, quotesim::FiveMinuteCount() - 1);
+    const int fives = quotesim::FiveMinuteCount(Sim(other));
+    EXPECT_EQ(chart->m_nTotal, fives);
+    const quotesim::SimDayBar newest = quotesim::FiveMinuteBar(Sim(other), fives - 1);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 1)].m_lDate),
               static_cast<uint32_t>(newest.date));
-    EXPECT_EQ(static_cast<uint32_t>(newest.date), 2401051500u);
+    // The series ends with the trade date's bar that is trading now: the market is at 10:00.
+    EXPECT_EQ(static_cast<uint32_t>(newest.date), 2401051000u);
     // Sixty minutes: the same source regrouped; too few hours for the screen, so older pages
     // follow (held + twelve screens, capped at what the server holds).
     chart->ChangeDataType(10);
     ASSERT_TRUE(PumpUntil([&] { return PeriodRequests().size() == 2 && !chart->m_bLoading; }, 4000));
-    EXPECT_EQ(BeAt(PeriodRequests()[1], 8, 2), static_cast<uint32_t>(quotesim::FiveMinuteCount()));
+    EXPECT_EQ(BeAt(PeriodRequests()[1], 8, 2), static_cast<uint32_t>(fives));
     EXPECT_EQ(chart->m_nLoadFirst, 0);
-    EXPECT_EQ(chart->m_nCount, quotesim::kFiveMinuteDays * 4);
+    // Four hours a past day, and today's first hour, still trading.
+    EXPECT_EQ(chart->m_nCount, (quotesim::kFiveMinuteDays - 1) * 4 + 1);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 1)].m_lDate),
-              2401051500u);
+              2401051030u);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 2)].m_lDate),
-              2401051400u);
+              2401041500u);
     EXPECT_EQ(static_cast<uint32_t>(chart->m_Drawn[static_cast<size_t>(chart->m_nCount - 3)].m_lDate),
-              2401051130u);
+              2401041400u);
 }
 
 TEST_F(PeriodLoopbackTest, PushedBarsFollowTheLastPrice) {
@@ -473,8 +475,11 @@ TEST_F(PeriodExRightsTest, ShippedEventsUndoTheGapsOfTheTradedPrices) {
             if (i > 0 && std::abs(traded / quotesim::TradedDayBar(sim, i - 1).close -
                                   smooth / quotesim::DayBarAt(sim, i - 1).close) > 0.05f)
                 ++gaps;
-            // Forward adjustment gives back the series the events were cut from.
-            ASSERT_NEAR(chart->m_Drawn[static_cast<size_t>(i)].m_fClose, smooth, 0.03f) << i;
+            // Forward adjustment gives back the series the events were cut from, within the
+            // rounding of the traded prices to cents.
+            ASSERT_NEAR(chart->m_Drawn[static_cast<size_t>(i)].m_fClose, smooth,
+                        std::max(0.03f, smooth * 0.015f))
+                << i;
         }
         EXPECT_EQ(gaps, 4);  // the share-capital record moves no price
         // Backward adjustment keeps the oldest prices; the float shares walk the records.

@@ -85,7 +85,7 @@ protected:
         return quotesim::FieldValue(market, static_cast<uint32_t>(id), 63);
     }
 
-    const uint32_t tradeDate = quotesim::QuoteSessionOptions{}.tradeDate;
+    const uint32_t tradeDate = quotesim::kDefaultTradeDate;
     quotesim::DataServer data;
     quotesim::HttpServer http;
     CProxy_CThreadDownLoadFile loader;

@@ -54,7 +54,8 @@ protected:
         ASSERT_TRUE(Connect());
         g_MyCurTradeDate = 20240105;
         g_MyChildView = view;
-        quotesim::InstallPoolDatabases(data, market, 20240105);
+        // With a pick of a stock the market does not hold.
+        quotesim::InstallPoolDatabases(data, market, 20240105, true);
         data.Install(http);
         ASSERT_TRUE(http.Start());
         loader.InitServerInfo("127.0.0.1", http.Port());
@@ -205,7 +206,7 @@ TEST_F(SelStockMngTest, TheCompositeKeepsStocksPickedTwiceAtMost25) {
         int picks = 0;
         for (int date : {20240103, 20240104, 20240105})
             for (int kind = 0; kind < 3; ++kind)
-                for (const auto& p : quotesim::PoolPicks(market, kind, date))
+                for (const auto& p : quotesim::PoolPicks(market, kind, date, true))
                     picks +=
                         MakePoolStockId(p.obCode.substr(0, 1).c_str(), p.obCode.substr(1).c_str()) == r.id;
         EXPECT_EQ(r.count, picks) << r.id;

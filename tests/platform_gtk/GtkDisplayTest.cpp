@@ -5,6 +5,7 @@
 #include "GtkTestSupport.h"
 
 #include "platform/afx/Button.h"
+#include "platform/afx/Dialog.h"
 #include "platform/afx/Edit.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
@@ -611,6 +612,102 @@ TEST_F(GtkDisplayTest, MessageBoxesFromCommandsAndTimersShowTheirPixelsAndTakeCl
     }
     DestroyWindow(popup);
     opener.DestroyWindow();
+}
+
+// ---- modal dialogs over their owners ----
+
+// A modal dialog from a template of its own, with an OK button (Escape cancels).
+class StackedDialog : public CDialog {
+public:
+    StackedDialog(const char* caption, CWnd* parent) {
+        m_template.caption = caption;
+        m_template.rect = RECT{0, 0, 160, 80};
+        m_template.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+        m_template.items.push_back(ui::DialogItemTemplate{"Button", IDOK, "OK", RECT{55, 55, 105, 70},
+                                                          BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE});
+        InitModalIndirect(&m_template, parent);
+    }
+
+private:
+    ui::DialogTemplate m_template;
+};
+
+POINT CentreOf(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Whether the server shows `hwnd` on top at its own centre.
+bool OnTopOnServer(HWND hwnd) {
+    RECT shown{}, r{};
+    GetWindowRect(hwnd, &r);
+    return ServerTopWindowAt(CentreOf(hwnd), &shown) && EqualRect(&shown, &r);
+}
+
+// A modal dialog opened from a modal dialog, on a server without a window manager: each opens
+// centred on the main window and above every window of the program; when the inner one ends, the
+// outer one is back on top with the activation, and the main window it disabled takes neither
+// the mouse nor the keys, even when the server hands it the focus or a click lands on it.
+TEST_F(GtkDisplayTest, AModalDialogFromAModalDialogStaysAboveAndItsOwnerTakesNoInput) {
+    HWND main = uitest::CreateTop(RECT{60, 60, 960, 660}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "main");
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(main); }));
+    SetActiveWindow(main);
+    CWnd* mainWnd = CWnd::FromHandle(main);
+    StackedDialog outer("outer", mainWnd);
+    StackedDialog inner("inner", mainWnd);
+    INT_PTR innerResult = 0;
+    uitest::Script script;
+    script.Add([&] {
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(outer.m_hWnd) && OnTopOnServer(outer.m_hWnd); }))
+            << "the outer dialog is not shown on top";
+        const POINT c = CentreOf(outer.m_hWnd), m = CentreOf(main);
+        EXPECT_NEAR(c.x, m.x, 1);
+        EXPECT_NEAR(c.y, m.y, 1);
+        innerResult = inner.DoModal();
+    });
+    script.Add([&] {
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(inner.m_hWnd) && OnTopOnServer(inner.m_hWnd); }))
+            << "the inner dialog is not shown on top";
+        EXPECT_EQ(GetActiveWindow(), inner.m_hWnd);
+        EXPECT_FALSE(IsWindowEnabled(main));
+        RECT r{};
+        GetWindowRect(main, &r);
+        EXPECT_TRUE(SaveScreenPng(r, (testsupport::PictureFolder() / "gtk_modal_over_modal.png").string()));
+        inner.EndDialog(IDOK);
+    });
+    script.Add([&] {
+        EXPECT_EQ(innerResult, IDOK);
+        EXPECT_TRUE(PumpUntil([&] {
+            return GetActiveWindow() == outer.m_hWnd && OnTopOnServer(outer.m_hWnd);
+        })) << "the outer dialog went under the main window";
+        uitest::Log::Get().Watch({WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR});
+        // The server gives the main window the focus, as a window manager or X itself may.
+        FocusOnServer(main);
+        PumpFor(300);
+        EXPECT_EQ(GetActiveWindow(), outer.m_hWnd);
+        EXPECT_TRUE(OnTopOnServer(outer.m_hWnd));
+        // A click on the main window beside the dialog, then keys.
+        RECT r{};
+        GetWindowRect(main, &r);
+        FakeClick(POINT{r.left + 40, r.bottom - 40});
+        PumpFor(300);
+        EXPECT_EQ(GetActiveWindow(), outer.m_hWnd);
+        EXPECT_TRUE(OnTopOnServer(outer.m_hWnd));
+        EXPECT_EQ(uitest::Log::Get().Count(main, WM_LBUTTONDOWN), 0);
+        GetWindowRect(main, &r);
+        EXPECT_TRUE(SaveScreenPng(r, (testsupport::PictureFolder() / "gtk_modal_after_inner.png").string()));
+        // Escape reaches the dialog, not the main window.
+        FakeKeyPress(XK_Escape);
+    });
+    script.Start(20);
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(uitest::Log::Get().Count(main, WM_KEYDOWN), 0);
+    EXPECT_EQ(uitest::Log::Get().Count(main, WM_LBUTTONDOWN), 0);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(GetActiveWindow(), main);
+    DestroyWindow(main);
 }
 
 // Last in the file: it ends the X server of the test program.

@@ -333,6 +333,54 @@ TEST_F(DialogTest, ModelessDialogDeletesItselfWhenClosed) {
     EXPECT_FALSE(::IsWindow(hwnd));
 }
 
+// A dialog that places itself while it initialises.
+class PlacedDialog : public SpeedDialog {
+public:
+    using SpeedDialog::SpeedDialog;
+    BOOL OnInitDialog() override {
+        SpeedDialog::OnInitDialog();
+        SetWindowPos(nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+};
+
+// Where a dialog opens: a modal one that its initialisation did not place opens centred on its
+// owner, as the class library centres it on Windows; one that placed itself stays there; a
+// modeless one keeps the place its template gives (relative to its owner's client area).
+TEST_F(DialogTest, ModalDialogsWithoutAPlaceOpenCentredOnTheirOwner) {
+    CRect owner;
+    host.GetWindowRect(&owner);
+    SpeedDialog modal(&host);
+    PlacedDialog placed(&host);
+    CRect seenModal, seenPlaced;
+    Script script;
+    script.Add([&] {
+        modal.GetWindowRect(&seenModal);
+        modal.EndDialog(IDCANCEL);
+    });
+    script.Start(10);
+    modal.DoModal();
+    Script second;
+    second.Add([&] {
+        placed.GetWindowRect(&seenPlaced);
+        placed.EndDialog(IDCANCEL);
+    });
+    second.Start(10);
+    placed.DoModal();
+    EXPECT_NEAR(seenModal.CenterPoint().x, owner.CenterPoint().x, 1);
+    EXPECT_NEAR(seenModal.CenterPoint().y, owner.CenterPoint().y, 1);
+    EXPECT_EQ(seenPlaced.TopLeft(), CPoint(20, 30));
+
+    SpeedDialog modeless(&host);
+    ASSERT_TRUE(modeless.Create(kSpeedDialog, &host));
+    CRect rc;
+    modeless.GetWindowRect(&rc);
+    CPoint clientOrigin(0, 0);
+    host.ClientToScreen(&clientOrigin);
+    EXPECT_EQ(rc.TopLeft(), clientOrigin) << "the template's place, (0, 0) of the owner's client area";
+    modeless.DestroyWindow();
+}
+
 // The host counts its timer ticks while dialogs run above it.
 class TickingHost : public uitest::HostWnd {
 public:
@@ -372,8 +420,11 @@ TEST_F(DialogTest, NestedModalDialogsCloseInOrderWhileTimerAndSocketRun) {
         EXPECT_FALSE(outer.IsWindowEnabled());
         EXPECT_FALSE(owner.IsWindowEnabled());
         ASSERT_EQ(::write(fds[1], "cd", 2), 2);
-        // A click on the disabled outer dialog's OK button does nothing.
+        // A click on the disabled outer dialog's OK button does nothing but bring the inner one
+        // forward (it opened centred over the outer one, so it is moved aside first).
+        inner.SetWindowPos(nullptr, 1300, 700, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         hl::ClickClient(outer.GetDlgItem(IDOK)->m_hWnd, POINT{5, 5});
+        EXPECT_EQ(::GetActiveWindow(), inner.m_hWnd);
     });
     script.Add([&] {
         EXPECT_TRUE(outer.IsWindowVisible());

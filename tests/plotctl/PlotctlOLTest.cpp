@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 using plottest::Canvas;
@@ -74,6 +75,11 @@ TEST(PlotctlOLMathTest, RefusedRecordsStoreNothing) {
         {Minute(0, 10, 100), 0},
         {Minute(93500, 0.00005f, 100), 0},
         {Minute(93500, 10, -1), 0},
+        // Numbers that cannot be drawn.
+        {Minute(93500, std::numeric_limits<float>::infinity(), 100), 0},
+        {Minute(93500, std::numeric_limits<float>::quiet_NaN(), 100), 0},
+        {Minute(93500, 10, std::numeric_limits<float>::infinity()), 0},
+        {Minute(93500, 10, std::numeric_limits<float>::quiet_NaN()), 0},
         {Minute(93500, 10.1f, 0), 1},
     };
     for (Case& c : cases) EXPECT_EQ(chart.SetData(c.minute), c.result);

@@ -8,6 +8,8 @@
 
 #include "platform/core/CodePage.h"
 
+#include <cstdlib>
+#include <limits>
 #include <string>
 
 using plottest::Canvas;
@@ -69,6 +71,32 @@ TEST(PriceRadarMathTest, RefusalsLayoutAndSegments) {
 
     EXPECT_FALSE(radar.Layout(CRect(0, 0, 800, 30)));  // no room under the title
     EXPECT_FALSE(radar.Layout(CRect(0, 0, 800, 90)));  // h / 2 = 30 is not above the labels
+}
+
+TEST(PriceRadarMathTest, AmountsBeyondNumbersDrawNoPies) {
+    CPriceRadarCtrl radar;
+    EXPECT_EQ(radar.SetData(Item(std::numeric_limits<double>::infinity(), 1, 0, 0)), 0);
+    EXPECT_EQ(radar.SetData(Item(std::numeric_limits<double>::quiet_NaN(), 1, 0, 0)), 0);
+    // Each is a number, the sum of their side is none.
+    EXPECT_EQ(radar.SetData(Item(1.5e308, 1, 0, 1)), 1);
+    EXPECT_EQ(radar.SetData(Item(1.5e308, 2, 0, 1)), 1);
+    EXPECT_EQ(radar.SetData(Item(3, 3, 0, 2)), 1);
+    ASSERT_TRUE(radar.Layout(CRect(0, 0, 800, 330)));
+    radar.BuildSegments();
+    EXPECT_TRUE(radar.ColumnAt(0).segments.empty());
+    EXPECT_TRUE(radar.ColumnAt(1).segments.empty());
+    EXPECT_EQ(radar.ColumnAt(1).nUpperRadius, 0);
+    EXPECT_EQ(radar.ColumnAt(2).segments.size(), 1u);
+
+    Canvas canvas(800, 330);
+    canvas.Draw(radar);
+    for (platform::DrawKind kind : {platform::DrawKind::Ellipse, platform::DrawKind::Line}) {
+        for (const platform::DrawCall& call : canvas.Calls(kind)) {
+            for (const POINT& p : call.points)
+                EXPECT_LT(std::abs(p.x) + std::abs(p.y), 10000) << canvas.Dump();
+            EXPECT_LT(std::abs(call.rect.left) + std::abs(call.rect.bottom), 10000) << canvas.Dump();
+        }
+    }
 }
 
 TEST(PriceRadarMathTest, DifferenceTexts) {

@@ -292,11 +292,24 @@ TEST_F(GridInputTest, TypedCodesAndEnterOpenTheViewsOnTheSelectedStock) {
     EXPECT_EQ(grid.KeyDown(VK_RETURN), 1);
     EXPECT_EQ(g_calls, Calls({"pane 1 {600004,1,null,null,1}"}));
 
-    grid.m_nShowRows = 0;
-    g_calls.clear();
-    EXPECT_EQ(grid.Input("01"), 0) << "no row, no view";
-    EXPECT_EQ(grid.KeyDown(VK_RETURN), 0);
-    EXPECT_TRUE(g_calls.empty());
+    // No row selected, or the selected line still waits for the server's row (a ranked page
+    // asked for and not yet sent): no view, no pane is told, not even of stock 0.
+    for (const char* what : {"no row", "an empty line"}) {
+        if (std::string(what) == "no row") {
+            grid.m_nShowRows = 0;
+        } else {
+            grid.m_nShowRows = 5;
+            grid.Line(grid.m_nSelRow)->Clear();
+        }
+        for (int layout : {1, 0}) {
+            owner.set_layout_view_type(layout);
+            g_calls.clear();
+            EXPECT_EQ(grid.Input("01"), 0) << what;
+            EXPECT_EQ(grid.KeyDown(VK_RETURN), 0) << what;
+            grid.LButtonDblClk(RowPoint(grid.m_nSelRow));
+            EXPECT_TRUE(g_calls.empty()) << what << " layout " << layout;
+        }
+    }
 }
 
 TEST_F(GridInputTest, MarkCommandsAddDeleteAndModifyInTheStore) {

@@ -148,6 +148,33 @@ TEST_F(GridLoopbackTest, PushedUpdatesLightTheirPriceUntilTheCancel) {
     EXPECT_EQ(Frames(quotesim::kSnapshotType).size(), frames) << "no new request either";
 }
 
+// The page hidden and shown again before its cancel left the socket (the child view switching
+// away and back at once): the request goes out as a request, the page comes and stays standing.
+TEST_F(GridLoopbackTest, ARequestRightAfterTheCancelStillAsksForThePage) {
+    grid.m_Group.m_nSortID = 5;
+    grid.m_Group.m_cSortDir = -1;
+    grid.m_nSortCol = 5;
+    grid.m_nSortDir = -1;
+    grid.RequestData();
+    ASSERT_TRUE(Fetch());
+    const std::vector<LONG> order = ServerOrder(5, -1);
+    ASSERT_EQ(Shown(), std::vector<LONG>(order.begin(), order.begin() + 50));
+    const size_t standing = whole.Subscribers().Count();
+
+    // The next page, asked for right after the cancel, with nothing sent in between.
+    grid.RemoveData(0);
+    grid.m_nFirstRow = 50;
+    grid.Load();
+    grid.RequestData();
+    ASSERT_TRUE(PumpUntil([&] {
+        grid.ProcData(1);
+        return grid.m_nShowRows == 50 && grid.Line(0)->m_lStockID == order[50];
+    })) << "the page never came";
+    EXPECT_EQ(Shown(), std::vector<LONG>(order.begin() + 50, order.begin() + 100));
+    EXPECT_NE(Slot(grid.m_dwDataID), nullptr);
+    EXPECT_EQ(whole.Subscribers().Count(), standing) << "the request stands for the pushes";
+}
+
 TEST_F(GridLoopbackTest, SplitAndSlowRepliesDoNoHarm) {
     grid.m_Group.m_nSortID = 5;
     grid.m_Group.m_cSortDir = -1;

@@ -3,10 +3,15 @@
 
 #include "QuoteTableViewFixture.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Spawn.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/user/PaintRecording.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace qtview;
 
@@ -76,6 +81,62 @@ TEST_F(QuoteTableViewTest, CreationSortsAfterTheFirstRequest) {
     // No remembered group: the A shares.
     EXPECT_EQ(Str(v->m_Grid.m_Group.m_strClassName), "系统板块类");
     EXPECT_EQ(Str(v->CurGroup()), "沪深A股");
+}
+
+// The texts (UTF-8) a repaint of the view draws below its title row (the grid's rows), and whether
+// the title row was drawn at all.
+struct DrawnRows {
+    bool titles = false;
+    std::vector<std::string> texts;
+};
+
+DrawnRows RepaintRows(CQuoteTableView* v) {
+    DrawnRows out;
+    const int titleBottom = v->GridRect().top + v->m_Grid.m_nRowHeight;
+    const auto recorder = platform::ui::RecordRepaint(v->m_hWnd);
+    for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text)) {
+        const int y = call.points.empty() ? call.rect.top : call.points[0].y;
+        if (call.text == platform::GbkToUtf8("代码")) out.titles = true;
+        if (y >= titleBottom && !call.text.empty()) out.texts.push_back(call.text);
+    }
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const std::string& t : texts) all += t + "|";
+    return all;
+}
+
+// A table made at its size, as the child view makes its pages, is sorted by the day's rise: until
+// the server sends that page it shows no rows, neither the group's first stock (loaded before the
+// view had its size, one row) nor the zero codes of the lines that wait for the reply; and a page
+// asked for in the ranking waits empty the same way.
+TEST_F(QuoteTableViewTest, ARankedPageShowsNoRowsBeforeTheServerSendsThem) {
+    ScopedChildView child;
+    parent.ShowWindow(SW_SHOW);
+    CQuoteTableView* v = Make(1, 0, CRect(0, 0, 900, 420));
+    ASSERT_EQ(v->m_Grid.m_Group.m_nSortID, 63);
+    ASSERT_GT(v->m_Grid.m_nRowsPerPage, 10);
+    DrawnRows made = RepaintRows(v);
+    EXPECT_TRUE(made.titles);
+    EXPECT_TRUE(made.texts.empty()) << Joined(made.texts);
+
+    // The next page of the ranking, before its reply.
+    v->m_Grid.m_nTotal = 40;
+    ASSERT_EQ(v->m_Grid.KeyDown(VK_NEXT), 1);
+    ASSERT_GT(v->m_Grid.m_nFirstRow, 0);
+    DrawnRows next = RepaintRows(v);
+    EXPECT_TRUE(next.titles);
+    EXPECT_TRUE(next.texts.empty()) << Joined(next.texts);
+
+    // A filled line draws its row.
+    CGridLine* line = v->m_Grid.Line(0);
+    line->m_lStockID = 600007;
+    std::snprintf(line->m_szName, sizeof line->m_szName, "%s", "样本");
+    DrawnRows filled = RepaintRows(v);
+    EXPECT_NE(Joined(filled.texts).find("600007|"), std::string::npos) << Joined(filled.texts);
+    v->DestroyWindow();
 }
 
 TEST_F(QuoteTableViewTest, StandardTabs) {
@@ -388,14 +449,15 @@ TEST_F(QuoteTableViewTest, DeleteOnlyFromUserGroups) {
     EXPECT_EQ(boxes, std::vector<std::string>{"只能删除自定义和自选股的板块股票！"});
     EXPECT_EQ(v->m_Grid.m_Group.m_arrStock.GetSize(), 2);
 
-    // The favourites: the stock leaves the group file; deleting the last shown row of the last
-    // page selects the row above.
+    // The favourites: the stock leaves the group file at once, with no question asked (whatever
+    // the "..." of the menu item suggests); deleting the last shown row of the last page selects
+    // the row above.
     v->OnSelNonSystemGroup("自选", "自选");
     v->m_Grid.m_nShowRows = 3;
     v->m_Grid.Line(2)->m_lStockID = 600002;
     v->m_Grid.m_nSelRow = 2;
     v->OnDeleteStockFromGroup();
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u) << "no message box for the deletion itself";
     CGroup reread;
     reread.m_strClassName = "自选";
     reread.m_strGroupName = "自选";

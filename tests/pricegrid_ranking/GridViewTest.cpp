@@ -368,7 +368,8 @@ TEST_F(ListServerTest, ATabSwitchClearsTheRowsAndDropsTheOldMarket) {
     ASSERT_GT(WaitRequests(before + 1), before);
     EXPECT_EQ(Decode(RankRequests()[before]).market, 4);
     ASSERT_TRUE(PumpUntil([&] { return view->list.rows.size() == 30 && Cell(1, 1).text != "--"; }));
-    EXPECT_EQ(Cell(1, 1).text.substr(0, 2), "SI");  // COMEX, code descending
+    // Market 4, code descending: the spot contracts (TJ...) before COMEX's.
+    EXPECT_EQ(Cell(1, 1).text, "TJWGOO");
     // A late reply of the old market changes nothing.
     const auto codes = Column(1);
     Rec oil{3400001, "CL", "x", 1.f};

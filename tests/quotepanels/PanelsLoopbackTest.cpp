@@ -125,12 +125,12 @@ TEST_F(PanelsLoopbackTest, TicksOfAnAShareArriveAndFollowUntilTheCancel) {
     int total = 0;
     {
         std::lock_guard<std::mutex> lock(whole.Mutex());
-        total = quotesim::TickCountAt(Sim(kShare), whole.StepCount());
+        total = quotesim::TickCountAt(Sim(kShare));
     }
     ASSERT_EQ(ticks.m_nTotal, total);
     EXPECT_EQ(ticks.m_nLoadedTo, total);
     EXPECT_EQ(ticks.m_nLoadedFrom, total - ticks.m_nRowsPerPage) << "the newest `wanted` trades";
-    const quotesim::SimTick expected = quotesim::TickAt(Sim(kShare), total - 1);
+    const quotesim::SimTick expected = quotesim::TicksOf(Sim(kShare))[static_cast<size_t>(total - 1)];
     ASSERT_NE(ticks.Tick(total - 1), nullptr);
     EXPECT_FLOAT_EQ(ticks.Tick(total - 1)->price, expected.price);
     EXPECT_EQ(ticks.Tick(total - 1)->time, expected.time);
@@ -159,7 +159,7 @@ TEST_F(PanelsLoopbackTest, TicksOfAFundCarryFloatPrices) {
     StartTicks(kFund);
     ASSERT_TRUE(FetchTicks());
     ASSERT_GT(ticks.m_nTotal, 0);
-    const quotesim::SimTick expected = quotesim::TickAt(Sim(kFund), ticks.m_nTotal - 1);
+    const quotesim::SimTick expected = quotesim::TicksOf(Sim(kFund))[static_cast<size_t>(ticks.m_nTotal - 1)];
     EXPECT_EQ(ticks.Tick(ticks.m_nTotal - 1)->price, expected.price);
 }
 

@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(PumpUntil(
             [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(kShare) != nullptr; }, 10000));
         ASSERT_TRUE(owner.Make(RECT{0, 0, 260, 400}));
-        g_MyCurTradeDate = static_cast<LONG>(quotesim::QuoteSessionOptions{}.tradeDate);
+        g_MyCurTradeDate = static_cast<LONG>(whole.TradeDate());
     }
     void Reconnect() {
         if (view->m_DataSocket.m_bConnected) return;
@@ -61,12 +61,12 @@ TEST_F(SBarLoopbackTest, TheCompactListShowsTheNewestPageAndFollowsPushes) {
     int total = 0;
     {
         std::lock_guard<std::mutex> lock(whole.Mutex());
-        total = quotesim::TickCountAt(Sim(kShare), whole.StepCount());
+        total = quotesim::TickCountAt(Sim(kShare));
     }
     ASSERT_EQ(m.m_nTotal, total);
     EXPECT_EQ(m.m_nLast, total);
     EXPECT_EQ(m.m_nFirst, total - m.m_nRowsPerPage);
-    EXPECT_EQ(m.Tick(total - 1)->time, quotesim::TickAt(Sim(kShare), total - 1).time);
+    EXPECT_EQ(m.Tick(total - 1)->time, quotesim::TicksOf(Sim(kShare))[static_cast<size_t>(total - 1)].time);
 
     whole.Advance();
     ASSERT_TRUE(PumpUntil([&] {
@@ -132,7 +132,7 @@ TEST_F(SBarLoopbackTest, VolumeByPriceReadsTheDaysLevelsAndFollowsTheMarket) {
     std::vector<quotesim::SimPriceLevel> levels;
     {
         std::lock_guard<std::mutex> lock(whole.Mutex());
-        levels = quotesim::PriceLevelsAt(Sim(kShare), whole.StepCount());
+        levels = quotesim::PriceLevelsAt(Sim(kShare));
     }
     ASSERT_FALSE(levels.empty());
     ASSERT_EQ(m.m_nTotal, static_cast<int>(levels.size()));

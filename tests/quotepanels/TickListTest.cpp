@@ -20,6 +20,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,49 @@ TEST_F(TickListTest, AContractPushMakesABuyAndASellTick) {
     EXPECT_EQ(ticks[1].side, -1);
     EXPECT_EQ(ticks[1].volume, 6);
     EXPECT_EQ(ticks[0].time, 91000);
+}
+
+TEST_F(TickListTest, PushedVolumesThatAreNoCountAreRefused) {
+    AddStock(4395001, "黄金9999", STOCK_GJS, 450.0f);
+    // The smallest push that reached an undefined conversion: a 140-byte record, zero but for
+    // the time 1, a total of 1.0 and a buy volume of about 1e30.
+    std::string smallest(140, '\0');
+    smallest.replace(0, 4, std::string("\x01\x00\x00\x00", 4));
+    smallest.replace(68, 4, std::string("\x00\x00\x80\x3f", 4));
+    smallest.replace(96, 4, std::string("\xca\xf2\x49\x71", 4));
+    CTickBuilder b;
+    TickBatch batch;
+    std::vector<tagBargainTick> ticks;
+    ASSERT_EQ(b.FromQuote(4395001, smallest.data(), smallest.size(), batch, ticks), 1);
+    EXPECT_EQ(batch.count, 0);  // the total grew, but no side traded a whole count
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float total, buyVolume, sellVolume;
+        int taken;
+        int ticks;
+    };
+    const Case cases[] = {
+        {"a total that is no number", nan, 4, 6, 0, 0},
+        {"an infinite total", inf, 4, 6, 0, 0},
+        {"a total beyond a count", 1e10f, 4, 6, 0, 0},
+        {"a buy volume beyond a count", 500, 1e10f, 6, 1, 1},
+        {"volumes that are no numbers", 600, nan, -inf, 1, 0},
+        {"a good push after them", 700, 4, 6, 1, 2},
+    };
+    int32_t time = 1797210600;
+    for (const Case& c : cases) {
+        const std::string q = GjsQuote(++time, 451, c.total, 451.2f, c.buyVolume, 450.8f, c.sellVolume);
+        EXPECT_EQ(b.FromQuote(4395001, q.data(), q.size(), batch, ticks), c.taken) << c.name;
+        if (c.taken) {
+            EXPECT_EQ(batch.count, c.ticks) << c.name;
+        }
+    }
+    // A refused total leaves the last good one: 1.0 from the smallest push, then 500, 600, 700.
+    const std::string same = GjsQuote(++time, 451, 700, 451.2f, 4, 450.8f, 6);
+    EXPECT_EQ(b.FromQuote(4395001, same.data(), same.size(), batch, ticks), 0);
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------

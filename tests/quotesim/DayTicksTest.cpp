@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kDay = 20240104;
 
 // hhmm of the minute that holds a trade at hhmmss (a minute ends at its clock time); the
-// opening minute's trades come in the first seconds of 9:30.
+// opening minute's trade is the opening auction's, before 9:30.
 uint32_t MinuteOf(int32_t hhmmss) {
     const int seconds = hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100;
     const int end = (seconds + 59) / 60;
@@ -25,7 +25,7 @@ uint32_t MinuteOf(int32_t hhmmss) {
 TEST(DayTicksTest, TradesFollowTheMinutePath) {
     quotesim::Market market(3, 20);
     for (const quotesim::SimStock& s : market.Stocks()) {
-        const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, kDay, 0);
+        const quotesim::SimMinuteDay day = quotesim::MinuteDayOf(s, kDay);
         const std::vector<quotesim::SimDayTick> ticks = quotesim::DayTicks(s, kDay);
         ASSERT_GE(ticks.size(), day.minutes.size()) << s.id;
         // Per minute: the volumes add up to the minute's volume, the last trade is at its price.
@@ -34,7 +34,7 @@ TEST(DayTicksTest, TradesFollowTheMinutePath) {
             const uint32_t clock = quotesim::PositionTime(static_cast<int>(p));
             double volume = 0;
             float last = 0;
-            while (k < ticks.size() && (p == 0 ? ticks[k].time < 93010 : MinuteOf(ticks[k].time) == clock)) {
+            while (k < ticks.size() && (p == 0 ? ticks[k].time < 93000 : MinuteOf(ticks[k].time) == clock)) {
                 volume += ticks[k].volume;
                 last = ticks[k].price;
                 if (k > 0) {
@@ -80,7 +80,7 @@ TEST(DayTicksTest, AnswersCountBackFromTheLastTradeAndCarryTheFaultyForms) {
             << c.what;
         EXPECT_EQ(id, s.id) << c.what;
         EXPECT_EQ(date, kDay) << c.what;
-        EXPECT_FLOAT_EQ(ref, quotesim::MinuteDay(s, kDay, 0).prevClose) << c.what;
+        EXPECT_FLOAT_EQ(ref, quotesim::MinuteDayOf(s, kDay).prevClose) << c.what;
         EXPECT_EQ(t, c.total) << c.what;
         EXPECT_EQ(first, c.first) << c.what;
         EXPECT_EQ(count, c.count) << c.what;

@@ -25,7 +25,7 @@ TEST(FundFlowSim, RunningTotalsGrowAndSplitTheAmount) {
     quotesim::Market market(3, 20);
     const quotesim::SimStock* s = FirstShare(market);
     ASSERT_NE(s, nullptr);
-    const quotesim::SimMinuteDay day = quotesim::MinuteDay(*s, 20240105, 0);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDay(*s, 0);
     float lastIn = -1;
     for (int p : {0, 30, 120, 240}) {
         const quotesim::FlowTotals t = quotesim::FlowAt(*s, day, p);
@@ -53,7 +53,7 @@ TEST(FundFlowSim, DailyRecordsFromTheBeginDate) {
     for (const auto& c : cases) {
         const std::string request =
             quotesim::BodyWriter(quotesim::ByteOrder::Big).U32(s->id).U16(1).U32(c.begin).Take();
-        const auto reply = quotesim::FlowDailyReply(market, request, 20240105);
+        const auto reply = quotesim::FlowDailyReply(market, request);
         ASSERT_TRUE(reply.has_value()) << c.begin;
         quotesim::BodyReader r(reply->data(), reply->size(), platform::ByteOrder::Big);
         uint32_t id = 0, begin = 0;
@@ -66,7 +66,7 @@ TEST(FundFlowSim, DailyRecordsFromTheBeginDate) {
         EXPECT_EQ(count, c.count) << c.begin;
         EXPECT_EQ(reply->size(), 12u + 36u * count);
     }
-    EXPECT_FALSE(quotesim::FlowDailyReply(market, std::string(5, '\0'), 20240105).has_value());
+    EXPECT_FALSE(quotesim::FlowDailyReply(market, std::string(5, '\0')).has_value());
 }
 
 TEST(FundFlowSim, ThirtyFourStatisticsIdsGetTheStatistics) {
@@ -79,7 +79,7 @@ TEST(FundFlowSim, ThirtyFourStatisticsIdsGetTheStatistics) {
     const auto reply = quotesim::FieldValuesReply(market, w.Take());
     ASSERT_TRUE(reply.has_value());
     ASSERT_EQ(reply->size(), 6u + 4u * 34);
-    const std::vector<float> values = quotesim::StatFieldValues(market, s->id, 20240105);
+    const std::vector<float> values = quotesim::StatFieldValues(market, s->id);
     EXPECT_GT(values[3], 0);   // institutions' buy amount, block 1
     EXPECT_GT(values[32], 0);  // buy orders
 }

@@ -90,7 +90,7 @@ TEST(GroupStat, SelectorNineAnswersTheSectorIndicesOnly) {
     }
     EXPECT_EQ(rows, sectors);
     // A market without sector indices still gets one packet, of no rows.
-    Market small(3, 40);
+    Market small(3, 40, false);
     const auto packets = GroupStatReplies(small, Request(kGroupStatSectorSelector, std::vector<int16_t>{61}));
     ASSERT_EQ(packets.size(), 1u);
     EXPECT_EQ(packets[0].size(), 9u);

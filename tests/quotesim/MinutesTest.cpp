@@ -1,5 +1,5 @@
-// The simulator's minute path: trading days, day bars that chain from day to day, and the
-// minutes out as the market steps.
+// The simulator's minute path: trading days, days that chain from one to the next, and the
+// minutes out as the market clock moves.
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/Minutes.h"
@@ -17,20 +17,32 @@ TEST(MinutesTest, TradingDaysSkipWeekends) {
         int back;
         uint32_t want;
     } cases[] = {
-        {20240105, 0, 20240105}, {20240105, 1, 20240104}, {20240105, 4, 20240101},
-        {20240108, 1, 20240105}, {20240101, 1, 20231229}, {20240301, 1, 20240229},
+        {20240105, 0, 20240105}, {20240105, 1, 20240104}, {20240105, 4, 20240101},   {20240108, 1, 20240105},
+        {20240101, 1, 20231229}, {20240301, 1, 20240229}, {20240106, 1, 20240105},   {20240107, 1, 20240105},
+        {20240107, 2, 20240104}, {20240105, 5, 20231229}, {20240105, 700, 20210430}, {20261216, 10, 20261202},
     };
-    for (const Case& c : cases) EXPECT_EQ(quotesim::TradingDaysBack(c.date, c.back), c.want) << c.date;
+    for (const Case& c : cases) {
+        EXPECT_EQ(quotesim::TradingDaysBack(c.date, c.back), c.want) << c.date << " back " << c.back;
+        // And the other way round, from a trading day.
+        if (c.date % 100 != 6 && c.date % 100 != 7) {
+            EXPECT_EQ(quotesim::TradingDaysBetween(c.want, c.date), c.back) << c.date << " back " << c.back;
+        }
+    }
+    EXPECT_EQ(quotesim::TradingDayOnOrBefore(20240106), 20240105u);
+    EXPECT_EQ(quotesim::TradingDayOnOrBefore(20240107), 20240105u);
+    EXPECT_EQ(quotesim::TradingDayOnOrBefore(20240108), 20240108u);
+    EXPECT_EQ(quotesim::TradingDaysBetween(20240106, 20240108), -1) << "a Saturday is no trading day";
+    EXPECT_EQ(quotesim::TradingDaysBetween(20240109, 20240108), -1) << "a later day";
 }
 
 TEST(MinutesTest, EachDayClosesWhereTheNextOneStarts) {
     quotesim::Market market(3, 20);
     for (const quotesim::SimStock& s : market.Stocks()) {
-        const quotesim::SimMinuteDay today = quotesim::MinuteDay(s, 20240105, 0);
+        const quotesim::SimMinuteDay today = quotesim::MinuteDay(s, 0);
         EXPECT_FLOAT_EQ(today.prevClose, s.prevClose) << s.id;
         for (int back = 1; back <= 5; ++back) {
-            const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, 20240105, back);
-            const quotesim::SimMinuteDay next = quotesim::MinuteDay(s, 20240105, back - 1);
+            const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, back);
+            const quotesim::SimMinuteDay next = quotesim::MinuteDay(s, back - 1);
             ASSERT_EQ(day.minutes.size(), 241u);
             EXPECT_EQ(day.date, quotesim::TradingDaysBack(20240105, back));
             EXPECT_FLOAT_EQ(day.minutes.back().price, next.prevClose) << s.id << " back " << back;
@@ -48,8 +60,8 @@ TEST(MinutesTest, EachDayClosesWhereTheNextOneStarts) {
             EXPECT_GT(day.minutes.back().volume, day.minutes.front().volume);
         }
         // The same stock and day always give the same minutes.
-        EXPECT_FLOAT_EQ(quotesim::MinuteDay(s, 20240105, 3).minutes[77].price,
-                        quotesim::MinuteDay(s, 20240105, 3).minutes[77].price);
+        EXPECT_FLOAT_EQ(quotesim::MinuteDay(s, 3).minutes[77].price,
+                        quotesim::MinuteDay(s, 3).minutes[77].price);
     }
 }
 
@@ -59,8 +71,11 @@ TEST(MinutesTest, MinutesComeOutAsTheMarketSteps) {
     EXPECT_EQ(quotesim::MetalsLiveMinuteCount(market, {}), 60);
     market.Step();
     EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), 31);
+    // The day ends with 15:00, position 240; the clock then stands.
     for (int i = 0; i < 300; ++i) market.Step();
-    EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), 240);
+    EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), 241);
+    EXPECT_TRUE(market.Closed());
+    EXPECT_EQ(market.ClockTime(), 150000u);
     EXPECT_EQ(quotesim::PositionTime(0), 930u);
     EXPECT_EQ(quotesim::PositionTime(120), 1130u);
     EXPECT_EQ(quotesim::PositionTime(121), 1301u);
@@ -72,8 +87,8 @@ TEST(MinutesTest, MinutesComeOutAsTheMarketSteps) {
     EXPECT_EQ(minutes[0].time, 6u * 3600u);
 }
 
-// A compressed clock: several price steps make one minute; the minutes out move only on whole
-// minutes, the prices on every step.
+// A slower clock: several steps make one minute; a new minute position comes out with the
+// minute's first step and fills as its steps go on, the prices move on every step.
 TEST(MinutesTest, MinutesFollowTheStepsPerMinute) {
     quotesim::Market market(3, 20);
     market.SetStepsPerMinute(20);
@@ -83,8 +98,8 @@ TEST(MinutesTest, MinutesFollowTheStepsPerMinute) {
         int steps;  // steps taken so far after the constructor's
         int stock;  // minutes out then
         int metals;
-    } cases[] = {{0, 30, 60},  {1, 30, 60},  {19, 30, 60},   {20, 31, 61},
-                 {39, 31, 61}, {40, 32, 62}, {1200, 90, 120}};
+    } cases[] = {{0, 30, 60},  {1, 31, 60},  {19, 31, 60},   {20, 31, 61},
+                 {21, 32, 61}, {40, 32, 62}, {1200, 90, 120}};
     int taken = 0;
     for (const Case& c : cases) {
         for (; taken < c.steps; ++taken) {
@@ -95,10 +110,10 @@ TEST(MinutesTest, MinutesFollowTheStepsPerMinute) {
         EXPECT_EQ(quotesim::MetalsLiveMinuteCount(market, {}), c.metals) << c.steps;
     }
     EXPECT_TRUE(priceMoved);
-    // Zero is no clock: one step a minute again.
+    // Zero is no clock: one step a minute again, the clock where it was.
     market.SetStepsPerMinute(0);
     EXPECT_EQ(market.StepsPerMinute(), 1u);
-    EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), 240);
+    EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), 90);
 }
 
 }  // namespace

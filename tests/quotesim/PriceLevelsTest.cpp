@@ -21,16 +21,17 @@ using quotesim::ByteOrder;
 
 TEST(PriceLevelsTest, TheQuoteServersLevelsSumTheDaysTradesByPrice) {
     quotesim::Market market{5, 60};
+    for (int i = 0; i < 40; ++i) market.Step();
     const quotesim::SimStock& stock = market.Stocks().front();
-    const uint64_t steps = 40;
-    const auto levels = quotesim::PriceLevelsAt(stock, steps);
+    const auto levels = quotesim::PriceLevelsAt(stock);
     ASSERT_FALSE(levels.empty());
     double traded = 0, ask = 0;
-    for (int i = 0; i < quotesim::TickCountAt(stock, steps); ++i) {
-        const quotesim::SimTick t = quotesim::TickAt(stock, i);
+    for (const quotesim::SimTick& t : quotesim::TicksOf(stock)) {
         traded += t.volume;
         if (t.side > 0) ask += t.volume;
     }
+    // The day's trades so far are the day's volume.
+    EXPECT_DOUBLE_EQ(traded, static_cast<double>(stock.volume));
     double levelSum = 0, askSum = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         levelSum += levels[i].volume;
@@ -43,7 +44,7 @@ TEST(PriceLevelsTest, TheQuoteServersLevelsSumTheDaysTradesByPrice) {
     EXPECT_DOUBLE_EQ(askSum, ask);
 
     // The answer: stock, previous close, largest volume, flag, total, first, count, levels.
-    const std::string body = quotesim::PriceLevelsBody(stock, steps);
+    const std::string body = quotesim::PriceLevelsBody(stock);
     BodyReader r(body, ByteOrder::Big);
     uint32_t id = 0;
     float preClose = 0, largest = 0, price = 0;

@@ -23,7 +23,6 @@ using quotesim::BodyReader;
 using quotesim::BodyWriter;
 using quotesim::ByteOrder;
 
-constexpr uint32_t kDay = 20240105;
 constexpr uint32_t kWaitMs = 3000;
 
 int Seconds(int32_t hhmmss) {
@@ -133,7 +132,7 @@ std::string ReviewRequest(uint32_t stockId) {
 TEST(ReplayDayTest, SnapshotsFollowTheMinutePathAndSkipTheMiddayBreak) {
     quotesim::Market market(3, 20);
     const quotesim::SimStock& s = FirstShare(market);
-    const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, kDay, 0);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, 0);
     const int total = quotesim::ReplayRecordCount(241);
     ASSERT_EQ(total, 1440);
 
@@ -178,7 +177,7 @@ TEST(ReplayDayTest, SnapshotsFollowTheMinutePathAndSkipTheMiddayBreak) {
 TEST(ReplayDayTest, AnswersThePagesInOrderWithTheHead) {
     quotesim::Market market(3, 20);
     const quotesim::SimStock& s = FirstShare(market);
-    const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, kDay, 0);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, 0);
     struct Case {
         const char* what;
         int minutes;
@@ -194,7 +193,7 @@ TEST(ReplayDayTest, AnswersThePagesInOrderWithTheHead) {
     };
     for (const Case& c : cases) {
         quotesim::FrameServer server;
-        quotesim::InstallReplayDay(server, market, {kDay, c.minutes});
+        quotesim::InstallReplayDay(server, market, {c.minutes});
         if (c.fault) {
             ASSERT_TRUE(server.AddFault(c.fault)) << c.what;
         }
@@ -247,7 +246,7 @@ TEST(ReplayDayTest, LiveDayGrowsWithTheStepsUntilTheCancel) {
     std::optional<ReviewFrame> push = client.Next();
     ASSERT_TRUE(push.has_value());
     ASSERT_EQ(push->times.size(), 6u);
-    const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, kDay, 0);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, 0);
     EXPECT_EQ(push->times.front(), quotesim::ReplayRecordAt(s, day, held).time);
 
     // After the cancel a step sends nothing.
@@ -263,7 +262,7 @@ TEST(ReplayDayTest, LiveDayGrowsWithTheStepsUntilTheCancel) {
 TEST(ReplayDayTest, RequestsWithoutAStockGetNoAnswer) {
     quotesim::Market market(3, 20);
     quotesim::FrameServer server;
-    quotesim::InstallReplayDay(server, market, {kDay, 10});
+    quotesim::InstallReplayDay(server, market, {10});
     ASSERT_TRUE(server.Start());
     ReviewClient client(server.Port());
     ASSERT_TRUE(client.Connected());

@@ -276,7 +276,9 @@ TEST(SnapshotValues, AMarketAPersonWouldBelieve) {
         EXPECT_GE(v(51), 0.0f);
         EXPECT_GT(v(61), 0.0f);
         EXPECT_LT(v(61), 5.0f);
-        EXPECT_LT(std::abs(v(69)), 1.0f);
+        // The rise of the last five minutes is a move within the day's range.
+        EXPECT_LE(std::abs(v(68)), s.high - s.low + 0.001f);
+        EXPECT_NEAR(v(69), v(68) * 100.0f / s.prevClose, 0.001f);
         EXPECT_GE(v(71), 0.0f);
         EXPECT_LT(v(71), 10.0f);
         for (int16_t f : {8, 18, 48, 61, 64, 69}) EXPECT_EQ(quotesim::FieldValue(market, s.id, f), v(f)) << f;

@@ -56,7 +56,7 @@ TEST(VolumeUnitsTest, EveryReplyCountsASecurityInTheTerminalsUnit) {
         }
 
         // The day's minutes: running amount over running volume is the minute average price.
-        const quotesim::SimMinuteDay day = quotesim::MinuteDay(*s, 20240105, 0);
+        const quotesim::SimMinuteDay day = quotesim::MinuteDay(*s, 0);
         const quotesim::SimMinute& last = day.minutes.back();
         float low = day.prevClose * 0.9f, high = day.prevClose * 1.1f;
         ExpectAveragePrice(last.amount, last.volume, sec, low, high, "minutes");
@@ -66,16 +66,18 @@ TEST(VolumeUnitsTest, EveryReplyCountsASecurityInTheTerminalsUnit) {
 
         // Day, five-minute bars and ticks.
         const quotesim::SimDayBar bar = quotesim::DayBarAt(*s, 10);
-        ExpectAveragePrice(bar.amount, bar.volume, sec, bar.close, bar.close, "day bar");
-        const quotesim::SimDayBar five = quotesim::FiveMinuteBar(*s, 20240105, 3);
-        ExpectAveragePrice(five.amount, five.volume, sec, five.close, five.close, "five-minute bar");
-        for (int i : {0, 1, 37}) {
-            const float volume = quotesim::TickAt(*s, i).volume;
+        ExpectAveragePrice(bar.amount, bar.volume, sec, bar.low, bar.high, "day bar");
+        const quotesim::SimDayBar five = quotesim::FiveMinuteBar(*s, 3);
+        ExpectAveragePrice(five.amount, five.volume, sec, five.low, five.high, "five-minute bar");
+        // The trades so far are counted as the day's volume.
+        double traded = 0;
+        for (const quotesim::SimTick& t : quotesim::TicksOf(*s)) {
             if (sec.sharesPerUnit == 1) {
-                EXPECT_EQ(std::fmod(volume, 100.0f), 0.0f) << sec.id << " tick " << i;
+                EXPECT_EQ(std::fmod(t.volume, 100.0f), 0.0f) << sec.id << " tick at " << t.time;
             }
-            EXPECT_LE(volume * sec.sharesPerUnit, 60000.0) << sec.id << " tick " << i;
+            traded += t.volume;
         }
+        EXPECT_DOUBLE_EQ(traded, v(5)) << sec.id;
     }
 }
 

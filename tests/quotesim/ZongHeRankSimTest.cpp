@@ -60,7 +60,7 @@ TEST(ZongHeRankSimTest, TheOwnRequestAndUnknownSelectors) {
     uint8_t status = 9, kind = 9;
     int16_t count = 0;
     ASSERT_TRUE(r.U32(selector) && r.U8(status) && r.I16(count));
-    EXPECT_EQ(count, 10);  // nine indices and the kind-1 byte
+    EXPECT_EQ(count, 11);  // ten indices (the most a group holds) and the kind-1 byte
     r.Skip(3 * 13);
     ASSERT_TRUE(r.U8(kind));
     EXPECT_EQ(kind, 1);

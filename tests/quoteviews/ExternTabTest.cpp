@@ -23,6 +23,7 @@
 #include "src/shellhost/ChildView.h"
 
 #include "platform/display/Headless.h"
+#include "platform/gdi/DcRecorder.h"
 
 #include "support/TestSupport.h"
 
@@ -260,6 +261,76 @@ TEST_F(ExternTabTest, TheChipPaneGetsTheStockChartCursorAndPrice) {
     EXPECT_EQ(m->m_pHisQuotes, nullptr);
     view->MouseMove(44, 11.0);
     EXPECT_EQ(chip.m_nLastBar, 43);
+    chip.BindHisQuotes(nullptr);
+}
+
+// Shown before the pointer has been on a bar, or while it is left of the bars, the chip pane
+// gives the distribution of the newest bar on screen instead of a blank one.
+TEST_F(ExternTabTest, TheChipPaneShowsTheNewestBarWhileNoBarIsPointedAt) {
+    Make(1);
+    view->SetStockID(kShare);
+    CHisQuotes chart;
+    chart.m_lStockID = kShare;
+    chart.m_nValidFirst = 0;
+    auto* pane = new CHisChartModule;  // owned by the chart
+    pane->m_rect = CRect(0, 0, 300, 200);
+    chart.m_arrChart.Add(pane);
+    chart.m_Drawn.resize(60);
+    for (int i = 0; i < 50; ++i) {
+        CHisDay& d = chart.m_Drawn[static_cast<size_t>(i)];
+        d.m_lDate = i < 31 ? 20240101 + i : 20240201 + (i - 31);
+        d.m_fOpen = d.m_fLow = 10.0f + 0.1f * static_cast<float>(i % 7);
+        d.m_fHigh = d.m_fClose = d.m_fOpen + 0.4f;
+        d.m_fVolume = 1000.0f + 50.0f * static_cast<float>(i);
+    }
+    chart.m_nCount = 50;
+    chart.m_nDrawFirst = 10;
+    chart.m_nDrawEnd = 48;  // two bars right of the screen
+    view->SetCharType(1);
+    view->SetHistoryQuote(&chart);
+    CCostMode& chip = *m->m_pCost->Module();
+    struct Case {
+        const char* what;
+        bool move;
+        short position;
+        double price;
+        short bar;
+    } const cases[] = {
+        {"shown before any pointer move", false, 0, 0, 47},
+        {"the pointer on bar 20", true, 20, 10.2, 20},
+        {"the pointer left of the bars", true, -5, 9.0, 47},
+        {"beyond the newest bar", true, 49, 10.6, 47},
+    };
+    for (const Case& c : cases) {
+        if (c.move) view->MouseMove(c.position, c.price);
+        if (!m->m_bCostShown) Pick(1);
+        EXPECT_EQ(chip.m_nLastBar, c.bar) << c.what;
+        EXPECT_EQ(chip.m_calc.date, static_cast<unsigned>(chart.m_Drawn[static_cast<size_t>(c.bar)].m_lDate))
+            << c.what;
+        EXPECT_FLOAT_EQ(chip.m_calc.curPrice, chart.m_Drawn[static_cast<size_t>(c.bar)].m_fClose) << c.what;
+        EXPECT_GT(chip.m_calc.total, 0.0f) << c.what;
+    }
+    // The legend the pane draws names the newest bar's day and its figures, no placeholders.
+    view->MouseMove(-1, 0);
+    hl::PumpPending();
+    m->m_pCost->UpdateWindow();
+    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
+                                  (testsupport::PictureFolder() / "extended_strip_chip.png").string()));
+    CClientDC window(m->m_pCost.get());
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&window));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&window, kW, kH));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    dc.SetRecorder(recorder);
+    chip.Draw(&dc, 1);
+    dc.SelectObject(old);
+    std::string texts;
+    for (const std::string& t : recorder->Texts()) texts += t + "|";
+    EXPECT_NE(texts.find(testsupport::U8(u8"成交分布, 日期: 2024-02-17")), std::string::npos) << texts;
+    EXPECT_NE(texts.find(testsupport::U8(u8"价位 ")), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("---"), std::string::npos) << texts;
     chip.BindHisQuotes(nullptr);
 }
 

@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         TickerFixture::SetUp();
         // The whole day of snapshots, so the replay can cross the midday break.
-        quotesim::InstallReplayDay(server, market, {quotesim::MinuteOptions{}.tradeDate, 241});
+        quotesim::InstallReplayDay(server, market, {241});
         ASSERT_TRUE(Connect());
         ASSERT_NE(g_MyGetStock(kShare), nullptr);
         // No replay file of an earlier test: the holder starts empty.

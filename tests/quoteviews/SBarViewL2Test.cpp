@@ -294,7 +294,7 @@ TEST_F(SBarViewL2LoopbackTest, TheNewestPageThenPushesThenOlderTrades) {
     int total = 0;
     {
         std::lock_guard<std::mutex> lock(whole.Mutex());
-        total = quotesim::TickCountAt(*whole.Find(kShare600000), whole.StepCount());
+        total = quotesim::TickCountAt(*whole.Find(kShare600000));
     }
     ASSERT_EQ(m->m_nTotal, total);
     EXPECT_EQ(m->m_nViewEnd, total);

@@ -147,6 +147,19 @@ TEST_F(IndexModuleQuoteTest, RequestRepliesCountersPushesAndCancel) {
     EXPECT_EQ(cancel.frame.body, Request26(1));
     EXPECT_EQ(Slot(sh.GetDataID()), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return market.Subscribers().Count() == 2; }));
+
+    // Asked for again right after a cancel, before it left: the request goes out as a request
+    // (not as the cancel), the values come and the request stands.
+    sh.RequestData();
+    ASSERT_TRUE(WaitReply(sh.GetDataID()));
+    sh.ProcData(1);
+    const size_t requests = Frames(2003).size();
+    sh.RemoveData();
+    sh.RequestData();
+    ASSERT_TRUE(PumpUntil([&] { return Frames(2003).size() == requests + 1; }));
+    ASSERT_TRUE(WaitReply(sh.GetDataID()));
+    EXPECT_NE(Slot(sh.GetDataID()), nullptr);
+    EXPECT_EQ(market.Subscribers().Count(), 3u);
 }
 
 TEST_F(IndexModuleQuoteTest, ShortForeignAndGarbageRepliesChangeNothing) {

@@ -175,6 +175,9 @@ TEST_F(NewsBarTest, RepliesThatChangeNothing) {
     const Case cases[] = {
         {"not JSON", quotesim::NewsListText("http://h", {.kind = NewsListKind::NotJson}), 20},
         {"cut", good.substr(0, good.size() / 2), 20},
+        // Nesting past the reader's limit is refused, never thrown at the caller.
+        {"a thousand open brackets", std::string(1000, '['), 20},
+        {"nested list", "{\"host\":\"http://h\",\"news_list\":" + std::string(1000, '[') + "}", 20},
         {"no list", "{\"host\":\"http://h\"}", 0},
         {"a title of the wrong type", quotesim::NewsListText("http://h", wrong), 3},
         {"a host of the wrong type", "{\"host\":[1],\"news_list\":[]}", 3},

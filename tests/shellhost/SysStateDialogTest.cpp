@@ -10,7 +10,10 @@
 #include "platform/core/Profile.h"
 #include "platform/user/Window.h"
 
+#include "support/TestSupport.h"
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace shelltest {
@@ -124,6 +127,16 @@ TEST_F(SysStateDialogTest, RowsShowTheStateAndTrafficRowsKeepTheirValuesAfterADr
     WriteVersion("2.2.0");
     Refresh();
     EXPECT_EQ(Value(1), "2.2.0");
+}
+
+// A fresh installation shows the version its update settings ship with, not a blank.
+TEST_F(SysStateDialogTest, TheShippedInstallationShowsItsVersion) {
+    std::filesystem::copy_file(testsupport::SourceDir() / "resources" / "update.ini",
+                               std::filesystem::path(testsupport::ProgramFolder()) / "update.ini",
+                               std::filesystem::copy_options::overwrite_existing);
+    Open();
+    EXPECT_EQ(Value(1), "1.00");
+    EXPECT_TRUE(hl::SaveWindowPng(dialog->m_hWnd, PngFolder() + "/shellhost_system_state_shipped.png"));
 }
 
 TEST_F(SysStateDialogTest, PreciousMetalsRowsAreWrittenOnceWhenEnabled) {

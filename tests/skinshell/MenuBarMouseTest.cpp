@@ -16,6 +16,7 @@
 #include "platform/user/Input.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
+#include "support/TestSupport.h"
 
 #include <chrono>
 #include <vector>
@@ -226,6 +227,37 @@ TEST_F(MenuBarMouseTest, FrameButtonsMinimiseMaximiseAndRestore) {
     MoveAway();
     EXPECT_TRUE(Shows(bar_->MaximiseButton(), skinshell::IDB_MAX_NORMAL));
     EXPECT_TRUE(Shows(bar_->CloseButton(), skinshell::IDB_CLOSE_NORMAL));
+}
+
+// The bar moves its right-hand buttons without repainting them when the frame is restored; each
+// still shows its face where it now is, as it would draw it afresh (no stale strip, no gap).
+TEST_F(MenuBarMouseTest, RightHandButtonsShowTheirFacesWhereARestoreMovesThem) {
+    CWnd* contact = bar_->GetDlgItem(kContactId);
+    ASSERT_NE(contact, nullptr);
+    const auto pixels = [&] {
+        CRect client;
+        contact->GetClientRect(&client);
+        std::vector<COLORREF> out;
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x)
+                out.push_back(hl::ClientPixel(contact->m_hWnd, POINT{x, y}));
+        return out;
+    };
+    hl::Click(CenterOf(ScreenRect(bar_->MaximiseButton())));
+    hl::PumpPending();
+    ASSERT_TRUE(frame_->IsZoomed());
+    MoveAway();
+    const CRect maximised = ScreenRect(*contact);
+    hl::Click(CenterOf(ScreenRect(bar_->MaximiseButton())));
+    hl::PumpPending();
+    ASSERT_FALSE(frame_->IsZoomed());
+    MoveAway();
+    ASSERT_NE(ScreenRect(*contact), maximised) << "the restore moved the button";
+    const std::vector<COLORREF> shown = pixels();
+    contact->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(shown, pixels()) << "the button shows what it draws";
+    EXPECT_TRUE(hl::SaveWindowPng(
+        frame_->m_hWnd, (testsupport::PictureFolder() / "skinshell_menu_bar_restored.png").string()));
 }
 
 TEST_F(MenuBarMouseTest, DraggingTheStripMovesTheFrameAndDoubleClickingMaximisesAndRestores) {

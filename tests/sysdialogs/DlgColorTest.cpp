@@ -175,4 +175,57 @@ TEST_F(DlgColorTest, ApplyRecordsTheNameAndWritesTheFileOnlyWhenChanged) {
     EXPECT_EQ(first, m_palette[5]);
 }
 
+// The dialog as a person meets it: the pages take clicks (the scheme box drops its list and
+// takes a choice, "其它颜色" asks the colour chooser), and 确定 and 取消 sit below the sheet,
+// clear of its frame.
+TEST_F(DlgColorTest, ThePagesTakeClicksAndTheButtonsSitBelowTheSheet) {
+    WriteScheme("夜色", 0x000000);
+    OpenDialog();
+    CDlgColor& page = m_dlg->m_pageColor;
+    ASSERT_TRUE(page.IsWindowEnabled());
+
+    CRect sheet;
+    m_dlg->m_sheet.GetWindowRect(&sheet);
+    for (UINT id : {static_cast<UINT>(IDOK), sysdialogs::IDC_SYSCONFIG_CANCEL}) {
+        CRect button;
+        m_dlg->GetDlgItem(id)->GetWindowRect(&button);
+        EXPECT_GE(button.top, sheet.bottom + 4) << id;
+        CRect client;
+        m_dlg->GetClientRect(&client);
+        m_dlg->ClientToScreen(&client);
+        EXPECT_LE(button.bottom, client.bottom - 4) << id;
+    }
+    EXPECT_TRUE(hl::SaveWindowPng(m_dlg->GetSafeHwnd(), settingstest::PngPath("system_parameters")));
+
+    // The scheme box: a click on its arrow drops the list, where an entry is chosen.
+    CRect box;
+    page.m_wndScheme.GetClientRect(&box);
+    hl::ClickClient(page.m_wndScheme.m_hWnd, POINT{box.right - 6, box.Height() / 2});
+    hl::PumpPending();
+    ASSERT_TRUE(page.m_wndScheme.GetDroppedState());
+    EXPECT_TRUE(hl::SaveWindowPngWithPopups(m_dlg->GetSafeHwnd(), settingstest::PngPath("scheme_list")));
+    const int night = page.m_wndScheme.FindStringExact(-1, "夜色");
+    ASSERT_GE(night, 0);
+    // The arrow keys walk the open list, Enter takes the entry.
+    for (int i = page.m_wndScheme.GetCurSel(); i < night; ++i) hl::PressKey(VK_DOWN);
+    hl::PressKey(VK_RETURN);
+    hl::PumpPending();
+    EXPECT_FALSE(page.m_wndScheme.GetDroppedState());
+    EXPECT_EQ(page.m_wndScheme.GetCurSel(), night);
+
+    // "其它颜色" asks the chooser with the selected slot's colour.
+    page.m_wndSlots.SetCurSel(2);
+    platform::ui::ScopedCommonDialogResponder responder(
+        [](const platform::ui::CommonDialogRequest&) -> std::optional<platform::ui::CommonDialogReply> {
+            return platform::ui::CommonDialogReply{false, {{}, 0, RGB(1, 2, 3)}};
+        });
+    platform::ui::TakeCommonDialogLog();
+    hl::ClickClient(page.m_btnOther.m_hWnd, POINT{8, 6});
+    hl::PumpPending();
+    const auto log = platform::ui::TakeCommonDialogLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].kind, platform::ui::CommonDialogRequest::Kind::Color);
+    EXPECT_EQ(page.m_dwColors[2], RGB(1, 2, 3));
+}
+
 }  // namespace

@@ -131,6 +131,9 @@ TEST(NewsReplyTest, BadRepliesKeepWhatIsHeld) {
         {"no list", "{\"host\":\"h\"}", {1, 2, 3}},
         {"list is an object", "{\"host\":\"h\",\"news_list\":{\"id\":\"9\"}}", {1, 2, 3}},
         {"root is an array", "[1,2]", {1, 2, 3}},
+        // Nesting past the reader's limit is refused, never thrown at the caller.
+        {"a thousand open brackets", std::string(1000, '['), {1, 2, 3}},
+        {"nested list", "{\"host\":\"h\",\"news_list\":[" + std::string(2000, '[') + "]}", {1, 2, 3}},
         // Read from the last element: 103 is added, then the wrong title ends the parse.
         {"wrong type midway", wrongTitle, {103, 1, 2, 3}},
     };

@@ -70,6 +70,8 @@ TEST(YJXGParseTest, BigTypesKeepTheServiceSpellingAndJoinHostAndClickUrl) {
         {"no host", "{\"bigtype_list\":[{\"tpye_name\":\"A\",\"click_url\":\"/a\"}]}"},
         {"list is an object", "{\"host\":\"h\",\"bigtype_list\":{\"tpye_name\":\"A\",\"click_url\":\"/a\"}}"},
         {"root is an array", "[{\"tpye_name\":\"A\"}]"},
+        // Nesting past the reader's limit is refused, never thrown at the caller.
+        {"twenty open brackets", std::string(20, '[')},
         // The first element is good; the second spoils the whole reply.
         {"bad second element",
          "{\"host\":\"h\",\"bigtype_list\":[{\"tpye_name\":\"A\",\"click_url\":\"/"
@@ -104,6 +106,8 @@ TEST(YJXGParseTest, StrategiesReadNumbersFromStringsOnly) {
     // A number where a string belongs refuses the reply.
     EXPECT_FALSE(webpanels::ParseYJXGMiddleTabs(reply("7", "\"12\""), rows));
     EXPECT_FALSE(webpanels::ParseYJXGMiddleTabs(reply("\"7\"", "12"), rows));
+    EXPECT_FALSE(webpanels::ParseYJXGMiddleTabs(std::string(20, '['), rows));
+    EXPECT_FALSE(webpanels::ParseYJXGMiddleTabs(reply("\"7\"", std::string(500, '[')), rows));
     EXPECT_EQ(rows[0].nStarLevel, 9);  // untouched
 }
 
@@ -145,6 +149,8 @@ TEST(YJXGParseTest, StockListKeepsReplyOrderAndTheFirstAddOnOfARepeatedCode) {
                         "{\"stock_code\":600000,\"most_rise\":\"1\",\"total_rise\":\"1\","
                         "\"updateDateTime\":\"1\"}")},
         {"no info", "{\"code_list\":[]}"},
+        {"twenty open brackets", std::string(20, '[')},
+        {"nested list", YjxgStockReply("1", std::string(1000, '['))},
         {"no list", "{\"smalltype_info\":{\"type_name\":\"a\",\"fititle\":\"b\",\"choose_date\":1}}"},
     };
     for (const auto& c : refused) {

@@ -5,6 +5,8 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace quotesim {
@@ -78,15 +80,25 @@ std::string BuildZip(const std::vector<PackageEntry>& entries) {
 }
 
 std::vector<PackageEntry> DefaultBaseDataPackage() {
+    // Block files as the terminal keeps them: the 84-byte head ("myok", class and group name),
+    // then the stock ids, little-endian.
+    auto block = [](const char* cls, const char* name, std::initializer_list<uint32_t> ids) {
+        std::string out(84, '\0');
+        out.replace(0, 4, "myok");
+        out.replace(4, std::strlen(cls), cls);
+        out.replace(40, std::strlen(name), name);
+        for (uint32_t id : ids) Put32(out, id);
+        return out;
+    };
     return {
         {"base/", ""},
         {"base/cword.dat", "GPDM\r\n"},
         {"base/ppword.dat", "PFYH\r\n"},
         {"group/", ""},
         {"group/概念/", ""},
-        {"group/概念/新能源.blk", "600000\r\n000001\r\n"},
+        {"group/概念/新能源.blk", block("概念", "新能源", {600000, 1000001})},
         {"group/地区/", ""},
-        {"group/地区/上海.blk", "600000\r\n"},
+        {"group/地区/上海.blk", block("地区", "上海", {600000})},
     };
 }
 

@@ -16,25 +16,26 @@ constexpr double kBigLots = 500;
 
 }  // namespace
 
-std::string BigOrdersBody(const SimStock& s, uint64_t steps, uint32_t date, int most) {
+std::string BigOrdersBody(const SimStock& s, uint32_t date, int most) {
     std::vector<int> big;
-    const int total = TickCountAt(s, steps);
+    const std::vector<SimTick> ticks = TicksOf(s);
+    const int total = static_cast<int>(ticks.size());
     for (int i = 0; i < total; ++i)
-        if (LotsOf(s, TickAt(s, i).volume) >= kBigLots) big.push_back(i);
+        if (LotsOf(s, ticks[static_cast<size_t>(i)].volume) >= kBigLots) big.push_back(i);
     const int n = std::clamp(std::min<int>(most, static_cast<int>(big.size())), 0, kMaxBigOrders);
     BodyWriter w(ByteOrder::Big);
     w.U32(s.id).U32(date).U16(static_cast<uint16_t>(n));
     for (size_t k = big.size() - static_cast<size_t>(n); k < big.size(); ++k) {
         const int i = big[k];
-        const SimTick t = TickAt(s, i);
-        const float reference = i > 0 ? TickAt(s, i - 1).price : s.prevClose;
+        const SimTick& t = ticks[static_cast<size_t>(i)];
+        const float reference = i > 0 ? ticks[static_cast<size_t>(i - 1)].price : s.prevClose;
         w.I32(t.time).F32(reference).F32(t.price).F32(t.volume).U8(static_cast<uint8_t>(t.side));
     }
     return w.Take();
 }
 
-void InstallBigOrders(FrameServer& server, Market& market, uint32_t tradeDate) {
-    server.OnMessage(kBigOrdersType, [&market, tradeDate](Session& session, const Frame& request) {
+void InstallBigOrders(FrameServer& server, Market& market) {
+    server.OnMessage(kBigOrdersType, [&market](Session& session, const Frame& request) {
         BodyReader r(request.body, ByteOrder::Big);
         uint32_t id = 0, date = 0;
         uint16_t most = 0;
@@ -44,8 +45,8 @@ void InstallBigOrders(FrameServer& server, Market& market, uint32_t tradeDate) {
             std::lock_guard<std::mutex> lock(market.Mutex());
             const SimStock* s = market.Find(id);
             if (!s) return;
-            const bool today = date == 0 || date == tradeDate;
-            body = BigOrdersBody(*s, market.StepCount(), today ? tradeDate : date, today ? most : 0);
+            const bool today = date == 0 || date == s->tradeDate;
+            body = BigOrdersBody(*s, today ? s->tradeDate : date, today ? most : 0);
         }
         session.Reply(request, body);
     });

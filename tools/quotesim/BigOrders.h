@@ -20,9 +20,9 @@ struct SimStock;
 constexpr uint16_t kBigOrdersType = 2014;
 constexpr int kMaxBigOrders = 200;
 
-// The answer body for a stock after `steps` market steps.
-std::string BigOrdersBody(const SimStock& stock, uint64_t steps, uint32_t date, int most);
+// The answer body for a stock as far as today has traded.
+std::string BigOrdersBody(const SimStock& stock, uint32_t date, int most);
 
-void InstallBigOrders(FrameServer& server, Market& market, uint32_t tradeDate);
+void InstallBigOrders(FrameServer& server, Market& market);
 
 }  // namespace quotesim

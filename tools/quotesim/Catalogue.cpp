@@ -51,7 +51,7 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     // The tick lists' latest trades, pushed after every step that adds trades.
     InstallTicks(server, market);
     // The big-order list's records of the current trade date.
-    InstallBigOrders(server, market, QuoteSessionOptions{}.tradeDate);
+    InstallBigOrders(server, market);
     // The daily-bar list's bars.
     InstallDayBars(server, market);
     // The volume-by-price table's levels (2011), answered again after every step.
@@ -100,11 +100,11 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     // The shareholder databases of the first shares, under the installation's key.
     InstallHolderFiles(dataServer, market, HolderDbKey());
     // The stock-pool databases of the selection models.
-    InstallPoolDatabases(dataServer, market);
+    InstallPoolDatabases(dataServer, market, static_cast<int>(market.TradeDate()));
     // The stock pool's file, dated on the sessions' trading date.
-    InstallPoolStocks(dataServer, market, QuoteSessionOptions{}.tradeDate);
+    InstallPoolStocks(dataServer, market, market.TradeDate());
     // The information mine's hot-news databases and news texts, dated from the same trading date.
-    InstallHotNews(dataServer, static_cast<int32_t>(QuoteSessionOptions{}.tradeDate));
+    InstallHotNews(dataServer, static_cast<int32_t>(market.TradeDate()));
     // The pop-up messages' announcement database.
     InstallPopAnnouncements(dataServer);
     dataServer.Install(server);
@@ -112,6 +112,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     // With the market's ex-rights events and tradable shares.
     std::vector<PackageEntry> package = DefaultBaseDataPackage();
     AddExRightsFiles(package, market);
+    // And the market's blocks: industries, regions, concepts and the industry indices.
+    AddBlockFiles(package, market);
     InstallBaseDataPackage(server, BuildZip(package));
     // The web service's pages for the embedded browsers.
     InstallWebPages(server);

@@ -3,6 +3,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/Ticks.h"
 
 #include <algorithm>
@@ -15,27 +16,35 @@ int DayBarCount(const SimStock& s) {
     return 700 + static_cast<int>(s.id % 300);
 }
 
-SimDayBar DayBarAt(const SimStock& s, int i) {
-    using namespace std::chrono;
-    // Weekdays from Monday 2021-01-04: five bars a week.
-    const sys_days day = sys_days{year{2021} / January / 4} + days{(i / 5) * 7 + i % 5};
-    const year_month_day ymd{day};
+SimDayBar DayBarBack(const SimStock& s, int back) {
     SimDayBar b;
-    b.date = static_cast<int>(ymd.year()) * 10000 +
-             static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
-             static_cast<int>(static_cast<unsigned>(ymd.day()));
-    const float base = s.prevClose > 0 ? s.prevClose : 10.0f;
-    auto price = [base](float x) {
-        return std::round(base * (1.0f + 0.15f * std::sin(x)) * 100.0f) / 100.0f;
-    };
-    b.open = price(static_cast<float>(i) * 0.07f);
-    b.close = price(static_cast<float>(i) * 0.07f + 0.04f);
-    b.high = std::max(b.open, b.close) + std::round(base * 1.5f) / 100.0f;
-    b.low = std::min(b.open, b.close) - std::round(base * 1.0f) / 100.0f;
-    const uint32_t lots = 5000 + (s.id * 31 + static_cast<uint32_t>(i) * 97) % 90000;
-    b.volume = static_cast<float>(WireVolume(s, lots));
-    b.amount = static_cast<float>(lots * 100.0 * b.close);
+    if (back <= 0) {
+        b.date = static_cast<int32_t>(s.tradeDate);
+        b.open = s.open;
+        b.high = s.high;
+        b.low = s.low;
+        b.close = s.last;
+        b.volume = static_cast<float>(s.volume);
+        b.amount = static_cast<float>(s.tape.amount);
+        return b;
+    }
+    // A past day's path starts at its open, reaches its high and low and ends at its close.
+    const DayPlan plan = PlanOfDay(s, back);
+    int64_t lots = 0;
+    int64_t amount = 0;
+    DayTotals(s, plan, lots, amount);
+    b.date = static_cast<int32_t>(plan.date);
+    b.open = plan.open;
+    b.high = plan.high;
+    b.low = plan.low;
+    b.close = plan.close;
+    b.volume = static_cast<float>(WireVolume(s, static_cast<double>(lots)));
+    b.amount = static_cast<float>(amount);
     return b;
+}
+
+SimDayBar DayBarAt(const SimStock& s, int i) {
+    return DayBarBack(s, DayBarCount(s) - 1 - i);
 }
 
 std::string DayBarsBody(const SimStock& s, int16_t kind, int count) {
@@ -47,7 +56,7 @@ std::string DayBarsBody(const SimStock& s, int16_t kind, int count) {
     w.U16(static_cast<uint16_t>(first)).U16(static_cast<uint16_t>(n));
     const bool shortPrices = ShortTickPrices(s);
     for (int i = first; i < total; ++i) {
-        const SimDayBar b = DayBarAt(s, i);
+        const SimDayBar b = TradedDayBar(s, i);
         w.I32(b.date);
         for (float p : {b.open, b.high, b.low, b.close}) {
             if (shortPrices) {

@@ -5,8 +5,11 @@
 // i16 hundredths for A shares or f32 otherwise, f32 amount, f32 volume in the wire unit (WireVolume)),
 // big-endian.
 //
-// Every stock has years of deterministic bars on weekdays from 2021-01-04, bar i the same on
-// every run; an answer carries at most kMaxDayBarsPerAnswer of the newest `count`.
+// Every stock has years of bars on the trading days up to the market's trade date, from its
+// market path (MarketPath.h): the newest bar is today's as far as it has traded (the stock's
+// snapshot), the one before it closes at the stock's previous close, and every past bar is the
+// whole of that day's minutes. An answer carries at most kMaxDayBarsPerAnswer of the newest
+// `count`.
 
 #include <cstdint>
 #include <string>
@@ -25,8 +28,11 @@ struct SimDayBar {
     float open = 0, high = 0, low = 0, close = 0, amount = 0, volume = 0;
 };
 
+// Bars of the series, today's included; bar index i is DayBarCount - 1 - i trading days back.
 int DayBarCount(const SimStock& stock);
 SimDayBar DayBarAt(const SimStock& stock, int index);
+// The bar of a day `back` trading days before the trade date (0: today so far).
+SimDayBar DayBarBack(const SimStock& stock, int back);
 // The answer body for the newest `count` bars.
 std::string DayBarsBody(const SimStock& stock, int16_t kind, int count);
 

@@ -13,15 +13,6 @@ namespace quotesim {
 
 namespace {
 
-// Seconds of a clock hhmm.
-int ClockSeconds(uint32_t hhmm) {
-    return static_cast<int>(hhmm / 100 * 3600 + hhmm % 100 * 60);
-}
-
-int32_t Hhmmss(int seconds) {
-    return seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60;
-}
-
 void PutLittle32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -29,40 +20,33 @@ void PutLittle32(std::string& out, uint32_t v) {
 }  // namespace
 
 std::vector<SimDayTick> DayTicks(const SimStock& stock, uint32_t date) {
-    const SimMinuteDay day = MinuteDay(stock, date, 0);
-    std::vector<SimDayTick> ticks;
-    float before = day.prevClose;
-    float volumeBefore = 0;
-    for (size_t p = 0; p < day.minutes.size(); ++p) {
-        const SimMinute& m = day.minutes[p];
-        const int n =
-            1 + static_cast<int>(SeededBits((uint64_t{stock.id} << 32) ^ (uint64_t{date} * 977 + p)) % 4);
-        // The minute's volume in whole lots, shared out: the last trade takes what is left.
-        const double lots = std::max(0.0, std::round(LotsOf(stock, m.volume - volumeBefore)));
-        const double share = std::floor(lots / n);
-        // Position 0 is the opening minute (its trades at 9:30:00 and just after); the others
-        // trade inside the minute that ends at their clock time.
-        const int end = ClockSeconds(PositionTime(static_cast<int>(p)));
-        const int start = p == 0 ? end : end - 60;
-        for (int j = 0; j < n; ++j) {
-            SimDayTick t;
-            t.time = Hhmmss(p == 0 ? start + j : start + 60 * (j + 1) / (n + 1));
-            const float step = (m.price - before) * static_cast<float>(j + 1) / static_cast<float>(n);
-            t.price = j == n - 1 ? m.price : std::round((before + step) * 100.0f) / 100.0f;
-            const double tradeLots = j == n - 1 ? lots - share * (n - 1) : share;
-            t.volume = static_cast<float>(WireVolume(stock, tradeLots));
-            t.side = static_cast<uint8_t>(t.price > before ? 'B' : (t.price < before ? 'S' : 0));
-            ticks.push_back(t);
+    // Today as far as it has traded; a past trading day whole; nothing for another date.
+    std::vector<PathTrade> trades;
+    if (date == stock.tradeDate) {
+        trades = TradesUpTo(stock, stock.today, stock.tape);
+    } else {
+        const int back = TradingDaysBetween(date, stock.tradeDate);
+        if (back > 0 && TradingDaysBack(stock.tradeDate, back) == date) {
+            const DayPlan plan = PlanOfDay(stock, back);
+            trades = TradesUpTo(stock, plan, WholeDay(stock, plan));
         }
-        before = m.price;
-        volumeBefore = m.volume;
+    }
+    std::vector<SimDayTick> ticks;
+    ticks.reserve(trades.size());
+    for (const PathTrade& trade : trades) {
+        SimDayTick t;
+        t.time = trade.time;
+        t.price = trade.price;
+        t.volume = static_cast<float>(WireVolume(stock, static_cast<double>(trade.lots)));
+        t.side = static_cast<uint8_t>(trade.side > 0 ? 'B' : (trade.side < 0 ? 'S' : 0));
+        ticks.push_back(t);
     }
     return ticks;
 }
 
 std::string DayTicksBody(const SimStock& stock, uint32_t date, int wanted, DayTicksOptions options) {
     const std::vector<SimDayTick> ticks = DayTicks(stock, date);
-    const SimMinuteDay day = MinuteDay(stock, date, 0);
+    const SimMinuteDay day = date == stock.tradeDate ? LiveMinuteDay(stock) : MinuteDayOf(stock, date);
     const int total = static_cast<int>(ticks.size());
     const int count = std::clamp(wanted, 0, total);
     int first = total - count;

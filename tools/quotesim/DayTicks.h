@@ -8,10 +8,11 @@
 //            (i32 hhmmss, f32 price, f32 volume, u8 side, 3 zero bytes): trades
 //            first .. first + count - 1 = the last `wanted` trades of the day.
 //
-// The trades of a day follow that day's minute path (MinuteDay(stock, date, 0)): every minute
-// has one to four trades; the last trade of a minute is at the minute's price, the ones before
-// it step from the previous minute's price, and the volumes of a minute add up to the minute's
-// volume. The reference price is the day's previous close.
+// The trades of a day are those of its market path (MarketPath.h): six to twenty a minute, the
+// last trade of a minute at the minute's price, the ones before it stepping from the previous
+// minute's price, and the volumes of a minute adding up to the minute's volume; the trade date
+// as far as it has traded, a later date or a weekend none. The reference price is the day's
+// previous close.
 
 #include <cstdint>
 #include <string>

@@ -51,7 +51,7 @@ std::optional<std::string> FieldValuesReply(const Market& market, const std::str
     if (IsStatFieldRequest(requestBody, held)) {
         BodyWriter w(ByteOrder::Big);
         w.U32(stockId).U16(static_cast<uint16_t>(held));
-        for (float v : StatFieldValues(market, stockId, QuoteSessionOptions{}.tradeDate)) w.F32(v);
+        for (float v : StatFieldValues(market, stockId)) w.F32(v);
         return w.Take();
     }
     BodyWriter w(ByteOrder::Big);

@@ -65,20 +65,36 @@ Market::Market(Full, uint64_t seed) : m_seed(seed), m_state(seed) {
             const size_t b = pick % charCount;
             s.name = std::string(kChars.substr(2 * a, 2)) + std::string(kChars.substr(2 * b, 2)) + range.tail;
             s.isIndex = range.level > 0;
+            float level = range.level;
+            // The main indices keep their own names and levels.
+            for (const MainIndexSeed& main : MainIndices()) {
+                if (main.market == s.market && main.code == s.code) {
+                    s.name = main.name;
+                    level = main.level;
+                }
+            }
             // Share prices stay below 327.67 with the daily limit on top.
-            s.prevClose = s.isIndex ? Rounded(range.level * (0.8 + 0.4 * Unit()))
-                                    : Rounded(2.0 + 98.0 * Unit() * Unit());
+            s.prevClose =
+                s.isIndex ? Rounded(level * (0.8 + 0.4 * Unit())) : Rounded(2.0 + 98.0 * Unit() * Unit());
             m_stocks.push_back(s);
         }
     }
-    for (SimStock& s : m_stocks) {
-        const double change = (Unit() - 0.5) * 0.06;
-        s.open = Rounded(s.prevClose * (1.0 + change));
-        s.last = s.open;
-        s.high = s.open;
-        s.low = s.open;
+    // The main indices outside the ranges above.
+    for (const MainIndexSeed& main : MainIndices()) {
+        if (Find(MakeId(main.market, main.code))) continue;
+        SimStock s;
+        s.market = main.market;
+        s.code = main.code;
+        s.id = MakeId(main.market, main.code);
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%06u", s.code % 1000000u);
+        s.codeText = digits;
+        s.name = main.name;
+        s.isIndex = true;
+        s.prevClose = Rounded(main.level * (0.8 + 0.4 * Unit()));
+        m_stocks.push_back(s);
     }
-    Step();
+    Open();
 }
 
 }  // namespace quotesim

@@ -91,8 +91,7 @@ void PutFlowRecord(BodyWriter& w, const SimStock& s, const SimMinuteDay& day, in
     w.U16(static_cast<uint16_t>(Count16(v[6]))).U16(static_cast<uint16_t>(Count16(v[7])));
 }
 
-std::optional<std::string> FlowDailyReply(const Market& market, const std::string& requestBody,
-                                          uint32_t tradeDate) {
+std::optional<std::string> FlowDailyReply(const Market& market, const std::string& requestBody) {
     BodyReader r(requestBody.data(), requestBody.size(), platform::ByteOrder::Big);
     uint32_t stockId = 0;
     uint16_t owner = 0;
@@ -100,6 +99,7 @@ std::optional<std::string> FlowDailyReply(const Market& market, const std::strin
     if (!r.U32(stockId) || !r.U16(owner) || !r.U32(begin)) return std::nullopt;
     const SimStock* s = market.Find(stockId);
     if (!s) return std::nullopt;
+    const uint32_t tradeDate = s->tradeDate;
     std::vector<uint32_t> dates;
     for (int back = 0; back < kMaxFlowDays; ++back) {
         const uint32_t d = TradingDaysBack(tradeDate, back);
@@ -111,7 +111,8 @@ std::optional<std::string> FlowDailyReply(const Market& market, const std::strin
     w.U32(stockId).U16(owner).U32(begin).U16(static_cast<uint16_t>(dates.size()));
     for (size_t i = 0; i < dates.size(); ++i) {
         const int back = static_cast<int>(dates.size() - 1 - i);
-        const SimMinuteDay day = MinuteDay(*s, tradeDate, back);
+        // Today as far as it has traded.
+        const SimMinuteDay day = back == 0 ? LiveMinuteDay(*s) : MinuteDay(*s, back);
         w.U32(dates[i]);
         const FlowTotals t =
             s->isIndex ? FlowTotals{} : FlowAt(*s, day, static_cast<int>(day.minutes.size()) - 1);
@@ -120,11 +121,11 @@ std::optional<std::string> FlowDailyReply(const Market& market, const std::strin
     return w.Take();
 }
 
-std::vector<float> StatFieldValues(const Market& market, uint32_t stockId, uint32_t tradeDate) {
+std::vector<float> StatFieldValues(const Market& market, uint32_t stockId) {
     std::vector<float> out(kStatFieldCount, 0.0f);
     const SimStock* s = market.Find(stockId);
     if (!s || s->isIndex) return out;
-    const SimMinuteDay day = MinuteDay(*s, tradeDate, 0);
+    const SimMinuteDay day = LiveMinuteDay(*s);
     const FlowTotals t = FlowAt(*s, day, static_cast<int>(day.minutes.size()) - 1);
     // Each group: retail 1, retail 2, private funds, institutions; block 1 takes 60 %.
     const float* groups[4][2] = {
@@ -143,12 +144,12 @@ std::vector<float> StatFieldValues(const Market& market, uint32_t stockId, uint3
     return out;
 }
 
-void InstallFundFlow(FrameServer& server, Market& market, uint32_t tradeDate) {
-    server.OnMessage(kFundFlowDailyType, [&market, tradeDate](Session& session, const Frame& request) {
+void InstallFundFlow(FrameServer& server, Market& market) {
+    server.OnMessage(kFundFlowDailyType, [&market](Session& session, const Frame& request) {
         std::optional<std::string> body;
         {
             std::lock_guard<std::mutex> lock(market.Mutex());
-            body = FlowDailyReply(market, request.body, tradeDate);
+            body = FlowDailyReply(market, request.body);
         }
         if (body) session.Reply(request, *body);
     });

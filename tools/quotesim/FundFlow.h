@@ -13,7 +13,7 @@
 //   2203 daily records: request u32 stock, u16 owner (0 market layout, 1 stock layout), u32
 //        begin date; answered once with the trading days from the begin date to the trading
 //        date (at most 640), oldest first: i32 date and the eight floats of the owner's layout
-//        for the whole day.
+//        for the whole day (today's as far as it has traded).
 //   2003 with 34 ids 131 (the older statistics panel): 32 values in two blocks of 16 (buy
 //        amount, sell amount, buy volume, sell volume; each retail 1, retail 2, private funds,
 //        institutions; amounts in 万 yuan, volumes in 万 shares), then the buy and sell order counts.
@@ -56,10 +56,9 @@ std::vector<float> FlowValues(const FlowTotals& t, int owner);
 // Writes one 2006 record's values after its price (kind 12 or 13).
 void PutFlowRecord(BodyWriter& w, const SimStock& stock, const SimMinuteDay& day, int position, int16_t kind);
 // The 2203 reply body of a request body, or nothing when it is short or names no stock.
-std::optional<std::string> FlowDailyReply(const Market& market, const std::string& requestBody,
-                                          uint32_t tradeDate);
+std::optional<std::string> FlowDailyReply(const Market& market, const std::string& requestBody);
 // The 34 values of the older panel for a stock today (all 0 for an unknown stock).
-std::vector<float> StatFieldValues(const Market& market, uint32_t stockId, uint32_t tradeDate);
-void InstallFundFlow(FrameServer& server, Market& market, uint32_t tradeDate = 20240105);
+std::vector<float> StatFieldValues(const Market& market, uint32_t stockId);
+void InstallFundFlow(FrameServer& server, Market& market);
 
 }  // namespace quotesim

@@ -1,6 +1,7 @@
 #include "tools/quotesim/Market.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -9,20 +10,24 @@
 namespace quotesim {
 namespace {
 
-struct IndexSeed {
-    Exchange market;
-    uint32_t code;
-    const char* name;
-    float level;
-};
-
 // Narrow literals are GBK bytes in this build.
-const IndexSeed kIndices[] = {
-    {Exchange::Shanghai, 1, "上证指数", 3050.0f},      {Exchange::Shanghai, 16, "上证50", 2450.0f},
-    {Exchange::Shanghai, 300, "沪深300", 3900.0f},     {Exchange::Shenzhen, 399001, "深证成指", 10100.0f},
-    {Exchange::Shenzhen, 399005, "中小板指", 6500.0f}, {Exchange::Shenzhen, 399006, "创业板指", 2050.0f},
-    {Exchange::Shanghai, 10, "上证180", 8300.0f},      {Exchange::Shenzhen, 399101, "中小板综", 11500.0f},
+const MainIndexSeed kIndices[] = {
+    {Exchange::Shanghai, 1, "上证指数", 3050.0f},
+    {Exchange::Shanghai, 16, "上证50", 2450.0f},
+    {Exchange::Shenzhen, 399300, "沪深300", 3900.0f},
+    {Exchange::Shenzhen, 399001, "深证成指", 10100.0f},
+    {Exchange::Shenzhen, 399005, "中小板指", 6500.0f},
+    {Exchange::Shenzhen, 399006, "创业板指", 2050.0f},
+    {Exchange::Shanghai, 10, "上证180", 8300.0f},
+    {Exchange::Shenzhen, 399101, "中小板综", 11500.0f},
     {Exchange::Shenzhen, 399106, "深证综指", 1950.0f},
+    // The terminal's own list of main indices, and the ones its pages name by code.
+    {Exchange::Shanghai, 2, "上证Ａ股", 3200.0f},
+    {Exchange::Shanghai, 3, "上证Ｂ股", 250.0f},
+    {Exchange::Shenzhen, 399002, "深证Ａ股", 2100.0f},
+    {Exchange::Shenzhen, 399003, "深证Ｂ股", 1200.0f},
+    {Exchange::Shenzhen, 399107, "深证Ａ指", 2000.0f},
+    {Exchange::Shenzhen, 399108, "深证Ｂ指", 1150.0f},
 };
 
 const char* const kNameHeads[] = {
@@ -35,6 +40,13 @@ const char* const kNameTails[] = {
     "银行", "证券", "科技", "药业", "电子", "能源", "地产", "钢铁", "汽车", "电力",
     "化工", "食品", "通信", "传媒", "机械", "建设", "航空", "矿业", "纺织", "环保",
 };
+
+// The sector indices: one industry per name tail (a stock named "...银行" is in 银行), regions of
+// each exchange, and concepts. Their codes (market 9) are those the terminal classes as
+// industry (393xxx), region (391xxx) and concept (392xxx) indices.
+const char* const kRegionsShanghai[] = {"上海", "北京", "浙江", "江苏"};
+const char* const kRegionsShenzhen[] = {"深圳", "广东", "福建", "四川"};
+const char* const kConcepts[] = {"新能源", "人工智能", "芯片", "数字经济", "医疗器械", "高端装备"};
 
 constexpr size_t kHeadCount = sizeof kNameHeads / sizeof kNameHeads[0];
 constexpr size_t kTailCount = sizeof kNameTails / sizeof kNameTails[0];
@@ -51,8 +63,13 @@ std::string SixDigits(uint32_t code) {
 
 }  // namespace
 
-Market::Market(uint64_t seed, size_t stockCount) : m_seed(seed), m_state(seed) {
-    for (const IndexSeed& index : kIndices) {
+const std::vector<MainIndexSeed>& MainIndices() {
+    static const std::vector<MainIndexSeed> indices(std::begin(kIndices), std::end(kIndices));
+    return indices;
+}
+
+Market::Market(uint64_t seed, size_t stockCount, bool sectors) : m_seed(seed), m_state(seed) {
+    for (const MainIndexSeed& index : kIndices) {
         SimStock s;
         s.market = index.market;
         s.code = index.code;
@@ -96,16 +113,28 @@ Market::Market(uint64_t seed, size_t stockCount) : m_seed(seed), m_state(seed) {
         m_stocks.push_back(s);
     }
 
-    for (SimStock& s : m_stocks) {
-        double change = (Unit() - 0.5) * 0.06;
-        s.open = RoundPrice(s.prevClose * (1.0 + change));
-        s.last = s.open;
-        s.high = s.open;
-        s.low = s.open;
-        s.volume = 0;
-        s.amount = 0;
-    }
-    Step();
+    if (sectors) AddSectors(kNameTails, kTailCount);
+    Open();
+}
+
+void Market::AddSectors(const char* const* industries, size_t industryCount) {
+    auto add = [this](uint32_t code, const char* name) {
+        SimStock s;
+        s.market = Exchange::Sector;
+        s.code = code;
+        s.id = MakeId(s.market, code);
+        s.codeText = SixDigits(code);
+        s.name = name;
+        s.isIndex = true;
+        s.prevClose = RoundPrice(1000.0 * (0.8 + 0.4 * Unit()));
+        m_stocks.push_back(s);
+    };
+    for (size_t i = 0; i < industryCount; ++i) add(393001 + static_cast<uint32_t>(i), industries[i]);
+    uint32_t region = 391001;
+    for (const char* name : kRegionsShanghai) add(region++, name);
+    for (const char* name : kRegionsShenzhen) add(region++, name);
+    uint32_t conceptCode = 392001;
+    for (const char* name : kConcepts) add(conceptCode++, name);
 }
 
 size_t Market::AddStocks(size_t count) {
@@ -134,8 +163,7 @@ size_t Market::AddStocks(size_t count) {
         names.insert(s.name);
         s.codeText = SixDigits(s.code);
         s.prevClose = RoundPrice(2.0 + 78.0 * Unit() * Unit());
-        s.open = RoundPrice(s.prevClose * (1.0 + (Unit() - 0.5) * 0.06));
-        s.last = s.high = s.low = s.open;
+        Trade(s, true);
         m_stocks.push_back(s);
         ++added;
     }
@@ -149,20 +177,63 @@ const SimStock* Market::Find(uint32_t id) const {
     return nullptr;
 }
 
+void Market::Open() {
+    // The thirty minute positions up to 9:59 are out once the constructor's step is taken.
+    m_elapsed = 28;
+    for (SimStock& s : m_stocks) Trade(s, true);
+    Step();
+}
+
+void Market::SetClock(uint32_t tradeDate, uint32_t hhmm) {
+    m_tradeDate = TradingDayOnOrBefore(tradeDate);
+    m_elapsed = static_cast<int64_t>(PositionAt(hhmm)) * m_stepsPerMinute;
+    for (SimStock& s : m_stocks) Trade(s, true);
+}
+
+void Market::SetStepsPerMinute(uint32_t steps) {
+    steps = steps == 0 ? 1 : steps;
+    m_elapsed = m_elapsed * steps / m_stepsPerMinute;
+    m_stepsPerMinute = steps;
+}
+
+int Market::LivePosition() const {
+    if (m_elapsed <= 0) return 0;
+    const int64_t n = m_stepsPerMinute;
+    return static_cast<int>(std::min<int64_t>((m_elapsed + n - 1) / n, kSessionMinutes));
+}
+
+uint32_t Market::ClockTime() const {
+    if (m_elapsed <= 0) return 92500;
+    const int64_t seconds = std::min<int64_t>(m_elapsed * 60 / m_stepsPerMinute, kSessionMinutes * 60);
+    return static_cast<uint32_t>(SessionClock(static_cast<int>(seconds)));
+}
+
+void Market::Trade(SimStock& s, bool fresh) const {
+    if (fresh) {
+        s.tradeDate = m_tradeDate;
+        s.today = PlanOfDay(s, 0);
+        s.tape = TapeState{};
+    }
+    const int position = LivePosition();
+    const int64_t n = m_stepsPerMinute;
+    // Steps into the newest minute: all of them once it is complete.
+    const int sub = position == 0 ? static_cast<int>(n)
+                                  : static_cast<int>(std::min<int64_t>(m_elapsed - (position - 1) * n, n));
+    const int trades = TradesOutAfter(TradesInMinute(s, s.today, position), sub, static_cast<int>(n));
+    AdvanceTape(s, s.today, s.tape, position, trades);
+    s.open = s.tape.open;
+    s.high = s.tape.high;
+    s.low = s.tape.low;
+    s.last = s.tape.last;
+    s.volume = static_cast<uint64_t>(WireVolume(s, static_cast<double>(s.tape.lots)));
+    s.amount = static_cast<double>(s.tape.amount);
+}
+
 void Market::Step() {
     ++m_steps;
-    for (SimStock& s : m_stocks) {
-        double move = (Unit() - 0.5) * 0.01;
-        double limitUp = s.prevClose * 1.1;
-        double limitDown = s.prevClose * 0.9;
-        float price = RoundPrice(std::clamp(s.last * (1.0 + move), limitDown, limitUp));
-        s.last = price;
-        s.high = std::max(s.high, price);
-        s.low = std::min(s.low, price);
-        uint32_t lots = 1 + static_cast<uint32_t>(Next() % (s.isIndex ? 500000 : 5000));
-        s.volume += static_cast<uint64_t>(WireVolume(s, lots));
-        s.amount += static_cast<double>(lots) * 100.0 * price;
-    }
+    if (Closed()) return;
+    ++m_elapsed;
+    for (SimStock& s : m_stocks) Trade(s, false);
 }
 
 Market::Breadth Market::BreadthOf(Exchange market) const {

@@ -1,11 +1,13 @@
 #pragma once
 // A deterministic synthetic market: Shanghai and Shenzhen indices and stocks with GBK names
-// and seeded prices. The same seed always gives the same market, and Step moves every price
+// and seeded previous closes, trading along their market paths (MarketPath.h) as the market
+// clock moves. The same seed and clock always give the same market, and Step moves every price
 // the same way on every run.
 //
 // Stock ids follow the terminal's rule: market * 1000000 + code, with market 0 for Shanghai
 // and 1 for Shenzhen (1 is the Shanghai composite 000001, 1399001 the Shenzhen component).
 
+#include "tools/quotesim/MarketPath.h"
 #include "tools/quotesim/Subscriptions.h"
 
 #include <cstddef>
@@ -26,14 +28,33 @@ struct SimStock {
     std::string codeText;  // six digits, e.g. "600000"
     std::string name;      // GBK, at most 8 bytes
     bool isIndex = false;
-    float prevClose = 0;
+    float prevClose = 0;  // the close of the trading day before the trade date
+    // Today as far as it has traded (the tape's figures): open, high, low and last price, the
+    // day's volume in the wire unit (WireVolume) and its amount in yuan.
     float open = 0;
     float high = 0;
     float low = 0;
     float last = 0;
-    uint64_t volume = 0;  // the day's volume in the wire unit (WireVolume)
-    double amount = 0;    // yuan: lots x 100 x price
+    uint64_t volume = 0;
+    double amount = 0;
+    uint32_t tradeDate = 0;  // the market's trade date, the day the live prices belong to
+    DayPlan today;           // the whole of the trade date's path
+    TapeState tape;          // how far today has traded
 };
+
+// The named main indices every market lists: the terminal's own list of main indices and those
+// its pages name by code.
+struct MainIndexSeed {
+    Exchange market;
+    uint32_t code;
+    const char* name;  // GBK
+    float level;
+};
+const std::vector<MainIndexSeed>& MainIndices();
+
+// The trade date of a market that is not given one: a Friday, so that tests see a whole week
+// behind it.
+constexpr uint32_t kDefaultTradeDate = 20240105;
 
 // Volumes travel in the unit the terminal reads for each security: lots for hand-unit securities
 // (the indices), shares for stocks and funds. Every reply derives its volumes from lots through
@@ -47,8 +68,10 @@ inline double LotsOf(const SimStock& s, double wireVolume) {
 
 class Market {
 public:
-    // The fixed indices plus `stockCount` stocks (split between the two exchanges).
-    explicit Market(uint64_t seed = 1, size_t stockCount = 300);
+    // The main indices plus `stockCount` stocks (split between the two exchanges), and unless
+    // left out the sector indices: one industry per name tail of the stocks, four regions of
+    // each exchange and six concepts.
+    explicit Market(uint64_t seed = 1, size_t stockCount = 300, bool sectors = true);
     // The whole market of about 6,000 securities (FullMarket.cpp): A and B shares of both
     // exchanges, the SME and ChiNext boards, funds, indices, and industry, region and concept
     // indices, each name unique.
@@ -66,16 +89,29 @@ public:
     // Steps taken since construction.
     uint64_t StepCount() const { return m_steps; }
 
-    // Moves every price one deterministic step (within the ±10% daily limit of its
-    // previous close) and adds to the volumes.
+    // Moves the market clock one step: every security trades what its path holds up to the new
+    // time. After 15:00 the clock stands and nothing trades.
     void Step();
     // Steps taken since construction (the constructor takes the first).
     uint64_t Steps() const { return m_steps; }
 
-    // The simulated clock: how many steps make one minute of the trading day (1 unless set; a
-    // long session at a real server's push rate of one step every 3 seconds takes 20). The
-    // minute data (the live minute count of the day) follow MinutesOut, the prices every step.
-    void SetStepsPerMinute(uint32_t steps) { m_stepsPerMinute = steps == 0 ? 1 : steps; }
+    // The market clock. A market starts on kDefaultTradeDate with the minutes up to 9:59
+    // traded (thirty minute positions out); SetClock puts it on a trade date with the minutes up
+    // to `hhmm` traded (9:30 the opening only, 15:00 the whole day), and every security trades
+    // up to there. The trade date of a weekend is the Friday before it.
+    void SetClock(uint32_t tradeDate, uint32_t hhmm);
+    uint32_t TradeDate() const { return m_tradeDate; }
+    // The clock time of the latest step, hhmmss (9:25:00 before the first minute).
+    uint32_t ClockTime() const;
+    // The newest minute position out (0 the opening ... 240 at 15:00) and how many of its
+    // trades a security has out follow from the clock.
+    int LivePosition() const;
+    bool Closed() const { return m_elapsed >= static_cast<int64_t>(kSessionMinutes) * m_stepsPerMinute; }
+
+    // How many steps make one minute of the trading day (1 unless set; a long session at a real
+    // server's push rate of one step every 3 seconds takes 20). The prices move every step, the
+    // minute positions every stepsPerMinute steps. Changing it keeps the clock where it is.
+    void SetStepsPerMinute(uint32_t steps);
     uint32_t StepsPerMinute() const { return m_stepsPerMinute; }
     // Whole minutes the clock has moved since the constructor's step.
     uint64_t MinutesOut() const { return (m_steps > 0 ? m_steps - 1 : 0) / m_stepsPerMinute; }
@@ -105,12 +141,20 @@ public:
 private:
     uint64_t Next();
     double Unit();  // [0, 1)
+    // The clock at its start and the first step (the constructors' last act).
+    void Open();
+    // A security's plan of today (fresh: a new plan and an empty tape) and its tape at the clock.
+    void Trade(SimStock& stock, bool fresh) const;
+    // The industry indices (one per name given), regions and concepts of market 9.
+    void AddSectors(const char* const* industries, size_t industryCount);
 
     mutable std::mutex m_mutex;
     uint64_t m_seed;
     uint64_t m_state;
     uint64_t m_steps = 0;
     uint32_t m_stepsPerMinute = 1;
+    uint32_t m_tradeDate = kDefaultTradeDate;
+    int64_t m_elapsed = 0;  // clock steps since 9:30 (stepsPerMinute a minute)
     std::vector<SimStock> m_stocks;
     Subscriptions m_subscriptions;
 };

@@ -9,24 +9,14 @@
 #include "tools/quotesim/Subscriptions.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 
 namespace quotesim {
 
 namespace {
-
-constexpr int kDayPositions = 241;
-
-uint64_t Mix(uint64_t z) {
-    return SeededBits(z);
-}
-
-double Unit(uint64_t key) {
-    return static_cast<double>(Mix(key) >> 11) / static_cast<double>(1ull << 53);
-}
 
 uint64_t Key(uint32_t stock, uint32_t date, uint32_t salt) {
     return (static_cast<uint64_t>(stock) << 32) ^ (static_cast<uint64_t>(date) * 2654435761u) ^
@@ -37,38 +27,13 @@ float Round2(double v) {
     return static_cast<float>(std::round(v * 100.0) / 100.0);
 }
 
-std::chrono::sys_days CalendarDay(uint32_t date) {
-    using namespace std::chrono;
-    return sys_days{
-        year_month_day{year{static_cast<int>(date / 10000)}, month{date / 100 % 100}, day{date % 100}}};
+double Unit(uint32_t stock, uint32_t date, uint32_t salt) {
+    return static_cast<double>(SeededBits(Key(stock, date, salt)) >> 11) / static_cast<double>(1ull << 53);
 }
 
-uint32_t DateNumber(std::chrono::sys_days day) {
-    const std::chrono::year_month_day ymd{day};
-    return static_cast<uint32_t>(static_cast<int>(ymd.year()) * 10000 +
-                                 static_cast<unsigned>(ymd.month()) * 100 + static_cast<unsigned>(ymd.day()));
-}
-
-// The weekday before `day` (Saturdays and Sundays are skipped).
-std::chrono::sys_days PreviousTradingDay(std::chrono::sys_days day) {
-    using namespace std::chrono;
-    do {
-        day -= days{1};
-    } while (weekday{day} == Saturday || weekday{day} == Sunday);
-    return day;
-}
-
-// Previous close of the day n trading days back: today's is the market's, each earlier one a
-// seeded step away from the next. The days are stepped through once (a year of daily records
-// asks for every day of the year).
-double PrevCloseBack(const SimStock& s, uint32_t date, int n) {
-    double p = s.prevClose > 0 ? s.prevClose : 10.0;
-    std::chrono::sys_days day = CalendarDay(date);
-    for (int k = 1; k <= n; ++k) {
-        day = PreviousTradingDay(day);
-        p = Round2(p * (1.0 + (Unit(Key(s.id, DateNumber(day), 1)) - 0.5) * 0.06));
-    }
-    return p;
+// A date of a request: yyyymmdd, or the yymmddhhmm key of a minute.
+uint32_t DateOfKey(uint32_t key) {
+    return key > 99999999u ? 20000000u + key / 10000u : key;
 }
 
 void PutPrice(BodyWriter& w, bool shortPrice, float price) {
@@ -137,56 +102,44 @@ uint64_t SeededBits(uint64_t z) {
     return z ^ (z >> 31);
 }
 
-uint32_t TradingDaysBack(uint32_t date, int n) {
-    std::chrono::sys_days day = CalendarDay(date);
-    for (int k = 0; k < n; ++k) day = PreviousTradingDay(day);
-    return DateNumber(day);
-}
-
-uint32_t PositionTime(int p) {
-    const int minute = p <= 120 ? 570 + p : 780 + (p - 120);
-    return static_cast<uint32_t>(minute / 60 * 100 + minute % 60);
-}
-
 bool UsesShortPrice(const SimStock& stock) {
     return (SnapshotTypeBits(stock) & 0x2002) != 0;
 }
 
-SimMinuteDay MinuteDay(const SimStock& s, uint32_t date, int daysBack) {
+SimMinuteDay MinutesOf(const SimStock& s, const DayPlan& plan, const TapeState& upTo) {
     SimMinuteDay day;
-    day.date = TradingDaysBack(date, daysBack);
-    const double prev = PrevCloseBack(s, date, daysBack);
-    const double close = daysBack > 0 ? PrevCloseBack(s, date, daysBack - 1) : prev;
-    day.prevClose = static_cast<float>(prev);
-    day.volumeBase = static_cast<float>(1 + Mix(Key(s.id, day.date, 2)) % (s.isIndex ? 50000 : 500));
-    // A seeded walk; a past day is bent so that it ends at its close.
-    std::vector<double> walk(kDayPositions, 0.0);
-    for (int k = 1; k < kDayPositions; ++k)
-        walk[k] = walk[k - 1] + (Unit(Key(s.id, day.date, 100 + k)) - 0.5) * 0.004;
-    double lotsSoFar = 0;
-    double volume = 0;
-    double amount = 0;
-    double weighted = 0;
-    for (int k = 0; k < kDayPositions; ++k) {
-        double ratio = walk[k];
-        if (daysBack > 0) ratio += (close / prev - 1.0 - walk[kDayPositions - 1]) * k / (kDayPositions - 1);
+    day.date = plan.date;
+    day.prevClose = plan.prevClose;
+    day.volumeBase = static_cast<float>(1 + SeededBits(Key(s.id, day.date, 2)) % (s.isIndex ? 50000 : 500));
+    if (upTo.position < 0) return day;
+    TapeState tape;
+    for (int k = 0; k <= upTo.position; ++k) {
         SimMinute m;
-        m.price = Round2(std::clamp(prev * (1.0 + ratio), prev * 0.9, prev * 1.1));
-        if (daysBack > 0 && k == kDayPositions - 1) m.price = static_cast<float>(close);
-        const uint64_t h = Mix(Key(s.id, day.date, 1000 + k));
-        const double lots = 1 + static_cast<double>(h % (s.isIndex ? 500000 : 5000));
-        lotsSoFar += lots;
-        volume += WireVolume(s, lots);
-        amount += lots * 100.0 * m.price;
-        weighted += lots * m.price;
-        m.volume = static_cast<float>(volume);
-        m.amount = static_cast<float>(amount);
+        AdvanceTape(s, plan, tape, k, k == upTo.position ? upTo.tradesOut : 1 << 30);
+        // The minute's own trades so far: its first, highest and lowest price.
+        m.barOpen = m.barHigh = m.barLow = tape.last;
+        const int count = TradesInMinute(s, plan, k);
+        const float price = PathPrice(s, plan, k);
+        for (int j = 0; j < tape.tradesOut; ++j) {
+            const float p = TradePrice(tape.before, price, j, count);
+            if (j == 0) m.barOpen = m.barHigh = m.barLow = p;
+            m.barHigh = std::max(m.barHigh, p);
+            m.barLow = std::min(m.barLow, p);
+        }
+        m.price = tape.last;
+        m.lots = tape.lots;
+        m.yuan = tape.amount;
+        m.tradesOut = tape.tradeCount;
+        m.volume = static_cast<float>(WireVolume(s, static_cast<double>(tape.lots)));
+        m.amount = static_cast<float>(tape.amount);
+        const uint64_t h = SeededBits(Key(s.id, day.date, 1000 + static_cast<uint32_t>(k)));
         m.a = static_cast<float>(h % 997);
         m.b = static_cast<float>((h >> 10) % 991);
         m.c = static_cast<float>((h >> 20) % 983);
         m.d = static_cast<float>((h >> 30) % 977);
         m.e = static_cast<float>((h >> 40) % 100);
-        m.average = Round2(weighted / lotsSoFar);
+        // The day's amount over its shares so far.
+        m.average = tape.lots == 0 ? m.price : Round2(static_cast<double>(tape.amount) / (tape.lots * 100.0));
         m.strength = static_cast<float>(static_cast<int>((h >> 48) % 201) - 100);
         if (k % 10 != 0) {
             m.up = static_cast<uint16_t>(1 + (h >> 8) % 500);
@@ -194,27 +147,43 @@ SimMinuteDay MinuteDay(const SimStock& s, uint32_t date, int daysBack) {
         }
         day.minutes.push_back(m);
     }
-    day.open = day.minutes.front().price;
-    day.high = day.low = day.open;
-    for (const SimMinute& m : day.minutes) {
-        day.high = std::max(day.high, m.price);
-        day.low = std::min(day.low, m.price);
-    }
+    day.open = tape.open;
+    day.high = tape.high;
+    day.low = tape.low;
     return day;
 }
 
-int LiveMinuteCount(const Market& market, const MinuteOptions& options) {
-    const uint64_t steps = market.MinutesOut();
-    return static_cast<int>(std::min<uint64_t>(kDayPositions - 1, options.openingMinutes + steps));
+SimMinuteDay MinuteDay(const SimStock& s, int daysBack) {
+    const DayPlan plan = daysBack <= 0 ? s.today : PlanOfDay(s, daysBack);
+    return MinutesOf(s, plan, WholeDay(s, plan));
+}
+
+SimMinuteDay MinuteDayOf(const SimStock& s, uint32_t date) {
+    const int back = TradingDaysBetween(date, s.tradeDate);
+    if (back < 0 || TradingDaysBack(s.tradeDate, back) != date) {
+        SimMinuteDay none;
+        none.date = date;
+        return none;
+    }
+    return MinuteDay(s, back);
+}
+
+SimMinuteDay LiveMinuteDay(const SimStock& s) {
+    return MinutesOf(s, s.today, s.tape);
+}
+
+int LiveMinuteCount(const Market& market, const MinuteOptions&) {
+    return market.LivePosition() + 1;
 }
 
 std::string MinuteReplyBody(const SimStock& s, const SimMinuteDay& day, int16_t dataType, uint32_t dateField,
                             uint8_t update, int first, int count, bool pastDay, uint16_t extraCount) {
-    first = std::clamp(first, 0, kDayPositions);
-    count = std::clamp(count, 0, kDayPositions - first);
+    const int held = static_cast<int>(day.minutes.size());
+    first = std::clamp(first, 0, held);
+    count = std::clamp(count, 0, held - first);
     float high = day.open;
     float low = day.open;
-    const int shown = pastDay ? kDayPositions : first + count;
+    const int shown = pastDay ? held : first + count;
     for (int k = 0; k < shown; ++k) {
         high = std::max(high, day.minutes[static_cast<size_t>(k)].price);
         low = std::min(low, day.minutes[static_cast<size_t>(k)].price);
@@ -233,35 +202,49 @@ std::string MinuteReplyBody(const SimStock& s, const SimMinuteDay& day, int16_t 
 
 std::string OneMinuteReplyBody(const SimStock& s, const SimMinuteDay& day, uint8_t update, int first,
                                int count, uint16_t extraCount) {
-    first = std::clamp(first, 0, kDayPositions);
-    count = std::clamp(count, 0, kDayPositions - first);
+    const int held = static_cast<int>(day.minutes.size());
+    first = std::clamp(first, 0, held);
+    count = std::clamp(count, 0, held - first);
     BodyWriter w(ByteOrder::Big);
     w.U32(s.id).U32(day.date).U8(update).U16(0).U16(static_cast<uint16_t>(count + extraCount));
     const bool shortPrice = UsesShortPrice(s);
     const uint32_t yymmdd = day.date % 1000000;
     for (int k = first; k < first + count; ++k) {
         const SimMinute& m = day.minutes[static_cast<size_t>(k)];
-        const float prev = k > 0 ? day.minutes[static_cast<size_t>(k - 1)].price : day.prevClose;
+        const SimMinute* before = k > 0 ? &day.minutes[static_cast<size_t>(k - 1)] : nullptr;
         w.U32(yymmdd * 10000 + PositionTime(k));
-        PutPrice(w, shortPrice, prev);
-        PutPrice(w, shortPrice, std::max(prev, m.price));
-        PutPrice(w, shortPrice, std::min(prev, m.price));
+        PutPrice(w, shortPrice, m.barOpen);
+        PutPrice(w, shortPrice, m.barHigh);
+        PutPrice(w, shortPrice, m.barLow);
         PutPrice(w, shortPrice, m.price);
-        const float volume = m.volume - (k > 0 ? day.minutes[static_cast<size_t>(k - 1)].volume : 0.0f);
-        w.F32(static_cast<float>(LotsOf(s, volume) * 100.0 * m.price)).F32(volume);
+        const int64_t lots = m.lots - (before ? before->lots : 0);
+        const int64_t yuan = m.yuan - (before ? before->yuan : 0);
+        w.F32(static_cast<float>(yuan)).F32(static_cast<float>(WireVolume(s, static_cast<double>(lots))));
     }
     return w.Take();
 }
 
 std::string CallAuctionReplyBody(const SimStock& s, uint8_t update, int first, int count,
                                  uint16_t extraCount) {
+    // Ten indicative prices from 9:15 that wander from the previous close to the open the
+    // auction ends at.
+    const double prev = s.prevClose;
+    const double open = s.today.open > 0 ? s.today.open : prev;
+    std::vector<float> prices;
+    for (int k = 0; k < 10; ++k) {
+        const double share = (k + 1) / 10.0;
+        const double wobble =
+            k == 9 ? 0.0 : prev * 0.01 * (Unit(s.id, s.tradeDate, 7 + k) - 0.5) * (1.0 - share);
+        prices.push_back(Round2(prev + (open - prev) * share + wobble));
+    }
+    const float high = *std::max_element(prices.begin(), prices.end());
+    const float low = *std::min_element(prices.begin(), prices.end());
     BodyWriter w(ByteOrder::Big);
-    const float prev = s.prevClose;
-    w.U32(s.id).U16(0).F32(prev).F32(Round2(prev * 1.01)).F32(Round2(prev * 0.99)).F32(0);
+    w.U32(s.id).U16(0).F32(s.prevClose).F32(high).F32(low).F32(0);
     w.U8(update).U16(static_cast<uint16_t>(first)).U16(static_cast<uint16_t>(count + extraCount));
     const bool shortPrice = UsesShortPrice(s);
     for (int k = first; k < first + count; ++k) {
-        PutPrice(w, shortPrice, Round2(prev * (1.0 + (Unit(Key(s.id, 915, 7 + k)) - 0.5) * 0.02)));
+        PutPrice(w, shortPrice, prices[static_cast<size_t>(std::clamp(k, 0, 9))]);
         w.F32(static_cast<float>(100 * (k + 1)));
     }
     return w.Take();
@@ -288,21 +271,21 @@ using LiveBody =
 // Answers a live request (stock id first in its body) at once and keeps it as a standing
 // request: the first answer is the day so far with update flag 0, every later one the last
 // minute again and the new ones with update flag 1.
-void StandLive(Session& session, const Frame& request, Market& market, uint16_t type,
-               const MinuteOptions& options, LiveBody make) {
+void StandLive(Session& session, const Frame& request, Market& market, uint16_t type, LiveBody make) {
     auto feed = std::make_shared<Feed>();
-    Subscriptions::Answer answer =
-        [feed, options, make](const Market& m, const std::string& body) -> std::optional<std::string> {
+    Subscriptions::Answer answer = [feed, make](const Market& m,
+                                                const std::string& body) -> std::optional<std::string> {
         BodyReader r(body, ByteOrder::Big);
         uint32_t id = 0;
         r.U32(id);
         const SimStock* s = m.Find(id);
         if (!r.Ok() || !s) return std::nullopt;
-        const int out = LiveMinuteCount(m, options);
+        const SimMinuteDay today = LiveMinuteDay(*s);
+        const int out = static_cast<int>(today.minutes.size());
         const int first = feed->sent == 0 ? 0 : feed->sent - 1;
         const uint8_t update = feed->sent == 0 ? 0 : 1;
         feed->sent = out;
-        return make(*s, MinuteDay(*s, options.tradeDate, 0), body, update, first, out - first);
+        return make(*s, today, body, update, first, out - first);
     };
     std::optional<std::string> body;
     {
@@ -332,13 +315,16 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
             AnswerOnce(session, request, market, [&](const Market& m) -> std::optional<std::string> {
                 const SimStock* s = m.Find(stockId);
                 if (!s) return std::nullopt;
-                const SimMinuteDay day = MinuteDay(*s, date != 0 ? date : options.tradeDate, back);
-                return MinuteReplyBody(*s, day, type, back > 0 ? day.date : date, 0, 0, kDayPositions,
-                                       back > 0, options.countBeyondBody);
+                // The trade date itself is today as far as it has traded.
+                const uint32_t wanted = TradingDaysBack(date != 0 ? date : s->tradeDate, back);
+                const SimMinuteDay day = wanted == s->tradeDate ? LiveMinuteDay(*s) : MinuteDayOf(*s, wanted);
+                return MinuteReplyBody(*s, day, type, back > 0 ? day.date : date, 0, 0,
+                                       static_cast<int>(day.minutes.size()), back > 0,
+                                       options.countBeyondBody);
             });
             return;
         }
-        StandLive(session, request, market, kIntradayMinuteType, options,
+        StandLive(session, request, market, kIntradayMinuteType,
                   [options](const SimStock& s, const SimMinuteDay& today, const std::string& body,
                             uint8_t update, int first, int count) {
                       const int16_t t = static_cast<int16_t>((static_cast<unsigned char>(body[4]) << 8) |
@@ -363,12 +349,13 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
             AnswerOnce(session, request, market, [&](const Market& m) -> std::optional<std::string> {
                 const SimStock* s = m.Find(stockId);
                 if (!s) return std::nullopt;
-                return OneMinuteReplyBody(*s, MinuteDay(*s, since, 1), 0, 0, kDayPositions - 1,
+                const SimMinuteDay day = MinuteDayOf(*s, TradingDaysBack(DateOfKey(since), 1));
+                return OneMinuteReplyBody(*s, day, 0, 0, static_cast<int>(day.minutes.size()),
                                           options.countBeyondBody);
             });
             return;
         }
-        StandLive(session, request, market, kOneMinuteBarType, options,
+        StandLive(session, request, market, kOneMinuteBarType,
                   [options](const SimStock& s, const SimMinuteDay& today, const std::string&, uint8_t update,
                             int first, int count) {
                       return OneMinuteReplyBody(s, today, update, first, count, options.countBeyondBody);

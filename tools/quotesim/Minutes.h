@@ -12,10 +12,12 @@
 //   2120  call-auction minutes from 9:15: request u32 stock, i16 0; at most ten entries.
 //
 // Replies are big-endian; a price is 2 bytes of hundredths for stocks with type bits 0x2002
-// (SnapshotTypeBits), else a float. Day n back runs from its previous close P(n) to its close
-// P(n - 1), so the day bars built from the minutes (MinuteDay: open, high, low, last price,
-// cumulative volume and amount) chain from day to day; today starts at the market's previous
-// close and has `openingMinutes + steps - 1` minutes out.
+// (SnapshotTypeBits), else a float. The minutes are the stock's market path (MarketPath.h):
+// a past day whole, today up to the market clock, its newest minute as far as it has traded, so
+// that the last minute out is the stock's snapshot (price, cumulative volume and amount), and the
+// minutes of a day end where its day bar does.
+
+#include "tools/quotesim/MarketPath.h"
 
 #include <cstdint>
 #include <string>
@@ -32,8 +34,6 @@ constexpr uint16_t kOneMinuteBarType = 2115;
 constexpr uint16_t kCallAuctionType = 2120;
 
 struct MinuteOptions {
-    uint32_t tradeDate = 20240105;
-    uint16_t openingMinutes = 30;
     // Faulty form: every reply's count says this many more records than it carries.
     uint16_t countBeyondBody = 0;
 };
@@ -47,6 +47,14 @@ struct SimMinute {
     float strength = 0;
     uint16_t up = 0;  // index breadth counts (data type 64); both 0 every tenth minute
     uint16_t down = 0;
+    int64_t lots = 0;       // cumulative, whole
+    int64_t yuan = 0;       // cumulative amount, whole
+    int64_t tradesOut = 0;  // trades since the opening
+    // The minute's own trades: first, highest and lowest price (the price before the minute
+    // when it has none yet).
+    float barOpen = 0;
+    float barHigh = 0;
+    float barLow = 0;
 };
 
 struct SimMinuteDay {
@@ -61,15 +69,17 @@ struct SimMinuteDay {
 
 // Well-mixed bits of a key (splitmix64): the seeded values of the minute paths.
 uint64_t SeededBits(uint64_t key);
-// The trading date n trading days (Monday to Friday) before date.
-uint32_t TradingDaysBack(uint32_t date, int n);
-// hhmm of a minute position of a Shanghai/Shenzhen day (0 = 9:30, 120 = 11:30, 121 = 13:01).
-uint32_t PositionTime(int position);
 bool UsesShortPrice(const SimStock& stock);
-// The whole day `daysBack` trading days before `date` (0: that day itself).
-SimMinuteDay MinuteDay(const SimStock& stock, uint32_t date, int daysBack);
-// Minutes out today for the market as it is now.
-int LiveMinuteCount(const Market& market, const MinuteOptions& options);
+// The minutes of a plan's day as far as the tape has come (positions 0 to its position).
+SimMinuteDay MinutesOf(const SimStock& stock, const DayPlan& plan, const TapeState& upTo);
+// The whole day `daysBack` trading days before the stock's trade date (0: the trade date).
+SimMinuteDay MinuteDay(const SimStock& stock, int daysBack);
+// The whole of a trading date up to the trade date; no minutes for a later date or a weekend.
+SimMinuteDay MinuteDayOf(const SimStock& stock, uint32_t date);
+// Today as far as it has traded: its last minute is the stock's snapshot.
+SimMinuteDay LiveMinuteDay(const SimStock& stock);
+// Minute positions out today for the market as it is now.
+int LiveMinuteCount(const Market& market, const MinuteOptions& options = {});
 
 // The 2006 reply body with records first .. first + count - 1 of the day.
 std::string MinuteReplyBody(const SimStock& stock, const SimMinuteDay& day, int16_t dataType,

@@ -4,6 +4,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Minutes.h"
+#include "tools/quotesim/MarketPath.h"
 #include "tools/quotesim/Subscriptions.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ double Unadjust(const std::vector<const SimExRights*>& group, double y) {
         for (const SimExRights* e : group) f *= Adjust(*e, static_cast<float>(x)) / x;
         return x * f;
     };
-    double lo = y;
+    double lo = 0;
     double hi = y * 10 + 10;
     for (int i = 0; i < 60; ++i) {
         const double mid = (lo + hi) / 2;
@@ -62,6 +63,16 @@ float Round2(float v) {
     return std::round(v * 100.0f) / 100.0f;
 }
 
+// The date and the close of day bar i without the day's minutes.
+int32_t DayDateAt(const SimStock& s, int i) {
+    return static_cast<int32_t>(TradingDaysBack(s.tradeDate, DayBarCount(s) - 1 - i));
+}
+
+double DayCloseAt(const SimStock& s, int i) {
+    const int back = DayBarCount(s) - 1 - i;
+    return back <= 0 ? s.last : PlanOfDay(s, back).close;
+}
+
 void PutPrice(BodyWriter& w, bool shortPrice, float p) {
     if (shortPrice)
         w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(p * 100))));
@@ -74,15 +85,20 @@ void PutPrice(BodyWriter& w, bool shortPrice, float p) {
 std::vector<SimExRights> ExRightsEvents(const SimStock& s) {
     if (!HasEvents(s)) return {};
     const int total = DayBarCount(s);
-    auto dateAt = [&](int i) { return DayBarAt(s, i).date; };
+    auto dateAt = [&](int i) { return DayDateAt(s, i); };
     const float shares = TradableShares(s);
     std::vector<SimExRights> out;
     out.push_back({dateAt(total - 400), 10, 0, 0, 0, shares * 0.4f, total - 400});  // 10-for-10 bonus
-    out.push_back(
-        {dateAt(total - 250), 0, 3, 40, 0, shares * 0.55f, total - 250});           // 3 rights per 10 at 4.00
-    out.push_back({dateAt(total - 150), 0, 0, 0, 5, shares * 0.55f, total - 150});  // 0.50 cash per share
-    // A Monday bar with a bonus on the Saturday and cash on the Sunday before it.
-    const int monday = (total - 80) - (total - 80) % 5;
+    // Three rights per 10 at 70 % of the price before them (the stored price is ten times it).
+    const float rightsPrice = std::round(static_cast<float>(DayCloseAt(s, total - 251)) * 7.0f);
+    out.push_back({dateAt(total - 250), 0, 3, rightsPrice, 0, shares * 0.55f, total - 250});
+    // Cash of a tenth of the price before it, so that the day gaps whatever the price.
+    const float cash = std::round(static_cast<float>(DayCloseAt(s, total - 151)) * 10.0f) / 10.0f;
+    out.push_back({dateAt(total - 150), 0, 0, 0, cash, shares * 0.55f, total - 150});
+    // A Monday bar with a bonus on the Saturday and cash on the Sunday before it: the bar after
+    // a weekend at or before bar total - 80.
+    int monday = total - 80;
+    while (monday > 1 && AddDays(DayDateAt(s, monday - 1), 3) != DayDateAt(s, monday)) --monday;
     const int32_t mondayDate = dateAt(monday);
     out.push_back({AddDays(mondayDate, -2), 5, 0, 0, 0, shares * 0.8f, monday});
     out.push_back({AddDays(mondayDate, -1), 0, 0, 0, 2, shares * 0.8f, monday});
@@ -92,6 +108,50 @@ std::vector<SimExRights> ExRightsEvents(const SimStock& s) {
 
 float TradableShares(const SimStock& s) {
     return static_cast<float>(10000 + s.code % 997 * 100);
+}
+
+float TotalShares(const SimStock& s) {
+    return std::round(TradableShares(s) * (1.2f + static_cast<float>(s.code % 7) * 0.15f));
+}
+
+std::vector<float> FinanceRow(const SimStock& s) {
+    std::vector<float> row(23, 0.0f);
+    if (!HasEvents(s)) return row;
+    const bool bShare = (s.market == Exchange::Shanghai && s.code >= 900000) ||
+                        (s.market == Exchange::Shenzhen && s.code / 10000 == 20);
+    const float total = TotalShares(s);
+    row[0] = total;                           // 90 total shares (10,000 shares)
+    row[bShare ? 2 : 1] = TradableShares(s);  // 91 tradable A or 92 tradable B shares
+    const float share = static_cast<float>(s.code % 101) / 100.0f;
+    const float eps = 0.05f + 1.2f * share;  // earnings per share
+    const float netPerShare = 2.0f + 8.0f * share;
+    row[4] = total * netPerShare * 2.2f;  // 95 total assets (10,000 yuan)
+    row[5] = netPerShare;                 // 96 net assets per share
+    row[6] = total * eps * 1.3f;          // 97 total profit
+    row[7] = total * eps * 1.1f;          // 98 main-business profit
+    row[8] = total * eps;                 // 99 net profit
+    row[9] = total * eps * 0.6f;          // 100 undistributed profit
+    row[10] = eps;                        // 101 earnings per share
+    row[11] = eps * 0.97f;                // 102 after deductions
+    row[12] = eps * 0.6f;                 // 103 undistributed profit per share
+    row[13] = -20.0f + 60.0f * share;     // 104 growth of net profit (%)
+    row[14] = total * 0.3f;               // 105 reserve fund
+    row[15] = 0.3f;                       // 106 reserve fund per share
+    row[16] = total * netPerShare;        // 107 shareholders' equity
+    row[17] = eps * 1.4f;                 // 108 operating cash flow per share
+    row[18] = 30.0f + 40.0f * share;      // 109 debt-to-asset ratio (%)
+    row[19] = 1.0f + share;               // 110 current ratio
+    row[20] = 0.7f + share;               // 111 quick ratio
+    row[21] = static_cast<float>(s.tradeDate / 10000 - (s.tradeDate % 10000 < 430 ? 1 : 0));  // 112 year
+    row[22] = 3.0f;                                                                           // 113 quarter
+    return row;
+}
+
+float FinanceValue(const SimStock& s, int16_t field) {
+    if (field < 90 || field > 113) return 0.0f;
+    const std::vector<float> row = FinanceRow(s);
+    if (field == 94) return row[2] > 0 ? row[2] : row[1];  // tradable shares of the stock's class
+    return row[static_cast<size_t>(field < 94 ? field - 90 : field - 91)];
 }
 
 SimDayBar TradedDayBar(const SimStock& s, int i) {
@@ -105,7 +165,7 @@ SimDayBar TradedDayBar(const SimStock& s, int i) {
         if (bar <= i) break;
         std::vector<const SimExRights*> group;
         while (k > 0 && events[k - 1].bar == bar) group.push_back(&events[--k]);
-        const double before = DayBarAt(s, bar - 1).close;
+        const double before = DayCloseAt(s, bar - 1);
         factor = Unadjust(group, before * factor) / before;
     }
     if (factor != 1.0) {
@@ -118,33 +178,59 @@ SimDayBar TradedDayBar(const SimStock& s, int i) {
     return b;
 }
 
-int FiveMinuteCount() {
-    return kFiveMinuteDays * kFiveMinutePerDay;
+std::vector<SimDayBar> FiveMinuteBars(const SimStock& s) {
+    std::vector<SimDayBar> bars;
+    for (int back = kFiveMinuteDays - 1; back >= 0; --back) {
+        const SimMinuteDay day = back == 0 ? LiveMinuteDay(s) : MinuteDay(s, back);
+        const int held = static_cast<int>(day.minutes.size());
+        for (int slot = 0; slot < kFiveMinutePerDay; ++slot) {
+            // 9:35 takes the opening and the five minutes to it; then five minutes a bar.
+            const int first = slot == 0 ? 0 : (slot < 24 ? 5 * slot + 1 : 121 + 5 * (slot - 24));
+            const int last = slot < 24 ? 5 * (slot + 1) : first + 4;
+            if (first >= held) break;
+            const int end = std::min(last, held - 1);
+            SimDayBar b;
+            b.date = static_cast<int32_t>((day.date % 1000000) * 10000 + PositionTime(last));
+            const SimMinute& opening = day.minutes[static_cast<size_t>(first)];
+            b.open = opening.barOpen;
+            b.high = opening.barHigh;
+            b.low = opening.barLow;
+            for (int k = first; k <= end; ++k) {
+                b.high = std::max(b.high, day.minutes[static_cast<size_t>(k)].barHigh);
+                b.low = std::min(b.low, day.minutes[static_cast<size_t>(k)].barLow);
+            }
+            const SimMinute& closing = day.minutes[static_cast<size_t>(end)];
+            const SimMinute* before = first > 0 ? &day.minutes[static_cast<size_t>(first - 1)] : nullptr;
+            b.close = closing.price;
+            b.volume = static_cast<float>(
+                WireVolume(s, static_cast<double>(closing.lots - (before ? before->lots : 0))));
+            b.amount = static_cast<float>(closing.yuan - (before ? before->yuan : 0));
+            bars.push_back(b);
+        }
+    }
+    return bars;
 }
 
-SimDayBar FiveMinuteBar(const SimStock& s, uint32_t tradeDate, int i) {
-    const int day = i / kFiveMinutePerDay;
-    const int slot = i % kFiveMinutePerDay;
-    const uint32_t date = TradingDaysBack(tradeDate, kFiveMinuteDays - 1 - day);
-    const int minutes = slot < 24 ? 9 * 60 + 35 + slot * 5 : 13 * 60 + 5 + (slot - 24) * 5;
-    SimDayBar b;
-    b.date = static_cast<int32_t>((date % 1000000) * 10000 +
-                                  static_cast<uint32_t>(minutes / 60 * 100 + minutes % 60));
-    const float base = s.prevClose > 0 ? s.prevClose : 10.0f;
-    const float x = static_cast<float>(i) * 0.05f + static_cast<float>(s.id % 17);
-    b.open = Round2(base * (1.0f + 0.05f * std::sin(x)));
-    b.close = Round2(base * (1.0f + 0.05f * std::sin(x + 0.05f)));
-    b.high = std::max(b.open, b.close) + Round2(base * 0.002f);
-    b.low = std::min(b.open, b.close) - Round2(base * 0.002f);
-    const uint32_t lots = 50 + (s.id * 7 + static_cast<uint32_t>(i) * 13) % 900;
-    b.volume = static_cast<float>(WireVolume(s, lots));
-    b.amount = static_cast<float>(lots * 100.0 * b.close);
-    return b;
+int FiveMinuteCount(const SimStock& s) {
+    // Whole past days, then today's bars that have begun.
+    const int position = s.tape.position;
+    int today = 0;
+    for (int slot = 0; slot < kFiveMinutePerDay; ++slot) {
+        const int first = slot == 0 ? 0 : (slot < 24 ? 5 * slot + 1 : 121 + 5 * (slot - 24));
+        if (first <= position) ++today;
+    }
+    return (kFiveMinuteDays - 1) * kFiveMinutePerDay + today;
 }
 
-std::string PeriodReplyBody(const SimStock& s, int16_t kind, uint32_t tradeDate, uint8_t update, int start,
-                            int count) {
-    const int total = kind == 6 ? FiveMinuteCount() : DayBarCount(s);
+SimDayBar FiveMinuteBar(const SimStock& s, int i) {
+    const std::vector<SimDayBar> bars = FiveMinuteBars(s);
+    return i >= 0 && i < static_cast<int>(bars.size()) ? bars[static_cast<size_t>(i)] : SimDayBar{};
+}
+
+std::string PeriodReplyBody(const SimStock& s, int16_t kind, uint8_t update, int start, int count) {
+    std::vector<SimDayBar> fives;
+    if (kind == 6) fives = FiveMinuteBars(s);
+    const int total = kind == 6 ? static_cast<int>(fives.size()) : DayBarCount(s);
     start = std::clamp(start, 0, total);
     count = std::clamp(count, 0, total - start);
     BodyWriter w(ByteOrder::Big);
@@ -152,12 +238,7 @@ std::string PeriodReplyBody(const SimStock& s, int16_t kind, uint32_t tradeDate,
     w.U16(static_cast<uint16_t>(start)).U16(static_cast<uint16_t>(count));
     const bool shortPrice = UsesShortPrice(s);
     for (int i = start; i < start + count; ++i) {
-        SimDayBar b = kind == 6 ? FiveMinuteBar(s, tradeDate, i) : TradedDayBar(s, i);
-        if (update && i == total - 1 && s.last > 0) {
-            b.close = s.last;
-            b.high = std::max(b.high, s.last);
-            b.low = std::min(b.low, s.last);
-        }
+        const SimDayBar b = kind == 6 ? fives[static_cast<size_t>(i)] : TradedDayBar(s, i);
         w.I32(b.date);
         for (float p : {b.open, b.high, b.low, b.close}) PutPrice(w, shortPrice, p);
         w.F32(b.amount).F32(b.volume);
@@ -194,14 +275,14 @@ void AddExRightsFiles(std::vector<PackageEntry>& package, const Market& market) 
                 putF(power, v);
         }
         put32(finance, s.id);
-        for (int k = 0; k < 23; ++k) putF(finance, k == 1 ? TradableShares(s) : 0.0f);
+        for (float v : FinanceRow(s)) putF(finance, v);
     }
     package.push_back({"base/power.dat", power});
     package.push_back({"base/Finance.dat", finance});
 }
 
-void InstallPeriodData(FrameServer& server, Market& market, PeriodDataOptions options) {
-    server.OnMessage(kPeriodDataType, [&market, options](Session& session, const Frame& request) {
+void InstallPeriodData(FrameServer& server, Market& market) {
+    server.OnMessage(kPeriodDataType, [&market](Session& session, const Frame& request) {
         BodyReader r(request.body, ByteOrder::Big);
         uint32_t id = 0;
         int16_t kind = 0, count = 0, want = 0;
@@ -215,27 +296,33 @@ void InstallPeriodData(FrameServer& server, Market& market, PeriodDataOptions op
             return;
         }
         std::vector<std::string> pages;
+        auto sent = std::make_shared<int>(0);  // the series' total in the last answer
         {
             std::lock_guard<std::mutex> lock(market.Mutex());
             const SimStock* s = market.Find(id);
             if (!s) return;
-            const int total = kind == 6 ? FiveMinuteCount() : DayBarCount(*s);
+            const int total = kind == 6 ? FiveMinuteCount(*s) : DayBarCount(*s);
             const int first = std::max(0, total - std::max<int>(count, 0) - std::max<int>(want, 0));
             for (int end = total; end > first; end -= kPeriodPageBars) {
                 const int start = std::max(first, end - kPeriodPageBars);
-                pages.push_back(PeriodReplyBody(*s, kind, options.tradeDate, 0, start, end - start));
+                pages.push_back(PeriodReplyBody(*s, kind, 0, start, end - start));
             }
-            if (pages.empty()) pages.push_back(PeriodReplyBody(*s, kind, options.tradeDate, 0, total, 0));
+            if (pages.empty()) pages.push_back(PeriodReplyBody(*s, kind, 0, total, 0));
+            *sent = total;
         }
-        Subscriptions::Answer push = [kind, options](const Market& m,
-                                                     const std::string& body) -> std::optional<std::string> {
+        Subscriptions::Answer push = [kind, sent](const Market& m,
+                                                  const std::string& body) -> std::optional<std::string> {
             BodyReader br(body, ByteOrder::Big);
             uint32_t sid = 0;
             br.U32(sid);
             const SimStock* s = m.Find(sid);
             if (!br.Ok() || !s) return std::nullopt;
-            const int total = kind == 6 ? FiveMinuteCount() : DayBarCount(*s);
-            return PeriodReplyBody(*s, kind, options.tradeDate, 1, total - 1, 1);
+            const int total = kind == 6 ? FiveMinuteCount(*s) : DayBarCount(*s);
+            // The newest bar, and the bars since the newest one sent, so that a bar that ended
+            // between two steps is sent whole.
+            const int start = std::clamp(std::min(*sent, total) - 1, 0, std::max(total - 1, 0));
+            *sent = total;
+            return PeriodReplyBody(*s, kind, 1, start, total - start);
         };
         market.Subscribers().Remember(session, kPeriodDataType, request.head.dataId, request.body, push);
         for (const std::string& page : pages) session.Reply(request, page);

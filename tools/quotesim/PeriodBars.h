@@ -16,14 +16,15 @@
 //
 // Day bars are the day series of DayBars.h as traded: prices before each ex-rights event are
 // raised so that the event's reference price of the close before it is the series' own price,
-// which makes the unadjusted prices gap on the event days. Five-minute bars: 48 a day (9:35 ..
-// 11:30, 13:05 .. 15:00) over the kFiveMinuteDays trading days up to the trade date, keys
-// yymmddhhmm.
+// which makes the unadjusted prices gap on the event days; the newest bar is today's so far.
+// Five-minute bars: the minutes of the stock's market path in fives, 48 a day (9:35 .. 11:30,
+// 13:05 .. 15:00; the opening goes into the first) over the kFiveMinuteDays trading days up to
+// the trade date, today's as far as it has traded; keys yymmddhhmm.
 //
 // Ex-rights events (stocks of both exchanges, not indices), at fixed places of the day series:
-// a 10-for-10 bonus, a rights issue, a cash dividend, a bonus and a cash dividend on the
-// Saturday and Sunday before a Monday bar (two events between two bars), and a record that
-// only changes the share capital. They ship as "base/power.dat" (an 8-byte head, then 40-byte
+// a 10-for-10 bonus, a rights issue below the price, a cash dividend of a tenth of the price, a bonus and a
+// cash dividend on the Saturday and Sunday before a Monday bar (two events between two bars), and a record
+// that only changes the share capital. They ship as "base/power.dat" (an 8-byte head, then 40-byte
 // little-endian records, ascending by stock and date) with "base/Finance.dat" (the tradable
 // shares).
 
@@ -57,24 +58,27 @@ struct SimExRights {
 
 // The stock's events, oldest first (none for an index).
 std::vector<SimExRights> ExRightsEvents(const SimStock& stock);
-// Tradable shares of the stock (10,000 shares) as the finance file gives them.
+// Tradable and total shares of the stock (10,000 shares) as the finance file gives them.
 float TradableShares(const SimStock& stock);
+float TotalShares(const SimStock& stock);
+// The stock's row of the finance file: the 23 values of field ids 90 to 113 (94 left out);
+// all 0 for an index.
+std::vector<float> FinanceRow(const SimStock& stock);
+// The value of a finance field id 90 to 113 (94: the tradable shares of the stock's class).
+float FinanceValue(const SimStock& stock, int16_t field);
 // Day bar i as traded (unadjusted).
 SimDayBar TradedDayBar(const SimStock& stock, int index);
-int FiveMinuteCount();
-// Five-minute bar i (0 the oldest) up to tradeDate; key in SimDayBar::date as yymmddhhmm bits.
-SimDayBar FiveMinuteBar(const SimStock& stock, uint32_t tradeDate, int index);
+// The five-minute bars (0 the oldest) up to now; keys in SimDayBar::date as yymmddhhmm.
+std::vector<SimDayBar> FiveMinuteBars(const SimStock& stock);
+int FiveMinuteCount(const SimStock& stock);
+SimDayBar FiveMinuteBar(const SimStock& stock, int index);
 
 // One 2012 reply body: records start .. start + count - 1 of the series of kind.
-std::string PeriodReplyBody(const SimStock& stock, int16_t kind, uint32_t tradeDate, uint8_t update,
-                            int start, int count);
+std::string PeriodReplyBody(const SimStock& stock, int16_t kind, uint8_t update, int start, int count);
 
 // "base/power.dat" and "base/Finance.dat" of the market, added to a base-data package.
 void AddExRightsFiles(std::vector<PackageEntry>& package, const Market& market);
 
-struct PeriodDataOptions {
-    uint32_t tradeDate = 20240105;
-};
-void InstallPeriodData(FrameServer& server, Market& market, PeriodDataOptions options = {});
+void InstallPeriodData(FrameServer& server, Market& market);
 
 }  // namespace quotesim

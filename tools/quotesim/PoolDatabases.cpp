@@ -6,6 +6,7 @@
 
 #include "outside/recordstore/Recordstore.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -29,7 +30,13 @@ constexpr Model kModels[4] = {
     {"db1533", "1533_1.db", "KLinePoolDbKey", {"ob_zcw", "ob_ylw", nullptr}},
     {"db1530", "1530_1.db", "OrgPoolDbKey", {"ob_zhpj", "ob_gzd", "ob_eps"}},
 };
-constexpr int32_t kFileTime = 1704416400;  // 2024-01-05 09:00 +08:00
+// The files were written at 9:00 (Beijing time) of their trade date.
+int32_t FileTimeOf(int date) {
+    using namespace std::chrono;
+    const sys_days day{year_month_day{year{date / 10000}, month{static_cast<unsigned>(date / 100 % 100)},
+                                      std::chrono::day{static_cast<unsigned>(date % 100)}}};
+    return static_cast<int32_t>(day.time_since_epoch().count() * 86400 + 3600);
+}
 
 std::string KeyOf(int kind) {
     return InstallationKey("pickpool", kModels[kind].keyEntry);
@@ -52,7 +59,7 @@ int WeekdayBefore(int date, int back) {
 
 }  // namespace
 
-std::vector<PoolPick> PoolPicks(const Market& market, int kind, int date) {
+std::vector<PoolPick> PoolPicks(const Market& market, int kind, int date, bool withUnknownStock) {
     std::vector<PoolPick> picks;
     const auto& stocks = market.Stocks();
     int n = 0;
@@ -80,6 +87,7 @@ std::vector<PoolPick> PoolPicks(const Market& market, int kind, int date) {
         if (kind == 3) p.a = n % 2 ? 4.0 : 3.0;
         picks.push_back(p);
     }
+    if (!withUnknownStock) return picks;
     // A stock the market does not hold: listed with the file's own values.
     PoolPick outside;
     outside.obCode = "B609999";
@@ -144,17 +152,17 @@ std::string BuildPoolDatabase(int kind, const std::vector<PoolPick>& picks, cons
     return bytes;
 }
 
-void InstallPoolDatabases(DataServer& data, const Market& market, int tradeDate) {
+void InstallPoolDatabases(DataServer& data, const Market& market, int tradeDate, bool withUnknownStock) {
     // Made when first asked for: each database costs a key derivation.
-    data.SetFileSource("pool databases", [&market, tradeDate](const std::string& path, std::string& bytes,
-                                                              int32_t& fileTime) {
+    data.SetFileSource("pool databases", [&market, tradeDate, withUnknownStock](
+                                             const std::string& path, std::string& bytes, int32_t& fileTime) {
         for (int back = 0; back < 3; ++back) {
             const int date = WeekdayBefore(tradeDate, back);
             for (int kind = 0; kind < 4; ++kind) {
                 if (path != "\\data\\blockfile\\" + std::to_string(date) + "\\" + kModels[kind].serverFile)
                     continue;
-                bytes = BuildPoolDatabase(kind, PoolPicks(market, kind, date), KeyOf(kind));
-                fileTime = kFileTime;
+                bytes = BuildPoolDatabase(kind, PoolPicks(market, kind, date, withUnknownStock), KeyOf(kind));
+                fileTime = FileTimeOf(date);
                 return !bytes.empty();
             }
         }

@@ -26,11 +26,14 @@ struct PoolPick {
     int type = 0;                        // K-line pattern code
 };
 
-// The picks of model kind (0 hot topics, 1 fund flow, 2 K-line, 3 institutions) on date.
-std::vector<PoolPick> PoolPicks(const Market& market, int kind, int date);
+// The picks of model kind (0 hot topics, 1 fund flow, 2 K-line, 3 institutions) on date, all of
+// them stocks of the market; withUnknownStock adds a pick of a stock the market does not hold
+// (B609999), with the file's own values, for a reader that must cope with one.
+std::vector<PoolPick> PoolPicks(const Market& market, int kind, int date, bool withUnknownStock = false);
 // One model's database with those picks, written under key; empty when it cannot be written.
 std::string BuildPoolDatabase(int kind, const std::vector<PoolPick>& picks, const std::string& key);
 // Stores every model's database of tradeDate and the two weekdays before it.
-void InstallPoolDatabases(DataServer& data, const Market& market, int tradeDate = 20240105);
+void InstallPoolDatabases(DataServer& data, const Market& market, int tradeDate = 20240105,
+                          bool withUnknownStock = false);
 
 }  // namespace quotesim

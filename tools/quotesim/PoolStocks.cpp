@@ -3,6 +3,7 @@
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/Market.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace quotesim {
@@ -68,8 +69,12 @@ std::string BuildPoolStockFile(const Market& market, uint32_t tradeDate) {
 }
 
 void InstallPoolStocks(DataServer& data, const Market& market, uint32_t tradeDate) {
-    // A fixed file time keeps the answer the same from run to run.
-    data.SetFile(kPoolStockServerPath, BuildPoolStockFile(market, tradeDate), 1704412800);
+    // The file time is the trade date's midnight (UTC): the same answer from run to run of a day.
+    using namespace std::chrono;
+    const sys_days day{year_month_day{year{static_cast<int>(tradeDate / 10000)}, month{tradeDate / 100 % 100},
+                                      std::chrono::day{tradeDate % 100}}};
+    data.SetFile(kPoolStockServerPath, BuildPoolStockFile(market, tradeDate),
+                 static_cast<int32_t>(day.time_since_epoch().count() * 86400));
 }
 
 }  // namespace quotesim

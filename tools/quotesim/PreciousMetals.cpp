@@ -16,10 +16,13 @@ constexpr uint16_t kCodeList = 2003;
 }  // namespace
 
 std::vector<GjsContract> DefaultGjsContracts() {
+    // The spot contracts of market 4 are those the terminal knows by their letter codes
+    // (395001 TJAGOO silver, 395002 TJNIOO nickel, 395003 TJPGOO palladium, 395004 TJWGOO
+    // tungsten, 395005 TJCUOO copper): the code each record carries is that one.
     return {
-        {4395001, "AU9999", "黄金9999", 452.30f}, {4395002, "AG9999", "白银9999", 5.62f},
-        {4395003, "AUTD", "黄金延期", 451.80f},   {4395004, "AGTD", "白银延期", 5.60f},
-        {4395005, "PT9995", "铂金9995", 210.50f}, {3400001, "CL", "美原油连续", 78.25f},
+        {4395001, "TJAGOO", "现货白银", 452.30f}, {4395002, "TJNIOO", "现货镍", 5.62f},
+        {4395003, "TJPGOO", "现货钯金", 451.80f}, {4395004, "TJWGOO", "现货钨", 5.60f},
+        {4395005, "TJCUOO", "现货铜", 210.50f},   {3400001, "CL", "美原油连续", 78.25f},
         {3400002, "GC", "美黄金连续", 2045.10f},  {3400003, "SI", "美白银连续", 23.15f},
     };
 }

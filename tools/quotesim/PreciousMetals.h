@@ -33,7 +33,8 @@ struct PreciousMetalsOptions {
     uint32_t dayStartSeconds = 6 * 3600;
 };
 
-// Market-4 spot contracts and market-3 futures, among them "美原油连续".
+// Market-4 spot contracts (the letter codes the terminal gives codes 395001 to 395005) and
+// market-3 futures, among them "美原油连续".
 std::vector<GjsContract> DefaultGjsContracts();
 // The default list plus the monthly contracts of the ranked markets 3 and 4 (the code list the
 // server sends unless the options name one).

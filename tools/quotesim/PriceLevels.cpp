@@ -28,11 +28,9 @@ std::optional<size_t> ContractIndex(const std::vector<GjsContract>& contracts, i
 
 }  // namespace
 
-std::vector<SimPriceLevel> PriceLevelsAt(const SimStock& stock, uint64_t steps) {
+std::vector<SimPriceLevel> PriceLevelsAt(const SimStock& stock) {
     std::map<long, SimPriceLevel> byPrice;  // in thousandths, lowest first
-    const int n = TickCountAt(stock, steps);
-    for (int i = 0; i < n; ++i) {
-        const SimTick t = TickAt(stock, i);
+    for (const SimTick& t : TicksOf(stock)) {
         SimPriceLevel& level = byPrice[std::lround(t.price * 1000)];
         level.price = t.price;
         level.volume += t.volume;
@@ -43,8 +41,8 @@ std::vector<SimPriceLevel> PriceLevelsAt(const SimStock& stock, uint64_t steps) 
     return out;
 }
 
-std::string PriceLevelsBody(const SimStock& stock, uint64_t steps) {
-    const std::vector<SimPriceLevel> levels = PriceLevelsAt(stock, steps);
+std::string PriceLevelsBody(const SimStock& stock) {
+    const std::vector<SimPriceLevel> levels = PriceLevelsAt(stock);
     const int total = std::min<int>(static_cast<int>(levels.size()), 0x7FFF);
     const int count = std::min(total, kMaxPriceLevelsPerAnswer);
     float largest = 0;
@@ -113,7 +111,7 @@ void InstallPriceLevels(FrameServer& server, Market& market) {
                           if (!r.U32(id)) return std::nullopt;
                           const SimStock* s = m.Find(id);
                           if (!s) return std::nullopt;
-                          return PriceLevelsBody(*s, m.StepCount());
+                          return PriceLevelsBody(*s);
                       });
 }
 

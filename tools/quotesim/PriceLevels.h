@@ -38,9 +38,9 @@ struct SimPriceLevel {
     float askVolume = 0;
 };
 
-// A stock's levels after `steps` market steps, lowest price first.
-std::vector<SimPriceLevel> PriceLevelsAt(const SimStock& stock, uint64_t steps);
-std::string PriceLevelsBody(const SimStock& stock, uint64_t steps);
+// A stock's levels, its trades so far summed by price, lowest price first.
+std::vector<SimPriceLevel> PriceLevelsAt(const SimStock& stock);
+std::string PriceLevelsBody(const SimStock& stock);
 // A contract's levels after `steps` market steps (in shares, not hundredths).
 std::vector<SimPriceLevel> GjsPriceLevelsAt(const GjsContract& contract, size_t index, uint64_t steps);
 // The answer bodies on the precious-metals server, or nothing for an unknown contract.

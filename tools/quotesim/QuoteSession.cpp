@@ -105,9 +105,17 @@ void InstallQuoteSession(FrameServer& server, Market& market, QuoteSessionOption
                                         refused ? shared->refusal : shared->notice));
     });
 
-    server.OnMessage(kTime, [shared](Session& s, const Frame& request) {
-        s.Reply(request,
-                BodyWriter(ByteOrder::Big).U32(shared->date).U32(shared->time).U32(shared->tradeDate).Take());
+    server.OnMessage(kTime, [shared, &market](Session& s, const Frame& request) {
+        uint32_t date = shared->date;
+        uint32_t time = shared->time;
+        uint32_t tradeDate = shared->tradeDate;
+        {
+            std::lock_guard<std::mutex> lock(market.Mutex());
+            if (tradeDate == 0) tradeDate = market.TradeDate();
+            if (date == 0) date = market.TradeDate();
+            if (time == 0) time = market.ClockTime();
+        }
+        s.Reply(request, BodyWriter(ByteOrder::Big).U32(date).U32(time).U32(tradeDate).Take());
     });
 
     server.OnMessage(kCodeList, [shared, &market](Session& s, const Frame& request) {

@@ -28,9 +28,11 @@ struct QuoteSessionOptions {
     std::string extension = "AID=57|VT=701";   // extension text of an accepted login
     std::string notice = "欢迎使用行情系统";   // notice of an accepted login (GBK)
     std::string refusal = "用户名或密码错误";  // notice of a refused login (GBK)
-    uint32_t date = 20240105;
-    uint32_t time = 93000;
-    uint32_t tradeDate = 20240105;
+    // The time reply's calendar date, clock time and trade date; 0: the market's trade date and
+    // clock (Market::TradeDate, Market::ClockTime).
+    uint32_t date = 0;
+    uint32_t time = 0;
+    uint32_t tradeDate = 0;
     // Records in the code list: 0 the market's stocks; more adds generated bond entries.
     size_t codeListRecords = 0;
     uint16_t codeListFrameRecords = 1000;  // records per code-list frame

@@ -49,9 +49,7 @@ struct ReplayFeed {
 
 int MinutesOut(const Market& market, const ReplayDayOptions& options) {
     if (options.minutes > 0) return std::min(options.minutes, kLastPosition + 1);
-    MinuteOptions live;
-    live.tradeDate = options.tradeDate;
-    return LiveMinuteCount(market, live);
+    return LiveMinuteCount(market);
 }
 
 }  // namespace
@@ -132,7 +130,7 @@ void InstallReplayDay(FrameServer& server, Market& market, ReplayDayOptions opti
             const SimStock* s = market.Find(id);
             if (!s) return;
             stock = *s;
-            day = std::make_shared<const SimMinuteDay>(MinuteDay(stock, options.tradeDate, 0));
+            day = std::make_shared<const SimMinuteDay>(MinuteDay(stock, 0));
             feed->sent = ReplayRecordCount(MinutesOut(market, options));
         }
         for (int first = 0; first < feed->sent; first += kReplayRecordsPerFrame)

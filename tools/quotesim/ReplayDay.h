@@ -35,7 +35,6 @@ constexpr int kReplayWireRecordBytes = 205;
 constexpr int kReplaySnapshotsPerMinute = 6;
 
 struct ReplayDayOptions {
-    uint32_t tradeDate = 20240105;
     // Minutes out, as the live minutes count them (0: the market's live count).
     int minutes = 0;
 };

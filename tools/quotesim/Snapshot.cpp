@@ -1,9 +1,11 @@
 #include "tools/quotesim/Snapshot.h"
 
+#include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/PeriodBars.h"
 
 #include <iconv.h>
 
@@ -239,9 +241,7 @@ float SnapshotValue(const SimStock& s, int16_t field) {
         case 6:
             return static_cast<float>(s.amount);
         case 48:  // the last trade's volume
-            return static_cast<float>(WireVolume(
-                s, static_cast<double>(
-                       1 + (static_cast<uint64_t>(LotsOf(s, static_cast<double>(s.volume))) + s.id) % 40)));
+            return static_cast<float>(WireVolume(s, static_cast<double>(s.tape.lastTradeLots)));
         case 51:  // inner (sell-side) volume: part of the day's volume
             return std::floor(static_cast<float>(s.volume) * (0.35f + 0.3f * share));
         case 66:  // outer volume: the rest of it
@@ -264,8 +264,8 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return BookVolume(s, false) - BookVolume(s, true);
         case 67:
             return s.prevClose > 0 ? (s.high - s.low) * 100.0f / s.prevClose : 0.0f;
-        case 68:  // the rise of the last five minutes, within a third of a percent
-            return s.prevClose * (share - 0.5f) * 0.0066f;
+        case 68:  // the rise of the last five minutes
+            return s.last - PathPrice(s, s.today, std::max(0, s.tape.position - 5));
         case 69:
             return s.prevClose > 0 ? SnapshotValue(s, 68) * 100.0f / s.prevClose : 0.0f;
         case 70:  // price-earnings ratio
@@ -274,13 +274,17 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return s.isIndex ? 0.0f : (s.last >= s.prevClose ? 1.0f : 2.0f);
         case 54:  // the stock pool's pattern stage, 1 to 6
             return s.isIndex ? 0.0f : static_cast<float>(1 + s.code % 6);
-        case 71:  // turnover in percent
-            return s.isIndex ? 0.0f : 0.2f + 6.0f * share;
+        case 71: {  // turnover in percent: the day's shares over the tradable ones
+            const float tradable = FinanceValue(s, 94) * 10000.0f;
+            return tradable > 0 ? static_cast<float>(s.volume) * 100.0f / tradable : 0.0f;
+        }
         case 73:
             return BookVolume(s, false);
         case 74:
             return BookVolume(s, true);
         default:
+            // Share capital and the figures of the finance file (0 for an index).
+            if (field >= 90 && field <= 113) return FinanceValue(s, field);
             return (field >= 0 && field < 200) ? Fixed(s.id, field) : 0.0f;
     }
 }
@@ -289,26 +293,41 @@ std::vector<NamedBlock> NamedBlocks(const Market& market) {
     std::vector<NamedBlock> blocks;
     const uint32_t masks[3] = {0x10000000, 0x20000000, 0x40000000};
     const char* const classes[3] = {"行业", "地区", "概念"};
+    // Blocks of each class, in the order of their indices.
+    std::vector<size_t> of[3];
     for (const SimStock& s : market.Stocks()) {
         const uint32_t bits = SnapshotTypeBits(s);
         for (int c = 0; c < 3; ++c) {
             if (!(bits & masks[c])) continue;
-            blocks.push_back({classes[c], s.name, {}});
+            of[c].push_back(blocks.size());
+            blocks.push_back({classes[c], s.name, {}, s.id});
         }
     }
-    // Blocks of each class, in order.
-    std::vector<size_t> of[3];
-    for (size_t i = 0; i < blocks.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            if (blocks[i].className == classes[c]) of[c].push_back(i);
-    size_t share = 0;
+    // Every A share is in one industry (the one its name ends with, when there is one), one
+    // region of its exchange (the first half of the regions for Shanghai, the rest for
+    // Shenzhen), and every third one in a concept.
+    size_t rank = 0;
     for (const SimStock& s : market.Stocks()) {
         if (!(SnapshotTypeBits(s) & (0x2 | 0x2000))) continue;
-        for (int c = 0; c < 3; ++c) {
-            if (of[c].empty() || (c == 2 && share % 3 != 0)) continue;
-            blocks[of[c][(s.id * 7u + share) % of[c].size()]].ids.push_back(s.id);
+        if (!of[0].empty()) {
+            size_t industry = of[0][(s.id * 7u + rank) % of[0].size()];
+            for (size_t b : of[0]) {
+                const std::string& tail = blocks[b].name;
+                if (s.name.size() > tail.size() &&
+                    s.name.compare(s.name.size() - tail.size(), tail.size(), tail) == 0)
+                    industry = b;
+            }
+            blocks[industry].ids.push_back(s.id);
         }
-        ++share;
+        if (!of[1].empty()) {
+            const size_t half = std::max<size_t>(1, of[1].size() / 2);
+            const bool shanghai = s.market == Exchange::Shanghai || of[1].size() < 2;
+            const size_t first = shanghai ? 0 : half;
+            const size_t count = shanghai ? half : of[1].size() - half;
+            blocks[of[1][first + s.code % count]].ids.push_back(s.id);
+        }
+        if (!of[2].empty() && rank % 3 == 0) blocks[of[2][rank / 3 % of[2].size()]].ids.push_back(s.id);
+        ++rank;
     }
     return blocks;
 }
@@ -342,6 +361,36 @@ std::string GbkToUtf8(const std::string& gbk) {
 }
 
 }  // namespace
+
+std::vector<uint32_t> IndustryIndexIds(const Market& market) {
+    std::vector<uint32_t> ids;
+    for (const SimStock& s : market.Stocks())
+        if (SnapshotTypeBits(s) & 0x10000000) ids.push_back(s.id);
+    return ids;
+}
+
+void AddBlockFiles(std::vector<PackageEntry>& package, const Market& market) {
+    std::lock_guard<std::mutex> lock(market.Mutex());
+    std::vector<PackageEntry> files;
+    for (const NamedBlock& block : NamedBlocks(market))
+        files.push_back({"group/" + block.className + "/" + block.name + ".blk", BlockFileBytes(block)});
+    const std::vector<uint32_t> industries = IndustryIndexIds(market);
+    if (!industries.empty())
+        files.push_back({"group/Talmere指数/Talmere行业指数.blk",
+                         BlockFileBytes({"Talmere指数", "Talmere行业指数", industries, 0})});
+    for (const PackageEntry& file : files) {
+        // A file of the same name already in the package gives way; its folders come first.
+        std::erase_if(package, [&file](const PackageEntry& e) { return e.name == file.name; });
+        const std::string folder = file.name.substr(0, file.name.rfind('/') + 1);
+        for (size_t cut = folder.find('/'); cut != std::string::npos; cut = folder.find('/', cut + 1)) {
+            const std::string parent = folder.substr(0, cut + 1);
+            if (std::none_of(package.begin(), package.end(),
+                             [&](const PackageEntry& e) { return e.name == parent; }))
+                package.push_back({parent, ""});
+        }
+        package.push_back(file);
+    }
+}
 
 bool WriteBlockFiles(const Market& market, const std::filesystem::path& groupFolder) {
     bool ok = true;

@@ -26,6 +26,7 @@
 
 namespace quotesim {
 
+struct PackageEntry;
 class FrameServer;
 class Market;
 struct SimStock;
@@ -42,13 +43,21 @@ uint32_t SnapshotTypeBits(const SimStock& stock);
 // every other id.
 float SnapshotValue(const SimStock& stock, int16_t field);
 // A named block: the shares of one industry, region or concept index. Each A share of the
-// market is in one block of 行业 and one of 地区, every third one also in one of 概念.
+// market is in one block of 行业 (the one its name ends with, when the market has it) and one
+// of 地区 (a region of its exchange), every third one also in one of 概念.
 struct NamedBlock {
     std::string className;  // GBK: 行业, 地区 or 概念
     std::string name;       // GBK: the name of its sector index
     std::vector<uint32_t> ids;
+    uint32_t indexId = 0;  // the sector index
 };
 std::vector<NamedBlock> NamedBlocks(const Market& market);
+// The market's industry indices (the class the terminal lists as Talmere行业指数).
+std::vector<uint32_t> IndustryIndexIds(const Market& market);
+// The block files of the market in the base-data package: group/<class>/<name>.blk of every
+// named block and group/Talmere指数/Talmere行业指数.blk of the industry indices, replacing
+// entries of the same names (folders added as needed).
+void AddBlockFiles(std::vector<PackageEntry>& package, const Market& market);
 // The block file of a block as the terminal stores it: the 84-byte header ("myok", class and
 // group names in 36-byte zero-padded fields, two zero words), then the ids, little-endian.
 std::string BlockFileBytes(const NamedBlock& block);

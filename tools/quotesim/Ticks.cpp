@@ -12,39 +12,40 @@
 
 namespace quotesim {
 
-int TickCountAt(const SimStock& s, uint64_t steps) {
-    const uint64_t grown = steps * (1 + s.id % 3);
-    return static_cast<int>(std::min<uint64_t>(600 + s.id % 700 + grown, 32767));
+int TickCountAt(const SimStock& s) {
+    return s.tape.tradeCount;
 }
 
-SimTick TickAt(const SimStock& s, int i) {
+SimTick TickOf(const SimStock& s, const PathTrade& trade) {
     SimTick t;
-    // One trade every three seconds from 09:30, the lunch break skipped.
-    int seconds = (i * 3) % (4 * 3600);
-    if (seconds >= 2 * 3600) seconds += 90 * 60;
-    const int clock = 9 * 3600 + 30 * 60 + seconds;
-    t.time = clock / 3600 * 10000 + clock / 60 % 60 * 100 + clock % 60;
-    const float base = s.prevClose > 0 ? s.prevClose : 10.0f;
-    t.price = std::round(base * (1.0f + 0.02f * std::sin(static_cast<float>(i) * 0.05f)) * 100.0f) / 100.0f;
-    // Every 37th trade is a big one (600 lots).
-    const uint32_t lots = i % 37 == 0 ? 600u : 1 + (s.id * 7 + static_cast<uint32_t>(i) * 13) % 60;
-    t.volume = static_cast<float>(WireVolume(s, lots));
-    t.side = static_cast<int8_t>(i % 3 == 0 ? -1 : (i % 3 == 1 ? 1 : 0));
-    t.count = static_cast<int16_t>(1 + (i * 5) % 9);
+    t.time = trade.time;
+    t.price = trade.price;
+    t.volume = static_cast<float>(WireVolume(s, static_cast<double>(trade.lots)));
+    t.side = trade.side;
+    t.count = trade.deals;
     return t;
+}
+
+std::vector<SimTick> TicksOf(const SimStock& s) {
+    std::vector<SimTick> ticks;
+    for (const PathTrade& trade : TradesUpTo(s, s.today, s.tape)) ticks.push_back(TickOf(s, trade));
+    return ticks;
 }
 
 bool ShortTickPrices(const SimStock& s) {
     return (SnapshotTypeBits(s) & (0x2 | 0x2000)) != 0;
 }
 
-std::string TicksBody(const SimStock& s, bool push, int total, int start, int count) {
+std::string TicksBody(const SimStock& s, const std::vector<SimTick>& ticks, bool push, int start, int count) {
+    const int total = std::min<int>(static_cast<int>(ticks.size()), 32767);
+    start = std::clamp(start, 0, total);
+    count = std::clamp(count, 0, total - start);
     BodyWriter w(ByteOrder::Big);
     w.U32(s.id).U8(push ? 1 : 0).U16(static_cast<uint16_t>(total));
     w.U16(static_cast<uint16_t>(start)).U16(static_cast<uint16_t>(count));
     const bool shortPrices = ShortTickPrices(s);
     for (int i = start; i < start + count; ++i) {
-        const SimTick t = TickAt(s, i);
+        const SimTick& t = ticks[static_cast<size_t>(i)];
         w.I32(t.time);
         if (shortPrices) {
             w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(t.price * 100))));
@@ -68,20 +69,21 @@ void InstallTicks(FrameServer& server, Market& market) {
             std::lock_guard<std::mutex> lock(market.Mutex());
             const SimStock* s = market.Find(id);
             if (!s) return;
-            const int total = TickCountAt(*s, market.StepCount());
+            const std::vector<SimTick> ticks = TicksOf(*s);
+            const int total = static_cast<int>(ticks.size());
             const int n = std::clamp<int>(wanted, 0, std::min(total, kMaxTicksPerAnswer));
-            body = TicksBody(*s, false, total, total - n, n);
+            body = TicksBody(*s, ticks, false, total - n, n);
             *sent = total;
         }
         // The pushes: the trades each step added, under the same data id.
         Subscriptions::Answer pushes = [id, sent](const Market& m,
                                                   const std::string&) -> std::optional<std::string> {
             const SimStock* s = m.Find(id);
-            if (!s) return std::nullopt;
-            const int total = TickCountAt(*s, m.StepCount());
-            if (total <= *sent) return std::nullopt;
+            if (!s || TickCountAt(*s) <= *sent) return std::nullopt;
+            const std::vector<SimTick> ticks = TicksOf(*s);
+            const int total = static_cast<int>(ticks.size());
             const int n = std::min(total - *sent, kMaxTicksPerAnswer);
-            std::string push = TicksBody(*s, true, total, total - n, n);
+            std::string push = TicksBody(*s, ticks, true, total - n, n);
             *sent = total;
             return push;
         };

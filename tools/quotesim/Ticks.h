@@ -4,15 +4,19 @@
 // records (i32 hhmmss, the price as i16 hundredths for A shares or f32 otherwise, f32
 // volume in shares, i8 side, i16 number of deals), big-endian.
 //
-// Every stock has a deterministic day of trades: TickCountAt(stock, steps) of them after the
-// market's steps, trade i the same on every run. The first answer (push flag 0) carries the
-// newest `wanted` trades (at most kMaxTicksPerAnswer); after every market step that added
-// trades the new ones follow with push flag 1, until the cancel or the end of the connection.
+// The trades are those of the stock's market path (MarketPath.h) as far as today has traded:
+// the newest is the stock's last price and the volumes add up to its day's volume. The first
+// answer (push flag 0) carries the newest `wanted` trades (at most kMaxTicksPerAnswer); after
+// every market step that added trades the new ones follow with push flag 1, until the cancel or
+// the end of the connection.
+
+#include "tools/quotesim/MarketPath.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quotesim {
 
@@ -31,12 +35,15 @@ struct SimTick {
     int16_t count = 0;
 };
 
-int TickCountAt(const SimStock& stock, uint64_t steps);
-SimTick TickAt(const SimStock& stock, int index);
+// Trades out today, and today's trades from the opening (all of them, or the first `count`).
+int TickCountAt(const SimStock& stock);
+std::vector<SimTick> TicksOf(const SimStock& stock);
+SimTick TickOf(const SimStock& stock, const PathTrade& trade);
 // A shares (Shanghai and Shenzhen A) carry 16-bit prices in hundredths.
 bool ShortTickPrices(const SimStock& stock);
-// An answer body: trades start .. start + count - 1 of a day of `total`.
-std::string TicksBody(const SimStock& stock, bool push, int total, int start, int count);
+// An answer body: trades start .. start + count - 1 of the trades so far (`ticks`).
+std::string TicksBody(const SimStock& stock, const std::vector<SimTick>& ticks, bool push, int start,
+                      int count);
 
 void InstallTicks(FrameServer& server, Market& market);
 

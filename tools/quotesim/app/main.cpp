@@ -2,13 +2,17 @@
 //
 //   quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--https PORT] [--proxy PORT]
 //            [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]
+//            [--date YYYYMMDD] [--time HHMM] [--minute-steps N]
 //            [--fault "RULE"]... [--seconds N] [--demo-login]
 //
 // Every server listens on 127.0.0.1; port 0 picks a free one, a negative port leaves the
-// server out. The HTTPS server (off unless asked for) answers as the HTTP one, with a
-// self-signed certificate made at start. --demo-login makes the web login page sign the shipped
-// demonstration account in by itself. Fault rules (see Faults.h) apply to both frame servers. Runs until
-// SIGINT or SIGTERM, or for the given number of seconds.
+// server out. The market trades on --date (today unless given; a weekend trades as the Friday
+// before it) from --time on: unless given, the local time when it lies in the trading hours
+// of a trading day, else a session from 10:00. The market clock moves one step every three
+// seconds, --minute-steps steps a minute (20 unless given: the clock keeps pace with time). The HTTPS server
+// (off unless asked for) answers as the HTTP one, with a self-signed certificate made at start. --demo-login
+// makes the web login page sign the shipped demonstration account in by itself. Fault rules (see Faults.h)
+// apply to both frame servers. Runs until SIGINT or SIGTERM, or for the given number of seconds.
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/DemoLogin.h"
@@ -19,6 +23,7 @@
 #include "tools/quotesim/ProxyServer.h"
 
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,12 +53,16 @@ struct Options {
     std::vector<std::string> faults;
     long seconds = 0;
     bool demoLogin = false;
+    long date = 0;
+    long time = -1;
+    long minuteSteps = 20;
 };
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--https PORT] [--proxy PORT]\n"
                  "                [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]\n"
+                 "                [--date YYYYMMDD] [--time HHMM] [--minute-steps N]\n"
                  "                [--fault \"RULE\"]... [--seconds N] [--demo-login]\n");
 }
 
@@ -96,6 +105,14 @@ bool Parse(int argc, char** argv, Options& o) {
             o.faults.push_back(value);
         else if (arg == "--seconds" && isNumber && number >= 0)
             o.seconds = number;
+        else if (arg == "--date" && isNumber && number >= 19900101 && number <= 20991231 &&
+                 number / 100 % 100 >= 1 && number / 100 % 100 <= 12 && number % 100 >= 1 &&
+                 number % 100 <= 31)
+            o.date = number;
+        else if (arg == "--time" && isNumber && number >= 0 && number <= 2359 && number % 100 < 60)
+            o.time = number;
+        else if (arg == "--minute-steps" && isNumber && number >= 1 && number <= 1200)
+            o.minuteSteps = number;
         else
             return false;
     }
@@ -103,6 +120,30 @@ bool Parse(int argc, char** argv, Options& o) {
         if (port > 65535) return false;
     }
     return true;
+}
+
+// The market clock of a run: the date and time given, else today and now when now is a trading
+// time, else today from 10:00.
+void SetMarketClock(quotesim::Market& market, const Options& o) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const uint32_t today =
+        static_cast<uint32_t>((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
+    const uint32_t date = o.date > 0 ? static_cast<uint32_t>(o.date) : today;
+    uint32_t hhmm = 1000;
+    if (o.time >= 0) {
+        hhmm = static_cast<uint32_t>(o.time);
+    } else {
+        const uint32_t clock = static_cast<uint32_t>(local.tm_hour * 100 + local.tm_min);
+        const bool weekday = local.tm_wday != 0 && local.tm_wday != 6;
+        const bool trading = (clock >= 930 && clock <= 1130) || (clock >= 1300 && clock <= 1500);
+        if (o.date == 0 && weekday && trading) hhmm = clock;
+    }
+    market.SetStepsPerMinute(static_cast<uint32_t>(o.minuteSteps));
+    market.SetClock(date, hhmm);
+    std::printf("market %u from %02u:%02u, %ld steps a minute\n", market.TradeDate(), hhmm / 100, hhmm % 100,
+                o.minuteSteps);
 }
 
 }  // namespace
@@ -117,6 +158,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
 
     quotesim::Market market(options.seed, options.stocks);
+    SetMarketClock(market, options);
     quotesim::FrameServer quote(quotesim::FrameFlavor::Quote);
     quotesim::FrameServer gjs(quotesim::FrameFlavor::PreciousMetals);
     quotesim::HttpServer http;

@@ -1,0 +1,109 @@
+#pragma once
+// The one path of every security of the simulated market, from which every reply takes its
+// prices: the day bars of the history, the minutes of any day, the trades of a minute, and
+// the live snapshot of today as far as the market clock has come.
+//
+// A security's history is anchored at the market's trade date and its previous close: the close
+// of the trading day before the trade date is the previous close, and each day's close follows
+// from a seeded level (two slow waves and a daily wobble) of that day's date, so day n back is
+// the same whatever asks for it. A day's plan fixes its open, high, low and close; its minute
+// path runs from the open (position 0, the opening auction at 9:25) through the high and the
+// low, each reached at a seeded minute, to the close at 15:00 (position 240), never leaving
+// the day's range. Each minute has six to twenty trades (the opening one) that step from the
+// minute before to the minute's own price; the last trade of a minute is at the minute's price. Volumes and
+// amounts are whole: lots, and yuan as lots times the price in cents, summed trade by trade, so that a day
+// bar, the last minute of that day and the trades of that day all add up to the same.
+//
+// Today trades as the market clock moves (TapeState): the snapshot of a stock is its trades so
+// far, and the minutes of today are the same trades grouped by minute, the newest minute as far
+// as it has traded.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace quotesim {
+
+struct SimStock;
+
+constexpr int kDayPositions = 241;  // 9:30 (the opening) and the 240 minutes up to 15:00
+constexpr int kSessionMinutes = 240;
+
+// Trading days are Monday to Friday.
+uint32_t TradingDaysBack(uint32_t date, int n);
+// The trading day on or before date.
+uint32_t TradingDayOnOrBefore(uint32_t date);
+// n such that TradingDaysBack(newer, n) is older; -1 when older is after newer or no trading day.
+int TradingDaysBetween(uint32_t older, uint32_t newer);
+// hhmm of a minute position of a Shanghai/Shenzhen day (0 = 9:30, 120 = 11:30, 121 = 13:01).
+uint32_t PositionTime(int position);
+// hhmmss of a second of the session (0 = 9:30:00, 7200 = 11:30:00, 7201 = 13:00:01).
+int32_t SessionClock(int seconds);
+// The minute position that an hhmm clock time of the session falls in (the minute ending at or
+// after it): 930 and earlier 0, 1500 and later 240, the midday break 120.
+int PositionAt(uint32_t hhmm);
+
+// The day `back` trading days before the stock's trade date (0: the trade date itself).
+struct DayPlan {
+    uint32_t date = 0;
+    float prevClose = 0;
+    float open = 0;
+    float high = 0;
+    float low = 0;
+    float close = 0;
+    int highAt = 0;  // minute positions where the high and the low are reached
+    int lowAt = 0;
+};
+DayPlan PlanOfDay(const SimStock& stock, int back);
+
+// The price of a minute position (its last trade).
+float PathPrice(const SimStock& stock, const DayPlan& plan, int position);
+// The lots and the number of trades of a minute position.
+int64_t MinuteLots(const SimStock& stock, const DayPlan& plan, int position);
+int TradesInMinute(const SimStock& stock, const DayPlan& plan, int position);
+// Trade j of a minute of `count` trades: a step from the price before the minute towards the
+// minute's own price, the last one at it.
+float TradePrice(float before, float price, int j, int count);
+
+struct PathTrade {
+    int32_t time = 0;  // hhmmss
+    float price = 0;
+    int64_t lots = 0;
+    int8_t side = 0;  // 1 at a higher price than the trade before, -1 lower, else 0
+    int16_t deals = 0;
+    int position = 0;  // the minute position it belongs to
+};
+
+// How far a day has traded: the minute position being traded and its trades out, and the
+// totals of every trade out so far.
+struct TapeState {
+    int position = -1;  // -1 before the opening
+    int tradesOut = 0;  // trades of `position` out
+    float before = 0;   // the price before `position` (the previous minute's price)
+    float open = 0;
+    float high = 0;
+    float low = 0;
+    float last = 0;
+    int64_t lots = 0;
+    int64_t amount = 0;  // yuan: lots x price in cents
+    int64_t lastTradeLots = 0;
+    int tradeCount = 0;  // trades since the opening
+};
+
+// Moves the tape on to `trades` trades of minute `position` (all of them when trades is larger
+// than the minute's count), calling onTrade for each trade that comes out, in order. A tape
+// already at or beyond that point stays.
+void AdvanceTape(const SimStock& stock, const DayPlan& plan, TapeState& tape, int position, int trades,
+                 const std::function<void(const PathTrade&, const TapeState&)>& onTrade = {});
+// The whole day, every trade out.
+TapeState WholeDay(const SimStock& stock, const DayPlan& plan);
+// The whole day's lots and amount (what WholeDay adds up, without going through the trades).
+void DayTotals(const SimStock& stock, const DayPlan& plan, int64_t& lots, int64_t& amount);
+// The trades of a tape state from the opening, in order.
+std::vector<PathTrade> TradesUpTo(const SimStock& stock, const DayPlan& plan, const TapeState& upTo);
+
+// How many of a minute's trades are out after `sub` of the `perMinute` clock steps of that
+// minute (all of them at sub == perMinute).
+int TradesOutAfter(int tradesInMinute, int sub, int perMinute);
+
+}  // namespace quotesim
