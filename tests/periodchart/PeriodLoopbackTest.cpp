@@ -382,8 +382,10 @@ TEST_F(PeriodWaitTest, ANoBarsAnswerForAnOverlayNeitherBlocksNorDraws) {
 
 // A request nobody answers holds the keys until its time-out; then the keys work again and the
 // period change asks anew.
+// The time-out is read when the user acts, so the test shortens it only once the keys were
+// seen held: a slow machine cannot let it run out early.
 TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
-    CHisQuotes::s_dwRequestTimeout = 400;
+    CHisQuotes::s_dwRequestTimeout = 600000;
     ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
     Show(stock);
     ASSERT_TRUE(PumpUntil([&] { return !PeriodRequests().empty(); }));
@@ -392,7 +394,8 @@ TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
     chart->ChangeDataType(2);  // still waited for
     EXPECT_EQ(chart->m_nPeriod, 1);
     EXPECT_FALSE(Zooms(*chart));
-    PumpUntil([] { return false; }, 400);
+    CHisQuotes::s_dwRequestTimeout = 50;
+    PumpUntil([] { return false; }, 100);
     chart->ChangeDataType(2);
     EXPECT_EQ(chart->m_nPeriod, 2);
     ASSERT_TRUE(Loaded());
@@ -402,7 +405,7 @@ TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
 
 // An overlay whose request nobody answers holds the zoom until the time-out, no longer.
 TEST_F(PeriodWaitTest, AnUnansweredOverlayIsGivenUpAfterItsTimeOut) {
-    CHisQuotes::s_dwRequestTimeout = 400;
+    CHisQuotes::s_dwRequestTimeout = 600000;
     Show(stock);
     ASSERT_TRUE(Loaded());
     ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
@@ -416,7 +419,8 @@ TEST_F(PeriodWaitTest, AnUnansweredOverlayIsGivenUpAfterItsTimeOut) {
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(chart->m_RefStocks.IsFixedMode(), 1);
     EXPECT_FALSE(Zooms(*chart));
-    PumpUntil([] { return false; }, 400);
+    CHisQuotes::s_dwRequestTimeout = 50;
+    PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(Zooms(*chart));
     EXPECT_EQ(chart->m_RefStocks.IsFixedMode(), 0);
 }
