@@ -1,7 +1,8 @@
 #pragma once
 // Number texts shared by the charts, panels and tables (volumes and amounts with the units
-// 万 and 亿, Hong Kong volumes with K and M), a float test against zero, the daily limit prices
-// of a stock and the two spellings of the Shanghai index codes.
+// 万 and 亿, Hong Kong volumes with K and M), a float test against zero and the two spellings of
+// the Shanghai index codes. The daily limit prices of a stock are the stock table's
+// (g_myCalcRFLimitPrice, StockTable.h).
 
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
@@ -19,9 +20,6 @@ CString g_MyformatHKVolume(float value);
 CString g_myFormatFloat2Str(float value);
 // 1 when |value| < epsilon, else 0.
 int g_MyValueIsZero(float value, float epsilon);
-// The limit-up and limit-down prices of a stock from its previous close (10 % or, for S and
-// *ST names and stocks without limits, 5 %). 1 when the stock exists, else 0 (outputs untouched).
-int g_myCalcRFLimitPrice(LONG stockId, float& limitUp, float& limitDown);
 // Rewrites an old Shanghai index code after 'B' ("B1A0001") into the new one ("B000001") in
 // place; other texts stay. Always 1.
 int g_MyShIndexMap(char* code);

@@ -1,8 +1,8 @@
 #pragma once
-// Small process-wide lists: the keyboard word lists ("cword.dat", "ppword.dat"), the eight
-// built-in index stocks, the trading dates sent by the server and the custom-layout list.
-// The lists themselves (g_MyArrayNotPpword, g_MyArrayppword, g_TradeDatesArray) are declared
-// in GlobalData.h.
+// Small process-wide lists: the keyboard word lists ("cword.dat", "ppword.dat"), the trading
+// dates sent by the server and the custom-layout list. The lists themselves
+// (g_MyArrayNotPpword, g_MyArrayppword, g_TradeDatesArray) are declared in GlobalData.h. The
+// eight built-in index stocks are made by the stock table (g_MyInitIndex, StockTable.h).
 
 #include "platform/core/Collections.h"
 #include "platform/core/CString.h"
@@ -22,10 +22,6 @@ extern CArray<LAYOUTITEM> g_MyLayoutItemArray;
 void g_MyLoadppword();
 // Empties both word lists.
 void g_MyRemoveWords();
-
-// Creates the eight built-in index stocks (Shanghai 1, 2, 3, 10; Shenzhen 399001, 399002,
-// 399003, 399106) and puts them into the stock table, replacing stocks of the same ids.
-void g_MyInitIndex();
 
 // Replaces g_TradeDatesArray with the positive numbers of a comma-separated text (empty
 // pieces skipped, each piece read like atoi). Always returns 1.

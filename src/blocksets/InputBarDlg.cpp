@@ -2,10 +2,10 @@
 
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/Group.h"
+#include "src/blocksets/IndicatorSearch.h"
 #include "src/blocksets/SortedInsert.h"
 
 #include "src/appstate/GlobalData.h"
-#include "src/formulakit/IndicatorRegistry.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -231,16 +231,15 @@ void CInputBarDlg::Collect(const char* text, int length) {
     }
 
     // Indicators by name (anywhere) or, for technical ones, by pinyin initials.
-    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i) {
-        const CIndicator* indicator = g_MyIndicatorArray.GetAt(i);
-        if (!indicator || indicator->m_strName == "POS") continue;
-        bool match = indicator->m_strName.View().find(t) != std::string_view::npos;
-        if (!match && indicator->m_MainType == 0)
-            for (const CString& py : indicator->m_arPinyin) match = match || StartsWith(py.View(), t);
-        if (!match) continue;
-        Add(CInputResult::kCommand, indicator->m_strName,
-            "[指标]" + indicator->m_strName + " " + indicator->m_strDesc);
-    }
+    if (const blocksets::IndicatorSource* indicators = blocksets::GetIndicatorSource())
+        indicators->ForEach([&](const blocksets::SearchableIndicator& indicator) {
+            if (indicator.name == "POS") return;
+            bool match = indicator.name.View().find(t) != std::string_view::npos;
+            if (!match && indicator.pinyin)
+                for (const CString& py : *indicator.pinyin) match = match || StartsWith(py.View(), t);
+            if (!match) return;
+            Add(CInputResult::kCommand, indicator.name, "[指标]" + indicator.name + " " + indicator.desc);
+        });
 
     // The chart-type letters, offered to a stocks-only bar as well.
     for (const Shortcut& s : kChartLetters) shortcut(s, kSixBlanks, true);

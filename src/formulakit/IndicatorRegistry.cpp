@@ -5,6 +5,7 @@
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/Group.h"
+#include "src/blocksets/IndicatorSearch.h"
 
 #include "platform/core/File.h"
 #include "platform/core/Path.h"
@@ -14,6 +15,26 @@
 #include <initializer_list>
 
 CTypedPtrArray<CPtrArray, CIndicator*> g_MyIndicatorArray;
+
+namespace {
+
+// The keyboard search bar's view of the registry, installed whenever the registry is linked in.
+class SearchSource final : public blocksets::IndicatorSource {
+public:
+    SearchSource() { blocksets::SetIndicatorSource(this); }
+    void ForEach(const std::function<void(const blocksets::SearchableIndicator&)>& visit) const override {
+        for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i) {
+            const CIndicator* indicator = g_MyIndicatorArray.GetAt(i);
+            if (!indicator) continue;
+            // Technical indicators are found by their pinyin initials as well.
+            visit({indicator->m_strName, indicator->m_strDesc,
+                   indicator->m_MainType == 0 ? &indicator->m_arPinyin : nullptr});
+        }
+    }
+};
+const SearchSource g_searchSource;
+
+}  // namespace
 
 namespace formulakit {
 

@@ -32,6 +32,12 @@ int g_MyInsetStock(CStock* stock);
 void g_MyRemoveStocks();
 // Zeroes the values of every stock (a new trading day); nothing else changes.
 void g_MyInitStocks();
+// Creates the eight built-in index stocks (Shanghai 1, 2, 3, 10; Shenzhen 399001, 399002,
+// 399003, 399106) and puts them into the stock table, replacing stocks of the same ids.
+void g_MyInitIndex();
+// The limit-up and limit-down prices of a stock from its previous close (10 % or, for S and
+// *ST names and stocks without limits, 5 %). 1 when the stock exists, else 0 (outputs untouched).
+int g_myCalcRFLimitPrice(LONG stockId, float& limitUp, float& limitDown);
 
 namespace stockdb {
 

@@ -454,7 +454,9 @@ TEST_F(FormulaEditorDialogTest, EditModeRefusalsLeaveTheTargetAlone) {
         EXPECT_EQ(dlg.DoModal(), c.result);
         const std::vector<std::string> boxes = BoxTexts();
         EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{});
-        if (c.report) EXPECT_EQ(report.rfind(c.report, 0), 0u) << report;
+        if (c.report) {
+            EXPECT_EQ(report.rfind(c.report, 0), 0u) << report;
+        }
         const bool changed = c.result == IDOK;
         EXPECT_EQ(std::string(target->m_strName.GetString()), changed ? c.newName : "MYIND");
         // The registry finds it under the name it has, and finds the others still.

@@ -175,7 +175,9 @@ TEST_F(FormulaExportFileTest, HeaderRulesDecideWhatIsRead) {
         std::vector<std::string> names;
         for (const auto& r : got.records) names.push_back(r->m_strName.GetString());
         EXPECT_EQ(names, c.names) << c.what;
-        if (!got.records.empty()) EXPECT_EQ(RecordText(*got.records[0]), RecordText(*first)) << c.what;
+        if (!got.records.empty()) {
+            EXPECT_EQ(RecordText(*got.records[0]), RecordText(*first)) << c.what;
+        }
     }
     EXPECT_EQ(formulakit::ReadFormulaFile(WindowsPath("missing.dat").c_str()).status,
               formulakit::ImportStatus::OpenFailed);

@@ -397,7 +397,9 @@ TEST_F(FormulaManagerTest, UpdateAsksForThePasswordFirst) {
         formuladlg::Script script(steps);
         dlg.OnUpdate();
         EXPECT_EQ(editorOpened, c.editorOpens);
-        if (c.editorOpens) EXPECT_EQ(editedName, c.item);
+        if (c.editorOpens) {
+            EXPECT_EQ(editedName, c.item);
+        }
         EXPECT_EQ(Boxes(), c.boxes);
     }
     // A double click on any formula takes the update path, whatever the button's state.

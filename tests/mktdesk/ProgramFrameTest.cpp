@@ -823,7 +823,9 @@ TEST_F(ProgramFrameTest, TheQuoteInformationItemTogglesThePanelsBesideTheChart) 
     ASSERT_NE(page, nullptr);
     for (bool kline : {false, true}) {
         SCOPED_TRACE(kline ? "K-line" : "intraday");
-        if (kline) ASSERT_NE(ShowKLine(page), nullptr);
+        if (kline) {
+            ASSERT_NE(ShowKLine(page), nullptr);
+        }
         CWnd* chart = page->get_main_char();
         ASSERT_NE(chart, nullptr);
         const auto area = [&] {

@@ -1,10 +1,8 @@
-// Daily limit prices from the stock table; kept apart from the number texts because it is the
-// one function here that needs the stock table.
+// Daily limit prices from the stock table.
 
-#include "src/appstate/NumberFormat.h"
+#include "src/stockdb/StockTable.h"
 
 #include "src/stockdb/Stock.h"
-#include "src/stockdb/StockTable.h"
 
 int g_myCalcRFLimitPrice(LONG stockId, float& limitUp, float& limitDown) {
     const CStock* stock = g_MyGetStock(stockId);

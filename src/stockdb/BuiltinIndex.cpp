@@ -1,10 +1,8 @@
 // The eight main indices the stock table holds before the quote server's code list arrives.
-// Kept apart from the other word-list loaders: it is the one that needs the stock table.
 
-#include "src/appstate/WordLists.h"
+#include "src/stockdb/StockTable.h"
 
 #include "src/stockdb/Stock.h"
-#include "src/stockdb/StockTable.h"
 
 #include <algorithm>
 #include <cstring>
